@@ -1,0 +1,10 @@
+#include "core/InitItem.h"
+
+void CInitItem::ClearListener(CInitItemNotify* /*listener*/) {
+    m_listener = nullptr;
+}
+
+void CInitItem::NotifyReady() {
+    if (m_listener)
+        m_listener->OnInitItemReady(this);
+}

@@ -1,0 +1,76 @@
+#include "support/TempHome.h"
+
+#include "platform/Environment.h"
+#include "platform/ProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+using namespace NPlatform;
+
+namespace {
+
+// Sets or clears HGPORO_HOME for one test and puts the former value back.
+class CHomeVariable {
+public:
+    explicit CHomeVariable(const std::optional<std::string>& value)
+        : m_previous(GetEnvironment("HGPORO_HOME")) {
+        Apply(value);
+    }
+    ~CHomeVariable() { Apply(m_previous); }
+
+private:
+    static void Apply(const std::optional<std::string>& value) {
+        if (value)
+            SetEnvironment("HGPORO_HOME", *value);
+        else
+            UnsetEnvironment("HGPORO_HOME");
+    }
+    std::optional<std::string> m_previous;
+};
+
+bool HoldsThisTestProgram(const std::string& folder) {
+    return std::filesystem::exists(std::filesystem::path(folder) / "platform_tests");
+}
+
+TEST(ProgramFolder, IsTheExecutablesFolderWithoutHome) {
+    CHomeVariable unset(std::nullopt);
+    EXPECT_TRUE(HoldsThisTestProgram(ProgramFolder())) << ProgramFolder();
+}
+
+TEST(ProgramFolder, EmptyHomeCountsAsUnset) {
+    CHomeVariable empty{std::string()};
+    EXPECT_TRUE(HoldsThisTestProgram(ProgramFolder())) << ProgramFolder();
+}
+
+TEST(ProgramFolder, HomeVariableWins) {
+    CHomeVariable set(std::string("/some/where/else"));
+    EXPECT_EQ(ProgramFolder(), "/some/where/else");
+}
+
+TEST(TempHome, GivesAFreshFolderAsProgramFolderAndRemovesIt) {
+    CHomeVariable before(std::string("/previous/home"));
+    std::string path;
+    {
+        CTempHome home;
+        path = home.Path();
+        EXPECT_EQ(ProgramFolder(), path);
+        ASSERT_TRUE(std::filesystem::is_directory(path));
+        EXPECT_TRUE(std::filesystem::is_empty(path));
+        std::filesystem::create_directories(std::filesystem::path(path) / "Log" / "deep");
+        CTempHome other;
+        EXPECT_NE(other.Path(), path);
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(GetEnvironment("HGPORO_HOME"), std::optional<std::string>("/previous/home"));
+}
+
+TEST(TempHome, LeavesHomeUnsetWhenItWasUnset) {
+    CHomeVariable unset(std::nullopt);
+    { CTempHome home; }
+    EXPECT_EQ(GetEnvironment("HGPORO_HOME"), std::nullopt);
+}
+
+} // namespace
