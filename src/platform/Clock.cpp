@@ -1,5 +1,7 @@
 #include "platform/Clock.h"
 
+#include "platform/LoopHost.h"
+
 #include <atomic>
 #include <chrono>
 
@@ -36,6 +38,7 @@ IClock& CurrentClock() {
 
 IClock* InstallClock(IClock* clock) {
     IClock* previous = g_installed.exchange(clock, std::memory_order_acq_rel);
+    RebaseTimers();
     return previous ? previous : &SystemClock();
 }
 

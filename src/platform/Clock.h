@@ -20,6 +20,7 @@ public:
 // The clock in force: the system clock until a test installs another.
 IClock& CurrentClock();
 // Installs a clock (not owned; nullptr puts the system clock back); returns the previous one.
+// Running timers start their current period afresh on the new clock.
 IClock* InstallClock(IClock* clock);
 
 // A clock that moves only when told to.

@@ -29,6 +29,9 @@ bool HasPostedMessages();
 // nothing when no timer runs.
 std::optional<DWORD> TimeToNextTimer();
 
+// Starts every timer's period afresh on the current clock; called when a clock is installed.
+void RebaseTimers();
+
 // The real loop's idle period runs one call per turn: `IdleStep` calls the handler once when
 // the period is still open and answers whether it wants another call. `ResetIdle` opens a new
 // period at count 0; delivered messages and fired timers do so themselves.

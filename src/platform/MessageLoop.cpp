@@ -168,6 +168,13 @@ public:
         return *timer;
     }
 
+    // A new clock has its own tick count: every timer starts a fresh period on it.
+    void Rebase(DWORD now) {
+        std::lock_guard lock(m_mutex);
+        for (STimer& t : m_timers)
+            t.due = now + t.elapse;
+    }
+
     std::optional<DWORD> TimeToNext(DWORD now) {
         std::lock_guard lock(m_mutex);
         std::optional<DWORD> next;
@@ -283,6 +290,11 @@ int RunDueTimers() {
     if (fired > 0)
         ResetIdle();
     return fired;
+}
+
+void RebaseTimers() {
+    Timers().Rebase(CurrentClock().TickCount());
+    NotifyTimersChanged();
 }
 
 std::optional<DWORD> TimeToNextTimer() {

@@ -13,7 +13,6 @@ namespace {
 
 // 256 ms before the tick count wraps.
 constexpr DWORD kStart = 0xFFFFFF00;
-constexpr DWORD kQuarter = 0x40000000;
 
 class CRecorder : public CTimeOneShotEvH {
 public:
@@ -38,15 +37,9 @@ struct CIdOwner {
 class TimeOneShotTest : public testing::Test {
 protected:
     void SetUp() override {
-        // The thread timer was set by the first timer of the process, maybe under another clock.
-        // Walking the fake clock once round the 32-bit circle in quarters makes it fire at least
-        // once, so that its next tick is 100 ms after kStart.
+        // The thread timer exists from the first timer of the process on; installing the fake
+        // clock started its period afresh, so its next tick is 100 ms after kStart.
         CTimeOneShot first;
-        for (DWORD step = 1; step <= 4; ++step) {
-            m_clock.SetTick(kStart + step * kQuarter);
-            NPlatform::RunDueTimers();
-        }
-        ASSERT_EQ(m_clock.TickCount(), kStart);
     }
 
     // Moves the clock and lets the thread timer run, as the event loop does.

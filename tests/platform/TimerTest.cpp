@@ -226,3 +226,21 @@ TEST_F(Timers, WindowDestroyedByAnEarlierCallbackIsNotFired) {
 }
 
 } // namespace
+
+TEST_F(Timers, InstallingAnotherClockStartsRunningTimersAfresh) {
+    const UINT_PTR id = StartThreadTimer(100);
+    NPlatform::CFakeClock other(0x1000);
+    {
+        NPlatform::CScopedClock scope(other);
+        // Under the old clock the timer was due at kStart + 100, which means nothing here.
+        other.Advance(99);
+        EXPECT_EQ(RunDueTimers(), 0);
+        other.Advance(1);
+        EXPECT_EQ(RunDueTimers(), 1);
+        EXPECT_EQ(g_firings.back(), (SFiring{nullptr, WM_TIMER, id, 0x1064}));
+    }
+    m_clock.Advance(99);
+    EXPECT_EQ(RunDueTimers(), 0);
+    m_clock.Advance(1);
+    EXPECT_EQ(RunDueTimers(), 1);
+}
