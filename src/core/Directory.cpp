@@ -1,0 +1,191 @@
+#include "core/Directory.h"
+
+#include "core/ByteStream.h"
+#include "core/SubsetFile.h"
+#include "core/SubsetFileFormat.h"
+
+#include <algorithm>
+#include <istream>
+#include <ostream>
+#include <utility>
+
+namespace {
+
+const SDirectoryEntry kNoEntry{};
+
+struct SRange {
+    std::uint64_t start;
+    std::uint64_t end;
+};
+
+bool Overlaps(const SRange& a, std::uint64_t start, std::uint64_t end) {
+    return start < a.end && a.start < end;
+}
+
+} // namespace
+
+void CDirectoryData::Clear() {
+    entries.clear();
+    freeList.Clear();
+}
+
+bool CDirectoryData::ReadBody(std::istream& is, BYTE version) {
+    WORD count = 0;
+    if (!NStream::Read(is, count))
+        return false;
+    const std::size_t slots = version >= 2 ? kSlots : kLegacySlots;
+    // Entries past the slots would come from nowhere; a count that claims them is damage.
+    if (count > slots || !NStream::CanRead(is, slots * kEntrySize))
+        return false;
+    entries.clear();
+    for (std::size_t slot = 0; slot < slots; ++slot) {
+        SDirectoryEntry entry;
+        if (!NStream::Read(is, entry.type) || !NStream::Read(is, entry.offset) ||
+            !NStream::Read(is, entry.length))
+            return false;
+        if (slot < count)
+            entries.push_back(entry);
+    }
+    freeList.Clear();
+    if (legacy)
+        return true;
+    return freeList.Read(is) != 0;
+}
+
+bool CDirectoryData::WriteBody(std::ostream& os) {
+    NStream::Write(os, static_cast<WORD>(entries.size()));
+    for (std::size_t slot = 0; slot < kSlots; ++slot) {
+        const SDirectoryEntry& entry = slot < entries.size() ? entries[slot] : kNoEntry;
+        NStream::Write(os, entry.type);
+        NStream::Write(os, entry.offset);
+        NStream::Write(os, entry.length);
+    }
+    return os && freeList.Write(os) != 0;
+}
+
+CDirectory::CDirectory() = default;
+
+CDirectory::CDirectory(CSubsetFile& file, bool legacy) {
+    m_data.legacy = legacy;
+    m_result = file.ReadItem(*this);
+}
+
+WORD CDirectory::GetSubsetType() const {
+    return NSubsetFile::kDirectoryType;
+}
+
+void CDirectory::Clear() {
+    m_data.Clear();
+    m_result = 1;
+}
+
+WORD CDirectory::ReadBody(std::istream& is) {
+    return m_data.ReadBody(is, GetVersionByte()) ? 1 : 0;
+}
+
+WORD CDirectory::WriteBody(std::ostream& os) {
+    return m_data.WriteBody(os) ? 1 : 0;
+}
+
+const SDirectoryEntry& CDirectory::FindEntry(WORD type) const {
+    if (type == 0)
+        return kNoEntry;
+    const auto found = std::find_if(m_data.entries.begin(), m_data.entries.end(),
+                                    [type](const SDirectoryEntry& entry) { return entry.type == type; });
+    return found == m_data.entries.end() ? kNoEntry : *found;
+}
+
+bool CDirectory::SetEntry(WORD type, DWORD offset, DWORD length) {
+    if (type == 0)
+        return false;
+    for (SDirectoryEntry& entry : m_data.entries) {
+        if (entry.type == type) {
+            entry.offset = offset;
+            entry.length = length;
+            return true;
+        }
+    }
+    if (IsFull())
+        return false;
+    m_data.entries.push_back({type, offset, length});
+    return true;
+}
+
+void CDirectory::RemoveEntry(WORD type) {
+    auto found = std::find_if(m_data.entries.begin(), m_data.entries.end(),
+                              [type](const SDirectoryEntry& entry) { return entry.type == type; });
+    if (type == 0 || found == m_data.entries.end())
+        return;
+    const DWORD header = type < m_threshold ? NSubsetFile::kSegmentHeaderSize : 0;
+    m_data.freeList.Add(found->offset, found->length + header);
+    *found = m_data.entries.back();
+    m_data.entries.pop_back();
+}
+
+std::uint64_t CDirectory::GetEntryEnd(const SDirectoryEntry& entry, DWORD headerSize) const {
+    const std::uint64_t end = std::uint64_t{entry.offset} + entry.length;
+    return entry.type < m_threshold ? end + headerSize : end;
+}
+
+std::uint64_t CDirectory::GetUsedEnd(std::uint64_t start, DWORD headerSize) const {
+    std::uint64_t end = start;
+    for (const SDirectoryEntry& entry : m_data.entries)
+        end = std::max(end, GetEntryEnd(entry, headerSize));
+    return end;
+}
+
+std::set<WORD> CDirectory::GetTypes() const {
+    std::set<WORD> types;
+    for (const SDirectoryEntry& entry : m_data.entries)
+        types.insert(entry.type);
+    return types;
+}
+
+bool CDirectory::CheckEntries(std::uint64_t fileSize, std::uint64_t directoryStart,
+                              std::uint64_t directoryEnd) const {
+    std::vector<SRange> ranges{{0, NSubsetFile::kFileHeaderSize}, {directoryStart, directoryEnd}};
+    std::set<WORD> seen;
+    for (const SDirectoryEntry& entry : m_data.entries) {
+        if (entry.type == 0 || entry.type == NSubsetFile::kDirectoryType || !seen.insert(entry.type).second)
+            return false;
+        // A sequential segment's length covers its own header.
+        if (entry.type >= m_threshold && entry.length < NSubsetFile::kSegmentHeaderSize)
+            return false;
+        const std::uint64_t end = GetEntryEnd(entry);
+        if (end > fileSize)
+            return false;
+        ranges.push_back({entry.offset, end});
+    }
+    std::sort(ranges.begin(), ranges.end(),
+              [](const SRange& a, const SRange& b) { return a.start < b.start; });
+    for (std::size_t i = 1; i < ranges.size(); ++i) {
+        if (ranges[i].start < ranges[i - 1].end)
+            return false;
+    }
+    return true;
+}
+
+std::size_t CDirectory::DropBadFreeBlocks(std::uint64_t fileSize, std::uint64_t directoryStart,
+                                          std::uint64_t directoryEnd) {
+    std::vector<SRange> live{{0, NSubsetFile::kFileHeaderSize}, {directoryStart, directoryEnd}};
+    for (const SDirectoryEntry& entry : m_data.entries)
+        live.push_back({entry.offset, GetEntryEnd(entry)});
+    std::uint64_t previousEnd = 0;
+    // The blocks are sorted by offset, so an overlap with an earlier block shows against the last
+    // one kept.
+    return m_data.freeList.DropIf([&](const SFreeBlock& block) {
+        const std::uint64_t start = block.offset;
+        const std::uint64_t end = block.End();
+        const bool bad = block.length == 0 || end > fileSize || start < previousEnd ||
+                         std::any_of(live.begin(), live.end(),
+                                     [&](const SRange& range) { return Overlaps(range, start, end); });
+        if (!bad)
+            previousEnd = end;
+        return bad;
+    });
+}
+
+WORD CDirectory::WriteTo(CSubsetFile& file) {
+    m_result = file.WriteSubset(*this) ? 1 : 0;
+    return m_result;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The free space of a subset container file: blocks {offset, length} sorted by offset, merged when
+// they touch or lie at most one segment header apart, handed out first fit. Its stream form keeps
+// room for `capacity` 8-byte records, so that the directory that carries it keeps its size until
+// the list outgrows that room.
+#include "core/DataContainer.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+struct SFreeBlock {
+    DWORD offset = 0;
+    DWORD length = 0;
+
+    std::uint64_t End() const { return std::uint64_t{offset} + length; }
+    bool operator==(const SFreeBlock&) const = default;
+};
+
+class CFreeList : public CDataContainer {
+public:
+    static constexpr WORD kCapacityStep = 50;
+
+    void Clear() override;
+    // 8 bytes per record of the capacity, the two counts and the version byte.
+    std::size_t GetSize() const override { return 8u * m_capacity + 5; }
+    BYTE GetVersion() const override { return 1; }
+
+    void Add(DWORD offset, DWORD length);
+    // The offset of the first block that holds size bytes, taken from its front; 0 when none does.
+    DWORD Allocate(DWORD size);
+    // Drops every block that starts at or after end.
+    void TrimFrom(std::uint64_t end);
+    // Raises the capacity, if needed, so that `more` further blocks fit without raising it again.
+    void ReserveFor(std::size_t more);
+    // Drops the blocks for which `bad` is true, asking in offset order.
+    template <class Pred> std::size_t DropIf(Pred bad);
+
+    const std::vector<SFreeBlock>& GetBlocks() const { return m_blocks; }
+    WORD GetCapacity() const { return m_capacity; }
+
+protected:
+    WORD ReadBody(std::istream& is) override;
+    WORD WriteBody(std::ostream& os) override;
+
+private:
+    static WORD CapacityFor(std::size_t blocks);
+    void Sort();
+    void Merge();
+
+    std::vector<SFreeBlock> m_blocks;
+    WORD m_capacity = kCapacityStep;
+};
+
+template <class Pred> std::size_t CFreeList::DropIf(Pred bad) {
+    std::vector<SFreeBlock> kept;
+    for (const SFreeBlock& block : m_blocks) {
+        if (!bad(block))
+            kept.push_back(block);
+    }
+    const std::size_t dropped = m_blocks.size() - kept.size();
+    m_blocks = std::move(kept);
+    return dropped;
+}

@@ -1,0 +1,198 @@
+#include "platform/FileSystem.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace NPlatform {
+namespace {
+
+std::error_code LastError() {
+    return {errno, std::generic_category()};
+}
+
+// A missing path (or a path through something that is not a folder) is an answer, not an error.
+bool IsMissing(int error) {
+    return error == ENOENT || error == ENOTDIR;
+}
+
+// stat with the error rules of the queries: false for a missing path, ec for anything else.
+bool StatPath(const std::string& path, struct stat& info, std::error_code& ec) {
+    ec.clear();
+    if (path.empty())
+        return false;
+    if (::stat(path.c_str(), &info) == 0)
+        return true;
+    if (!IsMissing(errno))
+        ec = LastError();
+    return false;
+}
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string WithTrailingSlash(std::string folder) {
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+// Closes the descriptor and, unless released, removes the temporary file it was made for.
+class CTempFileGuard {
+public:
+    CTempFileGuard(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
+    ~CTempFileGuard() {
+        Close();
+        if (!m_kept)
+            ::unlink(m_path.c_str());
+    }
+    CTempFileGuard(const CTempFileGuard&) = delete;
+    CTempFileGuard& operator=(const CTempFileGuard&) = delete;
+
+    int Fd() const { return m_fd; }
+    bool Close() {
+        if (m_fd < 0)
+            return true;
+        const int result = ::close(m_fd);
+        m_fd = -1;
+        return result == 0;
+    }
+    void Keep() { m_kept = true; }
+
+private:
+    int m_fd;
+    std::string m_path;
+    bool m_kept = false;
+};
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Renaming over a symbolic link would replace the link; the file it points to is the one meant.
+std::string ResolveLink(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(path, ec))
+        return path;
+    const auto target = std::filesystem::weakly_canonical(path, ec);
+    return ec ? path : target.string();
+}
+
+} // namespace
+
+bool PathExists(const std::string& path, std::error_code& ec) {
+    struct stat info {};
+    return StatPath(path, info, ec);
+}
+
+bool IsDirectory(const std::string& path, std::error_code& ec) {
+    struct stat info {};
+    return StatPath(path, info, ec) && S_ISDIR(info.st_mode);
+}
+
+bool IsReadOnlyFile(const std::string& path, std::error_code& ec) {
+    struct stat info {};
+    return StatPath(path, info, ec) && (info.st_mode & S_IWUSR) == 0;
+}
+
+bool CanOpenForAppend(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+std::int64_t LastWriteTime(const std::string& path, std::error_code& ec) {
+    ec.clear();
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        ec = LastError();
+        return 0;
+    }
+    return static_cast<std::int64_t>(info.st_mtim.tv_sec);
+}
+
+bool RemoveFile(const std::string& path, std::error_code& ec) {
+    ec.clear();
+    if (::unlink(path.c_str()) == 0)
+        return true;
+    if (!IsMissing(errno))
+        ec = LastError();
+    return false;
+}
+
+bool CopyFile(const std::string& from, const std::string& to, bool failIfExists, std::error_code& ec) {
+    const auto options = failIfExists ? std::filesystem::copy_options::none
+                                      : std::filesystem::copy_options::overwrite_existing;
+    return std::filesystem::copy_file(from, to, options, ec);
+}
+
+std::vector<std::string> ListFolder(const std::string& folder, std::error_code& ec) {
+    std::vector<std::string> names;
+    ec.clear();
+    std::filesystem::directory_iterator it(folder, ec);
+    for (const std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+    return names;
+}
+
+std::string TempFolder() {
+    std::error_code ec;
+    const auto folder = std::filesystem::temp_directory_path(ec);
+    if (ec || folder.empty())
+        return {};
+    return WithTrailingSlash(folder.string());
+}
+
+std::string CreateTempFile(const std::string& folder, std::string_view prefix) {
+    if (folder.empty())
+        return {};
+    static constexpr char kSuffix[] = ".TMP";
+    std::string pattern = WithTrailingSlash(folder);
+    pattern.append(prefix.substr(0, 3));
+    pattern += "XXXXXX";
+    pattern += kSuffix;
+    const int fd = ::mkostemps(pattern.data(), static_cast<int>(sizeof(kSuffix) - 1), O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    return pattern;
+}
+
+bool WriteFileAtomic(const std::string& requestedPath, std::string_view bytes) {
+    if (requestedPath.empty())
+        return false;
+    const std::string path = ResolveLink(requestedPath);
+    std::string tempPath = FolderOf(path) + "/.hgtmpXXXXXX";
+    const int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    CTempFileGuard temp(fd, tempPath);
+
+    struct stat old {};
+    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    if (::fchmod(fd, mode) != 0 || !WriteAll(fd, bytes) || ::fsync(fd) != 0 || !temp.Close())
+        return false;
+    if (::rename(tempPath.c_str(), path.c_str()) != 0)
+        return false;
+    temp.Keep();
+    return true;
+}
+
+} // namespace NPlatform

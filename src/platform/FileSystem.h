@@ -1,0 +1,38 @@
+#pragma once
+// The file-system calls of the path and file classes. Paths are file-system names (UTF-8, '/').
+// Calls that can meet a file-system error report it through ec and never throw; a missing file is
+// not an error for the queries.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace NPlatform {
+
+// False for a missing path; ec is set only for errors other than "not found".
+bool PathExists(const std::string& path, std::error_code& ec);
+bool IsDirectory(const std::string& path, std::error_code& ec);
+// The file has no owner-write permission: the counterpart of the read-only attribute.
+bool IsReadOnlyFile(const std::string& path, std::error_code& ec);
+// Opens an existing file for appending and closes it again.
+bool CanOpenForAppend(const std::string& path);
+// Seconds since 1970 (UTC); 0 with ec set on failure.
+std::int64_t LastWriteTime(const std::string& path, std::error_code& ec);
+// False with ec clear when there was nothing to remove.
+bool RemoveFile(const std::string& path, std::error_code& ec);
+// failIfExists: an existing target is left alone and the copy fails.
+bool CopyFile(const std::string& from, const std::string& to, bool failIfExists, std::error_code& ec);
+// The names (not paths) of the entries of one folder, "." and ".." left out.
+std::vector<std::string> ListFolder(const std::string& folder, std::error_code& ec);
+
+// The system's temporary folder, with a trailing '/'; empty when there is none.
+std::string TempFolder();
+// Creates a new empty file with a unique name (the first three characters of prefix, a unique part,
+// ".TMP") in folder; returns its path, or empty on failure.
+std::string CreateTempFile(const std::string& folder, std::string_view prefix);
+// Writes the bytes to a temporary file in the same folder, flushes it and renames it over path; the
+// old file keeps its contents when any step fails. A new file takes the old one's permissions.
+bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+
+} // namespace NPlatform

@@ -1,0 +1,31 @@
+#pragma once
+// Profile (INI) files with the semantics the program's settings rely on: sections and keys match
+// without case, a missing file, section or key gives the caller's default, integer reads stop at the
+// first character that is not a digit, string reads are cut to the caller's buffer, and a write keeps
+// every other section, key and comment of the file. Files are UTF-8; a UTF-16LE file with a byte
+// order mark is read too and written back in that form. The file name is a file-system path (UTF-8).
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace NPlatform {
+
+// The value, or defaultText (trailing blanks dropped) when there is none, cut to size - 1 characters
+// into out. Returns the number of characters stored. A value enclosed in one pair of matching quotes
+// loses them.
+std::uint32_t GetPrivateProfileString(std::u16string_view section, std::u16string_view key,
+                                      std::u16string_view defaultText, std::u16string& out,
+                                      std::uint32_t size, const std::string& fileName);
+
+// The leading decimal integer of the value (optional sign, digits; "1x" gives 1, "abc" 0), or
+// defaultValue when the key is missing or its value empty.
+int GetPrivateProfileInt(std::u16string_view section, std::u16string_view key, int defaultValue,
+                         const std::string& fileName);
+
+// Sets key = value in section, creating the file, the section or the key as needed. The file is
+// written whole to a temporary file in its folder and renamed over the old one, so a failed write
+// leaves the old file as it was. False when the file cannot be read or written.
+bool WritePrivateProfileString(std::u16string_view section, std::u16string_view key,
+                               std::u16string_view value, const std::string& fileName);
+
+} // namespace NPlatform

@@ -1,0 +1,602 @@
+#include "SubsetFileFixtures.h"
+
+#include "core/SubsetFileImage.h"
+#include "platform/FileLock.h"
+
+#include <filesystem>
+#include <random>
+
+using namespace NSubsetFileTest;
+
+namespace {
+
+class SubsetFileTest : public CSubsetFileTestBase {
+protected:
+    // A file with subsets 5 and 6 written and committed, closed again.
+    void MakeTwoSubsetFile(const std::string& name, const std::string& five = std::string(100, 'a'),
+                           const std::string& six = std::string(40, 'b')) {
+        auto file = Open(name, 2);
+        CBlobItem a(5, five), b(6, six);
+        ASSERT_TRUE(file->WriteSubset(a));
+        ASSERT_TRUE(file->WriteSubset(b));
+        ASSERT_TRUE(file->Commit());
+    }
+};
+
+TEST_F(SubsetFileTest, NewFileWritesNothingUntilTheFirstSubset) {
+    auto file = Open("new.smp", 2);
+    ASSERT_TRUE(file->IsValid());
+    EXPECT_EQ(file->GetLastError(), 0);
+    EXPECT_FALSE(std::filesystem::exists(PathOf("new.smp")));
+
+    CBlobItem item(5, "hello");
+    ASSERT_TRUE(file->WriteSubset(item));
+    const std::string bytes = ReadAll(PathOf("new.smp"));
+    ASSERT_EQ(bytes.size(), kFirstSubsetAt + 18 + item.GetSize());
+    EXPECT_EQ(bytes.substr(0, 16), std::string("^vQVN##&&FS\0"
+                                               "0200",
+                                               16));
+    EXPECT_EQ(U32At(bytes, 24), 32u);
+    EXPECT_EQ(U32At(bytes, 28), kDirectoryLength);
+    EXPECT_EQ(bytes.substr(32, 18), SegmentHeaderBytes("SUBSET", 101, kDirectoryLength));
+    EXPECT_EQ(bytes[kDirectoryBody], 2);            // directory version
+    EXPECT_EQ(U16At(bytes, kDirectoryBody + 1), 1); // one entry
+    EXPECT_EQ(U16At(bytes, kEntriesAt), 5);
+    EXPECT_EQ(U32At(bytes, kEntriesAt + 2), kFirstSubsetAt);
+    EXPECT_EQ(U32At(bytes, kEntriesAt + 6), item.GetSize());
+    EXPECT_EQ(bytes.substr(kFirstSubsetAt, 18),
+              SegmentHeaderBytes("SUBSET", 5, static_cast<DWORD>(item.GetSize())));
+    EXPECT_EQ(bytes.substr(kFirstSubsetAt + 18), BlobImage(5, "hello"));
+    EXPECT_TRUE(m_messages.shown.empty());
+}
+
+TEST_F(SubsetFileTest, SubsetsAndAttributesReadBackAfterReopening) {
+    {
+        CCatalogueDouble catalogue;
+        auto file = Open("doc.smp", 2, nullptr, &catalogue);
+        CBlobItem a(5, "first"), b(7, std::string(3000, 'x'));
+        ASSERT_TRUE(file->WriteSubset(a));
+        ASSERT_TRUE(file->WriteSubset(b));
+        CStr kind;
+        kind = "Sample";
+        file->SetAttribute(FATTR_KIND, kind);
+        file->SetNumericAttribute3(16);
+        ASSERT_TRUE(file->Commit());
+        ASSERT_EQ(catalogue.updates.size(), 1u);
+        EXPECT_EQ(catalogue.updates[0].attributes.GetAttributeText(FATTR_KIND), kind);
+        EXPECT_NE(catalogue.updates[0].time, 0);
+    }
+    auto file = Open("doc.smp", 4);
+    ASSERT_TRUE(file->IsValid());
+    EXPECT_EQ(ReadBack(*file, 5), "first");
+    EXPECT_EQ(ReadBack(*file, 7), std::string(3000, 'x'));
+    EXPECT_EQ(file->GetAttribute(FATTR_STATUS), CStr(u"16"));
+    EXPECT_EQ(file->GetSubsetTypes(), (std::set<WORD>{5, 7, 100}));
+}
+
+TEST_F(SubsetFileTest, RewritingASameLengthBodyChangesNoOtherByte) {
+    MakeTwoSubsetFile("same.smp");
+    const std::string before = ReadAll(PathOf("same.smp"));
+    auto file = Open("same.smp", 4);
+    const SDirectoryEntry entry = file->GetDirectory()->FindEntry(5);
+    CBlobItem changed(5, std::string(100, 'z'));
+    ASSERT_TRUE(file->WriteSubset(changed));
+    file.reset();
+
+    const std::string after = ReadAll(PathOf("same.smp"));
+    ASSERT_EQ(after.size(), before.size());
+    const std::size_t bodyStart = entry.offset + 18;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (i >= bodyStart && i < bodyStart + entry.length)
+            continue;
+        ASSERT_EQ(after[i], before[i]) << "byte " << i;
+    }
+    EXPECT_NE(after.substr(bodyStart, entry.length), before.substr(bodyStart, entry.length));
+}
+
+TEST_F(SubsetFileTest, ALongerBodyMovesAndLeavesAFreeMark) {
+    MakeTwoSubsetFile("grow.smp");
+    auto file = Open("grow.smp", 4);
+    const SDirectoryEntry old = file->GetDirectory()->FindEntry(5);
+    CBlobItem longer(5, std::string(500, 'L'));
+    ASSERT_TRUE(file->WriteSubset(longer));
+    const SDirectoryEntry moved = file->GetDirectory()->FindEntry(5);
+    EXPECT_NE(moved.offset, old.offset);
+    EXPECT_EQ(moved.length, longer.GetSize());
+    const auto& blocks = file->GetDirectory()->GetFreeList().GetBlocks();
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0], (SFreeBlock{old.offset, old.length + 18}));
+    file.reset();
+
+    const std::string bytes = ReadAll(PathOf("grow.smp"));
+    EXPECT_EQ(bytes.substr(old.offset, 18), SegmentHeaderBytes("FREE  ", 1, old.length));
+    auto again = Open("grow.smp", 4);
+    EXPECT_EQ(ReadBack(*again, 5), std::string(500, 'L'));
+    EXPECT_EQ(ReadBack(*again, 6), std::string(40, 'b'));
+    EXPECT_EQ(again->GetDirectory()->GetFreeList().GetBlocks().size(), 1u);
+}
+
+TEST_F(SubsetFileTest, FreedSpaceIsReusedFirstFit) {
+    MakeTwoSubsetFile("reuse.smp");
+    auto file = Open("reuse.smp", 4);
+    const SDirectoryEntry five = file->GetDirectory()->FindEntry(5);
+    file->RemoveSubset(5);
+    EXPECT_EQ(file->GetDirectory()->FindEntry(5).type, 0);
+    EXPECT_EQ(file->GetDirectory()->GetFreeList().GetBlocks().front(),
+              (SFreeBlock{five.offset, five.length + 18}));
+    CBlobItem small(9, "tiny");
+    ASSERT_TRUE(file->WriteSubset(small));
+    EXPECT_EQ(file->GetDirectory()->FindEntry(9).offset, five.offset);
+    file.reset();
+    auto again = Open("reuse.smp", 4);
+    EXPECT_EQ(ReadBack(*again, 9), "tiny");
+    EXPECT_EQ(ReadBack(*again, 6), std::string(40, 'b'));
+    EXPECT_EQ(again->GetSubsetTypes().count(5), 0u);
+}
+
+TEST_F(SubsetFileTest, RemoveSubsetsFrom100KeepsTheDataSubsets) {
+    auto file = Open("strip.smp", 2);
+    CBlobItem a(5, "a"), b(150, "b");
+    ASSERT_TRUE(file->WriteSubset(a));
+    ASSERT_TRUE(file->WriteSubset(b));
+    ASSERT_TRUE(file->Commit());
+    file->RemoveSubsetsFrom100();
+    EXPECT_EQ(file->GetSubsetTypes(), (std::set<WORD>{5}));
+}
+
+struct SHeaderCase {
+    const char* name;
+    std::size_t at;
+    std::string bytes;
+    bool opens;
+};
+
+class SubsetFileHeaderTest : public CSubsetFileTestBase, public ::testing::WithParamInterface<SHeaderCase> {};
+
+TEST_P(SubsetFileHeaderTest, OnlyKnownMagicsAndVersionsOpen) {
+    std::string file = HandMadeFile({{5, BlobImage(5, "x")}});
+    file.replace(GetParam().at, GetParam().bytes.size(), GetParam().bytes);
+    WriteAll(PathOf("h.smp"), file);
+    auto opened = Open("h.smp", 4);
+    EXPECT_EQ(opened->IsValid(), GetParam().opens);
+    if (GetParam().opens) {
+        EXPECT_EQ(ReadBack(*opened, 5), "x");
+    } else {
+        EXPECT_EQ(opened->GetLastError(), NSubsetFile::ERR_INVALID);
+        EXPECT_FALSE(opened->IsOpen());
+    }
+    EXPECT_TRUE(m_messages.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, SubsetFileHeaderTest,
+    ::testing::Values(SHeaderCase{"current", 0, "^vQVN##&&FS", true},
+                      SHeaderCase{"legacyMagic", 0, std::string("C++ IS GOOD\0", 12), true},
+                      SHeaderCase{"otherMagic", 0, "^vQVN##&&FX", false},
+                      SHeaderCase{"magicWithoutNul", 11, "!", false},
+                      SHeaderCase{"version03", 12, "03", false}, SHeaderCase{"reserved01", 14, "01", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SubsetFileTest, HeaderVersion01OpensAndKeepsItsHeaderWhenWritten) {
+    // Version-01 files carry a directory of version 1 with 60 slots and no free list.
+    WriteAll(PathOf("old.smp"), HandMadeFile({{5, BlobImage(5, "old")}}, "01", 1));
+    {
+        auto file = Open("old.smp", 4);
+        ASSERT_TRUE(file->IsValid());
+        EXPECT_EQ(ReadBack(*file, 5), "old");
+        CBlobItem b(6, "new");
+        ASSERT_TRUE(file->WriteSubset(b));
+    }
+    const std::string bytes = ReadAll(PathOf("old.smp"));
+    EXPECT_EQ(bytes.substr(12, 4), "0100");
+    // The directory moved, being written in the current form now.
+    EXPECT_EQ(U32At(bytes, 28), kDirectoryLength);
+    auto file = Open("old.smp", 4);
+    ASSERT_TRUE(file->IsValid());
+    EXPECT_EQ(ReadBack(*file, 5), "old");
+    EXPECT_EQ(ReadBack(*file, 6), "new");
+    // Its free list is not read back: the space of the old directory stays unused.
+    EXPECT_TRUE(file->GetDirectory()->GetFreeList().GetBlocks().empty());
+}
+
+TEST_F(SubsetFileTest, ATruncatedHeaderIsRefusedQuietly) {
+    WriteAll(PathOf("short.smp"), std::string("^vQVN##&&FS\0"
+                                              "02",
+                                              14));
+    auto file = Open("short.smp", 4);
+    EXPECT_FALSE(file->IsValid());
+    EXPECT_EQ(file->GetLastError(), NSubsetFile::ERR_INVALID);
+    EXPECT_TRUE(m_messages.shown.empty());
+}
+
+TEST_F(SubsetFileTest, ADirectoryCountPastItsSlotsFailsTheOpen) {
+    std::string bytes = HandMadeFile({{5, BlobImage(5, "x")}});
+    PutU16(bytes, kDirectoryBody + 1, 1411);
+    WriteAll(PathOf("count.smp"), bytes);
+    auto file = Open("count.smp", 4);
+    EXPECT_FALSE(file->IsValid());
+    EXPECT_EQ(file->GetLastError(), NSubsetFile::ERR_INVALID);
+}
+
+TEST_F(SubsetFileTest, AnEntryBeyondTheFileOrOverlappingAnotherFailsTheOpen) {
+    for (DWORD badOffset : {DWORD{100000}, DWORD{40}, DWORD(kFirstSubsetAt + 5)}) {
+        std::string bytes = HandMadeFile({{5, BlobImage(5, "xxxxxxxxxx")}, {6, BlobImage(6, "y")}});
+        PutU32(bytes, kEntriesAt + 10 + 2, badOffset);
+        WriteAll(PathOf("entry.smp"), bytes);
+        auto file = Open("entry.smp", 4);
+        EXPECT_FALSE(file->IsValid()) << badOffset;
+        EXPECT_EQ(file->GetLastError(), NSubsetFile::ERR_INVALID) << badOffset;
+    }
+}
+
+TEST_F(SubsetFileTest, AFreeBlockOverAnotherSubsetIsDroppedAndNeverHandedOut) {
+    std::string bytes = HandMadeFile({{5, BlobImage(5, std::string(200, 'k'))}});
+    // One free block claimed over the live subset 5.
+    PutU16(bytes, kFreeListAt + 3, 3);
+    PutU32(bytes, kFreeListAt + 5 + 8, static_cast<std::uint32_t>(kFirstSubsetAt));
+    PutU32(bytes, kFreeListAt + 5 + 12, 150);
+    PutU32(bytes, kFreeListAt + 5 + 16, 0x7FFFFFFF);
+    WriteAll(PathOf("free.smp"), bytes);
+    auto file = Open("free.smp", 4);
+    ASSERT_TRUE(file->IsValid());
+    EXPECT_TRUE(file->GetDirectory()->GetFreeList().GetBlocks().empty());
+    CBlobItem other(6, "must not land on 5");
+    ASSERT_TRUE(file->WriteSubset(other));
+    EXPECT_EQ(ReadBack(*file, 5), std::string(200, 'k'));
+}
+
+TEST_F(SubsetFileTest, ASegmentLengthThatDisagreesWithTheDirectoryIsReported) {
+    std::string bytes = HandMadeFile({{5, BlobImage(5, "payload")}});
+    PutU32(bytes, kFirstSubsetAt + 14, 999);
+    WriteAll(PathOf("len.smp"), bytes);
+    CCatalogueDouble catalogue;
+    auto file = Open("len.smp", 4, nullptr, &catalogue);
+    ASSERT_TRUE(file->IsValid());
+    m_messages.shown.clear();
+    catalogue.defaultReads.clear(); // the file has no attribute subset of its own
+    CBlobItem item(5, "stale");
+    EXPECT_EQ(file->ReadItem(item), 0);
+    EXPECT_EQ(file->GetLastError(), NSubsetFile::ERR_SEGMENT);
+    EXPECT_EQ(m_messages.shown.size(), 1u);
+    EXPECT_EQ(catalogue.defaultReads, std::vector<WORD>{5});
+
+    // The default file may stand in for the unreadable subset.
+    catalogue.defaultPayload = BlobImage(5, "from default");
+    EXPECT_NE(file->ReadItem(item), 0);
+    EXPECT_EQ(item.payload, "from default");
+}
+
+TEST_F(SubsetFileTest, AMissingSubsetIsError1001WithoutAMessage) {
+    MakeTwoSubsetFile("miss.smp");
+    auto file = Open("miss.smp", 4);
+    EXPECT_EQ(file->GetLastError(), 0);
+    m_messages.shown.clear();
+    CBlobItem item(42);
+    EXPECT_EQ(file->ReadItem(item), 0);
+    EXPECT_EQ(file->GetLastError(), NSubsetFile::ERR_NOT_FOUND);
+    EXPECT_TRUE(m_messages.shown.empty());
+}
+
+TEST_F(SubsetFileTest, RandomDamageNeverCrashes) {
+    MakeTwoSubsetFile("fuzz.smp", "alpha", std::string(300, 'q'));
+    const std::string good = ReadAll(PathOf("fuzz.smp"));
+    std::mt19937 random(1234);
+    for (int round = 0; round < 150; ++round) {
+        std::string bytes = good;
+        const int flips = 1 + static_cast<int>(random() % 6);
+        for (int i = 0; i < flips; ++i) {
+            // Mostly where the structure is: the header, the directory's counts, entries and free list.
+            const std::size_t spots[] = {random() % 32, kDirectoryBody + random() % 40,
+                                         kFreeListAt + random() % 40, random() % bytes.size()};
+            bytes[spots[random() % 4]] = static_cast<char>(random());
+        }
+        if (round % 10 == 0)
+            bytes.resize(random() % bytes.size());
+        WriteAll(PathOf("fuzz.smp"), bytes);
+        auto file = Open("fuzz.smp", 4);
+        if (!file->IsValid())
+            continue;
+        for (WORD type : file->GetSubsetTypes()) {
+            CBlobItem item(type);
+            file->ReadItem(item);
+        }
+        CBlobItem added(8, std::string(64, 'n'));
+        if (file->WriteSubset(added)) {
+            EXPECT_EQ(ReadBack(*file, 8), std::string(64, 'n'));
+        }
+    }
+}
+
+TEST_F(SubsetFileTest, WritingToAReadOnlyFileFailsWith13AndNoMessage) {
+    MakeTwoSubsetFile("ro.smp");
+    const std::string before = ReadAll(PathOf("ro.smp"));
+    for (int mode : {1, 3}) {
+        auto file = Open("ro.smp", mode);
+        ASSERT_TRUE(file->IsValid());
+        EXPECT_TRUE(file->IsReadOnly());
+        CBlobItem item(5, "changed");
+        EXPECT_FALSE(file->WriteSubset(item));
+        EXPECT_EQ(file->GetLastError(), NSubsetFile::ERR_READ_ONLY);
+        EXPECT_FALSE(file->Commit());
+    }
+    EXPECT_TRUE(m_messages.shown.empty());
+    EXPECT_EQ(ReadAll(PathOf("ro.smp")), before);
+}
+
+TEST_F(SubsetFileTest, AMissingFileIsError2) {
+    for (int mode : {1, 4}) {
+        auto file = Open("absent.smp", mode);
+        EXPECT_FALSE(file->IsValid());
+        EXPECT_EQ(file->GetLastError(), NSubsetFile::ERR_NO_FILE);
+    }
+    auto inMissingFolder = Open("nofolder/new.smp", 2);
+    EXPECT_FALSE(inMissingFolder->IsValid());
+    EXPECT_EQ(inMissingFolder->GetLastError(), NSubsetFile::ERR_NO_FILE);
+    EXPECT_EQ(m_messages.shown.size(), 3u);
+}
+
+TEST_F(SubsetFileTest, ABodyThatBreaksItsSizePromiseIsNotWritten) {
+    MakeTwoSubsetFile("promise.smp");
+    const std::string before = ReadAll(PathOf("promise.smp"));
+    auto file = Open("promise.smp", 4);
+    CBlobItem shorter(5, std::string(100, 'S'));
+    shorter.sizeDelta = 3; // promises more than it writes
+    EXPECT_FALSE(file->WriteSubset(shorter));
+    EXPECT_EQ(file->GetLastError(), NSubsetFile::ERR_SIZE);
+    CBlobItem longer(6, std::string(40, 'L'));
+    longer.sizeDelta = -10; // writes more than it promised: in place it would run into the next segment
+    EXPECT_FALSE(file->WriteSubset(longer));
+    CBlobItem nothing(7, "n");
+    nothing.writeNothing = true;
+    EXPECT_FALSE(file->WriteSubset(nothing));
+    EXPECT_EQ(file->GetLastError(), NSubsetFile::ERR_SIZE);
+    file.reset();
+    EXPECT_EQ(ReadAll(PathOf("promise.smp")), before);
+    if (!CStr(UINT{1396}).IsEmpty()) {
+        // Message 1396 twice and 1399 once, each naming the file.
+        EXPECT_EQ(m_messages.shown.size(), 3u);
+    }
+}
+
+TEST_F(SubsetFileTest, ABodyWriterThatFailsHalfWayLeavesTheFileAsItWas) {
+    MakeTwoSubsetFile("half.smp");
+    const std::string before = ReadAll(PathOf("half.smp"));
+    auto file = Open("half.smp", 4);
+    for (int size : {100, 400}) {
+        CBlobItem failing(5, std::string(size, 'F'));
+        failing.failAfter = 30;
+        EXPECT_FALSE(file->WriteSubset(failing));
+        EXPECT_NE(file->GetLastError(), 0);
+    }
+    EXPECT_EQ(ReadBack(*file, 5), std::string(100, 'a'));
+    file.reset();
+    EXPECT_EQ(ReadAll(PathOf("half.smp")), before);
+}
+
+TEST_F(SubsetFileTest, AWriteThatRunsOutOfSpaceLeavesTheOldDataReadable) {
+    MakeTwoSubsetFile("full.smp");
+    const std::string before = ReadAll(PathOf("full.smp"));
+    auto file = Open("full.smp", 4);
+    const std::vector<SDirectoryEntry> entries = file->GetDirectory()->GetEntries();
+    {
+        // The disk is full: the file cannot grow by a byte.
+        NPlatform::CFileSizeLimit full(before.size());
+        CBlobItem longer(5, std::string(5000, 'G'));
+        EXPECT_FALSE(file->WriteSubset(longer));
+        EXPECT_NE(file->GetLastError(), 0);
+        CBlobItem added(9, std::string(3000, 'H'));
+        EXPECT_FALSE(file->WriteSubset(added));
+    }
+    EXPECT_EQ(file->GetDirectory()->GetEntries(), entries);
+    EXPECT_TRUE(file->GetDirectory()->GetFreeList().GetBlocks().empty());
+    EXPECT_EQ(ReadBack(*file, 5), std::string(100, 'a'));
+    EXPECT_EQ(ReadBack(*file, 6), std::string(40, 'b'));
+
+    // Once there is room again, the same write goes through.
+    CBlobItem longer(5, std::string(5000, 'G'));
+    EXPECT_TRUE(file->WriteSubset(longer));
+    file.reset();
+    auto again = Open("full.smp", 4);
+    ASSERT_TRUE(again->IsValid());
+    EXPECT_EQ(ReadBack(*again, 5), std::string(5000, 'G'));
+    EXPECT_EQ(ReadBack(*again, 6), std::string(40, 'b'));
+}
+
+TEST_F(SubsetFileTest, AFileThatCannotBeWrittenIsRefusedUntouched) {
+    MakeTwoSubsetFile("locked.smp");
+    const std::string before = ReadAll(PathOf("locked.smp"));
+    std::filesystem::permissions(PathOf("locked.smp"), std::filesystem::perms::owner_read);
+    if (std::ofstream(PathOf("locked.smp"), std::ios::app).is_open())
+        GTEST_SKIP() << "permissions do not bind this user";
+    auto file = Open("locked.smp", 4);
+    EXPECT_FALSE(file->IsValid());
+    EXPECT_EQ(file->GetLastError(), EACCES);
+    EXPECT_EQ(m_messages.shown.size(), 1u);
+    auto reader = Open("locked.smp", 3);
+    ASSERT_TRUE(reader->IsValid());
+    EXPECT_EQ(ReadBack(*reader, 5), std::string(100, 'a'));
+    EXPECT_EQ(ReadAll(PathOf("locked.smp")), before);
+}
+
+TEST_F(SubsetFileTest, ASecondWriterGetsTheFileReadOnly) {
+    MakeTwoSubsetFile("shared.smp");
+    auto first = Open("shared.smp", 4);
+    ASSERT_TRUE(first->IsValid());
+    EXPECT_FALSE(first->IsReadOnly());
+    auto second = Open("shared.smp", 4);
+    ASSERT_TRUE(second->IsValid());
+    EXPECT_TRUE(second->IsReadOnly());
+    EXPECT_EQ(ReadBack(*second, 6), std::string(40, 'b'));
+    CBlobItem item(6, "second");
+    EXPECT_FALSE(second->WriteSubset(item));
+    EXPECT_EQ(second->GetLastError(), NSubsetFile::ERR_READ_ONLY);
+
+    // Reopening the first one's stream keeps its lock.
+    ASSERT_TRUE(first->Reopen());
+    auto third = Open("shared.smp", 9);
+    EXPECT_TRUE(third->IsReadOnly());
+    first.reset();
+    auto fourth = Open("shared.smp", 9);
+    EXPECT_FALSE(fourth->IsReadOnly());
+}
+
+TEST_F(SubsetFileTest, ASecondNewFileNeverCutsShortTheFirst) {
+    auto first = Open("race.smp", 2);
+    auto second = Open("race.smp", 2);
+    CBlobItem a(5, "first");
+    ASSERT_TRUE(first->WriteSubset(a));
+    CBlobItem b(5, "second");
+    EXPECT_FALSE(second->WriteSubset(b));
+    EXPECT_EQ(second->GetLastError(), EACCES);
+    EXPECT_EQ(ReadBack(*first, 5), "first");
+    first.reset();
+    auto reader = Open("race.smp", 1);
+    EXPECT_EQ(ReadBack(*reader, 5), "first");
+}
+
+TEST_F(SubsetFileTest, AFullDirectoryRefusesANewTypeWithAReport) {
+    std::vector<SHandMadeSubset> subsets;
+    for (WORD type = 200; subsets.size() < 1410; ++type)
+        subsets.push_back({type, BlobImage(type, "")});
+    WriteAll(PathOf("fullDir.smp"), HandMadeFile(subsets));
+    const std::string before = ReadAll(PathOf("fullDir.smp"));
+    auto file = Open("fullDir.smp", 4);
+    ASSERT_TRUE(file->IsValid());
+    m_messages.shown.clear();
+    CBlobItem extra(5, "no room");
+    EXPECT_FALSE(file->WriteSubset(extra));
+    EXPECT_EQ(file->GetLastError(), NSubsetFile::ERR_DIRECTORY_FULL);
+    EXPECT_EQ(m_messages.shown.size(), 1u);
+    // A type already listed is still written.
+    CBlobItem known(200, "");
+    EXPECT_TRUE(file->WriteSubset(known));
+    file.reset();
+    EXPECT_EQ(ReadAll(PathOf("fullDir.smp")), before);
+}
+
+TEST_F(SubsetFileTest, ReadSubsetTakesAnEditorsCopyWhenOthersHoldTheFile) {
+    MakeTwoSubsetFile("hub.smp");
+    CHubDouble hub;
+    auto file = Open("hub.smp", 4, &hub);
+    file->AddUser();
+    CBlobItem item(5);
+
+    // One user: the file alone answers.
+    hub.answer = 1;
+    hub.answerData = BlobImage(5, "unsaved");
+    EXPECT_NE(file->ReadSubset(item, true), 0);
+    EXPECT_EQ(item.payload, std::string(100, 'a'));
+    EXPECT_TRUE(hub.requestedTypes.empty());
+
+    file->AddUser();
+    EXPECT_NE(file->ReadSubset(item, true), 0);
+    EXPECT_EQ(item.payload, "unsaved");
+    EXPECT_EQ(hub.requestedTypes, std::vector<WORD>{5});
+
+    hub.answer = 2;
+    EXPECT_NE(file->ReadSubset(item, true), 0);
+    EXPECT_EQ(item.payload, std::string(100, 'a'));
+
+    m_messages.shown.clear();
+    hub.answer = 0;
+    EXPECT_EQ(file->ReadSubset(item, true), 0);
+    EXPECT_EQ(file->GetLastError(), NSubsetFile::ERR_REFUSED);
+    EXPECT_EQ(m_messages.shown.size(), 1u);
+
+    hub.answer = 7;
+    EXPECT_EQ(file->ReadSubset(item, true), 0);
+
+    // Not asked to: the file answers.
+    EXPECT_NE(file->ReadSubset(item, false), 0);
+    EXPECT_EQ(item.payload, std::string(100, 'a'));
+}
+
+TEST_F(SubsetFileTest, UserStatusGoesToTheHubUnderTheFileKey) {
+    MakeTwoSubsetFile("status.smp");
+    CHubDouble hub;
+    hub.registered.insert(FakeUser(1));
+    auto file = Open("status.smp", 4, &hub);
+    EXPECT_TRUE(file->SetUserStatus(FakeUser(1), 4));
+    EXPECT_FALSE(file->SetUserStatus(FakeUser(2), 4));
+    EXPECT_EQ(hub.statuses.size(), 2u);
+    EXPECT_EQ(file->AddUser(), 1);
+    EXPECT_EQ(file->AddUser(), 2);
+    EXPECT_EQ(file->ReleaseUser(), 1);
+}
+
+TEST_F(SubsetFileTest, FlushRewindsAndReopenKeepsTheFileUsable) {
+    MakeTwoSubsetFile("flush.smp");
+    auto file = Open("flush.smp", 4);
+    EXPECT_TRUE(file->Flush());
+    EXPECT_TRUE(file->Reopen());
+    EXPECT_EQ(ReadBack(*file, 6), std::string(40, 'b'));
+    auto fresh = Open("fresh.smp", 2);
+    EXPECT_FALSE(fresh->Flush());
+    EXPECT_FALSE(fresh->Reopen());
+}
+
+TEST_F(SubsetFileTest, ManyMovesKeepEverySubsetReadable) {
+    auto file = Open("churn.smp", 2);
+    std::map<WORD, std::string> expected;
+    const auto write = [&](WORD type, std::string payload) {
+        CBlobItem item(type, payload);
+        ASSERT_TRUE(file->WriteSubset(item)) << type;
+        expected[type] = std::move(payload);
+    };
+    for (WORD type = 1; type <= 99; ++type)
+        write(type, std::string(50, static_cast<char>(type)));
+    // Every other subset grows and moves, leaving a hole between two live ones: the free list
+    // outgrows its 50 records and the directory has to move.
+    for (WORD type = 1; type <= 99; type += 2)
+        write(type, std::string(80, static_cast<char>(type)));
+    EXPECT_EQ(file->GetDirectory()->GetFreeList().GetCapacity(), 100);
+    EXPECT_NE(file->GetHeader().directoryOffset, 32);
+    // And the holes are used again.
+    for (WORD type = 2; type <= 98; type += 2)
+        write(type, std::string(30, static_cast<char>(type)));
+    file.reset();
+    auto again = Open("churn.smp", 4);
+    ASSERT_TRUE(again->IsValid());
+    EXPECT_EQ(again->GetHeader().directoryLength, 14508 + 400);
+    for (const auto& [type, payload] : expected)
+        EXPECT_EQ(ReadBack(*again, type), payload) << type;
+}
+
+TEST_F(SubsetFileTest, TheImageOfAFileGivesItsAttributesWithoutOpeningIt) {
+    {
+        auto file = Open("image.smp", 2);
+        CBlobItem a(5, "a");
+        ASSERT_TRUE(file->WriteSubset(a));
+        CStr text;
+        text = "Method";
+        file->SetAttribute(FATTR_KIND, text);
+        ASSERT_TRUE(file->Commit());
+    }
+    std::ifstream is(PathOf("image.smp"), std::ios::binary);
+    const CSubsetFileImage image = ReadSubsetFileImage(is);
+    EXPECT_TRUE(image.valid);
+    EXPECT_EQ(image.header.directoryOffset, 32);
+    EXPECT_EQ(image.attributes->GetAttributeText(FATTR_KIND), CStr(u"Method"));
+
+    std::istringstream garbage(std::string(100, 'g'), std::ios::binary);
+    const CSubsetFileImage none = ReadSubsetFileImage(garbage);
+    EXPECT_FALSE(none.valid);
+    EXPECT_EQ(none.attributes->GetCount(), 0);
+}
+
+TEST_F(SubsetFileTest, AnAttributeSubsetOfVersion1IsTheOldWideRecord) {
+    // 12 entries {id, length, offset} then 32 UTF-16 units of text.
+    std::string record(136, '\0');
+    PutU16(record, 0, 2);
+    PutU16(record, 2, 3);
+    PutU16(record, 4, 0);
+    const std::u16string text = u"Old";
+    std::memcpy(record.data() + 72, text.data(), text.size() * 2);
+    WriteAll(PathOf("wide.smp"),
+             HandMadeFile({{100, std::string(1, '\1') + record}, {5, BlobImage(5, "d")}}));
+    auto file = Open("wide.smp", 1);
+    ASSERT_TRUE(file->IsValid());
+    EXPECT_EQ(file->GetAttribute(FATTR_KIND), CStr(u"Old"));
+}
+
+} // namespace
