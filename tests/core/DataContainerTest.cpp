@@ -4,17 +4,11 @@
 #include "core/DateTime.h"
 
 #include <gtest/gtest.h>
+#include "support/StreamBytes.h"
 #include <sstream>
 #include <string>
 
 namespace {
-
-std::string Bytes(std::initializer_list<int> values) {
-    std::string out;
-    for (int v : values)
-        out += static_cast<char>(v);
-    return out;
-}
 
 std::string Written(CDataContainer& object) {
     std::ostringstream os(std::ios::binary);

@@ -6,18 +6,12 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include "support/StreamBytes.h"
 #include <optional>
 #include <sstream>
 #include <string>
 
 namespace {
-
-std::string Bytes(std::initializer_list<int> values) {
-    std::string out;
-    for (int v : values)
-        out += static_cast<char>(v);
-    return out;
-}
 
 // Local time is UTC for the length of a test, so that times and texts do not depend on the machine.
 class DateTime : public testing::Test {

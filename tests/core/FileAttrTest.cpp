@@ -1,19 +1,13 @@
 #include "core/FAttrGroup.h"
 
 #include <gtest/gtest.h>
+#include "support/StreamBytes.h"
 
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string Bytes(std::initializer_list<int> values) {
-    std::string out;
-    for (int v : values)
-        out += static_cast<char>(v);
-    return out;
-}
 
 template <class T> std::string Written(T& object) {
     std::ostringstream os(std::ios::binary);

@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <gtest/gtest.h>
+#include "support/StreamBytes.h"
 #include <sstream>
 #include <string>
 
@@ -16,13 +17,6 @@ template <class T> std::string Written(const T& value) {
     std::ostringstream os;
     EXPECT_TRUE(value.Write(os));
     return os.str();
-}
-
-std::string Bytes(std::initializer_list<int> values) {
-    std::string out;
-    for (int v : values)
-        out += static_cast<char>(v);
-    return out;
 }
 
 // The extended polynomial record: tag 2, the plain form, then both continuations.

@@ -2,18 +2,12 @@
 
 #include <boost/format.hpp>
 #include <gtest/gtest.h>
+#include "support/StreamBytes.h"
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string Bytes(std::initializer_list<int> values) {
-    std::string out;
-    for (int v : values)
-        out += static_cast<char>(v);
-    return out;
-}
 
 std::string Written(const CStr& s) {
     std::ostringstream os;
