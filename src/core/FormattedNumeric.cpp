@@ -1,0 +1,27 @@
+#include "core/FormattedNumeric.h"
+
+template <class T> T TFormattedNumeric<T>::SetFromText(const CStr& text) {
+    int stop = 0;
+    T parsed = m_value;
+    if (Parse(text, stop, parsed))
+        SetValue(parsed);
+    return m_value;
+}
+
+template <class T> T TFormattedNumeric<T>::SetValue(T v) {
+    m_value = v;
+    const T shown = m_formatter->DisplayedValue(v);
+    const T low = m_formatter->DisplayedValue(m_formatter->GetMinimum());
+    const T high = m_formatter->DisplayedValue(m_formatter->GetMaximum());
+    if (!(low <= shown && shown <= high))
+        return m_value;
+    if (m_value < m_formatter->GetMinimum())
+        m_value = m_formatter->GetMinimum();
+    else if (m_value > m_formatter->GetMaximum())
+        m_value = m_formatter->GetMaximum();
+    return m_value;
+}
+
+template class TFormattedNumeric<double>;
+template class TFormattedNumeric<short>;
+template class TFormattedNumeric<unsigned short>;

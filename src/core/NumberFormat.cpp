@@ -1,0 +1,200 @@
+#include "core/NumberFormat.h"
+
+#include "platform/Locale.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <ios>
+#include <locale>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// The punctuation of the installed regional settings, for the standard stream's number output.
+class CUserNumpunct : public std::numpunct<wchar_t> {
+public:
+    explicit CUserNumpunct(const NPlatform::ILocale& locale)
+        : m_decimal(static_cast<wchar_t>(locale.DecimalSeparator())),
+          m_group(static_cast<wchar_t>(locale.GroupSeparator())),
+          m_grouping(locale.GroupSeparator() != 0 ? locale.Grouping() : std::string()) {}
+
+protected:
+    wchar_t do_decimal_point() const override { return m_decimal; }
+    wchar_t do_thousands_sep() const override { return m_group; }
+    std::string do_grouping() const override { return m_grouping; }
+
+private:
+    wchar_t m_decimal;
+    wchar_t m_group;
+    std::string m_grouping;
+};
+
+template <class T> CStr WriteWith(T value, const SNumberFormat& format) {
+    std::wostringstream os;
+    os.imbue(std::locale(std::locale::classic(), new CUserNumpunct(NPlatform::CurrentLocale())));
+    switch (format.mode) {
+    case NUMBER_FIXED:
+        os.setf(std::ios::fixed, std::ios::floatfield);
+        break;
+    case NUMBER_EXPONENT:
+        os.setf(std::ios::scientific, std::ios::floatfield);
+        break;
+    case NUMBER_SIGNIFICANT:
+        os.unsetf(std::ios::floatfield);
+        break;
+    default:
+        break;
+    }
+    os.width(format.width);
+    os.precision(format.precision);
+    os.fill(L' ');
+    os << value;
+    const std::wstring wide = os.str();
+    std::u16string text;
+    text.reserve(wide.size());
+    for (const wchar_t c : wide)
+        text += static_cast<char16_t>(c);
+    return CStr(std::move(text));
+}
+
+bool IsBlank(char16_t c) {
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// Where the leading white space ends.
+int SkipBlanks(const std::u16string& text) {
+    int at = 0;
+    while (at < static_cast<int>(text.size()) && IsBlank(text[static_cast<std::size_t>(at)]))
+        ++at;
+    return at;
+}
+
+// A decimal number taken apart: sign, digits with the decimal point dropped, and the power of ten
+// by which those digits are to be scaled.
+struct SDecimal {
+    bool negative = false;
+    std::string digits;
+    long long exponent = 0;
+    int end = 0;
+};
+
+// Scans [sign] digits [separator digits] [e [sign] digits]; false when no digit was found.
+bool ScanDecimal(const std::u16string& text, char16_t separator, SDecimal& out) {
+    const int size = static_cast<int>(text.size());
+    int at = SkipBlanks(text);
+    const auto charAt = [&](int i) { return i < size ? text[static_cast<std::size_t>(i)] : u'\0'; };
+    if (charAt(at) == u'+' || charAt(at) == u'-')
+        out.negative = charAt(at++) == u'-';
+    bool anyDigit = false;
+    for (; IsDigit(charAt(at)); ++at, anyDigit = true)
+        out.digits += static_cast<char>(charAt(at));
+    if (charAt(at) == separator) {
+        int fraction = at + 1;
+        for (; IsDigit(charAt(fraction)); ++fraction, anyDigit = true) {
+            out.digits += static_cast<char>(charAt(fraction));
+            --out.exponent;
+        }
+        // A separator after the digits belongs to the number; one on its own does not.
+        if (anyDigit)
+            at = fraction;
+    }
+    if (!anyDigit)
+        return false;
+    out.end = at;
+    if (charAt(at) != u'e' && charAt(at) != u'E')
+        return true;
+    int exponentAt = at + 1;
+    bool negativeExponent = false;
+    if (charAt(exponentAt) == u'+' || charAt(exponentAt) == u'-')
+        negativeExponent = charAt(exponentAt++) == u'-';
+    if (!IsDigit(charAt(exponentAt)))
+        return true;
+    long long power = 0;
+    for (; IsDigit(charAt(exponentAt)); ++exponentAt)
+        power = std::min<long long>(power * 10 + (charAt(exponentAt) - u'0'), 1000000000LL);
+    out.exponent += negativeExponent ? -power : power;
+    out.end = exponentAt;
+    return true;
+}
+
+} // namespace
+
+namespace NNumberText {
+
+CStr Write(double value, const SNumberFormat& format) {
+    return WriteWith(value, format);
+}
+
+CStr Write(long value, const SNumberFormat& format) {
+    return WriteWith(value, format);
+}
+
+CStr WithoutGrouping(const CStr& text) {
+    const char16_t group = NPlatform::CurrentLocale().GroupSeparator();
+    if (group == 0)
+        return text;
+    std::u16string out;
+    out.reserve(text.Value().size());
+    for (const char16_t c : text.Value()) {
+        if (c != group)
+            out += c;
+    }
+    return CStr(std::move(out));
+}
+
+bool ScanDouble(const CStr& text, int& stop, double& value) {
+    SDecimal number;
+    stop = 0;
+    value = 0.0;
+    if (!ScanDecimal(text.Value(), NPlatform::CurrentLocale().DecimalSeparator(), number))
+        return false;
+    stop = number.end;
+    const std::string plain = number.digits + "e" + std::to_string(number.exponent);
+    double magnitude = 0.0;
+    const std::errc error = std::from_chars(plain.data(), plain.data() + plain.size(), magnitude).ec;
+    if (error == std::errc::result_out_of_range) {
+        // Too small to tell from zero is zero; too large is no number at all.
+        const std::size_t first = number.digits.find_first_not_of('0');
+        const long long leading =
+            first == std::string::npos
+                ? 0
+                : static_cast<long long>(number.digits.size() - first) + number.exponent;
+        if (leading > 0)
+            return false;
+        magnitude = 0.0;
+    } else if (error != std::errc() || !std::isfinite(magnitude)) {
+        return false;
+    }
+    value = number.negative ? -magnitude : magnitude;
+    return true;
+}
+
+bool ScanLong(const CStr& text, int& stop, long long& value) {
+    constexpr long long kLimit = 1000000000000000LL;
+    const std::u16string& chars = text.Value();
+    const int size = static_cast<int>(chars.size());
+    stop = 0;
+    value = 0;
+    int at = SkipBlanks(chars);
+    bool negative = false;
+    if (at < size &&
+        (chars[static_cast<std::size_t>(at)] == u'+' || chars[static_cast<std::size_t>(at)] == u'-'))
+        negative = chars[static_cast<std::size_t>(at++)] == u'-';
+    const int firstDigit = at;
+    long long magnitude = 0;
+    for (; at < size && IsDigit(chars[static_cast<std::size_t>(at)]); ++at)
+        magnitude = std::min(magnitude * 10 + (chars[static_cast<std::size_t>(at)] - u'0'), kLimit);
+    if (at == firstDigit)
+        return false;
+    stop = at;
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+} // namespace NNumberText
