@@ -21,6 +21,14 @@ std::u16string FromQString(const QString& text) {
                           static_cast<std::size_t>(text.size()));
 }
 
+// A two-digit year is ambiguous in a lab record that outlives a century's turn; the short date
+// keeps the locale's order and separators but always shows the whole year.
+QString WithWholeYear(QString format) {
+    if (format.contains(QStringLiteral("yyyy")))
+        return format;
+    return format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+}
+
 // The locale's long time format names a time zone; the program shows local wall-clock time
 // only, so the zone and the space that set it apart go. Quoted literal text is left alone.
 QString WithoutTimeZone(const QString& format) {
@@ -82,6 +90,7 @@ class CQtLocale : public ILocale {
 public:
     explicit CQtLocale(const QLocale& locale)
         : m_locale(locale), m_collator(locale), m_collatorNoCase(locale),
+          m_dateFormat(WithWholeYear(locale.dateFormat(QLocale::ShortFormat))),
           m_timeFormat(WithoutTimeZone(locale.timeFormat(QLocale::LongFormat))) {
         m_collator.setCaseSensitivity(Qt::CaseSensitive);
         m_collatorNoCase.setCaseSensitivity(Qt::CaseInsensitive);
@@ -114,7 +123,7 @@ public:
 
     std::u16string FormatShortDate(const std::tm& time) const override {
         const QDate date(time.tm_year + 1900, time.tm_mon + 1, time.tm_mday);
-        return FromQString(m_locale.toString(date, QLocale::ShortFormat));
+        return FromQString(m_locale.toString(date, m_dateFormat));
     }
 
     std::u16string FormatTime(const std::tm& time) const override {
@@ -131,6 +140,7 @@ private:
     QLocale m_locale;
     QCollator m_collator;
     QCollator m_collatorNoCase;
+    QString m_dateFormat;
     QString m_timeFormat;
     char16_t m_decimal = u'.';
     char16_t m_group = 0;

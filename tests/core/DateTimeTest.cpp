@@ -134,7 +134,7 @@ TEST_F(DateTime, FormatsInTheInstalledLocale) {
     CDateTime when(kKnownTime);
     const CStr date = when.FormatDate();
     const CStr time = when.FormatTime();
-    EXPECT_EQ(date, CStr(u"3/7/24"));
+    EXPECT_EQ(date, CStr(u"3/7/2024"));
     EXPECT_EQ(time.Left(7), CStr(u"3:04:05"));
     EXPECT_NE(time.Find(u"PM"), -1);
     EXPECT_EQ(when.FormatDateTime(), CStr(CStr(date, u" "), time));

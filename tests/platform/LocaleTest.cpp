@@ -60,8 +60,8 @@ TEST_P(LocaleByName, TimeWithSecondsAndNoZone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, LocaleByName,
-                         testing::Values(SLocaleCase{"en_US", u"11/14/23", u"3:04:05 PM", u"9:30:00 AM"},
-                                         SLocaleCase{"de_DE", u"14.11.23", u"15:04:05", u"09:30:00"}),
+                         testing::Values(SLocaleCase{"en_US", u"11/14/2023", u"3:04:05 PM", u"9:30:00 AM"},
+                                         SLocaleCase{"de_DE", u"14.11.2023", u"15:04:05", u"09:30:00"}),
                          [](const testing::TestParamInfo<SLocaleCase>& info) {
                              return std::string(info.param.name);
                          });
