@@ -1,8 +1,11 @@
 # One static library per source folder; sources are picked up by glob so that
 # people working in different files of one folder never touch the same list.
 function(hgporo_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(_ex ${ARG_EXCLUDE})
+    list(REMOVE_ITEM _srcs ${CMAKE_CURRENT_SOURCE_DIR}/${_ex})
+  endforeach()
   if(NOT _srcs)
     # A folder whose first sources have not landed yet.
     add_library(${name} INTERFACE)
