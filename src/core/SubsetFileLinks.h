@@ -18,10 +18,12 @@ struct CHubKey {
     CStr name;
 
     bool IsEmpty() const { return kind == 0 && name.IsEmpty(); }
+    // Kinds equal and names equal by collation.
+    bool operator==(const CHubKey& other) const { return kind == other.kind && name == other.name; }
 };
 
 // Whatever is stored as one subset: a data container that knows its 16-bit subset type. The hub's
-// file-backed objects derive from it.
+// file-backed objects (CFileMMI) derive from it, so that a subset file can ask the hub on their behalf.
 class CSubsetItem : public CDataContainer {
 public:
     virtual WORD GetSubsetType() const = 0;

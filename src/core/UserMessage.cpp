@@ -1,5 +1,8 @@
 #include "core/UserMessage.h"
 
+#include "platform/AsyncSocket.h"
+
+#include <array>
 #include <boost/format.hpp>
 #include <cstring>
 
@@ -10,7 +13,57 @@ IUserMessageService*& Service() {
     return service;
 }
 
-// The answer a message gets when no service is there to show it.
+// Every call but the modeless ones passes 1: the sink reads the flag only for message windows.
+constexpr DWORD kDefaultFlags = 1;
+
+int Show(int kind, const CStr& text, HWND parent, DWORD flags = kDefaultFlags) {
+    if (IUserMessageService* service = Service())
+        return service->Show(kind, text, parent, flags);
+    return UnshownAnswer(kind);
+}
+
+CUserMessage AskAlways(int kind, const CStr& text, HWND parent) {
+    CUserMessage message;
+    message.answer = Show(kind, text, parent);
+    return message;
+}
+
+CUserMessage Ask(int kind, const CStr& text, HWND parent) {
+    if (text.IsEmpty())
+        return CUserMessage();
+    return AskAlways(kind, text, parent);
+}
+
+constexpr UINT kFileErrorMessage = 1392;
+constexpr int kFileErrorStringOffset = 408;
+constexpr UINT kSystemErrorFormat = 3151;
+
+constexpr std::array<SSocketCallName, 15> kSocketCallNames = {{
+    {0, u"Accept"},
+    {1, u"Bind"},
+    {2, u"CloseSocket"},
+    {3, u"Connect"},
+    {4, u"IoctlSocket"},
+    {5, u"Listen"},
+    {6, u"Recv"},
+    {7, u"Send"},
+    {8, u"SendTo"},
+    {9, u"GetSockOpt"},
+    {10, u"SetSockOpt"},
+    {11, u"Socket"},
+    {12, u"WSAStartup"},
+    {13, u"WSAAsyncSelect"},
+    {14, u"WSACleanup"},
+}};
+
+} // namespace
+
+IUserMessageService* InstallUserMessageService(IUserMessageService* service) {
+    IUserMessageService* previous = Service();
+    Service() = service;
+    return previous;
+}
+
 int UnshownAnswer(int kind) {
     switch (kind) {
     case UMK_YES_NO:
@@ -23,43 +76,28 @@ int UnshownAnswer(int kind) {
     }
 }
 
-int Show(int kind, const CStr& text, HWND parent, DWORD flags = 0) {
-    if (IUserMessageService* service = Service())
-        return service->Show(kind, text, parent, flags);
-    return UnshownAnswer(kind);
-}
-
-CUserMessage Ask(int kind, const CStr& text, HWND parent) {
-    CUserMessage message;
-    if (!text.IsEmpty())
-        message.answer = Show(kind, text, parent);
-    return message;
-}
-
-constexpr UINT kFileErrorMessage = 1392;
-constexpr int kFileErrorStringOffset = 408;
-
-} // namespace
-
-IUserMessageService* InstallUserMessageService(IUserMessageService* service) {
-    IUserMessageService* previous = Service();
-    Service() = service;
-    return previous;
-}
-
 void PostUserMessage(const CStr& text, HWND parent) {
     if (!text.IsEmpty())
         Show(UMK_OK, text, parent);
 }
 
-void PostUserMessageId(UINT stringId, HWND parent) { PostUserMessage(CStr(stringId), parent); }
+void PostUserMessageId(UINT stringId, HWND parent) {
+    Show(UMK_OK, CStr(stringId), parent);
+}
+
+void PostUserNotice(const CStr& text, DWORD flags) {
+    if (!text.IsEmpty())
+        Show(UMK_STATUS, text, nullptr, flags);
+}
 
 void PostUserStatus(const CStr& text, DWORD flags) {
     if (!text.IsEmpty())
         Show(UMK_STATUS_ONCE, text, nullptr, flags);
 }
 
-void PostUserStatusId(UINT stringId, DWORD flags) { PostUserStatus(CStr(stringId), flags); }
+void PostUserStatusId(UINT stringId, DWORD flags) {
+    Show(UMK_STATUS_ONCE, CStr(stringId), nullptr, flags);
+}
 
 void PostLogMessage(const CStr& text) {
     if (!text.IsEmpty())
@@ -81,9 +119,13 @@ void PostFileErrorMessage(int code, const CStr& path) {
     Show(UMK_OK, CStr(FormatFromResource(kFileErrorMessage) % path % code % FileErrorText(code)), nullptr);
 }
 
-CUserMessage AskUserYesNo(const CStr& text, HWND parent) { return Ask(UMK_YES_NO, text, parent); }
+CUserMessage AskUserYesNo(const CStr& text, HWND parent) {
+    return Ask(UMK_YES_NO, text, parent);
+}
 
-CUserMessage AskUserYesNoId(UINT stringId, HWND parent) { return AskUserYesNo(CStr(stringId), parent); }
+CUserMessage AskUserYesNoId(UINT stringId, HWND parent) {
+    return AskAlways(UMK_YES_NO, CStr(stringId), parent);
+}
 
 int AskUserYesNoCancel(const CStr& text, HWND parent, CUserMessage* message) {
     const CUserMessage answer = Ask(UMK_YES_NO_CANCEL, text, parent);
@@ -92,4 +134,56 @@ int AskUserYesNoCancel(const CStr& text, HWND parent, CUserMessage* message) {
     return answer.answer;
 }
 
-CUserMessage AskUserOkCancel(const CStr& text, HWND parent) { return Ask(UMK_OK_CANCEL, text, parent); }
+CUserMessage AskUserOkCancel(const CStr& text, HWND parent) {
+    return Ask(UMK_OK_CANCEL, text, parent);
+}
+
+bool UpdateUserMessageText(const CStr& oldText, const CStr& newText) {
+    IUserMessageService* service = Service();
+    return service && service->UpdateMessageText(oldText, newText);
+}
+
+bool IsUserMessageShown(const CStr& text) {
+    return UpdateUserMessageText(text, text);
+}
+
+void ShowErrorLogWindow(bool show) {
+    if (IUserMessageService* service = Service())
+        service->ShowLogWindow(show);
+}
+
+std::span<const SSocketCallName> SocketCallNames() {
+    return kSocketCallNames;
+}
+
+const WCHAR* FindSocketCallName(int id) {
+    for (const SSocketCallName& entry : kSocketCallNames) {
+        if (entry.id == id)
+            return entry.name;
+    }
+    return nullptr;
+}
+
+CStr FormatSystemErrorText(int code) {
+    CStr systemText;
+    systemText = NPlatform::SocketErrorText(code);
+    return CStr(FormatFromResource(kSystemErrorFormat) % code % systemText);
+}
+
+CStr GetSocketErrorText(int code) {
+    if (code == 0 || code == WSAEWOULDBLOCK)
+        return CStr();
+    return FormatSystemErrorText(code);
+}
+
+void PostSocketErrorMessage(int code, int socketCallId) {
+    const WCHAR* call = FindSocketCallName(socketCallId);
+    if (!call)
+        return;
+    const CStr text = GetSocketErrorText(code);
+    if (text.IsEmpty())
+        return;
+    CStr line(CStr(call), CStr(u" - "));
+    line += text;
+    PostLogMessage(line);
+}

@@ -1,0 +1,126 @@
+// Throughput of the data link: 100 MB of transport-sized segments (1-byte header piece and 1024
+// data bytes, the largest one frame carries) from the program's link to the unit's, over the
+// in-process pair of a simulated unit and over TCP on 127.0.0.1.
+#include "link/LoopbackUnit.h"
+
+#include "link/CommDataLink.h"
+#include "link/CommDataLinkChannel.h"
+#include "link/CommPhysicalLocal.h"
+#include "link/CommPhysicalTCP.h"
+#include "platform/AppHost.h"
+#include "platform/AsyncSocket.h"
+#include "platform/Environment.h"
+#include "platform/MessageLoop.h"
+
+#include <array>
+#include <benchmark/benchmark.h>
+#include <cstdint>
+#include <functional>
+
+namespace {
+
+constexpr std::uint64_t kTotalBytes = 100ull * 1024 * 1024;
+constexpr UINT kSegmentData = 1024;
+constexpr UINT kChannel = 4;
+
+// Hands out the same segment over and over, as a transport with a long message would.
+class CSourceChannel : public CCommDataLinkChannel {
+public:
+    CSourceChannel(CCommDataLink* link, std::uint64_t segments)
+        : CCommDataLinkChannel(link, kChannel), m_left(segments) {
+        m_data.fill(0x5A);
+        Attach();
+    }
+    void OnLinkReset() override { m_left = 0; }
+    void OnSegmentSent() override {}
+    void OnReceive(const BYTE*, UINT) override {}
+    bool HasDataToSend() override { return m_left > 0; }
+    void GetNextSegment(const BYTE*& header, UINT& headerLength, const BYTE*& data,
+                        UINT& dataLength) override {
+        --m_left;
+        header = &m_id;
+        headerLength = 1;
+        data = m_data.data();
+        dataLength = kSegmentData;
+    }
+
+private:
+    std::uint64_t m_left;
+    BYTE m_id = 1;
+    std::array<BYTE, kSegmentData> m_data{};
+};
+
+class CSinkChannel : public CCommDataLinkChannel {
+public:
+    explicit CSinkChannel(CCommDataLink* link) : CCommDataLinkChannel(link, kChannel) { Attach(); }
+    void OnLinkReset() override {}
+    void OnSegmentSent() override {}
+    void OnReceive(const BYTE*, UINT length) override { received += length - 1; }
+    bool HasDataToSend() override { return false; }
+    void GetNextSegment(const BYTE*&, UINT& headerLength, const BYTE*&, UINT& dataLength) override {
+        headerLength = dataLength = 0;
+    }
+    std::uint64_t received = 0;
+};
+
+// Sockets need the toolkit's event loop; one application object serves every run.
+void EnsureAppHost() {
+    static int argc = 1;
+    static char name[] = "hgporo_bench";
+    static char* argv[] = {name, nullptr};
+    if (!NPlatform::GetEnvironment("QT_QPA_PLATFORM"))
+        NPlatform::SetEnvironment("QT_QPA_PLATFORM", "offscreen");
+    static NPlatform::CAppHost host(argc, argv);
+}
+
+void BM_DataLinkInProcess(benchmark::State& state) {
+    const std::uint64_t segments = kTotalBytes / kSegmentData;
+    for (auto _ : state) {
+        CCommPhysicalLocal local;
+        CCommDataLink program(&local);
+        CSinkChannel sink(&local.GetPeerDataLink());
+        CSourceChannel source(&program, segments);
+        program.Pump();
+        // Each delivery posts the next one, so an empty queue before the end is a stall.
+        while (sink.received < kTotalBytes) {
+            if (NPlatform::PumpMessages() && sink.received < kTotalBytes) {
+                state.SkipWithError("the transfer stalled");
+                return;
+            }
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTotalBytes));
+}
+BENCHMARK(BM_DataLinkInProcess)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_DataLinkLoopbackTcp(benchmark::State& state) {
+    EnsureAppHost();
+    const std::uint64_t segments = kTotalBytes / kSegmentData;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CLoopbackUnit unit;
+        CCommPhysicalTCP tcp(nullptr);
+        PointAtUnit(tcp, unit);
+        CCommDataLink program(&tcp);
+        CCommDataLink unitLink(&unit);
+        CSinkChannel sink(&unitLink);
+        tcp.Connect(unit.Port(), "127.0.0.1");
+        if (!WaitUntil(
+                [&] { return unit.IsConnected() && tcp.GetState() == CCommPhysicalTCP::STATE_CONNECTED; })) {
+            state.SkipWithError("no loopback connection");
+            return;
+        }
+        state.ResumeTiming();
+
+        CSourceChannel source(&program, segments);
+        program.Pump();
+        if (!WaitUntil([&] { return sink.received >= kTotalBytes; }, 600)) {
+            state.SkipWithError("the transfer stalled");
+            return;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTotalBytes));
+}
+BENCHMARK(BM_DataLinkLoopbackTcp)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

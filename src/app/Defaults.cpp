@@ -1,0 +1,308 @@
+#include "app/Defaults.h"
+
+#include "app/OptionKeyNotify.h"
+#include "app/ProgramFile.h"
+#include "app/TestPasswordDlg.h"
+#include "core/BaseUnits.h"
+#include "core/UserMessage.h"
+#include "forms/MMCheckField.h"
+#include "forms/MMRadioField.h"
+#include "forms/MessageFormDlg.h"
+#include "platform/Clock.h"
+#include "platform/MessageLoop.h"
+#include "platform/Wnd.h"
+
+#include <boost/format.hpp>
+#include <cstdio>
+
+namespace {
+
+constexpr UINT kIdsIniMissing = 1563;
+constexpr UINT kIdsProgramName = 1;
+constexpr UINT kOptionsForm = 1196;
+constexpr DWORD kCommandEvent = 9;
+constexpr int kGridTextLength = 128;
+constexpr int kDestinationNameLength = 100;
+
+// The check boxes of the options dialog for the four horizontal, then the four vertical flags.
+constexpr int kGridFlagControls[8] = {1111, 1110, 1119, 1118, 1113, 1112, 1121, 1120};
+
+// The report destinations by index; an index above 2 is not a print destination.
+constexpr UINT kDestinationNames[5] = {1801, 1800, 1802, 1803, 1803};
+constexpr WORD kLastPrintDestination = 2;
+
+struct SMaskEntry {
+    const char16_t* mask;
+    std::initializer_list<UINT> types;
+};
+
+const SMaskEntry kFileMasks[] = {
+    {u"*.SMP", {300, 501, 551, 625, 700, 706, 901, 1300, 1401, 1451}},
+    {u"*.ANC", {302, 502, 552, 627, 701, 1303, 1403, 1453}},
+    {u"*.RPO", {304, 503, 554, 629, 702, 1304, 1404, 1454}},
+    {u"*.ADP", {320}},
+    {u"*.MTH", {338, 341, 635, 900}},
+    {u"*.MTP", {553, 634, 1302}},
+    {u"*.PEN", {628}},
+    {u"*.DEG", {725}},
+    {u"*.STB", {1021}},
+    {u"*.SVT", {1050}},
+    {u"*.SVT-067", {1620}},
+};
+
+// sscanf's %i rules; answers how many integers were read.
+int ScanInts(const CStr& text, const char* format, int* a, int* b, int* c = nullptr, int* d = nullptr) {
+    return std::sscanf(text.GetNarrow(), format, a, b, c, d);
+}
+
+CStr IntsText(std::initializer_list<int> values) {
+    std::string text;
+    for (const int value : values)
+        text += (text.empty() ? "" : " ") + std::to_string(value);
+    CStr result;
+    result = text;
+    return result;
+}
+
+HWND MainWindow() {
+    return AfxGetMainWnd();
+}
+
+BYTE AxisStyle(BYTE flag, CDefaults::EGridStyle style) {
+    if (!flag)
+        return 0;
+    return style == CDefaults::GRID_STYLE_PRIMARY ? 1 : 2;
+}
+
+CDefaults::EGridStyle ToGridStyle(int value) {
+    return value != 0 ? CDefaults::GRID_STYLE_SECONDARY : CDefaults::GRID_STYLE_PRIMARY;
+}
+
+CDefaults*& ProgramDefaultsSlot() {
+    static CDefaults* defaults = nullptr;
+    return defaults;
+}
+
+} // namespace
+
+CDefaults::CDefaults() {
+    m_programFile = GetProgramFileSpec();
+    m_programFolder = m_programFile.GetFolder();
+    m_iniSpec = GetProgramIniSpec();
+    m_ini = std::make_unique<CIniFile>(m_iniSpec);
+    if (!m_ini->Exists()) {
+        PostUserMessageId(kIdsIniMissing);
+        return;
+    }
+    Load();
+    m_valid = 1;
+}
+
+CDefaults::~CDefaults() {
+    if (m_serviceTimer)
+        KillTimer(m_timerWindow, kServiceModeTimer);
+    if (m_menuHub)
+        m_menuHub->Unsubscribe(this, kCommandEvent);
+}
+
+CStr CDefaults::GetFileMask(UINT fileTypeId) const {
+    for (const SMaskEntry& entry : kFileMasks) {
+        for (const UINT type : entry.types) {
+            if (type == fileTypeId)
+                return CStr(entry.mask);
+        }
+    }
+    return CStr(u"*.$$$");
+}
+
+void CDefaults::RegisterCommands(CEventServer& menuHub) {
+    m_menuHub = &menuHub;
+    menuHub.Subscribe(this, &CDefaults::OnCommand, kCommandEvent, kFillHistCommand, 0);
+    menuHub.Subscribe(this, &CDefaults::OnCommand, kCommandEvent, kEditOptionsCommand, 0);
+    menuHub.Subscribe(this, &CDefaults::ToggleServiceMode, kCommandEvent, kServiceModeCommand, 0);
+}
+
+void CDefaults::Load() {
+    CBaseUnits::Instance().LoadUserUnits(m_iniSpec);
+    LoadGrid();
+    int value = 0;
+    m_ini->GetInt(INI_PRIVATE, CStr(u"FillHist"), value, 0);
+    m_fillHist = value != 0 ? 1 : 0;
+    LoadPrintFromScreenDest();
+    m_ini->GetInt(INI_PRIVATE, CStr(u"QvnosCompatable"), value, 0);
+    m_qvnosCompatible = value != 0 ? 1 : 0;
+    // Only the flag: a mode on from the start has neither timer nor time limit.
+    m_ini->GetInt(INI_PRIVATE, CStr(u"StartServiceMode"), value, 0);
+    m_serviceMode = value != 0 ? 1 : 0;
+}
+
+void CDefaults::LoadGrid() {
+    CStr horizontal;
+    CStr vertical;
+    CStr styles;
+    m_ini->GetString(INI_PRIVATE, CStr(u"GridHorz"), horizontal, kGridTextLength, CStr());
+    m_ini->GetString(INI_PRIVATE, CStr(u"GridVert"), vertical, kGridTextLength, CStr());
+    m_ini->GetString(INI_PRIVATE, CStr(u"GridLineStyle"), styles, kGridTextLength, CStr());
+    int h[4] = {};
+    int v[4] = {};
+    int s[2] = {};
+    const bool complete = ScanInts(horizontal, "%i %i %i %i", &h[0], &h[1], &h[2], &h[3]) == 4 &&
+                          ScanInts(vertical, "%i %i %i %i", &v[0], &v[1], &v[2], &v[3]) == 4 &&
+                          ScanInts(styles, "%i %i", &s[0], &s[1]) == 2;
+    if (complete) {
+        for (int i = 0; i < 4; ++i) {
+            m_gridFlags[i] = h[i] == 1 ? 1 : 0;
+            m_gridFlags[4 + i] = v[i] == 1 ? 1 : 0;
+        }
+        m_majorStyle = ToGridStyle(s[0]);
+        m_minorStyle = ToGridStyle(s[1]);
+        return;
+    }
+    // The older keys: which major lines, and one style for all.
+    m_gridFlags.fill(0);
+    int mode = 3;
+    int style = 1;
+    m_ini->GetInt(INI_PRIVATE, CStr(u"GridMode"), mode, 3);
+    m_ini->GetInt(INI_PRIVATE, CStr(u"GridStyle"), style, 1);
+    const bool verticalMajors = mode == 1 || mode == 3;
+    const bool horizontalMajors = mode == 2 || mode == 3;
+    m_gridFlags[0] = m_gridFlags[2] = horizontalMajors ? 1 : 0;
+    m_gridFlags[4] = m_gridFlags[6] = verticalMajors ? 1 : 0;
+    m_majorStyle = m_minorStyle = ToGridStyle(style);
+}
+
+void CDefaults::LoadPrintFromScreenDest() {
+    CStr name;
+    m_ini->GetString(INI_PUBLIC, CStr(u"PrintFromScreenDest"), name, kDestinationNameLength,
+                     CStr(u"Invalid"));
+    m_printFromScreenDest = 0;
+    for (WORD index = 0; index < std::size(kDestinationNames); ++index) {
+        if (name == CStr(kDestinationNames[index])) {
+            m_printFromScreenDest = index <= kLastPrintDestination ? index : 0;
+            return;
+        }
+    }
+}
+
+void CDefaults::Save() {
+    CBaseUnits::Instance().SaveUserUnits(m_iniSpec);
+    m_ini->WriteInt(INI_PRIVATE, CStr(u"FillHist"), m_fillHist);
+    const auto& f = m_gridFlags;
+    m_ini->WriteString(INI_PRIVATE, CStr(u"GridHorz"), IntsText({f[0], f[1], f[2], f[3]}));
+    m_ini->WriteString(INI_PRIVATE, CStr(u"GridVert"), IntsText({f[4], f[5], f[6], f[7]}));
+    m_ini->WriteString(INI_PRIVATE, CStr(u"GridLineStyle"), IntsText({m_majorStyle, m_minorStyle}));
+}
+
+bool CDefaults::EditOptions() {
+    std::array<short, 8> flags{};
+    for (std::size_t i = 0; i < flags.size(); ++i)
+        flags[i] = m_gridFlags[i];
+    unsigned short major = static_cast<unsigned short>(m_majorStyle);
+    unsigned short minor = static_cast<unsigned short>(m_minorStyle);
+
+    CMessageFormDlg dialog(AfxGetMainWnd(), kOptionsForm);
+    for (std::size_t i = 0; i < flags.size(); ++i)
+        dialog.AddField(new CMMCheckField(kGridFlagControls[i], &flags[i]));
+    dialog.AddField(new CMMRadioField(1114, 1115, &major));
+    dialog.AddField(new CMMRadioField(1116, 1117, &minor));
+    if (!dialog.RunModal())
+        return false;
+
+    for (std::size_t i = 0; i < flags.size(); ++i)
+        m_gridFlags[i] = flags[i] != 0 ? 1 : 0;
+    m_majorStyle = ToGridStyle(major);
+    m_minorStyle = ToGridStyle(minor);
+    Save();
+    return true;
+}
+
+CFileSpec CDefaults::GetDefaultSampleFile() const {
+    CFileSpec sample(m_programFile);
+    sample.SetName(GetExecutableName());
+    sample.SetExtension(CStr(u"SMP"));
+    return sample;
+}
+
+bool CDefaults::GetGridFlag(int index) const {
+    return index >= 0 && index < static_cast<int>(m_gridFlags.size()) &&
+           m_gridFlags[static_cast<std::size_t>(index)];
+}
+
+void CDefaults::ApplyHorizontalGrid(BYTE scaleFlag, BYTE& majorStyle, BYTE& minorStyle) const {
+    const std::size_t first = scaleFlag ? 0 : 2;
+    majorStyle = AxisStyle(m_gridFlags[first], m_majorStyle);
+    minorStyle = AxisStyle(m_gridFlags[first + 1], m_minorStyle);
+}
+
+void CDefaults::ApplyVerticalGrid(LONG axisKind, BYTE scaleFlag, BYTE& majorStyle, BYTE& minorStyle) const {
+    if (axisKind == 3) {
+        majorStyle = minorStyle = 0;
+        return;
+    }
+    const std::size_t first = scaleFlag ? 4 : 6;
+    majorStyle = AxisStyle(m_gridFlags[first], m_majorStyle);
+    minorStyle = AxisStyle(m_gridFlags[first + 1], m_minorStyle);
+}
+
+INT CDefaults::OnCommand(zEvent* event) {
+    switch (event->id) {
+    case kEditOptionsCommand:
+        EditOptions();
+        break;
+    case kFillHistCommand:
+        m_fillHist = m_fillHist ? 0 : 1;
+        break;
+    default:
+        return 0;
+    }
+    PostMessage(MainWindow(), kSettingsChangedMessage, 0, 0);
+    return 1;
+}
+
+INT CDefaults::ToggleServiceMode(zEvent* /*event*/) {
+    if (m_serviceMode) {
+        EndServiceMode();
+        return 1;
+    }
+    int startInServiceMode = 0;
+    m_ini->GetInt(INI_PRIVATE, CStr(u"StartServiceMode"), startInServiceMode, 0);
+    const bool granted =
+        startInServiceMode != 0 || AskServiceModePassword(AfxGetMainWnd(), CStr(kIdsProgramName));
+    if (granted)
+        StartServiceMode();
+    else
+        ClearOptionKeyFlag(kOptionKeyServiceMode);
+    return 1;
+}
+
+void CDefaults::StartServiceMode() {
+    m_serviceMode = 1;
+    m_timerWindow = MainWindow();
+    m_serviceTimer = SetTimer(m_timerWindow, kServiceModeTimer, kServiceModeTimerPeriod, nullptr);
+    SetOptionKeyFlag(kOptionKeyServiceMode);
+    m_serviceStart = NPlatform::CurrentClock().Now();
+}
+
+void CDefaults::EndServiceMode() {
+    m_serviceMode = 0;
+    ClearOptionKeyFlag(kOptionKeyServiceMode);
+    if (m_serviceTimer)
+        KillTimer(m_timerWindow, kServiceModeTimer);
+    m_serviceTimer = 0;
+    m_timerWindow = nullptr;
+}
+
+void CDefaults::CheckServiceModeTimeout() {
+    // A clock set back gives a negative span, which counts as still within the limit.
+    if (m_serviceMode && NPlatform::CurrentClock().Now() - m_serviceStart < kServiceModeSeconds)
+        return;
+    EndServiceMode();
+}
+
+CDefaults* GetProgramDefaults() {
+    return ProgramDefaultsSlot();
+}
+
+void SetProgramDefaults(CDefaults* defaults) {
+    ProgramDefaultsSlot() = defaults;
+}

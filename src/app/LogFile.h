@@ -1,0 +1,29 @@
+#pragma once
+// The application log on disk: UTF-16LE with a byte-order mark, one line per message ended by a
+// line feed alone. Opening repairs a file without the mark and cuts an oversized one back to its
+// newest lines, so the file grows to limit + 50,000 bytes and then starts again from at most
+// limit bytes.
+#include "core/FileSpec.h"
+#include "core/Str.h"
+
+#include <cstdint>
+#include <fstream>
+
+class CLogFile {
+public:
+    // How far past the limit the file may grow before it is cut back.
+    static constexpr std::uint64_t kSlack = 50'000;
+
+    // 0, or the error number of the failed step (the file is then closed).
+    int Open(const CFileSpec& spec, std::uint64_t limit);
+    void Close();
+    bool IsOpen() const { return m_stream.is_open(); }
+    // Bytes in the file; 0 when it is not open.
+    std::uint64_t GetSize();
+    // The line and a line feed, flushed. False when the file is not open or the write failed.
+    bool WriteLine(const CStr& line);
+
+private:
+    CFileSpec m_spec;
+    std::fstream m_stream;
+};

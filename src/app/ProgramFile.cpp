@@ -1,0 +1,20 @@
+#include "app/ProgramFile.h"
+
+#include "platform/ProgramFolder.h"
+#include "platform/TextCodec.h"
+
+CStr GetExecutableName() {
+    return CStr(u"hgporo");
+}
+
+CFileSpec GetProgramFileSpec() {
+    CFileSpec spec(CStr(NPlatform::Utf8ToUtf16(NPlatform::ProgramFolder() + '/')));
+    spec.SetName(GetExecutableName());
+    return spec;
+}
+
+CFileSpec GetProgramIniSpec() {
+    CFileSpec spec = GetProgramFileSpec();
+    spec.SetExtension(CStr(u"INI"));
+    return spec;
+}

@@ -1,0 +1,9 @@
+#include "core/FileMMI.h"
+
+#include "core/Hub.h"
+
+void CFileMMI::OnNotify(const CHubKey& /*key*/, CBaseRequest& /*event*/) {}
+
+int CFileMMI::OnQuery(const CHubKey& /*key*/, CBaseRequest& /*request*/) {
+    return HUB_NO_OBJECTION;
+}

@@ -1,0 +1,386 @@
+#include "core/FileManager.h"
+
+#include "core/FolderAttrCache.h"
+#include "core/SubsetFile.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+// The product family whose files every program of the family accepts.
+const WCHAR* const kFamilyNames[] = {u"Lumivex", u"LumivexHP", u"LumivexLP"};
+
+CFileManager*& InstalledCatalogue() {
+    static CFileManager* catalogue = nullptr;
+    return catalogue;
+}
+
+// Clears a flag when the call it guards ends, however it ends.
+class CReentryGuard {
+public:
+    explicit CReentryGuard(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~CReentryGuard() { m_flag = false; }
+    CReentryGuard(const CReentryGuard&) = delete;
+    CReentryGuard& operator=(const CReentryGuard&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
+CFileManager* GetFileCatalogue() {
+    return InstalledCatalogue();
+}
+
+CFileManager::CFileManager(const CStr& appName) {
+    m_appNames[0] = {appName};
+    if (!InstalledCatalogue())
+        InstalledCatalogue() = this;
+}
+
+CFileManager::~CFileManager() {
+    ReleaseDefaultFiles();
+    m_currentDefault = nullptr;
+    m_defaultFiles.clear();
+    m_files.RemoveAll();
+    m_currentCache = nullptr;
+    m_caches.clear();
+    if (InstalledCatalogue() == this)
+        InstalledCatalogue() = nullptr;
+}
+
+void CFileManager::ReleaseDefaultFiles() {
+    for (auto& [code, file] : m_defaultFiles) {
+        CSubsetFile* held = file;
+        file = nullptr;
+        if (!held)
+            continue;
+        const bool othersHoldIt = held->GetUserCount() > 1;
+        ReleaseFile(nullptr, held);
+        if (othersHoldIt)
+            return;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Application names
+
+void CFileManager::RegisterAppName(int code, const CStr& name) {
+    const CStr own = GetAppName(0);
+    std::vector<CStr>& names = m_appNames[code];
+    if (std::find(names.begin(), names.end(), name) == names.end()) {
+        if (name == own)
+            names.insert(names.begin(), name);
+        else
+            names.push_back(name);
+    }
+    m_knownApps.insert(name);
+}
+
+void CFileManager::AddKnownApplication(const CStr& name) {
+    m_knownApps.insert(name);
+}
+
+CStr CFileManager::GetAppName(int code) const {
+    for (int wanted : {code, 0}) {
+        const auto found = m_appNames.find(wanted);
+        if (found != m_appNames.end() && !found->second.empty())
+            return found->second.front();
+    }
+    return CStr();
+}
+
+bool CFileManager::IsProductFamilyType(int code) const {
+    const CStr name = GetAppName(code);
+    return std::any_of(std::begin(kFamilyNames), std::end(kFamilyNames),
+                       [&](const WCHAR* family) { return name == family; });
+}
+
+bool CFileManager::IsKnownApplication(const CStr& name) const {
+    return IsProductFamilyType(0) || m_knownApps.count(name) != 0;
+}
+
+void CFileManager::SetIncludeList(const std::vector<CAppNameEntry>& list) {
+    m_includeList = list;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening and releasing
+
+CSubsetFile* CFileManager::OpenFile(CBaseMMI* user, const CFileSpec& spec, int mode, int flag) {
+    return OpenFile(SOpenFileRequest{user, spec, mode, flag, OPEN_KIND_READ_WRITE});
+}
+
+CSubsetFile* CFileManager::OpenFile(const SOpenFileRequest& request) {
+    m_lastError = FM_ERR_NONE;
+    // An empty path has no key of its own: it would read as a refusal of the hub.
+    if (request.spec.GetPath().IsEmpty()) {
+        m_lastError = ENOENT;
+        return nullptr;
+    }
+    if (request.kind != OPEN_KIND_READ_ONLY && !request.spec.IsWritable(false)) {
+        m_lastError = FM_ERR_REFUSED;
+        return nullptr;
+    }
+    return OpenAndRegister(request);
+}
+
+CSubsetFile* CFileManager::OpenAndRegister(const SOpenFileRequest& request) {
+    FileData* open = m_files.FindBySpec(request.spec);
+    const CHubKey key{0, request.spec.GetPath()};
+    const bool wasRegistered = request.user && open && IsRegistered(request.user, open->key);
+    if (request.user && Register(request.user, key.kind, key.name, request.mode).IsEmpty()) {
+        m_lastError = FM_ERR_HUB;
+        if (wasRegistered)
+            ReleaseFile(request.user, open->file.get());
+        return nullptr;
+    }
+    if (NeedsCache(request) && !GetCache(request.spec)) {
+        m_lastError = request.spec.FolderExists() ? EACCES : ENOENT;
+        DropUser(request.user, key, open ? open->file.get() : nullptr, wasRegistered);
+        return nullptr;
+    }
+    if (open)
+        return ShareOpenFile(request, *open, wasRegistered, key);
+    return OpenNewFile(request, key);
+}
+
+bool CFileManager::NeedsCache(const SOpenFileRequest& request) const {
+    // Nothing read-only ever commits to the cache; a folder where none can be made (a write-protected
+    // share) still lets its files be read.
+    return request.flag != 0 && request.mode != HUB_ATTRIBUTES_ONLY && request.kind != OPEN_KIND_READ_ONLY;
+}
+
+CSubsetFile* CFileManager::ShareOpenFile(const SOpenFileRequest& request, FileData& entry, bool wasRegistered,
+                                         const CHubKey& key) {
+    const int mode = request.mode;
+    // The catalogue's own reading (no user: the default files) never writes, so an editor's
+    // exclusive hold does not keep it out; otherwise the default objects, which edit the defaults
+    // file exclusively, would leave no default file to read missing subsets from.
+    const bool ownReading = !request.user && request.kind != OPEN_KIND_READ_WRITE;
+    const bool shareable =
+        ownReading || mode == HUB_ATTRIBUTES_ONLY || mode == HUB_READ || mode == HUB_EDIT_DETACHED;
+    if (shareable || !IsHeldExclusively(entry.key, request.user)) {
+        if (!wasRegistered)
+            entry.file->AddUser();
+        return entry.file.get();
+    }
+    // Held for exclusive editing by someone else: in use, which is not a matter of permissions.
+    m_lastError = FM_ERR_IN_USE;
+    DropUser(request.user, key, entry.file.get(), wasRegistered);
+    return nullptr;
+}
+
+CSubsetFile* CFileManager::OpenNewFile(const SOpenFileRequest& request, const CHubKey& key) {
+    const bool writable = request.mode != HUB_ATTRIBUTES_ONLY && request.spec.IsWritable(false);
+    const int kind = writable ? request.kind : OPEN_KIND_READ_ONLY;
+    auto file = std::make_unique<CSubsetFile>(this, request.spec, key, kind, this);
+    if (!file->IsValid()) {
+        m_lastError = file->GetLastError() != 0 ? file->GetLastError() : NSubsetFile::ERR_INVALID;
+        DropUser(request.user, key, nullptr, false);
+        return nullptr;
+    }
+    file->AddUser();
+    return m_files.Add(std::make_unique<FileData>(request.spec, std::move(file), key))->file.get();
+}
+
+bool CFileManager::IsHeldExclusively(const CHubKey& key, const CBaseMMI* user) const {
+    return IsHeldByOther(user, key, HUB_EXCLUSIVE);
+}
+
+void CFileManager::DropUser(CBaseMMI* user, const CHubKey& key, CSubsetFile* file, bool wasRegistered) {
+    if (!user)
+        return;
+    if (wasRegistered && file)
+        ReleaseFile(user, file);
+    else
+        Unregister(user, key);
+}
+
+void CFileManager::ReleaseFile(CBaseMMI* user, CSubsetFile* file) {
+    FileData* entry = m_files.FindByFile(file);
+    if (!entry)
+        return;
+    if (user) {
+        if (!IsRegistered(user, entry->key))
+            return;
+        Unregister(user, entry->key);
+    }
+    if (entry->file->ReleaseUser() > 0)
+        return;
+    CloseFile(entry);
+}
+
+void CFileManager::ReleaseAll(CBaseMMI* user) {
+    std::vector<CSubsetFile*> held;
+    for (std::size_t i = 0; i < m_files.GetCount(); ++i) {
+        const FileData* entry = m_files.GetAt(i);
+        if (IsRegistered(user, entry->key))
+            held.push_back(entry->file.get());
+    }
+    for (CSubsetFile* file : held)
+        ReleaseFile(user, file);
+}
+
+void CFileManager::CloseFile(FileData* entry) {
+    // No default-file slot may point at a file that is gone.
+    CSubsetFile* file = entry->file.get();
+    for (auto& [code, open] : m_defaultFiles) {
+        if (open == file)
+            open = nullptr;
+    }
+    if (m_currentDefault == file)
+        m_currentDefault = nullptr;
+    m_files.Remove(entry);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Default files
+
+void CFileManager::SetDefaultFile(const CFileSpec& spec, WORD code) {
+    m_defaultSpecs[code] = spec;
+    OpenDefaultFile(code);
+}
+
+CSubsetFile* CFileManager::OpenDefaultFile(WORD code) {
+    const auto open = m_defaultFiles.find(code);
+    if (open != m_defaultFiles.end() && open->second) {
+        CSubsetFile* old = open->second;
+        if (old == m_currentDefault)
+            m_currentDefault = nullptr;
+        open->second = nullptr;
+        ReleaseFile(nullptr, old);
+    }
+    const auto recorded = m_defaultSpecs.find(code);
+    if (recorded == m_defaultSpecs.end())
+        return nullptr;
+    CSubsetFile* file = OpenFile(SOpenFileRequest{nullptr, recorded->second, 1, 1, OPEN_KIND_READ});
+    m_defaultFiles[code] = file;
+    if (m_lastError != FM_ERR_REFUSED && m_lastError != FM_ERR_IN_USE)
+        m_currentDefault = file;
+    return file;
+}
+
+bool CFileManager::IsOpenDefaultFile(const CFileSpec& spec) const {
+    return std::any_of(m_defaultFiles.begin(), m_defaultFiles.end(),
+                       [&](const auto& slot) { return slot.second && slot.second->GetFileSpec() == spec; });
+}
+
+const CFileSpec& CFileManager::GetDefaultFileSpec(WORD code) const {
+    const auto found = m_defaultSpecs.find(code);
+    return found == m_defaultSpecs.end() ? CFileSpec::NullSpec() : found->second;
+}
+
+WORD CFileManager::ReadFromDefaultFile(CSubsetItem& item, WORD type) {
+    // One guard for the process: reading from a default file can end up here again.
+    static bool running = false;
+    if (running || !m_currentDefault)
+        return 0;
+    const CDirectory* directory = m_currentDefault->GetDirectory();
+    if (!directory || directory->FindEntry(type).type == 0)
+        return 0;
+    CReentryGuard guard(running);
+    return m_currentDefault->ReadSubset(item, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Listings and attributes
+
+CFolderAttrCache* CFileManager::GetCache(const CFileSpec& spec) {
+    if (m_currentCache && m_currentCache->IsForFolder(spec))
+        return m_currentCache;
+    const auto found = std::find_if(m_caches.begin(), m_caches.end(),
+                                    [&](const auto& cache) { return cache->IsForFolder(spec); });
+    if (found != m_caches.end()) {
+        m_currentCache = found->get();
+        return m_currentCache;
+    }
+    auto cache = std::make_unique<CFolderAttrCache>(this, spec, m_includeList);
+    if (!cache->IsValid()) {
+        m_currentCache = nullptr;
+        return nullptr;
+    }
+    m_currentCache = cache.get();
+    m_caches.push_back(std::move(cache));
+    return m_currentCache;
+}
+
+int CFileManager::CollectFileData(const CFileSpec& spec, std::vector<CatalogRecord>& out,
+                                  const std::vector<CAppNameEntry>& include,
+                                  const std::vector<CAppNameEntry>& exclude) {
+    if (m_libraries && m_libraries->IsLibrary(spec))
+        return CollectLibrary(spec, out, include, exclude);
+    CFolderAttrCache* cache = GetCache(spec);
+    if (!cache)
+        return CFolderAttrCache::kNoFolder;
+    return ListFolder(*cache, spec.GetFolder(), out, include, exclude);
+}
+
+int CFileManager::ListFolder(CFolderAttrCache& cache, const CStr& folder, std::vector<CatalogRecord>& out,
+                             const std::vector<CAppNameEntry>& include,
+                             const std::vector<CAppNameEntry>& exclude) {
+    const int result = cache.ReloadAndRefresh(out, include, exclude);
+    for (CatalogRecord& record : out)
+        record.folder = folder;
+    return result;
+}
+
+int CFileManager::CollectLibrary(const CFileSpec& spec, std::vector<CatalogRecord>& out,
+                                 const std::vector<CAppNameEntry>& include,
+                                 const std::vector<CAppNameEntry>& exclude) {
+    std::vector<CStr> folders;
+    if (!m_libraries->Expand(spec, folders) || folders.empty())
+        return CFolderAttrCache::kNoFolder;
+    out.clear();
+    int result = CFolderAttrCache::kNoFolder;
+    for (const CStr& folder : folders) {
+        CFileSpec folderSpec;
+        folderSpec.SetFolder(folder);
+        CFolderAttrCache* cache = GetCache(folderSpec);
+        if (!cache) {
+            out.clear();
+            return CFolderAttrCache::kNoFolder;
+        }
+        std::vector<CatalogRecord> records;
+        result = ListFolder(*cache, folderSpec.GetFolder(), records, include, exclude);
+        out.insert(out.end(), records.begin(), records.end());
+    }
+    return result;
+}
+
+CStr CFileManager::GetFileAttribute(const CFileSpec& spec, WORD id) {
+    CFolderAttrCache* cache = GetCache(spec);
+    return cache ? cache->GetAttributeText(spec, id) : CStr();
+}
+
+void CFileManager::GetFileAttributes(const CFileSpec& spec, std::vector<CAppNameEntry>& out) {
+    if (CFolderAttrCache* cache = GetCache(spec))
+        cache->GetAttributes(spec, out);
+}
+
+std::int64_t CFileManager::GetFileLastModified(const CFileSpec& spec) {
+    CFolderAttrCache* cache = GetCache(spec);
+    return cache ? cache->GetLastModified(spec) : 0;
+}
+
+bool CFileManager::SetFileAttribute(const CFileSpec& spec, WORD id, const CStr& text) {
+    CFolderAttrCache* cache = GetCache(spec);
+    if (!cache)
+        return false;
+    cache->UpdateAttributes(spec, {CAppNameEntry(id, text, 0)});
+    return true;
+}
+
+void CFileManager::UpdateAttributeCache(const CFileSpec& spec, const CFAttrGroup& attributes,
+                                        std::int64_t lastWriteTime) {
+    if (CFolderAttrCache* cache = GetCache(spec))
+        cache->SetFileAttributes(spec, attributes, lastWriteTime);
+}
+
+IShellLibraryExpander* CFileManager::SetShellLibraryExpander(IShellLibraryExpander* expander) {
+    IShellLibraryExpander* previous = m_libraries;
+    m_libraries = expander;
+    return previous;
+}

@@ -1,0 +1,136 @@
+#pragma once
+// The file catalogue: the one object through which subset files are opened, shared among the data
+// objects that use them, released and listed. It is the change hub of the running program: every
+// user of a file is registered under the file's key {0, full path} with the mode it opened the file
+// in. It keeps one attribute cache per folder for listings and attribute questions, the application
+// names under which files are accepted, and one default file per document type whose subsets stand
+// in for subsets a file lacks.
+#include "core/AppNameEntry.h"
+#include "core/FileDataList.h"
+#include "core/Hub.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+struct CatalogRecord;
+class CFAttrGroup;
+class CFolderAttrCache;
+class CSubsetFile;
+
+// The errors of an open besides the subset file's own codes.
+enum EFileManagerError : int {
+    FM_ERR_NONE = 0,
+    FM_ERR_REFUSED = 13,  // not writable
+    FM_ERR_HUB = 1000,    // another holder refused the mode
+    FM_ERR_IN_USE = 1008, // another holder edits the file exclusively
+};
+
+// Open kinds (how the subset file is opened).
+enum EOpenKind : int {
+    OPEN_KIND_READ = 1, // read-only, but the file must be writable
+    OPEN_KIND_READ_WRITE = 2,
+    OPEN_KIND_READ_ONLY = 3,
+};
+
+struct SOpenFileRequest {
+    CBaseMMI* user = nullptr; // none: the catalogue's own use
+    CFileSpec spec;
+    int mode = HUB_READ; // the hub status asked for; 512 = attributes only
+    int flag = 0;        // set: the file's folder must have an attribute cache
+    int kind = OPEN_KIND_READ_WRITE;
+};
+
+// Folders listed through a shell library file; the shell-library support installs one.
+class IShellLibraryExpander {
+public:
+    virtual ~IShellLibraryExpander() = default;
+    virtual bool IsLibrary(const CFileSpec& spec) const = 0;
+    // False when the library cannot be read.
+    virtual bool Expand(const CFileSpec& spec, std::vector<CStr>& folders) const = 0;
+};
+
+class CFileManager : public Hub, public ISubsetFileCatalogue {
+public:
+    // Code 0's application name. The first catalogue made becomes the program's catalogue.
+    explicit CFileManager(const CStr& appName);
+    // Releases the open default files, then closes every file still open and drops the caches.
+    ~CFileManager() override;
+
+    // Application names.
+    void RegisterAppName(int code, const CStr& name);
+    void AddKnownApplication(const CStr& name);
+    // The code's first name, else code 0's first name, else empty.
+    CStr GetAppName(int code) const;
+    bool IsProductFamilyType(int code) const;
+    // Whether a file whose attribute 0 is the name belongs to this program.
+    bool IsKnownApplication(const CStr& name) const;
+    void SetIncludeList(const std::vector<CAppNameEntry>& list);
+    const std::vector<CAppNameEntry>& GetIncludeList() const { return m_includeList; }
+
+    // Opening and releasing. Null on failure, with GetLastError telling why.
+    CSubsetFile* OpenFile(const SOpenFileRequest& request);
+    CSubsetFile* OpenFile(CBaseMMI* user, const CFileSpec& spec, int mode, int flag);
+    void ReleaseFile(CBaseMMI* user, CSubsetFile* file);
+    void ReleaseAll(CBaseMMI* user);
+    int GetLastError() const { return m_lastError; }
+    const FileDataList& GetOpenFiles() const { return m_files; }
+
+    // Default files.
+    void SetDefaultFile(const CFileSpec& spec, WORD code);
+    CSubsetFile* OpenDefaultFile(WORD code);
+    bool IsOpenDefaultFile(const CFileSpec& spec) const;
+    // The spec recorded for the type; the null spec when none is.
+    const CFileSpec& GetDefaultFileSpec(WORD code) const;
+    CSubsetFile* GetCurrentDefaultFile() const { return m_currentDefault; }
+    WORD ReadFromDefaultFile(CSubsetItem& item, WORD type) override;
+
+    // Listings and attributes, from the folder's cache. CollectFileData: 0 done, 1 no folder or no
+    // cache, 5 the cache database is unusable.
+    int CollectFileData(const CFileSpec& spec, std::vector<CatalogRecord>& out,
+                        const std::vector<CAppNameEntry>& include, const std::vector<CAppNameEntry>& exclude);
+    CStr GetFileAttribute(const CFileSpec& spec, WORD id);
+    void GetFileAttributes(const CFileSpec& spec, std::vector<CAppNameEntry>& out);
+    std::int64_t GetFileLastModified(const CFileSpec& spec);
+    bool SetFileAttribute(const CFileSpec& spec, WORD id, const CStr& text);
+    // The cache of the spec's folder, made when needed; null when none can be had.
+    CFolderAttrCache* GetCache(const CFileSpec& spec);
+    void UpdateAttributeCache(const CFileSpec& spec, const CFAttrGroup& attributes,
+                              std::int64_t lastWriteTime) override;
+
+    // Not owned; null removes it. Returns the previous one.
+    IShellLibraryExpander* SetShellLibraryExpander(IShellLibraryExpander* expander);
+
+private:
+    CSubsetFile* OpenAndRegister(const SOpenFileRequest& request);
+    CSubsetFile* ShareOpenFile(const SOpenFileRequest& request, FileData& entry, bool wasRegistered,
+                               const CHubKey& key);
+    CSubsetFile* OpenNewFile(const SOpenFileRequest& request, const CHubKey& key);
+    bool NeedsCache(const SOpenFileRequest& request) const;
+    // Another user of the key edits it exclusively.
+    bool IsHeldExclusively(const CHubKey& key, const CBaseMMI* user) const;
+    void DropUser(CBaseMMI* user, const CHubKey& key, CSubsetFile* file, bool wasRegistered);
+    void CloseFile(FileData* entry);
+    int ListFolder(CFolderAttrCache& cache, const CStr& folder, std::vector<CatalogRecord>& out,
+                   const std::vector<CAppNameEntry>& include, const std::vector<CAppNameEntry>& exclude);
+    int CollectLibrary(const CFileSpec& spec, std::vector<CatalogRecord>& out,
+                       const std::vector<CAppNameEntry>& include, const std::vector<CAppNameEntry>& exclude);
+    void ReleaseDefaultFiles();
+
+    FileDataList m_files;
+    std::vector<std::unique_ptr<CFolderAttrCache>> m_caches;
+    CFolderAttrCache* m_currentCache = nullptr;
+    int m_lastError = FM_ERR_NONE;
+    std::vector<CAppNameEntry> m_includeList;
+    std::map<WORD, CSubsetFile*> m_defaultFiles;
+    CSubsetFile* m_currentDefault = nullptr;
+    std::map<int, std::vector<CStr>> m_appNames;
+    std::set<CStr> m_knownApps;
+    std::map<WORD, CFileSpec> m_defaultSpecs;
+    IShellLibraryExpander* m_libraries = nullptr;
+};
+
+// The program's catalogue (the first one made that still lives); null before one is made.
+CFileManager* GetFileCatalogue();

@@ -1,0 +1,132 @@
+#include "core/FileSelectorInfo.h"
+
+#include "core/FileSubsystem.h"
+#include "core/IniFile.h"
+#include "core/UserMessage.h"
+#include "platform/ProgramFolder.h"
+#include "platform/TextCodec.h"
+
+#include <boost/format.hpp>
+#include <string>
+
+namespace {
+
+constexpr UINT kIdsFolderMissing = 1566;
+constexpr UINT kIdsLibraryFolderMissing = 1942;
+// The INI values are read into a buffer of this many characters.
+constexpr int kValueBuffer = 10000;
+
+const WCHAR* const kLibraryKey = u"LibraryDirectoryInfo";
+const WCHAR* const kLibrarySubfolder = u"Libraries";
+
+// Leading blanks, an optional sign, digits; 0 when there are none.
+int ToInt(const CStr& text) {
+    const std::u16string& value = text.Value();
+    std::size_t at = 0;
+    while (at < value.size() && (value[at] == u' ' || value[at] == u'\t'))
+        ++at;
+    bool negative = false;
+    if (at < value.size() && (value[at] == u'+' || value[at] == u'-'))
+        negative = value[at++] == u'-';
+    long long result = 0;
+    for (; at < value.size() && value[at] >= u'0' && value[at] <= u'9'; ++at) {
+        result = result * 10 + (value[at] - u'0');
+        if (result > 0x7FFFFFFFLL)
+            break;
+    }
+    return static_cast<int>(negative ? -result : result);
+}
+
+CStr Decimal(int value) {
+    const std::string digits = std::to_string(value);
+    return CStr(std::u16string(digits.begin(), digits.end()));
+}
+
+} // namespace
+
+CFileSelectorInfo::CFileSelectorInfo(const CStr& key, const CStr& defaultSubfolder, const CStr& mask,
+                                     int statusFilter, int missingFolderMessageId)
+    : m_key(key), m_statusFilter(statusFilter), m_missingFolderMessageId(missingFolderMessageId),
+      m_defaultSubfolder(defaultSubfolder) {
+    m_location.SetFolder(defaultSubfolder);
+    m_location.SetFileName(mask);
+}
+
+int CFileSelectorInfo::ReadInt(const CIniFile& ini, const WCHAR* key) const {
+    CStr text;
+    ini.GetString(m_key, CStr(key), text, kValueBuffer, CStr(u"0"));
+    return ToInt(text);
+}
+
+void CFileSelectorInfo::ReadCommon(const CIniFile& ini) {
+    m_statusFilter = ReadInt(ini, u"Status");
+    m_sortColumn = ReadInt(ini, u"SortColumn");
+    m_sortAscending = ReadInt(ini, u"SortAscending");
+}
+
+void CFileSelectorInfo::Load(const CIniFile& ini) {
+    ReadCommon(ini);
+    CStr directory;
+    ini.GetString(m_key, CStr(u"Directory"), directory, kValueBuffer,
+                  CStr(ProgramFolderText(), m_defaultSubfolder));
+    CFileSpec folder(m_location);
+    folder.SetFolder(directory);
+    EnsureFolder(folder, m_missingFolderMessageId, m_defaultSubfolder);
+    SetFolder(folder.GetFolder());
+}
+
+void CFileSelectorInfo::LoadLibraryRecord(const CIniFile& ini) {
+    if (m_key != CStr(kLibraryKey)) {
+        Load(ini);
+        return;
+    }
+    ReadCommon(ini);
+    CFileSpec folder(m_location);
+    folder.SetFolder(CStr(ProgramFolderText(), kLibrarySubfolder));
+    if (!folder.FolderExists())
+        PostUserMessage(CStr(FormatFromResource(kIdsLibraryFolderMissing) % folder.GetFolder()));
+    SetFolder(folder.GetFolder());
+}
+
+void CFileSelectorInfo::Save(CIniFile& ini) const {
+    ini.WriteString(m_key, CStr(u"Status"), Decimal(m_statusFilter));
+    ini.WriteString(m_key, CStr(u"SortColumn"), Decimal(m_sortColumn));
+    ini.WriteString(m_key, CStr(u"SortAscending"), Decimal(m_sortAscending));
+    ini.WriteString(m_key, CStr(u"Directory"), m_location.GetFolder());
+}
+
+void CFileSelectorInfo::SetFolder(const CStr& folder) {
+    const CFileSubsystem* subsystem = GetFileSubsystem();
+    const CFileSelectorInfo* general = subsystem ? &subsystem->FindSelectorInfo(0) : nullptr;
+    if ((general && SameAs(*general)) || IsShellLibraryFile(m_location))
+        return;
+    m_location.SetFolder(folder);
+}
+
+bool CFileSelectorInfo::SameAs(const CFileSelectorInfo& other) const {
+    return m_key == other.m_key && m_location == other.m_location && m_statusFilter == other.m_statusFilter &&
+           m_missingFolderMessageId == other.m_missingFolderMessageId;
+}
+
+CStr ProgramFolderText() {
+    std::string folder = NPlatform::ProgramFolder();
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    CFileSpec spec;
+    spec.SetFolder(CStr(NPlatform::Utf8ToUtf16(folder)));
+    return spec.GetFolder();
+}
+
+void EnsureFolder(CFileSpec& spec, int messageId, const CStr& subfolder) {
+    if (spec.FolderExists())
+        return;
+    const UINT message = messageId != 0 ? static_cast<UINT>(messageId) : kIdsFolderMissing;
+    PostUserMessage(CStr(FormatFromResource(message) % spec.GetFolder()));
+    spec.SetFolder(CStr(ProgramFolderText(), subfolder));
+    if (!spec.FolderExists())
+        spec.SetFolder(ProgramFolderText());
+}
+
+bool IsShellLibraryFile(const CFileSpec& spec) {
+    return spec.HasExtensionOf(CStr(u"*.library-ms")) && spec.FileExists();
+}

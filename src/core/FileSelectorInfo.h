@@ -1,0 +1,64 @@
+#pragma once
+// The directory record of one group of files (samples, methods, scripts, ...): the folder the user
+// last chose for the group with the group's file mask, and the status filter and sort order of the
+// file selector's list. The records are made by the file subsystem at start, read from the INI
+// section named by their key and written back there at exit.
+#include "core/FileSpec.h"
+#include "core/Str.h"
+
+class CIniFile;
+
+class CFileSelectorInfo {
+public:
+    // The location starts as the default subfolder with the mask as its file name.
+    CFileSelectorInfo(const CStr& key, const CStr& defaultSubfolder, const CStr& mask, int statusFilter,
+                      int missingFolderMessageId);
+    virtual ~CFileSelectorInfo() = default;
+
+    // "Status", "SortColumn", "SortAscending" and "Directory" from the key's section; a remembered
+    // folder that is gone is replaced as EnsureFolder does, after the record's message.
+    void Load(const CIniFile& ini);
+    // As Load; the library group always lives in the program folder's "Libraries".
+    void LoadLibraryRecord(const CIniFile& ini);
+    void Save(CIniFile& ini) const;
+    // Nothing for the general record and for a record that points at a shell library file.
+    void SetFolder(const CStr& folder);
+
+    const CStr& GetKey() const { return m_key; }
+    const CFileSpec& GetLocation() const { return m_location; }
+    const CStr& GetFolder() const { return m_location.GetFolder(); }
+    const CStr& GetDefaultSubfolder() const { return m_defaultSubfolder; }
+    int GetStatusFilter() const { return m_statusFilter; }
+    void SetStatusFilter(int value) { m_statusFilter = value; }
+    int GetMissingFolderMessageId() const { return m_missingFolderMessageId; }
+    int GetSortColumn() const { return m_sortColumn; }
+    void SetSortColumn(int column) { m_sortColumn = column; }
+    int GetSortAscending() const { return m_sortAscending; }
+    void SetSortAscending(int ascending) { m_sortAscending = ascending; }
+
+    // Same key, location, status filter and message.
+    bool SameAs(const CFileSelectorInfo& other) const;
+
+private:
+    int ReadInt(const CIniFile& ini, const WCHAR* key) const;
+    void ReadCommon(const CIniFile& ini);
+
+    CStr m_key;
+    CFileSpec m_location;
+    int m_statusFilter = 0;
+    int m_missingFolderMessageId = 0;
+    int m_sortColumn = 0;
+    int m_sortAscending = 0;
+    CStr m_defaultSubfolder;
+};
+
+// The program folder as a folder text, with its trailing separator.
+CStr ProgramFolderText();
+
+// Leaves the spec alone when its folder exists. Otherwise tells the user (messageId, or 1566 when 0,
+// with the folder) and moves the spec to the program folder's subfolder, or to the program folder
+// itself when that subfolder is missing too.
+void EnsureFolder(CFileSpec& spec, int messageId, const CStr& subfolder);
+
+// A file of the system's folder-gathering kind ("*.library-ms") that exists.
+bool IsShellLibraryFile(const CFileSpec& spec);

@@ -1,0 +1,672 @@
+#include "core/FolderAttrCache.h"
+
+#include "core/FileManager.h"
+#include "core/SubsetFile.h"
+#include "core/UserMessage.h"
+#include "platform/FileSystem.h"
+#include "platform/TextCodec.h"
+
+#include <boost/format.hpp>
+#include <chrono>
+#include <fstream>
+#include <sqlite3.h>
+#include <thread>
+
+namespace {
+
+constexpr UINT kIdsContinueReading = 1395;
+constexpr UINT kIdsDatabaseError = 2492;
+
+// Reading attributes only, with no hub user; the catalogue opens such a request read-only.
+constexpr int kAttributesMode = 512;
+constexpr int kAttributesFlag = 1;
+constexpr int kReadOnlyKind = 1;
+// After this many files read in one walk the user is asked whether to go on.
+constexpr int kFilesBeforeAsking = 100;
+
+// The journal that SQLite keeps beside the database in truncate mode; it is never a document.
+constexpr const WCHAR* kJournalName = u"QVNDIR.DB3-journal";
+
+constexpr const char16_t* kTableTestSql = u"SELECT name FROM sqlite_master WHERE type='table' AND name=?";
+constexpr const char* kCreateAttributesSql =
+    "CREATE TABLE Attributes (FileName VARCHAR NOT NULL, AttributeID INTEGER, Value VARCHAR,   "
+    "PRIMARY KEY(FileName, AttributeID))";
+constexpr const char* kCreateLastModifiedSql = "CREATE TABLE LastModified (FileName VARCHAR NOT NULL, "
+                                               "TimeStamp INTEGER,  PRIMARY KEY(FileName, TimeStamp))";
+constexpr const char16_t* kMigrationRowSql = u"INSERT INTO Attributes  VALUES (?, ?, ?)";
+constexpr const char16_t* kLoadSql =
+    u"SELECT Attributes.FileName, Attributes.AttributeID, Attributes.Value, LastModified.TimeStamp FROM "
+    u"Attributes, LastModified WHERE Attributes.FileName = LastModified.FileName ORDER BY "
+    u"Attributes.FileName;";
+constexpr const char16_t* kDeleteAttributesSql = u"DELETE FROM Attributes WHERE FileName = ?";
+constexpr const char16_t* kInsertAttributeSql =
+    u"INSERT INTO Attributes (FileName, AttributeID , Value) VALUES (?, ?, ?)";
+constexpr const char16_t* kDeleteLastModifiedSql = u"DELETE FROM LastModified where FileName=?";
+constexpr const char16_t* kInsertLastModifiedSql =
+    u"INSERT INTO LastModified (FileName, TimeStamp) VALUES (?, ?)";
+
+IPendingAttributeSource* g_pendingSource = nullptr;
+
+bool IsCorruptCode(int result) {
+    const int primary = result & 0xFF;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool IsSuccess(int result) {
+    return result == SQLITE_OK || result == SQLITE_ROW || result == SQLITE_DONE;
+}
+
+int BindText(sqlite3_stmt* statement, int index, const CStr& text) {
+    const std::u16string& value = text.Value();
+    return sqlite3_bind_text16(statement, index, value.data(),
+                               static_cast<int>(value.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+}
+
+CStr ColumnText(sqlite3_stmt* statement, int column) {
+    const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(statement, column));
+    if (!text)
+        return CStr();
+    const int bytes = sqlite3_column_bytes16(statement, column);
+    return CStr(std::u16string(text, static_cast<std::size_t>(bytes) / sizeof(char16_t)));
+}
+
+CStr ErrorText(sqlite3* db) {
+    if (!db)
+        return CStr();
+    const auto* text = static_cast<const char16_t*>(sqlite3_errmsg16(db));
+    return text ? CStr(std::u16string(text)) : CStr();
+}
+
+// The status attribute read the way the C library's atoi reads it.
+WORD StatusOf(const CFAttrGroup& attributes) {
+    return static_cast<WORD>(ParseAttributeInt(CStr(), attributes.GetAttributeText(FATTR_STATUS)));
+}
+
+// Reads through the catalogue, so that the file is shared with whoever else holds it.
+class CCatalogueReader : public IFileAttributeReader {
+public:
+    explicit CCatalogueReader(CFileManager* catalogue) : m_catalogue(catalogue) {}
+
+    bool ReadAttributes(const CFileSpec& spec, CFAttrGroup& attributes) override {
+        if (!m_catalogue)
+            return false;
+        SOpenFileRequest request{nullptr, spec, kAttributesMode, kAttributesFlag, kReadOnlyKind};
+        CSubsetFile* file = m_catalogue->OpenFile(request);
+        if (!file)
+            return false;
+        if (const CFAttrGroup* group = file->GetAttributes())
+            attributes = *group;
+        m_catalogue->ReleaseFile(nullptr, file);
+        return true;
+    }
+
+private:
+    CFileManager* m_catalogue;
+};
+
+} // namespace
+
+IPendingAttributeSource* InstallPendingAttributeSource(IPendingAttributeSource* source) {
+    IPendingAttributeSource* previous = g_pendingSource;
+    g_pendingSource = source;
+    return previous;
+}
+
+// A prepared statement, finalized when it goes out of scope.
+class CFolderAttrCache::CStatement {
+public:
+    CStatement() = default;
+    ~CStatement() { Finalize(); }
+    CStatement(const CStatement&) = delete;
+    CStatement& operator=(const CStatement&) = delete;
+
+    void Finalize() {
+        sqlite3_finalize(handle);
+        handle = nullptr;
+    }
+
+    sqlite3_stmt* handle = nullptr;
+};
+
+bool CFolderAttrCache::SNameOrder::operator()(const CStr& a, const CStr& b) const {
+    const int order = a.Compare(b);
+    if (order != 0)
+        return order < 0;
+    return a.Value() < b.Value();
+}
+
+CFolderAttrCache::CFolderAttrCache(CFileManager* catalogue, const CFileSpec& folder,
+                                   const std::vector<CAppNameEntry>& include)
+    : m_ownedReader(std::make_unique<CCatalogueReader>(catalogue)), m_reader(m_ownedReader.get()),
+      m_dbSpec(folder), m_include(include) {
+    Initialise();
+}
+
+CFolderAttrCache::CFolderAttrCache(IFileAttributeReader& reader, const CFileSpec& folder,
+                                   const std::vector<CAppNameEntry>& include, std::function<void()> busyPause)
+    : m_reader(&reader), m_dbSpec(folder), m_include(include), m_busyPause(std::move(busyPause)) {
+    Initialise();
+}
+
+CFolderAttrCache::~CFolderAttrCache() {
+    Close();
+}
+
+void CFolderAttrCache::Initialise() {
+    if (!m_busyPause)
+        m_busyPause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(kBusyPauseMs)); };
+    m_dbSpec.SetFileName(kDatabaseName);
+    m_localFolder = m_dbSpec.GetLocalFolder();
+    if (!m_localFolder.empty() && m_localFolder.back() != '/')
+        m_localFolder += '/';
+    if (!m_dbSpec.FolderExists()) {
+        m_valid = false;
+        return;
+    }
+    // A database that is only locked or busy now is left as it is; a corrupt one was rebuilt by Open.
+    m_valid = Open();
+    Close();
+    if (m_valid)
+        m_valid = Load() == kListed;
+}
+
+bool CFolderAttrCache::IsForFolder(const CFileSpec& spec) const {
+    return spec.GetFolder() == m_dbSpec.GetFolder();
+}
+
+// --- connection -----------------------------------------------------------------------------------
+
+bool CFolderAttrCache::Open() {
+    EOpen result = TryOpen();
+    if (result == EOpen::Corrupt) {
+        DiscardDatabase();
+        result = TryOpen();
+    }
+    if (result != EOpen::Ready)
+        Close();
+    return result == EOpen::Ready;
+}
+
+CFolderAttrCache::EOpen CFolderAttrCache::TryOpen() {
+    m_corrupt = false;
+    if (!OpenDatabase())
+        return m_corrupt ? EOpen::Corrupt : EOpen::Failed;
+    const ETable attributes = TableExists(u"Attributes");
+    const ETable lastModified = attributes == ETable::Failed ? ETable::Failed : TableExists(u"LastModified");
+    if (attributes == ETable::Present && lastModified == ETable::Present)
+        return EOpen::Ready;
+    Close();
+    if (attributes == ETable::Failed || lastModified == ETable::Failed)
+        return m_corrupt ? EOpen::Corrupt : EOpen::Failed;
+    if (!CreateTables())
+        return m_corrupt ? EOpen::Corrupt : EOpen::Failed;
+    return OpenDatabase() ? EOpen::Ready : EOpen::Failed;
+}
+
+bool CFolderAttrCache::OpenDatabase() {
+    Close();
+    const std::u16string path = NPlatform::Utf8ToUtf16(m_dbSpec.GetLocalPath());
+    const int result = sqlite3_open16(path.c_str(), &m_db);
+    if (result != SQLITE_OK) {
+        m_corrupt = m_corrupt || IsCorruptCode(result);
+        PostUserStatus(CStr(FormatFromResource(kIdsDatabaseError) % m_dbSpec.GetPath() % ErrorText(m_db)));
+        Close();
+        return false;
+    }
+    // Results ignored: a database that cannot take them still works, only slower or less safely.
+    sqlite3_exec(m_db, "PRAGMA journal_mode = TRUNCATE", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    return true;
+}
+
+void CFolderAttrCache::Close() {
+    if (!m_db)
+        return;
+    sqlite3_close(m_db);
+    m_db = nullptr;
+}
+
+CFolderAttrCache::ETable CFolderAttrCache::TableExists(const char16_t* name) {
+    CStatement statement;
+    int result = Prepare(kTableTestSql, statement);
+    if (result == SQLITE_OK)
+        result = BindText(statement.handle, 1, CStr(name));
+    if (result == SQLITE_OK)
+        result = Step(statement.handle);
+    if (result == SQLITE_ROW)
+        return ETable::Present;
+    if (result == SQLITE_DONE)
+        return ETable::Missing;
+    m_corrupt = m_corrupt || IsCorruptCode(result);
+    return ETable::Failed;
+}
+
+bool CFolderAttrCache::CreateTables() {
+    Close();
+    const bool legacyFound = ReadLegacyMigration();
+    if (!OpenDatabase())
+        return false;
+    const ETable attributes = TableExists(u"Attributes");
+    if (attributes == ETable::Failed || (attributes == ETable::Missing && !CreateAttributesTable())) {
+        Close();
+        return false;
+    }
+    const ETable lastModified = TableExists(u"LastModified");
+    if (lastModified == ETable::Failed ||
+        (lastModified == ETable::Missing && !CheckResult(Exec(kCreateLastModifiedSql), true))) {
+        Close();
+        return false;
+    }
+    Close();
+    if (legacyFound) {
+        std::error_code ignored;
+        NPlatform::RemoveFile(LocalPath(kLegacyCacheName), ignored);
+    }
+    return true;
+}
+
+bool CFolderAttrCache::CreateAttributesTable() {
+    if (!CheckResult(Exec(kCreateAttributesSql), true))
+        return false;
+    CStatement statement;
+    if (!CheckResult(Prepare(kMigrationRowSql, statement), true))
+        return false;
+    BindText(statement.handle, 1, CStr(kDatabaseName));
+    sqlite3_bind_int(statement.handle, 2, FATTR_MIGRATION);
+    sqlite3_bind_int(statement.handle, 3, m_migration);
+    return CheckResult(Step(statement.handle), true);
+}
+
+bool CFolderAttrCache::ReadLegacyMigration() {
+    const std::string path = LocalPath(kLegacyCacheName);
+    std::error_code ec;
+    if (!NPlatform::PathExists(path, ec) || NPlatform::IsDirectory(path, ec))
+        return false;
+    std::ifstream file(path, std::ios::binary);
+    const std::string header(kLegacyHeader, std::char_traits<char>::length(kLegacyHeader) + 1);
+    std::string bytes(header.size(), '\0');
+    unsigned char value[4] = {};
+    // A file shorter than the header and its value gives no migration value, but is still replaced.
+    if (file.read(bytes.data(), static_cast<std::streamsize>(bytes.size())) && bytes == header &&
+        file.read(reinterpret_cast<char*>(value), sizeof value)) {
+        const std::uint32_t raw =
+            value[0] | (value[1] << 8) | (value[2] << 16) | (std::uint32_t(value[3]) << 24);
+        m_migration = static_cast<std::int32_t>(raw);
+    }
+    return true;
+}
+
+// Only for a database that SQLite itself calls corrupt or not a database: the next open starts a new
+// one, and every document is read again.
+void CFolderAttrCache::DiscardDatabase() {
+    Close();
+    std::error_code ignored;
+    NPlatform::RemoveFile(m_dbSpec.GetLocalPath(), ignored);
+    NPlatform::RemoveFile(LocalPath(kJournalName), ignored);
+    m_corrupt = false;
+}
+
+// --- statements -----------------------------------------------------------------------------------
+
+int CFolderAttrCache::Prepare(const char16_t* sql, CStatement& statement) {
+    if (!m_db)
+        return SQLITE_ERROR;
+    statement.Finalize();
+    int result = sqlite3_prepare16_v2(m_db, sql, -1, &statement.handle, nullptr);
+    // Reading the schema needs the same lock as a step does.
+    for (int retries = 0; result == SQLITE_BUSY && retries < kMaxBusyRetries; ++retries) {
+        WaitWhileBusy();
+        statement.Finalize();
+        result = sqlite3_prepare16_v2(m_db, sql, -1, &statement.handle, nullptr);
+    }
+    return result;
+}
+
+int CFolderAttrCache::Step(sqlite3_stmt* statement) {
+    if (!m_db || !statement)
+        return SQLITE_ERROR;
+    int result = sqlite3_step(statement);
+    for (int retries = 0; result == SQLITE_BUSY && retries < kMaxBusyRetries; ++retries) {
+        WaitWhileBusy();
+        result = sqlite3_step(statement);
+    }
+    return result;
+}
+
+int CFolderAttrCache::Exec(const char* sql) {
+    if (!m_db)
+        return SQLITE_ERROR;
+    return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+}
+
+bool CFolderAttrCache::CheckResult(int result, bool report) {
+    if (!m_db)
+        return false;
+    if (IsSuccess(result))
+        return true;
+    m_corrupt = m_corrupt || IsCorruptCode(result);
+    if (report)
+        PostLogMessage(CStr(FormatFromResource(kIdsDatabaseError) % m_dbSpec.GetPath() % ErrorText(m_db)));
+    return false;
+}
+
+void CFolderAttrCache::WaitWhileBusy() {
+    if (m_busyPause)
+        m_busyPause();
+}
+
+// --- loading --------------------------------------------------------------------------------------
+
+int CFolderAttrCache::Load() {
+    const std::int64_t folderTime = m_dbSpec.GetFolderWriteTime();
+    if (m_folderTime != 0 && m_folderTime == folderTime)
+        return kListed;
+    m_entries.clear();
+    // Until a load succeeds, the next one must read the database again.
+    m_folderTime = 0;
+    if (!Open())
+        return kUnusable;
+    std::vector<CStr> vanished;
+    int result = ReadRows(vanished);
+    if (result != SQLITE_OK && m_corrupt) {
+        // Whatever was read from a damaged database is not trusted; every document is read again.
+        m_entries.clear();
+        vanished.clear();
+        DiscardDatabase();
+        result = Open() ? SQLITE_OK : SQLITE_ERROR;
+    }
+    if (result != SQLITE_OK) {
+        m_entries.clear();
+        Close();
+        return kUnusable;
+    }
+    for (const CStr& name : vanished)
+        DeleteFileAttributes(name);
+    Close();
+    return kListed;
+}
+
+int CFolderAttrCache::ReadRows(std::vector<CStr>& vanished) {
+    CStatement statement;
+    int result = Prepare(kLoadSql, statement);
+    if (!CheckResult(result, true))
+        return result == SQLITE_OK ? SQLITE_ERROR : result;
+    CatalogEntry entry;
+    bool exists = false;
+    while ((result = Step(statement.handle)) == SQLITE_ROW) {
+        const CStr name = ColumnText(statement.handle, 0);
+        const WORD id = static_cast<WORD>(sqlite3_column_int(statement.handle, 1));
+        if (id == FATTR_MIGRATION) {
+            m_migration = sqlite3_column_int(statement.handle, 2);
+            continue;
+        }
+        // Rows come sorted by their exact characters, so one file's rows are together.
+        if (name.Value() != entry.name.Value()) {
+            FinishEntry(entry, exists, vanished);
+            entry = CatalogEntry{name, 0, {}};
+            exists = FileIsOnDisk(name);
+            if (exists)
+                entry.lastWriteTime = sqlite3_column_int64(statement.handle, 3);
+        }
+        entry.attributes.SetAttribute(id, ColumnText(statement.handle, 2));
+    }
+    if (!CheckResult(result, true))
+        return result;
+    FinishEntry(entry, exists, vanished);
+    return SQLITE_OK;
+}
+
+void CFolderAttrCache::FinishEntry(CatalogEntry& entry, bool exists, std::vector<CStr>& vanished) {
+    if (entry.name.IsEmpty())
+        return;
+    if (exists)
+        m_entries[entry.name] = entry;
+    else
+        vanished.push_back(entry.name);
+}
+
+// --- listing --------------------------------------------------------------------------------------
+
+int CFolderAttrCache::ReloadAndRefresh(std::vector<CatalogRecord>& out,
+                                       const std::vector<CAppNameEntry>& include,
+                                       const std::vector<CAppNameEntry>& exclude) {
+    out.clear();
+    if (!m_dbSpec.FolderExists())
+        return kNoFolder;
+    // Walking the folder without the database's contents would read every document again.
+    const int loaded = Load();
+    if (loaded != kListed)
+        return loaded;
+    return Refresh(out, include, exclude);
+}
+
+int CFolderAttrCache::Refresh(std::vector<CatalogRecord>& out, const std::vector<CAppNameEntry>& include,
+                              const std::vector<CAppNameEntry>& exclude) {
+    if (!m_valid || !Open())
+        return kUnusable;
+    std::error_code ec;
+    const std::vector<std::string> names = NPlatform::ListFolder(m_localFolder, ec);
+    int filesRead = 0;
+    bool stop = false;
+    for (const std::string& localName : names) {
+        const CStr name(NPlatform::Utf8ToUtf16(localName));
+        std::int64_t lastWriteTime = 0;
+        if (!IsListable(name, lastWriteTime))
+            continue;
+        const auto cached = m_entries.find(name);
+        if (cached != m_entries.end() && cached->second.lastWriteTime == lastWriteTime)
+            continue;
+        ReadFile(name, lastWriteTime, filesRead, stop);
+        if (stop)
+            break;
+    }
+    Close();
+    if (m_corrupt) {
+        // The next listing starts from a new database.
+        DiscardDatabase();
+        m_folderTime = 0;
+    } else {
+        m_folderTime = m_dbSpec.GetFolderWriteTime();
+    }
+    CollectResults(out, include, exclude);
+    return kListed;
+}
+
+bool CFolderAttrCache::IsListable(const CStr& name, std::int64_t& lastWriteTime) const {
+    if (name == CStr(kDatabaseName) || name == CStr(kLegacyCacheName) || name == CStr(kJournalName))
+        return false;
+    const int dot = name.ReverseFind(u'.');
+    if (dot <= 0 || dot >= name.GetLength() - 1)
+        return false;
+    const std::string path = LocalPath(name);
+    std::error_code ec;
+    if (NPlatform::IsDirectory(path, ec) || ec)
+        return false;
+    lastWriteTime = NPlatform::LastWriteTime(path, ec);
+    return !ec;
+}
+
+void CFolderAttrCache::ReadFile(const CStr& name, std::int64_t lastWriteTime, int& filesRead, bool& stop) {
+    if (filesRead > kFilesBeforeAsking) {
+        filesRead = 0;
+        if (AskUserYesNoId(kIdsContinueReading).IsNo()) {
+            stop = true;
+            return;
+        }
+    }
+    CatalogEntry entry{name, lastWriteTime, {}};
+    if (!m_reader || !m_reader->ReadAttributes(FileSpecOf(name), entry.attributes))
+        return;
+    ++filesRead;
+    m_entries[name] = entry;
+    StoreAttributes(entry);
+}
+
+void CFolderAttrCache::CollectResults(std::vector<CatalogRecord>& out,
+                                      const std::vector<CAppNameEntry>& include,
+                                      const std::vector<CAppNameEntry>& exclude) const {
+    out.clear();
+    std::u16string previousUpper;
+    bool anyAdded = false;
+    for (const auto& [name, entry] : m_entries) {
+        const CFAttrGroup& attributes = entry.attributes;
+        if (!exclude.empty() && !attributes.NoneMatch(exclude, false))
+            continue;
+        if (attributes.NoneMatch(include, true) && attributes.NoneMatch(m_include, true))
+            continue;
+        CStr upper(name);
+        upper.MakeUpper();
+        if (anyAdded && upper.Value() == previousUpper)
+            continue;
+        previousUpper = upper.Value();
+        anyAdded = true;
+        CatalogRecord record;
+        record.fileName = name;
+        record.description = attributes.GetAttributeText(FATTR_DESCRIPTION);
+        record.appName = attributes.GetAttributeText(FATTR_APPNAME);
+        record.identification = attributes.GetAttributeText(FATTR_IDENTIFICATION);
+        record.lastWriteTime = entry.lastWriteTime;
+        record.status = StatusOf(attributes);
+        out.push_back(std::move(record));
+    }
+}
+
+// --- storing: the map already holds the entry, and stays ahead of the database when a store fails --
+
+bool CFolderAttrCache::Store(const CatalogEntry& entry) {
+    if (!Open())
+        return false;
+    const bool stored = StoreAttributes(entry);
+    Close();
+    if (m_corrupt) {
+        DiscardDatabase();
+        m_folderTime = 0;
+    }
+    return stored;
+}
+
+bool CFolderAttrCache::StoreAttributes(const CatalogEntry& entry) {
+    if (!m_db)
+        return false;
+    // Another writer's lock makes this fail at once; the entry is stored again with its next change.
+    if (!CheckResult(Exec("BEGIN IMMEDIATE TRANSACTION"), true))
+        return false;
+    const bool stored =
+        DeleteRows(kDeleteAttributesSql, entry.name) && InsertAttributes(entry) && SetLastModified(entry);
+    if (!stored) {
+        Exec("ROLLBACK");
+        return false;
+    }
+    if (!CheckResult(Exec("COMMIT"), true)) {
+        Exec("ROLLBACK");
+        return false;
+    }
+    return true;
+}
+
+bool CFolderAttrCache::InsertAttributes(const CatalogEntry& entry) {
+    CStatement statement;
+    if (!CheckResult(Prepare(kInsertAttributeSql, statement), true))
+        return false;
+    CheckResult(BindText(statement.handle, 1, entry.name), true);
+    const CFAttrGroup& attributes = entry.attributes;
+    for (WORD index = 0; index < attributes.GetCount(); ++index) {
+        CheckResult(sqlite3_bind_int(statement.handle, 2, attributes.GetIdAt(index)), true);
+        CheckResult(BindText(statement.handle, 3, attributes.GetTextAt(index)), true);
+        if (!CheckResult(Step(statement.handle), true))
+            return false;
+        CheckResult(sqlite3_reset(statement.handle), true);
+    }
+    return true;
+}
+
+// The time stored is the one the attributes were read at, so that a file changed since is read again.
+bool CFolderAttrCache::SetLastModified(const CatalogEntry& entry) {
+    if (!DeleteRows(kDeleteLastModifiedSql, entry.name))
+        return false;
+    CStatement statement;
+    if (!CheckResult(Prepare(kInsertLastModifiedSql, statement), true))
+        return false;
+    BindText(statement.handle, 1, entry.name);
+    sqlite3_bind_int64(statement.handle, 2, entry.lastWriteTime);
+    return CheckResult(Step(statement.handle), true);
+}
+
+bool CFolderAttrCache::DeleteRows(const char16_t* sql, const CStr& name) {
+    CStatement statement;
+    if (!CheckResult(Prepare(sql, statement), true))
+        return false;
+    BindText(statement.handle, 1, name);
+    return CheckResult(Step(statement.handle), true);
+}
+
+void CFolderAttrCache::DeleteFileAttributes(const CStr& name) {
+    if (!m_db)
+        return;
+    if (!CheckResult(Exec("BEGIN TRANSACTION"), true))
+        return;
+    const bool deleted = DeleteRows(kDeleteAttributesSql, name) && DeleteRows(kDeleteLastModifiedSql, name);
+    Exec(deleted ? "COMMIT" : "ROLLBACK");
+}
+
+// --- questions about one file ---------------------------------------------------------------------
+
+void CFolderAttrCache::GetAttributes(const CFileSpec& spec, std::vector<CAppNameEntry>& out) const {
+    const auto found = m_entries.find(spec.GetFileName());
+    if (found != m_entries.end())
+        found->second.attributes.ToRecords(out);
+}
+
+CStr CFolderAttrCache::GetAttributeText(const CFileSpec& spec, WORD id) const {
+    if (!FileIsOnDisk(spec.GetFileName()))
+        return g_pendingSource ? g_pendingSource->GetPendingAttribute(spec.GetPath(), id) : CStr();
+    const auto found = m_entries.find(spec.GetFileName());
+    return found != m_entries.end() ? found->second.attributes.GetAttributeText(id) : CStr();
+}
+
+std::int64_t CFolderAttrCache::GetLastModified(const CFileSpec& spec) const {
+    const auto found = m_entries.find(spec.GetFileName());
+    return found != m_entries.end() ? found->second.lastWriteTime : 0;
+}
+
+void CFolderAttrCache::UpdateAttributes(const CFileSpec& spec, const std::vector<CAppNameEntry>& records) {
+    if (!m_valid)
+        return;
+    const CStr name = spec.GetFileName();
+    auto found = m_entries.find(name);
+    if (found == m_entries.end())
+        found = m_entries.emplace(name, CatalogEntry{name, 0, {}}).first;
+    found->second.attributes.SetAttributes(records);
+    Store(found->second);
+}
+
+void CFolderAttrCache::SetFileAttributes(const CFileSpec& spec, const CFAttrGroup& attributes,
+                                         std::int64_t lastWriteTime) {
+    if (!m_valid)
+        return;
+    const CStr name = spec.GetFileName();
+    CatalogEntry& entry = m_entries[name];
+    entry.name = name;
+    entry.attributes = attributes;
+    entry.lastWriteTime = lastWriteTime;
+    Store(entry);
+}
+
+// --- paths ----------------------------------------------------------------------------------------
+
+std::string CFolderAttrCache::LocalPath(const CStr& name) const {
+    return m_localFolder + NPlatform::Utf16ToUtf8(name.Value());
+}
+
+// Asked of the file system directly: a name may hold characters that a path object takes for a mask.
+bool CFolderAttrCache::FileIsOnDisk(const CStr& name) const {
+    if (name.IsEmpty() || m_localFolder.empty())
+        return false;
+    std::error_code ec;
+    const std::string path = LocalPath(name);
+    return NPlatform::PathExists(path, ec) && !NPlatform::IsDirectory(path, ec);
+}
+
+CFileSpec CFolderAttrCache::FileSpecOf(const CStr& name) const {
+    return CFileSpec(CStr(m_dbSpec.GetFolder().Value() + name.Value()));
+}

@@ -1,0 +1,173 @@
+#pragma once
+// The attributes of a folder's documents, kept in a small database file in that folder, so that a
+// folder of thousands of documents can be listed without opening every file. A file is read again
+// only when it is new or its last-write time changed; the database is read again only when the
+// folder itself changed. Several program instances may share one folder: the connection is open only
+// while one operation runs, and a busy database is waited for rather than given up at once.
+#include "core/AppNameEntry.h"
+#include "core/FAttrGroup.h"
+#include "core/FileSpec.h"
+#include "core/Str.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CFileManager;
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One cached file.
+struct CatalogEntry {
+    CStr name; // file name with extension, no folder
+    std::int64_t lastWriteTime = 0;
+    CFAttrGroup attributes;
+};
+
+// One line of a folder listing.
+struct CatalogRecord {
+    CStr fileName;
+    CStr folder; // filled by the catalogue
+    CStr description;
+    CStr appName;
+    CStr identification;
+    std::int64_t lastWriteTime = 0;
+    // The status attribute as a number; 128 marks a record that was not filled from a file.
+    WORD status = 128;
+    // Kept for the file selector.
+    BYTE selectorFlag = 0;
+    CStr selectorText;
+};
+
+// How the cache gets at a document's attributes when it has to read the file.
+class IFileAttributeReader {
+public:
+    virtual ~IFileAttributeReader() = default;
+    // False when the file cannot be had as a document now (locked, not a subset file, ...).
+    virtual bool ReadAttributes(const CFileSpec& spec, CFAttrGroup& attributes) = 0;
+};
+
+// The main frame keeps the attributes of documents that are not on the disk yet; it installs this at
+// start-up. Not owned; nullptr removes it. Returns the previous one.
+class IPendingAttributeSource {
+public:
+    virtual ~IPendingAttributeSource() = default;
+    // Empty when the frame has no such document.
+    virtual CStr GetPendingAttribute(const CStr& fullPath, WORD id) = 0;
+};
+IPendingAttributeSource* InstallPendingAttributeSource(IPendingAttributeSource* source);
+
+class CFolderAttrCache {
+public:
+    static constexpr const WCHAR* kDatabaseName = u"QVNDIR.DB3";
+    static constexpr const WCHAR* kLegacyCacheName = u"CACHE.QVN";
+    static constexpr const char* kLegacyHeader = "QVN ATTRIBUTES";
+    // Every statement that finds the database busy is tried again this often, kBusyPauseMs apart.
+    static constexpr int kMaxBusyRetries = 500;
+    static constexpr int kBusyPauseMs = 100;
+    // Results of ReloadAndRefresh.
+    static constexpr int kListed = 0;
+    static constexpr int kNoFolder = 1;
+    static constexpr int kUnusable = 5;
+
+    // Files are read through the catalogue (attributes only, no hub user). The path names the folder;
+    // its file part is ignored. A folder that is missing, or whose database cannot be had, makes the
+    // cache not valid.
+    CFolderAttrCache(CFileManager* catalogue, const CFileSpec& folder,
+                     const std::vector<CAppNameEntry>& include);
+    // As above, reading files through the given reader (not owned). busyPause, when given, replaces
+    // the pause between two tries of a busy statement, so that tests need not wait.
+    CFolderAttrCache(IFileAttributeReader& reader, const CFileSpec& folder,
+                     const std::vector<CAppNameEntry>& include, std::function<void()> busyPause = {});
+    ~CFolderAttrCache();
+    CFolderAttrCache(const CFolderAttrCache&) = delete;
+    CFolderAttrCache& operator=(const CFolderAttrCache&) = delete;
+
+    bool IsValid() const { return m_valid; }
+    bool IsForFolder(const CFileSpec& spec) const;
+    const CFileSpec& GetDatabaseSpec() const { return m_dbSpec; }
+    int GetMigrationValue() const { return m_migration; }
+
+    // 0 listed, 1 the folder does not exist, 5 the database cannot be used now. Lists the files that
+    // pass the filters, one line per name regardless of case, in collation order.
+    int ReloadAndRefresh(std::vector<CatalogRecord>& out, const std::vector<CAppNameEntry>& include,
+                         const std::vector<CAppNameEntry>& exclude);
+
+    // Appends the cached attributes of the file, {id, text, 0} in order.
+    void GetAttributes(const CFileSpec& spec, std::vector<CAppNameEntry>& out) const;
+    // For a file that is not on the disk, the main frame's pending document answers.
+    CStr GetAttributeText(const CFileSpec& spec, WORD id) const;
+    // 0 when the file is not cached.
+    std::int64_t GetLastModified(const CFileSpec& spec) const;
+    // Merges the records into the file's cached attributes and stores them; the file is not touched.
+    void UpdateAttributes(const CFileSpec& spec, const std::vector<CAppNameEntry>& records);
+    // The subset file calls this when it commits: the whole group and the file's new time.
+    void SetFileAttributes(const CFileSpec& spec, const CFAttrGroup& attributes, std::int64_t lastWriteTime);
+
+private:
+    enum class EOpen { Ready, Failed, Corrupt };
+    enum class ETable { Missing, Present, Failed };
+    // Orders file names by collation, and names that collate alike by their characters, so that two
+    // different files never share one entry.
+    struct SNameOrder {
+        bool operator()(const CStr& a, const CStr& b) const;
+    };
+    using EntryMap = std::map<CStr, CatalogEntry, SNameOrder>;
+    class CStatement;
+
+    void Initialise();
+    // Opens the connection with both tables in place, rebuilding a corrupt database once.
+    bool Open();
+    EOpen TryOpen();
+    bool OpenDatabase();
+    void Close();
+    ETable TableExists(const char16_t* name);
+    bool CreateTables();
+    bool CreateAttributesTable();
+    bool ReadLegacyMigration();
+    void DiscardDatabase();
+
+    int Load();
+    // 0, or the SQLite code of the step that failed.
+    int ReadRows(std::vector<CStr>& vanished);
+    void FinishEntry(CatalogEntry& entry, bool exists, std::vector<CStr>& vanished);
+    int Refresh(std::vector<CatalogRecord>& out, const std::vector<CAppNameEntry>& include,
+                const std::vector<CAppNameEntry>& exclude);
+    bool IsListable(const CStr& name, std::int64_t& lastWriteTime) const;
+    void ReadFile(const CStr& name, std::int64_t lastWriteTime, int& filesRead, bool& stop);
+    void CollectResults(std::vector<CatalogRecord>& out, const std::vector<CAppNameEntry>& include,
+                        const std::vector<CAppNameEntry>& exclude) const;
+    bool Store(const CatalogEntry& entry);
+    bool StoreAttributes(const CatalogEntry& entry);
+    bool InsertAttributes(const CatalogEntry& entry);
+    bool SetLastModified(const CatalogEntry& entry);
+    bool DeleteRows(const char16_t* sql, const CStr& name);
+    void DeleteFileAttributes(const CStr& name);
+
+    int Prepare(const char16_t* sql, CStatement& statement);
+    int Step(sqlite3_stmt* statement);
+    int Exec(const char* sql);
+    bool CheckResult(int result, bool report);
+    void WaitWhileBusy();
+
+    std::string LocalPath(const CStr& name) const;
+    bool FileIsOnDisk(const CStr& name) const;
+    CFileSpec FileSpecOf(const CStr& name) const;
+
+    std::unique_ptr<IFileAttributeReader> m_ownedReader;
+    IFileAttributeReader* m_reader = nullptr;
+    CFileSpec m_dbSpec;
+    std::string m_localFolder; // with its trailing '/'
+    EntryMap m_entries;
+    std::int64_t m_folderTime = 0;
+    bool m_valid = true;
+    sqlite3* m_db = nullptr;
+    // Set when SQLite called the database corrupt or not a database in the running operation.
+    bool m_corrupt = false;
+    std::vector<CAppNameEntry> m_include;
+    int m_migration = 0;
+    std::function<void()> m_busyPause;
+};

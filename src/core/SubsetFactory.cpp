@@ -1,0 +1,115 @@
+#include "core/SubsetFactory.h"
+
+#include "core/CoordSubset.h"
+#include "core/FAttrGroup.h"
+#include "core/FileManager.h"
+#include "core/SubsetFile.h"
+#include "core/SubsetOptions.h"
+#include "core/UserMessage.h"
+
+#include <boost/format.hpp>
+#include <climits>
+#include <map>
+
+namespace {
+
+constexpr UINT kIdsFileNotAccessible = 1398;
+constexpr UINT kIdsNoFolder = 2646;
+constexpr UINT kIdsNotWritable = 2647;
+
+struct SFactoryEntry {
+    CoordSubsetFactory factory;
+    int precedence = 0;
+    WORD value = 0;
+};
+
+// In ascending code order, which the choice of a file's document kind relies on.
+std::map<WORD, SFactoryEntry>& Factories() {
+    static std::map<WORD, SFactoryEntry> factories;
+    return factories;
+}
+
+void ReportUnbound(CCoordSubset& object, const CFileSpec& spec, bool report) {
+    if (!spec.FolderExists()) {
+        PostUserMessage(CStr(FormatFromResource(kIdsNoFolder) % spec.GetPath()));
+        return;
+    }
+    if (!spec.IsWritable(false)) {
+        PostUserMessage(CStr(FormatFromResource(kIdsNotWritable) % spec.GetPath()));
+        return;
+    }
+    if (report)
+        object.ReportFileError();
+}
+
+} // namespace
+
+bool RegisterCoordSubsetFactory(WORD code, CoordSubsetFactory factory, int precedence, WORD value) {
+    return Factories().emplace(code, SFactoryEntry{std::move(factory), precedence, value}).second;
+}
+
+bool HasCoordSubsetFactory(WORD code) {
+    return Factories().count(code) != 0;
+}
+
+std::unique_ptr<CCoordSubset> CreateCoordSubset(WORD code, const CFileSpec& spec, int mode, bool report) {
+    const auto found = Factories().find(code);
+    if (found == Factories().end() || !found->second.factory)
+        return nullptr;
+    CFileManager* catalogue = GetFileCatalogue();
+    if (catalogue) {
+        catalogue->OpenDefaultFile(code);
+        SelectFileContext(catalogue->GetAppName(code));
+    }
+    const bool newFile = !spec.FileExists();
+    std::unique_ptr<CCoordSubset> object = found->second.factory(spec, mode);
+    if (!object)
+        return nullptr;
+    CSubsetFile* file = object->GetSubsetFile();
+    if (newFile && file && catalogue)
+        file->SetAttribute(FATTR_TYPE_APPNAME, catalogue->GetAppName(code));
+    if (!object->IsBound())
+        ReportUnbound(*object, spec, report);
+    return object;
+}
+
+WORD ChooseSubsetCode(const std::set<WORD>& types) {
+    WORD method = 0;
+    WORD sample = 0;
+    WORD other = 0;
+    int best = INT_MIN;
+    for (const auto& [code, entry] : Factories()) {
+        if (types.count(code) == 0)
+            continue;
+        if (entry.precedence == PRECEDENCE_METHOD) {
+            method = code;
+        } else if (entry.precedence == PRECEDENCE_SAMPLE) {
+            sample = code;
+        } else if (entry.precedence >= best) {
+            best = entry.precedence;
+            other = code;
+        }
+    }
+    if (method != 0)
+        return method;
+    return sample != 0 ? sample : other;
+}
+
+std::unique_ptr<CCoordSubset> CreateCoordSubsetFromFile(const CFileSpec& spec, int mode, bool report) {
+    CFileManager* catalogue = GetFileCatalogue();
+    if (!catalogue)
+        return nullptr;
+    CSubsetFile* file =
+        catalogue->OpenFile(SOpenFileRequest{nullptr, spec, HUB_READ, 0, OPEN_KIND_READ_ONLY});
+    if (catalogue->GetLastError() == FM_ERR_REFUSED)
+        PostUserStatus(CStr(FormatFromResource(kIdsFileNotAccessible) % spec.GetPath()));
+    if (!file)
+        return nullptr;
+    const bool valid = file->IsValid();
+    const std::set<WORD> types = valid ? file->GetSubsetTypes() : std::set<WORD>{};
+    catalogue->ReleaseFile(nullptr, file);
+    const WORD code = valid ? ChooseSubsetCode(types) : 0;
+    if (code == 0)
+        return nullptr;
+    return CreateCoordSubset(code, spec, mode, report);
+}

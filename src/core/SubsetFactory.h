@@ -1,0 +1,34 @@
+#pragma once
+// The process-wide map from subset type code to the factory that builds the data object of a file,
+// with the precedence by which a file holding several registered subsets is taken as one kind of
+// document rather than another.
+#include "core/FileSpec.h"
+#include "platform/WinTypes.h"
+
+#include <functional>
+#include <memory>
+#include <set>
+
+class CCoordSubset;
+
+enum ESubsetPrecedence : int {
+    PRECEDENCE_SAMPLE = 3, // the sample choice
+    PRECEDENCE_METHOD = 4, // the method choice, taken before any other
+};
+
+using CoordSubsetFactory = std::function<std::unique_ptr<CCoordSubset>(const CFileSpec& spec, int mode)>;
+
+// A code already present keeps its first entry; false then.
+bool RegisterCoordSubsetFactory(WORD code, CoordSubsetFactory factory, int precedence, WORD value = 0);
+bool HasCoordSubsetFactory(WORD code);
+
+// The object of the code for the file, bound or not; none without a factory or when the factory
+// makes none. An unbound object's folder or file problem is posted; with report set, so is any
+// other file error.
+std::unique_ptr<CCoordSubset> CreateCoordSubset(WORD code, const CFileSpec& spec, int mode, bool report);
+// The object of the document kind the file holds: a method before a sample before the registered
+// type of the highest precedence (the higher code among equals); none when the file cannot be read
+// or holds no registered subset.
+std::unique_ptr<CCoordSubset> CreateCoordSubsetFromFile(const CFileSpec& spec, int mode, bool report);
+// The code CreateCoordSubsetFromFile builds for a file holding these subset types; 0 for none.
+WORD ChooseSubsetCode(const std::set<WORD>& types);

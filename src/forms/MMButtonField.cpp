@@ -1,0 +1,116 @@
+#include "forms/MMButtonField.h"
+
+#include "forms/DialogFont.h"
+#include "forms/MMBaseView.h"
+
+namespace {
+
+constexpr DWORD kDefaultButtonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+
+CWnd* OwnerWindow(CMMBaseView* owner) {
+    CWnd* wnd = owner ? owner->GetWnd() : nullptr;
+    return wnd && wnd->GetSafeHwnd() ? wnd : nullptr;
+}
+
+} // namespace
+
+CMMButtonField::CMMButtonField(int controlId) : CMMField(controlId) {}
+
+CMMButtonField::CMMButtonField(CMMBaseView* owner, int controlId, UINT /*iconId*/, DWORD style)
+    : CMMField(controlId, owner) {
+    CWnd* parent = OwnerWindow(owner);
+    CWnd* old = parent ? parent->GetDlgItem(controlId) : nullptr;
+    if (!old)
+        return;
+    const CStr text(old->GetWindowText());
+    RECT rect{};
+    old->GetWindowRect(&rect);
+    parent->ScreenToClient(&rect);
+    old->DestroyWindow();
+    CreateButton(parent, rect, style, text);
+}
+
+CMMButtonField::CMMButtonField(CMMBaseView* owner, const RECT& rect, DWORD style, const CStr& text,
+                               int controlId, UINT iconId)
+    : CMMField(controlId, owner) {
+    if (style == 0)
+        style = kDefaultButtonStyle | (iconId ? BS_ICON : 0);
+    m_valueText = text;
+    if (CWnd* parent = OwnerWindow(owner))
+        CreateButton(parent, rect, style, text);
+}
+
+void CMMButtonField::CreateButton(CWnd* parent, const RECT& rect, DWORD style, const CStr& text) {
+    if (!CreateEx(0, u"Button", text.c_str(), style, rect, parent, static_cast<UINT>(m_controlId)))
+        return;
+    SetFont(GetDialogFont(), TRUE);
+}
+
+void CMMButtonField::OnClicked() {
+    Fire(static_cast<CMMField*>(this), FIELD_EVENT_CLICK, static_cast<DWORD>(m_controlId));
+}
+
+bool CMMButtonField::SubclassControl(CMMBaseView* view) {
+    if (GetSafeHwnd())
+        return true;
+    if (!CMMField::Attach(view) || m_controlId == 0)
+        return false;
+    CWnd* parent = view ? view->GetWnd() : (m_owner ? m_owner->GetWnd() : nullptr);
+    if (!parent || !parent->GetDlgItem(m_controlId))
+        return false;
+    if (!SubclassDlgItem(static_cast<UINT>(m_controlId), parent))
+        return false;
+    m_subclassed = true;
+    ReapplyStates();
+    if (!m_valueText.IsEmpty())
+        SetText(m_valueText);
+    return true;
+}
+
+bool CMMButtonField::Attach(CMMBaseView* view) {
+    return SubclassControl(view);
+}
+
+CWnd* CMMButtonField::GetControl() {
+    return GetSafeHwnd() ? static_cast<CWnd*>(this) : nullptr;
+}
+
+CWnd* CMMButtonField::GetWnd() {
+    return this;
+}
+
+void CMMButtonField::ReleaseControls() {
+    if (m_subclassed && GetSafeHwnd())
+        UnsubclassWindow();
+    m_subclassed = false;
+}
+
+LRESULT CMMButtonField::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_CHAR: {
+        const LRESULT result = CButton::WindowProc(msg, wParam, lParam);
+        if (wParam == VK_RETURN)
+            OnClicked();
+        return result;
+    }
+    case WM_SETFOCUS: {
+        const LRESULT result = CButton::WindowProc(msg, wParam, lParam);
+        OnGotFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));
+        return result;
+    }
+    case WM_KILLFOCUS:
+        OnLostFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));
+        return CButton::WindowProc(msg, wParam, lParam);
+    default:
+        return CButton::WindowProc(msg, wParam, lParam);
+    }
+}
+
+BOOL CMMButtonField::OnChildNotify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+        OnClicked();
+        // The form goes on with it too: OK and Cancel end the dialog there.
+        return FALSE;
+    }
+    return CButton::OnChildNotify(msg, wParam, lParam, result);
+}

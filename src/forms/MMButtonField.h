@@ -1,0 +1,34 @@
+#pragma once
+// A push-button field: clicking it (mouse, space, Enter) raises kind 1. Check boxes and radio
+// buttons derive from it.
+#include "forms/MMField.h"
+#include "platform/Button.h"
+
+class CMMButtonField : public CButton, public CMMField {
+public:
+    explicit CMMButtonField(int controlId);
+    // Replaces the template's control (which must exist in the owner's window) by a new button of
+    // that style with the same text, place and id.
+    CMMButtonField(CMMBaseView* owner, int controlId, UINT iconId, DWORD style);
+    // A new button in the owner's window; style 0 is a visible tab-stop push button.
+    CMMButtonField(CMMBaseView* owner, const RECT& rect, DWORD style, const CStr& text, int controlId,
+                   UINT iconId);
+
+    virtual void OnClicked();
+
+    using CMMField::SetFocus;
+    bool Attach(CMMBaseView* view) override;
+    CWnd* GetControl() override;
+    CWnd* GetWnd() override;
+    void ReleaseControls() override;
+
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnChildNotify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+protected:
+    // The window part of Attach shared by push buttons, radio buttons and static fields.
+    bool SubclassControl(CMMBaseView* view);
+    void CreateButton(CWnd* parent, const RECT& rect, DWORD style, const CStr& text);
+
+    bool m_subclassed = false;
+};

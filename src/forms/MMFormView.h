@@ -1,0 +1,49 @@
+#pragma once
+// A form built from a dialog template and shown as a view in a view frame: editor pages, wizard
+// pages and instrument panels. Its owner attaches the fields after creating it. Its status text
+// and error state go to the frame. Views are made with new; each deletes itself once its window
+// is gone.
+#include "forms/MMBaseView.h"
+#include "forms/MMFrameInterface.h"
+#include "platform/View.h"
+
+class CMMViewFrame;
+
+class CMMFormView : public CFormView, public CMMBaseView, public CMMFrameInterface {
+public:
+    // An empty rectangle takes the template's own size at the frame's origin.
+    CMMFormView(CMMViewFrame* frame, UINT templateId, const RECT& rect = RECT{}, bool noScroll = false);
+    ~CMMFormView() override;
+
+    virtual void OnMouseMoveHook(UINT flags, int x, int y);
+    virtual void OnLButtonDownHook(UINT flags, int x, int y);
+    virtual void OnLButtonUpHook(UINT flags, int x, int y);
+    // Runs when the window goes; editors commit here.
+    virtual void Apply();
+    virtual void OnSizeHook(UINT type, int cx, int cy);
+    virtual void GetMinMaxInfo(MINMAXINFO* info);
+
+    COLORREF GetBackgroundColour() const { return m_background; }
+
+    using CMMBaseView::GetTemplateId;
+    CWnd* GetWnd() override { return this; }
+    // Some field besides the two invisible tab stops.
+    bool HasFields() override;
+    void ShowStatusText(const CStr& text) override;
+    void OnFieldError(CMMField* field) override;
+    void OnFieldErrorCleared(CMMField* field) override;
+    void RestoreFocus() override { CMMBaseView::RestoreFocus(); }
+    bool HandleMnemonic(UINT key) override { return CMMBaseView::HandleMnemonic(key); }
+    void FocusNextField() override { SetCurrentField(GetFirstFocusField()); }
+    void FocusPreviousField() override { SetCurrentField(GetLastFocusField()); }
+    void EnsureTabStopFields() override;
+    CWnd* GetViewWindow() override { return GetSafeHwnd() ? this : nullptr; }
+
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    void PostNcDestroy() override;
+
+private:
+    COLORREF m_background;
+    bool m_deletesItself = true;
+};

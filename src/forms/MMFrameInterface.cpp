@@ -1,0 +1,21 @@
+#include "forms/MMFrameInterface.h"
+
+#include "forms/MMViewFrame.h"
+
+CMMFrameInterface::~CMMFrameInterface() {
+    if (m_frame)
+        m_frame->RemoveView(this);
+}
+
+void CMMFrameInterface::ApplyTrackLimits(MINMAXINFO* info) const {
+    if (!info)
+        return;
+    if (m_minTrackRect.Width() != 0)
+        info->ptMinTrackSize.x = m_minTrackRect.Width();
+    if (m_minTrackRect.Height() != 0)
+        info->ptMinTrackSize.y = m_minTrackRect.Height();
+    if (m_maxTrackRect.Width() != 0)
+        info->ptMaxTrackSize.x = m_maxTrackRect.Width();
+    if (m_maxTrackRect.Height() != 0)
+        info->ptMaxTrackSize.y = m_maxTrackRect.Height();
+}

@@ -1,0 +1,59 @@
+#include "forms/MMStaticField.h"
+
+#include "forms/DialogFont.h"
+#include "forms/MMBaseView.h"
+
+namespace {
+
+constexpr DWORD kDefaultStaticStyle = 0x50810000; // visible bordered child, a tab stop
+
+} // namespace
+
+CMMStaticField::CMMStaticField(int controlId) : CMMField(controlId) {}
+
+CMMStaticField::CMMStaticField(CMMBaseView* owner, int controlId) : CMMField(controlId, owner) {}
+
+CMMStaticField::CMMStaticField(CMMBaseView* owner, const RECT& rect, DWORD style, int controlId)
+    : CMMField(controlId, owner) {
+    CWnd* parent = owner ? owner->GetWnd() : nullptr;
+    if (!parent || !parent->GetSafeHwnd())
+        return;
+    if (CreateEx(0, u"Static", m_valueText.c_str(), style ? style : kDefaultStaticStyle, rect, parent,
+                 static_cast<UINT>(controlId)))
+        SetFont(GetDialogLogFont(), FALSE);
+}
+
+bool CMMStaticField::Attach(CMMBaseView* view) {
+    if (GetSafeHwnd())
+        return true;
+    if (!CMMField::Attach(view) || m_controlId == 0)
+        return false;
+    CWnd* parent = m_owner ? m_owner->GetWnd() : nullptr;
+    if (!parent || !parent->GetDlgItem(m_controlId))
+        return false;
+    if (!SubclassDlgItem(static_cast<UINT>(m_controlId), parent))
+        return false;
+    m_subclassed = true;
+    ReapplyStates();
+    if (!m_valueText.IsEmpty())
+        SetText(m_valueText);
+    return true;
+}
+
+bool CMMStaticField::IsActive() {
+    return false;
+}
+
+CWnd* CMMStaticField::GetControl() {
+    return GetSafeHwnd() ? static_cast<CWnd*>(this) : nullptr;
+}
+
+CWnd* CMMStaticField::GetWnd() {
+    return this;
+}
+
+void CMMStaticField::ReleaseControls() {
+    if (m_subclassed && GetSafeHwnd())
+        UnsubclassWindow();
+    m_subclassed = false;
+}

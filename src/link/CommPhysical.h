@@ -1,0 +1,112 @@
+#pragma once
+// The bottom of the link to one instrument unit: a medium that moves opaque packets of at
+// most kMaxPacket bytes and tells its one client (the data link) when a packet arrived, a send
+// completed, or the connection came or went. Received packets wait in a small ring of fixed
+// slots so that nothing on the frame path allocates.
+#include "core/Str.h"
+#include "platform/WinTypes.h"
+
+#include <array>
+#include <string>
+
+class CCommPhysicalEvH;
+
+class CCommPhysical {
+public:
+    static constexpr UINT kMaxPacket = 1034;
+    static constexpr UINT kRingSlots = 8;
+
+    CCommPhysical() = default;
+    // A client still attached is detached and loses its pointer, so that it never reaches a
+    // dead medium.
+    virtual ~CCommPhysical();
+    CCommPhysical(const CCommPhysical&) = delete;
+    CCommPhysical& operator=(const CCommPhysical&) = delete;
+
+    virtual void Restart() {}
+    virtual bool NoCompression() const { return false; }
+    virtual bool NoCrc() const { return false; }
+    virtual bool IsLocal() const { return false; }
+    virtual bool AllowsPoll() const { return true; }
+    // One packet made of three pieces (any may be empty). The pieces must stay valid until
+    // the send completes or is cancelled; a medium may send them later.
+    virtual void Send(const void* header, UINT headerLength, const void* piece1, UINT length1,
+                      const void* piece2, UINT length2) = 0;
+    // Forgets the packet being sent: it completes no more.
+    virtual void CancelSend() = 0;
+    virtual bool HasError() const { return false; }
+    // Appends a diagnostic text, each line ending in CR LF. Appending to a string rather
+    // than filling a caller's array keeps a long dump from running off its end.
+    virtual void DumpState(std::string& out) const;
+    virtual void GetAddressText(CStr& out) const;
+
+    // The free slot at the write index, marked filling; null when the ring is full. The
+    // buffer holds kMaxPacket bytes.
+    BYTE* AcquireReceiveBuffer();
+    // Frees a slot taken by AcquireReceiveBuffer that will not be delivered (a connection
+    // lost in the middle of a packet).
+    void AbandonReceiveBuffer();
+    // Marks the filling slot full and tells the client. A length above kMaxPacket is cut.
+    void DeliverReceived(UINT length);
+    // The oldest full slot; null when none.
+    const BYTE* PeekReceived() const;
+    UINT PeekReceivedLength() const;
+    void ReleaseReceived();
+    // How many slots hold a delivered packet.
+    UINT CountReceived() const;
+
+    void NotifySendComplete();
+    void SetError(int code) { m_lastError = code; }
+    int GetLastError() const { return m_lastError; }
+    CCommPhysicalEvH* GetEventHandler() const { return m_handler; }
+
+protected:
+    void NotifyConnected();
+    void NotifyDisconnected();
+    // Drops every packet, delivered or filling: after a reconnect they belong to nothing.
+    void ResetReceiveRing();
+
+private:
+    friend class CCommPhysicalEvH;
+
+    enum ESlotState : DWORD { SLOT_FREE = 0, SLOT_FILLING = 1, SLOT_FULL = 2 };
+    struct SSlot {
+        DWORD state = SLOT_FREE;
+        DWORD length = 0;
+        std::array<BYTE, kMaxPacket> buffer{};
+    };
+
+    CCommPhysicalEvH* m_handler = nullptr;
+    std::array<SSlot, kRingSlots> m_ring{};
+    DWORD m_readIndex = 0;
+    DWORD m_writeIndex = 0;
+    int m_lastError = 0;
+};
+
+// The client of a physical layer (the data link). Attach makes it the layer's one handler;
+// destroying it detaches it again.
+class CCommPhysicalEvH {
+public:
+    explicit CCommPhysicalEvH(CCommPhysical* physical = nullptr) : m_pPhysical(physical) {}
+    virtual ~CCommPhysicalEvH();
+    CCommPhysicalEvH(const CCommPhysicalEvH&) = delete;
+    CCommPhysicalEvH& operator=(const CCommPhysicalEvH&) = delete;
+
+    virtual void OnSendComplete() {}
+    virtual void OnReceive() {}
+    virtual void OnConnected() {}
+    virtual void OnDisconnected() {}
+
+    // Becomes the handler of the layer given at construction (or the one given here).
+    void Attach();
+    void Attach(CCommPhysical* physical);
+    void Detach();
+    bool IsAttached() const { return m_bAttached; }
+    CCommPhysical* GetPhysical() const { return m_pPhysical; }
+
+private:
+    friend class CCommPhysical;
+
+    CCommPhysical* m_pPhysical;
+    bool m_bAttached = false;
+};

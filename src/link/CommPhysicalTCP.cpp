@@ -1,0 +1,604 @@
+#include "link/CommPhysicalTCP.h"
+
+#include "core/UserMessage.h"
+#include "link/CommPhysicalTCPNotify.h"
+#include "platform/ArpTable.h"
+#include "platform/MessageLoop.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr long kSocketEvents = FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE;
+
+// The failing calls by their number in the log's table of socket call names.
+enum ESocketCall : int {
+    CALL_BIND = 1,
+    CALL_CLOSESOCKET = 2,
+    CALL_CONNECT = 3,
+    CALL_IOCTLSOCKET = 4,
+    CALL_RECV = 6,
+    CALL_SEND = 7,
+    CALL_SENDTO = 8,
+    CALL_SETSOCKOPT = 10,
+    CALL_SOCKET = 11,
+    CALL_WSAASYNCSELECT = 13,
+};
+
+void LogLastSocketFailure(ESocketCall call) {
+    PostSocketErrorMessage(NPlatform::WSAGetLastError(), call);
+}
+
+// Copies text into a fixed field, cut to fit and always terminated.
+template <std::size_t N> void CopyText(std::array<char, N>& field, const char* text) {
+    field.fill('\0');
+    if (!text)
+        return;
+    std::strncpy(field.data(), text, N - 1);
+}
+
+// The first bytes of a text, zero-filled, without terminator.
+template <std::size_t N> void CopyBytes(std::array<char, N>& field, const char* text) {
+    field.fill('\0');
+    for (std::size_t i = 0; text && i < N && text[i] != '\0'; ++i)
+        field[i] = text[i];
+}
+
+bool IsLoopback(DWORD address) {
+    return (address >> 24) == 127;
+}
+
+void AppendLine(std::string& out, const char* name, long value) {
+    out += name;
+    out += " = ";
+    out += std::to_string(value);
+    out += "\r\n";
+}
+
+} // namespace
+
+// Delivers each socket report to the instance whose message number it carries.
+class CTcpWindow : public NPlatform::CMsgTarget {
+public:
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+};
+
+// What all instances share, as the medium needs it: the instance list (newest first), the
+// hidden window, and the one announcement socket.
+struct STcpShared {
+    CCommPhysicalTCP* first = nullptr;
+    UINT live = 0;
+    std::unique_ptr<CTcpWindow> window;
+    SOCKET udp = INVALID_SOCKET;
+    // A process without the right to change the neighbour table says so once, not per connect.
+    bool arpRefusalLogged = false;
+
+    static STcpShared& Get() {
+        static STcpShared shared;
+        return shared;
+    }
+
+    // The lowest number no live instance uses, so numbers stay unique whatever order
+    // instances come and go in.
+    UINT FreeMessage() const {
+        for (UINT msg = CCommPhysicalTCP::kFirstMessage;; ++msg) {
+            bool used = false;
+            for (const CCommPhysicalTCP* p = first; p && !used; p = p->m_next)
+                used = p->m_message == msg;
+            if (!used)
+                return msg;
+        }
+    }
+
+    void CloseUdp() {
+        if (udp == INVALID_SOCKET)
+            return;
+        if (NPlatform::CloseSocket(udp) == SOCKET_ERROR) {
+            LogLastSocketFailure(CALL_CLOSESOCKET);
+            return;
+        }
+        udp = INVALID_SOCKET;
+    }
+};
+
+LRESULT CTcpWindow::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    for (CCommPhysicalTCP* p = STcpShared::Get().first; p; p = p->m_next) {
+        if (p->m_message != msg)
+            continue;
+        p->OnSocketEvent(static_cast<SOCKET>(wParam), WSAGETSELECTEVENT(lParam), WSAGETSELECTERROR(lParam));
+        return 0;
+    }
+    return 0;
+}
+
+CCommPhysicalTCP::CCommPhysicalTCP(CCommPhysicalTCPNotify* observer) : m_observer(observer) {
+    STcpShared& shared = STcpShared::Get();
+    if (!shared.window)
+        shared.window = std::make_unique<CTcpWindow>();
+    m_message = shared.FreeMessage();
+    m_next = shared.first;
+    shared.first = this;
+    ++shared.live;
+    CopyText(m_announceAddress, "255.255.255.255");
+    m_timer.SetEventHandler(this);
+}
+
+CCommPhysicalTCP::~CCommPhysicalTCP() {
+    // The owner is going away with us; it is told nothing more.
+    m_observer = nullptr;
+    m_timer.Stop();
+    if (m_socket != INVALID_SOCKET)
+        Close();
+    STcpShared& shared = STcpShared::Get();
+    for (CCommPhysicalTCP** p = &shared.first; *p; p = &(*p)->m_next) {
+        if (*p == this) {
+            *p = m_next;
+            break;
+        }
+    }
+    --shared.live;
+    shared.CloseUdp();
+    if (shared.live == 0)
+        shared.window.reset();
+}
+
+void CCommPhysicalTCP::Configure(const char* model, const char* serial, const char* ipText, WORD port,
+                                 const char* pcAddress) {
+    CopyBytes(m_model, model);
+    CopyBytes(m_serial, serial);
+    CopyText(m_ipText, ipText);
+    m_port = port;
+    CopyText(m_pcAddress, pcAddress);
+}
+
+bool CCommPhysicalTCP::SetAnnounceTarget(const char* address, WORD port) {
+    if (!NPlatform::ParseIPv4(address, nullptr))
+        return false;
+    CopyText(m_announceAddress, address);
+    m_announcePort = port;
+    return true;
+}
+
+void CCommPhysicalTCP::Start() {
+    const std::string model(m_model.data(), m_model.size());
+    const std::string serial(m_serial.data(), m_serial.size());
+    Announce(model.c_str(), serial.c_str(), m_ipText.data());
+}
+
+void CCommPhysicalTCP::ReportFailure(int code) {
+    if (m_observer)
+        m_observer->OnFailed(this, code);
+}
+
+bool CCommPhysicalTCP::OpenAnnounceSocket() {
+    STcpShared& shared = STcpShared::Get();
+    if (shared.udp != INVALID_SOCKET)
+        return true;
+    const SOCKET s = NPlatform::OpenSocket(NPlatform::ESocketKind::Udp);
+    if (s == INVALID_SOCKET) {
+        LogLastSocketFailure(CALL_SOCKET);
+        return false;
+    }
+    if (NPlatform::SetBroadcast(s, true) == SOCKET_ERROR) {
+        LogLastSocketFailure(CALL_SETSOCKOPT);
+        NPlatform::CloseSocket(s);
+        return false;
+    }
+    DWORD local = NPlatform::kAddressAny;
+    const bool anyAdapter = m_pcAddress[0] == '\0' || std::strcmp(m_pcAddress.data(), "0.0.0.0") == 0;
+    if (!anyAdapter && !NPlatform::ParseIPv4(m_pcAddress.data(), &local)) {
+        PostSocketErrorMessage(WSAEADDRNOTAVAIL, CALL_BIND);
+        NPlatform::CloseSocket(s);
+        return false;
+    }
+    if (NPlatform::BindSocket(s, local, m_announceLocalPort) == SOCKET_ERROR) {
+        LogLastSocketFailure(CALL_BIND);
+        // A socket left half set up would be taken as ready by the next announcement.
+        NPlatform::CloseSocket(s);
+        return false;
+    }
+    shared.udp = s;
+    return true;
+}
+
+void CCommPhysicalTCP::Announce(const char* model, const char* serial, const char* ipText) {
+    DWORD unit = 0;
+    if (!NPlatform::ParseIPv4(ipText, &unit) || unit == NPlatform::kAddressAny ||
+        unit == NPlatform::kAddressBroadcast) {
+        ReportFailure(CCommPhysicalTCPNotify::FAIL_BAD_ADDRESS);
+        return;
+    }
+    if (!OpenAnnounceSocket()) {
+        ReportFailure(CCommPhysicalTCPNotify::FAIL_GENERAL);
+        return;
+    }
+    std::array<char, 4> modelBytes{};
+    std::array<char, 4> serialBytes{};
+    CopyBytes(modelBytes, model);
+    CopyBytes(serialBytes, serial);
+    std::array<BYTE, kAnnounceLength> datagram{};
+    std::memcpy(datagram.data(), modelBytes.data(), 4);
+    std::memcpy(datagram.data() + 4, serialBytes.data(), 4);
+    for (int i = 0; i < 4; ++i)
+        datagram[8 + i] = static_cast<BYTE>(unit >> (24 - 8 * i));
+
+    DWORD target = NPlatform::kAddressBroadcast;
+    NPlatform::ParseIPv4(m_announceAddress.data(), &target);
+    const int sent = NPlatform::SendToSocket(STcpShared::Get().udp, datagram.data(), kAnnounceLength, target,
+                                             m_announcePort);
+    if (sent == static_cast<int>(kAnnounceLength)) {
+        m_state = STATE_ANNOUNCED;
+        m_failedAnnouncements = 0;
+    } else {
+        LogLastSocketFailure(CALL_SENDTO);
+        ++m_failedAnnouncements;
+        m_state = STATE_SEND_ERROR;
+    }
+    if (m_state == STATE_SEND_ERROR && m_failedAnnouncements >= kMaxFailedAnnouncements) {
+        m_state = STATE_CONNECTING;
+        m_failedAnnouncements = 0;
+        ReportFailure(CCommPhysicalTCPNotify::FAIL_GENERAL);
+        return;
+    }
+    m_timer.Start(kAnnounceWaitMs);
+}
+
+void CCommPhysicalTCP::Connect(WORD port, const char* ipText) {
+    if (ipText != m_ipText.data())
+        CopyText(m_ipText, ipText);
+    m_port = port;
+    DWORD unit = 0;
+    if (!NPlatform::ParseIPv4(m_ipText.data(), &unit)) {
+        ReportFailure(CCommPhysicalTCPNotify::FAIL_BAD_ADDRESS);
+        return;
+    }
+    // Announcing again while connected leaves an old connection to replace.
+    ClearSendQueue();
+    ResetReceiveState();
+    CloseTcpSocket();
+    m_state = STATE_CONNECTING;
+    m_timer.Start(kConnectWaitMs);
+    m_socket = NPlatform::OpenSocket(NPlatform::ESocketKind::Tcp);
+    if (m_socket == INVALID_SOCKET) {
+        // The time-out above tries again unless the owner gives up now.
+        LogLastSocketFailure(CALL_SOCKET);
+        ReportFailure(CCommPhysicalTCPNotify::FAIL_GENERAL);
+        return;
+    }
+    if (NPlatform::AsyncSelect(m_socket, STcpShared::Get().window.get(), m_message, kSocketEvents) ==
+        SOCKET_ERROR)
+        LogLastSocketFailure(CALL_WSAASYNCSELECT);
+    if (NPlatform::ConnectSocket(m_socket, unit, m_port) == SOCKET_ERROR)
+        LogLastSocketFailure(CALL_CONNECT);
+}
+
+void CCommPhysicalTCP::CloseTcpSocket() {
+    if (m_socket == INVALID_SOCKET)
+        return;
+    if (NPlatform::AsyncSelect(m_socket, nullptr, 0, 0) == SOCKET_ERROR)
+        LogLastSocketFailure(CALL_WSAASYNCSELECT);
+    if (NPlatform::CloseSocket(m_socket) == SOCKET_ERROR)
+        LogLastSocketFailure(CALL_CLOSESOCKET);
+    m_socket = INVALID_SOCKET;
+}
+
+void CCommPhysicalTCP::Close() {
+    ClearSendQueue();
+    ResetReceiveState();
+    CloseTcpSocket();
+    m_state = STATE_CLOSED;
+    if (m_observer)
+        m_observer->OnClosed(this);
+    NotifyDisconnected();
+}
+
+void CCommPhysicalTCP::CloseAndAnnounce() {
+    Close();
+    Start();
+}
+
+void CCommPhysicalTCP::FlushArpEntry() {
+    DWORD unit = 0;
+    if (!m_arpFlush || !NPlatform::ParseIPv4(m_ipText.data(), &unit) || IsLoopback(unit))
+        return;
+    int error = 0;
+    switch (NPlatform::DeleteArpEntry(unit, &error)) {
+    case NPlatform::EArpResult::Deleted:
+    case NPlatform::EArpResult::NoEntry:
+        return;
+    case NPlatform::EArpResult::NotPermitted: {
+        bool& logged = STcpShared::Get().arpRefusalLogged;
+        if (!logged)
+            PostLogMessage(FormatSystemErrorText(error));
+        logged = true;
+        return;
+    }
+    case NPlatform::EArpResult::Failed:
+        PostLogMessage(FormatSystemErrorText(error));
+        return;
+    }
+}
+
+void CCommPhysicalTCP::OnTimeOut() {
+    if (HasError() && m_observer) {
+        ReportFailure(CCommPhysicalTCPNotify::FAIL_GENERAL);
+        return;
+    }
+    switch (m_state) {
+    case STATE_ANNOUNCED:
+        FlushArpEntry();
+        Connect(m_port, m_ipText.data());
+        return;
+    case STATE_CONNECTING:
+        CloseAndAnnounce();
+        return;
+    case STATE_CONNECTED:
+        ReceiveAvailable();
+        SendPending();
+        // Either may have lost the connection and started announcing on a timer of its own.
+        if (m_state == STATE_CONNECTED)
+            m_timer.Start(kPollMs);
+        return;
+    case STATE_RESTART:
+        ClearSendQueue();
+        CloseAndAnnounce();
+        return;
+    case STATE_SEND_ERROR:
+        Start();
+        return;
+    case STATE_CLOSED:
+    case STATE_UNUSED:
+        return;
+    }
+}
+
+void CCommPhysicalTCP::OnSocketEvent(SOCKET s, WORD event, WORD error) {
+    // A report that was under way when its socket closed belongs to no connection of ours.
+    if (s != m_socket || s == INVALID_SOCKET)
+        return;
+    SetError(error);
+    switch (event) {
+    case FD_READ:
+        ReceiveAvailable();
+        return;
+    case FD_WRITE:
+        SendPending();
+        return;
+    case FD_CONNECT:
+        if (m_state == STATE_CONNECTING)
+            OnConnectEvent(error);
+        return;
+    case FD_CLOSE:
+        if (m_state == STATE_CONNECTING || m_state == STATE_CONNECTED)
+            OnCloseEvent();
+        return;
+    default:
+        return;
+    }
+}
+
+void CCommPhysicalTCP::OnConnectEvent(WORD error) {
+    m_timer.Stop();
+    if (error != 0) {
+        // A refused or unreachable unit: the connection never existed. The stored code makes
+        // the next expiry report the failure to an owner still waiting for the first connect.
+        PostSocketErrorMessage(error, CALL_CONNECT);
+        CloseAndAnnounce();
+        return;
+    }
+    STcpShared::Get().CloseUdp();
+    m_state = STATE_CONNECTED;
+    ResetReceiveState();
+    m_timer.Start(kPollMs);
+    if (NPlatform::SetNoDelay(m_socket, true) == SOCKET_ERROR)
+        LogLastSocketFailure(CALL_SETSOCKOPT);
+    if (m_observer)
+        m_observer->OnConnected(this);
+    NotifyConnected();
+}
+
+void CCommPhysicalTCP::OnCloseEvent() {
+    m_timer.Stop();
+    CloseAndAnnounce();
+}
+
+void CCommPhysicalTCP::Restart() {
+    m_state = STATE_RESTART;
+    m_timer.Start(kAnnounceWaitMs);
+}
+
+void CCommPhysicalTCP::ResetReceiveState() {
+    if (m_rxSlot)
+        AbandonReceiveBuffer();
+    m_rxSlot = nullptr;
+    m_rxExpected = 0;
+    m_rxCount = 0;
+}
+
+void CCommPhysicalTCP::ReceiveAvailable() {
+    if (m_state != STATE_CONNECTED)
+        return;
+    NPlatform::WSASetLastError(0);
+    for (;;) {
+        if (HasError())
+            return;
+        DWORD waiting = 0;
+        if (NPlatform::BytesWaiting(m_socket, &waiting) == SOCKET_ERROR) {
+            LogLastSocketFailure(CALL_IOCTLSOCKET);
+            return;
+        }
+        if (waiting == 0 || !ReadSome())
+            return;
+    }
+}
+
+// Reads what belongs to the current packet; false when reading has to stop.
+bool CCommPhysicalTCP::ReadSome() {
+    if (m_rxCount < kMinFramed) {
+        const int n = NPlatform::RecvSocket(m_socket, m_rxPrefix.data() + m_rxCount, kMinFramed - m_rxCount);
+        if (n <= 0)
+            return OnRecvFailure(n);
+        m_rxCount = static_cast<WORD>(m_rxCount + n);
+        if (m_rxCount < kMinFramed)
+            return true;
+        if (!StartPacket())
+            return false;
+    }
+    if (m_rxCount < m_rxExpected) {
+        BYTE* into = m_rxSlot + (m_rxCount - kMinFramed);
+        const int n = NPlatform::RecvSocket(m_socket, into, m_rxExpected - m_rxCount);
+        if (n <= 0)
+            return OnRecvFailure(n);
+        m_rxCount = static_cast<WORD>(m_rxCount + n);
+    }
+    if (m_rxCount < m_rxExpected)
+        return true;
+    const UINT length = m_rxExpected - kMinFramed;
+    m_rxSlot = nullptr;
+    m_rxExpected = 0;
+    m_rxCount = 0;
+    const SOCKET s = m_socket;
+    DeliverReceived(length);
+    // The client may have closed or restarted the link from inside the delivery.
+    return m_state == STATE_CONNECTED && m_socket == s;
+}
+
+// The length prefix is in: checks it and finds a slot for the packet. A length no unit sends,
+// or no room to keep the packet, means the stream cannot be trusted any more: the connection
+// is dropped and made afresh rather than writing past a slot or losing the framing.
+bool CCommPhysicalTCP::StartPacket() {
+    const UINT expected = static_cast<UINT>(m_rxPrefix[0]) | (static_cast<UINT>(m_rxPrefix[1]) << 8);
+    if (expected < kMinFramed || expected > kMaxFramed) {
+        dm_iRecvError = WSAEMSGSIZE;
+        PostSocketErrorMessage(WSAEMSGSIZE, CALL_RECV);
+        CloseAndAnnounce();
+        return false;
+    }
+    m_rxSlot = AcquireReceiveBuffer();
+    if (!m_rxSlot) {
+        dm_iRecvError = WSAENOBUFS;
+        PostSocketErrorMessage(WSAENOBUFS, CALL_RECV);
+        CloseAndAnnounce();
+        return false;
+    }
+    m_rxExpected = static_cast<WORD>(expected);
+    return true;
+}
+
+bool CCommPhysicalTCP::OnRecvFailure(int result) {
+    // 0: the peer closed; its close report follows.
+    if (result == 0)
+        return false;
+    const int error = NPlatform::WSAGetLastError();
+    if (error == WSAEWOULDBLOCK)
+        return false;
+    dm_iRecvError = error;
+    SetError(error);
+    PostSocketErrorMessage(error, CALL_RECV);
+    return false;
+}
+
+void CCommPhysicalTCP::Send(const void* header, UINT headerLength, const void* piece1, UINT length1,
+                            const void* piece2, UINT length2) {
+    if (m_state != STATE_CONNECTED)
+        return;
+    // Nowhere to keep it: dropped without completing, so the client's time-out sends it again.
+    if (m_sendCount == kSendQueueLength)
+        return;
+    SOutPacket& packet = m_sendQueue[(m_sendHead + m_sendCount) % kSendQueueLength];
+    UINT total = 0;
+    for (const auto& [data, length] :
+         {std::pair{header, headerLength}, {piece1, length1}, {piece2, length2}}) {
+        const UINT take = std::min(length, kMaxPacket - total);
+        if (data && take > 0)
+            std::memcpy(packet.bytes.data() + kMinFramed + total, data, take);
+        total += take;
+    }
+    const UINT framed = total + kMinFramed;
+    packet.bytes[0] = static_cast<BYTE>(framed & 0xFF);
+    packet.bytes[1] = static_cast<BYTE>(framed >> 8);
+    packet.size = static_cast<WORD>(framed);
+    packet.sent = 0;
+    packet.silent = false;
+    ++m_sendCount;
+    SendPending();
+}
+
+void CCommPhysicalTCP::SendPending() {
+    // A completion may send again from inside this loop; the loop picks that packet up.
+    if (m_sendingNow)
+        return;
+    m_sendingNow = true;
+    while (m_state == STATE_CONNECTED && m_sendCount > 0) {
+        SOutPacket& packet = SendHead();
+        const int n =
+            NPlatform::SendSocket(m_socket, packet.bytes.data() + packet.sent, packet.size - packet.sent);
+        if (n == SOCKET_ERROR) {
+            const int error = NPlatform::WSAGetLastError();
+            if (error == WSAEWOULDBLOCK)
+                break;
+            dm_iSendError = error;
+            PostSocketErrorMessage(error, CALL_SEND);
+            m_sendingNow = false;
+            CloseAndAnnounce();
+            return;
+        }
+        packet.sent = static_cast<WORD>(packet.sent + n);
+        if (packet.sent < packet.size)
+            continue;
+        const bool silent = packet.silent;
+        PopSend();
+        if (!silent)
+            NotifySendComplete();
+    }
+    m_sendingNow = false;
+}
+
+void CCommPhysicalTCP::CancelSend() {
+    if (m_sendCount == 0)
+        return;
+    // A packet partly on the wire has to be finished, or the unit would read the next
+    // packet's bytes as the rest of this one.
+    SOutPacket& head = SendHead();
+    if (head.sent > 0 && head.sent < head.size) {
+        head.silent = true;
+        m_sendCount = 1;
+        return;
+    }
+    ClearSendQueue();
+}
+
+void CCommPhysicalTCP::ClearSendQueue() {
+    for (SOutPacket& packet : m_sendQueue) {
+        packet.size = 0;
+        packet.sent = 0;
+        packet.silent = false;
+    }
+    m_sendHead = 0;
+    m_sendCount = 0;
+}
+
+void CCommPhysicalTCP::PopSend() {
+    SOutPacket& packet = SendHead();
+    packet.size = 0;
+    packet.sent = 0;
+    packet.silent = false;
+    m_sendHead = (m_sendHead + 1) % kSendQueueLength;
+    --m_sendCount;
+}
+
+void CCommPhysicalTCP::DumpState(std::string& out) const {
+    const SOutPacket& head = m_sendQueue[m_sendHead];
+    AppendLine(out, "m_eState", static_cast<long>(m_state));
+    AppendLine(out, "m_uiStart", m_sendCount > 0 ? head.sent : 0);
+    AppendLine(out, "m_uiSize", m_sendCount > 0 ? head.size : 0);
+    AppendLine(out, "m_uiSendDataSize", 0);
+    AppendLine(out, "dm_iSendError", dm_iSendError);
+    AppendLine(out, "dm_iRecvError", dm_iRecvError);
+}
+
+void CCommPhysicalTCP::GetAddressText(CStr& out) const {
+    out = m_ipText.data();
+}

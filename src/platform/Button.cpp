@@ -1,0 +1,243 @@
+#include "platform/Button.h"
+
+#include "platform/WndNative.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace NPlatform {
+namespace {
+
+DWORD TypeOf(DWORD style) {
+    return style & BS_TYPEMASK;
+}
+
+bool IsCheckType(DWORD type) {
+    return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE;
+}
+
+bool IsRadioType(DWORD type) {
+    return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+}
+
+bool IsPushType(DWORD type) {
+    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW;
+}
+
+// An automatic radio button clears the other radio buttons of its group: the siblings from the
+// last one with WS_GROUP up to (not including) the next one with WS_GROUP.
+void ClearRestOfGroup(SNative& n) {
+    if (!n.parent)
+        return;
+    const auto& list = n.parent->children;
+    const auto at = std::find(list.begin(), list.end(), &n);
+    if (at == list.end())
+        return;
+    auto first = at;
+    while (first != list.begin() && !((*first)->style & WS_GROUP))
+        --first;
+    for (auto it = first; it != list.end(); ++it) {
+        if (it != first && ((*it)->style & WS_GROUP))
+            break;
+        if (*it != &n && IsRadioType(TypeOf((*it)->style)))
+            Send(**it, BM_SETCHECK, BST_UNCHECKED);
+    }
+}
+
+// Check boxes and radio buttons change their check on a click only in their automatic styles.
+template <class TBase> class TCheckingButton : public TNativeWidget<TBase> {
+public:
+    using TNativeWidget<TBase>::TNativeWidget;
+
+protected:
+    void nextCheckState() override {
+        SNative* n = this->native;
+        if (!n)
+            return;
+        switch (TypeOf(n->style)) {
+        case BS_AUTOCHECKBOX:
+            this->setChecked(!this->isChecked());
+            break;
+        case BS_AUTO3STATE:
+            NextOfThree();
+            break;
+        case BS_AUTORADIOBUTTON:
+            this->setChecked(true);
+            ClearRestOfGroup(*n);
+            break;
+        default:
+            break;
+        }
+    }
+
+private:
+    void NextOfThree() {
+        if constexpr (std::is_same_v<TBase, QCheckBox>) {
+            const Qt::CheckState state = this->checkState();
+            this->setCheckState(state == Qt::Unchecked ? Qt::Checked
+                                : state == Qt::Checked ? Qt::PartiallyChecked
+                                                       : Qt::Unchecked);
+        }
+    }
+};
+
+class CButtonClass : public CWindowClass {
+public:
+    void CreateWidgets(SNative& n, QWidget* parentWidget) override {
+        const DWORD type = TypeOf(n.style);
+        QAbstractButton* button = nullptr;
+        if (type == BS_GROUPBOX) {
+            auto* box = new TNativeWidget<QGroupBox>(parentWidget);
+            box->setAttribute(Qt::WA_TransparentForMouseEvents);
+            box->setFocusPolicy(Qt::NoFocus);
+            m_group = box;
+            n.outer = n.client = box;
+            return;
+        }
+        if (IsCheckType(type)) {
+            auto* check = new TCheckingButton<QCheckBox>(parentWidget);
+            check->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
+            button = check;
+        } else if (IsRadioType(type)) {
+            auto* radio = new TCheckingButton<QRadioButton>(parentWidget);
+            radio->setAutoExclusive(false);
+            button = radio;
+        } else {
+            auto* push = new TNativeWidget<QPushButton>(parentWidget);
+            push->setAutoDefault(false);
+            push->setDefault(false);
+            button = push;
+        }
+        button->setFocusPolicy(Qt::StrongFocus);
+        QObject::connect(button, &QAbstractButton::clicked, button,
+                         [button] { NotifyParentFrom(button, BN_CLICKED); });
+        m_button = button;
+        n.outer = n.client = button;
+    }
+
+    LRESULT DefProc(SNative& n, UINT msg, WPARAM wParam, LPARAM lParam) override {
+        switch (msg) {
+        case BM_GETCHECK:
+            return GetCheck(n);
+        case BM_SETCHECK:
+            SetCheck(n, static_cast<UINT>(wParam));
+            return 0;
+        case BM_CLICK:
+            Click(n);
+            return 0;
+        case BM_SETSTYLE:
+            SetStyle(n, static_cast<DWORD>(wParam));
+            return 0;
+        case BM_GETSTATE:
+            return GetCheck(n) | (m_button && m_button->isDown() ? 0x0004 : 0);
+        default:
+            return CWindowClass::DefProc(n, msg, wParam, lParam);
+        }
+    }
+
+    void ApplyText(SNative& n) override {
+        if (m_group) {
+            m_group->setTitle(StripMnemonic(n.text));
+            return;
+        }
+        m_button->setText(ToQString(n.text));
+        // The dialog manager handles mnemonics; the toolkit's own shortcut would act twice.
+        m_button->setShortcut(QKeySequence());
+    }
+
+    bool IsPushButton(const SNative& n) const override { return m_button && IsPushType(TypeOf(n.style)); }
+    bool IsRadioButton(const SNative& n) const override { return IsRadioType(TypeOf(n.style)); }
+    bool IsChecked(const SNative& n) const override { return GetCheck(n) == BST_CHECKED; }
+
+    void ActivateByMnemonic(SNative& n) override {
+        if (m_group) {
+            if (n.parent) {
+                if (SNative* next = NextTabItem(*n.parent, &n, false))
+                    next->handler->SetFocus();
+            }
+            return;
+        }
+        Click(n);
+    }
+
+    std::unique_ptr<CWnd> MakeOwnObject() const override { return std::make_unique<CButton>(); }
+
+private:
+    LRESULT GetCheck(const SNative& n) const {
+        const DWORD type = TypeOf(n.style);
+        if (auto* check = dynamic_cast<QCheckBox*>(m_button); check && IsCheckType(type)) {
+            const Qt::CheckState state = check->checkState();
+            return state == Qt::Checked            ? BST_CHECKED
+                   : state == Qt::PartiallyChecked ? BST_INDETERMINATE
+                                                   : BST_UNCHECKED;
+        }
+        if (m_button && IsRadioType(type))
+            return m_button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+        return BST_UNCHECKED;
+    }
+
+    void SetCheck(const SNative& n, UINT check) {
+        const DWORD type = TypeOf(n.style);
+        if (auto* box = dynamic_cast<QCheckBox*>(m_button); box && IsCheckType(type)) {
+            const bool threeState = type == BS_3STATE || type == BS_AUTO3STATE;
+            if (check == BST_INDETERMINATE && !threeState)
+                return;
+            box->setCheckState(check == BST_CHECKED         ? Qt::Checked
+                               : check == BST_INDETERMINATE ? Qt::PartiallyChecked
+                                                            : Qt::Unchecked);
+            return;
+        }
+        if (m_button && IsRadioType(type))
+            m_button->setChecked(check == BST_CHECKED);
+    }
+
+    void Click(SNative& n) {
+        if (!m_button || (n.style & WS_DISABLED))
+            return;
+        n.handler->SetFocus();
+        if (n.handler->Native() == &n)
+            m_button->click();
+    }
+
+    // Only the push-button family can change in place (the dialog manager moves the default).
+    void SetStyle(SNative& n, DWORD style) {
+        const DWORD type = TypeOf(style);
+        if (!IsPushType(TypeOf(n.style)) || !IsPushType(type))
+            return;
+        n.style = (n.style & ~BS_TYPEMASK) | type;
+    }
+
+    QAbstractButton* m_button = nullptr;
+    QGroupBox* m_group = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<CWindowClass> MakeButtonClass() {
+    return std::make_unique<CButtonClass>();
+}
+
+} // namespace NPlatform
+
+int CButton::GetCheck() const {
+    return Native() ? static_cast<int>(NPlatform::Send(*Native(), BM_GETCHECK)) : BST_UNCHECKED;
+}
+
+void CButton::SetCheck(int check) {
+    SendMessage(BM_SETCHECK, static_cast<WPARAM>(check));
+}
+
+UINT CButton::GetButtonStyle() const {
+    return Native() ? static_cast<UINT>(Native()->style & 0xFFFF) : 0;
+}
+
+void CButton::SetButtonStyle(UINT style, BOOL redraw) {
+    SendMessage(BM_SETSTYLE, style, redraw);
+}
+
+void CButton::Click() {
+    SendMessage(BM_CLICK);
+}

@@ -1,0 +1,518 @@
+#include "platform/DeviceContext.h"
+
+#include "platform/Wnd.h"
+#include "platform/WndNative.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr int kScreenDpi = 96;
+constexpr int kNullRegion = 1;
+constexpr int kSimpleRegion = 2;
+
+struct SStockObjects {
+    SStockObjects() {
+        whiteBrush.CreateSolidBrush(RGB(255, 255, 255));
+        lightGrayBrush.CreateSolidBrush(RGB(192, 192, 192));
+        grayBrush.CreateSolidBrush(RGB(128, 128, 128));
+        darkGrayBrush.CreateSolidBrush(RGB(64, 64, 64));
+        blackBrush.CreateSolidBrush(RGB(0, 0, 0));
+        nullBrush.CreateHollowBrush();
+        whitePen.CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+        blackPen.CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+        nullPen.CreatePen(PS_NULL, 1, RGB(0, 0, 0));
+    }
+    CBrush whiteBrush, lightGrayBrush, grayBrush, darkGrayBrush, blackBrush, nullBrush;
+    CPen whitePen, blackPen, nullPen;
+};
+
+// Shared by every context for the whole run, as the system's stock objects are.
+SStockObjects& Stock() {
+    static auto* stock = new SStockObjects;
+    return *stock;
+}
+
+QPen ToQPen(const CPen& pen) {
+    if (pen.Style() == PS_NULL)
+        return QPen(Qt::NoPen);
+    Qt::PenStyle style = Qt::SolidLine;
+    if (pen.Style() == PS_DASH)
+        style = Qt::DashLine;
+    else if (pen.Style() == PS_DOT)
+        style = Qt::DotLine;
+    else if (pen.Style() == PS_DASHDOT)
+        style = Qt::DashDotLine;
+    return QPen(NPlatform::ToQColor(pen.Colour()), std::max(1, pen.Width()), style, Qt::SquareCap,
+                Qt::MiterJoin);
+}
+
+QBrush ToQBrush(const CBrush& brush) {
+    if (brush.IsHollow())
+        return QBrush(Qt::NoBrush);
+    return QBrush(NPlatform::ToQColor(brush.Colour()));
+}
+
+QRect ToQRect(const RECT& r) {
+    return QRect(QPoint(r.left, r.top), QSize(r.right - r.left, r.bottom - r.top));
+}
+
+int QtTextFlags(UINT format) {
+    int flags = 0;
+    if (format & DT_CENTER)
+        flags |= Qt::AlignHCenter;
+    else if (format & DT_RIGHT)
+        flags |= Qt::AlignRight;
+    else
+        flags |= Qt::AlignLeft;
+    if (format & DT_SINGLELINE) {
+        flags |= Qt::TextSingleLine;
+        if (format & DT_VCENTER)
+            flags |= Qt::AlignVCenter;
+        else if (format & DT_BOTTOM)
+            flags |= Qt::AlignBottom;
+        else
+            flags |= Qt::AlignTop;
+    } else {
+        flags |= Qt::AlignTop;
+    }
+    if (format & DT_WORDBREAK)
+        flags |= Qt::TextWordWrap;
+    if (format & DT_EXPANDTABS)
+        flags |= Qt::TextExpandTabs;
+    if (format & DT_NOCLIP)
+        flags |= Qt::TextDontClip;
+    return flags;
+}
+
+} // namespace
+
+struct SDcState {
+    CPen* pen = nullptr;
+    CBrush* brush = nullptr;
+    CFont* font = nullptr;
+    COLORREF text = RGB(0, 0, 0);
+    COLORREF background = RGB(255, 255, 255);
+    int bkMode = OPAQUE;
+    std::optional<QRect> clip;
+};
+
+struct CDC::SImpl {
+    SImpl() {
+        stockBitmap.CreateCompatibleBitmap(nullptr, 1, 1);
+        defaultFont.CreateFontIndirect(&NPlatform::DefaultWindowFont().LogFont());
+        state.pen = &Stock().blackPen;
+        state.brush = &Stock().whiteBrush;
+        state.font = &defaultFont;
+    }
+
+    // The painter with this context's pen, brush, font and clipping, or null when it only measures.
+    QPainter* Painter() {
+        if (!painter)
+            return nullptr;
+        painter->setPen(ToQPen(*state.pen));
+        painter->setBrush(ToQBrush(*state.brush));
+        painter->setFont(NPlatform::ToQFont(state.font->LogFont()));
+        if (state.clip)
+            painter->setClipRect(*state.clip);
+        else
+            painter->setClipping(false);
+        return painter;
+    }
+
+    QFont Font() const { return NPlatform::ToQFont(state.font->LogFont()); }
+
+    void EndOwnPainter() {
+        if (ownPainter && ownPainter->isActive())
+            ownPainter->end();
+        ownPainter.reset();
+        if (memory)
+            painter = nullptr;
+    }
+
+    QPainter* painter = nullptr;
+    std::unique_ptr<QPainter> ownPainter;
+    bool memory = false;
+    CBitmap stockBitmap;
+    CBitmap* bitmap = nullptr;
+    CFont defaultFont;
+    SDcState state;
+    std::vector<SDcState> saved;
+    QPoint position;
+};
+
+CDC::CDC() : m_impl(std::make_unique<SImpl>()) {}
+
+CDC::~CDC() {
+    m_impl->EndOwnPainter();
+}
+
+BOOL CDC::CreateCompatibleDC(CDC*) {
+    m_impl->EndOwnPainter();
+    m_impl->memory = true;
+    m_impl->painter = nullptr;
+    m_impl->bitmap = &m_impl->stockBitmap;
+    return TRUE;
+}
+
+BOOL CDC::DeleteDC() {
+    m_impl->EndOwnPainter();
+    m_impl->bitmap = nullptr;
+    m_impl->painter = nullptr;
+    return TRUE;
+}
+
+int CDC::SaveDC() {
+    m_impl->saved.push_back(m_impl->state);
+    return static_cast<int>(m_impl->saved.size());
+}
+
+BOOL CDC::RestoreDC(int savedDC) {
+    auto& saved = m_impl->saved;
+    const int count = static_cast<int>(saved.size());
+    const int index = savedDC < 0 ? count + savedDC : savedDC - 1;
+    if (index < 0 || index >= count)
+        return FALSE;
+    m_impl->state = saved[static_cast<std::size_t>(index)];
+    saved.resize(static_cast<std::size_t>(index));
+    return TRUE;
+}
+
+CPen* CDC::SelectObject(CPen* pen) {
+    if (!pen)
+        return nullptr;
+    CPen* previous = m_impl->state.pen;
+    m_impl->state.pen = pen;
+    return previous;
+}
+
+CBrush* CDC::SelectObject(CBrush* brush) {
+    if (!brush)
+        return nullptr;
+    CBrush* previous = m_impl->state.brush;
+    m_impl->state.brush = brush;
+    return previous;
+}
+
+CFont* CDC::SelectObject(CFont* font) {
+    if (!font)
+        return nullptr;
+    CFont* previous = m_impl->state.font;
+    m_impl->state.font = font;
+    return previous;
+}
+
+CBitmap* CDC::SelectObject(CBitmap* bitmap) {
+    if (!bitmap || !m_impl->memory || !bitmap->Impl())
+        return nullptr;
+    CBitmap* previous = m_impl->bitmap;
+    m_impl->EndOwnPainter();
+    m_impl->bitmap = bitmap;
+    if (bitmap != &m_impl->stockBitmap && bitmap->IsCreated()) {
+        // The bitmap's image is reached through the class's own implementation pointer.
+        m_impl->ownPainter = std::make_unique<QPainter>();
+        if (m_impl->ownPainter->begin(&bitmap->Impl()->image))
+            m_impl->painter = m_impl->ownPainter.get();
+    }
+    return previous;
+}
+
+CGdiObject* CDC::SelectStockObject(int index) {
+    SStockObjects& stock = Stock();
+    switch (index) {
+    case WHITE_BRUSH:
+        return SelectObject(&stock.whiteBrush);
+    case LTGRAY_BRUSH:
+        return SelectObject(&stock.lightGrayBrush);
+    case GRAY_BRUSH:
+        return SelectObject(&stock.grayBrush);
+    case DKGRAY_BRUSH:
+        return SelectObject(&stock.darkGrayBrush);
+    case BLACK_BRUSH:
+        return SelectObject(&stock.blackBrush);
+    case NULL_BRUSH:
+        return SelectObject(&stock.nullBrush);
+    case WHITE_PEN:
+        return SelectObject(&stock.whitePen);
+    case BLACK_PEN:
+        return SelectObject(&stock.blackPen);
+    case NULL_PEN:
+        return SelectObject(&stock.nullPen);
+    case DEFAULT_GUI_FONT:
+        return SelectObject(&m_impl->defaultFont);
+    default:
+        return nullptr;
+    }
+}
+
+CFont* CDC::GetCurrentFont() const {
+    return m_impl->state.font;
+}
+
+COLORREF CDC::SetTextColor(COLORREF colour) {
+    const COLORREF previous = m_impl->state.text;
+    m_impl->state.text = colour;
+    return previous;
+}
+
+COLORREF CDC::GetTextColor() const {
+    return m_impl->state.text;
+}
+
+COLORREF CDC::SetBkColor(COLORREF colour) {
+    const COLORREF previous = m_impl->state.background;
+    m_impl->state.background = colour;
+    return previous;
+}
+
+COLORREF CDC::GetBkColor() const {
+    return m_impl->state.background;
+}
+
+int CDC::SetBkMode(int mode) {
+    const int previous = m_impl->state.bkMode;
+    if (mode == TRANSPARENT || mode == OPAQUE)
+        m_impl->state.bkMode = mode;
+    return previous;
+}
+
+int CDC::GetBkMode() const {
+    return m_impl->state.bkMode;
+}
+
+int CDC::IntersectClipRect(int left, int top, int right, int bottom) {
+    const QRect rect = ToQRect(RECT{left, top, right, bottom});
+    m_impl->state.clip = m_impl->state.clip ? m_impl->state.clip->intersected(rect) : rect;
+    return m_impl->state.clip->isEmpty() ? kNullRegion : kSimpleRegion;
+}
+
+int CDC::IntersectClipRect(const RECT* rect) {
+    return rect ? IntersectClipRect(rect->left, rect->top, rect->right, rect->bottom) : 0;
+}
+
+int CDC::SelectClipRgn(std::nullptr_t) {
+    m_impl->state.clip.reset();
+    return kSimpleRegion;
+}
+
+int CDC::GetClipBox(RECT* rect) const {
+    if (!rect)
+        return 0;
+    QRect box;
+    if (m_impl->state.clip)
+        box = *m_impl->state.clip;
+    else if (m_impl->painter && m_impl->painter->device())
+        box = QRect(0, 0, m_impl->painter->device()->width(), m_impl->painter->device()->height());
+    *rect = RECT{box.left(), box.top(), box.left() + box.width(), box.top() + box.height()};
+    return box.isEmpty() ? kNullRegion : kSimpleRegion;
+}
+
+void CDC::FillSolidRect(const RECT* rect, COLORREF colour) {
+    if (rect)
+        FillSolidRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, colour);
+}
+
+void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF colour) {
+    // Filling solid works through the background colour, which keeps the colour afterwards.
+    m_impl->state.background = colour;
+    if (QPainter* painter = m_impl->Painter())
+        painter->fillRect(QRect(x, y, cx, cy), NPlatform::ToQColor(colour));
+}
+
+void CDC::FillRect(const RECT* rect, CBrush* brush) {
+    if (!rect || !brush || brush->IsHollow())
+        return;
+    if (QPainter* painter = m_impl->Painter())
+        painter->fillRect(ToQRect(*rect), NPlatform::ToQColor(brush->Colour()));
+}
+
+void CDC::FrameRect(const RECT* rect, CBrush* brush) {
+    if (!rect || !brush || brush->IsHollow())
+        return;
+    QPainter* painter = m_impl->Painter();
+    if (!painter)
+        return;
+    const QRect r = ToQRect(*rect);
+    if (r.isEmpty())
+        return;
+    const QColor colour = NPlatform::ToQColor(brush->Colour());
+    painter->fillRect(QRect(r.left(), r.top(), r.width(), 1), colour);
+    painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colour);
+    painter->fillRect(QRect(r.left(), r.top(), 1, r.height()), colour);
+    painter->fillRect(QRect(r.right(), r.top(), 1, r.height()), colour);
+}
+
+BOOL CDC::Rectangle(int left, int top, int right, int bottom) {
+    QPainter* painter = m_impl->Painter();
+    if (!painter)
+        return TRUE;
+    if (right - left < 1 || bottom - top < 1)
+        return TRUE;
+    painter->drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+    return TRUE;
+}
+
+BOOL CDC::Rectangle(const RECT* rect) {
+    return rect ? Rectangle(rect->left, rect->top, rect->right, rect->bottom) : FALSE;
+}
+
+CPoint CDC::MoveTo(int x, int y) {
+    const CPoint previous(m_impl->position.x(), m_impl->position.y());
+    m_impl->position = QPoint(x, y);
+    return previous;
+}
+
+BOOL CDC::LineTo(int x, int y) {
+    const QPoint from = m_impl->position;
+    const QPoint to(x, y);
+    m_impl->position = to;
+    QPainter* painter = m_impl->Painter();
+    if (!painter || from == to)
+        return TRUE;
+    // The end point itself is not drawn: stop one step short along the longer axis.
+    const int dx = to.x() - from.x();
+    const int dy = to.y() - from.y();
+    QPoint last = to;
+    if (std::abs(dx) >= std::abs(dy))
+        last.rx() -= dx > 0 ? 1 : -1;
+    else
+        last.ry() -= dy > 0 ? 1 : -1;
+    painter->drawLine(from, last);
+    return TRUE;
+}
+
+int CDC::DrawText(const WCHAR* text, int count, RECT* rect, UINT format) {
+    if (!text)
+        return 0;
+    const std::u16string_view view =
+        count < 0 ? std::u16string_view(text) : std::u16string_view(text, static_cast<std::size_t>(count));
+    return DrawText(view, rect, format);
+}
+
+int CDC::DrawText(std::u16string_view text, RECT* rect, UINT format) {
+    if (!rect)
+        return 0;
+    QString shown = (format & DT_NOPREFIX) ? NPlatform::ToQString(text) : NPlatform::StripMnemonic(text);
+    const QFont font = m_impl->Font();
+    const QFontMetrics metrics(font);
+    const QRect area = ToQRect(*rect);
+    const int flags = QtTextFlags(format);
+    if ((format & DT_END_ELLIPSIS) && (format & DT_SINGLELINE))
+        shown = metrics.elidedText(shown, Qt::ElideRight, area.width());
+    const QRect bounds = metrics.boundingRect(area, flags, shown);
+    if (format & DT_CALCRECT) {
+        rect->right = rect->left + bounds.width();
+        rect->bottom = rect->top + bounds.height();
+        return bounds.height();
+    }
+    if (QPainter* painter = m_impl->Painter()) {
+        if (m_impl->state.bkMode == OPAQUE)
+            painter->fillRect(bounds.intersected(area), NPlatform::ToQColor(m_impl->state.background));
+        painter->setPen(NPlatform::ToQColor(m_impl->state.text));
+        painter->drawText(area, flags, shown);
+    }
+    return bounds.height();
+}
+
+BOOL CDC::TextOut(int x, int y, std::u16string_view text) {
+    QPainter* painter = m_impl->Painter();
+    if (!painter)
+        return TRUE;
+    const QString shown = NPlatform::ToQString(text);
+    const QFontMetrics metrics(m_impl->Font());
+    if (m_impl->state.bkMode == OPAQUE)
+        painter->fillRect(QRect(x, y, metrics.horizontalAdvance(shown), metrics.height()),
+                          NPlatform::ToQColor(m_impl->state.background));
+    painter->setPen(NPlatform::ToQColor(m_impl->state.text));
+    painter->drawText(QPoint(x, y + metrics.ascent()), shown);
+    return TRUE;
+}
+
+CSize CDC::GetTextExtent(std::u16string_view text) const {
+    const QFontMetrics metrics(m_impl->Font());
+    return {metrics.horizontalAdvance(NPlatform::ToQString(text)), metrics.height()};
+}
+
+BOOL CDC::GetTextExtentPoint32(const WCHAR* text, int count, SIZE* size) const {
+    if (!text || !size || count < 0)
+        return FALSE;
+    *size = GetTextExtent(std::u16string_view(text, static_cast<std::size_t>(count)));
+    return TRUE;
+}
+
+BOOL CDC::GetTextMetrics(TEXTMETRIC* metrics) const {
+    if (!metrics)
+        return FALSE;
+    const QFont font = m_impl->Font();
+    const QFontMetrics fm(font);
+    metrics->tmHeight = fm.height();
+    metrics->tmAscent = fm.ascent();
+    metrics->tmDescent = fm.descent();
+    metrics->tmInternalLeading = std::max(0, fm.height() - font.pixelSize());
+    metrics->tmExternalLeading = std::max(0, fm.leading());
+    metrics->tmAveCharWidth = fm.averageCharWidth();
+    metrics->tmMaxCharWidth = fm.maxWidth();
+    metrics->tmWeight = font.weight();
+    return TRUE;
+}
+
+int CDC::GetDeviceCaps(int index) const {
+    if (index == LOGPIXELSX || index == LOGPIXELSY)
+        return kScreenDpi;
+    return 0;
+}
+
+BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int sourceX, int sourceY, DWORD) {
+    if (!source || !source->m_impl->bitmap || !source->m_impl->bitmap->Impl())
+        return FALSE;
+    QPainter* painter = m_impl->Painter();
+    if (!painter)
+        return TRUE;
+    const QImage& image = source->m_impl->bitmap->Impl()->image;
+    painter->drawImage(QRect(x, y, width, height), image, QRect(sourceX, sourceY, width, height));
+    return TRUE;
+}
+
+COLORREF CDC::GetPixel(int x, int y) const {
+    if (!m_impl->bitmap)
+        return CLR_INVALID;
+    return m_impl->bitmap->GetPixel(x, y);
+}
+
+COLORREF CDC::SetPixel(int x, int y, COLORREF colour) {
+    QPainter* painter = m_impl->Painter();
+    if (!painter)
+        return CLR_INVALID;
+    painter->fillRect(QRect(x, y, 1, 1), NPlatform::ToQColor(colour));
+    return colour;
+}
+
+CPaintDC::CPaintDC(CWnd* wnd) {
+    CWnd::SNative* native = wnd ? wnd->Native() : nullptr;
+    if (native)
+        NPlatform::BindWindow(*this, native->painter, NPlatform::WindowFont(*native));
+}
+
+CPaintDC::~CPaintDC() = default;
+
+CClientDC::CClientDC(CWnd* wnd) {
+    CWnd::SNative* native = wnd ? wnd->Native() : nullptr;
+    if (native)
+        NPlatform::BindWindow(*this, nullptr, NPlatform::WindowFont(*native));
+}
+
+namespace NPlatform {
+
+void BindWindow(CDC& dc, QPainter* painter, const CFont& font) {
+    CDC::SImpl& impl = *dc.Impl();
+    impl.painter = painter;
+    impl.defaultFont.CreateFontIndirect(&font.LogFont());
+    impl.state.font = &impl.defaultFont;
+}
+
+} // namespace NPlatform

@@ -1,0 +1,109 @@
+#pragma once
+// A device context: the pen, brush, font, colours and clipping a drawing uses, over the
+// toolkit's painter. It draws into a window while that window paints (CPaintDC, and the CDC*
+// of WM_ERASEBKGND), or into a bitmap selected into a memory context (CreateCompatibleDC). A
+// context with neither (CClientDC, CDC before a bitmap is selected) still measures text, and
+// its drawing calls do nothing.
+#include "platform/GdiObjects.h"
+
+#include <memory>
+#include <string_view>
+
+class CWnd;
+
+class CDC {
+public:
+    CDC();
+    virtual ~CDC();
+    CDC(const CDC&) = delete;
+    CDC& operator=(const CDC&) = delete;
+
+    static CDC* FromHandle(HDC dc) { return dc; }
+    HDC GetSafeHdc() { return this; }
+
+    // A memory context; select a bitmap into it to draw into that bitmap.
+    BOOL CreateCompatibleDC(CDC* dc);
+    BOOL DeleteDC();
+
+    // Saved states are a stack: RestoreDC(-1) takes back the last save, RestoreDC(n) the state
+    // of the save that returned n (and drops the later ones).
+    int SaveDC();
+    BOOL RestoreDC(int savedDC);
+
+    // Each answers the object it replaces (for stock objects, a shared one of the layer).
+    CPen* SelectObject(CPen* pen);
+    CBrush* SelectObject(CBrush* brush);
+    CFont* SelectObject(CFont* font);
+    CBitmap* SelectObject(CBitmap* bitmap);
+    // A stock pen, brush or font (BLACK_PEN, NULL_BRUSH, DEFAULT_GUI_FONT, ...).
+    CGdiObject* SelectStockObject(int index);
+    CFont* GetCurrentFont() const;
+
+    COLORREF SetTextColor(COLORREF colour);
+    COLORREF GetTextColor() const;
+    COLORREF SetBkColor(COLORREF colour);
+    COLORREF GetBkColor() const;
+    int SetBkMode(int mode);
+    int GetBkMode() const;
+
+    // Clipping, in this context's coordinates.
+    int IntersectClipRect(int left, int top, int right, int bottom);
+    int IntersectClipRect(const RECT* rect);
+    // Removes the clipping (only a null region is taken).
+    int SelectClipRgn(std::nullptr_t);
+    int GetClipBox(RECT* rect) const;
+
+    void FillSolidRect(const RECT* rect, COLORREF colour);
+    void FillSolidRect(int x, int y, int cx, int cy, COLORREF colour);
+    void FillRect(const RECT* rect, CBrush* brush);
+    // A one-pixel border inside the rectangle with the brush.
+    void FrameRect(const RECT* rect, CBrush* brush);
+    // Outline with the current pen, inside filled with the current brush; the right and
+    // bottom edges are drawn one pixel inside, as the outline of {l, t, r, b} ends at r - 1.
+    BOOL Rectangle(int left, int top, int right, int bottom);
+    BOOL Rectangle(const RECT* rect);
+    CPoint MoveTo(int x, int y);
+    // A line from the current position up to, not including, (x, y) with the current pen.
+    BOOL LineTo(int x, int y);
+
+    // Text in the current font and text colour; an opaque background mode fills the text's
+    // cell with the background colour first. "&" marks a mnemonic unless DT_NOPREFIX: it is
+    // not drawn ("&&" draws one "&"). DT_CALCRECT only measures: the rectangle's right and
+    // bottom are set to fit the text. Answers the height of the text.
+    int DrawText(const WCHAR* text, int count, RECT* rect, UINT format);
+    int DrawText(std::u16string_view text, RECT* rect, UINT format);
+    BOOL TextOut(int x, int y, std::u16string_view text);
+
+    // Measures in the current font; the height is the font's line height.
+    CSize GetTextExtent(std::u16string_view text) const;
+    BOOL GetTextExtentPoint32(const WCHAR* text, int count, SIZE* size) const;
+    BOOL GetTextMetrics(TEXTMETRIC* metrics) const;
+    int GetDeviceCaps(int index) const;
+
+    // Copies a rectangle of another context (drawn into a bitmap) into this one.
+    BOOL BitBlt(int x, int y, int width, int height, CDC* source, int sourceX, int sourceY, DWORD rop);
+    // The pixel of the selected bitmap; CLR_INVALID without one or outside it.
+    COLORREF GetPixel(int x, int y) const;
+    COLORREF SetPixel(int x, int y, COLORREF colour);
+
+    struct SImpl;
+    SImpl* Impl() const { return m_impl.get(); }
+
+protected:
+    std::unique_ptr<SImpl> m_impl;
+};
+
+// The context of a window's WM_PAINT: draws into the window while it paints. Outside its
+// painting, a measuring context.
+class CPaintDC : public CDC {
+public:
+    explicit CPaintDC(CWnd* wnd);
+    ~CPaintDC() override;
+};
+
+// A measuring context for a window: its font metrics, but no drawing (the toolkit paints
+// only from WM_PAINT; call Invalidate to have a window drawn again).
+class CClientDC : public CDC {
+public:
+    explicit CClientDC(CWnd* wnd);
+};

@@ -1,0 +1,266 @@
+#include "platform/GdiObjects.h"
+
+#include "platform/WndNative.h"
+
+#include <QFontMetrics>
+#include <QImage>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+
+namespace {
+
+constexpr int kScreenDpi = 96;
+constexpr int kDefaultPointSize10 = 80;
+constexpr const char16_t* kSansFace = u"DejaVu Sans";
+constexpr const char16_t* kMonoFace = u"DejaVu Sans Mono";
+constexpr const char16_t* kSerifFace = u"DejaVu Serif";
+
+std::u16string LowerAscii(std::u16string_view text) {
+    std::u16string lower(text);
+    for (char16_t& c : lower) {
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c - u'A' + u'a');
+    }
+    return lower;
+}
+
+void CopyFace(WCHAR (&target)[LF_FACESIZE], const WCHAR* face) {
+    std::fill(std::begin(target), std::end(target), u'\0');
+    if (!face)
+        return;
+    for (int i = 0; i < LF_FACESIZE - 1 && face[i]; ++i)
+        target[i] = face[i];
+}
+
+// Pixel size of a font whose cell (ascent + descent) is cellHeight pixels.
+int PixelSizeForCell(const QString& family, int cellHeight) {
+    QFont probe(family);
+    probe.setPixelSize(100);
+    const int probeHeight = QFontMetrics(probe).height();
+    if (probeHeight <= 0)
+        return cellHeight;
+    return std::max(1, static_cast<int>(std::lround(cellHeight * 100.0 / probeHeight)));
+}
+
+} // namespace
+
+BOOL CPen::CreatePen(int style, int width, COLORREF colour) {
+    m_style = style;
+    m_width = width;
+    m_colour = colour;
+    m_created = true;
+    return TRUE;
+}
+
+BOOL CBrush::CreateSolidBrush(COLORREF colour) {
+    m_colour = colour;
+    m_hollow = false;
+    m_created = true;
+    return TRUE;
+}
+
+BOOL CBrush::CreateHollowBrush() {
+    m_hollow = true;
+    m_created = true;
+    return TRUE;
+}
+
+BOOL CFont::CreateFontIndirect(const LOGFONT* font) {
+    if (!font)
+        return FALSE;
+    m_logFont = *font;
+    m_logFont.lfFaceName[LF_FACESIZE - 1] = u'\0';
+    m_created = true;
+    return TRUE;
+}
+
+BOOL CFont::CreatePointFont(int pointSize10, const WCHAR* faceName, CDC*) {
+    LOGFONT font;
+    font.lfHeight = pointSize10;
+    CopyFace(font.lfFaceName, faceName);
+    return CreatePointFontIndirect(&font);
+}
+
+BOOL CFont::CreatePointFontIndirect(const LOGFONT* font, CDC*) {
+    if (!font)
+        return FALSE;
+    LOGFONT pixels = *font;
+    pixels.lfHeight = -PointsToPixels(font->lfHeight);
+    return CreateFontIndirect(&pixels);
+}
+
+BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                       BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
+                       BYTE quality, BYTE pitchAndFamily, const WCHAR* faceName) {
+    LOGFONT font;
+    font.lfHeight = height;
+    font.lfWidth = width;
+    font.lfEscapement = escapement;
+    font.lfOrientation = orientation;
+    font.lfWeight = weight;
+    font.lfItalic = italic;
+    font.lfUnderline = underline;
+    font.lfStrikeOut = strikeOut;
+    font.lfCharSet = charSet;
+    font.lfOutPrecision = outPrecision;
+    font.lfClipPrecision = clipPrecision;
+    font.lfQuality = quality;
+    font.lfPitchAndFamily = pitchAndFamily;
+    CopyFace(font.lfFaceName, faceName);
+    return CreateFontIndirect(&font);
+}
+
+int CFont::GetLogFont(LOGFONT* font) const {
+    if (!font || !m_created)
+        return 0;
+    *font = m_logFont;
+    return static_cast<int>(sizeof(LOGFONT));
+}
+
+CBitmap::CBitmap() : m_impl(std::make_unique<SImpl>()) {}
+
+CBitmap::~CBitmap() = default;
+
+BOOL CBitmap::CreateCompatibleBitmap(CDC*, int width, int height) {
+    if (width <= 0 || height <= 0)
+        return FALSE;
+    m_impl->image = QImage(width, height, QImage::Format_RGB32);
+    m_impl->image.fill(Qt::white);
+    m_created = true;
+    return TRUE;
+}
+
+BOOL CBitmap::DeleteObject() {
+    m_impl->image = QImage();
+    return CGdiObject::DeleteObject();
+}
+
+CSize CBitmap::GetSize() const {
+    return {m_impl->image.width(), m_impl->image.height()};
+}
+
+COLORREF CBitmap::GetPixel(int x, int y) const {
+    if (!m_impl->image.valid(x, y))
+        return CLR_INVALID;
+    return NPlatform::FromQColor(QColor(m_impl->image.pixel(x, y)));
+}
+
+bool CBitmap::SavePng(const std::string& path) const {
+    return !m_impl->image.isNull() && m_impl->image.save(QString::fromStdString(path), "PNG");
+}
+
+COLORREF GetSysColor(int index) {
+    switch (index) {
+    case COLOR_WINDOW:
+    case COLOR_HIGHLIGHTTEXT:
+        return RGB(255, 255, 255);
+    case COLOR_HIGHLIGHT:
+        return RGB(0, 120, 215);
+    case COLOR_3DFACE:
+        return RGB(240, 240, 240);
+    case COLOR_3DSHADOW:
+        return RGB(160, 160, 160);
+    case COLOR_GRAYTEXT:
+        return RGB(109, 109, 109);
+    default:
+        return RGB(0, 0, 0);
+    }
+}
+
+HBRUSH GetSysColorBrush(int index) {
+    // The system's brushes live for the whole run, like the system's own.
+    static auto* brushes = new std::map<int, CBrush>;
+    auto it = brushes->find(index);
+    if (it == brushes->end()) {
+        it = brushes->try_emplace(index).first;
+        it->second.CreateSolidBrush(GetSysColor(index));
+    }
+    return &it->second;
+}
+
+std::u16string MapFontFace(std::u16string_view face) {
+    static const std::array<std::u16string_view, 10> sans = {
+        u"",       u"ms shell dlg", u"ms shell dlg 2", u"ms sans serif", u"microsoft sans serif",
+        u"tahoma", u"segoe ui",     u"arial",          u"system",        u"helvetica"};
+    static const std::array<std::u16string_view, 5> mono = {u"courier", u"courier new", u"consolas",
+                                                            u"lucida console", u"fixedsys"};
+    static const std::array<std::u16string_view, 3> serif = {u"times new roman", u"times", u"georgia"};
+    const std::u16string lower = LowerAscii(face);
+    if (std::find(sans.begin(), sans.end(), lower) != sans.end())
+        return kSansFace;
+    if (std::find(mono.begin(), mono.end(), lower) != mono.end())
+        return kMonoFace;
+    if (std::find(serif.begin(), serif.end(), lower) != serif.end())
+        return kSerifFace;
+    return std::u16string(face);
+}
+
+int PointsToPixels(int pointSize10) {
+    const int magnitude = (std::abs(pointSize10) * kScreenDpi + 360) / 720;
+    return pointSize10 < 0 ? -magnitude : magnitude;
+}
+
+namespace NPlatform {
+
+QString ToQString(std::u16string_view text) {
+    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+std::u16string FromQString(const QString& text) {
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
+                          static_cast<std::size_t>(text.size()));
+}
+
+QColor ToQColor(COLORREF colour) {
+    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+}
+
+COLORREF FromQColor(const QColor& colour) {
+    return RGB(static_cast<BYTE>(colour.red()), static_cast<BYTE>(colour.green()),
+               static_cast<BYTE>(colour.blue()));
+}
+
+QFont ToQFont(const LOGFONT& logFont) {
+    std::u16string_view face(logFont.lfFaceName);
+    const QString family = ToQString(MapFontFace(face));
+    QFont font(family);
+    if (logFont.lfHeight < 0)
+        font.setPixelSize(static_cast<int>(-logFont.lfHeight));
+    else if (logFont.lfHeight > 0)
+        font.setPixelSize(PixelSizeForCell(family, static_cast<int>(logFont.lfHeight)));
+    else
+        font.setPixelSize(PointsToPixels(kDefaultPointSize10));
+    const int weight = logFont.lfWeight <= 0 ? FW_NORMAL : std::clamp<int>(logFont.lfWeight, 1, 1000);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    font.setItalic(logFont.lfItalic != 0);
+    font.setUnderline(logFont.lfUnderline != 0);
+    font.setStrikeOut(logFont.lfStrikeOut != 0);
+    return font;
+}
+
+const CFont& DefaultWindowFont() {
+    static auto* font = [] {
+        auto* f = new CFont;
+        f->CreatePointFont(kDefaultPointSize10, u"MS Shell Dlg");
+        return f;
+    }();
+    return *font;
+}
+
+QString StripMnemonic(std::u16string_view text) {
+    std::u16string shown;
+    shown.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        else if (text[i] == u'&')
+            continue;
+        shown.push_back(text[i]);
+    }
+    return ToQString(shown);
+}
+
+} // namespace NPlatform

@@ -1,0 +1,201 @@
+#include "platform/MdiFrameWnd.h"
+
+#include "platform/MdiChildWnd.h"
+#include "platform/WndNative.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace NPlatform {
+namespace {
+
+constexpr int kDefaultWidth = 800;
+constexpr int kDefaultHeight = 600;
+constexpr int kDefaultOrigin = 40;
+// The MDI client's control identifier, as frames number their first pane.
+constexpr int kMdiClientId = 0xE900;
+
+SNative* NativeOfSubWindow(QMdiSubWindow* sub) {
+    auto* link = dynamic_cast<CNativeLink*>(sub);
+    return link ? link->native : nullptr;
+}
+
+class CMdiFrameClass : public CWindowClass {
+public:
+    void CreateWidgets(SNative& n, QWidget* parentWidget) override {
+        auto* frame = new TNativeWidget<QWidget>(parentWidget);
+        auto* layout = new QVBoxLayout(frame);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        frame->setFocusPolicy(Qt::NoFocus);
+        n.outer = n.client = frame;
+    }
+    bool PaintsThroughMessages() const override { return true; }
+    COLORREF Background() const override { return GetSysColor(COLOR_3DFACE); }
+};
+
+class CMdiClientClass : public CWindowClass {
+public:
+    void CreateWidgets(SNative& n, QWidget* parentWidget) override {
+        auto* area = new TNativeWidget<QMdiArea>(parentWidget);
+        if (parentWidget && parentWidget->layout())
+            parentWidget->layout()->addWidget(area);
+        QObject::connect(area, &QMdiArea::subWindowActivated, &m_guard,
+                         [this](QMdiSubWindow* sub) { OnActivated(sub); });
+        m_area = area;
+        n.outer = n.client = area;
+    }
+
+    LRESULT DefProc(SNative& n, UINT msg, WPARAM wParam, LPARAM lParam) override {
+        switch (msg) {
+        case WM_MDIACTIVATE:
+            // A frame created hidden shows when it is activated: only shown frames can be active.
+            if (QMdiSubWindow* sub = SubWindowOf(wParam)) {
+                if (sub->isHidden())
+                    CWnd::FromHandle(reinterpret_cast<HWND>(wParam))->ShowWindow(SW_SHOW);
+                m_area->setActiveSubWindow(sub);
+            }
+            return 0;
+        case WM_MDIRESTORE:
+            if (QMdiSubWindow* sub = SubWindowOf(wParam))
+                sub->showNormal();
+            return 0;
+        case WM_MDIMAXIMIZE:
+            if (QMdiSubWindow* sub = SubWindowOf(wParam))
+                sub->showMaximized();
+            return 0;
+        case WM_MDIDESTROY:
+            if (CWnd* child = CWnd::FromHandle(reinterpret_cast<HWND>(wParam)))
+                child->DestroyWindow();
+            return 0;
+        case WM_MDINEXT:
+            m_area->activateNextSubWindow();
+            return 0;
+        case WM_MDIGETACTIVE: {
+            QMdiSubWindow* active = m_area->activeSubWindow();
+            if (auto* maximized = reinterpret_cast<BOOL*>(lParam))
+                *maximized = active && active->isMaximized() ? TRUE : FALSE;
+            return reinterpret_cast<LRESULT>(
+                static_cast<HWND>(HandlerOf(active ? NativeOfSubWindow(active) : nullptr)));
+        }
+        default:
+            return CWindowClass::DefProc(n, msg, wParam, lParam);
+        }
+    }
+
+    QMdiArea* Area() const { return m_area; }
+
+private:
+    static QMdiSubWindow* SubWindowOf(WPARAM wParam) {
+        CWnd* child = CWnd::FromHandle(reinterpret_cast<HWND>(wParam));
+        SNative* n = child ? child->Native() : nullptr;
+        return n ? qobject_cast<QMdiSubWindow*>(n->outer) : nullptr;
+    }
+
+    // Activation moves between child frames: the one left gets WM_NCACTIVATE(FALSE) and
+    // WM_MDIACTIVATE, then the one entered gets WM_NCACTIVATE(TRUE) and WM_MDIACTIVATE, with
+    // wParam = the child left and lParam = the child entered.
+    void OnActivated(QMdiSubWindow* sub) {
+        if (sub == m_active)
+            return;
+        const QPointer<QMdiSubWindow> leftSub = m_active;
+        const QPointer<QMdiSubWindow> enteredSub = sub;
+        m_active = sub;
+        const auto leftHandle = reinterpret_cast<WPARAM>(static_cast<HWND>(HandlerOf(Live(leftSub))));
+        const auto enteredHandle = reinterpret_cast<LPARAM>(static_cast<HWND>(HandlerOf(Live(enteredSub))));
+        // Each call may close windows; every step looks again at what is left.
+        if (SNative* left = Live(leftSub))
+            Send(*left, WM_NCACTIVATE, FALSE);
+        if (SNative* left = Live(leftSub))
+            Send(*left, WM_MDIACTIVATE, leftHandle, enteredHandle);
+        if (SNative* entered = Live(enteredSub))
+            Send(*entered, WM_NCACTIVATE, TRUE);
+        if (SNative* entered = Live(enteredSub))
+            Send(*entered, WM_MDIACTIVATE, leftHandle, enteredHandle);
+    }
+
+    static SNative* Live(const QPointer<QMdiSubWindow>& sub) {
+        SNative* n = sub ? NativeOfSubWindow(sub.data()) : nullptr;
+        return n && !n->destroying ? n : nullptr;
+    }
+
+    // The area may outlive this object (it is deleted later when busy); its signals stop here.
+    QObject m_guard;
+    QMdiArea* m_area = nullptr;
+    QPointer<QMdiSubWindow> m_active;
+};
+
+} // namespace
+
+std::unique_ptr<CWindowClass> MakeMdiFrameClass() {
+    return std::make_unique<CMdiFrameClass>();
+}
+
+std::unique_ptr<CWindowClass> MakeMdiClientClass() {
+    return std::make_unique<CMdiClientClass>();
+}
+
+QMdiArea* MdiAreaOf(const SNative& client) {
+    const auto* cls = dynamic_cast<const CMdiClientClass*>(client.cls.get());
+    return cls ? cls->Area() : nullptr;
+}
+
+} // namespace NPlatform
+
+BOOL CMDIFrameWnd::Create(const WCHAR* title, DWORD style, const RECT& rect, CWnd* parent) {
+    if (GetSafeHwnd())
+        return FALSE;
+    RECT frame = rect;
+    if (frame.right <= frame.left || frame.bottom <= frame.top)
+        frame = RECT{NPlatform::kDefaultOrigin, NPlatform::kDefaultOrigin,
+                     NPlatform::kDefaultOrigin + NPlatform::kDefaultWidth,
+                     NPlatform::kDefaultOrigin + NPlatform::kDefaultHeight};
+    const std::u16string_view name = title ? std::u16string_view(title) : std::u16string_view();
+    NPlatform::SNative* n = NPlatform::CreateNative(this, nullptr, NPlatform::MakeMdiFrameClass(), 0, name,
+                                                    (style & ~WS_CHILD & ~WS_VISIBLE), frame, parent, 0);
+    if (!n)
+        return FALSE;
+    const RECT client{0, 0, frame.right - frame.left, frame.bottom - frame.top};
+    NPlatform::SNative* mdi = NPlatform::CreateNative(
+        nullptr, std::make_unique<CWnd>(), NPlatform::MakeMdiClientClass(), WS_EX_CLIENTEDGE, u"",
+        WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, client, this, NPlatform::kMdiClientId);
+    if (!mdi) {
+        DestroyWindow();
+        return FALSE;
+    }
+    if (style & WS_VISIBLE)
+        ShowWindow(SW_SHOW);
+    return TRUE;
+}
+
+CWnd* CMDIFrameWnd::GetMDIClient() const {
+    if (!Native())
+        return nullptr;
+    for (NPlatform::SNative* child : Native()->children) {
+        if (NPlatform::MdiAreaOf(*child))
+            return child->handler;
+    }
+    return nullptr;
+}
+
+CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* maximized) const {
+    if (maximized)
+        *maximized = FALSE;
+    CWnd* client = GetMDIClient();
+    if (!client)
+        return nullptr;
+    const LRESULT active = client->SendMessage(WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(maximized));
+    return dynamic_cast<CMDIChildWnd*>(CWnd::FromHandle(reinterpret_cast<HWND>(active)));
+}
+
+void CMDIFrameWnd::MDIActivate(CWnd* child) {
+    if (CWnd* client = GetMDIClient())
+        client->SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(static_cast<HWND>(child)));
+}
+
+void CMDIFrameWnd::MDINext() {
+    if (CWnd* client = GetMDIClient())
+        client->SendMessage(WM_MDINEXT);
+}

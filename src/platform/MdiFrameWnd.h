@@ -1,0 +1,21 @@
+#pragma once
+// The main frame shell of a multiple-document interface: a top-level window whose client area
+// is the MDI client, the window that holds the child frames (MdiChildWnd.h). The MDI client is
+// a window of the layer's own and answers WM_MDIACTIVATE (wParam = the child, which shows if
+// it was hidden),
+// WM_MDIRESTORE, WM_MDIMAXIMIZE, WM_MDIDESTROY, WM_MDINEXT and WM_MDIGETACTIVE (answers the
+// active child; lParam, when not 0, is a BOOL* that receives whether it is maximised).
+#include "platform/Wnd.h"
+
+class CMDIChildWnd;
+
+class CMDIFrameWnd : public CWnd {
+public:
+    // A rect with no area gives the layer's default size (800 x 600).
+    BOOL Create(const WCHAR* title, DWORD style = WS_OVERLAPPEDWINDOW, const RECT& rect = RECT{},
+                CWnd* parent = nullptr);
+    CWnd* GetMDIClient() const;
+    CMDIChildWnd* MDIGetActive(BOOL* maximized = nullptr) const;
+    void MDIActivate(CWnd* child);
+    void MDINext();
+};

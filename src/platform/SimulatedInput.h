@@ -1,0 +1,29 @@
+#pragma once
+// The user's input, made by tests: key presses and clicks go through the toolkit as real input
+// would, so focus moves, pre-translation, the controls' own handling and the notifications all
+// run as they do for a person. Works without a window system (QT_QPA_PLATFORM=offscreen).
+#include "platform/WinTypes.h"
+
+#include <string_view>
+
+class CWnd;
+
+namespace NPlatform {
+
+// Delivers what the toolkit has pending (focus and activation changes, paints) and the posted
+// messages.
+void ProcessUiEvents();
+// Shows the window's top-level window if hidden, makes it the active window and delivers the
+// resulting messages.
+void ActivateForTest(CWnd* wnd);
+// A key press and release on the focus window: a virtual key (VK_TAB, VK_RETURN, VK_DELETE,
+// 'A' ...) with modifiers.
+void SimulateKey(UINT vk, bool shift = false, bool control = false, bool alt = false);
+// Each character typed on the focus window, as its key (press and release).
+void SimulateTyping(std::u16string_view text);
+// Puts text on the clipboard and presses Ctrl+V on the focus window.
+void SimulatePaste(std::u16string_view text);
+// A left click (press and release) in the middle of the window.
+void SimulateClick(CWnd* wnd);
+
+} // namespace NPlatform

@@ -1,0 +1,365 @@
+#include "CatalogueTestSupport.h"
+
+#include "core/FolderAttrCache.h"
+
+#include <chrono>
+#include <fstream>
+
+using namespace NCatalogueTest;
+
+namespace {
+
+class FileManagerTest : public CCatalogueTest {};
+
+TEST_F(FileManagerTest, OneFileOpenedByTwoUsersIsOneObjectClosedByTheSecondRelease) {
+    MakeFile("a.smp", {{kSample, "x"}});
+    CScriptedClient first(&catalogue), second(&catalogue);
+    CSubsetFile* a = catalogue.OpenFile(&first, Spec("a.smp"), HUB_READ, 1);
+    CSubsetFile* b = catalogue.OpenFile(&second, Spec("a.smp"), HUB_READ, 1);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a->GetUserCount(), 2);
+    EXPECT_EQ(catalogue.GetOpenFiles().GetCount(), 1u);
+
+    catalogue.ReleaseFile(&first, a);
+    EXPECT_TRUE(IsOpen("a.smp"));
+    EXPECT_EQ(a->GetUserCount(), 1);
+    catalogue.ReleaseFile(&second, a);
+    EXPECT_FALSE(IsOpen("a.smp"));
+    EXPECT_TRUE(catalogue.FindKey(0, Spec("a.smp").GetPath()).IsEmpty());
+}
+
+TEST_F(FileManagerTest, OpeningAgainForTheSameUserDoesNotCountTwice) {
+    MakeFile("a.smp", {{kSample, "x"}});
+    CScriptedClient user(&catalogue);
+    CSubsetFile* file = catalogue.OpenFile(&user, Spec("a.smp"), HUB_READ, 1);
+    ASSERT_EQ(catalogue.OpenFile(&user, Spec("a.smp"), HUB_WRITE, 1), file);
+    EXPECT_EQ(file->GetUserCount(), 1);
+    EXPECT_EQ(catalogue.GetStatus(&user, file->GetKey()), HUB_WRITE);
+    catalogue.ReleaseFile(&user, file);
+    EXPECT_FALSE(IsOpen("a.smp"));
+}
+
+TEST_F(FileManagerTest, AReleaseBySomeoneWhoDoesNotHoldTheFileChangesNothing) {
+    MakeFile("a.smp", {{kSample, "x"}});
+    CScriptedClient user(&catalogue), stranger(&catalogue);
+    CSubsetFile* file = catalogue.OpenFile(&user, Spec("a.smp"), HUB_READ, 1);
+    catalogue.ReleaseFile(&stranger, file);
+    EXPECT_EQ(file->GetUserCount(), 1);
+    catalogue.ReleaseFile(&user, nullptr);
+    EXPECT_TRUE(IsOpen("a.smp"));
+}
+
+struct SKindCase {
+    int kind;
+    bool opens;
+};
+
+class FileManagerReadOnlyTest : public FileManagerTest, public ::testing::WithParamInterface<SKindCase> {};
+
+TEST_P(FileManagerReadOnlyTest, AReadOnlyFileOpensOnlyWithKind3) {
+    MakeFile("ro.smp", {{kSample, "x"}});
+    MakeReadOnly("ro.smp");
+    CScriptedClient user(&catalogue);
+    CSubsetFile* file =
+        catalogue.OpenFile(SOpenFileRequest{&user, Spec("ro.smp"), HUB_READ, 0, GetParam().kind});
+    EXPECT_EQ(file != nullptr, GetParam().opens);
+    EXPECT_EQ(catalogue.GetLastError(), GetParam().opens ? 0 : FM_ERR_REFUSED);
+    if (file)
+        EXPECT_TRUE(file->IsReadOnly());
+    else
+        EXPECT_FALSE(catalogue.IsRegistered(&user, CHubKey{0, Spec("ro.smp").GetPath()}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FileManagerReadOnlyTest,
+                         ::testing::Values(SKindCase{OPEN_KIND_READ, false},
+                                           SKindCase{OPEN_KIND_READ_WRITE, false},
+                                           SKindCase{OPEN_KIND_READ_ONLY, true}));
+
+TEST_F(FileManagerTest, ARefusedOpenDoesNotStickToTheNextOpen) {
+    MakeFile("ro.smp", {{kSample, "x"}});
+    MakeFile("rw.smp", {{kSample, "x"}});
+    MakeReadOnly("ro.smp");
+    CScriptedClient user(&catalogue);
+    EXPECT_EQ(catalogue.OpenFile(&user, Spec("ro.smp"), HUB_READ, 0), nullptr);
+    EXPECT_EQ(catalogue.GetLastError(), FM_ERR_REFUSED);
+    EXPECT_NE(catalogue.OpenFile(&user, Spec("rw.smp"), HUB_READ, 0), nullptr);
+    EXPECT_EQ(catalogue.GetLastError(), 0);
+}
+
+TEST_F(FileManagerTest, AHubRefusalGives1000AndLeavesTheFileToItsOtherUsers) {
+    MakeFile("a.smp", {{kSample, "x"}});
+    CScriptedClient holder(&catalogue), asker(&catalogue);
+    CSubsetFile* file = catalogue.OpenFile(&holder, Spec("a.smp"), HUB_EXCLUSIVE, 1);
+    ASSERT_NE(file, nullptr);
+    holder.answer = HUB_REFUSE;
+    EXPECT_EQ(catalogue.OpenFile(&asker, Spec("a.smp"), HUB_READ, 1), nullptr);
+    EXPECT_EQ(catalogue.GetLastError(), FM_ERR_HUB);
+    EXPECT_EQ(file->GetUserCount(), 1);
+    EXPECT_EQ(catalogue.GetStatus(&holder, file->GetKey()), HUB_EXCLUSIVE);
+    EXPECT_FALSE(catalogue.IsRegistered(&asker, file->GetKey()));
+}
+
+TEST_F(FileManagerTest, ARefusalOfAUserAlreadyOnTheFileReleasesIt) {
+    MakeFile("a.smp", {{kSample, "x"}});
+    CScriptedClient holder(&catalogue), user(&catalogue);
+    CSubsetFile* file = catalogue.OpenFile(&holder, Spec("a.smp"), HUB_READ, 1);
+    ASSERT_EQ(catalogue.OpenFile(&user, Spec("a.smp"), HUB_READ, 1), file);
+    holder.answer = HUB_REFUSE;
+    EXPECT_EQ(catalogue.OpenFile(&user, Spec("a.smp"), HUB_EXCLUSIVE, 1), nullptr);
+    EXPECT_EQ(file->GetUserCount(), 1);
+    EXPECT_FALSE(catalogue.IsRegistered(&user, file->GetKey()));
+}
+
+TEST_F(FileManagerTest, AFileEditedExclusivelyElsewhereIsReportedInUseNotAsPermissionDenied) {
+    MakeFile("a.smp", {{kSample, "x"}});
+    CTestDoc editor(&catalogue, Spec("a.smp"), HUB_EXCLUSIVE, kSample);
+    ASSERT_TRUE(editor.IsBound());
+    CScriptedClient writer(&catalogue);
+    EXPECT_EQ(catalogue.OpenFile(&writer, Spec("a.smp"), HUB_WRITE, 1), nullptr);
+    EXPECT_EQ(catalogue.GetLastError(), FM_ERR_IN_USE);
+    EXPECT_FALSE(catalogue.IsRegistered(&writer, editor.GetFileKey()));
+    EXPECT_GE(FileErrorText(FM_ERR_IN_USE).Find(Text("in use")), 0);
+    EXPECT_LT(FileErrorText(FM_ERR_IN_USE).Find(Text("ermission")), 0);
+
+    // Reading, attributes and detached editing share the file.
+    for (int mode : {HUB_READ, HUB_ATTRIBUTES_ONLY, HUB_EDIT_DETACHED}) {
+        CScriptedClient reader(&catalogue);
+        EXPECT_NE(catalogue.OpenFile(&reader, Spec("a.smp"), mode, 1), nullptr) << "mode " << mode;
+        catalogue.ReleaseAll(&reader);
+    }
+}
+
+TEST_F(FileManagerTest, AMissingFileGivesTheSubsetFilesError) {
+    CScriptedClient user(&catalogue);
+    EXPECT_EQ(catalogue.OpenFile(SOpenFileRequest{&user, Spec("none.smp"), HUB_READ, 0, OPEN_KIND_READ_ONLY}),
+              nullptr);
+    EXPECT_EQ(catalogue.GetLastError(), 2);
+    EXPECT_FALSE(catalogue.IsRegistered(&user, CHubKey{0, Spec("none.smp").GetPath()}));
+    EXPECT_EQ(catalogue.OpenFile(nullptr, CFileSpec(), HUB_READ, 0), nullptr);
+    EXPECT_NE(catalogue.GetLastError(), 0);
+}
+
+TEST_F(FileManagerTest, ANewFileStartsEmptyAndWritable) {
+    CScriptedClient user(&catalogue);
+    CSubsetFile* file = catalogue.OpenFile(&user, Spec("new.smp"), HUB_EXCLUSIVE, 1);
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(file->IsReadOnly());
+    EXPECT_TRUE(file->GetSubsetTypes().empty());
+}
+
+TEST_F(FileManagerTest, ReleaseAllLetsGoOfEveryFileOfTheUser) {
+    MakeFile("a.smp", {{kSample, "x"}});
+    MakeFile("b.smp", {{kSample, "x"}});
+    CScriptedClient user(&catalogue), other(&catalogue);
+    catalogue.OpenFile(&user, Spec("a.smp"), HUB_READ, 1);
+    catalogue.OpenFile(&user, Spec("b.smp"), HUB_READ, 1);
+    catalogue.OpenFile(&other, Spec("b.smp"), HUB_READ, 1);
+    catalogue.ReleaseAll(&user);
+    EXPECT_FALSE(IsOpen("a.smp"));
+    EXPECT_TRUE(IsOpen("b.smp"));
+}
+
+TEST_F(FileManagerTest, AppNamesFallBackToCode0) {
+    EXPECT_EQ(catalogue.GetAppName(kSample), Text("T410"));
+    catalogue.RegisterAppName(kSample, Text("T2XX"));
+    catalogue.RegisterAppName(kSample, Text("T410"));
+    catalogue.RegisterAppName(kSample, Text("T2XX"));
+    EXPECT_EQ(catalogue.GetAppName(kSample), Text("T410")) << "the program's own name goes first";
+    catalogue.RegisterAppName(kMethod, Text("T3XX"));
+    EXPECT_EQ(catalogue.GetAppName(kMethod), Text("T3XX"));
+    EXPECT_EQ(catalogue.GetAppName(999), Text("T410"));
+}
+
+TEST_F(FileManagerTest, KnownApplicationsAreTheRegisteredNamesOutsideTheProductFamily) {
+    for (WORD code : {625, 627, 628, 629, 634, 635})
+        catalogue.RegisterAppName(code, Text("T410"));
+    catalogue.AddKnownApplication(Text("T2XX"));
+    catalogue.AddKnownApplication(Text("T3XX"));
+    EXPECT_FALSE(catalogue.IsProductFamilyType(0));
+    for (const char* name : {"T410", "T2XX", "T3XX"})
+        EXPECT_TRUE(catalogue.IsKnownApplication(Text(name))) << name;
+    EXPECT_FALSE(catalogue.IsKnownApplication(Text("Other")));
+    EXPECT_FALSE(catalogue.IsKnownApplication(CStr()));
+
+    CFileManager family(Text("Lumivex"));
+    EXPECT_TRUE(family.IsProductFamilyType(0));
+    EXPECT_TRUE(family.IsKnownApplication(Text("Other")));
+}
+
+TEST_F(FileManagerTest, TheFirstCatalogueIsTheProgramsCatalogue) {
+    EXPECT_EQ(GetFileCatalogue(), &catalogue);
+    {
+        CFileManager second(Text("T410"));
+        EXPECT_EQ(GetFileCatalogue(), &catalogue);
+    }
+    EXPECT_EQ(GetFileCatalogue(), &catalogue);
+}
+
+TEST_F(FileManagerTest, TheDefaultFileSuppliesASubsetAFileLacks) {
+    MakeFile("defaults.smp", {{kSample, "default sample"}, {kMethod, "default method"}});
+    MakeFile("doc.smp", {{kMethod, "own method"}});
+    catalogue.SetDefaultFile(Spec("defaults.smp"), kSample);
+    ASSERT_NE(catalogue.GetCurrentDefaultFile(), nullptr);
+    EXPECT_TRUE(catalogue.IsOpenDefaultFile(Spec("defaults.smp")));
+    EXPECT_FALSE(catalogue.IsOpenDefaultFile(Spec("doc.smp")));
+
+    CTestDoc sample(&catalogue, Spec("doc.smp"), HUB_READ, kSample);
+    EXPECT_EQ(sample.payload, "default sample");
+    CTestDoc method(&catalogue, Spec("doc.smp"), HUB_READ, kMethod);
+    EXPECT_EQ(method.payload, "own method");
+    CTestDoc missing(&catalogue, Spec("doc.smp"), HUB_READ, kConditions);
+    EXPECT_EQ(missing.payload, "") << "the default file lacks it too";
+}
+
+TEST_F(FileManagerTest, ReopeningADefaultFileReleasesTheOldOne) {
+    MakeFile("defaults.smp", {{kSample, "d"}});
+    catalogue.SetDefaultFile(Spec("defaults.smp"), kSample);
+    CSubsetFile* file = catalogue.OpenDefaultFile(kSample);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->GetUserCount(), 1);
+    EXPECT_EQ(catalogue.OpenDefaultFile(kMethod), nullptr) << "no default recorded for the type";
+    EXPECT_EQ(catalogue.GetCurrentDefaultFile(), file);
+}
+
+TEST_F(FileManagerTest, ADefaultFileEditedByItsDefaultObjectStillSuppliesMissingSubsets) {
+    MakeFile("defaults.smp", {{kSample, "default sample"}});
+    MakeFile("doc.smp", {{kMethod, "m"}});
+    CTestDoc defaults(&catalogue, Spec("defaults.smp"), HUB_EXCLUSIVE, kSample);
+    catalogue.SetDefaultFile(Spec("defaults.smp"), kSample);
+    EXPECT_EQ(catalogue.GetLastError(), 0);
+    EXPECT_EQ(catalogue.GetCurrentDefaultFile(), defaults.GetSubsetFile());
+    EXPECT_TRUE(catalogue.IsOpenDefaultFile(Spec("defaults.smp")));
+
+    defaults.payload = "edited defaults";
+    CTestDoc sample(&catalogue, Spec("doc.smp"), HUB_READ, kSample);
+    EXPECT_EQ(sample.payload, "edited defaults");
+}
+
+TEST_F(FileManagerTest, AReadOnlyDefaultFileIsNotTheCurrentDefault) {
+    MakeFile("defaults.smp", {{kSample, "d"}});
+    MakeReadOnly("defaults.smp");
+    catalogue.SetDefaultFile(Spec("defaults.smp"), kSample);
+    EXPECT_EQ(catalogue.GetLastError(), FM_ERR_REFUSED);
+    EXPECT_EQ(catalogue.GetCurrentDefaultFile(), nullptr);
+    EXPECT_FALSE(catalogue.IsOpenDefaultFile(Spec("defaults.smp")));
+}
+
+TEST_F(FileManagerTest, ACommittedFileReachesTheFoldersCache) {
+    CScriptedClient user(&catalogue);
+    CSubsetFile* file = catalogue.OpenFile(&user, Spec("a.smp"), HUB_EXCLUSIVE, 1);
+    ASSERT_NE(file, nullptr);
+    CPayloadItem item(kSample, "x");
+    ASSERT_TRUE(file->WriteSubset(item));
+    file->SetAttribute(FATTR_DESCRIPTION, Text("first run"));
+    ASSERT_TRUE(file->Commit());
+    EXPECT_EQ(catalogue.GetFileAttribute(Spec("a.smp"), FATTR_DESCRIPTION), Text("first run"));
+    EXPECT_EQ(catalogue.GetFileLastModified(Spec("a.smp")), Spec("a.smp").GetLastWriteTime());
+
+    EXPECT_TRUE(catalogue.SetFileAttribute(Spec("a.smp"), FATTR_IDENTIFICATION, Text("id-7")));
+    std::vector<CAppNameEntry> attributes;
+    catalogue.GetFileAttributes(Spec("a.smp"), attributes);
+    ASSERT_EQ(attributes.size(), 2u);
+    EXPECT_EQ(attributes[1].id, FATTR_IDENTIFICATION);
+    EXPECT_EQ(attributes[1].text, Text("id-7"));
+}
+
+TEST_F(FileManagerTest, TimeStampsPast2038SurviveTheCatalogue) {
+    MakeFile("late.smp", {{kSample, "x"}}, {{FATTR_APPNAME, "T410"}});
+    const auto late = std::filesystem::file_time_type::clock::now() + std::chrono::hours(24 * 365 * 80);
+    std::filesystem::last_write_time(PathOf("late.smp"), late);
+    const std::int64_t expected = Spec("late.smp").GetLastWriteTime();
+    ASSERT_GT(expected, std::int64_t{0x7FFFFFFF});
+
+    catalogue.SetIncludeList({CAppNameEntry(FATTR_APPNAME, Text("T410"), 4)});
+    std::vector<CatalogRecord> records;
+    ASSERT_EQ(catalogue.CollectFileData(Spec("*.smp"), records, {}, {}), 0);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].lastWriteTime, expected);
+    EXPECT_EQ(catalogue.GetFileLastModified(Spec("late.smp")), expected);
+
+    CFileManager fresh(Text("T410"));
+    fresh.SetIncludeList({CAppNameEntry(FATTR_APPNAME, Text("T410"), 4)});
+    EXPECT_EQ(fresh.GetFileLastModified(Spec("late.smp")), expected) << "as read back from the database";
+}
+
+TEST_F(FileManagerTest, AListingCarriesTheFolderAndNothingForAMissingFolder) {
+    MakeFile("a.smp", {{kSample, "x"}}, {{FATTR_APPNAME, "T410"}, {FATTR_DESCRIPTION, "one"}});
+    MakeFile("b.smp", {{kSample, "x"}}, {{FATTR_APPNAME, "Other"}});
+    std::vector<CatalogRecord> records;
+    EXPECT_EQ(
+        catalogue.CollectFileData(Spec("*.smp"), records, {CAppNameEntry(FATTR_APPNAME, Text("T410"))}, {}),
+        0);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].fileName, Text("a.smp"));
+    EXPECT_EQ(records[0].description, Text("one"));
+    EXPECT_EQ(records[0].folder, Spec("a.smp").GetFolder());
+
+    std::vector<CatalogRecord> none;
+    EXPECT_EQ(catalogue.CollectFileData(SpecOf(home.Path() + "/missing/x.smp"), none, {}, {}), 1);
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(catalogue.GetFileAttribute(SpecOf(home.Path() + "/missing/x.smp"), FATTR_APPNAME), CStr());
+}
+
+class CLibraryDouble : public IShellLibraryExpander {
+public:
+    bool IsLibrary(const CFileSpec& spec) const override { return spec.HasExtensionOf(Text("*.library-ms")); }
+    bool Expand(const CFileSpec& /*spec*/, std::vector<CStr>& out) const override {
+        out = folders;
+        return works;
+    }
+    std::vector<CStr> folders;
+    bool works = true;
+};
+
+TEST_F(FileManagerTest, ALibraryListsItsFoldersInOrderEachWithItsFolderText) {
+    std::filesystem::create_directories(home.Path() + "/second");
+    MakeFile("a.smp", {{kSample, "x"}}, {{FATTR_APPNAME, "T410"}});
+    {
+        CSubsetFile file(nullptr, SpecOf(home.Path() + "/second/b.smp"), CHubKey{}, 2);
+        CPayloadItem item(kSample, "y");
+        ASSERT_TRUE(file.WriteSubset(item));
+        file.SetAttribute(FATTR_APPNAME, Text("T410"));
+        ASSERT_TRUE(file.Commit());
+    }
+    CLibraryDouble library;
+    library.folders = {Text(home.Path() + "/second"), Text(Folder())};
+    EXPECT_EQ(catalogue.SetShellLibraryExpander(&library), nullptr);
+    const std::vector<CAppNameEntry> include{CAppNameEntry(FATTR_APPNAME, Text("T410"))};
+
+    std::vector<CatalogRecord> records;
+    EXPECT_EQ(catalogue.CollectFileData(SpecOf(home.Path() + "/Samples.library-ms"), records, include, {}),
+              0);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].fileName, Text("b.smp"));
+    EXPECT_EQ(records[0].folder, SpecOf(home.Path() + "/second/b.smp").GetFolder());
+    EXPECT_EQ(records[1].fileName, Text("a.smp"));
+    EXPECT_EQ(records[1].folder, Spec("a.smp").GetFolder());
+
+    library.folders.push_back(Text(home.Path() + "/missing"));
+    EXPECT_EQ(catalogue.CollectFileData(SpecOf(home.Path() + "/Samples.library-ms"), records, include, {}),
+              1);
+    EXPECT_TRUE(records.empty()) << "a folder without a cache empties the listing";
+    library.works = false;
+    EXPECT_EQ(catalogue.CollectFileData(SpecOf(home.Path() + "/Samples.library-ms"), records, include, {}),
+              1);
+    catalogue.SetShellLibraryExpander(nullptr);
+}
+
+TEST_F(FileManagerTest, AFolderWithoutACacheStillLetsItsFilesBeRead) {
+    MakeFile("a.smp", {{kSample, "x"}});
+    // A database that can never be opened, as on a share the program may not write to.
+    std::filesystem::create_directories(PathOf("QVNDIR.DB3") + "/keep");
+    ASSERT_EQ(catalogue.GetCache(Spec("a.smp")), nullptr);
+
+    CScriptedClient user(&catalogue);
+    EXPECT_EQ(catalogue.OpenFile(&user, Spec("a.smp"), HUB_EXCLUSIVE, 1), nullptr)
+        << "writing needs the cache";
+    EXPECT_NE(catalogue.GetLastError(), 0);
+    EXPECT_FALSE(catalogue.IsRegistered(&user, CHubKey{0, Spec("a.smp").GetPath()}));
+    EXPECT_NE(catalogue.OpenFile(SOpenFileRequest{&user, Spec("a.smp"), HUB_READ, 1, OPEN_KIND_READ_ONLY}),
+              nullptr);
+    EXPECT_NE(catalogue.OpenFile(&user, Spec("a.smp"), HUB_EXCLUSIVE, 0), nullptr) << "without the flag";
+}
+
+} // namespace

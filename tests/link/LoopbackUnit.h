@@ -1,0 +1,275 @@
+#pragma once
+// An instrument unit played by a test or a benchmark, on 127.0.0.1 only: a UDP socket that takes
+// the program's announcements and a TCP listener that accepts the program's connection and
+// frames packets as the unit does (u16 little-endian length counting itself, then the packet).
+// It is a physical layer itself, so a data link can sit on the unit's side of a loopback pair.
+//
+//   CLoopbackUnit unit;
+//   CCommPhysicalTCP tcp(observer);
+//   PointAtUnit(tcp, unit);           // announce to the unit's UDP port, connect to its port
+//   tcp.Connect(unit.Port(), "127.0.0.1");
+//   WaitUntil([&] { return unit.IsConnected() && tcp.GetState() == CCommPhysicalTCP::STATE_CONNECTED; });
+#include "link/CommPhysical.h"
+#include "link/CommPhysicalTCP.h"
+#include "platform/AsyncSocket.h"
+#include "platform/MessageLoop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <vector>
+
+// Turns the real loop until `done` holds. The bound only keeps a broken build from hanging;
+// loopback answers in far less.
+inline bool WaitUntil(const std::function<bool()>& done, int boundSeconds = 10) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(boundSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        NPlatform::WaitForEvents(20);
+    }
+    return true;
+}
+
+// A few turns of the loop, for checking that something does not happen.
+inline void SettleLoop() {
+    for (int i = 0; i < 5; ++i)
+        NPlatform::WaitForEvents(10);
+    NPlatform::PumpMessages();
+}
+
+class CLoopbackUnit : public CCommPhysical, public NPlatform::CMsgTarget {
+public:
+    static constexpr UINT kUdpMsg = WM_USER + 1;
+    static constexpr UINT kListenMsg = WM_USER + 2;
+    static constexpr UINT kConnectionMsg = WM_USER + 3;
+
+    CLoopbackUnit() {
+        m_udp = NPlatform::OpenSocket(NPlatform::ESocketKind::Udp);
+        NPlatform::BindSocket(m_udp, NPlatform::kAddressLoopback, 0);
+        NPlatform::GetLocalPort(m_udp, &m_announcePort);
+        NPlatform::AsyncSelect(m_udp, this, kUdpMsg, FD_READ);
+        Listen();
+    }
+
+    ~CLoopbackUnit() override {
+        CloseConnection();
+        StopListening();
+        NPlatform::CloseSocket(m_udp);
+    }
+
+    WORD AnnouncePort() const { return m_announcePort; }
+    WORD Port() const { return m_port; }
+    bool IsConnected() const { return m_connection != INVALID_SOCKET; }
+    int AcceptedCount() const { return m_accepted; }
+    const std::vector<std::vector<BYTE>>& Announcements() const { return m_announcements; }
+    // Packets received while no client is attached, in order.
+    const std::vector<std::vector<BYTE>>& Packets() const { return m_packets; }
+    // A length prefix outside 2..1036 came in (the connection is then closed).
+    bool SawBadFrame() const { return m_badFrame; }
+    int SendCompletions() const { return m_completions; }
+
+    // Connects made after this are refused.
+    void StopListening() {
+        if (m_listener == INVALID_SOCKET)
+            return;
+        NPlatform::CloseSocket(m_listener);
+        m_listener = INVALID_SOCKET;
+    }
+
+    void CloseConnection() {
+        if (m_connection == INVALID_SOCKET)
+            return;
+        NPlatform::CloseSocket(m_connection);
+        m_connection = INVALID_SOCKET;
+        m_inbound.clear();
+        m_outbound.clear();
+        m_packetEnds.clear();
+    }
+
+    // Bytes exactly as given, for framing the test wants to get wrong or split.
+    void SendRaw(const void* data, std::size_t length) {
+        const auto* bytes = static_cast<const BYTE*>(data);
+        m_outbound.insert(m_outbound.end(), bytes, bytes + length);
+        Flush();
+    }
+
+    // While paused the unit reads nothing, so the program's sends back up.
+    void PauseReading(bool paused) {
+        m_paused = paused;
+        if (!paused)
+            ReadAvailable();
+    }
+
+    bool NoCompression() const override { return true; }
+    bool NoCrc() const override { return true; }
+
+    void Send(const void* header, UINT headerLength, const void* piece1, UINT length1, const void* piece2,
+              UINT length2) override {
+        if (!IsConnected())
+            return;
+        const UINT total = headerLength + length1 + length2 + 2;
+        const BYTE prefix[2] = {static_cast<BYTE>(total & 0xFF), static_cast<BYTE>(total >> 8)};
+        m_outbound.insert(m_outbound.end(), prefix, prefix + 2);
+        Append(header, headerLength);
+        Append(piece1, length1);
+        Append(piece2, length2);
+        m_packetEnds.push_back(m_sentTotal + m_outbound.size());
+        Flush();
+    }
+
+    void CancelSend() override {}
+
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        const auto s = static_cast<SOCKET>(wParam);
+        const WORD event = WSAGETSELECTEVENT(lParam);
+        if (msg == kUdpMsg && s == m_udp)
+            ReadAnnouncements();
+        else if (msg == kListenMsg && s == m_listener && event == FD_ACCEPT)
+            Accept();
+        else if (msg == kConnectionMsg && s == m_connection)
+            OnConnectionEvent(event);
+        return 0;
+    }
+
+private:
+    void Listen() {
+        m_listener = NPlatform::OpenSocket(NPlatform::ESocketKind::Tcp);
+        NPlatform::BindSocket(m_listener, NPlatform::kAddressLoopback, 0);
+        NPlatform::GetLocalPort(m_listener, &m_port);
+        NPlatform::ListenSocket(m_listener, 4);
+        NPlatform::AsyncSelect(m_listener, this, kListenMsg, FD_ACCEPT);
+    }
+
+    void Append(const void* data, UINT length) {
+        if (data && length > 0) {
+            const auto* bytes = static_cast<const BYTE*>(data);
+            m_outbound.insert(m_outbound.end(), bytes, bytes + length);
+        }
+    }
+
+    void ReadAnnouncements() {
+        BYTE buffer[64];
+        for (;;) {
+            const int n = NPlatform::RecvFromSocket(m_udp, buffer, sizeof(buffer));
+            if (n < 0)
+                return;
+            m_announcements.emplace_back(buffer, buffer + n);
+        }
+    }
+
+    void Accept() {
+        const SOCKET s = NPlatform::AcceptSocket(m_listener);
+        if (s == INVALID_SOCKET)
+            return;
+        // A new connection replaces the old one, as a unit that the program reconnects to.
+        CloseConnection();
+        m_connection = s;
+        ++m_accepted;
+        NPlatform::AsyncSelect(s, this, kConnectionMsg, FD_READ | FD_WRITE | FD_CLOSE);
+    }
+
+    void OnConnectionEvent(WORD event) {
+        if (event == FD_READ)
+            ReadAvailable();
+        else if (event == FD_WRITE)
+            Flush();
+        else if (event == FD_CLOSE)
+            CloseConnection();
+    }
+
+    void ReadAvailable() {
+        if (m_paused || !IsConnected())
+            return;
+        BYTE buffer[4096];
+        for (;;) {
+            const int n = NPlatform::RecvSocket(m_connection, buffer, sizeof(buffer));
+            if (n <= 0)
+                break;
+            m_inbound.insert(m_inbound.end(), buffer, buffer + n);
+        }
+        TakePackets();
+    }
+
+    void TakePackets() {
+        while (m_inbound.size() >= 2) {
+            const UINT total = m_inbound[0] | (static_cast<UINT>(m_inbound[1]) << 8);
+            if (total < 2 || total > CCommPhysicalTCP::kMaxFramed) {
+                m_badFrame = true;
+                CloseConnection();
+                return;
+            }
+            if (m_inbound.size() < total)
+                return;
+            std::vector<BYTE> packet(m_inbound.begin() + 2, m_inbound.begin() + total);
+            m_inbound.erase(m_inbound.begin(), m_inbound.begin() + total);
+            Deliver(packet);
+        }
+    }
+
+    void Deliver(const std::vector<BYTE>& packet) {
+        if (!GetEventHandler()) {
+            m_packets.push_back(packet);
+            return;
+        }
+        BYTE* slot = AcquireReceiveBuffer();
+        if (!slot)
+            return;
+        std::copy(packet.begin(), packet.end(), slot);
+        DeliverReceived(static_cast<UINT>(packet.size()));
+    }
+
+    void Flush() {
+        if (m_flushing)
+            return;
+        m_flushing = true;
+        while (IsConnected() && !m_outbound.empty()) {
+            const int chunk = static_cast<int>(std::min<std::size_t>(m_outbound.size(), 65536));
+            std::vector<BYTE> bytes(m_outbound.begin(), m_outbound.begin() + chunk);
+            const int n = NPlatform::SendSocket(m_connection, bytes.data(), chunk);
+            if (n <= 0)
+                break;
+            m_outbound.erase(m_outbound.begin(), m_outbound.begin() + n);
+            m_sentTotal += static_cast<std::size_t>(n);
+            CompleteSentPackets();
+        }
+        m_flushing = false;
+    }
+
+    void CompleteSentPackets() {
+        while (!m_packetEnds.empty() && m_packetEnds.front() <= m_sentTotal) {
+            m_packetEnds.pop_front();
+            ++m_completions;
+            NotifySendComplete();
+        }
+    }
+
+    SOCKET m_udp = INVALID_SOCKET;
+    SOCKET m_listener = INVALID_SOCKET;
+    SOCKET m_connection = INVALID_SOCKET;
+    WORD m_announcePort = 0;
+    WORD m_port = 0;
+    int m_accepted = 0;
+    bool m_paused = false;
+    bool m_badFrame = false;
+    bool m_flushing = false;
+    std::vector<std::vector<BYTE>> m_announcements;
+    std::vector<std::vector<BYTE>> m_packets;
+    std::deque<BYTE> m_inbound;
+    std::deque<BYTE> m_outbound;
+    // Where each packet given to Send ends in the byte count of everything sent.
+    std::deque<std::size_t> m_packetEnds;
+    std::size_t m_sentTotal = 0;
+    int m_completions = 0;
+};
+
+// Points a TCP layer at the unit and nowhere else: announcements to the unit's UDP port from
+// an ephemeral port, the unit at 127.0.0.1, and no change to the system's neighbour table.
+inline void PointAtUnit(CCommPhysicalTCP& tcp, const CLoopbackUnit& unit, const char* ipText = "127.0.0.1") {
+    tcp.SetAnnounceTarget("127.0.0.1", unit.AnnouncePort());
+    tcp.SetAnnounceLocalPort(0);
+    tcp.SetArpFlush(false);
+    tcp.Configure("T410", "SN12345", ipText, unit.Port(), "127.0.0.1");
+}

@@ -1,0 +1,171 @@
+#include "WindowTestSupport.h"
+
+#include "platform/MdiChildWnd.h"
+#include "platform/MdiFrameWnd.h"
+#include "platform/View.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A child frame that notes its activation, closing and size limits.
+class CNotingChild : public CMDIChildWnd {
+public:
+    CNotingChild(std::string name, TLog& log) : m_name(std::move(name)), m_log(log) {}
+
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        switch (msg) {
+        case WM_MDIACTIVATE:
+            m_log.push_back(m_name +
+                            (reinterpret_cast<HWND>(lParam) == this ? " activated" : " deactivated"));
+            break;
+        case WM_NCACTIVATE:
+            m_log.push_back(m_name + (wParam ? " nc on" : " nc off"));
+            break;
+        case WM_CLOSE:
+            m_log.push_back(m_name + " WM_CLOSE");
+            break;
+        case WM_DESTROY:
+            m_log.push_back(m_name + " WM_DESTROY");
+            break;
+        case WM_GETMINMAXINFO:
+            if (minimum.cx > 0) {
+                auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+                info->ptMinTrackSize = POINT{minimum.cx, minimum.cy};
+            }
+            break;
+        default:
+            break;
+        }
+        return CMDIChildWnd::WindowProc(msg, wParam, lParam);
+    }
+
+    SIZE minimum{};
+
+private:
+    std::string m_name;
+    TLog& m_log;
+};
+
+constexpr DWORD kHiddenFrameStyle = 0x46CF0000; // overlapped child frame, not visible
+constexpr DWORD kChildFrameStyle = kHiddenFrameStyle | WS_VISIBLE;
+
+class MdiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(frame.Create(u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 700)));
+        SetMainWnd(&frame);
+        NPlatform::ActivateForTest(&frame);
+    }
+    void TearDown() override {
+        SetMainWnd(nullptr);
+        frame.DestroyWindow();
+        NPlatform::ProcessUiEvents();
+    }
+
+    TLog log;
+    CMDIFrameWnd frame;
+};
+
+TEST_F(MdiTest, TheFrameHoldsAnMdiClient) {
+    CWnd* client = frame.GetMDIClient();
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->GetParent(), &frame);
+    EXPECT_EQ(frame.MDIGetActive(), nullptr);
+}
+
+TEST_F(MdiTest, ActivationMovesBetweenChildFrames) {
+    CNotingChild first("first", log);
+    CNotingChild second("second", log);
+    ASSERT_TRUE(first.Create(nullptr, u"First", kChildFrameStyle, CRect(), nullptr));
+    EXPECT_EQ(frame.MDIGetActive(), &first);
+    EXPECT_EQ(first.GetMDIFrame(), &frame);
+    log.clear();
+
+    ASSERT_TRUE(second.Create(nullptr, u"Second", kChildFrameStyle, CRect(), &frame));
+    NPlatform::ProcessUiEvents();
+    EXPECT_EQ(frame.MDIGetActive(), &second);
+    const TLog expected{"first nc off", "first deactivated", "second nc on", "second activated"};
+    EXPECT_EQ(log, expected);
+
+    log.clear();
+    first.MDIActivate();
+    EXPECT_EQ(frame.MDIGetActive(), &first);
+    EXPECT_EQ(log, (TLog{"second nc off", "second deactivated", "first nc on", "first activated"}));
+    EXPECT_EQ(first.GetWindowText(), u"First");
+}
+
+TEST_F(MdiTest, AHiddenChildFrameShowsWhenActivated) {
+    CNotingChild child("child", log);
+    ASSERT_TRUE(child.Create(nullptr, u"", kHiddenFrameStyle, CRect(), nullptr));
+    EXPECT_FALSE(child.IsWindowVisible());
+    EXPECT_EQ(frame.MDIGetActive(), nullptr);
+    frame.MDIActivate(&child);
+    EXPECT_TRUE(child.IsWindowVisible());
+    EXPECT_EQ(frame.MDIGetActive(), &child);
+}
+
+TEST_F(MdiTest, ViewsFillTheChildFramesClientArea) {
+    CNotingChild child("child", log);
+    ASSERT_TRUE(child.Create(nullptr, u"", kChildFrameStyle, CRect(10, 10, 410, 310), nullptr));
+    CRect client;
+    child.GetClientRect(&client);
+    EXPECT_GT(client.Width(), 300);
+    EXPECT_GT(client.Height(), 200);
+    CView view;
+    ASSERT_TRUE(view.Create(nullptr, u"", WS_CHILD | WS_VISIBLE, client, &child, 0));
+    EXPECT_EQ(view.GetParent(), &child);
+    CRect viewRect;
+    view.GetClientRect(&viewRect);
+    EXPECT_EQ(viewRect.Size(), client.Size());
+}
+
+TEST_F(MdiTest, ClosingAChildFrameDestroysItAndActivatesAnother) {
+    CNotingChild first("first", log);
+    auto second = std::make_unique<CNotingChild>("second", log);
+    ASSERT_TRUE(first.Create(nullptr, u"", kChildFrameStyle, CRect(), nullptr));
+    ASSERT_TRUE(second->Create(nullptr, u"", kChildFrameStyle, CRect(), nullptr));
+    log.clear();
+    second->SendMessage(WM_CLOSE);
+    NPlatform::ProcessUiEvents();
+    EXPECT_EQ(second->GetSafeHwnd(), nullptr);
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[0], "second WM_CLOSE");
+    EXPECT_EQ(log[1], "second WM_DESTROY");
+    EXPECT_EQ(frame.MDIGetActive(), &first);
+}
+
+TEST_F(MdiTest, MinimiseAndRestore) {
+    CNotingChild child("child", log);
+    ASSERT_TRUE(child.Create(nullptr, u"", kChildFrameStyle, CRect(), nullptr));
+    child.ShowWindow(SW_MINIMIZE);
+    NPlatform::ProcessUiEvents();
+    EXPECT_TRUE(child.IsIconic());
+    child.MDIRestore();
+    NPlatform::ProcessUiEvents();
+    EXPECT_FALSE(child.IsIconic());
+    child.MDIMaximize();
+    NPlatform::ProcessUiEvents();
+    EXPECT_TRUE(child.IsZoomed());
+}
+
+TEST_F(MdiTest, MinimumTrackSizeHolds) {
+    CNotingChild child("child", log);
+    child.minimum = SIZE{300, 200};
+    ASSERT_TRUE(child.Create(nullptr, u"", kChildFrameStyle, CRect(0, 0, 400, 300), nullptr));
+    child.MoveWindow(0, 0, 100, 100);
+    CRect window;
+    child.GetWindowRect(&window);
+    EXPECT_GE(window.Width(), 300);
+    EXPECT_GE(window.Height(), 200);
+}
+
+TEST_F(MdiTest, AChildFrameNeedsAnMdiFrame) {
+    SetMainWnd(nullptr);
+    CNotingChild child("child", log);
+    EXPECT_FALSE(child.Create(nullptr, u"", kChildFrameStyle, CRect(), nullptr));
+}
+
+} // namespace
