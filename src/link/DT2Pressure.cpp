@@ -1,0 +1,10 @@
+#include "link/DT2Pressure.h"
+
+#include "core/UnitFamilies.h"
+
+const TFormatter<double>& DT2Pressure::Formatter() {
+    static const TFormatter<double> formatter(UnitExpression(Pressure_T::Instance()), 0.1, 61000.0, 0.1,
+                                              SNumberFormat{9, 2, NUMBER_FIXED},
+                                              SNumberFormat{0, 2, NUMBER_FIXED});
+    return formatter;
+}

@@ -1,0 +1,133 @@
+#pragma once
+// A script channel end (4 or 5) of a simulated unit: it takes a downloaded script and runs it one
+// record per second (the first after 500 ms), walking the control records itself (step markers,
+// counted repeat blocks, the data arrays and stored points) and handing the model records to the
+// executor. What the script records goes into a recording set that message 2 reads block by
+// block; the run is reported in status messages (11) like a real unit's.
+//
+// From the program: 0 status; 2 {u16 array, u16 block}; 3 the script; 4 continue; 7 hold;
+// 8 resume; 9 stop; 10 abort. 1, 5 and 6 are ignored.
+#include "core/TimeOneShot.h"
+#include "link/ScrRecBlockSet.h"
+#include "link/SimTransport.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class CRandom;
+class CScrSimT410;
+
+class CScrCommTransportSim : public CSimTransport, public CTimeOneShotEvH {
+public:
+    static constexpr UINT kRecordBlocks = 256;
+    static constexpr DWORD kFirstStepMs = 500;
+    static constexpr DWORD kStepMs = 1000;
+    static constexpr UINT kStatusSize = 28;
+    static constexpr UINT kArrayEntrySize = 8;
+    // The longest script taken: the program's run scripts are built in buffers of this size.
+    static constexpr UINT kMaxScript = 1'024'000;
+    // Stored points of simulated values are whole numbers in [low, high).
+    static constexpr int kRandomLow = 0;
+    static constexpr int kRandomHigh = 10;
+
+    // Control records the end walks itself.
+    enum : int {
+        kPhaseMarker = 0x7FF1,
+        kRepeatStart = 0x7FF2,
+        kRepeatEnd = 0x7FF3,
+        kDoIfStart = 0x7FF6,
+        kDoIfEnd = 0x7FF7,
+        kArrayCount = 0x7FF8,
+        kArrayDefine = 0x7FF9,
+        kStorePoint = 0x7FFC,
+        kStepMarker = 0x7FFD,
+    };
+
+    // `random` must outlive the end.
+    CScrCommTransportSim(CCommDataLink* link, UINT channel, CRandom& random);
+    ~CScrCommTransportSim() override;
+
+    void SetExecutor(CScrSimT410* executor) { m_executor = executor; }
+
+    BYTE* GetReceiveBuffer(BYTE id, UINT length) override;
+    void OnMessage(BYTE id, BYTE* buffer, UINT length) override;
+    void OnMessageSent(BYTE id, const BYTE* data, UINT length) override;
+    void OnMessageDropped(BYTE id, const BYTE* data, UINT length) override;
+    // The step timer: the next record.
+    void OnTimeOut() override;
+
+    // One status at a time is in flight; another asked for meanwhile follows when it has gone.
+    void SendStatus();
+    // Recording operations nest; the status goes out once, when the outermost ends.
+    void BeginBatch() { ++m_batchDepth; }
+    void EndBatch();
+    // One record into `array`: the values (as many as the array has channels), stamped and
+    // committed; then the status through the batch.
+    void RecordValues(UINT array, const std::vector<float>& values);
+    // A manual command: every record goes straight to the executor.
+    void RunCommands(const BYTE* body, UINT length);
+
+    CScrRecBlockSet& GetRecording() { return m_recording; }
+    std::int8_t GetRunState() const { return static_cast<std::int8_t>(m_status[kRunStateOffset]); }
+    bool IsHeld() const { return m_status[kHeldOffset] != 0; }
+    WORD GetStep() const;
+    WORD GetHighestStep() const;
+    WORD GetRepeatCount() const { return m_repeatCount; }
+    bool HasScript() const { return m_hasScript; }
+    bool IsStepTimerArmed() const { return m_stepTimer.IsArmed(); }
+    bool IsStatusInFlight() const { return m_statusInFlight; }
+
+private:
+    static constexpr UINT kRunStateOffset = 4;
+    static constexpr UINT kHeldOffset = 5;
+    static constexpr UINT kStepOffset = 6;
+    static constexpr UINT kHighestOffset = 8;
+    static constexpr UINT kArrayCountOffset = 26;
+
+    struct SRecord {
+        int type = 0;
+        UINT length = 0;
+        const BYTE* payload = nullptr;
+    };
+    // The record at `cursor`, moving past it; false when no whole record starts there.
+    static bool ReadRecord(const std::vector<BYTE>& script, std::size_t& cursor, std::size_t end,
+                           SRecord& out);
+
+    void Download(std::vector<BYTE>& script);
+    void Abort();
+    void Stop();
+    void SetHeld(bool held);
+    void AnswerBlock(const BYTE* body, UINT length);
+    void Step();
+    void Execute(const SRecord& record);
+    void Finish();
+    void SetRunState(std::int8_t state) { m_status[kRunStateOffset] = static_cast<BYTE>(state); }
+    void SetStep(WORD step);
+    void StorePoint(const SRecord& record);
+    bool IsExecutorIdle() const;
+    void ReleaseStatus();
+
+    CScrRecBlockSet m_recording{kRecordBlocks};
+    WORD m_batchDepth = 0;
+    std::array<BYTE, kStatusSize> m_status{};
+    bool m_statusInFlight = false;
+    bool m_statusPending = false;
+
+    std::vector<BYTE> m_script;
+    bool m_hasScript = false;
+    std::size_t m_cursor = 0;
+    std::size_t m_end = 0;
+    WORD m_repeatCount = 0;
+    std::size_t m_repeatPosition = 0;
+
+    CTimeOneShot m_stepTimer;
+    CScrSimT410* m_executor = nullptr;
+    bool m_waiting = false;
+    bool m_stopRequested = false;
+    CRandom& m_random;
+
+    std::array<BYTE, 4> m_recordsRequest{};
+    std::array<BYTE, 4> m_blockRequest{};
+    std::vector<BYTE> m_received;
+};

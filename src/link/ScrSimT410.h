@@ -1,0 +1,27 @@
+#pragma once
+// The record executor of a simulated unit: the model records (types 0 to 33) of a script reach it
+// one by one from the script channel end that runs the script, or all at once from a manual
+// command. Each record is i32 type, i32 payload length, then the payload, little-endian.
+#include "platform/WinTypes.h"
+
+class CScrCommTransportSim;
+
+class CScrSimT410 {
+public:
+    static constexpr int kLastModelRecord = 33;
+
+    virtual ~CScrSimT410() = default;
+
+    // Types 0 to 33 go to OnRecord; every other type is ignored.
+    void Dispatch(CScrCommTransportSim& end, int type, UINT length, const BYTE* payload);
+
+    // Whether the next record may run (false while the unit plays an analysis back).
+    virtual bool IsIdle() const { return true; }
+    // A store-recording record (0x7FFC) for `array`: true when the executor stored the point.
+    virtual bool StoreRecordingHook(CScrCommTransportSim& /*end*/, UINT /*array*/) { return false; }
+
+protected:
+    // `payload` holds `length` bytes; a handler reads only what lies inside them.
+    virtual void OnRecord(CScrCommTransportSim& /*end*/, int /*type*/, UINT /*length*/,
+                          const BYTE* /*payload*/) {}
+};

@@ -1,0 +1,199 @@
+#include "link/SimInstrument.h"
+
+#include "core/Random.h"
+#include "link/ManualStatus.h"
+#include "link/MockGauge.h"
+#include "link/MockManifold.h"
+#include "link/MockPump.h"
+#include "link/MockServo.h"
+#include "link/RecordBytes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+using namespace NManualStatus;
+
+namespace {
+
+template <class T> void Put(BYTE* record, UINT offset, T value) {
+    NRecordBytes::Store<T>(record + offset, value);
+}
+
+constexpr double kGaugeMicronsPerPsi = 51.71 * 1000.0;
+constexpr double kGaugeCountsPerPsi = 3333.35;
+constexpr float kTemperature = 20.0f;
+constexpr float kDrift = 0.07f;
+constexpr DWORD kDriftPeriod = 60;
+constexpr double kReadingLimit = 5000.0;
+
+// Offsets of the valve words in the record, for the plain valves 1 to 6 and 8.
+struct SValveWord {
+    const char* name;
+    UINT offset;
+};
+constexpr UINT ValveWord(int valve) {
+    return kValveStates + 4 * static_cast<UINT>(valve - 1);
+}
+constexpr SValveWord kValveWords[] = {{"1", ValveWord(1)}, {"2", ValveWord(2)}, {"3", ValveWord(3)},
+                                      {"4", ValveWord(4)}, {"5", ValveWord(5)}, {"6", ValveWord(6)},
+                                      {"8", ValveWord(8)}};
+constexpr UINT kThreeWay7Offset = ValveWord(7);
+constexpr UINT kThreeWay9Offset = ValveWord(9);
+// Not read by the program; the pump's flag that nothing sets.
+constexpr UINT kHPPumpUnset = 132;
+// Hardware readings that follow the gauge and the pump, and words that count the requests.
+constexpr UINT kGaugeMicrons = 176;
+constexpr UINT kPumpReadingLimited = 192;
+constexpr UINT kPumpReading = 196;
+constexpr UINT kCycleWords = 208;
+constexpr UINT kGaugeCounts = 224;
+constexpr UINT kGaugeCounts2 = 228;
+constexpr UINT kRoundWords = 232;
+// Readings that drift up and down.
+constexpr UINT kDriftingOffsets[] = {160, 164, 168, 172, 184, 188};
+
+std::int32_t Flag(bool value) {
+    return value ? 1 : 0;
+}
+
+} // namespace
+
+CSimInstrument::CSimInstrument(UINT lpPorts, UINT hpPorts, CRandom& random)
+    : m_manifold(std::make_unique<CMockManifold>()), m_pump(std::make_unique<CMockPump>()),
+      m_lpPorts(lpPorts), m_hpPorts(hpPorts), m_random(random) {
+    m_timer.SetEventHandler(this);
+    m_timer.Start(kTickMs);
+}
+
+CSimInstrument::~CSimInstrument() = default;
+
+void CSimInstrument::SetValve(int number, bool open) {
+    switch (number) {
+    case 7:
+        m_manifold->GetThreeWay7().SetOpen(open);
+        return;
+    case 9:
+        m_manifold->GetThreeWay9().SetOpen(open);
+        return;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 8:
+    case 10:
+        m_manifold->FindValve(std::to_string(number))->SetOpen(open);
+        return;
+    default:
+        return;
+    }
+}
+
+void CSimInstrument::ServoSetOn(bool on) {
+    m_manifold->GetServo().SetOn(on);
+}
+
+void CSimInstrument::ServoSetRaise(bool raise) {
+    m_manifold->GetServo().SetRaise(raise);
+}
+
+void CSimInstrument::ServoSetTarget(double target) {
+    m_manifold->GetServo().SetTarget(target);
+}
+
+double CSimInstrument::GetServoTarget() const {
+    return m_manifold->GetServo().GetTarget();
+}
+
+double CSimInstrument::GetGaugePressure() const {
+    return m_manifold->GetGauge().GetPressure();
+}
+
+void CSimInstrument::OnTimeOut() {
+    m_manifold->GetGauge().Update();
+    m_manifold->GetServo().Update();
+    m_pump->Update();
+    ++m_ticks;
+    m_timer.Start(kTickMs);
+}
+
+void CSimInstrument::CountHPCycle() {
+    const double pressure = m_pump->GetPressure();
+    if (pressure > kCycleHighMark) {
+        m_hpMark = true;
+    } else if (pressure < kCycleLowMark && m_hpMark) {
+        ++m_hpCycles;
+        m_hpMark = false;
+    }
+}
+
+double CSimInstrument::Noise(double scale) {
+    return (m_random.NextUnit() - 0.5) * scale;
+}
+
+void CSimInstrument::FillValves(BYTE* record) const {
+    for (const SValveWord& word : kValveWords)
+        Put<std::int32_t>(record, word.offset, Flag(m_manifold->FindValve(word.name)->IsOpen()));
+    Put<std::int32_t>(record, kThreeWay7Offset, Flag(m_manifold->GetThreeWay7().IsOpen()));
+    Put<std::int32_t>(record, kThreeWay9Offset, Flag(m_manifold->GetThreeWay9().IsOpen()));
+    const CMockServo& servo = m_manifold->GetServo();
+    Put<std::int32_t>(record, kLPServoOn, Flag(servo.IsOn()));
+    Put<std::int32_t>(record, kLPServoRaising, Flag(servo.IsRaise()));
+    const UINT ports = std::min<UINT>(m_lpPorts, kLPPortCount);
+    for (UINT i = 0; i < ports; ++i)
+        Put<std::int32_t>(record, kLPPortStates + 4 * i, i == 0 ? 2 : static_cast<std::int32_t>(i));
+}
+
+void CSimInstrument::FillPump(BYTE* record) const {
+    const CMockPump& pump = *m_pump;
+    Put<float>(record, kHPPumpTarget, static_cast<float>(pump.GetTarget()));
+    Put<float>(record, kHPPumpRate, static_cast<float>(pump.GetRate()));
+    Put<std::uint32_t>(record, kHPPumpPower,
+                       static_cast<std::uint32_t>(std::lround(pump.GetPowerFraction() * 100.0)));
+    Put<std::int32_t>(record, kHPAtUpperLimit, Flag(pump.IsAtMaximum()));
+    Put<std::int32_t>(record, kHPAtLowerLimit, Flag(pump.IsAtMinimum()));
+    Put<std::int32_t>(record, kHPPumpRunning, Flag(pump.IsRunning()));
+    Put<std::int32_t>(record, kHPPumpUnset, Flag(pump.GetUnsetFlag()));
+    Put<std::int32_t>(record, kHPPumpDirection, Flag(pump.IsUp()));
+    Put<std::int32_t>(record, kHPPumpTargetMode, Flag(pump.GetMode() == CMockPump::MODE_TARGET));
+    Put<std::int32_t>(record, kHPPumpRateMode, Flag(pump.GetMode() == CMockPump::MODE_RATE));
+    Put<std::int32_t>(record, kHPPumpFixedPowerMode, Flag(pump.GetMode() == CMockPump::MODE_FIXED_POWER));
+    Put<std::int32_t>(record, kHPCycleCounter, static_cast<std::int32_t>(m_hpCycles));
+}
+
+void CSimInstrument::FillReadings(BYTE* record) const {
+    const float drift = m_statusCalls % kDriftPeriod < kDriftPeriod / 2 ? kDrift : -kDrift;
+    for (const UINT offset : kDriftingOffsets)
+        Put<float>(record, offset, NRecordBytes::Load<float>(record + offset) + drift);
+    const double gauge = GetGaugePressure();
+    const double pump = m_pump->GetPressure();
+    Put<float>(record, kGaugeMicrons, static_cast<float>(gauge * kGaugeMicronsPerPsi));
+    Put<float>(record, kReadingLPPressure, static_cast<float>(gauge));
+    Put<float>(record, kPumpReadingLimited, static_cast<float>(std::min(pump, kReadingLimit)));
+    Put<float>(record, kPumpReading, static_cast<float>(pump));
+    for (DWORD k = 0; k < 4; ++k)
+        Put<std::int32_t>(record, kCycleWords + 4 * k, static_cast<std::int32_t>((m_statusCalls + k) % 4));
+    const auto counts = static_cast<std::uint32_t>(gauge * kGaugeCountsPerPsi);
+    Put<std::uint32_t>(record, kGaugeCounts, counts);
+    Put<std::uint32_t>(record, kGaugeCounts2, counts);
+    for (DWORD k = 0; k < 5; ++k)
+        Put<std::int32_t>(record, kRoundWords + 4 * k, static_cast<std::int32_t>((m_statusCalls + k) % 5));
+}
+
+void CSimInstrument::FillManualStatus(BYTE* record) {
+    ++m_statusCalls;
+    CountHPCycle();
+    const double gauge = GetGaugePressure();
+    // The four noise draws in record order: 0, 4, 104, 200.
+    Put<float>(record, kLPPressure, static_cast<float>(gauge + Noise(0.02)));
+    Put<float>(record, kVacuumGauge, static_cast<float>(gauge * kGaugeMicronsPerPsi + Noise(5.0)));
+    Put<float>(record, kAbsTemperature, kTemperature);
+    Put<float>(record, kLPServoTarget, static_cast<float>(GetServoTarget()));
+    FillValves(record);
+    Put<float>(record, kHPPressure, static_cast<float>(m_pump->GetPressure() + Noise(0.2)));
+    FillPump(record);
+    FillReadings(record);
+    Put<float>(record, kMercuryTemperature, static_cast<float>(kTemperature + Noise(0.2)));
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The hardware of a simulated (demonstration) unit: the valve manifold with its gauge and
+// low-pressure servo, and the high-pressure pump, advanced every 500 ms. The simulated channels
+// turn script records and manual commands into calls here, and read it back as the manual status
+// record (256 bytes). Pressures in psia.
+#include "core/TimeOneShot.h"
+#include "platform/WinTypes.h"
+
+#include <memory>
+
+class CMockManifold;
+class CMockPump;
+class CRandom;
+
+class CSimInstrument : public CTimeOneShotEvH {
+public:
+    static constexpr DWORD kTickMs = 500;
+    static constexpr UINT kManualStatusSize = 256;
+    // A high-pressure cycle: above the upper mark, then below the lower one.
+    static constexpr double kCycleHighMark = 25000.0;
+    static constexpr double kCycleLowMark = 17000.0;
+
+    // Noise comes from `random`, which must outlive the instrument. Starts ticking at once.
+    CSimInstrument(UINT lpPorts, UINT hpPorts, CRandom& random);
+    ~CSimInstrument() override;
+    CSimInstrument(const CSimInstrument&) = delete;
+    CSimInstrument& operator=(const CSimInstrument&) = delete;
+
+    // 1 to 6, 8 and 10 are plain valves, 7 and 9 the three-way valves (closed: vent side); other
+    // numbers do nothing.
+    void SetValve(int number, bool open);
+
+    void ServoSetOn(bool on);
+    void ServoSetRaise(bool raise);
+    void ServoSetTarget(double target);
+    double GetServoTarget() const;
+
+    CMockPump& GetPump() const { return *m_pump; }
+    CMockManifold& GetManifold() const { return *m_manifold; }
+    double GetGaugePressure() const;
+
+    // Writes the fields of the manual status record that the hardware fills; the other bytes keep
+    // what they held.
+    void FillManualStatus(BYTE* record);
+
+    UINT GetLPPorts() const { return m_lpPorts; }
+    UINT GetHPPorts() const { return m_hpPorts; }
+    DWORD GetTickCount() const { return m_ticks; }
+    DWORD GetHPCycles() const { return m_hpCycles; }
+
+    // Gauge, servo, pump, in this order; then the next tick.
+    void OnTimeOut() override;
+
+private:
+    void CountHPCycle();
+    double Noise(double scale);
+    void FillValves(BYTE* record) const;
+    void FillPump(BYTE* record) const;
+    void FillReadings(BYTE* record) const;
+
+    DWORD m_ticks = 0;
+    CTimeOneShot m_timer;
+    bool m_hpMark = false;
+    DWORD m_hpCycles = 0;
+    std::unique_ptr<CMockManifold> m_manifold;
+    std::unique_ptr<CMockPump> m_pump;
+    UINT m_lpPorts;
+    UINT m_hpPorts;
+    CRandom& m_random;
+    // Status requests answered so far; the drifting readings follow it.
+    DWORD m_statusCalls = 0;
+};

@@ -1,0 +1,387 @@
+#include "link/SimulateOper.h"
+
+#include "link/MockPump.h"
+#include "link/RecordBytes.h"
+#include "link/ScrCommTransportSim.h"
+#include "link/SimInstrument.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+using NRecordBytes::Load;
+using NRecordBytes::Store;
+
+namespace {
+
+constexpr BYTE kAskStatus = 0;
+constexpr BYTE kOperationStatus = 100;
+
+// Raw transducer counts to psia, as the unit converts a servo target given in counts.
+constexpr double kCountsZero = 10922.857142857138;
+constexpr double kPsiPerCount = 0.0009155592759234069;
+
+constexpr UINT kPortRecordSize = 16;
+constexpr UINT kHPFactorOffset1 = 32;
+constexpr UINT kHPFactorOffset2 = 40;
+constexpr UINT kEvacuateCalibrate = 28;
+constexpr UINT kLPServoSlot = 5;
+constexpr UINT kHPSlots[] = {8, 9};
+constexpr std::int32_t kUncalibrated = -1;
+constexpr std::int32_t kLPRecordingCode = 4;
+
+constexpr float kFirstPressure = 0.00001f;
+constexpr double kFirstVolume = 1e-30;
+constexpr double kVolumeScale = -0.001;
+constexpr double kPressureReference = 0.01;
+
+bool Has(UINT length, UINT size) {
+    return length >= size;
+}
+
+} // namespace
+
+CSimulateOper::CSimulateOper(CCommDataLink* link, CSimInstrument& instrument, TSimCalBlockPtr calibration)
+    : CSimTransport(link, 2, true), m_instrument(instrument), m_calibration(std::move(calibration)) {
+    Store<DWORD>(m_status.data() + kLPSource, 1);
+    m_playbackTimer.SetEventHandler(this);
+}
+
+CSimulateOper::~CSimulateOper() = default;
+
+void CSimulateOper::OnMessage(BYTE id, BYTE* /*buffer*/, UINT /*length*/) {
+    if (id == kAskStatus)
+        SendOperationStatus();
+}
+
+void CSimulateOper::SendOperationStatus() {
+    SendCopy(kOperationStatus, m_status.data(), kStatusSize);
+}
+
+void CSimulateOper::OnRecord(CScrCommTransportSim& end, int type, UINT length, const BYTE* payload) {
+    switch (type) {
+    case 0:
+    case 1:
+        if (Has(length, 2))
+            m_instrument.SetValve(Load<WORD>(payload), type == 0);
+        return;
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+        RunServo(type, length, payload);
+        return;
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+        RunPump(type, length, payload);
+        return;
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+        RunStep(type, length, payload);
+        return;
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+    case 27:
+    case 28:
+        RunState(type, length, payload);
+        return;
+    case 29:
+        LoadTable(m_lp, end, length, payload, kLPTableSize, kLPStepCountOffset, kLPMaxSteps);
+        return;
+    case 30:
+        if (Has(length, 8)) {
+            m_hpValues[0] = Load<std::int32_t>(payload);
+            m_hpValues[1] = Load<std::int32_t>(payload + 4);
+        }
+        return;
+    case 31:
+        LoadTable(m_hp, end, length, payload, kHPTableSize, kHPStepCountOffset, kHPMaxSteps);
+        return;
+    default:
+        return;
+    }
+}
+
+void CSimulateOper::RunServo(int type, UINT length, const BYTE* payload) {
+    switch (type) {
+    case 2:
+        if (Has(length, 4))
+            m_instrument.ServoSetOn(Load<std::int32_t>(payload) != 0);
+        return;
+    case 3:
+    case 4:
+        m_instrument.ServoSetRaise(type == 3);
+        return;
+    case 5:
+        if (Has(length, 8) && std::isfinite(Load<double>(payload)))
+            m_instrument.ServoSetTarget(Load<double>(payload));
+        return;
+    case 6:
+        if (Has(length, 2))
+            m_instrument.ServoSetTarget((Load<WORD>(payload) - kCountsZero) * kPsiPerCount);
+        return;
+    default:
+        return;
+    }
+}
+
+void CSimulateOper::RunPump(int type, UINT length, const BYTE* payload) {
+    CMockPump& pump = m_instrument.GetPump();
+    const bool hasDouble = Has(length, 8) && std::isfinite(Load<double>(payload));
+    switch (type) {
+    case 7:
+        pump.Off();
+        return;
+    case 8:
+        if (hasDouble)
+            pump.GoToTarget(Load<double>(payload));
+        return;
+    case 9:
+        if (hasDouble)
+            pump.RunAtRate(Load<double>(payload));
+        return;
+    case 10:
+        pump.GoDown();
+        return;
+    case 11:
+        if (Has(length, 4))
+            pump.SetDirection(Load<std::int32_t>(payload) != 0);
+        return;
+    case 12:
+        if (Has(length, 8))
+            pump.RunFixedPower(Load<WORD>(payload), Load<std::int32_t>(payload + 4) != 0);
+        return;
+    default:
+        return;
+    }
+}
+
+void CSimulateOper::RunStep(int type, UINT length, const BYTE* payload) {
+    switch (type) {
+    case 13:
+    case 14:
+        if (!Has(length, 8))
+            return;
+        SetStep(type == 13 ? kLPStep : kHPStep, type == 13 ? kStepLPGenerate : kStepHPGenerate,
+                static_cast<float>(Load<double>(payload)));
+        break;
+    case 15:
+        if (!Has(length, kEvacuationSize))
+            return;
+        Evacuate(payload);
+        break;
+    case 16:
+        SetStep(kLPStep, kStepFill);
+        break;
+    default:
+        return;
+    }
+    SendOperationStatus();
+}
+
+void CSimulateOper::Evacuate(const BYTE* payload) {
+    std::memcpy(m_evacuation.data(), payload, kEvacuationSize);
+    const bool gaugeTwo = Load<std::int32_t>(payload + 4) != 0;
+    const float rate = Load<float>(payload);
+    const bool crossover = gaugeTwo ? Load<float>(payload + 16) != 0.0f : Load<float>(payload + 12) != 0.0f;
+    const bool vacuumGauge = gaugeTwo || Load<std::int32_t>(payload + 8) != 0;
+    SetStep(kLPStep, kStepEvacuate, rate, crossover ? 1.0f : 0.0f, vacuumGauge ? 1.0f : 0.0f);
+}
+
+void CSimulateOper::RunState(int type, UINT length, const BYTE* payload) {
+    switch (type) {
+    case 18:
+        SetStep(kLPStep, 0);
+        SendOperationStatus();
+        SetState(kLPState, 0);
+        break;
+    case 19:
+        SetState(kHPState, 0);
+        SendOperationStatus();
+        SetStep(kHPStep, 0);
+        break;
+    case 20:
+    case 21:
+        SetState(type == 20 ? kLPState : kHPState, 1);
+        break;
+    case 27:
+        if (Has(length, 4))
+            m_lpRecording = Load<std::int32_t>(payload) == kLPRecordingCode;
+        return;
+    case 28:
+        if (!Has(length, 4))
+            return;
+        SetState(kHPState, Load<DWORD>(payload));
+        break;
+    default:
+        return;
+    }
+    SendOperationStatus();
+}
+
+void CSimulateOper::SetStep(UINT offset, DWORD kind, float p1, float p2, float p3) {
+    std::fill_n(m_status.data() + offset, kStepSize, BYTE{0});
+    Store<DWORD>(m_status.data() + offset, kind);
+    Store<float>(m_status.data() + offset + 4, p1);
+    Store<float>(m_status.data() + offset + 8, p2);
+    Store<float>(m_status.data() + offset + 12, p3);
+}
+
+void CSimulateOper::SetState(UINT offset, DWORD code) {
+    Store<DWORD>(m_status.data() + offset, code);
+}
+
+void CSimulateOper::BumpChangeCounter() {
+    Store<DWORD>(m_status.data() + kChangeCounter, Load<DWORD>(m_status.data() + kChangeCounter) + 1);
+}
+
+void CSimulateOper::MarkUncalibrated(UINT slot) {
+    Store<std::int32_t>(m_calibration->data() + NSimCalibration::SlotOffset(slot) + NSimCalibration::kDate,
+                        kUncalibrated);
+}
+
+// A table shorter than its record, or one without steps, starts nothing; a step count beyond
+// what the table holds is cut to it.
+void CSimulateOper::LoadTable(SPlayback& playback, CScrCommTransportSim& end, UINT length,
+                              const BYTE* payload, UINT size, UINT countOffset, UINT maxSteps) {
+    if (!Has(length, size))
+        return;
+    playback.table.assign(payload, payload + size);
+    playback.steps = std::min<DWORD>(Load<DWORD>(payload + countOffset), maxSteps);
+    playback.recipient = &end;
+    playback.rising = false;
+    playback.index = 0;
+    playback.active = playback.steps > 0;
+    if (playback.active && !m_playbackTimer.IsArmed())
+        m_playbackTimer.Start(kPlaybackMs);
+}
+
+bool CSimulateOper::StoreRecordingHook(CScrCommTransportSim& end, UINT array) {
+    if (!m_lpRecording)
+        return false;
+    end.RecordValues(array, {static_cast<float>(m_instrument.GetServoTarget())});
+    return true;
+}
+
+float CSimulateOper::Pressure(const SPlayback& playback, DWORD step) const {
+    return Load<float>(playback.table.data() + kPressuresOffset + kPressureStride * step);
+}
+
+bool CSimulateOper::TakesPart(const SPlayback& playback, UINT port, bool highPressure) const {
+    const BYTE* record = playback.table.data() + kPortRecordSize * port;
+    const bool idle = Load<float>(record) == 1.0f && Load<float>(record + 4) == 1.0f &&
+                      Load<float>(record + 8) == 0.0f && Load<float>(record + 12) == 0.0f;
+    if (idle)
+        return false;
+    if (!highPressure)
+        return true;
+    return Load<float>(playback.table.data() + kHPFactorOffset1 + 4 * port) != 0.0f &&
+           Load<float>(playback.table.data() + kHPFactorOffset2 + 4 * port) != 0.0f;
+}
+
+float CSimulateOper::VolumeParameter(const SPlayback& playback, UINT port) const {
+    return Load<float>(playback.table.data() + kPortRecordSize * port + 8);
+}
+
+// For each port that takes part: the pressure, and a volume that grows with the logarithm of
+// the pressure, a little more on each further port. A pressure of 0 or below gives no volume.
+std::vector<float> CSimulateOper::PortValues(const SPlayback& playback, bool highPressure,
+                                             float pressure) const {
+    const UINT ports = highPressure ? m_instrument.GetHPPorts() : m_instrument.GetLPPorts();
+    std::vector<float> values(2 * ports, 0.0f);
+    for (UINT i = 0; i < ports; ++i) {
+        if (!TakesPart(playback, i, highPressure))
+            continue;
+        values[2 * i] = pressure;
+        const double q2 = VolumeParameter(playback, i);
+        if (q2 == 0.0 || pressure <= 0.0f)
+            continue;
+        values[2 * i + 1] = static_cast<float>(std::log(pressure / kPressureReference) * (0.9 + 0.1 * i) /
+                                               (q2 * kVolumeScale));
+    }
+    return values;
+}
+
+std::vector<float> CSimulateOper::FirstLPValues() const {
+    const UINT ports = m_instrument.GetLPPorts();
+    std::vector<float> values(2 * ports, 0.0f);
+    for (UINT i = 0; i < ports; ++i) {
+        if (!TakesPart(m_lp, i, false))
+            continue;
+        values[2 * i] = kFirstPressure;
+        const double scale = VolumeParameter(m_lp, i) * kVolumeScale;
+        values[2 * i + 1] = scale == 0.0 ? 0.0f : static_cast<float>(kFirstVolume / scale);
+    }
+    return values;
+}
+
+void CSimulateOper::NoteDirection(SPlayback& playback, float pressure) {
+    const bool rising = playback.index == 0 || Pressure(playback, playback.index - 1) <= pressure;
+    if (rising == playback.rising)
+        return;
+    playback.rising = rising;
+    playback.recipient->RecordValues(1, {static_cast<float>(playback.index)});
+}
+
+void CSimulateOper::Advance(SPlayback& playback) {
+    if (++playback.index >= playback.steps)
+        playback.active = false;
+}
+
+void CSimulateOper::PlayLP() {
+    CScrCommTransportSim& recipient = *m_lp.recipient;
+    if (m_lp.index == 0 && Load<std::int32_t>(m_evacuation.data() + kEvacuateCalibrate) != 0) {
+        MarkUncalibrated(kLPServoSlot);
+        BumpChangeCounter();
+    }
+    recipient.BeginBatch();
+    if (m_lp.index == 0)
+        recipient.RecordValues(0, FirstLPValues());
+    const float pressure = Pressure(m_lp, m_lp.index);
+    NoteDirection(m_lp, pressure);
+    SetStep(kLPStep, kStepLPGenerate, pressure);
+    SendOperationStatus();
+    SetState(kLPState, m_lp.rising ? kStateRising : kStateFalling);
+    SendOperationStatus();
+    recipient.RecordValues(0, PortValues(m_lp, false, pressure));
+    recipient.EndBatch();
+    Advance(m_lp);
+}
+
+void CSimulateOper::PlayHP() {
+    CScrCommTransportSim& recipient = *m_hp.recipient;
+    if (m_hp.index == 0 && m_hpValues[1] != 0) {
+        for (const UINT slot : kHPSlots)
+            MarkUncalibrated(slot);
+        BumpChangeCounter();
+    }
+    recipient.BeginBatch();
+    const float pressure = Pressure(m_hp, m_hp.index);
+    NoteDirection(m_hp, pressure);
+    m_instrument.GetPump().SetPlaybackPoint(pressure, m_hp.rising);
+    SetStep(kHPStep, kStepHPGenerate, pressure);
+    SendOperationStatus();
+    SetState(kHPState, m_hp.rising ? kStateRising : kStateFalling);
+    SendOperationStatus();
+    recipient.RecordValues(0, PortValues(m_hp, true, pressure));
+    recipient.EndBatch();
+    Advance(m_hp);
+}
+
+void CSimulateOper::OnTimeOut() {
+    if (m_lp.active)
+        PlayLP();
+    if (m_hp.active)
+        PlayHP();
+    if (m_lp.active || m_hp.active)
+        m_playbackTimer.Start(kPlaybackMs);
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The operation channel (2) of a simulated unit and its record executor. It answers a status
+// request with the operation status record (148 bytes), carries out the model records of the
+// scripts and manual commands on the simulated hardware, and plays back the pressure tables of an
+// analysis: every 500 ms the next table pressure, recorded with a synthetic intruded volume per
+// port into array 0 of the script end that sent the table, and each change of direction into
+// array 1.
+//
+// Operation status record, little-endian: LP port progress 0, LP port volumes 16, u32 LP state
+// code 32, u32 LP pressure source 36, LP pressure 40, LP step 48 (36 bytes: u32 kind, 8 f32
+// parameters), HP progress 84, HP volumes 92, u32 HP state code 100, HP pressure 104, HP step
+// 108, u32 change counter 144.
+#include "core/TimeOneShot.h"
+#include "link/ScrSimT410.h"
+#include "link/SimCalibration.h"
+#include "link/SimTransport.h"
+
+#include <array>
+#include <vector>
+
+class CSimInstrument;
+
+class CSimulateOper : public CSimTransport, public CScrSimT410, public CTimeOneShotEvH {
+public:
+    static constexpr UINT kStatusSize = 148;
+    static constexpr UINT kLPState = 32;
+    static constexpr UINT kLPSource = 36;
+    static constexpr UINT kLPStep = 48;
+    static constexpr UINT kHPState = 100;
+    static constexpr UINT kHPStep = 108;
+    static constexpr UINT kChangeCounter = 144;
+    static constexpr UINT kStepSize = 36;
+
+    static constexpr UINT kLPTableSize = 20'080;
+    static constexpr UINT kHPTableSize = 60'080;
+    static constexpr UINT kLPStepCountOffset = 76;
+    static constexpr UINT kHPStepCountOffset = 72;
+    static constexpr UINT kPressuresOffset = 80;
+    static constexpr UINT kPressureStride = 8;
+    static constexpr UINT kLPMaxSteps = 2'500;
+    static constexpr UINT kHPMaxSteps = 7'500;
+    static constexpr DWORD kPlaybackMs = 500;
+    static constexpr UINT kEvacuationSize = 32;
+
+    // Step kinds and state codes the executor reports.
+    static constexpr DWORD kStepHPGenerate = 3;
+    static constexpr DWORD kStepLPGenerate = 6;
+    static constexpr DWORD kStepEvacuate = 7;
+    static constexpr DWORD kStepFill = 11;
+    static constexpr DWORD kStateRising = 11;
+    static constexpr DWORD kStateFalling = 12;
+
+    // The instrument and the calibration block must outlive the end.
+    CSimulateOper(CCommDataLink* link, CSimInstrument& instrument, TSimCalBlockPtr calibration);
+    ~CSimulateOper() override;
+
+    void OnMessage(BYTE id, BYTE* buffer, UINT length) override;
+    void SendOperationStatus();
+
+    bool IsIdle() const override { return !m_playbackTimer.IsArmed(); }
+    bool StoreRecordingHook(CScrCommTransportSim& end, UINT array) override;
+    // The analysis playback.
+    void OnTimeOut() override;
+
+    const BYTE* GetStatusRecord() const { return m_status.data(); }
+    bool IsLPPlaying() const { return m_lp.active; }
+    bool IsHPPlaying() const { return m_hp.active; }
+    DWORD GetLPPlaybackIndex() const { return m_lp.index; }
+    DWORD GetHPPlaybackIndex() const { return m_hp.index; }
+    bool IsLPRecording() const { return m_lpRecording; }
+
+protected:
+    void OnRecord(CScrCommTransportSim& end, int type, UINT length, const BYTE* payload) override;
+
+private:
+    // One side's table and where its playback stands.
+    struct SPlayback {
+        std::vector<BYTE> table;
+        DWORD steps = 0;
+        DWORD index = 0;
+        bool active = false;
+        bool rising = false;
+        CScrCommTransportSim* recipient = nullptr;
+    };
+
+    void RunPump(int type, UINT length, const BYTE* payload);
+    void RunServo(int type, UINT length, const BYTE* payload);
+    void RunStep(int type, UINT length, const BYTE* payload);
+    void RunState(int type, UINT length, const BYTE* payload);
+    void SetStep(UINT offset, DWORD kind, float p1 = 0.0f, float p2 = 0.0f, float p3 = 0.0f);
+    void SetState(UINT offset, DWORD code);
+    void Evacuate(const BYTE* payload);
+    void LoadTable(SPlayback& playback, CScrCommTransportSim& end, UINT length, const BYTE* payload,
+                   UINT size, UINT countOffset, UINT maxSteps);
+    void BumpChangeCounter();
+    void MarkUncalibrated(UINT slot);
+
+    void PlayLP();
+    void PlayHP();
+    float Pressure(const SPlayback& playback, DWORD step) const;
+    // A change of direction at this step is noted in array 1.
+    void NoteDirection(SPlayback& playback, float pressure);
+    bool TakesPart(const SPlayback& playback, UINT port, bool highPressure) const;
+    float VolumeParameter(const SPlayback& playback, UINT port) const;
+    std::vector<float> PortValues(const SPlayback& playback, bool highPressure, float pressure) const;
+    std::vector<float> FirstLPValues() const;
+    void Advance(SPlayback& playback);
+
+    CSimInstrument& m_instrument;
+    TSimCalBlockPtr m_calibration;
+    std::array<BYTE, kStatusSize> m_status{};
+    CTimeOneShot m_playbackTimer;
+    SPlayback m_lp;
+    SPlayback m_hp;
+    std::array<BYTE, kEvacuationSize> m_evacuation{};
+    std::array<std::int32_t, 2> m_hpValues{};
+    bool m_lpRecording = false;
+};

@@ -1,0 +1,106 @@
+#pragma once
+// A TCP client stream to one channel of an instrument unit (port 51000 + channel). It keeps
+// reconnecting by itself, queues outgoing byte blocks until they are written and hands whatever
+// arrives to its observers. Every stream has its own receiver for its socket's readiness
+// reports, so any number of streams (four units with all their channels) run side by side.
+#include "core/Str.h"
+#include "core/TimeOneShot.h"
+#include "platform/WinTypes.h"
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+class CTCPTermFE : public CTimeOneShotEvH {
+public:
+    static constexpr WORD kBasePort = 51000;
+    static constexpr DWORD kConnectWaitMs = 1000;
+    static constexpr DWORD kWriteRetryMs = 100;
+    // Message numbers of the readiness reports: the lowest free one of twenty, then one number
+    // shared by the rest (harmless, since each stream has a receiver of its own).
+    static constexpr UINT kFirstMessage = 1144;
+    static constexpr UINT kMessageCount = 20;
+    static constexpr UINT kOverflowMessage = 1164;
+
+    class CObserver {
+    public:
+        virtual ~CObserver() = default;
+        virtual void OnReceive(const BYTE* /*data*/, UINT /*length*/) {}
+        virtual void OnConnected() {}
+        virtual void OnDisconnected() {}
+        virtual void OnSocketFailed(int /*code*/) {}
+        virtual void OnError(const CStr& /*text*/) {}
+    };
+
+    // Not connected until Connect. A poll period of 0 means none.
+    CTCPTermFE(const CStr& ipText, WORD port, DWORD pollMs = 0);
+    ~CTCPTermFE() override;
+    CTCPTermFE(const CTCPTermFE&) = delete;
+    CTCPTermFE& operator=(const CTCPTermFE&) = delete;
+
+    // (Re)opens the connection; until Close, a failed attempt is tried again after
+    // kConnectWaitMs and a lost connection at once.
+    void Connect();
+    // Leaves the stream closed until the next Connect; observers hear OnDisconnected when a
+    // socket was open.
+    void Close();
+    // Queues the block and writes what it can at once; always true.
+    bool Send(const BYTE* data, UINT length);
+    // Forgets every block not yet written.
+    void ClearPendingSends();
+
+    void AddObserver(CObserver* observer);
+    void RemoveObserver(CObserver* observer);
+
+    bool IsConnected() const { return m_connected; }
+    bool IsOpen() const;
+    UINT GetMessageNumber() const { return m_message; }
+    WORD GetPort() const { return m_port; }
+    const CStr& GetAddress() const { return m_address; }
+    // Bytes queued and not yet written.
+    UINT GetPendingBytes() const;
+
+    void OnTimeOut() override;
+
+private:
+    class CReceiver;
+    friend class CReceiver;
+
+    void OnSocketEvent(std::intptr_t s, WORD event, WORD error);
+    void OnConnectEvent(WORD error);
+    void OnRead();
+    void OnWrite();
+    // Closes the socket without telling anyone, dropping a block half written: its tail would
+    // be read as the start of a message on the next connection.
+    void DropSocket();
+    // False when an observer deleted the stream meanwhile.
+    bool CloseAndNotify();
+    void ReportConnectFailure(int code);
+    // A read or write failed: report it and start afresh.
+    void FailAndReconnect(int code);
+    void RetryLater();
+    bool WriteBlocks();
+
+    template <class Call> void ForEachObserver(Call call);
+
+    CStr m_address;
+    WORD m_port;
+    DWORD m_pollMs;
+    UINT m_message = 0;
+    std::intptr_t m_socket = -1;
+    bool m_connected = false;
+    // Between Connect and Close: the stream is to be kept open.
+    bool m_wanted = false;
+    bool m_connectFailureLogged = false;
+
+    struct SBlock {
+        std::vector<BYTE> bytes;
+        std::size_t written = 0;
+    };
+    std::deque<SBlock> m_sendList;
+    std::vector<CObserver*> m_observers;
+    CTimeOneShot m_timer;
+    std::unique_ptr<CReceiver> m_receiver;
+    // Lets a loop over observers notice that one of them deleted this stream.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

@@ -1,0 +1,487 @@
+// Scripts run by a simulated unit: the step timer, control records, repeat blocks, hold, stop and
+// abort, batched status, the recording set read back through message 2, the record executor, and
+// the playback of the analysis tables, all through the program's transports and data link.
+#include "SimTestSupport.h"
+
+#include "link/MockPump.h"
+#include "link/ScrRecBlockSet.h"
+#include "link/SimInstrument.h"
+#include "link/SimulateOper.h"
+#include "link/SimulateScr.h"
+
+#include <cmath>
+
+using namespace NSimTest;
+
+namespace {
+
+constexpr UINT kInit = 1, kOperation = 2, kManual = 3, kLP = 4, kHP = 5;
+constexpr int kPhase = 0x7FF1, kRepeat = 0x7FF2, kRepeatEnd = 0x7FF3, kEndOfData = 0x7FF4;
+constexpr int kArrays = 0x7FF8, kDefine = 0x7FF9, kStore = 0x7FFC, kStepMarker = 0x7FFD;
+
+struct SBlock {
+    NScrRecBlock::SHeader header;
+    std::vector<std::vector<float>> records;
+};
+
+// A port record of an analysis table: four f32.
+void PutPort(Bytes& table, UINT offset, float q0, float q1, float q2, float q3) {
+    const float values[] = {q0, q1, q2, q3};
+    for (UINT i = 0; i < 4; ++i)
+        NRecordBytes::Store<float>(table.data() + offset + 4 * i, values[i]);
+}
+
+Bytes LPTable(const std::vector<float>& pressures, float volume) {
+    Bytes table(CSimulateOper::kLPTableSize, 0);
+    PutPort(table, 0, 0.5f, 0.0f, volume, 0.0f);
+    PutPort(table, 16, 1.0f, 1.0f, 0.0f, 0.0f); // takes no part
+    NRecordBytes::Store<DWORD>(table.data() + 76, static_cast<DWORD>(pressures.size()));
+    for (std::size_t k = 0; k < pressures.size(); ++k)
+        NRecordBytes::Store<float>(table.data() + 80 + 8 * k, pressures[k]);
+    return table;
+}
+
+class SimScriptTest : public CSimUnitTest {
+protected:
+    void Download(UINT channel, const CScript& script) { Send(channel, 3, script.GetBytes()); }
+
+    Bytes Status(UINT channel) {
+        Clear(channel);
+        Send(channel, 0);
+        const std::optional<SMessage> status = Last(channel, 11);
+        EXPECT_TRUE(status);
+        return status ? status->body : Bytes(28, 0);
+    }
+    int RunState(UINT channel) { return static_cast<std::int8_t>(Status(channel)[4]); }
+    WORD Step(UINT channel) { return Read<WORD>(Status(channel), 6); }
+
+    SBlock Block(UINT channel, WORD array, WORD number) {
+        Bytes request;
+        Append<WORD>(request, array);
+        Append<WORD>(request, number);
+        Clear(channel);
+        Send(channel, 2, request);
+        SBlock block;
+        const std::optional<SMessage> answer = Last(channel, 13);
+        EXPECT_TRUE(answer);
+        if (!answer || !NScrRecBlock::ReadHeader(answer->body.data(), static_cast<UINT>(answer->body.size()),
+                                                 block.header)) {
+            ADD_FAILURE() << "no readable block";
+            return block;
+        }
+        for (UINT n = 0; n < block.header.records; ++n) {
+            const BYTE* record = ScrRecBlockRecordAt(answer->body.data(), block.header.channels, n);
+            std::vector<float> values;
+            for (UINT v = 0; v < block.header.channels; ++v)
+                values.push_back(NScrRecBlock::RecordValue(record, v));
+            block.records.push_back(values);
+        }
+        return block;
+    }
+
+    Bytes OperationStatus() {
+        Send(kOperation, 0);
+        return Last(kOperation, 100)->body;
+    }
+
+    void Run(UINT channel, const Bytes& commands) {
+        m_demo->GetScriptEnd(channel).RunCommands(commands.data(), static_cast<UINT>(commands.size()));
+    }
+    const BYTE* OperRecord() const { return m_demo->GetOperationEnd().GetStatusRecord(); }
+};
+
+CScript Markers(int count) {
+    CScript script;
+    for (int i = 1; i <= count; ++i)
+        script.Words(kStepMarker, static_cast<WORD>(i));
+    return script;
+}
+
+} // namespace
+
+TEST_F(SimScriptTest, ADownloadStartsTheRunAndAStepFollowsEverySecond) {
+    Download(kLP, Markers(3));
+    const std::optional<SMessage> first = Last(kLP, 11);
+    ASSERT_TRUE(first) << "the download is answered with a status";
+    EXPECT_EQ(first->body[4], 1);
+    EXPECT_EQ(Step(kLP), 0);
+    Advance(300);
+    EXPECT_EQ(Step(kLP), 0);
+    Advance(300);
+    EXPECT_EQ(Step(kLP), 1) << "the first record after 500 ms";
+    Advance(1000);
+    EXPECT_EQ(Step(kLP), 2);
+    EXPECT_EQ(RunState(kLP), 1);
+    Advance(1000);
+    const Bytes status = Status(kLP);
+    EXPECT_EQ(Read<WORD>(status, 6), 3);
+    EXPECT_EQ(Read<WORD>(status, 8), 3);
+    EXPECT_EQ(status[4], 3) << "finished at once after the last record";
+    EXPECT_FALSE(m_demo->GetScriptEnd(kLP).IsStepTimerArmed());
+}
+
+TEST_F(SimScriptTest, TheHighestStepIsKept) {
+    CScript script;
+    script.Words(kPhase, 4).Words(kStepMarker, 2).Words(kStepMarker, 1);
+    Download(kLP, script);
+    Advance(5000);
+    const Bytes status = Status(kLP);
+    EXPECT_EQ(Read<WORD>(status, 6), 1);
+    EXPECT_EQ(Read<WORD>(status, 8), 4);
+}
+
+TEST_F(SimScriptTest, ARepeatBlockRunsItsBodyCountTimes) {
+    const std::pair<WORD, std::size_t> cases[] = {{0, 1}, {1, 1}, {2, 2}, {3, 3}};
+    for (const auto& [count, passes] : cases) {
+        SCOPED_TRACE(count);
+        Make(kDefaultModel);
+        CScript script;
+        script.Words(kArrays, 1)
+            .Words(kDefine, 0, 2)
+            .Words(kRepeat, count)
+            .Words(kStore, 0, 2)
+            .Add(kRepeatEnd);
+        Download(kLP, script);
+        Advance(20'000);
+        EXPECT_EQ(RunState(kLP), 3);
+        const SBlock block = Block(kLP, 0, 0);
+        EXPECT_EQ(block.records.size(), passes);
+        for (const std::vector<float>& values : block.records) {
+            ASSERT_EQ(values.size(), 2u);
+            for (const float value : values) {
+                EXPECT_EQ(value, std::floor(value));
+                EXPECT_GE(value, 0.0f);
+                EXPECT_LT(value, 10.0f);
+            }
+        }
+        EXPECT_EQ(block.header.full, 1) << "the recording ended";
+    }
+}
+
+TEST_F(SimScriptTest, HoldStopsTheSteppingAndResumeContinues) {
+    Download(kLP, Markers(5));
+    Advance(600);
+    ASSERT_EQ(Step(kLP), 1);
+    Send(kLP, 7);
+    EXPECT_EQ(Last(kLP, 11)->body[5], 1);
+    Advance(4000);
+    EXPECT_EQ(Step(kLP), 1);
+    Send(kLP, 8);
+    EXPECT_EQ(Last(kLP, 11)->body[5], 0);
+    Advance(1000);
+    EXPECT_EQ(Step(kLP), 2);
+}
+
+TEST_F(SimScriptTest, StopEndsAtTheNextExpiryAndLeavesTheRecordingReadable) {
+    CScript script;
+    script.Words(kArrays, 1).Words(kDefine, 0, 1).Words(kStore, 0, 1);
+    for (int i = 0; i < 10; ++i)
+        script.Words(kStepMarker, static_cast<WORD>(i));
+    Download(kLP, script);
+    Advance(3000);
+    Send(kLP, 9);
+    EXPECT_EQ(Last(kLP, 11)->body[4], 4) << "reported stopped at once";
+    EXPECT_TRUE(m_demo->GetScriptEnd(kLP).HasScript());
+    Advance(1000);
+    EXPECT_FALSE(m_demo->GetScriptEnd(kLP).HasScript());
+    EXPECT_EQ(RunState(kLP), 4);
+    const SBlock block = Block(kLP, 0, 0);
+    EXPECT_EQ(block.records.size(), 1u);
+    EXPECT_EQ(block.header.full, 1);
+}
+
+TEST_F(SimScriptTest, AbortClearsTheStatusAndTheRecording) {
+    CScript script;
+    script.Words(kArrays, 2)
+        .Words(kDefine, 0, 1)
+        .Words(kStore, 0, 1)
+        .Words(kStepMarker, 9)
+        .Words(kStepMarker, 9);
+    Download(kLP, script);
+    Advance(3000);
+    Send(kLP, 10);
+    const Bytes status = Last(kLP, 11)->body;
+    EXPECT_EQ(status, Bytes(28, 0)) << "run state 0, no arrays";
+    EXPECT_FALSE(m_demo->GetScriptEnd(kLP).IsStepTimerArmed());
+    Send(kLP, 4);
+    Advance(3000);
+    EXPECT_EQ(Status(kLP), Bytes(28, 0)) << "a continue cannot resume an aborted script";
+}
+
+TEST_F(SimScriptTest, TheStatusListsEveryArray) {
+    CScript script;
+    script.Words(kArrays, 2)
+        .Words(kDefine, 0, 3)
+        .Words(kDefine, 1, 1)
+        .Words(kStore, 0, 3)
+        .Words(kStepMarker, 1);
+    Download(kLP, script);
+    Advance(4000);
+    const Bytes status = Status(kLP);
+    ASSERT_EQ(Read<WORD>(status, 26), 2);
+    ASSERT_EQ(status.size(), 28u + 16u);
+    EXPECT_EQ(Read<WORD>(status, 28), 0);
+    EXPECT_EQ(Read<WORD>(status, 30), 0);
+    EXPECT_EQ(Read<WORD>(status, 32), 1) << "one record in array 0";
+    EXPECT_EQ(Read<WORD>(status, 36 + 4), 0) << "none in array 1";
+}
+
+TEST_F(SimScriptTest, AStatusAskedForWhileOneIsInFlightFollowsIt) {
+    CSimulateScr& end = m_demo->GetScriptEnd(kLP);
+    end.SendStatus();
+    EXPECT_TRUE(end.IsStatusInFlight());
+    end.SendStatus();
+    end.SendStatus();
+    Settle();
+    EXPECT_EQ(Messages(kLP, 11).size(), 2u) << "the second and third are one pending status";
+    EXPECT_FALSE(end.IsStatusInFlight());
+}
+
+TEST_F(SimScriptTest, NestedRecordingOperationsSendOneStatus) {
+    CSimulateScr& end = m_demo->GetScriptEnd(kLP);
+    end.BeginBatch();
+    end.BeginBatch();
+    end.EndBatch();
+    Settle();
+    EXPECT_TRUE(Messages(kLP, 11).empty());
+    end.EndBatch();
+    end.EndBatch();
+    Settle();
+    EXPECT_EQ(Messages(kLP, 11).size(), 1u);
+}
+
+TEST_F(SimScriptTest, WithTheLPRecordingFlagAStoredPointIsTheServoTarget) {
+    CScript script;
+    script.Words(kArrays, 1)
+        .Words(kDefine, 0, 1)
+        .Double(5, 21.5)
+        .Int(27, 4)
+        .Words(kStore, 0, 1)
+        .Int(27, 3)
+        .Words(kStore, 0, 1);
+    Download(kLP, script);
+    Advance(10'000);
+    const SBlock block = Block(kLP, 0, 0);
+    ASSERT_EQ(block.records.size(), 2u);
+    EXPECT_FLOAT_EQ(block.records[0][0], 21.5f);
+    EXPECT_LT(block.records[1][0], 10.0f) << "simulated values again without the flag";
+    EXPECT_FALSE(m_demo->GetOperationEnd().IsLPRecording());
+}
+
+TEST_F(SimScriptTest, AStoredPointNeverWritesMoreValuesThanItsArrayHolds) {
+    CScript script;
+    script.Words(kArrays, 1).Words(kDefine, 0, 1);
+    for (int i = 0; i < 3; ++i)
+        script.Words(kStore, 0, 60000);
+    script.Words(kStore, 7, 100).Words(kStore, 0, 1);
+    Download(kLP, script);
+    Advance(10'000);
+    const SBlock block = Block(kLP, 0, 0);
+    EXPECT_EQ(block.records.size(), 4u);
+    EXPECT_EQ(block.header.channels, 1);
+}
+
+TEST_F(SimScriptTest, ARisingThenFallingTableIsPlayedBackIntoArraysZeroAndOne) {
+    const std::vector<float> pressures = {1.0f, 2.0f, 3.0f, 2.5f, 2.0f};
+    const float volume = -2.0f;
+    CScript script;
+    script.Words(kArrays, 2)
+        .Words(kDefine, 0, 4)
+        .Words(kDefine, 1, 1)
+        .Add(29, LPTable(pressures, volume))
+        .Add(kEndOfData)
+        .Add(18);
+    Download(kLP, script);
+    Advance(4000);
+    EXPECT_TRUE(m_demo->GetOperationEnd().IsLPPlaying());
+    EXPECT_TRUE(m_demo->GetScriptEnd(kLP).HasScript()) << "the script waits for the playback";
+    Advance(6000);
+    EXPECT_FALSE(m_demo->GetOperationEnd().IsLPPlaying());
+    EXPECT_EQ(RunState(kLP), 3);
+
+    const SBlock data = Block(kLP, 0, 0);
+    ASSERT_EQ(data.records.size(), pressures.size() + 1);
+    const double scale = volume * -0.001;
+    EXPECT_FLOAT_EQ(data.records[0][0], 0.00001f);
+    EXPECT_FLOAT_EQ(data.records[0][1], static_cast<float>(1e-30 / scale));
+    for (std::size_t k = 0; k < pressures.size(); ++k) {
+        const std::vector<float>& values = data.records[k + 1];
+        EXPECT_FLOAT_EQ(values[0], pressures[k]) << k;
+        EXPECT_FLOAT_EQ(values[1], static_cast<float>(std::log(pressures[k] / 0.01) * 0.9 / scale)) << k;
+        EXPECT_EQ(values[2], 0.0f) << "port 2 takes no part";
+        EXPECT_EQ(values[3], 0.0f);
+    }
+    const SBlock markers = Block(kLP, 1, 0);
+    ASSERT_EQ(markers.records.size(), 2u);
+    EXPECT_EQ(markers.records[0][0], 0.0f) << "rising from step 0";
+    EXPECT_EQ(markers.records[1][0], 3.0f) << "falling from the first lower step";
+
+    // The operation channel showed the generate step of each pressure; the terminate record
+    // cleared it at the end.
+    std::vector<float> shown;
+    std::vector<DWORD> states;
+    for (const SMessage& message : Messages(kOperation, 100)) {
+        if (Read<DWORD>(message.body, 48) == CSimulateOper::kStepLPGenerate &&
+            (shown.empty() || shown.back() != Read<float>(message.body, 52)))
+            shown.push_back(Read<float>(message.body, 52));
+        states.push_back(Read<DWORD>(message.body, 32));
+    }
+    EXPECT_EQ(shown, pressures);
+    EXPECT_NE(std::find(states.begin(), states.end(), CSimulateOper::kStateRising), states.end());
+    EXPECT_NE(std::find(states.begin(), states.end(), CSimulateOper::kStateFalling), states.end());
+    const Bytes last = OperationStatus();
+    EXPECT_EQ(Read<DWORD>(last, 32), 0u);
+    EXPECT_EQ(Read<DWORD>(last, 48), 0u);
+}
+
+TEST_F(SimScriptTest, TheHPTableMovesThePumpAndMarksTheHighPressureCalibration) {
+    Bytes table(CSimulateOper::kHPTableSize, 0);
+    PutPort(table, 0, 0.5f, 0.0f, -1.0f, 0.0f);
+    NRecordBytes::Store<float>(table.data() + 32, 1.0f);
+    NRecordBytes::Store<float>(table.data() + 40, 1.0f);
+    NRecordBytes::Store<DWORD>(table.data() + 72, 2);
+    NRecordBytes::Store<float>(table.data() + 80, 100.0f);
+    NRecordBytes::Store<float>(table.data() + 88, 2000.0f);
+    CScript script;
+    script.Words(kArrays, 2).Words(kDefine, 0, 2).Words(kDefine, 1, 1).Int(28, 7);
+    Bytes pair;
+    Append<std::int32_t>(pair, 0);
+    Append<std::int32_t>(pair, 1);
+    script.Add(30, pair).Add(31, table).Add(kEndOfData).Add(19);
+    Download(kHP, script);
+    Advance(12'000);
+    EXPECT_EQ(RunState(kHP), 3);
+    EXPECT_DOUBLE_EQ(Instrument().GetPump().GetPressure(), 2000.0);
+    EXPECT_TRUE(Instrument().GetPump().IsUp());
+
+    const SBlock data = Block(kHP, 0, 0);
+    ASSERT_EQ(data.records.size(), 2u) << "no extra first record on the high-pressure side";
+    EXPECT_FLOAT_EQ(data.records[1][0], 2000.0f);
+    EXPECT_FLOAT_EQ(data.records[1][1], static_cast<float>(std::log(2000.0 / 0.01) * 0.9 / 0.001));
+    EXPECT_EQ(Block(kHP, 1, 0).records.size(), 1u);
+
+    Send(kInit, 1);
+    const Bytes calibration = Last(kInit, 101)->body;
+    EXPECT_EQ(Read<std::int32_t>(calibration, 256), -1);
+    EXPECT_EQ(Read<std::int32_t>(calibration, 288), -1);
+    EXPECT_EQ(Read<DWORD>(OperationStatus(), 144), 1u);
+}
+
+TEST_F(SimScriptTest, ATableWithoutStepsOrCutShortStartsNothing) {
+    CScript script;
+    script.Add(29, LPTable({}, -1.0f)).Add(29, Bytes(100, 0)).Add(31, Bytes(60'000, 0)).Words(kStepMarker, 5);
+    Download(kLP, script);
+    Advance(6000);
+    EXPECT_FALSE(m_demo->GetOperationEnd().IsLPPlaying());
+    EXPECT_FALSE(m_demo->GetOperationEnd().IsHPPlaying());
+    EXPECT_EQ(RunState(kLP), 3);
+}
+
+TEST_F(SimScriptTest, AStepCountBeyondTheTableIsCutToIt) {
+    Bytes table = LPTable({5.0f}, -1.0f);
+    NRecordBytes::Store<DWORD>(table.data() + 76, 0xFFFFFFFF);
+    Run(kLP, CScript().Add(29, table).GetBytes());
+    ASSERT_TRUE(m_demo->GetOperationEnd().IsLPPlaying());
+    Advance(2'500 * 500 + 1000);
+    EXPECT_FALSE(m_demo->GetOperationEnd().IsLPPlaying());
+    EXPECT_EQ(m_demo->GetOperationEnd().GetLPPlaybackIndex(), 2'500u);
+}
+
+TEST_F(SimScriptTest, AMalformedRecordEndsTheScript) {
+    for (const std::int32_t length : {-8, 1000}) {
+        SCOPED_TRACE(length);
+        Make(kDefaultModel);
+        CScript script = Markers(1);
+        Append<std::int32_t>(script.GetBytes(), kStepMarker);
+        Append<std::int32_t>(script.GetBytes(), length);
+        Append<std::int32_t>(script.GetBytes(), 2);
+        Download(kLP, script);
+        Advance(5000);
+        EXPECT_EQ(RunState(kLP), 3);
+        EXPECT_EQ(Step(kLP), 1);
+    }
+}
+
+TEST_F(SimScriptTest, TheExecutorCarriesOutTheModelRecords) {
+    CMockPump& pump = Instrument().GetPump();
+    Run(kLP, CScript().Words(0, 3).Words(0, 7).GetBytes());
+    Clear(kManual);
+    Send(kManual, 0);
+    const Bytes manual = Last(kManual, 8)->body;
+    EXPECT_EQ(Read<std::int32_t>(manual, 24), 1);
+    EXPECT_EQ(Read<std::int32_t>(manual, 40), 1);
+    Run(kLP, CScript().Words(1, 3).GetBytes());
+    Send(kManual, 0);
+    EXPECT_EQ(Read<std::int32_t>(Last(kManual, 8)->body, 24), 0);
+
+    Run(kLP, CScript().Int(2, 1).Add(4).Double(5, 33.0).GetBytes());
+    EXPECT_DOUBLE_EQ(Instrument().GetServoTarget(), 33.0);
+    Send(kManual, 0);
+    EXPECT_EQ(Read<std::int32_t>(Last(kManual, 8)->body, 80), 1);
+    EXPECT_EQ(Read<std::int32_t>(Last(kManual, 8)->body, 84), 0);
+    Run(kLP, CScript().Words(6, 20000).GetBytes());
+    EXPECT_NEAR(Instrument().GetServoTarget(), (20000 - 10922.857142857138) * 0.0009155592759234069, 1e-12);
+
+    Run(kLP, CScript().Double(8, 5000.0).GetBytes());
+    EXPECT_EQ(pump.GetMode(), CMockPump::MODE_TARGET);
+    EXPECT_DOUBLE_EQ(pump.GetTarget(), 5000.0);
+    Run(kLP, CScript().Double(9, -1.5).GetBytes());
+    EXPECT_EQ(pump.GetMode(), CMockPump::MODE_RATE);
+    EXPECT_FALSE(pump.IsUp());
+    Run(kLP, CScript().Int(11, 1).GetBytes());
+    EXPECT_EQ(pump.GetMode(), CMockPump::MODE_OFF);
+    EXPECT_TRUE(pump.IsUp());
+    Run(kLP, CScript().Words(12, 30, 0).GetBytes());
+    EXPECT_EQ(pump.GetMode(), CMockPump::MODE_FIXED_POWER);
+    EXPECT_DOUBLE_EQ(pump.GetPowerFraction(), 0.3);
+    Run(kLP, CScript().Add(10).GetBytes());
+    EXPECT_DOUBLE_EQ(pump.GetTarget(), 14.7);
+    Run(kLP, CScript().Add(7).GetBytes());
+    EXPECT_FALSE(pump.IsRunning());
+    Run(kLP, CScript().Double(8, std::nan("")).Add(8).GetBytes());
+    EXPECT_DOUBLE_EQ(pump.GetTarget(), 14.7) << "no value, or not a number: nothing";
+}
+
+TEST_F(SimScriptTest, StepAndStateRecordsChangeTheOperationStatus) {
+    struct SCase {
+        Bytes records;
+        UINT offset;
+        DWORD value;
+        float parameter;
+    };
+    Bytes evacuation(32, 0);
+    NRecordBytes::Store<float>(evacuation.data(), 0.25f);
+    NRecordBytes::Store<std::int32_t>(evacuation.data() + 8, 1);
+    NRecordBytes::Store<float>(evacuation.data() + 12, 5.0f);
+    const SCase cases[] = {
+        {CScript().Double(13, 12.5).GetBytes(), 48, 6, 12.5f},
+        {CScript().Double(14, 3000.0).GetBytes(), 108, 3, 3000.0f},
+        {CScript().Add(15, evacuation).GetBytes(), 48, 7, 0.25f},
+        {CScript().Add(16).GetBytes(), 48, 11, 0.0f},
+        {CScript().Add(20).GetBytes(), 32, 1, 0.0f},
+        {CScript().Add(21).GetBytes(), 100, 1, 0.0f},
+        {CScript().Int(28, 7).GetBytes(), 100, 7, 0.0f},
+        {CScript().Add(18).GetBytes(), 48, 0, 0.0f},
+        {CScript().Add(19).GetBytes(), 108, 0, 0.0f},
+    };
+    for (const SCase& c : cases) {
+        Clear(kOperation);
+        Run(kLP, c.records);
+        Settle();
+        ASSERT_FALSE(Messages(kOperation, 100).empty()) << c.offset << " sends the status";
+        const Bytes status = Last(kOperation, 100)->body;
+        EXPECT_EQ(Read<DWORD>(status, c.offset), c.value) << c.offset;
+        if (c.offset == 48 || c.offset == 108) {
+            EXPECT_FLOAT_EQ(Read<float>(status, c.offset + 4), c.parameter) << c.offset;
+        }
+    }
+    Run(kLP, CScript().Add(15, evacuation).GetBytes());
+    EXPECT_FLOAT_EQ(Read<float>(Bytes(OperRecord(), OperRecord() + 148), 56), 1.0f) << "medium crossover set";
+    EXPECT_FLOAT_EQ(Read<float>(Bytes(OperRecord(), OperRecord() + 148), 60), 1.0f) << "crossover gauge 1";
+
+    Settle();
+    Clear(kOperation);
+    Run(kLP, CScript().Int(27, 2).Add(17).Add(22).Add(32).Add(33).Add(99).Add(-5).GetBytes());
+    Settle();
+    EXPECT_TRUE(Messages(kOperation, 100).empty()) << "nothing sent for these";
+}

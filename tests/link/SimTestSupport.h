@@ -1,0 +1,138 @@
+#pragma once
+// A simulated unit behind the program's own data link, over the in-process pair, on the fake
+// clock: program-side channels record what the unit answers. And a builder for the record
+// scripts the unit runs.
+#include "TransportTestSupport.h"
+
+#include "link/CommDataLink.h"
+#include "link/DemoPhysicalT300.h"
+#include "link/RecordBytes.h"
+#include "platform/Clock.h"
+#include "platform/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <list>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace NSimTest {
+
+using NTransportTest::Bytes;
+using NTransportTest::SMessage;
+
+template <class T> void Append(Bytes& bytes, T value) {
+    const std::size_t at = bytes.size();
+    bytes.resize(at + sizeof(T));
+    NRecordBytes::Store<T>(bytes.data() + at, value);
+}
+
+template <class T> T Read(const Bytes& bytes, std::size_t offset) {
+    EXPECT_LE(offset + sizeof(T), bytes.size());
+    if (offset + sizeof(T) > bytes.size())
+        return T{};
+    return NRecordBytes::Load<T>(bytes.data() + offset);
+}
+
+// Records one after the other: i32 type, i32 payload length, payload.
+class CScript {
+public:
+    CScript& Add(int type, const Bytes& payload = {}) {
+        Append<std::int32_t>(m_bytes, type);
+        Append<std::int32_t>(m_bytes, static_cast<std::int32_t>(payload.size()));
+        m_bytes.insert(m_bytes.end(), payload.begin(), payload.end());
+        return *this;
+    }
+    // A control record whose payload is two u16 words and four zero bytes.
+    CScript& Words(int type, WORD a, WORD b = 0) {
+        Bytes payload;
+        Append<WORD>(payload, a);
+        Append<WORD>(payload, b);
+        Append<DWORD>(payload, 0);
+        return Add(type, payload);
+    }
+    CScript& Int(int type, std::int32_t value) {
+        Bytes payload;
+        Append<std::int32_t>(payload, value);
+        Append<std::int32_t>(payload, 0);
+        return Add(type, payload);
+    }
+    CScript& Double(int type, double value) {
+        Bytes payload;
+        Append<double>(payload, value);
+        return Add(type, payload);
+    }
+    const Bytes& GetBytes() const { return m_bytes; }
+    Bytes& GetBytes() { return m_bytes; }
+
+private:
+    Bytes m_bytes;
+};
+
+class CSimUnitTest : public testing::Test {
+protected:
+    static constexpr int kDefaultModel = 8;
+    static constexpr std::uint64_t kSeed = 7;
+
+    CSimUnitTest() { Make(kDefaultModel); }
+
+    void Make(int modelCode, std::uint64_t seed = kSeed) {
+        for (auto& channel : m_channels)
+            channel.reset();
+        m_link.reset();
+        m_demo = std::make_unique<CDemoPhysicalT300>(modelCode, seed);
+        m_link = std::make_unique<CCommDataLink>(m_demo.get());
+        for (UINT channel = 0; channel < m_channels.size(); ++channel)
+            m_channels[channel] =
+                std::make_unique<NTransportTest::CRecordingTransport>(m_link.get(), channel);
+        Settle();
+    }
+
+    void Send(UINT channel, BYTE id, const Bytes& body = {}) {
+        m_bodies.push_back(body);
+        const Bytes& kept = m_bodies.back();
+        m_channels[channel]->SendMessage(id, kept.empty() ? nullptr : kept.data(),
+                                         static_cast<UINT>(kept.size()));
+        Settle();
+    }
+    void Settle() { NPlatform::PumpMessages(); }
+    // Time passes in the steps of the thread timer.
+    void Advance(DWORD ms) {
+        for (DWORD passed = 0; passed < ms; passed += 100) {
+            m_clock.Advance(100);
+            NPlatform::RunDueTimers();
+            Settle();
+        }
+    }
+
+    const std::vector<SMessage>& Messages(UINT channel) const { return m_channels[channel]->messages; }
+    std::vector<SMessage> Messages(UINT channel, BYTE id) const {
+        std::vector<SMessage> found;
+        for (const SMessage& message : Messages(channel)) {
+            if (message.id == id)
+                found.push_back(message);
+        }
+        return found;
+    }
+    std::optional<SMessage> Last(UINT channel, BYTE id) const {
+        const std::vector<SMessage> found = Messages(channel, id);
+        if (found.empty())
+            return std::nullopt;
+        return found.back();
+    }
+    void Clear(UINT channel) { m_channels[channel]->messages.clear(); }
+
+    CSimInstrument& Instrument() const { return m_demo->GetInstrument(); }
+
+    NPlatform::CFakeClock m_clock{50'000};
+    NPlatform::CScopedClock m_scoped{m_clock};
+    std::unique_ptr<CDemoPhysicalT300> m_demo;
+    std::unique_ptr<CCommDataLink> m_link;
+    std::array<std::unique_ptr<NTransportTest::CRecordingTransport>, 6> m_channels;
+    std::list<Bytes> m_bodies;
+};
+
+} // namespace NSimTest

@@ -1,0 +1,613 @@
+// Per-channel streams over real TCP on 127.0.0.1: connecting and reconnecting, bytes both
+// ways, partial writes, many streams at once, and the transport in stream mode on top.
+#include "link/TCPTermFE.h"
+#include "LoopbackUnit.h"
+#include "TransportTestSupport.h"
+#include "link/CommDataLink.h"
+#include "link/CommMonitor.h"
+#include "link/CommPhysicalLocalBase.h"
+#include "link/CommTransport.h"
+#include "platform/AsyncSocket.h"
+#include "platform/Clock.h"
+#include "platform/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace NTransportTest;
+
+namespace {
+
+// One listening port of a unit played by the test: accepts the newest connection, reads
+// everything into `received`, and sends what it is told.
+class CStreamServer : public NPlatform::CMsgTarget {
+public:
+    static constexpr UINT kListenMsg = WM_USER + 11;
+    static constexpr UINT kConnectionMsg = WM_USER + 12;
+
+    // Bound but not listening, so connects to it are refused until Listen.
+    explicit CStreamServer(WORD port = 0) {
+        m_listener = NPlatform::OpenSocket(NPlatform::ESocketKind::Tcp);
+        m_bound = NPlatform::BindSocket(m_listener, NPlatform::kAddressLoopback, port) == 0;
+        NPlatform::GetLocalPort(m_listener, &m_port);
+    }
+    ~CStreamServer() override {
+        CloseConnection();
+        if (m_listener != INVALID_SOCKET)
+            NPlatform::CloseSocket(m_listener);
+    }
+
+    bool IsBound() const { return m_bound; }
+    WORD Port() const { return m_port; }
+    void Listen() {
+        NPlatform::ListenSocket(m_listener, 4);
+        NPlatform::AsyncSelect(m_listener, this, kListenMsg, FD_ACCEPT);
+    }
+    bool IsConnected() const { return m_connection != INVALID_SOCKET; }
+    int Accepted() const { return m_accepted; }
+
+    void SendRaw(const Bytes& bytes) {
+        int at = 0;
+        while (at < static_cast<int>(bytes.size())) {
+            const int n =
+                NPlatform::SendSocket(m_connection, bytes.data() + at, static_cast<int>(bytes.size()) - at);
+            if (n <= 0)
+                return;
+            at += n;
+        }
+    }
+    void CloseConnection() {
+        if (m_connection == INVALID_SOCKET)
+            return;
+        NPlatform::CloseSocket(m_connection);
+        m_connection = INVALID_SOCKET;
+    }
+    void PauseReading(bool paused) {
+        m_paused = paused;
+        if (!paused)
+            ReadAll();
+    }
+
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        const auto s = static_cast<SOCKET>(wParam);
+        const WORD event = WSAGETSELECTEVENT(lParam);
+        if (msg == kListenMsg && s == m_listener && event == FD_ACCEPT)
+            Accept();
+        else if (msg == kConnectionMsg && s == m_connection && event == FD_READ)
+            ReadAll();
+        else if (msg == kConnectionMsg && s == m_connection && event == FD_CLOSE) {
+            ReadAll();
+            CloseConnection();
+            ++m_closedByPeer;
+        }
+        return 0;
+    }
+
+    Bytes received;
+    int m_closedByPeer = 0;
+
+private:
+    void Accept() {
+        const SOCKET s = NPlatform::AcceptSocket(m_listener);
+        if (s == INVALID_SOCKET)
+            return;
+        CloseConnection();
+        m_connection = s;
+        ++m_accepted;
+        received.clear();
+        NPlatform::AsyncSelect(s, this, kConnectionMsg, FD_READ | FD_CLOSE);
+    }
+    void ReadAll() {
+        if (m_paused || m_connection == INVALID_SOCKET)
+            return;
+        BYTE buffer[65536];
+        for (;;) {
+            const int n = NPlatform::RecvSocket(m_connection, buffer, sizeof(buffer));
+            if (n <= 0)
+                return;
+            received.insert(received.end(), buffer, buffer + n);
+        }
+    }
+
+    SOCKET m_listener = INVALID_SOCKET;
+    SOCKET m_connection = INVALID_SOCKET;
+    bool m_bound = false;
+    bool m_paused = false;
+    WORD m_port = 0;
+    int m_accepted = 0;
+};
+
+class CRecordingObserver : public CTCPTermFE::CObserver {
+public:
+    void OnReceive(const BYTE* data, UINT length) override {
+        received.insert(received.end(), data, data + length);
+        if (onReceive)
+            onReceive();
+    }
+    void OnConnected() override { ++connected; }
+    void OnDisconnected() override { ++disconnected; }
+    void OnSocketFailed(int) override { ++socketFailed; }
+    void OnError(const CStr& text) override { errors.emplace_back(text.GetNarrow()); }
+
+    Bytes received;
+    int connected = 0, disconnected = 0, socketFailed = 0;
+    std::vector<std::string> errors;
+    std::function<void()> onReceive;
+};
+
+CStr Loopback() {
+    return CStr(u"127.0.0.1");
+}
+
+Bytes Text(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+class TCPTermFETest : public testing::Test {
+protected:
+    void TearDown() override { SettleLoop(); }
+
+    void Advance(DWORD ms) {
+        m_clock.Advance(ms);
+        NPlatform::RunDueTimers();
+    }
+
+    NPlatform::CFakeClock m_clock{1000};
+    NPlatform::CScopedClock m_scopedClock{m_clock};
+    CLogLines m_log;
+};
+
+} // namespace
+
+TEST_F(TCPTermFETest, MessageNumbersRunFrom1144To1163ThenShare1164AndComeBack) {
+    std::vector<std::unique_ptr<CTCPTermFE>> streams;
+    for (int i = 0; i < 22; ++i)
+        streams.push_back(std::make_unique<CTCPTermFE>(Loopback(), 1));
+    EXPECT_EQ(streams[0]->GetMessageNumber(), 1144u);
+    EXPECT_EQ(streams[19]->GetMessageNumber(), 1163u);
+    EXPECT_EQ(streams[20]->GetMessageNumber(), 1164u);
+    EXPECT_EQ(streams[21]->GetMessageNumber(), 1164u);
+    streams[4].reset();
+    EXPECT_EQ(std::make_unique<CTCPTermFE>(Loopback(), 1)->GetMessageNumber(), 1148u);
+}
+
+TEST_F(TCPTermFETest, ConnectsAndCarriesBytesBothWays) {
+    CStreamServer server;
+    server.Listen();
+    CTCPTermFE stream(Loopback(), server.Port());
+    CRecordingObserver observer;
+    stream.AddObserver(&observer);
+    EXPECT_FALSE(stream.IsConnected());
+    EXPECT_EQ(observer.connected, 0);
+
+    stream.Connect();
+    ASSERT_TRUE(WaitUntil([&] { return observer.connected == 1 && server.IsConnected(); }));
+    EXPECT_TRUE(stream.IsConnected());
+
+    const Bytes hello = Text("hello");
+    EXPECT_TRUE(stream.Send(hello.data(), 5));
+    ASSERT_TRUE(WaitUntil([&] { return server.received.size() == 5; }));
+    EXPECT_EQ(server.received, hello);
+
+    server.SendRaw(Text("world!"));
+    ASSERT_TRUE(WaitUntil([&] { return observer.received.size() == 6; }));
+    EXPECT_EQ(observer.received, Text("world!"));
+    EXPECT_EQ(stream.GetPendingBytes(), 0u);
+}
+
+TEST_F(TCPTermFETest, ARefusedConnectIsTriedAgainOnTheConnectTimerAndLoggedOnce) {
+    CStreamServer server;
+    ASSERT_TRUE(server.IsBound());
+    CTCPTermFE stream(Loopback(), server.Port());
+    CRecordingObserver observer;
+    stream.AddObserver(&observer);
+
+    stream.Connect();
+    SettleLoop();
+    EXPECT_FALSE(stream.IsConnected());
+    EXPECT_FALSE(stream.IsOpen());
+    EXPECT_EQ(m_log.Count("Connect - "), 1u);
+
+    // Each expiry of the connect timer tries again; a unit that keeps refusing is not
+    // logged again.
+    Advance(CTCPTermFE::kConnectWaitMs);
+    SettleLoop();
+    EXPECT_FALSE(stream.IsConnected());
+    Advance(CTCPTermFE::kConnectWaitMs / 2);
+    SettleLoop();
+    EXPECT_EQ(m_log.Count("Connect - "), 1u);
+
+    server.Listen();
+    Advance(CTCPTermFE::kConnectWaitMs);
+    ASSERT_TRUE(WaitUntil([&] { return stream.IsConnected() && server.IsConnected(); }));
+    EXPECT_EQ(observer.connected, 1);
+    EXPECT_EQ(server.Accepted(), 1);
+}
+
+TEST_F(TCPTermFETest, ABlockQueuedWhileNotConnectedIsWrittenOnceConnected) {
+    CStreamServer server;
+    server.Listen();
+    CTCPTermFE stream(Loopback(), server.Port());
+    const Bytes early = Text("early");
+    stream.Send(early.data(), 5);
+    EXPECT_EQ(stream.GetPendingBytes(), 5u);
+
+    stream.Connect();
+    ASSERT_TRUE(WaitUntil([&] { return server.received.size() == 5; }));
+    EXPECT_EQ(server.received, early);
+    EXPECT_EQ(stream.GetPendingBytes(), 0u);
+}
+
+TEST_F(TCPTermFETest, AConnectionClosedByTheUnitIsMadeAgainAtOnce) {
+    CStreamServer server;
+    server.Listen();
+    CTCPTermFE stream(Loopback(), server.Port());
+    CRecordingObserver observer;
+    stream.AddObserver(&observer);
+    stream.Connect();
+    ASSERT_TRUE(WaitUntil([&] { return observer.connected == 1 && server.IsConnected(); }));
+
+    server.CloseConnection();
+    ASSERT_TRUE(WaitUntil([&] { return observer.connected == 2 && server.Accepted() == 2; }));
+    EXPECT_EQ(observer.disconnected, 1);
+    EXPECT_TRUE(stream.IsConnected());
+}
+
+TEST_F(TCPTermFETest, CloseLeavesTheStreamClosedUntilTheNextConnect) {
+    CStreamServer server;
+    server.Listen();
+    CTCPTermFE stream(Loopback(), server.Port());
+    CRecordingObserver observer;
+    stream.AddObserver(&observer);
+    stream.Connect();
+    ASSERT_TRUE(WaitUntil([&] { return observer.connected == 1 && server.IsConnected(); }));
+
+    stream.Close();
+    EXPECT_EQ(observer.disconnected, 1);
+    EXPECT_FALSE(stream.IsOpen());
+    ASSERT_TRUE(WaitUntil([&] { return !server.IsConnected(); }));
+    Advance(5 * CTCPTermFE::kConnectWaitMs);
+    SettleLoop();
+    EXPECT_EQ(server.Accepted(), 1);
+    // A second Close has nobody to tell.
+    stream.Close();
+    EXPECT_EQ(observer.disconnected, 1);
+
+    stream.Connect();
+    ASSERT_TRUE(WaitUntil([&] { return observer.connected == 2 && server.Accepted() == 2; }));
+}
+
+TEST_F(TCPTermFETest, AnObserverAddedWhileConnectedIsToldAtOnceAndEachObserverOnlyOnce) {
+    CStreamServer server;
+    server.Listen();
+    CTCPTermFE stream(Loopback(), server.Port());
+    CRecordingObserver early, late;
+    stream.AddObserver(&early);
+    stream.AddObserver(&early);
+    stream.AddObserver(nullptr);
+    stream.Connect();
+    ASSERT_TRUE(WaitUntil([&] { return early.connected == 1; }));
+
+    stream.AddObserver(&late);
+    EXPECT_EQ(late.connected, 1);
+
+    server.SendRaw(Text("ab"));
+    ASSERT_TRUE(WaitUntil([&] { return late.received.size() == 2; }));
+    EXPECT_EQ(early.received, Text("ab"));
+
+    stream.RemoveObserver(&early);
+    server.SendRaw(Text("c"));
+    ASSERT_TRUE(WaitUntil([&] { return late.received.size() == 3; }));
+    EXPECT_EQ(early.received, Text("ab"));
+}
+
+TEST_F(TCPTermFETest, BlocksWrittenInPartsArriveWholeAndInOrder) {
+    CStreamServer server;
+    server.Listen();
+    CTCPTermFE stream(Loopback(), server.Port());
+    stream.Connect();
+    ASSERT_TRUE(WaitUntil([&] { return stream.IsConnected() && server.IsConnected(); }));
+
+    server.PauseReading(true);
+    const Bytes big = Body(6 * 1024 * 1024, 3);
+    const Bytes small = Text("tail");
+    stream.Send(big.data(), static_cast<UINT>(big.size()));
+    stream.Send(small.data(), 4);
+    SettleLoop();
+    EXPECT_GT(stream.GetPendingBytes(), 0u);
+
+    server.PauseReading(false);
+    ASSERT_TRUE(WaitUntil([&] {
+        server.PauseReading(false);
+        return server.received.size() == big.size() + 4;
+    }));
+    EXPECT_TRUE(std::equal(big.begin(), big.end(), server.received.begin()));
+    EXPECT_EQ(Bytes(server.received.end() - 4, server.received.end()), small);
+}
+
+TEST_F(TCPTermFETest, ABlockCutOffByALostConnectionIsNotContinuedOnTheNextOne) {
+    CStreamServer server;
+    server.Listen();
+    CTCPTermFE stream(Loopback(), server.Port());
+    CRecordingObserver observer;
+    stream.AddObserver(&observer);
+    stream.Connect();
+    ASSERT_TRUE(WaitUntil([&] { return stream.IsConnected() && server.IsConnected(); }));
+
+    server.PauseReading(true);
+    const Bytes big = Body(6 * 1024 * 1024, 3);
+    stream.Send(big.data(), static_cast<UINT>(big.size()));
+    SettleLoop();
+    ASSERT_GT(stream.GetPendingBytes(), 0u);
+    ASSERT_LT(stream.GetPendingBytes(), big.size());
+    const Bytes next = Text("next");
+    stream.Send(next.data(), 4);
+
+    // The unit drops the connection with the block half read.
+    server.CloseConnection();
+    server.PauseReading(false);
+    ASSERT_TRUE(WaitUntil([&] { return server.Accepted() == 2 && server.received.size() >= 4; }));
+    SettleLoop();
+    EXPECT_EQ(server.received, next);
+}
+
+TEST_F(TCPTermFETest, AnObserverMayDeleteTheStreamFromItsCall) {
+    CStreamServer server;
+    server.Listen();
+    auto stream = std::make_unique<CTCPTermFE>(Loopback(), server.Port());
+    CRecordingObserver first, second;
+    first.onReceive = [&] { stream.reset(); };
+    stream->AddObserver(&first);
+    stream->AddObserver(&second);
+    stream->Connect();
+    ASSERT_TRUE(WaitUntil([&] { return first.connected == 1 && server.IsConnected(); }));
+
+    server.SendRaw(Text("x"));
+    ASSERT_TRUE(WaitUntil([&] { return !stream; }));
+    EXPECT_TRUE(second.received.empty());
+}
+
+TEST_F(TCPTermFETest, FourUnitsWithAllTheirChannelsRunAtOnce) {
+    constexpr int kStreams = 24;
+    std::vector<std::unique_ptr<CStreamServer>> servers;
+    std::vector<std::unique_ptr<CTCPTermFE>> streams;
+    std::vector<std::unique_ptr<CRecordingObserver>> observers;
+    for (int i = 0; i < kStreams; ++i) {
+        servers.push_back(std::make_unique<CStreamServer>());
+        servers.back()->Listen();
+        streams.push_back(std::make_unique<CTCPTermFE>(Loopback(), servers.back()->Port()));
+        observers.push_back(std::make_unique<CRecordingObserver>());
+        streams.back()->AddObserver(observers.back().get());
+        streams.back()->Connect();
+    }
+    ASSERT_TRUE(WaitUntil([&] {
+        for (int i = 0; i < kStreams; ++i)
+            if (!streams[i]->IsConnected() || !servers[i]->IsConnected())
+                return false;
+        return true;
+    }));
+    EXPECT_EQ(streams[20]->GetMessageNumber(), streams[23]->GetMessageNumber());
+
+    for (int i = 0; i < kStreams; ++i) {
+        const Bytes out{static_cast<BYTE>(i), 0xAA};
+        streams[i]->Send(out.data(), 2);
+        servers[i]->SendRaw({static_cast<BYTE>(i), 0x55});
+    }
+    ASSERT_TRUE(WaitUntil([&] {
+        for (int i = 0; i < kStreams; ++i)
+            if (servers[i]->received.size() < 2 || observers[i]->received.size() < 2)
+                return false;
+        return true;
+    }));
+    for (int i = 0; i < kStreams; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(servers[i]->received, (Bytes{static_cast<BYTE>(i), 0xAA}));
+        EXPECT_EQ(observers[i]->received, (Bytes{static_cast<BYTE>(i), 0x55}));
+        EXPECT_EQ(observers[i]->connected, 1);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The transport on its stream
+
+namespace {
+
+// A network medium that goes nowhere: the transports above it take their address from it,
+// while everything that matters travels on their streams.
+class CNetPhysical : public CCommPhysical {
+public:
+    bool NoCrc() const override { return true; }
+    bool NoCompression() const override { return true; }
+    void Send(const void*, UINT, const void*, UINT, const void*, UINT) override { ++sends; }
+    void CancelSend() override {}
+    void GetAddressText(CStr& out) const override { out = u"127.0.0.1"; }
+    void Connected() { NotifyConnected(); }
+    int sends = 0;
+};
+
+class CCountingMonitor : public CCommMonitor {
+public:
+    explicit CCountingMonitor(CCommDataLink* link) : CCommMonitor(link) { Attach(); }
+    void OnLinkUp() override { ++ups; }
+    bool OnLinkLost(DWORD) override { return false; }
+    int ups = 0;
+};
+
+constexpr UINT kChannels = 6;
+
+// A listening port for every channel of one unit, at consecutive numbers from a free base.
+class CUnitPorts {
+public:
+    CUnitPorts() {
+        for (int attempt = 0; attempt < 50 && servers.empty(); ++attempt)
+            TryBase();
+        for (auto& server : servers)
+            server->Listen();
+    }
+    bool IsReady() const { return servers.size() == kChannels; }
+    WORD Base() const { return servers.front()->Port(); }
+    CStreamServer& operator[](UINT channel) { return *servers[channel]; }
+
+    std::vector<std::unique_ptr<CStreamServer>> servers;
+
+private:
+    void TryBase() {
+        auto first = std::make_unique<CStreamServer>();
+        const WORD base = first->Port();
+        if (base == 0 || base > 65535 - kChannels)
+            return;
+        std::vector<std::unique_ptr<CStreamServer>> taken;
+        taken.push_back(std::move(first));
+        for (UINT channel = 1; channel < kChannels; ++channel) {
+            taken.push_back(std::make_unique<CStreamServer>(static_cast<WORD>(base + channel)));
+            if (!taken.back()->IsBound())
+                return;
+        }
+        servers = std::move(taken);
+    }
+};
+
+class TransportStreamTest : public TCPTermFETest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_ports.IsReady());
+        m_previousBase = CCommTransport::GetStreamBasePort();
+        CCommTransport::SetStreamBasePort(m_ports.Base());
+    }
+    void TearDown() override {
+        CCommTransport::SetStreamBasePort(m_previousBase);
+        TCPTermFETest::TearDown();
+    }
+
+    CUnitPorts m_ports;
+    WORD m_previousBase = CTCPTermFE::kBasePort;
+    CNetPhysical m_physical;
+    CCommDataLink m_link{&m_physical};
+    CCountingMonitor m_monitor{&m_link};
+};
+
+} // namespace
+
+TEST_F(TransportStreamTest, TheChannelsStreamGoesToBasePlusChannelAndSwitchesTheLinkToStreamMode) {
+    EXPECT_EQ(CTCPTermFE::kBasePort, 51000);
+    CRecordingTransport transport(&m_link, 2, true);
+    ASSERT_NE(transport.GetStream(), nullptr);
+    EXPECT_EQ(transport.GetStream()->GetPort(), m_ports.Base() + 2);
+    EXPECT_TRUE(transport.IsConnectStarted());
+    EXPECT_FALSE(m_link.IsStreamMode());
+
+    ASSERT_TRUE(WaitUntil([&] { return m_link.IsStreamMode(); }));
+    EXPECT_TRUE(m_ports[2].IsConnected());
+    EXPECT_FALSE(transport.IsConnectStarted());
+    EXPECT_EQ(m_monitor.ups, 1);
+}
+
+TEST_F(TransportStreamTest, MessagesTravelBothWaysOnTheStream) {
+    CRecordingTransport transport(&m_link, 3, true);
+    ASSERT_TRUE(WaitUntil([&] { return m_link.IsStreamMode() && m_ports[3].IsConnected(); }));
+
+    const Bytes body = Body(3000);
+    ASSERT_TRUE(transport.SendMessage(9, body.data(), 3000));
+    // Copied at once: the caller has its buffer back before SendMessage returns.
+    ASSERT_EQ(transport.sent.size(), 1u);
+    EXPECT_EQ(transport.sent[0].data, body.data());
+    ASSERT_TRUE(transport.SendMessage(0, nullptr, 0));
+    ASSERT_TRUE(transport.SendMessage(12, nullptr, 1500));
+
+    Bytes expected = StreamMessage(9, body);
+    const Bytes empty = StreamMessage(0, {});
+    EXPECT_EQ(empty.size(), 5u);
+    expected.insert(expected.end(), empty.begin(), empty.end());
+    Bytes produced(1500);
+    for (UINT i = 0; i < 1500; ++i)
+        produced[i] = static_cast<BYTE>(12 + i);
+    const Bytes third = StreamMessage(12, produced);
+    expected.insert(expected.end(), third.begin(), third.end());
+    ASSERT_TRUE(WaitUntil([&] { return m_ports[3].received.size() == expected.size(); }));
+    EXPECT_EQ(m_ports[3].received, expected);
+    EXPECT_TRUE(transport.lent.empty());
+
+    // The unit's answer arrives with its header split over two reads.
+    const Bytes answer = StreamMessage(11, Body(40));
+    m_ports[3].SendRaw(Bytes(answer.begin(), answer.begin() + 3));
+    SettleLoop();
+    EXPECT_TRUE(transport.messages.empty());
+    m_ports[3].SendRaw(Bytes(answer.begin() + 3, answer.end()));
+    const Bytes zero = StreamMessage(13, {});
+    m_ports[3].SendRaw(zero);
+    ASSERT_TRUE(WaitUntil([&] { return transport.messages.size() == 2; }));
+    EXPECT_EQ(transport.messages[0], (SMessage{11, Body(40), true}));
+    EXPECT_EQ(transport.messages[1], (SMessage{13, {}, false}));
+}
+
+TEST_F(TransportStreamTest, MessagesQueuedForFramesMoveToTheStreamWhenItConnects) {
+    CRecordingTransport transport(&m_link, 4, true);
+    const Bytes a = Body(2000, 1), b = Body(10, 2);
+    transport.SendMessage(1, a.data(), 2000);
+    transport.SendMessage(2, b.data(), 10);
+    transport.SendMessage(3, nullptr, 0);
+    EXPECT_GT(m_physical.sends, 0);
+    EXPECT_EQ(transport.GetQueuedCount(), 3u);
+
+    ASSERT_TRUE(WaitUntil([&] { return m_link.IsStreamMode() && transport.sent.size() == 3; }));
+    EXPECT_EQ(transport.GetQueuedCount(), 0u);
+    Bytes expected = StreamMessage(1, a);
+    for (const Bytes& form : {StreamMessage(2, b), StreamMessage(3, {})})
+        expected.insert(expected.end(), form.begin(), form.end());
+    ASSERT_TRUE(WaitUntil([&] { return m_ports[4].received.size() == expected.size(); }));
+    EXPECT_EQ(m_ports[4].received, expected);
+    EXPECT_EQ(transport.sent[0].data, a.data());
+    EXPECT_TRUE(transport.dropped.empty());
+}
+
+TEST_F(TransportStreamTest, ALinkResetClosesAndReconnectsTheStreamAndForgetsUnwrittenBytes) {
+    CRecordingTransport transport(&m_link, 5, true);
+    ASSERT_TRUE(WaitUntil([&] { return m_link.IsStreamMode() && m_ports[5].IsConnected(); }));
+    EXPECT_EQ(m_ports[5].Accepted(), 1);
+
+    // Half a message from the unit is cut off by the reset.
+    const Bytes half = StreamMessage(7, Body(100));
+    m_ports[5].SendRaw(Bytes(half.begin(), half.begin() + 50));
+    ASSERT_TRUE(WaitUntil([&] { return transport.IsReceiving(); }));
+
+    m_link.ResetLink(true);
+    EXPECT_TRUE(transport.IsConnectStarted());
+    ASSERT_EQ(transport.aborted.size(), 1u);
+    EXPECT_EQ(transport.aborted[0].id, 7);
+    EXPECT_EQ(transport.GetStream()->GetPendingBytes(), 0u);
+    ASSERT_TRUE(
+        WaitUntil([&] { return m_ports[5].Accepted() == 2 && transport.GetStream()->IsConnected(); }));
+    EXPECT_FALSE(transport.IsConnectStarted());
+
+    const Bytes whole = StreamMessage(8, Body(20));
+    m_ports[5].SendRaw(whole);
+    ASSERT_TRUE(WaitUntil([&] { return transport.messages.size() == 1; }));
+    EXPECT_EQ(transport.messages[0], (SMessage{8, Body(20), true}));
+}
+
+TEST_F(TransportStreamTest, AStreamNotStartedAtCreationConnectsWhenTheMediumDoes) {
+    CRecordingTransport startup(&m_link, 0, false);
+    ASSERT_NE(startup.GetStream(), nullptr);
+    SettleLoop();
+    EXPECT_FALSE(startup.IsConnectStarted());
+    EXPECT_EQ(m_ports[0].Accepted(), 0);
+
+    m_physical.Connected();
+    EXPECT_TRUE(startup.IsConnectStarted());
+    ASSERT_TRUE(WaitUntil([&] { return startup.GetStream()->IsConnected() && m_ports[0].IsConnected(); }));
+    // Another connect of the medium leaves a connected stream alone.
+    m_physical.Connected();
+    SettleLoop();
+    EXPECT_EQ(m_ports[0].Accepted(), 1);
+}
+
+TEST(TransportLocalTest, NoStreamOnTheInProcessMedium) {
+    CCommPhysicalLocalBase local;
+    CCommDataLink link(&local);
+    CRecordingTransport transport(&link, 2, true);
+    EXPECT_EQ(transport.GetStream(), nullptr);
+    EXPECT_FALSE(transport.IsConnectStarted());
+}
