@@ -1,8 +1,26 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the optimised program and runs it.
+# Installs what is missing, builds the optimised program and runs it: on the user's display, or
+# on a virtual X display (Xvfb) where there is none.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/install-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DHGPORO_TESTS=OFF -DHGPORO_BENCH=OFF >/dev/null
 cmake --build build/release --target hgporo
-exec build/release/src/app/hgporo "$@"
+program=build/release/src/app/hgporo
+
+if [ "${1:-}" = "--version" ]; then
+  exec "$program" "$@"
+fi
+
+# The program folder (the executable's, unless HGPORO_HOME names another) holds the INI file,
+# the logs and the data folders. The program needs the INI file to exist; the folders are those
+# its file dialogs start in.
+home="${HGPORO_HOME:-$(dirname "$program")}"
+mkdir -p "$home"/{data,param,service/userdiag,service/template,referenc,scripts,Libraries}
+[ -f "$home/hgporo.INI" ] || printf '[public]\n[private]\n' >"$home/hgporo.INI"
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "run.sh: no display (DISPLAY and WAYLAND_DISPLAY are unset); running on a virtual X display (xvfb-run)."
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "$@"
+fi
+exec "$program" "$@"

@@ -127,13 +127,18 @@ struct CDC::SImpl {
 
     QFont Font() const { return NPlatform::ToQFont(state.font->LogFont()); }
 
+    // Ends the drawing into the selected bitmap, which is no longer tied to this context.
     void EndOwnPainter() {
         if (ownPainter && ownPainter->isActive())
             ownPainter->end();
         ownPainter.reset();
         if (memory)
             painter = nullptr;
+        if (bitmap && bitmap->m_selectedInto == owner)
+            bitmap->m_selectedInto = nullptr;
     }
+
+    CDC* owner = nullptr;
 
     QPainter* painter = nullptr;
     std::unique_ptr<QPainter> ownPainter;
@@ -146,7 +151,9 @@ struct CDC::SImpl {
     QPoint position;
 };
 
-CDC::CDC() : m_impl(std::make_unique<SImpl>()) {}
+CDC::CDC() : m_impl(std::make_unique<SImpl>()) {
+    m_impl->owner = this;
+}
 
 CDC::~CDC() {
     m_impl->EndOwnPainter();
@@ -214,12 +221,23 @@ CBitmap* CDC::SelectObject(CBitmap* bitmap) {
     m_impl->EndOwnPainter();
     m_impl->bitmap = bitmap;
     if (bitmap != &m_impl->stockBitmap && bitmap->IsCreated()) {
+        // A bitmap is drawn into by one context at a time: another one lets go of it first.
+        if (bitmap->m_selectedInto && bitmap->m_selectedInto != this)
+            bitmap->m_selectedInto->ReleaseBitmap(bitmap);
         // The bitmap's image is reached through the class's own implementation pointer.
         m_impl->ownPainter = std::make_unique<QPainter>();
         if (m_impl->ownPainter->begin(&bitmap->Impl()->image))
             m_impl->painter = m_impl->ownPainter.get();
+        bitmap->m_selectedInto = this;
     }
     return previous;
+}
+
+void CDC::ReleaseBitmap(const CBitmap* bitmap) {
+    if (!bitmap || m_impl->bitmap != bitmap)
+        return;
+    m_impl->EndOwnPainter();
+    m_impl->bitmap = &m_impl->stockBitmap;
 }
 
 CGdiObject* CDC::SelectStockObject(int index) {

@@ -91,6 +91,11 @@ public:
 
 protected:
     std::unique_ptr<SImpl> m_impl;
+
+private:
+    friend class CBitmap;
+    // The bitmap goes away or changes: drawing into it ends and the stock bitmap is selected.
+    void ReleaseBitmap(const CBitmap* bitmap);
 };
 
 // The context of a window's WM_PAINT: draws into the window while it paints. Outside its

@@ -1,5 +1,6 @@
 #include "platform/GdiObjects.h"
 
+#include "platform/DeviceContext.h"
 #include "platform/WndNative.h"
 
 #include <QFontMetrics>
@@ -122,18 +123,29 @@ int CFont::GetLogFont(LOGFONT* font) const {
 
 CBitmap::CBitmap() : m_impl(std::make_unique<SImpl>()) {}
 
-CBitmap::~CBitmap() = default;
+CBitmap::~CBitmap() {
+    if (m_selectedInto)
+        m_selectedInto->ReleaseBitmap(this);
+}
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC*, int width, int height) {
     if (width <= 0 || height <= 0)
         return FALSE;
+    // The context drawing into the old image lets go of it and takes the new one.
+    CDC* selectedInto = m_selectedInto;
+    if (selectedInto)
+        selectedInto->ReleaseBitmap(this);
     m_impl->image = QImage(width, height, QImage::Format_RGB32);
     m_impl->image.fill(Qt::white);
     m_created = true;
+    if (selectedInto)
+        selectedInto->SelectObject(this);
     return TRUE;
 }
 
 BOOL CBitmap::DeleteObject() {
+    if (m_selectedInto)
+        m_selectedInto->ReleaseBitmap(this);
     m_impl->image = QImage();
     return CGdiObject::DeleteObject();
 }

@@ -123,7 +123,9 @@ private:
     LOGFONT m_logFont;
 };
 
-// A bitmap in memory (32-bit colour) that a memory device context draws into.
+// A bitmap in memory (32-bit colour) that a memory device context draws into. Either may go
+// first: a bitmap destroyed or deleted while selected leaves its context drawing into nothing
+// (the stock bitmap), and one created again while selected is drawn into afresh.
 class CBitmap : public CGdiObject {
 public:
     CBitmap();
@@ -141,7 +143,9 @@ public:
     SImpl* Impl() const { return m_impl.get(); }
 
 private:
+    friend class CDC;
     std::unique_ptr<SImpl> m_impl;
+    CDC* m_selectedInto = nullptr; // the memory context drawing into it
 };
 
 // The system colours: COLOR_3DFACE (240, 240, 240), COLOR_WINDOW white, COLOR_WINDOWTEXT

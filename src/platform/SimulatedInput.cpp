@@ -7,8 +7,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace NPlatform {
 namespace {
@@ -101,6 +106,60 @@ void SendKey(const SKey& key, Qt::KeyboardModifiers modifiers) {
     ProcessUiEvents();
 }
 
+// Where a click on the whole control lands: its middle, but on a check box or radio button its
+// box, since the toolkit takes clicks there and on the text only.
+QPoint ClickPoint(QWidget& widget) {
+    const QPoint middle(widget.width() / 2, widget.height() / 2);
+    QStyle::SubElement box = QStyle::SE_CustomBase;
+    if (qobject_cast<QCheckBox*>(&widget))
+        box = QStyle::SE_CheckBoxIndicator;
+    else if (qobject_cast<QRadioButton*>(&widget))
+        box = QStyle::SE_RadioButtonIndicator;
+    if (box == QStyle::SE_CustomBase)
+        return middle;
+    QStyleOptionButton option;
+    option.initFrom(&widget);
+    option.text = static_cast<QAbstractButton&>(widget).text();
+    const QRect indicator = widget.style()->subElementRect(box, &option, &widget);
+    return indicator.isValid() ? indicator.center() : middle;
+}
+
+void SendMouse(QWidget* target, QEvent::Type type, const QPointF& local, Qt::MouseButton button,
+               Qt::MouseButtons held, Qt::KeyboardModifiers modifiers) {
+    QMouseEvent event(type, local, target->mapToGlobal(local), button, held, modifiers);
+    QApplication::sendEvent(target, &event);
+}
+
+// Clicks go to the part of the control under the point (a list's viewport, a heading, ...), as
+// the toolkit delivers real ones.
+void SendClicks(CWnd* wnd, POINT point, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, bool twice) {
+    SNative* n = wnd ? wnd->Native() : nullptr;
+    if (!n)
+        return;
+    QWidget* widget = n->client;
+    const QPoint at(point.x, point.y);
+    QWidget* target = widget->childAt(at);
+    if (!target)
+        target = widget;
+    const QPointF local = target->mapFrom(widget, at);
+    // The toolkit moves the focus on a click only for real input; a simulated one does it here.
+    if ((widget->focusPolicy() & Qt::ClickFocus) && widget->isEnabled())
+        wnd->SetFocus();
+    QPointer<QWidget> guard(target);
+    const std::initializer_list<QEvent::Type> once = {QEvent::MouseButtonPress, QEvent::MouseButtonRelease};
+    const std::initializer_list<QEvent::Type> doubled = {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                                         QEvent::MouseButtonDblClick,
+                                                         QEvent::MouseButtonRelease};
+    for (const QEvent::Type type : twice ? doubled : once) {
+        if (!guard)
+            break;
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        SendMouse(target, type, local, button, held, modifiers);
+    }
+    ProcessUiEvents();
+}
+
 } // namespace
 
 void ProcessUiEvents() {
@@ -156,22 +215,25 @@ void SimulateClick(CWnd* wnd) {
     SNative* n = wnd ? wnd->Native() : nullptr;
     if (!n)
         return;
-    QWidget* widget = n->client;
-    const QPointF local(widget->width() / 2.0, widget->height() / 2.0);
-    const QPointF global = widget->mapToGlobal(local);
-    // The toolkit moves the focus on a click only for real input; a simulated one does it here.
-    if ((widget->focusPolicy() & Qt::ClickFocus) && widget->isEnabled())
-        wnd->SetFocus();
-    QPointer<QWidget> guard(widget);
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    if (guard) {
-        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(widget, &release);
-    }
-    ProcessUiEvents();
+    const QPoint point = ClickPoint(*n->client);
+    SimulateClickAt(wnd, POINT{point.x(), point.y()});
+}
+
+void SimulateClickAt(CWnd* wnd, POINT point, bool control, bool shift) {
+    Qt::KeyboardModifiers modifiers;
+    if (control)
+        modifiers |= Qt::ControlModifier;
+    if (shift)
+        modifiers |= Qt::ShiftModifier;
+    SendClicks(wnd, point, Qt::LeftButton, modifiers, false);
+}
+
+void SimulateRightClickAt(CWnd* wnd, POINT point) {
+    SendClicks(wnd, point, Qt::RightButton, Qt::NoModifier, false);
+}
+
+void SimulateDoubleClickAt(CWnd* wnd, POINT point) {
+    SendClicks(wnd, point, Qt::LeftButton, Qt::NoModifier, true);
 }
 
 } // namespace NPlatform

@@ -2,6 +2,7 @@
 // The user's input, made by tests: key presses and clicks go through the toolkit as real input
 // would, so focus moves, pre-translation, the controls' own handling and the notifications all
 // run as they do for a person. Works without a window system (QT_QPA_PLATFORM=offscreen).
+#include "platform/Geometry.h"
 #include "platform/WinTypes.h"
 
 #include <string_view>
@@ -23,7 +24,16 @@ void SimulateKey(UINT vk, bool shift = false, bool control = false, bool alt = f
 void SimulateTyping(std::u16string_view text);
 // Puts text on the clipboard and presses Ctrl+V on the focus window.
 void SimulatePaste(std::u16string_view text);
-// A left click (press and release) in the middle of the window.
+// A left click (press and release) in the middle of the window; on a check box or radio button,
+// on its box, where the toolkit takes clicks.
 void SimulateClick(CWnd* wnd);
+// A left click at a point of the window's client area (see CListBox::GetItemRect,
+// CHeaderCtrl::GetItemRect, CGridCtrl::GetCellRect), delivered to whatever part of the control is
+// there (an item, a heading, a cell), with Ctrl and Shift as given.
+void SimulateClickAt(CWnd* wnd, POINT point, bool control = false, bool shift = false);
+// The same with the right button.
+void SimulateRightClickAt(CWnd* wnd, POINT point);
+// A left double click at the point: press, release, double-click press, release.
+void SimulateDoubleClickAt(CWnd* wnd, POINT point);
 
 } // namespace NPlatform

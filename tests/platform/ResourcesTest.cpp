@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <string>
 
 namespace {
@@ -21,7 +23,18 @@ TEST(Resources, StartupMessagesAndProgramNameAreInTheStringTable) {
 }
 
 TEST(Resources, MissingStringsGiveNull) {
-    for (const UINT id : {0u, 2u, 999u, 1002u, 3033u, 3035u, 65535u, 100000u}) {
+    // The table grows with every subsystem, so the missing ids are found rather than guessed:
+    // below the first, in a gap, past the last, and beyond 16 bits.
+    const NRes::STables& tables = NRes::CompiledTables();
+    ASSERT_GT(tables.stringCount, 1u);
+    std::vector<UINT> missing{0u, tables.strings[tables.stringCount - 1].id + 1, 100000u};
+    for (std::size_t i = 1; i < tables.stringCount; ++i) {
+        if (tables.strings[i].id > tables.strings[i - 1].id + 1) {
+            missing.push_back(tables.strings[i - 1].id + 1);
+            break;
+        }
+    }
+    for (const UINT id : missing) {
         EXPECT_EQ(NRes::FindString(id), nullptr) << id;
     }
 }

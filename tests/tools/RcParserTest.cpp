@@ -233,6 +233,21 @@ TEST(RcParser, DialogStyleReplacesTheDefaultAndNotRemovesImpliedBits) {
     EXPECT_EQ(script.dialogs.at(3).style, 0x80000000u);
 }
 
+TEST(RcParser, ComboBoxTypeIsAValueNotAFlag) {
+    CScriptDir dir;
+    dir.Write("x.rc", "1 DIALOGEX 0, 0, 1, 1\nBEGIN\n"
+                      "COMBOBOX 10, 0, 0, 1, 1\n"
+                      "COMBOBOX 11, 0, 0, 1, 1, CBS_DROPDOWN\n"
+                      "COMBOBOX 12, 0, 0, 1, 1, CBS_DROPDOWNLIST | WS_VSCROLL\n"
+                      "END\n");
+    const auto& controls = dir.Parse("x.rc").dialogs.at(1).controls;
+    ASSERT_EQ(controls.size(), 3u);
+    EXPECT_EQ(controls[0].style & 0x3u, 1u); // simple when no type is named
+    EXPECT_EQ(controls[1].style & 0x3u, 2u);
+    EXPECT_EQ(controls[2].style & 0x3u, 3u);
+    EXPECT_EQ(controls[2].style & 0x00200000u, 0x00200000u);
+}
+
 TEST(RcParser, KeywordsIgnoreCaseButNamesDoNot) {
     CScriptDir dir;
     dir.Write("x.rc", "#define Ids_A 4\nstringtable begin Ids_A \"a\" end\n");

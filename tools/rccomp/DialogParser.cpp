@@ -79,7 +79,9 @@ const CDialogParser::SKeyword* CDialogParser::FindKeyword(std::string_view name)
         {"AUTO3STATE", EControlForm::Text, "Button", Bits("BS_AUTO3STATE", "WS_TABSTOP")},
         {"GROUPBOX", EControlForm::Text, "Button", Bits("BS_GROUPBOX")},
         {"EDITTEXT", EControlForm::NoText, "Edit", Bits("ES_LEFT", "WS_BORDER", "WS_TABSTOP")},
-        {"COMBOBOX", EControlForm::NoText, "ComboBox", Bits("CBS_SIMPLE", "WS_TABSTOP")},
+        // The combo box's type (simple, drop-down, drop-down list) is a value in the low two bits,
+        // not a flag: CBS_SIMPLE is added below only when the script names no type.
+        {"COMBOBOX", EControlForm::NoText, "ComboBox", Bits("WS_TABSTOP")},
         {"LISTBOX", EControlForm::NoText, "ListBox", Bits("LBS_NOTIFY", "WS_BORDER")},
         {"SCROLLBAR", EControlForm::NoText, "ScrollBar", Bits("SBS_HORZ")},
     }};
@@ -218,6 +220,10 @@ void CDialogParser::ClassicControl(SControl& control, const SKeyword& keyword, c
     m_cursor.ExpectComma();
     Rectangle(control);
     OptionalStyles(control, ChildBits() | keyword.defaults);
+    constexpr std::uint32_t kComboTypeBits = 0x3;
+    if (keyword.name == "COMBOBOX" && (control.style & kComboTypeBits) == 0) {
+        control.style |= Bits("CBS_SIMPLE");
+    }
 }
 
 // ICON image, id, x, y [, cx, cy [, style [, exstyle]]]: the size comes from the image.

@@ -1,0 +1,314 @@
+#include "app/BaseApp.h"
+
+#include "app/DebugShowState.h"
+#include "app/Defaults.h"
+#include "app/FileVersionInfo.h"
+#include "app/LogUI.h"
+#include "app/Logger.h"
+#include "app/MainFrameBase.h"
+#include "app/ProgramFile.h"
+#include "app/zMenu.h"
+#include "core/DeferredCallQueue.h"
+#include "core/FileManager.h"
+#include "core/UnitFamilies.h"
+#include "core/UserMessage.h"
+#include "platform/AppHost.h"
+#include "platform/CrashHandler.h"
+#include "platform/InstanceGuard.h"
+#include "platform/MessageLoop.h"
+#include "platform/ProgramFolder.h"
+#include "platform/TextCodec.h"
+#include "platform/Wnd.h"
+
+#include <boost/format.hpp>
+
+namespace {
+
+constexpr UINT kIdsProgramName = 1;
+constexpr UINT kIdsAlreadyRunning = 1000;
+constexpr UINT kIdsHelpFile = 1020;
+constexpr UINT kIdsSettingsFailed = 1558;
+constexpr UINT kIdsFileSubsystemFailed = 1559;
+constexpr UINT kIdsTitle = 1573;
+constexpr UINT kIdsUnexpectedError = 3034;
+constexpr UINT kIdsLastRunCrashed = 3036;
+constexpr UINT kIdsSampleNotWritable = 3353;
+constexpr UINT kIdsDefaultsNotLoaded = 3355;
+
+CStr DisplayPath(const CFileSpec& spec) {
+    return CStr(NPlatform::Utf8ToUtf16(spec.GetLocalPath()));
+}
+
+HWND LiveMainWindow() {
+    CWnd* main = AfxGetMainWnd();
+    return main ? main->GetSafeHwnd() : nullptr;
+}
+
+} // namespace
+
+CBaseApp::CBaseApp(const SAppOptions& options)
+    : m_host(options.host), m_logger(options.logger ? options.logger : &ProgramLogger()) {
+    if (!options.crashHandlers)
+        return;
+    m_crashHandler = std::make_unique<NPlatform::CCrashHandler>();
+    m_crashHandler->SetProcessExceptionHandlers();
+    m_crashHandler->SetThreadExceptionHandlers();
+}
+
+CBaseApp::~CBaseApp() {
+    ExitInstance();
+}
+
+int CBaseApp::Main() {
+    if (!InitInstance()) {
+        ExitInstance();
+        return kFailureExitCode;
+    }
+    return Run();
+}
+
+// --- start-up -------------------------------------------------------------------------------
+
+BOOL CBaseApp::InitInstance() {
+    if (!TakeInstanceGuard())
+        return FALSE;
+    m_helpFile = GetProgramFileSpec();
+    m_helpFile.SetFileName(CStr(kIdsHelpFile));
+    CFileVersionInfo version;
+    version.Load();
+    m_appName = FormatAppName(version);
+    // The settings read the user's units, so the unit families come first.
+    RegisterAllUnitFamilies();
+    if (!CreateSettings())
+        return FALSE;
+    RegisterFileFamilies();
+    if (!CreateFrame())
+        return FALSE;
+    if (!CDebugShowState::Get()) {
+        CDebugShowState::Create(kDebugStateCommand, m_menu.get());
+        m_debugListMade = true;
+    }
+    if (!CreateFiles())
+        return FALSE;
+    if (!m_frame->InitFrame())
+        return FALSE;
+    SetUpMainFrame(m_frame.get());
+    m_fileSubsystem->SubscribeMenuCommands(m_frame->GetFileSubsystemMenu());
+    m_defaults->RegisterCommands(*m_menu);
+    const bool defaultsLoaded = !HasDefaultSubsets() || m_fileSubsystem->LoadDefaultObjects(*this);
+    const int openError = m_fileSubsystem->GetCatalogue().GetLastError();
+    // The logger has shown message 1565 itself when the log cannot be opened.
+    if (!OpenApplicationLog())
+        return FALSE;
+    TellOfLastCrash();
+    ScheduleUnitStart();
+    m_frame->RestorePlacement(m_defaults->GetIniFileSpec());
+    return StartupResult(defaultsLoaded, openError);
+}
+
+std::string CBaseApp::InstanceGuardPath() {
+    return NPlatform::ProgramFolder() + "/QuorvaneCorporation" +
+           NPlatform::Utf16ToUtf8(GetExecutableName().Value()) + "ApplicationRuning.lock";
+}
+
+bool CBaseApp::TakeInstanceGuard() {
+    m_guard = std::make_unique<NPlatform::CInstanceGuard>();
+    switch (m_guard->Acquire(InstanceGuardPath())) {
+    case NPlatform::CInstanceGuard::GUARD_ACQUIRED:
+        return true;
+    case NPlatform::CInstanceGuard::GUARD_HELD_ELSEWHERE:
+        m_guard.reset();
+        ShowStartupMessage(kIdsAlreadyRunning);
+        return false;
+    default:
+        // Nothing to lock (the program folder is missing, say): the steps after this one report
+        // what is wrong.
+        m_guard.reset();
+        return true;
+    }
+}
+
+CStr CBaseApp::FormatAppName(const CFileVersionInfo& version) {
+    CStr product;
+    CStr productVersion;
+    if (version.IsValid()) {
+        product = version.GetString(CFileVersionInfo::VS_PRODUCT_NAME);
+        if (!version.IsFileVersion(1, 0, 0, 0))
+            productVersion = version.GetString(CFileVersionInfo::VS_PRODUCT_VERSION);
+    }
+    return CStr(FormatFromResource(kIdsTitle) % product % productVersion);
+}
+
+bool CBaseApp::CreateSettings() {
+    m_defaults.reset(CreateDefaults());
+    if (m_defaults && m_defaults->IsValid()) {
+        SetProgramDefaults(m_defaults.get());
+        return true;
+    }
+    m_defaults.reset();
+    ShowStartupMessage(kIdsSettingsFailed);
+    return false;
+}
+
+bool CBaseApp::CreateFrame() {
+    m_frame.reset(CreateMainFrame());
+    if (!m_frame)
+        return false;
+    SetMainWnd(m_frame.get());
+    if (!m_frame->LoadFrame(WS_OVERLAPPEDWINDOW, m_appName))
+        return false;
+    m_menu = std::make_unique<zMenu>();
+    if (!m_menu->LoadMenu(kMainMenuId))
+        return false;
+    m_frame->SetHubMenu(m_menu.get());
+    return true;
+}
+
+bool CBaseApp::CreateFiles() {
+    m_fileSubsystem.reset(CreateFileSubsystem());
+    const bool spcStarted = m_fileSubsystem && CreateSPCManager(m_fileSubsystem.get());
+    if (m_fileSubsystem && m_fileSubsystem->IsValid() && spcStarted)
+        return true;
+    // The file subsystem writes its settings through the defaults as it goes: it goes first.
+    m_fileSubsystem.reset();
+    SetProgramDefaults(nullptr);
+    m_defaults.reset();
+    ShowStartupMessage(kIdsFileSubsystemFailed);
+    return false;
+}
+
+bool CBaseApp::OpenApplicationLog() {
+    CFileSpec logFile = m_defaults->GetProgramFile();
+    logFile.SetName(GetExecutableName());
+    logFile.SetExtension(CStr(u"LOG"));
+    return m_logger->SetSink(std::make_unique<CLogUI>(logFile, m_defaults->GetIniFileSpec(), m_appName));
+}
+
+void CBaseApp::TellOfLastCrash() {
+    if (const std::optional<std::string> report = NPlatform::TakeCrashReportNote())
+        PostUserMessage(CStr(FormatFromResource(kIdsLastRunCrashed) % CStr(NPlatform::Utf8ToUtf16(*report))));
+}
+
+BOOL CBaseApp::StartupResult(bool defaultsLoaded, int openError) {
+    const CFileSpec sample = m_defaults->GetDefaultSampleFile();
+    if (openError == FM_ERR_REFUSED) {
+        PostUserMessage(CStr(FormatFromResource(kIdsSampleNotWritable) % DisplayPath(sample)));
+        return FALSE;
+    }
+    if (defaultsLoaded)
+        return TRUE;
+    PostUserMessage(CStr(FormatFromResource(kIdsDefaultsNotLoaded) % DisplayPath(sample)));
+    return FALSE;
+}
+
+// Before the log exists, and for the end after an escaped exception: a plain box.
+void CBaseApp::ShowStartupMessage(UINT stringId) {
+    const CStr caption = m_appName.IsEmpty() ? CStr(kIdsProgramName) : m_appName;
+    const UINT icon = stringId == kIdsUnexpectedError ? MB_ICONERROR : MB_ICONWARNING;
+    MessageBox(LiveMainWindow(), CStr(stringId).Value().c_str(), caption.Value().c_str(), MB_OK | icon);
+}
+
+CDefaults* CBaseApp::CreateDefaults() {
+    return new CDefaults();
+}
+
+bool CBaseApp::CreateSPCManager(CFileSubsystem* /*fileSubsystem*/) {
+    return true;
+}
+
+CCoordSubset* CBaseApp::CreateNextDefaultSubset(CFileManager& /*catalogue*/, const CFileSpec& /*spec*/,
+                                                int /*mode*/) {
+    return nullptr;
+}
+
+CFileSpec CBaseApp::GetDefaultsSpec() const {
+    return m_defaults ? m_defaults->GetDefaultSampleFile() : CFileSpec();
+}
+
+CCoordSubset* CBaseApp::CreateFirstDefaultObject(CFileManager& catalogue, const CFileSpec& spec, int mode) {
+    return CreateDefaultSample(catalogue, spec, mode);
+}
+
+CCoordSubset* CBaseApp::CreateNextDefaultObject(CFileManager& catalogue, const CFileSpec& spec, int mode) {
+    return CreateNextDefaultSubset(catalogue, spec, mode);
+}
+
+// --- running --------------------------------------------------------------------------------
+
+int CBaseApp::Run() {
+    NPlatform::SetIdleHandler([this](LONG idleCount) { return OnIdle(idleCount); });
+    if (m_frame) {
+        // A handler's exception ends the loop here rather than travel through the toolkit.
+        m_frame->SetExceptionHandler([this](std::exception_ptr escaped) {
+            if (!m_escaped)
+                m_escaped = escaped;
+            NPlatform::CAppHost::Quit(kFailureExitCode);
+        });
+        m_frame->SetDestroyHandler([] { NPlatform::CAppHost::Quit(0); });
+    }
+    int loopCode = 0;
+    try {
+        loopCode = m_host ? m_host->Run() : 0;
+    } catch (...) {
+        if (!m_escaped)
+            m_escaped = std::current_exception();
+    }
+    if (m_frame) {
+        m_frame->SetExceptionHandler(nullptr);
+        m_frame->SetDestroyHandler(nullptr);
+    }
+    if (m_escaped)
+        OnEscapedException();
+    const int exitCode = ExitInstance();
+    if (m_escaped)
+        return kFailureExitCode;
+    return exitCode != 0 ? exitCode : loopCode;
+}
+
+void CBaseApp::OnEscapedException() {
+    // Freed first, so that the operator can start the program again while the box is open.
+    ReleaseInstanceGuard();
+    ShowStartupMessage(kIdsUnexpectedError);
+}
+
+BOOL CBaseApp::OnIdle(LONG idleCount) {
+    return OnAppIdle(idleCount);
+}
+
+// --- shutdown -------------------------------------------------------------------------------
+
+int CBaseApp::ExitInstance() {
+    NPlatform::SetIdleHandler(nullptr);
+    // Its windows and their subscriptions go before the services they use.
+    DestroyMainFrame();
+    if (m_debugListMade) {
+        CDebugShowState::Destroy();
+        m_debugListMade = false;
+    }
+    // Writes its settings through the defaults.
+    m_fileSubsystem.reset();
+    // The defaults leave the hub they subscribed to, so they go before it.
+    if (GetProgramDefaults() == m_defaults.get())
+        SetProgramDefaults(nullptr);
+    m_defaults.reset();
+    m_menu.reset();
+    ReleaseInstanceGuard();
+    return 0;
+}
+
+void CBaseApp::DestroyMainFrame() {
+    std::unique_ptr<CMainFrameBase> frame = std::move(m_frame);
+    if (!frame)
+        return;
+    frame->SetExceptionHandler(nullptr);
+    frame->SetDestroyHandler(nullptr);
+    frame.reset();
+}
+
+void CBaseApp::ReleaseInstanceGuard() {
+    m_guard.reset();
+}
+
+bool CBaseApp::HoldsInstanceGuard() const {
+    return m_guard && m_guard->IsHeld();
+}

@@ -1,0 +1,33 @@
+#pragma once
+// A message window: a text shown beside the program until the operator closes it, for the status
+// and notice messages that must not stop the work. It registers with the log sink that opened it
+// while it is open, and deletes itself once its window is gone.
+#include "core/Str.h"
+#include "forms/MMFormDialog.h"
+
+class CLogUI;
+class CMMStaticField;
+
+class CMessagePost : public CMMFormDialog {
+public:
+    static constexpr int kTextControl = 1007;
+
+    // Opens the window on the form over the main window, titled with the owner's caption; null
+    // when it cannot be built.
+    static CMessagePost* Open(CLogUI& owner, const CStr& text, UINT templateId);
+
+    const CStr& GetText() const { return m_text; }
+    void SetText(const CStr& text);
+    // The owner goes first and closes the window itself.
+    void ForgetOwner() { m_owner = nullptr; }
+
+    void OnDestroyHook() override;
+    void PostNcDestroy() override;
+
+private:
+    CMessagePost(CLogUI& owner, const CStr& text, UINT templateId);
+
+    CLogUI* m_owner;
+    CStr m_text;
+    CMMStaticField* m_textField = nullptr;
+};

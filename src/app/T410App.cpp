@@ -1,0 +1,83 @@
+#include "app/T410App.h"
+
+#include "app/Defaults.h"
+#include "app/MainFrameBase.h"
+#include "app/zMenu.h"
+#include "core/BaseUnits.h"
+#include "core/FileManager.h"
+#include "core/UnitFamilies.h"
+#include "platform/Wnd.h"
+
+#include <array>
+
+namespace {
+
+constexpr const WCHAR* kFamily = u"T410";
+// The families whose files this program also reads.
+constexpr const WCHAR* kRelatedFamilies[] = {u"T2XX", u"T3XX"};
+// The sample, method, method part, penetrometer, analysis conditions and report options files.
+constexpr int kFamilyFileTypes[] = {625, 635, 634, 628, 627, 629};
+constexpr int kAppNameCategory = 4;
+constexpr UINT kMainIconId = 128;
+constexpr const WCHAR* kWebAddress = u"https://www.example.com/porosimetry";
+
+void ConfigureUnitsDialog() {
+    CBaseUnits& units = CBaseUnits::Instance();
+    // Once per process: the table is appended to.
+    if (!units.GetDialogEntries().empty())
+        return;
+    const std::array<SUnitsDialogEntry, 5> entries{{
+        {&CircleArea_T::Instance(), 101, 2, {2, 3, UNIT_CODE_UNKNOWN, UNIT_CODE_UNKNOWN}},
+        {&SmallLength_T::Instance(), 104, 3, {18, 0, 1, UNIT_CODE_UNKNOWN}},
+        {&Pressure_T::Instance(), 108, 2, {13, 12, UNIT_CODE_UNKNOWN, UNIT_CODE_UNKNOWN}},
+        {&Cumulative_T::Instance(), 111, 2, {6, 7, UNIT_CODE_UNKNOWN, UNIT_CODE_UNKNOWN}},
+        {&Intrusion_T::Instance(), 114, 2, {66, 67, UNIT_CODE_UNKNOWN, UNIT_CODE_UNKNOWN}},
+    }};
+    units.Configure(CT410App::kUnitsForm, static_cast<WORD>(entries.size()), entries.data());
+}
+
+} // namespace
+
+CT410App::CT410App(const SAppOptions& options) : CBaseApp(options), m_unitsCommand(CBaseUnits::Instance()) {}
+
+CCoordSubset* CT410App::CreateDefaultSample(CFileManager& /*catalogue*/, const CFileSpec& /*spec*/,
+                                            int /*mode*/) {
+    return nullptr;
+}
+
+// The sample documents register their factories and subset options here once they are part of
+// the program.
+void CT410App::RegisterFileFamilies() {}
+
+CMainFrameBase* CT410App::CreateMainFrame() {
+    auto* frame = new CMainFrameBase(kMainIconId, nullptr);
+    frame->AddFileSubsystemCommands({kSampleAveragingCommand, 0});
+    frame->SetWebAddress(CStr(kWebAddress));
+    return frame;
+}
+
+CFileSubsystem* CT410App::CreateFileSubsystem() {
+    auto* files = new CFileSubsystem(CStr(kFamily), GetDefaults()->GetIniFileSpec());
+    CFileManager& catalogue = files->GetCatalogue();
+    for (const int type : kFamilyFileTypes)
+        catalogue.RegisterAppName(type, CStr(kFamily));
+    for (const WCHAR* related : kRelatedFamilies)
+        catalogue.AddKnownApplication(CStr(related));
+    return files;
+}
+
+void CT410App::SetUpMainFrame(CMainFrameBase* /*frame*/) {
+    std::vector<CAppNameEntry> names{CAppNameEntry(0, CStr(kFamily), kAppNameCategory)};
+    for (const WCHAR* related : kRelatedFamilies)
+        names.emplace_back(0, CStr(related), kAppNameCategory);
+    GetFileSubsystem()->GetCatalogue().SetIncludeList(names);
+    ConfigureUnitsDialog();
+    if (zMenu* hub = GetMenuHub())
+        m_unitsCommand.SubscribeTo(*hub);
+    CBaseUnits::Instance().SetActiveUnit(AbsTempInternalC_T::Instance(), kAbsTempInternalUnit);
+}
+
+void CT410App::ScheduleUnitStart() {
+    if (CWnd* main = AfxGetMainWnd())
+        main->PostMessage(CMainFrameBase::kStartUnitsMessage, 0, 0);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The application of this instrument model: the family "T410" and its file types, the main frame
+// with this model's commands, the units dialog, and the start of the instrument units.
+#include "app/BaseApp.h"
+#include "forms/UnitSelDlg.h"
+
+class CT410App : public CBaseApp {
+public:
+    static constexpr UINT kUnitsForm = 30048;
+    static constexpr short kAbsTempInternalUnit = 53;
+    static constexpr UINT kSampleAveragingCommand = 8000;
+
+    explicit CT410App(const SAppOptions& options = {});
+
+    // None while the program has no porosimetry sample documents; start-up then loads no
+    // default subsets.
+    CCoordSubset* CreateDefaultSample(CFileManager& catalogue, const CFileSpec& spec, int mode) override;
+    bool HasDefaultSubsets() const override { return false; }
+    void RegisterFileFamilies() override;
+    CMainFrameBase* CreateMainFrame() override;
+    CFileSubsystem* CreateFileSubsystem() override;
+    void SetUpMainFrame(CMainFrameBase* frame) override;
+    // Posts the start of the units, which runs once the loop delivers it.
+    void ScheduleUnitStart() override;
+
+private:
+    CUnitsCommand m_unitsCommand;
+};

@@ -1,0 +1,166 @@
+#include "forms/MMCheckListBoxField.h"
+
+CMMCheckListBoxField::CMMCheckListBoxField(int controlId) : CMMListBoxBase(controlId) {}
+
+void CMMCheckListBoxField::SetCheckAndNotify(int index, bool state) {
+    SetSel(index, state);
+    FireList(LIST_EVENT_CHECK_CHANGED, index);
+}
+
+bool CMMCheckListBoxField::IsChecked(int index) {
+    return GetControl() && GetCheck(index) == BST_CHECKED;
+}
+
+int CMMCheckListBoxField::SelectString(const CStr& text, bool state) {
+    return SetSel(FindStringExact(text), state);
+}
+
+int CMMCheckListBoxField::SelectIndex(int index, bool state) {
+    m_selection = SelectListItem(index, state);
+    CommitChange();
+    FireList(LIST_EVENT_SELECTION, m_selection);
+    return m_selection;
+}
+
+int CMMCheckListBoxField::SelectListItem(int index, bool state) {
+    if (!GetControl())
+        return -1;
+    const bool multiple = (GetStyle() & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL)) != 0;
+    // No item to select: index -1 would select every item of a multiple-selection list.
+    if (multiple && index < 0 && state)
+        return -1;
+    const int result = multiple ? CListBox::SetSel(index, state ? TRUE : FALSE) : SetCurSel(index);
+    if (result == LB_ERR)
+        return -1;
+    return index < 0 ? 0 : index;
+}
+
+int CMMCheckListBoxField::GetCurSel() {
+    return m_selection;
+}
+
+bool CMMCheckListBoxField::IsSelected(int index) {
+    return GetControl() && GetSel(index) > 0;
+}
+
+CStr CMMCheckListBoxField::GetItemText(int index) {
+    return CStr(CListBox::GetText(index));
+}
+
+DWORD CMMCheckListBoxField::GetItemData(int index) {
+    return static_cast<DWORD>(CListBox::GetItemData(index));
+}
+
+void* CMMCheckListBoxField::GetItemDataPointer(int index) {
+    return GetItemDataPtr(index);
+}
+
+int CMMCheckListBoxField::SetItemData(int index, DWORD value) {
+    return CListBox::SetItemData(index, value);
+}
+
+int CMMCheckListBoxField::SetItemDataPointer(int index, void* pointer) {
+    return SetItemDataPtr(index, pointer);
+}
+
+void CMMCheckListBoxField::ResetContent() {
+    CMMListBoxBase::ResetContent();
+    if (GetControl())
+        CListBox::ResetContent();
+}
+
+const std::vector<int>& CMMCheckListBoxField::GetSelectedIndices() {
+    m_selectedIndices.clear();
+    if (!GetControl())
+        return m_selectedIndices;
+    const int count = GetCount();
+    for (int i = 0; i < count; ++i) {
+        if (GetSel(i) > 0)
+            m_selectedIndices.push_back(i);
+    }
+    return m_selectedIndices;
+}
+
+int CMMCheckListBoxField::SetSel(int index, bool state) {
+    SetCheck(index, state ? BST_CHECKED : BST_UNCHECKED);
+    return index;
+}
+
+int CMMCheckListBoxField::AddControlString(const CStr& text) {
+    return CListBox::AddString(text.c_str());
+}
+
+int CMMCheckListBoxField::InsertControlString(int index, const CStr& text) {
+    return CListBox::InsertString(index, text.c_str());
+}
+
+int CMMCheckListBoxField::FindStringExact(const CStr& text) {
+    if (text.IsEmpty())
+        return FindPendingItem(text);
+    return CListBox::FindStringExact(-1, text.c_str());
+}
+
+bool CMMCheckListBoxField::Attach(CMMBaseView* view) {
+    if (GetControl())
+        return true;
+    if (!CMMListBoxBase::Attach(view))
+        return false;
+    // The first item starts highlighted; that is no choice of the user's.
+    const BYTE saved = firing;
+    firing = 0;
+    SelectIndex(0, true);
+    firing = saved;
+    return true;
+}
+
+void CMMCheckListBoxField::OnControlSubclassed() {
+    constexpr DWORD kNeeded = LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
+    if ((GetStyle() & kNeeded) != kNeeded)
+        ModifyStyle(0, kNeeded);
+}
+
+CWnd* CMMCheckListBoxField::GetControl() {
+    return GetSafeHwnd() ? static_cast<CWnd*>(this) : nullptr;
+}
+
+CWnd* CMMCheckListBoxField::GetWnd() {
+    return this;
+}
+
+LRESULT CMMCheckListBoxField::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_SETFOCUS: {
+        const LRESULT result = CCheckListBox::WindowProc(msg, wParam, lParam);
+        OnGotFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));
+        return result;
+    }
+    case WM_KILLFOCUS:
+        OnLostFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));
+        return CCheckListBox::WindowProc(msg, wParam, lParam);
+    default:
+        return CCheckListBox::WindowProc(msg, wParam, lParam);
+    }
+}
+
+BOOL CMMCheckListBoxField::OnChildNotify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (msg != WM_COMMAND)
+        return CCheckListBox::OnChildNotify(msg, wParam, lParam, result);
+    switch (HIWORD(wParam)) {
+    case LBN_SELCHANGE:
+        m_selection = GetCaretIndex();
+        FireList(LIST_EVENT_SELECTION, m_selection);
+        break;
+    case LBN_DBLCLK:
+        FireList(LIST_EVENT_DOUBLE_CLICK, GetCaretIndex());
+        break;
+    case CLBN_CHKCHANGE:
+        m_selection = GetCaretIndex();
+        CommitChange();
+        OnSelectionChanged();
+        FireList(LIST_EVENT_CHECK_CHANGED, m_selection);
+        break;
+    default:
+        break;
+    }
+    return FALSE;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// A check-list field: the list base over a list whose items have tick boxes. Its "selection" at
+// the list-base level is the tick (SetSel ticks and clears); the list's own selection is the
+// highlighted item. A tick by the user is committed and raised as event 7.
+#include "forms/MMListBoxBase.h"
+#include "platform/CheckListBox.h"
+
+class CMMCheckListBoxField : public CCheckListBox, public CMMListBoxBase {
+public:
+    explicit CMMCheckListBoxField(int controlId);
+
+    // Ticks or clears the item, then raises event 7 for it.
+    virtual void SetCheckAndNotify(int index, bool state);
+    virtual bool IsChecked(int index);
+
+    // Ticks the first item with exactly that text.
+    int SelectString(const CStr& text, bool state) override;
+    // Highlights the item (the list's selection), commits and raises event 3.
+    int SelectIndex(int index, bool state) override;
+    int GetCurSel() override;
+    bool IsSelected(int index) override;
+    CStr GetItemText(int index) override;
+    DWORD GetItemData(int index) override;
+    void* GetItemDataPointer(int index) override;
+    int SetItemData(int index, DWORD value) override;
+    int SetItemDataPointer(int index, void* pointer) override;
+    void ResetContent() override;
+    const std::vector<int>& GetSelectedIndices() override;
+    // Ticks (state set) or clears the item's box; answers the index.
+    int SetSel(int index, bool state) override;
+    int AddControlString(const CStr& text) override;
+    int InsertControlString(int index, const CStr& text) override;
+    int FindStringExact(const CStr& text) override;
+
+    using CMMField::GetText;
+    using CMMField::SetFocus;
+    using CMMListBoxBase::AddString;
+    using CMMListBoxBase::InsertString;
+    bool Attach(CMMBaseView* view) override;
+    CWnd* GetControl() override;
+    CWnd* GetWnd() override;
+
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnChildNotify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+protected:
+    void OnControlSubclassed() override;
+    // The list's own selection of one item; -1 on failure, else the index (0 for a negative one).
+    int SelectListItem(int index, bool state);
+
+    // Values that derived fields keep per item.
+    std::vector<DWORD> m_values;
+};

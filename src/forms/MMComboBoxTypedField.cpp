@@ -1,0 +1,5 @@
+#include "forms/MMComboBoxTypedField.h"
+
+CMMComboBoxTypedField<int>* NewComboBoxTypedFieldInt(int controlId, int* bound) {
+    return new CMMComboBoxTypedField<int>(controlId, bound);
+}

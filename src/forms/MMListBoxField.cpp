@@ -1,0 +1,177 @@
+#include "forms/MMListBoxField.h"
+
+#include "forms/DialogFont.h"
+#include "forms/MMBaseView.h"
+#include "platform/DeviceContext.h"
+
+namespace {
+
+constexpr DWORD kDefaultListStyle =
+    WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_SORT;
+
+} // namespace
+
+CMMListBoxField::CMMListBoxField(int controlId) : CMMListBoxBase(controlId) {}
+
+CMMListBoxField::CMMListBoxField(CMMBaseView* owner, const RECT& rect, DWORD style, int controlId)
+    : CMMListBoxBase(owner, controlId) {
+    CWnd* parent = owner ? owner->GetWnd() : nullptr;
+    if (!parent || !parent->GetSafeHwnd())
+        return;
+    if (CreateEx(0, u"ListBox", u"", style ? style : kDefaultListStyle, rect, parent,
+                 static_cast<UINT>(controlId)))
+        SetFont(GetDialogFont(), TRUE);
+}
+
+int CMMListBoxField::SelectString(const CStr& text, bool state) {
+    return SelectIndex(FindStringExact(text), state);
+}
+
+int CMMListBoxField::SelectIndex(int index, bool state) {
+    m_selection = SetSel(index, state);
+    CommitChange();
+    FireList(LIST_EVENT_SELECTION, m_selection);
+    return m_selection;
+}
+
+int CMMListBoxField::GetCurSel() {
+    return m_selection;
+}
+
+bool CMMListBoxField::IsSelected(int index) {
+    return GetControl() && GetSel(index) > 0;
+}
+
+CStr CMMListBoxField::GetItemText(int index) {
+    return CStr(CListBox::GetText(index));
+}
+
+DWORD CMMListBoxField::GetItemData(int index) {
+    return static_cast<DWORD>(CListBox::GetItemData(index));
+}
+
+void* CMMListBoxField::GetItemDataPointer(int index) {
+    return GetItemDataPtr(index);
+}
+
+int CMMListBoxField::SetItemData(int index, DWORD value) {
+    return CListBox::SetItemData(index, value);
+}
+
+int CMMListBoxField::SetItemDataPointer(int index, void* pointer) {
+    return SetItemDataPtr(index, pointer);
+}
+
+void CMMListBoxField::ResetContent() {
+    CMMListBoxBase::ResetContent();
+    if (GetControl())
+        CListBox::ResetContent();
+}
+
+const std::vector<int>& CMMListBoxField::GetSelectedIndices() {
+    m_selectedIndices.clear();
+    if (!GetControl())
+        return m_selectedIndices;
+    const int count = GetCount();
+    for (int i = 0; i < count; ++i) {
+        if (GetSel(i) > 0)
+            m_selectedIndices.push_back(i);
+    }
+    return m_selectedIndices;
+}
+
+int CMMListBoxField::SetSel(int index, bool state) {
+    if (!m_enabledCopy || !GetControl())
+        return -1;
+    const bool multiple = (GetStyle() & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL)) != 0;
+    // No item to select: index -1 would select every item of a multiple-selection list.
+    if (multiple && index < 0 && state)
+        return -1;
+    const int result = multiple ? CListBox::SetSel(index, state ? TRUE : FALSE) : SetCurSel(index);
+    if (result == LB_ERR)
+        return -1;
+    return index < 0 ? 0 : index;
+}
+
+int CMMListBoxField::AddControlString(const CStr& text) {
+    WidenExtentFor(text);
+    return CListBox::AddString(text.c_str());
+}
+
+int CMMListBoxField::InsertControlString(int index, const CStr& text) {
+    WidenExtentFor(text);
+    return CListBox::InsertString(index, text.c_str());
+}
+
+int CMMListBoxField::FindStringExact(const CStr& text) {
+    if (text.IsEmpty())
+        return FindPendingItem(text);
+    return CListBox::FindStringExact(-1, text.c_str());
+}
+
+void CMMListBoxField::WidenExtentFor(const CStr& text) {
+    if (!GetControl())
+        return;
+    CClientDC dc(this);
+    if (CFont* font = GetFont())
+        dc.SelectObject(font);
+    const int width = dc.GetTextExtent(text.Value()).cx;
+    const int measure = (GetStyle() & LBS_USETABSTOPS) ? width + 2 : width + 3;
+    if (GetHorizontalExtent() < measure)
+        SetHorizontalExtent(measure + 3);
+}
+
+CWnd* CMMListBoxField::GetControl() {
+    return GetSafeHwnd() ? static_cast<CWnd*>(this) : nullptr;
+}
+
+CWnd* CMMListBoxField::GetWnd() {
+    return this;
+}
+
+void CMMListBoxField::Enable(bool enable) {
+    m_enabledState = enable ? FIELD_STATE_ENABLED : FIELD_STATE_DISABLED;
+    m_enabledCopy = enable ? 1 : 0;
+}
+
+void CMMListBoxField::OnControlSubclassed() {
+    m_enabledCopy = IsEnabled() ? 1 : 0;
+}
+
+LRESULT CMMListBoxField::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_SETFOCUS: {
+        const LRESULT result = CListBox::WindowProc(msg, wParam, lParam);
+        if (m_enabledCopy)
+            OnGotFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));
+        return result;
+    }
+    case WM_KILLFOCUS:
+        if (m_enabledCopy)
+            OnLostFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));
+        return CListBox::WindowProc(msg, wParam, lParam);
+    default:
+        return CListBox::WindowProc(msg, wParam, lParam);
+    }
+}
+
+BOOL CMMListBoxField::OnChildNotify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (msg != WM_COMMAND)
+        return CListBox::OnChildNotify(msg, wParam, lParam, result);
+    if (!m_enabledCopy)
+        return FALSE;
+    switch (HIWORD(wParam)) {
+    case LBN_SELCHANGE:
+        m_selection = GetCaretIndex();
+        CommitChange();
+        OnSelectionChanged();
+        FireList(LIST_EVENT_SELECTION, m_selection);
+        break;
+    case LBN_DBLCLK:
+        FireList(LIST_EVENT_DOUBLE_CLICK, GetCaretIndex());
+        break;
+    default:
+        break;
+    }
+    return FALSE;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The panel with a wizard's four buttons (control ids 500-503 for buttons 0-3), kept in step with
+// the handler's visible and enabled flags and captions. Buttons 0 and 1 stand at the left, 2 and 3
+// at the right; a click reaches the handler's current state through OnButton.
+#include "forms/MMView.h"
+
+#include <array>
+
+class CMMButtonField;
+class CWizardFrameBase;
+class CWizzardHandler;
+
+class CWizzardButtonView : public CMMView {
+public:
+    static constexpr int kFirstButtonId = 500;
+
+    CWizzardButtonView(CWizardFrameBase* frame, CWizzardHandler* handler);
+    // The handler and the frame forget the panel.
+    ~CWizzardButtonView() override;
+
+    // Enabled while the handler's visible and enabled flags are both set.
+    void UpdateButtonState(int button);
+    void UpdateButtonVisibility(int button);
+    void UpdateButtonText(int button);
+    // The first active button in the order 1, 0, 2, 3 becomes the current field; with none the
+    // current field stays.
+    void SelectDefaultButton();
+    // The field while its button is visible and enabled, else null.
+    CMMButtonField* GetActiveButton(int button);
+    // Null for an index outside 0-3.
+    CMMButtonField* GetButton(int button) const;
+
+    INT OnButtonCommand(zEvent* event);
+
+    CWizzardHandler* GetHandler() const { return m_handler; }
+    void ForgetHandler() { m_handler = nullptr; }
+
+private:
+    static bool IsButtonIndex(int button) { return button >= 0 && button < 4; }
+    // Clears the current field when the button about to be hidden or disabled has the focus, so
+    // that the focus is not given back to it.
+    void ReleaseFocusOf(CMMButtonField* field);
+
+    CWizzardHandler* m_handler;
+    std::array<CMMButtonField*, 4> m_buttons{};
+};

@@ -1,0 +1,12 @@
+#include "platform/CheckListBox.h"
+
+#include "platform/ListBoxChecks.h"
+
+void CCheckListBox::SetCheck(int index, int check) {
+    if (Native())
+        NPlatform::SetListCheck(*Native(), index, check);
+}
+
+int CCheckListBox::GetCheck(int index) const {
+    return Native() ? NPlatform::GetListCheck(*Native(), index) : static_cast<int>(BST_UNCHECKED);
+}

@@ -1,0 +1,98 @@
+#include "platform/WindowPlacement.h"
+
+#include "platform/WndNative.h"
+
+#include <QEvent>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr UINT kPlacementLength = 44;
+
+// The normal rectangle with the frame the window system draws around the widget.
+RECT NormalFrameRect(const QWidget& outer) {
+    const QRect normal =
+        outer.isMaximized() || outer.isMinimized() ? outer.normalGeometry() : outer.geometry();
+    const QRect frame = outer.frameGeometry();
+    const QRect inner = outer.geometry();
+    const int left = normal.left() - (inner.left() - frame.left());
+    const int top = normal.top() - (inner.top() - frame.top());
+    const int width = normal.width() + frame.width() - inner.width();
+    const int height = normal.height() + frame.height() - inner.height();
+    return RECT{left, top, left + width, top + height};
+}
+
+// The window system adds its frame only once a window shows, so the size of a hidden window's
+// frame is not known yet: the rectangle is applied again, frame included, when it shows.
+class CFrameRectKeeper : public QObject {
+public:
+    CFrameRectKeeper(QWidget* outer, const RECT& frameRect)
+        : QObject(outer), m_outer(outer), m_rect(frameRect) {
+        outer->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_outer && event->type() == QEvent::Show) {
+            Apply();
+            m_outer->removeEventFilter(this);
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Apply() {
+        if (!m_outer || m_outer->isMaximized() || m_outer->isMinimized())
+            return;
+        const QSize extra = m_outer->frameGeometry().size() - m_outer->size();
+        m_outer->move(m_rect.left, m_rect.top);
+        m_outer->resize(std::max(0, static_cast<int>(m_rect.right - m_rect.left) - extra.width()),
+                        std::max(0, static_cast<int>(m_rect.bottom - m_rect.top) - extra.height()));
+    }
+
+    QPointer<QWidget> m_outer;
+    RECT m_rect;
+};
+
+} // namespace
+
+BOOL GetWindowPlacement(const CWnd* wnd, WINDOWPLACEMENT* placement) {
+    const NPlatform::SNative* n = wnd ? wnd->Native() : nullptr;
+    if (!n || !n->outer || !placement || placement->length != kPlacementLength)
+        return FALSE;
+    placement->flags = 0;
+    placement->showCmd = SW_SHOWNORMAL;
+    if (n->outer->isMinimized())
+        placement->showCmd = SW_SHOWMINIMIZED;
+    else if (n->outer->isMaximized())
+        placement->showCmd = SW_SHOWMAXIMIZED;
+    placement->ptMinPosition = POINT{-1, -1};
+    placement->ptMaxPosition = POINT{-1, -1};
+    placement->rcNormalPosition = NormalFrameRect(*n->outer);
+    return TRUE;
+}
+
+BOOL SetWindowPlacement(CWnd* wnd, const WINDOWPLACEMENT* placement) {
+    NPlatform::SNative* n = wnd ? wnd->Native() : nullptr;
+    if (!n || !n->outer || !placement || placement->length != kPlacementLength)
+        return FALSE;
+    // Back to normal first, so that the rectangle is the one kept for restoring.
+    n->outer->setWindowState(n->outer->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
+    const RECT& r = placement->rcNormalPosition;
+    wnd->SetWindowPos(nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                      SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!n->outer->isVisible()) {
+        const QObjectList children = n->outer->children();
+        for (QObject* child : children) {
+            if (dynamic_cast<CFrameRectKeeper*>(child))
+                delete child;
+        }
+        new CFrameRectKeeper(n->outer, r);
+    }
+    if (placement->showCmd != static_cast<UINT>(SW_HIDE))
+        wnd->ShowWindow(static_cast<int>(placement->showCmd));
+    return TRUE;
+}

@@ -1,0 +1,266 @@
+// The application object end to end: start-up in a fresh program folder, a second copy, failed
+// starts, the loop ending on an escaped exception, idle work, closing, and a picture of the main
+// window with its menu bar.
+#include "ShellTestSupport.h"
+
+#include "app/Defaults.h"
+#include "app/MainFrameBase.h"
+#include "app/T410App.h"
+#include "app/WindowPlacementRecord.h"
+#include "app/zMenu.h"
+#include "core/DeferredCallQueue.h"
+#include "core/IniFile.h"
+#include "link/CommDataLink.h"
+#include "platform/AppHost.h"
+#include "platform/Environment.h"
+#include "platform/InstanceGuard.h"
+#include "platform/Menu.h"
+#include "platform/MessageLoop.h"
+#include "platform/SimulatedInput.h"
+#include "platform/TextCodec.h"
+#include "platform/WindowPlacement.h"
+#include "support/TestHost.h"
+
+#include <boost/format.hpp>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+class ApplicationTest : public CShellTest {
+protected:
+    void SetUp() override { WriteIni("[private]\nShowSplash=0\n"); }
+
+    std::unique_ptr<CT410App> MakeApp(CLogger& appLogger) {
+        SAppOptions options;
+        options.host = &TestAppHost();
+        options.logger = &appLogger;
+        options.crashHandlers = false;
+        return std::make_unique<CT410App>(options);
+    }
+    std::unique_ptr<CT410App> MakeApp() { return MakeApp(logger); }
+
+    CStr IniValue(const WCHAR* section, const WCHAR* key) const {
+        CStr text;
+        CIniFile(SpecOf(IniPath())).GetString(CStr(section), CStr(key), text, 512, CStr());
+        return text;
+    }
+};
+
+TEST_F(ApplicationTest, StartsWithItsMainWindowMenuAndLog) {
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance());
+    CMainFrameBase* frame = app->GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(AfxGetMainWnd(), frame);
+    EXPECT_TRUE(frame->IsWindowVisible());
+    EXPECT_EQ(frame->GetWindowText(), u"hgporo 0.1.0.0");
+    EXPECT_EQ(app->GetAppName(), CStr(u"hgporo 0.1.0.0"));
+    EXPECT_EQ(GetMenu(frame), app->GetMenuHub());
+    EXPECT_TRUE(app->HoldsInstanceGuard());
+    EXPECT_EQ(GetProgramDefaults(), app->GetDefaults());
+    EXPECT_TRUE(logger.IsLogOpen());
+    EXPECT_EQ(ReadBytes(LogPath()).substr(0, 2), kByteOrderMark);
+    EXPECT_FALSE(IniValue(u"private", u"MainWinPos").IsEmpty()) << "written at once";
+    app->ExitInstance();
+    EXPECT_EQ(AfxGetMainWnd(), nullptr);
+    EXPECT_EQ(GetProgramDefaults(), nullptr);
+    EXPECT_FALSE(app->HoldsInstanceGuard());
+}
+
+TEST_F(ApplicationTest, ASecondCopyShows1000AndWritesNothing) {
+    auto first = MakeApp();
+    ASSERT_TRUE(first->InitInstance());
+    NPlatform::PumpMessages();
+    const std::string ini = ReadBytes(IniPath());
+    const std::string log = ReadBytes(LogPath());
+    const std::size_t boxes = runner.MessageBoxes().size();
+
+    CLogger secondLogger;
+    auto second = MakeApp(secondLogger);
+    EXPECT_FALSE(second->InitInstance());
+    second->ExitInstance();
+    ASSERT_EQ(runner.MessageBoxes().size(), boxes + 1);
+    EXPECT_EQ(runner.MessageBoxes().back().text, CStr(1000).Value());
+    EXPECT_EQ(second->GetMainFrame(), nullptr);
+    EXPECT_EQ(secondLogger.GetQueuedCount(), 0u);
+    EXPECT_EQ(ReadBytes(IniPath()), ini);
+    EXPECT_EQ(ReadBytes(LogPath()), log);
+    EXPECT_EQ(AfxGetMainWnd(), first->GetMainFrame());
+    EXPECT_TRUE(first->HoldsInstanceGuard());
+}
+
+TEST_F(ApplicationTest, AMissingProgramFolderGives1558) {
+    NPlatform::SetEnvironment("HGPORO_HOME", home.Path() + "/missing");
+    auto app = MakeApp();
+    EXPECT_FALSE(app->InitInstance());
+    EXPECT_TRUE(BoxShown(CStr(1558).Value()));
+    EXPECT_EQ(app->GetDefaults(), nullptr);
+    EXPECT_EQ(app->GetMainFrame(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(home.Path() + "/missing"));
+}
+
+TEST_F(ApplicationTest, AMissingIniFileGives1558) {
+    std::filesystem::remove(IniPath());
+    auto app = MakeApp();
+    EXPECT_FALSE(app->InitInstance());
+    EXPECT_TRUE(BoxShown(CStr(1558).Value()));
+    app->ExitInstance();
+    EXPECT_FALSE(app->HoldsInstanceGuard());
+}
+
+TEST_F(ApplicationTest, TheUnitStartRunsFromTheLoop) {
+    WriteIni("[private]\nShowSplash=0\nCommTimeout=4\n");
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance());
+    CCommDataLink::SetFrameTimeout(1);
+    NPlatform::PumpMessages();
+    EXPECT_EQ(CCommDataLink::GetFrameTimeout(), 4000u);
+    CCommDataLink::SetFrameTimeout(CCommDataLink::kDefaultFrameTimeoutMs);
+}
+
+TEST_F(ApplicationTest, AReportLeftByACrashIsToldOnTheNextStart) {
+    std::filesystem::create_directory(home.Path() + "/Log");
+    WriteBytes(home.Path() + "/Log/crash.note", home.Path() + "/Log/log_10.00_May-01-2026.dmp");
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance());
+    const CStr expected(FormatFromResource(3036) %
+                        CStr(NPlatform::Utf8ToUtf16(home.Path() + "/Log/log_10.00_May-01-2026.dmp")));
+    EXPECT_TRUE(BoxShown(expected.Value()));
+    EXPECT_FALSE(std::filesystem::exists(home.Path() + "/Log/crash.note"));
+}
+
+TEST_F(ApplicationTest, TheStoredPlacementIsRestored) {
+    WriteIni("[private]\nShowSplash=0\nMainWinPos=0 0 1 -1 -1 -1 -1 40 50 740 550\n");
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance());
+    WINDOWPLACEMENT placement;
+    ASSERT_TRUE(GetWindowPlacement(app->GetMainFrame(), &placement));
+    EXPECT_EQ(placement.rcNormalPosition.left, 40);
+    EXPECT_EQ(placement.rcNormalPosition.top, 50);
+    EXPECT_EQ(placement.rcNormalPosition.right, 740);
+    EXPECT_EQ(placement.rcNormalPosition.bottom, 550);
+}
+
+TEST_F(ApplicationTest, ClosingSavesThePlacementAndTheSettings) {
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance());
+    app->GetMainFrame()->MoveWindow(20, 30, 500, 400);
+    app->GetMainFrame()->SendMessage(WM_CLOSE);
+    EXPECT_EQ(app->GetMainFrame()->GetSafeHwnd(), nullptr);
+    WORD open = 0;
+    WINDOWPLACEMENT stored;
+    ASSERT_EQ(CWindowPlacementRecord::ParseValue(IniValue(u"private", u"MainWinPos"), open, stored), 11);
+    EXPECT_EQ(stored.rcNormalPosition.left, 20);
+    EXPECT_EQ(stored.rcNormalPosition.bottom, 430);
+    EXPECT_FALSE(IniValue(u"private", u"GridLineStyle").IsEmpty()) << "the settings were saved";
+    EXPECT_EQ(app->ExitInstance(), 0);
+}
+
+TEST_F(ApplicationTest, TheCommandsOfTheSettingsFilesAndUnitsAreServed) {
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance());
+    zMenu* hub = app->GetMenuHub();
+    ASSERT_TRUE(NPlatform::SimulateMenuPopup(app->GetMainFrame(), 1));
+    EXPECT_FALSE(hub->GetMenuState(1032, MF_BYCOMMAND) & MF_CHECKED);
+    // Fill histograms, from the settings.
+    ASSERT_TRUE(NPlatform::SimulateMenuCommand(app->GetMainFrame(), 1032));
+    NPlatform::PumpMessages();
+    EXPECT_TRUE(app->GetDefaults()->GetFillHist());
+    // Show degas conditions, from the file subsystem: its check mark follows.
+    const bool before = app->GetFileSubsystem()->ShowDegasConditions();
+    ASSERT_TRUE(NPlatform::SimulateMenuCommand(app->GetMainFrame(), 1183));
+    NPlatform::PumpMessages();
+    EXPECT_NE(app->GetFileSubsystem()->ShowDegasConditions(), before);
+    ASSERT_TRUE(NPlatform::SimulateMenuPopup(app->GetMainFrame(), 1));
+    EXPECT_EQ((hub->GetMenuState(1183, MF_BYCOMMAND) & MF_CHECKED) != 0, !before);
+    // The units dialog opens modeless over the main window.
+    ASSERT_TRUE(NPlatform::SimulateMenuCommand(app->GetMainFrame(), 1100));
+    NPlatform::PumpMessages();
+    EXPECT_FALSE(hub->GetMenuState(1100, MF_BYCOMMAND) & MF_GRAYED);
+}
+
+// A deferred job that counts its steps and is done after one.
+class CCountingJob : public CInteruptFunc {
+public:
+    explicit CCountingJob(int& steps) : m_steps(steps) {}
+    CInteruptFunc* Step() override {
+        ++m_steps;
+        delete this;
+        return nullptr;
+    }
+
+private:
+    int& m_steps;
+};
+
+TEST_F(ApplicationTest, IdleCounts0And1NeverRunADeferredCall) {
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance());
+    int steps = 0;
+    ASSERT_TRUE(app->GetFileSubsystem()->GetQueue(0).Post(new CCountingJob(steps)));
+    EXPECT_TRUE(app->OnIdle(0));
+    EXPECT_TRUE(app->OnIdle(1));
+    EXPECT_EQ(steps, 0);
+    app->OnIdle(2);
+    EXPECT_EQ(steps, 1);
+    app->OnIdle(3);
+    EXPECT_EQ(steps, 1) << "a finished job runs no more";
+}
+
+struct SThrower {
+    INT On(zEvent*) { throw std::runtime_error("handler failed"); }
+};
+
+void QuitStuckLoop(HWND, UINT, UINT_PTR, DWORD) {
+    NPlatform::CAppHost::Quit(99);
+}
+
+TEST_F(ApplicationTest, AnExceptionInAHandlerEndsTheLoopAndFreesTheGuard) {
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance());
+    SThrower thrower;
+    app->GetMenuHub()->Subscribe(&thrower, &SThrower::On, 1400, 0);
+    app->GetMainFrame()->PostMessage(WM_COMMAND, MAKEWPARAM(1400, 0), 0);
+    // Only a safety net should the loop not end: the test does not wait for it.
+    const UINT_PTR safety = SetTimer(nullptr, 0, 60000, &QuitStuckLoop);
+    const int code = app->Run();
+    KillTimer(nullptr, safety);
+    EXPECT_EQ(code, CBaseApp::kFailureExitCode);
+    EXPECT_TRUE(BoxShown(CStr(3034).Value()));
+    EXPECT_FALSE(app->HoldsInstanceGuard());
+    NPlatform::CInstanceGuard next;
+    EXPECT_EQ(next.Acquire(CBaseApp::InstanceGuardPath()), NPlatform::CInstanceGuard::GUARD_ACQUIRED);
+    EXPECT_EQ(AfxGetMainWnd(), nullptr);
+}
+
+TEST_F(ApplicationTest, ClosingTheMainWindowEndsTheLoop) {
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_TRUE(NPlatform::SimulateMenuCommand(app->GetMainFrame(), CMainFrameBase::kExitCommand));
+    const UINT_PTR safety = SetTimer(nullptr, 0, 60000, &QuitStuckLoop);
+    const int code = app->Run();
+    KillTimer(nullptr, safety);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(app->GetMainFrame(), nullptr);
+}
+
+TEST_F(ApplicationTest, PictureOfTheMainWindowWithItsMenuBar) {
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance());
+    CMainFrameBase* frame = app->GetMainFrame();
+    frame->MoveWindow(0, 0, 800, 600);
+    NPlatform::ProcessUiEvents();
+    // The menu bar takes the top of the frame; the MDI client lies under it.
+    RECT frameRect{};
+    RECT clientRect{};
+    frame->GetWindowRect(&frameRect);
+    frame->GetMDIClient()->GetWindowRect(&clientRect);
+    EXPECT_GT(clientRect.top, frameRect.top + 10);
+    const std::string path = (std::filesystem::current_path() / "main_frame.png").string();
+    ASSERT_TRUE(frame->SaveImage(path));
+    EXPECT_GT(std::filesystem::file_size(path), 0u);
+}
+
+} // namespace
