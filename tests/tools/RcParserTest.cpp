@@ -240,7 +240,8 @@ TEST(RcParser, ComboBoxTypeIsAValueNotAFlag) {
                       "COMBOBOX 11, 0, 0, 1, 1, CBS_DROPDOWN\n"
                       "COMBOBOX 12, 0, 0, 1, 1, CBS_DROPDOWNLIST | WS_VSCROLL\n"
                       "END\n");
-    const auto& controls = dir.Parse("x.rc").dialogs.at(1).controls;
+    const SScript script = dir.Parse("x.rc");
+    const auto& controls = script.dialogs.at(1).controls;
     ASSERT_EQ(controls.size(), 3u);
     EXPECT_EQ(controls[0].style & 0x3u, 1u); // simple when no type is named
     EXPECT_EQ(controls[1].style & 0x3u, 2u);
