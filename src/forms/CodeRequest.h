@@ -1,0 +1,34 @@
+#pragma once
+// A hub request that carries a 16-bit answer code, and an array of 32-bit codes: editors send
+// it to learn in which modes the rest of the system holds their file, and receive it as a notice
+// of a new mode mask.
+#include "core/BaseRequest.h"
+
+#include <vector>
+
+enum ECodeRequest : DWORD {
+    CODE_REQUEST_SUB_KIND = 4,
+    CODE_REQUEST_MODE_MASK = 10, // request kind: the code is a mode mask for the editors
+    CODE_REQUEST_REPORT = 5,     // request kind: the code tells which report pages exist
+};
+
+class CodeRequest : public CBaseRequest {
+public:
+    CodeRequest(int count, DWORD kind)
+        : CBaseRequest(kind, 1, CODE_REQUEST_SUB_KIND), m_codes(count > 0 ? count : 0) {}
+
+    WORD GetCode() const { return m_code; }
+    void SetCode(WORD code) { m_code = code; }
+    std::vector<DWORD>& GetCodes() { return m_codes; }
+
+private:
+    WORD m_code = 0;
+    std::vector<DWORD> m_codes;
+};
+
+// The request's 16-bit code when it is a code request of that kind; nothing otherwise.
+inline const CodeRequest* AsCodeRequest(const CBaseRequest& request, DWORD kind) {
+    if (request.GetSubKind() != CODE_REQUEST_SUB_KIND || request.GetKind() != kind)
+        return nullptr;
+    return dynamic_cast<const CodeRequest*>(&request);
+}

@@ -1,0 +1,999 @@
+#include "forms/Container.h"
+
+#include "core/CoordSubset.h"
+#include "core/FileManager.h"
+#include "core/FileSubsystem.h"
+#include "core/Hub.h"
+#include "core/SubsetFile.h"
+#include "core/UserMessage.h"
+#include "forms/CodeRequest.h"
+#include "forms/ContainerShell.h"
+#include "forms/DialogFont.h"
+#include "forms/Editor.h"
+#include "forms/MMButtonField.h"
+#include "forms/MMView.h"
+#include "forms/SaveAsMessageBox.h"
+#include "forms/TabPanel.h"
+#include "platform/DeviceContext.h"
+#include "platform/MdiFrameWnd.h"
+#include "platform/RedrawSuspender.h"
+#include "platform/WaitCursor.h"
+
+#include <algorithm>
+#include <boost/format.hpp>
+
+namespace {
+constexpr UINT kAskSaveChanges = 1710;
+constexpr UINT kFieldsInError = 1711;
+constexpr UINT kDiscardWithErrors = 1712;
+constexpr UINT kCaptionOk = 1716;
+constexpr UINT kCaptionSave = 1717;
+constexpr UINT kCaptionSaveAs = 1718;
+constexpr UINT kCaptionCancel = 1719;
+constexpr UINT kCaptionClose = 1720;
+constexpr UINT kReleaseWithErrors = 2075;
+constexpr UINT kAskRelease = 2076;
+constexpr UINT kTitlePrefix = 2161;
+constexpr UINT kForeignFile = 2391;
+constexpr UINT kNoFolder = 2646;
+constexpr UINT kNotWritable = 2647;
+constexpr UINT kUntitledTitle = 2922;
+constexpr int kStatusHeight = 23;
+constexpr int kTitleMargin = 38;
+constexpr DWORD kModeOtherOwner = 5;
+constexpr DWORD kModeRelease = 8;
+
+enum EFrameIcon : UINT {
+    ICON_DOCUMENT = 200,
+    ICON_CATEGORY_2 = 201,
+    ICON_CATEGORY_1 = 202,
+    ICON_CATEGORY_4 = 210,
+    ICON_CATEGORY_5 = 219,
+};
+
+CStr Formatted(UINT id, const CStr& argument) {
+    return CStr(FormatFromResource(id) % argument.ToWide());
+}
+
+Hub* HubOf(CCoordSubset* data, CContainer* parent) {
+    if (data)
+        return data->GetHub();
+    if (parent && parent->GetDataObject())
+        return parent->GetDataObject()->GetHub();
+    return nullptr;
+}
+
+int InitialMode() {
+    const CFileSubsystem* files = GetFileSubsystem();
+    return files && files->IsRestricted() ? EDITOR_SET_RESTRICTED : EDITOR_SET_FULL;
+}
+
+int NextUntitledNumber() {
+    static int counter = 0;
+    return ++counter;
+}
+
+int TextWidth(CWnd* window, const CStr& text) {
+    CClientDC dc(window);
+    return dc.GetTextExtent(text.Value()).cx;
+}
+} // namespace
+
+CContainer::CContainer(CCoordSubset* data, bool owns)
+    : CContainer(data, nullptr, CONTAINER_TOP_LEVEL, InitialMode(), owns) {}
+
+CContainer::CContainer(CCoordSubset* data, CContainer* parent, bool owns)
+    : CContainer(data, parent, CONTAINER_NESTED_OWN_DATA, EDITOR_SET_NESTED, owns) {}
+
+CContainer::CContainer(CContainer* parent)
+    : CContainer(nullptr, parent, CONTAINER_NESTED_SHARED, EDITOR_SET_NESTED, false) {}
+
+CContainer::CContainer(CCoordSubset* data, CContainer* parent, int kind, int mode, bool owns)
+    : m_mode(mode), m_kind(kind), m_parent(parent), m_hubClient(HubOf(data, parent), this), m_data(data),
+      m_ownsData(owns ? 1 : 0) {
+    if (kind != CONTAINER_TOP_LEVEL)
+        m_autoTitle = 0;
+}
+
+CContainer::~CContainer() {
+    DestroyPages();
+    LeaveParent();
+    if (m_data)
+        m_data->SetShownInContainer(false);
+    for (CObserver* observer : std::vector<CObserver*>(m_observers))
+        observer->OnContainerDestroyed(this);
+    if (m_ownsData)
+        delete m_data;
+}
+
+bool CContainer::Create(const RECT& rect) {
+    return CreateChild(rect);
+}
+
+int CContainer::AddChildContainer(CWnd* pageKey, CCoordSubset* data) {
+    CContainer* child = data ? new CContainer(data, this, false) : new CContainer(this);
+    // A frame that fails to be made deletes itself.
+    if (!child->Create())
+        return -1;
+    m_children.push_back({child, pageKey});
+    return static_cast<int>(m_children.size()) - 1;
+}
+
+// ---- creation and layout ----
+
+bool CContainer::OnCreateChild() {
+    return OnFrameCreated();
+}
+
+bool CContainer::OnFrameCreated() {
+    CCoordSubset* fileOwner = m_data ? m_data : (m_parent ? m_parent->m_data : nullptr);
+    if (fileOwner && m_hubClient.GetHub() && !fileOwner->GetFileKey().IsEmpty())
+        m_hubClient.GetHub()->Register(&m_hubClient, 0, fileOwner->GetFileKey().name, 1);
+    // Only sample documents offer the full editor set; this layer has none of them.
+    if (m_kind == CONTAINER_TOP_LEVEL && m_mode == EDITOR_SET_FULL)
+        m_mode = EDITOR_SET_RESTRICTED;
+    if (!BuildLayout())
+        return false;
+    const bool missingFile = m_data && m_data->GetSubsetFile() && !m_data->GetFileSpec().FileExists();
+    if (missingFile && m_kind == CONTAINER_TOP_LEVEL)
+        SetModified(true);
+    else if (missingFile && m_kind == CONTAINER_NESTED_OWN_DATA && m_parent)
+        m_parent->SetModified(true);
+    return true;
+}
+
+bool CContainer::BuildLayout() {
+    ShowWindow(SW_HIDE);
+    SetTitle(CStr());
+    if (m_data)
+        m_data->SetShownInContainer(true);
+    m_modified = 0;
+    m_parentOffset = CPoint(0, 0);
+    m_tabHeight = m_barHeight = m_statusHeight = m_pageWidth = m_pageHeight = 0;
+    if (m_mode == EDITOR_SET_NESTED) {
+        CreateBars();
+        m_subPage = 0;
+        return true;
+    }
+    m_subPage = 0;
+    NPlatform::CRedrawSuspender noRedraw(this);
+    if (!SwitchSubPage(false))
+        return false;
+    CreateBars();
+    ShowAndLayout(true);
+    return true;
+}
+
+void CContainer::CreateBars() {
+    CRect client;
+    GetClientRect(&client);
+    const TEXTMETRIC& metrics = GetDialogFontMetrics();
+    m_barHeight = (metrics.tmExternalLeading + metrics.tmHeight) * 2;
+    m_clientWidth = client.Width();
+    m_bar = new CMMView(this, CRect(0, client.Height() - m_barHeight, client.Width(), client.Height()));
+    AddView(m_bar);
+    m_statusHeight = kStatusHeight;
+    CRect mainClient(0, 0, client.Width(), 0);
+    if (CWnd* mainWnd = AfxGetMainWnd())
+        mainWnd->GetClientRect(&mainClient);
+    const CRect statusRect(0, client.Height() - m_barHeight - m_statusHeight, mainClient.Width(),
+                           client.Height() - m_barHeight);
+    if (!GetStatusBar().GetSafeHwnd() &&
+        GetStatusBar().Create(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | CCS_BOTTOM | CCS_NORESIZE, statusRect,
+                              this, 0))
+        GetStatusBar().SetSimple(TRUE);
+    m_currentPage = -1;
+    if (m_kind == CONTAINER_TOP_LEVEL) {
+        if (IContainerShell* shell = GetContainerShell())
+            shell->RegisterDocumentWindow(this);
+    }
+    SetFrameIcon();
+    CreateButtons();
+    for (CObserver* observer : std::vector<CObserver*>(m_observers))
+        observer->OnContainerCreated(this);
+}
+
+void CContainer::CreateButtons() {
+    if (m_mode == EDITOR_SET_NESTED) {
+        m_saveButton = CreateBarButton(CONTAINER_SAVE_ID, kCaptionOk);
+        m_closeButton = CreateBarButton(CONTAINER_CLOSE_ID, kCaptionCancel);
+    } else {
+        m_saveButton = CreateBarButton(CONTAINER_SAVE_ID, kCaptionSave);
+        if (m_saveButton)
+            m_saveButton->EnableWindow(FALSE);
+        m_closeButton = CreateBarButton(CONTAINER_CLOSE_ID, kCaptionClose);
+    }
+    if (m_saveButton)
+        m_saveButton->Subscribe(this, &CContainer::OnSaveClicked, FIELD_EVENT_CLICK, CONTAINER_SAVE_ID,
+                                CONTAINER_SAVE_ID);
+    if (m_closeButton)
+        m_closeButton->Subscribe(this, &CContainer::OnCloseClicked, FIELD_EVENT_CLICK, CONTAINER_CLOSE_ID,
+                                 CONTAINER_CLOSE_ID);
+}
+
+CMMButtonField* CContainer::CreateBarButton(int id, UINT captionId) {
+    CClientDC dc(m_bar);
+    dc.SelectObject(GetDialogFont());
+    const CSize extent = dc.GetTextExtent(u"HHHHHHHH");
+    auto* button =
+        new CMMButtonField(m_bar, CRect(0, 0, extent.cx + 16, extent.cy + 16), 0, CStr(captionId), id, 0);
+    return m_bar->AddLayoutField(button, LAYOUT_SPREAD) ? button : nullptr;
+}
+
+bool CContainer::SwitchSubPage(bool layout) {
+    if (m_mode == EDITOR_SET_NESTED) {
+        ShowAndLayout(true);
+        return true;
+    }
+    NPlatform::CWaitCursor wait;
+    const bool wasModified = IsModified();
+    DestroyPages();
+    if (!m_data)
+        return false;
+    bool built = false;
+    if (m_subPage == 0)
+        built = m_data->OpenAlternateEditor(this);
+    else if (m_subPage == 1 && m_mode == EDITOR_SET_FULL)
+        built = m_data->OpenEditor(this);
+    else if (m_subPage == 1)
+        built = m_data->CreateEditorPage(this, 0);
+    else
+        built = m_data->CreateEditorPage(this, m_subPage - (m_mode == EDITOR_SET_RESTRICTED ? 1 : 2));
+    if (!built)
+        return false;
+    if (layout)
+        ShowAndLayout(m_subPage != m_previousSubPage && m_subPage <= 1);
+    SetModified(wasModified);
+    m_previousSubPage = m_subPage;
+    SetTitle(CStr());
+    return true;
+}
+
+void CContainer::ShowAndLayout(bool resize) {
+    if (IsIconic())
+        return;
+    if (resize) {
+        const CRect frame = ComputeFrameRect();
+        MoveWindow(frame.left, frame.top, frame.Width() + 4, frame.Height() + 4);
+    }
+    ShowWindow(SW_SHOW);
+    CRect client;
+    GetClientRect(&client);
+    OnFrameSized(client.Width(), client.Height());
+    if (!m_pages.empty())
+        SelectPage(m_currentPage >= 0 ? m_currentPage : 0, true);
+    UpdateSaveButton();
+}
+
+CRect CContainer::RectInMdiClient(const CWnd& frame) const {
+    CRect rect;
+    frame.GetWindowRect(&rect);
+    if (CMDIFrameWnd* mdi = GetMDIFrame()) {
+        if (CWnd* client = mdi->GetMDIClient())
+            client->ScreenToClient(&rect);
+    }
+    return rect;
+}
+
+CRect CContainer::ComputeFrameRect() const {
+    CRect window = RectInMdiClient(*this);
+    CRect client;
+    GetClientRect(&client);
+    int width = std::max(m_pageWidth, 1) + window.Width() - client.Width();
+    int height =
+        m_pageHeight + m_tabHeight + m_barHeight + m_statusHeight + window.Height() - client.Height();
+    const bool editorPage = m_subPage >= (m_mode == EDITOR_SET_RESTRICTED ? 1 : 2);
+    CMDIFrameWnd* mdi = GetMDIFrame();
+    CWnd* mdiClient = mdi ? mdi->GetMDIClient() : nullptr;
+    if (editorPage && mdiClient) {
+        CRect area;
+        mdiClient->GetClientRect(&area);
+        width = static_cast<int>(area.Width() * 0.8);
+        height = static_cast<int>(area.Height() * 0.8);
+    }
+    CPoint origin = window.TopLeft();
+    if (m_mode == EDITOR_SET_NESTED && m_parent && m_parent->GetSafeHwnd()) {
+        const CRect parent = RectInMdiClient(*m_parent);
+        origin = CPoint(parent.left - 50, parent.top + 20);
+        if (origin.x < 0)
+            origin.x = parent.right - width + 50;
+    }
+    return CRect(origin.x, origin.y, origin.x + width, origin.y + height);
+}
+
+void CContainer::PlaceNearParent(CContainer* child) {
+    if (!child || child->m_mode != EDITOR_SET_NESTED || !child->GetSafeHwnd() || child->IsIconic())
+        return;
+    const CRect parent = RectInMdiClient(*this);
+    const CRect own = RectInMdiClient(*child);
+    CPoint offset = child->m_parentOffset;
+    if (offset.x == 0 && offset.y == 0) {
+        offset.y = 30;
+        offset.x = parent.left < 30 ? parent.right - parent.left - own.Width() + 30 : -30;
+    }
+    child->MoveWindow(parent.left + offset.x, parent.top + offset.y, own.Width(), own.Height());
+}
+
+void CContainer::RememberParentOffset() {
+    if (!m_parent || !m_parent->GetSafeHwnd() || IsIconic() || m_parent->IsIconic())
+        return;
+    const CRect own = RectInMdiClient(*this);
+    const CRect parent = RectInMdiClient(*m_parent);
+    m_parentOffset = CPoint(own.left - parent.left, own.top - parent.top);
+}
+
+void CContainer::OnMoveHook(int x, int y) {
+    CMMViewFrame::OnMoveHook(x, y);
+    if (!IsWindowVisible())
+        return;
+    for (const SChild& child : std::vector<SChild>(m_children))
+        PlaceNearParent(child.container);
+    if (m_kind != CONTAINER_TOP_LEVEL)
+        RememberParentOffset();
+}
+
+void CContainer::ShowCurrentPage(int showCommand) {
+    Editor* page = GetCurrentPage();
+    if (!page)
+        return;
+    page->ShowWindow(showCommand);
+    for (const SChild& child : std::vector<SChild>(m_children)) {
+        if (child.pageKey != page || child.container == this)
+            continue;
+        child.container->ShowCurrentPage(showCommand);
+        child.container->ShowWindow(showCommand);
+    }
+}
+
+void CContainer::ShowChildContainer(int index, int showCommand) {
+    CContainer* child = GetChildContainer(index);
+    if (!child)
+        return;
+    child->ShowWindow(showCommand);
+    if (showCommand != SW_HIDE) {
+        child->SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        PlaceNearParent(child);
+    }
+    child->ShowCurrentPage(showCommand);
+}
+
+void CContainer::ActivateChildContainer(int index) {
+    if (CContainer* child = GetChildContainer(index))
+        child->ShowAndLayout(true);
+}
+
+void CContainer::OnSizeHook(UINT type, int cx, int cy) {
+    CMMViewFrame::OnSizeHook(type, cx, cy);
+    if (type != SIZE_MINIMIZED)
+        OnFrameSized(cx, cy);
+}
+
+void CContainer::OnFrameSized(int width, int height) {
+    m_clientWidth = width;
+    if (!m_bar)
+        return;
+    m_bar->MoveWindow(0, height - m_barHeight, width, m_barHeight);
+    m_bar->LayoutFields();
+    GetStatusBar().MoveWindow(0, height - m_barHeight - m_statusHeight, width, m_statusHeight);
+    LayoutPages();
+    if (m_data)
+        SetTitle(CStr());
+}
+
+void CContainer::LayoutPages() {
+    Editor* page = GetCurrentPage();
+    if (!page)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    page->MoveWindow(
+        0, m_tabHeight, client.Width(),
+        std::max(0, static_cast<int>(client.Height()) - m_barHeight - m_statusHeight - m_tabHeight));
+}
+
+// ---- pages ----
+
+void CContainer::AddPage(Editor* view) {
+    if (!view)
+        return;
+    view->ShowWindow(SW_HIDE);
+    const bool firstTab = m_kind == CONTAINER_TOP_LEVEL && m_mode == EDITOR_SET_FULL && m_subPage == 1;
+    if (firstTab && !m_tabPanel) {
+        m_tabPanel = std::make_unique<CTabPanel>(this);
+        m_pageWidth = m_pageHeight = 0;
+        m_tabHeight = m_tabPanel->GetTabHeight();
+    }
+    if (m_tabPanel)
+        m_tabPanel->AddView(view, view->HasErrors());
+    if (m_subPage == 0)
+        m_pageWidth = m_pageHeight = 0;
+    CRect rect;
+    view->GetWindowRect(&rect);
+    m_pageWidth = std::max(m_pageWidth, static_cast<int>(rect.Width()));
+    m_pageHeight = std::max(m_pageHeight, static_cast<int>(rect.Height()));
+    m_pages.push_back(view);
+    m_pageRects.push_back(rect);
+    view->CheckAllControlWidths();
+}
+
+void CContainer::OnPageDestroyed(Editor* view) {
+    const auto page = std::find(m_pages.begin(), m_pages.end(), view);
+    if (page != m_pages.end()) {
+        const auto index = page - m_pages.begin();
+        m_pages.erase(page);
+        m_pageRects.erase(m_pageRects.begin() + index);
+        if (m_currentPage == index)
+            m_currentPage = -1;
+        else if (m_currentPage > index)
+            --m_currentPage;
+        RemoveView(view);
+    }
+    std::vector<CContainer*> doomed;
+    for (auto it = m_children.begin(); it != m_children.end();) {
+        if (it->pageKey == view) {
+            doomed.push_back(it->container);
+            it = m_children.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (CContainer* child : doomed) {
+        child->m_parent = nullptr;
+        child->DestroyWindow();
+    }
+}
+
+void CContainer::OnPageStateChanged(Editor* view) {
+    for (CContainer* c = this; c; c = c->ParentOrNull()) {
+        if (c->HasErrors()) {
+            if (c->m_saveButton)
+                c->m_saveButton->EnableWindow(FALSE);
+        } else if (c->m_saveButton) {
+            c->m_saveButton->EnableWindow(c->IsModified() || c->m_kind != CONTAINER_TOP_LEVEL);
+        }
+    }
+    CContainer* root = GetRoot();
+    if (root->m_tabPanel)
+        root->m_tabPanel->SetTabFlag(root->GetPageIndex(view), view && view->HasErrors());
+}
+
+void CContainer::OnPageError(Editor* view) {
+    for (CContainer* c = this; c; c = c->ParentOrNull()) {
+        if (c->m_saveButton)
+            c->m_saveButton->EnableWindow(FALSE);
+    }
+    CContainer* root = GetRoot();
+    if (root->m_tabPanel)
+        root->m_tabPanel->SetTabFlag(root->GetPageIndex(view), true);
+}
+
+int CContainer::SelectPage(int index, bool focus) {
+    if (index == m_currentPage)
+        return 0;
+    if (Editor* old = GetCurrentPage()) {
+        ShowCurrentPage(SW_HIDE);
+        RemoveView(old);
+    }
+    m_currentPage = index;
+    Editor* page = GetCurrentPage();
+    if (!page)
+        return 0;
+    AddView(page);
+    SetActiveView(page);
+    if (m_kind != CONTAINER_TOP_LEVEL)
+        SetWindowText(page->GetWindowText());
+    LayoutPages();
+    const CRect& stored = m_pageRects[index];
+    page->SetScrollExtent(SIZE{stored.Width(), stored.Height()});
+    ShowCurrentPage(SW_SHOW);
+    if (m_kind != CONTAINER_TOP_LEVEL && m_closeButton)
+        m_closeButton->EnableWindow(page->HasDataChanges());
+    if (focus)
+        page->RestoreFocus();
+    return 1;
+}
+
+Editor* CContainer::GetCurrentPage() const {
+    if (m_currentPage < 0 || m_currentPage >= GetPageCount())
+        return nullptr;
+    return m_pages[m_currentPage];
+}
+
+int CContainer::GetPageIndex(const CWnd* view) const {
+    const auto page = std::find(m_pages.begin(), m_pages.end(), view);
+    return page == m_pages.end() ? -1 : static_cast<int>(page - m_pages.begin());
+}
+
+Editor* CContainer::FindPageByTemplate(int templateId) const {
+    const auto page = std::find_if(m_pages.begin(), m_pages.end(),
+                                   [templateId](Editor* e) { return e->GetTemplateId() == templateId; });
+    return page == m_pages.end() ? nullptr : *page;
+}
+
+void CContainer::DestroyPages() {
+    std::vector<SChild> children;
+    children.swap(m_children);
+    for (const SChild& child : children) {
+        child.container->m_parent = nullptr;
+        if (child.container->GetSafeHwnd())
+            child.container->DestroyWindow();
+    }
+    std::vector<Editor*> pages;
+    pages.swap(m_pages);
+    m_pageRects.clear();
+    m_currentPage = -1;
+    for (Editor* page : pages) {
+        RemoveView(page);
+        page->DetachContainer();
+        if (page->GetSafeHwnd())
+            page->DestroyWindow();
+    }
+    m_tabPanel.reset();
+    m_tabHeight = 0;
+}
+
+// ---- child containers ----
+
+CContainer* CContainer::GetChildContainer(int index) const {
+    if (index < 0 || index >= GetChildCount())
+        return nullptr;
+    return m_children[index].container;
+}
+
+int CContainer::FindChildContainer(int templateId) const {
+    for (int i = 0; i < GetChildCount(); ++i) {
+        if (m_children[i].container->FindPageByTemplate(templateId))
+            return i;
+    }
+    return -1;
+}
+
+CContainer* CContainer::FindSelfOrChild(const CContainer* container) {
+    if (container == this)
+        return this;
+    for (const SChild& child : m_children) {
+        if (child.container == container)
+            return child.container;
+    }
+    return nullptr;
+}
+
+CContainer* CContainer::GetRoot() {
+    CContainer* root = this;
+    while (root->ParentOrNull())
+        root = root->m_parent;
+    return root;
+}
+
+void CContainer::LeaveParent() {
+    if (!m_parent)
+        return;
+    auto& siblings = m_parent->m_children;
+    siblings.erase(std::remove_if(siblings.begin(), siblings.end(),
+                                  [this](const SChild& child) { return child.container == this; }),
+                   siblings.end());
+    m_parent = nullptr;
+}
+
+// ---- document state ----
+
+bool CContainer::IsModified() const {
+    if (m_modified)
+        return true;
+    if (std::any_of(m_pages.begin(), m_pages.end(), [](Editor* page) { return page->IsModified(); }))
+        return true;
+    return std::any_of(m_children.begin(), m_children.end(),
+                       [](const SChild& child) { return child.container->IsModified(); });
+}
+
+bool CContainer::HasErrors() const {
+    if (std::any_of(m_pages.begin(), m_pages.end(), [](Editor* page) { return page->HasErrors(); }))
+        return true;
+    return std::any_of(m_children.begin(), m_children.end(),
+                       [](const SChild& child) { return child.container->HasErrors(); });
+}
+
+void CContainer::SetModified(bool modified) {
+    m_modified = modified ? 1 : 0;
+    for (Editor* page : m_pages)
+        page->CMMFormView::SetModified(modified);
+    for (const SChild& child : m_children)
+        child.container->SetModified(modified);
+    UpdateSaveButton();
+}
+
+void CContainer::UpdateSaveButton() {
+    if (!m_saveButton)
+        return;
+    if (HasErrors()) {
+        m_saveButton->EnableWindow(FALSE);
+        return;
+    }
+    if (IsModified())
+        m_saveButton->EnableWindow(TRUE);
+    else if (m_kind == CONTAINER_TOP_LEVEL)
+        m_saveButton->EnableWindow(FALSE);
+}
+
+void CContainer::RefreshAll() {
+    for (Editor* page : m_pages)
+        page->RefreshAll();
+    for (const SChild& child : m_children)
+        child.container->RefreshAll();
+}
+
+const CFileSpec& CContainer::DocumentSpec() const {
+    return m_data ? m_data->GetFileSpec() : CFileSpec::NullSpec();
+}
+
+CStr CContainer::FileAttribute(WORD id) const {
+    if (!m_data || !m_data->GetSubsetFile())
+        return CStr();
+    return m_data->GetSubsetFile()->GetAttribute(id);
+}
+
+CStr CContainer::WindowTitle() const {
+    return CStr(GetWindowText());
+}
+
+void CContainer::SetTitle(const CStr& text) {
+    if (text.IsEmpty() && (!m_autoTitle || m_untitled))
+        return;
+    const CStr title = text.IsEmpty() && m_data ? ComposeTitle() : text;
+    SetWindowText(title.Value());
+}
+
+CStr CContainer::ComposeTitle() {
+    if (!GetSafeHwnd() || !m_data)
+        return CStr();
+    CStr prefix;
+    CFileManager* catalogue = m_data->GetCatalogue();
+    if (m_kind == CONTAINER_TOP_LEVEL && catalogue &&
+        catalogue->IsProductFamilyType(m_data->GetSubsetType())) {
+        const CStr name = FileAttribute(8).IsEmpty() ? FileAttribute(0) : FileAttribute(8);
+        prefix = CStr(kTitlePrefix);
+        prefix += CStr(u" ");
+        prefix += name;
+    }
+    const CFileSpec& spec = DocumentSpec();
+    const auto withPrefix = [&prefix](const CStr& path) {
+        if (prefix.IsEmpty())
+            return path;
+        CStr text = path;
+        text += CStr(u" ");
+        text += prefix;
+        return text;
+    };
+    CRect window;
+    GetWindowRect(&window);
+    CRect client;
+    GetClientRect(&client);
+    const int border = (window.Width() - client.Width()) / 2;
+    const int caption = window.Height() - client.Height() - border;
+    const int overhead = (border + caption / 2 * 2) * 2 + kTitleMargin;
+    const auto fits = [&](const CStr& text) { return TextWidth(this, text) + overhead <= window.Width(); };
+    CStr text = withPrefix(spec.GetPath());
+    const int nameLength = static_cast<int>(spec.GetFileName().GetLength());
+    for (int n = static_cast<int>(spec.GetPath().GetLength()) + 2; !fits(text) && n > 0; --n) {
+        const CStr compact = spec.GetCompactPath(n);
+        if (static_cast<int>(compact.GetLength()) <= nameLength + 6)
+            return spec.GetFileName();
+        text = withPrefix(compact);
+    }
+    return text;
+}
+
+void CContainer::SetUntitled(bool untitled) {
+    m_untitled = untitled ? 1 : 0;
+    CStr title;
+    if (untitled)
+        title = CStr(FormatFromResource(kUntitledTitle) % NextUntitledNumber());
+    SetTitle(title);
+    if (m_saveButton)
+        m_saveButton->SetWindowText(CStr(untitled ? kCaptionSaveAs : kCaptionSave).Value());
+}
+
+void CContainer::SetFrameIcon() {
+    m_iconId = ICON_DOCUMENT;
+    if (!m_data)
+        return;
+    const WORD type = m_data->GetSubsetType();
+    if (type == 1050 || type == 1620)
+        return;
+    CFileManager* catalogue = m_data->GetCatalogue();
+    if (!catalogue)
+        return;
+    const CStr name = FileAttribute(0).IsEmpty() ? FileAttribute(8) : FileAttribute(0);
+    for (const CAppNameEntry& entry : catalogue->GetIncludeList()) {
+        if (!(entry.text == name))
+            continue;
+        switch (entry.category) {
+        case 1:
+            m_iconId = ICON_CATEGORY_1;
+            break;
+        case 2:
+            m_iconId = ICON_CATEGORY_2;
+            break;
+        case 4:
+            m_iconId = ICON_CATEGORY_4;
+            break;
+        case 5:
+            m_iconId = ICON_CATEGORY_5;
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+}
+
+bool CContainer::IsForeignFile() const {
+    if (!m_data || !m_data->GetSubsetFile() || !DocumentSpec().FileExists())
+        return false;
+    const CStr owner = FileAttribute(0);
+    if (owner.IsEmpty() || m_data->IsFileOfDefaultObject())
+        return false;
+    CFileManager* catalogue = m_data->GetCatalogue();
+    return catalogue && !(owner == catalogue->GetAppName(m_data->GetSubsetType()));
+}
+
+// ---- saving and closing ----
+
+void CContainer::BringToTop() {
+    SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void CContainer::MarkParentModified() {
+    if (!m_parent)
+        return;
+    m_parent->m_modified = 1;
+    m_parent->UpdateSaveButton();
+}
+
+void CContainer::DropPendingDocument() {
+    if (IContainerShell* shell = GetContainerShell(); shell && m_data)
+        shell->DropPendingDocument(DocumentSpec().GetPath());
+}
+
+int CContainer::Save(bool closing) {
+    if (!IsModified()) {
+        if (m_kind != CONTAINER_TOP_LEVEL)
+            PostMessage(WM_CLOSE);
+        return 1;
+    }
+    if (HasErrors()) {
+        BringToTop();
+        PostUserMessage(CStr(kFieldsInError), this);
+        return 0;
+    }
+    if (m_kind != CONTAINER_TOP_LEVEL) {
+        MarkParentModified();
+        SetModified(false);
+        PostMessage(WM_CLOSE);
+    } else if (IsForeignFile()) {
+        BringToTop();
+        CSaveAsMessageBox box(this, Formatted(kForeignFile, FileAttribute(0)));
+        if (box.DoModal() != IDOK)
+            return 0;
+        IContainerShell* shell = GetContainerShell();
+        const bool saved = shell && shell->SaveContainerAs(this, closing);
+        if (!closing) {
+            if (saved) {
+                SetModified(false);
+                for (CObserver* observer : std::vector<CObserver*>(m_observers))
+                    observer->OnContainerSaved(this);
+            }
+            return saved ? 1 : 0;
+        }
+        if (!saved)
+            return 0;
+    } else if (m_untitled) {
+        IContainerShell* shell = GetContainerShell();
+        if (!shell || !shell->SaveContainerAs(this, true))
+            return 0;
+        SetUntitled(false);
+    } else if (!SaveInPlace()) {
+        return 0;
+    }
+    if (Editor* page = GetCurrentPage())
+        page->RestoreFocus();
+    for (CObserver* observer : std::vector<CObserver*>(m_observers))
+        observer->OnContainerSaved(this);
+    if (!m_closeAfterSave)
+        return 1;
+    const int agreed = QueryClose();
+    if (agreed)
+        PostMessage(WM_CLOSE);
+    return agreed;
+}
+
+bool CContainer::SaveInPlace() {
+    const CFileSpec& spec = DocumentSpec();
+    if (!spec.FolderExists()) {
+        PostUserMessage(Formatted(kNoFolder, spec.GetPath()), this);
+        return false;
+    }
+    if (spec.FileExists() && !spec.IsWritable(false)) {
+        PostUserMessage(Formatted(kNotWritable, spec.GetPath()), this);
+        return false;
+    }
+    // A failed write leaves the document modified, so that closing still asks about it.
+    if (!m_data->WriteToFile(CFileSpec::NullSpec())) {
+        PostFileErrorMessage(m_data->GetFileError(), spec);
+        return false;
+    }
+    DropPendingDocument();
+    if (CSubsetFile* file = m_data->GetSubsetFile()) {
+        CFileManager* catalogue = m_data->GetCatalogue();
+        const CStr appName = catalogue ? catalogue->GetAppName(m_data->GetSubsetType()) : CStr();
+        if (!appName.IsEmpty() && !(file->GetAttribute(0) == appName))
+            file->SetAttribute(0, appName);
+        const CStr extension = spec.GetExtension();
+        if (extension.CompareNoCase(CStr(u".SVT")) == 0 || extension.CompareNoCase(CStr(u".SVT-067")) == 0)
+            file->SetAttribute(8, file->GetAttribute(0));
+        file->Commit();
+    }
+    m_data->FlushIfExclusive();
+    SetModified(false);
+    return true;
+}
+
+void CContainer::Discard() {
+    if (m_kind != CONTAINER_TOP_LEVEL) {
+        if (Editor* page = GetCurrentPage())
+            page->RevertData();
+    } else if (m_data) {
+        m_data->ReadFromFile(CFileSpec::NullSpec(), 3);
+        RefreshAll();
+    }
+    SetModified(false);
+}
+
+int CContainer::QueryClose() {
+    if (HasErrors()) {
+        if (IsModified() && !AskUserYesNo(CStr(kDiscardWithErrors), this).IsYes())
+            return 0;
+        Discard();
+        DropPendingDocument();
+        return 1;
+    }
+    if (!IsModified()) {
+        DropPendingDocument();
+        return 1;
+    }
+    BringToTop();
+    const int answer = AskUserYesNoCancel(Formatted(kAskSaveChanges, WindowTitle()), this);
+    if (answer == 2)
+        return 0;
+    if (answer == 1) {
+        Discard();
+        DropPendingDocument();
+        return 1;
+    }
+    if (m_kind == CONTAINER_TOP_LEVEL) {
+        if (!Save(false))
+            return 0;
+        DropPendingDocument();
+        return 1;
+    }
+    if (m_parent) {
+        if (Editor* page = m_parent->GetCurrentPage())
+            page->SetModified(true);
+    }
+    return 1;
+}
+
+int CContainer::CloseForRelease() {
+    if (HasErrors()) {
+        Discard();
+    } else if (IsModified()) {
+        if (AskUserYesNo(Formatted(kAskSaveChanges, WindowTitle()), this).IsYes()) {
+            if (m_kind == CONTAINER_TOP_LEVEL)
+                Save(false);
+            else if (m_parent && m_parent->GetCurrentPage())
+                m_parent->GetCurrentPage()->SetModified(true);
+        } else {
+            Discard();
+        }
+    }
+    DropPendingDocument();
+    m_releasing = 1;
+    SendMessage(WM_CLOSE);
+    return 1;
+}
+
+bool CContainer::Close(bool now) {
+    if (!QueryClose())
+        return false;
+    m_releasing = 1;
+    if (now)
+        SendMessage(WM_CLOSE);
+    else
+        PostMessage(WM_CLOSE);
+    return true;
+}
+
+bool CContainer::CanClose() {
+    if (m_releasing)
+        return true;
+    return QueryClose() != 0;
+}
+
+void CContainer::OnCloseHook() {
+    DestroyPages();
+    if (m_kind == CONTAINER_TOP_LEVEL) {
+        if (IContainerShell* shell = GetContainerShell())
+            shell->UnregisterDocumentWindow(this);
+    }
+    LeaveParent();
+    if (m_data)
+        m_data->SetShownInContainer(false);
+    CMMViewFrame::OnCloseHook();
+}
+
+void CContainer::OnDestroyHook() {
+    DestroyPages();
+    CMMViewFrame::OnDestroyHook();
+}
+
+INT CContainer::OnSaveClicked(zEvent* /*event*/) {
+    Save(true);
+    return 1;
+}
+
+INT CContainer::OnCloseClicked(zEvent* /*event*/) {
+    PostMessage(WM_CLOSE);
+    return 1;
+}
+
+// ---- observers ----
+
+void CContainer::AddObserver(CObserver* observer) {
+    if (observer && std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
+        m_observers.push_back(observer);
+}
+
+void CContainer::RemoveObserver(CObserver* observer) {
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
+}
+
+void CContainer::NotifyReplaced(CContainer* replacement) {
+    for (CObserver* observer : std::vector<CObserver*>(m_observers))
+        observer->OnContainerReplaced(this, replacement);
+}
+
+void CContainer::NotifySavedAs() {
+    for (CObserver* observer : std::vector<CObserver*>(m_observers))
+        observer->OnContainerSavedAs(this);
+}
+
+// ---- hub ----
+
+void CContainer::OnNotify(const CHubKey& key, CBaseRequest& event) {
+    if (!m_data || !(key == m_data->GetFileKey()))
+        return;
+    if (const CodeRequest* code = AsCodeRequest(event, CODE_REQUEST_MODE_MASK))
+        m_data->OnEditorRefresh(this, code->GetCode());
+}
+
+int CContainer::OnQuery(const CHubKey& key, CBaseRequest& request) {
+    if (!m_data || !(key == m_data->GetFileKey()))
+        return HUB_NO_OBJECTION;
+    if (request.GetKind() != REQUEST_ACCESS)
+        return HUB_NO_OBJECTION;
+    if (request.GetMode() != kModeOtherOwner && request.GetMode() != kModeRelease)
+        return HUB_NO_OBJECTION;
+    if (HasErrors()) {
+        PostUserMessage(Formatted(kReleaseWithErrors, WindowTitle()), this);
+        return HUB_REFUSE;
+    }
+    if (IsModified() && !AskUserYesNo(Formatted(kAskRelease, WindowTitle()), this).IsYes())
+        return HUB_REFUSE;
+    if (!Save(false))
+        return HUB_REFUSE;
+    if (QueryClose()) {
+        m_releasing = 1;
+        PostMessage(WM_CLOSE);
+    }
+    return HUB_ACCEPT;
+}

@@ -1,0 +1,200 @@
+#pragma once
+// The MDI child frame in which one document is edited: its editor pages, a tab strip, a button bar
+// (Save, Close) and a status line. It tracks the pages' modified and error states, saves the
+// document (through save-as when the file belongs to another application or is new), asks about
+// unsaved changes when it closes, answers the change hub when another part of the system wants the
+// file, and keeps nested containers that edit a part of the document for one of its pages.
+#include "core/FileSpec.h"
+#include "core/SubsetFileLinks.h"
+#include "forms/MMViewFrame.h"
+#include "forms/NotifyMMI.h"
+
+#include <memory>
+#include <vector>
+
+class CBaseRequest;
+class CCoordSubset;
+class CMMButtonField;
+class CMMView;
+class CTabPanel;
+class Editor;
+struct zEvent;
+
+enum EContainerKind : int {
+    CONTAINER_TOP_LEVEL = 0,
+    CONTAINER_NESTED_OWN_DATA = 1,
+    CONTAINER_NESTED_SHARED = 2,
+};
+
+enum EEditorSetMode : int {
+    EDITOR_SET_FULL = 0,
+    EDITOR_SET_RESTRICTED = 1,
+    EDITOR_SET_NESTED = 2,
+};
+
+enum EContainerControl : int {
+    CONTAINER_SAVE_ID = 1422,
+    CONTAINER_CLOSE_ID = 2,
+    CONTAINER_REPORT_ID = 1428,
+    CONTAINER_CHOOSER_ID = 1474,
+};
+
+class CContainer : public CMMViewFrame {
+public:
+    class CObserver {
+    public:
+        virtual ~CObserver() = default;
+        virtual void OnContainerCreated(CContainer* /*container*/) {}
+        virtual void OnContainerDestroyed(CContainer* /*container*/) {}
+        virtual void OnContainerSaved(CContainer* /*container*/) {}
+        virtual void OnContainerSavedAs(CContainer* /*container*/) {}
+        virtual void OnContainerReplaced(CContainer* /*old*/, CContainer* /*replacement*/) {}
+    };
+
+    // Top level.
+    CContainer(CCoordSubset* data, bool owns);
+    // Nested, with its own data object.
+    CContainer(CCoordSubset* data, CContainer* parent, bool owns);
+    // Nested, sharing the parent's data object.
+    explicit CContainer(CContainer* parent);
+    ~CContainer() override;
+
+    // False (and the object gone) when the window or its pages cannot be made.
+    bool Create(const RECT& rect = RECT{});
+    // Index of the child record, -1 when its window cannot be made.
+    int AddChildContainer(CWnd* pageKey, CCoordSubset* data);
+
+    virtual int Save(bool closing);
+    virtual int QueryClose();
+    int CloseForRelease();
+    bool Close(bool now);
+
+    void AddPage(Editor* view);
+    void OnPageDestroyed(Editor* view);
+    void OnPageStateChanged(Editor* view);
+    void OnPageError(Editor* view);
+    int SelectPage(int index, bool focus);
+    Editor* GetCurrentPage() const;
+    int GetPageIndex(const CWnd* view) const;
+    Editor* FindPageByTemplate(int templateId) const;
+    int GetPageCount() const { return static_cast<int>(m_pages.size()); }
+
+    CContainer* GetChildContainer(int index) const;
+    // Shows or hides a child frame with its current page; a bad index does nothing.
+    void ShowChildContainer(int index, int showCommand);
+    // Lays the child out and shows it beside this frame.
+    void ActivateChildContainer(int index);
+    int FindChildContainer(int templateId) const;
+    int GetChildCount() const { return static_cast<int>(m_children.size()); }
+    CContainer* FindSelfOrChild(const CContainer* container);
+    CContainer* GetRoot();
+    CContainer* GetParentContainer() const { return m_parent; }
+
+    bool IsModified() const;
+    bool HasErrors() const;
+    void SetModified(bool modified);
+    void RefreshAll();
+    void SetTitle(const CStr& text);
+    void SetUntitled(bool untitled);
+    bool IsUntitled() const { return m_untitled != 0; }
+    void SetOwnsDataObject(bool owns) { m_ownsData = owns ? 1 : 0; }
+    void SetCloseAfterSave() { m_closeAfterSave = 1; }
+    bool IsForeignFile() const;
+
+    void AddObserver(CObserver* observer);
+    void RemoveObserver(CObserver* observer);
+    void NotifyReplaced(CContainer* replacement);
+    void NotifySavedAs();
+
+    // The change hub's calls, through the container's hub client.
+    void OnNotify(const CHubKey& key, CBaseRequest& event);
+    int OnQuery(const CHubKey& key, CBaseRequest& request);
+
+    int GetKind() const { return m_kind; }
+    int GetEditorSetMode() const { return m_mode; }
+    CCoordSubset* GetDataObject() const { return m_data; }
+    CMMButtonField* GetSaveButton() const { return m_saveButton; }
+    CMMButtonField* GetCloseButton() const { return m_closeButton; }
+    CTabPanel* GetTabPanel() const { return m_tabPanel.get(); }
+    // The resource id of the frame's icon, chosen by the kind of document.
+    UINT GetFrameIconId() const { return m_iconId; }
+    // The title of the data object's file that fits the window's width.
+    CStr ComposeTitle();
+
+    bool OnCreateChild() override;
+    void OnCloseHook() override;
+    bool CanClose() override;
+    void OnDestroyHook() override;
+    void OnSizeHook(UINT type, int cx, int cy) override;
+    void OnMoveHook(int x, int y) override;
+
+private:
+    struct SChild {
+        CContainer* container;
+        CWnd* pageKey;
+    };
+
+    CContainer(CCoordSubset* data, CContainer* parent, int kind, int mode, bool owns);
+
+    bool OnFrameCreated();
+    bool BuildLayout();
+    void CreateBars();
+    void CreateButtons();
+    CMMButtonField* CreateBarButton(int id, UINT captionId);
+    bool SwitchSubPage(bool layout);
+    void ShowAndLayout(bool resize);
+    void LayoutPages();
+    // The frame's rectangle in the MDI client, sized for the largest page with the bars.
+    CRect ComputeFrameRect() const;
+    CRect RectInMdiClient(const CWnd& frame) const;
+    void PlaceNearParent(CContainer* child);
+    void RememberParentOffset();
+    void ShowCurrentPage(int showCommand);
+    void OnFrameSized(int width, int height);
+    void DestroyPages();
+    void SetFrameIcon();
+    void Discard();
+    void UpdateSaveButton();
+    void MarkParentModified();
+    void BringToTop();
+    void LeaveParent();
+    CContainer* ParentOrNull() const { return m_kind == CONTAINER_TOP_LEVEL ? nullptr : m_parent; }
+    const CFileSpec& DocumentSpec() const;
+    CStr FileAttribute(WORD id) const;
+    CStr WindowTitle() const;
+    void DropPendingDocument();
+    bool SaveInPlace();
+    INT OnSaveClicked(zEvent* event);
+    INT OnCloseClicked(zEvent* event);
+
+    std::unique_ptr<CTabPanel> m_tabPanel;
+    CMMView* m_bar = nullptr;
+    int m_tabHeight = 0;
+    int m_clientWidth = 0;
+    int m_barHeight = 0;
+    int m_statusHeight = 0;
+    int m_pageWidth = 0;
+    int m_pageHeight = 0;
+    CPoint m_parentOffset{0, 0};
+    std::vector<Editor*> m_pages;
+    std::vector<CRect> m_pageRects;
+    int m_currentPage = -1;
+    int m_mode;
+    int m_kind;
+    int m_subPage = -1;
+    int m_previousSubPage = -1;
+    std::vector<SChild> m_children;
+    CContainer* m_parent;
+    CMMButtonField* m_saveButton = nullptr;
+    CMMButtonField* m_closeButton = nullptr;
+    BYTE m_modified = 0;
+    BYTE m_autoTitle = 1;
+    BYTE m_untitled = 0;
+    NotifyMMI<CContainer> m_hubClient;
+    std::vector<CObserver*> m_observers;
+    CCoordSubset* m_data;
+    BYTE m_closeAfterSave = 0;
+    BYTE m_ownsData;
+    BYTE m_releasing = 0;
+    UINT m_iconId = 0;
+};

@@ -1,0 +1,16 @@
+#include "platform/WaitCursor.h"
+
+#include <QApplication>
+#include <QCursor>
+
+namespace NPlatform {
+
+CWaitCursor::CWaitCursor() {
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+CWaitCursor::~CWaitCursor() {
+    QApplication::restoreOverrideCursor();
+}
+
+} // namespace NPlatform
