@@ -3,6 +3,7 @@
 #include "app/OptionKeyNotify.h"
 #include "app/ProgramFile.h"
 #include "app/TestPasswordDlg.h"
+#include "app/zMenu.h"
 #include "core/BaseUnits.h"
 #include "core/UserMessage.h"
 #include "forms/MMCheckField.h"
@@ -103,6 +104,8 @@ CDefaults::~CDefaults() {
         KillTimer(m_timerWindow, kServiceModeTimer);
     if (m_menuHub)
         m_menuHub->Unsubscribe(this, kCommandEvent);
+    if (m_menu)
+        m_menu->Unsubscribe(this, MENU_EVENT_UPDATE);
 }
 
 CStr CDefaults::GetFileMask(UINT fileTypeId) const {
@@ -120,6 +123,18 @@ void CDefaults::RegisterCommands(CEventServer& menuHub) {
     menuHub.Subscribe(this, &CDefaults::OnCommand, kCommandEvent, kFillHistCommand, 0);
     menuHub.Subscribe(this, &CDefaults::OnCommand, kCommandEvent, kEditOptionsCommand, 0);
     menuHub.Subscribe(this, &CDefaults::ToggleServiceMode, kCommandEvent, kServiceModeCommand, 0);
+}
+
+void CDefaults::RegisterCommands(zMenu& menu) {
+    RegisterCommands(static_cast<CEventServer&>(menu));
+    m_menu = &menu;
+    menu.SubscribeMenuUpdate(this, &CDefaults::OnInitMenu);
+}
+
+INT CDefaults::OnInitMenu(zEvent*) {
+    if (m_menu)
+        m_menu->CheckCommand(kServiceModeCommand, IsServiceModeOn());
+    return 0;
 }
 
 void CDefaults::Load() {

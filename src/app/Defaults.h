@@ -7,6 +7,8 @@
 #include "core/Str.h"
 #include "forms/EventServer.h"
 
+class zMenu;
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -37,6 +39,10 @@ public:
     virtual CStr GetFileMask(UINT fileTypeId) const;
     // Commands 1031, 1032 and 1097 on the menu hub.
     virtual void RegisterCommands(CEventServer& menuHub);
+    // The same on the main menu, which also gets the check mark of 1097 at every update pass.
+    void RegisterCommands(zMenu& menu);
+    // Marks 1097 while service mode is on; never claims the event.
+    INT OnInitMenu(zEvent* event);
 
     void Load();
     void Save();
@@ -92,6 +98,7 @@ private:
     HWND m_timerWindow = nullptr;
     std::int64_t m_serviceStart = 0;
     CEventServer* m_menuHub = nullptr;
+    zMenu* m_menu = nullptr;
 };
 
 // The program's settings object, set by start-up (null before and after).

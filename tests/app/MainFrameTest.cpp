@@ -380,3 +380,17 @@ TEST_F(MainFrameTest, AnEscapingExceptionGoesToItsHandler) {
 }
 
 } // namespace
+
+TEST_F(MainFrameTest, ServiceModeIsCheckedOnTheMenuWhileItIsOn) {
+    auto checked = [this] { return (menu.GetMenuState(1097, MF_BYCOMMAND) & MF_CHECKED) != 0; };
+    WriteIni("[private]\nStartServiceMode=1\n");
+    CDefaults serviceDefaults;
+    ASSERT_TRUE(serviceDefaults.IsValid());
+    serviceDefaults.RegisterCommands(menu);
+    menu.Fire(nullptr, 8, 0);
+    EXPECT_TRUE(checked());
+    menu.Fire(nullptr, 9, CDefaults::kServiceModeCommand);
+    EXPECT_FALSE(serviceDefaults.IsServiceModeOn());
+    menu.Fire(nullptr, 8, 0);
+    EXPECT_FALSE(checked());
+}
