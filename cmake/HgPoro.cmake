@@ -29,5 +29,5 @@ function(hgporo_test_folder name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} hgtestsupport GTest::gtest GTest::gmock)
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
