@@ -1,0 +1,238 @@
+#pragma once
+// The one way the program asks the user for files or a folder. A caller copies a selector record
+// (FileTypeRecord), gives the initial file, the directory record of the group, a status mask and a
+// description, adds the file types offered and calls Run. Kinds 11 and 12 (and unknown kinds) ask
+// through the selector's own form, which lists a folder from the file catalogue with description,
+// date, status and application and checks the choice before it closes; every other kind asks
+// through the system file dialog, which is plugged in through ISystemFileDialog.
+#include "core/AppNameEntry.h"
+#include "core/FileSpec.h"
+#include "core/FolderAttrCache.h"
+#include "core/Str.h"
+#include "forms/EventServer.h"
+#include "forms/FileTypeTable.h"
+#include "forms/MMFormDialog.h"
+
+#include <vector>
+
+class CFileSelector;
+class CFileSelectorInfo;
+class CMMButtonField;
+class CMMTextEditField;
+class CMMEditField;
+class CMMStaticField;
+class CMMListCtrlField;
+template <class T> class CMMComboBoxTypedField;
+
+// Control ids of the own form.
+enum EFileSelectorControl : int {
+    IDC_FSEL_OK = 2124,
+    IDC_FSEL_NAME = 1430,
+    IDC_FSEL_STATUS = 1433,
+    IDC_FSEL_LIST = 1435,
+    IDC_FSEL_FOLDER = 1437,
+    IDC_FSEL_CHOICE = 1449,
+    IDC_FSEL_CHOICE_LABEL = 1455,
+    IDC_FSEL_DESCRIPTION = 1456,
+    IDC_FSEL_DESCRIPTION_LABEL = 1458,
+    IDC_FSEL_TEMPLATE_ITEM = 1152,
+};
+
+struct FileFilterEntry {
+    CStr title;
+    CStr mask; // several masks joined with "; " in the combined entry
+};
+
+// The file types a selector offers, in order, and the mask of the current type.
+struct FileFilterList {
+    std::vector<FileFilterEntry> entries;
+    CStr currentMask;
+    // Set while the list holds only the entry the selector made itself.
+    bool isDefault = true;
+
+    // Nothing when an entry with the same title and mask (ignoring case) is there.
+    bool Add(const CStr& title, const CStr& mask);
+    bool Contains(const CStr& title, const CStr& mask) const;
+};
+
+// One entry of the status filter: its text and status code (0 is "all").
+struct FileStatusEntry {
+    CStr text;
+    int code = 0;
+};
+// The 8 status entries in their fixed order.
+const std::vector<FileStatusEntry>& FileStatusList();
+// Codes 256 and 512 compare as 16 and 32.
+int MapStatusCode(int code);
+
+// The system file dialog (the shell dialog replacement plugs in here).
+class ISystemFileDialog {
+public:
+    virtual ~ISystemFileDialog() = default;
+    // 1 confirmed (chosen filled), 2 cancelled, 0 the dialog could not be made.
+    virtual int Ask(CFileSelector& selector, std::vector<CStr>& chosen) = 0;
+};
+
+// Editing of the report or export destination after a choice, until the destination dialogs land.
+class IDestinationEditor {
+public:
+    virtual ~IDestinationEditor() = default;
+    // Edits a working copy of destination; true when the user confirmed. exportKind is set for
+    // kind 9 (whose list starts with string 1809, value 0).
+    virtual bool Edit(CFileSpec& destination, bool exportKind, bool severalFiles) = 0;
+};
+
+class CFileSelector : public CMMFormDialog {
+public:
+    // A null parent means the main window. record must outlive the selector; info may be null.
+    CFileSelector(const FileTypeRecord& record, const CStr& initialPath, CFileSelectorInfo* info,
+                  int statusMask, const CStr& description, CWnd* parent = nullptr);
+    ~CFileSelector() override;
+
+    // File types: ids 1 to 56 of the descriptor table; others add nothing.
+    void AddFileType(int descriptorId);
+    void AddFileTypeByMask(const CStr& mask);
+    void AddFileTypes(const std::vector<int>& ids, const CStr& combinedTitle);
+    void AddCombinedFileType(const CStr& title);
+    void AddAllFilesFilter();
+
+    // Attribute conditions for the listing.
+    void ExcludeAppCategory(int category);
+    void ExcludeAppName(const CStr& name);
+    void IncludeAppName(const CStr& name);
+    static void AddAppCategoryConditions(std::vector<CAppNameEntry>& list, int category);
+
+    void SetSkipStatusCheck() { m_skipStatusCheck = 1; }
+    bool GetSkipStatusCheck() const { return m_skipStatusCheck != 0; }
+    // With multiSelect, OK without a selection takes every listed file.
+    void SetAllItemsMode();
+
+    virtual bool Run();
+    virtual void OnStatusFilterChanged();
+    virtual void OnFolderChanged();
+    virtual void OnListSelectionChanged();
+    virtual void OnListDoubleClicked();
+    virtual void OnNameChanged();
+    virtual void FillList();
+    virtual void AddListRow(CatalogRecord& record, int index);
+    virtual void UpdateOkButton();
+
+    bool CanCloseWithOK() override;
+    virtual bool OnCancelClose();
+    bool AttachFields() override;
+    bool CanCancel() override;
+    void OnOK() override;
+
+    // Collects the folder's records from the catalogue again and refills the list.
+    void RefreshCatalogue();
+    // True when nothing is to be done or the folder moved; false when its folder is unusable
+    // or already the current one.
+    bool ChangeFolder(const CFileSpec& spec);
+    // Switches the directory record to the group of the type the chosen file belongs to.
+    void SelectGroupForType(const CFileSpec& chosen);
+
+    // The first chosen path, or a shared empty text.
+    const CStr& GetSelectedPath() const;
+    const std::vector<CStr>& GetChosenPaths() const { return m_chosen; }
+    const CFileSpec& GetDestination() const { return m_destination; }
+
+    const FileTypeRecord& GetRecord() const { return *m_record; }
+    CFileSelectorInfo* GetInfo() const { return m_info; }
+    const CStr& GetFolder() const { return m_folder; }
+    const CStr& GetFileName() const { return m_fileName; }
+    const CStr& GetDescription() const { return m_description; }
+    const CStr& GetMask() const { return m_mask; }
+    int GetStatusMask() const { return m_statusMask; }
+    int GetStatusValue() const { return m_statusValue; }
+    int GetChoiceValue() const { return m_choiceValue; }
+    const CFileSpec& GetInitialFile() const { return m_initialFile; }
+    FileFilterList& GetFilters() { return m_filters; }
+    const FileFilterList& GetFilters() const { return m_filters; }
+    const std::vector<CAppNameEntry>& GetIncludeList() const { return m_include; }
+    const std::vector<CAppNameEntry>& GetExcludeList() const { return m_exclude; }
+    const std::vector<CatalogRecord>& GetCatalogRecords() const { return m_records; }
+    CMMListCtrlField* GetListField() const { return m_list; }
+    CMMTextEditField* GetNameField() const { return m_nameField; }
+    CMMComboBoxTypedField<int>* GetStatusField() const { return m_statusField; }
+    CMMComboBoxTypedField<int>* GetChoiceField() const { return m_choiceField; }
+    CMMEditField* GetFolderField() const { return m_folderField; }
+
+    // Process-wide plug-ins; not owned, null removes. Each returns the previous one.
+    static ISystemFileDialog* SetSystemFileDialog(ISystemFileDialog* dialog);
+    static IDestinationEditor* SetDestinationEditor(IDestinationEditor* editor);
+
+    // The sort order of the own form's list (p = ±(column + 1)).
+    static int CompareRecords(LPARAM first, LPARAM second, LPARAM p);
+
+protected:
+    void CreateFields();
+    void CreateStatusField();
+    void FillStatusCombo();
+    void SelectStatusFilter();
+    void SetDefaultFileType();
+    void DropCatalogue();
+    bool RunOwnForm();
+    bool RunSystemDialog();
+    bool EditDestinationAfterChoice(int chosenCount);
+    // Folder + file name, with the initial file's extension when the name has none.
+    CFileSpec ComposeSpec() const;
+    bool NameHasWildcards() const;
+    bool CheckStatusOfFile(const CFileSpec& spec);
+    void TakeSelectedRows(bool all);
+    int StatusOfRecord(const CatalogRecord& record) const;
+    bool IsCandidate(const CatalogRecord& record) const;
+    // The list's own order once the user clicked a heading, else the remembered one.
+    int CurrentSortColumn() const;
+    bool CurrentSortAscending() const;
+    void SortList();
+    bool ListHasFileName(const CStr& name) const;
+    CatalogRecord* RowRecord(int row) const;
+
+    INT OnNameEvent(zEvent* event);
+    INT OnFolderEvent(zEvent* event);
+    INT OnStatusEvent(zEvent* event);
+    INT OnListSelectEvent(zEvent* event);
+    INT OnListDoubleClickEvent(zEvent* event);
+
+    const FileTypeRecord* m_record;
+    CFileSelectorInfo* m_info;
+    CWnd* m_parentWnd;
+    CStr m_folder;
+    // What the folder field shows; becomes the folder once the folder can be listed.
+    CStr m_folderText;
+    CStr m_fileName;
+    CStr m_description;
+    CStr m_mask;
+    CFileSpec m_destination;
+    CFileSpec m_destinationCopy;
+    std::vector<CAppNameEntry> m_include;
+    std::vector<CAppNameEntry> m_exclude;
+    CMMButtonField* m_okButton = nullptr;
+    CMMTextEditField* m_nameField = nullptr;
+    CMMTextEditField* m_descriptionField = nullptr;
+    CMMStaticField* m_descriptionLabel = nullptr;
+    CMMComboBoxTypedField<int>* m_statusField = nullptr;
+    int m_statusValue = 0;
+    CMMEditField* m_folderField = nullptr;
+    CMMComboBoxTypedField<int>* m_choiceField = nullptr;
+    int m_choiceValue = -1;
+    CMMStaticField* m_choiceLabel = nullptr;
+    CMMListCtrlField* m_list = nullptr;
+    std::vector<CStr> m_chosen;
+    CFileSpec m_initialFile;
+    FileFilterList m_filters;
+    std::vector<CatalogRecord> m_records;
+    CStr m_fileNameCopy;
+    CStr m_descriptionCopy;
+    CStr m_maskCopy;
+    int m_statusMask;
+    BYTE m_allItemsMode = 0;
+    BYTE m_skipStatusCheck = 0;
+    BYTE m_severalFiles = 0;
+    int m_sortColumn = 0;
+    bool m_sortAscending = true;
+};
+
+// Lets the user pick a picture (EMF or BMP), starting in the given folder or the program folder;
+// the null path when cancelled.
+CFileSpec BrowseForPictureFile(const CFileSpec& folder);
