@@ -1,0 +1,191 @@
+#include "forms/ComboAddBrowseCtrl.h"
+
+#include "core/CoordSubset.h"
+#include "core/FileManager.h"
+#include "core/FileSelectorInfo.h"
+#include "forms/FileSelector.h"
+#include "forms/FileTypeTable.h"
+#include "forms/MMFileFilter.h"
+
+namespace {
+
+constexpr UINT kBrowseTextId = 2840;
+constexpr UINT kSelectorTitleId = 1613;
+constexpr UINT kSelectorPromptId = 2430;
+constexpr int kBrowseRecordKind = 4;
+constexpr WORD kDisplayNameAttribute = 4;
+constexpr char16_t kBullet = u'\u2022';
+
+bool HasMarker(const CStr& text) {
+    return text.GetLength() >= 2 && text.GetAt(0) == kBullet && text.GetAt(1) == u' ';
+}
+
+CStr DisplayNameOf(const CFileSpec& file) {
+    RefreshCatalogueFolder(file);
+    CFileManager* catalogue = GetFileCatalogue();
+    const CStr name = catalogue ? catalogue->GetFileAttribute(file, kDisplayNameAttribute) : CStr();
+    // A file the catalogue cannot describe still needs a visible entry.
+    return name.IsEmpty() ? file.GetFileName() : name;
+}
+
+} // namespace
+
+CStr BrowseEntryText(const CStr& browseText) {
+    CStr text;
+    text += kBullet;
+    text += u' ';
+    text += browseText;
+    return text;
+}
+
+CComboAddBrowseCtrl::CComboAddBrowseCtrl(int controlId, CStr* boundName, CFileSelectorInfo* fileType,
+                                         const CStr& mask)
+    : CMMComboBoxField(controlId), m_boundName(boundName), m_browseText(kBrowseTextId), m_mask(mask),
+      m_fileType(fileType), m_strategy(std::make_shared<CComboBrowseCreate>()) {
+    if (m_fileType)
+        m_folderTimes[m_fileType->GetFolder()] = 0;
+}
+
+void CComboAddBrowseCtrl::SetCreationStrategy(std::shared_ptr<CComboBrowseCreate> strategy) {
+    m_strategy = strategy ? std::move(strategy) : std::make_shared<CComboBrowseCreate>();
+}
+
+bool CComboAddBrowseCtrl::Attach(CMMBaseView* view) {
+    if (!CMMComboBoxField::Attach(view))
+        return false;
+    m_previousSelection = GetCurSel();
+    return true;
+}
+
+void CComboAddBrowseCtrl::OnEditChanged() {
+    if (!m_boundName)
+        return;
+    const bool editable = GetSafeHwnd() && (GetStyle() & 0x3) == CBS_DROPDOWN;
+    *m_boundName = editable ? CStr(GetWindowText()) : CStr();
+}
+
+CStr CComboAddBrowseCtrl::GetItemText(int index) {
+    CStr text = CMMComboBoxField::GetItemText(index);
+    return HasMarker(text) ? text.Mid(2, text.GetLength() - 2) : text;
+}
+
+bool CComboAddBrowseCtrl::OnSelectionChanged() {
+    RunBrowseAction();
+    StoreSelection();
+    return GetItemData(GetCurSel()) != kNoFile;
+}
+
+void CComboAddBrowseCtrl::StoreSelection() {
+    const int selection = GetCurSel();
+    if (selection < 0)
+        return;
+    const DWORD index = GetItemData(selection);
+    if (index == kNoFile || index >= m_paths.size())
+        return;
+    if (m_boundName)
+        *m_boundName = GetItemText(selection);
+    if (m_boundFile)
+        *m_boundFile = m_paths[index];
+}
+
+bool CComboAddBrowseCtrl::GetBrowseSelection(CFileSpec& file) {
+    RunBrowseAction();
+    return GetSelectedFile(file, false);
+}
+
+void CComboAddBrowseCtrl::AddBrowseItem() {
+    AddItem(BrowseEntryText(m_browseText), kNoFile, false);
+    if (GetSafeHwnd())
+        m_previousSelection = GetCurSel();
+}
+
+int CComboAddBrowseCtrl::IndexOfPath(const CStr& path) const {
+    for (std::size_t i = m_paths.size(); i-- > 0;) {
+        if (!path.IsEmpty() && CFileSpec(m_paths[i]) == CFileSpec(path))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool CComboAddBrowseCtrl::GetSelectedFile(CFileSpec& file, bool lookUp) {
+    DWORD index = GetItemData(GetCurSel());
+    if (index == kNoFile) {
+        if (!lookUp)
+            return false;
+        int found = m_boundFile ? IndexOfPath(*m_boundFile) : -1;
+        for (std::size_t i = m_paths.size(); found < 0 && i-- > 0;) {
+            if (m_boundName && !m_boundName->IsEmpty() && !m_paths[i].IsEmpty() &&
+                DisplayNameOf(CFileSpec(m_paths[i])) == *m_boundName)
+                found = static_cast<int>(i);
+        }
+        if (found < 0)
+            return false;
+        index = static_cast<DWORD>(found);
+    }
+    if (index >= m_paths.size())
+        return false;
+    file = CFileSpec(m_paths[index]);
+    return true;
+}
+
+bool CComboAddBrowseCtrl::RunBrowseAction() {
+    const int selection = GetCurSel();
+    if (selection < 0 || GetItemText(selection) != m_browseText) {
+        m_previousSelection = GetCurSel();
+        return false;
+    }
+    const FileTypeRecord* shared = FindFileTypeRecord(kBrowseRecordKind);
+    if (!shared)
+        return false;
+    FileTypeRecord record = *shared;
+    record.title = CStr(kSelectorTitleId);
+    record.okLabel = CStr(kSelectorPromptId);
+    record.multiSelect = 0;
+    record.mustExist = m_strategy->CanCreate() ? 0 : 1;
+    CFileSpec start;
+    start.SetFolder(m_fileType ? m_fileType->GetFolder() : CStr());
+    start.SetFileName(CStr(u"*", CFileSpec(m_mask).GetExtension()));
+    CStr chosen;
+    {
+        CFileSelector selector(record, start.GetPath(), m_fileType, 0, CStr(), nullptr);
+        selector.AddFileTypeByMask(m_mask);
+        if (!selector.Run()) {
+            SelectIndex(m_previousSelection, true);
+            m_previousSelection = GetCurSel();
+            return false;
+        }
+        chosen = selector.GetSelectedPath();
+    }
+    const int last = static_cast<int>(GetCount()) - 1;
+    if (last >= 0 && GetItemText(last) == m_browseText)
+        DeleteString(static_cast<UINT>(last));
+    const CFileSpec file(chosen);
+    if (!file.FileExists() && m_strategy->CanCreate())
+        m_strategy->Create(file);
+    const CStr name = DisplayNameOf(file);
+    m_paths.push_back(file.GetPath());
+    const int pathIndex = static_cast<int>(m_paths.size()) - 1;
+    const int item = AddItem(name, static_cast<DWORD>(pathIndex), true);
+    AddItem(m_browseText, kNoFile, false);
+    SetSel(item, true);
+    if (m_boundName)
+        *m_boundName = name;
+    if (m_boundFile)
+        *m_boundFile = file.GetPath();
+    m_previousSelection = GetCurSel();
+    return true;
+}
+
+bool CComboAddBrowseCtrl::FoldersChanged() {
+    bool changed = false;
+    for (auto& [folder, time] : m_folderTimes) {
+        CFileSpec spec;
+        spec.SetFolder(folder);
+        const std::int64_t now = spec.GetFolderWriteTime();
+        if (now != time) {
+            time = now;
+            changed = true;
+        }
+    }
+    return changed;
+}

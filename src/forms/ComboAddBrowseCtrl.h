@@ -1,0 +1,64 @@
+#pragma once
+// A combo field listing documents of one file type and ending with a browse entry that opens the
+// file selector; the chosen file joins the list and becomes the selection. Items carry the index
+// of their file in the path list, so two files with the same display name stay apart; entries
+// naming no file (the browse entry, a "none" entry, the current name) carry -1.
+#include "core/FileSpec.h"
+#include "forms/ComboBrowseCreate.h"
+#include "forms/MMComboBoxField.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class CFileSelectorInfo;
+
+class CComboAddBrowseCtrl : public CMMComboBoxField {
+public:
+    static constexpr DWORD kNoFile = static_cast<DWORD>(-1);
+
+    CComboAddBrowseCtrl(int controlId, CStr* boundName, CFileSelectorInfo* fileType, const CStr& mask);
+
+    void SetCreationStrategy(std::shared_ptr<CComboBrowseCreate> strategy);
+    // Also keeps the chosen file's path in the edited document, which is what tells documents
+    // with the same display name apart.
+    void SetBoundFile(CStr* boundFile) { m_boundFile = boundFile; }
+
+    // The selected item's file; with lookUp, a no-file selection looks for the bound file, then
+    // for the bound name among the listed files.
+    bool GetSelectedFile(CFileSpec& file, bool lookUp);
+    virtual bool GetBrowseSelection(CFileSpec& file);
+    virtual void AddBrowseItem();
+
+    bool Attach(CMMBaseView* view) override;
+    void OnEditChanged() override;
+    bool OnSelectionChanged() override;
+    // Without the browse entry's marker.
+    CStr GetItemText(int index) override;
+
+    const std::vector<CStr>& GetPaths() const { return m_paths; }
+    const CStr& GetBrowseText() const { return m_browseText; }
+    int GetPreviousSelection() const { return m_previousSelection; }
+
+protected:
+    // Runs the selector when the browse entry is selected; true when a file was added.
+    bool RunBrowseAction();
+    // Whether a watched folder's last write time moved since the last look (and notes it).
+    bool FoldersChanged();
+    void StoreSelection();
+    int IndexOfPath(const CStr& path) const;
+
+    std::vector<CStr> m_paths;
+    CStr* m_boundName;
+    CStr* m_boundFile = nullptr;
+    CStr m_browseText;
+    CStr m_mask;
+    CFileSelectorInfo* m_fileType;
+    int m_previousSelection = -1;
+    std::map<CStr, std::int64_t> m_folderTimes;
+    std::shared_ptr<CComboBrowseCreate> m_strategy;
+};
+
+// The browse entry's text in the control: a bullet and a space before the browse text.
+CStr BrowseEntryText(const CStr& browseText);

@@ -1,0 +1,206 @@
+#include "forms/DialogEventHandler.h"
+
+#include "core/FileManager.h"
+#include "core/UserMessage.h"
+#include "forms/FileSelector.h"
+#include "forms/FileTypeTable.h"
+#include "forms/MMFileFilter.h"
+#include "platform/Profile.h"
+#include "platform/ProgramFolder.h"
+
+#include <boost/format.hpp>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr int kFirstSaveKind = 14;
+constexpr int kNoFileIdKind = 10;
+constexpr std::size_t kMaxColumns = 20;
+constexpr std::u16string_view kSection = u"FileSelector";
+
+std::string ProfilePath() {
+    return NPlatform::ProgramFolder() + "/hgporo.ini";
+}
+
+CStr Key(const char16_t* stem, std::size_t index) {
+    return CStr(std::u16string(stem) + std::u16string(CStr(FormatFromText(u"%1%") % index).Value()));
+}
+
+int ParseStatus(const CStr& text) {
+    try {
+        return std::stoi(text.GetNarrow());
+    } catch (...) {
+        return 0;
+    }
+}
+
+} // namespace
+
+const SDialogColumn CDialogEventHandler::kNameColumn{CStr(u"{B725F130-47EF-101A-A5F1-02608C9EEBAC}"), 10};
+const SDialogColumn CDialogEventHandler::kFileIdColumn{CStr(u"{3BA5D24E-A8A5-4D08-9C1F-ED8E3523F1B2}"), 9};
+const SDialogColumn CDialogEventHandler::kStatusColumn{CStr(u"{D73652B0-49BC-4CD1-99BE-8334B872A8C6}"), 3};
+const SDialogColumn CDialogEventHandler::kDateColumn{CStr(u"{B725F130-47EF-101A-A5F1-02608C9EEBAC}"), 14};
+
+CDialogEventHandler::CDialogEventHandler(CFileSelector& selector, HWND dialog)
+    : m_selector(selector), m_dialog(dialog) {}
+
+bool CDialogEventHandler::OnFileOk(std::vector<CStr>& paths) {
+    if (m_selector.GetRecord().kind >= kFirstSaveKind)
+        return true;
+    for (CStr& path : paths) {
+        CFileSpec candidate(path);
+        if (candidate.GetFileName().IsEmpty() || CFileSpec(CStr(path, u"/")).FolderExists())
+            continue; // folders pass
+        if (!CheckFile(candidate))
+            return false;
+        path = candidate.GetPath();
+    }
+    return true;
+}
+
+bool CDialogEventHandler::CheckFile(CFileSpec& candidate) {
+    if (!CFileSpec(candidate.GetFolder()).FolderExists()) {
+        PostUserMessage(CStr(FormatFromResource(1932) % candidate.GetFolder().ToWide()));
+        return false;
+    }
+    const FileTypeRecord& record = m_selector.GetRecord();
+    const bool typeMatches = TypeMatches(candidate);
+    if (!record.mustExist) {
+        // The completed name is what the user's OK would have chosen on the next round.
+        candidate = AdjustChosenName(candidate, typeMatches);
+    } else if (!typeMatches) {
+        PostUserMessageId(1423, m_dialog);
+        return false;
+    }
+    m_selector.ChangeFolder(candidate);
+    RefreshCatalogueFolder(candidate);
+    if (!CheckApplication(candidate))
+        return false;
+    if (record.kind != 2 && !candidate.FileExists()) {
+        const CStr question(FormatFromResource(1501) % candidate.GetFileName().ToWide());
+        if (AskUserOkCancel(question, m_dialog).IsCancel())
+            return false;
+    }
+    if (!CheckStatus(candidate)) {
+        PostUserMessageId(1523, m_dialog);
+        return false;
+    }
+    return true;
+}
+
+bool CDialogEventHandler::CheckApplication(const CFileSpec& candidate) const {
+    if (m_selector.GetRecord().acceptAnyApplication || !candidate.FileExists())
+        return true;
+    CFileManager* catalogue = GetFileCatalogue();
+    const CStr application = catalogue ? catalogue->GetFileAttribute(candidate, 0) : CStr();
+    if (CMMFileFilter(m_selector, m_selector.GetStatusMask()).PassesApplication(application))
+        return true;
+    const CStr text(FormatFromResource(1418) % candidate.GetFileName().ToWide() %
+                    DescribeFileApplication(candidate).ToWide());
+    PostUserMessage(text, m_dialog);
+    return false;
+}
+
+bool CDialogEventHandler::CheckStatus(const CFileSpec& candidate) const {
+    const int mask = m_selector.GetStatusMask();
+    if (m_selector.GetSkipStatusCheck() || mask == 0)
+        return true;
+    CFileManager* catalogue = GetFileCatalogue();
+    const CStr status = catalogue ? catalogue->GetFileAttribute(candidate, 3) : CStr();
+    if (status.IsEmpty())
+        return true;
+    return (mask & ParseStatus(status) & 0xFFFF) != 0;
+}
+
+bool CDialogEventHandler::OnOverwrite(const CFileSpec& item) {
+    if (m_selector.GetRecord().overwriteAllowed)
+        return true;
+    PostUserMessage(CStr(FormatFromResource(1503) % item.GetFileName().ToWide()), m_dialog);
+    return false;
+}
+
+bool CDialogEventHandler::TypeMatches(const CFileSpec& spec) const {
+    const auto& entries = m_selector.GetFilters().entries;
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const FileFilterEntry& entry) { return MaskHasExtensionOf(entry.mask, spec); });
+}
+
+CStr CDialogEventHandler::CurrentTypeExtension() const {
+    CStr mask = m_selector.GetFilters().currentMask;
+    if (mask.IsEmpty())
+        mask = m_selector.GetRecord().mask;
+    const int semicolon = mask.Find(u';');
+    if (semicolon >= 0)
+        mask = mask.Mid(0, semicolon);
+    mask.Trim();
+    const CStr extension = CFileSpec(mask).GetExtension();
+    return extension == CStr(u".*") ? CStr() : extension;
+}
+
+CFileSpec CDialogEventHandler::AdjustChosenName(const CFileSpec& chosen, bool typeMatches) const {
+    const CStr extension = CurrentTypeExtension();
+    if (extension.IsEmpty())
+        return chosen;
+    CFileSpec adjusted(chosen);
+    if (chosen.GetExtension().IsEmpty()) {
+        adjusted.SetExtension(extension);
+        return adjusted;
+    }
+    if (typeMatches && FindFileDescriptor(chosen).id != 0)
+        return chosen;
+    adjusted.SetFileName(CStr(chosen.GetFileName(), extension));
+    return adjusted;
+}
+
+CStr CDialogEventHandler::DescribeFileApplication(const CFileSpec& spec) const {
+    CFileManager* catalogue = GetFileCatalogue();
+    if (!catalogue)
+        return CStr();
+    CStr text = catalogue->GetFileAttribute(spec, 0);
+    const bool mixed = !catalogue->GetAppName(300).IsEmpty() && !catalogue->GetAppName(501).IsEmpty();
+    if (mixed && catalogue->IsProductFamilyType(2))
+        text += CStr(static_cast<UINT>(1383));
+    return text;
+}
+
+std::vector<SDialogColumn> CDialogEventHandler::DefaultColumns(int kind, bool hasStatusFilter) {
+    std::vector<SDialogColumn> columns{kNameColumn};
+    if (kind != kNoFileIdKind)
+        columns.push_back(kFileIdColumn);
+    if (hasStatusFilter)
+        columns.push_back(kStatusColumn);
+    columns.push_back(kDateColumn);
+    return columns;
+}
+
+std::vector<SDialogColumn> CDialogEventHandler::LoadColumns() const {
+    const std::string path = ProfilePath();
+    const int count = NPlatform::GetPrivateProfileInt(kSection, u"ColumnCount", 0, path);
+    const FileTypeRecord& record = m_selector.GetRecord();
+    if (count <= 0)
+        return DefaultColumns(record.kind, record.hasStatusFilter != 0);
+    std::vector<SDialogColumn> columns;
+    for (std::size_t i = 0; i < std::min<std::size_t>(static_cast<std::size_t>(count), kMaxColumns); ++i) {
+        std::u16string id;
+        NPlatform::GetPrivateProfileString(kSection, Key(u"ColumnUID", i).Value(), u"", id, 39, path);
+        const int pid = NPlatform::GetPrivateProfileInt(kSection, Key(u"ColumnPID", i).Value(), 0, path);
+        columns.push_back({CStr(id), static_cast<DWORD>(pid)});
+    }
+    return columns;
+}
+
+void CDialogEventHandler::SaveColumns(const std::vector<SDialogColumn>& columns) {
+    const std::string path = ProfilePath();
+    const std::size_t count = std::min(columns.size(), kMaxColumns);
+    NPlatform::WritePrivateProfileString(kSection, u"ColumnCount",
+                                         CStr(FormatFromText(u"%1%") % count).Value(), path);
+    for (std::size_t i = 0; i < count; ++i) {
+        NPlatform::WritePrivateProfileString(kSection, Key(u"ColumnUID", i).Value(),
+                                             columns[i].formatId.Value(), path);
+        NPlatform::WritePrivateProfileString(kSection, Key(u"ColumnPID", i).Value(),
+                                             CStr(FormatFromText(u"%1%") % columns[i].propertyId).Value(),
+                                             path);
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Listens to the program's file dialog for one run of a file selector: checks the chosen file
+// before the dialog may close, refuses to overwrite where the selector does not allow it, and
+// keeps the dialog's column layout in the application profile (section "FileSelector").
+#include "core/FileSpec.h"
+#include "core/Str.h"
+#include "platform/WinTypes.h"
+
+#include <vector>
+
+class CFileSelector;
+
+// A column of the file list, named by its property key.
+struct SDialogColumn {
+    CStr formatId; // registry GUID text, braces included
+    DWORD propertyId = 0;
+    bool operator==(const SDialogColumn& other) const = default;
+};
+
+class CDialogEventHandler {
+public:
+    explicit CDialogEventHandler(CFileSelector& selector, HWND dialog = nullptr);
+
+    // The OK check over the chosen paths: false keeps the dialog open (the user was told why).
+    // A name the check completed (type extension added) replaces the chosen path in paths.
+    bool OnFileOk(std::vector<CStr>& paths);
+    // False refuses the existing file (message 1503) unless the selector allows overwriting.
+    bool OnOverwrite(const CFileSpec& item);
+    // The chosen name with the current type's extension where it has none or a foreign one.
+    CFileSpec AdjustChosenName(const CFileSpec& chosen, bool typeMatches) const;
+    // The file's application, with string 1383 for category-2 files of a mixed catalogue.
+    CStr DescribeFileApplication(const CFileSpec& spec) const;
+    bool TypeMatches(const CFileSpec& spec) const;
+
+    // The columns the list shows: the saved layout, else name, file id (not for kind 10),
+    // status (with the status filter) and date modified.
+    std::vector<SDialogColumn> LoadColumns() const;
+    static void SaveColumns(const std::vector<SDialogColumn>& columns);
+    static std::vector<SDialogColumn> DefaultColumns(int kind, bool hasStatusFilter);
+
+    static const SDialogColumn kNameColumn;
+    static const SDialogColumn kFileIdColumn;
+    static const SDialogColumn kStatusColumn;
+    static const SDialogColumn kDateColumn;
+
+private:
+    // Candidate checks in order; false stops at the first refusal.
+    bool CheckFile(CFileSpec& candidate);
+    bool CheckApplication(const CFileSpec& candidate) const;
+    bool CheckStatus(const CFileSpec& candidate) const;
+    CStr CurrentTypeExtension() const;
+
+    CFileSelector& m_selector;
+    HWND m_dialog;
+};

@@ -1,0 +1,114 @@
+#include "forms/DirSelectEditField.h"
+
+#include "forms/FileSelector.h"
+#include "forms/FileTypeTable.h"
+#include "forms/MMBaseView.h"
+
+namespace {
+
+constexpr int kFolderKind = 13;
+constexpr int kMissingFolderError = 8;
+
+} // namespace
+
+CMMDirSelectEditField::CMMDirSelectEditField(int controlId, CStr* boundFolder)
+    : CMMEditField(controlId), m_boundFolder(boundFolder) {}
+
+bool CMMDirSelectEditField::Attach(CMMBaseView* view) {
+    if (GetSafeHwnd())
+        return true;
+    if (!CMMEditField::Attach(view))
+        return false;
+    Refresh();
+    return true;
+}
+
+void CMMDirSelectEditField::Enable(bool enable) {
+    CMMEditField::Enable(enable);
+    if (!GetSafeHwnd())
+        return;
+    SetDirty(true);
+    ApplyValidation();
+}
+
+int CMMDirSelectEditField::Validate() {
+    if (GetSafeHwnd() && !IsEnabled())
+        return FIELD_ERROR_NONE;
+    CFileSpec spec;
+    try {
+        spec.SetFolder(GetText());
+        if (!GetText().IsEmpty() && spec.DriveExists() && spec.FolderExists())
+            return FIELD_ERROR_NONE;
+    } catch (...) {
+    }
+    return kMissingFolderError;
+}
+
+void CMMDirSelectEditField::ApplyValidation() {
+    const int code = Validate();
+    if (code == FIELD_ERROR_NONE) {
+        SetValid(true, FIELD_ERROR_NONE, true);
+    } else {
+        m_errorCode = code;
+        LoadErrorText(code);
+    }
+    if (GetSafeHwnd())
+        Invalidate();
+}
+
+void CMMDirSelectEditField::Refresh() {
+    if (GetSafeHwnd() && m_boundFolder)
+        WriteWindowText(*m_boundFolder);
+    ApplyValidation();
+}
+
+void CMMDirSelectEditField::WriteWindowText(const CStr& text) {
+    const BYTE saved = m_notify;
+    m_notify = 0;
+    SetText(text);
+    m_notify = saved;
+}
+
+void CMMDirSelectEditField::SetFolderText(const CStr& text) {
+    if (!m_boundFolder)
+        return;
+    CFileSpec spec;
+    spec.SetFolder(text);
+    // Folder identity keeps its case here: "Data" and "DATA" are two folders.
+    if (*m_boundFolder == spec.GetFolder() || *m_boundFolder == text)
+        return;
+    *m_boundFolder = text;
+    WriteWindowText(text);
+    SetDirty(true);
+    ApplyValidation();
+}
+
+int CMMDirSelectEditField::CommitChange() {
+    if (Validate() == FIELD_ERROR_NONE)
+        SetFolderText(GetText());
+    return CMMField::CommitChange();
+}
+
+void CMMDirSelectEditField::OnAfterUpdate() {
+    ApplyValidation();
+    const BYTE saved = m_notify;
+    m_notify = 0;
+    SetFolderText(GetText());
+    m_notify = saved;
+    if (m_owner && !HasError())
+        Fire(static_cast<CMMField*>(this), FIELD_EVENT_COMMITTED, static_cast<DWORD>(m_controlId));
+}
+
+void CMMDirSelectEditField::OnBrowse() {
+    const FileTypeRecord* record = FindFileTypeRecord(kFolderKind);
+    if (!record || !m_boundFolder)
+        return;
+    CFileSpec start;
+    start.SetFolder(*m_boundFolder);
+    start.SetFileName(CStr(u"*.*"));
+    CFileSelector selector(*record, start.GetPath(), nullptr, 0, CStr(), nullptr);
+    if (!selector.Run())
+        return;
+    WriteWindowText(selector.GetSelectedPath());
+    OnAfterUpdate();
+}

@@ -1,0 +1,102 @@
+#include "forms/FileSelectComboField.h"
+
+#include "core/FileManager.h"
+#include "core/FileSelectorInfo.h"
+#include "core/FileSubsystem.h"
+#include "core/FolderAttrCache.h"
+#include "forms/FileTypeTable.h"
+
+namespace {
+
+constexpr WORD kKindAttribute = 2;
+
+} // namespace
+
+CFileSelectComboField::CFileSelectComboField(int controlId, CFileSelectorInfo* fileType, CStr* boundName,
+                                             const CStr& mask, const CStr& noneText, bool showCurrentName,
+                                             const CStr& requiredKind)
+    : CComboAddBrowseCtrl(controlId, boundName, fileType, mask), m_showCurrentName(showCurrentName ? 1 : 0),
+      m_requiredKind(requiredKind), m_noneEntry(1), m_noneText(noneText) {}
+
+CFileSelectComboField::CFileSelectComboField(int controlId, CFileSelectorInfo* fileType, CStr* boundName,
+                                             const CStr& mask, bool showCurrentName, const CStr& requiredKind)
+    : CComboAddBrowseCtrl(controlId, boundName, fileType, mask), m_showCurrentName(showCurrentName ? 1 : 0),
+      m_requiredKind(requiredKind), m_noneEntry(0) {}
+
+void CFileSelectComboField::SetNameAndRefill(const CStr& name) {
+    if (m_boundName)
+        *m_boundName = name;
+    Refill(true);
+}
+
+void CFileSelectComboField::Refresh() {
+    Refill(true);
+}
+
+void CFileSelectComboField::OnDropDown() {
+    Refill(true);
+}
+
+void CFileSelectComboField::AddBrowseItem() {
+    Refill(false);
+}
+
+bool CFileSelectComboField::GetBrowseSelection(CFileSpec& file) {
+    return GetSelectedFile(file, false);
+}
+
+void CFileSelectComboField::Refill(bool force) {
+    if (!FoldersChanged() && !force)
+        return;
+    ResetContent();
+    m_paths.clear();
+    if (m_noneEntry) {
+        AddItem(m_noneText, kNoFile, false);
+        m_paths.emplace_back();
+    }
+    if (m_showCurrentName && m_boundName && !m_boundName->IsEmpty()) {
+        AddItem(*m_boundName, kNoFile, true);
+        m_paths.emplace_back();
+    }
+    FillFiles();
+    CComboAddBrowseCtrl::AddBrowseItem();
+}
+
+CStr CFileSelectComboField::FilesFolder() const {
+    const FileDescriptor& descriptor = FindFileDescriptor(CFileSpec(m_mask));
+    CFileSubsystem* files = GetFileSubsystem();
+    if (descriptor.kind != kNoDocumentKind && files)
+        return files->FindSelectorInfo(descriptor.kind).GetFolder();
+    return m_fileType ? m_fileType->GetFolder() : CStr();
+}
+
+void CFileSelectComboField::AddFile(const CFileSpec& file, const CStr& text, bool select) {
+    m_paths.push_back(file.GetPath());
+    const int item = AddItem(text, static_cast<DWORD>(m_paths.size() - 1), select);
+    // A document that names its file selects that file, whatever its display name.
+    if (m_boundFile && !m_boundFile->IsEmpty() && CFileSpec(*m_boundFile) == file)
+        SelectIndex(item, true);
+}
+
+void CFileSelectComboField::FillFiles() {
+    CFileManager* catalogue = GetFileCatalogue();
+    if (!catalogue)
+        return;
+    CFileSpec folder;
+    folder.SetFolder(FilesFolder());
+    std::vector<CatalogRecord> records;
+    catalogue->CollectFileData(folder, records, {}, {});
+    const CFileSpec pattern(CStr(u"*", CFileSpec(m_mask).GetExtension()));
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        CFileSpec file;
+        file.SetFolder(records[i].folder.IsEmpty() ? folder.GetFolder() : records[i].folder);
+        file.SetFileName(records[i].fileName);
+        if (!m_requiredKind.IsEmpty() && catalogue->GetFileAttribute(file, kKindAttribute) != m_requiredKind)
+            continue;
+        if (!file.MatchesPattern(pattern) || !AcceptFile(file))
+            continue;
+        const CStr text = records[i].description.IsEmpty() ? records[i].fileName : records[i].description;
+        const bool select = i == 0 && (!m_boundName || m_boundName->IsEmpty());
+        AddFile(file, text, select);
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+// A browse combo filled from the catalogue folder of its file type, refilled when that folder
+// changes, on every drop-down and on refresh; optionally with a "none" entry and the edited
+// document's current name ahead of the files.
+#include "forms/ComboAddBrowseCtrl.h"
+
+class CFileSelectComboField : public CComboAddBrowseCtrl {
+public:
+    // With a "none" entry of noneText.
+    CFileSelectComboField(int controlId, CFileSelectorInfo* fileType, CStr* boundName, const CStr& mask,
+                          const CStr& noneText, bool showCurrentName, const CStr& requiredKind);
+    CFileSelectComboField(int controlId, CFileSelectorInfo* fileType, CStr* boundName, const CStr& mask,
+                          bool showCurrentName, const CStr& requiredKind);
+
+    // Stores the name as the bound name and refills.
+    void SetNameAndRefill(const CStr& name);
+    // Unless forced, only when a watched folder changed.
+    void Refill(bool force);
+
+    virtual void FillFiles();
+    virtual bool AcceptFile(const CFileSpec& /*file*/) { return true; }
+
+    void Refresh() override;
+    void OnDropDown() override;
+    void AddBrowseItem() override;
+    bool GetBrowseSelection(CFileSpec& file) override;
+
+protected:
+    // The catalogue folder the mask's file type lives in.
+    CStr FilesFolder() const;
+    // Appends a listed file and its item.
+    void AddFile(const CFileSpec& file, const CStr& text, bool select);
+
+    BYTE m_showCurrentName;
+    CStr m_requiredKind;
+    BYTE m_noneEntry;
+    CStr m_noneText;
+};

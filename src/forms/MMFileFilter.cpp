@@ -1,0 +1,100 @@
+#include "forms/MMFileFilter.h"
+
+#include "core/FileManager.h"
+#include "core/FolderAttrCache.h"
+#include "forms/FileSelector.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kNoStatus = 255;
+constexpr int kHiddenStatusBit = 0x80;
+
+bool Names(const std::vector<CAppNameEntry>& list, const CStr& application) {
+    return std::any_of(list.begin(), list.end(), [&](const CAppNameEntry& entry) {
+        return entry.id == 0 && entry.text.CompareNoCase(application) == 0;
+    });
+}
+
+int ReadStatus(const CStr& text) {
+    if (text.IsEmpty())
+        return kNoStatus;
+    try {
+        return std::stoi(text.GetNarrow());
+    } catch (...) {
+        return kNoStatus;
+    }
+}
+
+} // namespace
+
+bool MaskHasExtensionOf(const CStr& mask, const CFileSpec& spec) {
+    int start = 0;
+    while (start <= mask.GetLength()) {
+        int end = mask.Find(u';', start);
+        if (end < 0)
+            end = mask.GetLength();
+        CStr part = mask.Mid(start, end - start);
+        part.Trim();
+        if (!part.IsEmpty() && spec.HasExtensionOf(part))
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+void RefreshCatalogueFolder(const CFileSpec& spec) {
+    CFileManager* catalogue = GetFileCatalogue();
+    if (!catalogue)
+        return;
+    CFileSpec folder;
+    folder.SetFolder(spec.GetFolder());
+    std::vector<CatalogRecord> records;
+    catalogue->CollectFileData(folder, records, {}, {});
+}
+
+CMMFileFilter::CMMFileFilter(const CFileSelector& selector, int statusMask)
+    : m_selector(selector), m_statusMask(statusMask) {}
+
+bool CMMFileFilter::IncludeItem(const CFileSpec& spec, bool isFolder) const {
+    if (isFolder || spec.HasExtensionOf(CStr(u"*.LNK")))
+        return true;
+    if (!MatchesOfferedType(spec))
+        return false;
+    if (m_refreshed.insert(spec.GetFolder()).second)
+        RefreshCatalogueFolder(spec);
+    CFileManager* catalogue = GetFileCatalogue();
+    const CStr application = catalogue ? catalogue->GetFileAttribute(spec, 0) : CStr();
+    const CStr status = catalogue ? catalogue->GetFileAttribute(spec, 3) : CStr();
+    if (!PassesStatus(ReadStatus(status)))
+        return false;
+    return PassesApplication(application);
+}
+
+bool CMMFileFilter::PassesStatus(int status) const {
+    const int mapped = MapStatusCode(status);
+    if (m_statusMask == 0)
+        return (mapped & kHiddenStatusBit) == 0;
+    if (m_statusMask < 256)
+        return (mapped & m_statusMask) != 0;
+    return (status & m_statusMask) != 0;
+}
+
+bool CMMFileFilter::PassesApplication(const CStr& application) const {
+    if (application.IsEmpty())
+        return true;
+    const bool excluded = Names(m_selector.GetExcludeList(), application);
+    if (excluded)
+        return false;
+    CFileManager* catalogue = GetFileCatalogue();
+    if (catalogue && catalogue->IsKnownApplication(application))
+        return true;
+    return Names(m_selector.GetIncludeList(), application);
+}
+
+bool CMMFileFilter::MatchesOfferedType(const CFileSpec& spec) const {
+    const auto& entries = m_selector.GetFilters().entries;
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const FileFilterEntry& entry) { return MaskHasExtensionOf(entry.mask, spec); });
+}

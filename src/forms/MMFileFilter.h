@@ -1,0 +1,35 @@
+#pragma once
+// Decides for the file dialog which files of a folder are listed: folders and links always,
+// other files only when their extension is one of the offered types, their status passes the
+// selector's status mask and their application is one this program accepts.
+#include "core/FileSpec.h"
+#include "core/Str.h"
+
+#include <set>
+#include <vector>
+
+class CFileSelector;
+
+// Whether spec's extension is one of mask's ("*.SMP" or "*.SMP; *.MTH"), without case.
+bool MaskHasExtensionOf(const CStr& mask, const CFileSpec& spec);
+// Brings the catalogue's attribute cache of the spec's folder up to date with the disk.
+void RefreshCatalogueFolder(const CFileSpec& spec);
+
+class CMMFileFilter {
+public:
+    CMMFileFilter(const CFileSelector& selector, int statusMask);
+
+    bool IncludeItem(const CFileSpec& spec, bool isFolder) const;
+    // The status and application checks on a file's attributes 3 and 0 (255 and "" when the
+    // file has none).
+    bool PassesStatus(int status) const;
+    bool PassesApplication(const CStr& application) const;
+
+private:
+    bool MatchesOfferedType(const CFileSpec& spec) const;
+
+    const CFileSelector& m_selector;
+    int m_statusMask;
+    // Folders whose attribute cache this filter brought up to date: once per folder and run.
+    mutable std::set<CStr> m_refreshed;
+};

@@ -1,0 +1,28 @@
+#include "forms/MethodCombo.h"
+
+#include "core/CoordSubset.h"
+#include "core/FileSubsystem.h"
+
+namespace {
+
+constexpr int kMethodSelectorKind = 3;
+constexpr UINT kDefaultMethodTextId = 1833;
+
+CFileSelectorInfo* MethodFileType() {
+    CFileSubsystem* files = GetFileSubsystem();
+    return files ? &files->FindSelectorInfo(kMethodSelectorKind) : nullptr;
+}
+
+} // namespace
+
+CMethodCombo::CMethodCombo(int controlId, CStr* boundName, WORD defaultObjectType, const CStr& requiredKind)
+    : CFileSelectComboField(controlId, MethodFileType(), boundName, CStr(u"*.MTH"), true, requiredKind),
+      m_defaultObjectType(defaultObjectType) {}
+
+void CMethodCombo::FillFiles() {
+    CFileSubsystem* files = GetFileSubsystem();
+    CCoordSubset* defaultObject = files ? files->GetDefaultObject(m_defaultObjectType) : nullptr;
+    if (defaultObject)
+        AddFile(defaultObject->GetFileSpec(), CStr(kDefaultMethodTextId), false);
+    CFileSelectComboField::FillFiles();
+}

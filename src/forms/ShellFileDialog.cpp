@@ -1,0 +1,169 @@
+#include "forms/ShellFileDialog.h"
+
+#include "forms/DialogEventHandler.h"
+#include "forms/MMFileFilter.h"
+#include "platform/FileDialog.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kFolderKind = 13;
+constexpr int kNoTypesKind = 10;
+constexpr UINT kSaveLabelId = 2422;
+
+bool IsSaveKind(int kind) {
+    return kind > kFolderKind || kind == 2;
+}
+
+bool FiltersItems(int kind) {
+    return (kind >= 3 && kind <= 9) || kind >= 11;
+}
+
+bool OffersTypes(int kind, bool save) {
+    return save || kind == 1 || (kind >= 3 && kind <= 9);
+}
+
+std::vector<CStr> FromPaths(const std::vector<std::u16string>& paths) {
+    std::vector<CStr> texts;
+    for (const std::u16string& path : paths)
+        texts.emplace_back(path);
+    return texts;
+}
+
+CStr CurrentTypeExtension(const CFileSelector& selector) {
+    CStr mask = selector.GetFilters().currentMask;
+    if (mask.IsEmpty())
+        mask = selector.GetRecord().mask;
+    const int semicolon = mask.Find(u';');
+    if (semicolon >= 0)
+        mask = mask.Mid(0, semicolon);
+    mask.Trim();
+    const CStr extension = CFileSpec(mask).GetExtension();
+    return extension == CStr(u".*") ? CStr() : extension;
+}
+
+CStr DefaultExtension(const CFileSelector& selector) {
+    const CStr own = selector.GetInitialFile().GetExtensionNoDot();
+    return own.IsEmpty() ? CFileSpec(selector.GetRecord().mask).GetExtensionNoDot() : own;
+}
+
+int TypeIndex(const CFileSelector& selector) {
+    const CFileSpec current(CStr(u"*", CurrentTypeExtension(selector)));
+    const auto& entries = selector.GetFilters().entries;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (MaskHasExtensionOf(entries[i].mask, current))
+            return static_cast<int>(i) + 1;
+    }
+    return 1;
+}
+
+// A chosen path without extension takes the current type's.
+CFileSpec WithTypeExtension(const CFileSelector& selector, const CStr& path) {
+    CFileSpec spec(path);
+    if (spec.GetExtension().IsEmpty() && !spec.GetFileName().IsEmpty())
+        spec.SetExtension(CurrentTypeExtension(selector));
+    return spec;
+}
+
+NPlatform::SFileDialogOptions ItemOptions(const CFileSelector& selector, const CStr& title) {
+    const FileTypeRecord& record = selector.GetRecord();
+    const bool save = IsSaveKind(record.kind);
+    NPlatform::SFileDialogOptions options;
+    options.mode = save ? NPlatform::EFileDialogMode::Save
+                        : (record.kind == kFolderKind ? NPlatform::EFileDialogMode::Folder
+                                                      : NPlatform::EFileDialogMode::Open);
+    options.okLabel = save ? CStr(kSaveLabelId).Value() : record.okLabel.Value();
+    options.defaultExtension = DefaultExtension(selector).Value();
+    options.title = title.Value();
+    options.multiSelect = !save && record.multiSelect;
+    options.mustExist = record.mustExist != 0;
+    // The handler refuses existing files itself where overwriting is not allowed.
+    options.overwritePrompt = save && record.overwriteAllowed;
+    options.folder = selector.GetFolder().Value();
+    options.fileName = selector.GetFileName().Value();
+    if (OffersTypes(record.kind, save) && record.kind != kNoTypesKind) {
+        for (const FileFilterEntry& entry : selector.GetFilters().entries)
+            options.types.push_back({entry.title.Value(), entry.mask.Value()});
+        if (record.kind != kFolderKind)
+            options.typeIndex = TypeIndex(selector);
+    }
+    return options;
+}
+
+} // namespace
+
+int RunItemDialog(CFileSelector& selector, CFileSpec& resultSpec, CStr& resultPath, const CStr& title,
+                  std::vector<CStr>& chosen) {
+    const FileTypeRecord& record = selector.GetRecord();
+    const bool save = IsSaveKind(record.kind);
+    NPlatform::SFileDialogOptions options = ItemOptions(selector, title);
+    CDialogEventHandler handler(selector);
+    const CMMFileFilter filter(selector, selector.GetStatusMask());
+    if (!save && FiltersItems(record.kind))
+        options.showFile = [&filter](const std::u16string& path) {
+            return filter.IncludeItem(CFileSpec(CStr(path)), false);
+        };
+    std::vector<CStr> checked;
+    options.okCheck = [&](const std::vector<std::u16string>& paths) {
+        checked = FromPaths(paths);
+        if (save && checked.size() == 1 && CFileSpec(checked.front()).FileExists() &&
+            !handler.OnOverwrite(CFileSpec(checked.front())))
+            return false;
+        return handler.OnFileOk(checked);
+    };
+    const NPlatform::SFileDialogResult answer = NPlatform::RunFileDialog(options);
+    if (answer.result != IDOK)
+        return 2;
+    CDialogEventHandler::SaveColumns(handler.LoadColumns());
+    const std::vector<CStr> paths = checked.empty() ? FromPaths(answer.paths) : checked;
+    if (options.multiSelect) {
+        for (const CStr& path : paths) {
+            const CFileSpec spec = WithTypeExtension(selector, path);
+            if (!spec.GetPath().IsEmpty())
+                chosen.push_back(spec.GetPath());
+        }
+        resultPath = chosen.empty() ? CStr() : chosen.front();
+        return 1;
+    }
+    resultPath = paths.empty() ? CStr() : paths.front();
+    if (record.kind == kFolderKind) {
+        resultSpec = CFileSpec();
+        resultSpec.SetFolder(resultPath);
+    } else {
+        resultSpec = WithTypeExtension(selector, resultPath);
+    }
+    chosen.push_back(record.kind == kFolderKind ? resultPath : resultSpec.GetPath());
+    return 1;
+}
+
+int RunExplorerDialog(CFileSelector& selector, CFileSpec& resultSpec, CStr& resultPath, const CStr& title,
+                      std::vector<CStr>& chosen) {
+    const FileTypeRecord& record = selector.GetRecord();
+    NPlatform::SFileDialogOptions options;
+    const bool save = record.kind == 2 || record.kind > 14;
+    options.mode = save ? NPlatform::EFileDialogMode::Save : NPlatform::EFileDialogMode::Open;
+    options.multiSelect = record.multiSelect != 0;
+    options.mustExist = record.mustExist != 0;
+    options.overwritePrompt = record.overwriteAllowed != 0;
+    options.types.push_back({record.mask.Value(), record.mask.Value()});
+    options.folder = selector.GetFolder().Value();
+    options.fileName = selector.GetFileName().Value();
+    options.title = (record.title.IsEmpty() ? title : record.title).Value();
+    options.okLabel = record.okLabel.Value();
+    const NPlatform::SFileDialogResult answer = NPlatform::RunFileDialog(options);
+    if (answer.result != IDOK)
+        return IDCANCEL;
+    for (const CStr& path : FromPaths(answer.paths)) {
+        chosen.push_back(path);
+        resultSpec = CFileSpec(path);
+    }
+    resultPath = chosen.empty() ? CStr() : chosen.front();
+    return IDOK;
+}
+
+int CShellFileDialog::Ask(CFileSelector& selector, std::vector<CStr>& chosen) {
+    CFileSpec spec;
+    CStr path;
+    return RunItemDialog(selector, spec, path, selector.GetRecord().title, chosen);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The system file dialog of the file selector on this system: the program's own file dialog
+// (platform/FileDialog.h) driven as the selector's kind asks, with the item filter hiding files
+// of the wrong status or a foreign application and the event handler's OK checks.
+#include "core/FileSpec.h"
+#include "core/Str.h"
+#include "forms/FileSelector.h"
+
+#include <vector>
+
+// 1 confirmed, 2 cancelled. The chosen paths are appended to chosen; resultPath is the first.
+int RunItemDialog(CFileSelector& selector, CFileSpec& resultSpec, CStr& resultPath, const CStr& title,
+                  std::vector<CStr>& chosen);
+// The plain variant without item filter or checks: IDOK or IDCANCEL.
+int RunExplorerDialog(CFileSelector& selector, CFileSpec& resultSpec, CStr& resultPath, const CStr& title,
+                      std::vector<CStr>& chosen);
+
+// Plugs RunItemDialog into the selector (CFileSelector::SetSystemFileDialog).
+class CShellFileDialog : public ISystemFileDialog {
+public:
+    int Ask(CFileSelector& selector, std::vector<CStr>& chosen) override;
+};

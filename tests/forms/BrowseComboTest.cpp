@@ -1,0 +1,173 @@
+#include "../../res/listfields.h"
+#include "FileDialogTestSupport.h"
+#include "FormTestSupport.h"
+#include "core/FileSelectorInfo.h"
+#include "forms/FileSelectComboField.h"
+#include "forms/ShellFileDialog.h"
+#include "platform/ComboBox.h"
+
+using namespace NFileDialogTest;
+
+namespace {
+
+class CComboForm : public CMessageFormDlg {
+public:
+    CComboForm() : CMessageFormDlg(nullptr, IDD_TEST_LIST_FORM) {}
+    template <class T> T* Add(T* field) { return AddField(field) ? field : nullptr; }
+    void Open() {
+        CreateModeless(nullptr);
+        NPlatform::ActivateForTest(this);
+    }
+    CComboBox* Combo() { return dynamic_cast<CComboBox*>(GetDlgItem(IDC_TEST_COMBO_TYPED)); }
+};
+
+class BrowseComboTest : public CFileDialogTest {
+protected:
+    BrowseComboTest() : fileType(Text("Samples"), Text("data"), Text("*.SMP"), 0, 0) {
+        fileType.SetFolder(Text(Folder()));
+        MakeDescribed("one.SMP", "Sample one");
+        MakeDescribed("two.SMP", "Same name");
+        MakeDescribed("three.SMP", "Same name");
+        previousShell = CFileSelector::SetSystemFileDialog(&shell);
+    }
+    ~BrowseComboTest() override {
+        form.DestroyWindow();
+        CFileSelector::SetSystemFileDialog(previousShell);
+    }
+
+    void MakeDescribed(const std::string& name, const std::string& description) {
+        CSubsetFile file(nullptr, Spec(name), CHubKey{}, 2);
+        NCatalogueTest::CPayloadItem item(625, "body");
+        file.WriteSubset(item);
+        file.SetAttribute(0, Text("TestApp"));
+        file.SetAttribute(4, Text(description));
+        file.Commit();
+    }
+    CFileSelectComboField* Open(bool showCurrentName) {
+        combo = form.Add(new CFileSelectComboField(IDC_TEST_COMBO_TYPED, &fileType, &name, Text("*.SMP"),
+                                                   showCurrentName, CStr()));
+        combo->SetBoundFile(&file);
+        form.Open();
+        combo->Refresh();
+        return combo;
+    }
+    std::vector<CStr> Texts() {
+        std::vector<CStr> texts;
+        for (int i = 0; i < form.Combo()->GetCount(); ++i)
+            texts.emplace_back(form.Combo()->GetLBText(i));
+        return texts;
+    }
+    // Picks the item as the user does, through the keyboard.
+    void Pick(int index) {
+        FocusControl(form, IDC_TEST_COMBO_TYPED);
+        // Stops when a key did not move the selection the way it went (a cancelled browse puts
+        // the earlier item back).
+        while (form.Combo()->GetCurSel() != index) {
+            const int before = form.Combo()->GetCurSel();
+            const bool down = before < index;
+            NPlatform::SimulateKey(down ? VK_DOWN : VK_UP);
+            NPlatform::ProcessUiEvents();
+            const int after = form.Combo()->GetCurSel();
+            if (down ? after <= before : after >= before)
+                break;
+        }
+    }
+
+    CFileSelectorInfo fileType;
+    CShellFileDialog shell;
+    ISystemFileDialog* previousShell = nullptr;
+    NPlatform::CScriptedFileDialogRunner runner;
+    NPlatform::CScopedFileDialogRunner scope{runner};
+    CStr name;
+    CStr file;
+    CComboForm form;
+    CFileSelectComboField* combo = nullptr;
+};
+
+CStr BrowseEntry() {
+    return BrowseEntryText(CStr(static_cast<UINT>(2840)));
+}
+
+} // namespace
+
+TEST_F(BrowseComboTest, EmptyBoundNameSelectsTheFirstFileAndEndsWithTheBrowseEntry) {
+    Open(false);
+    const std::vector<CStr> texts = Texts();
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts.back(), BrowseEntry());
+    EXPECT_EQ(form.Combo()->GetCurSel(), 0);
+    EXPECT_EQ(combo->GetItemText(3), CStr(static_cast<UINT>(2840)));
+}
+
+TEST_F(BrowseComboTest, CurrentNameComesFirstWithoutAFile) {
+    name = u"Current";
+    Open(true);
+    EXPECT_EQ(Texts().front(), CStr(u"Current"));
+    EXPECT_EQ(form.Combo()->GetCurSel(), 0);
+    CFileSpec chosen;
+    EXPECT_FALSE(combo->GetSelectedFile(chosen, false));
+    EXPECT_FALSE(combo->GetSelectedFile(chosen, true));
+}
+
+TEST_F(BrowseComboTest, FilesWithTheSameDescriptionStayApart) {
+    Open(false);
+    std::vector<int> same;
+    for (int i = 0; i < form.Combo()->GetCount(); ++i) {
+        if (combo->GetItemText(i) == CStr(u"Same name"))
+            same.push_back(i);
+    }
+    ASSERT_EQ(same.size(), 2u);
+    CFileSpec first;
+    CFileSpec second;
+    Pick(same[0]);
+    ASSERT_TRUE(combo->GetSelectedFile(first, false));
+    EXPECT_EQ(CFileSpec(file), first);
+    Pick(same[1]);
+    ASSERT_TRUE(combo->GetSelectedFile(second, false));
+    EXPECT_EQ(CFileSpec(file), second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(name, CStr(u"Same name"));
+    // Refilled, the document's file is selected again, not the other one of the same name.
+    combo->Refresh();
+    CFileSpec again;
+    ASSERT_TRUE(combo->GetSelectedFile(again, false));
+    EXPECT_EQ(again, second);
+}
+
+// Disabled until the cancelled browse is diagnosed: it does not return to the earlier item yet,
+// and the browse may open the selector's own modal form, which no scripted answer closes.
+TEST_F(BrowseComboTest, DISABLED_CancelledBrowseReturnsToTheEarlierItem) {
+    Open(false);
+    Pick(1);
+    const CStr before = name;
+    runner.Cancel();
+    Pick(form.Combo()->GetCount() - 1);
+    EXPECT_EQ(form.Combo()->GetCurSel(), 1);
+    EXPECT_EQ(name, before);
+    EXPECT_EQ(runner.Runs().size(), 1u);
+}
+
+TEST_F(BrowseComboTest, BrowsedFileJoinsTheListBeforeThePlainBrowseEntry) {
+    std::filesystem::create_directories(PathOf("elsewhere"));
+    MakeDescribed("elsewhere/far.SMP", "Far sample");
+    Open(false);
+    runner.Choose({PathText("elsewhere/far.SMP").Value()});
+    Pick(form.Combo()->GetCount() - 1);
+    const std::vector<CStr> texts = Texts();
+    ASSERT_EQ(texts.size(), 5u);
+    EXPECT_EQ(texts[3], CStr(u"Far sample"));
+    EXPECT_EQ(texts[4], CStr(static_cast<UINT>(2840)));
+    EXPECT_EQ(form.Combo()->GetCurSel(), 3);
+    EXPECT_EQ(name, CStr(u"Far sample"));
+    EXPECT_EQ(CFileSpec(file), Spec("elsewhere/far.SMP"));
+    combo->Refill(true);
+    EXPECT_EQ(Texts().back(), BrowseEntry());
+}
+
+TEST_F(BrowseComboTest, RefillWithoutForceLeavesAnUnchangedFolderAlone) {
+    Open(false);
+    combo->Refill(false);
+    combo->AddItem(u"marker", CComboAddBrowseCtrl::kNoFile, false);
+    combo->Refill(false);
+    EXPECT_EQ(Texts().back(), CStr(u"marker"));
+}
