@@ -1,6 +1,6 @@
 #include "forms/MMCheckListBoxField.h"
 
-CMMCheckListBoxField::CMMCheckListBoxField(int controlId) : CMMListBoxBase(controlId) {}
+CMMCheckListBoxField::CMMCheckListBoxField(int controlId) : TMMListBoxFieldBase(controlId) {}
 
 void CMMCheckListBoxField::SetCheckAndNotify(int index, bool state) {
     SetSel(index, state);
@@ -33,52 +33,6 @@ int CMMCheckListBoxField::SelectListItem(int index, bool state) {
     if (result == LB_ERR)
         return -1;
     return index < 0 ? 0 : index;
-}
-
-int CMMCheckListBoxField::GetCurSel() {
-    return m_selection;
-}
-
-bool CMMCheckListBoxField::IsSelected(int index) {
-    return GetControl() && GetSel(index) > 0;
-}
-
-CStr CMMCheckListBoxField::GetItemText(int index) {
-    return CStr(CListBox::GetText(index));
-}
-
-DWORD CMMCheckListBoxField::GetItemData(int index) {
-    return static_cast<DWORD>(CListBox::GetItemData(index));
-}
-
-void* CMMCheckListBoxField::GetItemDataPointer(int index) {
-    return GetItemDataPtr(index);
-}
-
-int CMMCheckListBoxField::SetItemData(int index, DWORD value) {
-    return CListBox::SetItemData(index, value);
-}
-
-int CMMCheckListBoxField::SetItemDataPointer(int index, void* pointer) {
-    return SetItemDataPtr(index, pointer);
-}
-
-void CMMCheckListBoxField::ResetContent() {
-    CMMListBoxBase::ResetContent();
-    if (GetControl())
-        CListBox::ResetContent();
-}
-
-const std::vector<int>& CMMCheckListBoxField::GetSelectedIndices() {
-    m_selectedIndices.clear();
-    if (!GetControl())
-        return m_selectedIndices;
-    const int count = GetCount();
-    for (int i = 0; i < count; ++i) {
-        if (GetSel(i) > 0)
-            m_selectedIndices.push_back(i);
-    }
-    return m_selectedIndices;
 }
 
 int CMMCheckListBoxField::SetSel(int index, bool state) {

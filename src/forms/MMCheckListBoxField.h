@@ -2,10 +2,10 @@
 // A check-list field: the list base over a list whose items have tick boxes. Its "selection" at
 // the list-base level is the tick (SetSel ticks and clears); the list's own selection is the
 // highlighted item. A tick by the user is committed and raised as event 7.
-#include "forms/MMListBoxBase.h"
+#include "forms/MMListBoxFieldBase.h"
 #include "platform/CheckListBox.h"
 
-class CMMCheckListBoxField : public CCheckListBox, public CMMListBoxBase {
+class CMMCheckListBoxField : public TMMListBoxFieldBase<CCheckListBox> {
 public:
     explicit CMMCheckListBoxField(int controlId);
 
@@ -17,15 +17,6 @@ public:
     int SelectString(const CStr& text, bool state) override;
     // Highlights the item (the list's selection), commits and raises event 3.
     int SelectIndex(int index, bool state) override;
-    int GetCurSel() override;
-    bool IsSelected(int index) override;
-    CStr GetItemText(int index) override;
-    DWORD GetItemData(int index) override;
-    void* GetItemDataPointer(int index) override;
-    int SetItemData(int index, DWORD value) override;
-    int SetItemDataPointer(int index, void* pointer) override;
-    void ResetContent() override;
-    const std::vector<int>& GetSelectedIndices() override;
     // Ticks (state set) or clears the item's box; answers the index.
     int SetSel(int index, bool state) override;
     int AddControlString(const CStr& text) override;

@@ -11,10 +11,10 @@ constexpr DWORD kDefaultListStyle =
 
 } // namespace
 
-CMMListBoxField::CMMListBoxField(int controlId) : CMMListBoxBase(controlId) {}
+CMMListBoxField::CMMListBoxField(int controlId) : TMMListBoxFieldBase(controlId) {}
 
 CMMListBoxField::CMMListBoxField(CMMBaseView* owner, const RECT& rect, DWORD style, int controlId)
-    : CMMListBoxBase(owner, controlId) {
+    : TMMListBoxFieldBase(owner, controlId) {
     CWnd* parent = owner ? owner->GetWnd() : nullptr;
     if (!parent || !parent->GetSafeHwnd())
         return;
@@ -32,52 +32,6 @@ int CMMListBoxField::SelectIndex(int index, bool state) {
     CommitChange();
     FireList(LIST_EVENT_SELECTION, m_selection);
     return m_selection;
-}
-
-int CMMListBoxField::GetCurSel() {
-    return m_selection;
-}
-
-bool CMMListBoxField::IsSelected(int index) {
-    return GetControl() && GetSel(index) > 0;
-}
-
-CStr CMMListBoxField::GetItemText(int index) {
-    return CStr(CListBox::GetText(index));
-}
-
-DWORD CMMListBoxField::GetItemData(int index) {
-    return static_cast<DWORD>(CListBox::GetItemData(index));
-}
-
-void* CMMListBoxField::GetItemDataPointer(int index) {
-    return GetItemDataPtr(index);
-}
-
-int CMMListBoxField::SetItemData(int index, DWORD value) {
-    return CListBox::SetItemData(index, value);
-}
-
-int CMMListBoxField::SetItemDataPointer(int index, void* pointer) {
-    return SetItemDataPtr(index, pointer);
-}
-
-void CMMListBoxField::ResetContent() {
-    CMMListBoxBase::ResetContent();
-    if (GetControl())
-        CListBox::ResetContent();
-}
-
-const std::vector<int>& CMMListBoxField::GetSelectedIndices() {
-    m_selectedIndices.clear();
-    if (!GetControl())
-        return m_selectedIndices;
-    const int count = GetCount();
-    for (int i = 0; i < count; ++i) {
-        if (GetSel(i) > 0)
-            m_selectedIndices.push_back(i);
-    }
-    return m_selectedIndices;
 }
 
 int CMMListBoxField::SetSel(int index, bool state) {

@@ -3,10 +3,10 @@
 // it stops the field from selecting and from answering the user (the enabled copy), so the list
 // stays readable and scrollable. The list widens its horizontal scroll range to fit every text
 // added.
-#include "forms/MMListBoxBase.h"
+#include "forms/MMListBoxFieldBase.h"
 #include "platform/ListBox.h"
 
-class CMMListBoxField : public CListBox, public CMMListBoxBase {
+class CMMListBoxField : public TMMListBoxFieldBase<CListBox> {
 public:
     explicit CMMListBoxField(int controlId);
     // Creates the list in the owner's window; style 0 is a visible, bordered, sorted list with a
@@ -15,16 +15,6 @@ public:
 
     int SelectString(const CStr& text, bool state) override;
     int SelectIndex(int index, bool state) override;
-    // The remembered selection.
-    int GetCurSel() override;
-    bool IsSelected(int index) override;
-    CStr GetItemText(int index) override;
-    DWORD GetItemData(int index) override;
-    void* GetItemDataPointer(int index) override;
-    int SetItemData(int index, DWORD value) override;
-    int SetItemDataPointer(int index, void* pointer) override;
-    void ResetContent() override;
-    const std::vector<int>& GetSelectedIndices() override;
     // -1 while the field is disabled or has no control.
     int SetSel(int index, bool state) override;
     int AddControlString(const CStr& text) override;
