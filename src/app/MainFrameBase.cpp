@@ -1,6 +1,7 @@
 #include "app/MainFrameBase.h"
 
 #include "app/Defaults.h"
+#include "app/MainFrameContainerShell.h"
 #include "app/MainFrameFileMenu.h"
 #include "core/FileSubsystem.h"
 #include "core/IniFile.h"
@@ -64,7 +65,8 @@ DWORD CommTimeoutMs(int seconds) {
 } // namespace
 
 CMainFrameBase::CMainFrameBase(UINT iconId, TApplicationHook hook)
-    : m_iconId(iconId), m_hook(std::move(hook)) {
+    : m_containerShell(std::make_unique<CMainFrameContainerShell>(*this)), m_iconId(iconId),
+      m_hook(std::move(hook)) {
     // A new frame starts a new run of the program's window life.
     g_closing = false;
 }

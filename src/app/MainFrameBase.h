@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+class CMainFrameContainerShell;
 class CMainFrameFileMenu;
 class IFileSubsystemMenu;
 
@@ -138,6 +139,8 @@ private:
 
     zMenu* m_menu = nullptr;
     std::unique_ptr<CMainFrameFileMenu> m_fileMenu;
+    // Lets the editor containers join the document list.
+    std::unique_ptr<CMainFrameContainerShell> m_containerShell;
     std::vector<CDocumentWindow*> m_documentWindows;
     std::vector<CWnd*> m_auxiliaryWindows;
     std::vector<UINT> m_fileSubsystemCommands;

@@ -1,0 +1,34 @@
+#pragma once
+// The main frame as the editor containers see it. Each top-level container joins the frame's list
+// of document windows through a small adapter, so that the frame can find a document's window by
+// its file, gray the document commands and close every editor before the program ends.
+#include "forms/ContainerShell.h"
+
+#include <map>
+#include <memory>
+
+class CMainFrameBase;
+
+class CMainFrameContainerShell : public IContainerShell {
+public:
+    // Installs itself as the containers' shell; the destructor puts the previous one back.
+    explicit CMainFrameContainerShell(CMainFrameBase& frame);
+    ~CMainFrameContainerShell() override;
+    CMainFrameContainerShell(const CMainFrameContainerShell&) = delete;
+    CMainFrameContainerShell& operator=(const CMainFrameContainerShell&) = delete;
+
+    void RegisterDocumentWindow(CContainer* container) override;
+    void UnregisterDocumentWindow(CContainer* container) override;
+    // Save-as and the records of new documents belong to the file commands, which are not part
+    // of the program yet: save-as reports failure and no document has a pending record.
+    bool SaveContainerAs(CContainer* container, bool closing) override;
+    void DropPendingDocument(const CStr& path) override;
+    CStr GetPendingAttribute(const CStr& path, WORD id) override;
+
+private:
+    class CAdapter;
+
+    CMainFrameBase& m_frame;
+    IContainerShell* m_previous;
+    std::map<CContainer*, std::unique_ptr<CAdapter>> m_adapters;
+};
