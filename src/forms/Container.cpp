@@ -7,14 +7,17 @@
 #include "core/SubsetFile.h"
 #include "core/UserMessage.h"
 #include "forms/CodeRequest.h"
+#include "forms/ContainerDocuments.h"
 #include "forms/ContainerShell.h"
 #include "forms/DialogFont.h"
 #include "forms/Editor.h"
 #include "forms/MMButtonField.h"
+#include "forms/MMComboBoxTypedField.h"
 #include "forms/MMView.h"
 #include "forms/SaveAsMessageBox.h"
 #include "forms/TabPanel.h"
 #include "platform/DeviceContext.h"
+#include "platform/FrameIcon.h"
 #include "platform/MdiFrameWnd.h"
 #include "platform/RedrawSuspender.h"
 #include "platform/WaitCursor.h"
@@ -31,6 +34,9 @@ constexpr UINT kCaptionSave = 1717;
 constexpr UINT kCaptionSaveAs = 1718;
 constexpr UINT kCaptionCancel = 1719;
 constexpr UINT kCaptionClose = 1720;
+constexpr UINT kChooserAllPages = 1721;
+constexpr UINT kChooserBasicView = 1722;
+constexpr UINT kCaptionReport = 1734;
 constexpr UINT kReleaseWithErrors = 2075;
 constexpr UINT kAskRelease = 2076;
 constexpr UINT kTitlePrefix = 2161;
@@ -42,6 +48,13 @@ constexpr int kStatusHeight = 23;
 constexpr int kTitleMargin = 38;
 constexpr DWORD kModeOtherOwner = 5;
 constexpr DWORD kModeRelease = 8;
+// Bits of a report request's code that ask whether the document has pages to report.
+constexpr WORD kReportPageBits = 1 | 2 | 4;
+constexpr int kChooserMaxChars = 22;
+constexpr int kChooserMargin = 10;
+// The directory groups whose folder follows the files saved in them.
+constexpr int kSampleGroup = 1;
+constexpr int kScriptGroup = 3;
 
 enum EFrameIcon : UINT {
     ICON_DOCUMENT = 200,
@@ -76,6 +89,25 @@ int NextUntitledNumber() {
 int TextWidth(CWnd* window, const CStr& text) {
     CClientDC dc(window);
     return dc.GetTextExtent(text.Value()).cx;
+}
+
+CSize DialogFontExtent(CWnd* window, const CStr& text) {
+    CClientDC dc(window);
+    dc.SelectObject(GetDialogFont());
+    return dc.GetTextExtent(text.Value());
+}
+
+// A caption as a list entry: its first mnemonic mark goes.
+CStr WithoutMnemonic(UINT id) {
+    CStr text(id);
+    const int mark = text.Find(u'&');
+    if (mark >= 0)
+        text.Delete(mark);
+    return text;
+}
+
+IContainerDocuments* Documents() {
+    return GetContainerDocuments();
 }
 } // namespace
 
@@ -129,8 +161,8 @@ bool CContainer::OnFrameCreated() {
     CCoordSubset* fileOwner = m_data ? m_data : (m_parent ? m_parent->m_data : nullptr);
     if (fileOwner && m_hubClient.GetHub() && !fileOwner->GetFileKey().IsEmpty())
         m_hubClient.GetHub()->Register(&m_hubClient, 0, fileOwner->GetFileKey().name, 1);
-    // Only sample documents offer the full editor set; this layer has none of them.
-    if (m_kind == CONTAINER_TOP_LEVEL && m_mode == EDITOR_SET_FULL)
+    // Only sample documents offer the full editor set.
+    if (m_kind == CONTAINER_TOP_LEVEL && m_mode == EDITOR_SET_FULL && !IsSampleDocument())
         m_mode = EDITOR_SET_RESTRICTED;
     if (!BuildLayout())
         return false;
@@ -155,7 +187,7 @@ bool CContainer::BuildLayout() {
         m_subPage = 0;
         return true;
     }
-    m_subPage = 0;
+    m_subPage = FirstSubPage();
     NPlatform::CRedrawSuspender noRedraw(this);
     if (!SwitchSubPage(false))
         return false;
@@ -202,6 +234,14 @@ void CContainer::CreateButtons() {
         if (m_saveButton)
             m_saveButton->EnableWindow(FALSE);
         m_closeButton = CreateBarButton(CONTAINER_CLOSE_ID, kCaptionClose);
+        if (IsSampleDocument())
+            CreatePageChooser();
+        const bool reportsSample = IsSampleDocument() && !m_data->IsFileOfDefaultObject();
+        if (reportsSample || IsUserReportType())
+            m_reportButton = CreateBarButton(CONTAINER_REPORT_ID, kCaptionReport);
+        if (m_reportButton)
+            m_reportButton->Subscribe(this, &CContainer::OnReportClicked, FIELD_EVENT_CLICK,
+                                      CONTAINER_REPORT_ID, CONTAINER_REPORT_ID);
     }
     if (m_saveButton)
         m_saveButton->Subscribe(this, &CContainer::OnSaveClicked, FIELD_EVENT_CLICK, CONTAINER_SAVE_ID,
@@ -220,7 +260,112 @@ CMMButtonField* CContainer::CreateBarButton(int id, UINT captionId) {
     return m_bar->AddLayoutField(button, LAYOUT_SPREAD) ? button : nullptr;
 }
 
+void CContainer::CreatePageChooser() {
+    auto* chooser = new CMMComboBoxTypedField<int>(CONTAINER_CHOOSER_ID, &m_subPage);
+    const CSize size = MeasurePageCombo();
+    // The closed height is the toolkit's own; the bar's buttons give the room for it.
+    const int height = DialogFontExtent(m_bar, CStr(u"H")).cy + 16;
+    if (!chooser->CreateEx(0, u"ComboBox", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST,
+                           CRect(0, 0, size.cx, std::max(static_cast<int>(size.cy), height)), m_bar,
+                           CONTAINER_CHOOSER_ID)) {
+        delete chooser;
+        return;
+    }
+    chooser->SetFont(GetDialogFont(), TRUE);
+    if (!m_bar->AddLayoutField(chooser, LAYOUT_SPREAD))
+        return;
+    chooser->CMMField::Attach(m_bar);
+    // Picking a sub-page is navigation, not an edit of the document.
+    chooser->SetTrackChanges(false);
+    chooser->StopMarkingOwner();
+    chooser->Subscribe(this, &CContainer::OnChooserChanged, LIST_EVENT_SELECTION, CONTAINER_CHOOSER_ID,
+                       CONTAINER_CHOOSER_ID);
+    m_chooser = chooser;
+    if (m_data->IsFileOfDefaultObject())
+        FillPageCombo();
+}
+
+void CContainer::FillPageCombo() {
+    if (!m_chooser)
+        return;
+    m_chooser->ResetContent();
+    m_chooser->AddItem(WithoutMnemonic(kChooserBasicView), 0, m_subPage == 0);
+    if (m_mode == EDITOR_SET_FULL)
+        m_chooser->AddItem(WithoutMnemonic(kChooserAllPages), 1, m_subPage == 1);
+    if (HasReportPages()) {
+        const int first = m_mode == EDITOR_SET_FULL ? 2 : 1;
+        for (int page = 0; page < m_data->GetEditorPageCount(); ++page)
+            m_chooser->AddItem(m_data->GetEditorPageTitle(page), static_cast<DWORD>(first + page),
+                               m_subPage == first + page);
+    }
+    const CSize size = MeasurePageCombo();
+    CRect rect;
+    m_chooser->GetWindowRect(&rect);
+    m_chooser->SetWindowPos(nullptr, 0, 0, size.cx, rect.Height(),
+                            SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_bar->LayoutFields();
+}
+
+CSize CContainer::MeasurePageCombo() {
+    std::vector<CStr> texts{WithoutMnemonic(kChooserBasicView), WithoutMnemonic(kChooserAllPages)};
+    for (int page = 0; m_data && page < m_data->GetEditorPageCount(); ++page)
+        texts.push_back(m_data->GetEditorPageTitle(page));
+    const auto longest = std::max_element(texts.begin(), texts.end(), [](const CStr& a, const CStr& b) {
+        return a.GetLength() < b.GetLength();
+    });
+    const CSize extent = DialogFontExtent(m_bar, *longest);
+    return CSize(std::min(static_cast<int>(extent.cx) + kChooserMargin, ChooserWidthLimit()), extent.cy);
+}
+
+int CContainer::ChooserWidthLimit() {
+    if (m_chooserWidthLimit == 0)
+        m_chooserWidthLimit = DialogFontExtent(m_bar, CStr(std::u16string(kChooserMaxChars, u'W'))).cx;
+    return m_chooserWidthLimit;
+}
+
+bool CContainer::IsSampleDocument() const {
+    const IContainerDocuments* documents = Documents();
+    return m_data && documents && documents->IsSampleDocument(*m_data);
+}
+
+bool CContainer::IsUserReportType() const {
+    const IContainerDocuments* documents = Documents();
+    return m_data && documents && documents->IsUserReportType(*m_data);
+}
+
+bool CContainer::HasReportPages() const {
+    if (m_mode == EDITOR_SET_NESTED)
+        return false;
+    if (IsSampleDocument())
+        return !m_data->IsFileOfDefaultObject() && Documents()->HasReportPages(*m_data);
+    return IsUserReportType();
+}
+
+int CContainer::FirstSubPage() const {
+    if (HasReportPages() && m_data && m_data->GetEditorPageCount() > 0)
+        return m_mode == EDITOR_SET_RESTRICTED ? 1 : 2;
+    if (m_mode == EDITOR_SET_RESTRICTED)
+        return 0;
+    const CFileSubsystem* files = GetFileSubsystem();
+    return files && files->GetUserType() == 1 ? 1 : 0;
+}
+
+bool CContainer::IsEditorSubPage(int subPage) const {
+    return subPage >= (m_mode == EDITOR_SET_RESTRICTED ? 1 : 2);
+}
+
+void CContainer::SelectSubPage(int index) {
+    m_subPage = index;
+    FillPageCombo();
+    SwitchSubPage(true);
+}
+
 bool CContainer::SwitchSubPage(bool layout) {
+    if (m_chooser && m_chooser->GetCurSel() >= 0) {
+        const DWORD chosen = m_chooser->GetItemData(m_chooser->GetCurSel());
+        if (chosen != kNoItemValue)
+            m_subPage = static_cast<int>(chosen);
+    }
     if (m_mode == EDITOR_SET_NESTED) {
         ShowAndLayout(true);
         return true;
@@ -241,8 +386,11 @@ bool CContainer::SwitchSubPage(bool layout) {
         built = m_data->CreateEditorPage(this, m_subPage - (m_mode == EDITOR_SET_RESTRICTED ? 1 : 2));
     if (!built)
         return false;
-    if (layout)
-        ShowAndLayout(m_subPage != m_previousSubPage && m_subPage <= 1);
+    FillPageCombo();
+    if (layout) {
+        const bool entersEditorPage = IsEditorSubPage(m_subPage) && !IsEditorSubPage(m_previousSubPage);
+        ShowAndLayout(m_subPage != m_previousSubPage && (m_subPage <= 1 || entersEditorPage));
+    }
     SetModified(wasModified);
     m_previousSubPage = m_subPage;
     SetTitle(CStr());
@@ -263,6 +411,9 @@ void CContainer::ShowAndLayout(bool resize) {
     if (!m_pages.empty())
         SelectPage(m_currentPage >= 0 ? m_currentPage : 0, true);
     UpdateSaveButton();
+    if (m_reportButton)
+        m_reportButton->EnableWindow(HasReportPages());
+    FillPageCombo();
 }
 
 CRect CContainer::RectInMdiClient(const CWnd& frame) const {
@@ -330,6 +481,32 @@ void CContainer::OnMoveHook(int x, int y) {
         PlaceNearParent(child.container);
     if (m_kind != CONTAINER_TOP_LEVEL)
         RememberParentOffset();
+    if (m_children.empty())
+        return;
+    // The nested frames edit for this one and stay in front of it.
+    if (CContainer* first = m_children.front().container; first && first->GetSafeHwnd())
+        SetWindowPos(first->GetSafeHwnd(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (IsIconic())
+        ShowWindow(SW_RESTORE);
+}
+
+void CContainer::OnMDIActivateHook(BOOL activate, CWnd* activated, CWnd* deactivated) {
+    CMMViewFrame::OnMDIActivateHook(activate, activated, deactivated);
+    OnFrameActivated(activate != FALSE);
+}
+
+void CContainer::OnFrameActivated(bool activating) {
+    if (!activating)
+        return;
+    CMMFrameInterface* target = GetActiveView();
+    if (!target)
+        target = GetCurrentPage();
+    if (!target)
+        target = m_bar;
+    if (!target)
+        target = m_tabPanel.get();
+    if (target)
+        target->RestoreFocus();
 }
 
 void CContainer::ShowCurrentPage(int showCommand) {
@@ -378,6 +555,11 @@ void CContainer::OnFrameSized(int width, int height) {
     LayoutPages();
     if (m_data)
         SetTitle(CStr());
+}
+
+void CContainer::FitTabs() {
+    if (m_tabPanel)
+        m_tabPanel->FitTabWidth(m_clientWidth);
 }
 
 void CContainer::LayoutPages() {
@@ -445,7 +627,10 @@ void CContainer::OnPageDestroyed(Editor* view) {
 
 void CContainer::OnPageStateChanged(Editor* view) {
     for (CContainer* c = this; c; c = c->ParentOrNull()) {
-        if (c->HasErrors()) {
+        const bool errors = c->HasErrors();
+        if (c->m_chooser)
+            c->m_chooser->EnableWindow(errors ? FALSE : TRUE);
+        if (errors) {
             if (c->m_saveButton)
                 c->m_saveButton->EnableWindow(FALSE);
         } else if (c->m_saveButton) {
@@ -461,6 +646,8 @@ void CContainer::OnPageError(Editor* view) {
     for (CContainer* c = this; c; c = c->ParentOrNull()) {
         if (c->m_saveButton)
             c->m_saveButton->EnableWindow(FALSE);
+        if (c->m_chooser)
+            c->m_chooser->EnableWindow(FALSE);
     }
     CContainer* root = GetRoot();
     if (root->m_tabPanel)
@@ -694,37 +881,37 @@ void CContainer::SetUntitled(bool untitled) {
 }
 
 void CContainer::SetFrameIcon() {
-    m_iconId = ICON_DOCUMENT;
+    m_iconId = ChooseFrameIcon();
+    NPlatform::SetFrameIcon(this, m_iconId);
+}
+
+UINT CContainer::ChooseFrameIcon() const {
     if (!m_data)
-        return;
+        return ICON_DOCUMENT;
     const WORD type = m_data->GetSubsetType();
     if (type == 1050 || type == 1620)
-        return;
+        return ICON_DOCUMENT;
     CFileManager* catalogue = m_data->GetCatalogue();
     if (!catalogue)
-        return;
+        return ICON_DOCUMENT;
     const CStr name = FileAttribute(0).IsEmpty() ? FileAttribute(8) : FileAttribute(0);
     for (const CAppNameEntry& entry : catalogue->GetIncludeList()) {
         if (!(entry.text == name))
             continue;
         switch (entry.category) {
         case 1:
-            m_iconId = ICON_CATEGORY_1;
-            break;
+            return ICON_CATEGORY_1;
         case 2:
-            m_iconId = ICON_CATEGORY_2;
-            break;
+            return ICON_CATEGORY_2;
         case 4:
-            m_iconId = ICON_CATEGORY_4;
-            break;
+            return ICON_CATEGORY_4;
         case 5:
-            m_iconId = ICON_CATEGORY_5;
-            break;
+            return ICON_CATEGORY_5;
         default:
-            break;
+            return ICON_DOCUMENT;
         }
-        return;
     }
+    return ICON_DOCUMENT;
 }
 
 bool CContainer::IsForeignFile() const {
@@ -817,6 +1004,7 @@ bool CContainer::SaveInPlace() {
         PostUserMessage(Formatted(kNotWritable, spec.GetPath()), this);
         return false;
     }
+    RememberSelectorFolder();
     // A failed write leaves the document modified, so that closing still asks about it.
     if (!m_data->WriteToFile(CFileSpec::NullSpec())) {
         PostFileErrorMessage(m_data->GetFileError(), spec);
@@ -836,6 +1024,21 @@ bool CContainer::SaveInPlace() {
     m_data->FlushIfExclusive();
     SetModified(false);
     return true;
+}
+
+// The file selector opens its group in the folder the user last saved such a file to.
+void CContainer::RememberSelectorFolder() {
+    CFileSubsystem* files = GetFileSubsystem();
+    if (!files || m_data->IsFileOfDefaultObject())
+        return;
+    const CFileSpec& spec = DocumentSpec();
+    int group = 0;
+    if (spec.HasExtensionOf(CStr(u"*.SVT")) || spec.HasExtensionOf(CStr(u"*.SVT-067")))
+        group = kScriptGroup;
+    else if (spec.HasExtensionOf(CStr(u"*.SMP")))
+        group = kSampleGroup;
+    if (group != 0)
+        files->FindSelectorInfo(group).SetFolder(spec.GetFolder());
 }
 
 void CContainer::Discard() {
@@ -946,6 +1149,22 @@ INT CContainer::OnCloseClicked(zEvent* /*event*/) {
     return 1;
 }
 
+INT CContainer::OnChooserChanged(zEvent* /*event*/) {
+    SwitchSubPage(true);
+    return m_kind == CONTAINER_TOP_LEVEL ? 1 : 0;
+}
+
+INT CContainer::OnReportClicked(zEvent* /*event*/) {
+    IContainerDocuments* documents = Documents();
+    if (!documents || !m_data)
+        return 1;
+    if (IsUserReportType())
+        documents->ExportUserReports(*m_data);
+    else
+        documents->ReportToScreen(DocumentSpec());
+    return 1;
+}
+
 // ---- observers ----
 
 void CContainer::AddObserver(CObserver* observer) {
@@ -976,9 +1195,21 @@ void CContainer::OnNotify(const CHubKey& key, CBaseRequest& event) {
         m_data->OnEditorRefresh(this, code->GetCode());
 }
 
+// Another window asks the document's editors to catch up with the pages it can report.
+void CContainer::OnReportRequest(WORD code) {
+    if (m_reportButton)
+        m_reportButton->EnableWindow((code & kReportPageBits) != 0 && HasReportPages());
+    FillPageCombo();
+    FitTabs();
+}
+
 int CContainer::OnQuery(const CHubKey& key, CBaseRequest& request) {
     if (!m_data || !(key == m_data->GetFileKey()))
         return HUB_NO_OBJECTION;
+    if (request.GetKind() == CODE_REQUEST_REPORT && !m_data->IsFileOfDefaultObject()) {
+        const CodeRequest* code = AsCodeRequest(request, CODE_REQUEST_REPORT);
+        OnReportRequest(code ? code->GetCode() : 0);
+    }
     if (request.GetKind() != REQUEST_ACCESS)
         return HUB_NO_OBJECTION;
     if (request.GetMode() != kModeOtherOwner && request.GetMode() != kModeRelease)

@@ -1,8 +1,8 @@
 #pragma once
 // The MDI child frame in which one document is edited: its editor pages, a tab strip, a button bar
-// (Save, Close) and a status line. It tracks the pages' modified and error states, saves the
-// document (through save-as when the file belongs to another application or is new), asks about
-// unsaved changes when it closes, answers the change hub when another part of the system wants the
+// (Save, Close, Report and the page chooser) and a status line. It tracks the pages' modified and error
+// states, saves the document (through save-as when the file belongs to another application or is new), asks
+// about unsaved changes when it closes, answers the change hub when another part of the system wants the
 // file, and keeps nested containers that edit a part of the document for one of its pages.
 #include "core/FileSpec.h"
 #include "core/SubsetFileLinks.h"
@@ -15,6 +15,7 @@
 class CBaseRequest;
 class CCoordSubset;
 class CMMButtonField;
+template <class T> class CMMComboBoxTypedField;
 class CMMView;
 class CTabPanel;
 class Editor;
@@ -100,6 +101,11 @@ public:
     void SetOwnsDataObject(bool owns) { m_ownsData = owns ? 1 : 0; }
     void SetCloseAfterSave() { m_closeAfterSave = 1; }
     bool IsForeignFile() const;
+    // Sub-page 0 is the basic view; then, in the full editor set, 1 is all pages at once; the
+    // editor pages follow one by one.
+    void SelectSubPage(int index);
+    int GetSubPage() const { return m_subPage; }
+    bool HasReportPages() const;
 
     void AddObserver(CObserver* observer);
     void RemoveObserver(CObserver* observer);
@@ -115,6 +121,10 @@ public:
     CCoordSubset* GetDataObject() const { return m_data; }
     CMMButtonField* GetSaveButton() const { return m_saveButton; }
     CMMButtonField* GetCloseButton() const { return m_closeButton; }
+    // None unless the document offers a report.
+    CMMButtonField* GetReportButton() const { return m_reportButton; }
+    // None unless the document is a sample.
+    CMMComboBoxTypedField<int>* GetPageChooser() const { return m_chooser; }
     CTabPanel* GetTabPanel() const { return m_tabPanel.get(); }
     // The resource id of the frame's icon, chosen by the kind of document.
     UINT GetFrameIconId() const { return m_iconId; }
@@ -127,6 +137,7 @@ public:
     void OnDestroyHook() override;
     void OnSizeHook(UINT type, int cx, int cy) override;
     void OnMoveHook(int x, int y) override;
+    void OnMDIActivateHook(BOOL activate, CWnd* activated, CWnd* deactivated) override;
 
 private:
     struct SChild {
@@ -141,6 +152,14 @@ private:
     void CreateBars();
     void CreateButtons();
     CMMButtonField* CreateBarButton(int id, UINT captionId);
+    void CreatePageChooser();
+    void FillPageCombo();
+    CSize MeasurePageCombo();
+    int ChooserWidthLimit();
+    int FirstSubPage() const;
+    bool IsEditorSubPage(int subPage) const;
+    bool IsSampleDocument() const;
+    bool IsUserReportType() const;
     bool SwitchSubPage(bool layout);
     void ShowAndLayout(bool resize);
     void LayoutPages();
@@ -151,8 +170,13 @@ private:
     void RememberParentOffset();
     void ShowCurrentPage(int showCommand);
     void OnFrameSized(int width, int height);
+    void FitTabs();
+    void OnFrameActivated(bool activating);
+    void OnReportRequest(WORD code);
+    void RememberSelectorFolder();
     void DestroyPages();
     void SetFrameIcon();
+    UINT ChooseFrameIcon() const;
     void Discard();
     void UpdateSaveButton();
     void MarkParentModified();
@@ -166,6 +190,8 @@ private:
     bool SaveInPlace();
     INT OnSaveClicked(zEvent* event);
     INT OnCloseClicked(zEvent* event);
+    INT OnReportClicked(zEvent* event);
+    INT OnChooserChanged(zEvent* event);
 
     std::unique_ptr<CTabPanel> m_tabPanel;
     CMMView* m_bar = nullptr;
@@ -187,6 +213,9 @@ private:
     CContainer* m_parent;
     CMMButtonField* m_saveButton = nullptr;
     CMMButtonField* m_closeButton = nullptr;
+    CMMButtonField* m_reportButton = nullptr;
+    CMMComboBoxTypedField<int>* m_chooser = nullptr;
+    int m_chooserWidthLimit = 0;
     BYTE m_modified = 0;
     BYTE m_autoTitle = 1;
     BYTE m_untitled = 0;

@@ -3,16 +3,24 @@
 // the compacted title.
 #include "EditorTestSupport.h"
 
+#include "core/FileSubsystem.h"
 #include "forms/CodeRequest.h"
+#include "forms/DialogFont.h"
 #include "forms/MMButtonField.h"
+#include "forms/MMComboBoxTypedField.h"
+#include "forms/MMView.h"
 #include "forms/SaveAsMessageBox.h"
 #include "forms/TabPanel.h"
 #include "platform/DeviceContext.h"
+#include "platform/FrameIcon.h"
 #include "platform/RedrawSuspender.h"
+#include "platform/SimulatedInput.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 using namespace NEditorTest;
 
@@ -536,6 +544,505 @@ TEST_F(ContainerTest, AWriteThatFailsLeavesTheDocumentModified) {
     EXPECT_EQ(ReadFromDisk("a.smp", kSample), "old");
     EXPECT_EQ(log.saved, 0);
     EXPECT_TRUE(shell.dropped.empty());
+}
+
+} // namespace
+
+namespace {
+
+// A document with editor pages, each titled, built one at a time or all at once.
+class CPagedDoc : public CTextDoc {
+public:
+    CPagedDoc(Hub* hub, const CFileSpec& spec, std::vector<std::string> pageTitles, WORD type = kSample)
+        : CTextDoc(hub, spec, HUB_EDIT_WRITE, type), titles(std::move(pageTitles)) {}
+
+    int GetEditorPageCount() const override { return static_cast<int>(titles.size()); }
+    CStr GetEditorPageTitle(int index) const override {
+        return Text(titles.at(static_cast<std::size_t>(index)));
+    }
+
+    bool OpenEditor(HWND parent) override {
+        auto* container = dynamic_cast<CContainer*>(parent);
+        if (!container)
+            return false;
+        built.push_back(-1);
+        for (const std::string& title : titles)
+            MakePage(container, title);
+        return true;
+    }
+
+    bool CreateEditorPage(HWND parent, int index) override {
+        auto* container = dynamic_cast<CContainer*>(parent);
+        if (!container || index < 0 || index >= GetEditorPageCount())
+            return false;
+        built.push_back(index);
+        MakePage(container, titles[static_cast<std::size_t>(index)]);
+        return true;
+    }
+
+    std::vector<std::string> titles;
+    // Each build: -1 all pages at once, else the page index.
+    std::vector<int> built;
+
+private:
+    void MakePage(CContainer* container, const std::string& title) {
+        editor = new CTextEditor(container, this, &text, &note);
+        editor->SetWindowText(Text(title).Value());
+    }
+};
+
+class ContainerPagesTest : public CEditorFixture {
+protected:
+    CContainer* OpenPaged(const std::string& name, std::vector<std::string> titles, WORD type = kSample,
+                          const RECT& rect = CRect(0, 0, 500, 300)) {
+        MakeFile(name, {{type, "old"}});
+        doc = new CPagedDoc(&catalogue, Spec(name), std::move(titles), type);
+        auto* container = new CContainer(doc, true);
+        container->AddObserver(&log);
+        opened.push_back(container);
+        if (!container->Create(rect)) {
+            opened.pop_back();
+            return nullptr;
+        }
+        container->ActivateFrame();
+        NPlatform::ActivateForTest(container);
+        NPlatform::ProcessUiEvents();
+        return container;
+    }
+
+    struct SItem {
+        std::u16string text;
+        DWORD data;
+        bool operator==(const SItem&) const = default;
+    };
+
+    static std::vector<SItem> Items(CContainer& container) {
+        std::vector<SItem> items;
+        auto* chooser = container.GetPageChooser();
+        for (int i = 0; chooser && i < chooser->GetCount(); ++i)
+            items.push_back({chooser->GetLBText(i), chooser->GetItemData(i)});
+        return items;
+    }
+
+    static void Pick(CContainer& container, UINT key) {
+        container.GetPageChooser()->CComboBox::SetFocus();
+        NPlatform::ProcessUiEvents();
+        NPlatform::SimulateKey(key);
+        NPlatform::ProcessUiEvents();
+    }
+
+    CRect FrameRect(CContainer& container) {
+        CRect rect;
+        container.GetWindowRect(&rect);
+        return rect;
+    }
+
+    CRect MdiArea() {
+        CRect area;
+        main.GetMDIClient()->GetClientRect(&area);
+        return area;
+    }
+
+    int DialogTextWidth(CContainer& container, const std::u16string& text) {
+        CClientDC dc(&container);
+        dc.SelectObject(GetDialogFont());
+        return dc.GetTextExtent(text).cx;
+    }
+
+    CDocumentsDouble documents;
+    CPagedDoc* doc = nullptr;
+};
+
+TEST_F(ContainerPagesTest, WithoutTheDocumentKindsNothingIsASample) {
+    SetContainerDocuments(nullptr);
+    CContainer* container = OpenPaged("a.smp", {"Pressure"});
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->GetEditorSetMode(), EDITOR_SET_RESTRICTED);
+    EXPECT_EQ(container->GetPageChooser(), nullptr);
+    EXPECT_EQ(container->GetReportButton(), nullptr);
+    EXPECT_FALSE(container->HasReportPages());
+    EXPECT_EQ(container->GetSubPage(), 0);
+    SetContainerDocuments(&documents);
+}
+
+TEST_F(ContainerPagesTest, ATopLevelDocumentThatIsNoSampleOffersNoFullEditorSet) {
+    CContainer* container = OpenPaged("a.mth", {"Pressure"}, kMethod);
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->GetEditorSetMode(), EDITOR_SET_RESTRICTED);
+    EXPECT_EQ(container->GetPageChooser(), nullptr);
+    EXPECT_EQ(container->GetReportButton(), nullptr);
+}
+
+TEST_F(ContainerPagesTest, ASampleGetsTheChooserAndTheReportButton) {
+    CContainer* container = OpenPaged("a.smp", {"Pressure table", "Sample information"});
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->GetEditorSetMode(), EDITOR_SET_FULL);
+    ASSERT_NE(container->GetPageChooser(), nullptr);
+    ASSERT_NE(container->GetReportButton(), nullptr);
+    EXPECT_TRUE(container->GetReportButton()->IsWindowEnabled());
+    EXPECT_EQ(container->GetReportButton()->GetWindowText(), CStr(1734).Value());
+    // A sample with something to report opens on its first editor page.
+    EXPECT_EQ(container->GetSubPage(), 2);
+    EXPECT_EQ(doc->built, std::vector<int>{0});
+    EXPECT_EQ(
+        Items(*container),
+        (std::vector<SItem>{
+            {u"Basic View", 0}, {u"All Pages", 1}, {u"Pressure table", 2}, {u"Sample information", 3}}));
+    EXPECT_EQ(container->GetPageChooser()->GetCurSel(), 2);
+}
+
+TEST_F(ContainerPagesTest, ASampleWithNothingToReportOpensOnTheBasicViewWithoutPageEntries) {
+    documents.hasReportPages = false;
+    CContainer* container = OpenPaged("a.smp", {"Pressure table"});
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->GetSubPage(), 0);
+    EXPECT_TRUE(doc->built.empty());
+    EXPECT_FALSE(container->GetReportButton()->IsWindowEnabled());
+    EXPECT_EQ(Items(*container), (std::vector<SItem>{{u"Basic View", 0}, {u"All Pages", 1}}));
+    EXPECT_EQ(container->GetPageChooser()->GetCurSel(), 0);
+}
+
+TEST_F(ContainerPagesTest, TheDefaultObjectsFileHasAChooserButNoReport) {
+    catalogue.SetDefaultFile(Spec("defaults.smp"), kSample);
+    CContainer* container = OpenPaged("defaults.smp", {"Pressure table"});
+    ASSERT_NE(container, nullptr);
+    ASSERT_NE(container->GetPageChooser(), nullptr);
+    EXPECT_EQ(container->GetReportButton(), nullptr);
+    EXPECT_FALSE(container->HasReportPages());
+    EXPECT_EQ(Items(*container), (std::vector<SItem>{{u"Basic View", 0}, {u"All Pages", 1}}));
+}
+
+TEST_F(ContainerPagesTest, ChoosingAnEntrySwitchesTheSubPage) {
+    CContainer* container = OpenPaged("a.smp", {"Pressure table", "Sample information"});
+    ASSERT_NE(container, nullptr);
+
+    Pick(*container, VK_DOWN);
+    EXPECT_EQ(container->GetSubPage(), 3);
+    EXPECT_EQ(doc->built, (std::vector<int>{0, 1}));
+    ASSERT_NE(container->GetCurrentPage(), nullptr);
+    EXPECT_EQ(container->GetCurrentPage()->GetWindowText(), u"Sample information");
+    EXPECT_EQ(container->GetPageCount(), 1);
+
+    Pick(*container, VK_UP);
+    Pick(*container, VK_UP);
+    EXPECT_EQ(container->GetSubPage(), 1);
+    EXPECT_EQ(doc->built, (std::vector<int>{0, 1, 0, -1}));
+    EXPECT_EQ(container->GetPageCount(), 2);
+    ASSERT_NE(container->GetTabPanel(), nullptr);
+    EXPECT_EQ(container->GetTabPanel()->GetTabCount(), 2);
+
+    Pick(*container, VK_UP);
+    EXPECT_EQ(container->GetSubPage(), 0);
+    EXPECT_EQ(container->GetTabPanel(), nullptr);
+    EXPECT_EQ(container->GetPageCount(), 1);
+    EXPECT_EQ(container->GetPageChooser()->GetCurSel(), 0);
+    EXPECT_FALSE(container->IsModified()) << "choosing a page is no edit";
+}
+
+TEST_F(ContainerPagesTest, SwitchingKeepsTheDocumentsModifiedState) {
+    CContainer* container = OpenPaged("a.smp", {"Pressure table", "Sample information"});
+    ASSERT_NE(container, nullptr);
+    doc->editor->SetModified(true);
+    container->SelectSubPage(3);
+    EXPECT_TRUE(container->IsModified());
+    EXPECT_TRUE(container->GetSaveButton()->IsWindowEnabled());
+}
+
+TEST_F(ContainerPagesTest, EditorPageToEditorPageKeepsTheFrameSize) {
+    CContainer* container = OpenPaged("a.smp", {"Pressure table", "Sample information"});
+    ASSERT_NE(container, nullptr);
+    container->MoveWindow(10, 10, 450, 320);
+    const CRect before = FrameRect(*container);
+
+    container->SelectSubPage(3);
+
+    EXPECT_EQ(container->GetSubPage(), 3);
+    EXPECT_EQ(FrameRect(*container).Size(), before.Size());
+}
+
+TEST_F(ContainerPagesTest, BasicViewToEditorPageTakesEightyPercentOfTheWorkspace) {
+    CContainer* container = OpenPaged("a.smp", {"Pressure table", "Sample information"});
+    ASSERT_NE(container, nullptr);
+    container->SelectSubPage(0);
+    const CRect basic = FrameRect(*container);
+    const CRect area = MdiArea();
+    ASSERT_NE(basic.Width(), static_cast<int>(area.Width() * 0.8) + 4);
+
+    container->SelectSubPage(2);
+
+    // The frame's rectangle is widened by the 4 pixels every laid-out frame gets.
+    EXPECT_EQ(FrameRect(*container).Width(), static_cast<int>(area.Width() * 0.8) + 4);
+    EXPECT_EQ(FrameRect(*container).Height(), static_cast<int>(area.Height() * 0.8) + 4);
+}
+
+TEST_F(ContainerPagesTest, TheChooserIsNeverWiderThanTwentyTwoWs) {
+    const std::string longTitle(80, 'M');
+    CContainer* container = OpenPaged("a.smp", {"Pressure table", longTitle});
+    ASSERT_NE(container, nullptr);
+    CRect rect;
+    container->GetPageChooser()->GetWindowRect(&rect);
+    EXPECT_EQ(rect.Width(), DialogTextWidth(*container, std::u16string(22, u'W')));
+}
+
+TEST_F(ContainerPagesTest, AShortChooserFitsItsLongestEntry) {
+    CContainer* container = OpenPaged("a.smp", {"P"});
+    ASSERT_NE(container, nullptr);
+    CRect rect;
+    container->GetPageChooser()->GetWindowRect(&rect);
+    EXPECT_EQ(rect.Width(), DialogTextWidth(*container, u"Basic View") + 10);
+}
+
+TEST_F(ContainerPagesTest, TheReportButtonReportsTheSampleFile) {
+    CContainer* container = OpenPaged("a.smp", {"Pressure table"});
+    ASSERT_NE(container, nullptr);
+    NPlatform::SimulateClick(container->GetReportButton());
+    NPlatform::ProcessUiEvents();
+    EXPECT_EQ(documents.reported, std::vector<CStr>{Spec("a.smp").GetPath()});
+    EXPECT_TRUE(documents.exported.empty());
+}
+
+TEST_F(ContainerPagesTest, TheReportButtonOfAUserReportTypeExportsItsReports) {
+    documents.reportType = kReportOptions;
+    CContainer* container = OpenPaged("a.rpt", {}, kReportOptions);
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->GetPageChooser(), nullptr);
+    ASSERT_NE(container->GetReportButton(), nullptr);
+    EXPECT_TRUE(container->GetReportButton()->IsWindowEnabled());
+    NPlatform::SimulateClick(container->GetReportButton());
+    NPlatform::ProcessUiEvents();
+    EXPECT_EQ(documents.exported, std::vector<CCoordSubset*>{doc});
+    EXPECT_TRUE(documents.reported.empty());
+}
+
+struct SReportRequestCase {
+    const char* name;
+    WORD code;
+    bool hasReportPages;
+    bool enabled;
+};
+
+class ContainerReportRequestTest : public ContainerPagesTest,
+                                   public testing::WithParamInterface<SReportRequestCase> {};
+
+TEST_P(ContainerReportRequestTest, ARequestOfKindFiveRefreshesTheReportButton) {
+    CContainer* container = OpenPaged("a.smp", {"Pressure table"});
+    ASSERT_NE(container, nullptr);
+    container->GetReportButton()->EnableWindow(!GetParam().enabled);
+    documents.hasReportPages = GetParam().hasReportPages;
+    CScriptedClient analysis(&catalogue);
+    const CHubKey key = catalogue.Register(&analysis, 0, Spec("a.smp").GetPath(), 3);
+    ASSERT_FALSE(key.IsEmpty());
+    CodeRequest request(0, CODE_REQUEST_REPORT);
+    request.SetCode(GetParam().code);
+
+    catalogue.QueryAll(&analysis, key, request);
+
+    EXPECT_EQ(container->GetReportButton()->IsWindowEnabled() != FALSE, GetParam().enabled);
+    const std::size_t entries = GetParam().hasReportPages ? 3u : 2u;
+    EXPECT_EQ(Items(*container).size(), entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, ContainerReportRequestTest,
+                         testing::Values(SReportRequestCase{"Bit1", 1, true, true},
+                                         SReportRequestCase{"Bit2", 2, true, true},
+                                         SReportRequestCase{"Bit4", 4, true, true},
+                                         SReportRequestCase{"OtherBits", 8 | 16, true, false},
+                                         SReportRequestCase{"NoCode", 0, true, false},
+                                         SReportRequestCase{"NothingToReport", 7, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// The program's file subsystem over an INI file with the given "private" lines.
+class ContainerSubsystemTest : public ContainerPagesTest {
+protected:
+    void StartSubsystem(const std::string& privateLines = {}) {
+        const std::string ini = home.Path() + "/hgporo.INI";
+        std::ofstream(ini) << "[private]\n" << privateLines;
+        subsystem.emplace(CStr(u"T410"), SpecOf(ini));
+    }
+    ~ContainerSubsystemTest() override {
+        for (CContainer* container : opened) {
+            if (!log.IsGone(container))
+                container->DestroyWindow();
+        }
+        NPlatform::ProcessUiEvents();
+        opened.clear();
+    }
+
+    std::optional<CFileSubsystem> subsystem;
+};
+
+TEST_F(ContainerSubsystemTest, TheRestrictedUserGetsEditorPagesWithoutTheFullSet) {
+    StartSubsystem("RestrictUser=1\n");
+    CContainer* container = OpenPaged("a.smp", {"Pressure table", "Sample information"});
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->GetEditorSetMode(), EDITOR_SET_RESTRICTED);
+    EXPECT_EQ(container->GetSubPage(), 1);
+    EXPECT_EQ(doc->built, std::vector<int>{0});
+    EXPECT_EQ(Items(*container),
+              (std::vector<SItem>{{u"Basic View", 0}, {u"Pressure table", 1}, {u"Sample information", 2}}));
+    Pick(*container, VK_DOWN);
+    EXPECT_EQ(container->GetSubPage(), 2);
+    EXPECT_EQ(doc->built, (std::vector<int>{0, 1}));
+}
+
+TEST_F(ContainerSubsystemTest, TheAdvancedUserStartsOnAllPagesWhenThereIsNothingToReport) {
+    StartSubsystem("UserType=1\n");
+    documents.hasReportPages = false;
+    CContainer* container = OpenPaged("a.smp", {"Pressure table", "Sample information"});
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->GetSubPage(), 1);
+    EXPECT_EQ(doc->built, std::vector<int>{-1});
+    EXPECT_EQ(container->GetPageCount(), 2);
+}
+
+struct SSelectorCase {
+    const char* name;
+    const char* file;
+    int group;
+};
+
+class ContainerSelectorFolderTest : public ContainerSubsystemTest,
+                                    public testing::WithParamInterface<SSelectorCase> {};
+
+TEST_P(ContainerSelectorFolderTest, SavingInPlaceMovesTheGroupsFolderToTheFile) {
+    StartSubsystem();
+    std::filesystem::create_directories(PathOf("saved"));
+    const std::string name = std::string("saved/") + GetParam().file;
+    CContainer* container = OpenPaged(name, {"Pressure table"});
+    ASSERT_NE(container, nullptr);
+    const CStr sampleFolder = subsystem->FindSelectorInfo(1).GetFolder();
+    const CStr scriptFolder = subsystem->FindSelectorInfo(3).GetFolder();
+    doc->editor->SetModified(true);
+
+    ASSERT_EQ(container->Save(false), 1);
+
+    const CStr folder = Spec(name).GetFolder();
+    EXPECT_EQ(subsystem->FindSelectorInfo(1).GetFolder(), GetParam().group == 1 ? folder : sampleFolder);
+    EXPECT_EQ(subsystem->FindSelectorInfo(3).GetFolder(), GetParam().group == 3 ? folder : scriptFolder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ContainerSelectorFolderTest,
+                         testing::Values(SSelectorCase{"Sample", "a.smp", 1},
+                                         SSelectorCase{"Script", "a.svt", 3},
+                                         SSelectorCase{"NewScript", "a.SVT-067", 3},
+                                         SSelectorCase{"Method", "a.mth", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ContainerSubsystemTest, SavingTheDefaultObjectsFileLeavesTheSelectorAlone) {
+    StartSubsystem();
+    catalogue.SetDefaultFile(Spec("defaults.smp"), kSample);
+    CContainer* container = OpenPaged("defaults.smp", {"Pressure table"});
+    ASSERT_NE(container, nullptr);
+    const CStr before = subsystem->FindSelectorInfo(1).GetFolder();
+    doc->editor->SetModified(true);
+    ASSERT_EQ(container->Save(false), 1);
+    EXPECT_EQ(subsystem->FindSelectorInfo(1).GetFolder(), before);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ContainerTest, TheFrameCarriesItsIcon) {
+    CContainer* container = OpenSample();
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(NPlatform::GetFrameIcon(container), container->GetFrameIconId());
+    EXPECT_EQ(NPlatform::GetFrameIcon(container), 200u);
+}
+
+class ContainerChildFrameTest : public ContainerTest {
+protected:
+    // The sample's container with one nested frame shown beside it.
+    CContainer* OpenWithChild() {
+        CContainer* container = OpenSample();
+        if (!container || container->AddChildContainer(doc->editor, nullptr) != 0)
+            return nullptr;
+        child = container->GetChildContainer(0);
+        child->AddObserver(&log);
+        new CTextEditor(child, doc, &doc->note, &doc->text);
+        container->ActivateChildContainer(0);
+        NPlatform::ProcessUiEvents();
+        return container;
+    }
+
+    CContainer* child = nullptr;
+};
+
+TEST_F(ContainerChildFrameTest, MovingTheParentKeepsItJustBehindItsNestedFrame) {
+    CContainer* container = OpenWithChild();
+    ASSERT_NE(container, nullptr);
+    container->SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ASSERT_EQ(container->GetNextWindow(GW_HWNDNEXT), child);
+
+    container->MoveWindow(250, 120, 500, 300);
+    NPlatform::ProcessUiEvents();
+
+    EXPECT_EQ(child->GetNextWindow(GW_HWNDNEXT), container);
+}
+
+TEST_F(ContainerChildFrameTest, AMinimisedParentWithNestedFramesComesBack) {
+    CContainer* container = OpenWithChild();
+    ASSERT_NE(container, nullptr);
+    container->ShowWindow(SW_MINIMIZE);
+    NPlatform::ProcessUiEvents();
+    container->MoveWindow(40, 40, 500, 300);
+    NPlatform::ProcessUiEvents();
+    EXPECT_FALSE(container->IsIconic());
+}
+
+TEST_F(ContainerTest, AMinimisedContainerWithoutNestedFramesStaysMinimised) {
+    CContainer* container = OpenSample();
+    ASSERT_NE(container, nullptr);
+    container->ShowWindow(SW_MINIMIZE);
+    NPlatform::ProcessUiEvents();
+    container->MoveWindow(40, 40, 500, 300);
+    NPlatform::ProcessUiEvents();
+    EXPECT_TRUE(container->IsIconic());
+}
+
+TEST_F(ContainerTest, ActivationPutsTheFocusIntoTheFramesCurrentView) {
+    CContainer* first = OpenSample();
+    ASSERT_NE(first, nullptr);
+    auto* bar = dynamic_cast<CMMView*>(first->GetSaveButton()->GetOwner());
+    ASSERT_NE(bar, nullptr);
+    MakeFile("b.smp", {{kSample, "other"}});
+    CTextDoc* second = nullptr;
+    ASSERT_NE(Open(second, "b.smp"), nullptr);
+    first->SetActiveView(bar);
+
+    first->MDIActivate();
+    NPlatform::ActivateForTest(first);
+    NPlatform::ProcessUiEvents();
+
+    CWnd* focus = CWnd::GetFocus();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(focus == bar || bar->IsChild(focus));
+}
+
+TEST_F(ContainerTest, ActivationWithoutACurrentViewFocusesTheCurrentPage) {
+    CContainer* first = OpenSample();
+    ASSERT_NE(first, nullptr);
+    CTextEditor* firstPage = doc->editor;
+    auto* bar = dynamic_cast<CMMView*>(first->GetSaveButton()->GetOwner());
+    ASSERT_NE(bar, nullptr);
+    first->GetCloseButton()->CMMButtonField::SetFocus();
+    NPlatform::ProcessUiEvents();
+    MakeFile("b.smp", {{kSample, "other"}});
+    CTextDoc* second = nullptr;
+    ASSERT_NE(Open(second, "b.smp"), nullptr);
+    first->SetActiveView(nullptr);
+
+    first->MDIActivate();
+    NPlatform::ActivateForTest(first);
+    NPlatform::ProcessUiEvents();
+
+    CWnd* focus = CWnd::GetFocus();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(focus == firstPage || firstPage->IsChild(focus));
 }
 
 } // namespace

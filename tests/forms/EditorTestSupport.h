@@ -6,6 +6,7 @@
 #include "FormTestSupport.h"
 
 #include "forms/Container.h"
+#include "forms/ContainerDocuments.h"
 #include "forms/ContainerShell.h"
 #include "forms/MMIEditor.h"
 #include "forms/MMTextEditField.h"
@@ -138,6 +139,35 @@ public:
 
 private:
     IContainerShell* m_previous;
+};
+
+// The higher folders' document kinds: the listed types are samples or user-defined report types;
+// reports are noted instead of made.
+class CDocumentsDouble : public IContainerDocuments {
+public:
+    CDocumentsDouble() : m_previous(SetContainerDocuments(this)) {}
+    ~CDocumentsDouble() override { SetContainerDocuments(m_previous); }
+    CDocumentsDouble(const CDocumentsDouble&) = delete;
+    CDocumentsDouble& operator=(const CDocumentsDouble&) = delete;
+
+    bool IsSampleDocument(const CCoordSubset& data) const override {
+        return data.GetSubsetType() == sampleType;
+    }
+    bool IsUserReportType(const CCoordSubset& data) const override {
+        return data.GetSubsetType() == reportType;
+    }
+    bool HasReportPages(const CCoordSubset&) const override { return hasReportPages; }
+    void ExportUserReports(CCoordSubset& data) override { exported.push_back(&data); }
+    void ReportToScreen(const CFileSpec& file) override { reported.push_back(file.GetPath()); }
+
+    WORD sampleType = kSample;
+    WORD reportType = 0;
+    bool hasReportPages = true;
+    std::vector<CCoordSubset*> exported;
+    std::vector<CStr> reported;
+
+private:
+    IContainerDocuments* m_previous;
 };
 
 // Notes what happened to the containers it watches.

@@ -1,0 +1,34 @@
+#include "platform/FrameIcon.h"
+
+#include "platform/WndNative.h"
+
+#include <QVariant>
+#include <QWidget>
+
+namespace NPlatform {
+
+namespace {
+constexpr const char* kIconProperty = "hgporoIconId";
+
+QWidget* OuterOf(const CWnd* wnd) {
+    CWnd::SNative* native = wnd ? wnd->Native() : nullptr;
+    return native ? native->outer : nullptr;
+}
+} // namespace
+
+bool SetFrameIcon(CWnd* frame, UINT iconId) {
+    QWidget* widget = OuterOf(frame);
+    if (!widget)
+        return false;
+    widget->setProperty(kIconProperty, QVariant::fromValue(iconId));
+    return true;
+}
+
+UINT GetFrameIcon(const CWnd* frame) {
+    const QWidget* widget = OuterOf(frame);
+    if (!widget)
+        return 0;
+    return widget->property(kIconProperty).value<UINT>();
+}
+
+} // namespace NPlatform
