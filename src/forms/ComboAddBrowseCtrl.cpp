@@ -3,9 +3,11 @@
 #include "core/CoordSubset.h"
 #include "core/FileManager.h"
 #include "core/FileSelectorInfo.h"
+#include "forms/Container.h"
 #include "forms/FileSelector.h"
 #include "forms/FileTypeTable.h"
 #include "forms/MMFileFilter.h"
+#include "platform/MdiFrameWnd.h"
 
 namespace {
 
@@ -28,7 +30,29 @@ CStr DisplayNameOf(const CFileSpec& file) {
     return name.IsEmpty() ? file.GetFileName() : name;
 }
 
+CCoordSubset* ActiveEditorDocument() {
+    auto* frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+    auto* container = frame ? dynamic_cast<CContainer*>(frame->MDIGetActive()) : nullptr;
+    return container ? container->GetDataObject() : nullptr;
+}
+
 } // namespace
+
+std::vector<int> BrowseAttributeGroups(const CStr& mask) {
+    if (mask.CompareNoCase(CStr(u"*.ADP")) == 0)
+        return {};
+    const CCoordSubset* document = ActiveEditorDocument();
+    switch (document ? document->GetSubsetType() : 0) {
+    case 300:
+        return {1, 5};
+    case 501:
+        return {2, 5};
+    case 901:
+        return {2, 1};
+    default:
+        return {};
+    }
+}
 
 CStr BrowseEntryText(const CStr& browseText) {
     CStr text;

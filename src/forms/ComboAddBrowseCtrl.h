@@ -62,3 +62,7 @@ protected:
 
 // The browse entry's text in the control: a bullet and a space before the browse text.
 CStr BrowseEntryText(const CStr& browseText);
+// The attribute groups whose columns a browse for mask lists, chosen by the kind of document in
+// the main frame's active editor (a sample, a method, a report): empty for other documents, for
+// "*.ADP" and without an active editor.
+std::vector<int> BrowseAttributeGroups(const CStr& mask);

@@ -1,12 +1,14 @@
 #include "forms/DialogEventHandler.h"
 
 #include "core/FileManager.h"
+#include "core/FileSelectorInfo.h"
 #include "core/UserMessage.h"
 #include "forms/FileSelector.h"
 #include "forms/FileTypeTable.h"
 #include "forms/MMFileFilter.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/TextCodec.h"
 
 #include <boost/format.hpp>
 
@@ -17,6 +19,7 @@ namespace {
 
 constexpr int kFirstSaveKind = 14;
 constexpr int kNoFileIdKind = 10;
+constexpr int kFolderKind = 13;
 constexpr std::size_t kMaxColumns = 20;
 constexpr std::u16string_view kSection = u"FileSelector";
 
@@ -38,6 +41,13 @@ int ParseStatus(const CStr& text) {
 
 } // namespace
 
+std::u16string LocalFolderText(const CStr& folder) {
+    CFileSpec spec;
+    spec.SetFolder(folder);
+    const std::string local = spec.GetLocalFolder();
+    return local.empty() ? folder.Value() : NPlatform::Utf8ToUtf16(local);
+}
+
 const SDialogColumn CDialogEventHandler::kNameColumn{CStr(u"{B725F130-47EF-101A-A5F1-02608C9EEBAC}"), 10};
 const SDialogColumn CDialogEventHandler::kFileIdColumn{CStr(u"{3BA5D24E-A8A5-4D08-9C1F-ED8E3523F1B2}"), 9};
 const SDialogColumn CDialogEventHandler::kStatusColumn{CStr(u"{D73652B0-49BC-4CD1-99BE-8334B872A8C6}"), 3};
@@ -45,6 +55,63 @@ const SDialogColumn CDialogEventHandler::kDateColumn{CStr(u"{B725F130-47EF-101A-
 
 CDialogEventHandler::CDialogEventHandler(CFileSelector& selector, HWND dialog)
     : m_selector(selector), m_dialog(dialog) {}
+
+void CDialogEventHandler::OnFolderChange(NPlatform::IFileDialogView& dialog) {
+    if (m_selector.GetRecord().kind == kFolderKind)
+        dialog.HideFileNameBox();
+    if (!m_firstChange)
+        return;
+    dialog.FocusOk();
+    m_firstChange = 0;
+}
+
+void CDialogEventHandler::OnSelectionChange(NPlatform::IFileDialogView& dialog) {
+    const int kind = m_selector.GetRecord().kind;
+    const bool overwritePrompt = kind >= kFirstSaveKind || kind == 2;
+    if (overwritePrompt && m_pendingOk && !m_rememberedName.GetFileName().IsEmpty())
+        dialog.SetFileNameText(m_rememberedName.GetFileName().Value());
+    m_rememberedName = CFileSpec();
+    m_pendingOk = 0;
+}
+
+CFileSpec CDialogEventHandler::TypeSpecOfIndex(int index) const {
+    const auto& entries = m_selector.GetFilters().entries;
+    if (m_selector.GetRecord().kind == kNoFileIdKind || index < 1 || index > static_cast<int>(entries.size()))
+        return CFileSpec();
+    CStr mask = entries[static_cast<std::size_t>(index - 1)].mask;
+    const int semicolon = mask.Find(u';');
+    if (semicolon >= 0)
+        mask = mask.Mid(0, semicolon);
+    mask.Trim();
+    CFileSpec spec(mask);
+    // "All files" completes names as samples.
+    if (spec.GetExtension() == CStr(u".*"))
+        spec.SetExtension(CFileSpec(CStr(u"*.SMP")).GetExtension());
+    spec.SetName(CStr(u"*"));
+    return spec;
+}
+
+void CDialogEventHandler::OnTypeChange(NPlatform::IFileDialogView& dialog) {
+    CFileSpec spec = TypeSpecOfIndex(dialog.GetTypeIndex());
+    if (spec.GetExtension().IsEmpty())
+        return;
+    m_selector.GetFilters().currentMask = CStr(u"*", spec.GetExtension());
+    spec.SetName(GetDialogNamePart(dialog));
+    if (!m_firstChange)
+        dialog.SetFileNameText(spec.GetFileName().Value());
+    m_selector.SelectGroupForType(spec);
+    CFileSelectorInfo* info = m_selector.GetInfo();
+    if (!m_firstChange && info)
+        dialog.SetFolder(LocalFolderText(info->GetFolder()));
+}
+
+CStr CDialogEventHandler::GetDialogNamePart(const NPlatform::IFileDialogView& dialog) const {
+    const CStr typed = CFileSpec(CStr(dialog.GetFileNameText())).GetName();
+    if (!typed.IsEmpty())
+        return typed;
+    const CStr own = CFileSpec(m_selector.GetFileName()).GetName();
+    return own.IsEmpty() ? CStr(u"*") : own;
+}
 
 bool CDialogEventHandler::OnFileOk(std::vector<CStr>& paths) {
     if (m_selector.GetRecord().kind >= kFirstSaveKind)

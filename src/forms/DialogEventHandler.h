@@ -1,14 +1,19 @@
 #pragma once
-// Listens to the program's file dialog for one run of a file selector: checks the chosen file
-// before the dialog may close, refuses to overwrite where the selector does not allow it, and
-// keeps the dialog's column layout in the application profile (section "FileSelector").
+// Listens to the program's file dialog for one run of a file selector: follows the user's type
+// and folder changes, checks the chosen file before the dialog may close, refuses to overwrite
+// where the selector does not allow it, and keeps the dialog's column layout in the application
+// profile (section "FileSelector").
 #include "core/FileSpec.h"
 #include "core/Str.h"
+#include "platform/FileDialog.h"
 #include "platform/WinTypes.h"
 
 #include <vector>
 
 class CFileSelector;
+
+// The dialog works on this system's paths; the program keeps its folders in its own form.
+std::u16string LocalFolderText(const CStr& folder);
 
 // A column of the file list, named by its property key.
 struct SDialogColumn {
@@ -20,6 +25,14 @@ struct SDialogColumn {
 class CDialogEventHandler {
 public:
     explicit CDialogEventHandler(CFileSelector& selector, HWND dialog = nullptr);
+
+    // The dialog's events. The first type and folder changes come while the dialog opens and
+    // leave the name and folder the selector gave alone.
+    void OnFolderChange(NPlatform::IFileDialogView& dialog);
+    void OnTypeChange(NPlatform::IFileDialogView& dialog);
+    void OnSelectionChange(NPlatform::IFileDialogView& dialog);
+    // The name part of the file-name box; else of the selector's file name; else "*".
+    CStr GetDialogNamePart(const NPlatform::IFileDialogView& dialog) const;
 
     // The OK check over the chosen paths: false keeps the dialog open (the user was told why).
     // A name the check completed (type extension added) replaces the chosen path in paths.
@@ -50,6 +63,13 @@ private:
     bool CheckStatus(const CFileSpec& candidate) const;
     CStr CurrentTypeExtension() const;
 
+    // The type the dialog's type index names, as "*" with its extension; empty when none.
+    CFileSpec TypeSpecOfIndex(int index) const;
+
     CFileSelector& m_selector;
     HWND m_dialog;
+    BYTE m_firstChange = 1;
+    // A name to put back once the dialog applied a wildcard filter (see OnSelectionChange).
+    BYTE m_pendingOk = 0;
+    CFileSpec m_rememberedName;
 };

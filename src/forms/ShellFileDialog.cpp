@@ -1,8 +1,12 @@
 #include "forms/ShellFileDialog.h"
 
+#include "core/FileManager.h"
+#include "core/FileSelectorInfo.h"
 #include "forms/DialogEventHandler.h"
 #include "forms/MMFileFilter.h"
 #include "platform/FileDialog.h"
+#include "platform/ProgramFolder.h"
+#include "platform/TextCodec.h"
 
 #include <algorithm>
 
@@ -11,6 +15,60 @@ namespace {
 constexpr int kFolderKind = 13;
 constexpr int kNoTypesKind = 10;
 constexpr UINT kSaveLabelId = 2422;
+constexpr UINT kFileIdTitleId = 1640;
+constexpr UINT kStatusTitleId = 1639;
+constexpr WORD kApplicationAttribute = 0;
+constexpr WORD kStatusAttribute = 3;
+
+using NPlatform::EFileDialogColumn;
+using NPlatform::SFileDialogColumn;
+
+struct SColumnKey {
+    const SDialogColumn& key;
+    EFileDialogColumn kind;
+    UINT titleId;
+};
+
+const SColumnKey kColumnKeys[] = {
+    {CDialogEventHandler::kNameColumn, EFileDialogColumn::Name, 0},
+    {CDialogEventHandler::kFileIdColumn, EFileDialogColumn::FileId, kFileIdTitleId},
+    {CDialogEventHandler::kStatusColumn, EFileDialogColumn::Status, kStatusTitleId},
+    {CDialogEventHandler::kDateColumn, EFileDialogColumn::DateModified, 0},
+};
+
+// Saved columns this dialog cannot show are left out.
+std::vector<SFileDialogColumn> ToDialogColumns(const std::vector<SDialogColumn>& layout) {
+    std::vector<SFileDialogColumn> columns;
+    for (const SDialogColumn& column : layout) {
+        for (const SColumnKey& known : kColumnKeys) {
+            if (known.key.propertyId == column.propertyId &&
+                known.key.formatId.CompareNoCase(column.formatId) == 0)
+                columns.push_back(
+                    {known.kind, known.titleId ? CStr(known.titleId).Value() : std::u16string()});
+        }
+    }
+    return columns;
+}
+
+std::vector<SDialogColumn> FromDialogColumns(const std::vector<SFileDialogColumn>& columns) {
+    std::vector<SDialogColumn> layout;
+    for (const SFileDialogColumn& column : columns) {
+        for (const SColumnKey& known : kColumnKeys) {
+            if (known.kind == column.kind)
+                layout.push_back(known.key);
+        }
+    }
+    return layout;
+}
+
+// The file identifier and status the list shows, as the catalogue has them.
+std::u16string ColumnText(const std::u16string& path, EFileDialogColumn column) {
+    CFileManager* catalogue = GetFileCatalogue();
+    if (!catalogue)
+        return {};
+    const WORD attribute = column == EFileDialogColumn::Status ? kStatusAttribute : kApplicationAttribute;
+    return catalogue->GetFileAttribute(CFileSpec(CStr(path)), attribute).Value();
+}
 
 bool IsSaveKind(int kind) {
     return kind > kFolderKind || kind == 2;
@@ -80,7 +138,7 @@ NPlatform::SFileDialogOptions ItemOptions(const CFileSelector& selector, const C
     options.mustExist = record.mustExist != 0;
     // The handler refuses existing files itself where overwriting is not allowed.
     options.overwritePrompt = save && record.overwriteAllowed;
-    options.folder = selector.GetFolder().Value();
+    options.folder = LocalFolderText(selector.GetFolder());
     options.fileName = selector.GetFileName().Value();
     if (OffersTypes(record.kind, save) && record.kind != kNoTypesKind) {
         for (const FileFilterEntry& entry : selector.GetFilters().entries)
@@ -93,12 +151,31 @@ NPlatform::SFileDialogOptions ItemOptions(const CFileSelector& selector, const C
 
 } // namespace
 
+std::vector<NPlatform::SFileDialogPlace> AddDialogPlaces() {
+    std::vector<NPlatform::SFileDialogPlace> places;
+    // The program's libraries would come first; this system has none.
+    places.push_back({NPlatform::Utf8ToUtf16(NPlatform::ProgramFolder()), false});
+    // Of the system's known places only the computer (the file-system root) exists here.
+    places.push_back({u"/", false});
+    return places;
+}
+
 int RunItemDialog(CFileSelector& selector, CFileSpec& resultSpec, CStr& resultPath, const CStr& title,
                   std::vector<CStr>& chosen) {
     const FileTypeRecord& record = selector.GetRecord();
     const bool save = IsSaveKind(record.kind);
     NPlatform::SFileDialogOptions options = ItemOptions(selector, title);
     CDialogEventHandler handler(selector);
+    options.places = AddDialogPlaces();
+    options.columns = ToDialogColumns(handler.LoadColumns());
+    options.columnText = ColumnText;
+    options.onTypeChange = [&handler](NPlatform::IFileDialogView& dialog) { handler.OnTypeChange(dialog); };
+    options.onFolderChange = [&handler](NPlatform::IFileDialogView& dialog) {
+        handler.OnFolderChange(dialog);
+    };
+    options.onSelectionChange = [&handler](NPlatform::IFileDialogView& dialog) {
+        handler.OnSelectionChange(dialog);
+    };
     const CMMFileFilter filter(selector, selector.GetStatusMask());
     if (!save && FiltersItems(record.kind))
         options.showFile = [&filter](const std::u16string& path) {
@@ -115,7 +192,8 @@ int RunItemDialog(CFileSelector& selector, CFileSpec& resultSpec, CStr& resultPa
     const NPlatform::SFileDialogResult answer = NPlatform::RunFileDialog(options);
     if (answer.result != IDOK)
         return 2;
-    CDialogEventHandler::SaveColumns(handler.LoadColumns());
+    if (!answer.columns.empty())
+        CDialogEventHandler::SaveColumns(FromDialogColumns(answer.columns));
     const std::vector<CStr> paths = checked.empty() ? FromPaths(answer.paths) : checked;
     if (options.multiSelect) {
         for (const CStr& path : paths) {
@@ -147,7 +225,7 @@ int RunExplorerDialog(CFileSelector& selector, CFileSpec& resultSpec, CStr& resu
     options.mustExist = record.mustExist != 0;
     options.overwritePrompt = record.overwriteAllowed != 0;
     options.types.push_back({record.mask.Value(), record.mask.Value()});
-    options.folder = selector.GetFolder().Value();
+    options.folder = LocalFolderText(selector.GetFolder());
     options.fileName = selector.GetFileName().Value();
     options.title = (record.title.IsEmpty() ? title : record.title).Value();
     options.okLabel = record.okLabel.Value();

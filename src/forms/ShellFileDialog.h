@@ -5,6 +5,7 @@
 #include "core/FileSpec.h"
 #include "core/Str.h"
 #include "forms/FileSelector.h"
+#include "platform/FileDialog.h"
 
 #include <vector>
 
@@ -14,6 +15,9 @@ int RunItemDialog(CFileSelector& selector, CFileSpec& resultSpec, CStr& resultPa
 // The plain variant without item filter or checks: IDOK or IDCANCEL.
 int RunExplorerDialog(CFileSelector& selector, CFileSpec& resultSpec, CStr& resultPath, const CStr& title,
                       std::vector<CStr>& chosen);
+
+// The side pane's places: the program folder and the computer's root.
+std::vector<NPlatform::SFileDialogPlace> AddDialogPlaces();
 
 // Plugs RunItemDialog into the selector (CFileSelector::SetSystemFileDialog).
 class CShellFileDialog : public ISystemFileDialog {

@@ -2,10 +2,18 @@
 
 #include "platform/WndNative.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QTimer>
+#include <QTreeView>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -28,10 +36,49 @@ QString FilterText(const SFileDialogType& type) {
     return ToQString(type.title) + QStringLiteral(" (") + patterns + QStringLiteral(")");
 }
 
-// Hides what the item filter refuses; the file-system model below does the listing.
+// The file-system model's columns: name, size, type, date modified. The program's columns take
+// the places of size (file identifier) and type (status); the layout hides what it does not list.
+constexpr int kNameSection = 0;
+constexpr int kFileIdSection = 1;
+constexpr int kStatusSection = 2;
+constexpr int kDateSection = 3;
+
+int SectionOf(EFileDialogColumn column) {
+    switch (column) {
+    case EFileDialogColumn::Name:
+        return kNameSection;
+    case EFileDialogColumn::FileId:
+        return kFileIdSection;
+    case EFileDialogColumn::Status:
+        return kStatusSection;
+    case EFileDialogColumn::DateModified:
+        return kDateSection;
+    }
+    return kNameSection;
+}
+
+// Hides what the item filter refuses and shows the program's columns; the file-system model
+// below does the listing.
 class CItemFilterProxy : public QSortFilterProxyModel {
 public:
     explicit CItemFilterProxy(const SFileDialogOptions& options) : m_options(options) {}
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const SFileDialogColumn* column = ProgramColumn(index.column());
+        if (!column)
+            return QSortFilterProxyModel::data(index, role);
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+            return ToQString(ColumnText(index, column->kind));
+        // The size column's right alignment does not suit a text.
+        return role == Qt::TextAlignmentRole ? QVariant() : QSortFilterProxyModel::data(index, role);
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        const SFileDialogColumn* column = orientation == Qt::Horizontal ? ProgramColumn(section) : nullptr;
+        if (column && role == Qt::DisplayRole)
+            return ToQString(column->title);
+        return QSortFilterProxyModel::headerData(section, orientation, role);
+    }
 
 protected:
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
@@ -42,12 +89,42 @@ protected:
         return FileDialogListsEntry(m_options, FromQString(model->filePath(index)), model->isDir(index));
     }
 
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
+        const SFileDialogColumn* column = ProgramColumn(left.column());
+        if (!column)
+            return QSortFilterProxyModel::lessThan(left, right);
+        return ColumnText(left, column->kind) < ColumnText(right, column->kind);
+    }
+
 private:
+    const SFileDialogColumn* ProgramColumn(int section) const {
+        if (!m_options.columnText || (section != kFileIdSection && section != kStatusSection))
+            return nullptr;
+        for (const SFileDialogColumn& column : m_options.columns) {
+            if (SectionOf(column.kind) == section)
+                return &column;
+        }
+        return nullptr;
+    }
+
+    // The index may be the proxy's or the model's; both lead to the same file.
+    std::u16string ColumnText(const QModelIndex& index, EFileDialogColumn kind) const {
+        auto* model = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (!model)
+            return {};
+        const QModelIndex source = index.model() == this ? mapToSource(index) : index;
+        const QModelIndex name = source.siblingAtColumn(kNameSection);
+        if (!name.isValid() || model->isDir(name))
+            return {};
+        return m_options.columnText(FromQString(model->filePath(name)), kind);
+    }
+
     const SFileDialogOptions& m_options;
 };
 
-// OK passes through the caller's check before the dialog may close.
-class CCheckedFileDialog : public QFileDialog {
+// OK passes through the caller's check before the dialog may close; the event handlers see
+// the dialog through IFileDialogView.
+class CCheckedFileDialog : public QFileDialog, public IFileDialogView {
 public:
     explicit CCheckedFileDialog(const SFileDialogOptions& options) : m_options(options) {}
 
@@ -62,8 +139,116 @@ public:
         QFileDialog::accept();
     }
 
+    void Connect() {
+        connect(this, &QFileDialog::filterSelected, this,
+                [this](const QString&) { Report(m_options.onTypeChange); });
+        connect(this, &QFileDialog::directoryEntered, this,
+                [this](const QString&) { Report(m_options.onFolderChange); });
+        connect(this, &QFileDialog::currentChanged, this,
+                [this](const QString&) { Report(m_options.onSelectionChange); });
+    }
+
+    std::u16string GetFileNameText() const override {
+        const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        return edit ? FromQString(edit->text()) : std::u16string();
+    }
+    void SetFileNameText(const std::u16string& text) override {
+        if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            edit->setText(ToQString(text));
+    }
+    std::u16string GetFolder() const override { return FromQString(directory().absolutePath()); }
+    void SetFolder(const std::u16string& folder) override { setDirectory(ToQString(folder)); }
+    int GetTypeIndex() const override {
+        const int index = nameFilters().indexOf(selectedNameFilter());
+        return index < 0 ? 0 : index + 1;
+    }
+    void SetTypeIndex(int index) override {
+        const QStringList filters = nameFilters();
+        if (index >= 1 && index <= filters.size())
+            selectNameFilter(filters.at(index - 1));
+    }
+    void FocusOk() override {
+        auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QPushButton* ok = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+        if (buttons && !ok)
+            ok = buttons->button(QDialogButtonBox::Save);
+        if (ok)
+            ok->setFocus();
+    }
+    void HideFileNameBox() override {
+        if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            edit->hide();
+        if (auto* label = findChild<QLabel*>(QStringLiteral("fileNameLabel")))
+            label->hide();
+    }
+
+    // The layout's columns shown in its order, the others hidden.
+    void ArrangeColumns() {
+        QHeaderView* header = Header();
+        if (!header || m_options.columns.empty())
+            return;
+        for (int section = 0; section < header->count(); ++section)
+            header->setSectionHidden(section, true);
+        int visual = 0;
+        for (const SFileDialogColumn& column : m_options.columns) {
+            const int section = SectionOf(column.kind);
+            if (section >= header->count() || !header->isSectionHidden(section))
+                continue; // a column listed twice shows once
+            header->setSectionHidden(section, false);
+            header->moveSection(header->visualIndex(section), visual++);
+        }
+    }
+
+    std::vector<SFileDialogColumn> VisibleColumns() const {
+        std::vector<SFileDialogColumn> visible;
+        QHeaderView* header = Header();
+        if (!header)
+            return m_options.columns;
+        for (int visual = 0; visual < header->count(); ++visual) {
+            const int section = header->logicalIndex(visual);
+            if (header->isSectionHidden(section))
+                continue;
+            for (const SFileDialogColumn& column : m_options.columns) {
+                if (SectionOf(column.kind) == section) {
+                    visible.push_back(column);
+                    break;
+                }
+            }
+        }
+        return visible;
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QFileDialog::showEvent(event);
+        if (m_opened)
+            return;
+        m_opened = true;
+        // The opening changes, once the dialog has settled its own focus.
+        QTimer::singleShot(0, this, [this] {
+            Report(m_options.onTypeChange);
+            Report(m_options.onFolderChange);
+        });
+    }
+
 private:
+    QHeaderView* Header() const {
+        const auto* tree = findChild<QTreeView*>(QStringLiteral("treeView"));
+        return tree ? tree->header() : nullptr;
+    }
+
+    void Report(const std::function<void(IFileDialogView&)>& handler) {
+        // A handler's own change (a new type or folder) reports no second time.
+        if (!handler || m_reporting)
+            return;
+        m_reporting = true;
+        handler(*this);
+        m_reporting = false;
+    }
+
     const SFileDialogOptions& m_options;
+    bool m_reporting = false;
+    bool m_opened = false;
 };
 
 void Configure(CCheckedFileDialog& dialog, const SFileDialogOptions& options) {
@@ -102,6 +287,19 @@ void Configure(CCheckedFileDialog& dialog, const SFileDialogOptions& options) {
         dialog.setDirectory(ToQString(options.folder));
     if (!options.fileName.empty())
         dialog.selectFile(ToQString(options.fileName));
+    if (!options.places.empty()) {
+        QList<QUrl> urls;
+        for (const SFileDialogPlace& place : options.places) {
+            const QUrl url = QUrl::fromLocalFile(ToQString(place.path));
+            if (place.atTop)
+                urls.prepend(url);
+            else
+                urls.append(url);
+        }
+        dialog.setSidebarUrls(urls);
+    }
+    dialog.ArrangeColumns();
+    dialog.Connect();
 }
 
 class CScreenFileDialogRunner : public IFileDialogRunner {
@@ -117,6 +315,7 @@ public:
             result.paths.push_back(FromQString(file));
         const int index = dialog.nameFilters().indexOf(dialog.selectedNameFilter());
         result.typeIndex = index < 0 ? 1 : index + 1;
+        result.columns = dialog.VisibleColumns();
         return result;
     }
 };
@@ -150,26 +349,104 @@ IFileDialogRunner* InstallFileDialogRunner(IFileDialogRunner* runner) {
     return previous;
 }
 
+namespace {
+
+class CScriptedView : public IFileDialogView {
+public:
+    explicit CScriptedView(SScriptedDialogState& state) : m_state(state) {}
+
+    std::u16string GetFileNameText() const override { return m_state.fileNameText; }
+    void SetFileNameText(const std::u16string& text) override { m_state.fileNameText = text; }
+    std::u16string GetFolder() const override { return m_state.folder; }
+    void SetFolder(const std::u16string& folder) override { m_state.folder = folder; }
+    int GetTypeIndex() const override { return m_state.typeIndex; }
+    void SetTypeIndex(int index) override { m_state.typeIndex = index; }
+    void FocusOk() override { m_state.okFocused = true; }
+    void HideFileNameBox() override { m_state.fileNameHidden = true; }
+
+private:
+    SScriptedDialogState& m_state;
+};
+
+void Report(const std::function<void(IFileDialogView&)>& handler, IFileDialogView& view) {
+    if (handler)
+        handler(view);
+}
+
+// What the on-screen dialog refuses before any check: a missing file where one must exist.
+bool DialogRefuses(const SFileDialogOptions& options, const std::vector<std::u16string>& paths) {
+    if (!options.mustExist || options.mode == EFileDialogMode::Save)
+        return false;
+    return std::any_of(paths.begin(), paths.end(),
+                       [](const std::u16string& path) { return !QFileInfo::exists(ToQString(path)); });
+}
+
+} // namespace
+
 void CScriptedFileDialogRunner::Choose(std::vector<std::u16string> paths, int typeIndex) {
-    m_choices.push_back({true, std::move(paths), typeIndex});
+    m_steps.push_back({EStep::Choose, std::move(paths), typeIndex, {}});
 }
 
 void CScriptedFileDialogRunner::Cancel() {
-    m_choices.push_back({});
+    m_steps.push_back({EStep::Cancel, {}, 0, {}});
+}
+
+void CScriptedFileDialogRunner::ChangeType(int typeIndex) {
+    m_steps.push_back({EStep::Type, {}, typeIndex, {}});
+}
+
+void CScriptedFileDialogRunner::EnterFolder(std::u16string folder) {
+    m_steps.push_back({EStep::Folder, {}, 0, std::move(folder)});
+}
+
+void CScriptedFileDialogRunner::TypeName(std::u16string text) {
+    m_steps.push_back({EStep::Name, {}, 0, std::move(text)});
+}
+
+void CScriptedFileDialogRunner::SelectItem() {
+    m_steps.push_back({EStep::Select, {}, 0, {}});
 }
 
 SFileDialogResult CScriptedFileDialogRunner::Run(const SFileDialogOptions& options, HWND) {
     m_runs.push_back(options);
+    m_state = {};
+    m_state.fileNameText = options.fileName;
+    m_state.folder = options.folder;
+    m_state.typeIndex = options.types.empty() ? 0 : options.typeIndex;
+    CScriptedView view(m_state);
+    Report(options.onTypeChange, view);
+    Report(options.onFolderChange, view);
     SFileDialogResult result;
-    if (m_choices.empty())
-        return result;
-    SChoice choice = std::move(m_choices.front());
-    m_choices.erase(m_choices.begin());
-    if (!choice.ok || (options.okCheck && !options.okCheck(choice.paths)))
-        return result;
-    result.result = IDOK;
-    result.paths = std::move(choice.paths);
-    result.typeIndex = choice.typeIndex;
+    while (!m_steps.empty()) {
+        SStep step = std::move(m_steps.front());
+        m_steps.erase(m_steps.begin());
+        switch (step.kind) {
+        case EStep::Type:
+            m_state.typeIndex = step.typeIndex;
+            Report(options.onTypeChange, view);
+            continue;
+        case EStep::Folder:
+            m_state.folder = step.text;
+            Report(options.onFolderChange, view);
+            continue;
+        case EStep::Name:
+            m_state.fileNameText = step.text;
+            continue;
+        case EStep::Select:
+            Report(options.onSelectionChange, view);
+            continue;
+        case EStep::Cancel:
+            return result;
+        case EStep::Choose:
+            if (DialogRefuses(options, step.paths) || (options.okCheck && !options.okCheck(step.paths)))
+                return result;
+            result.result = IDOK;
+            result.paths = std::move(step.paths);
+            result.typeIndex = step.typeIndex ? step.typeIndex : m_state.typeIndex;
+            result.columns = options.columns;
+            return result;
+        }
+    }
     return result;
 }
 

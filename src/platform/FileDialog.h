@@ -1,8 +1,10 @@
 #pragma once
 // The program's own file dialog in place of the system's item dialog: open, save or folder
-// choice with a filter list, an item filter deciding per file whether it is listed, and an OK
-// check that may keep the dialog open. A modal run goes through the installed file-dialog
-// runner, so that tests answer it as they answer dialogs through DialogRunner.h.
+// choice with a filter list, an item filter deciding per file whether it is listed, places in
+// the side pane, the program's columns (file identifier, status) in the detail list, events for
+// folder, type and selection changes, and an OK check that may keep the dialog open. A modal run
+// goes through the installed file-dialog runner, so that tests answer it as they answer dialogs
+// through DialogRunner.h.
 #include "platform/WinConst.h"
 #include "platform/WinTypes.h"
 
@@ -17,6 +19,37 @@ enum class EFileDialogMode { Open, Save, Folder };
 struct SFileDialogType {
     std::u16string title;
     std::u16string mask; // "*.SMP" or "*.SMP;*.MTH"
+};
+
+// What the dialog's event handlers may look at and change while it is open.
+class IFileDialogView {
+public:
+    virtual ~IFileDialogView() = default;
+    virtual std::u16string GetFileNameText() const = 0;
+    virtual void SetFileNameText(const std::u16string& text) = 0;
+    virtual std::u16string GetFolder() const = 0;
+    virtual void SetFolder(const std::u16string& folder) = 0;
+    // 1-based, as the item dialog counts; 0 when no types are offered.
+    virtual int GetTypeIndex() const = 0;
+    virtual void SetTypeIndex(int index) = 0;
+    virtual void FocusOk() = 0;
+    // Hides the file-name box and its label (a folder choice needs no name).
+    virtual void HideFileNameBox() = 0;
+};
+
+enum class EFileDialogColumn { Name, FileId, Status, DateModified };
+
+struct SFileDialogColumn {
+    EFileDialogColumn kind = EFileDialogColumn::Name;
+    std::u16string title; // for the program's columns; name and date bring their own
+    bool operator==(const SFileDialogColumn& other) const = default;
+};
+
+// A folder in the side pane.
+struct SFileDialogPlace {
+    std::u16string path;
+    bool atTop = false;
+    bool operator==(const SFileDialogPlace& other) const = default;
 };
 
 struct SFileDialogOptions {
@@ -36,12 +69,23 @@ struct SFileDialogOptions {
     std::function<bool(const std::u16string& path)> showFile;
     // Runs on OK with the chosen paths; false keeps the dialog open with the user's input.
     std::function<bool(const std::vector<std::u16string>& paths)> okCheck;
+    std::vector<SFileDialogPlace> places;
+    // The detail list's columns in order; empty leaves the dialog's own.
+    std::vector<SFileDialogColumn> columns;
+    // The text of a program column (file identifier, status) for a file.
+    std::function<std::u16string(const std::u16string& path, EFileDialogColumn column)> columnText;
+    // Reported while the dialog opens (type first, then folder) and on every change after.
+    std::function<void(IFileDialogView&)> onTypeChange;
+    std::function<void(IFileDialogView&)> onFolderChange;
+    std::function<void(IFileDialogView&)> onSelectionChange;
 };
 
 struct SFileDialogResult {
     int result = IDCANCEL;
     std::vector<std::u16string> paths;
     int typeIndex = 1;
+    // The columns visible when the user confirmed, in their order.
+    std::vector<SFileDialogColumn> columns;
 };
 
 // Whether the dialog lists path: folders and links (".lnk", any case) always, other files as
@@ -71,23 +115,44 @@ private:
     IFileDialogRunner* m_previous;
 };
 
-// A runner for tests: each run takes the next scripted choice, offers it to the OK check as
-// the user's OK would, and is cancelled when the check refuses or no choice is left.
+// The state of a scripted dialog as its event handlers left it.
+struct SScriptedDialogState {
+    std::u16string fileNameText;
+    std::u16string folder;
+    int typeIndex = 1;
+    bool fileNameHidden = false;
+    bool okFocused = false;
+};
+
+// A runner for tests: each run reports the opening type and folder changes, plays the scripted
+// steps (type, folder and selection changes, typed names) up to the next choice, offers that
+// choice to the OK check as the user's OK would, and is cancelled when the check refuses, a
+// file that must exist is missing, or no choice is left.
 class CScriptedFileDialogRunner : public IFileDialogRunner {
 public:
-    void Choose(std::vector<std::u16string> paths, int typeIndex = 1);
+    // typeIndex 0: the type the dialog shows when the choice is made.
+    void Choose(std::vector<std::u16string> paths, int typeIndex = 0);
     void Cancel();
+    void ChangeType(int typeIndex);
+    void EnterFolder(std::u16string folder);
+    void TypeName(std::u16string text);
+    void SelectItem();
     SFileDialogResult Run(const SFileDialogOptions& options, HWND parent) override;
     const std::vector<SFileDialogOptions>& Runs() const { return m_runs; }
+    // The last run's dialog as it closed.
+    const SScriptedDialogState& LastState() const { return m_state; }
 
 private:
-    struct SChoice {
-        bool ok = false;
+    enum class EStep { Choose, Cancel, Type, Folder, Name, Select };
+    struct SStep {
+        EStep kind = EStep::Cancel;
         std::vector<std::u16string> paths;
-        int typeIndex = 1;
+        int typeIndex = 0;
+        std::u16string text;
     };
-    std::vector<SChoice> m_choices;
+    std::vector<SStep> m_steps;
     std::vector<SFileDialogOptions> m_runs;
+    SScriptedDialogState m_state;
 };
 
 } // namespace NPlatform

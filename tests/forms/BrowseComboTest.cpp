@@ -1,4 +1,5 @@
 #include "../../res/listfields.h"
+#include "EditorTestSupport.h"
 #include "FileDialogTestSupport.h"
 #include "FormTestSupport.h"
 #include "core/FileSelectorInfo.h"
@@ -73,6 +74,13 @@ protected:
         }
     }
 
+    // Jumps straight to the browse entry (End), as a user picking it from the open list does.
+    void PickLast() {
+        FocusControl(form, IDC_TEST_COMBO_TYPED);
+        NPlatform::SimulateKey(VK_END);
+        NPlatform::ProcessUiEvents();
+    }
+
     CFileSelectorInfo fileType;
     CShellFileDialog shell;
     ISystemFileDialog* previousShell = nullptr;
@@ -134,17 +142,21 @@ TEST_F(BrowseComboTest, FilesWithTheSameDescriptionStayApart) {
     EXPECT_EQ(again, second);
 }
 
-// Disabled until the cancelled browse is diagnosed: it does not return to the earlier item yet,
-// and the browse may open the selector's own modal form, which no scripted answer closes.
-TEST_F(BrowseComboTest, DISABLED_CancelledBrowseReturnsToTheEarlierItem) {
+TEST_F(BrowseComboTest, CancelledBrowseReturnsToTheEarlierItem) {
     Open(false);
     Pick(1);
     const CStr before = name;
+    const CStr beforeFile = file;
     runner.Cancel();
-    Pick(form.Combo()->GetCount() - 1);
+    PickLast();
     EXPECT_EQ(form.Combo()->GetCurSel(), 1);
+    EXPECT_EQ(combo->GetPreviousSelection(), 1);
     EXPECT_EQ(name, before);
+    EXPECT_EQ(file, beforeFile);
     EXPECT_EQ(runner.Runs().size(), 1u);
+    // Nothing joined the list, and the browse entry still carries its marker.
+    ASSERT_EQ(Texts().size(), 4u);
+    EXPECT_EQ(Texts().back(), BrowseEntry());
 }
 
 TEST_F(BrowseComboTest, BrowsedFileJoinsTheListBeforeThePlainBrowseEntry) {
@@ -170,4 +182,112 @@ TEST_F(BrowseComboTest, RefillWithoutForceLeavesAnUnchangedFolderAlone) {
     combo->AddItem(u"marker", CComboAddBrowseCtrl::kNoFile, false);
     combo->Refill(false);
     EXPECT_EQ(Texts().back(), CStr(u"marker"));
+}
+
+TEST_F(BrowseComboTest, RefillWithoutForceRefillsOnceTheWatchedFolderChanged) {
+    Open(false);
+    combo->Refill(false);
+    combo->AddItem(u"marker", CComboAddBrowseCtrl::kNoFile, false);
+    MakeDescribed("four.SMP", "Sample four");
+    // File times may be coarse; the folder's write time has to move visibly.
+    const auto folder = std::filesystem::path(Folder());
+    std::filesystem::last_write_time(folder,
+                                     std::filesystem::last_write_time(folder) + std::chrono::seconds(5));
+    combo->Refill(false);
+    const std::vector<CStr> texts = Texts();
+    EXPECT_EQ(texts.back(), BrowseEntry());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), CStr(u"Sample four")), texts.end());
+}
+
+namespace {
+
+// Makes nothing, but notes which file it was asked for.
+class CNotingCreate : public CComboBrowseCreate {
+public:
+    bool CanCreate() override { return true; }
+    std::unique_ptr<CCoordSubset> Create(const CFileSpec& file) override {
+        created.push_back(file);
+        return nullptr;
+    }
+    std::vector<CFileSpec> created;
+};
+
+} // namespace
+
+TEST_F(BrowseComboTest, BrowsedNewFileIsCreatedOnlyThroughTheStrategy) {
+    Open(false);
+    runner.Choose({PathText("new.SMP").Value()});
+    PickLast();
+    ASSERT_EQ(runner.Runs().size(), 1u);
+    EXPECT_TRUE(runner.Runs().back().mustExist);
+    EXPECT_EQ(form.Combo()->GetCurSel(), 0); // a file that must exist was refused: nothing joined
+
+    auto strategy = std::make_shared<CNotingCreate>();
+    combo->SetCreationStrategy(strategy);
+    combo->Refill(true);
+    runner.Choose({PathText("new.SMP").Value()});
+    PickLast();
+    ASSERT_EQ(runner.Runs().size(), 2u);
+    EXPECT_FALSE(runner.Runs().back().mustExist);
+    ASSERT_EQ(strategy->created.size(), 1u);
+    EXPECT_EQ(strategy->created.front(), Spec("new.SMP"));
+    EXPECT_EQ(CFileSpec(file), Spec("new.SMP"));
+}
+
+namespace {
+
+// A main frame whose active editor holds a document of a chosen subset type.
+class BrowseAttributeGroupsTest : public CFileDialogTest {
+protected:
+    BrowseAttributeGroupsTest() {
+        main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600));
+        SetMainWnd(&main);
+    }
+    ~BrowseAttributeGroupsTest() override {
+        for (CContainer* container : opened)
+            container->DestroyWindow();
+        NPlatform::ProcessUiEvents();
+        NPlatform::PumpMessages();
+        SetMainWnd(nullptr);
+        main.DestroyWindow();
+    }
+
+    void OpenEditor(const std::string& fileName, WORD type) {
+        auto* doc = new NEditorTest::CTextDoc(&catalogue, Spec(fileName), HUB_EDIT_WRITE, type);
+        auto* container = new CContainer(doc, true);
+        ASSERT_TRUE(container->Create(CRect(0, 0, 400, 300)));
+        opened.push_back(container);
+        container->ActivateFrame();
+        NPlatform::ActivateForTest(container);
+        NPlatform::ProcessUiEvents();
+    }
+
+    CMDIFrameWnd main;
+    NEditorTest::CShellDouble shell;
+    NPlatform::CScriptedDialogRunner dialogs;
+    NPlatform::CScopedDialogRunner dialogScope{dialogs};
+    std::vector<CContainer*> opened;
+};
+
+} // namespace
+
+TEST_F(BrowseAttributeGroupsTest, NoActiveEditorListsNoGroups) {
+    EXPECT_TRUE(BrowseAttributeGroups(Text("*.SMP")).empty());
+}
+
+TEST_F(BrowseAttributeGroupsTest, GroupsFollowTheActiveEditorsDocument) {
+    struct SCase {
+        WORD type;
+        const char* mask;
+        std::vector<int> groups;
+    };
+    const SCase cases[] = {
+        {300, "*.SMP", {1, 5}}, {501, "*.SMP", {2, 5}}, {901, "*.MTH", {2, 1}},
+        {625, "*.SMP", {}},     {300, "*.ADP", {}},     {501, "*.adp", {}},
+    };
+    int n = 0;
+    for (const SCase& c : cases) {
+        OpenEditor("doc" + std::to_string(n++) + ".SMP", c.type);
+        EXPECT_EQ(BrowseAttributeGroups(Text(c.mask)), c.groups) << c.type << " " << c.mask;
+    }
 }

@@ -1,4 +1,5 @@
 #include "FileDialogTestSupport.h"
+#include "core/FileSelectorInfo.h"
 #include "forms/DialogEventHandler.h"
 #include "forms/MMFileFilter.h"
 #include "forms/ShellFileDialog.h"
@@ -43,6 +44,28 @@ TEST(FileDialogRunner, RefusedOkCheckKeepsNothing) {
     EXPECT_EQ(result.result, IDOK);
     EXPECT_EQ(result.paths, (std::vector<std::u16string>{u"/d/a.SMP", u"/d/b.SMP"}));
     EXPECT_EQ(result.typeIndex, 2);
+}
+
+TEST(FileDialogRunner, MissingFileWhereOneMustExistIsRefusedBeforeTheCheck) {
+    CTempHome home;
+    const std::u16string present = CStr(Text(home.Path() + "/here.SMP")).Value();
+    std::ofstream(home.Path() + "/here.SMP") << "x";
+    CScriptedFileDialogRunner runner;
+    CScopedFileDialogRunner scope(runner);
+    NPlatform::SFileDialogOptions options;
+    options.mustExist = true;
+    int checks = 0;
+    options.okCheck = [&checks](const std::vector<std::u16string>&) { return ++checks > 0; };
+    runner.Choose({present, CStr(Text(home.Path() + "/gone.SMP")).Value()});
+    EXPECT_EQ(NPlatform::RunFileDialog(options).result, IDCANCEL);
+    EXPECT_EQ(checks, 0);
+    runner.Choose({present});
+    EXPECT_EQ(NPlatform::RunFileDialog(options).result, IDOK);
+    EXPECT_EQ(checks, 1);
+    // A save dialog names files that are still to be written.
+    options.mode = NPlatform::EFileDialogMode::Save;
+    runner.Choose({CStr(Text(home.Path() + "/gone.SMP")).Value()});
+    EXPECT_EQ(NPlatform::RunFileDialog(options).result, IDOK);
 }
 
 TEST_F(CFileDialogTest, StatusMaskDecidesAsTheMappedStatus) {
@@ -213,4 +236,143 @@ TEST_F(CFileDialogTest, FolderKindPicksAFolder) {
     EXPECT_EQ(RunItemDialog(Selector(13), spec, path, CStr(), chosen), 1);
     EXPECT_EQ(runner.Runs().front().mode, NPlatform::EFileDialogMode::Folder);
     EXPECT_EQ(chosen, (std::vector<CStr>{PathText("target")}));
+}
+
+TEST_F(CFileDialogTest, OpeningLeavesTheNameAloneAndPutsTheFocusOnOk) {
+    CScriptedFileDialogRunner runner;
+    CScopedFileDialogRunner scope(runner);
+    runner.Cancel();
+    CFileSelector& own = Selector(3);
+    own.AddFileTypes({1, 2}, CStr());
+    CFileSpec spec;
+    CStr path;
+    std::vector<CStr> chosen;
+    RunItemDialog(own, spec, path, CStr(), chosen);
+    EXPECT_TRUE(runner.LastState().okFocused);
+    EXPECT_FALSE(runner.LastState().fileNameHidden);
+    EXPECT_EQ(runner.LastState().fileNameText, runner.Runs().back().fileName);
+    EXPECT_EQ(runner.LastState().folder, runner.Runs().back().folder);
+}
+
+TEST_F(CFileDialogTest, ChosenTypeCompletesTheTypedName) {
+    CScriptedFileDialogRunner runner;
+    CScopedFileDialogRunner scope(runner);
+    runner.TypeName(u"draft");
+    runner.ChangeType(3); // after the combined entry and samples
+    runner.Choose({PathText("draft").Value()});
+    FileTypeRecord single = *FindFileTypeRecord(3);
+    single.multiSelect = 0;
+    CFileSelector& own = Selector(single);
+    own.AddFileTypes({1, 2}, CStr());
+    CFileSpec spec;
+    CStr path;
+    std::vector<CStr> chosen;
+    ASSERT_EQ(RunItemDialog(own, spec, path, CStr(), chosen), 1);
+    EXPECT_EQ(runner.LastState().fileNameText, u"draft.MTH");
+    EXPECT_EQ(chosen, (std::vector<CStr>{Spec("draft.MTH").GetPath()}));
+    EXPECT_TRUE(messages.Saw(Formatted(1501, Text("draft.MTH"))));
+}
+
+TEST_F(CFileDialogTest, AllFilesTypeCompletesNamesAsSamples) {
+    CScriptedFileDialogRunner runner;
+    CScopedFileDialogRunner scope(runner);
+    CFileSelector& own = Selector(3);
+    own.AddFileTypes({1, 2}, CStr(u"Both"));
+    own.AddAllFilesFilter();
+    struct SCase {
+        int typeIndex;
+        const char16_t* mask;
+    };
+    // The combined entry counts as its first type.
+    const SCase cases[] = {{4, u"*.SMP"}, {3, u"*.MTH"}, {1, u"*.SMP"}};
+    for (const SCase& c : cases) {
+        own.GetFilters().currentMask = CStr();
+        runner.ChangeType(c.typeIndex);
+        runner.Cancel();
+        CFileSpec spec;
+        CStr path;
+        std::vector<CStr> chosen;
+        RunItemDialog(own, spec, path, CStr(), chosen);
+        EXPECT_EQ(own.GetFilters().currentMask, CStr(c.mask)) << c.typeIndex;
+        EXPECT_EQ(runner.LastState().fileNameText, std::u16string(c.mask)) << c.typeIndex;
+    }
+}
+
+TEST_F(CFileDialogTest, TypeChangeAfterOpeningMovesToTheGroupsFolder) {
+    std::filesystem::create_directories(PathOf("methods"));
+    CFileSelectorInfo info(Text("Methods"), Text("methods"), Text("*.MTH"), 0, 0);
+    info.SetFolder(PathText("methods"));
+    record = *FindFileTypeRecord(3);
+    selector = std::make_unique<CFileSelector>(record, PathText("a.SMP"), &info, 0, CStr());
+    selector->AddFileTypes({1, 2}, CStr());
+    CScriptedFileDialogRunner runner;
+    CScopedFileDialogRunner scope(runner);
+    runner.Cancel();
+    CFileSpec spec;
+    CStr path;
+    std::vector<CStr> chosen;
+    RunItemDialog(*selector, spec, path, CStr(), chosen);
+    // The opening type change leaves the folder the selector gave.
+    EXPECT_EQ(runner.LastState().folder, runner.Runs().back().folder);
+    EXPECT_NE(runner.LastState().folder, LocalFolderText(info.GetFolder()));
+    runner.ChangeType(3);
+    runner.Cancel();
+    RunItemDialog(*selector, spec, path, CStr(), chosen);
+    EXPECT_EQ(runner.LastState().folder, LocalFolderText(info.GetFolder()));
+}
+
+TEST_F(CFileDialogTest, FolderKindHidesTheNameBox) {
+    CScriptedFileDialogRunner runner;
+    CScopedFileDialogRunner scope(runner);
+    runner.Cancel();
+    CFileSpec spec;
+    CStr path;
+    std::vector<CStr> chosen;
+    RunItemDialog(Selector(13), spec, path, CStr(), chosen);
+    EXPECT_TRUE(runner.LastState().fileNameHidden);
+}
+
+TEST_F(CFileDialogTest, ListShowsTheLayoutsColumnsAndKeepsTheConfirmedOnes) {
+    MakeSubsetFile("a.SMP", "TestApp", "16");
+    CScriptedFileDialogRunner runner;
+    CScopedFileDialogRunner scope(runner);
+    runner.Choose({PathText("a.SMP").Value()});
+    CFileSpec spec;
+    CStr path;
+    std::vector<CStr> chosen;
+    ASSERT_EQ(RunItemDialog(Selector(3), spec, path, CStr(), chosen), 1);
+    const NPlatform::SFileDialogOptions& shown = runner.Runs().back();
+    using NPlatform::EFileDialogColumn;
+    std::vector<EFileDialogColumn> kinds;
+    for (const auto& column : shown.columns)
+        kinds.push_back(column.kind);
+    EXPECT_EQ(kinds,
+              (std::vector<EFileDialogColumn>{EFileDialogColumn::Name, EFileDialogColumn::FileId,
+                                              EFileDialogColumn::Status, EFileDialogColumn::DateModified}));
+    ASSERT_TRUE(static_cast<bool>(shown.columnText));
+    EXPECT_EQ(shown.columnText(PathText("a.SMP").Value(), EFileDialogColumn::FileId), u"TestApp");
+    EXPECT_EQ(shown.columnText(PathText("a.SMP").Value(), EFileDialogColumn::Status), u"16");
+    // What was shown on OK is the layout of the next run.
+    CDialogEventHandler handler(*selector);
+    EXPECT_EQ(handler.LoadColumns(), CDialogEventHandler::DefaultColumns(3, true));
+
+    CDialogEventHandler::SaveColumns({CDialogEventHandler::kDateColumn, CDialogEventHandler::kNameColumn});
+    runner.Cancel();
+    RunItemDialog(Selector(10), spec, path, CStr(), chosen);
+    ASSERT_EQ(runner.Runs().back().columns.size(), 2u);
+    EXPECT_EQ(runner.Runs().back().columns[0].kind, EFileDialogColumn::DateModified);
+    EXPECT_EQ(runner.Runs().back().columns[1].kind, EFileDialogColumn::Name);
+}
+
+TEST_F(CFileDialogTest, PlacesLeadToTheProgramFolder) {
+    CScriptedFileDialogRunner runner;
+    CScopedFileDialogRunner scope(runner);
+    runner.Cancel();
+    CFileSpec spec;
+    CStr path;
+    std::vector<CStr> chosen;
+    RunItemDialog(Selector(3), spec, path, CStr(), chosen);
+    const auto& places = runner.Runs().back().places;
+    ASSERT_FALSE(places.empty());
+    EXPECT_EQ(CFileSpec(CStr(places.front().path + u"/")).GetFolder(), ProgramFolderText());
 }
