@@ -597,17 +597,7 @@ protected:
                           const RECT& rect = CRect(0, 0, 500, 300)) {
         MakeFile(name, {{type, "old"}});
         doc = new CPagedDoc(&catalogue, Spec(name), std::move(titles), type);
-        auto* container = new CContainer(doc, true);
-        container->AddObserver(&log);
-        opened.push_back(container);
-        if (!container->Create(rect)) {
-            opened.pop_back();
-            return nullptr;
-        }
-        container->ActivateFrame();
-        NPlatform::ActivateForTest(container);
-        NPlatform::ProcessUiEvents();
-        return container;
+        return Show(doc, rect);
     }
 
     struct SItem {

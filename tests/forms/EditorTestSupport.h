@@ -209,6 +209,11 @@ protected:
     CContainer* Open(CTextDoc*& doc, const std::string& name, const RECT& rect = CRect(0, 0, 500, 300),
                      int mode = HUB_EDIT_WRITE) {
         doc = new CTextDoc(&catalogue, Spec(name), mode);
+        return Show(doc, rect);
+    }
+
+    // A new top-level container that owns the document, created, activated and watched.
+    CContainer* Show(CCoordSubset* doc, const RECT& rect) {
         auto* container = new CContainer(doc, true);
         container->AddObserver(&log);
         opened.push_back(container);
