@@ -7,6 +7,7 @@
 #include "core/FileSubsystem.h"
 #include "core/SubsetFile.h"
 #include "core/UserMessage.h"
+#include "forms/DirSelectEditField.h"
 #include "forms/MMButtonField.h"
 #include "forms/MMComboBoxTypedField.h"
 #include "forms/MMListCtrlField.h"
@@ -116,9 +117,13 @@ IDestinationEditor* CFileSelector::SetDestinationEditor(IDestinationEditor* edit
 
 CFileSelector::CFileSelector(const FileTypeRecord& record, const CStr& initialPath, CFileSelectorInfo* info,
                              int statusMask, const CStr& description, CWnd* parent)
-    : CMMFormDialog(parent ? parent : AfxGetMainWnd(), static_cast<UINT>(record.templateId)),
-      m_record(&record), m_info(info), m_parentWnd(parent ? parent : AfxGetMainWnd()),
-      m_description(description), m_statusMask(statusMask) {
+    : CFileSelector(record, static_cast<UINT>(record.templateId), initialPath, info, statusMask, description,
+                    parent) {}
+
+CFileSelector::CFileSelector(const FileTypeRecord& record, UINT templateId, const CStr& initialPath,
+                             CFileSelectorInfo* info, int statusMask, const CStr& description, CWnd* parent)
+    : CMMFormDialog(parent ? parent : AfxGetMainWnd(), templateId), m_record(&record), m_info(info),
+      m_parentWnd(parent ? parent : AfxGetMainWnd()), m_description(description), m_statusMask(statusMask) {
     m_destinationCopy = m_destination;
     m_filters.entries.push_back({CStr(), record.mask});
     m_filters.isDefault = true;
@@ -202,10 +207,15 @@ void CFileSelector::CreateFields() {
         AddField(m_descriptionLabel);
     }
     if (m_record->hasFolderField) {
-        auto* folder = new CMMTextEditField(IDC_FSEL_FOLDER, &m_folderText, 0, 0, 0);
+        auto* folder = new CMMDirSelectEditField(IDC_FSEL_FOLDER, &m_folderText);
         folder->Subscribe(this, &CFileSelector::OnFolderEvent, FIELD_EVENT_COMMITTED, 0, 0);
-        AddField(folder);
-        m_folderField = folder;
+        if (AddField(folder)) {
+            m_folderField = folder;
+            m_folderDirField = folder;
+        }
+        auto* browse = new CMMButtonField(IDC_FSEL_FOLDER_BROWSE);
+        if (AddField(browse))
+            browse->Subscribe(this, &CFileSelector::OnFolderBrowseEvent, FIELD_EVENT_CLICK, 0, 0);
     }
     m_fileNameCopy = m_fileName;
     m_descriptionCopy = m_description;
@@ -254,6 +264,13 @@ INT CFileSelector::OnNameEvent(zEvent* /*event*/) {
 
 INT CFileSelector::OnFolderEvent(zEvent* /*event*/) {
     OnFolderChanged();
+    return 0;
+}
+
+INT CFileSelector::OnFolderBrowseEvent(zEvent* /*event*/) {
+    // A chosen folder comes back as a commit of the folder field, which moves the list.
+    if (m_folderDirField)
+        m_folderDirField->OnBrowse();
     return 0;
 }
 

@@ -20,6 +20,7 @@ class CFileSelectorInfo;
 class CMMButtonField;
 class CMMTextEditField;
 class CMMEditField;
+class CMMDirSelectEditField;
 class CMMStaticField;
 class CMMListCtrlField;
 template <class T> class CMMComboBoxTypedField;
@@ -31,6 +32,8 @@ enum EFileSelectorControl : int {
     IDC_FSEL_STATUS = 1433,
     IDC_FSEL_LIST = 1435,
     IDC_FSEL_FOLDER = 1437,
+    // The folder edit's browse button: our edit control has none built in.
+    IDC_FSEL_FOLDER_BROWSE = 1438,
     IDC_FSEL_CHOICE = 1449,
     IDC_FSEL_CHOICE_LABEL = 1455,
     IDC_FSEL_DESCRIPTION = 1456,
@@ -165,6 +168,10 @@ public:
     static int CompareRecords(LPARAM first, LPARAM second, LPARAM p);
 
 protected:
+    // As above, on a form template of the caller's choosing instead of the record's.
+    CFileSelector(const FileTypeRecord& record, UINT templateId, const CStr& initialPath,
+                  CFileSelectorInfo* info, int statusMask, const CStr& description, CWnd* parent);
+
     void CreateFields();
     void CreateStatusField();
     void FillStatusCombo();
@@ -193,6 +200,7 @@ protected:
     INT OnStatusEvent(zEvent* event);
     INT OnListSelectEvent(zEvent* event);
     INT OnListDoubleClickEvent(zEvent* event);
+    INT OnFolderBrowseEvent(zEvent* event);
 
     const FileTypeRecord* m_record;
     CFileSelectorInfo* m_info;
@@ -214,6 +222,7 @@ protected:
     CMMComboBoxTypedField<int>* m_statusField = nullptr;
     int m_statusValue = 0;
     CMMEditField* m_folderField = nullptr;
+    CMMDirSelectEditField* m_folderDirField = nullptr;
     CMMComboBoxTypedField<int>* m_choiceField = nullptr;
     int m_choiceValue = -1;
     CMMStaticField* m_choiceLabel = nullptr;

@@ -7,6 +7,7 @@
 #include "core/FileSelectorInfo.h"
 #include "forms/FileSelector.h"
 #include "forms/MMComboBoxTypedField.h"
+#include "forms/MMEditField.h"
 #include "forms/MMListCtrlField.h"
 #include "forms/MMTextEditField.h"
 #include "platform/SimulatedInput.h"
@@ -88,6 +89,19 @@ protected:
     // Types the text into the name field and leaves the field for the list, which commits it.
     void TypeName(const std::string& text) {
         CMMTextEditField* field = selector->GetNameField();
+        ASSERT_NE(field, nullptr);
+        field->GetControl()->SetFocus();
+        NPlatform::ProcessUiEvents();
+        NPlatform::SimulateKey(VK_END);
+        NPlatform::SimulateKey(VK_HOME, true);
+        NPlatform::SimulateTyping(Text(text).Value());
+        selector->GetListField()->GetControl()->SetFocus();
+        NPlatform::ProcessUiEvents();
+    }
+
+    // Types the text into the folder field and leaves it for the list, as the user would.
+    void TypeFolder(const std::string& text) {
+        CMMEditField* field = selector->GetFolderField();
         ASSERT_NE(field, nullptr);
         field->GetControl()->SetFocus();
         NPlatform::ProcessUiEvents();
@@ -257,6 +271,31 @@ TEST_F(FileSelectorFormTest, ATypedFolderThatDoesNotExistLeavesTheListAlone) {
     EXPECT_EQ(Names().size(), 4u);
 }
 
+TEST_F(FileSelectorFormTest, ATypedFolderIsListed) {
+    MakeStandardFolder();
+    std::filesystem::create_directories(Folder() + "/other");
+    MakeSample("other/x1.smp", "one", "1");
+    CFileSelector& s = Open();
+    TypeFolder(Folder() + "/other");
+    EXPECT_EQ(s.GetFolderField()->GetErrorCode(), 0);
+    EXPECT_EQ(s.GetFolder(), Spec("other/x1.smp").GetFolder());
+    EXPECT_EQ(Names(), std::vector<std::string>{"x1.smp"});
+}
+
+TEST_F(FileSelectorFormTest, AMissingFolderIsError8AndOkIsRefused) {
+    MakeStandardFolder();
+    CFileSelector& s = Open();
+    const CStr folder = s.GetFolder();
+    SelectRow("b.smp");
+    TypeFolder(Folder() + "/missing");
+    EXPECT_EQ(s.GetFolderField()->GetErrorCode(), 8);
+    EXPECT_EQ(s.GetFolder(), folder) << "the list keeps its folder";
+    EXPECT_EQ(Names().size(), 4u);
+    PressOk();
+    EXPECT_TRUE(IsOpen());
+    EXPECT_TRUE(s.GetChosenPaths().empty());
+}
+
 TEST_F(FileSelectorFormTest, AWildcardNameFiltersTheList) {
     MakeStandardFolder();
     CFileSelector& s = Open();
@@ -419,6 +458,31 @@ public:
 private:
     IDestinationEditor* m_previous;
 };
+
+TEST_F(FileSelectorFormTest, TheFolderBrowseButtonMovesTheListAndCancelLeavesIt) {
+    MakeStandardFolder();
+    std::filesystem::create_directories(Folder() + "/other");
+    MakeSample("other/x1.smp", "one", "1");
+    CFileSelector& s = Open();
+    const CStr folder = s.GetFolder();
+    CWnd* browse = s.GetDlgItem(IDC_FSEL_FOLDER_BROWSE);
+    ASSERT_NE(browse, nullptr);
+    CAnsweringDialog dialog;
+    dialog.paths = {Text(Folder() + "/other")};
+    dialog.answer = 2;
+    NPlatform::SimulateClick(browse);
+    NPlatform::ProcessUiEvents();
+    EXPECT_NE(dialog.asked, nullptr) << "the folder question was asked";
+    EXPECT_EQ(s.GetFolder(), folder);
+    EXPECT_EQ(Names().size(), 4u);
+
+    dialog.answer = 1;
+    NPlatform::SimulateClick(browse);
+    NPlatform::ProcessUiEvents();
+    EXPECT_EQ(s.GetFolder(), Spec("other/x1.smp").GetFolder());
+    EXPECT_EQ(Names(), std::vector<std::string>{"x1.smp"});
+    EXPECT_EQ(s.GetFolderField()->GetErrorCode(), 0);
+}
 
 TEST_F(FileSelectorFormTest, FileTypesReplaceTheDefaultEntryAndCombine) {
     CFileSelector selector(*FindFileTypeRecord(1), Text(PathOf("a.SMP")), nullptr, 0, CStr());

@@ -1,0 +1,153 @@
+#include "forms/SelectedFilesCtrl.h"
+
+#include "forms/MMBaseView.h"
+#include "forms/MMFancyListField.h"
+#include "forms/MMListBoxBase.h"
+#include "platform/RedrawSuspender.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+constexpr COLORREF kEntryColour = RGB(0, 0, 0);
+// Entries that fit only partly are not counted as shown.
+constexpr int kTopMargin = 2;
+
+} // namespace
+
+CSelectedFilesCtrl::CSelectedFilesCtrl(CMMBaseView* owner, int controlId, std::vector<CStr>* paths)
+    : CMMFancyListCtrl(owner, controlId, LBS_NOTIFY), m_paths(paths) {
+    // The selector marks the form modified itself; selecting an entry changes nothing.
+    if (CMMFancyListField* field = GetEmbeddedListField())
+        field->SetTrackChanges(false);
+}
+
+int CSelectedFilesCtrl::GetCount() const {
+    return m_paths ? static_cast<int>(m_paths->size()) : 0;
+}
+
+std::vector<int> CSelectedFilesCtrl::GetSelectedIndices() const {
+    CMMFancyListField* field = GetEmbeddedListField();
+    if (!field || !field->GetControl())
+        return {};
+    return field->GetSelectedIndices();
+}
+
+int CSelectedFilesCtrl::GetFirstSelected() const {
+    const std::vector<int> selected = GetSelectedIndices();
+    return selected.empty() ? -1 : selected.front();
+}
+
+void CSelectedFilesCtrl::Fill() {
+    ResetContent();
+    if (!m_paths)
+        return;
+    for (std::size_t i = 0; i < m_paths->size(); ++i)
+        InsertItem(static_cast<int>(i), (*m_paths)[i], kNoItemValue, i == 0, kEntryColour);
+}
+
+void CSelectedFilesCtrl::Refresh() {
+    Fill();
+}
+
+void CSelectedFilesCtrl::SelectOnly(const std::vector<int>& indices) {
+    CMMFancyListField* field = GetEmbeddedListField();
+    if (!field || !field->GetControl())
+        return;
+    field->SetSel(-1, false);
+    for (int index : indices)
+        field->SetSel(index, true);
+    if (!indices.empty())
+        field->SetCaretIndex(indices.front(), FALSE);
+}
+
+void CSelectedFilesCtrl::InsertFiles(const std::vector<CStr>& paths) {
+    if (!m_paths || paths.empty())
+        return;
+    const int first = GetFirstSelected();
+    const int at = first < 0 ? 0 : std::min(first, GetCount());
+    m_paths->insert(m_paths->begin() + at, paths.begin(), paths.end());
+    Fill();
+    std::vector<int> inserted;
+    for (int i = 0; i < static_cast<int>(paths.size()); ++i)
+        inserted.push_back(at + i);
+    SelectOnly(inserted);
+}
+
+void CSelectedFilesCtrl::RemoveFiles(const std::vector<int>& indices) {
+    if (!m_paths)
+        return;
+    std::vector<int> order = indices;
+    // Highest first, so that every index still names the entry it named when it was chosen.
+    std::sort(order.begin(), order.end(), std::greater<int>());
+    order.erase(std::unique(order.begin(), order.end()), order.end());
+    for (int index : order) {
+        if (index >= 0 && index < GetCount())
+            m_paths->erase(m_paths->begin() + index);
+    }
+    Fill();
+}
+
+bool CSelectedFilesCtrl::SwapEntries(int a, int b) {
+    const int count = GetCount();
+    if (a < 0 || b < 0 || a >= count || b >= count)
+        return false;
+    CMMFancyListField* field = GetEmbeddedListField();
+    const int top = field && field->GetControl() ? field->GetTopIndex() : 0;
+    {
+        NPlatform::CRedrawSuspender quiet(field && field->GetControl() ? field : nullptr);
+        std::swap((*m_paths)[static_cast<std::size_t>(a)], (*m_paths)[static_cast<std::size_t>(b)]);
+        for (int index : {a, b}) {
+            DeleteString(index);
+            InsertItem(index, (*m_paths)[static_cast<std::size_t>(index)], kNoItemValue, false, kEntryColour);
+        }
+        SelectOnly({b});
+    }
+    KeepSelectionVisible(top);
+    return true;
+}
+
+void CSelectedFilesCtrl::KeepSelectionVisible(int topIndex) {
+    CMMFancyListField* field = GetEmbeddedListField();
+    if (!field || !field->GetControl())
+        return;
+    const int selection = GetFirstSelected();
+    if (selection < 0)
+        return;
+    if (selection < topIndex) {
+        field->SetTopIndex(selection);
+        return;
+    }
+    RECT client{};
+    field->GetClientRect(&client);
+    const int height = client.bottom - client.top;
+    int top = 0;
+    int sum = 0;
+    for (int index = selection; index >= 0; --index) {
+        sum += field->GetItemHeight(index);
+        if (sum > height) {
+            top = std::min(index + kTopMargin, selection);
+            break;
+        }
+    }
+    field->SetTopIndex(top);
+}
+
+bool CSelectedFilesCtrl::MoveEntry(UINT key, int index) {
+    if (key != VK_UP && key != VK_DOWN)
+        return false;
+    if (index < 0 || index >= GetCount())
+        return false;
+    // The ends have nowhere to go: nothing moves and the form stays as it was.
+    const int other = key == VK_UP ? index - 1 : index + 1;
+    if (!SwapEntries(index, other))
+        return false;
+    if (CMMBaseView* owner = GetOwner())
+        owner->SetModified(true);
+    return true;
+}
+
+void CSelectedFilesCtrl::OnMoveEntry(UINT key, int index) {
+    MoveEntry(key, index);
+}
