@@ -130,8 +130,7 @@ CContainer::CContainer(CCoordSubset* data, CContainer* parent, int kind, int mod
 CContainer::~CContainer() {
     DestroyPages();
     LeaveParent();
-    if (m_data)
-        m_data->SetShownInContainer(false);
+    LeaveDocument();
     for (CObserver* observer : std::vector<CObserver*>(m_observers))
         observer->OnContainerDestroyed(this);
     if (m_ownsData)
@@ -384,8 +383,11 @@ bool CContainer::SwitchSubPage(bool layout) {
         built = m_data->CreateEditorPage(this, 0);
     else
         built = m_data->CreateEditorPage(this, m_subPage - (m_mode == EDITOR_SET_RESTRICTED ? 1 : 2));
-    if (!built)
+    // The old pages are gone but their edits are in the document: closing must still ask.
+    if (!built) {
+        SetModified(wasModified);
         return false;
+    }
     FillPageCombo();
     if (layout) {
         const bool entersEditorPage = IsEditorSubPage(m_subPage) && !IsEditorSubPage(m_previousSubPage);
@@ -1136,7 +1138,25 @@ void CContainer::OnCloseHook() {
 
 void CContainer::OnDestroyHook() {
     DestroyPages();
+    LeaveDocument();
     CMMViewFrame::OnDestroyHook();
+}
+
+// The event loop deletes the object some time after its window is gone. From the window's end
+// on, neither the hub nor the main frame may reach it, and a record it does not own may already
+// be gone with the page that opened it.
+void CContainer::LeaveDocument() {
+    if (m_leftDocument)
+        return;
+    m_leftDocument = 1;
+    if (Hub* hub = m_hubClient.GetHub())
+        hub->RemoveClient(&m_hubClient);
+    if (m_kind == CONTAINER_TOP_LEVEL) {
+        if (IContainerShell* shell = GetContainerShell())
+            shell->UnregisterDocumentWindow(this);
+    }
+    if (m_data)
+        m_data->SetShownInContainer(false);
 }
 
 INT CContainer::OnSaveClicked(zEvent* /*event*/) {

@@ -182,6 +182,7 @@ private:
     void MarkParentModified();
     void BringToTop();
     void LeaveParent();
+    void LeaveDocument();
     CContainer* ParentOrNull() const { return m_kind == CONTAINER_TOP_LEVEL ? nullptr : m_parent; }
     const CFileSpec& DocumentSpec() const;
     CStr FileAttribute(WORD id) const;
@@ -225,5 +226,6 @@ private:
     BYTE m_closeAfterSave = 0;
     BYTE m_ownsData;
     BYTE m_releasing = 0;
+    BYTE m_leftDocument = 0;
     UINT m_iconId = 0;
 };

@@ -95,6 +95,21 @@ TEST_F(MainFrameContainerShellTest, AContainerLeavesTheListHoweverItsWindowEnds)
     EXPECT_EQ(Listed(), 0u);
 }
 
+// The event loop deletes the container later; the frame must not find the window meanwhile.
+TEST_F(MainFrameContainerShellTest, AWindowDestroyedOutsideItsCloseLeavesTheListAtOnce) {
+    MakeFile("a.smp", {{kSample, "one"}});
+    CContainer* container = Open("a.smp");
+    ASSERT_NE(container, nullptr);
+    container->SetModified(true);
+
+    container->DestroyWindow();
+
+    EXPECT_EQ(Listed(), 0u);
+    EXPECT_FALSE(frame->IsDocumentOpen(Spec("a.smp")));
+    EXPECT_TRUE(frame->CloseAllDocumentWindows(0));
+    EXPECT_TRUE(answers.shown.empty());
+}
+
 TEST_F(MainFrameContainerShellTest, SaveAsIsNotOfferedYetSoAForeignFileStaysModified) {
     MakeFile("a.smp", {{kSample, "one"}}, {{0, "Another program"}});
     CContainer* container = Open("a.smp");
@@ -111,9 +126,15 @@ TEST_F(MainFrameContainerShellTest, SaveAsIsNotOfferedYetSoAForeignFileStaysModi
 
 TEST_F(MainFrameContainerShellTest, AFrameClosedWithContainersOpenLeavesNothingBehind) {
     MakeFile("a.smp", {{kSample, "one"}});
-    ASSERT_NE(Open("a.smp"), nullptr);
+    CContainerLog log;
+    CContainer* container = Open("a.smp");
+    ASSERT_NE(container, nullptr);
+    container->AddObserver(&log);
     frame.reset();
     EXPECT_EQ(GetContainerShell(), nullptr);
+    NPlatform::ProcessUiEvents();
+    NPlatform::PumpMessages();
+    EXPECT_TRUE(log.IsGone(container));
 }
 
 } // namespace

@@ -1024,7 +1024,9 @@ TEST_F(ContainerTest, ActivationWithoutACurrentViewFocusesTheCurrentPage) {
     MakeFile("b.smp", {{kSample, "other"}});
     CTextDoc* second = nullptr;
     ASSERT_NE(Open(second, "b.smp"), nullptr);
-    first->SetActiveView(nullptr);
+    // Setting no view changes nothing; only a view that leaves the frame stops being its current one.
+    first->RemoveView(first->GetActiveView());
+    ASSERT_EQ(first->GetActiveView(), nullptr);
 
     first->MDIActivate();
     NPlatform::ActivateForTest(first);
@@ -1033,6 +1035,81 @@ TEST_F(ContainerTest, ActivationWithoutACurrentViewFocusesTheCurrentPage) {
     CWnd* focus = CWnd::GetFocus();
     ASSERT_NE(focus, nullptr);
     EXPECT_TRUE(focus == firstPage || firstPage->IsChild(focus));
+}
+
+} // namespace
+
+namespace {
+
+// The event loop deletes a container some time after its window is gone; until then nothing
+// may reach it as if it still edited the document.
+TEST_F(ContainerTest, AGoneWindowNoLongerAnswersTheHub) {
+    CContainer* container = OpenSample();
+    ASSERT_NE(container, nullptr);
+    container->SetModified(true);
+    CScriptedClient analysis(&catalogue);
+
+    container->DestroyWindow();
+    const CHubKey key = catalogue.Register(&analysis, 0, Spec("a.smp").GetPath(), 5);
+    CodeRequest mask(0, CODE_REQUEST_MODE_MASK);
+    mask.SetCode(6);
+    catalogue.Notify(&analysis, key, mask);
+
+    EXPECT_FALSE(key.IsEmpty());
+    EXPECT_TRUE(answers.shown.empty());
+    EXPECT_TRUE(doc->refreshes.empty());
+    EXPECT_EQ(ReadFromDisk("a.smp", kSample), "old");
+    EXPECT_TRUE(IsGone(container));
+}
+
+TEST_F(ContainerTest, AGoneWindowLeavesTheShellsDocumentListAtOnce) {
+    CContainer* container = OpenSample();
+    ASSERT_NE(container, nullptr);
+    container->DestroyWindow();
+    EXPECT_TRUE(shell.documents.empty());
+    EXPECT_FALSE(doc->IsShownInContainer());
+    EXPECT_TRUE(IsGone(container));
+}
+
+// A nested frame's record belongs to the page that opened it and may go with that page, before
+// the event loop gets round to deleting the frame.
+TEST_F(ContainerTest, ANestedFramesRecordMayGoWithItsPage) {
+    CContainer* container = OpenSample();
+    ASSERT_NE(container, nullptr);
+    MakeFile("b.smp", {{kSample, "part"}});
+    auto part = std::make_unique<CTextDoc>(&catalogue, Spec("b.smp"), HUB_EDIT_WRITE);
+    ASSERT_EQ(container->AddChildContainer(doc->editor, part.get()), 0);
+    CContainer* child = container->GetChildContainer(0);
+    child->AddObserver(&log);
+    new CTextEditor(child, part.get(), &part->text, &part->note);
+    ASSERT_TRUE(part->IsShownInContainer());
+
+    container->OnPageDestroyed(doc->editor);
+    EXPECT_FALSE(part->IsShownInContainer());
+    part.reset();
+
+    EXPECT_TRUE(IsGone(child));
+    EXPECT_EQ(container->GetChildCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The document keeps the edits made on the old pages, so closing must still ask about them.
+TEST_F(ContainerPagesTest, ASubPageThatCannotBeBuiltKeepsTheDocumentModified) {
+    CContainer* container = OpenPaged("a.smp", {"Pressure table"});
+    ASSERT_NE(container, nullptr);
+    doc->editor->SetModified(true);
+    doc->failEditors = true;
+
+    container->SelectSubPage(0);
+
+    EXPECT_EQ(container->GetPageCount(), 0);
+    EXPECT_TRUE(container->IsModified());
+    answers.answers.push_back(kAnswerCancel);
+    EXPECT_FALSE(container->Close(true));
+    EXPECT_TRUE(answers.Saw(1710));
 }
 
 } // namespace
