@@ -528,6 +528,9 @@ void CContainer::ShowChildContainer(int index, int showCommand) {
     CContainer* child = GetChildContainer(index);
     if (!child)
         return;
+    // A minimised nested frame comes back the way its parent is shown.
+    if (showCommand == SW_SHOW && child->IsIconic())
+        child->ShowWindow(IsZoomed() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
     child->ShowWindow(showCommand);
     if (showCommand != SW_HIDE) {
         child->SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);

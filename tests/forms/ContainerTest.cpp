@@ -984,6 +984,33 @@ TEST_F(ContainerChildFrameTest, AMinimisedParentWithNestedFramesComesBack) {
     EXPECT_FALSE(container->IsIconic());
 }
 
+TEST_F(ContainerChildFrameTest, AMinimisedNestedFrameShownAgainFollowsItsParent) {
+    struct SCase {
+        const char* name;
+        bool parentMaximised;
+        bool childMaximised;
+    };
+    for (const SCase& c : {SCase{"restored parent", false, false}, SCase{"maximised parent", true, true}}) {
+        CContainer* container = OpenWithChild();
+        ASSERT_NE(container, nullptr) << c.name;
+        child->ShowWindow(SW_MINIMIZE);
+        NPlatform::ProcessUiEvents();
+        if (c.parentMaximised)
+            container->ShowWindow(SW_SHOWMAXIMIZED);
+        NPlatform::ProcessUiEvents();
+        ASSERT_TRUE(child->IsIconic()) << c.name;
+
+        container->ShowChildContainer(0, SW_SHOW);
+        NPlatform::ProcessUiEvents();
+        EXPECT_FALSE(child->IsIconic()) << c.name;
+        EXPECT_EQ(child->IsZoomed() != FALSE, c.childMaximised) << c.name;
+        EXPECT_TRUE(child->IsWindowVisible()) << c.name;
+        container->DestroyWindow();
+        NPlatform::ProcessUiEvents();
+        NPlatform::PumpMessages();
+    }
+}
+
 TEST_F(ContainerTest, AMinimisedContainerWithoutNestedFramesStaysMinimised) {
     CContainer* container = OpenSample();
     ASSERT_NE(container, nullptr);
