@@ -59,7 +59,7 @@ CFileListSelector::CFileListSelector(const FileTypeRecord& record, std::vector<C
         for (CMMField* target : targets)
             m_checkField->EnableWhenUnchecked(target, false);
     } else if (m_checkField) {
-        m_check = false;
+        // Hidden, the box switches nothing off and the caller gets back the value it gave.
         m_checkField->Hide();
     }
     m_chosenCtrl->Fill();

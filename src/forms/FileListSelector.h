@@ -26,7 +26,8 @@ enum EFileListSelectorControl : int {
 class CFileListSelector : public CFileSelector {
 public:
     // chosenPaths and check belong to the caller and must outlive the selector; check may be null
-    // (no check box then). A maximum below 0 sets no limit; with a limit the check box is hidden.
+    // (no check box then). A maximum below 0 sets no limit; with a limit the check box is hidden
+    // and check comes back as it was given.
     CFileListSelector(const FileTypeRecord& record, std::vector<CStr>& chosenPaths, bool* check,
                       int statusMask, const CStr& initialPath, CFileSelectorInfo* info = nullptr,
                       int maximum = -1, CWnd* parent = nullptr);

@@ -139,6 +139,10 @@ bool CSelectedFilesCtrl::MoveEntry(UINT key, int index) {
         return false;
     if (index < 0 || index >= GetCount())
         return false;
+    // A disabled list keeps its window enabled (only the field's copy follows), so its keys still
+    // arrive here; a choice switched off must not be reordered behind the user's back.
+    if (const CMMFancyListField* field = GetEmbeddedListField(); field && !field->IsEnabledCopy())
+        return false;
     // The ends have nowhere to go: nothing moves and the form stays as it was.
     const int other = key == VK_UP ? index - 1 : index + 1;
     if (!SwapEntries(index, other))

@@ -3,6 +3,11 @@
 #include "forms/DialogEventHandler.h"
 #include "forms/MMFileFilter.h"
 #include "forms/ShellFileDialog.h"
+#include "platform/DeleteLater.h"
+#include "platform/Environment.h"
+#include "platform/SimulatedInput.h"
+
+#include <functional>
 
 using namespace NFileDialogTest;
 using NPlatform::CScopedFileDialogRunner;
@@ -238,6 +243,41 @@ TEST_F(CFileDialogTest, FolderKindPicksAFolder) {
     EXPECT_EQ(chosen, (std::vector<CStr>{PathText("target")}));
 }
 
+TEST_F(CFileDialogTest, DialogsOpenInTheFolderAsThisSystemNamesIt) {
+    CScriptedFileDialogRunner runner;
+    CScopedFileDialogRunner scope(runner);
+    CFileSpec spec;
+    CStr path;
+    std::vector<CStr> chosen;
+    runner.Cancel();
+    EXPECT_EQ(RunItemDialog(Selector(3), spec, path, CStr(), chosen), 2);
+    runner.Cancel();
+    EXPECT_EQ(RunExplorerDialog(Selector(3), spec, path, CStr(), chosen), IDCANCEL);
+    ASSERT_EQ(runner.Runs().size(), 2u);
+    // The selector keeps its folder in the program's form; the dialog is given the local one.
+    ASSERT_NE(selector->GetFolder().Value(), CStr(Text(Folder() + "/")).Value());
+    for (const NPlatform::SFileDialogOptions& run : runner.Runs())
+        EXPECT_EQ(run.folder, CStr(Text(Folder() + "/")).Value());
+    EXPECT_TRUE(chosen.empty()) << "a cancelled dialog chooses nothing";
+}
+
+TEST_F(CFileDialogTest, ExplorerDialogKeepsEveryChosenPathInOrder) {
+    MakeSubsetFile("b.SMP", "TestApp", "1");
+    MakeSubsetFile("a.SMP", "TestApp", "1");
+    CScriptedFileDialogRunner runner;
+    CScopedFileDialogRunner scope(runner);
+    runner.Choose({PathText("b.SMP").Value(), PathText("a.SMP").Value()});
+    CFileSpec spec;
+    CStr path;
+    std::vector<CStr> chosen;
+    ASSERT_EQ(RunExplorerDialog(Selector(3), spec, path, CStr(), chosen), IDOK);
+    EXPECT_TRUE(runner.Runs().back().multiSelect);
+    ASSERT_EQ(chosen.size(), 2u);
+    EXPECT_EQ(CFileSpec(chosen[0]), Spec("b.SMP"));
+    EXPECT_EQ(CFileSpec(chosen[1]), Spec("a.SMP"));
+    EXPECT_EQ(CFileSpec(path), Spec("b.SMP"));
+}
+
 TEST_F(CFileDialogTest, OpeningLeavesTheNameAloneAndPutsTheFocusOnOk) {
     CScriptedFileDialogRunner runner;
     CScopedFileDialogRunner scope(runner);
@@ -375,4 +415,105 @@ TEST_F(CFileDialogTest, PlacesLeadToTheProgramFolder) {
     const auto& places = runner.Runs().back().places;
     ASSERT_FALSE(places.empty());
     EXPECT_EQ(CFileSpec(CStr(places.front().path + u"/")).GetFolder(), ProgramFolderText());
+}
+
+// The dialog on screen (offscreen here): what its event handlers and the caller see.
+class ScreenFileDialogTest : public CFileDialogTest {
+protected:
+    ScreenFileDialogTest() {
+        KeepToolkitSettingsInTheBuildTree();
+        options.folder = CStr(Text(Folder() + "/")).Value();
+        options.types = {{u"Samples", u"*.SMP"}, {u"Methods", u"*.MTH"}};
+        options.onTypeChange = [this](NPlatform::IFileDialogView& view) {
+            events.push_back("type");
+            opened = &view;
+        };
+        options.onFolderChange = [this](NPlatform::IFileDialogView& view) {
+            events.push_back("folder");
+            opened = &view;
+        };
+    }
+
+    // Runs the dialog; once it has reported its opening, act runs on it.
+    NPlatform::SFileDialogResult RunWith(std::function<void(NPlatform::IFileDialogView&)> act) {
+        int tries = 0;
+        std::function<void()> step = [&] {
+            if (events.size() < 2 && ++tries < 2000) {
+                NPlatform::RunLater(step);
+                return;
+            }
+            if (!opened) {
+                NPlatform::SimulateKey(VK_ESCAPE);
+                return;
+            }
+            act(*opened);
+        };
+        NPlatform::RunLater(step);
+        return NPlatform::RunFileDialog(options);
+    }
+
+    // The toolkit's dialog remembers its own history and layout in the user's settings; a test
+    // run keeps them out of the user's home. The toolkit reads the place once per process.
+    static void KeepToolkitSettingsInTheBuildTree() {
+        static const bool moved = [] {
+            NPlatform::SetEnvironment("XDG_CONFIG_HOME",
+                                      (std::filesystem::current_path() / "toolkit-settings").string());
+            return true;
+        }();
+        (void)moved;
+    }
+
+    NPlatform::SFileDialogOptions options;
+    std::vector<std::string> events;
+    NPlatform::IFileDialogView* opened = nullptr;
+};
+
+TEST_F(ScreenFileDialogTest, OpeningReportsTypeThenFolderAndEscapeCancels) {
+    const NPlatform::SFileDialogResult result =
+        RunWith([](NPlatform::IFileDialogView&) { NPlatform::SimulateKey(VK_ESCAPE); });
+    EXPECT_EQ(result.result, IDCANCEL);
+    EXPECT_EQ(events, (std::vector<std::string>{"type", "folder"}));
+}
+
+TEST_F(ScreenFileDialogTest, ATypedNameIsCheckedAndChosenWithTheLayoutsColumns) {
+    MakeSubsetFile("a.SMP", "TestApp", "1");
+    using NPlatform::EFileDialogColumn;
+    options.columns = {{EFileDialogColumn::DateModified, {}},
+                       {EFileDialogColumn::Status, u"Status"},
+                       {EFileDialogColumn::Name, {}}};
+    options.columnText = [](const std::u16string&, EFileDialogColumn) { return std::u16string(u"x"); };
+    std::vector<std::vector<std::u16string>> checks;
+    options.okCheck = [&checks](const std::vector<std::u16string>& paths) {
+        checks.push_back(paths);
+        return true;
+    };
+    const NPlatform::SFileDialogResult result = RunWith([](NPlatform::IFileDialogView& view) {
+        view.SetFileNameText(u"a.SMP");
+        EXPECT_EQ(view.GetFileNameText(), u"a.SMP");
+        NPlatform::SimulateKey(VK_RETURN);
+    });
+    ASSERT_EQ(result.result, IDOK);
+    const std::u16string expected = CStr(Text(PathOf("a.SMP"))).Value();
+    EXPECT_EQ(checks, (std::vector<std::vector<std::u16string>>{{expected}}));
+    EXPECT_EQ(result.paths, std::vector<std::u16string>{expected});
+    EXPECT_EQ(result.typeIndex, 1);
+    EXPECT_EQ(result.columns, options.columns) << "the columns shown, in the layout's order";
+}
+
+TEST_F(ScreenFileDialogTest, HandlersMoveTheTypeAndTheFolderWithoutAReportOfTheirOwn) {
+    std::filesystem::create_directories(PathOf("sub"));
+    std::u16string folder;
+    int type = 0;
+    const NPlatform::SFileDialogResult result = RunWith([&](NPlatform::IFileDialogView& view) {
+        view.SetTypeIndex(2);
+        type = view.GetTypeIndex();
+        view.SetFolder(CStr(Text(PathOf("sub"))).Value());
+        folder = view.GetFolder();
+        NPlatform::ProcessUiEvents();
+        NPlatform::SimulateKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(result.result, IDCANCEL);
+    EXPECT_EQ(type, 2);
+    EXPECT_EQ(folder, CStr(Text(PathOf("sub"))).Value());
+    EXPECT_EQ(events, (std::vector<std::string>{"type", "folder"}));
 }

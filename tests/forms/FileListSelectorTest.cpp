@@ -469,4 +469,48 @@ TEST_F(FileListSelectorTest, AnyKindAsksThroughTheOwnForm) {
     EXPECT_EQ(runner.Dialogs(), std::vector<UINT>{IDD_FILE_LIST_SELECTOR});
 }
 
+TEST_F(FileListSelectorTest, ASwitchedOffChoiceIsNotReordered) {
+    MakeFolder({"a.smp", "b.smp"});
+    callerPaths = {Path("a.smp"), Path("b.smp")};
+    Open();
+    selector->SetModified(false);
+    Click(IDC_FSEL_NO_FILES);
+    ASSERT_FALSE(Chosen().IsEnabledCopy());
+    selector->SetModified(false);
+    CtrlArrowOnChosen(0, VK_DOWN);
+    EXPECT_EQ(ChosenNames(), (std::vector<std::string>{"a.smp", "b.smp"}));
+    EXPECT_EQ(Names(selector->GetEditedPaths()), (std::vector<std::string>{"a.smp", "b.smp"}));
+    EXPECT_FALSE(selector->IsModified());
+
+    Click(IDC_FSEL_NO_FILES);
+    CtrlArrowOnChosen(0, VK_DOWN);
+    EXPECT_EQ(ChosenNames(), (std::vector<std::string>{"b.smp", "a.smp"})) << "unticked, it moves again";
+}
+
+TEST_F(FileListSelectorTest, AHiddenCheckBoxLeavesTheCallersValueAlone) {
+    MakeFolder({"a.smp", "b.smp"});
+    check = true;
+    Open(2);
+    ASSERT_FALSE(selector->GetCheckField()->IsVisible());
+    EXPECT_TRUE(Enabled(IDC_FSEL_ADD)) << "a box nobody can see switches nothing off";
+    SelectRows({"a.smp"});
+    Click(IDC_FSEL_ADD);
+    selector->OnOK();
+    NPlatform::ProcessUiEvents();
+    EXPECT_FALSE(selector->GetSafeHwnd());
+    EXPECT_EQ(Names(callerPaths), std::vector<std::string>{"a.smp"});
+    EXPECT_TRUE(check) << "the user never saw the box, so the caller's value stands";
+}
+
+TEST_F(FileListSelectorTest, CancelLeavesTheCallersCheckValue) {
+    MakeFolder({"a.smp"});
+    Open();
+    Click(IDC_FSEL_NO_FILES);
+    ASSERT_TRUE(selector->GetEditedCheck());
+    selector->OnCancel();
+    NPlatform::ProcessUiEvents();
+    EXPECT_FALSE(selector->GetSafeHwnd());
+    EXPECT_FALSE(check);
+}
+
 } // namespace
