@@ -87,21 +87,13 @@ protected:
     }
 
     // Types the text into the name field and leaves the field for the list, which commits it.
-    void TypeName(const std::string& text) {
-        CMMTextEditField* field = selector->GetNameField();
-        ASSERT_NE(field, nullptr);
-        field->GetControl()->SetFocus();
-        NPlatform::ProcessUiEvents();
-        NPlatform::SimulateKey(VK_END);
-        NPlatform::SimulateKey(VK_HOME, true);
-        NPlatform::SimulateTyping(Text(text).Value());
-        selector->GetListField()->GetControl()->SetFocus();
-        NPlatform::ProcessUiEvents();
-    }
+    void TypeName(const std::string& text) { TypeIntoField(selector->GetNameField(), text); }
 
     // Types the text into the folder field and leaves it for the list, as the user would.
-    void TypeFolder(const std::string& text) {
-        CMMEditField* field = selector->GetFolderField();
+    void TypeFolder(const std::string& text) { TypeIntoField(selector->GetFolderField(), text); }
+
+    // Replaces the field's text by typing and moves the focus to the list.
+    void TypeIntoField(CMMField* field, const std::string& text) {
         ASSERT_NE(field, nullptr);
         field->GetControl()->SetFocus();
         NPlatform::ProcessUiEvents();
