@@ -91,42 +91,33 @@ private:
 
     // `depth` is the number of stack entries in use when the construct starts.
     bool ParseSum(int depth, CSymExpression& out) {
-        if (!ParseProduct(depth, out))
-            return false;
-        for (;;) {
-            const unsigned char c = Peek();
-            if (c != '+' && c != '-')
-                return true;
-            if (!Need(depth + 2))
-                return false;
-            ++m_pos;
-            SkipBlanks();
-            CSymExpression right;
-            if (!ParseProduct(depth + 2, right))
-                return false;
-            const std::int32_t op =
-                c == '+' ? CSymExpressionImpBinary::kAdd : CSymExpressionImpBinary::kSubtract;
-            out = CSymExpression(new CSymExpressionImpBinary(out, op, right));
-        }
+        return ParseLeftAssociative(depth, out, '+', CSymExpressionImpBinary::kAdd, '-',
+                                    CSymExpressionImpBinary::kSubtract, &CFormulaParser::ParseProduct);
     }
 
     bool ParseProduct(int depth, CSymExpression& out) {
-        if (!ParsePower(depth, out))
+        return ParseLeftAssociative(depth, out, '*', CSymExpressionImpBinary::kMultiply, '/',
+                                    CSymExpressionImpBinary::kDivide, &CFormulaParser::ParsePower);
+    }
+
+    // operand (op operand)*, folded to the left: 8-2-1 is (8-2)-1.
+    bool ParseLeftAssociative(int depth, CSymExpression& out, unsigned char first, std::int32_t firstOp,
+                              unsigned char second, std::int32_t secondOp,
+                              bool (CFormulaParser::*operand)(int, CSymExpression&)) {
+        if (!(this->*operand)(depth, out))
             return false;
         for (;;) {
             const unsigned char c = Peek();
-            if (c != '*' && c != '/')
+            if (c != first && c != second)
                 return true;
             if (!Need(depth + 2))
                 return false;
             ++m_pos;
             SkipBlanks();
             CSymExpression right;
-            if (!ParsePower(depth + 2, right))
+            if (!(this->*operand)(depth + 2, right))
                 return false;
-            const std::int32_t op =
-                c == '*' ? CSymExpressionImpBinary::kMultiply : CSymExpressionImpBinary::kDivide;
-            out = CSymExpression(new CSymExpressionImpBinary(out, op, right));
+            out = CSymExpression(new CSymExpressionImpBinary(out, c == first ? firstOp : secondOp, right));
         }
     }
 
