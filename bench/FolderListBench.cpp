@@ -1,10 +1,10 @@
 // Listing a folder of 5,000 small documents through its attribute cache: cold (no cache database, so
 // every document is opened once), warm in the same cache (nothing opened, the database not read), and
 // warm in a new cache (the database read, nothing opened). A warm listing that opens a file fails.
-#include "core/FolderAttrCache.h"
-#include "core/SubsetFile.h"
-#include "core/UserMessage.h"
-#include "platform/TextCodec.h"
+#include "core/catalogue/FolderAttrCache.h"
+#include "core/runtime/UserMessage.h"
+#include "core/storage/SubsetFile.h"
+#include "platform/runtime/TextCodec.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

@@ -7,10 +7,10 @@
 #include "link/CommDataLinkChannel.h"
 #include "link/CommPhysicalLocal.h"
 #include "link/CommPhysicalTCP.h"
-#include "platform/AppHost.h"
-#include "platform/AsyncSocket.h"
-#include "platform/Environment.h"
-#include "platform/MessageLoop.h"
+#include "platform/net/AsyncSocket.h"
+#include "platform/runtime/AppHost.h"
+#include "platform/runtime/Environment.h"
+#include "platform/runtime/MessageLoop.h"
 
 #include <array>
 #include <benchmark/benchmark.h>

@@ -1,5 +1,5 @@
-#include "core/InterpTable.h"
-#include "core/SymExpressionParser.h"
+#include "core/numeric/InterpTable.h"
+#include "core/numeric/SymExpressionParser.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "core/Str.h"
+#include "core/text/Str.h"
 
 #include <benchmark/benchmark.h>
 #include <sstream>

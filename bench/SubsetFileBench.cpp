@@ -1,8 +1,8 @@
 // Writing and reading back a document-sized container: 200 subsets of 10 KB each, so that a change
 // to placement, the free list or the flushing order shows up as a change in time.
-#include "core/ByteStream.h"
-#include "core/FileSpec.h"
-#include "core/SubsetFile.h"
+#include "core/data/ByteStream.h"
+#include "core/storage/FileSpec.h"
+#include "core/storage/SubsetFile.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

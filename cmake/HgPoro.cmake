@@ -1,8 +1,8 @@
-# One static library per source folder; sources are picked up by glob so that
-# people working in different files of one folder never touch the same list.
+# One static library per source folder, its area sub-folders included; sources are picked up by
+# glob so that people working in different files of one folder never touch the same list.
 function(hgporo_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
-  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(_ex ${ARG_EXCLUDE})
     list(REMOVE_ITEM _srcs ${CMAKE_CURRENT_SOURCE_DIR}/${_ex})
   endforeach()
@@ -18,16 +18,34 @@ function(hgporo_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# One test executable per folder, registered with ctest case by case.
+# How many processes each test program is split into. Every shard is one CTest entry, so
+# `ctest -j` spreads a program over the cores, and the process count (each process pays for
+# starting Qt and the sanitizers) stays fixed however many test cases are written.
+cmake_host_system_information(RESULT _hgporo_cores QUERY NUMBER_OF_LOGICAL_CORES)
+set(HGPORO_TEST_SHARDS ${_hgporo_cores} CACHE STRING "Processes per test program")
+if(HGPORO_TEST_SHARDS LESS 2)
+  set(HGPORO_TEST_SHARDS 2)
+endif()
+# A shard that hangs fails after this many seconds instead of stalling the run.
+set(HGPORO_TEST_TIMEOUT 1200 CACHE STRING "Seconds one test shard may take")
+
+# One test executable per test folder (its sub-folders included), run as HGPORO_TEST_SHARDS
+# CTest entries that each take every n-th test case (GoogleTest's own sharding). The support
+# headers at the top of the folder are found from every sub-folder.
 function(hgporo_test_folder name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT _srcs)
     return()
   endif()
   add_executable(${name} ${_srcs})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} hgtestsupport GTest::gtest GTest::gmock)
-  include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  math(EXPR _last "${HGPORO_TEST_SHARDS} - 1")
+  foreach(_i RANGE ${_last})
+    add_test(NAME ${name}.${_i} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name}.${_i} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${HGPORO_TEST_SHARDS};GTEST_SHARD_INDEX=${_i}"
+      TIMEOUT ${HGPORO_TEST_TIMEOUT})
+  endforeach()
 endfunction()

@@ -11,9 +11,9 @@
 // subsets, the application log with its window sink (1565, from the logger), the start of the
 // units (posted, so that it runs in the loop), and the main window's placement. Until the log is
 // open, failures show in a plain message box.
-#include "core/FileSpec.h"
-#include "core/FileSubsystem.h"
-#include "core/Str.h"
+#include "core/catalogue/FileSubsystem.h"
+#include "core/storage/FileSpec.h"
+#include "core/text/Str.h"
 
 #include <exception>
 #include <memory>

@@ -2,8 +2,8 @@
 // For service engineers: objects that run long-lived state machines register here, and a menu
 // command writes the name and state of each to the debug output. At most 100 are listed; more stay
 // unregistered until a place frees.
-#include "core/Str.h"
-#include "forms/EventServer.h"
+#include "core/text/Str.h"
+#include "forms/views/EventServer.h"
 
 #include <array>
 #include <iosfwd>

@@ -4,14 +4,14 @@
 #include "app/ProgramFile.h"
 #include "app/TestPasswordDlg.h"
 #include "app/zMenu.h"
-#include "core/BaseUnits.h"
-#include "core/UserMessage.h"
-#include "forms/MMCheckField.h"
-#include "forms/MMRadioField.h"
-#include "forms/MessageFormDlg.h"
-#include "platform/Clock.h"
-#include "platform/MessageLoop.h"
-#include "platform/Wnd.h"
+#include "core/runtime/UserMessage.h"
+#include "core/units/BaseUnits.h"
+#include "forms/fields/MMCheckField.h"
+#include "forms/fields/MMRadioField.h"
+#include "forms/views/MessageFormDlg.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/MessageLoop.h"
+#include "platform/window/Wnd.h"
 
 #include <boost/format.hpp>
 #include <cstdio>

@@ -2,10 +2,10 @@
 // The program's settings: the INI file beside the program (through which every subsystem reads
 // and writes its keys), the grid, histogram and print settings, the default file masks and
 // sample file, the options dialog, and service mode with its password and its 73-hour limit.
-#include "core/FileSpec.h"
-#include "core/IniFile.h"
-#include "core/Str.h"
-#include "forms/EventServer.h"
+#include "core/storage/FileSpec.h"
+#include "core/storage/IniFile.h"
+#include "core/text/Str.h"
+#include "forms/views/EventServer.h"
 
 class zMenu;
 

@@ -3,7 +3,7 @@
 // registers itself with the frame while it is open, so that the frame can find a document's
 // window by its file, gray the document commands when none is open, and ask every one of them
 // to close before the program ends.
-#include "core/FileSpec.h"
+#include "core/storage/FileSpec.h"
 
 class CWnd;
 

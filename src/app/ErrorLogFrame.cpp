@@ -2,7 +2,7 @@
 
 #include "app/ErrorLogView.h"
 #include "app/LogUI.h"
-#include "forms/DialogFont.h"
+#include "forms/views/DialogFont.h"
 
 CErrorLogFrame::CErrorLogFrame(CLogUI& owner) : m_owner(&owner) {}
 

@@ -2,7 +2,7 @@
 // The error-log window: an MDI child holding the list of the newest log lines. Closing it only
 // hides it, so that its lines are still there when it is shown again; it goes with the main
 // window.
-#include "forms/MMViewFrame.h"
+#include "forms/views/MMViewFrame.h"
 
 class CErrorLogView;
 class CLogUI;

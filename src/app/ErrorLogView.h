@@ -1,8 +1,8 @@
 #pragma once
 // The error-log window's form: a list of the newest log lines, the newest last and selected.
-#include "core/Str.h"
-#include "forms/MMFormView.h"
-#include "platform/ListBox.h"
+#include "core/text/Str.h"
+#include "forms/views/MMFormView.h"
+#include "platform/controls/ListBox.h"
 
 class CErrorLogView : public CMMFormView {
 public:

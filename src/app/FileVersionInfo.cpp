@@ -1,6 +1,6 @@
 #include "app/FileVersionInfo.h"
 
-#include "platform/Resources.h"
+#include "platform/runtime/Resources.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The version block compiled into the program from the resource script: the file and product
 // versions and the named version strings. Start-up builds the window title from it.
-#include "core/Str.h"
+#include "core/text/Str.h"
 
 #include <array>
 

@@ -3,8 +3,8 @@
 // line feed alone. Opening repairs a file without the mark and cuts an oversized one back to its
 // newest lines, so the file grows to limit + 50,000 bytes and then starts again from at most
 // limit bytes.
-#include "core/FileSpec.h"
-#include "core/Str.h"
+#include "core/storage/FileSpec.h"
+#include "core/text/Str.h"
 
 #include <cstdint>
 #include <fstream>

@@ -4,9 +4,9 @@
 #include "app/ErrorLogView.h"
 #include "app/Logger.h"
 #include "app/MessagePost.h"
-#include "core/IniFile.h"
-#include "core/UserMessage.h"
-#include "platform/Wnd.h"
+#include "core/runtime/UserMessage.h"
+#include "core/storage/IniFile.h"
+#include "platform/window/Wnd.h"
 
 #include <algorithm>
 

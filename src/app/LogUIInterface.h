@@ -1,8 +1,8 @@
 #pragma once
 // What the logger needs of the user interface that shows the messages: where the log file is, how
 // big it may grow, the history of log lines, and the showing itself.
-#include "core/FileSpec.h"
-#include "core/Str.h"
+#include "core/storage/FileSpec.h"
+#include "core/text/Str.h"
 
 class CLogUIInterface {
 public:

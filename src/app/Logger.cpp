@@ -1,7 +1,7 @@
 #include "app/Logger.h"
 
-#include "core/DateTime.h"
-#include "core/IniFile.h"
+#include "core/runtime/DateTime.h"
+#include "core/storage/IniFile.h"
 
 #include <algorithm>
 #include <boost/format.hpp>

@@ -6,7 +6,7 @@
 // questions only as log lines.
 #include "app/LogFile.h"
 #include "app/LogUIInterface.h"
-#include "core/UserMessage.h"
+#include "core/runtime/UserMessage.h"
 
 #include <deque>
 #include <memory>

@@ -3,13 +3,13 @@
 #include "app/Defaults.h"
 #include "app/MainFrameContainerShell.h"
 #include "app/MainFrameFileMenu.h"
-#include "core/FileSubsystem.h"
-#include "core/IniFile.h"
-#include "core/UserMessage.h"
-#include "forms/MMViewFrame.h"
+#include "core/catalogue/FileSubsystem.h"
+#include "core/runtime/UserMessage.h"
+#include "core/storage/IniFile.h"
+#include "forms/views/MMViewFrame.h"
 #include "link/CommDataLink.h"
 #include "link/CommPhysicalLocalBase.h"
-#include "platform/MdiChildWnd.h"
+#include "platform/window/MdiChildWnd.h"
 
 #include <algorithm>
 #include <climits>

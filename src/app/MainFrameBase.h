@@ -12,10 +12,10 @@
 #include "app/DocumentWindow.h"
 #include "app/WindowPlacementRecord.h"
 #include "app/zMenu.h"
-#include "core/FileSpec.h"
-#include "core/Str.h"
-#include "forms/EventServer.h"
-#include "platform/MdiFrameWnd.h"
+#include "core/storage/FileSpec.h"
+#include "core/text/Str.h"
+#include "forms/views/EventServer.h"
+#include "platform/window/MdiFrameWnd.h"
 
 #include <exception>
 #include <functional>

@@ -2,8 +2,8 @@
 
 #include "app/DocumentWindow.h"
 #include "app/MainFrameBase.h"
-#include "core/CoordSubset.h"
-#include "forms/Container.h"
+#include "core/storage/CoordSubset.h"
+#include "forms/editors/Container.h"
 
 // One container in the frame's document list. It also watches the container, so that a window
 // destroyed without its close sequence never leaves a dangling entry behind.

@@ -2,7 +2,7 @@
 // The main frame as the editor containers see it. Each top-level container joins the frame's list
 // of document windows through a small adapter, so that the frame can find a document's window by
 // its file, gray the document commands and close every editor before the program ends.
-#include "forms/ContainerShell.h"
+#include "forms/editors/ContainerShell.h"
 
 #include <map>
 #include <memory>

@@ -2,7 +2,7 @@
 // The file subsystem's side of the main frame: its commands go on the frame's menu hub, its check
 // marks on the frame's menu, its update pass grays the file commands, and the options password
 // is asked over the frame.
-#include "forms/FileSubsystemCommands.h"
+#include "forms/files/FileSubsystemCommands.h"
 
 class CMainFrameBase;
 class zMenu;

@@ -1,8 +1,8 @@
 #include "app/MessagePost.h"
 
 #include "app/LogUI.h"
-#include "forms/MMStaticField.h"
-#include "platform/DeleteLater.h"
+#include "forms/fields/MMStaticField.h"
+#include "platform/runtime/DeleteLater.h"
 
 CMessagePost::CMessagePost(CLogUI& owner, const CStr& text, UINT templateId)
     : CMMFormDialog(AfxGetMainWnd(), templateId), m_owner(&owner), m_text(text) {

@@ -2,8 +2,8 @@
 // A message window: a text shown beside the program until the operator closes it, for the status
 // and notice messages that must not stop the work. It registers with the log sink that opened it
 // while it is open, and deletes itself once its window is gone.
-#include "core/Str.h"
-#include "forms/MMFormDialog.h"
+#include "core/text/Str.h"
+#include "forms/views/MMFormDialog.h"
 
 class CLogUI;
 class CMMStaticField;

@@ -2,7 +2,7 @@
 // Program-wide mode flags (indexes 0 to 25, all off at start) and the observers told of every
 // change. Flag 6 is service mode. Observers are told newest first; setting a flag that is already
 // set tells them again. An index outside 0..25 is ignored (and reads as 0).
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 constexpr int kOptionKeyFlagCount = 26;
 constexpr int kOptionKeyServiceMode = 6;

@@ -2,7 +2,7 @@
 // The password that guards the presentation options: mode 0 chooses it (form 1146), mode 1 asks
 // for it again (form 1147) and stays open on a wrong entry, reporting message 1980. The caller
 // reads GetResult once the dialog has ended.
-#include "forms/MessageFormDlg.h"
+#include "forms/views/MessageFormDlg.h"
 
 class COptionsPassword : public CMessageFormDlg {
 public:

@@ -1,7 +1,7 @@
 #include "app/PasswordHash.h"
 
-#include "platform/Crypto.h"
-#include "platform/TextCodec.h"
+#include "platform/runtime/Crypto.h"
+#include "platform/runtime/TextCodec.h"
 
 #include <optional>
 #include <string>

@@ -2,7 +2,7 @@
 // Passwords are kept only as salted PBKDF2-SHA-256 hashes, in the text form
 // "pbkdf2-sha256$<iterations>$<salt, hex>$<key, hex>", so that neither the INI file nor a copy of it
 // gives a password away. Passwords are taken as UTF-8 and compared exactly (case matters).
-#include "core/Str.h"
+#include "core/text/Str.h"
 
 // A fresh salt each time, so the same password never gives the same text twice.
 CStr HashPassword(const CStr& password);

@@ -3,8 +3,8 @@
 // the presentation options, chosen by the user, and the service-mode password, whose default is
 // built in. Both are stored as hashes (PasswordHash.h); a value written in clear by hand is
 // replaced by its hash the first time it is read.
-#include "core/IniFile.h"
-#include "core/Str.h"
+#include "core/storage/IniFile.h"
+#include "core/text/Str.h"
 
 // The stored text of a password key, converted to a hash when it was clear text; empty when the
 // key is missing or empty.

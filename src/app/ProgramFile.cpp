@@ -1,7 +1,7 @@
 #include "app/ProgramFile.h"
 
-#include "platform/ProgramFolder.h"
-#include "platform/TextCodec.h"
+#include "platform/runtime/ProgramFolder.h"
+#include "platform/runtime/TextCodec.h"
 
 CStr GetExecutableName() {
     return CStr(u"hgporo");

@@ -1,8 +1,8 @@
 #pragma once
 // The running program as a file: its name, and where it stands (the program folder, where its INI
 // file, logs and data live).
-#include "core/FileSpec.h"
-#include "core/Str.h"
+#include "core/storage/FileSpec.h"
+#include "core/text/Str.h"
 
 // The executable's name without folder or extension.
 CStr GetExecutableName();

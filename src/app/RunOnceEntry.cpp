@@ -1,8 +1,8 @@
 #include "app/RunOnceEntry.h"
 
 #include "app/ProgramFile.h"
-#include "platform/RegistryStore.h"
-#include "platform/TextCodec.h"
+#include "platform/runtime/RegistryStore.h"
+#include "platform/runtime/TextCodec.h"
 
 #include <memory>
 

@@ -3,10 +3,10 @@
 #include "app/Defaults.h"
 #include "app/MainFrameBase.h"
 #include "app/zMenu.h"
-#include "core/BaseUnits.h"
-#include "core/FileManager.h"
-#include "core/UnitFamilies.h"
-#include "platform/Wnd.h"
+#include "core/catalogue/FileManager.h"
+#include "core/units/BaseUnits.h"
+#include "core/units/UnitFamilies.h"
+#include "platform/window/Wnd.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 // The application of this instrument model: the family "T410" and its file types, the main frame
 // with this model's commands, the units dialog, and the start of the instrument units.
 #include "app/BaseApp.h"
-#include "forms/UnitSelDlg.h"
+#include "forms/views/UnitSelDlg.h"
 
 class CT410App : public CBaseApp {
 public:

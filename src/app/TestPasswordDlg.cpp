@@ -2,8 +2,8 @@
 
 #include "app/PasswordSettings.h"
 #include "app/ProgramFile.h"
-#include "core/UserMessage.h"
-#include "forms/MMTextEditField.h"
+#include "core/runtime/UserMessage.h"
+#include "forms/fields/MMTextEditField.h"
 
 namespace {
 constexpr UINT kIdsWrongPassword = 1980;

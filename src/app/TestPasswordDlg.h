@@ -1,7 +1,7 @@
 #pragma once
 // The question for the service-mode password (form 1104). A wrong entry is reported with message
 // 1980, the field is cleared for another try and the dialog stays open.
-#include "forms/MessageFormDlg.h"
+#include "forms/views/MessageFormDlg.h"
 
 class CMMTextEditField;
 

@@ -1,8 +1,8 @@
 #include "app/WindowPlacementRecord.h"
 
-#include "core/IniFile.h"
-#include "platform/TextCodec.h"
-#include "platform/Wnd.h"
+#include "core/storage/IniFile.h"
+#include "platform/runtime/TextCodec.h"
+#include "platform/window/Wnd.h"
 
 #include <array>
 #include <cstdio>

@@ -3,9 +3,9 @@
 // the program's INI file ("%i %i ..." : open flag, flags, show command, minimised x and y,
 // maximised x and y, normal left, top, right, bottom), so that the window comes back where the
 // user left it.
-#include "core/FileSpec.h"
-#include "core/Str.h"
-#include "platform/WindowPlacement.h"
+#include "core/storage/FileSpec.h"
+#include "core/text/Str.h"
+#include "platform/window/WindowPlacement.h"
 
 class CWnd;
 

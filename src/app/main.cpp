@@ -1,8 +1,8 @@
 // The program: "hgporo --version" prints its name and version; otherwise it runs.
 #include "app/FileVersionInfo.h"
 #include "app/T410App.h"
-#include "platform/AppHost.h"
-#include "platform/TextCodec.h"
+#include "platform/runtime/AppHost.h"
+#include "platform/runtime/TextCodec.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,8 +3,8 @@
 // command of the main frame is published on it as a command event with the command's
 // identifier, and every opening of the menu as a menu-update event, so that any part of the
 // program can serve its own commands and set the state of its own items.
-#include "forms/EventServer.h"
-#include "platform/Menu.h"
+#include "forms/views/EventServer.h"
+#include "platform/window/Menu.h"
 
 // The event kinds of the hub.
 enum EMenuHubEvent : DWORD {

@@ -1,8 +1,8 @@
 #include "instrument/InstConfigBase.h"
 
 #include "app/ProgramFile.h"
-#include "core/IniFile.h"
-#include "forms/EventServer.h"
+#include "core/storage/IniFile.h"
+#include "forms/views/EventServer.h"
 #include "instrument/InstConfigData.h"
 #include "instrument/InstConfigNotify.h"
 

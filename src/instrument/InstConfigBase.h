@@ -4,10 +4,10 @@
 // names of its files in the Hardware folder, the identification texts the unit reports, its busy
 // state and the manual-control flag. Observers hear when the busy state or the manual-control
 // flag changes.
-#include "core/FileSpec.h"
-#include "core/Str.h"
-#include "platform/Geometry.h"
-#include "platform/WinTypes.h"
+#include "core/storage/FileSpec.h"
+#include "core/text/Str.h"
+#include "platform/runtime/WinTypes.h"
+#include "platform/window/Geometry.h"
 
 #include <functional>
 #include <vector>

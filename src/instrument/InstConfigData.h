@@ -1,7 +1,7 @@
 #pragma once
 // An observer of a unit's configuration: told when the information dialog opens and closes and
 // when the busy state changes. It keeps the configuration alive while it exists.
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <memory>
 

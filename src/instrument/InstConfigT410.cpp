@@ -1,9 +1,9 @@
 #include "instrument/InstConfigT410.h"
 
-#include "forms/MMFormDialog.h"
-#include "forms/MMStaticField.h"
+#include "forms/fields/MMStaticField.h"
+#include "forms/views/MMFormDialog.h"
 #include "instrument/InstConfigData.h"
-#include "platform/Wnd.h"
+#include "platform/window/Wnd.h"
 
 #include <boost/format.hpp>
 

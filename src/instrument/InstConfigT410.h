@@ -6,7 +6,7 @@
 // Model codes: "T410" 4, "T415" 5, "T420" 6, "T430" 7, any other text 8 (not recognised; the
 // unit start-up replaces it from what the unit reports). Everything model-dependent is decided by
 // the three predicates below, which code 8 satisfies none of.
-#include "core/DateTime.h"
+#include "core/runtime/DateTime.h"
 #include "instrument/InstConfigBase.h"
 
 constexpr int kModelCodeUnknown = 8;

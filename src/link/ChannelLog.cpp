@@ -1,7 +1,7 @@
 #include "link/ChannelLog.h"
 
-#include "core/Str.h"
-#include "core/UserMessage.h"
+#include "core/runtime/UserMessage.h"
+#include "core/text/Str.h"
 
 #include <boost/format.hpp>
 

@@ -2,7 +2,7 @@
 // Log entries of the channels for what a unit sent them that they could not take: the unit's
 // software and the program disagree about a record, and the log is where a service engineer
 // looks for that.
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 namespace NChannelLog {
 

@@ -5,11 +5,11 @@
 // that can damage packets (NoCrc false) frames carry a CRC and the receiver acknowledges; on a
 // reliable one a frame counts as delivered once the medium has sent it. Control frames reset the
 // link and poll an idle one; a monitor hears when the link comes up and when it looks lost.
-#include "core/TimeOneShot.h"
+#include "core/runtime/TimeOneShot.h"
 #include "link/CommFrame.h"
 #include "link/CommPhysical.h"
 #include "link/Compressor.h"
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <array>
 

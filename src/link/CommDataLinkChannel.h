@@ -1,7 +1,7 @@
 #pragma once
 // One of the 32 numbered channels of a data link: the data link asks it for segments to send
 // and hands it the segments that arrive. The transport is the implementation the program uses.
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // The header packs the acknowledge (bits 0-4), the sequence number (5-9), the channel (10-14)
 // and the compressed flag (15). Sequence 31 marks a control frame.
 #include "link/CommPhysical.h"
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 namespace NCommFrame {
 

@@ -6,9 +6,9 @@
 // Messages to the unit: 0 status request (no body), 1 manual command, 2 calibration block
 // (408 bytes), 3 to 5 calibration points of type 0 to 2 (24 bytes), 6 servo item (32 bytes).
 // From the unit: 8 manual status record (256 bytes), 9 calibration readback (452 bytes).
-#include "core/InitItem.h"
+#include "core/data/InitItem.h"
 #include "link/CommTransport.h"
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <array>
 #include <list>

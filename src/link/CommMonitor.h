@@ -1,6 +1,6 @@
 #pragma once
 // The watcher of a data link: told when the link comes up and asked what to do when it looks lost.
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 class CCommDataLink;
 

@@ -3,11 +3,11 @@
 // operation record, which this channel compares with the one before and turns into calls that
 // tell its observers (status panel, live-state poller, calibration system, diagnostics) exactly
 // what changed. It also holds the texts that name the sample on each port.
-#include "core/BaseUnitsNotify.h"
-#include "core/InitItem.h"
-#include "core/Str.h"
+#include "core/data/InitItem.h"
+#include "core/text/Str.h"
+#include "core/units/BaseUnitsNotify.h"
 #include "link/CommTransport.h"
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <array>
 #include <memory>

@@ -3,8 +3,8 @@
 // most kMaxPacket bytes and tells its one client (the data link) when a packet arrived, a send
 // completed, or the connection came or went. Received packets wait in a small ring of fixed
 // slots so that nothing on the frame path allocates.
-#include "core/Str.h"
-#include "platform/WinTypes.h"
+#include "core/text/Str.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <array>
 #include <string>

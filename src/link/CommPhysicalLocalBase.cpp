@@ -1,6 +1,6 @@
 #include "link/CommPhysicalLocalBase.h"
 
-#include "platform/MessageLoop.h"
+#include "platform/runtime/MessageLoop.h"
 
 #include <algorithm>
 #include <cstring>

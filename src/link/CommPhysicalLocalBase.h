@@ -5,7 +5,7 @@
 // real socket. Each end has its own message number from a pool of 20 (1524-1543); an end made
 // while all are taken uses kOverflowMessage, which is never given back.
 #include "link/CommPhysical.h"
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <array>
 

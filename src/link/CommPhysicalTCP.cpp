@@ -1,9 +1,9 @@
 #include "link/CommPhysicalTCP.h"
 
-#include "core/UserMessage.h"
+#include "core/runtime/UserMessage.h"
 #include "link/CommPhysicalTCPNotify.h"
-#include "platform/ArpTable.h"
-#include "platform/MessageLoop.h"
+#include "platform/net/ArpTable.h"
+#include "platform/runtime/MessageLoop.h"
 
 #include <algorithm>
 #include <cstring>

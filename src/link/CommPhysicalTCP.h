@@ -5,9 +5,9 @@
 // A lost connection is announced and connected again by this layer on its own; time-outs come
 // from a one-shot timer, socket readiness from messages to one hidden window shared by all
 // instances.
-#include "core/TimeOneShot.h"
+#include "core/runtime/TimeOneShot.h"
 #include "link/CommPhysical.h"
-#include "platform/AsyncSocket.h"
+#include "platform/net/AsyncSocket.h"
 
 #include <array>
 #include <string>

@@ -1,6 +1,6 @@
 #include "link/CommTransport.h"
 
-#include "core/UserMessage.h"
+#include "core/runtime/UserMessage.h"
 #include "link/CommDataLink.h"
 #include "link/CommPhysical.h"
 

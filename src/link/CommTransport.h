@@ -13,7 +13,7 @@
 // later segments are body bytes only.
 #include "link/CommDataLinkChannel.h"
 #include "link/TCPTermFE.h"
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <array>
 #include <memory>

@@ -5,7 +5,7 @@
 // Passes repeat while they shorten the data, at most 15 times; the compressed form is one byte
 // with the pass count followed by the output of the last pass.
 #include "link/CommFrame.h"
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <array>
 

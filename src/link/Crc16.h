@@ -1,7 +1,7 @@
 #pragma once
 // CRC-16/XMODEM: polynomial 0x1021, initial value 0, most significant bit first, no final XOR.
 // The data link checks every frame with it on media that can damage packets.
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <cstddef>
 

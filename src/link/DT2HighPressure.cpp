@@ -1,6 +1,6 @@
 #include "link/DT2HighPressure.h"
 
-#include "core/UnitFamilies.h"
+#include "core/units/UnitFamilies.h"
 
 const TFormatter<double>& DT2HighPressure::Formatter() {
     static const TFormatter<double> formatter(UnitExpression(Pressure_T::Instance()), 0.1, 61000.0, 0.1,

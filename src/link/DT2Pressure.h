@@ -1,6 +1,6 @@
 #pragma once
 // The pressure a low-side transducer reads: psia, 0.1 to 61,000.
-#include "core/FormattedNumeric.h"
+#include "core/units/FormattedNumeric.h"
 
 class DT2Pressure : public TFormattedNumeric<double> {
 public:

@@ -1,6 +1,6 @@
 #include "link/DVacuumGauge.h"
 
-#include "core/UnitFamilies.h"
+#include "core/units/UnitFamilies.h"
 
 const TFormatter<double>& DVacuumGauge::Formatter() {
     static const TFormatter<double> formatter(UnitExpression(microMetersHg_T::Instance()), 0.0, 15000.0, 0.0,

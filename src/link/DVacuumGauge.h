@@ -1,6 +1,6 @@
 #pragma once
 // The vacuum gauge's reading: microns of mercury, 0 to 15,000.
-#include "core/FormattedNumeric.h"
+#include "core/units/FormattedNumeric.h"
 
 class DVacuumGauge : public TFormattedNumeric<double> {
 public:

@@ -3,7 +3,7 @@
 // after the other with no header of its own, each i32 type, i32 payload length, then the payload,
 // little-endian. The schematic's operations are built here, so that every widget sends the same
 // bytes for the same operation.
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // The manual status record (message 8 of the manual channel, 256 bytes, little-endian): what the
 // unit reports about its valves, servo, pump and sensors. The manual channel hands it to its sinks
 // in three parts; a sink that needs fields of several parts puts them together here.
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <array>
 

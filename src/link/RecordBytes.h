@@ -1,7 +1,7 @@
 #pragma once
 // Fields of the fixed records a unit exchanges, read and written in place, little-endian, never
 // by overlaying a structure on the bytes.
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <algorithm>
 #include <bit>

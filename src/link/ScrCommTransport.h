@@ -10,11 +10,11 @@
 // 9 stop; 10 abort. From the unit: 11 status (28 bytes, then 8-byte array entries); 12 log
 // records, each u16 length (itself included) and u16 sequence number first; 13 one recorded
 // block (link/ScrRecBlockSet.h).
-#include "core/DateTime.h"
-#include "core/InitItem.h"
-#include "core/Str.h"
+#include "core/data/InitItem.h"
+#include "core/runtime/DateTime.h"
+#include "core/text/Str.h"
 #include "link/CommTransport.h"
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <array>
 #include <cstdint>

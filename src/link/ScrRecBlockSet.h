@@ -14,8 +14,8 @@
 //      values of 4 bytes (f32 as the simulated unit writes them)
 //
 // CScrRecBlockSet is the store the simulated unit records into and answers requests from.
-#include "core/Stopwatch.h"
-#include "platform/WinTypes.h"
+#include "core/runtime/Stopwatch.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <array>
 #include <vector>

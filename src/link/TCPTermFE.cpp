@@ -1,8 +1,8 @@
 #include "link/TCPTermFE.h"
 
-#include "core/UserMessage.h"
-#include "platform/AsyncSocket.h"
-#include "platform/MessageLoop.h"
+#include "core/runtime/UserMessage.h"
+#include "platform/net/AsyncSocket.h"
+#include "platform/runtime/MessageLoop.h"
 
 #include <algorithm>
 

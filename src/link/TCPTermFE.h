@@ -3,9 +3,9 @@
 // reconnecting by itself, queues outgoing byte blocks until they are written and hands whatever
 // arrives to its observers. Every stream has its own receiver for its socket's readiness
 // reports, so any number of streams (four units with all their channels) run side by side.
-#include "core/Str.h"
-#include "core/TimeOneShot.h"
-#include "platform/WinTypes.h"
+#include "core/runtime/TimeOneShot.h"
+#include "core/text/Str.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <deque>
 #include <memory>

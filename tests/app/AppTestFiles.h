@@ -1,7 +1,7 @@
 #pragma once
 // File helpers of the application tests: paths in the test's program folder, and raw bytes.
-#include "core/FileSpec.h"
-#include "platform/TextCodec.h"
+#include "core/storage/FileSpec.h"
+#include "platform/runtime/TextCodec.h"
 
 #include <fstream>
 #include <iterator>

@@ -3,12 +3,12 @@
 #include "AppTestFiles.h"
 #include "MessageRecorder.h"
 #include "app/OptionKeyNotify.h"
-#include "platform/Clock.h"
-#include "platform/Dialog.h"
-#include "platform/MessageLoop.h"
-#include "platform/ScriptedDialogRunner.h"
-#include "platform/SimulatedInput.h"
-#include "platform/Wnd.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/MessageLoop.h"
+#include "platform/window/Dialog.h"
+#include "platform/window/ScriptedDialogRunner.h"
+#include "platform/window/SimulatedInput.h"
+#include "platform/window/Wnd.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>

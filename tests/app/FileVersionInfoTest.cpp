@@ -1,7 +1,7 @@
 // The version block: its strings by index and the window title built from it.
 #include "app/FileVersionInfo.h"
 #include "app/BaseApp.h"
-#include "platform/Resources.h"
+#include "platform/runtime/Resources.h"
 
 #include <gtest/gtest.h>
 

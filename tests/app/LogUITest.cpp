@@ -6,9 +6,9 @@
 #include "app/ErrorLogView.h"
 #include "app/LogUI.h"
 #include "app/MessagePost.h"
-#include "platform/DialogRunner.h"
-#include "platform/MdiFrameWnd.h"
-#include "platform/SimulatedInput.h"
+#include "platform/window/DialogRunner.h"
+#include "platform/window/MdiFrameWnd.h"
+#include "platform/window/SimulatedInput.h"
 
 #include <functional>
 #include <memory>

@@ -2,9 +2,9 @@
 
 #include "AppTestFiles.h"
 #include "LogSinkDouble.h"
-#include "core/DateTime.h"
-#include "core/IniFile.h"
-#include "platform/Clock.h"
+#include "core/runtime/DateTime.h"
+#include "core/storage/IniFile.h"
+#include "platform/runtime/Clock.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The editor containers in the main frame's document list: found by file and type, followed by
 // activation, and gone from the list however their window ends.
-#include "../forms/EditorTestSupport.h"
+#include "forms/EditorTestSupport.h"
 
 #include "app/MainFrameBase.h"
 #include "app/MainFrameContainerShell.h"

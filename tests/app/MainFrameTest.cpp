@@ -6,10 +6,10 @@
 #include "app/Defaults.h"
 #include "app/MainFrameBase.h"
 #include "app/zMenu.h"
-#include "core/FileSubsystem.h"
+#include "core/catalogue/FileSubsystem.h"
 #include "link/CommDataLink.h"
-#include "platform/MdiChildWnd.h"
-#include "platform/SimulatedInput.h"
+#include "platform/window/MdiChildWnd.h"
+#include "platform/window/SimulatedInput.h"
 
 #include <memory>
 #include <stdexcept>

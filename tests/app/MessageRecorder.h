@@ -1,6 +1,6 @@
 #pragma once
 // Stands in for the message service: notes every message and answers from a queue.
-#include "core/UserMessage.h"
+#include "core/runtime/UserMessage.h"
 
 #include <deque>
 #include <vector>

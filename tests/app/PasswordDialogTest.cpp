@@ -3,8 +3,8 @@
 
 #include "AppTestFiles.h"
 #include "MessageRecorder.h"
-#include "platform/ScriptedDialogRunner.h"
-#include "platform/SimulatedInput.h"
+#include "platform/window/ScriptedDialogRunner.h"
+#include "platform/window/SimulatedInput.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>

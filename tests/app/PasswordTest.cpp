@@ -2,7 +2,7 @@
 #include "app/PasswordSettings.h"
 
 #include "AppTestFiles.h"
-#include "platform/Crypto.h"
+#include "platform/runtime/Crypto.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>

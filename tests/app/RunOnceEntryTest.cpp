@@ -1,7 +1,7 @@
 #include "app/RunOnceEntry.h"
 
-#include "platform/RegistryStore.h"
-#include "platform/TextCodec.h"
+#include "platform/runtime/RegistryStore.h"
+#include "platform/runtime/TextCodec.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // message service, and a dialog runner that answers every box.
 #include "AppTestFiles.h"
 #include "app/Logger.h"
-#include "core/UserMessage.h"
-#include "platform/MessageLoop.h"
-#include "platform/ScriptedDialogRunner.h"
+#include "core/runtime/UserMessage.h"
+#include "platform/runtime/MessageLoop.h"
+#include "platform/window/ScriptedDialogRunner.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "ShellTestSupport.h"
 
 #include "app/WindowPlacementRecord.h"
-#include "core/IniFile.h"
-#include "platform/MdiFrameWnd.h"
+#include "core/storage/IniFile.h"
+#include "platform/window/MdiFrameWnd.h"
 
 namespace {
 

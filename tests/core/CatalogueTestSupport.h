@@ -2,14 +2,14 @@
 // Shared pieces of the hub, data-object, factory and catalogue tests: a document with a text payload,
 // a scripted hub client, a recorder of user messages, and a fixture with a catalogue over a fresh
 // program folder.
-#include "core/BaseMMI.h"
-#include "core/BaseRequest.h"
-#include "core/ByteStream.h"
-#include "core/CoordSubset.h"
-#include "core/FileManager.h"
-#include "core/Hub.h"
-#include "core/SubsetFile.h"
-#include "core/UserMessage.h"
+#include "core/catalogue/BaseMMI.h"
+#include "core/catalogue/BaseRequest.h"
+#include "core/catalogue/FileManager.h"
+#include "core/catalogue/Hub.h"
+#include "core/data/ByteStream.h"
+#include "core/runtime/UserMessage.h"
+#include "core/storage/CoordSubset.h"
+#include "core/storage/SubsetFile.h"
 #include "support/TempHome.h"
 
 #include <filesystem>

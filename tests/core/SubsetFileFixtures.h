@@ -1,10 +1,10 @@
 #pragma once
 // Shared pieces of the subset-file tests: a byte-payload subset, doubles of the hub and the
 // catalogue, a recorder of user messages, and byte-level helpers for building and damaging files.
-#include "core/ByteStream.h"
-#include "core/FileSpec.h"
-#include "core/SubsetFile.h"
-#include "core/UserMessage.h"
+#include "core/data/ByteStream.h"
+#include "core/runtime/UserMessage.h"
+#include "core/storage/FileSpec.h"
+#include "core/storage/SubsetFile.h"
 #include "support/TempHome.h"
 
 #include <cstdint>

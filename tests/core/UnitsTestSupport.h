@@ -1,7 +1,7 @@
 #pragma once
 // Helpers for tests that change the program's active units or watch their changes.
-#include "core/BaseUnits.h"
-#include "core/BaseUnitsNotify.h"
+#include "core/units/BaseUnits.h"
+#include "core/units/BaseUnitsNotify.h"
 
 #include <string>
 #include <vector>

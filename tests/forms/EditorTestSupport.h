@@ -2,17 +2,17 @@
 // Shared pieces of the editor and container tests: a document whose data is one text, an editor
 // page with two text fields bound to it, a message service that answers questions from a script,
 // a main-frame double, and a fixture with a catalogue over a fresh program folder and a main window.
-#include "../core/CatalogueTestSupport.h"
 #include "FormTestSupport.h"
+#include "core/CatalogueTestSupport.h"
 
-#include "forms/Container.h"
-#include "forms/ContainerDocuments.h"
-#include "forms/ContainerShell.h"
-#include "forms/MMIEditor.h"
-#include "forms/MMTextEditField.h"
-#include "platform/MdiFrameWnd.h"
-#include "platform/MessageLoop.h"
-#include "platform/ScriptedDialogRunner.h"
+#include "forms/editors/Container.h"
+#include "forms/editors/ContainerDocuments.h"
+#include "forms/editors/ContainerShell.h"
+#include "forms/editors/MMIEditor.h"
+#include "forms/fields/MMTextEditField.h"
+#include "platform/runtime/MessageLoop.h"
+#include "platform/window/MdiFrameWnd.h"
+#include "platform/window/ScriptedDialogRunner.h"
 
 #include <deque>
 

@@ -1,11 +1,11 @@
 #pragma once
 // A program folder with a catalogue and a data folder of real subset files for the file dialog
 // tests, and a message service whose questions answer as the test says.
-#include "../core/CatalogueTestSupport.h"
-#include "core/UserMessage.h"
-#include "forms/FileSelector.h"
-#include "forms/FileTypeTable.h"
-#include "platform/FileDialog.h"
+#include "core/CatalogueTestSupport.h"
+#include "core/runtime/UserMessage.h"
+#include "forms/files/FileSelector.h"
+#include "forms/files/FileTypeTable.h"
+#include "platform/window/FileDialog.h"
 
 #include <boost/format.hpp>
 #include <filesystem>

@@ -1,16 +1,16 @@
 #pragma once
 // Shared pieces of the form framework's tests: a recording message service, an event log, and the
 // form that most dialog tests drive through its controls.
-#include "../../res/forms.h"
-#include "core/CharFilter.h"
-#include "core/FormattedNumeric.h"
-#include "core/UserMessage.h"
-#include "forms/MMCheckField.h"
-#include "forms/MMNumericEditField.h"
-#include "forms/MMRadioField.h"
-#include "forms/MMTextEditField.h"
-#include "forms/MessageFormDlg.h"
-#include "platform/SimulatedInput.h"
+#include "core/runtime/UserMessage.h"
+#include "core/text/CharFilter.h"
+#include "core/units/FormattedNumeric.h"
+#include "forms/fields/MMCheckField.h"
+#include "forms/fields/MMNumericEditField.h"
+#include "forms/fields/MMRadioField.h"
+#include "forms/fields/MMTextEditField.h"
+#include "forms/views/MessageFormDlg.h"
+#include "platform/window/SimulatedInput.h"
+#include "res/forms.h"
 
 #include <utility>
 #include <vector>

@@ -4,15 +4,15 @@
 // window.
 #include "FormTestSupport.h"
 
-#include "../../res/wizards.h"
-#include "forms/MMButtonField.h"
-#include "forms/MMFormView.h"
-#include "forms/MMTextEditField.h"
-#include "forms/WizardFrameBase.h"
-#include "forms/WizzardHandler.h"
-#include "forms/WizzardView.h"
-#include "platform/MdiFrameWnd.h"
-#include "platform/SimulatedInput.h"
+#include "forms/fields/MMButtonField.h"
+#include "forms/fields/MMTextEditField.h"
+#include "forms/views/MMFormView.h"
+#include "forms/wizard/WizardFrameBase.h"
+#include "forms/wizard/WizzardHandler.h"
+#include "forms/wizard/WizzardView.h"
+#include "platform/window/MdiFrameWnd.h"
+#include "platform/window/SimulatedInput.h"
+#include "res/wizards.h"
 
 #include <gtest/gtest.h>
 

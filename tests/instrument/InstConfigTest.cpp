@@ -2,15 +2,15 @@
 // state and its observers, the session identifier and the information dialog.
 #include "instrument/InstConfigT410.h"
 
-#include "core/IniFile.h"
-#include "forms/EventServer.h"
-#include "forms/MMFormDialog.h"
+#include "core/storage/IniFile.h"
+#include "forms/views/EventServer.h"
+#include "forms/views/MMFormDialog.h"
 #include "instrument/InstConfigData.h"
 #include "instrument/InstConfigNotify.h"
-#include "platform/Dialog.h"
-#include "platform/Profile.h"
-#include "platform/ScriptedDialogRunner.h"
-#include "platform/TextCodec.h"
+#include "platform/runtime/Profile.h"
+#include "platform/runtime/TextCodec.h"
+#include "platform/window/Dialog.h"
+#include "platform/window/ScriptedDialogRunner.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -2,13 +2,13 @@
 // Rigs for the channel tests: a program-side data link over the in-process pair with the unit's
 // data link at its far end, a unit-side channel end that keeps what it receives and sends what a
 // test gives it, a way to hand a channel raw stream bytes, and a capture of the log.
-#include "core/InitItem.h"
-#include "core/UserMessage.h"
+#include "core/data/InitItem.h"
+#include "core/runtime/UserMessage.h"
 #include "link/CommDataLink.h"
 #include "link/CommPhysicalLocal.h"
 #include "link/CommTransport.h"
 #include "link/RecordBytes.h"
-#include "platform/MessageLoop.h"
+#include "platform/runtime/MessageLoop.h"
 
 #include <string>
 #include <vector>

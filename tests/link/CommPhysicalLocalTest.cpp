@@ -4,7 +4,7 @@
 #include "link/CommDataLink.h"
 #include "link/CommMonitor.h"
 #include "link/CommPhysicalLocalBase.h"
-#include "platform/MessageLoop.h"
+#include "platform/runtime/MessageLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // clock; only socket traffic turns the real loop.
 #include "link/CommPhysicalTCP.h"
 #include "LoopbackUnit.h"
-#include "core/UserMessage.h"
+#include "core/runtime/UserMessage.h"
 #include "link/CommDataLink.h"
 #include "link/CommDataLinkChannel.h"
 #include "link/CommPhysicalTCPNotify.h"
-#include "platform/Clock.h"
+#include "platform/runtime/Clock.h"
 
 #include <gtest/gtest.h>
 

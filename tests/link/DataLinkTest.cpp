@@ -4,8 +4,8 @@
 #include "link/CommFrame.h"
 #include "link/Compressor.h"
 #include "link/Crc16.h"
-#include "platform/Clock.h"
-#include "platform/MessageLoop.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/MessageLoop.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -11,8 +11,8 @@
 //   WaitUntil([&] { return unit.IsConnected() && tcp.GetState() == CCommPhysicalTCP::STATE_CONNECTED; });
 #include "link/CommPhysical.h"
 #include "link/CommPhysicalTCP.h"
-#include "platform/AsyncSocket.h"
-#include "platform/MessageLoop.h"
+#include "platform/net/AsyncSocket.h"
+#include "platform/runtime/MessageLoop.h"
 
 #include <algorithm>
 #include <chrono>

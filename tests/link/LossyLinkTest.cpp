@@ -3,8 +3,8 @@
 #include "LossyPhysical.h"
 
 #include "link/CommDataLink.h"
-#include "platform/Clock.h"
-#include "platform/MessageLoop.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/MessageLoop.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -6,8 +6,8 @@
 #include "link/CommDataLinkChannel.h"
 #include "link/CommMonitor.h"
 #include "link/CommPhysical.h"
-#include "platform/Clock.h"
-#include "platform/MessageLoop.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/MessageLoop.h"
 
 #include <cstring>
 #include <deque>

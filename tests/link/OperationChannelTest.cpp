@@ -2,8 +2,8 @@
 // unit changes, and records the unit gets wrong.
 #include "ChannelTestSupport.h"
 
-#include "core/BaseUnits.h"
-#include "core/UnitFamilies.h"
+#include "core/units/BaseUnits.h"
+#include "core/units/UnitFamilies.h"
 #include "link/CommOperation.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // copies of blocks as message 13 carries them.
 #include "link/ScrRecBlockSet.h"
 
-#include "platform/Clock.h"
+#include "platform/runtime/Clock.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include "TransportTestSupport.h"
 
 #include "link/CommDataLink.h"
-#include "link/DemoPhysicalT300.h"
 #include "link/RecordBytes.h"
-#include "platform/Clock.h"
-#include "platform/MessageLoop.h"
+#include "link/sim/DemoPhysicalT300.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/MessageLoop.h"
 
 #include <gtest/gtest.h>
 

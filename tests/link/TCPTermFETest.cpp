@@ -7,9 +7,9 @@
 #include "link/CommMonitor.h"
 #include "link/CommPhysicalLocalBase.h"
 #include "link/CommTransport.h"
-#include "platform/AsyncSocket.h"
-#include "platform/Clock.h"
-#include "platform/MessageLoop.h"
+#include "platform/net/AsyncSocket.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/MessageLoop.h"
 
 #include <gtest/gtest.h>
 

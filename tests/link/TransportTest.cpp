@@ -8,8 +8,8 @@
 #include "link/CommPhysicalLocal.h"
 #include "link/CommTransport.h"
 #include "link/Crc16.h"
-#include "platform/Clock.h"
-#include "platform/MessageLoop.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/MessageLoop.h"
 
 #include <gtest/gtest.h>
 

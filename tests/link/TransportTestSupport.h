@@ -1,7 +1,7 @@
 #pragma once
 // Test doubles for the transport: a channel that records every hook, and a log that keeps the
 // lines the link writes.
-#include "core/UserMessage.h"
+#include "core/runtime/UserMessage.h"
 #include "link/CommTransport.h"
 
 #include <functional>

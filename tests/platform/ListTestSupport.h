@@ -2,10 +2,10 @@
 // A dialog for the list-control tests that notes what its list controls tell it: notifications by
 // name and control ("CBN_SELCHANGE 501", "LVN_COLUMNCLICK 601"), and can answer WM_NOTIFY with a
 // chosen value. Commands of other controls (the edits that take the focus) are left out.
-#include "platform/Dialog.h"
-#include "platform/GridCtrl.h"
-#include "platform/ListConst.h"
-#include "platform/SimulatedInput.h"
+#include "platform/controls/GridCtrl.h"
+#include "platform/controls/ListConst.h"
+#include "platform/window/Dialog.h"
+#include "platform/window/SimulatedInput.h"
 
 #include <functional>
 #include <map>

@@ -1,7 +1,7 @@
 #pragma once
 // A message target for tests: notes every message it gets, in a log it may share with other
 // targets so that the order across targets shows, and may act on one.
-#include "platform/MessageLoop.h"
+#include "platform/runtime/MessageLoop.h"
 
 #include <functional>
 #include <vector>

@@ -1,10 +1,10 @@
 #pragma once
 // Window objects for the window layer's tests: they note what reaches them in one shared log,
 // so that the order across windows shows.
-#include "platform/Dialog.h"
-#include "platform/Edit.h"
-#include "platform/SimulatedInput.h"
-#include "platform/WinConst.h"
+#include "platform/controls/Edit.h"
+#include "platform/window/Dialog.h"
+#include "platform/window/SimulatedInput.h"
+#include "platform/window/WinConst.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "TempHome.h"
 
-#include "platform/Environment.h"
+#include "platform/runtime/Environment.h"
 
 #include <filesystem>
 #include <random>

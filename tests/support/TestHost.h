@@ -1,5 +1,5 @@
 #pragma once
 // The application object the test main runs under, for tests that turn the real event loop.
-#include "platform/AppHost.h"
+#include "platform/runtime/AppHost.h"
 
 NPlatform::CAppHost& TestAppHost();

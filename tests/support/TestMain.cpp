@@ -2,9 +2,9 @@
 // locale, so that no result depends on the machine the tests run on.
 #include "TestHost.h"
 
-#include "platform/AppHost.h"
-#include "platform/Environment.h"
-#include "platform/Locale.h"
+#include "platform/runtime/AppHost.h"
+#include "platform/runtime/Environment.h"
+#include "platform/runtime/Locale.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // check the rules one at a time.
 #include "RcParser.h"
 #include "ScriptDir.h"
-#include "platform/Resources.h"
+#include "platform/runtime/Resources.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "TablesWriter.h"
 #include "RcParser.h"
 #include "ScriptDir.h"
-#include "platform/Resources.h"
+#include "platform/runtime/Resources.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +76,7 @@ TEST(TablesWriter, NarrowLiteralsKeepUtf8Bytes) {
 
 TEST(TablesWriter, EmptyScriptHasNoArrays) {
     const std::string source = CTablesWriter::Write({}, "empty.rc");
-    EXPECT_NE(source.find("#include \"platform/Resources.h\""), std::string::npos);
+    EXPECT_NE(source.find("#include \"platform/runtime/Resources.h\""), std::string::npos);
     EXPECT_EQ(source.find("[]"), std::string::npos);
     EXPECT_NE(source.find("{{0, 0, 0, 0}, {0, 0, 0, 0}, nullptr, 0}"), std::string::npos);
 }

@@ -3,7 +3,7 @@
 #include "CommonStatements.h"
 #include "Constants.h"
 #include "Expression.h"
-#include "platform/Resources.h"
+#include "platform/runtime/Resources.h"
 
 #include <array>
 #include <string>

@@ -1,7 +1,9 @@
+// The file catalogue: the change hub and its requests, the subset factories, the folder
+// attribute cache, the file manager and the file subsystem that holds them together.
 #pragma once
 // The attribute record in which a file's attributes and the catalogue's filter conditions travel in
 // lists. In a condition an empty text accepts any value.
-#include "core/Str.h"
+#include "core/text/Str.h"
 
 class CAppNameEntry {
 public:

@@ -1,6 +1,6 @@
-#include "core/BaseMMI.h"
+#include "core/catalogue/BaseMMI.h"
 
-#include "core/Hub.h"
+#include "core/catalogue/Hub.h"
 
 CBaseMMI::CBaseMMI(Hub* hub) : m_hub(hub) {
     if (m_hub)

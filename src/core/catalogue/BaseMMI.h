@@ -1,6 +1,6 @@
 #pragma once
 // A client of the change hub. It leaves the hub (every entry removed) when it is destroyed.
-#include "core/SubsetFileLinks.h"
+#include "core/storage/SubsetFileLinks.h"
 
 class CBaseRequest;
 class Hub;

@@ -1,7 +1,7 @@
 #pragma once
 // A question or a notice passed through the change hub: what is asked (access to a key or the data
 // behind it), in which mode, and a sub-kind that tells derived requests apart.
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 enum ERequestKind : DWORD {
     REQUEST_ACCESS = 0,

@@ -1,4 +1,4 @@
-#include "core/DataRequest.h"
+#include "core/catalogue/DataRequest.h"
 
 std::iostream& CDataRequest::StartAnswer() {
     if (!m_stream)

@@ -1,7 +1,7 @@
 #pragma once
 // The hub's data request {1, 1, 1}: a reader asks the other holders of a subset for their unsaved
 // copy, and the one that accepts writes itself into the request's memory stream.
-#include "core/BaseRequest.h"
+#include "core/catalogue/BaseRequest.h"
 
 #include <memory>
 #include <sstream>

@@ -1,6 +1,6 @@
-#include "core/FileDataList.h"
+#include "core/catalogue/FileDataList.h"
 
-#include "core/SubsetFile.h"
+#include "core/storage/SubsetFile.h"
 
 #include <algorithm>
 

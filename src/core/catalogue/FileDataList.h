@@ -1,7 +1,7 @@
 #pragma once
 // The subset files the catalogue has open: one FileData per file, with the hub key it is known by.
-#include "core/FileSpec.h"
-#include "core/SubsetFileLinks.h"
+#include "core/storage/FileSpec.h"
+#include "core/storage/SubsetFileLinks.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "core/FileMMI.h"
+#include "core/catalogue/FileMMI.h"
 
-#include "core/Hub.h"
+#include "core/catalogue/Hub.h"
 
 void CFileMMI::OnNotify(const CHubKey& /*key*/, CBaseRequest& /*event*/) {}
 

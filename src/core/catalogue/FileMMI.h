@@ -1,7 +1,7 @@
 #pragma once
 // A hub client that is also a stored data container with a subset type.
-#include "core/BaseMMI.h"
-#include "core/SubsetFileLinks.h"
+#include "core/catalogue/BaseMMI.h"
+#include "core/storage/SubsetFileLinks.h"
 
 class CFileMMI : public CBaseMMI, public CSubsetItem {
 public:

@@ -1,7 +1,7 @@
-#include "core/FileManager.h"
+#include "core/catalogue/FileManager.h"
 
-#include "core/FolderAttrCache.h"
-#include "core/SubsetFile.h"
+#include "core/catalogue/FolderAttrCache.h"
+#include "core/storage/SubsetFile.h"
 
 #include <algorithm>
 #include <cerrno>

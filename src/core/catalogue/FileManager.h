@@ -5,9 +5,9 @@
 // in. It keeps one attribute cache per folder for listings and attribute questions, the application
 // names under which files are accepted, and one default file per document type whose subsets stand
 // in for subsets a file lacks.
-#include "core/AppNameEntry.h"
-#include "core/FileDataList.h"
-#include "core/Hub.h"
+#include "core/catalogue/AppNameEntry.h"
+#include "core/catalogue/FileDataList.h"
+#include "core/catalogue/Hub.h"
 
 #include <cstdint>
 #include <map>

@@ -1,10 +1,10 @@
-#include "core/FileSelectorInfo.h"
+#include "core/catalogue/FileSelectorInfo.h"
 
-#include "core/FileSubsystem.h"
-#include "core/IniFile.h"
-#include "core/UserMessage.h"
-#include "platform/ProgramFolder.h"
-#include "platform/TextCodec.h"
+#include "core/catalogue/FileSubsystem.h"
+#include "core/runtime/UserMessage.h"
+#include "core/storage/IniFile.h"
+#include "platform/runtime/ProgramFolder.h"
+#include "platform/runtime/TextCodec.h"
 
 #include <boost/format.hpp>
 #include <string>

@@ -3,8 +3,8 @@
 // last chose for the group with the group's file mask, and the status filter and sort order of the
 // file selector's list. The records are made by the file subsystem at start, read from the INI
 // section named by their key and written back there at exit.
-#include "core/FileSpec.h"
-#include "core/Str.h"
+#include "core/storage/FileSpec.h"
+#include "core/text/Str.h"
 
 class CIniFile;
 

@@ -1,9 +1,9 @@
-#include "core/FileSubsystem.h"
+#include "core/catalogue/FileSubsystem.h"
 
-#include "core/CoordSubset.h"
-#include "core/DeferredCallQueue.h"
-#include "core/FileManager.h"
-#include "core/Hub.h"
+#include "core/catalogue/FileManager.h"
+#include "core/catalogue/Hub.h"
+#include "core/runtime/DeferredCallQueue.h"
+#include "core/storage/CoordSubset.h"
 
 #include <utility>
 

@@ -4,10 +4,10 @@
 // print and export destinations, the three deferred-call queues, and the directory records of the
 // groups of files. The options live in the INI file's "private" section: read at construction,
 // written at destruction, and the ones the menu changes written at once.
-#include "core/FileSelectorInfo.h"
-#include "core/FileSpec.h"
-#include "core/IniFile.h"
-#include "core/Str.h"
+#include "core/catalogue/FileSelectorInfo.h"
+#include "core/storage/FileSpec.h"
+#include "core/storage/IniFile.h"
+#include "core/text/Str.h"
 
 #include <array>
 #include <functional>

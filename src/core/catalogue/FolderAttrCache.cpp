@@ -1,10 +1,10 @@
-#include "core/FolderAttrCache.h"
+#include "core/catalogue/FolderAttrCache.h"
 
-#include "core/FileManager.h"
-#include "core/SubsetFile.h"
-#include "core/UserMessage.h"
-#include "platform/FileSystem.h"
-#include "platform/TextCodec.h"
+#include "core/catalogue/FileManager.h"
+#include "core/runtime/UserMessage.h"
+#include "core/storage/SubsetFile.h"
+#include "platform/runtime/FileSystem.h"
+#include "platform/runtime/TextCodec.h"
 
 #include <boost/format.hpp>
 #include <chrono>

@@ -4,10 +4,10 @@
 // only when it is new or its last-write time changed; the database is read again only when the
 // folder itself changed. Several program instances may share one folder: the connection is open only
 // while one operation runs, and a busy database is waited for rather than given up at once.
-#include "core/AppNameEntry.h"
-#include "core/FAttrGroup.h"
-#include "core/FileSpec.h"
-#include "core/Str.h"
+#include "core/catalogue/AppNameEntry.h"
+#include "core/storage/FAttrGroup.h"
+#include "core/storage/FileSpec.h"
+#include "core/text/Str.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
-#include "core/Hub.h"
+#include "core/catalogue/Hub.h"
 
-#include "core/BaseMMI.h"
-#include "core/BaseRequest.h"
-#include "core/DataRequest.h"
+#include "core/catalogue/BaseMMI.h"
+#include "core/catalogue/BaseRequest.h"
+#include "core/catalogue/DataRequest.h"
 
 #include <algorithm>
 

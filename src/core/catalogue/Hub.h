@@ -2,7 +2,7 @@
 // The change hub: the switchboard through which the open copies of a document learn of each other.
 // Every client registers under a key {kind, name} with a status, asks the other holders of the key
 // before it takes a mode, tells them when it changed, and may ask one of them for its unsaved copy.
-#include "core/SubsetFileLinks.h"
+#include "core/storage/SubsetFileLinks.h"
 
 #include <set>
 #include <string>

@@ -7,8 +7,8 @@
 // The family's content belongs to the analysis scripts and the service tests, which sit above
 // this folder: they fill the table at start-up through SetScriptFamily and SetScriptVariables,
 // and the service tests install their file-type registration with SetScrSampleFileTypesRegistrar.
-#include "core/Str.h"
-#include "platform/WinTypes.h"
+#include "core/text/Str.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <deque>
 #include <functional>

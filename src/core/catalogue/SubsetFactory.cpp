@@ -1,11 +1,11 @@
-#include "core/SubsetFactory.h"
+#include "core/catalogue/SubsetFactory.h"
 
-#include "core/CoordSubset.h"
-#include "core/FAttrGroup.h"
-#include "core/FileManager.h"
-#include "core/SubsetFile.h"
-#include "core/SubsetOptions.h"
-#include "core/UserMessage.h"
+#include "core/catalogue/FileManager.h"
+#include "core/runtime/UserMessage.h"
+#include "core/storage/CoordSubset.h"
+#include "core/storage/FAttrGroup.h"
+#include "core/storage/SubsetFile.h"
+#include "core/storage/SubsetOptions.h"
 
 #include <boost/format.hpp>
 #include <climits>

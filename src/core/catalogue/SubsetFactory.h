@@ -2,8 +2,8 @@
 // The process-wide map from subset type code to the factory that builds the data object of a file,
 // with the precedence by which a file holding several registered subsets is taken as one kind of
 // document rather than another.
-#include "core/FileSpec.h"
-#include "platform/WinTypes.h"
+#include "core/storage/FileSpec.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,7 @@
-#include "core/ByteStream.h"
+// Data objects and their bytes: data containers, dynamic tables, field archives and the
+// little-endian stream helpers.
+
+#include "core/data/ByteStream.h"
 
 #include <algorithm>
 #include <string>

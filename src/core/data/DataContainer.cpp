@@ -1,6 +1,6 @@
-#include "core/DataContainer.h"
+#include "core/data/DataContainer.h"
 
-#include "core/ByteStream.h"
+#include "core/data/ByteStream.h"
 
 #include <istream>
 #include <ostream>

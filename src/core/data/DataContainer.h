@@ -1,8 +1,8 @@
 #pragma once
 // The streaming contract of every stored object: a version byte in front of the body, and a stack of
 // stream snapshots that editors use as undo points.
-#include "core/FieldArchive.h"
-#include "platform/WinTypes.h"
+#include "core/data/FieldArchive.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <cstddef>
 #include <deque>

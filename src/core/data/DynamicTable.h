@@ -1,9 +1,9 @@
 #pragma once
 // Growable tables with a default element and a stream form of their own. N > 0 fixes the count: such
 // a table always holds exactly N elements. Counts are 16-bit throughout.
-#include "core/ByteStream.h"
-#include "core/DataContainer.h"
-#include "core/FieldArchive.h"
+#include "core/data/ByteStream.h"
+#include "core/data/DataContainer.h"
+#include "core/data/FieldArchive.h"
 
 #include <algorithm>
 #include <cassert>

@@ -7,7 +7,7 @@
 // A field is a scalar (little-endian through NStream), a fixed array of fields, or a nested record
 // that has Fields of its own (CDateTime is one). Data containers are not plain records: they carry
 // their own version byte and are streamed with their own Read and Write, so they are refused here.
-#include "core/ByteStream.h"
+#include "core/data/ByteStream.h"
 
 #include <array>
 #include <cstddef>

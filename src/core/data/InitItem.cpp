@@ -1,4 +1,4 @@
-#include "core/InitItem.h"
+#include "core/data/InitItem.h"
 
 void CInitItem::ClearListener(CInitItemNotify* /*listener*/) {
     m_listener = nullptr;

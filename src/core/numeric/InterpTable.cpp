@@ -1,4 +1,7 @@
-#include "core/InterpTable.h"
+// Numeric tools: interpolation tables, fits, polynomials, peak search, running statistics,
+// random numbers and the formula parser.
+
+#include "core/numeric/InterpTable.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // A one-dimensional table y(x) evaluated by linear interpolation (mode 0) or by Akima's cubic
 // (mode 1). The reduction and the report items depend on its numbers digit for digit, so every
 // formula keeps the operation order it was specified with.
-#include "core/NumArray.h"
+#include "core/numeric/NumArray.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "core/LinearFit.h"
+#include "core/numeric/LinearFit.h"
 
 #include <cmath>
 

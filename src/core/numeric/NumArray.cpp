@@ -1,6 +1,6 @@
-#include "core/NumArray.h"
+#include "core/numeric/NumArray.h"
 
-#include "core/ByteStream.h"
+#include "core/data/ByteStream.h"
 
 #include <algorithm>
 #include <istream>

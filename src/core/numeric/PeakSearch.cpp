@@ -1,4 +1,4 @@
-#include "core/PeakSearch.h"
+#include "core/numeric/PeakSearch.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 // Peaks of a sampled curve such as a pore-size distribution. Each peak is its maximum's index,
 // its first index and its end (one past its last index), in three parallel arrays.
-#include "core/NumArray.h"
+#include "core/numeric/NumArray.h"
 
 #include <cstdint>
 #include <span>

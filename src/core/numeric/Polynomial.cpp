@@ -1,6 +1,6 @@
-#include "core/Polynomial.h"
+#include "core/numeric/Polynomial.h"
 
-#include "core/ByteStream.h"
+#include "core/data/ByteStream.h"
 
 #include <algorithm>
 #include <cmath>

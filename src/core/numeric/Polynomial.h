@@ -1,7 +1,7 @@
 #pragma once
 // A polynomial y(x) = sum of c_i * x^p_i that may continue as a straight line below a low and
 // above a high limit (mode 1: the value at the limit, mode 2: the tangent there).
-#include "core/NumArray.h"
+#include "core/numeric/NumArray.h"
 
 #include <cstdint>
 #include <iosfwd>

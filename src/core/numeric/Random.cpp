@@ -1,4 +1,4 @@
-#include "core/Random.h"
+#include "core/numeric/Random.h"
 
 std::uint64_t CRandom::Next() {
     m_state += 0x9E3779B97F4A7C15ull;

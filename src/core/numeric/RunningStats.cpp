@@ -1,4 +1,4 @@
-#include "core/RunningStats.h"
+#include "core/numeric/RunningStats.h"
 
 #include <cfloat>
 #include <cmath>

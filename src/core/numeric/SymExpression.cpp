@@ -1,4 +1,4 @@
-#include "core/SymExpression.h"
+#include "core/numeric/SymExpression.h"
 
 #include <cmath>
 #include <vector>

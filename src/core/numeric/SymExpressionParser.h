@@ -1,8 +1,8 @@
 #pragma once
 // The formula language: numbers, names resolved by a context, + - * / ^, unary minus,
 // one-argument functions and parentheses, with blanks allowed after every token.
-#include "core/Str.h"
-#include "core/SymExpression.h"
+#include "core/numeric/SymExpression.h"
+#include "core/text/Str.h"
 
 // Parses a zero-terminated 8-bit text into a tree. `error` and `errorText` are cleared first;
 // each problem appends one line to `errorText` and sets `error`. Unknown names do not stop the

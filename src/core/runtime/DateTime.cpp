@@ -1,8 +1,11 @@
-#include "core/DateTime.h"
+// Time and deferred work: dates, stopwatches, one-shot timers, deferred-call queues, the
+// worker thread and the user-message calls.
 
-#include "core/FieldArchive.h"
-#include "platform/Clock.h"
-#include "platform/Locale.h"
+#include "core/runtime/DateTime.h"
+
+#include "core/data/FieldArchive.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Locale.h"
 
 #include <istream>
 #include <ostream>

@@ -1,6 +1,6 @@
 #pragma once
 // A calendar time stamp kept as broken-down local time, with its texts in the user's locale.
-#include "core/Str.h"
+#include "core/text/Str.h"
 
 #include <cstdint>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "core/DeferredCallQueue.h"
+#include "core/runtime/DeferredCallQueue.h"
 
 #include <algorithm>
 #include <limits>

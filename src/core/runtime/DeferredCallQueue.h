@@ -2,8 +2,8 @@
 // Jobs that must not run inside the handler that asks for them are posted to a deferred-call queue
 // and carried out in small steps from the application's idle processing, on the user-interface
 // thread. Every job of a queue runs to its end before the next one starts.
-#include "core/DynamicTable.h"
-#include "platform/WinTypes.h"
+#include "core/data/DynamicTable.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <memory>
 #include <type_traits>

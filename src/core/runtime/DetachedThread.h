@@ -1,7 +1,7 @@
 #pragma once
 // The base of the program's worker threads and the small synchronisation wrappers with which a
 // worker and the user-interface thread exchange jobs. Every result is a small code; nothing throws.
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <memory>
 

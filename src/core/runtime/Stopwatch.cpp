@@ -1,6 +1,6 @@
-#include "core/Stopwatch.h"
+#include "core/runtime/Stopwatch.h"
 
-#include "platform/Clock.h"
+#include "platform/runtime/Clock.h"
 
 CStopwatch::CStopwatch() {
     Start();

@@ -1,7 +1,7 @@
 #pragma once
 // Elapsed milliseconds on the program's tick count, with pause and resume. The tick count wraps
 // after about 49 days; differences are taken modulo 2^32, so a measurement across the wrap is right.
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 class CStopwatch {
 public:

@@ -2,8 +2,8 @@
 // One-shot timers of the user-interface thread. All of them share the one 100 ms thread timer and
 // one list kept sorted by deadline, so arming and firing cost a list walk, never a system timer of
 // their own. A client that wants a period re-arms its timer from OnTimeOut.
-#include "core/Stopwatch.h"
-#include "platform/WinTypes.h"
+#include "core/runtime/Stopwatch.h"
+#include "platform/runtime/WinTypes.h"
 
 class CTimeOneShotEvH {
 public:

@@ -1,6 +1,6 @@
-#include "core/UserMessage.h"
+#include "core/runtime/UserMessage.h"
 
-#include "platform/AsyncSocket.h"
+#include "platform/net/AsyncSocket.h"
 
 #include <array>
 #include <boost/format.hpp>

@@ -6,7 +6,7 @@
 //
 // Calls that take a text ignore an empty one; calls that take a string identifier post its text
 // even when it is empty.
-#include "core/Str.h"
+#include "core/text/Str.h"
 
 #include <span>
 

@@ -1,13 +1,16 @@
-#include "core/CoordSubset.h"
+// Files on disk: paths, INI files, the subset container file with its directory, free list
+// and sequential segments, and file attributes.
 
-#include "core/BaseRequest.h"
-#include "core/DataRequest.h"
-#include "core/FAttrGroup.h"
-#include "core/FileManager.h"
-#include "core/Hub.h"
-#include "core/SubsetFile.h"
-#include "core/SubsetOptions.h"
-#include "core/UserMessage.h"
+#include "core/storage/CoordSubset.h"
+
+#include "core/catalogue/BaseRequest.h"
+#include "core/catalogue/DataRequest.h"
+#include "core/catalogue/FileManager.h"
+#include "core/catalogue/Hub.h"
+#include "core/runtime/UserMessage.h"
+#include "core/storage/FAttrGroup.h"
+#include "core/storage/SubsetFile.h"
+#include "core/storage/SubsetOptions.h"
 
 #include <utility>
 

@@ -5,9 +5,9 @@
 // may change it, and so that a reader takes an editor's unsaved copy instead of the bytes on disk.
 //
 // A derived class finishes its own members and then calls Bind (or BindNoRead).
-#include "core/FileMMI.h"
-#include "core/FileSpec.h"
-#include "core/Str.h"
+#include "core/catalogue/FileMMI.h"
+#include "core/storage/FileSpec.h"
+#include "core/text/Str.h"
 
 #include <memory>
 #include <set>

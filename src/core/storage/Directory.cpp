@@ -1,8 +1,8 @@
-#include "core/Directory.h"
+#include "core/storage/Directory.h"
 
-#include "core/ByteStream.h"
-#include "core/SubsetFile.h"
-#include "core/SubsetFileFormat.h"
+#include "core/data/ByteStream.h"
+#include "core/storage/SubsetFile.h"
+#include "core/storage/SubsetFileFormat.h"
 
 #include <algorithm>
 #include <istream>

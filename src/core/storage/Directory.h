@@ -2,8 +2,8 @@
 // The directory of a subset container file (subset type 101): where every other subset lies, and
 // the file's free space. Entries of types at or above the sequential threshold record their length
 // with the segment header included; the others record the body length.
-#include "core/FreeList.h"
-#include "core/SubsetFileLinks.h"
+#include "core/storage/FreeList.h"
+#include "core/storage/SubsetFileLinks.h"
 
 #include <cstdint>
 #include <set>

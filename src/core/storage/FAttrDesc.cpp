@@ -1,6 +1,6 @@
-#include "core/FAttrDesc.h"
+#include "core/storage/FAttrDesc.h"
 
-#include "core/ByteStream.h"
+#include "core/data/ByteStream.h"
 
 #include <istream>
 #include <ostream>

@@ -1,7 +1,7 @@
 #pragma once
 // One file attribute: a 16-bit id and its value, always text (numbers as decimal text).
-#include "core/DataContainer.h"
-#include "core/Str.h"
+#include "core/data/DataContainer.h"
+#include "core/text/Str.h"
 
 #include <cstddef>
 #include <iosfwd>

@@ -1,7 +1,7 @@
-#include "core/FAttrGroup.h"
+#include "core/storage/FAttrGroup.h"
 
-#include "core/ByteStream.h"
-#include "platform/TextCodec.h"
+#include "core/data/ByteStream.h"
+#include "platform/runtime/TextCodec.h"
 
 #include <algorithm>
 #include <array>

@@ -1,10 +1,10 @@
 #pragma once
 // A file's attribute table with its stream marker, the readers of the two older record layouts, and
 // the look-up, update and matching that the cache and the catalogue use.
-#include "core/AppNameEntry.h"
-#include "core/DataContainer.h"
-#include "core/FAttrTable.h"
-#include "core/Str.h"
+#include "core/catalogue/AppNameEntry.h"
+#include "core/data/DataContainer.h"
+#include "core/storage/FAttrTable.h"
+#include "core/text/Str.h"
 
 #include <cstddef>
 #include <iosfwd>

@@ -1,7 +1,7 @@
-#include "core/FAttrSubset.h"
+#include "core/storage/FAttrSubset.h"
 
-#include "core/SubsetFile.h"
-#include "core/SubsetFileFormat.h"
+#include "core/storage/SubsetFile.h"
+#include "core/storage/SubsetFileFormat.h"
 
 #include <istream>
 

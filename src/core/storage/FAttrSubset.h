@@ -1,8 +1,8 @@
 #pragma once
 // The attribute subset of a subset container file (type 100): the file's attribute group, read and
 // written like any subset, so that a file can be described without reading its data.
-#include "core/FAttrGroup.h"
-#include "core/SubsetFileLinks.h"
+#include "core/storage/FAttrGroup.h"
+#include "core/storage/SubsetFileLinks.h"
 
 #include <cstddef>
 #include <iosfwd>

@@ -1,9 +1,9 @@
-#include "core/FileSpec.h"
+#include "core/storage/FileSpec.h"
 
-#include "core/ByteStream.h"
-#include "core/UserMessage.h"
-#include "platform/FileSystem.h"
-#include "platform/TextCodec.h"
+#include "core/data/ByteStream.h"
+#include "core/runtime/UserMessage.h"
+#include "platform/runtime/FileSystem.h"
+#include "platform/runtime/TextCodec.h"
 
 #include <boost/format.hpp>
 

@@ -4,8 +4,8 @@
 // or \\server root), whichever separator they were typed with; on this system a path without a drive
 // hangs below the one file-system root, and a drive letter or a network root names nothing that the
 // file-system calls can reach.
-#include "core/DataContainer.h"
-#include "core/Str.h"
+#include "core/data/DataContainer.h"
+#include "core/text/Str.h"
 
 #include <cstddef>
 #include <cstdint>

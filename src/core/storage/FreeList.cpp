@@ -1,7 +1,7 @@
-#include "core/FreeList.h"
+#include "core/storage/FreeList.h"
 
-#include "core/ByteStream.h"
-#include "core/SubsetFileFormat.h"
+#include "core/data/ByteStream.h"
+#include "core/storage/SubsetFileFormat.h"
 
 #include <algorithm>
 #include <istream>

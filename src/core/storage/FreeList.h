@@ -3,7 +3,7 @@
 // they touch or lie at most one segment header apart, handed out first fit. Its stream form keeps
 // room for `capacity` 8-byte records, so that the directory that carries it keeps its size until
 // the list outgrows that room.
-#include "core/DataContainer.h"
+#include "core/data/DataContainer.h"
 
 #include <cstdint>
 #include <utility>

@@ -1,6 +1,6 @@
-#include "core/IniFile.h"
+#include "core/storage/IniFile.h"
 
-#include "platform/Profile.h"
+#include "platform/runtime/Profile.h"
 
 #include <string>
 

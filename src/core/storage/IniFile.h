@@ -1,7 +1,7 @@
 #pragma once
 // Typed access to a profile (INI) file. Every access goes to the file; nothing is cached.
-#include "core/FileSpec.h"
-#include "core/Str.h"
+#include "core/storage/FileSpec.h"
+#include "core/text/Str.h"
 
 // The two predefined sections, addressed by index.
 enum EIniSection : int {

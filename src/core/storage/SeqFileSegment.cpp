@@ -1,8 +1,8 @@
-#include "core/SeqFileSegment.h"
+#include "core/storage/SeqFileSegment.h"
 
-#include "core/Directory.h"
-#include "core/SubsetFile.h"
-#include "core/SubsetFileFormat.h"
+#include "core/storage/Directory.h"
+#include "core/storage/SubsetFile.h"
+#include "core/storage/SubsetFileFormat.h"
 
 #include <algorithm>
 

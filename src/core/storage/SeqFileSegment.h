@@ -4,7 +4,7 @@
 // with the segment header included; the header in the file carries length 0. The subset file makes
 // the segments, keeps a list of the open ones and moves a growing one forward when other subsets
 // need space at the end of the file.
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <cstdint>
 

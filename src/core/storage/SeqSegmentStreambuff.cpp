@@ -1,6 +1,6 @@
-#include "core/SeqSegmentStreambuff.h"
+#include "core/storage/SeqSegmentStreambuff.h"
 
-#include "core/SeqFileSegment.h"
+#include "core/storage/SeqFileSegment.h"
 
 #include <algorithm>
 

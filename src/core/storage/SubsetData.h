@@ -2,7 +2,7 @@
 // Gives plain data the data-container stream protocol (version byte, then body) without making it
 // a subset of an open file: the directory data and the attribute group are read this way from a
 // file that is only being looked at.
-#include "core/DataContainer.h"
+#include "core/data/DataContainer.h"
 
 #include <cstddef>
 #include <iosfwd>

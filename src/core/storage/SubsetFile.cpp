@@ -1,9 +1,9 @@
-#include "core/SubsetFile.h"
+#include "core/storage/SubsetFile.h"
 
-#include "core/ByteStream.h"
-#include "core/SeqFileSegment.h"
-#include "core/UserMessage.h"
-#include "platform/Clock.h"
+#include "core/data/ByteStream.h"
+#include "core/runtime/UserMessage.h"
+#include "core/storage/SeqFileSegment.h"
+#include "platform/runtime/Clock.h"
 
 #include <algorithm>
 #include <boost/format.hpp>

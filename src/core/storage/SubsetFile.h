@@ -9,12 +9,12 @@
 // at it, and its old place is marked free only after that. A write that fails leaves the file's
 // directory and the old data as they were. While the file is open for writing, an advisory lock
 // keeps a second writer off it; that one gets the file read-only.
-#include "core/Directory.h"
-#include "core/FAttrSubset.h"
-#include "core/FileSpec.h"
-#include "core/SubsetFileFormat.h"
-#include "core/SubsetFileLinks.h"
-#include "platform/FileLock.h"
+#include "core/storage/Directory.h"
+#include "core/storage/FAttrSubset.h"
+#include "core/storage/FileSpec.h"
+#include "core/storage/SubsetFileFormat.h"
+#include "core/storage/SubsetFileLinks.h"
+#include "platform/runtime/FileLock.h"
 
 #include <cstdint>
 #include <fstream>

@@ -1,7 +1,7 @@
-#include "core/SubsetFileFormat.h"
+#include "core/storage/SubsetFileFormat.h"
 
-#include "core/ByteStream.h"
-#include "core/DataContainer.h"
+#include "core/data/ByteStream.h"
+#include "core/data/DataContainer.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,7 +2,7 @@
 // The fixed records of a subset container file: the 32-byte file header at offset 0 and the 18-byte
 // segment header in front of every subset, with the reserved subset types and the error codes of the
 // format. Both records are written and read field by field, little-endian.
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <array>
 #include <cstdint>

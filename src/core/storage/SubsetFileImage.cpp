@@ -1,9 +1,9 @@
-#include "core/SubsetFileImage.h"
+#include "core/storage/SubsetFileImage.h"
 
-#include "core/Directory.h"
-#include "core/FAttrSubset.h"
-#include "core/SubsetData.h"
-#include "platform/Clock.h"
+#include "core/storage/Directory.h"
+#include "core/storage/FAttrSubset.h"
+#include "core/storage/SubsetData.h"
+#include "platform/runtime/Clock.h"
 
 #include <istream>
 

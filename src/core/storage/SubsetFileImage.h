@@ -1,8 +1,8 @@
 #pragma once
 // A subset container file looked at without opening it as a document: its header and attributes,
 // for showing a file in a listing.
-#include "core/FAttrGroup.h"
-#include "core/SubsetFileFormat.h"
+#include "core/storage/FAttrGroup.h"
+#include "core/storage/SubsetFileFormat.h"
 
 #include <iosfwd>
 #include <memory>

@@ -2,8 +2,8 @@
 // What the subset file needs of the layers above it: the change hub through which the users of one
 // file coordinate, and the file catalogue that keeps the folders' attribute caches and the default
 // files. Both sit higher up and fill these interfaces in; the subset file only calls them.
-#include "core/DataContainer.h"
-#include "core/Str.h"
+#include "core/data/DataContainer.h"
+#include "core/text/Str.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "core/SubsetOptions.h"
+#include "core/storage/SubsetOptions.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Per-family option flags that the data objects consult while they read and show themselves, and the
 // process-wide registry of them by family name with the options of the current family.
-#include "core/Str.h"
+#include "core/text/Str.h"
 
 #include <map>
 #include <memory>

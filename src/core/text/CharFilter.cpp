@@ -1,6 +1,9 @@
-#include "core/CharFilter.h"
+// Text: the program's string class with its stream forms and format objects, and the
+// character filter of edit fields.
 
-#include "platform/Locale.h"
+#include "core/text/CharFilter.h"
+
+#include "platform/runtime/Locale.h"
 
 #include <string>
 #include <string_view>

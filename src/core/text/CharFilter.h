@@ -1,6 +1,6 @@
 #pragma once
 // The character filter that edit fields and grid cells apply to every typed or pasted character.
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 // Character sets by flag bit; with several bits set, the first in this order decides.
 enum ECharFilter : DWORD {

@@ -1,9 +1,9 @@
-#include "core/Str.h"
+#include "core/text/Str.h"
 
-#include "core/ByteStream.h"
-#include "platform/Locale.h"
-#include "platform/Resources.h"
-#include "platform/TextCodec.h"
+#include "core/data/ByteStream.h"
+#include "platform/runtime/Locale.h"
+#include "platform/runtime/Resources.h"
+#include "platform/runtime/TextCodec.h"
 
 #include <boost/format.hpp>
 #include <climits>
@@ -20,7 +20,9 @@ std::size_t Clamp(int value, std::size_t limit) {
     return std::min(static_cast<std::size_t>(value), limit);
 }
 
-int ToInt(std::size_t pos) { return pos == std::u16string::npos ? -1 : static_cast<int>(pos); }
+int ToInt(std::size_t pos) {
+    return pos == std::u16string::npos ? -1 : static_cast<int>(pos);
+}
 
 bool IsSpace(char16_t ch) {
     switch (ch) {
@@ -84,7 +86,9 @@ boost::wformat MakeFormat(const std::wstring& text) {
     return format;
 }
 
-std::u16string FormatText(const boost::wformat& format) { return NPlatform::WideToUtf16(format.str()); }
+std::u16string FormatText(const boost::wformat& format) {
+    return NPlatform::WideToUtf16(format.str());
+}
 
 } // namespace
 
@@ -222,7 +226,9 @@ int CStr::CopyTo(WCHAR* buffer, int count) const {
     return n;
 }
 
-CStr CStr::Left(int count) const { return CStr(m_value.substr(0, Clamp(count, m_value.size()))); }
+CStr CStr::Left(int count) const {
+    return CStr(m_value.substr(0, Clamp(count, m_value.size())));
+}
 
 CStr CStr::Right(int count) const {
     const std::size_t n = Clamp(count, m_value.size());
@@ -232,9 +238,9 @@ CStr CStr::Right(int count) const {
 CStr CStr::Mid(int start, int count) const {
     // The last count characters of the first start + count: near the end this keeps count
     // characters rather than returning fewer.
-    const long long end = std::min<long long>(static_cast<long long>(Clamp(start, m_value.size())) +
-                                                  std::max(count, 0),
-                                              static_cast<long long>(m_value.size()));
+    const long long end =
+        std::min<long long>(static_cast<long long>(Clamp(start, m_value.size())) + std::max(count, 0),
+                            static_cast<long long>(m_value.size()));
     const long long begin = std::max<long long>(0, end - std::max(count, 0));
     return CStr(m_value.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
 }
@@ -307,12 +313,24 @@ int CStr::CompareNoCase(const WCHAR* other) const {
     return CompareNoCase(CStr(other));
 }
 
-bool CStr::operator==(const CStr& other) const { return Compare(other) == 0; }
-bool CStr::operator!=(const CStr& other) const { return Compare(other) != 0; }
-bool CStr::operator==(const WCHAR* other) const { return other && Compare(CStr(other)) == 0; }
-bool CStr::operator!=(const WCHAR* other) const { return other && Compare(CStr(other)) != 0; }
-bool CStr::operator<(const CStr& other) const { return Compare(other) < 0; }
-bool CStr::operator>(const CStr& other) const { return Compare(other) > 0; }
+bool CStr::operator==(const CStr& other) const {
+    return Compare(other) == 0;
+}
+bool CStr::operator!=(const CStr& other) const {
+    return Compare(other) != 0;
+}
+bool CStr::operator==(const WCHAR* other) const {
+    return other && Compare(CStr(other)) == 0;
+}
+bool CStr::operator!=(const WCHAR* other) const {
+    return other && Compare(CStr(other)) != 0;
+}
+bool CStr::operator<(const CStr& other) const {
+    return Compare(other) < 0;
+}
+bool CStr::operator>(const CStr& other) const {
+    return Compare(other) > 0;
+}
 
 CStr& CStr::Empty() {
     m_value.clear();
@@ -526,25 +544,41 @@ CStr& CStr::ReadNarrow(std::istream& is, int bytes) {
     return *this;
 }
 
-std::wstring CStr::ToWide() const { return NPlatform::Utf16ToWide(m_value); }
+std::wstring CStr::ToWide() const {
+    return NPlatform::Utf16ToWide(m_value);
+}
 
-std::wostream& operator<<(std::wostream& os, const CStr& text) { return os << text.ToWide(); }
+std::wostream& operator<<(std::wostream& os, const CStr& text) {
+    return os << text.ToWide();
+}
 
-std::ostream& operator<<(std::ostream& os, const CStr& text) { return os << text.GetNarrow(); }
+std::ostream& operator<<(std::ostream& os, const CStr& text) {
+    return os << text.GetNarrow();
+}
 
-boost::wformat FormatFromResource(UINT resourceId) { return FormatFromString(CStr(resourceId)); }
+boost::wformat FormatFromResource(UINT resourceId) {
+    return FormatFromString(CStr(resourceId));
+}
 
-boost::wformat FormatFromText(const WCHAR* text) { return MakeFormat(text ? CStr(text).ToWide() : std::wstring()); }
+boost::wformat FormatFromText(const WCHAR* text) {
+    return MakeFormat(text ? CStr(text).ToWide() : std::wstring());
+}
 
-boost::wformat FormatFromString(const CStr& text) { return MakeFormat(text.ToWide()); }
+boost::wformat FormatFromString(const CStr& text) {
+    return MakeFormat(text.ToWide());
+}
 
 CFlaggedText::CFlaggedText(const CStr& text, int flag0, int flag1, int flag2, int flag3)
     : m_text(text), m_flags{static_cast<BYTE>(flag0), static_cast<BYTE>(flag1), static_cast<BYTE>(flag2),
                             static_cast<BYTE>(flag3)} {}
 
-bool CFlaggedText::HasAnyFlag() const { return m_flags[0] || HasMark(); }
+bool CFlaggedText::HasAnyFlag() const {
+    return m_flags[0] || HasMark();
+}
 
-bool CFlaggedText::HasMark() const { return m_flags[1] || m_flags[2] || m_flags[3]; }
+bool CFlaggedText::HasMark() const {
+    return m_flags[1] || m_flags[2] || m_flags[3];
+}
 
 bool CFlaggedTextList::AllTextsUnmarked() const {
     for (const auto& item : m_items)

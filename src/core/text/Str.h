@@ -1,7 +1,7 @@
 #pragma once
 // The program's one text type: UTF-16 text with an 8-bit (UTF-8) copy made on demand, a
 // compact stream form used by every data object, and construction from string resources.
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <boost/format/format_fwd.hpp>
 #include <iosfwd>

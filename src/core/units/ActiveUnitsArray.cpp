@@ -1,6 +1,9 @@
-#include "core/ActiveUnitsArray.h"
+// Units and formatted numbers: the unit families and table, the active units and the number
+// formatters that show values in them.
 
-#include "core/UnitFamilies.h"
+#include "core/units/ActiveUnitsArray.h"
+
+#include "core/units/UnitFamilies.h"
 
 CActiveUnit::CActiveUnit() : family(InvalidUnits_T::Instance()) {}
 

@@ -1,8 +1,8 @@
 #pragma once
 // The active unit of every family the user can choose for, with the families that follow a master
 // family's choice linked behind it.
-#include "core/DynamicTable.h"
-#include "core/UnitsType.h"
+#include "core/data/DynamicTable.h"
+#include "core/units/UnitsType.h"
 
 class CActiveUnit {
 public:

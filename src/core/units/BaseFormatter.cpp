@@ -1,6 +1,6 @@
-#include "core/BaseFormatter.h"
+#include "core/units/BaseFormatter.h"
 
-#include "core/BaseUnits.h"
+#include "core/units/BaseUnits.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #pragma once
 // What every number formatter shares: the unit expression of its quantity, and the choice of the
 // format for one value.
-#include "core/NumberFormat.h"
-#include "core/Str.h"
-#include "core/UnitExpression.h"
+#include "core/text/Str.h"
+#include "core/units/NumberFormat.h"
+#include "core/units/UnitExpression.h"
 
 class CBaseFormatter {
 public:

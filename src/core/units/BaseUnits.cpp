@@ -1,8 +1,8 @@
-#include "core/BaseUnits.h"
+#include "core/units/BaseUnits.h"
 
-#include "core/BaseUnitsNotify.h"
-#include "core/IniFile.h"
-#include "core/UnitFamilies.h"
+#include "core/storage/IniFile.h"
+#include "core/units/BaseUnitsNotify.h"
+#include "core/units/UnitFamilies.h"
 
 #include <optional>
 #include <utility>

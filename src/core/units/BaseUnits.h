@@ -2,10 +2,10 @@
 // The user's active unit for every kind of quantity, and the conversions and labels worked out
 // from it. Families that depend on another (a pressure rate, an inverse pressure) follow the unit
 // of their master. Every change is reported to the observers (CBaseUnitsNotify).
-#include "core/ActiveUnitsArray.h"
-#include "core/FileSpec.h"
-#include "core/Str.h"
-#include "core/UnitExpression.h"
+#include "core/storage/FileSpec.h"
+#include "core/text/Str.h"
+#include "core/units/ActiveUnitsArray.h"
+#include "core/units/UnitExpression.h"
 
 #include <vector>
 

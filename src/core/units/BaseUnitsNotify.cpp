@@ -1,4 +1,4 @@
-#include "core/BaseUnitsNotify.h"
+#include "core/units/BaseUnitsNotify.h"
 
 // A walk in progress; walks nest when an observer changes a unit from inside its notification.
 struct CBaseUnitsNotify::SWalk {

@@ -2,7 +2,7 @@
 // Observers of the active units: views, fields, grids and editors that show quantities and must
 // show them again when the user picks another unit. Every observer is on one process-wide list,
 // newest first, from construction to destruction.
-#include "core/UnitsType.h"
+#include "core/units/UnitsType.h"
 
 #include <functional>
 

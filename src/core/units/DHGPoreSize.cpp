@@ -1,6 +1,6 @@
-#include "core/DHGPoreSize.h"
+#include "core/units/DHGPoreSize.h"
 
-#include "core/UnitFamilies.h"
+#include "core/units/UnitFamilies.h"
 
 const TFormatter<double>& DHGPoreSize::Formatter() {
     // The value is scaled by both families; only the length shows a label.

@@ -1,6 +1,6 @@
 #pragma once
 // The mercury pore size: a length in the user's length unit, shown as diameter or radius.
-#include "core/FormattedNumeric.h"
+#include "core/units/FormattedNumeric.h"
 
 class DHGPoreSize : public TFormattedNumeric<double> {
 public:

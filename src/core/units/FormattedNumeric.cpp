@@ -1,4 +1,4 @@
-#include "core/FormattedNumeric.h"
+#include "core/units/FormattedNumeric.h"
 
 template <class T> T TFormattedNumeric<T>::SetFromText(const CStr& text) {
     int stop = 0;

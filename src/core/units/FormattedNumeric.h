@@ -1,7 +1,7 @@
 #pragma once
 // A number in its base unit bound to the formatter of its quantity. Parameter descriptors derive
 // from it and bind to their own static formatter; copies share the formatter.
-#include "core/Formatter.h"
+#include "core/units/Formatter.h"
 
 template <class T> class TFormattedNumeric {
 public:

@@ -1,6 +1,6 @@
-#include "core/Formatter.h"
+#include "core/units/Formatter.h"
 
-#include "core/BaseUnits.h"
+#include "core/units/BaseUnits.h"
 
 #include <cmath>
 #include <limits>

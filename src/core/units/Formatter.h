@@ -3,7 +3,7 @@
 // its limits and default in base units, and a display format (read-only places, padded) and an
 // edit format (edit boxes). Values convert to the active display unit for writing and back to the
 // base unit after reading.
-#include "core/BaseFormatter.h"
+#include "core/units/BaseFormatter.h"
 
 template <class T> class TFormatter : public CBaseFormatter {
 public:

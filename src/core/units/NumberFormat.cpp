@@ -1,6 +1,6 @@
-#include "core/NumberFormat.h"
+#include "core/units/NumberFormat.h"
 
-#include "platform/Locale.h"
+#include "platform/runtime/Locale.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,7 @@
 #pragma once
 // How a number is written, and the conversions between numbers and text in the user's regional
 // settings (decimal separator and digit grouping) that the formatters use.
-#include "core/Str.h"
+#include "core/text/Str.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "core/UnitExpression.h"
+#include "core/units/UnitExpression.h"
 
-#include "core/BaseUnits.h"
-#include "core/UnitFamilies.h"
+#include "core/units/BaseUnits.h"
+#include "core/units/UnitFamilies.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // A compound unit: a product or quotient of unit families (volume per mass, a length squared).
 // Adding puts a family at the front; a copy takes the source's families from the front and adds
 // each, so it holds them in reverse order. The order decides the order of the label parts.
-#include "core/Str.h"
-#include "core/UnitsType.h"
+#include "core/text/Str.h"
+#include "core/units/UnitsType.h"
 
 #include <forward_list>
 

@@ -1,6 +1,6 @@
 // The unit family table, type ids 100 to 149, and the start-up completion of the derived tables.
 // Records: code, label id style 0, label id style 1, reserved, scale, offset.
-#include "core/UnitFamilies.h"
+#include "core/units/UnitFamilies.h"
 
 #include <cmath>
 #include <mutex>

@@ -2,7 +2,7 @@
 // Every unit family of the program. Each Instance accessor builds its family on first call (safe
 // against concurrent first calls) and keeps it to the end of the process; other code refers to a
 // family through that object or a copy of it.
-#include "core/UnitsType.h"
+#include "core/units/UnitsType.h"
 
 #define HGPORO_DECLARE_UNIT_FAMILY(Name)                                                                     \
     class Name : public CUnitsType {                                                                         \

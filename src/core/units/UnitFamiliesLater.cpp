@@ -1,7 +1,7 @@
 // The unit family table from type id 150 on (the square-root pressure family, whose records are
 // completed at start-up, lives with the tables it is completed from).
 // Records: code, label id style 0, label id style 1, reserved, scale, offset.
-#include "core/UnitFamilies.h"
+#include "core/units/UnitFamilies.h"
 
 #define HGPORO_DEFINE_UNIT_FAMILY(Name, typeId, records, iniKey, labelShown, singleUnit)                     \
     Name::Name() : CUnitsType(typeId, records, iniKey, labelShown, singleUnit) {}                            \

@@ -1,4 +1,4 @@
-#include "core/UnitsType.h"
+#include "core/units/UnitsType.h"
 
 #include <memory>
 

@@ -3,8 +3,8 @@
 // user has chosen. A family is a small class derived from CUnitsType with a constant table of unit
 // records; on first use it registers in the process-wide control table and then only carries its
 // index there.
-#include "core/DynamicTable.h"
-#include "core/Str.h"
+#include "core/data/DynamicTable.h"
+#include "core/text/Str.h"
 
 #include <cstdint>
 

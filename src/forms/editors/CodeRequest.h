@@ -1,8 +1,10 @@
+// Document editors and the container frames that hold them: the editor transaction, hub
+// clients, sub-pages, the page chooser and the tab panel.
 #pragma once
 // A hub request that carries a 16-bit answer code, and an array of 32-bit codes: editors send
 // it to learn in which modes the rest of the system holds their file, and receive it as a notice
 // of a new mode mask.
-#include "core/BaseRequest.h"
+#include "core/catalogue/BaseRequest.h"
 
 #include <vector>
 

@@ -4,10 +4,10 @@
 // states, saves the document (through save-as when the file belongs to another application or is new), asks
 // about unsaved changes when it closes, answers the change hub when another part of the system wants the
 // file, and keeps nested containers that edit a part of the document for one of its pages.
-#include "core/FileSpec.h"
-#include "core/SubsetFileLinks.h"
-#include "forms/MMViewFrame.h"
-#include "forms/NotifyMMI.h"
+#include "core/storage/FileSpec.h"
+#include "core/storage/SubsetFileLinks.h"
+#include "forms/editors/NotifyMMI.h"
+#include "forms/views/MMViewFrame.h"
 
 #include <memory>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "forms/ContainerDocuments.h"
+#include "forms/editors/ContainerDocuments.h"
 
 namespace {
 IContainerDocuments*& Documents() {

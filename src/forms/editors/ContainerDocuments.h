@@ -4,7 +4,7 @@
 // how a document's report is produced. The subsystems that own those kinds install one
 // implementation at start-up; without one, no document is a sample or a report type, so containers
 // show the restricted editor set without chooser and Report button.
-#include "core/FileSpec.h"
+#include "core/storage/FileSpec.h"
 
 class CCoordSubset;
 

@@ -1,4 +1,4 @@
-#include "forms/ContainerShell.h"
+#include "forms/editors/ContainerShell.h"
 
 namespace {
 IContainerShell*& Shell() {

@@ -2,8 +2,8 @@
 // What an editor container needs of the main frame, which lives in a higher folder: the list of
 // open document windows, save-as, and the records of documents not yet on disk. The shell installs
 // its implementation at start-up; without one, containers work alone (no save-as, no records).
-#include "core/Str.h"
-#include "platform/WinTypes.h"
+#include "core/text/Str.h"
+#include "platform/runtime/WinTypes.h"
 
 class CContainer;
 

@@ -1,8 +1,8 @@
-#include "forms/Editor.h"
+#include "forms/editors/Editor.h"
 
-#include "core/DataContainer.h"
-#include "forms/Container.h"
-#include "platform/View.h"
+#include "core/data/DataContainer.h"
+#include "forms/editors/Container.h"
+#include "platform/window/View.h"
 
 namespace {
 constexpr UINT kDefaultPrompt = 1713;

@@ -2,8 +2,8 @@
 // A document editor page: a form view bound to one data object, with an edit transaction over the
 // object's snapshots (attach pushes an undo point, commit drops them, revert reads the newest one
 // back). Its modified state, field errors and status texts go to the container it is a page of.
-#include "core/Str.h"
-#include "forms/MMFormView.h"
+#include "core/text/Str.h"
+#include "forms/views/MMFormView.h"
 
 class CContainer;
 class CDataContainer;

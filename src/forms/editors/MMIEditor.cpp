@@ -1,8 +1,8 @@
-#include "forms/MMIEditor.h"
+#include "forms/editors/MMIEditor.h"
 
-#include "core/Hub.h"
-#include "forms/CodeRequest.h"
-#include "forms/MMField.h"
+#include "core/catalogue/Hub.h"
+#include "forms/editors/CodeRequest.h"
+#include "forms/fields/MMField.h"
 
 CMMIEditor::CMMIEditor(UINT templateId, CContainer* container, CDataContainer* data, Hub* hub,
                        const CFileSpec& spec, const RECT& rect)

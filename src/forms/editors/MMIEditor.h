@@ -1,10 +1,10 @@
 #pragma once
 // The base of every concrete document editor: an editor page that takes part in the change hub on
 // its file, and whose fields can be disabled by a mode mask while the file is busy elsewhere.
-#include "core/FileSpec.h"
-#include "core/SubsetFileLinks.h"
-#include "forms/Editor.h"
-#include "forms/NotifyMMI.h"
+#include "core/storage/FileSpec.h"
+#include "core/storage/SubsetFileLinks.h"
+#include "forms/editors/Editor.h"
+#include "forms/editors/NotifyMMI.h"
 
 #include <vector>
 

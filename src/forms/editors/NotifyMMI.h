@@ -1,7 +1,7 @@
 #pragma once
 // The hub client that an editor or a container embeds: it hands the hub's notices and questions
 // to its owner, so that the owner needs no hub base of its own.
-#include "core/BaseMMI.h"
+#include "core/catalogue/BaseMMI.h"
 
 template <class T> class NotifyMMI : public CBaseMMI {
 public:

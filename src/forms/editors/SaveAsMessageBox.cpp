@@ -1,6 +1,6 @@
-#include "forms/SaveAsMessageBox.h"
+#include "forms/editors/SaveAsMessageBox.h"
 
-#include "forms/MMStaticField.h"
+#include "forms/fields/MMStaticField.h"
 
 CSaveAsMessageBox::CSaveAsMessageBox(CWnd* parent, const CStr& message)
     : CMMFormDialog(parent, kTemplateId), m_message(message) {

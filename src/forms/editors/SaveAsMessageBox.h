@@ -1,8 +1,8 @@
 #pragma once
 // The confirmation shown before a document is saved under a new name: the message in one static
 // text, the container's title as caption, OK and Cancel.
-#include "core/Str.h"
-#include "forms/MMFormDialog.h"
+#include "core/text/Str.h"
+#include "forms/views/MMFormDialog.h"
 
 class CMMStaticField;
 

@@ -1,7 +1,7 @@
-#include "forms/SubEditor.h"
+#include "forms/editors/SubEditor.h"
 
-#include "forms/MMBaseView.h"
-#include "forms/MMField.h"
+#include "forms/fields/MMField.h"
+#include "forms/views/MMBaseView.h"
 
 CSubEditor::CSubEditor(CMMBaseView* owner) : m_owner(owner) {
     if (m_owner)

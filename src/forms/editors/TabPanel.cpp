@@ -1,8 +1,8 @@
-#include "forms/TabPanel.h"
+#include "forms/editors/TabPanel.h"
 
-#include "forms/Container.h"
-#include "forms/DialogFont.h"
-#include "platform/DeviceContext.h"
+#include "forms/editors/Container.h"
+#include "forms/views/DialogFont.h"
+#include "platform/window/DeviceContext.h"
 
 namespace {
 // Room around a tab's text, as a tab control draws it.

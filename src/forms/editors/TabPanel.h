@@ -2,8 +2,8 @@
 // The tab strip above a container's pages: one tab per page, titled by the page, flagged while the
 // page has field errors. Picking a tab selects that page in the container. This holds the tabs'
 // state only; the container asks it for the strip's height and widths.
-#include "core/Str.h"
-#include "forms/MMFrameInterface.h"
+#include "core/text/Str.h"
+#include "forms/views/MMFrameInterface.h"
 
 #include <vector>
 

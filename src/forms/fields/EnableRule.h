@@ -1,3 +1,5 @@
+// Form fields bound to data values by control identifier: edits, numbers, check boxes, radio
+// groups, buttons, statics, tabs and their enable rules.
 #pragma once
 // An enable rule: a condition on a check box or radio group that decides whether another field of
 // the same form may be used.

@@ -1,8 +1,8 @@
-#include "forms/FieldSizeLog.h"
+#include "forms/fields/FieldSizeLog.h"
 
-#include "core/DateTime.h"
-#include "platform/Profile.h"
-#include "platform/ProgramFolder.h"
+#include "core/runtime/DateTime.h"
+#include "platform/runtime/Profile.h"
+#include "platform/runtime/ProgramFolder.h"
 
 CFieldSizeLog& CFieldSizeLog::Instance() {
     static CFieldSizeLog log;

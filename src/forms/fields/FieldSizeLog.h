@@ -3,7 +3,7 @@
 // text does not fit it, written while the switch "LogDlgSizeError" of section "private" of the
 // program's INI file is non-zero. The switch is read once per run, and the file opened once, on
 // first use.
-#include "core/Str.h"
+#include "core/text/Str.h"
 
 #include <fstream>
 #include <memory>

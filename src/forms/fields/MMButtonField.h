@@ -1,8 +1,8 @@
 #pragma once
 // A push-button field: clicking it (mouse, space, Enter) raises kind 1. Check boxes and radio
 // buttons derive from it.
-#include "forms/MMField.h"
-#include "platform/Button.h"
+#include "forms/fields/MMField.h"
+#include "platform/controls/Button.h"
 
 class CMMButtonField : public CButton, public CMMField {
 public:

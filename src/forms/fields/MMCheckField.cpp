@@ -1,4 +1,4 @@
-#include "forms/MMCheckField.h"
+#include "forms/fields/MMCheckField.h"
 
 int CMMCheckField::SEnableWhenChecked::Evaluate() const {
     if (box->Get() != 0)

@@ -1,9 +1,9 @@
 #pragma once
 // A check-box field bound to a 16-bit value (0 clear, 1 ticked), committed on every click. Its
 // enable rules let other fields of the form follow the box.
-#include "forms/EnableRule.h"
-#include "forms/MMButtonField.h"
-#include "forms/TypedFieldData.h"
+#include "forms/fields/EnableRule.h"
+#include "forms/fields/MMButtonField.h"
+#include "forms/fields/TypedFieldData.h"
 
 #include <memory>
 #include <vector>

@@ -1,11 +1,11 @@
-#include "forms/MMEditField.h"
+#include "forms/fields/MMEditField.h"
 
-#include "core/CharFilter.h"
-#include "forms/DialogFont.h"
-#include "forms/MMBaseView.h"
-#include "forms/MMStaticField.h"
-#include "platform/Clipboard.h"
-#include "platform/DeviceContext.h"
+#include "core/text/CharFilter.h"
+#include "forms/fields/MMStaticField.h"
+#include "forms/views/DialogFont.h"
+#include "forms/views/MMBaseView.h"
+#include "platform/window/Clipboard.h"
+#include "platform/window/DeviceContext.h"
 
 #include <cwctype>
 

@@ -4,9 +4,9 @@
 // yellow (warning) or grey (disabled), marks the form modified while the user types, and raises
 // kind 12 on every valid change and kind 4 after a commit. A label and a units label beside the
 // control follow its enabled and shown states.
-#include "forms/MMField.h"
-#include "platform/Edit.h"
-#include "platform/GdiObjects.h"
+#include "forms/fields/MMField.h"
+#include "platform/controls/Edit.h"
+#include "platform/window/GdiObjects.h"
 
 #include <memory>
 

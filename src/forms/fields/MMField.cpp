@@ -1,7 +1,7 @@
-#include "forms/MMField.h"
+#include "forms/fields/MMField.h"
 
-#include "forms/MMBaseView.h"
-#include "platform/Wnd.h"
+#include "forms/views/MMBaseView.h"
+#include "platform/window/Wnd.h"
 
 UINT FieldErrorStringId(int code) {
     switch (code) {

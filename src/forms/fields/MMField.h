@@ -6,8 +6,8 @@
 //
 // Events a field raises (always with the CMMField* as source): kind 1 clicked, kind 4 value
 // committed, kind 12 valid change while typing.
-#include "core/Str.h"
-#include "forms/EventServer.h"
+#include "core/text/Str.h"
+#include "forms/views/EventServer.h"
 
 #include <vector>
 

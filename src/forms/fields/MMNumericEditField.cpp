@@ -1,7 +1,7 @@
-#include "forms/MMNumericEditField.h"
+#include "forms/fields/MMNumericEditField.h"
 
-#include "core/CharFilter.h"
-#include "core/UnitExpression.h"
+#include "core/text/CharFilter.h"
+#include "core/units/UnitExpression.h"
 
 #include <boost/format.hpp>
 

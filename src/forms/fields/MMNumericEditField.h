@@ -3,9 +3,9 @@
 // active unit, reads typed text back, checks the range (by the values as displayed, so that a
 // limit typed as shown is inside), hints the limits while it is current, and shows its value again
 // when the user picks another unit.
-#include "core/BaseUnitsNotify.h"
-#include "core/FormattedNumeric.h"
-#include "forms/MMEditField.h"
+#include "core/units/BaseUnitsNotify.h"
+#include "core/units/FormattedNumeric.h"
+#include "forms/fields/MMEditField.h"
 
 #include <memory>
 

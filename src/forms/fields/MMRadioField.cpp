@@ -1,6 +1,6 @@
-#include "forms/MMRadioField.h"
+#include "forms/fields/MMRadioField.h"
 
-#include "forms/MMBaseView.h"
+#include "forms/views/MMBaseView.h"
 
 #include <algorithm>
 #include <map>

@@ -2,9 +2,9 @@
 // A radio group: one field over a range of consecutive radio-button controls, bound to the index
 // of the selected button (selected control id - first id). Enable rules let other fields follow
 // the selection. The group has no window of its own; its buttons exist once it is attached.
-#include "forms/EnableRule.h"
-#include "forms/MMButtonField.h"
-#include "forms/TypedFieldData.h"
+#include "forms/fields/EnableRule.h"
+#include "forms/fields/MMButtonField.h"
+#include "forms/fields/TypedFieldData.h"
 
 #include <memory>
 #include <vector>

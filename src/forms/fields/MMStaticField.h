@@ -1,8 +1,8 @@
 #pragma once
 // A static text field: labels and units beside edit fields, and texts a form changes. It never
 // takes the focus.
-#include "forms/MMField.h"
-#include "platform/Static.h"
+#include "forms/fields/MMField.h"
+#include "platform/controls/Static.h"
 
 class CMMStaticField : public CStatic, public CMMField {
 public:

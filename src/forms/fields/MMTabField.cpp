@@ -1,8 +1,8 @@
-#include "forms/MMTabField.h"
+#include "forms/fields/MMTabField.h"
 
-#include "forms/MMBaseView.h"
-#include "forms/MMFrameInterface.h"
-#include "forms/MMViewFrame.h"
+#include "forms/views/MMBaseView.h"
+#include "forms/views/MMFrameInterface.h"
+#include "forms/views/MMViewFrame.h"
 
 CMMTabField::CMMTabField(CMMFrameInterface* view, int controlId) : CMMField(controlId), m_view(view) {
     CWnd* parent = view ? view->GetViewWindow() : nullptr;

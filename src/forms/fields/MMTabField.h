@@ -2,8 +2,8 @@
 // The invisible first (2140) and last (2141) tab stops of a view. Tabbing onto the last one moves
 // the focus to the first field of the frame's next view with fields; Shift+Tab onto the first one
 // moves it to the last field of the previous view. They never count as active fields.
-#include "forms/MMField.h"
-#include "platform/Wnd.h"
+#include "forms/fields/MMField.h"
+#include "platform/window/Wnd.h"
 
 class CMMBaseView;
 class CMMFrameInterface;

@@ -1,6 +1,6 @@
-#include "forms/MMTextEditField.h"
+#include "forms/fields/MMTextEditField.h"
 
-#include "core/CharFilter.h"
+#include "core/text/CharFilter.h"
 
 #include <algorithm>
 

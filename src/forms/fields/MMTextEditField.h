@@ -1,6 +1,6 @@
 #pragma once
 // An edit field bound to a text. The text is written back when the control loses the focus.
-#include "forms/MMEditField.h"
+#include "forms/fields/MMEditField.h"
 
 class CMMTextEditField : public CMMEditField {
 public:

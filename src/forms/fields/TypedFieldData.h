@@ -2,7 +2,7 @@
 // The typed binding of a field to a data member: check boxes, radio groups and typed combos read
 // and write their member through it as a 32-bit number, and their enable rules share it, so a
 // rule always sees the value the field last committed.
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 class CMMFieldData {
 public:

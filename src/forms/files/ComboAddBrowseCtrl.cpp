@@ -1,13 +1,16 @@
-#include "forms/ComboAddBrowseCtrl.h"
+// File selection: the file selector and its form, the multi-file selector, the file dialog and
+// its filter, folder fields and browse combos.
 
-#include "core/CoordSubset.h"
-#include "core/FileManager.h"
-#include "core/FileSelectorInfo.h"
-#include "forms/Container.h"
-#include "forms/FileSelector.h"
-#include "forms/FileTypeTable.h"
-#include "forms/MMFileFilter.h"
-#include "platform/MdiFrameWnd.h"
+#include "forms/files/ComboAddBrowseCtrl.h"
+
+#include "core/catalogue/FileManager.h"
+#include "core/catalogue/FileSelectorInfo.h"
+#include "core/storage/CoordSubset.h"
+#include "forms/editors/Container.h"
+#include "forms/files/FileSelector.h"
+#include "forms/files/FileTypeTable.h"
+#include "forms/files/MMFileFilter.h"
+#include "platform/window/MdiFrameWnd.h"
 
 namespace {
 

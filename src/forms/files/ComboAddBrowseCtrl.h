@@ -3,9 +3,9 @@
 // file selector; the chosen file joins the list and becomes the selection. Items carry the index
 // of their file in the path list, so two files with the same display name stay apart; entries
 // naming no file (the browse entry, a "none" entry, the current name) carry -1.
-#include "core/FileSpec.h"
-#include "forms/ComboBrowseCreate.h"
-#include "forms/MMComboBoxField.h"
+#include "core/storage/FileSpec.h"
+#include "forms/files/ComboBrowseCreate.h"
+#include "forms/lists/MMComboBoxField.h"
 
 #include <cstdint>
 #include <map>

@@ -1,8 +1,8 @@
 #pragma once
 // How a browse combo treats a chosen file that does not exist yet: by default it cannot create
 // one (and the selector insists on existing files); a derived strategy makes the document.
-#include "core/CoordSubset.h"
-#include "core/FileSpec.h"
+#include "core/storage/CoordSubset.h"
+#include "core/storage/FileSpec.h"
 
 #include <memory>
 

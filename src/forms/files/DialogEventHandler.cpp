@@ -1,14 +1,14 @@
-#include "forms/DialogEventHandler.h"
+#include "forms/files/DialogEventHandler.h"
 
-#include "core/FileManager.h"
-#include "core/FileSelectorInfo.h"
-#include "core/UserMessage.h"
-#include "forms/FileSelector.h"
-#include "forms/FileTypeTable.h"
-#include "forms/MMFileFilter.h"
-#include "platform/Profile.h"
-#include "platform/ProgramFolder.h"
-#include "platform/TextCodec.h"
+#include "core/catalogue/FileManager.h"
+#include "core/catalogue/FileSelectorInfo.h"
+#include "core/runtime/UserMessage.h"
+#include "forms/files/FileSelector.h"
+#include "forms/files/FileTypeTable.h"
+#include "forms/files/MMFileFilter.h"
+#include "platform/runtime/Profile.h"
+#include "platform/runtime/ProgramFolder.h"
+#include "platform/runtime/TextCodec.h"
 
 #include <boost/format.hpp>
 

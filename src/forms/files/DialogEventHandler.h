@@ -3,10 +3,10 @@
 // and folder changes, checks the chosen file before the dialog may close, refuses to overwrite
 // where the selector does not allow it, and keeps the dialog's column layout in the application
 // profile (section "FileSelector").
-#include "core/FileSpec.h"
-#include "core/Str.h"
-#include "platform/FileDialog.h"
-#include "platform/WinTypes.h"
+#include "core/storage/FileSpec.h"
+#include "core/text/Str.h"
+#include "platform/runtime/WinTypes.h"
+#include "platform/window/FileDialog.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
-#include "forms/DirSelectEditField.h"
+#include "forms/files/DirSelectEditField.h"
 
-#include "forms/FileSelector.h"
-#include "forms/FileTypeTable.h"
-#include "forms/MMBaseView.h"
+#include "forms/files/FileSelector.h"
+#include "forms/files/FileTypeTable.h"
+#include "forms/views/MMBaseView.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // pick the folder through the file selector's folder question, and raises kind 12 while typing
 // and kind 4 when a new folder is committed. Paths keep their case: this file system tells
 // "Data" from "DATA".
-#include "forms/MMEditField.h"
+#include "forms/fields/MMEditField.h"
 
 class CMMDirSelectEditField : public CMMEditField {
 public:

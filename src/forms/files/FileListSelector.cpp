@@ -1,13 +1,13 @@
-#include "forms/FileListSelector.h"
+#include "forms/files/FileListSelector.h"
 
-#include "core/FolderAttrCache.h"
-#include "core/UserMessage.h"
-#include "forms/MMButtonField.h"
-#include "forms/MMCheckField.h"
-#include "forms/MMFancyListField.h"
-#include "forms/MMListCtrlField.h"
-#include "forms/SelectedFilesCtrl.h"
-#include "platform/RedrawSuspender.h"
+#include "core/catalogue/FolderAttrCache.h"
+#include "core/runtime/UserMessage.h"
+#include "forms/fields/MMButtonField.h"
+#include "forms/fields/MMCheckField.h"
+#include "forms/files/SelectedFilesCtrl.h"
+#include "forms/lists/MMFancyListField.h"
+#include "forms/lists/MMListCtrlField.h"
+#include "platform/window/RedrawSuspender.h"
 
 #include <boost/format.hpp>
 

@@ -7,7 +7,7 @@
 //
 // The form edits its own copies of the caller's path list and check value; they reach the
 // caller only when the user confirms with OK, so a cancelled form leaves them as they were.
-#include "forms/FileSelector.h"
+#include "forms/files/FileSelector.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
-#include "forms/FileSelectComboField.h"
+#include "forms/files/FileSelectComboField.h"
 
-#include "core/FileManager.h"
-#include "core/FileSelectorInfo.h"
-#include "core/FileSubsystem.h"
-#include "core/FolderAttrCache.h"
-#include "forms/FileTypeTable.h"
+#include "core/catalogue/FileManager.h"
+#include "core/catalogue/FileSelectorInfo.h"
+#include "core/catalogue/FileSubsystem.h"
+#include "core/catalogue/FolderAttrCache.h"
+#include "forms/files/FileTypeTable.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // A browse combo filled from the catalogue folder of its file type, refilled when that folder
 // changes, on every drop-down and on refresh; optionally with a "none" entry and the edited
 // document's current name ahead of the files.
-#include "forms/ComboAddBrowseCtrl.h"
+#include "forms/files/ComboAddBrowseCtrl.h"
 
 class CFileSelectComboField : public CComboAddBrowseCtrl {
 public:

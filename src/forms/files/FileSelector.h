@@ -5,13 +5,13 @@
 // through the selector's own form, which lists a folder from the file catalogue with description,
 // date, status and application and checks the choice before it closes; every other kind asks
 // through the system file dialog, which is plugged in through ISystemFileDialog.
-#include "core/AppNameEntry.h"
-#include "core/FileSpec.h"
-#include "core/FolderAttrCache.h"
-#include "core/Str.h"
-#include "forms/EventServer.h"
-#include "forms/FileTypeTable.h"
-#include "forms/MMFormDialog.h"
+#include "core/catalogue/AppNameEntry.h"
+#include "core/catalogue/FolderAttrCache.h"
+#include "core/storage/FileSpec.h"
+#include "core/text/Str.h"
+#include "forms/files/FileTypeTable.h"
+#include "forms/views/EventServer.h"
+#include "forms/views/MMFormDialog.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "forms/FileSubsystemCommands.h"
+#include "forms/files/FileSubsystemCommands.h"
 
 CFileSubsystemCommands::~CFileSubsystemCommands() {
     m_menu.Unsubscribe(this, kMenuCommand);

@@ -3,8 +3,8 @@
 // subscription for menu commands, and one subscription serves every menu update pass. The main frame
 // derives from it and supplies the check marks, the greying of the restricted mode and the password
 // dialog.
-#include "core/FileSubsystem.h"
-#include "forms/EventServer.h"
+#include "core/catalogue/FileSubsystem.h"
+#include "forms/views/EventServer.h"
 
 #include <functional>
 #include <map>

@@ -1,6 +1,6 @@
-#include "forms/FileTypeTable.h"
+#include "forms/files/FileTypeTable.h"
 
-#include "core/FileSelectorInfo.h"
+#include "core/catalogue/FileSelectorInfo.h"
 
 #include <array>
 

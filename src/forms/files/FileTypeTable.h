@@ -7,9 +7,9 @@
 // This system has no such libraries: no path counts as one, the registry stays empty and every
 // library operation answers "not a library" (kNotALibrary) or an empty result. Folders named in a
 // user's configuration are therefore never touched.
-#include "core/FileSpec.h"
-#include "core/Str.h"
-#include "platform/WinTypes.h"
+#include "core/storage/FileSpec.h"
+#include "core/text/Str.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <vector>
 

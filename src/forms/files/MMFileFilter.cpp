@@ -1,8 +1,8 @@
-#include "forms/MMFileFilter.h"
+#include "forms/files/MMFileFilter.h"
 
-#include "core/FileManager.h"
-#include "core/FolderAttrCache.h"
-#include "forms/FileSelector.h"
+#include "core/catalogue/FileManager.h"
+#include "core/catalogue/FolderAttrCache.h"
+#include "forms/files/FileSelector.h"
 
 #include <algorithm>
 

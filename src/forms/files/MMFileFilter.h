@@ -2,8 +2,8 @@
 // Decides for the file dialog which files of a folder are listed: folders and links always,
 // other files only when their extension is one of the offered types, their status passes the
 // selector's status mask and their application is one this program accepts.
-#include "core/FileSpec.h"
-#include "core/Str.h"
+#include "core/storage/FileSpec.h"
+#include "core/text/Str.h"
 
 #include <set>
 #include <vector>

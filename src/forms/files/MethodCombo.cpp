@@ -1,7 +1,7 @@
-#include "forms/MethodCombo.h"
+#include "forms/files/MethodCombo.h"
 
-#include "core/CoordSubset.h"
-#include "core/FileSubsystem.h"
+#include "core/catalogue/FileSubsystem.h"
+#include "core/storage/CoordSubset.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The file-select combo for method files, led by the default method of the file subsystem.
-#include "forms/FileSelectComboField.h"
+#include "forms/files/FileSelectComboField.h"
 
 class CMethodCombo : public CFileSelectComboField {
 public:

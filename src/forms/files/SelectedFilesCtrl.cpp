@@ -1,9 +1,9 @@
-#include "forms/SelectedFilesCtrl.h"
+#include "forms/files/SelectedFilesCtrl.h"
 
-#include "forms/MMBaseView.h"
-#include "forms/MMFancyListField.h"
-#include "forms/MMListBoxBase.h"
-#include "platform/RedrawSuspender.h"
+#include "forms/lists/MMFancyListField.h"
+#include "forms/lists/MMListBoxBase.h"
+#include "forms/views/MMBaseView.h"
+#include "platform/window/RedrawSuspender.h"
 
 #include <algorithm>
 #include <functional>

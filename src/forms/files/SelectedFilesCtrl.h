@@ -2,8 +2,8 @@
 // The chosen list of the multi-file selector: the paths the user picked, in the order they will
 // be used. It shows the path list it shares with its selector and is filled again whole after
 // every change; Ctrl+Up and Ctrl+Down move the caret entry one place.
-#include "core/Str.h"
-#include "forms/MMFancyListCtrl.h"
+#include "core/text/Str.h"
+#include "forms/lists/MMFancyListCtrl.h"
 
 #include <vector>
 

@@ -1,12 +1,12 @@
-#include "forms/ShellFileDialog.h"
+#include "forms/files/ShellFileDialog.h"
 
-#include "core/FileManager.h"
-#include "core/FileSelectorInfo.h"
-#include "forms/DialogEventHandler.h"
-#include "forms/MMFileFilter.h"
-#include "platform/FileDialog.h"
-#include "platform/ProgramFolder.h"
-#include "platform/TextCodec.h"
+#include "core/catalogue/FileManager.h"
+#include "core/catalogue/FileSelectorInfo.h"
+#include "forms/files/DialogEventHandler.h"
+#include "forms/files/MMFileFilter.h"
+#include "platform/runtime/ProgramFolder.h"
+#include "platform/runtime/TextCodec.h"
+#include "platform/window/FileDialog.h"
 
 #include <algorithm>
 

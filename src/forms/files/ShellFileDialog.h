@@ -2,10 +2,10 @@
 // The system file dialog of the file selector on this system: the program's own file dialog
 // (platform/FileDialog.h) driven as the selector's kind asks, with the item filter hiding files
 // of the wrong status or a foreign application and the event handler's OK checks.
-#include "core/FileSpec.h"
-#include "core/Str.h"
-#include "forms/FileSelector.h"
-#include "platform/FileDialog.h"
+#include "core/storage/FileSpec.h"
+#include "core/text/Str.h"
+#include "forms/files/FileSelector.h"
+#include "platform/window/FileDialog.h"
 
 #include <vector>
 

@@ -1,7 +1,10 @@
-#include "forms/MMBaseColumnInfo.h"
+// List fields: list boxes, check lists, combos, list views, fancy lists and the grid field with
+// its cells and column descriptions.
 
-#include "core/BaseUnits.h"
-#include "core/UnitFamilies.h"
+#include "forms/lists/MMBaseColumnInfo.h"
+
+#include "core/units/BaseUnits.h"
+#include "core/units/UnitFamilies.h"
 
 #include <string>
 #include <string_view>

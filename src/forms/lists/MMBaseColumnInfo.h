@@ -4,8 +4,8 @@
 // filled from the active units each time they are asked for: "%Unit" the formatter's unit label,
 // "%BJHDim" the pore dimension the user chose (diameter, radius, width) when the column asks for
 // it, and in the prompt "%min" / "%max" the formatter's limits.
-#include "core/BaseFormatter.h"
-#include "core/Str.h"
+#include "core/text/Str.h"
+#include "core/units/BaseFormatter.h"
 
 #include <memory>
 

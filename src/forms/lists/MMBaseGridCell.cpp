@@ -1,4 +1,4 @@
-#include "forms/MMBaseGridCell.h"
+#include "forms/lists/MMBaseGridCell.h"
 
 bool CMMGridCellState::IsModified() {
     return (Cell().GetState() & GVIS_MODIFIED) != 0;

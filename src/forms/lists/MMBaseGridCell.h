@@ -5,9 +5,9 @@
 //
 // CMMGridCellState is the part every program cell shares, text cells, numeric cells and combo
 // cells alike; the grid reaches it by dynamic_cast from the kit's cell.
-#include "core/BaseFormatter.h"
-#include "core/Str.h"
-#include "platform/GridCell.h"
+#include "core/text/Str.h"
+#include "core/units/BaseFormatter.h"
+#include "platform/controls/GridCell.h"
 
 class CMMGridField;
 

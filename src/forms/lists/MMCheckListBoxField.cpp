@@ -1,4 +1,4 @@
-#include "forms/MMCheckListBoxField.h"
+#include "forms/lists/MMCheckListBoxField.h"
 
 CMMCheckListBoxField::CMMCheckListBoxField(int controlId) : TMMListBoxFieldBase(controlId) {}
 

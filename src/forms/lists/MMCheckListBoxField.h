@@ -2,8 +2,8 @@
 // A check-list field: the list base over a list whose items have tick boxes. Its "selection" at
 // the list-base level is the tick (SetSel ticks and clears); the list's own selection is the
 // highlighted item. A tick by the user is committed and raised as event 7.
-#include "forms/MMListBoxFieldBase.h"
-#include "platform/CheckListBox.h"
+#include "forms/lists/MMListBoxFieldBase.h"
+#include "platform/controls/CheckListBox.h"
 
 class CMMCheckListBoxField : public TMMListBoxFieldBase<CCheckListBox> {
 public:

@@ -1,4 +1,4 @@
-#include "forms/MMColumnInfo.h"
+#include "forms/lists/MMColumnInfo.h"
 
 template <class T>
 CMMColumnInfo<T>::CMMColumnInfo(const TFormattedNumeric<T>& descriptor, const CStr& title, const CStr& prompt,

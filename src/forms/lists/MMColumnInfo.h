@@ -1,8 +1,8 @@
 #pragma once
 // A numeric grid column: its cells read and show values through a copy of the formatter of the
 // quantity's descriptor, so the column follows the user's units on its own.
-#include "core/FormattedNumeric.h"
-#include "forms/MMBaseColumnInfo.h"
+#include "core/units/FormattedNumeric.h"
+#include "forms/lists/MMBaseColumnInfo.h"
 
 template <class T> class CMMColumnInfo : public CMMBaseColumnInfo {
 public:

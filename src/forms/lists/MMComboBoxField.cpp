@@ -1,7 +1,7 @@
-#include "forms/MMComboBoxField.h"
+#include "forms/lists/MMComboBoxField.h"
 
-#include "forms/DialogFont.h"
-#include "forms/MMBaseView.h"
+#include "forms/views/DialogFont.h"
+#include "forms/views/MMBaseView.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // A combo-box field: the list base over a combo box. A selection by the user is committed at once
 // (unless the owner switches that off) and raised as event 3; dropping the list down can be raised
 // as event 1 instead of reaching OnDropDown.
-#include "forms/MMListBoxBase.h"
-#include "platform/ComboBox.h"
+#include "forms/lists/MMListBoxBase.h"
+#include "platform/controls/ComboBox.h"
 
 class CMMComboBoxField : public CComboBox, public CMMListBoxBase {
 public:

@@ -6,7 +6,7 @@
 //
 // An item without a value (kNoItemValue, as AddString gives) is never written into the variable
 // and never matches it: its truncated marker would otherwise look like the value 0.
-#include "forms/MMComboBoxField.h"
+#include "forms/lists/MMComboBoxField.h"
 
 #include <type_traits>
 

@@ -1,6 +1,6 @@
-#include "forms/MMFancyListCtrl.h"
+#include "forms/lists/MMFancyListCtrl.h"
 
-#include "forms/MMFancyListField.h"
+#include "forms/lists/MMFancyListField.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // field and answers its move requests. The control has no window of its own; the list reaches
 // it by the message "WM_MOVELISTBOXENTRY", posted when the user presses Ctrl+Up or Ctrl+Down, and
 // derived controls move the entry in OnMoveEntry.
-#include "core/Str.h"
-#include "forms/SubEditor.h"
-#include "platform/GdiObjects.h"
-#include "platform/Wnd.h"
+#include "core/text/Str.h"
+#include "forms/editors/SubEditor.h"
+#include "platform/window/GdiObjects.h"
+#include "platform/window/Wnd.h"
 
 class CMMFancyListField;
 class CMMBaseView;

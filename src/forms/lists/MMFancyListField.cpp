@@ -1,9 +1,9 @@
-#include "forms/MMFancyListField.h"
+#include "forms/lists/MMFancyListField.h"
 
-#include "forms/DialogFont.h"
-#include "forms/MMFancyListCtrl.h"
-#include "platform/DeviceContext.h"
-#include "platform/RegisteredMessage.h"
+#include "forms/lists/MMFancyListCtrl.h"
+#include "forms/views/DialogFont.h"
+#include "platform/runtime/RegisteredMessage.h"
+#include "platform/window/DeviceContext.h"
 
 UINT MoveListBoxEntryMessage() {
     static const UINT message = RegisterWindowMessage(u"WM_MOVELISTBOXENTRY");

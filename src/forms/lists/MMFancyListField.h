@@ -2,8 +2,8 @@
 // The owner-drawn list inside a CMMFancyListCtrl: every item is drawn in a colour of its own, and
 // Ctrl+Up / Ctrl+Down ask the owning control to move the caret item (the list posts
 // "WM_MOVELISTBOXENTRY" to it, so the move runs after the key has been handled).
-#include "forms/MMListBoxField.h"
-#include "platform/GdiObjects.h"
+#include "forms/lists/MMListBoxField.h"
+#include "platform/window/GdiObjects.h"
 
 #include <vector>
 

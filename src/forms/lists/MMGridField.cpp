@@ -1,9 +1,9 @@
-#include "forms/MMGridField.h"
+#include "forms/lists/MMGridField.h"
 
-#include "forms/MMBaseGridCell.h"
-#include "forms/MMBaseView.h"
-#include "forms/MMGridCellCombo.h"
-#include "forms/MMGridSubEditor.h"
+#include "forms/lists/MMBaseGridCell.h"
+#include "forms/lists/MMGridCellCombo.h"
+#include "forms/lists/MMGridSubEditor.h"
+#include "forms/views/MMBaseView.h"
 
 namespace {
 

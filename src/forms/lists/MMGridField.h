@@ -7,10 +7,10 @@
 // column again in the new units, headings included.
 //
 // Rows and columns here are the kit's: row 0 is the heading row and column 0 the row numbers.
-#include "core/BaseUnitsNotify.h"
-#include "forms/MMBaseColumnInfo.h"
-#include "forms/MMField.h"
-#include "platform/GridCtrl.h"
+#include "core/units/BaseUnitsNotify.h"
+#include "forms/fields/MMField.h"
+#include "forms/lists/MMBaseColumnInfo.h"
+#include "platform/controls/GridCtrl.h"
 
 #include <memory>
 #include <vector>

@@ -1,14 +1,14 @@
-#include "forms/MMGridSubEditor.h"
+#include "forms/lists/MMGridSubEditor.h"
 
-#include "core/UserMessage.h"
-#include "forms/DialogFont.h"
-#include "forms/MMBaseGridCell.h"
-#include "forms/MMBaseView.h"
-#include "forms/MMButtonField.h"
-#include "forms/MMGridCellCombo.h"
-#include "forms/MMGridField.h"
-#include "forms/MMNumericGridCell.h"
-#include "platform/DeviceContext.h"
+#include "core/runtime/UserMessage.h"
+#include "forms/fields/MMButtonField.h"
+#include "forms/lists/MMBaseGridCell.h"
+#include "forms/lists/MMGridCellCombo.h"
+#include "forms/lists/MMGridField.h"
+#include "forms/lists/MMNumericGridCell.h"
+#include "forms/views/DialogFont.h"
+#include "forms/views/MMBaseView.h"
+#include "platform/window/DeviceContext.h"
 
 #include <algorithm>
 #include <string>

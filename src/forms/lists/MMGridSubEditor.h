@@ -7,10 +7,10 @@
 //
 // Rows and columns here are data rows and columns: data row r is kit row r + 1, data column c
 // kit column c + 1.
-#include "core/FormattedNumeric.h"
-#include "forms/MMBaseColumnInfo.h"
-#include "forms/SubEditor.h"
-#include "platform/WinTypes.h"
+#include "core/units/FormattedNumeric.h"
+#include "forms/editors/SubEditor.h"
+#include "forms/lists/MMBaseColumnInfo.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "forms/MMListBoxBase.h"
+#include "forms/lists/MMListBoxBase.h"
 
-#include "forms/MMBaseView.h"
-#include "platform/Wnd.h"
+#include "forms/views/MMBaseView.h"
+#include "platform/window/Wnd.h"
 
 CMMListBoxBase::CMMListBoxBase(int controlId) : CMMField(controlId) {}
 

@@ -6,7 +6,7 @@
 //
 // Items carry either a 32-bit value or a pointer, decided by the first item added for the life of
 // the field. Plain strings carry kNoItemValue.
-#include "forms/MMField.h"
+#include "forms/fields/MMField.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
-#include "forms/MMListBoxField.h"
+#include "forms/lists/MMListBoxField.h"
 
-#include "forms/DialogFont.h"
-#include "forms/MMBaseView.h"
-#include "platform/DeviceContext.h"
+#include "forms/views/DialogFont.h"
+#include "forms/views/MMBaseView.h"
+#include "platform/window/DeviceContext.h"
 
 namespace {
 

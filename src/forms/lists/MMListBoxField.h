@@ -3,8 +3,8 @@
 // it stops the field from selecting and from answering the user (the enabled copy), so the list
 // stays readable and scrollable. The list widens its horizontal scroll range to fit every text
 // added.
-#include "forms/MMListBoxFieldBase.h"
-#include "platform/ListBox.h"
+#include "forms/lists/MMListBoxFieldBase.h"
+#include "platform/controls/ListBox.h"
 
 class CMMListBoxField : public TMMListBoxFieldBase<CListBox> {
 public:

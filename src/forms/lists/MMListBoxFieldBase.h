@@ -1,7 +1,7 @@
 #pragma once
 // What the list-box field and the check-list field answer alike: the list base's item access
 // and selection queries, read straight from their list control.
-#include "forms/MMListBoxBase.h"
+#include "forms/lists/MMListBoxBase.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
-#include "forms/MMListCtrlField.h"
+#include "forms/lists/MMListCtrlField.h"
 
-#include "forms/MMBaseView.h"
-#include "forms/MMListBoxBase.h"
-#include "platform/DeviceContext.h"
+#include "forms/lists/MMListBoxBase.h"
+#include "forms/views/MMBaseView.h"
+#include "platform/window/DeviceContext.h"
 
 CMMListCtrlField::CMMListCtrlField(int controlId, bool multiSelect, PFNLVCOMPARE compare)
     : CMMField(controlId), m_compare(compare), m_multiSelect(multiSelect ? 1 : 0) {}

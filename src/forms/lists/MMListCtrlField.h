@@ -6,8 +6,8 @@
 //
 // Events (while the field is enabled): 1 click or right click, 5 double click, 3 an item became
 // selected; all with argument 0.
-#include "forms/MMField.h"
-#include "platform/ListCtrl.h"
+#include "forms/fields/MMField.h"
+#include "platform/controls/ListCtrl.h"
 
 class CMMListCtrlField : public CListCtrl, public CMMField {
 public:

@@ -1,8 +1,8 @@
-#include "forms/MMNumericGridCell.h"
+#include "forms/lists/MMNumericGridCell.h"
 
-#include "core/CharFilter.h"
-#include "forms/MMGridField.h"
-#include "forms/MMGridSubEditor.h"
+#include "core/text/CharFilter.h"
+#include "forms/lists/MMGridField.h"
+#include "forms/lists/MMGridSubEditor.h"
 
 #include <type_traits>
 

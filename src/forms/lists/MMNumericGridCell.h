@@ -4,8 +4,8 @@
 // (code 1, unless a blank means zero), text that is no number (2, or 4 with refused characters)
 // and, with the range check on, a value outside the formatter's limits (2). With blank-means-zero
 // a value of 0 shows as an empty cell.
-#include "core/Formatter.h"
-#include "forms/MMBaseGridCell.h"
+#include "core/units/Formatter.h"
+#include "forms/lists/MMBaseGridCell.h"
 
 template <class T> class CMMNumericGridCell : public CMMBaseGridCell {
 public:

@@ -1,9 +1,12 @@
-#include "forms/DialogFont.h"
+// Forms and their windows: the event server, views, form views and dialogs, view frames and the
+// small dialogs built on them.
 
-#include "core/UserMessage.h"
-#include "platform/DeviceContext.h"
-#include "platform/Dialog.h"
-#include "platform/Resources.h"
+#include "forms/views/DialogFont.h"
+
+#include "core/runtime/UserMessage.h"
+#include "platform/runtime/Resources.h"
+#include "platform/window/DeviceContext.h"
+#include "platform/window/Dialog.h"
 
 #include <boost/format.hpp>
 

@@ -2,7 +2,7 @@
 // The dialog fonts every form shares, and the size of a dialog template before it is shown.
 // "MS Shell Dlg" is mapped by the window layer to a font Debian ships, so layouts are the same on
 // every machine. Both fonts are made on first use and live to the end of the program.
-#include "platform/GdiObjects.h"
+#include "platform/window/GdiObjects.h"
 
 // "MS Shell Dlg" at 8 points.
 CFont* GetDialogFont();

@@ -2,7 +2,7 @@
 // The publish/subscribe core of every field, form, frame and menu. Subscribers register a member
 // function for one event kind and a range of identifiers; Fire calls the matching handlers
 // synchronously, newest subscription first, until one claims the event by answering non-zero.
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <cstddef>
 #include <functional>

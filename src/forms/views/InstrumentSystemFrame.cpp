@@ -1,7 +1,7 @@
-#include "forms/InstrumentSystemFrame.h"
+#include "forms/views/InstrumentSystemFrame.h"
 
-#include "forms/MMFrameInterface.h"
-#include "platform/Wnd.h"
+#include "forms/views/MMFrameInterface.h"
+#include "platform/window/Wnd.h"
 
 void CInstrumentSystemFrame::SetButtonPane(CMMFrameInterface* pane) {
     m_buttonPane = pane;

@@ -3,7 +3,7 @@
 // the page rectangle where a state's view goes, the button pane along the bottom, and the two
 // size questions the unit's controller adds to the frame's size when it opens the frame. The
 // instrument-unit subsystem derives its unit frames from this class.
-#include "forms/MMViewFrame.h"
+#include "forms/views/MMViewFrame.h"
 
 class CInstrumentControllerBase;
 

@@ -1,13 +1,13 @@
-#include "forms/MMBaseView.h"
+#include "forms/views/MMBaseView.h"
 
-#include "forms/FieldSizeLog.h"
-#include "forms/MMButtonField.h"
-#include "forms/MMField.h"
-#include "forms/MMStaticField.h"
-#include "forms/MMTabField.h"
-#include "forms/SubEditor.h"
-#include "platform/DeviceContext.h"
-#include "platform/Wnd.h"
+#include "forms/editors/SubEditor.h"
+#include "forms/fields/FieldSizeLog.h"
+#include "forms/fields/MMButtonField.h"
+#include "forms/fields/MMField.h"
+#include "forms/fields/MMStaticField.h"
+#include "forms/fields/MMTabField.h"
+#include "platform/window/DeviceContext.h"
+#include "platform/window/Wnd.h"
 
 #include <algorithm>
 

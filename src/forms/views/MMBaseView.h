@@ -6,8 +6,8 @@
 // Calling order of every form: construct it; create its fields and AddField them (directly or
 // through sub-editors); once the form's window exists, AttachFields; then RefreshAll after the
 // data changed from outside, and HasErrors / IsModified when the form closes.
-#include "core/Str.h"
-#include "forms/EventServer.h"
+#include "core/text/Str.h"
+#include "forms/views/EventServer.h"
 
 #include <vector>
 

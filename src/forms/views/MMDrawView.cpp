@@ -1,8 +1,8 @@
-#include "forms/MMDrawView.h"
+#include "forms/views/MMDrawView.h"
 
-#include "forms/MMViewFrame.h"
-#include "platform/DeleteLater.h"
-#include "platform/DeviceContext.h"
+#include "forms/views/MMViewFrame.h"
+#include "platform/runtime/DeleteLater.h"
+#include "platform/window/DeviceContext.h"
 
 #include <algorithm>
 

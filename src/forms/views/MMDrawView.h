@@ -1,9 +1,9 @@
 #pragma once
 // A drawn panel in a view frame: it draws itself and takes no part in the frame's focus cycle.
 // Views are made with new; each deletes itself once its window is gone.
-#include "forms/MMBaseView.h"
-#include "forms/MMFrameInterface.h"
-#include "platform/View.h"
+#include "forms/views/MMBaseView.h"
+#include "forms/views/MMFrameInterface.h"
+#include "platform/window/View.h"
 
 class CMMViewFrame;
 

@@ -1,6 +1,6 @@
-#include "forms/MMFormDialog.h"
+#include "forms/views/MMFormDialog.h"
 
-#include "forms/MMButtonField.h"
+#include "forms/fields/MMButtonField.h"
 
 #include <boost/format.hpp>
 

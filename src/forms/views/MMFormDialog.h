@@ -3,8 +3,8 @@
 // fields. It makes the OK and Cancel button fields when the template has those buttons, keeps OK
 // disabled while some field has an error, validates and commits the focused field before it
 // accepts OK, and runs modal or modeless.
-#include "forms/MMBaseView.h"
-#include "platform/Dialog.h"
+#include "forms/views/MMBaseView.h"
+#include "platform/window/Dialog.h"
 
 class CMMButtonField;
 

@@ -1,11 +1,11 @@
-#include "forms/MMFormView.h"
+#include "forms/views/MMFormView.h"
 
-#include "forms/DialogFont.h"
-#include "forms/MMField.h"
-#include "forms/MMTabField.h"
-#include "forms/MMView.h"
-#include "forms/MMViewFrame.h"
-#include "platform/DeleteLater.h"
+#include "forms/fields/MMField.h"
+#include "forms/fields/MMTabField.h"
+#include "forms/views/DialogFont.h"
+#include "forms/views/MMView.h"
+#include "forms/views/MMViewFrame.h"
+#include "platform/runtime/DeleteLater.h"
 
 #include <algorithm>
 

@@ -3,9 +3,9 @@
 // pages and instrument panels. Its owner attaches the fields after creating it. Its status text
 // and error state go to the frame. Views are made with new; each deletes itself once its window
 // is gone.
-#include "forms/MMBaseView.h"
-#include "forms/MMFrameInterface.h"
-#include "platform/View.h"
+#include "forms/views/MMBaseView.h"
+#include "forms/views/MMFrameInterface.h"
+#include "platform/window/View.h"
 
 class CMMViewFrame;
 

@@ -1,6 +1,6 @@
-#include "forms/MMFrameInterface.h"
+#include "forms/views/MMFrameInterface.h"
 
-#include "forms/MMViewFrame.h"
+#include "forms/views/MMViewFrame.h"
 
 CMMFrameInterface::~CMMFrameInterface() {
     if (m_frame)

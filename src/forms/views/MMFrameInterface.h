@@ -2,7 +2,7 @@
 // What every view offers the frame that holds it: the frame cycles the keyboard focus through its
 // views by these operations and asks them for mnemonics. The defaults are those of a drawn view,
 // which takes no part in the focus cycle.
-#include "platform/Geometry.h"
+#include "platform/window/Geometry.h"
 
 class CMMViewFrame;
 class CWnd;

@@ -1,8 +1,8 @@
-#include "forms/MMPostErrorDlg.h"
+#include "forms/views/MMPostErrorDlg.h"
 
-#include "forms/MMTextEditField.h"
-#include "platform/DeleteLater.h"
-#include "platform/Resources.h"
+#include "forms/fields/MMTextEditField.h"
+#include "platform/runtime/DeleteLater.h"
+#include "platform/runtime/Resources.h"
 
 namespace {
 

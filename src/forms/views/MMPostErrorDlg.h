@@ -1,7 +1,7 @@
 #pragma once
 // The error dialog: one message text with OK and, when asked for, Cancel. Run modeless, it deletes
 // itself once its window is gone; its creator keeps no pointer to it.
-#include "forms/MMFormDialog.h"
+#include "forms/views/MMFormDialog.h"
 
 class CMMTextEditField;
 

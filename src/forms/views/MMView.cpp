@@ -1,10 +1,10 @@
-#include "forms/MMView.h"
+#include "forms/views/MMView.h"
 
-#include "forms/MMField.h"
-#include "forms/MMTabField.h"
-#include "forms/MMViewFrame.h"
-#include "platform/DeleteLater.h"
-#include "platform/DeviceContext.h"
+#include "forms/fields/MMField.h"
+#include "forms/fields/MMTabField.h"
+#include "forms/views/MMViewFrame.h"
+#include "platform/runtime/DeleteLater.h"
+#include "platform/window/DeviceContext.h"
 
 #include <algorithm>
 

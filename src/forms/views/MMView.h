@@ -3,9 +3,9 @@
 // bar: fields placed right (1) run from the right edge leftwards, fields placed left (2) or spread
 // (3) from the left edge rightwards; one spread field shares all free width out as the gaps.
 // Views are made with new; each deletes itself once its window is gone.
-#include "forms/MMBaseView.h"
-#include "forms/MMFrameInterface.h"
-#include "platform/View.h"
+#include "forms/views/MMBaseView.h"
+#include "forms/views/MMFrameInterface.h"
+#include "platform/window/View.h"
 
 #include <vector>
 

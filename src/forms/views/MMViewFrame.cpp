@@ -1,8 +1,8 @@
-#include "forms/MMViewFrame.h"
+#include "forms/views/MMViewFrame.h"
 
-#include "forms/MMFrameInterface.h"
-#include "platform/DeleteLater.h"
-#include "platform/DeviceContext.h"
+#include "forms/views/MMFrameInterface.h"
+#include "platform/runtime/DeleteLater.h"
+#include "platform/window/DeviceContext.h"
 
 #include <algorithm>
 

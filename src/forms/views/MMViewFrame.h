@@ -4,10 +4,10 @@
 // the next), keeps the view that last had the focus, shows a status text, and raises kind 11 with
 // id 16 when it closes and id 2 once it is destroyed. A frame made by CreateChild deletes itself
 // once its window is gone; so do its views.
-#include "core/Str.h"
-#include "forms/EventServer.h"
-#include "platform/MdiChildWnd.h"
-#include "platform/StatusBarCtrl.h"
+#include "core/text/Str.h"
+#include "forms/views/EventServer.h"
+#include "platform/controls/StatusBarCtrl.h"
+#include "platform/window/MdiChildWnd.h"
 
 #include <vector>
 

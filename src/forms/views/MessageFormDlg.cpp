@@ -1,7 +1,7 @@
-#include "forms/MessageFormDlg.h"
+#include "forms/views/MessageFormDlg.h"
 
-#include "core/UserMessage.h"
-#include "forms/MMButtonField.h"
+#include "core/runtime/UserMessage.h"
+#include "forms/fields/MMButtonField.h"
 
 #include <boost/format.hpp>
 

@@ -1,8 +1,8 @@
 #pragma once
 // A form dialog with a one-pane status bar under its controls that shows the focused field's error
 // text. Most editing dialogs derive from it.
-#include "forms/MMFormDialog.h"
-#include "platform/StatusBarCtrl.h"
+#include "forms/views/MMFormDialog.h"
+#include "platform/controls/StatusBarCtrl.h"
 
 // The height the main window gives message status bars.
 constexpr int kMessageStatusBarHeight = 23;

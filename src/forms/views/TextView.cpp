@@ -1,7 +1,7 @@
-#include "forms/TextView.h"
+#include "forms/views/TextView.h"
 
-#include "forms/DialogFont.h"
-#include "platform/DeviceContext.h"
+#include "forms/views/DialogFont.h"
+#include "platform/window/DeviceContext.h"
 
 CTextView::CTextView(CMMViewFrame* frame, const RECT& rect)
     : CMMDrawView(frame, rect, GetSysColor(COLOR_3DFACE)) {}

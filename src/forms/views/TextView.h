@@ -1,6 +1,6 @@
 #pragma once
 // A drawn panel showing one text, centred, in the bold dialog font, somewhat above the middle.
-#include "forms/MMDrawView.h"
+#include "forms/views/MMDrawView.h"
 
 class CTextView : public CMMDrawView {
 public:

@@ -1,8 +1,8 @@
-#include "forms/UnitSelDlg.h"
+#include "forms/views/UnitSelDlg.h"
 
-#include "core/BaseUnits.h"
-#include "forms/MMRadioField.h"
-#include "platform/DeleteLater.h"
+#include "core/units/BaseUnits.h"
+#include "forms/fields/MMRadioField.h"
+#include "platform/runtime/DeleteLater.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // takes effect at once (every view and field shows its values again); Cancel, or closing the
 // window, puts back the units the dialog found when it opened. The dialog runs modeless and
 // deletes itself once its window is gone.
-#include "forms/MessageFormDlg.h"
+#include "forms/views/MessageFormDlg.h"
 
 #include <vector>
 

@@ -1,12 +1,15 @@
-#include "forms/AnalysisStatePromptBase.h"
+// The wizard framework: states and their manager, the handler, wizard frames, views and header,
+// and the method wizard.
 
-#include "core/DateTime.h"
-#include "core/FileSpec.h"
-#include "forms/MMButtonField.h"
-#include "forms/MMCheckField.h"
-#include "forms/MMStaticField.h"
-#include "forms/WizardHeader.h"
-#include "platform/DeleteLater.h"
+#include "forms/wizard/AnalysisStatePromptBase.h"
+
+#include "core/runtime/DateTime.h"
+#include "core/storage/FileSpec.h"
+#include "forms/fields/MMButtonField.h"
+#include "forms/fields/MMCheckField.h"
+#include "forms/fields/MMStaticField.h"
+#include "forms/wizard/WizardHeader.h"
+#include "platform/runtime/DeleteLater.h"
 
 #include <boost/format.hpp>
 

@@ -10,8 +10,8 @@
 // The header tracks the open prompt. Once the prompt's window is gone the header forgets it and
 // the prompt deletes itself on the loop's next turn; the header discards a prompt the same way,
 // so a prompt may be closed from inside its own action.
-#include "forms/MMFormDialog.h"
-#include "forms/WizardServices.h"
+#include "forms/views/MMFormDialog.h"
+#include "forms/wizard/WizardServices.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "forms/MethodView.h"
+#include "forms/wizard/MethodView.h"
 
-#include "forms/MMButtonField.h"
-#include "forms/MethodWizard.h"
+#include "forms/fields/MMButtonField.h"
+#include "forms/wizard/MethodWizard.h"
 
 CMethodView::CMethodView(CMethodWizard* frame, UINT templateId)
     : CMMFormView(frame, templateId), m_wizard(frame) {

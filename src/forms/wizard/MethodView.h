@@ -1,7 +1,7 @@
 #pragma once
 // A page of a method wizard: a form with three navigation buttons driving the wizard frame:
 // close (control id 2), back (2602, only when the page's template has it) and next or finish (1).
-#include "forms/MMFormView.h"
+#include "forms/views/MMFormView.h"
 
 class CMethodWizard;
 class CMMButtonField;

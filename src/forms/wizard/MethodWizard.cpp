@@ -1,9 +1,9 @@
-#include "forms/MethodWizard.h"
+#include "forms/wizard/MethodWizard.h"
 
-#include "core/FileSelectorInfo.h"
-#include "core/FileSubsystem.h"
-#include "core/UserMessage.h"
-#include "forms/MMFrameInterface.h"
+#include "core/catalogue/FileSelectorInfo.h"
+#include "core/catalogue/FileSubsystem.h"
+#include "core/runtime/UserMessage.h"
+#include "forms/views/MMFrameInterface.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // CMethodView) in OnCreateChild, fits the frame to the first page and supplies Finish. Pages are
 // the frame's views in list order; a page counts while it has fields; the current page is the
 // frame's active view.
-#include "core/FileSpec.h"
-#include "forms/MMViewFrame.h"
+#include "core/storage/FileSpec.h"
+#include "forms/views/MMViewFrame.h"
 
 #include <vector>
 

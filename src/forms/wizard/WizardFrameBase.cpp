@@ -1,7 +1,7 @@
-#include "forms/WizardFrameBase.h"
+#include "forms/wizard/WizardFrameBase.h"
 
-#include "forms/WizardHeaderViewBase.h"
-#include "forms/WizzardView.h"
+#include "forms/wizard/WizardHeaderViewBase.h"
+#include "forms/wizard/WizzardView.h"
 
 #include <algorithm>
 

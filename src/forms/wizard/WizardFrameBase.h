@@ -2,7 +2,7 @@
 // The frame of a wizard: a unit frame with a list of pages {key, caption, flag}, shown in the
 // step header's combo, and the step header itself. A page's flag says whether its wizard view
 // makes the state's view anew on every refresh.
-#include "forms/InstrumentSystemFrame.h"
+#include "forms/views/InstrumentSystemFrame.h"
 
 #include <memory>
 #include <vector>

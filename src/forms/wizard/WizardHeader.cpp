@@ -1,11 +1,11 @@
-#include "forms/WizardHeader.h"
+#include "forms/wizard/WizardHeader.h"
 
-#include "core/FileSpec.h"
-#include "forms/AnalysisStatePromptBase.h"
-#include "forms/DialogFont.h"
-#include "forms/MMButtonField.h"
-#include "forms/WizardFrameBase.h"
-#include "platform/DeviceContext.h"
+#include "core/storage/FileSpec.h"
+#include "forms/fields/MMButtonField.h"
+#include "forms/views/DialogFont.h"
+#include "forms/wizard/AnalysisStatePromptBase.h"
+#include "forms/wizard/WizardFrameBase.h"
+#include "platform/window/DeviceContext.h"
 
 #include <boost/format.hpp>
 

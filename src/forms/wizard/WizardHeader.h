@@ -5,8 +5,8 @@
 // it applies to); at most one prompt is open per header.
 //
 // In icon mode the buttons are icon-sized and made in the order B, C, A.
-#include "forms/WizardHeaderViewBase.h"
-#include "forms/WizardServices.h"
+#include "forms/wizard/WizardHeaderViewBase.h"
+#include "forms/wizard/WizardServices.h"
 
 #include <functional>
 #include <memory>

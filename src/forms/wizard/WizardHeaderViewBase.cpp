@@ -1,10 +1,10 @@
-#include "forms/WizardHeaderViewBase.h"
+#include "forms/wizard/WizardHeaderViewBase.h"
 
-#include "forms/DialogFont.h"
-#include "forms/MMComboBoxTypedField.h"
-#include "forms/MMStaticField.h"
-#include "forms/WizardFrameBase.h"
-#include "platform/DeviceContext.h"
+#include "forms/fields/MMStaticField.h"
+#include "forms/lists/MMComboBoxTypedField.h"
+#include "forms/views/DialogFont.h"
+#include "forms/wizard/WizardFrameBase.h"
+#include "platform/window/DeviceContext.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The step header across the top of a wizard frame: a label and a combo (control id 1441) listing
 // the frame's pages; picking a page shows it. The frame owns the header.
-#include "forms/MMView.h"
+#include "forms/views/MMView.h"
 
 class CMMComboBoxField;
 class CMMStaticField;

@@ -3,7 +3,7 @@
 // unit and its event log, the run state and run controller of an analysis, and the samples of
 // that analysis with their documents. Those subsystems implement these interfaces; tests use
 // doubles.
-#include "core/Str.h"
+#include "core/text/Str.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
-#include "forms/WizzardButtonView.h"
+#include "forms/wizard/WizzardButtonView.h"
 
-#include "forms/DialogFont.h"
-#include "forms/MMButtonField.h"
-#include "forms/WizardFrameBase.h"
-#include "forms/WizzardHandler.h"
-#include "platform/DeviceContext.h"
+#include "forms/fields/MMButtonField.h"
+#include "forms/views/DialogFont.h"
+#include "forms/wizard/WizardFrameBase.h"
+#include "forms/wizard/WizzardHandler.h"
+#include "platform/window/DeviceContext.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The panel with a wizard's four buttons (control ids 500-503 for buttons 0-3), kept in step with
 // the handler's visible and enabled flags and captions. Buttons 0 and 1 stand at the left, 2 and 3
 // at the right; a click reaches the handler's current state through OnButton.
-#include "forms/MMView.h"
+#include "forms/views/MMView.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
-#include "forms/WizzardHandler.h"
+#include "forms/wizard/WizzardHandler.h"
 
-#include "forms/WizardFrameBase.h"
-#include "forms/WizzardButtonView.h"
-#include "forms/WizzardView.h"
+#include "forms/wizard/WizardFrameBase.h"
+#include "forms/wizard/WizzardButtonView.h"
+#include "forms/wizard/WizzardView.h"
 
 #include <algorithm>
 

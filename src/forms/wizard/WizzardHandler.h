@@ -3,7 +3,7 @@
 // buttons (visible and enabled flags, captions), the button panel and the wizard view. A concrete
 // wizard fills the table, makes the panel and the view in its frame, supplies its states through
 // CreateState and enters its first state with SetState.
-#include "forms/WizzardStateMgr.h"
+#include "forms/wizard/WizzardStateMgr.h"
 
 #include <array>
 #include <vector>

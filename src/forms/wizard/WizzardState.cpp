@@ -1,6 +1,6 @@
-#include "forms/WizzardState.h"
+#include "forms/wizard/WizzardState.h"
 
-#include "forms/WizzardStateMgr.h"
+#include "forms/wizard/WizzardStateMgr.h"
 
 CWizzardState::CWizzardState(CWizzardStateMgr* parent) : m_parent(parent) {}
 

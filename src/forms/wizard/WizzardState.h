@@ -3,7 +3,7 @@
 // button request up to it, so the root handler answers them; concrete states override the button
 // handlers, raise events through their parent's OnEvent and offer the view shown while they are
 // current.
-#include "core/Str.h"
+#include "core/text/Str.h"
 
 #include <iosfwd>
 

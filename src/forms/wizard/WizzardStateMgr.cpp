@@ -1,9 +1,9 @@
-#include "forms/WizzardStateMgr.h"
+#include "forms/wizard/WizzardStateMgr.h"
 
-#include "core/ByteStream.h"
-#include "forms/WizzardHandler.h"
-#include "forms/WizzardView.h"
-#include "platform/DeleteLater.h"
+#include "core/data/ByteStream.h"
+#include "forms/wizard/WizzardHandler.h"
+#include "forms/wizard/WizzardView.h"
+#include "platform/runtime/DeleteLater.h"
 
 CWizzardStateMgr::CWizzardStateMgr(CWizzardStateMgr* parent) : CWizzardState(parent) {}
 

@@ -5,8 +5,8 @@
 // A detached state leaves at once but is deleted on the next turn of the event loop: states
 // raise the events that replace them from inside their own call-backs (a button handler, Enter),
 // and those call-backs must still find their object when the event returns.
-#include "forms/WizzardState.h"
-#include "platform/WinTypes.h"
+#include "forms/wizard/WizzardState.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <memory>
 

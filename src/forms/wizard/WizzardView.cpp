@@ -1,9 +1,9 @@
-#include "forms/WizzardView.h"
+#include "forms/wizard/WizzardView.h"
 
-#include "forms/WizardFrameBase.h"
-#include "forms/WizzardButtonView.h"
-#include "forms/WizzardHandler.h"
-#include "platform/Wnd.h"
+#include "forms/wizard/WizardFrameBase.h"
+#include "forms/wizard/WizzardButtonView.h"
+#include "forms/wizard/WizzardHandler.h"
+#include "platform/window/Wnd.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // lists it at position 1 of the wizard frame and moves it onto the frame's page rectangle. It is
 // no window itself; the view window it answers is the state's. A page that re-creates makes the
 // state's view anew on every refresh; otherwise the first view stays until the state goes.
-#include "forms/MMFrameInterface.h"
-#include "platform/WinTypes.h"
+#include "forms/views/MMFrameInterface.h"
+#include "platform/runtime/WinTypes.h"
 
 class CWizardFrameBase;
 class CWizzardHandler;

@@ -1,12 +1,15 @@
-#include "link/DemoPhysicalT300.h"
+// The simulated unit: the in-process instrument with its mock hardware, its channel ends and
+// the script executor, beside the host-side link it answers.
 
-#include "link/SimInstrument.h"
-#include "link/SimulateInit.h"
-#include "link/SimulateManual.h"
-#include "link/SimulateOper.h"
-#include "link/SimulateScr.h"
-#include "link/SimulateStartupArm.h"
-#include "platform/Clock.h"
+#include "link/sim/DemoPhysicalT300.h"
+
+#include "link/sim/SimInstrument.h"
+#include "link/sim/SimulateInit.h"
+#include "link/sim/SimulateManual.h"
+#include "link/sim/SimulateOper.h"
+#include "link/sim/SimulateScr.h"
+#include "link/sim/SimulateStartupArm.h"
+#include "platform/runtime/Clock.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 // it: start-up (0), initialisation (1), operation with the script executor (2), manual (3) and
 // the two script ends (4, 5), all driving one simulated instrument. Above this layer the program
 // runs exactly as for a unit on the network.
-#include "core/Random.h"
+#include "core/numeric/Random.h"
 #include "link/CommPhysicalLocal.h"
-#include "link/SimCalibration.h"
+#include "link/sim/SimCalibration.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "link/MockGauge.h"
+#include "link/sim/MockGauge.h"
 
 CMockGauge::CMockGauge(int id) : CMockValve("Gauge", id) {
     SetPressure(kInitialPressure);

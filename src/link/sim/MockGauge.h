@@ -1,7 +1,7 @@
 #pragma once
 // The manifold's pressure gauge: a valve node whose pressure follows, half way per tick, the mean
 // of the open sources it reaches.
-#include "link/MockValve.h"
+#include "link/sim/MockValve.h"
 
 class CMockGauge : public CMockValve {
 public:

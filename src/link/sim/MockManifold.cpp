@@ -1,7 +1,7 @@
-#include "link/MockManifold.h"
+#include "link/sim/MockManifold.h"
 
-#include "link/MockGauge.h"
-#include "link/MockServo.h"
+#include "link/sim/MockGauge.h"
+#include "link/sim/MockServo.h"
 
 namespace {
 

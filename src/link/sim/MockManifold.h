@@ -2,7 +2,7 @@
 // The simulated instrument's valve network: 19 nodes (valves 1 to 6, 8 and 10, the two sides of
 // the three-way valves 7 and 9, the servo's dose and evacuation valves, two atmosphere inlets,
 // the vacuum source, the gas supply and the gauge), with the gauge and the low-pressure servo.
-#include "link/MockValve.h"
+#include "link/sim/MockValve.h"
 
 #include <memory>
 #include <string>

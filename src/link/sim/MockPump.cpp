@@ -1,4 +1,4 @@
-#include "link/MockPump.h"
+#include "link/sim/MockPump.h"
 
 #include <algorithm>
 #include <cmath>

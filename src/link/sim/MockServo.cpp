@@ -1,6 +1,6 @@
-#include "link/MockServo.h"
+#include "link/sim/MockServo.h"
 
-#include "link/MockGauge.h"
+#include "link/sim/MockGauge.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // tick (5 s) it charges the dose volume half way toward the pressure that brings the volume on
 // the dose side to the target, taking gas from (or venting to) what the evacuation side reaches.
 // It never acts while its two valves reach each other.
-#include "link/MockValve.h"
+#include "link/sim/MockValve.h"
 
 class CMockGauge;
 

@@ -1,4 +1,4 @@
-#include "link/MockValve.h"
+#include "link/sim/MockValve.h"
 
 void CMockValve::AddNeighbour(CMockValve* other) {
     if (other && other != this)

@@ -1,8 +1,8 @@
-#include "link/ScrCommTransportSim.h"
+#include "link/sim/ScrCommTransportSim.h"
 
-#include "core/Random.h"
+#include "core/numeric/Random.h"
 #include "link/RecordBytes.h"
-#include "link/ScrSimT410.h"
+#include "link/sim/ScrSimT410.h"
 
 #include <algorithm>
 #include <utility>

@@ -7,9 +7,9 @@
 //
 // From the program: 0 status; 2 {u16 array, u16 block}; 3 the script; 4 continue; 7 hold;
 // 8 resume; 9 stop; 10 abort. 1, 5 and 6 are ignored.
-#include "core/TimeOneShot.h"
+#include "core/runtime/TimeOneShot.h"
 #include "link/ScrRecBlockSet.h"
-#include "link/SimTransport.h"
+#include "link/sim/SimTransport.h"
 
 #include <array>
 #include <cstdint>

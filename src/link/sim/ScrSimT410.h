@@ -2,7 +2,7 @@
 // The record executor of a simulated unit: the model records (types 0 to 33) of a script reach it
 // one by one from the script channel end that runs the script, or all at once from a manual
 // command. Each record is i32 type, i32 payload length, then the payload, little-endian.
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 class CScrCommTransportSim;
 

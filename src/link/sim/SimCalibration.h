@@ -3,7 +3,7 @@
 // manual and operation channel ends. Slot k (items 0..11) starts at 32 k: i32 date +0, i32 counts
 // A +8, i32 counts B +12, 8-byte value A +16, 8-byte value B +24. The one-point item sits at 384
 // (date, counts +4, value +8); the u32 at 400 marks a four-port unit.
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <array>
 #include <memory>

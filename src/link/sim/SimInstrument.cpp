@@ -1,12 +1,12 @@
-#include "link/SimInstrument.h"
+#include "link/sim/SimInstrument.h"
 
-#include "core/Random.h"
+#include "core/numeric/Random.h"
 #include "link/ManualStatus.h"
-#include "link/MockGauge.h"
-#include "link/MockManifold.h"
-#include "link/MockPump.h"
-#include "link/MockServo.h"
 #include "link/RecordBytes.h"
+#include "link/sim/MockGauge.h"
+#include "link/sim/MockManifold.h"
+#include "link/sim/MockPump.h"
+#include "link/sim/MockServo.h"
 
 #include <algorithm>
 #include <cmath>

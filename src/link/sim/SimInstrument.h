@@ -3,8 +3,8 @@
 // low-pressure servo, and the high-pressure pump, advanced every 500 ms. The simulated channels
 // turn script records and manual commands into calls here, and read it back as the manual status
 // record (256 bytes). Pressures in psia.
-#include "core/TimeOneShot.h"
-#include "platform/WinTypes.h"
+#include "core/runtime/TimeOneShot.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <memory>
 

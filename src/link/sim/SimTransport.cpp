@@ -1,4 +1,4 @@
-#include "link/SimTransport.h"
+#include "link/sim/SimTransport.h"
 
 #include <algorithm>
 #include <utility>

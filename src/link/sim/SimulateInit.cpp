@@ -1,4 +1,4 @@
-#include "link/SimulateInit.h"
+#include "link/sim/SimulateInit.h"
 
 #include "link/RecordBytes.h"
 

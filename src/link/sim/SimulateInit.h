@@ -1,8 +1,8 @@
 #pragma once
 // The initialisation channel (1) of a simulated unit: it reports which stations the unit has and
 // keeps the calibration block the program sends or asks for.
-#include "link/SimCalibration.h"
-#include "link/SimTransport.h"
+#include "link/sim/SimCalibration.h"
+#include "link/sim/SimTransport.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
-#include "link/SimulateManual.h"
+#include "link/sim/SimulateManual.h"
 
 #include "link/RecordBytes.h"
-#include "link/ScrCommTransportSim.h"
-#include "link/SimInstrument.h"
+#include "link/sim/ScrCommTransportSim.h"
+#include "link/sim/SimInstrument.h"
 
 #include <cstring>
 #include <utility>

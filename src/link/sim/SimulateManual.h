@@ -3,8 +3,8 @@
 // record (256 bytes), runs manual commands through the script executor on behalf of the
 // low-pressure script end, and keeps the calibration points the program sends in the shared
 // calibration block, answering each with the readback (452 bytes, every item accepted).
-#include "link/SimCalibration.h"
-#include "link/SimTransport.h"
+#include "link/sim/SimCalibration.h"
+#include "link/sim/SimTransport.h"
 
 #include <array>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "link/SimulateOper.h"
+#include "link/sim/SimulateOper.h"
 
-#include "link/MockPump.h"
 #include "link/RecordBytes.h"
-#include "link/ScrCommTransportSim.h"
-#include "link/SimInstrument.h"
+#include "link/sim/MockPump.h"
+#include "link/sim/ScrCommTransportSim.h"
+#include "link/sim/SimInstrument.h"
 
 #include <algorithm>
 #include <cmath>

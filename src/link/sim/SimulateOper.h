@@ -10,10 +10,10 @@
 // code 32, u32 LP pressure source 36, LP pressure 40, LP step 48 (36 bytes: u32 kind, 8 f32
 // parameters), HP progress 84, HP volumes 92, u32 HP state code 100, HP pressure 104, HP step
 // 108, u32 change counter 144.
-#include "core/TimeOneShot.h"
-#include "link/ScrSimT410.h"
-#include "link/SimCalibration.h"
-#include "link/SimTransport.h"
+#include "core/runtime/TimeOneShot.h"
+#include "link/sim/ScrSimT410.h"
+#include "link/sim/SimCalibration.h"
+#include "link/sim/SimTransport.h"
 
 #include <array>
 #include <vector>

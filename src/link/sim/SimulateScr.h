@@ -1,6 +1,6 @@
 #pragma once
 // The script channel ends of a simulated unit, as the demo physical layer makes them.
-#include "link/ScrCommTransportSim.h"
+#include "link/sim/ScrCommTransportSim.h"
 
 class CSimulateScr : public CScrCommTransportSim {
 public:

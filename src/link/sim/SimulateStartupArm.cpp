@@ -1,4 +1,4 @@
-#include "link/SimulateStartupArm.h"
+#include "link/sim/SimulateStartupArm.h"
 
 #include "link/Crc16.h"
 #include "link/RecordBytes.h"

@@ -6,7 +6,7 @@
 // Identification (2132 bytes; its first 84 the short form): u32 mode at 0, u32 application
 // running at 4, u32 firmware checksum at 8, boot text at 12, application text at 44, network
 // addresses at 76 and 80, then 16 board blocks of 128 bytes.
-#include "link/SimTransport.h"
+#include "link/sim/SimTransport.h"
 
 #include <array>
 #include <vector>

@@ -1,6 +1,9 @@
-#include "platform/Button.h"
+// Controls by identifier on Qt widgets: buttons, edits, statics, combos, list boxes, list
+// views, the grid control kit and the status bar.
 
-#include "platform/WndNative.h"
+#include "platform/controls/Button.h"
+
+#include "platform/window/WndNative.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -2,7 +2,7 @@
 // The button control ("Button"): push button, check box (two or three states), radio button
 // and group box, chosen by the BS_ type in its style. See Wnd.h for BN_CLICKED and the
 // automatic styles.
-#include "platform/Wnd.h"
+#include "platform/window/Wnd.h"
 
 class CButton : public CWnd {
 public:

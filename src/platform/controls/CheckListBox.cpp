@@ -1,6 +1,6 @@
-#include "platform/CheckListBox.h"
+#include "platform/controls/CheckListBox.h"
 
-#include "platform/ListBoxChecks.h"
+#include "platform/controls/ListBoxChecks.h"
 
 void CCheckListBox::SetCheck(int index, int check) {
     if (Native())

@@ -5,7 +5,7 @@
 // CLBN_CHKCHANGE (WM_COMMAND) to its parent, after the tick changed and with the item as the
 // caret item. SetCheck sends nothing. The list's other behaviour is CListBox's; owner-draw
 // styles are accepted and the boxes and texts are drawn by the list itself.
-#include "platform/ListBox.h"
+#include "platform/controls/ListBox.h"
 
 class CCheckListBox : public CListBox {
 public:

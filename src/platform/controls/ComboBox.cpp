@@ -1,7 +1,7 @@
-#include "platform/ComboBox.h"
+#include "platform/controls/ComboBox.h"
 
-#include "platform/ControlNotify.h"
-#include "platform/ListSearch.h"
+#include "platform/controls/ControlNotify.h"
+#include "platform/controls/ListSearch.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

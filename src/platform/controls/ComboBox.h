@@ -15,8 +15,8 @@
 //
 // The window text is the edit field's text (CBS_DROPDOWN) or the selected item's (empty
 // without one); WM_SETTEXT sets the edit field's text.
-#include "platform/ListConst.h"
-#include "platform/Wnd.h"
+#include "platform/controls/ListConst.h"
+#include "platform/window/Wnd.h"
 
 #include <string>
 

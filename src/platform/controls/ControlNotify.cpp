@@ -1,4 +1,4 @@
-#include "platform/ControlNotify.h"
+#include "platform/controls/ControlNotify.h"
 
 namespace NPlatform {
 namespace {

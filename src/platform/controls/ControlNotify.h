@@ -3,8 +3,8 @@
 // while the handlers run. A handler may destroy the control (and with it the window class object
 // that sent the notification); each call answers whether the control still exists, and the
 // caller touches nothing of the window afterwards when it does not.
-#include "platform/ListConst.h"
-#include "platform/WndNative.h"
+#include "platform/controls/ListConst.h"
+#include "platform/window/WndNative.h"
 
 class QWidget;
 

@@ -1,7 +1,7 @@
-#include "platform/Edit.h"
+#include "platform/controls/Edit.h"
 
-#include "platform/Clipboard.h"
-#include "platform/WndNative.h"
+#include "platform/window/Clipboard.h"
+#include "platform/window/WndNative.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>

@@ -3,7 +3,7 @@
 // of its messages and notifications. Its background and text colours come from the parent's
 // WM_CTLCOLOREDIT (WM_CTLCOLORSTATIC while read-only or disabled) each time it paints: the
 // answered brush fills the background, the context's text colour (when set) colours the text.
-#include "platform/Wnd.h"
+#include "platform/window/Wnd.h"
 
 class CEdit : public CWnd {
 public:

@@ -1,4 +1,4 @@
-#include "platform/GridCell.h"
+#include "platform/controls/GridCell.h"
 
 void CGridCell::CopySettings(const CGridCell& other) {
     if (&other == this)

@@ -3,7 +3,7 @@
 // (GVIS_* bits), colours, a data value, the edit limit of its in-place editor and an error flag.
 // Cells are plain objects that the grid owns; programs derive their own cells to validate and
 // colour themselves. Changing a cell directly shows on the next paint (RedrawCell repaints now).
-#include "platform/ListConst.h"
+#include "platform/controls/ListConst.h"
 
 #include <string>
 #include <string_view>

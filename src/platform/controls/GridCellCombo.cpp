@@ -1,4 +1,4 @@
-#include "platform/GridCellCombo.h"
+#include "platform/controls/GridCellCombo.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // A grid cell edited with a drop-down list of options: CBS_DROPDOWNLIST (the default) takes one
 // of the options, CBS_DROPDOWN also free text. Picking an option ends the edit at once (the
 // grid's end-of-edit check runs as for typed text). The cell's text is the chosen option.
-#include "platform/GridCell.h"
+#include "platform/controls/GridCell.h"
 
 #include <vector>
 

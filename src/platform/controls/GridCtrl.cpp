@@ -1,7 +1,7 @@
-#include "platform/GridCtrl.h"
+#include "platform/controls/GridCtrl.h"
 
-#include "platform/ControlNotify.h"
-#include "platform/GridCellCombo.h"
+#include "platform/controls/ControlNotify.h"
+#include "platform/controls/GridCellCombo.h"
 
 #include <QAbstractTableModel>
 #include <QComboBox>

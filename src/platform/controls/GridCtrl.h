@@ -40,8 +40,8 @@
 // the new focus cell), GVN_ENDLABELEDIT as above. Keys pressed on the grid reach its handler as
 // WM_KEYDOWN / WM_CHAR / WM_KEYUP before the grid's own handling (which runs from the default
 // handling of WM_KEYDOWN).
-#include "platform/GridCell.h"
-#include "platform/Wnd.h"
+#include "platform/controls/GridCell.h"
+#include "platform/window/Wnd.h"
 
 #include <memory>
 #include <string>

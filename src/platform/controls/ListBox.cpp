@@ -1,10 +1,10 @@
-#include "platform/ListBox.h"
+#include "platform/controls/ListBox.h"
 
-#include "platform/CheckListBox.h"
-#include "platform/ControlNotify.h"
-#include "platform/DeviceContext.h"
-#include "platform/ListBoxChecks.h"
-#include "platform/ListSearch.h"
+#include "platform/controls/CheckListBox.h"
+#include "platform/controls/ControlNotify.h"
+#include "platform/controls/ListBoxChecks.h"
+#include "platform/controls/ListSearch.h"
+#include "platform/window/DeviceContext.h"
 
 #include <QKeyEvent>
 #include <QListWidget>

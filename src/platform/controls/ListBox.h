@@ -18,8 +18,8 @@
 // first (CListBox::VKeyToItem) and then to the parent: an answer of -2 means handled (the list
 // does nothing more), -1 the list's own handling, an index >= 0 moves the caret there first.
 // GetKeyState tells whether Ctrl or Shift is held meanwhile.
-#include "platform/ListConst.h"
-#include "platform/Wnd.h"
+#include "platform/controls/ListConst.h"
+#include "platform/window/Wnd.h"
 
 #include <string>
 

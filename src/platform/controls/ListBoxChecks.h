@@ -1,6 +1,6 @@
 #pragma once
 // Internal to src/platform/: the tick boxes of a list box window, for CCheckListBox.
-#include "platform/WndNative.h"
+#include "platform/window/WndNative.h"
 
 namespace NPlatform {
 

@@ -3,8 +3,8 @@
 // box (plain, check list, owner-drawn), report-style list view with its header, and the
 // notifications they send through WM_NOTIFY. The numbers are the ones the program's code and
 // resource script were written with.
-#include "platform/DeviceContext.h"
-#include "platform/WinConst.h"
+#include "platform/window/DeviceContext.h"
+#include "platform/window/WinConst.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "platform/ListCtrl.h"
+#include "platform/controls/ListCtrl.h"
 
-#include "platform/ControlNotify.h"
+#include "platform/controls/ControlNotify.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>

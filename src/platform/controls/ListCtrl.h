@@ -16,8 +16,8 @@
 // - LVN_COLUMNCLICK (NMLISTVIEW, iItem -1, iSubItem the column) after a click on a column's
 //   heading, unless LVS_NOSORTHEADER.
 // Keys pressed on the list reach its handler as WM_KEYDOWN / WM_KEYUP.
-#include "platform/ListConst.h"
-#include "platform/Wnd.h"
+#include "platform/controls/ListConst.h"
+#include "platform/window/Wnd.h"
 
 #include <string>
 

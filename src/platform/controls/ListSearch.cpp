@@ -1,4 +1,4 @@
-#include "platform/ListSearch.h"
+#include "platform/controls/ListSearch.h"
 
 namespace NPlatform {
 

@@ -1,6 +1,6 @@
-#include "platform/Static.h"
+#include "platform/controls/Static.h"
 
-#include "platform/WndNative.h"
+#include "platform/window/WndNative.h"
 
 #include <QLabel>
 #include <QStyle>

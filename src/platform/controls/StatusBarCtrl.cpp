@@ -1,6 +1,6 @@
-#include "platform/StatusBarCtrl.h"
+#include "platform/controls/StatusBarCtrl.h"
 
-#include "platform/WndNative.h"
+#include "platform/window/WndNative.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The status bar control ("msctls_statusbar32"). Only simple mode is kept: one pane, part 255
 // (SB_SIMPLEID). With CCS_NORESIZE it keeps the rectangle it was created with.
-#include "platform/Wnd.h"
+#include "platform/window/Wnd.h"
 
 class CStatusBarCtrl : public CWnd {
 public:

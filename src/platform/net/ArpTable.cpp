@@ -1,6 +1,9 @@
-#include "platform/ArpTable.h"
+// Networking: asynchronous sockets delivered as window messages, and the neighbour (ARP)
+// table.
 
-#include "platform/AsyncSocket.h"
+#include "platform/net/ArpTable.h"
+
+#include "platform/net/AsyncSocket.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

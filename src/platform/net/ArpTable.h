@@ -2,7 +2,7 @@
 // The system's table of IPv4 neighbours (the ARP cache). Deleting the entry of a unit before
 // connecting makes the system ask the network afresh for a unit that was replaced or moved.
 // Changing the table needs administrator rights; callers get told when they lack them.
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 namespace NPlatform {
 

@@ -1,6 +1,6 @@
-#include "platform/AsyncSocket.h"
+#include "platform/net/AsyncSocket.h"
 
-#include "platform/MessageLoop.h"
+#include "platform/runtime/MessageLoop.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -8,7 +8,7 @@
 // every platform; a system error without a Winsock number is passed on as the system's number.
 // Addresses and ports are in host byte order: 127.0.0.1 is 0x7F000001. User-interface thread
 // only, like the event loop that reports.
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <cstdint>
 #include <string>

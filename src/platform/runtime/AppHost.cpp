@@ -1,7 +1,10 @@
-#include "platform/AppHost.h"
+// The process around the windows: messages, timers, the clock, the event loop host, locale,
+// text codecs, profiles, file system, resources and the crash report.
 
-#include "platform/LoopHost.h"
-#include "platform/MessageLoop.h"
+#include "platform/runtime/AppHost.h"
+
+#include "platform/runtime/LoopHost.h"
+#include "platform/runtime/MessageLoop.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

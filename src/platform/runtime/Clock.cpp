@@ -1,6 +1,6 @@
-#include "platform/Clock.h"
+#include "platform/runtime/Clock.h"
 
-#include "platform/LoopHost.h"
+#include "platform/runtime/LoopHost.h"
 
 #include <atomic>
 #include <chrono>

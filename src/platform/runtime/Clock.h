@@ -1,7 +1,7 @@
 #pragma once
 // The one clock of the program. Everything that measures time (tick counts, the current
 // calendar time, timers) asks it, so that tests can replace it and move time by hand.
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <cstdint>
 #include <ctime>
@@ -61,4 +61,6 @@ private:
 } // namespace NPlatform
 
 // The system tick count as the rest of the program calls it.
-inline DWORD GetTickCount() { return NPlatform::CurrentClock().TickCount(); }
+inline DWORD GetTickCount() {
+    return NPlatform::CurrentClock().TickCount();
+}

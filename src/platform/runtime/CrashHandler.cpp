@@ -1,7 +1,7 @@
-#include "platform/CrashHandler.h"
+#include "platform/runtime/CrashHandler.h"
 
-#include "platform/Environment.h"
-#include "platform/ProgramFolder.h"
+#include "platform/runtime/Environment.h"
+#include "platform/runtime/ProgramFolder.h"
 
 #include <array>
 #include <atomic>

@@ -14,7 +14,7 @@
 // MiniDumpWithFullMemory. Kinds with memory in them add the process's memory map, those with
 // handle data its open files, those with thread information its status; MiniDumpNormal and
 // MiniDumpWithoutOptionalData add nothing.
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <optional>
 #include <string>

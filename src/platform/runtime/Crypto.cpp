@@ -1,4 +1,4 @@
-#include "platform/Crypto.h"
+#include "platform/runtime/Crypto.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

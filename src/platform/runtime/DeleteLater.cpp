@@ -1,6 +1,6 @@
-#include "platform/DeleteLater.h"
+#include "platform/runtime/DeleteLater.h"
 
-#include "platform/MessageLoop.h"
+#include "platform/runtime/MessageLoop.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "platform/Environment.h"
+#include "platform/runtime/Environment.h"
 
 #include <stdlib.h>
 

@@ -1,4 +1,4 @@
-#include "platform/FileLock.h"
+#include "platform/runtime/FileLock.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "platform/FileSystem.h"
+#include "platform/runtime/FileSystem.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "platform/InstanceGuard.h"
+#include "platform/runtime/InstanceGuard.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Between the message queue and the event loop that runs it (CAppHost); nothing outside
 // src/platform/ needs this.
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "platform/MessageLoop.h"
+#include "platform/runtime/MessageLoop.h"
 
-#include "platform/Clock.h"
-#include "platform/LoopHost.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/LoopHost.h"
 
 #include <algorithm>
 #include <deque>

@@ -2,7 +2,7 @@
 // Messages by number, the user-interface thread's posted-message queue, timers and idle
 // processing. The queue and the timers are plain C++ so that tests drive them by hand
 // (PumpMessages, RunDueTimers, RunIdle); CAppHost connects them to Qt's event loop.
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
-#include "platform/Profile.h"
+#include "platform/runtime/Profile.h"
 
-#include "platform/FileSystem.h"
-#include "platform/TextCodec.h"
+#include "platform/runtime/FileSystem.h"
+#include "platform/runtime/TextCodec.h"
 
 #include <QString>
 #include <QStringView>

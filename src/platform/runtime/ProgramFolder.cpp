@@ -1,6 +1,6 @@
-#include "platform/ProgramFolder.h"
+#include "platform/runtime/ProgramFolder.h"
 
-#include "platform/Environment.h"
+#include "platform/runtime/Environment.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "platform/RegisteredMessage.h"
+#include "platform/runtime/RegisteredMessage.h"
 
 #include <map>
 #include <mutex>

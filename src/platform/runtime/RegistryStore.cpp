@@ -1,8 +1,8 @@
-#include "platform/RegistryStore.h"
+#include "platform/runtime/RegistryStore.h"
 
-#include "platform/FileSystem.h"
-#include "platform/ProgramFolder.h"
-#include "platform/TextCodec.h"
+#include "platform/runtime/FileSystem.h"
+#include "platform/runtime/ProgramFolder.h"
+#include "platform/runtime/TextCodec.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "platform/Resources.h"
+#include "platform/runtime/Resources.h"
 
 #include <algorithm>
 

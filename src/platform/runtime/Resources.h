@@ -2,7 +2,7 @@
 // The compiled resource module: string table, dialog templates, menus, bitmaps and version
 // information, made at build time from res/hgporo.rc. Strings, dialogs, menus and bitmaps are
 // separate namespaces: string 1020 and menu 1020 can both exist.
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <cstddef>
 

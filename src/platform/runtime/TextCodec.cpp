@@ -1,4 +1,4 @@
-#include "platform/TextCodec.h"
+#include "platform/runtime/TextCodec.h"
 
 #include <array>
 #include <cstdint>

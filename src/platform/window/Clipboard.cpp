@@ -1,6 +1,9 @@
-#include "platform/Clipboard.h"
+// Windows on Qt: window objects and their messages, dialogs from templates and their runner,
+// menus, MDI frames, views, device contexts and simulated input.
 
-#include "platform/WndNative.h"
+#include "platform/window/Clipboard.h"
+
+#include "platform/window/WndNative.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
-#include "platform/DeviceContext.h"
+#include "platform/window/DeviceContext.h"
 
-#include "platform/Wnd.h"
-#include "platform/WndNative.h"
+#include "platform/window/Wnd.h"
+#include "platform/window/WndNative.h"
 
 #include <QFontMetrics>
 #include <QImage>

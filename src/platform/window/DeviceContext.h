@@ -4,7 +4,7 @@
 // of WM_ERASEBKGND), or into a bitmap selected into a memory context (CreateCompatibleDC). A
 // context with neither (CClientDC, CDC before a bitmap is selected) still measures text, and
 // its drawing calls do nothing.
-#include "platform/GdiObjects.h"
+#include "platform/window/GdiObjects.h"
 
 #include <memory>
 #include <string_view>

@@ -1,8 +1,8 @@
-#include "platform/Dialog.h"
+#include "platform/window/Dialog.h"
 
-#include "platform/DialogRunner.h"
-#include "platform/Resources.h"
-#include "platform/WndNative.h"
+#include "platform/runtime/Resources.h"
+#include "platform/window/DialogRunner.h"
+#include "platform/window/WndNative.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -10,7 +10,7 @@
 // tab stop) and, when that answers TRUE, focuses the first tab stop. A modal run (DoModal)
 // goes through the installed dialog runner (DialogRunner.h); a modeless dialog (Create) shows
 // when its template has WS_VISIBLE.
-#include "platform/Wnd.h"
+#include "platform/window/Wnd.h"
 
 namespace NRes {
 struct SDialogTemplate;

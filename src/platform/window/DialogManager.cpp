@@ -1,5 +1,5 @@
 // The dialog manager's keyboard rules: tab stops, the default button, Escape and mnemonics.
-#include "platform/WndNative.h"
+#include "platform/window/WndNative.h"
 
 #include <QApplication>
 

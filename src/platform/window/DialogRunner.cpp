@@ -1,7 +1,7 @@
-#include "platform/DialogRunner.h"
+#include "platform/window/DialogRunner.h"
 
-#include "platform/Dialog.h"
-#include "platform/WndNative.h"
+#include "platform/window/Dialog.h"
+#include "platform/window/WndNative.h"
 
 #include <QEventLoop>
 #include <QMessageBox>

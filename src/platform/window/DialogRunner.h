@@ -2,7 +2,7 @@
 // The one place where modal dialogs and message boxes wait for the user. The program's own
 // runner shows them on screen and runs a nested event loop; tests install a runner that
 // answers from a script, so that no test ever waits for a person.
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <string>
 

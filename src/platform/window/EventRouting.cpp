@@ -1,7 +1,7 @@
 // The toolkit's events as window messages: keys (through pre-translation), focus, mouse,
 // painting, sizes, closing and activation.
-#include "platform/DeviceContext.h"
-#include "platform/WndNative.h"
+#include "platform/window/DeviceContext.h"
+#include "platform/window/WndNative.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "platform/FileDialog.h"
+#include "platform/window/FileDialog.h"
 
-#include "platform/WndNative.h"
+#include "platform/window/WndNative.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>

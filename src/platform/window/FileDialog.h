@@ -5,8 +5,8 @@
 // folder, type and selection changes, and an OK check that may keep the dialog open. A modal run
 // goes through the installed file-dialog runner, so that tests answer it as they answer dialogs
 // through DialogRunner.h.
-#include "platform/WinConst.h"
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
+#include "platform/window/WinConst.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "platform/FrameIcon.h"
+#include "platform/window/FrameIcon.h"
 
-#include "platform/WndNative.h"
+#include "platform/window/WndNative.h"
 
 #include <QVariant>
 #include <QWidget>

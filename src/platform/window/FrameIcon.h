@@ -1,7 +1,7 @@
 #pragma once
 // The icon of a frame window, named by its resource id. The id stays with the window for as long as
 // the window lives, so that whoever shows frames (window lists, task switchers) can ask for it.
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 class CWnd;
 

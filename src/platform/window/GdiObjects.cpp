@@ -1,7 +1,7 @@
-#include "platform/GdiObjects.h"
+#include "platform/window/GdiObjects.h"
 
-#include "platform/DeviceContext.h"
-#include "platform/WndNative.h"
+#include "platform/window/DeviceContext.h"
+#include "platform/window/WndNative.h"
 
 #include <QFontMetrics>
 #include <QImage>

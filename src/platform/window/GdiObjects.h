@@ -2,8 +2,8 @@
 // Pens, brushes, fonts and bitmaps that a device context draws with. Each is a plain value
 // until selected; a handle (HBRUSH, HFONT) is the object's address and stays valid while the
 // object lives.
-#include "platform/Geometry.h"
-#include "platform/WinConst.h"
+#include "platform/window/Geometry.h"
+#include "platform/window/WinConst.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // Points, sizes, rectangles and colours in the window layer's pixels. A rectangle's right and
 // bottom edges lie outside it: {0, 0, 10, 5} is 10 pixels wide and 5 high.
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 struct POINT {
     LONG x = 0;

@@ -1,7 +1,7 @@
-#include "platform/MdiChildWnd.h"
+#include "platform/window/MdiChildWnd.h"
 
-#include "platform/MdiFrameWnd.h"
-#include "platform/WndNative.h"
+#include "platform/window/MdiFrameWnd.h"
+#include "platform/window/WndNative.h"
 
 #include <QLayout>
 #include <QMdiArea>

@@ -4,7 +4,7 @@
 // WM_CLOSE (default: destroy), WM_DESTROY, WM_NCACTIVATE (TRUE / FALSE) and WM_MDIACTIVATE
 // (wParam = the child deactivated, lParam = the child activated) as activation moves among the
 // children, and WM_SYSCOMMAND.
-#include "platform/Wnd.h"
+#include "platform/window/Wnd.h"
 
 class CMDIFrameWnd;
 

@@ -1,7 +1,7 @@
-#include "platform/MdiFrameWnd.h"
+#include "platform/window/MdiFrameWnd.h"
 
-#include "platform/MdiChildWnd.h"
-#include "platform/WndNative.h"
+#include "platform/window/MdiChildWnd.h"
+#include "platform/window/WndNative.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

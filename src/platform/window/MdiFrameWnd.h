@@ -5,7 +5,7 @@
 // it was hidden),
 // WM_MDIRESTORE, WM_MDIMAXIMIZE, WM_MDIDESTROY, WM_MDINEXT and WM_MDIGETACTIVE (answers the
 // active child; lParam, when not 0, is a BOOL* that receives whether it is maximised).
-#include "platform/Wnd.h"
+#include "platform/window/Wnd.h"
 
 class CMDIChildWnd;
 

@@ -1,10 +1,10 @@
 // Menus as an item model of our own, shown through QMenuBar and QMenu. The model is what the
 // program reads and changes; the toolkit's widgets are only its picture and follow each change,
 // so a window that goes away (taking its widgets with it) leaves the menu intact.
-#include "platform/Menu.h"
+#include "platform/window/Menu.h"
 
-#include "platform/Resources.h"
-#include "platform/WndNative.h"
+#include "platform/runtime/Resources.h"
+#include "platform/window/WndNative.h"
 
 #include <QAction>
 #include <QLayout>

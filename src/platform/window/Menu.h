@@ -13,7 +13,7 @@
 // into a menu (MF_POPUP) belongs to that menu from then on. A CMenu object destroys the menu it
 // holds when it goes (unless it was detached); a popup destroyed with its parent menu leaves
 // the object that held it without a menu.
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 // The life of a window on the toolkit's side: creation, destruction, the class registry, and
 // the calls every class shares.
-#include "platform/DeviceContext.h"
-#include "platform/WndNative.h"
+#include "platform/window/DeviceContext.h"
+#include "platform/window/WndNative.h"
 
-#include "platform/MessageLoop.h"
+#include "platform/runtime/MessageLoop.h"
 
 #include <QApplication>
 #include <QPixmap>

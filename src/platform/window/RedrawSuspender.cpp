@@ -1,6 +1,6 @@
-#include "platform/RedrawSuspender.h"
+#include "platform/window/RedrawSuspender.h"
 
-#include "platform/WndNative.h"
+#include "platform/window/WndNative.h"
 
 #include <QWidget>
 

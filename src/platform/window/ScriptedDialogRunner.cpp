@@ -1,6 +1,6 @@
-#include "platform/ScriptedDialogRunner.h"
+#include "platform/window/ScriptedDialogRunner.h"
 
-#include "platform/Dialog.h"
+#include "platform/window/Dialog.h"
 
 namespace NPlatform {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A dialog runner for tests: each modal dialog and message box takes the next answer of its
 // queue, and every run is noted.
-#include "platform/DialogRunner.h"
+#include "platform/window/DialogRunner.h"
 
 #include <deque>
 #include <functional>

@@ -1,9 +1,9 @@
-#include "platform/SimulatedInput.h"
+#include "platform/window/SimulatedInput.h"
 
-#include "platform/Clipboard.h"
-#include "platform/MessageLoop.h"
-#include "platform/Wnd.h"
-#include "platform/WndNative.h"
+#include "platform/runtime/MessageLoop.h"
+#include "platform/window/Clipboard.h"
+#include "platform/window/Wnd.h"
+#include "platform/window/WndNative.h"
 
 #include <QAbstractButton>
 #include <QApplication>

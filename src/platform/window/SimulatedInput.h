@@ -2,8 +2,8 @@
 // The user's input, made by tests: key presses and clicks go through the toolkit as real input
 // would, so focus moves, pre-translation, the controls' own handling and the notifications all
 // run as they do for a person. Works without a window system (QT_QPA_PLATFORM=offscreen).
-#include "platform/Geometry.h"
-#include "platform/WinTypes.h"
+#include "platform/runtime/WinTypes.h"
+#include "platform/window/Geometry.h"
 
 #include <string_view>
 

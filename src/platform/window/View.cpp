@@ -1,9 +1,9 @@
-#include "platform/View.h"
+#include "platform/window/View.h"
 
-#include "platform/DeviceContext.h"
-#include "platform/Dialog.h"
-#include "platform/Resources.h"
-#include "platform/WndNative.h"
+#include "platform/runtime/Resources.h"
+#include "platform/window/DeviceContext.h"
+#include "platform/window/Dialog.h"
+#include "platform/window/WndNative.h"
 
 void CView::OnDraw(CDC*) {}
 

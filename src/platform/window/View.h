@@ -1,7 +1,7 @@
 #pragma once
 // Views: child windows that draw themselves (CView) or carry the controls of a dialog template
 // (CFormView), placed in a frame's client area.
-#include "platform/Wnd.h"
+#include "platform/window/Wnd.h"
 
 class CDC;
 

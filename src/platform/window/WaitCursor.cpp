@@ -1,4 +1,4 @@
-#include "platform/WaitCursor.h"
+#include "platform/window/WaitCursor.h"
 
 #include <QApplication>
 #include <QCursor>

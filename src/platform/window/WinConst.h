@@ -1,8 +1,8 @@
 #pragma once
 // Message, notification and style numbers of the window layer. The program compares and stores
 // them as numbers, so they keep the values its code and its resource script were written with.
-#include "platform/MessageLoop.h"
-#include "platform/WinTypes.h"
+#include "platform/runtime/MessageLoop.h"
+#include "platform/runtime/WinTypes.h"
 
 // Packing of message parameters.
 constexpr WORD LOWORD(std::uintptr_t value) {

@@ -1,7 +1,7 @@
 // What every window does by default, and the two classes without controls of their own: the
 // plain window and the dialog.
-#include "platform/DeviceContext.h"
-#include "platform/WndNative.h"
+#include "platform/window/DeviceContext.h"
+#include "platform/window/WndNative.h"
 
 #include <algorithm>
 

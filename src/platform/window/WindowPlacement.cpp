@@ -1,6 +1,6 @@
-#include "platform/WindowPlacement.h"
+#include "platform/window/WindowPlacement.h"
 
-#include "platform/WndNative.h"
+#include "platform/window/WndNative.h"
 
 #include <QEvent>
 #include <QPointer>

@@ -2,7 +2,7 @@
 // A top-level window's placement: its show state and its normal rectangle (screen coordinates,
 // frame included), which a window keeps while it is maximised or minimised, so that a program
 // can store where the user left it and put it back there.
-#include "platform/Geometry.h"
+#include "platform/window/Geometry.h"
 
 class CWnd;
 

@@ -1,7 +1,7 @@
-#include "platform/Wnd.h"
+#include "platform/window/Wnd.h"
 
-#include "platform/DialogRunner.h"
-#include "platform/WndNative.h"
+#include "platform/window/DialogRunner.h"
+#include "platform/window/WndNative.h"
 
 #include <QApplication>
 #include <QImage>

@@ -38,9 +38,9 @@
 // window gets them; dialogs run IsDialogMessage there (Tab and Shift+Tab move between
 // WS_TABSTOP controls, Enter presses the default button, Escape is IDCANCEL, Alt+letter
 // activates the control whose text has "&letter").
-#include "platform/Geometry.h"
-#include "platform/MessageLoop.h"
-#include "platform/WinConst.h"
+#include "platform/runtime/MessageLoop.h"
+#include "platform/window/Geometry.h"
+#include "platform/window/WinConst.h"
 
 #include <memory>
 #include <string>

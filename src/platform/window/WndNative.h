@@ -1,8 +1,8 @@
 #pragma once
 // Internal to src/platform/: the toolkit side of the window layer. Nothing outside this folder
 // includes it (it brings in Qt).
-#include "platform/GdiObjects.h"
-#include "platform/Wnd.h"
+#include "platform/window/GdiObjects.h"
+#include "platform/window/Wnd.h"
 
 #include <QColor>
 #include <QEvent>

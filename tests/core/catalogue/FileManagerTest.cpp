@@ -1,6 +1,6 @@
 #include "CatalogueTestSupport.h"
 
-#include "core/FolderAttrCache.h"
+#include "core/catalogue/FolderAttrCache.h"
 
 #include <chrono>
 #include <fstream>

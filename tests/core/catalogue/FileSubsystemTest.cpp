@@ -1,14 +1,14 @@
 // The file subsystem over a real INI file in a fresh program folder: the options with their defaults
 // and fallbacks, what is written back, the directory records and their groups, the menu commands with
 // the password rules, the default objects, and the three queues.
-#include "core/FileSubsystem.h"
-#include "core/ByteStream.h"
-#include "core/CoordSubset.h"
-#include "core/DeferredCallQueue.h"
-#include "core/FileManager.h"
-#include "core/UserMessage.h"
-#include "platform/Profile.h"
-#include "platform/TextCodec.h"
+#include "core/catalogue/FileSubsystem.h"
+#include "core/catalogue/FileManager.h"
+#include "core/data/ByteStream.h"
+#include "core/runtime/DeferredCallQueue.h"
+#include "core/runtime/UserMessage.h"
+#include "core/storage/CoordSubset.h"
+#include "platform/runtime/Profile.h"
+#include "platform/runtime/TextCodec.h"
 #include "support/TempHome.h"
 
 #include <deque>

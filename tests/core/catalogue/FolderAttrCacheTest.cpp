@@ -1,11 +1,11 @@
 // The per-folder attribute cache against real subset files and real database files: what the first
 // listing builds, what later listings read again and what they must not, names with awkward
 // characters, sharing the database with another connection, and damaged or older cache files.
-#include "core/FolderAttrCache.h"
-#include "core/FileManager.h"
-#include "core/SubsetFile.h"
-#include "core/UserMessage.h"
-#include "platform/TextCodec.h"
+#include "core/catalogue/FolderAttrCache.h"
+#include "core/catalogue/FileManager.h"
+#include "core/runtime/UserMessage.h"
+#include "core/storage/SubsetFile.h"
+#include "platform/runtime/TextCodec.h"
 #include "support/TempHome.h"
 
 #include <algorithm>

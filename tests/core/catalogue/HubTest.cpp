@@ -1,6 +1,6 @@
 #include "CatalogueTestSupport.h"
 
-#include "core/DataRequest.h"
+#include "core/catalogue/DataRequest.h"
 
 #include <memory>
 

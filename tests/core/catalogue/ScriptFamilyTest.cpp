@@ -1,4 +1,4 @@
-#include "core/ScriptFamily.h"
+#include "core/catalogue/ScriptFamily.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "CatalogueTestSupport.h"
 
-#include "core/SubsetFactory.h"
-#include "core/SubsetOptions.h"
+#include "core/catalogue/SubsetFactory.h"
+#include "core/storage/SubsetOptions.h"
 
 #include <boost/format.hpp>
 #include <fstream>

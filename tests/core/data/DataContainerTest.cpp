@@ -1,10 +1,10 @@
-#include "core/DataContainer.h"
+#include "core/data/DataContainer.h"
 
-#include "core/ByteStream.h"
-#include "core/DateTime.h"
+#include "core/data/ByteStream.h"
+#include "core/runtime/DateTime.h"
 
-#include <gtest/gtest.h>
 #include "support/StreamBytes.h"
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 

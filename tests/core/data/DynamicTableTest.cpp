@@ -1,9 +1,9 @@
-#include "core/DynamicTable.h"
+#include "core/data/DynamicTable.h"
 
-#include "core/ByteStream.h"
+#include "core/data/ByteStream.h"
 
-#include <gtest/gtest.h>
 #include "support/StreamBytes.h"
+#include <gtest/gtest.h>
 #include <sstream>
 #include <streambuf>
 #include <string>

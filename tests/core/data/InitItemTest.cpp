@@ -1,4 +1,4 @@
-#include "core/InitItem.h"
+#include "core/data/InitItem.h"
 
 #include <gtest/gtest.h>
 #include <vector>

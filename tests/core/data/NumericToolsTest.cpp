@@ -1,13 +1,13 @@
-#include "core/ByteStream.h"
-#include "core/LinearFit.h"
-#include "core/NumArray.h"
-#include "core/Polynomial.h"
-#include "core/RunningStats.h"
+#include "core/data/ByteStream.h"
+#include "core/numeric/LinearFit.h"
+#include "core/numeric/NumArray.h"
+#include "core/numeric/Polynomial.h"
+#include "core/numeric/RunningStats.h"
 
+#include "support/StreamBytes.h"
 #include <cfloat>
 #include <cmath>
 #include <gtest/gtest.h>
-#include "support/StreamBytes.h"
 #include <sstream>
 #include <string>
 

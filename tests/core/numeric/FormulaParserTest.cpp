@@ -1,4 +1,4 @@
-#include "core/SymExpressionParser.h"
+#include "core/numeric/SymExpressionParser.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

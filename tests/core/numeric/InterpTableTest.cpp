@@ -1,4 +1,4 @@
-#include "core/InterpTable.h"
+#include "core/numeric/InterpTable.h"
 
 #include <gtest/gtest.h>
 

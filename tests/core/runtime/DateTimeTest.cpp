@@ -1,12 +1,12 @@
-#include "core/DateTime.h"
+#include "core/runtime/DateTime.h"
 
-#include "core/FieldArchive.h"
-#include "platform/Clock.h"
-#include "platform/Locale.h"
+#include "core/data/FieldArchive.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Locale.h"
 
+#include "support/StreamBytes.h"
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include "support/StreamBytes.h"
 #include <optional>
 #include <sstream>
 #include <string>

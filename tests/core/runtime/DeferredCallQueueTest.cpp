@@ -1,6 +1,6 @@
-#include "core/DeferredCallQueue.h"
+#include "core/runtime/DeferredCallQueue.h"
 
-#include "platform/MessageLoop.h"
+#include "platform/runtime/MessageLoop.h"
 
 #include <functional>
 #include <gtest/gtest.h>

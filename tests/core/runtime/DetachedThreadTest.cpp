@@ -1,4 +1,4 @@
-#include "core/DetachedThread.h"
+#include "core/runtime/DetachedThread.h"
 
 #include <deque>
 #include <future>

@@ -1,7 +1,7 @@
-#include "core/TimeOneShot.h"
+#include "core/runtime/TimeOneShot.h"
 
-#include "platform/Clock.h"
-#include "platform/MessageLoop.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/MessageLoop.h"
 
 #include <functional>
 #include <gtest/gtest.h>

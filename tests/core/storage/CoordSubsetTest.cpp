@@ -1,7 +1,7 @@
 #include "CatalogueTestSupport.h"
 
-#include "core/SubsetOptions.h"
-#include "platform/FileLock.h"
+#include "core/storage/SubsetOptions.h"
+#include "platform/runtime/FileLock.h"
 
 #include <fstream>
 

@@ -1,7 +1,7 @@
-#include "core/Directory.h"
+#include "core/storage/Directory.h"
 
-#include "core/ByteStream.h"
-#include "core/SubsetData.h"
+#include "core/data/ByteStream.h"
+#include "core/storage/SubsetData.h"
 
 #include <gtest/gtest.h>
 #include <sstream>

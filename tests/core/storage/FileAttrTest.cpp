@@ -1,7 +1,7 @@
-#include "core/FAttrGroup.h"
+#include "core/storage/FAttrGroup.h"
 
-#include <gtest/gtest.h>
 #include "support/StreamBytes.h"
+#include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>

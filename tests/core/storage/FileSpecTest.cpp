@@ -1,7 +1,7 @@
-#include "core/FileSpec.h"
+#include "core/storage/FileSpec.h"
 
-#include "core/UserMessage.h"
-#include "platform/TextCodec.h"
+#include "core/runtime/UserMessage.h"
+#include "platform/runtime/TextCodec.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>

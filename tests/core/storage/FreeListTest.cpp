@@ -1,6 +1,6 @@
-#include "core/FreeList.h"
+#include "core/storage/FreeList.h"
 
-#include "core/ByteStream.h"
+#include "core/data/ByteStream.h"
 
 #include <gtest/gtest.h>
 #include <sstream>

@@ -1,6 +1,6 @@
-#include "core/IniFile.h"
+#include "core/storage/IniFile.h"
 
-#include "platform/TextCodec.h"
+#include "platform/runtime/TextCodec.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "SubsetFileFixtures.h"
 
-#include "core/SeqFileSegment.h"
-#include "core/SeqSegmentStreambuff.h"
-#include "platform/FileLock.h"
+#include "core/storage/SeqFileSegment.h"
+#include "core/storage/SeqSegmentStreambuff.h"
+#include "platform/runtime/FileLock.h"
 
 #include <istream>
 #include <ostream>

@@ -1,7 +1,7 @@
 #include "SubsetFileFixtures.h"
 
-#include "core/SubsetFileImage.h"
-#include "platform/FileLock.h"
+#include "core/storage/SubsetFileImage.h"
+#include "platform/runtime/FileLock.h"
 
 #include <filesystem>
 #include <random>

@@ -1,11 +1,11 @@
 #include "UnitsTestSupport.h"
 
-#include "core/CharFilter.h"
-#include "core/DHGPoreSize.h"
-#include "core/FormattedNumeric.h"
-#include "core/Formatter.h"
-#include "core/UnitFamilies.h"
-#include "platform/Locale.h"
+#include "core/text/CharFilter.h"
+#include "core/units/DHGPoreSize.h"
+#include "core/units/FormattedNumeric.h"
+#include "core/units/Formatter.h"
+#include "core/units/UnitFamilies.h"
+#include "platform/runtime/Locale.h"
 
 #include <gtest/gtest.h>
 

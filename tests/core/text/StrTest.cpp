@@ -1,8 +1,8 @@
-#include "core/Str.h"
+#include "core/text/Str.h"
 
+#include "support/StreamBytes.h"
 #include <boost/format.hpp>
 #include <gtest/gtest.h>
-#include "support/StreamBytes.h"
 #include <sstream>
 #include <string>
 #include <vector>
@@ -93,15 +93,15 @@ TEST_P(StrBadStream, FailsTheStreamAndLeavesTheStringEmpty) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StrBadStream,
-    testing::Values(BadStream{"Nothing", ""},
-                    BadStream{"TruncatedHeader", Bytes({0xE0, 0x01, 0x00, 0x06})},
+    testing::Values(BadStream{"Nothing", ""}, BadStream{"TruncatedHeader", Bytes({0xE0, 0x01, 0x00, 0x06})},
                     BadStream{"TruncatedText", Bytes({0xE0, 0x01, 0x00, 0x06, 0, 0, 0, 0x41, 0})},
                     // A count of 4 GiB against a 9-byte stream must not allocate anything.
                     BadStream{"HugeCount", Bytes({0xE0, 0x01, 0x00, 0xFE, 0xFF, 0xFF, 0xFF, 0x41, 0, 0})},
                     BadStream{"OddCount", Bytes({0xE0, 0x01, 0x00, 0x03, 0, 0, 0, 0x41, 0, 0})},
                     BadStream{"NoTerminator", Bytes({0xE0, 0x01, 0x00, 0x04, 0, 0, 0, 0x41, 0, 0x42, 0})},
                     BadStream{"LegacyTruncated", Bytes({0x68, 0x57, 0x76, 0x05, 9, 0, 0, 0, 'a', 0})},
-                    BadStream{"LegacyHugeLength", Bytes({0x68, 0x57, 0x76, 0x05, 0xFF, 0xFF, 0xFF, 0xFF, 'a'})},
+                    BadStream{"LegacyHugeLength",
+                              Bytes({0x68, 0x57, 0x76, 0x05, 0xFF, 0xFF, 0xFF, 0xFF, 'a'})},
                     BadStream{"ShortNonMarker", Bytes({0x01, 0x02})}),
     [](const testing::TestParamInfo<BadStream>& info) { return std::string(info.param.name); });
 
@@ -172,8 +172,9 @@ TEST_P(StrMid, KeepsCountCharactersNearTheEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StrMid,
-                         testing::Values(MidCase{4, 5, u"bcdef"}, MidCase{1, 2, u"bc"}, MidCase{0, 6, u"abcdef"},
-                                         MidCase{6, 2, u"ef"}, MidCase{10, 3, u"def"}, MidCase{2, 0, u""},
+                         testing::Values(MidCase{4, 5, u"bcdef"}, MidCase{1, 2, u"bc"},
+                                         MidCase{0, 6, u"abcdef"}, MidCase{6, 2, u"ef"},
+                                         MidCase{10, 3, u"def"}, MidCase{2, 0, u""},
                                          MidCase{0, 10, u"abcdef"}));
 
 TEST(StrQuery, LeftRightGetAtCopyTo) {

@@ -1,9 +1,9 @@
 #include "UnitsTestSupport.h"
 
-#include "core/BaseUnits.h"
-#include "core/IniFile.h"
-#include "core/UnitFamilies.h"
-#include "platform/TextCodec.h"
+#include "core/storage/IniFile.h"
+#include "core/units/BaseUnits.h"
+#include "core/units/UnitFamilies.h"
+#include "platform/runtime/TextCodec.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "UnitsTestSupport.h"
 
-#include "core/BaseUnits.h"
-#include "core/UnitExpression.h"
-#include "core/UnitFamilies.h"
+#include "core/units/BaseUnits.h"
+#include "core/units/UnitExpression.h"
+#include "core/units/UnitFamilies.h"
 
 #include <gtest/gtest.h>
 

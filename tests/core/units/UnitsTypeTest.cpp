@@ -1,5 +1,5 @@
-#include "core/UnitsType.h"
-#include "core/UnitFamilies.h"
+#include "core/units/UnitsType.h"
+#include "core/units/UnitFamilies.h"
 
 #include <gtest/gtest.h>
 

@@ -3,18 +3,18 @@
 // the compacted title.
 #include "EditorTestSupport.h"
 
-#include "core/FileSubsystem.h"
-#include "forms/CodeRequest.h"
-#include "forms/DialogFont.h"
-#include "forms/MMButtonField.h"
-#include "forms/MMComboBoxTypedField.h"
-#include "forms/MMView.h"
-#include "forms/SaveAsMessageBox.h"
-#include "forms/TabPanel.h"
-#include "platform/DeviceContext.h"
-#include "platform/FrameIcon.h"
-#include "platform/RedrawSuspender.h"
-#include "platform/SimulatedInput.h"
+#include "core/catalogue/FileSubsystem.h"
+#include "forms/editors/CodeRequest.h"
+#include "forms/editors/SaveAsMessageBox.h"
+#include "forms/editors/TabPanel.h"
+#include "forms/fields/MMButtonField.h"
+#include "forms/lists/MMComboBoxTypedField.h"
+#include "forms/views/DialogFont.h"
+#include "forms/views/MMView.h"
+#include "platform/window/DeviceContext.h"
+#include "platform/window/FrameIcon.h"
+#include "platform/window/RedrawSuspender.h"
+#include "platform/window/SimulatedInput.h"
 
 #include <gtest/gtest.h>
 

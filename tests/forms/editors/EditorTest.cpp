@@ -2,7 +2,7 @@
 // to the listed fields, and the hub notices that carry them.
 #include "EditorTestSupport.h"
 
-#include "forms/CodeRequest.h"
+#include "forms/editors/CodeRequest.h"
 
 #include <gtest/gtest.h>
 

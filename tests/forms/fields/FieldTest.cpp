@@ -1,8 +1,8 @@
 // The field and form parts on their own, without windows: error texts, the field list, the error
 // bookkeeping of validation and commits, and sub-editors.
-#include "forms/MMBaseView.h"
-#include "forms/MMField.h"
-#include "forms/SubEditor.h"
+#include "forms/editors/SubEditor.h"
+#include "forms/fields/MMField.h"
+#include "forms/views/MMBaseView.h"
 
 #include <gtest/gtest.h>
 

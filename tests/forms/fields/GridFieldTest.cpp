@@ -5,14 +5,14 @@
 // table, and a change of units shows headings and values in the new unit.
 #include "FormTestSupport.h"
 
-#include "../../res/listfields.h"
-#include "core/BaseUnits.h"
-#include "core/UnitFamilies.h"
-#include "forms/MMButtonField.h"
-#include "forms/MMColumnInfo.h"
-#include "forms/MMGridField.h"
-#include "forms/MMGridSubEditor.h"
-#include "forms/MMNumericGridCell.h"
+#include "core/units/BaseUnits.h"
+#include "core/units/UnitFamilies.h"
+#include "forms/fields/MMButtonField.h"
+#include "forms/lists/MMColumnInfo.h"
+#include "forms/lists/MMGridField.h"
+#include "forms/lists/MMGridSubEditor.h"
+#include "forms/lists/MMNumericGridCell.h"
+#include "res/listfields.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "../../res/listfields.h"
 #include "EditorTestSupport.h"
 #include "FileDialogTestSupport.h"
 #include "FormTestSupport.h"
-#include "core/FileSelectorInfo.h"
-#include "forms/FileSelectComboField.h"
-#include "forms/ShellFileDialog.h"
-#include "platform/ComboBox.h"
+#include "core/catalogue/FileSelectorInfo.h"
+#include "forms/files/FileSelectComboField.h"
+#include "forms/files/ShellFileDialog.h"
+#include "platform/controls/ComboBox.h"
+#include "res/listfields.h"
 
 using namespace NFileDialogTest;
 

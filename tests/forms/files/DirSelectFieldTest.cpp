@@ -1,8 +1,8 @@
 #include "FormTestSupport.h"
-#include "forms/DirSelectEditField.h"
-#include "forms/FileSelector.h"
-#include "forms/ShellFileDialog.h"
-#include "platform/FileDialog.h"
+#include "forms/files/DirSelectEditField.h"
+#include "forms/files/FileSelector.h"
+#include "forms/files/ShellFileDialog.h"
+#include "platform/window/FileDialog.h"
 #include "support/TempHome.h"
 
 #include <filesystem>

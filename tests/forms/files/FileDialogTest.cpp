@@ -1,11 +1,11 @@
 #include "FileDialogTestSupport.h"
-#include "core/FileSelectorInfo.h"
-#include "forms/DialogEventHandler.h"
-#include "forms/MMFileFilter.h"
-#include "forms/ShellFileDialog.h"
-#include "platform/DeleteLater.h"
-#include "platform/Environment.h"
-#include "platform/SimulatedInput.h"
+#include "core/catalogue/FileSelectorInfo.h"
+#include "forms/files/DialogEventHandler.h"
+#include "forms/files/MMFileFilter.h"
+#include "forms/files/ShellFileDialog.h"
+#include "platform/runtime/DeleteLater.h"
+#include "platform/runtime/Environment.h"
+#include "platform/window/SimulatedInput.h"
 
 #include <functional>
 

@@ -2,17 +2,17 @@
 // and the chosen list in list order, a maximum stops the adding with one message, chosen files
 // never show in the folder's list, Ctrl+Up / Ctrl+Down reorder, the check box switches the choice
 // off, and the caller's list changes only when the user confirms.
-#include "../core/CatalogueTestSupport.h"
+#include "core/CatalogueTestSupport.h"
 
-#include "core/FAttrGroup.h"
-#include "forms/FileListSelector.h"
-#include "forms/MMButtonField.h"
-#include "forms/MMCheckField.h"
-#include "forms/MMFancyListField.h"
-#include "forms/MMListCtrlField.h"
-#include "forms/SelectedFilesCtrl.h"
-#include "platform/ScriptedDialogRunner.h"
-#include "platform/SimulatedInput.h"
+#include "core/storage/FAttrGroup.h"
+#include "forms/fields/MMButtonField.h"
+#include "forms/fields/MMCheckField.h"
+#include "forms/files/FileListSelector.h"
+#include "forms/files/SelectedFilesCtrl.h"
+#include "forms/lists/MMFancyListField.h"
+#include "forms/lists/MMListCtrlField.h"
+#include "platform/window/ScriptedDialogRunner.h"
+#include "platform/window/SimulatedInput.h"
 
 #include <boost/format.hpp>
 #include <gtest/gtest.h>

@@ -1,16 +1,16 @@
 // The file selector's own form over real folders of subset files: the catalogue fills the list,
 // the status filter and the status mask decide what is listed, every column sorts, a typed path
 // with a wildcard moves folder and mask, and OK refuses what may not be chosen.
-#include "../core/CatalogueTestSupport.h"
+#include "core/CatalogueTestSupport.h"
 
-#include "core/FAttrGroup.h"
-#include "core/FileSelectorInfo.h"
-#include "forms/FileSelector.h"
-#include "forms/MMComboBoxTypedField.h"
-#include "forms/MMEditField.h"
-#include "forms/MMListCtrlField.h"
-#include "forms/MMTextEditField.h"
-#include "platform/SimulatedInput.h"
+#include "core/catalogue/FileSelectorInfo.h"
+#include "core/storage/FAttrGroup.h"
+#include "forms/fields/MMEditField.h"
+#include "forms/fields/MMTextEditField.h"
+#include "forms/files/FileSelector.h"
+#include "forms/lists/MMComboBoxTypedField.h"
+#include "forms/lists/MMListCtrlField.h"
+#include "platform/window/SimulatedInput.h"
 
 #include <boost/format.hpp>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The file subsystem's menu commands reached through the menu's event server, as the main frame
 // fires them: a command event toggles an option and writes the INI file, an update pass sets the check
 // marks and reaches the other subscribers too.
-#include "forms/FileSubsystemCommands.h"
+#include "forms/files/FileSubsystemCommands.h"
 
-#include "platform/Profile.h"
-#include "platform/TextCodec.h"
+#include "platform/runtime/Profile.h"
+#include "platform/runtime/TextCodec.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "forms/FileTypeTable.h"
-#include "core/FileSelectorInfo.h"
+#include "forms/files/FileTypeTable.h"
+#include "core/catalogue/FileSelectorInfo.h"
 
 #include <gtest/gtest.h>
 

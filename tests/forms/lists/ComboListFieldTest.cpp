@@ -4,13 +4,13 @@
 // list asks its owner to move the caret item on Ctrl+Up / Ctrl+Down.
 #include "FormTestSupport.h"
 
-#include "../../res/listfields.h"
-#include "forms/MMCheckListBoxField.h"
-#include "forms/MMComboBoxTypedField.h"
-#include "forms/MMFancyListCtrl.h"
-#include "forms/MMFancyListField.h"
-#include "forms/MMListBoxField.h"
-#include "platform/RegisteredMessage.h"
+#include "forms/lists/MMCheckListBoxField.h"
+#include "forms/lists/MMComboBoxTypedField.h"
+#include "forms/lists/MMFancyListCtrl.h"
+#include "forms/lists/MMFancyListField.h"
+#include "forms/lists/MMListBoxField.h"
+#include "platform/runtime/RegisteredMessage.h"
+#include "res/listfields.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // only while the field is enabled.
 #include "FormTestSupport.h"
 
-#include "../../res/listfields.h"
-#include "forms/MMListBoxBase.h"
-#include "forms/MMListCtrlField.h"
+#include "forms/lists/MMListBoxBase.h"
+#include "forms/lists/MMListCtrlField.h"
+#include "res/listfields.h"
 
 #include <gtest/gtest.h>
 

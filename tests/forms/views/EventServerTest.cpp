@@ -1,4 +1,4 @@
-#include "forms/EventServer.h"
+#include "forms/views/EventServer.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -3,15 +3,15 @@
 // and the enable rules of check boxes and radio groups follow the clicks.
 #include "FormTestSupport.h"
 
-#include "../support/TempHome.h"
-#include "forms/DialogFont.h"
-#include "forms/FieldSizeLog.h"
-#include "forms/MMPostErrorDlg.h"
-#include "forms/MMStaticField.h"
-#include "platform/DeleteLater.h"
-#include "platform/DeviceContext.h"
-#include "platform/Profile.h"
-#include "platform/ScriptedDialogRunner.h"
+#include "forms/fields/FieldSizeLog.h"
+#include "forms/fields/MMStaticField.h"
+#include "forms/views/DialogFont.h"
+#include "forms/views/MMPostErrorDlg.h"
+#include "platform/runtime/DeleteLater.h"
+#include "platform/runtime/Profile.h"
+#include "platform/window/DeviceContext.h"
+#include "platform/window/ScriptedDialogRunner.h"
+#include "support/TempHome.h"
 
 #include <boost/format.hpp>
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 // Cancel puts back the units of the opening. Number fields show their values again in a new unit.
 #include "FormTestSupport.h"
 
-#include "core/BaseUnits.h"
-#include "core/BaseUnitsNotify.h"
-#include "core/UnitFamilies.h"
-#include "forms/UnitSelDlg.h"
-#include "platform/Button.h"
+#include "core/units/BaseUnits.h"
+#include "core/units/BaseUnitsNotify.h"
+#include "core/units/UnitFamilies.h"
+#include "forms/views/UnitSelDlg.h"
+#include "platform/controls/Button.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 // drawn ones, button bars are laid out from both edges, and frames report their closing.
 #include "FormTestSupport.h"
 
-#include "forms/DialogFont.h"
-#include "forms/MMButtonField.h"
-#include "forms/MMFormView.h"
-#include "forms/MMView.h"
-#include "forms/MMViewFrame.h"
-#include "forms/TextView.h"
-#include "platform/DeviceContext.h"
-#include "platform/MdiFrameWnd.h"
+#include "forms/fields/MMButtonField.h"
+#include "forms/views/DialogFont.h"
+#include "forms/views/MMFormView.h"
+#include "forms/views/MMView.h"
+#include "forms/views/MMViewFrame.h"
+#include "forms/views/TextView.h"
+#include "platform/window/DeviceContext.h"
+#include "platform/window/MdiFrameWnd.h"
 
 #include <boost/format.hpp>
 #include <gtest/gtest.h>

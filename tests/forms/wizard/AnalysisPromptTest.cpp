@@ -2,11 +2,11 @@
 // ticked ones (the action and one log entry per sample in both logs), and the header's buttons.
 #include "WizardTestSupport.h"
 
-#include "core/DateTime.h"
-#include "core/FileSpec.h"
-#include "forms/AnalysisStatePromptBase.h"
-#include "forms/WizardHeader.h"
-#include "platform/Button.h"
+#include "core/runtime/DateTime.h"
+#include "core/storage/FileSpec.h"
+#include "forms/wizard/AnalysisStatePromptBase.h"
+#include "forms/wizard/WizardHeader.h"
+#include "platform/controls/Button.h"
 
 #include <boost/format.hpp>
 

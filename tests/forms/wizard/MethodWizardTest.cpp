@@ -2,14 +2,14 @@
 // the frame fitted to a page, and the choice of a new method file.
 #include "FormTestSupport.h"
 
-#include "../../res/wizards.h"
-#include "../support/TempHome.h"
-#include "core/FileSubsystem.h"
-#include "forms/MMButtonField.h"
-#include "forms/MethodView.h"
-#include "forms/MethodWizard.h"
-#include "platform/MdiFrameWnd.h"
-#include "platform/TextCodec.h"
+#include "core/catalogue/FileSubsystem.h"
+#include "forms/fields/MMButtonField.h"
+#include "forms/wizard/MethodView.h"
+#include "forms/wizard/MethodWizard.h"
+#include "platform/runtime/TextCodec.h"
+#include "platform/window/MdiFrameWnd.h"
+#include "res/wizards.h"
+#include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // in step with the handler, and the wizard view hosting the current state's view.
 #include "WizardTestSupport.h"
 
-#include "forms/MMComboBoxField.h"
-#include "forms/WizardHeaderViewBase.h"
-#include "forms/WizzardButtonView.h"
+#include "forms/lists/MMComboBoxField.h"
+#include "forms/wizard/WizardHeaderViewBase.h"
+#include "forms/wizard/WizzardButtonView.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // and states that end or move the wizard from inside their own call-backs.
 #include "WizardTestSupport.h"
 
-#include "forms/WizzardStateMgr.h"
+#include "forms/wizard/WizzardStateMgr.h"
 
 #include <sstream>
 

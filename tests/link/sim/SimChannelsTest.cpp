@@ -5,8 +5,8 @@
 
 #include "link/Crc16.h"
 #include "link/ManualCommand.h"
-#include "link/SimInstrument.h"
-#include "link/SimulateStartupArm.h"
+#include "link/sim/SimInstrument.h"
+#include "link/sim/SimulateStartupArm.h"
 
 #include <string>
 

@@ -1,15 +1,15 @@
 // The simulated hardware: the manifold as built, the gauge, the servo, the pump and the manual
 // status record, ticked by hand or on the fake clock.
-#include "link/SimInstrument.h"
-#include "core/Random.h"
+#include "link/sim/SimInstrument.h"
+#include "core/numeric/Random.h"
 #include "link/ManualStatus.h"
-#include "link/MockGauge.h"
-#include "link/MockManifold.h"
-#include "link/MockPump.h"
-#include "link/MockServo.h"
 #include "link/RecordBytes.h"
-#include "platform/Clock.h"
-#include "platform/MessageLoop.h"
+#include "link/sim/MockGauge.h"
+#include "link/sim/MockManifold.h"
+#include "link/sim/MockPump.h"
+#include "link/sim/MockServo.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/MessageLoop.h"
 
 #include <gtest/gtest.h>
 

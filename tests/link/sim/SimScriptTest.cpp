@@ -3,11 +3,11 @@
 // the playback of the analysis tables, all through the program's transports and data link.
 #include "SimTestSupport.h"
 
-#include "link/MockPump.h"
 #include "link/ScrRecBlockSet.h"
-#include "link/SimInstrument.h"
-#include "link/SimulateOper.h"
-#include "link/SimulateScr.h"
+#include "link/sim/MockPump.h"
+#include "link/sim/SimInstrument.h"
+#include "link/sim/SimulateOper.h"
+#include "link/sim/SimulateScr.h"
 
 #include <cmath>
 

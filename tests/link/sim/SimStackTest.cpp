@@ -9,8 +9,8 @@
 #include "link/ManualCommand.h"
 #include "link/ScrCommTransport.h"
 #include "link/ScrRecBlockSet.h"
-#include "link/SimInstrument.h"
-#include "link/SimulateOper.h"
+#include "link/sim/SimInstrument.h"
+#include "link/sim/SimulateOper.h"
 
 #include <cmath>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "ListTestSupport.h"
 
-#include "platform/Button.h"
+#include "platform/controls/Button.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "WindowTestSupport.h"
 
-#include "platform/Button.h"
-#include "platform/Clipboard.h"
-#include "platform/DeviceContext.h"
-#include "platform/StatusBarCtrl.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/StatusBarCtrl.h"
+#include "platform/window/Clipboard.h"
+#include "platform/window/DeviceContext.h"
 
 #include <gtest/gtest.h>
 

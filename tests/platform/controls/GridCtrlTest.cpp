@@ -1,7 +1,7 @@
 #include "ListTestSupport.h"
 
-#include "platform/GridCellCombo.h"
-#include "platform/GridCtrl.h"
+#include "platform/controls/GridCellCombo.h"
+#include "platform/controls/GridCtrl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "ListTestSupport.h"
 
-#include "platform/CheckListBox.h"
-#include "platform/ComboBox.h"
-#include "platform/ListBox.h"
+#include "platform/controls/CheckListBox.h"
+#include "platform/controls/ComboBox.h"
+#include "platform/controls/ListBox.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ListTestSupport.h"
 
-#include "platform/ListCtrl.h"
+#include "platform/controls/ListCtrl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Sockets over loopback only: every address used here is 127.0.0.1.
-#include "platform/AsyncSocket.h"
-#include "platform/LoopHost.h"
-#include "platform/MessageLoop.h"
+#include "platform/net/AsyncSocket.h"
+#include "platform/runtime/LoopHost.h"
+#include "platform/runtime/MessageLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "support/TestHost.h"
 
-#include "platform/AppHost.h"
+#include "platform/runtime/AppHost.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // in child processes, so that the test process lives on.
 #include "support/TempHome.h"
 
-#include "platform/CrashHandler.h"
-#include "platform/Environment.h"
+#include "platform/runtime/CrashHandler.h"
+#include "platform/runtime/Environment.h"
 
 #include <gtest/gtest.h>
 

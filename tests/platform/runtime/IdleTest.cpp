@@ -1,4 +1,4 @@
-#include "platform/MessageLoop.h"
+#include "platform/runtime/MessageLoop.h"
 
 #include <gtest/gtest.h>
 

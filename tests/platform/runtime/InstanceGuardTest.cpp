@@ -2,7 +2,7 @@
 // the system frees when its process ends however it ends.
 #include "support/TempHome.h"
 
-#include "platform/InstanceGuard.h"
+#include "platform/runtime/InstanceGuard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/Locale.h"
+#include "platform/runtime/Locale.h"
 
 #include <gtest/gtest.h>
 

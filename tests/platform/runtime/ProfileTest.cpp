@@ -1,6 +1,6 @@
-#include "platform/Profile.h"
+#include "platform/runtime/Profile.h"
 
-#include "platform/FileSystem.h"
+#include "platform/runtime/FileSystem.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "support/TempHome.h"
 
-#include "platform/Environment.h"
-#include "platform/ProgramFolder.h"
+#include "platform/runtime/Environment.h"
+#include "platform/runtime/ProgramFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The program's resource tables, compiled from res/hgporo.rc, and the look-ups over them.
-#include "platform/Resources.h"
+#include "platform/runtime/Resources.h"
 
 #include <gtest/gtest.h>
 

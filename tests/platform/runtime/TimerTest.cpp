@@ -1,6 +1,6 @@
 #include "MessageRecorder.h"
 
-#include "platform/Clock.h"
+#include "platform/runtime/Clock.h"
 
 #include <gtest/gtest.h>
 

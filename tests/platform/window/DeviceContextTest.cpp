@@ -1,8 +1,8 @@
 #include "WindowTestSupport.h"
 
-#include "platform/DeviceContext.h"
-#include "platform/GdiObjects.h"
-#include "platform/View.h"
+#include "platform/window/DeviceContext.h"
+#include "platform/window/GdiObjects.h"
+#include "platform/window/View.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "WindowTestSupport.h"
 
-#include "platform/Button.h"
-#include "platform/DeleteLater.h"
-#include "platform/DialogRunner.h"
-#include "platform/GdiObjects.h"
-#include "platform/Resources.h"
-#include "platform/ScriptedDialogRunner.h"
-#include "platform/Static.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Static.h"
+#include "platform/runtime/DeleteLater.h"
+#include "platform/runtime/Resources.h"
+#include "platform/window/DialogRunner.h"
+#include "platform/window/GdiObjects.h"
+#include "platform/window/ScriptedDialogRunner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "WindowTestSupport.h"
 
-#include "platform/MdiChildWnd.h"
-#include "platform/MdiFrameWnd.h"
-#include "platform/View.h"
+#include "platform/window/MdiChildWnd.h"
+#include "platform/window/MdiFrameWnd.h"
+#include "platform/window/View.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // frame that posts the chosen command and sends the init messages before a popup opens.
 #include "WindowTestSupport.h"
 
-#include "platform/MdiFrameWnd.h"
-#include "platform/Menu.h"
+#include "platform/window/MdiFrameWnd.h"
+#include "platform/window/Menu.h"
 
 #include <gtest/gtest.h>
 

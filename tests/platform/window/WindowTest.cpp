@@ -1,10 +1,10 @@
 #include "WindowTestSupport.h"
 
-#include "platform/Clock.h"
-#include "platform/DeleteLater.h"
-#include "platform/MessageLoop.h"
-#include "platform/SimulatedInput.h"
-#include "platform/Wnd.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/DeleteLater.h"
+#include "platform/runtime/MessageLoop.h"
+#include "platform/window/SimulatedInput.h"
+#include "platform/window/Wnd.h"
 
 #include <gtest/gtest.h>
 
