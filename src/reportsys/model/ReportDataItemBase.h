@@ -25,12 +25,20 @@ enum EReportItemKind : DWORD {
 
 // Change codes the items and report types raise.
 enum EReportChange : DWORD {
+    // A report type's item list changed; queued, it stands for a change of everything.
     REPORT_CHANGE_ITEMS = 0,
     REPORT_CHANGE_MOVED = 1,
     REPORT_CHANGE_SIZED = 2,
     REPORT_CHANGE_RECT = 3,
     REPORT_CHANGE_ANCHORS = 4,
+    // What graph windows are told, whatever changed.
     REPORT_CHANGE_GRAPH = 5,
+    REPORT_CHANGE_CONTENT = 6,
+    REPORT_CHANGE_REREAD = 7,
+    REPORT_CHANGE_STRUCTURE = 8,
+    REPORT_CHANGE_COLUMN = 9,
+    REPORT_CHANGE_STYLE = 10,
+    REPORT_CHANGE_WIDTH = 11,
 };
 
 class CReportDataItemBase : public CLinkBase<CReportDataItemBase>, public CNamedObject {
