@@ -19,7 +19,7 @@ public:
     // A window that goes first leaves no dangling entry in its model's view list.
     virtual ~CLinkView() {
         if (m_linkModel)
-            m_linkModel->DetachView(this);
+            m_linkModel->ForgetView(this);
     }
 
     T* GetLinkModel() const { return m_linkModel; }
@@ -45,10 +45,13 @@ public:
             view->m_linkModel = nullptr;
     }
 
-    // Attaching a view twice lists it twice.
+    // Attaching a view twice lists it twice. A view moving from another model object leaves that
+    // one's list, so that no list keeps a view that no longer points back.
     virtual void AttachView(View* view) {
         if (!view)
             return;
+        if (view->m_linkModel && view->m_linkModel != this)
+            view->m_linkModel->ForgetView(view);
         m_views.push_back(view);
         view->m_linkModel = static_cast<T*>(this);
     }
@@ -117,6 +120,14 @@ public:
     const std::vector<DWORD>& GetPendingCodes() const { return m_pending; }
 
 private:
+    friend class CLinkView<T>;
+
+    // Every entry of the view goes.
+    void ForgetView(View* view) {
+        m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
+        view->m_linkModel = nullptr;
+    }
+
     // By position, so that a view detaching itself while it is told ends the round cleanly.
     void DeliverToAll(DWORD code) {
         for (std::size_t i = 0; i < m_views.size(); ++i)

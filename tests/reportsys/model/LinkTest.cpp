@@ -114,9 +114,20 @@ TEST(ReportLink, DestroyedViewLeavesTheModelsList) {
     {
         CItemView view;
         item.AttachView(&view);
+        item.AttachView(&view);
     }
     EXPECT_EQ(item.GetViewCount(), 0);
     item.SetRect(RECT{1, 2, 3, 4}, true);
+}
+
+TEST(ReportLink, AViewAttachedElsewhereLeavesItsFormerModel) {
+    CReportTextData first;
+    CReportTextData second;
+    CItemView view;
+    first.AttachView(&view);
+    second.AttachView(&view);
+    EXPECT_EQ(first.GetViewCount(), 0);
+    EXPECT_EQ(view.GetLinkModel(), &second);
 }
 
 TEST(ReportLink, GraphViewsAreAlwaysToldCodeFive) {
