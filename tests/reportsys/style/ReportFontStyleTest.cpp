@@ -38,6 +38,8 @@ TEST(ReportFontStyle, DefaultStyleTwoWithoutAFile) {
     LOGFONT logFont;
     font.ToLogFont(96, logFont);
     EXPECT_EQ(std::u16string(logFont.lfFaceName), u"Microsoft Sans Serif");
+    // The window layer draws it with a face Debian ships.
+    EXPECT_EQ(MapFontFace(logFont.lfFaceName), u"DejaVu Sans");
     EXPECT_EQ(logFont.lfHeight, -12);
     EXPECT_EQ(logFont.lfWeight, 700);
     EXPECT_EQ(logFont.lfItalic, 0);
