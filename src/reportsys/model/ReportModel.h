@@ -1,0 +1,46 @@
+#pragma once
+// A report: a title, report types unique by name (one page set or tab each) and one pool of
+// data-set columns that the items of every report type share by column id. Producers fill it;
+// the screen, the printer and the file exports read it.
+#include "core/text/Str.h"
+#include "forms/views/EventServer.h"
+#include "reportsys/model/DataSetColumn.h"
+#include "reportsys/model/ReportTypeData.h"
+
+#include <list>
+#include <memory>
+
+class CReportModel : public CEventServer {
+public:
+    using ReportTypeList = std::list<std::unique_ptr<CReportTypeData>>;
+    using ColumnList = std::list<std::unique_ptr<CDataSetColumn>>;
+
+    CReportModel() = default;
+    ~CReportModel() override;
+
+    const CStr& GetTitle() const { return m_title; }
+    void SetTitle(const CStr& title) { m_title = title; }
+
+    // Appends a new report type; one with an equal name is deleted first (with its items).
+    CReportTypeData* AddReportType(const CStr& name);
+    // The first report type of that name, or null.
+    CReportTypeData* FindReportType(const CStr& name) const;
+    // A pointer that is not in the model changes nothing.
+    void RemoveReportType(CReportTypeData* reportType);
+    const ReportTypeList& GetReportTypes() const { return m_reportTypes; }
+
+    // The lowest id, from 0, that no column carries: ids of deleted columns come back.
+    int NextFreeColumnId() const;
+    // A column under NextFreeColumnId, appended at the end of the list whatever its id.
+    CDataSetColumn* NewColumn();
+    // A column under an id the caller chose (from NextFreeColumnId); null when the id is negative
+    // or already taken, so that ids stay unique.
+    CDataSetColumn* NewColumn(int id);
+    CDataSetColumn* FindColumn(int id) const;
+    const ColumnList& GetColumns() const { return m_columns; }
+
+private:
+    CStr m_title;
+    ReportTypeList m_reportTypes;
+    ColumnList m_columns;
+};

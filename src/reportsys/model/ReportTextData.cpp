@@ -1,0 +1,11 @@
+#include "reportsys/model/ReportTextData.h"
+
+CReportTextData::CReportTextData() : CReportDataItemBase(REPORT_ITEM_TEXT) {}
+
+bool CReportTextData::Write(std::ostream& os) const {
+    return WriteCommonPart(os);
+}
+
+bool CReportTextData::Read(std::istream& is) {
+    return ReadCommonPart(is);
+}

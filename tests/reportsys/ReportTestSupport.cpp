@@ -1,0 +1,64 @@
+#include "ReportTestSupport.h"
+
+#include "platform/runtime/Environment.h"
+#include "reportsys/style/CurveDefaults.h"
+#include "reportsys/style/FontStyleTable.h"
+
+#include <fstream>
+#include <iterator>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kConfigVariable = "XDG_CONFIG_HOME";
+// The customary id of "nobody".
+constexpr uid_t kOtherUser = 65534;
+
+} // namespace
+
+CReportHome::CReportHome() : m_previousConfig(NPlatform::GetEnvironment(kConfigVariable)) {
+    NPlatform::SetEnvironment(kConfigVariable, ConfigHome());
+    ResetFontStyleTable();
+    ResetCurveDefaults();
+}
+
+CReportHome::~CReportHome() {
+    ResetFontStyleTable();
+    ResetCurveDefaults();
+    if (m_previousConfig)
+        NPlatform::SetEnvironment(kConfigVariable, *m_previousConfig);
+    else
+        NPlatform::UnsetEnvironment(kConfigVariable);
+}
+
+bool CanDropToOtherUser() {
+    return geteuid() == 0;
+}
+
+int RunAsOtherUser(int (*body)(void*), void* context) {
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0)
+            _exit(125);
+        _exit(body(context));
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}

@@ -1,0 +1,37 @@
+#pragma once
+// A fresh program folder and a fresh per-user configuration folder for one test, with the
+// process-wide report defaults (styles and curve defaults) back at their built-in values and the
+// files untried, as in a new process.
+#include "support/TempHome.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+class CReportHome {
+public:
+    CReportHome();
+    ~CReportHome();
+    CReportHome(const CReportHome&) = delete;
+    CReportHome& operator=(const CReportHome&) = delete;
+
+    // The program folder.
+    const std::string& Path() const { return m_home.Path(); }
+    // The folder XDG_CONFIG_HOME names (not created).
+    std::string ConfigHome() const { return m_home.Path() + "/config"; }
+    // Where the per-user copies go.
+    std::string UserFolder() const { return ConfigHome() + "/hgporo"; }
+
+private:
+    CTempHome m_home;
+    std::optional<std::string> m_previousConfig;
+};
+
+// Runs body in a forked child that has dropped to an unprivileged user id; answers the child's
+// exit code (body's result), or -1 when the child could not be run or died.
+// Whether permissions can be tested by dropping to another user (only root can).
+bool CanDropToOtherUser();
+int RunAsOtherUser(int (*body)(void*), void* context);
+
+std::string ReadWholeFile(const std::filesystem::path& path);
+void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes);
