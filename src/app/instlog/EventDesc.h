@@ -3,7 +3,9 @@
 // unit's log shares: descriptors by (category, event id) and the (category, event id) of each
 // descriptor number. The first registration of a key wins, so units that register the same
 // descriptors share the first unit's.
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,13 @@ struct SEventDesc {
     SEventDesc() = default;
     SEventDesc(int number, int category, int eventId, int textId, int options, int kind)
         : number(number), category(category), eventId(eventId), textId(textId), options(options), kind(kind) {
+    }
+    // The argument formats come in up to four groups, appended in order.
+    SEventDesc(int number, int category, int eventId, int textId, int options, int kind,
+               std::initializer_list<std::span<const SArgFormat>> formatGroups)
+        : SEventDesc(number, category, eventId, textId, options, kind) {
+        for (const auto group : formatGroups)
+            formats.insert(formats.end(), group.begin(), group.end());
     }
 
     int number = 0;

@@ -132,8 +132,10 @@ TEST(LogTemplateTest, TemplateIdsPassTheRemapTable) {
 TEST(LogTemplateTest, ArgumentValuesTakeTheDescriptorsFormats) {
     CPlaceholders placeholders;
     placeholders.Add(u"[NAME]", false, false, 1);
-    NInstLog::SEventDesc desc(9000, 90, 1, 0, 0, 0);
-    desc.formats = {{0, 7, 3}, {0, 8, 0}};
+    const NInstLog::SArgFormat first[] = {{0, 7, 3}};
+    const NInstLog::SArgFormat second[] = {{0, 8, 0}};
+    const NInstLog::SEventDesc desc(9000, 90, 1, 0, 0, 0, {first, {}, second, {}});
+    ASSERT_EQ(desc.formats.size(), 2u);
     const SLogText expanded = ExpandLogTemplateText(CStr(u"[2] [NAME] [1]"), {12.34567, 5.0}, nullptr);
     ASSERT_EQ(expanded.values.size(), 3u);
     const auto args = BuildArgValues(desc, expanded);
