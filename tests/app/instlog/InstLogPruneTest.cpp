@@ -1,0 +1,183 @@
+#include "InstLogTestSupport.h"
+#include "MessageRecorder.h"
+#include "app/instlog/FileIterator.h"
+#include "platform/runtime/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace NLogBytes;
+
+constexpr std::time_t kNow = 1'700'000'000;
+constexpr std::time_t kDay = 86'400;
+constexpr std::size_t kAlwaysKept = CInstLogFile::kAlwaysKept;
+
+class InstLogPruneTest : public testing::Test {
+protected:
+    InstLogPruneTest() : m_clock(0, kNow), m_scoped(m_clock) {}
+
+    // The always-kept newest entries: messages an hour apart up to now, with one ancient
+    // Analysis entry among them that no keep-days setting may touch.
+    static std::string NewestEntries() {
+        std::string bytes;
+        for (std::size_t i = 0; i < kAlwaysKept; ++i) {
+            const std::time_t time = kNow - static_cast<std::time_t>(kAlwaysKept - i) * 60;
+            bytes += i == 5 ? Record(2, CStr(u"ancient but new"), 0, kNow - 5000 * kDay)
+                            : Record(2, CStr(u"m"), 2, time);
+        }
+        return bytes;
+    }
+
+    void WriteLog(const std::string& bytes) const { WriteBytes(m_home.LogPath(), bytes); }
+
+    struct SStored {
+        int version;
+        std::u16string text;
+        int category;
+    };
+    std::vector<SStored> Stored() const {
+        std::istringstream in(ReadBytes(m_home.LogPath()));
+        std::vector<SStored> records;
+        NInstLog::SRecord record;
+        while (NInstLog::ReadRecord(in, record))
+            records.push_back({record.version, record.text.Value(), record.category});
+        return records;
+    }
+
+    CInstLogHome m_home;
+    NPlatform::CFakeClock m_clock;
+    NPlatform::CScopedClock m_scoped;
+    SUnitLog m_log;
+};
+
+TEST_F(InstLogPruneTest, SmallLogIsRewrittenInTheCurrentVersionWithUnregisteredCategoriesAsZero) {
+    WriteLog(Record(0, u"old form", 1, kNow - 400 * kDay) + NarrowRecord("narrow", 6, kNow - 10) +
+             Record(2, u"other", 5, kNow - 400 * kDay));
+    m_log.File().PruneOldEntries();
+    const auto records = Stored();
+    ASSERT_EQ(records.size(), 3u);
+    for (const auto& record : records)
+        EXPECT_EQ(record.version, 2);
+    EXPECT_EQ(records[0].text, u"old form");
+    EXPECT_EQ(records[0].category, 1);
+    EXPECT_EQ(records[1].text, u"narrow");
+    EXPECT_EQ(records[1].category, 0);
+    EXPECT_EQ(records[2].category, 5);
+    EXPECT_EQ(m_log.unit->Read(u"LogFileUpdate"), CDateTime(kNow).FormatDate());
+}
+
+TEST_F(InstLogPruneTest, PrunesOnTheFirstAppendOfEachDayOnly) {
+    WriteLog(Record(0, u"a", 0, kNow - 10));
+    m_log.log->AddMessageEntry(CDateTime(kNow), CStr(u"first today"), 1);
+    EXPECT_EQ(Stored()[0].version, 2);
+    EXPECT_FALSE(m_log.unit->Read(u"LogFileUpdate").IsEmpty());
+
+    // Another old-form record, and a second append the same day: no rewrite.
+    WriteLog(ReadBytes(m_home.LogPath()) + Record(0, u"b", 0, kNow));
+    m_clock.SetTime(kNow + 60);
+    m_log.log->AddMessageEntry(CDateTime(kNow + 60), CStr(u"later today"), 1);
+    EXPECT_EQ(Stored()[2].version, 0);
+
+    m_clock.SetTime(kNow + kDay);
+    m_log.log->AddMessageEntry(CDateTime(kNow + kDay), CStr(u"tomorrow"), 1);
+    const auto records = Stored();
+    ASSERT_EQ(records.size(), 5u);
+    EXPECT_EQ(records[2].version, 2);
+    EXPECT_EQ(m_log.unit->Read(u"LogFileUpdate"), CDateTime(kNow + kDay).FormatDate());
+}
+
+TEST_F(InstLogPruneTest, KeepDaysZeroDropsOlderAnalysisButKeepsTheNewestEntries) {
+    m_log.unit->WriteUnitString(u"Analysis", u"0");
+    const std::string older =
+        Record(2, u"analysis old", 0, kNow - 10 * kDay) + Record(2, u"calibration", 1, kNow - 10 * kDay) +
+        Record(2, u"category five", 5, kNow - kDay) + Record(2, u"category six", 6, kNow - 1) +
+        Record(2, u"analysis older", 0, kNow - 20 * kDay) + Record(2, u"message", 2, kNow - 59 * kDay) +
+        Record(2, u"message old", 2, kNow - 61 * kDay);
+    WriteLog(older + NewestEntries());
+    m_log.File().PruneOldEntries();
+    const auto records = Stored();
+    // Category 6 has no descriptor: it counts as Analysis, which keeps nothing past the newest.
+    ASSERT_EQ(records.size(), kAlwaysKept + 2);
+    EXPECT_EQ(records[0].text, u"calibration");
+    EXPECT_EQ(records[1].text, u"message");
+    EXPECT_EQ(records[2 + 5].text, u"ancient but new");
+    EXPECT_EQ(records.back().category, 2);
+}
+
+TEST_F(InstLogPruneTest, KeepDaysAreReadAsSixteenBitNumbers) {
+    struct SCase {
+        const WCHAR* value;
+        std::time_t days;
+    };
+    const SCase cases[] = {{u"70000", 4464}, {u"30x", 30}, {u"abc", 0}, {u"", 60}};
+    for (const SCase& c : cases) {
+        m_log.unit->WriteUnitString(u"Analysis", c.value);
+        m_log.unit->WriteUnitString(u"LogFileUpdate", u"");
+        WriteLog(Record(2, u"inside", 0, kNow - c.days * kDay + 60) +
+                 Record(2, u"outside", 0, kNow - c.days * kDay - 60) + NewestEntries());
+        m_log.File().PruneOldEntries();
+        const auto records = Stored();
+        ASSERT_EQ(records.size(), kAlwaysKept + 1) << "keep days " << CStr(c.value);
+        EXPECT_EQ(records[0].text, u"inside");
+    }
+}
+
+// The child prunes with a file-size limit below the new file's size, so the system kills it in
+// the middle of writing; the old log and the day's mark must be untouched.
+TEST_F(InstLogPruneTest, CrashWhileWritingLeavesTheOldLogIntact) {
+    m_log.unit->WriteUnitString(u"Analysis", u"0");
+    WriteLog(Record(0, u"analysis old", 0, kNow - 10 * kDay) +
+             Record(2, u"analysis older", 0, kNow - 20 * kDay) + NewestEntries());
+    const std::string before = ReadBytes(m_home.LogPath());
+    for (const rlim_t limit : {rlim_t{1}, rlim_t{before.size() / 2}, rlim_t{before.size() * 9 / 10}}) {
+        const pid_t child = ::fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            const rlimit fileSize{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &fileSize);
+            m_log.File().PruneOldEntries();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "limit " << limit;
+        EXPECT_EQ(ReadBytes(m_home.LogPath()), before) << "limit " << limit;
+        EXPECT_TRUE(m_log.unit->Read(u"LogFileUpdate").IsEmpty());
+    }
+    m_log.File().PruneOldEntries();
+    EXPECT_EQ(Stored().size(), kAlwaysKept);
+}
+
+// Another user may read the log but not write in its folder: nothing changes, the day stays
+// unmarked, and the failed append is told once.
+TEST_F(InstLogPruneTest, FolderThatCannotBeWrittenKeepsTheLogAndReportsOnce) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to switch to another user";
+    WriteLog(Record(0, u"kept as it is", 0, kNow - 10));
+    const std::string before = ReadBytes(m_home.LogPath());
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(100);
+        CMessageRecorder recorder;
+        m_log.log->AddMessageEntry(CDateTime(kNow), CStr(u"one"), 1);
+        m_log.log->AddMessageEntry(CDateTime(kNow), CStr(u"two"), 1);
+        ::_exit(static_cast<int>(recorder.messages.size()));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadBytes(m_home.LogPath()), before);
+    EXPECT_TRUE(m_log.unit->Read(u"LogFileUpdate").IsEmpty());
+}
+
+} // namespace
