@@ -174,7 +174,11 @@ void BM_TransportStreamLoopbackTcp(benchmark::State& state) {
         CStreamSender sender(&program, messages);
         CCommTransport::SetStreamBasePort(previousBase);
         std::uint64_t received = 0;
-        ports[3].onReceive = [&](const BYTE*, int n) { received += static_cast<std::uint64_t>(n); };
+        // Counted and let go: the unit's side keeps nothing, so only the link is measured.
+        ports[3].onReceive = [&](const BYTE*, int n) {
+            received += static_cast<std::uint64_t>(n);
+            ports[3].received.clear();
+        };
         tcp.Connect(unit.Port(), "127.0.0.1");
         if (!WaitUntil([&] { return sender.IsStreamModeNow() && ports[3].IsConnected(); })) {
             state.SkipWithError("no stream connection");
