@@ -1,12 +1,16 @@
-// Throughput of the data link: 100 MB of transport-sized segments (1-byte header piece and 1024
-// data bytes, the largest one frame carries) from the program's link to the unit's, over the
-// in-process pair of a simulated unit and over TCP on 127.0.0.1.
+// Throughput of the link: 100 MB of transport-sized segments (1-byte header piece and 1024 data
+// bytes, the largest one frame carries) from the program's data link to the unit's, over the
+// in-process pair of a simulated unit and over TCP on 127.0.0.1; and 100 MB of messages on a
+// channel's own stream, as the program sends once the streams are connected (the network medium
+// without CRC below, the channel's TCP stream carrying the messages).
 #include "link/LoopbackUnit.h"
+#include "link/StreamServer.h"
 
 #include "link/CommDataLink.h"
 #include "link/CommDataLinkChannel.h"
 #include "link/CommPhysicalLocal.h"
 #include "link/CommPhysicalTCP.h"
+#include "link/CommTransport.h"
 #include "platform/net/AsyncSocket.h"
 #include "platform/runtime/AppHost.h"
 #include "platform/runtime/Environment.h"
@@ -122,5 +126,81 @@ void BM_DataLinkLoopbackTcp(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTotalBytes));
 }
 BENCHMARK(BM_DataLinkLoopbackTcp)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Keeps up to a queue's worth of messages on the stream, all from one body.
+class CStreamSender : public CCommTransport {
+public:
+    static constexpr UINT kBody = 16 * 1024;
+    static constexpr UINT kInFlight = 64;
+
+    CStreamSender(CCommDataLink* link, std::uint64_t messages)
+        : CCommTransport(link, 3, true), m_left(messages) {
+        m_body.fill(0x5A);
+    }
+    void Fill() {
+        while (m_left > 0 && GetStreamPendingCount() < kInFlight && IsStreamModeNow()) {
+            --m_left;
+            SendMessage(1, m_body.data(), kBody);
+        }
+    }
+    void OnMessageSent(BYTE, const BYTE*, UINT) override { ++sent; }
+    void OnMessageDropped(BYTE, const BYTE*, UINT) override { ++dropped; }
+    bool IsStreamModeNow() const { return GetDataLink() && GetDataLink()->IsStreamMode(); }
+
+    std::uint64_t sent = 0, dropped = 0;
+
+private:
+    std::uint64_t m_left;
+    std::array<BYTE, kBody> m_body{};
+};
+
+void BM_TransportStreamLoopbackTcp(benchmark::State& state) {
+    EnsureAppHost();
+    const std::uint64_t messages = kTotalBytes / CStreamSender::kBody;
+    const std::uint64_t wire = messages * (CStreamSender::kBody + CCommTransport::kStreamHeader);
+    for (auto _ : state) {
+        state.PauseTiming();
+        NTransportTest::CUnitPorts ports;
+        if (!ports.IsReady()) {
+            state.SkipWithError("no free stream ports");
+            return;
+        }
+        const WORD previousBase = CCommTransport::GetStreamBasePort();
+        CCommTransport::SetStreamBasePort(ports.Base());
+        CLoopbackUnit unit;
+        CCommPhysicalTCP tcp(nullptr);
+        PointAtUnit(tcp, unit);
+        CCommDataLink program(&tcp);
+        CStreamSender sender(&program, messages);
+        CCommTransport::SetStreamBasePort(previousBase);
+        std::uint64_t received = 0;
+        // Counted and let go: the unit's side keeps nothing, so only the link is measured.
+        ports[3].onReceive = [&](const BYTE*, int n) {
+            received += static_cast<std::uint64_t>(n);
+            ports[3].received.clear();
+        };
+        tcp.Connect(unit.Port(), "127.0.0.1");
+        if (!WaitUntil([&] { return sender.IsStreamModeNow() && ports[3].IsConnected(); })) {
+            state.SkipWithError("no stream connection");
+            return;
+        }
+        state.ResumeTiming();
+
+        sender.Fill();
+        if (!WaitUntil(
+                [&] {
+                    sender.Fill();
+                    return received >= wire;
+                },
+                600)) {
+            state.SkipWithError("the transfer stalled");
+            return;
+        }
+        if (sender.dropped != 0 || sender.sent != messages)
+            state.SkipWithError("messages were not all reported sent");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTotalBytes));
+}
+BENCHMARK(BM_TransportStreamLoopbackTcp)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -17,26 +17,18 @@ std::unique_ptr<CDebugShowState>& Instance() {
 
 } // namespace
 
-CDebugShowStateItem::CDebugShowStateItem() {
-    if (CDebugShowState* list = CDebugShowState::Get())
-        list->Add(this);
-}
-
-CDebugShowStateItem::~CDebugShowStateItem() {
-    if (CDebugShowState* list = CDebugShowState::Get())
-        list->Remove(this);
-}
-
 void CDebugShowState::Create(UINT commandId, CEventServer* menuHub) {
     if (Instance())
         return;
     Instance().reset(new CDebugShowState);
     Instance()->m_menuHub = menuHub;
+    CDebugShowStateItem::SetList(Instance().get());
     if (menuHub)
         menuHub->Subscribe(Instance().get(), &CDebugShowState::OnShowStatus, kCommandEvent, commandId, 0);
 }
 
 void CDebugShowState::Destroy() {
+    CDebugShowStateItem::SetList(nullptr);
     if (CDebugShowState* list = Instance().get()) {
         if (list->m_menuHub)
             list->m_menuHub->Unsubscribe(list, kCommandEvent);

@@ -2,6 +2,7 @@
 // For service engineers: objects that run long-lived state machines register here, and a menu
 // command writes the name and state of each to the debug output. At most 100 are listed; more stay
 // unregistered until a place frees.
+#include "core/runtime/DebugShowStateItem.h"
 #include "core/text/Str.h"
 #include "forms/views/EventServer.h"
 
@@ -9,20 +10,7 @@
 #include <iosfwd>
 #include <string>
 
-class CDebugShowStateItem {
-public:
-    // Registers when the list exists and has room.
-    CDebugShowStateItem();
-    // Leaves the list, keeping the order of the others.
-    virtual ~CDebugShowStateItem();
-    CDebugShowStateItem(const CDebugShowStateItem&) = delete;
-    CDebugShowStateItem& operator=(const CDebugShowStateItem&) = delete;
-
-    virtual CStr GetDebugName() const = 0;
-    virtual void WriteDebugState(std::ostream& os) const = 0;
-};
-
-class CDebugShowState {
+class CDebugShowState : public CDebugShowStateItem::CList {
 public:
     static constexpr std::size_t kCapacity = 100;
 
@@ -44,10 +32,9 @@ public:
     }
 
 private:
-    friend class CDebugShowStateItem;
     CDebugShowState() = default;
-    void Add(CDebugShowStateItem* item);
-    void Remove(CDebugShowStateItem* item);
+    void Add(CDebugShowStateItem* item) override;
+    void Remove(CDebugShowStateItem* item) override;
 
     CEventServer* m_menuHub = nullptr;
     WORD m_count = 0;

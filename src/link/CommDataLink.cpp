@@ -4,7 +4,9 @@
 #include "link/CommMonitor.h"
 #include "link/Crc16.h"
 
-#include <cassert>
+#include "core/runtime/UserMessage.h"
+
+#include <cstdio>
 
 using namespace NCommFrame;
 
@@ -130,9 +132,12 @@ void CCommDataLink::OnTimerId(UINT id) {
     CCommPhysical* physical = GetPhysical();
     if (!physical || !physical->AllowsPoll())
         return;
-    SendControl(kPoll, EPacket::Control);
+    // The answer timer runs before the poll goes out: a medium that completes the send inside
+    // Send stops it from there, and arming it afterwards would count an expiry on every idle
+    // period of a healthy link.
     StopTimer(kKeepAliveTimer);
     StartTimer(kPollTimer);
+    SendControl(kPoll, EPacket::Control);
 }
 
 void CCommDataLink::OnTimeOut() {
@@ -149,16 +154,17 @@ void CCommDataLink::OnTimeOut() {
     }
     if (m_resetPending) {
         CancelPhysicalSend();
-        SendControl(kResetRequest, EPacket::Control);
         StartTimer(0);
+        if (!SendControl(kResetRequest, EPacket::Control))
+            m_requestOnConnect = true;
         return;
     }
     // A poll only checks that the medium still moves packets; it is the answer to an idle link,
     // never to frames that are still unacknowledged, or those would wait for ever.
     if (m_lastSentControl && m_outstanding == 0) {
         CancelPhysicalSend();
-        SendControl(kPoll, EPacket::Control);
         StartTimer(kPollTimer);
+        SendControl(kPoll, EPacket::Control);
         return;
     }
     CancelPhysicalSend();
@@ -199,7 +205,8 @@ bool CCommDataLink::ServiceOnce() {
     if (m_lost)
         return false;
     bool progress = ProcessReceived();
-    if (!IsBusy() && !m_deferredReset && SendNext())
+    // A medium that cannot take a packet now holds the frames back; its completion pumps again.
+    if (GetPhysical() && !IsBusy() && !m_deferredReset && GetPhysical()->CanSend() && SendNext())
         progress = true;
     return progress;
 }
@@ -222,8 +229,7 @@ bool CCommDataLink::SendNext() {
     if (m_retransmit != m_fill) {
         const UINT sequence = m_retransmit;
         m_retransmit = NextSequence(m_retransmit);
-        SendFrame(sequence);
-        return true;
+        return SendFrame(sequence);
     }
     if (m_outstanding >= kMaxOutstanding)
         return false;
@@ -249,8 +255,21 @@ bool CCommDataLink::FillFrame() {
             frame.headerLength = 0;
         if (!frame.data)
             frame.dataLength = 0;
-        // The medium cuts a longer packet; the transport's segments always fit.
-        assert(frame.headerLength + frame.dataLength <= kMaxPayload);
+        if (frame.headerLength + frame.dataLength > kMaxPayload) {
+            // No frame can carry it, and a cut one would be taken for whole at the other end.
+            // Nothing of it goes out; the reset that follows the pump tells the channel that
+            // its message was not delivered.
+            char line[128];
+            std::snprintf(line, sizeof(line),
+                          "Channel %u: segment of %u bytes is longer than a frame, link reset", number,
+                          frame.headerLength + frame.dataLength);
+            CStr text;
+            text = line;
+            PostLogMessage(text);
+            frame = SFrame{};
+            m_deferredReset = true;
+            return false;
+        }
         // An empty frame is never delivered, so the peer never acknowledges it; where frames
         // wait for acknowledges it would hold the window for ever.
         if (frame.headerLength + frame.dataLength == 0 && AcknowledgesInForce())
@@ -262,15 +281,16 @@ bool CCommDataLink::FillFrame() {
         m_retransmit = m_fill;
         m_lastServed = number;
         SendFrame(sequence);
+        // Sent or not, the frame is filled: one refused by the medium goes again on its timer.
         return true;
     }
     return false;
 }
 
-void CCommDataLink::SendFrame(UINT sequence) {
+bool CCommDataLink::SendFrame(UINT sequence) {
     CCommPhysical* physical = GetPhysical();
     if (!physical)
-        return;
+        return false;
     SFrame& frame = m_frames[sequence];
     const BYTE* piece1 = frame.header;
     UINT length1 = frame.headerLength;
@@ -299,19 +319,26 @@ void CCommDataLink::SendFrame(UINT sequence) {
     StartTimer(sequence);
     StopTimer(kKeepAliveTimer);
     m_lastSentControl = false;
-    physical->Send(frame.prefix.data(), kPrefixSize, piece1, length1, piece2, length2);
+    if (physical->Send(frame.prefix.data(), kPrefixSize, piece1, length1, piece2, length2))
+        return true;
+    // Not taken: it completes nothing, and its timer sends it again.
+    --m_inFlightCount;
+    return false;
 }
 
-void CCommDataLink::SendControl(WORD header, EPacket kind) {
+bool CCommDataLink::SendControl(WORD header, EPacket kind) {
     CCommPhysical* physical = GetPhysical();
-    if (!physical)
-        return;
+    if (!physical || !physical->CanSend())
+        return false;
     SInFlight& packet = PushInFlight(kind, m_fill);
     PutWord(packet.prefix.data() + 2, header);
     const WORD crc = physical->NoCrc() ? 0 : NCrc16::Compute(packet.prefix.data() + 2, 2);
     PutWord(packet.prefix.data(), crc);
     m_lastSentControl = true;
-    physical->Send(packet.prefix.data(), kPrefixSize, nullptr, 0, nullptr, 0);
+    if (physical->Send(packet.prefix.data(), kPrefixSize, nullptr, 0, nullptr, 0))
+        return true;
+    --m_inFlightCount;
+    return false;
 }
 
 void CCommDataLink::SendAckOnly() {
@@ -451,14 +478,14 @@ bool CCommDataLink::TakeControlFrame(WORD header) {
     if (m_resetPending) {
         if (resetAcknowledge) {
             ResetLink(true);
-            ReportLinkUp();
+            LinkUp();
         } else if (resetRequest) {
             // Both ends asked at once: each one's request resets the other, so both now start
             // from sequence 0 and the link is up; dropping it would leave both waiting for an
             // acknowledge that never comes.
             ResetLink(true);
             SendControl(kResetAcknowledge, EPacket::Control);
-            ReportLinkUp();
+            LinkUp();
         }
         return true;
     }
@@ -477,31 +504,57 @@ void CCommDataLink::SendResetRequest() {
         m_deferredReset = true;
         return;
     }
-    ResetLink(false);
+    // The expiry count goes on: a unit that does not answer is still given up in the end.
+    Reinitialise(false, false);
     // Pending before the channels hear of the reset, so that whatever they queue from there
     // waits behind the request.
     m_resetPending = true;
-    SendControl(kResetRequest, EPacket::Control);
-    StartTimer(0);
+    SendResyncRequest();
     NotifyChannelsReset();
+}
+
+// The request, its answer timer and the medium's restart. Over a medium that cannot take it
+// now, it goes out as soon as a connection is made.
+void CCommDataLink::SendResyncRequest() {
+    if (!m_frameTimers[0].IsArmed())
+        StartTimer(0);
+    m_requestOnConnect = !SendControl(kResetRequest, EPacket::Control);
+    if (m_requestOnConnect)
+        return;
     if (CCommPhysical* physical = GetPhysical())
         physical->Restart();
 }
 
 void CCommDataLink::ResetLink(bool notifyChannels) {
+    Reinitialise(false, false);
+    m_expiryCount = 0;
+    if (notifyChannels)
+        NotifyChannelsReset();
+}
+
+void CCommDataLink::Reinitialise(bool notifyChannels, bool keepResyncTimer) {
     CancelPhysicalSend();
     DropReceived();
-    StopAllTimers();
+    for (UINT id = keepResyncTimer ? 1 : 0; id < kTimerCount; ++id)
+        StopTimer(id);
     m_resetPending = false;
     m_deferredReset = false;
+    m_requestOnConnect = false;
     ClearFrames();
     m_ackSent = true;
     m_lastServed = kChannelCount - 1;
-    m_expiryCount = 0;
     m_lost = false;
     ++m_resetGeneration;
     if (notifyChannels)
         NotifyChannelsReset();
+}
+
+// Both ends start from sequence 0 now: the medium's restart is called off and the monitor
+// hears that the link is up.
+void CCommDataLink::LinkUp() {
+    if (CCommPhysical* physical = GetPhysical())
+        physical->RestartDone();
+    ReportLinkUp();
 }
 
 void CCommDataLink::ClearFrames() {
@@ -536,7 +589,7 @@ void CCommDataLink::SetStreamMode(bool on) {
         return;
     ResetLink(false);
     StartTimer(kKeepAliveTimer);
-    ReportLinkUp();
+    LinkUp();
 }
 
 void CCommDataLink::OnConnected() {
@@ -544,21 +597,27 @@ void CCommDataLink::OnConnected() {
         if (CCommDataLinkChannel* channel = m_channels[number])
             channel->OnPhysicalConnected();
     }
+    if (m_resetPending && m_requestOnConnect && !m_lost && !m_streamMode)
+        SendResyncRequest();
 }
 
 void CCommDataLink::OnDisconnected() {
     // The channels drop what they queued, so the frames that point into it must go as well:
-    // sending them again after the reconnect would read freed buffers. A reset request still
-    // pending stays pending (its timer repeats it over the new connection), and a link the
-    // monitor gave up stays given up.
-    const bool resetPending = m_resetPending;
+    // sending them again after the reconnect would read freed buffers. A link the monitor gave
+    // up stays given up, and the expiry count and a running answer timer go on, so that a unit
+    // gone for good is given up however often the connection is tried again.
+    //
+    // Whatever the unit kept of the old connection (its sequence numbers, half a message) is
+    // out of step with a fresh start here, so the next connection begins with the reset
+    // exchange, and until the unit answers it no data frame is sent or taken.
     const bool lost = m_lost;
-    ResetLink(false);
+    const bool timed = m_resetPending && m_frameTimers[0].IsArmed();
+    Reinitialise(false, timed);
     m_lost = lost;
     m_streamMode = false;
-    if (resetPending) {
-        m_resetPending = true;
+    m_resetPending = true;
+    m_requestOnConnect = true;
+    if (!timed)
         StartTimer(0);
-    }
     NotifyChannelsReset();
 }

@@ -36,6 +36,7 @@ public:
     // Resets the link and asks the peer to do the same; until it acknowledges, nothing else is
     // sent or taken. From inside a callback of this link it is carried out when the pump ends.
     void SendResetRequest();
+    // Starts the link afresh on both counts: frames, timers and the expiry count.
     void ResetLink(bool notifyChannels);
     // Moves received packets up and queued segments down for as long as there is work. Safe to
     // call from any callback of the link: a nested call does nothing.
@@ -96,9 +97,13 @@ private:
 
     bool ServiceOnce();
     bool SendNext();
-    void SendFrame(UINT sequence);
+    bool SendFrame(UINT sequence);
     bool FillFrame();
-    void SendControl(WORD header, EPacket kind);
+    // False when the medium did not take the frame.
+    bool SendControl(WORD header, EPacket kind);
+    void SendResyncRequest();
+    void Reinitialise(bool notifyChannels, bool keepResyncTimer);
+    void LinkUp();
     void SendAckOnly();
     bool ProcessReceived();
     void ProcessPacket(const BYTE* packet, UINT length);
@@ -129,6 +134,9 @@ private:
     bool m_pumpGuard = false;
     bool m_resetPending = false;
     bool m_deferredReset = false;
+    // The reset request still has to go out on the next connection (the medium could not
+    // take it, or the connection it went out on is gone).
+    bool m_requestOnConnect = false;
     bool m_ackSent = true;
     DWORD m_expiryCount = 0;
     // Counts resets, so that a packet being processed is not freed twice when a callback

@@ -29,9 +29,17 @@ public:
     virtual bool IsLocal() const { return false; }
     virtual bool AllowsPoll() const { return true; }
     // One packet made of three pieces (any may be empty). The pieces must stay valid until
-    // the send completes or is cancelled; a medium may send them later.
-    virtual void Send(const void* header, UINT headerLength, const void* piece1, UINT length1,
+    // the send completes or is cancelled; a medium may send them later. False, with nothing
+    // sent and nothing to complete later, when the packet is longer than kMaxPacket (in every
+    // build: a cut packet would be taken for a whole one) or the medium cannot take it now.
+    virtual bool Send(const void* header, UINT headerLength, const void* piece1, UINT length1,
                       const void* piece2, UINT length2) = 0;
+    // Whether Send would take a packet now; a medium with a full send queue holds its client
+    // back instead of dropping what comes next.
+    virtual bool CanSend() const { return true; }
+    // The peer answered the reset request that came with Restart: the connection carries the
+    // link, and the restart is called off.
+    virtual void RestartDone() {}
     // Forgets the packet being sent: it completes no more.
     virtual void CancelSend() = 0;
     virtual bool HasError() const { return false; }
@@ -54,6 +62,11 @@ public:
     void ReleaseReceived();
     // How many slots hold a delivered packet.
     UINT CountReceived() const;
+
+    // The length of a packet made of these pieces.
+    static UINT PacketLength(UINT headerLength, UINT length1, UINT length2) {
+        return headerLength + length1 + length2;
+    }
 
     void NotifySendComplete();
     void SetError(int code) { m_lastError = code; }

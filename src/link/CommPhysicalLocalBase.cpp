@@ -68,26 +68,25 @@ CCommPhysicalLocalBase::~CCommPhysicalLocalBase() {
     SLocalRegistry::Get().Give(this);
 }
 
-void CCommPhysicalLocalBase::Send(const void* header, UINT headerLength, const void* piece1, UINT length1,
+bool CCommPhysicalLocalBase::Send(const void* header, UINT headerLength, const void* piece1, UINT length1,
                                   const void* piece2, UINT length2) {
-    // No room: dropped without completing, so the sender's time-out sends it again.
-    if (m_pendingCount == kPendingLength)
-        return;
+    if (PacketLength(headerLength, length1, length2) > kMaxPacket || !CanSend())
+        return false;
     SPending& packet = m_pending[(m_pendingHead + m_pendingCount) % kPendingLength];
     UINT total = 0;
     for (const auto& [data, length] :
          {std::pair{header, headerLength}, {piece1, length1}, {piece2, length2}}) {
-        const UINT take = std::min(length, kMaxPacket - total);
-        if (data && take > 0)
-            std::memcpy(packet.bytes.data() + total, data, take);
-        total += take;
+        if (data && length > 0)
+            std::memcpy(packet.bytes.data() + total, data, length);
+        total += length;
     }
     packet.length = total;
     packet.serial = ++SLocalRegistry::Get().lastSerial;
     if (!PostMessage(SLocalRegistry::Get().Target(), m_message, packet.serial,
                      reinterpret_cast<LPARAM>(this)))
-        return;
+        return false;
     ++m_pendingCount;
+    return true;
 }
 
 void CCommPhysicalLocalBase::CancelSend() {

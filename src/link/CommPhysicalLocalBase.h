@@ -27,9 +27,10 @@ public:
     bool NoCompression() const override { return true; }
     bool NoCrc() const override { return true; }
     bool IsLocal() const override { return true; }
-    // The pieces are copied at once, so the sender may reuse its buffers; a packet longer than
-    // kMaxPacket is cut.
-    void Send(const void* header, UINT headerLength, const void* piece1, UINT length1, const void* piece2,
+    // The pieces are copied at once, so the sender may reuse its buffers. A packet longer than
+    // kMaxPacket, or one more than kPendingLength waiting, is refused.
+    bool CanSend() const override { return m_pendingCount < kPendingLength; }
+    bool Send(const void* header, UINT headerLength, const void* piece1, UINT length1, const void* piece2,
               UINT length2) override;
     // Every packet not yet delivered is forgotten: it is never delivered and completes nothing.
     void CancelSend() override;

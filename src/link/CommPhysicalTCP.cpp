@@ -371,7 +371,7 @@ void CCommPhysicalTCP::OnSocketEvent(SOCKET s, WORD event, WORD error) {
             OnConnectEvent(error);
         return;
     case FD_CLOSE:
-        if (m_state == STATE_CONNECTING || m_state == STATE_CONNECTED)
+        if (m_state == STATE_CONNECTING || IsCarrying())
             OnCloseEvent();
         return;
     default:
@@ -390,6 +390,7 @@ void CCommPhysicalTCP::OnConnectEvent(WORD error) {
     }
     STcpShared::Get().CloseUdp();
     m_state = STATE_CONNECTED;
+    m_writtenOnConnection = 0;
     ResetReceiveState();
     m_timer.Start(kPollMs);
     if (NPlatform::SetNoDelay(m_socket, true) == SOCKET_ERROR)
@@ -405,8 +406,17 @@ void CCommPhysicalTCP::OnCloseEvent() {
 }
 
 void CCommPhysicalTCP::Restart() {
+    if (!IsCarrying())
+        return;
     m_state = STATE_RESTART;
     m_timer.Start(kAnnounceWaitMs);
+}
+
+void CCommPhysicalTCP::RestartDone() {
+    if (m_state != STATE_RESTART)
+        return;
+    m_state = STATE_CONNECTED;
+    m_timer.Start(kPollMs);
 }
 
 void CCommPhysicalTCP::ResetReceiveState() {
@@ -418,10 +428,11 @@ void CCommPhysicalTCP::ResetReceiveState() {
 }
 
 void CCommPhysicalTCP::ReceiveAvailable() {
-    if (m_state != STATE_CONNECTED)
+    if (!IsCarrying())
         return;
     NPlatform::WSASetLastError(0);
-    for (;;) {
+    UINT delivered = 0;
+    while (delivered < kMaxPacketsPerRead) {
         if (HasError())
             return;
         DWORD waiting = 0;
@@ -429,13 +440,14 @@ void CCommPhysicalTCP::ReceiveAvailable() {
             LogLastSocketFailure(CALL_IOCTLSOCKET);
             return;
         }
-        if (waiting == 0 || !ReadSome())
+        // The end of the stream comes as its own close report once everything before it is read.
+        if (waiting == 0 || !ReadSome(delivered))
             return;
     }
 }
 
 // Reads what belongs to the current packet; false when reading has to stop.
-bool CCommPhysicalTCP::ReadSome() {
+bool CCommPhysicalTCP::ReadSome(UINT& delivered) {
     if (m_rxCount < kMinFramed) {
         const int n = NPlatform::RecvSocket(m_socket, m_rxPrefix.data() + m_rxCount, kMinFramed - m_rxCount);
         if (n <= 0)
@@ -460,9 +472,10 @@ bool CCommPhysicalTCP::ReadSome() {
     m_rxExpected = 0;
     m_rxCount = 0;
     const SOCKET s = m_socket;
+    ++delivered;
     DeliverReceived(length);
     // The client may have closed or restarted the link from inside the delivery.
-    return m_state == STATE_CONNECTED && m_socket == s;
+    return IsCarrying() && m_socket == s;
 }
 
 // The length prefix is in: checks it and finds a slot for the packet. A length no unit sends,
@@ -487,34 +500,41 @@ bool CCommPhysicalTCP::StartPacket() {
     return true;
 }
 
+// A connection the unit closed or reset is given up at once: what is still queued for it is
+// reported not delivered (Close), and the layer announces and connects again.
 bool CCommPhysicalTCP::OnRecvFailure(int result) {
-    // 0: the peer closed; its close report follows.
-    if (result == 0)
+    if (result == 0) {
+        m_timer.Stop();
+        CloseAndAnnounce();
         return false;
+    }
     const int error = NPlatform::WSAGetLastError();
     if (error == WSAEWOULDBLOCK)
         return false;
     dm_iRecvError = error;
     SetError(error);
     PostSocketErrorMessage(error, CALL_RECV);
+    m_timer.Stop();
+    CloseAndAnnounce();
     return false;
 }
 
-void CCommPhysicalTCP::Send(const void* header, UINT headerLength, const void* piece1, UINT length1,
+bool CCommPhysicalTCP::Send(const void* header, UINT headerLength, const void* piece1, UINT length1,
                             const void* piece2, UINT length2) {
-    if (m_state != STATE_CONNECTED)
-        return;
-    // Nowhere to keep it: dropped without completing, so the client's time-out sends it again.
-    if (m_sendCount == kSendQueueLength)
-        return;
+    const UINT total = PacketLength(headerLength, length1, length2);
+    if (total > kMaxPacket) {
+        PostSocketErrorMessage(WSAEMSGSIZE, CALL_SEND);
+        return false;
+    }
+    if (!CanSend())
+        return false;
     SOutPacket& packet = m_sendQueue[(m_sendHead + m_sendCount) % kSendQueueLength];
-    UINT total = 0;
+    UINT at = kMinFramed;
     for (const auto& [data, length] :
          {std::pair{header, headerLength}, {piece1, length1}, {piece2, length2}}) {
-        const UINT take = std::min(length, kMaxPacket - total);
-        if (data && take > 0)
-            std::memcpy(packet.bytes.data() + kMinFramed + total, data, take);
-        total += take;
+        if (data && length > 0)
+            std::memcpy(packet.bytes.data() + at, data, length);
+        at += length;
     }
     const UINT framed = total + kMinFramed;
     packet.bytes[0] = static_cast<BYTE>(framed & 0xFF);
@@ -524,6 +544,7 @@ void CCommPhysicalTCP::Send(const void* header, UINT headerLength, const void* p
     packet.silent = false;
     ++m_sendCount;
     SendPending();
+    return true;
 }
 
 void CCommPhysicalTCP::SendPending() {
@@ -531,7 +552,7 @@ void CCommPhysicalTCP::SendPending() {
     if (m_sendingNow)
         return;
     m_sendingNow = true;
-    while (m_state == STATE_CONNECTED && m_sendCount > 0) {
+    while (IsCarrying() && m_sendCount > 0) {
         SOutPacket& packet = SendHead();
         const int n =
             NPlatform::SendSocket(m_socket, packet.bytes.data() + packet.sent, packet.size - packet.sent);
@@ -546,6 +567,7 @@ void CCommPhysicalTCP::SendPending() {
             return;
         }
         packet.sent = static_cast<WORD>(packet.sent + n);
+        m_writtenOnConnection += static_cast<unsigned long long>(n);
         if (packet.sent < packet.size)
             continue;
         const bool silent = packet.silent;

@@ -40,6 +40,9 @@ public:
     static constexpr UINT kMaxFramed = 2 + kMaxPacket;
     // Room for a data frame and the control frames that may follow it before it is out.
     static constexpr UINT kSendQueueLength = 8;
+    // Packets taken from the socket in one read report; the rest waits for the next turn of
+    // the event loop, so a flood from the unit cannot hold the program up.
+    static constexpr UINT kMaxPacketsPerRead = 32;
 
     explicit CCommPhysicalTCP(CCommPhysicalTCPNotify* observer);
     ~CCommPhysicalTCP() override;
@@ -65,11 +68,18 @@ public:
     void ReceiveAvailable();
     void SendPending();
 
+    // While connected: the connection is kept for the answer to the reset request, and is
+    // made afresh only when RestartDone has not come within kAnnounceWaitMs. Otherwise nothing:
+    // the connection under way is the fresh one.
     void Restart() override;
+    void RestartDone() override;
     bool NoCompression() const override { return true; }
     bool NoCrc() const override { return true; }
-    void Send(const void* header, UINT headerLength, const void* piece1, UINT length1, const void* piece2,
+    // Refused (false) while no connection carries packets, when the send queue is full or
+    // when the packet is longer than kMaxPacket.
+    bool Send(const void* header, UINT headerLength, const void* piece1, UINT length1, const void* piece2,
               UINT length2) override;
+    bool CanSend() const override { return IsCarrying() && m_sendCount < kSendQueueLength; }
     void CancelSend() override;
     bool HasError() const override { return GetLastError() != 0; }
     void DumpState(std::string& out) const override;
@@ -84,6 +94,8 @@ public:
     WORD GetPort() const { return m_port; }
     // Packets accepted by Send and not yet completely handed to the socket.
     UINT GetQueuedSends() const { return m_sendCount; }
+    // Bytes the socket has taken on the current connection, for diagnostics and tests.
+    unsigned long long GetWrittenOnConnection() const { return m_writtenOnConnection; }
 
 private:
     struct SOutPacket {
@@ -98,6 +110,8 @@ private:
     friend class CTcpWindow;
     friend struct STcpShared;
 
+    // Connected, or connected with a restart pending: packets move both ways.
+    bool IsCarrying() const { return m_state == STATE_CONNECTED || m_state == STATE_RESTART; }
     void OnConnectEvent(WORD error);
     void OnCloseEvent();
     void CloseAndAnnounce();
@@ -105,7 +119,7 @@ private:
     void ReportFailure(int code);
     void FlushArpEntry();
     bool OpenAnnounceSocket();
-    bool ReadSome();
+    bool ReadSome(UINT& delivered);
     bool OnRecvFailure(int result);
     bool StartPacket();
     void ResetReceiveState();
@@ -140,6 +154,7 @@ private:
     DWORD m_failedAnnouncements = 0;
     EState m_state = STATE_CLOSED;
     CCommPhysicalTCP* m_next = nullptr;
+    unsigned long long m_writtenOnConnection = 0;
     int dm_iSendError = 0;
     int dm_iRecvError = 0;
 };

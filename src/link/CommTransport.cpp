@@ -48,6 +48,8 @@ public:
     void OnConnected() override { m_owner.OnStreamConnected(); }
     void OnDisconnected() override { m_owner.OnStreamDisconnected(); }
     void OnError(const CStr& text) override { m_owner.OnStreamError(text); }
+    void OnBlockWritten(DWORD tag) override { m_owner.OnStreamBlockDone(tag, true); }
+    void OnBlockDropped(DWORD tag) override { m_owner.OnStreamBlockDone(tag, false); }
     UINT GetChannel() const { return m_channel; }
 
 private:
@@ -117,10 +119,11 @@ bool CCommTransport::SendMessage(BYTE id, const BYTE* data, UINT length) {
 
 bool CCommTransport::SendOnStream(BYTE id, const BYTE* data, UINT length) {
     WriteToStream(id, data, length);
-    OnMessageSent(id, data, length);
     return true;
 }
 
+// The message counts as sent only once the stream has written it whole to its socket; a copy
+// goes to the stream, the caller's buffer is named again in OnMessageSent or OnMessageDropped.
 void CCommTransport::WriteToStream(BYTE id, const BYTE* data, UINT length) {
     std::vector<BYTE> block(kStreamHeader);
     block[0] = id;
@@ -140,7 +143,25 @@ void CCommTransport::WriteToStream(BYTE id, const BYTE* data, UINT length) {
             done += piece;
         }
     }
-    m_stream->Send(block.data(), static_cast<UINT>(block.size()));
+    if (++m_lastTag == 0)
+        m_lastTag = 1;
+    m_streamSends.push_back(SStreamSend{m_lastTag, id, data, length});
+    m_stream->Send(block.data(), static_cast<UINT>(block.size()), m_lastTag);
+}
+
+void CCommTransport::OnStreamBlockDone(DWORD tag, bool written) {
+    const auto it = std::find_if(m_streamSends.begin(), m_streamSends.end(),
+                                 [tag](const SStreamSend& send) { return send.tag == tag; });
+    if (it == m_streamSends.end())
+        return;
+    const SStreamSend done = *it;
+    m_streamSends.erase(it);
+    if (written) {
+        OnMessageSent(done.id, done.data, done.length);
+        return;
+    }
+    Log("not delivered: the stream connection went before it was written", done.id, done.length);
+    OnMessageDropped(done.id, done.data, done.length);
 }
 
 // The link went over to the streams with messages still queued for frames, which the unit no
@@ -159,10 +180,8 @@ void CCommTransport::MoveQueueToStream() {
     }
     for (std::size_t i = 0; i < moved.size(); ++i) {
         const SQueueItem& item = moved[i];
-        if (written[i]) {
-            OnMessageSent(item.id, item.data, item.length);
+        if (written[i])
             continue;
-        }
         Log("partly sent when the stream took over, message dropped", item.id, item.length);
         OnMessageDropped(item.id, item.data, item.length);
     }
@@ -380,7 +399,24 @@ void CCommTransport::TakeStreamHeaderByte(BYTE byte) {
     if (m_streamHeaderCount < kStreamHeader)
         return;
     m_streamHeaderCount = 0;
-    BeginMessage(m_streamHeader[0], GetU32(m_streamHeader.data() + 1));
+    const BYTE id = m_streamHeader[0];
+    const UINT length = GetU32(m_streamHeader.data() + 1);
+    BeginMessage(id, length);
+    if (m_receiving && !m_rcvBuffer && length > kMaxStreamSkip)
+        ResyncStream(id, length);
+}
+
+// A header no channel takes: whatever follows cannot be trusted to be where a message starts.
+// The stream's connection is made afresh, which both ends begin on a message boundary.
+void CCommTransport::ResyncStream(BYTE id, UINT length) {
+    Log("stream header refused, stream connection made afresh", id, length);
+    ++m_resetGeneration;
+    AbortReceive();
+    if (!m_stream)
+        return;
+    m_stream->Close();
+    m_connectStarted = true;
+    m_stream->Connect();
 }
 
 void CCommTransport::OnStreamReceive(const BYTE* data, UINT length) {

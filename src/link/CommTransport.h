@@ -16,6 +16,7 @@
 #include "platform/runtime/WinTypes.h"
 
 #include <array>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,10 @@ public:
     static constexpr UINT kQueueCapacity = kQueueEntries - 1;
     // Segment buffers a channel may lend for one message without a data pointer.
     static constexpr UINT kSegmentRing = 3;
+    // The longest body a stream header may declare for a message the channel does not store.
+    // No channel takes a longer one, so a longer length means the stream is out of step: it is
+    // made afresh instead of being read through to the end of a length that may be gigabytes.
+    static constexpr UINT kMaxStreamSkip = 0xFFFF;
 
     // Registers with the data link under `channel`. When the link's medium is a network one,
     // creates the channel's stream to the medium's address and port base + channel, and with
@@ -43,8 +48,9 @@ public:
     static void SetStreamBasePort(WORD port);
     static WORD GetStreamBasePort();
 
-    // Queues a message, or in stream mode writes a copy of it to the stream at once (and
-    // reports it sent before returning). `data` stays the caller's and must stay valid until
+    // Queues a message, or in stream mode queues a copy of it on the stream (reported sent once
+    // the stream has written it whole to its socket, or dropped when the connection or the link
+    // goes first). `data` stays the caller's and must stay valid until
     // OnMessageSent or OnMessageDropped names it; with null data and a non-empty body the
     // channel supplies the body through GetSegmentData. False when the queue is full: then
     // OnMessageDropped has already been called for it.
@@ -89,6 +95,8 @@ public:
     virtual void OnPartialData(BYTE /*id*/, const BYTE* /*data*/, UINT /*length*/) {}
 
     CTCPTermFE* GetStream() const { return m_stream.get(); }
+    // Messages handed to the stream and not yet written whole.
+    UINT GetStreamPendingCount() const { return static_cast<UINT>(m_streamSends.size()); }
     bool IsConnectStarted() const { return m_connectStarted; }
     bool IsReceiving() const { return m_receiving; }
 
@@ -114,6 +122,8 @@ private:
     bool IsStreamMode() const;
     bool SendOnStream(BYTE id, const BYTE* data, UINT length);
     void WriteToStream(BYTE id, const BYTE* data, UINT length);
+    void OnStreamBlockDone(DWORD tag, bool written);
+    void ResyncStream(BYTE id, UINT length);
     void MoveQueueToStream();
     std::vector<SQueueItem> TakeQueue();
     // The oldest queued message that still has bytes to hand out; null when none.
@@ -133,6 +143,16 @@ private:
     void OnStreamConnected();
     void OnStreamDisconnected();
     void OnStreamError(const CStr& text);
+
+    // A message handed to the stream, until the stream says it was written or dropped.
+    struct SStreamSend {
+        DWORD tag = 0;
+        BYTE id = 0;
+        const BYTE* data = nullptr;
+        UINT length = 0;
+    };
+    std::deque<SStreamSend> m_streamSends;
+    DWORD m_lastTag = 0;
 
     std::unique_ptr<CTCPTermFE> m_stream;
     std::unique_ptr<CStreamObserver> m_streamObserver;

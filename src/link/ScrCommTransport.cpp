@@ -304,8 +304,35 @@ void CScrCommTransport::OnMessageSent(BYTE /*id*/, const BYTE* data, UINT /*leng
     ReleaseSent(data);
 }
 
-void CScrCommTransport::OnMessageDropped(BYTE /*id*/, const BYTE* data, UINT /*length*/) {
+void CScrCommTransport::OnMessageDropped(BYTE id, const BYTE* data, UINT /*length*/) {
     ReleaseSent(data);
+    if (id == kRequestBlock)
+        FailBlockReceiver();
+    else if (id == kRequestRecords)
+        FailRecordSink();
+}
+
+void CScrCommTransport::OnLinkReset() {
+    CCommTransport::OnLinkReset();
+    FailBlockReceiver();
+    FailRecordSink();
+}
+
+void CScrCommTransport::FailBlockReceiver() {
+    CScrDataNotify* const receiver = m_blockReceiver;
+    if (!receiver)
+        return;
+    Release(m_blockReceiver);
+    const SScrBlockView none{};
+    receiver->OnRecordedBlock(&none);
+}
+
+void CScrCommTransport::FailRecordSink() {
+    CScrDataNotify* const sink = m_recordSink;
+    if (!sink)
+        return;
+    Release(m_recordSink);
+    sink->OnRecordsDone();
 }
 
 BYTE* CScrCommTransport::GetReceiveBuffer(BYTE id, UINT length) {
@@ -313,6 +340,12 @@ BYTE* CScrCommTransport::GetReceiveBuffer(BYTE id, UINT length) {
         return nullptr;
     if (length > kMaxBody) {
         NChannelLog::BodyTooLong(GetChannelNumber(), id, length, kMaxBody);
+        // The answer came and is refused here: its requester hears so now, since a length
+        // this long may not be read through to the end.
+        if (id == kRecordedBlock)
+            FailBlockReceiver();
+        else if (id == kRecords)
+            FailRecordSink();
         return nullptr;
     }
     if (id == kStatus && length < kSize) {
@@ -337,12 +370,20 @@ void CScrCommTransport::OnMessage(BYTE id, BYTE* buffer, UINT length) {
             OnRecords(nullptr, 0);
         else if (id == kStatus)
             NChannelLog::BodyTooShort(GetChannelNumber(), id, length, kSize);
-        else
+        else {
             NChannelLog::BadRecordedBlock(GetChannelNumber(), length);
+            FailBlockReceiver();
+        }
         return;
     }
-    if (!buffer || buffer != m_receive.data() || length != m_receive.size())
+    if (!buffer || buffer != m_receive.data() || length != m_receive.size()) {
+        // Refused when it arrived (too long for the channel): still the answer to the request.
+        if (id == kRecordedBlock)
+            FailBlockReceiver();
+        else if (id == kRecords)
+            FailRecordSink();
         return;
+    }
     // Moved out first: what the observers do cannot reach the body under the walk.
     const std::vector<BYTE> body = std::exchange(m_receive, {});
     if (id == kStatus)
@@ -467,6 +508,7 @@ void CScrCommTransport::OnBlock(const BYTE* body, UINT length) {
     NScrRecBlock::SHeader header;
     if (!NScrRecBlock::ReadHeader(body, length, header)) {
         NChannelLog::BadRecordedBlock(GetChannelNumber(), length);
+        FailBlockReceiver();
         return;
     }
     const UINT used = NScrRecBlock::UsedSize(header.records, header.channels);

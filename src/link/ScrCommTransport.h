@@ -12,6 +12,7 @@
 // block (link/ScrRecBlockSet.h).
 #include "core/data/InitItem.h"
 #include "core/runtime/DateTime.h"
+#include "core/runtime/DebugShowStateItem.h"
 #include "core/text/Str.h"
 #include "link/CommTransport.h"
 #include "platform/runtime/WinTypes.h"
@@ -115,6 +116,9 @@ public:
     virtual void OnRecord(const BYTE** /*record*/) {}
     virtual void OnRecordsDone() {}
     virtual void OnRecordNumber(WORD /*sequence*/) {}
+    // The block asked for. A view without a block (null, length 0) means it will not come: the
+    // answer was refused (empty or with a bad header) or the request or its answer was lost to
+    // a link reset; the receiver may ask again.
     virtual void OnRecordedBlock(const SScrBlockView* /*view*/) {}
 
     void Register();
@@ -141,8 +145,12 @@ public:
     virtual void OnRunAborted() = 0;
 };
 
-class CScrCommTransport : public CCommTransport, public CInitItem {
+// Also entered in the debug-state list, under an empty name and with no state text of its own.
+class CScrCommTransport : public CCommTransport, public CInitItem, public CDebugShowStateItem {
 public:
+    CStr GetDebugName() const override { return CStr(); }
+    void WriteDebugState(std::ostream& /*os*/) const override {}
+
     static constexpr BYTE kRequestRecords = 1;
     static constexpr BYTE kRequestBlock = 2;
     static constexpr BYTE kDownloadScript = 3;
@@ -210,6 +218,8 @@ public:
     void OnMessageSent(BYTE id, const BYTE* data, UINT length) override;
     void OnMessageDropped(BYTE id, const BYTE* data, UINT length) override;
     void OnMessageAborted(BYTE id, BYTE* buffer, UINT length) override;
+    // A request under way when the link resets gets no answer any more: its requester hears so.
+    void OnLinkReset() override;
 
 private:
     friend class CScrDataNotify;
@@ -227,6 +237,10 @@ private:
     void DispatchArrays(const BYTE* entries, UINT count);
     void OnRecords(const BYTE* body, UINT length);
     void OnBlock(const BYTE* body, UINT length);
+    // The waiting block receiver is told that its block will not come; the waiting record sink
+    // that its records are done (none came).
+    void FailBlockReceiver();
+    void FailRecordSink();
 
     bool SendEmpty(BYTE id);
     bool SendOwned(BYTE id, std::vector<BYTE> bytes);

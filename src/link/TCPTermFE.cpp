@@ -118,7 +118,8 @@ void CTCPTermFE::RemoveObserver(CObserver* observer) {
 
 void CTCPTermFE::Connect() {
     m_wanted = true;
-    DropSocket();
+    if (!DropSocket())
+        return;
     const SOCKET s = NPlatform::OpenSocket(NPlatform::ESocketKind::Tcp);
     if (s == INVALID_SOCKET) {
         PostSocketErrorMessage(NPlatform::WSAGetLastError(), CALL_SOCKET);
@@ -132,8 +133,9 @@ void CTCPTermFE::Connect() {
     if (NPlatform::AsyncSelect(s, m_receiver.get(), m_message, kSocketEvents) == SOCKET_ERROR) {
         const int code = NPlatform::WSAGetLastError();
         PostSocketErrorMessage(code, CALL_WSAASYNCSELECT);
-        DropSocket();
         const std::weak_ptr<bool> alive = m_alive;
+        if (!DropSocket())
+            return;
         ForEachObserver([code](CObserver& o) { o.OnError(ErrorText(code)); });
         if (!alive.expired())
             RetryLater();
@@ -150,8 +152,8 @@ void CTCPTermFE::Connect() {
         const int code = NPlatform::WSAGetLastError();
         if (code != WSAEWOULDBLOCK) {
             ReportConnectFailure(code);
-            DropSocket();
-            RetryLater();
+            if (DropSocket())
+                RetryLater();
             return;
         }
     }
@@ -169,23 +171,36 @@ void CTCPTermFE::RetryLater() {
     m_timer.Start(kConnectWaitMs);
 }
 
-void CTCPTermFE::DropSocket() {
+bool CTCPTermFE::DropSocket() {
     m_connected = false;
-    if (!m_sendList.empty() && m_sendList.front().written > 0)
+    DWORD halfWritten = 0;
+    if (!m_sendList.empty() && m_sendList.front().written > 0) {
+        halfWritten = m_sendList.front().tag;
         m_sendList.pop_front();
-    if (m_socket == INVALID_SOCKET)
-        return;
-    if (NPlatform::AsyncSelect(m_socket, nullptr, 0, 0) == SOCKET_ERROR)
-        PostSocketErrorMessage(NPlatform::WSAGetLastError(), CALL_WSAASYNCSELECT);
-    if (NPlatform::CloseSocket(m_socket) == SOCKET_ERROR)
-        PostSocketErrorMessage(NPlatform::WSAGetLastError(), CALL_CLOSESOCKET);
-    m_socket = INVALID_SOCKET;
+        PostLogMessage(CStr(u"Stream connection lost while a block was half written; the block is dropped"));
+    }
+    if (m_socket != INVALID_SOCKET) {
+        if (NPlatform::AsyncSelect(m_socket, nullptr, 0, 0) == SOCKET_ERROR)
+            PostSocketErrorMessage(NPlatform::WSAGetLastError(), CALL_WSAASYNCSELECT);
+        if (NPlatform::CloseSocket(m_socket) == SOCKET_ERROR)
+            PostSocketErrorMessage(NPlatform::WSAGetLastError(), CALL_CLOSESOCKET);
+        m_socket = INVALID_SOCKET;
+    }
+    return ReportDropped(halfWritten);
+}
+
+bool CTCPTermFE::ReportDropped(DWORD tag) {
+    const std::weak_ptr<bool> alive = m_alive;
+    if (tag != 0)
+        ForEachObserver([tag](CObserver& o) { o.OnBlockDropped(tag); });
+    return !alive.expired();
 }
 
 bool CTCPTermFE::CloseAndNotify() {
     const bool wasOpen = IsOpen();
-    DropSocket();
     const std::weak_ptr<bool> alive = m_alive;
+    if (!DropSocket())
+        return false;
     if (wasOpen)
         ForEachObserver([](CObserver& o) { o.OnDisconnected(); });
     return !alive.expired();
@@ -197,15 +212,26 @@ void CTCPTermFE::Close() {
     CloseAndNotify();
 }
 
-bool CTCPTermFE::Send(const BYTE* data, UINT length) {
+bool CTCPTermFE::Send(const BYTE* data, UINT length, DWORD tag) {
     if (data && length > 0)
-        m_sendList.push_back(SBlock{std::vector<BYTE>(data, data + length), 0});
-    OnWrite();
+        m_sendList.push_back(SBlock{std::vector<BYTE>(data, data + length), 0, tag});
+    else if (tag != 0) {
+        // Nothing to write is written at once.
+        ForEachObserver([tag](CObserver& o) { o.OnBlockWritten(tag); });
+        return true;
+    }
+    if (!m_writing)
+        OnWrite();
     return true;
 }
 
 void CTCPTermFE::ClearPendingSends() {
-    m_sendList.clear();
+    std::deque<SBlock> dropped;
+    dropped.swap(m_sendList);
+    for (const SBlock& block : dropped) {
+        if (!ReportDropped(block.tag))
+            return;
+    }
 }
 
 void CTCPTermFE::OnSocketEvent(std::intptr_t s, WORD event, WORD error) {
@@ -242,6 +268,7 @@ void CTCPTermFE::OnConnectEvent(WORD error) {
     }
     m_timer.Stop();
     m_connectFailureLogged = false;
+    m_writtenOnConnection = 0;
     if (NPlatform::SetNoDelay(m_socket, true) == SOCKET_ERROR)
         PostSocketErrorMessage(NPlatform::WSAGetLastError(), CALL_SETSOCKOPT);
     m_connected = true;
@@ -278,27 +305,24 @@ void CTCPTermFE::OnRead() {
         }
         return;
     }
-    std::vector<BYTE> bytes;
-    while (waiting > 0 && m_connected) {
-        const std::size_t had = bytes.size();
-        bytes.resize(had + waiting);
-        const int n = NPlatform::RecvSocket(m_socket, bytes.data() + had, static_cast<int>(waiting));
-        if (n == SOCKET_ERROR) {
-            bytes.resize(had);
-            const int code = NPlatform::WSAGetLastError();
-            if (code != WSAEWOULDBLOCK) {
-                PostSocketErrorMessage(code, CALL_RECV);
-                FailAndReconnect(code);
-            }
-            break;
+    // At most kMaxReadPerEvent at a time: the socket reports again for the rest.
+    std::vector<BYTE> bytes(std::min<DWORD>(waiting, kMaxReadPerEvent));
+    const int n = NPlatform::RecvSocket(m_socket, bytes.data(), static_cast<int>(bytes.size()));
+    if (n == SOCKET_ERROR) {
+        const int code = NPlatform::WSAGetLastError();
+        if (code != WSAEWOULDBLOCK) {
+            PostSocketErrorMessage(code, CALL_RECV);
+            FailAndReconnect(code);
         }
-        bytes.resize(had + static_cast<std::size_t>(n));
-        // 0: the peer closed; its close report follows once this is read.
-        if (n == 0 || NPlatform::BytesWaiting(m_socket, &waiting) == SOCKET_ERROR)
-            break;
-    }
-    if (bytes.empty() || alive.expired())
         return;
+    }
+    if (n == 0) {
+        // The unit closed its end: noticed now, and made again at once.
+        if (CloseAndNotify() && m_wanted)
+            Connect();
+        return;
+    }
+    bytes.resize(static_cast<std::size_t>(n));
     const UINT length = static_cast<UINT>(bytes.size());
     ForEachObserver([&bytes, length](CObserver& o) { o.OnReceive(bytes.data(), length); });
 }
@@ -306,6 +330,18 @@ void CTCPTermFE::OnRead() {
 // Writes blocks in order; false when writing has to stop (would block, or the connection
 // failed and was started afresh).
 bool CTCPTermFE::WriteBlocks() {
+    if (m_writing)
+        return true;
+    m_writing = true;
+    const std::weak_ptr<bool> alive = m_alive;
+    const bool done = WriteLoop();
+    if (!alive.expired())
+        m_writing = false;
+    return done;
+}
+
+bool CTCPTermFE::WriteLoop() {
+    const std::weak_ptr<bool> alive = m_alive;
     while (m_connected && !m_sendList.empty()) {
         SBlock& block = m_sendList.front();
         const std::size_t left = block.bytes.size() - block.written;
@@ -316,12 +352,20 @@ bool CTCPTermFE::WriteBlocks() {
             if (code == WSAEWOULDBLOCK)
                 return false;
             PostSocketErrorMessage(code, CALL_SEND);
+            m_writing = false;
             FailAndReconnect(code);
             return false;
         }
         block.written += static_cast<std::size_t>(n);
-        if (block.written == block.bytes.size())
-            m_sendList.pop_front();
+        m_writtenOnConnection += static_cast<unsigned long long>(n);
+        if (block.written < block.bytes.size())
+            continue;
+        const DWORD tag = block.tag;
+        m_sendList.pop_front();
+        if (tag != 0)
+            ForEachObserver([tag](CObserver& o) { o.OnBlockWritten(tag); });
+        if (alive.expired())
+            return false;
     }
     return true;
 }

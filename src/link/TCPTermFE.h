@@ -21,6 +21,9 @@ public:
     static constexpr UINT kFirstMessage = 1144;
     static constexpr UINT kMessageCount = 20;
     static constexpr UINT kOverflowMessage = 1164;
+    // Bytes taken from the socket in one read report; the rest waits for the next turn of the
+    // event loop, so a flood neither holds the program up nor piles up in memory.
+    static constexpr UINT kMaxReadPerEvent = 64 * 1024;
 
     class CObserver {
     public:
@@ -30,6 +33,11 @@ public:
         virtual void OnDisconnected() {}
         virtual void OnSocketFailed(int /*code*/) {}
         virtual void OnError(const CStr& /*text*/) {}
+        // A block sent with a tag other than 0 was written whole to the socket, or will never
+        // be (the connection went while it was half written, or the pending blocks were
+        // cleared). Each tagged block gets exactly one of the two.
+        virtual void OnBlockWritten(DWORD /*tag*/) {}
+        virtual void OnBlockDropped(DWORD /*tag*/) {}
     };
 
     // Not connected until Connect. A poll period of 0 means none.
@@ -44,9 +52,10 @@ public:
     // Leaves the stream closed until the next Connect; observers hear OnDisconnected when a
     // socket was open.
     void Close();
-    // Queues the block and writes what it can at once; always true.
-    bool Send(const BYTE* data, UINT length);
-    // Forgets every block not yet written.
+    // Queues the block and writes what it can at once; always true. A tag other than 0 asks
+    // for OnBlockWritten or OnBlockDropped.
+    bool Send(const BYTE* data, UINT length, DWORD tag = 0);
+    // Forgets every block not yet written; tagged ones are reported dropped, oldest first.
     void ClearPendingSends();
 
     void AddObserver(CObserver* observer);
@@ -59,6 +68,8 @@ public:
     const CStr& GetAddress() const { return m_address; }
     // Bytes queued and not yet written.
     UINT GetPendingBytes() const;
+    // Bytes the socket has taken on the current connection, for diagnostics and tests.
+    unsigned long long GetWrittenOnConnection() const { return m_writtenOnConnection; }
 
     void OnTimeOut() override;
 
@@ -72,7 +83,9 @@ private:
     void OnWrite();
     // Closes the socket without telling anyone, dropping a block half written: its tail would
     // be read as the start of a message on the next connection.
-    void DropSocket();
+    // False when an observer deleted the stream meanwhile.
+    bool DropSocket();
+    bool ReportDropped(DWORD tag);
     // False when an observer deleted the stream meanwhile.
     bool CloseAndNotify();
     void ReportConnectFailure(int code);
@@ -80,6 +93,7 @@ private:
     void FailAndReconnect(int code);
     void RetryLater();
     bool WriteBlocks();
+    bool WriteLoop();
 
     template <class Call> void ForEachObserver(Call call);
 
@@ -89,6 +103,7 @@ private:
     UINT m_message = 0;
     std::intptr_t m_socket = -1;
     bool m_connected = false;
+    unsigned long long m_writtenOnConnection = 0;
     // Between Connect and Close: the stream is to be kept open.
     bool m_wanted = false;
     bool m_connectFailureLogged = false;
@@ -96,7 +111,11 @@ private:
     struct SBlock {
         std::vector<BYTE> bytes;
         std::size_t written = 0;
+        DWORD tag = 0;
     };
+    // Set while blocks are being written, so that a block sent from an observer's call joins
+    // the loop under way instead of starting a second one.
+    bool m_writing = false;
     std::deque<SBlock> m_sendList;
     std::vector<CObserver*> m_observers;
     CTimeOneShot m_timer;

@@ -119,13 +119,15 @@ TEST_F(CommPhysicalLocalBase, AfterCancelOnlyTheNewPacketIsDeliveredOnce) {
     EXPECT_EQ(m_clientA.completions, 1);
 }
 
-TEST_F(CommPhysicalLocalBase, LongPacketIsCut) {
-    const Bytes header(4, 1), data(1100, 2);
-    m_a.Send(header.data(), 4, data.data(), static_cast<UINT>(data.size()), nullptr, 0);
+TEST_F(CommPhysicalLocalBase, LongPacketIsRefusedAndTheLongestIsDeliveredWhole) {
+    const Bytes header(4, 1), data(CCommPhysical::kMaxPacket - 3, 2);
+    EXPECT_FALSE(m_a.Send(header.data(), 4, data.data(), static_cast<UINT>(data.size()), nullptr, 0));
+    EXPECT_TRUE(m_a.Send(header.data(), 3, data.data(), static_cast<UINT>(data.size()), nullptr, 0));
     NPlatform::PumpMessages();
     ASSERT_EQ(m_clientB.packets.size(), 1u);
     EXPECT_EQ(m_clientB.packets[0].size(), CCommPhysical::kMaxPacket);
-    EXPECT_EQ(m_clientB.packets[0][4], 2);
+    EXPECT_EQ(m_clientB.packets[0][3], 2);
+    EXPECT_EQ(m_clientA.completions, 1);
 }
 
 TEST_F(CommPhysicalLocalBase, FullPeerRingDropsWithoutCompleting) {

@@ -174,19 +174,58 @@ TEST_F(CommPhysicalTCP, SendFramesThePacketWithItsLength) {
     EXPECT_FALSE(m_unit.SawBadFrame());
 }
 
-TEST_F(CommPhysicalTCP, PacketLongerThanTheLimitIsCut) {
+TEST_F(CommPhysicalTCP, PacketLongerThanTheLimitIsRefusedAndNothingOfItIsSent) {
     ASSERT_NO_FATAL_FAILURE(ConnectNow());
-    const Bytes data(1100, 0x33);
-    m_tcp.Send("HDR!", 4, data.data(), static_cast<UINT>(data.size()), nullptr, 0);
+    const Bytes data(CCommPhysical::kMaxPacket - 3, 0x33);
+    EXPECT_FALSE(m_tcp.Send("HDR!", 4, data.data(), static_cast<UINT>(data.size()), nullptr, 0));
+    EXPECT_TRUE(m_tcp.Send("HDR", 3, data.data(), static_cast<UINT>(data.size()), nullptr, 0));
     ASSERT_TRUE(WaitUntil([&] { return m_unit.Packets().size() == 1; }));
+    SettleLoop();
+    ASSERT_EQ(m_unit.Packets().size(), 1u);
     EXPECT_EQ(m_unit.Packets()[0].size(), CCommPhysical::kMaxPacket);
+    EXPECT_EQ(m_client.completions, 1) << "the refused packet completes nothing";
     EXPECT_FALSE(m_unit.SawBadFrame());
 }
 
-TEST_F(CommPhysicalTCP, SendIsIgnoredWhileNotConnected) {
-    m_tcp.Send("ABCD", 4, nullptr, 0, nullptr, 0);
+TEST_F(CommPhysicalTCP, SendIsRefusedWhileNotConnected) {
+    EXPECT_FALSE(m_tcp.CanSend());
+    EXPECT_FALSE(m_tcp.Send("ABCD", 4, nullptr, 0, nullptr, 0));
     EXPECT_EQ(m_client.completions, 0);
     EXPECT_EQ(m_tcp.GetQueuedSends(), 0u);
+}
+
+TEST_F(CommPhysicalTCP, AFullSendQueueRefusesInsteadOfDropping) {
+    ASSERT_NO_FATAL_FAILURE(ConnectNow());
+    m_unit.PauseReading(true);
+    const Bytes data(1000, 0x5A);
+    int taken = 0;
+    for (int i = 0; i < 200000 && m_tcp.CanSend(); ++i)
+        taken += m_tcp.Send("DATA", 4, data.data(), static_cast<UINT>(data.size()), nullptr, 0) ? 1 : 0;
+    ASSERT_FALSE(m_tcp.CanSend());
+    EXPECT_EQ(m_tcp.GetQueuedSends(), CCommPhysicalTCP::kSendQueueLength);
+    EXPECT_FALSE(m_tcp.Send("DATA", 4, data.data(), static_cast<UINT>(data.size()), nullptr, 0));
+
+    m_unit.PauseReading(false);
+    ASSERT_TRUE(WaitUntil([&] { return m_client.completions == taken; }));
+    ASSERT_TRUE(WaitUntil([&] { return static_cast<int>(m_unit.Packets().size()) == taken; }));
+    EXPECT_TRUE(m_tcp.CanSend());
+    EXPECT_FALSE(m_unit.SawBadFrame());
+}
+
+TEST_F(CommPhysicalTCP, OneReadReportTakesABoundedNumberOfPackets) {
+    ASSERT_NO_FATAL_FAILURE(ConnectNow());
+    constexpr UINT kPackets = 5 * CCommPhysicalTCP::kMaxPacketsPerRead;
+    Bytes burst;
+    for (UINT i = 0; i < kPackets; ++i)
+        burst.insert(burst.end(), {3, 0, static_cast<BYTE>(i)});
+    SendRaw(burst);
+    // On loopback the whole burst is waiting at once; one read takes only its share, and the
+    // socket's next reports hand over the rest turn by turn.
+    m_tcp.ReceiveAvailable();
+    EXPECT_EQ(m_client.packets.size(), CCommPhysicalTCP::kMaxPacketsPerRead);
+    ASSERT_TRUE(WaitUntil([&] { return m_client.packets.size() == kPackets; }));
+    for (UINT i = 0; i < kPackets; ++i)
+        ASSERT_EQ(m_client.packets[i], Bytes{static_cast<BYTE>(i)});
 }
 
 struct SChunking {
@@ -394,12 +433,32 @@ TEST_F(CommPhysicalTCP, RestartClosesAndAnnouncesAfterItsWait) {
     ASSERT_NO_FATAL_FAILURE(ConnectNow());
     m_tcp.Restart();
     EXPECT_EQ(m_tcp.GetState(), CCommPhysicalTCP::STATE_RESTART);
+    // The connection still carries packets both ways while the answer is awaited.
+    EXPECT_TRUE(m_tcp.Send("ABCD", 4, nullptr, 0, nullptr, 0));
+    SendRaw({4, 0, 'p', 'q'});
+    ASSERT_TRUE(WaitUntil([&] { return m_client.packets.size() == 1 && m_unit.Packets().size() == 1; }));
     Advance(CCommPhysicalTCP::kAnnounceWaitMs - 100);
     EXPECT_EQ(m_observer.closed, 0);
     Advance(100);
     EXPECT_EQ(m_observer.closed, 1);
     EXPECT_EQ(m_tcp.GetState(), CCommPhysicalTCP::STATE_ANNOUNCED);
     ASSERT_TRUE(WaitUntil([&] { return Announcements() == 2; }));
+}
+
+TEST_F(CommPhysicalTCP, AnAnsweredRestartKeepsTheConnection) {
+    ASSERT_NO_FATAL_FAILURE(ConnectNow());
+    m_tcp.Restart();
+    m_tcp.RestartDone();
+    EXPECT_EQ(m_tcp.GetState(), CCommPhysicalTCP::STATE_CONNECTED);
+    Advance(CCommPhysicalTCP::kAnnounceWaitMs * 3);
+    EXPECT_EQ(m_observer.closed, 0);
+    EXPECT_EQ(m_unit.AcceptedCount(), 1);
+}
+
+TEST_F(CommPhysicalTCP, RestartWhileNotConnectedLeavesTheConnectCycleAlone) {
+    m_tcp.Restart();
+    EXPECT_EQ(m_tcp.GetState(), CCommPhysicalTCP::STATE_CLOSED);
+    ASSERT_NO_FATAL_FAILURE(ConnectNow());
 }
 
 TEST_F(CommPhysicalTCP, PollReadsWhatArrivedWithoutAReadEvent) {

@@ -23,8 +23,12 @@ public:
     bool AllowsPoll() const override { return allowsPoll; }
     bool HasError() const override { return error; }
     void Restart() override { ++restarts; }
-    void Send(const void* header, UINT headerLength, const void* piece1, UINT length1, const void* piece2,
+    void RestartDone() override { ++restartsDone; }
+    bool CanSend() const override { return canSend; }
+    bool Send(const void* header, UINT headerLength, const void* piece1, UINT length1, const void* piece2,
               UINT length2) override {
+        if (!canSend || headerLength + length1 + length2 > kMaxPacket)
+            return false;
         Bytes packet;
         for (const auto& [data, length] :
              {std::pair{header, headerLength}, {piece1, length1}, {piece2, length2}})
@@ -33,6 +37,10 @@ public:
                               static_cast<const BYTE*>(data) + length);
         sent.push_back(packet);
         ++pending;
+        // As on TCP, where the socket takes the bytes inside the call.
+        if (completeInSend)
+            Complete();
+        return true;
     }
     void CancelSend() override {
         ++cancels;
@@ -74,7 +82,9 @@ public:
     bool noCompression = true;
     bool allowsPoll = true;
     bool error = false;
-    UINT pending = 0, cancels = 0, restarts = 0;
+    bool canSend = true;
+    bool completeInSend = false;
+    UINT pending = 0, cancels = 0, restarts = 0, restartsDone = 0;
     std::vector<Bytes> sent;
 };
 
@@ -680,6 +690,95 @@ TEST_F(DataLinkTest, ADisconnectKeepsAPendingResetRequest) {
     EXPECT_TRUE(m_link.IsResetPending());
     Advance(kTimeout + 100);
     EXPECT_EQ(m_physical.LastHeader(), kResetRequest);
+}
+
+TEST_F(DataLinkTest, AnIdleHealthyLinkOnAMediumThatCompletesAtOnceCountsNoExpiry) {
+    m_physical.completeInSend = true;
+    CTestChannel channel(&m_link, 1);
+    channel.Queue(Body(2));
+    m_physical.sent.clear();
+    Advance(3600 * 1000);
+    EXPECT_TRUE(m_monitor.lost.empty());
+    EXPECT_EQ(m_link.GetExpiryCount(), 0u);
+    // The keep-alive went out all along: one poll per keep-alive period.
+    EXPECT_GE(m_physical.sent.size(), 3600u * 1000 / CCommDataLink::kKeepAliveMs - 1);
+    for (const Bytes& packet : m_physical.sent)
+        ASSERT_EQ(View(packet).header, kPoll);
+}
+
+TEST_F(DataLinkTest, AMediumThatCannotTakeAPacketHoldsTheFramesBack) {
+    CTestChannel channel(&m_link, 1);
+    m_physical.canSend = false;
+    channel.Queue(Body(2));
+    channel.Queue(Body(3));
+    EXPECT_TRUE(m_physical.sent.empty());
+    EXPECT_EQ(m_link.GetOutstanding(), 0u) << "nothing was filled that could not go";
+    m_physical.canSend = true;
+    m_link.Pump();
+    m_physical.CompleteAll();
+    m_physical.CompleteAll();
+    EXPECT_EQ(channel.segmentsSent, 2u);
+}
+
+TEST_F(DataLinkTest, ASegmentLongerThanAFrameIsNeverSentAndTheLinkIsReset) {
+    CTestChannel channel(&m_link, 1);
+    channel.Queue(Body(kMaxPayload + 1));
+    ASSERT_FALSE(m_physical.sent.empty());
+    for (const Bytes& packet : m_physical.sent)
+        EXPECT_EQ(SequenceOf(View(packet).header), kControlSequence) << "no data frame";
+    EXPECT_EQ(m_physical.LastHeader(), kResetRequest);
+    EXPECT_TRUE(m_link.IsResetPending());
+    EXPECT_EQ(channel.QueuedNotSent(), 0u) << "the channel heard of the reset and dropped its message";
+}
+
+TEST_F(DataLinkTest, AfterAReconnectNoDataIsTakenOrSentUntilTheUnitAnswersTheReset) {
+    CTestChannel channel(&m_link, 1);
+    m_physical.Disconnect();
+    EXPECT_TRUE(m_link.IsResetPending());
+    m_physical.Connect();
+    ASSERT_EQ(m_physical.LastHeader(), kResetRequest) << "asked at once, not after a time-out";
+    EXPECT_EQ(m_physical.restarts, 1u);
+    m_physical.CompleteAll();
+
+    // The unit still sends from its old numbering: a continuation is not taken for a message.
+    m_physical.Inject(m_physical.Frame(MakeHeader(30, 0, 1), Body(5)));
+    channel.Queue(Body(4));
+    EXPECT_TRUE(channel.received.empty());
+    EXPECT_EQ(m_physical.LastHeader(), kResetRequest) << "nothing sent before the answer";
+
+    const UINT resets = channel.resets;
+    m_physical.Inject(m_physical.Frame(kResetAcknowledge));
+    EXPECT_FALSE(m_link.IsResetPending());
+    EXPECT_EQ(m_monitor.ups, 1u);
+    EXPECT_EQ(m_physical.restartsDone, 1u) << "the medium keeps the connection";
+    EXPECT_EQ(channel.resets, resets + 1);
+    m_physical.Inject(m_physical.Frame(MakeHeader(30, 0, 1), Body(5)));
+    EXPECT_EQ(channel.received.size(), 1u);
+}
+
+TEST_F(DataLinkTest, AUnitGoneForGoodIsGivenUpAtTwelveExpiriesAcrossReconnects) {
+    m_monitor.giveUpAt = 12;
+    CTestChannel channel(&m_link, 1);
+    channel.Queue(Body(2));
+    m_physical.CompleteAll();
+    // The connection fails again and again: each attempt is a disconnect (the connect comes
+    // to nothing), while the answer timer of the reset exchange keeps running.
+    for (int second = 0; second < 120 && !m_link.IsLost(); ++second) {
+        m_physical.Disconnect();
+        Advance(400);
+        m_physical.Connect();
+        m_physical.CompleteAll();
+        Advance(600);
+    }
+    EXPECT_TRUE(m_link.IsLost());
+    EXPECT_EQ(m_monitor.lost, (std::vector<DWORD>{3, 6, 9, 12}));
+    const size_t asked = m_monitor.lost.size();
+    for (int i = 0; i < 10; ++i) {
+        m_physical.Disconnect();
+        m_physical.Connect();
+        Advance(kTimeout);
+    }
+    EXPECT_EQ(m_monitor.lost.size(), asked) << "given up means silent";
 }
 
 TEST_F(DataLinkTest, ConnectAndDisconnectReachTheChannels) {

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <thread>
 #include <vector>
 
 // Turns the real loop until `done` holds. The bound only keeps a broken build from hanging;
@@ -89,6 +90,31 @@ public:
         m_packetEnds.clear();
     }
 
+    // Takes in what has arrived, then closes: a cut after which nothing the program wrote to
+    // its socket is lost, because the unit had it all (a loopback socket holds what was written).
+    void DrainAndClose() {
+        const bool paused = m_paused;
+        m_paused = false;
+        ReadAvailable();
+        m_paused = paused;
+        CloseConnection();
+    }
+    // Reads at once, without turning the loop (so the program writes nothing more meanwhile),
+    // until `bytes` have come in on this connection or a bound of time has passed: loopback
+    // hands data over in the background.
+    bool ReadUntil(unsigned long long bytes) {
+        for (int i = 0; i < 2000 && IsConnected() && m_readOnConnection < bytes; ++i) {
+            const bool paused = m_paused;
+            m_paused = false;
+            ReadAvailable();
+            m_paused = paused;
+            if (m_readOnConnection < bytes)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return m_readOnConnection >= bytes;
+    }
+    unsigned long long ReadOnConnection() const { return m_readOnConnection; }
+
     // Bytes exactly as given, for framing the test wants to get wrong or split.
     void SendRaw(const void* data, std::size_t length) {
         const auto* bytes = static_cast<const BYTE*>(data);
@@ -105,11 +131,14 @@ public:
 
     bool NoCompression() const override { return true; }
     bool NoCrc() const override { return true; }
+    // A unit whose channels are served by the test itself opens no streams of its own.
+    bool IsLocal() const override { return m_local; }
+    void SetLocal(bool local) { m_local = local; }
 
-    void Send(const void* header, UINT headerLength, const void* piece1, UINT length1, const void* piece2,
+    bool Send(const void* header, UINT headerLength, const void* piece1, UINT length1, const void* piece2,
               UINT length2) override {
         if (!IsConnected())
-            return;
+            return false;
         const UINT total = headerLength + length1 + length2 + 2;
         const BYTE prefix[2] = {static_cast<BYTE>(total & 0xFF), static_cast<BYTE>(total >> 8)};
         m_outbound.insert(m_outbound.end(), prefix, prefix + 2);
@@ -118,6 +147,7 @@ public:
         Append(piece2, length2);
         m_packetEnds.push_back(m_sentTotal + m_outbound.size());
         Flush();
+        return true;
     }
 
     void CancelSend() override {}
@@ -167,6 +197,7 @@ private:
         // A new connection replaces the old one, as a unit that the program reconnects to.
         CloseConnection();
         m_connection = s;
+        m_readOnConnection = 0;
         ++m_accepted;
         NPlatform::AsyncSelect(s, this, kConnectionMsg, FD_READ | FD_WRITE | FD_CLOSE);
     }
@@ -188,6 +219,7 @@ private:
             const int n = NPlatform::RecvSocket(m_connection, buffer, sizeof(buffer));
             if (n <= 0)
                 break;
+            m_readOnConnection += static_cast<unsigned long long>(n);
             m_inbound.insert(m_inbound.end(), buffer, buffer + n);
         }
         TakePackets();
@@ -253,6 +285,8 @@ private:
     WORD m_port = 0;
     int m_accepted = 0;
     bool m_paused = false;
+    bool m_local = false;
+    unsigned long long m_readOnConnection = 0;
     bool m_badFrame = false;
     bool m_flushing = false;
     std::vector<std::vector<BYTE>> m_announcements;

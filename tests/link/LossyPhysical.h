@@ -39,7 +39,7 @@ public:
     public:
         bool NoCrc() const override { return false; }
         bool NoCompression() const override { return !compression; }
-        void Send(const void* header, UINT headerLength, const void* piece1, UINT length1, const void* piece2,
+        bool Send(const void* header, UINT headerLength, const void* piece1, UINT length1, const void* piece2,
                   UINT length2) override {
             SPending packet;
             Append(packet.bytes, header, headerLength);
@@ -49,6 +49,7 @@ public:
             pending.push_back(std::move(packet));
             ++sent;
             PostMessage(wire, kMessage, pending.back().serial, index);
+            return true;
         }
         void CancelSend() override { pending.clear(); }
         // Puts a packet straight into this end's ring, as if it came off the wire.

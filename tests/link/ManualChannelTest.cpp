@@ -224,7 +224,8 @@ TEST_P(ManualBadRecord, IsRefusedAndLogged) {
     FeedDeclared(channel, GetParam().id, GetParam().declared, Bytes(GetParam().declared, 7));
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(ready.count, 0);
-    EXPECT_EQ(capture.lines.size(), 1u);
+    // A length no channel takes also makes the stream afresh, which is logged as well.
+    EXPECT_EQ(capture.lines.size(), GetParam().declared > CCommTransport::kMaxStreamSkip ? 2u : 1u);
     EXPECT_EQ(channel.GetRecord()[0], 0) << "the kept record is untouched";
 }
 

@@ -394,7 +394,8 @@ TEST_P(OperationBadBody, IsRefusedAndLogged) {
     FeedDeclared(channel, kMessageId, GetParam().declared, Bytes(GetParam().sent, 0x5A));
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(ready.count, 0);
-    ASSERT_EQ(capture.lines.size(), 1u);
+    // A length no channel takes also makes the stream afresh, which is logged as well.
+    ASSERT_EQ(capture.lines.size(), GetParam().declared > CCommTransport::kMaxStreamSkip ? 2u : 1u);
     EXPECT_NE(capture.lines[0].find("Channel 2: message 100 of " + std::to_string(GetParam().declared)),
               std::string::npos)
         << capture.lines[0];

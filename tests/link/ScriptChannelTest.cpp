@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -474,9 +476,19 @@ TEST_P(ScriptBadBody, IsRefusedLoggedAndLeavesTheChannelWorking) {
     d.Register();
     channel.RequestRecordedBlocks(0, 0, &d);
     FeedDeclared(channel, GetParam().id, GetParam().declared, Bytes(GetParam().declared, 0x7F));
-    EXPECT_TRUE(log.empty());
+    if (GetParam().id == CScrCommTransport::kRecordedBlock) {
+        // The answer to the request came and was refused: the requester hears that its block
+        // will not come, and may ask again.
+        EXPECT_EQ(log, (std::vector<std::string>{"D:Block 0"}));
+        EXPECT_TRUE(d.block.empty());
+        log.clear();
+        channel.RequestRecordedBlocks(0, 0, &d);
+    } else {
+        EXPECT_TRUE(log.empty());
+    }
     EXPECT_EQ(ready.count, 0);
-    EXPECT_EQ(capture.lines.size(), 1u);
+    // A length no channel takes also makes the stream afresh, which is logged as well.
+    EXPECT_EQ(capture.lines.size(), GetParam().declared > CCommTransport::kMaxStreamSkip ? 2u : 1u);
 
     Feed(channel, CScrCommTransport::kRecordedBlock, Block(0, 1, 0, 1));
     EXPECT_EQ(log, (std::vector<std::string>{"D:Block 20"})) << "the receiver still waits";
@@ -497,8 +509,44 @@ TEST_F(ScriptChannel, BlockThatClaimsMoreRecordsThanItCarriesIsRefused) {
     Bytes block = Block(0, 2, 0, 3);
     Put<WORD>(block, NScrRecBlock::kRecordsOffset, 50);
     Feed(channel, CScrCommTransport::kRecordedBlock, block);
-    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(log, (std::vector<std::string>{"D:Block 0"})) << "refused, and the requester is told";
     EXPECT_EQ(capture.lines.size(), 1u);
+}
+
+TEST_F(ScriptChannel, RequestsCutOffByALinkResetAreAnsweredAsFailed) {
+    CDataLog d(&channel, log);
+    CDataLog sink(&channel, log);
+    channel.RequestRecordedBlocks(1, 2, &d);
+    channel.RequestRecords(5, &sink);
+    channel.OnLinkReset();
+    EXPECT_EQ(log, (std::vector<std::string>{"D:Block 0", "D:RecordsDone"}));
+    log.clear();
+    channel.OnLinkReset();
+    EXPECT_TRUE(log.empty()) << "each requester hears it once";
+}
+
+class CFakeStateList : public CDebugShowStateItem::CList {
+public:
+    CFakeStateList() { CDebugShowStateItem::SetList(this); }
+    ~CFakeStateList() override { CDebugShowStateItem::SetList(nullptr); }
+    void Add(CDebugShowStateItem* item) override { items.push_back(item); }
+    void Remove(CDebugShowStateItem* item) override { std::erase(items, item); }
+    std::vector<CDebugShowStateItem*> items;
+};
+
+TEST(ScriptChannelDebugState, TheChannelIsListedWhileItLives) {
+    CFakeStateList list;
+    CLinkPair pair;
+    {
+        CScrCommTransport lp(&pair.link, 4);
+        ASSERT_EQ(list.items.size(), 1u);
+        EXPECT_EQ(list.items[0], static_cast<CDebugShowStateItem*>(&lp));
+        EXPECT_TRUE(lp.GetDebugName().IsEmpty());
+        std::ostringstream state;
+        lp.WriteDebugState(state);
+        EXPECT_TRUE(state.str().empty());
+    }
+    EXPECT_TRUE(list.items.empty());
 }
 
 class CMonitor : public IScrLogMonitor {

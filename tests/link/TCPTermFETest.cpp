@@ -2,6 +2,7 @@
 // ways, partial writes, many streams at once, and the transport in stream mode on top.
 #include "link/TCPTermFE.h"
 #include "LoopbackUnit.h"
+#include "StreamServer.h"
 #include "TransportTestSupport.h"
 #include "link/CommDataLink.h"
 #include "link/CommMonitor.h"
@@ -20,105 +21,6 @@
 using namespace NTransportTest;
 
 namespace {
-
-// One listening port of a unit played by the test: accepts the newest connection, reads
-// everything into `received`, and sends what it is told.
-class CStreamServer : public NPlatform::CMsgTarget {
-public:
-    static constexpr UINT kListenMsg = WM_USER + 11;
-    static constexpr UINT kConnectionMsg = WM_USER + 12;
-
-    // Bound but not listening, so connects to it are refused until Listen.
-    explicit CStreamServer(WORD port = 0) {
-        m_listener = NPlatform::OpenSocket(NPlatform::ESocketKind::Tcp);
-        m_bound = NPlatform::BindSocket(m_listener, NPlatform::kAddressLoopback, port) == 0;
-        NPlatform::GetLocalPort(m_listener, &m_port);
-    }
-    ~CStreamServer() override {
-        CloseConnection();
-        if (m_listener != INVALID_SOCKET)
-            NPlatform::CloseSocket(m_listener);
-    }
-
-    bool IsBound() const { return m_bound; }
-    WORD Port() const { return m_port; }
-    void Listen() {
-        NPlatform::ListenSocket(m_listener, 4);
-        NPlatform::AsyncSelect(m_listener, this, kListenMsg, FD_ACCEPT);
-    }
-    bool IsConnected() const { return m_connection != INVALID_SOCKET; }
-    int Accepted() const { return m_accepted; }
-
-    void SendRaw(const Bytes& bytes) {
-        int at = 0;
-        while (at < static_cast<int>(bytes.size())) {
-            const int n =
-                NPlatform::SendSocket(m_connection, bytes.data() + at, static_cast<int>(bytes.size()) - at);
-            if (n <= 0)
-                return;
-            at += n;
-        }
-    }
-    void CloseConnection() {
-        if (m_connection == INVALID_SOCKET)
-            return;
-        NPlatform::CloseSocket(m_connection);
-        m_connection = INVALID_SOCKET;
-    }
-    void PauseReading(bool paused) {
-        m_paused = paused;
-        if (!paused)
-            ReadAll();
-    }
-
-    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
-        const auto s = static_cast<SOCKET>(wParam);
-        const WORD event = WSAGETSELECTEVENT(lParam);
-        if (msg == kListenMsg && s == m_listener && event == FD_ACCEPT)
-            Accept();
-        else if (msg == kConnectionMsg && s == m_connection && event == FD_READ)
-            ReadAll();
-        else if (msg == kConnectionMsg && s == m_connection && event == FD_CLOSE) {
-            ReadAll();
-            CloseConnection();
-            ++m_closedByPeer;
-        }
-        return 0;
-    }
-
-    Bytes received;
-    int m_closedByPeer = 0;
-
-private:
-    void Accept() {
-        const SOCKET s = NPlatform::AcceptSocket(m_listener);
-        if (s == INVALID_SOCKET)
-            return;
-        CloseConnection();
-        m_connection = s;
-        ++m_accepted;
-        received.clear();
-        NPlatform::AsyncSelect(s, this, kConnectionMsg, FD_READ | FD_CLOSE);
-    }
-    void ReadAll() {
-        if (m_paused || m_connection == INVALID_SOCKET)
-            return;
-        BYTE buffer[65536];
-        for (;;) {
-            const int n = NPlatform::RecvSocket(m_connection, buffer, sizeof(buffer));
-            if (n <= 0)
-                return;
-            received.insert(received.end(), buffer, buffer + n);
-        }
-    }
-
-    SOCKET m_listener = INVALID_SOCKET;
-    SOCKET m_connection = INVALID_SOCKET;
-    bool m_bound = false;
-    bool m_paused = false;
-    WORD m_port = 0;
-    int m_accepted = 0;
-};
 
 class CRecordingObserver : public CTCPTermFE::CObserver {
 public:
@@ -421,7 +323,10 @@ class CNetPhysical : public CCommPhysical {
 public:
     bool NoCrc() const override { return true; }
     bool NoCompression() const override { return true; }
-    void Send(const void*, UINT, const void*, UINT, const void*, UINT) override { ++sends; }
+    bool Send(const void*, UINT, const void*, UINT, const void*, UINT) override {
+        ++sends;
+        return true;
+    }
     void CancelSend() override {}
     void GetAddressText(CStr& out) const override { out = u"127.0.0.1"; }
     void Connected() { NotifyConnected(); }
@@ -434,40 +339,6 @@ public:
     void OnLinkUp() override { ++ups; }
     bool OnLinkLost(DWORD) override { return false; }
     int ups = 0;
-};
-
-constexpr UINT kChannels = 6;
-
-// A listening port for every channel of one unit, at consecutive numbers from a free base.
-class CUnitPorts {
-public:
-    CUnitPorts() {
-        for (int attempt = 0; attempt < 50 && servers.empty(); ++attempt)
-            TryBase();
-        for (auto& server : servers)
-            server->Listen();
-    }
-    bool IsReady() const { return servers.size() == kChannels; }
-    WORD Base() const { return servers.front()->Port(); }
-    CStreamServer& operator[](UINT channel) { return *servers[channel]; }
-
-    std::vector<std::unique_ptr<CStreamServer>> servers;
-
-private:
-    void TryBase() {
-        auto first = std::make_unique<CStreamServer>();
-        const WORD base = first->Port();
-        if (base == 0 || base > 65535 - kChannels)
-            return;
-        std::vector<std::unique_ptr<CStreamServer>> taken;
-        taken.push_back(std::move(first));
-        for (UINT channel = 1; channel < kChannels; ++channel) {
-            taken.push_back(std::make_unique<CStreamServer>(static_cast<WORD>(base + channel)));
-            if (!taken.back()->IsBound())
-                return;
-        }
-        servers = std::move(taken);
-    }
 };
 
 class TransportStreamTest : public TCPTermFETest {
@@ -602,6 +473,88 @@ TEST_F(TransportStreamTest, AStreamNotStartedAtCreationConnectsWhenTheMediumDoes
     m_physical.Connected();
     SettleLoop();
     EXPECT_EQ(m_ports[0].Accepted(), 1);
+}
+
+TEST_F(TransportStreamTest, AStreamMessageCountsAsSentOnlyOnceWrittenAndIsDroppedWhenTheLinkResetsFirst) {
+    CRecordingTransport transport(&m_link, 3, true);
+    ASSERT_TRUE(WaitUntil([&] { return m_link.IsStreamMode() && m_ports[3].IsConnected(); }));
+    // The unit stops reading, so the socket fills and the stream has to hold the rest.
+    m_ports[3].PauseReading(true);
+    constexpr int kMessages = 400;
+    const Bytes body = Body(64 * 1024);
+    for (int i = 0; i < kMessages; ++i)
+        ASSERT_TRUE(transport.SendMessage(static_cast<BYTE>(i), body.data(), static_cast<UINT>(body.size())));
+    const size_t sentBefore = transport.sent.size();
+    ASSERT_LT(sentBefore, static_cast<size_t>(kMessages)) << "the socket cannot have taken 25 MB";
+    EXPECT_EQ(transport.GetStreamPendingCount(), kMessages - sentBefore);
+    for (size_t i = 0; i < sentBefore; ++i)
+        EXPECT_EQ(transport.sent[i].id, static_cast<BYTE>(i)) << "reported in order";
+
+    // The link goes before the rest is written: every message not written whole is reported.
+    m_link.ResetLink(true);
+    EXPECT_EQ(transport.sent.size() + transport.dropped.size(), static_cast<size_t>(kMessages));
+    EXPECT_GT(transport.dropped.size(), 0u);
+    EXPECT_EQ(transport.GetStreamPendingCount(), 0u);
+    for (size_t i = 0; i < transport.dropped.size(); ++i)
+        EXPECT_EQ(transport.dropped[i].id, static_cast<BYTE>(transport.sent.size() + i)) << "oldest first";
+    EXPECT_EQ(m_log.Count("stream connection went before it was written"), transport.dropped.size());
+}
+
+TEST_F(TransportStreamTest, StreamMessagesWaitingWhileTheUnitDrainsAreReportedSentWhenWritten) {
+    CRecordingTransport transport(&m_link, 2, true);
+    ASSERT_TRUE(WaitUntil([&] { return m_link.IsStreamMode() && m_ports[2].IsConnected(); }));
+    m_ports[2].PauseReading(true);
+    constexpr int kMessages = 100;
+    const Bytes body = Body(64 * 1024);
+    for (int i = 0; i < kMessages; ++i)
+        transport.SendMessage(static_cast<BYTE>(i), body.data(), static_cast<UINT>(body.size()));
+    ASSERT_LT(transport.sent.size(), static_cast<size_t>(kMessages));
+    m_ports[2].PauseReading(false);
+    ASSERT_TRUE(WaitUntil([&] { return transport.sent.size() == kMessages; }));
+    ASSERT_TRUE(WaitUntil([&] { return m_ports[2].received.size() == kMessages * (5 + body.size()); }));
+    EXPECT_TRUE(transport.dropped.empty());
+}
+
+TEST_F(TransportStreamTest, AHeaderNoChannelTakesMakesTheStreamConnectionAfreshOnce) {
+    CRecordingTransport transport(&m_link, 4, true);
+    transport.buffer = false;
+    ASSERT_TRUE(WaitUntil([&] { return m_link.IsStreamMode() && m_ports[4].IsConnected(); }));
+    Bytes flood{7, 0xFF, 0xFF, 0xFF, 0xFF};
+    flood.resize(flood.size() + 256 * 1024, 0x42);
+    m_ports[4].SendRaw(flood);
+    ASSERT_TRUE(
+        WaitUntil([&] { return m_ports[4].Accepted() == 2 && transport.GetStream()->IsConnected(); }));
+    SettleLoop();
+    EXPECT_EQ(m_log.Count("stream header refused"), 1u);
+    EXPECT_FALSE(transport.IsReceiving());
+
+    // The new connection starts on a message boundary and carries messages again.
+    transport.buffer = true;
+    m_ports[4].SendRaw(StreamMessage(8, Body(20)));
+    ASSERT_TRUE(WaitUntil([&] { return transport.messages.size() == 1; }));
+    EXPECT_EQ(transport.messages[0].id, 8);
+    EXPECT_EQ(transport.messages[0].body, Body(20));
+}
+
+TEST_F(TCPTermFETest, OneReadReportHandsOverABoundedPieceOfAFlood) {
+    CStreamServer server;
+    server.Listen();
+    CTCPTermFE stream(Loopback(), server.Port());
+    CRecordingObserver observer;
+    stream.AddObserver(&observer);
+    stream.Connect();
+    ASSERT_TRUE(WaitUntil([&] { return stream.IsConnected() && server.IsConnected(); }));
+
+    size_t before = 0;
+    size_t biggestCall = 0;
+    observer.onReceive = [&] {
+        biggestCall = std::max(biggestCall, observer.received.size() - before);
+        before = observer.received.size();
+    };
+    const Bytes flood(1024 * 1024, 0x33);
+    server.SendRaw(flood);
+    ASSERT_TRUE(WaitUntil([&] { return observer.received.size() == flood.size(); }));
+    EXPECT_LE(biggestCall, CTCPTermFE::kMaxReadPerEvent);
 }
 
 TEST(TransportLocalTest, NoStreamOnTheInProcessMedium) {

@@ -29,7 +29,7 @@ public:
     bool NoCrc() const override { return noCrc; }
     bool NoCompression() const override { return true; }
     bool IsLocal() const override { return true; }
-    void Send(const void* header, UINT headerLength, const void* piece1, UINT length1, const void* piece2,
+    bool Send(const void* header, UINT headerLength, const void* piece1, UINT length1, const void* piece2,
               UINT length2) override {
         Bytes packet;
         for (const auto& [data, length] :
@@ -39,6 +39,7 @@ public:
                               static_cast<const BYTE*>(data) + length);
         sent.push_back(packet);
         ++pending;
+        return true;
     }
     void CancelSend() override { pending = 0; }
 
@@ -470,17 +471,20 @@ TEST_F(TransportTest, AStreamBodyTooLongForItsBufferIsSkippedAndTheNextMessageIs
     EXPECT_EQ(m_log.Count("longer than its buffer"), 1u);
 }
 
-TEST_F(TransportTest, AHugeDeclaredStreamLengthAllocatesNothingAndCopiesNothing) {
+TEST_F(TransportTest, AHugeDeclaredStreamLengthAllocatesNothingAndIsNotReadThrough) {
     m_transport.capacity = 64;
     const Bytes header{4, 0xFF, 0xFF, 0xFF, 0xFF};
     m_transport.OnStreamReceive(header.data(), 5);
-    const Bytes junk = Body(5000);
-    m_transport.OnStreamReceive(junk.data(), 5000);
-    EXPECT_TRUE(m_transport.IsReceiving());
-    EXPECT_TRUE(m_transport.messages.empty());
-    m_link.ResetLink(true);
+    // Not waiting for four gigabytes: the stream is out of step and is made afresh.
     EXPECT_FALSE(m_transport.IsReceiving());
+    EXPECT_TRUE(m_transport.messages.empty());
     EXPECT_TRUE(m_transport.aborted.empty());
+    EXPECT_EQ(m_log.Count("stream header refused"), 1u);
+    // The fresh connection starts on a message boundary.
+    const Bytes next = StreamMessage(5, Body(10));
+    m_transport.OnStreamReceive(next.data(), static_cast<UINT>(next.size()));
+    ASSERT_EQ(m_transport.messages.size(), 1u);
+    EXPECT_EQ(m_transport.messages[0].id, 5);
 }
 
 // ---------------------------------------------------------------------------------------------

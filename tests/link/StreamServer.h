@@ -1,0 +1,181 @@
+#pragma once
+// The stream side of a unit played by a test, on 127.0.0.1 only: one listening port per channel
+// that accepts the program's stream, keeps what arrives and sends what it is told.
+#include "TransportTestSupport.h"
+#include "platform/net/AsyncSocket.h"
+#include "platform/runtime/MessageLoop.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace NTransportTest {
+
+// One listening port of a unit played by the test: accepts the newest connection, reads
+// everything into `received`, and sends what it is told.
+class CStreamServer : public NPlatform::CMsgTarget {
+public:
+    static constexpr UINT kListenMsg = WM_USER + 11;
+    static constexpr UINT kConnectionMsg = WM_USER + 12;
+
+    // Bound but not listening, so connects to it are refused until Listen.
+    explicit CStreamServer(WORD port = 0) {
+        m_listener = NPlatform::OpenSocket(NPlatform::ESocketKind::Tcp);
+        m_bound = NPlatform::BindSocket(m_listener, NPlatform::kAddressLoopback, port) == 0;
+        NPlatform::GetLocalPort(m_listener, &m_port);
+    }
+    ~CStreamServer() override {
+        CloseConnection();
+        if (m_listener != INVALID_SOCKET)
+            NPlatform::CloseSocket(m_listener);
+    }
+
+    bool IsBound() const { return m_bound; }
+    WORD Port() const { return m_port; }
+    void Listen() {
+        NPlatform::ListenSocket(m_listener, 4);
+        NPlatform::AsyncSelect(m_listener, this, kListenMsg, FD_ACCEPT);
+    }
+    bool IsConnected() const { return m_connection != INVALID_SOCKET; }
+    int Accepted() const { return m_accepted; }
+    // Counts accepted connections, for a reader that must start afresh on each one.
+    int Connections() const { return m_connections; }
+
+    // What the socket does not take at once goes out on its write reports.
+    void SendRaw(const Bytes& bytes) {
+        m_out.insert(m_out.end(), bytes.begin(), bytes.end());
+        Flush();
+    }
+    void CloseConnection() {
+        if (m_connection == INVALID_SOCKET)
+            return;
+        NPlatform::CloseSocket(m_connection);
+        m_connection = INVALID_SOCKET;
+    }
+    // Reads at once, without turning the loop, until `bytes` have come in on this connection
+    // (see CLoopbackUnit::ReadUntil), then closes.
+    bool ReadUntilAndClose(unsigned long long bytes) {
+        m_paused = false;
+        for (int i = 0; i < 2000 && IsConnected() && received.size() < bytes; ++i) {
+            ReadAll();
+            if (received.size() < bytes)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        const bool all = received.size() >= bytes;
+        CloseConnection();
+        return all;
+    }
+    void PauseReading(bool paused) {
+        m_paused = paused;
+        if (!paused)
+            ReadAll();
+    }
+
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        const auto s = static_cast<SOCKET>(wParam);
+        const WORD event = WSAGETSELECTEVENT(lParam);
+        if (msg == kListenMsg && s == m_listener && event == FD_ACCEPT)
+            Accept();
+        else if (msg == kConnectionMsg && s == m_connection && event == FD_READ)
+            ReadAll();
+        else if (msg == kConnectionMsg && s == m_connection && event == FD_WRITE)
+            Flush();
+        else if (msg == kConnectionMsg && s == m_connection && event == FD_CLOSE) {
+            ReadAll();
+            CloseConnection();
+            ++m_closedByPeer;
+        }
+        return 0;
+    }
+
+    Bytes received;
+    // Called with every piece read, after it was added to `received`.
+    std::function<void(const BYTE*, int)> onReceive;
+    int m_closedByPeer = 0;
+
+private:
+    void Accept() {
+        const SOCKET s = NPlatform::AcceptSocket(m_listener);
+        if (s == INVALID_SOCKET)
+            return;
+        CloseConnection();
+        m_connection = s;
+        ++m_accepted;
+        received.clear();
+        m_out.clear();
+        ++m_connections;
+        NPlatform::AsyncSelect(s, this, kConnectionMsg, FD_READ | FD_WRITE | FD_CLOSE);
+    }
+
+    void Flush() {
+        while (m_connection != INVALID_SOCKET && !m_out.empty()) {
+            const int n = NPlatform::SendSocket(m_connection, m_out.data(), static_cast<int>(m_out.size()));
+            if (n <= 0)
+                return;
+            m_out.erase(m_out.begin(), m_out.begin() + n);
+        }
+    }
+    void ReadAll() {
+        if (m_paused || m_connection == INVALID_SOCKET)
+            return;
+        BYTE buffer[65536];
+        for (;;) {
+            const int n = NPlatform::RecvSocket(m_connection, buffer, sizeof(buffer));
+            if (n <= 0)
+                return;
+            received.insert(received.end(), buffer, buffer + n);
+            if (onReceive)
+                onReceive(buffer, n);
+        }
+    }
+
+    SOCKET m_listener = INVALID_SOCKET;
+    SOCKET m_connection = INVALID_SOCKET;
+    Bytes m_out;
+    bool m_bound = false;
+    bool m_paused = false;
+    WORD m_port = 0;
+    int m_accepted = 0;
+    int m_connections = 0;
+};
+
+constexpr UINT kStreamChannels = 6;
+
+// A listening port for every channel of one unit, at consecutive numbers from a free base.
+class CUnitPorts {
+public:
+    // Without `listen` the ports are only bound, so that the program's streams are refused and
+    // its channels stay on frames.
+    explicit CUnitPorts(bool listen = true) {
+        for (int attempt = 0; attempt < 50 && servers.empty(); ++attempt)
+            TryBase();
+        if (!listen)
+            return;
+        for (auto& server : servers)
+            server->Listen();
+    }
+    bool IsReady() const { return servers.size() == kStreamChannels; }
+    WORD Base() const { return servers.front()->Port(); }
+    CStreamServer& operator[](UINT channel) { return *servers[channel]; }
+
+    std::vector<std::unique_ptr<CStreamServer>> servers;
+
+private:
+    void TryBase() {
+        auto first = std::make_unique<CStreamServer>();
+        const WORD base = first->Port();
+        if (base == 0 || base > 65535 - kStreamChannels)
+            return;
+        std::vector<std::unique_ptr<CStreamServer>> taken;
+        taken.push_back(std::move(first));
+        for (UINT channel = 1; channel < kStreamChannels; ++channel) {
+            taken.push_back(std::make_unique<CStreamServer>(static_cast<WORD>(base + channel)));
+            if (!taken.back()->IsBound())
+                return;
+        }
+        servers = std::move(taken);
+    }
+};
+} // namespace NTransportTest
