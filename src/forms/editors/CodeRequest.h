@@ -6,6 +6,7 @@
 // of a new mode mask.
 #include "core/catalogue/BaseRequest.h"
 
+#include <algorithm>
 #include <vector>
 
 enum ECodeRequest : DWORD {
@@ -23,8 +24,20 @@ public:
     void SetCode(WORD code) { m_code = code; }
     std::vector<DWORD>& GetCodes() { return m_codes; }
 
+    // Stores the value word and the first `count` codes; a count beyond what the request holds
+    // is cut to its capacity, so an answer can never write past the array.
+    void SetCodes(WORD value, int count, const DWORD* codes) {
+        m_code = value;
+        m_count = codes ? std::clamp(count, 0, static_cast<int>(m_codes.size())) : 0;
+        std::copy_n(codes, m_count, m_codes.begin());
+    }
+    // How many of the codes are in use (0 until SetCodes).
+    int GetCount() const { return m_count; }
+    int GetCapacity() const { return static_cast<int>(m_codes.size()); }
+
 private:
     WORD m_code = 0;
+    int m_count = 0;
     std::vector<DWORD> m_codes;
 };
 

@@ -133,3 +133,21 @@ TEST_F(EditorHubTest, EditorsRaiseNoObjection) {
 }
 
 } // namespace
+
+TEST(CodeRequestTest, SetCodesStoresTheValueAndClampsTheCountToTheCapacity) {
+    const DWORD codes[] = {11, 22, 33, 44};
+    struct Case {
+        int capacity;
+        int count;
+        int expectedCount;
+    };
+    for (const Case c : {Case{3, 2, 2}, Case{3, 4, 3}, Case{0, 4, 0}, Case{3, -1, 0}}) {
+        CodeRequest request(c.capacity, CODE_REQUEST_REPORT);
+        EXPECT_EQ(request.GetCount(), 0);
+        request.SetCodes(0x1234, c.count, codes);
+        EXPECT_EQ(request.GetCode(), 0x1234);
+        ASSERT_EQ(request.GetCount(), c.expectedCount) << c.capacity << " " << c.count;
+        for (int i = 0; i < c.expectedCount; ++i)
+            EXPECT_EQ(request.GetCodes()[i], codes[i]);
+    }
+}
