@@ -4,6 +4,7 @@
 #include "app/shell/LibraryManagerDlg.h"
 #include "platform/controls/ListConst.h"
 #include "platform/window/GdiObjects.h"
+#include "platform/window/MdiChildWnd.h"
 #include "platform/window/PictureSurface.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,23 @@ TEST_F(BackgroundTest, AFileThatIsNoPictureCountsAsMissing) {
     WriteBytes(HomeFile("Bkgnd.png"), "not a picture");
     StartFrame();
     EXPECT_EQ(Painted(50, 50).GetPixel(25, 25), kDarkFill);
+}
+
+// A picture to look at: HGPORO_SCREENSHOTS names the folder it goes to.
+TEST_F(BackgroundTest, ScreenshotOfTheClientWithEmblemAndAWindow) {
+    WritePicture("QvnCenterIcon.png", 120, 120, kWhite);
+    StartFrame();
+    CMDIChildWnd child;
+    ASSERT_TRUE(
+        child.Create(nullptr, u"Sample", 0x46CF0000 | WS_VISIBLE, RECT{10, 10, 210, 130}, frame.get()));
+    NPlatform::ProcessUiEvents();
+    const char* folder = std::getenv("HGPORO_SCREENSHOTS");
+    const std::string path = (folder ? std::string(folder) : home.Path()) + "/mdi-background.png";
+    EXPECT_TRUE(frame->SaveImage(path));
+    CWnd* client = frame->GetMDIClient();
+    RECT rect{};
+    client->GetClientRect(&rect);
+    EXPECT_TRUE(Near(client->GetWindowPixel(rect.right - 5, rect.bottom - 5), kDarkFill));
 }
 
 class LibraryManagerTest : public CShellTest {
