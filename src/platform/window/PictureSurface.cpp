@@ -28,6 +28,8 @@ CPictureImage::CPictureImage(CPictureImage&&) noexcept = default;
 CPictureImage& CPictureImage::operator=(CPictureImage&&) noexcept = default;
 
 bool CPictureImage::LoadFile(const std::string& path) {
+    if (!m_impl)
+        m_impl = std::make_unique<SImpl>();
     m_impl->image = QImage(QString::fromStdString(path));
     return !m_impl->image.isNull();
 }
@@ -41,19 +43,22 @@ bool CPictureImage::LoadData(const BYTE* data, std::size_t size) {
 }
 
 void CPictureImage::Clear() {
+    if (!m_impl)
+        m_impl = std::make_unique<SImpl>();
     m_impl->image = QImage();
 }
 
+// A moved-from object holds nothing.
 bool CPictureImage::IsNull() const {
-    return m_impl->image.isNull();
+    return !m_impl || m_impl->image.isNull();
 }
 
 int CPictureImage::Width() const {
-    return m_impl->image.width();
+    return IsNull() ? 0 : m_impl->image.width();
 }
 
 int CPictureImage::Height() const {
-    return m_impl->image.height();
+    return IsNull() ? 0 : m_impl->image.height();
 }
 
 CPictureSurface::CPictureSurface() : m_impl(std::make_unique<SImpl>()) {}
@@ -66,25 +71,28 @@ bool CPictureSurface::Create(int width, int height, COLORREF colour) {
         Destroy();
         return false;
     }
+    if (!m_impl)
+        m_impl = std::make_unique<SImpl>();
     m_impl->image = QImage(width, height, QImage::Format_RGB32);
     m_impl->image.fill(ToQColor(colour));
     return true;
 }
 
 void CPictureSurface::Destroy() {
-    m_impl->image = QImage();
+    if (m_impl)
+        m_impl->image = QImage();
 }
 
 bool CPictureSurface::IsNull() const {
-    return m_impl->image.isNull();
+    return !m_impl || m_impl->image.isNull();
 }
 
 int CPictureSurface::Width() const {
-    return m_impl->image.width();
+    return IsNull() ? 0 : m_impl->image.width();
 }
 
 int CPictureSurface::Height() const {
-    return m_impl->image.height();
+    return IsNull() ? 0 : m_impl->image.height();
 }
 
 void CPictureSurface::Fill(const RECT& area, COLORREF colour) {
@@ -114,7 +122,7 @@ void CPictureSurface::CopyFrom(const CPictureSurface& source, int sourceX, int s
 }
 
 COLORREF CPictureSurface::GetPixel(int x, int y) const {
-    if (!m_impl->image.valid(x, y))
+    if (IsNull() || !m_impl->image.valid(x, y))
         return CLR_INVALID;
     return FromQColor(m_impl->image.pixelColor(x, y));
 }

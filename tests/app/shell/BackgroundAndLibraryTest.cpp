@@ -92,6 +92,16 @@ TEST_F(BackgroundTest, AnEmblemLargerThanTheClientIsCentredAndClipped) {
         EXPECT_TRUE(Near(surface.GetPixel(p.x, p.y), Faint(kDarkFill))) << p.x << "," << p.y;
 }
 
+TEST_F(BackgroundTest, TheEmblemMayBeAnSvgPicture) {
+    WriteBytes(HomeFile("QvnCenterIcon.svg"),
+               "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
+               "<rect width='20' height='10' fill='white'/></svg>");
+    StartFrame();
+    const auto surface = Painted(201, 101);
+    EXPECT_TRUE(Near(surface.GetPixel(100, 50), Faint(kDarkFill)));
+    EXPECT_EQ(surface.GetPixel(89, 45), kDarkFill);
+}
+
 TEST_F(BackgroundTest, AFileThatIsNoPictureCountsAsMissing) {
     WriteBytes(HomeFile("Bkgnd.png"), "not a picture");
     StartFrame();
