@@ -7,6 +7,7 @@
 #include "app/Logger.h"
 #include "app/MainFrameBase.h"
 #include "app/ProgramFile.h"
+#include "app/shell/PictureExDlg.h"
 #include "app/zMenu.h"
 #include "core/catalogue/FileManager.h"
 #include "core/runtime/DeferredCallQueue.h"
@@ -101,6 +102,8 @@ BOOL CBaseApp::InitInstance() {
     if (!OpenApplicationLog())
         return FALSE;
     TellOfLastCrash();
+    if (m_fileSubsystem->ShowSplash())
+        ShowSplashPicture(GetProgramFileSpec());
     ScheduleUnitStart();
     m_frame->RestorePlacement(m_defaults->GetIniFileSpec());
     return StartupResult(defaultsLoaded, openError);

@@ -41,8 +41,8 @@ constexpr UINT kServiceCommand = 22;
 // Commands of the menu whose handlers are not part of the program yet: they stay in the menu,
 // grayed, so that the menu shows what the program will offer.
 constexpr UINT kCommandsWithoutHandler[] = {
-    1000, 1001, 1002, 1003, 1011, 1016, 1017,  1018,  1030,  1033,  1052,  1101,  1293,
-    1298, 1300, 1301, 1303, 1304, 8000, 10013, 10014, 57649, 57650, 57651, 57664, 57670,
+    1000, 1001, 1002, 1003, 1011, 1016,  1017,  1018,  1030,  1033,
+    1052, 1101, 1293, 1300, 8000, 10014, 57649, 57650, 57651,
 };
 
 // The file dialogs of this system have no shell libraries to manage.
@@ -95,6 +95,9 @@ BOOL CMainFrameBase::LoadFrame(DWORD style, const CStr& title) {
         return FALSE;
     // The in-process instrument link posts its messages here.
     CCommPhysicalLocalBase::SetPostTarget(GetSafeHwnd());
+    LoadBackgroundPictures();
+    NPlatform::SetMdiBackgroundPainter(
+        this, [this](NPlatform::CPictureSurface& surface) { PaintMdiBackground(surface); });
     return TRUE;
 }
 
@@ -190,6 +193,7 @@ void CMainFrameBase::SetDestroyHandler(std::function<void()> handler) {
 // --- set-up ---------------------------------------------------------------------------------
 
 bool CMainFrameBase::InitFrame() {
+    LoadUserMenu();
     RegisterCommands();
     UpdateDocumentCommands();
     GrayCommandsWithoutHandler();
@@ -201,6 +205,11 @@ void CMainFrameBase::RegisterCommands() {
         m_menu->Subscribe(this, &CMainFrameBase::OnCloseAll, kCloseAllCommand, 0);
         m_menu->Subscribe(this, &CMainFrameBase::OnCloseAuxiliaryWindows, kCloseAuxiliaryCommand, 0);
         m_menu->Subscribe(this, &CMainFrameBase::OnShowErrorLog, kShowErrorLogCommand, 0);
+        m_menu->Subscribe(this, &CMainFrameBase::OnLibraryManager, kLibraryManagerCommand, 0);
+        m_menu->Subscribe(this, &CMainFrameBase::OnOpenWebAddress, kWebAddressCommand, 0);
+        m_menu->Subscribe(this, &CMainFrameBase::OnOpenWebSite, kWebSiteCommand, 0);
+        m_menu->Subscribe(this, &CMainFrameBase::OnOpenManual, kManualCommand, 0);
+        m_menu->Subscribe(this, &CMainFrameBase::OnOpenVideos, kVideosCommand, 0);
     }
     SubscribeMessage(this, &CMainFrameBase::OnStartUnits, kStartUnitsMessage, kLastStartUnitsMessage);
 }
@@ -274,6 +283,7 @@ void CMainFrameBase::GrayCommandsWithoutHandler() {
 
 void CMainFrameBase::OnInitMenu() {
     UpdateDocumentCommands();
+    RebuildWindowMenu();
     if (m_menu)
         m_menu->Fire(this, MENU_EVENT_UPDATE, 0, 0);
     GrayCommandsWithoutHandler();
@@ -337,6 +347,12 @@ BOOL CMainFrameBase::OnCommand(WPARAM wParam, LPARAM lParam) {
     const bool fromMenuOrKey = source == 0 || source == 1;
     if (fromMenuOrKey && id == kExitCommand)
         PostMessage(WM_CLOSE);
+    if (fromMenuOrKey && id == kAboutCommand)
+        OnAbout(nullptr);
+    if (fromMenuOrKey && id == kHelpFileCommand)
+        OnHelpFile(nullptr);
+    if (fromMenuOrKey && id >= kFirstWindowCommand && id <= kMoreWindowsCommand)
+        OnWindowMenuCommand(id);
     if (fromMenuOrKey && id != 0 && !g_closing && m_menu)
         m_menu->Fire(this, MENU_EVENT_COMMAND, id, 0);
     return TRUE;
@@ -407,6 +423,7 @@ LRESULT CMainFrameBase::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (m_placement.GetWindow())
             m_placement.Detach(true);
         CCommPhysicalLocalBase::SetPostTarget(nullptr);
+        NPlatform::SetMdiBackgroundPainter(this, nullptr);
         break;
     case WM_NCDESTROY: {
         const LRESULT result = CMDIFrameWnd::WindowProc(msg, wParam, lParam);

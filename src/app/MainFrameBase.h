@@ -16,14 +16,17 @@
 #include "core/text/Str.h"
 #include "forms/views/EventServer.h"
 #include "platform/window/MdiFrameWnd.h"
+#include "platform/window/PictureSurface.h"
 
 #include <exception>
 #include <functional>
 #include <initializer_list>
+#include <list>
 #include <map>
 #include <memory>
 #include <vector>
 
+class CMDIChildWnd;
 class CMainFrameContainerShell;
 class CMainFrameFileMenu;
 class IFileSubsystemMenu;
@@ -41,6 +44,20 @@ public:
     static constexpr UINT kCloseAuxiliaryCommand = 1019;
     static constexpr UINT kShowErrorLogCommand = 1091;
     static constexpr UINT kExitCommand = 57665;
+    // The help links, the About box and the user tools.
+    static constexpr UINT kWebAddressCommand = 1298;
+    static constexpr UINT kWebSiteCommand = 1301;
+    static constexpr UINT kManualCommand = 1303;
+    static constexpr UINT kVideosCommand = 1304;
+    static constexpr UINT kFirstToolCommand = 1400;
+    static constexpr UINT kAboutCommand = 0xE140;
+    static constexpr UINT kHelpFileCommand = 0xE146;
+    static constexpr UINT kLibraryManagerCommand = 1101;
+    // The numbered entries of the Window menu and the entry for the rest.
+    static constexpr UINT kFirstWindowCommand = 65280;
+    static constexpr UINT kMoreWindowsCommand = 65289;
+    static constexpr int kWindowMenuEntries = 9;
+    static constexpr int kWindowMenuFixedItems = 3;
     // "CommTimeout" of section "private" in seconds, when the key is absent.
     static constexpr int kDefaultCommTimeoutSeconds = 10;
 
@@ -113,6 +130,21 @@ public:
     void RestorePlacement(const CFileSpec& iniFile);
     const CWindowPlacementRecord& GetPlacementRecord() const { return m_placement; }
 
+    // The files next to the program: the help file (the program file with the name of string
+    // 1020), the manual, the video page and the user tools list lie in its folder.
+    static CFileSpec GetHelpFileSpec();
+    // Builds the user tools from "menu.txt" into the Tools menu (the menu's last popup) and
+    // subscribes their commands. Nothing changes when the file cannot be read.
+    void LoadUserMenu();
+    const std::vector<CFileSpec>& GetUserTools() const { return m_userTools; }
+    // Rebuilds the open windows at the end of the Window menu.
+    void RebuildWindowMenu();
+    const std::list<CMDIChildWnd*>& GetWindowMenuOrder() const { return m_windowMenuOrder; }
+    // Paints the MDI client's background into a surface of its size.
+    void PaintMdiBackground(NPlatform::CPictureSurface& surface) const;
+    // Loads "Bkgnd.png" and the centre emblem from the program folder.
+    void LoadBackgroundPictures();
+
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
@@ -124,6 +156,14 @@ protected:
     INT OnCloseAuxiliaryWindows(zEvent* event);
     INT OnShowErrorLog(zEvent* event);
     INT OnStartUnits(zEvent* event);
+    INT OnHelpFile(zEvent* event);
+    INT OnOpenManual(zEvent* event);
+    INT OnOpenVideos(zEvent* event);
+    INT OnOpenWebSite(zEvent* event);
+    INT OnOpenWebAddress(zEvent* event);
+    INT OnToolCommand(zEvent* event);
+    INT OnAbout(zEvent* event);
+    INT OnLibraryManager(zEvent* event);
 
 private:
     LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -136,7 +176,18 @@ private:
     // The close sequence; false while something refuses.
     bool OnClose();
     void SetCommandEnabled(UINT id, bool enabled);
+    // The Window menu's entries: activates a listed window, or runs the windows dialog.
+    void OnWindowMenuCommand(UINT id);
+    CMenu* FindWindowPopup() const;
+    // Opens a file or a web address through the desktop; a failure is reported with message
+    // 1402 (files) or 1953 (web addresses).
+    void OpenFileTarget(const CFileSpec& file) const;
+    void OpenWebTarget(const CStr& address) const;
 
+    NPlatform::CPictureImage m_backgroundPicture;
+    NPlatform::CPictureImage m_centrePicture;
+    bool m_backgroundLoaded = false;
+    bool m_centreLoaded = false;
     zMenu* m_menu = nullptr;
     std::unique_ptr<CMainFrameFileMenu> m_fileMenu;
     // Lets the editor containers join the document list.
@@ -144,6 +195,8 @@ private:
     std::vector<CDocumentWindow*> m_documentWindows;
     std::vector<CWnd*> m_auxiliaryWindows;
     std::vector<UINT> m_fileSubsystemCommands;
+    std::list<CMDIChildWnd*> m_windowMenuOrder;
+    std::vector<CFileSpec> m_userTools;
     CWindowPlacementRecord m_placement;
     CStr m_webAddress;
     UINT m_iconId;

@@ -2,6 +2,7 @@
 
 #include "app/Defaults.h"
 #include "app/MainFrameBase.h"
+#include "app/shell/T2FileSubsystem.h"
 #include "app/zMenu.h"
 #include "core/catalogue/FileManager.h"
 #include "core/units/BaseUnits.h"
@@ -57,7 +58,7 @@ CMainFrameBase* CT410App::CreateMainFrame() {
 }
 
 CFileSubsystem* CT410App::CreateFileSubsystem() {
-    auto* files = new CFileSubsystem(CStr(kFamily), GetDefaults()->GetIniFileSpec());
+    auto* files = new CT2FileSubsystem(CStr(kFamily), GetDefaults()->GetIniFileSpec());
     CFileManager& catalogue = files->GetCatalogue();
     for (const int type : kFamilyFileTypes)
         catalogue.RegisterAppName(type, CStr(kFamily));

@@ -307,13 +307,15 @@ TEST_F(MainFrameTest, TheActiveDocumentWindowHoldsTheActiveChild) {
 
 TEST_F(MainFrameTest, CommandsWithoutAHandlerAreGrayedNotMissing) {
     ASSERT_TRUE(NPlatform::SimulateMenuPopup(frame.get(), 0));
-    for (const UINT id : {1052u, 1293u, 1000u, 1011u, 8000u, 57664u}) {
+    for (const UINT id : {1052u, 1293u, 1000u, 1011u, 8000u}) {
         EXPECT_NE(menu.GetMenuState(id, MF_BYCOMMAND), MENU_ITEM_NONE) << id;
         EXPECT_TRUE(Grayed(id)) << id;
     }
     EXPECT_FALSE(Grayed(1100));
     EXPECT_FALSE(Grayed(CMainFrameBase::kShowErrorLogCommand));
     EXPECT_FALSE(Grayed(CMainFrameBase::kExitCommand));
+    for (const UINT id : {57664u, 57670u, 1298u, 1301u, 1303u, 10013u})
+        EXPECT_FALSE(Grayed(id)) << id;
 }
 
 TEST_F(MainFrameTest, TheFileCommandsFollowTheOpenDocuments) {

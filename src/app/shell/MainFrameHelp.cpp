@@ -1,0 +1,206 @@
+// The main frame's links to what lies outside the program: the help file, the manual and the
+// video page next to the program, the maker's web site and the product page, the user tools of
+// "menu.txt"; and the About box and the library manager.
+#include "app/MainFrameBase.h"
+#include "app/ProgramFile.h"
+#include "app/shell/AboutDlg.h"
+#include "app/shell/LibraryManagerDlg.h"
+#include "core/runtime/UserMessage.h"
+#include "platform/runtime/ShellOpen.h"
+#include "platform/runtime/TextCodec.h"
+#include "platform/window/WaitCursor.h"
+
+#include <boost/format.hpp>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr UINT kIdsHelpFile = 1020;
+constexpr UINT kIdsFileNotOpened = 1402;
+constexpr UINT kIdsAddressNotOpened = 1953;
+constexpr const WCHAR* kMakerWebSite = u"https://www.example.com/";
+constexpr const WCHAR* kUserMenuFile = u"menu.txt";
+// Longer lines end the reading of "menu.txt".
+constexpr std::size_t kMaxUserMenuLine = 4094;
+
+CStr DisplayPath(const CFileSpec& spec) {
+    return CStr(NPlatform::Utf8ToUtf16(spec.GetLocalPath()));
+}
+
+CFileSpec FileNextToProgram(const WCHAR* subfolder, const WCHAR* fileName) {
+    CFileSpec spec = CMainFrameBase::GetHelpFileSpec();
+    CStr folder = spec.GetFolder();
+    if (subfolder)
+        folder += CStr(CStr(subfolder), u"/");
+    spec.SetFolder(folder);
+    spec.SetFileName(CStr(fileName));
+    return spec;
+}
+
+// The line as the user wrote it: UTF-8 where it is that, else the Windows code page the file
+// came from.
+CStr DecodeLine(const std::string& line) {
+    const std::u16string utf16 = NPlatform::Utf8ToUtf16(line);
+    const bool replaced =
+        utf16.find(u'\uFFFD') != std::u16string::npos && line.find("\xEF\xBF\xBD") == std::string::npos;
+    return CStr(replaced ? NPlatform::Cp1252ToUtf16(line) : utf16);
+}
+
+bool IsBlankOnly(const CStr& line) {
+    CStr trimmed = line;
+    return !line.IsEmpty() && trimmed.Trim().IsEmpty();
+}
+
+// A tool's program, relative to the folder of "menu.txt": a bare name (or one with a separator
+// only at its start) lies in that folder, anything else in the subfolder before its last
+// separator.
+CFileSpec ToolProgram(const CFileSpec& menuFile, const CStr& path) {
+    const std::u16string& text = path.Value();
+    const std::size_t last = text.find_last_of(u"\\/");
+    CStr folder = menuFile.GetFolder();
+    std::u16string name = text;
+    if (last != std::u16string::npos) {
+        name = text.substr(last + 1);
+        if (last > 0) {
+            folder += CStr(text.substr(0, last));
+            folder += CStr(u"/");
+        }
+    }
+    CFileSpec program;
+    program.SetFolder(folder);
+    program.SetFileName(CStr(name));
+    return program;
+}
+
+} // namespace
+
+CFileSpec CMainFrameBase::GetHelpFileSpec() {
+    CFileSpec spec = GetProgramFileSpec();
+    spec.SetFileName(CStr(kIdsHelpFile));
+    return spec;
+}
+
+void CMainFrameBase::OpenFileTarget(const CFileSpec& file) const {
+    int result = 0;
+    {
+        NPlatform::CWaitCursor wait;
+        result = NPlatform::ShellOpenFile(file.GetLocalPath());
+    }
+    if (result <= 32)
+        PostUserMessage(CStr(FormatFromResource(kIdsFileNotOpened) % DisplayPath(file) % result));
+}
+
+void CMainFrameBase::OpenWebTarget(const CStr& address) const {
+    int result = 0;
+    {
+        NPlatform::CWaitCursor wait;
+        result = NPlatform::ShellOpenUrl(NPlatform::Utf16ToUtf8(address.Value()));
+    }
+    if (result <= 32)
+        PostUserMessage(CStr(FormatFromResource(kIdsAddressNotOpened) % address % result));
+}
+
+INT CMainFrameBase::OnHelpFile(zEvent* /*event*/) {
+    OpenFileTarget(GetHelpFileSpec());
+    return 1;
+}
+
+INT CMainFrameBase::OnOpenManual(zEvent* /*event*/) {
+    OpenFileTarget(FileNextToProgram(u"manual", u"index.htm"));
+    return 1;
+}
+
+INT CMainFrameBase::OnOpenVideos(zEvent* /*event*/) {
+    OpenFileTarget(FileNextToProgram(u"video", u"videos.html"));
+    return 1;
+}
+
+INT CMainFrameBase::OnOpenWebSite(zEvent* /*event*/) {
+    OpenWebTarget(CStr(kMakerWebSite));
+    return 1;
+}
+
+INT CMainFrameBase::OnOpenWebAddress(zEvent* /*event*/) {
+    if (!m_webAddress.IsEmpty())
+        OpenWebTarget(m_webAddress);
+    return 1;
+}
+
+INT CMainFrameBase::OnToolCommand(zEvent* event) {
+    const std::size_t index = event->id - kFirstToolCommand;
+    if (event->id >= kFirstToolCommand && index < m_userTools.size())
+        OpenFileTarget(m_userTools[index]);
+    return 1;
+}
+
+INT CMainFrameBase::OnAbout(zEvent* /*event*/) {
+    CAboutDlg dialog(AfxGetMainWnd());
+    dialog.DoModal();
+    return 1;
+}
+
+INT CMainFrameBase::OnLibraryManager(zEvent* /*event*/) {
+    // The file dialogs of this system keep no shell libraries: the table is empty.
+    CLibraryManagerDlg dialog(AfxGetMainWnd(), TLibraryTable());
+    dialog.RunModal();
+    return 1;
+}
+
+void CMainFrameBase::LoadUserMenu() {
+    m_userTools.clear();
+    const CFileSpec menuFile = FileNextToProgram(nullptr, kUserMenuFile);
+    std::ifstream in(menuFile.GetLocalPath(), std::ios::binary);
+    const int count = m_menu && in ? m_menu->GetMenuItemCount() : 0;
+    CMenu* tools = count > 0 ? m_menu->GetSubMenu(count - 1) : nullptr;
+    if (!tools)
+        return;
+    const auto beforeLast = [tools] { return static_cast<UINT>(tools->GetMenuItemCount() - 1); };
+    tools->InsertMenu(beforeLast(), MF_BYPOSITION | MF_SEPARATOR);
+    CMenu* submenu = nullptr;
+    std::string raw;
+    while (std::getline(in, raw)) {
+        if (!raw.empty() && raw.back() == '\r')
+            raw.pop_back();
+        if (raw.size() > kMaxUserMenuLine)
+            break;
+        const CStr line = DecodeLine(raw);
+        if (line.IsEmpty() || line.Value().front() == u'#')
+            continue;
+        if (IsBlankOnly(line)) {
+            submenu = nullptr;
+            continue;
+        }
+        const std::size_t comma = line.Value().find(u',');
+        if (comma == std::u16string::npos) {
+            CStr label = line;
+            label.Trim();
+            CMenu popup;
+            popup.CreatePopupMenu();
+            const HMENU handle = popup.GetSafeHmenu();
+            tools->InsertMenu(beforeLast(), MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(handle),
+                              label.Value().c_str());
+            // The Tools menu owns it now.
+            popup.Detach();
+            submenu = CMenu::FromHandle(handle);
+            continue;
+        }
+        CStr label(line.Value().substr(0, comma));
+        CStr path(line.Value().substr(comma + 1));
+        label.Trim();
+        path.Trim();
+        const CFileSpec program = ToolProgram(menuFile, path);
+        if (!program.FileExists())
+            continue;
+        const UINT id = kFirstToolCommand + static_cast<UINT>(m_userTools.size());
+        m_userTools.push_back(program);
+        if (submenu)
+            submenu->AppendMenu(MF_STRING, id, label.Value().c_str());
+        else
+            tools->InsertMenu(beforeLast(), MF_BYPOSITION | MF_STRING, id, label.Value().c_str());
+    }
+    tools->InsertMenu(beforeLast(), MF_BYPOSITION | MF_SEPARATOR);
+    m_menu->Subscribe(this, &CMainFrameBase::OnToolCommand, kFirstToolCommand,
+                      kFirstToolCommand + static_cast<DWORD>(m_userTools.size()));
+}

@@ -1,0 +1,193 @@
+#include "platform/window/PictureSurface.h"
+
+#include "platform/window/MdiFrameWnd.h"
+#include "platform/window/WndNative.h"
+
+#include <QByteArray>
+#include <QEvent>
+#include <QImage>
+#include <QMdiArea>
+#include <QPainter>
+#include <QPointer>
+
+#include <climits>
+
+namespace NPlatform {
+
+struct CPictureImage::SImpl {
+    QImage image;
+};
+
+struct CPictureSurface::SImpl {
+    QImage image;
+};
+
+CPictureImage::CPictureImage() : m_impl(std::make_unique<SImpl>()) {}
+CPictureImage::~CPictureImage() = default;
+CPictureImage::CPictureImage(CPictureImage&&) noexcept = default;
+CPictureImage& CPictureImage::operator=(CPictureImage&&) noexcept = default;
+
+bool CPictureImage::LoadFile(const std::string& path) {
+    if (!m_impl)
+        m_impl = std::make_unique<SImpl>();
+    m_impl->image = QImage(QString::fromStdString(path));
+    return !m_impl->image.isNull();
+}
+
+bool CPictureImage::LoadData(const BYTE* data, std::size_t size) {
+    Clear();
+    if (!data || size == 0 || size > static_cast<std::size_t>(INT_MAX))
+        return false;
+    m_impl->image.loadFromData(data, static_cast<int>(size));
+    return !m_impl->image.isNull();
+}
+
+void CPictureImage::Clear() {
+    if (!m_impl)
+        m_impl = std::make_unique<SImpl>();
+    m_impl->image = QImage();
+}
+
+// A moved-from object holds nothing.
+bool CPictureImage::IsNull() const {
+    return !m_impl || m_impl->image.isNull();
+}
+
+int CPictureImage::Width() const {
+    return IsNull() ? 0 : m_impl->image.width();
+}
+
+int CPictureImage::Height() const {
+    return IsNull() ? 0 : m_impl->image.height();
+}
+
+CPictureSurface::CPictureSurface() : m_impl(std::make_unique<SImpl>()) {}
+CPictureSurface::~CPictureSurface() = default;
+CPictureSurface::CPictureSurface(CPictureSurface&&) noexcept = default;
+CPictureSurface& CPictureSurface::operator=(CPictureSurface&&) noexcept = default;
+
+bool CPictureSurface::Create(int width, int height, COLORREF colour) {
+    if (width <= 0 || height <= 0) {
+        Destroy();
+        return false;
+    }
+    if (!m_impl)
+        m_impl = std::make_unique<SImpl>();
+    m_impl->image = QImage(width, height, QImage::Format_RGB32);
+    m_impl->image.fill(ToQColor(colour));
+    return true;
+}
+
+void CPictureSurface::Destroy() {
+    if (m_impl)
+        m_impl->image = QImage();
+}
+
+bool CPictureSurface::IsNull() const {
+    return !m_impl || m_impl->image.isNull();
+}
+
+int CPictureSurface::Width() const {
+    return IsNull() ? 0 : m_impl->image.width();
+}
+
+int CPictureSurface::Height() const {
+    return IsNull() ? 0 : m_impl->image.height();
+}
+
+void CPictureSurface::Fill(const RECT& area, COLORREF colour) {
+    if (IsNull())
+        return;
+    QPainter painter(&m_impl->image);
+    painter.fillRect(QRect(area.left, area.top, area.right - area.left, area.bottom - area.top),
+                     ToQColor(colour));
+}
+
+void CPictureSurface::DrawImage(const CPictureImage& image, int x, int y, int width, int height, BYTE alpha) {
+    if (IsNull() || image.IsNull() || width <= 0 || height <= 0)
+        return;
+    QPainter painter(&m_impl->image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setOpacity(alpha / 255.0);
+    painter.drawImage(QRect(x, y, width, height), image.Impl()->image);
+}
+
+void CPictureSurface::CopyFrom(const CPictureSurface& source, int sourceX, int sourceY, int width, int height,
+                               int x, int y) {
+    if (IsNull() || source.IsNull() || width <= 0 || height <= 0)
+        return;
+    QPainter painter(&m_impl->image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPoint(x, y), source.m_impl->image, QRect(sourceX, sourceY, width, height));
+}
+
+COLORREF CPictureSurface::GetPixel(int x, int y) const {
+    if (IsNull() || !m_impl->image.valid(x, y))
+        return CLR_INVALID;
+    return FromQColor(m_impl->image.pixelColor(x, y));
+}
+
+bool CPictureSurface::SavePng(const std::string& path) const {
+    return !IsNull() && m_impl->image.save(QString::fromStdString(path), "PNG");
+}
+
+void PaintSurface(CWnd* wnd, const CPictureSurface& surface, int x, int y) {
+    CWnd::SNative* native = wnd ? wnd->Native() : nullptr;
+    if (!native || !native->painter || surface.IsNull())
+        return;
+    native->painter->drawImage(QPoint(x, y), surface.Impl()->image);
+}
+
+namespace {
+
+// Paints the viewport of an MDI area through the frame's painter; the child windows are
+// widgets of their own above it and paint themselves.
+class CMdiBackgroundFilter : public QObject {
+public:
+    CMdiBackgroundFilter(QWidget* viewport, TMdiBackgroundPainter painter)
+        : QObject(viewport), m_viewport(viewport), m_painter(std::move(painter)) {}
+
+    void SetPainter(TMdiBackgroundPainter painter) { m_painter = std::move(painter); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != m_viewport || !m_painter)
+            return false;
+        if (event->type() == QEvent::Resize) {
+            // The emblem keeps to the centre: the whole area is drawn again.
+            m_viewport->update();
+            return false;
+        }
+        if (event->type() != QEvent::Paint)
+            return false;
+        CPictureSurface surface;
+        if (!surface.Create(m_viewport->width(), m_viewport->height()))
+            return true;
+        m_painter(surface);
+        QPainter painter(m_viewport);
+        painter.drawImage(QPoint(0, 0), surface.Impl()->image);
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_viewport;
+    TMdiBackgroundPainter m_painter;
+};
+
+} // namespace
+
+void SetMdiBackgroundPainter(CMDIFrameWnd* frame, TMdiBackgroundPainter painter) {
+    CWnd* client = frame ? frame->GetMDIClient() : nullptr;
+    QMdiArea* area = client && client->Native() ? MdiAreaOf(*client->Native()) : nullptr;
+    if (!area)
+        return;
+    QWidget* viewport = area->viewport();
+    auto* filter = viewport->findChild<CMdiBackgroundFilter*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!filter) {
+        filter = new CMdiBackgroundFilter(viewport, nullptr);
+        viewport->installEventFilter(filter);
+    }
+    filter->SetPainter(std::move(painter));
+    viewport->update();
+}
+
+} // namespace NPlatform
