@@ -332,7 +332,7 @@ TEST_F(ContainerTest, CloseForReleaseKeepsTheFrameWhenTheSaveFails) {
     answers.answers.push_back(kAnswerYes);
     runner.AnswerDialog(IDCANCEL);
     EXPECT_EQ(foreign->CloseForRelease(), 0);
-    EXPECT_FALSE(IsGone(foreign));
+    ASSERT_FALSE(IsGone(foreign));
     EXPECT_TRUE(foreign->IsModified());
     EXPECT_EQ(ReadFromDisk("b.smp", kSample), "theirs");
 
@@ -343,7 +343,7 @@ TEST_F(ContainerTest, CloseForReleaseKeepsTheFrameWhenTheSaveFails) {
     Edit(*readOnly->editor, IDC_TEST_VIEW_FIRST, u"new");
     answers.answers.push_back(kAnswerYes);
     EXPECT_EQ(container->CloseForRelease(), 0);
-    EXPECT_FALSE(IsGone(container));
+    ASSERT_FALSE(IsGone(container));
     EXPECT_TRUE(container->IsModified());
     EXPECT_EQ(ReadFromDisk("a.smp", kSample), "old");
 }

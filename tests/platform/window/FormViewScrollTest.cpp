@@ -53,8 +53,10 @@ TEST_F(FormViewScrollTest, APageLargerThanTheViewScrollsItsControls) {
     view.GetClientRect(&client);
     const CPoint end = view.GetScrollPosition();
     EXPECT_EQ(end.y, 0);
-    EXPECT_GT(end.x, 0);
-    EXPECT_LT(end.x, 400 - client.Width() + 1);
+    // What is left of the page fills the view up to its vertical bar.
+    const int shown = 400 - end.x;
+    EXPECT_LT(shown, client.Width());
+    EXPECT_GT(shown, client.Width() - 40);
 
     // A wheel notch towards the user scrolls down.
     view.ScrollToPosition(POINT{0, 0});
