@@ -3,14 +3,36 @@
 #include "platform/controls/ControlNotify.h"
 
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace NPlatform {
 namespace {
+
+// With UDS_ARROWKEYS, Up and Down in the buddy step the spin before the buddy sees them.
+class CArrowKeys : public QObject {
+public:
+    explicit CArrowKeys(std::function<void(int)> step) : m_step(std::move(step)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Up && key != Qt::Key_Down)
+            return QObject::eventFilter(watched, event);
+        m_step(key == Qt::Key_Up ? +1 : -1);
+        return true;
+    }
+
+private:
+    std::function<void(int)> m_step;
+};
 
 class CSpinClass : public CWindowClass {
 public:
@@ -41,6 +63,7 @@ public:
             layout->setDirection(horizontal ? QBoxLayout::RightToLeft : QBoxLayout::TopToBottom);
         m_up->setArrowType(horizontal ? Qt::RightArrow : Qt::UpArrow);
         m_down->setArrowType(horizontal ? Qt::LeftArrow : Qt::DownArrow);
+        HookBuddy(n);
     }
 
     LRESULT DefProc(SNative& n, UINT msg, WPARAM wParam, LPARAM lParam) override {
@@ -68,6 +91,7 @@ public:
             const LRESULT former = reinterpret_cast<LRESULT>(Buddy(n));
             m_buddy = reinterpret_cast<HWND>(wParam);
             m_buddySet = true;
+            HookBuddy(n);
             ShowInBuddy(n);
             return former;
         }
@@ -96,6 +120,19 @@ private:
             return nullptr;
         }
         return m_buddy && ::IsWindow(m_buddy) ? m_buddy : nullptr;
+    }
+
+    void HookBuddy(SNative& n) {
+        m_arrows.reset();
+        CWnd* buddy = CWnd::FromHandle(Buddy(n));
+        SNative* b = buddy ? buddy->Native() : nullptr;
+        if (!(n.style & UDS_ARROWKEYS) || !b)
+            return;
+        m_arrows = std::make_unique<CArrowKeys>([this](int direction) { Step(direction); });
+        for (QWidget* widget : {b->outer, b->client}) {
+            if (widget)
+                widget->installEventFilter(m_arrows.get());
+        }
     }
 
     void ShowInBuddy(SNative& n) {
@@ -142,6 +179,7 @@ private:
     }
 
     QObject m_guard;
+    std::unique_ptr<CArrowKeys> m_arrows;
     QPointer<QWidget> m_box;
     QToolButton* m_up = nullptr;
     QToolButton* m_down = nullptr;

@@ -261,6 +261,13 @@ TEST_F(CommonControlsTest, SpinStepsItsBuddyAndAsksFirst) {
     EXPECT_EQ(log, TLog{"UDN_DELTAPOS 102"});
     dialog.answer = nullptr;
 
+    // The arrow keys in the buddy step the spin.
+    Focus(kEdit);
+    NPlatform::SimulateKey(VK_UP);
+    EXPECT_EQ(spin->GetPos32(), 2);
+    EXPECT_EQ(Text(edit), u"2");
+    EXPECT_EQ(log, (TLog{"UDN_DELTAPOS 102", "WM_VSCROLL 102 code 4 pos 2"}));
+
     int lower = 0;
     int upper = 0;
     spin->GetRange32(lower, upper);
