@@ -859,14 +859,17 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int sourceX, 
 COLORREF CDC::GetPixel(int x, int y) const {
     if (!m_impl->bitmap)
         return CLR_INVALID;
-    return m_impl->bitmap->GetPixel(x, y);
+    const QPoint device = m_impl->state.Transform().map(QPointF(x, y)).toPoint();
+    return m_impl->bitmap->GetPixel(device.x(), device.y());
 }
 
 COLORREF CDC::SetPixel(int x, int y, COLORREF colour) {
-    QPainter* painter = m_impl->Painter();
+    // One device pixel at the mapped point, whatever the mapping's scale.
+    const QPoint device = m_impl->state.Transform().map(QPointF(x, y)).toPoint();
+    QPainter* painter = m_impl->DevicePainter();
     if (!painter)
         return CLR_INVALID;
-    painter->fillRect(QRect(x, y, 1, 1), NPlatform::ToQColor(colour));
+    painter->fillRect(QRect(device.x(), device.y(), 1, 1), NPlatform::ToQColor(colour));
     return colour;
 }
 

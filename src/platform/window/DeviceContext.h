@@ -123,7 +123,8 @@ public:
     // operation: SRCCOPY, SRCPAINT (or), SRCAND (and), SRCINVERT (xor), NOTSRCCOPY; DSTINVERT,
     // BLACKNESS and WHITENESS need no source. FALSE for another operation or a missing source.
     BOOL BitBlt(int x, int y, int width, int height, CDC* source, int sourceX, int sourceY, DWORD rop);
-    // The pixel of the selected bitmap; CLR_INVALID without one or outside it.
+    // The pixel of the selected bitmap at the logical point; CLR_INVALID without one or outside
+    // it. SetPixel sets the one device pixel the point maps to.
     COLORREF GetPixel(int x, int y) const;
     COLORREF SetPixel(int x, int y, COLORREF colour);
 

@@ -223,6 +223,10 @@ TEST_F(DrawingTest, MappingModesScaleAndTurnTheAxes) {
     dc.Rectangle(100, 100, 301, 301); // 10..30 pixels from the bottom left
     EXPECT_EQ(bitmap.GetPixel(20, 80), kBlue);
     EXPECT_EQ(bitmap.GetPixel(20, 20), kWhite);
+    EXPECT_EQ(dc.GetPixel(200, 200), kBlue) << "the context reads at logical points";
+    dc.SetPixel(900, 900, kRed);
+    EXPECT_EQ(bitmap.GetPixel(90, 10), kRed);
+    EXPECT_EQ(Count(kRed), 1) << "one device pixel";
     // Clip rectangles are logical too.
     dc.IntersectClipRect(0, 0, 500, 1000);
     dc.FillSolidRect(0, 0, 1000, 1000, kGreen);
