@@ -13,6 +13,7 @@
 #include "core/runtime/DeferredCallQueue.h"
 #include "core/runtime/UserMessage.h"
 #include "core/units/UnitFamilies.h"
+#include "forms/files/ShellFileDialog.h"
 #include "platform/runtime/AppHost.h"
 #include "platform/runtime/CrashHandler.h"
 #include "platform/runtime/InstanceGuard.h"
@@ -83,6 +84,9 @@ BOOL CBaseApp::InitInstance() {
     if (!CreateSettings())
         return FALSE;
     RegisterFileFamilies();
+    // Folder fields, browse combos and picture files ask through the selector's system dialog.
+    m_fileDialog = std::make_unique<CShellFileDialog>();
+    m_previousFileDialog = CFileSelector::SetSystemFileDialog(m_fileDialog.get());
     if (!CreateFrame())
         return FALSE;
     if (!CDebugShowState::Get()) {
@@ -295,6 +299,11 @@ int CBaseApp::ExitInstance() {
         SetProgramDefaults(nullptr);
     m_defaults.reset();
     m_menu.reset();
+    if (m_fileDialog) {
+        CFileSelector::SetSystemFileDialog(m_previousFileDialog);
+        m_fileDialog.reset();
+        m_previousFileDialog = nullptr;
+    }
     ReleaseInstanceGuard();
     return 0;
 }

@@ -22,6 +22,7 @@ class CDefaults;
 class CFileVersionInfo;
 class CLogger;
 class CMainFrameBase;
+class ISystemFileDialog;
 class zMenu;
 
 namespace NPlatform {
@@ -119,6 +120,9 @@ private:
     std::unique_ptr<zMenu> m_menu;
     std::unique_ptr<CMainFrameBase> m_frame;
     std::unique_ptr<CFileSubsystem> m_fileSubsystem;
+    // The file dialog every browse button of the program opens, installed at start-up.
+    std::unique_ptr<ISystemFileDialog> m_fileDialog;
+    ISystemFileDialog* m_previousFileDialog = nullptr;
     bool m_debugListMade = false;
     CStr m_appName;
     CFileSpec m_helpFile;

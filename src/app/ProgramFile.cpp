@@ -1,5 +1,6 @@
 #include "app/ProgramFile.h"
 
+#include "forms/views/ProgramSettings.h"
 #include "platform/runtime/ProgramFolder.h"
 #include "platform/runtime/TextCodec.h"
 
@@ -14,7 +15,5 @@ CFileSpec GetProgramFileSpec() {
 }
 
 CFileSpec GetProgramIniSpec() {
-    CFileSpec spec = GetProgramFileSpec();
-    spec.SetExtension(CStr(u"INI"));
-    return spec;
+    return CFileSpec(CStr(NPlatform::Utf8ToUtf16(ProgramSettingsPath())));
 }

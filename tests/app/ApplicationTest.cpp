@@ -10,12 +10,15 @@
 #include "app/zMenu.h"
 #include "core/runtime/DeferredCallQueue.h"
 #include "core/storage/IniFile.h"
+#include "forms/files/FileSelector.h"
+#include "forms/files/FileTypeTable.h"
 #include "link/CommDataLink.h"
 #include "platform/runtime/AppHost.h"
 #include "platform/runtime/Environment.h"
 #include "platform/runtime/InstanceGuard.h"
 #include "platform/runtime/MessageLoop.h"
 #include "platform/runtime/TextCodec.h"
+#include "platform/window/FileDialog.h"
 #include "platform/window/Menu.h"
 #include "platform/window/SimulatedInput.h"
 #include "platform/window/WindowPlacement.h"
@@ -67,6 +70,29 @@ TEST_F(ApplicationTest, StartsWithItsMainWindowMenuAndLog) {
     EXPECT_EQ(AfxGetMainWnd(), nullptr);
     EXPECT_EQ(GetProgramDefaults(), nullptr);
     EXPECT_FALSE(app->HoldsInstanceGuard());
+}
+
+// Every browse button of the running program (folder fields, browse combos, picture files) asks
+// through the system file dialog that start-up installs; without it a browse silently cancels.
+TEST_F(ApplicationTest, ABrowseReachesTheFileDialogInstalledAtStartUp) {
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance());
+    NPlatform::CScriptedFileDialogRunner dialog;
+    NPlatform::CScopedFileDialogRunner scope(dialog);
+    const std::string chosen = home.Path() + "/Data";
+    std::filesystem::create_directories(chosen);
+    dialog.Choose({NPlatform::Utf8ToUtf16(chosen)});
+    const FileTypeRecord* folderKind = FindFileTypeRecord(13);
+    ASSERT_NE(folderKind, nullptr);
+    CFileSelector browse(*folderKind, CStr(NPlatform::Utf8ToUtf16(home.Path() + "/*.*")), nullptr, 0, CStr());
+    EXPECT_TRUE(browse.Run());
+    EXPECT_EQ(dialog.Runs().size(), 1u);
+    EXPECT_FALSE(browse.IsCancelled());
+    app->ExitInstance();
+    // Taken down with the program: a browse after it reaches nothing.
+    CFileSelector after(*folderKind, CStr(NPlatform::Utf8ToUtf16(home.Path() + "/*.*")), nullptr, 0, CStr());
+    EXPECT_FALSE(after.Run());
+    EXPECT_EQ(dialog.Runs().size(), 1u);
 }
 
 TEST_F(ApplicationTest, ASecondCopyShows1000AndWritesNothing) {

@@ -102,7 +102,7 @@ TEST(RcParser, ControlsGetTheirClassesAndStyles) {
         {"CONTROL", U"SysListView32", U"", 40, 0, 0, 100, 50, 0x50810001, 0},
         {"CONTROL", U"Button", U"x", 41, 0, 0, 1, 1, 0x50000003, 0},
         {"CONTROL", U"Edit", U"y", 42, 0, 0, 1, 1, 0x50000000, 0x200},
-        {"CONTROL", U"MfcGridCtrl", U"", 43, 0, 0, 1, 1, 0x40010000, 0},
+        {"CONTROL", U"GridCtrl", U"", 43, 0, 0, 1, 1, 0x40010000, 0},
         {"CONTROL", U"Static", U"#1", 44, 0, 0, 1, 1, 0x50000003, 0},
         {"CONTROL", U"msctls_progress32", U"", 45, 3, -5, 8, 16, 0x50000001, 0},
     };

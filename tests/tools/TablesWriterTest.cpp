@@ -185,6 +185,11 @@ TEST_F(GeneratedTables, FileResourcesAreFoundByIdAndType) {
     EXPECT_NE(icon, bitmap);
     EXPECT_EQ(Text(icon->type), u"ICON");
     EXPECT_STREQ(icon->path, "images/sample.dat");
+    // The file's bytes are compiled in, so the program needs no files beside it.
+    const std::string bytes = ReadFile(std::filesystem::path(HGRC_TEST_DATA) / "images" / "sample.dat");
+    ASSERT_EQ(icon->size, bytes.size());
+    ASSERT_NE(icon->data, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(icon->data), icon->size), bytes);
     EXPECT_NE(NRes::FindFileResource(tables, 3, u"MyData"), nullptr);
     EXPECT_EQ(NRes::FindFileResource(tables, 2, u"ICON"), nullptr);
 }

@@ -277,6 +277,13 @@ TConstantTable BuildTable() {
         {"TBS_TOOLTIPS", 0x0100},
         {"TBS_REVERSED", 0x0200},
         {"TBS_DOWNISLEFT", 0x0400},
+        // Tree view styles.
+        {"TVS_HASBUTTONS", 0x0001},
+        {"TVS_HASLINES", 0x0002},
+        {"TVS_LINESATROOT", 0x0004},
+        {"TVS_EDITLABELS", 0x0008},
+        {"TVS_DISABLEDRAGDROP", 0x0010},
+        {"TVS_SHOWSELALWAYS", 0x0020},
         // Scroll bar styles.
         {"SBS_HORZ", 0x0000},
         {"SBS_VERT", 0x0001},

@@ -27,9 +27,10 @@ std::uint32_t ChildBits() {
     return Bits("WS_CHILD", "WS_VISIBLE");
 }
 
-// The window classes the resource compiler knows by name; a script may spell them in any case, and
-// the table keeps one spelling so the dialog builder can compare plainly.
-constexpr std::array<std::string_view, 14> kKnownClasses = {"Button",
+// The window classes the program's window layer implements; a script may spell them in any case,
+// and the table keeps one spelling so the dialog builder can compare plainly. A template naming any
+// other class fails the build, since the dialog could not be made when the program runs.
+constexpr std::array<std::string_view, 15> kKnownClasses = {"Button",
                                                             "Edit",
                                                             "Static",
                                                             "ListBox",
@@ -39,10 +40,11 @@ constexpr std::array<std::string_view, 14> kKnownClasses = {"Button",
                                                             "SysTabControl32",
                                                             "msctls_progress32",
                                                             "SysDateTimePick32",
-                                                            "RichEdit20W",
                                                             "msctls_updown32",
                                                             "msctls_trackbar32",
-                                                            "SysTreeView32"};
+                                                            "SysTreeView32",
+                                                            "msctls_statusbar32",
+                                                            "GridCtrl"};
 
 std::u32string KnownClass(std::string_view name) {
     for (const std::string_view known : kKnownClasses) {
@@ -293,9 +295,12 @@ std::u32string CDialogParser::TextOrId() {
 std::u32string CDialogParser::ClassName() {
     const SToken& token = m_cursor.Peek();
     if (token.kind == ETokenKind::String) {
-        m_cursor.Next();
         const std::u32string known = KnownClass(token.text);
-        return known.empty() ? token.str : known;
+        if (known.empty()) {
+            m_cursor.Fail("window class '" + token.text + "' is not implemented by the window layer");
+        }
+        m_cursor.Next();
+        return known;
     }
     if (token.kind != ETokenKind::Name) {
         m_cursor.Expected("a window class");

@@ -53,8 +53,9 @@ struct SMenu {
 
 struct SFileResource {
     std::uint32_t id = 0;
-    std::string type; // upper case: ICON, BITMAP, ...
-    std::string path; // relative to the script's folder, with '/'
+    std::string type;                 // upper case: ICON, BITMAP, ...
+    std::string path;                 // relative to the script's folder, with '/'
+    std::vector<unsigned char> bytes; // the file's content, compiled into the program
     SSourcePos pos;
 };
 

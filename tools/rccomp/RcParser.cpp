@@ -10,6 +10,9 @@
 #include "VersionParser.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -118,10 +121,21 @@ void CRcParser::FileResource(CTokenCursor& cursor, SScript& script, std::uint32_
     file.id = id;
     file.type = ToUpperAscii(type.text);
     file.path = ResolveFile(cursor.Next().str, pos);
+    file.bytes = ReadFileBytes(std::filesystem::absolute(m_script).parent_path() / file.path, pos);
     file.pos = pos;
     const auto key = std::make_pair(id, file.type);
     CheckUnique(script.files, key, pos, file.type + " " + std::to_string(id));
     script.files[key] = std::move(file);
+}
+
+std::vector<unsigned char> CRcParser::ReadFileBytes(const std::filesystem::path& path,
+                                                    const SSourcePos& pos) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        throw CRcError(pos, "cannot read file '" + path.generic_string() + "'");
+    }
+    return bytes;
 }
 
 // The file is looked for beside the script that names it and kept relative to the main script's

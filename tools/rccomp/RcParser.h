@@ -23,6 +23,7 @@ private:
     void Resource(CTokenCursor& cursor, SScript& script);
     void FileResource(CTokenCursor& cursor, SScript& script, std::uint32_t id, const SToken& type);
     std::string ResolveFile(const std::u32string& name, const SSourcePos& pos) const;
+    static std::vector<unsigned char> ReadFileBytes(const std::filesystem::path& path, const SSourcePos& pos);
 
     std::filesystem::path m_script;
     std::vector<std::filesystem::path> m_includeDirs;

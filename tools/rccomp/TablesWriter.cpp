@@ -167,13 +167,33 @@ private:
         if (m_script.files.empty()) {
             return Ref({}, 0);
         }
-        m_out << "constexpr SFileResource kFiles[] = {\n";
+        std::size_t index = 0;
         for (const auto& [key, file] : m_script.files) {
+            FileBytes(file, index++);
+        }
+        m_out << "constexpr SFileResource kFiles[] = {\n";
+        index = 0;
+        for (const auto& [key, file] : m_script.files) {
+            const std::string data = file.bytes.empty() ? "nullptr" : "kFile" + std::to_string(index);
             m_out << "    {" << file.id << ", u\"" << file.type << "\", "
-                  << CTablesWriter::NarrowLiteral(file.path) << "},\n";
+                  << CTablesWriter::NarrowLiteral(file.path) << ", " << data << ", " << file.bytes.size()
+                  << "},\n";
+            ++index;
         }
         m_out << "};\n\n";
         return Ref("kFiles", m_script.files.size());
+    }
+
+    // The file's content as an array of bytes, sixteen to a line.
+    void FileBytes(const SFileResource& file, std::size_t index) {
+        if (file.bytes.empty()) {
+            return;
+        }
+        m_out << "constexpr unsigned char kFile" << index << "[] = {";
+        for (std::size_t i = 0; i < file.bytes.size(); ++i) {
+            m_out << (i % 16 == 0 ? "\n    " : " ") << static_cast<unsigned>(file.bytes[i]) << ",";
+        }
+        m_out << "\n};\n\n";
     }
 
     std::string Version() {

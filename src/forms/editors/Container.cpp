@@ -552,6 +552,8 @@ void CContainer::OnSizeHook(UINT type, int cx, int cy) {
 
 void CContainer::OnFrameSized(int width, int height) {
     m_clientWidth = width;
+    if (m_tabPanel)
+        m_tabPanel->Layout(width);
     if (!m_bar)
         return;
     m_bar->MoveWindow(0, height - m_barHeight, width, m_barHeight);
@@ -670,6 +672,8 @@ int CContainer::SelectPage(int index, bool focus) {
     Editor* page = GetCurrentPage();
     if (!page)
         return 0;
+    if (m_tabPanel)
+        m_tabPanel->ShowSelection(index);
     AddView(page);
     SetActiveView(page);
     if (m_kind != CONTAINER_TOP_LEVEL)
@@ -1096,9 +1100,12 @@ int CContainer::CloseForRelease() {
         Discard();
     } else if (IsModified()) {
         if (AskUserYesNo(Formatted(kAskSaveChanges, WindowTitle()), this).IsYes()) {
-            if (m_kind == CONTAINER_TOP_LEVEL)
-                Save(false);
-            else if (m_parent && m_parent->GetCurrentPage())
+            // A refused save or a cancelled save-as keeps the edits: the frame stays and the
+            // requester learns that the document was not released.
+            if (m_kind == CONTAINER_TOP_LEVEL) {
+                if (!Save(false))
+                    return 0;
+            } else if (m_parent && m_parent->GetCurrentPage())
                 m_parent->GetCurrentPage()->SetModified(true);
         } else {
             Discard();

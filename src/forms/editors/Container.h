@@ -67,6 +67,7 @@ public:
 
     virtual int Save(bool closing);
     virtual int QueryClose();
+    // 1 when the frame closed; 0 when the user chose to save and the save failed or was cancelled.
     int CloseForRelease();
     bool Close(bool now);
 

@@ -1,6 +1,7 @@
 #include "forms/fields/FieldSizeLog.h"
 
 #include "core/runtime/DateTime.h"
+#include "forms/views/ProgramSettings.h"
 #include "platform/runtime/Profile.h"
 #include "platform/runtime/ProgramFolder.h"
 
@@ -10,7 +11,7 @@ CFieldSizeLog& CFieldSizeLog::Instance() {
 }
 
 std::string CFieldSizeLog::IniPath() {
-    return NPlatform::ProgramFolder() + "/hgporo.ini";
+    return ProgramSettingsPath();
 }
 
 std::string CFieldSizeLog::LogPath() {

@@ -16,7 +16,7 @@ CWnd* OwnerWindow(CMMBaseView* owner) {
 
 CMMButtonField::CMMButtonField(int controlId) : CMMField(controlId) {}
 
-CMMButtonField::CMMButtonField(CMMBaseView* owner, int controlId, UINT /*iconId*/, DWORD style)
+CMMButtonField::CMMButtonField(CMMBaseView* owner, int controlId, UINT iconId, DWORD style)
     : CMMField(controlId, owner) {
     CWnd* parent = OwnerWindow(owner);
     CWnd* old = parent ? parent->GetDlgItem(controlId) : nullptr;
@@ -27,7 +27,7 @@ CMMButtonField::CMMButtonField(CMMBaseView* owner, int controlId, UINT /*iconId*
     old->GetWindowRect(&rect);
     parent->ScreenToClient(&rect);
     old->DestroyWindow();
-    CreateButton(parent, rect, style, text);
+    CreateButton(parent, rect, style, text, iconId);
 }
 
 CMMButtonField::CMMButtonField(CMMBaseView* owner, const RECT& rect, DWORD style, const CStr& text,
@@ -37,13 +37,21 @@ CMMButtonField::CMMButtonField(CMMBaseView* owner, const RECT& rect, DWORD style
         style = kDefaultButtonStyle | (iconId ? BS_ICON : 0);
     m_valueText = text;
     if (CWnd* parent = OwnerWindow(owner))
-        CreateButton(parent, rect, style, text);
+        CreateButton(parent, rect, style, text, iconId);
 }
 
-void CMMButtonField::CreateButton(CWnd* parent, const RECT& rect, DWORD style, const CStr& text) {
+void CMMButtonField::CreateButton(CWnd* parent, const RECT& rect, DWORD style, const CStr& text,
+                                  UINT iconId) {
     if (!CreateEx(0, u"Button", text.c_str(), style, rect, parent, static_cast<UINT>(m_controlId)))
         return;
     SetFont(GetDialogFont(), TRUE);
+    if (iconId == 0)
+        return;
+    // Without the picture the button keeps its caption rather than showing nothing.
+    if (HICON icon = NPlatform::LoadIcon(iconId))
+        SetIcon(icon);
+    else
+        ModifyStyle(BS_ICON, 0);
 }
 
 void CMMButtonField::OnClicked() {

@@ -8,9 +8,11 @@ class CMMButtonField : public CButton, public CMMField {
 public:
     explicit CMMButtonField(int controlId);
     // Replaces the template's control (which must exist in the owner's window) by a new button of
-    // that style with the same text, place and id.
+    // that style with the same text, place and id. A non-zero icon id shows that icon of the
+    // resource module on the button (alone with BS_ICON); an icon the module lacks leaves the text.
     CMMButtonField(CMMBaseView* owner, int controlId, UINT iconId, DWORD style);
-    // A new button in the owner's window; style 0 is a visible tab-stop push button.
+    // A new button in the owner's window; style 0 is a visible tab-stop push button (an icon
+    // button when an icon id is given).
     CMMButtonField(CMMBaseView* owner, const RECT& rect, DWORD style, const CStr& text, int controlId,
                    UINT iconId);
 
@@ -28,7 +30,7 @@ public:
 protected:
     // The window part of Attach shared by push buttons, radio buttons and static fields.
     bool SubclassControl(CMMBaseView* view);
-    void CreateButton(CWnd* parent, const RECT& rect, DWORD style, const CStr& text);
+    void CreateButton(CWnd* parent, const RECT& rect, DWORD style, const CStr& text, UINT iconId);
 
     bool m_subclassed = false;
 };

@@ -25,14 +25,6 @@ bool HasMarker(const CStr& text) {
     return text.GetLength() >= 2 && text.GetAt(0) == kBullet && text.GetAt(1) == u' ';
 }
 
-CStr DisplayNameOf(const CFileSpec& file) {
-    RefreshCatalogueFolder(file);
-    CFileManager* catalogue = GetFileCatalogue();
-    const CStr name = catalogue ? catalogue->GetFileAttribute(file, kDisplayNameAttribute) : CStr();
-    // A file the catalogue cannot describe still needs a visible entry.
-    return name.IsEmpty() ? file.GetFileName() : name;
-}
-
 CCoordSubset* ActiveEditorDocument() {
     auto* frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
     auto* container = frame ? dynamic_cast<CContainer*>(frame->MDIGetActive()) : nullptr;
@@ -40,6 +32,14 @@ CCoordSubset* ActiveEditorDocument() {
 }
 
 } // namespace
+
+CStr BrowseDisplayName(const CFileSpec& file) {
+    RefreshCatalogueFolder(file);
+    CFileManager* catalogue = GetFileCatalogue();
+    const CStr name = catalogue ? catalogue->GetFileAttribute(file, kDisplayNameAttribute) : CStr();
+    // A file the catalogue cannot describe still needs a visible entry.
+    return name.IsEmpty() ? file.GetFileName() : name;
+}
 
 std::vector<int> BrowseAttributeGroups(const CStr& mask) {
     if (mask.CompareNoCase(CStr(u"*.ADP")) == 0)
@@ -109,10 +109,22 @@ void CComboAddBrowseCtrl::StoreSelection() {
     const DWORD index = GetItemData(selection);
     if (index == kNoFile || index >= m_paths.size())
         return;
+    BindChoice(m_paths[index], GetItemText(selection));
+}
+
+void CComboAddBrowseCtrl::BindChoice(const CStr& path, const CStr& name) {
     if (m_boundName)
-        *m_boundName = GetItemText(selection);
+        *m_boundName = m_bindsPath ? path : name;
     if (m_boundFile)
-        *m_boundFile = m_paths[index];
+        *m_boundFile = path;
+}
+
+CStr CComboAddBrowseCtrl::BoundPath() const {
+    if (m_boundFile && !m_boundFile->IsEmpty())
+        return *m_boundFile;
+    if (m_bindsPath && m_boundName)
+        return *m_boundName;
+    return CStr();
 }
 
 bool CComboAddBrowseCtrl::GetBrowseSelection(CFileSpec& file) {
@@ -139,10 +151,10 @@ bool CComboAddBrowseCtrl::GetSelectedFile(CFileSpec& file, bool lookUp) {
     if (index == kNoFile) {
         if (!lookUp)
             return false;
-        int found = m_boundFile ? IndexOfPath(*m_boundFile) : -1;
-        for (std::size_t i = m_paths.size(); found < 0 && i-- > 0;) {
+        int found = IndexOfPath(BoundPath());
+        for (std::size_t i = m_paths.size(); found < 0 && !m_bindsPath && i-- > 0;) {
             if (m_boundName && !m_boundName->IsEmpty() && !m_paths[i].IsEmpty() &&
-                DisplayNameOf(CFileSpec(m_paths[i])) == *m_boundName)
+                BrowseDisplayName(CFileSpec(m_paths[i])) == *m_boundName)
                 found = static_cast<int>(i);
         }
         if (found < 0)
@@ -189,16 +201,13 @@ bool CComboAddBrowseCtrl::RunBrowseAction() {
     const CFileSpec file(chosen);
     if (!file.FileExists() && m_strategy->CanCreate())
         m_strategy->Create(file);
-    const CStr name = DisplayNameOf(file);
+    const CStr name = BrowseDisplayName(file);
     m_paths.push_back(file.GetPath());
     const int pathIndex = static_cast<int>(m_paths.size()) - 1;
     const int item = AddItem(name, static_cast<DWORD>(pathIndex), true);
     AddItem(m_browseText, kNoFile, false);
     SetSel(item, true);
-    if (m_boundName)
-        *m_boundName = name;
-    if (m_boundFile)
-        *m_boundFile = file.GetPath();
+    BindChoice(file.GetPath(), name);
     m_previousSelection = GetCurSel();
     return true;
 }

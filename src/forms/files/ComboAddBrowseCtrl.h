@@ -3,6 +3,10 @@
 // file selector; the chosen file joins the list and becomes the selection. Items carry the index
 // of their file in the path list, so two files with the same display name stay apart; entries
 // naming no file (the browse entry, a "none" entry, the current name) carry -1.
+//
+// The bound text of the edited document holds the chosen file's path, so that two documents with
+// the same description stay apart once the form is opened again; a caller whose document keeps
+// the display name instead says so with BindDisplayName.
 #include "core/storage/FileSpec.h"
 #include "forms/files/ComboBrowseCreate.h"
 #include "forms/lists/MMComboBoxField.h"
@@ -21,6 +25,9 @@ public:
     CComboAddBrowseCtrl(int controlId, CStr* boundName, CFileSelectorInfo* fileType, const CStr& mask);
 
     void SetCreationStrategy(std::shared_ptr<CComboBrowseCreate> strategy);
+    // The bound text holds the display name rather than the path.
+    void BindDisplayName() { m_bindsPath = 0; }
+    bool BindsPath() const { return m_bindsPath != 0; }
     // Also keeps the chosen file's path in the edited document, which is what tells documents
     // with the same display name apart.
     void SetBoundFile(CStr* boundFile) { m_boundFile = boundFile; }
@@ -48,10 +55,15 @@ protected:
     bool FoldersChanged();
     void StoreSelection();
     int IndexOfPath(const CStr& path) const;
+    // Stores a chosen file into the bound text (its path or its name) and the bound file.
+    void BindChoice(const CStr& path, const CStr& name);
+    // The path the document names now: the bound file, else a path-bound text.
+    CStr BoundPath() const;
 
     std::vector<CStr> m_paths;
     CStr* m_boundName;
     CStr* m_boundFile = nullptr;
+    BYTE m_bindsPath = 1;
     CStr m_browseText;
     CStr m_mask;
     CFileSelectorInfo* m_fileType;
@@ -62,6 +74,9 @@ protected:
 
 // The browse entry's text in the control: a bullet and a space before the browse text.
 CStr BrowseEntryText(const CStr& browseText);
+// The text a combo shows for a file: its description (attribute 4) from the catalogue, else its
+// file name.
+CStr BrowseDisplayName(const CFileSpec& file);
 // The attribute groups whose columns a browse for mask lists, chosen by the kind of document in
 // the main frame's active editor (a sample, a method, a report): empty for other documents, for
 // "*.ADP" and without an active editor.

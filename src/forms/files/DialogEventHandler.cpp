@@ -6,8 +6,8 @@
 #include "forms/files/FileSelector.h"
 #include "forms/files/FileTypeTable.h"
 #include "forms/files/MMFileFilter.h"
+#include "forms/views/ProgramSettings.h"
 #include "platform/runtime/Profile.h"
-#include "platform/runtime/ProgramFolder.h"
 #include "platform/runtime/TextCodec.h"
 
 #include <boost/format.hpp>
@@ -24,7 +24,7 @@ constexpr std::size_t kMaxColumns = 20;
 constexpr std::u16string_view kSection = u"FileSelector";
 
 std::string ProfilePath() {
-    return NPlatform::ProgramFolder() + "/hgporo.ini";
+    return ProgramSettingsPath();
 }
 
 CStr Key(const char16_t* stem, std::size_t index) {

@@ -54,9 +54,17 @@ void CFileSelectComboField::Refill(bool force) {
         AddItem(m_noneText, kNoFile, false);
         m_paths.emplace_back();
     }
+    const CStr boundPath = BoundPath();
     if (m_showCurrentName && m_boundName && !m_boundName->IsEmpty()) {
-        AddItem(*m_boundName, kNoFile, true);
-        m_paths.emplace_back();
+        if (!m_bindsPath) {
+            AddItem(*m_boundName, kNoFile, true);
+            m_paths.emplace_back();
+        } else {
+            // The document's file leads under its name, as the file itself.
+            const CFileSpec current(boundPath);
+            m_paths.push_back(current.GetPath());
+            AddItem(BrowseDisplayName(current), static_cast<DWORD>(m_paths.size() - 1), true);
+        }
     }
     FillFiles();
     CComboAddBrowseCtrl::AddBrowseItem();
@@ -71,10 +79,15 @@ CStr CFileSelectComboField::FilesFolder() const {
 }
 
 void CFileSelectComboField::AddFile(const CFileSpec& file, const CStr& text, bool select) {
+    // The document's own file, listed first already under the current name, is not listed twice.
+    const CStr bound = BoundPath();
+    const bool isBound = !bound.IsEmpty() && CFileSpec(bound) == file;
+    if (isBound && m_showCurrentName && m_bindsPath && IndexOfPath(bound) >= 0)
+        return;
     m_paths.push_back(file.GetPath());
     const int item = AddItem(text, static_cast<DWORD>(m_paths.size() - 1), select);
     // A document that names its file selects that file, whatever its display name.
-    if (m_boundFile && !m_boundFile->IsEmpty() && CFileSpec(*m_boundFile) == file)
+    if (isBound)
         SelectIndex(item, true);
 }
 

@@ -12,7 +12,7 @@ public:
     CFileSelectComboField(int controlId, CFileSelectorInfo* fileType, CStr* boundName, const CStr& mask,
                           bool showCurrentName, const CStr& requiredKind);
 
-    // Stores the name as the bound name and refills.
+    // Stores the text (a path, or a name where the combo binds names) as the bound text and refills.
     void SetNameAndRefill(const CStr& name);
     // Unless forced, only when a watched folder changed.
     void Refill(bool force);

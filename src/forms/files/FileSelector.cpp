@@ -701,11 +701,16 @@ void CFileSelector::UpdateOkButton() {
 }
 
 void CFileSelector::OnOK() {
-    // A wildcard typed into the name and confirmed with Enter filters the list instead of closing.
+    // Enter in the name field applies the typed text as leaving the field does: a path moves the
+    // folder, and a wildcard filters the list instead of closing.
     if (m_nameField && GetCurrentField() == m_nameField && m_nameField->IsDirty()) {
         if (m_nameField->Validate() != FIELD_ERROR_NONE)
             return;
         m_nameField->CommitChange();
+        OnNameChanged();
+        // A path whose folder cannot be listed is still in the field: nothing to choose yet.
+        if (LooksLikePath(m_fileName))
+            return;
         if (NameHasWildcards() && (!m_list || m_list->GetSelectedCount() == 0))
             return;
     }

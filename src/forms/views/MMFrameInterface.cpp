@@ -2,9 +2,16 @@
 
 #include "forms/views/MMViewFrame.h"
 
-CMMFrameInterface::~CMMFrameInterface() {
+CMMFrameInterface::CMMFrameInterface(CMMViewFrame* frame) : m_frame(frame) {
     if (m_frame)
-        m_frame->RemoveView(this);
+        m_frame->HostView(this);
+}
+
+CMMFrameInterface::~CMMFrameInterface() {
+    if (!m_frame)
+        return;
+    m_frame->RemoveView(this);
+    m_frame->ForgetHostedView(this);
 }
 
 void CMMFrameInterface::ApplyTrackLimits(MINMAXINFO* info) const {

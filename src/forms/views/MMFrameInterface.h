@@ -9,10 +9,12 @@ class CWnd;
 
 class CMMFrameInterface {
 public:
-    explicit CMMFrameInterface(CMMViewFrame* frame = nullptr) : m_frame(frame) {}
+    // Registers with the frame, which detaches every view it hosts when it goes, whether or not
+    // the view is in its focus list.
+    explicit CMMFrameInterface(CMMViewFrame* frame = nullptr);
     CMMFrameInterface(const CMMFrameInterface&) = delete;
     CMMFrameInterface& operator=(const CMMFrameInterface&) = delete;
-    // Leaves the frame's list of views.
+    // Leaves the frame's list of views and its hosted views.
     virtual ~CMMFrameInterface();
 
     virtual int FrameQueryA() { return 0; }

@@ -49,6 +49,8 @@ void CMMViewFrame::AddView(CMMFrameInterface* view, int index) {
     if (!view)
         return;
     RemoveView(view);
+    if (view->GetFrame() == this)
+        HostView(view);
     if (index < 0 || index >= static_cast<int>(m_views.size()))
         m_views.push_back(view);
     else
@@ -75,12 +77,26 @@ void CMMViewFrame::RemoveView(CMMFrameInterface* view) {
         m_activeView = nullptr;
 }
 
+void CMMViewFrame::HostView(CMMFrameInterface* view) {
+    if (view && std::find(m_hosted.begin(), m_hosted.end(), view) == m_hosted.end())
+        m_hosted.push_back(view);
+}
+
+void CMMViewFrame::ForgetHostedView(const CMMFrameInterface* view) {
+    m_hosted.erase(std::remove(m_hosted.begin(), m_hosted.end(), view), m_hosted.end());
+}
+
 void CMMViewFrame::ForgetViews() {
     for (CMMFrameInterface* view : m_views) {
         if (view)
             view->DetachFrame();
     }
+    for (CMMFrameInterface* view : m_hosted) {
+        if (view->GetFrame() == this)
+            view->DetachFrame();
+    }
     m_views.clear();
+    m_hosted.clear();
     m_activeView = nullptr;
 }
 

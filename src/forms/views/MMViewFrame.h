@@ -36,6 +36,10 @@ public:
     void SetMaxTrackRect(const RECT& rect);
 
     virtual void RemoveView(CMMFrameInterface* view);
+    // Every view made for this frame is hosted, listed or not (a wizard's page host is never in
+    // the list); all of them are detached when the frame goes, so none calls back into it.
+    void HostView(CMMFrameInterface* view);
+    void ForgetHostedView(const CMMFrameInterface* view);
     virtual void ActivateFrame();
     virtual void SetStatusText(const CStr& text);
     virtual void OnViewErrorState(bool hasErrors);
@@ -67,6 +71,7 @@ private:
     void ForgetViews();
 
     std::vector<CMMFrameInterface*> m_views;
+    std::vector<CMMFrameInterface*> m_hosted;
     CStatusBarCtrl m_statusBar;
     CMMFrameInterface* m_activeView = nullptr;
     COLORREF m_background;

@@ -3,6 +3,7 @@
 
 #include "platform/controls/Button.h"
 
+#include "platform/window/IconsNative.h"
 #include "platform/window/WndNative.h"
 
 #include <QCheckBox>
@@ -136,6 +137,11 @@ public:
             return 0;
         case BM_GETSTATE:
             return GetCheck(n) | (m_button && m_button->isDown() ? 0x0004 : 0);
+        case BM_SETIMAGE:
+            return SetImage(n, wParam, lParam);
+        case BM_GETIMAGE:
+            return wParam == IMAGE_ICON ? reinterpret_cast<LRESULT>(m_icon)
+                                        : reinterpret_cast<LRESULT>(m_bitmap);
         default:
             return CWindowClass::DefProc(n, msg, wParam, lParam);
         }
@@ -146,7 +152,9 @@ public:
             m_group->setTitle(StripMnemonic(n.text));
             return;
         }
-        m_button->setText(ToQString(n.text));
+        // An icon or bitmap button shows its image alone; the text stays the window's.
+        const bool imageOnly = (n.style & (BS_ICON | BS_BITMAP)) && !m_button->icon().isNull();
+        m_button->setText(imageOnly ? QString() : ToQString(n.text));
         // The dialog manager handles mnemonics; the toolkit's own shortcut would act twice.
         m_button->setShortcut(QKeySequence());
     }
@@ -213,8 +221,37 @@ private:
         n.style = (n.style & ~BS_TYPEMASK) | type;
     }
 
+    LRESULT SetImage(SNative& n, WPARAM kind, LPARAM image) {
+        if (!m_button)
+            return 0;
+        LRESULT former = 0;
+        QImage shown;
+        if (kind == IMAGE_ICON) {
+            former = reinterpret_cast<LRESULT>(m_icon);
+            m_icon = reinterpret_cast<HICON>(image);
+            m_bitmap = nullptr;
+            if (m_icon)
+                shown = m_icon->image;
+        } else if (kind == IMAGE_BITMAP) {
+            former = reinterpret_cast<LRESULT>(m_bitmap);
+            m_bitmap = reinterpret_cast<HBITMAP>(image);
+            m_icon = nullptr;
+            if (m_bitmap && m_bitmap->Impl())
+                shown = m_bitmap->Impl()->image;
+        } else {
+            return 0;
+        }
+        m_button->setIcon(shown.isNull() ? QIcon() : QIcon(QPixmap::fromImage(shown)));
+        if (!shown.isNull())
+            m_button->setIconSize(shown.size());
+        ApplyText(n);
+        return former;
+    }
+
     QAbstractButton* m_button = nullptr;
     QGroupBox* m_group = nullptr;
+    HICON m_icon = nullptr;
+    HBITMAP m_bitmap = nullptr;
 };
 
 } // namespace
@@ -243,4 +280,17 @@ void CButton::SetButtonStyle(UINT style, BOOL redraw) {
 
 void CButton::Click() {
     SendMessage(BM_CLICK);
+}
+
+HICON CButton::SetIcon(HICON icon) {
+    return reinterpret_cast<HICON>(SendMessage(BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon)));
+}
+
+HICON CButton::GetIcon() const {
+    return reinterpret_cast<HICON>(const_cast<CButton*>(this)->SendMessage(BM_GETIMAGE, IMAGE_ICON));
+}
+
+HBITMAP CButton::SetBitmap(HBITMAP bitmap) {
+    return reinterpret_cast<HBITMAP>(
+        SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
 }

@@ -73,4 +73,14 @@ LRESULT NotifyStructure(QWidget* widget, NMHDR& hdr, UINT code, bool& alive) {
                            alive);
 }
 
+bool NotifyScroll(QWidget* widget, bool vertical, WORD code, int position) {
+    SNative* n = LiveNative(widget);
+    if (!n)
+        return false;
+    bool alive = false;
+    NotifyReflected(widget, vertical ? 0x0115u : 0x0114u, MAKEWPARAM(code, static_cast<WORD>(position)),
+                    reinterpret_cast<LPARAM>(static_cast<HWND>(n->handler)), alive);
+    return alive;
+}
+
 } // namespace NPlatform

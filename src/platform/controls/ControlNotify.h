@@ -24,4 +24,8 @@ LRESULT NotifyReflected(QWidget* widget, UINT msg, WPARAM wParam, LPARAM lParam,
 // WM_NOTIFY with hdr filled in (sender, id, code) through NotifyReflected.
 LRESULT NotifyStructure(QWidget* widget, NMHDR& hdr, UINT code, bool& alive);
 
+// WM_HSCROLL or WM_VSCROLL with the scroll code and position, the control as lParam, through
+// NotifyReflected. Answers whether the control still exists.
+bool NotifyScroll(QWidget* widget, bool vertical, WORD code, int position);
+
 } // namespace NPlatform

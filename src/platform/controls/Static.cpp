@@ -1,8 +1,10 @@
 #include "platform/controls/Static.h"
 
+#include "platform/window/IconsNative.h"
 #include "platform/window/WndNative.h"
 
 #include <QLabel>
+#include <QPixmap>
 #include <QStyle>
 
 namespace NPlatform {
@@ -18,7 +20,38 @@ public:
     }
 
     void ApplyText(SNative& n) override {
+        if (IsImageType(n)) {
+            // A template names the image by its identifier: "#<id>".
+            if (!m_icon && !m_bitmap && n.text.size() > 1 && n.text[0] == u'#') {
+                const UINT id = ToQString(n.text.substr(1)).toUInt();
+                if ((n.style & SS_TYPEMASK) == SS_ICON)
+                    ShowIcon(LoadIcon(id));
+                else if (m_ownBitmap.LoadBitmap(id))
+                    ShowBitmap(&m_ownBitmap);
+            }
+            return;
+        }
         m_label->setText((n.style & SS_NOPREFIX) ? ToQString(n.text) : StripMnemonic(n.text));
+    }
+
+    LRESULT DefProc(SNative& n, UINT msg, WPARAM wParam, LPARAM lParam) override {
+        switch (msg) {
+        case STM_SETICON:
+            return reinterpret_cast<LRESULT>(ShowIcon(reinterpret_cast<HICON>(wParam)));
+        case STM_GETICON:
+            return reinterpret_cast<LRESULT>(m_icon);
+        case STM_SETIMAGE:
+            if (wParam == IMAGE_ICON)
+                return reinterpret_cast<LRESULT>(ShowIcon(reinterpret_cast<HICON>(lParam)));
+            if (wParam == IMAGE_BITMAP)
+                return reinterpret_cast<LRESULT>(ShowBitmap(reinterpret_cast<HBITMAP>(lParam)));
+            return 0;
+        case STM_GETIMAGE:
+            return wParam == IMAGE_ICON ? reinterpret_cast<LRESULT>(m_icon)
+                                        : reinterpret_cast<LRESULT>(m_bitmap);
+        default:
+            return CWindowClass::DefProc(n, msg, wParam, lParam);
+        }
     }
 
     void ApplyStyle(SNative& n, DWORD old) override {
@@ -33,6 +66,9 @@ public:
         m_label->setAlignment(align);
         m_label->setWordWrap(type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT);
         m_label->setFrameStyle(FrameStyle(n));
+        // A template's image is named by the text, which may come before the style says so.
+        if (IsImageType(n) && !m_icon && !m_bitmap)
+            ApplyText(n);
         if (type == SS_BLACKRECT || type == SS_GRAYRECT || type == SS_WHITERECT)
             m_fill = type == SS_BLACKRECT  ? RGB(0, 0, 0)
                      : type == SS_GRAYRECT ? RGB(128, 128, 128)
@@ -92,8 +128,40 @@ private:
         return QFrame::NoFrame;
     }
 
+    static bool IsImageType(const SNative& n) {
+        const DWORD type = n.style & SS_TYPEMASK;
+        return type == SS_ICON || type == SS_BITMAP;
+    }
+
+    HICON ShowIcon(HICON icon) {
+        const HICON former = m_icon;
+        m_icon = icon;
+        m_bitmap = nullptr;
+        Show(icon ? icon->image : QImage());
+        return former;
+    }
+
+    HBITMAP ShowBitmap(HBITMAP bitmap) {
+        const HBITMAP former = m_bitmap;
+        m_bitmap = bitmap;
+        m_icon = nullptr;
+        const bool shown = bitmap && bitmap->Impl() && !bitmap->Impl()->image.isNull();
+        Show(shown ? bitmap->Impl()->image : QImage());
+        return former;
+    }
+
+    // A static without a size of its own (an ICON statement gives none) takes the image's.
+    void Show(const QImage& image) {
+        m_label->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+        if (!image.isNull() && (m_label->width() <= 1 || m_label->height() <= 1))
+            m_label->resize(image.size());
+    }
+
     QLabel* m_label = nullptr;
     std::optional<COLORREF> m_fill;
+    HICON m_icon = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    CBitmap m_ownBitmap; // the template's bitmap
 };
 
 } // namespace

@@ -66,8 +66,10 @@ struct SMenu {
 
 struct SFileResource {
     UINT id;
-    const char16_t* type; // "ICON", "BITMAP", "WAVE", ...
-    const char* path;     // relative to res/
+    const char16_t* type;                // "ICON", "BITMAP", "WAVE", ...
+    const char* path;                    // relative to res/
+    const unsigned char* data = nullptr; // the file's content, compiled in
+    std::size_t size = 0;
 };
 
 struct SVersionString {

@@ -6,7 +6,11 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QPolygon>
+#include <QRegion>
+#include <QTransform>
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -48,14 +52,62 @@ QPen ToQPen(const CPen& pen) {
         style = Qt::DotLine;
     else if (pen.Style() == PS_DASHDOT)
         style = Qt::DashDotLine;
-    return QPen(NPlatform::ToQColor(pen.Colour()), std::max(1, pen.Width()), style, Qt::SquareCap,
+    else if (pen.Style() == PS_DASHDOTDOT)
+        style = Qt::DashDotDotLine;
+    QPen result(NPlatform::ToQColor(pen.Colour()), std::max(1, pen.Width()), style, Qt::SquareCap,
                 Qt::MiterJoin);
+    // A pen of width 0 or 1 is one device pixel whatever the mapping; wider ones are logical units.
+    result.setCosmetic(pen.Width() <= 1);
+    return result;
+}
+
+Qt::BrushStyle HatchPattern(int hatch) {
+    switch (hatch) {
+    case HS_HORIZONTAL:
+        return Qt::HorPattern;
+    case HS_VERTICAL:
+        return Qt::VerPattern;
+    case HS_FDIAGONAL:
+        return Qt::FDiagPattern;
+    case HS_BDIAGONAL:
+        return Qt::BDiagPattern;
+    case HS_CROSS:
+        return Qt::CrossPattern;
+    default:
+        return Qt::DiagCrossPattern;
+    }
 }
 
 QBrush ToQBrush(const CBrush& brush) {
     if (brush.IsHollow())
         return QBrush(Qt::NoBrush);
+    if (brush.Hatch() >= 0)
+        return QBrush(NPlatform::ToQColor(brush.Colour()), HatchPattern(brush.Hatch()));
     return QBrush(NPlatform::ToQColor(brush.Colour()));
+}
+
+// Pixels per logical unit of the fixed mapping modes at 96 pixels per inch.
+double FixedScale(int mode) {
+    switch (mode) {
+    case MM_LOMETRIC:
+        return 96.0 / 254.0;
+    case MM_HIMETRIC:
+        return 96.0 / 2540.0;
+    case MM_LOENGLISH:
+        return 96.0 / 100.0;
+    case MM_HIENGLISH:
+        return 96.0 / 1000.0;
+    case MM_TWIPS:
+        return 96.0 / 1440.0;
+    default:
+        return 1.0;
+    }
+}
+
+// The angle of the ray from the centre to the point, counter-clockwise from three o'clock as the
+// eye sees it (device y grows downwards).
+double RayAngle(const QPointF& centre, const QPointF& point) {
+    return std::atan2(-(point.y() - centre.y()), point.x() - centre.x()) * 180.0 / M_PI;
 }
 
 QRect ToQRect(const RECT& r) {
@@ -99,7 +151,35 @@ struct SDcState {
     COLORREF text = RGB(0, 0, 0);
     COLORREF background = RGB(255, 255, 255);
     int bkMode = OPAQUE;
-    std::optional<QRect> clip;
+    int polyFillMode = ALTERNATE;
+    // In device pixels.
+    std::optional<QRegion> clip;
+    int mapMode = MM_TEXT;
+    QPoint windowOrg{0, 0};
+    QSize windowExt{1, 1};
+    QPoint viewportOrg{0, 0};
+    QSize viewportExt{1, 1};
+
+    // Logical units to device pixels.
+    QTransform Transform() const {
+        double sx = 1.0;
+        double sy = 1.0;
+        if (mapMode == MM_ISOTROPIC || mapMode == MM_ANISOTROPIC) {
+            sx = windowExt.width() ? static_cast<double>(viewportExt.width()) / windowExt.width() : 1.0;
+            sy = windowExt.height() ? static_cast<double>(viewportExt.height()) / windowExt.height() : 1.0;
+            if (mapMode == MM_ISOTROPIC) {
+                // Equal units on both axes: the smaller scale holds, each axis keeps its direction.
+                const double unit = std::min(std::abs(sx), std::abs(sy));
+                sx = sx < 0 ? -unit : unit;
+                sy = sy < 0 ? -unit : unit;
+            }
+        } else if (mapMode != MM_TEXT) {
+            sx = FixedScale(mapMode);
+            sy = -sx;
+        }
+        return QTransform(sx, 0, 0, sy, viewportOrg.x() - windowOrg.x() * sx,
+                          viewportOrg.y() - windowOrg.y() * sy);
+    }
 };
 
 struct CDC::SImpl {
@@ -118,14 +198,39 @@ struct CDC::SImpl {
         painter->setPen(ToQPen(*state.pen));
         painter->setBrush(ToQBrush(*state.brush));
         painter->setFont(NPlatform::ToQFont(state.font->LogFont()));
+        // A hatch brush fills the gaps with the background colour in the opaque mode.
+        painter->setBackgroundMode(state.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+        painter->setBackground(NPlatform::ToQColor(state.background));
+        painter->resetTransform();
         if (state.clip)
-            painter->setClipRect(*state.clip);
+            painter->setClipRegion(*state.clip);
         else
             painter->setClipping(false);
+        painter->setTransform(state.Transform());
         return painter;
     }
 
+    // The same painter without the mapping: for text, which stays upright and is placed by its
+    // mapped anchor, and for bit-block transfers, which are in device pixels.
+    QPainter* DevicePainter() {
+        QPainter* p = Painter();
+        if (p)
+            p->resetTransform();
+        return p;
+    }
+
     QFont Font() const { return NPlatform::ToQFont(state.font->LogFont()); }
+
+    // The font at its size on the device: logical heights scale with the mapping.
+    QFont DeviceFont() const {
+        QFont font = Font();
+        if (state.mapMode == MM_TEXT)
+            return font;
+        const double scale = std::abs(state.Transform().m22());
+        const int height = std::abs(static_cast<int>(state.font->LogFont().lfHeight));
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround((height ? height : 13) * scale))));
+        return font;
+    }
 
     // Ends the drawing into the selected bitmap, which is no longer tied to this context.
     void EndOwnPainter() {
@@ -304,9 +409,17 @@ int CDC::GetBkMode() const {
 }
 
 int CDC::IntersectClipRect(int left, int top, int right, int bottom) {
-    const QRect rect = ToQRect(RECT{left, top, right, bottom});
-    m_impl->state.clip = m_impl->state.clip ? m_impl->state.clip->intersected(rect) : rect;
+    const QRect rect = m_impl->state.Transform().mapRect(ToQRect(RECT{left, top, right, bottom}));
+    m_impl->state.clip = m_impl->state.clip ? m_impl->state.clip->intersected(rect) : QRegion(rect);
     return m_impl->state.clip->isEmpty() ? kNullRegion : kSimpleRegion;
+}
+
+int CDC::SelectClipRgn(const CRgn* region) {
+    if (!region || !region->Impl())
+        return SelectClipRgn(nullptr);
+    m_impl->state.clip = region->Impl()->region;
+    const QRegion& clip = *m_impl->state.clip;
+    return clip.isEmpty() ? NULLREGION : clip.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 int CDC::IntersectClipRect(const RECT* rect) {
@@ -323,11 +436,15 @@ int CDC::GetClipBox(RECT* rect) const {
         return 0;
     QRect box;
     if (m_impl->state.clip)
-        box = *m_impl->state.clip;
+        box = m_impl->state.clip->boundingRect();
     else if (m_impl->painter && m_impl->painter->device())
         box = QRect(0, 0, m_impl->painter->device()->width(), m_impl->painter->device()->height());
+    const bool empty = box.isEmpty();
+    if (m_impl->state.mapMode != MM_TEXT || m_impl->state.windowOrg != QPoint() ||
+        m_impl->state.viewportOrg != QPoint())
+        box = m_impl->state.Transform().inverted().mapRect(box);
     *rect = RECT{box.left(), box.top(), box.left() + box.width(), box.top() + box.height()};
-    return box.isEmpty() ? kNullRegion : kSimpleRegion;
+    return empty ? kNullRegion : kSimpleRegion;
 }
 
 void CDC::FillSolidRect(const RECT* rect, COLORREF colour) {
@@ -404,6 +521,197 @@ BOOL CDC::LineTo(int x, int y) {
     return TRUE;
 }
 
+namespace {
+
+QPolygon ToQPolygon(const POINT* points, int count) {
+    QPolygon polygon;
+    for (int i = 0; i < count; ++i)
+        polygon << QPoint(points[i].x, points[i].y);
+    return polygon;
+}
+
+} // namespace
+
+BOOL CDC::Polyline(const POINT* points, int count) {
+    if (!points || count < 2)
+        return FALSE;
+    if (QPainter* painter = m_impl->Painter())
+        painter->drawPolyline(ToQPolygon(points, count));
+    return TRUE;
+}
+
+BOOL CDC::Polygon(const POINT* points, int count) {
+    if (!points || count < 2)
+        return FALSE;
+    if (QPainter* painter = m_impl->Painter())
+        painter->drawPolygon(ToQPolygon(points, count),
+                             m_impl->state.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    return TRUE;
+}
+
+int CDC::SetPolyFillMode(int mode) {
+    const int previous = m_impl->state.polyFillMode;
+    if (mode == ALTERNATE || mode == WINDING)
+        m_impl->state.polyFillMode = mode;
+    return previous;
+}
+
+int CDC::GetPolyFillMode() const {
+    return m_impl->state.polyFillMode;
+}
+
+BOOL CDC::Ellipse(int left, int top, int right, int bottom) {
+    QPainter* painter = m_impl->Painter();
+    if (!painter || right - left < 1 || bottom - top < 1)
+        return TRUE;
+    painter->drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+    return TRUE;
+}
+
+BOOL CDC::Ellipse(const RECT* rect) {
+    return rect ? Ellipse(rect->left, rect->top, rect->right, rect->bottom) : FALSE;
+}
+
+namespace {
+
+enum class EArcKind { Arc, Pie, Chord };
+
+BOOL DrawArcKind(QPainter* painter, EArcKind kind, int left, int top, int right, int bottom, int startX,
+                 int startY, int endX, int endY) {
+    if (!painter || right - left < 1 || bottom - top < 1)
+        return TRUE;
+    // The angles are taken on the device, where the mapping may have turned y round.
+    const QTransform& mapping = painter->transform();
+    const QRectF box(left, top, right - left - 1, bottom - top - 1);
+    const QPointF centre = mapping.map(box.center());
+    const double start = RayAngle(centre, mapping.map(QPointF(startX, startY)));
+    double span = RayAngle(centre, mapping.map(QPointF(endX, endY))) - start;
+    while (span <= 0)
+        span += 360.0;
+    const QRectF deviceBox = mapping.mapRect(box);
+    painter->save();
+    painter->resetTransform();
+    const int a = static_cast<int>(std::lround(start * 16));
+    const int alen = static_cast<int>(std::lround(span * 16));
+    if (kind == EArcKind::Arc)
+        painter->drawArc(deviceBox, a, alen);
+    else if (kind == EArcKind::Pie)
+        painter->drawPie(deviceBox, a, alen);
+    else
+        painter->drawChord(deviceBox, a, alen);
+    painter->restore();
+    return TRUE;
+}
+
+} // namespace
+
+BOOL CDC::Arc(int left, int top, int right, int bottom, int startX, int startY, int endX, int endY) {
+    return DrawArcKind(m_impl->Painter(), EArcKind::Arc, left, top, right, bottom, startX, startY, endX,
+                       endY);
+}
+
+BOOL CDC::Pie(int left, int top, int right, int bottom, int startX, int startY, int endX, int endY) {
+    return DrawArcKind(m_impl->Painter(), EArcKind::Pie, left, top, right, bottom, startX, startY, endX,
+                       endY);
+}
+
+BOOL CDC::Chord(int left, int top, int right, int bottom, int startX, int startY, int endX, int endY) {
+    return DrawArcKind(m_impl->Painter(), EArcKind::Chord, left, top, right, bottom, startX, startY, endX,
+                       endY);
+}
+
+// ---- mapping ----
+
+int CDC::SetMapMode(int mode) {
+    const int previous = m_impl->state.mapMode;
+    if (mode >= MM_TEXT && mode <= MM_ANISOTROPIC)
+        m_impl->state.mapMode = mode;
+    return previous;
+}
+
+int CDC::GetMapMode() const {
+    return m_impl->state.mapMode;
+}
+
+CPoint CDC::SetWindowOrg(int x, int y) {
+    const QPoint previous = m_impl->state.windowOrg;
+    m_impl->state.windowOrg = QPoint(x, y);
+    return CPoint(previous.x(), previous.y());
+}
+
+CPoint CDC::GetWindowOrg() const {
+    return CPoint(m_impl->state.windowOrg.x(), m_impl->state.windowOrg.y());
+}
+
+CSize CDC::SetWindowExt(int cx, int cy) {
+    const QSize previous = m_impl->state.windowExt;
+    // Only the two scalable modes take extents; a zero extent is refused.
+    if ((m_impl->state.mapMode == MM_ISOTROPIC || m_impl->state.mapMode == MM_ANISOTROPIC) && cx != 0 &&
+        cy != 0)
+        m_impl->state.windowExt = QSize(cx, cy);
+    return CSize(previous.width(), previous.height());
+}
+
+CSize CDC::GetWindowExt() const {
+    return CSize(m_impl->state.windowExt.width(), m_impl->state.windowExt.height());
+}
+
+CPoint CDC::SetViewportOrg(int x, int y) {
+    const QPoint previous = m_impl->state.viewportOrg;
+    m_impl->state.viewportOrg = QPoint(x, y);
+    return CPoint(previous.x(), previous.y());
+}
+
+CPoint CDC::GetViewportOrg() const {
+    return CPoint(m_impl->state.viewportOrg.x(), m_impl->state.viewportOrg.y());
+}
+
+CSize CDC::SetViewportExt(int cx, int cy) {
+    const QSize previous = m_impl->state.viewportExt;
+    if ((m_impl->state.mapMode == MM_ISOTROPIC || m_impl->state.mapMode == MM_ANISOTROPIC) && cx != 0 &&
+        cy != 0)
+        m_impl->state.viewportExt = QSize(cx, cy);
+    return CSize(previous.width(), previous.height());
+}
+
+CSize CDC::GetViewportExt() const {
+    return CSize(m_impl->state.viewportExt.width(), m_impl->state.viewportExt.height());
+}
+
+BOOL CDC::LPtoDP(POINT* points, int count) const {
+    if (!points || count < 0)
+        return FALSE;
+    const QTransform mapping = m_impl->state.Transform();
+    for (int i = 0; i < count; ++i) {
+        const QPointF mapped = mapping.map(QPointF(points[i].x, points[i].y));
+        points[i] =
+            POINT{static_cast<LONG>(std::lround(mapped.x())), static_cast<LONG>(std::lround(mapped.y()))};
+    }
+    return TRUE;
+}
+
+BOOL CDC::DPtoLP(POINT* points, int count) const {
+    if (!points || count < 0)
+        return FALSE;
+    const QTransform mapping = m_impl->state.Transform().inverted();
+    for (int i = 0; i < count; ++i) {
+        const QPointF mapped = mapping.map(QPointF(points[i].x, points[i].y));
+        points[i] =
+            POINT{static_cast<LONG>(std::lround(mapped.x())), static_cast<LONG>(std::lround(mapped.y()))};
+    }
+    return TRUE;
+}
+
+void CDC::LPtoDP(RECT* rect) const {
+    if (rect)
+        LPtoDP(reinterpret_cast<POINT*>(rect), 2);
+}
+
+void CDC::DPtoLP(RECT* rect) const {
+    if (rect)
+        DPtoLP(reinterpret_cast<POINT*>(rect), 2);
+}
+
 int CDC::DrawText(const WCHAR* text, int count, RECT* rect, UINT format) {
     if (!text)
         return 0;
@@ -416,19 +724,24 @@ int CDC::DrawText(std::u16string_view text, RECT* rect, UINT format) {
     if (!rect)
         return 0;
     QString shown = (format & DT_NOPREFIX) ? NPlatform::ToQString(text) : NPlatform::StripMnemonic(text);
-    const QFont font = m_impl->Font();
+    const bool mapped = m_impl->state.mapMode != MM_TEXT;
+    const QFont font = m_impl->DeviceFont();
     const QFontMetrics metrics(font);
-    const QRect area = ToQRect(*rect);
+    const QTransform mapping = m_impl->state.Transform();
+    const QRect area = mapped ? mapping.mapRect(ToQRect(*rect)) : ToQRect(*rect);
     const int flags = QtTextFlags(format);
     if ((format & DT_END_ELLIPSIS) && (format & DT_SINGLELINE))
         shown = metrics.elidedText(shown, Qt::ElideRight, area.width());
     const QRect bounds = metrics.boundingRect(area, flags, shown);
     if (format & DT_CALCRECT) {
-        rect->right = rect->left + bounds.width();
-        rect->bottom = rect->top + bounds.height();
-        return bounds.height();
+        // The measure goes back in logical units; in the y-up modes the rectangle grows downwards.
+        const QRect logical = mapped ? mapping.inverted().mapRect(bounds) : bounds;
+        rect->right = rect->left + logical.width();
+        rect->bottom = rect->top + (mapping.m22() < 0 ? -logical.height() : logical.height());
+        return logical.height();
     }
-    if (QPainter* painter = m_impl->Painter()) {
+    if (QPainter* painter = m_impl->DevicePainter()) {
+        painter->setFont(font);
         if (m_impl->state.bkMode == OPAQUE)
             painter->fillRect(bounds.intersected(area), NPlatform::ToQColor(m_impl->state.background));
         painter->setPen(NPlatform::ToQColor(m_impl->state.text));
@@ -438,16 +751,26 @@ int CDC::DrawText(std::u16string_view text, RECT* rect, UINT format) {
 }
 
 BOOL CDC::TextOut(int x, int y, std::u16string_view text) {
-    QPainter* painter = m_impl->Painter();
+    const QPointF anchor = m_impl->state.Transform().map(QPointF(x, y));
+    QPainter* painter = m_impl->DevicePainter();
     if (!painter)
         return TRUE;
     const QString shown = NPlatform::ToQString(text);
-    const QFontMetrics metrics(m_impl->Font());
+    const QFont font = m_impl->DeviceFont();
+    const QFontMetrics metrics(font);
+    painter->save();
+    painter->setFont(font);
+    painter->translate(anchor);
+    // The escapement turns the text counter-clockwise about its top left corner.
+    const LONG escapement = m_impl->state.font->LogFont().lfEscapement;
+    if (escapement != 0)
+        painter->rotate(-escapement / 10.0);
     if (m_impl->state.bkMode == OPAQUE)
-        painter->fillRect(QRect(x, y, metrics.horizontalAdvance(shown), metrics.height()),
+        painter->fillRect(QRect(0, 0, metrics.horizontalAdvance(shown), metrics.height()),
                           NPlatform::ToQColor(m_impl->state.background));
     painter->setPen(NPlatform::ToQColor(m_impl->state.text));
-    painter->drawText(QPoint(x, y + metrics.ascent()), shown);
+    painter->drawText(QPoint(0, metrics.ascent()), shown);
+    painter->restore();
     return TRUE;
 }
 
@@ -485,28 +808,68 @@ int CDC::GetDeviceCaps(int index) const {
     return 0;
 }
 
-BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int sourceX, int sourceY, DWORD) {
-    if (!source || !source->m_impl->bitmap || !source->m_impl->bitmap->Impl())
+BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int sourceX, int sourceY, DWORD rop) {
+    const bool needsSource = rop != DSTINVERT && rop != BLACKNESS && rop != WHITENESS;
+    QPainter::CompositionMode mode = QPainter::CompositionMode_Source;
+    switch (rop) {
+    case SRCCOPY:
+        break;
+    case SRCPAINT:
+        mode = QPainter::RasterOp_SourceOrDestination;
+        break;
+    case SRCAND:
+        mode = QPainter::RasterOp_SourceAndDestination;
+        break;
+    case SRCINVERT:
+        mode = QPainter::RasterOp_SourceXorDestination;
+        break;
+    case NOTSRCCOPY:
+        mode = QPainter::RasterOp_NotSource;
+        break;
+    case DSTINVERT:
+        mode = QPainter::RasterOp_NotDestination;
+        break;
+    case BLACKNESS:
+    case WHITENESS:
+        break;
+    default:
         return FALSE;
-    QPainter* painter = m_impl->Painter();
+    }
+    if (needsSource && (!source || !source->m_impl->bitmap || !source->m_impl->bitmap->Impl()))
+        return FALSE;
+    // The destination rectangle is in logical units; the copy itself is pixel for pixel.
+    const QRect target = m_impl->state.Transform().mapRect(QRect(x, y, width, height));
+    QPainter* painter = m_impl->DevicePainter();
     if (!painter)
         return TRUE;
-    const QImage& image = source->m_impl->bitmap->Impl()->image;
-    painter->drawImage(QRect(x, y, width, height), image, QRect(sourceX, sourceY, width, height));
+    painter->save();
+    painter->setCompositionMode(mode);
+    if (rop == BLACKNESS || rop == WHITENESS) {
+        painter->fillRect(target, rop == BLACKNESS ? Qt::black : Qt::white);
+    } else if (rop == DSTINVERT) {
+        painter->fillRect(target, Qt::white);
+    } else {
+        const QImage& image = source->m_impl->bitmap->Impl()->image;
+        painter->drawImage(target, image, QRect(sourceX, sourceY, target.width(), target.height()));
+    }
+    painter->restore();
     return TRUE;
 }
 
 COLORREF CDC::GetPixel(int x, int y) const {
     if (!m_impl->bitmap)
         return CLR_INVALID;
-    return m_impl->bitmap->GetPixel(x, y);
+    const QPoint device = m_impl->state.Transform().map(QPointF(x, y)).toPoint();
+    return m_impl->bitmap->GetPixel(device.x(), device.y());
 }
 
 COLORREF CDC::SetPixel(int x, int y, COLORREF colour) {
-    QPainter* painter = m_impl->Painter();
+    // One device pixel at the mapped point, whatever the mapping's scale.
+    const QPoint device = m_impl->state.Transform().map(QPointF(x, y)).toPoint();
+    QPainter* painter = m_impl->DevicePainter();
     if (!painter)
         return CLR_INVALID;
-    painter->fillRect(QRect(x, y, 1, 1), NPlatform::ToQColor(colour));
+    painter->fillRect(QRect(device.x(), device.y(), 1, 1), NPlatform::ToQColor(colour));
     return colour;
 }
 

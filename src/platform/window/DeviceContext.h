@@ -46,12 +46,34 @@ public:
     int SetBkMode(int mode);
     int GetBkMode() const;
 
-    // Clipping, in this context's coordinates.
+    // Clipping. Rectangles are in logical units; regions are in device pixels, as the region's
+    // own coordinates are. Selecting a region clips to a copy of it; a null region removes the
+    // clipping.
     int IntersectClipRect(int left, int top, int right, int bottom);
     int IntersectClipRect(const RECT* rect);
-    // Removes the clipping (only a null region is taken).
     int SelectClipRgn(std::nullptr_t);
+    int SelectClipRgn(const CRgn* region);
+    // The clipping's bounding box in logical units.
     int GetClipBox(RECT* rect) const;
+
+    // Mapping from logical units to device pixels: MM_TEXT (one to one), the fixed metric and
+    // English modes (y upwards), and MM_ISOTROPIC / MM_ANISOTROPIC through the window and viewport
+    // extents. A point moves by (logical - window origin) * viewport extent / window extent +
+    // viewport origin. Each setter answers the former value.
+    int SetMapMode(int mode);
+    int GetMapMode() const;
+    CPoint SetWindowOrg(int x, int y);
+    CPoint GetWindowOrg() const;
+    CSize SetWindowExt(int cx, int cy);
+    CSize GetWindowExt() const;
+    CPoint SetViewportOrg(int x, int y);
+    CPoint GetViewportOrg() const;
+    CSize SetViewportExt(int cx, int cy);
+    CSize GetViewportExt() const;
+    BOOL LPtoDP(POINT* points, int count = 1) const;
+    BOOL DPtoLP(POINT* points, int count = 1) const;
+    void LPtoDP(RECT* rect) const;
+    void DPtoLP(RECT* rect) const;
 
     void FillSolidRect(const RECT* rect, COLORREF colour);
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF colour);
@@ -65,6 +87,21 @@ public:
     CPoint MoveTo(int x, int y);
     // A line from the current position up to, not including, (x, y) with the current pen.
     BOOL LineTo(int x, int y);
+    // Connected lines through the points with the current pen.
+    BOOL Polyline(const POINT* points, int count);
+    // A closed outline with the current pen, filled with the current brush by the fill mode.
+    BOOL Polygon(const POINT* points, int count);
+    int SetPolyFillMode(int mode);
+    int GetPolyFillMode() const;
+    // The ellipse inside the rectangle (right and bottom edges excluded, as for Rectangle).
+    BOOL Ellipse(int left, int top, int right, int bottom);
+    BOOL Ellipse(const RECT* rect);
+    // Part of the ellipse inside the rectangle, counter-clockwise from the ray towards the start
+    // point to the ray towards the end point: the curve (Arc), closed to the centre and filled
+    // (Pie), or closed by its chord and filled (Chord).
+    BOOL Arc(int left, int top, int right, int bottom, int startX, int startY, int endX, int endY);
+    BOOL Pie(int left, int top, int right, int bottom, int startX, int startY, int endX, int endY);
+    BOOL Chord(int left, int top, int right, int bottom, int startX, int startY, int endX, int endY);
 
     // Text in the current font and text colour; an opaque background mode fills the text's
     // cell with the background colour first. "&" marks a mnemonic unless DT_NOPREFIX: it is
@@ -72,6 +109,8 @@ public:
     // bottom are set to fit the text. Answers the height of the text.
     int DrawText(const WCHAR* text, int count, RECT* rect, UINT format);
     int DrawText(std::u16string_view text, RECT* rect, UINT format);
+    // Text from (x, y) as its top left; a font with an escapement (tenths of a degree,
+    // counter-clockwise) turns the text about that point.
     BOOL TextOut(int x, int y, std::u16string_view text);
 
     // Measures in the current font; the height is the font's line height.
@@ -80,9 +119,12 @@ public:
     BOOL GetTextMetrics(TEXTMETRIC* metrics) const;
     int GetDeviceCaps(int index) const;
 
-    // Copies a rectangle of another context (drawn into a bitmap) into this one.
+    // Combines a rectangle of another context (drawn into a bitmap) with this one by the raster
+    // operation: SRCCOPY, SRCPAINT (or), SRCAND (and), SRCINVERT (xor), NOTSRCCOPY; DSTINVERT,
+    // BLACKNESS and WHITENESS need no source. FALSE for another operation or a missing source.
     BOOL BitBlt(int x, int y, int width, int height, CDC* source, int sourceX, int sourceY, DWORD rop);
-    // The pixel of the selected bitmap; CLR_INVALID without one or outside it.
+    // The pixel of the selected bitmap at the logical point; CLR_INVALID without one or outside
+    // it. SetPixel sets the one device pixel the point maps to.
     COLORREF GetPixel(int x, int y) const;
     COLORREF SetPixel(int x, int y, COLORREF colour);
 

@@ -48,8 +48,15 @@ LOGFONT TemplateLogFont(const NRes::SDialogTemplate& dialog) {
 }
 
 // Images named in a control's text ("#<id>") are not text.
+// An image named by its identifier ("#<id>") is no text to show; only an image static takes it,
+// to load its picture.
 std::u16string_view ControlText(const NRes::SDialogControl& control) {
-    if (!control.text || control.text[0] == u'#')
+    if (!control.text)
+        return {};
+    const DWORD type = control.style & SS_TYPEMASK;
+    const bool imageStatic = control.className && std::u16string_view(control.className) == u"Static" &&
+                             (type == SS_ICON || type == SS_BITMAP);
+    if (control.text[0] == u'#' && !imageStatic)
         return {};
     return control.text;
 }
@@ -105,6 +112,8 @@ BOOL CreateTemplateControls(CWnd* parent, const NRes::SDialogTemplate& dialog) {
         const std::u16string_view className =
             control.className ? std::u16string_view(control.className) : u"";
         std::unique_ptr<CWindowClass> cls = MakeWindowClass(className);
+        if (!cls)
+            return FALSE;
         std::unique_ptr<CWnd> own = cls->MakeOwnObject();
         const RECT units{control.x, control.y, control.x + control.cx, control.y + control.cy};
         SNative* n =
@@ -159,7 +168,11 @@ BOOL CDialog::Build(UINT templateId, CWnd* parent, bool modal) {
     const LOGFONT logFont = NPlatform::TemplateLogFont(*dialog);
     n->font.CreateFontIndirect(&logFont);
     n->cls->ApplyFont(*n, NPlatform::ToQFont(logFont));
-    NPlatform::CreateTemplateControls(this, *dialog);
+    // A control the window layer cannot make fails the whole dialog rather than leaving a hole.
+    if (!NPlatform::CreateTemplateControls(this, *dialog)) {
+        DestroyWindow();
+        return FALSE;
+    }
     CWnd* first = GetNextDlgTabItem(nullptr);
     const LRESULT focusFirst = SendMessage(WM_INITDIALOG, reinterpret_cast<WPARAM>(static_cast<HWND>(first)));
     if (!GetSafeHwnd())

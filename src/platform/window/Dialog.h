@@ -90,7 +90,8 @@ SDialogBaseUnits DialogBaseUnits(const NRes::SDialogTemplate& dialog);
 RECT DialogUnitsToPixels(const RECT& units, const SDialogBaseUnits& base);
 
 // Builds the controls of a template as children of parent (which must have a window), with
-// the template's font; used by dialogs and by form views. FALSE for no template or parent.
+// the template's font; used by dialogs and by form views. FALSE for no parent, or when a
+// control names a window class the layer does not implement (the controls made so far stay).
 BOOL CreateTemplateControls(CWnd* parent, const NRes::SDialogTemplate& dialog);
 
 } // namespace NPlatform

@@ -1,5 +1,6 @@
 #include "platform/window/FrameIcon.h"
 
+#include "platform/window/IconsNative.h"
 #include "platform/window/WndNative.h"
 
 #include <QVariant>
@@ -21,6 +22,8 @@ bool SetFrameIcon(CWnd* frame, UINT iconId) {
     if (!widget)
         return false;
     widget->setProperty(kIconProperty, QVariant::fromValue(iconId));
+    // The resource module's picture shows in the frame's title bar and in window lists.
+    widget->setWindowIcon(ToQIcon(LoadIcon(iconId)));
     return true;
 }
 
@@ -29,6 +32,11 @@ UINT GetFrameIcon(const CWnd* frame) {
     if (!widget)
         return 0;
     return widget->property(kIconProperty).value<UINT>();
+}
+
+bool FrameShowsIcon(const CWnd* frame) {
+    const QWidget* widget = OuterOf(frame);
+    return widget && !widget->windowIcon().isNull() && LoadIcon(GetFrameIcon(frame)) != nullptr;
 }
 
 } // namespace NPlatform

@@ -1,10 +1,13 @@
 #include "platform/window/GdiObjects.h"
 
 #include "platform/window/DeviceContext.h"
+#include "platform/window/IconsNative.h"
 #include "platform/window/WndNative.h"
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QPolygon>
+#include <QRegion>
 
 #include <algorithm>
 #include <array>
@@ -59,14 +62,110 @@ BOOL CPen::CreatePen(int style, int width, COLORREF colour) {
 BOOL CBrush::CreateSolidBrush(COLORREF colour) {
     m_colour = colour;
     m_hollow = false;
+    m_hatch = -1;
     m_created = true;
     return TRUE;
 }
 
 BOOL CBrush::CreateHollowBrush() {
     m_hollow = true;
+    m_hatch = -1;
     m_created = true;
     return TRUE;
+}
+
+BOOL CBrush::CreateHatchBrush(int hatch, COLORREF colour) {
+    if (hatch < HS_HORIZONTAL || hatch > HS_DIAGCROSS)
+        return FALSE;
+    m_colour = colour;
+    m_hollow = false;
+    m_hatch = hatch;
+    m_created = true;
+    return TRUE;
+}
+
+// ---- regions ----
+
+CRgn::CRgn() : m_impl(std::make_unique<SImpl>()) {}
+
+CRgn::~CRgn() = default;
+
+BOOL CRgn::CreateRectRgn(int left, int top, int right, int bottom) {
+    m_impl->region = QRegion(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).normalized());
+    m_created = true;
+    return TRUE;
+}
+
+BOOL CRgn::CreateRectRgnIndirect(const RECT* rect) {
+    return rect ? CreateRectRgn(rect->left, rect->top, rect->right, rect->bottom) : FALSE;
+}
+
+BOOL CRgn::CreateEllipticRgn(int left, int top, int right, int bottom) {
+    m_impl->region = QRegion(QRect(left, top, right - left, bottom - top), QRegion::Ellipse);
+    m_created = true;
+    return TRUE;
+}
+
+BOOL CRgn::CreatePolygonRgn(const POINT* points, int count, int fillMode) {
+    if (!points || count < 3)
+        return FALSE;
+    QPolygon polygon;
+    for (int i = 0; i < count; ++i)
+        polygon << QPoint(points[i].x, points[i].y);
+    m_impl->region = QRegion(polygon, fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    m_created = true;
+    return TRUE;
+}
+
+int CRgn::CombineRgn(const CRgn* first, const CRgn* second, int mode) {
+    if (!first || (mode != RGN_COPY && !second))
+        return ERROR_REGION;
+    const QRegion& a = first->m_impl->region;
+    switch (mode) {
+    case RGN_AND:
+        m_impl->region = a.intersected(second->m_impl->region);
+        break;
+    case RGN_OR:
+        m_impl->region = a.united(second->m_impl->region);
+        break;
+    case RGN_XOR:
+        m_impl->region = a.xored(second->m_impl->region);
+        break;
+    case RGN_DIFF:
+        m_impl->region = a.subtracted(second->m_impl->region);
+        break;
+    case RGN_COPY:
+        m_impl->region = a;
+        break;
+    default:
+        return ERROR_REGION;
+    }
+    m_created = true;
+    const QRegion& result = m_impl->region;
+    return result.isEmpty() ? NULLREGION : result.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+BOOL CRgn::PtInRegion(int x, int y) const {
+    return m_impl->region.contains(QPoint(x, y)) ? TRUE : FALSE;
+}
+
+int CRgn::GetRgnBox(RECT* rect) const {
+    if (!rect)
+        return ERROR_REGION;
+    const QRect box = m_impl->region.boundingRect();
+    *rect = RECT{box.left(), box.top(), box.left() + box.width(), box.top() + box.height()};
+    const QRegion& region = m_impl->region;
+    return region.isEmpty() ? NULLREGION : region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+BOOL CRgn::OffsetRgn(int dx, int dy) {
+    m_impl->region.translate(dx, dy);
+    return TRUE;
+}
+
+BOOL CRgn::DeleteObject() {
+    m_impl->region = QRegion();
+    return CGdiObject::DeleteObject();
 }
 
 BOOL CFont::CreateFontIndirect(const LOGFONT* font) {
@@ -137,6 +236,20 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC*, int width, int height) {
         selectedInto->ReleaseBitmap(this);
     m_impl->image = QImage(width, height, QImage::Format_RGB32);
     m_impl->image.fill(Qt::white);
+    m_created = true;
+    if (selectedInto)
+        selectedInto->SelectObject(this);
+    return TRUE;
+}
+
+BOOL CBitmap::LoadBitmap(UINT id) {
+    QImage image = NPlatform::LoadResourceImage(id, u"BITMAP");
+    if (image.isNull())
+        return FALSE;
+    CDC* selectedInto = m_selectedInto;
+    if (selectedInto)
+        selectedInto->ReleaseBitmap(this);
+    m_impl->image = image.convertToFormat(QImage::Format_RGB32);
     m_created = true;
     if (selectedInto)
         selectedInto->SelectObject(this);

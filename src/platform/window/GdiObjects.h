@@ -9,11 +9,13 @@
 #include <string>
 #include <string_view>
 
+class CBitmap;
 class CBrush;
 class CFont;
 class CDC;
 using HBRUSH = const CBrush*;
 using HFONT = const CFont*;
+using HBITMAP = const CBitmap*;
 using HDC = CDC*;
 
 constexpr int LF_FACESIZE = 32;
@@ -88,6 +90,9 @@ public:
     BOOL CreateSolidBrush(COLORREF colour);
     // A brush that paints nothing (NULL_BRUSH).
     BOOL CreateHollowBrush();
+    // Lines of the colour in the pattern (HS_HORIZONTAL, ..., HS_DIAGCROSS); between them the
+    // context's background colour in the opaque mode, else what is there.
+    BOOL CreateHatchBrush(int hatch, COLORREF colour);
 
     operator HBRUSH() const { return this; }
     HBRUSH GetSafeHandle() const { return m_created ? this : nullptr; }
@@ -95,10 +100,38 @@ public:
 
     bool IsHollow() const { return m_hollow; }
     COLORREF Colour() const { return m_colour; }
+    // -1 for a solid brush.
+    int Hatch() const { return m_hatch; }
 
 private:
     COLORREF m_colour = RGB(255, 255, 255);
     bool m_hollow = false;
+    int m_hatch = -1;
+};
+
+// A clipping region in device pixels: rectangles, ellipses and polygons, combined.
+class CRgn : public CGdiObject {
+public:
+    CRgn();
+    ~CRgn() override;
+    BOOL CreateRectRgn(int left, int top, int right, int bottom);
+    BOOL CreateRectRgnIndirect(const RECT* rect);
+    // The ellipse inside the rectangle.
+    BOOL CreateEllipticRgn(int left, int top, int right, int bottom);
+    BOOL CreatePolygonRgn(const POINT* points, int count, int fillMode);
+    // This region becomes the combination of the two (RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF,
+    // RGN_COPY); answers NULLREGION, SIMPLEREGION, COMPLEXREGION or ERROR_REGION.
+    int CombineRgn(const CRgn* first, const CRgn* second, int mode);
+    BOOL PtInRegion(int x, int y) const;
+    int GetRgnBox(RECT* rect) const;
+    BOOL OffsetRgn(int dx, int dy);
+    BOOL DeleteObject() override;
+
+    struct SImpl;
+    SImpl* Impl() const { return m_impl.get(); }
+
+private:
+    std::unique_ptr<SImpl> m_impl;
 };
 
 class CFont : public CGdiObject {
@@ -138,6 +171,9 @@ public:
     COLORREF GetPixel(int x, int y) const;
     // Writes the bitmap as a PNG file (UTF-8 path).
     bool SavePng(const std::string& path) const;
+    // The BITMAP resource of the resource module (a PNG file in res/); FALSE when there is none.
+    BOOL LoadBitmap(UINT id);
+    operator HBITMAP() const { return this; }
 
     struct SImpl;
     SImpl* Impl() const { return m_impl.get(); }

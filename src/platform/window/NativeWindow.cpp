@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QPixmap>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <map>
@@ -33,6 +34,14 @@ std::map<std::u16string, TWindowClassFactory>& ClassRegistry() {
         {u"static", &MakeStaticClass},
         {u"msctls_statusbar32", &MakeStatusBarClass},
         {u"mdiclient", &MakeMdiClientClass},
+        {u"systabcontrol32", &MakeTabClass},
+        {u"msctls_progress32", &MakeProgressClass},
+        {u"msctls_updown32", &MakeSpinClass},
+        {u"msctls_trackbar32", &MakeSliderClass},
+        {u"sysdatetimepick32", &MakeDateTimeClass},
+        {u"systreeview32", &MakeTreeClass},
+        {u"scrollbar", &MakeScrollBarClass},
+        {u"tooltips_class32", &MakeToolTipClass},
     };
     return *registry;
 }
@@ -136,7 +145,15 @@ void RegisterWindowClass(std::u16string_view name, TWindowClassFactory factory) 
 std::unique_ptr<CWindowClass> MakeWindowClass(std::u16string_view name) {
     const auto& registry = ClassRegistry();
     const auto it = registry.find(LowerAscii(name));
-    return it == registry.end() ? MakePlainClass() : it->second();
+    if (it != registry.end())
+        return it->second();
+    // A class nobody implements would otherwise show as an empty window where a control belongs.
+    qCritical("window class '%s' is not implemented", ToQString(name).toUtf8().constData());
+    return nullptr;
+}
+
+bool IsWindowClassKnown(std::u16string_view name) {
+    return ClassRegistry().count(LowerAscii(name)) != 0;
 }
 
 SNative* CreateNative(CWnd* handler, std::unique_ptr<CWnd> own, std::unique_ptr<CWindowClass> cls,

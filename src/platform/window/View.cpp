@@ -5,6 +5,11 @@
 #include "platform/window/Dialog.h"
 #include "platform/window/WndNative.h"
 
+#include <QPointer>
+#include <QScrollBar>
+
+#include <algorithm>
+
 void CView::OnDraw(CDC*) {}
 
 LRESULT CView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -16,7 +21,28 @@ LRESULT CView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     return CWnd::WindowProc(msg, wParam, lParam);
 }
 
-CFormView::CFormView(UINT templateId) : m_templateId(templateId) {}
+namespace {
+
+// Lines a wheel notch scrolls, and the pixels of a line.
+constexpr int kWheelLines = 3;
+constexpr int kLinePixels = 16;
+constexpr int kWheelDelta = 120;
+
+} // namespace
+
+// The view's own bars: toolkit widgets over its client area, not windows of the page, so that
+// they never take part in the page's tab order or its controls' lists.
+struct CFormView::SScrollBars {
+    QObject guard;
+    QPointer<QScrollBar> horizontal;
+    QPointer<QScrollBar> vertical;
+    int quiet = 0;
+    int thickness = 16;
+};
+
+CFormView::CFormView(UINT templateId) : m_templateId(templateId), m_bars(std::make_unique<SScrollBars>()) {}
+
+CFormView::~CFormView() = default;
 
 BOOL CFormView::CreateEx(DWORD exStyle, const WCHAR*, const WCHAR* windowName, DWORD style, const RECT& rect,
                          CWnd* parent, UINT id) {
@@ -28,7 +54,10 @@ BOOL CFormView::CreateEx(DWORD exStyle, const WCHAR*, const WCHAR* windowName, D
                                          style | WS_CHILD, rect, parent, static_cast<int>(id));
     if (!n)
         return FALSE;
-    NPlatform::CreateTemplateControls(this, *dialog);
+    if (!NPlatform::CreateTemplateControls(this, *dialog)) {
+        DestroyWindow();
+        return FALSE;
+    }
     SendMessage(WM_INITDIALOG);
     return GetSafeHwnd() ? TRUE : FALSE;
 }
@@ -42,4 +71,111 @@ void CFormView::MapDialogRect(RECT* rect) const {
 
 void CFormView::SetScrollSizes(int, SIZE total) {
     m_totalSize = total;
+    UpdateScrollBars();
+}
+
+bool CFormView::HasHorzScrollBar() const {
+    return m_bars->horizontal && !m_bars->horizontal->isHidden();
+}
+
+bool CFormView::HasVertScrollBar() const {
+    return m_bars->vertical && !m_bars->vertical->isHidden();
+}
+
+CSize CFormView::VisibleSize() const {
+    const SNative* n = Native();
+    if (!n || !n->client)
+        return CSize(0, 0);
+    return CSize(n->client->width() - (HasVertScrollBar() ? m_bars->thickness : 0),
+                 n->client->height() - (HasHorzScrollBar() ? m_bars->thickness : 0));
+}
+
+void CFormView::UpdateScrollBars() {
+    SNative* n = Native();
+    if (!n || !n->client)
+        return;
+    QWidget* area = n->client;
+    SScrollBars& bars = *m_bars;
+    if (!bars.vertical) {
+        bars.vertical = new QScrollBar(Qt::Vertical, area);
+        bars.horizontal = new QScrollBar(Qt::Horizontal, area);
+        bars.thickness = bars.vertical->sizeHint().width();
+        for (QScrollBar* bar : {bars.vertical.data(), bars.horizontal.data()}) {
+            bar->setFocusPolicy(Qt::NoFocus);
+            bar->hide();
+            QObject::connect(bar, &QScrollBar::valueChanged, &bars.guard, [this] {
+                if (m_bars->quiet == 0)
+                    ScrollToPosition(POINT{m_bars->horizontal->value(), m_bars->vertical->value()});
+            });
+        }
+    }
+    // A bar needs the room of the other one once that one shows.
+    const int width = area->width();
+    const int height = area->height();
+    bool needH = m_totalSize.cx > width;
+    bool needV = m_totalSize.cy > height;
+    needH = needH || (needV && m_totalSize.cx > width - bars.thickness);
+    needV = needV || (needH && m_totalSize.cy > height - bars.thickness);
+    const int visibleW = width - (needV ? bars.thickness : 0);
+    const int visibleH = height - (needH ? bars.thickness : 0);
+    ++bars.quiet;
+    bars.horizontal->setVisible(needH);
+    bars.vertical->setVisible(needV);
+    bars.horizontal->setGeometry(0, height - bars.thickness, visibleW, bars.thickness);
+    bars.vertical->setGeometry(width - bars.thickness, 0, bars.thickness, visibleH);
+    bars.horizontal->setRange(0, std::max(0, static_cast<int>(m_totalSize.cx) - visibleW));
+    bars.vertical->setRange(0, std::max(0, static_cast<int>(m_totalSize.cy) - visibleH));
+    bars.horizontal->setPageStep(std::max(1, visibleW));
+    bars.vertical->setPageStep(std::max(1, visibleH));
+    bars.horizontal->setSingleStep(kLinePixels);
+    bars.vertical->setSingleStep(kLinePixels);
+    bars.horizontal->raise();
+    bars.vertical->raise();
+    --bars.quiet;
+    ScrollToPosition(POINT{m_scroll.x, m_scroll.y});
+}
+
+void CFormView::ScrollToPosition(POINT position) {
+    SNative* n = Native();
+    if (!n)
+        return;
+    const CSize visible = VisibleSize();
+    const int maxX = std::max(0, static_cast<int>(m_totalSize.cx) - static_cast<int>(visible.cx));
+    const int maxY = std::max(0, static_cast<int>(m_totalSize.cy) - static_cast<int>(visible.cy));
+    const CPoint target(std::clamp(static_cast<int>(position.x), 0, HasHorzScrollBar() ? maxX : 0),
+                        std::clamp(static_cast<int>(position.y), 0, HasVertScrollBar() ? maxY : 0));
+    const int dx = m_scroll.x - target.x;
+    const int dy = m_scroll.y - target.y;
+    m_scroll = target;
+    if (dx != 0 || dy != 0) {
+        for (SNative* child : n->children) {
+            if (child->outer)
+                child->outer->move(child->outer->pos() + QPoint(dx, dy));
+        }
+    }
+    ++m_bars->quiet;
+    if (m_bars->horizontal)
+        m_bars->horizontal->setValue(m_scroll.x);
+    if (m_bars->vertical)
+        m_bars->vertical->setValue(m_scroll.y);
+    --m_bars->quiet;
+}
+
+LRESULT CFormView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_SIZE: {
+        const LRESULT result = CView::WindowProc(msg, wParam, lParam);
+        UpdateScrollBars();
+        return result;
+    }
+    case WM_MOUSEWHEEL: {
+        if (!HasVertScrollBar())
+            return CView::WindowProc(msg, wParam, lParam);
+        const int notches = static_cast<short>(HIWORD(wParam)) / kWheelDelta;
+        ScrollToPosition(POINT{m_scroll.x, m_scroll.y - notches * kWheelLines * kLinePixels});
+        return 0;
+    }
+    default:
+        return CView::WindowProc(msg, wParam, lParam);
+    }
 }

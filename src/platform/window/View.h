@@ -3,9 +3,9 @@
 // (CFormView), placed in a frame's client area.
 #include "platform/window/Wnd.h"
 
-class CDC;
+#include <memory>
 
-constexpr int MM_TEXT = 1;
+class CDC;
 
 class CView : public CWnd {
 public:
@@ -27,11 +27,28 @@ public:
     UINT GetTemplateId() const { return m_templateId; }
     // Dialog units to pixels with the template's font.
     void MapDialogRect(RECT* rect) const;
-    // Kept for the frame's layout; the view does not scroll its controls.
+    // The size of the whole page. Where the view is smaller, scroll bars appear along its right
+    // and bottom edges and move the controls; the mouse wheel scrolls too. A view as large as
+    // the page has no bars and shows it from its top left corner.
     void SetScrollSizes(int mapMode, SIZE total);
     SIZE GetTotalSize() const { return m_totalSize; }
+    // How far the page is scrolled (the page point at the view's top left corner).
+    CPoint GetScrollPosition() const { return m_scroll; }
+    // Held inside what the page and the view allow.
+    void ScrollToPosition(POINT position);
+    bool HasHorzScrollBar() const;
+    bool HasVertScrollBar() const;
+
+    ~CFormView() override;
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    struct SScrollBars;
+    void UpdateScrollBars();
+    CSize VisibleSize() const;
+
     UINT m_templateId;
     SIZE m_totalSize{};
+    CPoint m_scroll{0, 0};
+    std::unique_ptr<SScrollBars> m_bars;
 };

@@ -103,6 +103,16 @@ constexpr UINT BM_GETSTATE = 0x00F2;
 constexpr UINT BM_SETSTATE = 0x00F3;
 constexpr UINT BM_SETSTYLE = 0x00F4;
 constexpr UINT BM_CLICK = 0x00F5;
+// wParam IMAGE_ICON (lParam an HICON) or IMAGE_BITMAP (lParam an HBITMAP); answers the former.
+constexpr UINT BM_GETIMAGE = 0x00F6;
+constexpr UINT BM_SETIMAGE = 0x00F7;
+constexpr WPARAM IMAGE_BITMAP = 0;
+constexpr WPARAM IMAGE_ICON = 1;
+// Static controls showing an icon (SS_ICON) or a bitmap (SS_BITMAP); answer the former image.
+constexpr UINT STM_SETICON = 0x0170;
+constexpr UINT STM_GETICON = 0x0171;
+constexpr UINT STM_SETIMAGE = 0x0172;
+constexpr UINT STM_GETIMAGE = 0x0173;
 constexpr UINT BST_UNCHECKED = 0;
 constexpr UINT BST_CHECKED = 1;
 constexpr UINT BST_INDETERMINATE = 2;
@@ -295,6 +305,7 @@ constexpr DWORD SS_LEFTNOWORDWRAP = 0x000C;
 constexpr DWORD SS_ETCHEDHORZ = 0x0010;
 constexpr DWORD SS_ETCHEDVERT = 0x0011;
 constexpr DWORD SS_ETCHEDFRAME = 0x0012;
+constexpr DWORD SS_BITMAP = 0x000E;
 constexpr DWORD SS_TYPEMASK = 0x001F;
 constexpr DWORD SS_NOPREFIX = 0x0080;
 constexpr DWORD SS_NOTIFY = 0x0100;
@@ -371,7 +382,42 @@ constexpr int PS_SOLID = 0;
 constexpr int PS_DASH = 1;
 constexpr int PS_DOT = 2;
 constexpr int PS_DASHDOT = 3;
+constexpr int PS_DASHDOTDOT = 4;
 constexpr int PS_NULL = 5;
+constexpr int PS_INSIDEFRAME = 6;
+
+// Hatch styles of CreateHatchBrush.
+constexpr int HS_HORIZONTAL = 0;
+constexpr int HS_VERTICAL = 1;
+constexpr int HS_FDIAGONAL = 2;
+constexpr int HS_BDIAGONAL = 3;
+constexpr int HS_CROSS = 4;
+constexpr int HS_DIAGCROSS = 5;
+
+// Mapping modes: logical units to device pixels. The metric and English modes count y upwards.
+constexpr int MM_TEXT = 1;
+constexpr int MM_LOMETRIC = 2;  // 0.1 mm
+constexpr int MM_HIMETRIC = 3;  // 0.01 mm
+constexpr int MM_LOENGLISH = 4; // 0.01 inch
+constexpr int MM_HIENGLISH = 5; // 0.001 inch
+constexpr int MM_TWIPS = 6;     // 1/1440 inch
+constexpr int MM_ISOTROPIC = 7;
+constexpr int MM_ANISOTROPIC = 8;
+
+// Polygon fill modes.
+constexpr int ALTERNATE = 1;
+constexpr int WINDING = 2;
+
+// Region kinds and ways of combining regions.
+constexpr int ERROR_REGION = 0;
+constexpr int NULLREGION = 1;
+constexpr int SIMPLEREGION = 2;
+constexpr int COMPLEXREGION = 3;
+constexpr int RGN_AND = 1;
+constexpr int RGN_OR = 2;
+constexpr int RGN_XOR = 3;
+constexpr int RGN_DIFF = 4;
+constexpr int RGN_COPY = 5;
 
 // Font weights.
 constexpr int FW_DONTCARE = 0;
@@ -394,5 +440,12 @@ constexpr int COLOR_BTNTEXT = 18;
 constexpr int LOGPIXELSX = 88;
 constexpr int LOGPIXELSY = 90;
 
-// Raster operation of BitBlt.
+// Raster operations of BitBlt: how the source's pixels combine with the destination's.
 constexpr DWORD SRCCOPY = 0x00CC0020;
+constexpr DWORD SRCPAINT = 0x00EE0086;   // source OR destination
+constexpr DWORD SRCAND = 0x008800C6;     // source AND destination
+constexpr DWORD SRCINVERT = 0x00660046;  // source XOR destination
+constexpr DWORD NOTSRCCOPY = 0x00330008; // inverted source
+constexpr DWORD DSTINVERT = 0x00550009;  // inverted destination (no source)
+constexpr DWORD BLACKNESS = 0x00000042;
+constexpr DWORD WHITENESS = 0x00FF0062;

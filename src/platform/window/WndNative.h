@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPoint>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -65,6 +66,10 @@ protected:
 
 struct CBitmap::SImpl {
     QImage image;
+};
+
+struct CRgn::SImpl {
+    QRegion region;
 };
 
 struct CWnd::SNative {
@@ -150,8 +155,10 @@ public:
 using TWindowClassFactory = std::unique_ptr<CWindowClass> (*)();
 // Window classes by name (matched without case); later control kinds register here.
 void RegisterWindowClass(std::u16string_view name, TWindowClassFactory factory);
-// An unknown name gives the plain window class.
+// The empty name is the plain window class; a name no class is registered under gives null (and
+// an error on the diagnostic output), so that whatever was to be created fails.
 std::unique_ptr<CWindowClass> MakeWindowClass(std::u16string_view name);
+bool IsWindowClassKnown(std::u16string_view name);
 
 // The built-in classes, each in its own file.
 std::unique_ptr<CWindowClass> MakePlainClass();
@@ -163,6 +170,14 @@ std::unique_ptr<CWindowClass> MakeStatusBarClass();
 std::unique_ptr<CWindowClass> MakeMdiFrameClass();
 std::unique_ptr<CWindowClass> MakeMdiClientClass();
 std::unique_ptr<CWindowClass> MakeMdiChildClass();
+std::unique_ptr<CWindowClass> MakeTabClass();
+std::unique_ptr<CWindowClass> MakeProgressClass();
+std::unique_ptr<CWindowClass> MakeSpinClass();
+std::unique_ptr<CWindowClass> MakeSliderClass();
+std::unique_ptr<CWindowClass> MakeDateTimeClass();
+std::unique_ptr<CWindowClass> MakeTreeClass();
+std::unique_ptr<CWindowClass> MakeScrollBarClass();
+std::unique_ptr<CWindowClass> MakeToolTipClass();
 
 // The area of an MDI client window (null for other windows).
 QMdiArea* MdiAreaOf(const SNative& client);

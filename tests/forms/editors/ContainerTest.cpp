@@ -11,6 +11,7 @@
 #include "forms/lists/MMComboBoxTypedField.h"
 #include "forms/views/DialogFont.h"
 #include "forms/views/MMView.h"
+#include "platform/controls/TabCtrl.h"
 #include "platform/window/DeviceContext.h"
 #include "platform/window/FrameIcon.h"
 #include "platform/window/RedrawSuspender.h"
@@ -319,6 +320,31 @@ TEST_F(ContainerTest, CloseForReleaseAsksYesNoAndAlwaysCloses) {
     ASSERT_FALSE(answers.shown.empty());
     EXPECT_EQ(answers.shown.back().first, 4); // Yes/No, no Cancel
     EXPECT_TRUE(IsGone(container));
+    EXPECT_EQ(ReadFromDisk("a.smp", kSample), "old");
+}
+
+TEST_F(ContainerTest, CloseForReleaseKeepsTheFrameWhenTheSaveFails) {
+    // A save-as the user cancels, and a file opened read-only whose write is refused.
+    MakeFile("b.smp", {{kSample, "theirs"}}, {{0, "Other Program"}});
+    CContainer* foreign = Open(doc, "b.smp");
+    ASSERT_NE(foreign, nullptr);
+    Edit(*doc->editor, IDC_TEST_VIEW_FIRST, u"mine");
+    answers.answers.push_back(kAnswerYes);
+    runner.AnswerDialog(IDCANCEL);
+    EXPECT_EQ(foreign->CloseForRelease(), 0);
+    ASSERT_FALSE(IsGone(foreign));
+    EXPECT_TRUE(foreign->IsModified());
+    EXPECT_EQ(ReadFromDisk("b.smp", kSample), "theirs");
+
+    MakeFile("a.smp", {{kSample, "old"}});
+    CTextDoc* readOnly = nullptr;
+    CContainer* container = Open(readOnly, "a.smp", CRect(0, 0, 500, 300), HUB_READ);
+    ASSERT_NE(container, nullptr);
+    Edit(*readOnly->editor, IDC_TEST_VIEW_FIRST, u"new");
+    answers.answers.push_back(kAnswerYes);
+    EXPECT_EQ(container->CloseForRelease(), 0);
+    ASSERT_FALSE(IsGone(container));
+    EXPECT_TRUE(container->IsModified());
     EXPECT_EQ(ReadFromDisk("a.smp", kSample), "old");
 }
 
@@ -889,6 +915,45 @@ TEST_F(ContainerSubsystemTest, TheAdvancedUserStartsOnAllPagesWhenThereIsNothing
     EXPECT_EQ(container->GetPageCount(), 2);
 }
 
+// In the all-pages sub-page the strip is the only way to the pages after the first.
+TEST_F(ContainerSubsystemTest, TheTabStripReachesEveryPageByMouseAndKeyboard) {
+    StartSubsystem("UserType=1\n");
+    documents.hasReportPages = false;
+    CContainer* container = OpenPaged("a.smp", {"Pressure table", "Sample information", "Notes"});
+    ASSERT_NE(container, nullptr);
+    ASSERT_EQ(container->GetPageCount(), 3);
+    CTabPanel* panel = container->GetTabPanel();
+    ASSERT_NE(panel, nullptr);
+    CTabCtrl* strip = panel->GetStrip();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(container->GetDlgItem(CTabPanel::kControlId), strip);
+    EXPECT_TRUE(strip->IsWindowVisible());
+    ASSERT_EQ(strip->GetItemCount(), 3);
+    EXPECT_EQ(strip->GetItemText(1), u"Sample information");
+    EXPECT_EQ(strip->GetCurSel(), 0);
+
+    CRect second;
+    ASSERT_TRUE(strip->GetItemRect(1, &second));
+    NPlatform::SimulateClickAt(strip, second.CenterPoint());
+    NPlatform::ProcessUiEvents();
+    EXPECT_EQ(strip->GetCurSel(), 1);
+    EXPECT_EQ(container->GetPageIndex(container->GetCurrentPage()), 1);
+    EXPECT_TRUE(container->GetCurrentPage()->IsWindowVisible());
+
+    strip->SetFocus();
+    NPlatform::ProcessUiEvents();
+    NPlatform::SimulateKey(VK_RIGHT);
+    NPlatform::ProcessUiEvents();
+    EXPECT_EQ(container->GetPageIndex(container->GetCurrentPage()), 2);
+
+    // A page selected from elsewhere shows as the current tab; a page with errors is flagged.
+    container->SelectPage(0, false);
+    EXPECT_EQ(strip->GetCurSel(), 0);
+    panel->SetTabFlag(2, true);
+    EXPECT_TRUE(strip->IsItemHighlighted(2));
+    EXPECT_FALSE(strip->IsItemHighlighted(1));
+}
+
 struct SSelectorCase {
     const char* name;
     const char* file;
@@ -942,6 +1007,7 @@ TEST_F(ContainerTest, TheFrameCarriesItsIcon) {
     ASSERT_NE(container, nullptr);
     EXPECT_EQ(NPlatform::GetFrameIcon(container), container->GetFrameIconId());
     EXPECT_EQ(NPlatform::GetFrameIcon(container), 200u);
+    EXPECT_TRUE(NPlatform::FrameShowsIcon(container)) << "a real picture, not only its number";
 }
 
 class ContainerChildFrameTest : public ContainerTest {

@@ -47,6 +47,8 @@ protected:
     CFileSelectComboField* Open(bool showCurrentName) {
         combo = form.Add(new CFileSelectComboField(IDC_TEST_COMBO_TYPED, &fileType, &name, Text("*.SMP"),
                                                    showCurrentName, CStr()));
+        // These documents keep the display name and the path apart.
+        combo->BindDisplayName();
         combo->SetBoundFile(&file);
         form.Open();
         combo->Refresh();
@@ -140,6 +142,52 @@ TEST_F(BrowseComboTest, FilesWithTheSameDescriptionStayApart) {
     CFileSpec again;
     ASSERT_TRUE(combo->GetSelectedFile(again, false));
     EXPECT_EQ(again, second);
+}
+
+// By default the document keeps the chosen file's path: a form opened again on it selects that
+// file, not another one with the same description.
+TEST_F(BrowseComboTest, ByDefaultThePathIsBoundAndSurvivesReopening) {
+    for (const bool showCurrentName : {false, true}) {
+        SCOPED_TRACE(showCurrentName);
+        CStr bound;
+        int second = -1;
+        {
+            CComboForm first;
+            auto* browse = first.Add(new CFileSelectComboField(IDC_TEST_COMBO_TYPED, &fileType, &bound,
+                                                               Text("*.SMP"), showCurrentName, CStr()));
+            first.Open();
+            browse->Refresh();
+            for (int i = 0; i < first.Combo()->GetCount(); ++i) {
+                if (browse->GetItemText(i) == CStr(u"Same name"))
+                    second = i;
+            }
+            ASSERT_GE(second, 0);
+            FocusControl(first, IDC_TEST_COMBO_TYPED);
+            while (first.Combo()->GetCurSel() < second) {
+                NPlatform::SimulateKey(VK_DOWN);
+                NPlatform::ProcessUiEvents();
+            }
+            first.DestroyWindow();
+        }
+        CFileSpec chosen(bound);
+        EXPECT_TRUE(chosen.FileExists()) << bound.GetNarrow();
+
+        CComboForm again;
+        auto* reopened = again.Add(new CFileSelectComboField(IDC_TEST_COMBO_TYPED, &fileType, &bound,
+                                                             Text("*.SMP"), showCurrentName, CStr()));
+        again.Open();
+        reopened->Refresh();
+        CFileSpec selected;
+        ASSERT_TRUE(reopened->GetSelectedFile(selected, false));
+        EXPECT_EQ(selected, chosen);
+        EXPECT_EQ(reopened->GetItemText(again.Combo()->GetCurSel()), CStr(u"Same name"));
+        // Listed once, however it came into the list.
+        int same = 0;
+        for (int i = 0; i < again.Combo()->GetCount(); ++i)
+            same += reopened->GetItemText(i) == CStr(u"Same name") ? 1 : 0;
+        EXPECT_EQ(same, 2);
+        again.DestroyWindow();
+    }
 }
 
 TEST_F(BrowseComboTest, CancelledBrowseReturnsToTheEarlierItem) {

@@ -1,12 +1,16 @@
 #include "FileDialogTestSupport.h"
 #include "core/catalogue/FileSelectorInfo.h"
+#include "forms/fields/FieldSizeLog.h"
 #include "forms/files/DialogEventHandler.h"
 #include "forms/files/MMFileFilter.h"
 #include "forms/files/ShellFileDialog.h"
+#include "forms/views/ProgramSettings.h"
 #include "platform/runtime/DeleteLater.h"
 #include "platform/runtime/Environment.h"
+#include "platform/runtime/Profile.h"
 #include "platform/window/SimulatedInput.h"
 
+#include <filesystem>
 #include <functional>
 
 using namespace NFileDialogTest;
@@ -196,6 +200,20 @@ TEST_F(CFileDialogTest, ColumnLayoutDefaultsAndSurvivesInTheProfile) {
     EXPECT_EQ(handler.LoadColumns(), H::DefaultColumns(3, true));
     H::SaveColumns({H::kDateColumn, H::kNameColumn});
     EXPECT_EQ(handler.LoadColumns(), (std::vector<SDialogColumn>{H::kDateColumn, H::kNameColumn}));
+}
+
+// The forms keep their settings in the program's one settings file, not in a second file whose
+// name differs only in case.
+TEST_F(CFileDialogTest, SettingsGoToTheProgramsOneSettingsFile) {
+    const std::string settings = home.Path() + "/hgporo.INI";
+    EXPECT_EQ(ProgramSettingsPath(), settings);
+    CDialogEventHandler::SaveColumns({CDialogEventHandler::kDateColumn});
+    EXPECT_EQ(NPlatform::GetPrivateProfileInt(u"FileSelector", u"ColumnCount", 0, settings), 1);
+    ASSERT_TRUE(NPlatform::WritePrivateProfileString(u"private", u"LogDlgSizeError", u"1", settings));
+    CFieldSizeLog::Instance().Reset();
+    EXPECT_TRUE(CFieldSizeLog::Instance().IsOn());
+    CFieldSizeLog::Instance().Reset();
+    EXPECT_FALSE(std::filesystem::exists(home.Path() + "/hgporo.ini"));
 }
 
 TEST_F(CFileDialogTest, ItemDialogReturnsTheChosenFilesInOrder) {

@@ -297,6 +297,58 @@ TEST_F(FileSelectorFormTest, AWildcardNameFiltersTheList) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"a.smp"}));
 }
 
+// Enter in the name field applies what was typed as leaving the field does; OK alone would drop
+// the typed wildcard or folder.
+TEST_F(FileSelectorFormTest, EnterInTheNameFieldAppliesTheTypedText) {
+    struct SCase {
+        const char* typed; // relative to the data folder when it starts with '/'
+        const char* folderOf;
+        const char* mask;
+        std::vector<std::string> listed;
+    };
+    const SCase cases[] = {
+        {"a*.smp", "a.smp", "a*.smp", {"a.smp"}},
+        {"/other/x*.smp", "other/x1.smp", "x*.smp", {"x1.smp", "x2.smp"}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        MakeStandardFolder();
+        std::filesystem::create_directories(Folder() + "/other");
+        MakeSample("other/x1.smp", "one", "1");
+        MakeSample("other/x2.smp", "two", "1");
+        CFileSelector& s = Open();
+        selector->GetNameField()->GetControl()->SetFocus();
+        NPlatform::ProcessUiEvents();
+        NPlatform::SimulateKey(VK_END);
+        NPlatform::SimulateKey(VK_HOME, true);
+        const std::string typed = c.typed[0] == '/' ? Folder() + c.typed : c.typed;
+        NPlatform::SimulateTyping(Text(typed).Value());
+        NPlatform::SimulateKey(VK_RETURN);
+        NPlatform::ProcessUiEvents();
+        EXPECT_TRUE(IsOpen()) << "a wildcard filters instead of closing";
+        EXPECT_EQ(s.GetFolder(), Spec(c.folderOf).GetFolder());
+        EXPECT_EQ(s.GetMask(), Text(c.mask));
+        EXPECT_EQ(Sorted(Names()), c.listed);
+        selector.reset();
+    }
+}
+
+TEST_F(FileSelectorFormTest, EnterOnATypedPathChoosesThatFileInItsFolder) {
+    MakeStandardFolder();
+    std::filesystem::create_directories(Folder() + "/other");
+    MakeSample("other/x1.smp", "one", "1");
+    CFileSelector& s = Open();
+    selector->GetNameField()->GetControl()->SetFocus();
+    NPlatform::ProcessUiEvents();
+    NPlatform::SimulateKey(VK_END);
+    NPlatform::SimulateKey(VK_HOME, true);
+    NPlatform::SimulateTyping(Text(Folder() + "/other/x1.smp").Value());
+    NPlatform::SimulateKey(VK_RETURN);
+    NPlatform::ProcessUiEvents();
+    EXPECT_FALSE(IsOpen());
+    EXPECT_EQ(s.GetSelectedPath(), Spec("other/x1.smp").GetPath());
+}
+
 TEST_F(FileSelectorFormTest, ANameTypedAsAListedFileLeavesTheSelectionAlone) {
     MakeStandardFolder();
     Open();

@@ -395,6 +395,8 @@ TEST_F(AnalysisPromptTest, ActionButtonOrderFollowsTheIconMode) {
     for (int button = 0; button < 3; ++button) {
         EXPECT_TRUE(header->GetActionButton(button)->IsWindowVisible());
         EXPECT_FALSE(header->GetActionButton(button)->IsWindowEnabled());
+        // Icon-sized buttons show their icons, not their captions cut off.
+        EXPECT_NE(header->GetActionButton(button)->GetIcon(), nullptr) << button;
     }
     ASSERT_NE(header->FindField(CWizardHeader::ACTION_PLACEHOLDER_ID), nullptr);
     EXPECT_FALSE(header->FindField(CWizardHeader::ACTION_PLACEHOLDER_ID)->IsVisible());
@@ -404,6 +406,7 @@ TEST_F(AnalysisPromptTest, ActionButtonOrderFollowsTheIconMode) {
     plain->SetRunState(&run, nullptr);
     EXPECT_EQ(order(*plain), (std::vector<int>{500, 501, 502}));
     EXPECT_EQ(plain->GetActionButton(0)->GetWindowText(), CStr(IDS_ACTION_A).Value());
+    EXPECT_EQ(plain->GetActionButton(0)->GetIcon(), nullptr);
     header = plain;
 }
 

@@ -292,4 +292,27 @@ TEST_F(WizardFrameTest, PanelAndHandlerForgetEachOther) {
     ProcessUiEvents();
 }
 
+// Analysis wizards are records that outlive their frames: the frame closes at the normal end of
+// the wizard and the handler (with its page host) is deleted afterwards.
+TEST_F(WizardFrameTest, HandlerDeletedAfterItsFrameClosedTouchesNoFreedFrame) {
+    OpenFrame(false);
+    auto outliving = std::make_unique<CTestHandler>(journal);
+    outliving->scripts[5].hasView = true;
+    outliving->CreateButtonView(frame);
+    CWizzardView* host = outliving->GetOrCreateWizardView(frame);
+    outliving->Go(5);
+    ASSERT_NE(host->GetStateView(), nullptr);
+    // The page host is not in the frame's focus list, only its state's view is.
+    const auto& views = frame->GetViews();
+    EXPECT_EQ(std::find(views.begin(), views.end(), host), views.end());
+
+    frame->SendMessage(WM_CLOSE);
+    frame = nullptr;
+    Settle();
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(host->GetFrame(), nullptr);
+    outliving.reset();
+    EXPECT_TRUE(Noted("delete 5"));
+}
+
 } // namespace

@@ -1,0 +1,351 @@
+// What graphs, report pages and the schematic draw, rendered into a memory bitmap and checked
+// pixel by pixel: polylines and polygons, ellipses and arcs, turned text, clipping regions, pen and
+// brush styles, mapping modes, and bit-block transfers with their raster operations.
+#include "platform/window/DeviceContext.h"
+#include "platform/window/GdiObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr int kSide = 100;
+
+// A white 100 x 100 bitmap in a memory context, with a black one-pixel pen and a red brush.
+class DrawingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+        ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&dc, kSide, kSide));
+        previous = dc.SelectObject(&bitmap);
+        oldPen = dc.SelectObject(&pen);
+        oldBrush = dc.SelectObject(&brush);
+    }
+    void TearDown() override {
+        dc.SelectObject(oldPen);
+        dc.SelectObject(oldBrush);
+        dc.SelectObject(previous);
+    }
+
+    int Count(COLORREF colour, const CRect& area = CRect(0, 0, kSide, kSide)) const {
+        int count = 0;
+        for (int y = area.top; y < area.bottom; ++y) {
+            for (int x = area.left; x < area.right; ++x)
+                count += bitmap.GetPixel(x, y) == colour ? 1 : 0;
+        }
+        return count;
+    }
+    bool Any(COLORREF colour, const CRect& area) const { return Count(colour, area) > 0; }
+    // Anything not white in the area.
+    int Inked(const CRect& area) const { return area.Width() * area.Height() - Count(kWhite, area); }
+
+    CDC dc;
+    CBitmap bitmap;
+    CPen pen{PS_SOLID, 1, kBlack};
+    CBrush brush{kRed};
+    CBitmap* previous = nullptr;
+    CPen* oldPen = nullptr;
+    CBrush* oldBrush = nullptr;
+};
+
+TEST_F(DrawingTest, PolylineJoinsThePointsAndPolygonFillsByItsMode) {
+    const POINT line[] = {{10, 10}, {50, 10}, {50, 40}};
+    EXPECT_TRUE(dc.Polyline(line, 3));
+    EXPECT_EQ(bitmap.GetPixel(30, 10), kBlack);
+    EXPECT_EQ(bitmap.GetPixel(50, 25), kBlack);
+    EXPECT_EQ(bitmap.GetPixel(30, 25), kWhite) << "a polyline fills nothing";
+    EXPECT_FALSE(dc.Polyline(line, 1));
+
+    // A five-pointed star: its middle is outside with alternate filling and inside with winding.
+    const POINT star[] = {{75, 52}, {87, 95}, {52, 68}, {98, 68}, {63, 95}};
+    EXPECT_EQ(dc.GetPolyFillMode(), ALTERNATE);
+    dc.Polygon(star, 5);
+    EXPECT_EQ(bitmap.GetPixel(75, 75), kWhite);
+    EXPECT_EQ(bitmap.GetPixel(75, 62), kRed) << "a point of the star";
+    EXPECT_EQ(dc.SetPolyFillMode(WINDING), ALTERNATE);
+    dc.Polygon(star, 5);
+    EXPECT_EQ(bitmap.GetPixel(75, 75), kRed);
+}
+
+TEST_F(DrawingTest, EllipseFillsInsideItsRectangle) {
+    dc.Ellipse(10, 10, 51, 31);
+    EXPECT_EQ(bitmap.GetPixel(30, 20), kRed);
+    EXPECT_EQ(bitmap.GetPixel(11, 11), kWhite) << "the corner is outside the curve";
+    EXPECT_EQ(bitmap.GetPixel(10, 20), kBlack) << "the left end of the outline";
+    EXPECT_FALSE(Any(kBlack, CRect(51, 0, kSide, kSide))) << "right edge excluded";
+}
+
+TEST_F(DrawingTest, ArcsRunCounterClockwiseFromStartToEnd) {
+    // The upper half: from the ray towards three o'clock round to nine o'clock.
+    dc.Arc(10, 10, 91, 91, 90, 50, 10, 50);
+    EXPECT_TRUE(Any(kBlack, CRect(45, 9, 56, 13))) << "the top of the circle";
+    EXPECT_FALSE(Any(kBlack, CRect(45, 85, 56, 92))) << "not the bottom";
+    EXPECT_FALSE(Any(kRed, CRect(0, 0, kSide, kSide))) << "an arc fills nothing";
+
+    // The same rays the other way round give the lower half, as a filled pie.
+    dc.Pie(10, 10, 91, 91, 10, 50, 90, 50);
+    EXPECT_EQ(bitmap.GetPixel(50, 70), kRed);
+    EXPECT_EQ(bitmap.GetPixel(50, 30), kWhite);
+    // A chord closes with its straight line: the quarter's corner near the centre stays empty.
+    dc.FillSolidRect(0, 0, kSide, kSide, kWhite);
+    dc.Chord(10, 10, 91, 91, 90, 50, 50, 10);
+    EXPECT_EQ(bitmap.GetPixel(78, 28), kRed);
+    EXPECT_EQ(bitmap.GetPixel(55, 45), kWhite);
+}
+
+TEST_F(DrawingTest, PenStylesBreakTheLineAndWidePensAreWide) {
+    struct SCase {
+        int style;
+        bool broken;
+    };
+    const SCase cases[] = {
+        {PS_SOLID, false}, {PS_DASH, true}, {PS_DOT, true}, {PS_DASHDOT, true}, {PS_DASHDOTDOT, true}};
+    int y = 5;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.style);
+        CPen styled(c.style, 1, kBlue);
+        dc.SelectObject(&styled);
+        dc.MoveTo(0, y);
+        dc.LineTo(kSide, y);
+        const int inked = Count(kBlue, CRect(0, y, kSide, y + 1));
+        if (c.broken) {
+            EXPECT_GT(inked, 10);
+            EXPECT_LT(inked, 90);
+        } else {
+            EXPECT_GE(inked, 99);
+        }
+        y += 4;
+        dc.SelectObject(&pen);
+    }
+    CPen none(PS_NULL, 1, kBlue);
+    dc.SelectObject(&none);
+    dc.MoveTo(0, 60);
+    dc.LineTo(kSide, 60);
+    EXPECT_EQ(Count(kBlue, CRect(0, 60, kSide, 61)), 0);
+    CPen wide(PS_SOLID, 5, kGreen);
+    dc.SelectObject(&wide);
+    dc.MoveTo(10, 80);
+    dc.LineTo(90, 80);
+    EXPECT_EQ(bitmap.GetPixel(50, 78), kGreen);
+    EXPECT_EQ(bitmap.GetPixel(50, 82), kGreen);
+    EXPECT_EQ(bitmap.GetPixel(50, 85), kWhite);
+    dc.SelectObject(&pen);
+}
+
+TEST_F(DrawingTest, HatchBrushesDrawLinesOverTheBackgroundMode) {
+    CBrush cross;
+    ASSERT_TRUE(cross.CreateHatchBrush(HS_CROSS, kBlue));
+    EXPECT_FALSE(CBrush().CreateHatchBrush(9, kBlue));
+    dc.SelectObject(&cross);
+    dc.SelectStockObject(NULL_PEN);
+    dc.SetBkColor(kGreen);
+    dc.SetBkMode(OPAQUE);
+    dc.Rectangle(0, 0, 41, 41);
+    const CRect opaque(2, 2, 38, 38);
+    EXPECT_GT(Count(kBlue, opaque), 50);
+    EXPECT_GT(Count(kGreen, opaque), 500) << "the gaps take the background colour";
+    EXPECT_EQ(Count(kWhite, opaque), 0);
+    dc.SetBkMode(TRANSPARENT);
+    dc.Rectangle(50, 50, 91, 91);
+    const CRect clear(52, 52, 88, 88);
+    EXPECT_GT(Count(kBlue, clear), 50);
+    EXPECT_GT(Count(kWhite, clear), 500) << "the gaps keep what was there";
+    EXPECT_EQ(Count(kGreen, clear), 0);
+    dc.SelectObject(&brush);
+    dc.SelectObject(&pen);
+}
+
+TEST_F(DrawingTest, RegionsClipToTheirShapesAndCombine) {
+    CRgn left;
+    CRgn round;
+    ASSERT_TRUE(left.CreateRectRgn(0, 0, 50, 100));
+    ASSERT_TRUE(round.CreateEllipticRgn(20, 20, 81, 81));
+    CRgn both;
+    both.CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(both.CombineRgn(&left, &round, RGN_AND), COMPLEXREGION);
+    EXPECT_TRUE(both.PtInRegion(40, 50));
+    EXPECT_FALSE(both.PtInRegion(60, 50));
+    EXPECT_FALSE(both.PtInRegion(22, 22)) << "outside the ellipse's curve";
+    CRect box;
+    both.GetRgnBox(&box);
+    EXPECT_EQ(box.left, 20);
+    EXPECT_NEAR(box.top, 20, 1);
+    EXPECT_EQ(box.right, 50);
+    EXPECT_EQ(box.bottom, 81);
+
+    dc.SelectClipRgn(&both);
+    dc.FillSolidRect(0, 0, kSide, kSide, kBlue);
+    EXPECT_EQ(bitmap.GetPixel(40, 50), kBlue);
+    EXPECT_EQ(bitmap.GetPixel(60, 50), kWhite);
+    EXPECT_EQ(bitmap.GetPixel(22, 22), kWhite);
+    CRect clipBox;
+    dc.GetClipBox(&clipBox);
+    EXPECT_EQ(clipBox, box);
+
+    // The difference leaves the ellipse's right part; changing the region afterwards changes no
+    // clipping, which holds a copy.
+    CRgn right;
+    right.CreateRectRgn(0, 0, 0, 0);
+    EXPECT_NE(right.CombineRgn(&round, &left, RGN_DIFF), NULLREGION);
+    dc.SelectClipRgn(&right);
+    right.OffsetRgn(-50, 0);
+    dc.FillSolidRect(0, 0, kSide, kSide, kGreen);
+    EXPECT_EQ(bitmap.GetPixel(60, 50), kGreen);
+    EXPECT_EQ(bitmap.GetPixel(40, 50), kBlue);
+    dc.SelectClipRgn(nullptr);
+    dc.FillSolidRect(0, 0, 5, 5, kRed);
+    EXPECT_EQ(bitmap.GetPixel(1, 1), kRed);
+}
+
+TEST_F(DrawingTest, MappingModesScaleAndTurnTheAxes) {
+    // Ten logical units per pixel, y upwards from the bottom left corner.
+    EXPECT_EQ(dc.SetMapMode(MM_ANISOTROPIC), MM_TEXT);
+    dc.SetWindowExt(1000, 1000);
+    dc.SetViewportExt(kSide, -kSide);
+    dc.SetViewportOrg(0, kSide);
+    POINT point{500, 200};
+    dc.LPtoDP(&point);
+    EXPECT_EQ(point.x, 50);
+    EXPECT_EQ(point.y, 80);
+    dc.DPtoLP(&point);
+    EXPECT_EQ(point.x, 500);
+    EXPECT_EQ(point.y, 200);
+    CBrush blue(kBlue);
+    dc.SelectObject(&blue);
+    dc.SelectStockObject(NULL_PEN);
+    dc.Rectangle(100, 100, 301, 301); // 10..30 pixels from the bottom left
+    EXPECT_EQ(bitmap.GetPixel(20, 80), kBlue);
+    EXPECT_EQ(bitmap.GetPixel(20, 20), kWhite);
+    EXPECT_EQ(dc.GetPixel(200, 200), kBlue) << "the context reads at logical points";
+    dc.SetPixel(900, 900, kRed);
+    EXPECT_EQ(bitmap.GetPixel(90, 10), kRed);
+    EXPECT_EQ(Count(kRed), 1) << "one device pixel";
+    // Clip rectangles are logical too.
+    dc.IntersectClipRect(0, 0, 500, 1000);
+    dc.FillSolidRect(0, 0, 1000, 1000, kGreen);
+    EXPECT_EQ(bitmap.GetPixel(25, 10), kGreen);
+    EXPECT_EQ(bitmap.GetPixel(75, 10), kWhite);
+    dc.SelectClipRgn(nullptr);
+
+    // The fixed metric mode: 0.1 mm a unit, y upwards, so a page is drawn at negative y.
+    dc.SetMapMode(MM_LOMETRIC);
+    dc.SetViewportOrg(0, 0);
+    POINT centimetre{100, -100};
+    dc.LPtoDP(&centimetre);
+    EXPECT_EQ(centimetre.x, 38); // 96 pixels an inch
+    EXPECT_EQ(centimetre.y, 38);
+    EXPECT_EQ(dc.SetMapMode(MM_TEXT), MM_LOMETRIC);
+
+    // Isotropic: the smaller scale holds on both axes.
+    dc.SetMapMode(MM_ISOTROPIC);
+    dc.SetWindowExt(10, 10);
+    dc.SetViewportExt(100, 50);
+    POINT corner{10, 10};
+    dc.LPtoDP(&corner);
+    EXPECT_EQ(corner.x, 50);
+    EXPECT_EQ(corner.y, 50);
+    dc.SetMapMode(MM_TEXT);
+    dc.SelectObject(&brush);
+    dc.SelectObject(&pen);
+}
+
+TEST_F(DrawingTest, TextTurnsWithTheFontsEscapement) {
+    LOGFONT upright{};
+    upright.lfHeight = -16;
+    std::copy_n(u"DejaVu Sans", 12, upright.lfFaceName);
+    LOGFONT turned = upright;
+    turned.lfEscapement = 900; // a quarter turn: the text runs upwards
+    CFont flat;
+    CFont vertical;
+    flat.CreateFontIndirect(&upright);
+    vertical.CreateFontIndirect(&turned);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SelectObject(&flat);
+    dc.TextOut(5, 5, u"HHHH");
+    const int wide = Inked(CRect(5, 5, kSide, 25));
+    EXPECT_GT(wide, 0);
+    EXPECT_EQ(Inked(CRect(0, 30, kSide, kSide)), 0) << "flat text stays in its line";
+
+    dc.FillSolidRect(0, 0, kSide, kSide, kWhite);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SelectObject(&vertical);
+    dc.TextOut(20, 90, u"HHHH");
+    EXPECT_GT(Inked(CRect(18, 40, 40, 90)), 0) << "turned text rises from its anchor";
+    EXPECT_EQ(Inked(CRect(45, 0, kSide, kSide)), 0) << "and does not run to the right";
+    dc.SelectStockObject(DEFAULT_GUI_FONT);
+}
+
+TEST_F(DrawingTest, BitBltCombinesByTheRasterOperation) {
+    // The source: left half black, right half white.
+    CDC sourceDc;
+    sourceDc.CreateCompatibleDC(nullptr);
+    CBitmap sourceBitmap;
+    sourceBitmap.CreateCompatibleBitmap(&sourceDc, 20, 10);
+    CBitmap* oldSource = sourceDc.SelectObject(&sourceBitmap);
+    sourceDc.FillSolidRect(0, 0, 10, 10, kBlack);
+
+    struct SCase {
+        const char* name;
+        DWORD rop;
+        COLORREF overBlack; // the destination (red) where the source is black
+        COLORREF overWhite; // and where it is white
+    };
+    const SCase cases[] = {
+        {"copy", SRCCOPY, kBlack, kWhite},
+        {"or", SRCPAINT, kRed, kWhite},
+        {"and", SRCAND, kBlack, kRed},
+        {"xor", SRCINVERT, kRed, RGB(0, 255, 255)},
+        {"inverted source", NOTSRCCOPY, kWhite, kBlack},
+        {"inverted destination", DSTINVERT, RGB(0, 255, 255), RGB(0, 255, 255)},
+        {"blackness", BLACKNESS, kBlack, kBlack},
+        {"whiteness", WHITENESS, kWhite, kWhite},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        dc.FillSolidRect(0, 0, kSide, kSide, kRed);
+        EXPECT_TRUE(dc.BitBlt(30, 30, 20, 10, &sourceDc, 0, 0, c.rop));
+        EXPECT_EQ(bitmap.GetPixel(35, 35), c.overBlack);
+        EXPECT_EQ(bitmap.GetPixel(45, 35), c.overWhite);
+        EXPECT_EQ(bitmap.GetPixel(29, 35), kRed) << "outside the block";
+    }
+    EXPECT_FALSE(dc.BitBlt(0, 0, 5, 5, &sourceDc, 0, 0, 0x00AA0029)) << "an operation the layer lacks";
+    EXPECT_FALSE(dc.BitBlt(0, 0, 5, 5, nullptr, 0, 0, SRCCOPY));
+    EXPECT_TRUE(dc.BitBlt(0, 0, 5, 5, nullptr, 0, 0, WHITENESS));
+    sourceDc.SelectObject(oldSource);
+}
+
+// A picture of all of it for a person to look at.
+TEST_F(DrawingTest, PictureOfTheDrawingCalls) {
+    const POINT zigzag[] = {{5, 95}, {20, 60}, {35, 90}, {50, 55}};
+    dc.Polyline(zigzag, 4);
+    const POINT triangle[] = {{60, 95}, {95, 95}, {78, 60}};
+    CBrush hatch;
+    hatch.CreateHatchBrush(HS_DIAGCROSS, kBlue);
+    dc.SelectObject(&hatch);
+    dc.Polygon(triangle, 3);
+    dc.SelectObject(&brush);
+    dc.Ellipse(5, 5, 45, 35);
+    dc.Pie(55, 5, 95, 45, 95, 25, 75, 5);
+    LOGFONT turned{};
+    turned.lfHeight = -12;
+    turned.lfEscapement = 450;
+    CFont font;
+    font.CreateFontIndirect(&turned);
+    dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    dc.TextOut(10, 55, u"Hg");
+    dc.SelectStockObject(DEFAULT_GUI_FONT);
+    const std::filesystem::path path = std::filesystem::current_path() / "platform_drawing_calls.png";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(bitmap.SavePng(path.string()));
+    EXPECT_GT(std::filesystem::file_size(path), 0u);
+}
+
+} // namespace
