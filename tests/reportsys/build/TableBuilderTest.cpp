@@ -159,7 +159,8 @@ TEST(ColumnTableBuilder, ValuesAndPlaceholders) {
     builder.AddNumber(0, 2.5);
     builder.AddText(1, CStr(u"x"));
     builder.AddNumber(5, 1.0);
-    EXPECT_EQ(Narrow(builder.GetColumnInfo(0)->GetCellText(1)), "2.50");
+    // Default text width 5, precision 2.
+    EXPECT_EQ(Narrow(builder.GetColumnInfo(0)->GetCellText(1)), " 2.50");
     EXPECT_EQ(Narrow(builder.GetColumnInfo(1)->GetCellText(0)), "x");
     builder.ClearColumn(0);
     EXPECT_EQ(builder.GetDataColumn(0)->GetValueCount(), 0);
