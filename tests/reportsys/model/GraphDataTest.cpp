@@ -1,7 +1,9 @@
 #include "reportsys/model/DataSetColumn.h"
 #include "reportsys/model/ReportGraphData.h"
 #include "reportsys/model/ReportModel.h"
+#include "reportsys/model/ReportTableData.h"
 #include "reportsys/model/ReportTextData.h"
+#include "reportsys/model/ReportTypeData.h"
 #include "reportsys/style/GraphCurveStyle.h"
 
 #include "XlsRecorder.h"
@@ -382,6 +384,30 @@ TEST(GraphData, XlsLayoutOfCurvesChainAndSurface) {
     EXPECT_FALSE(sink.Has(15, 8));
     EXPECT_EQ(extent.rows, 6 + 4);
     EXPECT_EQ(extent.columns, 4 + 3);
+}
+
+} // namespace
+
+namespace {
+
+// A report read from a file binds its tables and graphs through the report type.
+TEST(GraphData, ReportTypeBindsItsGraphsAndTables) {
+    CReportModel model;
+    CReportTypeData* type = model.AddReportType(CStr(u"T"));
+    CDataSetColumn* x = NumberColumn(model, {1});
+    CDataSetColumn* y = NumberColumn(model, {2});
+    CReportGraphData* graph = type->AddGraph();
+    CRSGraphCurveData* curve = graph->AddCurve(CStr(), x, 1, y, 2, nullptr, 0);
+    CReportTableData* table = type->AddTable();
+    STableColumnInfo* info = table->AddColumn(0, CStr(), x);
+
+    CReportModel other;
+    CDataSetColumn* x2 = other.NewColumn(x->GetId());
+    CDataSetColumn* y2 = other.NewColumn(y->GetId());
+    type->ResolveColumns(other.GetColumns());
+    EXPECT_EQ(curve->GetColumn(CURVE_SLOT_X), x2);
+    EXPECT_EQ(curve->GetColumn(CURVE_SLOT_Y), y2);
+    EXPECT_EQ(info->column, x2);
 }
 
 } // namespace
