@@ -118,3 +118,9 @@ bool CDataSetColumn::Read(std::istream& is) {
         m_numbers = std::move(numbers);
     return true;
 }
+
+void CDataSetColumn::SetString(int row, const CStr& text) {
+    if (m_kind != kTexts || row < 0 || static_cast<std::size_t>(row) >= m_texts.size())
+        return;
+    m_texts[static_cast<std::size_t>(row)] = text;
+}

@@ -30,6 +30,8 @@ public:
     // current kind count.
     void AppendString(const CStr& text);
     void AppendNumbers(const double* values, int count);
+    // Replaces text row of a text column; a row past the end changes nothing.
+    void SetString(int row, const CStr& text);
     void SetNumbers(const double* values, int count);
 
     // Texts for a text column, numbers otherwise.

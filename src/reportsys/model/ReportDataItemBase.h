@@ -6,6 +6,7 @@
 #include "platform/window/Geometry.h"
 #include "reportsys/model/LinkBase.h"
 #include "reportsys/model/NamedObject.h"
+#include "reportsys/model/XlsCellSink.h"
 
 #include <array>
 #include <cstdint>
@@ -103,6 +104,9 @@ public:
     // Binds the item to the model's columns by the column ids it stores; only tables and graphs
     // hold any.
     virtual void ResolveColumns(const std::list<std::unique_ptr<CDataSetColumn>>& /*columns*/) {}
+
+    // The spreadsheet export: the item's cells from (row, column) on; items without cells use none.
+    virtual SXlsExtent WriteXls(IXlsCellSink& /*sink*/, int /*row*/, int /*column*/) const { return {}; }
 
 protected:
     CReportDataItemBase(DWORD kind);

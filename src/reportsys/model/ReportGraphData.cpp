@@ -1,6 +1,21 @@
 #include "reportsys/model/ReportGraphData.h"
 
-CReportGraphData::CReportGraphData() : CReportDataItemBase(REPORT_ITEM_GRAPH) {}
+#include "reportsys/model/DataSetColumn.h"
+#include "reportsys/model/ReportModel.h"
+#include "reportsys/model/ReportTextData.h"
+
+#include <algorithm>
+
+CReportGraphData::CReportGraphData()
+    : CReportDataItemBase(REPORT_ITEM_GRAPH), CReportVersionCtrl(kRecordMark, kRecordVersion),
+      legend(LEGEND_NONE) {
+    legend.font.useDefault = 1;
+    legend.font.styleIndex = GraphLegendSettings::kLegendStyleIndex;
+    m_texts[0] = std::make_unique<CReportTextData>();
+    m_texts[1] = std::make_unique<CReportTextData>();
+}
+
+CReportGraphData::~CReportGraphData() = default;
 
 bool CReportGraphData::Write(std::ostream& os) const {
     return WriteCommonPart(os);
@@ -12,4 +27,145 @@ bool CReportGraphData::Read(std::istream& is) {
 
 void CReportGraphData::NotifyView(View* view, DWORD /*code*/) {
     CReportDataItemBase::NotifyView(view, REPORT_CHANGE_GRAPH);
+}
+
+CRSGraphAxisData* CReportGraphData::AddAxis(BYTE position, DWORD axisId, const CStr& caption) {
+    m_axes.push_back(std::make_unique<CRSGraphAxisData>(position, axisId, caption));
+    return m_axes.back().get();
+}
+
+CRSGraphAxisData* CReportGraphData::FindAxis(DWORD axisId) const {
+    for (const auto& axis : m_axes) {
+        if (axis->id == axisId)
+            return axis.get();
+    }
+    return nullptr;
+}
+
+CRSGraphCurveData* CReportGraphData::AddCurve(const CStr& name, CDataSetColumn* x, DWORD xAxis,
+                                              CDataSetColumn* y, DWORD yAxis, CDataSetColumn* z,
+                                              DWORD zAxis) {
+    auto curve = std::make_unique<CRSGraphCurveData>();
+    curve->SetName(name);
+    if (x)
+        curve->SetColumn(CURVE_SLOT_X, x, xAxis);
+    if (y)
+        curve->SetColumn(CURVE_SLOT_Y, y, yAxis);
+    if (z)
+        curve->SetColumn(CURVE_SLOT_Z, z, zAxis);
+    m_curves.push_back(std::move(curve));
+    Raise(REPORT_CHANGE_STYLE);
+    if (m_curves.size() > kCurvesForSideLegend &&
+        (legend.position == LEGEND_TOP || legend.position == LEGEND_TOP2 || legend.position == LEGEND_BOTTOM))
+        legend.position = LEGEND_LEFT;
+    return m_curves.back().get();
+}
+
+CRSGraphCurveData* CReportGraphData::GetCurve(int index) const {
+    if (index < 0 || index >= GetCurveCount())
+        return nullptr;
+    return m_curves[static_cast<std::size_t>(index)].get();
+}
+
+CRSGraphCurveData* CReportGraphData::GetLastCurve() const {
+    return m_curves.empty() ? nullptr : m_curves.back().get();
+}
+
+void CReportGraphData::RemoveLastCurve(CReportModel* model) {
+    if (m_curves.empty())
+        return;
+    CRSGraphCurveData* curve = m_curves.back().get();
+    if (model) {
+        CDataSetColumn* x = curve->GetColumn(CURVE_SLOT_X);
+        CDataSetColumn* y = curve->GetColumn(CURVE_SLOT_Y);
+        model->DeleteColumn(x);
+        if (y != x)
+            model->DeleteColumn(y);
+    }
+    m_curves.pop_back();
+}
+
+void CReportGraphData::RemoveAllCurves(CReportModel* model) {
+    const std::size_t count = m_curves.size();
+    for (std::size_t i = 0; i < count; ++i)
+        RemoveLastCurve(model);
+}
+
+CRSGraphSurfaceData* CReportGraphData::CreateSurface(DWORD xAxis, DWORD yAxis, DWORD depthAxis) {
+    m_surface = std::make_unique<CRSGraphSurfaceData>(xAxis, yAxis, depthAxis);
+    return m_surface.get();
+}
+
+CRSGraphOverlayData* CReportGraphData::AddOverlay(const CPolynomial& function, DWORD xAxis, DWORD yAxis) {
+    auto overlay = std::make_unique<CRSGraphOverlayData>();
+    overlay->kind = 0;
+    overlay->function = function;
+    overlay->xAxisId = static_cast<std::int32_t>(xAxis);
+    overlay->yAxisId = static_cast<std::int32_t>(yAxis);
+    m_overlays.push_back(std::move(overlay));
+    return m_overlays.back().get();
+}
+
+CRSGraphOverlayData* CReportGraphData::AddOverlayLine(double slope, double intercept, DWORD xAxis,
+                                                      DWORD yAxis) {
+    return AddOverlay(CPolynomial(intercept, slope), xAxis, yAxis);
+}
+
+void CReportGraphData::SetTitle(const CStr& text) {
+    m_texts[0]->SetText(text);
+}
+
+void CReportGraphData::SetSubtitle(const CStr& text) {
+    m_texts[1]->SetText(text);
+}
+
+void CReportGraphData::SaveAxisRanges() {
+    for (const auto& axis : m_axes)
+        axis->SaveRange();
+}
+
+void CReportGraphData::ResolveColumns(const ColumnList& columns) {
+    BeginUpdate();
+    m_columnList = &columns;
+    for (const auto& curve : m_curves)
+        curve->BindColumns(columns);
+    if (m_surface)
+        m_surface->BindColumns(columns);
+    EndUpdate();
+}
+
+SXlsExtent CReportGraphData::WriteXls(IXlsCellSink& sink, int row, int column) const {
+    sink.WriteText(row, column, m_texts[0]->GetText());
+    sink.WriteText(row + 1, column, m_texts[1]->GetText());
+    int rows = 0;
+    int next = column;
+    for (const auto& curve : m_curves) {
+        const SXlsExtent used = curve->WriteXls(sink, row + 3, next, *this);
+        rows = std::max(rows, used.rows);
+        next += used.columns;
+    }
+    if (m_surface) {
+        const SXlsExtent used = m_surface->WriteXls(sink, row + 3, next);
+        rows = std::max(rows, used.rows);
+        next += used.columns;
+    }
+    return {rows + 4, next - column};
+}
+
+CRSGraphCurveData* ReuseOrAddGraphCurve(CReportGraphData* graph, CReportModel* model, int index) {
+    if (!graph)
+        return nullptr;
+    if (CRSGraphCurveData* curve = graph->GetCurve(index)) {
+        if (CDataSetColumn* x = curve->GetColumn(CURVE_SLOT_X))
+            x->Clear();
+        if (CDataSetColumn* y = curve->GetColumn(CURVE_SLOT_Y))
+            y->Clear();
+        curve->SetName(CStr());
+        return curve;
+    }
+    if (!model)
+        return nullptr;
+    CDataSetColumn* x = model->NewColumn();
+    CDataSetColumn* y = model->NewColumn();
+    return graph->AddCurve(CStr(), x, 1, y, 2, nullptr, 0);
 }

@@ -55,3 +55,15 @@ CDataSetColumn* CReportModel::FindColumn(int id) const {
     }
     return nullptr;
 }
+
+bool CReportModel::DeleteColumn(const CDataSetColumn* column) {
+    if (!column)
+        return false;
+    const auto it =
+        std::find_if(m_columns.begin(), m_columns.end(),
+                     [column](const std::unique_ptr<CDataSetColumn>& c) { return c.get() == column; });
+    if (it == m_columns.end())
+        return false;
+    m_columns.erase(it);
+    return true;
+}

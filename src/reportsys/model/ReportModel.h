@@ -37,6 +37,8 @@ public:
     // or already taken, so that ids stay unique.
     CDataSetColumn* NewColumn(int id);
     CDataSetColumn* FindColumn(int id) const;
+    // Deletes the column when it is one of the model's; false (nothing deleted) otherwise.
+    bool DeleteColumn(const CDataSetColumn* column);
     const ColumnList& GetColumns() const { return m_columns; }
 
 private:

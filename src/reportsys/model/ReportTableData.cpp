@@ -1,8 +1,29 @@
 #include "reportsys/model/ReportTableData.h"
 
-CReportTableData::CReportTableData() : CReportDataItemBase(REPORT_ITEM_TABLE) {
-    SetFlags(static_cast<BYTE>((GetFlags() & ~kFlag1) | kFlag4));
+#include "reportsys/model/DataSetColumn.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+void MarkDefault(ReportFontStyle& style, WORD index) {
+    style.useDefault = 1;
+    style.styleIndex = index;
 }
+
+} // namespace
+
+CReportTableData::CReportTableData()
+    : CReportDataItemBase(REPORT_ITEM_TABLE), CReportVersionCtrl(kRecordMark, kRecordVersion) {
+    SetFlags(static_cast<BYTE>((GetFlags() & ~kFlag1) | kFlag4));
+    MarkDefault(m_bodyStyle, kBodyStyleIndex);
+    MarkDefault(m_headerStyle, kHeaderStyleIndex);
+    MarkDefault(m_titleStyle, kTitleStyleIndex);
+    m_titleStyle.style.effects |= REPORT_FONT_BOLD;
+}
+
+CReportTableData::~CReportTableData() = default;
 
 bool CReportTableData::Write(std::ostream& os) const {
     return WriteCommonPart(os);
@@ -10,4 +31,239 @@ bool CReportTableData::Write(std::ostream& os) const {
 
 bool CReportTableData::Read(std::istream& is) {
     return ReadCommonPart(is);
+}
+
+void CReportTableData::QueueUpdate(STableColumnInfo* info, DWORD flag) {
+    std::vector<STableColumnInfo*>& list = m_pending[flag];
+    if (std::find(list.begin(), list.end(), info) == list.end())
+        list.push_back(info);
+}
+
+void CReportTableData::Renumber() {
+    for (std::size_t i = 0; i < m_columns.size(); ++i)
+        m_columns[i]->position = static_cast<DWORD>(i);
+}
+
+void CReportTableData::DeleteColumns() {
+    // Pending updates point at the columns: they go together.
+    m_pending.clear();
+    m_columns.clear();
+}
+
+STableColumnInfo* CReportTableData::AddColumn(int position, const CStr& caption, CDataSetColumn* column) {
+    auto made = std::make_unique<STableColumnInfo>();
+    STableColumnInfo* info = made.get();
+    info->caption = caption;
+    if (column)
+        info->Bind(column);
+    if (position >= 0 && position < GetColumnCount())
+        m_columns.insert(m_columns.begin() + position, std::move(made));
+    else
+        m_columns.push_back(std::move(made));
+    Renumber();
+    QueueUpdate(info, REPORT_CHANGE_STRUCTURE);
+    Raise(REPORT_CHANGE_STRUCTURE);
+    return info;
+}
+
+STableColumnInfo* CReportTableData::FindColumn(int columnId) const {
+    for (const auto& info : m_columns) {
+        if (info->columnId == columnId)
+            return info.get();
+    }
+    return nullptr;
+}
+
+STableColumnInfo* CReportTableData::GetColumn(int position) const {
+    if (position < 0 || position >= GetColumnCount())
+        return nullptr;
+    return m_columns[static_cast<std::size_t>(position)].get();
+}
+
+void CReportTableData::ApplyColumnFormat(STableColumnInfo* info, const SNumberFormat& format) {
+    if (!info)
+        return;
+    info->textWidth = static_cast<DWORD>(format.width);
+    switch (format.mode) {
+    case NUMBER_FIXED:
+        info->formatKind = TABLE_FORMAT_FIXED;
+        info->precision = static_cast<DWORD>(format.precision);
+        break;
+    case NUMBER_EXPONENT:
+        info->formatKind = TABLE_FORMAT_EXPONENT;
+        info->precision = static_cast<DWORD>(format.precision);
+        break;
+    case NUMBER_SIGNIFICANT:
+        info->formatKind = TABLE_FORMAT_GENERAL;
+        info->precision = static_cast<DWORD>(format.precision);
+        break;
+    case NUMBER_AUTOMATIC:
+        info->formatKind = TABLE_FORMAT_AUTOMATIC;
+        info->precision = static_cast<DWORD>(format.precision);
+        info->upperLimit = format.upperBound;
+        info->lowerLimit = format.lowerBound;
+        info->exponentPrecision = static_cast<DWORD>(format.exponentPrecision);
+        break;
+    default:
+        break;
+    }
+}
+
+void CReportTableData::MoveColumn(int from, int to) {
+    const int count = GetColumnCount();
+    if (from < 0 || from >= count || from == to || to < 0)
+        return;
+    const int target = std::min(to, count - 1);
+    std::unique_ptr<STableColumnInfo> moving = std::move(m_columns[static_cast<std::size_t>(from)]);
+    m_columns.erase(m_columns.begin() + from);
+    // After the column at `to` when moving right (it slid one place left), before it otherwise.
+    m_columns.insert(m_columns.begin() + target, std::move(moving));
+    Renumber();
+}
+
+void CReportTableData::ClearColumns() {
+    m_columnList = nullptr;
+    DeleteColumns();
+    Raise(REPORT_CHANGE_CONTENT);
+}
+
+void CReportTableData::BuildColumnsFromList(const ColumnList& columns) {
+    m_columnList = &columns;
+    DeleteColumns();
+    for (const auto& column : columns) {
+        auto info = std::make_unique<STableColumnInfo>();
+        info->caption = column->GetName();
+        info->flags |= TABLE_COLUMN_VISIBLE;
+        info->Bind(column.get());
+        m_columns.push_back(std::move(info));
+        QueueUpdate(m_columns.back().get(), REPORT_CHANGE_STRUCTURE);
+    }
+    Renumber();
+    Raise(REPORT_CHANGE_STRUCTURE);
+}
+
+void CReportTableData::ResolveColumns(const ColumnList& columns) {
+    BeginUpdate();
+    m_columnList = &columns;
+    for (const auto& info : m_columns) {
+        info->column = nullptr;
+        for (const auto& column : columns) {
+            if (column->GetId() != info->columnId)
+                continue;
+            if (!info->columnName.IsEmpty() && column->GetName() != info->columnName)
+                continue;
+            info->Bind(column.get());
+            break;
+        }
+        QueueUpdate(info.get(), REPORT_CHANGE_REREAD);
+    }
+    EndUpdate();
+    Raise(REPORT_CHANGE_REREAD);
+}
+
+void CReportTableData::SetColumnWidth(int position, DWORD width) {
+    STableColumnInfo* info = GetColumn(position);
+    if (!info || (info->flags & TABLE_COLUMN_SIZABLE) == 0)
+        return;
+    info->displayWidth = width;
+    QueueUpdate(info, REPORT_CHANGE_COLUMN);
+    Raise(REPORT_CHANGE_COLUMN);
+}
+
+void CReportTableData::SetWidth(std::int32_t width) {
+    m_width = width;
+    Raise(REPORT_CHANGE_WIDTH);
+}
+
+void CReportTableData::SetTitle(const CStr& title) {
+    m_titleSet = 1;
+    m_title = title;
+}
+
+void CReportTableData::SetBodyStyle(const ReportFontStyle& style) {
+    m_bodyStyle = style;
+    Raise(REPORT_CHANGE_STYLE);
+}
+
+void CReportTableData::SetHeaderStyle(const ReportFontStyle& style) {
+    m_headerStyle = style;
+    Raise(REPORT_CHANGE_STYLE);
+}
+
+void CReportTableData::SetTitleStyle(const ReportFontStyle& style) {
+    m_titleStyle = style;
+    Raise(REPORT_CHANGE_STYLE);
+}
+
+void CReportTableData::SetBodyFace(const CStr& face, std::int32_t size, std::int32_t reserved) {
+    m_bodyStyle.SetFace(face, size, reserved);
+    m_bodyStyle.useDefault = 0;
+    Raise(REPORT_CHANGE_STYLE);
+}
+
+void CReportTableData::SetOption(BYTE bit, bool set) {
+    if (((m_options & bit) != 0) == set)
+        return;
+    m_options = static_cast<BYTE>(set ? (m_options | bit) : (m_options & ~bit));
+    Raise(REPORT_CHANGE_STYLE);
+}
+
+bool CReportTableData::IsOptionTable() const {
+    if ((m_options & TABLE_SHOW_HEADER) != 0 || m_columns.size() != 2)
+        return false;
+    return std::all_of(m_columns.begin(), m_columns.end(), [](const std::unique_ptr<STableColumnInfo>& info) {
+        return info->IsVisible() && info->column && info->column->GetKind() == CDataSetColumn::kTexts;
+    });
+}
+
+namespace {
+
+// Writes value `index` of the column when it has one; a NaN has a value but leaves the cell empty.
+bool WriteCell(IXlsCellSink& sink, int row, int column, const CDataSetColumn* values, std::size_t index) {
+    if (!values)
+        return false;
+    if (values->GetKind() == CDataSetColumn::kTexts) {
+        if (index >= values->GetStrings().size())
+            return false;
+        sink.WriteText(row, column, values->GetStrings()[index]);
+        return true;
+    }
+    if (values->GetKind() != CDataSetColumn::kNumbers || index >= values->GetNumbers().size())
+        return false;
+    const double value = values->GetNumbers()[index];
+    if (!std::isnan(value))
+        sink.WriteNumber(row, column, value);
+    return true;
+}
+
+} // namespace
+
+SXlsExtent CReportTableData::WriteXls(IXlsCellSink& sink, int row, int column) const {
+    int used = 0;
+    if ((m_options & TABLE_SHOW_TITLE) != 0) {
+        sink.WriteText(row, column, m_title);
+        used += 2;
+    }
+    std::vector<const STableColumnInfo*> visible;
+    for (const auto& info : m_columns) {
+        if (info->IsVisible())
+            visible.push_back(info.get());
+    }
+    if ((m_options & TABLE_SHOW_HEADER) != 0) {
+        for (std::size_t k = 0; k < visible.size(); ++k) {
+            CStr caption = visible[k]->caption;
+            caption.ReplaceAll(WCHAR(8), WCHAR(' '));
+            sink.WriteText(row + used, column + static_cast<int>(k), caption);
+        }
+        ++used;
+    }
+    for (std::size_t i = 0;; ++i) {
+        bool any = false;
+        for (std::size_t k = 0; k < visible.size(); ++k)
+            any |= WriteCell(sink, row + used, column + static_cast<int>(k), visible[k]->column, i);
+        if (!any)
+            break;
+        ++used;
+    }
+    return {used + 2, static_cast<int>(visible.size())};
 }

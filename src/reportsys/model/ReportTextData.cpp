@@ -9,3 +9,10 @@ bool CReportTextData::Write(std::ostream& os) const {
 bool CReportTextData::Read(std::istream& is) {
     return ReadCommonPart(is);
 }
+
+void CReportTextData::SetText(const CStr& text) {
+    if (text == m_text)
+        return;
+    m_text = text;
+    Raise(REPORT_CHANGE_CONTENT);
+}

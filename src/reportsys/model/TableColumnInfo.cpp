@@ -1,0 +1,114 @@
+#include "reportsys/model/TableColumnInfo.h"
+
+#include "reportsys/model/DataSetColumn.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Prints with a format made from a pattern such as "%%%d.%df", with the width and precision held
+// within bounds, into a string that grows to the text's length.
+std::string PrintNumber(const char* pattern, DWORD width, DWORD precision, double value) {
+    char format[32];
+    std::snprintf(format, sizeof format, pattern,
+                  static_cast<int>(std::min(width, STableColumnInfo::kMaxTextWidth)),
+                  static_cast<int>(std::min(precision, STableColumnInfo::kMaxPrecision)));
+    const int length = std::snprintf(nullptr, 0, format, value);
+    if (length <= 0)
+        return {};
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::snprintf(text.data(), text.size(), format, value);
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+std::string PrintPlain(double value) {
+    const int length = std::snprintf(nullptr, 0, "%f", value);
+    if (length <= 0)
+        return {};
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::snprintf(text.data(), text.size(), "%f", value);
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+bool OutsideLimits(double value, double upper, double lower) {
+    if (value == 0)
+        return false;
+    const double magnitude = std::fabs(value);
+    return magnitude >= upper || magnitude <= lower;
+}
+
+} // namespace
+
+CStr FormatTableNumber(double value, DWORD formatKind, DWORD textWidth, DWORD precision,
+                       DWORD exponentPrecision, double upperLimit, double lowerLimit) {
+    if (std::isnan(value))
+        return CStr();
+    std::string text;
+    switch (formatKind) {
+    case TABLE_FORMAT_EXPONENT:
+        text = PrintNumber("%%%d.%de", textWidth, precision, value);
+        break;
+    case TABLE_FORMAT_FIXED:
+        text = PrintNumber("%%%d.%df", textWidth, precision, value);
+        break;
+    case TABLE_FORMAT_GENERAL:
+        text = PrintNumber("%%%d.%dg", textWidth, precision, value);
+        break;
+    case TABLE_FORMAT_AUTOMATIC:
+        if (OutsideLimits(value, upperLimit, lowerLimit))
+            text = PrintNumber("%%%d.%de", textWidth, exponentPrecision, value);
+        else
+            text = PrintNumber("%%%d.%df", textWidth, precision, value);
+        break;
+    default:
+        text = PrintPlain(value);
+        break;
+    }
+    CStr result;
+    result = text;
+    return result;
+}
+
+CStr STableColumnInfo::GetCellText(int row) {
+    if (!column || row < 0)
+        return CStr();
+    if (column->GetKind() == CDataSetColumn::kNumbers) {
+        const std::vector<double>& numbers = column->GetNumbers();
+        if (static_cast<std::size_t>(row) >= numbers.size())
+            return CStr();
+        cellText = FormatTableNumber(numbers[static_cast<std::size_t>(row)], formatKind, textWidth, precision,
+                                     exponentPrecision, upperLimit, lowerLimit);
+        return cellText;
+    }
+    const std::vector<CStr>& texts = column->GetStrings();
+    if (column->GetKind() != CDataSetColumn::kTexts || static_cast<std::size_t>(row) >= texts.size())
+        return CStr();
+    return texts[static_cast<std::size_t>(row)];
+}
+
+void STableColumnInfo::SetCellText(int row, const CStr& text) {
+    if (column)
+        column->SetString(row, text);
+}
+
+bool STableColumnInfo::IsExponentForm(int row) const {
+    if (!column || row < 0 || column->GetKind() != CDataSetColumn::kNumbers)
+        return false;
+    const std::vector<double>& numbers = column->GetNumbers();
+    if (static_cast<std::size_t>(row) >= numbers.size())
+        return false;
+    return OutsideLimits(numbers[static_cast<std::size_t>(row)], upperLimit, lowerLimit);
+}
+
+void STableColumnInfo::Bind(CDataSetColumn* bound) {
+    column = bound;
+    if (!bound)
+        return;
+    columnId = bound->GetId();
+    columnName = bound->GetName();
+}
