@@ -9,6 +9,7 @@
 #include "forms/views/MMViewFrame.h"
 #include "link/CommDataLink.h"
 #include "link/CommPhysicalLocalBase.h"
+#include "platform/window/FrameIcon.h"
 #include "platform/window/MdiChildWnd.h"
 
 #include <algorithm>
@@ -93,6 +94,7 @@ bool CMainFrameBase::IsClosing() {
 BOOL CMainFrameBase::LoadFrame(DWORD style, const CStr& title) {
     if (!Create(title.Value().c_str(), style & ~WS_VISIBLE))
         return FALSE;
+    NPlatform::SetFrameIcon(this, m_iconId);
     // The in-process instrument link posts its messages here.
     CCommPhysicalLocalBase::SetPostTarget(GetSafeHwnd());
     LoadBackgroundPictures();

@@ -8,6 +8,7 @@
 #include "app/zMenu.h"
 #include "core/catalogue/FileSubsystem.h"
 #include "link/CommDataLink.h"
+#include "platform/window/FrameIcon.h"
 #include "platform/window/MdiChildWnd.h"
 #include "platform/window/SimulatedInput.h"
 
@@ -395,4 +396,9 @@ TEST_F(MainFrameTest, ServiceModeIsCheckedOnTheMenuWhileItIsOn) {
     EXPECT_FALSE(serviceDefaults.IsServiceModeOn());
     menu.Fire(nullptr, 8, 0);
     EXPECT_FALSE(checked());
+}
+
+TEST_F(MainFrameTest, TheFrameShowsTheProgramIcon) {
+    EXPECT_EQ(NPlatform::GetFrameIcon(frame.get()), 128u);
+    EXPECT_TRUE(NPlatform::FrameShowsIcon(frame.get()));
 }
