@@ -171,7 +171,9 @@ void CFolderAttrCache::Initialise() {
 }
 
 bool CFolderAttrCache::IsForFolder(const CFileSpec& spec) const {
-    return spec.GetFolder() == m_dbSpec.GetFolder();
+    // Exactly the same characters: names that only collate alike ("Café" composed and decomposed)
+    // are different folders on this file system.
+    return spec.GetFolder().Value() == m_dbSpec.GetFolder().Value();
 }
 
 // --- connection -----------------------------------------------------------------------------------
@@ -358,7 +360,7 @@ void CFolderAttrCache::WaitWhileBusy() {
 // --- loading --------------------------------------------------------------------------------------
 
 int CFolderAttrCache::Load() {
-    const std::int64_t folderTime = m_dbSpec.GetFolderWriteTime();
+    const std::int64_t folderTime = FolderStamp();
     if (m_folderTime != 0 && m_folderTime == folderTime)
         return kListed;
     m_entries.clear();
@@ -448,11 +450,13 @@ int CFolderAttrCache::Refresh(std::vector<CatalogRecord>& out, const std::vector
     const std::vector<std::string> names = NPlatform::ListFolder(m_localFolder, ec);
     int filesRead = 0;
     bool stop = false;
+    std::set<std::u16string> seen;
     for (const std::string& localName : names) {
         const CStr name(NPlatform::Utf8ToUtf16(localName));
         std::int64_t lastWriteTime = 0;
         if (!IsListable(name, lastWriteTime))
             continue;
+        seen.insert(name.Value());
         const auto cached = m_entries.find(name);
         if (cached != m_entries.end() && cached->second.lastWriteTime == lastWriteTime)
             continue;
@@ -460,16 +464,38 @@ int CFolderAttrCache::Refresh(std::vector<CatalogRecord>& out, const std::vector
         if (stop)
             break;
     }
+    // A file the walk did not see is gone (or no longer a document): it leaves the listing.
+    if (!stop && !ec)
+        DropUnseen(seen);
     Close();
     if (m_corrupt) {
         // The next listing starts from a new database.
         DiscardDatabase();
         m_folderTime = 0;
     } else {
-        m_folderTime = m_dbSpec.GetFolderWriteTime();
+        m_folderTime = FolderStamp();
     }
     CollectResults(out, include, exclude);
     return kListed;
+}
+
+void CFolderAttrCache::DropUnseen(const std::set<std::u16string>& seen) {
+    std::vector<CStr> gone;
+    for (const auto& [name, entry] : m_entries) {
+        if (seen.count(name.Value()) == 0)
+            gone.push_back(name);
+    }
+    for (const CStr& name : gone) {
+        m_entries.erase(name);
+        DeleteFileAttributes(name);
+    }
+}
+
+std::int64_t CFolderAttrCache::FolderStamp() const {
+    // In nanoseconds: a file removed or added within the second of the last listing still shows.
+    std::error_code ec;
+    const std::int64_t stamp = NPlatform::LastWriteTimeNs(m_localFolder, ec);
+    return ec ? 0 : stamp;
 }
 
 bool CFolderAttrCache::IsListable(const CStr& name, std::int64_t& lastWriteTime) const {

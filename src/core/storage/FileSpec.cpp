@@ -89,7 +89,12 @@ std::u16string Normalised(const CStr& text, bool& unc) {
 CStr NameOf(View text) {
     if (text.empty() || IsSeparator(text.back()))
         return {};
-    const View stem = Stem(LastElement(text));
+    const View last = LastElement(text);
+    // A trailing dot makes no extension, so it stays with the name: "x.." taken apart and put
+    // together again is "x.." and not "x.", which would lose one more dot on every round.
+    if (ExtensionOf(last) == u".")
+        return CStr(std::u16string(last));
+    const View stem = Stem(last);
     return CStr(std::u16string(stem == u"/" ? View{} : stem));
 }
 

@@ -107,7 +107,15 @@ bool IsDirectory(const std::string& path, std::error_code& ec) {
 
 bool IsReadOnlyFile(const std::string& path, std::error_code& ec) {
     struct stat info {};
-    return StatPath(path, info, ec) && (info.st_mode & S_IWUSR) == 0;
+    if (!StatPath(path, info, ec))
+        return false;
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0)
+        return false;
+    const int error = errno;
+    if (error == EACCES || error == EROFS || error == EPERM || error == ETXTBSY)
+        return true;
+    ec = std::error_code(error, std::generic_category());
+    return false;
 }
 
 bool CanOpenForAppend(const std::string& path) {
@@ -126,6 +134,16 @@ std::int64_t LastWriteTime(const std::string& path, std::error_code& ec) {
         return 0;
     }
     return static_cast<std::int64_t>(info.st_mtim.tv_sec);
+}
+
+std::int64_t LastWriteTimeNs(const std::string& path, std::error_code& ec) {
+    ec.clear();
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        ec = LastError();
+        return 0;
+    }
+    return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
 }
 
 bool RemoveFile(const std::string& path, std::error_code& ec) {

@@ -13,12 +13,15 @@ namespace NPlatform {
 // False for a missing path; ec is set only for errors other than "not found".
 bool PathExists(const std::string& path, std::error_code& ec);
 bool IsDirectory(const std::string& path, std::error_code& ec);
-// The file has no owner-write permission: the counterpart of the read-only attribute.
+// This process may not write the file: the effective user's access, whoever owns the file, and a
+// file system mounted read-only.
 bool IsReadOnlyFile(const std::string& path, std::error_code& ec);
 // Opens an existing file for appending and closes it again.
 bool CanOpenForAppend(const std::string& path);
 // Seconds since 1970 (UTC); 0 with ec set on failure.
 std::int64_t LastWriteTime(const std::string& path, std::error_code& ec);
+// The same in nanoseconds, for telling apart changes within one second.
+std::int64_t LastWriteTimeNs(const std::string& path, std::error_code& ec);
 // False with ec clear when there was nothing to remove.
 bool RemoveFile(const std::string& path, std::error_code& ec);
 // failIfExists: an existing target is left alone and the copy fails.
