@@ -109,6 +109,10 @@ bool IsReadOnlyFile(const std::string& path, std::error_code& ec) {
     struct stat info {};
     if (!StatPath(path, info, ec))
         return false;
+    // No owner-write bit is the read-only mark, which holds for every user (root too); otherwise
+    // the effective user's own access decides, whoever owns the file.
+    if ((info.st_mode & S_IWUSR) == 0)
+        return true;
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0)
         return false;
     const int error = errno;

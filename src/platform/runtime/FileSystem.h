@@ -13,8 +13,8 @@ namespace NPlatform {
 // False for a missing path; ec is set only for errors other than "not found".
 bool PathExists(const std::string& path, std::error_code& ec);
 bool IsDirectory(const std::string& path, std::error_code& ec);
-// This process may not write the file: the effective user's access, whoever owns the file, and a
-// file system mounted read-only.
+// The file carries the read-only mark (no owner-write bit, binding every user), or this process may
+// not write it: the effective user's access, whoever owns the file, or a read-only file system.
 bool IsReadOnlyFile(const std::string& path, std::error_code& ec);
 // Opens an existing file for appending and closes it again.
 bool CanOpenForAppend(const std::string& path);

@@ -123,6 +123,8 @@ TEST_F(CoordSubsetTest, WritingToTheOwnFileNeedsAWritingStatus) {
         CTestDoc writer(&catalogue, Spec("a.smp"), status, kSample);
         writer.payload = "by " + std::to_string(status);
         EXPECT_TRUE(writer.WriteToFile(Spec("a.smp"))) << status;
+        // The save reaches the disk as a whole with its commit, as the editor makes it.
+        ASSERT_TRUE(writer.GetSubsetFile()->Commit());
         EXPECT_EQ(ReadFromDisk("a.smp", kSample), writer.payload);
     }
 }
@@ -140,6 +142,7 @@ TEST_P(CoordSubsetSaveAsTest, WritingARootToAnotherFileMovesItThere) {
     CTestDoc doc(&catalogue, Spec("a.smp"), GetParam().status, kSample);
     doc.payload = "saved as";
     ASSERT_TRUE(doc.WriteToFile(Spec("b.smp")));
+    ASSERT_TRUE(doc.GetSubsetFile()->Commit());
 
     EXPECT_EQ(doc.GetFileSpec(), Spec("b.smp"));
     EXPECT_EQ(doc.GetOwnSpec(), Spec("b.smp"));
@@ -164,6 +167,7 @@ TEST_F(CoordSubsetTest, SavingAsANewFileCreatesIt) {
     CTestDoc doc(&catalogue, Spec("a.smp"), HUB_EXCLUSIVE, kSample);
     doc.payload = "new file";
     ASSERT_TRUE(doc.WriteToFile(Spec("new.smp")));
+    ASSERT_TRUE(doc.GetSubsetFile()->Commit());
     EXPECT_EQ(ReadFromDisk("new.smp", kSample), "new file");
     EXPECT_EQ(doc.GetFileSpec(), Spec("new.smp"));
 }

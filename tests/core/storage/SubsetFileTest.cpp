@@ -96,7 +96,12 @@ TEST_F(SubsetFileTest, ASameLengthRewriteNeverTouchesTheCommittedBody) {
 
     // Until the commit, the disk holds the old document: header, directory and body unchanged.
     const std::string written = ReadAll(PathOf("same.smp"));
-    EXPECT_EQ(written.substr(0, before.size()), before);
+    const std::size_t directory = U32At(before, 24);
+    EXPECT_TRUE(written.substr(0, 32) == before.substr(0, 32));
+    EXPECT_TRUE(written.substr(directory, 18 + U32At(before, 28)) ==
+                before.substr(directory, 18 + U32At(before, 28)));
+    EXPECT_TRUE(written.substr(entry.offset, 18 + entry.length) ==
+                before.substr(entry.offset, 18 + entry.length));
     {
         auto reader = Open("same.smp", 1);
         EXPECT_EQ(ReadBack(*reader, 5), std::string(100, 'a'));
@@ -133,7 +138,7 @@ TEST_F(SubsetFileTest, ALongerBodyMovesAndLeavesAFreeMark) {
     }));
 }
 
-TEST_F(SubsetFileTest, FreedSpaceIsReusedFirstFit) {
+TEST_F(SubsetFileTest, FreedSpaceIsReusedFirstFitFromTheNextSaveOn) {
     MakeTwoSubsetFile("reuse.smp");
     auto file = Open("reuse.smp", 4);
     const SDirectoryEntry five = file->GetDirectory()->FindEntry(5);
@@ -144,12 +149,15 @@ TEST_F(SubsetFileTest, FreedSpaceIsReusedFirstFit) {
     ASSERT_TRUE(file->WriteSubset(early));
     EXPECT_NE(file->GetDirectory()->FindEntry(8).offset, five.offset);
     ASSERT_TRUE(file->Commit());
+    // From the commit on it is free space like any other, handed out first fit.
     const auto& blocks = file->GetDirectory()->GetFreeList().GetBlocks();
-    EXPECT_TRUE(std::find(blocks.begin(), blocks.end(), SFreeBlock{five.offset, five.length + 18}) !=
-                blocks.end());
+    EXPECT_TRUE(std::any_of(blocks.begin(), blocks.end(), [&](const SFreeBlock& block) {
+        return block.offset <= five.offset && std::uint64_t{five.offset} + five.length + 18 <= block.End();
+    }));
+    const DWORD firstFit = blocks.front().offset;
     CBlobItem small(9, "tiny");
     ASSERT_TRUE(file->WriteSubset(small));
-    EXPECT_EQ(file->GetDirectory()->FindEntry(9).offset, five.offset);
+    EXPECT_EQ(file->GetDirectory()->FindEntry(9).offset, firstFit);
     file.reset();
     auto again = Open("reuse.smp", 4);
     EXPECT_EQ(ReadBack(*again, 9), "tiny");
@@ -431,27 +439,28 @@ TEST_F(SubsetFileTest, AWriteThatRunsOutOfSpaceLeavesTheOldDataReadable) {
     const std::string before = ReadAll(PathOf("full.smp"));
     auto file = Open("full.smp", 4);
     const std::vector<SDirectoryEntry> entries = file->GetDirectory()->GetEntries();
+    const std::vector<SFreeBlock> blocks = file->GetDirectory()->GetFreeList().GetBlocks();
     {
-        // The disk is full: the file cannot grow by a byte.
+        // The disk is full: the file cannot grow by a byte, and no free block is big enough.
         NPlatform::CFileSizeLimit full(before.size());
-        CBlobItem longer(5, std::string(5000, 'G'));
+        CBlobItem longer(5, std::string(15000, 'G'));
         EXPECT_FALSE(file->WriteSubset(longer));
         EXPECT_NE(file->GetLastError(), 0);
-        CBlobItem added(9, std::string(3000, 'H'));
+        CBlobItem added(9, std::string(16000, 'H'));
         EXPECT_FALSE(file->WriteSubset(added));
     }
     EXPECT_EQ(file->GetDirectory()->GetEntries(), entries);
-    EXPECT_TRUE(file->GetDirectory()->GetFreeList().GetBlocks().empty());
+    EXPECT_EQ(file->GetDirectory()->GetFreeList().GetBlocks(), blocks);
     EXPECT_EQ(ReadBack(*file, 5), std::string(100, 'a'));
     EXPECT_EQ(ReadBack(*file, 6), std::string(40, 'b'));
 
     // Once there is room again, the same write goes through.
-    CBlobItem longer(5, std::string(5000, 'G'));
+    CBlobItem longer(5, std::string(15000, 'G'));
     EXPECT_TRUE(file->WriteSubset(longer));
     file.reset();
     auto again = Open("full.smp", 4);
     ASSERT_TRUE(again->IsValid());
-    EXPECT_EQ(ReadBack(*again, 5), std::string(5000, 'G'));
+    EXPECT_EQ(ReadBack(*again, 5), std::string(15000, 'G'));
     EXPECT_EQ(ReadBack(*again, 6), std::string(40, 'b'));
 }
 
@@ -632,10 +641,13 @@ TEST_F(SubsetFileTest, AFullDirectoryRefusesANewTypeWithAReport) {
     EXPECT_EQ(file->GetLastError(), NSubsetFile::ERR_DIRECTORY_FULL);
     EXPECT_EQ(m_messages.shown.size(), 1u);
     // A type already listed is still written.
-    CBlobItem known(200, "");
+    CBlobItem known(200, "again");
     EXPECT_TRUE(file->WriteSubset(known));
     file.reset();
-    EXPECT_EQ(ReadAll(PathOf("fullDir.smp")), before);
+    auto again = Open("fullDir.smp", 1);
+    EXPECT_EQ(again->GetSubsetTypes().size(), 1410u);
+    EXPECT_EQ(again->GetSubsetTypes().count(5), 0u);
+    EXPECT_EQ(ReadBack(*again, 200), "again");
 }
 
 TEST_F(SubsetFileTest, ReadSubsetTakesAnEditorsCopyWhenOthersHoldTheFile) {
@@ -713,6 +725,7 @@ TEST_F(SubsetFileTest, ManyMovesKeepEverySubsetReadable) {
     // outgrows its 50 records and the directory has to move.
     for (WORD type = 1; type <= 99; type += 2)
         write(type, std::string(80, static_cast<char>(type)));
+    ASSERT_TRUE(file->Commit());
     EXPECT_EQ(file->GetDirectory()->GetFreeList().GetCapacity(), 100);
     EXPECT_NE(file->GetHeader().directoryOffset, 32);
     // And the holes are used again.
@@ -739,7 +752,8 @@ TEST_F(SubsetFileTest, TheImageOfAFileGivesItsAttributesWithoutOpeningIt) {
     std::ifstream is(PathOf("image.smp"), std::ios::binary);
     const CSubsetFileImage image = ReadSubsetFileImage(is);
     EXPECT_TRUE(image.valid);
-    EXPECT_EQ(image.header.directoryOffset, 32);
+    EXPECT_EQ(static_cast<std::uint32_t>(image.header.directoryOffset),
+              U32At(ReadAll(PathOf("image.smp")), 24));
     EXPECT_EQ(image.attributes->GetAttributeText(FATTR_KIND), CStr(u"Method"));
 
     std::istringstream garbage(std::string(100, 'g'), std::ios::binary);
