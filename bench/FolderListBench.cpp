@@ -120,7 +120,6 @@ void BM_CatalogueListing(benchmark::State& state) {
 
 // Another program instance: a new catalogue over the filled database reads it and opens nothing.
 void BM_CatalogueListingNewInstance(benchmark::State& state) {
-    const CDocumentFolder& documents = Documents();
     CAlwaysYes yes;
     {
         CFileManager fill(CStr(u"T410"));

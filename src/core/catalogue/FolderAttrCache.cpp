@@ -499,17 +499,16 @@ std::int64_t CFolderAttrCache::FolderStamp() const {
 }
 
 bool CFolderAttrCache::IsListable(const CStr& name, std::int64_t& lastWriteTime) const {
-    if (name == CStr(kDatabaseName) || name == CStr(kLegacyCacheName) || name == CStr(kJournalName))
+    // The cache's own files, by their exact names.
+    const std::u16string& text = name.Value();
+    if (text == kDatabaseName || text == kLegacyCacheName || text == kJournalName)
         return false;
     const int dot = name.ReverseFind(u'.');
     if (dot <= 0 || dot >= name.GetLength() - 1)
         return false;
-    const std::string path = LocalPath(name);
     std::error_code ec;
-    if (NPlatform::IsDirectory(path, ec) || ec)
-        return false;
-    lastWriteTime = NPlatform::LastWriteTime(path, ec);
-    return !ec;
+    bool isFolder = false;
+    return NPlatform::FolderOrWriteTime(LocalPath(name), isFolder, lastWriteTime, ec) && !isFolder;
 }
 
 void CFolderAttrCache::ReadFile(const CStr& name, std::int64_t lastWriteTime, int& filesRead, bool& stop) {

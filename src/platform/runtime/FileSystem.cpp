@@ -140,6 +140,19 @@ std::int64_t LastWriteTime(const std::string& path, std::error_code& ec) {
     return static_cast<std::int64_t>(info.st_mtim.tv_sec);
 }
 
+bool FolderOrWriteTime(const std::string& path, bool& isFolder, std::int64_t& lastWriteTime,
+                       std::error_code& ec) {
+    ec.clear();
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        ec = LastError();
+        return false;
+    }
+    isFolder = S_ISDIR(info.st_mode);
+    lastWriteTime = static_cast<std::int64_t>(info.st_mtim.tv_sec);
+    return true;
+}
+
 std::int64_t LastWriteTimeNs(const std::string& path, std::error_code& ec) {
     ec.clear();
     struct stat info {};

@@ -20,6 +20,10 @@ bool IsReadOnlyFile(const std::string& path, std::error_code& ec);
 bool CanOpenForAppend(const std::string& path);
 // Seconds since 1970 (UTC); 0 with ec set on failure.
 std::int64_t LastWriteTime(const std::string& path, std::error_code& ec);
+// Whether the path is a folder and its last write time in seconds, from one look at the file
+// system: a folder listing asks this of every file. False (ec set) when it cannot be read.
+bool FolderOrWriteTime(const std::string& path, bool& isFolder, std::int64_t& lastWriteTime,
+                       std::error_code& ec);
 // The same in nanoseconds, for telling apart changes within one second.
 std::int64_t LastWriteTimeNs(const std::string& path, std::error_code& ec);
 // False with ec clear when there was nothing to remove.

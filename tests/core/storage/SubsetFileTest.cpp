@@ -499,8 +499,12 @@ int RefuseLocking(int /*fd*/) {
 TEST_F(SubsetFileTest, AFileSystemThatCannotLockStillGetsWrittenAndSaysSoOnce) {
     MakeTwoSubsetFile("nolock.smp");
     MakeTwoSubsetFile("nolock2.smp");
-    NPlatform::CFileLock::SetLockRequestForTesting(&RefuseLocking);
+    struct SRefusingLocks {
+        SRefusingLocks() { NPlatform::CFileLock::SetLockRequestForTesting(&RefuseLocking); }
+        ~SRefusingLocks() { NPlatform::CFileLock::SetLockRequestForTesting(nullptr); }
+    };
     {
+        const SRefusingLocks refusing;
         auto file = Open("nolock.smp", 4);
         ASSERT_TRUE(file->IsValid());
         EXPECT_FALSE(file->IsReadOnly());
@@ -511,7 +515,6 @@ TEST_F(SubsetFileTest, AFileSystemThatCannotLockStillGetsWrittenAndSaysSoOnce) {
         EXPECT_TRUE(second->IsValid());
         EXPECT_FALSE(second->IsReadOnly());
     }
-    NPlatform::CFileLock::SetLockRequestForTesting(nullptr);
     const auto logged = std::count_if(m_messages.shown.begin(), m_messages.shown.end(),
                                       [](const auto& shown) { return shown.first == UMK_LOG; });
     EXPECT_EQ(logged, 1);
@@ -528,10 +531,11 @@ TEST_F(SubsetFileTest, ARemovalReachesTheDiskWithTheNextCommitFlushOrClose) {
             // A same-length rewrite of another subset must not hide the removal either.
             CBlobItem same(6, std::string(40, 'c'));
             ASSERT_TRUE(file->WriteSubset(same));
-            if (how == 0)
+            if (how == 0) {
                 ASSERT_TRUE(file->Commit());
-            else if (how == 1)
+            } else if (how == 1) {
                 ASSERT_TRUE(file->Flush());
+            }
         }
         auto reader = Open("removed.smp", 1);
         EXPECT_EQ(reader->GetSubsetTypes().count(5), 0u) << how;
