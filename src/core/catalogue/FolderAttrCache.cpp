@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sqlite3.h>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -450,15 +452,22 @@ int CFolderAttrCache::Refresh(std::vector<CatalogRecord>& out, const std::vector
     const std::vector<std::string> names = NPlatform::ListFolder(m_localFolder, ec);
     int filesRead = 0;
     bool stop = false;
-    std::set<std::u16string> seen;
+    // Looked up by exact name: the map's collating order costs a locale comparison per step, and
+    // a warm listing asks once for every file of the folder.
+    std::unordered_map<std::u16string, std::int64_t> known;
+    known.reserve(m_entries.size());
+    for (const auto& [cachedName, entry] : m_entries)
+        known.emplace(cachedName.Value(), entry.lastWriteTime);
+    std::unordered_set<std::u16string> seen;
+    seen.reserve(names.size());
     for (const std::string& localName : names) {
         const CStr name(NPlatform::Utf8ToUtf16(localName));
         std::int64_t lastWriteTime = 0;
         if (!IsListable(name, lastWriteTime))
             continue;
         seen.insert(name.Value());
-        const auto cached = m_entries.find(name);
-        if (cached != m_entries.end() && cached->second.lastWriteTime == lastWriteTime)
+        const auto cached = known.find(name.Value());
+        if (cached != known.end() && cached->second == lastWriteTime)
             continue;
         ReadFile(name, lastWriteTime, filesRead, stop);
         if (stop)
@@ -479,7 +488,7 @@ int CFolderAttrCache::Refresh(std::vector<CatalogRecord>& out, const std::vector
     return kListed;
 }
 
-void CFolderAttrCache::DropUnseen(const std::set<std::u16string>& seen) {
+void CFolderAttrCache::DropUnseen(const std::unordered_set<std::u16string>& seen) {
     std::vector<CStr> gone;
     for (const auto& [name, entry] : m_entries) {
         if (seen.count(name.Value()) == 0)

@@ -13,8 +13,8 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class CFileManager;
@@ -148,7 +148,7 @@ private:
     bool DeleteRows(const char16_t* sql, const CStr& name);
     void DeleteFileAttributes(const CStr& name);
     // Forgets every entry whose file the folder walk did not see.
-    void DropUnseen(const std::set<std::u16string>& seen);
+    void DropUnseen(const std::unordered_set<std::u16string>& seen);
     // The folder's modification time in nanoseconds; 0 when it cannot be read.
     std::int64_t FolderStamp() const;
 
