@@ -111,6 +111,30 @@ TEST_F(CoordSubsetTest, ReadingFromAnotherFileKeepsTheOwnTitlesAndReleasesIt) {
     EXPECT_FALSE(doc.ReadFromFile(Spec("none.smp"), HUB_READ));
 }
 
+bool SamplePatterns(int fileType, CStr& pattern) {
+    if (fileType == 3)
+        pattern = CStr(u"*.SMP");
+    else if (fileType == 4)
+        pattern = CStr(u"*.MTH");
+    else
+        return false;
+    return true;
+}
+
+TEST_F(CoordSubsetTest, ARelatedFileTypeIsKnownByItsPatternsExtension) {
+    CTestDoc doc(&catalogue, kSample);
+    doc.AddRelatedFileType(4);
+    doc.AddRelatedFileType(9); // no pattern of its own
+    // No main frame, no file-type table: nothing is related.
+    EXPECT_FALSE(doc.HasRelatedFileOfType(Spec("m.MTH")));
+    const auto previous = CCoordSubset::SetFilePatternSource(&SamplePatterns);
+    EXPECT_TRUE(doc.HasRelatedFileOfType(Spec("m.MTH")));
+    EXPECT_TRUE(doc.HasRelatedFileOfType(Spec("m.mth")));
+    EXPECT_FALSE(doc.HasRelatedFileOfType(Spec("s.SMP")));
+    EXPECT_FALSE(doc.HasRelatedFileOfType(Spec("m")));
+    CCoordSubset::SetFilePatternSource(previous);
+}
+
 TEST_F(CoordSubsetTest, WritingToTheOwnFileNeedsAWritingStatus) {
     MakeFile("a.smp", {{kSample, "old"}});
     {
