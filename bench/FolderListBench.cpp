@@ -1,13 +1,16 @@
-// Listing a folder of 5,000 small documents through its attribute cache: cold (no cache database, so
-// every document is opened once), warm in the same cache (nothing opened, the database not read), and
-// warm in a new cache (the database read, nothing opened). A warm listing that opens a file fails.
+// Listing a folder of 5,000 small documents through the file catalogue and its attribute cache: cold
+// (no cache database, so every document is opened once for its attributes), warm in the same
+// catalogue (nothing opened), and in a new catalogue over the filled database.
+#include "core/catalogue/FileManager.h"
 #include "core/catalogue/FolderAttrCache.h"
 #include "core/runtime/UserMessage.h"
 #include "core/storage/SubsetFile.h"
 #include "platform/runtime/TextCodec.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -22,20 +25,6 @@ constexpr int kDocuments = 5000;
 CFileSpec SpecOf(const fs::path& path) {
     return CFileSpec(CStr(NPlatform::Utf8ToUtf16(path.string())));
 }
-
-// Opens each document read-only, as the catalogue does for the cache, and counts the opens.
-class CCountingReader : public IFileAttributeReader {
-public:
-    bool ReadAttributes(const CFileSpec& spec, CFAttrGroup& attributes) override {
-        ++opens;
-        CSubsetFile file(nullptr, spec, CHubKey{0, spec.GetPath()}, 3);
-        if (!file.IsValid() || !file.GetAttributes())
-            return false;
-        attributes = *file.GetAttributes();
-        return true;
-    }
-    long opens = 0;
-};
 
 // Goes on reading however many documents are new.
 class CAlwaysYes : public IUserMessageService {
@@ -93,63 +82,58 @@ const CDocumentFolder& Documents() {
 
 const std::vector<CAppNameEntry> kInclude = {{FATTR_APPNAME, CStr(u"T410"), 4}};
 
-void List(benchmark::State& state, CFolderAttrCache& cache) {
+void List(benchmark::State& state, CFileManager& catalogue) {
     std::vector<CatalogRecord> records;
-    cache.ReloadAndRefresh(records, {}, {});
+    catalogue.CollectFileData(Documents().FolderSpec(), records, {}, {});
     if (records.size() != static_cast<std::size_t>(kDocuments))
         state.SkipWithError("not every document was listed");
 }
 
-void BM_ListFolderCold(benchmark::State& state) {
+double MillisecondsOf(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Through the program's own path: the catalogue makes the folder's cache, which opens every
+// document for its attributes alone. Each round lists cold (no cache database, a new catalogue)
+// and then warm (the same catalogue again), so that both figures and their ratio come from one run.
+void BM_CatalogueListing(benchmark::State& state) {
     const CDocumentFolder& documents = Documents();
     CAlwaysYes yes;
-    CCountingReader reader;
+    double cold = 0;
+    double warm = 0;
+    constexpr int kWarmRounds = 5;
     for (auto _ : state) {
-        state.PauseTiming();
         documents.DropCache();
-        reader.opens = 0;
-        state.ResumeTiming();
-        CFolderAttrCache cache(reader, documents.FolderSpec(), kInclude);
-        List(state, cache);
+        CFileManager catalogue(CStr(u"T410"));
+        catalogue.SetIncludeList(kInclude);
+        cold += MillisecondsOf([&] { List(state, catalogue); });
+        for (int round = 0; round < kWarmRounds; ++round)
+            warm += MillisecondsOf([&] { List(state, catalogue); }) / kWarmRounds;
     }
-    state.counters["opens"] = static_cast<double>(reader.opens);
+    const double rounds = static_cast<double>(state.iterations());
+    state.counters["cold_ms"] = cold / rounds;
+    state.counters["warm_ms"] = warm / rounds;
+    state.counters["cold_over_warm"] = warm > 0 ? cold / warm : 0;
 }
 
-void BM_ListFolderWarm(benchmark::State& state) {
-    const CDocumentFolder& documents = Documents();
+// Another program instance: a new catalogue over the filled database reads it and opens nothing.
+void BM_CatalogueListingNewInstance(benchmark::State& state) {
     CAlwaysYes yes;
-    CCountingReader reader;
-    CFolderAttrCache cache(reader, documents.FolderSpec(), kInclude);
-    List(state, cache);
-    reader.opens = 0;
-    for (auto _ : state)
-        List(state, cache);
-    if (reader.opens != 0)
-        state.SkipWithError("a warm listing opened a file");
-    state.counters["opens"] = static_cast<double>(reader.opens);
-}
-
-// Another program instance: a new cache reads the filled database and opens nothing.
-void BM_ListFolderWarmNewCache(benchmark::State& state) {
-    const CDocumentFolder& documents = Documents();
-    CAlwaysYes yes;
-    CCountingReader reader;
     {
-        CFolderAttrCache fill(reader, documents.FolderSpec(), kInclude);
+        CFileManager fill(CStr(u"T410"));
+        fill.SetIncludeList(kInclude);
         List(state, fill);
     }
-    reader.opens = 0;
     for (auto _ : state) {
-        CFolderAttrCache cache(reader, documents.FolderSpec(), kInclude);
-        List(state, cache);
+        CFileManager catalogue(CStr(u"T410"));
+        catalogue.SetIncludeList(kInclude);
+        List(state, catalogue);
     }
-    if (reader.opens != 0)
-        state.SkipWithError("a warm listing opened a file");
-    state.counters["opens"] = static_cast<double>(reader.opens);
 }
 
-BENCHMARK(BM_ListFolderCold)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ListFolderWarm)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListFolderWarmNewCache)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogueListing)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CatalogueListingNewInstance)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -89,6 +89,7 @@ public:
     void Clear() override { payload.clear(); }
     std::size_t GetSize() const override { return 1 + 4 + payload.size(); }
     void SetScratchFile(const CFileSpec& spec) { m_scratchSpec = spec; }
+    void AddRelatedFileType(int type) { m_relatedFileTypes.insert(type); }
 
     std::string payload;
 

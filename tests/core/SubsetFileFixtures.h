@@ -9,13 +9,18 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -136,6 +141,28 @@ public:
     // A whole stream image (version byte first) that the default file supplies.
     std::string defaultPayload;
 };
+
+// Runs a permission case in a forked child and gives its exit status (0: passed). Tests run as
+// root in CI, and permissions do not bind root: there the child first becomes another user (and
+// the test folder is opened to it), so that the case means what it says.
+inline int RunAsOtherUser(const std::string& folder, const std::function<int()>& body) {
+    constexpr uid_t kOtherUser = 65534;
+    if (::geteuid() == 0)
+        std::filesystem::permissions(folder, std::filesystem::perms(0777));
+    const pid_t child = ::fork();
+    if (child < 0)
+        return 200;
+    if (child == 0) {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0))
+            ::_exit(201);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child)
+        return 202;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 203;
+}
 
 inline std::string ReadAll(const std::string& path) {
     std::ifstream is(path, std::ios::binary);

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sqlite3.h>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -171,7 +173,9 @@ void CFolderAttrCache::Initialise() {
 }
 
 bool CFolderAttrCache::IsForFolder(const CFileSpec& spec) const {
-    return spec.GetFolder() == m_dbSpec.GetFolder();
+    // Exactly the same characters: names that only collate alike ("Café" composed and decomposed)
+    // are different folders on this file system.
+    return spec.GetFolder().Value() == m_dbSpec.GetFolder().Value();
 }
 
 // --- connection -----------------------------------------------------------------------------------
@@ -358,7 +362,7 @@ void CFolderAttrCache::WaitWhileBusy() {
 // --- loading --------------------------------------------------------------------------------------
 
 int CFolderAttrCache::Load() {
-    const std::int64_t folderTime = m_dbSpec.GetFolderWriteTime();
+    const std::int64_t folderTime = FolderStamp();
     if (m_folderTime != 0 && m_folderTime == folderTime)
         return kListed;
     m_entries.clear();
@@ -448,42 +452,72 @@ int CFolderAttrCache::Refresh(std::vector<CatalogRecord>& out, const std::vector
     const std::vector<std::string> names = NPlatform::ListFolder(m_localFolder, ec);
     int filesRead = 0;
     bool stop = false;
+    // Looked up by exact name: the map's collating order costs a locale comparison per step, and
+    // a warm listing asks once for every file of the folder.
+    std::unordered_map<std::u16string, std::int64_t> known;
+    known.reserve(m_entries.size());
+    for (const auto& [cachedName, entry] : m_entries)
+        known.emplace(cachedName.Value(), entry.lastWriteTime);
+    std::unordered_set<std::u16string> seen;
+    seen.reserve(names.size());
     for (const std::string& localName : names) {
         const CStr name(NPlatform::Utf8ToUtf16(localName));
         std::int64_t lastWriteTime = 0;
         if (!IsListable(name, lastWriteTime))
             continue;
-        const auto cached = m_entries.find(name);
-        if (cached != m_entries.end() && cached->second.lastWriteTime == lastWriteTime)
+        seen.insert(name.Value());
+        const auto cached = known.find(name.Value());
+        if (cached != known.end() && cached->second == lastWriteTime)
             continue;
         ReadFile(name, lastWriteTime, filesRead, stop);
         if (stop)
             break;
     }
+    // A file the walk did not see is gone (or no longer a document): it leaves the listing.
+    if (!stop && !ec)
+        DropUnseen(seen);
     Close();
     if (m_corrupt) {
         // The next listing starts from a new database.
         DiscardDatabase();
         m_folderTime = 0;
     } else {
-        m_folderTime = m_dbSpec.GetFolderWriteTime();
+        m_folderTime = FolderStamp();
     }
     CollectResults(out, include, exclude);
     return kListed;
 }
 
+void CFolderAttrCache::DropUnseen(const std::unordered_set<std::u16string>& seen) {
+    std::vector<CStr> gone;
+    for (const auto& [name, entry] : m_entries) {
+        if (seen.count(name.Value()) == 0)
+            gone.push_back(name);
+    }
+    for (const CStr& name : gone) {
+        m_entries.erase(name);
+        DeleteFileAttributes(name);
+    }
+}
+
+std::int64_t CFolderAttrCache::FolderStamp() const {
+    // In nanoseconds: a file removed or added within the second of the last listing still shows.
+    std::error_code ec;
+    const std::int64_t stamp = NPlatform::LastWriteTimeNs(m_localFolder, ec);
+    return ec ? 0 : stamp;
+}
+
 bool CFolderAttrCache::IsListable(const CStr& name, std::int64_t& lastWriteTime) const {
-    if (name == CStr(kDatabaseName) || name == CStr(kLegacyCacheName) || name == CStr(kJournalName))
+    // The cache's own files, by their exact names.
+    const std::u16string& text = name.Value();
+    if (text == kDatabaseName || text == kLegacyCacheName || text == kJournalName)
         return false;
     const int dot = name.ReverseFind(u'.');
     if (dot <= 0 || dot >= name.GetLength() - 1)
         return false;
-    const std::string path = LocalPath(name);
     std::error_code ec;
-    if (NPlatform::IsDirectory(path, ec) || ec)
-        return false;
-    lastWriteTime = NPlatform::LastWriteTime(path, ec);
-    return !ec;
+    bool isFolder = false;
+    return NPlatform::FolderOrWriteTime(LocalPath(name), isFolder, lastWriteTime, ec) && !isFolder;
 }
 
 void CFolderAttrCache::ReadFile(const CStr& name, std::int64_t lastWriteTime, int& filesRead, bool& stop) {

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class CFileManager;
@@ -146,6 +147,10 @@ private:
     bool SetLastModified(const CatalogEntry& entry);
     bool DeleteRows(const char16_t* sql, const CStr& name);
     void DeleteFileAttributes(const CStr& name);
+    // Forgets every entry whose file the folder walk did not see.
+    void DropUnseen(const std::unordered_set<std::u16string>& seen);
+    // The folder's modification time in nanoseconds; 0 when it cannot be read.
+    std::int64_t FolderStamp() const;
 
     int Prepare(const char16_t* sql, CStatement& statement);
     int Step(sqlite3_stmt* statement);

@@ -24,7 +24,28 @@ CCoordSubset::EditorFrameFactory& FrameFactory() {
 // Pairs of subset types of which the second stands for the first.
 constexpr std::pair<WORD, WORD> kTypeAliases[] = {{300, 338}, {501, 341}, {625, 635}, {901, 900}};
 
+CCoordSubset::FilePatternSource& PatternSource() {
+    static CCoordSubset::FilePatternSource source = nullptr;
+    return source;
+}
+
 } // namespace
+
+CCoordSubset::FilePatternSource CCoordSubset::SetFilePatternSource(FilePatternSource source) {
+    return std::exchange(PatternSource(), source);
+}
+
+bool CCoordSubset::HasRelatedFileOfType(const CFileSpec& spec) const {
+    const FilePatternSource source = PatternSource();
+    if (!source)
+        return false;
+    for (int type : m_relatedFileTypes) {
+        CStr pattern;
+        if (source(type, pattern) && spec.HasExtensionOf(pattern))
+            return true;
+    }
+    return false;
+}
 
 CCoordSubset::EditorFrameFactory CCoordSubset::SetEditorFrameFactory(EditorFrameFactory factory) {
     return std::exchange(FrameFactory(), factory);

@@ -106,6 +106,13 @@ public:
     bool IsFileOfDefaultObject() const;
 
     const std::set<int>& GetRelatedFileTypes() const { return m_relatedFileTypes; }
+    // Some related type's file pattern has the spec's extension; false while no main frame (and so
+    // no file-type table) is there.
+    bool HasRelatedFileOfType(const CFileSpec& spec) const;
+    // The file-type table lives with the main frame above this layer; it installs how a type's
+    // file pattern (such as *.SMP) is found. The source answers false when it has none.
+    using FilePatternSource = bool (*)(int fileType, CStr& pattern);
+    static FilePatternSource SetFilePatternSource(FilePatternSource source);
     bool IsShownInContainer() const { return m_shownInContainer != 0; }
     void SetShownInContainer(bool shown) { m_shownInContainer = shown ? 1 : 0; }
 

@@ -118,6 +118,14 @@ void CDirectory::RemoveEntry(WORD type) {
         return;
     const DWORD header = type < m_threshold ? NSubsetFile::kSegmentHeaderSize : 0;
     m_data.freeList.Add(found->offset, found->length + header);
+    TakeEntry(type);
+}
+
+void CDirectory::TakeEntry(WORD type) {
+    auto found = std::find_if(m_data.entries.begin(), m_data.entries.end(),
+                              [type](const SDirectoryEntry& entry) { return entry.type == type; });
+    if (type == 0 || found == m_data.entries.end())
+        return;
     *found = m_data.entries.back();
     m_data.entries.pop_back();
 }
@@ -165,20 +173,58 @@ bool CDirectory::CheckEntries(std::uint64_t fileSize, std::uint64_t directorySta
     return true;
 }
 
+std::size_t CDirectory::DropBadEntries(std::uint64_t fileSize, std::uint64_t directoryStart,
+                                       std::uint64_t directoryEnd) {
+    std::vector<SRange> taken{{0, NSubsetFile::kFileHeaderSize}, {directoryStart, directoryEnd}};
+    const auto overlapsTaken = [&](std::uint64_t start, std::uint64_t end) {
+        return std::any_of(taken.begin(), taken.end(),
+                           [&](const SRange& range) { return Overlaps(range, start, end); });
+    };
+    std::set<WORD> seen;
+    std::vector<SDirectoryEntry> kept;
+    for (const SDirectoryEntry& entry : m_data.entries) {
+        const std::uint64_t end = GetEntryEnd(entry);
+        const bool bad = entry.type == 0 || entry.type == NSubsetFile::kDirectoryType ||
+                         seen.count(entry.type) != 0 ||
+                         (entry.type >= m_threshold && entry.length < NSubsetFile::kSegmentHeaderSize) ||
+                         end > fileSize || overlapsTaken(entry.offset, end);
+        if (bad)
+            continue;
+        seen.insert(entry.type);
+        taken.push_back({entry.offset, end});
+        kept.push_back(entry);
+    }
+    const std::size_t dropped = m_data.entries.size() - kept.size();
+    m_data.entries = std::move(kept);
+    return dropped;
+}
+
 std::size_t CDirectory::DropBadFreeBlocks(std::uint64_t fileSize, std::uint64_t directoryStart,
                                           std::uint64_t directoryEnd) {
     std::vector<SRange> live{{0, NSubsetFile::kFileHeaderSize}, {directoryStart, directoryEnd}};
     for (const SDirectoryEntry& entry : m_data.entries)
         live.push_back({entry.offset, GetEntryEnd(entry)});
+    std::sort(live.begin(), live.end(), [](const SRange& a, const SRange& b) { return a.start < b.start; });
+    // The largest end among the ranges up to each one, so that one search finds any overlap.
+    std::vector<std::uint64_t> reach(live.size());
+    for (std::size_t i = 0; i < live.size(); ++i)
+        reach[i] = std::max(live[i].end, i > 0 ? reach[i - 1] : 0);
+    const auto overlapsLive = [&](std::uint64_t start, std::uint64_t end) {
+        // Ranges starting before `end`; the last of them reaching past `start` overlaps.
+        const auto after =
+            std::lower_bound(live.begin(), live.end(), end,
+                             [](const SRange& range, std::uint64_t at) { return range.start < at; });
+        const std::size_t count = static_cast<std::size_t>(after - live.begin());
+        return count > 0 && reach[count - 1] > start;
+    };
     std::uint64_t previousEnd = 0;
     // The blocks are sorted by offset, so an overlap with an earlier block shows against the last
     // one kept.
     return m_data.freeList.DropIf([&](const SFreeBlock& block) {
         const std::uint64_t start = block.offset;
         const std::uint64_t end = block.End();
-        const bool bad = block.length == 0 || end > fileSize || start < previousEnd ||
-                         std::any_of(live.begin(), live.end(),
-                                     [&](const SRange& range) { return Overlaps(range, start, end); });
+        const bool bad =
+            block.length == 0 || end > fileSize || start < previousEnd || overlapsLive(start, end);
         if (!bad)
             previousEnd = end;
         return bad;

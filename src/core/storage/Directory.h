@@ -61,6 +61,9 @@ public:
     bool IsFull() const { return m_data.entries.size() >= CDirectoryData::kSlots; }
     // Frees the entry's space; the last entry moves into its slot.
     void RemoveEntry(WORD type);
+    // Forgets the entry as RemoveEntry does, but leaves its space out of the free list: the caller
+    // frees it once no directory on the disk points there.
+    void TakeEntry(WORD type);
     // Where the subsets end: the largest entry end, at least start.
     std::uint64_t GetUsedEnd(std::uint64_t start, DWORD headerSize = 18) const;
     std::uint64_t GetEntryEnd(const SDirectoryEntry& entry, DWORD headerSize = 18) const;
@@ -76,6 +79,11 @@ public:
     // inside the file, beside the file header and the directory's own segment, and no two
     // overlapping.
     bool CheckEntries(std::uint64_t fileSize, std::uint64_t directoryStart, std::uint64_t directoryEnd) const;
+    // Drops every entry CheckEntries would refuse: a type 0 or 101, a repeated type, a segment shorter
+    // than its header, one that runs past the file or overlaps the header, the directory or an
+    // entry kept before it. Returns how many went.
+    std::size_t DropBadEntries(std::uint64_t fileSize, std::uint64_t directoryStart,
+                               std::uint64_t directoryEnd);
     // Drops every free block that lies outside the file, overlaps the header, the directory, a
     // subset or an earlier block. Returns how many went.
     std::size_t DropBadFreeBlocks(std::uint64_t fileSize, std::uint64_t directoryStart,

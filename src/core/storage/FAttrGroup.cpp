@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -161,13 +162,23 @@ bool CFAttrGroup::NoneMatch(const std::vector<CAppNameEntry>& records, bool skip
 }
 
 void CFAttrGroup::RemoveDuplicates() {
+    // One pass with a mark per possible id: a hostile file with tens of thousands of entries must
+    // not make every listing of its folder slow. The first entry of an id stays.
+    std::vector<bool> seen(0x10000, false);
+    std::vector<CFAttrDesc> kept;
+    kept.reserve(m_table.GetCount());
     for (WORD i = 0; i < m_table.GetCount(); ++i) {
         const WORD id = m_table[i].GetId();
-        for (WORD j = m_table.GetCount(); j-- > i + 1;) {
-            if (m_table[j].GetId() == id)
-                m_table.RemoveAt(j);
-        }
+        if (seen[id])
+            continue;
+        seen[id] = true;
+        kept.push_back(m_table[i]);
     }
+    if (kept.size() == m_table.GetCount())
+        return;
+    m_table.RemoveAll();
+    for (const CFAttrDesc& item : kept)
+        m_table.Add(item);
 }
 
 WORD CFAttrGroup::ReadBody(std::istream& is) {
@@ -242,6 +253,8 @@ bool CFAttrGroup::ReadLegacyWide(std::istream& is) {
             break;
         m_table.Add(CFAttrDesc(entry.id, CStr(std::move(text))));
     }
+    // As the current reader does: a record read twice must not change between its two saves.
+    RemoveDuplicates();
     return static_cast<bool>(is);
 }
 

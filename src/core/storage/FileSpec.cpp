@@ -72,6 +72,16 @@ View ExtensionOf(View name) {
     return dot == View::npos ? View{} : name.substr(dot);
 }
 
+// Trailing dots make no extension and are dropped all at once, as the shell drops them: "x.." is
+// "x" at the first parse and stays so, instead of losing one dot at every load and save.
+View WithoutTrailingDots(View name) {
+    if (name == u"." || name == u"..")
+        return name;
+    while (name.size() > 1 && name.back() == u'.')
+        name.remove_suffix(1);
+    return name;
+}
+
 bool HasWildcard(View text) {
     return text.find_first_of(u"*?") != View::npos;
 }
@@ -89,14 +99,14 @@ std::u16string Normalised(const CStr& text, bool& unc) {
 CStr NameOf(View text) {
     if (text.empty() || IsSeparator(text.back()))
         return {};
-    const View stem = Stem(LastElement(text));
+    const View stem = Stem(WithoutTrailingDots(LastElement(text)));
     return CStr(std::u16string(stem == u"/" ? View{} : stem));
 }
 
 CStr ExtensionOfText(View text) {
     if (text.empty() || IsSeparator(text.back()))
         return {};
-    std::u16string extension(ExtensionOf(LastElement(text)));
+    std::u16string extension(ExtensionOf(WithoutTrailingDots(LastElement(text))));
     if (extension == u".")
         return {};
     if (!extension.empty() && extension.front() != u'.')

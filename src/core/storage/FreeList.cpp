@@ -79,6 +79,27 @@ void CFreeList::TrimFrom(std::uint64_t end) {
     std::erase_if(m_blocks, [end](const SFreeBlock& block) { return block.offset >= end; });
 }
 
+void CFreeList::Normalize() {
+    const std::size_t rounded = (std::size_t{m_capacity} + kCapacityStep - 1) / kCapacityStep * kCapacityStep;
+    m_capacity = static_cast<WORD>(std::min<std::size_t>(rounded, kMaxCapacity));
+    Merge();
+    Compact();
+    m_capacity = std::max(m_capacity, CapacityFor(m_blocks.size()));
+}
+
+void CFreeList::Compact() {
+    // Room for both marks and one more block, as Add keeps it.
+    constexpr std::size_t kMostBlocks = kMaxCapacity - kMarkRecords - 1;
+    if (m_blocks.size() <= kMostBlocks)
+        return;
+    std::vector<SFreeBlock> bySize = m_blocks;
+    std::nth_element(bySize.begin(), bySize.begin() + static_cast<std::ptrdiff_t>(kMostBlocks), bySize.end(),
+                     [](const SFreeBlock& a, const SFreeBlock& b) { return a.length > b.length; });
+    bySize.resize(kMostBlocks);
+    m_blocks = std::move(bySize);
+    Sort();
+}
+
 void CFreeList::ReserveFor(std::size_t more) {
     m_capacity = std::max(m_capacity, CapacityFor(m_blocks.size() + more));
 }

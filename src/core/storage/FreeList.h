@@ -5,6 +5,7 @@
 // the list outgrows that room.
 #include "core/data/DataContainer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@ struct SFreeBlock {
 class CFreeList : public CDataContainer {
 public:
     static constexpr WORD kCapacityStep = 50;
+    static constexpr WORD kMaxCapacity = 0xFFFF / kCapacityStep * kCapacityStep;
 
     void Clear() override;
     // 8 bytes per record of the capacity, the two counts and the version byte.
@@ -33,6 +35,14 @@ public:
     void TrimFrom(std::uint64_t end);
     // Raises the capacity, if needed, so that `more` further blocks fit without raising it again.
     void ReserveFor(std::size_t more);
+    // Raises the capacity to at least `capacity` (a multiple of the step).
+    void RaiseCapacity(WORD capacity) { m_capacity = std::max(m_capacity, capacity); }
+    // Puts a list read from a file under the rules the writer keeps: a capacity that is a multiple
+    // of the step with room for the blocks, both marks and one more block.
+    void Normalize();
+    // When the blocks would not fit in the largest capacity, the smallest ones are given up: a
+    // little space is lost, but the list can always be written.
+    void Compact();
     // Drops the blocks for which `bad` is true, asking in offset order.
     template <class Pred> std::size_t DropIf(Pred bad);
 

@@ -5,6 +5,8 @@
 #include "core/storage/SubsetFileFormat.h"
 
 #include <algorithm>
+#include <cstring>
+#include <sstream>
 
 CSeqFileSegment::CSeqFileSegment(CSubsetFile* file, CBaseMMI* user, WORD type, bool checkAccess)
     : m_user(user), m_type(type) {
@@ -21,10 +23,28 @@ CSeqFileSegment::CSeqFileSegment(CSubsetFile* file, CBaseMMI* user, WORD type, b
         m_state = static_cast<WORD>(kClosed | (REASON_ACCESS << 4));
         return;
     }
+    if (!HeaderMatches(*file, entry)) {
+        m_state = static_cast<WORD>(kClosed | (REASON_STREAM << 4));
+        return;
+    }
     m_file = file;
     m_state = kOpen;
     SetBounds(entry);
     m_file->AttachSegment(this);
+}
+
+bool CSeqFileSegment::HeaderMatches(CSubsetFile& file, const SDirectoryEntry& entry) {
+    // A directory entry is only a claim; the segment is read only where the file bears it out. The
+    // header carries length 0 as written, or the data length.
+    char bytes[NSubsetFile::kSegmentHeaderSize] = {};
+    bool good = false;
+    if (file.ReadSegmentBytes(entry.offset, bytes, sizeof bytes, good) != sizeof bytes)
+        return false;
+    std::istringstream is(std::string(bytes, sizeof bytes), std::ios::binary);
+    CSegmentHeader header;
+    if (!header.Read(is) || std::memcmp(bytes, "SUBSET", 6) != 0 || header.type != entry.type)
+        return false;
+    return header.length == 0 || header.length == entry.length - NSubsetFile::kSegmentHeaderSize;
 }
 
 CSeqFileSegment::CSeqFileSegment(WORD type, WORD reason)

@@ -64,6 +64,7 @@ protected:
     CSeqFileSegment(WORD type, WORD reason);
 
     CSubsetFile* File() const { return m_file; }
+    static bool HeaderMatches(CSubsetFile& file, const SDirectoryEntry& entry);
     void StartWriting();
 
 private:

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <boost/format.hpp>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <sstream>
@@ -25,6 +26,11 @@ constexpr std::uint64_t kMaxFileEnd = 0x7FFFFFFF;
 // A write segment gives way by at least this much, so that it moves seldom.
 constexpr DWORD kSegmentGap = 131072;
 constexpr std::size_t kCopyChunk = 1 << 16;
+
+// The file may not be written by this user or on this file system, or another writer holds it.
+bool IsRefusal(int error) {
+    return error == EAGAIN || error == EACCES || error == EPERM || error == EROFS;
+}
 
 int SystemError() {
     return errno != 0 ? errno : EIO;
@@ -57,8 +63,9 @@ CSubsetFile::CSubsetFile(ISubsetFileHub* hub, const CFileSpec& spec, const CHubK
 CSubsetFile::~CSubsetFile() {
     while (!m_segments.empty())
         m_segments.back()->Close(CSeqFileSegment::REASON_NORMAL);
-    if (m_stream && !m_readOnly)
-        FlushStream(true);
+    // What was written and not yet committed becomes the document now, as a save would make it.
+    if (m_stream && !m_readOnly && m_valid)
+        CommitDirectory();
     CloseFile();
 }
 
@@ -76,9 +83,9 @@ std::int64_t CSubsetFile::Now() const {
 
 void CSubsetFile::OpenExisting(int mode) {
     m_readOnly = mode == 1 || mode == 3;
-    if (!m_readOnly && !m_lock.Acquire(m_spec.GetLocalPath(), false)) {
-        // Another writer has it: this one may still read.
-        if (m_lock.GetError() != EAGAIN) {
+    if (!m_readOnly && !AcquireLock(false)) {
+        // Another writer has it, or this user may not write it: the document can still be read.
+        if (!IsRefusal(m_lock.GetError())) {
             OnError(m_lock.GetError());
             return;
         }
@@ -115,6 +122,26 @@ void CSubsetFile::StartNewFile() {
     m_valid = true;
 }
 
+bool CSubsetFile::AcquireLock(bool create) {
+    if (!m_lock.Acquire(m_spec.GetLocalPath(), create))
+        return false;
+    if (!m_lock.IsLocked())
+        NoteUnlockedFolder();
+    return true;
+}
+
+void CSubsetFile::NoteUnlockedFolder() {
+    // Said once per folder: every file there behaves alike, and the log is not to fill with it.
+    static std::set<std::string> told;
+    const std::string folder = std::filesystem::path(m_spec.GetLocalPath()).parent_path().string();
+    if (!told.insert(folder).second)
+        return;
+    CStr text;
+    text = "Files in " + folder + " are written without a lock (" + std::strerror(m_lock.GetError()) +
+           "): the file system cannot lock them.";
+    PostLogMessage(text);
+}
+
 bool CSubsetFile::OpenStream(bool forWriting) {
     const auto mode =
         forWriting ? std::ios::in | std::ios::out | std::ios::binary : std::ios::in | std::ios::binary;
@@ -133,11 +160,17 @@ void CSubsetFile::CloseFile() {
 
 bool CSubsetFile::ValidateDirectory() {
     const std::uint64_t fileSize = FileSize();
-    if (!m_directory->CheckEntries(fileSize, DirectoryStart(), DirectoryEnd())) {
-        m_lastError = ERR_INVALID;
-        return false;
+    // A damaged entry costs that entry, not the file: the rest opens read-only, so that the data can
+    // still be read and saved elsewhere, and nothing here writes over what the bad entry covers.
+    if (m_directory->DropBadEntries(fileSize, DirectoryStart(), DirectoryEnd()) > 0) {
+        m_readOnly = true;
+        m_damaged = true;
+        m_lock.Release();
+        OnError(ERR_INVALID);
     }
     m_directory->DropBadFreeBlocks(fileSize, DirectoryStart(), DirectoryEnd());
+    m_directory->GetFreeList().Normalize();
+    m_committedEnd = std::max<std::uint64_t>(DirectoryEnd(), m_directory->GetUsedEnd(kFileHeaderSize));
     return true;
 }
 
@@ -148,7 +181,7 @@ bool CSubsetFile::CreateFile() {
         return false;
     }
     // The lock comes first, so that a file some other writer holds is never cut short.
-    if (!m_lock.Acquire(path, true)) {
+    if (!AcquireLock(true)) {
         OnError(m_lock.GetError() == EAGAIN ? EACCES : m_lock.GetError());
         return false;
     }
@@ -164,8 +197,14 @@ bool CSubsetFile::CreateFile() {
     m_header.modified = m_header.created;
     m_header.directoryOffset = -1;
     m_header.directoryLength = 0;
-    if (WriteHeader() && WriteDirectory())
-        return Flush();
+    m_dirty = true;
+    std::ostringstream header(std::ios::binary);
+    m_header.Write(header);
+    errno = 0;
+    if (WriteAt(0, header.str()) && CommitDirectory())
+        return ResetStream();
+    if (errno != 0 && m_lastError == 0)
+        OnError(SystemError());
     // A file without a directory could not be opened again; it goes rather than stay behind.
     CloseFile();
     std::error_code ignored;
@@ -188,7 +227,7 @@ WORD CSubsetFile::ReadItem(CSubsetItem& item) {
 }
 
 int CSubsetFile::ReadFromFile(CSubsetItem& item, WORD type) {
-    Flush();
+    ResetStream();
     std::int64_t offset = 0;
     std::int64_t length = 0;
     if (type == kDirectoryType) {
@@ -237,6 +276,13 @@ WORD CSubsetFile::ReadSubset(CSubsetItem& item, bool askOthers) {
 
 // ---------------------------------------------------------------------------------------------
 // Writing
+//
+// The 32-byte header is the commit record. A write puts the subset's new body in space that neither
+// the directory on the disk nor the one in memory points at; the old body stays where it was, still
+// part of the document the disk describes. Commit writes the new directory to such space as well,
+// pushes everything to the disk and only then points the header at it. Space given up by a save is
+// entered in the free list only then, so that the save itself never writes over the document it
+// replaces: a crash at any point leaves the old document or the new one, whole.
 
 bool CSubsetFile::WriteSubset(CSubsetItem& item) {
     if (m_readOnly) {
@@ -251,7 +297,7 @@ bool CSubsetFile::WriteSubset(CSubsetItem& item) {
         return false;
     const WORD type = item.GetSubsetType();
     if (type == kDirectoryType)
-        return WriteDirectory();
+        return CommitDirectory();
     // Types from the threshold on are sequential segments, whose entries count their header; a
     // plain subset recorded among them would be measured 18 bytes short.
     if (type == 0 || type >= m_directory->GetThreshold()) {
@@ -261,11 +307,9 @@ bool CSubsetFile::WriteSubset(CSubsetItem& item) {
     std::string body;
     if (!Serialize(item, type, body))
         return false;
-    m_header.modified = static_cast<std::int32_t>(Now());
     const SDirectoryEntry old = m_directory->FindEntry(type);
-    const bool ok = old.type != 0 && old.length == body.size() ? WriteInPlace(type, old.offset, body)
-                                                               : WriteMoved(type, old, body);
-    Flush();
+    const bool ok = WriteToFreshSpace(type, old, body);
+    ResetStream();
     return ok;
 }
 
@@ -296,153 +340,135 @@ bool CSubsetFile::Serialize(CSubsetItem& item, WORD type, std::string& body) {
     return false;
 }
 
-bool CSubsetFile::WriteInPlace(WORD type, DWORD offset, const std::string& body) {
-    errno = 0;
-    if (WriteAt(offset, SegmentImage(type, static_cast<DWORD>(body.size()), body)) && FlushStream(false))
-        return true;
-    OnError(SystemError());
-    return false;
-}
-
-bool CSubsetFile::WriteMoved(WORD type, const SDirectoryEntry& old, const std::string& body) {
+bool CSubsetFile::WriteToFreshSpace(WORD type, const SDirectoryEntry& old, const std::string& body) {
     if (old.type == 0 && m_directory->IsFull()) {
         OnError(ERR_DIRECTORY_FULL);
         return false;
     }
-    SSnapshot undo = TakeSnapshot();
+    const CFreeList undo = m_directory->GetFreeList();
     const std::uint64_t size = kSegmentHeaderSize + body.size();
     const DWORD offset = AllocateSpace(size);
     if (offset == 0) {
-        Restore(undo);
+        RestoreFreeList(undo);
         return false;
     }
-    // A write segment that gave way for this space has its new place on the disk already; an undo
-    // keeps that and only gives the space back.
-    const bool segmentMoved = undo.persisted != m_persisted;
-    if (segmentMoved)
-        undo = TakeSnapshot();
-    const auto fail = [&] {
-        Restore(undo);
-        if (segmentMoved)
-            ReleaseSpace(offset, size);
+    errno = 0;
+    if (!WriteAt(offset, SegmentImage(type, static_cast<DWORD>(body.size()), body))) {
+        const int error = SystemError();
+        // Nothing on the disk points at the space; it may be handed out again.
+        RestoreFreeList(undo);
+        OnError(error);
+        return false;
+    }
+    m_header.modified = static_cast<std::int32_t>(Now());
+    m_directory->SetEntry(type, offset, static_cast<DWORD>(body.size()));
+    if (old.type != 0)
+        Release(old.offset, std::uint64_t{old.length} + kSegmentHeaderSize, old.length);
+    m_dirty = true;
+    RefreshSegmentBounds(type);
+    return true;
+}
+
+void CSubsetFile::Release(std::uint64_t offset, std::uint64_t length, DWORD markLength) {
+    if (length == 0 || offset + length > kMaxFileEnd)
+        return;
+    m_released.push_back({static_cast<DWORD>(offset), static_cast<DWORD>(length)});
+    // Space written in this save and given up again may lie behind everything else: the end must
+    // not be handed out over it while the next directory is to list it as free.
+    m_releasedEnd = std::max(m_releasedEnd, offset + length);
+    m_pendingFreeMarks.push_back({static_cast<DWORD>(offset), markLength});
+}
+
+void CSubsetFile::RestoreFreeList(const CFreeList& list) {
+    // A write segment that gave way keeps its new place; the list must not hand that out.
+    m_directory->GetFreeList() = list;
+    m_directory->DropBadFreeBlocks(std::numeric_limits<std::uint64_t>::max(), DirectoryStart(),
+                                   DirectoryEnd());
+}
+
+void CSubsetFile::GiveBack(std::uint64_t offset, std::uint64_t length) {
+    if (length == 0 || offset + length > kMaxFileEnd)
+        return;
+    m_directory->GetFreeList().Add(static_cast<DWORD>(offset), static_cast<DWORD>(length));
+}
+
+CFreeList CSubsetFile::FreeListAfterCommit(const CFreeList& base) const {
+    CFreeList list = base;
+    for (const SFreeBlock& block : m_released)
+        list.Add(block.offset, block.length);
+    if (HasDirectoryOnDisk())
+        list.Add(static_cast<DWORD>(DirectoryStart()), static_cast<DWORD>(DirectoryEnd() - DirectoryStart()));
+    list.Compact();
+    return list;
+}
+
+bool CSubsetFile::CommitDirectory() {
+    if (!m_stream || !m_directory || m_readOnly)
+        return false;
+    if (!m_dirty && HasDirectoryOnDisk())
+        return true;
+    const CFreeList undo = m_directory->GetFreeList();
+    const auto fail = [&](int error) {
+        RestoreFreeList(undo);
+        if (error != 0)
+            OnError(error);
         return false;
     };
-    errno = 0;
-    // A subset that replaces an older copy must be on the disk before the directory forgets that
-    // copy; a new one has nothing to lose.
-    const bool replaces = old.type != 0;
-    if (!WriteAt(offset, SegmentImage(type, static_cast<DWORD>(body.size()), body)) ||
-        !FlushStream(replaces)) {
-        const int error = SystemError();
-        fail();
-        OnError(error);
-        return false;
-    }
-    m_directory->SetEntry(type, offset, static_cast<DWORD>(body.size()));
-    if (old.type != 0 && old.length != 0) {
-        ReleaseSpace(old.offset, std::uint64_t{old.length} + kSegmentHeaderSize);
-        m_pendingFreeMarks.push_back({old.offset, old.length});
-    }
-    RefreshSegmentBounds(type);
-    if (!WriteDirectory())
-        return fail();
-    return true;
-}
-
-bool CSubsetFile::WriteDirectory() {
-    if (!m_stream || !m_directory)
-        return false;
-    const std::size_t size = m_directory->GetSize();
-    if (HasDirectoryOnDisk() && size == static_cast<std::size_t>(m_header.directoryLength)) {
-        std::ostringstream os(std::ios::binary);
-        if (m_directory->Write(os) == 0 || os.str().size() != size) {
-            m_lastError = ERR_SIZE;
-            return false;
-        }
-        return WriteDirectoryInPlace(std::move(os).str());
-    }
-    return MoveDirectory();
-}
-
-bool CSubsetFile::WriteDirectoryInPlace(const std::string& image) {
-    errno = 0;
-    // Space this directory frees may be written over next; the disk must know it is free first.
-    if (!WriteAt(static_cast<std::uint64_t>(m_header.directoryOffset),
-                 SegmentImage(kDirectoryType, static_cast<DWORD>(image.size()), image)) ||
-        !FlushStream(m_freedSinceSync)) {
-        OnError(SystemError());
-        return false;
-    }
-    m_freedSinceSync = false;
-    ++m_persisted;
-    WritePendingFreeMarks();
-    return true;
-}
-
-bool CSubsetFile::MoveDirectory() {
-    const SSnapshot snapshot = TakeSnapshot();
-    const bool hadPlace = HasDirectoryOnDisk();
-    const std::uint64_t oldStart = DirectoryStart();
-    const std::int32_t oldLength = m_header.directoryLength;
-    // Room for the old place and for the gap a moving write segment leaves, so that the size
-    // measured here is the size written.
-    m_directory->GetFreeList().ReserveFor(2);
-    const std::size_t size = m_directory->GetSize();
-    ++m_directoryMoving;
+    // The size the directory will have once the space this save gave up is free; taking the room
+    // for it never adds a block, so the list written is never longer than the one measured.
+    const WORD capacity = FreeListAfterCommit(m_directory->GetFreeList()).GetCapacity();
+    CDirectoryData measured = m_directory->GetData();
+    measured.freeList.RaiseCapacity(capacity);
+    const std::size_t size = 1 + measured.GetBodySize();
     const DWORD offset = AllocateSpace(kSegmentHeaderSize + size);
-    --m_directoryMoving;
-    if (offset == 0) {
-        Restore(snapshot);
-        return false;
-    }
-    const std::uint64_t newEnd = std::uint64_t{offset} + kSegmentHeaderSize + size;
-    if (hadPlace) {
-        ReleaseSpace(oldStart, std::uint64_t(oldLength) + kSegmentHeaderSize, offset, newEnd);
-        m_pendingFreeMarks.push_back({static_cast<DWORD>(oldStart), static_cast<DWORD>(oldLength)});
-    }
+    if (offset == 0)
+        return fail(0);
+    CDirectoryData next = m_directory->GetData();
+    next.freeList = FreeListAfterCommit(next.freeList);
+    next.freeList.RaiseCapacity(capacity);
+    CDirectory image;
+    image.SetData(next);
     std::ostringstream os(std::ios::binary);
-    if (m_directory->Write(os) == 0 || os.str().size() != size) {
-        Restore(snapshot);
+    if (image.Write(os) == 0 || os.str().size() != size) {
         m_lastError = ERR_SIZE;
-        return false;
+        return fail(0);
     }
     errno = 0;
-    if (!WriteAt(offset, SegmentImage(kDirectoryType, static_cast<DWORD>(size), os.str())) ||
-        !FlushStream(true)) {
+    // Every body of the save and the new directory reach the disk before the header names them.
+    if (!WriteAt(offset, SegmentImage(kDirectoryType, static_cast<DWORD>(size), os.str())) || !Sync())
+        return fail(SystemError());
+    CSubsetFileHeader header = m_header;
+    header.directoryOffset = static_cast<std::int32_t>(offset);
+    header.directoryLength = static_cast<std::int32_t>(size);
+    header.modified = static_cast<std::int32_t>(Now());
+    std::ostringstream headerImage(std::ios::binary);
+    header.Write(headerImage);
+    errno = 0;
+    if (!WriteAt(0, headerImage.str()) || !Sync()) {
         const int error = SystemError();
-        Restore(snapshot);
+        // The disk may hold either header now; neither directory may be written over.
+        m_unsureEnd = std::max<std::uint64_t>(m_unsureEnd, std::uint64_t{offset} + kSegmentHeaderSize + size);
+        RestoreFreeList(undo);
+        m_directory->GetFreeList().DropIf([&](const SFreeBlock& block) {
+            return block.offset < std::uint64_t{offset} + kSegmentHeaderSize + size && offset < block.End();
+        });
         OnError(error);
         return false;
     }
-    const CSubsetFileHeader previous = m_header;
-    m_header.directoryOffset = static_cast<std::int32_t>(offset);
-    m_header.directoryLength = static_cast<std::int32_t>(size);
-    m_header.modified = static_cast<std::int32_t>(Now());
-    if (!WriteHeader()) {
-        m_header = previous;
-        Restore(snapshot);
-        return false;
-    }
-    m_freedSinceSync = false;
-    ++m_persisted;
+    m_header = header;
+    m_directory->SetData(next);
+    m_released.clear();
+    m_releasedEnd = 0;
+    m_dirty = false;
+    m_committedEnd = std::max<std::uint64_t>(DirectoryEnd(), m_directory->GetUsedEnd(kFileHeaderSize));
     WritePendingFreeMarks();
     return true;
-}
-
-bool CSubsetFile::WriteHeader() {
-    std::ostringstream os(std::ios::binary);
-    m_header.Write(os);
-    errno = 0;
-    if (WriteAt(0, os.str()) && FlushStream(true))
-        return true;
-    OnError(SystemError());
-    return false;
 }
 
 void CSubsetFile::WritePendingFreeMarks() {
     const auto& blocks = m_directory->GetFreeList().GetBlocks();
     for (const SFreeMark& mark : m_pendingFreeMarks) {
-        // Only a mark whose place is still free: it may have been handed out again meanwhile.
+        // Only a mark whose place is still free; the marks are for people reading the file.
         const bool stillFree = std::any_of(blocks.begin(), blocks.end(), [&](const SFreeBlock& block) {
             return block.offset <= mark.offset &&
                    block.End() >= std::uint64_t{mark.offset} + kSegmentHeaderSize;
@@ -454,7 +480,6 @@ void CSubsetFile::WritePendingFreeMarks() {
         WriteAt(mark.offset, os.str());
     }
     m_pendingFreeMarks.clear();
-    FlushStream(false);
 }
 
 DWORD CSubsetFile::AllocateSpace(std::uint64_t size) {
@@ -484,83 +509,50 @@ DWORD CSubsetFile::AllocateAtEnd(DWORD size) {
 std::uint64_t CSubsetFile::GetUsedEnd() const {
     if (!m_directory)
         return kFileHeaderSize;
-    return m_directory->GetUsedEnd(HasDirectoryOnDisk() ? DirectoryEnd() : kFileHeaderSize);
+    // Behind what the directory in memory uses and behind what the document on the disk uses.
+    const std::uint64_t floor = std::max(
+        {std::uint64_t{kFileHeaderSize}, DirectoryEnd(), m_committedEnd, m_unsureEnd, m_releasedEnd});
+    return m_directory->GetUsedEnd(floor);
 }
 
 DWORD CSubsetFile::MoveWriteSegment(CSeqFileSegment& segment, DWORD size) {
     const WORD type = segment.GetSubsetType();
     const SDirectoryEntry entry = m_directory->FindEntry(type);
-    std::uint64_t gap = (size & ~DWORD{0xFFFF}) + std::uint64_t{kSegmentGap};
-    // Behind everything else as well, or appending to it would overwrite what lies there.
-    CDirectory others;
-    others.SetData(m_directory->GetData());
-    others.SetThreshold(m_directory->GetThreshold());
-    others.RemoveEntry(type);
-    const std::uint64_t othersEnd =
-        others.GetUsedEnd(HasDirectoryOnDisk() ? DirectoryEnd() : kFileHeaderSize);
-    if (othersEnd > std::uint64_t{entry.offset} + gap)
-        gap = ((othersEnd - entry.offset + 0xFFFF) & ~std::uint64_t{0xFFFF});
-    const std::uint64_t newOffset = entry.offset + gap;
+    // The requested space goes behind everything, and the segment's copy goes behind that with room
+    // to spare, so that it moves seldom. Its old place stays as it is until a commit lets go of it.
+    const std::uint64_t start = GetUsedEnd();
+    const std::uint64_t gap = (size & ~DWORD{0xFFFF}) + std::uint64_t{kSegmentGap};
+    const std::uint64_t newOffset = start + gap;
     if (newOffset + entry.length > kMaxFileEnd) {
         OnError(EFBIG);
         return 0;
     }
     errno = 0;
-    if (!CopyBackward(entry.offset, newOffset, entry.length) || !FlushStream(true)) {
+    if (!CopyForward(entry.offset, newOffset, entry.length)) {
         OnError(SystemError());
         return 0;
     }
+    m_directory->TrimFreeList(start);
     m_directory->SetEntry(type, static_cast<DWORD>(newOffset), entry.length);
+    Release(entry.offset, entry.length, 0);
+    m_dirty = true;
     RefreshSegmentBounds(type);
-    const std::uint64_t rest = gap - size;
-    ReleaseSpace(std::uint64_t{entry.offset} + size, rest);
-    m_pendingFreeMarks.push_back(
-        {static_cast<DWORD>(entry.offset + size), static_cast<DWORD>(rest - kSegmentHeaderSize)});
-    // The old copy is about to be overwritten; the directory must point at the new one first. A
-    // directory that is itself moving writes the header right after and carries the new place.
-    if (m_directoryMoving == 0 && !WriteDirectory())
-        return 0;
-    return entry.offset;
+    // The rest of the gap lies behind everything any directory knows: free at once.
+    if (gap - size > kSegmentHeaderSize)
+        GiveBack(start + size, gap - size);
+    return static_cast<DWORD>(start);
 }
 
-bool CSubsetFile::CopyBackward(std::uint64_t from, std::uint64_t to, std::uint64_t length) {
-    // From the end down, so that an overlap of source and target never reads copied bytes.
+bool CSubsetFile::CopyForward(std::uint64_t from, std::uint64_t to, std::uint64_t length) {
     std::string chunk;
-    std::uint64_t left = length;
-    while (left > 0) {
-        const std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(left, kCopyChunk));
-        left -= part;
+    for (std::uint64_t done = 0; done < length;) {
+        const std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(length - done, kCopyChunk));
         chunk.resize(part);
-        if (!ReadAt(from + left, chunk.data(), part) || !WriteAt(to + left, chunk))
+        if (!ReadAt(from + done, chunk.data(), part) || !WriteAt(to + done, chunk))
             return false;
+        done += part;
     }
     return true;
-}
-
-void CSubsetFile::ReleaseSpace(std::uint64_t offset, std::uint64_t length) {
-    ReleaseSpace(offset, length, DirectoryStart(), DirectoryEnd());
-}
-
-void CSubsetFile::ReleaseSpace(std::uint64_t offset, std::uint64_t length, std::uint64_t directoryStart,
-                               std::uint64_t directoryEnd) {
-    if (length == 0 || offset + length > kMaxFileEnd)
-        return;
-    m_directory->GetFreeList().Add(static_cast<DWORD>(offset), static_cast<DWORD>(length));
-    m_freedSinceSync = true;
-    // Merging swallows gaps of up to one segment header; an empty sequential segment is exactly
-    // that big and must not vanish into free space.
-    m_directory->DropBadFreeBlocks(std::numeric_limits<std::uint64_t>::max(), directoryStart, directoryEnd);
-}
-
-CSubsetFile::SSnapshot CSubsetFile::TakeSnapshot() const {
-    return {m_directory->GetData(), m_header, m_persisted};
-}
-
-void CSubsetFile::Restore(const SSnapshot& snapshot) {
-    m_pendingFreeMarks.clear();
-    m_directory->SetData(snapshot.directory);
-    m_header = snapshot.header;
-    RefreshAllSegmentBounds();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -569,11 +561,16 @@ void CSubsetFile::Restore(const SSnapshot& snapshot) {
 bool CSubsetFile::WriteAt(std::uint64_t offset, const std::string& bytes) {
     if (!m_stream)
         return false;
+    if (m_ioHook && !m_ioHook({SSubsetFileIo::WRITE, offset, &bytes})) {
+        errno = EIO;
+        return false;
+    }
     m_stream->clear();
     if (!m_stream->seekp(static_cast<std::streamoff>(offset)))
         return false;
     m_stream->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(*m_stream);
+    // Handed to the system at once: a write never waits in this process for a later one.
+    return static_cast<bool>(m_stream->flush());
 }
 
 bool CSubsetFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t count) {
@@ -586,12 +583,16 @@ bool CSubsetFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t count) 
     return static_cast<std::size_t>(m_stream->gcount()) == count;
 }
 
-bool CSubsetFile::FlushStream(bool durable) {
+bool CSubsetFile::Sync() {
     if (!m_stream)
         return false;
+    if (m_ioHook && !m_ioHook({SSubsetFileIo::SYNC, 0, nullptr})) {
+        errno = EIO;
+        return false;
+    }
     if (!m_stream->flush())
         return false;
-    if (durable && m_lock.IsHeld() && !m_lock.Sync()) {
+    if (m_lock.IsOpen() && !m_lock.Sync()) {
         errno = m_lock.GetError();
         return false;
     }
@@ -626,6 +627,13 @@ std::uint64_t CSubsetFile::DirectoryEnd() const {
 bool CSubsetFile::Flush() {
     if (!m_stream)
         return false;
+    const bool committed = m_readOnly || CommitDirectory();
+    return ResetStream() && committed;
+}
+
+bool CSubsetFile::ResetStream() {
+    if (!m_stream)
+        return false;
     const bool flushed = static_cast<bool>(m_stream->flush());
     m_stream->clear();
     m_stream->seekg(0);
@@ -653,12 +661,14 @@ void CSubsetFile::RemoveSubset(WORD type) {
         return;
     // A segment over freed space would read whatever is written there next.
     CloseSegments(type, CSeqFileSegment::REASON_NO_ENTRY);
-    if (m_directory->FindEntry(type).type == 0)
+    const SDirectoryEntry entry = m_directory->FindEntry(type);
+    if (entry.type == 0)
         return;
-    m_directory->RemoveEntry(type);
-    m_freedSinceSync = true;
-    m_directory->DropBadFreeBlocks(std::numeric_limits<std::uint64_t>::max(), DirectoryStart(),
-                                   DirectoryEnd());
+    // The space is free once a directory without the entry is on the disk, not before.
+    const std::uint64_t length = m_directory->GetEntryEnd(entry) - entry.offset;
+    m_directory->TakeEntry(type);
+    Release(entry.offset, length, static_cast<DWORD>(length - kSegmentHeaderSize));
+    m_dirty = true;
 }
 
 void CSubsetFile::RemoveSubsetsFrom100() {
@@ -704,10 +714,10 @@ bool CSubsetFile::Commit() {
     if (!m_stream || m_readOnly || !m_attributes)
         return false;
     const bool written = m_attributes->WriteTo(*this) != 0;
-    FlushStream(true);
-    Flush();
+    const bool committed = written && CommitDirectory();
+    ResetStream();
     UpdateCatalogue();
-    return written;
+    return committed;
 }
 
 void CSubsetFile::UpdateCatalogue() {
@@ -814,9 +824,6 @@ std::shared_ptr<CWriteSegment> CSubsetFile::OpenWriteSegment(CBaseMMI* user, WOR
 }
 
 bool CSubsetFile::CreateSequentialEntry(WORD type) {
-    if (!WriteDirectory())
-        return false;
-    const SSnapshot snapshot = TakeSnapshot();
     const std::uint64_t end = GetUsedEnd();
     m_directory->TrimFreeList(end);
     if (end + kSegmentHeaderSize > kMaxFileEnd) {
@@ -826,35 +833,27 @@ bool CSubsetFile::CreateSequentialEntry(WORD type) {
     std::ostringstream os(std::ios::binary);
     CSegmentHeader{type, 0}.Write(os);
     errno = 0;
-    if (!WriteAt(end, os.str()) || !FlushStream(false)) {
-        const int error = SystemError();
-        Restore(snapshot);
-        OnError(error);
+    if (!WriteAt(end, os.str())) {
+        OnError(SystemError());
         return false;
     }
     m_header.modified = static_cast<std::int32_t>(Now());
     m_directory->SetEntry(type, static_cast<DWORD>(end), kSegmentHeaderSize);
-    if (WriteDirectory())
-        return true;
-    Restore(snapshot);
-    return false;
+    m_dirty = true;
+    return true;
 }
 
 bool CSubsetFile::UpdateSegmentLength(WORD type, std::uint64_t newEnd) {
     const SDirectoryEntry entry = m_directory->FindEntry(type);
     if (entry.type == 0 || newEnd < entry.offset || newEnd - entry.offset > kMaxFileEnd)
         return false;
-    const SSnapshot snapshot = TakeSnapshot();
+    // The segment lies behind everything and the free list holds nothing there, so growing it
+    // takes no space from anyone; the directory records the new length with the next commit.
     m_directory->SetEntry(type, entry.offset, static_cast<DWORD>(newEnd - entry.offset));
     m_header.modified = static_cast<std::int32_t>(Now());
-    // Free space the segment has grown into is free no longer.
-    m_directory->DropBadFreeBlocks(std::numeric_limits<std::uint64_t>::max(), DirectoryStart(),
-                                   DirectoryEnd());
+    m_dirty = true;
     RefreshSegmentBounds(type);
-    if (WriteDirectory())
-        return true;
-    Restore(snapshot);
-    return false;
+    return true;
 }
 
 DWORD CSubsetFile::ReadSegmentBytes(std::uint64_t offset, void* buffer, DWORD count, bool& good) {
@@ -877,5 +876,5 @@ bool CSubsetFile::WriteSegmentBytes(std::uint64_t offset, const void* data, DWOR
     const std::string bytes(static_cast<const char*>(data), count);
     // Not pushed to the disk one by one: the bytes lie past everything else, so a loss can only
     // shorten the segment's own tail.
-    return WriteAt(offset, bytes) && FlushStream(false);
+    return WriteAt(offset, bytes);
 }

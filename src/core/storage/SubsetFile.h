@@ -4,11 +4,12 @@
 // and its attribute subset, places each subset it writes, rewrites a subset of unchanged size in
 // place and reuses freed space.
 //
-// Nothing already in the file is overwritten until the data that replaces it is safely elsewhere: a
-// subset that moves is written to its new place and flushed to the disk before the directory points
-// at it, and its old place is marked free only after that. A write that fails leaves the file's
-// directory and the old data as they were. While the file is open for writing, an advisory lock
-// keeps a second writer off it; that one gets the file read-only.
+// Nothing the document on the disk uses is ever written over. Every subset write goes to space no
+// directory points at; the new directory follows it there at the commit (Commit, Flush, the
+// directory's own write, or closing), and the 32-byte header, rewritten last, switches the file from
+// the old document to the new one. A crash at any point leaves one of the two, whole. While the
+// file is open for writing, an advisory lock keeps a second writer off it; that one gets the file
+// read-only. A directory with damaged entries opens read-only with the entries that are sound.
 #include "core/storage/Directory.h"
 #include "core/storage/FAttrSubset.h"
 #include "core/storage/FileSpec.h"
@@ -18,12 +19,20 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 class CSeqFileSegment;
+
+// One step a save takes on the disk, shown to a test hook before it is taken.
+struct SSubsetFileIo {
+    enum EKind { WRITE, SYNC } kind;
+    std::uint64_t offset;
+    const std::string* bytes; // the bytes of a write
+};
 class CReadSegment;
 class CWriteSegment;
 
@@ -45,6 +54,13 @@ public:
     bool IsValid() const { return m_valid; }
     int GetLastError() const { return m_lastError; }
     bool IsReadOnly() const { return m_readOnly; }
+    // Some directory entries were unusable and left out; the file was opened read-only.
+    bool IsDamaged() const { return m_damaged; }
+    // Writes and commits the directory when anything changed since the last commit.
+    bool CommitDirectory();
+    // Called before every write and every sync; a false answer makes that step fail as a full or
+    // broken disk would. For tests that stop a save at each of its steps.
+    void SetIoHook(std::function<bool(const SSubsetFileIo&)> hook) { m_ioHook = std::move(hook); }
     bool IsOpen() const { return m_stream != nullptr; }
     const CFileSpec& GetFileSpec() const { return m_spec; }
     const CHubKey& GetKey() const { return m_key; }
@@ -68,11 +84,12 @@ public:
     bool WriteSubset(CSubsetItem& item);
     // Writes the attribute subset, flushes to the disk and refreshes the folder's attribute cache.
     bool Commit();
-    // Flushes the stream, clears its error state and puts both positions at 0.
+    // Commits what was written, then clears the stream's error state and puts both positions at 0.
     bool Flush();
     // Flushes, closes and opens the stream again in the mode it had.
     bool Reopen();
-    // Forgets the subset and frees its space; the directory reaches the disk with the next write.
+    // Forgets the subset; the directory without it reaches the disk with the next commit (Commit,
+    // Flush or closing), and its space is free from then on.
     void RemoveSubset(WORD type);
     void RemoveSubsetsFrom100();
     std::set<WORD> GetSubsetTypes() const;
@@ -102,13 +119,9 @@ public:
 
 private:
     friend class CSeqFileSegment;
+
     friend class CWriteSegment;
 
-    struct SSnapshot {
-        CDirectoryData directory;
-        CSubsetFileHeader header;
-        unsigned persisted = 0;
-    };
     struct SFreeMark {
         DWORD offset;
         DWORD length;
@@ -117,33 +130,32 @@ private:
     void OpenExisting(int mode);
     void StartNewFile();
     bool OpenStream(bool forWriting);
+    bool AcquireLock(bool create);
+    void NoteUnlockedFolder();
     void CloseFile();
     bool ValidateDirectory();
     int ReadFromFile(CSubsetItem& item, WORD type);
 
     bool Serialize(CSubsetItem& item, WORD type, std::string& body);
-    bool WriteInPlace(WORD type, DWORD offset, const std::string& body);
-    bool WriteMoved(WORD type, const SDirectoryEntry& old, const std::string& body);
-    bool WriteDirectory();
-    bool WriteDirectoryInPlace(const std::string& image);
-    bool MoveDirectory();
-    bool WriteHeader();
+    bool WriteToFreshSpace(WORD type, const SDirectoryEntry& old, const std::string& body);
+    // Space the document on the disk still uses: free from the next commit on.
+    void Release(std::uint64_t offset, std::uint64_t length, DWORD markLength);
+    // Space no directory points at: free at once.
+    void GiveBack(std::uint64_t offset, std::uint64_t length);
+    void RestoreFreeList(const CFreeList& list);
+    // The free list as the next directory will carry it: with the space this save gave up.
+    CFreeList FreeListAfterCommit(const CFreeList& base) const;
+    void WritePendingFreeMarks();
     DWORD AllocateSpace(std::uint64_t size);
     DWORD MoveWriteSegment(CSeqFileSegment& segment, DWORD size);
-    bool CopyBackward(std::uint64_t from, std::uint64_t to, std::uint64_t length);
-    // Frees a block and drops whatever free space overlaps a live subset or the directory.
-    void ReleaseSpace(std::uint64_t offset, std::uint64_t length);
-    void ReleaseSpace(std::uint64_t offset, std::uint64_t length, std::uint64_t directoryStart,
-                      std::uint64_t directoryEnd);
-    void WritePendingFreeMarks();
-
-    SSnapshot TakeSnapshot() const;
-    // Puts the directory and the header back as they were when the snapshot was taken.
-    void Restore(const SSnapshot& snapshot);
+    bool CopyForward(std::uint64_t from, std::uint64_t to, std::uint64_t length);
 
     bool WriteAt(std::uint64_t offset, const std::string& bytes);
     bool ReadAt(std::uint64_t offset, char* buffer, std::size_t count);
-    bool FlushStream(bool durable);
+    // Everything written so far down to the disk.
+    bool Sync();
+    // Clears the stream's error state and puts both positions at 0.
+    bool ResetStream();
     std::uint64_t FileSize();
     std::uint64_t DirectoryStart() const;
     std::uint64_t DirectoryEnd() const;
@@ -178,12 +190,18 @@ private:
     ISubsetFileCatalogue* m_catalogue = nullptr;
     std::unique_ptr<CDirectory> m_directory;
     std::vector<CSeqFileSegment*> m_segments;
+    bool m_damaged = false;
+    // The directory in memory differs from the one on the disk.
+    bool m_dirty = false;
+    // Space given up since the last commit; the document on the disk may still use it.
+    std::vector<SFreeBlock> m_released;
     // Marks for freed blocks, written once the directory that frees them is on the disk.
     std::vector<SFreeMark> m_pendingFreeMarks;
-    // Counts the directory writes that reached the file.
-    unsigned m_persisted = 0;
-    // Space was freed that the directory on the disk may still list as in use.
-    bool m_freedSinceSync = false;
-    // While the directory itself moves, a write segment that gives way does not write the directory.
-    int m_directoryMoving = 0;
+    // Where the document on the disk ends; nothing is placed at the end before it.
+    std::uint64_t m_committedEnd = 0;
+    // Where the space given up since the last commit ends.
+    std::uint64_t m_releasedEnd = 0;
+    // The end of a directory whose header write failed: the disk may point at it.
+    std::uint64_t m_unsureEnd = 0;
+    std::function<bool(const SSubsetFileIo&)> m_ioHook;
 };

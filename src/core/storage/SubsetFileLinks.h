@@ -18,8 +18,11 @@ struct CHubKey {
     CStr name;
 
     bool IsEmpty() const { return kind == 0 && name.IsEmpty(); }
-    // Kinds equal and names equal by collation.
-    bool operator==(const CHubKey& other) const { return kind == other.kind && name == other.name; }
+    // Kinds equal and names equal code unit for code unit: two paths that only collate alike name
+    // two files.
+    bool operator==(const CHubKey& other) const {
+        return kind == other.kind && name.Value() == other.name.Value();
+    }
 };
 
 // Whatever is stored as one subset: a data container that knows its 16-bit subset type. The hub's

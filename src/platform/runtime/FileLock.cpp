@@ -9,18 +9,46 @@
 
 namespace NPlatform {
 
+namespace {
+
+int RequestLock(int fd) {
+    // Open-file-description locks belong to this descriptor alone: closing some other descriptor of
+    // the same file (a reader, a reopened stream) does not drop them, and a second handle in this
+    // process conflicts with them just as another process does.
+    struct flock request {};
+    request.l_type = F_WRLCK;
+    request.l_whence = SEEK_SET;
+    request.l_start = 0;
+    request.l_len = 0;
+    return ::fcntl(fd, F_OFD_SETLK, &request) == 0 ? 0 : errno;
+}
+
+int (*g_lockRequest)(int fd) = nullptr;
+
+bool CannotLockHere(int error) {
+    return error == ENOLCK || error == EOPNOTSUPP || error == EINVAL || error == ENOSYS;
+}
+
+} // namespace
+
+void CFileLock::SetLockRequestForTesting(int (*request)(int fd)) {
+    g_lockRequest = request;
+}
+
 CFileLock::~CFileLock() {
     Release();
 }
 
 CFileLock::CFileLock(CFileLock&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_error(other.m_error) {}
+    : m_fd(std::exchange(other.m_fd, -1)), m_error(other.m_error),
+      m_locked(std::exchange(other.m_locked, false)) {}
 
 CFileLock& CFileLock::operator=(CFileLock&& other) noexcept {
     if (this != &other) {
         Release();
         m_fd = std::exchange(other.m_fd, -1);
         m_error = other.m_error;
+        m_locked = std::exchange(other.m_locked, false);
     }
     return *this;
 }
@@ -33,23 +61,16 @@ bool CFileLock::Acquire(const std::string& path, bool create) {
         m_error = errno;
         return false;
     }
-    // Open-file-description locks belong to this descriptor alone: closing some other descriptor of
-    // the same file (a reader, a reopened stream) does not drop them, and a second handle in this
-    // process conflicts with them just as another process does.
-    struct flock request {};
-    request.l_type = F_WRLCK;
-    request.l_whence = SEEK_SET;
-    request.l_start = 0;
-    request.l_len = 0;
-    if (::fcntl(fd, F_OFD_SETLK, &request) != 0) {
-        const int error = errno;
-        ::close(fd);
-        m_error = (error == EAGAIN || error == EACCES) ? EAGAIN : error;
-        return false;
-    }
+    const int error = g_lockRequest ? g_lockRequest(fd) : RequestLock(fd);
     m_fd = fd;
-    m_error = 0;
-    return true;
+    m_error = error;
+    m_locked = error == 0;
+    if (error == 0 || CannotLockHere(error))
+        return true;
+    ::close(fd);
+    m_fd = -1;
+    m_error = (error == EAGAIN || error == EACCES) ? EAGAIN : error;
+    return false;
 }
 
 void CFileLock::Release() {
@@ -57,6 +78,7 @@ void CFileLock::Release() {
         return;
     ::close(m_fd);
     m_fd = -1;
+    m_locked = false;
 }
 
 bool CFileLock::Sync() {

@@ -17,17 +17,26 @@ public:
 
     // Opens the file (creating an empty one when create is set) and locks all of it. False when it
     // cannot be opened for writing or another holder has it; GetError then gives the error number.
+    // A file system that cannot lock at all (network and user-space file systems answer ENOLCK,
+    // EOPNOTSUPP or EINVAL) gives true without the lock: IsLocked is false and GetError says why.
     bool Acquire(const std::string& path, bool create);
     void Release();
-    bool IsHeld() const { return m_fd >= 0; }
+    // The file is open for writing through this object, locked or not.
+    bool IsOpen() const { return m_fd >= 0; }
+    bool IsHeld() const { return m_fd >= 0 && m_locked; }
+    bool IsLocked() const { return m_locked; }
     // The error number of the last failed Acquire or Sync: EAGAIN when another holder has the lock.
     int GetError() const { return m_error; }
+    // Replaces the lock request of every CFileLock in the process (null: the system's); the
+    // function returns 0 or an error number. For tests of file systems that cannot lock.
+    static void SetLockRequestForTesting(int (*request)(int fd));
     // Pushes what has been written to the file through any of its streams down to the disk.
     bool Sync();
 
 private:
     int m_fd = -1;
     int m_error = 0;
+    bool m_locked = false;
 };
 
 // Caps the size of the files this process writes for as long as it lives: a write past the cap

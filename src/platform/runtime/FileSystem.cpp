@@ -107,7 +107,19 @@ bool IsDirectory(const std::string& path, std::error_code& ec) {
 
 bool IsReadOnlyFile(const std::string& path, std::error_code& ec) {
     struct stat info {};
-    return StatPath(path, info, ec) && (info.st_mode & S_IWUSR) == 0;
+    if (!StatPath(path, info, ec))
+        return false;
+    // No owner-write bit is the read-only mark, which holds for every user (root too); otherwise
+    // the effective user's own access decides, whoever owns the file.
+    if ((info.st_mode & S_IWUSR) == 0)
+        return true;
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0)
+        return false;
+    const int error = errno;
+    if (error == EACCES || error == EROFS || error == EPERM || error == ETXTBSY)
+        return true;
+    ec = std::error_code(error, std::generic_category());
+    return false;
 }
 
 bool CanOpenForAppend(const std::string& path) {
@@ -126,6 +138,29 @@ std::int64_t LastWriteTime(const std::string& path, std::error_code& ec) {
         return 0;
     }
     return static_cast<std::int64_t>(info.st_mtim.tv_sec);
+}
+
+bool FolderOrWriteTime(const std::string& path, bool& isFolder, std::int64_t& lastWriteTime,
+                       std::error_code& ec) {
+    ec.clear();
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        ec = LastError();
+        return false;
+    }
+    isFolder = S_ISDIR(info.st_mode);
+    lastWriteTime = static_cast<std::int64_t>(info.st_mtim.tv_sec);
+    return true;
+}
+
+std::int64_t LastWriteTimeNs(const std::string& path, std::error_code& ec) {
+    ec.clear();
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        ec = LastError();
+        return 0;
+    }
+    return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
 }
 
 bool RemoveFile(const std::string& path, std::error_code& ec) {

@@ -13,12 +13,19 @@ namespace NPlatform {
 // False for a missing path; ec is set only for errors other than "not found".
 bool PathExists(const std::string& path, std::error_code& ec);
 bool IsDirectory(const std::string& path, std::error_code& ec);
-// The file has no owner-write permission: the counterpart of the read-only attribute.
+// The file carries the read-only mark (no owner-write bit, binding every user), or this process may
+// not write it: the effective user's access, whoever owns the file, or a read-only file system.
 bool IsReadOnlyFile(const std::string& path, std::error_code& ec);
 // Opens an existing file for appending and closes it again.
 bool CanOpenForAppend(const std::string& path);
 // Seconds since 1970 (UTC); 0 with ec set on failure.
 std::int64_t LastWriteTime(const std::string& path, std::error_code& ec);
+// Whether the path is a folder and its last write time in seconds, from one look at the file
+// system: a folder listing asks this of every file. False (ec set) when it cannot be read.
+bool FolderOrWriteTime(const std::string& path, bool& isFolder, std::int64_t& lastWriteTime,
+                       std::error_code& ec);
+// The same in nanoseconds, for telling apart changes within one second.
+std::int64_t LastWriteTimeNs(const std::string& path, std::error_code& ec);
 // False with ec clear when there was nothing to remove.
 bool RemoveFile(const std::string& path, std::error_code& ec);
 // failIfExists: an existing target is left alone and the copy fails.

@@ -205,9 +205,12 @@ bool HasLineBreak(std::u16string_view text) {
 }
 
 // A line break in a name or value would start a line of its own and so could plant other keys or
-// sections in the file; a '=' in a key or a ']' in a section name would be read back differently.
+// sections in the file; a '=' in a key or a ']' in a section name would be read back differently,
+// and a key starting with '[' or ';' would read back as a section header or a comment.
 bool CanWrite(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
     if (Trimmed(section).empty() || Trimmed(key).empty())
+        return false;
+    if (Trimmed(key).front() == u'[' || Trimmed(key).front() == u';')
         return false;
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value))
         return false;

@@ -270,6 +270,21 @@ TEST_F(FolderAttrCacheTest, VanishedFileIsPurgedFromListingAndDatabase) {
               (std::vector<std::vector<std::string>>{{"5"}}));
 }
 
+TEST_F(FolderAttrCacheTest, AFileDeletedWithinTheSameSecondLeavesTheWarmListing) {
+    WriteSample("Gone.SMP");
+    WriteSample("Kept.SMP");
+    auto cache = MakeCache();
+    List(*cache);
+    // The folder keeps its time to the whole second: only the nanoseconds (or nothing) tell.
+    const auto folderTime = fs::last_write_time(folder);
+    fs::remove(folder / "Gone.SMP");
+    fs::last_write_time(folder, folderTime);
+
+    EXPECT_EQ(NamesOf(List(*cache)), (std::vector<std::string>{"Kept.SMP"}));
+    CDatabase db(DatabasePath());
+    EXPECT_TRUE(db.Rows("SELECT * FROM Attributes WHERE FileName = 'Gone.SMP'").empty());
+}
+
 // Names are stored as they are: nothing is replaced on the way in or out, and none reaches the SQL text.
 TEST_F(FolderAttrCacheTest, AwkwardNamesRoundTripThroughTheDatabase) {
     const std::vector<std::string> names = {"O'Brien.SMP", "100%.SMP", "x'); DROP TABLE Attributes; --.SMP",
@@ -698,6 +713,16 @@ TEST_F(FolderAttrCacheTest, FolderRemovedAfterwardsListsAsMissing) {
 TEST_F(FolderAttrCacheTest, IsForFolderComparesTheFolderOnly) {
     auto cache = MakeCache();
     EXPECT_TRUE(cache->IsForFolder(SpecOf(folder / "Other.MTH")));
+    // Composed and decomposed forms, or a zero-width character, are other folders on this system.
+    const std::string base = (fs::path(home.Path()) / "Caf").string();
+    fs::create_directories(base + "\xC3\xA9");
+    fs::create_directories(base + "e\xCC\x81");
+    fs::create_directories(base + "\xE2\x80\x8B\xC3\xA9");
+    auto composed = std::make_unique<CFolderAttrCache>(reader, SpecOf(fs::path(base + "\xC3\xA9") / "a.SMP"),
+                                                       ownInclude, [] {});
+    EXPECT_TRUE(composed->IsForFolder(SpecOf(fs::path(base + "\xC3\xA9") / "b.SMP")));
+    EXPECT_FALSE(composed->IsForFolder(SpecOf(fs::path(base + "e\xCC\x81") / "b.SMP")));
+    EXPECT_FALSE(composed->IsForFolder(SpecOf(fs::path(base + "\xE2\x80\x8B\xC3\xA9") / "b.SMP")));
     EXPECT_FALSE(cache->IsForFolder(SpecOf(folder / "sub" / "Other.MTH")));
     EXPECT_FALSE(cache->IsForFolder(SpecOf(fs::path(home.Path()) / "DATA" / "Other.MTH")));
 }

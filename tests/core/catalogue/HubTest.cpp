@@ -14,6 +14,25 @@ CHubKey FileKey() {
     return CHubKey{0, kPath};
 }
 
+TEST(HubTest, KeysThatOnlyCollateAlikeNameDifferentFiles) {
+    Hub hub;
+    CScriptedClient holder(&hub);
+    CScriptedClient other(&hub);
+    const CStr composed(u"/data/Caf\u00e9.smp");
+    const CStr decomposed(u"/data/Cafe\u0301.smp");
+    const CStr zeroWidth(u"/data/Caf\u200b\u00e9.smp");
+    ASSERT_FALSE(hub.Register(&holder, 0, composed, HUB_EXCLUSIVE).IsEmpty());
+    EXPECT_TRUE(hub.FindKey(0, decomposed).IsEmpty());
+    EXPECT_TRUE(hub.FindKey(0, zeroWidth).IsEmpty());
+    EXPECT_FALSE(hub.IsRegistered(&holder, CHubKey{0, decomposed}));
+    // Nobody holds the other files, so nobody is asked about them.
+    holder.answer = HUB_REFUSE;
+    EXPECT_FALSE(hub.Register(&other, 0, decomposed, HUB_EXCLUSIVE).IsEmpty());
+    EXPECT_FALSE(hub.Register(&other, 0, zeroWidth, HUB_EXCLUSIVE).IsEmpty());
+    EXPECT_FALSE((CHubKey{0, composed} == CHubKey{0, decomposed}));
+    EXPECT_TRUE((CHubKey{0, composed} == CHubKey{0, CStr(u"/data/Caf\u00e9.smp")}));
+}
+
 TEST(HubTest, ModeZeroRegistersNothing) {
     Hub hub;
     CScriptedClient client(&hub);

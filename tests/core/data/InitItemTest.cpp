@@ -13,9 +13,18 @@ public:
     std::vector<CInitItem*> m_ready;
 };
 
-TEST(InitItem, NotifyWithoutListenerDoesNothing) {
+TEST(InitItem, NotifyWithoutListenerReachesNobodyAndIsNotKeptForLater) {
+    CStartup startup;
     CChannel channel;
+    CChannel other;
+    other.SetListener(&startup);
     channel.NotifyReady();
+    EXPECT_TRUE(startup.m_ready.empty());
+    // A listener that comes afterwards hears only what happens from then on.
+    channel.SetListener(&startup);
+    EXPECT_TRUE(startup.m_ready.empty());
+    channel.NotifyReady();
+    EXPECT_EQ(startup.m_ready, (std::vector<CInitItem*>{&channel}));
 }
 
 TEST(InitItem, ListenerHearsTheItemThatBecameReady) {

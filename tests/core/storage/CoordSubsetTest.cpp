@@ -111,6 +111,30 @@ TEST_F(CoordSubsetTest, ReadingFromAnotherFileKeepsTheOwnTitlesAndReleasesIt) {
     EXPECT_FALSE(doc.ReadFromFile(Spec("none.smp"), HUB_READ));
 }
 
+bool SamplePatterns(int fileType, CStr& pattern) {
+    if (fileType == 3)
+        pattern = CStr(u"*.SMP");
+    else if (fileType == 4)
+        pattern = CStr(u"*.MTH");
+    else
+        return false;
+    return true;
+}
+
+TEST_F(CoordSubsetTest, ARelatedFileTypeIsKnownByItsPatternsExtension) {
+    CTestDoc doc(&catalogue, kSample);
+    doc.AddRelatedFileType(4);
+    doc.AddRelatedFileType(9); // no pattern of its own
+    // No main frame, no file-type table: nothing is related.
+    EXPECT_FALSE(doc.HasRelatedFileOfType(Spec("m.MTH")));
+    const auto previous = CCoordSubset::SetFilePatternSource(&SamplePatterns);
+    EXPECT_TRUE(doc.HasRelatedFileOfType(Spec("m.MTH")));
+    EXPECT_TRUE(doc.HasRelatedFileOfType(Spec("m.mth")));
+    EXPECT_FALSE(doc.HasRelatedFileOfType(Spec("s.SMP")));
+    EXPECT_FALSE(doc.HasRelatedFileOfType(Spec("m")));
+    CCoordSubset::SetFilePatternSource(previous);
+}
+
 TEST_F(CoordSubsetTest, WritingToTheOwnFileNeedsAWritingStatus) {
     MakeFile("a.smp", {{kSample, "old"}});
     {
@@ -123,6 +147,8 @@ TEST_F(CoordSubsetTest, WritingToTheOwnFileNeedsAWritingStatus) {
         CTestDoc writer(&catalogue, Spec("a.smp"), status, kSample);
         writer.payload = "by " + std::to_string(status);
         EXPECT_TRUE(writer.WriteToFile(Spec("a.smp"))) << status;
+        // The save reaches the disk as a whole with its commit, as the editor makes it.
+        ASSERT_TRUE(writer.GetSubsetFile()->Commit());
         EXPECT_EQ(ReadFromDisk("a.smp", kSample), writer.payload);
     }
 }
@@ -140,6 +166,7 @@ TEST_P(CoordSubsetSaveAsTest, WritingARootToAnotherFileMovesItThere) {
     CTestDoc doc(&catalogue, Spec("a.smp"), GetParam().status, kSample);
     doc.payload = "saved as";
     ASSERT_TRUE(doc.WriteToFile(Spec("b.smp")));
+    ASSERT_TRUE(doc.GetSubsetFile()->Commit());
 
     EXPECT_EQ(doc.GetFileSpec(), Spec("b.smp"));
     EXPECT_EQ(doc.GetOwnSpec(), Spec("b.smp"));
@@ -164,6 +191,7 @@ TEST_F(CoordSubsetTest, SavingAsANewFileCreatesIt) {
     CTestDoc doc(&catalogue, Spec("a.smp"), HUB_EXCLUSIVE, kSample);
     doc.payload = "new file";
     ASSERT_TRUE(doc.WriteToFile(Spec("new.smp")));
+    ASSERT_TRUE(doc.GetSubsetFile()->Commit());
     EXPECT_EQ(ReadFromDisk("new.smp", kSample), "new file");
     EXPECT_EQ(doc.GetFileSpec(), Spec("new.smp"));
 }

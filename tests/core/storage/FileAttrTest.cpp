@@ -265,14 +265,30 @@ TEST(FAttrGroupLegacy, WideRecordStopsAtTheFirstEmptyText) {
     EXPECT_EQ(group.GetAttributeText(2).Value(), u"Sample");
 }
 
-TEST(FAttrGroupLegacy, WideRecordKeepsDuplicatesAndStopsAtZeroUnits) {
-    std::string record = WideRecord({{2, u"ab"}, {2, u"cd"}});
-    PutWord(record, 8, 5); // the second entry claims 5 units; its text ends at the zero after "cd"
+TEST(FAttrGroupLegacy, WideRecordDropsDuplicatesAsTheCurrentReaderDoesAndStopsAtZeroUnits) {
+    // Kept, the second copy would vanish on the next save and the subset shrink on the one after.
+    std::string record = WideRecord({{2, u"ab"}, {3, u"cd"}, {2, u"ef"}});
+    PutWord(record, 14, 5); // the third entry claims 5 units; its text ends at the zero after "ef"
     CFAttrGroup group;
     std::istringstream is(record, std::ios::binary);
     ASSERT_TRUE(group.ReadLegacyWide(is));
-    EXPECT_EQ(Ids(group), (std::vector<WORD>{2, 2}));
+    EXPECT_EQ(Ids(group), (std::vector<WORD>{2, 3}));
+    EXPECT_EQ(group.GetTextAt(0).Value(), u"ab");
     EXPECT_EQ(group.GetTextAt(1).Value(), u"cd");
+}
+
+TEST(FAttrGroup, SixtyFiveThousandEntriesLoseTheirDuplicatesInOnePass) {
+    // A hostile attribute subset: 65,535 entries, all but a few of them repeats. Pairwise removal
+    // took seconds; this must not (the suite's time limit would show it).
+    CFAttrTable table;
+    for (int i = 0; i < 65535; ++i)
+        table.Add(CFAttrDesc(static_cast<WORD>(i % 7), CStr(u"x")));
+    std::string bytes = Bytes({0xFF, 0xFF});
+    bytes += Written(table);
+    CFAttrGroup group;
+    std::istringstream is(bytes, std::ios::binary);
+    ASSERT_NE(group.Read(is), 0);
+    EXPECT_EQ(Ids(group), (std::vector<WORD>{0, 1, 2, 3, 4, 5, 6}));
 }
 
 TEST(FAttrGroupLegacy, BadWideRecordsFailCleanly) {

@@ -115,6 +115,20 @@ TEST(FileSpecParse, NullTextAndCopiesGoThroughSetPath) {
     EXPECT_TRUE(copy.IsNull());
 }
 
+TEST(FileSpecParse, TakingApartAndPuttingTogetherRoundTrips) {
+    // A stored path, once taken apart, must not change from one load and save to the next.
+    for (const char16_t* path : {u"x..", u"x.", u"x...smp", u"/data/x..", u"/data/a.b.", u"/data/.smp",
+                                 u"/data/x.smp", u"/data/..", u"/data/x"}) {
+        const CFileSpec once(path);
+        const CFileSpec twice(once.GetPath());
+        EXPECT_EQ(twice.GetPath().Value(), once.GetPath().Value()) << NPlatform::Utf16ToUtf8(path);
+        EXPECT_EQ(twice.GetFileName().Value(), once.GetFileName().Value()) << NPlatform::Utf16ToUtf8(path);
+    }
+    EXPECT_EQ(CFileSpec(u"/data/x..").GetPath().Value(), u"\\data\\x");
+    EXPECT_EQ(CFileSpec(u"x...").GetPath().Value(), u"x");
+    EXPECT_EQ(CFileSpec(u"x.smp.").GetPath().Value(), u"x.smp");
+}
+
 TEST(FileSpecCompare, IdentityIgnoresSeparatorsButNotCase) {
     const CFileSpec spec(u"C:\\Data\\Sample.SMP");
     EXPECT_TRUE(spec == CFileSpec(u"C:/Data/Sample.SMP"));

@@ -4,6 +4,7 @@
 #include "core/storage/SeqSegmentStreambuff.h"
 #include "platform/runtime/FileLock.h"
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
 
@@ -131,8 +132,10 @@ TEST_F(SeqSegmentTest, OtherSubsetsGoInFrontOfAnOpenWriteSegment) {
     CBlobItem item(5, std::string(2000, 'i'));
     ASSERT_TRUE(m_file->WriteSubset(item));
     const SDirectoryEntry moved = m_file->GetDirectory()->FindEntry(type);
-    EXPECT_EQ(m_file->GetDirectory()->FindEntry(5).offset, before);
-    EXPECT_GT(moved.offset, before);
+    // The subset goes behind the segment's old place, which stays as it was until the next commit;
+    // the segment moves on behind the subset.
+    EXPECT_GE(m_file->GetDirectory()->FindEntry(5).offset, before + 18 + 3000);
+    EXPECT_GT(moved.offset, m_file->GetDirectory()->FindEntry(5).offset);
     EXPECT_EQ(m_file->GetUsedEnd(), std::uint64_t{moved.offset} + moved.length);
 
     const std::string second = Pattern(500, 2);
@@ -165,6 +168,7 @@ TEST_F(SeqSegmentTest, TheDirectoryMayMoveWhileASegmentIsWritten) {
             data += more;
         }
     }
+    ASSERT_TRUE(m_file->Commit());
     EXPECT_EQ(m_file->GetDirectory()->GetFreeList().GetCapacity(), 100);
     const SDirectoryEntry entry = m_file->GetDirectory()->FindEntry(type);
     EXPECT_EQ(m_file->GetUsedEnd(), std::uint64_t{entry.offset} + entry.length);
@@ -268,9 +272,12 @@ TEST_F(SeqSegmentTest, RemovingASegmentClosesItsReadersAndFreesItsSpace) {
     auto reader = m_file->OpenReadSegment(FakeUser(1), type, true);
     m_file->RemoveSubset(type);
     EXPECT_EQ(reader->GetReason(), R::REASON_NO_ENTRY);
+    ASSERT_TRUE(m_file->Commit());
     const auto& blocks = m_file->GetDirectory()->GetFreeList().GetBlocks();
-    ASSERT_FALSE(blocks.empty());
-    EXPECT_EQ(blocks.back(), (SFreeBlock{entry.offset, entry.length}));
+    // Free from the commit on, merged with whatever free space touches it.
+    EXPECT_TRUE(std::any_of(blocks.begin(), blocks.end(), [&](const SFreeBlock& block) {
+        return block.offset <= entry.offset && std::uint64_t{entry.offset} + entry.length <= block.End();
+    }));
 }
 
 TEST_F(SeqSegmentTest, StreamBuffersCarryDataBothWays) {

@@ -3,7 +3,9 @@
 #include "core/storage/SubsetFileImage.h"
 #include "platform/runtime/FileLock.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <random>
 
 using namespace NSubsetFileTest;
@@ -29,9 +31,11 @@ TEST_F(SubsetFileTest, NewFileWritesNothingUntilTheFirstSubset) {
     EXPECT_EQ(file->GetLastError(), 0);
     EXPECT_FALSE(std::filesystem::exists(PathOf("new.smp")));
 
+    // The first write puts the file on the disk with an empty directory at 32; the subset follows
+    // it and belongs to the document only once committed.
     CBlobItem item(5, "hello");
     ASSERT_TRUE(file->WriteSubset(item));
-    const std::string bytes = ReadAll(PathOf("new.smp"));
+    std::string bytes = ReadAll(PathOf("new.smp"));
     ASSERT_EQ(bytes.size(), kFirstSubsetAt + 18 + item.GetSize());
     EXPECT_EQ(bytes.substr(0, 16), std::string("^vQVN##&&FS\0"
                                                "0200",
@@ -40,13 +44,19 @@ TEST_F(SubsetFileTest, NewFileWritesNothingUntilTheFirstSubset) {
     EXPECT_EQ(U32At(bytes, 28), kDirectoryLength);
     EXPECT_EQ(bytes.substr(32, 18), SegmentHeaderBytes("SUBSET", 101, kDirectoryLength));
     EXPECT_EQ(bytes[kDirectoryBody], 2);            // directory version
-    EXPECT_EQ(U16At(bytes, kDirectoryBody + 1), 1); // one entry
-    EXPECT_EQ(U16At(bytes, kEntriesAt), 5);
-    EXPECT_EQ(U32At(bytes, kEntriesAt + 2), kFirstSubsetAt);
-    EXPECT_EQ(U32At(bytes, kEntriesAt + 6), item.GetSize());
+    EXPECT_EQ(U16At(bytes, kDirectoryBody + 1), 0); // nothing committed yet
     EXPECT_EQ(bytes.substr(kFirstSubsetAt, 18),
               SegmentHeaderBytes("SUBSET", 5, static_cast<DWORD>(item.GetSize())));
     EXPECT_EQ(bytes.substr(kFirstSubsetAt + 18), BlobImage(5, "hello"));
+
+    ASSERT_TRUE(file->Flush());
+    bytes = ReadAll(PathOf("new.smp"));
+    const std::size_t directory = U32At(bytes, 24);
+    EXPECT_EQ(directory, kFirstSubsetAt + 18 + item.GetSize());
+    EXPECT_EQ(U16At(bytes, directory + 18 + 1), 1); // one entry
+    EXPECT_EQ(U16At(bytes, directory + 18 + 3), 5);
+    EXPECT_EQ(U32At(bytes, directory + 18 + 5), kFirstSubsetAt);
+    EXPECT_EQ(U32At(bytes, directory + 18 + 9), item.GetSize());
     EXPECT_TRUE(m_messages.shown.empty());
 }
 
@@ -74,38 +84,47 @@ TEST_F(SubsetFileTest, SubsetsAndAttributesReadBackAfterReopening) {
     EXPECT_EQ(file->GetSubsetTypes(), (std::set<WORD>{5, 7, 100}));
 }
 
-TEST_F(SubsetFileTest, RewritingASameLengthBodyChangesNoOtherByte) {
+TEST_F(SubsetFileTest, ASameLengthRewriteNeverTouchesTheCommittedBody) {
     MakeTwoSubsetFile("same.smp");
     const std::string before = ReadAll(PathOf("same.smp"));
     auto file = Open("same.smp", 4);
     const SDirectoryEntry entry = file->GetDirectory()->FindEntry(5);
     CBlobItem changed(5, std::string(100, 'z'));
     ASSERT_TRUE(file->WriteSubset(changed));
-    file.reset();
+    EXPECT_NE(file->GetDirectory()->FindEntry(5).offset, entry.offset);
+    EXPECT_EQ(ReadBack(*file, 5), std::string(100, 'z'));
 
-    const std::string after = ReadAll(PathOf("same.smp"));
-    ASSERT_EQ(after.size(), before.size());
-    const std::size_t bodyStart = entry.offset + 18;
-    for (std::size_t i = 0; i < after.size(); ++i) {
-        if (i >= bodyStart && i < bodyStart + entry.length)
-            continue;
-        ASSERT_EQ(after[i], before[i]) << "byte " << i;
+    // Until the commit, the disk holds the old document: header, directory and body unchanged.
+    const std::string written = ReadAll(PathOf("same.smp"));
+    const std::size_t directory = U32At(before, 24);
+    EXPECT_TRUE(written.substr(0, 32) == before.substr(0, 32));
+    EXPECT_TRUE(written.substr(directory, 18 + U32At(before, 28)) ==
+                before.substr(directory, 18 + U32At(before, 28)));
+    EXPECT_TRUE(written.substr(entry.offset, 18 + entry.length) ==
+                before.substr(entry.offset, 18 + entry.length));
+    {
+        auto reader = Open("same.smp", 1);
+        EXPECT_EQ(ReadBack(*reader, 5), std::string(100, 'a'));
     }
-    EXPECT_NE(after.substr(bodyStart, entry.length), before.substr(bodyStart, entry.length));
+    ASSERT_TRUE(file->Commit());
+    auto reader = Open("same.smp", 1);
+    EXPECT_EQ(ReadBack(*reader, 5), std::string(100, 'z'));
+    EXPECT_EQ(ReadBack(*reader, 6), std::string(40, 'b'));
 }
 
 TEST_F(SubsetFileTest, ALongerBodyMovesAndLeavesAFreeMark) {
     MakeTwoSubsetFile("grow.smp");
     auto file = Open("grow.smp", 4);
     const SDirectoryEntry old = file->GetDirectory()->FindEntry(5);
+    const auto freeBefore = file->GetDirectory()->GetFreeList().GetBlocks();
     CBlobItem longer(5, std::string(500, 'L'));
     ASSERT_TRUE(file->WriteSubset(longer));
     const SDirectoryEntry moved = file->GetDirectory()->FindEntry(5);
     EXPECT_NE(moved.offset, old.offset);
     EXPECT_EQ(moved.length, longer.GetSize());
-    const auto& blocks = file->GetDirectory()->GetFreeList().GetBlocks();
-    ASSERT_EQ(blocks.size(), 1u);
-    EXPECT_EQ(blocks[0], (SFreeBlock{old.offset, old.length + 18}));
+    // The old place is free only once a directory without it is on the disk.
+    for (const SFreeBlock& block : file->GetDirectory()->GetFreeList().GetBlocks())
+        EXPECT_FALSE(block.offset <= old.offset && old.offset < block.End());
     file.reset();
 
     const std::string bytes = ReadAll(PathOf("grow.smp"));
@@ -113,20 +132,32 @@ TEST_F(SubsetFileTest, ALongerBodyMovesAndLeavesAFreeMark) {
     auto again = Open("grow.smp", 4);
     EXPECT_EQ(ReadBack(*again, 5), std::string(500, 'L'));
     EXPECT_EQ(ReadBack(*again, 6), std::string(40, 'b'));
-    EXPECT_EQ(again->GetDirectory()->GetFreeList().GetBlocks().size(), 1u);
+    const auto& blocks = again->GetDirectory()->GetFreeList().GetBlocks();
+    EXPECT_TRUE(std::any_of(blocks.begin(), blocks.end(), [&](const SFreeBlock& block) {
+        return block.offset <= old.offset && old.offset + old.length + 18 <= block.End();
+    }));
 }
 
-TEST_F(SubsetFileTest, FreedSpaceIsReusedFirstFit) {
+TEST_F(SubsetFileTest, FreedSpaceIsReusedFirstFitFromTheNextSaveOn) {
     MakeTwoSubsetFile("reuse.smp");
     auto file = Open("reuse.smp", 4);
     const SDirectoryEntry five = file->GetDirectory()->FindEntry(5);
     file->RemoveSubset(5);
     EXPECT_EQ(file->GetDirectory()->FindEntry(5).type, 0);
-    EXPECT_EQ(file->GetDirectory()->GetFreeList().GetBlocks().front(),
-              (SFreeBlock{five.offset, five.length + 18}));
+    // Not within the save that gave it up: the document on the disk still has subset 5 there.
+    CBlobItem early(8, "tiny");
+    ASSERT_TRUE(file->WriteSubset(early));
+    EXPECT_NE(file->GetDirectory()->FindEntry(8).offset, five.offset);
+    ASSERT_TRUE(file->Commit());
+    // From the commit on it is free space like any other, handed out first fit.
+    const auto& blocks = file->GetDirectory()->GetFreeList().GetBlocks();
+    EXPECT_TRUE(std::any_of(blocks.begin(), blocks.end(), [&](const SFreeBlock& block) {
+        return block.offset <= five.offset && std::uint64_t{five.offset} + five.length + 18 <= block.End();
+    }));
+    const DWORD firstFit = blocks.front().offset;
     CBlobItem small(9, "tiny");
     ASSERT_TRUE(file->WriteSubset(small));
-    EXPECT_EQ(file->GetDirectory()->FindEntry(9).offset, five.offset);
+    EXPECT_EQ(file->GetDirectory()->FindEntry(9).offset, firstFit);
     file.reset();
     auto again = Open("reuse.smp", 4);
     EXPECT_EQ(ReadBack(*again, 9), "tiny");
@@ -218,16 +249,46 @@ TEST_F(SubsetFileTest, ADirectoryCountPastItsSlotsFailsTheOpen) {
     EXPECT_EQ(file->GetLastError(), NSubsetFile::ERR_INVALID);
 }
 
-TEST_F(SubsetFileTest, AnEntryBeyondTheFileOrOverlappingAnotherFailsTheOpen) {
-    for (DWORD badOffset : {DWORD{100000}, DWORD{40}, DWORD(kFirstSubsetAt + 5)}) {
-        std::string bytes = HandMadeFile({{5, BlobImage(5, "xxxxxxxxxx")}, {6, BlobImage(6, "y")}});
-        PutU32(bytes, kEntriesAt + 10 + 2, badOffset);
-        WriteAll(PathOf("entry.smp"), bytes);
+struct SBadEntryCase {
+    const char* name;
+    std::function<void(std::string&)> damage; // of the entry of subset 6, the second one
+};
+
+class SubsetFileBadEntryTest : public CSubsetFileTestBase,
+                               public ::testing::WithParamInterface<SBadEntryCase> {};
+
+TEST_P(SubsetFileBadEntryTest, OpensReadOnlyWithTheSoundEntriesAndSaysSo) {
+    std::string bytes = HandMadeFile({{5, BlobImage(5, "xxxxxxxxxx")}, {6, BlobImage(6, "y")}});
+    GetParam().damage(bytes);
+    WriteAll(PathOf("entry.smp"), bytes);
+    const std::string before = ReadAll(PathOf("entry.smp"));
+    {
         auto file = Open("entry.smp", 4);
-        EXPECT_FALSE(file->IsValid()) << badOffset;
-        EXPECT_EQ(file->GetLastError(), NSubsetFile::ERR_INVALID) << badOffset;
+        ASSERT_TRUE(file->IsValid());
+        EXPECT_TRUE(file->IsReadOnly());
+        EXPECT_TRUE(file->IsDamaged());
+        EXPECT_EQ(ReadBack(*file, 5), "xxxxxxxxxx");
+        EXPECT_EQ(file->GetSubsetTypes().count(6), 0u);
+        ASSERT_EQ(m_messages.shown.size(), 1u);
+        EXPECT_NE(m_messages.shown[0].second.Value().find(Spec("entry.smp").GetFileName().Value()),
+                  std::u16string::npos);
+        CBlobItem item(7, "z");
+        EXPECT_FALSE(file->WriteSubset(item));
     }
+    EXPECT_EQ(ReadAll(PathOf("entry.smp")), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, SubsetFileBadEntryTest,
+    ::testing::Values(
+        SBadEntryCase{"BeyondTheFile", [](std::string& b) { PutU32(b, kEntriesAt + 10 + 2, 100000); }},
+        SBadEntryCase{"OverTheDirectory", [](std::string& b) { PutU32(b, kEntriesAt + 10 + 2, 40); }},
+        SBadEntryCase{
+            "OverlapsAnother",
+            [](std::string& b) { PutU32(b, kEntriesAt + 10 + 2, static_cast<DWORD>(kFirstSubsetAt + 5)); }},
+        SBadEntryCase{"TypeZero", [](std::string& b) { PutU16(b, kEntriesAt + 10, 0); }},
+        SBadEntryCase{"Duplicate", [](std::string& b) { PutU16(b, kEntriesAt + 10, 5); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SubsetFileTest, AFreeBlockOverAnotherSubsetIsDroppedAndNeverHandedOut) {
     std::string bytes = HandMadeFile({{5, BlobImage(5, std::string(200, 'k'))}});
@@ -378,44 +439,160 @@ TEST_F(SubsetFileTest, AWriteThatRunsOutOfSpaceLeavesTheOldDataReadable) {
     const std::string before = ReadAll(PathOf("full.smp"));
     auto file = Open("full.smp", 4);
     const std::vector<SDirectoryEntry> entries = file->GetDirectory()->GetEntries();
+    const std::vector<SFreeBlock> blocks = file->GetDirectory()->GetFreeList().GetBlocks();
     {
-        // The disk is full: the file cannot grow by a byte.
+        // The disk is full: the file cannot grow by a byte, and no free block is big enough.
         NPlatform::CFileSizeLimit full(before.size());
-        CBlobItem longer(5, std::string(5000, 'G'));
+        CBlobItem longer(5, std::string(15000, 'G'));
         EXPECT_FALSE(file->WriteSubset(longer));
         EXPECT_NE(file->GetLastError(), 0);
-        CBlobItem added(9, std::string(3000, 'H'));
+        CBlobItem added(9, std::string(16000, 'H'));
         EXPECT_FALSE(file->WriteSubset(added));
     }
     EXPECT_EQ(file->GetDirectory()->GetEntries(), entries);
-    EXPECT_TRUE(file->GetDirectory()->GetFreeList().GetBlocks().empty());
+    EXPECT_EQ(file->GetDirectory()->GetFreeList().GetBlocks(), blocks);
     EXPECT_EQ(ReadBack(*file, 5), std::string(100, 'a'));
     EXPECT_EQ(ReadBack(*file, 6), std::string(40, 'b'));
 
     // Once there is room again, the same write goes through.
-    CBlobItem longer(5, std::string(5000, 'G'));
+    CBlobItem longer(5, std::string(15000, 'G'));
     EXPECT_TRUE(file->WriteSubset(longer));
     file.reset();
     auto again = Open("full.smp", 4);
     ASSERT_TRUE(again->IsValid());
-    EXPECT_EQ(ReadBack(*again, 5), std::string(5000, 'G'));
+    EXPECT_EQ(ReadBack(*again, 5), std::string(15000, 'G'));
     EXPECT_EQ(ReadBack(*again, 6), std::string(40, 'b'));
 }
 
-TEST_F(SubsetFileTest, AFileThatCannotBeWrittenIsRefusedUntouched) {
+TEST_F(SubsetFileTest, AFileThisUserMayNotWriteOpensReadOnlyUntouched) {
     MakeTwoSubsetFile("locked.smp");
+    MakeTwoSubsetFile("open.smp");
     const std::string before = ReadAll(PathOf("locked.smp"));
-    std::filesystem::permissions(PathOf("locked.smp"), std::filesystem::perms::owner_read);
-    if (std::ofstream(PathOf("locked.smp"), std::ios::app).is_open())
-        GTEST_SKIP() << "permissions do not bind this user";
-    auto file = Open("locked.smp", 4);
-    EXPECT_FALSE(file->IsValid());
-    EXPECT_EQ(file->GetLastError(), EACCES);
-    EXPECT_EQ(m_messages.shown.size(), 1u);
-    auto reader = Open("locked.smp", 3);
-    ASSERT_TRUE(reader->IsValid());
-    EXPECT_EQ(ReadBack(*reader, 5), std::string(100, 'a'));
+    // Owned by whoever runs the tests, readable by all; as root the case runs as another user, so
+    // that the owner's write bit does not count for it.
+    std::filesystem::permissions(PathOf("locked.smp"), std::filesystem::perms(0644));
+    std::filesystem::permissions(PathOf("open.smp"), std::filesystem::perms(0666));
+    const int result = RunAsOtherUser(m_home.Path(), [&] {
+        if (Spec("locked.smp").IsWritable(false))
+            return 1;
+        if (!Spec("open.smp").IsWritable(false))
+            return 2;
+        auto file = Open("locked.smp", 4);
+        if (!file->IsValid() || !file->IsReadOnly())
+            return 3;
+        if (ReadBack(*file, 5) != std::string(100, 'a'))
+            return 4;
+        CBlobItem item(5, "x");
+        if (file->WriteSubset(item) || file->GetLastError() != NSubsetFile::ERR_READ_ONLY)
+            return 5;
+        auto other = Open("open.smp", 4);
+        return other->IsValid() && !other->IsReadOnly() ? 0 : 6;
+    });
+    EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadAll(PathOf("locked.smp")), before);
+}
+
+int RefuseLocking(int /*fd*/) {
+    return ENOLCK;
+}
+
+TEST_F(SubsetFileTest, AFileSystemThatCannotLockStillGetsWrittenAndSaysSoOnce) {
+    MakeTwoSubsetFile("nolock.smp");
+    MakeTwoSubsetFile("nolock2.smp");
+    struct SRefusingLocks {
+        SRefusingLocks() { NPlatform::CFileLock::SetLockRequestForTesting(&RefuseLocking); }
+        ~SRefusingLocks() { NPlatform::CFileLock::SetLockRequestForTesting(nullptr); }
+    };
+    {
+        const SRefusingLocks refusing;
+        auto file = Open("nolock.smp", 4);
+        ASSERT_TRUE(file->IsValid());
+        EXPECT_FALSE(file->IsReadOnly());
+        CBlobItem item(5, "written without a lock");
+        EXPECT_TRUE(file->WriteSubset(item));
+        EXPECT_TRUE(file->Commit());
+        auto second = Open("nolock2.smp", 4);
+        EXPECT_TRUE(second->IsValid());
+        EXPECT_FALSE(second->IsReadOnly());
+    }
+    const auto logged = std::count_if(m_messages.shown.begin(), m_messages.shown.end(),
+                                      [](const auto& shown) { return shown.first == UMK_LOG; });
+    EXPECT_EQ(logged, 1);
+    auto reader = Open("nolock.smp", 1);
+    EXPECT_EQ(ReadBack(*reader, 5), "written without a lock");
+}
+
+TEST_F(SubsetFileTest, ARemovalReachesTheDiskWithTheNextCommitFlushOrClose) {
+    for (int how = 0; how < 3; ++how) {
+        MakeTwoSubsetFile("removed.smp");
+        {
+            auto file = Open("removed.smp", 4);
+            file->RemoveSubset(5);
+            // A same-length rewrite of another subset must not hide the removal either.
+            CBlobItem same(6, std::string(40, 'c'));
+            ASSERT_TRUE(file->WriteSubset(same));
+            if (how == 0) {
+                ASSERT_TRUE(file->Commit());
+            } else if (how == 1) {
+                ASSERT_TRUE(file->Flush());
+            }
+        }
+        auto reader = Open("removed.smp", 1);
+        EXPECT_EQ(reader->GetSubsetTypes().count(5), 0u) << how;
+        EXPECT_EQ(ReadBack(*reader, 6), std::string(40, 'c')) << how;
+        std::filesystem::remove(PathOf("removed.smp"));
+    }
+}
+
+TEST_F(SubsetFileTest, AFreeListTheWriterWouldRefuseIsRepairedOnReading) {
+    // Capacities below 2, not a multiple of 50, or full to the largest: each file must still take
+    // writes afterwards.
+    for (WORD capacity : {WORD{1}, WORD{7}, WORD{65500}}) {
+        std::string bytes = HandMadeFile({{5, BlobImage(5, std::string(300, 'k'))}});
+        std::string freeList;
+        freeList += '\1';
+        std::ostringstream os(std::ios::binary);
+        const WORD blocks = capacity == 65500 ? 65498 : 0;
+        NStream::Write(os, capacity);
+        NStream::Write(os, static_cast<WORD>(capacity >= 2 ? blocks + 2 : capacity));
+        NStream::Write(os, DWORD{0xFFFFFFFF});
+        NStream::Write(os, DWORD{0});
+        // The blocks lie behind the subset, 20 bytes each with 20-byte gaps, so none merge.
+        DWORD at =
+            static_cast<DWORD>(kDirectoryBody + 14103 + 5 + 8u * capacity + bytes.size() - kFirstSubsetAt);
+        for (WORD i = 0; i < blocks; ++i, at += 40) {
+            NStream::Write(os, at);
+            NStream::Write(os, DWORD{20});
+        }
+        if (capacity >= 2) {
+            NStream::Write(os, DWORD{0x7FFFFFFF});
+            NStream::Write(os, DWORD{0});
+        }
+        std::string records = os.str();
+        records.resize(4 + 8u * capacity, '\0');
+        freeList += records;
+        const std::size_t directoryLength = 1 + 2 + 14100 + freeList.size();
+        std::string file = bytes.substr(0, kDirectoryBody) + bytes.substr(kDirectoryBody, 14103) + freeList;
+        const std::size_t subsetAt = file.size();
+        file += bytes.substr(kFirstSubsetAt);
+        file.resize(std::max<std::size_t>(file.size(), at), '\0');
+        PutU32(file, 28, static_cast<std::uint32_t>(directoryLength));
+        PutU32(file, 32 + 14, static_cast<std::uint32_t>(directoryLength));
+        PutU32(file, kEntriesAt + 2, static_cast<std::uint32_t>(subsetAt));
+        WriteAll(PathOf("cap.smp"), file);
+        {
+            auto opened = Open("cap.smp", 4);
+            ASSERT_TRUE(opened->IsValid()) << capacity;
+            ASSERT_FALSE(opened->IsReadOnly()) << capacity;
+            CBlobItem item(6, "after");
+            EXPECT_TRUE(opened->WriteSubset(item)) << capacity;
+            EXPECT_TRUE(opened->Commit()) << capacity;
+            EXPECT_EQ(opened->GetDirectory()->GetFreeList().GetCapacity() % 50, 0) << capacity;
+        }
+        auto reader = Open("cap.smp", 1);
+        EXPECT_EQ(ReadBack(*reader, 6), "after") << capacity;
+        EXPECT_EQ(ReadBack(*reader, 5), std::string(300, 'k')) << capacity;
+    }
 }
 
 TEST_F(SubsetFileTest, ASecondWriterGetsTheFileReadOnly) {
@@ -468,10 +645,13 @@ TEST_F(SubsetFileTest, AFullDirectoryRefusesANewTypeWithAReport) {
     EXPECT_EQ(file->GetLastError(), NSubsetFile::ERR_DIRECTORY_FULL);
     EXPECT_EQ(m_messages.shown.size(), 1u);
     // A type already listed is still written.
-    CBlobItem known(200, "");
+    CBlobItem known(200, "again");
     EXPECT_TRUE(file->WriteSubset(known));
     file.reset();
-    EXPECT_EQ(ReadAll(PathOf("fullDir.smp")), before);
+    auto again = Open("fullDir.smp", 1);
+    EXPECT_EQ(again->GetSubsetTypes().size(), 1410u);
+    EXPECT_EQ(again->GetSubsetTypes().count(5), 0u);
+    EXPECT_EQ(ReadBack(*again, 200), "again");
 }
 
 TEST_F(SubsetFileTest, ReadSubsetTakesAnEditorsCopyWhenOthersHoldTheFile) {
@@ -549,6 +729,7 @@ TEST_F(SubsetFileTest, ManyMovesKeepEverySubsetReadable) {
     // outgrows its 50 records and the directory has to move.
     for (WORD type = 1; type <= 99; type += 2)
         write(type, std::string(80, static_cast<char>(type)));
+    ASSERT_TRUE(file->Commit());
     EXPECT_EQ(file->GetDirectory()->GetFreeList().GetCapacity(), 100);
     EXPECT_NE(file->GetHeader().directoryOffset, 32);
     // And the holes are used again.
@@ -575,7 +756,8 @@ TEST_F(SubsetFileTest, TheImageOfAFileGivesItsAttributesWithoutOpeningIt) {
     std::ifstream is(PathOf("image.smp"), std::ios::binary);
     const CSubsetFileImage image = ReadSubsetFileImage(is);
     EXPECT_TRUE(image.valid);
-    EXPECT_EQ(image.header.directoryOffset, 32);
+    EXPECT_EQ(static_cast<std::uint32_t>(image.header.directoryOffset),
+              U32At(ReadAll(PathOf("image.smp")), 24));
     EXPECT_EQ(image.attributes->GetAttributeText(FATTR_KIND), CStr(u"Method"));
 
     std::istringstream garbage(std::string(100, 'g'), std::ios::binary);

@@ -116,6 +116,9 @@ TEST_F(ProfileTest, WriteRefusesLineBreaksThatWouldPlantKeys) {
     EXPECT_FALSE(NPlatform::WritePrivateProfileString(u"private", u"A=B", u"2", Ini()));
     EXPECT_FALSE(NPlatform::WritePrivateProfileString(u"priv]ate", u"A", u"2", Ini()));
     EXPECT_FALSE(NPlatform::WritePrivateProfileString(u"private", u"", u"2", Ini()));
+    // Read back, these would be a section header and a comment.
+    EXPECT_FALSE(NPlatform::WritePrivateProfileString(u"private", u"[public]", u"2", Ini()));
+    EXPECT_FALSE(NPlatform::WritePrivateProfileString(u"private", u" ;note", u"2", Ini()));
     EXPECT_EQ(ReadRaw(), "[private]\nA=1\n");
 }
 
