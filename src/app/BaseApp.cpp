@@ -12,7 +12,9 @@
 #include "core/catalogue/FileManager.h"
 #include "core/runtime/DeferredCallQueue.h"
 #include "core/runtime/UserMessage.h"
+#include "core/storage/CoordSubset.h"
 #include "core/units/UnitFamilies.h"
+#include "forms/files/FileTypeTable.h"
 #include "forms/files/ShellFileDialog.h"
 #include "platform/runtime/AppHost.h"
 #include "platform/runtime/CrashHandler.h"
@@ -39,6 +41,15 @@ constexpr UINT kIdsDefaultsNotLoaded = 3355;
 
 CStr DisplayPath(const CFileSpec& spec) {
     return CStr(NPlatform::Utf8ToUtf16(spec.GetLocalPath()));
+}
+
+// A document's related files are known by the extension of their type's file mask.
+bool RelatedFilePattern(int fileType, CStr& pattern) {
+    const FileDescriptor& row = FindFileDescriptorById(fileType);
+    if (row.id == 0 || row.mask.IsEmpty())
+        return false;
+    pattern = row.mask;
+    return true;
 }
 
 HWND LiveMainWindow() {
@@ -87,6 +98,7 @@ BOOL CBaseApp::InitInstance() {
     // Folder fields, browse combos and picture files ask through the selector's system dialog.
     m_fileDialog = std::make_unique<CShellFileDialog>();
     m_previousFileDialog = CFileSelector::SetSystemFileDialog(m_fileDialog.get());
+    m_previousPatternSource = CCoordSubset::SetFilePatternSource(RelatedFilePattern);
     if (!CreateFrame())
         return FALSE;
     if (!CDebugShowState::Get()) {
@@ -300,6 +312,8 @@ int CBaseApp::ExitInstance() {
     m_defaults.reset();
     m_menu.reset();
     if (m_fileDialog) {
+        CCoordSubset::SetFilePatternSource(m_previousPatternSource);
+        m_previousPatternSource = nullptr;
         CFileSelector::SetSystemFileDialog(m_previousFileDialog);
         m_fileDialog.reset();
         m_previousFileDialog = nullptr;

@@ -123,6 +123,8 @@ private:
     // The file dialog every browse button of the program opens, installed at start-up.
     std::unique_ptr<ISystemFileDialog> m_fileDialog;
     ISystemFileDialog* m_previousFileDialog = nullptr;
+    // Installed with the file dialog: related documents are recognised only while the main frame runs.
+    bool (*m_previousPatternSource)(int, CStr&) = nullptr;
     bool m_debugListMade = false;
     CStr m_appName;
     CFileSpec m_helpFile;

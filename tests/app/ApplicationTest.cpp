@@ -9,6 +9,7 @@
 #include "app/WindowPlacementRecord.h"
 #include "app/zMenu.h"
 #include "core/runtime/DeferredCallQueue.h"
+#include "core/storage/CoordSubset.h"
 #include "core/storage/IniFile.h"
 #include "forms/files/FileSelector.h"
 #include "forms/files/FileTypeTable.h"
@@ -93,6 +94,26 @@ TEST_F(ApplicationTest, ABrowseReachesTheFileDialogInstalledAtStartUp) {
     CFileSelector after(*folderKind, CStr(NPlatform::Utf8ToUtf16(home.Path() + "/*.*")), nullptr, 0, CStr());
     EXPECT_FALSE(after.Run());
     EXPECT_EQ(dialog.Runs().size(), 1u);
+}
+
+// Documents recognise their related files (a sample's method, say) by the file-type table's masks,
+// which only the running program knows.
+TEST_F(ApplicationTest, StartUpInstallsTheFileTypePatternsOfRelatedFiles) {
+    const auto installed = [] {
+        const auto source = CCoordSubset::SetFilePatternSource(nullptr);
+        CCoordSubset::SetFilePatternSource(source);
+        return source;
+    };
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance());
+    const auto source = installed();
+    ASSERT_NE(source, nullptr);
+    CStr pattern;
+    EXPECT_TRUE(source(2, pattern));
+    EXPECT_EQ(pattern, CStr(u"*.MTH"));
+    EXPECT_FALSE(source(0, pattern));
+    app->ExitInstance();
+    EXPECT_EQ(installed(), nullptr);
 }
 
 TEST_F(ApplicationTest, ASecondCopyShows1000AndWritesNothing) {

@@ -5,10 +5,12 @@
 #include "core/storage/SubsetFile.h"
 #include "platform/runtime/FileSystem.h"
 #include "platform/runtime/TextCodec.h"
+#include "platform/window/WaitCursor.h"
 
 #include <boost/format.hpp>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <sqlite3.h>
 #include <thread>
 #include <unordered_map>
@@ -460,6 +462,8 @@ int CFolderAttrCache::Refresh(std::vector<CatalogRecord>& out, const std::vector
         known.emplace(cachedName.Value(), entry.lastWriteTime);
     std::unordered_set<std::u16string> seen;
     seen.reserve(names.size());
+    // Reading documents is what makes a cold listing slow; a warm one never shows the cursor.
+    std::optional<NPlatform::CWaitCursor> busy;
     for (const std::string& localName : names) {
         const CStr name(NPlatform::Utf8ToUtf16(localName));
         std::int64_t lastWriteTime = 0;
@@ -469,6 +473,8 @@ int CFolderAttrCache::Refresh(std::vector<CatalogRecord>& out, const std::vector
         const auto cached = known.find(name.Value());
         if (cached != known.end() && cached->second == lastWriteTime)
             continue;
+        if (!busy)
+            busy.emplace();
         ReadFile(name, lastWriteTime, filesRead, stop);
         if (stop)
             break;

@@ -13,4 +13,9 @@ CWaitCursor::~CWaitCursor() {
     QApplication::restoreOverrideCursor();
 }
 
+bool IsWaitCursorShown() {
+    const QCursor* cursor = QApplication::overrideCursor();
+    return cursor && cursor->shape() == Qt::WaitCursor;
+}
+
 } // namespace NPlatform

@@ -10,4 +10,7 @@ public:
     CWaitCursor& operator=(const CWaitCursor&) = delete;
 };
 
+// Whether the busy cursor is up (some CWaitCursor lives).
+bool IsWaitCursorShown();
+
 } // namespace NPlatform

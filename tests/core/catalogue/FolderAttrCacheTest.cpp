@@ -6,6 +6,7 @@
 #include "core/runtime/UserMessage.h"
 #include "core/storage/SubsetFile.h"
 #include "platform/runtime/TextCodec.h"
+#include "platform/window/WaitCursor.h"
 #include "support/TempHome.h"
 
 #include <algorithm>
@@ -50,6 +51,7 @@ class CCountingReader : public IFileAttributeReader {
 public:
     bool ReadAttributes(const CFileSpec& spec, CFAttrGroup& attributes) override {
         opened.push_back(Utf8(spec.GetFileName()));
+        busyWhileReading.push_back(NPlatform::IsWaitCursorShown());
         CSubsetFile file(nullptr, spec, CHubKey{0, spec.GetPath()}, 3);
         if (!file.IsValid() || !file.GetAttributes())
             return false;
@@ -57,6 +59,7 @@ public:
         return true;
     }
     std::vector<std::string> opened;
+    std::vector<bool> busyWhileReading;
 };
 
 class CMessages : public IUserMessageService {
@@ -201,6 +204,9 @@ TEST_F(FolderAttrCacheTest, FirstListingCreatesSchemaAndMigrationRowAndReadsEver
     EXPECT_TRUE(records[0].folder.IsEmpty());
     EXPECT_EQ(records[0].selectorFlag, 0);
     EXPECT_EQ(reader.opened.size(), 2u);
+    // Reading documents shows the busy cursor, and it goes when the listing is done.
+    EXPECT_EQ(reader.busyWhileReading, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(NPlatform::IsWaitCursorShown());
 
     CDatabase db(DatabasePath());
     EXPECT_EQ(db.Rows("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"),
