@@ -5,6 +5,7 @@
 
 #include "app/ProgramFile.h"
 #include "app/shell/AboutDlg.h"
+#include "platform/controls/Static.h"
 #include "platform/runtime/ShellOpen.h"
 
 #include <boost/format.hpp>
@@ -153,8 +154,10 @@ TEST_F(HelpLinksTest, TheAboutBoxShowsTheVersionBlock) {
     StartFrame();
     std::u16string title;
     std::vector<std::u16string> texts;
+    bool showsIcon = false;
     runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
         title = dialog.GetWindowText();
+        showsIcon = static_cast<CStatic*>(dialog.GetDlgItem(106))->GetIcon() != nullptr;
         for (const int id : {102, 101, 103})
             texts.push_back(dialog.GetDlgItem(id)->GetWindowText());
         return IDOK;
@@ -163,6 +166,7 @@ TEST_F(HelpLinksTest, TheAboutBoxShowsTheVersionBlock) {
     EXPECT_EQ(runner.Dialogs(), (std::vector<UINT>{CAboutDlg::kTemplateId}));
     EXPECT_EQ(title, CStr(FormatFromResource(2565) % CStr(u"hgporo")).Value());
     EXPECT_EQ(texts, (std::vector<std::u16string>{u"hgporo", u"", u"0.1.0.0  (Linux build)"}));
+    EXPECT_TRUE(showsIcon);
 }
 
 } // namespace
