@@ -9,8 +9,11 @@
 //   PointAtUnit(tcp, unit);           // announce to the unit's UDP port, connect to its port
 //   tcp.Connect(unit.Port(), "127.0.0.1");
 //   WaitUntil([&] { return unit.IsConnected() && tcp.GetState() == CCommPhysicalTCP::STATE_CONNECTED; });
+#include "link/CommDataLink.h"
+#include "link/CommMonitor.h"
 #include "link/CommPhysical.h"
 #include "link/CommPhysicalTCP.h"
+#include "link/CommPhysicalTCPNotify.h"
 #include "platform/net/AsyncSocket.h"
 #include "platform/runtime/MessageLoop.h"
 
@@ -307,3 +310,19 @@ inline void PointAtUnit(CCommPhysicalTCP& tcp, const CLoopbackUnit& unit, const 
     tcp.SetArpFlush(false);
     tcp.Configure("T410", "SN12345", ipText, unit.Port(), "127.0.0.1");
 }
+
+// The program's side of a unit's start-up, as far as the link goes: once TCP connects, the data
+// link sends its reset request, and each link-up is counted.
+class CLoopbackStartup : public CCommPhysicalTCPNotify, public CCommMonitor {
+public:
+    void Bind(CCommDataLink& link) { Attach(&link); }
+    void OnConnected(CCommPhysicalTCP* tcp) override {
+        tcp->DetachObserver();
+        GetDataLink()->SendResetRequest();
+    }
+    void OnFailed(CCommPhysicalTCP*, int) override {}
+    void OnClosed(CCommPhysicalTCP*) override {}
+    void OnLinkUp() override { ++ups; }
+    bool OnLinkLost(DWORD) override { return false; }
+    int ups = 0;
+};

@@ -24,20 +24,6 @@ using namespace NTransportTest;
 
 namespace {
 
-class CStartup : public CCommPhysicalTCPNotify, public CCommMonitor {
-public:
-    void Bind(CCommDataLink& link) { Attach(&link); }
-    void OnConnected(CCommPhysicalTCP* tcp) override {
-        tcp->DetachObserver();
-        GetDataLink()->SendResetRequest();
-    }
-    void OnFailed(CCommPhysicalTCP*, int) override {}
-    void OnClosed(CCommPhysicalTCP*) override {}
-    void OnLinkUp() override { ++ups; }
-    bool OnLinkLost(DWORD) override { return false; }
-    int ups = 0;
-};
-
 class CRunLog : public CScrStateNotify {
 public:
     using CScrStateNotify::CScrStateNotify;
@@ -123,7 +109,7 @@ protected:
     NPlatform::CScopedClock m_scoped{m_clock};
     CSimUnitServer m_server{GetParam(), 8, 3};
     WORD m_previousBase = 0;
-    CStartup m_startup;
+    CLoopbackStartup m_startup;
     CCommPhysicalTCP m_tcp{&m_startup};
     CCommDataLink m_link{&m_tcp};
 };

@@ -125,20 +125,6 @@ private:
     Bytes m_inbox;
 };
 
-class CStartup : public CCommPhysicalTCPNotify, public CCommMonitor {
-public:
-    void Bind(CCommDataLink& link) { Attach(&link); }
-    void OnConnected(CCommPhysicalTCP* tcp) override {
-        tcp->DetachObserver();
-        GetDataLink()->SendResetRequest();
-    }
-    void OnFailed(CCommPhysicalTCP*, int) override {}
-    void OnClosed(CCommPhysicalTCP*) override {}
-    void OnLinkUp() override { ++ups; }
-    bool OnLinkLost(DWORD) override { return false; }
-    int ups = 0;
-};
-
 class TcpIntegrityTest : public testing::TestWithParam<std::tuple<bool, unsigned>> {
 protected:
     TcpIntegrityTest() : m_ports(Streams()) {
@@ -215,7 +201,7 @@ protected:
     CLoopbackUnit m_unit;
     CCommDataLink m_unitLink{&m_unit};
     CReceiver m_receiver{&m_unitLink};
-    CStartup m_startup;
+    CLoopbackStartup m_startup;
     CCommPhysicalTCP m_tcp{&m_startup};
     CCommDataLink m_link{&m_tcp};
     CSender* m_sender = nullptr;

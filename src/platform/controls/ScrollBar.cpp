@@ -1,6 +1,7 @@
 #include "platform/controls/ScrollBar.h"
 
 #include "platform/controls/ControlNotify.h"
+#include "platform/controls/SliderAction.h"
 
 #include <QPointer>
 #include <QScrollBar>
@@ -9,25 +10,6 @@
 
 namespace NPlatform {
 namespace {
-
-WORD ScrollCode(int action) {
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd:
-        return SB_LINEDOWN;
-    case QAbstractSlider::SliderSingleStepSub:
-        return SB_LINEUP;
-    case QAbstractSlider::SliderPageStepAdd:
-        return SB_PAGEDOWN;
-    case QAbstractSlider::SliderPageStepSub:
-        return SB_PAGEUP;
-    case QAbstractSlider::SliderToMinimum:
-        return SB_TOP;
-    case QAbstractSlider::SliderToMaximum:
-        return SB_BOTTOM;
-    default:
-        return SB_THUMBTRACK;
-    }
-}
 
 class CScrollBarClass : public CWindowClass {
 public:
@@ -131,7 +113,7 @@ private:
     void OnAction(int action) {
         if (m_quiet > 0 || action == QAbstractSlider::SliderNoAction)
             return;
-        const WORD code = ScrollCode(action);
+        const WORD code = SliderActionScrollCode(action);
         const int proposed = m_bar->sliderPosition();
         if (code != SB_THUMBTRACK)
             m_bar->setSliderPosition(m_pos);

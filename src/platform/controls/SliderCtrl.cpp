@@ -1,6 +1,7 @@
 #include "platform/controls/SliderCtrl.h"
 
 #include "platform/controls/ControlNotify.h"
+#include "platform/controls/SliderAction.h"
 
 #include <QKeyEvent>
 #include <QPointer>
@@ -10,25 +11,6 @@
 
 namespace NPlatform {
 namespace {
-
-WORD ScrollCode(int action) {
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd:
-        return SB_LINEDOWN;
-    case QAbstractSlider::SliderSingleStepSub:
-        return SB_LINEUP;
-    case QAbstractSlider::SliderPageStepAdd:
-        return SB_PAGEDOWN;
-    case QAbstractSlider::SliderPageStepSub:
-        return SB_PAGEUP;
-    case QAbstractSlider::SliderToMinimum:
-        return SB_TOP;
-    case QAbstractSlider::SliderToMaximum:
-        return SB_BOTTOM;
-    default:
-        return SB_THUMBTRACK;
-    }
-}
 
 // The keys as on the system the program was written for: Up and Page Up lower the position, Down
 // and Page Down raise it (the toolkit has them the other way round); Left and Right as they are.
@@ -139,7 +121,7 @@ private:
     void OnValue(int value) {
         if (m_quiet > 0)
             return;
-        const WORD code = m_slider->isSliderDown() ? SB_THUMBTRACK : ScrollCode(m_action);
+        const WORD code = m_slider->isSliderDown() ? SB_THUMBTRACK : SliderActionScrollCode(m_action);
         m_action = QAbstractSlider::SliderNoAction;
         QPointer<QSlider> slider = m_slider;
         if (!NotifyScroll(slider, m_vertical, code, value) || !slider)
