@@ -1,3 +1,6 @@
+// The instrument event log: entries and their descriptors, the log and its configuration, the
+// log file with its iterator and daily pruning, and the message templates.
+
 #include "app/instlog/EventDesc.h"
 
 #include <climits>

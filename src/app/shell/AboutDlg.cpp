@@ -1,3 +1,6 @@
+// The shell's periphery: the model file subsystem and atmosphere dialog, splash, help links and
+// user tools, About box, Window menu, library manager and the MDI background.
+
 #include "app/shell/AboutDlg.h"
 
 #include "app/FileVersionInfo.h"
