@@ -1,8 +1,13 @@
 #include "instrument/InstInitStartup.h"
 
 #include "core/runtime/UserMessage.h"
+#include "forms/fields/MMButtonField.h"
+#include "forms/fields/MMStaticField.h"
+#include "forms/views/MMFormDialog.h"
 #include "instrument/CommInstInitBase.h"
+#include "instrument/ConfigBoardID.h"
 #include "instrument/InstConfigT410.h"
+#include "instrument/UnitNetworkDlg.h"
 #include "link/Crc16.h"
 #include "link/RecordBytes.h"
 #include "platform/runtime/Clock.h"
@@ -13,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 using NRecordBytes::Load;
@@ -307,10 +313,60 @@ void CInstInitStartup::Fail(UINT stringId) {
 
 // --- the unit information dialog ---------------------------------------------------------------
 
+namespace {
+
+// A button of the information dialog that runs an action of the start-up object.
+class CActionButton : public CMMButtonField {
+public:
+    CActionButton(int control, std::function<void()> action)
+        : CMMButtonField(control), m_action(std::move(action)) {}
+    void OnClicked() override {
+        CMMButtonField::OnClicked();
+        if (m_action)
+            m_action();
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+} // namespace
+
 void CInstInitStartup::OnInfoDialogOpen(CMMFormDialog& dialog) {
     m_infoDialog = &dialog;
+    if (m_tcpStatic) {
+        CStr address;
+        m_config->ReadUnitString(u"TCPAddr", address, kDefaultUnitAddress);
+        auto* field = new CMMStaticField(m_tcpStatic);
+        field->SetText(address);
+        dialog.AddField(field);
+    }
+    const bool demo = m_config->IsDemoSerial();
+    if (m_networkButton) {
+        auto* button = new CActionButton(m_networkButton, [this] { OpenNetworkDialog(); });
+        button->Enable(!demo && !m_config->IsBusy());
+        dialog.AddField(button);
+    }
+    if (m_boardButton) {
+        auto* button = new CActionButton(m_boardButton, [this] { OpenBoardDialog(); });
+        button->Enable(!demo);
+        dialog.AddField(button);
+    }
 }
 
-void CInstInitStartup::OpenNetworkDialog() {}
+bool CInstInitStartup::OpenNetworkDialog() {
+    CUnitNetworkDlg dialog(m_infoDialog, m_address1, m_address2, m_config->GetUnitNumber());
+    if (dialog.DoModal() != IDOK)
+        return false;
+    const CStr address1 = dialog.GetAddressText(1);
+    const CStr address2 = dialog.GetAddressText(2);
+    m_config->WriteUnitString(u"TCPAddr", address1);
+    SendNetworkSettings(address1, address2);
+    PostUserNotice(CStr(kIdsNetworkSent));
+    return true;
+}
 
-void CInstInitStartup::OpenBoardDialog() {}
+void CInstInitStartup::OpenBoardDialog() {
+    CConfigBoardID dialog(m_infoDialog, GetBoardBlock(0));
+    dialog.DoModal();
+}

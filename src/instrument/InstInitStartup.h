@@ -47,7 +47,10 @@ public:
         kIdsSameFirmware = 2376,
         kIdsReport1 = 2020,
         kIdsReport2 = 2021,
+        kIdsNetworkSent = 2346,
     };
+    // Shown while a unit has no "TCPAddr" yet: an address of a private range.
+    static constexpr const WCHAR* kDefaultUnitAddress = u"192.168.100.100";
 
     CInstInitStartup(CCommDataLink* link, CCommInstInitBase* host, std::shared_ptr<CInstConfigT410> config,
                      CInstrumentSystemBase* system);
@@ -94,9 +97,14 @@ private:
     void Decide(bool longForm);
     void AskForDownload();
     void Fail(UINT stringId);
-    void OpenNetworkDialog();
+
+public:
+    // The two dialogs of the information dialog's buttons. The network dialog's OK writes
+    // "TCPAddr", sends both addresses (message 10) and shows 2346; true then.
+    bool OpenNetworkDialog();
     void OpenBoardDialog();
 
+private:
     CCommInstInitBase* m_host;
     std::shared_ptr<CInstConfigT410> m_config;
     CInstrumentSystemBase* m_system;

@@ -3,6 +3,8 @@
 // refusals, the unit report and the session.
 #include "StartupTestSupport.h"
 
+#include "app/ProgramFile.h"
+#include "core/storage/IniFile.h"
 #include "instrument/CommInstInitBase.h"
 #include "instrument/InstConfigT410.h"
 #include "instrument/InstInitInitT300.h"
@@ -11,6 +13,10 @@
 #include "link/CommPhysicalLocal.h"
 #include "link/CommTransport.h"
 #include "link/RecordBytes.h"
+#include "platform/window/Dialog.h"
+#include "platform/window/ScriptedDialogRunner.h"
+#include "platform/window/SimulatedInput.h"
+#include "platform/window/WinConst.h"
 
 #include <cstring>
 #include <filesystem>
@@ -317,6 +323,72 @@ TEST_F(StartupChannelTest, UnitReportWithCountsIsLoggedAndAcknowledged) {
     // The second log line carries the counts at 9, 10, 14 and 15.
     const CStr logged(FormatFromResource(CInstInitStartup::kIdsReport2) % 2 % 0 % 0 % 0);
     EXPECT_NE(std::find(m_messages.shown.begin(), m_messages.shown.end(), logged), m_messages.shown.end());
+}
+
+// The information dialog offers the two dialogs: the network dialog's OK stores the unit's new
+// address and sends both (message 10); Cancel changes and sends nothing.
+TEST_F(StartupChannelTest, NetworkSettingsAreSentOnlyOnOk) {
+    NPlatform::CScriptedDialogRunner runner;
+    NPlatform::CScopedDialogRunner scoped(runner);
+    Make("AB12");
+    const BYTE address[8] = {10, 1, 2, 3, 10, 1, 2, 4};
+    std::memcpy(m_unit->ident.data() + 76, address, 8);
+    Store<DWORD>(m_unit->ident.data() + 8, m_crc);
+    Run();
+    ASSERT_EQ(m_host.done, std::vector<bool>{true});
+
+    runner.AnswerDialog(IDCANCEL);
+    EXPECT_FALSE(m_startup->OpenNetworkDialog());
+    Settle();
+    EXPECT_EQ(m_unit->Count(10), 0);
+
+    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+        NPlatform::ActivateForTest(&dialog);
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
+        return IDCANCEL;
+    });
+    EXPECT_TRUE(m_startup->OpenNetworkDialog());
+    Advance(500);
+    EXPECT_EQ(m_unit->Count(10), 1);
+    CStr stored;
+    CIniFile(GetProgramIniSpec()).GetString(CStr(u"Unit 1"), CStr(u"TCPAddr"), stored, 80, CStr());
+    EXPECT_EQ(stored, CStr(u"10.1.2.3"));
+    EXPECT_TRUE(m_messages.Has(CInstInitStartup::kIdsNetworkSent));
+}
+
+TEST_F(StartupChannelTest, InfoDialogButtonsFollowDemoAndBusy) {
+    struct SCase {
+        const char* serial;
+        bool busy;
+        bool network;
+        bool board;
+    };
+    for (const SCase& c : {SCase{"DEM1", false, false, false}, SCase{"AB12", false, true, true},
+                           SCase{"AB12", true, false, true}}) {
+        SCOPED_TRACE(std::string(c.serial) + (c.busy ? " busy" : ""));
+        m_startup.reset();
+        m_link.reset();
+        m_unit.reset();
+        Make(c.serial);
+        m_startup->SetDialogControls(2170, 2171, 2172);
+        if (c.busy)
+            m_config->SetBusy();
+        NPlatform::CScriptedDialogRunner runner;
+        NPlatform::CScopedDialogRunner scoped(runner);
+        bool network = !c.network;
+        bool board = !c.board;
+        std::u16string address;
+        runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+            network = dialog.GetDlgItem(2171)->IsWindowEnabled();
+            board = dialog.GetDlgItem(2172)->IsWindowEnabled();
+            address = dialog.GetDlgItem(2170)->GetWindowText();
+            return IDOK;
+        });
+        m_config->ShowInfoDialog();
+        EXPECT_EQ(network, c.network);
+        EXPECT_EQ(board, c.board);
+        EXPECT_EQ(address, std::u16string(CInstInitStartup::kDefaultUnitAddress));
+    }
 }
 
 TEST(StartupAddressTest, OnlyFourDottedOctetsParse) {
