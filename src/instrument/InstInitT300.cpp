@@ -26,6 +26,7 @@ constexpr int kMaxAnalyzers = 4;
 // The start-up under way, so that a program that closes meanwhile can drop it.
 CInstInitT300* g_starting = nullptr;
 int g_stepRegistrations = 0;
+CInstInitT300::TTcpHook g_tcpHook;
 
 } // namespace
 
@@ -48,6 +49,8 @@ CInstInitT300::CInstInitT300(int unit) : m_unit(unit) {
     m_connectPending = true;
     m_timer.Start(kConnectTimeoutMs);
     CUnitLinkSettings(*m_config).Apply(medium);
+    if (g_tcpHook)
+        g_tcpHook(medium);
     medium.Start();
 }
 
@@ -65,6 +68,10 @@ CInstInitT300::~CInstInitT300() {
     if (auto* tcp = dynamic_cast<CCommPhysicalTCP*>(m_physical.get()))
         tcp->DetachObserver();
     m_physical.reset();
+}
+
+void CInstInitT300::SetTcpHookForTest(TTcpHook hook) {
+    g_tcpHook = std::move(hook);
 }
 
 void CInstInitT300::BeginHandshake() {

@@ -13,6 +13,7 @@
 #include "instrument/CommInstInitBase.h"
 #include "link/CommPhysicalTCPNotify.h"
 
+#include <functional>
 #include <memory>
 
 class CCommDataLink;
@@ -42,6 +43,11 @@ public:
     static constexpr int kBoardButton = 2172;
 
     explicit CInstInitT300(int unit);
+
+    // Tests only: adjusts a network unit's medium after its settings were applied (a loopback
+    // unit listens on a free port, not the unit port).
+    using TTcpHook = std::function<void(CCommPhysicalTCP&)>;
+    static void SetTcpHookForTest(TTcpHook hook);
     ~CInstInitT300() override;
 
     void GetUnitDescription(CStr& out) const override;
