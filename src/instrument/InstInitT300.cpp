@@ -7,6 +7,7 @@
 #include "instrument/InitStartupType.h"
 #include "instrument/InstConfigT410.h"
 #include "instrument/InstInitInitT300.h"
+#include "instrument/InstInitScrMon.h"
 #include "instrument/InstInitStartup.h"
 #include "instrument/Instrument.h"
 #include "instrument/InstrumentSystemT300.h"
@@ -61,6 +62,7 @@ CInstInitT300::~CInstInitT300() {
         g_starting = nullptr;
     m_timer.Stop();
     CloseProgressDialog();
+    m_scriptMonitor.reset();
     m_poller.reset();
     m_init.reset();
     m_startup.reset();
@@ -174,7 +176,10 @@ void CInstInitT300::OnInitItemReady(CInitItem* item) {
         m_poller->GetScriptA()->SendStop();
     if (m_poller->GetScriptB()->GetRunState() != 0)
         m_poller->GetScriptB()->SendStop();
-    OnComplete();
+    // The monitor completes the start-up from inside a channel's call-back; it stays, idle,
+    // until this object goes, before the channels it watches.
+    m_scriptMonitor = std::make_unique<CInstInitScrMon>([this] { OnComplete(); }, m_poller->GetScriptA(),
+                                                        m_poller->GetScriptB());
 }
 
 bool CInstInitT300::ScriptsRunning() const {

@@ -20,6 +20,7 @@ class CCommDataLink;
 class CCommPhysical;
 class CInstConfigT410;
 class CInstInitInitT300;
+class CInstInitScrMon;
 class CInstInitStartup;
 class CInstrument;
 class CInstrumentSystemT300;
@@ -96,6 +97,7 @@ private:
     std::unique_ptr<CInstInitStartup> m_startup;
     std::unique_ptr<CInstInitInitT300> m_init;
     std::unique_ptr<CInstrument> m_poller;
+    std::unique_ptr<CInstInitScrMon> m_scriptMonitor;
 };
 
 // The program's start of its analysers: list 0 with the factory below, at most 4 units.
