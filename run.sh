@@ -17,7 +17,10 @@ fi
 # its file dialogs start in.
 home="${HGPORO_HOME:-$(dirname "$program")}"
 mkdir -p "$home"/{data,param,service/userdiag,service/template,referenc,scripts,Libraries}
-[ -f "$home/hgporo.INI" ] || printf '[public]\n[private]\n' >"$home/hgporo.INI"
+# A new INI file configures one unit, the simulated instrument (a serial number beginning with
+# DEM), so that a first start shows a unit coming up.
+[ -f "$home/hgporo.INI" ] ||
+  printf '[public]\n[private]\nUnits=1\nCommTimeout=10\n[Unit 1]\nModel=T430\nSerial=DEM1\n' >"$home/hgporo.INI"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run.sh: no display (DISPLAY and WAYLAND_DISPLAY are unset); running on a virtual X display (xvfb-run)."

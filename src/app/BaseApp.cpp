@@ -60,7 +60,9 @@ HWND LiveMainWindow() {
 } // namespace
 
 CBaseApp::CBaseApp(const SAppOptions& options)
-    : m_host(options.host), m_logger(options.logger ? options.logger : &ProgramLogger()) {
+    : m_host(options.host), m_logger(options.logger ? options.logger : &ProgramLogger()),
+      m_startUnits(options.startUnits), m_canCloseUnits(options.canCloseUnits),
+      m_shutdownUnits(options.shutdownUnits) {
     if (!options.crashHandlers)
         return;
     m_crashHandler = std::make_unique<NPlatform::CCrashHandler>();
@@ -173,6 +175,11 @@ bool CBaseApp::CreateFrame() {
     m_frame.reset(CreateMainFrame());
     if (!m_frame)
         return false;
+    if (m_startUnits) {
+        const std::function<int(int)> start = m_startUnits;
+        m_frame->SetUnitStartCallback(0, [start] { start(0); });
+    }
+    m_frame->SetUnitCloseCheck(m_canCloseUnits);
     SetMainWnd(m_frame.get());
     if (!m_frame->LoadFrame(WS_OVERLAPPEDWINDOW, m_appName))
         return false;
@@ -298,6 +305,12 @@ BOOL CBaseApp::OnIdle(LONG idleCount) {
 
 int CBaseApp::ExitInstance() {
     NPlatform::SetIdleHandler(nullptr);
+    // The units write their last log entries and close their links while everything they use
+    // still exists.
+    if (m_shutdownUnits) {
+        const std::function<void()> shutdown = std::move(m_shutdownUnits);
+        shutdown();
+    }
     // Its windows and their subscriptions go before the services they use.
     DestroyMainFrame();
     if (m_debugListMade) {

@@ -16,6 +16,7 @@
 #include "core/text/Str.h"
 
 #include <exception>
+#include <functional>
 #include <memory>
 
 class CDefaults;
@@ -37,6 +38,11 @@ struct SAppOptions {
     // The message service the log sink is installed in; the program's own when null.
     CLogger* logger = nullptr;
     bool crashHandlers = true;
+    // The instrument units, which live above the application shell: what starts those of
+    // start-up list n, whether they let the program close, and what shuts them all down.
+    std::function<int(int list)> startUnits;
+    std::function<bool()> canCloseUnits;
+    std::function<void()> shutdownUnits;
 };
 
 class CBaseApp : public IDefaultObjectSource {
@@ -114,6 +120,9 @@ private:
 
     NPlatform::CAppHost* m_host;
     CLogger* m_logger;
+    std::function<int(int)> m_startUnits;
+    std::function<bool()> m_canCloseUnits;
+    std::function<void()> m_shutdownUnits;
     std::unique_ptr<NPlatform::CCrashHandler> m_crashHandler;
     std::unique_ptr<NPlatform::CInstanceGuard> m_guard;
     std::unique_ptr<CDefaults> m_defaults;

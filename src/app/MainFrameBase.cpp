@@ -372,6 +372,8 @@ void CMainFrameBase::PublishWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam
 }
 
 bool CMainFrameBase::OnClose() {
+    if (m_unitCloseCheck && !m_unitCloseCheck())
+        return false;
     m_placement.Save();
     if (!CloseAllDocumentWindows(0))
         return false;

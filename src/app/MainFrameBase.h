@@ -108,6 +108,8 @@ public:
 
     // What the start of a start-up list's units runs; a list without one is not started.
     void SetUnitStartCallback(int list, std::function<void()> callback);
+    // Asked before the frame closes (the units may be busy); false keeps the program open.
+    void SetUnitCloseCheck(std::function<bool()> check) { m_unitCloseCheck = std::move(check); }
     // Where an exception that a handler lets escape goes (the application's loop ends then);
     // without one it travels on.
     void SetExceptionHandler(std::function<void(std::exception_ptr)> handler);
@@ -202,6 +204,7 @@ private:
     UINT m_iconId;
     TApplicationHook m_hook;
     std::map<int, std::function<void()>> m_unitStarts;
+    std::function<bool()> m_unitCloseCheck;
     std::function<void(std::exception_ptr)> m_exceptionHandler;
     std::function<void()> m_destroyHandler;
 };

@@ -1,6 +1,8 @@
 // The program: "hgporo --version" prints its name and version; otherwise it runs.
 #include "app/FileVersionInfo.h"
 #include "app/T410App.h"
+#include "instrument/InitStartupType.h"
+#include "instrument/InstInitT300.h"
 #include "platform/runtime/AppHost.h"
 #include "platform/runtime/TextCodec.h"
 
@@ -8,6 +10,9 @@
 #include <cstring>
 
 namespace {
+
+// The analysers' popup menus: command value 1020 + unit index.
+constexpr int kAnalyzerCommandValue = 1020;
 
 int PrintVersion() {
     CFileVersionInfo version;
@@ -28,6 +33,12 @@ int main(int argc, char** argv) {
     NPlatform::CAppHost host(argc, argv);
     SAppOptions options;
     options.host = &host;
+    // The analysers start once the main frame runs its loop (message 1334); each unit's link
+    // time-out is read then.
+    CInitStartupType::Get(0).SetUnitStart(StartAnalyzerUnits, kAnalyzerCommandValue);
+    options.startUnits = RunUnitStartCallback;
+    options.canCloseUnits = [] { return CInitStartupType::CanCloseUnits(0); };
+    options.shutdownUnits = CInitStartupType::ShutdownAllUnits;
     CT410App app(options);
     return app.Main();
 }

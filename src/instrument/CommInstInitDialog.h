@@ -1,0 +1,34 @@
+#pragma once
+// The progress of one unit's start-up: the unit's boot and application texts and a status line.
+// Cancelling it fails the unit's start-up.
+#include "forms/views/MMFormDialog.h"
+
+class CCommInstInitBase;
+class CMMStaticField;
+
+class CCommInstInitDialog : public CMMFormDialog {
+public:
+    static constexpr UINT kTemplate = 1105;
+    static constexpr UINT kIdsCaption = 1997;
+    static constexpr int kBootText = 1016;
+    static constexpr int kApplicationText = 1032;
+    static constexpr int kStatusText = 1044;
+
+    CCommInstInitDialog(CCommInstInitBase& host, const CStr& unitDescription);
+    ~CCommInstInitDialog() override;
+
+    void SetStatus(const CStr& text);
+    void SetIdentTexts(const CStr& boot, const CStr& application);
+    const CStr& GetStatus() const { return m_status; }
+    // The host goes first; the dialog then only closes.
+    void ForgetHost() { m_host = nullptr; }
+
+    void OnCancel() override;
+
+private:
+    CCommInstInitBase* m_host;
+    CMMStaticField* m_boot;
+    CMMStaticField* m_application;
+    CMMStaticField* m_statusField;
+    CStr m_status;
+};

@@ -1,0 +1,264 @@
+#include "instrument/InstInitT300.h"
+
+#include "app/RunOnceEntry.h"
+#include "app/instlog/InstLog.h"
+#include "core/runtime/DateTime.h"
+#include "core/runtime/UserMessage.h"
+#include "instrument/InitStartupType.h"
+#include "instrument/InstConfigT410.h"
+#include "instrument/InstInitInitT300.h"
+#include "instrument/InstInitScrMon.h"
+#include "instrument/InstInitStartup.h"
+#include "instrument/Instrument.h"
+#include "instrument/InstrumentSystemT300.h"
+#include "instrument/UnitLinkSettings.h"
+#include "link/CommDataLink.h"
+#include "link/CommPhysicalTCP.h"
+#include "link/ScrCommTransport.h"
+#include "link/sim/DemoPhysicalT300.h"
+#include "platform/runtime/DeleteLater.h"
+
+#include <boost/format.hpp>
+
+namespace {
+
+constexpr int kMaxAnalyzers = 4;
+
+// The start-up under way, so that a program that closes meanwhile can drop it.
+CInstInitT300* g_starting = nullptr;
+int g_stepRegistrations = 0;
+CInstInitT300::TTcpHook g_tcpHook;
+
+} // namespace
+
+CInstInitT300::CInstInitT300(int unit) : m_unit(unit) {
+    g_starting = this;
+    m_timer.SetEventHandler(this);
+    m_system = new CInstrumentSystemT300(this);
+    m_config = std::make_shared<CInstConfigT410>(static_cast<WORD>(unit));
+    m_system->SetConfig(m_config);
+    ShowProgressDialog();
+    if (m_config->IsDemoSerial()) {
+        m_physical =
+            std::make_unique<CDemoPhysicalT300>(m_config->GetModelCode(), CDemoPhysicalT300::ClockSeed());
+        BeginHandshake();
+        return;
+    }
+    auto tcp = std::make_unique<CCommPhysicalTCP>(this);
+    CCommPhysicalTCP& medium = *tcp;
+    m_physical = std::move(tcp);
+    m_connectPending = true;
+    m_timer.Start(kConnectTimeoutMs);
+    CUnitLinkSettings(*m_config).Apply(medium);
+    if (g_tcpHook)
+        g_tcpHook(medium);
+    medium.Start();
+}
+
+// The poller's channels and the start-up channels sit on the data link, which sits on the
+// physical layer: they go in that order.
+CInstInitT300::~CInstInitT300() {
+    if (g_starting == this)
+        g_starting = nullptr;
+    m_timer.Stop();
+    CloseProgressDialog();
+    m_scriptMonitor.reset();
+    m_poller.reset();
+    m_init.reset();
+    m_startup.reset();
+    m_link.reset();
+    if (auto* tcp = dynamic_cast<CCommPhysicalTCP*>(m_physical.get()))
+        tcp->DetachObserver();
+    m_physical.reset();
+}
+
+void CInstInitT300::SetTcpHookForTest(TTcpHook hook) {
+    g_tcpHook = std::move(hook);
+}
+
+void CInstInitT300::BeginHandshake() {
+    m_link = std::make_unique<CCommDataLink>(m_physical.get());
+    m_startup = std::make_unique<CInstInitStartup>(m_link.get(), this, m_config, m_system);
+    m_startup->SetDialogControls(kTcpStatic, kNetworkButton, kBoardButton);
+    m_startup->CheckFirmwareImage(false);
+}
+
+void CInstInitT300::GetUnitDescription(CStr& out) const {
+    out = CStr(FormatFromResource(kIdsDescription) % m_config->GetDisplayName() % m_config->GetModel());
+}
+
+void CInstInitT300::ShowUnitMessage(UINT stringId) {
+    CStr description;
+    GetUnitDescription(description);
+    PostUserNotice(CStr(FormatFromResource(stringId) % description));
+}
+
+// --- connection --------------------------------------------------------------------------------
+
+void CInstInitT300::OnConnected(CCommPhysicalTCP* physical) {
+    m_connectPending = false;
+    m_timer.Stop();
+    if (physical)
+        physical->DetachObserver();
+    SetProgressText(kIdsConnecting);
+    if (!m_link)
+        BeginHandshake();
+}
+
+void CInstInitT300::OnFailed(CCommPhysicalTCP* physical, int /*code*/) {
+    if (m_completed) {
+        if (m_system)
+            m_system->UnitLost(false, true);
+        return;
+    }
+    if (physical)
+        physical->DetachObserver();
+    ShowUnitMessage(kIdsUnitSkipped);
+    Fail();
+}
+
+// --- the handshake's end and the initialisation ------------------------------------------------
+
+void CInstInitT300::OnStartupDone(bool ok) {
+    if (m_init)
+        return;
+    if (!ok) {
+        Fail();
+        return;
+    }
+    m_init = std::make_unique<CInstInitInitT300>(m_link.get(), this, m_system, m_config);
+    SetProgressText(kIdsInitialising);
+    m_init->SendBegin();
+}
+
+void CInstInitT300::RequestCalibrationBlock() {
+    if (m_init)
+        m_init->RequestCalibrationBlock();
+}
+
+void CInstInitT300::StartInstrument() {
+    if (m_poller)
+        return;
+    m_poller = std::make_unique<CInstrument>(this, m_link.get(), m_config);
+    m_outstanding = 0;
+    auto hook = [this](CCommTransport& channel, CInitItem& item) {
+        item.SetListener(this);
+        CCommOperation::RequestStatus(channel);
+        ++m_outstanding;
+    };
+    hook(*m_poller->GetScriptA(), *m_poller->GetScriptA());
+    hook(*m_poller->GetScriptB(), *m_poller->GetScriptB());
+    hook(*m_poller->GetManual(), *m_poller->GetManual());
+    hook(*m_poller->GetOperation(), *m_poller->GetOperation());
+    if (CInstLog* log = m_system ? m_system->GetLog() : nullptr) {
+        CStr description;
+        GetUnitDescription(description);
+        log->AddMessageEntry(CDateTime(), CStr(FormatFromResource(kIdsStarted) % description), 0);
+    }
+}
+
+void CInstInitT300::OnInitItemReady(CInitItem* item) {
+    if (!item || m_outstanding <= 0)
+        return;
+    item->ClearListener(this);
+    if (--m_outstanding > 0)
+        return;
+    m_system->Start(m_poller.get());
+    if (!ScriptsRunning()) {
+        OnComplete();
+        return;
+    }
+    if (!AskUserYesNo(CStr(FormatFromResource(kIdsScriptsRunning) % m_config->GetDisplayName())).IsYes()) {
+        Fail();
+        return;
+    }
+    if (m_poller->GetScriptA()->GetRunState() != 0)
+        m_poller->GetScriptA()->SendStop();
+    if (m_poller->GetScriptB()->GetRunState() != 0)
+        m_poller->GetScriptB()->SendStop();
+    // The monitor completes the start-up from inside a channel's call-back; it stays, idle,
+    // until this object goes, before the channels it watches.
+    m_scriptMonitor = std::make_unique<CInstInitScrMon>([this] { OnComplete(); }, m_poller->GetScriptA(),
+                                                        m_poller->GetScriptB());
+}
+
+bool CInstInitT300::ScriptsRunning() const {
+    const bool lowRuns = m_poller->GetScriptA()->GetRunState() != 0 && !m_config->IsLPBusy();
+    const bool highRuns = m_poller->GetScriptB()->GetRunState() != 0 && !m_config->IsHPBusy();
+    return lowRuns || highRuns;
+}
+
+void CInstInitT300::OnComplete() {
+    if (m_completed || m_tearingDown)
+        return;
+    CloseProgressDialog();
+    CInitStartupType& list = CInitStartupType::Get(kAnalyzerList);
+    list.AddUnit(m_unit - 1, m_system, list.GetCommandValue());
+    m_completed = true;
+    if (g_starting == this)
+        g_starting = nullptr;
+    StartNextUnit(m_unit);
+}
+
+// --- failure -----------------------------------------------------------------------------------
+
+void CInstInitT300::Fail() {
+    if (m_completed || m_tearingDown)
+        return;
+    ShowUnitMessage(kIdsFailed);
+    m_timer.Start(kFailDelayMs);
+}
+
+void CInstInitT300::OnTimeOut() {
+    if (m_completed || m_tearingDown)
+        return;
+    m_tearingDown = true;
+    m_connectPending = false;
+    ShowUnitMessage(kIdsUnitSkipped);
+    CloseProgressDialog();
+    if (g_starting == this)
+        g_starting = nullptr;
+    // The timer's own call-back is under way: the unit (and with it this object) goes on the
+    // next turn of the loop, and only then does the next unit start.
+    CInstrumentSystemT300* system = m_system;
+    const int unit = m_unit;
+    NPlatform::RunLater([system, unit] {
+        delete system;
+        StartNextUnit(unit);
+    });
+}
+
+void CInstInitT300::StartNextUnit(int unit) {
+    CreateUnitT300(unit + 1);
+}
+
+void AbandonUnitStart() {
+    CInstInitT300* starting = g_starting;
+    g_starting = nullptr;
+    if (starting)
+        delete starting->GetSystem();
+}
+
+// --- the program's start of its units ----------------------------------------------------------
+
+CInstInitT300* CreateUnitT300(int unit) {
+    if (unit > CInitStartupType::Get(CInstInitT300::kAnalyzerList).GetConfiguredCount()) {
+        ReleaseRunOnceEntry();
+        return nullptr;
+    }
+    return new CInstInitT300(unit);
+}
+
+int RegisterStepPrototypesT300() {
+    ++g_stepRegistrations;
+    return 0;
+}
+
+int GetStepPrototypeRegistrations() {
+    return g_stepRegistrations;
+}
+
+int StartAnalyzerUnits(int list) {
+    return CInitStartupType::Get(list).StartUnits([](int unit) -> void* { return CreateUnitT300(unit); },
+                                                  RegisterStepPrototypesT300, kMaxAnalyzers);
+}

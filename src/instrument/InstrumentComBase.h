@@ -1,0 +1,30 @@
+#pragma once
+// What a unit's start-up object keeps of the unit objects that registered with it (at most 8; in
+// practice one). The last one to leave deletes the start-up object.
+#include "platform/runtime/WinTypes.h"
+
+#include <array>
+
+class CInstrumentSystemBase;
+
+class CInstrumentComBase {
+public:
+    static constexpr std::size_t kMaxSystems = 8;
+
+    CInstrumentComBase() = default;
+    virtual ~CInstrumentComBase() = default;
+    CInstrumentComBase(const CInstrumentComBase&) = delete;
+    CInstrumentComBase& operator=(const CInstrumentComBase&) = delete;
+
+    // False when all places are taken.
+    bool AddSystem(CInstrumentSystemBase* system);
+    // True when it was the last one.
+    bool RemoveSystem(CInstrumentSystemBase* system);
+    std::size_t GetSystemCount() const;
+    // Every registered unit object is reported lost; the list is copied first, because unit
+    // objects (and this object) may go on the way.
+    void CloseAllSystems();
+
+private:
+    std::array<CInstrumentSystemBase*, kMaxSystems> m_systems{};
+};
