@@ -16,7 +16,7 @@ fi
 # the logs and the data folders. The program needs the INI file to exist; the folders are those
 # its file dialogs start in.
 home="${HGPORO_HOME:-$(dirname "$program")}"
-mkdir -p "$home"/{data,param,service/userdiag,service/template,referenc,scripts,Libraries}
+mkdir -p "$home"/{data,param,service/userdiag,service/template,referenc,scripts,Libraries,Hardware}
 # A new INI file configures one unit, the simulated instrument (a serial number beginning with
 # DEM), so that a first start shows a unit coming up.
 [ -f "$home/hgporo.INI" ] ||
