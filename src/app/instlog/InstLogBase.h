@@ -21,7 +21,7 @@ class IUnitConfig {
 public:
     virtual ~IUnitConfig() = default;
     virtual CStr GetSerial() const = 0;
-    // The unit's Hardware folder, as a folder specification.
+    // The unit's Hardware folder.
     virtual CFileSpec GetHardwareFolder() const = 0;
     // A key of the unit's INI section: a missing key, or an empty value, gives the default.
     virtual void ReadUnitString(const CStr& key, CStr& out, const CStr& defaultText) const = 0;
