@@ -417,6 +417,9 @@ LRESULT CMainFrameBase::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (HIWORD(static_cast<std::uintptr_t>(lParam)) == FALSE)
             OnInitMenuPopup();
         return 0;
+    case WM_HELP:
+        OnOpenManual(nullptr);
+        return TRUE;
     case WM_TIMER:
         if (wParam == CDefaults::kServiceModeTimer) {
             if (CDefaults* defaults = GetProgramDefaults())

@@ -121,6 +121,15 @@ LRESULT CWindowClass::DefProc(SNative& n, UINT msg, WPARAM wParam, LPARAM lParam
         return 1;
     }
     case WM_KEYDOWN:
+        if (wParam == VK_F1 && IsCurrent(n, msg, wParam)) {
+            n.handler->SendMessage(WM_HELP);
+            return 0;
+        }
+        return IsCurrent(n, msg, wParam) ? DefaultForCurrentEvent(n) : 0;
+    case WM_HELP:
+        if (CWnd* up = n.handler->GetParent())
+            return up->SendMessage(WM_HELP, wParam, lParam);
+        return 0;
     case WM_SYSKEYDOWN:
     case WM_KEYUP:
     case WM_SYSKEYUP:

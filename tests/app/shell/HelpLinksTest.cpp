@@ -7,6 +7,7 @@
 #include "app/shell/AboutDlg.h"
 #include "platform/controls/Static.h"
 #include "platform/runtime/ShellOpen.h"
+#include "platform/window/SimulatedInput.h"
 
 #include <boost/format.hpp>
 #include <gtest/gtest.h>
@@ -124,6 +125,13 @@ TEST_F(HelpLinksTest, TheHelpCommandsOpenTheFilesNextToTheProgram) {
                                                        "file " + home.Path() + "/manual/index.htm",
                                                        "file " + home.Path() + "/video/videos.html"}));
     EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(HelpLinksTest, F1OpensTheManual) {
+    StartFrame();
+    NPlatform::ActivateForTest(frame.get());
+    NPlatform::SimulateKey(VK_F1);
+    EXPECT_EQ(opener.opened, (std::vector<std::string>{"file " + home.Path() + "/manual/index.htm"}));
 }
 
 TEST_F(HelpLinksTest, AFileThatDoesNotOpenIsReportedWithItsPathAndTheResult) {
