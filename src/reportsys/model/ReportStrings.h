@@ -17,3 +17,5 @@ inline constexpr UINT kIdsHeaderPage = 2545;
 inline constexpr UINT kIdsHeaderPageOf = 2546;
 inline constexpr UINT kIdsHeaderNoTitle = 3068;
 inline constexpr UINT kIdsHeaderValueLabel = 3076;
+// The name a new user parameter carries.
+inline constexpr UINT kIdsUserParameterName = 1677;
