@@ -14,6 +14,10 @@
 #include <filesystem>
 #include <sstream>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 // Writes the fields of a report file one by one, as the format lays them out, independently of
@@ -708,6 +712,62 @@ TEST(ReportFile, SaveIsAtomicAndLoadReadsItBack) {
         ++files;
     EXPECT_EQ(ReadWholeFile(path).size(), GoldenBytes().size());
     EXPECT_FALSE(read.LoadFile(home.Path() + "/none.rep"));
+}
+
+struct SSaveContext {
+    std::string path;
+};
+
+int SaveAsOtherUser(void* context) {
+    CReportModel model;
+    model.SetTitle(CStr(u"New"));
+    return model.SaveFile(static_cast<SSaveContext*>(context)->path) ? 1 : 0;
+}
+
+TEST(ReportFile, ASaveThatIsRefusedLeavesTheOldReport) {
+    if (!CanDropToOtherUser())
+        GTEST_SKIP() << "needs root to drop to another user";
+    CReportHome home;
+    const std::string path = home.Path() + "/r.rep";
+    CReportModel model;
+    BuildGoldenModel(model);
+    ASSERT_TRUE(model.SaveFile(path));
+    // The folder is root's own: the other user can make no temporary file in it.
+    std::filesystem::permissions(home.Path(), std::filesystem::perms::owner_all |
+                                                  std::filesystem::perms::others_read |
+                                                  std::filesystem::perms::others_exec);
+    SSaveContext context{path};
+    EXPECT_EQ(RunAsOtherUser(SaveAsOtherUser, &context), 0);
+    CReportModel read;
+    ASSERT_TRUE(read.LoadFile(path));
+    EXPECT_EQ(read.GetTitle(), CStr(u"Golden"));
+}
+
+// A save killed at any moment (creating the temporary file, writing it, flushing it, renaming it)
+// leaves a report that opens whole: the old one or the new one, never a mix.
+TEST(ReportFile, ASaveKilledAtAnyPointLeavesAWholeReport) {
+    CReportHome home;
+    const std::string path = home.Path() + "/r.rep";
+    CReportModel old;
+    old.SetTitle(CStr(u"Old"));
+    ASSERT_TRUE(old.SaveFile(path));
+    for (int delay = 0; delay < 40; ++delay) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            CReportModel model;
+            BuildGoldenModel(model);
+            for (;;)
+                model.SaveFile(path);
+        }
+        usleep(static_cast<useconds_t>(200 + 150 * delay));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        CReportModel read;
+        ASSERT_TRUE(read.LoadFile(path)) << delay;
+        EXPECT_TRUE(read.GetTitle() == CStr(u"Old") || read.GetTitle() == CStr(u"Golden")) << delay;
+    }
 }
 
 } // namespace
