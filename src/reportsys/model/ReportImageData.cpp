@@ -42,6 +42,34 @@ bool ReadPictureFile(const std::string& path, std::uint64_t cap, std::vector<std
     return true;
 }
 
+CBitmapCache& CBitmapCache::Instance() {
+    static CBitmapCache cache;
+    return cache;
+}
+
+CBitmapCache::Bytes CBitmapCache::Acquire(const CStr& path) {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    std::weak_ptr<const std::vector<std::uint8_t>>& entry = m_entries[path.Value()];
+    if (Bytes held = entry.lock())
+        return held;
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>();
+    if (!ReadPictureFile(path.GetNarrow(), CReportImageData::kMaxPictureBytes, *bytes))
+        bytes->clear();
+    entry = bytes;
+    // Entries of released files go when the next file comes in.
+    for (auto it = m_entries.begin(); it != m_entries.end();)
+        it = it->second.expired() ? m_entries.erase(it) : std::next(it);
+    return bytes;
+}
+
+std::size_t CBitmapCache::GetEntryCount() {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    std::size_t count = 0;
+    for (const auto& [path, entry] : m_entries)
+        count += entry.expired() ? 0 : 1;
+    return count;
+}
+
 CReportImageData::CReportImageData()
     : CReportDataItemBase(REPORT_ITEM_IMAGE), CReportVersionCtrl(kRecordMark, kRecordVersion) {}
 
@@ -71,12 +99,9 @@ const std::vector<std::uint8_t>* CReportImageData::BitmapBytes() const {
         return IsValidBitmap(m_data) ? &m_data : nullptr;
     if (m_source != kSourceBitmapFile)
         return nullptr;
-    if (!m_fileLoaded) {
-        m_fileLoaded = true;
-        if (!ReadPictureFile(m_path.GetNarrow(), kMaxPictureBytes, m_fileBytes))
-            m_fileBytes.clear();
-    }
-    return IsValidBitmap(m_fileBytes) ? &m_fileBytes : nullptr;
+    if (!m_fileBytes)
+        m_fileBytes = CBitmapCache::Instance().Acquire(m_path);
+    return IsValidBitmap(*m_fileBytes) ? m_fileBytes.get() : nullptr;
 }
 
 const std::uint8_t* CReportImageData::GetBitmapInfo() const {
@@ -91,8 +116,7 @@ const std::uint8_t* CReportImageData::GetBitmapBits() const {
 
 bool CReportImageData::LoadFile(const CStr& path) {
     m_data.clear();
-    m_fileBytes.clear();
-    m_fileLoaded = false;
+    m_fileBytes.reset();
     m_path = path;
     m_source = kSourceNone;
     std::vector<std::uint8_t> bytes;
@@ -165,7 +189,6 @@ bool CReportImageData::Read(std::istream& is) {
     m_data = std::move(data);
     if (source != kSourceBitmapData)
         m_path = path;
-    m_fileBytes.clear();
-    m_fileLoaded = false;
+    m_fileBytes.reset();
     return true;
 }

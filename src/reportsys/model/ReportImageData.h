@@ -5,8 +5,28 @@
 #include "reportsys/model/ReportVersionCtrl.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
+
+// The bytes of bitmap files, loaded once per path and shared by every image item showing that
+// file; an entry lives while an item holds it.
+class CBitmapCache {
+public:
+    using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+    static CBitmapCache& Instance();
+    // The file's bytes (empty when it cannot be read as a picture file).
+    Bytes Acquire(const CStr& path);
+    // Paths with an entry still held.
+    std::size_t GetEntryCount();
+
+private:
+    std::mutex m_lock;
+    std::map<std::u16string, std::weak_ptr<const std::vector<std::uint8_t>>> m_entries;
+};
 
 class CReportImageData : public CReportDataItemBase, public CReportVersionCtrl {
 public:
@@ -57,8 +77,8 @@ private:
     BYTE m_source = kSourceNone;
     CStr m_path;
     std::vector<std::uint8_t> m_data;
-    mutable std::vector<std::uint8_t> m_fileBytes;
-    mutable bool m_fileLoaded = false;
+    // The cache entry, taken on first use.
+    mutable CBitmapCache::Bytes m_fileBytes;
 };
 
 // Reads a picture file whole when it is a regular file of at most `cap` bytes.

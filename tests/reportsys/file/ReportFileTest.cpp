@@ -694,6 +694,17 @@ TEST(ReportFile, ImageVersion17IsBitmapDataAndFilesAreCapped) {
     EXPECT_EQ(image.GetSource(), CReportImageData::kSourceNone);
     std::vector<std::uint8_t> out;
     EXPECT_FALSE(ReadPictureFile(bmpPath, 10, out));
+
+    // Two items showing one bitmap file share its bytes; the other keeps them when one goes.
+    const std::size_t before = CBitmapCache::Instance().GetEntryCount();
+    auto first = std::make_unique<CReportImageData>();
+    CReportImageData second;
+    ASSERT_TRUE(first->LoadFile(CStr(std::u16string(bmpPath.begin(), bmpPath.end()))));
+    ASSERT_TRUE(second.LoadFile(CStr(std::u16string(bmpPath.begin(), bmpPath.end()))));
+    EXPECT_EQ(first->GetBitmapInfo(), second.GetBitmapInfo());
+    EXPECT_EQ(CBitmapCache::Instance().GetEntryCount(), before + 1);
+    first.reset();
+    EXPECT_NE(second.GetBitmapBits(), nullptr);
 }
 
 TEST(ReportFile, SaveIsAtomicAndLoadReadsItBack) {
