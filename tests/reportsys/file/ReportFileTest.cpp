@@ -721,7 +721,10 @@ TEST(ReportFile, SaveIsAtomicAndLoadReadsItBack) {
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(home.Path()))
         ++files;
-    EXPECT_EQ(ReadWholeFile(path).size(), GoldenBytes().size());
+    std::ostringstream written;
+    model.Write(written);
+    EXPECT_EQ(ReadWholeFile(path), written.str());
+    EXPECT_EQ(files, 1u);
     EXPECT_FALSE(read.LoadFile(home.Path() + "/none.rep"));
 }
 
