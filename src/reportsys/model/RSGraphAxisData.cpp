@@ -1,5 +1,10 @@
 #include "reportsys/model/RSGraphAxisData.h"
 
+#include "core/data/ByteStream.h"
+
+#include <istream>
+#include <ostream>
+
 CRSGraphAxisData::CRSGraphAxisData(BYTE pos, DWORD axisId, const CStr& text)
     : position(pos), id(axisId), caption(text) {
     captionStyle.useDefault = 1;
@@ -31,4 +36,71 @@ bool CRSGraphAxisData::RestoreRange() {
     manualMinimum = storedMinimum;
     manualMaximum = storedMaximum;
     return storedAutoMaximum != 0;
+}
+
+bool CRSGraphAxisData::Write(std::ostream& os) const {
+    NStream::Write(os, kVersion);
+    NStream::Write(os, position);
+    NStream::Write(os, id);
+    caption.Write(os);
+    captionStyle.Write(os);
+    NStream::Write(os, linear);
+    NStream::Write(os, autoMinimum);
+    NStream::Write(os, autoMaximum);
+    NStream::Write(os, manualMinimum);
+    NStream::Write(os, manualMaximum);
+    labelStyle.Write(os);
+    NStream::Write(os, reversed);
+    NStream::Write(os, majorGrid);
+    NStream::Write(os, minorGrid);
+    NStream::Write(os, colour);
+    NStream::Write(os, minimumSpan);
+    return static_cast<bool>(os);
+}
+
+bool CRSGraphAxisData::Read(std::istream& is) {
+    BYTE version = 0;
+    if (!NStream::Read(is, version))
+        return false;
+    if (version < 1 || version > kVersion) {
+        is.setstate(std::ios::failbit);
+        return false;
+    }
+    CRSGraphAxisData read(0, 0, CStr());
+    NStream::Read(is, read.position);
+    NStream::Read(is, read.id);
+    read.caption.Read(is);
+    read.captionStyle.Read(is);
+    NStream::Read(is, read.linear);
+    NStream::Read(is, read.autoMinimum);
+    NStream::Read(is, read.autoMaximum);
+    NStream::Read(is, read.manualMinimum);
+    NStream::Read(is, read.manualMaximum);
+    read.labelStyle.Read(is);
+    NStream::Read(is, read.reversed);
+    NStream::Read(is, read.majorGrid);
+    if (version >= 3)
+        NStream::Read(is, read.minorGrid);
+    NStream::Read(is, read.colour);
+    if (version >= 2)
+        NStream::Read(is, read.minimumSpan);
+    if (!is)
+        return false;
+    position = read.position;
+    id = read.id;
+    caption = read.caption;
+    captionStyle = read.captionStyle;
+    linear = read.linear;
+    autoMinimum = read.autoMinimum;
+    autoMaximum = read.autoMaximum;
+    manualMinimum = read.manualMinimum;
+    manualMaximum = read.manualMaximum;
+    labelStyle = read.labelStyle;
+    reversed = read.reversed;
+    majorGrid = read.majorGrid;
+    minorGrid = read.minorGrid;
+    colour = read.colour;
+    minimumSpan = read.minimumSpan;
+    SaveRange();
+    return true;
 }

@@ -7,6 +7,7 @@
 #include "reportsys/style/ReportFontStyle.h"
 
 #include <cstdint>
+#include <iosfwd>
 
 enum EGraphAxisPosition : BYTE {
     GRAPH_AXIS_BOTTOM = 0,
@@ -27,6 +28,12 @@ public:
     CStr GetCaption() const { return caption; }
 
     // Keeps the automatic flags and the manual range so that a later RestoreRange brings them back.
+    static constexpr BYTE kVersion = 3;
+    // The axis record of the report file; versions 1 to 3 are read, any other fails the stream.
+    // A record read whole replaces the axis and its stored range.
+    bool Write(std::ostream& os) const;
+    bool Read(std::istream& is);
+
     void SaveRange();
     // Nothing when no range was saved (false then); otherwise the saved range comes back and the
     // answer is the saved automatic-maximum flag.

@@ -4,7 +4,11 @@
 #include "reportsys/model/RSGraphAxisData.h"
 #include "reportsys/model/ReportGraphData.h"
 
+#include "core/data/ByteStream.h"
+
 #include <algorithm>
+#include <istream>
+#include <ostream>
 
 CRSGraphCurveData::CRSGraphCurveData() {
     labelStyle.useDefault = 1;
@@ -187,4 +191,124 @@ SXlsExtent CRSGraphCurveData::WriteXls(IXlsCellSink& sink, int row, int column,
         total.columns += own.columns;
     }
     return total;
+}
+
+bool CRSGraphCurveData::Write(std::ostream& os) const {
+    NStream::Write(os, kVersion);
+    m_name.Write(os);
+    for (const SCurveColumnSlot& slot : m_slots)
+        slot.columnName.Write(os);
+    NStream::Write(os, m_graphType);
+    NStream::Write(os, m_marker);
+    NStream::Write(os, m_smooth);
+    NStream::Write(os, m_visible);
+    NStream::Write(os, m_colour);
+    NStream::Write(os, m_lineStyle);
+    NStream::Write(os, m_secondColour);
+    NStream::Write(os, m_fill);
+    NStream::Write(os, m_defaultFill);
+    NStream::Write(os, m_defaultWidth);
+    NStream::Write(os, m_lineWidth);
+    NStream::Write(os, pointLabelPosition);
+    labelStyle.Write(os);
+    for (const SCurveColumnSlot& slot : m_slots)
+        NStream::Write(os, slot.used);
+    for (const SCurveColumnSlot& slot : m_slots)
+        NStream::Write(os, slot.columnId);
+    for (const SCurveColumnSlot& slot : m_slots)
+        NStream::Write(os, slot.axisId);
+    NStream::Write(os, static_cast<BYTE>(m_linked ? 1 : 0));
+    if (m_linked)
+        m_linked->Write(os);
+    NStream::Write(os, static_cast<WORD>(m_overlay ? 1 : 0));
+    if (m_overlay)
+        m_overlay->Write(os);
+    NStream::Write(os, legendFlag);
+    return static_cast<bool>(os);
+}
+
+bool CRSGraphCurveData::Read(std::istream& is) {
+    return ReadChained(is, 0);
+}
+
+bool CRSGraphCurveData::ReadChained(std::istream& is, int depth) {
+    BYTE version = 0;
+    if (!NStream::Read(is, version))
+        return false;
+    if (version < 1 || version > kVersion || depth > kMaxChainDepth) {
+        is.setstate(std::ios::failbit);
+        return false;
+    }
+    const std::size_t n = version >= 6 ? CURVE_SLOT_COUNT : CURVE_SLOT_COUNT - 1;
+    auto read = std::make_unique<CRSGraphCurveData>();
+    read->m_name.Read(is);
+    for (std::size_t i = 0; i < n; ++i)
+        read->m_slots[i].columnName.Read(is);
+    NStream::Read(is, read->m_graphType);
+    NStream::Read(is, read->m_marker);
+    NStream::Read(is, read->m_smooth);
+    NStream::Read(is, read->m_visible);
+    NStream::Read(is, read->m_colour);
+    NStream::Read(is, read->m_lineStyle);
+    NStream::Read(is, read->m_secondColour);
+    NStream::Read(is, read->m_fill);
+    if (version >= 4) {
+        NStream::Read(is, read->m_defaultFill);
+        NStream::Read(is, read->m_defaultWidth);
+        NStream::Read(is, read->m_lineWidth);
+    }
+    NStream::Read(is, read->pointLabelPosition);
+    read->labelStyle.Read(is);
+    for (std::size_t i = 0; i < n; ++i)
+        NStream::Read(is, read->m_slots[i].used);
+    for (std::size_t i = 0; i < n; ++i)
+        NStream::Read(is, read->m_slots[i].columnId);
+    for (std::size_t i = 0; i < n; ++i)
+        NStream::Read(is, read->m_slots[i].axisId);
+    if (!is)
+        return false;
+    if (version >= 2) {
+        BYTE hasLinked = 0;
+        if (!NStream::Read(is, hasLinked))
+            return false;
+        if (hasLinked == 1) {
+            read->m_linked = std::make_unique<CRSGraphCurveData>();
+            if (!read->m_linked->ReadChained(is, depth + 1))
+                return false;
+        }
+    }
+    if (version >= 3) {
+        WORD hasOverlay = 0;
+        if (!NStream::Read(is, hasOverlay))
+            return false;
+        if (hasOverlay != 0) {
+            read->m_overlay = std::make_unique<CRSGraphOverlayData>();
+            if (!read->m_overlay->Read(is))
+                return false;
+        }
+    }
+    if (version >= 5 && !NStream::Read(is, read->legendFlag))
+        return false;
+    // Commit: the old chain goes, the read one takes its place.
+    m_name = std::move(read->m_name);
+    m_graphType = read->m_graphType;
+    m_marker = read->m_marker;
+    m_smooth = read->m_smooth;
+    m_visible = read->m_visible;
+    m_colour = read->m_colour;
+    m_lineStyle = read->m_lineStyle;
+    m_secondColour = read->m_secondColour;
+    m_fill = read->m_fill;
+    m_defaultFill = read->m_defaultFill;
+    m_defaultWidth = read->m_defaultWidth;
+    m_lineWidth = read->m_lineWidth;
+    pointLabelPosition = read->pointLabelPosition;
+    labelStyle = read->labelStyle;
+    legendFlag = read->legendFlag;
+    m_slots = read->m_slots;
+    for (SCurveColumnSlot& slot : m_slots)
+        slot.column = nullptr;
+    m_linked = std::move(read->m_linked);
+    m_overlay = std::move(read->m_overlay);
+    return true;
 }

@@ -13,9 +13,13 @@
 
 #include <array>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 
 class CDataSetColumn;
+namespace pugi {
+class xml_node;
+}
 class CReportGraphData;
 
 enum EGraphCurveSlot : int {
@@ -50,6 +54,18 @@ public:
     // The name, the two axis captions, then x and y value pairs; the linked curve continues to the
     // right. A curve without both an x and a y column writes nothing of its own.
     virtual SXlsExtent WriteXls(IXlsCellSink& sink, int row, int column, const CReportGraphData& graph) const;
+
+    static constexpr BYTE kVersion = 6;
+    // Linked curves nest inside the record; a deeper chain than this is taken for a damaged file.
+    static constexpr int kMaxChainDepth = 256;
+    // The curve record of the report file, with its linked curves and attached overlay. Versions 1
+    // to 6 are read; any other fails the stream. A record read whole replaces the curve.
+    bool Write(std::ostream& os) const;
+    bool Read(std::istream& is);
+
+    // A "curve" element with the x and y values side by side, then one per linked curve; nothing
+    // (nor for the linked curves) without both an x and a y column.
+    void WriteXml(pugi::xml_node& graphNode, const CStr& xCaption, const CStr& yCaption) const;
 
     void SetGraphType(BYTE type);
     void SetMarker(BYTE value);
@@ -108,6 +124,7 @@ public:
     CStr extraText2;
 
 private:
+    bool ReadChained(std::istream& is, int depth);
     template <class T> void SetChained(T CRSGraphCurveData::*member, T value);
     SXlsExtent WriteOwnXls(IXlsCellSink& sink, int row, int column, const CStr& xCaption,
                            const CStr& yCaption) const;

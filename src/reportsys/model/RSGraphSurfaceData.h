@@ -4,6 +4,7 @@
 #include "platform/runtime/WinTypes.h"
 #include "reportsys/model/XlsCellSink.h"
 
+#include <iosfwd>
 #include <vector>
 
 class CDataSetColumn;
@@ -23,6 +24,12 @@ public:
     void SetXColumn(CDataSetColumn* column);
     // A null column sets id 0: no depth values.
     void SetDepthColumn(CDataSetColumn* column);
+
+    static constexpr BYTE kVersion = 2;
+    // The surface record of the report file; versions 1 and 2 are read, any other fails the
+    // stream. The column count is checked against the bytes left before anything is allocated.
+    bool Write(std::ostream& os) const;
+    bool Read(std::istream& is);
 
     int GetColumnCount() const { return static_cast<int>(columnIds.size()); }
 

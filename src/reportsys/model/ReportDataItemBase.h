@@ -15,6 +15,9 @@
 #include <memory>
 
 class CDataSetColumn;
+namespace pugi {
+class xml_node;
+}
 
 enum EReportItemKind : DWORD {
     REPORT_ITEM_TEXT = 0,
@@ -75,10 +78,13 @@ public:
 
     DWORD GetKind() const { return m_kind; }
     DWORD GetId() const { return m_id; }
+    // Items read from a file or made by a producer that keeps its own ids.
+    void SetId(DWORD id) { m_id = id; }
     BYTE GetFlags() const { return m_flags; }
     void SetFlags(BYTE flags) { m_flags = flags; }
     const RECT& GetRect() const { return m_rect; }
-    WORD GetReadVersion() const { return m_readVersion; }
+    // The version word of the common part last read.
+    WORD GetCommonReadVersion() const { return m_readVersion; }
 
     // Each changes the rectangle only when it differs and raises its code only with notify set.
     virtual void SetRect(const RECT& rect, bool notify);
@@ -104,6 +110,9 @@ public:
     // Binds the item to the model's columns by the column ids it stores; only tables and graphs
     // hold any.
     virtual void ResolveColumns(const std::list<std::unique_ptr<CDataSetColumn>>& /*columns*/) {}
+
+    // The XML export: the item's element appended to the node; items without one write nothing.
+    virtual void WriteXml(pugi::xml_node& /*node*/) const {}
 
     // The spreadsheet export: the item's cells from (row, column) on; items without cells use none.
     virtual SXlsExtent WriteXls(IXlsCellSink& /*sink*/, int /*row*/, int /*column*/) const { return {}; }

@@ -4,7 +4,12 @@
 #include "reportsys/model/ReportModel.h"
 #include "reportsys/model/ReportTextData.h"
 
+#include "core/data/ByteStream.h"
+
 #include <algorithm>
+#include <functional>
+#include <istream>
+#include <ostream>
 
 CReportGraphData::CReportGraphData()
     : CReportDataItemBase(REPORT_ITEM_GRAPH), CReportVersionCtrl(kRecordMark, kRecordVersion),
@@ -18,11 +23,113 @@ CReportGraphData::CReportGraphData()
 CReportGraphData::~CReportGraphData() = default;
 
 bool CReportGraphData::Write(std::ostream& os) const {
-    return WriteCommonPart(os);
+    WriteCommonPart(os);
+    NStream::Write(os, GetRecordMark());
+    NStream::Write(os, GetRecordVersion());
+    NStream::Write(os, optionByte);
+    NStream::Write(os, frameColour);
+    NStream::Write(os, static_cast<DWORD>(m_axes.size()));
+    for (const auto& axis : m_axes)
+        axis->Write(os);
+    NStream::Write(os, static_cast<DWORD>(m_curves.size()));
+    for (const auto& curve : m_curves)
+        curve->Write(os);
+    NStream::Write(os, static_cast<DWORD>(m_overlays.size()));
+    for (const auto& overlay : m_overlays)
+        overlay->Write(os);
+    NStream::Write(os, static_cast<BYTE>(m_surface ? 1 : 0));
+    if (m_surface)
+        m_surface->Write(os);
+    m_texts[0]->Write(os);
+    m_texts[1]->Write(os);
+    legend.Write(os);
+    return static_cast<bool>(os);
 }
 
 bool CReportGraphData::Read(std::istream& is) {
-    return ReadCommonPart(is);
+    if (!ReadCommonPart(is))
+        return false;
+    WORD mark = 0;
+    WORD version = 0;
+    if (!NStream::Read(is, mark) || !NStream::Read(is, version))
+        return false;
+    return ReadBody(is, version);
+}
+
+namespace {
+
+// Each record is at least this long, so a count is checked against the bytes left before the
+// loop starts; the loop itself only grows with records actually read.
+constexpr std::uint64_t kMinSubRecord = 8;
+
+template <class Record>
+bool ReadRecords(std::istream& is, std::vector<std::unique_ptr<Record>>& out,
+                 const std::function<std::unique_ptr<Record>()>& make) {
+    DWORD count = 0;
+    if (!NStream::Read(is, count) || !NStream::CanRead(is, kMinSubRecord * count))
+        return false;
+    for (DWORD i = 0; i < count; ++i) {
+        std::unique_ptr<Record> record = make();
+        if (!record->Read(is))
+            return false;
+        out.push_back(std::move(record));
+    }
+    return true;
+}
+
+} // namespace
+
+bool CReportGraphData::ReadBody(std::istream& is, WORD version) {
+    if (version < 16 || version > kRecordVersion) {
+        is.setstate(std::ios::failbit);
+        return false;
+    }
+    BYTE options = 0;
+    COLORREF frame = 0;
+    if (!NStream::Read(is, options) || !NStream::Read(is, frame))
+        return false;
+    std::vector<std::unique_ptr<CRSGraphAxisData>> axes;
+    std::vector<std::unique_ptr<CRSGraphCurveData>> curves;
+    std::vector<std::unique_ptr<CRSGraphOverlayData>> overlays;
+    if (!ReadRecords<CRSGraphAxisData>(is, axes,
+                                       [] { return std::make_unique<CRSGraphAxisData>(0, 0, CStr()); }) ||
+        !ReadRecords<CRSGraphCurveData>(is, curves, [] { return std::make_unique<CRSGraphCurveData>(); }) ||
+        !ReadRecords<CRSGraphOverlayData>(is, overlays,
+                                          [] { return std::make_unique<CRSGraphOverlayData>(); }))
+        return false;
+    BYTE hasSurface = 0;
+    if (!NStream::Read(is, hasSurface))
+        return false;
+    std::unique_ptr<CRSGraphSurfaceData> surface;
+    if (hasSurface == 1) {
+        surface = std::make_unique<CRSGraphSurfaceData>(0, 0, 0);
+        if (!surface->Read(is))
+            return false;
+    }
+    // Version 16 stored the title only; the subtitle then keeps what it has.
+    const int textCount = version >= 17 ? 2 : 1;
+    std::unique_ptr<CReportTextData> texts[2];
+    for (int i = 0; i < textCount; ++i) {
+        texts[i] = std::make_unique<CReportTextData>();
+        if (!texts[i]->Read(is))
+            return false;
+    }
+    GraphLegendSettings readLegend;
+    if (!readLegend.Read(is))
+        return false;
+    SetReadVersion(version);
+    optionByte = options;
+    frameColour = frame;
+    m_axes = std::move(axes);
+    m_curves = std::move(curves);
+    m_overlays = std::move(overlays);
+    m_surface = std::move(surface);
+    for (int i = 0; i < textCount; ++i)
+        m_texts[i] = std::move(texts[i]);
+    legend = readLegend;
+    m_columnList = nullptr;
+    Raise(REPORT_CHANGE_GRAPH);
+    return true;
 }
 
 void CReportGraphData::NotifyView(View* view, DWORD /*code*/) {

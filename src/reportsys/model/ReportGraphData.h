@@ -40,9 +40,14 @@ public:
     // Graph windows redraw whole whatever changed, so they are always told code 5.
     void NotifyView(View* view, DWORD code) override;
 
-    // The common part; the body of this kind follows it once the kind's content is built.
+    // The common part, then the graph body (version 17; 16 and 17 read). A body that cannot be
+    // read whole fails and leaves the graph as it was.
     bool Write(std::ostream& os) const override;
     bool Read(std::istream& is) override;
+    void WriteXml(pugi::xml_node& node) const override;
+    bool ReadBody(std::istream& is, WORD version);
+    // The version of the graph body last read (not that of the common part).
+    WORD GetReadVersion() const { return CReportVersionCtrl::GetReadVersion(); }
 
     CRSGraphAxisData* AddAxis(BYTE position, DWORD axisId, const CStr& caption);
     // The first axis with that id, or null.

@@ -1,6 +1,13 @@
 #include "reportsys/model/ReportModel.h"
 
+#include "core/data/ByteStream.h"
+#include "platform/runtime/FileSystem.h"
+
 #include <algorithm>
+#include <fstream>
+#include <istream>
+#include <ostream>
+#include <sstream>
 
 CReportModel::~CReportModel() {
     // Report types first: their items refer to the columns.
@@ -66,4 +73,140 @@ bool CReportModel::DeleteColumn(const CDataSetColumn* column) {
         return false;
     m_columns.erase(it);
     return true;
+}
+
+namespace {
+
+void WriteRecord(std::ostream& os, WORD kind, const std::string& body) {
+    NStream::Write(os, CReportModel::kRecordTag);
+    NStream::Write(os, kind);
+    NStream::Write(os, static_cast<DWORD>(body.size()));
+    NStream::Write(os, std::uint64_t{0});
+    os.write(body.data(), static_cast<std::streamsize>(body.size()));
+}
+
+// A body stream must be used up by its record: bytes left over mean the record is not what it
+// says it is.
+bool UsedUp(std::istream& body) {
+    return body && body.peek() == std::char_traits<char>::eof();
+}
+
+} // namespace
+
+bool CReportModel::Write(std::ostream& os) const {
+    NStream::Write(os, kFileMagic);
+    for (const auto& column : m_columns) {
+        std::ostringstream body;
+        column->Write(body);
+        WriteRecord(os, kRecordColumn, body.str());
+    }
+    for (const auto& type : m_reportTypes) {
+        std::ostringstream body;
+        type->Write(body);
+        WriteRecord(os, kRecordReportType, body.str());
+    }
+    std::ostringstream body;
+    m_title.Write(body);
+    WriteRecord(os, kRecordTitle, body.str());
+    return static_cast<bool>(os);
+}
+
+bool CReportModel::ReadColumnRecord(std::istream& body) {
+    const std::streampos start = body.tellg();
+    CDataSetColumn* column = NewColumn();
+    if (!column->Read(body)) {
+        DeleteColumn(column);
+        return false;
+    }
+    const int storedId = column->GetId();
+    const auto sameId = std::count_if(m_columns.begin(), m_columns.end(),
+                                      [storedId](const auto& c) { return c->GetId() == storedId; });
+    if (sameId < 2)
+        return true;
+    // A second record of an id already read adds to that column.
+    DeleteColumn(column);
+    CDataSetColumn* existing = FindColumn(storedId);
+    body.clear();
+    body.seekg(start);
+    return existing->Read(body);
+}
+
+bool CReportModel::Read(std::istream& is) {
+    DWORD magic = 0;
+    if (!NStream::Read(is, magic) || magic != kFileMagic)
+        return false;
+    // Everything is read into a model of its own; this one changes only when the file was whole.
+    CReportModel read;
+    read.m_title = m_title;
+    // The writer ends every file that has records with the title: a file whose last record is
+    // another was cut short at a record boundary.
+    WORD lastKind = kRecordTitle;
+    for (;;) {
+        WORD tag = 0;
+        if (is.peek() == std::char_traits<char>::eof())
+            break;
+        WORD kind = 0;
+        DWORD length = 0;
+        std::uint64_t reserved = 0;
+        if (!NStream::Read(is, tag) || !NStream::Read(is, kind) || !NStream::Read(is, length) ||
+            !NStream::Read(is, reserved) || tag != kRecordTag)
+            return false;
+        std::string bytes;
+        if (!NStream::ReadBytes(is, length, bytes))
+            return false;
+        std::istringstream body(bytes);
+        lastKind = kind;
+        switch (kind) {
+        case kRecordColumn:
+            if (!read.ReadColumnRecord(body) || !UsedUp(body))
+                return false;
+            break;
+        case kRecordReportType: {
+            auto type = std::make_unique<CReportTypeData>(CStr());
+            if (!type->Read(body) || !UsedUp(body))
+                return false;
+            auto same = std::find_if(read.m_reportTypes.begin(), read.m_reportTypes.end(),
+                                     [&type](const auto& t) { return t->GetName() == type->GetName(); });
+            if (same != read.m_reportTypes.end())
+                read.m_reportTypes.erase(same);
+            read.m_reportTypes.push_back(std::move(type));
+            break;
+        }
+        case kRecordTitle: {
+            CStr title;
+            title.Read(body);
+            if (!UsedUp(body))
+                return false;
+            read.m_title = title;
+            break;
+        }
+        default:
+            // A kind this reader does not know: its length says where the next record starts.
+            break;
+        }
+    }
+    if (lastKind != kRecordTitle)
+        return false;
+    m_reportTypes.clear();
+    m_columns.clear();
+    m_title = read.m_title;
+    m_columns = std::move(read.m_columns);
+    m_reportTypes = std::move(read.m_reportTypes);
+    for (const auto& type : m_reportTypes)
+        type->ResolveColumns(m_columns);
+    return true;
+}
+
+bool CReportModel::SaveFile(const std::string& path) const {
+    std::ostringstream os;
+    if (!Write(os))
+        return false;
+    return NPlatform::WriteFileAtomic(path, os.str());
+}
+
+bool CReportModel::LoadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    return Read(file);
 }

@@ -7,8 +7,14 @@
 #include "reportsys/model/DataSetColumn.h"
 #include "reportsys/model/ReportTypeData.h"
 
+#include <iosfwd>
 #include <list>
 #include <memory>
+#include <string>
+
+namespace pugi {
+class xml_node;
+}
 
 class CReportModel : public CEventServer {
 public:
@@ -41,7 +47,31 @@ public:
     bool DeleteColumn(const CDataSetColumn* column);
     const ColumnList& GetColumns() const { return m_columns; }
 
+    static constexpr DWORD kFileMagic = 0x0306070F;
+    static constexpr WORD kRecordTag = 0x0367;
+    static constexpr std::size_t kRecordHeaderSize = 16;
+    enum ERecordKind : WORD { kRecordColumn = 2, kRecordReportType = 3, kRecordTitle = 4 };
+
+    // The report file: the magic, then one record per column, one per report type and the title.
+    bool Write(std::ostream& os) const;
+    // Reads a whole report file. Every record is read within its stated length and records of
+    // unknown kind are skipped by it. False, with the model as it was, for a stream that is not a
+    // report or is damaged or cut short anywhere.
+    bool Read(std::istream& is);
+    // Atomic save (temporary file in the same folder, flushed, renamed over the path) and load.
+    bool SaveFile(const std::string& path) const;
+    bool LoadFile(const std::string& path);
+
+    // The XML export: a "reportmodel" element under the node, with the title and the report types.
+    void WriteXml(pugi::xml_node& node) const;
+    // The whole XML document in UTF-8, starting with a byte-order mark.
+    std::string ToXml() const;
+    // Written atomically, as the report file is.
+    bool SaveXmlFile(const std::string& path) const;
+
 private:
+    bool ReadColumnRecord(std::istream& body);
+
     CStr m_title;
     ReportTypeList m_reportTypes;
     ColumnList m_columns;

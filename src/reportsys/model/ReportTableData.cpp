@@ -1,6 +1,10 @@
 #include "reportsys/model/ReportTableData.h"
 
+#include "core/data/ByteStream.h"
 #include "reportsys/model/DataSetColumn.h"
+
+#include <istream>
+#include <ostream>
 
 #include <algorithm>
 #include <cmath>
@@ -26,11 +30,91 @@ CReportTableData::CReportTableData()
 CReportTableData::~CReportTableData() = default;
 
 bool CReportTableData::Write(std::ostream& os) const {
-    return WriteCommonPart(os);
+    WriteCommonPart(os);
+    NStream::Write(os, GetRecordMark());
+    NStream::Write(os, GetRecordVersion());
+    NStream::Write(os, m_minimumRows);
+    NStream::Write(os, m_options);
+    m_bodyStyle.Write(os);
+    m_headerStyle.Write(os);
+    m_titleStyle.Write(os);
+    NStream::Write(os, m_titleSet);
+    m_title.Write(os);
+    NStream::Write(os, m_width);
+    NStream::Write(os, static_cast<DWORD>(m_columns.size()));
+    for (const auto& info : m_columns)
+        info->Write(os);
+    return static_cast<bool>(os);
 }
 
 bool CReportTableData::Read(std::istream& is) {
-    return ReadCommonPart(is);
+    if (!ReadCommonPart(is))
+        return false;
+    WORD mark = 0;
+    WORD version = 0;
+    if (!NStream::Read(is, mark) || !NStream::Read(is, version))
+        return false;
+    return ReadBody(is, version);
+}
+
+bool CReportTableData::ReadBody(std::istream& is, WORD version) {
+    // The smallest column record: two empty texts and the fixed fields.
+    constexpr std::uint64_t kMinColumnRecord = 2 * 7 + 4 + 1 + 4 + 4 + 4 + 4;
+    if (version > kRecordVersion) {
+        is.setstate(std::ios::failbit);
+        return false;
+    }
+    DWORD minimumRows = 0;
+    BYTE options = 0;
+    ReportFontStyle styles[3];
+    BYTE titleSet = 0;
+    CStr title;
+    std::int32_t width = 0;
+    DWORD count = 0;
+    NStream::Read(is, minimumRows);
+    NStream::Read(is, options);
+    for (ReportFontStyle& style : styles)
+        style.Read(is);
+    if (version >= 17) {
+        NStream::Read(is, titleSet);
+        title.Read(is);
+    }
+    NStream::Read(is, width);
+    NStream::Read(is, count);
+    if (!is || !NStream::CanRead(is, kMinColumnRecord * count))
+        return false;
+    std::vector<std::unique_ptr<STableColumnInfo>> columns;
+    for (DWORD i = 0; i < count; ++i) {
+        auto info = std::make_unique<STableColumnInfo>();
+        if (!info->Read(is))
+            return false;
+        columns.push_back(std::move(info));
+    }
+    // Older tables kept their title in the item's name.
+    if (version < 18 && title.IsEmpty()) {
+        title = GetName();
+        titleSet = 1;
+    }
+    SetReadVersion(version);
+    m_minimumRows = minimumRows;
+    m_options = options;
+    m_bodyStyle = styles[0];
+    m_headerStyle = styles[1];
+    m_titleStyle = styles[2];
+    m_titleSet = titleSet;
+    m_title = title;
+    m_width = width;
+    m_columnList = nullptr;
+    BeginUpdate();
+    DeleteColumns();
+    for (auto& info : columns) {
+        m_columns.push_back(std::move(info));
+        QueueUpdate(m_columns.back().get(), REPORT_CHANGE_STRUCTURE);
+    }
+    Renumber();
+    EndUpdate();
+    Raise(REPORT_CHANGE_STRUCTURE);
+    return true;
 }
 
 void CReportTableData::QueueUpdate(STableColumnInfo* info, DWORD flag) {

@@ -33,9 +33,15 @@ public:
     CReportTableData();
     ~CReportTableData() override;
 
-    // The common part; the body of this kind follows it once the kind's content is built.
+    // The common part, then the table body. A body newer than this reader or cut short fails
+    // and leaves the columns as they were.
     bool Write(std::ostream& os) const override;
     bool Read(std::istream& is) override;
+    void WriteXml(pugi::xml_node& node) const override;
+    // The body after its version words, in the layout of that version.
+    bool ReadBody(std::istream& is, WORD version);
+    // The version of the table body last read (not that of the common part).
+    WORD GetReadVersion() const { return CReportVersionCtrl::GetReadVersion(); }
 
     // Inserted before the column at position when there is one, else appended.
     STableColumnInfo* AddColumn(int position, const CStr& caption, CDataSetColumn* column);
@@ -74,6 +80,10 @@ public:
 
     // A two-column label and value block: no header, two visible text columns.
     bool IsOptionTable() const;
+    // A label and value block as "parameter" elements named by the trimmed label without its
+    // closing colon; any other table as "tablecolumn" elements of its visible columns.
+    void WriteOptionTableXml(pugi::xml_node& node) const;
+    void WriteTableXml(pugi::xml_node& node) const;
 
     // Title (two rows), captions (one row), then one row per value index until no column has one.
     SXlsExtent WriteXls(IXlsCellSink& sink, int row, int column) const override;

@@ -1,9 +1,14 @@
 #include "reportsys/model/ReportTypeData.h"
 
+#include "core/data/ByteStream.h"
 #include "reportsys/model/ReportGraphData.h"
 #include "reportsys/model/ReportHeaderData.h"
 #include "reportsys/model/ReportTableData.h"
 #include "reportsys/model/ReportTextData.h"
+
+#include <istream>
+#include <ostream>
+#include <vector>
 
 CReportTypeData::CReportTypeData(const CStr& name)
     : CNamedObject(name), CReportVersionCtrl(kRecordMark, kRecordVersion) {}
@@ -56,4 +61,59 @@ void CReportTypeData::SortItems() {
 void CReportTypeData::ResolveColumns(const ColumnList& columns) {
     for (const CReportItemEntry& entry : m_items)
         entry.GetItem()->ResolveColumns(columns);
+}
+
+bool CReportTypeData::Write(std::ostream& os) const {
+    NStream::Write(os, GetRecordMark());
+    NStream::Write(os, GetRecordVersion());
+    GetName().Write(os);
+    m_caption.Write(os);
+    NStream::Write(os, static_cast<DWORD>(m_items.size()));
+    for (const CReportItemEntry& entry : m_items) {
+        entry.GetKey().Write(os);
+        NStream::Write(os, entry.GetItem()->GetKind());
+        entry.GetItem()->Write(os);
+    }
+    return static_cast<bool>(os);
+}
+
+bool CReportTypeData::Read(std::istream& is) {
+    // An entry is at least its key, its kind and a common part.
+    constexpr std::uint64_t kMinEntry = 7 + 4 + 60;
+    WORD mark = 0;
+    WORD version = 0;
+    CStr name;
+    CStr caption;
+    DWORD count = 0;
+    if (!NStream::Read(is, mark) || !NStream::Read(is, version))
+        return false;
+    name.Read(is);
+    caption.Read(is);
+    if (!is || !NStream::Read(is, count) || !NStream::CanRead(is, kMinEntry * count))
+        return false;
+    std::vector<std::pair<CStr, std::unique_ptr<CReportDataItemBase>>> read;
+    for (DWORD i = 0; i < count; ++i) {
+        CStr key;
+        key.Read(is);
+        if (!is)
+            return false;
+        std::unique_ptr<CReportDataItemBase> item = CReportDataItemBase::CreateFromStream(is);
+        if (!item)
+            return false;
+        read.emplace_back(std::move(key), std::move(item));
+    }
+    SetReadVersion(version);
+    SetName(name);
+    m_caption = caption;
+    BeginUpdate();
+    m_header = nullptr;
+    m_items.clear();
+    for (auto& [key, item] : read) {
+        if (!m_header && item->GetKind() == REPORT_ITEM_HEADER)
+            m_header = static_cast<CReportHeaderData*>(item.get());
+        InsertItem(item.release(), key, true);
+    }
+    NotifyViews(REPORT_CHANGE_ITEMS);
+    EndUpdate();
+    return true;
 }

@@ -7,10 +7,14 @@
 #include "reportsys/model/ReportDataItemBase.h"
 #include "reportsys/model/ReportVersionCtrl.h"
 
+#include <iosfwd>
 #include <list>
 #include <memory>
 
 class CDataSetColumn;
+namespace pugi {
+class xml_node;
+}
 class CReportGraphData;
 class CReportHeaderData;
 class CReportTableData;
@@ -65,6 +69,15 @@ public:
 
     // Header items first, then the others by ascending top; equal tops keep their order.
     void SortItems();
+    // The report-type record of the report file: version words, name, caption, then each item
+    // under its key. Reading replaces the name, caption and items only when the whole record
+    // was read; an item of unknown kind or a body newer than this reader fails it.
+    bool Write(std::ostream& os) const;
+    bool Read(std::istream& is);
+    // A "reporttype" element named by the caption (by the name when the caption is empty), with
+    // each item's element in list order.
+    void WriteXml(pugi::xml_node& node) const;
+
     // Binds tables and graphs to the model's columns by the ids they hold.
     void ResolveColumns(const ColumnList& columns);
 

@@ -1,5 +1,9 @@
 #include "reportsys/model/TableColumnInfo.h"
 
+#include "core/data/ByteStream.h"
+#include <istream>
+#include <ostream>
+
 #include "reportsys/model/DataSetColumn.h"
 
 #include <algorithm>
@@ -111,4 +115,61 @@ void STableColumnInfo::Bind(CDataSetColumn* bound) {
         return;
     columnId = bound->GetId();
     columnName = bound->GetName();
+}
+
+bool STableColumnInfo::Write(std::ostream& os) const {
+    caption.Write(os);
+    columnName.Write(os);
+    NStream::Write(os, columnId);
+    NStream::Write(os, static_cast<BYTE>(flags));
+    NStream::Write(os, formatKind);
+    NStream::Write(os, precision);
+    if (formatKind == TABLE_FORMAT_AUTOMATIC) {
+        NStream::Write(os, upperLimit);
+        NStream::Write(os, lowerLimit);
+        NStream::Write(os, exponentPrecision);
+    }
+    NStream::Write(os, textWidth);
+    NStream::Write(os, displayWidth);
+    return static_cast<bool>(os);
+}
+
+bool STableColumnInfo::Read(std::istream& is) {
+    constexpr DWORD kOldAutomatic = 3;
+    STableColumnInfo read;
+    BYTE readFlags = 0;
+    read.caption.Read(is);
+    read.columnName.Read(is);
+    NStream::Read(is, read.columnId);
+    NStream::Read(is, readFlags);
+    NStream::Read(is, read.formatKind);
+    NStream::Read(is, read.precision);
+    if (!is)
+        return false;
+    if (read.formatKind == TABLE_FORMAT_AUTOMATIC) {
+        NStream::Read(is, read.upperLimit);
+        NStream::Read(is, read.lowerLimit);
+        NStream::Read(is, read.exponentPrecision);
+    } else if (read.formatKind == kOldAutomatic) {
+        NStream::Read(is, read.upperLimit);
+        NStream::Read(is, read.exponentPrecision);
+        read.formatKind = TABLE_FORMAT_AUTOMATIC;
+    }
+    NStream::Read(is, read.textWidth);
+    NStream::Read(is, read.displayWidth);
+    if (!is)
+        return false;
+    caption = read.caption;
+    columnName = read.columnName;
+    columnId = read.columnId;
+    flags = readFlags;
+    formatKind = read.formatKind;
+    precision = read.precision;
+    upperLimit = read.upperLimit;
+    lowerLimit = read.lowerLimit;
+    exponentPrecision = read.exponentPrecision;
+    textWidth = read.textWidth;
+    displayWidth = read.displayWidth;
+    column = nullptr;
+    return true;
 }

@@ -5,6 +5,7 @@
 #include "platform/runtime/WinTypes.h"
 
 #include <cstdint>
+#include <iosfwd>
 
 class CDataSetColumn;
 
@@ -38,6 +39,11 @@ struct STableColumnInfo {
     bool IsExponentForm(int row) const;
     // Binds the data-set column: pointer, id and name.
     void Bind(CDataSetColumn* bound);
+
+    // The column record of a table body. A stored kind 3 (older files: upper limit and exponent
+    // precision only) is read as kind 4. A record read whole replaces the format fields.
+    bool Write(std::ostream& os) const;
+    bool Read(std::istream& is);
 
     bool IsVisible() const { return (flags & TABLE_COLUMN_VISIBLE) != 0; }
 

@@ -36,14 +36,17 @@ TEST(ReportItem, NewItemDefaults) {
     struct SCase {
         DWORD kind;
         BYTE flags;
+        RECT rect;
     };
-    // Headers take no mouse input; tables clear bit 1; both set bit 4.
+    // Headers take no mouse input and start at the top of the page; tables clear bit 1; both set
+    // bit 4.
     for (const SCase& c :
-         {SCase{REPORT_ITEM_TEXT, 0x0B}, SCase{REPORT_ITEM_GRAPH, 0x0B}, SCase{REPORT_ITEM_IMAGE, 0x0B},
-          SCase{REPORT_ITEM_HEADER, 0x13}, SCase{REPORT_ITEM_TABLE, 0x19}}) {
+         {SCase{REPORT_ITEM_TEXT, 0x0B, {}}, SCase{REPORT_ITEM_GRAPH, 0x0B, {}},
+          SCase{REPORT_ITEM_IMAGE, 0x0B, {}}, SCase{REPORT_ITEM_HEADER, 0x13, {75, 25, 775, 25}},
+          SCase{REPORT_ITEM_TABLE, 0x19, {}}}) {
         auto item = CReportDataItemBase::Create(c.kind);
         EXPECT_EQ(item->GetFlags(), c.flags) << c.kind;
-        EXPECT_TRUE(SameRect(item->GetRect(), RECT{0, 0, 0, 0}));
+        EXPECT_TRUE(SameRect(item->GetRect(), c.rect)) << c.kind;
         EXPECT_EQ(item->GetVerticalAnchorMode(), 4u);
         EXPECT_EQ(item->GetHorizontalAnchorMode(), 4u);
         EXPECT_TRUE(item->IsUnanchored());
@@ -198,7 +201,7 @@ TEST(ReportItem, CommonPartRoundTrip) {
     EXPECT_EQ(read->GetAnchor(0).id, static_cast<std::int32_t>(above.GetId()));
     EXPECT_EQ(read->GetAnchor(0).offset, 12);
     EXPECT_EQ(read->GetAnchor(0).name, above.GetName());
-    EXPECT_EQ(read->GetReadVersion(), 0x1D01);
+    EXPECT_EQ(read->GetCommonReadVersion(), 0x1D01);
     EXPECT_EQ(is.tellg(), static_cast<std::streamoff>(bytes.size()));
 }
 
