@@ -1,3 +1,6 @@
+// The table builders that report producers make summary and column tables with.
+// Free of windows, like the rest of this library.
+
 #include "reportsys/build/ColumnTableBuilder.h"
 
 #include "reportsys/build/SummaryTableBuilder.h"

@@ -1,3 +1,6 @@
+// The report model: report types, data-set columns, items with their anchors and kinds, graph
+// and table data, the observer link to windows, and the report file and XML forms.
+
 #include "reportsys/model/DataSetColumn.h"
 
 #include "core/data/ByteStream.h"

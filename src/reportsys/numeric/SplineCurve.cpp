@@ -1,3 +1,6 @@
+// The point-table spline that the reduction and the control charts resample curves with.
+// Free of windows, like the rest of this library.
+
 #include "reportsys/numeric/SplineCurve.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// User parameters: the named values a lab adds to its reports, and their list.
+// Free of windows, like the rest of this library.
+
 #include "reportsys/params/UserParameter.h"
 
 #include "core/data/ByteStream.h"

@@ -1,3 +1,6 @@
+// Report definitions and report lists; each list kind's subsystem registers the factory of its
+// reports.
+
 #include "reportsys/report/BaseReport.h"
 
 #include "core/data/ByteStream.h"

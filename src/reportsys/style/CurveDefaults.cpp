@@ -1,3 +1,6 @@
+// Report fonts and the default styles, curve defaults, graph legend and overlay records, and
+// where the user's default files are kept.
+
 #include "reportsys/style/CurveDefaults.h"
 
 #include "core/data/ByteStream.h"
