@@ -37,7 +37,8 @@ CInstInitT300::CInstInitT300(int unit) : m_unit(unit) {
     m_timer.SetEventHandler(this);
     m_system = new CInstrumentSystemT300(this);
     // The information command of the unit's menu is served by its configuration.
-    m_config = std::make_shared<CInstConfigT410>(static_cast<WORD>(unit), CInstrumentSystemBase::GetMenuHost());
+    m_config =
+        std::make_shared<CInstConfigT410>(static_cast<WORD>(unit), CInstrumentSystemBase::GetMenuHost());
     m_system->SetConfig(m_config);
     ShowProgressDialog();
     if (m_config->IsDemoSerial()) {

@@ -7,6 +7,7 @@
 
 #include <boost/format.hpp>
 
+#include <filesystem>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -95,7 +96,8 @@ bool CScrLogMonitor::ReadState() {
     if (!m_config)
         return false;
     const CFileSpec spec = m_config->GetStateFileSpec();
-    if (spec.GetPath().IsEmpty() || !spec.FileExists())
+    std::error_code error;
+    if (spec.GetPath().IsEmpty() || !std::filesystem::exists(spec.GetLocalPath(), error))
         return false;
     CSubsetFile file(nullptr, spec, CHubKey{0, spec.GetPath()}, 3);
     if (!file.IsValid())

@@ -37,6 +37,7 @@ class ScrLogMonitorTest : public NStartupTest::CStartupTest {
 protected:
     ScrLogMonitorTest() {
         Settle();
+        WriteIni("[Unit 1]\nSerial=DEM1\n");
         m_config = std::make_shared<CInstConfigT410>(1, nullptr);
         std::filesystem::create_directories(m_config->GetHardwareFolder().GetLocalPath());
     }
@@ -95,12 +96,14 @@ TEST_F(ScrLogMonitorTest, RequestsTheNextRecordForEachRange) {
         {0, 5, 9, 0},               // the unit started its numbering again
     };
     for (const SCase& c : cases) {
+        Settle();
         m_unit.messages.clear();
         auto monitor = Make();
         monitor->OnRange(c.first, c.next); // sets next through a record below
         if (c.next != 0)
             Deliver(*monitor, static_cast<WORD>(c.next - 1));
         monitor->OnRequestDone();
+        Settle();
         m_unit.messages.clear();
         monitor->OnRange(c.first, c.end);
         EXPECT_EQ(LastRequest(), c.request) << c.first << ".." << c.end << " next " << c.next;
@@ -113,6 +116,7 @@ TEST_F(ScrLogMonitorTest, RecordsAdvanceTheRangeAndALaterEndRequestsMore) {
     EXPECT_EQ(LastRequest(), DWORD(10));
     for (WORD n = 10; n < 20; ++n)
         Deliver(*monitor, n);
+    Settle();
     m_unit.messages.clear();
     monitor->OnRequestDone();
     EXPECT_EQ(monitor->GetNext(), 20);
@@ -137,6 +141,7 @@ TEST_F(ScrLogMonitorTest, RestartContinuesFromTheSavedPositionUnlessTheSessionCh
             Deliver(*monitor, n);
         monitor->OnRequestDone();
     }
+    Settle();
     m_unit.messages.clear();
     {
         auto monitor = Make();
@@ -144,6 +149,7 @@ TEST_F(ScrLogMonitorTest, RestartContinuesFromTheSavedPositionUnlessTheSessionCh
         monitor->OnRange(0, 35);
         EXPECT_EQ(LastRequest(), DWORD(30)) << "continues after the last record received";
     }
+    Settle();
     m_unit.messages.clear();
     m_config->SetSessionID(777);
     ASSERT_TRUE(m_config->IsSessionChanged());
