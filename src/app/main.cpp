@@ -1,8 +1,10 @@
 // The program: "hgporo --version" prints its name and version; otherwise it runs.
+#include "app/Defaults.h"
 #include "app/FileVersionInfo.h"
 #include "app/T410App.h"
 #include "instrument/InitStartupType.h"
 #include "instrument/InstInitT300.h"
+#include "instrument/InstrumentSystemT300.h"
 #include "platform/runtime/AppHost.h"
 #include "platform/runtime/TextCodec.h"
 
@@ -36,9 +38,22 @@ int main(int argc, char** argv) {
     // The analysers start once the main frame runs its loop (message 1334); each unit's link
     // time-out is read then.
     CInitStartupType::Get(0).SetUnitStart(StartAnalyzerUnits, kAnalyzerCommandValue);
-    options.startUnits = RunUnitStartCallback;
+    // The units put their popups into the main menu and ask whether service mode is on.
+    CT410App* running = nullptr;
+    options.startUnits = [&running](int list) {
+        if (running)
+            CInstrumentSystemBase::SetMenuHost(running->GetMenuHub(), [&running] {
+                const CDefaults* defaults = running ? running->GetDefaults() : nullptr;
+                return defaults && defaults->IsServiceModeOn();
+            });
+        return RunUnitStartCallback(list);
+    };
     options.canCloseUnits = [] { return CInitStartupType::CanCloseUnits(0); };
     options.shutdownUnits = CInitStartupType::ShutdownAllUnits;
     CT410App app(options);
-    return app.Main();
+    running = &app;
+    const int result = app.Main();
+    CInstrumentSystemBase::SetMenuHost(nullptr, {});
+    running = nullptr;
+    return result;
 }

@@ -2,6 +2,7 @@
 
 #include "app/RunOnceEntry.h"
 #include "app/instlog/InstLog.h"
+#include "app/zMenu.h"
 #include "core/runtime/DateTime.h"
 #include "core/runtime/UserMessage.h"
 #include "instrument/InitStartupType.h"
@@ -35,7 +36,9 @@ CInstInitT300::CInstInitT300(int unit) : m_unit(unit) {
     g_starting = this;
     m_timer.SetEventHandler(this);
     m_system = new CInstrumentSystemT300(this);
-    m_config = std::make_shared<CInstConfigT410>(static_cast<WORD>(unit));
+    // The information command of the unit's menu is served by its configuration.
+    m_config =
+        std::make_shared<CInstConfigT410>(static_cast<WORD>(unit), CInstrumentSystemBase::GetMenuHost());
     m_system->SetConfig(m_config);
     ShowProgressDialog();
     if (m_config->IsDemoSerial()) {
@@ -164,6 +167,7 @@ void CInstInitT300::OnInitItemReady(CInitItem* item) {
     if (--m_outstanding > 0)
         return;
     m_system->Start(m_poller.get());
+    m_system->StartLogMonitors();
     if (!ScriptsRunning()) {
         OnComplete();
         return;

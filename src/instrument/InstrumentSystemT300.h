@@ -6,17 +6,35 @@
 #include "core/text/Str.h"
 #include "platform/runtime/WinTypes.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CInstConfigT410;
+class CInstrumentControllerBase;
+class CScrLogMonitor;
+class zMenu;
+struct zEvent;
 class CInstLog;
 class CInstrument;
 class CInstrumentComBase;
+class CInstConfigBase;
 
 class CInstrumentSystemBase {
 public:
     static constexpr UINT kIdsUnitLost = 1989;
+    static constexpr UINT kIdsUnitMenu = 2016;
+    // Offsets in the unit's block of command identifiers.
+    static constexpr UINT kManualControlOffset = 0;
+    static constexpr UINT kInstrumentWindowOffset = 1;
+    static constexpr UINT kLoadCalibrationOffset = 90;
+    static constexpr UINT kSaveCalibrationOffset = 91;
+
+    // The main menu the units put their popups into, and whether the program runs in service
+    // mode; the shell sets both once its main frame exists.
+    static void SetMenuHost(zMenu* menu, std::function<bool()> serviceMode);
+    static zMenu* GetMenuHost();
 
     explicit CInstrumentSystemBase(CInstrumentComBase* startup);
     virtual ~CInstrumentSystemBase();
@@ -32,6 +50,14 @@ public:
     // The unit's popup in the main menu: where it was placed and its command value.
     void BuildMenu(int unit, int position, int commandValue);
     void RemoveMenu(int position);
+    // Item states on each opening of the menu: the manual-control check mark; manual control and
+    // loading a calibration only in service mode; the calibration entries grayed while busy.
+    void UpdateMenu();
+    INT OnMenuUpdate(zEvent* event);
+    INT ToggleManualControl(zEvent* event);
+    INT OnLoadCalibrationFile(zEvent* event);
+    INT OnSaveCalibrationFile(zEvent* event);
+    UINT CommandId(UINT offset) const;
     bool HasMenu() const { return m_menuPosition >= 0; }
     int GetMenuPosition() const { return m_menuPosition; }
     int GetMenuCommand() const { return m_menuCommand; }
@@ -41,7 +67,31 @@ public:
     void UnitLost(bool ask, bool notify);
     bool IsLost() const { return m_lost; }
 
-    void Start(CInstrument* poller) { m_poller = poller; }
+    // The unit's initialisation completed: the poller is the unit's now, and its script log
+    // monitors are made.
+    virtual void Start(CInstrument* poller);
+    // Registers the log monitors with their channels.
+    void StartLogMonitors();
+    // The unit's information file: a UTF-16 little-endian text with byte-order mark, made anew
+    // each time; message 2596 when it could not be written whole.
+    static constexpr UINT kIdsInfoFileFailed = 2596;
+    bool WriteInfoFile();
+    // The calibration items as text lines, one per item; none until the unit has a calibration
+    // system.
+    virtual void WriteCalibrationText(std::u16string& /*out*/) {}
+    // The unit's windows: the instrument window (schematic place with the status panel below),
+    // the status window; each reopens when it was open at the last program end.
+    void CreateUnitWindows();
+    void AddController(std::unique_ptr<CInstrumentControllerBase> controller);
+    void DeleteControllers();
+    const std::vector<std::unique_ptr<CInstrumentControllerBase>>& GetControllers() const {
+        return m_controllers;
+    }
+    CScrLogMonitor* GetLogMonitor(int index) const { return m_logMonitors[index].get(); }
+    // Decodes one of the unit's own log records into the event log, the samples' logs and the
+    // status line.
+    static void FormatLogRecord(const BYTE** record, CScrLogMonitor& monitor,
+                                const std::shared_ptr<CInstConfigBase>& config);
     CInstrumentComBase* GetStartupObject() const { return m_startup; }
     CInstrument* GetPoller() const { return m_poller; }
 
@@ -56,6 +106,8 @@ private:
     std::vector<BYTE> m_calibration;
     int m_menuPosition = -1;
     int m_menuCommand = 0;
+    std::unique_ptr<CScrLogMonitor> m_logMonitors[2];
+    std::vector<std::unique_ptr<CInstrumentControllerBase>> m_controllers;
     bool m_lost = false;
 };
 

@@ -1,0 +1,268 @@
+#include "instrument/windows/StatusView.h"
+
+#include "forms/views/MMViewFrame.h"
+#include "instrument/InstConfigBase.h"
+#include "platform/window/DeviceContext.h"
+#include "platform/window/GdiObjects.h"
+#include "platform/window/WinConst.h"
+
+#include <boost/format.hpp>
+
+#include <cstring>
+
+namespace {
+
+// Per kind: low-pressure shown, low-pressure detail, high-pressure shown, high-pressure detail.
+constexpr bool kKindFlags[CStatusView::kKinds][4] = {
+    {true, true, true, true},     {true, true, false, false},  {false, false, true, true},
+    {true, false, false, false},  {false, false, true, false}, {false, false, false, false},
+    {false, false, false, false},
+};
+
+constexpr COLORREF kBarColour = RGB(0, 0, 128);
+
+struct SMetrics {
+    int height = 0;
+    int width = 0;
+};
+
+const SMetrics& Metrics() {
+    static const SMetrics metrics = [] {
+        SMetrics m;
+        CClientDC dc(nullptr);
+        dc.SelectStockObject(DEFAULT_GUI_FONT);
+        TEXTMETRIC tm;
+        if (dc.GetTextMetrics(&tm)) {
+            m.height = tm.tmHeight + tm.tmExternalLeading;
+            m.width = tm.tmAveCharWidth;
+        }
+        if (m.height <= 0)
+            m.height = 16;
+        if (m.width <= 0)
+            m.width = 7;
+        return m;
+    }();
+    return metrics;
+}
+
+float LoadFloat(const BYTE* p) {
+    float value = 0;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+DWORD LoadU32(const BYTE* p) {
+    return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
+           (static_cast<DWORD>(p[3]) << 24);
+}
+
+void Text(CDC* dc, const CStr& text, int left, int top, int right, int bottom, UINT format) {
+    CRect rect(left, top, right, bottom);
+    dc->DrawText(text.Value(), &rect, format);
+}
+
+} // namespace
+
+int CStatusView::LineHeight() {
+    return Metrics().height;
+}
+int CStatusView::CharWidth() {
+    return Metrics().width;
+}
+
+CStatusView::CStatusView(CMMViewFrame* frame, const RECT& rect, int kind, bool fourPort, COLORREF background,
+                         COLORREF text)
+    : CMMDrawView(frame, rect, background), m_kind(kind), m_fourPort(fourPort), m_textColour(text),
+      m_backColour(background) {
+    m_columns[0].portCount = fourPort ? 4 : 2;
+    m_columns[1].portCount = fourPort ? 2 : 1;
+}
+
+CStatusView* CStatusView::Create(CMMViewFrame* frame, CCommOperation* channel, const CInstConfigBase& config,
+                                 int kind, bool fourPort) {
+    const bool list = kind == 5 || kind == 6;
+    const COLORREF background = list ? RGB(255, 255, 255) : config.GetBackColor();
+    const COLORREF text = list ? RGB(0, 0, 0) : config.GetTextColor();
+    const CRect rect(0, 0, GetPanelWidth(kind), GetPanelHeight(kind, fourPort));
+    auto* view = new CStatusView(frame, rect, kind, fourPort, background, text);
+    if (view->GetSafeHwnd())
+        view->ModifyStyleEx(WS_EX_CLIENTEDGE, 0);
+    if (channel)
+        view->Attach(channel);
+    return view;
+}
+
+CStatusView::~CStatusView() {
+    Detach();
+}
+
+int CStatusView::GetPanelWidth(int kind) {
+    return (kind == 0 ? 113 : 55) * CharWidth();
+}
+
+int CStatusView::GetPanelHeight(int kind, bool fourPort) {
+    const int h = LineHeight();
+    switch (kind) {
+    case 0:
+    case 1:
+        return (fourPort ? 12 : 9) * h;
+    case 2:
+        return (fourPort ? 9 : 8) * h;
+    case 5:
+        return 6 * h;
+    case 3:
+    case 4:
+    case 6:
+        return 4 * h;
+    default:
+        return 0;
+    }
+}
+
+CStr CStatusView::GetStateText(UINT code) {
+    return code < kStateCodes ? CStr(kIdsStateBase + code) : CStr();
+}
+
+CStr CStatusView::GetStepText(const BYTE* step) {
+    if (!step)
+        return CStr();
+    const DWORD kind = LoadU32(step);
+    if (kind >= kStepKinds)
+        return CStr();
+    auto format = FormatFromResource(kIdsStepBase + kind);
+    format.exceptions(boost::io::no_error_bits);
+    for (int i = 0; i < 8; ++i)
+        format % static_cast<double>(LoadFloat(step + 4 + 4 * i));
+    return CStr(format);
+}
+
+bool CStatusView::Shown(int side) const {
+    return m_kind >= 0 && m_kind < kKinds && kKindFlags[m_kind][side * 2];
+}
+bool CStatusView::Detail(int side) const {
+    return m_kind >= 0 && m_kind < kKinds && kKindFlags[m_kind][side * 2 + 1];
+}
+
+void CStatusView::Repaint() {
+    if (GetSafeHwnd())
+        Invalidate(FALSE);
+}
+
+void CStatusView::SetPortText(int side, WORD port, const CStr& text) {
+    SColumn& column = m_columns[side];
+    if (port >= column.portCount || !(Detail(side) || IsListOf(side)))
+        return;
+    column.portTexts[port] = text;
+    Repaint();
+}
+
+void CStatusView::SetState(int side, UINT code) {
+    if (!(Detail(side) || IsListOf(side)))
+        return;
+    m_columns[side].state = GetStateText(code);
+    Repaint();
+}
+
+void CStatusView::SetStep(int side, const BYTE* step) {
+    if (!(Shown(side) || IsListOf(side)))
+        return;
+    m_columns[side].step = GetStepText(step);
+    Repaint();
+}
+
+void CStatusView::SetPressure(int side, const CStr& text) {
+    if (!Detail(side))
+        return;
+    m_columns[side].pressure = text;
+    Repaint();
+}
+
+void CStatusView::SetValues(int side, const float* values, std::size_t count, bool volumes) {
+    if (!Detail(side))
+        return;
+    auto& target = volumes ? m_columns[side].volumes : m_columns[side].progress;
+    for (std::size_t i = 0; i < count && i < target.size(); ++i)
+        target[i] = values[i];
+    Repaint();
+}
+
+void CStatusView::Draw(CDC* dc) {
+    if (!dc)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    const int w = client.Width();
+    const int h = client.Height();
+    dc->FillSolidRect(0, 0, w, h, m_backColour);
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(m_textColour);
+    dc->SelectStockObject(DEFAULT_GUI_FONT);
+    if (m_kind == 5 || m_kind == 6) {
+        DrawList(dc, m_kind - 5, w);
+        return;
+    }
+    if (Shown(0) && Shown(1)) {
+        dc->MoveTo(w / 2, 0);
+        dc->LineTo(w / 2, h);
+        DrawColumn(dc, 0, 0, w / 2 - 1);
+        DrawColumn(dc, 1, w / 2 + 1, w);
+        return;
+    }
+    for (int side = 0; side < 2; ++side)
+        if (Shown(side))
+            DrawColumn(dc, side, 0, w);
+}
+
+void CStatusView::DrawColumn(CDC* dc, int side, int x0, int x1) {
+    const SColumn& column = m_columns[side];
+    const int W = CharWidth();
+    const int H = LineHeight();
+    const bool detail = Detail(side);
+    const int l = x0 + 2 * W;
+    const int r = x1 - W;
+    const int y0 = H / 2;
+    const int y1 = y0 + 2 * H;
+    const int yR = y1 + column.portCount * H;
+    const int yS = yR + 1;
+    const int yT = yR + H + 1;
+    const int yB = detail ? yT : y0;
+    if (detail) {
+        Text(dc, CStr(UINT(30332)), l, y0, l + 6 * W, y1, DT_WORDBREAK);
+        Text(dc, CStr(UINT(30333)), l + 6 * W, y0, r - 26 * W, y1, DT_WORDBREAK);
+        Text(dc, CStr(UINT(30334)), r - 24 * W, y0, r - 12 * W, y1, DT_WORDBREAK);
+        Text(dc, CStr(UINT(30335)), r - 10 * W, y0, r, y1, DT_WORDBREAK);
+        for (int i = 0; i < column.portCount; ++i) {
+            const int top = y1 + i * H;
+            const int bottom = top + H;
+            Text(dc, CStr(FormatFromText(u"%d") % (i + 1)), l, top, l + 6 * W, bottom, DT_SINGLELINE);
+            Text(dc, column.portTexts[i], l + 6 * W, top, r - 26 * W, bottom, DT_SINGLELINE);
+            Text(dc, CStr(FormatFromText(u"%.3f") % column.volumes[i]), r - 24 * W, top, r - 12 * W, bottom,
+                 DT_SINGLELINE);
+            const float p = column.progress[i];
+            const int percent = p < 0 ? 0 : static_cast<int>(p);
+            // The bar never leaves its cell; the text shows the value as it came.
+            DrawPercentBar(dc, short(r - 10 * W), short(top), short(r), short(bottom - 1), kBarColour,
+                           CStr(FormatFromText(u"%d%%") % percent), short(std::min(percent, 100)));
+        }
+        Text(dc, CStr(UINT(30336)), l, yS, l + 10 * W, yT, DT_SINGLELINE);
+        Text(dc, column.state, l + 10 * W, yS, l + 25 * W, yT, DT_SINGLELINE);
+        Text(dc, CStr(UINT(30337)), r - 27 * W, yS, r - 15 * W, yT, DT_SINGLELINE | DT_RIGHT);
+        Text(dc, column.pressure, r - 15 * W, yS, r, yT, DT_SINGLELINE | DT_RIGHT);
+    }
+    dc->SelectStockObject(NULL_BRUSH);
+    dc->Rectangle(l, yB, r, yB + 2 * H + 2 * y0);
+    Text(dc, column.step, l + W, yB + y0, r - W, yB + y0 + 2 * H, DT_WORDBREAK);
+}
+
+void CStatusView::DrawList(CDC* dc, int side, int width) {
+    const SColumn& column = m_columns[side];
+    const int W = CharWidth();
+    const int H = LineHeight();
+    for (int i = 0; i < column.portCount; ++i) {
+        const int top = H / 2 + i * H;
+        Text(dc, CStr(FormatFromResource(30338) % (i + 1)), 2 * W, top, 11 * W, top + H,
+             DT_SINGLELINE | DT_CENTER);
+        if (!column.portTexts[i].IsEmpty())
+            Text(dc, column.step, 11 * W, top, width - 2 * W, top + H, DT_WORDBREAK);
+    }
+}
