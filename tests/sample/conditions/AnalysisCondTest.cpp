@@ -82,9 +82,15 @@ TEST(AnalysisCondTest, DefaultRecordRoundTrip) {
 }
 
 TEST(AnalysisCondTest, TruncatedRecordResetsToDefaults) {
+    // Short tables keep the record small enough to cut at every byte; every field is still there.
     CT2AnalysisCond source(static_cast<Hub*>(nullptr));
     Change(source);
+    while (source.m_pressureTable.GetCount() > 2)
+        source.m_pressureTable.RemoveRow(2);
+    while (source.m_mercury->m_densityTable.GetCount() > 2)
+        source.m_mercury->m_densityTable.RemoveAt(2);
     const std::string bytes = WriteRecord(source);
+    ASSERT_LT(bytes.size(), 400u);
     const std::string defaults = DefaultImage();
     CT2AnalysisCond cond(static_cast<Hub*>(nullptr));
     for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
