@@ -1,4 +1,8 @@
 #include "SampleTestSupport.h"
+#include "reportsys/model/ReportModel.h"
+#include "reportsys/model/ReportTableData.h"
+#include "reportsys/model/ReportTypeData.h"
+#include "reportsys/model/TableColumnInfo.h"
 #include "sample/conditions/EquilOptions.h"
 #include "sample/conditions/LPEvacuation.h"
 #include "sample/conditions/MercuryProperties.h"
@@ -180,4 +184,22 @@ TEST(MercuryPropertiesTest, DensityFromTheTableOnlyWithARecordedTemperature) {
     mercury.m_density.SetValue(13.6);
     EXPECT_DOUBLE_EQ(mercury.GetMercuryDensity(false, DHGTemperature(25.1)).GetValue(), 13.6);
     EXPECT_NEAR(mercury.GetMercuryDensity(true, DHGTemperature(25.1)).GetValue(), 13.53375, 1e-9);
+}
+
+TEST(LPEvacuationTest, ReportShowsTheValuesInEffect) {
+    CLPEvacuation evac;
+    ASSERT_EQ(ReadRecord(evac, EvacuationV3()), 1);
+    evac.SetChoice(EVAC_PRESET_0);
+    CReportModel model;
+    CReportTypeData* type = model.AddReportType(CStr(u"Evacuation"));
+    auto* table = dynamic_cast<CReportTableData*>(evac.AppendReportText(type, &model, nullptr));
+    ASSERT_NE(table, nullptr);
+    std::vector<std::string> values;
+    for (int row = 0; row < 4; ++row)
+        values.emplace_back(table->GetColumn(1)->GetCellText(row).GetNarrow());
+    // Choice, then fast crossover, target and time of the preset, not the stored custom values.
+    ASSERT_EQ(values.size(), 4u);
+    EXPECT_EQ(values[1].rfind("900 ", 0), 0u) << values[1];
+    EXPECT_EQ(values[2].rfind("50 ", 0), 0u) << values[2];
+    EXPECT_EQ(values[3].rfind("5 ", 0), 0u) << values[3];
 }
