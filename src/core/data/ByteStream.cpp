@@ -24,6 +24,15 @@ std::optional<std::uint64_t> Remaining(std::istream& is) {
     return static_cast<std::uint64_t>(end - here);
 }
 
+bool ReadVersionByte(std::istream& is, std::uint8_t& version, std::uint8_t newest) {
+    if (!Read(is, version))
+        return false;
+    if (version >= 1 && version <= newest)
+        return true;
+    is.setstate(std::ios::failbit);
+    return false;
+}
+
 bool CanRead(std::istream& is, std::uint64_t n) {
     if (!is)
         return false;

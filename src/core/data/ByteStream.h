@@ -8,8 +8,8 @@
 #include <cstring>
 #include <istream>
 #include <optional>
-#include <string>
 #include <ostream>
+#include <string>
 #include <type_traits>
 
 namespace NStream {
@@ -17,8 +17,7 @@ namespace NStream {
 template <class T>
 concept Scalar = std::is_arithmetic_v<T> || std::is_enum_v<T>;
 
-template <Scalar T>
-bool Write(std::ostream& os, T value) {
+template <Scalar T> bool Write(std::ostream& os, T value) {
     unsigned char bytes[sizeof(T)];
     std::memcpy(bytes, &value, sizeof(T));
     if constexpr (std::endian::native == std::endian::big)
@@ -28,8 +27,7 @@ bool Write(std::ostream& os, T value) {
 }
 
 // On failure the value is left unchanged and the stream's fail bit is set.
-template <Scalar T>
-bool Read(std::istream& is, T& value) {
+template <Scalar T> bool Read(std::istream& is, T& value) {
     unsigned char bytes[sizeof(T)];
     if (!is.read(reinterpret_cast<char*>(bytes), sizeof(T)))
         return false;
@@ -51,5 +49,9 @@ bool CanRead(std::istream& is, std::uint64_t n);
 
 // Reads n bytes into out without trusting n: memory grows only as data actually arrives.
 bool ReadBytes(std::istream& is, std::uint64_t n, std::string& out);
+
+// Reads a record's version byte; a version outside 1..newest cannot be taken apart, so it fails
+// the stream.
+bool ReadVersionByte(std::istream& is, std::uint8_t& version, std::uint8_t newest);
 
 } // namespace NStream

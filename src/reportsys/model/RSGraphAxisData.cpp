@@ -60,12 +60,8 @@ bool CRSGraphAxisData::Write(std::ostream& os) const {
 
 bool CRSGraphAxisData::Read(std::istream& is) {
     BYTE version = 0;
-    if (!NStream::Read(is, version))
+    if (!NStream::ReadVersionByte(is, version, kVersion))
         return false;
-    if (version < 1 || version > kVersion) {
-        is.setstate(std::ios::failbit);
-        return false;
-    }
     CRSGraphAxisData read(0, 0, CStr());
     NStream::Read(is, read.position);
     NStream::Read(is, read.id);

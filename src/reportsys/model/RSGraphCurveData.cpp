@@ -233,9 +233,9 @@ bool CRSGraphCurveData::Read(std::istream& is) {
 
 bool CRSGraphCurveData::ReadChained(std::istream& is, int depth) {
     BYTE version = 0;
-    if (!NStream::Read(is, version))
+    if (!NStream::ReadVersionByte(is, version, kVersion))
         return false;
-    if (version < 1 || version > kVersion || depth > kMaxChainDepth) {
+    if (depth > kMaxChainDepth) {
         is.setstate(std::ios::failbit);
         return false;
     }

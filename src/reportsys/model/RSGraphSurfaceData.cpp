@@ -70,12 +70,8 @@ bool CRSGraphSurfaceData::Write(std::ostream& os) const {
 
 bool CRSGraphSurfaceData::Read(std::istream& is) {
     BYTE version = 0;
-    if (!NStream::Read(is, version))
+    if (!NStream::ReadVersionByte(is, version, kVersion))
         return false;
-    if (version < 1 || version > kVersion) {
-        is.setstate(std::ios::failbit);
-        return false;
-    }
     DWORD ids[5] = {};
     for (int i = 0; i < (version >= 2 ? 5 : 4); ++i)
         NStream::Read(is, ids[i]);

@@ -144,6 +144,11 @@ bool CReportDataItemBase::WriteCommonPart(std::ostream& os) const {
     return static_cast<bool>(os);
 }
 
+bool CReportDataItemBase::ReadCommonPartAndVersion(std::istream& is, WORD& version) {
+    WORD mark = 0;
+    return ReadCommonPart(is) && NStream::Read(is, mark) && NStream::Read(is, version);
+}
+
 bool CReportDataItemBase::ReadCommonPart(std::istream& is) {
     WORD first = 0;
     WORD version = 0;

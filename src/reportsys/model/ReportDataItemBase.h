@@ -106,6 +106,9 @@ public:
     bool WriteCommonPart(std::ostream& os) const;
     // All or nothing: a short record leaves the item as it was.
     bool ReadCommonPart(std::istream& is);
+    // The common part, then the body's record mark and version words, which every kind stores
+    // before its body.
+    bool ReadCommonPartAndVersion(std::istream& is, WORD& version);
 
     // Binds the item to the model's columns by the column ids it stores; only tables and graphs
     // hold any.

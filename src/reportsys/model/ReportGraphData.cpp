@@ -47,11 +47,8 @@ bool CReportGraphData::Write(std::ostream& os) const {
 }
 
 bool CReportGraphData::Read(std::istream& is) {
-    if (!ReadCommonPart(is))
-        return false;
-    WORD mark = 0;
     WORD version = 0;
-    if (!NStream::Read(is, mark) || !NStream::Read(is, version))
+    if (!ReadCommonPartAndVersion(is, version))
         return false;
     return ReadBody(is, version);
 }

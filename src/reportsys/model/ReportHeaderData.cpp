@@ -280,11 +280,8 @@ bool CReportHeaderData::Write(std::ostream& os) const {
 bool CReportHeaderData::Read(std::istream& is) {
     // The smallest column record: words, id, empty name, kind and count.
     constexpr std::uint64_t kMinColumn = 4 + 4 + 7 + 8;
-    if (!ReadCommonPart(is))
-        return false;
-    WORD mark = 0;
     WORD version = 0;
-    if (!NStream::Read(is, mark) || !NStream::Read(is, version))
+    if (!ReadCommonPartAndVersion(is, version))
         return false;
     if (version < kOldestVersion || version > kRecordVersion) {
         is.setstate(std::ios::failbit);

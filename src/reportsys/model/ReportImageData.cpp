@@ -153,11 +153,8 @@ bool CReportImageData::Write(std::ostream& os) const {
 }
 
 bool CReportImageData::Read(std::istream& is) {
-    if (!ReadCommonPart(is))
-        return false;
-    WORD mark = 0;
     WORD version = 0;
-    if (!NStream::Read(is, mark) || !NStream::Read(is, version))
+    if (!ReadCommonPartAndVersion(is, version))
         return false;
     if (version > kRecordVersion) {
         is.setstate(std::ios::failbit);

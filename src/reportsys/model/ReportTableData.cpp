@@ -48,11 +48,8 @@ bool CReportTableData::Write(std::ostream& os) const {
 }
 
 bool CReportTableData::Read(std::istream& is) {
-    if (!ReadCommonPart(is))
-        return false;
-    WORD mark = 0;
     WORD version = 0;
-    if (!NStream::Read(is, mark) || !NStream::Read(is, version))
+    if (!ReadCommonPartAndVersion(is, version))
         return false;
     return ReadBody(is, version);
 }

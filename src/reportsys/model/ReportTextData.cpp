@@ -23,11 +23,8 @@ bool CReportTextData::Write(std::ostream& os) const {
 }
 
 bool CReportTextData::Read(std::istream& is) {
-    if (!ReadCommonPart(is))
-        return false;
-    WORD mark = 0;
     WORD version = 0;
-    if (!NStream::Read(is, mark) || !NStream::Read(is, version))
+    if (!ReadCommonPartAndVersion(is, version))
         return false;
     // Every known version has this layout; a newer one cannot be taken apart.
     if (version > kRecordVersion) {

@@ -20,12 +20,8 @@ bool CRSGraphOverlayData::Write(std::ostream& os) const {
 
 bool CRSGraphOverlayData::Read(std::istream& is) {
     BYTE version = 0;
-    if (!NStream::Read(is, version))
+    if (!NStream::ReadVersionByte(is, version, kVersion))
         return false;
-    if (version < 1 || version > kVersion) {
-        is.setstate(std::ios::failbit);
-        return false;
-    }
     CRSGraphOverlayData read;
     if (version >= 2 && !NStream::Read(is, read.kind))
         return false;

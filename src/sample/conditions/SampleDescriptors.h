@@ -1,0 +1,52 @@
+#pragma once
+// The numeric quantities of the analysis conditions, each bound to its own formatter (unit family,
+// limits, default and the digits shown). Values are held in the family's base unit.
+#include "core/units/FormattedNumeric.h"
+
+#define HGPORO_SAMPLE_DESCRIPTOR(Name, Type)                                                                 \
+    class Name : public TFormattedNumeric<Type> {                                                            \
+    public:                                                                                                  \
+        Name() : TFormattedNumeric<Type>(Formatter()) {}                                                     \
+        explicit Name(Type v) : TFormattedNumeric<Type>(Formatter()) { SetValue(v); }                        \
+        static const TFormatter<Type>& Formatter();                                                          \
+    };
+
+// Low-pressure evacuation.
+HGPORO_SAMPLE_DESCRIPTOR(DHGEvacRate, double)
+HGPORO_SAMPLE_DESCRIPTOR(DMediumCrossoverPressure, double)
+HGPORO_SAMPLE_DESCRIPTOR(DMediumCrossoverVacuum, double)
+HGPORO_SAMPLE_DESCRIPTOR(DEvacFastCrossover, double)
+HGPORO_SAMPLE_DESCRIPTOR(DHGEvacPressure, double)
+HGPORO_SAMPLE_DESCRIPTOR(UEvacTime, unsigned short)
+// Equilibration.
+HGPORO_SAMPLE_DESCRIPTOR(UEquilInterval, unsigned short)
+HGPORO_SAMPLE_DESCRIPTOR(DEquilRate, double)
+// Mercury.
+HGPORO_SAMPLE_DESCRIPTOR(DContactAngle, double)
+HGPORO_SAMPLE_DESCRIPTOR(DHgSurfaceTension, double)
+HGPORO_SAMPLE_DESCRIPTOR(DHgDensity, double)
+HGPORO_SAMPLE_DESCRIPTOR(DHGTemperature, double)
+HGPORO_SAMPLE_DESCRIPTOR(DLinearCompressibility, double)
+HGPORO_SAMPLE_DESCRIPTOR(DQuadraticCompressibility, double)
+// Pressure table.
+HGPORO_SAMPLE_DESCRIPTOR(DT2PressureIncrement, double)
+HGPORO_SAMPLE_DESCRIPTOR(UPointsPerDecade, unsigned short)
+HGPORO_SAMPLE_DESCRIPTOR(DSpecificIntVol, double)
+HGPORO_SAMPLE_DESCRIPTOR(DPressScanRate, double)
+HGPORO_SAMPLE_DESCRIPTOR(DIntrScanRate, double)
+HGPORO_SAMPLE_DESCRIPTOR(DFillPressure, double)
+// Reverberi analysis.
+HGPORO_SAMPLE_DESCRIPTOR(DReverberiPoreSize, double)
+HGPORO_SAMPLE_DESCRIPTOR(UReverberiSizes, unsigned short)
+
+#undef HGPORO_SAMPLE_DESCRIPTOR
+
+// Two values that show the same edit text count as equal: what the operator sees is what is compared.
+template <class T> bool SameEditText(const TFormattedNumeric<T>& a, const TFormattedNumeric<T>& b) {
+    return a.FormatForEdit() == b.FormatForEdit();
+}
+
+// a is not greater than b: equal as edited, or b is the greater.
+template <class T> bool NotGreaterAsDisplayed(const TFormattedNumeric<T>& a, const TFormattedNumeric<T>& b) {
+    return SameEditText(a, b) || b.GetValue() > a.GetValue();
+}
