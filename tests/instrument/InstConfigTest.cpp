@@ -23,10 +23,6 @@
 
 namespace {
 
-std::string Narrow(const CStr& text) {
-    return NPlatform::Utf16ToUtf8(text.Value());
-}
-
 class CBusyRecorder : public CInstConfigData {
 public:
     using CInstConfigData::CInstConfigData;

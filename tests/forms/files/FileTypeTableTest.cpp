@@ -52,8 +52,9 @@ TEST(FileTypeTableTest, TheTableEndsWithTheEmptyRowAndHasNoId19) {
     for (const FileDescriptor& row : rows)
         EXPECT_NE(row.id, 19);
     for (int id = 1; id <= 56; ++id) {
-        if (id != 19)
+        if (id != 19) {
             EXPECT_FALSE(FindFileDescriptorById(id).GetTitle().IsEmpty()) << "title text of " << id;
+        }
     }
 }
 
