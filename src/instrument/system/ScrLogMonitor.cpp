@@ -1,3 +1,6 @@
+// The parts of a running unit that watch its channels: the script-channel log monitors and the
+// reading position they keep between runs.
+
 #include "instrument/system/ScrLogMonitor.h"
 
 #include "app/instlog/InstLogBase.h"

@@ -1,3 +1,6 @@
+// A unit's windows: the controllers that open and place them, the three-pane unit frame and the
+// status panel.
+
 #include "instrument/windows/InstrumentControllerBase.h"
 
 #include "app/ProgramFile.h"

@@ -1,3 +1,6 @@
+// The analysis conditions and their parts: evacuation, equilibration, Reverberi and mercury
+// options, the mercury density table and the pressure table that becomes the script's points.
+
 #include "sample/conditions/EquilOptions.h"
 
 #include "core/data/ByteStream.h"
