@@ -6,6 +6,7 @@
 #include "instrument/InstInitT300.h"
 #include "instrument/InstrumentSystemT300.h"
 #include "platform/runtime/AppHost.h"
+#include "sample/conditions/T2AnalysisCond.h"
 #include "platform/runtime/TextCodec.h"
 
 #include <cstdio>
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--version") == 0)
         return PrintVersion();
     NPlatform::CAppHost host(argc, argv);
+    // The document kinds above the shell register with the catalogue before any file is opened.
+    RegisterT2AnalysisCondFactory();
     SAppOptions options;
     options.host = &host;
     // The analysers start once the main frame runs its loop (message 1334); each unit's link
