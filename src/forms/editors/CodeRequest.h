@@ -33,7 +33,6 @@ public:
     }
     // How many of the codes are in use (0 until SetCodes).
     int GetCount() const { return m_count; }
-    int GetCapacity() const { return static_cast<int>(m_codes.size()); }
 
 private:
     WORD m_code = 0;
