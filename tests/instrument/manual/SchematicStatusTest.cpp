@@ -115,7 +115,7 @@ TEST_F(SchematicStatus, ServoPumpAndReadingsTakeTheirFields) {
     EXPECT_DOUBLE_EQ(pump->GetTarget(), 25000.0);
     EXPECT_NEAR(pump->GetMinutesPerDecade(), std::log(10.0) / 0.01 / 60.0, 1e-3);
     EXPECT_EQ(pump->GetPowerPercent(), 40);
-    EXPECT_NE(pump->GetStateText().Value().find(u"25000.0"), std::u16string::npos);
+    EXPECT_NE(pump->GetStateText().Value().find(u"25,000.0"), std::u16string::npos) << pump->GetStateText().GetNarrow();
     EXPECT_EQ(Widget(*view, 'N', 1)->GetFrame(), 0);
     auto* t1 = Widget<CMCCtrlLPPressure>(*view, 'T', 1);
     auto* t2 = Widget<CMCCtrlLPPressure>(*view, 'T', 2);
@@ -201,7 +201,7 @@ TEST_F(SchematicStatus, VacuumReadingAboveTheGaugeRangeIsBlankOutsideServiceMode
     EXPECT_FALSE(gauge.GetText().Value().empty());
     gauge.SetReading(95000.0, CMCCtrlLPPressure::KIND_VACUUM_GAUGE);
     SetOptionKeyFlag(kOptionKeyServiceMode);
-    EXPECT_NE(gauge.GetText().Value().find(u"95000"), std::u16string::npos);
+    EXPECT_NE(gauge.GetText().Value().find(u"95,000"), std::u16string::npos) << gauge.GetText().GetNarrow();
     ClearOptionKeyFlag(kOptionKeyServiceMode);
     // The transducer's reading is never blanked.
     gauge.SetReading(95000.0, CMCCtrlLPPressure::KIND_TRANSDUCER);

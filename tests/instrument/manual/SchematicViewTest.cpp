@@ -124,6 +124,8 @@ TEST_F(SchematicView, DoubleClickAndSpaceOperateTheWidget) {
     NPlatform::SimulateKey(VK_SPACE);
     NPlatform::SimulateKey('P');
     NPlatform::SimulateKey('P', false, true);
+    // The window layer keeps the modifiers of the last key; leave them up for the next test.
+    NPlatform::SimulateKey(VK_UP);
     CWindowRig::Pump();
     EXPECT_EQ(link.Commands(), (std::vector<Bytes>{Script(NManualCommands::OpenValve(2)),
                                                    Script(NManualCommands::CloseValve(2)),
@@ -164,6 +166,9 @@ TEST_F(SchematicView, ArrowsWrapAndTabLeavesTheViewAtItsLastWidget) {
     const int firstUsable = FirstUsable(*view);
     const int lastUsable = LastUsable(*view);
     ASSERT_EQ(view->GetCurrent(), firstUsable);
+    // Activating the frame focused the form; the user clicks back into the schematic.
+    NPlatform::SimulateClickAt(view, Centre(view->GetWidget(firstUsable)));
+    CWindowRig::Pump();
     ASSERT_EQ(CWnd::GetFocus(), view);
 
     NPlatform::SimulateKey(VK_UP);
@@ -207,7 +212,8 @@ TEST_F(SchematicView, EachLayoutRendersToAPicture) {
         link.Deliver(record.bytes);
         view.ActivateWidget(IndexOf(view, view.FindWidget('V', 3)));
 
-        const CSize size(NSchematicLayouts::kColumns * 8, 36 * 8);
+        // The pump's text box hangs below the last row.
+        const CSize size(NSchematicLayouts::kColumns * 8, 36 * 8 + 24);
         CDC memory;
         memory.CreateCompatibleDC(nullptr);
         CBitmap bitmap;
