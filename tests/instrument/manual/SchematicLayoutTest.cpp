@@ -5,6 +5,7 @@
 #include "instrument/manual/MCBitmapCache.h"
 #include "instrument/manual/MCControl.h"
 #include "instrument/manual/MCCtrlBitmap.h"
+#include "instrument/manual/ManualControlObserver.h"
 #include "instrument/manual/SchematicLayouts.h"
 #include "platform/window/DeviceContext.h"
 
@@ -191,6 +192,34 @@ TEST_F(LayoutReading, ArrowsWrapOverUsableWidgetsAndTabStopsAtTheEnds) {
     At(4)->SetVisible(false);
     EXPECT_EQ(view.WidgetBelow(1), 1);
     EXPECT_EQ(view.WidgetAbove(1), 1);
+}
+
+TEST_F(LayoutReading, ObserverFollowsTheSelectionAndLearnsWhenTheViewGoes) {
+    struct CObserver : CManualControlObserver {
+        void OnSelectionChanged(int index) override { seen.push_back(index); }
+        std::vector<int> seen;
+    };
+    Build({"V1V2"});
+    CObserver observer;
+    observer.AttachView(&view);
+    EXPECT_EQ(view.GetObserver(), &observer);
+    view.SetActive(true);
+    view.ActivateWidget(1);
+    view.ActivateWidget(7);
+    view.SelectWidget(view.GetCurrent(), -1);
+    EXPECT_EQ(observer.seen, (std::vector<int>{0, 1, -1}));
+    {
+        auto* other = new CManualControlViewGraph(nullptr, CRect(0, 0, 10, 10));
+        CObserver second;
+        second.AttachView(other);
+        delete other;
+        EXPECT_EQ(second.GetView(), nullptr);
+    }
+    {
+        CObserver gone;
+        gone.AttachView(&view);
+    }
+    EXPECT_EQ(view.GetObserver(), nullptr);
 }
 
 TEST_F(LayoutReading, NavigationOnAnEmptyViewKeepsTheIndex) {

@@ -115,7 +115,8 @@ TEST_F(SchematicStatus, ServoPumpAndReadingsTakeTheirFields) {
     EXPECT_DOUBLE_EQ(pump->GetTarget(), 25000.0);
     EXPECT_NEAR(pump->GetMinutesPerDecade(), std::log(10.0) / 0.01 / 60.0, 1e-3);
     EXPECT_EQ(pump->GetPowerPercent(), 40);
-    EXPECT_NE(pump->GetStateText().Value().find(u"25,000.0"), std::u16string::npos) << pump->GetStateText().GetNarrow();
+    EXPECT_NE(pump->GetStateText().Value().find(u"25,000.0"), std::u16string::npos)
+        << pump->GetStateText().GetNarrow();
     EXPECT_EQ(Widget(*view, 'N', 1)->GetFrame(), 0);
     auto* t1 = Widget<CMCCtrlLPPressure>(*view, 'T', 1);
     auto* t2 = Widget<CMCCtrlLPPressure>(*view, 'T', 2);
