@@ -37,6 +37,18 @@ def png(width, height, rows):
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
+def png_rgba(width, height, rows):
+    """rows: lists of (r, g, b, a) pixels."""
+    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in rows)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
 class Shape:
     """Sets of pixels of one frame size: inside, lines, and marks per state."""
 
@@ -299,13 +311,14 @@ def main():
     files["symbol_x"] = strip(fixed(48, 72, reservoir), False)
     files["symbol_v"] = plain(40, 16, [hpipe(0, 20) | line(20, 0, 39, 14, 2) | line(20, 14, 39, 0, 2)])
     files["symbol_q"] = plain(32, 16, [outline(2, 2, 30, 14) | rect(8, 7, 24, 9)])
-    cursor = [[1] * 32 for _ in range(32)]
-    for (x, y) in outline(4, 4, 28, 28, 2) | rect(15, 0, 17, 32) | rect(0, 15, 32, 17):
-        cursor[y][x] = 0
-    files["valve_cursor"] = (32, 32, cursor)
     for name, (w, h, rows) in files.items():
         with open(os.path.join(OUT, name + ".png"), "wb") as f:
             f.write(png(w, h, rows))
+    # The cursor over operable symbols: a black cross hair in a square, transparent elsewhere.
+    ink = outline(4, 4, 28, 28, 2) | rect(15, 0, 17, 32) | rect(0, 15, 32, 17)
+    with open(os.path.join(OUT, "valve_cursor.png"), "wb") as f:
+        f.write(png_rgba(32, 32, [[(0, 0, 0, 255) if (x, y) in ink else (0, 0, 0, 0) for x in range(32)]
+                                  for y in range(32)]))
     return 0
 
 
