@@ -13,6 +13,7 @@
 #include "instrument/InstLogUnit.h"
 #include "instrument/Instrument.h"
 #include "instrument/InstrumentComBase.h"
+#include "instrument/manual/ManualControlViewT300.h"
 #include "instrument/system/ScrLogMonitor.h"
 #include "instrument/windows/InstrumentSimpleController.h"
 #include "instrument/windows/StatusView.h"
@@ -196,18 +197,6 @@ void CInstrumentSystemBase::Start(CInstrument* poller) {
     CreateUnitWindows();
 }
 
-namespace {
-
-// The place of the manual-control schematic in the instrument window.
-class CSchematicPlace : public CMMDrawView {
-public:
-    CSchematicPlace(CMMViewFrame* frame, const RECT& rect, COLORREF background)
-        : CMMDrawView(frame, rect, background) {}
-    void Draw(CDC* /*dc*/) override {}
-};
-
-} // namespace
-
 void CInstrumentSystemBase::CreateUnitWindows() {
     if (!m_config || !m_poller)
         return;
@@ -221,9 +210,10 @@ void CInstrumentSystemBase::CreateUnitWindows() {
         auto* frame = dynamic_cast<CMMViewFrame*>(parent);
         return frame ? CStatusView::Create(frame, operation, *config, 0, fourPort) : nullptr;
     };
-    auto schematicPane = [config](CWnd* parent, const RECT& rect) -> CWnd* {
+    CCommManual* manual = m_poller->GetManual();
+    auto schematicPane = [manual, config](CWnd* parent, const RECT& rect) -> CWnd* {
         auto* frame = dynamic_cast<CMMViewFrame*>(parent);
-        return frame ? new CSchematicPlace(frame, rect, config->GetBackColor()) : nullptr;
+        return frame ? new CManualControlViewT300(frame, manual, config, rect) : nullptr;
     };
     AddController(std::make_unique<CInstrumentSimpleController>(m_config, NUnitWindows::kInstrumentWindow,
                                                                 SUnitPane{schematicPane, h0 + 2 * h1, w},

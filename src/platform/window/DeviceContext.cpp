@@ -808,6 +808,23 @@ int CDC::GetDeviceCaps(int index) const {
     return 0;
 }
 
+namespace {
+
+// A one-bit picture as a colour context receives it: black pixels in the text colour, white ones
+// in the background colour.
+QImage ColouredMonochrome(QImage image, COLORREF text, COLORREF background) {
+    const QRgb ink = NPlatform::ToQColor(text).rgb();
+    const QRgb paper = NPlatform::ToQColor(background).rgb();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qGray(line[x]) < 128 ? ink : paper;
+    }
+    return image;
+}
+
+} // namespace
+
 BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int sourceX, int sourceY, DWORD rop) {
     const bool needsSource = rop != DSTINVERT && rop != BLACKNESS && rop != WHITENESS;
     QPainter::CompositionMode mode = QPainter::CompositionMode_Source;
@@ -849,8 +866,13 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int sourceX, 
     } else if (rop == DSTINVERT) {
         painter->fillRect(target, Qt::white);
     } else {
-        const QImage& image = source->m_impl->bitmap->Impl()->image;
-        painter->drawImage(target, image, QRect(sourceX, sourceY, target.width(), target.height()));
+        const CBitmap::SImpl& bitmap = *source->m_impl->bitmap->Impl();
+        const QRect part(sourceX, sourceY, target.width(), target.height());
+        if (bitmap.monochrome)
+            painter->drawImage(target,
+                               ColouredMonochrome(bitmap.image.copy(part), GetTextColor(), GetBkColor()));
+        else
+            painter->drawImage(target, bitmap.image, part);
     }
     painter->restore();
     return TRUE;

@@ -236,6 +236,7 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC*, int width, int height) {
         selectedInto->ReleaseBitmap(this);
     m_impl->image = QImage(width, height, QImage::Format_RGB32);
     m_impl->image.fill(Qt::white);
+    m_impl->monochrome = false;
     m_created = true;
     if (selectedInto)
         selectedInto->SelectObject(this);
@@ -249,6 +250,7 @@ BOOL CBitmap::LoadBitmap(UINT id) {
     CDC* selectedInto = m_selectedInto;
     if (selectedInto)
         selectedInto->ReleaseBitmap(this);
+    m_impl->monochrome = image.depth() == 1;
     m_impl->image = image.convertToFormat(QImage::Format_RGB32);
     m_created = true;
     if (selectedInto)
@@ -260,6 +262,7 @@ BOOL CBitmap::DeleteObject() {
     if (m_selectedInto)
         m_selectedInto->ReleaseBitmap(this);
     m_impl->image = QImage();
+    m_impl->monochrome = false;
     return CGdiObject::DeleteObject();
 }
 

@@ -66,6 +66,9 @@ protected:
 
 struct CBitmap::SImpl {
     QImage image;
+    // Loaded from a one-bit picture: a blit paints its black pixels in the target's text colour
+    // and its white ones in the target's background colour.
+    bool monochrome = false;
 };
 
 struct CRgn::SImpl {

@@ -1,0 +1,117 @@
+// One-bit pictures take the target's colours when blitted, popup menus tracked for a window post
+// the chosen enabled item, and resource cursors are set on windows.
+#include "platform/runtime/MessageLoop.h"
+#include "platform/window/DeviceContext.h"
+#include "platform/window/GdiObjects.h"
+#include "platform/window/MdiFrameWnd.h"
+#include "platform/window/Menu.h"
+#include "platform/window/PopupMenu.h"
+#include "platform/window/ResourceCursor.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+// A 32 x 16 one-bit picture of the resources: white at its corner, black on its outline at (2, 2).
+constexpr UINT kMonochromeBitmap = 3022;
+
+TEST(MonochromeBlit, BlackPixelsTakeTheTextColourAndWhiteOnesTheBackground) {
+    CDC source;
+    source.CreateCompatibleDC(nullptr);
+    CBitmap picture;
+    ASSERT_TRUE(picture.LoadBitmap(kMonochromeBitmap));
+    CBitmap* oldSource = source.SelectObject(&picture);
+
+    CDC target;
+    target.CreateCompatibleDC(nullptr);
+    CBitmap canvas;
+    canvas.CreateCompatibleBitmap(&target, 32, 16);
+    CBitmap* oldTarget = target.SelectObject(&canvas);
+    target.SetBkColor(kRed);
+    target.SetTextColor(kBlue);
+    ASSERT_TRUE(target.BitBlt(0, 0, 32, 16, &source, 0, 0, SRCCOPY));
+    EXPECT_EQ(target.GetPixel(0, 0), kRed);
+    EXPECT_EQ(target.GetPixel(2, 2), kBlue);
+
+    // Inverting with white ink and black paper flips only where the picture is black.
+    target.FillSolidRect(0, 0, 32, 16, kWhite);
+    target.SetBkColor(kBlack);
+    target.SetTextColor(kWhite);
+    ASSERT_TRUE(target.BitBlt(0, 0, 32, 16, &source, 0, 0, SRCINVERT));
+    EXPECT_EQ(target.GetPixel(0, 0), kWhite);
+    EXPECT_EQ(target.GetPixel(2, 2), kBlack);
+
+    // A colour bitmap is copied as it is.
+    CDC plain;
+    plain.CreateCompatibleDC(nullptr);
+    CBitmap colour;
+    colour.CreateCompatibleBitmap(&plain, 4, 4);
+    CBitmap* oldPlain = plain.SelectObject(&colour);
+    plain.FillSolidRect(0, 0, 4, 4, kWhite);
+    target.SetBkColor(kRed);
+    target.BitBlt(0, 0, 4, 4, &plain, 0, 0, SRCCOPY);
+    EXPECT_EQ(target.GetPixel(1, 1), kWhite);
+
+    plain.SelectObject(oldPlain);
+    target.SelectObject(oldTarget);
+    source.SelectObject(oldSource);
+}
+
+class CCommandWindow : public CMDIFrameWnd {
+public:
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == WM_COMMAND)
+            commands.push_back(LOWORD(wParam));
+        return CMDIFrameWnd::WindowProc(msg, wParam, lParam);
+    }
+    std::vector<UINT> commands;
+};
+
+TEST(PopupMenu, ChosenEnabledItemIsPostedToTheOwner) {
+    CCommandWindow owner;
+    ASSERT_TRUE(owner.Create(u"Owner", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100)));
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, 11, u"&Eleven");
+    menu.AppendMenu(MF_STRING | MF_GRAYED, 12, u"Twelve");
+    POINT shownAt{};
+    int items = 0;
+    UINT answer = 11;
+    auto previous = NPlatform::SetPopupMenuChooser([&](CMenu& shown, POINT at) -> UINT {
+        shownAt = at;
+        items = shown.GetMenuItemCount();
+        return answer;
+    });
+    EXPECT_TRUE(TrackPopupMenu(&menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, 30, 40, &owner));
+    EXPECT_EQ(shownAt.x, 30);
+    EXPECT_EQ(shownAt.y, 40);
+    EXPECT_EQ(items, 2);
+    answer = 12;
+    TrackPopupMenu(&menu, 0, 0, 0, &owner);
+    answer = 0;
+    TrackPopupMenu(&menu, 0, 0, 0, &owner);
+    EXPECT_FALSE(TrackPopupMenu(nullptr, 0, 0, 0, &owner));
+    NPlatform::PumpMessages();
+    EXPECT_EQ(owner.commands, std::vector<UINT>{11});
+    NPlatform::SetPopupMenuChooser(previous);
+    owner.DestroyWindow();
+}
+
+TEST(ResourceCursor, IsSetFromTheResourcesOnly) {
+    CCommandWindow window;
+    ASSERT_TRUE(window.Create(u"Cursor", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100)));
+    EXPECT_EQ(NPlatform::GetWindowCursorId(&window), 0u);
+    EXPECT_FALSE(SetWindowCursor(&window, 0xFFF0));
+    EXPECT_TRUE(SetWindowCursor(&window, 1046));
+    EXPECT_EQ(NPlatform::GetWindowCursorId(&window), 1046u);
+    EXPECT_FALSE(SetWindowCursor(nullptr, 1046));
+    window.DestroyWindow();
+}
+
+} // namespace
