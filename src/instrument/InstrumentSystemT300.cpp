@@ -207,6 +207,15 @@ CFileSpec AskWithSelector(bool save, const CFileSpec& start) {
     return CFileSpec(selector.GetSelectedPath());
 }
 
+// The same file however its path is written (separators, "." and "..", links).
+bool IsSameFile(const CFileSpec& a, const CFileSpec& b) {
+    const std::filesystem::path first(a.GetLocalPath());
+    const std::filesystem::path second(b.GetLocalPath());
+    std::error_code error;
+    return std::filesystem::equivalent(first, second, error) ||
+           first.lexically_normal() == second.lexically_normal();
+}
+
 CFileSpec AskCalFile(bool save, const CFileSpec& start) {
     if (CalFileQuestion())
         return CalFileQuestion()(save, start);
@@ -224,7 +233,9 @@ CFileSpec CInstrumentSystemBase::GetCalibrationBackupSpec() const {
         return CFileSpec::NullSpec();
     CFileSpec spec;
     spec.SetFolder(m_config->GetHardwareFolder().GetPath());
-    spec.SetFileName(CStr(m_config->GetSerial().Value() + u"LAST"));
+    // With the calibration files' extension, so that the load dialog lists it and the file
+    // layer, which takes a file without extension for no file, can open it.
+    spec.SetFileName(CStr(m_config->GetSerial().Value() + u"LAST.CAL"));
     return spec;
 }
 
@@ -252,7 +263,7 @@ INT CInstrumentSystemBase::OnLoadCalibrationFile(zEvent* /*event*/) {
     // The calibration in use is kept before it is replaced; when that copy cannot be written the
     // load stops, so that nothing is lost.
     const CFileSpec backup = GetCalibrationBackupSpec();
-    if (chosen.GetPath() != backup.GetPath() && SaveCalibration(backup) == kSaveFailed)
+    if (!IsSameFile(chosen, backup) && SaveCalibration(backup) == kSaveFailed)
         return 1;
     DownloadCalibration(chosen);
     return 1;

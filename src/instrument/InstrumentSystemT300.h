@@ -90,8 +90,8 @@ public:
     static constexpr UINT kIdsCalFileTitle = 2564;
     enum : int { kSaveFailed = 0, kSaved = 1, kSaveDeclined = 2 };
     virtual int SaveCalibration(const CFileSpec& /*file*/) { return kSaveFailed; }
-    // The backup written before a calibration file is loaded: serial + "LAST" in the Hardware
-    // folder.
+    // The backup written before a calibration file is loaded: serial + "LAST.CAL" in the
+    // Hardware folder.
     CFileSpec GetCalibrationBackupSpec() const;
     // The proposed name of a saved calibration: serial-yyyy-MM-dd.CAL in the Hardware folder.
     CFileSpec GetProposedCalibrationSpec() const;

@@ -48,21 +48,45 @@ public:
     // The operator closes the window showing text.
     void Close(const CStr& text) { std::erase(windows, text); }
 
-    // Shown texts that contain the text of string id with its first placeholder left empty.
+    // Shown texts made from string id: its fixed pieces, in order.
     int Count(UINT id) const {
-        const std::u16string part = FirstPart(id);
         int count = 0;
         for (const CStr& text : shown)
-            count += text.Value().find(part) != std::u16string::npos ? 1 : 0;
+            count += Matches(text, id) ? 1 : 0;
         return count;
     }
-    static std::u16string FirstPart(UINT id) {
-        // The fixed text up to the first placeholder after the first one.
-        std::u16string text = CStr(id).Value();
-        const auto first = text.find(u"%1%");
-        std::u16string rest = first == std::u16string::npos ? text : text.substr(first + 3);
-        const auto next = rest.find(u'%');
-        return next == std::u16string::npos ? rest : rest.substr(0, next);
+    static bool Matches(const CStr& text, UINT id) {
+        const std::u16string format = CStr(id).Value();
+        const std::u16string& value = text.Value();
+        std::size_t at = 0;
+        std::size_t from = 0;
+        for (;;) {
+            // The next placeholder: '%', digits, '%'.
+            std::size_t next = std::u16string::npos;
+            std::size_t close = 0;
+            for (std::size_t i = from; i < format.size() && next == std::u16string::npos; ++i) {
+                if (format[i] != u'%')
+                    continue;
+                std::size_t j = i + 1;
+                while (j < format.size() && format[j] >= u'0' && format[j] <= u'9')
+                    ++j;
+                if (j > i + 1 && j < format.size() && format[j] == u'%') {
+                    next = i;
+                    close = j;
+                }
+            }
+            const std::u16string piece =
+                format.substr(from, next == std::u16string::npos ? std::u16string::npos : next - from);
+            if (!piece.empty()) {
+                at = value.find(piece, at);
+                if (at == std::u16string::npos)
+                    return false;
+                at += piece.size();
+            }
+            if (next == std::u16string::npos)
+                return true;
+            from = close + 1;
+        }
     }
 
     std::vector<CStr> shown;
@@ -106,7 +130,9 @@ public:
     }
     const std::string& Path() const { return m_home.Path(); }
     std::string HardwarePath(const std::string& name) const {
-        return config->GetHardwareFolder().GetLocalPath() + "/" + name;
+        return (std::filesystem::path(config->GetHardwareFolder().GetLocalPath()) / name)
+            .lexically_normal()
+            .string();
     }
 
 private:

@@ -51,7 +51,7 @@ protected:
         CInstrumentSystemBase::SetMenuHost(nullptr, {});
     }
     CCalSystem& Cal() { return *m_unit.GetCalSystem(); }
-    std::string Backup() const { return m_home.HardwarePath("ABC1LAST"); }
+    std::string Backup() const { return m_home.HardwarePath("ABC1LAST.CAL"); }
     void CalibrateAll() {
         for (int item = 0; item < CCalData::kItemCount; ++item)
             Cal().GetData()->SetDate(item, 1'650'000'000);
@@ -78,7 +78,9 @@ TEST_F(CalFileCommandsTest, LoadingKeepsTheCurrentCalibrationInTheBackupFirst) {
     EXPECT_EQ(m_unit.OnLoadCalibrationFile(nullptr), 1);
     ASSERT_EQ(m_questions.size(), 1u);
     EXPECT_FALSE(m_questions[0].save);
-    EXPECT_EQ(m_questions[0].start, CStr((m_home.config->GetHardwareFolder().GetPath().Value() + u"/*.CAL")));
+    EXPECT_EQ(CFileSpec(m_questions[0].start).GetFolder(),
+              CFileSpec(m_unit.GetCalibrationBackupSpec()).GetFolder());
+    EXPECT_EQ(CFileSpec(m_questions[0].start).GetFileName(), CStr(u"*.CAL"));
     EXPECT_EQ(m_messages.Count(CInstrumentSystemBase::kIdsLoadQuestion), 1);
     EXPECT_EQ(Cal().GetCounts(0, 0), 4242);
     EXPECT_EQ(m_messages.Count(CCalSystem::kIdsImported), 1);
@@ -167,7 +169,7 @@ TEST_F(CalFileCommandsTest, SavingProposesSerialAndTodayAndWritesTheItemsIntoThe
     ASSERT_EQ(m_questions.size(), 1u);
     EXPECT_TRUE(m_questions[0].save);
     EXPECT_EQ(m_questions[0].start, m_unit.GetProposedCalibrationSpec().GetPath());
-    EXPECT_NE(m_questions[0].start.Value().find(u"/ABC1-2024-03-05.CAL"), std::u16string::npos);
+    EXPECT_NE(m_questions[0].start.Value().find(u"ABC1-2024-03-05.CAL"), std::u16string::npos);
     EXPECT_EQ(m_messages.Count(CInstrumentSystemBase::kIdsIncomplete), 0);
     ASSERT_TRUE(std::filesystem::exists(target));
     CCalSystem saved(m_home.config);

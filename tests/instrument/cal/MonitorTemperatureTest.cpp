@@ -42,13 +42,11 @@ protected:
                          CStr(std::u16string(text.begin(), text.end())));
     }
     // Shown texts that are warnings (30460) and back-below texts (30461).
-    bool IsWarning(const CStr& text) const {
-        return text.Value().find(CWindowMessages::FirstPart(CMonitorTemperature::kIdsWarning)) !=
-               std::u16string::npos;
+    static bool IsWarning(const CStr& text) {
+        return CWindowMessages::Matches(text, CMonitorTemperature::kIdsWarning);
     }
-    bool IsBackBelow(const CStr& text) const {
-        return text.Value().find(CWindowMessages::FirstPart(CMonitorTemperature::kIdsBackBelow)) !=
-               std::u16string::npos;
+    static bool IsBackBelow(const CStr& text) {
+        return CWindowMessages::Matches(text, CMonitorTemperature::kIdsBackBelow);
     }
 
     CUnitHome m_home;
