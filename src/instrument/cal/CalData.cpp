@@ -1,3 +1,6 @@
+// A unit's calibration: the calibration data file, the calibration block exchanged with the
+// unit, the calibration system that keeps both consistent, and the temperature monitor.
+
 #include "instrument/cal/CalData.h"
 
 #include "core/data/ByteStream.h"

@@ -201,4 +201,26 @@ TEST_F(MonitorTemperatureTest, CancelInTheDialogChangesNothing) {
     EXPECT_EQ(StoredThreshold(), CStr(u"25.0"));
 }
 
+TEST_F(MonitorTemperatureTest, AThresholdOutsideTheDialogsRangeCannotBeConfirmed) {
+    WriteThreshold("25.0");
+    NPlatform::CScriptedDialogRunner runner;
+    NPlatform::CScopedDialogRunner scoped(runner);
+    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+        NPlatform::ActivateForTest(&dialog);
+        CWnd* edit = dialog.GetDlgItem(CMonitorTempDlg::kThresholdControl);
+        edit->SetFocus();
+        edit->SetWindowText(u"");
+        NPlatform::SimulateTyping(u"50");
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
+        edit->SetFocus();
+        edit->SetWindowText(u"");
+        NPlatform::SimulateTyping(u"12");
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
+        return IDCANCEL;
+    });
+    CMonitorTempDlg dialog(nullptr, true);
+    ASSERT_TRUE(dialog.Run());
+    EXPECT_EQ(LoadTemperatureWarning(), 12.0) << "50 was refused, 12 taken";
+}
+
 } // namespace
