@@ -17,6 +17,11 @@ namespace {
 
 constexpr int kPathChars = 54;
 
+CCalData::TIoHook& IoHook() {
+    static CCalData::TIoHook hook;
+    return hook;
+}
+
 struct SDefault {
     std::int32_t countA;
     double valueA;
@@ -165,6 +170,10 @@ CFileSpec CCalData::Resolve(const CFileSpec& spec) const {
     return spec.IsNull() ? m_ownFile : spec;
 }
 
+void CCalData::SetIoHookForTest(TIoHook hook) {
+    IoHook() = std::move(hook);
+}
+
 bool CCalData::ReadFromFile(const CFileSpec& spec) {
     const CFileSpec file = Resolve(spec);
     if (file.GetPath().IsEmpty() || !file.FileExists())
@@ -189,6 +198,8 @@ bool CCalData::WriteToFile(const CFileSpec& spec) {
     CSubsetFile subsetFile(nullptr, file, CHubKey{0, file.GetPath()}, 2);
     if (!subsetFile.IsValid() || subsetFile.IsReadOnly())
         return false;
+    if (IoHook())
+        subsetFile.SetIoHook(IoHook());
     return subsetFile.WriteSubset(*this) && subsetFile.Commit();
 }
 

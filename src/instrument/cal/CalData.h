@@ -16,10 +16,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 class CInstConfigT410;
+struct SSubsetFileIo;
 
 class CCalDataNotify {
 public:
@@ -72,6 +74,10 @@ public:
     bool ReadFromFile(const CFileSpec& spec = CFileSpec::NullSpec());
     // The own file (null spec) or another one, made when missing; committed before true.
     bool WriteToFile(const CFileSpec& spec = CFileSpec::NullSpec());
+
+    // Tests: shown every write and sync of a save before it is taken; false fails that step.
+    using TIoHook = std::function<bool(const SSubsetFileIo&)>;
+    static void SetIoHookForTest(TIoHook hook);
 
     CDateTime GetDate(int item) const;
     bool HasDate(int item) const;

@@ -6,6 +6,8 @@
 #include "instrument/cal/CalData.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -199,6 +201,46 @@ TEST(CalDataTest, TheItemReportShowsNameDateValuesOffsetAndGain) {
     std::u16string auxiliary;
     data.WriteItemReport(auxiliary, 11);
     EXPECT_EQ(auxiliary.find(CStr(UINT(CCalData::kIdsOffset)).Value()), std::u16string::npos);
+}
+
+// A save stopped at any of its writes or syncs leaves a file that holds the old calibration or
+// the new one, never a mix and never nothing.
+TEST(CalDataTest, ASaveStoppedAtAnyStepLeavesTheOldOrTheNewCalibration) {
+    CUnitHome home;
+    const std::string path = home.HardwarePath("calABC1.dat");
+    CCalData data(home.config, nullptr);
+    data.SetPoint(2, 0, 1111, 15.0);
+    ASSERT_TRUE(data.WriteToFile());
+    std::string oldBytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        oldBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    data.SetPoint(2, 0, 2222, 15.0);
+    data.SetDate(2, 1'700'000'000);
+    std::size_t steps = 0;
+    CCalData::SetIoHookForTest([&](const SSubsetFileIo&) {
+        ++steps;
+        return true;
+    });
+    ASSERT_TRUE(data.WriteToFile());
+    ASSERT_GT(steps, 1u);
+    for (std::size_t stop = 0; stop < steps; ++stop) {
+        SCOPED_TRACE(stop);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << oldBytes;
+        std::size_t step = 0;
+        CCalData::SetIoHookForTest([&](const SSubsetFileIo&) { return step++ < stop; });
+        const bool saved = data.WriteToFile();
+        CCalData::SetIoHookForTest({});
+        CCalData reread(home.config, nullptr);
+        const std::int32_t counts = reread.GetCounts(2, 0);
+        EXPECT_TRUE(counts == 1111 || counts == 2222) << counts;
+        EXPECT_EQ(reread.HasDate(2), counts == 2222);
+        if (saved) {
+            EXPECT_EQ(counts, 2222) << "a save reported done is in the file";
+        }
+    }
+    CCalData::SetIoHookForTest({});
 }
 
 } // namespace
