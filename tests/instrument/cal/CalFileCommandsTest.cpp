@@ -11,6 +11,9 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using NCalTest::CUnitHome;
@@ -112,6 +115,39 @@ TEST_F(CalFileCommandsTest, ABackupThatCannotBeWrittenStopsTheLoad) {
     EXPECT_EQ(Cal().GetCounts(0, 0), 3333) << "nothing loaded without the backup";
     EXPECT_EQ(m_messages.Count(CCalSystem::kIdsExportFailed), 1);
     EXPECT_EQ(m_messages.Count(CCalSystem::kIdsImported), 0);
+}
+
+// Another user who may read the unit's files but not write in its Hardware folder: the backup
+// cannot be made, so the chosen file is not loaded.
+TEST_F(CalFileCommandsTest, AUserWhoCannotWriteTheBackupLoadsNothing) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to switch to another user";
+    CalibrateAll();
+    namespace fs = std::filesystem;
+    const fs::path hardware = fs::path(m_chosen).parent_path();
+    for (fs::path folder = hardware; folder.has_relative_path() && folder != folder.parent_path();
+         folder = folder.parent_path()) {
+        if (folder == fs::temp_directory_path())
+            break;
+        fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    }
+    fs::permissions(m_chosen, fs::perms::others_read, fs::perm_options::add);
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(100);
+        m_unit.OnLoadCalibrationFile(nullptr);
+        const bool kept = Cal().GetCounts(0, 0) == 8448;
+        const bool told = m_messages.Count(CCalSystem::kIdsExportFailed) == 1;
+        const bool notLoaded = m_messages.Count(CCalSystem::kIdsImported) == 0;
+        ::_exit(kept && told && notLoaded ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(fs::exists(Backup()));
 }
 
 TEST_F(CalFileCommandsTest, NoCancelOrNoServiceModeLoadsNothing) {
