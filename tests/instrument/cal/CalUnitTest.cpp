@@ -86,6 +86,23 @@ TEST_F(CalUnitTest, ADownloadReachesTheUnitAndAPointComesBackAsReadback) {
     EXPECT_FALSE(cal->SendCalibrationPoint(3, {0, 1, 1.0})) << "no such point type";
 }
 
+// The unit reports a changed calibration: it is asked for its block again, and the merge sends
+// back what the PC holds newer, without the start-up's messages.
+TEST_F(CalUnitTest, ALaterBlockIsMergedAgainAndTheNewerPcItemGoesBack) {
+    CInstrumentSystemBase* unit = StartDemo();
+    ASSERT_NE(unit, nullptr);
+    CCalSystem* cal = unit->GetCalSystem();
+    CDemoPhysicalT300* demo = Demo(unit);
+    ASSERT_TRUE(cal && demo);
+    const std::size_t shown = m_messages.shown.size();
+    cal->GetData()->SetPoint(5, 1, 160000, 39.0);
+    cal->GetData()->SetDate(5, CDateTime().GetTime64());
+    cal->OnCalibrationChanged();
+    ASSERT_TRUE(RunUntil([&] { return SimCounts(*demo, 5, 12) == 160000; }, 5000));
+    EXPECT_EQ(m_messages.shown.size(), shown);
+    EXPECT_EQ(cal->GetCounts(5, 1), 160000);
+}
+
 TEST_F(CalUnitTest, ShuttingDownAUnitReleasesItsCalibrationSystemBeforeItsChannels) {
     CInstrumentSystemBase* unit = StartDemo("T420");
     ASSERT_NE(unit, nullptr);
