@@ -11,6 +11,7 @@
 #include "platform/window/SimulatedInput.h"
 
 #include <array>
+#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -166,6 +167,11 @@ TEST_F(MonitorTemperatureTest, TheDialogSetsTheThresholdAndTheSwitch) {
         NPlatform::SimulateClick(dialog.GetDlgItem(CMonitorTempDlg::kMonitorOnControl));
         enabledWhileOff = edit->IsWindowEnabled() != FALSE;
         NPlatform::SimulateClick(dialog.GetDlgItem(CMonitorTempDlg::kMonitorOnControl));
+        // A picture to look at: HGPORO_SCREENSHOTS names the folder it goes to.
+        const char* folder = std::getenv("HGPORO_SCREENSHOTS");
+        const std::string picture =
+            (folder ? std::string(folder) : m_home.Path()) + "/temperature-warning.png";
+        EXPECT_TRUE(dialog.SaveImage(picture));
         edit->SetFocus();
         edit->SetWindowText(u"");
         NPlatform::SimulateTyping(u"31.5");
