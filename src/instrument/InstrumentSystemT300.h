@@ -1,7 +1,7 @@
 #pragma once
 // The unit object of one started instrument unit: its configuration, its event log, its live-
-// state poller once started, the calibration block the unit reported, and its place in the
-// main menu. It registers with the unit's start-up object and, as the last one registered,
+// state poller once started, its calibration system (with the block as last merged) and
+// temperature monitor, and its place in the main menu. It registers with the unit's start-up object and, as the last one registered,
 // deletes that object when it goes.
 #include "core/text/Str.h"
 #include "platform/runtime/WinTypes.h"
