@@ -2,12 +2,15 @@
 #include "app/Defaults.h"
 #include "app/FileVersionInfo.h"
 #include "app/T410App.h"
+#include "app/shell/T2FileSubsystem.h"
 #include "instrument/InitStartupType.h"
 #include "instrument/InstInitT300.h"
 #include "instrument/InstrumentSystemT300.h"
+#include "instrument/cal/MonitorTemperature.h"
 #include "platform/runtime/AppHost.h"
-#include "sample/conditions/T2AnalysisCond.h"
 #include "platform/runtime/TextCodec.h"
+#include "platform/window/Wnd.h"
+#include "sample/conditions/T2AnalysisCond.h"
 
 #include <cstdio>
 #include <cstring>
@@ -48,6 +51,15 @@ int main(int argc, char** argv) {
             CInstrumentSystemBase::SetMenuHost(running->GetMenuHub(), [&running] {
                 const CDefaults* defaults = running ? running->GetDefaults() : nullptr;
                 return defaults && defaults->IsServiceModeOn();
+            });
+        // The temperature-warning command of the file subsystem opens the units' dialog.
+        if (auto* files = dynamic_cast<CT2FileSubsystem*>(running ? running->GetFileSubsystem() : nullptr))
+            files->SetTempMonitorDialog([](WORD& monitorOn) {
+                CMonitorTempDlg dialog(AfxGetMainWnd(), monitorOn != 0);
+                if (!dialog.Run())
+                    return false;
+                monitorOn = dialog.IsMonitorOn() ? 1 : 0;
+                return true;
             });
         return RunUnitStartCallback(list);
     };

@@ -1,8 +1,12 @@
 #include "instrument/InstInitInitT300.h"
 
+#include "app/instlog/InstLog.h"
+#include "core/runtime/DateTime.h"
+#include "core/runtime/UserMessage.h"
 #include "instrument/InstConfigT410.h"
 #include "instrument/InstInitT300.h"
 #include "instrument/InstrumentSystemT300.h"
+#include "instrument/cal/CalSystem.h"
 #include "link/RecordBytes.h"
 
 #include <algorithm>
@@ -115,17 +119,59 @@ void CInstInitInitT300::OnVariantRecord(UINT length) {
     RequestCalibrationBlock();
 }
 
-// The unit's block becomes the unit's calibration data. The variant flag must match the model:
-// a block that disagrees goes back corrected.
+// The unit's block is merged with the unit's calibration file, the newer date winning item by
+// item; whatever the PC side holds newer, and a variant flag that disagrees with the model, goes
+// back to the unit.
 void CInstInitInitT300::OnCalibrationBlock() {
-    std::vector<BYTE>& local = m_system->GetCalibrationBlock();
-    const bool first = local.empty();
+    CCalSystem* cal = m_system->GetCalSystem();
+    const bool first = cal == nullptr;
+    if (first) {
+        auto made = std::make_unique<CCalSystem>(m_config);
+        made->LoadCalibrationData();
+        cal = made.get();
+        m_system->SetCalSystem(std::move(made));
+    }
+    SFullCal block;
+    std::copy(m_calibration.begin(), m_calibration.end(), block.bytes.begin());
+    bool force = false;
+    if (!cal->CheckHighPressureCalibration() && first) {
+        m_owner->ShowUnitMessage(kIdsHighPressureReset);
+        force = true;
+    }
+    bool blockChanged = false;
+    bool dataChanged = false;
+    cal->MergeInstrumentCalibration(block, blockChanged, dataChanged, force);
+    if (first && !cal->IsCalibrationComplete())
+        m_owner->ShowUnitMessage(kIdsNotCalibrated);
+    if ((blockChanged || dataChanged) && !m_config->IsDemoSerial())
+        LogCalibrationChanges(blockChanged, dataChanged, first);
     const DWORD flag = m_config->GetModelCode() % 2 == 1 ? 1 : 0;
-    const bool flagDiffered = Load<DWORD>(m_calibration.data() + kVariantFlagOffset) != flag;
-    Store<DWORD>(m_calibration.data() + kVariantFlagOffset, flag);
-    local.assign(m_calibration.begin(), m_calibration.end());
-    if (flagDiffered)
+    const bool flagDiffered = block.GetFourPortFlag() != flag;
+    block.SetFourPortFlag(flag);
+    std::vector<BYTE>& local = m_system->GetCalibrationBlock();
+    local.assign(block.bytes.begin(), block.bytes.end());
+    if (flagDiffered || blockChanged || dataChanged)
         SendOwned(kCorrectedCalibration, local);
     if (first)
         SendMessage(kFinished, nullptr, 0);
+}
+
+void CInstInitInitT300::LogCalibrationChanges(bool blockChanged, bool dataChanged, bool first) {
+    const CDateTime now;
+    CInstLog* log = m_system->GetLog();
+    std::u16string text;
+    if (blockChanged) {
+        text = CStr(kIdsBlockChanged).Value();
+        if (log)
+            log->AddCalibrationEntry(now, CStr(kIdsBlockChanged), 0);
+    }
+    if (dataChanged) {
+        if (!text.empty())
+            text += u"\n";
+        text += CStr(kIdsDataChanged).Value();
+        if (log)
+            log->AddCalibrationEntry(now, CStr(kIdsDataChanged), 0);
+    }
+    if (first)
+        PostUserNotice(CStr(text));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Channel 1 of a unit: the initialisation exchange after the start-up handshake. 0 begin -> 100
 // variant record -> 1 ask for the calibration block -> 101 block -> optional 2 corrected block ->
-// 3 finished (after the first block only) -> 102 done on the unit.
+// 3 finished (after the first block only) -> 102 done on the unit. The unit's block is merged
+// with the unit's calibration file through the unit's calibration system.
 #include "link/CommTransport.h"
 
 #include <array>
@@ -21,6 +22,8 @@ public:
     static constexpr UINT kIdsModelMismatch = 30040;
     static constexpr UINT kIdsHighPressureReset = 30167;
     static constexpr UINT kIdsNotCalibrated = 30168;
+    static constexpr UINT kIdsBlockChanged = 2705;
+    static constexpr UINT kIdsDataChanged = 2706;
 
     enum : BYTE {
         kBegin = 0,
@@ -51,6 +54,7 @@ public:
 private:
     void OnVariantRecord(UINT length);
     void OnCalibrationBlock();
+    void LogCalibrationChanges(bool blockChanged, bool dataChanged, bool first);
     void SendOwned(BYTE id, std::vector<BYTE> body);
 
     CInstInitT300* m_owner;

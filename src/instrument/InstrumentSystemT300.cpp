@@ -1,18 +1,25 @@
 #include "instrument/InstrumentSystemT300.h"
 
 #include "app/FileVersionInfo.h"
+#include "app/ProgramFile.h"
 #include "app/instlog/InstLog.h"
 #include "app/instlog/InstLogConfig.h"
 #include "app/instlog/InstLogFile.h"
 #include "app/zMenu.h"
 #include "core/runtime/DateTime.h"
 #include "core/runtime/UserMessage.h"
+#include "core/storage/IniFile.h"
+#include "forms/files/FileSelector.h"
+#include "forms/files/FileTypeTable.h"
 #include "forms/views/MMViewFrame.h"
 #include "instrument/InitStartupType.h"
 #include "instrument/InstConfigT410.h"
+#include "instrument/InstInitT300.h"
 #include "instrument/InstLogUnit.h"
 #include "instrument/Instrument.h"
 #include "instrument/InstrumentComBase.h"
+#include "instrument/cal/CalSystem.h"
+#include "instrument/cal/MonitorTemperature.h"
 #include "instrument/manual/ManualControlViewT300.h"
 #include "instrument/system/ScrLogMonitor.h"
 #include "instrument/windows/InstrumentSimpleController.h"
@@ -22,7 +29,9 @@
 #include <boost/format.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -86,6 +95,8 @@ CInstrumentSystemBase::~CInstrumentSystemBase() {
     // The monitors listen on the poller's channels, which go with the start-up object below.
     for (auto& monitor : m_logMonitors)
         monitor.reset();
+    m_tempMonitor.reset();
+    m_calSystem.reset();
     m_log.reset();
     if (m_startup && m_startup->RemoveSystem(this))
         delete m_startup;
@@ -133,6 +144,8 @@ void CInstrumentSystemBase::BuildMenu(int unit, int position, int commandValue) 
     menu->Subscribe(this, &CInstrumentSystemBase::ToggleManualControl, CommandId(kManualControlOffset), 0);
     menu->Subscribe(this, &CInstrumentSystemBase::OnSaveCalibrationFile, CommandId(kSaveCalibrationOffset),
                     0);
+    menu->Subscribe(this, &CInstrumentSystemBase::OnLoadCalibrationFile, CommandId(kLoadCalibrationOffset),
+                    0);
 }
 
 void CInstrumentSystemBase::RemoveMenu(int position) {
@@ -171,21 +184,160 @@ INT CInstrumentSystemBase::ToggleManualControl(zEvent* /*event*/) {
     return 1;
 }
 
+namespace {
+
+CInstrumentSystemBase::TCalFileQuestion& CalFileQuestion() {
+    static CInstrumentSystemBase::TCalFileQuestion question;
+    return question;
+}
+
+// The file selector with the program's record 1 (open) or 2 (save), showing "*.CAL".
+CFileSpec AskWithSelector(bool save, const CFileSpec& start) {
+    const FileTypeRecord* base = FindFileTypeRecord(save ? 2 : 1);
+    if (!base)
+        return CFileSpec::NullSpec();
+    FileTypeRecord record = *base;
+    record.title = CStr(CInstrumentSystemBase::kIdsCalFileTitle);
+    record.mask = CStr(u"*.CAL");
+    record.multiSelect = 0;
+    record.mustExist = save ? 0 : 1;
+    CFileSelector selector(record, start.GetPath(), nullptr, 0, CStr());
+    selector.AddFileTypeByMask(CStr(u"*.CAL"));
+    if (!selector.Run())
+        return CFileSpec::NullSpec();
+    return CFileSpec(selector.GetSelectedPath());
+}
+
+// The same file however its path is written (separators, "." and "..", links).
+bool IsSameFile(const CFileSpec& a, const CFileSpec& b) {
+    const std::filesystem::path first(a.GetLocalPath());
+    const std::filesystem::path second(b.GetLocalPath());
+    std::error_code error;
+    return std::filesystem::equivalent(first, second, error) ||
+           first.lexically_normal() == second.lexically_normal();
+}
+
+CFileSpec AskCalFile(bool save, const CFileSpec& start) {
+    if (CalFileQuestion())
+        return CalFileQuestion()(save, start);
+    return AskWithSelector(save, start);
+}
+
+} // namespace
+
+void CInstrumentSystemBase::SetCalFileQuestion(TCalFileQuestion question) {
+    CalFileQuestion() = std::move(question);
+}
+
+CFileSpec CInstrumentSystemBase::GetCalibrationBackupSpec() const {
+    if (!m_config)
+        return CFileSpec::NullSpec();
+    CFileSpec spec;
+    spec.SetFolder(m_config->GetHardwareFolder().GetPath());
+    // With the calibration files' extension, so that the load dialog lists it and the file
+    // layer, which takes a file without extension for no file, can open it.
+    spec.SetFileName(CStr(m_config->GetSerial().Value() + u"LAST.CAL"));
+    return spec;
+}
+
+CFileSpec CInstrumentSystemBase::GetProposedCalibrationSpec() const {
+    if (!m_config)
+        return CFileSpec::NullSpec();
+    CFileSpec spec;
+    spec.SetFolder(m_config->GetHardwareFolder().GetPath());
+    spec.SetFileName(CStr(m_config->GetSerial().Value() + u"-" + FormatTodayDate().Value() + u".CAL"));
+    return spec;
+}
+
 INT CInstrumentSystemBase::OnLoadCalibrationFile(zEvent* /*event*/) {
+    // Reached while grayed (a short-cut key): nothing outside service mode or while busy.
+    if (!m_config || !IsServiceMode() || m_config->IsBusy())
+        return 1;
+    CFileSpec start;
+    start.SetFolder(m_config->GetHardwareFolder().GetPath());
+    start.SetFileName(CStr(u"*.CAL"));
+    const CFileSpec chosen = AskCalFile(false, start);
+    if (chosen.IsNull() || chosen.GetPath().IsEmpty())
+        return 1;
+    if (!AskUserYesNoId(kIdsLoadQuestion).IsYes())
+        return 1;
+    // The calibration in use is kept before it is replaced; when that copy cannot be written the
+    // load stops, so that nothing is lost.
+    const CFileSpec backup = GetCalibrationBackupSpec();
+    if (!IsSameFile(chosen, backup) && SaveCalibration(backup) == kSaveFailed)
+        return 1;
+    DownloadCalibration(chosen);
     return 1;
 }
+
 INT CInstrumentSystemBase::OnSaveCalibrationFile(zEvent* /*event*/) {
-    // The calibration file itself needs the unit's calibration system; the information file is
-    // written in any case.
-    if (m_config)
-        WriteInfoFile();
+    if (!m_config)
+        return 1;
+    const CFileSpec chosen = AskCalFile(true, GetProposedCalibrationSpec());
+    if (chosen.IsNull() || chosen.GetPath().IsEmpty())
+        return 1;
+    SaveCalibration(chosen);
+    // Written whatever the save did, also after No to the question about an incomplete one.
+    WriteInfoFile();
     return 1;
+}
+
+void CInstrumentSystemBase::SetCalSystem(std::unique_ptr<CCalSystem> system) {
+    m_calSystem = std::move(system);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void CInstrumentSystemT300::WriteCalibrationText(std::u16string& out) {
+    if (CCalSystem* cal = GetCalSystem())
+        cal->WriteCalibrationReport(out);
+}
+
+bool CInstrumentSystemT300::DownloadCalibration(const CFileSpec& file) {
+    CCalSystem* cal = GetCalSystem();
+    return cal && cal->ImportCalibrationFile(file);
+}
+
+int CInstrumentSystemT300::SaveCalibration(const CFileSpec& file) {
+    CCalSystem* cal = GetCalSystem();
+    if (!cal)
+        return kSaveFailed;
+    if (!cal->IsCalibrationComplete() && !AskUserYesNoId(kIdsIncomplete).IsYes())
+        return kSaveDeclined;
+    return cal->ExportCalibrationFile(file) ? kSaved : kSaveFailed;
+}
+
+CStr FormatTodayDate() {
+    const std::time_t now = CDateTime().GetTime64();
+    std::tm local{};
+    if (!localtime_r(&now, &local))
+        return CStr();
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    std::u16string wide;
+    for (const char* p = text; *p; ++p)
+        wide.push_back(static_cast<char16_t>(*p));
+    return CStr(wide);
 }
 
 void CInstrumentSystemBase::Start(CInstrument* poller) {
     m_poller = poller;
     if (!m_config || !m_poller)
         return;
+    if (m_calSystem) {
+        m_calSystem->ConnectToInstrument(m_poller, m_log.get());
+        CInstrumentComBase* startup = m_startup;
+        m_calSystem->SetBlockRequester([startup] {
+            if (auto* init = dynamic_cast<CInstInitT300*>(startup))
+                init->RequestCalibrationBlock();
+        });
+    }
+    // The monitor's switch is program-wide; demonstration units leave it off unless it is set.
+    int monitorOn = 1;
+    CIniFile(GetProgramIniSpec())
+        .GetInt(INI_PRIVATE, CStr(u"TempMonitorOn"), monitorOn, m_config->IsDemoSerial() ? 0 : 1);
+    SetTemperatureMonitorOn(monitorOn != 0);
+    m_tempMonitor = std::make_unique<CMonitorTemperature>(m_config, m_poller->GetManual(), m_log.get());
     m_logMonitors[0] = std::make_unique<CScrLogMonitor>(
         m_poller->GetScriptA(), CScrLogMonitor::kLowPressureId, m_config, m_log, &FormatLogRecord);
     m_logMonitors[1] = std::make_unique<CScrLogMonitor>(

@@ -1,7 +1,7 @@
 #pragma once
 // The unit object of one started instrument unit: its configuration, its event log, its live-
-// state poller once started, the calibration block the unit reported, and its place in the
-// main menu. It registers with the unit's start-up object and, as the last one registered,
+// state poller once started, its calibration system (with the block as last merged) and
+// temperature monitor, and its place in the main menu. It registers with the unit's start-up object and, as the last one registered,
 // deletes that object when it goes.
 #include "core/text/Str.h"
 #include "platform/runtime/WinTypes.h"
@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+class CCalSystem;
+class CFileSpec;
 class CInstConfigT410;
 class CInstrumentControllerBase;
+class CMonitorTemperature;
 class CScrLogMonitor;
 class zMenu;
 struct zEvent;
@@ -79,6 +82,27 @@ public:
     // The calibration items as text lines, one per item; none until the unit has a calibration
     // system.
     virtual void WriteCalibrationText(std::u16string& /*out*/) {}
+    // Loads a calibration file into the unit and sends it there; false when it could not be read.
+    virtual bool DownloadCalibration(const CFileSpec& /*file*/) { return false; }
+    // Saves the unit's calibration to a file, asking first (30370) when it is incomplete.
+    static constexpr UINT kIdsIncomplete = 30370;
+    static constexpr UINT kIdsLoadQuestion = 2277;
+    static constexpr UINT kIdsCalFileTitle = 2564;
+    enum : int { kSaveFailed = 0, kSaved = 1, kSaveDeclined = 2 };
+    virtual int SaveCalibration(const CFileSpec& /*file*/) { return kSaveFailed; }
+    // The backup written before a calibration file is loaded: serial + "LAST.CAL" in the
+    // Hardware folder.
+    CFileSpec GetCalibrationBackupSpec() const;
+    // The proposed name of a saved calibration: serial-yyyy-MM-dd.CAL in the Hardware folder.
+    CFileSpec GetProposedCalibrationSpec() const;
+    // How the two calibration-file commands ask for a file: the file selector by default; a
+    // null spec is a cancelled question.
+    using TCalFileQuestion = std::function<CFileSpec(bool save, const CFileSpec& start)>;
+    static void SetCalFileQuestion(TCalFileQuestion question);
+    // The unit's calibration system, made when the unit first reports its calibration block.
+    CCalSystem* GetCalSystem() const { return m_calSystem.get(); }
+    void SetCalSystem(std::unique_ptr<CCalSystem> system);
+    CMonitorTemperature* GetTemperatureMonitor() const { return m_tempMonitor.get(); }
     // The unit's windows: the instrument window (schematic place with the status panel below),
     // the status window; each reopens when it was open at the last program end.
     void CreateUnitWindows();
@@ -104,6 +128,8 @@ private:
     std::shared_ptr<CInstLog> m_log;
     CInstrument* m_poller = nullptr;
     std::vector<BYTE> m_calibration;
+    std::unique_ptr<CCalSystem> m_calSystem;
+    std::unique_ptr<CMonitorTemperature> m_tempMonitor;
     int m_menuPosition = -1;
     int m_menuCommand = 0;
     std::unique_ptr<CScrLogMonitor> m_logMonitors[2];
@@ -114,4 +140,11 @@ private:
 class CInstrumentSystemT300 : public CInstrumentSystemBase {
 public:
     using CInstrumentSystemBase::CInstrumentSystemBase;
+
+    void WriteCalibrationText(std::u16string& out) override;
+    bool DownloadCalibration(const CFileSpec& file) override;
+    int SaveCalibration(const CFileSpec& file) override;
 };
+
+// Today's local date as "yyyy-MM-dd".
+CStr FormatTodayDate();

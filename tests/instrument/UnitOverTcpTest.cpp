@@ -6,10 +6,12 @@
 
 #include "app/RunOnceEntry.h"
 #include "instrument/InstConfigT410.h"
+#include "instrument/InstInitInitT300.h"
 #include "instrument/InstInitStartup.h"
 #include "instrument/InstInitT300.h"
 #include "instrument/Instrument.h"
 #include "instrument/InstrumentSystemT300.h"
+#include "instrument/cal/CalSystem.h"
 #include "link/CommTransport.h"
 #include "tests/link/SimUnitServer.h"
 
@@ -66,6 +68,23 @@ TEST_F(UnitOverTcpTest, NetworkUnitComesUpOverLoopbackStreams) {
     EXPECT_EQ(unit->GetConfig()->GetModelCode(), 7);
     ASSERT_TRUE(AdvanceUntil([unit] { return unit->GetPoller()->GetFailureCount() == 0; }, 2000));
     EXPECT_TRUE(unit->GetPoller()->IsPolling());
+}
+
+// A unit that is not a demonstration unit hears about its calibration: the merge sent the PC's
+// data to the unit, which is logged and shown once, and the unit is not completely calibrated.
+TEST_F(UnitOverTcpTest, TheFirstCalibrationMergeOfANetworkUnitIsLoggedAndShown) {
+    ASSERT_TRUE(m_server.IsReady());
+    WriteIni("[private]\nUnits=1\nPCIP=127.0.0.1\n[Unit 1]\nSerial=SN12\nModel=T430\nTCPAddr=127.0.0.1\n"
+             "AnnounceAddr=127.0.0.1\n");
+    RequestUnitStart(StartAnalyzerUnits, 0, 1020);
+    RunUnitStartCallback(0);
+    ASSERT_TRUE(AdvanceUntil([] { return CInitStartupType::Get(0).GetUnit(0) != nullptr; }, 60'000));
+    CInstrumentSystemBase* unit = CInitStartupType::Get(0).GetUnit(0);
+    ASSERT_NE(unit->GetCalSystem(), nullptr);
+    EXPECT_EQ(m_messages.Count(CInstInitInitT300::kIdsNotCalibrated), 1);
+    EXPECT_EQ(m_messages.Count(CInstInitInitT300::kIdsBlockChanged), 1);
+    EXPECT_FALSE(m_messages.Has(CInstInitInitT300::kIdsHighPressureReset));
+    EXPECT_FALSE(unit->GetCalSystem()->IsCalibrationComplete());
 }
 
 } // namespace
