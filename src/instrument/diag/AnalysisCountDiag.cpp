@@ -44,6 +44,6 @@ void CAnalysisCountDiag::Draw(const RECT& rect, CDC* dc) {
     RECT valueBox{};
     LayoutTitle(m_title, rect, dc, titleBox, valueBox);
     DrawTextIn(dc, m_title, titleBox, FW_NORMAL, 12, RGB(0, 0, 0), DT_WORDBREAK | DT_VCENTER);
-    DrawTextIn(dc, CStr(boost::wformat(L"%d/%d") % m_completed % m_started), valueBox, FW_NORMAL, 32, kValueColour,
-               DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    DrawTextIn(dc, CStr(boost::wformat(L"%d/%d") % m_completed % m_started), valueBox, FW_NORMAL, 32,
+               kValueColour, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }

@@ -4,8 +4,8 @@
 #include "forms/views/DialogFont.h"
 #include "platform/window/DeviceContext.h"
 #include "platform/window/GdiObjects.h"
-#include "platform/window/WinConst.h"
 #include "platform/window/Menu.h"
+#include "platform/window/WinConst.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -52,7 +52,8 @@ void CDiagData::CDiag::MakeFont(CFont& font, int weight, int height) {
     font.CreateFontIndirect(&logFont);
 }
 
-void CDiagData::CDiag::LayoutTitle(const CStr& title, const RECT& tile, CDC* dc, RECT& titleBox, RECT& valueBox) {
+void CDiagData::CDiag::LayoutTitle(const CStr& title, const RECT& tile, CDC* dc, RECT& titleBox,
+                                   RECT& valueBox) {
     CFont font;
     MakeFont(font, FW_NORMAL, 12);
     CFont* old = dc->SelectObject(&font);

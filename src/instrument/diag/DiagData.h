@@ -66,8 +66,8 @@ public:
         // one higher up, with the value above it.
         static void LayoutTitle(const CStr& title, const RECT& tile, CDC* dc, RECT& titleBox, RECT& valueBox);
         // Text in a font and colour of its own; the context is left as it was.
-        static void DrawTextIn(CDC* dc, const CStr& text, const RECT& box, int weight, int height, COLORREF colour,
-                               UINT format);
+        static void DrawTextIn(CDC* dc, const CStr& text, const RECT& box, int weight, int height,
+                               COLORREF colour, UINT format);
 
     private:
         CDiagData* m_owner;

@@ -42,7 +42,8 @@ template <class T> T LoadValue(const BYTE* p) {
 } // namespace
 
 CDiagDataT410::CDiagDataT410(std::shared_ptr<CInstConfigBase> config, CInstrument* poller)
-    : CDiagData(config ? config->GetStateFileSpec() : CFileSpec(), config ? config->GetDisplayName() : CStr()) {
+    : CDiagData(config ? config->GetStateFileSpec() : CFileSpec(),
+                config ? config->GetDisplayName() : CStr()) {
     auto serviceDue = [&config](UINT title, UINT overdue, const WCHAR* cycleKey, const WCHAR* resetKey) {
         return new CServiceDueDiag(config, kMaxCycleDays, CStr(title), CStr(overdue), cycleKey, resetKey);
     };
@@ -56,6 +57,9 @@ CDiagDataT410::CDiagDataT410(std::shared_ptr<CInstConfigBase> config, CInstrumen
     AddDiag(new CAnalysisCountDiag(Titled(kIdsAnalysesTitle, kIdsHighPressure)));
     // The service-due items read their settings here, as part of the record.
     Load();
+    // The channels replay their current status as the record joins them; before the unit's first
+    // status that is zeros, which must not move the cycle counter's reference, so the record
+    // takes readings only once it has joined both.
     if (poller) {
         if (CCommOperation* operation = poller->GetOperation())
             CCommOperationNotify::Attach(operation);
@@ -99,7 +103,7 @@ void CDiagDataT410::OnOutgasRate(float value) {
 }
 
 void CDiagDataT410::OnManualStatusPart2(const BYTE* part) {
-    if (!m_attached || !part || !HasUnitRecord())
+    if (!m_attached || !part)
         return;
     const auto counter = LoadValue<std::int32_t>(part + kHPCycleCounterInPart2);
     // A counter that went back (a unit replaced or reset) adds nothing; it is the new reference.
@@ -109,17 +113,9 @@ void CDiagDataT410::OnManualStatusPart2(const BYTE* part) {
 }
 
 void CDiagDataT410::OnManualStatusPart3(const BYTE* part) {
-    if (!m_attached || !part || !HasUnitRecord())
+    if (!m_attached || !part)
         return;
     SetItemReals(kHgTemperature, {static_cast<double>(LoadValue<float>(part + kHgTemperatureInPart3))});
-}
-
-bool CDiagDataT410::HasUnitRecord() const {
-    // Before the unit's first status the channel replays zeros, which are no reading: taken as
-    // one, the zero counter would become the reference and the next real status would count every
-    // cycle the unit ever ran once more.
-    const CCommManual* channel = CManualSnk::GetChannel();
-    return !channel || channel->HasRecord();
 }
 
 void CDiagDataT410::Clear() {

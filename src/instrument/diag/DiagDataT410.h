@@ -55,8 +55,6 @@ protected:
     WORD WriteBody(std::ostream& os) override;
 
 private:
-    bool HasUnitRecord() const;
-
     BYTE m_attached = 0;
     std::int32_t m_lastHPCycleCounter = 0;
 };

@@ -15,7 +15,8 @@ public:
     static constexpr int kGap = 15;
     static constexpr UINT kResetCommand = 3568;
 
-    CDiagViewBase(const std::shared_ptr<CDiagData>& data, CMMViewFrame* frame, const RECT& rect, COLORREF background);
+    CDiagViewBase(const std::shared_ptr<CDiagData>& data, CMMViewFrame* frame, const RECT& rect,
+                  COLORREF background);
     ~CDiagViewBase() override;
 
     // The tiles' rectangles in index order for a client area of that width: a tile that does not

@@ -6,8 +6,8 @@
 #include <boost/format.hpp>
 
 const TFormatter<double>& CHgTemperatureDiag::HgTemperatureFormatter() {
-    static const TFormatter<double> formatter(UnitExpression(AbsTempInternalC_T::Instance()), 0.0, 1000.0, 0.0,
-                                              SNumberFormat{7, 2, NUMBER_FIXED, 0.0, 0.0, 0},
+    static const TFormatter<double> formatter(UnitExpression(AbsTempInternalC_T::Instance()), 0.0, 1000.0,
+                                              0.0, SNumberFormat{7, 2, NUMBER_FIXED, 0.0, 0.0, 0},
                                               SNumberFormat{0, 2, NUMBER_FIXED, 0.0, 0.0, 0});
     return formatter;
 }

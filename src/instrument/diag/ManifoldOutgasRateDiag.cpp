@@ -17,13 +17,15 @@ constexpr std::array<UINT, CManifoldOutgasRateDiag::kLamps> kPrototypeBitmaps{kG
 
 } // namespace
 
-CManifoldOutgasRateDiag::CManifoldOutgasRateDiag(const CStr& title, float limit) : m_title(title), m_limit(limit) {
+CManifoldOutgasRateDiag::CManifoldOutgasRateDiag(const CStr& title, float limit)
+    : m_title(title), m_limit(limit) {
     for (int k = 0; k < kLamps; ++k)
-        m_prototypes[static_cast<std::size_t>(k)] =
-            std::make_unique<CMCCtrlLED>(kPrototypeBitmaps[static_cast<std::size_t>(k)], static_cast<char16_t>(u'a' + k));
+        m_prototypes[static_cast<std::size_t>(k)] = std::make_unique<CMCCtrlLED>(
+            kPrototypeBitmaps[static_cast<std::size_t>(k)], static_cast<char16_t>(u'a' + k));
 }
 
-std::array<UINT, CManifoldOutgasRateDiag::kLamps> CManifoldOutgasRateDiag::LampBitmaps(float rate, float limit) {
+std::array<UINT, CManifoldOutgasRateDiag::kLamps> CManifoldOutgasRateDiag::LampBitmaps(float rate,
+                                                                                       float limit) {
     const float r = rate;
     const float l = limit;
     if (r < 0.3f * l)

@@ -25,8 +25,8 @@ CStr Number(long long value) {
 
 CServiceDueDiag::CServiceDueDiag(std::shared_ptr<CInstConfigBase> config, int maxCycleDays, const CStr& title,
                                  const CStr& overdueFormat, const CStr& cycleKey, const CStr& resetKey)
-    : m_config(std::move(config)), m_maxCycleDays(maxCycleDays), m_title(title), m_overdueFormat(overdueFormat),
-      m_cycleKey(cycleKey), m_resetKey(resetKey) {
+    : m_config(std::move(config)), m_maxCycleDays(maxCycleDays), m_title(title),
+      m_overdueFormat(overdueFormat), m_cycleKey(cycleKey), m_resetKey(resetKey) {
     m_timer.SetEventHandler(this);
 }
 

@@ -9,8 +9,8 @@
 
 #include <boost/format.hpp>
 
-CStatisticDiag::CStatisticDiag(const TFormatter<double>& valueFormatter, const TFormatter<double>& spreadFormatter,
-                               float defaultValue)
+CStatisticDiag::CStatisticDiag(const TFormatter<double>& valueFormatter,
+                               const TFormatter<double>& spreadFormatter, float defaultValue)
     : m_mean(valueFormatter), m_minimum(valueFormatter), m_maximum(valueFormatter), m_spread(spreadFormatter),
       m_defaultValue(defaultValue) {
     Clear();
@@ -99,7 +99,8 @@ WORD CStatisticDiag::ReadBody(std::istream& is) {
 
 WORD CStatisticDiag::WriteBody(std::ostream& os) {
     bool good = NStream::Write(os, static_cast<std::int32_t>(m_wrapped)) &&
-                NStream::Write(os, static_cast<std::int32_t>(m_nextIndex)) && NStream::Write(os, m_lastSample);
+                NStream::Write(os, static_cast<std::int32_t>(m_nextIndex)) &&
+                NStream::Write(os, m_lastSample);
     for (float value : m_ring)
         good = good && NStream::Write(os, value);
     return good ? 1 : 0;
@@ -124,15 +125,15 @@ void CStatisticDiag::Draw(const RECT& rect, CDC* dc) {
     CStr spread = m_spread.FormatForDisplay();
     spread.Trim();
     const RECT spreadBox{rect.left + 5 + width + 3, rect.top + 10, rect.right - 3, rect.top + 40};
-    DrawTextIn(dc, CStr(boost::wformat(L" \u00B1 %s") % spread.ToWide()), spreadBox, FW_NORMAL, 24, kValueColour,
-               line | DT_LEFT);
+    DrawTextIn(dc, CStr(boost::wformat(L" \u00B1 %s") % spread.ToWide()), spreadBox, FW_NORMAL, 24,
+               kValueColour, line | DT_LEFT);
     CStr minimum = m_minimum.FormatForDisplay();
     CStr maximum = m_maximum.FormatForDisplay();
     minimum.Trim();
     maximum.Trim();
     const RECT rangeBox{rect.left + 5, rect.top + 33, rect.right - 3, rect.top + 63};
-    DrawTextIn(dc, CStr(boost::wformat(L"%s/%s") % minimum.ToWide() % maximum.ToWide()), rangeBox, FW_NORMAL, 24,
-               kValueColour, line | DT_LEFT);
+    DrawTextIn(dc, CStr(boost::wformat(L"%s/%s") % minimum.ToWide() % maximum.ToWide()), rangeBox, FW_NORMAL,
+               24, kValueColour, line | DT_LEFT);
     const RECT titleBox{rect.left + 5, rect.top + 60, rect.right - 5, rect.top + 90};
     DrawTextIn(dc, GetTitle(), titleBox, FW_NORMAL, 12, RGB(0, 0, 0), DT_WORDBREAK | DT_VCENTER);
 }

@@ -572,7 +572,8 @@ BOOL CDC::RoundRect(int left, int top, int right, int bottom, int width, int hei
     QPainter* painter = m_impl->Painter();
     if (!painter || right - left < 1 || bottom - top < 1)
         return TRUE;
-    painter->drawRoundedRect(QRectF(left, top, right - left - 1, bottom - top - 1), width / 2.0, height / 2.0);
+    painter->drawRoundedRect(QRectF(left, top, right - left - 1, bottom - top - 1), width / 2.0,
+                             height / 2.0);
     return TRUE;
 }
 

@@ -631,7 +631,8 @@ void FillContextMenu(QMenu& menu, const SMenuNative& native) {
 
 bool IsEnabledCommand(SMenuNative* native, UINT id) {
     const SFound found = FindByCommand(native, id);
-    return found.menu && !found.Item().popup && (found.Item().flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR)) == 0;
+    return found.menu && !found.Item().popup &&
+           (found.Item().flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR)) == 0;
 }
 
 } // namespace

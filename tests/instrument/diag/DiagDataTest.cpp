@@ -4,20 +4,26 @@
 
 #include "core/data/ByteStream.h"
 #include "core/storage/SubsetFile.h"
+#include "instrument/CommInstInitBase.h"
+#include "instrument/Instrument.h"
 #include "instrument/diag/AnalysisCountDiag.h"
 #include "instrument/diag/DiagDataT410.h"
 #include "instrument/diag/HPCyclesCountDiag.h"
 #include "instrument/diag/HgTemperatureDiag.h"
 #include "instrument/diag/ManifoldOutgasRateDiag.h"
 #include "instrument/diag/ServiceDueDiag.h"
+#include "link/CommDataLink.h"
+#include "link/CommPhysicalLocal.h"
 #include "platform/window/Menu.h"
 
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <iterator>
+#include <limits>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -130,10 +136,10 @@ TEST_F(DiagDataTest, RecordIs449BytesWithItsFieldsInPlace) {
     for (std::size_t offset : {1u, 2u, 3u, 4u, 9u, 422u, 427u, 436u})
         EXPECT_EQ(bytes[offset], 1) << offset;
     EXPECT_FLOAT_EQ(At<float>(bytes, kOutgasRate), 0.25f);
-    EXPECT_EQ(At<std::int32_t>(bytes, kStatistics + 1), 0);          // wrapped
-    EXPECT_EQ(At<std::int32_t>(bytes, kStatistics + 5), 1);          // next index
-    EXPECT_FLOAT_EQ(At<float>(bytes, kStatistics + 9), 295.5f);      // last sample
-    EXPECT_FLOAT_EQ(At<float>(bytes, kStatistics + 13), 295.5f);     // ring[0]
+    EXPECT_EQ(At<std::int32_t>(bytes, kStatistics + 1), 0);      // wrapped
+    EXPECT_EQ(At<std::int32_t>(bytes, kStatistics + 5), 1);      // next index
+    EXPECT_FLOAT_EQ(At<float>(bytes, kStatistics + 9), 295.5f);  // last sample
+    EXPECT_FLOAT_EQ(At<float>(bytes, kStatistics + 13), 295.5f); // ring[0]
     EXPECT_EQ(At<std::int32_t>(bytes, kCycles), 1234);
     EXPECT_EQ(At<std::int32_t>(bytes, kLPStarted), 2);
     EXPECT_EQ(At<std::int32_t>(bytes, kLPCompleted), 1);
@@ -212,6 +218,35 @@ TEST_F(DiagDataTest, HighPressureCyclesAddOnlyWhatTheCounterGained) {
     }
 }
 
+class COwner : public CCommInstInitBase {
+public:
+    void GetUnitDescription(CStr& out) const override { out = CStr(u"Unit 1"); }
+    void OnStartupDone(bool) override {}
+    void Fail() override {}
+    void ShowUnitMessage(UINT) override {}
+};
+
+TEST_F(DiagDataTest, PollersRecordIgnoresTheChannelsReplayBeforeTheFirstStatus) {
+    {
+        auto record = MakeRecord();
+        Part2(*record, 500);
+        Part3(*record, 23.5f);
+    }
+    // The poller's record joins its manual channel, which replays zeros until the unit's first
+    // status: no reading, so the stored reference stays.
+    CCommPhysicalLocal local;
+    CCommDataLink link(&local);
+    Settle();
+    COwner owner;
+    CInstrument poller(&owner, &link, m_config);
+    const auto& record = poller.GetDiagData();
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(record->IsAttached());
+    EXPECT_EQ(record->GetLastHPCycleCounter(), 500);
+    EXPECT_EQ(Item<CHPCyclesCountDiag>(*record, 5).GetCycles(), 500);
+    EXPECT_EQ(Item<CHgTemperatureDiag>(*record, 4).GetSampleCount(), 1);
+}
+
 TEST_F(DiagDataTest, TemperatureRingKeepsTheLastHundredDistinctReadings) {
     CHgTemperatureDiag diag;
     for (int i = 1; i <= 100; ++i)
@@ -263,7 +298,7 @@ TEST_F(DiagDataTest, ServiceDaysRoundHalfUpThenTowardZero) {
         int daysLeft;
     };
     const SCase cases[] = {
-        {30, 30 - 10.4, 10}, {30, 30 - 10.6, 11}, {30, 30.6, 0},  {365, 366, 0},
+        {30, 30 - 10.4, 10}, {30, 30 - 10.6, 11}, {30, 30.6, 0},   {365, 366, 0},
         {365, 367, -1},      {365, 0, 365},       {365, 400, -34}, {1, 1.5, 0},
     };
     for (const SCase& c : cases) {
@@ -279,14 +314,15 @@ TEST_F(DiagDataTest, ServiceCycleComesFromTheUnitSection) {
         const char16_t* cycle; // null: no key
         float days;
     };
-    const SCase cases[] = {{u"30", 30}, {u"0", 365}, {u"400", 365}, {u"abc", 365}, {u"  90 days", 90},
-                           {u"-5", 365}, {nullptr, 365}};
+    const SCase cases[] = {{u"30", 30},        {u"0", 365},  {u"400", 365}, {u"abc", 365},
+                           {u"  90 days", 90}, {u"-5", 365}, {nullptr, 365}};
     for (const SCase& c : cases) {
         if (c.cycle)
             m_config->WriteUnitString(u"LPServiceCycle", c.cycle);
         else
             m_config->WriteUnitString(u"LPServiceCycle", u"");
-        CServiceDueDiag diag(m_config, 365, CStr(u"LP"), CStr(u"%1%"), u"LPServiceCycle", u"LPServiceResetTime");
+        CServiceDueDiag diag(m_config, 365, CStr(u"LP"), CStr(u"%1%"), u"LPServiceCycle",
+                             u"LPServiceResetTime");
         diag.Clear();
         EXPECT_FLOAT_EQ(diag.GetCycleDays(), c.days) << (c.cycle ? CStr(c.cycle) : CStr(u"none")).GetNarrow();
         EXPECT_EQ(diag.GetResetTime(), now);
@@ -319,14 +355,10 @@ TEST_F(DiagDataTest, OutgasLampsAgainstTheLimit) {
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const SCase cases[] = {
-        {0.0f, {2031, 2031, 2031, 2032, 2034}},
-        {0.29f * L, {2031, 2031, 2031, 2032, 2034}},
-        {0.3f * L, {2030, 2031, 2031, 2032, 2034}},
-        {0.6f * L, {2030, 2030, 2031, 2032, 2034}},
-        {0.9f * L, {2030, 2030, 2030, 2033, 2034}},
-        {1.0f * L, {2030, 2030, 2030, 2033, 2034}},
-        {1.1f * L, {2030, 2030, 2030, 2032, 2035}},
-        {10 * L, {2030, 2030, 2030, 2032, 2035}},
+        {0.0f, {2031, 2031, 2031, 2032, 2034}},     {0.29f * L, {2031, 2031, 2031, 2032, 2034}},
+        {0.3f * L, {2030, 2031, 2031, 2032, 2034}}, {0.6f * L, {2030, 2030, 2031, 2032, 2034}},
+        {0.9f * L, {2030, 2030, 2030, 2033, 2034}}, {1.0f * L, {2030, 2030, 2030, 2033, 2034}},
+        {1.1f * L, {2030, 2030, 2030, 2032, 2035}}, {10 * L, {2030, 2030, 2030, 2032, 2035}},
         {nan, {2030, 2030, 2030, 2032, 2035}},
     };
     for (const SCase& c : cases)
@@ -440,6 +472,52 @@ TEST_F(DiagDataTest, ResetOfTheSelectedItemAsksAndWritesAtOnce) {
     // Written at once, without waiting for the write delay.
     EXPECT_EQ(At<std::int32_t>(StoredRecord(), kCycles), 0);
     EXPECT_EQ(At<std::int32_t>(StoredRecord(), kLastCounter), 50);
+}
+
+// Another user may read the unit's files but not write them: the values live in memory, the file
+// keeps what it had, and a record that could not be written at the start stops trying.
+TEST_F(DiagDataTest, StateFileThatCannotBeWrittenKeepsValuesInMemory) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to switch to another user";
+    {
+        auto record = MakeRecord();
+        record->SetItemReals(CDiagDataT410::kOutgasRate, {0.5});
+    }
+    const std::string before = StoredRecord();
+    namespace fs = std::filesystem;
+    for (const fs::path& folder :
+         {fs::path(m_home.Path()), fs::path(m_config->GetHardwareFolder().GetLocalPath())})
+        fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    for (const auto& entry : fs::recursive_directory_iterator(m_home.Path()))
+        if (entry.is_regular_file())
+            fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::owner_write |
+                                              fs::perms::group_read | fs::perms::others_read);
+
+    auto inChild = [this] {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(100);
+            auto record = MakeRecord();
+            int result = record->IsWritable() ? 1 : 0;
+            record->SetItemReals(CDiagDataT410::kOutgasRate, {0.75});
+            result |= record->SaveNow() ? 0 : 2;
+            result |= Item<CManifoldOutgasRateDiag>(*record, 3).GetRate() == 0.75f ? 4 : 0;
+            ::_exit(result);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    // The record in the file is read; writing the change fails.
+    EXPECT_EQ(inChild(), 1 | 2 | 4);
+    EXPECT_EQ(StoredRecord(), before);
+
+    // No record to read and none can be written: the record is not writable from the start.
+    fs::remove(m_config->GetStateFileSpec().GetLocalPath());
+    EXPECT_EQ(inChild(), 2 | 4);
+    EXPECT_FALSE(fs::exists(m_config->GetStateFileSpec().GetLocalPath()));
 }
 
 } // namespace

@@ -155,7 +155,8 @@ protected:
     UINT ClickTile(CDiagViewT410& view, int index, bool choose) {
         CRect client;
         view.GetClientRect(&client);
-        const RECT tile = CDiagViewBase::LayoutTiles(*view.GetData(), client.Width())[static_cast<std::size_t>(index)];
+        const RECT tile =
+            CDiagViewBase::LayoutTiles(*view.GetData(), client.Width())[static_cast<std::size_t>(index)];
         UINT state = MENU_ITEM_NONE;
         NPlatform::SetPopupMenuChooser([&state, choose](CMenu& menu, int, int) {
             state = menu.GetMenuState(CDiagViewBase::kResetCommand, MF_BYCOMMAND);
@@ -257,7 +258,7 @@ TEST_F(DiagViewTest, PictureOfTheTiles) {
     ASSERT_NE(view, nullptr);
     auto record = m_poller->GetDiagData();
     record->OnOutgasRate(0.016f);
-    for (float t : {296.1f, 296.4f, 295.9f, 296.0f})
+    for (float t : {23.1f, 23.4f, 22.9f, 23.0f})
         record->SetItemReals(CDiagDataT410::kHgTemperature, {t});
     record->SetItemInts(CDiagDataT410::kHPCycles, {1523});
     record->CountLPAnalysisStarted();
@@ -275,7 +276,7 @@ TEST_F(DiagViewTest, PictureOfTheTiles) {
     view->Draw(&dc);
     // The background around the first tile, the white inside of a tile.
     EXPECT_EQ(dc.GetPixel(3, 3), CDiagViewT410::kBackground);
-    EXPECT_EQ(dc.GetPixel(80, 40), RGB(255, 255, 255));
+    EXPECT_EQ(dc.GetPixel(25, 25), RGB(255, 255, 255));
     const std::filesystem::path path = std::filesystem::current_path() / "instrument_diag_view.png";
     std::filesystem::remove(path);
     ASSERT_TRUE(bitmap.SavePng(path.string()));

@@ -64,7 +64,8 @@ public:
         entries[static_cast<std::size_t>(k)].end = end;
         entries[static_cast<std::size_t>(k)].tests.clear();
         for (int i = 0; i < tests; ++i)
-            entries[static_cast<std::size_t>(k)].tests.emplace_back(CStr(FormatFromText(u"/tests/t%1%.SVT") % i));
+            entries[static_cast<std::size_t>(k)].tests.emplace_back(
+                CStr(FormatFromText(u"/tests/t%1%.SVT") % i));
     }
 
     std::array<SScheduleEntry, kEntries> entries{};
@@ -111,7 +112,7 @@ protected:
         m_clock.SetTime(now);
         m_unit->CheckSchedule();
         const CTimeOneShot& timer = m_unit->GetScheduleTimer();
-        return timer.IsArmed() ? timer.GetDuration() / 1000 : -1;
+        return timer.IsArmed() ? static_cast<long long>(timer.GetDuration() / 1000) : -1LL;
     }
     CSchedStartOrNotDlg* Offer() const {
         const auto& dialogs = m_unit->GetScheduleDialogs();
@@ -209,7 +210,9 @@ TEST_F(ScheduleTest, ShortWindowIsOfferedWhenItOpens) {
     ASSERT_NE(Offer(), nullptr);
     EXPECT_TRUE(m_schedule->runFlags[E::kDaily]);
     EXPECT_EQ(m_schedule->writes, 1);
-    EXPECT_NE(Offer()->GetMessageText().Value().find(u"/tests/t0.SVT : leak test"), std::u16string::npos);
+    const std::u16string text = Offer()->GetMessageText().Value();
+    const std::u16string line = CFileSpec(CStr(u"/tests/t0.SVT")).GetPath().Value() + u" : leak test\r\n";
+    EXPECT_NE(text.find(line), std::u16string::npos) << CStr(text).GetNarrow();
 }
 
 TEST_F(ScheduleTest, BusyUnitDefersUntilItIsFree) {
