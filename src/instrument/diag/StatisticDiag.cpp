@@ -3,6 +3,7 @@
 #include "core/data/ByteStream.h"
 #include "core/numeric/RunningStats.h"
 #include "core/runtime/UserMessage.h"
+#include "core/units/NumberFormat.h"
 #include "platform/window/DeviceContext.h"
 #include "platform/window/GdiObjects.h"
 #include "platform/window/WinConst.h"
@@ -106,6 +107,12 @@ WORD CStatisticDiag::WriteBody(std::ostream& os) {
     return good ? 1 : 0;
 }
 
+CStr CStatisticDiag::FormatSpread() const {
+    const TFormatter<double>& formatter = m_spread.GetFormatter();
+    const double shown = formatter.ToDisplay(m_spread.GetValue()) - formatter.ToDisplay(0.0);
+    return NNumberText::Write(shown, formatter.GetDisplayFormat());
+}
+
 void CStatisticDiag::Draw(const RECT& rect, CDC* dc) {
     DrawFrame(rect, dc);
     const UINT line = DT_SINGLELINE | DT_VCENTER;
@@ -122,11 +129,23 @@ void CStatisticDiag::Draw(const RECT& rect, CDC* dc) {
         width = dc->GetTextExtent(trimmed.Value()).cx;
         dc->SelectObject(old);
     }
-    CStr spread = m_spread.FormatForDisplay();
+    CStr spread = FormatSpread();
     spread.Trim();
     const RECT spreadBox{rect.left + 5 + width + 3, rect.top + 10, rect.right - 3, rect.top + 40};
-    DrawTextIn(dc, CStr(boost::wformat(L" \u00B1 %s") % spread.ToWide()), spreadBox, FW_NORMAL, 24,
-               kValueColour, line | DT_LEFT);
+    const CStr spreadText(boost::wformat(L" \u00B1 %s") % spread.ToWide());
+    // A long mean (kelvin have three digits before the point) leaves less room: the spread gets
+    // smaller rather than cut off.
+    int height = 24;
+    for (; height > 12; height -= 2) {
+        CFont font;
+        MakeFont(font, FW_NORMAL, height);
+        CFont* old = dc->SelectObject(&font);
+        const int needed = dc->GetTextExtent(spreadText.Value()).cx;
+        dc->SelectObject(old);
+        if (needed <= spreadBox.right - spreadBox.left)
+            break;
+    }
+    DrawTextIn(dc, spreadText, spreadBox, FW_NORMAL, height, kValueColour, line | DT_LEFT);
     CStr minimum = m_minimum.FormatForDisplay();
     CStr maximum = m_maximum.FormatForDisplay();
     minimum.Trim();

@@ -32,6 +32,9 @@ public:
     double GetMinimum() const { return m_minimum.GetValue(); }
     double GetMaximum() const { return m_maximum.GetValue(); }
     double GetSpread() const { return m_spread.GetValue(); }
+    // The spread is a difference: in the user's unit it is scaled, never shifted by the unit's
+    // offset (twice a deviation of 0.2 degrees is 0.4 kelvin, not 273.55).
+    CStr FormatSpread() const;
     bool IsWrapped() const { return m_wrapped != 0; }
     int GetNextIndex() const { return m_nextIndex; }
     float GetSample(int index) const { return m_ring[static_cast<std::size_t>(index)]; }

@@ -4,6 +4,9 @@
 
 #include "core/data/ByteStream.h"
 #include "core/storage/SubsetFile.h"
+#include "core/units/BaseUnits.h"
+#include "core/units/NumberFormat.h"
+#include "core/units/UnitFamilies.h"
 #include "instrument/CommInstInitBase.h"
 #include "instrument/Instrument.h"
 #include "instrument/diag/AnalysisCountDiag.h"
@@ -287,6 +290,25 @@ TEST_F(DiagDataTest, TemperatureStatisticsOfFewReadingsAndNone) {
     EXPECT_NEAR(diag.GetMean(), 902.0 / 3, 1e-9);
     EXPECT_DOUBLE_EQ(diag.GetMinimum(), 300.0);
     EXPECT_DOUBLE_EQ(diag.GetMaximum(), 302.0);
+}
+
+TEST_F(DiagDataTest, TemperatureSpreadIsScaledButNotShiftedByTheUnit) {
+    CHgTemperatureDiag diag;
+    diag.AddSample({22.0});
+    diag.AddSample({23.0});
+    ASSERT_DOUBLE_EQ(diag.GetSpread(), 1.0);
+    CBaseUnits& units = CBaseUnits::Instance();
+    const short before = units.GetActiveUnit(AbsTempInternalC_T::Instance());
+    for (short unit : {short{53}, short{54}}) {
+        units.SetActiveUnit(AbsTempInternalC_T::Instance(), unit);
+        CStr spread = diag.FormatSpread();
+        spread.Trim();
+        EXPECT_EQ(spread, NNumberText::Write(1.0, SNumberFormat{0, 2, NUMBER_FIXED, 0, 0, 0})) << unit;
+    }
+    units.SetActiveUnit(AbsTempInternalC_T::Instance(), 54);
+    // The title names the unit in force.
+    EXPECT_NE(diag.GetTitle().Value().find(u"K"), std::u16string::npos);
+    units.SetActiveUnit(AbsTempInternalC_T::Instance(), before);
 }
 
 TEST_F(DiagDataTest, ServiceDaysRoundHalfUpThenTowardZero) {
