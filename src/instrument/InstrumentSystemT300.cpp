@@ -85,11 +85,7 @@ CInstrumentSystemBase::~CInstrumentSystemBase() {
     LiveUnits().erase(this);
     m_scheduleTimer.Stop();
     m_idleNotifier.reset();
-    for (CSchedStartOrNotDlg* dialog : std::vector<CSchedStartOrNotDlg*>(m_scheduleDialogs)) {
-        dialog->ForgetUnit();
-        if (dialog->GetSafeHwnd())
-            dialog->DestroyWindow();
-    }
+    CloseScheduleDialogs();
     if (g_menuHost)
         g_menuHost->Unsubscribe(this, MENU_EVENT_UPDATE), g_menuHost->Unsubscribe(this, MENU_EVENT_COMMAND);
     // Windows first: their panels observe the poller's channels.

@@ -112,6 +112,7 @@ public:
     // user declines an offer.
     static constexpr DWORD kScheduleRecheckMs = 3'600'000;
     static constexpr DWORD kScheduleWaitLimitMs = 7'200'000;
+    // Looks at the new schedule at once.
     void SetScheduleData(std::unique_ptr<IScheduleDiagnostics> schedule, ISchedDiagRunner* runner);
     IScheduleDiagnostics* GetScheduleData() const { return m_schedule.get(); }
     void CheckSchedule();
@@ -128,6 +129,8 @@ public:
     void OnTimerId(int id);
 
 private:
+    void CloseScheduleDialogs();
+
     CInstrumentComBase* m_startup;
     std::shared_ptr<CInstConfigT410> m_config;
     std::shared_ptr<CInstLog> m_log;

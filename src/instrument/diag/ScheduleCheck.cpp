@@ -35,8 +35,12 @@ bool IsEntryDay(const IScheduleDiagnostics& schedule, int k, std::time_t now) {
 void CInstrumentSystemBase::SetScheduleData(std::unique_ptr<IScheduleDiagnostics> schedule,
                                             ISchedDiagRunner* runner) {
     m_scheduleTimer.Stop();
+    // An open offer belongs to the schedule that goes.
+    CloseScheduleDialogs();
     m_schedule = std::move(schedule);
     m_scheduleRunner = runner;
+    // A schedule installed while the unit runs is looked at once, which also sets its timer.
+    CheckSchedule();
 }
 
 int CInstrumentSystemBase::SecondsOfDay(std::time_t time) {
@@ -131,6 +135,16 @@ void CInstrumentSystemBase::StartScheduledEntry(int k) {
     // The offered entry keeps its run flag; the other entries are still looked at by the hour,
     // even when the tests never make the unit busy.
     m_scheduleTimer.Start(kScheduleRecheckMs);
+}
+
+void CInstrumentSystemBase::CloseScheduleDialogs() {
+    const std::vector<CSchedStartOrNotDlg*> dialogs = std::move(m_scheduleDialogs);
+    m_scheduleDialogs.clear();
+    for (CSchedStartOrNotDlg* dialog : dialogs) {
+        dialog->ForgetUnit();
+        if (dialog->GetSafeHwnd())
+            dialog->DestroyWindow();
+    }
 }
 
 void CInstrumentSystemBase::OnScheduleDialogGone(CSchedStartOrNotDlg* dialog) {

@@ -215,6 +215,16 @@ TEST_F(ScheduleTest, ShortWindowIsOfferedWhenItOpens) {
     EXPECT_NE(text.find(line), std::u16string::npos) << CStr(text).GetNarrow();
 }
 
+TEST_F(ScheduleTest, ScheduleInstalledInsideItsWindowIsOfferedAtOnce) {
+    auto schedule = std::make_unique<CFakeSchedule>();
+    schedule->Set(E::kDaily, Local(8, 0), Local(9, 0));
+    m_schedule = schedule.get();
+    m_clock.SetTime(Local(8, 30));
+    m_unit->SetScheduleData(std::move(schedule), &m_runner);
+    ASSERT_NE(Offer(), nullptr);
+    EXPECT_TRUE(m_schedule->runFlags[E::kDaily]);
+}
+
 TEST_F(ScheduleTest, BusyUnitDefersUntilItIsFree) {
     m_schedule->Set(E::kDaily, Local(8, 0), Local(9, 0));
     m_clock.SetTime(Local(8, 10));
