@@ -2,6 +2,7 @@
 
 #include "instrument/CommInstInitBase.h"
 #include "instrument/InstConfigBase.h"
+#include "instrument/diag/DiagDataT410.h"
 #include "link/ScrCommTransport.h"
 
 CInstrument::CInstrument(CCommInstInitBase* owner, CCommDataLink* link,
@@ -15,10 +16,13 @@ CInstrument::CInstrument(CCommInstInitBase* owner, CCommDataLink* link,
     m_timer.Start(kPeriodMs);
     CManualSnk::Attach(m_manual.get());
     CCommOperationNotify::Attach(m_operation.get());
+    m_diag = std::make_shared<CDiagDataT410>(m_config, this);
 }
 
 CInstrument::~CInstrument() {
     m_timer.Stop();
+    // It observes the channels below.
+    m_diag.reset();
     CCommOperationNotify::Detach();
     CManualSnk::Detach();
     m_operation.reset();

@@ -12,6 +12,7 @@
 
 class CCommDataLink;
 class CCommInstInitBase;
+class CDiagDataT410;
 class CInstConfigBase;
 class CScrCommTransport;
 
@@ -29,6 +30,8 @@ public:
     CScrCommTransport* GetScriptA() const { return m_scriptA.get(); }
     CScrCommTransport* GetScriptB() const { return m_scriptB.get(); }
     CCommOperation* GetOperation() const { return m_operation.get(); }
+    // The unit's diagnostics record, fed by this poller's channels.
+    const std::shared_ptr<CDiagDataT410>& GetDiagData() const { return m_diag; }
 
     bool IsRequestPending() const { return m_requestPending; }
     DWORD GetExpiryCount() const { return m_expiries; }
@@ -51,4 +54,5 @@ private:
     bool m_polling = true;
     CCommInstInitBase* m_owner;
     std::shared_ptr<CInstConfigBase> m_config;
+    std::shared_ptr<CDiagDataT410> m_diag;
 };

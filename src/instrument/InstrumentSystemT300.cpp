@@ -20,6 +20,11 @@
 #include "instrument/InstrumentComBase.h"
 #include "instrument/cal/CalSystem.h"
 #include "instrument/cal/MonitorTemperature.h"
+#include "instrument/diag/ConfigIdleNotifier.h"
+#include "instrument/diag/DiagDataT410.h"
+#include "instrument/diag/DiagViewT410.h"
+#include "instrument/diag/SchedStartOrNotDlg.h"
+#include "instrument/diag/ScheduleDiagnostics.h"
 #include "instrument/manual/ManualControlViewT300.h"
 #include "instrument/system/ScrLogMonitor.h"
 #include "instrument/windows/InstrumentSimpleController.h"
@@ -51,10 +56,6 @@ std::function<bool()>& ServiceMode() {
     return serviceMode;
 }
 
-bool IsServiceMode() {
-    return ServiceMode() && ServiceMode()();
-}
-
 constexpr std::size_t kRecordHeader = 16;
 constexpr std::size_t kMaxRecordValues = 8;
 constexpr UINT kIdsLogRecordBase = 30342;
@@ -80,6 +81,10 @@ zMenu* CInstrumentSystemBase::GetMenuHost() {
     return g_menuHost;
 }
 
+bool CInstrumentSystemBase::IsServiceMode() {
+    return ServiceMode() && ServiceMode()();
+}
+
 CInstrumentSystemBase::CInstrumentSystemBase(CInstrumentComBase* startup) : m_startup(startup) {
     LiveUnits().insert(this);
     if (m_startup)
@@ -88,6 +93,9 @@ CInstrumentSystemBase::CInstrumentSystemBase(CInstrumentComBase* startup) : m_st
 
 CInstrumentSystemBase::~CInstrumentSystemBase() {
     LiveUnits().erase(this);
+    m_scheduleTimer.Stop();
+    m_idleNotifier.reset();
+    CloseScheduleDialogs();
     if (g_menuHost)
         g_menuHost->Unsubscribe(this, MENU_EVENT_UPDATE), g_menuHost->Unsubscribe(this, MENU_EVENT_COMMAND);
     // Windows first: their panels observe the poller's channels.
@@ -113,6 +121,7 @@ void CInstrumentSystemBase::SetConfig(std::shared_ptr<CInstConfigT410> config) {
     auto logConfig = std::make_shared<CInstLogConfig>(std::make_shared<CInstLogUnit>(m_config));
     logConfig->SetData(CreateInstLogFile(logConfig));
     m_log = std::make_shared<CInstLog>(logConfig);
+    m_idleNotifier = std::make_unique<CConfigIdleNotifier>(this, m_config);
 }
 
 CStr CInstrumentSystemBase::GetUnitName() const {
@@ -372,6 +381,16 @@ void CInstrumentSystemBase::CreateUnitWindows() {
                                                                 SUnitPane{statusPane, h0}));
     AddController(std::make_unique<CInstrumentSimpleController>(m_config, NUnitWindows::kStatusWindow,
                                                                 SUnitPane{statusPane, h0, w}));
+    std::weak_ptr<CDiagDataT410> diag = m_poller->GetDiagData();
+    auto diagPane = [diag](CWnd* parent, const RECT&) -> CWnd* {
+        auto* frame = dynamic_cast<CMMViewFrame*>(parent);
+        auto data = diag.lock();
+        // Fills the frame and follows its size.
+        return frame && data ? new CDiagViewT410(data, frame, RECT{0, 0, 1, 0}) : nullptr;
+    };
+    AddController(std::make_unique<CInstrumentSimpleController>(
+        m_config, NUnitWindows::kDiagView,
+        SUnitPane{diagPane, CDiagViewT410::GetPreferredHeight(), CDiagViewT410::GetPreferredWidth()}));
 }
 
 bool CInstrumentSystemBase::WriteInfoFile() {

@@ -3,8 +3,11 @@
 // state poller once started, its calibration system (with the block as last merged) and
 // temperature monitor, and its place in the main menu. It registers with the unit's start-up object and, as the last one registered,
 // deletes that object when it goes.
+#include "core/runtime/TimeOneShot.h"
 #include "core/text/Str.h"
 #include "platform/runtime/WinTypes.h"
+
+#include <ctime>
 
 #include <functional>
 #include <memory>
@@ -23,6 +26,10 @@ class CInstLog;
 class CInstrument;
 class CInstrumentComBase;
 class CInstConfigBase;
+class CConfigIdleNotifier;
+class CSchedStartOrNotDlg;
+class IScheduleDiagnostics;
+class ISchedDiagRunner;
 
 class CInstrumentSystemBase {
 public:
@@ -38,6 +45,8 @@ public:
     // mode; the shell sets both once its main frame exists.
     static void SetMenuHost(zMenu* menu, std::function<bool()> serviceMode);
     static zMenu* GetMenuHost();
+    // False until the shell has said how to ask.
+    static bool IsServiceMode();
 
     explicit CInstrumentSystemBase(CInstrumentComBase* startup);
     virtual ~CInstrumentSystemBase();
@@ -122,7 +131,30 @@ public:
     // The unit's calibration block as last merged; empty before the first one arrived.
     std::vector<BYTE>& GetCalibrationBlock() { return m_calibration; }
 
+    // Scheduled diagnostics: the definition and the controller that runs its tests. The schedule
+    // is looked at when its timer expires, whenever the unit's busy state changes and when the
+    // user declines an offer.
+    static constexpr DWORD kScheduleRecheckMs = 3'600'000;
+    static constexpr DWORD kScheduleWaitLimitMs = 7'200'000;
+    // Looks at the new schedule at once.
+    void SetScheduleData(std::unique_ptr<IScheduleDiagnostics> schedule, ISchedDiagRunner* runner);
+    IScheduleDiagnostics* GetScheduleData() const { return m_schedule.get(); }
+    void CheckSchedule();
+    bool IsScheduleDue(int k, std::time_t now) const;
+    // Offers the entry's tests unless the unit is busy.
+    void StartScheduledEntry(int k);
+    // Local hour x 3600 + minute x 60 + second.
+    static int SecondsOfDay(std::time_t time);
+    // Seconds from now until a pending entry should be looked at again.
+    long long PendingWait(int k, std::time_t now) const;
+    const CTimeOneShot& GetScheduleTimer() const { return m_scheduleTimer; }
+    const std::vector<CSchedStartOrNotDlg*>& GetScheduleDialogs() const { return m_scheduleDialogs; }
+    void OnScheduleDialogGone(CSchedStartOrNotDlg* dialog);
+    void OnTimerId(int id);
+
 private:
+    void CloseScheduleDialogs();
+
     CInstrumentComBase* m_startup;
     std::shared_ptr<CInstConfigT410> m_config;
     std::shared_ptr<CInstLog> m_log;
@@ -135,6 +167,11 @@ private:
     std::unique_ptr<CScrLogMonitor> m_logMonitors[2];
     std::vector<std::unique_ptr<CInstrumentControllerBase>> m_controllers;
     bool m_lost = false;
+    std::unique_ptr<IScheduleDiagnostics> m_schedule;
+    ISchedDiagRunner* m_scheduleRunner = nullptr;
+    CTimeIDOneShot<CInstrumentSystemBase, int> m_scheduleTimer{this, 0};
+    std::unique_ptr<CConfigIdleNotifier> m_idleNotifier;
+    std::vector<CSchedStartOrNotDlg*> m_scheduleDialogs;
 };
 
 class CInstrumentSystemT300 : public CInstrumentSystemBase {

@@ -6,7 +6,6 @@
 #include "instrument/manual/ManualControlObserver.h"
 #include "platform/window/DeviceContext.h"
 #include "platform/window/Menu.h"
-#include "platform/window/PopupMenu.h"
 #include "platform/window/ResourceCursor.h"
 
 #include <algorithm>
@@ -245,7 +244,7 @@ void CManualControlViewBase::ShowWidgetMenu(CPoint point) {
         return;
     widget->PrepareMenu(popup);
     ClientToScreen(&point);
-    TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
+    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
 }
 
 BOOL CManualControlViewBase::OnCommand(WPARAM wParam, LPARAM /*lParam*/) {

@@ -568,6 +568,15 @@ BOOL CDC::Ellipse(int left, int top, int right, int bottom) {
     return TRUE;
 }
 
+BOOL CDC::RoundRect(int left, int top, int right, int bottom, int width, int height) {
+    QPainter* painter = m_impl->Painter();
+    if (!painter || right - left < 1 || bottom - top < 1)
+        return TRUE;
+    painter->drawRoundedRect(QRectF(left, top, right - left - 1, bottom - top - 1), width / 2.0,
+                             height / 2.0);
+    return TRUE;
+}
+
 BOOL CDC::Ellipse(const RECT* rect) {
     return rect ? Ellipse(rect->left, rect->top, rect->right, rect->bottom) : FALSE;
 }

@@ -96,6 +96,9 @@ public:
     // The ellipse inside the rectangle (right and bottom edges excluded, as for Rectangle).
     BOOL Ellipse(int left, int top, int right, int bottom);
     BOOL Ellipse(const RECT* rect);
+    // A rectangle with rounded corners, each an ellipse of width x height, outlined with the
+    // current pen and filled with the current brush (right and bottom edges as for Rectangle).
+    BOOL RoundRect(int left, int top, int right, int bottom, int width, int height);
     // Part of the ellipse inside the rectangle, counter-clockwise from the ray towards the start
     // point to the ray towards the end point: the curve (Arc), closed to the centre and filled
     // (Pie), or closed by its chord and filled (Chord).

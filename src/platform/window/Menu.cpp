@@ -599,7 +599,70 @@ CMenu* GetMenu(const CWnd* wnd) {
     return bar && bar->root ? CMenu::FromHandle(bar->root) : nullptr;
 }
 
+namespace {
+
+NPlatform::TPopupMenuChooser& PopupChooser() {
+    static NPlatform::TPopupMenuChooser chooser;
+    return chooser;
+}
+
+// A picture of the menu of its own, dropped when the choice is made, so that the model's own
+// widgets (a popup that also hangs on a bar) stay as they are.
+void FillContextMenu(QMenu& menu, const SMenuNative& native) {
+    for (const SMenuItem& item : native.items) {
+        if (item.flags & MF_SEPARATOR) {
+            menu.addSeparator();
+            continue;
+        }
+        if (item.popup) {
+            QMenu* sub = menu.addMenu(NPlatform::ToQString(item.text));
+            FillContextMenu(*sub, *item.popup);
+            continue;
+        }
+        QAction* action = menu.addAction(NPlatform::ToQString(item.text));
+        action->setData(item.id);
+        action->setEnabled((item.flags & (MF_GRAYED | MF_DISABLED)) == 0);
+        if (item.flags & MF_CHECKED) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+    }
+}
+
+bool IsEnabledCommand(SMenuNative* native, UINT id) {
+    const SFound found = FindByCommand(native, id);
+    return found.menu && !found.Item().popup &&
+           (found.Item().flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR)) == 0;
+}
+
+} // namespace
+
+BOOL CMenu::TrackPopupMenu(UINT /*flags*/, int x, int y, CWnd* owner) {
+    if (!m_hMenu)
+        return FALSE;
+    UINT chosen = 0;
+    if (PopupChooser()) {
+        chosen = PopupChooser()(*this, x, y);
+    } else {
+        QMenu menu;
+        FillContextMenu(menu, *m_hMenu);
+        if (QAction* action = menu.exec(QPoint(x, y)))
+            chosen = action->data().toUInt();
+    }
+    if (chosen == 0 || !IsEnabledCommand(m_hMenu, chosen))
+        return FALSE;
+    if (owner && owner->GetSafeHwnd())
+        owner->PostMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(chosen), 0), 0);
+    return TRUE;
+}
+
 namespace NPlatform {
+
+TPopupMenuChooser SetPopupMenuChooser(TPopupMenuChooser chooser) {
+    TPopupMenuChooser previous = std::move(PopupChooser());
+    PopupChooser() = std::move(chooser);
+    return previous;
+}
 
 BOOL SimulateMenuCommand(CWnd* wnd, UINT id) {
     CMenuBarHost* bar = BarOf(wnd);

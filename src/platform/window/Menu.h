@@ -15,6 +15,7 @@
 // the object that held it without a menu.
 #include "platform/runtime/WinTypes.h"
 
+#include <functional>
 #include <string>
 
 class CWnd;
@@ -39,6 +40,10 @@ constexpr UINT MENU_ITEM_NONE = 0xFFFFFFFF;
 constexpr UINT WM_INITMENU = 0x0116;
 constexpr UINT WM_INITMENUPOPUP = 0x0117;
 constexpr UINT WM_MENUSELECT = 0x011F;
+
+constexpr UINT TPM_LEFTBUTTON = 0x0000;
+constexpr UINT TPM_LEFTALIGN = 0x0000;
+constexpr UINT TPM_RIGHTBUTTON = 0x0002;
 
 class CMenu {
 public:
@@ -88,6 +93,12 @@ public:
     // Takes the item out; a popup it held is kept for whoever holds its handle.
     BOOL RemoveMenu(UINT position, UINT flags);
 
+    // Shows this menu as a context menu at the screen point and waits for the user's choice; an
+    // enabled item chosen posts WM_COMMAND with its identifier to the owner, as the menu bar
+    // does. The flags (TPM_RIGHTBUTTON, ...) only say which button picks. FALSE when nothing
+    // was chosen.
+    BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner);
+
 private:
     friend struct SMenuNative;
     HMENU m_hMenu = nullptr;
@@ -108,5 +119,10 @@ BOOL SimulateMenuCommand(CWnd* wnd, UINT id);
 // The user opens the popup at position of the window's menu bar: the init messages are sent
 // as when it opens. FALSE when there is no popup there.
 BOOL SimulateMenuPopup(CWnd* wnd, int position);
+// For tests: CMenu::TrackPopupMenu asks this function instead of the user. It sees the menu as
+// shown (states included) and the screen point, and answers the identifier chosen, 0 for none.
+// An empty function puts the user back. Answers the chooser installed before.
+using TPopupMenuChooser = std::function<UINT(CMenu& menu, int x, int y)>;
+TPopupMenuChooser SetPopupMenuChooser(TPopupMenuChooser chooser);
 
 } // namespace NPlatform

@@ -10,7 +10,6 @@
 #include "instrument/manual/SchematicLayouts.h"
 #include "platform/window/DeviceContext.h"
 #include "platform/window/Menu.h"
-#include "platform/window/PopupMenu.h"
 #include "platform/window/ResourceCursor.h"
 #include "res/forms.h"
 
@@ -26,7 +25,7 @@ namespace {
 class SchematicView : public testing::Test {
 protected:
     SchematicView() {
-        m_previousChooser = NPlatform::SetPopupMenuChooser([this](CMenu& menu, POINT) -> UINT {
+        m_previousChooser = NPlatform::SetPopupMenuChooser([this](CMenu& menu, int, int) -> UINT {
             ++menusShown;
             for (int i = 0; i < menu.GetMenuItemCount(); ++i)
                 if (menu.GetMenuItemID(i) == 3540)

@@ -250,3 +250,38 @@ TEST_F(MenuBarTest, AChildWindowCannotHaveAMenuBar) {
 }
 
 } // namespace
+
+namespace {
+
+// A context menu posts the chosen enabled command to its owner, as the bar does; a grayed item,
+// an unknown one or no choice posts nothing.
+TEST_F(MenuBarTest, ContextMenuPostsTheChosenCommandToItsOwner) {
+    CMenu* file = menu.GetSubMenu(0);
+    ASSERT_NE(file, nullptr);
+    file->EnableMenuItem(kSave, MF_BYCOMMAND | MF_GRAYED);
+    struct SCase {
+        UINT chosen;
+        BOOL result;
+        TLog log;
+    };
+    const SCase cases[] = {
+        {kOpen, TRUE, {"command 101 from 0"}}, {kSave, FALSE, {}}, {999, FALSE, {}}, {0, FALSE, {}}};
+    for (const SCase& c : cases) {
+        int seenX = 0;
+        UINT seenSave = 0;
+        NPlatform::SetPopupMenuChooser([&](CMenu& shown, int x, int) {
+            seenX = x;
+            seenSave = shown.GetMenuState(kSave, MF_BYCOMMAND);
+            return c.chosen;
+        });
+        frame.log.clear();
+        EXPECT_EQ(file->TrackPopupMenu(TPM_RIGHTBUTTON, 40, 50, &frame), c.result) << c.chosen;
+        NPlatform::PumpMessages();
+        EXPECT_EQ(frame.log, c.log) << c.chosen;
+        EXPECT_EQ(seenX, 40);
+        EXPECT_TRUE(seenSave & MF_GRAYED);
+    }
+    NPlatform::SetPopupMenuChooser({});
+}
+
+} // namespace

@@ -5,7 +5,6 @@
 #include "platform/window/GdiObjects.h"
 #include "platform/window/MdiFrameWnd.h"
 #include "platform/window/Menu.h"
-#include "platform/window/PopupMenu.h"
 #include "platform/window/ResourceCursor.h"
 
 #include <gtest/gtest.h>
@@ -83,20 +82,19 @@ TEST(PopupMenu, ChosenEnabledItemIsPostedToTheOwner) {
     POINT shownAt{};
     int items = 0;
     UINT answer = 11;
-    auto previous = NPlatform::SetPopupMenuChooser([&](CMenu& shown, POINT at) -> UINT {
-        shownAt = at;
+    auto previous = NPlatform::SetPopupMenuChooser([&](CMenu& shown, int x, int y) -> UINT {
+        shownAt = POINT{x, y};
         items = shown.GetMenuItemCount();
         return answer;
     });
-    EXPECT_TRUE(TrackPopupMenu(&menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, 30, 40, &owner));
+    EXPECT_TRUE(menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, 30, 40, &owner));
     EXPECT_EQ(shownAt.x, 30);
     EXPECT_EQ(shownAt.y, 40);
     EXPECT_EQ(items, 2);
     answer = 12;
-    TrackPopupMenu(&menu, 0, 0, 0, &owner);
+    EXPECT_FALSE(menu.TrackPopupMenu(0, 0, 0, &owner));
     answer = 0;
-    TrackPopupMenu(&menu, 0, 0, 0, &owner);
-    EXPECT_FALSE(TrackPopupMenu(nullptr, 0, 0, 0, &owner));
+    EXPECT_FALSE(menu.TrackPopupMenu(0, 0, 0, &owner));
     NPlatform::PumpMessages();
     EXPECT_EQ(owner.commands, std::vector<UINT>{11});
     NPlatform::SetPopupMenuChooser(previous);
