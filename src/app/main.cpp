@@ -6,8 +6,9 @@
 #include "instrument/InstInitT300.h"
 #include "instrument/InstrumentSystemT300.h"
 #include "platform/runtime/AppHost.h"
-#include "sample/conditions/T2AnalysisCond.h"
 #include "platform/runtime/TextCodec.h"
+#include "sample/conditions/T2AnalysisCond.h"
+#include "sample/measured/T2PenetrometerProp.h"
 
 #include <cstdio>
 #include <cstring>
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     NPlatform::CAppHost host(argc, argv);
     // The document kinds above the shell register with the catalogue before any file is opened.
     RegisterT2AnalysisCondFactory();
+    RegisterT2PenetrometerPropFactory();
     SAppOptions options;
     options.host = &host;
     // The analysers start once the main frame runs its loop (message 1334); each unit's link

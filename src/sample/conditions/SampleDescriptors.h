@@ -38,6 +38,14 @@ HGPORO_SAMPLE_DESCRIPTOR(DFillPressure, double)
 // Reverberi analysis.
 HGPORO_SAMPLE_DESCRIPTOR(DReverberiPoreSize, double)
 HGPORO_SAMPLE_DESCRIPTOR(UReverberiSizes, unsigned short)
+// Penetrometer.
+HGPORO_SAMPLE_DESCRIPTOR(DPenConstant, double)
+HGPORO_SAMPLE_DESCRIPTOR(DAssemblyMass, double)
+HGPORO_SAMPLE_DESCRIPTOR(DPenVolume, double)
+HGPORO_SAMPLE_DESCRIPTOR(DPenStemVolume, double)
+HGPORO_SAMPLE_DESCRIPTOR(DPenHeadPress, double)
+// Collected volumes.
+HGPORO_SAMPLE_DESCRIPTOR(DIntrusionVol, double)
 
 #undef HGPORO_SAMPLE_DESCRIPTOR
 
