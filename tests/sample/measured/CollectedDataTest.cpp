@@ -4,6 +4,7 @@
 #include "reportsys/model/ReportTableData.h"
 #include "reportsys/model/ReportTypeData.h"
 #include "sample/measured/CollDataView.h"
+#include "sample/measured/MeasuredStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -302,6 +303,35 @@ TEST_F(CollectedDataTest, ReportTablesOnlyForASampleWithPoints) {
     sample->collected->UpdateLowPressurePointCount();
     sample->collected->WriteTabularText(type, &model, options);
     EXPECT_EQ(type->GetItemCount(), 2);
+}
+
+// The strings of every model column that holds the text.
+int CountCells(const CReportModel& model, const CStr& text) {
+    int count = 0;
+    for (const auto& column : model.GetColumns()) {
+        for (const CStr& cell : column->GetStrings())
+            count += cell == text ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(CollectedDataTest, TheLowPressureEndIsMarkedOnItsRowOnly) {
+    NewSampleFile("a.smp");
+    auto sample = Open("a.smp", HUB_READ);
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(sample->collected->AddRunPoint(i * 10.0, 0, 0, false));
+    SCollectedTextOptions options;
+    {
+        CReportModel model;
+        sample->collected->WriteTabularText(model.AddReportType(CStr(u"Data")), &model, options);
+        EXPECT_EQ(CountCells(model, CStr(kIdsLPEndMark)), 0);
+        EXPECT_EQ(CountCells(model, CStr(u"20.00000000")), 1);
+    }
+    sample->collected->UpdateLowPressurePointCount();
+    ASSERT_TRUE(sample->collected->AddRunPoint(40, 0, 0, true));
+    CReportModel model;
+    sample->collected->WriteTabularText(model.AddReportType(CStr(u"Data")), &model, options);
+    EXPECT_EQ(CountCells(model, CStr(kIdsLPEndMark)), 1);
 }
 
 } // namespace
