@@ -23,6 +23,7 @@
 #include <boost/format.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
