@@ -265,8 +265,7 @@ bool CT2CollectedData::ImportPoints(bool fromClipboard) {
         if (!selector.Run())
             return true;
         source = selector.GetSelectedPath();
-        auto file =
-            std::make_unique<std::ifstream>(CFileSpec(source).GetPath().GetNarrow(), std::ios::binary);
+        auto file = std::make_unique<std::ifstream>(CFileSpec(source).GetLocalPath(), std::ios::binary);
         if (!*file) {
             PostFileErrorMessage(errno, source);
             return false;

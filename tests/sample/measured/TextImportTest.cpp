@@ -1,10 +1,12 @@
 #include "MeasuredTestSupport.h"
+#include "forms/files/FileSelector.h"
 #include "platform/window/Clipboard.h"
 #include "sample/measured/NumberPairs.h"
 #include "sample/measured/TextPointImporter.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -144,6 +146,46 @@ TEST_F(ImportFileTest, FromTheClipboard) {
     EXPECT_TRUE(sample->collected->ImportPoints(true));
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(sample->collected->GetIntrusionData().GetPointCount(), 2);
+}
+
+// The system file dialog answers with the path it is given, or cancels without one.
+class CAnsweringFileDialog : public ISystemFileDialog {
+public:
+    CAnsweringFileDialog() : m_previous(CFileSelector::SetSystemFileDialog(this)) {}
+    ~CAnsweringFileDialog() override { CFileSelector::SetSystemFileDialog(m_previous); }
+    int Ask(CFileSelector& /*selector*/, std::vector<CStr>& chosen) override {
+        ++asked;
+        if (path.IsEmpty())
+            return 2;
+        chosen.push_back(path);
+        return 1;
+    }
+    CStr path;
+    int asked = 0;
+
+private:
+    ISystemFileDialog* m_previous;
+};
+
+TEST_F(ImportFileTest, FromAChosenTextFile) {
+    NewSampleFile("a.smp");
+    auto sample = Open("a.smp", HUB_EXCLUSIVE);
+    {
+        std::ofstream text(PathOf("points.txt"), std::ios::binary);
+        text << "Pressure (kPa)\tVolume (mL)\n100\t0.1\n200\t0.2\n300\t0.3\n";
+    }
+    CAnsweringFileDialog dialog;
+    EXPECT_TRUE(sample->collected->ImportPoints(false));
+    EXPECT_EQ(dialog.asked, 1);
+    EXPECT_EQ(sample->collected->GetIntrusionData().GetPointCount(), 0);
+
+    dialog.path = Spec("points.txt").GetPath();
+    EXPECT_TRUE(sample->collected->ImportPoints(false));
+    const CIntrusionData& points = sample->collected->GetIntrusionData();
+    ASSERT_EQ(points.GetPointCount(), 3);
+    EXPECT_NEAR(points.GetPressure(2, *sample->collected->GetPenetrometerProp()), 300 / 6.8947332607512255,
+                1e-9);
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 } // namespace
