@@ -187,7 +187,7 @@ TEST_F(SampleLogFileTest, Version2PartsReadLikeTheOthersAndSaveAsVersion3) {
         CRawSubset own(kSampleLogType, CRecordBytes().U8(2).U16(9).U16(3).Str());
         CRawSubset part0(1100, CRecordBytes().U8(1).U16(1).Raw(Item(1, "first")).Str());
         CRawSubset part1(1101, CRecordBytes().U8(1).U16(1).Raw(Item(2, "second", true)).Str());
-        // Part 1102 is missing: the reading stops there.
+        // Subset 1102 is missing: the reading stops there.
         ASSERT_TRUE(file.WriteSubset(own));
         ASSERT_TRUE(file.WriteSubset(part0));
         ASSERT_TRUE(file.WriteSubset(part1));
