@@ -239,6 +239,34 @@ TEST_F(CollectedDataTest, TheRunStopsAtTheLimitAndTheSavedFileReadsBackWhole) {
     EXPECT_FALSE(reader->collected->GetIntrusionData().IsInvalid());
 }
 
+TEST_F(CollectedDataTest, ARunSaveCutAtAnyStepLeavesTheOldPointsOrTheNew) {
+    bool completed = false;
+    for (int allowed = 0; !completed && allowed < 100; ++allowed) {
+        const std::string name = "cut" + std::to_string(allowed) + ".smp";
+        NewSampleFile(name);
+        {
+            auto run = Open(name, kRunWriteStatus);
+            for (int i = 1; i <= 10; ++i)
+                ASSERT_TRUE(run->collected->AddRunPoint(i, 0, 0, false));
+            ASSERT_TRUE(run->Save());
+            for (int i = 11; i <= 20; ++i)
+                ASSERT_TRUE(run->collected->AddRunPoint(i, 0, 0, false));
+            // From the cut on, every write and sync fails, as if the machine stopped there.
+            int steps = 0;
+            run->GetSubsetFile()->SetIoHook(
+                [&steps, allowed](const SSubsetFileIo&) { return steps++ < allowed; });
+            completed = run->Save();
+        }
+        auto reader = Open(name, HUB_READ);
+        const WORD count = reader->collected->GetIntrusionData().GetPointCount();
+        EXPECT_TRUE(count == 10 || count == 20) << "cut after " << allowed << " steps: " << count;
+        if (completed) {
+            EXPECT_EQ(count, 20);
+        }
+    }
+    EXPECT_TRUE(completed);
+}
+
 TEST_F(CollectedDataTest, NegativeRunPressuresAreExcludedPoints) {
     NewSampleFile("run.smp");
     auto run = Open("run.smp", kRunWriteStatus);
