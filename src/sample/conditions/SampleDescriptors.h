@@ -1,6 +1,7 @@
 #pragma once
-// The numeric quantities of the analysis conditions, each bound to its own formatter (unit family,
-// limits, default and the digits shown). Values are held in the family's base unit.
+// The numeric quantities of the sample documents (analysis conditions, penetrometer, collected
+// volumes), each bound to its own formatter (unit family, limits, default and the digits shown).
+// Values are held in the family's base unit.
 #include "core/units/FormattedNumeric.h"
 
 #define HGPORO_SAMPLE_DESCRIPTOR(Name, Type)                                                                 \
