@@ -11,6 +11,7 @@
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/Wnd.h"
 #include "sample/conditions/T2AnalysisCond.h"
+#include "sample/measured/T2PenetrometerProp.h"
 
 #include <cstdio>
 #include <cstring>
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     NPlatform::CAppHost host(argc, argv);
     // The document kinds above the shell register with the catalogue before any file is opened.
     RegisterT2AnalysisCondFactory();
+    RegisterT2PenetrometerPropFactory();
     SAppOptions options;
     options.host = &host;
     // The analysers start once the main frame runs its loop (message 1334); each unit's link

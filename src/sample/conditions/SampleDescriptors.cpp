@@ -61,3 +61,11 @@ HGPORO_SAMPLE_FORMATTER(DReverberiPoreSize, double,
                         UnitExpression(SmallLength_T::Instance(), CircleArea_T::Instance()), 30.0, 60000.0,
                         30.0, 7, 1)
 HGPORO_SAMPLE_FORMATTER(UReverberiSizes, unsigned short, UnitExpression(), 2, 20, 10, 2, 0)
+HGPORO_SAMPLE_FORMATTER(DPenConstant, double, UnitExpression(uL_per_pF_T::Instance()), 1.0, 50.0, 10.79, 7, 3)
+HGPORO_SAMPLE_FORMATTER(DAssemblyMass, double, UnitExpression(Weight_T::Instance()), 1.0, 1000.0, 1.0, 9, 4)
+HGPORO_SAMPLE_FORMATTER(DPenVolume, double, UnitExpression(Intrusion_T::Instance()), 1.0, 30.0, 1.0, 8, 4)
+HGPORO_SAMPLE_FORMATTER(DPenStemVolume, double, UnitExpression(Intrusion_T::Instance()), 0.02, 10.0, 0.412, 8,
+                        4)
+HGPORO_SAMPLE_FORMATTER(DPenHeadPress, double, UnitExpression(Pressure_T::Instance()), 3.0, 5.0, 4.68, 6, 3)
+HGPORO_SAMPLE_FORMATTER(DIntrusionVol, double, UnitExpression(Intrusion_T::Instance()), 0.0, 1000.0, 0.0, 9,
+                        4)

@@ -1,6 +1,7 @@
 #pragma once
-// The numeric quantities of the analysis conditions, each bound to its own formatter (unit family,
-// limits, default and the digits shown). Values are held in the family's base unit.
+// The numeric quantities of the sample documents (analysis conditions, penetrometer, collected
+// volumes), each bound to its own formatter (unit family, limits, default and the digits shown).
+// Values are held in the family's base unit.
 #include "core/units/FormattedNumeric.h"
 
 #define HGPORO_SAMPLE_DESCRIPTOR(Name, Type)                                                                 \
@@ -38,6 +39,14 @@ HGPORO_SAMPLE_DESCRIPTOR(DFillPressure, double)
 // Reverberi analysis.
 HGPORO_SAMPLE_DESCRIPTOR(DReverberiPoreSize, double)
 HGPORO_SAMPLE_DESCRIPTOR(UReverberiSizes, unsigned short)
+// Penetrometer.
+HGPORO_SAMPLE_DESCRIPTOR(DPenConstant, double)
+HGPORO_SAMPLE_DESCRIPTOR(DAssemblyMass, double)
+HGPORO_SAMPLE_DESCRIPTOR(DPenVolume, double)
+HGPORO_SAMPLE_DESCRIPTOR(DPenStemVolume, double)
+HGPORO_SAMPLE_DESCRIPTOR(DPenHeadPress, double)
+// Collected volumes.
+HGPORO_SAMPLE_DESCRIPTOR(DIntrusionVol, double)
 
 #undef HGPORO_SAMPLE_DESCRIPTOR
 
