@@ -67,5 +67,5 @@ HGPORO_SAMPLE_FORMATTER(DPenVolume, double, UnitExpression(Intrusion_T::Instance
 HGPORO_SAMPLE_FORMATTER(DPenStemVolume, double, UnitExpression(Intrusion_T::Instance()), 0.02, 10.0, 0.412, 8,
                         4)
 HGPORO_SAMPLE_FORMATTER(DPenHeadPress, double, UnitExpression(Pressure_T::Instance()), 3.0, 5.0, 4.68, 6, 3)
-HGPORO_SAMPLE_FORMATTER(DIntrusionVol, double, UnitExpression(Intrusion_T::Instance()), 0.0, 1000.0, 0.0, 9,
-                        4)
+HGPORO_SAMPLE_FORMATTER(DIntrusionVol, double, UnitExpression(IntrusionSpecific_T::Instance()), -100.0, 100.0,
+                        0.0, 9, 4)
