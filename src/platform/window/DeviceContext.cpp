@@ -1,5 +1,8 @@
 #include "platform/window/DeviceContext.h"
 
+#include "platform/window/PageDC.h"
+#include "platform/window/PictureBits.h"
+
 #include "platform/window/Wnd.h"
 #include "platform/window/WndNative.h"
 
@@ -16,7 +19,6 @@
 
 namespace {
 
-constexpr int kScreenDpi = 96;
 constexpr int kNullRegion = 1;
 constexpr int kSimpleRegion = 2;
 
@@ -254,6 +256,7 @@ struct CDC::SImpl {
     SDcState state;
     std::vector<SDcState> saved;
     QPoint position;
+    NPlatform::SDeviceCaps caps;
 };
 
 CDC::CDC() : m_impl(std::make_unique<SImpl>()) {
@@ -802,10 +805,51 @@ BOOL CDC::GetTextMetrics(TEXTMETRIC* metrics) const {
     return TRUE;
 }
 
+namespace NPlatform {
+
+void SetDeviceCaps(CDC& dc, const SDeviceCaps& caps) {
+    dc.Impl()->caps = caps;
+}
+
+BOOL DrawBitmapStretched(CDC& dc, const RECT& target, const CBitmap& bitmap) {
+    if (!bitmap.Impl() || bitmap.Impl()->image.isNull())
+        return FALSE;
+    CDC::SImpl& impl = *dc.Impl();
+    const QRect area = impl.state.Transform().mapRect(ToQRect(target));
+    QPainter* painter = impl.DevicePainter();
+    if (!painter)
+        return TRUE;
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter->drawImage(area, bitmap.Impl()->image);
+    painter->restore();
+    return TRUE;
+}
+
+} // namespace NPlatform
+
 int CDC::GetDeviceCaps(int index) const {
-    if (index == LOGPIXELSX || index == LOGPIXELSY)
-        return kScreenDpi;
-    return 0;
+    constexpr int kHorzRes = 8;
+    constexpr int kVertRes = 10;
+    constexpr int kTechnology = 2;
+    constexpr int kNumColours = 24;
+    const NPlatform::SDeviceCaps& caps = m_impl->caps;
+    switch (index) {
+    case LOGPIXELSX:
+        return caps.dpiX;
+    case LOGPIXELSY:
+        return caps.dpiY;
+    case kHorzRes:
+        return caps.width;
+    case kVertRes:
+        return caps.height;
+    case kTechnology:
+        return caps.technology;
+    case kNumColours:
+        return caps.colours;
+    default:
+        return 0;
+    }
 }
 
 BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int sourceX, int sourceY, DWORD rop) {
