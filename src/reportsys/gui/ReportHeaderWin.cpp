@@ -3,6 +3,8 @@
 #include "platform/window/Clipboard.h"
 #include "platform/window/DeviceContext.h"
 #include "platform/window/GdiObjects.h"
+#include "platform/window/Menu.h"
+#include "platform/window/PopupMenu.h"
 #include "reportsys/gui/ReportTypeWin.h"
 #include "reportsys/model/ReportImageData.h"
 #include "reportsys/model/ReportTableData.h"
@@ -252,6 +254,21 @@ void CReportHeaderWin::CopyToClipboard() {
     NPlatform::SetClipboardText(copy);
 }
 
+void CReportHeaderWin::ShowContextMenu(POINT screen) {
+    const CReportDataItemBase* item = GetItem();
+    if (!item || (item->GetFlags() & CReportDataItemBase::kFlagMouse) == 0)
+        return;
+    CMenu menu;
+    if (!menu.LoadMenu(kContextMenu))
+        return;
+    CMenu* popup = menu.GetSubMenu(0);
+    if (!popup)
+        return;
+    // The properties dialog is not part of this program yet.
+    popup->EnableMenuItem(kEditProperties, MF_BYCOMMAND | MF_GRAYED);
+    TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
+}
+
 LRESULT CReportHeaderWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     HandleMessage(this, msg, wParam, lParam);
     switch (msg) {
@@ -265,6 +282,12 @@ LRESULT CReportHeaderWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_MOUSEWHEEL:
         return 0;
+    case WM_RBUTTONUP: {
+        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(&p);
+        ShowContextMenu(p);
+        return 0;
+    }
     case WM_COMMAND:
         if (LOWORD(wParam) == kCopy) {
             CopyToClipboard();

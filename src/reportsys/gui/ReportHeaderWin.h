@@ -39,6 +39,9 @@ public:
     void SetPageText(int page, int pages);
     void RestorePageText(const CStr& text);
     void CopyToClipboard();
+    static constexpr UINT kContextMenu = 208;
+    // Menu 208 for an editable header.
+    void ShowContextMenu(POINT screen);
     // The part windows in list order.
     std::vector<CReportDataItemViewBase*> GetPartViews() const;
     CReportDataItemViewBase* FindPartView(const CReportDataItemBase* part) const;

@@ -4,6 +4,9 @@
 #include "platform/window/Clipboard.h"
 #include "platform/window/DeviceContext.h"
 #include "platform/window/GdiObjects.h"
+#include "platform/window/Menu.h"
+#include "platform/window/PopupMenu.h"
+#include "reportsys/gui/ReportTableDialogs.h"
 #include "reportsys/gui/ReportTypeWin.h"
 #include "reportsys/model/DataSetColumn.h"
 
@@ -767,12 +770,109 @@ bool CReportTableWin::RunCommand(UINT id) {
     case kCopy:
         CopyToClipboard();
         return true;
+    case kRenameColumn:
+        RenameColumn();
+        return true;
+    case kResizeColumn:
+        ResizeColumn();
+        return true;
+    case kEditTitle:
+        EditTitle();
+        return true;
     default:
         return false;
     }
     ComputeLayout(nullptr);
     Redraw();
     return true;
+}
+
+CStr CReportTableWin::MenuCaption(const CStr& caption) {
+    std::u16string text(caption.c_str(), static_cast<std::size_t>(caption.GetLength()));
+    std::replace(text.begin(), text.end(), u'\b', u' ');
+    std::replace(text.begin(), text.end(), u'\n', u' ');
+    const std::size_t bracket = text.find(u'(');
+    if (bracket != std::u16string::npos)
+        text.erase(bracket);
+    while (!text.empty() && text.back() == u' ')
+        text.pop_back();
+    return CStr(text);
+}
+
+void CReportTableWin::ShowContextMenu(POINT screen) {
+    const CReportDataItemBase* item = GetItem();
+    if (!m_table || !item || (item->GetFlags() & CReportDataItemBase::kFlagMouse) == 0)
+        return;
+    CMenu menu;
+    if (!menu.LoadMenu(kContextMenu))
+        return;
+    CMenu* popup = menu.GetSubMenu(0);
+    if (!popup)
+        return;
+    const int count = m_table->GetColumnCount();
+    const bool selected = Column(m_selectedColumn) != nullptr;
+    const bool header = (m_table->GetOptions() & TABLE_SHOW_HEADER) != 0;
+    const bool title = (m_table->GetOptions() & TABLE_SHOW_TITLE) != 0;
+    if (CMenu* move = popup->GetSubMenu(3)) {
+        move->EnableMenuItem(kMoveLeft,
+                             MF_BYCOMMAND | (selected && m_selectedColumn > 0 ? MF_ENABLED : MF_GRAYED));
+        move->EnableMenuItem(
+            kMoveRight, MF_BYCOMMAND | (selected && m_selectedColumn + 1 < count ? MF_ENABLED : MF_GRAYED));
+    }
+    if (CMenu* list = popup->GetSubMenu(6)) {
+        for (int i = 0; i < count && i < 101; ++i) {
+            const STableColumnInfo* info = Column(i);
+            const CStr text = MenuCaption(info->caption);
+            if (info->IsVisible())
+                list->AppendMenu(MF_STRING | MF_CHECKED, kHideColumnFirst + static_cast<UINT>(i),
+                                 text.c_str());
+            else
+                list->AppendMenu(MF_STRING, kShowColumnFirst + static_cast<UINT>(i), text.c_str());
+        }
+        list->DeleteMenu(0, MF_BYPOSITION);
+    }
+    const auto enable = [popup](UINT position, bool on) {
+        popup->EnableMenuItem(position, MF_BYPOSITION | (on ? MF_ENABLED : MF_GRAYED));
+    };
+    for (UINT position : {0u, 1u, 3u, 4u})
+        enable(position, header && selected);
+    enable(6, header);
+    enable(9, header);
+    enable(11, title);
+    TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
+}
+
+void CReportTableWin::RenameColumn() {
+    STableColumnInfo* selected = Column(m_selectedColumn);
+    if (!selected)
+        return;
+    CRSColumnNameDlg dialog(this);
+    dialog.caption = selected->caption;
+    if (dialog.DoModal() != IDOK)
+        return;
+    selected->caption = dialog.caption;
+    AfterEdit();
+}
+
+void CReportTableWin::ResizeColumn() {
+    STableColumnInfo* selected = Column(m_selectedColumn);
+    if (!selected)
+        return;
+    CRSColumnResizeDlg dialog(this);
+    dialog.inches = selected->displayWidth / 100.0;
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_table->SetColumnWidth(m_selectedColumn, dialog.StoredWidth());
+    AfterEdit();
+}
+
+void CReportTableWin::EditTitle() {
+    CRSTableTitleDlg dialog(this);
+    dialog.title = m_table->GetTitle();
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_table->SetTitle(dialog.title);
+    AfterEdit();
 }
 
 void CReportTableWin::CopyToClipboard() {
@@ -991,13 +1091,24 @@ LRESULT CReportTableWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         SelectCell(HitTestColumn(p), HitTestBlock(p));
         return 0;
     }
+    case WM_RBUTTONUP: {
+        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        SelectCell(HitTestColumn(p), HitTestBlock(p));
+        ClientToScreen(&p);
+        ShowContextMenu(p);
+        return 0;
+    }
     case WM_KEYDOWN:
         if (wParam == kVkLeft || wParam == kVkRight) {
             SelectNextColumn(wParam == kVkRight);
             return 0;
         }
-        if (wParam == kVkF9 && GetKeyState(VK_SHIFT) < 0)
+        if (wParam == kVkF9 && GetKeyState(VK_SHIFT) < 0) {
+            POINT corner{0, 0};
+            ClientToScreen(&corner);
+            ShowContextMenu(corner);
             return 0;
+        }
         break;
     case WM_COMMAND:
         if (RunCommand(LOWORD(wParam))) {

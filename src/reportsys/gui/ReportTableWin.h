@@ -68,6 +68,15 @@ public:
     // Runs a command of the context menu; false for one it does not know.
     bool RunCommand(UINT id);
     void CopyToClipboard();
+    static constexpr UINT kContextMenu = 201;
+    // Menu 201 for an editable table, its column list rebuilt, at the screen point.
+    void ShowContextMenu(POINT screen);
+    // A caption as the column list shows it: on one line, cut before its first "(".
+    static CStr MenuCaption(const CStr& caption);
+    // The column and title dialogs; each changes the table only on OK.
+    void RenameColumn();
+    void ResizeColumn();
+    void EditTitle();
     void WriteTableText(std::wostream& os);
     void WriteTableDataRows(std::wostream& os);
 

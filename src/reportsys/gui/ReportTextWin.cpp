@@ -248,6 +248,26 @@ LRESULT CReportTextWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS:
         EndEdit();
         break;
+    case WM_RBUTTONDOWN: {
+        const CReportDataItemBase* item = GetItem();
+        if (!item || (item->GetFlags() & CReportDataItemBase::kFlagMouse) == 0)
+            return 0;
+        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(&p);
+        ShowContextMenu(p);
+        return 0;
+    }
+    case WM_KEYDOWN:
+        if (wParam == 0x78 && GetKeyState(VK_SHIFT) < 0) {
+            const CReportDataItemBase* item = GetItem();
+            if (item && (item->GetFlags() & CReportDataItemBase::kFlagMouse)) {
+                POINT corner{0, 0};
+                ClientToScreen(&corner);
+                ShowContextMenu(corner);
+            }
+            return 0;
+        }
+        break;
     default:
         break;
     }

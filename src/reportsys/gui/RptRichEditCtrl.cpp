@@ -1,5 +1,7 @@
 #include "reportsys/gui/RptRichEditCtrl.h"
 
+#include "platform/window/Menu.h"
+#include "platform/window/PopupMenu.h"
 #include "platform/window/WinConst.h"
 
 #include <algorithm>
@@ -139,6 +141,17 @@ void CRptRichEditCtrl::EndEdit() {
     m_owner->OnContentEdited(rtf, m_controlId);
 }
 
+void CRptRichEditCtrl::ShowContextMenu(POINT screen) {
+    CMenu menu;
+    if (!menu.LoadMenu(kContextMenu))
+        return;
+    CMenu* popup = menu.GetSubMenu(0);
+    if (!popup)
+        return;
+    popup->EnableMenuItem(kUndoCommand, MF_BYCOMMAND | (CanUndo() ? MF_ENABLED : MF_GRAYED));
+    TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
+}
+
 bool CRptRichEditCtrl::ControlKey(UINT key) {
     long start = 0;
     long end = 0;
@@ -256,6 +269,23 @@ LRESULT CRptRichEditCtrl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_KEYUP:
         return 0;
+    case WM_COMMAND:
+        if (lParam != 0)
+            break;
+        if (LOWORD(wParam) == kUndoCommand) {
+            if (CanUndo())
+                Undo();
+            return 0;
+        }
+        if (LOWORD(wParam) == kCutCommand) {
+            Cut();
+            return 0;
+        }
+        if (LOWORD(wParam) == kPasteCommand) {
+            Paste();
+            return 0;
+        }
+        break;
     case WM_SIZE: {
         const LRESULT result = CRichEditCtrl::WindowProc(msg, wParam, lParam);
         CRect r;

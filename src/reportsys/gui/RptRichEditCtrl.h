@@ -45,6 +45,12 @@ public:
     int FitHeight();
     int ContentHeight() const;
     virtual void EndEdit();
+    static constexpr UINT kContextMenu = 207;
+    static constexpr UINT kUndoCommand = 57643;
+    static constexpr UINT kCutCommand = 57635;
+    static constexpr UINT kPasteCommand = 57637;
+    // Menu 207 at the screen point; its commands come back to this window.
+    void ShowContextMenu(POINT screen);
 
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 

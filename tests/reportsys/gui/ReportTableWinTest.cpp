@@ -1,6 +1,11 @@
 #include "reportsys/gui/ReportTableWin.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/PageDC.h"
+#include "platform/window/ScriptedDialogRunner.h"
+#include "platform/window/SimulatedInput.h"
+#include "reportsys/gui/ReportTableDialogs.h"
+
+#include "PopupMenuRecorder.h"
 #include "reportsys/gui/ReportTypeWin.h"
 #include "reportsys/model/DataSetColumn.h"
 #include "reportsys/model/ReportTableData.h"
@@ -317,6 +322,112 @@ TEST_F(ReportTableWinTest, ItemHeightFollowsTheContentInAReportTypeWindow) {
     CRect window;
     tableView->GetWindowRect(&window);
     EXPECT_EQ(window.Height(), tableView->GetScreenRect().Height());
+    win.DestroyWindow();
+}
+
+} // namespace
+
+namespace {
+
+using NPlatform::CScriptedDialogRunner;
+
+// Types into the dialog's edit and presses OK.
+CScriptedDialogRunner::TDialogAction TypeAndConfirm(int edit, const char16_t* text) {
+    return [edit, text](CDialog& dialog) -> INT_PTR {
+        dialog.SetDlgItemText(edit, text);
+        dialog.SendMessage(WM_COMMAND, IDOK);
+        return dialog.HasEnded() ? dialog.EndResult() : IDCANCEL;
+    };
+}
+
+TEST_F(ReportTableWinTest, ColumnDialogsChangeTheTableOnlyOnOk) {
+    AddNumbers(u"Pressure", {1});
+    AttachView();
+    view.SelectCell(0, 0);
+    CScriptedDialogRunner runner;
+    NPlatform::CScopedDialogRunner scoped(runner);
+
+    runner.OnNextDialog(TypeAndConfirm(CRSColumnNameDlg::kCaptionEdit, u"Pressure (psia)"));
+    view.RunCommand(CReportTableWin::kRenameColumn);
+    EXPECT_EQ(table.GetColumn(0)->caption, CStr(u"Pressure (psia)"));
+    runner.AnswerDialog(IDCANCEL);
+    view.RunCommand(CReportTableWin::kRenameColumn);
+    EXPECT_EQ(table.GetColumn(0)->caption, CStr(u"Pressure (psia)"));
+
+    struct SCase {
+        const char16_t* typed;
+        DWORD stored;
+        std::size_t messages;
+    };
+    // 1.5 inches is 150 hundredths; nothing at or below 0, and no text that is no number.
+    const SCase cases[] = {
+        {u"1.5", 150, 0}, {u"0.333", 33, 0}, {u"0", 33, 1}, {u"-2", 33, 1}, {u"wide", 33, 1}};
+    for (const SCase& c : cases) {
+        std::size_t before = runner.MessageBoxes().size();
+        runner.OnNextDialog([&c](CDialog& dialog) -> INT_PTR {
+            dialog.SetDlgItemText(CRSColumnResizeDlg::kWidthEdit, c.typed);
+            dialog.SendMessage(WM_COMMAND, IDOK);
+            // A refused width leaves the dialog open: cancel it then.
+            if (!dialog.HasEnded())
+                dialog.SendMessage(WM_COMMAND, IDCANCEL);
+            return dialog.EndResult();
+        });
+        view.RunCommand(CReportTableWin::kResizeColumn);
+        EXPECT_EQ(table.GetColumn(0)->displayWidth, c.stored) << std::string(c.typed, c.typed + 1);
+        EXPECT_EQ(runner.MessageBoxes().size() - before, c.messages);
+    }
+
+    runner.OnNextDialog(TypeAndConfirm(CRSTableTitleDlg::kTitleEdit, u"Cumulative intrusion"));
+    view.RunCommand(CReportTableWin::kEditTitle);
+    EXPECT_EQ(table.GetTitle(), CStr(u"Cumulative intrusion"));
+    EXPECT_EQ(runner.Dialogs(), (std::vector<UINT>{1059, 1059, 1058, 1058, 1058, 1058, 1058, 1053}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReportTableWinTest, ContextMenuListsTheColumnsAndRunsTheChoice) {
+    AddNumbers(u"Pressure\b(psia)", {1});
+    AddNumbers(u"Volume", {1});
+    table.SetName(CStr(u"Table"));
+    CReportTypeData reportType(CStr(u"Type"));
+    reportType.InsertItem(&table, CStr(u"Table"), false);
+    CWnd top;
+    ASSERT_TRUE(
+        top.CreateEx(0, nullptr, u"Report", WS_OVERLAPPEDWINDOW, CRect(10, 10, 610, 410), nullptr, 0));
+    CReportTypeWin win(CReportTypeWin::kModeItems);
+    win.Attach(&reportType);
+    ASSERT_TRUE(win.Create(u"", CRect(0, 0, 500, 300), &top));
+    auto* tableView = dynamic_cast<CReportTableWin*>(win.FindItemView(table.GetId(), table.GetName()));
+    ASSERT_NE(tableView, nullptr);
+    CPopupMenuRecorder menus;
+    CScopedPopupMenuRunner scoped(menus);
+
+    tableView->SelectCell(0, 0);
+    menus.nextPick = CReportTableWin::kHideColumnFirst + 1;
+    tableView->ShowContextMenu(POINT{100, 100});
+    ASSERT_EQ(menus.shown.size(), 1u);
+    const CPopupMenuRecorder::SItem* first = menus.Find(CReportTableWin::kHideColumnFirst);
+    ASSERT_NE(first, nullptr);
+    // The caption shows on one line, without its "(" part, checked as visible.
+    EXPECT_EQ(first->text, u"Pressure");
+    EXPECT_TRUE(first->checked);
+    EXPECT_EQ(menus.Find(1243), nullptr) << "the placeholder is gone";
+    EXPECT_TRUE(menus.Find(CReportTableWin::kMoveLeft)->greyed) << "column 0 cannot move left";
+    EXPECT_FALSE(menus.Find(CReportTableWin::kMoveRight)->greyed);
+    NPlatform::ProcessUiEvents();
+    EXPECT_FALSE(table.GetColumn(1)->IsVisible()) << "the choice came back as a command";
+
+    menus.nextPick = 0;
+    tableView->ShowContextMenu(POINT{100, 100});
+    EXPECT_NE(menus.Find(CReportTableWin::kShowColumnFirst + 1), nullptr);
+    EXPECT_FALSE(menus.Find(CReportTableWin::kShowColumnFirst + 1)->checked);
+
+    // A table that cannot be edited shows no menu.
+    table.SetFlags(static_cast<BYTE>(table.GetFlags() & ~CReportDataItemBase::kFlagMouse));
+    tableView->ShowContextMenu(POINT{100, 100});
+    EXPECT_EQ(menus.shown.size(), 2u);
     win.DestroyWindow();
 }
 
