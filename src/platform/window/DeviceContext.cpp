@@ -727,7 +727,8 @@ int CDC::DrawText(std::u16string_view text, RECT* rect, UINT format) {
     if (!rect)
         return 0;
     QString shown = (format & DT_NOPREFIX) ? NPlatform::ToQString(text) : NPlatform::StripMnemonic(text);
-    const bool mapped = m_impl->state.mapMode != MM_TEXT;
+    // The origins move text in every mode, MM_TEXT too; the other modes also scale it.
+    const bool mapped = m_impl->state.mapMode != MM_TEXT || !m_impl->state.Transform().isIdentity();
     const QFont font = m_impl->DeviceFont();
     const QFontMetrics metrics(font);
     const QTransform mapping = m_impl->state.Transform();

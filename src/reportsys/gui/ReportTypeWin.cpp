@@ -165,6 +165,7 @@ void CReportTypeWin::OnReportTypeChanged(DWORD code) {
     LinkAnchors();
     LayoutItems();
     UpdateScrollBars();
+    PlaceScrollBars();
 }
 
 CReportDataItemViewBase* CReportTypeWin::FindItemView(DWORD itemId, const CStr& itemName) const {
@@ -572,16 +573,12 @@ LRESULT CReportTypeWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         m_hBar = std::make_unique<CScrollBar>();
         m_hBar->Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, CRect(0, 0, kBarSize, kBarSize), this,
                        kHorizontalBarId);
+        PlaceScrollBars();
         OnReportTypeChanged(REPORT_CHANGE_ITEMS);
         return result;
     }
     case WM_SIZE: {
-        CRect client;
-        GetClientRect(&client);
-        if (m_vBar && m_vBar->GetSafeHwnd())
-            m_vBar->MoveWindow(client.right - kBarSize, 0, kBarSize, std::max(0, client.Height() - kBarSize));
-        if (m_hBar && m_hBar->GetSafeHwnd())
-            m_hBar->MoveWindow(0, client.bottom - kBarSize, std::max(0, client.Width() - kBarSize), kBarSize);
+        PlaceScrollBars();
         if (LOWORD(static_cast<std::uintptr_t>(lParam)) != 0 &&
             HIWORD(static_cast<std::uintptr_t>(lParam)) != 0)
             Relayout();
@@ -610,6 +607,20 @@ LRESULT CReportTypeWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         break;
     }
     return CWnd::WindowProc(msg, wParam, lParam);
+}
+
+void CReportTypeWin::PlaceScrollBars() {
+    CRect client;
+    GetClientRect(&client);
+    if (m_vBar && m_vBar->GetSafeHwnd())
+        m_vBar->MoveWindow(client.right - kBarSize, 0, kBarSize, std::max(0, client.Height() - kBarSize));
+    if (m_hBar && m_hBar->GetSafeHwnd())
+        m_hBar->MoveWindow(0, client.bottom - kBarSize, std::max(0, client.Width() - kBarSize), kBarSize);
+    // The bars stay above the item windows.
+    for (CScrollBar* bar : {m_vBar.get(), m_hBar.get()}) {
+        if (bar && bar->GetSafeHwnd())
+            bar->SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
 }
 
 void CReportTypeWin::PrintHeader(CDC* dc, int pageNumber, int totalPages) {

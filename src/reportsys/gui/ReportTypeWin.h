@@ -85,6 +85,7 @@ private:
     void ApplyScrollBars();
     void SortByTop();
     void PrintHeader(CDC* dc, int pageNumber, int totalPages);
+    void PlaceScrollBars();
 
     int m_mode;
     std::list<SEntry> m_views;

@@ -432,3 +432,50 @@ TEST_F(ReportTableWinTest, ContextMenuListsTheColumnsAndRunsTheChoice) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ReportTableWinTest, PaintsTheVisiblePartWithTheHeaderInView) {
+    table.SetName(CStr(u"Table"));
+    std::vector<double> pressures;
+    std::vector<double> volumes;
+    for (int i = 0; i < 200; ++i) {
+        pressures.push_back(1.5 * std::pow(10.0, i % 12 - 3));
+        volumes.push_back(0.01 * i);
+    }
+    STableColumnInfo* pressure = AddNumbers(u"Pressure\n(psia)", pressures, 150);
+    pressure->formatKind = TABLE_FORMAT_EXPONENT;
+    pressure->textWidth = 8;
+    STableColumnInfo* volume = AddNumbers(u"Volume (mL/g)", volumes, 150);
+    volume->flags |= TABLE_COLUMN_CENTRED;
+    CReportTypeData reportType(CStr(u"Type"));
+    reportType.InsertItem(&table, CStr(u"Table"), false);
+    auto* note = new CReportTableData;
+    note->SetName(CStr(u"Other"));
+    note->SetRect(CRect(75, 9000, 774, 9100), false);
+    reportType.InsertItem(note, CStr(u"Other"), true);
+    CWnd top;
+    ASSERT_TRUE(
+        top.CreateEx(0, nullptr, u"Report", WS_OVERLAPPEDWINDOW, CRect(10, 10, 810, 510), nullptr, 0));
+    CReportTypeWin win(CReportTypeWin::kModeItems);
+    win.Attach(&reportType);
+    ASSERT_TRUE(win.Create(u"", CRect(0, 0, 780, 480), &top));
+    auto* tableView = dynamic_cast<CReportTableWin*>(win.FindItemView(table.GetId(), table.GetName()));
+    ASSERT_NE(tableView, nullptr);
+    NPlatform::ActivateForTest(&top);
+    tableView->SelectCell(0, 0);
+    // Scrolled into the rows: the window is far taller than what is shown.
+    win.SendMessage(WM_VSCROLL, SB_PAGEDOWN);
+    NPlatform::ProcessUiEvents();
+    CRect client;
+    tableView->GetClientRect(&client);
+    ASSERT_GT(client.Height(), 2000);
+    const std::string path = ::testing::TempDir() + "report_table_window.png";
+    ASSERT_TRUE(win.SaveImage(path));
+    EXPECT_GT(tableView->GetPaintedFirstRow(), 0);
+    EXPECT_GT(tableView->GetPaintedRowCount(), 5);
+    EXPECT_LE(tableView->GetPaintBufferSize().cy, win.GetViewArea().Height());
+    win.DestroyWindow();
+}
+
+} // namespace
