@@ -168,3 +168,57 @@ TEST_F(RSysViewTest, AReportTypeNotInTheModelIsIgnored) {
 }
 
 } // namespace
+
+#include "platform/controls/ListConst.h"
+#include "platform/controls/ListCtrl.h"
+#include "platform/window/ScriptedDialogRunner.h"
+#include "reportsys/gui/TBRptSel.h"
+
+namespace {
+
+TEST_F(RSysViewTest, ReportListShowsDeletesAndHides) {
+    CReportTypeData* first = AddType(u"First");
+    CReportTypeData* second = AddType(u"Second");
+    Create();
+    CTBRptSel bar(frame, view.get());
+    ASSERT_TRUE(bar.Create(&top));
+    CListCtrl* list = bar.List();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(list->GetItemText(1, 0), u"Second");
+    NPlatform::CScriptedDialogRunner runner;
+    NPlatform::CScopedDialogRunner scoped(runner);
+
+    // Delete with nothing selected asks nothing.
+    NPlatform::ActivateForTest(&top);
+    list->SetFocus();
+    NPlatform::SimulateKey(VK_DELETE);
+    EXPECT_TRUE(runner.Dialogs().empty());
+    EXPECT_EQ(model.GetReportTypes().size(), 2u);
+
+    list->SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    frame.shown.clear();
+    bar.SendMessage(WM_COMMAND, MAKEWPARAM(CTBRptSel::kShow, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(bar.GetDlgItem(CTBRptSel::kShow)));
+    EXPECT_TRUE(frame.IsShown(second));
+    EXPECT_TRUE(view->IsShownInPanes(second));
+    bar.SendMessage(WM_COMMAND, MAKEWPARAM(CTBRptSel::kHide, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(bar.GetDlgItem(CTBRptSel::kHide)));
+    EXPECT_FALSE(frame.IsShown(second));
+
+    // Cancel keeps the report type; OK deletes it.
+    runner.AnswerDialog(IDCANCEL);
+    list->SetFocus();
+    NPlatform::SimulateKey(VK_DELETE);
+    EXPECT_EQ(model.GetReportTypes().size(), 2u);
+    runner.AnswerDialog(IDOK);
+    NPlatform::SimulateKey(VK_DELETE);
+    EXPECT_EQ(runner.Dialogs(),
+              (std::vector<UINT>{CTBRptSel::kConfirmTemplate, CTBRptSel::kConfirmTemplate}));
+    ASSERT_EQ(model.GetReportTypes().size(), 1u);
+    EXPECT_EQ(model.GetReportTypes().front().get(), first);
+    EXPECT_EQ(list->GetItemCount(), 1);
+    bar.DestroyWindow();
+}
+
+} // namespace
