@@ -5,6 +5,7 @@
 #include "platform/window/GdiObjects.h"
 #include "platform/window/Menu.h"
 #include "platform/window/PopupMenu.h"
+#include "reportsys/gui/RSHeaderDialog.h"
 #include "reportsys/gui/ReportTypeWin.h"
 #include "reportsys/model/ReportImageData.h"
 #include "reportsys/model/ReportTableData.h"
@@ -22,6 +23,7 @@ constexpr int kEdge = 2;
 constexpr UINT kPageOfPages = 2546;
 constexpr UINT kPageOnly = 2545;
 constexpr int kOutOfSight = 32767;
+constexpr UINT kReportText = 3068;
 
 STableColumnInfo* PageCell(const CReportHeaderData* header) {
     const CReportTableData* table = header ? header->GetTable(1) : nullptr;
@@ -254,6 +256,61 @@ void CReportHeaderWin::CopyToClipboard() {
     NPlatform::SetClipboardText(copy);
 }
 
+bool CReportHeaderWin::EditProperties() {
+    CReportHeaderData* header = GetHeader();
+    if (!header)
+        return false;
+    CReportTextData* title = header->GetTitleItem();
+    CReportImageData* image = header->GetImage();
+    CRSHeaderDialog dialog(this);
+    ReportFontStyle font;
+    if (header->IsTitleShown() && title) {
+        font = title->GetFont();
+    } else {
+        font.SetFace(CStr(u"Microsoft Sans Serif"), 13, 0);
+        font.useDefault = 1;
+        font.styleIndex = 1;
+    }
+    dialog.titleFont = &font;
+    dialog.titleShown = header->IsTitleShown() ? 1 : 0;
+    dialog.imageShown = header->IsImageShown() ? 1 : 0;
+    dialog.titleText = title ? title->GetText() : CStr(kReportText);
+    dialog.imagePath = image ? image->GetPath() : CStr();
+    CReportDataItemViewBase* imageView = FindPartView(image);
+    if (header->IsImageShown() && imageView) {
+        const CRect r = imageView->GetLayoutRect();
+        dialog.heightInches = std::max(0, static_cast<int>(r.bottom - r.top)) / 100.0;
+        dialog.widthInches = std::max(0, static_cast<int>(r.right - r.left)) / 100.0;
+    }
+    const bool accepted = dialog.DoModal() == IDOK;
+    if (accepted) {
+        header->SetTitleShown(dialog.titleShown != 0);
+        if (dialog.titleShown && title) {
+            title->SetText(dialog.titleText);
+            title->SetFont(font);
+            if (CReportDataItemViewBase* titleView = FindPartView(title))
+                titleView->SetItemRect(CRect(75, 25, 775, 50), true);
+        }
+        header->SetImageShown(dialog.imageShown != 0);
+        if (dialog.imageShown && image && !dialog.imagePath.IsEmpty()) {
+            image->LoadFile(dialog.imagePath);
+            if (imageView) {
+                imageView->Redraw();
+                const int top = imageView->GetLayoutRect().top;
+                const int width = static_cast<int>(100 * dialog.widthInches);
+                const int height = static_cast<int>(100 * dialog.heightInches);
+                imageView->SetItemRect(CRect(425 - width / 2, top, 425 - width / 2 + width, top + height),
+                                       true);
+            }
+        }
+        OnItemChanged(REPORT_CHANGE_ITEMS);
+        if (m_parentWin)
+            m_parentWin->OnReportTypeChanged(REPORT_CHANGE_ITEMS);
+    }
+    TakeFocus();
+    return accepted;
+}
+
 void CReportHeaderWin::ShowContextMenu(POINT screen) {
     const CReportDataItemBase* item = GetItem();
     if (!item || (item->GetFlags() & CReportDataItemBase::kFlagMouse) == 0)
@@ -264,8 +321,6 @@ void CReportHeaderWin::ShowContextMenu(POINT screen) {
     CMenu* popup = menu.GetSubMenu(0);
     if (!popup)
         return;
-    // The properties dialog is not part of this program yet.
-    popup->EnableMenuItem(kEditProperties, MF_BYCOMMAND | MF_GRAYED);
     TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
 }
 
@@ -292,6 +347,10 @@ LRESULT CReportHeaderWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (LOWORD(wParam) == kCopy) {
             CopyToClipboard();
             TakeFocus();
+            return 0;
+        }
+        if (LOWORD(wParam) == kEditProperties) {
+            EditProperties();
             return 0;
         }
         break;

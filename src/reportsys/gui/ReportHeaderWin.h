@@ -39,6 +39,8 @@ public:
     void SetPageText(int page, int pages);
     void RestorePageText(const CStr& text);
     void CopyToClipboard();
+    // The properties dialog; the header changes only on OK. Answers whether it was OK.
+    bool EditProperties();
     static constexpr UINT kContextMenu = 208;
     // Menu 208 for an editable header.
     void ShowContextMenu(POINT screen);

@@ -129,3 +129,47 @@ TEST_F(ReportHeaderWinTest, PartsFollowTheHeaderItem) {
 }
 
 } // namespace
+
+#include "platform/window/ScriptedDialogRunner.h"
+#include "reportsys/gui/RSHeaderDialog.h"
+
+namespace {
+
+TEST_F(ReportHeaderWinTest, PropertiesApplyOnOkAndNothingOnCancel) {
+    Show();
+    NPlatform::CScriptedDialogRunner runner;
+    NPlatform::CScopedDialogRunner scoped(runner);
+    const CStr before = header->GetTitleItem()->GetText();
+
+    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+        dialog.SetDlgItemText(CRSHeaderDialog::kTitleText, u"Changed but cancelled");
+        dialog.CheckDlgButton(CRSHeaderDialog::kImageShown, BST_UNCHECKED);
+        dialog.SendMessage(WM_COMMAND, IDCANCEL);
+        return IDCANCEL;
+    });
+    EXPECT_FALSE(headerWin->EditProperties());
+    EXPECT_EQ(header->GetTitleItem()->GetText(), before);
+    EXPECT_TRUE(header->IsImageShown());
+
+    bool titleEditEnabled = true;
+    bool pathEnabled = true;
+    runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+        dialog.SetDlgItemText(CRSHeaderDialog::kTitleText, u"Porosimetry Report");
+        // Unchecking the picture greys its controls, as the dialog's own click would.
+        dialog.CheckDlgButton(CRSHeaderDialog::kImageShown, BST_UNCHECKED);
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CRSHeaderDialog::kImageShown, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(dialog.GetDlgItem(CRSHeaderDialog::kImageShown)));
+        pathEnabled = dialog.GetDlgItem(CRSHeaderDialog::kImagePath)->IsWindowEnabled() != FALSE;
+        titleEditEnabled = dialog.GetDlgItem(CRSHeaderDialog::kTitleText)->IsWindowEnabled() != FALSE;
+        dialog.SendMessage(WM_COMMAND, IDOK);
+        return IDOK;
+    });
+    EXPECT_TRUE(headerWin->EditProperties());
+    EXPECT_FALSE(pathEnabled);
+    EXPECT_TRUE(titleEditEnabled);
+    EXPECT_EQ(header->GetTitleItem()->GetText(), CStr(u"Porosimetry Report"));
+    EXPECT_FALSE(header->IsImageShown());
+    EXPECT_EQ(runner.Dialogs(), (std::vector<UINT>{CRSHeaderDialog::kTemplate, CRSHeaderDialog::kTemplate}));
+}
+
+} // namespace
