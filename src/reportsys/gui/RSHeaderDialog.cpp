@@ -2,6 +2,7 @@
 
 #include "core/storage/FileSpec.h"
 #include "forms/files/FileSelector.h"
+#include "reportsys/gui/RptFontDialog.h"
 
 #include <cmath>
 #include <iomanip>
@@ -54,9 +55,6 @@ void CRSHeaderDialog::UpdateEnabling() {
         if (CWnd* control = GetDlgItem(id))
             control->EnableWindow(title);
     }
-    // The font dialog is not part of this program yet.
-    if (CWnd* font = GetDlgItem(kFontButton))
-        font->EnableWindow(FALSE);
     for (int id : {kImagePath, kHeight, kHeightLabel, kWidthLabel, kWidth, kBrowseButton}) {
         if (CWnd* control = GetDlgItem(id))
             control->EnableWindow(image);
@@ -68,6 +66,11 @@ BOOL CRSHeaderDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (HIWORD(wParam) == BN_CLICKED && (id == kTitleShown || id == kImageShown)) {
         CDialog::OnCommand(wParam, lParam);
         UpdateEnabling();
+        return TRUE;
+    }
+    if (HIWORD(wParam) == BN_CLICKED && id == kFontButton) {
+        if (titleFont)
+            EditReportFont(*titleFont, this);
         return TRUE;
     }
     if (HIWORD(wParam) == BN_CLICKED && id == kBrowseButton) {

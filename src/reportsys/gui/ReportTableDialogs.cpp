@@ -1,5 +1,7 @@
 #include "reportsys/gui/ReportTableDialogs.h"
 
+#include "reportsys/gui/RptFontDialog.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <iomanip>
@@ -73,4 +75,12 @@ BOOL CRSTableTitleDlg::OnInitDialog() {
 void CRSTableTitleDlg::OnOK() {
     title = CStr(GetDlgItemText(kTitleEdit));
     CDialog::OnOK();
+}
+
+BOOL CRSTableTitleDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) == kFontButton && HIWORD(wParam) == BN_CLICKED) {
+        EditReportFont(titleFont, this);
+        return TRUE;
+    }
+    return CDialog::OnCommand(wParam, lParam);
 }

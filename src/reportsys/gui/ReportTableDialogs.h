@@ -3,6 +3,7 @@
 // table's title.
 #include "core/text/Str.h"
 #include "platform/window/Dialog.h"
+#include "reportsys/style/ReportFontStyle.h"
 
 class CRSColumnNameDlg : public CDialog {
 public:
@@ -21,7 +22,7 @@ public:
     static constexpr UINT kTemplate = 1058;
     static constexpr int kWidthEdit = 1538;
     // "Enter a width greater than 0 inches."
-    static constexpr UINT kRangeMessage = 2770;
+    static constexpr UINT kRangeMessage = 3139;
 
     explicit CRSColumnResizeDlg(CWnd* parent = nullptr) : CDialog(kTemplate, parent) {}
     BOOL OnInitDialog() override;
@@ -43,6 +44,9 @@ public:
     explicit CRSTableTitleDlg(CWnd* parent = nullptr) : CDialog(kTemplate, parent) {}
     BOOL OnInitDialog() override;
     void OnOK() override;
+    // Button 1523 edits the dialog's copy of the title font.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     CStr title;
+    ReportFontStyle titleFont;
 };

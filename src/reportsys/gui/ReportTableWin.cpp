@@ -8,6 +8,7 @@
 #include "platform/window/PopupMenu.h"
 #include "reportsys/gui/ReportTableDialogs.h"
 #include "reportsys/gui/ReportTypeWin.h"
+#include "reportsys/gui/RptFontDialog.h"
 #include "reportsys/model/DataSetColumn.h"
 
 #include <algorithm>
@@ -779,6 +780,19 @@ bool CReportTableWin::RunCommand(UINT id) {
     case kEditTitle:
         EditTitle();
         return true;
+    case kBodyFont:
+    case kHeaderFont: {
+        ReportFontStyle font = id == kBodyFont ? m_table->GetBodyStyle() : m_table->GetHeaderStyle();
+        // Without the effects part: a table's fonts have no colour of their own to choose here.
+        if (!EditReportFont(font, this, kTableFontFlags))
+            return true;
+        if (id == kBodyFont)
+            m_table->SetBodyStyle(font);
+        else
+            m_table->SetHeaderStyle(font);
+        AfterEdit();
+        return true;
+    }
     default:
         return false;
     }
@@ -869,9 +883,11 @@ void CReportTableWin::ResizeColumn() {
 void CReportTableWin::EditTitle() {
     CRSTableTitleDlg dialog(this);
     dialog.title = m_table->GetTitle();
+    dialog.titleFont = m_table->GetTitleStyle();
     if (dialog.DoModal() != IDOK)
         return;
     m_table->SetTitle(dialog.title);
+    m_table->SetTitleStyle(dialog.titleFont);
     AfterEdit();
 }
 

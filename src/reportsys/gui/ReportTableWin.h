@@ -27,6 +27,8 @@ public:
         kHideColumnFirst = 1244,
         kShowColumnFirst = 1345,
     };
+    // The report font dialog's flags for the body and header fonts: no effects part.
+    static constexpr DWORD kTableFontFlags = 0x100D3;
 
     CReportTableWin();
     ~CReportTableWin() override;

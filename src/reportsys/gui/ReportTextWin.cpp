@@ -3,6 +3,7 @@
 #include "platform/window/Clipboard.h"
 #include "platform/window/DeviceContext.h"
 #include "reportsys/gui/ReportTypeWin.h"
+#include "reportsys/gui/RptFontDialog.h"
 #include "reportsys/style/ReportFontStyle.h"
 
 #include <algorithm>
@@ -213,6 +214,12 @@ bool CReportTextWin::RunCommand(UINT id) {
     case kAlignRight:
         item->SetAlignRight();
         return true;
+    case kFont: {
+        ReportFontStyle font = item->GetFont();
+        if (EditReportFont(font, this))
+            item->SetFont(font);
+        return true;
+    }
     case kCopy: {
         long start = 0;
         long end = 0;

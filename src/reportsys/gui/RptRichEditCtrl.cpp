@@ -1,5 +1,6 @@
 #include "reportsys/gui/RptRichEditCtrl.h"
 
+#include "platform/window/FontDialog.h"
 #include "platform/window/Menu.h"
 #include "platform/window/PopupMenu.h"
 #include "platform/window/WinConst.h"
@@ -152,6 +153,34 @@ void CRptRichEditCtrl::ShowContextMenu(POINT screen) {
     TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
 }
 
+bool CRptRichEditCtrl::ChooseFont(const CHARFORMAT2W& format, bool wordOnly) {
+    LOGFONT initial;
+    initial.lfHeight = -(format.yHeight * 96 / 1440);
+    initial.lfWeight = (format.dwEffects & CFE_BOLD) ? FW_BOLD : FW_NORMAL;
+    initial.lfItalic = (format.dwEffects & CFE_ITALIC) ? 1 : 0;
+    initial.lfUnderline = (format.dwEffects & CFE_UNDERLINE) ? 1 : 0;
+    initial.lfStrikeOut = (format.dwEffects & CFE_STRIKEOUT) ? 1 : 0;
+    std::copy(std::begin(format.szFaceName), std::end(format.szFaceName), initial.lfFaceName);
+    CFontDialog dialog(&initial, CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT, nullptr, this);
+    dialog.m_cf.rgbColors = format.crTextColor;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    const LOGFONT& chosen = *dialog.m_cf.lpLogFont;
+    CHARFORMAT2W change;
+    change.dwMask = CFM_FACE | CFM_SIZE | CFM_COLOR | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT;
+    // Tenths of a point, twice, are twips.
+    change.yHeight = dialog.m_cf.iPointSize * 2;
+    change.crTextColor = dialog.m_cf.rgbColors;
+    change.dwEffects = (chosen.lfWeight == FW_BOLD ? CFE_BOLD : 0) | (chosen.lfItalic ? CFE_ITALIC : 0) |
+                       (chosen.lfUnderline ? CFE_UNDERLINE : 0) | (chosen.lfStrikeOut ? CFE_STRIKEOUT : 0);
+    std::copy(std::begin(chosen.lfFaceName), std::end(chosen.lfFaceName), change.szFaceName);
+    if (wordOnly)
+        SetWordCharFormat(change);
+    else
+        SetSelectionCharFormat(change);
+    return true;
+}
+
 bool CRptRichEditCtrl::ControlKey(UINT key) {
     long start = 0;
     long end = 0;
@@ -200,6 +229,10 @@ bool CRptRichEditCtrl::ControlKey(UINT key) {
         SetParaFormat(paragraph);
         break;
     }
+    case 'F':
+        refit = ChooseFont(format, start == end);
+        SetFocus();
+        break;
     case 'V':
         Paste();
         break;

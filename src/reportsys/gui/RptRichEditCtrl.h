@@ -57,6 +57,8 @@ public:
 protected:
     // The Ctrl key table; true when the key was one of it.
     bool ControlKey(UINT key);
+    // The font dialog for the selection, or the word at the caret; true on OK.
+    bool ChooseFont(const CHARFORMAT2W& format, bool wordOnly);
 
 private:
     void Align(WORD alignment);

@@ -277,3 +277,30 @@ TEST_F(ReportTextWinTest, PrintsIntoItsSegment) {
 }
 
 } // namespace
+
+#include "platform/controls/ComboBox.h"
+#include "platform/window/FontDialog.h"
+#include "platform/window/ScriptedDialogRunner.h"
+
+namespace {
+
+TEST_F(RptRichEditTest, CtrlFAppliesTheChosenFontToTheSelection) {
+    SetPlain(u"alpha beta", 200);
+    NPlatform::CScriptedDialogRunner runner;
+    NPlatform::CScopedDialogRunner scoped(runner);
+    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+        dynamic_cast<CComboBox*>(dialog.GetDlgItem(CFontDialog::kSizeList))->SelectString(-1, u"18");
+        dynamic_cast<CComboBox*>(dialog.GetDlgItem(CFontDialog::kStyleList))->SetCurSel(1);
+        dialog.SendMessage(WM_COMMAND, IDOK);
+        return IDOK;
+    });
+    edit.SetSel(0, 5);
+    NPlatform::SimulateKey('F', false, true);
+    EXPECT_EQ(runner.Dialogs(), std::vector<UINT>{CFontDialog::kOwnTemplate});
+    const CHARFORMAT2W chosen = Format(0, 5);
+    EXPECT_EQ(chosen.yHeight, 360);
+    EXPECT_TRUE(chosen.dwEffects & CFE_ITALIC);
+    EXPECT_EQ(Format(6, 10).yHeight, 200);
+}
+
+} // namespace
