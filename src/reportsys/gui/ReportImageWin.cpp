@@ -3,6 +3,7 @@
 #include "core/storage/FileSpec.h"
 #include "forms/files/FileSelector.h"
 #include "platform/window/DeviceContext.h"
+#include "platform/window/EnhMetaFile.h"
 #include "platform/window/GdiObjects.h"
 #include "platform/window/PictureBits.h"
 #include "reportsys/gui/ReportTypeWin.h"
@@ -103,7 +104,9 @@ void CReportImageWin::DrawImage(CDC* dc, int left, int top, int right, int botto
             ReadPictureFile(m_picturePath.GetNarrow(), CReportImageData::kMaxPictureBytes, m_picture);
             m_pictureLoaded = true;
         }
-        if (IsPngBytes(m_picture.data(), m_picture.size()))
+        if (IsEnhMetaFile(m_picture.data(), m_picture.size()))
+            PlayEnhMetaFile(dc, m_picture.data(), m_picture.size(), target);
+        else if (IsPngBytes(m_picture.data(), m_picture.size()))
             DrawPictureFile(dc, target, m_picture.data(), m_picture.size());
         return;
     default:

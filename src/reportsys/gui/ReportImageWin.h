@@ -25,8 +25,8 @@ public:
 
     CReportImageData* GetImageItem() const;
     // The picture stretched into the rectangle: the item's bitmap bytes (source 1), the shared
-    // bytes of its bitmap file (2), or the picture file of source 3 (PNG; a metafile that this
-    // layer cannot play draws nothing).
+    // bytes of its bitmap file (2), or the picture file of source 3 (an enhanced metafile or a
+    // PNG picture; anything else draws nothing).
     void DrawImage(CDC* dc, int left, int top, int right, int bottom);
     // Lets the user pick a picture file; the item loads it. True when one was chosen.
     bool ChoosePicture();
