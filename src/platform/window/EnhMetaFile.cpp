@@ -36,6 +36,7 @@ constexpr std::uint32_t kEllipse = 42;
 constexpr std::uint32_t kRectangle = 43;
 constexpr std::uint32_t kLineTo = 54;
 constexpr std::uint32_t kExtCreateFont = 82;
+constexpr std::uint32_t kExtTextOutA = 83;
 constexpr std::uint32_t kExtTextOutW = 84;
 constexpr std::uint32_t kPolygon16 = 86;
 constexpr std::uint32_t kPolyline16 = 87;
@@ -424,14 +425,16 @@ private:
         case kPolyPolygon16:
             return PolyPolygon(body, size, type == kPolyPolygon16);
         case kExtTextOutW:
-            return TextOut(body, size);
+        case kExtTextOutA:
+            return TextOut(body, size, type == kExtTextOutW);
         default:
             // Records this player does not draw are passed over by their size.
             return true;
         }
     }
 
-    bool TextOut(const std::uint8_t* body, std::size_t size) {
+    // Wide text, or 8-bit text in Windows-1252's lower half and Latin-1.
+    bool TextOut(const std::uint8_t* body, std::size_t size, bool wide) {
         // Bounds (16), graphics mode, x scale, y scale (12), then the text record: reference
         // point (8), count, offset of the string, options, rectangle (16), offset of the widths.
         constexpr std::size_t kText = 28;
@@ -442,12 +445,13 @@ private:
         const std::uint32_t count = U32(text + 8);
         const std::uint32_t offset = U32(text + 12);
         // The offset counts from the record's start, 8 bytes before the body.
-        if (offset < 8 || count > 0x10000 || offset - 8 > size || count > (size - (offset - 8)) / 2)
+        const std::size_t width = wide ? 2 : 1;
+        if (offset < 8 || count > 0x10000 || offset - 8 > size || count > (size - (offset - 8)) / width)
             return false;
         std::u16string shown;
         const std::uint8_t* chars = body + (offset - 8);
         for (std::uint32_t i = 0; i < count; ++i)
-            shown.push_back(static_cast<char16_t>(chars[2 * i] | chars[2 * i + 1] << 8));
+            shown.push_back(wide ? static_cast<char16_t>(chars[2 * i] | chars[2 * i + 1] << 8) : chars[i]);
         m_dc.TextOut(at.x, at.y, shown);
         return true;
     }

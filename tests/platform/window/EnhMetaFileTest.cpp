@@ -183,3 +183,56 @@ TEST(EnhMetaFileTest, BadRecordsEndThePlaybackAfterWhatCameBefore) {
 }
 
 } // namespace
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+namespace {
+
+TEST(EnhMetaFileTest, PicturesOfAnIndependentWriterDrawWhereExpected) {
+#ifndef HGPORO_EMFGEN
+    GTEST_SKIP() << "the test picture writer (libemf-dev) is not built";
+#else
+    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) /
+                                       ("libemf_" + std::to_string(std::random_device{}()) + ".emf");
+    const std::string command = std::string(HGPORO_EMFGEN) + " '" + file.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    in.close();
+    std::filesystem::remove(file);
+    ASSERT_TRUE(IsEnhMetaFile(bytes.data(), bytes.size()));
+    // Played at the size of its bounds, one pixel per unit, the shapes land where they were drawn.
+    const auto i32 = [&bytes](std::size_t at) {
+        return static_cast<std::int32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                         static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+    };
+    const int left = i32(8);
+    const int top = i32(12);
+    const int right = i32(16);
+    const int bottom = i32(20);
+    ASSERT_GT(right, left);
+    // The writer's bounds need not hold every shape: the page is larger than the target.
+    CPageDC dc(400, 300, 96, 96);
+    ASSERT_TRUE(
+        PlayEnhMetaFile(&dc, bytes.data(), bytes.size(), CRect(0, 0, right - left + 1, bottom - top + 1)));
+    const auto at = [&](int x, int y) { return dc.PagePixel(x - left, y - top); };
+    EXPECT_EQ(at(35, 35), kBlue);
+    EXPECT_EQ(at(150, 40), kRed);
+    EXPECT_EQ(at(80, 92), RGB(0, 160, 0));
+    EXPECT_EQ(at(90, 30), kWhite);
+    int dark = 0;
+    for (int y = 72; y < 95; ++y) {
+        for (int x = 10; x < 50; ++x)
+            dark += at(x, y) != kWhite ? 1 : 0;
+    }
+    EXPECT_GT(dark, 5) << "the text";
+    dc.SavePng(::testing::TempDir() + "libemf_picture.png");
+#endif
+}
+
+} // namespace
