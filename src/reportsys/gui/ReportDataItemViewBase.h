@@ -22,7 +22,7 @@ class CDC;
 class CWnd;
 class CReportTypeWin;
 
-// One piece of an item on one printed page, in device pixels.
+// The part of an item that one printed page shows, in device pixels.
 struct SPageSegment {
     DWORD page = 0;
     // The content range the concrete window defines (the table window's rows); 0 in the base rule.
