@@ -479,3 +479,31 @@ TEST_F(ReportTableWinTest, PaintsTheVisiblePartWithTheHeaderInView) {
 }
 
 } // namespace
+
+#include "platform/controls/ComboBox.h"
+#include "reportsys/gui/RptFontDialog.h"
+
+namespace {
+
+TEST_F(ReportTableWinTest, FontCommandsStoreTheChosenFontOnlyOnOk) {
+    AddNumbers(u"A", {1});
+    AttachView();
+    NPlatform::CScriptedDialogRunner runner;
+    NPlatform::CScopedDialogRunner scoped(runner);
+    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+        dialog.CheckDlgButton(CRptFontDialog::kUseDefault, BST_UNCHECKED);
+        dynamic_cast<CComboBox*>(dialog.GetDlgItem(CFontDialog::kSizeList))->SelectString(-1, u"24");
+        dialog.SendMessage(WM_COMMAND, IDOK);
+        return IDOK;
+    });
+    view.RunCommand(CReportTableWin::kBodyFont);
+    EXPECT_EQ(table.GetBodyStyle().useDefault, 0);
+    EXPECT_EQ(table.GetBodyStyle().style.size, 34);
+    const ReportFontStyle header = table.GetHeaderStyle();
+    runner.AnswerDialog(IDCANCEL);
+    view.RunCommand(CReportTableWin::kHeaderFont);
+    EXPECT_EQ(table.GetHeaderStyle().style.size, header.style.size);
+    EXPECT_EQ(runner.Dialogs(), (std::vector<UINT>{CRptFontDialog::kTemplate, CRptFontDialog::kTemplate}));
+}
+
+} // namespace
