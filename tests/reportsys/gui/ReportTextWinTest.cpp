@@ -304,3 +304,19 @@ TEST_F(RptRichEditTest, CtrlFAppliesTheChosenFontToTheSelection) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ReportTextWinTest, TheReportTypeWritesItsItemsInOrderOfTheirTops) {
+    // The first item sits below the second one.
+    text->SetText(CStr(u"lower"));
+    text->SetRect(CRect(75, 500, 775, 600), true);
+    ASSERT_EQ(win->GetItemViews().size(), 2u);
+    reportType.GetItems().back().GetItem()->SetRect(CRect(75, 10, 775, 100), true);
+    otherView->GetTextItem()->SetText(CStr(u"upper"));
+    std::wostringstream os;
+    win->WriteText(os);
+    EXPECT_EQ(os.str(), L"\r\nupper\r\n\r\n\r\nlower\r\n\r\n");
+}
+
+} // namespace
