@@ -34,6 +34,8 @@ constexpr int kExtraAttribute = 9;
 constexpr int kAttributesOnly = 512;
 constexpr int kFirstDescriptorId = 1;
 constexpr int kLastDescriptorId = 56;
+// The PNG pictures, offered beside metafiles and bitmaps by the picture chooser.
+constexpr int kPngDescriptorId = 58;
 
 ISystemFileDialog*& SystemDialogSlot() {
     static ISystemFileDialog* dialog = nullptr;
@@ -292,7 +294,8 @@ INT CFileSelector::OnListDoubleClickEvent(zEvent* /*event*/) {
 // --- file types and conditions ---------------------------------------------------------------------
 
 void CFileSelector::AddFileType(int descriptorId) {
-    if (descriptorId < kFirstDescriptorId || descriptorId > kLastDescriptorId)
+    if ((descriptorId < kFirstDescriptorId || descriptorId > kLastDescriptorId) &&
+        descriptorId != kPngDescriptorId)
         return;
     const FileDescriptor& descriptor = FindFileDescriptorById(descriptorId);
     if (descriptor.id == 0)
@@ -928,7 +931,7 @@ CFileSpec BrowseForPictureFile(const CFileSpec& folder) {
     record.mustExist = 1;
     const CStr start = folder.GetFolder().IsEmpty() ? ProgramFolderText() : folder.GetFolder();
     CFileSelector selector(record, start, nullptr, 0, CStr());
-    selector.AddFileTypes({29, 30}, CStr(static_cast<UINT>(1353)));
+    selector.AddFileTypes({29, 30, kPngDescriptorId}, CStr(static_cast<UINT>(1353)));
     if (!selector.Run())
         return CFileSpec::NullSpec();
     return CFileSpec(selector.GetSelectedPath());

@@ -242,6 +242,6 @@ protected:
     bool m_sortAscending = true;
 };
 
-// Lets the user pick a picture (EMF or BMP), starting in the given folder or the program folder;
+// Lets the user pick a picture (EMF, BMP or PNG), starting in the given folder or the program folder;
 // the null path when cancelled.
 CFileSpec BrowseForPictureFile(const CFileSpec& folder);

@@ -69,6 +69,8 @@ const std::vector<FileDescriptor>& CFileTypeData::Rows() {
         {55, u"*.PKE", 1377, 9},
         {56, u"*.*", 1378, 9},
         {57, u"", -1, 9},
+        // A report picture kept as PNG, as labs on Linux keep their logos.
+        {58, u"*.PNG", 1385, 9},
         {0, u"", 0, 0},
     };
     return rows;

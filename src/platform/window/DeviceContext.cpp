@@ -1,5 +1,8 @@
 #include "platform/window/DeviceContext.h"
 
+#include "platform/window/PageDC.h"
+#include "platform/window/PictureBits.h"
+
 #include "platform/window/Wnd.h"
 #include "platform/window/WndNative.h"
 
@@ -16,7 +19,6 @@
 
 namespace {
 
-constexpr int kScreenDpi = 96;
 constexpr int kNullRegion = 1;
 constexpr int kSimpleRegion = 2;
 
@@ -254,6 +256,7 @@ struct CDC::SImpl {
     SDcState state;
     std::vector<SDcState> saved;
     QPoint position;
+    NPlatform::SDeviceCaps caps;
 };
 
 CDC::CDC() : m_impl(std::make_unique<SImpl>()) {
@@ -733,7 +736,8 @@ int CDC::DrawText(std::u16string_view text, RECT* rect, UINT format) {
     if (!rect)
         return 0;
     QString shown = (format & DT_NOPREFIX) ? NPlatform::ToQString(text) : NPlatform::StripMnemonic(text);
-    const bool mapped = m_impl->state.mapMode != MM_TEXT;
+    // The origins move text in every mode, MM_TEXT too; the other modes also scale it.
+    const bool mapped = m_impl->state.mapMode != MM_TEXT || !m_impl->state.Transform().isIdentity();
     const QFont font = m_impl->DeviceFont();
     const QFontMetrics metrics(font);
     const QTransform mapping = m_impl->state.Transform();
@@ -811,10 +815,51 @@ BOOL CDC::GetTextMetrics(TEXTMETRIC* metrics) const {
     return TRUE;
 }
 
+namespace NPlatform {
+
+void SetDeviceCaps(CDC& dc, const SDeviceCaps& caps) {
+    dc.Impl()->caps = caps;
+}
+
+BOOL DrawBitmapStretched(CDC& dc, const RECT& target, const CBitmap& bitmap) {
+    if (!bitmap.Impl() || bitmap.Impl()->image.isNull())
+        return FALSE;
+    CDC::SImpl& impl = *dc.Impl();
+    const QRect area = impl.state.Transform().mapRect(ToQRect(target));
+    QPainter* painter = impl.DevicePainter();
+    if (!painter)
+        return TRUE;
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter->drawImage(area, bitmap.Impl()->image);
+    painter->restore();
+    return TRUE;
+}
+
+} // namespace NPlatform
+
 int CDC::GetDeviceCaps(int index) const {
-    if (index == LOGPIXELSX || index == LOGPIXELSY)
-        return kScreenDpi;
-    return 0;
+    constexpr int kHorzRes = 8;
+    constexpr int kVertRes = 10;
+    constexpr int kTechnology = 2;
+    constexpr int kNumColours = 24;
+    const NPlatform::SDeviceCaps& caps = m_impl->caps;
+    switch (index) {
+    case LOGPIXELSX:
+        return caps.dpiX;
+    case LOGPIXELSY:
+        return caps.dpiY;
+    case kHorzRes:
+        return caps.width;
+    case kVertRes:
+        return caps.height;
+    case kTechnology:
+        return caps.technology;
+    case kNumColours:
+        return caps.colours;
+    default:
+        return 0;
+    }
 }
 
 namespace {

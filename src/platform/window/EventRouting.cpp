@@ -27,6 +27,13 @@ WPARAM AsWParam(HWND hwnd) {
 
 UINT VirtualKey(const QKeyEvent& key) {
     const int k = key.key();
+    // The numeric pad's plus and minus are keys of their own.
+    if (key.modifiers() & Qt::KeypadModifier) {
+        if (k == Qt::Key_Plus)
+            return 0x6B;
+        if (k == Qt::Key_Minus)
+            return 0x6D;
+    }
     if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9))
         return static_cast<UINT>(k);
     if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
@@ -147,7 +154,8 @@ void DeliverKey(CNativeLink& link, SNative& n, QKeyEvent* key, UINT msg, WPARAM 
 bool RouteKeyPress(CNativeLink& link, SNative& n, QKeyEvent* key) {
     g_keyModifiers = key->modifiers();
     const bool alt = (key->modifiers() & Qt::AltModifier) != 0;
-    const LPARAM lParam = 1 | (alt ? KF_ALTDOWN_LPARAM : 0);
+    // Bit 30: the key was already down (the keyboard repeats it).
+    const LPARAM lParam = 1 | (alt ? KF_ALTDOWN_LPARAM : 0) | (key->isAutoRepeat() ? LPARAM{1} << 30 : 0);
     const std::u16string chars = TypedChars(*key);
     DeliverKey(link, n, key, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, VirtualKey(*key), lParam);
     for (const char16_t c : chars) {

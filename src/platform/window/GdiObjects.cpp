@@ -310,9 +310,10 @@ HBRUSH GetSysColorBrush(int index) {
 }
 
 std::u16string MapFontFace(std::u16string_view face) {
-    static const std::array<std::u16string_view, 10> sans = {
+    static const std::array<std::u16string_view, 11> sans = {
         u"",       u"ms shell dlg", u"ms shell dlg 2", u"ms sans serif", u"microsoft sans serif",
-        u"tahoma", u"segoe ui",     u"arial",          u"system",        u"helvetica"};
+        u"tahoma", u"segoe ui",     u"arial",          u"system",        u"helvetica",
+        u"verdana"};
     static const std::array<std::u16string_view, 5> mono = {u"courier", u"courier new", u"consolas",
                                                             u"lucida console", u"fixedsys"};
     static const std::array<std::u16string_view, 3> serif = {u"times new roman", u"times", u"georgia"};

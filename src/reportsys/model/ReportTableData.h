@@ -75,6 +75,8 @@ public:
     void SetOptionBit1(bool set) { SetOption(TABLE_OPTION_BIT1, set); }
     void SetOptionBit2(bool set) { SetOption(TABLE_OPTION_BIT2, set); }
     void SetShowTitle(bool show) { SetOption(TABLE_SHOW_TITLE, show); }
+    // Rows in as many side-by-side blocks as the item width holds.
+    void SetSideBySide(bool set) { SetOption(TABLE_SIDE_BY_SIDE, set); }
     BYTE GetOptions() const { return m_options; }
     DWORD GetMinimumRows() const { return m_minimumRows; }
 

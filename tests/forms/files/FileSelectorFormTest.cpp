@@ -623,13 +623,14 @@ TEST_F(FileSelectorFormTest, AMissingRememberedFolderFallsBackAfterOneMessage) {
     EXPECT_EQ(selector.GetMask(), Text("*.SMP")) << "the record's own mask";
 }
 
-TEST_F(FileSelectorFormTest, APictureIsBrowsedForAmongMetafilesAndBitmaps) {
+TEST_F(FileSelectorFormTest, APictureIsBrowsedForAmongMetafilesBitmapsAndPngPictures) {
     CAnsweringDialog dialog;
     dialog.paths = {Text(home.Path() + "/logo.bmp")};
     const CFileSpec picture = BrowseForPictureFile(CFileSpec());
     EXPECT_EQ(picture.GetFileName(), Text("logo.bmp"));
-    ASSERT_EQ(dialog.offered.size(), 3u);
-    EXPECT_EQ(dialog.offered[0].mask, Text("*.EMF; *.BMP"));
+    ASSERT_EQ(dialog.offered.size(), 4u);
+    EXPECT_EQ(dialog.offered[0].mask, Text("*.EMF; *.BMP; *.PNG"));
+    EXPECT_EQ(dialog.offered[3].mask, Text("*.PNG"));
     EXPECT_EQ(dialog.offered[0].title, CStr(static_cast<UINT>(1353)));
     dialog.answer = 2;
     EXPECT_TRUE(BrowseForPictureFile(CFileSpec()).IsNull());

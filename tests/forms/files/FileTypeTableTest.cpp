@@ -31,7 +31,8 @@ INSTANTIATE_TEST_SUITE_P(Extensions, FindFileDescriptorTest,
 
 TEST(FileTypeTableTest, LookupsByIdKindAndTitle) {
     EXPECT_EQ(FindFileDescriptorById(19).id, 0) << "19 is not in the table";
-    EXPECT_EQ(FindFileDescriptorById(58).id, 0);
+    EXPECT_EQ(FindFileDescriptorById(58).mask, CStr(u"*.PNG")) << "the report pictures kept as PNG";
+    EXPECT_EQ(FindFileDescriptorById(59).id, 0);
     EXPECT_EQ(FindFileDescriptorById(40).mask, CStr(u"*.PEN"));
     EXPECT_EQ(FindFileDescriptorById(14).mask, CStr(u"LIST.LST"));
     EXPECT_EQ(FindFileDescriptorByKind(5).id, 1);
@@ -45,7 +46,7 @@ TEST(FileTypeTableTest, LookupsByIdKindAndTitle) {
 
 TEST(FileTypeTableTest, TheTableEndsWithTheEmptyRowAndHasNoId19) {
     const auto& rows = CFileTypeData::Rows();
-    ASSERT_EQ(rows.size(), 58u);
+    ASSERT_EQ(rows.size(), 59u);
     EXPECT_EQ(rows.back().id, 0);
     EXPECT_TRUE(rows.back().mask.IsEmpty());
     EXPECT_EQ(rows.back().titleId, 0);

@@ -1,0 +1,128 @@
+#pragma once
+// The report-system view: a tab per shown report type and, under the tabs, a splitter with the
+// selected report type's header above and its other items below. It reaches its frame only
+// through IRSysViewFrame.
+#include "core/text/Str.h"
+#include "platform/controls/TabCtrl.h"
+#include "platform/window/Wnd.h"
+#include "reportsys/gui/FocusItem.h"
+
+#include <list>
+#include <memory>
+#include <string>
+
+class CReportModel;
+class CReportTypeData;
+class CReportTypeWin;
+
+// What the view needs of the report frame that holds it.
+class IRSysViewFrame {
+public:
+    virtual ~IRSysViewFrame() = default;
+    virtual CReportModel* GetModel() const = 0;
+    virtual bool IsShown(const CReportTypeData* reportType) const = 0;
+    virtual void ShowReportType(CReportTypeData* reportType) = 0;
+    virtual void HideReportType(CReportTypeData* reportType) = 0;
+    virtual void RemoveReportType(CReportTypeData* reportType) = 0;
+    virtual void StyleCommand() = 0;
+    virtual void SendCommand(UINT id) = 0;
+};
+
+class CRptTabCtrlNotify {
+public:
+    virtual ~CRptTabCtrlNotify() = default;
+    virtual void OnTabChanged() {}
+};
+
+class CRptTabCtrl : public CTabCtrl, public CFocusItem {
+public:
+    static constexpr UINT kControlId = 1184274;
+
+    explicit CRptTabCtrl(CRptTabCtrlNotify* notify) : m_notify(notify) {}
+    bool CanTakeFocus() const override { return true; }
+    bool TakeFocus() override;
+
+    // A position below 0 or past the last tab appends.
+    int InsertTab(const CStr& text, int position, CReportTypeData* data);
+    int FindTab(const CReportTypeData* data) const;
+    CReportTypeData* GetSelectedData() const;
+    CReportTypeData* GetTabData(int index) const;
+    void RemoveAllTabs();
+    void SelectTab(int index);
+    bool SelectTabByData(const CReportTypeData* data);
+    // The area under the tab headers.
+    CRect GetDisplayRect() const;
+
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnChildNotify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+private:
+    CRptTabCtrlNotify* m_notify;
+    int m_headerHeight = 21;
+};
+
+class CRSysSplitterWnd : public CWnd {
+public:
+    static constexpr int kBarHeight = 5;
+    static constexpr UINT kControlId = 21400;
+
+    // Reads the split fraction from "rptsys.ini" and creates the window in the view.
+    explicit CRSysSplitterWnd(CWnd* view, const RECT& rect);
+    ~CRSysSplitterWnd() override;
+
+    void CreatePanes(CReportTypeData* reportType);
+    void Layout();
+    double GetFraction() const { return m_fraction; }
+    CReportTypeWin* GetUpperPane() const { return m_upper.get(); }
+    CReportTypeWin* GetLowerPane() const { return m_lower.get(); }
+    // The top of the bar between the panes.
+    int SplitY() const;
+
+    // The stored fraction: one outside [0, 1] is clamped, one that is no number is 0.2.
+    static double ReadFraction();
+    static bool WriteFraction(double fraction);
+
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    double m_fraction = 0.2;
+    int m_width = 1;
+    int m_height = 5;
+    bool m_dragging = false;
+    int m_dragStart = 0;
+    std::unique_ptr<CReportTypeWin> m_upper;
+    std::unique_ptr<CReportTypeWin> m_lower;
+};
+
+class CRSysView : public CWnd, public CRptTabCtrlNotify {
+public:
+    explicit CRSysView(IRSysViewFrame& frame);
+    ~CRSysView() override;
+
+    BOOL Create(const RECT& rect, CWnd* parent, UINT id);
+
+    int AddReportTypeTab(CReportTypeData* reportType);
+    void ShowEmpty();
+    void ShowPanes(CReportTypeData* reportType);
+    void SelectTab(CReportTypeData* reportType);
+    void RebuildTabs(CReportTypeData* reportType);
+    void GetReportTypes(std::list<CReportTypeData*>& list) const;
+    bool IsShownInPanes(const CReportTypeData* reportType) const;
+    bool IsShown(const CReportTypeData* reportType) const;
+    void OnTabChanged() override;
+
+    CRptTabCtrl& GetTabCtrl() { return m_tabs; }
+    CRSysSplitterWnd* GetSplitter() const { return m_splitter.get(); }
+    bool ShowsReportTypes() const { return m_tabState == 1; }
+
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    bool InModel(const CReportTypeData* reportType) const;
+    void NewSplitter(CReportTypeData* reportType);
+
+    IRSysViewFrame& m_frame;
+    CRptTabCtrl m_tabs;
+    std::unique_ptr<CRSysSplitterWnd> m_splitter;
+    int m_tabState = 0;
+};
