@@ -1,13 +1,22 @@
 #pragma once
-// A popup-menu runner for tests: notes each menu as it was shown (texts, check marks, greyed
-// items, popups flattened with their items) and picks the item a test named, or none.
-#include "platform/window/PopupMenu.h"
+// Stands in for the user at context menus while it lives: notes each menu as it was shown (texts,
+// check marks, greyed items, popups flattened with their items) and picks the item a test named,
+// or none.
+#include "platform/window/Menu.h"
 
 #include <string>
 #include <vector>
 
-class CPopupMenuRecorder : public IPopupMenuRunner {
+class CPopupMenuRecorder {
 public:
+    CPopupMenuRecorder()
+        : m_previous(NPlatform::SetPopupMenuChooser([this](CMenu& popup, int x, int y) {
+              return Track(popup, POINT{x, y});
+          })) {}
+    ~CPopupMenuRecorder() { NPlatform::SetPopupMenuChooser(std::move(m_previous)); }
+    CPopupMenuRecorder(const CPopupMenuRecorder&) = delete;
+    CPopupMenuRecorder& operator=(const CPopupMenuRecorder&) = delete;
+
     struct SItem {
         std::u16string text;
         UINT id = 0;
@@ -16,7 +25,7 @@ public:
         int depth = 0;
     };
 
-    UINT Track(CMenu& popup, POINT screen, CWnd* /*owner*/) override {
+    UINT Track(CMenu& popup, POINT screen) {
         shown.emplace_back();
         at = screen;
         Note(popup, 0);
@@ -38,6 +47,8 @@ public:
     UINT nextPick = 0;
 
 private:
+    NPlatform::TPopupMenuChooser m_previous;
+
     void Note(CMenu& menu, int depth) {
         for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
             const UINT state = menu.GetMenuState(static_cast<UINT>(i), MF_BYPOSITION);

@@ -637,7 +637,7 @@ bool IsEnabledCommand(SMenuNative* native, UINT id) {
 
 } // namespace
 
-BOOL CMenu::TrackPopupMenu(UINT /*flags*/, int x, int y, CWnd* owner) {
+BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner) {
     if (!m_hMenu)
         return FALSE;
     UINT chosen = 0;
@@ -651,6 +651,8 @@ BOOL CMenu::TrackPopupMenu(UINT /*flags*/, int x, int y, CWnd* owner) {
     }
     if (chosen == 0 || !IsEnabledCommand(m_hMenu, chosen))
         return FALSE;
+    if (flags & TPM_RETURNCMD)
+        return static_cast<BOOL>(chosen);
     if (owner && owner->GetSafeHwnd())
         owner->PostMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(chosen), 0), 0);
     return TRUE;

@@ -44,6 +44,7 @@ constexpr UINT WM_MENUSELECT = 0x011F;
 constexpr UINT TPM_LEFTBUTTON = 0x0000;
 constexpr UINT TPM_LEFTALIGN = 0x0000;
 constexpr UINT TPM_RIGHTBUTTON = 0x0002;
+constexpr UINT TPM_RETURNCMD = 0x0100;
 
 class CMenu {
 public:
@@ -95,8 +96,9 @@ public:
 
     // Shows this menu as a context menu at the screen point and waits for the user's choice; an
     // enabled item chosen posts WM_COMMAND with its identifier to the owner, as the menu bar
-    // does. The flags (TPM_RIGHTBUTTON, ...) only say which button picks. FALSE when nothing
-    // was chosen.
+    // does, after the menu has closed. With TPM_RETURNCMD nothing is posted and the identifier is
+    // the answer. Otherwise the flags (TPM_RIGHTBUTTON, ...) only say which button picks. FALSE
+    // when nothing was chosen.
     BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner);
 
 private:

@@ -4,7 +4,6 @@
 #include "platform/window/DeviceContext.h"
 #include "platform/window/GdiObjects.h"
 #include "platform/window/Menu.h"
-#include "platform/window/PopupMenu.h"
 #include "reportsys/gui/RSHeaderDialog.h"
 #include "reportsys/gui/ReportTypeWin.h"
 #include "reportsys/model/ReportImageData.h"
@@ -321,7 +320,7 @@ void CReportHeaderWin::ShowContextMenu(POINT screen) {
     CMenu* popup = menu.GetSubMenu(0);
     if (!popup)
         return;
-    TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
+    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
 }
 
 LRESULT CReportHeaderWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -5,7 +5,6 @@
 #include "platform/window/DeviceContext.h"
 #include "platform/window/GdiObjects.h"
 #include "platform/window/Menu.h"
-#include "platform/window/PopupMenu.h"
 #include "reportsys/gui/ReportTableDialogs.h"
 #include "reportsys/gui/ReportTypeWin.h"
 #include "reportsys/gui/RptFontDialog.h"
@@ -853,7 +852,7 @@ void CReportTableWin::ShowContextMenu(POINT screen) {
     enable(6, header);
     enable(9, header);
     enable(11, title);
-    TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
+    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
 }
 
 void CReportTableWin::RenameColumn() {

@@ -2,7 +2,6 @@
 
 #include "platform/window/FontDialog.h"
 #include "platform/window/Menu.h"
-#include "platform/window/PopupMenu.h"
 #include "platform/window/WinConst.h"
 
 #include <algorithm>
@@ -150,7 +149,7 @@ void CRptRichEditCtrl::ShowContextMenu(POINT screen) {
     if (!popup)
         return;
     popup->EnableMenuItem(kUndoCommand, MF_BYCOMMAND | (CanUndo() ? MF_ENABLED : MF_GRAYED));
-    TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
+    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
 }
 
 bool CRptRichEditCtrl::ChooseFont(const CHARFORMAT2W& format, bool wordOnly) {

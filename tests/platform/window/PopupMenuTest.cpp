@@ -1,4 +1,3 @@
-#include "platform/window/PopupMenu.h"
 #include "platform/window/Menu.h"
 #include "platform/window/SimulatedInput.h"
 #include "platform/window/Wnd.h"
@@ -9,19 +8,22 @@
 
 namespace {
 
-// Picks a fixed id and notes what it was shown.
-class CPickingRunner : public IPopupMenuRunner {
+// Picks a fixed id and notes what it was shown, in place of the user while it lives.
+class CPickingChooser {
 public:
-    UINT Track(CMenu& popup, POINT screen, CWnd* owner) override {
-        count = popup.GetMenuItemCount();
-        at = screen;
-        seenOwner = owner;
-        return pick;
-    }
+    CPickingChooser()
+        : m_previous(NPlatform::SetPopupMenuChooser([this](CMenu& popup, int x, int y) {
+              count = popup.GetMenuItemCount();
+              at = POINT{x, y};
+              return pick;
+          })) {}
+    ~CPickingChooser() { NPlatform::SetPopupMenuChooser(std::move(m_previous)); }
     UINT pick = 0;
     int count = 0;
     POINT at{};
-    CWnd* seenOwner = nullptr;
+
+private:
+    NPlatform::TPopupMenuChooser m_previous;
 };
 
 // Notes the commands that reach it.
@@ -42,14 +44,12 @@ TEST(PopupMenuTest, TheChosenItemIsPostedToTheOwner) {
     ASSERT_TRUE(menu.CreatePopupMenu());
     menu.AppendMenu(MF_STRING, 10, u"Ten");
     menu.AppendMenu(MF_STRING | MF_GRAYED, 11, u"Eleven");
-    CPickingRunner runner;
-    CScopedPopupMenuRunner scoped(runner);
+    CPickingChooser runner;
 
     runner.pick = 10;
-    EXPECT_TRUE(TrackPopupMenu(&menu, TPM_LEFTALIGN, 30, 40, &owner));
+    EXPECT_TRUE(menu.TrackPopupMenu(TPM_LEFTALIGN, 30, 40, &owner));
     EXPECT_EQ(runner.count, 2);
     EXPECT_EQ(runner.at.x, 30);
-    EXPECT_EQ(runner.seenOwner, &owner);
     EXPECT_TRUE(owner.commands.empty()) << "posted, not sent";
     NPlatform::ProcessUiEvents();
     EXPECT_EQ(owner.commands, std::vector<UINT>{10});
@@ -63,11 +63,10 @@ TEST(PopupMenuTest, TheChosenItemIsPostedToTheOwner) {
     for (const SCase& c :
          {SCase{11, 0, FALSE}, SCase{0, 0, FALSE}, SCase{99, 0, FALSE}, SCase{10, TPM_RETURNCMD, 10}}) {
         runner.pick = c.pick;
-        EXPECT_EQ(TrackPopupMenu(&menu, c.flags, 0, 0, &owner), c.answer) << c.pick;
+        EXPECT_EQ(menu.TrackPopupMenu(c.flags, 0, 0, &owner), c.answer) << c.pick;
     }
     NPlatform::ProcessUiEvents();
     EXPECT_EQ(owner.commands, std::vector<UINT>{10});
-    EXPECT_FALSE(TrackPopupMenu(nullptr, 0, 0, 0, &owner));
     owner.DestroyWindow();
 }
 

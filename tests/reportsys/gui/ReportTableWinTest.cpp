@@ -402,7 +402,6 @@ TEST_F(ReportTableWinTest, ContextMenuListsTheColumnsAndRunsTheChoice) {
     auto* tableView = dynamic_cast<CReportTableWin*>(win.FindItemView(table.GetId(), table.GetName()));
     ASSERT_NE(tableView, nullptr);
     CPopupMenuRecorder menus;
-    CScopedPopupMenuRunner scoped(menus);
 
     tableView->SelectCell(0, 0);
     menus.nextPick = CReportTableWin::kHideColumnFirst + 1;
