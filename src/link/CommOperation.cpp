@@ -38,10 +38,7 @@ template <std::size_t N> std::array<float, N> LoadFloats(const BYTE* at) {
 
 CStr FormatWithUnit(TFormattedNumeric<double>&& value, float pressure) {
     value.SetValue(pressure);
-    CStr text = value.FormatForDisplay();
-    text += u' ';
-    text += value.GetUnitsLabel();
-    return text;
+    return value.FormatWithUnit();
 }
 
 } // namespace

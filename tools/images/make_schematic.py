@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the monochrome strips of the manual-control schematic (1-bit PNG files in
-res/images/schematic/).
+"""Draws the monochrome strips of the manual-control schematic and the diagnostics view's meter
+lamps (1-bit PNG files in res/images/schematic/).
 
 A strip holds one frame per state side by side and, for symbols with a fill, a mask frame after
 them; selectable symbols have a second row with the selected look (a dotted border). A symbol is
@@ -268,6 +268,37 @@ def vessel():
     return s
 
 
+def triangle(cx, top, bottom, half):
+    """A triangle pointing up: apex at (cx, top), base from cx - half to cx + half at bottom."""
+    pts = set()
+    for y in range(top, bottom):
+        reach = half * (y - top + 1) / (bottom - top)
+        pts |= {(x, y) for x in range(int(cx - reach), int(cx + reach + 0.999))}
+    return pts
+
+
+def meter_lamps():
+    """The outgas meter's lamps, one frame each, off and on: round for the three lamps below the
+    limit, a triangle for the one around it, a square for the one above it. A lit lamp is solid
+    with short rays; a dark one is only its outline."""
+    w = h = 20
+    # Rays on the diagonals, mirrored about the frame's centre at 10.
+    rays = set()
+    for x0, x1 in ((3, 1), (16, 18)):
+        for y0, y1 in ((3, 1), (16, 18)):
+            rays |= line(x0, y0, x1, y1, 1)
+    shapes = {
+        "green": (disc(10, 10, 6), ring(10, 10, 6)),
+        "amber": (triangle(10, 4, 16, 7), triangle(10, 4, 16, 7) - triangle(10, 7, 15, 4)),
+        "red": (rect(4, 4, 16, 16), outline(4, 4, 16, 16)),
+    }
+    lamps = {}
+    for name, (solid, hollow) in shapes.items():
+        lamps["lamp_" + name + "_on"] = plain(w, h, [solid | rays])
+        lamps["lamp_" + name + "_off"] = plain(w, h, [hollow])
+    return lamps
+
+
 def fixed(w, h, build):
     s = Shape(w, h, 1)
     build(s)
@@ -311,6 +342,7 @@ def main():
     files["symbol_x"] = strip(fixed(48, 72, reservoir), False)
     files["symbol_v"] = plain(40, 16, [hpipe(0, 20) | line(20, 0, 39, 14, 2) | line(20, 14, 39, 0, 2)])
     files["symbol_q"] = plain(32, 16, [outline(2, 2, 30, 14) | rect(8, 7, 24, 9)])
+    files.update(meter_lamps())
     for name, (w, h, rows) in files.items():
         with open(os.path.join(OUT, name + ".png"), "wb") as f:
             f.write(png(w, h, rows))

@@ -22,6 +22,13 @@ template <class T> T TFormattedNumeric<T>::SetValue(T v) {
     return m_value;
 }
 
+template <class T> CStr TFormattedNumeric<T>::FormatWithUnit() const {
+    CStr text = FormatForDisplay();
+    text += u' ';
+    text += GetUnitsLabel();
+    return text;
+}
+
 template class TFormattedNumeric<double>;
 template class TFormattedNumeric<short>;
 template class TFormattedNumeric<unsigned short>;

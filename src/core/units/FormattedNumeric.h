@@ -15,6 +15,8 @@ public:
     virtual CStr FormatForDisplay() const { return m_formatter->FormatDisplay(m_value); }
     virtual CStr FormatForEdit() const { return m_formatter->FormatEdit(m_value); }
     virtual CStr GetUnitsLabel() const { return m_formatter->GetUnitsLabel(); }
+    // The display text, a blank and the unit label, as a reading is shown among other words.
+    CStr FormatWithUnit() const;
     // The value held afterwards: the parsed one (through SetValue), or the old one when the text
     // is no number.
     virtual T SetFromText(const CStr& text);

@@ -6,13 +6,13 @@
 
 namespace {
 
-constexpr UINT kGreenOff = 2031;
-constexpr UINT kGreenOn = 2030;
-constexpr UINT kAmberOff = 2032;
-constexpr UINT kAmberOn = 2033;
-constexpr UINT kRedOff = 2034;
-constexpr UINT kRedOn = 2035;
-constexpr std::array<UINT, CManifoldOutgasRateDiag::kLamps> kPrototypeBitmaps{kGreenOff, kGreenOff, kGreenOff,
+constexpr WORD kGreenOff = 2031;
+constexpr WORD kGreenOn = 2030;
+constexpr WORD kAmberOff = 2032;
+constexpr WORD kAmberOn = 2033;
+constexpr WORD kRedOff = 2034;
+constexpr WORD kRedOn = 2035;
+constexpr std::array<WORD, CManifoldOutgasRateDiag::kLamps> kPrototypeBitmaps{kGreenOff, kGreenOff, kGreenOff,
                                                                               kAmberOff, kRedOff};
 
 } // namespace
@@ -20,11 +20,11 @@ constexpr std::array<UINT, CManifoldOutgasRateDiag::kLamps> kPrototypeBitmaps{kG
 CManifoldOutgasRateDiag::CManifoldOutgasRateDiag(const CStr& title, float limit)
     : m_title(title), m_limit(limit) {
     for (int k = 0; k < kLamps; ++k)
-        m_prototypes[static_cast<std::size_t>(k)] = std::make_unique<CDiagLamp>(
-            kPrototypeBitmaps[static_cast<std::size_t>(k)], static_cast<char16_t>(u'a' + k));
+        m_prototypes[static_cast<std::size_t>(k)] = std::make_unique<CMCCtrlLED>(
+            kPrototypeBitmaps[static_cast<std::size_t>(k)], static_cast<char>('a' + k));
 }
 
-std::array<UINT, CManifoldOutgasRateDiag::kLamps> CManifoldOutgasRateDiag::LampBitmaps(float rate,
+std::array<WORD, CManifoldOutgasRateDiag::kLamps> CManifoldOutgasRateDiag::LampBitmaps(float rate,
                                                                                        float limit) {
     const float r = rate;
     const float l = limit;
@@ -43,7 +43,7 @@ void CManifoldOutgasRateDiag::UpdateLamps() {
     const auto bitmaps = LampBitmaps(m_rate, m_limit);
     for (std::size_t k = 0; k < m_lamps.size(); ++k)
         if (m_lamps[k])
-            m_lamps[k]->SetBitmap(bitmaps[k]);
+            m_lamps[k]->SetBitmapId(bitmaps[k]);
 }
 
 void CManifoldOutgasRateDiag::SetReals(const std::vector<double>& values) {
@@ -73,13 +73,18 @@ void CManifoldOutgasRateDiag::Draw(const RECT& rect, CDC* dc) {
     DrawFrame(rect, dc);
     for (std::size_t k = 0; k < m_lamps.size(); ++k) {
         const POINT at{rect.left + 10 + 24 * static_cast<LONG>(k), rect.top + 7};
-        const CDiagLamp* lamp = m_lamps[k].get();
-        if (!lamp || lamp->GetPoint().x != at.x || lamp->GetPoint().y != at.y)
-            m_lamps[k] = m_prototypes[k]->Place(at);
+        const CMCCtrlLED* lamp = m_lamps[k].get();
+        if (lamp && lamp->GetPosition() == CPoint(at))
+            continue;
+        std::unique_ptr<CMCControl> placed(m_prototypes[k]->Place(at, 0));
+        m_lamps[k].reset(CMCCtrlLED::FromControl(placed.get()));
+        if (m_lamps[k])
+            placed.release();
     }
     UpdateLamps();
     for (const auto& lamp : m_lamps)
-        lamp->Draw(dc);
+        if (lamp)
+            lamp->DrawFrameOnly(dc);
     const RECT titleBox{rect.left + 5, rect.top + 60, rect.right - 5, rect.top + 90};
     DrawTextIn(dc, m_title, titleBox, FW_NORMAL, 12, RGB(0, 0, 0), DT_WORDBREAK | DT_VCENTER);
 }

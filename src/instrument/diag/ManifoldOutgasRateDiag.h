@@ -3,7 +3,7 @@
 // a limit: three green lamps fill up to 0.9 of the limit, an amber one lights around the limit and
 // a red one from 1.1 of it on.
 #include "instrument/diag/DiagData.h"
-#include "instrument/diag/DiagLamp.h"
+#include "instrument/manual/MCCtrlLED.h"
 
 #include <array>
 #include <memory>
@@ -28,17 +28,19 @@ public:
     float GetRate() const { return m_rate; }
     float GetLimit() const { return m_limit; }
     // The lamps' pictures for a rate against a limit; a NaN rate shows as over the limit.
-    static std::array<UINT, kLamps> LampBitmaps(float rate, float limit);
+    static std::array<WORD, kLamps> LampBitmaps(float rate, float limit);
     void UpdateLamps();
-    const CDiagLamp* GetLamp(int index) const { return m_lamps[static_cast<std::size_t>(index)].get(); }
+    // The lamp shown at a place of the meter; null before the tile's first draw.
+    const CMCCtrlLED* GetLamp(int index) const { return m_lamps[static_cast<std::size_t>(index)].get(); }
+    const CMCCtrlLED& GetPrototype(int index) const { return *m_prototypes[static_cast<std::size_t>(index)]; }
 
 protected:
     WORD ReadBody(std::istream& is) override;
     WORD WriteBody(std::ostream& os) override;
 
 private:
-    std::array<std::unique_ptr<CDiagLamp>, kLamps> m_prototypes;
-    std::array<std::unique_ptr<CDiagLamp>, kLamps> m_lamps;
+    std::array<std::unique_ptr<CMCCtrlLED>, kLamps> m_prototypes;
+    std::array<std::unique_ptr<CMCCtrlLED>, kLamps> m_lamps;
     CStr m_title;
     float m_limit;
     float m_rate = 0;

@@ -2,9 +2,12 @@
 
 #include "forms/views/MMViewFrame.h"
 #include "instrument/InstConfigBase.h"
+#include "link/DT2Pressure.h"
+#include "link/DVacuumGauge.h"
 #include "platform/window/DeviceContext.h"
 #include "platform/window/GdiObjects.h"
 #include "platform/window/WinConst.h"
+#include "sample/conditions/SampleDescriptors.h"
 
 #include <boost/format.hpp>
 
@@ -54,6 +57,14 @@ float LoadFloat(const BYTE* p) {
 DWORD LoadU32(const BYTE* p) {
     return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
            (static_cast<DWORD>(p[3]) << 24);
+}
+
+// A step parameter held in the quantity's base unit, shown in the user's unit with its label,
+// without the padding that aligns it in a column.
+template <class TQuantity> std::wstring WithUnit(float value) {
+    TQuantity quantity;
+    quantity.SetValue(static_cast<double>(value));
+    return quantity.FormatWithUnit().Trim().ToWide();
 }
 
 void Text(CDC* dc, const CStr& text, int left, int top, int right, int bottom, UINT format) {
@@ -129,11 +140,43 @@ CStr CStatusView::GetStepText(const BYTE* step) {
     const DWORD kind = LoadU32(step);
     if (kind >= kStepKinds)
         return CStr();
+    const auto p = [step](int i) { return LoadFloat(step + 4 + 4 * i); };
     auto format = FormatFromResource(kIdsStepBase + kind);
     format.exceptions(boost::io::no_error_bits);
-    for (int i = 0; i < 8; ++i)
-        format % static_cast<double>(LoadFloat(step + 4 + 4 * i));
+    int next = 0;
+    switch (kind) {
+    case 3:
+    case 6:
+    case 24:
+    case 25:
+        // Pressure steps: the first parameter is the pressure.
+        format % WithUnit<DT2Pressure>(p(0));
+        next = 1;
+        break;
+    case 7:
+        // Evacuation: the rate, then where it changes over, a pressure or (with the third
+        // parameter set) a vacuum-gauge reading; the third parameter itself is not shown.
+        format % WithUnit<DHGEvacRate>(p(0));
+        if (p(2) == 0.0f)
+            format % WithUnit<DMediumCrossoverPressure>(p(1));
+        else
+            format % WithUnit<DVacuumGauge>(p(1));
+        next = 3;
+        break;
+    default:
+        break;
+    }
+    for (int i = next; i < 8; ++i)
+        format % static_cast<double>(p(i));
     return CStr(format);
+}
+
+CStr CStatusView::GetVolumeHeader() {
+    return CStr(FormatFromResource(30334) % DIntrusionVol().GetUnitsLabel().ToWide());
+}
+
+CStr CStatusView::GetVolumeText(float volume) {
+    return CStr(FormatFromText(u"%.3f") % DIntrusionVol::Formatter().ToDisplay(static_cast<double>(volume)));
 }
 
 bool CStatusView::Shown(int side) const {
@@ -229,15 +272,14 @@ void CStatusView::DrawColumn(CDC* dc, int side, int x0, int x1) {
     if (detail) {
         Text(dc, CStr(UINT(30332)), l, y0, l + 6 * W, y1, DT_WORDBREAK);
         Text(dc, CStr(UINT(30333)), l + 6 * W, y0, r - 26 * W, y1, DT_WORDBREAK);
-        Text(dc, CStr(UINT(30334)), r - 24 * W, y0, r - 12 * W, y1, DT_WORDBREAK);
+        Text(dc, GetVolumeHeader(), r - 24 * W, y0, r - 12 * W, y1, DT_WORDBREAK);
         Text(dc, CStr(UINT(30335)), r - 10 * W, y0, r, y1, DT_WORDBREAK);
         for (int i = 0; i < column.portCount; ++i) {
             const int top = y1 + i * H;
             const int bottom = top + H;
             Text(dc, CStr(FormatFromText(u"%d") % (i + 1)), l, top, l + 6 * W, bottom, DT_SINGLELINE);
             Text(dc, column.portTexts[i], l + 6 * W, top, r - 26 * W, bottom, DT_SINGLELINE);
-            Text(dc, CStr(FormatFromText(u"%.3f") % column.volumes[i]), r - 24 * W, top, r - 12 * W, bottom,
-                 DT_SINGLELINE);
+            Text(dc, GetVolumeText(column.volumes[i]), r - 24 * W, top, r - 12 * W, bottom, DT_SINGLELINE);
             const float p = column.progress[i];
             const int percent = p < 0 ? 0 : static_cast<int>(p);
             // The bar never leaves its cell; the text shows the value as it came.

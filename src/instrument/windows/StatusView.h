@@ -41,6 +41,10 @@ public:
     static int GetPanelHeight(int kind, bool fourPort);
     static CStr GetStateText(UINT code);
     static CStr GetStepText(const BYTE* step);
+    // The volume column's header and a port's intruded volume (held in mL), in the user's volume
+    // unit.
+    static CStr GetVolumeHeader();
+    static CStr GetVolumeText(float volume);
     // The standard font's line height and average character width, read once.
     static int LineHeight();
     static int CharWidth();

@@ -373,7 +373,7 @@ TEST_F(DiagDataTest, OutgasLampsAgainstTheLimit) {
     const float L = 0.017f;
     struct SCase {
         float rate;
-        std::array<UINT, 5> lamps;
+        std::array<WORD, 5> lamps;
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const SCase cases[] = {

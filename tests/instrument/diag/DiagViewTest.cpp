@@ -12,7 +12,9 @@
 #include "instrument/diag/DiagDataT410.h"
 #include "instrument/diag/DiagViewT410.h"
 #include "instrument/diag/HPCyclesCountDiag.h"
+#include "instrument/diag/ManifoldOutgasRateDiag.h"
 #include "instrument/diag/ServiceDueDiag.h"
+#include "instrument/manual/MCBitmapCache.h"
 #include "instrument/windows/InstrumentSimpleController.h"
 #include "link/CommDataLink.h"
 #include "link/CommPhysicalLocal.h"
@@ -102,6 +104,58 @@ TEST_F(DiagLayoutTest, TileSizesOfTheItems) {
     EXPECT_EQ(CAnalysisCountDiag(CStr()).GetWidth(), 140);
     EXPECT_EQ(CHPCyclesCountDiag(CStr()).GetWidth(), 120);
     EXPECT_EQ(CHPCyclesCountDiag(CStr()).GetHeight(), 90);
+}
+
+TEST_F(DiagLayoutTest, OutgasMeterDrawsItsLampsFromTheLampStrips) {
+    constexpr COLORREF kBlack = RGB(0, 0, 0);
+    constexpr COLORREF kWhite = RGB(255, 255, 255);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&dc, 260, 120));
+    CBitmap* previous = dc.SelectObject(&bitmap);
+    {
+        CManifoldOutgasRateDiag tile(CStr(u"Outgas"), 1.0f);
+        for (int k = 0; k < CManifoldOutgasRateDiag::kLamps; ++k) {
+            EXPECT_EQ(tile.GetLamp(k), nullptr) << "no lamp before the first draw";
+            EXPECT_EQ(tile.GetPrototype(k).GetLayoutLetter(), 'a' + k);
+        }
+        // Around the limit: three green lamps and the amber one lit, the red one dark.
+        tile.SetReals({0.95});
+        tile.Draw(RECT{10, 10, 150, 100}, &dc);
+        const std::array<WORD, 5> lit{2030, 2030, 2030, 2033, 2034};
+        for (int k = 0; k < CManifoldOutgasRateDiag::kLamps; ++k) {
+            const CMCCtrlLED* lamp = tile.GetLamp(k);
+            ASSERT_NE(lamp, nullptr);
+            EXPECT_EQ(lamp->GetPosition(), CPoint(20 + 24 * k, 17)) << k;
+            EXPECT_EQ(lamp->GetLayoutLetter(), 'a' + k);
+            EXPECT_EQ(lamp->GetBitmapId(), lit[static_cast<std::size_t>(k)]) << k;
+            // The frame's size comes from the strip itself.
+            EXPECT_EQ(lamp->GetSize(), CSize(20, 20)) << k;
+        }
+        // A lit lamp is solid in its middle, a dark one only outlined; the prototypes keep their
+        // dark pictures.
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(dc.GetPixel(20 + 24 * k + 10, 27), kBlack) << k;
+        EXPECT_EQ(dc.GetPixel(20 + 24 * 4 + 10, 27), kWhite);
+        EXPECT_EQ(dc.GetPixel(20 + 24 * 4 + 4, 27), kBlack) << "the red lamp's outline";
+        EXPECT_EQ(tile.GetPrototype(0).GetBitmapId(), 2031);
+        EXPECT_EQ(tile.GetPrototype(3).GetBitmapId(), 2032);
+
+        // Drawn elsewhere with no rate: the lamps follow the tile and all go dark.
+        tile.Clear();
+        tile.Draw(RECT{100, 20, 240, 110}, &dc);
+        for (int k = 0; k < CManifoldOutgasRateDiag::kLamps; ++k) {
+            ASSERT_NE(tile.GetLamp(k), nullptr);
+            EXPECT_EQ(tile.GetLamp(k)->GetPosition(), CPoint(110 + 24 * k, 27)) << k;
+            EXPECT_EQ(dc.GetPixel(110 + 24 * k + 10, 37), kWhite) << k;
+        }
+        EXPECT_GT(CMCBitmapCache::GetUserCount(2031), 0);
+    }
+    dc.SelectObject(previous);
+    // The lamps gave their strips back with the tile.
+    for (WORD id = 2030; id <= 2035; ++id)
+        EXPECT_EQ(CMCBitmapCache::GetUserCount(id), 0) << id;
 }
 
 class DiagViewTest : public NDiagTest::CDiagTest {

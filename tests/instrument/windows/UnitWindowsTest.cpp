@@ -5,6 +5,8 @@
 
 #include "app/zMenu.h"
 #include "core/runtime/UserMessage.h"
+#include "core/units/BaseUnits.h"
+#include "core/units/UnitFamilies.h"
 #include "instrument/InstConfigT410.h"
 #include "instrument/InstrumentSystemT300.h"
 #include "instrument/windows/InstrumentSimpleController.h"
@@ -20,6 +22,33 @@
 #include <filesystem>
 
 namespace {
+
+// Switches the user's units for a family and puts the previous one back.
+class CUserUnit {
+public:
+    CUserUnit(const CUnitsType& family, short code)
+        : m_family(family), m_previous(CBaseUnits::Instance().GetActiveUnit(family)) {
+        CBaseUnits::Instance().SetActiveUnit(family, code);
+    }
+    ~CUserUnit() { CBaseUnits::Instance().SetActiveUnit(m_family, m_previous); }
+    CUserUnit(const CUserUnit&) = delete;
+    CUserUnit& operator=(const CUserUnit&) = delete;
+
+private:
+    const CUnitsType& m_family;
+    short m_previous;
+};
+
+// A 36-byte step record: the kind, then the parameters (the rest 0).
+std::array<BYTE, CStatusView::kStepRecordSize> StepRecord(DWORD kind,
+                                                          std::initializer_list<float> parameters) {
+    std::array<BYTE, CStatusView::kStepRecordSize> step{};
+    std::memcpy(step.data(), &kind, 4);
+    int i = 0;
+    for (float p : parameters)
+        std::memcpy(step.data() + 4 + 4 * i++, &p, 4);
+    return step;
+}
 
 class CRecordingMessages : public IUserMessageService {
 public:
@@ -152,6 +181,47 @@ TEST_F(UnitWindowsTest, PanelSizesPerKind) {
     EXPECT_EQ(CStatusView::GetStepText(step), CStr(u"Step 4: 2.5 0 0 0"));
 }
 
+TEST_F(UnitWindowsTest, StepTextsAndVolumesInTheUsersUnits) {
+    // MPa, MPa/min and microlitres instead of psia, psia/min and millilitres.
+    const CUserUnit pressure(Pressure_T::Instance(), 13);
+    const CUserUnit rate(PressureRate_T::Instance(), 13);
+    const CUserUnit volume(Intrusion_T::Instance(), 67);
+    struct SCase {
+        DWORD kind;
+        std::initializer_list<float> parameters;
+        const char16_t* text;
+    };
+    const SCase cases[] = {
+        // The first parameter of the pressure steps is a pressure (1000 psia = 6.8948 MPa).
+        {3, {1000.f, 2.5f, 7.f}, u"Step 3: 6.8948 MPa 2.5 7 0"},
+        {6, {100.f, 1.f}, u"Step 6: 0.6895 MPa 1 0 0"},
+        {24, {1000.f}, u"Step 24: 6.8948 MPa 0 0 0"},
+        {25, {30000.f, 0.5f}, u"Step 25: 206.8427 MPa 0.5 0 0"},
+        // Evacuation: the rate, then a crossover pressure, or a vacuum-gauge reading when the third
+        // parameter is set; the third parameter is not shown and the fourth follows.
+        {7, {1000.f, 100.f, 0.f, 4.f}, u"Step 7: 6.895 MPa/min 0.6895 MPa 4 0"},
+        {7, {1000.f, 500.f, 1.f, 4.f}, u"Step 7: 6.895 MPa/min 500 µmHg 4 0"},
+        // Other kinds show their parameters as plain numbers.
+        {4, {1000.f, 2.5f}, u"Step 4: 1e+03 2.5 0 0"},
+        {26, {1000.f}, u""},
+    };
+    for (const SCase& c : cases) {
+        const auto step = StepRecord(c.kind, c.parameters);
+        EXPECT_EQ(CStatusView::GetStepText(step.data()), CStr(c.text)) << "kind " << c.kind;
+    }
+    EXPECT_EQ(CStatusView::GetVolumeHeader(), CStr(u"Volume (µL)"));
+    EXPECT_EQ(CStatusView::GetVolumeText(0.25f), CStr(u"250.000"));
+}
+
+TEST_F(UnitWindowsTest, StepTextsAndVolumesInTheDefaultUnits) {
+    const CUserUnit pressure(Pressure_T::Instance(), 12);
+    const CUserUnit volume(Intrusion_T::Instance(), 66);
+    const auto step = StepRecord(3, {1000.f, 2.5f});
+    EXPECT_EQ(CStatusView::GetStepText(step.data()), CStr(u"Step 3: 1,000.00 psia 2.5 0 0"));
+    EXPECT_EQ(CStatusView::GetVolumeHeader(), CStr(u"Volume (mL)"));
+    EXPECT_EQ(CStatusView::GetVolumeText(0.25f), CStr(u"0.250"));
+}
+
 TEST_F(UnitWindowsTest, CompactPanelKeepsOnlyTheStepAndUnitFrameRenders) {
     auto controller =
         std::make_unique<CInstrumentSimpleController>(m_config, NUnitWindows::kLogWindow, StatusPane(3));
@@ -180,8 +250,10 @@ TEST_F(UnitWindowsTest, CompactPanelKeepsOnlyTheStepAndUnitFrameRenders) {
     m_status->OnLPState(3);
     m_status->OnLPPressureText(u"14.7 psia");
     m_status->OnLPPortProgress(TLPPortValues{40.f, 150.f, 0.f, 0.f});
+    m_status->OnLPPortVolumes(TLPPortValues{0.125f, 0.5f, 0.f, 0.f});
     m_status->OnLPStep(step);
-    m_status->OnHPStep(step);
+    const auto pressureStep = StepRecord(3, {1000.f});
+    m_status->OnHPStep(pressureStep.data());
     EXPECT_EQ(m_status->GetColumn(0).portTexts[1], CStr(u"Sample B"));
     EXPECT_TRUE(m_status->GetColumn(1).portTexts[1].IsEmpty()) << "a two-port model has one HP port";
     EXPECT_EQ(m_status->GetColumn(0).state, CStr(UINT(30285)));
