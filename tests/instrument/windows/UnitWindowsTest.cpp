@@ -182,7 +182,7 @@ TEST_F(UnitWindowsTest, PanelSizesPerKind) {
 }
 
 TEST_F(UnitWindowsTest, StepTextsAndVolumesInTheUsersUnits) {
-    // MPa, MPa/min and microlitres instead of psia, psia/min and millilitres.
+    // MPa, MPa/min and microlitres per gram instead of psia, psia/min and millilitres per gram.
     const CUserUnit pressure(Pressure_T::Instance(), 13);
     const CUserUnit rate(PressureRate_T::Instance(), 13);
     const CUserUnit volume(Intrusion_T::Instance(), 67);
@@ -209,7 +209,7 @@ TEST_F(UnitWindowsTest, StepTextsAndVolumesInTheUsersUnits) {
         const auto step = StepRecord(c.kind, c.parameters);
         EXPECT_EQ(CStatusView::GetStepText(step.data()), CStr(c.text)) << "kind " << c.kind;
     }
-    EXPECT_EQ(CStatusView::GetVolumeHeader(), CStr(u"Volume (µL)"));
+    EXPECT_EQ(CStatusView::GetVolumeHeader(), CStr(u"Volume (µL/g)"));
     EXPECT_EQ(CStatusView::GetVolumeText(0.25f), CStr(u"250.000"));
 }
 
@@ -218,7 +218,7 @@ TEST_F(UnitWindowsTest, StepTextsAndVolumesInTheDefaultUnits) {
     const CUserUnit volume(Intrusion_T::Instance(), 66);
     const auto step = StepRecord(3, {1000.f, 2.5f});
     EXPECT_EQ(CStatusView::GetStepText(step.data()), CStr(u"Step 3: 1,000.00 psia 2.5 0 0"));
-    EXPECT_EQ(CStatusView::GetVolumeHeader(), CStr(u"Volume (mL)"));
+    EXPECT_EQ(CStatusView::GetVolumeHeader(), CStr(u"Volume (mL/g)"));
     EXPECT_EQ(CStatusView::GetVolumeText(0.25f), CStr(u"0.250"));
 }
 
