@@ -283,4 +283,20 @@ TEST(ScrStepFamily, SeventeenPrototypesByTypeId) {
     EXPECT_EQ(GetStepPrototype(CScrAnlStep::kComment)->GetText(0), CStr(u"REM "));
 }
 
+TEST(ScrStepTexts, DescriptionsFillTheirValues) {
+    CScrAnlWaitStep wait;
+    wait.m_mode = CScrAnlWaitStep::kSeconds;
+    wait.m_seconds = 10;
+    EXPECT_EQ(wait.GetName(), CStr(u"Wait"));
+    EXPECT_EQ(wait.GetListText(), CStr(u"Wait 10.00 s"));
+    CScrAnlRepeatStart repeat;
+    repeat.m_count = 3.9;
+    EXPECT_EQ(repeat.GetDescription(), CStr(u"Repeat 3 times"));
+    RegisterStepPrototypesT300();
+    auto valves = GetStepPrototype(CScrAnlStep::kSetValves)->Clone();
+    EXPECT_EQ(valves->GetParamText(), CStr(u"Set valves: "));
+    static_cast<NScrSetValves::CStep&>(*valves).GetState().valves[1] = NScrSetValves::kOpen;
+    EXPECT_EQ(valves->GetParamText(), CStr(u"Set valves: 2 open "));
+}
+
 } // namespace
