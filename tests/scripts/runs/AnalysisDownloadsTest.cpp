@@ -89,7 +89,9 @@ TEST_F(AnalysisDownloadsTest, HPBlockStartValuesAndPortSelector) {
     ASSERT_EQ(block.size(), 60080u);
     ExpectPort(block, 0, 3.0f, 0.4f, 10.8f, 0.2f);
     EXPECT_EQ(At<float>(block, 32), 25.5f);
-    EXPECT_EQ(At<float>(block, 36), static_cast<float>(m_cond.GetPenultimateLPPressure()));
+    const CT2PressureTable& table = m_cond.m_pressureTable;
+    ASSERT_LT(table.GetLastLPRow(), table.GetCount());
+    EXPECT_EQ(At<float>(block, 36), static_cast<float>(table.GetRow(table.GetLastLPRow()).m_pressure.GetValue()));
     EXPECT_EQ(At<float>(block, 40), 0.125f);
     EXPECT_EQ(At<float>(block, 44), 0.0f);
 
