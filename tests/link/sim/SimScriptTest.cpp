@@ -402,6 +402,15 @@ TEST_F(SimScriptTest, AMalformedRecordEndsTheScript) {
     }
 }
 
+TEST_F(SimScriptTest, ServoTargetInCountsMapsOntoThePressureRange) {
+    const std::pair<int, double> cases[] = {{16384, 5.0}, {54613, 40.0}};
+    for (const auto& [counts, pressure] : cases) {
+        SCOPED_TRACE(counts);
+        Run(kLP, CScript().Words(6, counts).GetBytes());
+        EXPECT_NEAR(Instrument().GetServoTarget(), pressure, 1e-3);
+    }
+}
+
 TEST_F(SimScriptTest, TheExecutorCarriesOutTheModelRecords) {
     CMockPump& pump = Instrument().GetPump();
     Run(kLP, CScript().Words(0, 3).Words(0, 7).GetBytes());

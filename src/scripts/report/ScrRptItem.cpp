@@ -1,0 +1,46 @@
+#include "scripts/report/ScrRptItem.h"
+
+#include "core/data/ByteStream.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+std::array<ScrRptItemMaker, CScrRptItem::kTypeCount>& Makers() {
+    static std::array<ScrRptItemMaker, CScrRptItem::kTypeCount> makers;
+    return makers;
+}
+
+} // namespace
+
+void SetScrRptItemMaker(WORD type, ScrRptItemMaker maker) {
+    if (type < CScrRptItem::kTypeCount)
+        Makers()[type] = std::move(maker);
+}
+
+bool ReadScriptReportItem(int variant, std::istream& is, std::unique_ptr<CScrRptItem>& item) {
+    WORD type = 0;
+    if (!NStream::Read(is, type))
+        return false;
+    if (type >= CScrRptItem::kTypeCount || !Makers()[type])
+        return false;
+    item = Makers()[type](variant);
+    if (!item)
+        return false;
+    return item->Read(is) != 0 && static_cast<bool>(is);
+}
+
+bool WriteScriptReportItem(std::ostream& os, CScrRptItem* item) {
+    if (!item)
+        return false;
+    return NStream::Write(os, item->GetType()) && item->Write(os) != 0 && static_cast<bool>(os);
+}
+
+std::size_t GetScriptReportItemStreamSize(const CScrRptItem& item) {
+    return item.GetSize() + 2;
+}
+
+std::size_t FindWordIndex(WORD value, const std::vector<WORD>& words) {
+    return static_cast<std::size_t>(std::find(words.begin(), words.end(), value) - words.begin());
+}
