@@ -47,6 +47,13 @@ HGPORO_SAMPLE_DESCRIPTOR(DPenStemVolume, double)
 HGPORO_SAMPLE_DESCRIPTOR(DPenHeadPress, double)
 // Collected volumes.
 HGPORO_SAMPLE_DESCRIPTOR(DIntrusionVol, double)
+// Sample masses and density.
+HGPORO_SAMPLE_DESCRIPTOR(DSampleMass, double)
+HGPORO_SAMPLE_DESCRIPTOR(DSampleDensity, double)
+// Material properties.
+HGPORO_SAMPLE_DESCRIPTOR(DBETSurfaceArea, double)
+HGPORO_SAMPLE_DESCRIPTOR(DT2Density, double)
+HGPORO_SAMPLE_DESCRIPTOR(DCondFormationFact, double)
 
 #undef HGPORO_SAMPLE_DESCRIPTOR
 
