@@ -181,23 +181,24 @@ TEST_F(SampleBaseTest, SecondHolderIsRefusedWithItsReason) {
     EXPECT_TRUE(run->IsOpenRefused());
     EXPECT_EQ(run->GetRefusalReason(), CSampleBase::REFUSED_FULL);
     run->ReportFileError();
-    EXPECT_TRUE(messages.Saw(0, Text("h.smp")) || !messages.shown.empty());
+    ASSERT_FALSE(messages.shown.empty());
     EXPECT_EQ(messages.shown.back().second, CStr(FormatFromResource(kIdsSampleInUseFull) % Spec("h.smp").GetPath()));
 
     auto second = Open("h.smp", HUB_EXCLUSIVE);
     EXPECT_TRUE(second->IsOpenRefused());
     EXPECT_EQ(second->GetRefusalReason(), CSampleBase::REFUSED_EDIT);
+    second->ReportFileError();
+    EXPECT_EQ(messages.shown.back().second, CStr(FormatFromResource(kIdsSampleInUseEdit) % Spec("h.smp").GetPath()));
 
-    editor->SetSharedAccess(true);
-    auto shared = Open("h.smp", 5);
-    EXPECT_TRUE(shared->IsBound());
-    EXPECT_FALSE(shared->IsOpenRefused());
+    // A file that cannot be opened for a reason of its own is no refusal by another holder.
+    auto missing = Open("missing/none.smp", 5);
+    EXPECT_FALSE(missing->IsBound());
+    EXPECT_FALSE(missing->IsOpenRefused());
 }
 
 TEST_F(SampleBaseTest, StatusTravelsBetweenHolders) {
     NewFile("t.smp", {{1, "V01.00"}, {3, "8"}});
-    auto editor = Open("t.smp", HUB_EXCLUSIVE);
-    editor->SetSharedAccess(true);
+    auto editor = Open("t.smp", HUB_EDIT_DETACHED);
     auto run = Open("t.smp", 5);
     ASSERT_TRUE(run->IsBound());
 
