@@ -1,3 +1,6 @@
+// The sample-file base: status word, file attributes, log, numbering control and the hub answers
+// every sample-like document shares, with the observer told of every saved sample.
+
 #include "sample/base/SampleBase.h"
 
 #include "core/catalogue/BaseRequest.h"
@@ -220,7 +223,8 @@ int CSampleBase::OnQuery(const CHubKey& key, CBaseRequest& request) {
         return AnswerOpenRequest(static_cast<int>(request.GetMode()), base);
     case SAMPLE_REQUEST_STATUS:
     case SAMPLE_REQUEST_SET_STATUS: {
-        auto* code = request.GetSubKind() == CODE_REQUEST_SUB_KIND ? dynamic_cast<CodeRequest*>(&request) : nullptr;
+        auto* code =
+            request.GetSubKind() == CODE_REQUEST_SUB_KIND ? dynamic_cast<CodeRequest*>(&request) : nullptr;
         if (!code)
             return base;
         if (!AnswersStatus(own))
@@ -258,7 +262,8 @@ bool CSampleBase::FlushIfExclusive() {
 
 void CSampleBase::WriteHeaderAttributes(CSubsetFile& file) {
     const int mode = GetFileStatus();
-    if ((m_status == SAMPLE_ANALYSING && mode == kRunWriteStatus) || mode == HUB_EXCLUSIVE || mode == HUB_EDIT_WRITE)
+    if ((m_status == SAMPLE_ANALYSING && mode == kRunWriteStatus) || mode == HUB_EXCLUSIVE ||
+        mode == HUB_EDIT_WRITE)
         WriteStatusAttribute(file, m_status);
     file.SetAttribute(SAMPLE_ATTR_IDENT, GetText());
     file.SetAttribute(SAMPLE_ATTR_FORMAT, kFormatTag);

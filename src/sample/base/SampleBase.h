@@ -1,6 +1,6 @@
-// The sample-file base: status word, file attributes, log, numbering control and the hub answers
-// every sample-like document shares, with the observer told of every saved sample.
 #pragma once
+// The common base of every sample-like document: its status, stored as file attribute 3 and answered
+// to the other holders of the file, its header attributes, log and numbering control.
 #include "core/runtime/DateTime.h"
 #include "core/storage/CoordSubset.h"
 #include "sample/ident/NewSampleIDControl.h"

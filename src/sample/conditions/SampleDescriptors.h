@@ -54,6 +54,10 @@ HGPORO_SAMPLE_DESCRIPTOR(DSampleDensity, double)
 HGPORO_SAMPLE_DESCRIPTOR(DBETSurfaceArea, double)
 HGPORO_SAMPLE_DESCRIPTOR(DT2Density, double)
 HGPORO_SAMPLE_DESCRIPTOR(DCondFormationFact, double)
+// Report parameters.
+HGPORO_SAMPLE_DESCRIPTOR(DBitmapHeight, double)
+HGPORO_SAMPLE_DESCRIPTOR(DBitmapWidth, double)
+HGPORO_SAMPLE_DESCRIPTOR(DT2ParticleSize, double)
 
 #undef HGPORO_SAMPLE_DESCRIPTOR
 

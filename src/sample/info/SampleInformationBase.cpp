@@ -95,7 +95,8 @@ WORD CSampleInformationBase::ReadBody(std::istream& is) {
     }
     if (!NStream::Read(is, m_collectedDataType))
         return 0;
-    const bool good = version >= kFirstStringForm ? ReadCurrentForm(is, version) : ReadNarrowForm(is, version);
+    const bool good =
+        version >= kFirstStringForm ? ReadCurrentForm(is, version) : ReadNarrowForm(is, version);
     return good && is ? 1 : 0;
 }
 

@@ -12,7 +12,8 @@ void CSampleMass::SetDefaults() {
 
 bool CSampleMass::operator==(const CSampleMass& other) const {
     return massType == other.massType && sampleMass.GetValue() == other.sampleMass.GetValue() &&
-           tareMass.GetValue() == other.tareMass.GetValue() && grossMass.GetValue() == other.grossMass.GetValue() &&
+           tareMass.GetValue() == other.tareMass.GetValue() &&
+           grossMass.GetValue() == other.grossMass.GetValue() &&
            density.GetValue() == other.density.GetValue();
 }
 

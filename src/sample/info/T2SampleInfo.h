@@ -55,7 +55,9 @@ public:
     CT2UserParameterList& GetUserParameters() { return m_userParameters; }
     const CT2UserParameterList& GetUserParameters() const { return m_userParameters; }
     std::shared_ptr<CT2MaterialProp> GetMaterialProp() const { return m_materialProp; }
-    void SetPenetrometerProp(std::shared_ptr<CT2PenetrometerProp> prop) { m_penetrometerProp = std::move(prop); }
+    void SetPenetrometerProp(std::shared_ptr<CT2PenetrometerProp> prop) {
+        m_penetrometerProp = std::move(prop);
+    }
     std::shared_ptr<CT2PenetrometerProp> GetPenetrometerProp() const { return m_penetrometerProp; }
     void SetSampleLog(std::shared_ptr<CSampleLog> log) { m_log = std::move(log); }
     std::shared_ptr<CSampleLog> GetSampleLog() const { return m_log; }

@@ -1,3 +1,6 @@
+// Material properties of a sample: the current record with its own file (*.MTP) and the older
+// description that old sample files carry inside their information.
+
 #include "sample/material/MaterialDesc.h"
 
 #include "core/data/ByteStream.h"

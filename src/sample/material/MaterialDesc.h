@@ -1,5 +1,3 @@
-// Material properties of a sample: the current record with its own file (*.MTP) and the older
-// description that old sample files carry inside their information.
 #pragma once
 #include "core/data/DataContainer.h"
 #include "core/text/Str.h"

@@ -23,7 +23,8 @@ CT2MaterialProp::CT2MaterialProp(CCoordSubset* parent) : CCoordSubset(parent) {
     Bind();
 }
 
-CT2MaterialProp::CT2MaterialProp(Hub* hub, const CFileSpec& spec, int mode) : CCoordSubset(hub, spec, mode, 1) {
+CT2MaterialProp::CT2MaterialProp(Hub* hub, const CFileSpec& spec, int mode)
+    : CCoordSubset(hub, spec, mode, 1) {
     SetDefaults();
     Bind();
 }

@@ -1,12 +1,13 @@
+#include "sample/base/SampleBase.h"
 #include "SampleTestSupport.h"
 #include "core/catalogue/Hub.h"
 #include "forms/editors/CodeRequest.h"
-#include "sample/base/SampleBase.h"
 #include "sample/base/SampleBaseStrings.h"
 #include "sample/info/SampleInformationBase.h"
 #include "sample/log/SampleLog.h"
 #include "sample/measured/T2CollectedData.h"
 #include "tests/core/CatalogueTestSupport.h"
+#include "tests/core/ContainerCheck.h"
 
 #include <boost/format.hpp>
 #include <gtest/gtest.h>
@@ -66,7 +67,8 @@ public:
 
 class SampleBaseTest : public NCatalogueTest::CCatalogueTest {
 protected:
-    CFileSpec NewFile(const std::string& name, const std::map<WORD, std::string>& attributes = {{1, "V01.00"}}) {
+    CFileSpec NewFile(const std::string& name,
+                      const std::map<WORD, std::string>& attributes = {{1, "V01.00"}}) {
         MakeFile(name, {{777, ""}}, attributes);
         return Spec(name);
     }
@@ -89,6 +91,7 @@ TEST_F(SampleBaseTest, NewSampleWritesItsAttributesOnlyWhenEditing) {
         EXPECT_EQ(sample->GetStatus(), SAMPLE_NO_DATA);
         ASSERT_TRUE(sample->GetSubsetFile()->Commit());
     }
+    EXPECT_EQ(NContainerCheck::CheckContainerFile(PathOf("a.smp")), "");
     EXPECT_EQ(DiskAttribute("a.smp", SAMPLE_ATTR_STATUS), Text("8"));
     EXPECT_EQ(DiskAttribute("a.smp", SAMPLE_ATTR_FORMAT), Text("V01.00"));
     EXPECT_EQ(DiskAttribute("a.smp", SAMPLE_ATTR_KIND), Text("Sample"));
@@ -127,6 +130,7 @@ TEST_F(SampleBaseTest, UnsavedStatusChangesAreUndoneOnClose) {
         EXPECT_EQ(sample->GetSubsetFile()->GetAttribute(SAMPLE_ATTR_STATUS), Text("32"));
     }
     EXPECT_EQ(DiskAttribute("r.smp", SAMPLE_ATTR_STATUS), Text("16"));
+    EXPECT_EQ(NContainerCheck::CheckContainerFile(PathOf("r.smp")), "");
 }
 
 TEST_F(SampleBaseTest, SavedStatusChangesStay) {
@@ -138,6 +142,7 @@ TEST_F(SampleBaseTest, SavedStatusChangesStay) {
         EXPECT_EQ(sample->GetSavedStatus(), 0);
     }
     EXPECT_EQ(DiskAttribute("k.smp", SAMPLE_ATTR_STATUS), Text("16"));
+    EXPECT_EQ(NContainerCheck::CheckContainerFile(PathOf("k.smp")), "");
 }
 
 struct SOpenCase {
@@ -150,16 +155,26 @@ struct SOpenCase {
 // Another client asking to open the file in a mode, by the mode this sample holds it in.
 TEST_F(SampleBaseTest, OpenRequestMatrix) {
     const SOpenCase cases[] = {
-        {HUB_EXCLUSIVE, false, HUB_EXCLUSIVE, HUB_REFUSE},   {HUB_EXCLUSIVE, false, 5, HUB_REFUSE},
-        {HUB_EXCLUSIVE, false, 8, HUB_REFUSE},               {HUB_EXCLUSIVE, false, 11, HUB_NO_OBJECTION},
-        {HUB_EXCLUSIVE, true, HUB_EXCLUSIVE, HUB_REFUSE},    {HUB_EXCLUSIVE, true, 5, HUB_ACCEPT},
-        {HUB_EXCLUSIVE, true, 8, HUB_ACCEPT},                {HUB_EXCLUSIVE, true, 11, HUB_NO_OBJECTION},
-        {5, false, HUB_EXCLUSIVE, HUB_ACCEPT},               {5, false, 5, HUB_REFUSE},
-        {5, false, 8, HUB_ACCEPT},                           {5, false, 11, HUB_NO_OBJECTION},
-        {8, false, HUB_EXCLUSIVE, HUB_REFUSE},               {8, false, 5, HUB_ACCEPT},
-        {8, false, 8, HUB_REFUSE},                           {8, false, 11, HUB_REFUSE},
-        {11, false, HUB_EXCLUSIVE, HUB_ACCEPT},              {11, false, 5, HUB_ACCEPT},
-        {11, false, 8, HUB_ACCEPT},                          {11, false, 11, HUB_REFUSE},
+        {HUB_EXCLUSIVE, false, HUB_EXCLUSIVE, HUB_REFUSE},
+        {HUB_EXCLUSIVE, false, 5, HUB_REFUSE},
+        {HUB_EXCLUSIVE, false, 8, HUB_REFUSE},
+        {HUB_EXCLUSIVE, false, 11, HUB_NO_OBJECTION},
+        {HUB_EXCLUSIVE, true, HUB_EXCLUSIVE, HUB_REFUSE},
+        {HUB_EXCLUSIVE, true, 5, HUB_ACCEPT},
+        {HUB_EXCLUSIVE, true, 8, HUB_ACCEPT},
+        {HUB_EXCLUSIVE, true, 11, HUB_NO_OBJECTION},
+        {5, false, HUB_EXCLUSIVE, HUB_ACCEPT},
+        {5, false, 5, HUB_REFUSE},
+        {5, false, 8, HUB_ACCEPT},
+        {5, false, 11, HUB_NO_OBJECTION},
+        {8, false, HUB_EXCLUSIVE, HUB_REFUSE},
+        {8, false, 5, HUB_ACCEPT},
+        {8, false, 8, HUB_REFUSE},
+        {8, false, 11, HUB_REFUSE},
+        {11, false, HUB_EXCLUSIVE, HUB_ACCEPT},
+        {11, false, 5, HUB_ACCEPT},
+        {11, false, 8, HUB_ACCEPT},
+        {11, false, 11, HUB_REFUSE},
     };
     NewFile("m.smp");
     for (const SOpenCase& c : cases) {
@@ -182,13 +197,15 @@ TEST_F(SampleBaseTest, SecondHolderIsRefusedWithItsReason) {
     EXPECT_EQ(run->GetRefusalReason(), CSampleBase::REFUSED_FULL);
     run->ReportFileError();
     ASSERT_FALSE(messages.shown.empty());
-    EXPECT_EQ(messages.shown.back().second, CStr(FormatFromResource(kIdsSampleInUseFull) % Spec("h.smp").GetPath()));
+    EXPECT_EQ(messages.shown.back().second,
+              CStr(FormatFromResource(kIdsSampleInUseFull) % Spec("h.smp").GetPath()));
 
     auto second = Open("h.smp", HUB_EXCLUSIVE);
     EXPECT_TRUE(second->IsOpenRefused());
     EXPECT_EQ(second->GetRefusalReason(), CSampleBase::REFUSED_EDIT);
     second->ReportFileError();
-    EXPECT_EQ(messages.shown.back().second, CStr(FormatFromResource(kIdsSampleInUseEdit) % Spec("h.smp").GetPath()));
+    EXPECT_EQ(messages.shown.back().second,
+              CStr(FormatFromResource(kIdsSampleInUseEdit) % Spec("h.smp").GetPath()));
 
     // A file that cannot be opened for a reason of its own is no refusal by another holder.
     auto missing = Open("missing/none.smp", 5);
@@ -219,6 +236,7 @@ TEST_F(SampleBaseTest, RunSaveWritesOnlyTheRunData) {
         full->info->SetText(Text("before"));
         ASSERT_TRUE(full->WriteToFile(CFileSpec()));
     }
+    EXPECT_EQ(NContainerCheck::CheckContainerFile(PathOf("w.smp")), "");
     const std::string infoBefore = ReadFromDisk("w.smp", kInfoType);
     {
         auto run = Open("w.smp", 5);
@@ -230,6 +248,7 @@ TEST_F(SampleBaseTest, RunSaveWritesOnlyTheRunData) {
         EXPECT_EQ(run->runDataWrites, 1);
     }
     EXPECT_EQ(ReadFromDisk("w.smp", kInfoType), infoBefore);
+    EXPECT_EQ(NContainerCheck::CheckContainerFile(PathOf("w.smp")), "");
     auto back = Open("w.smp", HUB_READ);
     EXPECT_EQ(back->info->GetText(), Text("before"));
     EXPECT_EQ(back->GetPositionLetter(), Text("C"));
@@ -240,9 +259,7 @@ TEST_F(SampleBaseTest, SavesAreAnnouncedNewestObserverFirst) {
     NewFile("n.smp");
     CSavedRecorder first;
     auto sample = Open("n.smp", 8);
-    {
-        CSavedRecorder gone;
-    }
+    { CSavedRecorder gone; }
     CSavedRecorder second;
     ASSERT_TRUE(sample->WriteToFile(CFileSpec()));
     ASSERT_EQ(first.saved.size(), 1u);

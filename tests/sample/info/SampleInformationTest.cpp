@@ -4,6 +4,7 @@
 #include "sample/info/T2SampleInfo.h"
 #include "sample/measured/T2CollectedData.h"
 #include "tests/core/CatalogueTestSupport.h"
+#include "tests/core/ContainerCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +24,14 @@ CStr T(const char* text) {
 
 // The narrow identification block of versions 2 to 14.
 CRecordBytes& NarrowIdentBlock(CRecordBytes& bytes) {
-    return bytes.Narrow("S-1", 51).Narrow("Op", 41).Narrow("Sub", 41).U16(0).U16(1).Narrow("Cap1", 21).Narrow(
-        "Cap2", 21).Narrow("Cap3", 21);
+    return bytes.Narrow("S-1", 51)
+        .Narrow("Op", 41)
+        .Narrow("Sub", 41)
+        .U16(0)
+        .U16(1)
+        .Narrow("Cap1", 21)
+        .Narrow("Cap2", 21)
+        .Narrow("Cap3", 21);
 }
 
 CRecordBytes& EmptyTexts(CRecordBytes& bytes, int count) {
@@ -37,9 +44,9 @@ TEST(SampleInformationNameSuffix, IndexFromTheLastTwoLetters) {
     const struct {
         const char* name;
         int index;
-    } cases[] = {{"xxxxxxAA", 1}, {"xxxxxxAZ", 26}, {"xxxxxxBA", 27}, {"xxxxxxZZ", 676}, {"xxxxxxAb", 2},
-                 {"xxxxxxzz", 676}, {"xxxxxx12", 0},  {"xxxxxA", 0},     {"xxxxxxxAA", 0}, {"xxxxxxB1", 26},
-                 {"xxxxxx1B", 0}};
+    } cases[] = {{"xxxxxxAA", 1},  {"xxxxxxAZ", 26},  {"xxxxxxBA", 27}, {"xxxxxxZZ", 676},
+                 {"xxxxxxAb", 2},  {"xxxxxxzz", 676}, {"xxxxxx12", 0},  {"xxxxxA", 0},
+                 {"xxxxxxxAA", 0}, {"xxxxxxB1", 26},  {"xxxxxx1B", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(CSampleInformationBase::NameSuffixIndex(T(c.name)), c.index) << c.name;
 }
@@ -209,7 +216,17 @@ std::string UserParameterBytes(int count) {
 
 std::string LegacyMaterialBytes() {
     CRecordBytes bytes;
-    bytes.U8(1).U8(2).Narrow("Sandstone", 21).U16(1).U16(0).F64(2.2).F64(2.4).F64(7.5).F64(0.05).U16(1).F64(20.0);
+    bytes.U8(1)
+        .U8(2)
+        .Narrow("Sandstone", 21)
+        .U16(1)
+        .U16(0)
+        .F64(2.2)
+        .F64(2.4)
+        .F64(7.5)
+        .F64(0.05)
+        .U16(1)
+        .F64(20.0);
     return bytes.Str();
 }
 
@@ -317,6 +334,7 @@ TEST_F(T2SampleInfoFileTest, OldFileKeepsItsMaterialOnEveryRead) {
     // Saved, the material has a subset of its own and the record loses its old part.
     ASSERT_TRUE(root.info->WriteSubset(root.GetSubsetFile()));
     ASSERT_TRUE(root.GetSubsetFile()->Commit());
+    EXPECT_EQ(NContainerCheck::CheckContainerFile(PathOf("old.smp")), "");
     CInfoRoot back(&catalogue, Spec("old.smp"), HUB_READ);
     EXPECT_EQ(back.info->GetMaterialProp()->GetName(), T("Sandstone"));
     EXPECT_DOUBLE_EQ(back.info->GetMaterialProp()->pressure.GetValue(), 20.0);

@@ -1,6 +1,7 @@
 #include "SampleTestSupport.h"
 #include "sample/material/T2MaterialProp.h"
 #include "tests/core/CatalogueTestSupport.h"
+#include "tests/core/ContainerCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,7 @@ TEST_F(MaterialFileTest, OwnFileCarriesItsAttributes) {
         prop.thirdDensity.SetValue(3.9);
         ASSERT_TRUE(prop.WriteSubset(prop.GetSubsetFile()));
     }
+    EXPECT_EQ(NContainerCheck::CheckContainerFile(PathOf("m.mtp")), "");
     CSubsetFile file(nullptr, Spec("m.mtp"), CHubKey{}, 3);
     EXPECT_EQ(file.GetAttribute(2), Text("MtrlProp"));
     EXPECT_EQ(file.GetAttribute(4), Text("Alumina"));
