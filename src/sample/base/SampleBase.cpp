@@ -96,8 +96,12 @@ CSampleBase::CSampleBase(Hub* hub, const CFileSpec& spec, int mode)
 
 CSampleBase::~CSampleBase() {
     CSubsetFile* file = GetSubsetFile();
-    if (m_savedStatus != 0 && file && IsRoot())
+    // A status changed and never saved must not outlive the sample in the file: the file may have been
+    // committed meanwhile by a flush.
+    if (m_savedStatus != 0 && file && IsRoot()) {
         file->SetAttribute(SAMPLE_ATTR_STATUS, StatusText(m_savedStatus));
+        file->Commit();
+    }
     m_log.reset();
 }
 

@@ -128,6 +128,9 @@ TEST_F(SampleBaseTest, UnsavedStatusChangesAreUndoneOnClose) {
         sample->SetStatus(SAMPLE_HIGH_PRESSURE_DATA);
         EXPECT_EQ(sample->GetSavedStatus(), 16);
         EXPECT_EQ(sample->GetSubsetFile()->GetAttribute(SAMPLE_ATTR_STATUS), Text("32"));
+        // A flush commits the changed status along with everything else.
+        ASSERT_TRUE(sample->GetSubsetFile()->Commit());
+        EXPECT_EQ(DiskAttribute("r.smp", SAMPLE_ATTR_STATUS), Text("32"));
     }
     EXPECT_EQ(DiskAttribute("r.smp", SAMPLE_ATTR_STATUS), Text("16"));
     EXPECT_EQ(NContainerCheck::CheckContainerFile(PathOf("r.smp")), "");
