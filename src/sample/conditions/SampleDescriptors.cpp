@@ -69,3 +69,13 @@ HGPORO_SAMPLE_FORMATTER(DPenStemVolume, double, UnitExpression(Intrusion_T::Inst
 HGPORO_SAMPLE_FORMATTER(DPenHeadPress, double, UnitExpression(Pressure_T::Instance()), 3.0, 5.0, 4.68, 6, 3)
 HGPORO_SAMPLE_FORMATTER(DIntrusionVol, double, UnitExpression(IntrusionSpecific_T::Instance()), -100.0, 100.0,
                         0.0, 9, 4)
+HGPORO_SAMPLE_FORMATTER(DSampleMass, double, UnitExpression(Mass_T::Instance()), 0.0001, 999.9999, 1.0, 9, 4)
+HGPORO_SAMPLE_FORMATTER(DSampleDensity, double, UnitExpression(Density_T::Instance()), 0.0, 99.999, 1.0, 6, 3)
+HGPORO_SAMPLE_FORMATTER(DBETSurfaceArea, double, UnitExpression(SurfaceArea_T::Instance()), 0.0001, 9999.9999,
+                        200.0, 10, 4)
+HGPORO_SAMPLE_FORMATTER(DT2Density, double, UnitExpression(Density_T::Instance()), 0.001, 50.0, 1.0, 7, 4)
+HGPORO_SAMPLE_FORMATTER(DCondFormationFact, double, UnitExpression(), 0.001, 1.0, 0.025, 6, 3)
+HGPORO_SAMPLE_FORMATTER(DBitmapHeight, double, UnitExpression(), 0.1, 7.5, 0.25, 5, 2)
+HGPORO_SAMPLE_FORMATTER(DBitmapWidth, double, UnitExpression(), 0.1, 7.5, 2.0, 5, 2)
+HGPORO_SAMPLE_FORMATTER(DT2ParticleSize, double, UnitExpression(SmallLength_T::Instance()), 10.0, 50000000.0,
+                        10.0, 11, 1)

@@ -47,6 +47,17 @@ HGPORO_SAMPLE_DESCRIPTOR(DPenStemVolume, double)
 HGPORO_SAMPLE_DESCRIPTOR(DPenHeadPress, double)
 // Collected volumes.
 HGPORO_SAMPLE_DESCRIPTOR(DIntrusionVol, double)
+// Sample masses and density.
+HGPORO_SAMPLE_DESCRIPTOR(DSampleMass, double)
+HGPORO_SAMPLE_DESCRIPTOR(DSampleDensity, double)
+// Material properties.
+HGPORO_SAMPLE_DESCRIPTOR(DBETSurfaceArea, double)
+HGPORO_SAMPLE_DESCRIPTOR(DT2Density, double)
+HGPORO_SAMPLE_DESCRIPTOR(DCondFormationFact, double)
+// Report parameters.
+HGPORO_SAMPLE_DESCRIPTOR(DBitmapHeight, double)
+HGPORO_SAMPLE_DESCRIPTOR(DBitmapWidth, double)
+HGPORO_SAMPLE_DESCRIPTOR(DT2ParticleSize, double)
 
 #undef HGPORO_SAMPLE_DESCRIPTOR
 

@@ -1,0 +1,407 @@
+// The sample-file base: status word, file attributes, log, numbering control and the hub answers
+// every sample-like document shares, with the observer told of every saved sample.
+
+#include "sample/base/SampleBase.h"
+
+#include "core/catalogue/BaseRequest.h"
+#include "core/catalogue/Hub.h"
+#include "core/runtime/UserMessage.h"
+#include "core/storage/SubsetFile.h"
+#include "forms/editors/CodeRequest.h"
+#include "sample/base/SampleBaseStrings.h"
+#include "sample/info/SampleInformationBase.h"
+#include "sample/log/SampleLog.h"
+#include "sample/measured/CollectedDataBase.h"
+
+#include <boost/format.hpp>
+
+namespace {
+
+const WCHAR* const kFormatTag = u"V01.00";
+const WCHAR* const kSampleTag = u"Sample";
+
+CSampleBaseEvtNotify*& NotifyHead() {
+    static CSampleBaseEvtNotify* head = nullptr;
+    return head;
+}
+
+CStr StatusText(WORD status) {
+    CStr text;
+    text = std::to_string(status);
+    return text;
+}
+
+// Modes in which this holder answers status questions and applies status orders.
+bool AnswersStatus(int mode) {
+    return mode == HUB_EXCLUSIVE || mode == HUB_EDIT_DETACHED;
+}
+
+} // namespace
+
+int LeadingInteger(const CStr& text) {
+    long long value = 0;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        const WCHAR ch = text.GetAt(i);
+        if (ch < u'0' || ch > u'9')
+            break;
+        value = value * 10 + (ch - u'0');
+        if (value > 0x7FFFFFFF)
+            return 0x7FFFFFFF;
+    }
+    return static_cast<int>(value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Observers
+
+CSampleBaseEvtNotify::CSampleBaseEvtNotify() : m_next(NotifyHead()) {
+    NotifyHead() = this;
+}
+
+CSampleBaseEvtNotify::~CSampleBaseEvtNotify() {
+    for (CSampleBaseEvtNotify** link = &NotifyHead(); *link; link = &(*link)->m_next) {
+        if (*link == this) {
+            *link = m_next;
+            return;
+        }
+    }
+}
+
+void CSampleBaseEvtNotify::NotifyAll(const CFileSpec& sampleSpec, const CFileSpec& writtenSpec) {
+    for (CSampleBaseEvtNotify* observer = NotifyHead(); observer; observer = observer->m_next)
+        observer->OnSampleSaved(sampleSpec, writtenSpec);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life cycle
+
+CSampleBase::CSampleBase(Hub* hub, const CFileSpec& spec, int mode)
+    : CCoordSubset(hub, spec, mode, 1), m_idControl(this) {
+    if (GetSubsetFile() || !hub)
+        return;
+    const bool full = mode == kRunWriteStatus || mode == kFullWriteStatus;
+    const bool edit = mode == HUB_EXCLUSIVE || mode == HUB_EDIT_WRITE;
+    if (!full && !edit)
+        return;
+    // Nobody else holding the file means the file itself failed, which is no refusal.
+    const CHubKey key = hub->FindKey(0, spec.GetPath());
+    if (key == Hub::EmptyKey())
+        return;
+    CBaseRequest request(full ? SAMPLE_REQUEST_OPEN_FULL : SAMPLE_REQUEST_OPEN_EDIT, mode, 0);
+    if (hub->QueryAll(this, key, request) != HUB_REFUSE)
+        return;
+    m_openState = OPEN_REFUSED;
+    m_refusal = full ? REFUSED_FULL : REFUSED_EDIT;
+}
+
+CSampleBase::~CSampleBase() {
+    CSubsetFile* file = GetSubsetFile();
+    // A status changed and never saved must not outlive the sample in the file: the file may have been
+    // committed meanwhile by a flush.
+    if (m_savedStatus != 0 && file && IsRoot()) {
+        file->SetAttribute(SAMPLE_ATTR_STATUS, StatusText(m_savedStatus));
+        file->Commit();
+    }
+    m_log.reset();
+}
+
+void CSampleBase::SetDefaults() {
+    m_status = SAMPLE_NO_DATA;
+    CSubsetFile* file = GetSubsetFile();
+    if (IsRoot() && file && GetFileStatus() == HUB_EXCLUSIVE) {
+        file->SetAttribute(SAMPLE_ATTR_STATUS, StatusText(SAMPLE_NO_DATA));
+        file->SetAttribute(SAMPLE_ATTR_IDENT, GetText());
+        file->SetAttribute(SAMPLE_ATTR_FORMAT, kFormatTag);
+        file->SetAttribute(SAMPLE_ATTR_KIND, GetKindTag());
+        if (const CSampleInformationBase* info = GetSampleInfo())
+            file->SetAttribute(SAMPLE_ATTR_METHOD, info->GetMethodText());
+    }
+    if (m_log)
+        m_log->SetDefaults();
+}
+
+CStr CSampleBase::GetKindTag() const {
+    return kSampleTag;
+}
+
+WORD CSampleBase::ReadBody(std::istream& /*is*/) {
+    OnBound(GetSubsetFile());
+    return 1;
+}
+
+WORD CSampleBase::WriteBody(std::ostream& /*os*/) {
+    return 1;
+}
+
+void CSampleBase::OnBound(CSubsetFile* file) {
+    if (!file)
+        return;
+    // Old files read with the legacy meaning of their stored status, so that a status filter sees them
+    // as it sees the file.
+    const WORD stored = GetStoredStatus();
+    m_status = stored == 0 ? WORD{SAMPLE_NO_DATA} : stored;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Status
+
+WORD CSampleBase::GetStoredStatus() const {
+    const CSubsetFile* file = GetSubsetFile();
+    if (!file)
+        return 0;
+    const CStr& text = file->GetAttribute(SAMPLE_ATTR_STATUS);
+    const CStr& app = file->GetAttribute(0);
+    if (app.GetLength() > 0 && app.GetAt(0) == u'9') {
+        if (text == u"16")
+            return SAMPLE_LEGACY_LOW_PRESSURE;
+        if (text == u"32")
+            return SAMPLE_LEGACY_HIGH_PRESSURE;
+    }
+    return static_cast<WORD>(LeadingInteger(text));
+}
+
+bool CSampleBase::MatchesStatusMask(WORD mask) const {
+    return (m_status & mask) != 0 || (GetStoredStatus() & mask) != 0;
+}
+
+void CSampleBase::WriteStatusAttribute(CSubsetFile& file, WORD status) {
+    file.SetAttribute(SAMPLE_ATTR_STATUS, StatusText(status));
+}
+
+void CSampleBase::SetStatus(WORD status) {
+    m_status = status;
+    CSubsetFile* file = GetSubsetFile();
+    Hub* hub = GetHub();
+    const int mode = GetFileStatus();
+    if (mode == HUB_EXCLUSIVE || mode == HUB_EDIT_WRITE || mode == kFullWriteStatus) {
+        if (IsRoot() && file) {
+            if (m_savedStatus == 0)
+                m_savedStatus = static_cast<WORD>(LeadingInteger(file->GetAttribute(SAMPLE_ATTR_STATUS)));
+            WriteStatusAttribute(*file, status);
+        }
+        CodeRequest notice(0, SAMPLE_REQUEST_STATUS_SET);
+        notice.SetCode(status);
+        if (hub)
+            hub->Notify(this, GetFileKey(), notice);
+        return;
+    }
+    if (mode == kRunWriteStatus && hub) {
+        CodeRequest order(0, SAMPLE_REQUEST_SET_STATUS);
+        order.SetCode(status);
+        const int answer = hub->Query(this, GetFileKey(), order);
+        if ((answer == HUB_ACCEPT || answer == HUB_NO_OBJECTION) && IsRoot() && file)
+            WriteStatusAttribute(*file, status);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hub
+
+int CSampleBase::AnswerOpenRequest(int asked, int baseAnswer) const {
+    const int own = GetFileStatus();
+    switch (asked) {
+    case HUB_EXCLUSIVE:
+        return own == HUB_EXCLUSIVE || own == kFullWriteStatus ? HUB_REFUSE : baseAnswer;
+    case kRunWriteStatus:
+        if (own == kRunWriteStatus || (own == HUB_EXCLUSIVE && !HasSharedAccess()))
+            return HUB_REFUSE;
+        return HUB_ACCEPT;
+    case kFullWriteStatus:
+        if (own == HUB_EXCLUSIVE)
+            return HasSharedAccess() ? HUB_ACCEPT : HUB_REFUSE;
+        return own == kFullWriteStatus ? HUB_REFUSE : HUB_ACCEPT;
+    case HUB_EDIT_WRITE:
+        return own == HUB_EDIT_WRITE || own == kFullWriteStatus ? HUB_REFUSE : baseAnswer;
+    default:
+        return baseAnswer;
+    }
+}
+
+int CSampleBase::OnQuery(const CHubKey& key, CBaseRequest& request) {
+    const int base = CCoordSubset::OnQuery(key, request);
+    const int own = GetFileStatus();
+    switch (request.GetKind()) {
+    case REQUEST_ACCESS:
+    case SAMPLE_REQUEST_OPEN_FULL:
+    case SAMPLE_REQUEST_OPEN_EDIT:
+        return AnswerOpenRequest(static_cast<int>(request.GetMode()), base);
+    case SAMPLE_REQUEST_STATUS:
+    case SAMPLE_REQUEST_SET_STATUS: {
+        auto* code =
+            request.GetSubKind() == CODE_REQUEST_SUB_KIND ? dynamic_cast<CodeRequest*>(&request) : nullptr;
+        if (!code)
+            return base;
+        if (!AnswersStatus(own))
+            return HUB_NO_OBJECTION;
+        if (request.GetKind() == SAMPLE_REQUEST_STATUS)
+            code->SetCode(m_status);
+        else
+            SetStatus(code->GetCode());
+        return HUB_ACCEPT;
+    }
+    default:
+        return base;
+    }
+}
+
+void CSampleBase::ReportFileError() {
+    if (m_openState == OPEN_OK || m_openState == 4 || m_refusal == REFUSED_NONE) {
+        CCoordSubset::ReportFileError();
+        return;
+    }
+    const UINT id = m_refusal == REFUSED_FULL ? kIdsSampleInUseFull : kIdsSampleInUseEdit;
+    PostUserMessage(CStr(FormatFromResource(id) % GetFileSpec().GetPath()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+
+bool CSampleBase::FlushIfExclusive() {
+    CSubsetFile* file = GetSubsetFile();
+    const int mode = GetFileStatus();
+    if (!IsBound() || !file || (mode != HUB_EXCLUSIVE && mode != kRunWriteStatus && mode != HUB_EDIT_WRITE))
+        return false;
+    return file->Flush();
+}
+
+void CSampleBase::WriteHeaderAttributes(CSubsetFile& file) {
+    const int mode = GetFileStatus();
+    if ((m_status == SAMPLE_ANALYSING && mode == kRunWriteStatus) || mode == HUB_EXCLUSIVE ||
+        mode == HUB_EDIT_WRITE)
+        WriteStatusAttribute(file, m_status);
+    file.SetAttribute(SAMPLE_ATTR_IDENT, GetText());
+    file.SetAttribute(SAMPLE_ATTR_FORMAT, kFormatTag);
+    file.SetAttribute(SAMPLE_ATTR_KIND, GetKindTag());
+    if (const CSampleInformationBase* info = GetSampleInfo())
+        file.SetAttribute(SAMPLE_ATTR_METHOD, info->GetMethodText());
+}
+
+bool CSampleBase::WriteSubset(CSubsetFile* file) {
+    if (!file)
+        return false;
+    bool committed = true;
+    if (IsRoot()) {
+        WriteHeaderAttributes(*file);
+        committed = file->Commit();
+    }
+    if (Hub* hub = GetHub()) {
+        CBaseRequest saved(SAMPLE_REQUEST_SAVED, 0, 0);
+        hub->Notify(this, file->GetKey(), saved);
+    }
+    CSampleBaseEvtNotify::NotifyAll(GetFileSpec(), file->GetFileSpec());
+    // A commit that did not reach the disk is no save.
+    return committed;
+}
+
+bool CSampleBase::WriteToFile(const CFileSpec& spec) {
+    if (!IsBound())
+        return false;
+    CSubsetFile* file = GetSubsetFile();
+    const bool ownFile = spec.IsNull() || (file && spec.GetPath() == file->GetFileSpec().GetPath());
+    if (ownFile && file) {
+        const int mode = GetFileStatus();
+        if (mode == kFullWriteStatus) {
+            m_savedStatus = 0;
+            return WriteSubset(file);
+        }
+        if (mode == kRunWriteStatus) {
+            m_savedStatus = 0;
+            const bool written = WriteRunData(file);
+            if (written && IsRoot()) {
+                WriteHeaderAttributes(*file);
+                return file->Commit();
+            }
+            return written;
+        }
+    }
+    const bool written = CCoordSubset::WriteToFile(spec);
+    if (written && ownFile)
+        m_savedStatus = 0;
+    return written;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Information, log and collected data
+
+CStr CSampleBase::GetText() const {
+    const CSampleInformationBase* info = GetSampleInfo();
+    return info ? info->GetText() : CStr();
+}
+
+void CSampleBase::SetText(const CStr& text) {
+    if (CSampleInformationBase* info = GetSampleInfo())
+        info->SetText(text);
+}
+
+int CSampleBase::GetNameSuffixIndex() const {
+    return CSampleInformationBase::NameSuffixIndex(GetFileSpec().GetName());
+}
+
+void CSampleBase::AddLogEntry(const CDateTime& stamp, const CStr& text) {
+    if (m_log)
+        m_log->AddEntry(stamp, text);
+}
+
+bool CSampleBase::CreateSampleLog() {
+    m_log = std::make_shared<CSampleLog>(this);
+    return m_log->IsBound();
+}
+
+void CSampleBase::ApplyGeneratedID(const CStr& text) {
+    CSampleInformationBase* info = GetSampleInfo();
+    if (!info)
+        return;
+    const CStr value = text.IsEmpty() ? m_idControl.FormatSequence() : text;
+    for (int n = 1; n <= 3; ++n)
+        info->ReplaceIdPlaceholder(n, value);
+}
+
+const CDateTime* CSampleBase::GetDate1() const {
+    const CollectedDataBase* data = GetCollectedData();
+    return data ? &data->GetDate1() : nullptr;
+}
+
+const CDateTime* CSampleBase::GetDate2() const {
+    const CollectedDataBase* data = GetCollectedData();
+    return data ? &data->GetDate2() : nullptr;
+}
+
+CStr CSampleBase::GetPositionLetter() const {
+    const CollectedDataBase* data = GetCollectedData();
+    return data ? data->GetPositionLetter() : CStr();
+}
+
+WORD CSampleBase::GetDoneFlag() const {
+    const CollectedDataBase* data = GetCollectedData();
+    return data ? data->GetDoneFlag() : 0;
+}
+
+void CSampleBase::SetDate1FromTime(std::time_t time) {
+    if (CollectedDataBase* data = GetCollectedData())
+        data->SetDate1FromTime(time);
+}
+
+void CSampleBase::SetDate2FromTime(std::time_t time) {
+    if (CollectedDataBase* data = GetCollectedData())
+        data->SetDate2FromTime(time);
+}
+
+void CSampleBase::SetHeaderWord1(WORD value) {
+    if (CollectedDataBase* data = GetCollectedData())
+        data->SetHeaderWord1(value);
+}
+
+void CSampleBase::SetPositionCode(BYTE code) {
+    if (CollectedDataBase* data = GetCollectedData())
+        data->SetPositionCode(code);
+}
+
+void CSampleBase::SetHeaderText3(const CStr& text) {
+    if (CollectedDataBase* data = GetCollectedData())
+        data->SetHeaderText3(text);
+}
+
+void CSampleBase::MarkDone() {
+    if (CollectedDataBase* data = GetCollectedData())
+        data->SetDoneFlag(1);
+}

@@ -1,0 +1,154 @@
+#pragma once
+// The common base of every sample-like document: its status, stored as file attribute 3 and answered
+// to the other holders of the file, its header attributes, log and numbering control.
+#include "core/runtime/DateTime.h"
+#include "core/storage/CoordSubset.h"
+#include "sample/ident/NewSampleIDControl.h"
+
+#include <ctime>
+#include <memory>
+
+class CollectedDataBase;
+class CSampleInformationBase;
+class CSampleLog;
+
+// The analysis status of a sample, tested as bits.
+enum ESampleStatus : WORD {
+    SAMPLE_SERVICE_TEST = 1,
+    SAMPLE_ANALYSING = 2,
+    SAMPLE_ENTERED_DATA = 4,
+    SAMPLE_NO_DATA = 8,
+    SAMPLE_LOW_PRESSURE_DATA = 16,
+    SAMPLE_HIGH_PRESSURE_DATA = 32,
+    SAMPLE_LEGACY_LOW_PRESSURE = 256,
+    SAMPLE_LEGACY_HIGH_PRESSURE = 512,
+};
+
+// Hub requests a sample sends and answers.
+enum ESampleRequest : DWORD {
+    SAMPLE_REQUEST_OPEN_FULL = 2,   // may I open the file in mode 5 or 8?
+    SAMPLE_REQUEST_SAVED = 3,       // the sample file was saved
+    SAMPLE_REQUEST_STATUS = 4,      // what is the status?
+    SAMPLE_REQUEST_SET_STATUS = 5,  // set this status
+    SAMPLE_REQUEST_STATUS_SET = 10, // the status changed
+    SAMPLE_REQUEST_OPEN_EDIT = 11,  // may I open the file in mode 4 or 11?
+};
+
+// File attributes the sample writes.
+enum ESampleAttribute : WORD {
+    SAMPLE_ATTR_FORMAT = 1,
+    SAMPLE_ATTR_KIND = 2,
+    SAMPLE_ATTR_STATUS = 3,
+    SAMPLE_ATTR_IDENT = 4,
+    SAMPLE_ATTR_METHOD = 9,
+};
+
+// Told after every saved sample, newest observer first.
+class CSampleBaseEvtNotify {
+public:
+    CSampleBaseEvtNotify();
+    virtual ~CSampleBaseEvtNotify();
+    CSampleBaseEvtNotify(const CSampleBaseEvtNotify&) = delete;
+    CSampleBaseEvtNotify& operator=(const CSampleBaseEvtNotify&) = delete;
+
+    virtual void OnSampleSaved(const CFileSpec& sampleSpec, const CFileSpec& writtenSpec) = 0;
+
+    static void NotifyAll(const CFileSpec& sampleSpec, const CFileSpec& writtenSpec);
+
+private:
+    CSampleBaseEvtNotify* m_next = nullptr;
+};
+
+class CSampleBase : public CCoordSubset {
+public:
+    enum EOpenState : int { OPEN_REFUSED = 2, OPEN_OK = 5 };
+    enum ERefusal : int { REFUSED_NONE = 0, REFUSED_FULL = 2, REFUSED_EDIT = 3 };
+
+    // Opens or shares the file in the mode; a refused open is remembered with its reason.
+    CSampleBase(Hub* hub, const CFileSpec& spec, int mode);
+    // Restores attribute 3 when the status changed and was not saved.
+    ~CSampleBase() override;
+
+    int OnQuery(const CHubKey& key, CBaseRequest& request) override;
+    void ReportFileError() override;
+    bool WriteToFile(const CFileSpec& spec) override;
+    bool FlushIfExclusive() override;
+    void OnBound(CSubsetFile* file) override;
+    bool WriteSubset(CSubsetFile* file) override;
+    CStr GetText() const override;
+    void SetText(const CStr& text) override;
+    int GetNameSuffixIndex() const;
+
+    virtual CSampleInformationBase* GetSampleInfo() = 0;
+    virtual const CSampleInformationBase* GetSampleInfo() const = 0;
+    virtual CollectedDataBase* GetCollectedData() = 0;
+    virtual const CollectedDataBase* GetCollectedData() const = 0;
+    // Writes only what an analysis changes.
+    virtual bool WriteRunData(CSubsetFile* file) = 0;
+    virtual bool ImportFromFile(const CFileSpec& /*spec*/, int /*mode*/) { return false; }
+    virtual bool CanReport() const { return true; }
+    virtual int CountSelectedReports() const { return 0; }
+    virtual void SetStatus(WORD status);
+
+    void Clear() override { SetDefaults(); }
+    virtual void SetDefaults();
+    std::size_t GetSize() const override { return 1; }
+
+    WORD GetStatus() const { return m_status; }
+    WORD GetSavedStatus() const { return m_savedStatus; }
+    // The status bits, or those stored in the file, meet the mask.
+    bool MatchesStatusMask(WORD mask) const;
+    // Attribute 3 of the file as a status, with the legacy reading of old files.
+    WORD GetStoredStatus() const;
+
+    int GetOpenState() const { return m_openState; }
+    int GetRefusalReason() const { return m_refusal; }
+    bool IsOpenRefused() const { return m_openState != OPEN_OK && m_openState != 4; }
+    // Lets a holder in mode 4 accept later holders in modes 5 and 8.
+    void SetSharedAccess(bool shared) { m_sharedAccess = shared ? 1 : 0; }
+    bool HasSharedAccess() const { return m_sharedAccess != 0; }
+
+    std::shared_ptr<CSampleLog> GetSampleLog() const { return m_log; }
+    void AddLogEntry(const CDateTime& stamp, const CStr& text);
+    // A new log bound to the sample's file; true when it is bound.
+    bool CreateSampleLog();
+
+    NewSampleIDControl& GetIdControl() { return m_idControl; }
+    // Replaces "$" in identification texts 1-3 with the text, or with the formatted sequence.
+    void ApplyGeneratedID(const CStr& text);
+
+    // Forwarders into the collected data's header.
+    const CDateTime* GetDate1() const;
+    const CDateTime* GetDate2() const;
+    CStr GetPositionLetter() const;
+    WORD GetDoneFlag() const;
+    void SetDate1FromTime(std::time_t time);
+    void SetDate2FromTime(std::time_t time);
+    void SetHeaderWord1(WORD value);
+    void SetPositionCode(BYTE code);
+    void SetHeaderText3(const CStr& text);
+    void MarkDone();
+
+protected:
+    WORD ReadBody(std::istream& is) override;
+    WORD WriteBody(std::ostream& os) override;
+    // Attributes 1, 2, 4 and 9, and 3 in the modes that own the status.
+    void WriteHeaderAttributes(CSubsetFile& file);
+    virtual CStr GetKindTag() const;
+    bool IsRoot() const { return GetParent() == nullptr; }
+
+private:
+    void WriteStatusAttribute(CSubsetFile& file, WORD status);
+    int AnswerOpenRequest(int asked, int baseAnswer) const;
+
+    WORD m_status = 0;
+    WORD m_savedStatus = 0;
+    int m_openState = OPEN_OK;
+    int m_refusal = REFUSED_NONE;
+    BYTE m_sharedAccess = 0;
+    NewSampleIDControl m_idControl;
+    std::shared_ptr<CSampleLog> m_log;
+};
+
+// The integer at the start of a text, as the profile reads do: digits up to the first other one.
+int LeadingInteger(const CStr& text);

@@ -1,0 +1,122 @@
+#include "sample/material/T2MaterialProp.h"
+
+#include "core/catalogue/FileManager.h"
+#include "core/data/ByteStream.h"
+#include "core/storage/SubsetFile.h"
+
+namespace {
+
+template <class D> void ResetValue(D& value) {
+    value.SetValue(value.GetFormatter().GetDefault());
+}
+
+template <class D> void ReadValue(std::istream& is, D& value) {
+    double v = 0;
+    if (NStream::Read(is, v))
+        value.SetValue(v);
+}
+
+} // namespace
+
+CT2MaterialProp::CT2MaterialProp(CCoordSubset* parent) : CCoordSubset(parent) {
+    SetDefaults();
+    Bind();
+}
+
+CT2MaterialProp::CT2MaterialProp(Hub* hub, const CFileSpec& spec, int mode)
+    : CCoordSubset(hub, spec, mode, 1) {
+    SetDefaults();
+    Bind();
+}
+
+void CT2MaterialProp::SetDefaults() {
+    m_name = kDefaultMaterialName;
+    ResetValue(betSurfaceArea);
+    hasDensities = 0;
+    ResetValue(firstDensity);
+    ResetValue(secondDensity);
+    ResetValue(thirdDensity);
+    hasFormationFactor = 0;
+    ResetValue(formationFactor);
+    hasPressure = 0;
+    ResetValue(pressure);
+    ResetValue(linearCompressibility);
+    ResetValue(quadraticCompressibility);
+}
+
+void CT2MaterialProp::SetFromDesc(const CMaterialDesc& desc) {
+    m_name = desc.name;
+    betSurfaceArea = desc.betSurfaceArea;
+    hasDensities = desc.hasDensities;
+    firstDensity = desc.firstDensity;
+    secondDensity = desc.secondDensity;
+    thirdDensity = desc.secondDensity;
+    hasFormationFactor = desc.hasFormationFactor;
+    formationFactor = desc.formationFactor;
+    hasPressure = desc.hasPressure;
+    pressure = desc.pressure;
+    ResetValue(linearCompressibility);
+    ResetValue(quadraticCompressibility);
+}
+
+WORD CT2MaterialProp::ReadBody(std::istream& is) {
+    const BYTE version = GetVersionByte();
+    m_name.Read(is);
+    ReadValue(is, betSurfaceArea);
+    NStream::Read(is, hasDensities);
+    ReadValue(is, firstDensity);
+    ReadValue(is, secondDensity);
+    if (version >= 3)
+        ReadValue(is, thirdDensity);
+    else
+        thirdDensity = secondDensity;
+    NStream::Read(is, hasFormationFactor);
+    ReadValue(is, formationFactor);
+    NStream::Read(is, hasPressure);
+    ReadValue(is, pressure);
+    if (version >= 2) {
+        ReadValue(is, linearCompressibility);
+        ReadValue(is, quadraticCompressibility);
+    } else {
+        ResetValue(linearCompressibility);
+        ResetValue(quadraticCompressibility);
+    }
+    return is ? 1 : 0;
+}
+
+WORD CT2MaterialProp::WriteBody(std::ostream& os) {
+    m_name.Write(os);
+    NStream::Write(os, betSurfaceArea.GetValue());
+    NStream::Write(os, hasDensities);
+    NStream::Write(os, firstDensity.GetValue());
+    NStream::Write(os, secondDensity.GetValue());
+    NStream::Write(os, thirdDensity.GetValue());
+    NStream::Write(os, hasFormationFactor);
+    NStream::Write(os, formationFactor.GetValue());
+    NStream::Write(os, hasPressure);
+    NStream::Write(os, pressure.GetValue());
+    NStream::Write(os, linearCompressibility.GetValue());
+    NStream::Write(os, quadraticCompressibility.GetValue());
+    return os ? 1 : 0;
+}
+
+bool CT2MaterialProp::WriteSubset(CSubsetFile* file) {
+    if (!file)
+        return false;
+    const bool written = CCoordSubset::WriteSubset(file);
+    if (GetParent() != nullptr || !written)
+        return written;
+    const CFileManager* catalogue = GetCatalogue();
+    file->SetAttribute(0, catalogue ? catalogue->GetAppName(kMaterialPropType) : CStr());
+    file->SetAttribute(1, CStr(u"V01.00"));
+    file->SetAttribute(2, CStr(u"MtrlProp"));
+    file->SetAttribute(4, m_name);
+    return file->Commit();
+}
+
+std::unique_ptr<CCoordSubset> CreateT2MaterialPropDocument(const CFileSpec& spec, int mode) {
+    CFileManager* catalogue = GetFileCatalogue();
+    if (catalogue == nullptr)
+        return nullptr;
+    return std::make_unique<CT2MaterialProp>(catalogue, spec, mode);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Which reports a sample produces and how: a description, the report parameters, the report list and
+// the imported pore-data sets. A child of every sample, and a document of its own (*.RPO). The report
+// list and the imported sets belong to the report subsystems, which register how they are made.
+#include "core/storage/CoordSubset.h"
+#include "sample/report/T2ReportParams.h"
+
+#include <memory>
+#include <string>
+
+inline constexpr WORD kReportOptionsType = 629;
+
+// The report list as the sample sees it: a streamed record whose enabled entries it counts.
+class IReportListData : public CDataContainer {
+public:
+    virtual int CountEnabledReports() const = 0;
+};
+
+class CT2ReportOptions : public CCoordSubset {
+public:
+    using ReportListFactory = std::unique_ptr<IReportListData> (*)();
+    using ImportedSetsFactory = std::unique_ptr<CDataContainer> (*)();
+    // Installed at start-up by the report subsystems; each returns the one it replaced.
+    static ReportListFactory SetReportListFactory(ReportListFactory factory);
+    static ImportedSetsFactory SetImportedSetsFactory(ImportedSetsFactory factory);
+
+    // A child of a sample, read from the sample's file.
+    explicit CT2ReportOptions(CCoordSubset* parent);
+    // A document of its own.
+    CT2ReportOptions(Hub* hub, const CFileSpec& spec, int mode);
+    ~CT2ReportOptions() override;
+
+    WORD GetSubsetType() const override { return kReportOptionsType; }
+    CStr GetText() const override { return m_description; }
+    void SetText(const CStr& text) override { m_description = text; }
+    // A root document also writes its attributes and commits.
+    bool WriteSubset(CSubsetFile* file) override;
+
+    void Clear() override { SetDefaults(); }
+    void SetDefaults();
+    std::size_t GetSize() const override;
+    BYTE GetVersion() const override { return 3; }
+
+    CT2ReportParams& GetParams() { return m_params; }
+    const CT2ReportParams& GetParams() const { return m_params; }
+    IReportListData* GetReportList() const { return m_reportList.get(); }
+    CDataContainer* GetImportedSets() const { return m_importedSets.get(); }
+    // Enabled entries of the report list; 0 without one.
+    int CountSelectedReports() const;
+    // The list and the sets as stored, kept whole while no report subsystem reads them.
+    const std::string& GetUnreadTail() const { return m_unreadTail; }
+
+protected:
+    WORD ReadBody(std::istream& is) override;
+    WORD WriteBody(std::ostream& os) override;
+
+private:
+    void MakeMembers();
+
+    CStr m_description;
+    CT2ReportParams m_params;
+    std::unique_ptr<IReportListData> m_reportList;
+    std::unique_ptr<CDataContainer> m_importedSets;
+    std::string m_unreadTail;
+};
+
+std::unique_ptr<CCoordSubset> CreateT2ReportOptionsDocument(const CFileSpec& spec, int mode);

@@ -1,0 +1,76 @@
+#pragma once
+// The report settings of a sample that belong to no single report item: the header text and logo,
+// the reduction options, the compressibility correction, overlays, specification and reference
+// files, and the range settings of older files.
+#include "core/data/DataContainer.h"
+#include "core/units/DHGPoreSize.h"
+#include "link/DT2Pressure.h"
+#include "sample/conditions/SampleDescriptors.h"
+#include "sample/report/RefDataFile.h"
+
+#include <array>
+
+// Up to 25 overlay sample files, used from the first up to the first empty one.
+class OverlayList : public CDataContainer {
+public:
+    static constexpr int kMaxOverlays = 25;
+
+    void Clear() override;
+    std::size_t GetSize() const override;
+    BYTE GetVersion() const override { return 5; }
+
+    bool IsEmpty() const;
+    WORD GetCount() const;
+
+    std::array<CStr, kMaxOverlays> path;
+    std::array<CStr, kMaxOverlays> second;
+
+protected:
+    WORD ReadBody(std::istream& is) override;
+    WORD WriteBody(std::ostream& os) override;
+};
+
+enum ECompressibilitySource : WORD {
+    COMPRESSIBILITY_FROM_FIT = 0,
+    COMPRESSIBILITY_FROM_MATERIAL_LINEAR = 1,
+    COMPRESSIBILITY_FROM_MATERIAL_QUADRATIC = 2,
+};
+
+class CT2ReportParams : public CDataContainer {
+public:
+    CT2ReportParams() { SetDefaults(); }
+
+    void Clear() override { SetDefaults(); }
+    void SetDefaults();
+    std::size_t GetSize() const override;
+    BYTE GetVersion() const override { return 7; }
+
+    CStr headerText;
+    CStr logoFile;
+    WORD showHeaderText = 1;
+    WORD showLogo = 1;
+    DBitmapHeight logoHeight;
+    DBitmapWidth logoWidth;
+    WORD reductionOptionA = 0;
+    WORD reductionOptionB = 1;
+    WORD correctCompressibility = 0;
+    WORD compressibilitySource = COMPRESSIBILITY_FROM_FIT;
+    OverlayList overlays;
+    CT2SpecFileTable specFiles;
+    CT2RefFileTable refFiles;
+    BYTE hasLegacyRange = 0;
+    WORD legacyRangeKind = 0;
+    DT2Pressure legacyPressureMin;
+    DT2Pressure legacyPressureMax;
+    DT2ParticleSize legacyParticleMin;
+    DT2ParticleSize legacyParticleMax;
+    DHGPoreSize legacyPoreMin;
+    DHGPoreSize legacyPoreMax;
+
+protected:
+    WORD ReadBody(std::istream& is) override;
+    WORD WriteBody(std::ostream& os) override;
+
+private:
+    void ReadOldReferenceTable(std::istream& is);
+};
