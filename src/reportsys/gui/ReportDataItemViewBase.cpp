@@ -637,3 +637,21 @@ void CReportDataItemViewBase::PaintFrame(CDC* dc, const RECT& rect) const {
     plain.CreateSolidBrush(m_frameColour);
     dc->FrameRect(&r, &plain);
 }
+
+void CReportDataItemViewBase::PlaceWindow(bool move, bool size) {
+    if (!m_owner || !m_owner->GetSafeHwnd())
+        return;
+    CRect r = GetScreenRect();
+    m_lastWindowRect = r;
+    if (CReportTypeWin* scrolling = GetScrollingWin()) {
+        const CPoint origin = scrolling->GetScrollOrigin();
+        r.OffsetRect(-origin.x, -origin.y);
+    }
+    CRect current;
+    m_owner->GetWindowRect(&current);
+    if (CWnd* parent = m_owner->GetParent())
+        parent->ScreenToClient(&current);
+    m_owner->MoveWindow(move ? r.left : current.left, move ? r.top : current.top,
+                        size ? r.Width() : current.Width(), size ? r.Height() : current.Height(), TRUE);
+    OnWindowPlaced();
+}

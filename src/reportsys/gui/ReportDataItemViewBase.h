@@ -54,9 +54,10 @@ public:
     virtual void Detach();
     virtual void OnItemChanged(DWORD code) = 0;
     virtual void Redraw() {}
-    virtual void UpdateWindowRect() = 0;
-    virtual void UpdateWindowPos() = 0;
-    virtual void UpdateWindowSize() = 0;
+    // The window follows the item's screen rectangle: both, its position only, its size only.
+    virtual void UpdateWindowRect() { PlaceWindow(true, true); }
+    virtual void UpdateWindowPos() { PlaceWindow(true, false); }
+    virtual void UpdateWindowSize() { PlaceWindow(false, true); }
     // Creates the child window of the report-type window and calls InitWindow.
     virtual bool CreateItemWindow(CReportDataItemBase* item, CReportTypeWin* parent) = 0;
     virtual void UpdateItemSize() {}
@@ -151,8 +152,15 @@ protected:
     // the next page.
     void StartPage(const CRect& device, const RECT& area, int pageHeight, bool moveOn, int& page, int& top);
     int DeviceOffsetY(int resolution) const;
+    // The window whose scrolling offsets this one's place: the report-type window it lives in.
+    virtual CReportTypeWin* GetScrollingWin() const { return GetReportTypeWin(); }
+    // Called after the window was moved or sized.
+    virtual void OnWindowPlaced() {}
 
 private:
+    // Applies the screen rectangle to the owner window, shifted by the scrolling window's origin;
+    // move and size choose what changes.
+    void PlaceWindow(bool move, bool size);
     int ToScreenX(int value) const;
     int ToScreenY(int value) const;
     int RowMaxBottom(int direction) const;

@@ -97,34 +97,12 @@ void CReportHeaderWin::OnItemChanged(DWORD code) {
     SyncParts();
 }
 
-void CReportHeaderWin::PlaceWindow(bool move, bool size) {
-    if (!GetSafeHwnd())
-        return;
-    CRect r = GetScreenRect();
-    m_lastWindowRect = r;
-    if (m_parentWin) {
-        const CPoint origin = m_parentWin->GetScrollOrigin();
-        r.OffsetRect(-origin.x, -origin.y);
-    }
-    CRect current;
-    GetWindowRect(&current);
-    if (CWnd* parent = GetParent())
-        parent->ScreenToClient(&current);
-    MoveWindow(move ? r.left : current.left, move ? r.top : current.top, size ? r.Width() : current.Width(),
-               size ? r.Height() : current.Height(), TRUE);
+CReportTypeWin* CReportHeaderWin::GetScrollingWin() const {
+    return m_parentWin;
+}
+
+void CReportHeaderWin::OnWindowPlaced() {
     ArrangeParts();
-}
-
-void CReportHeaderWin::UpdateWindowRect() {
-    PlaceWindow(true, true);
-}
-
-void CReportHeaderWin::UpdateWindowPos() {
-    PlaceWindow(true, false);
-}
-
-void CReportHeaderWin::UpdateWindowSize() {
-    PlaceWindow(false, true);
 }
 
 bool CReportHeaderWin::CreateItemWindow(CReportDataItemBase* item, CReportTypeWin* parent) {

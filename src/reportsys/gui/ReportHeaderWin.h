@@ -20,9 +20,6 @@ public:
     ~CReportHeaderWin() override;
 
     void OnItemChanged(DWORD code) override;
-    void UpdateWindowRect() override;
-    void UpdateWindowPos() override;
-    void UpdateWindowSize() override;
     bool CreateItemWindow(CReportDataItemBase* item, CReportTypeWin* parent) override;
     void UpdateItemSize() override;
     void SetPageOffsets(int x, int y) override;
@@ -57,9 +54,11 @@ private:
     };
 
     bool IsShownPart(const CReportDataItemBase* part) const;
-    void PlaceWindow(bool move, bool size);
     void SyncParts();
 
     std::list<SPart> m_parts;
+    CReportTypeWin* GetScrollingWin() const override;
+    void OnWindowPlaced() override;
+
     CReportTypeWin* m_parentWin = nullptr;
 };

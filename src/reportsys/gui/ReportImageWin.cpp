@@ -41,38 +41,6 @@ void CReportImageWin::OnItemChanged(DWORD code) {
         Invalidate();
 }
 
-void CReportImageWin::PlaceWindow(bool move, bool size) {
-    if (!GetSafeHwnd())
-        return;
-    CRect r = GetScreenRect();
-    m_lastWindowRect = r;
-    if (CReportTypeWin* parent = GetReportTypeWin()) {
-        const CPoint origin = parent->GetScrollOrigin();
-        r.OffsetRect(-origin.x, -origin.y);
-    }
-    CRect current;
-    GetWindowRect(&current);
-    if (CWnd* parent = GetParent())
-        parent->ScreenToClient(&current);
-    const int x = move ? r.left : current.left;
-    const int y = move ? r.top : current.top;
-    const int width = size ? r.Width() : current.Width();
-    const int height = size ? r.Height() : current.Height();
-    MoveWindow(x, y, width, height, TRUE);
-}
-
-void CReportImageWin::UpdateWindowRect() {
-    PlaceWindow(true, true);
-}
-
-void CReportImageWin::UpdateWindowPos() {
-    PlaceWindow(true, false);
-}
-
-void CReportImageWin::UpdateWindowSize() {
-    PlaceWindow(false, true);
-}
-
 bool CReportImageWin::CreateItemWindow(CReportDataItemBase* item, CReportTypeWin* parent) {
     if (!CreateEx(0, nullptr, GetName().c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP,
                   CRect(), parent, 0))

@@ -14,9 +14,6 @@ public:
     ~CReportImageWin() override;
 
     void OnItemChanged(DWORD code) override;
-    void UpdateWindowRect() override;
-    void UpdateWindowPos() override;
-    void UpdateWindowSize() override;
     bool CreateItemWindow(CReportDataItemBase* item, CReportTypeWin* parent) override;
     CRect Draw(CDC* dc, int page, const RECT& area) override;
     // An image has no text and no data rows.
@@ -36,8 +33,6 @@ public:
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void PlaceWindow(bool move, bool size);
-
     // The bytes of a source-3 picture, read on the first draw after an attach or change.
     bool m_pictureLoaded = false;
     CStr m_picturePath;

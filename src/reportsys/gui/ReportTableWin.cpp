@@ -107,35 +107,6 @@ void CReportTableWin::Redraw() {
         Invalidate(TRUE);
 }
 
-void CReportTableWin::PlaceWindow(bool move, bool size) {
-    if (!GetSafeHwnd())
-        return;
-    CRect r = GetScreenRect();
-    m_lastWindowRect = r;
-    if (CReportTypeWin* parent = GetReportTypeWin()) {
-        const CPoint origin = parent->GetScrollOrigin();
-        r.OffsetRect(-origin.x, -origin.y);
-    }
-    CRect current;
-    GetWindowRect(&current);
-    if (CWnd* parent = GetParent())
-        parent->ScreenToClient(&current);
-    MoveWindow(move ? r.left : current.left, move ? r.top : current.top, size ? r.Width() : current.Width(),
-               size ? r.Height() : current.Height(), TRUE);
-}
-
-void CReportTableWin::UpdateWindowRect() {
-    PlaceWindow(true, true);
-}
-
-void CReportTableWin::UpdateWindowPos() {
-    PlaceWindow(true, false);
-}
-
-void CReportTableWin::UpdateWindowSize() {
-    PlaceWindow(false, true);
-}
-
 bool CReportTableWin::CreateItemWindow(CReportDataItemBase* item, CReportTypeWin* parent) {
     if (!CreateEx(0, nullptr, item ? item->GetName().c_str() : u"",
                   WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP, CRect(), parent, 0))

@@ -36,9 +36,6 @@ public:
     void Attach(CReportDataItemBase* item) override;
     void OnItemChanged(DWORD code) override;
     void Redraw() override;
-    void UpdateWindowRect() override;
-    void UpdateWindowPos() override;
-    void UpdateWindowSize() override;
     bool CreateItemWindow(CReportDataItemBase* item, CReportTypeWin* parent) override;
     void UpdateItemSize() override;
     void SetVisibleArea(int hiddenTop, int visibleHeight, int hiddenLeft, int visibleWidth) override;
@@ -122,7 +119,6 @@ private:
     int LineHeight(int line) const;
     void DrawTitle(CDC* dc, const CRect& band);
     int ColumnLeft(int column, int block) const;
-    void PlaceWindow(bool move, bool size);
     void AfterEdit();
 
     CReportTableData* m_table = nullptr;

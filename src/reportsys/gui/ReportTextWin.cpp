@@ -114,35 +114,6 @@ void CReportTextWin::OnOptionsChanged() {
     SetWholeTextFormatting((flags & CReportTextData::kWholeTextFormat) != 0);
 }
 
-void CReportTextWin::PlaceWindow(bool move, bool size) {
-    if (!GetSafeHwnd())
-        return;
-    CRect r = GetScreenRect();
-    m_lastWindowRect = r;
-    if (CReportTypeWin* parent = GetReportTypeWin()) {
-        const CPoint origin = parent->GetScrollOrigin();
-        r.OffsetRect(-origin.x, -origin.y);
-    }
-    CRect current;
-    GetWindowRect(&current);
-    if (CWnd* parent = GetParent())
-        parent->ScreenToClient(&current);
-    MoveWindow(move ? r.left : current.left, move ? r.top : current.top, size ? r.Width() : current.Width(),
-               size ? r.Height() : current.Height(), TRUE);
-}
-
-void CReportTextWin::UpdateWindowRect() {
-    PlaceWindow(true, true);
-}
-
-void CReportTextWin::UpdateWindowPos() {
-    PlaceWindow(true, false);
-}
-
-void CReportTextWin::UpdateWindowSize() {
-    PlaceWindow(false, true);
-}
-
 bool CReportTextWin::CreateItemWindow(CReportDataItemBase* item, CReportTypeWin* parent) {
     if (!Create(CRect(), parent))
         return false;

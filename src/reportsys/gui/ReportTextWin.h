@@ -20,9 +20,6 @@ public:
     ~CReportTextWin() override;
 
     void OnItemChanged(DWORD code) override;
-    void UpdateWindowRect() override;
-    void UpdateWindowPos() override;
-    void UpdateWindowSize() override;
     bool CreateItemWindow(CReportDataItemBase* item, CReportTypeWin* parent) override;
     void UpdateItemSize() override;
     CRect Draw(CDC* dc, int page, const RECT& area) override;
@@ -45,8 +42,6 @@ public:
     BOOL OnChildNotify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
-    void PlaceWindow(bool move, bool size);
-
     // Changes the program makes to the control are not the user's edits.
     int m_updating = 0;
     bool m_edited = false;
