@@ -89,6 +89,18 @@ CFileManager* CCoordSubset::GetCatalogue() const {
     return dynamic_cast<CFileManager*>(m_hub);
 }
 
+bool CCoordSubset::CommitStandAloneAttributes(CSubsetFile& file, int fileType, const CStr& kindTag,
+                                              const CStr& description) {
+    const CFileManager* catalogue = GetCatalogue();
+    if (catalogue == nullptr)
+        catalogue = GetFileCatalogue();
+    file.SetAttribute(0, catalogue ? catalogue->GetAppName(fileType) : CStr());
+    file.SetAttribute(1, CStr(u"V01.00"));
+    file.SetAttribute(2, kindTag);
+    file.SetAttribute(4, description);
+    return file.Commit();
+}
+
 void CCoordSubset::FillTitleAttributes(CFileManager& catalogue) {
     const CFileSpec& spec = m_file->GetFileSpec();
     if (m_file->GetAttribute(FATTR_APPNAME).IsEmpty()) {

@@ -124,6 +124,12 @@ public:
     static EditorFrameFactory SetEditorFrameFactory(EditorFrameFactory factory);
 
 protected:
+    // A stand-alone document (its own file, not part of a sample) names itself in the file's
+    // attributes: the program's name for its file type, the format version, its kind tag and its
+    // description. Answers whether the file then committed.
+    bool CommitStandAloneAttributes(CSubsetFile& file, int fileType, const CStr& kindTag,
+                                    const CStr& description);
+
     // The file a derived object works in; deleted with the object unless it is the null spec.
     CFileSpec m_scratchSpec;
     std::set<int> m_relatedFileTypes;

@@ -156,13 +156,9 @@ bool CT2AnalysisCond::WriteSubset(CSubsetFile* file) {
     // Conditions inside a document leave the file's attributes to the document.
     if (GetParent() != nullptr || file == nullptr)
         return written;
-    const CFileManager* catalogue = GetFileCatalogue();
-    file->SetAttribute(0, catalogue ? catalogue->GetAppName(kAnalysisCondFileType) : CStr());
-    file->SetAttribute(1, CStr(u"V01.00"));
-    file->SetAttribute(2, CStr(u"AnlCond"));
-    file->SetAttribute(4, m_description);
-    file->Commit();
-    return written;
+    // A file that did not commit was not written, whatever the subset said.
+    return CommitStandAloneAttributes(*file, kAnalysisCondFileType, CStr(u"AnlCond"), m_description) &&
+           written;
 }
 
 bool CT2AnalysisCond::GetLPPointList(std::vector<SLPPoint>& out) const {

@@ -106,12 +106,7 @@ bool CT2MaterialProp::WriteSubset(CSubsetFile* file) {
     const bool written = CCoordSubset::WriteSubset(file);
     if (GetParent() != nullptr || !written)
         return written;
-    const CFileManager* catalogue = GetCatalogue();
-    file->SetAttribute(0, catalogue ? catalogue->GetAppName(kMaterialPropType) : CStr());
-    file->SetAttribute(1, CStr(u"V01.00"));
-    file->SetAttribute(2, CStr(u"MtrlProp"));
-    file->SetAttribute(4, m_name);
-    return file->Commit();
+    return CommitStandAloneAttributes(*file, kMaterialPropType, CStr(u"MtrlProp"), m_name);
 }
 
 std::unique_ptr<CCoordSubset> CreateT2MaterialPropDocument(const CFileSpec& spec, int mode) {

@@ -230,12 +230,7 @@ bool CT2PenetrometerProp::WriteSubset(CSubsetFile* file) {
     }
     if (GetParent() != nullptr || !written)
         return written;
-    const CFileManager* catalogue = GetFileCatalogue();
-    file->SetAttribute(0, catalogue ? catalogue->GetAppName(kPenetrometerFileType) : CStr());
-    file->SetAttribute(1, CStr(u"V01.00"));
-    file->SetAttribute(2, CStr(u"PenProp"));
-    file->SetAttribute(4, m_name);
-    return file->Commit();
+    return CommitStandAloneAttributes(*file, kPenetrometerFileType, CStr(u"PenProp"), m_name);
 }
 
 // ---------------------------------------------------------------------------------------------

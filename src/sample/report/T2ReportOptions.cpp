@@ -122,12 +122,7 @@ bool CT2ReportOptions::WriteSubset(CSubsetFile* file) {
     const bool written = CCoordSubset::WriteSubset(file);
     if (GetParent() != nullptr || !written)
         return written;
-    const CFileManager* catalogue = GetCatalogue();
-    file->SetAttribute(0, catalogue ? catalogue->GetAppName(kReportOptionsType) : CStr());
-    file->SetAttribute(1, CStr(u"V01.00"));
-    file->SetAttribute(2, CStr(u"ROpts"));
-    file->SetAttribute(4, m_description);
-    return file->Commit();
+    return CommitStandAloneAttributes(*file, kReportOptionsType, CStr(u"ROpts"), m_description);
 }
 
 std::unique_ptr<CCoordSubset> CreateT2ReportOptionsDocument(const CFileSpec& spec, int mode) {
