@@ -1,15 +1,12 @@
-// One-bit pictures take the target's colours when blitted, popup menus tracked for a window post
-// the chosen enabled item, and resource cursors are set on windows.
+// One-bit pictures take the target's colours when blitted, and resource cursors are set on
+// windows. (Context menus are tested with the menus.)
 #include "platform/runtime/MessageLoop.h"
 #include "platform/window/DeviceContext.h"
 #include "platform/window/GdiObjects.h"
 #include "platform/window/MdiFrameWnd.h"
-#include "platform/window/Menu.h"
 #include "platform/window/ResourceCursor.h"
 
 #include <gtest/gtest.h>
-
-#include <vector>
 
 namespace {
 
@@ -62,47 +59,8 @@ TEST(MonochromeBlit, BlackPixelsTakeTheTextColourAndWhiteOnesTheBackground) {
     source.SelectObject(oldSource);
 }
 
-class CCommandWindow : public CMDIFrameWnd {
-public:
-    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
-        if (msg == WM_COMMAND)
-            commands.push_back(LOWORD(wParam));
-        return CMDIFrameWnd::WindowProc(msg, wParam, lParam);
-    }
-    std::vector<UINT> commands;
-};
-
-TEST(PopupMenu, ChosenEnabledItemIsPostedToTheOwner) {
-    CCommandWindow owner;
-    ASSERT_TRUE(owner.Create(u"Owner", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100)));
-    CMenu menu;
-    menu.CreatePopupMenu();
-    menu.AppendMenu(MF_STRING, 11, u"&Eleven");
-    menu.AppendMenu(MF_STRING | MF_GRAYED, 12, u"Twelve");
-    POINT shownAt{};
-    int items = 0;
-    UINT answer = 11;
-    auto previous = NPlatform::SetPopupMenuChooser([&](CMenu& shown, int x, int y) -> UINT {
-        shownAt = POINT{x, y};
-        items = shown.GetMenuItemCount();
-        return answer;
-    });
-    EXPECT_TRUE(menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, 30, 40, &owner));
-    EXPECT_EQ(shownAt.x, 30);
-    EXPECT_EQ(shownAt.y, 40);
-    EXPECT_EQ(items, 2);
-    answer = 12;
-    EXPECT_FALSE(menu.TrackPopupMenu(0, 0, 0, &owner));
-    answer = 0;
-    EXPECT_FALSE(menu.TrackPopupMenu(0, 0, 0, &owner));
-    NPlatform::PumpMessages();
-    EXPECT_EQ(owner.commands, std::vector<UINT>{11});
-    NPlatform::SetPopupMenuChooser(previous);
-    owner.DestroyWindow();
-}
-
 TEST(ResourceCursor, IsSetFromTheResourcesOnly) {
-    CCommandWindow window;
+    CMDIFrameWnd window;
     ASSERT_TRUE(window.Create(u"Cursor", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100)));
     EXPECT_EQ(NPlatform::GetWindowCursorId(&window), 0u);
     EXPECT_FALSE(SetWindowCursor(&window, 0xFFF0));
