@@ -131,11 +131,14 @@ inline void Build(CReportTypeData& type, std::vector<std::unique_ptr<CDataSetCol
                 diameter.push_back(180.0 / p);
                 volume.push_back(0.4 * (1.0 - std::exp(-p / 2000.0)));
             }
-            AddNumbers(table, owned, u"Pressure\n(psia)", pressure, 150)->formatKind = TABLE_FORMAT_EXPONENT;
-            AddNumbers(table, owned, u"Pore diameter\n(\u00b5m)", diameter, 150);
-            AddNumbers(table, owned, u"Cumulative\nvolume (mL/g)", volume, 150);
-            if (tablesMade == 0 && options.sideBySideFirstTable)
-                table->SetSideBySide(true);
+            // Side by side, two blocks of three columns fit the item's width.
+            const bool sideBySide = tablesMade == 0 && options.sideBySideFirstTable;
+            const DWORD width = sideBySide ? 110 : 150;
+            AddNumbers(table, owned, u"Pressure\n(psia)", pressure, width)->formatKind =
+                TABLE_FORMAT_EXPONENT;
+            AddNumbers(table, owned, u"Pore diameter\n(\u00b5m)", diameter, width);
+            AddNumbers(table, owned, u"Cumulative\nvolume (mL/g)", volume, width);
+            table->SetSideBySide(sideBySide);
             place(table, 100);
             ++tablesMade;
         }
