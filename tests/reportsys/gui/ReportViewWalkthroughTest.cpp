@@ -120,6 +120,9 @@ TEST_F(ReportViewWalkthroughTest, TabWalksTheRingFromTheTabsThroughTheItems) {
     // own focus chain instead (see the closing note).
     view->GetTabCtrl().SetFocus();
     NPlatform::ProcessUiEvents();
+    // The keyboard state is the last key's: a plain key press lets go of any Ctrl held before.
+    NPlatform::SimulateKey(VK_SHIFT);
+    NPlatform::ProcessUiEvents();
     std::vector<CWnd*> visited;
     for (int i = 0; i < 12; ++i) {
         CWnd* from = CWnd::GetFocus();
@@ -325,7 +328,7 @@ TEST_F(ReportViewWalkthroughTest, PrintedOnA4AtTwoResolutions) {
         ASSERT_GE(pages, 2) << c.dpi;
         for (int page = 0; page < std::min(pages, 2); ++page) {
             CPageDC dc(width, height, c.dpi, c.dpi, DT_RASPRINTER);
-            win.PrintPage(&dc, page, page + 1, pages);
+            win.PrintPage(&dc, page, page, pages);
             // Something is drawn below the header band on each page.
             const int band = win.GetUsableArea().top;
             int inked = 0;
