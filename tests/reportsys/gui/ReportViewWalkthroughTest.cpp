@@ -262,6 +262,8 @@ TEST_F(ReportViewWalkthroughTest, CtrlBInATextItemIsStoredWhenLeaving) {
     const std::size_t bold = rtf.rfind(u"\\b", word);
     ASSERT_NE(bold, std::u16string::npos);
     EXPECT_NE(rtf.substr(bold, 3), u"\\b0") << "the word's last bold switch turns bold off";
+    // Let go of Ctrl for whatever runs next.
+    NPlatform::SimulateKey(VK_SHIFT);
 }
 
 TEST_F(ReportViewWalkthroughTest, ShiftF9OnTheHeaderOpensItsMenuAndProperties) {
