@@ -23,6 +23,8 @@ constexpr UINT kPageOfPages = 2546;
 constexpr UINT kPageOnly = 2545;
 constexpr int kOutOfSight = 32767;
 constexpr UINT kReportText = 3068;
+// Shift+F9 opens the context menu, as the right button does.
+constexpr UINT kVkF9 = 0x78;
 
 STableColumnInfo* PageCell(const CReportHeaderData* header) {
     const CReportTableData* table = header ? header->GetTable(1) : nullptr;
@@ -314,6 +316,15 @@ LRESULT CReportHeaderWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_MOUSEWHEEL:
         return 0;
+    case WM_KEYDOWN:
+        // The keyboard's way to the menu the right button opens.
+        if (wParam == kVkF9 && GetKeyState(VK_SHIFT) < 0) {
+            POINT corner{0, 0};
+            ClientToScreen(&corner);
+            ShowContextMenu(corner);
+            return 0;
+        }
+        break;
     case WM_RBUTTONUP: {
         POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         ClientToScreen(&p);

@@ -1,4 +1,5 @@
 #include "platform/window/PageDC.h"
+#include "platform/window/SimulatedInput.h"
 #include "platform/window/Wnd.h"
 #include "reportsys/gui/ReportImageWin.h"
 #include "reportsys/model/ReportImageData.h"
@@ -347,6 +348,9 @@ TEST(ItemViewBaseTest, TabKeyMessageMovesTheFocus) {
     SItemView item({0, 0, 10, 10});
     item.view.JoinRing(&tab);
     item.view.TakeFocus();
+    // Ctrl+Tab moves nothing, and the keyboard state is the last key's: an earlier test's Ctrl
+    // is let go by a plain key first.
+    NPlatform::SimulateKey(VK_SHIFT);
     item.view.HandleMessage(&item.view, WM_KEYDOWN, VK_TAB, 0);
     EXPECT_TRUE(tab.HasFocus());
 }
