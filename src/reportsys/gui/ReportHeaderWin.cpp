@@ -306,11 +306,14 @@ void CReportHeaderWin::ShowContextMenu(POINT screen) {
 LRESULT CReportHeaderWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     HandleMessage(this, msg, wParam, lParam);
     switch (msg) {
+    // The header lies above its parts (so that it takes the mouse for them) and must not paint
+    // over them: it draws its frame only, and the parts and the pane show through.
+    case WM_ERASEBKGND:
+        return 1;
     case WM_PAINT: {
         CPaintDC dc(this);
         CRect client;
         GetClientRect(&client);
-        dc.FillSolidRect(&client, GetSysColor(COLOR_WINDOW));
         PaintFrame(&dc, client);
         return 0;
     }
