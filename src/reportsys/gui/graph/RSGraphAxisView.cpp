@@ -1,5 +1,9 @@
 #include "reportsys/gui/graph/RSGraphAxisView.h"
 
+#include "platform/window/DeviceContext.h"
+#include "platform/window/GdiObjects.h"
+#include "platform/window/WinConst.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -437,4 +441,246 @@ CStr CRSGraphAxisView::FormatGrouped(double value, int decimals) {
     CStr result;
     result = text;
     return result;
+}
+
+void CRSGraphAxisView::LabelTexts(double value, CStr& mantissa, CStr& exponent) const {
+    FormatTickLabel(value, m_majorStep, IsLinear(), m_exponent != 0, m_fine != 0, mantissa, exponent);
+}
+
+void CRSGraphAxisView::LabelSize(CDC* dc, double value, int& width, int& height) const {
+    CStr mantissa;
+    CStr exponent;
+    LabelTexts(value, mantissa, exponent);
+    const CSize main = dc->GetTextExtent(mantissa.Value());
+    width = main.cx;
+    height = main.cy;
+    if (exponent.GetLength() == 0) {
+        return;
+    }
+    const CSize raised = dc->GetTextExtent(exponent.Value());
+    width += raised.cx;
+    height = std::max(main.cy + raised.cy / 2, raised.cy);
+}
+
+double CRSGraphAxisView::Mapped(double value) const {
+    return IsLinear() ? value : std::log10(value);
+}
+
+void CRSGraphAxisView::Measure(CDC* dc, int availableWidth, int availableHeight) {
+    m_captionHeight = 0;
+    if (m_axis->caption.GetLength() > 0) {
+        m_axis->captionStyle.SelectInto(dc);
+        CRect box(0, 0, 32000, 0);
+        m_captionHeight = dc->DrawText(m_axis->caption.Value(), &box, DT_CALCRECT | DT_NOPREFIX);
+        m_axis->captionStyle.RestoreFrom(dc);
+    }
+    if (!m_plotRectSet) {
+        ChooseSteps(25);
+    }
+    m_axis->labelStyle.SelectInto(dc);
+    int thickness = 0;
+    int along = 0;
+    ForEachTick(m_firstTick, m_displayedMaximum, m_majorStep, [&](double value) {
+        int width = 0;
+        int height = 0;
+        LabelSize(dc, value, width, height);
+        thickness = std::max(thickness, IsHorizontal() ? height : width);
+        along = std::max(along, IsHorizontal() ? width : height);
+    });
+    m_tickLength = dc->GetTextExtent(u"A").cx;
+    m_axis->labelStyle.RestoreFrom(dc);
+    m_labelThickness = thickness;
+    m_lowOverhang = along / 2 + 1;
+    m_highOverhang = m_lowOverhang;
+    const bool depth = m_axis->position >= GRAPH_AXIS_DEPTH;
+    m_depthX = depth ? availableWidth / 4 : 0;
+    m_depthY = depth ? availableHeight / 4 : 0;
+}
+
+int CRSGraphAxisView::GetThickness() const {
+    return m_tickLength + m_labelThickness + static_cast<int>(1.5 * m_captionHeight);
+}
+
+void CRSGraphAxisView::DrawTickLabel(CDC* dc, int x, int y, int alignment, double value) const {
+    CStr mantissa;
+    CStr exponent;
+    LabelTexts(value, mantissa, exponent);
+    const CSize main = dc->GetTextExtent(mantissa.Value());
+    const CSize raised = exponent.GetLength() > 0 ? dc->GetTextExtent(exponent.Value()) : CSize(0, 0);
+    const int width = main.cx + raised.cx;
+    const int lowered = raised.cy / 2;
+    const int height = std::max(main.cy + lowered, raised.cy);
+    int left = x - width / 2;
+    int top = y;
+    switch (alignment) {
+    case 0:
+        break;
+    case 1:
+        top = y - height;
+        break;
+    case 3:
+    case 5:
+        left = x;
+        top = y - height / 2;
+        break;
+    default:
+        left = x - width;
+        top = y - height / 2;
+        break;
+    }
+    dc->TextOut(left, top + lowered, mantissa.Value());
+    if (exponent.GetLength() > 0) {
+        dc->TextOut(left + main.cx, top, exponent.Value());
+    }
+}
+
+void CRSGraphAxisView::DrawCaption(CDC* dc) const {
+    if (m_axis->caption.GetLength() == 0 || m_axis->position == GRAPH_AXIS_DEPTH) {
+        return;
+    }
+    const int outside = m_stackingOffset + m_tickLength + m_labelThickness;
+    const int captionRoom = static_cast<int>(1.5 * m_captionHeight);
+    m_axis->captionStyle.SelectInto(dc);
+    const CSize extent = dc->GetTextExtent(m_axis->caption.Value());
+    const int centreX = (m_plotLeft + m_plotRight + m_highOverhang - m_lowOverhang) / 2;
+    const int centreY = (m_plotTop + m_plotBottom + m_lowOverhang - m_highOverhang) / 2;
+    switch (m_axis->position) {
+    case GRAPH_AXIS_BOTTOM:
+    case GRAPH_AXIS_TOP: {
+        const int top = m_axis->position == GRAPH_AXIS_BOTTOM ? m_plotBottom + outside
+                                                              : m_plotTop - outside - m_captionHeight;
+        CRect box(centreX - 16000, top, centreX + 16000, top + m_captionHeight);
+        dc->DrawText(m_axis->caption.Value(), &box, DT_CENTER | DT_TOP | DT_NOPREFIX | DT_NOCLIP);
+        break;
+    }
+    case GRAPH_AXIS_LEFT:
+        // Turned a quarter left: the text runs upwards with its top towards the left edge.
+        dc->TextOut(m_plotLeft - captionRoom - outside + 1, centreY + extent.cx / 2, m_axis->caption.Value());
+        break;
+    default:
+        // Turned a quarter right: the text runs downwards with its top towards the right edge.
+        dc->TextOut(m_plotRight + outside + captionRoom - 1, centreY - extent.cx / 2,
+                    m_axis->caption.Value());
+        break;
+    }
+    m_axis->captionStyle.RestoreFrom(dc);
+}
+
+void CRSGraphAxisView::DrawTicks(CDC* dc, int lineX, int lineY, double step, int length, bool labels) const {
+    const double start = IsLinear() ? RoundUp(m_displayedMinimum, step)
+                                    : (labels ? m_firstTick : RoundUpLog(m_displayedMinimum, step));
+    const double from = labels ? m_firstTick : start;
+    ForEachTick(from, m_displayedMaximum, step, [&](double value) {
+        const int pixel = ValueToPixel(Mapped(value));
+        switch (m_axis->position) {
+        case GRAPH_AXIS_BOTTOM:
+            dc->MoveTo(pixel, lineY);
+            dc->LineTo(pixel, lineY + length);
+            if (labels) {
+                DrawTickLabel(dc, pixel, lineY + length, 0, value);
+            }
+            break;
+        case GRAPH_AXIS_TOP:
+            dc->MoveTo(pixel, lineY);
+            dc->LineTo(pixel, lineY - length);
+            if (labels) {
+                DrawTickLabel(dc, pixel, lineY - length, 1, value);
+            }
+            break;
+        case GRAPH_AXIS_LEFT:
+            dc->MoveTo(lineX, pixel);
+            dc->LineTo(lineX - length, pixel);
+            if (labels) {
+                DrawTickLabel(dc, lineX - length, pixel, 2, value);
+            }
+            break;
+        default:
+            dc->MoveTo(lineX, pixel);
+            dc->LineTo(lineX + length, pixel);
+            if (labels) {
+                DrawTickLabel(dc, lineX + length, pixel, 3, value);
+            }
+            break;
+        }
+    });
+}
+
+void CRSGraphAxisView::DrawAxis(CDC* dc, int x, int y, bool drawTicks) {
+    // Depth axes are drawn with the surface they belong to.
+    if (!m_axis->IsVisible() || m_axis->position >= GRAPH_AXIS_DEPTH) {
+        return;
+    }
+    DrawCaption(dc);
+    CPen pen(PS_SOLID, 1, m_axis->colour);
+    CPen* oldPen = dc->SelectObject(&pen);
+    m_axis->labelStyle.SelectInto(dc);
+    int lineX = 0;
+    int lineY = 0;
+    switch (m_axis->position) {
+    case GRAPH_AXIS_BOTTOM:
+        lineY = (y != kAtPlotEdge ? y : m_plotBottom) + m_stackingOffset;
+        dc->MoveTo(m_plotLeft, lineY);
+        dc->LineTo(m_plotRight, lineY);
+        break;
+    case GRAPH_AXIS_TOP:
+        lineY = (y != kAtPlotEdge ? y : m_plotTop) - m_stackingOffset;
+        dc->MoveTo(m_plotLeft, lineY);
+        dc->LineTo(m_plotRight, lineY);
+        break;
+    case GRAPH_AXIS_LEFT:
+        lineX = m_plotLeft - m_stackingOffset;
+        dc->MoveTo(lineX, m_plotBottom);
+        dc->LineTo(lineX, m_plotTop);
+        break;
+    default:
+        lineX = m_plotRight + m_stackingOffset;
+        dc->MoveTo(lineX, m_plotBottom);
+        dc->LineTo(lineX, m_plotTop);
+        break;
+    }
+    (void)x;
+    if (drawTicks) {
+        DrawTicks(dc, lineX, lineY, m_majorStep, m_tickLength, true);
+        DrawTicks(dc, lineX, lineY, m_minorStep, m_tickLength / 2, false);
+    }
+    m_axis->labelStyle.RestoreFrom(dc);
+    dc->SelectObject(oldPen);
+}
+
+void CRSGraphAxisView::DrawGridLines(CDC* dc, double step, BYTE style) const {
+    if (style != 1 && style != 2) {
+        return;
+    }
+    CPen pen(style == 1 ? PS_SOLID : PS_DOT, 1, m_axis->colour);
+    CPen* oldPen = dc->SelectObject(&pen);
+    const int oldMode = dc->SetBkMode(OPAQUE);
+    const bool horizontal = IsHorizontal();
+    ForEachTick(m_firstTick, m_displayedMaximum, step, [&](double value) {
+        const int pixel = ValueToPixel(Mapped(value));
+        if (horizontal) {
+            if (pixel <= m_plotLeft || pixel >= m_plotRight) {
+                return;
+            }
+            dc->MoveTo(pixel, m_plotBottom);
+            dc->LineTo(pixel, m_plotTop);
+            return;
+        }
+        if (pixel >= m_plotBottom || pixel <= m_plotTop) {
+            return;
+        }
+        dc->MoveTo(m_plotLeft, pixel);
+        dc->LineTo(m_plotRight, pixel);
+    });
+    dc->SetBkMode(oldMode);
+    dc->SelectObject(oldPen);
+}
+
+void CRSGraphAxisView::DrawGrid(CDC* dc, int x, int y) {
+    (void)x;
+    (void)y;
+    if (!m_axis->IsVisible() || m_axis->position >= GRAPH_AXIS_DEPTH) {
+        return;
+    }
+    DrawGridLines(dc, m_minorStep, m_axis->minorGrid);
+    DrawGridLines(dc, m_majorStep, m_axis->majorGrid);
 }

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class CDC;
+
 class CRSGraphAxisView {
 public:
     // Used throughout the axis code in place of 0.5 when a value is rounded to a pixel.
@@ -44,6 +46,27 @@ public:
     void SetPlotRect(int left, int bottom, int right, int top, bool keepSteps);
     // Half the widest label along the axis plus 1 at either end; set by measuring.
     void SetOverhangs(int low, int high);
+
+    // Caption height, label thickness, tick length, overhangs and depth projections on dc.
+    void Measure(CDC* dc, int availableWidth, int availableHeight);
+    // Room the axis takes outside the plot: ticks, labels and one and a half caption lines.
+    int GetThickness() const;
+    int GetLowOverhang() const { return m_lowOverhang; }
+    int GetHighOverhang() const { return m_highOverhang; }
+    int GetCaptionHeight() const { return m_captionHeight; }
+    int GetLabelThickness() const { return m_labelThickness; }
+    int GetTickLength() const { return m_tickLength; }
+    void SetStackingOffset(int offset) { m_stackingOffset = offset; }
+    int GetStackingOffset() const { return m_stackingOffset; }
+    // Passed as x and y when the axis sits at its plot edge.
+    static constexpr int kAtPlotEdge = -99;
+    // The caption, the axis line with its ticks and labels; x or y place a bottom or top axis
+    // elsewhere (stacked panels).
+    void DrawAxis(CDC* dc, int x, int y, bool drawTicks);
+    // One line across the plot per grid tick, leaving out lines on the plot frame.
+    void DrawGrid(CDC* dc, int x, int y);
+    // Alignment: 0 centred below the point, 1 centred above, 3 and 5 right of it, else left of it.
+    void DrawTickLabel(CDC* dc, int x, int y, int alignment, double value) const;
 
     // Visits each tick from start to end once (end included within the tolerance).
     void ForEachTick(double start, double end, double step, const std::function<void(double)>& action) const;
@@ -92,6 +115,13 @@ private:
     SStep MinorOf(SStep step) const;
     SStep FirstCandidate() const;
     int CountTicks() const;
+    void LabelTexts(double value, CStr& mantissa, CStr& exponent) const;
+    // Width and height of a tick label: the mantissa lowered by half the exponent's height.
+    void LabelSize(CDC* dc, double value, int& width, int& height) const;
+    double Mapped(double value) const;
+    void DrawCaption(CDC* dc) const;
+    void DrawTicks(CDC* dc, int lineX, int lineY, double step, int length, bool labels) const;
+    void DrawGridLines(CDC* dc, double step, BYTE style) const;
     // The mapped ends (logarithms on logarithmic axes), swapped on a reversed axis.
     void MappedEnds(double& from, double& to) const;
     void PixelEdge(double& start, double& span) const;
