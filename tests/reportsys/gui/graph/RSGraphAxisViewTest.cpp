@@ -209,7 +209,7 @@ TEST(AxisTicks, WalkStopsOnTinyStepsAndLimit) {
     EXPECT_EQ(count, 0);
 }
 
-TEST(AxisSteps, NonPositiveStepKeepsDisplayRange) {
+TEST(AxisApplySteps, NonPositiveStepKeepsDisplayRange) {
     CRSGraphAxisData axis = MakeAxis(GRAPH_AXIS_BOTTOM, true, 2, 9);
     CRSGraphAxisView view(&axis);
     EXPECT_EQ(view.ApplySteps(0, 0), CRSGraphAxisView::kNoStepCount);
@@ -217,7 +217,7 @@ TEST(AxisSteps, NonPositiveStepKeepsDisplayRange) {
     EXPECT_DOUBLE_EQ(view.GetDisplayedMaximum(), 9);
 }
 
-TEST(AxisSteps, ManualMinimumKeepsEndAndTicksOnMultiples) {
+TEST(AxisApplySteps, ManualMinimumKeepsEndAndTicksOnMultiples) {
     CRSGraphAxisData axis = MakeAxis(GRAPH_AXIS_BOTTOM, true, 0, 10);
     axis.autoMinimum = 0;
     axis.manualMinimum = 0.7;
