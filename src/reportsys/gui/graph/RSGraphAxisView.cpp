@@ -3,6 +3,7 @@
 #include "platform/window/DeviceContext.h"
 #include "platform/window/GdiObjects.h"
 #include "platform/window/WinConst.h"
+#include "platform/window/Wnd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,8 @@
 #include <string>
 
 namespace {
+
+constexpr COLORREF kReadoutFill = RGB(255, 255, 128);
 
 // Relative tolerance of every rounding to a step.
 constexpr double kAbove = 1.00000001;
@@ -528,10 +531,97 @@ void CRSGraphAxisView::DrawTickLabel(CDC* dc, int x, int y, int alignment, doubl
         top = y - height / 2;
         break;
     }
-    dc->TextOut(left, top + lowered, mantissa.Value());
-    if (exponent.GetLength() > 0) {
-        dc->TextOut(left + main.cx, top, exponent.Value());
+    DrawLabelText(dc, left, top, mantissa, exponent);
+}
+
+void CRSGraphAxisView::DrawLabelText(CDC* dc, int left, int top, const CStr& mantissa, const CStr& exponent) {
+    if (exponent.GetLength() == 0) {
+        dc->TextOut(left, top, mantissa.Value());
+        return;
     }
+    const CSize main = dc->GetTextExtent(mantissa.Value());
+    const CSize raised = dc->GetTextExtent(exponent.Value());
+    dc->TextOut(left, top + raised.cy / 2, mantissa.Value());
+    dc->TextOut(left + main.cx, top, exponent.Value());
+}
+
+void CRSGraphAxisView::AxisLine(int& lineX, int& lineY) const {
+    lineX =
+        m_axis->position == GRAPH_AXIS_RIGHT ? m_plotRight + m_stackingOffset : m_plotLeft - m_stackingOffset;
+    lineY =
+        m_axis->position == GRAPH_AXIS_TOP ? m_plotTop - m_stackingOffset : m_plotBottom + m_stackingOffset;
+}
+
+bool CRSGraphAxisView::PlaceCursorValue(CDC* dc, int crosshair, bool show, int x, int y) {
+    const int index = crosshair & 1;
+    if (!show || m_axis->position >= GRAPH_AXIS_DEPTH) {
+        m_cursorShown[index] = 0;
+        return false;
+    }
+    FormatCursorValue(IsHorizontal() ? x : y, m_cursorMantissa[index], m_cursorExponent[index]);
+    m_axis->labelStyle.SelectInto(dc);
+    const CSize main = dc->GetTextExtent(m_cursorMantissa[index].Value());
+    const CSize raised = m_cursorExponent[index].GetLength() > 0
+                             ? dc->GetTextExtent(m_cursorExponent[index].Value())
+                             : CSize(0, 0);
+    m_axis->labelStyle.RestoreFrom(dc);
+    const int width = main.cx + raised.cx + 2;
+    const int height = std::max(main.cy + raised.cy / 2, raised.cy) + 2;
+    int lineX = 0;
+    int lineY = 0;
+    AxisLine(lineX, lineY);
+    switch (m_axis->position) {
+    case GRAPH_AXIS_BOTTOM:
+        m_cursorBox[index] =
+            CRect(x - width / 2, lineY + m_tickLength, x - width / 2 + width, lineY + m_tickLength + height);
+        break;
+    case GRAPH_AXIS_TOP:
+        m_cursorBox[index] =
+            CRect(x - width / 2, lineY - m_tickLength - height, x - width / 2 + width, lineY - m_tickLength);
+        break;
+    case GRAPH_AXIS_LEFT:
+        m_cursorBox[index] = CRect(lineX - m_tickLength - width, y - height / 2, lineX - m_tickLength,
+                                   y - height / 2 + height);
+        break;
+    default:
+        m_cursorBox[index] = CRect(lineX + m_tickLength, y - height / 2, lineX + m_tickLength + width,
+                                   y - height / 2 + height);
+        break;
+    }
+    m_cursorShown[index] = 1;
+    return true;
+}
+
+void CRSGraphAxisView::ShowCursorValue(CWnd* window, int crosshair, bool show, int x, int y) {
+    const int index = crosshair & 1;
+    if (m_cursorShown[index]) {
+        window->InvalidateRect(&m_cursorBox[index], FALSE);
+    }
+    CClientDC dc(window);
+    if (PlaceCursorValue(&dc, crosshair, show, x, y)) {
+        window->InvalidateRect(&m_cursorBox[index], FALSE);
+    }
+}
+
+void CRSGraphAxisView::DrawCursorValues(CDC* dc) const {
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    CBrush brush(kReadoutFill);
+    CPen* oldPen = dc->SelectObject(&pen);
+    CBrush* oldBrush = dc->SelectObject(&brush);
+    const COLORREF oldColour = dc->SetTextColor(RGB(0, 0, 0));
+    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    for (int index = 0; index < 2; ++index) {
+        if (!m_cursorShown[index]) {
+            continue;
+        }
+        const CRect& box = m_cursorBox[index];
+        dc->Rectangle(&box);
+        DrawLabelText(dc, box.left + 1, box.top + 1, m_cursorMantissa[index], m_cursorExponent[index]);
+    }
+    dc->SetBkMode(oldMode);
+    dc->SetTextColor(oldColour);
+    dc->SelectObject(oldBrush);
+    dc->SelectObject(oldPen);
 }
 
 void CRSGraphAxisView::DrawCaption(CDC* dc) const {
@@ -643,6 +733,7 @@ void CRSGraphAxisView::DrawAxis(CDC* dc, int x, int y, bool drawTicks) {
         DrawTicks(dc, lineX, lineY, m_majorStep, m_tickLength, true);
         DrawTicks(dc, lineX, lineY, m_minorStep, m_tickLength / 2, false);
     }
+    DrawCursorValues(dc);
     m_axis->labelStyle.RestoreFrom(dc);
     dc->SelectObject(oldPen);
 }

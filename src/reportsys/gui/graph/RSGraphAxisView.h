@@ -9,6 +9,7 @@
 #include <functional>
 
 class CDC;
+class CWnd;
 
 class CRSGraphAxisView {
 public:
@@ -91,6 +92,16 @@ public:
     bool IsFine() const { return m_fine != 0; }
     void SetDepthProjection(int x, int y);
 
+    // Shows or hides the readout of crosshair 0 or 1 at x (horizontal axes) or y (vertical axes)
+    // beside this axis's ticks; the old and new places are repainted.
+    void ShowCursorValue(CWnd* window, int crosshair, bool show, int x, int y);
+    // The same on a device context, without repainting; answers whether a box is shown.
+    bool PlaceCursorValue(CDC* dc, int crosshair, bool show, int x, int y);
+    bool IsCursorValueShown(int crosshair) const { return m_cursorShown[crosshair & 1] != 0; }
+    const CRect& GetCursorBox(int crosshair) const { return m_cursorBox[crosshair & 1]; }
+    // Drawn last by DrawAxis: black-framed pale yellow boxes with the values.
+    void DrawCursorValues(CDC* dc) const;
+
     // The crosshair readout of a pixel: a tenth of the minor step, always fine.
     void FormatCursorValue(int pixel, CStr& mantissa, CStr& exponent) const;
 
@@ -122,6 +133,10 @@ private:
     void DrawCaption(CDC* dc) const;
     void DrawTicks(CDC* dc, int lineX, int lineY, double step, int length, bool labels) const;
     void DrawGridLines(CDC* dc, double step, BYTE style) const;
+    // Where the axis line runs at the plot edge and stacking offset.
+    void AxisLine(int& lineX, int& lineY) const;
+    // Text of a label or readout drawn with its raised exponent inside box, from its top left.
+    static void DrawLabelText(CDC* dc, int left, int top, const CStr& mantissa, const CStr& exponent);
     // The mapped ends (logarithms on logarithmic axes), swapped on a reversed axis.
     void MappedEnds(double& from, double& to) const;
     void PixelEdge(double& start, double& span) const;
@@ -149,4 +164,8 @@ private:
     int m_stackingOffset = 0;
     int m_depthX = 0;
     int m_depthY = 0;
+    CStr m_cursorMantissa[2];
+    CStr m_cursorExponent[2];
+    CRect m_cursorBox[2];
+    BYTE m_cursorShown[2] = {0, 0};
 };

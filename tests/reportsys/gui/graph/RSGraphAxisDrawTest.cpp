@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -162,6 +164,52 @@ TEST_F(AxisDraw, StackingOffsetMovesTheLineOutwards) {
     view.DrawAxis(&dc, CRSGraphAxisView::kAtPlotEdge, CRSGraphAxisView::kAtPlotEdge, false);
     EXPECT_GT(Count(kAxisColour, CRect(kLeft - 30, kTop, kLeft - 29, kBottom)), 290);
     EXPECT_EQ(Count(kAxisColour, CRect(kLeft, kTop, kLeft + 1, kBottom)), 0);
+}
+
+TEST_F(AxisDraw, CursorReadoutBesideTheTicks) {
+    struct SCase {
+        BYTE position;
+        int x;
+        int y;
+    };
+    const SCase cases[] = {{GRAPH_AXIS_BOTTOM, 200, 0},
+                           {GRAPH_AXIS_TOP, 300, 0},
+                           {GRAPH_AXIS_LEFT, 0, 200},
+                           {GRAPH_AXIS_RIGHT, 0, 100}};
+    for (const SCase& c : cases) {
+        dc.FillSolidRect(0, 0, kWidth, kHeight, kWhite);
+        CRSGraphAxisData axis = MakeAxis(c.position);
+        CRSGraphAxisView view(&axis);
+        view.Measure(&dc, kWidth, kHeight);
+        Place(view);
+        ASSERT_TRUE(view.PlaceCursorValue(&dc, 1, true, c.x, c.y));
+        const CRect box = view.GetCursorBox(1);
+        const int tick = view.GetTickLength();
+        switch (c.position) {
+        case GRAPH_AXIS_BOTTOM:
+            EXPECT_EQ(box.top, kBottom + tick);
+            EXPECT_LE(std::abs((box.left + box.right) / 2 - c.x), 1);
+            break;
+        case GRAPH_AXIS_TOP:
+            EXPECT_EQ(box.bottom, kTop - tick);
+            break;
+        case GRAPH_AXIS_LEFT:
+            EXPECT_EQ(box.right, kLeft - tick);
+            EXPECT_LE(std::abs((box.top + box.bottom) / 2 - c.y), 1);
+            break;
+        default:
+            EXPECT_EQ(box.left, kRight + tick);
+            break;
+        }
+        view.DrawAxis(&dc, CRSGraphAxisView::kAtPlotEdge, CRSGraphAxisView::kAtPlotEdge, false);
+        EXPECT_EQ(dc.GetPixel(box.left, box.top), RGB(0, 0, 0));
+        EXPECT_GT(Count(RGB(255, 255, 128), box), 0);
+        EXPECT_FALSE(view.PlaceCursorValue(&dc, 1, false, c.x, c.y));
+        EXPECT_FALSE(view.IsCursorValueShown(1));
+    }
+    CRSGraphAxisData depth = MakeAxis(GRAPH_AXIS_DEPTH);
+    CRSGraphAxisView deep(&depth);
+    EXPECT_FALSE(deep.PlaceCursorValue(&dc, 0, true, 10, 10));
 }
 
 } // namespace
