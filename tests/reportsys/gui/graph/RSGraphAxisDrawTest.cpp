@@ -212,4 +212,38 @@ TEST_F(AxisDraw, CursorReadoutBesideTheTicks) {
     EXPECT_FALSE(deep.PlaceCursorValue(&dc, 0, true, 10, 10));
 }
 
+// A logarithmic pore-size axis below, a linear axis left with a dotted grid and a readout on
+// each; written as axes_screenshot.png in the test temporary folder to be looked at.
+TEST_F(AxisDraw, Screenshot) {
+    dc.FillSolidRect(0, 0, kWidth, kHeight, kWhite);
+    CRSGraphAxisData bottom(GRAPH_AXIS_BOTTOM, 1, CStr());
+    bottom.caption = "Pore size diameter (um)";
+    bottom.linear = 0;
+    bottom.dataMinimum = 0.003;
+    bottom.dataMaximum = 400;
+    bottom.majorGrid = 1;
+    bottom.minorGrid = 2;
+    CRSGraphAxisData left(GRAPH_AXIS_LEFT, 2, CStr());
+    left.caption = "Intrusion (mL/g)";
+    left.dataMinimum = 0;
+    left.dataMaximum = 0.734;
+    left.majorGrid = 2;
+    CRSGraphAxisView x(&bottom);
+    CRSGraphAxisView y(&left);
+    for (int pass = 0; pass < 3; ++pass) {
+        x.Measure(&dc, kWidth, kHeight);
+        y.Measure(&dc, kWidth, kHeight);
+        x.SetPlotRect(kLeft, kBottom, kRight, kTop, pass == 2);
+        y.SetPlotRect(kLeft, kBottom, kRight, kTop, pass == 2);
+    }
+    x.PlaceCursorValue(&dc, 0, true, 333, 0);
+    y.PlaceCursorValue(&dc, 0, true, 0, 150);
+    for (CRSGraphAxisView* view : {&x, &y}) {
+        view->DrawGrid(&dc, CRSGraphAxisView::kAtPlotEdge, CRSGraphAxisView::kAtPlotEdge);
+        view->DrawAxis(&dc, CRSGraphAxisView::kAtPlotEdge, CRSGraphAxisView::kAtPlotEdge, true);
+    }
+    EXPECT_GT(Count(RGB(255, 255, 128), CRect(0, 0, kWidth, kHeight)), 0);
+    EXPECT_TRUE(bitmap.SavePng(::testing::TempDir() + "axes_screenshot.png"));
+}
+
 } // namespace
