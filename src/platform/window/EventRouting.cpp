@@ -287,6 +287,10 @@ void ForgetFocus(const SNative* n) {
         g_lastFocusLost = nullptr;
 }
 
+void ReleaseKeyModifiers() {
+    g_keyModifiers = Qt::NoModifier;
+}
+
 std::optional<bool> RouteEvent(CNativeLink& link, QWidget& widget, QEvent* event) {
     SNative& n = *link.native;
     const bool isClient = &widget == n.client;

@@ -21,6 +21,8 @@ namespace {
 struct SKey {
     int key = 0;
     QString text;
+    // A key of the numeric pad.
+    bool keypad = false;
 };
 
 SKey KeyOfVirtual(UINT vk, bool shift) {
@@ -33,6 +35,10 @@ SKey KeyOfVirtual(UINT vk, bool shift) {
     if (vk >= VK_F1 && vk < VK_F1 + 24)
         return {Qt::Key_F1 + static_cast<int>(vk - VK_F1), {}};
     switch (vk) {
+    case 0x6B:
+        return {Qt::Key_Plus, QStringLiteral("+"), true};
+    case 0x6D:
+        return {Qt::Key_Minus, QStringLiteral("-"), true};
     case VK_BACK:
         return {Qt::Key_Backspace, QStringLiteral("\b")};
     case VK_TAB:
@@ -95,6 +101,8 @@ QWidget* FocusTarget() {
 }
 
 void SendKey(const SKey& key, Qt::KeyboardModifiers modifiers) {
+    if (key.keypad)
+        modifiers |= Qt::KeypadModifier;
     if (QWidget* target = FocusTarget()) {
         QKeyEvent press(QEvent::KeyPress, key.key, modifiers, key.text);
         QApplication::sendEvent(target, &press);
@@ -103,6 +111,9 @@ void SendKey(const SKey& key, Qt::KeyboardModifiers modifiers) {
         QKeyEvent release(QEvent::KeyRelease, key.key, modifiers, key.text);
         QApplication::sendEvent(target, &release);
     }
+    // The simulated user lets go of the whole combination, so the next key's handlers do not see a
+    // Ctrl or Shift still held (also when no window had the focus to hear the release).
+    ReleaseKeyModifiers();
     ProcessUiEvents();
 }
 

@@ -243,5 +243,7 @@ void ReportGeometry(SNative& n);
 void ApplyMinMax(SNative& n);
 // A window that goes away is no longer the one that last lost the focus (EventRouting.cpp).
 void ForgetFocus(const SNative* n);
+// No modifier key is held any more (EventRouting.cpp): a simulated key lets go of all it held.
+void ReleaseKeyModifiers();
 
 } // namespace NPlatform

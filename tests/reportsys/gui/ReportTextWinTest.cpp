@@ -104,11 +104,11 @@ TEST_F(RptRichEditTest, NumericPadSizesAndStopsAtOnePoint) {
     edit.SetSel(0, 5);
     NPlatform::SimulateKey('I', false, true);
     edit.SetSel(0, 5);
-    edit.SendMessage(WM_KEYDOWN, kVkAdd, 1);
+    NPlatform::SimulateKey(kVkAdd, false, true);
     EXPECT_NEAR(Format(0, 5).yHeight / 20.0, 13.6, 1e-9);
     for (int i = 0; i < 10; ++i) {
         edit.SetSel(0, 5);
-        edit.SendMessage(WM_KEYDOWN, kVkSubtract, 1);
+        NPlatform::SimulateKey(kVkSubtract, false, true);
     }
     EXPECT_EQ(Format(0, 5).yHeight, CRptRichEditCtrl::kSmallestHeight);
 }
