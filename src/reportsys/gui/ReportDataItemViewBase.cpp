@@ -542,41 +542,26 @@ LRESULT CReportDataItemViewBase::HandleMessage(CWnd* window, UINT msg, WPARAM wP
     case WM_KEYDOWN: {
         const bool control = GetKeyState(VK_CONTROL) < 0;
         const bool shift = GetKeyState(VK_SHIFT) < 0;
-        CWnd* scroller = m_parent;
-        const UINT bar = control ? WM_HSCROLL : WM_VSCROLL;
-        switch (wParam) {
-        case VK_PRIOR:
-            if (scroller)
-                scroller->SendMessage(bar, SB_PAGEUP);
-            break;
-        case VK_NEXT:
-            if (scroller)
-                scroller->SendMessage(bar, SB_PAGEDOWN);
-            break;
-        case VK_UP:
-            if (scroller)
-                scroller->SendMessage(bar, SB_LINEUP);
-            break;
-        case VK_DOWN:
-            if (scroller)
-                scroller->SendMessage(bar, SB_LINEDOWN);
-            break;
-        case VK_END:
-            if (scroller)
-                scroller->SendMessage(WM_VSCROLL, SB_BOTTOM);
-            break;
-        case VK_HOME:
-            if (scroller)
-                scroller->SendMessage(WM_VSCROLL, SB_TOP);
-            break;
-        case VK_TAB:
+        if (wParam == VK_TAB) {
             if (shift)
                 FocusPrevious();
             else if (!control)
                 FocusNext();
-            break;
-        default:
-            break;
+            return 0;
+        }
+        // The paging keys scroll the report-type window: Ctrl turns the page and line keys sideways.
+        const UINT bar = control ? WM_HSCROLL : WM_VSCROLL;
+        struct SScrollKey {
+            WPARAM key;
+            UINT message;
+            WPARAM code;
+        };
+        const SScrollKey keys[] = {{VK_PRIOR, bar, SB_PAGEUP},      {VK_NEXT, bar, SB_PAGEDOWN},
+                                   {VK_UP, bar, SB_LINEUP},         {VK_DOWN, bar, SB_LINEDOWN},
+                                   {VK_END, WM_VSCROLL, SB_BOTTOM}, {VK_HOME, WM_VSCROLL, SB_TOP}};
+        for (const SScrollKey& k : keys) {
+            if (k.key == wParam && m_parent)
+                m_parent->SendMessage(k.message, k.code);
         }
         return 0;
     }

@@ -1,4 +1,4 @@
-// Report settings of a sample: report parameters, overlays, specification and reference files, and
+// Report settings of a sample: report parameters, overlays, spec-limit and reference files, and
 // the scaling of graph axes.
 #include "sample/report/GraphAxisOptions.h"
 

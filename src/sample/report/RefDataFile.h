@@ -1,6 +1,6 @@
 #pragma once
 // Files a report compares a sample with: a path with its identification text, the rows that name
-// specification and reference files, and the two tables of the report parameters.
+// spec-limit and reference files, and the two tables of the report parameters.
 #include "core/data/DynamicTable.h"
 #include "core/storage/FileSpec.h"
 #include "core/text/Str.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The report settings of a sample that belong to no single report item: the header text and logo,
-// the reduction options, the compressibility correction, overlays, specification and reference
+// the reduction options, the compressibility correction, overlays, spec-limit and reference
 // files, and the range settings of older files.
 #include "core/data/DataContainer.h"
 #include "core/units/DHGPoreSize.h"
