@@ -243,6 +243,37 @@ TEST_F(ScrAnlScriptSubeditTest, MovesNeverCrossBlockEdgesAndStopAtTheEnds) {
                                          CScrAnlStep::kWait, CScrAnlStep::kWait, CScrAnlStep::kRepeatStop}));
 }
 
+TEST_F(ScrAnlScriptSubeditTest, TheListsMoveRequestMovesTheLineAsTheButtonsDo) {
+    Append(Wait(1));
+    Append(Wait(2));
+    Open();
+    page->GetListCtrl()->OnMoveEntry(VK_DOWN, 0);
+    EXPECT_DOUBLE_EQ(dynamic_cast<CScrAnlWaitStep&>(*list.StepAt(1)).m_seconds, 1.0);
+    EXPECT_EQ(page->GetSelection(), 1);
+    EXPECT_EQ(Line(1), u"  2  Wait 1.00 s");
+    page->GetListCtrl()->OnMoveEntry(VK_UP, 1);
+    EXPECT_DOUBLE_EQ(dynamic_cast<CScrAnlWaitStep&>(*list.StepAt(0)).m_seconds, 1.0);
+}
+
+TEST_F(ScrAnlScriptSubeditTest, DuplicateIsOfferedOnlyForOrdinaryStepsThatMayStandTwice) {
+    auto start = std::make_unique<CScrAnlRecordStart>();
+    start->GetData().Select(0, true);
+    auto end = start->CreateEndStep();
+    Append(Wait(1));
+    Append(std::move(start));
+    Append(std::move(end));
+    Open();
+    const std::pair<int, bool> cases[] = {{0, true}, {1, false}, {2, false}, {3, false}};
+    for (const auto& [line, offered] : cases) {
+        page->Select(line);
+        EXPECT_EQ(ButtonEnabled(P::kDuplicate), offered) << line;
+        EXPECT_EQ(ButtonEnabled(P::kDelete), line < 3) << line;
+    }
+    page->Select(1);
+    EXPECT_FALSE(page->DuplicateSelected());
+    EXPECT_EQ(list.GetCount(), 3);
+}
+
 TEST_F(ScrAnlScriptSubeditTest, DuplicatingARecordingCountsItTwice) {
     auto store = std::make_unique<CScrAnlStoreRecording>();
     store->GetData().Select(1, true);

@@ -348,4 +348,15 @@ TEST_F(ScrStepEditorTest, PumpServoAndGenerateTextsCarryTheUnitOfTheirPressure) 
     EXPECT_EQ(high.GetParamText(), CStr(u"Generate high pressure of 500.0 " + units));
 }
 
+TEST_F(ScrStepEditorTest, EvacuateTextNamesTheVacuumAndTheTimeWithTheirUnitsOnce) {
+    CScrAnlLPEvacuate step;
+    step.GetEvacuation().SetChoice(EVAC_CUSTOM);
+    step.GetEvacuation().SetEvacPressure(20.0);
+    step.GetEvacuation().SetEvacTime(5);
+    const std::u16string vacuum = DVacuumGauge().GetUnitsLabel().Value();
+    const std::u16string minutes = UEvacTime().GetUnitsLabel().Value();
+    ASSERT_FALSE(minutes.empty());
+    EXPECT_EQ(step.GetParamText(), CStr(u"Evacuate to 20 " + vacuum + u" for 5 " + minutes));
+}
+
 } // namespace
