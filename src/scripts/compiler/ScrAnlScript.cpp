@@ -2,6 +2,9 @@
 
 #include "core/catalogue/ScriptFamily.h"
 #include "core/data/ByteStream.h"
+#include "reportsys/build/ColumnTableBuilder.h"
+#include "reportsys/model/TableColumnInfo.h"
+#include "scripts/editors/ScrAnlScriptSubedit.h"
 #include "scripts/record/ScrScriptT410.h"
 
 #include <algorithm>
@@ -177,4 +180,39 @@ WORD CScrAnlScript::WriteBody(std::ostream& os) {
             return 0;
     }
     return os ? 1 : 0;
+}
+
+std::unique_ptr<CColumnTableBuilder> CScrAnlScript::AddStepTable(CReportTypeData* reportType,
+                                                                 CReportDataItemBase* previous,
+                                                                 CReportModel* model) const {
+    static constexpr UINT kCaptions[2] = {2094, 2095};
+    static constexpr DWORD kWidths[2] = {100, 600};
+    auto table = std::make_unique<CColumnTableBuilder>(reportType, previous, CStr(), 2, 75, 775, model);
+    for (int c = 0; c < 2; ++c)
+        if (STableColumnInfo* info = table->AddCell(c, CStr(kCaptions[c])))
+            info->displayWidth = kWidths[c];
+    if (m_steps.empty()) {
+        table->AddText(0, CStr());
+        table->AddText(1, CStr());
+        return table;
+    }
+    for (std::size_t i = 0; i < m_steps.size(); ++i) {
+        CStr number;
+        number = std::to_string(i + 1);
+        table->AddText(0, number);
+        table->AddText(1, m_steps[i]->GetListText());
+    }
+    return table;
+}
+
+bool CScrAnlScript::EditStep(int index, CWnd* parent, bool editable) {
+    CScrAnlStep* step = StepAt(index);
+    if (!step || !step->HasEditor())
+        return false;
+    const std::vector<const CScrAnlStep*> steps = View();
+    return step->EditInScript(parent, editable, m_collector, false, steps.data(), index);
+}
+
+CScrAnlScriptSubedit* CScrAnlScript::CreateSubedit(CMMBaseView* view, bool editable) {
+    return new CScrAnlScriptSubedit(m_variant, view, this, editable);
 }

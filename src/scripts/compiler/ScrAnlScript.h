@@ -8,6 +8,12 @@
 #include <memory>
 #include <vector>
 
+class CColumnTableBuilder;
+class CMMBaseView;
+class CScrAnlScriptSubedit;
+class CReportDataItemBase;
+class CReportModel;
+class CReportTypeData;
 class CScrScriptT410;
 
 class CScrAnlScript : public CDataContainer {
@@ -44,6 +50,17 @@ public:
     bool CanInsert(const CScrAnlStep& prototype, int index) const;
 
     void BuildScript(CScrScriptT410& script) const;
+
+    // A table of the steps in a report: the step number and the step's list text, one row per
+    // step (one empty row for an empty list), below `previous`.
+    std::unique_ptr<CColumnTableBuilder>
+    AddStepTable(CReportTypeData* reportType, CReportDataItemBase* previous, CReportModel* model) const;
+    // The steps in order, as the steps' own checks and editors see the list.
+    std::vector<const CScrAnlStep*> StepPointers() const { return View(); }
+    // The page that edits this list inside a form view; the view owns it.
+    CScrAnlScriptSubedit* CreateSubedit(CMMBaseView* view, bool editable);
+    // Runs the editor of the step at index with the list's collector; true when accepted.
+    bool EditStep(int index, CWnd* parent, bool editable);
 
 protected:
     WORD ReadBody(std::istream& is) override;

@@ -10,10 +10,8 @@ constexpr UINT kFlagText = 3086; // + flag
 
 CScrAnlDoIfStart::CScrAnlDoIfStart(WORD typeId, WORD endTypeId, int firstConditionName, int dialogTemplate,
                                    int variant)
-    : m_rule(variant), m_typeId(typeId), m_endTypeId(endTypeId), m_firstConditionName(firstConditionName),
-      m_dialogTemplate(dialogTemplate) {
-    m_rule.SetDefaults();
-}
+    : CScrShowIfBase(variant), m_typeId(typeId), m_endTypeId(endTypeId),
+      m_firstConditionName(firstConditionName), m_dialogTemplate(dialogTemplate) {}
 
 bool CScrAnlDoIfStart::CheckBlockBalance(const CScrAnlStep* const* steps, int n) const {
     return IsBalanced(
@@ -30,10 +28,10 @@ CStr CScrAnlDoIfStart::GetName() const {
 }
 
 CStr CScrAnlDoIfStart::GetDescription() const {
-    if (m_rule.GetMode() != 0)
+    if (m_showIf.GetMode() != 0)
         return ScrResText(kAlways);
     CStr text = ScrResText(NScrStepStrings::kDoIfName);
-    const auto& flags = m_rule.GetFlags();
+    const auto& flags = m_showIf.GetFlags();
     for (std::size_t i = 0; i < flags.size(); ++i) {
         if (flags[i] != CScrShowIfData::kMet && flags[i] != CScrShowIfData::kNotMet)
             continue;
@@ -47,11 +45,11 @@ CStr CScrAnlDoIfStart::GetDescription() const {
 }
 
 CStr CScrAnlDoIfStart::GetParamText() const {
-    if (m_rule.GetMode() != 0)
+    if (m_showIf.GetMode() != 0)
         return ScrResText(kAlways);
     CStr text = ScrResText(NScrStepStrings::kDoIfName);
     bool first = true;
-    const auto& flags = m_rule.GetFlags();
+    const auto& flags = m_showIf.GetFlags();
     for (std::size_t i = 0; i < flags.size(); ++i) {
         if (flags[i] != CScrShowIfData::kMet && flags[i] != CScrShowIfData::kNotMet)
             continue;
@@ -66,8 +64,8 @@ CStr CScrAnlDoIfStart::GetParamText() const {
 
 void CScrAnlDoIfStartT410::Emit(CScrScriptT410& script, WORD, CScrRecordCollector&) const {
     SScrDoIfCondition condition;
-    if (m_rule.GetMode() == 0) {
-        const auto& flags = m_rule.GetFlags();
+    if (m_showIf.GetMode() == 0) {
+        const auto& flags = m_showIf.GetFlags();
         auto code = [&](std::size_t i) {
             if (i >= flags.size())
                 return 2;

@@ -1,17 +1,18 @@
 #pragma once
 // Conditional blocks: the steps between the start and its end run only when the start's rule
 // over the unit's conditions holds (0x7FF6 ... 0x7FF7).
-#include "scripts/showif/ScrShowIfData.h"
+#include "scripts/showif/ScrShowIfBase.h"
 #include "scripts/steps/ScrAnlStep.h"
 
-class CScrAnlDoIfStart : public CScrAnlStep {
+class CScrAnlDoIfStart : public CScrAnlStep, public CScrShowIfBase {
 public:
     CScrAnlDoIfStart(WORD typeId, WORD endTypeId, int firstConditionName, int dialogTemplate, int variant);
 
     WORD GetTypeId() const override { return m_typeId; }
     bool HasEditor() const override { return true; }
-    void Clear() override { m_rule.SetDefaults(); }
-    std::size_t GetSize() const override { return m_rule.GetSize() + 1; }
+    bool Edit(CWnd* parent, bool editable, CScrRecordCollector& collector, bool isNew) override;
+    void Clear() override { m_showIf.SetDefaults(); }
+    std::size_t GetSize() const override { return m_showIf.GetSize() + 1; }
     bool CheckBlockBalance(const CScrAnlStep* const* steps, int n) const override;
     bool IsDoIfStart() const override { return true; }
     std::unique_ptr<CScrAnlStep> CreateEndStep() const override;
@@ -19,14 +20,14 @@ public:
     CStr GetDescription() const override;
     CStr GetParamText() const override;
 
-    CScrShowIfData& GetRule() { return m_rule; }
-    const CScrShowIfData& GetRule() const { return m_rule; }
+    CScrShowIfData& GetRule() { return m_showIf; }
+    const CScrShowIfData& GetRule() const { return m_showIf; }
+    UINT GetDialogTemplate() const { return static_cast<UINT>(m_dialogTemplate); }
 
 protected:
-    WORD ReadBody(std::istream& is) override { return m_rule.Read(is); }
-    WORD WriteBody(std::ostream& os) override { return m_rule.Write(os); }
+    WORD ReadBody(std::istream& is) override { return m_showIf.Read(is); }
+    WORD WriteBody(std::ostream& os) override { return m_showIf.Write(os); }
 
-    CScrShowIfData m_rule;
     WORD m_typeId;
     WORD m_endTypeId;
     int m_firstConditionName;

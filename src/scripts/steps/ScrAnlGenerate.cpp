@@ -2,6 +2,7 @@
 
 #include "core/data/ByteStream.h"
 #include "scripts/record/ScrScriptT410.h"
+#include "scripts/steps/ScrDescriptors.h"
 #include "scripts/steps/ScrStepStrings.h"
 
 void CScrAnlGenerate::Emit(CScrScriptT410& script, WORD, CScrRecordCollector&) const {
@@ -16,7 +17,9 @@ CStr CScrAnlGenerate::GetName() const {
 }
 
 CStr CScrAnlGenerate::GetParamText() const {
-    return ScrFormat(m_variant == 0 ? 30258 : 30260, {ScrValue(m_target, 2)});
+    return ScrFormat(m_variant == 0 ? 30258 : 30260,
+                     {m_variant == 0 ? ScrTextWithUnit<DT2Pressure>(m_target)
+                                     : ScrTextWithUnit<DServoPumpPress>(m_target)});
 }
 
 WORD CScrAnlGenerate::ReadBody(std::istream& is) {

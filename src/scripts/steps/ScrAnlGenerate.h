@@ -10,6 +10,7 @@ public:
     std::unique_ptr<CScrAnlStep> Clone() const override { return std::make_unique<CScrAnlGenerate>(*this); }
     void Emit(CScrScriptT410& script, WORD textIndex, CScrRecordCollector& collector) const override;
     bool HasEditor() const override { return true; }
+    bool Edit(CWnd* parent, bool editable, CScrRecordCollector& collector, bool isNew) override;
     void Clear() override { m_target = 14.7; }
     std::size_t GetSize() const override { return 9; }
     CStr GetName() const override;
@@ -68,6 +69,7 @@ public:
     }
     void Emit(CScrScriptT410&, WORD, CScrRecordCollector&) const override {}
     bool HasEditor() const override { return true; }
+    bool Edit(CWnd* parent, bool editable, CScrRecordCollector& collector, bool isNew) override;
     void Clear() override { m_text = u"REM "; }
     std::size_t GetSize() const override { return m_text.GetStreamSize() + 1; }
     CStr GetName() const override;

@@ -2,6 +2,7 @@
 
 #include "core/data/ByteStream.h"
 #include "scripts/record/ScrScriptT410.h"
+#include "scripts/steps/ScrDescriptors.h"
 #include "scripts/steps/ScrStepStrings.h"
 
 void CScrAnlHPPumpStep::Clear() {
@@ -30,7 +31,8 @@ CStr CScrAnlHPPumpStep::GetDescription() const {
 CStr CScrAnlHPPumpStep::GetParamText() const {
     if (m_stop != 0)
         return ScrResText(30254);
-    return ScrFormat(m_downward != 0 && m_rateMode != 0 ? 30261 : 30256, {ScrValue(m_target, 2)});
+    return ScrFormat(m_downward != 0 && m_rateMode != 0 ? 30261 : 30256,
+                     {ScrTextWithUnit<DServoPumpPress>(m_target)});
 }
 
 WORD CScrAnlHPPumpStep::ReadBody(std::istream& is) {

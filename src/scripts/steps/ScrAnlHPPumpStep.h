@@ -9,6 +9,7 @@ public:
     std::unique_ptr<CScrAnlStep> Clone() const override { return std::make_unique<CScrAnlHPPumpStep>(*this); }
     void Emit(CScrScriptT410& script, WORD textIndex, CScrRecordCollector& collector) const override;
     bool HasEditor() const override { return true; }
+    bool Edit(CWnd* parent, bool editable, CScrRecordCollector& collector, bool isNew) override;
     void Clear() override;
     std::size_t GetSize() const override { return 23; }
     CStr GetName() const override;

@@ -2,6 +2,7 @@
 
 #include "scripts/record/ScrScriptT410.h"
 #include "scripts/steps/ScrAnlWaitStep.h"
+#include "scripts/steps/ScrDescriptors.h"
 #include "scripts/steps/ScrStepStrings.h"
 
 SScrEvacBlock MakeEvacBlock(const CLPEvacuation& evacuation, bool withGaugeFlags, DWORD fromAnalysis) {
@@ -29,6 +30,6 @@ CStr CScrAnlLPEvacuate::GetName() const {
 }
 
 CStr CScrAnlLPEvacuate::GetParamText() const {
-    return ScrFormat(30268, {ScrValue(m_evacuation.GetEvacPressure().GetValue(), 2),
-                             ScrValue(static_cast<double>(m_evacuation.GetEvacTime().GetValue()), 0)});
+    return ScrFormat(30268, {m_evacuation.GetEvacPressure().FormatWithUnit().Trim(),
+                             m_evacuation.GetEvacTime().FormatWithUnit().Trim()});
 }

@@ -12,6 +12,7 @@ public:
     std::unique_ptr<CScrAnlStep> Clone() const override { return std::make_unique<CScrAnlLPEvacuate>(*this); }
     void Emit(CScrScriptT410& script, WORD textIndex, CScrRecordCollector& collector) const override;
     bool HasEditor() const override { return true; }
+    bool Edit(CWnd* parent, bool editable, CScrRecordCollector& collector, bool isNew) override;
     void Clear() override { m_evacuation.Clear(); }
     std::size_t GetSize() const override { return m_evacuation.GetSize() + 1; }
     CStr GetName() const override;

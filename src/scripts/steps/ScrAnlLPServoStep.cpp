@@ -2,6 +2,7 @@
 
 #include "core/data/ByteStream.h"
 #include "scripts/record/ScrScriptT410.h"
+#include "scripts/steps/ScrDescriptors.h"
 #include "scripts/steps/ScrStepStrings.h"
 
 void CScrAnlLPServoStep::Clear() {
@@ -33,7 +34,7 @@ CStr CScrAnlLPServoStep::GetDescription() const {
 CStr CScrAnlLPServoStep::GetParamText() const {
     if (m_servoOff != 0)
         return ScrResText(30249);
-    return ScrFormat(m_modeFlag != 0 ? 30251 : 30250, {ScrValue(m_target, 2)});
+    return ScrFormat(m_modeFlag != 0 ? 30251 : 30250, {ScrTextWithUnit<DLowPressure>(m_target)});
 }
 
 WORD CScrAnlLPServoStep::ReadBody(std::istream& is) {

@@ -11,6 +11,7 @@ public:
     }
     void Emit(CScrScriptT410& script, WORD textIndex, CScrRecordCollector& collector) const override;
     bool HasEditor() const override { return true; }
+    bool Edit(CWnd* parent, bool editable, CScrRecordCollector& collector, bool isNew) override;
     void Clear() override;
     std::size_t GetSize() const override { return 13; }
     CStr GetName() const override;

@@ -20,6 +20,7 @@ public:
     void Emit(CScrScriptT410& script, WORD textIndex, CScrRecordCollector& collector) const override;
     bool CheckBlockBalance(const CScrAnlStep* const* steps, int n) const override;
     bool HasEditor() const override { return true; }
+    bool Edit(CWnd* parent, bool editable, CScrRecordCollector& collector, bool isNew) override;
     void Clear() override;
     std::size_t GetSize() const override { return m_data.GetSize() + 9; }
     bool IsRecordStart() const override { return true; }
@@ -69,6 +70,7 @@ public:
     }
     void Emit(CScrScriptT410& script, WORD textIndex, CScrRecordCollector& collector) const override;
     bool HasEditor() const override { return true; }
+    bool Edit(CWnd* parent, bool editable, CScrRecordCollector& collector, bool isNew) override;
     void Clear() override;
     std::size_t GetSize() const override;
 

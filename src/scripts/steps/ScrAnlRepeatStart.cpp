@@ -2,6 +2,7 @@
 
 #include "core/data/ByteStream.h"
 #include "scripts/record/ScrScriptT410.h"
+#include "scripts/steps/ScrDescriptors.h"
 #include "scripts/steps/ScrStepStrings.h"
 
 WORD ScrPassCount(double count) {
@@ -50,11 +51,11 @@ CStr CScrAnlRepeatStartBase::GetDescription() const {
         return ScrFormat(30486, {ScrValue(ScrPassCount(m_count), 0)});
     switch (m_kind) {
     case 0:
-        return ScrFormat(30487, {ScrValue(m_pressureSlope, 2)});
+        return ScrFormat(30487, {ScrEditText<DPressureSlope>(m_pressureSlope)});
     case 1:
-        return ScrFormat(30488, {ScrValue(m_pressureSlope, 2)});
+        return ScrFormat(30488, {ScrEditText<DPressureSlope>(m_pressureSlope)});
     case 2:
-        return ScrFormat(30489, {ScrValue(m_vacuumSlope, 2)});
+        return ScrFormat(30489, {ScrEditText<DVacuumSlope>(m_vacuumSlope)});
     default:
         return {};
     }

@@ -15,6 +15,7 @@ public:
     }
     void Emit(CScrScriptT410& script, WORD textIndex, CScrRecordCollector& collector) const override;
     bool HasEditor() const override { return true; }
+    bool Edit(CWnd* parent, bool editable, CScrRecordCollector& collector, bool isNew) override;
     void Clear() override;
     std::size_t GetSize() const override { return 37; }
     CStr GetName() const override;

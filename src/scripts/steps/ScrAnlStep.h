@@ -10,6 +10,7 @@
 #include <memory>
 
 class CScrScriptT410;
+class CWnd;
 
 // The recording definitions of a step list: name → variable ids, with a use count per name.
 using CScrRecordCollector = CScrNamedValues;
@@ -47,6 +48,17 @@ public:
     // May a step of this kind be placed after the first n of the given steps?
     virtual bool CheckBlockBalance(const CScrAnlStep* const* steps, int n) const;
     virtual bool HasEditor() const { return false; }
+    // Runs the kind's editor; true when the operator accepted. editable false opens it for
+    // viewing; isNew says the step is not in the list yet.
+    virtual bool Edit(CWnd* /*parent*/, bool /*editable*/, CScrRecordCollector& /*collector*/,
+                      bool /*isNew*/) {
+        return false;
+    }
+    // As Edit, knowing the list and the step's position in it (steps holds at least index steps).
+    virtual bool EditInScript(CWnd* parent, bool editable, CScrRecordCollector& collector, bool isNew,
+                              const CScrAnlStep* const* /*steps*/, int /*index*/) {
+        return Edit(parent, editable, collector, isNew);
+    }
 
     virtual void RegisterRecording(CScrRecordCollector& /*collector*/) const {}
     virtual void UnregisterRecording(CScrRecordCollector& /*collector*/) const {}

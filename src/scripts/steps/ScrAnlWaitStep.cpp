@@ -2,6 +2,7 @@
 
 #include "core/data/ByteStream.h"
 #include "scripts/record/ScrScriptT410.h"
+#include "scripts/steps/ScrDescriptors.h"
 #include "scripts/steps/ScrStepStrings.h"
 
 #include <cmath>
@@ -109,9 +110,9 @@ CStr CScrAnlWaitStep::GetDescription() const {
     const bool ch1 = m_channel == 1;
     switch (m_mode) {
     case kMinutes:
-        return ScrFormat(kWaitMinutes, {ScrValue(m_minutes, 2)});
+        return ScrFormat(kWaitMinutes, {ScrEditText<DScrTime>(m_minutes)});
     case kSeconds:
-        return ScrFormat(kWaitSeconds, {ScrValue(m_seconds, 2)});
+        return ScrFormat(kWaitSeconds, {ScrEditText<DScrTime>(m_seconds)});
     case kPrompt:
         return ScrFormat(kWaitPrompt, {m_prompt});
     case kCondition: {
@@ -120,25 +121,27 @@ CStr CScrAnlWaitStep::GetDescription() const {
     }
     case kPressureThreshold: {
         const UINT id = ch1 ? (m_thresholdDirA == 1 ? 30497 : 30498) : (m_thresholdDirA == 1 ? 30499 : 30500);
-        return ScrFormat(id, {ScrValue(m_thresholdA, 2)});
+        return ScrFormat(id, {ScrEditText<DT2Pressure>(m_thresholdA)});
     }
     case kPressureThresholdTimeout: {
         const UINT id = ch1 ? (m_thresholdDirB == 1 ? 30501 : 30502) : (m_thresholdDirB == 1 ? 30503 : 30504);
-        return ScrFormat(id, {ScrValue(m_thresholdB, 2), ScrValue(m_timeoutB, 2)});
+        return ScrFormat(id, {ScrEditText<DT2Pressure>(m_thresholdB), ScrEditText<DScrTime>(m_timeoutB)});
     }
     case kPressureSlope:
-        return ScrFormat(ch1 ? 30505 : 30506, {ScrValue(m_pressureSlope, 2)});
+        return ScrFormat(ch1 ? 30505 : 30506, {ScrEditText<DPressureSlope>(m_pressureSlope)});
     case kPressureSlopeTimeout:
-        return ScrFormat(ch1 ? 30507 : 30508, {ScrValue(m_pressureSlope, 2), ScrValue(m_timeoutSlope, 2)});
+        return ScrFormat(ch1 ? 30507 : 30508, {ScrEditText<DPressureSlope>(m_pressureSlope),
+                                               ScrEditText<DScrTime>(m_timeoutSlope)});
     case kGaugeThreshold:
-        return ScrFormat(m_gaugeDirA == 1 ? 30509 : 30510, {ScrValue(m_gaugeThresholdA, 2)});
+        return ScrFormat(m_gaugeDirA == 1 ? 30509 : 30510, {ScrEditText<DVacuumGauge>(m_gaugeThresholdA)});
     case kGaugeThresholdTimeout:
-        return ScrFormat(m_gaugeDirB == 1 ? 30511 : 30512,
-                         {ScrValue(m_gaugeThresholdB, 2), ScrValue(m_timeoutGaugeB, 2)});
+        return ScrFormat(m_gaugeDirB == 1 ? 30511 : 30512, {ScrEditText<DVacuumGauge>(m_gaugeThresholdB),
+                                                            ScrEditText<DScrTime>(m_timeoutGaugeB)});
     case kVacuumSlope:
-        return ScrFormat(30513, {ScrValue(m_vacuumSlope, 2)});
+        return ScrFormat(30513, {ScrEditText<DVacuumSlope>(m_vacuumSlope)});
     case kVacuumSlopeTimeout:
-        return ScrFormat(30514, {ScrValue(m_vacuumSlope, 2), ScrValue(m_timeoutVacuumSlope, 2)});
+        return ScrFormat(
+            30514, {ScrEditText<DVacuumSlope>(m_vacuumSlope), ScrEditText<DScrTime>(m_timeoutVacuumSlope)});
     default:
         return {};
     }

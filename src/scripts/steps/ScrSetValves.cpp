@@ -65,6 +65,7 @@ CStr CStep::GetParamText() const {
 
 CScrAnlSetValvesConfig::CScrAnlSetValvesConfig() {
     m_dialogTemplate = 30039;
+    m_closeAll = 1113;
     m_noChangeAll = 1114;
     m_previousState = 1115;
     m_openAll = 1112;
@@ -86,4 +87,11 @@ void CScrAnlSetValvesConfig::EmitState(CScrScriptT410& script, const NScrSetValv
         else if (state.valves[i] == NScrSetValves::kClose)
             script.AddValveClose(valve);
     }
+}
+
+NScrSetValves::SValveControls CScrAnlSetValvesConfig::GetValveControls(int index) const {
+    if (index < 0 || index >= kValveCount)
+        return {};
+    const int first = 1140 + 3 * index;
+    return {first, first + 1, first + 2};
 }

@@ -16,6 +16,13 @@ struct SScrState {
     EValveState extra = kAbsent;
 };
 
+// The three radio buttons of one valve (or of the extra item) in the editor; -1 when absent.
+struct SValveControls {
+    int open = -1;
+    int close = -1;
+    int noChange = -1;
+};
+
 class CConfig {
 public:
     virtual ~CConfig() = default;
@@ -31,8 +38,11 @@ public:
     bool ReadState(std::istream& is, SScrState& state) const;
     bool WriteState(std::ostream& os, const SScrState& state) const;
     virtual void EmitState(CScrScriptT410& script, const SScrState& state) const = 0;
+    virtual SValveControls GetValveControls(int index) const = 0;
+    virtual SValveControls GetExtraControls() const { return {}; }
 
     int m_dialogTemplate = -1;
+    int m_closeAll = -1;
     int m_noChangeAll = -1;
     int m_previousState = -1;
     int m_openAll = -1;
@@ -46,6 +56,10 @@ public:
     std::unique_ptr<CScrAnlStep> Clone() const override { return std::make_unique<CStep>(*this); }
     void Emit(CScrScriptT410& script, WORD textIndex, CScrRecordCollector& collector) const override;
     bool HasEditor() const override { return true; }
+    // Offered only inside a list: the editor starts from the state the nearest earlier set-valves
+    // step left.
+    bool EditInScript(CWnd* parent, bool editable, CScrRecordCollector& collector, bool isNew,
+                      const CScrAnlStep* const* steps, int index) override;
     void Clear() override;
     std::size_t GetSize() const override { return m_config->GetStateSize(m_state) + 1; }
     BYTE GetVersion() const override { return m_config->GetStateVersion(); }
@@ -78,6 +92,6 @@ public:
     WORD GetTypeId() const override { return CScrAnlStep::kSetValves; }
     CStr GetValveLabel(int index) const override;
     void EmitState(CScrScriptT410& script, const NScrSetValves::SScrState& state) const override;
-
-    int m_closeAll = 1113;
+    // Valve i: open 1140 + 3i, close 1141 + 3i, no change 1142 + 3i.
+    NScrSetValves::SValveControls GetValveControls(int index) const override;
 };

@@ -1,0 +1,180 @@
+#include "EditorTestSupport.h"
+#include "scripts/compiler/ScrAnlScript.h"
+#include "scripts/editors/ScrAnlRecordingEdit.h"
+#include "scripts/steps/ScrAnlRecordStart.h"
+
+namespace {
+
+using E = CScrAnlRecordingEdit;
+
+class ScrRecordingEditTest : public ScrEditorTest {
+protected:
+    static CScrAnlRecordStart* AddRecordStart(CScrAnlScript& list, const char16_t* name,
+                                              std::initializer_list<int> vars) {
+        auto step = std::make_unique<CScrAnlRecordStart>();
+        step->GetData().SetName(CStr(name));
+        for (int v : vars)
+            step->GetData().Select(v, true);
+        CScrAnlRecordStart* raw = step.get();
+        list.InsertAt(std::move(step), list.GetCount());
+        raw->RegisterRecording(list.GetCollector());
+        return raw;
+    }
+    static WORD UseCount(const CScrAnlScript& list, const char16_t* name) {
+        const CScrNamedEntry* entry = list.GetCollector().Find(CStr(name));
+        return entry ? entry->GetRefCount() : 0;
+    }
+    static std::vector<WORD> Variables(const CScrAnlScript& list, const char16_t* name) {
+        const CScrNamedEntry* entry = list.GetCollector().Find(CStr(name));
+        return entry ? entry->GetValues() : std::vector<WORD>();
+    }
+    // Ticks the variables, then presses OK, and (when the editor stays open) cancels.
+    void AnswerWith(std::initializer_list<int> tick, const char16_t* name = nullptr, int okPresses = 1) {
+        runner.OnNextDialog(
+            [this, tick = std::vector<int>(tick), name, okPresses](CDialog& dialog) -> INT_PTR {
+                if (name)
+                    Type(dialog, E::kName, name);
+                for (int v : tick)
+                    Click(dialog, E::kFirstCheck + v);
+                for (int i = 0; i < okPresses; ++i)
+                    Click(dialog, IDOK);
+                stayedOpen = dialog.GetSafeHwnd() && dialog.IsWindowVisible();
+                return IDCANCEL;
+            });
+    }
+
+    CScrAnlScript list;
+    bool stayedOpen = false;
+};
+
+TEST_F(ScrRecordingEditTest, ANewStoreStepWithTheNameOfAnotherRecordingMustRecordTheSameVariables) {
+    AddRecordStart(list, u"Continuous", {0, 3});
+    CScrAnlStoreRecording store;
+    AnswerWith({0}, u"Continuous");
+    EXPECT_FALSE(store.Edit(nullptr, true, list.GetCollector(), true));
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0], CStr(static_cast<UINT>(E::kConflict)));
+    EXPECT_EQ(UseCount(list, u"Continuous"), 1);
+
+    messages.texts.clear();
+    AnswerWith({0, 3}, u"Continuous");
+    EXPECT_TRUE(store.Edit(nullptr, true, list.GetCollector(), true));
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(UseCount(list, u"Continuous"), 2);
+    EXPECT_EQ(list.GetCollector().GetCount(), 1);
+}
+
+TEST_F(ScrRecordingEditTest, OkWithoutAVariableShowsAMessageAndKeepsTheEditorOpen) {
+    CScrAnlRecordStart step;
+    AnswerWith({});
+    EXPECT_FALSE(step.Edit(nullptr, true, list.GetCollector(), true));
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0], CStr(static_cast<UINT>(E::kNoVariable)));
+    EXPECT_EQ(list.GetCollector().GetCount(), 0);
+}
+
+TEST_F(ScrRecordingEditTest, ChangingTheVariablesOfTheOnlyUserRebuildsTheDefinition) {
+    CScrAnlRecordStart* step = AddRecordStart(list, u"Continuous", {0, 3});
+    AnswerWith({3, 5});
+    ASSERT_TRUE(step->Edit(nullptr, true, list.GetCollector(), false));
+    EXPECT_EQ(Variables(list, u"Continuous"), (std::vector<WORD>{0, 5}));
+    EXPECT_EQ(UseCount(list, u"Continuous"), 1);
+}
+
+TEST_F(ScrRecordingEditTest, RenamingAStepMovesItsCountToTheNewName) {
+    CScrAnlRecordStart* step = AddRecordStart(list, u"A", {1});
+    AddRecordStart(list, u"A", {1});
+    AnswerWith({}, u"B");
+    ASSERT_TRUE(step->Edit(nullptr, true, list.GetCollector(), false));
+    EXPECT_EQ(UseCount(list, u"A"), 1);
+    EXPECT_EQ(UseCount(list, u"B"), 1);
+}
+
+TEST_F(ScrRecordingEditTest, CancelledEditsLeaveTheUseCountsAsTheyWere) {
+    // A step read from a file may have no variable, or differ from another step of its name; the
+    // list counted it all the same, and a cancelled edit must count it again.
+    struct SCase {
+        const char* what;
+        std::vector<int> first;
+        std::vector<int> second;
+    };
+    const SCase cases[] = {
+        {"shared definition", {0, 3}, {0, 3}},
+        {"no variable", {}, {2}},
+        {"conflicting variables", {4}, {1, 2}},
+    };
+    for (const SCase& c : cases) {
+        CScrAnlScript script;
+        auto* first = AddRecordStart(script, u"R", {});
+        for (int v : c.first)
+            first->GetData().Select(v, true);
+        script.GetCollector().Find(CStr(u"R"))->GetValues() = first->GetData().SelectedPositions();
+        auto* second = AddRecordStart(script, u"R", {});
+        for (int v : c.second)
+            second->GetData().Select(v, true);
+        ASSERT_EQ(UseCount(script, u"R"), 2) << c.what;
+        for (CScrAnlRecordStart* step : {first, second}) {
+            runner.OnNextDialog([this](CDialog& dialog) -> INT_PTR {
+                Click(dialog, E::kFirstCheck + 7);
+                Type(dialog, E::kName, u"Other");
+                Click(dialog, IDCANCEL);
+                return IDCANCEL;
+            });
+            EXPECT_FALSE(step->Edit(nullptr, true, script.GetCollector(), false)) << c.what;
+            EXPECT_EQ(UseCount(script, u"R"), 2) << c.what;
+            EXPECT_EQ(script.GetCollector().GetCount(), 1) << c.what;
+            EXPECT_EQ(step->GetRecordingName(), CStr(u"R")) << c.what;
+        }
+        EXPECT_EQ(Variables(script, u"R"), std::vector<WORD>(c.first.begin(), c.first.end())) << c.what;
+    }
+}
+
+TEST_F(ScrRecordingEditTest, RecordStartEditorStoresTheIntervalWithinItsLimits) {
+    CScrAnlRecordStart step;
+    for (const auto& [text, accepted] : {std::pair{u"1000", false}, std::pair{u"0.5", true}}) {
+        runner.OnNextDialog([this, text = text](CDialog& dialog) -> INT_PTR {
+            Click(dialog, E::kFirstCheck);
+            Type(dialog, CScrAnlRecordStartEdit::kInterval, text);
+            Click(dialog, IDOK);
+            return IDCANCEL;
+        });
+        CScrAnlScript script;
+        EXPECT_EQ(step.Edit(nullptr, true, script.GetCollector(), true), accepted);
+    }
+    EXPECT_DOUBLE_EQ(step.m_interval, 0.5);
+}
+
+TEST_F(ScrRecordingEditTest, StoreStepTextsAreUsableOnlyWithTheirVariableAndReachTheStep) {
+    CScrAnlStoreRecording store;
+    bool beforeTick = true;
+    bool afterTick = false;
+    runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+        beforeTick = Enabled(dialog, 1080);
+        Click(dialog, E::kFirstCheck + 21);
+        afterTick = Enabled(dialog, 1080);
+        Type(dialog, 1080, u"Door closed");
+        Click(dialog, IDOK);
+        return IDCANCEL;
+    });
+    ASSERT_TRUE(store.Edit(nullptr, true, list.GetCollector(), true));
+    EXPECT_FALSE(beforeTick);
+    EXPECT_TRUE(afterTick);
+    EXPECT_EQ(store.GetItemText(21), CStr(u"Door closed"));
+    EXPECT_EQ(UseCount(list, u"Store"), 1);
+}
+
+TEST_F(ScrRecordingEditTest, RecordingEditorsKeepOkForAListOpenedForViewing) {
+    CScrAnlRecordStart* step = AddRecordStart(list, u"R", {2});
+    bool okEnabled = false;
+    runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+        okEnabled = Enabled(dialog, IDOK);
+        return IDCANCEL;
+    });
+    step->Edit(nullptr, false, list.GetCollector(), false);
+    EXPECT_TRUE(okEnabled);
+    EXPECT_EQ(UseCount(list, u"R"), 1);
+}
+
+} // namespace
