@@ -1,5 +1,5 @@
 #pragma once
-// The program's cache of prepared data of reference and specification files. The prepared data
+// The program's cache of prepared data of reference and spec-limit files. The prepared data
 // are made and destroyed through the operations the reduction registers.
 #include "sample/cache/RefDataCache.h"
 
