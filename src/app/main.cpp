@@ -10,6 +10,7 @@
 #include "platform/runtime/AppHost.h"
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/Wnd.h"
+#include "sample/cache/T2FileCache.h"
 #include "sample/conditions/T2AnalysisCond.h"
 #include "sample/measured/T2PenetrometerProp.h"
 
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
     CT410App app(options);
     running = &app;
     const int result = app.Main();
+    // Prepared data of reference files go while the reduction that made them is still whole.
+    CT2FileCache::Instance().DeleteAll();
     CInstrumentSystemBase::SetMenuHost(nullptr, {});
     running = nullptr;
     return result;

@@ -2,6 +2,10 @@
 
 #include "core/data/ByteStream.h"
 #include "core/storage/FileSpec.h"
+#include "core/storage/SubsetFile.h"
+#include "reportsys/build/SummaryTableBuilder.h"
+#include "reportsys/model/ReportTableData.h"
+#include "sample/conditions/ReportValueLine.h"
 #include "sample/info/SampleInfoStrings.h"
 
 namespace {
@@ -287,4 +291,46 @@ const CStr& CSampleInformationBase::GetExtraText(int n) const {
 void CSampleInformationBase::SetExtraText(int n, const CStr& text) {
     if (n >= 1 && n <= kExtraTextCount)
         m_extraTexts[n - 1] = text;
+}
+
+void CSampleInformationBase::AddMethodAndTextRows(CSummaryTableBuilder& table) const {
+    if (!m_methodText.IsEmpty())
+        table.AddRowId(kIdsMethodLabel, m_methodText);
+    for (int n = 1; n <= 4; ++n) {
+        if (!IsTextHidden(n))
+            table.AddRow(GetCaption(n), GetIdentText(n));
+    }
+}
+
+void CSampleInformationBase::AddDataTypeRow(CSummaryTableBuilder& table) const {
+    table.AddRowIds(kIdsDataTypeLabel,
+                    m_collectedDataType == COLLECTED_DATA_ENTERED ? kIdsDataEntered : kIdsDataCollected);
+}
+
+void CSampleInformationBase::AddFileRows(CSummaryTableBuilder& table) const {
+    const CSubsetFile* file = GetSubsetFile();
+    const CStr program = file != nullptr ? file->GetAttribute(0) : CStr();
+    const CStr registered = file != nullptr ? file->GetAttribute(8) : CStr();
+    table.AddRowId(kIdsProgramLabel, program);
+    if (!registered.IsEmpty())
+        table.AddRowId(kIdsRegisteredLabel, registered);
+}
+
+CReportDataItemBase* CSampleInformationBase::AppendReportText(CReportTypeData* reportType,
+                                                              CReportModel* model,
+                                                              CReportDataItemBase* previous) const {
+    CSummaryTableBuilder table(reportType, previous, CStr(), 75, 775, model);
+    AddMethodAndTextRows(table);
+    const bool fromTare = m_masses.massType == CSampleMass::MASS_FROM_TARE_AND_GROSS;
+    table.AddRowIds(kIdsMassEntryLabel, fromTare ? kIdsMassFromTareAndGross : kIdsMassEntered);
+    if (fromTare) {
+        AddReportValueLine(table, CStr(kIdsTareMassLabel), m_masses.tareMass);
+        AddReportValueLine(table, CStr(kIdsGrossMassLabel), m_masses.grossMass);
+    }
+    AddReportValueLine(table, CStr(kIdsSampleMassLabel), m_masses.sampleMass);
+    AddReportValueLine(table, CStr(kIdsSampleDensityLabel), m_masses.density);
+    AddDataTypeRow(table);
+    AddFileRows(table);
+    table.AddRowId(kIdsNotesLabel, m_notes);
+    return table.GetTable();
 }

@@ -8,6 +8,11 @@
 
 #include <array>
 
+class CReportDataItemBase;
+class CReportModel;
+class CReportTypeData;
+class CSummaryTableBuilder;
+
 enum CollectedDataType : WORD {
     COLLECTED_DATA_MEASURED = 0,
     COLLECTED_DATA_ENTERED = 1,
@@ -69,7 +74,16 @@ public:
     const CSampleMass& GetMasses() const { return m_masses; }
     const DSampleMass& GetSampleMassValue() const { return m_masses.sampleMass; }
 
+    // The information as a label and value table after the given item: method, the texts in use,
+    // masses, the kind of data, the file's program and registered name, notes. Answers the table.
+    CReportDataItemBase* AppendReportText(CReportTypeData* reportType, CReportModel* model,
+                                          CReportDataItemBase* previous) const;
+
 protected:
+    // Rows shared by the report texts of every kind of sample information.
+    void AddMethodAndTextRows(CSummaryTableBuilder& table) const;
+    void AddDataTypeRow(CSummaryTableBuilder& table) const;
+    void AddFileRows(CSummaryTableBuilder& table) const;
     // The version byte of the record being read.
     BYTE GetReadVersion() const { return m_readVersion; }
     WORD ReadBody(std::istream& is) override;

@@ -2,7 +2,12 @@
 
 #include "core/data/ByteStream.h"
 #include "core/storage/SubsetFile.h"
+#include "reportsys/build/SummaryTableBuilder.h"
+#include "reportsys/model/ReportTableData.h"
+#include "sample/conditions/ReportValueLine.h"
+#include "sample/info/SampleInfoStrings.h"
 #include "sample/log/SampleLog.h"
+#include "sample/measured/MeasuredStrings.h"
 #include "sample/measured/T2PenetrometerProp.h"
 
 namespace {
@@ -84,4 +89,23 @@ bool CT2SampleInfo::WriteSubset(CSubsetFile* file) {
     const bool info = CSampleInformationBase::WriteSubset(file);
     const bool material = !m_materialProp || m_materialProp->WriteSubset(file);
     return info && material;
+}
+
+CReportDataItemBase* CT2SampleInfo::AppendReportText(CReportTypeData* reportType, CReportModel* model,
+                                                     CReportDataItemBase* previous) const {
+    CSummaryTableBuilder table(reportType, previous, CStr(kIdsInfoTitle), 75, 775, model);
+    AddMethodAndTextRows(table);
+    AddDataTypeRow(table);
+    AddFileRows(table);
+    table.AddRowId(kIdsNotesLabel, GetNotes());
+    if (m_penetrometerProp != nullptr)
+        AddReportValueLine(table, CStr(kIdsPenAssemblyMass), m_penetrometerProp->m_assemblyMass);
+    AddReportValueLine(table, CStr(kIdsSampleMassLabel), GetSampleMassValue());
+    AddReportValueLine(table, CStr(kIdsInfoAssemblyMass), m_assemblyMass);
+    CReportDataItemBase* last = table.GetTable();
+    if (m_materialProp != nullptr)
+        last = m_materialProp->AppendReportText(reportType, model, last);
+    if (m_penetrometerProp != nullptr)
+        last = m_penetrometerProp->AppendReportText(reportType, model, last);
+    return last;
 }

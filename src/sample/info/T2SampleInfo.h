@@ -62,6 +62,11 @@ public:
     void SetSampleLog(std::shared_ptr<CSampleLog> log) { m_log = std::move(log); }
     std::shared_ptr<CSampleLog> GetSampleLog() const { return m_log; }
 
+    // A titled table of the information with the penetrometer and assembly masses, followed by the
+    // report texts of the material and the penetrometer properties. Answers the last item added.
+    CReportDataItemBase* AppendReportText(CReportTypeData* reportType, CReportModel* model,
+                                          CReportDataItemBase* previous) const;
+
 protected:
     WORD ReadBody(std::istream& is) override;
     WORD WriteBody(std::ostream& os) override;

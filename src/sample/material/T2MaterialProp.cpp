@@ -3,6 +3,10 @@
 #include "core/catalogue/FileManager.h"
 #include "core/data/ByteStream.h"
 #include "core/storage/SubsetFile.h"
+#include "reportsys/build/SummaryTableBuilder.h"
+#include "reportsys/model/ReportTableData.h"
+#include "sample/conditions/ReportValueLine.h"
+#include "sample/material/MaterialStrings.h"
 
 namespace {
 
@@ -114,4 +118,26 @@ std::unique_ptr<CCoordSubset> CreateT2MaterialPropDocument(const CFileSpec& spec
     if (catalogue == nullptr)
         return nullptr;
     return std::make_unique<CT2MaterialProp>(catalogue, spec, mode);
+}
+
+CReportDataItemBase* CT2MaterialProp::AppendReportText(CReportTypeData* reportType, CReportModel* model,
+                                                       CReportDataItemBase* previous) const {
+    CSummaryTableBuilder table(reportType, previous, CStr(kIdsMaterialTitle), 75, 775, model);
+    table.AddRowId(kIdsMaterialName, GetText());
+    AddReportValueLine(table, CStr(kIdsMaterialBetArea), betSurfaceArea);
+    table.AddYesNoRowId(kIdsMaterialHasDensities, hasDensities != 0);
+    if (hasDensities != 0) {
+        AddReportValueLine(table, CStr(kIdsMaterialFirstDensity), firstDensity);
+        AddReportValueLine(table, CStr(kIdsMaterialSecondDensity), secondDensity);
+        AddReportValueLine(table, CStr(kIdsMaterialThirdDensity), thirdDensity);
+    }
+    table.AddYesNoRowId(kIdsMaterialHasFormationFactor, hasFormationFactor != 0);
+    if (hasFormationFactor != 0)
+        AddReportValueLine(table, CStr(kIdsMaterialFormationFactor), formationFactor);
+    table.AddYesNoRowId(kIdsMaterialHasPressure, hasPressure != 0);
+    if (hasPressure != 0)
+        AddReportValueLine(table, CStr(kIdsMaterialPressure), pressure);
+    AddReportValueLine(table, CStr(kIdsMaterialLinearCompress), linearCompressibility);
+    AddReportValueLine(table, CStr(kIdsMaterialQuadraticCompress), quadraticCompressibility);
+    return table.GetTable();
 }

@@ -9,6 +9,10 @@
 
 inline constexpr WORD kMaterialPropType = 634;
 
+class CReportDataItemBase;
+class CReportModel;
+class CReportTypeData;
+
 class CT2MaterialProp : public CCoordSubset {
 public:
     // A child of the sample information, read from the sample's file.
@@ -33,6 +37,11 @@ public:
 
     const CStr& GetName() const { return m_name; }
     void SetName(const CStr& name) { m_name = name; }
+
+    // A titled label and value table of the properties after the given item; the values of a
+    // switched-off flag are left out. Answers the table.
+    CReportDataItemBase* AppendReportText(CReportTypeData* reportType, CReportModel* model,
+                                          CReportDataItemBase* previous) const;
 
     DBETSurfaceArea betSurfaceArea;
     WORD hasDensities = 0;

@@ -1,6 +1,7 @@
 #include "sample/report/RefDataFile.h"
 
 #include "core/data/ByteStream.h"
+#include "sample/cache/T2FileCache.h"
 
 namespace {
 
@@ -56,6 +57,9 @@ WORD CSpecAndID::WriteBody(std::ostream& os) {
 TRefDataFile::TRefDataFile(const TRefDataFile& other) : CSpecAndID(other) {}
 
 TRefDataFile& TRefDataFile::operator=(const TRefDataFile& other) {
+    // A use belongs to the file the row names: a row that now names another file gives it back.
+    if (&other != this && !(other.spec == spec))
+        ReleaseUse();
     CSpecAndID::operator=(other);
     return *this;
 }
@@ -65,9 +69,23 @@ TRefDataFile::~TRefDataFile() {
 }
 
 void TRefDataFile::ReleaseUse() {
-    // Nothing in the program gives a row a use of the cache yet; the row only forgets it.
+    if (m_holdsRef != 0 && m_data != nullptr)
+        CT2FileCache::Instance().Release(m_data);
     m_holdsRef = 0;
     m_data = nullptr;
+}
+
+const CT2PreparedData* TRefDataFile::LoadData() {
+    ReleaseUse();
+    if (spec.IsNull()) {
+        SetResultCode(kNoResult);
+        return nullptr;
+    }
+    DWORD code = kNoResult;
+    m_data = CT2FileCache::Instance().Acquire(spec.GetPath(), code);
+    m_holdsRef = m_data != nullptr ? 1 : 0;
+    SetResultCode(static_cast<WORD>(code & 0xFFFF));
+    return m_data;
 }
 
 void TRefDataFile::Clear() {

@@ -40,6 +40,10 @@ public:
     WORD GetResultCode() const { return static_cast<WORD>(m_refStatus & 0xFFFF); }
     void SetResultCode(WORD code) { m_refStatus = (m_refStatus & 0xFFFF0000u) | code; }
     const CT2PreparedData* GetData() const { return m_data; }
+    // Takes a use of the program's prepared-data cache for the file the row names, giving back
+    // the one it held; the result code tells how it went (5 ready). Null for a null path, a path
+    // that names no existing file, or a file that gives no prepared data.
+    const CT2PreparedData* LoadData();
 
 protected:
     WORD ReadBody(std::istream& is) override;

@@ -2,6 +2,9 @@
 
 #include "core/catalogue/FileManager.h"
 #include "core/storage/SubsetFile.h"
+#include "reportsys/build/SummaryTableBuilder.h"
+#include "reportsys/model/ReportTableData.h"
+#include "sample/conditions/ReportValueLine.h"
 #include "sample/report/ReportStrings.h"
 
 #include <iterator>
@@ -130,4 +133,56 @@ std::unique_ptr<CCoordSubset> CreateT2ReportOptionsDocument(const CFileSpec& spe
     if (catalogue == nullptr)
         return nullptr;
     return std::make_unique<CT2ReportOptions>(catalogue, spec, mode);
+}
+
+namespace {
+
+const TRefDataFile& RowOrDefault(const TRefDataFileTable& table, WORD index) {
+    return index < table.GetCount() ? table[index] : table.GetDefault();
+}
+
+void AddFileRows(CSummaryTableBuilder& table, const CT2ReportParams& params) {
+    const WORD overlays = params.overlays.GetCount();
+    if (overlays == 0)
+        table.AddRowIds(kIdsOverlayFiles, kIdsNoFile);
+    for (WORD i = 0; i < overlays; ++i) {
+        if (i == 0)
+            table.AddRowId(kIdsOverlayFiles, params.overlays.path[i]);
+        else
+            table.AddRow(CStr(), params.overlays.path[i]);
+    }
+    const TRefDataFile& specA = RowOrDefault(params.specFiles, 0);
+    const TRefDataFile& specB = RowOrDefault(params.specFiles, 1);
+    if (specA.spec.IsNull() && specB.spec.IsNull())
+        table.AddRowIds(kIdsSpecFiles, kIdsNoFile);
+    else
+        table.AddRowId(kIdsSpecFiles, specA.spec.GetPath());
+    if (!specB.spec.IsNull())
+        table.AddRow(CStr(), specB.spec.GetPath());
+    const TRefDataFile& reference = RowOrDefault(params.refFiles, 0);
+    if (reference.spec.IsNull())
+        table.AddRowIds(kIdsReferenceFile, kIdsNoFile);
+    else
+        table.AddRowId(kIdsReferenceFile, reference.spec.GetPath());
+}
+
+} // namespace
+
+CReportDataItemBase* CT2ReportOptions::AppendReportText(CReportTypeData* reportType, CReportModel* model,
+                                                        CReportDataItemBase* previous) const {
+    CSummaryTableBuilder table(reportType, previous, CStr(), 75, 775, model);
+    table.AddRowId(kIdsOptionsDescription, m_description);
+    table.AddYesNoRowId(kIdsShowHeaderText, m_params.showHeaderText != 0);
+    if (m_params.showHeaderText != 0)
+        table.AddRow(CStr(), m_params.headerText);
+    table.AddYesNoRowId(kIdsShowLogo, m_params.showLogo != 0);
+    if (m_params.showLogo != 0) {
+        AddReportValueLine(table, CStr(kIdsLogoHeight), m_params.logoHeight);
+        AddReportValueLine(table, CStr(kIdsLogoWidth), m_params.logoWidth);
+    }
+    AddFileRows(table, m_params);
+    CReportDataItemBase* last = m_params.AppendReportText(reportType, model, table.GetTable());
+    if (m_reportList != nullptr)
+        last = m_reportList->AppendReportText(reportType, model, last);
+    return last;
 }

@@ -10,10 +10,22 @@
 
 inline constexpr WORD kReportOptionsType = 629;
 
-// The report list as the sample sees it: a streamed record whose enabled entries it counts.
+class CReportDataItemBase;
+class CReportModel;
+class CReportTypeData;
+
+// The report list as the sample sees it: a streamed record whose enabled entries it counts and
+// whose settings it adds to the report text.
 class IReportListData : public CDataContainer {
 public:
     virtual int CountEnabledReports() const = 0;
+    // Answers the last item added (previous when it adds none).
+    virtual CReportDataItemBase* AppendReportText(CReportTypeData* reportType, CReportModel* model,
+                                                  CReportDataItemBase* previous) const {
+        (void)reportType;
+        (void)model;
+        return previous;
+    }
 };
 
 class CT2ReportOptions : public CCoordSubset {
@@ -49,6 +61,13 @@ public:
     int CountSelectedReports() const;
     // The list and the sets as stored, kept whole while no report subsystem reads them.
     const std::string& GetUnreadTail() const { return m_unreadTail; }
+
+    // The description, header and logo settings, overlay, spec-limit and reference files as a
+    // label and value table after the given item, then the report parameters' table and the
+    // report list's text. The paths are shown as stored; nothing is opened. Answers the last
+    // item added.
+    CReportDataItemBase* AppendReportText(CReportTypeData* reportType, CReportModel* model,
+                                          CReportDataItemBase* previous) const;
 
 protected:
     WORD ReadBody(std::istream& is) override;

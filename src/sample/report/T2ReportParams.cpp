@@ -1,6 +1,12 @@
 #include "sample/report/T2ReportParams.h"
 
 #include "core/data/ByteStream.h"
+#include "reportsys/build/SummaryTableBuilder.h"
+#include "reportsys/model/ReportTableData.h"
+#include "sample/cache/PreparedDataAccess.h"
+#include "sample/report/ReportStrings.h"
+
+#include <boost/format.hpp>
 
 namespace {
 
@@ -185,4 +191,54 @@ WORD CT2ReportParams::WriteBody(std::ostream& os) {
     NStream::Write(os, logoHeight.GetValue());
     NStream::Write(os, logoWidth.GetValue());
     return os ? 1 : 0;
+}
+
+bool CT2ReportParams::GetLegacyRange(const CT2PreparedData& data, SLegacyRange& range) const {
+    const SPreparedDataAccess& access = GetPreparedDataAccess();
+    if (!access.IsComplete() || hasLegacyRange == 0)
+        return false;
+    const DWORD state = access.getStatus(data) & 0x0F;
+    if (state != 4 && state != 5)
+        return false;
+    range.kind = 0;
+    range.poreMin.SetValue(legacyPoreMin.GetValue());
+    range.poreMax.SetValue(legacyPoreMax.GetValue());
+    range.particleMin.SetValue(legacyParticleMin.GetValue());
+    range.particleMax.SetValue(legacyParticleMax.GetValue());
+    switch (legacyRangeKind) {
+    case 0:
+        range.pressureMin.SetValue(legacyPressureMin.GetValue());
+        range.pressureMax.SetValue(legacyPressureMax.GetValue());
+        break;
+    case 1:
+        // The largest pore fills at the lowest pressure.
+        range.pressureMin.SetValue(access.poreSizeToPressure(data, legacyPoreMax.GetValue()));
+        range.pressureMax.SetValue(access.poreSizeToPressure(data, legacyPoreMin.GetValue()));
+        break;
+    case 2: {
+        const auto [first, second] = access.particleSizesToPressures(data, legacyParticleMin.GetValue(),
+                                                                     legacyParticleMax.GetValue(), false);
+        range.pressureMin.SetValue(first);
+        range.pressureMax.SetValue(second);
+        break;
+    }
+    default:
+        return false;
+    }
+    range.kind = legacyRangeKind;
+    return true;
+}
+
+CReportDataItemBase* CT2ReportParams::AppendReportText(CReportTypeData* reportType, CReportModel* model,
+                                                       CReportDataItemBase* previous) const {
+    CSummaryTableBuilder table(reportType, previous, CStr(kIdsParamsTitle), 75, 775, model);
+    table.AddYesNoRowId(kIdsReductionOptionA, reductionOptionA != 0);
+    table.AddYesNoRowId(kIdsReductionOptionB, reductionOptionB != 0);
+    if (correctCompressibility == 0)
+        table.AddYesNoRowId(kIdsCorrectCompressibility, false);
+    else if (compressibilitySource <= COMPRESSIBILITY_FROM_MATERIAL_QUADRATIC)
+        table.AddRowIds(kIdsCorrectCompressibility, kIdsCompressibilitySource0 + compressibilitySource);
+    else
+        table.AddRowId(kIdsCorrectCompressibility, CStr(FormatFromText(u"%1%") % compressibilitySource));
+    return table.GetTable();
 }

@@ -10,6 +10,23 @@
 
 #include <array>
 
+class CReportDataItemBase;
+class CReportModel;
+class CReportTypeData;
+class CT2PreparedData;
+
+// The ranges a file older than the report items' own ranges kept in its report parameters, as
+// the report of such a file applies them.
+struct SLegacyRange {
+    DT2Pressure pressureMin;
+    DT2Pressure pressureMax;
+    DHGPoreSize poreMin;
+    DHGPoreSize poreMax;
+    DT2ParticleSize particleMin;
+    DT2ParticleSize particleMax;
+    WORD kind = 0;
+};
+
 // Up to 25 overlay sample files, used from the first up to the first empty one.
 class OverlayList : public CDataContainer {
 public:
@@ -44,6 +61,16 @@ public:
     void SetDefaults();
     std::size_t GetSize() const override;
     BYTE GetVersion() const override { return 7; }
+
+    // For prepared data that are reduced (state 4 or 5) and parameters read from an old stream:
+    // the stored ranges, the pressure range following the stored kind (a pore-size or
+    // particle-size range turned into pressures by the prepared data). False otherwise, for an
+    // unknown kind, or while the reduction has registered no prepared-data operations.
+    bool GetLegacyRange(const CT2PreparedData& data, SLegacyRange& range) const;
+
+    // The reduction options as a titled label and value table after the given item.
+    CReportDataItemBase* AppendReportText(CReportTypeData* reportType, CReportModel* model,
+                                          CReportDataItemBase* previous) const;
 
     CStr headerText;
     CStr logoFile;

@@ -1,8 +1,11 @@
+#include "ReportTextSupport.h"
 #include "SampleTestSupport.h"
+#include "reportsys/model/ReportModel.h"
 #include "sample/info/SampleInfoStrings.h"
 #include "sample/info/SampleInformationBase.h"
 #include "sample/info/T2SampleInfo.h"
 #include "sample/measured/T2CollectedData.h"
+#include "sample/measured/T2PenetrometerProp.h"
 #include "tests/core/CatalogueTestSupport.h"
 #include "tests/core/ContainerCheck.h"
 
@@ -338,6 +341,133 @@ TEST_F(T2SampleInfoFileTest, OldFileKeepsItsMaterialOnEveryRead) {
     CInfoRoot back(&catalogue, Spec("old.smp"), HUB_READ);
     EXPECT_EQ(back.info->GetMaterialProp()->GetName(), T("Sandstone"));
     EXPECT_DOUBLE_EQ(back.info->GetMaterialProp()->pressure.GetValue(), 20.0);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Report texts
+
+namespace {
+
+using NReportText::Labels;
+using NReportText::Rows;
+using NReportText::ValueOf;
+
+std::string S(UINT id) {
+    return CStr(id).GetNarrow();
+}
+
+TEST(SampleInformationReport, RowsFollowTheMassEntryAndHiddenTexts) {
+    struct Case {
+        const char* name;
+        DWORD massType;
+        WORD hide2, hide4;
+        WORD dataType;
+        std::vector<std::string> labels;
+    };
+    const std::vector<std::string> tareRows = {S(kIdsMassEntryLabel), S(kIdsTareMassLabel),
+                                               S(kIdsGrossMassLabel), S(kIdsSampleMassLabel),
+                                               S(kIdsSampleDensityLabel)};
+    const Case cases[] = {
+        {"defaults: text 4 hidden",
+         CSampleMass::MASS_ENTERED,
+         0,
+         1,
+         COLLECTED_DATA_MEASURED,
+         {S(kIdsMethodLabel), "Sample:", "Operator:", "Submitter:", S(kIdsMassEntryLabel),
+          S(kIdsSampleMassLabel), S(kIdsSampleDensityLabel), S(kIdsDataTypeLabel), S(kIdsProgramLabel),
+          S(kIdsNotesLabel)}},
+        {"tare and gross, text 2 hidden, text 4 shown",
+         CSampleMass::MASS_FROM_TARE_AND_GROSS,
+         1,
+         0,
+         COLLECTED_DATA_ENTERED,
+         {S(kIdsMethodLabel), "Sample:", "Submitter:", "Text 4:", tareRows[0], tareRows[1], tareRows[2],
+          tareRows[3], tareRows[4], S(kIdsDataTypeLabel), S(kIdsProgramLabel), S(kIdsNotesLabel)}},
+    };
+    for (const Case& c : cases) {
+        CTestInfo info;
+        info.GetMasses().massType = c.massType;
+        info.SetHideFlag(2, c.hide2);
+        info.SetHideFlag(4, c.hide4);
+        info.SetCollectedDataType(c.dataType);
+        info.SetNotes(T("dried at 110 C"));
+        CReportModel model;
+        CReportTypeData* type = model.AddReportType(T("Info"));
+        const auto* table =
+            dynamic_cast<const CReportTableData*>(info.AppendReportText(type, &model, nullptr));
+        ASSERT_NE(table, nullptr) << c.name;
+        EXPECT_EQ(table->GetTitle(), CStr()) << c.name;
+        const auto rows = Rows(table);
+        EXPECT_EQ(Labels(rows), c.labels) << c.name;
+        EXPECT_EQ(ValueOf(rows, S(kIdsNotesLabel)), "dried at 110 C") << c.name;
+        EXPECT_EQ(ValueOf(rows, S(kIdsDataTypeLabel)),
+                  S(c.dataType == COLLECTED_DATA_ENTERED ? kIdsDataEntered : kIdsDataCollected))
+            << c.name;
+        EXPECT_EQ(ValueOf(rows, S(kIdsMassEntryLabel)),
+                  S(c.massType == CSampleMass::MASS_ENTERED ? kIdsMassEntered : kIdsMassFromTareAndGross))
+            << c.name;
+    }
+}
+
+TEST(SampleInformationReport, AnEmptyMethodTextIsLeftOut) {
+    CTestInfo info;
+    info.SetMethodText(CStr());
+    CReportModel model;
+    CReportTypeData* type = model.AddReportType(T("Info"));
+    const auto rows =
+        Rows(dynamic_cast<const CReportTableData*>(info.AppendReportText(type, &model, nullptr)));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front().first, "Sample:");
+}
+
+TEST_F(T2SampleInfoFileTest, ReportTextNamesTheFileAndFollowsWithMaterialAndPenetrometer) {
+    CInfoRoot root(&catalogue, Spec("rep.smp"), HUB_EXCLUSIVE);
+    ASSERT_TRUE(root.IsBound());
+    root.GetSubsetFile()->SetAttribute(0, T("hgporo"));
+    auto pen = std::make_shared<CT2PenetrometerProp>(static_cast<Hub*>(nullptr));
+    pen->m_assemblyMass.SetValue(64.25);
+    root.info->SetPenetrometerProp(pen);
+    root.info->GetAssemblyMass().SetValue(180.5);
+    root.info->GetMasses().sampleMass.SetValue(1.5);
+
+    CReportModel model;
+    CReportTypeData* type = model.AddReportType(T("Info"));
+    CReportTableData* previous = type->AddTable();
+    const CReportDataItemBase* last = root.info->AppendReportText(type, &model, previous);
+    const auto tables = NReportText::Tables(*type);
+    ASSERT_EQ(tables.size(), 4u); // the anchor, the information, material, penetrometer
+    EXPECT_EQ(last, tables[3]);
+    EXPECT_EQ(tables[1]->GetTitle(), CStr(kIdsInfoTitle));
+    const auto rows = Rows(tables[1]);
+    EXPECT_EQ(ValueOf(rows, S(kIdsProgramLabel)), "hgporo");
+    EXPECT_EQ(ValueOf(rows, S(kIdsRegisteredLabel)), "<missing>"); // attribute 8 empty
+    EXPECT_EQ(ValueOf(rows, S(19094)).rfind("64.25", 0), 0u);
+    EXPECT_EQ(ValueOf(rows, S(kIdsInfoAssemblyMass)).rfind("180.5", 0), 0u);
+    EXPECT_EQ(ValueOf(rows, S(kIdsSampleMassLabel)).rfind("1.5", 0), 0u);
+    // The porosimetry form lists no mass entry or density rows.
+    EXPECT_EQ(ValueOf(rows, S(kIdsMassEntryLabel)), "<missing>");
+    EXPECT_EQ(ValueOf(rows, S(kIdsSampleDensityLabel)), "<missing>");
+    EXPECT_EQ(tables[2]->GetTitle(), CStr(19105));
+
+    root.GetSubsetFile()->SetAttribute(8, T("LAB-0042"));
+    CReportModel second;
+    CReportTypeData* again = second.AddReportType(T("Info"));
+    root.info->AppendReportText(again, &second, nullptr);
+    const auto rows2 = Rows(NReportText::Tables(*again).at(0));
+    EXPECT_EQ(ValueOf(rows2, S(kIdsRegisteredLabel)), "LAB-0042");
+}
+
+TEST(T2SampleInfoReport, WithoutPenetrometerTheInformationAndMaterialOnly) {
+    CT2SampleInfo info(static_cast<CCoordSubset*>(nullptr));
+    CReportModel model;
+    CReportTypeData* type = model.AddReportType(T("Info"));
+    info.AppendReportText(type, &model, nullptr);
+    const auto tables = NReportText::Tables(*type);
+    ASSERT_EQ(tables.size(), 2u);
+    EXPECT_EQ(ValueOf(Rows(tables[0]), S(19094)), "<missing>");
+    EXPECT_EQ(ValueOf(Rows(tables[0]), S(kIdsProgramLabel)), ""); // no file, no attribute
 }
 
 } // namespace

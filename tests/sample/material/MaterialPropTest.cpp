@@ -1,4 +1,8 @@
+#include "ReportTextSupport.h"
 #include "SampleTestSupport.h"
+#include "reportsys/model/ReportModel.h"
+#include "reportsys/model/ReportStrings.h"
+#include "sample/material/MaterialStrings.h"
 #include "sample/material/T2MaterialProp.h"
 #include "tests/core/CatalogueTestSupport.h"
 #include "tests/core/ContainerCheck.h"
@@ -110,6 +114,68 @@ TEST_F(MaterialFileTest, OwnFileCarriesItsAttributes) {
     CT2MaterialProp back(&catalogue, Spec("m.mtp"), HUB_READ);
     EXPECT_EQ(back.GetName(), Text("Alumina"));
     EXPECT_DOUBLE_EQ(back.thirdDensity.GetValue(), 3.9);
+}
+
+} // namespace
+
+namespace {
+
+std::string S(UINT id) {
+    return CStr(id).GetNarrow();
+}
+
+TEST(MaterialPropReport, ValuesOfSwitchedOffFlagsAreLeftOut) {
+    struct Case {
+        WORD densities, formation, pressure;
+        std::vector<UINT> labels;
+    };
+    const Case cases[] = {
+        {0,
+         0,
+         0,
+         {kIdsMaterialName, kIdsMaterialBetArea, kIdsMaterialHasDensities, kIdsMaterialHasFormationFactor,
+          kIdsMaterialHasPressure, kIdsMaterialLinearCompress, kIdsMaterialQuadraticCompress}},
+        {1,
+         1,
+         1,
+         {kIdsMaterialName, kIdsMaterialBetArea, kIdsMaterialHasDensities, kIdsMaterialFirstDensity,
+          kIdsMaterialSecondDensity, kIdsMaterialThirdDensity, kIdsMaterialHasFormationFactor,
+          kIdsMaterialFormationFactor, kIdsMaterialHasPressure, kIdsMaterialPressure,
+          kIdsMaterialLinearCompress, kIdsMaterialQuadraticCompress}},
+        {0,
+         1,
+         0,
+         {kIdsMaterialName, kIdsMaterialBetArea, kIdsMaterialHasDensities, kIdsMaterialHasFormationFactor,
+          kIdsMaterialFormationFactor, kIdsMaterialHasPressure, kIdsMaterialLinearCompress,
+          kIdsMaterialQuadraticCompress}},
+    };
+    for (const Case& c : cases) {
+        CT2MaterialProp material(static_cast<CCoordSubset*>(nullptr));
+        material.SetName(Text("Quartz"));
+        material.hasDensities = c.densities;
+        material.hasFormationFactor = c.formation;
+        material.hasPressure = c.pressure;
+        material.firstDensity.SetValue(1.25);
+        material.secondDensity.SetValue(2.65);
+        CReportModel model;
+        CReportTypeData* type = model.AddReportType(Text("M"));
+        const auto* table =
+            dynamic_cast<const CReportTableData*>(material.AppendReportText(type, &model, nullptr));
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->GetTitle(), CStr(kIdsMaterialTitle));
+        const auto rows = NReportText::Rows(table);
+        std::vector<std::string> expected;
+        for (UINT id : c.labels)
+            expected.push_back(S(id));
+        EXPECT_EQ(NReportText::Labels(rows), expected) << c.densities << c.formation << c.pressure;
+        EXPECT_EQ(NReportText::ValueOf(rows, S(kIdsMaterialName)), "Quartz");
+        EXPECT_EQ(NReportText::ValueOf(rows, S(kIdsMaterialHasDensities)),
+                  S(c.densities ? kIdsReportYes : kIdsReportNo));
+        if (c.densities != 0) {
+            EXPECT_EQ(NReportText::ValueOf(rows, S(kIdsMaterialFirstDensity)).rfind("1.25", 0), 0u);
+            EXPECT_EQ(NReportText::ValueOf(rows, S(kIdsMaterialSecondDensity)).rfind("2.65", 0), 0u);
+        }
+    }
 }
 
 } // namespace

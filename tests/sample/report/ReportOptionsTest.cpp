@@ -1,5 +1,9 @@
+#include "ReportTextSupport.h"
 #include "SampleTestSupport.h"
 #include "core/data/ByteStream.h"
+#include "reportsys/build/SummaryTableBuilder.h"
+#include "reportsys/model/ReportModel.h"
+#include "reportsys/model/ReportStrings.h"
 #include "sample/report/ReportStrings.h"
 #include "sample/report/T2ReportOptions.h"
 #include "tests/core/CatalogueTestSupport.h"
@@ -21,6 +25,13 @@ public:
         for (BYTE flag : enabled)
             count += flag != 0 ? 1 : 0;
         return count;
+    }
+    // One table naming the list, so tests see where the list's text lands.
+    CReportDataItemBase* AppendReportText(CReportTypeData* reportType, CReportModel* model,
+                                          CReportDataItemBase* previous) const override {
+        CSummaryTableBuilder table(reportType, previous, Text("Report list"), 75, 775, model);
+        table.AddRow(Text("Enabled:"), Text(std::to_string(CountEnabledReports())));
+        return table.GetTable();
     }
     std::vector<BYTE> enabled{1, 0, 1};
 
@@ -144,6 +155,95 @@ TEST_F(ReportOptionsFileTest, StoredListSurvivesWithoutTheReportSubsystem) {
     CSubsetFile file(nullptr, Spec("r.rpo"), CHubKey{}, 3);
     EXPECT_EQ(file.GetAttribute(2), Text("ROpts"));
     EXPECT_EQ(file.GetAttribute(4), Text("Renamed"));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Report text
+
+namespace {
+
+std::string S(UINT id) {
+    return CStr(id).GetNarrow();
+}
+using NReportText::Row;
+
+struct SOptionsText {
+    std::vector<const CReportTableData*> tables;
+    const CReportDataItemBase* last = nullptr;
+};
+
+SOptionsText AppendText(const CT2ReportOptions& options, CReportModel& model) {
+    CReportTypeData* type = model.AddReportType(Text("Options"));
+    SOptionsText text;
+    text.last = options.AppendReportText(type, &model, nullptr);
+    text.tables = NReportText::Tables(*type);
+    return text;
+}
+
+TEST(ReportOptionsReport, DefaultsShowNoFiles) {
+    const CInstalledFactories factories;
+    CT2ReportOptions options(static_cast<CCoordSubset*>(nullptr));
+    options.GetParams().showLogo = 0;
+    CReportModel model;
+    const SOptionsText text = AppendText(options, model);
+    // Options, parameters, report list, each after the one before.
+    ASSERT_EQ(text.tables.size(), 3u);
+    EXPECT_EQ(text.last, text.tables[2]);
+    EXPECT_EQ(text.tables[0]->GetTitle(), CStr());
+    EXPECT_EQ(text.tables[1]->GetTitle(), CStr(kIdsParamsTitle));
+    EXPECT_EQ(text.tables[2]->GetTitle(), Text("Report list"));
+    const std::vector<Row> expected = {
+        {S(kIdsOptionsDescription), S(kIdsReportOptionsDescription)},
+        {S(kIdsShowHeaderText), S(kIdsReportYes)},
+        {"", "Quorvane Instrument Corporation"},
+        {S(kIdsShowLogo), S(kIdsReportNo)},
+        {S(kIdsOverlayFiles), S(kIdsNoFile)},
+        {S(kIdsSpecFiles), S(kIdsNoFile)},
+        {S(kIdsReferenceFile), S(kIdsNoFile)},
+    };
+    EXPECT_EQ(NReportText::Rows(text.tables[0]), expected);
+    EXPECT_EQ(NReportText::Rows(text.tables[2]), (std::vector<Row>{{"Enabled:", "2"}}));
+}
+
+TEST(ReportOptionsReport, FilesAndLogoAsStored) {
+    CT2ReportOptions options(static_cast<CCoordSubset*>(nullptr));
+    CT2ReportParams& params = options.GetParams();
+    params.showHeaderText = 0;
+    params.logoHeight.SetValue(0.5);
+    params.logoWidth.SetValue(3.0);
+    params.overlays.path[0] = Text("/data/a.smp");
+    params.overlays.path[1] = Text("/data/b.smp");
+    params.overlays.path[2] = Text("/data/c.smp");
+    params.overlays.path[4] = Text("/data/after-a-gap.smp"); // not in use: the list ends at the gap
+    params.specFiles[1].spec = CFileSpec(Text("/limits/upper.smp"));
+    params.refFiles.SetSize(0); // the default row stands in
+    CReportModel model;
+    const SOptionsText text = AppendText(options, model);
+    ASSERT_EQ(text.tables.size(), 2u); // no report subsystem, no list text
+    const auto rows = NReportText::Rows(text.tables[0]);
+    const std::vector<std::string> labels = {S(kIdsOptionsDescription),
+                                             S(kIdsShowHeaderText),
+                                             S(kIdsShowLogo),
+                                             S(kIdsLogoHeight),
+                                             S(kIdsLogoWidth),
+                                             S(kIdsOverlayFiles),
+                                             "",
+                                             "",
+                                             S(kIdsSpecFiles),
+                                             "",
+                                             S(kIdsReferenceFile)};
+    ASSERT_EQ(NReportText::Labels(rows), labels);
+    EXPECT_EQ(rows[3].second.rfind("0.5", 0), 0u);
+    EXPECT_EQ(rows[4].second.rfind("3", 0), 0u);
+    EXPECT_EQ(rows[5].second, "/data/a.smp");
+    EXPECT_EQ(rows[6].second, "/data/b.smp");
+    EXPECT_EQ(rows[7].second, "/data/c.smp");
+    // Row A is empty but B is set: A's (empty) path, then B's.
+    EXPECT_EQ(rows[8].second, "");
+    EXPECT_EQ(rows[9].second, CFileSpec(Text("/limits/upper.smp")).GetPath().GetNarrow());
+    EXPECT_EQ(rows[10].second, S(kIdsNoFile));
 }
 
 } // namespace

@@ -1,4 +1,9 @@
+#include "PreparedDataFake.h"
+#include "ReportTextSupport.h"
 #include "SampleTestSupport.h"
+#include "reportsys/model/ReportModel.h"
+#include "reportsys/model/ReportStrings.h"
+#include "sample/report/ReportStrings.h"
 #include "sample/report/T2ReportParams.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +207,111 @@ TEST(RefFileRow, OlderRowForms) {
     EXPECT_EQ(copy.GetData(), nullptr);
     EXPECT_EQ(copy.GetResultCode(), TRefDataFile::kNoResult);
     EXPECT_EQ(copy.id, T("Sample Y"));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Report text and the ranges of old files
+
+namespace {
+
+std::string S(UINT id) {
+    return CStr(id).GetNarrow();
+}
+
+TEST(ReportParamsReport, CompressibilityRowNamesItsSource) {
+    struct Case {
+        WORD correct, source;
+        std::string value;
+    };
+    const Case cases[] = {
+        {0, 2, S(kIdsReportNo)},
+        {1, 0, S(kIdsCompressibilitySource0)},
+        {1, 1, S(kIdsCompressibilitySource0 + 1)},
+        {1, 2, S(kIdsCompressibilitySource0 + 2)},
+        {1, 7, "7"}, // a source from a newer program: its number, not an unrelated text
+    };
+    for (const Case& c : cases) {
+        CT2ReportParams params;
+        params.correctCompressibility = c.correct;
+        params.compressibilitySource = c.source;
+        params.reductionOptionA = 1;
+        CReportModel model;
+        CReportTypeData* type = model.AddReportType(T("P"));
+        const auto* table =
+            dynamic_cast<const CReportTableData*>(params.AppendReportText(type, &model, nullptr));
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->GetTitle(), CStr(kIdsParamsTitle));
+        const auto rows = NReportText::Rows(table);
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[0], NReportText::Row(S(kIdsReductionOptionA), S(kIdsReportYes)));
+        EXPECT_EQ(rows[1], NReportText::Row(S(kIdsReductionOptionB), S(kIdsReportYes)));
+        EXPECT_EQ(rows[2], NReportText::Row(S(kIdsCorrectCompressibility), c.value)) << c.source;
+    }
+}
+
+// Parameters as a version-6 stream stores them, with the old range of the given kind.
+CT2ReportParams OldParams(WORD kind) {
+    CT2ReportParams params;
+    params.legacyPressureMin.SetValue(5.0);
+    params.legacyPressureMax.SetValue(30000.0);
+    params.legacyPoreMin.SetValue(100.0);
+    params.legacyPoreMax.SetValue(400000.0);
+    params.legacyParticleMin.SetValue(1000.0);
+    params.legacyParticleMax.SetValue(20000.0);
+    params.legacyRangeKind = kind;
+    params.hasLegacyRange = 1;
+    return params;
+}
+
+TEST(ReportParamsLegacyRange, PressuresByTheStoredKind) {
+    const NPreparedFake::CInstalled fake;
+    NPreparedFake::SFakeData reduced;
+    reduced.status = 4;
+    struct Case {
+        WORD kind;
+        double pressureMin, pressureMax;
+    };
+    const Case cases[] = {
+        {0, 5.0, 30000.0},
+        {1, NPreparedFake::kWashburn / 400000.0, NPreparedFake::kWashburn / 100.0},
+        {2, NPreparedFake::kWashburn / 1000.0 / 2, NPreparedFake::kWashburn / 20000.0 / 2},
+    };
+    for (const Case& c : cases) {
+        const CT2ReportParams params = OldParams(c.kind);
+        SLegacyRange range;
+        ASSERT_TRUE(params.GetLegacyRange(*NPreparedFake::AsPrepared(&reduced), range)) << c.kind;
+        EXPECT_EQ(range.kind, c.kind);
+        EXPECT_DOUBLE_EQ(range.pressureMin.GetValue(), c.pressureMin) << c.kind;
+        EXPECT_DOUBLE_EQ(range.pressureMax.GetValue(), c.pressureMax) << c.kind;
+        EXPECT_DOUBLE_EQ(range.poreMin.GetValue(), 100.0);
+        EXPECT_DOUBLE_EQ(range.poreMax.GetValue(), 400000.0);
+        EXPECT_DOUBLE_EQ(range.particleMin.GetValue(), 1000.0);
+        EXPECT_DOUBLE_EQ(range.particleMax.GetValue(), 20000.0);
+    }
+}
+
+TEST(ReportParamsLegacyRange, RefusedCases) {
+    NPreparedFake::SFakeData data;
+    data.status = 5;
+    CT2ReportParams params = OldParams(0);
+    SLegacyRange range;
+    // Without registered prepared-data operations nothing can be asked of the data.
+    EXPECT_FALSE(params.GetLegacyRange(*NPreparedFake::AsPrepared(&data), range));
+
+    const NPreparedFake::CInstalled fake;
+    EXPECT_TRUE(params.GetLegacyRange(*NPreparedFake::AsPrepared(&data), range));
+    data.status = 0x12; // not reduced
+    EXPECT_FALSE(params.GetLegacyRange(*NPreparedFake::AsPrepared(&data), range));
+    data.status = 4;
+    params.legacyRangeKind = 3;
+    EXPECT_FALSE(params.GetLegacyRange(*NPreparedFake::AsPrepared(&data), range));
+    // A version-7 stream keeps no range of its own.
+    CT2ReportParams current;
+    ASSERT_EQ(ReadRecord(current, WriteRecord(params)), 1);
+    EXPECT_EQ(current.hasLegacyRange, 0);
+    EXPECT_FALSE(current.GetLegacyRange(*NPreparedFake::AsPrepared(&data), range));
 }
 
 } // namespace
