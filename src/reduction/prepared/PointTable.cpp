@@ -30,6 +30,9 @@ DWORD CT2PreparedData::BuildPointTable(double a, double b) {
     m_subtractFirstVolume = 0;
     m_dataSetCount = 0;
     m_rows.RemoveAll();
+    // The corrections belong to the rows: new rows are uncorrected.
+    m_corrected = false;
+    m_compressibilityApplied = false;
     const CIntrusionData& table = *m_source.points;
     const CT2PenetrometerProp& pen = *m_source.penetrometer;
     const auto P = [&](WORD i) { return table.GetPressure(i, pen); };

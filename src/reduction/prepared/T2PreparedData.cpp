@@ -125,8 +125,6 @@ void CT2PreparedData::Reset() {
     m_washburnIntrusion = m_source.conditions != nullptr ? m_source.conditions->GetWashburnFactor(true) : 0.0;
     m_washburnExtrusion =
         m_source.conditions != nullptr ? m_source.conditions->GetWashburnFactor(false) : 0.0;
-    m_corrected = false;
-    m_compressibilityApplied = false;
 }
 
 void CT2PreparedData::ConfigureFromGraph(const SGraphRange* graph) {

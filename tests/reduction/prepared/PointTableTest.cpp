@@ -290,6 +290,13 @@ TEST(Corrections, PrepareTwiceGivesIdenticalRowsAndValues) {
     EXPECT_EQ(once->GetMedianDiameterByVolume(), twice->GetMedianDiameterByVolume());
     EXPECT_EQ(once->GetBulkDensity(), twice->GetBulkDensity());
     EXPECT_EQ(once->GetApparentDensity(), twice->GetApparentDensity());
+    // A reset clears the values, not the corrected rows: preparing again corrects nothing twice.
+    twice->Reset();
+    twice->Prepare();
+    for (WORD i = 0; i < once->GetTableRowCount(); ++i)
+        EXPECT_EQ(once->GetTableRow(i).Get(COL_CUMULATIVE_VOLUME),
+                  twice->GetTableRow(i).Get(COL_CUMULATIVE_VOLUME))
+            << "row " << i;
 }
 
 } // namespace
