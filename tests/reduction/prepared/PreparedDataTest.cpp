@@ -337,3 +337,58 @@ TEST(PreparedDataOperations, ReachThePreparedDataThroughTheRegisteredAccess) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PreparedDataDensities, PorosityFromTheMaterialOrTheReducedDensities) {
+    struct Case {
+        WORD hasDensities;
+        double first;
+        double second;
+        bool ok;
+    };
+    for (const Case c : {Case{1, 1.2, 2.4, true}, Case{1, 2.4, 2.4, false}, Case{1, 0.0, 2.4, false},
+                         Case{0, 9.0, 9.0, true}}) {
+        SCOPED_TRACE(testing::Message() << c.hasDensities << " " << c.first << " " << c.second);
+        CSampleParts parts;
+        parts.pen.m_assemblyMass.SetValue(60);
+        parts.pen.m_penVolume.SetValue(5);
+        parts.sampleMass = 2;
+        parts.assemblyMass = 100;
+        parts.material.hasDensities = c.hasDensities;
+        parts.material.firstDensity.SetValue(c.first);
+        parts.material.secondDensity.SetValue(c.second);
+        parts.AddSet({{10, 0.0}, {1000, 0.2}, {10000, 0.4}});
+        auto data = parts.Make();
+        ASSERT_TRUE(data->Prepare());
+        double bulk = 0;
+        double apparent = 0;
+        DT2Porosity porosity;
+        ASSERT_EQ(data->GetPorosityFromDensities(bulk, apparent, porosity), c.ok);
+        if (!c.ok)
+            continue;
+        const double expectedBulk = c.hasDensities != 0 ? c.first : data->GetBulkDensity();
+        const double expectedApparent = c.hasDensities != 0 ? c.second : data->GetApparentDensity();
+        EXPECT_EQ(bulk, expectedBulk);
+        EXPECT_EQ(apparent, expectedApparent);
+        EXPECT_DOUBLE_EQ(porosity.GetValue(), (1 - expectedBulk / expectedApparent) * 100);
+        EXPECT_FALSE(data->IsPorosityOutOfRange());
+    }
+}
+
+TEST(PreparedDataDensities, DensityAtAPressureTakesTheIntrudedVolumeAway) {
+    CSampleParts parts;
+    parts.pen.m_assemblyMass.SetValue(60);
+    parts.pen.m_penVolume.SetValue(5);
+    parts.sampleMass = 2;
+    parts.assemblyMass = 100;
+    parts.AddSet({{10, 0.0}, {1000, 0.2}, {10000, 0.4}});
+    auto data = parts.Make();
+    ASSERT_TRUE(data->Prepare());
+    const double bulkVolume = data->GetBulkVolume();
+    // 0.2 mL intruded by 1000 is 0.1 mL/g of the 2 g sample.
+    EXPECT_NEAR(data->GetDensityAt(1000).GetValue(), 2 / (bulkVolume - 2 * 0.1), 1e-6);
+    EXPECT_NEAR(data->GetDensityAt(10).GetValue(), data->GetBulkDensity(), 1e-9);
+}
+
+} // namespace
