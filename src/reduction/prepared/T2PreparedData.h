@@ -1,0 +1,229 @@
+#pragma once
+// The reduced form of one porosimetry sample: rows of 27 columns cut into data sets (set 0 the
+// first intrusion, set 1 the first extrusion, then alternating) and the summary values every
+// report shows. Built from a sample's parts, which builds the point table at once, then reduced
+// once by Prepare and read through the accessors. Values are kept in base units (psia, Å, mL/g,
+// m²/g).
+#include "core/data/DynamicTable.h"
+#include "core/units/DHGPoreSize.h"
+#include "link/DT2Pressure.h"
+#include "reduction/prepared/PorosityInfo.h"
+#include "reduction/prepared/PreparedSource.h"
+#include "reduction/prepared/ReductionDescriptors.h"
+#include "sample/conditions/SampleDescriptors.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+class CSplineCurve;
+
+// Status word: bits 0-3 state, bits 4-7 warning code.
+enum EPreparedState : DWORD {
+    PREPARED_NO_DATA = 1,
+    PREPARED_TABLE_BUILT = 2,
+    PREPARED_REDUCED_OLD = 4,
+    PREPARED_REDUCED = 5,
+};
+
+enum EPreparedOrigin : DWORD {
+    ORIGIN_COLLECTED = 0,
+    ORIGIN_COPIED = 1,
+    ORIGIN_FAILED = 2,
+};
+
+// (1 - a / b) x 100; 0 when b is 0.
+double PorosityPercent(double a, double b);
+
+class CT2PreparedData {
+public:
+    static constexpr WORD kMaxDataSets = 100;
+    // Every curve of the reduction keeps up to this many knots.
+    static constexpr WORD kSegments = 2500;
+    // Samples per data set of the smoothed distributions.
+    static constexpr int kSmoothSamples = 250;
+
+    // The graph (a report item's range) may be null: the whole pressure range.
+    CT2PreparedData(const SPreparedSource& source, const SGraphRange* graph);
+    ~CT2PreparedData();
+    CT2PreparedData(const CT2PreparedData&) = delete;
+    CT2PreparedData& operator=(const CT2PreparedData&) = delete;
+
+    // The whole reduction. The corrections (blank, first volume, mass, compressibility) are
+    // applied once however often it runs; the derived columns and values are recomputed from
+    // them, so a second call gives the same rows. True when reduced.
+    bool Prepare(bool skipComparisons = false);
+    void ConfigureFromGraph(const SGraphRange* graph);
+    void Reset();
+    DWORD BuildPointTable(double a, double b);
+    std::pair<double, double> FitAtPressure(WORD pointIndex, const CIntrusionData& table,
+                                            double pressure) const;
+    void BuildBlankCurves();
+    void ComputeBlankModel();
+    void ApplyBlankCorrection(WORD set, WORD kind, WORD keep);
+    void SubtractFirstVolume();
+    void ApplyCompressibilityCorrection();
+
+    void ComputeDiameters(WORD set, bool firstTime);
+    void ComputePercentOfTotal(WORD set);
+    void ComputeDistributions(WORD set);
+    void ComputeSmoothedDistributions(WORD set);
+    void ComputeSummary();
+    void ComputeThresholdPressure();
+    void ComputePorosityAtPressure(WORD set);
+    bool ComputeParticleColumns();
+
+    // Reading; none fails.
+    WORD GetDataSetCount() const { return m_dataSetCount; }
+    WORD GetPointCount(WORD set) const;
+    const CPorosityInfo& GetRow(WORD set, WORD j) const;
+    TFormattedNumeric<double> GetValue(WORD set, WORD j, int column) const;
+    WORD GetTableRowCount() const { return m_rows.GetCount(); }
+    // The rows of all sets, set after set, as they are streamed.
+    const TDynamicTable<CPorosityInfo, 0>& GetRows() const { return m_rows; }
+    const CPorosityInfo& GetTableRow(WORD i) const;
+    DWORD GetStatus() const { return m_status; }
+    DWORD GetState() const { return m_status & 0xF; }
+    DWORD GetWarningCode() const { return (m_status >> 4) & 0xF; }
+    DWORD GetOrigin() const { return m_origin; }
+    CStr GetStatusMessage() const;
+    DHgDensity GetHgDensity() const { return DHgDensity(m_mercuryDensity); }
+    DSampleMass GetSampleMass() const { return DSampleMass(m_sampleMass); }
+    DAssemblyMass GetAssemblyMass() const { return DAssemblyMass(m_assemblyMass); }
+    const CStr& GetDescription() const { return m_description; }
+    const CFileSpec& GetFile() const { return m_source.file; }
+    short GetSampleStatus() const { return m_sampleStatus; }
+    std::pair<DT2Pressure, DT2Pressure> GetSummaryPressure() const;
+    std::pair<DT2Pressure, DSpecificIntVol> GetVolumeMedian() const;
+    std::pair<DT2Pressure, DT2PoreArea> GetAreaMedian() const;
+    std::pair<DT2ParticleSize, DT2ParticleSize> GetParticleSizeRange() const;
+    std::pair<DHGPoreSize, DHGPoreSize> GetPoreSizeRange() const;
+    DT2Porosity GetPorosity() const;
+    bool IsPorosityOutOfRange() const;
+    // bulk, apparent and the porosity; false unless 0 < bulk < apparent.
+    bool GetPorosityFromDensities(double& bulk, double& apparent, DT2Porosity& porosity) const;
+    double GetBulkVolume() const;
+    bool HasNegativeMercuryMass() const;
+    DT2Density GetDensityAt(double pressure) const;
+    // y at x on a curve through the set's rows; false (y 0) when the set does not exist.
+    bool InterpolateColumn(WORD set, int xColumn, int yColumn, double x, double& y) const;
+    double DiameterFromPressure(bool intrusion, double pressure) const;
+    // (the material's own pressure is used, pressure).
+    std::pair<bool, DT2Pressure> GetThresholdPressure() const;
+    bool IsColumnAvailable(int column) const;
+    // Pressures of the packed-sphere model for a particle-size pair (base unit Å), in the pair's
+    // order; the advancing angle when intrusion is set. Both 0 when the model cannot be set up.
+    std::pair<DT2Pressure, DT2Pressure>
+    GetPressureRangeFromParticleRange(const std::pair<double, double>& sizes, bool intrusion) const;
+    const CT2PenetrometerProp* GetPenetrometerProp() const { return m_source.penetrometer; }
+    const CT2MaterialProp* GetMaterialProp() const { return m_source.material; }
+    const CT2AnalysisCond* GetAnalysisCond() const { return m_source.conditions; }
+    const CT2ReportParams* GetReportParams() const { return m_source.reportParams; }
+    const CSampleLog* GetSampleLog() const { return m_source.log; }
+
+    double GetTotalIntrusionVolume() const { return m_totalIntrusionVolume; }
+    double GetTotalPoreArea() const { return m_totalPoreArea; }
+    double GetMedianDiameterByVolume() const { return m_medianDiameterByVolume; }
+    double GetMedianDiameterByArea() const { return m_medianDiameterByArea; }
+    double GetAverageDiameter4VA() const { return m_averageDiameter4VA; }
+    double GetPercentStemUsed() const { return m_percentStemUsed; }
+    double GetInitialPressure() const { return m_initialPressure; }
+    double GetFinalPressure() const { return m_finalPressure; }
+    double GetHalfIntrusionVolume() const { return m_halfIntrusionVolume; }
+    double GetMedianPressureByVolume() const { return m_medianPressureByVolume; }
+    double GetHalfPoreArea() const { return m_halfPoreArea; }
+    double GetMedianPressureByArea() const { return m_medianPressureByArea; }
+    double GetBulkDensity() const { return m_bulkDensity; }
+    double GetApparentDensity() const { return m_apparentDensity; }
+    double GetRangePressureLow() const { return m_rangePressureLow; }
+    double GetRangePressureHigh() const { return m_rangePressureHigh; }
+    double GetThresholdPressureValue() const { return m_thresholdPressure; }
+    double GetWashburnIntrusion() const { return m_washburnIntrusion; }
+    double GetWashburnExtrusion() const { return m_washburnExtrusion; }
+    double GetFirstVolume() const { return m_firstVolume; }
+    WORD GetLowPressureRows() const { return m_lowPressureRows; }
+    double GetBlankModelLinear() const { return m_blankModelLinear; }
+    double GetBlankModelQuadratic() const { return m_blankModelQuadratic; }
+    bool IsMayerStoweValid() const { return m_mayerStoweValid != 0; }
+    double GetMayerStowePorosity() const { return m_mayerStowePorosity; }
+    double GetMayerStoweFactorIntrusion() const { return m_mayerStoweFactorIntrusion; }
+    double GetMayerStoweFactorExtrusion() const { return m_mayerStoweFactorExtrusion; }
+    bool WillSubtractFirstVolume() const { return m_subtractFirstVolume != 0; }
+    bool IsCompressibilityApplied() const { return m_compressibilityApplied; }
+    WORD GetRangeKind() const { return m_rangeKind; }
+
+    // The material's densities allow the packed-sphere model (0 < bulk < skeletal).
+    bool CanModelParticles() const;
+    // The mercury contact angle of a set's direction, and the surface tension.
+    double GetContactAngle(bool intrusion) const;
+    double GetSurfaceTension() const;
+
+private:
+    void SetStatus(DWORD state, DWORD code) { m_status = (state & 0xF) | ((code & 0xF) << 4); }
+    double Col(WORD g, int c) const { return m_rows[g].Get(c); }
+    void SetCol(WORD g, int c, double v) { m_rows[g].Set(c, v); }
+    WORD SetBegin(WORD set) const;
+    WORD SetEnd(WORD set) const;
+    double WashburnOf(WORD set) const;
+    double TotalVolumeX() const;
+    double MercuryMass() const;
+    double PenetrometerMass() const;
+    double PenetrometerVolume() const;
+    void AppendRow(double pressure, double volume, double minutes);
+    void ApplyMonotony(WORD g, WORD keep);
+    void RunCorrections();
+
+    SPreparedSource m_source;
+    DWORD m_origin = ORIGIN_COLLECTED;
+    BYTE m_subtractFirstVolume = 0;
+    WORD m_rangeKind = 0;
+    double m_particleSizeMin = 10.0;
+    double m_particleSizeMax = 50000000.0;
+    DWORD m_status = PREPARED_TABLE_BUILT;
+    short m_sampleStatus = 0;
+    double m_assemblyMass = 0;
+    double m_sampleMass = 0;
+    CStr m_description;
+    TDynamicTable<CPorosityInfo, 0> m_rows;
+    double m_firstVolume = 0;
+    WORD m_lowPressureRows = 0;
+    WORD m_dataSetCount = 0;
+    DWORD m_setStart[kMaxDataSets] = {};
+    int m_setCount[kMaxDataSets] = {};
+    BYTE m_referenceValid = 0;
+    BYTE m_specificationValid = 0;
+    // Summary values 1-17.
+    double m_initialPressure = 0;
+    double m_finalPressure = 0;
+    double m_totalIntrusionVolume = 0;
+    double m_totalPoreArea = 0;
+    double m_halfIntrusionVolume = 0;
+    double m_medianPressureByVolume = 0;
+    double m_medianDiameterByVolume = 0;
+    double m_halfPoreArea = 0;
+    double m_medianPressureByArea = 0;
+    double m_medianDiameterByArea = 0;
+    double m_averageDiameter4VA = 0;
+    double m_bulkDensity = 0;
+    double m_apparentDensity = 0;
+    double m_percentStemUsed = 0;
+    double m_mercuryDensity = 0;
+    double m_rangePressureLow = 0.1;
+    double m_rangePressureHigh = 61000.0;
+    BYTE m_mayerStoweValid = 0;
+    double m_mayerStowePorosity = 0;
+    double m_mayerStoweFactorIntrusion = 0;
+    double m_mayerStoweFactorExtrusion = 0;
+    // Summary value 18.
+    double m_thresholdPressure = 0;
+    double m_washburnIntrusion = 0;
+    double m_washburnExtrusion = 0;
+    BYTE m_blankScaledByMass = 0;
+    std::unique_ptr<CSplineCurve> m_blankCurveIntrusion;
+    std::unique_ptr<CSplineCurve> m_blankCurveExtrusion;
+    double m_blankModelLinear = 0;
+    double m_blankModelQuadratic = 0;
+    // The corrections of the collected volumes have been made; Prepare makes them only once.
+    bool m_corrected = false;
+    bool m_compressibilityApplied = false;
+};

@@ -1,0 +1,302 @@
+// The point table of the prepared data: which collected points become rows within a pressure
+// range, the fitted rows at the range ends, the monotony rule, the first-volume subtraction, the
+// compressibility correction and the idempotence of Prepare.
+#include "ReductionTestSupport.h"
+#include "reduction/model/MaterialCompressibility.h"
+#include "reduction/prepared/T2PreparedData.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+SGraphRange PressureRange(double a, double b) {
+    SGraphRange graph;
+    graph.kind = 0;
+    graph.pressure[0] = a;
+    graph.pressure[1] = b;
+    return graph;
+}
+
+// Volume 0.001 mL per pressure unit: a straight line that every fit reproduces.
+std::vector<SPoint> Line(std::initializer_list<double> pressures) {
+    std::vector<SPoint> points;
+    for (double p : pressures)
+        points.push_back({p, 0.001 * p});
+    return points;
+}
+
+TEST(PointTable, AllPointsInsideTheRangeGiveOneRowEach) {
+    CSampleParts parts;
+    parts.AddSet(Line({10, 20, 30, 40}));
+    const SGraphRange graph = PressureRange(0, 60000);
+    auto data = parts.Make(&graph);
+    EXPECT_EQ(data->GetPointCount(0), 4);
+    EXPECT_FALSE(data->WillSubtractFirstVolume());
+    EXPECT_EQ(Column(*data, 0, COL_PRESSURE), (std::vector<double>{10, 20, 30, 40}));
+    // Elapsed minutes come with the rows (a minute per point in the fixture).
+    EXPECT_EQ(Column(*data, 0, COL_ELAPSED_MINUTES), (std::vector<double>{0, 1, 2, 3}));
+}
+
+TEST(PointTable, RangeStartAboveTheFirstPointsGivesAFittedStartRow) {
+    CSampleParts parts;
+    parts.AddSet(Line({10, 20, 30, 40, 50}));
+    const SGraphRange graph = PressureRange(25, 60000);
+    auto data = parts.Make(&graph);
+    ASSERT_EQ(data->GetPointCount(0), 4);
+    EXPECT_TRUE(data->WillSubtractFirstVolume());
+    EXPECT_EQ(data->GetRow(0, 0).Get(COL_PRESSURE), 25.0);
+    EXPECT_NEAR(data->GetRow(0, 0).Get(COL_CUMULATIVE_VOLUME), 0.025, 1e-7);
+    ASSERT_TRUE(data->Prepare());
+    EXPECT_NEAR(data->GetFirstVolume(), 0.025, 1e-7);
+    EXPECT_EQ(data->GetRow(0, 0).Get(COL_CUMULATIVE_VOLUME), 0.0);
+    EXPECT_NEAR(data->GetRow(0, 1).Get(COL_CUMULATIVE_VOLUME), 0.005, 1e-7);
+}
+
+TEST(PointTable, RangeEndGivesAFittedEndRowAndEndsTheSet) {
+    CSampleParts parts;
+    parts.AddSet(Line({10, 20, 30, 40, 50, 60}));
+    const SGraphRange graph = PressureRange(0, 35);
+    auto data = parts.Make(&graph);
+    EXPECT_EQ(Column(*data, 0, COL_PRESSURE), (std::vector<double>{10, 20, 30, 35}));
+    EXPECT_NEAR(data->GetRow(0, 3).Get(COL_CUMULATIVE_VOLUME), 0.035, 1e-7);
+}
+
+TEST(PointTable, ADipBackInsideAnIntrusionSetDoesNotEndIt) {
+    CSampleParts parts;
+    // 11 lies below the range start after 20: it moved back, so the scan goes on.
+    parts.AddSet(Line({10, 20, 11, 30, 200, 300}));
+    const SGraphRange graph = PressureRange(12, 100);
+    auto data = parts.Make(&graph);
+    const std::vector<double> pressures = Column(*data, 0, COL_PRESSURE);
+    ASSERT_EQ(pressures.size(), 5u);
+    EXPECT_EQ(pressures[0], 12.0); // fitted start row
+    EXPECT_EQ(pressures[1], 20.0);
+    EXPECT_EQ(pressures[2], 11.0);
+    EXPECT_EQ(pressures[3], 30.0);
+    EXPECT_EQ(pressures[4], 100.0); // fitted end row at the first point beyond that still rises
+}
+
+TEST(PointTable, AFirstPointOnTheRangeStartKeepsTheSet) {
+    CSampleParts parts;
+    parts.AddSet(Line({10, 20, 30}));
+    const SGraphRange graph = PressureRange(10, 1000);
+    auto data = parts.Make(&graph);
+    EXPECT_EQ(Column(*data, 0, COL_PRESSURE), (std::vector<double>{10, 20, 30}));
+    EXPECT_FALSE(data->WillSubtractFirstVolume());
+}
+
+TEST(PointTable, ExcludedPointsNeverGiveRows) {
+    CSampleParts parts;
+    parts.AddSet({{10, 0.01, true}, {20, 0.02}, {30, 0.03, true}, {40, 0.04}});
+    auto data = parts.Make();
+    EXPECT_EQ(Column(*data, 0, COL_PRESSURE), (std::vector<double>{20, 40}));
+    // Only the excluded first point was passed over: no start row.
+    EXPECT_FALSE(data->WillSubtractFirstVolume());
+}
+
+TEST(PointTable, ExtrusionSetsRunFromTheTopOfTheRangeDown) {
+    CSampleParts parts;
+    parts.AddSet(Line({10, 100, 1000}));
+    parts.AddSet(Line({900, 500, 50, 5}));
+    const SGraphRange graph = PressureRange(20, 60000);
+    auto data = parts.Make(&graph);
+    ASSERT_EQ(data->GetDataSetCount(), 2);
+    EXPECT_EQ(Column(*data, 1, COL_PRESSURE), (std::vector<double>{900, 500, 50, 20}));
+    // The end row of a falling set is fitted on the points as they fall.
+    EXPECT_NEAR(data->GetRow(1, 3).Get(COL_CUMULATIVE_VOLUME), 0.02, 1e-7);
+    EXPECT_EQ(data->GetTableRowCount(), data->GetPointCount(0) + data->GetPointCount(1));
+}
+
+TEST(PointTable, ASetWithoutPointsInRangeStartsAtTheRangeStart) {
+    CSampleParts parts;
+    parts.AddSet(Line({10, 20}));
+    const SGraphRange graph = PressureRange(1000, 2000);
+    auto data = parts.Make(&graph);
+    ASSERT_GE(data->GetPointCount(0), 1);
+    EXPECT_EQ(data->GetRow(0, 0).Get(COL_PRESSURE), 1000.0);
+    EXPECT_EQ(data->GetRow(0, 0).Get(COL_CUMULATIVE_VOLUME), 0.0);
+    EXPECT_TRUE(data->WillSubtractFirstVolume());
+}
+
+TEST(PointTable, FitNeedsMoreThanTwoPoints) {
+    CSampleParts parts;
+    parts.AddSet(Line({10, 20}));
+    auto data = parts.Make();
+    const auto [v, t] = data->FitAtPressure(1, parts.points, 15);
+    EXPECT_EQ(v, 0.0);
+    EXPECT_EQ(t, 0.0);
+}
+
+TEST(PointTable, AHundredSetsAreAllKept) {
+    CSampleParts parts;
+    for (int s = 0; s < 100; ++s)
+        parts.AddSet(s % 2 == 0 ? Line({10, 20}) : Line({15, 12}));
+    auto data = parts.Make();
+    EXPECT_EQ(data->GetDataSetCount(), 100);
+    int rows = 0;
+    for (WORD s = 0; s < 100; ++s)
+        rows += data->GetPointCount(s);
+    EXPECT_EQ(rows, data->GetTableRowCount());
+}
+
+TEST(Corrections, VolumesAgainstThePressureFollowReductionOptionA) {
+    for (const WORD keep : {WORD{0}, WORD{1}}) {
+        SCOPED_TRACE(keep);
+        CSampleParts parts;
+        parts.params.reductionOptionA = keep;
+        parts.AddSet({{10, 0.1}, {20, 0.08}, {30, 0.2}});
+        auto data = parts.Make();
+        ASSERT_TRUE(data->Prepare());
+        const double expected = keep != 0 ? 0.08 : 0.1;
+        EXPECT_FLOAT_EQ(data->GetRow(0, 1).Get(COL_CUMULATIVE_VOLUME), static_cast<float>(expected));
+    }
+}
+
+TEST(Corrections, BlankRunIsSubtractedScaledByMassWhenPerGram) {
+    struct Case {
+        WORD absolute;
+        double mass;
+        double expected; // volume of the row at 100 after the blank, per gram
+    };
+    // Blank run: 0.01 mL at 100 (per gram of the blank when not absolute).
+    for (const Case c : {Case{1, 2, (0.2 - 0.01) / 2}, Case{0, 2, (0.2 - 0.02) / 2}}) {
+        SCOPED_TRACE(c.absolute);
+        CSampleParts parts;
+        parts.pen.m_correctionType = CORRECTION_BLANK_RUN;
+        parts.pen.m_volumesNotPerGram = c.absolute;
+        CIntrusionData& blank = parts.pen.GetBlankCurve();
+        blank.AddMarker(0);
+        for (double p : {1.0, 100.0, 1000.0}) {
+            const double v = p == 1 ? 0.0 : p == 100 ? 0.01 : 0.02;
+            blank.AddPoint(blank.GetPointCount(), p, CIntrusionData::ReadingFromVolume(v, parts.pen), 0,
+                           false);
+        }
+        parts.sampleMass = c.mass;
+        parts.AddSet({{1, 0.0}, {100, 0.2}});
+        auto data = parts.Make();
+        ASSERT_TRUE(data->Prepare());
+        EXPECT_NEAR(data->GetRow(0, 1).Get(COL_CUMULATIVE_VOLUME), c.expected, 1e-6);
+    }
+}
+
+TEST(Corrections, BlankWithoutPointsSubtractsNothing) {
+    CSampleParts parts;
+    parts.pen.m_correctionType = CORRECTION_BLANK_RUN;
+    parts.AddSet({{1, 0.0}, {100, 0.2}});
+    auto data = parts.Make();
+    ASSERT_TRUE(data->Prepare());
+    EXPECT_FLOAT_EQ(data->GetRow(0, 1).Get(COL_CUMULATIVE_VOLUME), 0.2f);
+}
+
+TEST(Corrections, CompressibilityFromTheMaterialKeepsTheVolumeBeforeInColumnTwo) {
+    CSampleParts parts;
+    parts.params.correctCompressibility = 1;
+    parts.params.compressibilitySource = COMPRESSIBILITY_FROM_MATERIAL_LINEAR;
+    parts.material.linearCompressibility.SetValue(-1e-6);
+    parts.material.quadraticCompressibility.SetValue(1e-11);
+    parts.AddSet({{100, 0.1}, {10000, 0.3}});
+    auto data = parts.Make();
+    ASSERT_TRUE(data->Prepare());
+    EXPECT_TRUE(data->IsCompressibilityApplied());
+    const CPorosityInfo& row = data->GetRow(0, 1);
+    EXPECT_FLOAT_EQ(row.Get(COL_UNCORRECTED_VOLUME), 0.3f);
+    EXPECT_FLOAT_EQ(row.Get(COL_CUMULATIVE_VOLUME), static_cast<float>(0.3f - 1e-6 * 1e4 + 1e-11 * 1e8));
+}
+
+TEST(Corrections, CompressibilityFitOfTheReportItemByItsStatus) {
+    struct Case {
+        WORD status;
+        bool fitted; // the report list holds the item
+        bool applied;
+    };
+    for (const Case c :
+         {Case{4, true, true}, Case{0x21, true, false}, Case{0x31, true, false}, Case{4, false, false}}) {
+        SCOPED_TRACE(c.status);
+        CSampleParts parts;
+        parts.params.correctCompressibility = 1;
+        parts.params.compressibilitySource = COMPRESSIBILITY_FROM_FIT;
+        bool sawColumnTwo = false;
+        parts.fitter = [&](const CT2PreparedData& data, CQuadraticFit& fit) {
+            // The fit sees the reduced data with the volumes before the correction in column 2.
+            sawColumnTwo =
+                data.GetState() == PREPARED_REDUCED &&
+                data.GetRow(0, 1).Get(COL_UNCORRECTED_VOLUME) == data.GetRow(0, 1).Get(COL_CUMULATIVE_VOLUME);
+            fit.status = c.status;
+            fit.c1 = -2e-6;
+            fit.c2 = 0;
+            return c.fitted;
+        };
+        parts.AddSet({{100, 0.1}, {10000, 0.3}});
+        auto data = parts.Make();
+        ASSERT_TRUE(data->Prepare());
+        EXPECT_TRUE(sawColumnTwo);
+        const float expected = c.applied ? static_cast<float>(0.3f - 2e-6 * 1e4) : 0.3f;
+        EXPECT_FLOAT_EQ(data->GetRow(0, 1).Get(COL_CUMULATIVE_VOLUME), expected);
+    }
+}
+
+// The compressibility item's quadratic fit of a sample whose volume grows as v = 0.001 + 2e-6 p:
+// c1 = -2e-6, c2 = 0, so the corrected volume stays at 0.001. Six points are too few to fit.
+TEST(Corrections, CompressibilityItemFitCorrectsALinearlyCompressibleSample) {
+    for (const int n : {8, 6}) {
+        SCOPED_TRACE(n);
+        CSampleParts parts;
+        parts.params.correctCompressibility = 1;
+        parts.params.compressibilitySource = COMPRESSIBILITY_FROM_FIT;
+        parts.fitter = MakeCompressibilityFitter(CMaterialCompressibility());
+        std::vector<SPoint> points;
+        for (int i = 0; i < n; ++i) {
+            const double p = 1000.0 * (i + 1);
+            points.push_back({p, 0.001 + 2e-6 * p});
+        }
+        parts.AddSet(points);
+        auto data = parts.Make();
+        ASSERT_TRUE(data->Prepare());
+        for (WORD j = 0; j < n; ++j) {
+            const double p = 1000.0 * (j + 1);
+            EXPECT_NEAR(data->GetRow(0, j).Get(COL_UNCORRECTED_VOLUME), 0.001 + 2e-6 * p, 1e-7);
+            const double expected = n >= 7 ? 0.001 : 0.001 + 2e-6 * p;
+            EXPECT_NEAR(data->GetRow(0, j).Get(COL_CUMULATIVE_VOLUME), expected, 1e-6) << "row " << j;
+        }
+    }
+}
+
+TEST(Corrections, PrepareTwiceGivesIdenticalRowsAndValues) {
+    CSampleParts parts;
+    parts.pen.m_correctionType = CORRECTION_CALCULATED;
+    parts.cond.m_hpEquil.m_interval.SetValue(30);
+    parts.pen.m_assemblyMass.SetValue(60);
+    parts.pen.m_penVolume.SetValue(5);
+    parts.sampleMass = 2;
+    parts.assemblyMass = 100;
+    parts.params.correctCompressibility = 1;
+    parts.params.compressibilitySource = COMPRESSIBILITY_FROM_MATERIAL_LINEAR;
+    parts.params.reductionOptionB = 1;
+    const SGraphRange graph = PressureRange(15, 60000);
+    parts.AddSet(Line({10, 20, 50, 100, 500, 1000, 5000, 20000}));
+    parts.AddSet(Line({10000, 1000, 100}));
+    auto once = parts.Make(&graph);
+    ASSERT_TRUE(once->Prepare());
+    auto twice = parts.Make(&graph);
+    ASSERT_TRUE(twice->Prepare());
+    ASSERT_TRUE(twice->Prepare());
+    ASSERT_EQ(once->GetTableRowCount(), twice->GetTableRowCount());
+    for (WORD i = 0; i < once->GetTableRowCount(); ++i)
+        EXPECT_EQ(once->GetTableRow(i), twice->GetTableRow(i)) << "row " << i;
+    EXPECT_EQ(once->GetFirstVolume(), twice->GetFirstVolume());
+    EXPECT_EQ(once->GetTotalIntrusionVolume(), twice->GetTotalIntrusionVolume());
+    EXPECT_EQ(once->GetMedianDiameterByVolume(), twice->GetMedianDiameterByVolume());
+    EXPECT_EQ(once->GetBulkDensity(), twice->GetBulkDensity());
+    EXPECT_EQ(once->GetApparentDensity(), twice->GetApparentDensity());
+    // A reset clears the values, not the corrected rows: preparing again corrects nothing twice.
+    twice->Reset();
+    twice->Prepare();
+    for (WORD i = 0; i < once->GetTableRowCount(); ++i)
+        EXPECT_EQ(once->GetTableRow(i).Get(COL_CUMULATIVE_VOLUME),
+                  twice->GetTableRow(i).Get(COL_CUMULATIVE_VOLUME))
+            << "row " << i;
+}
+
+} // namespace
