@@ -6,6 +6,7 @@
 #include "platform/runtime/MessageLoop.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QtGlobal>
 
@@ -276,6 +277,17 @@ LRESULT DefaultForCurrentEvent(SNative& n) {
     if (!n.currentEvent || !n.currentLink || n.defaultDone)
         return 0;
     n.defaultDone = true;
+    // A window's own default does not move the focus on Tab: only the dialog manager and the
+    // window itself do. Passed on, the key would walk the toolkit's focus chain instead of the
+    // window's own order, often just after the window has moved the focus itself.
+    const QEvent::Type type = n.currentEvent->type();
+    if (n.cls->PaintsThroughMessages() && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
+        const int key = static_cast<QKeyEvent*>(n.currentEvent)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            n.currentEvent->accept();
+            return 0;
+        }
+    }
     return n.currentLink->BaseEvent(n.currentEvent) ? 1 : 0;
 }
 
