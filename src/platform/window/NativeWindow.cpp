@@ -277,13 +277,15 @@ LRESULT DefaultForCurrentEvent(SNative& n) {
     if (!n.currentEvent || !n.currentLink || n.defaultDone)
         return 0;
     n.defaultDone = true;
-    // A window's own default does not move the focus on Tab: only the dialog manager and the
-    // window itself do. Passed on, the key would walk the toolkit's focus chain instead of the
-    // window's own order, often just after the window has moved the focus itself.
+    // A window that moved the focus itself on Tab (the report items walk an order of their
+    // own) has done what the key asks: passed on, the toolkit would move it once more along its
+    // own focus chain.
     const QEvent::Type type = n.currentEvent->type();
-    if (n.cls->PaintsThroughMessages() && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent*>(n.currentEvent)->key();
-        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        QWidget* focus = QApplication::focusWidget();
+        const bool focusLeft = focus && n.client && focus != n.client && !n.client->isAncestorOf(focus);
+        if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && focusLeft) {
             n.currentEvent->accept();
             return 0;
         }

@@ -307,24 +307,9 @@ TEST_F(WindowTest, FocusMovesWithKillBeforeSet) {
     dialog.DestroyWindow();
 }
 
-// A plain window gets a typed Tab as WM_KEYDOWN, and its default handling leaves the focus
-// where it is: windows that keep an order of their own (the report items) move it themselves.
-TEST_F(WindowTest, ATypedTabLeavesTheFocusToThePlainWindow) {
-    // Edit controls beside it: the toolkit's own chain would go on to them.
-    CNotingWnd first{"first", log};
-    CWnd second;
-    ASSERT_TRUE(first.CreateEx(0, nullptr, u"", kChild | WS_TABSTOP, CRect(0, 0, 50, 50), &top, 1));
-    ASSERT_TRUE(second.CreateEx(0, u"Edit", u"", kChild | WS_TABSTOP, CRect(60, 0, 110, 20), &top, 2));
-    NPlatform::ActivateForTest(&top);
-    first.SetFocus();
-    NPlatform::ProcessUiEvents();
-    ASSERT_EQ(CWnd::GetFocus(), &first);
-    for (bool shift : {false, true}) {
-        NPlatform::SimulateKey(VK_TAB, shift);
-        NPlatform::ProcessUiEvents();
-        EXPECT_EQ(CWnd::GetFocus(), &first) << (shift ? "Shift+Tab" : "Tab");
-    }
-    // A window that moves the focus on Tab is the one that decides where it goes.
+// A window that moves the focus itself on a typed Tab decides where it goes: the toolkit's own
+// chain does not move it on once more.
+TEST_F(WindowTest, ATabThatMovedTheFocusIsNotPassedOn) {
     struct CMovingWnd : CWnd {
         CWnd* target = nullptr;
         LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
@@ -333,15 +318,22 @@ TEST_F(WindowTest, ATypedTabLeavesTheFocusToThePlainWindow) {
             return CWnd::WindowProc(msg, wParam, lParam);
         }
     } mover;
+    // Edit controls beside it: the toolkit's chain would go on from one to the next.
+    CWnd second;
     CWnd third;
-    ASSERT_TRUE(mover.CreateEx(0, nullptr, u"", kChild | WS_TABSTOP, CRect(0, 60, 50, 110), &top, 3));
-    ASSERT_TRUE(third.CreateEx(0, u"Edit", u"", kChild | WS_TABSTOP, CRect(60, 60, 110, 80), &top, 4));
-    mover.target = &second;
-    mover.SetFocus();
-    NPlatform::ProcessUiEvents();
-    NPlatform::SimulateKey(VK_TAB);
-    NPlatform::ProcessUiEvents();
-    EXPECT_EQ(CWnd::GetFocus(), &second) << "not one further along the toolkit's chain";
+    ASSERT_TRUE(mover.CreateEx(0, nullptr, u"", kChild | WS_TABSTOP, CRect(0, 0, 50, 50), &top, 1));
+    ASSERT_TRUE(second.CreateEx(0, u"Edit", u"", kChild | WS_TABSTOP, CRect(60, 0, 110, 20), &top, 2));
+    ASSERT_TRUE(third.CreateEx(0, u"Edit", u"", kChild | WS_TABSTOP, CRect(60, 30, 110, 50), &top, 3));
+    NPlatform::ActivateForTest(&top);
+    for (bool shift : {false, true}) {
+        mover.target = &second;
+        mover.SetFocus();
+        NPlatform::ProcessUiEvents();
+        ASSERT_EQ(CWnd::GetFocus(), &mover);
+        NPlatform::SimulateKey(VK_TAB, shift);
+        NPlatform::ProcessUiEvents();
+        EXPECT_EQ(CWnd::GetFocus(), &second) << (shift ? "Shift+Tab" : "Tab");
+    }
 }
 
 TEST_F(WindowTest, SubclassingHandsTheControlOverAndBack) {
