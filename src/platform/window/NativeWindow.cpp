@@ -6,6 +6,7 @@
 #include "platform/runtime/MessageLoop.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QtGlobal>
 
@@ -276,6 +277,19 @@ LRESULT DefaultForCurrentEvent(SNative& n) {
     if (!n.currentEvent || !n.currentLink || n.defaultDone)
         return 0;
     n.defaultDone = true;
+    // A window that moved the focus itself on Tab (the report items walk an order of their
+    // own) has done what the key asks: passed on, the toolkit would move it once more along its
+    // own focus chain.
+    const QEvent::Type type = n.currentEvent->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent*>(n.currentEvent)->key();
+        QWidget* focus = QApplication::focusWidget();
+        const bool focusLeft = focus && n.client && focus != n.client && !n.client->isAncestorOf(focus);
+        if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && focusLeft) {
+            n.currentEvent->accept();
+            return 0;
+        }
+    }
     return n.currentLink->BaseEvent(n.currentEvent) ? 1 : 0;
 }
 

@@ -119,6 +119,13 @@ bool CReportTextWin::CreateItemWindow(CReportDataItemBase* item, CReportTypeWin*
         return false;
     InitWindow(item, parent);
     UpdateWindowRect();
+    // The control holds the item's text and format from the start: the report-type window asks
+    // for the content height (UpdateItemSize) before it tells the window about the item, and an
+    // empty control would make a text of several lines one line high, on paper too.
+    OnTextChanged();
+    OnAlignmentChanged();
+    OnFontChanged();
+    OnOptionsChanged();
     return true;
 }
 

@@ -307,6 +307,35 @@ TEST_F(WindowTest, FocusMovesWithKillBeforeSet) {
     dialog.DestroyWindow();
 }
 
+// A window that moves the focus itself on a typed Tab decides where it goes: the toolkit's own
+// chain does not move it on once more.
+TEST_F(WindowTest, ATabThatMovedTheFocusIsNotPassedOn) {
+    struct CMovingWnd : CWnd {
+        CWnd* target = nullptr;
+        LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+            if (msg == WM_KEYDOWN && wParam == VK_TAB && target)
+                target->SetFocus();
+            return CWnd::WindowProc(msg, wParam, lParam);
+        }
+    } mover;
+    // Edit controls beside it: the toolkit's chain would go on from one to the next.
+    CWnd second;
+    CWnd third;
+    ASSERT_TRUE(mover.CreateEx(0, nullptr, u"", kChild | WS_TABSTOP, CRect(0, 0, 50, 50), &top, 1));
+    ASSERT_TRUE(second.CreateEx(0, u"Edit", u"", kChild | WS_TABSTOP, CRect(60, 0, 110, 20), &top, 2));
+    ASSERT_TRUE(third.CreateEx(0, u"Edit", u"", kChild | WS_TABSTOP, CRect(60, 30, 110, 50), &top, 3));
+    NPlatform::ActivateForTest(&top);
+    for (bool shift : {false, true}) {
+        mover.target = &second;
+        mover.SetFocus();
+        NPlatform::ProcessUiEvents();
+        ASSERT_EQ(CWnd::GetFocus(), &mover);
+        NPlatform::SimulateKey(VK_TAB, shift);
+        NPlatform::ProcessUiEvents();
+        EXPECT_EQ(CWnd::GetFocus(), &second) << (shift ? "Shift+Tab" : "Tab");
+    }
+}
+
 TEST_F(WindowTest, SubclassingHandsTheControlOverAndBack) {
     CDialog dialog(60001);
     ASSERT_TRUE(dialog.Create(60001));

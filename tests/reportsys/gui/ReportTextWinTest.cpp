@@ -276,6 +276,37 @@ TEST_F(ReportTextWinTest, PrintsIntoItsSegment) {
     EXPECT_GT(dark, 20);
 }
 
+// A text of two lines keeps both on paper: the print window's own text control, made at no
+// size, must not shrink the item the screen window sized.
+TEST_F(ReportTextWinTest, APrintedTextKeepsItsSecondLine) {
+    text->SetText(CStr(u"First line of the note\nSecond line of the note"));
+    // A report opened with the text: its screen window sizes the item to the two lines.
+    CReportTypeWin screen(CReportTypeWin::kModeItems);
+    screen.Attach(&reportType);
+    ASSERT_TRUE(screen.Create(u"", CRect(0, 0, 600, 400), &top));
+    const CRect onScreen(text->GetRect());
+    EXPECT_GE(onScreen.Height(), 30) << "two lines, not one";
+    CPageDC dc(850, 1100, 100, 100, DT_RASPRINTER);
+    CReportTypeWin print(CReportTypeWin::kModeAll);
+    print.Attach(&reportType);
+    ASSERT_TRUE(print.Create(u"", CRect(0, 0, 0, 0), &top));
+    EXPECT_EQ(CRect(text->GetRect()), onScreen) << "making the print window leaves the item alone";
+    print.SetPageRect(&dc, CRect(0, 0, 850, 1099));
+    ASSERT_GE(print.Paginate(&dc), 1);
+    print.PrintPage(&dc, 0, 0, 1);
+    // Bands of inked rows in the text's column: one per line.
+    int bands = 0;
+    bool inBand = false;
+    for (int y = 0; y < 300; ++y) {
+        bool inked = false;
+        for (int x = 75; x < 775 && !inked; ++x)
+            inked = dc.PagePixel(x, y) != RGB(255, 255, 255);
+        bands += inked && !inBand ? 1 : 0;
+        inBand = inked;
+    }
+    EXPECT_EQ(bands, 2);
+}
+
 } // namespace
 
 #include "platform/controls/ComboBox.h"

@@ -115,31 +115,41 @@ TEST_F(ReportViewWalkthroughTest, ClickingTheSecondTabShowsItsReportType) {
 
 TEST_F(ReportViewWalkthroughTest, TabWalksTheRingFromTheTabsThroughTheItems) {
     ClickTab(1);
-    // The ring: the tab control, then every selectable item, back to the tab control. The keys
-    // go as messages to the focus window: a Tab typed through the toolkit follows the toolkit's
-    // own focus chain instead (see the closing note).
+    // The ring: the tab control, then every selectable item, back to the tab control, with Tab
+    // typed as the user types it; Shift+Tab walks the same ring backwards.
     view->GetTabCtrl().SetFocus();
     NPlatform::ProcessUiEvents();
     // The keyboard state is the last key's: a plain key press lets go of any Ctrl held before.
     NPlatform::SimulateKey(VK_SHIFT);
     NPlatform::ProcessUiEvents();
-    std::vector<CWnd*> visited;
-    for (int i = 0; i < 12; ++i) {
-        CWnd* from = CWnd::GetFocus();
-        ASSERT_NE(from, nullptr) << "step " << i;
-        from->SendMessage(WM_KEYDOWN, VK_TAB);
-        NPlatform::ProcessUiEvents();
-        CWnd* focus = CWnd::GetFocus();
-        ASSERT_NE(focus, nullptr) << "step " << i;
-        visited.push_back(focus);
-        if (focus == &view->GetTabCtrl())
-            break;
-    }
-    ASSERT_EQ(visited.back(), &view->GetTabCtrl()) << "Tab from the last member reaches the tab control";
-    std::set<CWnd*> items(visited.begin(), visited.end() - 1);
-    EXPECT_EQ(items.size(), visited.size() - 1) << "no member is visited twice in one round";
+    const auto walk = [&](bool backwards) {
+        std::vector<CWnd*> visited;
+        for (int i = 0; i < 12; ++i) {
+            NPlatform::SimulateKey(VK_TAB, backwards);
+            NPlatform::ProcessUiEvents();
+            CWnd* focus = CWnd::GetFocus();
+            EXPECT_NE(focus, nullptr) << "step " << i;
+            if (!focus)
+                break;
+            visited.push_back(focus);
+            if (focus == &view->GetTabCtrl())
+                break;
+        }
+        return visited;
+    };
+    const std::vector<CWnd*> forwards = walk(false);
+    ASSERT_FALSE(forwards.empty());
+    ASSERT_EQ(forwards.back(), &view->GetTabCtrl()) << "Tab from the last member reaches the tab control";
+    std::set<CWnd*> items(forwards.begin(), forwards.end() - 1);
+    EXPECT_EQ(items.size(), forwards.size() - 1) << "no member is visited twice in one round";
     for (CReportDataItemViewBase* item : Lower()->GetItemViews())
         EXPECT_EQ(items.count(item->GetOwnerWnd()), 1u) << "an item of the lower pane missed by Tab";
+
+    const std::vector<CWnd*> backwards = walk(true);
+    ASSERT_EQ(backwards.size(), forwards.size());
+    for (std::size_t i = 0; i + 1 < backwards.size(); ++i)
+        EXPECT_EQ(backwards[i], forwards[forwards.size() - 2 - i]) << "Shift+Tab step " << i;
+    EXPECT_EQ(backwards.back(), &view->GetTabCtrl());
 }
 
 TEST_F(ReportViewWalkthroughTest, PageDownScrollsTheLowerPaneByItsHeight) {
