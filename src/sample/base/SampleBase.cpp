@@ -324,7 +324,10 @@ bool CSampleBase::WriteToFile(const CFileSpec& spec) {
         }
     }
     const bool written = CCoordSubset::WriteToFile(spec);
-    if (written && ownFile)
+    // Saved in place, or moved to the new file: the status to put back belonged to a file the
+    // sample has either written or left, so closing must not write it into the new one.
+    const CSubsetFile* now = GetSubsetFile();
+    if (written && (ownFile || (now && now->GetFileSpec() == spec)))
         m_savedStatus = 0;
     return written;
 }
@@ -451,7 +454,16 @@ void CSampleBase::CopyIdSequence(const NewSampleIDControl& other) {
 
 void CSampleBase::MakeIdControlForFile(NewSampleIDControl& result, const CFileSpec& /*templateSpec*/,
                                        const CFileSpec& spec) {
-    result.ReadFromFile(spec, HUB_READ);
+    // The stored settings with their number, as the file holds them; the defaults when it holds none.
+    CFileManager* catalogue = GetCatalogue();
+    if (!catalogue)
+        return;
+    CSubsetFile* file = catalogue->OpenFile(SOpenFileRequest{this, spec, HUB_READ, 0, OPEN_KIND_READ_ONLY});
+    if (!file)
+        return;
+    if (file->ReadItem(result) == 0)
+        result.SetDefaults();
+    catalogue->ReleaseFile(this, file);
 }
 
 bool CSampleBase::ApplyMethodFile(const CFileSpec& spec, bool ownSequence) {

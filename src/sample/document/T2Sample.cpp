@@ -10,6 +10,8 @@
 #include "core/storage/FAttrGroup.h"
 #include "core/storage/SubsetFile.h"
 #include "core/storage/SubsetOptions.h"
+#include "platform/window/WinConst.h"
+#include "platform/window/Wnd.h"
 #include "sample/base/SampleBaseStrings.h"
 #include "sample/conditions/T2AnalysisCond.h"
 #include "sample/document/FileFamilies.h"
@@ -79,7 +81,9 @@ void CT2Sample::CompleteOpen(bool bind) {
             BindNoRead();
     }
     // The parts read themselves as they were made; one that failed stands in with other data.
-    const CSubsetFile* file = GetSubsetFile();
+    CSubsetFile* file = GetSubsetFile();
+    if (complete && file && IsMethodFile(*file))
+        ReadMethodPenetrometer(*file);
     if (file && !file->GetUnreadableTypes().empty()) {
         MarkDamaged();
         return;
@@ -162,6 +166,21 @@ int CT2Sample::CountSelectedReports() const {
     return m_reportOptions ? m_reportOptions->CountSelectedReports() : 0;
 }
 
+void CT2Sample::OnEditorRefresh(HWND window, WORD flags) {
+    constexpr WORD kResetToOnePoint = 4;
+    constexpr WORD kResetToNothing = 8;
+    if ((flags & (kResetToOnePoint | kResetToNothing)) == 0 || !m_collected)
+        return;
+    CWnd* shown = window ? CWnd::FromHandle(window) : nullptr;
+    if (shown)
+        shown->ShowWindow(SW_HIDE);
+    m_collected->SetDefaults();
+    if (flags & kResetToOnePoint)
+        m_collected->ResetToSinglePoint();
+    if (shown)
+        shown->ShowWindow(SW_SHOW);
+}
+
 void CT2Sample::SetDefaults() {
     CSampleBase::SetDefaults();
     if (m_info)
@@ -183,6 +202,14 @@ void CT2Sample::SetDefaults() {
 
 // ---------------------------------------------------------------------------------------------
 // Reading
+
+void CT2Sample::ReadMethodPenetrometer(CSubsetFile& file) {
+    // The collected data of a method file are missing, and resetting them resets the penetrometer
+    // that the method keeps beside them.
+    CT2PenetrometerProp* penetrometer = GetPenetrometerProp();
+    if (penetrometer && file.GetSubsetTypes().count(kPenetrometerFileType) != 0)
+        penetrometer->ReadSubset(&file);
+}
 
 bool CT2Sample::IsMethodFile(const CSubsetFile& file) const {
     return file.GetFileSpec().HasExtensionOf(CStr(kMethodPattern));
@@ -206,6 +233,7 @@ bool CT2Sample::ReadSampleParts(CSubsetFile* file) {
     if (IsMethodFile(*file)) {
         m_collected->SetDefaults();
         GetSampleLog()->SetDefaults();
+        ReadMethodPenetrometer(*file);
         return true;
     }
     return m_collected->ReadSubset(file) && GetSampleLog()->ReadSubset(file);
@@ -281,6 +309,9 @@ bool CT2Sample::WriteSampleParts(CSubsetFile* file) {
 }
 
 bool CT2Sample::WriteSubset(CSubsetFile* file) {
+    // A method file always carries the numbering of the samples made from it.
+    if (file && IsMethodFile(*file) && !GetIdControl().WriteSubset(file))
+        return false;
     return WriteSampleParts(file);
 }
 

@@ -38,6 +38,9 @@ public:
     bool WriteRunData(CSubsetFile* file) override;
     bool ImportFromFile(const CFileSpec& spec, int mode) override;
     int CountSelectedReports() const override;
+    // Flags 4 or 8 clear the measured data while the editor window is hidden; with 4 one starting
+    // point stays.
+    void OnEditorRefresh(HWND window, WORD flags) override;
     void SetDefaults() override;
     void Clear() override { SetDefaults(); }
 
@@ -77,6 +80,7 @@ private:
     // Status 8 with entered data becomes 4, in the file too.
     void ApplyEnteredDataStatus();
     bool IsMethodFile(const CSubsetFile& file) const;
+    void ReadMethodPenetrometer(CSubsetFile& file);
     void MarkDamaged();
     bool RefuseDamagedWrite() const;
 

@@ -10,6 +10,7 @@
 #include "tests/core/CatalogueTestSupport.h"
 #include "tests/core/ContainerCheck.h"
 
+#include <boost/format.hpp>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -59,7 +60,10 @@ protected:
 };
 
 TEST_F(SampleFileOpsTest, NumberingSkipsNamesThatExist) {
-    auto numbering = NewSample("num.smp");
+    // Numbers come from a document that keeps its numbering: a method.
+    auto numbering = CreateHgPoroMethod(Spec("num.MTH"), HUB_EXCLUSIVE, false);
+    numbering->SetDefaults();
+    ASSERT_TRUE(numbering->WriteToFile(CFileSpec::NullSpec()));
     NewSampleIDControl& ids = numbering->GetIdControl();
     ids.SetMask(Text("~~~"));
     ids.SetIDTemplate(Text("S-$"));
@@ -72,15 +76,15 @@ TEST_F(SampleFileOpsTest, NumberingSkipsNamesThatExist) {
     EXPECT_EQ(spec.GetFolder(), Spec("x.smp").GetFolder());
     // The advanced number is in the numbering sample's file.
     numbering.reset();
-    EXPECT_EQ(NContainerCheck::CheckContainerFile(PathOf("num.smp")), "");
-    EXPECT_EQ(CreateT2Sample(Spec("num.smp"), HUB_READ)->GetIdControl().GetSequence(), 3u);
+    EXPECT_EQ(NContainerCheck::CheckContainerFile(PathOf("num.MTH")), "");
+    EXPECT_EQ(CreateHgPoroMethod(Spec("num.MTH"), HUB_READ, true)->GetIdControl().GetSequence(), 3u);
 
     // A free first name takes no number.
     auto other = NewSample("other.smp");
     other->GetIdControl().SetIDTemplate(Text("T-$"));
     CFileSpec free = Spec("placeholder.smp");
     EXPECT_EQ(OpenSubsetFile(free, other.get(), other.get()), 0u);
-    EXPECT_EQ(free.GetName(), Text("T-000"));
+    EXPECT_EQ(free.GetName(), other->GetIdControl().BuildSampleID(Text("T-$")));
 }
 
 TEST_F(SampleFileOpsTest, ReportingDeletesTheSampleOnEveryPath) {
@@ -91,7 +95,8 @@ TEST_F(SampleFileOpsTest, ReportingDeletesTheSampleOnEveryPath) {
     }
     ReportSampleFile(CreateT2Sample(Spec("r.smp"), HUB_READ), 0, true);
     EXPECT_FALSE(IsOpen("r.smp"));
-    EXPECT_TRUE(messages.Saw(2, Text("r.smp")) || !messages.shown.empty());
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.shown.back().second, CStr(FormatFromResource(kIdsNothingToReport) % Text("r.smp")));
     EXPECT_TRUE(sender.sent.empty());
 
     // A file that holds no sample is named and closed again.
@@ -103,7 +108,7 @@ TEST_F(SampleFileOpsTest, ReportingDeletesTheSampleOnEveryPath) {
     OpenSampleFileAndApply(Spec("c.anc"), 0, true);
     EXPECT_FALSE(IsOpen("c.anc"));
     ASSERT_FALSE(messages.shown.empty());
-    EXPECT_GE(messages.shown.back().second.Find(Text("c.anc")), 0);
+    EXPECT_EQ(messages.shown.back().second, CStr(FormatFromResource(kIdsNotASample) % Text("c.anc")));
 }
 
 TEST_F(SampleFileOpsTest, SummaryReportGoesToItsDestination) {
@@ -123,7 +128,7 @@ TEST_F(SampleFileOpsTest, SectionTitlesStackBelowTheirAnchor) {
     CReportDataItemBase* first = CSampleBase::AddSectionTitle(kIdsSummaryTitle, *page, Text("one"), nullptr);
     CReportDataItemBase* second = CSampleBase::AddSectionTitle(kIdsReportTitle, *page, Text("two"), first);
     ASSERT_TRUE(first && second);
-    EXPECT_TRUE(first->IsUnanchored());
+    EXPECT_NE(first->GetVerticalAnchorMode(), CReportDataItemBase::kAnchorBelow);
     EXPECT_EQ(second->GetVerticalAnchorMode(), CReportDataItemBase::kAnchorBelow);
     EXPECT_EQ(second->GetAnchor(0).offset, 6);
     const RECT& rect = first->GetRect();

@@ -14,6 +14,7 @@
 #include "tests/core/CatalogueTestSupport.h"
 #include "tests/core/ContainerCheck.h"
 
+#include <boost/format.hpp>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -39,7 +40,10 @@ protected:
 
     // A sample with something in every part, saved whole and checked.
     void MakeSample(const std::string& name, WORD status = SAMPLE_HIGH_PRESSURE_DATA) {
-        auto sample = Open(name, HUB_EXCLUSIVE);
+        // A new document as the program makes one: through the registered kinds.
+        std::unique_ptr<CCoordSubset> made =
+            CreateCoordSubset(kSampleDocumentType, Spec(name), HUB_EXCLUSIVE, true);
+        auto* sample = dynamic_cast<CT2Sample*>(made.get());
         ASSERT_TRUE(sample && sample->IsBound());
         ASSERT_TRUE(sample->IsComplete());
         sample->SetDefaults();
@@ -91,6 +95,13 @@ protected:
         return attributes;
     }
     CStr DiskAttribute(const std::string& name, WORD id) { return AttributesOnDisk(name)[id]; }
+    bool Shown(const CStr& text) const {
+        for (const auto& [kind, shown] : messages.shown) {
+            if (shown == text)
+                return true;
+        }
+        return false;
+    }
 };
 
 TEST_F(T2SampleTest, StartUpRegistersTheDocumentKindsAndFamilies) {
@@ -112,6 +123,9 @@ TEST_F(T2SampleTest, StartUpRegistersTheDocumentKindsAndFamilies) {
 }
 
 TEST_F(T2SampleTest, FamilyOfAFileComesFromItsAttributes) {
+    // As the program's catalogue does, this one knows the older families.
+    catalogue.AddKnownApplication(Text("T2XX"));
+    catalogue.AddKnownApplication(Text("T3XX"));
     MakeSample("fam.smp");
     {
         // The family that wrote the file, not the current one, decides.
@@ -318,12 +332,11 @@ TEST_F(T2SampleTest, SampleWithADamagedPartOpensReadOnlyAndIsNeverSavedOver) {
         ASSERT_TRUE(sample->IsBound());
         EXPECT_TRUE(sample->IsDamaged());
         EXPECT_FALSE(sample->IsEditable());
-        EXPECT_TRUE(messages.Saw(0, Spec("bad.smp").GetPath()) || !messages.shown.empty());
+        EXPECT_TRUE(Shown(CStr(FormatFromResource(kIdsSampleDamaged) % Spec("bad.smp").GetPath())));
         // The parts that read keep their data.
         EXPECT_EQ(sample->GetT2CollectedData()->GetIntrusionData().GetPointCount(), 2);
-        messages.shown.clear();
         EXPECT_FALSE(sample->WriteToFile(CFileSpec::NullSpec()));
-        EXPECT_FALSE(messages.shown.empty());
+        EXPECT_TRUE(Shown(CStr(FormatFromResource(kIdsSampleNotSaved) % Spec("bad.smp").GetPath())));
     }
     {
         // Nor does a run write into it.
@@ -368,6 +381,20 @@ TEST_F(T2SampleTest, ApplyingAMethodTakesItsPartsAndKeepsTheDataEntryChoice) {
     // A sample with data takes no method.
     sample->SetStatus(SAMPLE_LOW_PRESSURE_DATA);
     EXPECT_FALSE(sample->ApplyMethodFile(Spec("meth.MTH"), false));
+}
+
+TEST_F(T2SampleTest, EditorResetClearsTheMeasuredData) {
+    MakeSample("reset.smp");
+    auto sample = Open("reset.smp", HUB_EXCLUSIVE);
+    const CIntrusionData& points = sample->GetT2CollectedData()->GetIntrusionData();
+    sample->OnEditorRefresh(nullptr, 1);
+    EXPECT_EQ(points.GetPointCount(), 2);
+    sample->OnEditorRefresh(nullptr, 4);
+    EXPECT_EQ(points.GetPointCount(), 1);
+    MakeSample("reset2.smp");
+    auto other = Open("reset2.smp", HUB_EXCLUSIVE);
+    other->OnEditorRefresh(nullptr, 8);
+    EXPECT_EQ(other->GetT2CollectedData()->GetIntrusionData().GetPointCount(), 0);
 }
 
 TEST_F(T2SampleTest, RunFactsAndBlankOpenerComeFromTheSample) {
