@@ -456,20 +456,30 @@ private:
     std::unique_ptr<CT2Sample> m_sample;
 };
 
+// What opened blanks before the sample document was there: the points alone.
+BlankSampleOpener& PointsOnlyOpener() {
+    static BlankSampleOpener opener = nullptr;
+    return opener;
+}
+
 std::unique_ptr<IBlankSampleFile> OpenSampleBlank(const CFileSpec& spec) {
     // Only an existing file: a blank is never made by asking for it.
     if (!spec.FileExists())
         return nullptr;
     std::unique_ptr<CT2Sample> sample = CreateT2Sample(spec, HUB_READ);
-    if (!sample || !sample->IsBound() || !sample->IsComplete() || sample->IsDamaged())
-        return nullptr;
-    return std::make_unique<CSampleBlankFile>(std::move(sample));
+    if (sample && sample->IsBound() && sample->IsComplete() && !sample->IsDamaged())
+        return std::make_unique<CSampleBlankFile>(std::move(sample));
+    sample.reset();
+    // A file that is no whole sample may still hold a blank run.
+    return PointsOnlyOpener() ? PointsOnlyOpener()(spec) : nullptr;
 }
 
 } // namespace
 
 bool RegisterT2DocumentFactories() {
-    CT2PenetrometerProp::SetBlankSampleOpener(OpenSampleBlank);
+    const BlankSampleOpener previous = CT2PenetrometerProp::SetBlankSampleOpener(OpenSampleBlank);
+    if (previous != OpenSampleBlank)
+        PointsOnlyOpener() = previous;
     const auto sample = [](const CFileSpec& spec, int mode) -> std::unique_ptr<CCoordSubset> {
         return CreateT2Sample(spec, mode);
     };

@@ -1,5 +1,6 @@
 #include "core/catalogue/SubsetFactory.h"
 #include "core/storage/FAttrGroup.h"
+#include "core/storage/SubsetOptions.h"
 #include "reportsys/model/ReportModel.h"
 #include "reportsys/model/ReportTextData.h"
 #include "sample/base/SampleBaseStrings.h"
@@ -7,6 +8,7 @@
 #include "sample/document/FileFamilies.h"
 #include "sample/document/T2Sample.h"
 #include "sample/info/T2SampleInfo.h"
+#include "sample/measured/T2PenetrometerProp.h"
 #include "tests/core/CatalogueTestSupport.h"
 #include "tests/core/ContainerCheck.h"
 
@@ -45,9 +47,15 @@ private:
 
 class SampleFileOpsTest : public NCatalogueTest::CCatalogueTest {
 protected:
-    SampleFileOpsTest() {
+    // The families and the blank opener are process-wide: what the other tests of this program
+    // find is put back afterwards.
+    SampleFileOpsTest() : m_context(GetCurrentSubsetOptions()) {
         RegisterFileFamilies(Text("T410"));
         RegisterT2DocumentFactories();
+    }
+    ~SampleFileOpsTest() override {
+        RestoreCurrentSubsetOptions(m_context);
+        CT2PenetrometerProp::SetBlankSampleOpener(nullptr);
     }
 
     std::unique_ptr<CT2Sample> NewSample(const std::string& name) {
@@ -57,6 +65,9 @@ protected:
         return sample;
     }
     void Touch(const std::string& name) { std::ofstream(PathOf(name)) << "x"; }
+
+private:
+    std::shared_ptr<CSubsetOptions> m_context;
 };
 
 TEST_F(SampleFileOpsTest, NumberingSkipsNamesThatExist) {

@@ -29,9 +29,15 @@ constexpr std::time_t kStamp = 1700000000;
 
 class T2SampleTest : public NCatalogueTest::CCatalogueTest {
 protected:
-    T2SampleTest() {
+    // The families and the blank opener are process-wide: what the other tests of this program
+    // find is put back afterwards.
+    T2SampleTest() : m_context(GetCurrentSubsetOptions()) {
         RegisterFileFamilies(Text("T410"));
         RegisterT2DocumentFactories();
+    }
+    ~T2SampleTest() override {
+        RestoreCurrentSubsetOptions(m_context);
+        CT2PenetrometerProp::SetBlankSampleOpener(nullptr);
     }
 
     std::unique_ptr<CT2Sample> Open(const std::string& name, int mode) {
@@ -102,6 +108,9 @@ protected:
         }
         return false;
     }
+
+private:
+    std::shared_ptr<CSubsetOptions> m_context;
 };
 
 TEST_F(T2SampleTest, StartUpRegistersTheDocumentKindsAndFamilies) {
