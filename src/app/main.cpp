@@ -43,10 +43,7 @@ int main(int argc, char** argv) {
     options.host = &host;
     // The families first, so that the documents made from here on take the current one; then the
     // document kinds, before any file is opened.
-    options.registerDocuments = [] {
-        RegisterFileFamilies(CStr(kCurrentFamilyName));
-        RegisterT2DocumentFactories();
-    };
+    options.registerDocuments = RegisterSampleDocuments;
     options.createDefaultSample = [](CFileManager& catalogue, const CFileSpec& spec,
                                      int mode) -> CCoordSubset* {
         return CreateT2DefaultSample(&catalogue, spec, CStr(kCurrentFamilyName), mode).release();

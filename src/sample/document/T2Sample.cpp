@@ -495,3 +495,8 @@ bool RegisterT2DocumentFactories() {
     all = RegisterCoordSubsetFactory(kMethodDocumentType, CreateHgPoroMethodDocument, kMethodPriority) && all;
     return all;
 }
+
+void RegisterSampleDocuments() {
+    RegisterFileFamilies(CStr(kCurrentFamilyName));
+    RegisterT2DocumentFactories();
+}

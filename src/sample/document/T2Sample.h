@@ -125,3 +125,6 @@ std::unique_ptr<CCoordSubset> CreateHgPoroMethodDocument(const CFileSpec& spec, 
 // The six document kinds by file type: sample, material properties, penetrometer, analysis
 // conditions, report options and method. False when one was already registered.
 bool RegisterT2DocumentFactories();
+// What the program's start-up registers: the file families with "T410" current, then the
+// document kinds.
+void RegisterSampleDocuments();

@@ -32,8 +32,8 @@ protected:
     // The families and the blank opener are process-wide: what the other tests of this program
     // find is put back afterwards.
     T2SampleTest() : m_context(GetCurrentSubsetOptions()) {
-        RegisterFileFamilies(Text("T410"));
-        RegisterT2DocumentFactories();
+        // As the program starts.
+        RegisterSampleDocuments();
     }
     ~T2SampleTest() override {
         RestoreCurrentSubsetOptions(m_context);
