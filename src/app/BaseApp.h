@@ -43,6 +43,11 @@ struct SAppOptions {
     std::function<int(int list)> startUnits;
     std::function<bool()> canCloseUnits;
     std::function<void()> shutdownUnits;
+    // The sample documents, which live above the application shell too: what registers the file
+    // families and document kinds, and what makes the default sample (none: no default subsets).
+    std::function<void()> registerDocuments;
+    std::function<CCoordSubset*(CFileManager& catalogue, const CFileSpec& spec, int mode)>
+        createDefaultSample;
 };
 
 class CBaseApp : public IDefaultObjectSource {

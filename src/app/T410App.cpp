@@ -39,16 +39,18 @@ void ConfigureUnitsDialog() {
 
 } // namespace
 
-CT410App::CT410App(const SAppOptions& options) : CBaseApp(options), m_unitsCommand(CBaseUnits::Instance()) {}
+CT410App::CT410App(const SAppOptions& options)
+    : CBaseApp(options), m_unitsCommand(CBaseUnits::Instance()),
+      m_registerDocuments(options.registerDocuments), m_createDefaultSample(options.createDefaultSample) {}
 
-CCoordSubset* CT410App::CreateDefaultSample(CFileManager& /*catalogue*/, const CFileSpec& /*spec*/,
-                                            int /*mode*/) {
-    return nullptr;
+CCoordSubset* CT410App::CreateDefaultSample(CFileManager& catalogue, const CFileSpec& spec, int mode) {
+    return m_createDefaultSample ? m_createDefaultSample(catalogue, spec, mode) : nullptr;
 }
 
-// The sample documents register their factories and subset options here once they are part of
-// the program.
-void CT410App::RegisterFileFamilies() {}
+void CT410App::RegisterFileFamilies() {
+    if (m_registerDocuments)
+        m_registerDocuments();
+}
 
 CMainFrameBase* CT410App::CreateMainFrame() {
     auto* frame = new CMainFrameBase(kMainIconId, nullptr);

@@ -12,10 +12,9 @@ public:
 
     explicit CT410App(const SAppOptions& options = {});
 
-    // None while the program has no porosimetry sample documents; start-up then loads no
-    // default subsets.
+    // The sample documents' default sample; without them start-up loads no default subsets.
     CCoordSubset* CreateDefaultSample(CFileManager& catalogue, const CFileSpec& spec, int mode) override;
-    bool HasDefaultSubsets() const override { return false; }
+    bool HasDefaultSubsets() const override { return static_cast<bool>(m_createDefaultSample); }
     void RegisterFileFamilies() override;
     CMainFrameBase* CreateMainFrame() override;
     CFileSubsystem* CreateFileSubsystem() override;
@@ -25,4 +24,6 @@ public:
 
 private:
     CUnitsCommand m_unitsCommand;
+    std::function<void()> m_registerDocuments;
+    std::function<CCoordSubset*(CFileManager&, const CFileSpec&, int)> m_createDefaultSample;
 };

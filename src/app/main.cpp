@@ -3,6 +3,7 @@
 #include "app/FileVersionInfo.h"
 #include "app/T410App.h"
 #include "app/shell/T2FileSubsystem.h"
+#include "core/catalogue/FileManager.h"
 #include "instrument/InitStartupType.h"
 #include "instrument/InstInitT300.h"
 #include "instrument/InstrumentSystemT300.h"
@@ -11,8 +12,8 @@
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/Wnd.h"
 #include "sample/cache/T2FileCache.h"
-#include "sample/conditions/T2AnalysisCond.h"
-#include "sample/measured/T2PenetrometerProp.h"
+#include "sample/document/FileFamilies.h"
+#include "sample/document/T2Sample.h"
 
 #include <cstdio>
 #include <cstring>
@@ -39,11 +40,15 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--version") == 0)
         return PrintVersion();
     NPlatform::CAppHost host(argc, argv);
-    // The document kinds above the shell register with the catalogue before any file is opened.
-    RegisterT2AnalysisCondFactory();
-    RegisterT2PenetrometerPropFactory();
     SAppOptions options;
     options.host = &host;
+    // The families first, so that the documents made from here on take the current one; then the
+    // document kinds, before any file is opened.
+    options.registerDocuments = RegisterSampleDocuments;
+    options.createDefaultSample = [](CFileManager& catalogue, const CFileSpec& spec,
+                                     int mode) -> CCoordSubset* {
+        return CreateT2DefaultSample(&catalogue, spec, CStr(kCurrentFamilyName), mode).release();
+    };
     // The analysers start once the main frame runs its loop (message 1334); each unit's link
     // time-out is read then.
     CInitStartupType::Get(0).SetUnitStart(StartAnalyzerUnits, kAnalyzerCommandValue);

@@ -52,6 +52,11 @@ bool HasCoordSubsetFactory(WORD code) {
     return Factories().count(code) != 0;
 }
 
+int GetCoordSubsetPrecedence(WORD code) {
+    const auto found = Factories().find(code);
+    return found == Factories().end() ? -1 : found->second.precedence;
+}
+
 std::unique_ptr<CCoordSubset> CreateCoordSubset(WORD code, const CFileSpec& spec, int mode, bool report) {
     const auto found = Factories().find(code);
     if (found == Factories().end() || !found->second.factory)

@@ -21,6 +21,8 @@ using CoordSubsetFactory = std::function<std::unique_ptr<CCoordSubset>(const CFi
 // A code already present keeps its first entry; false then.
 bool RegisterCoordSubsetFactory(WORD code, CoordSubsetFactory factory, int precedence, WORD value = 0);
 bool HasCoordSubsetFactory(WORD code);
+// The precedence the code was registered with; -1 without a factory.
+int GetCoordSubsetPrecedence(WORD code);
 
 // The object of the code for the file, bound or not; none without a factory or when the factory
 // makes none. An unbound object's folder or file problem is posted; with report set, so is any

@@ -248,8 +248,12 @@ int CSubsetFile::ReadFromFile(CSubsetItem& item, WORD type) {
         m_lastError = ERR_INVALID;
         return ERR_INVALID;
     }
-    if (error != 0)
+    if (error != 0) {
+        m_unreadable.insert(type);
         OnError(error);
+    } else {
+        m_unreadable.erase(type);
+    }
     return error;
 }
 

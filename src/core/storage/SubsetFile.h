@@ -56,6 +56,9 @@ public:
     bool IsReadOnly() const { return m_readOnly; }
     // Some directory entries were unusable and left out; the file was opened read-only.
     bool IsDamaged() const { return m_damaged; }
+    // Subsets listed in the directory whose body failed to read the last time it was read, and
+    // which a reader therefore got from elsewhere (the default file) or not at all.
+    const std::set<WORD>& GetUnreadableTypes() const { return m_unreadable; }
     // Writes and commits the directory when anything changed since the last commit.
     bool CommitDirectory();
     // Called before every write and every sync; a false answer makes that step fail as a full or
@@ -191,6 +194,7 @@ private:
     std::unique_ptr<CDirectory> m_directory;
     std::vector<CSeqFileSegment*> m_segments;
     bool m_damaged = false;
+    std::set<WORD> m_unreadable;
     // The directory in memory differs from the one on the disk.
     bool m_dirty = false;
     // Space given up since the last commit; the document on the disk may still use it.

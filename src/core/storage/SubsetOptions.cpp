@@ -1,6 +1,7 @@
 #include "core/storage/SubsetOptions.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -51,6 +52,13 @@ void SelectFileContext(const CStr& name) {
     const auto found = registry.byName.find(name);
     if (found != registry.byName.end())
         registry.current = found->second;
+}
+
+std::shared_ptr<CSubsetOptions> RestoreCurrentSubsetOptions(std::shared_ptr<CSubsetOptions> options) {
+    SRegistry& registry = Registry();
+    if (!options)
+        return registry.current;
+    return std::exchange(registry.current, std::move(options));
 }
 
 bool RegisterSubsetOptions(const CStr& name, const CSubsetOptions* options) {

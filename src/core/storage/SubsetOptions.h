@@ -36,6 +36,9 @@ std::shared_ptr<CSubsetOptions> FindSubsetOptions(const CStr& name);
 bool HasSubsetOptions(const CStr& name);
 // Makes the name's options current; a name not registered changes nothing.
 void SelectFileContext(const CStr& name);
+// Puts back options taken from GetCurrentSubsetOptions (null changes nothing); answers the ones
+// that were current.
+std::shared_ptr<CSubsetOptions> RestoreCurrentSubsetOptions(std::shared_ptr<CSubsetOptions> options);
 // A new name gets a copy of the options; a known name has the name and the missing ids added. Null
 // options are ignored and count as success.
 bool RegisterSubsetOptions(const CStr& name, const CSubsetOptions* options);

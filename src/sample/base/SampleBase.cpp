@@ -4,16 +4,25 @@
 #include "sample/base/SampleBase.h"
 
 #include "core/catalogue/BaseRequest.h"
+#include "core/catalogue/FileManager.h"
+#include "core/catalogue/FileSubsystem.h"
 #include "core/catalogue/Hub.h"
+#include "core/catalogue/SubsetFactory.h"
 #include "core/runtime/UserMessage.h"
+#include "core/storage/FAttrGroup.h"
 #include "core/storage/SubsetFile.h"
 #include "forms/editors/CodeRequest.h"
+#include "platform/window/WaitCursor.h"
+#include "reportsys/model/ReportModel.h"
+#include "reportsys/model/ReportTextData.h"
+#include "reportsys/style/ReportFontStyle.h"
 #include "sample/base/SampleBaseStrings.h"
 #include "sample/info/SampleInformationBase.h"
 #include "sample/log/SampleLog.h"
 #include "sample/measured/CollectedDataBase.h"
 
 #include <boost/format.hpp>
+#include <utility>
 
 namespace {
 
@@ -315,7 +324,10 @@ bool CSampleBase::WriteToFile(const CFileSpec& spec) {
         }
     }
     const bool written = CCoordSubset::WriteToFile(spec);
-    if (written && ownFile)
+    // Saved in place, or moved to the new file: the status to put back belonged to a file the
+    // sample has either written or left, so closing must not write it into the new one.
+    const CSubsetFile* now = GetSubsetFile();
+    if (written && (ownFile || (now && now->GetFileSpec() == spec)))
         m_savedStatus = 0;
     return written;
 }
@@ -404,4 +416,200 @@ void CSampleBase::SetHeaderText3(const CStr& text) {
 void CSampleBase::MarkDone() {
     if (CollectedDataBase* data = GetCollectedData())
         data->SetDoneFlag(1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Numbering
+
+CStr CSampleBase::AssignSampleID(bool advance, const CStr& text) {
+    const CStr id = m_idControl.NextSampleID(advance, text);
+    // The advanced number must reach the file, or the next sample would get it again.
+    if (advance)
+        WriteToFile(CFileSpec::NullSpec());
+    return id;
+}
+
+namespace {
+
+CSampleBase* DefaultSampleOf(WORD fileType) {
+    CFileSubsystem* files = GetFileSubsystem();
+    return files ? dynamic_cast<CSampleBase*>(files->GetDefaultObject(fileType)) : nullptr;
+}
+
+} // namespace
+
+void CSampleBase::ResetIdFromDefault() {
+    if (CSampleInformationBase* info = GetSampleInfo())
+        info->SetMethodText(CStr(kIdsDefaultMethod));
+    const CSampleBase* defaults = DefaultSampleOf(GetSubsetType());
+    if (!defaults)
+        return;
+    m_idControl.SelectSequence(defaults->GetFileSpec(), defaults->GetIdControl().GetSequence());
+}
+
+void CSampleBase::CopyIdSequence(const NewSampleIDControl& other) {
+    m_idControl.SetMask(other.GetMask());
+    m_idControl.SelectSequence(GetFileSpec(), other.GetSequence());
+}
+
+void CSampleBase::MakeIdControlForFile(NewSampleIDControl& result, const CFileSpec& /*templateSpec*/,
+                                       const CFileSpec& spec) {
+    // The stored settings with their number, as the file holds them; the defaults when it holds none.
+    CFileManager* catalogue = GetCatalogue();
+    if (!catalogue)
+        return;
+    CSubsetFile* file = catalogue->OpenFile(SOpenFileRequest{this, spec, HUB_READ, 0, OPEN_KIND_READ_ONLY});
+    if (!file)
+        return;
+    if (file->ReadItem(result) == 0)
+        result.SetDefaults();
+    catalogue->ReleaseFile(this, file);
+}
+
+bool CSampleBase::ApplyMethodFile(const CFileSpec& spec, bool ownSequence) {
+    if (!ImportFromFile(spec, 0))
+        return false;
+    const CSampleBase* defaults = DefaultSampleOf(GetSubsetType());
+    if (defaults && spec == defaults->GetFileSpec()) {
+        ResetIdFromDefault();
+    } else {
+        CFileManager* catalogue = GetCatalogue();
+        CSampleInformationBase* info = GetSampleInfo();
+        if (catalogue && info)
+            info->SetMethodText(catalogue->GetFileAttribute(spec, SAMPLE_ATTR_IDENT));
+        CFileSpec templateSpec;
+        if (ownSequence && !m_idControl.HasSequenceFor(spec))
+            templateSpec.SetFileName(CStr(u"*.SMP"));
+        NewSampleIDControl stored(GetHub());
+        MakeIdControlForFile(stored, templateSpec, spec);
+        m_idControl = stored;
+        if (stored.GetSequenceOption() != 0 && stored.GetNameOption() != 0) {
+            m_idControl.SelectSequence(spec, stored.GetSequence());
+        } else if (defaults) {
+            m_idControl.SetMask(defaults->GetIdControl().GetMask());
+            m_idControl.SelectSequence(defaults->GetFileSpec(), defaults->GetIdControl().GetSequence());
+        }
+    }
+    ApplyGeneratedID(CStr());
+    return true;
+}
+
+DWORD OpenSubsetFile(CFileSpec& spec, CSampleBase* numbering, CSampleBase* templateSample) {
+    CSampleBase* general = DefaultSampleOf(0);
+    if (!numbering)
+        numbering = general;
+    if (!templateSample)
+        templateSample = general;
+    if (!numbering || !templateSample)
+        return 0;
+    const CStr idTemplate = templateSample->GetIdControl().GetIDTemplate();
+    spec.SetName(numbering->AssignSampleID(false, idTemplate));
+    CFileSpec tried;
+    while (spec.FileExists() && spec != tried) {
+        tried = spec;
+        spec.SetName(numbering->AssignSampleID(true, idTemplate));
+    }
+    return numbering->GetIdControl().GetSequence();
+}
+
+DWORD OpenDocumentFile(CFileSpec& spec, WORD fileType) {
+    CSampleBase* defaults = DefaultSampleOf(fileType);
+    return defaults ? OpenSubsetFile(spec, defaults, defaults) : 0;
+}
+
+bool CSampleBase::IsFileManaged(CStr& text) const {
+    const CSubsetFile* file = GetSubsetFile();
+    const CStr writer = file ? file->GetAttribute(FATTR_TYPE_APPNAME) : CStr();
+    const CFileManager* catalogue = GetCatalogue();
+    if (catalogue && catalogue->IsKnownApplication(writer))
+        return true;
+    text += CStr(FormatFromResource(kIdsFileNotManaged) % GetFileSpec().GetPath() % writer);
+    text += CStr(u"\r\n");
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reports
+
+namespace {
+
+SampleReportSender& ReportSender() {
+    static SampleReportSender sender;
+    return sender;
+}
+
+void SendReport(std::unique_ptr<CReportModel> model, int destination, const CFileSpec& source) {
+    if (ReportSender())
+        ReportSender()(std::move(model), destination, source);
+}
+
+// The report font at 18 points: 25 hundredths of an inch.
+constexpr std::int32_t kSectionTitleSize = 25;
+constexpr int kPlaceBelow = 6;
+
+} // namespace
+
+SampleReportSender SetSampleReportSender(SampleReportSender sender) {
+    return std::exchange(ReportSender(), std::move(sender));
+}
+
+CReportDataItemBase* CSampleBase::AddSectionTitle(UINT stringId, CReportTypeData& reportType,
+                                                  const CStr& itemName, CReportDataItemBase* anchor) {
+    CReportTextData* title = reportType.AddText();
+    if (!title)
+        return anchor;
+    ReportFontStyle font;
+    font.SetFace(font.style.face, kSectionTitleSize, 0);
+    font.useDefault = 0;
+    title->SetFont(font);
+    title->SetText(CStr(stringId));
+    title->SetName(itemName);
+    title->SetRect(RECT{30, 0, 775, 20}, false);
+    if (anchor)
+        title->AnchorTo(anchor, kPlaceBelow);
+    return title;
+}
+
+void CSampleBase::SendSummaryReport(int destination, int option) {
+    const CStr title(FormatFromResource(kIdsSummaryTitle) % GetFileSpec().GetFileName());
+    auto model = std::make_unique<CReportModel>();
+    model->SetTitle(title);
+    CReportTypeData* reportType = model->AddReportType(title);
+    if (reportType)
+        AddSummaryItems(*reportType, *model, option);
+    SendReport(std::move(model), destination, GetFileSpec());
+}
+
+void ReportSampleFile(std::unique_ptr<CSampleBase> sample, int destination, bool checkOptions) {
+    if (!sample)
+        return;
+    if (checkOptions && !sample->CanReport())
+        return;
+    const CFileSpec& spec = sample->GetFileSpec();
+    if (sample->CountSelectedReports() == 0) {
+        PostUserNotice(CStr(FormatFromResource(kIdsNothingToReport) % spec.GetFileName()), 1);
+        return;
+    }
+    NPlatform::CWaitCursor wait;
+    auto model = std::make_unique<CReportModel>();
+    CStr title(kIdsReportTitle);
+    title += spec.GetCompactPath(54);
+    model->SetTitle(title);
+    sample->BuildReport(*model);
+    if (model->GetReportTypes().empty()) {
+        PostUserMessage(CStr(FormatFromResource(kIdsEmptyReport) % spec.GetPath()));
+        return;
+    }
+    SendReport(std::move(model), destination, spec);
+}
+
+void OpenSampleFileAndApply(const CFileSpec& spec, int destination, bool checkOptions) {
+    std::unique_ptr<CCoordSubset> opened = CreateCoordSubsetFromFile(spec, HUB_READ, true);
+    auto* sample = dynamic_cast<CSampleBase*>(opened.get());
+    if (!sample || !sample->IsBound()) {
+        PostUserNotice(CStr(FormatFromResource(kIdsNotASample) % spec.GetFileName()), 1);
+        return;
+    }
+    opened.release();
+    ReportSampleFile(std::unique_ptr<CSampleBase>(sample), destination, checkOptions);
 }

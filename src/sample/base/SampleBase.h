@@ -6,9 +6,13 @@
 #include "sample/ident/NewSampleIDControl.h"
 
 #include <ctime>
+#include <functional>
 #include <memory>
 
 class CollectedDataBase;
+class CReportDataItemBase;
+class CReportModel;
+class CReportTypeData;
 class CSampleInformationBase;
 class CSampleLog;
 
@@ -59,6 +63,12 @@ private:
     CSampleBaseEvtNotify* m_next = nullptr;
 };
 
+// Where a finished report goes (0 screen, 1 printer, 2 file). The report frame, which lives above the
+// sample documents, installs the sender; without one a report is built and dropped.
+using SampleReportSender =
+    std::function<void(std::unique_ptr<CReportModel> model, int destination, const CFileSpec& source)>;
+SampleReportSender SetSampleReportSender(SampleReportSender sender);
+
 class CSampleBase : public CCoordSubset {
 public:
     enum EOpenState : int { OPEN_REFUSED = 2, OPEN_OK = 5 };
@@ -89,6 +99,15 @@ public:
     virtual bool CanReport() const { return true; }
     virtual int CountSelectedReports() const { return 0; }
     virtual void SetStatus(WORD status);
+    // Fills the model with the sample's report pages; the base adds nothing.
+    virtual void BuildReport(CReportModel& /*model*/) {}
+    // The summary items of the sample's summary report; the base adds nothing.
+    virtual void AddSummaryItems(CReportTypeData& /*reportType*/, CReportModel& /*model*/, int /*option*/) {}
+    // The numbering control stored in a file, for new samples made from it.
+    virtual void MakeIdControlForFile(NewSampleIDControl& result, const CFileSpec& templateSpec,
+                                      const CFileSpec& spec);
+    // The summary report, titled with the file name, to the destination.
+    void SendSummaryReport(int destination, int option);
 
     void Clear() override { SetDefaults(); }
     virtual void SetDefaults();
@@ -114,8 +133,24 @@ public:
     bool CreateSampleLog();
 
     NewSampleIDControl& GetIdControl() { return m_idControl; }
+    const NewSampleIDControl& GetIdControl() const { return m_idControl; }
     // Replaces "$" in identification texts 1-3 with the text, or with the formatted sequence.
     void ApplyGeneratedID(const CStr& text);
+    // A sample ID from the numbering control; with advance set the sequence moves on first and the
+    // sample is saved in place so that the number is not given twice.
+    CStr AssignSampleID(bool advance, const CStr& text);
+    // The method text becomes "(default method)" and the numbering follows the default sample's file.
+    void ResetIdFromDefault();
+    // The mask and sequence of another control, selected for this sample's file.
+    void CopyIdSequence(const NewSampleIDControl& other);
+    // Applies a method or template file to a new sample: its parts, its method text and numbering.
+    bool ApplyMethodFile(const CFileSpec& spec, bool ownSequence);
+    // The catalogue accepts the program named by attribute 8; otherwise a line naming the file is
+    // appended to the text.
+    bool IsFileManaged(CStr& text) const;
+    // A section title of the report text, below the anchor item (or unanchored).
+    static CReportDataItemBase* AddSectionTitle(UINT stringId, CReportTypeData& reportType,
+                                                const CStr& itemName, CReportDataItemBase* anchor);
 
     // Forwarders into the collected data's header.
     const CDateTime* GetDate1() const;
@@ -133,8 +168,10 @@ protected:
     WORD ReadBody(std::istream& is) override;
     WORD WriteBody(std::ostream& os) override;
     // Attributes 1, 2, 4 and 9, and 3 in the modes that own the status.
-    void WriteHeaderAttributes(CSubsetFile& file);
+    virtual void WriteHeaderAttributes(CSubsetFile& file);
     virtual CStr GetKindTag() const;
+    // A save in place has put the status on disk: nothing to put back at the end.
+    void ForgetSavedStatus() { m_savedStatus = 0; }
     bool IsRoot() const { return GetParent() == nullptr; }
 
 private:
@@ -149,6 +186,17 @@ private:
     NewSampleIDControl m_idControl;
     std::shared_ptr<CSampleLog> m_log;
 };
+
+// Gives the spec a free sample file name from the template's ID template, numbered by the numbering
+// sample (advanced and saved while the name is taken); either missing stands for the general default
+// object. Answers the numbering sample's sequence number.
+DWORD OpenSubsetFile(CFileSpec& spec, CSampleBase* numbering, CSampleBase* templateSample);
+// The same with the default object of the file type as both.
+DWORD OpenDocumentFile(CFileSpec& spec, WORD fileType);
+// Reports a sample and deletes it, whatever happens.
+void ReportSampleFile(std::unique_ptr<CSampleBase> sample, int destination, bool checkOptions);
+// Opens the file as whatever document it holds and reports it when it is a sample.
+void OpenSampleFileAndApply(const CFileSpec& spec, int destination, bool checkOptions);
 
 // The integer at the start of a text, as the profile reads do: digits up to the first other one.
 int LeadingInteger(const CStr& text);

@@ -4,3 +4,12 @@
 
 inline constexpr UINT kIdsSampleInUseFull = 2060;
 inline constexpr UINT kIdsSampleInUseEdit = 2064;
+inline constexpr UINT kIdsEmptyReport = 1568;
+inline constexpr UINT kIdsDefaultMethod = 1833;
+inline constexpr UINT kIdsNothingToReport = 2201;
+inline constexpr UINT kIdsNotASample = 2203;
+inline constexpr UINT kIdsSampleDamaged = 2204;
+inline constexpr UINT kIdsSampleNotSaved = 2205;
+inline constexpr UINT kIdsSummaryTitle = 2436;
+inline constexpr UINT kIdsReportTitle = 2656;
+inline constexpr UINT kIdsFileNotManaged = 3020;

@@ -1,0 +1,130 @@
+#pragma once
+// The porosimetry sample document behind one sample file (*.SMP): the sample's own record and one
+// subset for each of its parts (information, analysis conditions, report options, collected data and
+// the log). It opens and saves itself in whole or, during a run, in place; it writes the attributes
+// the file catalogue shows. The program's default sample and the method file (*.MTH) are the same
+// document with other subset types and an extra numbering subset.
+#include "sample/base/SampleBase.h"
+#include "sample/measured/T2CollectedData.h"
+
+#include <memory>
+
+class CT2AnalysisCond;
+class CT2MaterialProp;
+class CT2PenetrometerProp;
+class CT2ReportOptions;
+class CT2SampleInfo;
+
+inline constexpr WORD kMethodDocumentType = 635;
+
+class CT2Sample : public CSampleBase, public ISampleRunFacts {
+public:
+    CT2Sample(Hub* hub, const CFileSpec& spec, int mode);
+    ~CT2Sample() override;
+
+    WORD GetSubsetType() const override { return kSampleDocumentType; }
+    int OnQuery(const CHubKey& key, CBaseRequest& request) override;
+    // A damaged sample is not edited.
+    bool IsEditable() const override;
+    bool FlushIfExclusive() override;
+
+    // Links the parts and binds the sample (reading it when bind is set); every factory calls it
+    // once, right after construction.
+    void CompleteOpen(bool bind);
+
+    bool ReadSubset(CSubsetFile* file) override;
+    bool WriteSubset(CSubsetFile* file) override;
+    bool WriteToFile(const CFileSpec& spec) override;
+    bool WriteRunData(CSubsetFile* file) override;
+    bool ImportFromFile(const CFileSpec& spec, int mode) override;
+    int CountSelectedReports() const override;
+    // Flags 4 or 8 clear the measured data while the editor window is hidden; with 4 one starting
+    // point stays.
+    void OnEditorRefresh(HWND window, WORD flags) override;
+    void SetDefaults() override;
+    void Clear() override { SetDefaults(); }
+
+    CSampleInformationBase* GetSampleInfo() override;
+    const CSampleInformationBase* GetSampleInfo() const override;
+    CollectedDataBase* GetCollectedData() override;
+    const CollectedDataBase* GetCollectedData() const override;
+
+    CT2SampleInfo* GetT2SampleInfo() const { return m_info.get(); }
+    CT2AnalysisCond* GetAnalysisCond() const { return m_conditions.get(); }
+    CT2ReportOptions* GetReportOptions() const { return m_reportOptions.get(); }
+    CT2CollectedData* GetT2CollectedData() const { return m_collected.get(); }
+    CT2MaterialProp* GetMaterialProp() const;
+    CT2PenetrometerProp* GetPenetrometerProp() const;
+
+    // All four parts and the log exist and are bound.
+    bool IsComplete() const;
+    // A part of the file could not be read: the sample shows what it could read and is never
+    // written back, neither by a save nor by a run.
+    bool IsDamaged() const { return m_damaged; }
+    // Applies the method's parts to a sample without data: information (keeping the data-entry
+    // choice), penetrometer, conditions, report options, then the numbering.
+    bool ImportMethodParts(const CFileSpec& source);
+
+    // ISampleRunFacts
+    WORD GetSampleStatus() const override { return GetStatus(); }
+    WORD GetDataEntryChoice() const override;
+
+protected:
+    void WriteHeaderAttributes(CSubsetFile& file) override;
+    CStr GetKindTag() const override;
+    // The sample's own sequence; the default sample and the method put the numbering first.
+    bool ReadSampleParts(CSubsetFile* file);
+    bool WriteSampleParts(CSubsetFile* file);
+
+private:
+    // Status 8 with entered data becomes 4, in the file too.
+    void ApplyEnteredDataStatus();
+    bool IsMethodFile(const CSubsetFile& file) const;
+    void ReadMethodPenetrometer(CSubsetFile& file);
+    void MarkDamaged();
+    bool RefuseDamagedWrite() const;
+
+    std::unique_ptr<CT2SampleInfo> m_info;
+    std::unique_ptr<CT2AnalysisCond> m_conditions;
+    std::unique_ptr<CT2ReportOptions> m_reportOptions;
+    std::unique_ptr<CT2CollectedData> m_collected;
+    // Set while a full write goes to a method file: the status written there is 8, whatever the
+    // sample's own.
+    bool m_writingMethod = false;
+    bool m_damaged = false;
+};
+
+// The program's default sample, from which new samples take their settings; it keeps the
+// penetrometer but no measured points, and its numbering.
+class CT2DefaultSample : public CT2Sample {
+public:
+    using CT2Sample::CT2Sample;
+    bool ReadSubset(CSubsetFile* file) override;
+    bool WriteSubset(CSubsetFile* file) override;
+};
+
+// A method file: the parts of a sample without collected data or log, the template of new samples.
+class CHgPoroMethod : public CT2Sample {
+public:
+    using CT2Sample::CT2Sample;
+    WORD GetSubsetType() const override { return kMethodDocumentType; }
+    bool ReadSubset(CSubsetFile* file) override;
+    bool WriteSubset(CSubsetFile* file) override;
+
+protected:
+    CStr GetKindTag() const override;
+};
+
+// The factories; each binds the new document to the program's catalogue.
+std::unique_ptr<CT2Sample> CreateT2Sample(const CFileSpec& spec, int mode);
+std::unique_ptr<CT2Sample> CreateT2DefaultSample(Hub* hub, const CFileSpec& spec, const CStr& family,
+                                                 int mode);
+std::unique_ptr<CHgPoroMethod> CreateHgPoroMethod(const CFileSpec& spec, int mode, bool read);
+std::unique_ptr<CCoordSubset> CreateHgPoroMethodDocument(const CFileSpec& spec, int mode);
+
+// The six document kinds by file type: sample, material properties, penetrometer, analysis
+// conditions, report options and method. False when one was already registered.
+bool RegisterT2DocumentFactories();
+// What the program's start-up registers: the file families with "T410" current, then the
+// document kinds.
+void RegisterSampleDocuments();

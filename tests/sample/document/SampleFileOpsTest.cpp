@@ -1,0 +1,188 @@
+#include "core/catalogue/SubsetFactory.h"
+#include "core/storage/FAttrGroup.h"
+#include "core/storage/SubsetOptions.h"
+#include "reportsys/model/ReportModel.h"
+#include "reportsys/model/ReportTextData.h"
+#include "sample/base/SampleBaseStrings.h"
+#include "sample/conditions/T2AnalysisCond.h"
+#include "sample/document/FileFamilies.h"
+#include "sample/document/T2Sample.h"
+#include "sample/info/T2SampleInfo.h"
+#include "sample/measured/T2PenetrometerProp.h"
+#include "tests/core/CatalogueTestSupport.h"
+#include "tests/core/ContainerCheck.h"
+
+#include <boost/format.hpp>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using NCatalogueTest::Text;
+
+struct SSentReport {
+    CStr title;
+    std::size_t pages = 0;
+    int destination = -1;
+    CStr source;
+};
+
+// Stands in for the report frame: keeps what it was sent.
+class CReportSenderScope {
+public:
+    CReportSenderScope()
+        : m_previous(SetSampleReportSender(
+              [this](std::unique_ptr<CReportModel> model, int destination, const CFileSpec& source) {
+                  sent.push_back(
+                      {model->GetTitle(), model->GetReportTypes().size(), destination, source.GetPath()});
+              })) {}
+    ~CReportSenderScope() { SetSampleReportSender(std::move(m_previous)); }
+
+    std::vector<SSentReport> sent;
+
+private:
+    SampleReportSender m_previous;
+};
+
+class SampleFileOpsTest : public NCatalogueTest::CCatalogueTest {
+protected:
+    // The families and the blank opener are process-wide: what the other tests of this program
+    // find is put back afterwards.
+    SampleFileOpsTest() : m_context(GetCurrentSubsetOptions()) {
+        RegisterFileFamilies(Text("T410"));
+        RegisterT2DocumentFactories();
+    }
+    ~SampleFileOpsTest() override {
+        RestoreCurrentSubsetOptions(m_context);
+        CT2PenetrometerProp::SetBlankSampleOpener(nullptr);
+    }
+
+    std::unique_ptr<CT2Sample> NewSample(const std::string& name) {
+        auto sample = CreateT2Sample(Spec(name), HUB_EXCLUSIVE);
+        sample->SetDefaults();
+        EXPECT_TRUE(sample->WriteToFile(CFileSpec::NullSpec()));
+        return sample;
+    }
+    void Touch(const std::string& name) { std::ofstream(PathOf(name)) << "x"; }
+
+private:
+    std::shared_ptr<CSubsetOptions> m_context;
+};
+
+TEST_F(SampleFileOpsTest, NumberingSkipsNamesThatExist) {
+    // Numbers come from a document that keeps its numbering: a method.
+    auto numbering = CreateHgPoroMethod(Spec("num.MTH"), HUB_EXCLUSIVE, false);
+    numbering->SetDefaults();
+    ASSERT_TRUE(numbering->WriteToFile(CFileSpec::NullSpec()));
+    NewSampleIDControl& ids = numbering->GetIdControl();
+    ids.SetMask(Text("~~~"));
+    ids.SetIDTemplate(Text("S-$"));
+    ids.SetSequence(1);
+    Touch("S-001.smp");
+    Touch("S-002.smp");
+    CFileSpec spec = Spec("placeholder.smp");
+    EXPECT_EQ(OpenSubsetFile(spec, numbering.get(), numbering.get()), 3u);
+    EXPECT_EQ(spec.GetFileName(), Text("S-003.smp"));
+    EXPECT_EQ(spec.GetFolder(), Spec("x.smp").GetFolder());
+    // The advanced number is in the numbering sample's file.
+    numbering.reset();
+    EXPECT_EQ(NContainerCheck::CheckContainerFile(PathOf("num.MTH")), "");
+    EXPECT_EQ(CreateHgPoroMethod(Spec("num.MTH"), HUB_READ, true)->GetIdControl().GetSequence(), 3u);
+
+    // A free first name takes no number.
+    auto other = NewSample("other.smp");
+    other->GetIdControl().SetIDTemplate(Text("T-$"));
+    CFileSpec free = Spec("placeholder.smp");
+    EXPECT_EQ(OpenSubsetFile(free, other.get(), other.get()), 0u);
+    EXPECT_EQ(free.GetName(), other->GetIdControl().BuildSampleID(Text("T-$")));
+}
+
+TEST_F(SampleFileOpsTest, ReportingDeletesTheSampleOnEveryPath) {
+    CReportSenderScope sender;
+    {
+        auto sample = NewSample("r.smp");
+        sample.reset();
+    }
+    ReportSampleFile(CreateT2Sample(Spec("r.smp"), HUB_READ), 0, true);
+    EXPECT_FALSE(IsOpen("r.smp"));
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.shown.back().second, CStr(FormatFromResource(kIdsNothingToReport) % Text("r.smp")));
+    EXPECT_TRUE(sender.sent.empty());
+
+    // A file that holds no sample is named and closed again.
+    {
+        CT2AnalysisCond conditions(&catalogue, Spec("c.anc"), HUB_EXCLUSIVE);
+        ASSERT_TRUE(conditions.WriteToFile(CFileSpec::NullSpec()));
+    }
+    messages.shown.clear();
+    OpenSampleFileAndApply(Spec("c.anc"), 0, true);
+    EXPECT_FALSE(IsOpen("c.anc"));
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.shown.back().second, CStr(FormatFromResource(kIdsNotASample) % Text("c.anc")));
+}
+
+TEST_F(SampleFileOpsTest, SummaryReportGoesToItsDestination) {
+    CReportSenderScope sender;
+    auto sample = NewSample("sum.smp");
+    sample->SendSummaryReport(2, 0);
+    ASSERT_EQ(sender.sent.size(), 1u);
+    EXPECT_GE(sender.sent[0].title.Find(Text("sum.smp")), 0);
+    EXPECT_EQ(sender.sent[0].pages, 1u);
+    EXPECT_EQ(sender.sent[0].destination, 2);
+    EXPECT_EQ(sender.sent[0].source, Spec("sum.smp").GetPath());
+}
+
+TEST_F(SampleFileOpsTest, SectionTitlesStackBelowTheirAnchor) {
+    CReportModel model;
+    CReportTypeData* page = model.AddReportType(Text("page"));
+    CReportDataItemBase* first = CSampleBase::AddSectionTitle(kIdsSummaryTitle, *page, Text("one"), nullptr);
+    CReportDataItemBase* second = CSampleBase::AddSectionTitle(kIdsReportTitle, *page, Text("two"), first);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first->GetVerticalAnchorMode(), CReportDataItemBase::kAnchorBelow);
+    EXPECT_EQ(second->GetVerticalAnchorMode(), CReportDataItemBase::kAnchorBelow);
+    EXPECT_EQ(second->GetAnchor(0).offset, 6);
+    const RECT& rect = first->GetRect();
+    EXPECT_EQ(rect.left, 30);
+    EXPECT_EQ(rect.right, 775);
+    EXPECT_EQ(rect.bottom - rect.top, 20);
+    auto* text = dynamic_cast<CReportTextData*>(second);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->GetText(), CStr(kIdsReportTitle));
+    EXPECT_EQ(text->GetFont().style.size, 25);
+    EXPECT_EQ(text->GetName(), Text("two"));
+}
+
+TEST_F(SampleFileOpsTest, FilesOfUnknownProgramsAreNamed) {
+    {
+        auto sample = NewSample("w.smp");
+        CSubsetFile* file = sample->GetSubsetFile();
+        file->SetAttribute(FATTR_TYPE_APPNAME, Text("Elsewhere"));
+        ASSERT_TRUE(file->Commit());
+    }
+    CFileManager other(Text("Not the family"));
+    CT2Sample sample(&other, Spec("w.smp"), HUB_READ);
+    sample.CompleteOpen(true);
+    CStr text(u"before\r\n");
+    EXPECT_FALSE(sample.IsFileManaged(text));
+    EXPECT_EQ(text.Find(Text("before")), 0);
+    EXPECT_GE(text.Find(Text("w.smp")), 0);
+    EXPECT_GE(text.Find(Text("Elsewhere")), 0);
+    other.AddKnownApplication(Text("Elsewhere"));
+    CStr untouched;
+    EXPECT_TRUE(sample.IsFileManaged(untouched));
+    EXPECT_TRUE(untouched.IsEmpty());
+}
+
+TEST_F(SampleFileOpsTest, CopiedSequenceBelongsToTheOwnFile) {
+    auto sample = NewSample("cp.smp");
+    NewSampleIDControl source(&catalogue);
+    source.SetMask(Text("A~~"));
+    source.SetSequence(42);
+    sample->CopyIdSequence(source);
+    EXPECT_EQ(sample->GetIdControl().GetMask(), Text("A~~"));
+    EXPECT_EQ(sample->GetIdControl().GetSequence(), 42u);
+    EXPECT_EQ(sample->GetIdControl().FormatSequence(), Text("A42"));
+}
+
+} // namespace
