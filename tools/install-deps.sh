@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-multimedia-dev libqt6svg6 libgl-dev fonts-dejavu-core xvfb xauth
+  qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6 libgl-dev fonts-dejavu-core xvfb xauth
   libsqlite3-dev libpugixml-dev libjsoncpp-dev libboost-dev zlib1g-dev
   libxml2-utils unrtf libemf-dev
   python3-dev python3-numpy python3-scipy pybind11-dev

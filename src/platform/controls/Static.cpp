@@ -4,6 +4,7 @@
 #include "platform/window/WndNative.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QStyle>
 
@@ -94,6 +95,12 @@ public:
         m_label->setAutoFillBackground(fill.has_value());
         if (palette != m_label->palette())
             m_label->setPalette(palette);
+        // The toolkit fills the background before this paint reaches the control, with the
+        // colour it had then: fill again so a colour answered just now shows at once.
+        if (fill && n.client == m_label) {
+            QPainter painter(m_label);
+            painter.fillRect(m_label->rect(), *fill);
+        }
     }
 
     void ActivateByMnemonic(SNative& n) override {

@@ -7,6 +7,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 
 namespace NPlatform {
 
@@ -18,6 +19,20 @@ std::u16string GetClipboardText() {
 void SetClipboardText(std::u16string_view text) {
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setText(ToQString(text));
+}
+
+} // namespace NPlatform
+
+namespace NPlatform {
+
+std::string GetClipboardData(std::string_view mimeType) {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    if (!data)
+        return {};
+    const QByteArray bytes =
+        data->data(QString::fromUtf8(mimeType.data(), static_cast<int>(mimeType.size())));
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 } // namespace NPlatform

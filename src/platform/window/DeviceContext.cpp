@@ -8,6 +8,7 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygon>
 #include <QRegion>
@@ -154,6 +155,7 @@ struct SDcState {
     COLORREF background = RGB(255, 255, 255);
     int bkMode = OPAQUE;
     int polyFillMode = ALTERNATE;
+    int rop2 = R2_COPYPEN;
     // In device pixels.
     std::optional<QRegion> clip;
     int mapMode = MM_TEXT;
@@ -209,7 +211,21 @@ struct CDC::SImpl {
         else
             painter->setClipping(false);
         painter->setTransform(state.Transform());
+        painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
         return painter;
+    }
+
+    // The painter for lines and filled shapes, which combine with the target by the raster
+    // operation; null when an inverting operation has no pixels to invert.
+    QPainter* ShapePainter() {
+        QPainter* p = Painter();
+        if (!p || state.rop2 != R2_NOT)
+            return p;
+        const QPaintEngine* engine = p->paintEngine();
+        if (!engine || engine->type() != QPaintEngine::Raster)
+            return nullptr;
+        p->setCompositionMode(QPainter::RasterOp_NotDestination);
+        return p;
     }
 
     // The same painter without the mapping: for text, which stays upright and is placed by its
@@ -411,6 +427,18 @@ int CDC::GetBkMode() const {
     return m_impl->state.bkMode;
 }
 
+int CDC::SetROP2(int mode) {
+    if (mode != R2_NOT && mode != R2_COPYPEN)
+        return 0;
+    const int previous = m_impl->state.rop2;
+    m_impl->state.rop2 = mode;
+    return previous;
+}
+
+int CDC::GetROP2() const {
+    return m_impl->state.rop2;
+}
+
 int CDC::IntersectClipRect(int left, int top, int right, int bottom) {
     const QRect rect = m_impl->state.Transform().mapRect(ToQRect(RECT{left, top, right, bottom}));
     m_impl->state.clip = m_impl->state.clip ? m_impl->state.clip->intersected(rect) : QRegion(rect);
@@ -486,7 +514,7 @@ void CDC::FrameRect(const RECT* rect, CBrush* brush) {
 }
 
 BOOL CDC::Rectangle(int left, int top, int right, int bottom) {
-    QPainter* painter = m_impl->Painter();
+    QPainter* painter = m_impl->ShapePainter();
     if (!painter)
         return TRUE;
     if (right - left < 1 || bottom - top < 1)
@@ -509,7 +537,7 @@ BOOL CDC::LineTo(int x, int y) {
     const QPoint from = m_impl->position;
     const QPoint to(x, y);
     m_impl->position = to;
-    QPainter* painter = m_impl->Painter();
+    QPainter* painter = m_impl->ShapePainter();
     if (!painter || from == to)
         return TRUE;
     // The end point itself is not drawn: stop one step short along the longer axis.
@@ -538,7 +566,7 @@ QPolygon ToQPolygon(const POINT* points, int count) {
 BOOL CDC::Polyline(const POINT* points, int count) {
     if (!points || count < 2)
         return FALSE;
-    if (QPainter* painter = m_impl->Painter())
+    if (QPainter* painter = m_impl->ShapePainter())
         painter->drawPolyline(ToQPolygon(points, count));
     return TRUE;
 }
@@ -546,7 +574,7 @@ BOOL CDC::Polyline(const POINT* points, int count) {
 BOOL CDC::Polygon(const POINT* points, int count) {
     if (!points || count < 2)
         return FALSE;
-    if (QPainter* painter = m_impl->Painter())
+    if (QPainter* painter = m_impl->ShapePainter())
         painter->drawPolygon(ToQPolygon(points, count),
                              m_impl->state.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     return TRUE;
@@ -564,7 +592,7 @@ int CDC::GetPolyFillMode() const {
 }
 
 BOOL CDC::Ellipse(int left, int top, int right, int bottom) {
-    QPainter* painter = m_impl->Painter();
+    QPainter* painter = m_impl->ShapePainter();
     if (!painter || right - left < 1 || bottom - top < 1)
         return TRUE;
     painter->drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
@@ -572,7 +600,7 @@ BOOL CDC::Ellipse(int left, int top, int right, int bottom) {
 }
 
 BOOL CDC::RoundRect(int left, int top, int right, int bottom, int width, int height) {
-    QPainter* painter = m_impl->Painter();
+    QPainter* painter = m_impl->ShapePainter();
     if (!painter || right - left < 1 || bottom - top < 1)
         return TRUE;
     painter->drawRoundedRect(QRectF(left, top, right - left - 1, bottom - top - 1), width / 2.0,
@@ -618,18 +646,18 @@ BOOL DrawArcKind(QPainter* painter, EArcKind kind, int left, int top, int right,
 } // namespace
 
 BOOL CDC::Arc(int left, int top, int right, int bottom, int startX, int startY, int endX, int endY) {
-    return DrawArcKind(m_impl->Painter(), EArcKind::Arc, left, top, right, bottom, startX, startY, endX,
+    return DrawArcKind(m_impl->ShapePainter(), EArcKind::Arc, left, top, right, bottom, startX, startY, endX,
                        endY);
 }
 
 BOOL CDC::Pie(int left, int top, int right, int bottom, int startX, int startY, int endX, int endY) {
-    return DrawArcKind(m_impl->Painter(), EArcKind::Pie, left, top, right, bottom, startX, startY, endX,
+    return DrawArcKind(m_impl->ShapePainter(), EArcKind::Pie, left, top, right, bottom, startX, startY, endX,
                        endY);
 }
 
 BOOL CDC::Chord(int left, int top, int right, int bottom, int startX, int startY, int endX, int endY) {
-    return DrawArcKind(m_impl->Painter(), EArcKind::Chord, left, top, right, bottom, startX, startY, endX,
-                       endY);
+    return DrawArcKind(m_impl->ShapePainter(), EArcKind::Chord, left, top, right, bottom, startX, startY,
+                       endX, endY);
 }
 
 // ---- mapping ----

@@ -45,6 +45,13 @@ public:
     COLORREF GetBkColor() const;
     int SetBkMode(int mode);
     int GetBkMode() const;
+    // How lines and filled shapes combine with the target: R2_COPYPEN paints their colours,
+    // R2_NOT inverts the pixels they cover, so drawing the same thing twice takes it away again.
+    // Inverting needs pixels to read: on a recording (a metafile) R2_NOT draws nothing. Fills of
+    // rectangles, text and bit-block transfers do not use it. Answers the former mode, 0 for a
+    // mode the layer lacks (which leaves the mode as it was).
+    int SetROP2(int mode);
+    int GetROP2() const;
 
     // Clipping. Rectangles are in logical units; regions are in device pixels, as the region's
     // own coordinates are. Selecting a region clips to a copy of it; a null region removes the

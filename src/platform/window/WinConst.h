@@ -396,6 +396,10 @@ constexpr int HS_BDIAGONAL = 3;
 constexpr int HS_CROSS = 4;
 constexpr int HS_DIAGCROSS = 5;
 
+// Raster operations of SetROP2: how a pen or brush combines with what is there.
+constexpr int R2_NOT = 6;      // inverts the destination, whatever the colour
+constexpr int R2_COPYPEN = 13; // paints the colour (the default)
+
 // Mapping modes: logical units to device pixels. The metric and English modes count y upwards.
 constexpr int MM_TEXT = 1;
 constexpr int MM_LOMETRIC = 2;  // 0.1 mm

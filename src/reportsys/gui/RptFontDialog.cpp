@@ -100,7 +100,8 @@ bool EditReportFont(ReportFontStyle& font, CWnd* parent, DWORD flags) {
         edited.style.red = style.red;
         edited.style.green = style.green;
         edited.style.blue = style.blue;
-    } else {
+    } else if (flags & CF_EFFECTS) {
+        // Without effects the dialog offers no colour, and the font keeps its own.
         const COLORREF colour = dialog.m_cf.rgbColors;
         edited.style.red = static_cast<BYTE>(colour & 0xFF);
         edited.style.green = static_cast<BYTE>((colour >> 8) & 0xFF);

@@ -321,6 +321,157 @@ TEST_F(DrawingTest, BitBltCombinesByTheRasterOperation) {
     sourceDc.SelectObject(oldSource);
 }
 
+TEST_F(DrawingTest, EverySixHatchStylesDrawItsOwnPattern) {
+    struct SCase {
+        int hatch;
+        bool rows;     // whole rows of the colour
+        bool columns;  // whole columns
+        bool downhill; // lines falling to the right, "\"
+        bool uphill;   // lines rising to the right, "/"
+    };
+    const SCase cases[] = {
+        {HS_HORIZONTAL, true, false, false, false}, {HS_VERTICAL, false, true, false, false},
+        {HS_FDIAGONAL, false, false, true, false},  {HS_BDIAGONAL, false, false, false, true},
+        {HS_CROSS, true, true, false, false},       {HS_DIAGCROSS, false, false, true, true},
+    };
+    const CRect area(10, 10, 60, 60);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.hatch);
+        dc.FillSolidRect(0, 0, kSide, kSide, kWhite);
+        CBrush hatch;
+        ASSERT_TRUE(hatch.CreateHatchBrush(c.hatch, kBlue));
+        dc.SelectObject(&hatch);
+        dc.SelectStockObject(NULL_PEN);
+        dc.SetBkMode(TRANSPARENT);
+        dc.Rectangle(0, 0, 71, 71);
+        int rows = 0;
+        for (int y = area.top; y < area.bottom; ++y)
+            rows += Count(kBlue, CRect(area.left, y, area.right, y + 1)) == area.Width() ? 1 : 0;
+        int columns = 0;
+        for (int x = area.left; x < area.right; ++x)
+            columns += Count(kBlue, CRect(x, area.top, x + 1, area.bottom)) == area.Height() ? 1 : 0;
+        // Blue pixels whose lower-right (lower-left) neighbour is blue too, in the parts between
+        // whole rows and columns.
+        int downhill = 0;
+        int uphill = 0;
+        for (int y = area.top; y < area.bottom; ++y) {
+            for (int x = area.left; x < area.right; ++x) {
+                if (bitmap.GetPixel(x, y) != kBlue)
+                    continue;
+                downhill +=
+                    bitmap.GetPixel(x + 1, y + 1) == kBlue && bitmap.GetPixel(x + 1, y) != kBlue ? 1 : 0;
+                uphill +=
+                    bitmap.GetPixel(x - 1, y + 1) == kBlue && bitmap.GetPixel(x - 1, y) != kBlue ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(rows > 0, c.rows) << rows;
+        EXPECT_EQ(columns > 0, c.columns) << columns;
+        EXPECT_EQ(downhill > 100, c.downhill) << downhill;
+        EXPECT_EQ(uphill > 100, c.uphill) << uphill;
+        EXPECT_GT(Count(kWhite, area), area.Width() * area.Height() / 3) << "lines, not a solid fill";
+        dc.SelectObject(&brush);
+        dc.SelectObject(&pen);
+    }
+}
+
+TEST_F(DrawingTest, WidePensKeepTheirStyleForEveryLineKind) {
+    const int styles[] = {PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT};
+    for (int width : {2, 3, 5}) {
+        for (int style : styles) {
+            SCOPED_TRACE(testing::Message() << "style " << style << " width " << width);
+            dc.FillSolidRect(0, 0, kSide, kSide, kWhite);
+            CPen wide(style, width, kBlue);
+            dc.SelectObject(&wide);
+            dc.MoveTo(0, 50);
+            dc.LineTo(kSide, 50);
+            // Every column the line inks is inked across the pen's width.
+            int inkedColumns = 0;
+            int fullColumns = 0;
+            for (int x = 0; x < kSide; ++x) {
+                const int inked = Count(kBlue, CRect(x, 40, x + 1, 60));
+                inkedColumns += inked > 0 ? 1 : 0;
+                fullColumns += inked >= width ? 1 : 0;
+                EXPECT_LE(inked, width + 1) << "column " << x;
+            }
+            EXPECT_GT(fullColumns, inkedColumns * 8 / 10);
+            if (style == PS_SOLID)
+                EXPECT_GE(inkedColumns, 98);
+            else
+                EXPECT_LT(inkedColumns, 90) << "the pattern breaks the wide line too";
+            // Outlines of shapes take the same pen.
+            dc.FillSolidRect(0, 0, kSide, kSide, kWhite);
+            dc.SelectStockObject(NULL_BRUSH);
+            dc.Rectangle(20, 20, 80, 80);
+            EXPECT_GE(Count(kBlue, CRect(20, 10, 80, 30)), 10);
+            EXPECT_EQ(Count(kBlue, CRect(30, 30, 70, 70)), 0) << "a hollow brush leaves the inside";
+            dc.SelectObject(&brush);
+            dc.SelectObject(&pen);
+        }
+    }
+}
+
+TEST_F(DrawingTest, TextTurnedDownwardsRunsDownFromItsAnchor) {
+    LOGFONT font{};
+    font.lfHeight = -16;
+    std::copy_n(u"DejaVu Sans", 12, font.lfFaceName);
+    font.lfEscapement = 2700; // three quarters: the text runs downwards, its top to the right
+    CFont turned;
+    turned.CreateFontIndirect(&font);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SelectObject(&turned);
+    dc.TextOut(60, 10, u"HHHH");
+    EXPECT_GT(Inked(CRect(38, 12, 61, 60)), 0) << "below the anchor, left of it";
+    EXPECT_EQ(Inked(CRect(0, 0, kSide, 8)), 0) << "nothing above the anchor";
+    EXPECT_EQ(Inked(CRect(63, 0, kSide, kSide)), 0) << "nothing right of it";
+    EXPECT_EQ(Inked(CRect(0, 0, 36, kSide)), 0) << "one line high";
+    dc.SelectStockObject(DEFAULT_GUI_FONT);
+}
+
+TEST_F(DrawingTest, InvertingRasterOperationTakesItselfBackAgain) {
+    EXPECT_EQ(dc.GetROP2(), R2_COPYPEN);
+    EXPECT_EQ(dc.SetROP2(R2_NOT), R2_COPYPEN);
+    EXPECT_EQ(dc.SetROP2(99), 0) << "a mode the layer lacks";
+    EXPECT_EQ(dc.GetROP2(), R2_NOT);
+    dc.SetROP2(R2_COPYPEN);
+
+    // A graph underneath: red on the left, white on the right.
+    dc.FillSolidRect(0, 0, 50, kSide, kRed);
+    dc.SetROP2(R2_NOT);
+    CPen green(PS_SOLID, 1, kGreen); // the colour does not matter
+    dc.SelectObject(&green);
+    dc.SelectStockObject(NULL_BRUSH);
+    const auto crosshair = [&] {
+        dc.MoveTo(30, 0);
+        dc.LineTo(30, kSide);
+        dc.MoveTo(0, 30);
+        dc.LineTo(kSide, 30);
+    };
+    const auto zoomBox = [&] { dc.Rectangle(10, 60, 90, 90); };
+    crosshair();
+    zoomBox();
+    EXPECT_EQ(bitmap.GetPixel(30, 10), RGB(0, 255, 255)) << "red turns cyan";
+    EXPECT_EQ(bitmap.GetPixel(70, 30), kBlack) << "white turns black";
+    EXPECT_EQ(bitmap.GetPixel(70, 60), kBlack) << "the box's top edge";
+    EXPECT_EQ(bitmap.GetPixel(89, 75), kBlack) << "its right edge, one inside";
+    EXPECT_EQ(bitmap.GetPixel(70, 75), kWhite) << "a hollow box leaves its inside";
+    EXPECT_EQ(Count(kGreen), 0);
+    // Drawn again in the same place, both are gone and nothing is left behind.
+    crosshair();
+    zoomBox();
+    EXPECT_EQ(Count(kRed, CRect(0, 0, 50, kSide)), 50 * kSide);
+    EXPECT_EQ(Count(kWhite, CRect(50, 0, kSide, kSide)), 50 * kSide);
+
+    // Fills and text are not inverted.
+    dc.FillSolidRect(0, 0, 10, 10, kBlue);
+    EXPECT_EQ(bitmap.GetPixel(5, 5), kBlue);
+    dc.SetROP2(R2_COPYPEN);
+    dc.MoveTo(0, 95);
+    dc.LineTo(kSide, 95);
+    EXPECT_EQ(bitmap.GetPixel(70, 95), kGreen) << "copying paints the pen's colour again";
+    dc.SelectObject(&brush);
+    dc.SelectObject(&pen);
+}
+
 // A picture of all of it for a person to look at.
 TEST_F(DrawingTest, PictureOfTheDrawingCalls) {
     const POINT zigzag[] = {{5, 95}, {20, 60}, {35, 90}, {50, 55}};

@@ -4,11 +4,13 @@
 // walks the ticks, maps values to pixels and back and formats the tick labels. Range, steps,
 // ticks, labels and mapping use no device, so they are exercised on their own.
 #include "core/text/Str.h"
+#include "platform/runtime/WinTypes.h"
 #include "reportsys/model/RSGraphAxisData.h"
 
 #include <functional>
 
 class CDC;
+class CModalDlgManager;
 class CWnd;
 
 class CRSGraphAxisView {
@@ -98,6 +100,11 @@ public:
     void DrawDepthAxis(CDC* dc);
     // A window that keeps its graph in a bitmap draws the readouts over the copy instead.
     void SetReadoutsWithAxis(bool with) { m_readoutsWithAxis = with ? 1 : 0; }
+
+    // Opens the axis dialog for this axis over parent, held by the window's dialog manager, with
+    // the displayed ends offered for an automatic range. Answers the dialog's result (see
+    // EditAxisSettings in RSGraphAxisDlg.h); on IDOK the window rebuilds its views.
+    INT_PTR EditAxis(CWnd* parent, CModalDlgManager& manager);
 
     // Shows or hides the readout of crosshair 0 or 1 at x (horizontal axes) or y (vertical axes)
     // beside this axis's ticks; the old and new places are repainted.
