@@ -2,9 +2,14 @@
 
 #include "platform/window/Clipboard.h"
 #include "platform/window/Menu.h"
+#include "platform/window/MetaFileDC.h"
 #include "platform/window/PageDC.h"
 #include "platform/window/WinConst.h"
 #include "reportsys/gui/ReportTypeWin.h"
+#include "reportsys/gui/graph/RSGraphAxisDlg.h"
+#include "reportsys/gui/graph/RSGraphCurveDlg.h"
+#include "reportsys/gui/graph/RSGraphLegendDlg.h"
+#include "reportsys/gui/graph/RSGraphTitleDlg.h"
 #include "reportsys/model/DataSetColumn.h"
 #include "reportsys/model/ReportTextData.h"
 #include "reportsys/style/CurveDefaults.h"
@@ -738,7 +743,57 @@ bool CReportGraphWin::CopyText() {
 }
 
 bool CReportGraphWin::CopyPicture() {
-    return false;
+    CMetaFileDC meta;
+    const CRect bounds(0, 0, std::max(1, m_clientWidth), std::max(1, m_clientHeight));
+    if (!meta.CreateEnhanced(nullptr, nullptr, &bounds, u"meta"))
+        return false;
+    DrawGraph(&meta);
+    const std::unique_ptr<CMetaFilePicture> picture = meta.CloseEnhanced();
+    return picture && NPlatform::SetClipboardPicture(*picture);
+}
+
+INT_PTR CReportGraphWin::EditTitle() {
+    const INT_PTR result = EditGraphTitle(this, *this, *m_graph);
+    if (result == IDOK) {
+        Relayout();
+        Repaint();
+    }
+    return result;
+}
+
+INT_PTR CReportGraphWin::EditLegend() {
+    const INT_PTR result = EditLegendSettings(this, *this, m_graph->legend);
+    if (result == IDOK) {
+        Relayout();
+        Repaint();
+    }
+    return result;
+}
+
+INT_PTR CReportGraphWin::EditCurve(CRSGraphCurveView* view) {
+    CRSGraphCurveData* curve = view->GetCurve();
+    const CDataSetColumn* labels = curve->GetColumn(CURVE_SLOT_LABELS);
+    const bool showsLabels = labels && labels->GetKind() == CDataSetColumn::kTexts;
+    const INT_PTR result = EditCurveSettings(this, *this, *curve, showsLabels);
+    if (result == IDOK) {
+        // A new smoothing, type or width changes what the views hold.
+        BuildViews(false);
+        HideCrosshairs();
+        Relayout();
+        Repaint();
+    }
+    return result;
+}
+
+INT_PTR CReportGraphWin::EditAxis(CRSGraphAxisView* view) {
+    const INT_PTR result = view->EditAxis(this, *this);
+    if (result == IDOK) {
+        BuildViews(true);
+        HideCrosshairs();
+        Relayout();
+        Repaint();
+    }
+    return result;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1125,12 +1180,13 @@ bool CReportGraphWin::RunCommand(UINT id, LPARAM parameter) {
         return true;
     HoldUpdates(true);
     const UINT k = id % kCommandRangeSize;
+    INT_PTR result = 0;
     if (id == kCommandReset || id == kCommandRestore) {
         ResetRanges(id == kCommandRestore);
     } else if (id == kCommandTitle) {
-        EditTitle();
+        result = EditTitle();
     } else if (id == kCommandLegend) {
-        EditLegend();
+        result = EditLegend();
     } else if (id == kCommandCopyPicture) {
         CopyPicture();
     } else if (id == kCommandCopyText) {
@@ -1154,12 +1210,15 @@ bool CReportGraphWin::RunCommand(UINT id, LPARAM parameter) {
                 views.push_back(view.get());
         }
         if (k < views.size())
-            EditCurve(views[k]);
+            result = EditCurve(views[k]);
     } else {
         const auto axes = MenuAxes();
         if (k < axes.size())
-            EditAxis(axes[k]);
+            result = EditAxis(axes[k]);
     }
+    // The window went while its dialog was open: nothing of it may be touched any more.
+    if (result == CModalDlgManager::kEndedByDestroy)
+        return true;
     HoldUpdates(false);
     return true;
 }
@@ -1233,6 +1292,10 @@ void CReportGraphWin::ShowContextMenu(UINT /*flags*/, int x, int y) {
 LRESULT CReportGraphWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     HandleMessage(this, msg, wParam, lParam);
     switch (msg) {
+    case WM_DESTROY:
+        // An open property dialog ends with the window.
+        EndForDestroy();
+        break;
     case WM_ERASEBKGND:
         // The paint covers the whole client area.
         return 1;

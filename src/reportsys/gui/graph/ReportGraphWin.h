@@ -3,6 +3,7 @@
 // the graph, lays them out (three measuring passes, or stacked panels with one curve each), draws
 // the graph on the screen (through a kept off-screen bitmap), on paper and on the clipboard, and
 // lets the operator zoom, read values with two crosshairs, show and hide curves and copy the graph.
+#include "platform/window/ModalDlgManager.h"
 #include "platform/window/Wnd.h"
 #include "reportsys/gui/ReportDataItemViewBase.h"
 #include "reportsys/gui/graph/RSGraphAxisView.h"
@@ -31,7 +32,7 @@ public:
     virtual bool HandleCommand(UINT id, LPARAM parameter) = 0;
 };
 
-class CReportGraphWin : public CWnd, public CReportDataItemViewBase {
+class CReportGraphWin : public CWnd, public CReportDataItemViewBase, public CModalDlgManager {
 public:
     static constexpr UINT kContextMenu = 202;
     static constexpr UINT kNoAxesText = 2783;
@@ -150,11 +151,12 @@ protected:
     // The plot, or the active panel in stacked-panel mode.
     CRect ActiveArea() const;
     bool InsidePlot(POINT point) const;
-    // Dialog commands; the dialogs come with the property-dialog work.
-    virtual void EditTitle() {}
-    virtual void EditLegend() {}
-    virtual void EditCurve(CRSGraphCurveView* /*view*/) {}
-    virtual void EditAxis(CRSGraphAxisView* /*view*/) {}
+    // The property dialogs; each answers the dialog's result (CModalDlgManager::kEndedByDestroy
+    // when the window went while it was open: nothing of the window may be touched then).
+    virtual INT_PTR EditTitle();
+    virtual INT_PTR EditLegend();
+    virtual INT_PTR EditCurve(CRSGraphCurveView* view);
+    virtual INT_PTR EditAxis(CRSGraphAxisView* view);
 
     int m_plotLeft = 0;
     int m_plotBottom = 0;

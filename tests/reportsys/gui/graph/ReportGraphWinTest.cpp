@@ -2,9 +2,12 @@
 // driven by the simulated mouse and its context menu, and the range window of the editors.
 #include "reportsys/gui/graph/ReportGraphWin.h"
 #include "platform/window/Clipboard.h"
+#include "platform/window/PictureBits.h"
+#include "platform/window/ScriptedDialogRunner.h"
 #include "platform/window/SimulatedInput.h"
 #include "platform/window/WinConst.h"
 #include "reportsys/gui/ReportTypeWin.h"
+#include "reportsys/gui/graph/RSGraphAxisDlg.h"
 #include "reportsys/gui/graph/ReportGraphRangeWin.h"
 #include "reportsys/model/ReportTypeData.h"
 
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -274,6 +278,77 @@ TEST_F(GraphWindow, CopyAsTextPutsTitleAndCurvesOnTheClipboard) {
     const std::u16string text = NPlatform::GetClipboardText();
     EXPECT_EQ(text.rfind(u"Intrusion\n\nRun 1\nPore size\tVolume\n0", 0), 0u);
     EXPECT_NE(text.find(u"Run 2\n"), std::u16string::npos);
+}
+
+TEST_F(GraphWindow, CopyAsPictureLeavesAnSvgAndAPngOfTheWindowSize) {
+    CReportGraphWin* win = Open();
+    ASSERT_NE(win, nullptr);
+    ASSERT_TRUE(win->RunCommand(CReportGraphWin::kCommandCopyPicture));
+    const std::string svg = NPlatform::GetClipboardData("image/svg+xml");
+    const std::string png = NPlatform::GetClipboardData("image/png");
+    ASSERT_FALSE(svg.empty());
+    ASSERT_FALSE(png.empty());
+    const std::string path = home.Path() + "/graph.svg";
+    WriteWholeFile(path, svg);
+    EXPECT_EQ(std::system(("xmllint --noout '" + path + "'").c_str()), 0);
+    CRect client;
+    win->GetClientRect(&client);
+    const CSize size = PictureFileSize(reinterpret_cast<const std::uint8_t*>(png.data()), png.size());
+    EXPECT_EQ(size.cx, client.Width());
+    EXPECT_EQ(size.cy, client.Height());
+}
+
+TEST_F(GraphWindow, AxisDialogOkRebuildsCancelChangesAndRepaintsNothing) {
+    CReportGraphWin* win = Open();
+    ASSERT_NE(win, nullptr);
+    NPlatform::CScriptedDialogRunner runner;
+    NPlatform::CScopedDialogRunner scoped{runner};
+    win->UpdateWindow();
+    ProcessUiEvents();
+    const int renders = win->GetRenderCount();
+    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+        dialog.SetDlgItemText(CRSGraphAxisDlg::kCaptionEdit, u"Changed");
+        dialog.SendMessage(WM_COMMAND, IDCANCEL);
+        return dialog.HasEnded() ? dialog.EndResult() : IDCANCEL;
+    });
+    // Axis 0 of the menu is the first vertical axis.
+    EXPECT_TRUE(win->RunCommand(CReportGraphWin::kCommandEditAxis));
+    ProcessUiEvents();
+    EXPECT_EQ(y->caption, CStr(u"Volume"));
+    EXPECT_EQ(win->GetRenderCount(), renders);
+    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+        dialog.SetDlgItemText(CRSGraphAxisDlg::kCaptionEdit, u"Changed");
+        dialog.SendMessage(WM_COMMAND, IDOK);
+        return dialog.HasEnded() ? dialog.EndResult() : IDCANCEL;
+    });
+    EXPECT_TRUE(win->RunCommand(CReportGraphWin::kCommandEditAxis));
+    win->UpdateWindow();
+    ProcessUiEvents();
+    EXPECT_EQ(y->caption, CStr(u"Changed"));
+    EXPECT_GT(win->GetRenderCount(), renders);
+}
+
+// The report view lets go of its windows under the open axis dialog: the dialog ends with 3 and
+// the window object goes only after the command has let go of it.
+TEST_F(GraphWindow, DestroyingTheWindowUnderItsAxisDialogEndsItWithThree) {
+    CReportGraphWin* win = Open();
+    ASSERT_NE(win, nullptr);
+    NPlatform::CScriptedDialogRunner runner;
+    NPlatform::CScopedDialogRunner scoped{runner};
+    bool open = false;
+    bool gone = true;
+    runner.OnNextDialog([&](CDialog&) -> INT_PTR {
+        open = win->IsDialogOpen();
+        view.Attach(nullptr);
+        gone = view.FindItemView(data.graph.GetId(), data.graph.GetName()) == nullptr;
+        return IDOK;
+    });
+    EXPECT_TRUE(win->RunCommand(CReportGraphWin::kCommandEditAxis));
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(runner.Dialogs().size(), 1u);
+    // The item no longer knows the window.
+    data.graph.SetTitle(CStr(u"After"));
 }
 
 // ---------------------------------------------------------------------------------------------
