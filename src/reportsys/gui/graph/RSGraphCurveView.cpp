@@ -354,7 +354,11 @@ void CRSGraphCurveView::DrawSmooth(CDC* dc) {
 
 void CRSGraphCurveView::DrawMarkers(CDC* dc) const {
     const int half = MarkerHalfSize(dc);
-    CPen pen(PS_SOLID, LineWidth(dc), m_curve->GetColor());
+    // Marked line curves draw their markers with the line's own pen.
+    const bool lineMarks = m_override && m_curve->GetGraphType() == GRAPH_LINE;
+    const int style =
+        lineMarks ? CRSGraphOverlayView::PenStyle(static_cast<long>(m_curve->GetLineStyle())) : PS_SOLID;
+    CPen pen(style, LineWidth(dc), m_curve->GetColor());
     CPen* oldPen = dc->SelectObject(&pen);
     CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
     const int left = std::min(m_left, m_right);
@@ -365,7 +369,7 @@ void CRSGraphCurveView::DrawMarkers(CDC* dc) const {
         return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom;
     };
     const int n = GetPointCount();
-    if (m_override && m_curve->GetGraphType() == GRAPH_LINE) {
+    if (lineMarks) {
         for (int i : {n / 4, n / 2, 3 * n / 4}) {
             if (i < n && inside(PointPixel(i))) {
                 const POINT p = PointPixel(i);
