@@ -124,9 +124,12 @@ void CRSGraphCurveView::BuildRuns() {
         const auto length = static_cast<std::uint32_t>(j - i + 1);
         CNumArray xs(length);
         CNumArray ys(length);
+        // A run moves strictly one way; handed over ascending, the table need not sort it.
+        const bool descending = j > i && m_x[j] < m_x[i];
         for (std::uint32_t k = 0; k < length; ++k) {
-            xs[k] = m_x[i + k];
-            ys[k] = m_y[i + k];
+            const std::size_t from = descending ? j - k : i + k;
+            xs[k] = m_x[from];
+            ys[k] = m_y[from];
         }
         run.table = CInterpTable(xs, ys, 1);
         m_runs.push_back(std::move(run));
