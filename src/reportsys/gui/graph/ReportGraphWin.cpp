@@ -861,14 +861,12 @@ void CReportGraphWin::RenderBitmap() {
 }
 
 void CReportGraphWin::InvertLine(CDC* target, int x0, int y0, int x1, int y1) {
-    // The kept picture's pixels, inverted, where the line runs: drawing it again anywhere leaves
-    // nothing behind, since every paint starts from the kept picture.
-    const int left = std::clamp(std::min(x0, x1), 0, m_bitmapWidth);
-    const int right = std::clamp(std::max(x0, x1) + 1, 0, m_bitmapWidth);
-    const int top = std::clamp(std::min(y0, y1), 0, m_bitmapHeight);
-    const int bottom = std::clamp(std::max(y0, y1) + 1, 0, m_bitmapHeight);
-    if (right > left && bottom > top)
-        target->BitBlt(left, top, right - left, bottom - top, &m_memory, left, top, NOTSRCCOPY);
+    // Drawn with R2_NOT over the copied picture: the pixels under the line turn to their inverse,
+    // and since every paint starts from the kept picture, nothing stays behind when it moves.
+    if (x0 > x1 || y0 > y1)
+        return;
+    target->MoveTo(x0, y0);
+    target->LineTo(x0 == x1 ? x1 : x1 + 1, y0 == y1 ? y1 : y1 + 1);
 }
 
 CRect CReportGraphWin::ActiveArea() const {
@@ -889,6 +887,9 @@ CRect CReportGraphWin::GetZoomRect() const {
 
 void CReportGraphWin::DrawInvertedOverlays(CDC* target) {
     const CRect area = ActiveArea();
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    CPen* oldPen = target->SelectObject(&pen);
+    const int oldMode = target->SetROP2(R2_NOT);
     for (int k = 0; k < 2; ++k) {
         if (!m_crosshair[k])
             continue;
@@ -909,6 +910,8 @@ void CReportGraphWin::DrawInvertedOverlays(CDC* target) {
                 InvertLine(target, zoom.right, zoom.top + 1, zoom.right, zoom.bottom - 1);
         }
     }
+    target->SetROP2(oldMode);
+    target->SelectObject(oldPen);
     for (const auto& view : m_axisViews)
         view->DrawCursorValues(target);
 }
