@@ -1,5 +1,5 @@
 // Scrolling and pagination of a long report type: a header, text notes, tables of 1,000 rows in
-// all and pictures, about 20 printed pages.
+// all, pictures and ten pore-size graphs of 10 curves × 2,500 points, about 20 printed pages.
 #include "platform/window/PageDC.h"
 #include "platform/window/Wnd.h"
 #include "reportsys/gui/ReportTypeWin.h"
@@ -29,6 +29,7 @@ public:
         options.tables = 4;
         options.rowsPerTable = 250;
         options.pictures = 6;
+        options.graphs = 10;
         NSampleReport::Build(m_type, m_columns, NSampleReport::WriteLogo(m_folder.string()), options);
     }
     ~CLongReport() {

@@ -1,8 +1,11 @@
 #pragma once
 // A report type as a lab prints it, for the walkthrough and the benchmark: a header with logo,
-// title and sample table, then text notes, tables and pictures stacked one below the other.
+// title and sample table, then text notes, tables, pictures and pore-size graphs stacked one below
+// the other.
 // The columns are owned by the caller's vector; the items by the report type.
+#include "platform/window/WinConst.h"
 #include "reportsys/model/DataSetColumn.h"
+#include "reportsys/model/ReportGraphData.h"
 #include "reportsys/model/ReportHeaderData.h"
 #include "reportsys/model/ReportImageData.h"
 #include "reportsys/model/ReportTableData.h"
@@ -10,8 +13,10 @@
 #include "reportsys/model/ReportTypeData.h"
 #include "reportsys/model/TableColumnInfo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -69,7 +74,85 @@ struct SOptions {
     int rowsPerTable = 60;
     int pictures = 1;
     bool sideBySideFirstTable = false;
+    // Pore-size graphs among the items, each of graphCurves curves of graphPoints points.
+    int graphs = 0;
+    int graphCurves = 10;
+    int graphPoints = 2500;
 };
+
+struct SGraphOptions {
+    int curves = 2;
+    int points = 40;
+    // The first curve as a histogram of the differential intrusion on a right axis.
+    bool histogram = true;
+    // Pore-size labels on every tenth point of the second curve.
+    bool labels = false;
+};
+
+inline CDataSetColumn* OwnedNumbers(std::vector<std::unique_ptr<CDataSetColumn>>& owned,
+                                    const std::vector<double>& values) {
+    owned.push_back(std::make_unique<CDataSetColumn>(static_cast<int>(owned.size()) + 1000));
+    owned.back()->AppendNumbers(values.data(), static_cast<int>(values.size()));
+    return owned.back().get();
+}
+
+// A pore-size graph: a logarithmic pore-diameter axis, cumulative volume on the left, the
+// differential intrusion on the right; curves cycle through smoothed lines, lines with markers
+// and straight lines, with the legend at the right.
+inline void FillPoreSizeGraph(CReportGraphData* graph, std::vector<std::unique_ptr<CDataSetColumn>>& owned,
+                              const SGraphOptions& options) {
+    graph->AddAxis(GRAPH_AXIS_BOTTOM, 1, CStr(u"Pore size diameter (\u00b5m)"))->linear = 0;
+    graph->AddAxis(GRAPH_AXIS_LEFT, 2, CStr(u"Cumulative intrusion (mL/g)"));
+    graph->AddAxis(GRAPH_AXIS_RIGHT, 3, CStr(u"Log differential intrusion (mL/g)"));
+    graph->SetTitle(CStr(u"Pore size distribution"));
+    graph->SetSubtitle(CStr(u"Alumina pellets, lot 7"));
+    graph->legend.position = LEGEND_RIGHT;
+    const COLORREF colours[] = {RGB(0, 0, 200), RGB(200, 0, 0), RGB(0, 140, 0), RGB(160, 0, 160),
+                                RGB(0, 120, 160)};
+    const int n = std::max(2, options.points);
+    for (int k = 0; k < options.curves; ++k) {
+        std::vector<double> diameter;
+        std::vector<double> volume;
+        std::vector<double> differential;
+        for (int i = 0; i < n; ++i) {
+            const double d = 300.0 * std::pow(10.0, -5.0 * i / (n - 1));
+            const double shift = 1.0 + 0.15 * k;
+            diameter.push_back(d);
+            volume.push_back(0.45 * shift / (1.0 + std::pow(d / (0.05 * shift), 1.5)));
+            differential.push_back(0.6 * std::exp(-std::pow(std::log10(d / (0.05 * shift)), 2) * 2.0));
+        }
+        const bool histogram = k == 0 && options.histogram;
+        const std::u16string name = (histogram ? u"Log differential " : u"Cumulative ") +
+                                    std::u16string(1, static_cast<char16_t>(u'1' + k % 9));
+        CRSGraphCurveData* curve = graph->AddCurve(CStr(name), OwnedNumbers(owned, diameter), 1,
+                                                   OwnedNumbers(owned, histogram ? differential : volume),
+                                                   histogram ? 3 : 2, nullptr, 0);
+        curve->SetColor(colours[k % 5]);
+        curve->SetMarkerColor(colours[k % 5]);
+        curve->SetMarker(static_cast<BYTE>(k % 9));
+        if (histogram) {
+            curve->SetGraphType(GRAPH_HISTOGRAM);
+            curve->SetDefaultFill(0);
+            curve->SetFill(HS_BDIAGONAL);
+            continue;
+        }
+        const int kind = k % 3;
+        curve->SetGraphType(kind == 1 ? GRAPH_LINE_POINTS : GRAPH_LINE);
+        curve->SetStyleFlag(kind == 0 ? 1 : 0);
+        if (options.labels && k == 1) {
+            owned.push_back(std::make_unique<CDataSetColumn>(static_cast<int>(owned.size()) + 1000));
+            for (int i = 0; i < n; ++i) {
+                char text[32] = "";
+                if (i % 10 == 5)
+                    std::snprintf(text, sizeof text, "%.3g", diameter[static_cast<std::size_t>(i)]);
+                owned.back()->AppendString(
+                    CStr(std::u16string(text, text + std::char_traits<char>::length(text))));
+            }
+            curve->SetColumn(CURVE_SLOT_LABELS, owned.back().get(), 0);
+            curve->pointLabelPosition = 2;
+        }
+    }
+}
 
 inline STableColumnInfo* AddNumbers(CReportTableData* table,
                                     std::vector<std::unique_ptr<CDataSetColumn>>& owned,
@@ -105,7 +188,18 @@ inline void Build(CReportTypeData& type, std::vector<std::unique_ptr<CDataSetCol
     int tablesMade = 0;
     int textsMade = 0;
     int picturesMade = 0;
-    while (tablesMade < options.tables || textsMade < options.textItems || picturesMade < options.pictures) {
+    int graphsMade = 0;
+    while (tablesMade < options.tables || textsMade < options.textItems || picturesMade < options.pictures ||
+           graphsMade < options.graphs) {
+        if (graphsMade < options.graphs) {
+            CReportGraphData* graph = type.AddGraph();
+            SGraphOptions graphOptions;
+            graphOptions.curves = options.graphCurves;
+            graphOptions.points = options.graphPoints;
+            FillPoreSizeGraph(graph, owned, graphOptions);
+            place(graph, 450);
+            ++graphsMade;
+        }
         if (textsMade < options.textItems) {
             CReportTextData* text = type.AddText();
             const std::string rtf =

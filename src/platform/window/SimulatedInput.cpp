@@ -247,4 +247,37 @@ void SimulateDoubleClickAt(CWnd* wnd, POINT point) {
     SendClicks(wnd, point, Qt::LeftButton, Qt::NoModifier, true);
 }
 
+void SimulateDragAt(CWnd* wnd, POINT from, POINT to, bool control, bool shift, int steps) {
+    SNative* n = wnd ? wnd->Native() : nullptr;
+    if (!n)
+        return;
+    Qt::KeyboardModifiers modifiers;
+    if (control)
+        modifiers |= Qt::ControlModifier;
+    if (shift)
+        modifiers |= Qt::ShiftModifier;
+    QWidget* widget = n->client;
+    if ((widget->focusPolicy() & Qt::ClickFocus) && widget->isEnabled())
+        wnd->SetFocus();
+    QPointer<QWidget> guard(widget);
+    const auto at = [&](int i) {
+        const double t = steps > 0 ? static_cast<double>(i) / steps : 1.0;
+        return QPointF(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
+    };
+    SendMouse(widget, QEvent::MouseButtonPress, at(0), Qt::LeftButton, Qt::LeftButton, modifiers);
+    for (int i = 1; i <= steps && guard; ++i)
+        SendMouse(widget, QEvent::MouseMove, at(i), Qt::NoButton, Qt::LeftButton, modifiers);
+    if (guard)
+        SendMouse(widget, QEvent::MouseButtonRelease, at(steps), Qt::LeftButton, Qt::NoButton, modifiers);
+    ProcessUiEvents();
+}
+
+void SimulateMouseMoveAt(CWnd* wnd, POINT point) {
+    SNative* n = wnd ? wnd->Native() : nullptr;
+    if (!n)
+        return;
+    SendMouse(n->client, QEvent::MouseMove, QPointF(point.x, point.y), Qt::NoButton, Qt::NoButton, {});
+    ProcessUiEvents();
+}
+
 } // namespace NPlatform

@@ -35,5 +35,10 @@ void SimulateClickAt(CWnd* wnd, POINT point, bool control = false, bool shift = 
 void SimulateRightClickAt(CWnd* wnd, POINT point);
 // A left double click at the point: press, release, double-click press, release.
 void SimulateDoubleClickAt(CWnd* wnd, POINT point);
+// A left-button drag: press at from, moves in steps along the straight way with the button held,
+// release at to; Ctrl and Shift held throughout as given.
+void SimulateDragAt(CWnd* wnd, POINT from, POINT to, bool control = false, bool shift = false, int steps = 4);
+// The mouse moved to a point with no button held.
+void SimulateMouseMoveAt(CWnd* wnd, POINT point);
 
 } // namespace NPlatform

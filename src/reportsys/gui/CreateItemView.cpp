@@ -3,6 +3,7 @@
 #include "reportsys/gui/ReportImageWin.h"
 #include "reportsys/gui/ReportTableWin.h"
 #include "reportsys/gui/ReportTextWin.h"
+#include "reportsys/gui/graph/ReportGraphWin.h"
 
 std::unique_ptr<CReportDataItemViewBase> CreateItemView(DWORD kind, const CStr& name) {
     std::unique_ptr<CReportDataItemViewBase> view;
@@ -19,8 +20,11 @@ std::unique_ptr<CReportDataItemViewBase> CreateItemView(DWORD kind, const CStr& 
     case REPORT_ITEM_IMAGE:
         view = std::make_unique<CReportImageWin>();
         break;
+    case REPORT_ITEM_GRAPH:
+        view = std::make_unique<CReportGraphWin>();
+        break;
     default:
-        // Graph windows, and kinds whose windows this program does not have, get none.
+        // Kinds whose windows this program does not have get none.
         return nullptr;
     }
     view->SetName(name);

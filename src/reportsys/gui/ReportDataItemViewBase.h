@@ -191,6 +191,6 @@ private:
     int m_verticalMode = kModeNone;
 };
 
-// A new item window of the kind (0 text, 1 table, 3 image, 4 header), named after the item;
+// A new item window of the kind (0 text, 1 table, 2 graph, 3 image, 4 header), named after the item;
 // null for any other kind. The window itself is created later by CreateItemWindow.
 std::unique_ptr<CReportDataItemViewBase> CreateItemView(DWORD kind, const CStr& name);

@@ -1,5 +1,7 @@
 #include "reportsys/gui/ReportTypeWin.h"
 
+#include "platform/window/ModalDlgManager.h"
+
 #include "platform/controls/ScrollBar.h"
 #include "platform/window/DeviceContext.h"
 #include "platform/window/GdiObjects.h"
@@ -25,13 +27,39 @@ void Remove(std::vector<DWORD>& ids, DWORD id) {
 
 } // namespace
 
+namespace {
+
+// A view goes at once, unless its property dialog is open: then its window is destroyed (which
+// ends the dialog) and the object goes only once the dialog's modal run has returned, since the
+// command that opened it is still on the stack.
+void ReleaseView(std::unique_ptr<CReportDataItemViewBase>& view) {
+    auto* manager = dynamic_cast<CModalDlgManager*>(view.get());
+    if (!manager || !manager->IsDialogOpen()) {
+        view.reset();
+        return;
+    }
+    CReportDataItemViewBase* raw = view.release();
+    raw->Detach();
+    if (CWnd* window = raw->GetOwnerWnd(); window && window->GetSafeHwnd())
+        window->DestroyWindow();
+    manager->DeleteWhenClosed([raw] { delete raw; });
+}
+
+} // namespace
+
 CReportTypeWin::CReportTypeWin(int mode) : m_mode(mode) {}
+
+void CReportTypeWin::ReleaseViews() {
+    for (SEntry& entry : m_views)
+        ReleaseView(entry.view);
+    m_views.clear();
+}
 
 CReportTypeWin::~CReportTypeWin() {
     for (SEntry& entry : m_views)
         entry.view->ResetLinks();
     m_header = nullptr;
-    m_views.clear();
+    ReleaseViews();
     Detach();
     if (GetSafeHwnd())
         DestroyWindow();
@@ -45,7 +73,7 @@ void CReportTypeWin::Attach(CReportTypeData* reportType) {
     for (SEntry& entry : m_views)
         entry.view->ResetLinks();
     m_header = nullptr;
-    m_views.clear();
+    ReleaseViews();
     Detach();
     if (reportType)
         reportType->AttachView(this);
@@ -120,6 +148,7 @@ void CReportTypeWin::DeleteViewsWithoutItem() {
         }
         if (m_header == it->view.get())
             m_header = nullptr;
+        ReleaseView(it->view);
         it = m_views.erase(it);
     }
 }

@@ -74,6 +74,8 @@ private:
     };
 
     bool Shows(const CReportDataItemBase* item) const;
+    // Lets go of every item window (see ReleaseView).
+    void ReleaseViews();
     void DeleteViewsWithoutItem();
     CReportDataItemViewBase* FindByName(const CStr& name) const;
     void LayoutOne(CReportDataItemViewBase* view, std::vector<DWORD>& done, std::vector<DWORD>& path);

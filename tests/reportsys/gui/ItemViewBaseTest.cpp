@@ -359,7 +359,9 @@ TEST(ItemViewBaseTest, CreateItemViewMakesWindowsOnlyForKindsItHas) {
     const auto image = CreateItemView(REPORT_ITEM_IMAGE, CStr(u"Logo"));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetName(), CStr(u"Logo"));
-    EXPECT_EQ(CreateItemView(REPORT_ITEM_GRAPH, CStr(u"Graph")), nullptr);
+    const auto graph = CreateItemView(REPORT_ITEM_GRAPH, CStr(u"Graph"));
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->GetName(), CStr(u"Graph"));
     EXPECT_EQ(CreateItemView(9, CStr(u"Unknown")), nullptr);
 }
 

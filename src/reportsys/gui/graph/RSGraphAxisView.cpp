@@ -733,8 +733,49 @@ void CRSGraphAxisView::DrawAxis(CDC* dc, int x, int y, bool drawTicks) {
         DrawTicks(dc, lineX, lineY, m_majorStep, m_tickLength, true);
         DrawTicks(dc, lineX, lineY, m_minorStep, m_tickLength / 2, false);
     }
-    DrawCursorValues(dc);
+    if (m_readoutsWithAxis) {
+        DrawCursorValues(dc);
+    }
     m_axis->labelStyle.RestoreFrom(dc);
+    dc->SelectObject(oldPen);
+}
+
+void CRSGraphAxisView::DrawDepthAxis(CDC* dc) {
+    if (!m_axis->IsVisible() || m_axis->position < GRAPH_AXIS_DEPTH) {
+        return;
+    }
+    CPen pen(PS_SOLID, 1, m_axis->colour);
+    CPen* oldPen = dc->SelectObject(&pen);
+    const COLORREF oldColour = dc->SetTextColor(m_axis->labelStyle.GetColor());
+    m_axis->labelStyle.SelectInto(dc);
+    const auto at = [this](double value, int& x, int& y) {
+        const double mapped = Mapped(value);
+        x = m_plotRight + DepthOffsetX(mapped);
+        y = m_plotBottom + DepthOffsetY(mapped);
+    };
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+    at(m_displayedMinimum, x0, y0);
+    at(m_displayedMaximum, x1, y1);
+    dc->MoveTo(x0, y0);
+    dc->LineTo(x1, y1);
+    ForEachTick(m_firstTick, m_displayedMaximum, m_majorStep, [&](double value) {
+        int x = 0;
+        int y = 0;
+        at(value, x, y);
+        dc->MoveTo(x, y);
+        dc->LineTo(x + m_tickLength, y);
+        DrawTickLabel(dc, x + m_tickLength, y, 3, value);
+    });
+    m_axis->labelStyle.RestoreFrom(dc);
+    if (m_axis->caption.GetLength() > 0) {
+        m_axis->captionStyle.SelectInto(dc);
+        dc->TextOut(x1 + m_tickLength, y1 - m_captionHeight - m_tickLength, m_axis->caption.Value());
+        m_axis->captionStyle.RestoreFrom(dc);
+    }
+    dc->SetTextColor(oldColour);
     dc->SelectObject(oldPen);
 }
 

@@ -93,6 +93,13 @@ public:
     bool UsesExponentForm() const { return m_exponent != 0; }
     bool IsFine() const { return m_fine != 0; }
     void SetDepthProjection(int x, int y);
+    int GetDepthProjectionX() const { return m_depthX; }
+    int GetDepthProjectionY() const { return m_depthY; }
+    // A depth axis: its line from the plot's lower right corner back along the projection, with
+    // ticks and labels to its right.
+    void DrawDepthAxis(CDC* dc);
+    // A window that keeps its graph in a bitmap draws the readouts over the copy instead.
+    void SetReadoutsWithAxis(bool with) { m_readoutsWithAxis = with ? 1 : 0; }
 
     // Opens the axis dialog for this axis over parent, held by the window's dialog manager, with
     // the displayed ends offered for an automatic range. Answers the dialog's result (see
@@ -175,4 +182,5 @@ private:
     CStr m_cursorExponent[2];
     CRect m_cursorBox[2];
     BYTE m_cursorShown[2] = {0, 0};
+    BYTE m_readoutsWithAxis = 1;
 };

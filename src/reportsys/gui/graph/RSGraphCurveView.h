@@ -1,0 +1,108 @@
+#pragma once
+// One visible curve of a graph window: its points as the axes map them (logarithms on
+// logarithmic axes, points a logarithmic axis cannot show left out with their labels), drawn as
+// histogram bars, a straight or smoothed line, markers and point labels; its legend entry; and
+// its text form. A linked curve and an attached overlay get nested views drawn with it.
+#include "core/numeric/InterpTable.h"
+#include "core/text/Str.h"
+#include "platform/runtime/WinTypes.h"
+#include "platform/window/Geometry.h"
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <vector>
+
+class CDC;
+class CRSGraphAxisView;
+class CRSGraphCurveData;
+class CRSGraphOverlayView;
+class CDataSetColumn;
+
+class CRSGraphCurveView {
+public:
+    // The axis view of an axis id, or null when the graph has no view for it.
+    using AxisResolver = std::function<CRSGraphAxisView*(DWORD)>;
+    static constexpr BYTE kNoMarker = 9;
+    static constexpr int kMarkerShapes = 10;
+
+    CRSGraphCurveView(CRSGraphCurveData* curve, CRSGraphAxisView* xAxis, CRSGraphAxisView* yAxis,
+                      const AxisResolver& resolver);
+    ~CRSGraphCurveView();
+    CRSGraphCurveView(const CRSGraphCurveView&) = delete;
+    CRSGraphCurveView& operator=(const CRSGraphCurveView&) = delete;
+
+    void SetRect(int left, int bottom, int right, int top);
+    void Draw(CDC* dc);
+    // The curve's text: name, axis captions, then one line per point; the linked curve follows.
+    void WriteText(std::wostream& os) const;
+
+    // Entry metrics in the font selected on dc (the legend's).
+    void MeasureLegend(CDC* dc);
+    int GetLegendHeight() const { return m_entryHeight; }
+    int GetLegendWidth() const { return m_totalWidth; }
+    // The entry with its top left at (x, y), in the font selected on dc.
+    void DrawLegendEntry(CDC* dc, int x, int y);
+
+    // Printing on a two-colour device marks line curves with a shape at three points instead.
+    void SetMarkerOverride(bool on, BYTE shape);
+    bool IsMarkerOverride() const { return m_override != 0; }
+    BYTE GetOverrideShape() const { return m_overrideShape; }
+
+    // Draws one marker centred on (x, y), half sizes hx and hy, with the selected pen and brush.
+    static void DrawMarker(CDC* dc, int shape, int x, int y, int hx, int hy);
+
+    CRSGraphCurveData* GetCurve() const { return m_curve; }
+    CRSGraphAxisView* GetXAxis() const { return m_xAxis; }
+    CRSGraphAxisView* GetYAxis() const { return m_yAxis; }
+    CRSGraphCurveView* GetLinkedView() const { return m_linked.get(); }
+    CRSGraphOverlayView* GetOverlayView() const { return m_overlay.get(); }
+    int GetPointCount() const { return static_cast<int>(m_x.size()); }
+    const std::vector<double>& GetX() const { return m_x; }
+    const std::vector<double>& GetY() const { return m_y; }
+    const std::vector<CStr>& GetLabels() const { return m_labels; }
+    int GetRunCount() const { return static_cast<int>(m_runs.size()); }
+    // The pixel position of kept point i.
+    POINT PointPixel(int i) const;
+    // The pen width the curve draws with on dc.
+    int LineWidth(CDC* dc) const;
+
+private:
+    struct SRun {
+        std::size_t first = 0;
+        std::size_t last = 0;
+        CInterpTable table{1};
+    };
+    void BuildRuns();
+    void DrawBars(CDC* dc) const;
+    void DrawLine(CDC* dc) const;
+    void DrawSmooth(CDC* dc);
+    void DrawMarkers(CDC* dc) const;
+    void DrawLabels(CDC* dc) const;
+    int MarkerHalfSize(CDC* dc) const;
+    // Clip rectangle shrunk by half the line width.
+    void InnerRect(double& left, double& top, double& right, double& bottom) const;
+
+    CRSGraphCurveData* m_curve;
+    CRSGraphAxisView* m_xAxis;
+    CRSGraphAxisView* m_yAxis;
+    CDataSetColumn* m_xColumn = nullptr;
+    CDataSetColumn* m_yColumn = nullptr;
+    std::vector<double> m_x;
+    std::vector<double> m_y;
+    std::vector<BYTE> m_filled;
+    std::vector<CStr> m_labels;
+    std::vector<SRun> m_runs;
+    int m_left = 0;
+    int m_bottom = 0;
+    int m_right = 0;
+    int m_top = 0;
+    int m_entryHeight = 0;
+    int m_entryWidth = 0;
+    int m_sampleWidth = 0;
+    int m_totalWidth = 0;
+    BYTE m_override = 0;
+    BYTE m_overrideShape = 0;
+    std::unique_ptr<CRSGraphCurveView> m_linked;
+    std::unique_ptr<CRSGraphOverlayView> m_overlay;
+};
