@@ -73,12 +73,22 @@ void CMainFrameContainerShell::UnregisterDocumentWindow(CContainer* container) {
     m_frame.UnregisterDocumentWindow(adapter.get());
 }
 
-bool CMainFrameContainerShell::SaveContainerAs(CContainer* /*container*/, bool /*closing*/) {
-    return false;
+bool CMainFrameContainerShell::SaveContainerAs(CContainer* container, bool closing) {
+    return m_frame.SaveWindowAs(container, closing);
 }
 
-void CMainFrameContainerShell::DropPendingDocument(const CStr& /*path*/) {}
+void CMainFrameContainerShell::DropPendingDocument(const CStr& path) {
+    m_frame.RemovePendingFileAttributes(path);
+}
 
-CStr CMainFrameContainerShell::GetPendingAttribute(const CStr& /*path*/, WORD /*id*/) {
-    return CStr();
+CStr CMainFrameContainerShell::GetPendingAttribute(const CStr& path, WORD id) {
+    return m_frame.GetPendingFileAttribute(path, id);
+}
+
+CContainer* CMainFrameContainerShell::FindContainer(const CDocumentWindow* window) const {
+    for (const auto& [container, adapter] : m_adapters) {
+        if (adapter.get() == window)
+            return container;
+    }
+    return nullptr;
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+class CDocumentWindow;
 class CMainFrameBase;
 
 class CMainFrameContainerShell : public IContainerShell {
@@ -19,11 +20,13 @@ public:
 
     void RegisterDocumentWindow(CContainer* container) override;
     void UnregisterDocumentWindow(CContainer* container) override;
-    // Save-as and the records of new documents belong to the file commands, which are not part
-    // of the program yet: save-as reports failure and no document has a pending record.
+    // Save-as and the records of new documents are the frame's file commands.
     bool SaveContainerAs(CContainer* container, bool closing) override;
     void DropPendingDocument(const CStr& path) override;
     CStr GetPendingAttribute(const CStr& path, WORD id) override;
+
+    // The container behind a listed document window; null for any other window.
+    CContainer* FindContainer(const CDocumentWindow* window) const;
 
 private:
     class CAdapter;

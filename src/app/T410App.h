@@ -24,5 +24,8 @@ public:
     void ScheduleUnitStart() override;
 
 private:
+    // The porosimetry documents, their report flags and their batch exporter.
+    void RegisterDocumentKinds(CMainFrameBase& frame);
+
     CUnitsCommand m_unitsCommand;
 };
