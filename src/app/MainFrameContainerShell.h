@@ -2,6 +2,7 @@
 // The main frame as the editor containers see it. Each top-level container joins the frame's list
 // of document windows through a small adapter, so that the frame can find a document's window by
 // its file, gray the document commands and close every editor before the program ends.
+#include "core/catalogue/FolderAttrCache.h"
 #include "forms/editors/ContainerShell.h"
 
 #include <map>
@@ -10,7 +11,8 @@
 class CDocumentWindow;
 class CMainFrameBase;
 
-class CMainFrameContainerShell : public IContainerShell {
+// It also answers the catalogue for files not on disk yet, from the frame's pending attributes.
+class CMainFrameContainerShell : public IContainerShell, public IPendingAttributeSource {
 public:
     // Installs itself as the containers' shell; the destructor puts the previous one back.
     explicit CMainFrameContainerShell(CMainFrameBase& frame);
@@ -33,5 +35,6 @@ private:
 
     CMainFrameBase& m_frame;
     IContainerShell* m_previous;
+    IPendingAttributeSource* m_previousSource;
     std::map<CContainer*, std::unique_ptr<CAdapter>> m_adapters;
 };

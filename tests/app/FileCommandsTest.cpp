@@ -158,7 +158,15 @@ TEST_F(FileCommandsTest, OpenOfANewNameMakesTheDocumentWithPendingAttributesUnti
     ASSERT_TRUE(Menu(kOpen));
     ASSERT_EQ(Windows(), 1u);
     const CStr path = Spec("new.deg").GetPath();
-    EXPECT_TRUE(frame->HasPendingFileAttributes(path) || Spec("new.deg").FileExists());
+    EXPECT_TRUE(frame->HasPendingFileAttributes(path));
+    // The catalogue answers for the file from the frame's record.
+    CFAttrGroup marked;
+    marked.SetAttribute(1, CStr(u"Pending description"));
+    frame->RemovePendingFileAttributes(path);
+    if (!Spec("new.deg").FileExists()) {
+        frame->AddPendingFileAttributes(path, marked);
+        EXPECT_EQ(GetFileCatalogue()->GetFileAttribute(Spec("new.deg"), 1), CStr(u"Pending description"));
+    }
     ASSERT_NE(ActiveContainer(), nullptr);
     ActiveDocument()->text = CStr(u"typed");
     ActiveContainer()->SetModified(true);
@@ -294,6 +302,25 @@ TEST_F(FileCommandsTest, SaveAllTakesTheTextStillBeingTyped) {
     NCatalogueTest::CPayloadItem item(kTextType, {});
     ASSERT_NE(file.ReadItem(item), 0);
     EXPECT_EQ(item.payload, "typed");
+}
+
+TEST_F(FileCommandsTest, CloseAllWithOneWindowRefusingKeepsItActiveAndTheProgramOpen) {
+    MakeTextFile("a.deg", "first");
+    MakeTextFile("b.deg", "second");
+    Choose({"a.deg"});
+    ASSERT_TRUE(Menu(kOpen));
+    CContainer* refusing = ActiveContainer();
+    ASSERT_NE(refusing, nullptr);
+    refusing->SetModified(true);
+    Choose({"b.deg"});
+    ASSERT_TRUE(Menu(kOpen));
+    ASSERT_EQ(Windows(), 2u);
+    // Cancel at the question about the changed document.
+    messages->answers.push_back(2);
+    ASSERT_TRUE(Menu(CMainFrameBase::kCloseAllCommand));
+    ASSERT_EQ(Windows(), 1u);
+    EXPECT_EQ(ActiveContainer(), refusing);
+    EXPECT_TRUE(frame->IsWindowVisible());
 }
 
 TEST_F(FileCommandsTest, ADocumentWhoseWindowCannotOpenLeavesNoFile) {
