@@ -32,6 +32,7 @@ constexpr UINT kSaveAs = 1000;
 constexpr UINT kSaveAll = 1001;
 constexpr UINT kSave = 1002;
 constexpr UINT kOpen = 1052;
+constexpr UINT kNewSample = 1293;
 
 // Set by a test whose document windows must not open.
 bool g_failWindows = false;
@@ -321,6 +322,25 @@ TEST_F(FileCommandsTest, CloseAllWithOneWindowRefusingKeepsItActiveAndTheProgram
     ASSERT_EQ(Windows(), 1u);
     EXPECT_EQ(ActiveContainer(), refusing);
     EXPECT_TRUE(frame->IsWindowVisible());
+}
+
+// New Sample names the file from the default sample's sequence and gives the new sample the
+// sequence's next identifier.
+TEST_F(FileCommandsTest, NewSampleNamesTheFileFromTheSequenceAndOpensItUntitled) {
+    CSampleServicesDouble samples;
+    samples.sampleTypes.insert(kTextType);
+    samples.nextName = CStr(u"S-0042.SMP");
+    frame->RegisterDocumentType(kTextType, kTextType, CStr(u"*.SMP"), 1);
+    ASSERT_TRUE(Menu(kNewSample));
+    ASSERT_EQ(Windows(), 1u);
+    CContainer* window = ActiveContainer();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsUntitled());
+    EXPECT_EQ(window->GetDataObject()->GetFileSpec().GetFileName(), CStr(u"S-0042.SMP"));
+    ASSERT_EQ(samples.identifiersTaken.size(), 1u);
+    EXPECT_EQ(samples.identifiersTaken.front().second, window->GetDataObject());
+    ASSERT_EQ(samples.namesAsked.size(), 1u);
+    EXPECT_EQ(samples.namesAsked.front().first, kTextType);
 }
 
 TEST_F(FileCommandsTest, ADocumentWhoseWindowCannotOpenLeavesNoFile) {
