@@ -51,6 +51,7 @@ constexpr UINT kIdsNotWritable = 2647;
 constexpr UINT kIdsNotADocument = 2719;
 constexpr UINT kIdsOpenElsewhere = 3364;
 constexpr UINT kIdsReadFailedNotSaved = 3365;
+constexpr UINT kIdsReadFailedNotOpened = 3366;
 
 // The model codes of the application attribute check: files of an older model are renamed to its
 // successor, and an installation of the first pair warns about files of the second.
@@ -315,6 +316,12 @@ void CMainFrameBase::OpenPath(const CFileSpec& spec, bool proposed) {
             samples->TakeNextIdentifier(type, *document);
         if (GetDocumentTypeMask(kSettingsType) != GetDocumentTypeMask(type))
             samples->RefreshInformationFields(*document);
+    }
+    // Until document windows can be held read-only, a document whose read failed is not shown:
+    // its window would save the defaults it was left with over the file.
+    if (document && document->IsBound() && samples && samples->HasReadFailed(*document)) {
+        ShowMessage(kIdsReadFailedNotOpened, spec.GetFileName());
+        return;
     }
     if (document && document->IsBound()) {
         const CStr before = document->GetSubsetFile() ? document->GetSubsetFile()->GetAttribute(0) : CStr();

@@ -246,7 +246,7 @@ TEST_F(FileCommandsTest, SaveAsToANewNameGivesAWindowOnTheNewFileAndLeavesTheOld
     ASSERT_NE(ActiveDocument(), nullptr);
     EXPECT_EQ(ActiveDocument()->GetFileSpec(), Spec("b.deg"));
     EXPECT_EQ(ActiveDocument()->text, CStr(u"edited"));
-    EXPECT_EQ(Bytes("a.deg"), before);
+    EXPECT_TRUE(Bytes("a.deg") == before);
     CSubsetFile written(nullptr, Spec("b.deg"), CHubKey{}, 3);
     EXPECT_EQ(written.GetAttribute(0), GetFileCatalogue()->GetAppName(kTextType));
 }
@@ -266,25 +266,38 @@ TEST_F(FileCommandsTest, SaveAsOntoAFileOpenInAnotherWindowChangesNeitherFile) {
     ASSERT_TRUE(Menu(kSaveAs));
     EXPECT_TRUE(messages->Saw(3364));
     EXPECT_EQ(Windows(), 2u);
-    EXPECT_EQ(Bytes("a.deg"), a);
-    EXPECT_EQ(Bytes("b.deg"), b);
+    EXPECT_TRUE(Bytes("a.deg") == a);
+    EXPECT_TRUE(Bytes("b.deg") == b);
 }
 
-TEST_F(FileCommandsTest, ADocumentWhoseReadFailedIsNeverSavedAs) {
-    CSampleServicesDouble samples;
+// A failed read leaves a document of defaults; nothing of it may reach the file or another one.
+TEST_F(FileCommandsTest, ADocumentWhoseReadFailedIsNeverWritten) {
     MakeTextFile("a.deg", "first");
-    samples.failedReads.insert(Spec("a.deg").GetPath());
+    std::string before = Bytes("a.deg");
+    {
+        CSampleServicesDouble samples;
+        samples.failedReads.insert(Spec("a.deg").GetPath());
+        Choose({"a.deg"});
+        ASSERT_TRUE(Menu(kOpen));
+        EXPECT_TRUE(messages->Saw(3366));
+        EXPECT_NE(messages->shown.back().second.Value().find(u"a.deg"), std::u16string::npos);
+        EXPECT_EQ(Windows(), 0u);
+        EXPECT_TRUE(Bytes("a.deg") == before) << "nothing written on opening";
+    }
+    // Opened while it read well, then found failed: Save As refuses before asking for a file.
     Choose({"a.deg"});
     ASSERT_TRUE(Menu(kOpen));
     ASSERT_EQ(Windows(), 1u);
-    const std::string before = Bytes("a.deg");
+    before = Bytes("a.deg");
+    CSampleServicesDouble samples;
+    samples.failedReads.insert(Spec("a.deg").GetPath());
     const std::size_t asked = files.Runs().size();
     Choose({"b.deg"});
     ASSERT_TRUE(Menu(kSaveAs));
     EXPECT_TRUE(messages->Saw(3365));
     EXPECT_FALSE(Spec("b.deg").FileExists());
-    EXPECT_EQ(Bytes("a.deg"), before);
-    EXPECT_EQ(files.Runs().size(), asked) << "refused before the file is asked for";
+    EXPECT_EQ(files.Runs().size(), asked);
+    EXPECT_TRUE(Bytes("a.deg") == before);
 }
 
 TEST_F(FileCommandsTest, SaveAllTakesTheTextStillBeingTyped) {
