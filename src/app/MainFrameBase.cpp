@@ -45,13 +45,14 @@ constexpr UINT kServiceCommand = 22;
 // Commands of the menu whose handlers are not part of the program yet: they stay in the menu,
 // grayed, so that the menu shows what the program will offer.
 constexpr UINT kCommandsWithoutHandler[] = {
-    1011, 1016, 1017, 1018, 1030, 1101, 8000, 10014, 57649, 57650, 57651,
+    1011, 1017, 1018, 1030, 1101, 8000, 10014, 57649, 57650, 57651,
 };
 // The document commands that only work once a document kind is registered.
 constexpr UINT kNewSampleCommand = 1293;
 constexpr UINT kOpenCommand = 1052;
 constexpr UINT kMethodWizardCommand = 1300;
 constexpr UINT kEditDefaultSampleCommand = 1033;
+constexpr UINT kExportCommand = 1016;
 
 // The file dialogs of this system have no shell libraries to manage.
 constexpr bool kShellLibrariesAvailable = false;
@@ -324,6 +325,7 @@ void CMainFrameBase::UpdateRegistryCommands() {
     SetCommandEnabled(kOpenCommand, registered);
     SetCommandEnabled(kEditDefaultSampleCommand, !m_sampleKinds.empty());
     SetCommandEnabled(kMethodWizardCommand, registered && m_hook != nullptr);
+    SetCommandEnabled(kExportCommand, !m_exporters.empty());
 }
 
 void CMainFrameBase::OnInitMenu() {

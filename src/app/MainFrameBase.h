@@ -180,6 +180,10 @@ public:
     int OnSaveAll();
     int OnSaveAs();
     int OnEditDefaultSample();
+    // The chosen files, grouped by the program that wrote them, go to that program's batch
+    // exporter, lowest code first; an exporter that answers false stops the rest.
+    int OnExport();
+    void ExportFiles(const std::vector<CFileSpec>& files);
     // A container that must be saved under a new name; true when it was.
     bool SaveWindowAs(CContainer* window, bool replace);
     // 0 not saved, 1 saved to its own file, 2 saved under a new name, 3 saved by the document.
@@ -259,6 +263,7 @@ protected:
     INT OnSaveAsCommand(zEvent* event);
     INT OnCloseDocumentCommand(zEvent* event);
     INT OnEditDefaultSampleCommand(zEvent* event);
+    INT OnExportCommand(zEvent* event);
 
 private:
     LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam);

@@ -22,6 +22,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 namespace {
@@ -44,6 +45,8 @@ constexpr UINT kIdsSaveAsFailed = 1398;
 constexpr UINT kIdsOtherModel = 1400;
 constexpr UINT kIdsNoDocumentType = 1406;
 constexpr UINT kIdsOpenCaption = 1613;
+constexpr UINT kIdsExportCaption = 1602;
+constexpr UINT kIdsExportDescription = 2427;
 constexpr UINT kIdsAskSaveChanges = 1710;
 constexpr UINT kIdsFieldErrors = 1711;
 constexpr UINT kIdsDefaultFile = 1772;
@@ -138,6 +141,10 @@ INT CMainFrameBase::OnCloseDocumentCommand(zEvent* /*event*/) {
 
 INT CMainFrameBase::OnEditDefaultSampleCommand(zEvent* /*event*/) {
     return OnEditDefaultSample();
+}
+
+INT CMainFrameBase::OnExportCommand(zEvent* /*event*/) {
+    return OnExport();
 }
 
 // --- helpers --------------------------------------------------------------------------------
@@ -617,4 +624,57 @@ int CMainFrameBase::OnEditDefaultSample() {
             window->SetOwnsDataObject(false);
     }
     return 1;
+}
+
+// --- Export ---------------------------------------------------------------------------------
+
+int CMainFrameBase::OnExport() {
+    CFileSubsystem* files = GetFileSubsystem();
+    const FileTypeRecord* shared = FindFileTypeRecord(kOpenRecord);
+    if (m_exporters.empty() || !files || !shared)
+        return 1;
+    CFileSelectorInfo& info = files->FindSelectorInfo(kSelectorInfoKey);
+    CFileSpec proposed(info.GetFolder());
+    proposed.SetNameFromPath(CStr(kSampleMask));
+    // An analysed sample in the active window is the likely one to export.
+    const CContainer* active = GetContainerOf(GetActiveDocumentWindow(0, false));
+    const CCoordSubset* data = active ? active->GetDataObject() : nullptr;
+    if (ISampleServices* samples = GetSampleServices();
+        data && samples && samples->IsSample(*data) && samples->GetSampleStatus(*data) != 0)
+        proposed = data->GetFileSpec();
+
+    FileTypeRecord record = *shared;
+    record.title = CStr(FormatFromResource(kIdsExportCaption));
+    record.hasDestination = 0;
+    record.mustExist = 1;
+    record.showsApplicationColumn = 1;
+    CFileSelector selector(record, proposed.GetPath(), &info, 0,
+                           CStr(FormatFromResource(kIdsExportDescription)), this);
+    for (const auto& [type, entry] : m_documentTypes) {
+        if (FindFileDescriptor(CFileSpec(entry.mask)).kind != kNoDocumentKind)
+            selector.AddFileTypeByMask(entry.mask);
+    }
+    selector.AddCombinedFileType(CStr(FormatFromResource(kIdsAllDocuments)));
+    selector.AddAllFilesFilter();
+    if (!selector.Run())
+        return 1;
+    std::vector<CFileSpec> chosen;
+    for (const CStr& path : selector.GetChosenPaths())
+        chosen.emplace_back(path);
+    ExportFiles(chosen);
+    return 1;
+}
+
+void CMainFrameBase::ExportFiles(const std::vector<CFileSpec>& chosen) {
+    // Files of a program without an exporter have nobody to export them.
+    std::map<DWORD, std::vector<CFileSpec>> groups;
+    for (const CFileSpec& spec : chosen) {
+        const DWORD code = GetFileApplicationCode(spec);
+        if (m_exporters.contains(code))
+            groups[code].push_back(spec);
+    }
+    for (const auto& [code, list] : groups) {
+        if (!m_exporters.at(code)(list))
+            return;
+    }
 }

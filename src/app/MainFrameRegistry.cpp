@@ -69,9 +69,12 @@ void CMainFrameBase::SubscribeRegistryCommand(UINT id) {
     case kMethodWizardCommand:
         m_menu->Subscribe(this, &CMainFrameBase::OnMethodWizardCommand, id, 0);
         break;
+    case kExportCommand:
+        m_menu->Subscribe(this, &CMainFrameBase::OnExportCommand, id, 0);
+        break;
     default:
-        // List Files, Report and Export hand their work to the report system; their handlers
-        // come with it.
+        // List Files and Report hand their work to the report system; their handlers come
+        // with it.
         break;
     }
 }

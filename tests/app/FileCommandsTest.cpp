@@ -33,6 +33,7 @@ constexpr UINT kSaveAll = 1001;
 constexpr UINT kSave = 1002;
 constexpr UINT kOpen = 1052;
 constexpr UINT kNewSample = 1293;
+constexpr UINT kExport = 1016;
 
 // Set by a test whose document windows must not open.
 bool g_failWindows = false;
@@ -90,11 +91,13 @@ protected:
     std::u16string Path(const std::string& name) const { return Spec(name).GetPath().Value(); }
 
     // A text document file as the program writes it.
-    void MakeTextFile(const std::string& name, const std::string& text) {
+    void MakeTextFile(const std::string& name, const std::string& text, const std::string& writer = {}) {
         CSubsetFile file(nullptr, Spec(name), CHubKey{}, 2);
         ASSERT_TRUE(file.IsValid());
         NCatalogueTest::CPayloadItem item(kTextType, text);
         ASSERT_TRUE(file.WriteSubset(item));
+        if (!writer.empty())
+            file.SetAttribute(0, CStr(NPlatform::Utf8ToUtf16(writer)));
         ASSERT_TRUE(file.Commit());
     }
     std::string Bytes(const std::string& name) const { return ReadBytes(Folder() + "/" + name); }
@@ -110,8 +113,9 @@ protected:
     }
     void Choose(const std::vector<std::string>& names) {
         std::vector<std::u16string> paths;
+        // As the system's dialog gives them.
         for (const std::string& name : names)
-            paths.push_back(Path(name));
+            paths.push_back(NPlatform::Utf8ToUtf16(Folder() + "/" + name));
         files.Choose(paths);
     }
 
@@ -354,6 +358,48 @@ TEST_F(FileCommandsTest, NewSampleNamesTheFileFromTheSequenceAndOpensItUntitled)
     EXPECT_EQ(samples.identifiersTaken.front().second, window->GetDataObject());
     ASSERT_EQ(samples.namesAsked.size(), 1u);
     EXPECT_EQ(samples.namesAsked.front().first, kTextType);
+}
+
+TEST_F(FileCommandsTest, ExportHandsEachProgramsFilesToItsExporterLowestCodeFirst) {
+    CReportServicesDouble reports;
+    reports.knownExporters = {19102, 19110};
+    // A second program with an application code of its own.
+    GetFileCatalogue()->SetIncludeList(
+        {CAppNameEntry(0, CStr(u"T410"), 4), CAppNameEntry(0, CStr(u"Lab2"), 2)});
+    frame->RegisterExporter(4, 19102);
+    frame->RegisterExporter(2, 19110);
+    MakeTextFile("a.deg", "first", "T410");
+    MakeTextFile("b.deg", "second", "Lab2");
+    MakeTextFile("c.deg", "third", "T410");
+    MakeTextFile("d.deg", "fourth", "Unknown program");
+
+    // Through the menu: the dialog offers the files this program accepts.
+    Choose({"a.deg", "c.deg"});
+    ASSERT_TRUE(Menu(kExport));
+    ASSERT_EQ(reports.exports.size(), 1u);
+    EXPECT_EQ(reports.exports[0].first, 19102);
+    EXPECT_EQ(reports.exports[0].second, (std::vector<CFileSpec>{Spec("a.deg"), Spec("c.deg")}));
+
+    reports.exports.clear();
+    frame->ExportFiles({Spec("a.deg"), Spec("b.deg"), Spec("c.deg"), Spec("d.deg")});
+    ASSERT_EQ(reports.exports.size(), 2u);
+    EXPECT_EQ(reports.exports[0].first, 19110);
+    EXPECT_EQ(reports.exports[0].second, (std::vector<CFileSpec>{Spec("b.deg")}));
+    EXPECT_EQ(reports.exports[1].first, 19102);
+    EXPECT_EQ(reports.exports[1].second, (std::vector<CFileSpec>{Spec("a.deg"), Spec("c.deg")}));
+
+    // A false answer stops the export before the next program's files.
+    reports.exports.clear();
+    reports.exportResult = false;
+    frame->ExportFiles({Spec("a.deg"), Spec("b.deg")});
+    ASSERT_EQ(reports.exports.size(), 1u);
+    EXPECT_EQ(reports.exports[0].first, 19110);
+}
+
+TEST_F(FileCommandsTest, ExportWithoutAnExporterDoesNothing) {
+    EXPECT_FALSE(Menu(kExport)) << "grayed";
+    EXPECT_EQ(frame->OnExport(), 1);
+    EXPECT_TRUE(files.Runs().empty());
 }
 
 TEST_F(FileCommandsTest, ADocumentWhoseWindowCannotOpenLeavesNoFile) {
