@@ -3,9 +3,12 @@
 #include "app/Defaults.h"
 #include "app/MainFrameContainerShell.h"
 #include "app/MainFrameFileMenu.h"
+#include "app/SampleServices.h"
 #include "core/catalogue/FileSubsystem.h"
 #include "core/runtime/UserMessage.h"
+#include "core/storage/CoordSubset.h"
 #include "core/storage/IniFile.h"
+#include "forms/editors/Container.h"
 #include "forms/views/MMViewFrame.h"
 #include "link/CommDataLink.h"
 #include "link/CommPhysicalLocalBase.h"
@@ -42,9 +45,14 @@ constexpr UINT kServiceCommand = 22;
 // Commands of the menu whose handlers are not part of the program yet: they stay in the menu,
 // grayed, so that the menu shows what the program will offer.
 constexpr UINT kCommandsWithoutHandler[] = {
-    1000, 1001, 1002, 1003, 1011, 1016,  1017,  1018,  1030,  1033,
-    1052, 1101, 1293, 1300, 8000, 10014, 57649, 57650, 57651,
+    1011, 1017, 1018, 1030, 1101, 8000, 10014, 57649, 57650, 57651,
 };
+// The document commands that only work once a document kind is registered.
+constexpr UINT kNewSampleCommand = 1293;
+constexpr UINT kOpenCommand = 1052;
+constexpr UINT kMethodWizardCommand = 1300;
+constexpr UINT kEditDefaultSampleCommand = 1033;
+constexpr UINT kExportCommand = 1016;
 
 // The file dialogs of this system have no shell libraries to manage.
 constexpr bool kShellLibrariesAvailable = false;
@@ -73,6 +81,9 @@ CMainFrameBase::CMainFrameBase(UINT iconId, TApplicationHook hook)
 }
 
 CMainFrameBase::~CMainFrameBase() {
+    // The written-sample handler reaches this frame.
+    if (ISampleServices* samples = GetSampleServices())
+        samples->SetWrittenSampleHandler(nullptr);
     if (m_menu)
         m_menu->Unsubscribe(this, MENU_EVENT_COMMAND);
     m_fileMenu.reset();
@@ -212,6 +223,11 @@ void CMainFrameBase::RegisterCommands() {
         m_menu->Subscribe(this, &CMainFrameBase::OnOpenWebSite, kWebSiteCommand, 0);
         m_menu->Subscribe(this, &CMainFrameBase::OnOpenManual, kManualCommand, 0);
         m_menu->Subscribe(this, &CMainFrameBase::OnOpenVideos, kVideosCommand, 0);
+        m_menu->Subscribe(this, &CMainFrameBase::OnSaveCommand, kSaveCommand, 0);
+        m_menu->Subscribe(this, &CMainFrameBase::OnSaveAllCommand, kSaveAllCommand, 0);
+        m_menu->Subscribe(this, &CMainFrameBase::OnSaveAsCommand, kSaveAsCommand, 0);
+        m_menu->Subscribe(this, &CMainFrameBase::OnCloseDocumentCommand, kCloseCommand, 0);
+        m_menu->Subscribe(this, &CMainFrameBase::OnEditDefaultSampleCommand, kEditDefaultSampleCommand, 0);
     }
     SubscribeMessage(this, &CMainFrameBase::OnStartUnits, kStartUnitsMessage, kLastStartUnitsMessage);
 }
@@ -267,7 +283,6 @@ void CMainFrameBase::UpdateDocumentCommands() {
 }
 
 void CMainFrameBase::UpdateFileMenu(bool /*restricted*/) {
-    // Save As follows the registered document types; with none its state stays as it is.
     const bool active = GetActiveDocumentWindow(0, false) != nullptr;
     SetCommandEnabled(kSaveCommand, active);
     SetCommandEnabled(kCloseCommand, active);
@@ -281,6 +296,36 @@ void CMainFrameBase::UpdateFileMenu(bool /*restricted*/) {
 void CMainFrameBase::GrayCommandsWithoutHandler() {
     for (const UINT id : kCommandsWithoutHandler)
         SetCommandEnabled(id, false);
+    UpdateRegistryCommands();
+}
+
+bool CMainFrameBase::CanSaveActiveDocumentAs() const {
+    const CFileSubsystem* files = GetFileSubsystem();
+    if (files && files->IsRestricted())
+        return false;
+    // The document of the top window, and that of the nested window that holds the active child.
+    const CContainer* top = GetContainerOf(GetActiveDocumentWindow(0, false));
+    const CContainer* nested = GetContainerOf(GetActiveDocumentWindow(0, true));
+    const CCoordSubset* topData = top ? top->GetDataObject() : nullptr;
+    const CCoordSubset* nestedData = nested ? nested->GetDataObject() : nullptr;
+    for (const auto& [type, entry] : m_documentTypes) {
+        if (topData && (topData->IsSubsetType(type) || topData->FindChildOfType(type)))
+            return true;
+        if (nestedData && nestedData->IsSubsetType(type))
+            return true;
+    }
+    return false;
+}
+
+void CMainFrameBase::UpdateRegistryCommands() {
+    SetCommandEnabled(kSaveAsCommand, CanSaveActiveDocumentAs());
+    // New, Open and the wizard wait for a registered document kind.
+    const bool registered = !m_documentTypes.empty();
+    SetCommandEnabled(kNewSampleCommand, registered && !m_sampleKinds.empty());
+    SetCommandEnabled(kOpenCommand, registered);
+    SetCommandEnabled(kEditDefaultSampleCommand, !m_sampleKinds.empty());
+    SetCommandEnabled(kMethodWizardCommand, registered && m_hook != nullptr);
+    SetCommandEnabled(kExportCommand, !m_exporters.empty());
 }
 
 void CMainFrameBase::OnInitMenu() {

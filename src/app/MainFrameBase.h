@@ -12,6 +12,7 @@
 #include "app/DocumentWindow.h"
 #include "app/WindowPlacementRecord.h"
 #include "app/zMenu.h"
+#include "core/storage/FAttrGroup.h"
 #include "core/storage/FileSpec.h"
 #include "core/text/Str.h"
 #include "forms/views/EventServer.h"
@@ -26,6 +27,9 @@
 #include <memory>
 #include <vector>
 
+class CContainer;
+class CCoordSubset;
+class CFileSelector;
 class CMDIChildWnd;
 class CMainFrameContainerShell;
 class CMainFrameFileMenu;
@@ -106,6 +110,91 @@ public:
     void SetWebAddress(const CStr& address) { m_webAddress = address; }
     const CStr& GetWebAddress() const { return m_webAddress; }
 
+    // --- the registry of document kinds ---
+    // A batch exporter of the report system: the files to export; false stops the export.
+    using TBatchExporter = std::function<bool(const std::vector<CFileSpec>& files)>;
+    // The kinds whose registrations list document types only, never a sample kind.
+    static constexpr WORD kServiceTestKind = 1050;
+    static constexpr WORD kServiceTestKindAlt = 1620;
+
+    // A file type the generic file commands handle. The first registration subscribes New, the
+    // method wizard, Open and List Files; a mask already listed under the kind keeps its type.
+    void RegisterDocumentType(WORD kind, WORD type, const CStr& mask, BYTE sampleFile);
+    // The first registration subscribes Report; the flags join the union.
+    void RegisterReportFlags(WORD kind, DWORD flags);
+    // The report system's batch exporter of that number under an application code; subscribes
+    // Export. Nothing is stored when the report system gives no exporter.
+    void RegisterExporter(DWORD key, int number);
+    void RegisterExporter(DWORD key, TBatchExporter exporter);
+
+    DWORD GetReportFlags(WORD kind) const;
+    DWORD GetReportFlagsUnion() const { return m_reportFlagsUnion; }
+    bool IsSampleFilePath(const CFileSpec& spec) const;
+    // The first registered type with the extension that the document (when given) is or holds.
+    WORD FindDocumentTypeForPath(const CStr& extension, bool* found, const CCoordSubset* document) const;
+    // The category of the application-name row that names the program which wrote the file; 0
+    // when the file names none or an unknown one.
+    DWORD GetFileApplicationCode(const CFileSpec& spec) const;
+    void AddDocumentTypesToSelector(CFileSelector* selector) const;
+    void AddSaveAsTypes(const CCoordSubset& document, CFileSelector* selector) const;
+    // The descriptor keys AddSaveAsTypes offers, ascending.
+    std::vector<int> GetSaveAsTypeKeys(const CCoordSubset& document) const;
+    // The registered mask of a type; empty when the type is not registered.
+    CStr GetDocumentTypeMask(WORD type) const;
+    const TBatchExporter* FindExporter(DWORD key) const;
+    const std::map<DWORD, TBatchExporter>& GetExporters() const { return m_exporters; }
+    const std::map<WORD, std::map<CStr, WORD>>& GetSampleKinds() const { return m_sampleKinds; }
+
+    // The document type for a new file of the spec's extension; ok tells whether one was chosen.
+    // With several sample kinds the operator picks one (the caption flag titles the dialog).
+    virtual WORD ChooseSampleKind(const CFileSpec& spec, bool caption, bool& ok);
+    virtual WORD ChooseSampleKindForNew(bool& ok);
+    virtual WORD ChooseSampleKindForDefaults(bool& ok);
+
+    // Attributes of new documents whose file does not exist yet, for the catalogue.
+    void AddPendingFileAttributes(const CStr& path, const CFAttrGroup& attributes);
+    CStr GetPendingFileAttribute(const CStr& path, WORD id) const;
+    void RemovePendingFileAttributes(const CStr& path);
+    bool HasPendingFileAttributes(const CStr& path) const { return m_pendingAttributes.contains(path); }
+
+    // A sample file was written: the default sample of a kind that lives in that file takes up
+    // the identifier sequence it now holds and writes itself. Its own write is not answered.
+    void OnSampleFileWritten(const CFileSpec& spec);
+
+    // The name of a file status number for the list reports; empty for numbers without one.
+    static CStr GetFileStatusName(int status);
+
+    // --- the document file commands ---
+    // 1 when a new sample was made.
+    int OnNewSample();
+    // A new untitled document of the type in its own window; null (and no file left behind) when
+    // it cannot be made.
+    CContainer* NewDocument(WORD type);
+    int OnOpen();
+    // Opens one chosen path of Open; proposed tells that it is the proposed new sample name.
+    void OpenPath(const CFileSpec& spec, bool proposed);
+    // Save and Close of the active document window; 0 when none is active, so that an older
+    // subscription of the same command may act.
+    int OnSave();
+    int OnCloseDocument();
+    int OnSaveAll();
+    int OnSaveAs();
+    int OnEditDefaultSample();
+    // The chosen files, grouped by the program that wrote them, go to that program's batch
+    // exporter, lowest code first; an exporter that answers false stops the rest.
+    int OnExport();
+    void ExportFiles(const std::vector<CFileSpec>& files);
+    // A container that must be saved under a new name; true when it was.
+    bool SaveWindowAs(CContainer* window, bool replace);
+    // 0 not saved, 1 saved to its own file, 2 saved under a new name, 3 saved by the document.
+    int SaveDocumentAs(CContainer* window, bool replace);
+    // The Save As question; the null spec when cancelled.
+    CFileSpec ChooseSaveAsFile(CCoordSubset& document);
+    // Opens the file as a document of the type in a new window at the old window's place.
+    CCoordSubset* ReplaceDocumentWindow(CContainer* old, WORD type, const CFileSpec& file);
+    // The editor container behind a listed document window; null for other windows.
+    CContainer* GetContainerOf(CDocumentWindow* window) const;
+
     // What the start of a start-up list's units runs; a list without one is not started.
     void SetUnitStartCallback(int list, std::function<void()> callback);
     // Asked before the frame closes (the units may be busy); false keeps the program open.
@@ -166,6 +255,15 @@ protected:
     INT OnToolCommand(zEvent* event);
     INT OnAbout(zEvent* event);
     INT OnLibraryManager(zEvent* event);
+    INT OnNewSampleCommand(zEvent* event);
+    INT OnOpenCommand(zEvent* event);
+    INT OnMethodWizardCommand(zEvent* event);
+    INT OnSaveCommand(zEvent* event);
+    INT OnSaveAllCommand(zEvent* event);
+    INT OnSaveAsCommand(zEvent* event);
+    INT OnCloseDocumentCommand(zEvent* event);
+    INT OnEditDefaultSampleCommand(zEvent* event);
+    INT OnExportCommand(zEvent* event);
 
 private:
     LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -178,6 +276,24 @@ private:
     // The close sequence; false while something refuses.
     bool OnClose();
     void SetCommandEnabled(UINT id, bool enabled);
+    // Save As is offered for a document that is or holds a registered type.
+    bool CanSaveActiveDocumentAs() const;
+    // The document commands that wait for a registered kind or an active document.
+    void UpdateRegistryCommands();
+    // Subscribes the registry's commands whose handlers exist.
+    void SubscribeRegistryCommand(UINT id);
+    // Opens the document's editor window, taking the document over; null (document deleted) when
+    // no window opens.
+    CContainer* OpenDocumentWindow(std::unique_ptr<CCoordSubset> document);
+    // The proposed name of a new sample in the folder, from the type's default sample.
+    CFileSpec ProposeSampleFile(WORD type, const CStr& folder) const;
+    // The steps of ReplaceDocumentWindow while the frame does not paint.
+    CContainer* OpenReplacement(CContainer* old, WORD type, const CFileSpec& file, CCoordSubset*& raw);
+    // After a file opened: an older model's code is renamed, and a file of a foreign model is
+    // reported on an installation that cannot measure it.
+    void CheckApplicationAttribute(const CFileSpec& spec, const CStr& fileModel);
+    // The kinds that list a mask with the spec's extension, ascending.
+    std::vector<WORD> FindCandidateKinds(const CFileSpec& spec) const;
     // The Window menu's entries: activates a listed window, or runs the windows dialog.
     void OnWindowMenuCommand(UINT id);
     CMenu* FindWindowPopup() const;
@@ -197,6 +313,20 @@ private:
     std::vector<CDocumentWindow*> m_documentWindows;
     std::vector<CWnd*> m_auxiliaryWindows;
     std::vector<UINT> m_fileSubsystemCommands;
+    struct SDocumentType {
+        BYTE sampleFile = 0;
+        CStr mask;
+    };
+    std::map<WORD, SDocumentType> m_documentTypes;
+    std::map<WORD, std::map<CStr, WORD>> m_sampleKinds;
+    std::map<WORD, DWORD> m_reportFlags;
+    DWORD m_reportFlagsUnion = 0;
+    std::map<DWORD, TBatchExporter> m_exporters;
+    std::map<CStr, CFAttrGroup> m_pendingAttributes;
+    // Set while a default sample writes itself after a written sample.
+    bool m_inWrittenSample = false;
+    // Registry commands subscribed so far (each once).
+    std::vector<UINT> m_registryCommands;
     std::list<CMDIChildWnd*> m_windowMenuOrder;
     std::vector<CFileSpec> m_userTools;
     CWindowPlacementRecord m_placement;

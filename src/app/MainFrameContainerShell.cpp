@@ -45,7 +45,8 @@ private:
 };
 
 CMainFrameContainerShell::CMainFrameContainerShell(CMainFrameBase& frame)
-    : m_frame(frame), m_previous(SetContainerShell(this)) {}
+    : m_frame(frame), m_previous(SetContainerShell(this)),
+      m_previousSource(InstallPendingAttributeSource(this)) {}
 
 // The frame owns the shell and is going away with its list; the adapters only leave the
 // containers that still exist (a container's deletion may wait for the event loop).
@@ -53,6 +54,10 @@ CMainFrameContainerShell::~CMainFrameContainerShell() {
     m_adapters.clear();
     if (GetContainerShell() == this)
         SetContainerShell(m_previous);
+    // Put back unless another frame took over meanwhile.
+    IPendingAttributeSource* current = InstallPendingAttributeSource(m_previousSource);
+    if (current != this)
+        InstallPendingAttributeSource(current);
 }
 
 void CMainFrameContainerShell::RegisterDocumentWindow(CContainer* container) {
@@ -73,12 +78,22 @@ void CMainFrameContainerShell::UnregisterDocumentWindow(CContainer* container) {
     m_frame.UnregisterDocumentWindow(adapter.get());
 }
 
-bool CMainFrameContainerShell::SaveContainerAs(CContainer* /*container*/, bool /*closing*/) {
-    return false;
+bool CMainFrameContainerShell::SaveContainerAs(CContainer* container, bool closing) {
+    return m_frame.SaveWindowAs(container, closing);
 }
 
-void CMainFrameContainerShell::DropPendingDocument(const CStr& /*path*/) {}
+void CMainFrameContainerShell::DropPendingDocument(const CStr& path) {
+    m_frame.RemovePendingFileAttributes(path);
+}
 
-CStr CMainFrameContainerShell::GetPendingAttribute(const CStr& /*path*/, WORD /*id*/) {
-    return CStr();
+CStr CMainFrameContainerShell::GetPendingAttribute(const CStr& path, WORD id) {
+    return m_frame.GetPendingFileAttribute(path, id);
+}
+
+CContainer* CMainFrameContainerShell::FindContainer(const CDocumentWindow* window) const {
+    for (const auto& [container, adapter] : m_adapters) {
+        if (adapter.get() == window)
+            return container;
+    }
+    return nullptr;
 }

@@ -2,9 +2,11 @@
 
 #include "app/Defaults.h"
 #include "app/MainFrameBase.h"
+#include "app/SampleServices.h"
 #include "app/shell/T2FileSubsystem.h"
 #include "app/zMenu.h"
 #include "core/catalogue/FileManager.h"
+#include "core/catalogue/SubsetFactory.h"
 #include "core/units/BaseUnits.h"
 #include "core/units/UnitFamilies.h"
 #include "platform/window/Wnd.h"
@@ -21,6 +23,22 @@ constexpr int kFamilyFileTypes[] = {625, 635, 634, 628, 627, 629};
 constexpr int kAppNameCategory = 4;
 constexpr UINT kMainIconId = 128;
 constexpr const WCHAR* kWebAddress = u"https://www.example.com/porosimetry";
+
+// The document kinds of the generic file commands: the sample kind, its types and masks, whether
+// the type is the sample file itself.
+constexpr WORD kSampleKind = 625;
+struct SDocumentKindRow {
+    WORD type;
+    const WCHAR* mask;
+    BYTE sampleFile;
+};
+constexpr SDocumentKindRow kDocumentKinds[] = {
+    {625, u"*.SMP", 1}, {635, u"*.MTH", 0}, {627, u"*.ANC", 0},
+    {628, u"*.PEN", 0}, {634, u"*.MTP", 0}, {629, u"*.RPO", 0},
+};
+constexpr DWORD kSampleReportFlags = 0x36;
+constexpr DWORD kExporterKey = 4;
+constexpr int kSampleExporter = 19102;
 
 void ConfigureUnitsDialog() {
     CBaseUnits& units = CBaseUnits::Instance();
@@ -69,7 +87,23 @@ CFileSubsystem* CT410App::CreateFileSubsystem() {
     return files;
 }
 
-void CT410App::SetUpMainFrame(CMainFrameBase* /*frame*/) {
+void CT410App::RegisterDocumentKinds(CMainFrameBase& frame) {
+    for (const SDocumentKindRow& row : kDocumentKinds) {
+        // A type is offered once its documents can be made; the sample documents register their
+        // factories with the file families.
+        if (HasCoordSubsetFactory(row.type))
+            frame.RegisterDocumentType(kSampleKind, row.type, CStr(row.mask), row.sampleFile);
+    }
+    frame.RegisterReportFlags(kSampleKind, kSampleReportFlags);
+    frame.RegisterExporter(kExporterKey, kSampleExporter);
+    if (ISampleServices* samples = GetSampleServices())
+        samples->SetWrittenSampleHandler(
+            [&frame](const CFileSpec& spec) { frame.OnSampleFileWritten(spec); });
+}
+
+void CT410App::SetUpMainFrame(CMainFrameBase* frame) {
+    if (frame)
+        RegisterDocumentKinds(*frame);
     std::vector<CAppNameEntry> names{CAppNameEntry(0, CStr(kFamily), kAppNameCategory)};
     for (const WCHAR* related : kRelatedFamilies)
         names.emplace_back(0, CStr(related), kAppNameCategory);

@@ -23,6 +23,9 @@ public:
     void ScheduleUnitStart() override;
 
 private:
+    // The porosimetry documents, their report flags and their batch exporter.
+    void RegisterDocumentKinds(CMainFrameBase& frame);
+
     CUnitsCommand m_unitsCommand;
     std::function<void()> m_registerDocuments;
     std::function<CCoordSubset*(CFileManager&, const CFileSpec&, int)> m_createDefaultSample;

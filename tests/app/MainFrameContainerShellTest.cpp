@@ -110,7 +110,7 @@ TEST_F(MainFrameContainerShellTest, AWindowDestroyedOutsideItsCloseLeavesTheList
     EXPECT_TRUE(answers.shown.empty());
 }
 
-TEST_F(MainFrameContainerShellTest, SaveAsIsNotOfferedYetSoAForeignFileStaysModified) {
+TEST_F(MainFrameContainerShellTest, SaveAsOfAnUnregisteredKindIsRefusedSoAForeignFileStaysModified) {
     MakeFile("a.smp", {{kSample, "one"}}, {{0, "Another program"}});
     CContainer* container = Open("a.smp");
     ASSERT_NE(container, nullptr);

@@ -1,0 +1,680 @@
+// The File menu's document commands on the main frame: New Sample, Open, Save, Save All, Save As,
+// Close and Edit Default Sample. They work from the registry of document kinds, so that the frame
+// needs to know no document class; what only samples do goes through the sample services.
+#include "app/MainFrameBase.h"
+#include "app/MainFrameContainerShell.h"
+#include "app/SampleServices.h"
+#include "core/catalogue/FileManager.h"
+#include "core/catalogue/FileSelectorInfo.h"
+#include "core/catalogue/FileSubsystem.h"
+#include "core/catalogue/SubsetFactory.h"
+#include "core/runtime/UserMessage.h"
+#include "core/storage/CoordSubset.h"
+#include "core/storage/SubsetFile.h"
+#include "forms/editors/Container.h"
+#include "forms/editors/Editor.h"
+#include "forms/fields/MMField.h"
+#include "forms/files/FileSelector.h"
+#include "forms/files/FileTypeTable.h"
+#include "platform/window/RedrawSuspender.h"
+
+#include <boost/format.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+namespace {
+
+constexpr WORD kSettingsType = 338;
+constexpr int kOpenMode = 4;
+constexpr int kRebindMode = 10;
+constexpr int kSelectorInfoKey = 1;
+constexpr int kOpenRecord = 3;
+constexpr int kSampleSaveAsRecord = 15;
+constexpr int kOtherSaveAsRecord = 16;
+constexpr int kCompactPathChars = 54;
+constexpr int kStatusNotWritten = 8;
+constexpr const WCHAR* kSampleMask = u"*.SMP";
+constexpr const WCHAR* kMethodMask = u"*.MTH";
+
+constexpr UINT kIdsAllDocuments = 1330;
+constexpr UINT kIdsNotBound = 1397;
+constexpr UINT kIdsSaveAsFailed = 1398;
+constexpr UINT kIdsOtherModel = 1400;
+constexpr UINT kIdsNoDocumentType = 1406;
+constexpr UINT kIdsOpenCaption = 1613;
+constexpr UINT kIdsExportCaption = 1602;
+constexpr UINT kIdsExportDescription = 2427;
+constexpr UINT kIdsAskSaveChanges = 1710;
+constexpr UINT kIdsFieldErrors = 1711;
+constexpr UINT kIdsDefaultFile = 1772;
+constexpr UINT kIdsNotWritable = 2647;
+constexpr UINT kIdsNotADocument = 2719;
+constexpr UINT kIdsOpenElsewhere = 3364;
+constexpr UINT kIdsReadFailedNotSaved = 3365;
+constexpr UINT kIdsReadFailedNotOpened = 3366;
+
+// The model codes of the application attribute check: files of an older model are renamed to its
+// successor, and an installation of the first pair warns about files of the second.
+constexpr const WCHAR* kRenamedModel = u"4101";
+constexpr const WCHAR* kRenamedModelTo = u"4110";
+constexpr const WCHAR* kInstallationModels[] = {u"4201", u"4202"};
+constexpr const WCHAR* kForeignModels[] = {u"4301", u"4302"};
+
+// Sample statuses whose files are expected to be unreadable as documents (no message).
+constexpr int kSampleStatusImported = 4;
+constexpr int kSampleStatusConverted = 5;
+
+void ShowMessage(UINT id, const CStr& value) {
+    PostUserMessage(CStr(FormatFromResource(id) % value.ToWide()));
+}
+
+CStr NameWithoutExtension(const CFileSpec& spec) {
+    return spec.GetName();
+}
+
+// Removes a file that an operation created and could not use.
+void RemoveCreatedFile(const CFileSpec& spec, bool existedBefore) {
+    if (existedBefore || spec.GetPath().IsEmpty())
+        return;
+    std::error_code error;
+    std::filesystem::remove(std::filesystem::path(std::string(spec.GetPath().GetNarrow())), error);
+}
+
+// The written file names this program as its writer: through the file itself when the document
+// moved to it, else through the catalogue.
+void NameWritingApplication(CCoordSubset& written, const CFileSpec& file, const CStr& application) {
+    CSubsetFile* own = written.GetSubsetFile();
+    if (own && written.GetFileSpec() == file) {
+        if (own->GetAttribute(0) != application) {
+            own->SetAttribute(0, application);
+            own->Commit();
+        }
+        return;
+    }
+    if (CFileManager* catalogue = GetFileCatalogue();
+        catalogue && catalogue->GetFileAttribute(file, 0) != application)
+        catalogue->SetFileAttribute(file, 0, application);
+}
+
+bool Contains(const WCHAR* const (&list)[2], const CStr& text) {
+    for (const WCHAR* entry : list) {
+        if (text == CStr(entry))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// --- command entries ------------------------------------------------------------------------
+
+INT CMainFrameBase::OnNewSampleCommand(zEvent* /*event*/) {
+    return OnNewSample();
+}
+
+INT CMainFrameBase::OnOpenCommand(zEvent* /*event*/) {
+    return OnOpen();
+}
+
+INT CMainFrameBase::OnMethodWizardCommand(zEvent* /*event*/) {
+    return RunApplicationHook(0);
+}
+
+INT CMainFrameBase::OnSaveCommand(zEvent* /*event*/) {
+    return OnSave();
+}
+
+INT CMainFrameBase::OnSaveAllCommand(zEvent* /*event*/) {
+    return OnSaveAll();
+}
+
+INT CMainFrameBase::OnSaveAsCommand(zEvent* /*event*/) {
+    return OnSaveAs();
+}
+
+INT CMainFrameBase::OnCloseDocumentCommand(zEvent* /*event*/) {
+    return OnCloseDocument();
+}
+
+INT CMainFrameBase::OnEditDefaultSampleCommand(zEvent* /*event*/) {
+    return OnEditDefaultSample();
+}
+
+INT CMainFrameBase::OnExportCommand(zEvent* /*event*/) {
+    return OnExport();
+}
+
+// --- helpers --------------------------------------------------------------------------------
+
+CContainer* CMainFrameBase::GetContainerOf(CDocumentWindow* window) const {
+    return m_containerShell ? m_containerShell->FindContainer(window) : nullptr;
+}
+
+CFileSpec CMainFrameBase::ProposeSampleFile(WORD type, const CStr& folder) const {
+    CFileSpec spec(folder);
+    spec.SetNameFromPath(CStr(kSampleMask));
+    ISampleServices* samples = GetSampleServices();
+    CStr name = samples ? samples->GetNextFreeSampleName(type, folder) : CStr();
+    if (name.IsEmpty()) {
+        // A kind without a default sample: a free numbered name with the type's own extension.
+        const CStr mask = GetDocumentTypeMask(type);
+        for (int number = 1; number < 100000; ++number) {
+            CFileSpec candidate(folder);
+            candidate.SetNameFromPath(CStr(FormatFromText(u"NEW%1$04d") % number));
+            candidate.SetExtension(mask.IsEmpty() ? CStr(kSampleMask) : mask);
+            if (!candidate.FileExists() && !IsDocumentOpen(candidate))
+                return candidate;
+        }
+        return spec;
+    }
+    spec.SetNameFromPath(name);
+    return spec;
+}
+
+CContainer* CMainFrameBase::OpenDocumentWindow(std::unique_ptr<CCoordSubset> document) {
+    if (!document)
+        return nullptr;
+    CContainer* window = document->OpenEditorFrame();
+    if (!window)
+        return nullptr;
+    // The window owns its document from now on.
+    window->SetOwnsDataObject(true);
+    document.release();
+    return window;
+}
+
+// --- New ------------------------------------------------------------------------------------
+
+int CMainFrameBase::OnNewSample() {
+    bool ok = false;
+    const WORD type = ChooseSampleKindForNew(ok);
+    if (!ok)
+        return 0;
+    NewDocument(type);
+    return 1;
+}
+
+CContainer* CMainFrameBase::NewDocument(WORD type) {
+    CFileSubsystem* files = GetFileSubsystem();
+    if (!files)
+        return nullptr;
+    const CFileSpec proposed = ProposeSampleFile(type, files->FindSelectorInfo(kSelectorInfoKey).GetFolder());
+    files->GetCatalogue().OpenDefaultFile(type);
+    const bool existedBefore = proposed.FileExists();
+    std::unique_ptr<CCoordSubset> document = CreateCoordSubset(type, proposed, kOpenMode, true);
+    if (document && document->IsBound()) {
+        ISampleServices* samples = GetSampleServices();
+        if (samples && samples->IsSample(*document))
+            samples->TakeNextIdentifier(type, *document);
+        const CStr path = document->GetFileSpec().GetPath();
+        if (CSubsetFile* file = document->GetSubsetFile(); file && file->GetAttributes())
+            AddPendingFileAttributes(path, *file->GetAttributes());
+        if (CContainer* window = OpenDocumentWindow(std::move(document))) {
+            window->SetUntitled(true);
+            return window;
+        }
+        RemovePendingFileAttributes(path);
+    }
+    // Released before the file goes, so that nothing holds it open.
+    document.reset();
+    RemoveCreatedFile(proposed, existedBefore);
+    ShowMessage(kIdsNotBound, NameWithoutExtension(proposed));
+    return nullptr;
+}
+
+// --- Open -----------------------------------------------------------------------------------
+
+int CMainFrameBase::OnOpen() {
+    CFileSubsystem* files = GetFileSubsystem();
+    const FileTypeRecord* shared = FindFileTypeRecord(kOpenRecord);
+    if (!files || !shared)
+        return 1;
+    const CFileSpec sampleMask{CStr(kSampleMask)};
+    bool found = false;
+    const WORD sampleType = FindDocumentTypeForPath(sampleMask.GetExtension(), &found, nullptr);
+    const CStr folder = files->GetGroupSelectorInfo(sampleType).GetFolder();
+    const CFileSpec initial = ProposeSampleFile(sampleType, folder);
+
+    FileTypeRecord record = *shared;
+    record.title = CStr(FormatFromResource(kIdsOpenCaption));
+    record.showsApplicationColumn = 1;
+    record.showsExtraColumn = 1;
+    CFileSelector selector(record, initial.GetPath(), &files->FindSelectorInfo(kSelectorInfoKey), 0, CStr(),
+                           this);
+    for (const auto& [type, entry] : m_documentTypes) {
+        if (FindFileDescriptor(CFileSpec(entry.mask)).kind != kNoDocumentKind)
+            selector.AddFileTypeByMask(entry.mask);
+    }
+    selector.AddCombinedFileType(CStr(FormatFromResource(kIdsAllDocuments)));
+    selector.AddAllFilesFilter();
+    if (!selector.Run())
+        return 1;
+    const std::vector<CStr> chosen = selector.GetChosenPaths();
+    const bool proposed = chosen.size() == 1 && CFileSpec(chosen.front()) == initial;
+    for (const CStr& path : chosen)
+        OpenPath(CFileSpec(path), proposed);
+    return 1;
+}
+
+void CMainFrameBase::OpenPath(const CFileSpec& spec, bool proposed) {
+    if (CDocumentWindow* open = FindDocumentWindow(spec)) {
+        open->Activate();
+        return;
+    }
+    CFileSubsystem* files = GetFileSubsystem();
+    if (!files)
+        return;
+    if (spec.FileExists()) {
+        if (const WORD defaultType = files->FindDefaultType(spec); defaultType != 0) {
+            CCoordSubset* object = files->GetDefaultObject(defaultType);
+            if (object && object->IsBound()) {
+                if (CContainer* window = object->OpenEditorFrame())
+                    window->SetOwnsDataObject(false);
+            }
+            return;
+        }
+    }
+    std::unique_ptr<CCoordSubset> document;
+    bool created = false;
+    if (spec.FileExists()) {
+        document = CreateCoordSubsetFromFile(spec, kOpenMode, true);
+        if (document && document->IsBound()) {
+            CSubsetFile* file = document->GetSubsetFile();
+            const bool isSample = spec.HasExtensionOf(CStr(kSampleMask));
+            // A file the program may not write, or whose read failed, is left as it is.
+            ISampleServices* services = GetSampleServices();
+            const bool readFailed = services && services->HasReadFailed(*document);
+            if (file && !isSample && !readFailed && spec.IsWritable(false) &&
+                ParseAttributeInt(CStr(u"3"), file->GetAttribute(3)) == 0) {
+                file->SetNumericAttribute3(kStatusNotWritten);
+                file->Commit();
+                document->FlushIfExclusive();
+            }
+        } else {
+            ShowMessage(kIdsNotADocument, spec.GetCompactPath(kCompactPathChars));
+            return;
+        }
+    } else {
+        bool ok = false;
+        const WORD type = ChooseSampleKind(spec, false, ok);
+        if (!ok || type == 0) {
+            // A kind choice the operator cancelled is answer enough; a name no kind lists is not.
+            if (!m_documentTypes.empty() && FindCandidateKinds(spec).empty())
+                ShowMessage(kIdsNoDocumentType, spec.GetFileName());
+            return;
+        }
+        document = CreateCoordSubset(type, spec, kOpenMode, true);
+        created = true;
+        if (document && document->IsBound()) {
+            if (CSubsetFile* file = document->GetSubsetFile(); file && file->GetAttributes())
+                AddPendingFileAttributes(spec.GetPath(), *file->GetAttributes());
+        }
+    }
+    ISampleServices* samples = GetSampleServices();
+    if (document && document->IsBound() && samples && samples->IsSample(*document)) {
+        const WORD type = document->GetSubsetType();
+        bool found = false;
+        const WORD generalType =
+            FindDocumentTypeForPath(CFileSpec(CStr(kSampleMask)).GetExtension(), &found, nullptr);
+        if (proposed && type == generalType)
+            samples->TakeNextIdentifier(type, *document);
+        if (GetDocumentTypeMask(kSettingsType) != GetDocumentTypeMask(type))
+            samples->RefreshInformationFields(*document);
+    }
+    // Until document windows can be held read-only, a document whose read failed is not shown:
+    // its window would save the defaults it was left with over the file.
+    if (document && document->IsBound() && samples && samples->HasReadFailed(*document)) {
+        ShowMessage(kIdsReadFailedNotOpened, spec.GetFileName());
+        return;
+    }
+    if (document && document->IsBound()) {
+        const CStr before = document->GetSubsetFile() ? document->GetSubsetFile()->GetAttribute(0) : CStr();
+        if (OpenDocumentWindow(std::move(document))) {
+            CheckApplicationAttribute(spec, before);
+            return;
+        }
+    }
+    if (document && samples && samples->IsSample(*document)) {
+        const int status = samples->GetSampleStatus(*document);
+        if (status != kSampleStatusImported && status != kSampleStatusConverted)
+            ShowMessage(kIdsNotBound, NameWithoutExtension(spec));
+    } else if (!document || created) {
+        ShowMessage(kIdsNotBound, NameWithoutExtension(spec));
+    }
+    document.reset();
+    if (created) {
+        RemovePendingFileAttributes(spec.GetPath());
+        RemoveCreatedFile(spec, false);
+    }
+}
+
+void CMainFrameBase::CheckApplicationAttribute(const CFileSpec& spec, const CStr& fileModel) {
+    CFileManager* catalogue = GetFileCatalogue();
+    if (!catalogue)
+        return;
+    if (fileModel == CStr(kRenamedModel) && spec.IsWritable(false))
+        catalogue->SetFileAttribute(spec, 0, CStr(kRenamedModelTo));
+    CStr installation;
+    if (CFileSubsystem* files = GetFileSubsystem()) {
+        bool found = false;
+        const WORD sampleType =
+            FindDocumentTypeForPath(CFileSpec(CStr(kSampleMask)).GetExtension(), &found, nullptr);
+        if (const CCoordSubset* general = files->GetDefaultObject(sampleType);
+            general && general->GetSubsetFile())
+            installation = general->GetSubsetFile()->GetAttribute(0);
+    }
+    if (Contains(kInstallationModels, installation) && Contains(kForeignModels, fileModel))
+        ShowMessage(kIdsOtherModel, installation);
+}
+
+// --- Save, Save All, Close ------------------------------------------------------------------
+
+int CMainFrameBase::OnSave() {
+    CContainer* window = GetContainerOf(GetActiveDocumentWindow(0, false));
+    if (!window)
+        return 0;
+    window->Save(false);
+    return 1;
+}
+
+int CMainFrameBase::OnCloseDocument() {
+    CContainer* window = GetContainerOf(GetActiveDocumentWindow(0, false));
+    if (!window)
+        return 0;
+    window->Close(false);
+    return 1;
+}
+
+int CMainFrameBase::OnSaveAll() {
+    const std::vector<CDocumentWindow*> windows = m_documentWindows;
+    for (CDocumentWindow* listed : windows) {
+        CContainer* window = GetContainerOf(listed);
+        if (!window)
+            continue;
+        // The text still being typed belongs to the document being saved.
+        if (Editor* page = window->GetCurrentPage()) {
+            if (CMMField* field = page->GetCurrentField(); field && field->IsDirty()) {
+                if (field->Validate() == FIELD_ERROR_NONE)
+                    field->CommitChange();
+            }
+        }
+        window->Save(false);
+    }
+    return 1;
+}
+
+// --- Save As --------------------------------------------------------------------------------
+
+int CMainFrameBase::OnSaveAs() {
+    CDocumentWindow* top = GetActiveDocumentWindow(0, false);
+    CContainer* window = GetContainerOf(top);
+    if (!window)
+        return 1;
+    if (window->HasErrors()) {
+        PostUserMessageId(kIdsFieldErrors);
+        return 1;
+    }
+    const CCoordSubset* data = window->GetDataObject();
+    if (!data)
+        return 1;
+    bool found = false;
+    FindDocumentTypeForPath(data->GetFileSpec().GetExtension(), &found, nullptr);
+    if (!found) {
+        ShowMessage(kIdsNoDocumentType, data->GetFileSpec().GetFileName());
+        return 1;
+    }
+    if (CContainer* asIs = GetContainerOf(GetActiveDocumentWindow(0, true)); asIs && asIs->GetDataObject())
+        window = asIs;
+    const bool untitled = window->IsUntitled();
+    switch (SaveDocumentAs(window, true)) {
+    case 1:
+        if (untitled)
+            window->SetUntitled(false);
+        break;
+    case 2:
+        window->Close(true);
+        Invalidate();
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+bool CMainFrameBase::SaveWindowAs(CContainer* window, bool replace) {
+    const CCoordSubset* data = window ? window->GetDataObject() : nullptr;
+    if (!data || GetDocumentTypeMask(data->GetSubsetType()).IsEmpty())
+        return false;
+    const int result = SaveDocumentAs(window, replace);
+    return result == 1 || result == 2;
+}
+
+int CMainFrameBase::SaveDocumentAs(CContainer* window, bool replace) {
+    if (!window)
+        return 0;
+    window->MDIActivate();
+    CCoordSubset* document = window->GetDataObject();
+    if (!document || GetDocumentTypeMask(document->GetSubsetType()).IsEmpty())
+        return 0;
+    // What a failed read left is not the file's content: writing it anywhere would pass it off
+    // as the document.
+    if (ISampleServices* samples = GetSampleServices(); samples && samples->HasReadFailed(*document)) {
+        ShowMessage(kIdsReadFailedNotSaved, document->GetFileSpec().GetFileName());
+        return 0;
+    }
+    const CFileSpec chosen = ChooseSaveAsFile(*document);
+    if (chosen.GetPath().IsEmpty())
+        return 0;
+    CFileManager* catalogue = GetFileCatalogue();
+    if (catalogue && catalogue->IsOpenDefaultFile(chosen)) {
+        ShowMessage(kIdsDefaultFile, chosen.GetFileName());
+        return 0;
+    }
+    const CFileSpec previous = document->GetFileSpec();
+    // Another window holds that file: writing over it would pull its document from under it.
+    if (chosen != previous && IsDocumentOpen(chosen)) {
+        ShowMessage(kIdsOpenElsewhere, chosen.GetFileName());
+        return 0;
+    }
+    bool found = false;
+    const WORD target = FindDocumentTypeForPath(chosen.GetExtension(), &found, document);
+    if (!found) {
+        ShowMessage(kIdsNoDocumentType, chosen.GetFileName());
+        return 0;
+    }
+    CCoordSubset* written = document;
+    if (!document->IsSubsetType(target)) {
+        written = document->FindChildOfType(target);
+        if (!written)
+            return 0;
+    }
+    const WORD ownType = document->GetSubsetType();
+    // Only a part is written and the window gives way to it: its other edits are asked about as a
+    // close would ask, never dropped silently.
+    if (written != document && replace && window->IsModified()) {
+        const int answer = AskUserYesNoCancel(
+            CStr(FormatFromResource(kIdsAskSaveChanges) % document->GetFileSpec().GetFileName().ToWide()),
+            GetSafeHwnd());
+        if (answer == 2)
+            return 0;
+        if (answer == 0 && !window->Save(false))
+            return 0;
+    }
+    if (!written->WriteToFile(chosen)) {
+        ShowMessage(chosen.IsWritable(false) ? kIdsSaveAsFailed : kIdsNotWritable, chosen.GetPath());
+        return 0;
+    }
+    RemovePendingFileAttributes(chosen.GetPath());
+    if (chosen == previous) {
+        window->SetModified(false);
+        window->NotifySavedAs();
+        return 1;
+    }
+    if (GetDocumentTypeMask(target).IsEmpty()) {
+        window->SetTitle(CStr());
+        window->RefreshAll();
+        window->SetModified(false);
+        return 2;
+    }
+    if (catalogue)
+        NameWritingApplication(*written, chosen, catalogue->GetAppName(target));
+    if (!replace)
+        return 2;
+    if (written == document && !document->IsFileOfDefaultObject() && document->GetFileSpec() != previous)
+        document->RebindToFile(previous, kRebindMode);
+    CCoordSubset* replacement = ReplaceDocumentWindow(window, target, chosen);
+    if (replacement && target != ownType)
+        replacement->WriteToFile(chosen);
+    return 2;
+}
+
+CFileSpec CMainFrameBase::ChooseSaveAsFile(CCoordSubset& document) {
+    CFileSubsystem* files = GetFileSubsystem();
+    if (!files)
+        return CFileSpec();
+    const WORD type = document.GetSubsetType();
+    const CStr mask = GetDocumentTypeMask(type);
+    CFileSpec proposal = document.GetFileSpec();
+    if (!mask.IsEmpty())
+        proposal.SetExtension(mask);
+    const bool sample = IsSampleFilePath(proposal);
+    const bool method = CFileSpec(mask).HasExtensionOf(CStr(kMethodMask));
+    const FileTypeRecord* shared =
+        FindFileTypeRecord(sample || method ? kSampleSaveAsRecord : kOtherSaveAsRecord);
+    if (!shared)
+        return CFileSpec();
+    FileTypeRecord record = *shared;
+    CFileSelectorInfo* info = &files->FindSelectorInfo(kSelectorInfoKey);
+    if (sample) {
+        record.showsApplicationColumn = 1;
+        record.showsExtraColumn = 1;
+    } else {
+        info = &files->GetGroupSelectorInfo(type);
+    }
+    CFileSelector selector(record, proposal.GetPath(), info, 0, CStr(), this);
+    AddSaveAsTypes(document, &selector);
+    if (!selector.Run() || selector.GetChosenPaths().empty())
+        return CFileSpec();
+    return CFileSpec(selector.GetChosenPaths().front());
+}
+
+CCoordSubset* CMainFrameBase::ReplaceDocumentWindow(CContainer* old, WORD type, const CFileSpec& file) {
+    if (!old)
+        return nullptr;
+    CCoordSubset* raw = nullptr;
+    CContainer* window = nullptr;
+    {
+        // The frame shows the swap at once, not the steps in between.
+        NPlatform::CRedrawSuspender suspended(this);
+        window = OpenReplacement(old, type, file, raw);
+    }
+    if (window)
+        window->NotifySavedAs();
+    return raw;
+}
+
+CContainer* CMainFrameBase::OpenReplacement(CContainer* old, WORD type, const CFileSpec& file,
+                                            CCoordSubset*& raw) {
+    RECT place{};
+    old->GetWindowRect(&place);
+    ScreenToClient(&place);
+    old->SetModified(false);
+    std::unique_ptr<CCoordSubset> document = CreateCoordSubset(type, file, kOpenMode, true);
+    if (!document || !document->IsBound())
+        return nullptr;
+    raw = document.get();
+    CContainer* window = OpenDocumentWindow(std::move(document));
+    if (!window) {
+        raw = nullptr;
+        return nullptr;
+    }
+    old->NotifyReplaced(window);
+    window->SetWindowPos(nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
+    if (ISampleServices* samples = GetSampleServices();
+        samples && samples->IsSample(*raw) && GetDocumentTypeMask(kSettingsType) == GetDocumentTypeMask(type))
+        samples->PrepareForNewFile(*raw);
+    return window;
+}
+
+// --- Edit Default Sample --------------------------------------------------------------------
+
+int CMainFrameBase::OnEditDefaultSample() {
+    CFileSubsystem* files = GetFileSubsystem();
+    if (!files)
+        return 1;
+    for (const auto& [type, entry] : m_documentTypes) {
+        const CCoordSubset* object = files->GetDefaultObject(type);
+        if (!object || !object->IsBound())
+            continue;
+        if (CDocumentWindow* window = FindDocumentWindow(object->GetFileSpec())) {
+            window->Activate();
+            return 1;
+        }
+    }
+    bool ok = false;
+    const WORD type = ChooseSampleKindForDefaults(ok);
+    if (!ok)
+        return 1;
+    CCoordSubset* object = files->GetDefaultObject(type);
+    if (object && object->IsBound()) {
+        if (CContainer* window = object->OpenEditorFrame())
+            window->SetOwnsDataObject(false);
+    }
+    return 1;
+}
+
+// --- Export ---------------------------------------------------------------------------------
+
+int CMainFrameBase::OnExport() {
+    CFileSubsystem* files = GetFileSubsystem();
+    const FileTypeRecord* shared = FindFileTypeRecord(kOpenRecord);
+    if (m_exporters.empty() || !files || !shared)
+        return 1;
+    CFileSelectorInfo& info = files->FindSelectorInfo(kSelectorInfoKey);
+    CFileSpec proposed(info.GetFolder());
+    proposed.SetNameFromPath(CStr(kSampleMask));
+    // An analysed sample in the active window is the likely one to export.
+    const CContainer* active = GetContainerOf(GetActiveDocumentWindow(0, false));
+    const CCoordSubset* data = active ? active->GetDataObject() : nullptr;
+    if (ISampleServices* samples = GetSampleServices();
+        data && samples && samples->IsSample(*data) && samples->GetSampleStatus(*data) != 0)
+        proposed = data->GetFileSpec();
+
+    FileTypeRecord record = *shared;
+    record.title = CStr(FormatFromResource(kIdsExportCaption));
+    record.hasDestination = 0;
+    record.mustExist = 1;
+    record.showsApplicationColumn = 1;
+    CFileSelector selector(record, proposed.GetPath(), &info, 0,
+                           CStr(FormatFromResource(kIdsExportDescription)), this);
+    for (const auto& [type, entry] : m_documentTypes) {
+        if (FindFileDescriptor(CFileSpec(entry.mask)).kind != kNoDocumentKind)
+            selector.AddFileTypeByMask(entry.mask);
+    }
+    selector.AddCombinedFileType(CStr(FormatFromResource(kIdsAllDocuments)));
+    selector.AddAllFilesFilter();
+    if (!selector.Run())
+        return 1;
+    std::vector<CFileSpec> chosen;
+    for (const CStr& path : selector.GetChosenPaths())
+        chosen.emplace_back(path);
+    ExportFiles(chosen);
+    return 1;
+}
+
+void CMainFrameBase::ExportFiles(const std::vector<CFileSpec>& chosen) {
+    // Files of a program without an exporter have nobody to export them.
+    std::map<DWORD, std::vector<CFileSpec>> groups;
+    for (const CFileSpec& spec : chosen) {
+        const DWORD code = GetFileApplicationCode(spec);
+        if (m_exporters.contains(code))
+            groups[code].push_back(spec);
+    }
+    for (const auto& [code, list] : groups) {
+        if (!m_exporters.at(code)(list))
+            return;
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+// What the file commands of the main frame need of the sample documents, which live in a higher
+// folder: the sample documents install one implementation at start-up (tests install doubles).
+// Without one no document counts as a sample, and the commands treat every document alike.
+#include "core/storage/FileSpec.h"
+#include "core/text/Str.h"
+#include "platform/runtime/WinTypes.h"
+
+#include <functional>
+#include <vector>
+
+class CCoordSubset;
+
+// The outcome of importing one file pair as a sample.
+struct SSampleImportResult {
+    int code = 0; // 0 failed
+    CStr reason;  // why, when it failed
+};
+
+class ISampleServices {
+public:
+    using TWrittenSampleHandler = std::function<void(const CFileSpec& file)>;
+
+    virtual ~ISampleServices() = default;
+
+    virtual bool IsSample(const CCoordSubset& document) const = 0;
+    // The next free file name (without folder) that the type's default sample proposes in the
+    // folder; empty when the type has no default sample.
+    virtual CStr GetNextFreeSampleName(WORD type, const CStr& folder) = 0;
+    // The type's default sample advances its identifier sequence and saves itself; the new
+    // sample takes its identifier from it. False when that failed (a skipped number is harmless).
+    virtual bool TakeNextIdentifier(WORD type, CCoordSubset& sample) = 0;
+    // A default sample takes its identifier sequence from its own data again.
+    virtual void RefreshIdentifierSequence(CCoordSubset& defaultSample) = 0;
+    // The sample refreshes its information fields from its identifier sequence.
+    virtual void RefreshInformationFields(CCoordSubset& sample) = 0;
+    // The sample's test (0 for other documents) and its status.
+    virtual int GetSampleTest(const CCoordSubset& sample) const = 0;
+    virtual int GetSampleStatus(const CCoordSubset& sample) const = 0;
+    // The document could not read its file: it must never be written over.
+    virtual bool HasReadFailed(const CCoordSubset& document) const = 0;
+    // A sample opened on a new file is prepared for it; the window's display state is limited.
+    virtual void PrepareForNewFile(CCoordSubset& sample) = 0;
+    // Imports a source file into the target document.
+    virtual SSampleImportResult Import(CCoordSubset& target, const CFileSpec& source) = 0;
+    // Sends a sample file's report to a destination with the report flags; single tells that only
+    // one file was chosen.
+    virtual bool ReportSampleFile(const CFileSpec& file, DWORD flags, bool single) = 0;
+    // Samples written by the instrument side are announced to the handler (null removes it).
+    virtual void SetWrittenSampleHandler(TWrittenSampleHandler handler) = 0;
+};
+
+// Returns the previous implementation; null removes it. Not owned.
+ISampleServices* SetSampleServices(ISampleServices* services);
+ISampleServices* GetSampleServices();

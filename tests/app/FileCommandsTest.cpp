@@ -1,0 +1,425 @@
+// The document commands of the File menu in the running program: a small text document kind is
+// registered beside the program's own, and the commands are chosen from the menu with the file and
+// message dialogs answered by script.
+#include "ServiceDoubles.h"
+#include "ShellTestSupport.h"
+#include "forms/EditorTestSupport.h"
+
+#include "app/MainFrameBase.h"
+#include "app/T410App.h"
+#include "core/catalogue/SubsetFactory.h"
+#include "core/storage/SubsetFile.h"
+#include "forms/files/FileTypeTable.h"
+#include "platform/runtime/TextCodec.h"
+#include "platform/window/FileDialog.h"
+#include "platform/window/Menu.h"
+#include "platform/window/SimulatedInput.h"
+#include "support/TestHost.h"
+
+#include <filesystem>
+#include <memory>
+#include <set>
+
+namespace {
+
+using NEditorTest::CScriptedMessages;
+using NEditorTest::CTextDoc;
+
+constexpr WORD kTextType = 1501;
+// A file type of the program's table that none of its own kinds uses.
+constexpr const WCHAR* kTextMask = u"*.DEG";
+constexpr UINT kSaveAs = 1000;
+constexpr UINT kSaveAll = 1001;
+constexpr UINT kSave = 1002;
+constexpr UINT kOpen = 1052;
+constexpr UINT kNewSample = 1293;
+constexpr UINT kExport = 1016;
+
+// Set by a test whose document windows must not open.
+bool g_failWindows = false;
+
+CContainer* OpenTextWindow(CCoordSubset& document) {
+    if (g_failWindows)
+        return nullptr;
+    auto* container = new CContainer(&document, false);
+    if (!container->Create(CRect(0, 0, 500, 300)))
+        return nullptr;
+    container->ActivateFrame();
+    NPlatform::ActivateForTest(container);
+    NPlatform::ProcessUiEvents();
+    return container;
+}
+
+void RegisterTextFactory() {
+    RegisterCoordSubsetFactory(
+        kTextType,
+        [](const CFileSpec& spec, int mode) -> std::unique_ptr<CCoordSubset> {
+            return std::make_unique<CTextDoc>(GetFileCatalogue(), spec, mode, kTextType);
+        },
+        1);
+}
+
+class FileCommandsTest : public CShellTest {
+protected:
+    void SetUp() override {
+        WriteIni("[private]\nShowSplash=0\n");
+        std::filesystem::create_directories(Folder());
+        SAppOptions options;
+        options.host = &TestAppHost();
+        options.logger = &logger;
+        options.crashHandlers = false;
+        app = std::make_unique<CT410App>(options);
+        ASSERT_TRUE(app->InitInstance());
+        frame = app->GetMainFrame();
+        RegisterTextFactory();
+        frame->RegisterDocumentType(kTextType, kTextType, CStr(kTextMask), 0);
+        previousFactory = CCoordSubset::SetEditorFrameFactory(&OpenTextWindow);
+        messages = std::make_unique<CScriptedMessages>();
+        g_failWindows = false;
+    }
+    void TearDown() override {
+        messages.reset();
+        app->ExitInstance();
+        CCoordSubset::SetEditorFrameFactory(previousFactory);
+        NPlatform::PumpMessages();
+    }
+
+    std::string Folder() const { return home.Path() + "/docs"; }
+    CFileSpec Spec(const std::string& name) const {
+        return CFileSpec(CStr(NPlatform::Utf8ToUtf16(Folder() + "/" + name)));
+    }
+    std::u16string Path(const std::string& name) const { return Spec(name).GetPath().Value(); }
+
+    // A text document file as the program writes it.
+    void MakeTextFile(const std::string& name, const std::string& text, const std::string& writer = {}) {
+        CSubsetFile file(nullptr, Spec(name), CHubKey{}, 2);
+        ASSERT_TRUE(file.IsValid());
+        NCatalogueTest::CPayloadItem item(kTextType, text);
+        ASSERT_TRUE(file.WriteSubset(item));
+        if (!writer.empty())
+            file.SetAttribute(0, CStr(NPlatform::Utf8ToUtf16(writer)));
+        ASSERT_TRUE(file.Commit());
+    }
+    std::string Bytes(const std::string& name) const { return ReadBytes(Folder() + "/" + name); }
+
+    // The command from the menu bar, as the user chooses it.
+    bool Menu(UINT id) {
+        NPlatform::SimulateMenuPopup(frame, 0);
+        NPlatform::ProcessUiEvents();
+        const bool chosen = NPlatform::SimulateMenuCommand(frame, id) != FALSE;
+        NPlatform::ProcessUiEvents();
+        NPlatform::PumpMessages();
+        return chosen;
+    }
+    void Choose(const std::vector<std::string>& names) {
+        std::vector<std::u16string> paths;
+        // As the system's dialog gives them.
+        for (const std::string& name : names)
+            paths.push_back(NPlatform::Utf8ToUtf16(Folder() + "/" + name));
+        files.Choose(paths);
+    }
+
+    CContainer* ActiveContainer() const {
+        return frame->GetContainerOf(frame->GetActiveDocumentWindow(0, false));
+    }
+    CTextDoc* ActiveDocument() const {
+        CContainer* window = ActiveContainer();
+        return window ? dynamic_cast<CTextDoc*>(window->GetDataObject()) : nullptr;
+    }
+    std::size_t Windows() const { return frame->GetDocumentWindows().size(); }
+
+    std::unique_ptr<CT410App> app;
+    CMainFrameBase* frame = nullptr;
+    std::unique_ptr<CScriptedMessages> messages;
+    NPlatform::CScriptedFileDialogRunner files;
+    NPlatform::CScopedFileDialogRunner filesScope{files};
+    CCoordSubset::EditorFrameFactory previousFactory = nullptr;
+};
+
+TEST_F(FileCommandsTest, OpenOfAFileAlreadyOpenActivatesItsWindowAndReadsNothing) {
+    MakeTextFile("a.deg", "first");
+    MakeTextFile("b.deg", "other");
+    Choose({"a.deg"});
+    ASSERT_TRUE(Menu(kOpen));
+    ASSERT_EQ(Windows(), 1u);
+    ASSERT_NE(ActiveDocument(), nullptr);
+    EXPECT_EQ(ActiveDocument()->text, CStr(u"first"));
+    CContainer* first = ActiveContainer();
+    Choose({"b.deg"});
+    ASSERT_TRUE(Menu(kOpen));
+    ASSERT_EQ(Windows(), 2u);
+
+    // A second read would put the file's text back.
+    dynamic_cast<CTextDoc*>(first->GetDataObject())->text = CStr(u"edited in memory");
+    Choose({"a.deg"});
+    ASSERT_TRUE(Menu(kOpen));
+    EXPECT_EQ(Windows(), 2u);
+    EXPECT_EQ(ActiveContainer(), first);
+    EXPECT_EQ(ActiveDocument()->text, CStr(u"edited in memory"));
+}
+
+TEST_F(FileCommandsTest, OpenOfANewNameMakesTheDocumentWithPendingAttributesUntilSaved) {
+    Choose({"new.deg"});
+    ASSERT_TRUE(Menu(kOpen));
+    ASSERT_EQ(Windows(), 1u);
+    const CStr path = Spec("new.deg").GetPath();
+    EXPECT_TRUE(frame->HasPendingFileAttributes(path));
+    // The catalogue answers for the file from the frame's record.
+    CFAttrGroup marked;
+    marked.SetAttribute(1, CStr(u"Pending description"));
+    frame->RemovePendingFileAttributes(path);
+    if (!Spec("new.deg").FileExists()) {
+        frame->AddPendingFileAttributes(path, marked);
+        EXPECT_EQ(GetFileCatalogue()->GetFileAttribute(Spec("new.deg"), 1), CStr(u"Pending description"));
+    }
+    ASSERT_NE(ActiveContainer(), nullptr);
+    ActiveDocument()->text = CStr(u"typed");
+    ActiveContainer()->SetModified(true);
+    ASSERT_TRUE(Menu(kSave));
+    EXPECT_FALSE(frame->HasPendingFileAttributes(path));
+    EXPECT_TRUE(Spec("new.deg").FileExists());
+}
+
+// The file dialog completes a typed name with the current type's extension, so a name no kind
+// lists is handed to the opening step directly.
+TEST_F(FileCommandsTest, OpenOfANewNameNoKindListsShows1406AndMakesNoFile) {
+    frame->OpenPath(Spec("new.xyz"), false);
+    EXPECT_TRUE(messages->Saw(1406));
+    EXPECT_NE(messages->shown.back().second.Value().find(u"new.xyz"), std::u16string::npos);
+    EXPECT_EQ(Windows(), 0u);
+    EXPECT_FALSE(Spec("new.xyz").FileExists());
+    EXPECT_FALSE(frame->HasPendingFileAttributes(Spec("new.xyz").GetPath()));
+}
+
+TEST_F(FileCommandsTest, AnExistingFileThatIsNoDocumentShows2719WithItsPathCut) {
+    WriteBytes(Folder() + "/plain.deg", "just some text, no document");
+    Choose({"plain.deg"});
+    ASSERT_TRUE(Menu(kOpen));
+    EXPECT_EQ(Windows(), 0u);
+    ASSERT_TRUE(messages->Saw(2719));
+    const CStr compact = Spec("plain.deg").GetCompactPath(54);
+    EXPECT_NE(messages->shown.back().second.Value().find(compact.Value()), std::u16string::npos);
+    EXPECT_EQ(Bytes("plain.deg"), "just some text, no document");
+}
+
+TEST_F(FileCommandsTest, SaveAndCloseWithoutAnActiveDocumentLeaveTheCommandToOthers) {
+    EXPECT_EQ(frame->OnSave(), 0);
+    EXPECT_EQ(frame->OnCloseDocument(), 0);
+}
+
+TEST_F(FileCommandsTest, SaveAsIsOfferedForAnActiveDocumentOfARegisteredKind) {
+    const auto grayed = [this](UINT id) {
+        NPlatform::SimulateMenuPopup(frame, 0);
+        NPlatform::ProcessUiEvents();
+        return (GetMenu(frame)->GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) != 0;
+    };
+    EXPECT_TRUE(grayed(kSaveAs));
+    EXPECT_FALSE(grayed(kOpen));
+    MakeTextFile("a.deg", "first");
+    Choose({"a.deg"});
+    ASSERT_TRUE(Menu(kOpen));
+    EXPECT_FALSE(grayed(kSaveAs));
+    EXPECT_FALSE(grayed(kSaveAll));
+}
+
+TEST_F(FileCommandsTest, ANewDocumentIsUntitledAndSaveAsOntoItsOwnFileKeepsTheWindow) {
+    CContainer* window = frame->NewDocument(kTextType);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsUntitled());
+    const CFileSpec own = window->GetDataObject()->GetFileSpec();
+    files.Choose({own.GetPath().Value()});
+    ASSERT_TRUE(Menu(kSaveAs));
+    EXPECT_EQ(Windows(), 1u);
+    EXPECT_EQ(ActiveContainer(), window);
+    EXPECT_FALSE(window->IsUntitled());
+    EXPECT_TRUE(own.FileExists());
+}
+
+TEST_F(FileCommandsTest, SaveAsToANewNameGivesAWindowOnTheNewFileAndLeavesTheOldOne) {
+    MakeTextFile("a.deg", "first");
+    Choose({"a.deg"});
+    ASSERT_TRUE(Menu(kOpen));
+    ASSERT_NE(ActiveDocument(), nullptr);
+    const std::string before = Bytes("a.deg");
+    ActiveDocument()->text = CStr(u"edited");
+    ActiveContainer()->SetModified(true);
+
+    Choose({"b.deg"});
+    ASSERT_TRUE(Menu(kSaveAs));
+    ASSERT_EQ(Windows(), 1u);
+    ASSERT_NE(ActiveDocument(), nullptr);
+    EXPECT_EQ(ActiveDocument()->GetFileSpec(), Spec("b.deg"));
+    EXPECT_EQ(ActiveDocument()->text, CStr(u"edited"));
+    EXPECT_TRUE(Bytes("a.deg") == before);
+    CSubsetFile written(nullptr, Spec("b.deg"), CHubKey{}, 3);
+    EXPECT_EQ(written.GetAttribute(0), GetFileCatalogue()->GetAppName(kTextType));
+}
+
+TEST_F(FileCommandsTest, SaveAsOntoAFileOpenInAnotherWindowChangesNeitherFile) {
+    MakeTextFile("a.deg", "first");
+    MakeTextFile("b.deg", "second");
+    Choose({"a.deg"});
+    ASSERT_TRUE(Menu(kOpen));
+    Choose({"b.deg"});
+    ASSERT_TRUE(Menu(kOpen));
+    ASSERT_EQ(Windows(), 2u);
+    const std::string a = Bytes("a.deg");
+    const std::string b = Bytes("b.deg");
+
+    Choose({"a.deg"});
+    ASSERT_TRUE(Menu(kSaveAs));
+    EXPECT_TRUE(messages->Saw(3364));
+    EXPECT_EQ(Windows(), 2u);
+    EXPECT_TRUE(Bytes("a.deg") == a);
+    EXPECT_TRUE(Bytes("b.deg") == b);
+}
+
+// A failed read leaves a document of defaults; nothing of it may reach the file or another one.
+TEST_F(FileCommandsTest, ADocumentWhoseReadFailedIsNeverWritten) {
+    MakeTextFile("a.deg", "first");
+    std::string before = Bytes("a.deg");
+    {
+        CSampleServicesDouble samples;
+        samples.failedReads.insert(Spec("a.deg").GetPath());
+        Choose({"a.deg"});
+        ASSERT_TRUE(Menu(kOpen));
+        EXPECT_TRUE(messages->Saw(3366));
+        EXPECT_NE(messages->shown.back().second.Value().find(u"a.deg"), std::u16string::npos);
+        EXPECT_EQ(Windows(), 0u);
+        EXPECT_TRUE(Bytes("a.deg") == before) << "nothing written on opening";
+    }
+    // Opened while it read well, then found failed: Save As refuses before asking for a file.
+    Choose({"a.deg"});
+    ASSERT_TRUE(Menu(kOpen));
+    ASSERT_EQ(Windows(), 1u);
+    before = Bytes("a.deg");
+    CSampleServicesDouble samples;
+    samples.failedReads.insert(Spec("a.deg").GetPath());
+    const std::size_t asked = files.Runs().size();
+    Choose({"b.deg"});
+    ASSERT_TRUE(Menu(kSaveAs));
+    EXPECT_TRUE(messages->Saw(3365));
+    EXPECT_FALSE(Spec("b.deg").FileExists());
+    EXPECT_EQ(files.Runs().size(), asked);
+    EXPECT_TRUE(Bytes("a.deg") == before);
+}
+
+TEST_F(FileCommandsTest, SaveAllTakesTheTextStillBeingTyped) {
+    MakeTextFile("a.deg", "first");
+    Choose({"a.deg"});
+    ASSERT_TRUE(Menu(kOpen));
+    CTextDoc* document = ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(document->editor, nullptr);
+    FocusControl(*document->editor, IDC_TEST_VIEW_FIRST);
+    NPlatform::SimulateTyping(u"typed");
+    NPlatform::ProcessUiEvents();
+    ASSERT_TRUE(frame->OnSaveAll());
+    NPlatform::ProcessUiEvents();
+    CSubsetFile file(nullptr, Spec("a.deg"), CHubKey{}, 3);
+    NCatalogueTest::CPayloadItem item(kTextType, {});
+    ASSERT_NE(file.ReadItem(item), 0);
+    EXPECT_EQ(item.payload, "typed");
+}
+
+TEST_F(FileCommandsTest, CloseAllWithOneWindowRefusingKeepsItActiveAndTheProgramOpen) {
+    MakeTextFile("a.deg", "first");
+    MakeTextFile("b.deg", "second");
+    Choose({"a.deg"});
+    ASSERT_TRUE(Menu(kOpen));
+    CContainer* refusing = ActiveContainer();
+    ASSERT_NE(refusing, nullptr);
+    refusing->SetModified(true);
+    Choose({"b.deg"});
+    ASSERT_TRUE(Menu(kOpen));
+    ASSERT_EQ(Windows(), 2u);
+    // Cancel at the question about the changed document.
+    messages->answers.push_back(2);
+    ASSERT_TRUE(Menu(CMainFrameBase::kCloseAllCommand));
+    ASSERT_EQ(Windows(), 1u);
+    EXPECT_EQ(ActiveContainer(), refusing);
+    EXPECT_TRUE(frame->IsWindowVisible());
+}
+
+// New Sample names the file from the default sample's sequence and gives the new sample the
+// sequence's next identifier.
+TEST_F(FileCommandsTest, NewSampleNamesTheFileFromTheSequenceAndOpensItUntitled) {
+    CSampleServicesDouble samples;
+    samples.sampleTypes.insert(kTextType);
+    samples.nextName = CStr(u"S-0042.SMP");
+    frame->RegisterDocumentType(kTextType, kTextType, CStr(u"*.SMP"), 1);
+    ASSERT_TRUE(Menu(kNewSample));
+    ASSERT_EQ(Windows(), 1u);
+    CContainer* window = ActiveContainer();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsUntitled());
+    EXPECT_EQ(window->GetDataObject()->GetFileSpec().GetFileName(), CStr(u"S-0042.SMP"));
+    ASSERT_EQ(samples.identifiersTaken.size(), 1u);
+    EXPECT_EQ(samples.identifiersTaken.front().second, window->GetDataObject());
+    ASSERT_EQ(samples.namesAsked.size(), 1u);
+    EXPECT_EQ(samples.namesAsked.front().first, kTextType);
+}
+
+TEST_F(FileCommandsTest, ExportHandsEachProgramsFilesToItsExporterLowestCodeFirst) {
+    CReportServicesDouble reports;
+    reports.knownExporters = {19102, 19110};
+    // A second program with an application code of its own.
+    GetFileCatalogue()->SetIncludeList(
+        {CAppNameEntry(0, CStr(u"T410"), 4), CAppNameEntry(0, CStr(u"Lab2"), 2)});
+    frame->RegisterExporter(4, 19102);
+    frame->RegisterExporter(2, 19110);
+    MakeTextFile("a.deg", "first", "T410");
+    MakeTextFile("b.deg", "second", "Lab2");
+    MakeTextFile("c.deg", "third", "T410");
+    MakeTextFile("d.deg", "fourth", "Unknown program");
+
+    // Through the menu: the dialog offers the files this program accepts.
+    Choose({"a.deg", "c.deg"});
+    ASSERT_TRUE(Menu(kExport));
+    ASSERT_EQ(reports.exports.size(), 1u);
+    EXPECT_EQ(reports.exports[0].first, 19102);
+    EXPECT_EQ(reports.exports[0].second, (std::vector<CFileSpec>{Spec("a.deg"), Spec("c.deg")}));
+
+    reports.exports.clear();
+    frame->ExportFiles({Spec("a.deg"), Spec("b.deg"), Spec("c.deg"), Spec("d.deg")});
+    ASSERT_EQ(reports.exports.size(), 2u);
+    EXPECT_EQ(reports.exports[0].first, 19110);
+    EXPECT_EQ(reports.exports[0].second, (std::vector<CFileSpec>{Spec("b.deg")}));
+    EXPECT_EQ(reports.exports[1].first, 19102);
+    EXPECT_EQ(reports.exports[1].second, (std::vector<CFileSpec>{Spec("a.deg"), Spec("c.deg")}));
+
+    // A false answer stops the export before the next program's files.
+    reports.exports.clear();
+    reports.exportResult = false;
+    frame->ExportFiles({Spec("a.deg"), Spec("b.deg")});
+    ASSERT_EQ(reports.exports.size(), 1u);
+    EXPECT_EQ(reports.exports[0].first, 19110);
+}
+
+TEST_F(FileCommandsTest, ExportWithoutAnExporterDoesNothing) {
+    EXPECT_FALSE(Menu(kExport)) << "grayed";
+    EXPECT_EQ(frame->OnExport(), 1);
+    EXPECT_TRUE(files.Runs().empty());
+}
+
+TEST_F(FileCommandsTest, ADocumentWhoseWindowCannotOpenLeavesNoFile) {
+    g_failWindows = true;
+    EXPECT_EQ(frame->NewDocument(kTextType), nullptr);
+    EXPECT_TRUE(messages->Saw(1397));
+    EXPECT_EQ(Windows(), 0u);
+    Choose({"new.deg"});
+    ASSERT_TRUE(Menu(kOpen));
+    EXPECT_FALSE(Spec("new.deg").FileExists());
+    EXPECT_FALSE(frame->HasPendingFileAttributes(Spec("new.deg").GetPath()));
+    // Neither the proposed name nor the chosen one is left on disk.
+    const std::string proposedFolder(GetFileSubsystem()->FindSelectorInfo(1).GetFolder().GetNarrow());
+    for (const std::string& folder : {Folder(), proposedFolder}) {
+        if (!std::filesystem::exists(folder))
+            continue;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            EXPECT_FALSE(CFileSpec(CStr(entry.path().u16string())).HasExtensionOf(CStr(kTextMask)))
+                << entry.path();
+    }
+}
+
+} // namespace
