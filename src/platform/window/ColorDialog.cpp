@@ -2,6 +2,7 @@
 
 #include "platform/controls/ListBox.h"
 #include "platform/controls/ListConst.h"
+#include "platform/window/BasicColours.h"
 #include "platform/window/DialogNumbers.h"
 
 #include <array>
@@ -9,29 +10,8 @@
 
 namespace {
 
-struct SBasicColour {
-    const char16_t* name;
-    COLORREF colour;
-};
-
-const std::array<SBasicColour, CColorDialog::kBasicCount> kBasic = {{
-    {u"Black", RGB(0, 0, 0)},
-    {u"Maroon", RGB(128, 0, 0)},
-    {u"Green", RGB(0, 128, 0)},
-    {u"Olive", RGB(128, 128, 0)},
-    {u"Navy", RGB(0, 0, 128)},
-    {u"Purple", RGB(128, 0, 128)},
-    {u"Teal", RGB(0, 128, 128)},
-    {u"Grey", RGB(128, 128, 128)},
-    {u"Silver", RGB(192, 192, 192)},
-    {u"Red", RGB(255, 0, 0)},
-    {u"Lime", RGB(0, 255, 0)},
-    {u"Yellow", RGB(255, 255, 0)},
-    {u"Blue", RGB(0, 0, 255)},
-    {u"Fuchsia", RGB(255, 0, 255)},
-    {u"Aqua", RGB(0, 255, 255)},
-    {u"White", RGB(255, 255, 255)},
-}};
+const auto& kBasic = NPlatform::kBasicColours;
+static_assert(NPlatform::kBasicColours.size() == CColorDialog::kBasicCount);
 
 std::u16string Number(int value) {
     const std::string narrow = std::to_string(value);
@@ -54,7 +34,7 @@ COLORREF CColorDialog::BasicColour(int index) {
 BOOL CColorDialog::OnInitDialog() {
     CDialog::OnInitDialog();
     if (auto* list = dynamic_cast<CListBox*>(GetDlgItem(kBasicList))) {
-        for (const SBasicColour& basic : kBasic)
+        for (const NPlatform::SNamedColour& basic : kBasic)
             list->AddString(basic.name);
     }
     ShowColour(m_cc.rgbResult);

@@ -1,6 +1,7 @@
 #include "platform/window/FontDialog.h"
 
 #include "platform/controls/ComboBox.h"
+#include "platform/window/BasicColours.h"
 #include "platform/window/WndNative.h"
 
 #include <QFontDatabase>
@@ -14,28 +15,7 @@ namespace {
 constexpr int kScreenDpi = 96;
 const std::array<const char16_t*, 4> kStyles = {u"Regular", u"Italic", u"Bold", u"Bold Italic"};
 const std::array<int, 16> kSizes = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
-struct SNamedColour {
-    const char16_t* name;
-    COLORREF colour;
-};
-const std::array<SNamedColour, 16> kColours = {{
-    {u"Black", RGB(0, 0, 0)},
-    {u"Maroon", RGB(128, 0, 0)},
-    {u"Green", RGB(0, 128, 0)},
-    {u"Olive", RGB(128, 128, 0)},
-    {u"Navy", RGB(0, 0, 128)},
-    {u"Purple", RGB(128, 0, 128)},
-    {u"Teal", RGB(0, 128, 128)},
-    {u"Grey", RGB(128, 128, 128)},
-    {u"Silver", RGB(192, 192, 192)},
-    {u"Red", RGB(255, 0, 0)},
-    {u"Lime", RGB(0, 255, 0)},
-    {u"Yellow", RGB(255, 255, 0)},
-    {u"Blue", RGB(0, 0, 255)},
-    {u"Fuchsia", RGB(255, 0, 255)},
-    {u"Aqua", RGB(0, 255, 255)},
-    {u"White", RGB(255, 255, 255)},
-}};
+const auto& kColours = NPlatform::kBasicColours;
 
 CComboBox* Combo(const CDialog& dialog, int id) {
     return dynamic_cast<CComboBox*>(dialog.GetDlgItem(id));

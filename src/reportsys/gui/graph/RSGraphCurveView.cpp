@@ -231,15 +231,21 @@ void CRSGraphCurveView::Draw(CDC* dc) {
         m_overlay->Draw(dc);
 }
 
-void CRSGraphCurveView::DrawBars(CDC* dc) const {
+// Bars and their legend sample share one brush: the curve's hatch (or the default fill), solid
+// where the fill is no hatch style.
+void CRSGraphCurveView::CreateBarBrush(CBrush& brush) const {
     SCurveDefaults defaults;
     GetCurveDefaults(defaults);
     const int fill = m_curve->GetDefaultFill() ? defaults.defaultFill : m_curve->GetFill();
-    CBrush brush;
     if (fill < 0 || fill > HS_DIAGCROSS)
         brush.CreateSolidBrush(m_curve->GetMarkerColor());
     else
         brush.CreateHatchBrush(fill, m_curve->GetMarkerColor());
+}
+
+void CRSGraphCurveView::DrawBars(CDC* dc) const {
+    CBrush brush;
+    CreateBarBrush(brush);
     CPen pen(PS_SOLID, 1, m_curve->GetMarkerColor());
     CPen* oldPen = dc->SelectObject(&pen);
     CBrush* oldBrush = dc->SelectObject(&brush);
@@ -452,14 +458,8 @@ void CRSGraphCurveView::DrawLegendEntry(CDC* dc, int x, int y) {
     const int middle = y + m_entryHeight / 2;
     const BYTE type = m_curve->GetGraphType();
     if (type == GRAPH_HISTOGRAM) {
-        SCurveDefaults defaults;
-        GetCurveDefaults(defaults);
-        const int fill = m_curve->GetDefaultFill() ? defaults.defaultFill : m_curve->GetFill();
         CBrush brush;
-        if (fill < 0 || fill > HS_DIAGCROSS)
-            brush.CreateSolidBrush(m_curve->GetMarkerColor());
-        else
-            brush.CreateHatchBrush(fill, m_curve->GetMarkerColor());
+        CreateBarBrush(brush);
         CPen pen(PS_SOLID, 1, m_curve->GetMarkerColor());
         CPen* oldPen = dc->SelectObject(&pen);
         CBrush* oldBrush = dc->SelectObject(&brush);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class CBrush;
 class CDC;
 class CRSGraphAxisView;
 class CRSGraphCurveData;
@@ -74,6 +75,7 @@ private:
         CInterpTable table{1};
     };
     void BuildRuns();
+    void CreateBarBrush(CBrush& brush) const;
     void DrawBars(CDC* dc) const;
     void DrawLine(CDC* dc) const;
     void DrawSmooth(CDC* dc);
