@@ -11,6 +11,8 @@
 #include "platform/runtime/AppHost.h"
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/Wnd.h"
+#include "reduction/prepared/PreparedDataOperations.h"
+#include "reduction/prepared/SamplePreparedData.h"
 #include "sample/cache/T2FileCache.h"
 #include "sample/document/FileFamilies.h"
 #include "sample/document/T2Sample.h"
@@ -40,6 +42,9 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--version") == 0)
         return PrintVersion();
     NPlatform::CAppHost host(argc, argv);
+    // Reference and spec-limit files are prepared through the reduction, which opens them as
+    // samples; installed before any document can ask.
+    SetPreparedDataAccess(MakePreparedDataAccess(CreatePreparedDataFromFile));
     SAppOptions options;
     options.host = &host;
     // The families first, so that the documents made from here on take the current one; then the
@@ -72,7 +77,12 @@ int main(int argc, char** argv) {
         return RunUnitStartCallback(list);
     };
     options.canCloseUnits = [] { return CInitStartupType::CanCloseUnits(0); };
-    options.shutdownUnits = CInitStartupType::ShutdownAllUnits;
+    // The cached prepared data of reference files hold their samples open in the catalogue, so
+    // they go once the units have stopped and before the file subsystem closes the catalogue.
+    options.shutdownUnits = [] {
+        CInitStartupType::ShutdownAllUnits();
+        CT2FileCache::Instance().DeleteAll();
+    };
     CT410App app(options);
     running = &app;
     const int result = app.Main();

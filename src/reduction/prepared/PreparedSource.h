@@ -8,6 +8,7 @@
 #include "platform/runtime/WinTypes.h"
 
 #include <functional>
+#include <memory>
 
 class CIntrusionData;
 class CMaterialCompressibility;
@@ -48,6 +49,9 @@ struct SPreparedSource {
     short sampleStatus = 0;
     CFileSpec file;
     CompressibilityFitter compressibilityFit;
+    // What the pointers above point into, when the prepared data must keep it alive themselves
+    // (a sample opened only to prepare it); empty when the caller keeps the parts.
+    std::shared_ptr<const void> owner;
 };
 
 // The parts of a sample's subsets. The collected data's penetrometer, the sample information's

@@ -6,6 +6,9 @@ inline constexpr UINT kIdsSampleInUseFull = 2060;
 inline constexpr UINT kIdsSampleInUseEdit = 2064;
 inline constexpr UINT kIdsEmptyReport = 1568;
 inline constexpr UINT kIdsDefaultMethod = 1833;
+// Captions of the sections of a sample's report text (the information's is its table's title).
+inline constexpr UINT kIdsInfoCaption = 1821;
+inline constexpr UINT kIdsConditionsCaption = 1835;
 inline constexpr UINT kIdsNothingToReport = 2201;
 inline constexpr UINT kIdsNotASample = 2203;
 inline constexpr UINT kIdsSampleDamaged = 2204;

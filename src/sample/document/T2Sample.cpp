@@ -12,6 +12,7 @@
 #include "core/storage/SubsetOptions.h"
 #include "platform/window/WinConst.h"
 #include "platform/window/Wnd.h"
+#include "reportsys/model/ReportTypeData.h"
 #include "sample/base/SampleBaseStrings.h"
 #include "sample/conditions/T2AnalysisCond.h"
 #include "sample/document/FileFamilies.h"
@@ -19,6 +20,7 @@
 #include "sample/log/SampleLog.h"
 #include "sample/material/T2MaterialProp.h"
 #include "sample/measured/T2PenetrometerProp.h"
+#include "sample/report/ReportStrings.h"
 #include "sample/report/T2ReportOptions.h"
 
 #include <boost/format.hpp>
@@ -398,6 +400,30 @@ constexpr int kConditionsPriority = 2;
 constexpr int kMethodPriority = 4;
 
 } // namespace
+
+CReportDataItemBase* CT2Sample::AppendReportText(CReportTypeData* reportType, CReportModel* model,
+                                                 CReportDataItemBase* previous) const {
+    if (reportType == nullptr)
+        return previous;
+    CReportDataItemBase* last = previous;
+    if (m_info) {
+        last = AddSectionTitle(kIdsInfoCaption, *reportType, CStr(kIdsInfoCaption), last);
+        last = m_info->AppendReportText(reportType, model, last);
+    }
+    if (m_conditions) {
+        last = AddSectionTitle(kIdsConditionsCaption, *reportType, CStr(kIdsConditionsCaption), last);
+        // The sample's settings text is the detailed one: the pressure table comes with it.
+        SCondReportOptions options;
+        options.pressureTable = true;
+        last = m_conditions->AppendReportText(reportType, model, options, last);
+    }
+    if (m_reportOptions) {
+        last = AddSectionTitle(kIdsReportOptionsDescription, *reportType, CStr(kIdsReportOptionsDescription),
+                               last);
+        last = m_reportOptions->AppendReportText(reportType, model, last);
+    }
+    return last;
+}
 
 std::unique_ptr<CT2Sample> CreateT2Sample(const CFileSpec& spec, int mode) {
     CFileManager* catalogue = GetFileCatalogue();

@@ -65,6 +65,13 @@ public:
     // choice), penetrometer, conditions, report options, then the numbering.
     bool ImportMethodParts(const CFileSpec& source);
 
+    // The settings of the sample as report text after the given item: a caption and the sample
+    // information's text (with its material and penetrometer), a caption and the analysis
+    // conditions' text with the pressure table, a caption and the report options' text (with the report
+    // parameters'). Answers the last item added.
+    CReportDataItemBase* AppendReportText(CReportTypeData* reportType, CReportModel* model,
+                                          CReportDataItemBase* previous) const;
+
     // ISampleRunFacts
     WORD GetSampleStatus() const override { return GetStatus(); }
     WORD GetDataEntryChoice() const override;

@@ -1,8 +1,11 @@
 #include "sample/document/T2Sample.h"
+#include "ReportTextSupport.h"
 #include "SampleTestSupport.h"
 #include "core/catalogue/SubsetFactory.h"
 #include "core/storage/FAttrGroup.h"
 #include "core/storage/SubsetOptions.h"
+#include "reportsys/model/ReportModel.h"
+#include "reportsys/model/ReportTextData.h"
 #include "sample/base/SampleBaseStrings.h"
 #include "sample/conditions/T2AnalysisCond.h"
 #include "sample/document/FileFamilies.h"
@@ -417,6 +420,46 @@ TEST_F(T2SampleTest, RunFactsAndBlankOpenerComeFromTheSample) {
     CT2PenetrometerProp penetrometer(&catalogue);
     EXPECT_TRUE(penetrometer.LoadBlankCorrection(Spec("blank.smp"), false));
     EXPECT_EQ(penetrometer.m_blankDescription, Text("Alumina 7"));
+}
+
+// The settings text: each part's text under its caption, in the order information, conditions,
+// report options, the tables of one part before the next caption.
+TEST_F(T2SampleTest, ReportTextPutsEachPartUnderItsCaption) {
+    MakeSample("text.SMP");
+    std::unique_ptr<CT2Sample> sample = Open("text.SMP", HUB_READ);
+    ASSERT_TRUE(sample && sample->IsBound());
+    CReportModel model;
+    CReportTypeData* type = model.AddReportType(Text("Settings"));
+    ASSERT_NE(type, nullptr);
+    CReportDataItemBase* last = sample->AppendReportText(type, &model, nullptr);
+    ASSERT_FALSE(type->GetItems().empty());
+    EXPECT_EQ(last, type->GetItems().back().GetItem());
+
+    // Each caption's position, and the position of the first table showing a value.
+    std::map<std::string, int> caption;
+    std::map<std::string, int> valueAt;
+    int index = 0;
+    for (const CReportItemEntry& entry : type->GetItems()) {
+        if (const auto* text = dynamic_cast<const CReportTextData*>(entry.GetItem()))
+            caption.emplace(text->GetText().GetNarrow(), index);
+        if (const auto* table = dynamic_cast<const CReportTableData*>(entry.GetItem())) {
+            for (const NReportText::Row& row : NReportText::Rows(table))
+                valueAt.emplace(row.second, index);
+        }
+        ++index;
+    }
+    ASSERT_EQ(caption.count("Sample information"), 1u);
+    ASSERT_EQ(caption.count("Analysis conditions"), 1u);
+    ASSERT_EQ(caption.count("Report options"), 1u);
+    ASSERT_EQ(valueAt.count("Standard method"), 1u);
+    ASSERT_EQ(valueAt.count("Pen 12"), 1u);
+    ASSERT_EQ(valueAt.count("Conditions A"), 1u);
+    ASSERT_EQ(valueAt.count("Full report"), 1u);
+    EXPECT_LT(caption["Sample information"], valueAt["Standard method"]);
+    EXPECT_LT(valueAt["Pen 12"], caption["Analysis conditions"]);
+    EXPECT_LT(caption["Analysis conditions"], valueAt["Conditions A"]);
+    EXPECT_LT(valueAt["Conditions A"], caption["Report options"]);
+    EXPECT_LT(caption["Report options"], valueAt["Full report"]);
 }
 
 } // namespace
