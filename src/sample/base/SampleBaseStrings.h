@@ -1,11 +1,11 @@
 #pragma once
 // Identifiers of the texts of the sample-file base (res/sample.rc).
 #include "platform/runtime/WinTypes.h"
+#include "sample/info/SampleInfoStrings.h" // kIdsDefaultMethod, shared with the information
 
 inline constexpr UINT kIdsSampleInUseFull = 2060;
 inline constexpr UINT kIdsSampleInUseEdit = 2064;
 inline constexpr UINT kIdsEmptyReport = 1568;
-inline constexpr UINT kIdsDefaultMethod = 1833;
 // Captions of the sections of a sample's report text (the information's is its table's title).
 inline constexpr UINT kIdsInfoCaption = 1821;
 inline constexpr UINT kIdsConditionsCaption = 1835;

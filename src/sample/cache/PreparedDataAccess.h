@@ -10,7 +10,8 @@ class CFileSpec;
 class CT2PreparedData;
 
 struct SPreparedDataAccess {
-    // The prepared data of the sample in an existing file, made on the heap (never null).
+    // The prepared data of the sample in an existing file, made on the heap; null when the file holds no
+    // whole, readable sample.
     CT2PreparedData* (*createFromFile)(const CFileSpec& spec) = nullptr;
     // Ends the life of prepared data made by createFromFile.
     void (*destroy)(CT2PreparedData* data) = nullptr;
