@@ -70,7 +70,7 @@ bool CT2PreparedData::Prepare(bool skipComparisons) {
     }
     ComputeSummary();
     if (!skipComparisons) {
-        // The reference and specification comparisons are made by the comparison step when a
+        // The reference and spec-limit comparisons are made by the comparison step when a
         // sample names reference files; without them those columns stay unavailable.
         ComputeThresholdPressure();
         for (WORD s = 0; s < m_dataSetCount; ++s)
@@ -236,7 +236,7 @@ const TFormatter<double>& ColumnFormatter(int column) {
     case COL_UNCORRECTED_VOLUME:
     case COL_INCREMENTAL_VOLUME:
     case COL_REFERENCE_DIFFERENCE_VOLUME:
-    case COL_SPECIFICATION_DEVIATION_VOLUME:
+    case COL_SPEC_LIMIT_DEVIATION_VOLUME:
         return DT2PoreVolume::Formatter();
     case COL_PORE_DIAMETER:
     case COL_MEAN_DIAMETER:
@@ -249,13 +249,13 @@ const TFormatter<double>& ColumnFormatter(int column) {
     case COL_INCREMENTAL_AREA:
     case COL_DIFFERENTIAL_AREA:
     case COL_REFERENCE_DIFFERENCE_AREA:
-    case COL_SPECIFICATION_DEVIATION_AREA:
+    case COL_SPEC_LIMIT_DEVIATION_AREA:
         return DT2PoreArea::Formatter();
     case COL_CUMULATIVE_PERCENT:
     case COL_INCREMENTAL_PERCENT:
     case COL_DIFFERENTIAL_PERCENT:
     case COL_REFERENCE_DIFFERENCE_PERCENT:
-    case COL_SPECIFICATION_DEVIATION_PERCENT:
+    case COL_SPEC_LIMIT_DEVIATION_PERCENT:
     case COL_VOID_REMAINING_PERCENT:
     case COL_POROSITY_AT_PRESSURE:
         return DPercent::Formatter();
@@ -401,7 +401,7 @@ std::pair<bool, DT2Pressure> CT2PreparedData::GetThresholdPressure() const {
 bool CT2PreparedData::IsColumnAvailable(int column) const {
     if (column >= COL_REFERENCE_DIFFERENCE_PERCENT && column <= COL_REFERENCE_DIFFERENCE_AREA)
         return m_referenceValid != 0;
-    if (column >= COL_SPECIFICATION_DEVIATION_PERCENT && column <= COL_SPECIFICATION_DEVIATION_AREA)
+    if (column >= COL_SPEC_LIMIT_DEVIATION_PERCENT && column <= COL_SPEC_LIMIT_DEVIATION_AREA)
         return m_specificationValid != 0;
     return true;
 }
