@@ -21,13 +21,16 @@
 #include <boost/format.hpp>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <system_error>
+#include <utility>
 
 namespace {
 
 constexpr int kCreateOpenMode = 4;
 constexpr int kPenetrometerReadMode = 3;
-constexpr int kPenetrometerDescriptor = 6;
+// The penetrometer files' kind in the file-type table (*.PEN).
+constexpr int kPenetrometerKind = 6;
 constexpr int kMorphologyFirst = 3120;
 constexpr int kMorphologyLast = 3126;
 constexpr int kMacroporeFirst = 3127;
@@ -58,6 +61,40 @@ void RemoveCreatedFile(const CFileSpec& spec, bool existedBefore) {
     std::filesystem::remove(std::filesystem::path(std::string(spec.GetPath().GetNarrow())), error);
 }
 
+// A check box that tells the wizard once its value is stored.
+class CWatchedCheckField : public CMMCheckField {
+public:
+    CWatchedCheckField(int controlId, bool* value, std::function<void()> changed)
+        : CMMCheckField(controlId, value), m_changed(std::move(changed)) {}
+    int CommitChange() override {
+        const int result = CMMCheckField::CommitChange();
+        if (m_changed)
+            m_changed();
+        return result;
+    }
+
+private:
+    std::function<void()> m_changed;
+};
+
+// The penetrometer combo, telling the wizard when another entry is chosen.
+class CWatchedFileCombo : public CFileSelectComboField {
+public:
+    CWatchedFileCombo(int controlId, CFileSelectorInfo* selector, CStr* path, const CStr& mask,
+                      const CStr& noneText, std::function<void()> changed)
+        : CFileSelectComboField(controlId, selector, path, mask, noneText, false, CStr()),
+          m_changed(std::move(changed)) {}
+    bool OnSelectionChanged() override {
+        const bool result = CFileSelectComboField::OnSelectionChanged();
+        if (m_changed)
+            m_changed();
+        return result;
+    }
+
+private:
+    std::function<void()> m_changed;
+};
+
 void ShowNotMade(const CFileSpec& spec) {
     PostUserMessage(CStr(FormatFromResource(CHgPoroMethodWizard::kNotMadeMessage) % spec.GetPath()));
 }
@@ -67,6 +104,7 @@ void ShowNotMade(const CFileSpec& spec) {
 CHgPoroMethodWizard::CHgPoroMethodWizard(IMethodFileServices* services)
     : CMethodWizard(kDefaultSampleType, services) {
     m_answers.penetrometerPath = LoadText(kNoPenetrometerString);
+    m_comboPath = m_answers.penetrometerPath;
 }
 
 // --- what Finish derives ------------------------------------------------------------------
@@ -212,8 +250,12 @@ bool CHgPoroMethodWizard::Finish() {
 
 // --- pages --------------------------------------------------------------------------------
 
+bool CHgPoroMethodWizard::HasPageTemplate(UINT templateId) const {
+    return MeasureDialogTemplate(templateId).ok;
+}
+
 CMethodView* CHgPoroMethodWizard::AddPage(UINT templateId) {
-    if (!MeasureDialogTemplate(templateId).ok)
+    if (!HasPageTemplate(templateId))
         return nullptr;
     return new CMethodView(this, templateId);
 }
@@ -242,20 +284,17 @@ bool CHgPoroMethodWizard::OnCreateChild() {
 
     m_reportPage = second ? AddPage(kReportPage) : nullptr;
     if (m_reportPage) {
-        auto* summary = new CMMCheckField(kSummaryCheck, &m_answers.summaryPreset);
-        m_reportPage->AddField(summary);
+        m_reportPage->AddField(new CWatchedCheckField(kSummaryCheck, &m_answers.summaryPreset,
+                                                      [this] { UpdateSummaryControls(); }));
         m_reportPage->AddField(new CMMCheckField(kGraphsCheck, &m_answers.graphs));
         CFileSubsystem* files = GetFileSubsystem();
         CFileSelectorInfo* selector = files ? &files->FindSelectorInfo(kPenetrometerSelectorRecord) : nullptr;
-        const FileDescriptor& descriptor = FindFileDescriptorById(kPenetrometerDescriptor);
+        const FileDescriptor& descriptor = FindFileDescriptorByKind(kPenetrometerKind);
         m_penetrometerCombo =
-            new CFileSelectComboField(kPenetrometerCombo, selector, &m_answers.penetrometerPath,
-                                      descriptor.mask, LoadText(kNoPenetrometerString), false, CStr());
+            new CWatchedFileCombo(kPenetrometerCombo, selector, &m_comboPath, descriptor.mask,
+                                  LoadText(kNoPenetrometerString), [this] { OnPenetrometerFileChanged(); });
         m_reportPage->AddField(m_penetrometerCombo);
         m_reportPage->AttachFields();
-        summary->Subscribe(this, &CHgPoroMethodWizard::OnSummaryCommitted, FIELD_EVENT_COMMITTED, 0, 0);
-        m_penetrometerCombo->Subscribe(this, &CHgPoroMethodWizard::OnComboCommitted, FIELD_EVENT_COMMITTED, 0,
-                                       0);
         m_reportPage->RefreshAll();
         m_reportPage->ShowWindow(SW_HIDE);
     }
@@ -282,14 +321,4 @@ void CHgPoroMethodWizard::OnPenetrometerFileChanged() {
     m_answers.penetrometerPath = m_penetrometerCombo->GetSelectedFile(chosen, false)
                                      ? chosen.GetPath()
                                      : LoadText(kNoPenetrometerString);
-}
-
-INT CHgPoroMethodWizard::OnSummaryCommitted(zEvent* /*event*/) {
-    UpdateSummaryControls();
-    return 0;
-}
-
-INT CHgPoroMethodWizard::OnComboCommitted(zEvent* /*event*/) {
-    OnPenetrometerFileChanged();
-    return 0;
 }

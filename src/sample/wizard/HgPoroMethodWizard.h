@@ -51,6 +51,7 @@ public:
     SMethodWizardAnswers& Answers() { return m_answers; }
     const SMethodWizardAnswers& Answers() const { return m_answers; }
     CFileSelectComboField* GetPenetrometerCombo() const { return m_penetrometerCombo; }
+    CMethodView* GetReportPage() const { return m_reportPage; }
 
     // What Finish derives from the answers, each on the new method.
     static void ApplyPenetrometerFile(CHgPoroMethod& method, const SMethodWizardAnswers& answers);
@@ -60,14 +61,18 @@ public:
     // All four on a method that was just made.
     static void PrepareMethod(CHgPoroMethod& method, const SMethodWizardAnswers& answers);
 
+protected:
+    // Whether the page's dialog template exists; a page without one is left out.
+    virtual bool HasPageTemplate(UINT templateId) const;
+
 private:
     // The method file's name from the default sample's numbering, which advances and is saved.
     void NameMethodFile(CFileSpec& spec) const;
     CMethodView* AddPage(UINT templateId);
-    INT OnSummaryCommitted(zEvent* event);
-    INT OnComboCommitted(zEvent* event);
 
     SMethodWizardAnswers m_answers;
     CMethodView* m_reportPage = nullptr;
     CFileSelectComboField* m_penetrometerCombo = nullptr;
+    // What the combo itself binds; the answer takes the chosen file's path from it.
+    CStr m_comboPath;
 };
