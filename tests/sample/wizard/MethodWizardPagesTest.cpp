@@ -142,6 +142,13 @@ TEST_F(MethodWizardPagesTest, NextAndBackWalkTheThreePages) {
     EXPECT_FALSE(Pages()[1]->IsWindowVisible());
     EXPECT_FALSE(Pages()[2]->IsWindowVisible());
     Screenshot("method-wizard-1.png");
+    // The whole page fits the frame: the navigation buttons can be reached.
+    CRect client;
+    wizard->GetClientRect(&client);
+    CRect page;
+    Pages()[0]->GetWindowRect(&page);
+    EXPECT_GE(client.Width(), page.Width());
+    EXPECT_GE(client.Height(), page.Height());
 
     Press(CMethodView::kNextButtonId);
     EXPECT_EQ(CurrentPage(), 1);
