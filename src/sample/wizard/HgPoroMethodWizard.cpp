@@ -296,6 +296,8 @@ bool CHgPoroMethodWizard::OnCreateChild() {
         m_reportPage->AddField(m_penetrometerCombo);
         m_reportPage->AttachFields();
         m_reportPage->RefreshAll();
+        // The refill chooses no entry: the wizard starts on "no file".
+        m_penetrometerCombo->SetCurSel(0);
         m_reportPage->ShowWindow(SW_HIDE);
     }
 
