@@ -231,6 +231,9 @@ protected:
         CT2ReportOptions::SetReportListFactory(m_previousList);
         CCoordSubset::SetEditorFrameFactory(m_previousFactory);
         RestoreCurrentSubsetOptions(m_context);
+        // The start-up registration also installs the blank opener, which the other tests of this
+        // program do not expect.
+        CT2PenetrometerProp::SetBlankSampleOpener(nullptr);
     }
 
     // The method files in the data folder (the catalogue keeps its own files there too).

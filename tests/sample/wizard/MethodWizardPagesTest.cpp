@@ -11,6 +11,7 @@
 #include "platform/window/Wnd.h"
 #include "sample/document/FileFamilies.h"
 #include "sample/document/T2Sample.h"
+#include "sample/measured/T2PenetrometerProp.h"
 #include "tests/core/CatalogueTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,12 @@ protected:
         : m_context(GetCurrentSubsetOptions()), library(NCatalogueTest::SpecOf(Folder()).GetPath()) {
         RegisterSampleDocuments();
     }
-    ~MethodWizardPagesTest() override { RestoreCurrentSubsetOptions(m_context); }
+    // The start-up registration also installs the blank opener, which the other tests of this
+    // program do not expect.
+    ~MethodWizardPagesTest() override {
+        RestoreCurrentSubsetOptions(m_context);
+        CT2PenetrometerProp::SetBlankSampleOpener(nullptr);
+    }
 
     void SetUp() override {
         ASSERT_TRUE(main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700)));
