@@ -23,6 +23,7 @@ class CDefaults;
 class CFileVersionInfo;
 class CLogger;
 class CMainFrameBase;
+class CWnd;
 class ISystemFileDialog;
 class zMenu;
 
@@ -48,6 +49,9 @@ struct SAppOptions {
     std::function<void()> registerDocuments;
     std::function<CCoordSubset*(CFileManager& catalogue, const CFileSpec& spec, int mode)>
         createDefaultSample;
+    // The method wizard, which lives with the sample documents: what command 1300 makes (an MDI
+    // child the main frame then shows). None greys the command.
+    std::function<CWnd*(CMainFrameBase& frame, int arg)> applicationHook;
 };
 
 class CBaseApp : public IDefaultObjectSource {

@@ -59,7 +59,8 @@ void ConfigureUnitsDialog() {
 
 CT410App::CT410App(const SAppOptions& options)
     : CBaseApp(options), m_unitsCommand(CBaseUnits::Instance()),
-      m_registerDocuments(options.registerDocuments), m_createDefaultSample(options.createDefaultSample) {}
+      m_registerDocuments(options.registerDocuments), m_createDefaultSample(options.createDefaultSample),
+      m_applicationHook(options.applicationHook) {}
 
 CCoordSubset* CT410App::CreateDefaultSample(CFileManager& catalogue, const CFileSpec& spec, int mode) {
     return m_createDefaultSample ? m_createDefaultSample(catalogue, spec, mode) : nullptr;
@@ -71,7 +72,7 @@ void CT410App::RegisterFileFamilies() {
 }
 
 CMainFrameBase* CT410App::CreateMainFrame() {
-    auto* frame = new CMainFrameBase(kMainIconId, nullptr);
+    auto* frame = new CMainFrameBase(kMainIconId, m_applicationHook);
     frame->AddFileSubsystemCommands({kSampleAveragingCommand, 0});
     frame->SetWebAddress(CStr(kWebAddress));
     return frame;

@@ -29,4 +29,5 @@ private:
     CUnitsCommand m_unitsCommand;
     std::function<void()> m_registerDocuments;
     std::function<CCoordSubset*(CFileManager&, const CFileSpec&, int)> m_createDefaultSample;
+    std::function<CWnd*(CMainFrameBase&, int)> m_applicationHook;
 };

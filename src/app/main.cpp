@@ -16,6 +16,7 @@
 #include "sample/cache/T2FileCache.h"
 #include "sample/document/FileFamilies.h"
 #include "sample/document/T2Sample.h"
+#include "sample/wizard/HgPoroMethodWizard.h"
 
 #include <cstdio>
 #include <cstring>
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
                                      int mode) -> CCoordSubset* {
         return CreateT2DefaultSample(&catalogue, spec, CStr(kCurrentFamilyName), mode).release();
     };
+    // Command 1300: the method wizard, shown by the main frame as an MDI child.
+    options.applicationHook = [](CMainFrameBase&, int) -> CWnd* { return new CHgPoroMethodWizard(); };
     // The analysers start once the main frame runs its loop (message 1334); each unit's link
     // time-out is read then.
     CInitStartupType::Get(0).SetUnitStart(StartAnalyzerUnits, kAnalyzerCommandValue);

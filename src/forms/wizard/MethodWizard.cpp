@@ -75,6 +75,14 @@ void CMethodWizard::FitToPage(CWnd* page) {
         return;
     CRect rect;
     page->GetWindowRect(&rect);
+    // The frame's caption and borders come on top, so that the whole page, with its navigation
+    // buttons at the bottom, is inside the frame.
+    CRect frame;
+    GetWindowRect(&frame);
+    CRect client;
+    GetClientRect(&client);
+    rect.right += frame.Width() - client.Width();
+    rect.bottom += frame.Height() - client.Height();
     SetMinTrackRect(rect);
     SetMaxTrackRect(rect);
     SetWindowPos(nullptr, 0, 0, rect.Width(), rect.Height(), SWP_NOMOVE | SWP_NOZORDER);

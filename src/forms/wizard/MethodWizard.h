@@ -42,7 +42,8 @@ public:
     void ShowPreviousPage();
     // The next page; on the last page the wizard closes once CanFinish and Finish agree.
     void OnNext();
-    // The frame takes the page window's size and can be neither resized nor maximised.
+    // The frame's client area takes the page window's size; the frame can be neither resized nor
+    // maximised.
     void FitToPage(CWnd* page);
     // A new method file in the methods' folder (the first folder of the method library, or the
     // current folder of file-selector group 1), opened as a document of the wizard's file type.

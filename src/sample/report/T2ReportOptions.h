@@ -14,6 +14,20 @@ class CReportDataItemBase;
 class CReportModel;
 class CReportTypeData;
 
+// What a new method presets in its report list: the kinds of item it knows by class.
+enum class EPresetItemKind { Other, PorosimetrySummary, PorosimetryTable, PorosimetryGraph, ReverberiReport };
+
+// One item of the report list, as far as a new method's presets reach it.
+class IReportListItem {
+public:
+    virtual ~IReportListItem() = default;
+    virtual EPresetItemKind GetItemKind() const = 0;
+    virtual void SetEnabled(bool enabled) = 0;
+    // The item's preset: the summary takes the summary-preset choice (0 or 1), a graph its running
+    // number among the graphs (from 1), the others 0.
+    virtual void ApplyPreset(int value) = 0;
+};
+
 // The report list as the sample sees it: a streamed record whose enabled entries it counts and
 // whose settings it adds to the report text.
 class IReportListData : public CDataContainer {
@@ -26,6 +40,9 @@ public:
         (void)model;
         return previous;
     }
+    // The items a new method may preset; a list without any has none.
+    virtual std::size_t GetItemCount() const { return 0; }
+    virtual IReportListItem* GetItem(std::size_t /*index*/) { return nullptr; }
 };
 
 class CT2ReportOptions : public CCoordSubset {

@@ -194,17 +194,20 @@ TEST_F(MethodWizardTest, FittedFrameCanNeitherBeResizedNorMaximised) {
     Open(1);
     CRect page;
     wizard->pages[0]->GetWindowRect(&page);
+    // The client area holds the whole page; the frame adds its caption and borders.
+    CRect client;
+    wizard->GetClientRect(&client);
+    EXPECT_EQ(client.Width(), page.Width());
+    EXPECT_EQ(client.Height(), page.Height());
     CRect frameRect;
     wizard->GetWindowRect(&frameRect);
-    EXPECT_EQ(frameRect.Width(), page.Width());
-    EXPECT_EQ(frameRect.Height(), page.Height());
     EXPECT_EQ(wizard->GetStyle() & WS_MAXIMIZEBOX, 0u);
     MINMAXINFO info{};
     wizard->GetMinMaxInfo(&info);
-    EXPECT_EQ(info.ptMinTrackSize.x, page.Width());
-    EXPECT_EQ(info.ptMaxTrackSize.x, page.Width());
-    EXPECT_EQ(info.ptMinTrackSize.y, page.Height());
-    EXPECT_EQ(info.ptMaxTrackSize.y, page.Height());
+    EXPECT_EQ(info.ptMinTrackSize.x, frameRect.Width());
+    EXPECT_EQ(info.ptMaxTrackSize.x, frameRect.Width());
+    EXPECT_EQ(info.ptMinTrackSize.y, frameRect.Height());
+    EXPECT_EQ(info.ptMaxTrackSize.y, frameRect.Height());
 }
 
 TEST_F(MethodWizardTest, MethodFileGoesIntoTheFirstLibraryFolder) {
