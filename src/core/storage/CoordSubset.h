@@ -58,6 +58,11 @@ public:
     virtual bool OpenEditor(HWND parent);
     // An editor container frame on the object when it is editable; none otherwise.
     virtual CContainer* OpenEditorFrame();
+    // A frame that only shows the document: the object gives up its editing hold on the file (hub
+    // status 3, so it blocks no other window and no run) and the frame made for it is read-only.
+    virtual CContainer* OpenReadOnlyEditorFrame();
+    // The document is shown, never written: its file may not be written or its read failed.
+    bool IsHeldForReading() const;
     virtual bool OpenAlternateEditor(HWND parent);
     virtual int GetEditorPageCount() const;
     virtual CStr GetEditorPageTitle(int index) const;
