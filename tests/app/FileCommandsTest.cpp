@@ -300,9 +300,13 @@ TEST_F(FileCommandsTest, ADocumentWhoseReadFailedIsShownReadOnlyAndNeverWritten)
         ASSERT_TRUE(Menu(kSaveAs));
         EXPECT_TRUE(messages->Saw(3365));
         EXPECT_EQ(files.Runs().size(), asked);
-        window->Close(true);
+        // Whatever marked it changed, closing asks nothing: there is nothing it could save.
+        window->SetModified(true);
+        messages->shown.clear();
+        window->Close(false);
         NPlatform::ProcessUiEvents();
         NPlatform::PumpMessages();
+        EXPECT_FALSE(messages->Saw(1710));
         EXPECT_EQ(Windows(), 0u);
         EXPECT_TRUE(Bytes("a.deg") == before) << "nothing written on closing";
     }

@@ -360,6 +360,7 @@ CContainer* CCoordSubset::OpenReadOnlyEditorFrame() {
     Hub* hub = root->GetHub();
     if (!hub || root->GetFileKey().IsEmpty() || !hub->SetStatus(root, root->GetFileKey(), HUB_READ))
         return nullptr;
+    m_shownReadOnly = true;
     return FrameFactory()(*this);
 }
 

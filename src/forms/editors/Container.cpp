@@ -14,6 +14,7 @@
 #include "forms/editors/TabPanel.h"
 #include "forms/fields/MMButtonField.h"
 #include "forms/lists/MMComboBoxTypedField.h"
+#include "forms/lists/MMGridField.h"
 #include "forms/views/DialogFont.h"
 #include "forms/views/MMView.h"
 #include "platform/window/DeviceContext.h"
@@ -134,7 +135,7 @@ CContainer::CContainer(CCoordSubset* data, CContainer* parent, int kind, int mod
       m_ownsData(owns ? 1 : 0) {
     if (kind != CONTAINER_TOP_LEVEL)
         m_autoTitle = 0;
-    if (data && data->IsHeldForReading())
+    if (data && data->IsShownReadOnly())
         m_readOnly = 1;
 }
 
@@ -150,6 +151,11 @@ void CContainer::ApplyReadOnly() {
     if (!IsReadOnly())
         return;
     for (Editor* page : m_pages) {
+        // A grid edits in place on a double click, even with its window disabled by hand.
+        for (int i = 0; i < page->GetFieldCount(); ++i) {
+            if (auto* grid = dynamic_cast<CMMGridField*>(page->GetFieldAt(i)); grid && grid->GetSafeHwnd())
+                grid->SetEditable(FALSE);
+        }
         if (page->GetSafeHwnd())
             DisableDescendants(page);
     }
@@ -1105,6 +1111,9 @@ void CContainer::Discard() {
 }
 
 int CContainer::QueryClose() {
+    // Nothing shown read-only can be kept: there is no question to ask.
+    if (IsReadOnly())
+        return 1;
     if (HasErrors()) {
         if (IsModified() && !AskUserYesNo(CStr(kDiscardWithErrors), this).IsYes())
             return 0;
@@ -1290,14 +1299,17 @@ int CContainer::OnQuery(const CHubKey& key, CBaseRequest& request) {
         return HUB_NO_OBJECTION;
     if (request.GetMode() != kModeOtherOwner && request.GetMode() != kModeRelease)
         return HUB_NO_OBJECTION;
-    if (HasErrors()) {
-        PostUserMessage(Formatted(kReleaseWithErrors, WindowTitle()), this);
-        return HUB_REFUSE;
+    // A read-only window has nothing to save and never keeps the file from its next holder.
+    if (!IsReadOnly()) {
+        if (HasErrors()) {
+            PostUserMessage(Formatted(kReleaseWithErrors, WindowTitle()), this);
+            return HUB_REFUSE;
+        }
+        if (IsModified() && !AskUserYesNo(Formatted(kAskRelease, WindowTitle()), this).IsYes())
+            return HUB_REFUSE;
+        if (!Save(false))
+            return HUB_REFUSE;
     }
-    if (IsModified() && !AskUserYesNo(Formatted(kAskRelease, WindowTitle()), this).IsYes())
-        return HUB_REFUSE;
-    if (!Save(false))
-        return HUB_REFUSE;
     if (QueryClose()) {
         m_releasing = 1;
         PostMessage(WM_CLOSE);

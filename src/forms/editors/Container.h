@@ -104,8 +104,8 @@ public:
     bool IsForeignFile() const;
     // A read-only frame shows its document and never writes it: every field of every page stays
     // disabled, its grids take no edits, Save stays greyed and refuses; the Report button and the
-    // page chooser still work. Set before the window exists; a frame on a document held for
-    // reading (hub status 3) is read-only from the start, and nested frames follow their parent.
+    // page chooser still work. Set before the window exists; a frame on a document given to a
+    // read-only frame is read-only from the start, and nested frames follow their parent.
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly ? 1 : 0; }
     bool IsReadOnly() const;
     // Sub-page 0 is the basic view; then, in the full editor set, 1 is all pages at once; the
