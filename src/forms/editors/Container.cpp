@@ -726,6 +726,7 @@ int CContainer::SelectPage(int index, bool focus) {
         m_closeButton->EnableWindow(page->HasDataChanges());
     if (focus)
         page->RestoreFocus();
+    ApplyReadOnly();
     return 1;
 }
 
