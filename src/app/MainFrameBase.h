@@ -284,14 +284,16 @@ private:
     void SubscribeRegistryCommand(UINT id);
     // Opens the document's editor window, taking the document over; null (document deleted) when
     // no window opens.
-    CContainer* OpenDocumentWindow(std::unique_ptr<CCoordSubset> document);
+    // A read-only window holds its document for reading only (hub status 3) and never writes it.
+    CContainer* OpenDocumentWindow(std::unique_ptr<CCoordSubset> document, bool readOnly = false);
     // The proposed name of a new sample in the folder, from the type's default sample.
     CFileSpec ProposeSampleFile(WORD type, const CStr& folder) const;
     // The steps of ReplaceDocumentWindow while the frame does not paint.
     CContainer* OpenReplacement(CContainer* old, WORD type, const CFileSpec& file, CCoordSubset*& raw);
     // After a file opened: an older model's code is renamed, and a file of a foreign model is
     // reported on an installation that cannot measure it.
-    void CheckApplicationAttribute(const CFileSpec& spec, const CStr& fileModel);
+    // The renaming of an older model's files is skipped for a file that must not be written.
+    void CheckApplicationAttribute(const CFileSpec& spec, const CStr& fileModel, bool writable);
     // The kinds that list a mask with the spec's extension, ascending.
     std::vector<WORD> FindCandidateKinds(const CFileSpec& spec) const;
     // The Window menu's entries: activates a listed window, or runs the windows dialog.

@@ -54,7 +54,7 @@ constexpr UINT kIdsNotWritable = 2647;
 constexpr UINT kIdsNotADocument = 2719;
 constexpr UINT kIdsOpenElsewhere = 3364;
 constexpr UINT kIdsReadFailedNotSaved = 3365;
-constexpr UINT kIdsReadFailedNotOpened = 3366;
+constexpr UINT kIdsReadFailedShownReadOnly = 3366;
 
 // The model codes of the application attribute check: files of an older model are renamed to its
 // successor, and an installation of the first pair warns about files of the second.
@@ -174,10 +174,10 @@ CFileSpec CMainFrameBase::ProposeSampleFile(WORD type, const CStr& folder) const
     return spec;
 }
 
-CContainer* CMainFrameBase::OpenDocumentWindow(std::unique_ptr<CCoordSubset> document) {
+CContainer* CMainFrameBase::OpenDocumentWindow(std::unique_ptr<CCoordSubset> document, bool readOnly) {
     if (!document)
         return nullptr;
-    CContainer* window = document->OpenEditorFrame();
+    CContainer* window = readOnly ? document->OpenReadOnlyEditorFrame() : document->OpenEditorFrame();
     if (!window)
         return nullptr;
     // The window owns its document from now on.
@@ -279,16 +279,19 @@ void CMainFrameBase::OpenPath(const CFileSpec& spec, bool proposed) {
     }
     std::unique_ptr<CCoordSubset> document;
     bool created = false;
+    bool readOnly = false;
+    bool readFailed = false;
     if (spec.FileExists()) {
         document = CreateCoordSubsetFromFile(spec, kOpenMode, true);
         if (document && document->IsBound()) {
             CSubsetFile* file = document->GetSubsetFile();
             const bool isSample = spec.HasExtensionOf(CStr(kSampleMask));
-            // A file the program may not write, or whose read failed, is left as it is.
+            // A file the program may not write (no write access, another writer holds it), or
+            // whose read failed, is shown read-only and left exactly as it is.
             ISampleServices* services = GetSampleServices();
-            const bool readFailed = services && services->HasReadFailed(*document);
-            if (file && !isSample && !readFailed && spec.IsWritable(false) &&
-                ParseAttributeInt(CStr(u"3"), file->GetAttribute(3)) == 0) {
+            readFailed = services && services->HasReadFailed(*document);
+            readOnly = readFailed || !file || file->IsReadOnly() || !spec.IsWritable(false);
+            if (file && !isSample && !readOnly && ParseAttributeInt(CStr(u"3"), file->GetAttribute(3)) == 0) {
                 file->SetNumericAttribute3(kStatusNotWritten);
                 file->Commit();
                 document->FlushIfExclusive();
@@ -319,21 +322,18 @@ void CMainFrameBase::OpenPath(const CFileSpec& spec, bool proposed) {
         bool found = false;
         const WORD generalType =
             FindDocumentTypeForPath(CFileSpec(CStr(kSampleMask)).GetExtension(), &found, nullptr);
-        if (proposed && type == generalType)
+        if (proposed && type == generalType && !readOnly)
             samples->TakeNextIdentifier(type, *document);
         if (GetDocumentTypeMask(kSettingsType) != GetDocumentTypeMask(type))
             samples->RefreshInformationFields(*document);
     }
-    // Until document windows can be held read-only, a document whose read failed is not shown:
-    // its window would save the defaults it was left with over the file.
-    if (document && document->IsBound() && samples && samples->HasReadFailed(*document)) {
-        ShowMessage(kIdsReadFailedNotOpened, spec.GetFileName());
-        return;
-    }
     if (document && document->IsBound()) {
         const CStr before = document->GetSubsetFile() ? document->GetSubsetFile()->GetAttribute(0) : CStr();
-        if (OpenDocumentWindow(std::move(document))) {
-            CheckApplicationAttribute(spec, before);
+        if (OpenDocumentWindow(std::move(document), readOnly)) {
+            // What a failed read left is not the file's content: the operator is told so.
+            if (readFailed)
+                ShowMessage(kIdsReadFailedShownReadOnly, spec.GetFileName());
+            CheckApplicationAttribute(spec, before, !readOnly);
             return;
         }
     }
@@ -351,11 +351,11 @@ void CMainFrameBase::OpenPath(const CFileSpec& spec, bool proposed) {
     }
 }
 
-void CMainFrameBase::CheckApplicationAttribute(const CFileSpec& spec, const CStr& fileModel) {
+void CMainFrameBase::CheckApplicationAttribute(const CFileSpec& spec, const CStr& fileModel, bool writable) {
     CFileManager* catalogue = GetFileCatalogue();
     if (!catalogue)
         return;
-    if (fileModel == CStr(kRenamedModel) && spec.IsWritable(false))
+    if (fileModel == CStr(kRenamedModel) && writable && spec.IsWritable(false))
         catalogue->SetFileAttribute(spec, 0, CStr(kRenamedModelTo));
     CStr installation;
     if (CFileSubsystem* files = GetFileSubsystem()) {

@@ -10,6 +10,7 @@
 #include "core/catalogue/SubsetFactory.h"
 #include "core/storage/SubsetFile.h"
 #include "forms/files/FileTypeTable.h"
+#include "platform/runtime/FileLock.h"
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/FileDialog.h"
 #include "platform/window/Menu.h"
@@ -275,7 +276,7 @@ TEST_F(FileCommandsTest, SaveAsOntoAFileOpenInAnotherWindowChangesNeitherFile) {
 }
 
 // A failed read leaves a document of defaults; nothing of it may reach the file or another one.
-TEST_F(FileCommandsTest, ADocumentWhoseReadFailedIsNeverWritten) {
+TEST_F(FileCommandsTest, ADocumentWhoseReadFailedIsShownReadOnlyAndNeverWritten) {
     MakeTextFile("a.deg", "first");
     std::string before = Bytes("a.deg");
     {
@@ -285,13 +286,36 @@ TEST_F(FileCommandsTest, ADocumentWhoseReadFailedIsNeverWritten) {
         ASSERT_TRUE(Menu(kOpen));
         EXPECT_TRUE(messages->Saw(3366));
         EXPECT_NE(messages->shown.back().second.Value().find(u"a.deg"), std::u16string::npos);
-        EXPECT_EQ(Windows(), 0u);
+        ASSERT_EQ(Windows(), 1u);
+        CContainer* window = ActiveContainer();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->IsReadOnly());
         EXPECT_TRUE(Bytes("a.deg") == before) << "nothing written on opening";
+        // Neither in place nor anywhere else.
+        messages->shown.clear();
+        ASSERT_TRUE(Menu(kSave));
+        EXPECT_TRUE(messages->Saw(2647));
+        // Refused before a file is asked for, so no answer is queued for the dialog.
+        const std::size_t asked = files.Runs().size();
+        ASSERT_TRUE(Menu(kSaveAs));
+        EXPECT_TRUE(messages->Saw(3365));
+        EXPECT_EQ(files.Runs().size(), asked);
+        // Whatever marked it changed, closing asks nothing: there is nothing it could save.
+        window->SetModified(true);
+        messages->shown.clear();
+        window->Close(false);
+        NPlatform::ProcessUiEvents();
+        NPlatform::PumpMessages();
+        EXPECT_FALSE(messages->Saw(1710));
+        EXPECT_EQ(Windows(), 0u);
+        EXPECT_TRUE(Bytes("a.deg") == before) << "nothing written on closing";
     }
     // Opened while it read well, then found failed: Save As refuses before asking for a file.
     Choose({"a.deg"});
     ASSERT_TRUE(Menu(kOpen));
     ASSERT_EQ(Windows(), 1u);
+    EXPECT_FALSE(ActiveContainer()->IsReadOnly());
+    messages->shown.clear();
     before = Bytes("a.deg");
     CSampleServicesDouble samples;
     samples.failedReads.insert(Spec("a.deg").GetPath());
@@ -302,6 +326,72 @@ TEST_F(FileCommandsTest, ADocumentWhoseReadFailedIsNeverWritten) {
     EXPECT_FALSE(Spec("b.deg").FileExists());
     EXPECT_EQ(files.Runs().size(), asked);
     EXPECT_TRUE(Bytes("a.deg") == before);
+}
+
+// Every control of the page is disabled, whatever refreshed it last.
+void ExpectAllControlsDisabled(CWnd* page) {
+    for (CWnd* child = page->GetTopWindow(); child; child = child->GetNextWindow()) {
+        EXPECT_FALSE(child->IsWindowEnabled()) << "control " << child->GetDlgCtrlID();
+        ExpectAllControlsDisabled(child);
+    }
+}
+
+// Another writer holds the file: the program shows it, holds it for reading only and writes nothing.
+TEST_F(FileCommandsTest, AFileAnotherWriterHoldsOpensReadOnly) {
+    MakeTextFile("held.deg", "kept");
+    const std::string before = Bytes("held.deg");
+    NPlatform::CFileLock other;
+    ASSERT_TRUE(other.Acquire(Folder() + "/held.deg", false));
+    Choose({"held.deg"});
+    ASSERT_TRUE(Menu(kOpen));
+    ASSERT_EQ(Windows(), 1u);
+    EXPECT_TRUE(messages->shown.empty()) << "only a failed read is worth a message";
+    CContainer* window = ActiveContainer();
+    CTextDoc* document = ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(document->editor, nullptr);
+    EXPECT_TRUE(window->IsReadOnly());
+    EXPECT_TRUE(document->IsHeldForReading());
+    EXPECT_EQ(document->GetFileStatus(), HUB_READ) << "blocks no run and no other window";
+    EXPECT_EQ(document->text, CStr(u"kept"));
+    EXPECT_NE(std::u16string(window->GetWindowText()).find(CStr(2924).Value()), std::u16string::npos);
+    ExpectAllControlsDisabled(document->editor);
+    // A rule or a refresh that enables a field does not get through.
+    document->editor->first->Enable(true);
+    window->RefreshAll();
+    ExpectAllControlsDisabled(document->editor);
+    document->editor->second->Enable(true);
+    document->editor->second->SetDirty(true);
+    window->OnPageStateChanged(document->editor);
+    ExpectAllControlsDisabled(document->editor);
+    ASSERT_NE(window->GetSaveButton(), nullptr);
+    EXPECT_FALSE(window->GetSaveButton()->IsWindowEnabled());
+    window->SetModified(true);
+    EXPECT_FALSE(window->GetSaveButton()->IsWindowEnabled());
+
+    const std::string picture = (std::filesystem::current_path() / "read_only_window.png").string();
+    EXPECT_TRUE(window->SaveImage(picture));
+
+    ASSERT_TRUE(Menu(kSave));
+    EXPECT_TRUE(messages->Saw(2647));
+    EXPECT_TRUE(Bytes("held.deg") == before);
+
+    // Save As to a new name gives a normal window on the new file; the held file stays as it was.
+    Choose({"copy.deg"});
+    ASSERT_TRUE(Menu(kSaveAs));
+    ASSERT_EQ(Windows(), 1u);
+    CContainer* copy = ActiveContainer();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->IsReadOnly());
+    ASSERT_NE(ActiveDocument(), nullptr);
+    EXPECT_EQ(ActiveDocument()->GetFileSpec(), Spec("copy.deg"));
+    EXPECT_TRUE(ActiveDocument()->IsEditable());
+    EXPECT_EQ(std::u16string(copy->GetWindowText()).find(CStr(2924).Value()), std::u16string::npos);
+    EXPECT_TRUE(Bytes("held.deg") == before);
+    CSubsetFile written(nullptr, Spec("copy.deg"), CHubKey{}, 3);
+    NCatalogueTest::CPayloadItem item(kTextType, {});
+    ASSERT_NE(written.ReadItem(item), 0);
+    EXPECT_EQ(item.payload, "kept");
 }
 
 TEST_F(FileCommandsTest, SaveAllTakesTheTextStillBeingTyped) {

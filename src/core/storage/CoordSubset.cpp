@@ -353,6 +353,21 @@ CContainer* CCoordSubset::OpenEditorFrame() {
     return FrameFactory()(*this);
 }
 
+CContainer* CCoordSubset::OpenReadOnlyEditorFrame() {
+    if (!m_bound || !FrameFactory())
+        return nullptr;
+    CCoordSubset* root = GetRoot();
+    Hub* hub = root->GetHub();
+    if (!hub || root->GetFileKey().IsEmpty() || !hub->SetStatus(root, root->GetFileKey(), HUB_READ))
+        return nullptr;
+    m_shownReadOnly = true;
+    return FrameFactory()(*this);
+}
+
+bool CCoordSubset::IsHeldForReading() const {
+    return m_bound && GetFileStatus() == HUB_READ;
+}
+
 bool CCoordSubset::OpenAlternateEditor(HWND parent) {
     return OpenEditor(parent);
 }

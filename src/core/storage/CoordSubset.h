@@ -58,6 +58,14 @@ public:
     virtual bool OpenEditor(HWND parent);
     // An editor container frame on the object when it is editable; none otherwise.
     virtual CContainer* OpenEditorFrame();
+    // A frame that only shows the document: the object gives up its editing hold on the file (hub
+    // status 3, so it blocks no other window and no run) and the frame made for it is read-only.
+    virtual CContainer* OpenReadOnlyEditorFrame();
+    // Held for reading only (hub status 3).
+    bool IsHeldForReading() const;
+    // Given to a read-only frame: its file may not be written or its read failed. Frames made on
+    // it are read-only from the start.
+    bool IsShownReadOnly() const { return m_shownReadOnly; }
     virtual bool OpenAlternateEditor(HWND parent);
     virtual int GetEditorPageCount() const;
     virtual CStr GetEditorPageTitle(int index) const;
@@ -135,6 +143,7 @@ protected:
     std::set<int> m_relatedFileTypes;
 
 private:
+    bool m_shownReadOnly = false;
     bool BindFile(bool read);
     // Attributes 0 and 8 of an existing file, when empty, from what the folder's cache has.
     void FillTitleAttributes(CFileManager& catalogue);

@@ -14,6 +14,7 @@
 #include "forms/editors/TabPanel.h"
 #include "forms/fields/MMButtonField.h"
 #include "forms/lists/MMComboBoxTypedField.h"
+#include "forms/lists/MMGridField.h"
 #include "forms/views/DialogFont.h"
 #include "forms/views/MMView.h"
 #include "platform/window/DeviceContext.h"
@@ -44,6 +45,7 @@ constexpr UINT kForeignFile = 2391;
 constexpr UINT kNoFolder = 2646;
 constexpr UINT kNotWritable = 2647;
 constexpr UINT kUntitledTitle = 2922;
+constexpr UINT kReadOnlyMark = 2924;
 constexpr int kStatusHeight = 23;
 constexpr int kTitleMargin = 38;
 constexpr DWORD kModeOtherOwner = 5;
@@ -109,6 +111,14 @@ CStr WithoutMnemonic(UINT id) {
 IContainerDocuments* Documents() {
     return GetContainerDocuments();
 }
+
+// Every window below the given one, grids and group members included.
+void DisableDescendants(CWnd* window) {
+    for (CWnd* child = window ? window->GetTopWindow() : nullptr; child; child = child->GetNextWindow()) {
+        child->EnableWindow(FALSE);
+        DisableDescendants(child);
+    }
+}
 } // namespace
 
 CContainer::CContainer(CCoordSubset* data, bool owns)
@@ -125,6 +135,32 @@ CContainer::CContainer(CCoordSubset* data, CContainer* parent, int kind, int mod
       m_ownsData(owns ? 1 : 0) {
     if (kind != CONTAINER_TOP_LEVEL)
         m_autoTitle = 0;
+    if (data && data->IsShownReadOnly())
+        m_readOnly = 1;
+}
+
+bool CContainer::IsReadOnly() const {
+    for (const CContainer* c = this; c; c = c->ParentOrNull()) {
+        if (c->m_readOnly)
+            return true;
+    }
+    return false;
+}
+
+void CContainer::ApplyReadOnly() {
+    if (!IsReadOnly())
+        return;
+    for (Editor* page : m_pages) {
+        // A grid edits in place on a double click, even with its window disabled by hand.
+        for (int i = 0; i < page->GetFieldCount(); ++i) {
+            if (auto* grid = dynamic_cast<CMMGridField*>(page->GetFieldAt(i)); grid && grid->GetSafeHwnd())
+                grid->SetEditable(FALSE);
+        }
+        if (page->GetSafeHwnd())
+            DisableDescendants(page);
+    }
+    if (m_saveButton)
+        m_saveButton->EnableWindow(FALSE);
 }
 
 CContainer::~CContainer() {
@@ -396,6 +432,7 @@ bool CContainer::SwitchSubPage(bool layout) {
     SetModified(wasModified);
     m_previousSubPage = m_subPage;
     SetTitle(CStr());
+    ApplyReadOnly();
     return true;
 }
 
@@ -416,6 +453,7 @@ void CContainer::ShowAndLayout(bool resize) {
     if (m_reportButton)
         m_reportButton->EnableWindow(HasReportPages());
     FillPageCombo();
+    ApplyReadOnly();
 }
 
 CRect CContainer::RectInMdiClient(const CWnd& frame) const {
@@ -647,6 +685,8 @@ void CContainer::OnPageStateChanged(Editor* view) {
     CContainer* root = GetRoot();
     if (root->m_tabPanel)
         root->m_tabPanel->SetTabFlag(root->GetPageIndex(view), view && view->HasErrors());
+    for (CContainer* c = this; c; c = c->ParentOrNull())
+        c->ApplyReadOnly();
 }
 
 void CContainer::OnPageError(Editor* view) {
@@ -686,6 +726,7 @@ int CContainer::SelectPage(int index, bool focus) {
         m_closeButton->EnableWindow(page->HasDataChanges());
     if (focus)
         page->RestoreFocus();
+    ApplyReadOnly();
     return 1;
 }
 
@@ -801,7 +842,7 @@ void CContainer::SetModified(bool modified) {
 void CContainer::UpdateSaveButton() {
     if (!m_saveButton)
         return;
-    if (HasErrors()) {
+    if (HasErrors() || IsReadOnly()) {
         m_saveButton->EnableWindow(FALSE);
         return;
     }
@@ -816,6 +857,7 @@ void CContainer::RefreshAll() {
         page->RefreshAll();
     for (const SChild& child : m_children)
         child.container->RefreshAll();
+    ApplyReadOnly();
 }
 
 const CFileSpec& CContainer::DocumentSpec() const {
@@ -835,7 +877,11 @@ CStr CContainer::WindowTitle() const {
 void CContainer::SetTitle(const CStr& text) {
     if (text.IsEmpty() && (!m_autoTitle || m_untitled))
         return;
-    const CStr title = text.IsEmpty() && m_data ? ComposeTitle() : text;
+    CStr title = text.IsEmpty() && m_data ? ComposeTitle() : text;
+    if (m_kind == CONTAINER_TOP_LEVEL && IsReadOnly()) {
+        title += CStr(u" ");
+        title += CStr(kReadOnlyMark);
+    }
     SetWindowText(title.Value());
 }
 
@@ -952,6 +998,10 @@ void CContainer::DropPendingDocument() {
 }
 
 int CContainer::Save(bool closing) {
+    if (IsReadOnly()) {
+        PostUserMessage(Formatted(kNotWritable, DocumentSpec().GetPath()), this);
+        return 0;
+    }
     if (!IsModified()) {
         if (m_kind != CONTAINER_TOP_LEVEL)
             PostMessage(WM_CLOSE);
@@ -1062,6 +1112,9 @@ void CContainer::Discard() {
 }
 
 int CContainer::QueryClose() {
+    // Nothing shown read-only can be kept: there is no question to ask.
+    if (IsReadOnly())
+        return 1;
     if (HasErrors()) {
         if (IsModified() && !AskUserYesNo(CStr(kDiscardWithErrors), this).IsYes())
             return 0;
@@ -1223,6 +1276,9 @@ void CContainer::OnNotify(const CHubKey& key, CBaseRequest& event) {
         return;
     if (const CodeRequest* code = AsCodeRequest(event, CODE_REQUEST_MODE_MASK))
         m_data->OnEditorRefresh(this, code->GetCode());
+    for (const SChild& child : m_children)
+        child.container->ApplyReadOnly();
+    ApplyReadOnly();
 }
 
 // Another window asks the document's editors to catch up with the pages it can report.
@@ -1244,14 +1300,17 @@ int CContainer::OnQuery(const CHubKey& key, CBaseRequest& request) {
         return HUB_NO_OBJECTION;
     if (request.GetMode() != kModeOtherOwner && request.GetMode() != kModeRelease)
         return HUB_NO_OBJECTION;
-    if (HasErrors()) {
-        PostUserMessage(Formatted(kReleaseWithErrors, WindowTitle()), this);
-        return HUB_REFUSE;
+    // A read-only window has nothing to save and never keeps the file from its next holder.
+    if (!IsReadOnly()) {
+        if (HasErrors()) {
+            PostUserMessage(Formatted(kReleaseWithErrors, WindowTitle()), this);
+            return HUB_REFUSE;
+        }
+        if (IsModified() && !AskUserYesNo(Formatted(kAskRelease, WindowTitle()), this).IsYes())
+            return HUB_REFUSE;
+        if (!Save(false))
+            return HUB_REFUSE;
     }
-    if (IsModified() && !AskUserYesNo(Formatted(kAskRelease, WindowTitle()), this).IsYes())
-        return HUB_REFUSE;
-    if (!Save(false))
-        return HUB_REFUSE;
     if (QueryClose()) {
         m_releasing = 1;
         PostMessage(WM_CLOSE);

@@ -102,6 +102,12 @@ public:
     void SetOwnsDataObject(bool owns) { m_ownsData = owns ? 1 : 0; }
     void SetCloseAfterSave() { m_closeAfterSave = 1; }
     bool IsForeignFile() const;
+    // A read-only frame shows its document and never writes it: every field of every page stays
+    // disabled, its grids take no edits, Save stays greyed and refuses; the Report button and the
+    // page chooser still work. Set before the window exists; a frame on a document given to a
+    // read-only frame is read-only from the start, and nested frames follow their parent.
+    void SetReadOnly(bool readOnly) { m_readOnly = readOnly ? 1 : 0; }
+    bool IsReadOnly() const;
     // Sub-page 0 is the basic view; then, in the full editor set, 1 is all pages at once; the
     // editor pages follow one by one.
     void SelectSubPage(int index);
@@ -180,6 +186,8 @@ private:
     UINT ChooseFrameIcon() const;
     void Discard();
     void UpdateSaveButton();
+    // Disables every control of the pages again after anything that may have enabled one.
+    void ApplyReadOnly();
     void MarkParentModified();
     void BringToTop();
     void LeaveParent();
@@ -221,6 +229,7 @@ private:
     BYTE m_modified = 0;
     BYTE m_autoTitle = 1;
     BYTE m_untitled = 0;
+    BYTE m_readOnly = 0;
     NotifyMMI<CContainer> m_hubClient;
     std::vector<CObserver*> m_observers;
     CCoordSubset* m_data;

@@ -1206,3 +1206,55 @@ TEST_F(ContainerPagesTest, ASubPageThatCannotBeBuiltKeepsTheDocumentModified) {
 }
 
 } // namespace
+
+namespace {
+
+void ExpectAllControlsDisabled(CWnd* page) {
+    for (CWnd* child = page->GetTopWindow(); child; child = child->GetNextWindow()) {
+        EXPECT_FALSE(child->IsWindowEnabled()) << "control " << child->GetDlgCtrlID();
+        ExpectAllControlsDisabled(child);
+    }
+}
+
+// Made read-only before its window exists: every page, the one chosen later and a nested frame's
+// included, stays disabled; the page chooser still works and Save refuses without writing.
+TEST_F(ContainerPagesTest, AReadOnlyFrameKeepsEveryPageDisabledAndItsChooserWorking) {
+    MakeFile("a.smp", {{kSample, "old"}});
+    doc = new CPagedDoc(&catalogue, Spec("a.smp"), {"One", "Two"}, kSample);
+    auto* container = new CContainer(doc, true);
+    container->SetReadOnly(true);
+    opened.push_back(container);
+    ASSERT_TRUE(container->Create(CRect(0, 0, 500, 300)));
+    container->ActivateFrame();
+    NPlatform::ActivateForTest(container);
+    NPlatform::ProcessUiEvents();
+    ASSERT_NE(doc->editor, nullptr);
+    ExpectAllControlsDisabled(doc->editor);
+    ASSERT_NE(container->GetPageChooser(), nullptr);
+    EXPECT_TRUE(container->GetPageChooser()->IsWindowEnabled());
+    EXPECT_FALSE(container->GetSaveButton()->IsWindowEnabled());
+
+    const int subPage = container->GetSubPage();
+    // All pages at once: each newly built page is disabled too.
+    Pick(*container, VK_UP);
+    EXPECT_NE(container->GetSubPage(), subPage);
+    ASSERT_EQ(container->GetPageCount(), 2);
+    for (int i = 0; i < container->GetPageCount(); ++i) {
+        container->SelectPage(i, false);
+        ExpectAllControlsDisabled(container->GetCurrentPage());
+    }
+
+    ASSERT_EQ(container->AddChildContainer(container->GetCurrentPage(), nullptr), 0);
+    CContainer* child = container->GetChildContainer(0);
+    EXPECT_TRUE(child->IsReadOnly());
+    auto* page = new CTextEditor(child, doc, &doc->note, &doc->text);
+    child->SelectPage(0, false);
+    ExpectAllControlsDisabled(page);
+
+    container->SetModified(true);
+    EXPECT_FALSE(container->GetSaveButton()->IsWindowEnabled());
+    EXPECT_EQ(container->Save(false), 0);
+    EXPECT_EQ(ReadFromDisk("a.smp", kSample), "old");
+}
+
+} // namespace
