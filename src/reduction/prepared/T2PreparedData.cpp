@@ -108,8 +108,7 @@ void CT2PreparedData::Reset() {
     m_firstVolume = 0;
     m_lowPressureRows = 0;
     m_dataSetCount = 0;
-    m_referenceValid = m_specificationValid = m_subtractFirstVolume = m_blankScaledByMass =
-        m_mayerStoweValid = 0;
+    m_referenceValid = m_specLimitValid = m_subtractFirstVolume = m_blankScaledByMass = m_mayerStoweValid = 0;
     m_particleSizeMin = DT2ParticleSize::Formatter().GetMinimum();
     m_particleSizeMax = DT2ParticleSize::Formatter().GetMaximum();
     m_blankModelLinear = m_blankModelQuadratic = 0;
@@ -402,7 +401,7 @@ bool CT2PreparedData::IsColumnAvailable(int column) const {
     if (column >= COL_REFERENCE_DIFFERENCE_PERCENT && column <= COL_REFERENCE_DIFFERENCE_AREA)
         return m_referenceValid != 0;
     if (column >= COL_SPEC_LIMIT_DEVIATION_PERCENT && column <= COL_SPEC_LIMIT_DEVIATION_AREA)
-        return m_specificationValid != 0;
+        return m_specLimitValid != 0;
     return true;
 }
 

@@ -191,7 +191,7 @@ private:
     DWORD m_setStart[kMaxDataSets] = {};
     int m_setCount[kMaxDataSets] = {};
     BYTE m_referenceValid = 0;
-    BYTE m_specificationValid = 0;
+    BYTE m_specLimitValid = 0;
     // Summary values 1-17.
     double m_initialPressure = 0;
     double m_finalPressure = 0;
