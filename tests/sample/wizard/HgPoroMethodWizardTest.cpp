@@ -9,6 +9,7 @@
 #include "sample/measured/T2PenetrometerProp.h"
 #include "sample/report/T2ReportOptions.h"
 #include "tests/core/CatalogueTestSupport.h"
+#include "tests/sample/wizard/FolderLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -203,21 +204,6 @@ std::unique_ptr<IReportListData> MakeFakeReportList() {
     return std::make_unique<CFakeReportList>();
 }
 
-class CDataFolderLibrary : public IMethodFileServices {
-public:
-    explicit CDataFolderLibrary(CStr folder) : m_folder(std::move(folder)) {}
-    bool UsesShellLibraries() const override { return true; }
-    std::vector<CStr> GetLibraryFolders(int) const override {
-        if (m_folder.IsEmpty())
-            return {};
-        return {m_folder};
-    }
-    void OpenDocumentFile(const CFileSpec&, WORD) override {}
-
-private:
-    CStr m_folder;
-};
-
 class MethodWizardFinishTest : public NCatalogueTest::CCatalogueTest {
 protected:
     MethodWizardFinishTest()
@@ -265,7 +251,7 @@ protected:
     std::shared_ptr<CSubsetOptions> m_context;
     CCoordSubset::EditorFrameFactory m_previousFactory = nullptr;
     CT2ReportOptions::ReportListFactory m_previousList = nullptr;
-    CDataFolderLibrary library;
+    CFolderLibrary library;
 };
 
 TEST_F(MethodWizardFinishTest, DefaultAnswersGiveTheMethodItsTableAndPresets) {
@@ -331,7 +317,7 @@ TEST_F(MethodWizardFinishTest, NoPenetrometerChosenReadsNothing) {
 }
 
 TEST_F(MethodWizardFinishTest, NoMethodFolderKeepsTheWizardOpenAndMakesNothing) {
-    CDataFolderLibrary empty{CStr()};
+    CFolderLibrary empty{CStr()};
     CHgPoroMethodWizard wizard(&empty);
     EXPECT_FALSE(wizard.Finish());
     EXPECT_EQ(g_opened.opened, 0);

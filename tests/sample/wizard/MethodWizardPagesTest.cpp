@@ -13,6 +13,7 @@
 #include "sample/document/T2Sample.h"
 #include "sample/measured/T2PenetrometerProp.h"
 #include "tests/core/CatalogueTestSupport.h"
+#include "tests/sample/wizard/FolderLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -25,21 +26,6 @@
 namespace {
 
 using NPlatform::ProcessUiEvents;
-
-class CFolderLibrary : public IMethodFileServices {
-public:
-    explicit CFolderLibrary(CStr folder) : m_folder(std::move(folder)) {}
-    bool UsesShellLibraries() const override { return true; }
-    std::vector<CStr> GetLibraryFolders(int) const override {
-        if (m_folder.IsEmpty())
-            return {};
-        return {m_folder};
-    }
-    void OpenDocumentFile(const CFileSpec&, WORD) override {}
-
-private:
-    CStr m_folder;
-};
 
 // A wizard whose page templates can be made to be missing.
 class CTestWizard : public CHgPoroMethodWizard {
