@@ -400,6 +400,8 @@ TEST_F(SubsetFileCrashTest, RandomKillsOfAWriterLeaveOneWholeSave) {
                 ::_exit(1);
             for (int g = generation;; ++g) {
                 SaveGeneration(*file, g);
+                // Tells the parent a save is whole (it reads only the first).
+                [[maybe_unused]] const auto told = ::write(ready[1], "s", 1);
                 // Now and then the file is closed and opened again, as an editor would.
                 if (g % 9 == 0) {
                     file.reset();
@@ -409,13 +411,17 @@ TEST_F(SubsetFileCrashTest, RandomKillsOfAWriterLeaveOneWholeSave) {
         }
         ::close(ready[1]);
         char go = 0;
-        const bool started = ::read(ready[0], &go, 1) == 1;
-        ::close(ready[0]);
+        bool started = ::read(ready[0], &go, 1) == 1;
+        // Every other child is first let finish one save, so that on a loaded machine, where a
+        // child may not get through a save within the delay, the kills still fall at many points.
+        if (started && kill % 2 == 1)
+            started = ::read(ready[0], &go, 1) == 1;
         // A save pushes to the disk twice and takes some milliseconds: the kills fall before, within
         // and after the first few saves of each child.
         if (started)
             usleep(static_cast<useconds_t>(random() % 100000));
         ::kill(child, SIGKILL);
+        ::close(ready[0]);
         int status = 0;
         waitpid(child, &status, 0);
 
