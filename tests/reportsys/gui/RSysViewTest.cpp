@@ -5,6 +5,7 @@
 #include "reportsys/gui/ReportTypeWin.h"
 #include "reportsys/model/ReportImageData.h"
 #include "reportsys/model/ReportModel.h"
+#include "tests/reportsys/FrameStandIn.h"
 
 #include "ReportTestSupport.h"
 
@@ -15,21 +16,6 @@
 #include <set>
 
 namespace {
-
-// A stand-in for the report frame: the model and the shown marks.
-class CFrameStandIn : public IRSysViewFrame {
-public:
-    CReportModel* GetModel() const override { return model; }
-    bool IsShown(const CReportTypeData* reportType) const override { return shown.count(reportType) != 0; }
-    void ShowReportType(CReportTypeData* reportType) override { shown.insert(reportType); }
-    void HideReportType(CReportTypeData* reportType) override { shown.erase(reportType); }
-    void RemoveReportType(CReportTypeData* reportType) override { model->RemoveReportType(reportType); }
-    void StyleCommand() override {}
-    void SendCommand(UINT) override {}
-
-    CReportModel* model = nullptr;
-    std::set<const CReportTypeData*> shown;
-};
 
 class RSysViewTest : public ::testing::Test {
 protected:

@@ -11,6 +11,7 @@
 #include "reportsys/gui/ReportTextWin.h"
 #include "reportsys/gui/ReportTypeWin.h"
 #include "reportsys/model/ReportModel.h"
+#include "tests/reportsys/FrameStandIn.h"
 
 #include "PopupMenuRecorder.h"
 #include "ReportTestSupport.h"
@@ -28,20 +29,6 @@ namespace {
 constexpr int kVert = 1;
 constexpr UINT kVkF9 = 0x78;
 constexpr UINT kVkRight = 0x27;
-
-class CFrameStandIn : public IRSysViewFrame {
-public:
-    CReportModel* GetModel() const override { return model; }
-    bool IsShown(const CReportTypeData* reportType) const override { return shown.count(reportType) != 0; }
-    void ShowReportType(CReportTypeData* reportType) override { shown.insert(reportType); }
-    void HideReportType(CReportTypeData* reportType) override { shown.erase(reportType); }
-    void RemoveReportType(CReportTypeData* reportType) override { model->RemoveReportType(reportType); }
-    void StyleCommand() override {}
-    void SendCommand(UINT) override {}
-
-    CReportModel* model = nullptr;
-    std::set<const CReportTypeData*> shown;
-};
 
 template <class View> View* FindView(const CReportTypeWin* pane) {
     for (CReportDataItemViewBase* view : pane->GetItemViews()) {
