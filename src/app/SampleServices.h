@@ -34,8 +34,7 @@ public:
     virtual void RefreshIdentifierSequence(CCoordSubset& defaultSample) = 0;
     // The sample refreshes its information fields from its identifier sequence.
     virtual void RefreshInformationFields(CCoordSubset& sample) = 0;
-    // The sample's test (0 for other documents) and its status.
-    virtual int GetSampleTest(const CCoordSubset& sample) const = 0;
+    // The sample's status (0 for other documents).
     virtual int GetSampleStatus(const CCoordSubset& sample) const = 0;
     // The document could not read its file: it must never be written over.
     virtual bool HasReadFailed(const CCoordSubset& document) const = 0;

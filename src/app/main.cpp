@@ -16,6 +16,7 @@
 #include "sample/cache/T2FileCache.h"
 #include "sample/document/FileFamilies.h"
 #include "sample/document/T2Sample.h"
+#include "sample/document/T2SampleServices.h"
 #include "sample/wizard/HgPoroMethodWizard.h"
 
 #include <cstdio>
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
     // Reference and spec-limit files are prepared through the reduction, which opens them as
     // samples; installed before any document can ask.
     SetPreparedDataAccess(MakePreparedDataAccess(CreatePreparedDataFromFile));
+    // The file commands of the main frame reach the sample documents through these.
+    InstallSampleServices();
     SAppOptions options;
     options.host = &host;
     // The families first, so that the documents made from here on take the current one; then the

@@ -31,7 +31,6 @@ public:
         sequences.push_back(&defaultSample);
     }
     void RefreshInformationFields(CCoordSubset& sample) override { refreshed.push_back(&sample); }
-    int GetSampleTest(const CCoordSubset&) const override { return 0; }
     int GetSampleStatus(const CCoordSubset&) const override { return status; }
     bool HasReadFailed(const CCoordSubset& document) const override {
         return failedReads.contains(document.GetFileSpec().GetPath());
