@@ -282,7 +282,8 @@ void CMainFrameBase::OpenPath(const CFileSpec& spec, bool proposed) {
     bool readOnly = false;
     bool readFailed = false;
     if (spec.FileExists()) {
-        document = CreateCoordSubsetFromFile(spec, kOpenMode, true);
+        // A file this user may not write is opened for reading, or the catalogue refuses it.
+        document = CreateCoordSubsetFromFile(spec, spec.IsWritable(false) ? kOpenMode : HUB_READ, true);
         if (document && document->IsBound()) {
             CSubsetFile* file = document->GetSubsetFile();
             const bool isSample = spec.HasExtensionOf(CStr(kSampleMask));

@@ -18,8 +18,11 @@
 #include "support/TestHost.h"
 
 #include <filesystem>
+#include <grp.h>
 #include <memory>
 #include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -392,6 +395,46 @@ TEST_F(FileCommandsTest, AFileAnotherWriterHoldsOpensReadOnly) {
     NCatalogueTest::CPayloadItem item(kTextType, {});
     ASSERT_NE(written.ReadItem(item), 0);
     EXPECT_EQ(item.payload, "kept");
+}
+
+// A user without write access to the file: it opens read-only instead of being refused, and
+// nothing reaches it. Root may write anything, so the case runs in a child as another user.
+TEST_F(FileCommandsTest, AFileTheUserMayNotWriteOpensReadOnly) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to switch to another user";
+    MakeTextFile("locked.deg", "kept");
+    const std::string before = Bytes("locked.deg");
+    namespace fs = std::filesystem;
+    for (fs::path folder = Folder(); folder.has_relative_path() && folder != folder.parent_path();
+         folder = folder.parent_path()) {
+        if (folder == fs::temp_directory_path())
+            break;
+        fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    }
+    fs::permissions(Folder() + "/locked.deg",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    Choose({"locked.deg"});
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(100);
+        if (!Menu(kOpen) || Windows() != 1)
+            ::_exit(1);
+        CContainer* window = ActiveContainer();
+        CTextDoc* document = ActiveDocument();
+        if (!window || !document || !window->IsReadOnly() || document->text != CStr(u"kept"))
+            ::_exit(2);
+        if (messages->Saw(2719))
+            ::_exit(3);
+        Menu(kSave);
+        ::_exit(messages->Saw(2647) ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(Bytes("locked.deg") == before);
 }
 
 TEST_F(FileCommandsTest, SaveAllTakesTheTextStillBeingTyped) {

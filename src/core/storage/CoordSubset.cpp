@@ -64,7 +64,11 @@ CCoordSubset::CCoordSubset(Hub* hub, const CFileSpec& spec, int mode, int flag)
     CFileManager* catalogue = GetCatalogue();
     if (!catalogue)
         return;
-    m_file = catalogue->OpenFile(this, spec, mode, flag);
+    // Held for reading, a file this user may not write is still shown: the catalogue refuses
+    // every other kind of open for it.
+    const bool readOnly = mode == HUB_READ && spec.FileExists() && !spec.IsWritable(false);
+    m_file = catalogue->OpenFile(
+        SOpenFileRequest{this, spec, mode, flag, readOnly ? OPEN_KIND_READ_ONLY : OPEN_KIND_READ_WRITE});
     if (!m_file)
         return;
     if (spec.FileExists())
