@@ -45,7 +45,7 @@ constexpr UINT kServiceCommand = 22;
 // Commands of the menu whose handlers are not part of the program yet: they stay in the menu,
 // grayed, so that the menu shows what the program will offer.
 constexpr UINT kCommandsWithoutHandler[] = {
-    1011, 1017, 1018, 1030, 1101, 8000, 10014, 57649, 57650, 57651,
+    1011, 1017, 1018, 1030, 1101, 10014, 57649, 57650, 57651,
 };
 // The document commands that only work once a document kind is registered.
 constexpr UINT kNewSampleCommand = 1293;

@@ -79,8 +79,8 @@ CStr NameWithoutExtension(const CFileSpec& spec) {
 void RemoveCreatedFile(const CFileSpec& spec, bool existedBefore) {
     if (existedBefore || spec.GetPath().IsEmpty())
         return;
-    std::error_code error;
-    std::filesystem::remove(std::filesystem::path(std::string(spec.GetPath().GetNarrow())), error);
+    // Through the spec: its path is stored in the system-neutral form, not the local one.
+    CFileSpec(spec).Remove();
 }
 
 // The written file names this program as its writer: through the file itself when the document

@@ -11,6 +11,7 @@
 #include "platform/runtime/AppHost.h"
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/Wnd.h"
+#include "reduction/average/T2SampleAverage.h"
 #include "reduction/prepared/PreparedDataOperations.h"
 #include "reduction/prepared/SamplePreparedData.h"
 #include "sample/cache/T2FileCache.h"
@@ -71,8 +72,9 @@ int main(int argc, char** argv) {
                 const CDefaults* defaults = running ? running->GetDefaults() : nullptr;
                 return defaults && defaults->IsServiceModeOn();
             });
-        // The temperature-warning command of the file subsystem opens the units' dialog.
-        if (auto* files = dynamic_cast<CT2FileSubsystem*>(running ? running->GetFileSubsystem() : nullptr))
+        // The file subsystem's sample-averaging and temperature-warning commands open their dialogs.
+        if (auto* files = dynamic_cast<CT2FileSubsystem*>(running ? running->GetFileSubsystem() : nullptr)) {
+            files->SetSampleAveragingDialog(RunSampleAveraging);
             files->SetTempMonitorDialog([](WORD& monitorOn) {
                 CMonitorTempDlg dialog(AfxGetMainWnd(), monitorOn != 0);
                 if (!dialog.Run())
@@ -80,6 +82,7 @@ int main(int argc, char** argv) {
                 monitorOn = dialog.IsMonitorOn() ? 1 : 0;
                 return true;
             });
+        }
         return RunUnitStartCallback(list);
     };
     options.canCloseUnits = [] { return CInitStartupType::CanCloseUnits(0); };

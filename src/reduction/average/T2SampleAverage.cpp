@@ -1,0 +1,328 @@
+#include "reduction/average/T2SampleAverage.h"
+
+#include "core/catalogue/FileManager.h"
+#include "core/catalogue/FileSubsystem.h"
+#include "core/catalogue/SubsetFactory.h"
+#include "core/numeric/RunningStats.h"
+#include "core/runtime/UserMessage.h"
+#include "forms/editors/Container.h"
+#include "forms/fields/MMButtonField.h"
+#include "forms/fields/MMTextEditField.h"
+#include "forms/files/FileSelector.h"
+#include "forms/files/FileTypeTable.h"
+#include "forms/views/EventServer.h"
+#include "reduction/prepared/SamplePreparedData.h"
+#include "reduction/prepared/T2PreparedData.h"
+#include "sample/document/T2Sample.h"
+#include "sample/info/T2SampleInfo.h"
+#include "sample/measured/T2CollectedData.h"
+#include "sample/measured/T2PenetrometerProp.h"
+
+#include <boost/format.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr WORD kSampleType = 625;
+constexpr int kOpenMode = 4;
+constexpr int kSampleRecord = 3;
+constexpr int kDataSelectorInfo = 1;
+// Analysed samples only: entered data, low- or high-pressure data.
+constexpr int kAnalysedStatusMask = 54;
+constexpr int kCompactPathChars = 54;
+constexpr int kPressureColumn = 0;
+constexpr int kVolumeColumn = 1;
+constexpr int kMinutesColumn = 26;
+constexpr double kMillisecondsPerMinute = 60000.0;
+constexpr const WCHAR* kSampleMask = u"*.SMP";
+
+CSampleBase* DefaultSample() {
+    CFileSubsystem* files = GetFileSubsystem();
+    return files ? dynamic_cast<CSampleBase*>(files->GetDefaultObject(kSampleType)) : nullptr;
+}
+
+CStr DataFolder() {
+    CFileSubsystem* files = GetFileSubsystem();
+    return files ? files->FindSelectorInfo(kDataSelectorInfo).GetFolder() : CStr();
+}
+
+bool Between(double value, double a, double b) {
+    return value >= std::min(a, b) && value <= std::max(a, b);
+}
+
+} // namespace
+
+CT2SampleAverage::CT2SampleAverage(CWnd* parent)
+    : CMMFormDialog(parent ? parent : AfxGetMainWnd(), kTemplateId) {
+    for (int row = 0; row < kRows; ++row) {
+        auto* text = new CMMTextEditField(kTextControl + row, &m_sourceTexts[row]);
+        if (AddField(text))
+            m_textFields[row] = text;
+        auto* browse = new CMMButtonField(kBrowseControl + row);
+        if (AddField(browse))
+            m_browseFields[row] = browse;
+        if (m_browseFields[row])
+            browse->Subscribe(this, &CT2SampleAverage::OnBrowse, FIELD_EVENT_CLICK, 0, 0);
+        auto* clear = new CMMButtonField(kClearControl + row);
+        if (AddField(clear))
+            clear->Subscribe(this, &CT2SampleAverage::OnClear, FIELD_EVENT_CLICK, 0, 0);
+    }
+}
+
+CT2SampleAverage::~CT2SampleAverage() = default;
+
+bool CT2SampleAverage::RunModal() {
+    return DoModal() == IDOK;
+}
+
+BOOL CT2SampleAverage::OnInitDialog() {
+    const BOOL result = CMMFormDialog::OnInitDialog();
+    UpdateOkButton();
+    return result;
+}
+
+bool CT2SampleAverage::HasSource() const {
+    return GetFirstSource() >= 0;
+}
+
+int CT2SampleAverage::GetFirstSource() const {
+    for (int row = 0; row < kRows; ++row) {
+        if (!m_sources[row].IsNull())
+            return row;
+    }
+    return -1;
+}
+
+void CT2SampleAverage::SetSource(int row, const CFileSpec& spec) {
+    if (row < 0 || row >= kRows)
+        return;
+    m_sources[row] = spec;
+    m_sourceTexts[row] = spec.IsNull() ? CStr() : spec.GetCompactPath(kCompactPathChars);
+    if (m_textFields[row])
+        m_textFields[row]->Refresh();
+    UpdateOkButton();
+}
+
+void CT2SampleAverage::UpdateOkButton() {
+    if (GetSafeHwnd() && GetOkField())
+        GetOkField()->Enable(HasSource());
+}
+
+INT CT2SampleAverage::OnBrowse(zEvent* event) {
+    const int row = static_cast<int>(event->id) - kBrowseControl;
+    const FileTypeRecord* shared = FindFileTypeRecord(kSampleRecord);
+    CFileSubsystem* files = GetFileSubsystem();
+    if (row < 0 || row >= kRows || !m_browseFields[row] || !shared || !files)
+        return 1;
+    CMMButtonField* button = m_browseFields[row];
+    FileTypeRecord record = *shared;
+    record.title = CStr(FormatFromResource(kIdsBrowseTitle));
+    CFileSpec initial{CStr(kSampleMask)};
+    initial.SetFolder(DataFolder());
+    button->Enable(false);
+    CFileSelector selector(record, initial.GetPath(), &files->FindSelectorInfo(kDataSelectorInfo),
+                           kAnalysedStatusMask, CStr(), this);
+    const bool chosen = selector.Run() && !selector.GetChosenPaths().empty();
+    button->Enable(true);
+    button->SetFocus();
+    if (chosen)
+        SetSource(row, CFileSpec(selector.GetChosenPaths().front()));
+    return 1;
+}
+
+INT CT2SampleAverage::OnClear(zEvent* event) {
+    SetSource(static_cast<int>(event->id) - kClearControl, CFileSpec());
+    return 1;
+}
+
+CFileSpec CT2SampleAverage::ChooseTarget() const {
+    // This system has no shell location picker: the default data folder, named by the default
+    // sample's numbering.
+    CFileSpec spec{CStr(kSampleMask)};
+    spec.SetFolder(DataFolder());
+    OpenSubsetFile(spec, nullptr, nullptr);
+    return spec;
+}
+
+bool CT2SampleAverage::CanCloseWithOK() {
+    if (!CMMFormDialog::CanCloseWithOK() || GetFirstSource() < 0)
+        return false;
+    const CFileSpec target = ChooseTarget();
+    // The default sample's number is taken, so the next averaged or new sample gets another one.
+    if (CSampleBase* defaults = DefaultSample())
+        defaults->AssignSampleID(true, defaults->GetIdControl().GetIDTemplate());
+    if (CFileManager* catalogue = GetFileCatalogue())
+        catalogue->OpenDefaultFile(kSampleType);
+    return MakeAveragedSample(target);
+}
+
+bool CT2SampleAverage::MakeAveragedSample(const CFileSpec& target) {
+    const bool existedBefore = target.FileExists();
+    // A sample given up leaves no file behind that the operator never saved.
+    const auto dropFile = [&target, existedBefore] {
+        if (!existedBefore)
+            CFileSpec(target).Remove();
+    };
+    std::unique_ptr<CCoordSubset> created = CreateCoordSubset(kSampleType, target, kOpenMode, true);
+    auto* sample = dynamic_cast<CT2Sample*>(created.get());
+    if (!sample || !sample->IsBound()) {
+        created.reset();
+        dropFile();
+        PostUserMessage(CStr(FormatFromResource(kIdsNotCreated) % target.GetPath()));
+        return false;
+    }
+    sample->ImportMethodParts(m_sources[GetFirstSource()]);
+    CT2PenetrometerProp* pen = sample->GetPenetrometerProp();
+    const double constant = pen ? pen->m_constant.GetValue() : 0.0;
+    m_scale = -1000.0 / (constant != 0.0 ? constant : 1.0);
+    if (!Average(sample->GetT2CollectedData()->GetIntrusionData())) {
+        PostUserMessageId(kIdsNothingAveraged);
+        created.reset();
+        dropFile();
+        return false;
+    }
+    sample->SetStatus(SAMPLE_HIGH_PRESSURE_DATA);
+    sample->GetSampleInfo()->GetMasses().sampleMass.SetValue(m_sampleMass);
+    // The reduction reads the assembly mass from the sample information: the mean goes there too,
+    // or the averaged sample would report the first source's.
+    sample->GetT2SampleInfo()->GetAssemblyMass().SetValue(m_assemblyMass);
+    if (pen) {
+        pen->m_assemblyMass.SetValue(m_assemblyMass);
+        pen->m_penVolume.SetValue(m_penVolume);
+    }
+    CContainer* window = sample->OpenEditorFrame();
+    if (!window) {
+        created.reset();
+        dropFile();
+        PostUserMessage(CStr(FormatFromResource(kIdsNotCreated) % target.GetPath()));
+        return true;
+    }
+    window->SetOwnsDataObject(true);
+    created.release();
+    window->SetUntitled(true);
+    return true;
+}
+
+bool CT2SampleAverage::PrepareSources() {
+    m_reference = -1;
+    m_sampleMass = m_assemblyMass = m_penVolume = 0;
+    int usable = 0;
+    for (int row = 0; row < kRows; ++row) {
+        m_data[row] = SSourceData{};
+        if (m_sources[row].IsNull())
+            continue;
+        std::shared_ptr<CT2PreparedData> prepared(MakePreparedDataFromFile(m_sources[row]));
+        if (!prepared)
+            continue;
+        prepared->Prepare();
+        const DWORD state = prepared->GetState();
+        if (state != PREPARED_REDUCED_OLD && state != PREPARED_REDUCED)
+            continue;
+        m_data[row].prepared = prepared;
+        m_data[row].mass = prepared->GetSampleMass().GetValue();
+        if (m_reference < 0)
+            m_reference = row;
+        m_sampleMass += m_data[row].mass;
+        m_assemblyMass += prepared->GetAssemblyMass().GetValue();
+        if (const CT2PenetrometerProp* pen = prepared->GetPenetrometerProp())
+            m_penVolume += pen->m_penVolume.GetValue();
+        ++usable;
+    }
+    if (usable == 0)
+        return false;
+    m_sampleMass /= usable;
+    m_assemblyMass /= usable;
+    m_penVolume /= usable;
+    return true;
+}
+
+WORD CT2SampleAverage::GetCommonSetCount() const {
+    WORD count = CT2PreparedData::kMaxDataSets;
+    for (const SSourceData& data : m_data) {
+        if (data.prepared)
+            count = std::min(count, data.prepared->GetDataSetCount());
+    }
+    return count;
+}
+
+bool CT2SampleAverage::BuildSetTables(WORD set, SRange& range) {
+    const bool rising = set % 2 == 0;
+    bool taken = false;
+    for (SSourceData& data : m_data) {
+        if (!data.prepared)
+            continue;
+        const WORD points = data.prepared->GetPointCount(set);
+        // A source without points in the set leaves the set without a range every source covers.
+        if (points == 0)
+            return false;
+        CNumArray pressure(points), volume(points), time(points);
+        for (WORD j = 0; j < points; ++j) {
+            const CPorosityInfo& row = data.prepared->GetRow(set, j);
+            pressure[j] = row.Get(kPressureColumn);
+            volume[j] = row.Get(kVolumeColumn) * data.mass;
+            time[j] = row.Get(kMinutesColumn);
+        }
+        if (rising) {
+            data.volume.SetEnvelopeForward(pressure, volume);
+            data.time.SetEnvelopeForward(pressure, time);
+        } else {
+            data.volume.SetEnvelopeBackward(pressure, volume);
+            data.time.SetEnvelopeBackward(pressure, time);
+        }
+        // The envelope keeps x ascending: a rising run starts at its lowest pressure, a falling one
+        // at its highest.
+        const CNumArray& x = data.volume.GetX();
+        const double low = x[0];
+        const double high = x[x.GetCount() - 1];
+        SRange own = rising ? SRange{low, high} : SRange{high, low};
+        if (!taken) {
+            range = own;
+            taken = true;
+        } else if (rising) {
+            range.start = std::max(range.start, own.start);
+            range.end = std::min(range.end, own.end);
+        } else {
+            range.start = std::min(range.start, own.start);
+            range.end = std::max(range.end, own.end);
+        }
+    }
+    return taken && (rising ? range.end > range.start : range.start > range.end);
+}
+
+bool CT2SampleAverage::AddAveragedPoint(CIntrusionData& target, double pressure, WORD index) {
+    CRunningStats volumes;
+    for (const SSourceData& data : m_data) {
+        if (data.prepared)
+            volumes.Add(data.volume.Evaluate(pressure));
+    }
+    const double minutes = m_data[m_reference].time.Evaluate(pressure);
+    const auto elapsed = static_cast<std::uint32_t>(std::max(0.0, minutes * kMillisecondsPerMinute));
+    return target.AddPoint(index, pressure, volumes.GetMean() * m_scale, elapsed, false);
+}
+
+bool CT2SampleAverage::Average(CIntrusionData& target) {
+    if (!PrepareSources())
+        return false;
+    const WORD sets = GetCommonSetCount();
+    target.Clear();
+    const CT2PreparedData& reference = *m_data[m_reference].prepared;
+    for (WORD set = 0; set < sets; ++set) {
+        SRange range;
+        if (!BuildSetTables(set, range))
+            continue;
+        target.AddMarker(target.GetPointCount());
+        for (WORD j = 0; j < reference.GetPointCount(set); ++j) {
+            const double pressure = reference.GetRow(set, j).Get(kPressureColumn);
+            if (Between(pressure, range.start, range.end))
+                AddAveragedPoint(target, pressure, target.GetPointCount());
+        }
+    }
+    return target.GetMarkerCount() > 0;
+}
+
+void RunSampleAveraging() {
+    CT2SampleAverage dialog;
+    dialog.RunModal();
+}

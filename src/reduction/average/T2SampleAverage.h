@@ -1,0 +1,86 @@
+#pragma once
+// Up to four analysed samples combined into one new sample whose intrusion and extrusion curves
+// are the mean of theirs, on the pressures of the first usable one; the masses and the
+// penetrometer volume are their means. The new sample opens untitled for the operator to save.
+#include "core/numeric/InterpTable.h"
+#include "core/storage/FileSpec.h"
+#include "forms/views/MMFormDialog.h"
+
+#include <array>
+#include <memory>
+
+class CIntrusionData;
+class CMMButtonField;
+class CMMTextEditField;
+class CT2PreparedData;
+
+class CT2SampleAverage : public CMMFormDialog {
+public:
+    static constexpr UINT kTemplateId = 19076;
+    static constexpr int kRows = 4;
+    static constexpr int kTextControl = 200;
+    static constexpr int kBrowseControl = 210;
+    static constexpr int kClearControl = 220;
+    static constexpr UINT kIdsBrowseTitle = 19053;
+    static constexpr UINT kIdsNotCreated = 1397;
+    static constexpr UINT kIdsNothingAveraged = 20060;
+
+    explicit CT2SampleAverage(CWnd* parent = nullptr);
+    ~CT2SampleAverage() override;
+
+    bool RunModal();
+
+    // OK: runs the averaging; true when the dialog may close.
+    bool CanCloseWithOK() override;
+    BOOL OnInitDialog() override;
+
+    void SetSource(int row, const CFileSpec& spec);
+    const CFileSpec& GetSource(int row) const { return m_sources[row]; }
+    bool HasSource() const;
+
+    // Fills the target with the averaged sets; true when at least one set was written. The means
+    // of the masses and the penetrometer volume are left in the dialog.
+    bool Average(CIntrusionData& target);
+    void SetScale(double scale) { m_scale = scale; }
+    double GetMeanSampleMass() const { return m_sampleMass; }
+    double GetMeanAssemblyMass() const { return m_assemblyMass; }
+    double GetMeanPenVolume() const { return m_penVolume; }
+
+private:
+    struct SSourceData {
+        std::shared_ptr<CT2PreparedData> prepared;
+        CInterpTable volume{1};
+        CInterpTable time{1};
+        double mass = 0;
+    };
+    // The pressure range every usable source covers in the set, in the set's direction.
+    struct SRange {
+        double start = 0;
+        double end = 0;
+    };
+
+    INT OnBrowse(zEvent* event);
+    INT OnClear(zEvent* event);
+    void UpdateOkButton();
+    CFileSpec ChooseTarget() const;
+    int GetFirstSource() const;
+    bool PrepareSources();
+    WORD GetCommonSetCount() const;
+    bool BuildSetTables(WORD set, SRange& range);
+    bool AddAveragedPoint(CIntrusionData& target, double pressure, WORD index);
+    bool MakeAveragedSample(const CFileSpec& target);
+
+    std::array<CFileSpec, kRows> m_sources;
+    std::array<CStr, kRows> m_sourceTexts;
+    std::array<CMMTextEditField*, kRows> m_textFields{};
+    std::array<CMMButtonField*, kRows> m_browseFields{};
+    std::array<SSourceData, kRows> m_data;
+    int m_reference = -1;
+    double m_scale = 1.0;
+    double m_sampleMass = 0;
+    double m_assemblyMass = 0;
+    double m_penVolume = 0;
+};
+
+// Command 8000 of the main menu.
+void RunSampleAveraging();
