@@ -308,7 +308,7 @@ TEST_F(MainFrameTest, TheActiveDocumentWindowHoldsTheActiveChild) {
 
 TEST_F(MainFrameTest, CommandsWithoutAHandlerAreGrayedNotMissing) {
     ASSERT_TRUE(NPlatform::SimulateMenuPopup(frame.get(), 0));
-    for (const UINT id : {1052u, 1293u, 1000u, 1011u, 8000u}) {
+    for (const UINT id : {1052u, 1293u, 1000u, 1011u, 1017u}) {
         EXPECT_NE(menu.GetMenuState(id, MF_BYCOMMAND), MENU_ITEM_NONE) << id;
         EXPECT_TRUE(Grayed(id)) << id;
     }

@@ -80,13 +80,10 @@ void CT2SampleServices::PrepareForNewFile(CCoordSubset& document) {
         sample->CopyIdSequence(defaults->GetIdControl());
 }
 
-SSampleImportResult CT2SampleServices::Import(CCoordSubset& target, const CFileSpec& source) {
-    CSampleBase* sample = AsSample(target);
-    if (!sample)
-        return {};
-    if (!sample->ImportFromFile(source, 0))
-        return {};
-    return {1, CStr()};
+SSampleImportResult CT2SampleServices::Import(CCoordSubset& /*target*/, const CFileSpec& /*source*/) {
+    // The porosimetry sample reads no foreign file format (its file import takes a method's
+    // settings, which is no import of data): nothing is imported.
+    return {};
 }
 
 bool CT2SampleServices::ReportSampleFile(const CFileSpec& file, DWORD /*flags*/, bool single) {
