@@ -75,11 +75,6 @@ PreparedAxisGrid& AxisGrid() {
     return grid;
 }
 
-void ApplyGrid(bool horizontal, CRSGraphAxisData& axis) {
-    if (AxisGrid())
-        AxisGrid()(horizontal, axis);
-}
-
 } // namespace
 
 const SPreparedColumnEntry* PreparedColumnMap() {
@@ -222,11 +217,16 @@ void SetPreparedAxisGrid(PreparedAxisGrid grid) {
     AxisGrid() = std::move(grid);
 }
 
+void ApplyPreparedAxisGrid(bool horizontal, CRSGraphAxisData& axis) {
+    if (AxisGrid())
+        AxisGrid()(horizontal, axis);
+}
+
 void AddPreparedDataAxis(CReportGraphData* graph, int kind, int y, int y2) {
     if (graph == nullptr)
         return;
     CRSGraphAxisData* x = graph->AddAxis(GRAPH_AXIS_BOTTOM, 1, GetPreparedAxisCaption(kind));
-    ApplyGrid(true, *x);
+    ApplyPreparedAxisGrid(true, *x);
     x->linear = 0;
     x->autoMinimum = 1;
     x->autoMaximum = 1;
@@ -234,7 +234,7 @@ void AddPreparedDataAxis(CReportGraphData* graph, int kind, int y, int y2) {
     x->reversed = kind != XAXIS_PRESSURE ? 1 : 0;
 
     CRSGraphAxisData* first = graph->AddAxis(GRAPH_AXIS_LEFT, 2, GetPreparedColumnTitle(y, true));
-    ApplyGrid(false, *first);
+    ApplyPreparedAxisGrid(false, *first);
     first->autoMinimum = 1;
     first->autoMaximum = 1;
     first->reversed = 0;

@@ -102,6 +102,8 @@ CStr GetPreparedAxisCaption(int kind);
 // until then new axes get no grid.
 using PreparedAxisGrid = std::function<void(bool horizontal, CRSGraphAxisData& axis)>;
 void SetPreparedAxisGrid(PreparedAxisGrid grid);
+// Gives the axis the installed default grid (nothing while none is installed).
+void ApplyPreparedAxisGrid(bool horizontal, CRSGraphAxisData& axis);
 
 // Adds the x axis (id 1: logarithmic, automatic, running from large to small for pore and
 // particle sizes), the y axis (id 2) of column y and, for y2 below 27, the second y axis (id 3).
