@@ -267,4 +267,5 @@ private:
     // file gave nothing), so that each file is opened once and not once per data set.
     std::vector<std::pair<CStr, std::unique_ptr<CT2PreparedData>>> m_comparisonFiles;
     const CT2PreparedData* ComparisonData(const CFileSpec& file);
+    bool IsOwnReducedFile(const CFileSpec& file) const;
 };

@@ -20,6 +20,14 @@ const CFileSpec& FileOfRow(const TRefDataFileTable& table, WORD row) {
 
 } // namespace
 
+// The sample's own file needs no look at the disk: its rows are here. Paths are compared without
+// case as the stored tables were written on systems that ignore it, where a file system that
+// does not would find no such file.
+bool CT2PreparedData::IsOwnReducedFile(const CFileSpec& file) const {
+    return !file.GetPath().IsEmpty() && file.GetPath().CompareNoCase(m_source.file.GetPath()) == 0 &&
+           IsReduced(*this);
+}
+
 const CT2PreparedData* CT2PreparedData::ComparisonData(const CFileSpec& file) {
     for (const auto& [path, data] : m_comparisonFiles) {
         if (path == file.GetPath())
@@ -38,11 +46,7 @@ const CT2PreparedData* CT2PreparedData::ComparisonData(const CFileSpec& file) {
 
 bool CT2PreparedData::BuildReferenceCurves(const CFileSpec& file, CSplineCurve& percent, CSplineCurve& volume,
                                            CSplineCurve& area, WORD set) {
-    const CT2PreparedData* rows = nullptr;
-    if (file.GetPath().CompareNoCase(m_source.file.GetPath()) == 0 && IsReduced(*this))
-        rows = this;
-    else
-        rows = ComparisonData(file);
+    const CT2PreparedData* rows = IsOwnReducedFile(file) ? this : ComparisonData(file);
     if (rows == nullptr)
         return false;
     std::vector<CMMPoint> percentPoints;
@@ -69,7 +73,7 @@ void CT2PreparedData::ComputeReferenceDifference(WORD set) {
     if (m_source.reportParams == nullptr || set >= m_dataSetCount)
         return;
     const CFileSpec& file = FileOfRow(m_source.reportParams->refFiles, 0);
-    if (!file.FileExists())
+    if (!IsOwnReducedFile(file) && !file.FileExists())
         return;
     CSplineCurve percent;
     CSplineCurve volume;
@@ -92,7 +96,8 @@ void CT2PreparedData::ComputeSpecificationDeviation(WORD set) {
     const CT2SpecFileTable& table = m_source.reportParams->specFiles;
     const CFileSpec& upperFile = FileOfRow(table, 0);
     const CFileSpec& lowerFile = table.GetCount() > 1 ? table[1].spec : table.GetDefault().spec;
-    if (!upperFile.FileExists() || !lowerFile.FileExists())
+    const auto usable = [&](const CFileSpec& file) { return IsOwnReducedFile(file) || file.FileExists(); };
+    if (!usable(upperFile) || !usable(lowerFile))
         return;
     std::array<CSplineCurve, 3> upper;
     std::array<CSplineCurve, 3> lower;
