@@ -48,6 +48,16 @@ TEST(IntervalTable, PressuresSplitIntoRunsWhereTheOrderTurns) {
     EXPECT_NEAR(table.GetRow(0, 1).Get(COL_PORE_DIAMETER), table.GetWashburnIntrusion() / 100, 1e-2);
 }
 
+TEST(IntervalTable, RunsMeetTheEndsOfTheData) {
+    CSampleParts parts;
+    auto source = Source(parts);
+    CT2PreparedData table(*source, SIntervalOptions{0, {10, 100, 1000, 500, 50}});
+    EXPECT_EQ(table.GetState(), PREPARED_TABLE_BUILT);
+    EXPECT_EQ(table.GetWarningCode(), 0u);
+    ExpectPressures(table, 0, {10, 100, 1000});
+    ExpectPressures(table, 1, {500, 50});
+}
+
 TEST(IntervalTable, ValuesBeyondBothEndsGiveOneEndRowEach) {
     CSampleParts parts;
     auto source = Source(parts);
