@@ -121,8 +121,9 @@ TEST_F(T2SampleServicesTest, SamplesAreToldFromOtherDocumentsAndADamagedOneCount
     const std::string path = Folder() + "/s.smp";
     std::filesystem::resize_file(path, std::filesystem::file_size(path) - 40);
     auto damaged = CreateT2Sample(Spec("s.smp"), HUB_EXCLUSIVE);
-    if (damaged && damaged->IsBound())
+    if (damaged && damaged->IsBound()) {
         EXPECT_TRUE(services.HasReadFailed(*damaged));
+    }
 }
 
 } // namespace
