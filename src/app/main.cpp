@@ -4,6 +4,7 @@
 #include "app/T410App.h"
 #include "app/shell/T2FileSubsystem.h"
 #include "core/catalogue/FileManager.h"
+#include "hgreports/header/SampleHeaderInfo.h"
 #include "instrument/InitStartupType.h"
 #include "instrument/InstInitT300.h"
 #include "instrument/InstrumentSystemT300.h"
@@ -14,6 +15,8 @@
 #include "reduction/average/T2SampleAverage.h"
 #include "reduction/prepared/PreparedDataOperations.h"
 #include "reduction/prepared/SamplePreparedData.h"
+#include "reduction/series/PreparedColumns.h"
+#include "reportsys/model/RSGraphAxisData.h"
 #include "sample/cache/T2FileCache.h"
 #include "sample/document/FileFamilies.h"
 #include "sample/document/T2Sample.h"
@@ -54,7 +57,23 @@ int main(int argc, char** argv) {
     options.host = &host;
     // The families first, so that the documents made from here on take the current one; then the
     // document kinds, before any file is opened.
-    options.registerDocuments = RegisterSampleDocuments;
+    CT410App* running = nullptr;
+    options.registerDocuments = [&running] {
+        RegisterSampleDocuments();
+        // The sample report header names the program as its version information gives it.
+        if (running)
+            SetSampleHeaderProgramName(running->GetAppName());
+    };
+    // New graph axes of the report items take the grid the user chose as the default.
+    SetPreparedAxisGrid([&running](bool horizontal, CRSGraphAxisData& axis) {
+        const CDefaults* defaults = running ? running->GetDefaults() : nullptr;
+        if (!defaults)
+            return;
+        if (horizontal)
+            defaults->ApplyHorizontalGrid(axis.linear, axis.majorGrid, axis.minorGrid);
+        else
+            defaults->ApplyVerticalGrid(axis.position, axis.linear, axis.majorGrid, axis.minorGrid);
+    });
     options.createDefaultSample = [](CFileManager& catalogue, const CFileSpec& spec,
                                      int mode) -> CCoordSubset* {
         return CreateT2DefaultSample(&catalogue, spec, CStr(kCurrentFamilyName), mode).release();
@@ -65,7 +84,6 @@ int main(int argc, char** argv) {
     // time-out is read then.
     CInitStartupType::Get(0).SetUnitStart(StartAnalyzerUnits, kAnalyzerCommandValue);
     // The units put their popups into the main menu and ask whether service mode is on.
-    CT410App* running = nullptr;
     options.startUnits = [&running](int list) {
         if (running)
             CInstrumentSystemBase::SetMenuHost(running->GetMenuHub(), [&running] {
