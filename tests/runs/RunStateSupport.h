@@ -3,6 +3,7 @@
 // (it calls the state's hooks as the real one does, in the same order), the unit's event log, and
 // recorded blocks built byte by byte as the unit sends them.
 #include "app/instlog/InstLogBase.h"
+#include "forms/wizard/WizzardStateMgr.h"
 #include "link/ScrRecBlockSet.h"
 #include "runs/states/AnalysisRunHooks.h"
 #include "scripts/record/ScrScriptT410.h"
@@ -77,6 +78,14 @@ struct SMonitorFactory {
         };
     }
     std::vector<CFakeRunMonitor*> made;
+};
+
+// The wizard that owns a run state: it keeps the events the state raises.
+class CRecordingWizard : public CWizzardStateMgr {
+public:
+    CRecordingWizard() : CWizzardStateMgr(nullptr) {}
+    void OnEvent(int event) override { events.push_back(event); }
+    std::vector<int> events;
 };
 
 class CRecordingEventLog : public NInstLog::CInstLogBase {

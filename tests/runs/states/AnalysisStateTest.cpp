@@ -40,7 +40,7 @@ protected:
         type.SetRunMonitorFactory(factory.Make());
         for (UINT i = 0; i < names.size(); ++i)
             EXPECT_TRUE(type.GetSamplesData()->SetSlotFile(i, Spec(names[i])));
-        state = type.CreateRunState(nullptr, nullptr, false);
+        state = type.CreateRunState(&wizard, nullptr, false);
         auto* run = dynamic_cast<CAnalysisState*>(state.get());
         run->Enter();
         return *run;
@@ -80,6 +80,7 @@ protected:
     NRunsTest::CRecordingEventLog eventLog;
     SAnalysisUnit unit;
     NRunsTest::SMonitorFactory factory;
+    NRunsTest::CRecordingWizard wizard;
     std::unique_ptr<CWizzardState> state;
 };
 
@@ -252,7 +253,12 @@ TEST_F(AnalysisStateTest, TheEndGivesStatusLogsAndTheEndEvent) {
         records.push_back({1.0f + 2 * i, -0.02f * i, 1.0f + 2 * i, -0.03f * i, 0, 0, 0, 0});
     ASSERT_TRUE(Deliver(run, MakeBlock(0, 8, records)));
     ASSERT_TRUE(Deliver(run, MakeBlock(1, 1, {{0.0f}})));
+    // While the monitor still has end tasks open the wizard hears nothing.
+    Monitor().pending = 1;
+    run.OnRunFinished();
+    EXPECT_TRUE(wizard.events.empty());
     Monitor().EndRun(3);
+    EXPECT_EQ(wizard.events, std::vector<int>{1});
 
     auto samples = type.GetSamplesData();
     EXPECT_EQ(samples->GetSampleState(0), CAnalysisSamplesData::SLOT_DONE);
