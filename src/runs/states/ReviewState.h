@@ -6,7 +6,8 @@
 
 class CReviewState : public CWizzardState, public CHgPoroStateCommon {
 public:
-    CReviewState(CWizzardStateMgr* wizard, CWizardHeader* header, std::shared_ptr<CAnalysisSamplesData> samples);
+    CReviewState(CWizzardStateMgr* wizard, CWizardHeader* header,
+                 std::shared_ptr<CAnalysisSamplesData> samples);
     ~CReviewState() override;
 
     void Enter() override;

@@ -29,7 +29,7 @@ public:
     WORD& GetOptionFlag() override;
     WORD& GetRunMode() override;
 
-    const NWizard::CLPPortMonitor& GetPortMonitor() const { return *m_portMonitor; }
+    NWizard::CLPPortMonitor& GetPortMonitor() { return *m_portMonitor; }
     // The atmospheric pressure of the program's settings (14.7 without them).
     static double SettingsAtmosphericPressure();
 
