@@ -7,6 +7,8 @@
 #include "forms/wizard/WizardHeader.h"
 #include "forms/wizard/WizzardStateMgr.h"
 #include "instrument/system/ScrLogMonitor.h"
+#include "link/ManualStatus.h"
+#include "link/RecordBytes.h"
 #include "runs/RunStrings.h"
 #include "runs/samples/HgPoroSamplesData.h"
 #include "sample/conditions/T2AnalysisCond.h"
@@ -36,6 +38,8 @@ constexpr UINT kProgramNameString = 1;
 // Arrays the run script declares.
 constexpr UINT kPointArray = 0;
 constexpr UINT kMarkerArray = 1;
+// The mercury temperature (f32) in the third part of the manual status, which starts at byte 160.
+constexpr UINT kTemperatureInPart3 = NManualStatus::kMercuryTemperature - 160;
 
 CStr Number(long long value) {
     CStr text;
@@ -76,6 +80,8 @@ CAnalysisState::CAnalysisState(CWizzardStateMgr* wizard, CWizardHeader* header,
         m_atmosphericPressure = hp->atmosphericPressure;
         m_secondPass = hp->secondPass ? 1 : 0;
     }
+    if (unit.manual)
+        m_temperatureSink.Attach(unit.manual);
     if (monitorFactory)
         m_monitor = monitorFactory(*this, wizard);
     if (!hp)
@@ -518,6 +524,11 @@ void CAnalysisState::SaveSamples() {
 void CAnalysisState::SetPortState(UINT slot, WORD word) {
     m_samples->SetSampleState(slot, word);
     UpdateButtons();
+}
+
+void CAnalysisState::CTemperatureSink::OnManualStatusPart3(const BYTE* part) {
+    if (part)
+        m_owner.SetTemperature(NRecordBytes::Load<float>(part + kTemperatureInPart3));
 }
 
 void CAnalysisState::OnStep(WORD current, WORD /*highest*/) {

@@ -8,6 +8,7 @@
 #include "core/text/Str.h"
 #include "forms/wizard/WizardServices.h"
 #include "forms/wizard/WizzardState.h"
+#include "link/CommManual.h"
 #include "link/ScrCommTransport.h"
 #include "link/ScrRecBlockSet.h"
 #include "reportsys/output/ReportDest.h"
@@ -127,7 +128,18 @@ private:
     void PostEndEvent(int event);
     CScrCommTransport* Channel() const;
 
+    // Follows the mercury temperature of the unit's manual status.
+    class CTemperatureSink : public CManualSnk {
+    public:
+        explicit CTemperatureSink(CAnalysisState& owner) : m_owner(owner) {}
+        void OnManualStatusPart3(const BYTE* part) override;
+
+    private:
+        CAnalysisState& m_owner;
+    };
+
     std::shared_ptr<CHgPoroSamplesData> m_hgSamples;
+    CTemperatureSink m_temperatureSink{*this};
     SAnalysisUnit m_unit;
     std::unique_ptr<IAnalysisRunMonitor> m_monitor;
     BYTE m_isHP;
