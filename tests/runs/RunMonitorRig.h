@@ -4,6 +4,7 @@
 // the fake clock. The run state is a recorder of the monitor's calls.
 #include "tests/link/ChannelTestSupport.h"
 
+#include "core/data/ByteStream.h"
 #include "link/RecordBytes.h"
 #include "link/ScrCommTransport.h"
 #include "link/ScrRecBlockSet.h"
@@ -127,6 +128,26 @@ public:
 private:
     void Note(std::string call) { calls.push_back(std::move(call)); }
     CSlots& m_slots;
+};
+
+// Every message the program shows the operator while it lives (the log lines too).
+class CUserMessages : public IUserMessageService {
+public:
+    CUserMessages() : m_previous(InstallUserMessageService(this)) {}
+    ~CUserMessages() override { InstallUserMessageService(m_previous); }
+    CUserMessages(const CUserMessages&) = delete;
+    CUserMessages& operator=(const CUserMessages&) = delete;
+
+    int Show(int kind, const CStr& text, HWND, DWORD) override {
+        if (kind != UMK_LOG)
+            shown.emplace_back(text.GetNarrow());
+        return 0;
+    }
+
+    std::vector<std::string> shown;
+
+private:
+    IUserMessageService* m_previous;
 };
 
 struct SArrayEntry {

@@ -144,16 +144,19 @@ TEST_F(ScrAnlMonEnd, NoRecordAnnouncedDuringTheRunEndsTheLogPartAtOnce) {
 }
 
 TEST_F(ScrAnlMonEnd, AWindDownThatDoesNotCompleteIsEndedByForceAndTheOperatorTold) {
-    NChannelTest::CLogCapture capture;
+    CUserMessages messages;
     Start({}, 0, 1);
     SendStatus(NScrStatus::kFinished, {}, 0, 5);
     Advance(2'100);
     EXPECT_EQ(Aborts(), 0u) << "waiting for log record 4";
     Advance(CScrAnlMon::kWindDownLimitMs - 1'000);
     EXPECT_EQ(Aborts(), 0u);
+    EXPECT_TRUE(messages.shown.empty());
     Advance(1'200);
     EXPECT_EQ(Aborts(), 1u);
     EXPECT_EQ(m_hooks->Count("Detach"), 1);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].find("did not complete in time"), std::string::npos) << messages.shown[0];
     SendStatus(NScrStatus::kIdle, {}, 0, 5);
     Advance(2'100);
     EXPECT_EQ(m_hooks->Count("Finished"), 1);
@@ -171,13 +174,15 @@ TEST_F(ScrAnlMonEnd, AFinalFetchThatIsGivenUpReportsTheBlocksLeft) {
 }
 
 TEST_F(ScrAnlMonEnd, AScriptThatCannotBeSentEndsTheRunAsStoppedAndTellsTheOperator) {
-    NChannelTest::CLogCapture capture;
+    CUserMessages messages;
     m_hooks->refuseScript = true;
     SendStatus(NScrStatus::kIdle);
     m_mon->Enter();
     Settle();
     EXPECT_TRUE(Sent(CScrCommTransport::kDownloadScript).empty());
     EXPECT_EQ(m_hooks->Count("Started"), 0);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].find("could not be sent"), std::string::npos) << messages.shown[0];
     Advance(2'100);
     EXPECT_EQ(m_hooks->Count("Ended 4"), 1);
     EXPECT_EQ(Aborts(), 1u);
