@@ -2,6 +2,8 @@
 
 #include "runs/monitor/ScrAnlMon.h"
 
+#include "runs/monitor/AnalysisSamplesSlots.h"
+
 #include "core/data/ByteStream.h"
 #include "core/runtime/UserMessage.h"
 #include "instrument/InstConfigBase.h"
@@ -202,4 +204,11 @@ TAnalysisRunMonitorFactory MakeAnalysisRunMonitorFactory(CScrCommTransport* tran
                IAnalysisRunHooks& hooks, CWizzardStateMgr* wizard) -> std::unique_ptr<IAnalysisRunMonitor> {
         return std::make_unique<CScrAnlMon>(hooks, wizard, transport, config, slots);
     };
+}
+
+TAnalysisRunMonitorFactory MakeAnalysisRunMonitorFactory(CScrCommTransport* transport,
+                                                         std::shared_ptr<CInstConfigBase> config,
+                                                         std::shared_ptr<CAnalysisSamplesData> samples) {
+    return MakeAnalysisRunMonitorFactory(transport, std::move(config),
+                                         std::make_shared<CAnalysisSamplesSlots>(std::move(samples)));
 }

@@ -25,6 +25,7 @@
 #include <iosfwd>
 #include <memory>
 
+class CAnalysisSamplesData;
 class CInstConfigBase;
 class CScrAnlMonCtrl;
 class CScrAnlMonLog;
@@ -112,3 +113,7 @@ private:
 TAnalysisRunMonitorFactory MakeAnalysisRunMonitorFactory(CScrCommTransport* transport,
                                                          std::shared_ptr<CInstConfigBase> config,
                                                          std::shared_ptr<const IScrAnlMonSlots> slots);
+// The same over the station's samples data.
+TAnalysisRunMonitorFactory MakeAnalysisRunMonitorFactory(CScrCommTransport* transport,
+                                                         std::shared_ptr<CInstConfigBase> config,
+                                                         std::shared_ptr<CAnalysisSamplesData> samples);
