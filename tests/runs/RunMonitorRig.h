@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -62,7 +63,9 @@ public:
     }
     void BuildRunScript(CScrScriptT410& script) override {
         Note("Build");
-        if (refuseScript)
+        if (build)
+            build(script);
+        else if (refuseScript)
             script.SetError();
         else
             script.AddScriptStart();
@@ -124,6 +127,8 @@ public:
     std::vector<SSkipped> skipped;
     int saves = 0;
     bool refuseScript = false;
+    // The script to run, when the test gives one.
+    std::function<void(CScrScriptT410&)> build;
 
 private:
     void Note(std::string call) { calls.push_back(std::move(call)); }
