@@ -198,7 +198,7 @@ protected:
 
     void MakeMonitor() {
         m_mon.reset();
-        m_mon = std::make_unique<CScrAnlMon>(*m_hooks, nullptr, m_channel.get(), nullptr, m_slots);
+        m_mon = std::make_unique<CScrAnlMon>(*m_hooks, m_channel.get(), nullptr, m_slots);
     }
 
     static void Settle() { NChannelTest::CLinkPair::Settle(); }

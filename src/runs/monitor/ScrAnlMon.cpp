@@ -2,12 +2,11 @@
 
 #include "runs/monitor/ScrAnlMon.h"
 
-#include "runs/monitor/AnalysisSamplesSlots.h"
-
 #include "core/data/ByteStream.h"
 #include "core/runtime/UserMessage.h"
 #include "instrument/InstConfigBase.h"
 #include "link/ScrCommTransport.h"
+#include "runs/monitor/AnalysisSamplesSlots.h"
 #include "runs/monitor/ScrAnlMonCtrl.h"
 #include "runs/monitor/ScrAnlMonLog.h"
 #include "runs/monitor/ScrAnlMonSlots.h"
@@ -34,9 +33,9 @@ bool SlotInState(const IScrAnlMonSlots* slots, UINT slot, WORD word) {
 
 } // namespace
 
-CScrAnlMon::CScrAnlMon(IAnalysisRunHooks& hooks, CWizzardStateMgr* wizard, CScrCommTransport* transport,
-                       std::shared_ptr<CInstConfigBase> config, std::shared_ptr<const IScrAnlMonSlots> slots)
-    : m_hooks(hooks), m_wizard(wizard), m_transport(transport), m_config(std::move(config)),
+CScrAnlMon::CScrAnlMon(IAnalysisRunHooks& hooks, CScrCommTransport* transport, std::shared_ptr<CInstConfigBase> config,
+                       std::shared_ptr<const IScrAnlMonSlots> slots)
+    : m_hooks(hooks), m_transport(transport), m_config(std::move(config)),
       m_slots(std::move(slots)), m_name(MonitorName(m_config)) {
     m_log = std::make_unique<CScrAnlMonLog>(transport, *this);
     m_table = std::make_unique<CScrAnlMonTable>(transport, *this);
@@ -46,7 +45,7 @@ CScrAnlMon::CScrAnlMon(IAnalysisRunHooks& hooks, CWizzardStateMgr* wizard, CScrC
 CScrAnlMon::~CScrAnlMon() {
     m_endTimer.Stop();
     m_windDownTimer.Stop();
-    // The ctrl first: its prompts may answer on the channel while they close.
+    // The ctrl first: it closes its prompts, which still point back at it.
     m_ctrl.reset();
     m_table.reset();
     m_log.reset();
@@ -134,7 +133,6 @@ void CScrAnlMon::CountDown() {
     --m_pending;
     if (m_pending != 0)
         return;
-    m_windDownTimer.Stop();
     if (!m_abortSent && m_transport) {
         m_abortSent = true;
         m_transport->SendAbort();
@@ -144,6 +142,8 @@ void CScrAnlMon::CountDown() {
 
 void CScrAnlMon::ForceWindDown() {
     PostUserMessage(CStr(FormatFromResource(kIdsWindDownTimeout) % GetDebugName()));
+    if (m_pending == 0)
+        return;
     if (m_log->GetMode() == CScrAnlMonLog::kFinal)
         m_log->Abandon();
     if (m_table->GetMode() == CScrAnlMonTable::kFinal)
@@ -152,7 +152,7 @@ void CScrAnlMon::ForceWindDown() {
 
 void CScrAnlMon::OnTimerId(int id) {
     if (id == kWindDownTimer) {
-        if (m_pending != 0)
+        if (!m_finished)
             ForceWindDown();
         return;
     }
@@ -165,6 +165,7 @@ void CScrAnlMon::OnTimerId(int id) {
         return;
     }
     m_finished = true;
+    m_windDownTimer.Stop();
     m_hooks.OnRunFinished();
 }
 
@@ -201,8 +202,9 @@ TAnalysisRunMonitorFactory MakeAnalysisRunMonitorFactory(CScrCommTransport* tran
                                                          std::shared_ptr<CInstConfigBase> config,
                                                          std::shared_ptr<const IScrAnlMonSlots> slots) {
     return [transport, config = std::move(config), slots = std::move(slots)](
-               IAnalysisRunHooks& hooks, CWizzardStateMgr* wizard) -> std::unique_ptr<IAnalysisRunMonitor> {
-        return std::make_unique<CScrAnlMon>(hooks, wizard, transport, config, slots);
+               IAnalysisRunHooks& hooks, CWizzardStateMgr* /*wizard*/) -> std::unique_ptr<IAnalysisRunMonitor> {
+        // The run state posts the wizard's end event itself.
+        return std::make_unique<CScrAnlMon>(hooks, transport, config, slots);
     };
 }
 

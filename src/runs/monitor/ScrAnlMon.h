@@ -10,9 +10,10 @@
 // Its three parts each observe the script channel: CScrAnlMonCtrl (run state, hold, prompts),
 // CScrAnlMonTable (the data arrays) and CScrAnlMonLog (the run's log records).
 //
-// A wind-down that does not finish within kWindDownLimitMs (a unit that stops answering, a log
-// record that never comes) is ended by force: the operator is told, the parts still open count
-// down, and the abort goes out. The unit must still report idle before the run is finished.
+// An end that does not finish within kWindDownLimitMs of the wind-down's start (a unit that stops
+// answering, a log record that never comes, no idle report after the abort) is reported to the
+// operator once; the parts still open are ended by force and the abort goes out. The run is
+// finished only when the unit reports idle.
 //
 // The saved record (1,290 bytes) holds the log and table positions, so that after a restart of
 // the program QueryEnd resumes fetching where the record left off.
@@ -38,15 +39,15 @@ public:
     static constexpr WORD kEndTasks = 3;
     static constexpr DWORD kEndDelayMs = 2'000;
     static constexpr DWORD kIdlePollMs = 1'000;
-    // From the start of the wind-down until every part has counted down.
+    // From the start of the wind-down until the unit reports idle after the abort.
     static constexpr DWORD kWindDownLimitMs = 10 * 60 * 1'000;
     static constexpr WORD kRecordVersion = 1;
     static constexpr UINT kIdsWindDownTimeout = 30920;
     static constexpr UINT kIdsDownloadRefused = 30921;
 
     // Nothing is registered with the channel until Enter or QueryEnd.
-    CScrAnlMon(IAnalysisRunHooks& hooks, CWizzardStateMgr* wizard, CScrCommTransport* transport,
-               std::shared_ptr<CInstConfigBase> config, std::shared_ptr<const IScrAnlMonSlots> slots);
+    CScrAnlMon(IAnalysisRunHooks& hooks, CScrCommTransport* transport, std::shared_ptr<CInstConfigBase> config,
+               std::shared_ptr<const IScrAnlMonSlots> slots);
     // The parts leave the channel, their timers stop, an open prompt closes.
     ~CScrAnlMon() override;
     CScrAnlMon(const CScrAnlMon&) = delete;
@@ -92,7 +93,6 @@ private:
     void ForceWindDown();
 
     IAnalysisRunHooks& m_hooks;
-    CWizzardStateMgr* m_wizard;
     CScrCommTransport* m_transport;
     std::shared_ptr<CInstConfigBase> m_config;
     std::shared_ptr<const IScrAnlMonSlots> m_slots;

@@ -4,8 +4,10 @@
 // filling and the points already in that block. The table asks for one block at a time: whole
 // blocks first (the array with the largest backlog, the lower array on a tie), then a block still
 // being filled (the array that waited longest; while the run goes on only after 5,000 ms
-// without a block, in the final fetch at once). Every received block goes to the run state with
-// the index of its first point not delivered before.
+// without a block, in the final fetch at once). The choice is made once a whole status is in
+// (the ctrl's OnStatusDone), when a block arrives, and every 5,000 ms while nothing is asked for.
+// Every received block goes to the run state with the index of its first point not delivered
+// before.
 //
 // Block numbers are 16-bit and wrap: every comparison takes the difference modulo 2^16, with
 // differences of 0x8000 and more counting as "behind".
@@ -38,6 +40,7 @@ public:
     CScrAnlMonTable(CScrCommTransport* transport, CScrAnlMon& mon);
     ~CScrAnlMonTable() override;
 
+    // Stores the entry; ignored for an array beyond the table.
     void OnArrayStatus(UINT array, WORD oldest, WORD current, WORD points) override;
     void OnRecordedBlock(const SScrBlockView* view) override;
 

@@ -160,6 +160,23 @@ TEST_F(ScrAnlMonEnd, AWindDownThatDoesNotCompleteIsEndedByForceAndTheOperatorTol
     SendStatus(NScrStatus::kIdle, {}, 0, 5);
     Advance(2'100);
     EXPECT_EQ(m_hooks->Count("Finished"), 1);
+    EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+TEST_F(ScrAnlMonEnd, AUnitThatNeverReportsIdleAfterTheAbortIsReportedOnceAndStillAwaited) {
+    CUserMessages messages;
+    Start();
+    SendStatus(NScrStatus::kFinished);
+    Advance(2'100);
+    ASSERT_EQ(Aborts(), 1u);
+    Advance(CScrAnlMon::kWindDownLimitMs + 5'000);
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(m_hooks->Count("Finished"), 0) << "a run is finished only when the unit is idle";
+    EXPECT_EQ(Aborts(), 1u);
+    SendStatus(NScrStatus::kIdle);
+    Advance(1'100);
+    EXPECT_EQ(m_hooks->Count("Finished"), 1);
+    EXPECT_EQ(messages.shown.size(), 1u);
 }
 
 TEST_F(ScrAnlMonEnd, AFinalFetchThatIsGivenUpReportsTheBlocksLeft) {

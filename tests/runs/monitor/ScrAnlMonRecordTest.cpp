@@ -171,3 +171,22 @@ TEST_F(ScrAnlMonRecord, BlockNumbersCarryOnAcrossTheWrap) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScrAnlMonRecord, TheFactoryMakesAMonitorOnTheStationsChannel) {
+    const TAnalysisRunMonitorFactory factory = MakeAnalysisRunMonitorFactory(m_channel.get(), nullptr, m_slots);
+    m_mon.reset();
+    SendStatus(NScrStatus::kIdle);
+    std::unique_ptr<IAnalysisRunMonitor> mon = factory(*m_hooks, nullptr);
+    ASSERT_TRUE(mon);
+    mon->Enter();
+    Settle();
+    EXPECT_EQ(Sent(CScrCommTransport::kDownloadScript).size(), 1u);
+    EXPECT_EQ(mon->GetPendingTasks(), CScrAnlMon::kEndTasks);
+    std::ostringstream os;
+    mon->Save(os);
+    EXPECT_EQ(os.str().size(), static_cast<std::size_t>(IAnalysisRunMonitor::kSavedSize));
+}
+
+} // namespace

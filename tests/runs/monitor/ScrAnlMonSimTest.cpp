@@ -44,7 +44,7 @@ TEST_F(ScrAnlMonSim, EveryRecordedPointReachesTheRunStateOnceAndTheRunEndsWithOn
         for (int i = 0; i < 3; ++i)
             script.AddWordList7FFC(1, 1, values);
     };
-    CScrAnlMon mon(m_hooks, nullptr, &m_channel, nullptr, m_slots);
+    CScrAnlMon mon(m_hooks, &m_channel, nullptr, m_slots);
     mon.Enter();
     // 500 ms to the first record, one record a second, two records per repeated point.
     Advance(2 * kPoints * 1'000 + 20'000);
