@@ -23,6 +23,8 @@ protected:
     CRunsTest() : m_context(GetCurrentSubsetOptions()) {
         RegisterFileFamilies(Text("T410"));
         RegisterT2DocumentFactories();
+        // The program's own files are ones it manages.
+        catalogue.AddKnownApplication(Text("T410"));
     }
     ~CRunsTest() override { RestoreCurrentSubsetOptions(m_context); }
 
