@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace {
 
 using NRunsTest::Text;
@@ -141,6 +143,83 @@ TEST_F(AnalysisRunSimTest, LowThenHighPressureRunOfTwoSamples) {
         CT2PreparedData prepared(MakePreparedSource(*sample), nullptr);
         EXPECT_TRUE(prepared.Prepare());
     }
+}
+
+TEST_F(AnalysisRunSimTest, ARestartDuringTheRunFollowsItToTheEndWithoutLosingPoints) {
+    MakeSample("a.smp");
+    MakeSample("b.smp");
+    std::string typeRecord;
+    std::string stateRecord;
+    {
+        auto lp = std::make_unique<CLPAnalysisWizardType>(0, unit);
+        lp->GetReportDest1().SetReportSwitch(0);
+        lp->GetReportDest2().SetExportSwitch(0);
+        lp->SetRunMonitorFactory(MakeAnalysisRunMonitorFactory(&lpChannel, config, lp->GetSamplesData()));
+        ASSERT_TRUE(lp->GetSamplesData()->SetSlotFile(0, Spec("a.smp")));
+        ASSERT_TRUE(lp->GetSamplesData()->SetSlotFile(1, Spec("b.smp")));
+        auto state = lp->CreateRunState(&wizard, nullptr, false);
+        state->Enter();
+        auto a = lp->GetSamplesData()->GetT2Sample(0);
+        DWORD elapsed = 0;
+        while (a->GetT2CollectedData()->GetIntrusionData().GetPointCount() < 3 && elapsed < kRunLimitMs) {
+            clock.Advance(100);
+            elapsed += 100;
+            NPlatform::RunDueTimers();
+            NPlatform::PumpMessages();
+        }
+        ASSERT_GE(a->GetT2CollectedData()->GetIntrusionData().GetPointCount(), 3);
+        // What the wizard last wrote into the unit's state file.
+        std::ostringstream types(std::ios::binary);
+        ASSERT_NE(lp->Write(types), 0);
+        typeRecord = types.str();
+        std::ostringstream states(std::ios::binary);
+        state->Save(states);
+        stateRecord = states.str();
+        EXPECT_EQ(static_cast<int>(stateRecord.size()), state->GetSaveSize());
+        // The program ends here without leaving the state; the unit runs on.
+    }
+    EXPECT_NE(lpChannel.GetRunState(), NScrStatus::kIdle);
+    EXPECT_FALSE(Reopen("a.smp")->GetT2CollectedData()->GetIntrusionData().GetPointCount() == 0);
+
+    CLPAnalysisWizardType lp(0, unit);
+    lp.GetReportDest1().SetReportSwitch(0);
+    lp.GetReportDest2().SetExportSwitch(0);
+    std::istringstream types(typeRecord, std::ios::binary);
+    ASSERT_NE(lp.Read(types), 0);
+    lp.SetRunMonitorFactory(MakeAnalysisRunMonitorFactory(&lpChannel, config, lp.GetSamplesData()));
+    wizard.events.clear();
+    auto state = lp.CreateRunState(&wizard, nullptr, false);
+    std::istringstream states(stateRecord, std::ios::binary);
+    state->Load(states);
+    ASSERT_TRUE(states);
+    ASSERT_TRUE(state->QueryEnd());
+    EXPECT_EQ(lp.GetSamplesData()->CountLoadedSamples(), 2u);
+    DWORD elapsed = 0;
+    while (wizard.events.empty() && elapsed < kRunLimitMs) {
+        clock.Advance(100);
+        elapsed += 100;
+        NPlatform::RunDueTimers();
+        NPlatform::PumpMessages();
+    }
+    ASSERT_EQ(wizard.events, std::vector<int>{1});
+    state->Leave();
+
+    for (const char* name : {"a.smp", "b.smp"}) {
+        SCOPED_TRACE(name);
+        auto sample = Reopen(name);
+        EXPECT_EQ(sample->GetStoredStatus(), SAMPLE_LOW_PRESSURE_DATA);
+        const CIntrusionData& points = sample->GetT2CollectedData()->GetIntrusionData();
+        EXPECT_GT(points.GetPointCount(), 5);
+        // Every point once: the time stamps never go back, as they would for points fetched twice.
+        for (WORD i = 1; i < points.GetPointCount(); ++i)
+            EXPECT_LE(points.GetMinutes(i - 1), points.GetMinutes(i)) << i;
+    }
+
+    // Once the unit is idle a restored run state does not resume.
+    auto after = lp.CreateRunState(&wizard, nullptr, false);
+    std::istringstream again(stateRecord, std::ios::binary);
+    after->Load(again);
+    EXPECT_FALSE(after->QueryEnd());
 }
 
 } // namespace
