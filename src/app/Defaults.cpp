@@ -4,6 +4,7 @@
 #include "app/ProgramFile.h"
 #include "app/TestPasswordDlg.h"
 #include "app/zMenu.h"
+#include "core/runtime/ReportDestinationNames.h"
 #include "core/runtime/UserMessage.h"
 #include "core/units/BaseUnits.h"
 #include "forms/fields/MMCheckField.h"
@@ -29,7 +30,7 @@ constexpr int kDestinationNameLength = 100;
 constexpr int kGridFlagControls[8] = {1111, 1110, 1119, 1118, 1113, 1112, 1121, 1120};
 
 // The report destinations by index; an index above 2 is not a print destination.
-constexpr UINT kDestinationNames[5] = {1801, 1800, 1802, 1803, 1803};
+constexpr const auto& kDestinationNames = NReportDestination::kNameIds;
 constexpr WORD kLastPrintDestination = 2;
 
 struct SMaskEntry {

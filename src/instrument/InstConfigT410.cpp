@@ -122,3 +122,12 @@ void CInstConfigT410::ShowInfoDialog() {
             observer.OnInfoDialogCancel();
     });
 }
+
+DT2Pressure CInstConfigT410::GetMaxPressure() const {
+    constexpr double kHighRange = 61'000;
+    constexpr double kLowRange = 33'500;
+    const bool high = m_modelCode == 2 || m_modelCode == 3 || IsHighRangeModel(m_modelCode);
+    DT2Pressure pressure;
+    pressure.SetValue(high ? kHighRange : kLowRange);
+    return pressure;
+}

@@ -8,6 +8,7 @@
 // the three predicates below, which code 8 satisfies none of.
 #include "core/runtime/DateTime.h"
 #include "instrument/InstConfigBase.h"
+#include "link/DT2Pressure.h"
 
 constexpr int kModelCodeUnknown = 8;
 
@@ -45,6 +46,9 @@ public:
     void ShowInfoDialog() override;
 
     int GetModelCode() const { return m_modelCode; }
+    // The highest pressure the unit's high-pressure side reaches: the top of the pressure range
+    // (61,000) on the high-range models, else 33,500.
+    DT2Pressure GetMaxPressure() const;
     void SetModelCode(int code) { m_modelCode = code; }
     const CStr& GetModel() const { return m_model; }
 

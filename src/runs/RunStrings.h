@@ -1,0 +1,42 @@
+#pragma once
+// String ids of the analysis runs: the station samples, the wizard types and the run states.
+#include "platform/runtime/WinTypes.h"
+
+namespace NRunStrings {
+
+// Station samples.
+constexpr UINT kNotASample = 1397;
+constexpr UINT kStatusNotAccepted = 1518;
+constexpr UINT kSampleBrowseCaption = 1626;
+constexpr UINT kOpenDefaultFile = 1773;
+constexpr UINT kAlreadyChosen = 2604;
+constexpr UINT kTooManyChosen = 2605;
+constexpr UINT kFolderMissing = 2646;
+constexpr UINT kNotWritable = 2647;
+constexpr UINT kStoredFileGone = 3147;
+
+// Wizard types.
+constexpr UINT kConditionsDiffer = 30372;
+constexpr UINT kBlankRunNeedsTwo = 30373;
+constexpr UINT kTrimTableQuestion = 30374;
+constexpr UINT kAboveMaxPressure = 30375;
+constexpr UINT kTooManyPoints = 30377;
+
+// Run states: sample log entries.
+constexpr UINT kLogLPStarted = 30392;
+constexpr UINT kLogHPStarted = 30393;
+constexpr UINT kLogLPEnded = 30394;
+constexpr UINT kLogHPEnded = 30395;
+constexpr UINT kLogLPStopped = 30396;
+constexpr UINT kLogHPStopped = 30397;
+constexpr UINT kLogBlocksSkipped = 30398;
+constexpr UINT kLogBlockDropped = 30399;
+// Run states: event log entries.
+constexpr UINT kEventLPStarted = 30400;
+constexpr UINT kEventHPStarted = 30401;
+constexpr UINT kEventLPDone = 30402;
+constexpr UINT kEventHPDone = 30403;
+// Prompt texts: 30404 + text index.
+constexpr UINT kPromptTextBase = 30404;
+
+} // namespace NRunStrings

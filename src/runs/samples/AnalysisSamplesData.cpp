@@ -1,0 +1,420 @@
+#include "runs/samples/AnalysisSamplesData.h"
+
+#include "app/MainFrameBase.h"
+#include "core/catalogue/FileManager.h"
+#include "core/catalogue/FileSubsystem.h"
+#include "core/catalogue/SubsetFactory.h"
+#include "core/data/ByteStream.h"
+#include "core/runtime/UserMessage.h"
+#include "core/storage/SubsetOptions.h"
+#include "forms/editors/Container.h"
+#include "forms/files/FileSelector.h"
+#include "forms/files/FileTypeTable.h"
+#include "runs/RunStrings.h"
+#include "sample/base/SampleBase.h"
+
+#include <boost/format.hpp>
+
+#include <cstdlib>
+#include <istream>
+#include <ostream>
+#include <string>
+
+namespace {
+
+constexpr BYTE kSubVersion = 1;
+constexpr int kCompactPathChars = 54;
+// Modeless notices of this data go out with this flag.
+constexpr DWORD kNoticeFlag = 1;
+constexpr int kOpenModeRead = 3;
+constexpr int kOpenModeEdit = 4;
+// The file-selector records: 1 gives the default data folder, 3 chooses sample files.
+constexpr int kDataFolderRecord = 1;
+constexpr int kSampleSelectorRecord = 3;
+// File types by the category of the application that wrote a file.
+constexpr WORD kCategory1Type = 501;
+constexpr WORD kCategory2Type = 300;
+
+const CStr kSampleMask{u"*.SMP"};
+
+void ShowMessage(UINT id, const CStr& argument) {
+    PostUserMessage(CStr(FormatFromResource(id) % argument));
+}
+
+void ShowNotice(UINT id, const CStr& argument) {
+    PostUserNotice(CStr(FormatFromResource(id) % argument), kNoticeFlag);
+}
+
+CStr DecimalText(UINT value) {
+    CStr text;
+    text = std::to_string(value);
+    return text;
+}
+
+} // namespace
+
+CAnalysisSamplesData::CAnalysisSamplesData(WORD fileType, UINT slotCount, DWORD clearMask, DWORD acceptMask)
+    : m_clearMask(clearMask), m_acceptMask(acceptMask), m_slotCount(slotCount), m_files(slotCount),
+      m_entries(slotCount), m_checkWords(slotCount, 0), m_stateWords(slotCount, 0),
+      m_placed(slotCount, false), m_reserved1(slotCount, 0), m_reserved2(slotCount, 0), m_fileType(fileType),
+      m_singleSlot(slotCount == 1 ? 1 : 0) {
+    CAnalysisSamplesData::Clear();
+}
+
+CAnalysisSamplesData::~CAnalysisSamplesData() {
+    ReleaseSamples();
+}
+
+void CAnalysisSamplesData::Clear() {
+    ReleaseSamples();
+    for (UINT i = 0; i < m_slotCount; ++i) {
+        m_files[i] = CFileSpec();
+        m_entries[i].reset();
+        m_checkWords[i] = 0;
+        m_stateWords[i] = 0;
+        m_reserved1[i] = 0;
+        m_reserved2[i] = 0;
+        m_placed[i] = false;
+    }
+    m_samplesFlag = 0;
+}
+
+std::size_t CAnalysisSamplesData::GetSize() const {
+    std::size_t size = 4;
+    for (const CFileSpec& spec : m_files)
+        size += spec.GetSize();
+    return size;
+}
+
+bool CAnalysisSamplesData::IsActiveSlot(UINT i) const {
+    return i < m_slotCount && (m_singleSlot == 0 || i == m_selectedSlot);
+}
+
+std::weak_ptr<CSampleBase> CAnalysisSamplesData::GetEntry(UINT i) const {
+    if (i >= m_entries.size())
+        return {};
+    return m_entries[i];
+}
+
+UINT CAnalysisSamplesData::CountLoadedSamples() const {
+    UINT count = 0;
+    for (const auto& entry : m_entries)
+        count += entry ? 1 : 0;
+    return count;
+}
+
+const CFileSpec& CAnalysisSamplesData::GetSlotFile(UINT i) const {
+    return i < m_slotCount ? m_files[i] : CFileSpec::NullSpec();
+}
+
+WORD CAnalysisSamplesData::GetSampleState(UINT i) const {
+    return IsActiveSlot(i) ? m_stateWords[i] : 0;
+}
+
+void CAnalysisSamplesData::SetSampleState(UINT i, WORD state) {
+    if (IsActiveSlot(i))
+        m_stateWords[i] = state;
+}
+
+bool CAnalysisSamplesData::AnySlotInState(WORD state) const {
+    for (UINT i = 0; i < m_slotCount; ++i) {
+        if (IsActiveSlot(i) && m_stateWords[i] == state)
+            return true;
+    }
+    return false;
+}
+
+WORD& CAnalysisSamplesData::GetCheckWord(UINT i) {
+    static WORD dummy = 0;
+    if (IsActiveSlot(i))
+        return m_checkWords[i];
+    dummy = 0;
+    return dummy;
+}
+
+void CAnalysisSamplesData::SetCheckWord(UINT i, WORD value) {
+    if (IsActiveSlot(i))
+        m_checkWords[i] = value;
+}
+
+bool CAnalysisSamplesData::IsSlotChecked(UINT i) const {
+    return IsActiveSlot(i) && m_checkWords[i] != 0;
+}
+
+bool CAnalysisSamplesData::IsPlaced(UINT i) const {
+    return i < m_slotCount && m_placed[i];
+}
+
+void CAnalysisSamplesData::ClearPlaced(UINT i) {
+    if (i < m_slotCount)
+        m_placed[i] = false;
+}
+
+bool CAnalysisSamplesData::HasAnyDocument() const {
+    return CountLoadedSamples() != 0;
+}
+
+void CAnalysisSamplesData::SetEntry(UINT i, std::shared_ptr<CSampleBase> document) {
+    if (!IsActiveSlot(i))
+        return;
+    if (!HasAnyDocument())
+        m_samplesFlag = 1;
+    m_entries[i] = std::move(document);
+    if (m_entries[i]) {
+        if ((m_entries[i]->GetStatus() & m_clearMask) != 0)
+            m_samplesFlag = 0;
+        m_files[i] = m_entries[i]->GetFileSpec();
+    } else {
+        m_files[i] = CFileSpec();
+    }
+    if (!HasAnyDocument())
+        m_samplesFlag = 0;
+}
+
+CContainer* CAnalysisSamplesData::FindEditor(const CFileSpec& spec) {
+    CMainFrameBase* frame = CMainFrameBase::GetMainFrame();
+    if (!frame || spec.IsNull())
+        return nullptr;
+    CDocumentWindow* window = frame->FindDocumentWindow(spec);
+    return window ? frame->GetContainerOf(window) : nullptr;
+}
+
+CDocumentWindow* CAnalysisSamplesData::FindSampleWindow(UINT i) const {
+    CMainFrameBase* frame = CMainFrameBase::GetMainFrame();
+    if (!frame || !IsActiveSlot(i) || m_files[i].IsNull())
+        return nullptr;
+    return frame->FindDocumentWindow(m_files[i]);
+}
+
+void CAnalysisSamplesData::OpenSample(UINT i, const CFileSpec& spec, int openMode, bool requireExisting,
+                                      WORD fileType) {
+    if (!m_contextName.IsEmpty())
+        SelectFileContext(m_contextName);
+    if (!IsActiveSlot(i) || m_entries[i] || spec.IsNull())
+        return;
+    if (!spec.FolderExists()) {
+        ShowMessage(NRunStrings::kFolderMissing, spec.GetPath());
+        return;
+    }
+    CFileManager* catalogue = GetFileCatalogue();
+    if (catalogue && catalogue->IsOpenDefaultFile(spec)) {
+        ShowMessage(NRunStrings::kOpenDefaultFile, spec.GetFileName());
+        return;
+    }
+    if (openMode != kOpenModeRead && !spec.IsWritable(false)) {
+        ShowMessage(NRunStrings::kNotWritable, spec.GetPath());
+        return;
+    }
+    if (CContainer* editor = FindEditor(spec)) {
+        // The editor's sample without data is taken over rather than opened a second time.
+        auto* shown = dynamic_cast<CSampleBase*>(editor->GetDataObject());
+        if (shown && shown->GetStatus() == 8) {
+            editor->SetOwnsDataObject(false);
+            SetEntry(i, std::shared_ptr<CSampleBase>(shown));
+            return;
+        }
+    }
+    std::shared_ptr<CSampleBase> sample;
+    if (!requireExisting || spec.FileExists()) {
+        WORD type = fileType;
+        if (type == 0) {
+            CFileSubsystem* files = GetFileSubsystem();
+            if (files && files->IsFileOfAppCategory(spec, 1))
+                type = kCategory1Type;
+            else if (files && files->IsFileOfAppCategory(spec, 2))
+                type = kCategory2Type;
+            else
+                type = m_fileType;
+        }
+        std::unique_ptr<CCoordSubset> made = CreateCoordSubset(type, spec, openMode, true);
+        if (auto* asSample = dynamic_cast<CSampleBase*>(made.get())) {
+            made.release();
+            sample.reset(asSample);
+            if (!spec.FileExists())
+                sample->ResetIdFromDefault();
+        }
+    }
+    if (!sample || !sample->IsBound() || sample->IsOpenRefused()) {
+        ShowNotice(NRunStrings::kNotASample, spec.GetName());
+        sample.reset();
+    }
+    SetEntry(i, std::move(sample));
+}
+
+bool CAnalysisSamplesData::OpenSamples(int openMode) {
+    for (UINT i = 0; i < m_slotCount; ++i) {
+        if (IsActiveSlot(i))
+            OpenSample(i, m_files[i], openMode, true, 0);
+    }
+    m_samplesFlag = HasAnyDocument() ? 1 : 0;
+    return m_samplesFlag != 0;
+}
+
+void CAnalysisSamplesData::ReleaseSample(UINT i) {
+    if (!IsActiveSlot(i) || !m_entries[i])
+        return;
+    if (CContainer* editor = FindEditor(m_files[i])) {
+        auto* shown = dynamic_cast<CSampleBase*>(editor->GetDataObject());
+        if (shown == m_entries[i].get()) {
+            // The window must not outlive the document it shows without owning it.
+            editor->SetOwnsDataObject(false);
+            editor->CloseForRelease();
+        }
+    }
+    m_entries[i].reset();
+}
+
+int CAnalysisSamplesData::ReleaseSamples() {
+    if (!HasAnyDocument())
+        return 0;
+    for (UINT i = 0; i < m_slotCount; ++i)
+        ReleaseSample(i);
+    return 1;
+}
+
+void CAnalysisSamplesData::OpenSampleEditor(UINT i) {
+    if (!IsActiveSlot(i))
+        return;
+    if (CDocumentWindow* window = FindSampleWindow(i)) {
+        window->Activate();
+        return;
+    }
+    CSampleBase* sample = m_entries[i].get();
+    if (!sample)
+        return;
+    if (!sample->GetFileSpec().FileExists())
+        sample->WriteToFile(CFileSpec::NullSpec());
+    if (CContainer* editor = sample->OpenEditorFrame())
+        editor->SetOwnsDataObject(false);
+}
+
+bool CAnalysisSamplesData::CloseSampleEditors() {
+    for (UINT i = 0; i < m_slotCount; ++i) {
+        if (!CloseFileWindow(m_files[i]))
+            return false;
+    }
+    return true;
+}
+
+bool CAnalysisSamplesData::CloseFileWindow(const CFileSpec& spec) {
+    CMainFrameBase* frame = CMainFrameBase::GetMainFrame();
+    if (!frame || spec.IsNull())
+        return true;
+    CDocumentWindow* window = frame->FindDocumentWindow(spec);
+    return !window || window->Close(true);
+}
+
+bool CAnalysisSamplesData::CheckNotDuplicate(UINT i, const CFileSpec& spec) {
+    if (!IsActiveSlot(i))
+        return false;
+    for (UINT j = 0; j < m_slotCount; ++j) {
+        if (j == i)
+            continue;
+        const CFileSpec& other = IsActiveSlot(j) ? m_files[j] : CFileSpec::NullSpec();
+        if (!other.IsNull() && other == spec) {
+            ShowMessage(NRunStrings::kAlreadyChosen, spec.GetFileName());
+            return false;
+        }
+    }
+    return true;
+}
+
+DWORD CAnalysisSamplesData::ReadStatusAttribute(const CFileSpec& spec) {
+    CFileManager* catalogue = GetFileCatalogue();
+    const CStr text = catalogue ? catalogue->GetFileAttribute(spec, 3) : CStr();
+    if (text.IsEmpty())
+        return 8;
+    // Decimal, "0x" hexadecimal or leading-0 octal; the number stops at the first other character.
+    return static_cast<DWORD>(std::strtoul(text.GetNarrow(), nullptr, 0));
+}
+
+bool CAnalysisSamplesData::SetSlotFile(UINT i, const CFileSpec& spec) {
+    if (!IsActiveSlot(i) || !CheckNotDuplicate(i, spec))
+        return false;
+    if ((ReadStatusAttribute(spec) & m_acceptMask) == 0) {
+        ShowMessage(NRunStrings::kStatusNotAccepted, spec.GetPath());
+        return false;
+    }
+    ReleaseSample(i);
+    m_files[i] = spec;
+    OpenSample(i, spec, kOpenModeEdit, false, 0);
+    CSampleBase* sample = m_entries[i].get();
+    if (!sample)
+        return false;
+    sample->ApplyGeneratedID(CStr());
+    sample->WriteToFile(CFileSpec::NullSpec());
+    m_placed[i] = true;
+    return true;
+}
+
+bool CAnalysisSamplesData::BrowseSamples(UINT i, bool allowSeveral) {
+    if (!IsActiveSlot(i))
+        return false;
+    CFileSubsystem* files = GetFileSubsystem();
+    const CStr dataFolder = files ? files->FindSelectorInfo(kDataFolderRecord).GetFolder() : CStr();
+    CFileSpec proposed;
+    proposed.SetFolder(dataFolder);
+    proposed.SetFileName(kSampleMask);
+    OpenDocumentFile(proposed, m_fileType);
+
+    const FileTypeRecord* shared = FindFileTypeRecord(kSampleSelectorRecord);
+    if (!shared)
+        return false;
+    FileTypeRecord record = *shared;
+    record.title = CStr(NRunStrings::kSampleBrowseCaption);
+    record.mask = kSampleMask;
+    record.multiSelect = (allowSeveral && i == 0 && m_slotCount > 1) ? 1 : 0;
+    record.showsExtraColumn = m_attributeColumns.empty() ? 0 : 1;
+    CFileSelectorInfo* info = files ? &files->FindSelectorInfo(kDataFolderRecord) : nullptr;
+    CFileSelector selector(record, proposed.GetPath(), info, static_cast<int>(m_acceptMask), CStr());
+    selector.AddFileTypeByMask(kSampleMask);
+    if (!selector.Run())
+        return false;
+    const std::vector<CStr> chosen = selector.GetChosenPaths();
+    if (i + chosen.size() > m_slotCount) {
+        ShowMessage(NRunStrings::kTooManyChosen, DecimalText(m_slotCount));
+        return false;
+    }
+    UINT slot = i;
+    for (const CStr& path : chosen) {
+        const CFileSpec spec(path);
+        const UINT target = slot++;
+        if (!CloseFileWindow(spec))
+            continue;
+        if (!SetSlotFile(target, spec) || spec != proposed)
+            continue;
+        // The proposed name took the next number: the sequence moves on.
+        if (files) {
+            if (auto* defaults = dynamic_cast<CSampleBase*>(files->GetDefaultObject(m_fileType)))
+                defaults->AssignSampleID(true, CStr());
+        }
+    }
+    return true;
+}
+
+WORD CAnalysisSamplesData::ReadBody(std::istream& is) {
+    BYTE subVersion = 0;
+    if (!NStream::Read(is, subVersion) || subVersion != kSubVersion)
+        return 0;
+    if (!NStream::Read(is, m_samplesFlag))
+        return 0;
+    for (UINT i = 0; i < m_slotCount; ++i) {
+        CFileSpec spec;
+        if (spec.Read(is) == 0)
+            return 0;
+        if (!spec.IsNull() && !spec.FileExists()) {
+            ShowNotice(NRunStrings::kStoredFileGone, spec.GetCompactPath(kCompactPathChars));
+            spec = CFileSpec();
+        }
+        m_files[i] = spec;
+    }
+    return is ? 1 : 0;
+}
+
+WORD CAnalysisSamplesData::WriteBody(std::ostream& os) {
+    NStream::Write(os, kSubVersion);
+    NStream::Write(os, m_samplesFlag);
+    for (CFileSpec& spec : m_files)
+        spec.Write(os);
+    return os ? 1 : 0;
+}

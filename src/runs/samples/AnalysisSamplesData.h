@@ -1,0 +1,135 @@
+#pragma once
+// The samples chosen for the ports of one analysis station, one slot per port. Each slot keeps the
+// sample file's path, the open sample document and small per-slot words that the selection forms,
+// the prompts of a run and the run states read and write. The data opens, creates, releases and
+// re-opens the documents of its slots, offers the browse that fills several slots at once, and
+// streams the chosen paths so that a wizard can save and restore its selection.
+//
+// A slot is active when it is below the slot count and, in single-slot mode, is the selected slot;
+// every per-slot operation ignores an inactive slot (setters do nothing, getters answer the
+// neutral value).
+#include "core/data/DataContainer.h"
+#include "core/storage/FileSpec.h"
+#include "core/text/Str.h"
+#include "platform/runtime/WinTypes.h"
+
+#include <memory>
+#include <set>
+#include <vector>
+
+class CContainer;
+class CDocumentWindow;
+class CSampleBase;
+
+class CAnalysisSamplesData : public CDataContainer {
+public:
+    // Per-slot state words written by the run states and the run monitor.
+    enum ESlotState : WORD {
+        SLOT_RESET = 0,
+        SLOT_RUNNING = 1,
+        SLOT_HELD = 2,
+        SLOT_STOPPED = 3,
+        SLOT_ENDED = 4,
+        SLOT_DONE = 5,
+    };
+
+    // clearMask: status bits of a sample that clear the samples flag when it is put in a slot.
+    // acceptMask: status bits a file must have to be put in a slot by a file choice.
+    CAnalysisSamplesData(WORD fileType, UINT slotCount, DWORD clearMask, DWORD acceptMask);
+    // Releases the samples (closing editor windows that show them).
+    ~CAnalysisSamplesData() override;
+    CAnalysisSamplesData(const CAnalysisSamplesData&) = delete;
+    CAnalysisSamplesData& operator=(const CAnalysisSamplesData&) = delete;
+
+    void Clear() override;
+    std::size_t GetSize() const override;
+
+    // Empty in the base; the porosimetry data keeps it.
+    virtual void SetContextValue(BYTE /*value*/) {}
+    // Asks every editor window that shows a slot's file to close now; false at the first refusal.
+    virtual bool CloseSampleEditors();
+    // Opens or creates the document of a slot; fileType 0 picks the type from the file.
+    virtual void OpenSample(UINT i, const CFileSpec& spec, int openMode, bool requireExisting, WORD fileType);
+    // The file selector from slot i on; several files only when allowed, from slot 0, with more
+    // than one slot.
+    virtual bool BrowseSamples(UINT i, bool allowSeveral);
+    // False (message 2604) when another slot already has the file.
+    virtual bool CheckNotDuplicate(UINT i, const CFileSpec& spec);
+
+    UINT GetSampleCount() const { return m_slotCount; }
+    bool IsActiveSlot(UINT i) const;
+    std::weak_ptr<CSampleBase> GetEntry(UINT i) const;
+    std::shared_ptr<CSampleBase> GetSample(UINT i) const { return GetEntry(i).lock(); }
+    UINT CountLoadedSamples() const;
+    const CFileSpec& GetSlotFile(UINT i) const;
+
+    WORD GetSampleState(UINT i) const;
+    void SetSampleState(UINT i, WORD state);
+    // Whether some active slot's state word equals the value.
+    bool AnySlotInState(WORD state) const;
+
+    // A reference to the slot's check word; for an inactive slot a shared dummy set to 0.
+    WORD& GetCheckWord(UINT i);
+    void SetCheckWord(UINT i, WORD value);
+    bool IsSlotChecked(UINT i) const;
+    UINT GetSelectedSlot() const { return m_selectedSlot; }
+    bool IsSingleSlot() const { return m_singleSlot != 0; }
+
+    bool IsPlaced(UINT i) const;
+    void ClearPlaced(UINT i);
+
+    void SetEntry(UINT i, std::shared_ptr<CSampleBase> document);
+    // Every active slot's stored file; whether at least one document is now held.
+    bool OpenSamples(int openMode);
+    void ReleaseSample(UINT i);
+    // 0 when no slot held a document.
+    int ReleaseSamples();
+
+    // The editor window that shows slot i's file; null for an inactive slot or none.
+    CDocumentWindow* FindSampleWindow(UINT i) const;
+    void OpenSampleEditor(UINT i);
+    // False when an editor window shows the file and refuses to close now.
+    bool CloseFileWindow(const CFileSpec& spec);
+
+    // Puts a chosen file into a slot: checks duplicates and the status against the accept mask,
+    // opens it for editing, applies its generated identifier and writes it.
+    bool SetSlotFile(UINT i, const CFileSpec& spec);
+
+    WORD GetSamplesFlag() const { return m_samplesFlag; }
+    void SetSamplesFlag(WORD flag) { m_samplesFlag = flag; }
+    const CStr& GetContextName() const { return m_contextName; }
+    void SetContextName(const CStr& name) { m_contextName = name; }
+    std::set<CStr>& GetAttributeColumns() { return m_attributeColumns; }
+    WORD GetFileType() const { return m_fileType; }
+    DWORD GetClearMask() const { return m_clearMask; }
+    DWORD GetAcceptMask() const { return m_acceptMask; }
+
+    // The status a file choice is checked with: attribute 3 of the file, 8 when it has none.
+    static DWORD ReadStatusAttribute(const CFileSpec& spec);
+
+protected:
+    WORD ReadBody(std::istream& is) override;
+    WORD WriteBody(std::ostream& os) override;
+
+private:
+    bool HasAnyDocument() const;
+    // The container behind the editor window that shows the spec, when one does.
+    static CContainer* FindEditor(const CFileSpec& spec);
+
+    DWORD m_clearMask;
+    DWORD m_acceptMask;
+    UINT m_slotCount;
+    std::vector<CFileSpec> m_files;
+    std::vector<std::shared_ptr<CSampleBase>> m_entries;
+    std::vector<WORD> m_checkWords;
+    std::vector<WORD> m_stateWords;
+    std::vector<bool> m_placed;
+    std::vector<DWORD> m_reserved1;
+    std::vector<DWORD> m_reserved2;
+    WORD m_samplesFlag = 0;
+    CStr m_contextName;
+    std::set<CStr> m_attributeColumns;
+    WORD m_fileType;
+    BYTE m_singleSlot;
+    UINT m_selectedSlot = 0;
+};

@@ -1,0 +1,586 @@
+#include "runs/states/AnalysisState.h"
+
+#include "app/instlog/InstLogBase.h"
+#include "core/data/ByteStream.h"
+#include "core/runtime/DateTime.h"
+#include "core/runtime/UserMessage.h"
+#include "forms/wizard/WizardHeader.h"
+#include "forms/wizard/WizzardStateMgr.h"
+#include "instrument/system/ScrLogMonitor.h"
+#include "link/ManualStatus.h"
+#include "link/RecordBytes.h"
+#include "runs/RunStrings.h"
+#include "runs/samples/HgPoroSamplesData.h"
+#include "sample/conditions/T2AnalysisCond.h"
+#include "sample/document/T2Sample.h"
+#include "sample/info/T2SampleInfo.h"
+#include "sample/log/SampleLog.h"
+#include "sample/measured/T2CollectedData.h"
+#include "sample/measured/T2PenetrometerProp.h"
+#include "scripts/record/ScrScriptT410.h"
+#include "scripts/runs/AnalysisDownloads.h"
+
+#include <boost/format.hpp>
+
+#include <cmath>
+#include <istream>
+#include <ostream>
+#include <string>
+
+namespace {
+
+constexpr WORD kSavedVersion = 1;
+// Open mode of the samples while a run writes them.
+constexpr int kRunOpenMode = 5;
+// The header's dialog of button 2.
+constexpr UINT kButton2Prompt = 2178;
+constexpr UINT kProgramNameString = 1;
+// Arrays the run script declares.
+constexpr UINT kPointArray = 0;
+constexpr UINT kMarkerArray = 1;
+// The mercury temperature (f32) in the third part of the manual status, which starts at byte 160.
+constexpr UINT kTemperatureInPart3 = NManualStatus::kMercuryTemperature - 160;
+
+CStr Number(long long value) {
+    CStr text;
+    text = std::to_string(value);
+    return text;
+}
+
+// Writes the side's log records of a run into one sample's log.
+class CSampleLogSink : public IScrSampleLog {
+public:
+    explicit CSampleLogSink(std::weak_ptr<CSampleLog> log) : m_log(std::move(log)) {}
+    void AddEntry(const CDateTime& time, const CStr& text) override {
+        if (auto log = m_log.lock())
+            log->AddEntry(time, text);
+    }
+
+private:
+    std::weak_ptr<CSampleLog> m_log;
+};
+
+CT2CollectedData* CollectedOf(CT2Sample& sample) {
+    return sample.GetT2CollectedData();
+}
+
+} // namespace
+
+CAnalysisState::CAnalysisState(CWizzardStateMgr* wizard, CWizardHeader* header,
+                               const CReportDest& reportDest1, const CReportDest& reportDest2,
+                               std::shared_ptr<CHgPoroSamplesData> samples, const SAnalysisUnit& unit,
+                               const TAnalysisRunMonitorFactory& monitorFactory,
+                               std::optional<SHPRunOptions> hp)
+    : CWizzardState(wizard), CHgPoroStateCommon(samples), CScrStateNotify(hp ? nullptr : unit.lpScript),
+      m_hgSamples(std::move(samples)), m_unit(unit), m_isHP(hp ? 1 : 0), m_reportDest1(reportDest1),
+      m_reportDest2(reportDest2) {
+    if (hp) {
+        m_xdcrOffset = hp->xdcrOffset ? 1 : 0;
+        m_hpRunMode = hp->runMode;
+        m_atmosphericPressure = hp->atmosphericPressure;
+        m_secondPass = hp->secondPass ? 1 : 0;
+    }
+    if (unit.manual)
+        m_temperatureSink.Attach(unit.manual);
+    if (monitorFactory)
+        m_monitor = monitorFactory(*this, wizard);
+    if (!hp)
+        CScrStateNotify::Register();
+    SetHeader(header);
+}
+
+CAnalysisState::~CAnalysisState() {
+    DetachSampleLogs();
+}
+
+CScrCommTransport* CAnalysisState::Channel() const {
+    return m_unit.ScriptChannel(m_isHP != 0);
+}
+
+UINT CAnalysisState::SlotCount() const {
+    return std::min<UINT>(m_samples->GetSampleCount(), kMaxSlots);
+}
+
+std::shared_ptr<CT2Sample> CAnalysisState::SampleAt(UINT slot) const {
+    return m_hgSamples->GetT2Sample(slot);
+}
+
+// --- wizard state ---------------------------------------------------------------------------
+
+void CAnalysisState::Enter() {
+    m_samples->ReleaseSamples();
+    m_samples->OpenSamples(kRunOpenMode);
+    for (UINT slot = 0; slot < m_samples->GetSampleCount(); ++slot) {
+        SetPortState(slot, CAnalysisSamplesData::SLOT_RESET);
+        if (auto sample = m_samples->GetSample(slot)) {
+            sample->SetStatus(SAMPLE_ANALYSING);
+            sample->WriteToFile(CFileSpec::NullSpec());
+        }
+    }
+    OnStateChanged();
+    SetHeader(m_header);
+    CWizzardState::Enter();
+    if (m_monitor)
+        m_monitor->Enter();
+}
+
+void CAnalysisState::Leave() {
+    m_samples->ReleaseSamples();
+    DetachHeader();
+    CWizzardState::Leave();
+    OnStateChanged();
+}
+
+void CAnalysisState::OnButton2() {
+    if (m_header)
+        m_header->OpenPrompt(0, kButton2Prompt);
+}
+
+int CAnalysisState::GetSaveSize() {
+    return IAnalysisRunMonitor::kSavedSize + 14 + static_cast<int>(m_samples->GetSampleCount());
+}
+
+void CAnalysisState::Save(std::ostream& os) {
+    if (m_monitor) {
+        m_monitor->Save(os);
+    } else {
+        // Without a monitor the record keeps its size, so that the wizard's record stays readable.
+        const std::string zeros(IAnalysisRunMonitor::kSavedSize, '\0');
+        os.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+    }
+    NStream::Write(os, kSavedVersion);
+    for (BYTE marker : m_firstMarker)
+        NStream::Write(os, marker);
+    for (WORD count : m_startCount)
+        NStream::Write(os, count);
+    for (UINT slot = 0; slot < m_samples->GetSampleCount(); ++slot)
+        NStream::Write(os, static_cast<BYTE>(m_samples->GetSampleState(slot)));
+}
+
+void CAnalysisState::Load(std::istream& is) {
+    if (m_monitor)
+        m_monitor->Load(is);
+    else
+        is.ignore(IAnalysisRunMonitor::kSavedSize);
+    WORD version = 0;
+    if (!is || !NStream::Read(is, version))
+        return;
+    if (version != kSavedVersion) {
+        is.setstate(std::ios::failbit);
+        return;
+    }
+    std::array<BYTE, kMaxSlots> markers{};
+    std::array<WORD, kMaxSlots> counts{};
+    for (BYTE& marker : markers)
+        NStream::Read(is, marker);
+    for (WORD& count : counts)
+        NStream::Read(is, count);
+    std::vector<BYTE> words(m_samples->GetSampleCount(), 0);
+    for (BYTE& word : words)
+        NStream::Read(is, word);
+    if (!is)
+        return;
+    m_firstMarker = markers;
+    m_startCount = counts;
+    for (UINT slot = 0; slot < words.size(); ++slot)
+        SetPortState(slot, words[slot]);
+}
+
+bool CAnalysisState::QueryEnd() {
+    CScrCommTransport* channel = Channel();
+    if (!channel || channel->GetRunState() == NScrStatus::kIdle)
+        return false;
+    m_samples->ReleaseSamples();
+    m_samples->OpenSamples(kRunOpenMode);
+    if (m_samples->GetSamplesFlag() == 0 || !m_monitor)
+        return false;
+    return m_monitor->QueryEnd();
+}
+
+void CAnalysisState::PostEndEvent(int event) {
+    if (m_monitor && m_monitor->GetPendingTasks() != 0)
+        return;
+    if (CWizzardStateMgr* wizard = GetParent())
+        wizard->OnEvent(event);
+}
+
+// --- the run ------------------------------------------------------------------------------
+
+CStr CAnalysisState::GetPromptTitle() {
+    return CStr(kProgramNameString);
+}
+
+CStr CAnalysisState::GetPromptText(UINT /*flags*/, WORD textIndex) {
+    return CStr(FormatFromResource(NRunStrings::kPromptTextBase + textIndex) % m_unit.name);
+}
+
+void CAnalysisState::BuildRunScript(CScrScriptT410& script) {
+    NAnalysisDownload::Ports ports(m_isHP ? 2 : 4);
+    std::shared_ptr<CT2Sample> first;
+    for (UINT slot = 0; slot < SlotCount() && slot < ports.size(); ++slot) {
+        const std::shared_ptr<CT2Sample> sample = SampleAt(slot);
+        if (!sample)
+            continue;
+        if (!first)
+            first = sample;
+        NAnalysisDownload::SPortSample port;
+        if (const CT2SampleInfo* info = sample->GetT2SampleInfo())
+            port.mass = static_cast<float>(info->GetMasses().sampleMass.GetValue());
+        const CT2PenetrometerProp* pen = sample->GetPenetrometerProp();
+        if (pen) {
+            port.stemVolume = static_cast<float>(pen->m_stemVolume.GetValue());
+            port.constant = static_cast<float>(pen->m_constant.GetValue());
+            port.headPressure = static_cast<float>(pen->m_headPressure.GetValue());
+        }
+        const CIntrusionData& points = CollectedOf(*sample)->GetIntrusionData();
+        if (pen && points.GetPointCount() > 0) {
+            const WORD last = static_cast<WORD>(points.GetPointCount() - 1);
+            port.lastPressure = static_cast<float>(std::fabs(points.GetPressure(last, *pen)));
+            port.lastVolume = static_cast<float>(points.GetVolume(last, *pen));
+        }
+        ports[slot] = port;
+    }
+    if (!first)
+        return;
+    std::optional<NAnalysisDownload::SHPRun> hpRun;
+    if (m_isHP) {
+        NAnalysisDownload::SHPRun run;
+        run.runMode = m_hpRunMode;
+        run.transducerOffset = m_xdcrOffset != 0;
+        run.atmospheric = static_cast<float>(m_atmosphericPressure);
+        run.secondPass = m_secondPass != 0;
+        run.generatedTable = first->GetAnalysisCond()->m_reverberiMode != 0;
+        hpRun = run;
+    }
+    NAnalysisDownload::BuildRunScript(script, ports, *first->GetAnalysisCond(), hpRun);
+    for (UINT slot = 0; slot < SlotCount(); ++slot) {
+        const std::shared_ptr<CT2Sample> sample = SampleAt(slot);
+        if (!sample)
+            continue;
+        m_firstMarker[slot] = 1;
+        m_startCount[slot] = CollectedOf(*sample)->GetIntrusionData().GetPointCount();
+    }
+    OnStateChanged();
+}
+
+void CAnalysisState::OnRunStarted() {
+    const CDateTime now;
+    const CStr program(kProgramNameString);
+    for (UINT slot = 0; slot < SlotCount(); ++slot) {
+        const std::shared_ptr<CT2Sample> sample = SampleAt(slot);
+        if (!sample)
+            continue;
+        CT2CollectedData* collected = CollectedOf(*sample);
+        const WORD port = static_cast<WORD>(slot + 1);
+        if (m_isHP) {
+            collected->SetHighPressureSerial(m_unit.Serial());
+            collected->SetHighPressurePort(port);
+            collected->SetHighPressureStart(now);
+            sample->AddLogEntry(now, CStr(NRunStrings::kLogHPStarted));
+        } else {
+            collected->SetLowPressureSerial(m_unit.Serial());
+            collected->SetLowPressurePort(port);
+            collected->SetLowPressureStart(now);
+            sample->AddLogEntry(now, CStr(NRunStrings::kLogLPStarted));
+        }
+        collected->SetProgramText(program);
+        sample->SetStatus(SAMPLE_ANALYSING);
+        sample->WriteToFile(CFileSpec::NullSpec());
+        SetPortState(slot, CAnalysisSamplesData::SLOT_RUNNING);
+        OnStateChanged();
+        AddEventLogEntry(m_isHP ? NRunStrings::kEventHPStarted : NRunStrings::kEventLPStarted, *sample, slot);
+    }
+}
+
+void CAnalysisState::AddEventLogEntry(UINT stringId, const CSampleBase& sample, UINT slot) {
+    if (!m_unit.eventLog)
+        return;
+    m_unit.eventLog->AddAnalysisEntry(
+        CDateTime(),
+        CStr(FormatFromResource(stringId) % sample.GetFileSpec().GetFileName() % Number(slot + 1)), 0);
+}
+
+bool CAnalysisState::IsBlockSound(const NScrRecBlock::SHeader& header, const BYTE* block, UINT first) const {
+    if (first > header.records)
+        return false;
+    const UINT values =
+        header.array == kPointArray ? (m_isHP ? kHPPointValues : kLPPointValues) : kMarkerValues;
+    if (header.array != kPointArray && header.array != kMarkerArray)
+        return false;
+    if (header.channels != values)
+        return false;
+    for (UINT i = first; i < header.records; ++i) {
+        const BYTE* record = ScrRecBlockRecordAt(block, header.channels, i);
+        for (UINT v = 0; v < values; ++v) {
+            const float value = NScrRecBlock::RecordValue(record, v);
+            if (!std::isfinite(value))
+                return false;
+            if (header.array == kMarkerArray && (value < 0 || value >= CIntrusionData::kMaxPoints))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool CAnalysisState::OnDataBlock(const BYTE* block, UINT length, UINT first) {
+    NScrRecBlock::SHeader header;
+    if (!block || !NScrRecBlock::ReadHeader(block, length, header) || !IsBlockSound(header, block, first)) {
+        const CStr text(FormatFromResource(NRunStrings::kLogBlockDropped) % Number(header.array));
+        PostLogMessage(text);
+        LogToSamples(text);
+        return false;
+    }
+    if (header.array == kPointArray)
+        AddPoints(header, block, first);
+    else
+        AddMarkers(header, block, first);
+    OnStateChanged();
+    for (UINT slot = 0; slot < SlotCount(); ++slot) {
+        const std::shared_ptr<CT2Sample> sample = SampleAt(slot);
+        if (!sample)
+            continue;
+        sample->WriteToFile(CFileSpec::NullSpec());
+        sample->FlushIfExclusive();
+        CollectedOf(*sample)->NotifyObserver();
+    }
+    return true;
+}
+
+void CAnalysisState::AddPoints(const NScrRecBlock::SHeader& header, const BYTE* block, UINT first) {
+    for (UINT slot = 0; slot < SlotCount(); ++slot) {
+        const std::shared_ptr<CT2Sample> sample = SampleAt(slot);
+        if (!sample)
+            continue;
+        CT2CollectedData* collected = CollectedOf(*sample);
+        for (UINT i = first; i < header.records; ++i) {
+            const BYTE* record = ScrRecBlockRecordAt(block, header.channels, i);
+            const double pressure = NScrRecBlock::RecordValue(record, 2 * slot);
+            const double reading = NScrRecBlock::RecordValue(record, 2 * slot + 1);
+            // A full table stops taking points; the collected data has told the operator.
+            if (!collected->AddRunPoint(pressure, reading, NScrRecBlock::RecordTime(record), m_isHP != 0))
+                break;
+        }
+        if (!m_isHP)
+            collected->UpdateLowPressurePointCount();
+    }
+}
+
+void CAnalysisState::AddMarkers(const NScrRecBlock::SHeader& header, const BYTE* block, UINT first) {
+    for (UINT slot = 0; slot < SlotCount(); ++slot) {
+        const std::shared_ptr<CT2Sample> sample = SampleAt(slot);
+        if (!sample)
+            continue;
+        CIntrusionData& points = CollectedOf(*sample)->GetIntrusionData();
+        for (UINT i = first; i < header.records; ++i) {
+            if (m_firstMarker[slot]) {
+                m_firstMarker[slot] = 0;
+                // An odd number of starts: the run continues the open intrusion set of an earlier run.
+                if (points.GetMarkerCount() % 2 == 1)
+                    continue;
+            }
+            const BYTE* record = ScrRecBlockRecordAt(block, header.channels, i);
+            const double index = std::floor(NScrRecBlock::RecordValue(record, 0)) + m_startCount[slot];
+            if (index < CIntrusionData::kMaxPoints)
+                points.AddMarker(static_cast<WORD>(index));
+        }
+    }
+}
+
+void CAnalysisState::LogToSamples(const CStr& text) {
+    const CDateTime now;
+    for (UINT slot = 0; slot < SlotCount(); ++slot) {
+        if (const std::shared_ptr<CT2Sample> sample = SampleAt(slot)) {
+            sample->AddLogEntry(now, text);
+            sample->WriteToFile(CFileSpec::NullSpec());
+        }
+    }
+}
+
+void CAnalysisState::OnBlocksSkipped(UINT array, WORD firstBlock, WORD count) {
+    if (count == 0)
+        return;
+    LogToSamples(CStr(FormatFromResource(NRunStrings::kLogBlocksSkipped) % Number(array) %
+                      Number(firstBlock) % Number(static_cast<long long>(firstBlock) + count - 1)));
+}
+
+void CAnalysisState::AttachSampleLogs() {
+    CScrLogMonitor* monitor = m_unit.LogMonitor(m_isHP != 0);
+    m_logSinks.assign(SlotCount(), nullptr);
+    for (UINT slot = 0; slot < SlotCount(); ++slot) {
+        const std::shared_ptr<CT2Sample> sample = SampleAt(slot);
+        if (!sample || !sample->GetSampleLog())
+            continue;
+        m_logSinks[slot] = std::make_shared<CSampleLogSink>(sample->GetSampleLog());
+        if (monitor)
+            monitor->SetSampleLog(slot, m_logSinks[slot]);
+    }
+}
+
+void CAnalysisState::DetachSampleLogs() {
+    if (CScrLogMonitor* monitor = m_unit.LogMonitor(m_isHP != 0)) {
+        for (UINT slot = 0; slot < m_logSinks.size(); ++slot)
+            monitor->SetSampleLog(slot, {});
+    }
+    m_logSinks.clear();
+}
+
+void CAnalysisState::OnRunEnded(std::int8_t lastRunState) {
+    const bool stopped = lastRunState == NScrStatus::kStopped;
+    const UINT text = m_isHP ? (stopped ? NRunStrings::kLogHPStopped : NRunStrings::kLogHPEnded)
+                             : (stopped ? NRunStrings::kLogLPStopped : NRunStrings::kLogLPEnded);
+    const CDateTime now;
+    for (UINT slot = 0; slot < SlotCount(); ++slot) {
+        const std::shared_ptr<CT2Sample> sample = SampleAt(slot);
+        if (!sample)
+            continue;
+        sample->AddLogEntry(now, CStr(text));
+        CT2CollectedData* collected = CollectedOf(*sample);
+        const WORD port = static_cast<WORD>(slot + 1);
+        if (m_isHP) {
+            collected->SetHighPressurePort(port);
+            collected->SetHighPressureEnd(now);
+        } else {
+            collected->SetLowPressurePort(port);
+            collected->SetLowPressureEnd(now);
+        }
+    }
+}
+
+bool CAnalysisState::IsGeneratedFirstPass() const {
+    if (!m_isHP)
+        return false;
+    for (UINT slot = 0; slot < SlotCount(); ++slot) {
+        if (const std::shared_ptr<CT2Sample> sample = SampleAt(slot))
+            return sample->GetAnalysisCond()->m_reverberiMode != 0;
+    }
+    return false;
+}
+
+void CAnalysisState::ApplyBlankRun() {
+    if (!m_isHP || (m_hpRunMode != 1 && m_hpRunMode != 2))
+        return;
+    // Mode 1: the sample on port 1 (slot 1) with its blank run on port 0; mode 2 the other way round.
+    const UINT sampleSlot = m_hpRunMode == 1 ? 1 : 0;
+    const UINT blankSlot = 1 - sampleSlot;
+    const std::shared_ptr<CT2Sample> sample = SampleAt(sampleSlot);
+    const std::shared_ptr<CT2Sample> blank = SampleAt(blankSlot);
+    if (!sample || !blank)
+        return;
+    blank->WriteToFile(CFileSpec::NullSpec());
+    if (CT2PenetrometerProp* pen = sample->GetPenetrometerProp())
+        pen->LoadBlankCorrection(blank->GetFileSpec(), true);
+    sample->WriteToFile(CFileSpec::NullSpec());
+}
+
+void CAnalysisState::OnRunFinished() {
+    ApplyBlankRun();
+    const bool firstPass = IsGeneratedFirstPass();
+    for (UINT slot = 0; slot < SlotCount(); ++slot) {
+        const std::shared_ptr<CT2Sample> sample = SampleAt(slot);
+        if (!sample)
+            continue;
+        if (m_isHP)
+            sample->SetStatus(SAMPLE_HIGH_PRESSURE_DATA);
+        else if (CollectedOf(*sample)->GetIntrusionData().GetPointCount() > 0)
+            sample->SetStatus(SAMPLE_LOW_PRESSURE_DATA);
+        else
+            sample->SetStatus(SAMPLE_NO_DATA);
+        sample->WriteToFile(CFileSpec::NullSpec());
+        if (firstPass)
+            continue;
+        SetPortState(slot, CAnalysisSamplesData::SLOT_DONE);
+        OnStateChanged();
+        if (m_reportDest1.GetReportSwitch() != 0)
+            OpenSampleFileAndApply(sample->GetFileSpec(), m_reportDest1.GetDestination(), true);
+        if (m_reportDest2.GetExportSwitch() != 0)
+            sample->SendSummaryReport(m_reportDest2.GetDestination(), m_reportDest2.GetExportSwitch());
+        AddEventLogEntry(m_isHP ? NRunStrings::kEventHPDone : NRunStrings::kEventLPDone, *sample, slot);
+    }
+    if (CScrCommTransport* channel = Channel())
+        channel->ClearTextNumber();
+    PostEndEvent(1);
+}
+
+void CAnalysisState::SetHeld(bool held) {
+    for (UINT slot = 0; slot < m_samples->GetSampleCount(); ++slot) {
+        if (!m_samples->GetSample(slot) ||
+            m_samples->GetSampleState(slot) == CAnalysisSamplesData::SLOT_RESET)
+            continue;
+        const WORD word = m_samples->GetSampleState(slot);
+        if (word == CAnalysisSamplesData::SLOT_RUNNING || word == CAnalysisSamplesData::SLOT_HELD)
+            m_samples->SetSampleState(slot, held ? CAnalysisSamplesData::SLOT_HELD
+                                                 : CAnalysisSamplesData::SLOT_RUNNING);
+    }
+    UpdateButtons();
+}
+
+void CAnalysisState::SaveSamples() {
+    for (UINT slot = 0; slot < m_samples->GetSampleCount(); ++slot) {
+        if (auto sample = m_samples->GetSample(slot))
+            sample->WriteToFile(CFileSpec::NullSpec());
+    }
+}
+
+void CAnalysisState::SetPortState(UINT slot, WORD word) {
+    m_samples->SetSampleState(slot, word);
+    UpdateButtons();
+}
+
+void CAnalysisState::CTemperatureSink::OnManualStatusPart3(const BYTE* part) {
+    if (part)
+        m_owner.SetTemperature(NRecordBytes::Load<float>(part + kTemperatureInPart3));
+}
+
+void CAnalysisState::OnStep(WORD current, WORD /*highest*/) {
+    if (m_isHP || current != kMercuryFillStep)
+        return;
+    for (UINT slot = 0; slot < SlotCount(); ++slot) {
+        const std::shared_ptr<CT2Sample> sample = SampleAt(slot);
+        if (!sample || CollectedOf(*sample)->IsTemperatureRecorded())
+            continue;
+        DHGTemperature temperature;
+        temperature.SetValue(m_temperature);
+        CollectedOf(*sample)->SetMercuryTemperature(temperature);
+    }
+}
+
+// --- commands of the header's prompts ---------------------------------------------------------
+
+void CAnalysisState::PerformAction0() {
+    if (CScrCommTransport* channel = Channel())
+        channel->SendStop();
+}
+
+void CAnalysisState::PerformAction1() {
+    if (CScrCommTransport* channel = Channel())
+        channel->SendHold();
+}
+
+void CAnalysisState::PerformAction2() {
+    if (CScrCommTransport* channel = Channel())
+        channel->SendResume();
+}
+
+void CAnalysisState::PerformAction3() {
+    if (CScrCommTransport* channel = Channel())
+        channel->SendMessage6();
+}
+
+bool CAnalysisState::IsPortInState(int kind, UINT slot) const {
+    const WORD word = m_samples->GetSampleState(slot);
+    switch (kind) {
+    case 0:
+        return word == CAnalysisSamplesData::SLOT_RUNNING || word == CAnalysisSamplesData::SLOT_HELD;
+    case 1:
+    case 3:
+        return word == CAnalysisSamplesData::SLOT_RUNNING;
+    case 2:
+        return word == CAnalysisSamplesData::SLOT_HELD;
+    default:
+        return false;
+    }
+}
+
+BYTE CAnalysisState::GetDefaultTick(int kind, int slot) {
+    return slot >= 0 && IsPortInState(kind, static_cast<UINT>(slot)) ? 1 : 0;
+}

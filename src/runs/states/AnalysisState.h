@@ -1,0 +1,157 @@
+#pragma once
+// The run state of an LP or HP analysis wizard. On entry it reopens the station's samples for the
+// run, marks them as being analysed and lets its monitor build, download and follow the script.
+// Every recorded block the monitor fetches becomes points and data-set starts of each sample, and
+// every sample file is saved at once, so a crash of the program loses nothing already fetched.
+// At the end the samples get their final status, reports and log entries, and the wizard hears
+// the end event.
+#include "core/text/Str.h"
+#include "forms/wizard/WizardServices.h"
+#include "forms/wizard/WizzardState.h"
+#include "link/CommManual.h"
+#include "link/ScrCommTransport.h"
+#include "link/ScrRecBlockSet.h"
+#include "reportsys/output/ReportDest.h"
+#include "runs/states/AnalysisRunHooks.h"
+#include "runs/states/HgPoroStateCommon.h"
+#include "runs/types/AnalysisUnit.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CHgPoroSamplesData;
+class CSampleBase;
+class CT2Sample;
+class CWizardHeader;
+
+// The options of a high-pressure run.
+struct SHPRunOptions {
+    bool xdcrOffset = true;
+    // 0 two samples; 1 the sample on port 1 with its blank run on port 0; 2 the other way round.
+    int runMode = 0;
+    double atmosphericPressure = 14.7;
+    // The state of the wizard's second high-pressure pass.
+    bool secondPass = false;
+};
+
+class CAnalysisState : public CWizzardState,
+                       public CHgPoroStateCommon,
+                       public IAnalysisRunHooks,
+                       public CAnalysisStateInterface,
+                       public CScrStateNotify {
+public:
+    static constexpr UINT kMaxSlots = 4;
+    // Values per point of array 0 (pressure and reading per port) and of array 1.
+    static constexpr UINT kLPPointValues = 8;
+    static constexpr UINT kHPPointValues = 4;
+    static constexpr UINT kMarkerValues = 1;
+    // The step of the LP script at which the penetrometers are filled with mercury.
+    static constexpr WORD kMercuryFillStep = 4;
+
+    // hp empty: a low-pressure state.
+    CAnalysisState(CWizzardStateMgr* wizard, CWizardHeader* header, const CReportDest& reportDest1,
+                   const CReportDest& reportDest2, std::shared_ptr<CHgPoroSamplesData> samples,
+                   const SAnalysisUnit& unit, const TAnalysisRunMonitorFactory& monitorFactory,
+                   std::optional<SHPRunOptions> hp);
+    ~CAnalysisState() override;
+
+    bool IsHighPressure() const { return m_isHP != 0; }
+    bool IsSecondPass() const { return m_secondPass != 0; }
+    IAnalysisRunMonitor* GetMonitor() const { return m_monitor.get(); }
+
+    // CWizzardState
+    void Enter() override;
+    void Leave() override;
+    void OnButton2() override;
+    int GetSaveSize() override;
+    void Load(std::istream& is) override;
+    void Save(std::ostream& os) override;
+    // After a restart: true when the unit still runs the script, the samples reopen and the
+    // monitor follows again.
+    bool QueryEnd() override;
+
+    // IAnalysisRunHooks
+    CStr GetPromptTitle() override;
+    CStr GetPromptText(UINT flags, WORD textIndex) override;
+    void BuildRunScript(CScrScriptT410& script) override;
+    WORD GetScriptId() override { return 0; }
+    void OnRunStarted() override;
+    void AfterDownload() override {}
+    bool OnDataBlock(const BYTE* block, UINT length, UINT first) override;
+    void AttachSampleLogs() override;
+    void DetachSampleLogs() override;
+    void OnRunEnded(std::int8_t lastRunState) override;
+    void OnRunFinished() override;
+    void SetHeld(bool held) override;
+    void SaveSamples() override;
+    void SetPortState(UINT slot, WORD word) override;
+    void OnBlocksSkipped(UINT array, WORD firstBlock, WORD count) override;
+
+    // CAnalysisStateInterface: stop, hold, resume and the fourth command.
+    void PerformAction0() override;
+    void PerformAction1() override;
+    void PerformAction2() override;
+    void PerformAction3() override;
+    BYTE GetDefaultTick(int kind, int slot) override;
+    bool IsAction0PerSample() override { return false; }
+    bool AreActions1And2PerSample() override { return false; }
+    bool IsAction3PerSample() override { return false; }
+    // Kind 0 (stop): running or held; 1 and 3: running; 2 (resume): held.
+    bool IsPortInState(int kind, UINT slot) const;
+
+    // CScrStateNotify (low pressure only)
+    void OnHeld(bool held) override { SetHeld(held); }
+    void OnStep(WORD current, WORD highest) override;
+    // The mercury temperature the unit's manual status reports.
+    void SetTemperature(double temperature) { m_temperature = temperature; }
+
+    BYTE GetFirstMarker(UINT slot) const { return slot < kMaxSlots ? m_firstMarker[slot] : 0; }
+    WORD GetStartCount(UINT slot) const { return slot < kMaxSlots ? m_startCount[slot] : 0; }
+
+protected:
+    CAnalysisStateInterface* GetCommandInterface() override { return this; }
+
+private:
+    std::shared_ptr<CT2Sample> SampleAt(UINT slot) const;
+    UINT SlotCount() const;
+    // Whether the block is one this state can take: known array, its values per point, its point
+    // count against the first new point, every value finite and every set start in range.
+    bool IsBlockSound(const NScrRecBlock::SHeader& header, const BYTE* block, UINT first) const;
+    void AddPoints(const NScrRecBlock::SHeader& header, const BYTE* block, UINT first);
+    void AddMarkers(const NScrRecBlock::SHeader& header, const BYTE* block, UINT first);
+    void LogToSamples(const CStr& text);
+    void AddEventLogEntry(UINT stringId, const CSampleBase& sample, UINT slot);
+    bool IsGeneratedFirstPass() const;
+    void ApplyBlankRun();
+    void PostEndEvent(int event);
+    CScrCommTransport* Channel() const;
+
+    // Follows the mercury temperature of the unit's manual status.
+    class CTemperatureSink : public CManualSnk {
+    public:
+        explicit CTemperatureSink(CAnalysisState& owner) : m_owner(owner) {}
+        void OnManualStatusPart3(const BYTE* part) override;
+
+    private:
+        CAnalysisState& m_owner;
+    };
+
+    std::shared_ptr<CHgPoroSamplesData> m_hgSamples;
+    CTemperatureSink m_temperatureSink{*this};
+    SAnalysisUnit m_unit;
+    std::unique_ptr<IAnalysisRunMonitor> m_monitor;
+    BYTE m_isHP;
+    BYTE m_xdcrOffset = 0;
+    int m_hpRunMode = 0;
+    double m_atmosphericPressure = 0;
+    double m_temperature = 0;
+    BYTE m_secondPass = 0;
+    CReportDest m_reportDest1;
+    CReportDest m_reportDest2;
+    std::array<BYTE, kMaxSlots> m_firstMarker{};
+    std::array<WORD, kMaxSlots> m_startCount{};
+    // The sample logs the side's log monitor writes into while the run goes.
+    std::vector<std::shared_ptr<class IScrSampleLog>> m_logSinks;
+};

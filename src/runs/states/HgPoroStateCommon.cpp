@@ -1,0 +1,37 @@
+#include "runs/states/HgPoroStateCommon.h"
+
+#include "forms/wizard/WizardHeader.h"
+#include "runs/samples/AnalysisSamplesData.h"
+#include "runs/samples/SamplesPromptSource.h"
+
+CHgPoroStateCommon::CHgPoroStateCommon(std::shared_ptr<CAnalysisSamplesData> samples)
+    : m_samples(std::move(samples)), m_promptSource(std::make_shared<CSamplesPromptSource>(m_samples)) {}
+
+CHgPoroStateCommon::~CHgPoroStateCommon() = default;
+
+void CHgPoroStateCommon::SetHeader(CWizardHeader* header) {
+    m_header = header;
+    if (!m_header)
+        return;
+    AttachHeader();
+    if (CAnalysisStateInterface* commands = GetCommandInterface())
+        m_header->SetRunState(commands, m_promptSource);
+    else
+        m_header->SetSamplesData(m_promptSource);
+}
+
+void CHgPoroStateCommon::DetachHeader() {
+    if (!m_header)
+        return;
+    m_header->CloseActionPrompt();
+    m_header->ClearRunState();
+}
+
+void CHgPoroStateCommon::UpdateButtons() {
+    if (!m_header)
+        return;
+    const bool running = m_samples->AnySlotInState(CAnalysisSamplesData::SLOT_RUNNING);
+    m_header->EnableActionA(running);
+    m_header->EnableActionB(running);
+    m_header->EnableActionC(m_samples->AnySlotInState(CAnalysisSamplesData::SLOT_HELD));
+}

@@ -1,0 +1,61 @@
+#include "runs/states/ReviewState.h"
+
+#include "core/data/ByteStream.h"
+#include "forms/wizard/WizzardStateMgr.h"
+#include "runs/samples/AnalysisSamplesData.h"
+
+#include <istream>
+#include <ostream>
+
+namespace {
+constexpr WORD kSavedVersion = 1;
+constexpr int kReadMode = 3;
+// Wizard events: a new selection, and on from the review.
+constexpr int kNewSelectionEvent = 1;
+constexpr int kOnwardEvent = 3;
+} // namespace
+
+CReviewState::CReviewState(CWizzardStateMgr* wizard, CWizardHeader* header,
+                           std::shared_ptr<CAnalysisSamplesData> samples)
+    : CWizzardState(wizard), CHgPoroStateCommon(std::move(samples)) {
+    m_header = header;
+}
+
+CReviewState::~CReviewState() = default;
+
+void CReviewState::Enter() {
+    SetButtonEnabled(2, 1);
+    m_samples->ReleaseSamples();
+    m_samples->OpenSamples(kReadMode);
+    SetHeader(m_header);
+    CWizzardState::Enter();
+}
+
+void CReviewState::Leave() {
+    m_samples->ReleaseSamples();
+    DetachHeader();
+    CWizzardState::Leave();
+    OnStateChanged();
+}
+
+void CReviewState::OnButton1() {
+    m_samples->ReleaseSamples();
+    m_samples->Clear();
+    if (CWizzardStateMgr* wizard = GetParent())
+        wizard->OnEvent(kNewSelectionEvent);
+}
+
+void CReviewState::OnButton3() {
+    if (CWizzardStateMgr* wizard = GetParent())
+        wizard->OnEvent(kOnwardEvent);
+}
+
+void CReviewState::Load(std::istream& is) {
+    WORD version = 0;
+    if (NStream::Read(is, version) && version != kSavedVersion)
+        is.setstate(std::ios::failbit);
+}
+
+void CReviewState::Save(std::ostream& os) {
+    NStream::Write(os, kSavedVersion);
+}

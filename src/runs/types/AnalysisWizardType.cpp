@@ -1,0 +1,129 @@
+#include "runs/types/AnalysisWizardType.h"
+
+#include "instrument/InstConfigT410.h"
+#include "instrument/system/ScrLogMonitor.h"
+#include "link/CommOperation.h"
+#include "runs/RunStrings.h"
+#include "runs/samples/HgPoroSamplesData.h"
+#include "sample/conditions/T2AnalysisCond.h"
+#include "sample/document/T2Sample.h"
+
+#include <boost/format.hpp>
+
+#include <istream>
+#include <ostream>
+
+namespace {
+
+constexpr int kCompactPathChars = 54;
+
+struct SMasks {
+    DWORD clear;
+    DWORD accept;
+};
+
+SMasks MasksFor(bool highPressure, int kind) {
+    if (!highPressure)
+        return {48, 8};
+    return kind == 3 ? SMasks{0, 56} : SMasks{8, 48};
+}
+
+} // namespace
+
+void AppendFinding(CStr& messages, const CStr& text) {
+    messages += text;
+    messages += CStr(u"\r\n");
+}
+
+UINT CAnalysisWizardType::PortCountFor(int modelCode, bool highPressure) {
+    const bool four = IsFourPortModel(modelCode) || modelCode == 1 || modelCode == 3;
+    if (highPressure)
+        return four ? 2 : 1;
+    return four ? 4 : 2;
+}
+
+CAnalysisWizardType::CAnalysisWizardType(const SAnalysisUnit& unit, bool highPressure, int variant)
+    : m_unit(unit) {
+    const int kind = highPressure ? 2 + variant : variant;
+    const SMasks masks = MasksFor(highPressure, kind);
+    m_samples = std::make_shared<CHgPoroSamplesData>(PortCountFor(unit.ModelCode(), highPressure),
+                                                     masks.clear, masks.accept);
+}
+
+CAnalysisWizardType::~CAnalysisWizardType() = default;
+
+void CAnalysisWizardType::Clear() {
+    m_samples->Clear();
+    m_reportDest1 = CReportDest();
+    m_reportDest2 = CReportDest();
+}
+
+std::size_t CAnalysisWizardType::BaseSize() const {
+    return m_samples->GetSize() + m_reportDest1.GetSize() + m_reportDest2.GetSize();
+}
+
+WORD CAnalysisWizardType::ReadBody(std::istream& is) {
+    if (m_samples->Read(is) == 0 || m_reportDest2.Read(is) == 0 || m_reportDest1.Read(is) == 0)
+        return 0;
+    return is ? 1 : 0;
+}
+
+WORD CAnalysisWizardType::WriteBody(std::ostream& os) {
+    if (m_samples->Write(os) == 0 || m_reportDest2.Write(os) == 0 || m_reportDest1.Write(os) == 0)
+        return 0;
+    return os ? 1 : 0;
+}
+
+WORD CAnalysisWizardType::GetSubsetId() const {
+    switch (GetKind()) {
+    case 0:
+        return 1065;
+    case 1:
+        return 1070;
+    case 2:
+        return 1066;
+    case 3:
+        return 1071;
+    default:
+        return 0;
+    }
+}
+
+CScrCommTransport* CAnalysisWizardType::GetScriptChannel() const {
+    return m_unit.ScriptChannel(IsHighPressure());
+}
+
+void CAnalysisWizardType::ShowSampleOnPort(UINT port, const CSampleBase* sample) {
+    if (!m_unit.operation)
+        return;
+    const CStr text = sample ? sample->GetFileSpec().GetName() : CStr();
+    if (IsHighPressure())
+        m_unit.operation->SetHPPortText(static_cast<WORD>(port), text);
+    else
+        m_unit.operation->SetLPPortText(static_cast<WORD>(port), text);
+}
+
+void CAnalysisWizardType::ReleasePort(UINT port) {
+    if (port >= GetPortCount())
+        return;
+    m_samples->ReleaseSample(port);
+    ShowSampleOnPort(port, nullptr);
+    if (CScrLogMonitor* monitor = m_unit.LogMonitor(IsHighPressure()))
+        monitor->SetSampleLog(port, {});
+}
+
+bool CAnalysisWizardType::CompareConditions(CStr& messages, bool highPressure,
+                                            const std::shared_ptr<CT2Sample>& reference,
+                                            const std::shared_ptr<CT2Sample>& sample) const {
+    const CT2AnalysisCond* first = reference->GetAnalysisCond();
+    const CT2AnalysisCond* other = sample->GetAnalysisCond();
+    if (!first || !other)
+        return true;
+    const bool same = highPressure ? first->SameHPConditions(*other) : first->SameLPConditions(*other);
+    if (same)
+        return true;
+    AppendFinding(messages, CStr(FormatFromResource(NRunStrings::kConditionsDiffer) %
+                                 reference->GetFileSpec().GetCompactPath(kCompactPathChars) %
+                                 sample->GetFileSpec().GetCompactPath(kCompactPathChars)));
+    return false;
+}

@@ -1,0 +1,225 @@
+// Whole analyses on the simulated unit with the fake clock: the run states with the real run
+// monitor, the unit's LP and then HP script channels, and sample files on disk.
+#include "RunStateSupport.h"
+#include "RunsTestSupport.h"
+
+#include "instrument/InstConfigT410.h"
+#include "link/CommDataLink.h"
+#include "link/sim/DemoPhysicalT300.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/MessageLoop.h"
+#include "reduction/prepared/SamplePreparedData.h"
+#include "reduction/prepared/T2PreparedData.h"
+#include "runs/RunStrings.h"
+#include "runs/monitor/ScrAnlMon.h"
+#include "runs/samples/HgPoroSamplesData.h"
+#include "runs/states/AnalysisState.h"
+#include "runs/types/HPAnalysisWizardType.h"
+#include "runs/types/LPAnalysisWizardType.h"
+#include "sample/log/SampleLog.h"
+#include "sample/measured/T2CollectedData.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using NRunsTest::Text;
+
+constexpr int kModel = 5; // four LP and two HP ports
+constexpr UINT kLPChannel = 4;
+constexpr UINT kHPChannel = 5;
+// Simulated time a run may take before the test gives up.
+constexpr DWORD kRunLimitMs = 4 * 60 * 60 * 1000;
+
+class AnalysisRunSimTest : public NRunsTest::CRunsTest {
+protected:
+    AnalysisRunSimTest() {
+        NPlatform::PumpMessages();
+        config = std::make_shared<CInstConfigT410>(1);
+        config->SetModelCode(kModel);
+        unit.config = config;
+        unit.eventLog = &eventLog;
+        unit.name = Text("Unit 1");
+        unit.lpScript = &lpChannel;
+        unit.hpScript = &hpChannel;
+    }
+
+    // Runs the type's state from Enter until the wizard hears the end; the simulated time taken.
+    DWORD Run(CAnalysisWizardType& type, const std::vector<std::string>& names) {
+        CScrCommTransport* channel = type.IsHighPressure() ? &hpChannel : &lpChannel;
+        type.SetRunMonitorFactory(MakeAnalysisRunMonitorFactory(channel, config, type.GetSamplesData()));
+        for (UINT i = 0; i < names.size(); ++i)
+            EXPECT_TRUE(type.GetSamplesData()->SetSlotFile(i, Spec(names[i])));
+        wizard.events.clear();
+        auto state = type.CreateRunState(&wizard, nullptr, false);
+        state->Enter();
+        DWORD elapsed = 0;
+        while (wizard.events.empty() && elapsed < kRunLimitMs) {
+            clock.Advance(100);
+            elapsed += 100;
+            NPlatform::RunDueTimers();
+            NPlatform::PumpMessages();
+        }
+        state->Leave();
+        return elapsed;
+    }
+
+    std::vector<CStr> LogOf(const std::string& name) {
+        std::vector<CStr> texts;
+        const auto sample = Reopen(name);
+        for (const auto& item : sample->GetSampleLog()->GetItems())
+            texts.push_back(item.GetText());
+        return texts;
+    }
+    static bool Has(const std::vector<CStr>& texts, UINT id) {
+        return std::find(texts.begin(), texts.end(), CStr(id)) != texts.end();
+    }
+    bool EventLogged(UINT id, const std::string& file, int port) const {
+        const CStr wanted(FormatFromResource(id) % Text(file) % Text(std::to_string(port)));
+        for (const auto& [category, text] : eventLog.entries) {
+            if (category == 0 && text == wanted)
+                return true;
+        }
+        return false;
+    }
+
+    NPlatform::CFakeClock clock{20'000};
+    NPlatform::CScopedClock scopedClock{clock};
+    CDemoPhysicalT300 demo{kModel, 11};
+    CCommDataLink link{&demo};
+    CScrCommTransport lpChannel{&link, kLPChannel};
+    CScrCommTransport hpChannel{&link, kHPChannel};
+    std::shared_ptr<CInstConfigT410> config;
+    NRunsTest::CRecordingEventLog eventLog;
+    NRunsTest::CRecordingWizard wizard;
+    SAnalysisUnit unit;
+};
+
+TEST_F(AnalysisRunSimTest, LowThenHighPressureRunOfTwoSamples) {
+    MakeSample("a.smp");
+    MakeSample("b.smp");
+    WORD lpPoints = 0;
+    {
+        CLPAnalysisWizardType lp(0, unit);
+        lp.GetReportDest1().SetReportSwitch(0);
+        lp.GetReportDest2().SetExportSwitch(0);
+        const DWORD took = Run(lp, {"a.smp", "b.smp"});
+        ASSERT_FALSE(wizard.events.empty()) << "the LP run did not end within " << took << " ms";
+        EXPECT_EQ(wizard.events, std::vector<int>{1});
+    }
+    for (const char* name : {"a.smp", "b.smp"}) {
+        SCOPED_TRACE(name);
+        auto sample = Reopen(name);
+        EXPECT_EQ(sample->GetStoredStatus(), SAMPLE_LOW_PRESSURE_DATA);
+        const CIntrusionData& points = sample->GetT2CollectedData()->GetIntrusionData();
+        EXPECT_GT(points.GetPointCount(), 5);
+        lpPoints = points.GetPointCount();
+        const auto log = LogOf(name);
+        EXPECT_TRUE(Has(log, NRunStrings::kLogLPStarted));
+        EXPECT_TRUE(Has(log, NRunStrings::kLogLPEnded));
+        CT2PreparedData prepared(MakePreparedSource(*sample), nullptr);
+        EXPECT_TRUE(prepared.Prepare());
+    }
+    EXPECT_TRUE(EventLogged(NRunStrings::kEventLPStarted, "a.smp", 1));
+    EXPECT_TRUE(EventLogged(NRunStrings::kEventLPDone, "a.smp", 1));
+    EXPECT_TRUE(EventLogged(NRunStrings::kEventLPDone, "b.smp", 2));
+
+    {
+        CHPAnalysisWizardType hp(0, unit);
+        hp.GetReportDest1().SetReportSwitch(0);
+        hp.GetReportDest2().SetExportSwitch(0);
+        const DWORD took = Run(hp, {"a.smp", "b.smp"});
+        ASSERT_FALSE(wizard.events.empty()) << "the HP run did not end within " << took << " ms";
+    }
+    for (const char* name : {"a.smp", "b.smp"}) {
+        SCOPED_TRACE(name);
+        auto sample = Reopen(name);
+        EXPECT_EQ(sample->GetStoredStatus(), SAMPLE_HIGH_PRESSURE_DATA);
+        const CIntrusionData& points = sample->GetT2CollectedData()->GetIntrusionData();
+        EXPECT_GT(points.GetPointCount(), lpPoints);
+        EXPECT_TRUE(Has(LogOf(name), NRunStrings::kLogHPEnded));
+        CT2PreparedData prepared(MakePreparedSource(*sample), nullptr);
+        EXPECT_TRUE(prepared.Prepare());
+    }
+}
+
+TEST_F(AnalysisRunSimTest, ARestartDuringTheRunFollowsItToTheEndWithoutLosingPoints) {
+    MakeSample("a.smp");
+    MakeSample("b.smp");
+    std::string typeRecord;
+    std::string stateRecord;
+    {
+        auto lp = std::make_unique<CLPAnalysisWizardType>(0, unit);
+        lp->GetReportDest1().SetReportSwitch(0);
+        lp->GetReportDest2().SetExportSwitch(0);
+        lp->SetRunMonitorFactory(MakeAnalysisRunMonitorFactory(&lpChannel, config, lp->GetSamplesData()));
+        ASSERT_TRUE(lp->GetSamplesData()->SetSlotFile(0, Spec("a.smp")));
+        ASSERT_TRUE(lp->GetSamplesData()->SetSlotFile(1, Spec("b.smp")));
+        auto state = lp->CreateRunState(&wizard, nullptr, false);
+        state->Enter();
+        auto a = lp->GetSamplesData()->GetT2Sample(0);
+        DWORD elapsed = 0;
+        while (a->GetT2CollectedData()->GetIntrusionData().GetPointCount() < 3 && elapsed < kRunLimitMs) {
+            clock.Advance(100);
+            elapsed += 100;
+            NPlatform::RunDueTimers();
+            NPlatform::PumpMessages();
+        }
+        ASSERT_GE(a->GetT2CollectedData()->GetIntrusionData().GetPointCount(), 3);
+        // What the wizard last wrote into the unit's state file.
+        std::ostringstream types(std::ios::binary);
+        ASSERT_NE(lp->Write(types), 0);
+        typeRecord = types.str();
+        std::ostringstream states(std::ios::binary);
+        state->Save(states);
+        stateRecord = states.str();
+        EXPECT_EQ(static_cast<int>(stateRecord.size()), state->GetSaveSize());
+        // The program ends here without leaving the state; the unit runs on.
+    }
+    EXPECT_NE(lpChannel.GetRunState(), NScrStatus::kIdle);
+    EXPECT_FALSE(Reopen("a.smp")->GetT2CollectedData()->GetIntrusionData().GetPointCount() == 0);
+
+    CLPAnalysisWizardType lp(0, unit);
+    lp.GetReportDest1().SetReportSwitch(0);
+    lp.GetReportDest2().SetExportSwitch(0);
+    std::istringstream types(typeRecord, std::ios::binary);
+    ASSERT_NE(lp.Read(types), 0);
+    lp.SetRunMonitorFactory(MakeAnalysisRunMonitorFactory(&lpChannel, config, lp.GetSamplesData()));
+    wizard.events.clear();
+    auto state = lp.CreateRunState(&wizard, nullptr, false);
+    std::istringstream states(stateRecord, std::ios::binary);
+    state->Load(states);
+    ASSERT_TRUE(states);
+    ASSERT_TRUE(state->QueryEnd());
+    EXPECT_EQ(lp.GetSamplesData()->CountLoadedSamples(), 2u);
+    DWORD elapsed = 0;
+    while (wizard.events.empty() && elapsed < kRunLimitMs) {
+        clock.Advance(100);
+        elapsed += 100;
+        NPlatform::RunDueTimers();
+        NPlatform::PumpMessages();
+    }
+    ASSERT_EQ(wizard.events, std::vector<int>{1});
+    state->Leave();
+
+    for (const char* name : {"a.smp", "b.smp"}) {
+        SCOPED_TRACE(name);
+        auto sample = Reopen(name);
+        EXPECT_EQ(sample->GetStoredStatus(), SAMPLE_LOW_PRESSURE_DATA);
+        const CIntrusionData& points = sample->GetT2CollectedData()->GetIntrusionData();
+        EXPECT_GT(points.GetPointCount(), 5);
+        // Every point once: the time stamps never go back, as they would for points fetched twice.
+        for (WORD i = 1; i < points.GetPointCount(); ++i)
+            EXPECT_LE(points.GetMinutes(i - 1), points.GetMinutes(i)) << i;
+    }
+
+    // Once the unit is idle a restored run state does not resume.
+    auto after = lp.CreateRunState(&wizard, nullptr, false);
+    std::istringstream again(stateRecord, std::ios::binary);
+    after->Load(again);
+    EXPECT_FALSE(after->QueryEnd());
+}
+
+} // namespace
