@@ -38,6 +38,9 @@ public:
 
     // Per item; the defaults compute nothing and add nothing.
     virtual bool Calculate(CT2PreparedData& data);
+    // The sample's report calls this once per item: Calculate, except for items that start their
+    // own work from the sample (the user-defined report type).
+    virtual bool CalculateForReport(CT2Sample& /*sample*/, CT2PreparedData& data) { return Calculate(data); }
     virtual CReportDataItemBase* Generate(WORD page, CT2PreparedData& data, CReportTypeData* reportType,
                                           CReportModel* model, CReportDataItemBase* anchor);
     virtual bool OpenInteractiveEditor(CWnd* parent, Hub* hub, CT2Sample* sample, int index);
