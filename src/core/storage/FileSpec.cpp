@@ -425,6 +425,16 @@ void CFileSpec::LogFileSystemError() const {
     PostLogMessage(CStr(FormatFromResource(kIdsFileSystemError) % m_path));
 }
 
+bool CFileSpec::IsRegularFile() const {
+    if (!FileExists())
+        return false;
+    std::error_code ec;
+    const bool regular = NPlatform::IsRegularFile(GetLocalPath(), ec);
+    if (ec)
+        LogFileSystemError();
+    return regular;
+}
+
 bool CFileSpec::FileExists() const {
     if (m_name.IsEmpty() || m_extension.IsEmpty() || HasWildcards())
         return false;

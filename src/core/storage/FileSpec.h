@@ -74,6 +74,9 @@ public:
     bool HasWildcards() const;
     // A file without extension never counts as existing.
     bool FileExists() const;
+    // FileExists, and the path names a plain file: no folder, device or pipe, which a reader
+    // could block on or misread.
+    bool IsRegularFile() const;
     bool FolderExists() const;
     bool DriveExists() const;
     bool IsFullyQualified() const;

@@ -105,6 +105,11 @@ bool IsDirectory(const std::string& path, std::error_code& ec) {
     return StatPath(path, info, ec) && S_ISDIR(info.st_mode);
 }
 
+bool IsRegularFile(const std::string& path, std::error_code& ec) {
+    struct stat info {};
+    return StatPath(path, info, ec) && S_ISREG(info.st_mode);
+}
+
 bool IsReadOnlyFile(const std::string& path, std::error_code& ec) {
     struct stat info {};
     if (!StatPath(path, info, ec))

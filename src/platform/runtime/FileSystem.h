@@ -13,6 +13,8 @@ namespace NPlatform {
 // False for a missing path; ec is set only for errors other than "not found".
 bool PathExists(const std::string& path, std::error_code& ec);
 bool IsDirectory(const std::string& path, std::error_code& ec);
+// A plain file (following links): not a folder, device or pipe.
+bool IsRegularFile(const std::string& path, std::error_code& ec);
 // The file carries the read-only mark (no owner-write bit, binding every user), or this process may
 // not write it: the effective user's access, whoever owns the file, or a read-only file system.
 bool IsReadOnlyFile(const std::string& path, std::error_code& ec);

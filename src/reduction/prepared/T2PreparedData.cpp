@@ -70,8 +70,11 @@ bool CT2PreparedData::Prepare(bool skipComparisons) {
     }
     ComputeSummary();
     if (!skipComparisons) {
-        // The reference and spec-limit comparisons are made by the comparison step when a
-        // sample names reference files; without them those columns stay unavailable.
+        for (WORD s = 0; s < m_dataSetCount; ++s) {
+            ComputeReferenceDifference(s);
+            ComputeSpecificationDeviation(s);
+        }
+        m_comparisonFiles.clear();
         ComputeThresholdPressure();
         for (WORD s = 0; s < m_dataSetCount; ++s)
             ComputePorosityAtPressure(s);
@@ -226,8 +229,7 @@ const CPorosityInfo& CT2PreparedData::GetTableRow(WORD i) const {
     return i < m_rows.GetCount() ? m_rows[i] : m_rows.GetDefault();
 }
 
-namespace {
-const TFormatter<double>& ColumnFormatter(int column) {
+const TFormatter<double>& PreparedColumnFormatter(int column) {
     switch (column) {
     case COL_PRESSURE:
         return DT2Pressure::Formatter();
@@ -271,10 +273,9 @@ const TFormatter<double>& ColumnFormatter(int column) {
         return DT2Pressure::Formatter();
     }
 }
-} // namespace
 
 TFormattedNumeric<double> CT2PreparedData::GetValue(WORD set, WORD j, int column) const {
-    TFormattedNumeric<double> value(ColumnFormatter(column));
+    TFormattedNumeric<double> value(PreparedColumnFormatter(column));
     if (column < 0 || column >= POROSITY_COLUMN_COUNT) {
         value.SetValue(0);
         return value;

@@ -16,7 +16,18 @@
 #include <utility>
 #include <vector>
 
+class CRSGraphCurveData;
 class CSplineCurve;
+
+// The rows a tabular report asks for: kind 1 pore diameters, 3 cumulative percentages, any other
+// value pressures (base units, percent for kind 3).
+struct SIntervalOptions {
+    WORD kind = 0;
+    std::vector<double> values;
+};
+
+// The formatter of a prepared column's values (the pressure formatter for an unknown column).
+const TFormatter<double>& PreparedColumnFormatter(int column);
 
 // Status word: bits 0-3 state, bits 4-7 warning code.
 enum EPreparedState : DWORD {
@@ -45,6 +56,10 @@ public:
 
     // The graph (a report item's range) may be null: the whole pressure range.
     CT2PreparedData(const SPreparedSource& source, const SGraphRange* graph);
+    // Rows at the interval values, interpolated from reduced prepared data (state 4 or 5); the
+    // source's sample and range kind are kept. A source that is not reduced gives state 1, code 3.
+    // Prepare then derives the remaining columns.
+    CT2PreparedData(const CT2PreparedData& source, const SIntervalOptions& intervals);
     ~CT2PreparedData();
     CT2PreparedData(const CT2PreparedData&) = delete;
     CT2PreparedData& operator=(const CT2PreparedData&) = delete;
@@ -72,6 +87,27 @@ public:
     void ComputeThresholdPressure();
     void ComputePorosityAtPressure(WORD set);
     bool ComputeParticleColumns();
+
+    // The reference comparison: three curves over pressure (cumulative percent, volume and area)
+    // of one data set of a file, from this object's own rows when the file is its own sample.
+    // False when the file gives no reduced data.
+    bool BuildReferenceCurves(const CFileSpec& file, CSplineCurve& percent, CSplineCurve& volume,
+                              CSplineCurve& area, WORD set);
+    // Columns 14-16: the difference from the first reference file of the report parameters.
+    void ComputeReferenceDifference(WORD set);
+    // Columns 17-19: how far the set lies outside the band of the two spec-limit files.
+    void ComputeSpecificationDeviation(WORD set);
+    // The rows of the interval constructor; the result is the status word.
+    DWORD BuildIntervalTable(const CT2PreparedData& source, const SIntervalOptions& options);
+
+    // x and y of one data set in display units. An extrusion set of a cumulative column starts
+    // at the last row of the set before it (the turning point); incremental volume, area and
+    // percent of an extrusion set are negated.
+    void GetColumnSeries(WORD set, int xColumn, int yColumn, std::vector<double>& x,
+                         std::vector<double>& y) const;
+    // Empties the curve's x and y columns and fills them from the set: mode 1 only sets 0 and 1,
+    // mode 2 every set, anything else nothing. The number of points.
+    int FillCurveSeries(CRSGraphCurveData* curve, WORD set, int xColumn, int yColumn, WORD mode) const;
 
     // Reading; none fails.
     WORD GetDataSetCount() const { return m_dataSetCount; }
@@ -111,6 +147,7 @@ public:
     // (the material's own pressure is used, pressure).
     std::pair<bool, DT2Pressure> GetThresholdPressure() const;
     bool IsColumnAvailable(int column) const;
+    bool HasColumn(int column) const { return IsColumnAvailable(column); }
     // Pressures of the packed-sphere model for a particle-size pair (base unit Å), in the pair's
     // order; the advancing angle when intrusion is set. Both 0 when the model cannot be set up.
     std::pair<DT2Pressure, DT2Pressure>
@@ -226,4 +263,8 @@ private:
     // The corrections of the collected volumes have been made; Prepare makes them only once.
     bool m_corrected = false;
     bool m_compressibilityApplied = false;
+    // The reference and spec-limit files reduced for the comparisons of one Prepare (null where a
+    // file gave nothing), so that each file is opened once and not once per data set.
+    std::vector<std::pair<CStr, std::unique_ptr<CT2PreparedData>>> m_comparisonFiles;
+    const CT2PreparedData* ComparisonData(const CFileSpec& file);
 };
