@@ -1,6 +1,7 @@
 #include "hgreports/lists/ReportItemFactory.h"
 
 #include "hgreports/items/T2Report.h"
+#include "hgreports/table/PorosimetryTable.h"
 
 #include <array>
 #include <utility>
@@ -36,6 +37,8 @@ ReportItemMaker SetReportItemMaker(EHgReportItem kind, ReportItemMaker maker) {
 std::unique_ptr<CBaseReport> MakeReportItem(EHgReportItem kind, const SGraphItemArgs& args) {
     const ReportItemMaker& maker = Makers()[static_cast<std::size_t>(kind)];
     std::unique_ptr<CBaseReport> item = maker ? maker(args) : nullptr;
+    if (!item && kind == EHgReportItem::Table)
+        item = std::make_unique<CPorosimetryTable>();
     if (!item)
         item = std::make_unique<CReportPlaceholder>();
     item->SetEnabled(0);

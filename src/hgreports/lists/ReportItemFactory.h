@@ -2,7 +2,8 @@
 // How the report lists make the item of each fixed position. The item kinds that come with later
 // subsystems (summary, the model items, the user-defined report type, the options and sample-log
 // items) are made through a maker those subsystems register at start-up; until one is registered
-// the position holds a plain, disabled report definition, which reads and writes the 3-byte record
+// the position holds a plain, disabled report definition (the table and the graphs, built here, are
+// made directly unless a maker replaces them), which reads and writes the 3-byte record
 // every item starts with.
 #include "platform/runtime/WinTypes.h"
 

@@ -1,5 +1,6 @@
 #include "hgreports/sample/HgSampleReports.h"
 
+#include "hgreports/header/SampleHeaderInfo.h"
 #include "hgreports/items/ReportItemIds.h"
 #include "hgreports/items/T2Report.h"
 #include "hgreports/lists/HgReportList.h"
@@ -8,6 +9,7 @@
 #include "reduction/prepared/PreparedSource.h"
 #include "reduction/prepared/SamplePreparedData.h"
 #include "reduction/prepared/T2PreparedData.h"
+#include "reportsys/model/ReportHeaderData.h"
 #include "reportsys/model/ReportModel.h"
 #include "reportsys/model/ReportTypeData.h"
 #include "sample/report/T2ReportOptions.h"
@@ -17,11 +19,6 @@
 #include <utility>
 
 namespace {
-
-SampleHeaderFiller& HeaderFiller() {
-    static SampleHeaderFiller filler;
-    return filler;
-}
 
 CHgReportListBase* ListOf(const CT2Sample& sample) {
     const CT2ReportOptions* options = sample.GetReportOptions();
@@ -56,11 +53,19 @@ CStr PageName(const CT2Report& item, WORD page, bool calculated, const CStr& suf
     return name;
 }
 
-} // namespace
-
-SampleHeaderFiller SetSampleHeaderFiller(SampleHeaderFiller filler) {
-    return std::exchange(HeaderFiller(), std::move(filler));
+// The header of one page, with the pressure range the item's data were reduced over.
+void FillPageHeader(std::unique_ptr<SSampleHeaderInfo>& header, CReportTypeData& page,
+                    const CT2Sample& sample, const CT2PreparedData& data) {
+    const auto [low, high] = data.GetSummaryPressure();
+    if (!header)
+        header = SSampleHeaderInfo::Create(sample, data, low, high);
+    else
+        header->SetPressureText(low, high);
+    if (CReportHeaderData* item = page.AddHeader(); item && header)
+        header->FillHeader(*item);
 }
+
+} // namespace
 
 void CHgSampleReports::BuildReport(CT2Sample& sample, CReportModel& model) {
     CHgReportListBase* list = ListOf(sample);
@@ -69,7 +74,8 @@ void CHgSampleReports::BuildReport(CT2Sample& sample, CReportModel& model) {
     const SPreparedSource source = MakePreparedSource(sample);
     const bool userDefinedOn = IsEnabled(*list, POSITION_USER_DEFINED);
     CT2Report* mainGraph = list->GetReport(POSITION_MAIN_GRAPH);
-    int pageNumber = 0;
+    // One header record for the whole report: it counts the pages.
+    std::unique_ptr<SSampleHeaderInfo> header;
     for (WORD p = 0; p < CHgReportList::kItemCount; ++p) {
         CT2Report* item = list->GetReport(p);
         if (!item)
@@ -92,10 +98,7 @@ void CHgSampleReports::BuildReport(CT2Sample& sample, CReportModel& model) {
                 model.AddReportType(PageName(*item, static_cast<WORD>(i), calculated, suffix));
             if (!page)
                 continue;
-            if (HeaderFiller())
-                HeaderFiller()(*page, sample, data, ++pageNumber);
-            else
-                page->AddHeader();
+            FillPageHeader(header, *page, sample, data);
             item->Generate(static_cast<WORD>(i), data, page, &model, nullptr);
         }
     }

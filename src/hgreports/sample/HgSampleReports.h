@@ -5,11 +5,6 @@
 // output, each with the sample's header. The prepared data live for that item's turn only.
 #include "sample/document/T2Sample.h"
 
-#include <functional>
-
-class CT2PreparedData;
-class CReportTypeData;
-
 class CHgSampleReports : public IT2SampleReports {
 public:
     void BuildReport(CT2Sample& sample, CReportModel& model) override;
@@ -17,12 +12,6 @@ public:
     CStr GetEditorPageTitle(const CT2Sample& sample, int index) const override;
     bool CreateEditorPage(CT2Sample& sample, HWND parent, int index) override;
 };
-
-// Fills the header of one report page (page counts the pages of the one report from 1).
-using SampleHeaderFiller = std::function<void(CReportTypeData& page, const CT2Sample& sample,
-                                              const CT2PreparedData& data, int pageNumber)>;
-// The header filler the report uses; the default adds an empty header. Returns the one replaced.
-SampleHeaderFiller SetSampleHeaderFiller(SampleHeaderFiller filler);
 
 // Installs the current report list into every report options record and the report of the
 // porosimetry samples; what the program's start-up calls.

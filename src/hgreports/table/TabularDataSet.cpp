@@ -7,6 +7,7 @@
 #include "link/DT2Pressure.h"
 #include "reduction/prepared/ReductionDescriptors.h"
 #include "reportsys/build/SummaryTableBuilder.h"
+#include "reportsys/model/ReportTableData.h"
 
 namespace {
 
@@ -17,13 +18,17 @@ STabularListSettings PressureSettings() {
 
 STabularListSettings PoreSizeSettings() {
     const TFormatter<double>& formatter = DHGPoreSize::Formatter();
-    return {IDS_TABULAR_PORE_SIZE_COLUMN, IDS_TABULAR_PORE_SIZE_NOTE, IDS_TABULAR_PORE_SIZE_TITLE,
-            IDS_TABULAR_PORE_SIZE_EDITOR, &formatter, formatter.GetMaximum() / 10};
+    return {IDS_TABULAR_PORE_SIZE_COLUMN,
+            IDS_TABULAR_PORE_SIZE_NOTE,
+            IDS_TABULAR_PORE_SIZE_TITLE,
+            IDS_TABULAR_PORE_SIZE_EDITOR,
+            &formatter,
+            formatter.GetMaximum() / 10};
 }
 
 STabularListSettings PercentSettings() {
     return {IDS_TABULAR_PERCENT_COLUMN, IDS_TABULAR_PERCENT_NOTE, IDS_TABULAR_PERCENT_TITLE,
-            IDS_TABULAR_PERCENT_EDITOR, &DPercent::Formatter(), 0.0};
+            IDS_TABULAR_PERCENT_EDITOR, &DPercent::Formatter(),   0.0};
 }
 
 std::shared_ptr<CTabularList> CopyOf(const CTabularList& list) {
@@ -96,13 +101,14 @@ WORD CTabularDataSet::WriteBody(std::ostream& os) {
 }
 
 CReportDataItemBase* CTabularDataSet::AppendSettingsReport(CReportTypeData* reportType, CReportModel* model,
-                                                           BYTE exportFlag, CReportDataItemBase* anchor) const {
+                                                           BYTE exportFlag,
+                                                           CReportDataItemBase* anchor) const {
     if (!reportType || !model)
         return anchor;
     CReportDataItemBase* table = nullptr;
     {
-        CSummaryTableBuilder builder(exportFlag != 0, reportType, anchor, CStr(IDS_TABULAR_SETTINGS_TITLE), 75, 775,
-                                     model);
+        CSummaryTableBuilder builder(exportFlag != 0, reportType, anchor, CStr(IDS_TABULAR_SETTINGS_TITLE),
+                                     75, 775, model);
         const std::shared_ptr<CTabularList> list = GetCurrentList();
         if (list)
             builder.AddRowIds(IDS_TABULAR_KIND_LABEL, list->GetTitleCaptionId());

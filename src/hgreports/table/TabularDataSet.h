@@ -42,8 +42,8 @@ public:
     std::shared_ptr<CTabularList> GetList(WORD kind) const;
 
     // A table with the current kind and the current list's own table after it; answers the last.
-    CReportDataItemBase* AppendSettingsReport(CReportTypeData* reportType, CReportModel* model, BYTE exportFlag,
-                                              CReportDataItemBase* anchor) const;
+    CReportDataItemBase* AppendSettingsReport(CReportTypeData* reportType, CReportModel* model,
+                                              BYTE exportFlag, CReportDataItemBase* anchor) const;
 
 protected:
     WORD ReadBody(std::istream& is) override;

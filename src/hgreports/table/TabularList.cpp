@@ -1,7 +1,10 @@
 #include "hgreports/table/TabularList.h"
 
 #include "reportsys/build/SummaryTableBuilder.h"
+#include "reportsys/model/ReportTableData.h"
 #include "sample/conditions/ReportValueLine.h"
+
+#include <boost/format.hpp>
 
 #include <algorithm>
 

@@ -50,8 +50,8 @@ public:
 
     // A table titled with the title caption, one row per entry ("1", "2", ... and the value with
     // its unit); answers the table.
-    CReportDataItemBase* AppendSettingsReport(CReportTypeData* reportType, CReportModel* model, BYTE exportFlag,
-                                              CReportDataItemBase* anchor) const;
+    CReportDataItemBase* AppendSettingsReport(CReportTypeData* reportType, CReportModel* model,
+                                              BYTE exportFlag, CReportDataItemBase* anchor) const;
 
 private:
     double Limited(double value) const;

@@ -31,6 +31,10 @@ namespace {
 
 using NPlatform::CScriptedDialogRunner;
 
+// The enabled word each stored entry carries in the fixtures: 100 + the entry's index, so that the
+// position an entry landed in can be told.
+constexpr int kMarkBase = 100;
+
 // A stream written field by field, as the stored lists hold them.
 class CFixture {
 public:
@@ -44,6 +48,27 @@ public:
     }
     // The 3-byte record every item starts with: version 1 and its enabled word.
     CFixture& Item(int enabled) { return Byte(1).Word(enabled); }
+    CFixture& Double(double value) {
+        NStream::Write(m_os, value);
+        return *this;
+    }
+    // A stored interval list: version 1, count, fill value, entries.
+    CFixture& List(std::initializer_list<double> values) {
+        Byte(1).Word(static_cast<int>(values.size())).Double(0);
+        for (double v : values)
+            Double(v);
+        return *this;
+    }
+    // The table item's record: its enabled word, data definition, six column choices, then its
+    // interval definition (version 2: kind and three lists).
+    CFixture& Table(int enabled) {
+        Byte(1).Word(enabled).Word(1);
+        for (int choice : {1, 2, 4, 5, 8, 9})
+            Word(choice);
+        return Byte(2).Word(0).List({10, 20}).List({1000}).List({50});
+    }
+    // Entry i of a fixture: the table at position 1, else the 3-byte record.
+    CFixture& Entry(int i) { return i == 1 ? Table(kMarkBase + i) : Item(kMarkBase + i); }
     CFixture& Raw(int count, int value = 0x5A) {
         for (int i = 0; i < count; ++i)
             Byte(value);
@@ -55,9 +80,7 @@ private:
     std::ostringstream m_os;
 };
 
-// The enabled word each stored entry carries in the fixtures: 100 + the entry's index, so that the
-// position an entry landed in can be told.
-constexpr int kMark = 100;
+constexpr int kMark = kMarkBase;
 
 WORD Enabled(const CHgReportListBase& list, WORD position) {
     const CBaseReport* item = list.GetAt(position);
@@ -156,7 +179,7 @@ TEST(ReportListTest, VersionSixReadsEveryEntryIntoItsOwnPosition) {
     CFixture f;
     f.Byte(6).Word(21);
     for (int i = 0; i < 21; ++i)
-        f.Item(kMark + i);
+        f.Entry(i);
     CHgReportList list;
     ASSERT_NE(ReadList(list, f.Text()), 0);
     for (WORD p = 0; p < 21; ++p)
@@ -167,7 +190,7 @@ TEST(ReportListTest, VersionTwoPutsItsLastFourEntriesWhereTheirKindsAreNow) {
     CFixture f;
     f.Byte(2).Word(16);
     for (int i = 0; i < 16; ++i)
-        f.Word(0xBEEF).Item(kMark + i);
+        f.Word(0xBEEF).Entry(i);
     CHgReportList list;
     ASSERT_NE(ReadList(list, f.Text()), 0);
     for (WORD p = 0; p < 12; ++p)
@@ -185,7 +208,7 @@ TEST(ReportListTest, VersionThreeDropsEntrySixteenAndSkipsTheLastRecord) {
     CFixture f;
     f.Byte(3).Word(20);
     for (int i = 0; i < 19; ++i)
-        f.Word(7).Item(kMark + i);
+        f.Word(7).Entry(i);
     // The last entry: a byte and 14 bytes.
     f.Byte(9).Raw(14);
     CHgReportList list;
@@ -204,7 +227,7 @@ TEST(ReportListTest, VersionFiveEndsWithTheOldRecordAndKeepsPositions) {
     CFixture f;
     f.Byte(5).Word(21);
     for (int i = 0; i < 20; ++i)
-        f.Item(kMark + i);
+        f.Entry(i);
     f.Byte(1).Raw(14);
     CHgReportList list;
     ASSERT_NE(ReadList(list, f.Text()), 0);
@@ -224,7 +247,7 @@ TEST(ReportListTest, VersionFourCopiesTheSummarySettingsIntoThePoreStructureItem
     CFixture f;
     f.Byte(4).Word(5);
     for (int i = 0; i < 4; ++i)
-        f.Item(kMark + i);
+        f.Entry(i);
     f.Byte(1).Raw(14);
     EXPECT_NE(ReadList(list, f.Text()), 0);
     CFixture current;
@@ -240,11 +263,11 @@ TEST(ReportListTest, ARecordFailingInTheMiddleStopsTheReadWithFailure) {
     CFixture f;
     f.Byte(6).Word(21);
     for (int i = 0; i < 5; ++i)
-        f.Item(kMark + i);
+        f.Entry(i);
     // Entry 5 claims a version no item knows; the entries after it cannot be found.
     f.Byte(9).Word(1);
     for (int i = 6; i < 21; ++i)
-        f.Item(kMark + i);
+        f.Entry(i);
     CHgReportList list;
     EXPECT_EQ(ReadList(list, f.Text()), 0);
     // Nothing half-read stays: the list is back at its defaults.
@@ -257,7 +280,7 @@ TEST(ReportListTest, AnEntryMappingOutsideTheListStopsTheReadWithFailure) {
     four.Byte(4).Word(21);
     // Entry 19 of a version-4 list maps to position 21.
     for (int i = 0; i < 20; ++i)
-        four.Item(kMark + i);
+        four.Entry(i);
     four.Byte(1).Raw(14);
     CHgReportList list;
     EXPECT_EQ(ReadList(list, four.Text()), 0);
@@ -265,7 +288,7 @@ TEST(ReportListTest, AnEntryMappingOutsideTheListStopsTheReadWithFailure) {
     CFixture longer;
     longer.Byte(6).Word(22);
     for (int i = 0; i < 22; ++i)
-        longer.Item(kMark + i);
+        longer.Entry(i);
     EXPECT_EQ(ReadList(list, longer.Text()), 0);
 }
 
@@ -297,7 +320,7 @@ TEST(ReportListTest, PreviousListReadsAndWritesItsOwnForm) {
     CFixture f;
     f.Byte(2).Word(16);
     for (int i = 0; i < 16; ++i)
-        f.Word(0x1234).Item(kMark + i);
+        f.Word(0x1234).Entry(i);
     CT3XXReportList list;
     ASSERT_NE(ReadList(list, f.Text()), 0);
     for (WORD p = 0; p < 16; ++p)
@@ -305,12 +328,11 @@ TEST(ReportListTest, PreviousListReadsAndWritesItsOwnForm) {
     std::ostringstream os;
     ASSERT_NE(list.Write(os), 0);
     EXPECT_EQ(os.str().size(), list.GetSize());
-    EXPECT_EQ(os.str().size(), 3u + 16u * 5u);
 
     CFixture tooLong;
     tooLong.Byte(2).Word(17);
     for (int i = 0; i < 17; ++i)
-        tooLong.Word(0).Item(1);
+        tooLong.Word(0).Entry(i);
     EXPECT_EQ(ReadList(list, tooLong.Text()), 0);
 }
 
