@@ -1,5 +1,6 @@
 #include "hgreports/lists/ReportItemFactory.h"
 
+#include "hgreports/graph/PorosimetryGraph.h"
 #include "hgreports/items/T2Report.h"
 #include "hgreports/table/PorosimetryTable.h"
 
@@ -39,6 +40,10 @@ std::unique_ptr<CBaseReport> MakeReportItem(EHgReportItem kind, const SGraphItem
     std::unique_ptr<CBaseReport> item = maker ? maker(args) : nullptr;
     if (!item && kind == EHgReportItem::Table)
         item = std::make_unique<CPorosimetryTable>();
+    if (!item && kind == EHgReportItem::Graph)
+        item = std::make_unique<CPorosimetryGraph>(
+            args.xQuantity, args.secondChoice, args.dataType, args.graphNumber,
+            dynamic_cast<CPorosimetryGraph*>(args.mainGraph), args.isMain);
     if (!item)
         item = std::make_unique<CReportPlaceholder>();
     item->SetEnabled(0);

@@ -67,8 +67,27 @@ public:
             Word(choice);
         return Byte(2).Word(0).List({10, 20}).List({1000}).List({50});
     }
-    // Entry i of a fixture: the table at position 1, else the 3-byte record.
-    CFixture& Entry(int i) { return i == 1 ? Table(kMarkBase + i) : Item(kMarkBase + i); }
+    // A graph item's record of version 8: enabled word, ten settings, three axis records, the
+    // three ranges and the range kind.
+    CFixture& Graph(int enabled) {
+        Byte(8).Word(enabled);
+        for (int setting : {1, 1, 0, 1, 1, 0, 0, 9, 1, 1})
+            Word(setting);
+        for (int axis = 0; axis < 3; ++axis)
+            Byte(2).Word(1).Double(0).Double(100).Word(0);
+        for (double v : {0.1, 61000.0, 5.0, 5e7, 10.0, 5e7})
+            Double(v);
+        return Word(0);
+    }
+    // Entry i of a fixture of the current list's order: the table at 1, graphs at 2 to 11, else
+    // the 3-byte record.
+    CFixture& Entry(int i) {
+        if (i == 1)
+            return Table(kMarkBase + i);
+        if (i >= 2 && i <= 11)
+            return Graph(kMarkBase + i);
+        return Item(kMarkBase + i);
+    }
     CFixture& Raw(int count, int value = 0x5A) {
         for (int i = 0; i < count; ++i)
             Byte(value);
@@ -207,8 +226,13 @@ TEST(ReportListTest, VersionTwoPutsItsLastFourEntriesWhereTheirKindsAreNow) {
 TEST(ReportListTest, VersionThreeDropsEntrySixteenAndSkipsTheLastRecord) {
     CFixture f;
     f.Byte(3).Word(20);
-    for (int i = 0; i < 19; ++i)
-        f.Word(7).Entry(i);
+    for (int i = 0; i < 19; ++i) {
+        f.Word(7);
+        if (i == 16)
+            f.Graph(kMarkBase + i);
+        else
+            f.Entry(i);
+    }
     // The last entry: a byte and 14 bytes.
     f.Byte(9).Raw(14);
     CHgReportList list;
