@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 class CHgSampleFixture : public NCatalogueTest::CCatalogueTest {
 protected:
     CHgSampleFixture()
@@ -40,7 +42,8 @@ protected:
 
     // A sample of the bundle saved whole: per cycle an intrusion over the bundle's pressures and
     // an extrusion back down that keeps 40 % of the volume in the pores.
-    void MakeBundleSample(const std::string& name, const SBundle& bundle, int cycles = 1) {
+    void MakeBundleSample(const std::string& name, const SBundle& bundle, int cycles = 1,
+                          const std::function<void(CT2Sample&)>& configure = {}) {
         std::unique_ptr<CCoordSubset> made =
             CreateCoordSubset(kSampleDocumentType, Spec(name), HUB_EXCLUSIVE, true);
         auto* sample = dynamic_cast<CT2Sample*>(made.get());
@@ -67,6 +70,8 @@ protected:
                 ASSERT_TRUE(AddPoint(points, pen, it->pressure, 0.4 * top + 0.6 * it->volume));
         }
         sample->SetStatus(SAMPLE_HIGH_PRESSURE_DATA);
+        if (configure)
+            configure(*sample);
         ASSERT_TRUE(sample->WriteToFile(CFileSpec::NullSpec()));
     }
 
