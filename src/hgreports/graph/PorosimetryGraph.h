@@ -51,7 +51,7 @@ public:
     // The three codes, and axis options rebuilt for them; then the title.
     void SetAxes(WORD xQuantity, WORD secondX, WORD dataType);
     // The presets a new method gives its graphs 1, 2 and 3.
-    void ApplyPreset(int n);
+    void ApplyPreset(int n) override;
 
     WORD GetGraphNumber() const { return m_graphNumber; }
     bool IsMainGraph() const { return m_isMain; }

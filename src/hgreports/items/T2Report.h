@@ -62,6 +62,9 @@ public:
     // The item's settings as a table after anchor; answers the last item added.
     virtual CReportDataItemBase* AppendSettingsReport(CReportTypeData* reportType, CReportModel* model,
                                                       BYTE exportFlag, CReportDataItemBase* anchor);
+    // The preset a new method gives the item (a graph its running number from 1, the summary its
+    // preset choice, the others 0); nothing by default.
+    virtual void ApplyPreset(int /*value*/) {}
     // Opens the item's editor page in the container; nothing by default.
     virtual bool Edit(CContainer* container);
 

@@ -4,6 +4,7 @@
 #include "sample/report/T2ReportOptions.h"
 
 #include <memory>
+#include <vector>
 
 class CHgReportListBase;
 
@@ -22,10 +23,15 @@ public:
     CReportDataItemBase* AppendReportText(CReportTypeData* reportType, CReportModel* model,
                                           CReportDataItemBase* previous) const override;
 
+    // The items a new method presets, one per position.
+    std::size_t GetItemCount() const override;
+    IReportListItem* GetItem(std::size_t index) override;
+
     CHgReportListBase& GetList() const { return *m_list; }
 
 private:
     std::unique_ptr<CHgReportListBase> m_list;
+    std::vector<std::unique_ptr<IReportListItem>> m_presetItems;
 };
 
 // The lists a report options record holds: the current one, and the previous generation's.

@@ -60,6 +60,8 @@ public:
 
     // Choices 1 to 4 become pressure, pore size, cumulative and incremental volume.
     void SetLeadingColumns();
+    // A new method's table starts with the leading columns.
+    void ApplyPreset(int /*value*/) override { SetLeadingColumns(); }
 
     WORD GetDataDefinition() const { return m_dataDefinition; }
     void SetDataDefinition(WORD definition) { m_dataDefinition = definition; }

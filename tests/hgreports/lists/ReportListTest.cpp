@@ -555,3 +555,28 @@ TEST_F(PressureRangeDialogTest, CancelLeavesTheItemAndTheHost) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ReportListPresetTest, ANewMethodReachesTheGraphsAndTheTable) {
+    std::unique_ptr<IReportListData> data = MakeCurrentReportListData();
+    ASSERT_EQ(data->GetItemCount(), 21u);
+    IReportListItem* table = data->GetItem(POSITION_TABLE);
+    IReportListItem* graph = data->GetItem(5);
+    ASSERT_TRUE(table && graph);
+    EXPECT_EQ(table->GetItemKind(), EPresetItemKind::PorosimetryTable);
+    EXPECT_EQ(graph->GetItemKind(), EPresetItemKind::PorosimetryGraph);
+    // Kinds that come later are plain definitions for now: nothing to preset.
+    EXPECT_EQ(data->GetItem(POSITION_OPTIONS), nullptr);
+    EXPECT_EQ(data->GetItem(21), nullptr);
+
+    graph->SetEnabled(true);
+    graph->ApplyPreset(1);
+    auto& list = static_cast<CHgReportListData&>(*data).GetList();
+    const CT2Report* item = list.GetReport(5);
+    EXPECT_TRUE(item->IsEnabled());
+    EXPECT_EQ(item->GetTitle(), list.GetReport(POSITION_MAIN_GRAPH)->GetTitle());
+    EXPECT_EQ(data->CountEnabledReports(), 1);
+}
+
+} // namespace
