@@ -25,6 +25,8 @@
 
 #include <boost/format.hpp>
 
+#include <utility>
+
 namespace {
 
 const WCHAR* const kMethodTag = u"Method";
@@ -166,6 +168,40 @@ CT2PenetrometerProp* CT2Sample::GetPenetrometerProp() const {
 
 int CT2Sample::CountSelectedReports() const {
     return m_reportOptions ? m_reportOptions->CountSelectedReports() : 0;
+}
+
+namespace {
+
+IT2SampleReports*& InstalledReports() {
+    static IT2SampleReports* reports = nullptr;
+    return reports;
+}
+
+} // namespace
+
+IT2SampleReports* SetT2SampleReports(IT2SampleReports* reports) {
+    return std::exchange(InstalledReports(), reports);
+}
+
+void CT2Sample::BuildReport(CReportModel& model) {
+    if (IT2SampleReports* reports = InstalledReports())
+        reports->BuildReport(*this, model);
+}
+
+int CT2Sample::GetEditorPageCount() const {
+    IT2SampleReports* reports = InstalledReports();
+    return reports ? reports->GetEditorPageCount(*this) : CSampleBase::GetEditorPageCount();
+}
+
+CStr CT2Sample::GetEditorPageTitle(int index) const {
+    IT2SampleReports* reports = InstalledReports();
+    return reports ? reports->GetEditorPageTitle(*this, index) : CSampleBase::GetEditorPageTitle(index);
+}
+
+bool CT2Sample::CreateEditorPage(HWND parent, int index) {
+    IT2SampleReports* reports = InstalledReports();
+    return reports ? reports->CreateEditorPage(*this, parent, index)
+                   : CSampleBase::CreateEditorPage(parent, index);
 }
 
 void CT2Sample::OnEditorRefresh(HWND window, WORD flags) {

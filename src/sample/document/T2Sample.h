@@ -17,6 +17,23 @@ class CT2SampleInfo;
 
 inline constexpr WORD kMethodDocumentType = 635;
 
+class CT2Sample;
+
+// What the report items (a subsystem above the sample documents) do for a sample: build its report
+// from the report list, and count, name and open the interactive-editor pages of the list's items.
+// Installed at start-up; without it a sample reports nothing and has no such pages.
+class IT2SampleReports {
+public:
+    virtual ~IT2SampleReports() = default;
+    virtual void BuildReport(CT2Sample& sample, CReportModel& model) = 0;
+    virtual int GetEditorPageCount(const CT2Sample& sample) const = 0;
+    virtual CStr GetEditorPageTitle(const CT2Sample& sample, int index) const = 0;
+    virtual bool CreateEditorPage(CT2Sample& sample, HWND parent, int index) = 0;
+};
+
+// Returns the one it replaced.
+IT2SampleReports* SetT2SampleReports(IT2SampleReports* reports);
+
 class CT2Sample : public CSampleBase, public ISampleRunFacts {
 public:
     CT2Sample(Hub* hub, const CFileSpec& spec, int mode);
@@ -38,6 +55,11 @@ public:
     bool WriteRunData(CSubsetFile* file) override;
     bool ImportFromFile(const CFileSpec& spec, int mode) override;
     int CountSelectedReports() const override;
+    // Through the installed report items.
+    void BuildReport(CReportModel& model) override;
+    int GetEditorPageCount() const override;
+    CStr GetEditorPageTitle(int index) const override;
+    bool CreateEditorPage(HWND parent, int index) override;
     // Flags 4 or 8 clear the measured data while the editor window is hidden; with 4 one starting
     // point stays.
     void OnEditorRefresh(HWND window, WORD flags) override;
