@@ -5,6 +5,7 @@
 #include "app/shell/T2FileSubsystem.h"
 #include "core/catalogue/FileManager.h"
 #include "hgreports/header/SampleHeaderInfo.h"
+#include "hgreports/sample/HgSampleReports.h"
 #include "instrument/InitStartupType.h"
 #include "instrument/InstInitT300.h"
 #include "instrument/InstrumentSystemT300.h"
@@ -60,6 +61,9 @@ int main(int argc, char** argv) {
     CT410App* running = nullptr;
     options.registerDocuments = [&running] {
         RegisterSampleDocuments();
+        // The report items: every report options record holds their list, and a sample's report
+        // walks it.
+        RegisterHgSampleReports();
         // The sample report header names the program as its version information gives it.
         if (running)
             SetSampleHeaderProgramName(running->GetAppName());
