@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace NCondEditorTest {
 
@@ -113,6 +114,53 @@ protected:
         return button && button->GetCheck() == BST_CHECKED;
     }
     CPTableGrid& Grid() { return *editor->GetGrid(); }
+
+    // Clicks a data cell of the pressure table (data row and column).
+    void ClickCell(int row, int column, bool control = false, bool shift = false) {
+        RECT rect{};
+        GridField().EnsureVisible(row + 1, column + 1);
+        GridField().GetCellRect(row + 1, column + 1, &rect);
+        NPlatform::SimulateClickAt(
+            &GridField(), POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}, control, shift);
+        NPlatform::ProcessUiEvents();
+    }
+    // Types over the cell's text and ends the edit with Enter.
+    void TypeIntoCell(int row, int column, std::u16string_view text) {
+        ClickCell(row, column);
+        NPlatform::SimulateTyping(text);
+        NPlatform::SimulateKey(VK_RETURN);
+        NPlatform::ProcessUiEvents();
+    }
+    void RightClickCell(int row, int column) {
+        RECT rect{};
+        GridField().GetCellRect(row + 1, column + 1, &rect);
+        NPlatform::SimulateRightClickAt(&GridField(),
+                                        POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+        NPlatform::ProcessUiEvents();
+    }
+    std::u16string CellText(int row, int column) {
+        std::u16string text = GridField().GetItemText(row + 1, column + 1);
+        const auto first = text.find_first_not_of(u' ');
+        return first == std::u16string::npos ? std::u16string() : text.substr(first);
+    }
+    bool CellInError(int row, int column) { return GridField().IsCellInError(row + 1, column + 1); }
+    std::vector<double> TablePressures() const {
+        std::vector<double> pressures;
+        for (WORD i = 0; i < conditions->m_pressureTable.GetCount(); ++i)
+            pressures.push_back(conditions->m_pressureTable.GetRow(i).m_pressure.GetValue());
+        return pressures;
+    }
+    // A conditions file whose table holds the pressures, with its last low-pressure row.
+    void WriteTable(const std::string& name, const std::vector<double>& pressures,
+                    WORD lastLowPressureRow = 0, WORD highPressureMode = 0) {
+        WriteConditions(name, [&](CT2AnalysisCond& c) {
+            c.m_pressureTable.RemoveAll();
+            for (double p : pressures)
+                c.m_pressureTable.AddRow(CPressureEntry(p));
+            c.m_pressureTable.SetLastLPRow(lastLowPressureRow);
+            c.m_hpEquil.m_altMethod = highPressureMode;
+        });
+    }
     CMMGridField& GridField() { return *editor->GetGrid()->GetGrid(); }
 
     // Saves the frame's picture for a person to look at.

@@ -33,8 +33,10 @@ struct SColumn {
     UINT hint;
     int width;
 };
-constexpr SColumn kColumns[] = {{19130, 19998, 5},  {19131, 19999, 11}, {19132, 20000, 10}, {19133, 20001, 8},
-                                {19134, 20002, 11}, {19135, 20003, 11}, {19136, 20004, 10}};
+constexpr SColumn kColumns[] = {{19130, 19998, 8},  {19131, 19999, 13}, {19132, 20000, 15},
+                                {19133, 20001, 13}, {19134, 20002, 15}, {19135, 20003, 18},
+                                {19136, 20004, 15}};
+constexpr int kRowNumberWidth = 6;
 
 bool SameEditText(double a, double b) {
     const TFormatter<double>& formatter = DT2Pressure::Formatter();
@@ -109,6 +111,8 @@ void CPTableGrid::FillGrid() {
 }
 
 void CPTableGrid::SetUpColumns() {
+    if (CMMGridField* grid = GetGrid())
+        grid->SetColumnWidth(0, kRowNumberWidth * GetWidthUnit());
     for (int column = 0; column < static_cast<int>(std::size(kColumns)); ++column)
         AddColumn(CStr(kColumns[column].heading), kColumns[column].width, CStr());
     SetColumnInfo(0, std::make_unique<CMMBaseColumnInfo>(CStr(kColumns[0].heading), CStr(kColumns[0].hint)));
@@ -497,8 +501,10 @@ INT CPTableGrid::OnFillCommitted(zEvent* /*event*/) {
 
 // --- generating points ------------------------------------------------------------------------
 
+// The point count runs from 2 to 2499 minus the rows there are: with fewer than two to offer
+// (2,498 rows or more) the dialog does not open.
 bool CPTableGrid::CanGenerate() const {
-    return !IsReadOnly() && !IsDisabled() && m_table->GetCount() <= kMaxRows - 2;
+    return !IsReadOnly() && !IsDisabled() && kMaxRows - 1 - m_table->GetCount() >= 2;
 }
 
 int CPTableGrid::GeneratePoints(int row, double start, double end, int count) {

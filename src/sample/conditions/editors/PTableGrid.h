@@ -63,7 +63,7 @@ public:
     // The pressure a new row at index gets; false when it would repeat a neighbour (as shown).
     bool ProposePressure(int index, double& pressure) const;
     // The generate dialog's work: count points from start to end after row; answers how many rows
-    // went in. The dialog opens only while two more rows fit.
+    // went in. The dialog opens only while it can offer two points (at most 2,497 rows).
     int GeneratePoints(int row, double start, double end, int count);
     bool CanGenerate() const;
     // The context menu's commands on column c, row r (c = -1: the row-number column).
