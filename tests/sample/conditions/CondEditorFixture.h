@@ -65,8 +65,9 @@ protected:
     CCondEditorFixture() : familyContext(GetCurrentSubsetOptions()) {
         RegisterFileFamilies(Text("T410"));
         RegisterT2DocumentFactories();
-        // The program's catalogue knows the family it writes for (the file subsystem names it).
-        catalogue.AddKnownApplication(Text("T410"));
+        // The application names its family for its file types at start-up.
+        catalogue.RegisterAppName(0, Text("T410"));
+        catalogue.RegisterAppName(kAnalysisCondFileType, Text("T410"));
         previousShell = CFileSelector::SetSystemFileDialog(&shellDialog);
     }
     ~CCondEditorFixture() override {

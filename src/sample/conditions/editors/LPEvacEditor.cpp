@@ -69,7 +69,8 @@ void CLPEvacSubEditor::LoadFields() {
         e.m_mediumVacuum.SetValue(DMediumCrossoverVacuum::Formatter().GetDefault());
         e.m_gauge = e.GetCrossoverGauge();
     }
-    Refresh();
+    for (CMMField* field : GetFields())
+        field->Refresh();
     UpdateEnables();
 }
 
