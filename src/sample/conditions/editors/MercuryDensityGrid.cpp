@@ -14,6 +14,7 @@ constexpr double kResetTemperature = 25.2;
 constexpr double kResetDensity = 13.5335;
 constexpr double kTemperatureStep = 1.0;
 constexpr double kDensityStep = 0.005;
+constexpr int kRowNumberWidth = 6;
 
 CStr Shown(const TFormatter<double>& formatter, double value) {
     return formatter.FormatDisplay(value).Trim();
@@ -43,6 +44,8 @@ CMercuryDensityGrid::CMercuryDensityGrid(CMMBaseView* owner, int gridControlId, 
 }
 
 void CMercuryDensityGrid::FillGrid() {
+    if (CMMGridField* grid = GetGrid())
+        grid->SetColumnWidth(0, kRowNumberWidth * GetWidthUnit());
     AddColumn(CStr(static_cast<UINT>(20007)), 12, CStr());
     AddColumn(CStr(static_cast<UINT>(20008)), 12, CStr());
     SetColumnInfo(0, std::make_unique<CMMColumnInfo<double>>(DHGTemperature(), CStr(static_cast<UINT>(20007)),
