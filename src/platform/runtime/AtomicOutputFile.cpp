@@ -54,13 +54,14 @@ bool CAtomicOutputFile::Open(const std::string& path) {
     Abandon();
     m_requested = path;
     m_error.clear();
+    m_errorCode = 0;
     m_size = 0;
     if (path.empty())
-        return Fail("No file name was given for the output", 0);
+        return Fail("No file name was given for the output", EINVAL);
     m_target = ResolveLink(path);
     struct stat info {};
     if (::stat(m_target.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-        return Fail("\"" + path + "\" is a folder, not a file", 0);
+        return Fail("\"" + path + "\" is a folder, not a file", EISDIR);
 
     std::string pattern = FolderOf(m_target) + "/" + std::string(kTempPrefix) + "XXXXXX";
     m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
@@ -101,7 +102,7 @@ bool CAtomicOutputFile::Flush() {
 bool CAtomicOutputFile::Commit() {
     if (!IsOpen() || Failed()) {
         if (m_error.empty())
-            m_error = "The output \"" + m_requested + "\" was not open";
+            Fail("The output \"" + m_requested + "\" was not open", EBADF);
         RemoveTemp();
         return false;
     }
@@ -131,7 +132,9 @@ void CAtomicOutputFile::Abandon() {
 bool CAtomicOutputFile::Fail(const std::string& what, int error) {
     if (m_error.empty()) {
         m_error = what;
-        if (error != 0)
+        m_errorCode = error;
+        // Our own checks say all in their text; the system's reason follows the others.
+        if (error != 0 && error != EINVAL && error != EISDIR && error != EBADF)
             m_error += std::string(": ") + std::strerror(error);
     }
     RemoveTemp();

@@ -36,6 +36,8 @@ public:
     bool Failed() const { return !m_error.empty(); }
     // What failed, with the path and the system's reason, in plain words; empty while all is well.
     const std::string& Error() const { return m_error; }
+    // The system's error number of that failure (EISDIR for a folder, EINVAL for no path).
+    int ErrorCode() const { return m_errorCode; }
     // The target as asked for.
     const std::string& Path() const { return m_requested; }
     const std::string& TempPath() const { return m_tempPath; }
@@ -53,6 +55,7 @@ private:
     std::string m_buffer;
     std::string m_error;
     std::uint64_t m_size = 0;
+    int m_errorCode = 0;
     int m_fd = -1;
 };
 

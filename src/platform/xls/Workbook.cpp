@@ -4,6 +4,7 @@
 #include "platform/xls/CompoundFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -289,17 +290,20 @@ std::string CWorkbook::WorkbookStream() const {
     return stream;
 }
 
-bool CWorkbook::Save(const std::string& path, std::string& error) const {
+bool CWorkbook::Save(const std::string& path, std::string& error, int& errorCode) const {
     NPlatform::CAtomicOutputFile out;
     if (!out.Open(path)) {
         error = out.Error();
+        errorCode = out.ErrorCode();
         return false;
     }
     const std::string stream = WorkbookStream();
     if (!WriteCompoundFile(out, u"Workbook", stream) || !out.Commit()) {
-        error = out.Failed() ? out.Error() : "Cannot write the workbook \"" + path + "\"";
+        error = out.Failed() ? out.Error() : "The workbook \"" + path + "\" is too large for its format";
+        errorCode = out.Failed() ? out.ErrorCode() : EFBIG;
         return false;
     }
+    errorCode = 0;
     return true;
 }
 

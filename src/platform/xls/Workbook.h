@@ -44,8 +44,9 @@ public:
     // the compound file's mini-stream cutoff.
     std::string WorkbookStream() const;
     // Writes the file through a temporary file renamed over path. False with error set (what
-    // failed, with the path) when the file cannot be written; the earlier file is then unchanged.
-    bool Save(const std::string& path, std::string& error) const;
+    // failed, with the path) and errorCode (the system's error number) when the file cannot be
+    // written; the earlier file is then unchanged.
+    bool Save(const std::string& path, std::string& error, int& errorCode) const;
 
 private:
     CWorksheet m_sheet;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -31,7 +32,8 @@ protected:
     // Saves the workbook, has olefile find exactly its one stream and xlrd read every cell.
     NXlsReaders::SWorkbook SaveAndRead(const YExcel::CWorkbook& book, const std::string& name) {
         std::string error;
-        EXPECT_TRUE(book.Save(Local(name), error)) << error;
+        int code = 0;
+        EXPECT_TRUE(book.Save(Local(name), error, code)) << error;
         std::string oleError;
         const auto streams = NXlsReaders::ListStreams(Local(name), oleError);
         EXPECT_EQ(streams.size(), 1u) << oleError;
@@ -284,13 +286,17 @@ TEST_F(WorkbookTest, ASaveThatCannotBeWrittenNamesThePathAndKeepsTheEarlierFile)
     YExcel::CWorkbook book;
     ASSERT_TRUE(book.Sheet().SetNumber(0, 0, 1.0));
     std::string error;
-    EXPECT_FALSE(book.Save(Local("missing/book.xls"), error));
+    int code = 0;
+    EXPECT_FALSE(book.Save(Local("missing/book.xls"), error, code));
     EXPECT_NE(error.find(Local("missing/book.xls")), std::string::npos) << error;
+    EXPECT_EQ(code, ENOENT);
     std::ofstream(Local("book.xls"), std::ios::binary) << "earlier";
     std::filesystem::create_directory(Local("folder.xls"));
-    EXPECT_FALSE(book.Save(Local("folder.xls"), error));
+    EXPECT_FALSE(book.Save(Local("folder.xls"), error, code));
     EXPECT_NE(error.find("folder"), std::string::npos) << error;
-    EXPECT_FALSE(book.Save(Local("book.xls/inner.xls"), error));
+    EXPECT_EQ(code, EISDIR);
+    EXPECT_FALSE(book.Save(Local("book.xls/inner.xls"), error, code));
+    EXPECT_EQ(code, ENOTDIR);
     EXPECT_EQ(Get("book.xls"), "earlier");
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_home.Path()))
