@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+class CFileSpec;
 class CReportModel;
 class CReportTypeData;
 class CReportTypeWin;
@@ -116,6 +117,13 @@ public:
     bool ShowsReportTypes() const { return m_tabState == 1; }
 
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+    // ---- XLS export (RSysViewXls.cpp) ----
+    // Writes the named report types of the frame's model side by side on one worksheet, each from
+    // row 0, separated by a column of "|" cells. True when the workbook was written; on failure the
+    // message with the path has been shown and the earlier file is unchanged.
+    bool ExportReportTypesToXls(const CFileSpec& path, const std::list<CStr>& names);
+    // ---- end of the XLS export ----
 
 private:
     bool InModel(const CReportTypeData* reportType) const;
