@@ -33,10 +33,10 @@ bool SlotInState(const IScrAnlMonSlots* slots, UINT slot, WORD word) {
 
 } // namespace
 
-CScrAnlMon::CScrAnlMon(IAnalysisRunHooks& hooks, CScrCommTransport* transport, std::shared_ptr<CInstConfigBase> config,
-                       std::shared_ptr<const IScrAnlMonSlots> slots)
-    : m_hooks(hooks), m_transport(transport), m_config(std::move(config)),
-      m_slots(std::move(slots)), m_name(MonitorName(m_config)) {
+CScrAnlMon::CScrAnlMon(IAnalysisRunHooks& hooks, CScrCommTransport* transport,
+                       std::shared_ptr<CInstConfigBase> config, std::shared_ptr<const IScrAnlMonSlots> slots)
+    : m_hooks(hooks), m_transport(transport), m_config(std::move(config)), m_slots(std::move(slots)),
+      m_name(MonitorName(m_config)) {
     m_log = std::make_unique<CScrAnlMonLog>(transport, *this);
     m_table = std::make_unique<CScrAnlMonTable>(transport, *this);
     m_ctrl = std::make_unique<CScrAnlMonCtrl>(transport, *this, kScrFamilyVariant);
@@ -201,8 +201,9 @@ void CScrAnlMon::WriteDebugState(std::ostream& os) const {
 TAnalysisRunMonitorFactory MakeAnalysisRunMonitorFactory(CScrCommTransport* transport,
                                                          std::shared_ptr<CInstConfigBase> config,
                                                          std::shared_ptr<const IScrAnlMonSlots> slots) {
-    return [transport, config = std::move(config), slots = std::move(slots)](
-               IAnalysisRunHooks& hooks, CWizzardStateMgr* /*wizard*/) -> std::unique_ptr<IAnalysisRunMonitor> {
+    return [transport, config = std::move(config),
+            slots = std::move(slots)](IAnalysisRunHooks& hooks,
+                                      CWizzardStateMgr* /*wizard*/) -> std::unique_ptr<IAnalysisRunMonitor> {
         // The run state posts the wizard's end event itself.
         return std::make_unique<CScrAnlMon>(hooks, transport, config, slots);
     };

@@ -46,8 +46,8 @@ public:
     static constexpr UINT kIdsDownloadRefused = 30921;
 
     // Nothing is registered with the channel until Enter or QueryEnd.
-    CScrAnlMon(IAnalysisRunHooks& hooks, CScrCommTransport* transport, std::shared_ptr<CInstConfigBase> config,
-               std::shared_ptr<const IScrAnlMonSlots> slots);
+    CScrAnlMon(IAnalysisRunHooks& hooks, CScrCommTransport* transport,
+               std::shared_ptr<CInstConfigBase> config, std::shared_ptr<const IScrAnlMonSlots> slots);
     // The parts leave the channel, their timers stop, an open prompt closes.
     ~CScrAnlMon() override;
     CScrAnlMon(const CScrAnlMon&) = delete;
