@@ -75,12 +75,9 @@ public:
 
     IAnalysisRunHooks& GetHooks() { return m_hooks; }
     CScrCommTransport* GetTransport() const { return m_transport; }
-    const std::shared_ptr<CInstConfigBase>& GetConfig() const { return m_config; }
-    const IScrAnlMonSlots* GetSlots() const { return m_slots.get(); }
     CScrAnlMonCtrl& GetCtrl() { return *m_ctrl; }
     CScrAnlMonTable& GetTable() { return *m_table; }
     CScrAnlMonLog& GetLog() { return *m_log; }
-    bool IsWindingDown() const { return m_windDownTimer.IsArmed(); }
     bool IsAbortSent() const { return m_abortSent; }
 
 private:
