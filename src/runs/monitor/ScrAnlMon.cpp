@@ -45,6 +45,7 @@ CScrAnlMon::CScrAnlMon(IAnalysisRunHooks& hooks, CScrCommTransport* transport,
 CScrAnlMon::~CScrAnlMon() {
     m_endTimer.Stop();
     m_windDownTimer.Stop();
+    m_startTimer.Stop();
     // The ctrl first: it closes its prompts, which still point back at it.
     m_ctrl.reset();
     m_table.reset();
@@ -73,11 +74,17 @@ void CScrAnlMon::Enter() {
     }
     m_table->Register();
     m_table->FetchNext();
-    if (sent)
+    if (sent) {
+        m_startTimer.Start(kStartLimitMs);
         return;
-    // Nothing will run: the operator hears why, and the run is wound down as one that was
-    // stopped, so the samples are not left marked as being analysed.
-    PostUserMessage(CStr(FormatFromResource(kIdsDownloadRefused) % GetDebugName()));
+    }
+    EndUnstarted(kIdsDownloadRefused);
+}
+
+void CScrAnlMon::EndUnstarted(UINT messageId) {
+    // Nothing runs: the operator hears why, and the run is wound down as one that was stopped,
+    // so the samples are not left marked as being analysed.
+    PostUserMessage(CStr(FormatFromResource(messageId) % GetDebugName()));
     m_ctrl->OnRunState(NScrStatus::kStopped);
 }
 
@@ -108,6 +115,8 @@ bool CScrAnlMon::QueryEnd() {
 
 void CScrAnlMon::OnRunState(std::int8_t state) {
     m_lastRunState = state;
+    if (state != NScrStatus::kIdle)
+        m_startTimer.Stop();
     const bool ended = state == NScrStatus::kFinished || state == NScrStatus::kStopped;
     if (ended && m_slots) {
         const WORD word = state == NScrStatus::kFinished ? 4 : 3;
@@ -151,6 +160,11 @@ void CScrAnlMon::ForceWindDown() {
 }
 
 void CScrAnlMon::OnTimerId(int id) {
+    if (id == kStartTimer) {
+        if (m_ctrl->IsActive())
+            EndUnstarted(kIdsNotStarted);
+        return;
+    }
     if (id == kWindDownTimer) {
         if (!m_finished)
             ForceWindDown();

@@ -77,7 +77,7 @@ protected:
     NRunsTest::CRecordingWizard wizard;
 };
 
-TEST_F(AnalysisRunOnSim, AnLPRunOfTwoSamplesStoresTheirPointsLogsAndStatus) {
+TEST_F(AnalysisRunOnSim, AnLPRunThenAnHPRunOfTwoSamplesStoreTheirPointsLogsAndStatus) {
     MakeSample("a.smp");
     MakeSample("b.smp");
     CLPAnalysisWizardType type(0, unit);
@@ -92,6 +92,7 @@ TEST_F(AnalysisRunOnSim, AnLPRunOfTwoSamplesStoresTheirPointsLogsAndStatus) {
     for (int minute = 0; minute < 240 && wizard.events.empty(); ++minute)
         Advance(60'000);
     ASSERT_EQ(wizard.events, (std::vector<int>{1})) << "the run ended and the wizard heard it";
+    WORD lpPoints[2] = {};
 
     const std::string names[] = {"a.smp", "b.smp"};
     for (int port = 1; port <= 2; ++port) {
@@ -108,8 +109,41 @@ TEST_F(AnalysisRunOnSim, AnLPRunOfTwoSamplesStoresTheirPointsLogsAndStatus) {
         EXPECT_TRUE(EventLogged(NRunStrings::kEventLPDone, name, port));
         CT2PreparedData prepared(MakePreparedSource(*sample), nullptr);
         EXPECT_TRUE(prepared.Prepare());
+        lpPoints[port - 1] = points;
     }
     EXPECT_EQ(lpChannel.GetRunState(), NScrStatus::kIdle);
+
+    // The wizard leaves the run state, which lets the samples go; then the high-pressure run on
+    // the same samples adds its points.
+    state->Leave();
+    state.reset();
+    wizard.events.clear();
+    CHPAnalysisWizardType hp(0, unit);
+    hp.GetReportDest1().SetReportSwitch(0);
+    hp.GetReportDest2().SetExportSwitch(0);
+    InstallRunMonitor(hp);
+    ASSERT_TRUE(hp.GetSamplesData()->SetSlotFile(0, Spec("a.smp")));
+    ASSERT_TRUE(hp.GetSamplesData()->SetSlotFile(1, Spec("b.smp")));
+    state = hp.CreateRunState(&wizard, nullptr, false);
+    ASSERT_TRUE(state);
+    state->Enter();
+    for (int minute = 0; minute < 600 && wizard.events.empty(); ++minute)
+        Advance(60'000);
+    ASSERT_EQ(wizard.events, (std::vector<int>{1}));
+    for (int port = 1; port <= 2; ++port) {
+        const std::string& name = names[port - 1];
+        SCOPED_TRACE(name);
+        auto sample = Reopen(name);
+        ASSERT_TRUE(sample);
+        EXPECT_GT(sample->GetT2CollectedData()->GetIntrusionData().GetPointCount(), lpPoints[port - 1]);
+        EXPECT_EQ(sample->GetStoredStatus(), 32);
+        EXPECT_TRUE(Has(LogOf(name), NRunStrings::kLogLPEnded));
+        EXPECT_TRUE(Has(LogOf(name), NRunStrings::kLogHPEnded));
+        EXPECT_TRUE(EventLogged(NRunStrings::kEventHPDone, name, port));
+        CT2PreparedData prepared(MakePreparedSource(*sample), nullptr);
+        EXPECT_TRUE(prepared.Prepare());
+    }
+    EXPECT_EQ(hpChannel.GetRunState(), NScrStatus::kIdle);
 }
 
 } // namespace
