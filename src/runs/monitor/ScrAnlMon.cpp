@@ -33,10 +33,10 @@ bool SlotInState(const IScrAnlMonSlots* slots, UINT slot, WORD word) {
 
 } // namespace
 
-CScrAnlMon::CScrAnlMon(IAnalysisRunHooks& hooks, CScrCommTransport* transport, std::shared_ptr<CInstConfigBase> config,
-                       std::shared_ptr<const IScrAnlMonSlots> slots)
-    : m_hooks(hooks), m_transport(transport), m_config(std::move(config)),
-      m_slots(std::move(slots)), m_name(MonitorName(m_config)) {
+CScrAnlMon::CScrAnlMon(IAnalysisRunHooks& hooks, CScrCommTransport* transport,
+                       std::shared_ptr<CInstConfigBase> config, std::shared_ptr<const IScrAnlMonSlots> slots)
+    : m_hooks(hooks), m_transport(transport), m_config(std::move(config)), m_slots(std::move(slots)),
+      m_name(MonitorName(m_config)) {
     m_log = std::make_unique<CScrAnlMonLog>(transport, *this);
     m_table = std::make_unique<CScrAnlMonTable>(transport, *this);
     m_ctrl = std::make_unique<CScrAnlMonCtrl>(transport, *this, kScrFamilyVariant);
@@ -45,6 +45,7 @@ CScrAnlMon::CScrAnlMon(IAnalysisRunHooks& hooks, CScrCommTransport* transport, s
 CScrAnlMon::~CScrAnlMon() {
     m_endTimer.Stop();
     m_windDownTimer.Stop();
+    m_startTimer.Stop();
     // The ctrl first: it closes its prompts, which still point back at it.
     m_ctrl.reset();
     m_table.reset();
@@ -73,11 +74,17 @@ void CScrAnlMon::Enter() {
     }
     m_table->Register();
     m_table->FetchNext();
-    if (sent)
+    if (sent) {
+        m_startTimer.Start(kStartLimitMs);
         return;
-    // Nothing will run: the operator hears why, and the run is wound down as one that was
-    // stopped, so the samples are not left marked as being analysed.
-    PostUserMessage(CStr(FormatFromResource(kIdsDownloadRefused) % GetDebugName()));
+    }
+    EndUnstarted(kIdsDownloadRefused);
+}
+
+void CScrAnlMon::EndUnstarted(UINT messageId) {
+    // Nothing runs: the operator hears why, and the run is wound down as one that was stopped,
+    // so the samples are not left marked as being analysed.
+    PostUserMessage(CStr(FormatFromResource(messageId) % GetDebugName()));
     m_ctrl->OnRunState(NScrStatus::kStopped);
 }
 
@@ -108,6 +115,8 @@ bool CScrAnlMon::QueryEnd() {
 
 void CScrAnlMon::OnRunState(std::int8_t state) {
     m_lastRunState = state;
+    if (state != NScrStatus::kIdle)
+        m_startTimer.Stop();
     const bool ended = state == NScrStatus::kFinished || state == NScrStatus::kStopped;
     if (ended && m_slots) {
         const WORD word = state == NScrStatus::kFinished ? 4 : 3;
@@ -151,6 +160,11 @@ void CScrAnlMon::ForceWindDown() {
 }
 
 void CScrAnlMon::OnTimerId(int id) {
+    if (id == kStartTimer) {
+        if (m_ctrl->IsActive())
+            EndUnstarted(kIdsNotStarted);
+        return;
+    }
     if (id == kWindDownTimer) {
         if (!m_finished)
             ForceWindDown();
@@ -201,8 +215,9 @@ void CScrAnlMon::WriteDebugState(std::ostream& os) const {
 TAnalysisRunMonitorFactory MakeAnalysisRunMonitorFactory(CScrCommTransport* transport,
                                                          std::shared_ptr<CInstConfigBase> config,
                                                          std::shared_ptr<const IScrAnlMonSlots> slots) {
-    return [transport, config = std::move(config), slots = std::move(slots)](
-               IAnalysisRunHooks& hooks, CWizzardStateMgr* /*wizard*/) -> std::unique_ptr<IAnalysisRunMonitor> {
+    return [transport, config = std::move(config),
+            slots = std::move(slots)](IAnalysisRunHooks& hooks,
+                                      CWizzardStateMgr* /*wizard*/) -> std::unique_ptr<IAnalysisRunMonitor> {
         // The run state posts the wizard's end event itself.
         return std::make_unique<CScrAnlMon>(hooks, transport, config, slots);
     };

@@ -15,6 +15,10 @@
 // operator once; the parts still open are ended by force and the abort goes out. The run is
 // finished only when the unit reports idle.
 //
+// A unit that does not report the downloaded run within kStartLimitMs (it ignored the script, as
+// the simulated unit does with the empty script of a station without samples) is treated like a
+// script that could not be sent: the operator is told and the run is wound down as stopped.
+//
 // The saved record (1,290 bytes) holds the log and table positions, so that after a restart of
 // the program QueryEnd resumes fetching where the record left off.
 #include "core/runtime/DebugShowStateItem.h"
@@ -44,10 +48,13 @@ public:
     static constexpr WORD kRecordVersion = 1;
     static constexpr UINT kIdsWindDownTimeout = 30920;
     static constexpr UINT kIdsDownloadRefused = 30921;
+    static constexpr UINT kIdsNotStarted = 30922;
+    // From the download until the unit reports the run (running or already ended).
+    static constexpr DWORD kStartLimitMs = 60'000;
 
     // Nothing is registered with the channel until Enter or QueryEnd.
-    CScrAnlMon(IAnalysisRunHooks& hooks, CScrCommTransport* transport, std::shared_ptr<CInstConfigBase> config,
-               std::shared_ptr<const IScrAnlMonSlots> slots);
+    CScrAnlMon(IAnalysisRunHooks& hooks, CScrCommTransport* transport,
+               std::shared_ptr<CInstConfigBase> config, std::shared_ptr<const IScrAnlMonSlots> slots);
     // The parts leave the channel, their timers stop, an open prompt closes.
     ~CScrAnlMon() override;
     CScrAnlMon(const CScrAnlMon&) = delete;
@@ -75,22 +82,22 @@ public:
 
     IAnalysisRunHooks& GetHooks() { return m_hooks; }
     CScrCommTransport* GetTransport() const { return m_transport; }
-    const std::shared_ptr<CInstConfigBase>& GetConfig() const { return m_config; }
-    const IScrAnlMonSlots* GetSlots() const { return m_slots.get(); }
     CScrAnlMonCtrl& GetCtrl() { return *m_ctrl; }
     CScrAnlMonTable& GetTable() { return *m_table; }
     CScrAnlMonLog& GetLog() { return *m_log; }
-    bool IsWindingDown() const { return m_windDownTimer.IsArmed(); }
     bool IsAbortSent() const { return m_abortSent; }
 
 private:
-    enum ETimer : int { kEndTimer = 1, kWindDownTimer = 2 };
+    enum ETimer : int { kEndTimer = 1, kWindDownTimer = 2, kStartTimer = 3 };
 
     // Following starts (Enter) or resumes (QueryEnd).
     void StartFollowing();
     // False when the script could not go to the unit.
     bool Download();
     void ForceWindDown();
+    // The run did not start: the operator is told (the message's %1% is the monitor's name) and
+    // the run is wound down as stopped.
+    void EndUnstarted(UINT messageId);
 
     IAnalysisRunHooks& m_hooks;
     CScrCommTransport* m_transport;
@@ -102,6 +109,7 @@ private:
     std::unique_ptr<CScrAnlMonCtrl> m_ctrl;
     CTimeIDOneShot<CScrAnlMon, int> m_endTimer{this, kEndTimer};
     CTimeIDOneShot<CScrAnlMon, int> m_windDownTimer{this, kWindDownTimer};
+    CTimeIDOneShot<CScrAnlMon, int> m_startTimer{this, kStartTimer};
     std::int8_t m_lastRunState = 0;
     WORD m_pending = 0;
     bool m_abortSent = false;

@@ -207,6 +207,32 @@ TEST_F(ScrAnlMonEnd, AScriptThatCannotBeSentEndsTheRunAsStoppedAndTellsTheOperat
     EXPECT_EQ(m_hooks->Count("Finished"), 1) << "the unit never left idle";
 }
 
+TEST_F(ScrAnlMonEnd, ARunTheUnitNeverStartsEndsAsStoppedAndTellsTheOperator) {
+    CUserMessages messages;
+    SendStatus(NScrStatus::kIdle);
+    m_mon->Enter();
+    Settle();
+    ASSERT_EQ(Sent(CScrCommTransport::kDownloadScript).size(), 1u);
+    Advance(CScrAnlMon::kStartLimitMs - 1'000);
+    EXPECT_TRUE(messages.shown.empty());
+    Advance(1'100);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].find("did not start"), std::string::npos) << messages.shown[0];
+    Advance(2'100);
+    EXPECT_EQ(m_hooks->Count("Ended 4"), 1);
+    EXPECT_EQ(Aborts(), 1u);
+    Advance(2'100);
+    EXPECT_EQ(m_hooks->Count("Finished"), 1);
+}
+
+TEST_F(ScrAnlMonEnd, ARunTheUnitReportsIsNotTimedOut) {
+    CUserMessages messages;
+    Start();
+    Advance(CScrAnlMon::kStartLimitMs * 2);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(m_hooks->Count("Ended 4"), 0);
+}
+
 TEST_F(ScrAnlMonEnd, HoldAndResumeReachTheRunState) {
     Start();
     SendStatus(NScrStatus::kRunning, {}, 0, 0, true);

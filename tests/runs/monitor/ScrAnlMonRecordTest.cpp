@@ -175,7 +175,8 @@ TEST_F(ScrAnlMonRecord, BlockNumbersCarryOnAcrossTheWrap) {
 namespace {
 
 TEST_F(ScrAnlMonRecord, TheFactoryMakesAMonitorOnTheStationsChannel) {
-    const TAnalysisRunMonitorFactory factory = MakeAnalysisRunMonitorFactory(m_channel.get(), nullptr, m_slots);
+    const TAnalysisRunMonitorFactory factory =
+        MakeAnalysisRunMonitorFactory(m_channel.get(), nullptr, m_slots);
     m_mon.reset();
     SendStatus(NScrStatus::kIdle);
     std::unique_ptr<IAnalysisRunMonitor> mon = factory(*m_hooks, nullptr);

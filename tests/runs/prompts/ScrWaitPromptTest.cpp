@@ -11,6 +11,8 @@
 #include "runs/prompts/ScrWaitPromptDataDefault.h"
 #include "tests/forms/FormTestSupport.h"
 
+#include <filesystem>
+
 using namespace NRunMonitorTest;
 
 namespace {
@@ -56,6 +58,8 @@ TEST_F(ScrWaitPromptTest, AWaitPromptShowsTheTextAndOkLetsTheScriptContinue) {
     ASSERT_TRUE(prompt->GetSafeHwnd());
     EXPECT_EQ(prompt->GetWindowText(), u"Run");
     EXPECT_EQ(ControlText(*prompt, CScrWaitPrompt::kTextId), u"Prompt 3");
+    const std::filesystem::path picture = std::filesystem::current_path() / "runs_wait_prompt.png";
+    ASSERT_TRUE(prompt->SaveImage(picture.string()));
     Click(prompt, IDOK);
     Settle();
     EXPECT_EQ(Ctrl().GetPrompt(), nullptr);
@@ -124,6 +128,9 @@ TEST_F(ScrWaitPromptTest, ADataPromptSendsTheValueTypedWithinTheVariablesLimits)
     EXPECT_EQ(ControlText(*prompt, CScrWaitPromptDataDefault::kNameId), CStr(2027u).Value());
     EXPECT_EQ(ControlText(*prompt, CScrWaitPromptDataDefault::kLabelId), CStr(2028u).Value());
     NPlatform::ActivateForTest(prompt);
+    const std::filesystem::path picture = std::filesystem::current_path() / "runs_data_prompt.png";
+    ASSERT_TRUE(prompt->SaveImage(picture.string()));
+    EXPECT_GT(std::filesystem::file_size(picture), 0u);
 
     TypeInto(*prompt, CScrWaitPromptDataDefault::kValueId, u"1234");
     Click(prompt, IDOK);
