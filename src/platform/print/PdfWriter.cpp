@@ -51,6 +51,10 @@ void CPdfWriter::SetTitle(const std::u16string& title) {
     m_impl->writer.setTitle(ToQString(title));
 }
 
+CDC* CPdfWriter::MeasuringCanvas() {
+    return &m_impl->canvas;
+}
+
 CDC* CPdfWriter::StartPage() {
     SImpl& impl = *m_impl;
     if (impl.ended)

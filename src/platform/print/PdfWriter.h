@@ -25,6 +25,8 @@ public:
     CPdfWriter& operator=(const CPdfWriter&) = delete;
 
     void SetTitle(const std::u16string& title);
+    // The canvas before any page: it measures (for pagination) but draws nothing.
+    CDC* MeasuringCanvas();
     // The canvas of the next page, blank; null when the page cannot be started. The canvas stays
     // the same object from page to page.
     CDC* StartPage();

@@ -87,6 +87,7 @@ CPrintPreview::CPrintPreview(CWnd* owner, const SPrinterSettings* settings, TRen
     QPushButton* zoomIn = AddButton(bar, QStringLiteral("Zoom &In"), "ZoomIn");
     QPushButton* zoomOut = AddButton(bar, QStringLiteral("Zoom &Out"), "ZoomOut");
     impl.pageLabel = new QLabel;
+    impl.pageLabel->setMinimumWidth(120);
     bar->addWidget(impl.pageLabel);
     bar->addStretch(1);
     QPushButton* closeButton = AddButton(bar, QStringLiteral("&Close"), "Close");

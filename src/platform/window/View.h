@@ -32,8 +32,8 @@ public:
     // The print loop: OnPreparePrinting; a context from the dialog (or the direct one); then
     // OnBeginPrinting, for every page from the first to the last OnPrepareDC, StartPage, OnPrint
     // and EndPage, the job's end, and OnEndPrinting. A job without pages sends nothing.
-    void OnFilePrint(bool direct);
-    void OnFilePrintPreview();
+    virtual void OnFilePrint(bool direct);
+    virtual void OnFilePrintPreview();
 
     // How the last print command ended.
     enum class EPrintOutcome {
