@@ -104,6 +104,22 @@ TEST_F(RSysViewPdfTest, NothingToWriteIsSaidAndWritesNoFile) {
     }
 }
 
+TEST_F(RSysViewPdfTest, AnExportWhileThePrintDialogIsOpenSaysSo) {
+    AddType(u"Summary", 1);
+    CreateView();
+    const std::string path = home.Path() + "/busy.pdf";
+    bool written = true;
+    runner.OnNextDialog([&](CDialog&) -> INT_PTR {
+        written = view->ExportReportTypesToPdf(Spec(path), AllNames());
+        return IDCANCEL;
+    });
+    view->StartPrint(false);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(HasMessage(Wide(path), UMK_OK));
+    EXPECT_FALSE(view->IsPrinting());
+}
+
 TEST_F(RSysViewPdfTest, WithoutThePdfWriterMessage3005IsShown) {
     AddType(u"Summary", 1);
     CreateView();
