@@ -216,6 +216,13 @@ std::string CreateTempFile(const std::string& folder, std::string_view prefix) {
 }
 
 bool WriteFileAtomic(const std::string& requestedPath, std::string_view bytes) {
+    return WriteFileAtomic(requestedPath, bytes, nullptr);
+}
+
+bool WriteFileAtomic(const std::string& requestedPath, std::string_view bytes, EAtomicWriteFailure* failure) {
+    EAtomicWriteFailure ignored = EAtomicWriteFailure::kNone;
+    EAtomicWriteFailure& why = failure ? *failure : ignored;
+    why = EAtomicWriteFailure::kNoTemporary;
     if (requestedPath.empty())
         return false;
     const std::string path = ResolveLink(requestedPath);
@@ -225,13 +232,16 @@ bool WriteFileAtomic(const std::string& requestedPath, std::string_view bytes) {
         return false;
     CTempFileGuard temp(fd, tempPath);
 
+    why = EAtomicWriteFailure::kWrite;
     struct stat old {};
     const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
     if (::fchmod(fd, mode) != 0 || !WriteAll(fd, bytes) || ::fsync(fd) != 0 || !temp.Close())
         return false;
+    why = EAtomicWriteFailure::kRename;
     if (::rename(tempPath.c_str(), path.c_str()) != 0)
         return false;
     temp.Keep();
+    why = EAtomicWriteFailure::kNone;
     return true;
 }
 
