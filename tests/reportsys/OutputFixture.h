@@ -56,6 +56,15 @@ inline void BuildTwoTypes(CReportModel& model) {
     AddTextTable(model, second, u"Resistance", {u"Name", u"Value"}, {{u"R", u"5 Ω"}}, 200);
 }
 
+// The two types and a third with a longer table: a second version of the report.
+inline void BuildThreeTypes(CReportModel& model) {
+    BuildTwoTypes(model);
+    model.SetTitle(CStr(u"Three types"));
+    CReportTypeData* third = AddTypeWithHeader(model, u"Third", u"Distribution");
+    AddTextTable(model, third, u"Steps", {u"Step", u"Pressure"},
+                 {{u"1", u"0.5 psia"}, {u"2", u"1.0 psia"}, {u"3", u"2.0 psia"}, {u"4", u"4.0 psia"}}, 200);
+}
+
 } // namespace NOutputFixture
 
 // The report view over a model, in a window, with a fresh program folder and recorded messages.
