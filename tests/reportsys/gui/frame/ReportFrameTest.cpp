@@ -8,6 +8,7 @@
 #include "platform/window/WheelScroll.h"
 #include "reportsys/gui/ReportTypeWin.h"
 #include "reportsys/gui/TBRptSel.h"
+#include "reportsys/gui/frame/ReportServicesImpl.h"
 #include "reportsys/gui/frame/SendReport.h"
 #include "reportsys/output/ReportDest.h"
 
@@ -325,6 +326,44 @@ TEST_F(ReportFrameTest, TheReportListsButtonsReachTheFrame) {
     frame->SendCommand(WM_CLOSE);
     Pump();
     EXPECT_TRUE(host->GetAuxiliaryWindows().empty());
+    EXPECT_EQ(deleted, 1);
+}
+
+TEST_F(ReportFrameTest, AReportFileOpensOnTheScreenUnderItsPath) {
+    CReportModel saved;
+    BuildTwoTypes(saved);
+    const std::string path = home.Path() + "/saved.rep";
+    ASSERT_TRUE(saved.SaveFile(path));
+    WriteWholeFile(home.Path() + "/damaged.rep", "not a report");
+    CReportServicesImpl services(host.get());
+    ASSERT_TRUE(services.OpenReportFile(Spec(path)));
+    CReportFrame* frame = ScreenFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetReportPath(), Spec(path).GetPath());
+    EXPECT_EQ(frame->GetModel()->GetReportTypes().size(), 2u);
+    EXPECT_TRUE(frame->IsWindowVisible());
+    EXPECT_TRUE(messages.messages.empty());
+    for (const std::string& bad : {home.Path() + "/damaged.rep", home.Path() + "/absent.rep"}) {
+        messages.messages.clear();
+        EXPECT_FALSE(services.OpenReportFile(Spec(bad)));
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_NE(messages.messages[0].text.Find(Spec(bad).GetPath()), -1);
+    }
+    EXPECT_EQ(host->GetAuxiliaryWindows().size(), 1u);
+}
+
+TEST_F(ReportFrameTest, TheSamplesReportSenderShowsOrWritesBesideTheSample) {
+    const TReportSender send = MakeSampleReportSender(host.get());
+    const CFileSpec sample = Spec(home.Path() + "/Pellets 4.SMP");
+    send(TwoTypes(), kDestScreen, sample);
+    ASSERT_NE(ScreenFrame(), nullptr);
+    EXPECT_EQ(ScreenFrame()->GetReportPath(), Spec(home.Path() + "/Pellets 4.REP").GetPath());
+    send(TwoTypes(), kDestFile, sample);
+    Pump();
+    CReportModel read;
+    EXPECT_TRUE(read.LoadFile(home.Path() + "/Pellets 4.REP"));
+    EXPECT_EQ(read.GetTitle(), CStr(u"Two types"));
+    EXPECT_EQ(host->GetAuxiliaryWindows().size(), 1u);
     EXPECT_EQ(deleted, 1);
 }
 
