@@ -40,6 +40,7 @@ std::string TempFolder();
 std::string CreateTempFile(const std::string& folder, std::string_view prefix);
 // Writes the bytes to a temporary file in the same folder, flushes it and renames it over path; the
 // old file keeps its contents when any step fails. A new file takes the old one's permissions.
+// Outputs written piece by piece use CAtomicOutputFile (AtomicOutputFile.h) instead.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 
 } // namespace NPlatform

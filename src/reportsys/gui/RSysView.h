@@ -120,6 +120,13 @@ public:
 
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
+    // ---- XLS export (RSysViewXls.cpp) ----
+    // Writes the named report types of the frame's model side by side on one worksheet, each from
+    // row 0, separated by a column of "|" cells. True when the workbook was written; on failure the
+    // message with the path has been shown and the earlier file is unchanged.
+    bool ExportReportTypesToXls(const CFileSpec& path, const std::list<CStr>& names);
+    // ---- end of the XLS export ----
+
 private:
     bool InModel(const CReportTypeData* reportType) const;
     void NewSplitter(CReportTypeData* reportType);

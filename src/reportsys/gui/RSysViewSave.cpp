@@ -118,6 +118,8 @@ bool CRSysView::SaveAs(const CFileSpec& path) {
     if (path.HasExtensionOf(CStr(u"*.REP")))
         return WriteReportFile(path);
     const std::list<CStr> names = GetReportTypeNames();
+    if (path.HasExtensionOf(CStr(u"*.XLS")))
+        return ExportReportTypesToXls(path, names);
     if (path.HasExtensionOf(CStr(u"*.XML")))
         return ExportModelToXml(path);
     if (path.HasExtensionOf(CStr(u"*.TXT")))

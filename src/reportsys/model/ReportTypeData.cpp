@@ -6,6 +6,7 @@
 #include "reportsys/model/ReportTableData.h"
 #include "reportsys/model/ReportTextData.h"
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
 #include <vector>
@@ -56,6 +57,17 @@ void CReportTypeData::SortItems() {
             return headerA;
         return a.GetItem()->GetRect().top < b.GetItem()->GetRect().top;
     });
+}
+
+SXlsExtent CReportTypeData::WriteXls(IXlsCellSink& sink) {
+    SortItems();
+    SXlsExtent total;
+    for (const CReportItemEntry& entry : m_items) {
+        const SXlsExtent used = entry.GetItem()->WriteXls(sink, total.rows, 0);
+        total.rows += used.rows;
+        total.columns = std::max(total.columns, used.columns);
+    }
+    return total;
 }
 
 void CReportTypeData::ResolveColumns(const ColumnList& columns) {

@@ -65,6 +65,7 @@ TEST_F(RSysViewSaveTest, TheExtensionChoosesTheOutput) {
         {"report.rep", true, "\x0F\x07\x06\x03"},
         {"R.REP", true, "\x0F\x07\x06\x03"},
         {"r.xml", true, "\xEF\xBB\xBF"},
+        {"R.XLS", true, "\xD0\xCF\x11\xE0"},
         {"r.txt", true, "\xFF\xFE"},
         {"r.ecd", true, "1.5\t"},
         {"r.doc", false, ""},

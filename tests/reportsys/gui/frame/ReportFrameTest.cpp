@@ -107,6 +107,7 @@ TEST_F(ReportFrameTest, AFileDestinationWritesTheSourceNameWithTheTypesExtension
     const SCase cases[] = {
         {u"pre*post.rep", kExportRep, "preSample 12.REP"},
         {u"*.rpt", kExportXml, "Sample 12.XML"},
+        {u"*", kExportXls, "Sample 12.XLS"},
         {u"fixed.rpt", kExportTxt, "fixed.TXT"},
         {u"*.rep", kExportEcd, "Sample 12.ECD"},
         {u"A*.rep", 5, "ASample 12.rep"},

@@ -1,0 +1,155 @@
+#include "platform/runtime/AtomicOutputFile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace NPlatform {
+namespace {
+
+// Larger outputs reach the disk in pieces of this size.
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Renaming over a symbolic link would replace the link; the file it points to is the one meant.
+std::string ResolveLink(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(path, ec))
+        return path;
+    const auto target = std::filesystem::weakly_canonical(path, ec);
+    return ec ? path : target.string();
+}
+
+bool WriteAll(int fd, std::string_view bytes, int& error) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            error = written < 0 ? errno : ENOSPC;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+} // namespace
+
+CAtomicOutputFile::~CAtomicOutputFile() {
+    Abandon();
+}
+
+bool CAtomicOutputFile::Open(const std::string& path) {
+    Abandon();
+    m_requested = path;
+    m_error.clear();
+    m_errorCode = 0;
+    m_size = 0;
+    if (path.empty())
+        return Fail("No file name was given for the output", EINVAL);
+    m_target = ResolveLink(path);
+    struct stat info {};
+    if (::stat(m_target.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return Fail("\"" + path + "\" is a folder, not a file", EISDIR);
+
+    std::string pattern = FolderOf(m_target) + "/" + std::string(kTempPrefix) + "XXXXXX";
+    m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (m_fd < 0)
+        return Fail("Cannot create a temporary file in the folder of \"" + path + "\"", errno);
+    m_tempPath = std::move(pattern);
+    m_buffer.reserve(kBufferSize);
+    return true;
+}
+
+bool CAtomicOutputFile::Write(std::string_view bytes) {
+    if (!IsOpen() || Failed())
+        return false;
+    m_size += bytes.size();
+    if (m_buffer.size() + bytes.size() < kBufferSize) {
+        m_buffer.append(bytes);
+        return true;
+    }
+    if (!Flush())
+        return false;
+    if (bytes.size() < kBufferSize) {
+        m_buffer.append(bytes);
+        return true;
+    }
+    int error = 0;
+    if (!WriteAll(m_fd, bytes, error))
+        return Fail("Cannot write \"" + m_requested + "\"", error);
+    return true;
+}
+
+bool CAtomicOutputFile::Flush() {
+    int error = 0;
+    const bool ok = WriteAll(m_fd, m_buffer, error);
+    m_buffer.clear();
+    return ok || Fail("Cannot write \"" + m_requested + "\"", error);
+}
+
+bool CAtomicOutputFile::Commit() {
+    if (!IsOpen() || Failed()) {
+        if (m_error.empty())
+            Fail("The output \"" + m_requested + "\" was not open", EBADF);
+        RemoveTemp();
+        return false;
+    }
+    if (!Flush())
+        return false;
+    struct stat old {};
+    const mode_t mode = ::stat(m_target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    if (::fchmod(m_fd, mode) != 0)
+        return Fail("Cannot set the permissions of \"" + m_requested + "\"", errno);
+    if (::fsync(m_fd) != 0)
+        return Fail("Cannot write \"" + m_requested + "\" to the disk", errno);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        return Fail("Cannot finish writing \"" + m_requested + "\"", errno);
+    if (::rename(m_tempPath.c_str(), m_target.c_str()) != 0)
+        return Fail("Cannot replace \"" + m_requested + "\"", errno);
+    m_tempPath.clear();
+    return true;
+}
+
+void CAtomicOutputFile::Abandon() {
+    RemoveTemp();
+    m_buffer.clear();
+}
+
+bool CAtomicOutputFile::Fail(const std::string& what, int error) {
+    if (m_error.empty()) {
+        m_error = what;
+        m_errorCode = error;
+        // Our own checks say all in their text; the system's reason follows the others.
+        if (error != 0 && error != EINVAL && error != EISDIR && error != EBADF)
+            m_error += std::string(": ") + std::strerror(error);
+    }
+    RemoveTemp();
+    return false;
+}
+
+void CAtomicOutputFile::RemoveTemp() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_tempPath.empty()) {
+        ::unlink(m_tempPath.c_str());
+        m_tempPath.clear();
+    }
+}
+
+} // namespace NPlatform

@@ -1,0 +1,53 @@
+#pragma once
+// The spreadsheet export's cell writer: the report items put their numbers and texts at (row,
+// column) plus the offsets the export sets between report types, and Close saves the workbook.
+// Cells past the last row or column of a worksheet are not written (never wrapped onto earlier
+// ones); Close then says how far the report went.
+#include "core/storage/FileSpec.h"
+#include "core/text/Str.h"
+#include "platform/xls/Workbook.h"
+#include "reportsys/model/XlsCellSink.h"
+
+#include <cstdint>
+
+class CXlsTableWriter : public IXlsCellSink {
+public:
+    // Message 3329: the report went past the last row or column of a worksheet.
+    static constexpr UINT kIdsTooLarge = 3329;
+    static constexpr std::int64_t kLastRow = 65535;
+    static constexpr std::int64_t kLastColumn = 255;
+
+    explicit CXlsTableWriter(const CFileSpec& path);
+
+    void SetNumber(std::int64_t row, std::int64_t column, double value);
+    void SetText(std::int64_t row, std::int64_t column, const CStr& text);
+    void SetOffsets(std::int64_t row, std::int64_t column) {
+        m_rowOffset = row;
+        m_columnOffset = column;
+    }
+    // Reports cells that did not fit (message 3329, shown and, when columns overflowed, written
+    // into the sheet two rows below the last row), then saves the workbook. False, with the path
+    // and the reason shown and logged, when the file could not be written; the earlier file then
+    // stays as it was.
+    bool Close();
+
+    std::int64_t GetLastRow() const { return m_lastRow; }
+    std::int64_t GetLastColumn() const { return m_lastColumn; }
+    const YExcel::CWorkbook& GetWorkbook() const { return m_workbook; }
+
+    // IXlsCellSink, for the items' WriteXls.
+    void WriteText(int row, int column, const CStr& text) override { SetText(row, column, text); }
+    void WriteNumber(int row, int column, double value) override { SetNumber(row, column, value); }
+
+private:
+    // Adds the offsets and raises the last row and column; false when the cell lies outside.
+    bool Place(std::int64_t& row, std::int64_t& column);
+    CStr TooLargeText() const;
+
+    CFileSpec m_path;
+    std::int64_t m_rowOffset = 0;
+    std::int64_t m_columnOffset = 0;
+    std::int64_t m_lastRow = 0;
+    std::int64_t m_lastColumn = 0;
+    YExcel::CWorkbook m_workbook;
+};

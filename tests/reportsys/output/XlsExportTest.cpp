@@ -1,0 +1,360 @@
+#include "core/storage/FileSpec.h"
+#include "platform/runtime/AtomicOutputFile.h"
+#include "reportsys/gui/RSysView.h"
+#include "reportsys/model/DataSetColumn.h"
+#include "reportsys/model/ReportModel.h"
+#include "reportsys/model/ReportTableData.h"
+#include "reportsys/output/XlsTableWriter.h"
+#include "tests/reportsys/FrameStandIn.h"
+
+#include "ReportTestSupport.h"
+#include "app/MessageRecorder.h"
+#include "support/XlsReaders.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <limits>
+#include <random>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Narrow(const std::u16string& text) {
+    CStr str(text);
+    return str.GetNarrow();
+}
+
+std::string TextAt(const NXlsReaders::SWorkbook& book, int row, int column) {
+    const auto it = book.cells.find({row, column});
+    if (it == book.cells.end() || !std::holds_alternative<std::u16string>(it->second))
+        return "<none>";
+    return Narrow(std::get<std::u16string>(it->second));
+}
+
+double NumberAt(const NXlsReaders::SWorkbook& book, int row, int column) {
+    const auto it = book.cells.find({row, column});
+    if (it == book.cells.end() || !std::holds_alternative<double>(it->second))
+        return -12345.0;
+    return std::get<double>(it->second);
+}
+
+// A report type holding one table without title or header: a table of n value rows uses n + 2
+// rows of the sheet (the gap after it) and one column per value column.
+void AddTableType(CReportModel& model, const char16_t* name, int valueRows, int columns, double base) {
+    CReportTypeData* type = model.AddReportType(CStr(name));
+    CReportTableData* table = type->AddTable();
+    table->SetShowTitle(false);
+    table->SetShowHeader(false);
+    for (int c = 0; c < columns; ++c) {
+        CDataSetColumn* column = model.NewColumn();
+        std::vector<double> values;
+        for (int r = 0; r < valueRows; ++r)
+            values.push_back(base + 10 * r + c);
+        column->SetNumbers(values.data(), static_cast<int>(values.size()));
+        table->AddColumn(c, CStr(u"c"), column);
+    }
+}
+
+std::list<CStr> Names(const CReportModel& model) {
+    std::list<CStr> names;
+    for (const auto& type : model.GetReportTypes())
+        names.push_back(type->GetName());
+    return names;
+}
+
+class XlsExportTest : public testing::Test {
+protected:
+    void SetUp() override {
+        frame.model = &model;
+        ASSERT_TRUE(
+            top.CreateEx(0, nullptr, u"Report", WS_OVERLAPPEDWINDOW, CRect(10, 10, 610, 510), nullptr, 0));
+        view = std::make_unique<CRSysView>(frame);
+        ASSERT_TRUE(view->Create(CRect(0, 0, 600, 500), &top, 1));
+    }
+    void TearDown() override {
+        view.reset();
+        top.DestroyWindow();
+    }
+    std::string Local(const std::string& name) const { return home.Path() + "/" + name; }
+    static bool HaveXlrd() { return NXlsReaders::HaveXlrd(); }
+    // Names in the folder that the test did not make: only temporary files could be left there.
+    std::vector<std::string> Leftovers(std::initializer_list<std::string> expected) const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(home.Path())) {
+            const std::string name = entry.path().filename().string();
+            if (std::find(expected.begin(), expected.end(), name) == expected.end())
+                names.push_back(name);
+        }
+        return names;
+    }
+    bool Export(const std::string& path) {
+        return view->ExportReportTypesToXls(CFileSpec(CStr(Utf16(path))), Names(model));
+    }
+    // The texts shown to the user, and those that went to the log only.
+    std::vector<std::string> Shown(bool logOnly = false) const {
+        std::vector<std::string> texts;
+        for (const auto& message : messages.messages)
+            if ((message.kind == UMK_LOG) == logOnly)
+                texts.emplace_back(message.text.GetNarrow());
+        return texts;
+    }
+    static std::string Displayed(const std::string& path) {
+        return CFileSpec(CStr(Utf16(path))).GetPath().GetNarrow();
+    }
+    static std::u16string Utf16(const std::string& text) {
+        CStr str;
+        str = text;
+        return str.Value();
+    }
+
+    CReportHome home;
+    CReportModel model;
+    CFrameStandIn frame;
+    CWnd top;
+    std::unique_ptr<CRSysView> view;
+    CMessageRecorder messages;
+};
+
+} // namespace
+
+// Report types of 3 and 5 rows and 2 and 4 columns: the second starts at column 3, and column 2
+// holds "|" in rows 0 to 4.
+TEST_F(XlsExportTest, ReportTypesStandSideBySideSeparatedByAColumnOfBars) {
+    if (!HaveXlrd())
+        GTEST_SKIP() << "python3-xlrd is needed to read the workbook back";
+    AddTableType(model, u"First", 1, 2, 1);
+    AddTableType(model, u"Second", 3, 4, 100);
+    ASSERT_TRUE(Export(Local("report.xls")));
+    EXPECT_TRUE(messages.messages.empty());
+    const auto book = NXlsReaders::ReadWithXlrd(Local("report.xls"));
+    ASSERT_TRUE(book.ok) << book.error;
+    std::map<std::pair<int, int>, std::string> expected;
+    for (int c = 0; c < 2; ++c)
+        expected[{0, c}] = std::to_string(1 + c);
+    for (int r = 0; r < 5; ++r)
+        expected[{r, 2}] = "|";
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            expected[{r, 3 + c}] = std::to_string(100 + 10 * r + c);
+    ASSERT_EQ(book.cells.size(), expected.size());
+    for (const auto& [cell, text] : expected) {
+        SCOPED_TRACE(testing::Message() << cell.first << "," << cell.second);
+        if (text == "|")
+            EXPECT_EQ(TextAt(book, cell.first, cell.second), "|");
+        else
+            EXPECT_EQ(NumberAt(book, cell.first, cell.second), std::stod(text));
+    }
+}
+
+// LibreOffice converts the export and a workbook of awkward cells, both in one call.
+TEST_F(XlsExportTest, LibreOfficeConvertsTheWorkbooksToCsv) {
+    if (!NXlsReaders::HaveSoffice())
+        GTEST_SKIP() << "LibreOffice (libreoffice-calc-nogui) is needed to convert the workbooks";
+    AddTableType(model, u"First", 1, 2, 1);
+    AddTableType(model, u"Second", 3, 4, 100);
+    ASSERT_TRUE(Export(Local("report.xls")));
+    CXlsTableWriter writer(CFileSpec(CStr(Utf16(Local("cells.xls")))));
+    writer.SetText(0, 0, CStr(u"µm³/g Å °C"));
+    writer.SetNumber(0, 1, -1.5);
+    writer.SetNumber(0, 2, std::numeric_limits<double>::quiet_NaN());
+    writer.SetText(0, 3, CStr(u"Ω"));
+    writer.SetNumber(1, 0, 12345.678901234567);
+    ASSERT_TRUE(writer.Close());
+
+    std::filesystem::create_directory(Local("csv"));
+    int status = 0;
+    const std::string output =
+        NXlsReaders::ConvertToCsv({Local("report.xls"), Local("cells.xls")}, Local("csv"), status);
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_EQ(ReadWholeFile(Local("csv/report.csv")), "1,2,\"|\",100,101,102,103\n,,\"|\",110,111,112,113\n,,"
+                                                      "\"|\",120,121,122,123\n,,\"|\",,,,\n,,\"|\",,,,\n");
+    EXPECT_EQ(ReadWholeFile(Local("csv/cells.csv")), "\"µm³/g Å °C\",-1.5,,\"Ω\"\n12345.6789012346,,,\n");
+}
+
+TEST_F(XlsExportTest, CellsPastTheSheetAreReportedAndNeverWrapped) {
+    struct SCase {
+        const char* what;
+        std::int64_t rowOffset, columnOffset, row, column;
+        bool written;
+        std::int64_t lastRow, lastColumn;
+        bool textInSheet; // message 3329 also written two rows below the last row
+    };
+    const SCase cases[] = {
+        {"last row", 0, 0, 65535, 0, true, 65535, 0, false},
+        {"last column", 0, 0, 0, 255, true, 0, 255, false},
+        {"one row more", 0, 0, 65536, 0, false, 65536, 0, false},
+        {"one column more", 0, 0, 3, 256, false, 3, 256, true},
+        {"column by the offset", 0, 250, 4, 10, false, 4, 260, true},
+        {"row by the offset", 65530, 0, 10, 1, false, 65540, 1, false},
+        {"both", 0, 0, 70000, 300, false, 70000, 300, false},
+        {"past 16 bits", 0, 0, 65536 + 2, 256 + 1, false, 65538, 257, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Local(std::string(c.what) + ".xls");
+        messages.messages.clear();
+        CXlsTableWriter writer(CFileSpec(CStr(Utf16(path))));
+        writer.SetNumber(0, 0, 1.0);
+        writer.SetOffsets(c.rowOffset, c.columnOffset);
+        writer.SetNumber(c.row, c.column, 2.0);
+        EXPECT_EQ(writer.GetLastRow(), c.lastRow);
+        EXPECT_EQ(writer.GetLastColumn(), c.lastColumn);
+        const auto& sheet = writer.GetWorkbook().Sheet();
+        // Nothing lands anywhere else: the first cell, the written one, nothing wrapped.
+        EXPECT_EQ(sheet.Cells().size(), c.written ? 2u : 1u);
+        ASSERT_TRUE(writer.Close());
+        const bool overflow = !c.written;
+        const auto shown = Shown();
+        ASSERT_EQ(shown.size(), overflow ? 1u : 0u);
+        if (!overflow)
+            continue;
+        const std::string text = shown[0];
+        EXPECT_NE(text.find(std::to_string(c.lastRow)), std::string::npos) << text;
+        EXPECT_NE(text.find(std::to_string(c.lastColumn)), std::string::npos) << text;
+        EXPECT_NE(text.find("65535"), std::string::npos);
+        const auto* note = sheet.Cell(static_cast<std::uint32_t>(c.lastRow + 2), 0);
+        EXPECT_EQ(note != nullptr, c.textInSheet);
+        if (note) {
+            EXPECT_EQ(Narrow(std::get<std::u16string>(*note)), text);
+        }
+        if (HaveXlrd() && c.textInSheet) {
+            const auto book = NXlsReaders::ReadWithXlrd(path);
+            ASSERT_TRUE(book.ok) << book.error;
+            EXPECT_EQ(TextAt(book, static_cast<int>(c.lastRow + 2), 0), text);
+            EXPECT_EQ(NumberAt(book, 0, 0), 1.0);
+        }
+    }
+}
+
+TEST_F(XlsExportTest, NonFiniteNumbersLeaveTheirCellsEmpty) {
+    CXlsTableWriter writer(CFileSpec(CStr(Utf16(Local("nan.xls")))));
+    writer.SetNumber(0, 0, std::numeric_limits<double>::quiet_NaN());
+    writer.SetNumber(0, 1, std::numeric_limits<double>::infinity());
+    writer.SetNumber(0, 2, -std::numeric_limits<double>::infinity());
+    writer.SetNumber(0, 3, 4.0);
+    EXPECT_EQ(writer.GetWorkbook().Sheet().Cells().size(), 1u);
+    ASSERT_TRUE(writer.Close());
+}
+
+TEST_F(XlsExportTest, AnExportOfNoReportTypesWritesAnEmptyWorkbook) {
+    if (!HaveXlrd())
+        GTEST_SKIP() << "python3-xlrd is needed to read the workbook back";
+    ASSERT_TRUE(Export(Local("empty.xls")));
+    const auto book = NXlsReaders::ReadWithXlrd(Local("empty.xls"));
+    ASSERT_TRUE(book.ok) << book.error;
+    EXPECT_TRUE(book.cells.empty());
+}
+
+// Targets that cannot be written: the message names the path, the earlier file stays byte for
+// byte and no temporary file is left. A write failing part-way runs in a child under a file-size
+// limit (CI runs as root, so folder permissions would prove nothing).
+TEST_F(XlsExportTest, AFailedExportNamesThePathAndKeepsTheEarlierFile) {
+    AddTableType(model, u"Big", 3000, 20, 1); // about a megabyte
+    WriteWholeFile(Local("plain"), "plain file");
+    WriteWholeFile(Local("earlier.xls"), "earlier workbook");
+    std::filesystem::create_directory(Local("folder.xls"));
+    const std::string cases[] = {Local("missing/r.xls"), Local("folder.xls"), Local("plain/r.xls")};
+    for (const auto& path : cases) {
+        SCOPED_TRACE(path);
+        messages.messages.clear();
+        EXPECT_FALSE(Export(path));
+        const auto shown = Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].find(Displayed(path)), std::string::npos) << shown[0];
+        // The log holds the reason with the path, and nothing that reads as a success.
+        const auto logged = Shown(true);
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find(path), std::string::npos) << logged[0];
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(Local("folder.xls")));
+    EXPECT_EQ(ReadWholeFile(Local("plain")), "plain file");
+
+    const std::string target = Local("earlier.xls");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{200000, 200000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        messages.messages.clear();
+        const bool written = Export(target);
+        const auto shown = Shown();
+        const bool named = shown.size() == 1 && shown[0].find(Displayed(target)) != std::string::npos;
+        ::_exit(written ? 1 : named ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadWholeFile(target), "earlier workbook");
+    EXPECT_TRUE(Leftovers({"plain", "earlier.xls", "folder.xls"}).empty());
+}
+
+// A writer killed at spread-out moments while it writes one workbook again and again: the target
+// is absent (before the first rename) or a whole workbook of one of the versions, and only files
+// carrying the temporary name can be left beside it. The child says through a pipe when a save
+// is done, so that most kills fall at seeded points within a later save.
+TEST_F(XlsExportTest, AnExportKilledAtAnyMomentLeavesNoDamagedWorkbook) {
+    if (!HaveXlrd())
+        GTEST_SKIP() << "python3-xlrd is needed to read the workbooks back";
+    const std::string target = Local("killed.xls");
+    std::mt19937 random(4242);
+    long saveMicroseconds = 0;
+    int whole = 0;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeFds[0]);
+            for (int version = 1;; ++version) {
+                CXlsTableWriter writer(CFileSpec(CStr(Utf16(target))));
+                writer.SetNumber(0, 0, version);
+                for (int r = 1; r < 4000; ++r)
+                    for (int c = 0; c < 5; ++c)
+                        writer.SetNumber(r, c, r * 10.0 + c);
+                writer.SetText(4000, 0, CStr(u"end"));
+                writer.Close();
+                [[maybe_unused]] const auto sent = ::write(pipeFds[1], "s", 1);
+            }
+        }
+        ::close(pipeFds[1]);
+        char done = 0;
+        if (round == 0) {
+            // Measures one save to spread the later kills over its length.
+            ASSERT_EQ(::read(pipeFds[0], &done, 1), 1);
+            const auto start = std::chrono::steady_clock::now();
+            ASSERT_EQ(::read(pipeFds[0], &done, 1), 1);
+            saveMicroseconds = std::max<long>(1000, std::chrono::duration_cast<std::chrono::microseconds>(
+                                                        std::chrono::steady_clock::now() - start)
+                                                        .count());
+        } else if (round % 4 != 1) {
+            ASSERT_EQ(::read(pipeFds[0], &done, 1), 1);
+        }
+        std::uniform_int_distribution<long> delay(0, saveMicroseconds);
+        ::usleep(static_cast<useconds_t>(delay(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::close(pipeFds[0]);
+        for (const auto& name : Leftovers({"killed.xls"}))
+            EXPECT_EQ(name.rfind(std::string(NPlatform::CAtomicOutputFile::kTempPrefix), 0), 0u) << name;
+        if (!std::filesystem::exists(target))
+            continue;
+        const auto book = NXlsReaders::ReadWithXlrd(target);
+        ASSERT_TRUE(book.ok) << book.error;
+        EXPECT_GE(NumberAt(book, 0, 0), 1.0);
+        EXPECT_EQ(NumberAt(book, 3999, 4), 39994.0);
+        EXPECT_EQ(TextAt(book, 4000, 0), "end");
+        ++whole;
+    }
+    EXPECT_GT(whole, 0);
+}
