@@ -2,6 +2,7 @@
 
 #include "app/MainFrameBase.h"
 #include "core/storage/FileSpec.h"
+#include "forms/files/FileSelector.h"
 #include "platform/controls/CommonConst.h"
 #include "platform/runtime/MessageLoop.h"
 #include "platform/window/SimulatedInput.h"
@@ -319,10 +320,45 @@ TEST_F(ReportFrameTest, TheWheelScrollsLinesForANotchAndPagesForAFastTurn) {
     EXPECT_EQ(pane->GetScrollState(kVert).nPos, before);
 }
 
+// The system file dialog answers with one path and counts the questions.
+class CAnsweringFileDialog : public ISystemFileDialog {
+public:
+    CAnsweringFileDialog() : m_previous(CFileSelector::SetSystemFileDialog(this)) {}
+    ~CAnsweringFileDialog() override { CFileSelector::SetSystemFileDialog(m_previous); }
+    int Ask(CFileSelector& selector, std::vector<CStr>& chosen) override {
+        ++asked;
+        initial = selector.GetInitialFile().GetPath();
+        chosen.push_back(answer);
+        return 1;
+    }
+    CStr answer;
+    CStr initial;
+    int asked = 0;
+
+private:
+    ISystemFileDialog* m_previous;
+};
+
 TEST_F(ReportFrameTest, TheReportListsButtonsReachTheFrame) {
-    ASSERT_TRUE(SendReportToDestination(host.get(), TwoTypes(), CReportDest(), CFileSpec()));
+    CReportDest destination(kDestScreen, Spec(home.Path() + "/*.rep"));
+    ASSERT_TRUE(SendReportToDestination(host.get(), TwoTypes(), destination, Spec(home.Path() + "/Run.SMP")));
     CReportFrame* frame = ScreenFrame();
     ASSERT_NE(frame, nullptr);
+    // Save and save-as reach the view's save command, which starts at the report path.
+    CAnsweringFileDialog dialog;
+    for (const UINT command : {CReportFrame::kFileSave, CReportFrame::kFileSaveAs}) {
+        dialog.answer = Spec(home.Path() + "/saved" + std::to_string(command) + ".txt").GetPath();
+        frame->SendCommand(command);
+        Pump();
+        EXPECT_TRUE(fs::exists(home.Path() + "/saved" + std::to_string(command) + ".txt"));
+    }
+    EXPECT_EQ(dialog.asked, 2);
+    EXPECT_EQ(dialog.initial, Spec(home.Path() + "/Run.REP").GetPath());
+    // The report list's save button goes the same way.
+    dialog.answer = Spec(home.Path() + "/fromlist.xml").GetPath();
+    frame->GetSelectorBar()->SendMessage(WM_COMMAND, MAKEWPARAM(CTBRptSel::kSave, BN_CLICKED), 0);
+    Pump();
+    EXPECT_TRUE(fs::exists(home.Path() + "/fromlist.xml"));
     // Close from the report list.
     frame->SendCommand(WM_CLOSE);
     Pump();
