@@ -18,6 +18,7 @@
 #include <boost/format.hpp>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -206,6 +207,8 @@ TEST_F(ReportFrameTest, OnTheScreenTheFrameShowsTheModelUnderItsTitle) {
     EXPECT_EQ(viewRect.left, 0);
     EXPECT_EQ(viewRect.right, bar.left + 3);
     EXPECT_EQ(viewRect.Height(), client.Height());
+    const char* shots = std::getenv("HGPORO_SCREENSHOTS");
+    EXPECT_TRUE(frame->SaveImage((shots ? std::string(shots) : home.Path()) + "/report-frame.png"));
 
     // The user closes it like any child window; the model goes after the windows.
     frame->PostMessage(WM_CLOSE);
