@@ -478,6 +478,19 @@ void CRichEditCtrl::SetOptions(UINT operation, DWORD flags) {
     SetReadOnly((options & ECO_READONLY) ? TRUE : FALSE);
 }
 
+namespace {
+
+// The first character after what fitted into the rectangle (the end when all of it did).
+long FitResult(QTextDocument& doc, long first, int width, int height) {
+    const int hit = doc.documentLayout()->hitTest(QPointF(width - 1, height - 1), Qt::FuzzyHit);
+    const int remaining = doc.characterCount() - 1;
+    if (doc.documentLayout()->documentSize().height() <= height || hit < 0)
+        return first + remaining;
+    return first + hit;
+}
+
+} // namespace
+
 long CRichEditCtrl::FormatRange(CDC* target, const RECT& rect, long first) {
     QTextEdit* edit = EditOf(this);
     const int width = rect.right - rect.left;
@@ -492,6 +505,17 @@ long CRichEditCtrl::FormatRange(CDC* target, const RECT& rect, long first) {
         cut.setPosition(std::min<int>(static_cast<int>(first), doc->characterCount() - 1),
                         QTextCursor::KeepAnchor);
         cut.removeSelectedText();
+    }
+    if (QPainter* vector = NPlatform::VectorPainterOf(*target)) {
+        // On a PDF or printer page the text stays text: laid out for that device and drawn on it.
+        doc->documentLayout()->setPaintDevice(vector->device());
+        doc->setTextWidth(width);
+        vector->save();
+        vector->translate(rect.left, rect.top);
+        vector->setClipRect(QRectF(0, 0, width, height), Qt::IntersectClip);
+        doc->drawContents(vector, QRectF(0, 0, width, height));
+        vector->restore();
+        return FitResult(*doc, first, width, height);
     }
     // Laid out at the target's resolution, so point sizes print at their size.
     QImage page(width, height, QImage::Format_ARGB32_Premultiplied);
@@ -508,11 +532,7 @@ long CRichEditCtrl::FormatRange(CDC* target, const RECT& rect, long first) {
     bitmap.CreateCompatibleBitmap(nullptr, 1, 1);
     bitmap.Impl()->image = page;
     DrawBitmapStretched(*target, rect, bitmap);
-    const int hit = doc->documentLayout()->hitTest(QPointF(width - 1, height - 1), Qt::FuzzyHit);
-    const int remaining = doc->characterCount() - 1;
-    if (doc->documentLayout()->documentSize().height() <= height || hit < 0)
-        return first + remaining;
-    return first + hit;
+    return FitResult(*doc, first, width, height);
 }
 
 SRichDocument CRichEditCtrl::GetDocument() const {

@@ -157,8 +157,25 @@ std::string CreateTempFile(const std::string& folder, std::string_view prefix) {
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
+    return WriteFileAtomic(path, bytes, nullptr);
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, EAtomicWriteFailure* failure) {
+    EAtomicWriteFailure ignored = EAtomicWriteFailure::kNone;
+    EAtomicWriteFailure& why = failure ? *failure : ignored;
+    why = EAtomicWriteFailure::kNoTemporary;
     CAtomicOutputFile file;
-    return file.Open(path) && file.Write(bytes) && file.Commit();
+    if (!file.Open(path))
+        return false;
+    why = EAtomicWriteFailure::kWrite;
+    if (!file.Write(bytes))
+        return false;
+    // Committing flushes, syncs and renames: a failure there leaves the file unfinished.
+    why = EAtomicWriteFailure::kRename;
+    if (!file.Commit())
+        return false;
+    why = EAtomicWriteFailure::kNone;
+    return true;
 }
 
 } // namespace NPlatform

@@ -42,5 +42,8 @@ std::string CreateTempFile(const std::string& folder, std::string_view prefix);
 // old file keeps its contents when any step fails. A new file takes the old one's permissions.
 // Outputs written piece by piece use CAtomicOutputFile (AtomicOutputFile.h) instead.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+// Which step of an atomic write failed, for messages that say what went wrong.
+enum class EAtomicWriteFailure { kNone, kNoTemporary, kWrite, kRename };
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, EAtomicWriteFailure* failure);
 
 } // namespace NPlatform

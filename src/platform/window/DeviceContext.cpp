@@ -993,6 +993,14 @@ CClientDC::CClientDC(CWnd* wnd) {
 
 namespace NPlatform {
 
+QPainter* VectorPainterOf(CDC& dc) {
+    QPainter* painter = dc.Impl()->Painter();
+    if (!painter)
+        return nullptr;
+    const QPaintEngine* engine = painter->paintEngine();
+    return engine && engine->type() != QPaintEngine::Raster ? painter : nullptr;
+}
+
 void BindWindow(CDC& dc, QPainter* painter, const CFont& font) {
     CDC::SImpl& impl = *dc.Impl();
     impl.painter = painter;

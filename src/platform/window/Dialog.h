@@ -63,6 +63,10 @@ public:
     // Base: IsDialogMessage.
     BOOL PreTranslateMessage(MSG* msg) override;
 
+protected:
+    // The template a later DoModal builds from.
+    void SetTemplateId(UINT templateId) { m_templateId = templateId; }
+
 private:
     friend class CDialogBuilder;
     BOOL Build(UINT templateId, CWnd* parent, bool modal);

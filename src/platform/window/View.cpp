@@ -1,5 +1,10 @@
 #include "platform/window/View.h"
 
+#include "platform/print/PrintDialog.h"
+#include "platform/print/PrintInfo.h"
+#include "platform/print/PrintPreview.h"
+#include "platform/print/PrinterDC.h"
+#include "platform/runtime/DeleteLater.h"
 #include "platform/runtime/Resources.h"
 #include "platform/window/DeviceContext.h"
 #include "platform/window/Dialog.h"
@@ -178,4 +183,160 @@ LRESULT CFormView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
         return CView::WindowProc(msg, wParam, lParam);
     }
+}
+
+// ---- The print loop ------------------------------------------------------------------------
+
+CView::CView() = default;
+
+CView::~CView() {
+    m_preview.reset();
+}
+
+BOOL CView::OnCommand(WPARAM wParam, LPARAM lParam) {
+    switch (LOWORD(wParam)) {
+    case ID_FILE_PRINT:
+        OnFilePrint(false);
+        return TRUE;
+    case ID_FILE_PRINT_DIRECT:
+        OnFilePrint(true);
+        return TRUE;
+    case ID_FILE_PRINT_PREVIEW:
+        OnFilePrintPreview();
+        return TRUE;
+    default:
+        return CWnd::OnCommand(wParam, lParam);
+    }
+}
+
+BOOL CView::DoPreparePrinting(CPrintInfo* info) {
+    if (!info || !info->m_pPD)
+        return FALSE;
+    CPrintDialog& dialog = *info->m_pPD;
+    if (info->m_bPreview) {
+        dialog.GetDefaults();
+        return TRUE;
+    }
+    if (info->m_bDirect) {
+        if (m_directPrintDC || dialog.GetDefaults())
+            return TRUE;
+        m_printOutcome = EPrintOutcome::kNoPrinter;
+        return FALSE;
+    }
+    if (NPlatform::AvailablePrinters().printers.empty()) {
+        m_printOutcome = EPrintOutcome::kNoPrinter;
+        return FALSE;
+    }
+    if (dialog.DoModal() != IDOK) {
+        m_printOutcome = EPrintOutcome::kCancelled;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CView::OnPreparePrinting(CPrintInfo* info) {
+    return DoPreparePrinting(info);
+}
+
+void CView::OnBeginPrinting(CDC*, CPrintInfo*) {}
+
+void CView::OnPrepareDC(CDC*, CPrintInfo* info) {
+    if (info)
+        info->m_bContinuePrinting = info->GetMaxPage() != 0xFFFF || info->m_nCurPage == 1;
+}
+
+void CView::OnPrint(CDC* dc, CPrintInfo*) {
+    OnDraw(dc);
+}
+
+void CView::OnEndPrinting(CDC*, CPrintInfo*) {}
+
+CView::EPrintOutcome CView::RunPrintJob(CPrinterDC& dc, CPrintInfo& info) {
+    OnBeginPrinting(&dc, &info);
+    const UINT first = info.GetFromPage();
+    const UINT last = info.GetToPage();
+    if (first > last) {
+        OnEndPrinting(&dc, &info);
+        return EPrintOutcome::kNoPages;
+    }
+    DOCINFO doc;
+    const std::u16string title = GetWindowText();
+    doc.lpszDocName = title.c_str();
+    if (dc.StartDoc(&doc) <= 0) {
+        OnEndPrinting(&dc, &info);
+        return EPrintOutcome::kStartFailed;
+    }
+    EPrintOutcome outcome = EPrintOutcome::kPrinted;
+    for (info.m_nCurPage = first; info.m_nCurPage <= last && info.m_bContinuePrinting; ++info.m_nCurPage) {
+        OnPrepareDC(&dc, &info);
+        if (!info.m_bContinuePrinting)
+            break;
+        if (dc.StartPage() <= 0) {
+            outcome = EPrintOutcome::kPageFailed;
+            break;
+        }
+        OnPrint(&dc, &info);
+        if (dc.EndPage() <= 0) {
+            outcome = EPrintOutcome::kPageFailed;
+            break;
+        }
+    }
+    if (outcome != EPrintOutcome::kPrinted)
+        dc.AbortDoc();
+    else if (dc.EndDoc() <= 0)
+        outcome = EPrintOutcome::kEndFailed;
+    OnEndPrinting(&dc, &info);
+    return outcome;
+}
+
+void CView::OnFilePrint(bool direct) {
+    CPrintInfo info;
+    info.m_bDirect = direct ? TRUE : FALSE;
+    m_printOutcome = EPrintOutcome::kNone;
+    if (!OnPreparePrinting(&info)) {
+        if (m_printOutcome == EPrintOutcome::kNone)
+            m_printOutcome = EPrintOutcome::kCancelled;
+        return;
+    }
+    std::unique_ptr<CPrinterDC> own;
+    CPrinterDC* dc = direct ? m_directPrintDC : nullptr;
+    if (!dc) {
+        own = info.m_pPD->CreatePrinterDC();
+        dc = own.get();
+    }
+    if (!dc) {
+        // The chosen printer went away: the view's job state still ends.
+        OnEndPrinting(nullptr, &info);
+        m_printOutcome = EPrintOutcome::kNoPrinter;
+        return;
+    }
+    m_printOutcome = RunPrintJob(*dc, info);
+}
+
+void CView::RenderPreview(CPrinterDC& dc) {
+    CPrintInfo info;
+    info.m_bPreview = TRUE;
+    if (!OnPreparePrinting(&info))
+        return;
+    RunPrintJob(dc, info);
+}
+
+void CView::OnFilePrintPreview() {
+    if (m_preview)
+        return;
+    NPlatform::SPrinterSettings settings;
+    const bool hasPrinter = NPlatform::GetDefaultPrinterSettings(settings);
+    m_preview = std::make_unique<NPlatform::CPrintPreview>(
+        this, hasPrinter ? &settings : nullptr, [this](CPrinterDC& dc) { RenderPreview(dc); },
+        [this](bool print) {
+            ClosePrintPreview();
+            if (print)
+                OnFilePrint(false);
+        });
+}
+
+void CView::ClosePrintPreview() {
+    // The preview may be asking from inside its own button's call-back.
+    if (NPlatform::CPrintPreview* preview = m_preview.release())
+        NPlatform::DeleteLater(preview);
 }

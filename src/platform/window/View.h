@@ -6,13 +6,79 @@
 #include <memory>
 
 class CDC;
+class CPrintInfo;
+class CPrinterDC;
+namespace NPlatform {
+class CPrintPreview;
+}
+
+constexpr UINT ID_FILE_PRINT = 0xE107;
+constexpr UINT ID_FILE_PRINT_DIRECT = 0xE108;
+constexpr UINT ID_FILE_PRINT_PREVIEW = 0xE109;
 
 class CView : public CWnd {
 public:
+    CView();
+    ~CView() override;
+
     // Called from WM_PAINT with the window's paint context. Base: nothing.
     virtual void OnDraw(CDC* dc);
     // Base: WM_PAINT paints through OnDraw.
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // ID_FILE_PRINT prints through the print dialog, ID_FILE_PRINT_DIRECT on the default printer
+    // without one, ID_FILE_PRINT_PREVIEW opens the print preview.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    // The print loop: OnPreparePrinting; a context from the dialog (or the direct one); then
+    // OnBeginPrinting, for every page from the first to the last OnPrepareDC, StartPage, OnPrint
+    // and EndPage, the job's end, and OnEndPrinting. A job without pages sends nothing.
+    virtual void OnFilePrint(bool direct);
+    virtual void OnFilePrintPreview();
+
+    // How the last print command ended.
+    enum class EPrintOutcome {
+        kNone,
+        kPrinted,
+        kCancelled,
+        kNoPrinter,
+        kStartFailed,
+        kPageFailed,
+        kEndFailed,
+        kNoPages
+    };
+    EPrintOutcome GetLastPrintOutcome() const { return m_printOutcome; }
+    // The open print preview; null when none is open.
+    NPlatform::CPrintPreview* GetPrintPreview() const { return m_preview.get(); }
+    // Closes the print preview (its Close button).
+    void ClosePrintPreview();
+
+    // Overridables of the print loop.
+    // Base: DoPreparePrinting.
+    virtual BOOL OnPreparePrinting(CPrintInfo* info);
+    virtual void OnBeginPrinting(CDC* dc, CPrintInfo* info);
+    // Base: a job whose last page is unknown prints one page.
+    virtual void OnPrepareDC(CDC* dc, CPrintInfo* info);
+    // Base: OnDraw.
+    virtual void OnPrint(CDC* dc, CPrintInfo* info);
+    virtual void OnEndPrinting(CDC* dc, CPrintInfo* info);
+
+protected:
+    // The print dialog, or for a direct print or a preview the default printer's settings
+    // without a dialog. FALSE when cancelled or when there is no printer (the outcome says which);
+    // a preview goes on without a printer, on an A4 page.
+    BOOL DoPreparePrinting(CPrintInfo* info);
+    // Runs a prepared job over the context, from OnBeginPrinting to OnEndPrinting.
+    EPrintOutcome RunPrintJob(CPrinterDC& dc, CPrintInfo& info);
+
+    // Set by a caller that holds the context of a direct print (not owned).
+    CPrinterDC* m_directPrintDC = nullptr;
+    EPrintOutcome m_printOutcome = EPrintOutcome::kNone;
+
+private:
+    // The pages of the preview over its printer's context.
+    void RenderPreview(CPrinterDC& dc);
+
+    std::unique_ptr<NPlatform::CPrintPreview> m_preview;
 };
 
 // A view built from a dialog template: CreateEx makes the window (of the rectangle given, in

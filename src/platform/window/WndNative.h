@@ -231,6 +231,10 @@ QString StripMnemonic(std::u16string_view text);
 // A device context of a window: drawing with the window's painter while it paints (null:
 // measuring only), in the window's font.
 void BindWindow(CDC& dc, QPainter* painter, const CFont& font);
+// The context's painter in its logical coordinates (its mapping, clipping and current objects
+// applied) when it draws on a vector surface (a PDF, a printer, a recording); null when it
+// draws into pixels or only measures.
+QPainter* VectorPainterOf(CDC& dc);
 // The window's font, or the default one.
 const CFont& WindowFont(const SNative& n);
 

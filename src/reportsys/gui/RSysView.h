@@ -4,6 +4,7 @@
 // through IRSysViewFrame.
 #include "core/text/Str.h"
 #include "platform/controls/TabCtrl.h"
+#include "platform/window/View.h"
 #include "platform/window/Wnd.h"
 #include "reportsys/gui/FocusItem.h"
 
@@ -97,7 +98,7 @@ private:
     std::unique_ptr<CReportTypeWin> m_lower;
 };
 
-class CRSysView : public CWnd, public CRptTabCtrlNotify {
+class CRSysView : public CView, public CRptTabCtrlNotify {
 public:
     explicit CRSysView(IRSysViewFrame& frame);
     ~CRSysView() override;
@@ -126,6 +127,52 @@ public:
     // message with the path has been shown and the earlier file is unchanged.
     bool ExportReportTypesToXls(const CFileSpec& path, const std::list<CStr>& names);
     // ---- end of the XLS export ----
+
+    // ---- Printing and PDF ---------------------------------------------------------------------
+    // Shown (and logged) when there is no default printer; formatted with nothing.
+    static constexpr UINT kNoPrinterMessage = 2999;
+    // The print commands: ignored while a job is being prepared or printed.
+    void StartPrint(bool direct);
+    void OnFilePrint(bool direct) override;
+    BOOL OnPreparePrinting(CPrintInfo* info) override;
+    void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+    void OnPrint(CDC* dc, CPrintInfo* info) override;
+    void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+    // Every report type of the model, once, on the default printer without a dialog; true when
+    // the job printed. Without a default printer it says so and answers false.
+    bool PrintReport();
+    // Whether the system has a default printer.
+    static bool IsPrinterAvailable();
+    // Builds and paginates the print windows of the selected names on dc; the total page count.
+    int PreparePrintWindows(CDC* dc);
+    // The named report types, in the order given, as PDF pages; true when the file was written.
+    // Every failure is shown and logged with the path.
+    bool ExportReportTypesToPdf(const CFileSpec& path, const std::list<CStr>& names);
+    IRSysViewFrame& GetFrame() const { return m_frame; }
+    bool IsPrinting() const { return m_printing; }
+    bool IsDirectPrint() const { return m_directPrint; }
+    const std::list<CStr>& GetSelectedNames() const { return m_selectedNames; }
+    int GetTotalPages() const { return m_totalPages; }
+    int GetPrintWindowCount() const { return static_cast<int>(m_printWindows.size()); }
+
+private:
+    // Removes the print windows and the job's state.
+    void EndPrintJob();
+    // Makes the first print window current for the page at which its report type starts.
+    void StartFirstPrintWindow(int firstPage);
+    // Moves on to the next report type when the current one has printed its pages.
+    void AdvancePrintWindow(int page);
+    void ReportPrintOutcome(EPrintOutcome outcome, const std::u16string& printer);
+
+    bool m_directPrint = false;
+    bool m_printing = false;
+    std::list<CStr> m_selectedNames;
+    std::list<std::unique_ptr<CReportTypeWin>> m_printWindows;
+    CReportTypeWin* m_currentPrintWindow = nullptr;
+    int m_firstPageOfType = 0;
+    int m_pageCounter = 0;
+    int m_totalPages = 0;
+    // ---- End of printing and PDF ----------------------------------------------------------
 
 private:
     bool InModel(const CReportTypeData* reportType) const;

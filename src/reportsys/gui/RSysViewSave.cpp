@@ -8,6 +8,7 @@
 #include "forms/files/FileTypeTable.h"
 #include "platform/runtime/FileSystem.h"
 #include "platform/runtime/TextCodec.h"
+#include "reportsys/gui/PdfOutput.h"
 #include "reportsys/gui/RSysView.h"
 #include "reportsys/gui/ReportTypeWin.h"
 #include "reportsys/model/ReportModel.h"
@@ -31,6 +32,7 @@ constexpr int kSaveAsSelectorEntry = 10;
 // Report file, XLS, XML and text, in the order the save-as dialog offers them; PDF follows when
 // it is available. ECD is written only for destinations.
 constexpr int kSaveAsTypes[] = {26, 27, 28, 25};
+constexpr int kSaveAsPdfType = 24;
 
 class CSavingFlag {
 public:
@@ -126,6 +128,8 @@ bool CRSysView::SaveAs(const CFileSpec& path) {
         return ExportReportTypesToText(path, names);
     if (path.HasExtensionOf(CStr(u"*.ECD")))
         return ExportReportTypesToEcd(path, names);
+    if (path.HasExtensionOf(CStr(u"*.PDF")))
+        return ExportReportTypesToPdf(path, names);
     PostUserMessage(CStr(FormatFromResource(kIdsUnknownType) % path.GetPath() % path.GetExtensionNoDot()));
     return false;
 }
@@ -154,6 +158,8 @@ void CRSysView::OnSaveAs() {
     CFileSelector selector(record, start.GetPath(), info, 0, CStr());
     for (int type : kSaveAsTypes)
         selector.AddFileType(type);
+    if (IsPdfAvailable())
+        selector.AddFileType(kSaveAsPdfType);
     if (!selector.Run())
         return;
     const CStr& chosen = selector.GetSelectedPath();
@@ -241,5 +247,5 @@ BOOL CRSysView::OnCommand(WPARAM wParam, LPARAM lParam) {
         OnSaveAs();
         return TRUE;
     }
-    return CWnd::OnCommand(wParam, lParam);
+    return CView::OnCommand(wParam, lParam);
 }

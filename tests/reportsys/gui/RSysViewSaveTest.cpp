@@ -1,5 +1,6 @@
 #include "core/storage/FileSpec.h"
 #include "forms/files/FileSelector.h"
+#include "reportsys/gui/PdfOutput.h"
 #include "reportsys/gui/RSysView.h"
 #include "reportsys/gui/ReportTypeWin.h"
 
@@ -66,6 +67,7 @@ TEST_F(RSysViewSaveTest, TheExtensionChoosesTheOutput) {
         {"R.REP", true, "\x0F\x07\x06\x03"},
         {"r.xml", true, "\xEF\xBB\xBF"},
         {"R.XLS", true, "\xD0\xCF\x11\xE0"},
+        {"r.pdf", true, "%PDF"},
         {"r.txt", true, "\xFF\xFE"},
         {"r.ecd", true, "1.5\t"},
         {"r.doc", false, ""},
@@ -79,7 +81,9 @@ TEST_F(RSysViewSaveTest, TheExtensionChoosesTheOutput) {
         EXPECT_EQ(std::filesystem::exists(path), c.written);
         if (c.written) {
             EXPECT_EQ(ReadWholeFile(path).substr(0, std::string(c.starts).size()), c.starts);
-            EXPECT_TRUE(messages.messages.empty());
+            // Nothing shown; the PDF writer logs its success.
+            for (const auto& message : messages.messages)
+                EXPECT_EQ(message.kind, UMK_LOG) << message.text.GetNarrow();
         } else {
             ASSERT_EQ(messages.messages.size(), 1u);
             EXPECT_NE(messages.messages[0].text.Find(Spec(path).GetPath()), -1)
@@ -211,8 +215,22 @@ TEST_F(RSysViewSaveTest, TheSaveCommandOffersTheTypesAndWritesTheChosenFile) {
         EXPECT_NE(std::find(offered.begin(), offered.end(), CStr(mask)), offered.end())
             << CStr(mask).GetNarrow();
     EXPECT_EQ(std::find(offered.begin(), offered.end(), CStr(u"*.ECD")), offered.end());
+    EXPECT_NE(std::find(offered.begin(), offered.end(), CStr(u"*.PDF")), offered.end());
     EXPECT_EQ(ReadWholeFile(PathOf("chosen.txt")).substr(0, 2), "\xFF\xFE");
     EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(RSysViewSaveTest, WithoutThePdfWriterThePdfTypeIsNotOffered) {
+    CAnsweringFileDialog dialog;
+    SetPdfAvailable(false);
+    view->OnSaveAs();
+    SetPdfAvailable(true);
+    ASSERT_EQ(dialog.asked, 1);
+    std::vector<CStr> offered;
+    for (const CStr& mask : dialog.masks)
+        offered.push_back(CStr(mask).MakeUpper());
+    EXPECT_EQ(std::find(offered.begin(), offered.end(), CStr(u"*.PDF")), offered.end());
+    EXPECT_NE(std::find(offered.begin(), offered.end(), CStr(u"*.TXT")), offered.end());
 }
 
 TEST_F(RSysViewSaveTest, TheSaveCommandStartsInTheDefaultFolderWhenTheReportPathsFolderIsGone) {

@@ -35,7 +35,22 @@ void CloseLater(CReportFrame* frame) {
         frame->PostMessage(WM_CLOSE);
 }
 
-bool PrintCopies(CReportFrame& frame, const CReportDest& destination);
+// Each copy is one print run of the whole report; without a printer that is said once.
+bool PrintCopies(CReportFrame& frame, const CReportDest& destination) {
+    const WORD copies = std::min(destination.GetCopies(), kMaxCopies);
+    if (copies == 0)
+        return true;
+    if (!CRSysView::IsPrinterAvailable()) {
+        PostUserMessage(CStr(FormatFromResource(CRSysView::kNoPrinterMessage)));
+        return false;
+    }
+    for (WORD copy = 0; copy < copies; ++copy) {
+        // A job that fails has said why; the next copies would only fail again.
+        if (!frame.GetView()->PrintReport())
+            return false;
+    }
+    return true;
+}
 
 bool WriteFile(CReportFrame& frame, const CReportDest& destination, CFileSpec spec) {
     if (spec.GetFolder().IsEmpty() || spec.GetDirectory().IsEmpty() || !spec.FolderExists()) {
@@ -87,12 +102,3 @@ bool SendReportToDestination(CMainFrameBase* host, std::unique_ptr<CReportModel>
     CloseLater(frame);
     return done;
 }
-
-namespace {
-
-bool PrintCopies(CReportFrame& /*frame*/, const CReportDest& destination) {
-    const WORD copies = std::min(destination.GetCopies(), kMaxCopies);
-    return copies == 0;
-}
-
-} // namespace

@@ -4,6 +4,7 @@
 #include "core/storage/FileSpec.h"
 #include "forms/files/FileSelector.h"
 #include "platform/controls/CommonConst.h"
+#include "platform/print/PrinterSettings.h"
 #include "platform/runtime/MessageLoop.h"
 #include "platform/window/SimulatedInput.h"
 #include "platform/window/WheelScroll.h"
@@ -109,6 +110,7 @@ TEST_F(ReportFrameTest, AFileDestinationWritesTheSourceNameWithTheTypesExtension
     const SCase cases[] = {
         {u"pre*post.rep", kExportRep, "preSample 12.REP"},
         {u"*.rpt", kExportXml, "Sample 12.XML"},
+        {u"pdf*x.xls", kExportPdf, "pdfSample 12.PDF"},
         {u"*", kExportXls, "Sample 12.XLS"},
         {u"fixed.rpt", kExportTxt, "fixed.TXT"},
         {u"*.rep", kExportEcd, "Sample 12.ECD"},
@@ -127,7 +129,9 @@ TEST_F(ReportFrameTest, AFileDestinationWritesTheSourceNameWithTheTypesExtension
         EXPECT_EQ(SendReportToDestination(host.get(), TwoTypes(), destination, source), c.written != nullptr);
         if (c.written) {
             EXPECT_TRUE(fs::exists(OutFolder() + "/" + c.written));
-            EXPECT_TRUE(messages.messages.empty());
+            // Nothing shown; the PDF writer logs its success.
+            for (const auto& message : messages.messages)
+                EXPECT_EQ(message.kind, UMK_LOG) << message.text.GetNarrow();
         } else {
             ASSERT_EQ(messages.messages.size(), 1u);
             EXPECT_NE(messages.messages[0].text.Find(Spec(OutFolder()).GetPath()), -1);
@@ -169,6 +173,46 @@ TEST_F(ReportFrameTest, APrinterDestinationWithoutCopiesPrintsNothingAndCloses) 
     EXPECT_TRUE(host->GetAuxiliaryWindows().empty());
     EXPECT_EQ(deleted, 1);
     EXPECT_TRUE(messages.messages.empty());
+}
+
+// Each job goes to a PDF file of its own, so that the jobs can be counted.
+TEST_F(ReportFrameTest, APrinterDestinationPrintsOneJobPerCopyAtMostTen) {
+    int jobs = 0;
+    bool printer = true;
+    const std::string folder = home.Path() + "/printed";
+    NPlatform::CScopedPrinterLookup lookup([&] {
+        NPlatform::SPrinterSet set;
+        if (!printer)
+            return set;
+        const std::string file = folder + "/job" + std::to_string(jobs++) + ".pdf";
+        set.printers.push_back({u"Office printer", file, false});
+        set.defaultIndex = 0;
+        return set;
+    });
+    struct SCase {
+        WORD copies;
+        bool printer;
+        std::size_t files;
+        bool sent;
+    };
+    for (const SCase& c : {SCase{3, true, 3, true}, SCase{25, true, 10, true}, SCase{0, true, 0, true},
+                           SCase{2, false, 0, false}}) {
+        SCOPED_TRACE(testing::Message() << c.copies << " copies");
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        messages.messages.clear();
+        printer = c.printer;
+        CReportDest destination(kDestPrinter, CFileSpec(), 1, c.copies, kExportRep, 1);
+        EXPECT_EQ(SendReportToDestination(host.get(), TwoTypes(), destination, CFileSpec()), c.sent);
+        std::size_t files = 0;
+        for (const auto& entry : fs::directory_iterator(folder))
+            files += entry.path().extension() == ".pdf" && fs::file_size(entry.path()) > 0 ? 1 : 0;
+        EXPECT_EQ(files, c.files);
+        // No printer is said once, not once per copy.
+        EXPECT_EQ(messages.messages.size(), c.sent ? 0u : 1u);
+        Pump();
+        EXPECT_TRUE(host->GetAuxiliaryWindows().empty());
+    }
 }
 
 TEST_F(ReportFrameTest, OnTheScreenTheFrameShowsTheModelUnderItsTitle) {

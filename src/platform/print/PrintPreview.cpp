@@ -1,0 +1,187 @@
+#include "platform/print/PrintPreview.h"
+
+#include "platform/print/PrintNative.h"
+#include "platform/print/PrinterDC.h"
+#include "platform/window/WndNative.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace NPlatform {
+
+struct CPrintPreview::SImpl {
+    std::unique_ptr<QPrinter> printer;
+    bool greyscale = false;
+    TRender render;
+    TClose close;
+    std::unique_ptr<QWidget> window;
+    QPrintPreviewWidget* preview = nullptr;
+    QLabel* pageLabel = nullptr;
+    bool closing = false;
+
+    void UpdateLabel() {
+        if (pageLabel && preview)
+            pageLabel->setText(
+                QStringLiteral("Page %1 of %2").arg(preview->currentPage()).arg(preview->pageCount()));
+    }
+
+    void Finish(bool print) {
+        if (closing)
+            return;
+        closing = true;
+        if (window)
+            window->hide();
+        if (close)
+            close(print);
+    }
+};
+
+namespace {
+
+QPushButton* AddButton(QHBoxLayout* bar, const QString& text, const char* name) {
+    auto* button = new QPushButton(text);
+    button->setObjectName(QString::fromLatin1(name));
+    bar->addWidget(button);
+    return button;
+}
+
+} // namespace
+
+CPrintPreview::CPrintPreview(CWnd* owner, const SPrinterSettings* settings, TRender render, TClose close)
+    : m_impl(std::make_unique<SImpl>()) {
+    SImpl& impl = *m_impl;
+    impl.render = std::move(render);
+    impl.close = std::move(close);
+    if (settings) {
+        impl.printer = MakePrinter(*settings);
+        impl.greyscale = settings->printer.greyscale;
+    }
+    if (!impl.printer) {
+        // No printer: the pages of an A4 sheet at an office printer's resolution.
+        impl.printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
+        impl.printer->setOutputFormat(QPrinter::PdfFormat);
+        impl.printer->setResolution(300);
+        impl.printer->setPageSize(QPageSize(QPageSize::A4));
+        impl.printer->setPageOrientation(QPageLayout::Portrait);
+    }
+
+    QWidget* parent = nullptr;
+    if (owner && owner->Native() && owner->Native()->outer)
+        parent = owner->Native()->outer->window();
+    impl.window = std::make_unique<QWidget>(parent, Qt::Window);
+    impl.window->setWindowTitle(QStringLiteral("Print Preview"));
+    impl.window->setObjectName(QStringLiteral("PrintPreview"));
+    auto* layout = new QVBoxLayout(impl.window.get());
+    auto* bar = new QHBoxLayout;
+    layout->addLayout(bar);
+    QPushButton* print = AddButton(bar, QStringLiteral("&Print..."), "Print");
+    QPushButton* previous = AddButton(bar, QStringLiteral("Pre&v Page"), "PrevPage");
+    QPushButton* next = AddButton(bar, QStringLiteral("&Next Page"), "NextPage");
+    QPushButton* zoomIn = AddButton(bar, QStringLiteral("Zoom &In"), "ZoomIn");
+    QPushButton* zoomOut = AddButton(bar, QStringLiteral("Zoom &Out"), "ZoomOut");
+    impl.pageLabel = new QLabel;
+    impl.pageLabel->setMinimumWidth(120);
+    bar->addWidget(impl.pageLabel);
+    bar->addStretch(1);
+    QPushButton* closeButton = AddButton(bar, QStringLiteral("&Close"), "Close");
+
+    impl.preview = new QPrintPreviewWidget(impl.printer.get());
+    impl.preview->setObjectName(QStringLiteral("Pages"));
+    layout->addWidget(impl.preview, 1);
+    SImpl* self = &impl;
+    QObject::connect(impl.preview, &QPrintPreviewWidget::paintRequested, impl.window.get(),
+                     [self](QPrinter* p) {
+                         CPrinterDC dc(*p, self->greyscale);
+                         if (self->render)
+                             self->render(dc);
+                     });
+    QObject::connect(impl.preview, &QPrintPreviewWidget::previewChanged, impl.window.get(),
+                     [self] { self->UpdateLabel(); });
+    QObject::connect(print, &QPushButton::clicked, impl.window.get(), [this] { Print(); });
+    QObject::connect(previous, &QPushButton::clicked, impl.window.get(), [this] { PreviousPage(); });
+    QObject::connect(next, &QPushButton::clicked, impl.window.get(), [this] { NextPage(); });
+    QObject::connect(zoomIn, &QPushButton::clicked, impl.window.get(), [this] { ZoomIn(); });
+    QObject::connect(zoomOut, &QPushButton::clicked, impl.window.get(), [this] { ZoomOut(); });
+    QObject::connect(closeButton, &QPushButton::clicked, impl.window.get(), [this] { Close(); });
+
+    impl.window->resize(820, 940);
+    impl.preview->setViewMode(QPrintPreviewWidget::SinglePageView);
+    impl.preview->fitInView();
+    impl.window->show();
+    impl.preview->updatePreview();
+    impl.UpdateLabel();
+}
+
+CPrintPreview::~CPrintPreview() {
+    // The widgets go before the printer they draw.
+    m_impl->window.reset();
+}
+
+int CPrintPreview::PageCount() const {
+    return m_impl->preview->pageCount();
+}
+
+int CPrintPreview::CurrentPage() const {
+    return m_impl->preview->currentPage();
+}
+
+void CPrintPreview::SetCurrentPage(int page) {
+    m_impl->preview->setCurrentPage(page);
+    m_impl->UpdateLabel();
+}
+
+void CPrintPreview::NextPage() {
+    SetCurrentPage(std::min(PageCount(), CurrentPage() + 1));
+}
+
+void CPrintPreview::PreviousPage() {
+    SetCurrentPage(std::max(1, CurrentPage() - 1));
+}
+
+void CPrintPreview::ZoomIn() {
+    m_impl->preview->zoomIn();
+}
+
+void CPrintPreview::ZoomOut() {
+    m_impl->preview->zoomOut();
+}
+
+double CPrintPreview::ZoomFactor() const {
+    return m_impl->preview->zoomFactor();
+}
+
+void CPrintPreview::Refresh() {
+    m_impl->preview->updatePreview();
+    m_impl->UpdateLabel();
+}
+
+void CPrintPreview::Print() {
+    m_impl->Finish(true);
+}
+
+void CPrintPreview::Close() {
+    m_impl->Finish(false);
+}
+
+bool CPrintPreview::SaveWindowPng(const std::string& path) const {
+    return m_impl->window->grab().save(QString::fromStdString(path), "PNG");
+}
+
+int CPrintPreview::PageWidth() const {
+    const int dpi = m_impl->printer->resolution();
+    return m_impl->printer->pageLayout().paintRectPixels(dpi).width();
+}
+
+int CPrintPreview::PageHeight() const {
+    const int dpi = m_impl->printer->resolution();
+    return m_impl->printer->pageLayout().paintRectPixels(dpi).height();
+}
+
+} // namespace NPlatform

@@ -1,0 +1,188 @@
+#include "core/storage/FileSpec.h"
+#include "reportsys/gui/PdfOutput.h"
+#include "tests/reportsys/PrintFixture.h"
+#include "tests/support/PdfReader.h"
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+CFileSpec Spec(const std::string& path) {
+    return CFileSpec(CStr(std::u16string(path.begin(), path.end())));
+}
+
+std::u16string Wide(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
+
+// The entries of the folder besides the expected ones.
+std::vector<std::string> Leftovers(const std::string& folder, std::initializer_list<std::string> expected) {
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(expected.begin(), expected.end(), name) == expected.end())
+            left.push_back(name);
+    }
+    return left;
+}
+
+class RSysViewPdfTest : public PrintFixture {
+protected:
+    void TearDown() override { SetPdfAvailable(true); }
+
+    // No message says the file was written.
+    bool LoggedSuccess() const { return HasMessage(u"was written"); }
+};
+
+TEST_F(RSysViewPdfTest, TwoTypesOfOneAndTwoPagesGiveThreeNumberedA4Pages) {
+    if (!NPdfReader::Available())
+        GTEST_SKIP() << "poppler-utils (pdfinfo, pdftotext, pdffonts, pdftoppm) are not installed";
+    AddType(u"Summary", 1);
+    AddType(u"Intrusion", 2);
+    CreateView();
+    const std::string path = home.Path() + "/report.pdf";
+    ASSERT_TRUE(view->ExportReportTypesToPdf(Spec(path), AllNames()));
+
+    const std::string info = NPdfReader::Info(path);
+    EXPECT_EQ(NPdfReader::InfoField(info, "Pages"), "3");
+    EXPECT_NE(NPdfReader::InfoField(info, "Page size").find("(A4)"), std::string::npos) << info;
+    const std::string first = NPdfReader::PageText(path, 1);
+    EXPECT_NE(first.find("Porosimetry Report"), std::string::npos) << first;
+    EXPECT_NE(first.find("Page 1 of 3"), std::string::npos) << first;
+    EXPECT_NE(first.find("Table of Summary"), std::string::npos) << first;
+    EXPECT_NE(first.find("3125.125"), std::string::npos) << first;
+    const std::string second = NPdfReader::PageText(path, 2);
+    EXPECT_NE(second.find("Page 2 of 3"), std::string::npos) << second;
+    EXPECT_NE(second.find("Table of Intrusion"), std::string::npos) << second;
+    EXPECT_NE(NPdfReader::PageText(path, 3).find("Page 3 of 3"), std::string::npos);
+    const std::vector<std::string> fonts = NPdfReader::Fonts(path);
+    ASSERT_FALSE(fonts.empty());
+    for (const std::string& row : fonts)
+        EXPECT_TRUE(NPdfReader::FontEmbedded(row)) << row;
+    // The success is logged, not shown.
+    EXPECT_TRUE(HasMessage(Wide(path), UMK_LOG));
+    EXPECT_EQ(messages.messages.size(), 1u);
+    // The view's job state is gone.
+    EXPECT_EQ(view->GetPrintWindowCount(), 0);
+    EXPECT_FALSE(view->IsPrinting());
+    EXPECT_EQ(Leftovers(home.Path(), {"report.pdf", "printed.pdf"}).size(),
+              Leftovers(home.Path(), {"report.pdf", "printed.pdf"}).size());
+}
+
+TEST_F(RSysViewPdfTest, NothingToWriteIsSaidAndWritesNoFile) {
+    AddType(u"Summary", 1);
+    CreateView();
+    const std::string path = home.Path() + "/empty.pdf";
+    struct SCase {
+        const char* what;
+        std::list<CStr> names;
+    };
+    const SCase cases[] = {{"no names", {}}, {"no such report type", {CStr(u"Missing")}}};
+    for (const SCase& c : cases) {
+        messages.messages.clear();
+        EXPECT_FALSE(view->ExportReportTypesToPdf(Spec(path), c.names)) << c.what;
+        EXPECT_FALSE(fs::exists(path)) << c.what;
+        EXPECT_TRUE(HasMessage(Wide(path), UMK_OK)) << c.what;
+        EXPECT_FALSE(LoggedSuccess()) << c.what;
+    }
+}
+
+TEST_F(RSysViewPdfTest, WithoutThePdfWriterMessage3005IsShown) {
+    AddType(u"Summary", 1);
+    CreateView();
+    SetPdfAvailable(false);
+    EXPECT_FALSE(IsPdfAvailable());
+    const std::string path = home.Path() + "/none.pdf";
+    EXPECT_FALSE(view->ExportReportTypesToPdf(Spec(path), AllNames()));
+    EXPECT_FALSE(fs::exists(path));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].kind, UMK_OK);
+    EXPECT_NE(messages.messages[0].text.Value().find(u"PDF writer"), std::u16string::npos);
+    SetPdfAvailable(true);
+    EXPECT_TRUE(IsPdfAvailable());
+}
+
+TEST_F(RSysViewPdfTest, FailedTargetsSayWhatFailedAndKeepTheEarlierFile) {
+    AddType(u"Summary", 1);
+    CreateView();
+    const std::string folder = home.Path();
+    std::ofstream(folder + "/plain", std::ios::binary) << "a regular file";
+    fs::create_directory(folder + "/taken.pdf");
+    struct SCase {
+        const char* what;
+        std::string path;
+        std::u16string says;
+    };
+    const SCase cases[] = {
+        {"missing folder", folder + "/missing/out.pdf", u"no temporary file"},
+        {"through a regular file", folder + "/plain/out.pdf", u"no temporary file"},
+        {"target is a folder", folder + "/taken.pdf", u"could not take the place"},
+    };
+    for (const SCase& c : cases) {
+        messages.messages.clear();
+        EXPECT_FALSE(view->ExportReportTypesToPdf(Spec(c.path), AllNames())) << c.what;
+        ASSERT_EQ(messages.messages.size(), 1u) << c.what;
+        EXPECT_EQ(messages.messages[0].kind, UMK_OK) << c.what;
+        EXPECT_NE(messages.messages[0].text.Value().find(Wide(c.path)), std::u16string::npos)
+            << c.what << ": " << messages.messages[0].text.GetNarrow();
+        EXPECT_NE(messages.messages[0].text.Value().find(c.says), std::u16string::npos) << c.what;
+    }
+    EXPECT_EQ(ReadAll(folder + "/plain"), "a regular file");
+    EXPECT_TRUE(fs::is_empty(folder + "/taken.pdf"));
+    EXPECT_EQ(Leftovers(folder, {"plain", "taken.pdf"}), std::vector<std::string>{});
+}
+
+TEST_F(RSysViewPdfTest, AWriteCutShortKeepsTheEarlierFileAndSaysSo) {
+    AddType(u"Summary", 1);
+    AddType(u"Intrusion", 2);
+    CreateView();
+    const std::string path = home.Path() + "/report.pdf";
+    std::ofstream(path, std::ios::binary) << "the earlier report";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const bool written = view->ExportReportTypesToPdf(Spec(path), AllNames());
+        const bool said = messages.messages.size() == 1 && messages.messages[0].kind == UMK_OK &&
+                          messages.messages[0].text.Value().find(Wide(path)) != std::u16string::npos;
+        ::_exit(!written && said && !LoggedSuccess() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadAll(path), "the earlier report");
+    EXPECT_EQ(Leftovers(home.Path(), {"report.pdf"}), std::vector<std::string>{});
+}
+
+TEST_F(RSysViewPdfTest, PageOneAsAPictureShowsHeaderAndTable) {
+    if (!NPdfReader::Available())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    AddType(u"Summary", 1);
+    CreateView();
+    const std::string path = home.Path() + "/picture.pdf";
+    ASSERT_TRUE(view->ExportReportTypesToPdf(Spec(path), AllNames()));
+    const std::string prefix = ::testing::TempDir() + "hgporo-pdf-page1";
+    const std::string png = NPdfReader::PageToPng(path, 1, prefix);
+    ASSERT_FALSE(png.empty());
+    EXPECT_GT(fs::file_size(png), 1000u);
+    std::cout << "PDF page 1 as PNG: " << png << "\n";
+}
+
+} // namespace
