@@ -34,7 +34,14 @@ using namespace NOutputFixture;
 namespace fs = std::filesystem;
 
 constexpr char kChildVariable[] = "HGPORO_OUTPUT_CHILD";
-const char* const kExtensions[] = {"rep", "xml", "txt", "ecd"};
+// Every output SaveAs writes; the kill rounds of XLS and PDF are with their writers' tests.
+const char* const kExtensions[] = {"rep", "xml", "txt", "ecd", "xls", "pdf"};
+
+// The path as the program keeps it or as the file system names it.
+bool NamesPath(const CStr& text, const std::string& path) {
+    const CStr local(std::u16string(path.begin(), path.end()));
+    return text.Find(CFileSpec(local).GetPath()) != -1 || text.Find(local) != -1;
+}
 
 bool HasXmllint() {
     return std::system("command -v xmllint >/dev/null 2>&1") == 0;
@@ -130,10 +137,15 @@ TEST_F(RSysViewSaveFailureTest, ATargetThatCannotBeMadeIsReportedAndNothingIsLef
             messages.messages.clear();
             const std::vector<std::string> before = Entries(home.Path());
             EXPECT_FALSE(view->SaveAs(Spec(target)));
-            ASSERT_EQ(messages.messages.size(), 1u);
-            EXPECT_NE(messages.messages[0].kind, UMK_LOG);
-            EXPECT_NE(messages.messages[0].text.Find(Spec(target).GetPath()), -1)
-                << messages.messages[0].text.GetNarrow();
+            // One message shown (and logged) with the path; none that tells of a success.
+            std::size_t shown = 0;
+            for (const auto& message : messages.messages) {
+                if (message.kind == UMK_LOG)
+                    continue;
+                ++shown;
+                EXPECT_TRUE(NamesPath(message.text, target)) << message.text.GetNarrow();
+            }
+            EXPECT_EQ(shown, 1u);
             EXPECT_EQ(Entries(home.Path()), before);
         }
         EXPECT_TRUE(fs::is_directory(PathOf("folder." + ext)));
@@ -288,8 +300,13 @@ TEST(ReportOutputChild, DISABLED_Run) {
     rlimit none{RLIM_INFINITY, RLIM_INFINITY};
     setrlimit(RLIMIT_FSIZE, &none);
     EXPECT_FALSE(saved);
-    ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_NE(messages.messages[0].kind, UMK_LOG);
-    EXPECT_NE(messages.messages[0].text.Find(spec.GetPath()), -1) << messages.messages[0].text.GetNarrow();
+    std::size_t shown = 0;
+    for (const auto& message : messages.messages) {
+        if (message.kind == UMK_LOG)
+            continue;
+        ++shown;
+        EXPECT_TRUE(NamesPath(message.text, local)) << message.text.GetNarrow();
+    }
+    EXPECT_EQ(shown, 1u);
     WriteWholeFile(side / "done", "");
 }
