@@ -163,17 +163,22 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, EAtomicWriteFailure* failure) {
     EAtomicWriteFailure ignored = EAtomicWriteFailure::kNone;
     EAtomicWriteFailure& why = failure ? *failure : ignored;
-    why = EAtomicWriteFailure::kNoTemporary;
     CAtomicOutputFile file;
-    if (!file.Open(path))
+    if (!file.Open(path)) {
+        // A folder at the target is found before any temporary file is made; it is the rename
+        // over it that could not be done.
+        why = file.ErrorCode() == EISDIR ? EAtomicWriteFailure::kRename : EAtomicWriteFailure::kNoTemporary;
         return false;
+    }
     why = EAtomicWriteFailure::kWrite;
     if (!file.Write(bytes))
         return false;
-    // Committing flushes, syncs and renames: a failure there leaves the file unfinished.
-    why = EAtomicWriteFailure::kRename;
-    if (!file.Commit())
+    if (!file.Commit()) {
+        // The writes are buffered: a commit fails in writing them out, or in the rename.
+        const bool renaming = file.Error().rfind("Cannot replace", 0) == 0;
+        why = renaming ? EAtomicWriteFailure::kRename : EAtomicWriteFailure::kWrite;
         return false;
+    }
     why = EAtomicWriteFailure::kNone;
     return true;
 }

@@ -6,7 +6,7 @@
 #include "core/storage/FileSpec.h"
 #include "forms/files/FileSelector.h"
 #include "forms/files/FileTypeTable.h"
-#include "platform/runtime/FileSystem.h"
+#include "platform/runtime/AtomicOutputFile.h"
 #include "platform/runtime/TextCodec.h"
 #include "reportsys/gui/PdfOutput.h"
 #include "reportsys/gui/RSysView.h"
@@ -53,13 +53,10 @@ void ReportFailure(const CFileSpec& path, const CStr& reason) {
 // a failed or interrupted write leaves the earlier file as it was.
 bool WriteWholeFile(const CFileSpec& path, std::string_view bytes) {
     const std::string local = path.GetLocalPath();
-    int code = ENOENT;
-    if (!local.empty()) {
-        errno = 0;
-        if (NPlatform::WriteFileAtomic(local, bytes))
-            return true;
-        code = errno != 0 ? errno : EIO;
-    }
+    NPlatform::CAtomicOutputFile file;
+    if (!local.empty() && file.Open(local) && file.Write(bytes) && file.Commit())
+        return true;
+    const int code = local.empty() ? ENOENT : (file.ErrorCode() != 0 ? file.ErrorCode() : EIO);
     ReportFailure(path, FileErrorText(code));
     return false;
 }
