@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6 libgl-dev fonts-dejavu-core xvfb xauth
   libsqlite3-dev libpugixml-dev libjsoncpp-dev libboost-dev zlib1g-dev
-  libxml2-utils unrtf libemf-dev
+  libxml2-utils unrtf libemf-dev poppler-utils
   libreoffice-calc-nogui python3-xlrd python3-olefile
   python3-dev python3-numpy python3-scipy pybind11-dev
 )

@@ -16,6 +16,7 @@
 #include "reportsys/model/TableColumnInfo.h"
 #include "tests/app/MessageRecorder.h"
 #include "tests/reportsys/FrameStandIn.h"
+#include "tests/reportsys/SampleReport.h"
 
 #include "ReportTestSupport.h"
 
@@ -90,6 +91,16 @@ protected:
         return type;
     }
 
+    // A pore-size graph below the table of the report type.
+    void AddGraph(CReportTypeData* type) {
+        CReportGraphData* graph = type->AddGraph();
+        NSampleReport::SGraphOptions options;
+        options.curves = 3;
+        options.points = 200;
+        NSampleReport::FillPoreSizeGraph(graph, ownedColumns, options);
+        graph->SetRect(CRect(75, 230, 775, 680), false);
+    }
+
     // The names of every report type, in model order.
     std::list<CStr> AllNames() const {
         std::list<CStr> names;
@@ -111,6 +122,8 @@ protected:
     NPlatform::CScopedDialogRunner scopedRunner{runner};
     std::unique_ptr<NPlatform::CScopedPrinterLookup> printers;
     std::string printerFile;
+    // Columns of graphs made by NSampleReport; they outlive the model.
+    std::vector<std::unique_ptr<CDataSetColumn>> ownedColumns;
     CReportModel model;
     CFrameStandIn frame;
     CWnd top;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPointer>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
@@ -21,9 +22,10 @@ struct CPrintPreview::SImpl {
     bool greyscale = false;
     TRender render;
     TClose close;
-    std::unique_ptr<QWidget> window;
-    QPrintPreviewWidget* preview = nullptr;
-    QLabel* pageLabel = nullptr;
+    // Owned, unless the window it stands over takes it along first.
+    QPointer<QWidget> window;
+    QPointer<QPrintPreviewWidget> preview;
+    QPointer<QLabel> pageLabel;
     bool closing = false;
 
     void UpdateLabel() {
@@ -75,10 +77,10 @@ CPrintPreview::CPrintPreview(CWnd* owner, const SPrinterSettings* settings, TRen
     QWidget* parent = nullptr;
     if (owner && owner->Native() && owner->Native()->outer)
         parent = owner->Native()->outer->window();
-    impl.window = std::make_unique<QWidget>(parent, Qt::Window);
+    impl.window = new QWidget(parent, Qt::Window);
     impl.window->setWindowTitle(QStringLiteral("Print Preview"));
     impl.window->setObjectName(QStringLiteral("PrintPreview"));
-    auto* layout = new QVBoxLayout(impl.window.get());
+    auto* layout = new QVBoxLayout(impl.window.data());
     auto* bar = new QHBoxLayout;
     layout->addLayout(bar);
     QPushButton* print = AddButton(bar, QStringLiteral("&Print..."), "Print");
@@ -96,20 +98,20 @@ CPrintPreview::CPrintPreview(CWnd* owner, const SPrinterSettings* settings, TRen
     impl.preview->setObjectName(QStringLiteral("Pages"));
     layout->addWidget(impl.preview, 1);
     SImpl* self = &impl;
-    QObject::connect(impl.preview, &QPrintPreviewWidget::paintRequested, impl.window.get(),
+    QObject::connect(impl.preview, &QPrintPreviewWidget::paintRequested, impl.window.data(),
                      [self](QPrinter* p) {
                          CPrinterDC dc(*p, self->greyscale);
                          if (self->render)
                              self->render(dc);
                      });
-    QObject::connect(impl.preview, &QPrintPreviewWidget::previewChanged, impl.window.get(),
+    QObject::connect(impl.preview, &QPrintPreviewWidget::previewChanged, impl.window.data(),
                      [self] { self->UpdateLabel(); });
-    QObject::connect(print, &QPushButton::clicked, impl.window.get(), [this] { Print(); });
-    QObject::connect(previous, &QPushButton::clicked, impl.window.get(), [this] { PreviousPage(); });
-    QObject::connect(next, &QPushButton::clicked, impl.window.get(), [this] { NextPage(); });
-    QObject::connect(zoomIn, &QPushButton::clicked, impl.window.get(), [this] { ZoomIn(); });
-    QObject::connect(zoomOut, &QPushButton::clicked, impl.window.get(), [this] { ZoomOut(); });
-    QObject::connect(closeButton, &QPushButton::clicked, impl.window.get(), [this] { Close(); });
+    QObject::connect(print, &QPushButton::clicked, impl.window.data(), [this] { Print(); });
+    QObject::connect(previous, &QPushButton::clicked, impl.window.data(), [this] { PreviousPage(); });
+    QObject::connect(next, &QPushButton::clicked, impl.window.data(), [this] { NextPage(); });
+    QObject::connect(zoomIn, &QPushButton::clicked, impl.window.data(), [this] { ZoomIn(); });
+    QObject::connect(zoomOut, &QPushButton::clicked, impl.window.data(), [this] { ZoomOut(); });
+    QObject::connect(closeButton, &QPushButton::clicked, impl.window.data(), [this] { Close(); });
 
     impl.window->resize(820, 940);
     impl.preview->setViewMode(QPrintPreviewWidget::SinglePageView);
@@ -121,18 +123,20 @@ CPrintPreview::CPrintPreview(CWnd* owner, const SPrinterSettings* settings, TRen
 
 CPrintPreview::~CPrintPreview() {
     // The widgets go before the printer they draw.
-    m_impl->window.reset();
+    delete m_impl->window.data();
 }
 
 int CPrintPreview::PageCount() const {
-    return m_impl->preview->pageCount();
+    return m_impl->preview ? m_impl->preview->pageCount() : 0;
 }
 
 int CPrintPreview::CurrentPage() const {
-    return m_impl->preview->currentPage();
+    return m_impl->preview ? m_impl->preview->currentPage() : 0;
 }
 
 void CPrintPreview::SetCurrentPage(int page) {
+    if (!m_impl->preview)
+        return;
     m_impl->preview->setCurrentPage(page);
     m_impl->UpdateLabel();
 }
@@ -146,18 +150,22 @@ void CPrintPreview::PreviousPage() {
 }
 
 void CPrintPreview::ZoomIn() {
-    m_impl->preview->zoomIn();
+    if (m_impl->preview)
+        m_impl->preview->zoomIn();
 }
 
 void CPrintPreview::ZoomOut() {
-    m_impl->preview->zoomOut();
+    if (m_impl->preview)
+        m_impl->preview->zoomOut();
 }
 
 double CPrintPreview::ZoomFactor() const {
-    return m_impl->preview->zoomFactor();
+    return m_impl->preview ? m_impl->preview->zoomFactor() : 0.0;
 }
 
 void CPrintPreview::Refresh() {
+    if (!m_impl->preview)
+        return;
     m_impl->preview->updatePreview();
     m_impl->UpdateLabel();
 }
@@ -171,7 +179,7 @@ void CPrintPreview::Close() {
 }
 
 bool CPrintPreview::SaveWindowPng(const std::string& path) const {
-    return m_impl->window->grab().save(QString::fromStdString(path), "PNG");
+    return m_impl->window && m_impl->window->grab().save(QString::fromStdString(path), "PNG");
 }
 
 int CPrintPreview::PageWidth() const {

@@ -29,6 +29,7 @@ public:
     static constexpr UINT kWriteFailed = 2982;
     static constexpr UINT kRenameFailed = 2983;
     static constexpr UINT kNothingToWrite = 2984;
+    static constexpr UINT kBusyPrinting = 2985;
     static constexpr UINT kWritten = 3004;
     static constexpr UINT kNotAvailable = 3005;
 

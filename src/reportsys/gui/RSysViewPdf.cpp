@@ -11,6 +11,7 @@ bool CRSysView::ExportReportTypesToPdf(const CFileSpec& path, const std::list<CS
     CPdfOutput pdf(path);
     if (m_printing) {
         // A print job holds the print windows; the export would take them from under it.
+        pdf.ReportFailure(CPdfOutput::kBusyPrinting);
         return false;
     }
     m_selectedNames = names;

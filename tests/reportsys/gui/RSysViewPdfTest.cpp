@@ -3,11 +3,14 @@
 #include "tests/reportsys/PrintFixture.h"
 #include "tests/support/PdfReader.h"
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -101,6 +104,22 @@ TEST_F(RSysViewPdfTest, NothingToWriteIsSaidAndWritesNoFile) {
     }
 }
 
+TEST_F(RSysViewPdfTest, AnExportWhileThePrintDialogIsOpenSaysSo) {
+    AddType(u"Summary", 1);
+    CreateView();
+    const std::string path = home.Path() + "/busy.pdf";
+    bool written = true;
+    runner.OnNextDialog([&](CDialog&) -> INT_PTR {
+        written = view->ExportReportTypesToPdf(Spec(path), AllNames());
+        return IDCANCEL;
+    });
+    view->StartPrint(false);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(HasMessage(Wide(path), UMK_OK));
+    EXPECT_FALSE(view->IsPrinting());
+}
+
 TEST_F(RSysViewPdfTest, WithoutThePdfWriterMessage3005IsShown) {
     AddType(u"Summary", 1);
     CreateView();
@@ -171,10 +190,39 @@ TEST_F(RSysViewPdfTest, AWriteCutShortKeepsTheEarlierFileAndSaysSo) {
     EXPECT_EQ(Leftovers(home.Path(), {"report.pdf"}), std::vector<std::string>{});
 }
 
-TEST_F(RSysViewPdfTest, PageOneAsAPictureShowsHeaderAndTable) {
+TEST_F(RSysViewPdfTest, AWriterKilledAtAnyMomentLeavesNoDamagedFile) {
+    if (!NPdfReader::Available())
+        GTEST_SKIP() << "poppler-utils (pdfinfo) are not installed";
+    AddType(u"Summary", 1);
+    AddType(u"Intrusion", 2);
+    CreateView();
+    const std::string path = home.Path() + "/killed.pdf";
+    std::mt19937 random(20261213);
+    std::uniform_int_distribution<int> delay(20, 1500);
+    for (int round = 0; round < 6; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;)
+                view->ExportReportTypesToPdf(Spec(path), AllNames());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        // Absent before the first rename, else whole.
+        if (fs::exists(path)) {
+            EXPECT_EQ(NPdfReader::Pages(path), 3) << "round " << round;
+        }
+        for (const std::string& left : Leftovers(home.Path(), {"killed.pdf"}))
+            EXPECT_EQ(left.rfind(".hgtmp", 0), 0u) << left;
+    }
+}
+
+TEST_F(RSysViewPdfTest, PageOneAsAPictureShowsHeaderTableAndGraph) {
     if (!NPdfReader::Available())
         GTEST_SKIP() << "poppler-utils are not installed";
-    AddType(u"Summary", 1);
+    AddGraph(AddType(u"Summary", 1));
     CreateView();
     const std::string path = home.Path() + "/picture.pdf";
     ASSERT_TRUE(view->ExportReportTypesToPdf(Spec(path), AllNames()));
@@ -182,6 +230,8 @@ TEST_F(RSysViewPdfTest, PageOneAsAPictureShowsHeaderAndTable) {
     const std::string png = NPdfReader::PageToPng(path, 1, prefix);
     ASSERT_FALSE(png.empty());
     EXPECT_GT(fs::file_size(png), 1000u);
+    // The graph's texts are text too.
+    EXPECT_NE(NPdfReader::PageText(path, 1).find("Pore size distribution"), std::string::npos);
     std::cout << "PDF page 1 as PNG: " << png << "\n";
 }
 
