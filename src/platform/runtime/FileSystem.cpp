@@ -1,7 +1,5 @@
 #include "platform/runtime/FileSystem.h"
 
-#include "platform/runtime/AtomicOutputFile.h"
-
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -33,10 +31,66 @@ bool StatPath(const std::string& path, struct stat& info, std::error_code& ec) {
     return false;
 }
 
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 std::string WithTrailingSlash(std::string folder) {
     if (folder.empty() || folder.back() != '/')
         folder += '/';
     return folder;
+}
+
+// Closes the descriptor and, unless released, removes the temporary file it was made for.
+class CTempFileGuard {
+public:
+    CTempFileGuard(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
+    ~CTempFileGuard() {
+        Close();
+        if (!m_kept)
+            ::unlink(m_path.c_str());
+    }
+    CTempFileGuard(const CTempFileGuard&) = delete;
+    CTempFileGuard& operator=(const CTempFileGuard&) = delete;
+
+    int Fd() const { return m_fd; }
+    bool Close() {
+        if (m_fd < 0)
+            return true;
+        const int result = ::close(m_fd);
+        m_fd = -1;
+        return result == 0;
+    }
+    void Keep() { m_kept = true; }
+
+private:
+    int m_fd;
+    std::string m_path;
+    bool m_kept = false;
+};
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Renaming over a symbolic link would replace the link; the file it points to is the one meant.
+std::string ResolveLink(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(path, ec))
+        return path;
+    const auto target = std::filesystem::weakly_canonical(path, ec);
+    return ec ? path : target.string();
 }
 
 } // namespace
@@ -156,29 +210,32 @@ std::string CreateTempFile(const std::string& folder, std::string_view prefix) {
     return pattern;
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
-    return WriteFileAtomic(path, bytes, nullptr);
+bool WriteFileAtomic(const std::string& requestedPath, std::string_view bytes) {
+    return WriteFileAtomic(requestedPath, bytes, nullptr);
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes, EAtomicWriteFailure* failure) {
+bool WriteFileAtomic(const std::string& requestedPath, std::string_view bytes, EAtomicWriteFailure* failure) {
     EAtomicWriteFailure ignored = EAtomicWriteFailure::kNone;
     EAtomicWriteFailure& why = failure ? *failure : ignored;
-    CAtomicOutputFile file;
-    if (!file.Open(path)) {
-        // A folder at the target is found before any temporary file is made; it is the rename
-        // over it that could not be done.
-        why = file.ErrorCode() == EISDIR ? EAtomicWriteFailure::kRename : EAtomicWriteFailure::kNoTemporary;
+    why = EAtomicWriteFailure::kNoTemporary;
+    if (requestedPath.empty())
         return false;
-    }
+    const std::string path = ResolveLink(requestedPath);
+    std::string tempPath = FolderOf(path) + "/.hgtmpXXXXXX";
+    const int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    CTempFileGuard temp(fd, tempPath);
+
     why = EAtomicWriteFailure::kWrite;
-    if (!file.Write(bytes))
+    struct stat old {};
+    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    if (::fchmod(fd, mode) != 0 || !WriteAll(fd, bytes) || ::fsync(fd) != 0 || !temp.Close())
         return false;
-    if (!file.Commit()) {
-        // The writes are buffered: a commit fails in writing them out, or in the rename.
-        const bool renaming = file.Error().rfind("Cannot replace", 0) == 0;
-        why = renaming ? EAtomicWriteFailure::kRename : EAtomicWriteFailure::kWrite;
+    why = EAtomicWriteFailure::kRename;
+    if (::rename(tempPath.c_str(), path.c_str()) != 0)
         return false;
-    }
+    temp.Keep();
     why = EAtomicWriteFailure::kNone;
     return true;
 }

@@ -40,7 +40,6 @@ std::string TempFolder();
 std::string CreateTempFile(const std::string& folder, std::string_view prefix);
 // Writes the bytes to a temporary file in the same folder, flushes it and renames it over path; the
 // old file keeps its contents when any step fails. A new file takes the old one's permissions.
-// Outputs written piece by piece use CAtomicOutputFile (AtomicOutputFile.h) instead.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 // Which step of an atomic write failed, for messages that say what went wrong.
 enum class EAtomicWriteFailure { kNone, kNoTemporary, kWrite, kRename };

@@ -12,7 +12,7 @@ bool CRSysView::ExportReportTypesToXls(const CFileSpec& path, const std::list<CS
     std::int64_t columnOffset = 0;
     std::int64_t previousRows = 0;
     for (const CStr& name : names) {
-        CReportTypeData* reportType = model ? model->FindReportType(name) : nullptr;
+        const CReportTypeData* reportType = model ? model->FindReportType(name) : nullptr;
         if (!reportType)
             continue;
         const SXlsExtent used = reportType->WriteXls(writer);

@@ -48,22 +48,37 @@ CReportItemEntry& CReportTypeData::InsertItem(CReportDataItemBase* item, const C
     return m_items.emplace_back(item, key, owned);
 }
 
+namespace {
+
+// Header items first, then the others by ascending top.
+bool ComesBefore(const CReportDataItemBase& a, const CReportDataItemBase& b) {
+    const bool headerA = a.GetKind() == REPORT_ITEM_HEADER;
+    const bool headerB = b.GetKind() == REPORT_ITEM_HEADER;
+    if (headerA != headerB)
+        return headerA;
+    return a.GetRect().top < b.GetRect().top;
+}
+
+} // namespace
+
 void CReportTypeData::SortItems() {
     // list::sort is stable, so items that neither precedes keep their list order.
     m_items.sort([](const CReportItemEntry& a, const CReportItemEntry& b) {
-        const bool headerA = a.GetItem()->GetKind() == REPORT_ITEM_HEADER;
-        const bool headerB = b.GetItem()->GetKind() == REPORT_ITEM_HEADER;
-        if (headerA != headerB)
-            return headerA;
-        return a.GetItem()->GetRect().top < b.GetItem()->GetRect().top;
+        return ComesBefore(*a.GetItem(), *b.GetItem());
     });
 }
 
-SXlsExtent CReportTypeData::WriteXls(IXlsCellSink& sink) {
-    SortItems();
+SXlsExtent CReportTypeData::WriteXls(IXlsCellSink& sink) const {
+    // In the sorted order, without reordering the list the windows on the screen follow.
+    std::vector<const CReportDataItemBase*> items;
+    for (const CReportItemEntry& entry : m_items)
+        items.push_back(entry.GetItem());
+    std::stable_sort(
+        items.begin(), items.end(),
+        [](const CReportDataItemBase* a, const CReportDataItemBase* b) { return ComesBefore(*a, *b); });
     SXlsExtent total;
-    for (const CReportItemEntry& entry : m_items) {
-        const SXlsExtent used = entry.GetItem()->WriteXls(sink, total.rows, 0);
+    for (const CReportDataItemBase* item : items) {
+        const SXlsExtent used = item->WriteXls(sink, total.rows, 0);
         total.rows += used.rows;
         total.columns = std::max(total.columns, used.columns);
     }

@@ -78,10 +78,10 @@ public:
     // each item's element in list order.
     void WriteXml(pugi::xml_node& node) const;
 
-    // The spreadsheet export: sorts the items, then writes them one below the other from row 0,
-    // column 0, each starting where the previous one's rows ended. Answers the rows used in all and
-    // the widest item's column count.
-    SXlsExtent WriteXls(IXlsCellSink& sink);
+    // The spreadsheet export: writes the items in the order SortItems gives (the list itself keeps
+    // its order) one below the other from row 0, column 0, each starting where the previous one's
+    // rows ended. Answers the rows used in all and the widest item's column count.
+    SXlsExtent WriteXls(IXlsCellSink& sink) const;
 
     // Binds tables and graphs to the model's columns by the ids they hold.
     void ResolveColumns(const ColumnList& columns);

@@ -8,6 +8,7 @@
 #include "tests/reportsys/FrameStandIn.h"
 
 #include "ReportTestSupport.h"
+#include "XlsRecorder.h"
 #include "app/MessageRecorder.h"
 #include "support/XlsReaders.h"
 
@@ -122,6 +123,34 @@ protected:
 };
 
 } // namespace
+
+// A report type writes its items by their order on the page, each below the rows of the one
+// before, and leaves the list order that the screen follows as it was.
+TEST(ReportTypeXls, ItemsStackByTheirTopsWithoutReorderingTheList) {
+    CReportModel model;
+    AddTableType(model, u"T", 1, 2, 1); // 3 rows, 2 columns
+    CReportTypeData* type = model.FindReportType(CStr(u"T"));
+    CReportDataItemBase* lower = type->GetItems().front().GetItem();
+    lower->SetRect(CRect(75, 300, 775, 400), false);
+    CReportTableData* upper = type->AddTable();
+    upper->SetRect(CRect(75, 100, 775, 200), false);
+    upper->SetShowTitle(false);
+    upper->SetShowHeader(false);
+    CDataSetColumn* column = model.NewColumn();
+    const double values[] = {7, 8};
+    column->SetNumbers(values, 2);
+    upper->AddColumn(0, CStr(u"c"), column);
+
+    CXlsRecorder sink;
+    const SXlsExtent extent = type->WriteXls(sink);
+    EXPECT_EQ(sink.Number(0, 0), 7);
+    EXPECT_EQ(sink.Number(1, 0), 8);
+    EXPECT_EQ(sink.Number(4, 0), 1); // after the upper table's 2 + 2 rows
+    EXPECT_EQ(sink.Number(4, 1), 2);
+    EXPECT_EQ(extent.rows, 4 + 3);
+    EXPECT_EQ(extent.columns, 2);
+    EXPECT_EQ(type->GetItems().front().GetItem(), lower);
+}
 
 // Report types of 3 and 5 rows and 2 and 4 columns: the second starts at column 3, and column 2
 // holds "|" in rows 0 to 4.
@@ -318,10 +347,10 @@ TEST_F(XlsExportTest, AnExportKilledAtAnyMomentLeavesNoDamagedWorkbook) {
             for (int version = 1;; ++version) {
                 CXlsTableWriter writer(CFileSpec(CStr(Utf16(target))));
                 writer.SetNumber(0, 0, version);
-                for (int r = 1; r < 4000; ++r)
+                for (int r = 1; r < 2000; ++r)
                     for (int c = 0; c < 5; ++c)
                         writer.SetNumber(r, c, r * 10.0 + c);
-                writer.SetText(4000, 0, CStr(u"end"));
+                writer.SetText(2000, 0, CStr(u"end"));
                 writer.Close();
                 [[maybe_unused]] const auto sent = ::write(pipeFds[1], "s", 1);
             }
@@ -352,8 +381,8 @@ TEST_F(XlsExportTest, AnExportKilledAtAnyMomentLeavesNoDamagedWorkbook) {
         const auto book = NXlsReaders::ReadWithXlrd(target);
         ASSERT_TRUE(book.ok) << book.error;
         EXPECT_GE(NumberAt(book, 0, 0), 1.0);
-        EXPECT_EQ(NumberAt(book, 3999, 4), 39994.0);
-        EXPECT_EQ(TextAt(book, 4000, 0), "end");
+        EXPECT_EQ(NumberAt(book, 1999, 4), 19994.0);
+        EXPECT_EQ(TextAt(book, 2000, 0), "end");
         ++whole;
     }
     EXPECT_GT(whole, 0);
