@@ -15,7 +15,9 @@ public:
     void RemoveReportType(CReportTypeData* reportType) override { model->RemoveReportType(reportType); }
     void StyleCommand() override {}
     void SendCommand(UINT) override {}
+    CStr GetReportPath() const override { return reportPath; }
 
     CReportModel* model = nullptr;
+    CStr reportPath;
     std::set<const CReportTypeData*> shown;
 };

@@ -28,6 +28,8 @@ public:
     virtual void RemoveReportType(CReportTypeData* reportType) = 0;
     virtual void StyleCommand() = 0;
     virtual void SendCommand(UINT id) = 0;
+    // The path a report shown on the screen is saved under by default.
+    virtual CStr GetReportPath() const { return CStr(); }
 };
 
 class CRptTabCtrlNotify {
@@ -125,6 +127,7 @@ public:
     // message with the path has been shown and the earlier file is unchanged.
     bool ExportReportTypesToXls(const CFileSpec& path, const std::list<CStr>& names);
     // ---- end of the XLS export ----
+
     // ---- Printing and PDF ---------------------------------------------------------------------
     // Shown (and logged) when there is no default printer; formatted with nothing.
     static constexpr UINT kNoPrinterMessage = 2999;
@@ -179,4 +182,35 @@ private:
     CRptTabCtrl m_tabs;
     std::unique_ptr<CRSysSplitterWnd> m_splitter;
     int m_tabState = 0;
+
+    // ---- Saving and the report frame -----------------------------------------------------------
+public:
+    static constexpr UINT kFileSaveAs = 0xE104;
+
+    // Writes the frame's model to the path in the format its extension names (REP, XLS, XML, TXT,
+    // ECD or PDF, without regard to case). Every file is written whole or not at all. False when
+    // nothing was written; the user has been told why, with the path.
+    bool SaveAs(const CFileSpec& path);
+    // Asks for a file and saves the report there; ignored while a save-as is running.
+    void OnSaveAs();
+    // UTF-16LE behind a byte-order mark: each named report type's texts, in the order given.
+    bool ExportReportTypesToText(const CFileSpec& path, const std::list<CStr>& names);
+    // One byte per character, tab-separated data rows with CR LF line ends, no byte-order mark.
+    bool ExportReportTypesToEcd(const CFileSpec& path, const std::list<CStr>& names);
+    // The whole model, whatever report types are chosen.
+    bool ExportModelToXml(const CFileSpec& path);
+    bool WriteReportFile(const CFileSpec& path);
+    bool IsSaving() const { return m_saving; }
+    // The names of the model's report types, in model order.
+    std::list<CStr> GetReportTypeNames() const;
+
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+private:
+    // Runs the named report types through a hidden report-type window, as text or as data rows.
+    bool WriteThroughWindow(const WCHAR* windowName, const std::list<CStr>& names, bool dataRows,
+                            std::wstring& out);
+
+    bool m_saving = false;
+    // ---- End of saving and the report frame -----------------------------------------------------
 };

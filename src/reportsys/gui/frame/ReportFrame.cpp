@@ -1,0 +1,318 @@
+#include "reportsys/gui/frame/ReportFrame.h"
+
+#include "app/MainFrameBase.h"
+#include "platform/controls/CommonConst.h"
+#include "platform/window/WheelScroll.h"
+#include "platform/window/WinConst.h"
+#include "reportsys/gui/ReportTypeWin.h"
+#include "reportsys/gui/RptDefStyleDialog.h"
+#include "reportsys/gui/TBRptSel.h"
+#include "reportsys/model/ReportGraphData.h"
+#include "reportsys/model/ReportModel.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+
+namespace {
+
+constexpr UINT kIdsOutputTitle = 3067;
+
+void RestoreAxisRanges(CReportTypeData* reportType) {
+    for (const CReportItemEntry& entry : reportType->GetItems()) {
+        CReportDataItemBase* item = entry.GetItem();
+        if (!item || item->GetKind() != REPORT_ITEM_GRAPH)
+            continue;
+        for (const auto& axis : static_cast<CReportGraphData*>(item)->GetAxes())
+            axis->RestoreRange();
+    }
+}
+
+} // namespace
+
+CReportFrame::CReportFrame() = default;
+
+CReportFrame::~CReportFrame() {
+    Leave();
+    m_selector.reset();
+    m_view.reset();
+    // The windows above may still reach the model while they go.
+    m_model.reset();
+}
+
+UINT CReportFrame::NextViewId() {
+    static UINT counter = kFirstViewId - 1;
+    return ++counter;
+}
+
+void CReportFrame::Leave() {
+    if (m_listed && m_host)
+        m_host->RemoveAuxiliaryWindow(this);
+    m_listed = false;
+}
+
+void CReportFrame::OnDestroyHook() {
+    // The host outlives its child windows, not necessarily this object, which goes a turn later.
+    Leave();
+    m_selector.reset();
+    m_view.reset();
+    CMMViewFrame::OnDestroyHook();
+}
+
+bool CReportFrame::OnCreateChild() {
+    // The views come with the report, in OpenReport.
+    return true;
+}
+
+bool CReportFrame::OpenReport(CMainFrameBase* host, std::unique_ptr<CReportModel> model, WORD destination) {
+    m_model = std::move(model);
+    m_shown.assign(m_model ? m_model->GetReportTypes().size() : 0, 0);
+    if (!CreateChild(CRect()))
+        return false;
+    m_host = host;
+    if (destination == 0) {
+        SetWindowText(m_model ? m_model->GetTitle().c_str() : u"");
+        m_view = std::make_unique<CRSysView>(*this);
+        m_selector = std::make_unique<CTBRptSel>(*this, m_view.get());
+        if (m_host) {
+            m_host->AddAuxiliaryWindow(this);
+            m_listed = true;
+        }
+        BuildScreenView();
+        return true;
+    }
+    SetWindowText(CStr(kIdsOutputTitle).c_str());
+    m_view = std::make_unique<CRSysView>(*this);
+    if (m_host) {
+        m_host->AddAuxiliaryWindow(this);
+        m_listed = true;
+    }
+    if (!m_view->Create(CRect(0, 0, 0, 0), this, NextViewId())) {
+        m_view.reset();
+        return false;
+    }
+    AddAllTabs();
+    return true;
+}
+
+void CReportFrame::AddAllTabs() {
+    if (!m_model)
+        return;
+    for (const auto& entry : m_model->GetReportTypes()) {
+        RestoreAxisRanges(entry.get());
+        SetShown(entry.get(), 1);
+        m_view->AddReportTypeTab(entry.get());
+    }
+}
+
+void CReportFrame::BuildScreenView() {
+    CRect client;
+    GetClientRect(&client);
+    if (!m_view->Create(client, this, NextViewId())) {
+        m_view.reset();
+        m_selector.reset();
+        return;
+    }
+    AddAllTabs();
+    if (m_model && !m_model->GetReportTypes().empty())
+        m_view->SelectTab(m_model->GetReportTypes().front().get());
+    if (!m_selector->Create(this)) {
+        m_selector.reset();
+    } else {
+        CRect bar;
+        m_selector->GetClientRect(&bar);
+        m_selectorWidth = bar.Width();
+        m_selectorHeight = bar.Height();
+        m_selector->ShowWindow(SW_SHOW);
+    }
+    OnSizeHook(0, client.Width(), client.Height());
+}
+
+int CReportFrame::IndexOf(const CReportTypeData* reportType) const {
+    if (!m_model || !reportType)
+        return -1;
+    int index = 0;
+    for (const auto& entry : m_model->GetReportTypes()) {
+        if (entry.get() == reportType)
+            return index;
+        ++index;
+    }
+    return -1;
+}
+
+int CReportFrame::IsReportTypeShown(const CReportTypeData* reportType) const {
+    const int index = IndexOf(reportType);
+    if (index < 0 || index >= static_cast<int>(m_shown.size()))
+        return 0;
+    return m_shown[static_cast<std::size_t>(index)];
+}
+
+void CReportFrame::SetShown(const CReportTypeData* reportType, int shown) {
+    const int index = IndexOf(reportType);
+    if (index < 0)
+        return;
+    if (index >= static_cast<int>(m_shown.size()))
+        m_shown.resize(static_cast<std::size_t>(index) + 1, 0);
+    m_shown[static_cast<std::size_t>(index)] = shown;
+}
+
+// Walks the report types up to the one the panes show: one not in the panes becomes the candidate;
+// when the panes show the target itself, its predecessor does (for the first, the second).
+CReportTypeData* CReportFrame::ChooseNextTab(const CReportTypeData* target, bool showing) const {
+    const auto& types = m_model->GetReportTypes();
+    CReportTypeData* candidate = showing && !types.empty() ? types.front().get() : nullptr;
+    CReportTypeData* previous = nullptr;
+    for (auto it = types.begin(); it != types.end(); ++it) {
+        CReportTypeData* reportType = it->get();
+        if (!m_view->IsShownInPanes(reportType)) {
+            candidate = reportType;
+            previous = reportType;
+            continue;
+        }
+        if (reportType == target) {
+            if (previous)
+                candidate = previous;
+            else if (std::next(it) != types.end())
+                candidate = std::next(it)->get();
+        }
+        break;
+    }
+    return candidate;
+}
+
+void CReportFrame::AddShownTabs() {
+    for (const auto& entry : m_model->GetReportTypes()) {
+        if (IsReportTypeShown(entry.get()))
+            m_view->AddReportTypeTab(entry.get());
+    }
+}
+
+void CReportFrame::HideReportType(CReportTypeData* reportType) {
+    if (!m_view || IndexOf(reportType) < 0)
+        return;
+    CReportTypeData* candidate = ChooseNextTab(reportType, false);
+    SetShown(reportType, 0);
+    m_view->RebuildTabs(reportType);
+    if (candidate && IsReportTypeShown(candidate))
+        m_view->SelectTab(candidate);
+}
+
+void CReportFrame::ShowReportType(CReportTypeData* reportType) {
+    if (!m_view || IndexOf(reportType) < 0)
+        return;
+    CReportTypeData* candidate = ChooseNextTab(reportType, true);
+    m_view->ShowEmpty();
+    SetShown(reportType, 1);
+    AddShownTabs();
+    if (candidate && IsReportTypeShown(candidate))
+        m_view->SelectTab(candidate);
+}
+
+void CReportFrame::RemoveReportType(CReportTypeData* reportType) {
+    const int index = IndexOf(reportType);
+    if (!m_view || index < 0)
+        return;
+    CReportTypeData* candidate = ChooseNextTab(reportType, false);
+    if (candidate == reportType)
+        candidate = nullptr;
+    m_view->ShowEmpty();
+    if (index < static_cast<int>(m_shown.size()))
+        m_shown.erase(m_shown.begin() + index);
+    m_model->RemoveReportType(reportType);
+    AddShownTabs();
+    if (m_model->GetReportTypes().empty())
+        return;
+    // A remaining shown report type is always put in the panes.
+    if (!candidate || !IsReportTypeShown(candidate)) {
+        candidate = nullptr;
+        for (const auto& entry : m_model->GetReportTypes()) {
+            if (IsReportTypeShown(entry.get())) {
+                candidate = entry.get();
+                break;
+            }
+        }
+    }
+    if (candidate)
+        m_view->SelectTab(candidate);
+}
+
+void CReportFrame::EditDefaultStyles() {
+    if (!m_view || !m_model)
+        return;
+    CRptDefStyleDialog dialog(this);
+    dialog.DoModal();
+    for (const auto& entry : m_model->GetReportTypes()) {
+        if (m_view->IsShownInPanes(entry.get())) {
+            m_view->ShowPanes(entry.get());
+            return;
+        }
+    }
+}
+
+void CReportFrame::SendCommand(UINT id) {
+    if (id == WM_CLOSE)
+        PostMessage(WM_CLOSE);
+    else
+        PostMessage(WM_COMMAND, id);
+}
+
+BOOL CReportFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (!m_view)
+        return TRUE;
+    switch (LOWORD(wParam)) {
+    case kFileSave:
+    case kFileSaveAs:
+        m_view->PostMessage(WM_COMMAND, kFileSaveAs);
+        break;
+    case kFilePrint:
+        m_view->PostMessage(WM_COMMAND, kFilePrint);
+        break;
+    default:
+        break;
+    }
+    return CMMViewFrame::OnCommand(wParam, lParam);
+}
+
+void CReportFrame::OnSizeHook(UINT type, int cx, int cy) {
+    CMMViewFrame::OnSizeHook(type, cx, cy);
+    if (m_view && m_view->GetSafeHwnd())
+        m_view->MoveWindow(0, 0, cx - m_selectorWidth + 3, cy);
+    if (m_selector && m_selector->GetSafeHwnd())
+        m_selector->MoveWindow(cx - m_selectorWidth, 0, m_selectorWidth, cy);
+}
+
+void CReportFrame::ScrollPane(CReportTypeWin* pane, int delta) {
+    const int notches = std::abs(delta / kWheelDelta);
+    const bool up = delta > 0;
+    UINT lines = NPlatform::GetWheelScrollLines();
+    if (lines == 0)
+        lines = kDefaultWheelLines;
+    // A setting of a page per notch, or more lines than a page holds, pages instead of looping.
+    const bool paging = notches >= 2 || lines == NPlatform::kWheelPageScroll || lines > kLinesPerPage;
+    if (!paging) {
+        for (UINT i = 0; i < lines; ++i)
+            pane->SendMessage(WM_VSCROLL, up ? SB_LINEUP : SB_LINEDOWN, 0);
+        return;
+    }
+    for (int i = 0; i < std::max(notches, 1); ++i)
+        pane->SendMessage(WM_VSCROLL, up ? SB_PAGEUP : SB_PAGEDOWN, 0);
+}
+
+LRESULT CReportFrame::OnMouseWheelHook(WPARAM wParam, LPARAM lParam) {
+    CRSysSplitterWnd* splitter = m_view ? m_view->GetSplitter() : nullptr;
+    if (splitter) {
+        const int delta = static_cast<short>(HIWORD(wParam));
+        const int y = GET_Y_LPARAM(lParam);
+        for (CReportTypeWin* pane : {splitter->GetUpperPane(), splitter->GetLowerPane()}) {
+            if (!pane || !pane->GetSafeHwnd())
+                continue;
+            CRect rect;
+            pane->GetWindowRect(&rect);
+            if (y >= rect.top && y < rect.bottom) {
+                ScrollPane(pane, delta);
+                break;
+            }
+        }
+    }
+    return CMMViewFrame::OnMouseWheelHook(wParam, lParam);
+}

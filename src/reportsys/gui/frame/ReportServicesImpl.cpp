@@ -1,0 +1,60 @@
+#include "reportsys/gui/frame/ReportServicesImpl.h"
+
+#include "core/runtime/UserMessage.h"
+#include "core/storage/FileSpec.h"
+#include "reportsys/gui/frame/ReportFrame.h"
+#include "reportsys/gui/frame/SendReport.h"
+#include "reportsys/model/ReportModel.h"
+#include "reportsys/output/ReportDest.h"
+
+#include <boost/format.hpp>
+
+namespace {
+
+constexpr UINT kIdsNoFrame = 3341;
+constexpr UINT kIdsUnreadableReport = 3347;
+
+} // namespace
+
+bool CReportServicesImpl::OpenReportFile(const CFileSpec& file) {
+    auto model = std::make_unique<CReportModel>();
+    const std::string local = file.GetLocalPath();
+    if (local.empty() || !model->LoadFile(local)) {
+        PostUserMessage(CStr(FormatFromResource(kIdsUnreadableReport) % file.GetPath()));
+        return false;
+    }
+    auto* frame = new CReportFrame;
+    if (!frame->OpenReport(m_host, std::move(model), kDestScreen)) {
+        PostUserMessage(CStr(kIdsNoFrame));
+        if (frame->GetSafeHwnd())
+            frame->DestroyWindow();
+        else
+            delete frame;
+        return false;
+    }
+    frame->SetReportPath(file.GetPath());
+    frame->ShowWindow(SW_SHOW);
+    frame->ActivateFrame();
+    return true;
+}
+
+IReportServices::TBatchExporter CReportServicesImpl::MakeBatchExporter(int /*number*/) {
+    return {};
+}
+
+bool CReportServicesImpl::RunFileList(const std::vector<CFileSpec>& /*files*/, const CFileSpec& /*listFile*/,
+                                      const CStr& /*title*/) {
+    return false;
+}
+
+TReportSender MakeSampleReportSender(CMainFrameBase* host) {
+    return [host](std::unique_ptr<CReportModel> model, int destination, const CFileSpec& source) {
+        // Beside the sample, under its name: where a file goes, and where a shown report is saved
+        // by default.
+        CFileSpec spec;
+        spec.SetFolder(source.GetFolder());
+        spec.SetFileName(CStr(u"*.REP"));
+        const CReportDest target(static_cast<WORD>(destination), spec, 1, 1, kExportRep, 1);
+        SendReportToDestination(host, std::move(model), target, source);
+    };
+}

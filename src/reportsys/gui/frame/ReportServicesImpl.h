@@ -1,0 +1,34 @@
+#pragma once
+// The report system's side of the application's report services: report files open in a report
+// frame, and finished reports of the sample documents go through SendReportToDestination.
+#include "app/ReportServices.h"
+
+#include <functional>
+#include <memory>
+
+class CMainFrameBase;
+class CReportModel;
+
+class CReportServicesImpl : public IReportServices {
+public:
+    // host: the main frame the report frames open in (not owned).
+    explicit CReportServicesImpl(CMainFrameBase* host) : m_host(host) {}
+
+    // Opens the report on the screen with the file as its report path; a file that cannot be read
+    // opens nothing and the user is told.
+    bool OpenReportFile(const CFileSpec& file) override;
+    // The batch exports and file lists come with the export options; until then there are none.
+    TBatchExporter MakeBatchExporter(int number) override;
+    bool RunFileList(const std::vector<CFileSpec>& files, const CFileSpec& listFile,
+                     const CStr& title) override;
+
+private:
+    CMainFrameBase* m_host;
+};
+
+// What the sample documents hand a finished report to (their report sender): destination 0 the
+// screen, 1 the printer (one copy), 2 a report file beside the source document under its name, which
+// is also the path a report shown on the screen is saved under by default.
+using TReportSender =
+    std::function<void(std::unique_ptr<CReportModel> model, int destination, const CFileSpec& source)>;
+TReportSender MakeSampleReportSender(CMainFrameBase* host);

@@ -1,0 +1,16 @@
+#pragma once
+// The one way every report leaves the program: to the screen in a report frame, to the printer, or
+// to a file of the destination's type.
+#include <memory>
+
+class CFileSpec;
+class CMainFrameBase;
+class CReportDest;
+class CReportModel;
+
+// The model passes to a new report frame, which deletes it when it goes. source names the document
+// the report was made from: its name takes the place of a "*" in the destination's file name.
+// Answers whether the report was shown, printed or written; every failure has been shown to the
+// user and logged.
+bool SendReportToDestination(CMainFrameBase* host, std::unique_ptr<CReportModel> model,
+                             const CReportDest& destination, const CFileSpec& source);
