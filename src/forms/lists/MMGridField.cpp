@@ -354,6 +354,12 @@ BOOL CMMGridField::OnChildNotify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT
         const auto& notify = *reinterpret_cast<const NM_GRIDVIEW*>(lParam);
         if (notify.hdr.code == GVN_SELCHANGED)
             OnSelChanged(notify.iRow, notify.iColumn);
+        if (notify.hdr.code == GVN_CHECKCHANGED && m_subEditor && notify.iRow >= GetFixedRowCount()) {
+            m_subEditor->OnCheckChanged(notify.iRow - 1, notify.iColumn - 1);
+            NotifyOwnerModified();
+        }
+        if (notify.hdr.code == NM_RCLICK && m_subEditor)
+            m_subEditor->OnRightClick(notify.iRow - 1, notify.iColumn - 1);
     }
     return CGridCtrl::OnChildNotify(msg, wParam, lParam, result);
 }

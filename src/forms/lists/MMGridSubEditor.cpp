@@ -276,6 +276,10 @@ bool CMMGridSubEditor::OnUnitsChanged(const CUnitsType* /*family*/) {
 
 void CMMGridSubEditor::OnComboCellSelected(int /*row*/, int /*column*/) {}
 
+void CMMGridSubEditor::OnCheckChanged(int /*row*/, int /*column*/) {}
+
+void CMMGridSubEditor::OnRightClick(int /*row*/, int /*column*/) {}
+
 void CMMGridSubEditor::OnGridChanged() {}
 
 void CMMGridSubEditor::OnGridKey(UINT /*msg*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {}
@@ -531,8 +535,17 @@ template <class T> void CMMGridSubEditor::PutNumericCell(int row, int column, T 
     cell->RefreshText();
     m_grid->SetCell(kitRow, kitColumn, std::move(cell));
     m_grid->RedrawCell(kitRow, kitColumn);
+    if (m_cellBatch > 0)
+        return;
     m_grid->SyncFieldError();
     m_grid->UpdateCorner();
+}
+
+void CMMGridSubEditor::EndCellBatch() {
+    if (m_cellBatch > 0 && --m_cellBatch == 0 && m_grid && m_grid->GetSafeHwnd()) {
+        m_grid->SyncFieldError();
+        m_grid->UpdateCorner();
+    }
 }
 
 void CMMGridSubEditor::SetCellValue(int row, int column, double value, bool blankIsZero) {

@@ -44,6 +44,11 @@ public:
     // may have changed.
     virtual bool OnUnitsChanged(const CUnitsType* family);
     virtual void OnComboCellSelected(int row, int column);
+    // The user turned the mark of a check-box cell over (the cell already shows the new mark).
+    virtual void OnCheckChanged(int row, int column);
+    // A right click over the grid: the data row and column under it (-1 for the heading row or
+    // the row-number column; below -1 where there is no cell).
+    virtual void OnRightClick(int row, int column);
     virtual void OnGridChanged();
     // A key message of the grid, before the grid handles it.
     virtual void OnGridKey(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -124,6 +129,10 @@ public:
 
 protected:
     void SetDisabled(bool on);
+    // While a batch is open, putting cells leaves the field's error and the corner alone; closing
+    // the last batch brings them up to date once. Filling thousands of rows stays quick.
+    void BeginCellBatch() { ++m_cellBatch; }
+    void EndCellBatch();
 
 private:
     template <class T> void PutNumericCell(int row, int column, T value, bool blankIsZero);
@@ -156,4 +165,5 @@ private:
     BYTE m_readOnly = 0;
     BYTE m_disabled = 0;
     int m_entryColumn = -1;
+    int m_cellBatch = 0;
 };

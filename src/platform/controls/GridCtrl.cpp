@@ -1,6 +1,7 @@
 #include "platform/controls/GridCtrl.h"
 
 #include "platform/controls/ControlNotify.h"
+#include "platform/controls/GridCellCheck.h"
 #include "platform/controls/GridCellCombo.h"
 
 #include <QAbstractTableModel>
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -96,6 +98,9 @@ public:
     }
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
     // Gaining the focus leaves the focus cell as it is: the toolkit would pick the first cell.
     void focusInEvent(QFocusEvent* event) override {
         QAbstractScrollArea::focusInEvent(event);
@@ -150,6 +155,9 @@ public:
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    // A check-box cell turns its mark over on a click or the space bar.
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
 
 private:
     CGridClass* m_grid;
@@ -201,6 +209,10 @@ public:
                          [this](int section, int, int size) { OnSectionResized(false, section, size); });
         QObject::connect(view->verticalHeader(), &QHeaderView::sectionResized, &m_guard,
                          [this](int section, int, int size) { OnSectionResized(true, section, size); });
+        // Right clicks on the headings go to the header widgets, not to the table.
+        view->horizontalHeader()->viewport()->installEventFilter(&m_rightClicks);
+        view->verticalHeader()->viewport()->installEventFilter(&m_rightClicks);
+        m_rightClicks.grid = this;
         m_view = view;
         n.outer = n.client = view;
         m_defaultRowHeight = view->fontMetrics().height() + 6;
@@ -229,10 +241,10 @@ public:
 
     bool SetRows(int rows) {
         rows = std::max(rows, m_fixedRows);
-        while (Rows() > rows)
-            RemoveRow(Rows() - 1);
-        while (Rows() < rows)
-            AddRow(Rows());
+        if (Rows() > rows)
+            RemoveRowsFrom(rows);
+        if (Rows() < rows)
+            AddRows(Rows(), rows - Rows());
         return true;
     }
 
@@ -360,6 +372,83 @@ public:
     bool IsEditableCell(int row, int column) const {
         const CGridCell* cell = Cell(row, column);
         return cell && m_editable && !IsFixed(row, column) && !(cell->GetState() & GVIS_READONLY);
+    }
+
+    bool IsCheckCell(int row, int column) const { return dynamic_cast<CGridCellCheck*>(Cell(row, column)); }
+
+    // The user turned a check-box cell over.
+    void ToggleCheck(int row, int column) {
+        auto* cell = dynamic_cast<CGridCellCheck*>(Cell(row, column));
+        if (!cell || !IsEditableCell(row, column))
+            return;
+        cell->SetCheck(cell->GetCheck() ? FALSE : TRUE);
+        Redraw(row, column);
+        NM_GRIDVIEW info;
+        info.iRow = row;
+        info.iColumn = column;
+        bool alive = false;
+        NotifyStructure(m_view, info.hdr, GVN_CHECKCHANGED, alive);
+    }
+
+    // Selection of several cells of one column.
+    std::vector<int> SelectedRows(int column) const {
+        std::vector<int> rows;
+        if (!IsColumn(column) || column < m_fixedColumns)
+            return rows;
+        for (int row = m_fixedRows; row < Rows(); ++row) {
+            if (Cell(row, column)->GetState() & GVIS_SELECTED)
+                rows.push_back(row);
+        }
+        return rows;
+    }
+
+    void ClearSelected() {
+        for (auto& row : m_cells) {
+            for (auto& cell : row)
+                cell->SetState(cell->GetState() & ~GVIS_SELECTED);
+        }
+        if (m_view)
+            m_view->viewport()->update();
+    }
+
+    void SelectRange(int column, int first, int last) {
+        ClearSelected();
+        if (first > last)
+            std::swap(first, last);
+        for (int row = std::max(first, m_fixedRows); row <= last && row < Rows(); ++row) {
+            if (CGridCell* cell = Cell(row, column); cell && column >= m_fixedColumns)
+                cell->SetState(cell->GetState() | GVIS_SELECTED);
+        }
+    }
+
+    // A left press: how the focus move it brings selects (0 alone, 1 Ctrl adds, 2 Shift extends).
+    void BeginClick(int mode) { m_clickMode = mode; }
+    void EndClick() { m_clickMode = 0; }
+
+    // A press with Ctrl on the focus cell itself moves no focus: the cell's mark turns over here.
+    void ToggleSelectedAtFocus() {
+        const CCellID focus = FocusCell();
+        if (CGridCell* cell = Cell(focus.row, focus.col); cell && m_selectable && focus.col == m_anchor.col) {
+            cell->SetState(cell->GetState() ^ GVIS_SELECTED);
+            m_view->viewport()->update();
+        }
+    }
+
+    // The mouse was dragged with the left button onto a cell.
+    void DragTo(int row, int column) {
+        if (!m_selectable || !m_anchor.IsValid() || column != m_anchor.col || !Cell(row, column))
+            return;
+        SelectRange(column, m_anchor.row, row);
+        m_view->viewport()->update();
+    }
+
+    // A right-button press over the cell (kit row and column, -1 for none).
+    void RightClick(int row, int column) {
+        NM_GRIDVIEW info;
+        info.iRow = row;
+        info.iColumn = column;
+        bool alive = false;
+        NotifyStructure(m_view, info.hdr, NM_RCLICK, alive);
     }
 
     UINT StateOf(int row, int column) const {
@@ -510,6 +599,10 @@ public:
             return QBrush(ToQColor(BackColour(row, column, *cell)));
         case Qt::ForegroundRole:
             return QBrush(ToQColor(TextColour(row, column, *cell)));
+        case Qt::CheckStateRole:
+            if (const auto* check = dynamic_cast<const CGridCellCheck*>(cell))
+                return check->GetCheck() ? Qt::Checked : Qt::Unchecked;
+            return {};
         default:
             return {};
         }
@@ -617,6 +710,48 @@ private:
         ApplySizes();
     }
 
+    // Many rows at once tell the view once and size once: a table of thousands of rows is set up
+    // in one step.
+    void AddRows(int row, int count) {
+        std::vector<std::vector<std::unique_ptr<CGridCell>>> rows;
+        rows.reserve(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            std::vector<std::unique_ptr<CGridCell>> cells;
+            for (int c = 0; c < m_columns; ++c)
+                cells.push_back(NewCell(row + i, c));
+            rows.push_back(std::move(cells));
+        }
+        const CQuiet quiet(*this);
+        // Rows that end up among the fixed ones are not part of the view's table.
+        const int firstInTable = std::max(row, m_fixedRows);
+        const bool inTable = row + count > m_fixedRows;
+        if (inTable)
+            m_model.beginInsertRows(QModelIndex(), firstInTable - m_fixedRows, row + count - 1 - m_fixedRows);
+        m_cells.insert(m_cells.begin() + row, std::make_move_iterator(rows.begin()),
+                       std::make_move_iterator(rows.end()));
+        m_rowHeights.insert(m_rowHeights.begin() + row, static_cast<std::size_t>(count), m_defaultRowHeight);
+        if (inTable)
+            m_model.endInsertRows();
+        ApplySizes();
+    }
+
+    // Every row from row on, in one step; a focus cell among them goes away with them.
+    void RemoveRowsFrom(int row) {
+        const CQuiet quiet(*this);
+        const bool hadFocus = FocusCell().row >= row;
+        const int firstInTable = std::max(row, m_fixedRows);
+        const bool inTable = Rows() > firstInTable;
+        if (inTable)
+            m_model.beginRemoveRows(QModelIndex(), firstInTable - m_fixedRows, Rows() - 1 - m_fixedRows);
+        m_cells.erase(m_cells.begin() + row, m_cells.end());
+        m_rowHeights.erase(m_rowHeights.begin() + row, m_rowHeights.end());
+        if (inTable)
+            m_model.endRemoveRows();
+        if (hadFocus)
+            m_view->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        ApplySizes();
+    }
+
     // A focus cell in the removed row goes away with it.
     void RemoveRow(int row) {
         const CQuiet quiet(*this);
@@ -698,14 +833,8 @@ private:
         if (m_quiet || !LiveNative(m_view))
             return;
         const CCellID focus = FocusCell();
-        if (m_selectable) {
-            for (auto& row : m_cells) {
-                for (auto& cell : row)
-                    cell->SetState(cell->GetState() & ~GVIS_SELECTED);
-            }
-            if (CGridCell* cell = Cell(focus.row, focus.col))
-                cell->SetState(cell->GetState() | GVIS_SELECTED);
-        }
+        if (m_selectable)
+            SelectForMove(focus);
         m_view->viewport()->update();
         NM_GRIDVIEW info;
         info.iRow = focus.row;
@@ -714,8 +843,36 @@ private:
         NotifyStructure(m_view, info.hdr, GVN_SELCHANGED, alive);
     }
 
+    void SelectForMove(const CCellID& focus) {
+        CGridCell* cell = Cell(focus.row, focus.col);
+        const bool sameColumn =
+            m_anchor.IsValid() && focus.col == m_anchor.col && Cell(m_anchor.row, m_anchor.col);
+        if (cell && sameColumn && m_clickMode == 1) {
+            cell->SetState(cell->GetState() ^ GVIS_SELECTED);
+            return;
+        }
+        if (cell && sameColumn && m_clickMode == 2) {
+            SelectRange(focus.col, m_anchor.row, focus.row);
+            return;
+        }
+        ClearSelected();
+        if (cell)
+            cell->SetState(cell->GetState() | GVIS_SELECTED);
+        m_anchor = focus;
+    }
+
+    // Passes right-button presses on the headings to the grid.
+    class CRightClickFilter : public QObject {
+    public:
+        CGridClass* grid = nullptr;
+        bool eventFilter(QObject* watched, QEvent* event) override;
+    };
+
     friend class CQuiet;
     QObject m_guard;
+    CRightClickFilter m_rightClicks;
+    CCellID m_anchor;
+    int m_clickMode = 0;
     CGridModel m_model;
     // The widget may be deleted before this object (or after it, when busy).
     QPointer<CQtGridView> m_view;
@@ -763,9 +920,12 @@ Qt::ItemFlags CGridModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (m_grid.IsEditableCell(index.row() + m_grid.FixedRows(), index.column() + m_grid.FixedColumns()))
-        flags |= Qt::ItemIsEditable;
-    return flags;
+    const int row = index.row() + m_grid.FixedRows();
+    const int column = index.column() + m_grid.FixedColumns();
+    if (!m_grid.IsEditableCell(row, column))
+        return flags;
+    // A check box turns over in place; it never opens a text editor.
+    return flags | (m_grid.IsCheckCell(row, column) ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
 }
 
 QWidget* CGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
@@ -835,6 +995,107 @@ void CGridDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QMo
         return;
     if (m_grid)
         m_grid->EndEdit(index.row() + m_grid->FixedRows(), index.column() + m_grid->FixedColumns(), text);
+}
+
+bool CGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) {
+    if (!m_grid || !index.isValid())
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    const int row = index.row() + m_grid->FixedRows();
+    const int column = index.column() + m_grid->FixedColumns();
+    if (!m_grid->IsCheckCell(row, column))
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && option.rect.contains(mouse->position().toPoint()))
+            m_grid->ToggleCheck(row, column);
+        return true;
+    }
+    case QEvent::MouseButtonDblClick:
+        return true;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Space && key != Qt::Key_Select)
+            return false;
+        m_grid->ToggleCheck(row, column);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void CQtGridView::mousePressEvent(QMouseEvent* event) {
+    if (!owner) {
+        QTableView::mousePressEvent(event);
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::RightButton) {
+        const int row = rowAt(at.y());
+        const int column = columnAt(at.x());
+        const bool inTable = row >= 0 && column >= 0;
+        owner->RightClick(inTable ? row + owner->FixedRows() : -1,
+                          inTable ? column + owner->FixedColumns() : -1);
+        event->accept();
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
+        QTableView::mousePressEvent(event);
+        return;
+    }
+    const Qt::KeyboardModifiers keys = event->modifiers();
+    const int mode = (keys & Qt::ControlModifier) ? 1 : (keys & Qt::ShiftModifier) ? 2 : 0;
+    const QModelIndex before = currentIndex();
+    QPointer<CQtGridView> alive(this);
+    owner->BeginClick(mode);
+    QTableView::mousePressEvent(event);
+    if (!alive || !owner)
+        return;
+    owner->EndClick();
+    if (mode == 1 && before.isValid() && indexAt(at) == before)
+        owner->ToggleSelectedAtFocus();
+}
+
+// A drag with the left button selects the run from the anchor; the focus stays where it began.
+void CQtGridView::mouseMoveEvent(QMouseEvent* event) {
+    if (!owner || !(event->buttons() & Qt::LeftButton)) {
+        QTableView::mouseMoveEvent(event);
+        return;
+    }
+    event->accept();
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid())
+        owner->DragTo(index.row() + owner->FixedRows(), index.column() + owner->FixedColumns());
+}
+
+bool CGridClass::CRightClickFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::MouseButtonPress || !grid || !grid->m_view)
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::RightButton)
+        return false;
+    const QPoint at = mouse->position().toPoint();
+    QHeaderView* across = grid->m_view->horizontalHeader();
+    QHeaderView* down = grid->m_view->verticalHeader();
+    int row = -1;
+    int column = -1;
+    if (watched == down->viewport()) {
+        const int section = down->logicalIndexAt(at.y());
+        if (section >= 0) {
+            row = section + grid->FixedRows();
+            column = 0;
+        }
+    } else if (watched == across->viewport()) {
+        const int section = across->logicalIndexAt(at.x());
+        if (section >= 0) {
+            row = 0;
+            column = section + grid->FixedColumns();
+        }
+    }
+    grid->RightClick(row, column);
+    return true;
 }
 
 std::unique_ptr<CWindowClass> MakeGridClass() {
@@ -1090,6 +1351,23 @@ BOOL CGridCtrl::GetModified(int row, int column) const {
         }
     }
     return FALSE;
+}
+
+std::vector<int> CGridCtrl::GetSelectedRows(int column) const {
+    const auto* grid = GridClassOf(*this);
+    return grid ? grid->SelectedRows(column) : std::vector<int>();
+}
+
+void CGridCtrl::SetSelectedRange(int column, int firstRow, int lastRow) {
+    if (auto* grid = GridClassOf(*this)) {
+        grid->SelectRange(column, firstRow, lastRow);
+        grid->Redraw(-1, -1);
+    }
+}
+
+void CGridCtrl::ClearSelection() {
+    if (auto* grid = GridClassOf(*this))
+        grid->ClearSelected();
 }
 
 CCellID CGridCtrl::GetFocusCell() const {

@@ -37,17 +37,29 @@
 // Notifications (WM_NOTIFY, wParam = the control id, lParam = NM_GRIDVIEW*), offered first to
 // the grid's own handler (OnChildNotify with WM_NOTIFY), then sent to the parent when the
 // handler did not take them: GVN_SELCHANGED after the user moved the focus cell (iRow / iColumn
-// the new focus cell), GVN_ENDLABELEDIT as above. Keys pressed on the grid reach its handler as
-// WM_KEYDOWN / WM_CHAR / WM_KEYUP before the grid's own handling (which runs from the default
-// handling of WM_KEYDOWN).
+// the new focus cell), GVN_ENDLABELEDIT as above, GVN_CHECKCHANGED after the user turned the mark
+// of a check-box cell over (GridCellCheck.h), NM_RCLICK on a right-button press over the grid
+// (iRow / iColumn the cell under it, fixed cells and headings included; -1 where there is no
+// cell). A right click moves neither the focus cell nor the selection, so that a context menu can
+// act on the selected cells. Keys pressed on the grid reach its handler as WM_KEYDOWN / WM_CHAR /
+// WM_KEYUP before the grid's own handling (which runs from the default handling of WM_KEYDOWN).
+//
+// Selecting several cells (with selection enabled): the cells of one column are selected
+// together. A plain click or key move selects the new focus cell alone and makes it the anchor;
+// Ctrl+click in the anchor's column adds the cell to the selection or takes it out again;
+// Shift+click in the anchor's column, or a drag from the anchor with the left button held,
+// selects the run of cells from the anchor to the cell under the mouse. GetSelectedRows answers
+// which rows of a column are selected.
 #include "platform/controls/GridCell.h"
 #include "platform/window/Wnd.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 constexpr UINT GVN_SELCHANGED = LVN_FIRST - 1;
 constexpr UINT GVN_ENDLABELEDIT = LVN_FIRST - 76;
+constexpr UINT GVN_CHECKCHANGED = LVN_FIRST - 77;
 
 struct NM_GRIDVIEW {
     NMHDR hdr;
@@ -151,6 +163,12 @@ public:
     BOOL GetRowResize() const;
     void SetColumnResize(BOOL resize = TRUE);
     BOOL GetColumnResize() const;
+
+    // Selection. The rows (kit rows, rising) of the column's cells that are selected.
+    std::vector<int> GetSelectedRows(int column) const;
+    // Selects the cells of the column from one row to the other (either order) and nothing else.
+    void SetSelectedRange(int column, int firstRow, int lastRow);
+    void ClearSelection();
 
     // Ends an open in-place edit as Enter would (the end-of-edit steps run).
     void EndEditing();

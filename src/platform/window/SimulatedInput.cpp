@@ -256,13 +256,18 @@ void SimulateDragAt(CWnd* wnd, POINT from, POINT to, bool control, bool shift, i
         modifiers |= Qt::ControlModifier;
     if (shift)
         modifiers |= Qt::ShiftModifier;
-    QWidget* widget = n->client;
-    if ((widget->focusPolicy() & Qt::ClickFocus) && widget->isEnabled())
+    QWidget* window = n->client;
+    if ((window->focusPolicy() & Qt::ClickFocus) && window->isEnabled())
         wnd->SetFocus();
+    // The part of the control under the press gets the whole drag, as the mouse grab gives it.
+    QWidget* widget = window->childAt(QPoint(from.x, from.y));
+    if (!widget)
+        widget = window;
     QPointer<QWidget> guard(widget);
+    const QPointF origin = widget->mapFrom(window, QPointF(0, 0));
     const auto at = [&](int i) {
         const double t = steps > 0 ? static_cast<double>(i) / steps : 1.0;
-        return QPointF(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
+        return QPointF(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t) + origin;
     };
     SendMouse(widget, QEvent::MouseButtonPress, at(0), Qt::LeftButton, Qt::LeftButton, modifiers);
     for (int i = 1; i <= steps && guard; ++i)

@@ -36,7 +36,8 @@ void SimulateRightClickAt(CWnd* wnd, POINT point);
 // A left double click at the point: press, release, double-click press, release.
 void SimulateDoubleClickAt(CWnd* wnd, POINT point);
 // A left-button drag: press at from, moves in steps along the straight way with the button held,
-// release at to; Ctrl and Shift held throughout as given.
+// release at to; Ctrl and Shift held throughout as given. The part of the control under the press
+// (a grid's cells, say) gets the whole drag.
 void SimulateDragAt(CWnd* wnd, POINT from, POINT to, bool control = false, bool shift = false, int steps = 4);
 // The mouse moved to a point with no button held.
 void SimulateMouseMoveAt(CWnd* wnd, POINT point);

@@ -4,6 +4,10 @@
 #include "core/data/DataContainer.h"
 #include "sample/conditions/SampleDescriptors.h"
 
+class CFileSpec;
+class CLPEvacSubEditor;
+class CMMBaseView;
+class CMMIEditor;
 class CReportDataItemBase;
 class CReportModel;
 class CReportTypeData;
@@ -43,6 +47,12 @@ public:
 
     bool operator==(const CLPEvacuation& other) const;
 
+    // The evacuation fields in a host form (the evacuation step's dialog, a run wizard, the
+    // evacuation page); the host owns them.
+    CLPEvacSubEditor* CreateSubEditor(CMMBaseView* host);
+    // From the conditions page: shows the evacuation page of its frame, or opens one.
+    void OpenEditor(CMMIEditor* conditionsEditor, const CFileSpec& spec);
+
     // A table of its own below previous; returns it.
     CReportDataItemBase* AppendReportText(CReportTypeData* reportType, CReportModel* model,
                                           CReportDataItemBase* previous) const;
@@ -52,6 +62,9 @@ protected:
     WORD WriteBody(std::ostream& os) override;
 
 private:
+    // The sub-editor binds its fields to the stored values and loads the effective ones into them.
+    friend class CLPEvacSubEditor;
+
     bool IsCustom() const { return m_choice == EVAC_CUSTOM; }
     // The preset row of the choice (preset 1 for a choice outside the table).
     int PresetIndex() const { return m_choice == EVAC_PRESET_0 ? 0 : 1; }

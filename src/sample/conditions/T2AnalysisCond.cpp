@@ -7,10 +7,13 @@
 #include "core/storage/SubsetFile.h"
 #include "core/units/BaseUnits.h"
 #include "core/units/UnitFamilies.h"
+#include "forms/editors/Container.h"
+#include "forms/views/DialogFont.h"
 #include "reportsys/build/SummaryTableBuilder.h"
 #include "reportsys/model/ReportTableData.h"
 #include "sample/conditions/ReportValueLine.h"
 #include "sample/conditions/SampleStrings.h"
+#include "sample/conditions/editors/AnlCondEditor.h"
 
 #include <boost/format.hpp>
 
@@ -289,4 +292,18 @@ std::unique_ptr<CCoordSubset> CreateT2AnalysisCondDocument(const CFileSpec& spec
 bool RegisterT2AnalysisCondFactory() {
     return RegisterCoordSubsetFactory(kAnalysisCondFileType, CreateT2AnalysisCondDocument,
                                       kFactoryPrecedence);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editors
+
+bool CT2AnalysisCond::OpenEditor(HWND parent) {
+    return CreateEditors(dynamic_cast<CContainer*>(parent));
+}
+
+bool CT2AnalysisCond::CreateEditors(CContainer* container) {
+    if (!container || !MeasureDialogTemplate(CAnlCondEditor::kTemplate).ok)
+        return false;
+    new CAnlCondEditor(CAnlCondEditor::kTemplate, this, container);
+    return true;
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class CContainer;
 class CReportDataItemBase;
 class CReportModel;
 class CReportTypeData;
@@ -40,6 +41,10 @@ public:
     CStr GetText() const override { return m_description; }
     void SetText(const CStr& text) override { m_description = text; }
     int GetEditorPageCount() const override { return 0; }
+    // The container asks for the basic view and for all pages alike: the conditions page.
+    bool OpenEditor(HWND parent) override;
+    // The conditions page (template 19010) in the container; false when the template is missing.
+    bool CreateEditors(CContainer* container);
 
     void Clear() override { SetDefaults(); }
     void SetDefaults();

@@ -58,8 +58,22 @@ public:
     WORD GetLastLPRow() const { return m_lastLPRow; }
     void SetLastLPRow(WORD row) { m_lastLPRow = row; }
     const DFillPressure& GetFillPressure() const { return m_fillPressure; }
+    // The editor's field edits the fill pressure in place.
+    DFillPressure& FillPressure() { return m_fillPressure; }
     void SetFillPressure(double p) { m_fillPressure.SetValue(p); }
     int AddRow(const CPressureEntry& row) { return Add(row); }
+    // Inserts a copy before index (at most the row count); false beyond it.
+    bool InsertRowAt(const CPressureEntry& row, WORD index) {
+        if (index > m_items.size())
+            return false;
+        m_items.insert(m_items.begin() + index, row);
+        return true;
+    }
+    // Keeps the first count rows.
+    void KeepRows(WORD count) {
+        if (count < m_items.size())
+            m_items.resize(count);
+    }
     // Removes a row and keeps the last low-pressure row on the row that ended the low-pressure run
     // (or the row before it when that row itself goes).
     bool RemoveRow(WORD index);

@@ -1,5 +1,6 @@
 #include "ListTestSupport.h"
 
+#include "platform/controls/GridCellCheck.h"
 #include "platform/controls/GridCellCombo.h"
 #include "platform/controls/GridCtrl.h"
 
@@ -349,3 +350,111 @@ TEST(GridCtrlLifetime, DialogClosedFromTheEndOfAnEditGoesQuietly) {
 }
 
 } // namespace
+
+// --- check-box cells, selecting several cells of a column, right clicks ----------------------
+
+namespace {
+
+using Rows = std::vector<int>;
+
+CGridCellCheck* PutCheck(CGridCtrl& grid, int row, int column, bool checked) {
+    auto cell = std::make_unique<CGridCellCheck>();
+    cell->SetCheck(checked ? TRUE : FALSE);
+    CGridCellCheck* raw = cell.get();
+    grid.SetCell(row, column, std::move(cell));
+    return raw;
+}
+
+} // namespace
+
+TEST_F(GridCtrlTest, CheckCellTurnsOverOnAClickAndOnSpaceAndTellsTheParent) {
+    CGridCellCheck* check = PutCheck(grid, 2, 2, false);
+    Click(2, 2);
+    EXPECT_TRUE(check->GetCheck());
+    EXPECT_EQ(dialog.Count("notify" + std::to_string(static_cast<int>(GVN_CHECKCHANGED)) + " 701"), 1);
+    EXPECT_EQ(cells.back(), std::make_pair(2, 2));
+    EXPECT_FALSE(grid.IsEditing()) << "a check box opens no text editor";
+    NPlatform::SimulateKey(VK_SPACE);
+    NPlatform::ProcessUiEvents();
+    EXPECT_FALSE(check->GetCheck());
+    DoubleClick(2, 2);
+    EXPECT_FALSE(grid.IsEditing());
+}
+
+TEST_F(GridCtrlTest, ReadOnlyCheckCellsAndAReadOnlyGridKeepTheirMark) {
+    struct SCase {
+        const char* name;
+        bool readOnlyCell;
+        bool gridEditable;
+    };
+    for (const SCase& c : {SCase{"read-only cell", true, true}, SCase{"read-only grid", false, false}}) {
+        CGridCellCheck* check = PutCheck(grid, 1, 2, true);
+        if (c.readOnlyCell)
+            check->SetState(GVIS_READONLY);
+        grid.SetEditable(c.gridEditable ? TRUE : FALSE);
+        dialog.log.clear();
+        Click(1, 2);
+        EXPECT_TRUE(check->GetCheck()) << c.name;
+        EXPECT_EQ(dialog.Count("notify" + std::to_string(static_cast<int>(GVN_CHECKCHANGED)) + " 701"), 0)
+            << c.name;
+        grid.SetEditable(TRUE);
+    }
+}
+
+TEST_F(GridCtrlTest, CtrlAndShiftClicksSelectCellsOfTheAnchorsColumn) {
+    grid.InsertRow(u"4");
+    grid.InsertRow(u"5");
+    Click(1, 1);
+    EXPECT_EQ(grid.GetSelectedRows(1), Rows({1}));
+    NPlatform::SimulateClickAt(&grid, CellCentre(3, 1), true, false);
+    EXPECT_EQ(grid.GetSelectedRows(1), Rows({1, 3}));
+    NPlatform::SimulateClickAt(&grid, CellCentre(5, 1), true, false);
+    EXPECT_EQ(grid.GetSelectedRows(1), Rows({1, 3, 5}));
+    // Ctrl on a selected cell takes it out again, also when it is the focus cell.
+    NPlatform::SimulateClickAt(&grid, CellCentre(5, 1), true, false);
+    EXPECT_EQ(grid.GetSelectedRows(1), Rows({1, 3}));
+    NPlatform::SimulateClickAt(&grid, CellCentre(4, 1), false, true);
+    EXPECT_EQ(grid.GetSelectedRows(1), Rows({1, 2, 3, 4})) << "Shift selects the run from the anchor";
+    // Another column starts a new selection there.
+    NPlatform::SimulateClickAt(&grid, CellCentre(2, 2), true, false);
+    EXPECT_EQ(grid.GetSelectedRows(1), Rows());
+    EXPECT_EQ(grid.GetSelectedRows(2), Rows({2}));
+    Click(3, 1);
+    EXPECT_EQ(grid.GetSelectedRows(1), Rows({3}));
+    EXPECT_EQ(grid.GetSelectedRows(2), Rows());
+}
+
+TEST_F(GridCtrlTest, DraggingDownAColumnSelectsTheRun) {
+    grid.InsertRow(u"4");
+    NPlatform::SimulateDragAt(&grid, CellCentre(1, 2), CellCentre(4, 2));
+    EXPECT_EQ(grid.GetSelectedRows(2), Rows({1, 2, 3, 4}));
+    EXPECT_EQ(grid.GetFocusCell(), CCellID(1, 2)) << "the drag keeps the focus where it started";
+    NPlatform::SimulateDragAt(&grid, CellCentre(3, 2), CellCentre(2, 2));
+    EXPECT_EQ(grid.GetSelectedRows(2), Rows({2, 3}));
+    grid.SetSelectedRange(1, 3, 1);
+    EXPECT_EQ(grid.GetSelectedRows(1), Rows({1, 2, 3}));
+    EXPECT_EQ(grid.GetSelectedRows(2), Rows());
+    grid.ClearSelection();
+    EXPECT_EQ(grid.GetSelectedRows(1), Rows());
+}
+
+TEST_F(GridCtrlTest, RightClickTellsTheCellAndKeepsTheSelection) {
+    Click(1, 1);
+    NPlatform::SimulateClickAt(&grid, CellCentre(3, 1), false, true);
+    ASSERT_EQ(grid.GetSelectedRows(1), Rows({1, 2, 3}));
+    struct SCase {
+        const char* name;
+        int row;
+        int column;
+    };
+    for (const SCase& c : {SCase{"data cell", 2, 2}, SCase{"row number", 3, 0}, SCase{"heading", 0, 2}}) {
+        cells.clear();
+        dialog.log.clear();
+        NPlatform::SimulateRightClickAt(&grid, CellCentre(c.row, c.column));
+        EXPECT_EQ(dialog.Count("NM_RCLICK 701"), 1) << c.name;
+        ASSERT_FALSE(cells.empty()) << c.name;
+        EXPECT_EQ(cells.back(), std::make_pair(c.row, c.column)) << c.name;
+    }
+    EXPECT_EQ(grid.GetSelectedRows(1), Rows({1, 2, 3}));
+    EXPECT_EQ(grid.GetFocusCell(), CCellID(3, 1));
+}

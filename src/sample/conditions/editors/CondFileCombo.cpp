@@ -1,0 +1,52 @@
+#include "sample/conditions/editors/CondFileCombo.h"
+
+#include "core/catalogue/FileSubsystem.h"
+#include "core/runtime/UserMessage.h"
+#include "sample/conditions/T2AnalysisCond.h"
+
+#include <cerrno>
+#include <sstream>
+
+namespace {
+
+// The file subsystem's selector of the conditions files.
+constexpr int kConditionsSelector = 1;
+// Another file is opened for reading only.
+constexpr int kReadMode = 3;
+
+CFileSelectorInfo* ConditionsSelector() {
+    CFileSubsystem* files = GetFileSubsystem();
+    return files ? &files->FindSelectorInfo(kConditionsSelector) : nullptr;
+}
+
+} // namespace
+
+CCondFileCombo::CCondFileCombo(int controlId, CStr* boundPath, std::function<bool(const CFileSpec&)> chosen)
+    : CFileSelectComboField(controlId, ConditionsSelector(), boundPath, CStr(u"*.ANC"), true, CStr()),
+      m_ownPath(boundPath ? *boundPath : CStr()), m_chosen(std::move(chosen)) {}
+
+// The document's own file leads the list: choosing it again loads nothing (it would throw away
+// what was typed since the file was opened).
+bool CCondFileCombo::OnSelectionChanged() {
+    const bool result = CFileSelectComboField::OnSelectionChanged();
+    CFileSpec file;
+    if (!result || !GetSelectedFile(file, false) || !m_chosen || file.GetPath() == m_ownPath)
+        return result;
+    if (m_chosen(file))
+        return true;
+    // Nothing was loaded: the combo shows the document's own file again and changes nothing.
+    SetNameAndRefill(m_ownPath);
+    return false;
+}
+
+bool LoadConditionsFromFile(CT2AnalysisCond& conditions, const CFileSpec& spec) {
+    std::ostringstream snapshot(std::ios::binary);
+    conditions.Write(snapshot);
+    if (conditions.ReadFromFile(spec, kReadMode))
+        return true;
+    const int error = conditions.GetFileError();
+    std::istringstream back(snapshot.str(), std::ios::binary);
+    conditions.Read(back);
+    PostFileErrorMessage(error != 0 ? error : EIO, spec);
+    return false;
+}
