@@ -2,6 +2,25 @@
 
 #include "core/storage/CoordSubset.h"
 #include "forms/editors/Container.h"
+#include "forms/editors/ContainerDocuments.h"
+#include "sample/base/SampleBase.h"
+
+namespace {
+
+// Sample documents offer the page chooser. Their report pages and user-defined report types come
+// with the report windows of the samples; until then the Report button stays greyed.
+class CSampleContainerDocuments : public IContainerDocuments {
+public:
+    bool IsSampleDocument(const CCoordSubset& data) const override {
+        return dynamic_cast<const CSampleBase*>(&data) != nullptr;
+    }
+    bool IsUserReportType(const CCoordSubset&) const override { return false; }
+    bool HasReportPages(const CCoordSubset&) const override { return false; }
+    void ExportUserReports(CCoordSubset&) override {}
+    void ReportToScreen(const CFileSpec&) override {}
+};
+
+} // namespace
 
 CContainer* OpenDocumentEditorFrame(CCoordSubset& document) {
     auto* container = new CContainer(&document, false);
@@ -15,5 +34,7 @@ CContainer* OpenDocumentEditorFrame(CCoordSubset& document) {
 }
 
 void InstallDocumentEditorFrames() {
+    static CSampleContainerDocuments documents;
+    SetContainerDocuments(&documents);
     CCoordSubset::SetEditorFrameFactory(&OpenDocumentEditorFrame);
 }

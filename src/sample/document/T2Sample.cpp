@@ -543,12 +543,13 @@ bool CT2Sample::OpenAlternateEditor(HWND parent) {
 bool CT2Sample::CreateEditors(CContainer* container) {
     if (!container)
         return false;
-    // The information page has no editor of its own yet: the set is never complete, but the pages
-    // that exist are shown.
-    const bool info = false;
+    // The information page has no editor of its own yet and the report options' page comes with
+    // its own editor: the pages that exist are shown, and the set stands as long as the conditions
+    // page, the one every sample has, was made.
     const bool conditions = m_conditions && m_conditions->CreateEditors(container);
-    const bool report = m_reportOptions && m_reportOptions->OpenEditor(container);
-    return info && conditions && report;
+    if (m_reportOptions)
+        m_reportOptions->OpenEditor(container);
+    return conditions;
 }
 
 bool CT2Sample::CreateMainEditor(CContainer* container) {

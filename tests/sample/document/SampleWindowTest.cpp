@@ -10,10 +10,12 @@
 #include "core/storage/CoordSubset.h"
 #include "core/storage/SubsetOptions.h"
 #include "forms/editors/Container.h"
+#include "forms/editors/ContainerDocuments.h"
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/FileDialog.h"
 #include "platform/window/Menu.h"
 #include "platform/window/SimulatedInput.h"
+#include "sample/conditions/editors/AnlCondEditor.h"
 #include "sample/document/FileFamilies.h"
 #include "sample/document/HgPoroBasicSampleEditor.h"
 #include "sample/document/T2Sample.h"
@@ -35,6 +37,7 @@ protected:
     void SetUp() override {
         familyContext = GetCurrentSubsetOptions();
         previousServices = GetSampleServices();
+        previousDocuments = GetContainerDocuments();
         previousFactory = CCoordSubset::SetEditorFrameFactory(nullptr);
         // As the program starts: the services (with the document windows), then the application.
         InstallSampleServices();
@@ -57,6 +60,7 @@ protected:
         NPlatform::PumpMessages();
         CCoordSubset::SetEditorFrameFactory(previousFactory);
         SetSampleServices(previousServices);
+        SetContainerDocuments(previousDocuments);
         RestoreCurrentSubsetOptions(familyContext);
     }
 
@@ -80,6 +84,7 @@ protected:
 
     std::shared_ptr<CSubsetOptions> familyContext;
     ISampleServices* previousServices = nullptr;
+    IContainerDocuments* previousDocuments = nullptr;
     CCoordSubset::EditorFrameFactory previousFactory = nullptr;
     std::unique_ptr<CT410App> app;
     CMainFrameBase* frame = nullptr;
@@ -140,6 +145,23 @@ TEST_F(SampleWindowTest, NewSampleOpensTheBasicViewAndTypedValuesReadBackAfterSa
     Snapshot(*reopened, "sample_reopened.png");
     EXPECT_NE(ControlText(*again, 1110).find(u"1.2500"), std::u16string::npos);
     EXPECT_FALSE(reopened->IsModified());
+}
+
+TEST_F(SampleWindowTest, AllPagesShowTheConditionsEditorOnTheSamplesConditions) {
+    ASSERT_TRUE(Menu(kNewSample));
+    CContainer* window = ActiveContainer();
+    ASSERT_NE(window, nullptr);
+    auto* sample = dynamic_cast<CT2Sample*>(window->GetDataObject());
+    ASSERT_NE(sample, nullptr);
+    window->SelectSubPage(1);
+    NPlatform::ProcessUiEvents();
+    auto* conditions = dynamic_cast<CAnlCondEditor*>(window->FindPageByTemplate(CAnlCondEditor::kTemplate));
+    ASSERT_NE(conditions, nullptr);
+    Snapshot(*window, "sample_all_pages.png");
+    // Back to the basic view.
+    window->SelectSubPage(0);
+    NPlatform::ProcessUiEvents();
+    EXPECT_NE(dynamic_cast<CHgPoroBasicSampleEditor*>(window->GetCurrentPage()), nullptr);
 }
 
 } // namespace
