@@ -10,12 +10,14 @@
 #include "core/storage/FAttrGroup.h"
 #include "core/storage/SubsetFile.h"
 #include "core/storage/SubsetOptions.h"
+#include "forms/editors/Container.h"
 #include "platform/window/WinConst.h"
 #include "platform/window/Wnd.h"
 #include "reportsys/model/ReportTypeData.h"
 #include "sample/base/SampleBaseStrings.h"
 #include "sample/conditions/T2AnalysisCond.h"
 #include "sample/document/FileFamilies.h"
+#include "sample/document/HgPoroBasicSampleEditor.h"
 #include "sample/info/T2SampleInfo.h"
 #include "sample/log/SampleLog.h"
 #include "sample/material/T2MaterialProp.h"
@@ -561,4 +563,31 @@ bool RegisterT2DocumentFactories() {
 void RegisterSampleDocuments() {
     RegisterFileFamilies(CStr(kCurrentFamilyName));
     RegisterT2DocumentFactories();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editors
+
+bool CT2Sample::OpenEditor(HWND parent) {
+    return CreateEditors(dynamic_cast<CContainer*>(parent));
+}
+
+bool CT2Sample::OpenAlternateEditor(HWND parent) {
+    return CreateMainEditor(dynamic_cast<CContainer*>(parent));
+}
+
+bool CT2Sample::CreateEditors(CContainer* container) {
+    if (!container)
+        return false;
+    // The information page has no editor of its own yet and the report options' page comes with
+    // its own editor: the pages that exist are shown, and the set stands as long as the conditions
+    // page, the one every sample has, was made.
+    const bool conditions = m_conditions && m_conditions->CreateEditors(container);
+    if (m_reportOptions)
+        m_reportOptions->OpenEditor(container);
+    return conditions;
+}
+
+bool CT2Sample::CreateMainEditor(CContainer* container) {
+    return CreateBasicSampleEditor(*this, container);
 }

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class CContainer;
 class CT2AnalysisCond;
 class CT2MaterialProp;
 class CT2PenetrometerProp;
@@ -63,6 +64,13 @@ public:
     // Flags 4 or 8 clear the measured data while the editor window is hidden; with 4 one starting
     // point stays.
     void OnEditorRefresh(HWND window, WORD flags) override;
+    // All pages: the information, conditions and report-options editors.
+    bool OpenEditor(HWND parent) override;
+    // The basic view.
+    bool OpenAlternateEditor(HWND parent) override;
+    // Pages of the full editor set that exist; true only when all three were made.
+    virtual bool CreateEditors(CContainer* container);
+    virtual bool CreateMainEditor(CContainer* container);
     void SetDefaults() override;
     void Clear() override { SetDefaults(); }
 

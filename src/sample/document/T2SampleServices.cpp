@@ -1,4 +1,5 @@
 #include "sample/document/T2SampleServices.h"
+#include "sample/document/SampleEditorFrames.h"
 
 #include "core/catalogue/FileSubsystem.h"
 #include "sample/document/T2Sample.h"
@@ -104,4 +105,6 @@ void CT2SampleServices::OnSampleSaved(const CFileSpec& /*sampleSpec*/, const CFi
 void InstallSampleServices() {
     static CT2SampleServices services;
     SetSampleServices(&services);
+    // The documents the file commands open need their windows.
+    InstallDocumentEditorFrames();
 }

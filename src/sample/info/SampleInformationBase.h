@@ -42,6 +42,8 @@ public:
     CStr GetCaption(int n) const;
     // n 1-3; identification text 4 has no setter.
     void SetIdentText(int n, const CStr& text);
+    // The stored text n (1-4, others give text 1) for an editor field to commit into.
+    CStr& EditIdentText(int n) { return m_identText[n >= 1 && n <= 4 ? n - 1 : 0]; }
     // Text 1 is always used; 2-4 by their hide flags; any other n counts as hidden.
     bool IsTextHidden(int n) const;
     // Replaces every "$" in identification text n (1-3) with the value.

@@ -1,0 +1,167 @@
+// A sample made, edited, saved and opened again through the running program's File menu, with
+// the sample documents registered as the program registers them.
+#include "forms/FormTestSupport.h"
+#include "tests/app/ShellTestSupport.h"
+
+#include "app/MainFrameBase.h"
+#include "app/SampleServices.h"
+#include "app/T410App.h"
+#include "core/catalogue/FileManager.h"
+#include "core/storage/CoordSubset.h"
+#include "core/storage/SubsetOptions.h"
+#include "forms/editors/Container.h"
+#include "forms/editors/ContainerDocuments.h"
+#include "platform/runtime/TextCodec.h"
+#include "platform/window/FileDialog.h"
+#include "platform/window/Menu.h"
+#include "platform/window/SimulatedInput.h"
+#include "sample/conditions/editors/AnlCondEditor.h"
+#include "sample/document/FileFamilies.h"
+#include "sample/document/HgPoroBasicSampleEditor.h"
+#include "sample/document/T2Sample.h"
+#include "sample/document/T2SampleServices.h"
+#include "sample/info/T2SampleInfo.h"
+#include "support/TestHost.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+constexpr UINT kSave = 1002;
+constexpr UINT kOpen = 1052;
+constexpr UINT kNewSample = 1293;
+
+class SampleWindowTest : public CShellTest {
+protected:
+    void SetUp() override {
+        familyContext = GetCurrentSubsetOptions();
+        previousServices = GetSampleServices();
+        previousDocuments = GetContainerDocuments();
+        previousFactory = CCoordSubset::SetEditorFrameFactory(nullptr);
+        // As the program starts: the services (with the document windows), then the application.
+        InstallSampleServices();
+        WriteIni("[private]\nShowSplash=0\n");
+        SAppOptions options;
+        options.host = &TestAppHost();
+        options.logger = &logger;
+        options.crashHandlers = false;
+        options.registerDocuments = RegisterSampleDocuments;
+        options.createDefaultSample = [](CFileManager& catalogue, const CFileSpec& spec, int mode) {
+            return static_cast<CCoordSubset*>(
+                CreateT2DefaultSample(&catalogue, spec, CStr(u"T410"), mode).release());
+        };
+        app = std::make_unique<CT410App>(options);
+        ASSERT_TRUE(app->InitInstance());
+        frame = app->GetMainFrame();
+    }
+    void TearDown() override {
+        app->ExitInstance();
+        NPlatform::PumpMessages();
+        CCoordSubset::SetEditorFrameFactory(previousFactory);
+        SetSampleServices(previousServices);
+        SetContainerDocuments(previousDocuments);
+        RestoreCurrentSubsetOptions(familyContext);
+    }
+
+    bool Menu(UINT id) {
+        NPlatform::SimulateMenuPopup(frame, 0);
+        NPlatform::ProcessUiEvents();
+        const bool chosen = NPlatform::SimulateMenuCommand(frame, id) != FALSE;
+        NPlatform::ProcessUiEvents();
+        NPlatform::PumpMessages();
+        return chosen;
+    }
+    CContainer* ActiveContainer() const {
+        return frame->GetContainerOf(frame->GetActiveDocumentWindow(0, false));
+    }
+    static void Snapshot(CWnd& window, const std::string& name) {
+        NPlatform::ProcessUiEvents();
+        const std::filesystem::path path = std::filesystem::current_path() / name;
+        std::filesystem::remove(path);
+        EXPECT_TRUE(window.SaveImage(path.string())) << name;
+    }
+
+    std::shared_ptr<CSubsetOptions> familyContext;
+    ISampleServices* previousServices = nullptr;
+    IContainerDocuments* previousDocuments = nullptr;
+    CCoordSubset::EditorFrameFactory previousFactory = nullptr;
+    std::unique_ptr<CT410App> app;
+    CMainFrameBase* frame = nullptr;
+    NPlatform::CScriptedFileDialogRunner files;
+    NPlatform::CScopedFileDialogRunner filesScope{files};
+};
+
+TEST_F(SampleWindowTest, NewSampleOpensTheBasicViewAndTypedValuesReadBackAfterSaveAndOpen) {
+    ASSERT_TRUE(Menu(kNewSample));
+    CContainer* window = ActiveContainer();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsUntitled());
+    auto* sample = dynamic_cast<CT2Sample*>(window->GetDataObject());
+    ASSERT_NE(sample, nullptr);
+    auto* page = dynamic_cast<CHgPoroBasicSampleEditor*>(window->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    // A new sample has no data: reading another sample into it is allowed.
+    ASSERT_NE(page->GetDlgItem(CHgPoroBasicSampleEditor::kImportButton), nullptr);
+    EXPECT_TRUE(page->GetDlgItem(CHgPoroBasicSampleEditor::kImportButton)->IsWindowEnabled());
+
+    // Status 8 (no data yet) shares a bit with the assembly mass's mode mask 14.
+    ASSERT_NE(page->GetDlgItem(1102), nullptr);
+    EXPECT_FALSE(page->GetDlgItem(1102)->IsWindowEnabled());
+    EXPECT_EQ(page->GetMode(), 8);
+    TypeInto(*page, 1012, u"Quartz A");
+    TypeInto(*page, 1110, u"1.25");
+    FocusControl(*page, 1012);
+    CT2SampleInfo* info = sample->GetT2SampleInfo();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->GetIdentText(1), CStr(u"Quartz A"));
+    EXPECT_DOUBLE_EQ(info->GetMasses().sampleMass.GetValue(), 1.25);
+    EXPECT_TRUE(window->IsModified());
+    Snapshot(*window, "sample_basic_view.png");
+
+    const CFileSpec spec = sample->GetFileSpec();
+    files.Choose({spec.GetPath().Value()});
+    ASSERT_TRUE(Menu(kSave));
+    ASSERT_TRUE(spec.FileExists());
+    window = ActiveContainer();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->IsModified());
+    ASSERT_EQ(window->CloseForRelease(), 1);
+    NPlatform::ProcessUiEvents();
+    NPlatform::PumpMessages();
+    EXPECT_EQ(ActiveContainer(), nullptr);
+
+    files.Choose({spec.GetPath().Value()});
+    ASSERT_TRUE(Menu(kOpen));
+    CContainer* reopened = ActiveContainer();
+    ASSERT_NE(reopened, nullptr);
+    auto* again = dynamic_cast<CHgPoroBasicSampleEditor*>(reopened->GetCurrentPage());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(ControlText(*again, 1012), u"Quartz A");
+    auto* read = dynamic_cast<CT2Sample*>(reopened->GetDataObject());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetT2SampleInfo()->GetIdentText(1), CStr(u"Quartz A"));
+    EXPECT_DOUBLE_EQ(read->GetT2SampleInfo()->GetMasses().sampleMass.GetValue(), 1.25);
+    Snapshot(*reopened, "sample_reopened.png");
+    EXPECT_NE(ControlText(*again, 1110).find(u"1.2500"), std::u16string::npos);
+    EXPECT_FALSE(reopened->IsModified());
+}
+
+TEST_F(SampleWindowTest, AllPagesShowTheConditionsEditorOnTheSamplesConditions) {
+    ASSERT_TRUE(Menu(kNewSample));
+    CContainer* window = ActiveContainer();
+    ASSERT_NE(window, nullptr);
+    auto* sample = dynamic_cast<CT2Sample*>(window->GetDataObject());
+    ASSERT_NE(sample, nullptr);
+    window->SelectSubPage(1);
+    NPlatform::ProcessUiEvents();
+    auto* conditions = dynamic_cast<CAnlCondEditor*>(window->FindPageByTemplate(CAnlCondEditor::kTemplate));
+    ASSERT_NE(conditions, nullptr);
+    Snapshot(*window, "sample_all_pages.png");
+    // Back to the basic view.
+    window->SelectSubPage(0);
+    NPlatform::ProcessUiEvents();
+    EXPECT_NE(dynamic_cast<CHgPoroBasicSampleEditor*>(window->GetCurrentPage()), nullptr);
+}
+
+} // namespace
