@@ -1,0 +1,428 @@
+#include "runs/wizard/AnalysisWizard.h"
+
+#include "app/RunOnceEntry.h"
+#include "core/data/ByteStream.h"
+#include "core/storage/SubsetFile.h"
+#include "core/storage/SubsetFileLinks.h"
+#include "forms/views/DialogFont.h"
+#include "forms/views/MMPostErrorDlg.h"
+#include "instrument/InstConfigT410.h"
+#include "platform/window/WaitCursor.h"
+#include "platform/window/WinConst.h"
+#include "platform/window/Wnd.h"
+#include "runs/samples/HgPoroSamplesData.h"
+#include "runs/states/AnalysisState.h"
+#include "runs/states/ReviewState.h"
+#include "runs/types/AnalysisWizardType.h"
+#include "sample/conditions/T2AnalysisCond.h"
+#include "sample/document/T2Sample.h"
+#include "sample/measured/T2CollectedData.h"
+
+#include <filesystem>
+#include <istream>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+// Texts of the confirmation shown when the pre-run checks ask the operator.
+constexpr UINT kIdsRunAnyway = 30023;
+constexpr UINT kIdsBackToSelection = 30024;
+
+// The selection step when no selection editors were supplied: its buttons reach the wizard.
+class CSelectionStep : public CWizzardState {
+public:
+    explicit CSelectionStep(CAnalysisWizard& wizard) : CWizzardState(&wizard), m_wizard(wizard) {}
+    void OnButton1() override { m_wizard.OnButton1(); }
+    void OnButton3() override { m_wizard.OnButton3(); }
+
+private:
+    CAnalysisWizard& m_wizard;
+};
+
+} // namespace
+
+// The wizard's record in the unit's state file: the model code, the state id, the run state's
+// record while running, then the type's record.
+class CAnalysisWizard::CRecord : public CSubsetItem {
+public:
+    explicit CRecord(CAnalysisWizard& wizard) : m_wizard(wizard) {}
+
+    WORD GetSubsetType() const override { return m_wizard.m_type->GetSubsetId(); }
+    BYTE GetVersion() const override { return kRecordVersion; }
+    void Clear() override { m_wizard.m_type->Clear(); }
+    std::size_t GetSize() const override { return m_wizard.GetRecordSize(); }
+
+protected:
+    WORD ReadBody(std::istream& is) override {
+        WORD model = 0;
+        if (!NStream::Read(is, model))
+            return 0;
+        // A record of another model says nothing about this unit: the wizard stays idle.
+        if (model != CurrentModel())
+            return 1;
+        WORD id = 0;
+        if (!NStream::Read(is, id))
+            return 0;
+        if (id == kRunState) {
+            CWizzardState* state = m_wizard.CreateState(kRunState);
+            m_wizard.SetState(state, kRunState, 0);
+            if (state) {
+                state->Load(is);
+                if (!is)
+                    return 0;
+            }
+        }
+        return m_wizard.m_type->Read(is) != 0 ? 1 : 0;
+    }
+
+    WORD WriteBody(std::ostream& os) override {
+        const WORD id = m_wizard.RecordedStateId();
+        NStream::Write(os, CurrentModel());
+        NStream::Write(os, id);
+        if (id == kRunState)
+            m_wizard.GetCurrentState()->Save(os);
+        if (m_wizard.m_type->Write(os) == 0)
+            return 0;
+        return os ? 1 : 0;
+    }
+
+private:
+    WORD CurrentModel() const { return static_cast<WORD>(m_wizard.m_type->GetUnit().ModelCode()); }
+
+    CAnalysisWizard& m_wizard;
+};
+
+namespace {
+
+CFileSpec StateFileOf(const CAnalysisWizardType& type) {
+    const auto& config = type.GetUnit().config;
+    return config ? config->GetStateFileSpec() : CFileSpec();
+}
+
+} // namespace
+
+CAnalysisWizard::CAnalysisWizard(std::shared_ptr<CAnalysisWizardType> type,
+                                 TSelectStateFactory selectStateFactory)
+    : m_type(std::move(type)), m_selectStateFactory(std::move(selectStateFactory)),
+      m_record(std::make_unique<CRecord>(*this)), m_loading(1) {
+    m_type->Clear();
+    m_currentId = 0;
+    AddTransition(0, kEventButton0, kSelectState);
+    AddTransition(kSelectState, kEventCancel, 0);
+    AddTransition(kSelectState, kEventGoOn, kRunState);
+    AddTransition(kRunState, kEventGoOn, kReviewState);
+    AddTransition(kRunState, kEventRunStopped, kReviewState);
+    AddTransition(kReviewState, kEventGoOn, kSelectState);
+    AddTransition(kReviewState, kEventCancel, 0);
+    if (!ReadRecord() && GetCurrentState()) {
+        SetState(nullptr, 0, 0);
+        m_currentId = 0;
+    }
+    // Only a restored run can exist here; it is kept only while the unit still runs its script.
+    if (GetCurrentState()) {
+        if (QueryEnd())
+            AcquireRunOnceEntry();
+    }
+    m_loading = 0;
+    WriteRecord();
+}
+
+CAnalysisWizard::~CAnalysisWizard() {
+    // The run goes on without the program: its record must keep saying so.
+    m_loading = 1;
+}
+
+bool CAnalysisWizard::IsActive() const {
+    const short id = GetCurrentStateId();
+    return id != 0 && id != -1;
+}
+
+int CAnalysisWizard::GetKind() const {
+    return m_type->GetKind();
+}
+
+bool CAnalysisWizard::IsHighPressure() const {
+    return m_type->IsHighPressure();
+}
+
+bool CAnalysisWizard::IsSideBusy() const {
+    return m_type->GetSideBusy();
+}
+
+UINT CAnalysisWizard::GetPortCount() const {
+    return m_type->GetPortCount();
+}
+
+int CAnalysisWizard::GetContentWidth() const {
+    if (m_charWidth == 0) {
+        const TEXTMETRIC& metrics = GetDialogTextMetrics();
+        m_charWidth = metrics.tmAveCharWidth;
+        m_lineHeight = metrics.tmHeight + metrics.tmExternalLeading;
+    }
+    return (IsHighPressure() ? 120 : 144) * m_charWidth;
+}
+
+int CAnalysisWizard::GetContentHeight() const {
+    if (m_lineHeight == 0)
+        GetContentWidth();
+    return static_cast<int>((IsHighPressure() ? 15 : 2) + 10 * GetPortCount()) * m_lineHeight;
+}
+
+void CAnalysisWizard::SetHeader(CWizardHeader* header) {
+    CAnalysisWizardBase::SetHeader(header);
+    if (!header || !IsRunning())
+        return;
+    if (auto* run = dynamic_cast<CAnalysisState*>(GetCurrentState()))
+        run->SetHeader(header);
+}
+
+std::shared_ptr<CAnalysisWizardData> CAnalysisWizard::GetWizardData() const {
+    return std::shared_ptr<CAnalysisWizardData>(m_type, m_type.get());
+}
+
+void CAnalysisWizard::ShowSampleOnPort(UINT port, const CSampleBase* sample) {
+    m_type->ShowSampleOnPort(port, sample);
+}
+
+// --- buttons and events ---------------------------------------------------------------------
+
+void CAnalysisWizard::OnButton1() {
+    if (GetCurrentStateId() == kSelectState) {
+        if (!m_type->GetSamplesData()->CloseSampleEditors())
+            return;
+        CStr messages;
+        int result = 0;
+        {
+            NPlatform::CWaitCursor wait;
+            m_type->RegenerateTables();
+            result = m_type->Validate(messages);
+        }
+        if (result == 1) {
+            CMMPostErrorDlg dialog(AfxGetMainWnd(), messages, false, true, CStr(kIdsRunAnyway),
+                                   CStr(kIdsBackToSelection));
+            if (dialog.DoModal() != IDOK)
+                return;
+        } else if (result == 2) {
+            // Deletes itself when the operator closes it; the selection stays for mending.
+            auto* dialog = new CMMPostErrorDlg(AfxGetMainWnd(), messages, true, false);
+            if (!dialog->CreateModeless(AfxGetMainWnd()))
+                delete dialog;
+            return;
+        } else if (result != 0) {
+            return;
+        }
+    }
+    OnEvent(kEventGoOn);
+}
+
+void CAnalysisWizard::OnButton0() {
+    OnEvent(kEventButton0);
+}
+
+void CAnalysisWizard::OnButton3() {
+    // A running analysis keeps its samples: its stop is the run's own command.
+    if (GetCurrentStateId() == kRunState)
+        return;
+    m_type->GetSamplesData()->Clear();
+    OnStateChanged();
+    OnEvent(kEventCancel);
+}
+
+void CAnalysisWizard::OnEvent(int event) {
+    const std::shared_ptr<CHgPoroSamplesData> samples = m_type->GetSamplesData();
+    bool secondPass = false;
+    if (IsHighPressure() && samples->GetContextValue() == 0 && event == kEventGoOn && IsRunning()) {
+        // A second pass runs once: the end of the second pass goes on to the review.
+        const auto* run = dynamic_cast<const CAnalysisState*>(GetCurrentState());
+        if (!run || !run->IsSecondPass())
+            secondPass = PrepareSecondPass();
+    }
+    samples->SetContextValue(0);
+    if (secondPass) {
+        SetState(CreateState(kSecondPassState), kRunState, 1);
+        return;
+    }
+    CWizzardHandler::OnEvent(event);
+}
+
+bool CAnalysisWizard::PrepareSecondPass() {
+    const std::shared_ptr<CHgPoroSamplesData> samples = m_type->GetSamplesData();
+    bool any = false;
+    for (UINT port = 0; port < GetPortCount(); ++port) {
+        const std::shared_ptr<CT2Sample> sample = samples->GetT2Sample(port);
+        CT2AnalysisCond* conditions = sample ? sample->GetAnalysisCond() : nullptr;
+        if (!conditions || conditions->m_reverberiMode == 0)
+            continue;
+        CT2CollectedData* collected = sample->GetT2CollectedData();
+        const std::shared_ptr<CT2PenetrometerProp> pen =
+            collected ? collected->GetPenetrometerProp() : nullptr;
+        if (!pen)
+            continue;
+        const CIntrusionData& points = collected->GetIntrusionData();
+        std::vector<double> pressures;
+        std::vector<double> volumes;
+        for (WORD i = 0; i < points.GetPointCount(); ++i) {
+            pressures.push_back(points.GetPressure(i, *pen));
+            volumes.push_back(points.GetVolume(i, *pen));
+        }
+        conditions->RefineReverberiTable(pressures, volumes, 0);
+        sample->WriteToFile(CFileSpec::NullSpec());
+        any = true;
+    }
+    return any;
+}
+
+// --- states ---------------------------------------------------------------------------------
+
+void CAnalysisWizard::Enter() {
+    CWizzardStateMgr::Enter();
+    m_type->GetSamplesData()->Clear();
+    SetState(CreateState(kSelectState), kSelectState, 1);
+    AcquireRunOnceEntry();
+    OnStateChanged();
+    m_type->SetBusy(true);
+}
+
+void CAnalysisWizard::Leave() {
+    if (!m_loading)
+        ReleaseRunOnceEntry();
+    ClearCurrentState();
+    m_type->GetSamplesData()->Clear();
+    CWizzardHandler::Leave();
+    OnStateChanged();
+    m_type->SetBusy(false);
+}
+
+CWizzardState* CAnalysisWizard::CreateState(int id) {
+    std::unique_ptr<CWizzardState> state;
+    const std::shared_ptr<CHgPoroSamplesData> samples = m_type->GetSamplesData();
+    switch (id) {
+    case kSelectState:
+        samples->Clear();
+        state = m_selectStateFactory ? m_selectStateFactory(*this) : MakeDefaultSelectState();
+        break;
+    case kRunState:
+    case kSecondPassState:
+        state = m_type->CreateRunState(this, m_header, id == kSecondPassState);
+        break;
+    case kReviewState:
+        for (UINT port = 0; port < GetPortCount(); ++port)
+            m_type->ReleasePort(port);
+        state = std::make_unique<CReviewState>(this, m_header, samples);
+        break;
+    default:
+        return nullptr;
+    }
+    UpdateButtons(id == kSecondPassState ? kRunState : id);
+    return state.release();
+}
+
+std::unique_ptr<CWizzardState> CAnalysisWizard::MakeDefaultSelectState() {
+    return std::make_unique<CSelectionStep>(*this);
+}
+
+CMMFrameInterface* CAnalysisWizard::CreateView(CWizzardView* wizardView) {
+    const short id = GetCurrentStateId();
+    if (id < kSelectState || id > kReviewState)
+        return nullptr;
+    CMMFrameInterface* view = CWizzardStateMgr::CreateView(wizardView);
+    UpdateButtons(id);
+    OnStateChanged();
+    return view;
+}
+
+void CAnalysisWizard::UpdateButtons(int id) {
+    switch (id) {
+    case kSelectState:
+        SetButtonVisible(0, 0);
+        SetButtonVisible(1, 1);
+        SetButtonEnabled(1, m_type->GetSamplesData()->GetSamplesFlag() != 0 ? 1 : 0);
+        SetButtonText(1, CStr(kIdsStartRun));
+        SetButtonVisible(2, 0);
+        SetButtonVisible(3, 1);
+        SetButtonEnabled(3, 1);
+        SetButtonText(3, CStr(kIdsCancel));
+        break;
+    case kRunState:
+        for (int button : {0, 1}) {
+            SetButtonVisible(button, 0);
+            SetButtonEnabled(button, 0);
+        }
+        SetButtonVisible(2, 1);
+        SetButtonEnabled(2, 1);
+        SetButtonText(2, CStr(kIdsRunAction));
+        SetButtonVisible(3, 1);
+        SetButtonEnabled(3, 0);
+        SetButtonText(3, CStr(kIdsCancel));
+        break;
+    case kReviewState:
+        for (int button : {0, 2}) {
+            SetButtonVisible(button, 0);
+            SetButtonEnabled(button, 0);
+        }
+        SetButtonVisible(1, 1);
+        SetButtonEnabled(1, 1);
+        SetButtonText(1, CStr(kIdsReviewNext));
+        SetButtonVisible(3, 1);
+        SetButtonEnabled(3, 1);
+        break;
+    default:
+        break;
+    }
+}
+
+bool CAnalysisWizard::QueryEnd() {
+    CWizzardState* state = GetCurrentState();
+    if (!state)
+        return false;
+    if (state->QueryEnd()) {
+        m_type->SetBusy(true);
+        m_status = WIZZARD_ACTIVE;
+        return true;
+    }
+    m_type->SetBusy(false);
+    SetState(nullptr, 0, 0);
+    return false;
+}
+
+// --- the saved record -----------------------------------------------------------------------
+
+void CAnalysisWizard::OnStateChanged() {
+    if (!m_loading)
+        WriteRecord();
+}
+
+WORD CAnalysisWizard::RecordedStateId() const {
+    const WORD id = static_cast<WORD>(GetCurrentStateId());
+    // A run state being left is gone from the manager while its id still stands.
+    if (id == kRunState && !GetCurrentState())
+        return kNoState;
+    return id;
+}
+
+std::size_t CAnalysisWizard::GetRecordSize() const {
+    std::size_t size = 5 + m_type->GetSize();
+    if (RecordedStateId() == kRunState)
+        size += static_cast<std::size_t>(GetCurrentState()->GetSaveSize());
+    return size;
+}
+
+bool CAnalysisWizard::ReadRecord() {
+    const CFileSpec spec = StateFileOf(*m_type);
+    std::error_code error;
+    if (spec.GetPath().IsEmpty() || !std::filesystem::exists(spec.GetLocalPath(), error))
+        return true;
+    CSubsetFile file(nullptr, spec, CHubKey{0, spec.GetPath()}, 3);
+    return file.IsValid() && file.ReadSubset(*m_record, false) != 0;
+}
+
+bool CAnalysisWizard::WriteRecord() {
+    const CFileSpec spec = StateFileOf(*m_type);
+    if (spec.GetPath().IsEmpty())
+        return false;
+    CSubsetFile file(nullptr, spec, CHubKey{0, spec.GetPath()}, 2);
+    if (!file.IsValid() || file.IsReadOnly())
+        return false;
+    return file.WriteSubset(*m_record) && file.Commit();
+}
