@@ -17,6 +17,7 @@
 #include "reduction/prepared/PreparedDataOperations.h"
 #include "reduction/prepared/SamplePreparedData.h"
 #include "reduction/series/PreparedColumns.h"
+#include "reportsys/gui/frame/ReportServicesImpl.h"
 #include "reportsys/model/RSGraphAxisData.h"
 #include "sample/cache/T2FileCache.h"
 #include "sample/document/FileFamilies.h"
@@ -116,10 +117,17 @@ int main(int argc, char** argv) {
     };
     CT410App app(options);
     running = &app;
+    // Report files and finished sample reports open in report frames of the main frame, which
+    // exists only once the program runs: they find it when a report opens.
+    CReportServicesImpl reportServices(nullptr);
+    SetReportServices(&reportServices);
+    SetSampleReportSender(MakeSampleReportSender(nullptr));
     const int result = app.Main();
     // Prepared data of reference files go while the reduction that made them is still whole.
     CT2FileCache::Instance().DeleteAll();
     CInstrumentSystemBase::SetMenuHost(nullptr, {});
     running = nullptr;
+    SetSampleReportSender({});
+    SetReportServices(nullptr);
     return result;
 }

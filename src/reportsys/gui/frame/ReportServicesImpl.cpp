@@ -1,5 +1,6 @@
 #include "reportsys/gui/frame/ReportServicesImpl.h"
 
+#include "app/MainFrameBase.h"
 #include "core/runtime/UserMessage.h"
 #include "core/storage/FileSpec.h"
 #include "reportsys/gui/frame/ReportFrame.h"
@@ -24,7 +25,7 @@ bool CReportServicesImpl::OpenReportFile(const CFileSpec& file) {
         return false;
     }
     auto* frame = new CReportFrame;
-    if (!frame->OpenReport(m_host, std::move(model), kDestScreen)) {
+    if (!frame->OpenReport(m_host ? m_host : CMainFrameBase::GetMainFrame(), std::move(model), kDestScreen)) {
         PostUserMessage(CStr(kIdsNoFrame));
         if (frame->GetSafeHwnd())
             frame->DestroyWindow();
@@ -55,6 +56,7 @@ TReportSender MakeSampleReportSender(CMainFrameBase* host) {
         spec.SetFolder(source.GetFolder());
         spec.SetFileName(CStr(u"*.REP"));
         const CReportDest target(static_cast<WORD>(destination), spec, 1, 1, kExportRep, 1);
-        SendReportToDestination(host, std::move(model), target, source);
+        SendReportToDestination(host ? host : CMainFrameBase::GetMainFrame(), std::move(model), target,
+                                source);
     };
 }

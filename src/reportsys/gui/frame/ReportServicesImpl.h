@@ -11,7 +11,8 @@ class CReportModel;
 
 class CReportServicesImpl : public IReportServices {
 public:
-    // host: the main frame the report frames open in (not owned).
+    // host: the main frame the report frames open in (not owned); null: the running program's main
+    // frame at the time a report opens.
     explicit CReportServicesImpl(CMainFrameBase* host) : m_host(host) {}
 
     // Opens the report on the screen with the file as its report path; a file that cannot be read
