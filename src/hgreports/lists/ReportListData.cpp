@@ -2,8 +2,8 @@
 
 #include "hgreports/graph/PorosimetryGraph.h"
 #include "hgreports/lists/HgReportList.h"
-#include "hgreports/table/PorosimetryTable.h"
 #include "hgreports/lists/T3XXReportList.h"
+#include "hgreports/table/PorosimetryTable.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 
 #include "core/catalogue/FileManager.h"
 #include "core/storage/SubsetFile.h"
+#include "forms/editors/Container.h"
+#include "forms/views/DialogFont.h"
 #include "reportsys/build/SummaryTableBuilder.h"
 #include "reportsys/model/ReportTableData.h"
 #include "sample/conditions/ReportValueLine.h"
 #include "sample/report/ReportStrings.h"
 #include "sample/report/editors/ReportListDlg.h"
 #include "sample/report/editors/ReportOptsEditor.h"
-#include "forms/editors/Container.h"
-#include "forms/views/DialogFont.h"
 
 #include <iterator>
 #include <utility>

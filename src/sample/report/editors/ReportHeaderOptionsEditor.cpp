@@ -7,9 +7,9 @@
 #include "forms/fields/MMTextEditField.h"
 #include "forms/files/FileSelector.h"
 #include "sample/conditions/editors/ReadOnlyPage.h"
+#include "sample/report/T2ReportOptions.h"
 #include "sample/report/T2ReportParams.h"
 #include "sample/report/editors/ReportOptsEditor.h"
-#include "sample/report/T2ReportOptions.h"
 
 namespace {
 
@@ -45,13 +45,13 @@ CReportHeaderOptionsEditor::CReportHeaderOptionsEditor(CT2ReportParams* params, 
     // The flags are 0 or 1: their bits read the same as a signed word.
     auto* showText = new CMMCheckField(ID_SHOW_TEXT, reinterpret_cast<short*>(&params->showHeaderText));
     if (AddField(showText))
-        showText->Subscribe(this, &CReportHeaderOptionsEditor::OnCheckClicked, FIELD_EVENT_CLICK, ID_SHOW_TEXT,
-                            ID_SHOW_TEXT);
+        showText->Subscribe(this, &CReportHeaderOptionsEditor::OnCheckClicked, FIELD_EVENT_CLICK,
+                            ID_SHOW_TEXT, ID_SHOW_TEXT);
     AddField(new CMMTextEditField(ID_TEXT, &params->headerText, kHeaderTextLimit));
     auto* showLogo = new CMMCheckField(ID_SHOW_LOGO, reinterpret_cast<short*>(&params->showLogo));
     if (AddField(showLogo))
-        showLogo->Subscribe(this, &CReportHeaderOptionsEditor::OnCheckClicked, FIELD_EVENT_CLICK, ID_SHOW_LOGO,
-                            ID_SHOW_LOGO);
+        showLogo->Subscribe(this, &CReportHeaderOptionsEditor::OnCheckClicked, FIELD_EVENT_CLICK,
+                            ID_SHOW_LOGO, ID_SHOW_LOGO);
     AddField(new CMMTextEditField(ID_LOGO_FILE, &params->logoFile, kLogoFileLimit));
     auto* browse = new CMMButtonField(ID_BROWSE);
     if (AddField(browse))

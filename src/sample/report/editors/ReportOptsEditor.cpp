@@ -47,8 +47,6 @@ CReportOptsEditor::CReportOptsEditor(UINT templateId, CT2ReportOptions* options,
     CreateFields();
     AttachFields();
     FillReportList();
-    if (m_list)
-        m_list->SelectIndex(0, true);
     AskMode();
     RefreshAll();
 }
@@ -106,7 +104,14 @@ void CReportOptsEditor::OnNotify(const CHubKey& key, CBaseRequest& event) {
 }
 
 void CReportOptsEditor::RefreshAll() {
+    // The list is bound to nothing: its refresh puts the highlight back, which is no change of the
+    // operator's and must not mark the form modified.
+    const BYTE saved = m_list ? m_list->firing : 0;
+    if (m_list)
+        m_list->firing = 0;
     CMMIEditor::RefreshAll();
+    if (m_list)
+        m_list->firing = saved;
     FillReportList();
     UpdateEnables();
 }
@@ -137,6 +142,9 @@ void CReportOptsEditor::FillReportList() {
     const int count = m_list->GetControl() ? m_list->GetCount() : 0;
     const int selection = count > 0 ? m_list->GetCurSel() : 0;
     const int top = count > 0 ? m_list->GetTopIndex() : 0;
+    // A refill is no choice of the operator's: it raises no events and marks nothing modified.
+    const BYTE saved = m_list->firing;
+    m_list->firing = 0;
     m_list->ResetContent();
     for (std::size_t i = 0; i < reportList->GetItemCount(); ++i) {
         IReportListItem* item = reportList->GetItem(i);
@@ -149,14 +157,11 @@ void CReportOptsEditor::FillReportList() {
         if (index >= 0 && item->IsEnabled())
             m_list->SetSel(index, true);
     }
-    if (!m_list->GetControl())
-        return;
-    // Putting the highlight back raises no events: nothing was chosen by the operator.
-    const BYTE saved = m_list->firing;
-    m_list->firing = 0;
-    m_list->SelectIndex(selection < 0 ? 0 : selection, true);
+    if (m_list->GetControl()) {
+        m_list->SelectIndex(selection < 0 ? 0 : selection, true);
+        m_list->SetTopIndex(top);
+    }
     m_list->firing = saved;
-    m_list->SetTopIndex(top);
 }
 
 IReportListItem* CReportOptsEditor::SelectedItem() const {
