@@ -235,7 +235,7 @@ TEST_F(ReportOptsEditorTest, HeaderFieldsFollowTheirCheckBoxes) {
     EXPECT_FALSE(on(122));
     for (int id : logoFields)
         EXPECT_TRUE(on(id)) << id;
-    Snapshot(*container, "report_header_options.png");
+    Snapshot(*child, "report_header_options.png");
 }
 
 TEST_F(ReportOptsEditorTest, SelectionDialogCancelPutsBackTheFlagsItFound) {
