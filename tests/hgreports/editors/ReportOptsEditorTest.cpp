@@ -9,6 +9,7 @@
 #include "forms/lists/MMCheckListBoxField.h"
 #include "hgreports/lists/ReportListData.h"
 #include "sample/report/T2ReportOptions.h"
+#include "sample/report/editors/NoviceReportOptionsSubEditor.h"
 #include "sample/report/editors/ReportHeaderOptionsEditor.h"
 #include "sample/report/editors/ReportListDlg.h"
 #include "sample/report/editors/ReportOptsEditor.h"
@@ -348,6 +349,32 @@ TEST_F(ReportOptsEditorTest, PageLooksRight) {
     List().SelectIndex(2, true);
     NPlatform::ProcessUiEvents();
     Snapshot(*container, "report_options.png");
+}
+
+} // namespace
+
+namespace {
+
+// The basic editor's combo 1240, hosted by the report-options page for the test.
+TEST_F(ReportOptsEditorTest, BasicEditorComboLoadsAGoodFileAndLeavesABadOneAlone) {
+    WriteOptions("good.rpo", [](CT2ReportOptions& o) { o.GetParams().headerText = CStr(u"Good lab"); });
+    MakeFile("bad.rpo", {{kReportOptionsType, std::string("\x03\x01garbage", 9)}});
+    CContainer* container = OpenOptions("a.rpo");
+    ASSERT_NE(container, nullptr);
+    // The page owns its sub-editors.
+    auto& sub = *new CNoviceReportOptionsSubEditor(page, options);
+    const std::string before = Stream();
+    answers.shown.clear();
+    EXPECT_FALSE(sub.LoadFromFile(Spec("bad.rpo")));
+    EXPECT_TRUE(Stream() == before);
+    EXPECT_FALSE(container->IsModified());
+    bool named = false;
+    for (const auto& shown : answers.shown)
+        named = named || shown.second.Find(CStr(u"bad.rpo")) >= 0;
+    EXPECT_TRUE(named);
+    EXPECT_TRUE(sub.LoadFromFile(Spec("good.rpo")));
+    EXPECT_TRUE(options->GetParams().headerText == CStr(u"Good lab"));
+    EXPECT_TRUE(container->IsModified());
 }
 
 } // namespace
