@@ -2,20 +2,32 @@
 
 #include "hgreports/graph/PorosimetryGraph.h"
 #include "hgreports/lists/HgReportList.h"
-#include "hgreports/table/PorosimetryTable.h"
 #include "hgreports/lists/T3XXReportList.h"
+#include "hgreports/table/PorosimetryTable.h"
 
 namespace {
 
 // A position of the list as a new method's presets see it.
 class CPresetItem : public IReportListItem {
 public:
-    CPresetItem(CT2Report& item, EPresetItemKind kind) : m_item(item), m_kind(kind) {}
+    CPresetItem(const CHgReportListBase& list, WORD position, CT2Report& item, EPresetItemKind kind)
+        : m_list(list), m_position(position), m_item(item), m_kind(kind) {}
     EPresetItemKind GetItemKind() const override { return m_kind; }
     void SetEnabled(bool enabled) override { m_item.SetEnabled(enabled ? 1 : 0); }
     void ApplyPreset(int value) override { m_item.ApplyPreset(value); }
+    CStr GetListText() override {
+        m_item.UpdateTitle();
+        CStr text = m_item.GetTitle();
+        text += m_list.GetTitleSuffix(m_position);
+        return text;
+    }
+    bool IsEnabled() const override { return m_item.IsEnabled(); }
+    bool HasOptions() const override { return m_item.HasEditor(); }
+    bool EditOptions(CContainer* container) override { return m_item.Edit(container); }
 
 private:
+    const CHgReportListBase& m_list;
+    WORD m_position;
     CT2Report& m_item;
     EPresetItemKind m_kind;
 };
@@ -76,7 +88,7 @@ IReportListItem* CHgReportListData::GetItem(std::size_t index) {
     if (!item)
         return nullptr;
     m_presetItems.resize(CHgReportList::kItemCount);
-    m_presetItems[index] = std::make_unique<CPresetItem>(*item, KindOf(*item, position));
+    m_presetItems[index] = std::make_unique<CPresetItem>(*m_list, position, *item, KindOf(*item, position));
     return m_presetItems[index].get();
 }
 

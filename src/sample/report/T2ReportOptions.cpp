@@ -2,10 +2,14 @@
 
 #include "core/catalogue/FileManager.h"
 #include "core/storage/SubsetFile.h"
+#include "forms/editors/Container.h"
+#include "forms/views/DialogFont.h"
 #include "reportsys/build/SummaryTableBuilder.h"
 #include "reportsys/model/ReportTableData.h"
 #include "sample/conditions/ReportValueLine.h"
 #include "sample/report/ReportStrings.h"
+#include "sample/report/editors/ReportListDlg.h"
+#include "sample/report/editors/ReportOptsEditor.h"
 
 #include <iterator>
 #include <utility>
@@ -45,7 +49,10 @@ CT2ReportOptions::CT2ReportOptions(Hub* hub, const CFileSpec& spec, int mode)
     Bind();
 }
 
-CT2ReportOptions::~CT2ReportOptions() = default;
+CT2ReportOptions::~CT2ReportOptions() {
+    if (m_editor)
+        m_editor->DetachOptions();
+}
 
 void CT2ReportOptions::MakeMembers() {
     if (ListFactory())
@@ -96,12 +103,16 @@ WORD CT2ReportOptions::ReadBody(std::istream& is) {
     }
     if (m_reportList->Read(is) == 0)
         return 0;
+    WORD result = is ? 1 : 0;
     if (m_importedSets) {
         if (version >= 3)
-            return m_importedSets->Read(is) != 0 && is ? 1 : 0;
-        m_importedSets->Clear();
+            result = m_importedSets->Read(is) != 0 && is ? 1 : 0;
+        else
+            m_importedSets->Clear();
     }
-    return is ? 1 : 0;
+    if (m_editor)
+        m_editor->FillReportList();
+    return result;
 }
 
 WORD CT2ReportOptions::WriteBody(std::ostream& os) {
@@ -185,4 +196,25 @@ CReportDataItemBase* CT2ReportOptions::AppendReportText(CReportTypeData* reportT
     if (m_reportList != nullptr)
         last = m_reportList->AppendReportText(reportType, model, last);
     return last;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editors
+
+bool CT2ReportOptions::OpenEditor(HWND parent) {
+    auto* container = dynamic_cast<CContainer*>(parent);
+    if (!container || !MeasureDialogTemplate(CReportOptsEditor::kTemplate).ok)
+        return false;
+    new CReportOptsEditor(CReportOptsEditor::kTemplate, this, container);
+    return true;
+}
+
+bool CT2ReportOptions::ChooseReports(CWnd* parent) {
+    if (!m_reportList)
+        return false;
+    CReportListDlg dialog(parent, m_reportList.get());
+    const bool confirmed = dialog.DoModal() == IDOK;
+    if (m_editor)
+        m_editor->FillReportList();
+    return confirmed;
 }

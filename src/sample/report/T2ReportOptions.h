@@ -10,7 +10,10 @@
 
 inline constexpr WORD kReportOptionsType = 629;
 
+class CContainer;
 class CReportDataItemBase;
+class CReportOptsEditor;
+class CWnd;
 class CReportModel;
 class CReportTypeData;
 
@@ -26,6 +29,13 @@ public:
     // The item's preset: the summary takes the summary-preset choice (0 or 1), a graph its running
     // number among the graphs (from 1), the others 0.
     virtual void ApplyPreset(int value) = 0;
+    // What the report-options editors show and change: the item's title with the suffix that
+    // tells apart items of equal title, whether it is part of the report, and its own options.
+    virtual CStr GetListText() { return CStr(); }
+    virtual bool IsEnabled() const { return false; }
+    virtual bool HasOptions() const { return false; }
+    // Opens the item's options in the container; false when it has none to open.
+    virtual bool EditOptions(CContainer* /*container*/) { return false; }
 };
 
 // The report list as the sample sees it: a streamed record whose enabled entries it counts and
@@ -74,6 +84,15 @@ public:
     const CT2ReportParams& GetParams() const { return m_params; }
     IReportListData* GetReportList() const { return m_reportList.get(); }
     CDataContainer* GetImportedSets() const { return m_importedSets.get(); }
+    // Pages on the options (template 19018) in the editor frame; false without the template.
+    bool OpenEditor(HWND parent) override;
+    // The report selection dialog on the report list; true when the operator confirmed it. Cancel
+    // leaves every item as it was when the dialog opened.
+    bool ChooseReports(CWnd* parent);
+    // The report-options page open on these options, told when they are read or destroyed.
+    CReportOptsEditor* GetEditor() const { return m_editor; }
+    void SetEditor(CReportOptsEditor* editor) { m_editor = editor; }
+
     // Enabled entries of the report list; 0 without one.
     int CountSelectedReports() const;
     // The list and the sets as stored, kept whole while no report subsystem reads them.
@@ -96,6 +115,7 @@ private:
     CStr m_description;
     CT2ReportParams m_params;
     std::unique_ptr<IReportListData> m_reportList;
+    CReportOptsEditor* m_editor = nullptr;
     std::unique_ptr<CDataContainer> m_importedSets;
     std::string m_unreadTail;
 };

@@ -14,15 +14,19 @@ constexpr int kConditionsSelector = 1;
 // Another file is opened for reading only.
 constexpr int kReadMode = 3;
 
-CFileSelectorInfo* ConditionsSelector() {
+CFileSelectorInfo* Selector(int selector) {
     CFileSubsystem* files = GetFileSubsystem();
-    return files ? &files->FindSelectorInfo(kConditionsSelector) : nullptr;
+    return files ? &files->FindSelectorInfo(selector) : nullptr;
 }
 
 } // namespace
 
 CCondFileCombo::CCondFileCombo(int controlId, CStr* boundPath, std::function<bool(const CFileSpec&)> chosen)
-    : CFileSelectComboField(controlId, ConditionsSelector(), boundPath, CStr(u"*.ANC"), true, CStr()),
+    : CCondFileCombo(controlId, kConditionsSelector, CStr(u"*.ANC"), boundPath, std::move(chosen)) {}
+
+CCondFileCombo::CCondFileCombo(int controlId, int selector, const CStr& filter, CStr* boundPath,
+                               std::function<bool(const CFileSpec&)> chosen)
+    : CFileSelectComboField(controlId, Selector(selector), boundPath, filter, true, CStr()),
       m_ownPath(boundPath ? *boundPath : CStr()), m_chosen(std::move(chosen)) {}
 
 // The document's own file leads the list: choosing it again loads nothing (it would throw away
@@ -40,13 +44,17 @@ bool CCondFileCombo::OnSelectionChanged() {
 }
 
 bool LoadConditionsFromFile(CT2AnalysisCond& conditions, const CFileSpec& spec) {
+    return LoadSubsetFromFile(conditions, spec);
+}
+
+bool LoadSubsetFromFile(CCoordSubset& part, const CFileSpec& spec) {
     std::ostringstream snapshot(std::ios::binary);
-    conditions.Write(snapshot);
-    if (conditions.ReadFromFile(spec, kReadMode))
+    part.Write(snapshot);
+    if (part.ReadFromFile(spec, kReadMode))
         return true;
-    const int error = conditions.GetFileError();
+    const int error = part.GetFileError();
     std::istringstream back(snapshot.str(), std::ios::binary);
-    conditions.Read(back);
+    part.Read(back);
     PostFileErrorMessage(error != 0 ? error : EIO, spec);
     return false;
 }

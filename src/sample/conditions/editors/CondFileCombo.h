@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class CCoordSubset;
 class CFileSpec;
 class CT2AnalysisCond;
 
@@ -13,6 +14,9 @@ public:
     // boundPath: the path of the document's own file, shown first. chosen runs with another file
     // the operator picked (listed or browsed for) and answers whether it was loaded.
     CCondFileCombo(int controlId, CStr* boundPath, std::function<bool(const CFileSpec&)> chosen);
+    // The same for the files of another selector of the file subsystem (the report options' combos).
+    CCondFileCombo(int controlId, int selector, const CStr& filter, CStr* boundPath,
+                   std::function<bool(const CFileSpec&)> chosen);
 
     bool OnSelectionChanged() override;
 
@@ -24,3 +28,7 @@ private:
 // Reads the conditions from the file. A read that fails leaves the conditions exactly as they
 // were (the read would reset them to defaults) and posts the file error naming the file.
 bool LoadConditionsFromFile(CT2AnalysisCond& conditions, const CFileSpec& spec);
+
+// The same for any part of a sample that is also a document of its own: a read that fails leaves
+// the part as it was, byte for byte, and posts the file error naming the file.
+bool LoadSubsetFromFile(CCoordSubset& part, const CFileSpec& spec);

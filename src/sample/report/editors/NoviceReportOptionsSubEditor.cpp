@@ -1,0 +1,37 @@
+#include "sample/report/editors/NoviceReportOptionsSubEditor.h"
+
+#include "forms/editors/Container.h"
+#include "forms/editors/Editor.h"
+#include "forms/views/MMBaseView.h"
+#include "sample/conditions/editors/CondFileCombo.h"
+#include "sample/report/T2ReportOptions.h"
+
+namespace {
+// The file subsystem's selector of the report-options files.
+constexpr int kReportOptionsSelector = 4;
+} // namespace
+
+CNoviceReportOptionsSubEditor::CNoviceReportOptionsSubEditor(CMMBaseView* owner, CT2ReportOptions* options)
+    : CSubEditor(owner), m_options(options), m_fileName(options->GetFileSpec().GetPath()) {
+    auto* combo = new CCondFileCombo(kCombo, kReportOptionsSelector, CStr(u"*.RPO"), &m_fileName,
+                                     [this](const CFileSpec& spec) { return LoadFromFile(spec); });
+    if (!AddField(combo))
+        return;
+    owner->AddModeField(combo, kRunMask);
+    owner->AttachFields();
+    combo->Refresh();
+}
+
+bool CNoviceReportOptionsSubEditor::LoadFromFile(const CFileSpec& spec) {
+    if (!m_options || !LoadSubsetFromFile(*m_options, spec))
+        return false;
+    CMMBaseView* owner = GetOwner();
+    auto* page = dynamic_cast<Editor*>(owner);
+    if (CContainer* container = page ? page->GetContainer() : nullptr)
+        container->RefreshAll();
+    else if (owner)
+        owner->RefreshAll();
+    if (owner)
+        owner->SetModified(true);
+    return true;
+}
