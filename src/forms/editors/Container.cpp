@@ -777,6 +777,14 @@ CContainer* CContainer::GetChildContainer(int index) const {
     return m_children[index].container;
 }
 
+bool CContainer::ShowChildContainer(int templateId) {
+    const int index = FindChildContainer(templateId);
+    if (index < 0)
+        return false;
+    ActivateChildContainer(index);
+    return true;
+}
+
 int CContainer::FindChildContainer(int templateId) const {
     for (int i = 0; i < GetChildCount(); ++i) {
         if (m_children[i].container->FindPageByTemplate(templateId))

@@ -87,6 +87,8 @@ public:
     // Lays the child out and shows it beside this frame.
     void ActivateChildContainer(int index);
     int FindChildContainer(int templateId) const;
+    // Brings the nested frame built from the template to the front; false when none is open.
+    bool ShowChildContainer(int templateId);
     int GetChildCount() const { return static_cast<int>(m_children.size()); }
     CContainer* FindSelfOrChild(const CContainer* container);
     CContainer* GetRoot();

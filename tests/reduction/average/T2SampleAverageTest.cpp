@@ -16,6 +16,7 @@
 #include "sample/measured/T2PenetrometerProp.h"
 #include "support/TempHome.h"
 #include "tests/core/CatalogueTestSupport.h"
+#include "tests/sample/DefaultSampleSource.h"
 
 #include <gtest/gtest.h>
 
@@ -27,20 +28,6 @@ namespace {
 
 using NCatalogueTest::SpecOf;
 using NCatalogueTest::Text;
-
-class CDefaultsSource : public IDefaultObjectSource {
-public:
-    explicit CDefaultsSource(std::string path) : m_path(std::move(path)) {}
-    CFileSpec GetDefaultsSpec() const override { return SpecOf(m_path); }
-    CCoordSubset* CreateFirstDefaultObject(CFileManager& catalogue, const CFileSpec& spec,
-                                           int mode) override {
-        return CreateT2DefaultSample(&catalogue, spec, Text("T410"), mode).release();
-    }
-    CCoordSubset* CreateNextDefaultObject(CFileManager&, const CFileSpec&, int) override { return nullptr; }
-
-private:
-    std::string m_path;
-};
 
 // What the window factory was given; no window is made in these tests.
 struct SOpened {
@@ -68,7 +55,7 @@ protected:
         : m_context(GetCurrentSubsetOptions()), m_files(Text("T410"), SpecOf(home.Path() + "/hgporo.INI")) {
         std::filesystem::create_directories(Folder());
         RegisterSampleDocuments();
-        CDefaultsSource source(home.Path() + "/T410.SMP");
+        CDefaultSampleSource source(home.Path() + "/T410.SMP");
         EXPECT_TRUE(m_files.LoadDefaultObjects(source));
         m_files.FindSelectorInfo(1).SetFolder(Text(Folder() + "/"));
         g_opened = SOpened{};

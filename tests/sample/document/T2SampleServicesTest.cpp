@@ -7,6 +7,7 @@
 #include "sample/document/T2Sample.h"
 #include "support/TempHome.h"
 #include "tests/core/CatalogueTestSupport.h"
+#include "tests/sample/DefaultSampleSource.h"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +19,6 @@ namespace {
 using NCatalogueTest::SpecOf;
 using NCatalogueTest::Text;
 
-// The default sample of the program, made on a defaults file in the test's home.
-class CDefaultsSource : public IDefaultObjectSource {
-public:
-    explicit CDefaultsSource(std::string path) : m_path(std::move(path)) {}
-    CFileSpec GetDefaultsSpec() const override { return SpecOf(m_path); }
-    CCoordSubset* CreateFirstDefaultObject(CFileManager& catalogue, const CFileSpec& spec,
-                                           int mode) override {
-        return CreateT2DefaultSample(&catalogue, spec, Text("T410"), mode).release();
-    }
-    CCoordSubset* CreateNextDefaultObject(CFileManager&, const CFileSpec&, int) override { return nullptr; }
-
-private:
-    std::string m_path;
-};
-
 class T2SampleServicesTest : public ::testing::Test {
 protected:
     T2SampleServicesTest()
@@ -40,7 +26,7 @@ protected:
         std::filesystem::create_directories(Folder());
         RegisterFileFamilies(Text("T410"));
         RegisterT2DocumentFactories();
-        CDefaultsSource source(home.Path() + "/T410.SMP");
+        CDefaultSampleSource source(home.Path() + "/T410.SMP");
         EXPECT_TRUE(m_files.LoadDefaultObjects(source));
         defaults = dynamic_cast<CSampleBase*>(m_files.GetDefaultObject(kSampleDocumentType));
         m_previous = SetSampleServices(&services);

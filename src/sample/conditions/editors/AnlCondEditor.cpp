@@ -258,11 +258,7 @@ bool CAnlCondEditor::LoadFromFile(const CFileSpec& spec) {
 
 bool CAnlCondEditor::ShowOpenPage(UINT templateId) {
     CContainer* container = GetContainer();
-    const int index = container ? container->FindChildContainer(static_cast<int>(templateId)) : -1;
-    if (index < 0)
-        return false;
-    container->ActivateChildContainer(index);
-    return true;
+    return container && container->ShowChildContainer(static_cast<int>(templateId));
 }
 
 void CAnlCondEditor::OpenMercuryPage() {

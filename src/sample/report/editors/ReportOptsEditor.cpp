@@ -193,11 +193,7 @@ bool CReportOptsEditor::LoadFromFile(const CFileSpec& spec) {
 
 bool CReportOptsEditor::ShowOpenPage(UINT templateId) {
     CContainer* container = GetContainer();
-    const int index = container ? container->FindChildContainer(static_cast<int>(templateId)) : -1;
-    if (index < 0)
-        return false;
-    container->ActivateChildContainer(index);
-    return true;
+    return container && container->ShowChildContainer(static_cast<int>(templateId));
 }
 
 void CReportOptsEditor::OpenHeaderPage() {
