@@ -114,6 +114,9 @@ BOOL CTBRptSel::OnCommand(WPARAM wParam, LPARAM lParam) {
         case kPrint:
             m_frame.SendCommand(kFilePrint);
             return TRUE;
+        case kPreview:
+            m_frame.SendCommand(kFilePrintPreview);
+            return TRUE;
         case kStyle:
             m_frame.StyleCommand();
             return TRUE;

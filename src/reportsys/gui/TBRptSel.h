@@ -22,9 +22,11 @@ public:
     static constexpr int kPrint = 1026;
     static constexpr int kStyle = 1027;
     static constexpr int kClose = 1028;
+    static constexpr int kPreview = 1029;
     // The frame commands the buttons send.
     static constexpr UINT kFileSaveAs = 0xE104;
     static constexpr UINT kFilePrint = 0xE107;
+    static constexpr UINT kFilePrintPreview = 0xE109;
 
     CTBRptSel(IRSysViewFrame& frame, CRSysView* view);
 

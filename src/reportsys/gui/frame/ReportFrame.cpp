@@ -265,7 +265,8 @@ BOOL CReportFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
         m_view->PostMessage(WM_COMMAND, kFileSaveAs);
         break;
     case kFilePrint:
-        m_view->PostMessage(WM_COMMAND, kFilePrint);
+    case kFilePrintPreview:
+        m_view->PostMessage(WM_COMMAND, LOWORD(wParam));
         break;
     default:
         break;

@@ -21,6 +21,7 @@ public:
     static constexpr UINT kFileSave = 0xE103;
     static constexpr UINT kFileSaveAs = 0xE104;
     static constexpr UINT kFilePrint = 0xE107;
+    static constexpr UINT kFilePrintPreview = 0xE109;
     static constexpr int kWheelDelta = 120;
     // A line step of the report panes is an eighth of their page.
     static constexpr UINT kLinesPerPage = 8;

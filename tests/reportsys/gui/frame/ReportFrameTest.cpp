@@ -406,6 +406,12 @@ TEST_F(ReportFrameTest, TheReportListsButtonsReachTheFrame) {
     frame->GetSelectorBar()->SendMessage(WM_COMMAND, MAKEWPARAM(CTBRptSel::kSave, BN_CLICKED), 0);
     Pump();
     EXPECT_TRUE(fs::exists(home.Path() + "/fromlist.xml"));
+    // The report list's preview button opens the view's print preview on the shown types.
+    frame->GetSelectorBar()->SendMessage(WM_COMMAND, MAKEWPARAM(CTBRptSel::kPreview, BN_CLICKED), 0);
+    Pump();
+    ASSERT_NE(frame->GetView(), nullptr);
+    EXPECT_NE(frame->GetView()->GetPrintPreview(), nullptr);
+    frame->GetView()->ClosePrintPreview();
     // Close from the report list.
     frame->SendCommand(WM_CLOSE);
     Pump();
