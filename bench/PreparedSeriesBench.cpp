@@ -1,32 +1,13 @@
 // What a report asks of prepared data beyond the reduction: the reference comparison of a
 // 2,500-point sample (its own file as reference, so no disk is involved), an interval table of
 // 100 pressures made from it, and the display series of every column of the first cycle.
-#include "reduction/ReductionTestSupport.h"
+#include "BenchSample.h"
 #include "reduction/prepared/T2PreparedData.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
 
 namespace {
-
-void FillSample(CSampleParts& parts) {
-    const int intrusion = 2000;
-    const int extrusion = 500;
-    std::vector<SPoint> up;
-    for (int i = 0; i < intrusion; ++i) {
-        const double p = std::pow(10.0, -0.5 + 5.25 * i / (intrusion - 1));
-        up.push_back({p, 0.5 * (std::tanh(std::log10(p) - 2.0) + 1.0)});
-    }
-    std::vector<SPoint> down;
-    for (int i = 0; i < extrusion; ++i) {
-        const double p = 50000.0 * std::pow(10.0, -3.0 * (i + 1) / extrusion);
-        down.push_back({p, 0.8 + 0.2 * std::log10(p / 50000.0) / 3.0});
-    }
-    parts.AddSet(up);
-    parts.AddSet(down);
-    parts.sampleMass = 2;
-    parts.assemblyMass = 100;
-}
 
 SPreparedSource SelfReferencing(CSampleParts& parts) {
     SPreparedSource source = parts.Source();
@@ -39,7 +20,7 @@ SPreparedSource SelfReferencing(CSampleParts& parts) {
 
 void PrepareWithReference(benchmark::State& state) {
     CSampleParts parts;
-    FillSample(parts);
+    FillBenchSample(parts);
     const SPreparedSource source = SelfReferencing(parts);
     for (auto _ : state) {
         CT2PreparedData data(source, nullptr);
@@ -50,7 +31,7 @@ BENCHMARK(PrepareWithReference)->Unit(benchmark::kMillisecond);
 
 void IntervalTableAndSeries(benchmark::State& state) {
     CSampleParts parts;
-    FillSample(parts);
+    FillBenchSample(parts);
     CT2PreparedData data(parts.Source(), nullptr);
     data.Prepare();
     SIntervalOptions intervals;

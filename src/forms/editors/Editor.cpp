@@ -78,3 +78,13 @@ void Editor::OnFieldErrorCleared(CMMField* /*field*/) {
     if (m_container)
         m_container->OnPageStateChanged(this);
 }
+
+void RefreshFormWindow(CMMBaseView* form) {
+    if (!form)
+        return;
+    auto* page = dynamic_cast<Editor*>(form);
+    if (CContainer* container = page ? page->GetContainer() : nullptr)
+        container->RefreshAll();
+    else
+        form->RefreshAll();
+}

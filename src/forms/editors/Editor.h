@@ -39,3 +39,7 @@ private:
     CStr m_defaultPrompt;
     SIZE m_scrollExtent{0, 0};
 };
+
+// A part of the document was replaced (loaded from another file): every page of the window the form
+// sits in shows it again, or the form alone when it is in no window. Null does nothing.
+void RefreshFormWindow(CMMBaseView* form);

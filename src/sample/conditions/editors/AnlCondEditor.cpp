@@ -241,10 +241,7 @@ bool CAnlCondEditor::LoadFromFile(const CFileSpec& spec) {
         RefreshAll();
         return false;
     }
-    if (CContainer* container = GetContainer())
-        container->RefreshAll();
-    else
-        RefreshAll();
+    RefreshFormWindow(this);
     if (m_grid)
         m_grid->SetModes(m_conditions->m_hpEquil.GetHighPressureMode(), m_conditions->m_hpEquil.GetScanMode(),
                          true);

@@ -18,11 +18,7 @@ bool CNoviceAnlCondSubEditor::LoadFromFile(const CFileSpec& spec) {
     if (!LoadConditionsFromFile(*m_conditions, spec))
         return false;
     CMMBaseView* owner = GetOwner();
-    auto* page = dynamic_cast<Editor*>(owner);
-    if (CContainer* container = page ? page->GetContainer() : nullptr)
-        container->RefreshAll();
-    else if (owner)
-        owner->RefreshAll();
+    RefreshFormWindow(owner);
     if (owner)
         owner->SetModified(true);
     return true;

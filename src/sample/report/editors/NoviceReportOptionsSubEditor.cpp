@@ -26,11 +26,7 @@ bool CNoviceReportOptionsSubEditor::LoadFromFile(const CFileSpec& spec) {
     if (!m_options || !LoadSubsetFromFile(*m_options, spec))
         return false;
     CMMBaseView* owner = GetOwner();
-    auto* page = dynamic_cast<Editor*>(owner);
-    if (CContainer* container = page ? page->GetContainer() : nullptr)
-        container->RefreshAll();
-    else if (owner)
-        owner->RefreshAll();
+    RefreshFormWindow(owner);
     if (owner)
         owner->SetModified(true);
     return true;

@@ -181,10 +181,7 @@ bool CReportOptsEditor::LoadFromFile(const CFileSpec& spec) {
         RefreshAll();
         return false;
     }
-    if (CContainer* container = GetContainer())
-        container->RefreshAll();
-    else
-        RefreshAll();
+    RefreshFormWindow(this);
     SetModified(true);
     return true;
 }
