@@ -75,7 +75,8 @@ HGPORO_SAMPLE_FORMATTER(DBETSurfaceArea, double, UnitExpression(SurfaceArea_T::I
                         200.0, 10, 4)
 HGPORO_SAMPLE_FORMATTER(DT2Density, double, UnitExpression(Density_T::Instance()), 0.001, 50.0, 1.0, 7, 4)
 HGPORO_SAMPLE_FORMATTER(DCondFormationFact, double, UnitExpression(), 0.001, 1.0, 0.025, 6, 3)
-HGPORO_SAMPLE_FORMATTER(DBitmapHeight, double, UnitExpression(), 0.1, 7.5, 0.25, 5, 2)
-HGPORO_SAMPLE_FORMATTER(DBitmapWidth, double, UnitExpression(), 0.1, 7.5, 2.0, 5, 2)
+HGPORO_SAMPLE_FORMATTER(DBitmapHeight, double, UnitExpression(GraphicSize_T::Instance()), 0.1, 7.5, 0.25, 5,
+                        3)
+HGPORO_SAMPLE_FORMATTER(DBitmapWidth, double, UnitExpression(GraphicSize_T::Instance()), 0.1, 7.5, 2.0, 5, 3)
 HGPORO_SAMPLE_FORMATTER(DT2ParticleSize, double, UnitExpression(SmallLength_T::Instance()), 10.0, 50000000.0,
                         10.0, 11, 1)

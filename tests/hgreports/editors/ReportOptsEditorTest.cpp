@@ -236,6 +236,12 @@ TEST_F(ReportOptsEditorTest, HeaderFieldsFollowTheirCheckBoxes) {
     EXPECT_FALSE(on(122));
     for (int id : logoFields)
         EXPECT_TRUE(on(id)) << id;
+    // The logo's size is in inches; the unit labels beside the two edits say so.
+    for (int id : {132, 129}) {
+        CWnd* label = header->GetDlgItem(id);
+        ASSERT_NE(label, nullptr) << id;
+        EXPECT_EQ(label->GetWindowText(), u"in") << id;
+    }
     Snapshot(*child, "report_header_options.png");
 }
 
