@@ -6,6 +6,7 @@
 #include "core/units/BaseUnits.h"
 #include "core/units/UnitFamilies.h"
 #include "forms/editors/Container.h"
+#include "forms/editors/MMMinMaxSubEditor.h"
 #include "forms/fields/MMNumericEditField.h"
 #include "forms/views/MMFormView.h"
 #include "sample/conditions/editors/LPEvacEditor.h"
@@ -360,7 +361,7 @@ TEST_P(ReadOnlyPagesTest, NothingIsEverEnabled) {
         evacuation->RefreshAll();
     }
     if (auto* reverberi = dynamic_cast<CReverberiEditor*>(page)) {
-        reverberi->CheckPair();
+        reverberi->GetSizePair()->Refresh();
         reverberi->UpdatePressureRange();
     }
     expectAllDisabled("after the enable rules");

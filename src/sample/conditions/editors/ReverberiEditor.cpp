@@ -4,6 +4,7 @@
 
 #include "core/units/BaseUnits.h"
 #include "core/units/UnitFamilies.h"
+#include "forms/editors/MMMinMaxSubEditor.h"
 #include "forms/fields/MMNumericEditField.h"
 #include "forms/fields/MMStaticField.h"
 #include "sample/conditions/T2AnalysisCond.h"
@@ -24,7 +25,6 @@ enum EControl : int {
 
 constexpr UINT kDiameterWord = 1048;
 constexpr UINT kRadiusWord = 1050;
-constexpr int kOrderError = FIELD_ERROR_WARNING;
 
 std::u16string Word(UINT id) {
     CStr word(id);
@@ -47,8 +47,7 @@ CReverberiEditor::CReverberiEditor(CReverberiOptions* options, CT2AnalysisCond* 
     AttachDataObject();
     auto* minimum = new CMMNumericEditField<double>(ID_MIN, &options->m_minPoreSize, 3146, 3145);
     auto* maximum = new CMMNumericEditField<double>(ID_MAX, &options->m_maxPoreSize, 3147, 3149);
-    AddField(minimum);
-    AddField(maximum);
+    m_sizes = new CMMMinMaxSubEditor<double>(this, minimum, maximum);
     minimum->Subscribe(this, &CReverberiEditor::OnSizeCommitted, FIELD_EVENT_COMMITTED, ID_MIN, ID_MIN);
     maximum->Subscribe(this, &CReverberiEditor::OnSizeCommitted, FIELD_EVENT_COMMITTED, ID_MAX, ID_MAX);
     AddField(new CMMStaticField(ID_RANGE));
@@ -75,24 +74,7 @@ void CReverberiEditor::UpdatePressureRange() {
         range->SetText(text);
 }
 
-void CReverberiEditor::CheckPair() {
-    auto* minimum = dynamic_cast<CMMNumericEditField<double>*>(FindField(ID_MIN));
-    auto* maximum = dynamic_cast<CMMNumericEditField<double>*>(FindField(ID_MAX));
-    if (!minimum || !maximum)
-        return;
-    const bool ordered = m_options->m_minPoreSize.GetValue() <= m_options->m_maxPoreSize.GetValue();
-    if (!ordered) {
-        minimum->SetValid(false, kOrderError, true);
-        return;
-    }
-    for (auto* field : {minimum, maximum}) {
-        if (field->GetErrorCode() == kOrderError)
-            field->SetValid(true, FIELD_ERROR_NONE, true);
-    }
-}
-
 INT CReverberiEditor::OnSizeCommitted(zEvent* /*event*/) {
-    CheckPair();
     UpdatePressureRange();
     return 0;
 }

@@ -7,6 +7,7 @@
 
 class CReverberiOptions;
 class CT2AnalysisCond;
+template <class T> class CMMMinMaxSubEditor;
 struct zEvent;
 
 class CReverberiEditor : public CMMIEditor, public CBaseUnitsNotify {
@@ -22,12 +23,13 @@ public:
 
     // Control 3154: the pressures of the largest and the smallest pore size.
     void UpdatePressureRange();
-    // The minimum above the maximum is marked on the minimum (error 5); equal values are accepted.
-    void CheckPair();
+    // The pore-size pair: a minimum above the maximum is marked (error 5); equal values are accepted.
+    CMMMinMaxSubEditor<double>* GetSizePair() const { return m_sizes; }
 
 private:
     INT OnSizeCommitted(zEvent* event);
 
     CReverberiOptions* m_options;
     CT2AnalysisCond* m_conditions;
+    CMMMinMaxSubEditor<double>* m_sizes = nullptr; // owned by the view
 };
