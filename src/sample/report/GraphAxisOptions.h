@@ -5,6 +5,7 @@
 #include "core/units/FormattedNumeric.h"
 
 class CGraphAxisSubEditor;
+class CMMBaseView;
 
 enum ELogLinearAxis : WORD {
     AXIS_LINEAR = 0,
@@ -29,6 +30,10 @@ public:
     BYTE GetVersion() const override { return 2; }
 
     static const TFormatter<double>& AxisFormatter();
+
+    // A sub-editor of these options on the view (which owns it), remembered in editor. Control ids
+    // are relative to baseId; the linear/logarithmic pair only with withAxisKind.
+    CGraphAxisSubEditor* CreateEditor(CMMBaseView* view, int baseId, bool withAxisKind);
 
     WORD autoScale = 1;
     TFormattedNumeric<double> minimum;
