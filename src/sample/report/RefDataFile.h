@@ -5,7 +5,11 @@
 #include "core/storage/FileSpec.h"
 #include "core/text/Str.h"
 
+class CMMBaseView;
+class CRefFileTableSubEditor;
 class CT2PreparedData;
+class Editor;
+class Hub;
 
 class CSpecAndID : public CBaseDataContainer {
 public:
@@ -72,6 +76,12 @@ class TRefDataFileTable : public TDynamicTableDC<TRefDataFile> {
 public:
     TRefDataFileTable(const SRefTableIds& ids, WORD rows) : m_ids(ids) { SetSize(rows); }
     const SRefTableIds& GetIds() const { return m_ids; }
+
+    // Shows the table's editor page in the owner's window, bringing an open one to the front;
+    // false when the page cannot be made.
+    bool OpenEditor(Editor& owner, Hub* hub, const CFileSpec& spec);
+    // The rows of the table on the view, one per file.
+    CRefFileTableSubEditor* CreateRowsEditor(CMMBaseView* view, int selectorOptions);
 
 private:
     SRefTableIds m_ids;

@@ -38,6 +38,9 @@ public:
 
     bool IsEmpty() const;
     WORD GetCount() const;
+    // Lets the user choose the overlay files (at most 25, in order); true when the user confirmed,
+    // and the list then holds exactly the chosen files. Cancel leaves it as it was.
+    bool Choose(int selectorOptions);
 
     std::array<CStr, kMaxOverlays> path;
     std::array<CStr, kMaxOverlays> second;

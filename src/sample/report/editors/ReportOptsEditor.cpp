@@ -1,4 +1,5 @@
 #include "sample/report/editors/ReportOptsEditor.h"
+#include "sample/report/editors/ReptParmsSubEditor.h"
 
 #include "core/catalogue/Hub.h"
 #include "core/units/UnitFamilies.h"
@@ -72,6 +73,9 @@ void CReportOptsEditor::CreateFields() {
     if (AddField(editItem))
         editItem->Subscribe(this, &CReportOptsEditor::OnEditItemClicked, FIELD_EVENT_CLICK, ID_EDIT_ITEM,
                             ID_EDIT_ITEM);
+    // The key is the type of the document the options belong to.
+    const CCoordSubset* root = m_options->GetRoot();
+    new CReptParmsSubEditor(this, &m_options->GetParams(), root ? root->GetSubsetType() : 0);
     auto* list = new CMMCheckListBoxField(ID_LIST);
     if (!AddField(list))
         return;
