@@ -1,5 +1,8 @@
 #include "hgreports/sample/HgSampleReports.h"
 
+#include "hgreports/editors/ReportIntrusionOptionsEditor.h"
+#include "sample/report/editors/ReportOptsEditor.h"
+
 #include "hgreports/header/SampleHeaderInfo.h"
 #include "hgreports/items/ReportItemIds.h"
 #include "hgreports/items/T2Report.h"
@@ -136,4 +139,5 @@ void RegisterHgSampleReports() {
     static CHgSampleReports reports;
     RegisterHgReportLists();
     SetT2SampleReports(&reports);
+    CReportOptsEditor::SetIntrusionPageOpener(&OpenIntrusionOptionsPage);
 }

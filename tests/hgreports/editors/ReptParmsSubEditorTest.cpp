@@ -1,12 +1,10 @@
 // The report parameters' buttons on the report-options page: the reference and spec-limit table
 // pages (opened once, rows browsed and cleared, Cancel of the file form changing nothing) and the
 // overlay chooser (a confirmed choice replaces the whole list, a cancelled one leaves it).
-#include "sample/conditions/CondEditorFixture.h"
+#include "ReportOptionsWindow.h"
 
-#include "forms/editors/Container.h"
 #include "forms/files/FileListSelector.h"
 #include "forms/files/FileSelector.h"
-#include "hgreports/lists/ReportListData.h"
 #include "platform/window/ScriptedDialogRunner.h"
 #include "sample/report/T2ReportOptions.h"
 #include "sample/report/editors/RefFileTableEditor.h"
@@ -23,52 +21,23 @@ using namespace NCondEditorTest;
 constexpr int kSpecTemplate = 19067;
 constexpr int kRefTemplate = 19068;
 
-class ReptParmsSubEditorTest : public CCondEditorFixture {
+class ReptParmsSubEditorTest : public CReportOptionsWindowFixture {
 protected:
-    ReptParmsSubEditorTest() {
-        previousFactory = CT2ReportOptions::SetReportListFactory(&MakeCurrentReportListData);
-        catalogue.RegisterAppName(kReportOptionsType, Text("T410"));
-    }
-    ~ReptParmsSubEditorTest() override { CT2ReportOptions::SetReportListFactory(previousFactory); }
-
     void SetUp() override {
-        {
-            CT2ReportOptions written(&catalogue, Spec("a.rpo"), HUB_EXCLUSIVE);
+        OpenWindow([](CT2ReportOptions& written) {
             written.GetParams().overlays.path[0] = Text("/data/first.smp");
             written.GetParams().overlays.second[0] = Text("first second text");
             written.GetParams().refFiles[0].spec = CFileSpec(Text("/data/ref.smp"));
             written.GetParams().refFiles[0].id = Text("Reference");
-            ASSERT_TRUE(written.WriteToFile(CFileSpec::NullSpec()));
-        }
-        options = new CT2ReportOptions(&catalogue, Spec("a.rpo"), HUB_EDIT_WRITE);
-        container = new CContainer(options, true);
-        opened.push_back(container);
-        ASSERT_TRUE(container->Create(CRect(0, 0, 760, 480)));
-        container->ActivateFrame();
-        NPlatform::ActivateForTest(container);
-        NPlatform::ProcessUiEvents();
-        page = dynamic_cast<CReportOptsEditor*>(container->GetCurrentPage());
-        ASSERT_NE(page, nullptr);
+        });
     }
 
-    void Press(CWnd& form, int id) {
-        NPlatform::SimulateClick(form.GetDlgItem(id));
-        NPlatform::ProcessUiEvents();
-    }
-    CRefFileTableEditor* TablePage(int templateId) {
-        const int index = container->FindChildContainer(templateId);
-        CContainer* child = index >= 0 ? container->GetChildContainer(index) : nullptr;
-        return child ? dynamic_cast<CRefFileTableEditor*>(child->FindPageByTemplate(templateId)) : nullptr;
-    }
+    CRefFileTableEditor* TablePage(int templateId) { return ChildPage<CRefFileTableEditor>(templateId); }
     std::u16string Text16(CWnd& form, int id) {
         CWnd* control = form.GetDlgItem(id);
         return control ? control->GetWindowText() : std::u16string();
     }
 
-    CT2ReportOptions::ReportListFactory previousFactory = nullptr;
-    CT2ReportOptions* options = nullptr;
-    CContainer* container = nullptr;
-    CReportOptsEditor* page = nullptr;
     NPlatform::CScriptedDialogRunner runner;
     NPlatform::CScopedDialogRunner runnerScope{runner};
 };
