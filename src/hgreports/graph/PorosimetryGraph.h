@@ -79,6 +79,24 @@ public:
     }
     CGraphAxisOptions& GetXAxisOptions() { return m_xAxis; }
     CGraphAxisOptions& GetSecondXAxisOptions() { return m_secondXAxis; }
+
+    // The settings an editor page binds its fields to.
+    struct SSettingRefs {
+        WORD* switches[3];
+        WORD* xQuantity;
+        WORD* xScale;
+        WORD* secondX;
+        WORD* dataType;
+        WORD* overlay;
+        WORD* intrusionDisplay;
+        WORD* extrusionDisplay;
+    };
+    SSettingRefs GetSettingRefs() {
+        return {{&m_switch1, &m_switch2, &m_switch3}, &m_xQuantity, &m_xScale, &m_secondX, &m_dataType,
+                &m_overlay, &m_intrusionDisplay, &m_extrusionDisplay};
+    }
+    // The settings page of this graph in the report options' window, brought forward when open.
+    bool Edit(CContainer* container) override;
     CGraphAxisOptions& GetYAxisOptions() { return m_yAxis; }
 
 protected:
