@@ -328,11 +328,6 @@ bool CPorosimetryTable::Edit(CContainer* container) {
     return OpenEditorPage(container, IDD_TABLE_EDITOR, IDD_TABLE_EDITOR, false);
 }
 
-bool CPorosimetryTable::OpenEditorPage(CContainer* /*container*/, int /*pageKey*/, UINT /*templateId*/,
-                                       bool /*titleFromList*/) {
-    return false;
-}
-
 bool CHGSummaryPorosimetryTable::EditIntervals(CContainer* container, int index) {
     return OpenEditorPage(container, static_cast<int>(IDD_SUMMARY_TABLE_EDITOR) + index,
                           IDD_SUMMARY_TABLE_EDITOR, true);

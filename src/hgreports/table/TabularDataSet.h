@@ -41,6 +41,11 @@ public:
     std::shared_ptr<CTabularList> GetCurrentList() const;
     std::shared_ptr<CTabularList> GetList(WORD kind) const;
 
+    // Shows this definition's editor page in the host form's window, bringing an open one forward.
+    bool Edit(CMMBaseView* host);
+    // The current list's grid with its four row buttons on a table editor page; null for kind 2.
+    CMMGridSubEditor* CreateGrid(CMMBaseView* tableEditor);
+
     // A table with the current kind and the current list's own table after it; answers the last.
     CReportDataItemBase* AppendSettingsReport(CReportTypeData* reportType, CReportModel* model,
                                               BYTE exportFlag, CReportDataItemBase* anchor) const;

@@ -5,7 +5,6 @@
 
 #include "forms/files/FileListSelector.h"
 #include "forms/files/FileSelector.h"
-#include "platform/window/ScriptedDialogRunner.h"
 #include "sample/report/T2ReportOptions.h"
 #include "sample/report/editors/RefFileTableEditor.h"
 #include "sample/report/editors/RefFileTableSubEditor.h"
@@ -37,9 +36,6 @@ protected:
         CWnd* control = form.GetDlgItem(id);
         return control ? control->GetWindowText() : std::u16string();
     }
-
-    NPlatform::CScriptedDialogRunner runner;
-    NPlatform::CScopedDialogRunner runnerScope{runner};
 };
 
 TEST_F(ReptParmsSubEditorTest, ReferencePageOpensOnceAndShowsTheRow) {
