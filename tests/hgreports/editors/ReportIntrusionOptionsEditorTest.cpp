@@ -6,6 +6,7 @@
 #include "app/OptionKeyNotify.h"
 #include "forms/editors/MMMinMaxSubEditor.h"
 #include "forms/fields/MMNumericEditField.h"
+#include "forms/fields/MMStaticField.h"
 #include "hgreports/editors/ReportIntrusionOptionsEditor.h"
 #include "hgreports/lists/HgReportListBase.h"
 #include "sample/report/T2ReportParams.h"
@@ -130,6 +131,38 @@ TEST_F(IntrusionOptionsEditorTest, RevertPutsBackTheRangeTheGraphHadWhenThePageO
     observer.ranges.clear();
     observed->RevertData();
     EXPECT_EQ(observer.ranges, std::vector<int>{0});
+}
+
+class ReadOnlyOptionPagesTest : public CReportOptionsWindowFixture {};
+
+// The pages a report-options window opens (here opened directly: a read-only window keeps the
+// buttons that open them disabled) keep every field disabled after attaching and after a refresh.
+TEST_F(ReadOnlyOptionPagesTest, EveryFieldStaysDisabled) {
+    OpenWindow({}, true);
+    auto* graph = dynamic_cast<CPorosimetryGraph*>(GetHgReportList(*options)->GetReport(2));
+    ASSERT_NE(graph, nullptr);
+    ASSERT_TRUE(OpenIntrusionOptionsPage(*page, *container));
+    ASSERT_TRUE(graph->Edit(container));
+    ASSERT_TRUE(options->GetParams().refFiles.OpenEditor(*page, nullptr, CFileSpec::NullSpec()));
+    NPlatform::ProcessUiEvents();
+    ASSERT_EQ(container->GetChildCount(), 3);
+    const auto expectAllDisabled = [&](const char* when) {
+        for (int c = 0; c < container->GetChildCount(); ++c) {
+            Editor* editor = container->GetChildContainer(c)->GetCurrentPage();
+            ASSERT_NE(editor, nullptr);
+            for (int i = 0; i < editor->GetFieldCount(); ++i) {
+                CMMField* field = editor->GetFieldAt(i);
+                if (CWnd* control = field->GetControl();
+                    control && dynamic_cast<CMMStaticField*>(field) == nullptr)
+                    EXPECT_FALSE(control->IsWindowEnabled())
+                        << editor->GetTemplateId() << " " << when << " field " << field->GetControlId();
+            }
+        }
+    };
+    expectAllDisabled("after attaching");
+    for (int c = 0; c < container->GetChildCount(); ++c)
+        container->GetChildContainer(c)->RefreshAll();
+    expectAllDisabled("after a refresh");
 }
 
 } // namespace

@@ -19,7 +19,7 @@ protected:
     ~CReportOptionsWindowFixture() override { CT2ReportOptions::SetReportListFactory(previousFactory); }
 
     // Writes "a.rpo" (changed first by change) and opens it in its window.
-    void OpenWindow(const std::function<void(CT2ReportOptions&)>& change = {}) {
+    void OpenWindow(const std::function<void(CT2ReportOptions&)>& change = {}, bool readOnly = false) {
         {
             CT2ReportOptions written(&catalogue, Spec("a.rpo"), HUB_EXCLUSIVE);
             if (change)
@@ -28,6 +28,7 @@ protected:
         }
         options = new CT2ReportOptions(&catalogue, Spec("a.rpo"), HUB_EDIT_WRITE);
         container = new CContainer(options, true);
+        container->SetReadOnly(readOnly);
         opened.push_back(container);
         ASSERT_TRUE(container->Create(CRect(0, 0, 760, 480)));
         container->ActivateFrame();
