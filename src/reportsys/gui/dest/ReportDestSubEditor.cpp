@@ -52,6 +52,25 @@ CStr TypedStem(CStr text, const CStr& extension) {
     return slash >= 0 ? text.Right(text.GetLength() - slash - 1) : text;
 }
 
+// The folder field that also tells of the changes its own check refuses (a folder that does not
+// exist raises no change event), so that the name field shows at once why no file can be written.
+class CDestFolderField : public CMMDirSelectEditField {
+public:
+    CDestFolderField(int controlId, CStr* folder, CReportDestSubEditor* editor)
+        : CMMDirSelectEditField(controlId, folder), m_editor(editor) {}
+
+    BOOL OnChildNotify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+        const BOOL handled = CMMDirSelectEditField::OnChildNotify(msg, wParam, lParam, result);
+        // m_notify is clear while the field writes its own text.
+        if (msg == WM_COMMAND && HIWORD(wParam) == EN_CHANGE && m_notify && m_editor)
+            m_editor->OnFolderTyped();
+        return handled;
+    }
+
+private:
+    CReportDestSubEditor* m_editor;
+};
+
 void Repaint(CMMField* field) {
     if (CWnd* control = field ? field->GetControl() : nullptr)
         control->Invalidate();
@@ -85,11 +104,10 @@ CReportDestSubEditor::CReportDestSubEditor(CMMBaseView* form, CReportDest* desti
     m_folderText = m_work.GetFolder();
     m_nameText = m_work.GetName();
 
-    m_folderField = Add(new CMMDirSelectEditField(Id(IDC_RDEST_FOLDER, IDC_XDEST_FOLDER), &m_folderText));
+    m_folderField = Add(new CDestFolderField(Id(IDC_RDEST_FOLDER, IDC_XDEST_FOLDER), &m_folderText, this));
     if (m_folderField) {
+        // Every change while typing comes through OnFolderTyped, a valid one included.
         const auto id = static_cast<DWORD>(m_folderField->GetControlId());
-        m_folderField->Subscribe(this, &CReportDestSubEditor::ValidateFileFields, FIELD_EVENT_VALID_CHANGE,
-                                 id, id);
         m_folderField->Subscribe(this, &CReportDestSubEditor::ValidateFileFields, FIELD_EVENT_COMMITTED, id,
                                  id);
     }
@@ -216,13 +234,19 @@ INT CReportDestSubEditor::OnFileTypeChanged(zEvent* /*event*/) {
     return 0;
 }
 
-INT CReportDestSubEditor::ValidateFileFields(zEvent* event) {
+void CReportDestSubEditor::OnFolderTyped() {
+    Validate(true);
+}
+
+INT CReportDestSubEditor::ValidateFileFields(zEvent* /*event*/) {
+    Validate(false);
+    return 0;
+}
+
+void CReportDestSubEditor::Validate(bool typing) {
     if (!m_dest || m_validating || m_dest->m_destination != kDestFile)
-        return 0;
+        return;
     CFlagGuard guard(m_validating);
-    // While the folder is being typed its text stays as typed; a commit shows it as stored.
-    const bool typing = event && m_folderField && event->source == static_cast<CMMField*>(m_folderField) &&
-                        m_folderField->HasFocus();
     m_work = m_dest->m_fileSpec;
     const CStr folderText =
         m_folderField && m_folderField->GetControl() ? m_folderField->GetText() : m_folderText;
@@ -251,7 +275,6 @@ INT CReportDestSubEditor::ValidateFileFields(zEvent* event) {
         Repaint(m_nameField);
     }
     m_dest->m_fileSpec = m_work;
-    return 0;
 }
 
 CExportDestSubEditor::CExportDestSubEditor(CMMBaseView* form, CReportDest* destination)

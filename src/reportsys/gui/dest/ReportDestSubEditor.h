@@ -80,6 +80,8 @@ public:
     INT OnFileTypeChanged(zEvent* event);
     INT ValidateFileFields(zEvent* event);
     void ValidateFileFields() { ValidateFileFields(nullptr); }
+    // Every change of the folder text while the user types (its text is left as typed).
+    void OnFolderTyped();
 
     CReportDest* GetDestination() const { return m_dest; }
     bool IsReportVariant() const { return m_reportVariant; }
@@ -95,6 +97,7 @@ public:
     const CStr& GetNameText() const { return m_nameText; }
 
 protected:
+    void Validate(bool typing);
     // Adds the switch box on the given switch and its rules (check box id by variant).
     void AddSwitch(WORD* switchValue, int checkId);
     // The form's own control ids of the variant.
