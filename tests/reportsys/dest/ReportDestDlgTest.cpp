@@ -457,6 +457,31 @@ TEST_F(CopiesTest, EveryChangeRestartsTheWaitAndOkDoesNotLoseATypedNumber) {
     EXPECT_EQ(dest.GetCopies(), 4);
 }
 
+TEST_F(CopiesTest, TheArrowsStepTheCopiesAndStopAtTheEnds) {
+    CReportDest dest = FileDest();
+    dest.SetDestination(kDestPrinter);
+    dest.SetCopies(9);
+    CReportDestDlg dialog(nullptr, &dest, false, false);
+    Open(dialog);
+    CWnd* spin = Control(dialog, IDC_RDEST_COPIES);
+    ASSERT_NE(spin, nullptr);
+    CRect rect;
+    spin->GetClientRect(&rect);
+    const CPoint up(rect.Width() / 2, rect.Height() / 4);
+    const CPoint down(rect.Width() / 2, rect.Height() * 3 / 4);
+    struct SStep {
+        CPoint at;
+        WORD stored;
+    };
+    for (const SStep& step : {SStep{up, 10}, SStep{up, 10}, SStep{down, 9}, SStep{down, 8}}) {
+        NPlatform::SimulateClickAt(spin, step.at);
+        NPlatform::ProcessUiEvents();
+        Wait(600);
+        EXPECT_EQ(dest.GetCopies(), step.stored);
+        EXPECT_EQ(Text(dialog, IDC_RDEST_COPIES_EDIT), Utf8(std::to_string(step.stored)).Value());
+    }
+}
+
 // ---- Cancel and OK ----------------------------------------------------------------------------
 
 TEST_F(ReportDestDlgTest, CancelLeavesEveryDestinationExactlyAsItWas) {
