@@ -126,7 +126,7 @@ CFileSelector::CFileSelector(const FileTypeRecord& record, UINT templateId, cons
                              CFileSelectorInfo* info, int statusMask, const CStr& description, CWnd* parent)
     : CMMFormDialog(parent ? parent : AfxGetMainWnd(), templateId), m_record(&record), m_info(info),
       m_parentWnd(parent ? parent : AfxGetMainWnd()), m_description(description), m_statusMask(statusMask) {
-    m_destinationCopy = m_destination;
+    m_destinationCopy.CopyFrom(m_destination);
     m_filters.entries.push_back({CStr(), record.mask});
     m_filters.isDefault = true;
 
@@ -231,7 +231,19 @@ void CFileSelector::CreateFields() {
     AddField(m_list);
 
     if (m_record->hasDestination)
-        m_destination.SetFileName(m_record->destinationMask);
+        AddDestinationSubEditor();
+}
+
+void CFileSelector::AddDestinationSubEditor() {
+    m_destination.SetFileName(m_record->destinationMask);
+    IDestinationEditor* editor = DestinationEditorSlot();
+    if (!editor)
+        return;
+    const bool exportKind = m_record->kind == 9;
+    // Kind 9 chooses what is exported through its own choice combo when it has one.
+    if (exportKind && m_record->hasChoiceCombo)
+        return;
+    editor->AddSubEditor(*this, m_destination, exportKind);
 }
 
 void CFileSelector::CreateStatusField() {
@@ -807,7 +819,7 @@ bool CFileSelector::CanCloseWithOK() {
 
 bool CFileSelector::OnCancelClose() {
     DropCatalogue();
-    m_destination = m_destinationCopy;
+    m_destination.CopyFrom(m_destinationCopy);
     return true;
 }
 
@@ -877,27 +889,33 @@ bool CFileSelector::RunSystemDialog() {
 bool CFileSelector::EditDestinationAfterChoice(int chosenCount) {
     const CFileSpec spec(m_chosen.front());
     m_severalFiles = chosenCount >= 2 ? 1 : 0;
-    m_destinationCopy = m_destination;
-    m_destination = spec;
+    m_destinationCopy.CopyFrom(m_destination);
+    m_destination.SetFileName(spec.GetPath());
+    const bool reportKind = m_record->kind == 7 || m_record->kind == 8;
     if (m_severalFiles) {
-        const bool reportKind = m_record->kind == 7 || m_record->kind == 8;
-        m_destination.SetName(reportKind ? CStr(static_cast<UINT>(kIdsSeveralFiles)) : CStr(u"*"));
+        CFileSpec several = m_destination.GetFileSpec();
+        several.SetName(reportKind ? CStr(static_cast<UINT>(kIdsSeveralFiles)) : CStr(u"*"));
+        m_destination.SetFileSpec(several);
     }
     if (!m_record->hasDestination)
         return true;
     IDestinationEditor* editor = DestinationEditorSlot();
     if (!editor)
         return true;
-    CFileSpec working = m_destination;
+    CReportDest working(m_destination);
     const bool exportKind = m_record->kind == 9;
-    if (!editor->Edit(working, exportKind, m_severalFiles != 0)) {
-        m_destination = m_destinationCopy;
+    if (!editor->Edit(m_parentWnd, working, exportKind, m_severalFiles != 0)) {
+        m_destination.CopyFrom(m_destinationCopy);
         m_cancelled = 1;
         return false;
     }
-    if (!exportKind && m_severalFiles)
-        working.SetName(CStr(u"*"));
-    m_destination = working;
+    // Several files of the report dialog: each report is named after its source.
+    if (!exportKind && m_severalFiles) {
+        CFileSpec named = working.GetFileSpec();
+        named.SetName(CStr(u"*"));
+        working.SetFileSpec(named);
+    }
+    m_destination.CopyFrom(working);
     return true;
 }
 

@@ -7,6 +7,7 @@
 // through the system file dialog, which is plugged in through ISystemFileDialog.
 #include "core/catalogue/AppNameEntry.h"
 #include "core/catalogue/FolderAttrCache.h"
+#include "core/data/ReportDest.h"
 #include "core/storage/FileSpec.h"
 #include "core/text/Str.h"
 #include "forms/files/FileTypeTable.h"
@@ -76,13 +77,18 @@ public:
     virtual int Ask(CFileSelector& selector, std::vector<CStr>& chosen) = 0;
 };
 
-// Editing of the report or export destination after a choice, until the destination dialogs land.
+// The report system's destination editing, which the selectors of kinds 5 to 9 use (the report
+// system fills it at start-up; forms lie below it).
 class IDestinationEditor {
 public:
     virtual ~IDestinationEditor() = default;
-    // Edits a working copy of destination; true when the user confirmed. exportKind is set for
-    // kind 9 (whose list starts with string 1809, value 0).
-    virtual bool Edit(CFileSpec& destination, bool exportKind, bool severalFiles) = 0;
+    // Runs the destination dialog on a working copy; true when the user confirmed. exportKind is
+    // set for kind 9: the export dialog, whose list offers string 1809 (value 0), chosen. With
+    // severalFiles the dialog leaves the name alone (one output per chosen file).
+    virtual bool Edit(CWnd* parent, CReportDest& working, bool exportKind, bool severalFiles) = 0;
+    // Puts the destination's sub-editor (the export variant for exportKind) into the selector's
+    // own form; the form owns it.
+    virtual void AddSubEditor(CMMBaseView& form, CReportDest& destination, bool exportKind) = 0;
 };
 
 class CFileSelector : public CMMFormDialog {
@@ -137,7 +143,9 @@ public:
     // The first chosen path, or a shared empty text.
     const CStr& GetSelectedPath() const;
     const std::vector<CStr>& GetChosenPaths() const { return m_chosen; }
-    const CFileSpec& GetDestination() const { return m_destination; }
+    // The report destination of the chosen files (kinds with a destination).
+    const CReportDest& GetDestination() const { return m_destination; }
+    CReportDest& GetDestination() { return m_destination; }
 
     const FileTypeRecord& GetRecord() const { return *m_record; }
     CFileSelectorInfo* GetInfo() const { return m_info; }
@@ -173,6 +181,8 @@ protected:
                   CFileSelectorInfo* info, int statusMask, const CStr& description, CWnd* parent);
 
     void CreateFields();
+    // The destination of kinds 5 to 9 starts on the record's mask; its sub-editor joins the form.
+    void AddDestinationSubEditor();
     void CreateStatusField();
     void FillStatusCombo();
     void SelectStatusFilter();
@@ -211,8 +221,8 @@ protected:
     CStr m_fileName;
     CStr m_description;
     CStr m_mask;
-    CFileSpec m_destination;
-    CFileSpec m_destinationCopy;
+    CReportDest m_destination;
+    CReportDest m_destinationCopy;
     std::vector<CAppNameEntry> m_include;
     std::vector<CAppNameEntry> m_exclude;
     CMMButtonField* m_okButton = nullptr;

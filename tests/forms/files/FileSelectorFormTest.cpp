@@ -494,10 +494,13 @@ public:
     CCancellingDestination(const CCancellingDestination&) = delete;
     CCancellingDestination& operator=(const CCancellingDestination&) = delete;
 
-    bool Edit(CFileSpec& destination, bool /*exportKind*/, bool /*severalFiles*/) override {
-        destination.SetName(CStr(u"changed"));
+    bool Edit(CWnd* /*parent*/, CReportDest& destination, bool /*exportKind*/,
+              bool /*severalFiles*/) override {
+        destination.SetFileName(CStr(u"changed.rep"));
+        destination.SetCopies(7);
         return false;
     }
+    void AddSubEditor(CMMBaseView& /*form*/, CReportDest& /*destination*/, bool /*exportKind*/) override {}
 
 private:
     IDestinationEditor* m_previous;
@@ -590,7 +593,7 @@ TEST_F(FileSelectorFormTest, TwoReportFilesNameTheDestinationSeveral) {
     CFileSelector selector(*FindFileTypeRecord(7), CStr(), info.get(), 0, CStr());
     EXPECT_TRUE(selector.Run());
     EXPECT_EQ(selector.GetChosenPaths().size(), 2u);
-    EXPECT_EQ(selector.GetDestination().GetName(), CStr(static_cast<UINT>(1642)));
+    EXPECT_EQ(selector.GetDestination().GetFileSpec().GetName(), CStr(static_cast<UINT>(1642)));
     EXPECT_EQ(info->GetFolder(), Spec("a.smp").GetFolder());
 }
 
@@ -600,10 +603,11 @@ TEST_F(FileSelectorFormTest, CancellingTheDestinationRestoresItAndCancels) {
     CCancellingDestination destination;
     dialog.paths = {Spec("a.smp").GetPath()};
     CFileSelector selector(*FindFileTypeRecord(5), Text(PathOf("a.smp")), nullptr, 0, CStr());
-    const CFileSpec before = selector.GetDestination();
+    const CReportDest before = selector.GetDestination();
     EXPECT_FALSE(selector.Run());
     EXPECT_TRUE(selector.IsCancelled());
-    EXPECT_EQ(selector.GetDestination(), before);
+    EXPECT_EQ(selector.GetDestination().GetFileSpec(), before.GetFileSpec());
+    EXPECT_EQ(selector.GetDestination().GetCopies(), before.GetCopies());
 }
 
 TEST_F(FileSelectorFormTest, StatusMaskOfZeroWithoutRecordStartsInTheProgramFolder) {

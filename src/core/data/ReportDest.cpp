@@ -1,4 +1,4 @@
-#include "reportsys/output/ReportDest.h"
+#include "core/data/ReportDest.h"
 
 #include "core/data/ByteStream.h"
 #include "core/runtime/ReportDestinationNames.h"
