@@ -17,6 +17,7 @@
 #include "reduction/prepared/PreparedDataOperations.h"
 #include "reduction/prepared/SamplePreparedData.h"
 #include "reduction/series/PreparedColumns.h"
+#include "reportsys/gui/dest/SelectorDestinations.h"
 #include "reportsys/gui/frame/ReportServicesImpl.h"
 #include "reportsys/model/RSGraphAxisData.h"
 #include "sample/cache/T2FileCache.h"
@@ -122,6 +123,8 @@ int main(int argc, char** argv) {
     CReportServicesImpl reportServices(nullptr);
     SetReportServices(&reportServices);
     SetSampleReportSender(MakeSampleReportSender(nullptr));
+    // The file selectors that report or export their files ask for the destination in its dialog.
+    InstallSelectorDestinations();
     const int result = app.Main();
     // Prepared data of reference files go while the reduction that made them is still whole.
     CT2FileCache::Instance().DeleteAll();
