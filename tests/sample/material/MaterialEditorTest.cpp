@@ -29,6 +29,8 @@ TEST_F(MaterialEditorTest, MaterialFileOpensInItsOwnWindowAndKeepsTypedValues) {
         auto document = std::make_unique<CT2MaterialProp>(&catalogue, Spec("m.mtp"), HUB_EDIT_WRITE);
         CContainer* window = document->OpenEditorFrame();
         ASSERT_NE(window, nullptr);
+        NPlatform::ActivateForTest(window);
+        NPlatform::ProcessUiEvents();
         page = window->GetCurrentPage();
         ASSERT_NE(Editor(), nullptr) << "the window shows the full material editor";
         TypeInto(*page, 146, u"350");
@@ -41,6 +43,7 @@ TEST_F(MaterialEditorTest, MaterialFileOpensInItsOwnWindowAndKeepsTypedValues) {
         FocusControl(*page, 160);
         TypeInto(*page, 160, u"2.7");
         FocusControl(*page, 146);
+        EXPECT_TRUE(window->IsModified());
         EXPECT_EQ(window->Save(false), 1);
         window->DestroyWindow();
         NPlatform::ProcessUiEvents();

@@ -32,6 +32,8 @@ protected:
         sample->SetText(Text("Blank of March"));
         if (withPoints) {
             CT2CollectedData* data = sample->GetT2CollectedData();
+            // A run starts its set of points.
+            data->GetIntrusionData().AddMarker(0);
             data->AddRunPoint(1.5, 10.0, 1000, false);
             data->AddRunPoint(20.0, 40.0, 2000, false);
             data->AddRunPoint(60.0, 80.0, 3000, false);
@@ -51,6 +53,8 @@ TEST_F(PenPropEditorTest, PenetrometerFileOpensInItsOwnWindowAndKeepsTypedValues
         auto document = std::make_unique<CT2PenetrometerProp>(&catalogue, Spec("p.pen"), HUB_EDIT_WRITE);
         CContainer* window = document->OpenEditorFrame();
         ASSERT_NE(window, nullptr);
+        NPlatform::ActivateForTest(window);
+        NPlatform::ProcessUiEvents();
         page = window->GetCurrentPage();
         ASSERT_NE(Editor(), nullptr) << "the window shows the full penetrometer editor";
         EXPECT_EQ(Editor()->GetTemplateId(), static_cast<int>(CPenPropEditor::kTemplate));
@@ -58,6 +62,7 @@ TEST_F(PenPropEditorTest, PenetrometerFileOpensInItsOwnWindowAndKeepsTypedValues
         FocusControl(*page, 106);
         TypeInto(*page, 106, u"61.25");
         FocusControl(*page, 103);
+        EXPECT_TRUE(window->IsModified());
         EXPECT_EQ(window->Save(false), 1);
         window->DestroyWindow();
         NPlatform::ProcessUiEvents();

@@ -53,17 +53,19 @@ void CBlankSmpSubEditor::UpdateEnables() {
 
 bool CBlankSmpSubEditor::ChooseBlankFile(CFileSpec& chosen) {
     const FileTypeRecord* shared = FindFileTypeRecord(kSampleRecord);
-    CFileSubsystem* files = GetFileSubsystem();
-    if (!shared || !files)
+    if (!shared)
         return false;
     FileTypeRecord record = *shared;
     record.title = CStr(kIdsChooseBlankTitle);
     record.okLabel = CStr(kIdsChooseBlankPrompt);
     record.multiSelect = 0;
     record.mustExist = 1;
-    CFileSelectorInfo* info = &files->FindSelectorInfo(kDataSelector);
+    // The data folder of the file subsystem, when the program has one.
+    CFileSubsystem* files = GetFileSubsystem();
+    CFileSelectorInfo* info = files ? &files->FindSelectorInfo(kDataSelector) : nullptr;
     CFileSpec start{CStr(u"*.SMP")};
-    start.SetFolder(info->GetFolder());
+    if (info)
+        start.SetFolder(info->GetFolder());
     CFileSelector selector(record, start.GetPath(), info, kAnalysedStatusMask, CStr());
     selector.AddFileTypeByMask(CStr(u"*.SMP"));
     if (!selector.Run() || selector.GetSelectedPath().IsEmpty())
