@@ -224,6 +224,22 @@ TEST_F(MaterialEditorTest, NoviceComboWaitsWhileTheFullEditorIsOpen) {
     EXPECT_EQ(std::find(shell.documents.begin(), shell.documents.end(), child), shell.documents.end());
 }
 
+TEST_F(MaterialEditorTest, FullEditorBesideAReadOnlyFormIsReadOnly) {
+    CContainer* window = OpenHost(true);
+    ASSERT_NE(window, nullptr);
+    host->material->OpenFullEditor();
+    NPlatform::ProcessUiEvents();
+    CMaterialEditor* full = host->material->GetFullEditor();
+    ASSERT_NE(full, nullptr);
+    full->RefreshAll();
+    for (int id : {133, 146, 139, 140, 143, 160, 149, 150, 155, 156, 113, 116})
+        EXPECT_FALSE(full->GetDlgItem(id)->IsWindowEnabled()) << id;
+    window->GetChildContainer(0)->DestroyWindow();
+    NPlatform::ProcessUiEvents();
+    NPlatform::PumpMessages();
+    EXPECT_FALSE(PageEnabled(kHostMaterialCombo));
+}
+
 TEST_F(MaterialEditorTest, ClosingTheHostWindowWithTheFullEditorOpenLeavesNothingBehind) {
     CContainer* window = OpenHost();
     ASSERT_NE(window, nullptr);

@@ -308,6 +308,12 @@ TEST_F(PenPropEditorTest, NoviceFieldsOfAReadOnlyWindowStayDisabledWhenTheFullEd
     host->pen->OpenFullEditor();
     NPlatform::ProcessUiEvents();
     ASSERT_EQ(window->GetChildCount(), 1);
+    // The page beside a read-only form is read-only too.
+    CPenPropEditor* full = host->pen->GetFullEditor();
+    ASSERT_NE(full, nullptr);
+    full->RefreshAll();
+    for (int id : {101, 103, 106, 109, 112, 115, 2322, 2323, 2324, 2325})
+        EXPECT_FALSE(full->GetDlgItem(id)->IsWindowEnabled()) << id;
     window->GetChildContainer(0)->DestroyWindow();
     NPlatform::ProcessUiEvents();
     NPlatform::PumpMessages();
