@@ -1,13 +1,30 @@
 #include "runs/states/HgPoroStateCommon.h"
 
 #include "forms/wizard/WizardHeader.h"
+#include "platform/window/Wnd.h"
 #include "runs/samples/AnalysisSamplesData.h"
 #include "runs/samples/SamplesPromptSource.h"
+#include "runs/views/AnalysisStateView.h"
 
 CHgPoroStateCommon::CHgPoroStateCommon(std::shared_ptr<CAnalysisSamplesData> samples)
     : m_samples(std::move(samples)), m_promptSource(std::make_shared<CSamplesPromptSource>(m_samples)) {}
 
-CHgPoroStateCommon::~CHgPoroStateCommon() = default;
+CHgPoroStateCommon::~CHgPoroStateCommon() {
+    if (m_view)
+        m_view->ForgetState();
+    if (CWnd* panel = GetStatusPanel())
+        panel->PostMessage(WM_CLOSE, 0, 0);
+}
+
+CWnd* CHgPoroStateCommon::GetStatusPanel() const {
+    return m_statusPanel && IsWindow(m_statusPanel) ? CWnd::FromHandle(m_statusPanel) : nullptr;
+}
+
+void CHgPoroStateCommon::SetStatusPanel(CWnd* panel) {
+    if (CWnd* former = GetStatusPanel(); former && former != panel)
+        former->PostMessage(WM_CLOSE, 0, 0);
+    m_statusPanel = panel ? panel->GetSafeHwnd() : nullptr;
+}
 
 void CHgPoroStateCommon::SetHeader(CWizardHeader* header) {
     m_header = header;
