@@ -67,6 +67,8 @@ CLiveGraphBase::CLiveGraphBase(CMMViewFrame* frame, WORD curveCount, const RECT&
                              0);
     }
     m_graphWin->InitWindow(m_graph.get(), this);
+    // The graph's place is this view's client area, not a rectangle of a report page.
+    m_graphWin->KeepItemRect();
 
     m_next = s_head;
     s_head = this;
@@ -204,6 +206,7 @@ void CLiveGraphBase::Layout() {
         return;
     CRect client;
     GetClientRect(&client);
+    m_graphWin->SetScreenRect(client, false);
     CRect current;
     m_graphWin->GetWindowRect(&current);
     ScreenToClient(&current);
