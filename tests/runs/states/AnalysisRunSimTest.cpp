@@ -5,6 +5,7 @@
 
 #include "instrument/InstConfigT410.h"
 #include "link/CommDataLink.h"
+#include "link/DT2Pressure.h"
 #include "link/sim/DemoPhysicalT300.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/MessageLoop.h"
@@ -16,6 +17,8 @@
 #include "runs/states/AnalysisState.h"
 #include "runs/types/HPAnalysisWizardType.h"
 #include "runs/types/LPAnalysisWizardType.h"
+#include "runs/views/HgPoroGraphView.h"
+#include "sample/conditions/SampleDescriptors.h"
 #include "sample/log/SampleLog.h"
 #include "sample/measured/T2CollectedData.h"
 
@@ -223,3 +226,75 @@ TEST_F(AnalysisRunSimTest, ARestartDuringTheRunFollowsItToTheEndWithoutLosingPoi
 }
 
 } // namespace
+
+namespace {
+
+// The points a live graph curve must hold for a sample: every plottable point in display units.
+void ExpectedCurve(CT2Sample& sample, std::vector<double>& x, std::vector<double>& y) {
+    x.clear();
+    y.clear();
+    CT2CollectedData* collected = sample.GetT2CollectedData();
+    const auto pen = collected->GetPenetrometerProp();
+    if (!pen)
+        return;
+    const CIntrusionData& points = collected->GetIntrusionData();
+    for (WORD i = 0; i < points.GetPointCount(); ++i) {
+        const double p = points.GetPressure(i, *pen);
+        if (p <= 0)
+            continue;
+        x.push_back(DT2Pressure::Formatter().ToDisplay(p));
+        y.push_back(DIntrusionVol::Formatter().ToDisplay(points.GetVolume(i, *pen)));
+    }
+}
+
+} // namespace
+
+TEST_F(AnalysisRunSimTest, TheLiveGraphFollowsEveryDataBatch) {
+    MakeSample("a.smp");
+    MakeSample("b.smp");
+    CLPAnalysisWizardType lp(0, unit);
+    lp.GetReportDest1().SetReportSwitch(0);
+    lp.GetReportDest2().SetExportSwitch(0);
+    lp.SetRunMonitorFactory(MakeAnalysisRunMonitorFactory(&lpChannel, config, lp.GetSamplesData()));
+    ASSERT_TRUE(lp.GetSamplesData()->SetSlotFile(0, Spec("a.smp")));
+    ASSERT_TRUE(lp.GetSamplesData()->SetSlotFile(1, Spec("b.smp")));
+    wizard.events.clear();
+    auto state = lp.CreateRunState(&wizard, nullptr, false);
+    state->Enter();
+    CHgPoroGraphView graph(nullptr, lp.GetSamplesData(), CRect(), 1);
+    std::vector<size_t> counts(2, 0);
+    int batches = 0;
+    DWORD elapsed = 0;
+    std::vector<double> x;
+    std::vector<double> y;
+    while (wizard.events.empty() && elapsed < kRunLimitMs) {
+        clock.Advance(100);
+        elapsed += 100;
+        NPlatform::RunDueTimers();
+        NPlatform::PumpMessages();
+        for (UINT slot = 0; slot < 2; ++slot) {
+            auto sample = lp.GetSamplesData()->GetT2Sample(slot);
+            if (!sample)
+                continue;
+            ExpectedCurve(*sample, x, y);
+            if (x.size() == counts[slot])
+                continue;
+            SCOPED_TRACE(slot);
+            ASSERT_GT(x.size(), counts[slot]);
+            counts[slot] = x.size();
+            ++batches;
+            ASSERT_EQ(graph.GetXValues(static_cast<WORD>(slot)), x);
+            ASSERT_EQ(graph.GetYValues(static_cast<WORD>(slot)), y);
+        }
+    }
+    ASSERT_FALSE(wizard.events.empty());
+    EXPECT_GT(batches, 2);
+    EXPECT_GT(counts[0], 5u);
+    // What the files hold at the end is what the curves hold.
+    state->Leave();
+    for (UINT slot = 0; slot < 2; ++slot) {
+        auto reopened = Reopen(slot == 0 ? "a.smp" : "b.smp");
+        ExpectedCurve(*reopened, x, y);
+        EXPECT_EQ(graph.GetXValues(static_cast<WORD>(slot)), x);
+    }
+}
