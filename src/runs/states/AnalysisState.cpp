@@ -9,7 +9,6 @@
 #include "forms/wizard/WizzardStateMgr.h"
 #include "forms/wizard/WizzardView.h"
 #include "instrument/InstConfigT410.h"
-#include "instrument/diag/AnalysisCountDiag.h"
 #include "instrument/diag/DiagDataT410.h"
 #include "instrument/system/ScrLogMonitor.h"
 #include "instrument/windows/StatusView.h"
@@ -166,13 +165,14 @@ void CAnalysisState::AttachHeader() {
 }
 
 void CAnalysisState::CountAnalysis(bool started) {
-    const std::shared_ptr<CDiagDataT410> diag = m_unit.diag;
-    const int index = m_isHP ? CDiagDataT410::kHPAnalyses : CDiagDataT410::kLPAnalyses;
-    // Only a unit that keeps these diagnostics has the item.
-    if (!diag || !dynamic_cast<CAnalysisCountDiag*>(diag->GetItem(index)))
+    // The diagnostics count only for a unit that keeps them (attached to its poller).
+    CDiagDataT410* diag = m_unit.diag.get();
+    if (!diag)
         return;
-    diag->SetItemBools(index, {started, !started});
-    diag->SaveNow();
+    if (started)
+        m_isHP ? diag->CountHPAnalysisStarted() : diag->CountLPAnalysisStarted();
+    else
+        m_isHP ? diag->CountHPAnalysisCompleted() : diag->CountLPAnalysisCompleted();
 }
 
 void CAnalysisState::OnButton2() {
