@@ -12,8 +12,10 @@ CHgPoroStateCommon::CHgPoroStateCommon(std::shared_ptr<CAnalysisSamplesData> sam
 CHgPoroStateCommon::~CHgPoroStateCommon() {
     if (m_view)
         m_view->ForgetState();
+    // A child window takes no WM_CLOSE of its own: the panel's window is destroyed, and the panel
+    // deletes itself with it.
     if (CWnd* panel = GetStatusPanel())
-        panel->PostMessage(WM_CLOSE, 0, 0);
+        panel->DestroyWindow();
 }
 
 CWnd* CHgPoroStateCommon::GetStatusPanel() const {
@@ -22,7 +24,7 @@ CWnd* CHgPoroStateCommon::GetStatusPanel() const {
 
 void CHgPoroStateCommon::SetStatusPanel(CWnd* panel) {
     if (CWnd* former = GetStatusPanel(); former && former != panel)
-        former->PostMessage(WM_CLOSE, 0, 0);
+        former->DestroyWindow();
     m_statusPanel = panel ? panel->GetSafeHwnd() : nullptr;
 }
 

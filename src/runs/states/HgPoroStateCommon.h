@@ -17,7 +17,7 @@ class CWnd;
 class CHgPoroStateCommon {
 public:
     explicit CHgPoroStateCommon(std::shared_ptr<CAnalysisSamplesData> samples);
-    // Lets go of the view and closes the status panel.
+    // Lets go of the view and destroys the status panel.
     virtual ~CHgPoroStateCommon();
     CHgPoroStateCommon(const CHgPoroStateCommon&) = delete;
     CHgPoroStateCommon& operator=(const CHgPoroStateCommon&) = delete;

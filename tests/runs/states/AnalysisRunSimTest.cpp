@@ -3,12 +3,17 @@
 #include "RunStateSupport.h"
 #include "RunsTestSupport.h"
 
+#include "forms/wizard/WizardFrameBase.h"
+#include "forms/wizard/WizardHeader.h"
 #include "instrument/InstConfigT410.h"
+#include "instrument/windows/StatusView.h"
 #include "link/CommDataLink.h"
 #include "link/DT2Pressure.h"
 #include "link/sim/DemoPhysicalT300.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/MessageLoop.h"
+#include "platform/window/MdiFrameWnd.h"
+#include "platform/window/SimulatedInput.h"
 #include "reduction/prepared/SamplePreparedData.h"
 #include "reduction/prepared/T2PreparedData.h"
 #include "runs/RunStrings.h"
@@ -17,6 +22,7 @@
 #include "runs/states/AnalysisState.h"
 #include "runs/types/HPAnalysisWizardType.h"
 #include "runs/types/LPAnalysisWizardType.h"
+#include "runs/views/AnalysisStateView.h"
 #include "runs/views/HgPoroGraphView.h"
 #include "sample/conditions/SampleDescriptors.h"
 #include "sample/log/SampleLog.h"
@@ -297,4 +303,102 @@ TEST_F(AnalysisRunSimTest, TheLiveGraphFollowsEveryDataBatch) {
         ExpectedCurve(*reopened, x, y);
         EXPECT_EQ(graph.GetXValues(static_cast<WORD>(slot)), x);
     }
+}
+
+namespace {
+
+// The analysis window's stand-in: a wizard frame with a header strip above the state's page.
+class CRunViewFrame : public CWizardFrameBase {
+public:
+    CRunViewFrame() : CWizardFrameBase(nullptr) {}
+    void WizardFrameHook() override {}
+    bool OnCreateChild() override { return true; }
+};
+
+void Settle() {
+    NPlatform::ProcessUiEvents();
+    NPlatform::PumpMessages();
+    NPlatform::ProcessUiEvents();
+}
+
+} // namespace
+
+TEST_F(AnalysisRunSimTest, TheRunViewShowsTheLiveGraphAboveTheRunsStatusPanel) {
+    CMDIFrameWnd main;
+    ASSERT_TRUE(main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1000, 760)));
+    SetMainWnd(&main);
+    auto* frame = new CRunViewFrame();
+    ASSERT_TRUE(frame->CreateChild(CRect(0, 0, 900, 680)));
+    frame->ActivateFrame();
+    NPlatform::ActivateForTest(frame);
+    auto* header = new CWizardHeader(frame, nullptr, nullptr);
+    frame->SetStepHeader(header);
+
+    MakeSample("a.smp");
+    MakeSample("b.smp");
+    {
+        CLPAnalysisWizardType lp(0, unit);
+        lp.GetReportDest1().SetReportSwitch(0);
+        lp.GetReportDest2().SetExportSwitch(0);
+        lp.SetRunMonitorFactory(MakeAnalysisRunMonitorFactory(&lpChannel, config, lp.GetSamplesData()));
+        ASSERT_TRUE(lp.GetSamplesData()->SetSlotFile(0, Spec("a.smp")));
+        ASSERT_TRUE(lp.GetSamplesData()->SetSlotFile(1, Spec("b.smp")));
+        wizard.events.clear();
+        auto state = lp.CreateRunState(&wizard, header, false);
+        auto* run = dynamic_cast<CAnalysisState*>(state.get());
+        ASSERT_NE(run, nullptr);
+        // A header in a frame: the run made its status panel there, the low-pressure port list,
+        // hidden until the view places it.
+        auto* panel = dynamic_cast<CStatusView*>(run->GetStatusPanel());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->GetKind(), CAnalysisState::kLPPanelKind);
+        EXPECT_FALSE(panel->IsWindowVisible());
+        const HWND panelWnd = panel->GetSafeHwnd();
+        state->Enter();
+
+        auto* view = new CAnalysisStateView(frame, run, CRect(0, 40, 880, 640), 1);
+        EXPECT_EQ(run->GetView(), view);
+        EXPECT_TRUE(panel->IsWindowVisible());
+        const int panelHeight = CStatusView::GetPanelHeight(CAnalysisState::kLPPanelKind, kModel % 2 == 1);
+        EXPECT_EQ(view->GetPanelHeight(), panelHeight);
+        CRect graphRect;
+        view->GetGraph()->GetWindowRect(&graphRect);
+        frame->ScreenToClient(&graphRect);
+        CRect panelRect;
+        panel->GetWindowRect(&panelRect);
+        frame->ScreenToClient(&panelRect);
+        EXPECT_EQ(graphRect.top, 40);
+        EXPECT_EQ(graphRect.Height(), 600 - panelHeight - 1);
+        EXPECT_EQ(panelRect.top, graphRect.bottom + 1);
+        EXPECT_EQ(panelRect.Width(), 880);
+
+        DWORD elapsed = 0;
+        auto a = lp.GetSamplesData()->GetT2Sample(0);
+        while (a->GetT2CollectedData()->GetIntrusionData().GetPointCount() < 25 && elapsed < kRunLimitMs) {
+            clock.Advance(100);
+            elapsed += 100;
+            NPlatform::RunDueTimers();
+            NPlatform::PumpMessages();
+        }
+        Settle();
+        EXPECT_GT(view->GetGraph()->GetXValues(0).size(), 10u);
+        if (const char* out = std::getenv("HGPORO_SCREENSHOT_DIR"))
+            frame->SaveImage(std::string(out) + "/run-view-mid-run.png");
+
+        // The view goes with its state's page: the panel is hidden and the state forgets it.
+        view->DestroyWindow();
+        Settle();
+        EXPECT_EQ(run->GetView(), nullptr);
+        EXPECT_FALSE(panel->IsWindowVisible());
+        state->Leave();
+        state.reset();
+        Settle();
+        // The state closed its panel.
+        EXPECT_FALSE(IsWindow(panelWnd));
+    }
+    frame->DestroyWindow();
+    Settle();
+    SetMainWnd(nullptr);
+    main.DestroyWindow();
+    Settle();
 }
