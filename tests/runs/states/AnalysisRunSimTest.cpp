@@ -6,6 +6,8 @@
 #include "forms/wizard/WizardFrameBase.h"
 #include "forms/wizard/WizardHeader.h"
 #include "instrument/InstConfigT410.h"
+#include "instrument/diag/AnalysisCountDiag.h"
+#include "instrument/diag/DiagDataT410.h"
 #include "instrument/windows/StatusView.h"
 #include "link/CommDataLink.h"
 #include "link/DT2Pressure.h"
@@ -258,6 +260,12 @@ void ExpectedCurve(CT2Sample& sample, std::vector<double>& x, std::vector<double
 TEST_F(AnalysisRunSimTest, TheLiveGraphFollowsEveryDataBatch) {
     MakeSample("a.smp");
     MakeSample("b.smp");
+    auto diag = std::make_shared<CDiagDataT410>(config, nullptr);
+    unit.diag = diag;
+    const auto& lpCounts =
+        dynamic_cast<const CAnalysisCountDiag&>(*diag->GetItem(CDiagDataT410::kLPAnalyses));
+    const auto& hpCounts =
+        dynamic_cast<const CAnalysisCountDiag&>(*diag->GetItem(CDiagDataT410::kHPAnalyses));
     CLPAnalysisWizardType lp(0, unit);
     lp.GetReportDest1().SetReportSwitch(0);
     lp.GetReportDest2().SetExportSwitch(0);
@@ -289,12 +297,22 @@ TEST_F(AnalysisRunSimTest, TheLiveGraphFollowsEveryDataBatch) {
             ASSERT_GT(x.size(), counts[slot]);
             counts[slot] = x.size();
             ++batches;
+            // Both analyses counted as started once the script was built, none completed at the
+            // first batch.
+            if (batches == 1) {
+                EXPECT_EQ(lpCounts.GetStarted(), 2);
+                EXPECT_EQ(lpCounts.GetCompleted(), 0);
+            }
             ASSERT_EQ(graph.GetXValues(static_cast<WORD>(slot)), x);
             ASSERT_EQ(graph.GetYValues(static_cast<WORD>(slot)), y);
         }
     }
     ASSERT_FALSE(wizard.events.empty());
     EXPECT_GT(batches, 2);
+    // A run that ended normally completes both analyses of the low-pressure side.
+    EXPECT_EQ(lpCounts.GetStarted(), 2);
+    EXPECT_EQ(lpCounts.GetCompleted(), 2);
+    EXPECT_EQ(hpCounts.GetStarted(), 0);
     EXPECT_GT(counts[0], 5u);
     // What the files hold at the end is what the curves hold.
     state->Leave();
