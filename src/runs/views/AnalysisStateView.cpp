@@ -57,7 +57,28 @@ CHgPoroGraphView* CAnalysisStateView::GetGraph() const {
 }
 
 void CAnalysisStateView::ForgetState() {
+    // The header outlives the state no longer than the state knows: its link to the graph goes now.
+    if (m_state) {
+        if (CWizardHeader* header = m_state->GetHeader())
+            header->SetController(nullptr);
+    }
     m_state = nullptr;
+}
+
+LRESULT CAnalysisStateView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = CMMView::WindowProc(msg, wParam, lParam);
+    if (msg == WM_MOVE && GetSafeHwnd()) {
+        CRect client;
+        GetClientRect(&client);
+        Layout(client.Width(), client.Height());
+    } else if (msg == WM_SHOWWINDOW) {
+        const int show = wParam ? SW_SHOW : SW_HIDE;
+        if (CHgPoroGraphView* graph = GetGraph(); graph && graph->GetSafeHwnd())
+            graph->ShowWindow(show);
+        if (CWnd* panel = StatusPanel())
+            panel->ShowWindow(show);
+    }
+    return result;
 }
 
 CWnd* CAnalysisStateView::StatusPanel() const {

@@ -26,6 +26,9 @@ public:
 
     void OnSizeHook(UINT type, int cx, int cy) override;
     bool HasFields() override { return false; }
+    // The graph and the panel follow the view when it moves, and show and hide with it (another
+    // page of the window may take its place).
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
     CWnd* StatusPanel() const;

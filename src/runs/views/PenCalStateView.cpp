@@ -55,3 +55,16 @@ void CPenCalStateView::OnSizeHook(UINT /*type*/, int cx, int cy) {
         parent->ScreenToClient(&area);
     graph->MoveWindow(area.left, area.top, std::max(1, cx), std::max(1, cy), TRUE);
 }
+
+LRESULT CPenCalStateView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = CMMView::WindowProc(msg, wParam, lParam);
+    if (msg == WM_MOVE && GetSafeHwnd()) {
+        CRect client;
+        GetClientRect(&client);
+        OnSizeHook(0, client.Width(), client.Height());
+    } else if (msg == WM_SHOWWINDOW) {
+        if (CPenCalStateGraphView* graph = GetGraph(); graph && graph->GetSafeHwnd())
+            graph->ShowWindow(wParam ? SW_SHOW : SW_HIDE);
+    }
+    return result;
+}

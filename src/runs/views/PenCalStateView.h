@@ -41,6 +41,8 @@ public:
 
     void OnSizeHook(UINT type, int cx, int cy) override;
     bool HasFields() override { return false; }
+    // The graph follows the view when it moves, and shows and hides with it.
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
     IPenCalViewState* m_state;
