@@ -414,6 +414,16 @@ TEST_F(AnalysisRunSimTest, TheRunViewShowsTheLiveGraphAboveTheRunsStatusPanel) {
         // The state closed its panel.
         EXPECT_FALSE(IsWindow(panelWnd));
     }
+    {
+        // The high-pressure side's panel lists its ports.
+        CHPAnalysisWizardType hp(0, unit);
+        auto state = hp.CreateRunState(&wizard, header, false);
+        auto* run = dynamic_cast<CAnalysisState*>(state.get());
+        ASSERT_NE(run, nullptr);
+        auto* panel = dynamic_cast<CStatusView*>(run->GetStatusPanel());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->GetKind(), CAnalysisState::kHPPanelKind);
+    }
     frame->DestroyWindow();
     Settle();
     SetMainWnd(nullptr);
