@@ -4,13 +4,19 @@
 #include "core/data/ByteStream.h"
 #include "core/runtime/DateTime.h"
 #include "core/runtime/UserMessage.h"
+#include "forms/wizard/WizardFrameBase.h"
 #include "forms/wizard/WizardHeader.h"
 #include "forms/wizard/WizzardStateMgr.h"
+#include "forms/wizard/WizzardView.h"
+#include "instrument/InstConfigT410.h"
+#include "instrument/diag/DiagDataT410.h"
 #include "instrument/system/ScrLogMonitor.h"
+#include "instrument/windows/StatusView.h"
 #include "link/ManualStatus.h"
 #include "link/RecordBytes.h"
 #include "runs/RunStrings.h"
 #include "runs/samples/HgPoroSamplesData.h"
+#include "runs/views/AnalysisStateView.h"
 #include "sample/conditions/T2AnalysisCond.h"
 #include "sample/document/T2Sample.h"
 #include "sample/info/T2SampleInfo.h"
@@ -129,6 +135,44 @@ void CAnalysisState::Leave() {
     DetachHeader();
     CWizzardState::Leave();
     OnStateChanged();
+}
+
+CMMFrameInterface* CAnalysisState::CreateView(CWizzardView* wizardView) {
+    CMMViewFrame* frame = wizardView ? wizardView->GetFrame() : nullptr;
+    if (!frame || !frame->GetSafeHwnd())
+        return nullptr;
+    return new CAnalysisStateView(frame, this, CRect(), GetUnitNumber());
+}
+
+int CAnalysisState::GetUnitNumber() const {
+    return m_unit.config ? m_unit.config->GetUnitNumber() : 0;
+}
+
+void CAnalysisState::AttachHeader() {
+    if (GetStatusPanel() || !m_header || !m_unit.config)
+        return;
+    CWizardFrameBase* frame = m_header->GetWizardFrame();
+    if (!frame || !frame->GetSafeHwnd())
+        return;
+    const bool fourPort = m_unit.ModelCode() % 2 == 1;
+    CStatusView* panel = CStatusView::Create(frame, m_unit.operation, *m_unit.config,
+                                             m_isHP ? kHPPanelKind : kLPPanelKind, fourPort);
+    if (!panel)
+        return;
+    // Hidden until the state's view places it below the graph.
+    panel->ShowWindow(SW_HIDE);
+    SetStatusPanel(panel);
+}
+
+void CAnalysisState::CountAnalysis(bool started) {
+    // The diagnostics count only for a unit that keeps them (attached to its poller).
+    CDiagDataT410* diag = m_unit.diag.get();
+    if (!diag)
+        return;
+    if (started)
+        m_isHP ? diag->CountHPAnalysisStarted() : diag->CountLPAnalysisStarted();
+    else
+        m_isHP ? diag->CountHPAnalysisCompleted() : diag->CountLPAnalysisCompleted();
 }
 
 void CAnalysisState::OnButton2() {
@@ -259,6 +303,7 @@ void CAnalysisState::BuildRunScript(CScrScriptT410& script) {
             continue;
         m_firstMarker[slot] = 1;
         m_startCount[slot] = CollectedOf(*sample)->GetIntrusionData().GetPointCount();
+        CountAnalysis(true);
     }
     OnStateChanged();
 }
@@ -443,6 +488,8 @@ void CAnalysisState::OnRunEnded(std::int8_t lastRunState) {
             collected->SetLowPressurePort(port);
             collected->SetLowPressureEnd(now);
         }
+        if (!stopped)
+            CountAnalysis(false);
     }
 }
 

@@ -65,6 +65,9 @@ public:
     void Enter() override;
     void Leave() override;
     void OnButton2() override;
+    // The live graph of the samples above the status panel.
+    CMMFrameInterface* CreateView(CWizzardView* wizardView) override;
+    int GetUnitNumber() const override;
     int GetSaveSize() override;
     void Load(std::istream& is) override;
     void Save(std::ostream& os) override;
@@ -110,8 +113,14 @@ public:
     BYTE GetFirstMarker(UINT slot) const { return slot < kMaxSlots ? m_firstMarker[slot] : 0; }
     WORD GetStartCount(UINT slot) const { return slot < kMaxSlots ? m_startCount[slot] : 0; }
 
+    // The status panel kind of the side: a whole-window port list.
+    static constexpr int kLPPanelKind = 5;
+    static constexpr int kHPPanelKind = 6;
+
 protected:
     CAnalysisStateInterface* GetCommandInterface() override { return this; }
+    // With a header in a frame, the run's status panel is made there (once).
+    void AttachHeader() override;
 
 private:
     std::shared_ptr<CT2Sample> SampleAt(UINT slot) const;
@@ -126,6 +135,8 @@ private:
     bool IsGeneratedFirstPass() const;
     void ApplyBlankRun();
     void PostEndEvent(int event);
+    // One more analysis started (started) or completed on the side, in the unit's diagnostics.
+    void CountAnalysis(bool started);
     CScrCommTransport* Channel() const;
 
     // Follows the mercury temperature of the unit's manual status.

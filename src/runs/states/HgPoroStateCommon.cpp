@@ -1,13 +1,32 @@
 #include "runs/states/HgPoroStateCommon.h"
 
 #include "forms/wizard/WizardHeader.h"
+#include "platform/window/Wnd.h"
 #include "runs/samples/AnalysisSamplesData.h"
 #include "runs/samples/SamplesPromptSource.h"
+#include "runs/views/AnalysisStateView.h"
 
 CHgPoroStateCommon::CHgPoroStateCommon(std::shared_ptr<CAnalysisSamplesData> samples)
     : m_samples(std::move(samples)), m_promptSource(std::make_shared<CSamplesPromptSource>(m_samples)) {}
 
-CHgPoroStateCommon::~CHgPoroStateCommon() = default;
+CHgPoroStateCommon::~CHgPoroStateCommon() {
+    if (m_view)
+        m_view->ForgetState();
+    // A child window takes no WM_CLOSE of its own: the panel's window is destroyed, and the panel
+    // deletes itself with it.
+    if (CWnd* panel = GetStatusPanel())
+        panel->DestroyWindow();
+}
+
+CWnd* CHgPoroStateCommon::GetStatusPanel() const {
+    return m_statusPanel && IsWindow(m_statusPanel) ? CWnd::FromHandle(m_statusPanel) : nullptr;
+}
+
+void CHgPoroStateCommon::SetStatusPanel(CWnd* panel) {
+    if (CWnd* former = GetStatusPanel(); former && former != panel)
+        former->DestroyWindow();
+    m_statusPanel = panel ? panel->GetSafeHwnd() : nullptr;
+}
 
 void CHgPoroStateCommon::SetHeader(CWizardHeader* header) {
     m_header = header;

@@ -1,8 +1,12 @@
 #include "runs/states/ReviewState.h"
 
 #include "core/data/ByteStream.h"
+#include "forms/views/MMViewFrame.h"
 #include "forms/wizard/WizzardStateMgr.h"
+#include "forms/wizard/WizzardView.h"
 #include "runs/samples/AnalysisSamplesData.h"
+#include "runs/views/AnalysisStateView.h"
+#include "runs/views/HgPoroGraphView.h"
 
 #include <istream>
 #include <ostream>
@@ -38,7 +42,19 @@ void CReviewState::Leave() {
     OnStateChanged();
 }
 
+CMMFrameInterface* CReviewState::CreateView(CWizzardView* wizardView) {
+    CMMViewFrame* frame = wizardView ? wizardView->GetFrame() : nullptr;
+    if (!frame || !frame->GetSafeHwnd())
+        return nullptr;
+    return new CAnalysisStateView(frame, this, CRect());
+}
+
 void CReviewState::OnButton1() {
+    // The samples are released next: the graph lets go of their collected data first.
+    if (m_view) {
+        if (CHgPoroGraphView* graph = m_view->GetGraph())
+            graph->ReleaseCollectedData();
+    }
     m_samples->ReleaseSamples();
     m_samples->Clear();
     if (CWizzardStateMgr* wizard = GetParent())

@@ -14,6 +14,8 @@ public:
     void Leave() override;
     void OnButton1() override;
     void OnButton3() override;
+    // The live graph of the samples as the run left them.
+    CMMFrameInterface* CreateView(CWizzardView* wizardView) override;
     int GetSaveSize() override { return 2; }
     void Load(std::istream& is) override;
     void Save(std::ostream& os) override;

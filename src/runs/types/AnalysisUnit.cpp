@@ -4,6 +4,7 @@
 #include "instrument/InstConfigT410.h"
 #include "instrument/Instrument.h"
 #include "instrument/InstrumentSystemT300.h"
+#include "instrument/diag/DiagDataT410.h"
 
 int SAnalysisUnit::ModelCode() const {
     return config ? config->GetModelCode() : kModelCodeUnknown;
@@ -23,6 +24,7 @@ SAnalysisUnit MakeAnalysisUnit(const CInstrumentSystemBase& system) {
         unit.manual = poller->GetManual();
         unit.lpScript = poller->GetScriptA();
         unit.hpScript = poller->GetScriptB();
+        unit.diag = poller->GetDiagData();
     }
     unit.lpLogMonitor = system.GetLogMonitor(0);
     unit.hpLogMonitor = system.GetLogMonitor(1);

@@ -9,6 +9,7 @@
 
 class CCommManual;
 class CCommOperation;
+class CDiagDataT410;
 class CInstConfigT410;
 class CInstrumentSystemBase;
 class CScrCommTransport;
@@ -26,6 +27,8 @@ struct SAnalysisUnit {
     CScrCommTransport* hpScript = nullptr;
     CScrLogMonitor* lpLogMonitor = nullptr;
     CScrLogMonitor* hpLogMonitor = nullptr;
+    // The unit's diagnostics (the analysis counts of both sides); null without them.
+    std::shared_ptr<CDiagDataT410> diag;
     CStr name;
 
     // The side's channel and log monitor.

@@ -12,6 +12,7 @@
 #include "platform/window/Wnd.h"
 #include "runs/samples/HgPoroSamplesData.h"
 #include "runs/states/AnalysisState.h"
+#include "runs/states/HgPoroStateCommon.h"
 #include "runs/states/ReviewState.h"
 #include "runs/types/AnalysisWizardType.h"
 #include "sample/conditions/T2AnalysisCond.h"
@@ -171,7 +172,14 @@ int CAnalysisWizard::GetContentHeight() const {
 
 void CAnalysisWizard::SetHeader(CWizardHeader* header) {
     CAnalysisWizardBase::SetHeader(header);
-    if (!header || !IsRunning())
+    if (!header) {
+        // The window goes and its header with it: the run or review state must not reach it
+        // any more (the run goes on without a window).
+        if (auto* common = dynamic_cast<CHgPoroStateCommon*>(GetCurrentState()))
+            common->SetHeader(nullptr);
+        return;
+    }
+    if (!IsRunning())
         return;
     if (auto* run = dynamic_cast<CAnalysisState*>(GetCurrentState()))
         run->SetHeader(header);

@@ -3,11 +3,19 @@
 #include "RunStateSupport.h"
 #include "RunsTestSupport.h"
 
+#include "forms/wizard/WizardFrameBase.h"
+#include "forms/wizard/WizardHeader.h"
 #include "instrument/InstConfigT410.h"
+#include "instrument/diag/AnalysisCountDiag.h"
+#include "instrument/diag/DiagDataT410.h"
+#include "instrument/windows/StatusView.h"
 #include "link/CommDataLink.h"
+#include "link/DT2Pressure.h"
 #include "link/sim/DemoPhysicalT300.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/MessageLoop.h"
+#include "platform/window/MdiFrameWnd.h"
+#include "platform/window/SimulatedInput.h"
 #include "reduction/prepared/SamplePreparedData.h"
 #include "reduction/prepared/T2PreparedData.h"
 #include "runs/RunStrings.h"
@@ -16,6 +24,9 @@
 #include "runs/states/AnalysisState.h"
 #include "runs/types/HPAnalysisWizardType.h"
 #include "runs/types/LPAnalysisWizardType.h"
+#include "runs/views/AnalysisStateView.h"
+#include "runs/views/HgPoroGraphView.h"
+#include "sample/conditions/SampleDescriptors.h"
 #include "sample/log/SampleLog.h"
 #include "sample/measured/T2CollectedData.h"
 
@@ -223,3 +234,199 @@ TEST_F(AnalysisRunSimTest, ARestartDuringTheRunFollowsItToTheEndWithoutLosingPoi
 }
 
 } // namespace
+
+namespace {
+
+// The points a live graph curve must hold for a sample: every plottable point in display units.
+void ExpectedCurve(CT2Sample& sample, std::vector<double>& x, std::vector<double>& y) {
+    x.clear();
+    y.clear();
+    CT2CollectedData* collected = sample.GetT2CollectedData();
+    const auto pen = collected->GetPenetrometerProp();
+    if (!pen)
+        return;
+    const CIntrusionData& points = collected->GetIntrusionData();
+    for (WORD i = 0; i < points.GetPointCount(); ++i) {
+        const double p = points.GetPressure(i, *pen);
+        if (p <= 0)
+            continue;
+        x.push_back(DT2Pressure::Formatter().ToDisplay(p));
+        y.push_back(DIntrusionVol::Formatter().ToDisplay(points.GetVolume(i, *pen)));
+    }
+}
+
+} // namespace
+
+TEST_F(AnalysisRunSimTest, TheLiveGraphFollowsEveryDataBatch) {
+    MakeSample("a.smp");
+    MakeSample("b.smp");
+    auto diag = std::make_shared<CDiagDataT410>(config, nullptr);
+    unit.diag = diag;
+    const auto& lpCounts =
+        dynamic_cast<const CAnalysisCountDiag&>(*diag->GetItem(CDiagDataT410::kLPAnalyses));
+    const auto& hpCounts =
+        dynamic_cast<const CAnalysisCountDiag&>(*diag->GetItem(CDiagDataT410::kHPAnalyses));
+    CLPAnalysisWizardType lp(0, unit);
+    lp.GetReportDest1().SetReportSwitch(0);
+    lp.GetReportDest2().SetExportSwitch(0);
+    lp.SetRunMonitorFactory(MakeAnalysisRunMonitorFactory(&lpChannel, config, lp.GetSamplesData()));
+    ASSERT_TRUE(lp.GetSamplesData()->SetSlotFile(0, Spec("a.smp")));
+    ASSERT_TRUE(lp.GetSamplesData()->SetSlotFile(1, Spec("b.smp")));
+    wizard.events.clear();
+    auto state = lp.CreateRunState(&wizard, nullptr, false);
+    state->Enter();
+    CHgPoroGraphView graph(nullptr, lp.GetSamplesData(), CRect(), 1);
+    std::vector<size_t> counts(2, 0);
+    int batches = 0;
+    DWORD elapsed = 0;
+    std::vector<double> x;
+    std::vector<double> y;
+    while (wizard.events.empty() && elapsed < kRunLimitMs) {
+        clock.Advance(100);
+        elapsed += 100;
+        NPlatform::RunDueTimers();
+        NPlatform::PumpMessages();
+        for (UINT slot = 0; slot < 2; ++slot) {
+            auto sample = lp.GetSamplesData()->GetT2Sample(slot);
+            if (!sample)
+                continue;
+            ExpectedCurve(*sample, x, y);
+            if (x.size() == counts[slot])
+                continue;
+            SCOPED_TRACE(slot);
+            ASSERT_GT(x.size(), counts[slot]);
+            counts[slot] = x.size();
+            ++batches;
+            // Both analyses counted as started once the script was built, none completed at the
+            // first batch.
+            if (batches == 1) {
+                EXPECT_EQ(lpCounts.GetStarted(), 2);
+                EXPECT_EQ(lpCounts.GetCompleted(), 0);
+            }
+            ASSERT_EQ(graph.GetXValues(static_cast<WORD>(slot)), x);
+            ASSERT_EQ(graph.GetYValues(static_cast<WORD>(slot)), y);
+        }
+    }
+    ASSERT_FALSE(wizard.events.empty());
+    EXPECT_GT(batches, 2);
+    // A run that ended normally completes both analyses of the low-pressure side.
+    EXPECT_EQ(lpCounts.GetStarted(), 2);
+    EXPECT_EQ(lpCounts.GetCompleted(), 2);
+    EXPECT_EQ(hpCounts.GetStarted(), 0);
+    EXPECT_GT(counts[0], 5u);
+    // What the files hold at the end is what the curves hold.
+    state->Leave();
+    for (UINT slot = 0; slot < 2; ++slot) {
+        auto reopened = Reopen(slot == 0 ? "a.smp" : "b.smp");
+        ExpectedCurve(*reopened, x, y);
+        EXPECT_EQ(graph.GetXValues(static_cast<WORD>(slot)), x);
+    }
+}
+
+namespace {
+
+// The analysis window's stand-in: a wizard frame with a header strip above the state's page.
+class CRunViewFrame : public CWizardFrameBase {
+public:
+    CRunViewFrame() : CWizardFrameBase(nullptr) {}
+    void WizardFrameHook() override {}
+    bool OnCreateChild() override { return true; }
+};
+
+void Settle() {
+    NPlatform::ProcessUiEvents();
+    NPlatform::PumpMessages();
+    NPlatform::ProcessUiEvents();
+}
+
+} // namespace
+
+TEST_F(AnalysisRunSimTest, TheRunViewShowsTheLiveGraphAboveTheRunsStatusPanel) {
+    CMDIFrameWnd main;
+    ASSERT_TRUE(main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1000, 760)));
+    SetMainWnd(&main);
+    auto* frame = new CRunViewFrame();
+    ASSERT_TRUE(frame->CreateChild(CRect(0, 0, 900, 680)));
+    frame->ActivateFrame();
+    NPlatform::ActivateForTest(frame);
+    auto* header = new CWizardHeader(frame, nullptr, nullptr);
+    frame->SetStepHeader(header);
+
+    MakeSample("a.smp");
+    MakeSample("b.smp");
+    {
+        CLPAnalysisWizardType lp(0, unit);
+        lp.GetReportDest1().SetReportSwitch(0);
+        lp.GetReportDest2().SetExportSwitch(0);
+        lp.SetRunMonitorFactory(MakeAnalysisRunMonitorFactory(&lpChannel, config, lp.GetSamplesData()));
+        ASSERT_TRUE(lp.GetSamplesData()->SetSlotFile(0, Spec("a.smp")));
+        ASSERT_TRUE(lp.GetSamplesData()->SetSlotFile(1, Spec("b.smp")));
+        wizard.events.clear();
+        auto state = lp.CreateRunState(&wizard, header, false);
+        auto* run = dynamic_cast<CAnalysisState*>(state.get());
+        ASSERT_NE(run, nullptr);
+        // A header in a frame: the run made its status panel there, the low-pressure port list,
+        // hidden until the view places it.
+        auto* panel = dynamic_cast<CStatusView*>(run->GetStatusPanel());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->GetKind(), CAnalysisState::kLPPanelKind);
+        EXPECT_FALSE(panel->IsWindowVisible());
+        const HWND panelWnd = panel->GetSafeHwnd();
+        state->Enter();
+
+        auto* view = new CAnalysisStateView(frame, run, CRect(0, 40, 880, 640), 1);
+        EXPECT_EQ(run->GetView(), view);
+        EXPECT_TRUE(panel->IsWindowVisible());
+        const int panelHeight = CStatusView::GetPanelHeight(CAnalysisState::kLPPanelKind, kModel % 2 == 1);
+        EXPECT_EQ(view->GetPanelHeight(), panelHeight);
+        CRect graphRect;
+        view->GetGraph()->GetWindowRect(&graphRect);
+        frame->ScreenToClient(&graphRect);
+        CRect panelRect;
+        panel->GetWindowRect(&panelRect);
+        frame->ScreenToClient(&panelRect);
+        EXPECT_EQ(graphRect.top, 40);
+        EXPECT_EQ(graphRect.Height(), 600 - panelHeight - 1);
+        EXPECT_EQ(panelRect.top, graphRect.bottom + 1);
+        EXPECT_EQ(panelRect.Width(), 880);
+
+        DWORD elapsed = 0;
+        auto a = lp.GetSamplesData()->GetT2Sample(0);
+        while (a->GetT2CollectedData()->GetIntrusionData().GetPointCount() < 25 && elapsed < kRunLimitMs) {
+            clock.Advance(100);
+            elapsed += 100;
+            NPlatform::RunDueTimers();
+            NPlatform::PumpMessages();
+        }
+        Settle();
+        EXPECT_GT(view->GetGraph()->GetXValues(0).size(), 10u);
+        if (const char* out = std::getenv("HGPORO_SCREENSHOT_DIR"))
+            frame->SaveImage(std::string(out) + "/run-view-mid-run.png");
+
+        // The view goes with its state's page: the panel is hidden and the state forgets it.
+        view->DestroyWindow();
+        Settle();
+        EXPECT_EQ(run->GetView(), nullptr);
+        EXPECT_FALSE(panel->IsWindowVisible());
+        state->Leave();
+        state.reset();
+        Settle();
+        // The state closed its panel.
+        EXPECT_FALSE(IsWindow(panelWnd));
+    }
+    {
+        // The high-pressure side's panel lists its ports.
+        CHPAnalysisWizardType hp(0, unit);
+        auto state = hp.CreateRunState(&wizard, header, false);
+        auto* run = dynamic_cast<CAnalysisState*>(state.get());
+        ASSERT_NE(run, nullptr);
+        auto* panel = dynamic_cast<CStatusView*>(run->GetStatusPanel());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->GetKind(), CAnalysisState::kHPPanelKind);
+    }
+    frame->DestroyWindow();
+    Settle();
+    SetMainWnd(nullptr);
+    main.DestroyWindow();
+    Settle();
+}

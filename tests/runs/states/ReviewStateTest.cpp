@@ -3,6 +3,9 @@
 
 #include "runs/samples/HgPoroSamplesData.h"
 #include "runs/states/ReviewState.h"
+#include "runs/views/AnalysisStateView.h"
+#include "runs/views/HgPoroGraphView.h"
+#include "sample/measured/T2CollectedData.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +41,34 @@ TEST_F(ReviewStateTest, ReopensForReadingAndLeadsOn) {
     std::istringstream bad(std::string("\x02\x00", 2), std::ios::binary);
     review.Load(bad);
     EXPECT_FALSE(bad);
+}
+
+TEST_F(ReviewStateTest, TheGraphLetsGoOfTheSamplesBeforeANewSelection) {
+    MakeSample("a.smp", SAMPLE_LOW_PRESSURE_DATA);
+    auto samples = std::make_shared<CHgPoroSamplesData>(2, 0, 56);
+    ASSERT_TRUE(samples->SetSlotFile(0, Spec("a.smp")));
+    NRunsTest::CRecordingWizard wizard;
+    auto review = std::make_unique<CReviewState>(&wizard, nullptr, samples);
+    review->Enter();
+    // Without a window the view and its graph are plain objects.
+    auto view = std::make_unique<CAnalysisStateView>(nullptr, review.get(), CRect());
+    EXPECT_EQ(review->GetView(), view.get());
+    CHgPoroGraphView* graph = view->GetGraph();
+    ASSERT_NE(graph, nullptr);
+    auto sample = samples->GetT2Sample(0);
+    ASSERT_NE(sample, nullptr);
+    const int redraws = graph->GetRedrawCount();
+    sample->GetT2CollectedData()->NotifyObserver();
+    EXPECT_GT(graph->GetRedrawCount(), redraws);
+    graph->ReleaseCollectedData();
+    const int released = graph->GetRedrawCount();
+    sample->GetT2CollectedData()->NotifyObserver();
+    EXPECT_EQ(graph->GetRedrawCount(), released);
+    sample.reset();
+    // The state goes before its view: the view forgets it.
+    review->OnButton1();
+    review.reset();
+    view.reset();
 }
 
 } // namespace

@@ -8,8 +8,13 @@
 #include "core/data/ByteStream.h"
 #include "core/storage/SubsetFile.h"
 #include "core/storage/SubsetFileLinks.h"
+#include "forms/wizard/WizardFrameBase.h"
+#include "forms/wizard/WizardHeader.h"
 #include "instrument/InstConfigT410.h"
+#include "instrument/windows/StatusView.h"
 #include "platform/runtime/MessageLoop.h"
+#include "platform/window/MdiFrameWnd.h"
+#include "platform/window/SimulatedInput.h"
 #include "runs/samples/HgPoroSamplesData.h"
 #include "runs/states/AnalysisState.h"
 #include "runs/types/HPAnalysisWizardType.h"
@@ -388,6 +393,46 @@ TEST_F(AnalysisWizardTest, ReportsContentSizeFromTheDialogFont) {
     EXPECT_EQ(hp.GetContentWidth() * 144, lpWidth * 120);
     // Rows: 2 + 10 x 4 ports against 15 + 10 x 2 ports.
     EXPECT_EQ(hp.GetContentHeight() * 42, lpHeight * 35);
+}
+
+class CHeaderFrame : public CWizardFrameBase {
+public:
+    CHeaderFrame() : CWizardFrameBase(nullptr) {}
+    void WizardFrameHook() override {}
+    bool OnCreateChild() override { return true; }
+};
+
+TEST_F(AnalysisWizardTest, AWindowsHeaderReachesTheRunAndLeavesItWhenTheWindowGoes) {
+    CMDIFrameWnd main;
+    ASSERT_TRUE(main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700)));
+    SetMainWnd(&main);
+    auto* frame = new CHeaderFrame();
+    ASSERT_TRUE(frame->CreateChild(CRect(0, 0, 800, 600)));
+    auto* header = new CWizardHeader(frame, nullptr, nullptr);
+    frame->SetStepHeader(header);
+
+    CAnalysisWizard& w = Make();
+    w.Enter();
+    StartRun(w);
+    w.SetHeader(header);
+    EXPECT_EQ(Run(w).GetHeader(), header);
+    // The run made its panel in the window's frame.
+    auto* panel = dynamic_cast<CStatusView*>(Run(w).GetStatusPanel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetKind(), CAnalysisState::kLPPanelKind);
+
+    // The window closes: the run goes on without its header and panel.
+    w.SetHeader(nullptr);
+    EXPECT_EQ(Run(w).GetHeader(), nullptr);
+    frame->DestroyWindow();
+    NPlatform::ProcessUiEvents();
+    NPlatform::PumpMessages();
+    EXPECT_EQ(Run(w).GetStatusPanel(), nullptr);
+    Run(w).UpdateButtons();
+    EXPECT_TRUE(w.IsRunning());
+    SetMainWnd(nullptr);
+    main.DestroyWindow();
+    NPlatform::ProcessUiEvents();
 }
 
 } // namespace

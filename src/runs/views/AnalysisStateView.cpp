@@ -1,0 +1,107 @@
+#include "runs/views/AnalysisStateView.h"
+
+#include "forms/wizard/WizardHeader.h"
+#include "runs/states/HgPoroStateCommon.h"
+#include "runs/views/HgPoroGraphView.h"
+
+#include <algorithm>
+
+CAnalysisStateView::CAnalysisStateView(CMMViewFrame* frame, CHgPoroStateCommon* state, const RECT& rect,
+                                       int unitNumber)
+    : CMMView(frame, rect), m_state(state) {
+    CWnd* panel = m_state ? m_state->GetStatusPanel() : nullptr;
+    if (panel) {
+        m_panel = panel->GetSafeHwnd();
+        CRect panelRect;
+        panel->GetWindowRect(&panelRect);
+        m_panelHeight = panelRect.Height();
+        panel->ShowWindow(SW_SHOW);
+    }
+    CRect client;
+    if (GetSafeHwnd())
+        GetClientRect(&client);
+    m_graph = new CHgPoroGraphView(
+        frame, m_state ? m_state->GetSamples() : nullptr,
+        CRect(0, 0, std::max<int>(1, client.Width()), std::max<int>(1, client.Height() - m_panelHeight)),
+        unitNumber);
+    m_graphWnd = m_graph->GetSafeHwnd();
+    if (m_state) {
+        m_state->SetView(this);
+        if (CWizardHeader* header = m_state->GetHeader())
+            header->SetController(m_graph);
+    }
+    Layout(client.Width(), client.Height());
+}
+
+CAnalysisStateView::~CAnalysisStateView() {
+    if (m_state) {
+        m_state->SetView(nullptr);
+        if (CWizardHeader* header = m_state->GetHeader())
+            header->SetController(nullptr);
+    }
+    if (CWnd* panel = StatusPanel())
+        panel->ShowWindow(SW_HIDE);
+    CHgPoroGraphView* graph = GetGraph();
+    m_graph = nullptr;
+    if (graph && graph->GetSafeHwnd())
+        graph->DestroyWindow();
+    else
+        // A graph that never had a window does not delete itself.
+        delete graph;
+}
+
+CHgPoroGraphView* CAnalysisStateView::GetGraph() const {
+    if (!m_graphWnd)
+        return m_graph;
+    return IsWindow(m_graphWnd) ? m_graph : nullptr;
+}
+
+void CAnalysisStateView::ForgetState() {
+    // The header outlives the state no longer than the state knows: its link to the graph goes now.
+    if (m_state) {
+        if (CWizardHeader* header = m_state->GetHeader())
+            header->SetController(nullptr);
+    }
+    m_state = nullptr;
+}
+
+LRESULT CAnalysisStateView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = CMMView::WindowProc(msg, wParam, lParam);
+    if (msg == WM_MOVE && GetSafeHwnd()) {
+        CRect client;
+        GetClientRect(&client);
+        Layout(client.Width(), client.Height());
+    } else if (msg == WM_SHOWWINDOW) {
+        const int show = wParam ? SW_SHOW : SW_HIDE;
+        if (CHgPoroGraphView* graph = GetGraph(); graph && graph->GetSafeHwnd())
+            graph->ShowWindow(show);
+        if (CWnd* panel = StatusPanel())
+            panel->ShowWindow(show);
+    }
+    return result;
+}
+
+CWnd* CAnalysisStateView::StatusPanel() const {
+    return m_panel && IsWindow(m_panel) ? CWnd::FromHandle(m_panel) : nullptr;
+}
+
+void CAnalysisStateView::OnSizeHook(UINT /*type*/, int cx, int cy) {
+    Layout(cx, cy);
+}
+
+void CAnalysisStateView::Layout(int width, int height) {
+    if (!GetSafeHwnd())
+        return;
+    // The graph and the panel are the frame's windows: this view's area in the frame's client
+    // coordinates places them.
+    CRect area;
+    GetWindowRect(&area);
+    if (CWnd* parent = GetParent())
+        parent->ScreenToClient(&area);
+    const int graphBottom = std::max(1, height - m_panelHeight - 1);
+    if (CHgPoroGraphView* graph = GetGraph(); graph && graph->GetSafeHwnd())
+        graph->MoveWindow(area.left, area.top, std::max(1, width), graphBottom, TRUE);
+    if (CWnd* panel = StatusPanel())
+        panel->MoveWindow(area.left, area.top + graphBottom + 1, std::max(1, width),
+                          std::max(1, m_panelHeight - 1), TRUE);
+}

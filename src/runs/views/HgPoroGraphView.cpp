@@ -1,0 +1,175 @@
+#include "runs/views/HgPoroGraphView.h"
+
+#include "app/ProgramFile.h"
+#include "core/storage/IniFile.h"
+#include "forms/fields/MMRadioField.h"
+#include "forms/views/MessageFormDlg.h"
+#include "link/DT2Pressure.h"
+#include "reportsys/model/ReportGraphData.h"
+#include "runs/samples/AnalysisSamplesData.h"
+#include "sample/conditions/SampleDescriptors.h"
+#include "sample/document/T2Sample.h"
+#include "sample/measured/T2CollectedData.h"
+#include "sample/measured/T2PenetrometerProp.h"
+
+#include <boost/format.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cwctype>
+
+namespace {
+
+constexpr int kSettingSize = 16;
+
+bool IsLinearText(const CStr& text) {
+    const std::u16string& value = text.Value();
+    const std::u16string linear = u"linear";
+    if (value.size() != linear.size())
+        return false;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (std::towlower(static_cast<wint_t>(value[i])) != static_cast<wint_t>(linear[i]))
+            return false;
+    }
+    return true;
+}
+
+CStr UnitsLabel(const TFormatter<double>& formatter) {
+    return formatter.GetUnitsLabel();
+}
+
+} // namespace
+
+CHgPoroGraphView::CHgPoroGraphView(CMMViewFrame* frame, std::shared_ptr<CAnalysisSamplesData> samples,
+                                   const RECT& rect, int unitNumber)
+    : CLiveGraphBase(frame, static_cast<WORD>(samples ? samples->GetSampleCount() : 0), rect),
+      m_samples(std::move(samples)) {
+    AddLinkedCurves();
+    GetGraph().optionByte = static_cast<BYTE>(GetGraph().optionByte | kOptionBit3);
+    SetCaptions();
+    // Reads the unit's scale setting and fills the curves.
+    SetUnitNumber(unitNumber);
+}
+
+CHgPoroGraphView::~CHgPoroGraphView() {
+    if (m_scaleDialog && m_scaleDialog->GetSafeHwnd())
+        m_scaleDialog->EndDialog(IDCANCEL);
+    ReleaseCollectedData();
+}
+
+void CHgPoroGraphView::ReleaseCollectedData() {
+    for (CT2CollectedData* data : m_observed)
+        data->ClearObserver();
+    m_observed.clear();
+}
+
+void CHgPoroGraphView::Observe(CT2CollectedData* data) {
+    if (std::find(m_observed.begin(), m_observed.end(), data) != m_observed.end())
+        return;
+    data->SetObserver(this);
+    m_observed.push_back(data);
+}
+
+void CHgPoroGraphView::SetCaptions() {
+    SetXCaption(CStr(FormatFromResource(kIdsXCaption) % UnitsLabel(DT2Pressure::Formatter())));
+    SetYCaption(CStr(FormatFromResource(kIdsYCaption) % UnitsLabel(DIntrusionVol::Formatter())));
+}
+
+void CHgPoroGraphView::LoadSettings() {
+    CIniFile ini(GetProgramIniSpec());
+    CStr text;
+    ini.GetString(GetSectionName(), CStr(kScaleKey), text, kSettingSize, CStr(u"Logarithmic"));
+    m_scale = IsLinearText(text) ? LIVE_GRAPH_LINEAR : LIVE_GRAPH_LOGARITHMIC;
+}
+
+void CHgPoroGraphView::SaveSettings() {
+    CIniFile ini(GetProgramIniSpec());
+    ini.WriteString(GetSectionName(), CStr(kScaleKey),
+                    CStr(m_scale == LIVE_GRAPH_LINEAR ? u"Linear" : u"Logarithmic"));
+}
+
+void CHgPoroGraphView::SetScale(ELiveGraphScale scale) {
+    m_scale = scale;
+    SaveSettings();
+    Refresh();
+}
+
+void CHgPoroGraphView::ChooseScale() {
+    if (m_scaleDialog)
+        return;
+    unsigned short choice = m_scale == LIVE_GRAPH_LINEAR ? 0 : 1;
+    CMessageFormDlg dialog(GetSafeHwnd() ? this : nullptr, kScaleTemplate);
+    dialog.AddField(new CMMRadioField(kLinearControl, kLogarithmicControl, &choice));
+    m_scaleDialog = &dialog;
+    const bool ok = dialog.RunModal();
+    m_scaleDialog = nullptr;
+    if (!ok)
+        return;
+    SetScale(choice == 0 ? LIVE_GRAPH_LINEAR : LIVE_GRAPH_LOGARITHMIC);
+}
+
+void CHgPoroGraphView::Refresh() {
+    const bool linear = m_scale == LIVE_GRAPH_LINEAR;
+    SetXAxisFlag(linear);
+    if (m_samples) {
+        for (UINT slot = 0; slot < m_samples->GetSampleCount() && slot < GetCurveCount(); ++slot) {
+            const auto sample = std::dynamic_pointer_cast<CT2Sample>(m_samples->GetSample(slot));
+            if (sample)
+                FillCurve(static_cast<WORD>(slot), *sample);
+        }
+    }
+    Redraw();
+}
+
+void CHgPoroGraphView::FillCurve(WORD slot, CT2Sample& sample) {
+    CT2CollectedData* collected = sample.GetT2CollectedData();
+    if (!collected)
+        return;
+    Observe(collected);
+    const std::shared_ptr<CT2PenetrometerProp> pen = collected->GetPenetrometerProp();
+    if (!pen)
+        return;
+    const bool logarithmic = m_scale == LIVE_GRAPH_LOGARITHMIC;
+    const CIntrusionData& points = collected->GetIntrusionData();
+    const TFormatter<double>& pressure = DT2Pressure::Formatter();
+    const TFormatter<double>& volume = DIntrusionVol::Formatter();
+    m_x.clear();
+    m_y.clear();
+    for (WORD i = 0; i < points.GetPointCount(); ++i) {
+        const double p = points.GetPressure(i, *pen);
+        const double v = points.GetVolume(i, *pen);
+        // Excluded points come back negative. A point that is not finite, and on the logarithmic
+        // scale one at pressure 0 (the head correction can give it), has no place on the axes.
+        if (p < 0 || !std::isfinite(p) || !std::isfinite(v) || (logarithmic && p == 0))
+            continue;
+        const double x = pressure.ToDisplay(p);
+        const double y = volume.ToDisplay(v);
+        if (!std::isfinite(x) || !std::isfinite(y))
+            continue;
+        m_x.push_back(x);
+        m_y.push_back(y);
+    }
+    if (m_x.empty())
+        return;
+    StoreCurveData(slot, static_cast<int>(m_x.size()), m_x.data(), m_y.data(), false);
+    SetCurveName(slot, sample.GetFileSpec().GetFileName());
+}
+
+void CHgPoroGraphView::OnCollectedDataChanged(CT2CollectedData& /*data*/) {
+    Refresh();
+}
+
+void CHgPoroGraphView::OnCollectedDataDeleted(CT2CollectedData& data) {
+    m_observed.erase(std::remove(m_observed.begin(), m_observed.end(), &data), m_observed.end());
+}
+
+void CHgPoroGraphView::OnUnitChanged(CUnitsType family, short /*code*/) {
+    const bool isPressure = DT2Pressure::Formatter().GetUnits().Contains(family);
+    const bool isVolume = DIntrusionVol::Formatter().GetUnits().Contains(family);
+    if (isPressure)
+        SetXCaption(CStr(FormatFromResource(kIdsXCaption) % UnitsLabel(DT2Pressure::Formatter())));
+    if (isVolume)
+        SetYCaption(CStr(FormatFromResource(kIdsYCaption) % UnitsLabel(DIntrusionVol::Formatter())));
+    if (isPressure || isVolume)
+        Refresh();
+}
