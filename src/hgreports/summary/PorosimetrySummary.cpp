@@ -8,6 +8,8 @@
 #include "hgreports/lists/HgReportList.h"
 #include "hgreports/lists/ReportItemFactory.h"
 #include "hgreports/lists/ReportListData.h"
+#include "hgreports/summary/HGSummaryEditor.h"
+#include "hgreports/summary/SummaryEditorPages.h"
 #include "hgreports/summary/SummaryIds.h"
 #include "reduction/prepared/T2PreparedData.h"
 #include "reportsys/build/SummaryTableBuilder.h"
@@ -760,8 +762,9 @@ WORD CPorosimetrySummary::WriteBody(std::ostream& os) {
     return os ? 1 : 0;
 }
 
-bool CPorosimetrySummary::Edit(CContainer* /*container*/) {
-    return false;
+bool CPorosimetrySummary::Edit(CContainer* container) {
+    return OpenSummaryPage(container, IDD_SUMMARY_EDITOR, {},
+                           [this](CContainer* child) { new CHGSummaryEditor(this, child); });
 }
 
 // ---- Registration ----

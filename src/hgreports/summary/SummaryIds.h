@@ -66,8 +66,8 @@ inline constexpr UINT IDS_PEAK_SETTINGS = 19272;
 inline constexpr UINT IDS_PEAK_VALLEY = 19273;
 inline constexpr UINT IDS_PEAK_MINIMUM = 19274;
 inline constexpr UINT IDS_PEAK_VOLUME_UNIT = 1227;
-inline constexpr UINT IDS_PEAK_RADIUS = 19275;
-inline constexpr UINT IDS_PEAK_DIAMETER = 19276;
+inline constexpr UINT IDS_PEAK_DIAMETER_RANGES = 19275; // pore-size unit code 2
+inline constexpr UINT IDS_PEAK_RADIUS_RANGES = 19276;   // code 3
 inline constexpr UINT IDS_PEAK_GRID_FIRST = 19518;
 inline constexpr UINT IDS_PEAK_GRID_SECOND = 19519;
 inline constexpr UINT IDS_PEAK_GRID_NOTE = 19520;
@@ -75,6 +75,8 @@ inline constexpr UINT IDS_PEAK_GRID_NOTE = 19520;
 // Editor templates (and page keys).
 inline constexpr UINT IDD_SUMMARY_PASSFAIL = 19050;
 inline constexpr UINT IDD_SUMMARY_EDITOR = 19065;
+// The summary page without test 3's check box (for the tests of the field rules).
+inline constexpr UINT IDD_SUMMARY_EDITOR_THREE_TESTS = 19064;
 inline constexpr UINT IDD_PORE_STRUCT_SUMMARY = 19096;
 inline constexpr UINT IDD_PHY_PROP_SUMMARY = 19097;
 inline constexpr UINT IDD_PEAK_TABLE = 19098;
