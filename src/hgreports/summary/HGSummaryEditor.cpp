@@ -4,13 +4,13 @@
 #include "forms/fields/MMButtonField.h"
 #include "forms/fields/MMCheckField.h"
 #include "forms/fields/MMNumericEditField.h"
+#include "forms/views/EventServer.h"
 #include "hgreports/summary/HGSummaryPassFailEditor.h"
 #include "hgreports/summary/PeakTableEditor.h"
 #include "hgreports/summary/PorosimetrySummary.h"
 #include "hgreports/summary/SummaryEditorPages.h"
 #include "hgreports/summary/SummaryIds.h"
 #include "hgreports/summary/SummaryRowEditors.h"
-#include "forms/views/EventServer.h"
 #include "platform/window/Wnd.h"
 #include "sample/conditions/editors/ReadOnlyPage.h"
 
@@ -56,20 +56,23 @@ CHGSummaryEditor::CHGSummaryEditor(CPorosimetrySummary* summary, CContainer* con
     AddField(new CMMCheckField(ID_AVERAGE, Flag(s.showAverage)));
     AddField(new CMMCheckField(ID_POROSITY, Flag(s.showPorosity)));
     auto* bulk = new CMMCheckField(ID_BULK_DENSITY, Flag(s.showBulkDensity));
-    auto* bulkPressure = new CMMNumericEditField<double>(ID_BULK_PRESSURE, &s.bulkDensityPressure, 0, ID_BULK_UNITS);
+    auto* bulkPressure =
+        new CMMNumericEditField<double>(ID_BULK_PRESSURE, &s.bulkDensityPressure, 0, ID_BULK_UNITS);
     auto* apparent = new CMMCheckField(ID_APPARENT_DENSITY, Flag(s.showApparentDensity));
-    auto* apparentPressure =
-        new CMMNumericEditField<double>(ID_APPARENT_PRESSURE, &s.apparentDensityPressure, 0, ID_APPARENT_UNITS);
+    auto* apparentPressure = new CMMNumericEditField<double>(ID_APPARENT_PRESSURE, &s.apparentDensityPressure,
+                                                             0, ID_APPARENT_UNITS);
     for (CMMField* field : std::initializer_list<CMMField*>{bulk, bulkPressure, apparent, apparentPressure})
         AddField(field);
     bulk->EnableWhenChecked(bulkPressure, false);
     apparent->EnableWhenChecked(apparentPressure, false);
     AddField(new CMMCheckField(ID_GRAPH, Flag(s.showGraph)));
     for (int i = 0; i < 3; ++i)
-        AddField(new CMMCheckField(ID_TABLE_1 + 2 * i, Flag(s.showIntervalTable[static_cast<std::size_t>(i)])));
+        AddField(
+            new CMMCheckField(ID_TABLE_1 + 2 * i, Flag(s.showIntervalTable[static_cast<std::size_t>(i)])));
     AddField(new CMMCheckField(ID_PEAKS, Flag(s.showPeakTable)));
-    std::vector<int> buttons{ID_GRAPH_BUTTON, ID_TABLE_1_BUTTON, ID_TABLE_1_BUTTON + 2, ID_TABLE_1_BUTTON + 4,
-                             ID_PEAKS_BUTTON, ID_PORE_STRUCTURE_BUTTON, ID_PHYSICAL_BUTTON};
+    std::vector<int> buttons{ID_GRAPH_BUTTON,       ID_TABLE_1_BUTTON, ID_TABLE_1_BUTTON + 2,
+                             ID_TABLE_1_BUTTON + 4, ID_PEAKS_BUTTON,   ID_PORE_STRUCTURE_BUTTON,
+                             ID_PHYSICAL_BUTTON};
     // A test whose check box the template lacks gets no fields at all.
     for (int i = 0; i < 4; ++i) {
         if (!HasControl(kFirstTestBox + i))
@@ -99,8 +102,8 @@ CHGSummaryEditor::~CHGSummaryEditor() {
     CContainer* root = container ? container->GetRoot() : nullptr;
     for (int i = 0; root && i < root->GetChildCount(); ++i) {
         CContainer* child = root->GetChildContainer(i);
-        auto* page = child ? dynamic_cast<CHGSummaryPassFailEditor*>(
-                                 child->FindPageByTemplate(static_cast<int>(CHGSummaryPassFailEditor::kTemplate)))
+        auto* page = child ? dynamic_cast<CHGSummaryPassFailEditor*>(child->FindPageByTemplate(
+                                 static_cast<int>(CHGSummaryPassFailEditor::kTemplate)))
                            : nullptr;
         if (page)
             page->DetachOwner();

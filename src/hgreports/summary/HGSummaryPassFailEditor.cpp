@@ -27,10 +27,10 @@ enum EControl : int {
 
 } // namespace
 
-CHGSummaryPassFailEditor::CHGSummaryPassFailEditor(CHGSummaryPassFail* test, int index, CHGSummaryEditor* owner,
-                                                   CContainer* container)
-    : CMMIEditor(kTemplate, container, test, SummaryPageHub(container), SummaryPageFile(container)), m_test(test),
-      m_index(index), m_owner(owner) {
+CHGSummaryPassFailEditor::CHGSummaryPassFailEditor(CHGSummaryPassFail* test, int index,
+                                                   CHGSummaryEditor* owner, CContainer* container)
+    : CMMIEditor(kTemplate, container, test, SummaryPageHub(container), SummaryPageFile(container)),
+      m_test(test), m_index(index), m_owner(owner) {
     AttachDataObject();
     if (m_test->variable < 0 || m_test->variable > kLastVariable - kFirstVariable)
         m_test->variable = 0;
@@ -39,16 +39,16 @@ CHGSummaryPassFailEditor::CHGSummaryPassFailEditor(CHGSummaryPassFail* test, int
     m_test->WidenUncheckedLimits();
     auto* variable = new CMMRadioField(kFirstVariable, kLastVariable, &m_variable);
     if (AddField(variable))
-        variable->Subscribe(this, &CHGSummaryPassFailEditor::OnVariableChanged, FIELD_EVENT_CLICK, kFirstVariable,
-                            kLastVariable);
+        variable->Subscribe(this, &CHGSummaryPassFailEditor::OnVariableChanged, FIELD_EVENT_CLICK,
+                            kFirstVariable, kLastVariable);
     auto* checkMinimum = new CMMCheckField(ID_CHECK_MINIMUM, reinterpret_cast<short*>(&m_test->checkMinimum));
     auto* minimum = new CMMNumericEditField<double>(ID_MINIMUM, &m_test->minimum, 0, ID_MINIMUM_UNITS);
     auto* belowText = new CMMTextEditField(ID_BELOW_TEXT, &m_test->belowMinimumText, kTextLimit);
     auto* checkMaximum = new CMMCheckField(ID_CHECK_MAXIMUM, reinterpret_cast<short*>(&m_test->checkMaximum));
     auto* maximum = new CMMNumericEditField<double>(ID_MAXIMUM, &m_test->maximum, 0, ID_MAXIMUM_UNITS);
     auto* aboveText = new CMMTextEditField(ID_ABOVE_TEXT, &m_test->aboveMaximumText, kTextLimit);
-    for (CMMField* field : std::initializer_list<CMMField*>{checkMinimum, minimum, belowText, checkMaximum, maximum,
-                                                            aboveText})
+    for (CMMField* field :
+         std::initializer_list<CMMField*>{checkMinimum, minimum, belowText, checkMaximum, maximum, aboveText})
         AddField(field);
     checkMinimum->EnableWhenChecked(minimum, false);
     checkMinimum->EnableWhenChecked(belowText, false);

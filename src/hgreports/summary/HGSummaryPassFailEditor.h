@@ -17,7 +17,8 @@ public:
     static constexpr int kTextLimit = 80;
 
     // owner (may be null) renews its test check boxes when this page is applied.
-    CHGSummaryPassFailEditor(CHGSummaryPassFail* test, int index, CHGSummaryEditor* owner, CContainer* container);
+    CHGSummaryPassFailEditor(CHGSummaryPassFail* test, int index, CHGSummaryEditor* owner,
+                             CContainer* container);
 
     void Apply() override;
     void RefreshAll() override;

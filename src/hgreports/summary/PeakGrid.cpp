@@ -26,8 +26,10 @@ TFormattedNumeric<double> CPeakGrid::GetRowValue() const {
 void CPeakGrid::FillGrid() {
     const CStr unit = GetRowValue().GetUnitsLabel();
     const CStr note(IDS_PEAK_GRID_NOTE);
-    AddNumericGridColumn(CStr(FormatFromResource(IDS_PEAK_GRID_FIRST) % unit.ToWide()), note, Formatter(), *this);
-    AddNumericGridColumn(CStr(FormatFromResource(IDS_PEAK_GRID_SECOND) % unit.ToWide()), note, Formatter(), *this);
+    AddNumericGridColumn(CStr(FormatFromResource(IDS_PEAK_GRID_FIRST) % unit.ToWide()), note, Formatter(),
+                         *this);
+    AddNumericGridColumn(CStr(FormatFromResource(IDS_PEAK_GRID_SECOND) % unit.ToWide()), note, Formatter(),
+                         *this);
     SetEntryColumn(0);
     Refill();
 }
@@ -43,8 +45,11 @@ void CPeakGrid::Refill() {
     BeginCellBatch();
     RebuildGrid();
     AppendRows(static_cast<int>(m_ranges->size()));
+    SetRowHeaders();
     const TFormatter<double>& formatter = Formatter();
-    const auto within = [&formatter](double v) { return std::clamp(v, formatter.GetMinimum(), formatter.GetMaximum()); };
+    const auto within = [&formatter](double v) {
+        return std::clamp(v, formatter.GetMinimum(), formatter.GetMaximum());
+    };
     for (std::size_t r = 0; r < m_ranges->size(); ++r) {
         SetNumericGridCell(static_cast<int>(r), 0, *this, within((*m_ranges)[r].first));
         SetNumericGridCell(static_cast<int>(r), 1, *this, within((*m_ranges)[r].second));
@@ -63,10 +68,10 @@ std::pair<double, double> CPeakGrid::DefaultRow(std::size_t a) const {
         return {d, d};
     }
     if (a == 0) {
-        const double second = r[0].second != 0 ? r[0].first : 0.0;
-        const double first = r[0].first != 0 ? second * r[0].second / r[0].first : 0.0;
-        // Rows stand in falling order: the new first row continues the step upwards.
-        return {second, first > second ? first : second};
+        // Continues the first row's step upwards.
+        const double first = r[0].second;
+        const double second = r[0].first != 0 ? first * r[0].second / r[0].first : 0.0;
+        return {first, second};
     }
     if (a >= c) {
         const double second = r[c - 1].first;

@@ -6,11 +6,11 @@
 #include "forms/fields/MMNumericEditField.h"
 #include "forms/fields/MMRadioField.h"
 #include "forms/lists/MMGridField.h"
+#include "forms/views/EventServer.h"
 #include "hgreports/summary/HgPeakTable.h"
 #include "hgreports/summary/PeakGrid.h"
 #include "hgreports/summary/SummaryEditorPages.h"
 #include "hgreports/summary/SummaryIds.h"
-#include "forms/views/EventServer.h"
 #include "platform/window/Wnd.h"
 #include "sample/conditions/editors/ReadOnlyPage.h"
 
@@ -39,9 +39,10 @@ CPeakTableEditor::CPeakTableEditor(CHgPeakTable* table, CContainer* container)
       m_table(table) {
     AttachDataObject();
     auto* mode = new CMMRadioField(kAutomatic, kUserRanges, &m_table->mode);
-    auto* minimum = new CMMNumericEditField<double>(ID_MINIMUM_SIZE, &m_table->minimumPeakSize, ID_MINIMUM_SIZE_LABEL,
-                                                    ID_MINIMUM_SIZE_UNITS);
-    auto* valley = new CMMNumericEditField<double>(ID_VALLEY, &m_table->valleyDepth, ID_VALLEY_LABEL, ID_VALLEY_UNITS);
+    auto* minimum = new CMMNumericEditField<double>(ID_MINIMUM_SIZE, &m_table->minimumPeakSize,
+                                                    ID_MINIMUM_SIZE_LABEL, ID_MINIMUM_SIZE_UNITS);
+    auto* valley =
+        new CMMNumericEditField<double>(ID_VALLEY, &m_table->valleyDepth, ID_VALLEY_LABEL, ID_VALLEY_UNITS);
     auto* kind = new CMMRadioField(kSizeKind, kVolumeKind, &m_table->rangeKind);
     for (CMMField* field : std::initializer_list<CMMField*>{mode, minimum, valley, kind})
         AddField(field);

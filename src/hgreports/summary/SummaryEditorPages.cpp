@@ -13,7 +13,8 @@ CCoordSubset* DocumentOf(CContainer* container) {
 
 } // namespace
 
-bool OpenSummaryPage(CContainer* container, UINT templateId, const std::function<bool(const Editor&)>& isThePage,
+bool OpenSummaryPage(CContainer* container, UINT templateId,
+                     const std::function<bool(const Editor&)>& isThePage,
                      const std::function<void(CContainer*)>& makePage) {
     if (!container)
         return false;

@@ -10,7 +10,8 @@ class CContainer;
 class Editor;
 class Hub;
 
-bool OpenSummaryPage(CContainer* container, UINT templateId, const std::function<bool(const Editor&)>& isThePage,
+bool OpenSummaryPage(CContainer* container, UINT templateId,
+                     const std::function<bool(const Editor&)>& isThePage,
                      const std::function<void(CContainer*)>& makePage);
 
 // The hub and file of the document the window edits, for the pages' change notices.
