@@ -5,6 +5,10 @@
 #include "SummarySamples.h"
 
 #include "hgreports/lists/T3XXReportList.h"
+#include "platform/window/SimulatedInput.h"
+#include "platform/window/Wnd.h"
+#include "reportsys/gui/RSysView.h"
+#include "tests/reportsys/FrameStandIn.h"
 #include "hgreports/summary/SummaryIds.h"
 #include "reduction/prepared/SamplePreparedData.h"
 #include "reduction/prepared/T2PreparedData.h"
@@ -12,6 +16,7 @@
 #include "sample/report/T2ReportParams.h"
 
 #include <cmath>
+#include <filesystem>
 
 using namespace NSummaryTest;
 
@@ -270,6 +275,42 @@ TEST_F(SummaryCalculateTest, TheReportShowsTheSummaryPageOfTheRunningProgram) {
     ASSERT_NE(physical, nullptr);
     EXPECT_EQ(physical->rows.size(), 8u);
     EXPECT_EQ(ValueOf(*physical, IDS_SUMMARY_POROSITY), "25.0000 %");
+}
+
+TEST_F(SummaryCalculateTest, ScreenshotOfTheSummaryPageOfSampleA) {
+    CPorosimetrySummary* s = BuildSampleA([](CPorosimetrySummary& summary, double) {
+        summary.showPeakTable = 1;
+        summary.tests[0].enabled = 1;
+        summary.tests[0].SetVariableWithFullRange(PASSFAIL_POROSITY);
+        summary.tests[0].checkMinimum = summary.tests[0].checkMaximum = 1;
+        summary.tests[0].minimum.SetValue(20);
+        summary.tests[0].maximum.SetValue(30);
+        summary.tests[1].enabled = 1;
+        summary.tests[1].SetVariableWithFullRange(PASSFAIL_PERCENT_STEM);
+        summary.tests[1].checkMaximum = 1;
+        summary.tests[1].maximum.SetValue(40);
+        summary.tests[1].aboveMaximumText = CStr(u"Use a penetrometer with a larger stem.");
+    });
+    ASSERT_NE(s, nullptr);
+    ASSERT_FALSE(m_model.GetReportTypes().empty());
+    CFrameStandIn frame;
+    frame.model = &m_model;
+    for (const auto& type : m_model.GetReportTypes())
+        frame.shown.insert(type.get());
+    CWnd top;
+    ASSERT_TRUE(top.CreateEx(0, nullptr, u"Report", WS_OVERLAPPEDWINDOW, CRect(10, 10, 830, 1010), nullptr, 0));
+    {
+        CRSysView view(frame);
+        ASSERT_TRUE(view.Create(CRect(0, 0, 820, 1000), &top, 1));
+        view.RebuildTabs(m_model.GetReportTypes().front().get());
+        NPlatform::ActivateForTest(&top);
+        NPlatform::ProcessUiEvents();
+        const std::filesystem::path path = std::filesystem::current_path() / "summary_report_sample_a.png";
+        ASSERT_TRUE(top.SaveImage(path.string()));
+        EXPECT_GT(std::filesystem::file_size(path), 0u);
+        view.DestroyWindow();
+    }
+    top.DestroyWindow();
 }
 
 } // namespace
