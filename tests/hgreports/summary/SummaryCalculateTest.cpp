@@ -5,15 +5,15 @@
 #include "SummarySamples.h"
 
 #include "hgreports/lists/T3XXReportList.h"
+#include "hgreports/summary/SummaryIds.h"
 #include "platform/window/SimulatedInput.h"
 #include "platform/window/Wnd.h"
-#include "reportsys/gui/RSysView.h"
-#include "tests/reportsys/FrameStandIn.h"
-#include "hgreports/summary/SummaryIds.h"
 #include "reduction/prepared/SamplePreparedData.h"
 #include "reduction/prepared/T2PreparedData.h"
+#include "reportsys/gui/RSysView.h"
 #include "reportsys/model/ReportModel.h"
 #include "sample/report/T2ReportParams.h"
+#include "tests/reportsys/FrameStandIn.h"
 
 #include <cmath>
 #include <filesystem>
@@ -298,7 +298,8 @@ TEST_F(SummaryCalculateTest, ScreenshotOfTheSummaryPageOfSampleA) {
     for (const auto& type : m_model.GetReportTypes())
         frame.shown.insert(type.get());
     CWnd top;
-    ASSERT_TRUE(top.CreateEx(0, nullptr, u"Report", WS_OVERLAPPEDWINDOW, CRect(10, 10, 830, 1010), nullptr, 0));
+    ASSERT_TRUE(
+        top.CreateEx(0, nullptr, u"Report", WS_OVERLAPPEDWINDOW, CRect(10, 10, 830, 1010), nullptr, 0));
     {
         CRSysView view(frame);
         ASSERT_TRUE(view.Create(CRect(0, 0, 820, 1000), &top, 1));

@@ -289,4 +289,21 @@ TEST_F(SummaryPageTest, ThePassFailTableTestsThePercentOfStemUsed) {
     EXPECT_EQ(tests->rows[0][1], CStr(IDS_PASSFAIL_PASS).GetNarrow());
 }
 
+TEST(SummaryPresetTest, TheStandardRowsOfANewMethod) {
+    CPorosimetrySummary summary;
+    summary.showTotalVolume = summary.showMedians = 0;
+    summary.ApplyPreset(1);
+    EXPECT_EQ(summary.showTotalVolume, 1);
+    EXPECT_EQ(summary.showMedians, 1);
+    EXPECT_EQ(summary.showBulkDensity, 1);
+    EXPECT_EQ(summary.bulkDensityPressure.GetValue(), 0.5);
+    EXPECT_EQ(summary.apparentDensityPressure.GetValue(), 61000);
+    summary.bulkDensityPressure.SetValue(2);
+    summary.ApplyPreset(0);
+    EXPECT_EQ(summary.showBulkDensity, 0);
+    EXPECT_EQ(summary.showApparentDensity, 0);
+    EXPECT_EQ(summary.showPorosity, 0);
+    EXPECT_EQ(summary.bulkDensityPressure.GetValue(), 2);
+}
+
 } // namespace
