@@ -11,6 +11,7 @@ struct Peak {
     std::int32_t peak = 0;
     std::int32_t start = 0;
     std::int32_t end = 0; // one past the last index
+    std::int32_t origin = 0;
 };
 
 // The first index p >= s with c[p] > c[p+1] and c[p] != 0; the peak reaches left until s, a
@@ -87,10 +88,12 @@ CPeakResult ToResult(const std::vector<Peak>& found) {
     result.peaks.SetCount(count);
     result.starts.SetCount(count);
     result.ends.SetCount(count);
+    result.origins.SetCount(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         result.peaks[i] = found[i].peak;
         result.starts[i] = found[i].start;
         result.ends[i] = found[i].end;
+        result.origins[i] = found[i].origin;
     }
     return result;
 }
@@ -112,6 +115,7 @@ CPeakResult FindPeaksInCurve(const CNumArray& curve, const CNumArray& axis, doub
         if (!peak)
             break;
         found.push_back(*peak);
+        found.back().origin = static_cast<std::int32_t>(found.size() - 1);
         from = peak->end;
     }
     return Finish(curve, axis, found, depthFraction, spanFraction);
@@ -122,14 +126,16 @@ CPeakResult FindPeaksFromStarts(const CNumArray& curve, const CNumArray& axis,
     const std::size_t room = curve.GetCount() / 2;
     std::vector<Peak> found;
     for (std::size_t i = 0; i < starts.size() && i < room; ++i) {
+        const auto origin = static_cast<std::int32_t>(i);
         if (starts[i].IsEmpty()) {
-            found.push_back(Peak{});
+            found.push_back(Peak{0, 0, 0, origin});
             continue;
         }
         const std::optional<Peak> peak = FindNextPeak(curve, starts[i][0]);
         if (!peak)
             break;
         found.push_back(*peak);
+        found.back().origin = origin;
     }
     return Finish(curve, axis, found, 0.0, 0.0);
 }

@@ -10,6 +10,9 @@ struct CPeakResult {
     CIntArray peaks;
     CIntArray starts;
     CIntArray ends;
+    // FindPeaksFromStarts: the start record whose search found each peak (the first of the records
+    // merged into it); FindPeaksInCurve: the peak's place among the peaks found before merging.
+    CIntArray origins;
 
     std::uint32_t GetCount() const { return peaks.GetCount(); }
 };
@@ -22,6 +25,6 @@ CPeakResult FindPeaksInCurve(const CNumArray& curve, const CNumArray& axis, doub
 
 // The next peak from the first index of each start record in turn (an empty record gives a
 // peak entry of zeros); the search ends at the first record that finds no peak. Merging and
-// dropping run with both fractions 0.
+// dropping run with both fractions 0. origins tells which record each kept peak came from.
 CPeakResult FindPeaksFromStarts(const CNumArray& curve, const CNumArray& axis,
                                 std::span<const CIntArray> starts);

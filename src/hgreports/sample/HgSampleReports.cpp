@@ -8,6 +8,7 @@
 #include "hgreports/items/T2Report.h"
 #include "hgreports/lists/HgReportList.h"
 #include "hgreports/lists/ReportListData.h"
+#include "hgreports/summary/PorosimetrySummary.h"
 #include "platform/window/Wnd.h"
 #include "reduction/prepared/PreparedSource.h"
 #include "reduction/prepared/SamplePreparedData.h"
@@ -137,6 +138,7 @@ bool CHgSampleReports::CreateEditorPage(CT2Sample& sample, HWND parent, int inde
 
 void RegisterHgSampleReports() {
     static CHgSampleReports reports;
+    RegisterPorosimetrySummary();
     RegisterHgReportLists();
     SetT2SampleReports(&reports);
     CReportOptsEditor::SetIntrusionPageOpener(&OpenIntrusionOptionsPage);

@@ -140,6 +140,8 @@ public:
     bool GetPorosityFromDensities(double& bulk, double& apparent, DT2Porosity& porosity) const;
     double GetBulkVolume() const;
     bool HasNegativeMercuryMass() const;
+    // The assembly weighs less than the sample and the empty penetrometer together.
+    bool IsAssemblyMassTooSmall() const { return m_assemblyMass < m_sampleMass + PenetrometerMass(); }
     DT2Density GetDensityAt(double pressure) const;
     // y at x on a curve through the set's rows; false (y 0) when the set does not exist.
     bool InterpolateColumn(WORD set, int xColumn, int yColumn, double x, double& y) const;
@@ -166,6 +168,16 @@ public:
     double GetPercentStemUsed() const { return m_percentStemUsed; }
     double GetInitialPressure() const { return m_initialPressure; }
     double GetFinalPressure() const { return m_finalPressure; }
+    // The Mayer-Stowe porosity of data set 0 in percent (0 without a particle model).
+    DT2Porosity GetPorosityPercent() const { return DT2Porosity(m_mayerStowePorosity * 100.0); }
+    // The intrusion breakthrough factor over the extrusion factor of the particle model: the ratio
+    // of the two breakthrough pressures at one particle size; 0 without an extrusion set.
+    double GetBreakthroughPressureRatio() const {
+        return m_mayerStoweFactorExtrusion != 0 ? m_mayerStoweFactorIntrusion / m_mayerStoweFactorExtrusion
+                                                : 0.0;
+    }
+    // What the data were made of, for more prepared data of the same sample.
+    const SPreparedSource& GetSource() const { return m_source; }
     double GetHalfIntrusionVolume() const { return m_halfIntrusionVolume; }
     double GetMedianPressureByVolume() const { return m_medianPressureByVolume; }
     double GetHalfPoreArea() const { return m_halfPoreArea; }
