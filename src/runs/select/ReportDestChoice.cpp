@@ -1,9 +1,13 @@
 #include "runs/select/ReportDestChoice.h"
 
+#include "platform/window/WinConst.h"
+#include "platform/window/Wnd.h"
+#include "reportsys/gui/dest/ReportDestDlg.h"
 #include "reportsys/output/ReportDest.h"
 
-// The destination dialog of the report output is not part of the program yet: the destinations
-// stay as they are.
-bool RunReportDestChoice(CReportDest& /*first*/, CReportDest& /*second*/, UINT /*captionId*/) {
-    return false;
+bool RunReportDestChoice(CReportDest& first, CReportDest& second, UINT /*captionId*/) {
+    // The two-destination form: the report after the run, then the export. Its template has no
+    // text field for the caption.
+    CReportDestDlg dialog(AfxGetMainWnd(), &first, &second);
+    return dialog.DoModal() == IDOK;
 }

@@ -4,6 +4,8 @@
 #include "SelectFixture.h"
 
 #include "forms/files/FileSelectComboField.h"
+#include "platform/window/Dialog.h"
+#include "platform/window/ScriptedDialogRunner.h"
 #include "reportsys/output/ReportDest.h"
 #include "runs/RunStrings.h"
 #include "runs/select/HPSelectSamplesSubEditor.h"
@@ -241,6 +243,33 @@ TEST_F(SelectRowsTest, DestinationDialogWorksOnCopies) {
     EXPECT_EQ(type.GetReportDest1().GetReportSwitch(), 0);
     EXPECT_EQ(type.GetReportDest2().GetReportSwitch(), 1);
     CSelectSamplesSubEditor::SetReportDestEditor(std::move(former));
+}
+
+TEST_F(SelectRowsTest, DestinationButtonOpensTheTwoDestinationDialog) {
+    Open(2, 5);
+    auto& type = wizard->GetType();
+    type.GetReportDest1().SetReportSwitch(1);
+    type.GetReportDest2().SetExportSwitch(0);
+    for (bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "OK" : "Cancel");
+        NPlatform::CScriptedDialogRunner runner;
+        NPlatform::CScopedDialogRunner scoped(runner);
+        runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+            NPlatform::ActivateForTest(&dialog);
+            // The report switch off, the export switch on.
+            NPlatform::SimulateClick(dialog.GetDlgItem(1460));
+            NPlatform::SimulateClick(dialog.GetDlgItem(1461));
+            NPlatform::ProcessUiEvents();
+            dialog.SendMessage(WM_COMMAND, confirm ? IDOK : IDCANCEL);
+            return confirm ? IDOK : IDCANCEL;
+        });
+        NPlatform::SimulateClick(Control(1460));
+        Settle();
+        ASSERT_EQ(runner.Dialogs().size(), 1u);
+        EXPECT_EQ(runner.Dialogs().front(), 1253u);
+        EXPECT_EQ(type.GetReportDest1().GetReportSwitch(), confirm ? 0 : 1);
+        EXPECT_EQ(type.GetReportDest2().GetExportSwitch(), confirm ? 1 : 0);
+    }
 }
 
 TEST_F(SelectRowsTest, ScreenshotsOfTheFilledPages) {
