@@ -399,13 +399,14 @@ void CAnalysisSamplesSubEditor::MethodChosen(const CFileSpec& method) {
             m_samples->SetEntry(i, nullptr);
             RefreshRow(i);
         }
+        // A new sample in the default data folder (the method's own folder when there is none),
+        // named from the method's numbering.
         CFileSpec spec;
         CFileSubsystem* files = GetFileSubsystem();
-        if (files)
-            spec.SetFolder(files->FindSelectorInfo(kDataFolderRecord).GetFolder());
+        const CStr dataFolder = files ? files->FindSelectorInfo(kDataFolderRecord).GetFolder() : CStr();
+        spec.SetFolder(dataFolder.IsEmpty() ? method.GetFolder() : dataFolder);
+        spec.SetFileName(CStr(u"new.SMP"));
         MakeSampleName(spec, method);
-        if (spec.GetFileName().IsEmpty())
-            break;
         if (!m_samples->SetSlotFile(i, spec))
             break;
         m_madeFiles.insert(spec.GetPath());
