@@ -8,6 +8,7 @@
 #include "forms/fields/MMTextEditField.h"
 #include "forms/files/MethodCombo.h"
 #include "forms/views/MMBaseView.h"
+#include "platform/runtime/DeleteLater.h"
 #include "platform/window/Wnd.h"
 #include "runs/samples/AnalysisSamplesData.h"
 #include "sample/info/SampleInformationBase.h"
@@ -460,8 +461,13 @@ void CAnalysisSamplesSubEditor::OnContainerDestroyed(CContainer* window) {
             const CFileSpec savedFile = m_pendingSaved[i];
             m_pendingNew[i] = CFileSpec();
             m_pendingSaved[i] = CFileSpec();
-            m_samples->SetSlotFile(i, savedFile);
-            RefreshRow(i);
+            // The closing window's document holds its file until the window is gone: the file
+            // goes into the slot once it is free to be opened.
+            const std::weak_ptr<bool> alive = m_alive;
+            NPlatform::RunLater([this, alive, i, savedFile] {
+                if (!alive.expired())
+                    PutSavedFile(i, savedFile);
+            });
         } else if (isNew) {
             m_pendingNew[i] = CFileSpec();
             m_pendingSaved[i] = CFileSpec();
@@ -484,6 +490,19 @@ void CAnalysisSamplesSubEditor::OnContainerDestroyed(CContainer* window) {
     ReevaluateView();
     if (first)
         ShowSampleHeader(*first);
+}
+
+void CAnalysisSamplesSubEditor::PutSavedFile(UINT i, const CFileSpec& file) {
+    if (i >= GetSlotCount() || !m_pendingNew[i].IsNull())
+        return;
+    m_samples->SetSlotFile(i, file);
+    RefreshRow(i);
+    if (CContainer* window = FindWindowOf(m_samples->GetSlotFile(i)))
+        Observe(window);
+    ReevaluateView();
+    if (const std::shared_ptr<CSampleBase> sample = m_samples->GetSample(i))
+        ShowSampleHeader(*sample);
+    PostSelectionChanged();
 }
 
 void CAnalysisSamplesSubEditor::OnContainerSaved(CContainer* window) {

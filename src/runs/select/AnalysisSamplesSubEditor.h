@@ -98,6 +98,8 @@ protected:
     bool MayDeleteMadeFile(const CFileSpec& spec) const;
     void DeleteMadeFile(const CFileSpec& spec);
     CMMButtonField* RowButton(const std::vector<CMMButtonField*>& buttons, UINT i) const;
+    // Puts a new sample's saved file into its row once the window that made it is gone.
+    void PutSavedFile(UINT i, const CFileSpec& file);
 
     std::vector<CMMTextEditField*> m_nameFields;
     std::vector<CMMTextEditField*> m_textFields;
@@ -115,6 +117,8 @@ protected:
     // Files made from a method by this selection in this run of the program.
     std::set<CStr> m_madeFiles;
     std::set<CContainer*> m_observed;
+    // Work left for the loop's next turn is dropped once the sub-editor is gone.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
 private:
     INT OnButtonEvent(zEvent* event);
