@@ -7,6 +7,7 @@
 #include "forms/fields/MMButtonField.h"
 #include "forms/fields/MMTextEditField.h"
 #include "forms/files/MethodCombo.h"
+#include "forms/lists/MMListBoxBase.h"
 #include "forms/views/MMBaseView.h"
 #include "platform/runtime/DeleteLater.h"
 #include "platform/window/Wnd.h"
@@ -23,8 +24,6 @@ constexpr int kOpenModeEdit = 4;
 // The file-selector record of the default data folder.
 constexpr int kDataFolderRecord = 1;
 constexpr WORD kNoDataStatus = 8;
-// The method combo's label.
-constexpr UINT kMethodComboLabel = 1834;
 // Sample header texts (ShowSampleHeader).
 constexpr int kHeaderNotes = 1117;
 constexpr int kHeaderText2 = 1043;
@@ -108,10 +107,11 @@ CAnalysisSamplesSubEditor::CAnalysisSamplesSubEditor(CMMBaseView* owner,
         auto* combo = new CMethodCombo(kMethodCombo, &m_methodPath, methodComboValue, CStr());
         if (AddField(combo)) {
             m_methodCombo = combo;
-            combo->Subscribe(this, &CAnalysisSamplesSubEditor::OnMethodEvent, FIELD_EVENT_COMMITTED, 0, 0);
+            // A chosen entry is the combo's committed value.
+            combo->Subscribe(this, &CAnalysisSamplesSubEditor::OnMethodEvent, LIST_EVENT_SELECTION,
+                             kMethodCombo, kMethodCombo);
         }
     }
-    (void)kMethodComboLabel;
     // Derived rows refresh again once their own fields exist.
     for (UINT i = 0; i < slots; ++i)
         CAnalysisSamplesSubEditor::RefreshRow(i);
