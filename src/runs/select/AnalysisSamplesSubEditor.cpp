@@ -257,9 +257,18 @@ bool CAnalysisSamplesSubEditor::CloseEditorsAndSave() {
         CDocumentWindow* window = m_samples->FindSampleWindow(i);
         if (!window)
             continue;
-        if (!window->Close(true))
+        // The slot keeps the document the window edited and writes it below: the window going
+        // later must not swap the slot's document while the run takes it over.
+        CContainer* container = FindWindowOf(m_samples->GetSlotFile(i));
+        StopObserving(container);
+        if (!window->Close(true)) {
+            Observe(container);
             return false;
-        EnableRow(i, true, false);
+        }
+        // The row shows what the window left in the sample, so that the commit below does not
+        // put the row's older text back over it.
+        RefreshRow(i);
+        EnableRow(i, m_samples->GetSample(i) != nullptr, false);
     }
     Commit();
     for (UINT i = 0; i < GetSlotCount(); ++i) {

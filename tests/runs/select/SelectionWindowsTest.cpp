@@ -162,6 +162,28 @@ TEST_F(SelectionWindowsTest, EditKeepsTheRowBusyAndClosingReadsTheSampleAgain) {
         EXPECT_TRUE(Enabled(id)) << "control " << id;
 }
 
+TEST_F(SelectionWindowsTest, GoingOnClosesTheEditorWindowsAndWritesTheSamples) {
+    MakeSample("a.smp", u"first");
+    ASSERT_TRUE(samples->SetSlotFile(0, Spec("a.smp")));
+    rows->Refresh();
+    Click(650);
+    CContainer* window = WindowOf(Spec("a.smp"));
+    ASSERT_NE(window, nullptr);
+    const CSampleBase* edited = samples->GetSample(0).get();
+    auto* shown = dynamic_cast<CSampleBase*>(window->GetDataObject());
+    ASSERT_EQ(shown, edited);
+    shown->SetText(CStr(u"typed in the window"));
+
+    EXPECT_TRUE(rows->CloseEditorsAndSave());
+    Settle();
+    EXPECT_EQ(WindowOf(Spec("a.smp")), nullptr);
+    // The slot keeps the document the window edited, and the file has what it held.
+    EXPECT_EQ(samples->GetSample(0).get(), edited);
+    auto reread = CreateT2Sample(Spec("a.smp"), HUB_READ);
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread->GetText(), CStr(u"typed in the window"));
+}
+
 TEST_F(SelectionWindowsTest, ANewSampleNeverSavedLeavesTheRowEmpty) {
     Click(551);
     const CFileSpec pending = rows->GetPendingNewFile(1);
