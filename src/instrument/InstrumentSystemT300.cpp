@@ -396,8 +396,8 @@ void CInstrumentSystemBase::CreateUnitWindows() {
         auto unitLog = log.lock();
         return unitLog ? unitLog->CreateView(parent, rect, 0) : nullptr;
     };
-    AddController(std::make_unique<CInstrumentSimpleController>(m_config, NUnitWindows::kLogWindow,
-                                                                SUnitPane{logPane, kLogWindowHeight, kLogWindowWidth}));
+    AddController(std::make_unique<CInstrumentSimpleController>(
+        m_config, NUnitWindows::kLogWindow, SUnitPane{logPane, kLogWindowHeight, kLogWindowWidth}));
     std::weak_ptr<CDiagDataT410> diag = m_poller->GetDiagData();
     auto diagPane = [diag](CWnd* parent, const RECT&) -> CWnd* {
         auto* frame = dynamic_cast<CMMViewFrame*>(parent);

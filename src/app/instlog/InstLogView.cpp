@@ -150,9 +150,9 @@ void CInstLogView::CreateControls() {
         CreateCategoryBox(box);
 
     const int otherHeight = LineHeight() * 3 / 2;
-    m_other = new CMMTextEditFieldWndMsg(this, CRect(20, 20, 200, otherHeight + 20), kEditStyle, kOtherCategoriesId,
-                                         &m_settings.otherCategories, this, CInstLogViewSettings::kMaxOtherLength,
-                                         EDIT_STYLE_MAY_BE_EMPTY);
+    m_other = new CMMTextEditFieldWndMsg(this, CRect(20, 20, 200, otherHeight + 20), kEditStyle,
+                                         kOtherCategoriesId, &m_settings.otherCategories, this,
+                                         CInstLogViewSettings::kMaxOtherLength, EDIT_STYLE_MAY_BE_EMPTY);
     if (!AddField(m_other)) {
         m_other = nullptr;
     } else if (m_boxBits & (1u << 5)) {
@@ -180,8 +180,8 @@ void CInstLogView::CreateControls() {
     } else {
         m_addButton = nullptr;
     }
-    m_messageField = new CMMTextEditField(this, CRect(0, 0, 200, buttonHeight), kEditStyle, kMessageId, &m_message,
-                                          kMaxMessageLength, EDIT_STYLE_MAY_BE_EMPTY);
+    m_messageField = new CMMTextEditField(this, CRect(0, 0, 200, buttonHeight), kEditStyle, kMessageId,
+                                          &m_message, kMaxMessageLength, EDIT_STYLE_MAY_BE_EMPTY);
     if (AddField(m_messageField))
         m_messageField->Subscribe(this, &CInstLogView::OnMessageChanged, FIELD_EVENT_VALID_CHANGE, 0, 0);
     else
@@ -302,7 +302,8 @@ void CInstLogView::Refill() {
         std::vector<NInstLog::EventDescPtr> descs;
         m_log->GetEventDescs(descs);
         for (const NInstLog::EventDescPtr& desc : descs) {
-            if (desc && desc->category > 4 && desc->kind != 2 && !Contains(m_filter.categories, desc->category))
+            if (desc && desc->category > 4 && desc->kind != 2 &&
+                !Contains(m_filter.categories, desc->category))
                 m_filter.categories.push_back(desc->category);
         }
     }
@@ -332,7 +333,8 @@ void CInstLogView::OnEntry(const NInstLog::SEntry& entry) {
 void CInstLogView::OnCategoryChanged() {
     for (int box = 0; box < kBoxCount; ++box) {
         const bool shown = (m_boxBits & (1u << box)) != 0;
-        m_settings.boxes[static_cast<std::size_t>(box)] = shown && m_boxes[box] && m_boxes[box]->IsChecked() ? 1 : 0;
+        m_settings.boxes[static_cast<std::size_t>(box)] =
+            shown && m_boxes[box] && m_boxes[box]->IsChecked() ? 1 : 0;
     }
     Refill();
     SaveSettings();
@@ -412,10 +414,10 @@ void CInstLogView::Layout() {
 
     std::vector<CWnd*> row;
     for (CMMCheckField* box : m_boxes) {
-        if (box && box->GetSafeHwnd() && box->IsVisible())
+        if (box && box->GetSafeHwnd() && (box->GetStyle() & WS_VISIBLE))
             row.push_back(box);
     }
-    if (m_other && m_other->GetSafeHwnd() && m_other->IsVisible())
+    if (m_other && m_other->GetSafeHwnd() && (m_other->GetStyle() & WS_VISIBLE))
         row.push_back(m_other);
     int summed = 0;
     int rowItemHeight = 0;
@@ -446,7 +448,8 @@ void CInstLogView::Layout() {
         m_reportButton->MoveWindow(w + 20 * ch - 20, bottomTop, 12 * ch, bottomHeight, TRUE);
     if (m_list && m_list->GetSafeHwnd()) {
         const int top = rowHeight + 20;
-        m_list->MoveWindow(10, top, std::max(client.Width() - 20, 0), std::max(bottomTop - 40 - top, 0), TRUE);
+        m_list->MoveWindow(10, top, std::max(client.Width() - 20, 0), std::max(bottomTop - 40 - top, 0),
+                           TRUE);
     }
     Invalidate();
 }

@@ -37,8 +37,8 @@ public:
 
     // The window is made on the frame at once and observes the log until it goes. boxBits says
     // which of the six boxes are shown; a hidden box is off whatever the stored settings say.
-    CInstLogView(CMMViewFrame* frame, const RECT& rect, NInstLog::CInstLogBase* log, NInstLog::UnitConfigPtr unit,
-                 unsigned boxBits, bool numberColumn);
+    CInstLogView(CMMViewFrame* frame, const RECT& rect, NInstLog::CInstLogBase* log,
+                 NInstLog::UnitConfigPtr unit, unsigned boxBits, bool numberColumn);
     ~CInstLogView() override;
 
     // The list line of one entry, appended (Refill) or put on top (a new entry); at 1,000 lines an

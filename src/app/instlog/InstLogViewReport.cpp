@@ -55,6 +55,7 @@ void CInstLogView::RunReport(std::int64_t start) {
     if (!services || !m_destination)
         return;
     const NInstLog::SLogReportColumns columns = MakeReportColumns(start);
-    services->RunTextColumnReport(columns, GetStateFileSpec(), *m_destination, m_unit ? m_unit->GetSerial() : CStr(),
+    services->RunTextColumnReport(columns, GetStateFileSpec(), *m_destination,
+                                  m_unit ? m_unit->GetSerial() : CStr(),
                                   m_unit ? m_unit->GetUnitNumber() : 0);
 }

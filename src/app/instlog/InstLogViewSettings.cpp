@@ -17,7 +17,8 @@ int StoredBoxCount(BYTE version) {
 
 } // namespace
 
-CInstLogViewSettings::CInstLogViewSettings(NInstLog::IReportDestination* destination) : destination(destination) {
+CInstLogViewSettings::CInstLogViewSettings(NInstLog::IReportDestination* destination)
+    : destination(destination) {
     Clear();
 }
 

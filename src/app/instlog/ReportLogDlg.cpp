@@ -1,5 +1,6 @@
 #include "app/instlog/ReportLogDlg.h"
 
+#include "forms/fields/MMField.h"
 #include "forms/views/DialogFont.h"
 #include "platform/runtime/Clock.h"
 
@@ -18,7 +19,7 @@ long long LeadingNumber(std::u16string_view text) {
         negative = text[i++] == u'-';
     long long value = 0;
     for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
-        value = std::min<long long>(value * 10 + (text[i] - u'0'), 1'000'000'000LL);
+        value = std::min<long long>(value * 10 + (text[i] - u'0'), 1'000'000'000'000'000LL);
     return negative ? -value : value;
 }
 
@@ -98,7 +99,8 @@ BOOL CReportLogDlg::OnInitDialog() {
     if (m_unit) {
         const std::time_t now = NPlatform::CurrentClock().Now();
         CStr stored;
-        m_unit->ReadUnitString(kStartDateKey, stored, Decimal(static_cast<long long>(now) - kDefaultLookBack));
+        m_unit->ReadUnitString(kStartDateKey, stored,
+                               Decimal(static_cast<long long>(now) - kDefaultLookBack));
         const long long value = LeadingNumber(stored.Value());
         if (value > 0) {
             m_start = value;

@@ -91,7 +91,8 @@ public:
 
 private:
     static bool UsesTabStops(const SNative& n, const QModelIndex& index) {
-        return (n.style & LBS_USETABSTOPS) != 0 && index.data(Qt::DisplayRole).toString().contains(QLatin1Char('\t'));
+        return (n.style & LBS_USETABSTOPS) != 0 &&
+               index.data(Qt::DisplayRole).toString().contains(QLatin1Char('\t'));
     }
 
     std::vector<int> Layout(const QString& text, const QFontMetrics& metrics) const;
@@ -112,8 +113,9 @@ private:
         painter->save();
         painter->setFont(opt.font);
         const bool selected = (opt.state & QStyle::State_Selected) != 0;
-        painter->setPen(opt.palette.color(opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled,
-                                          selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setPen(
+            opt.palette.color(opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled,
+                              selected ? QPalette::HighlightedText : QPalette::Text));
         painter->setClipRect(opt.rect);
         for (int i = 0; i < parts.size() && i < static_cast<int>(starts.size()); ++i) {
             const QRect part(textRect.left() + starts[static_cast<std::size_t>(i)], textRect.top(),
@@ -271,8 +273,9 @@ public:
             const CQuiet quiet(*this);
             m_list->setSelectionMode(mode);
         }
-        m_list->setVerticalScrollBarPolicy((n.style & LBS_DISABLENOSCROLL) && (n.style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn
-                                                                           : Qt::ScrollBarAsNeeded);
+        m_list->setVerticalScrollBarPolicy((n.style & LBS_DISABLENOSCROLL) && (n.style & WS_VSCROLL)
+                                               ? Qt::ScrollBarAlwaysOn
+                                               : Qt::ScrollBarAsNeeded);
         m_list->viewport()->update();
     }
 
@@ -285,7 +288,8 @@ public:
                 pixels.push_back((units * averageWidth + 2) / 4);
             return pixels;
         }
-        const int each = std::max(1, ((m_tabUnits.empty() ? kDefaultTabUnits : m_tabUnits.front()) * averageWidth + 2) / 4);
+        const int each = std::max(
+            1, ((m_tabUnits.empty() ? kDefaultTabUnits : m_tabUnits.front()) * averageWidth + 2) / 4);
         for (int x = each; x <= reach + each; x += each)
             pixels.push_back(x);
         return pixels;
@@ -624,7 +628,8 @@ std::vector<int> LayoutTabbedText(std::u16string_view text, const std::vector<in
     std::vector<int> starts{0};
     std::size_t begin = 0;
     int x = 0;
-    for (std::size_t tab = text.find(u'\t'); tab != std::u16string_view::npos; tab = text.find(u'\t', begin)) {
+    for (std::size_t tab = text.find(u'\t'); tab != std::u16string_view::npos;
+         tab = text.find(u'\t', begin)) {
         const int end = x + measure(text.substr(begin, tab - begin));
         const auto next = std::upper_bound(stops.begin(), stops.end(), end);
         x = next != stops.end() ? *next : end + std::max(averageWidth, 1);

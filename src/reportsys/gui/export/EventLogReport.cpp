@@ -1,6 +1,7 @@
 #include "reportsys/gui/export/EventLogReport.h"
 
 #include "app/FileVersionInfo.h"
+#include "platform/window/WaitCursor.h"
 #include "reportsys/build/ColumnTableBuilder.h"
 #include "reportsys/gui/frame/SendReport.h"
 #include "reportsys/model/ReportHeaderData.h"
@@ -8,7 +9,6 @@
 #include "reportsys/model/ReportTypeData.h"
 #include "reportsys/model/TableColumnInfo.h"
 #include "reportsys/output/ReportDest.h"
-#include "platform/window/WaitCursor.h"
 
 namespace {
 
@@ -61,7 +61,8 @@ std::unique_ptr<CReportModel> MakeEventLogReportModel(const NInstLog::SLogReport
     }
     CColumnTableBuilder table(type, nullptr, CStr(u" "), kTableColumns, 75, 775, model.get());
     const bool wide = columns.numberColumn;
-    const DWORD widths[4] = {70, 100, static_cast<DWORD>(wide ? 130 : 100), static_cast<DWORD>(wide ? 370 : 400)};
+    const DWORD widths[4] = {70, 100, static_cast<DWORD>(wide ? 130 : 100),
+                             static_cast<DWORD>(wide ? 370 : 400)};
     for (int c = 0; c < 4; ++c) {
         if (STableColumnInfo* info = table.AddCell(c, CStr(static_cast<UINT>(kIdsFirstCaption + c)))) {
             info->flags &= ~static_cast<DWORD>(TABLE_COLUMN_CENTRED | TABLE_COLUMN_RIGHT);
@@ -81,6 +82,6 @@ std::unique_ptr<CReportModel> MakeEventLogReportModel(const NInstLog::SLogReport
 bool EventLogReport(CMainFrameBase* host, const NInstLog::SLogReportColumns& columns, const CStr& unitText,
                     const CFileSpec& source, const CReportDest& destination, int countA, int countB) {
     const NPlatform::CWaitCursor wait;
-    return SendReportToDestination(host, MakeEventLogReportModel(columns, unitText, countA, countB), destination,
-                                   source);
+    return SendReportToDestination(host, MakeEventLogReportModel(columns, unitText, countA, countB),
+                                   destination, source);
 }

@@ -22,9 +22,10 @@ std::unique_ptr<NInstLog::IReportDestination> CLogReportServicesImpl::MakeDestin
     return std::make_unique<CLogReportDestination>(CReportDest(kDestScreen, CFileSpec()));
 }
 
-bool CLogReportServicesImpl::RunTextColumnReport(const NInstLog::SLogReportColumns& columns, const CFileSpec& source,
-                                                 const NInstLog::IReportDestination& destination, const CStr& serial,
-                                                 int unit) {
+bool CLogReportServicesImpl::RunTextColumnReport(const NInstLog::SLogReportColumns& columns,
+                                                 const CFileSpec& source,
+                                                 const NInstLog::IReportDestination& destination,
+                                                 const CStr& serial, int unit) {
     const auto* target = dynamic_cast<const CLogReportDestination*>(&destination);
     if (!target)
         return false;

@@ -35,7 +35,8 @@ public:
     std::unique_ptr<NInstLog::IReportDestination> MakeDestination() override;
     // The header names the unit by its serial number and unit number.
     bool RunTextColumnReport(const NInstLog::SLogReportColumns& columns, const CFileSpec& source,
-                             const NInstLog::IReportDestination& destination, const CStr& serial, int unit) override;
+                             const NInstLog::IReportDestination& destination, const CStr& serial,
+                             int unit) override;
 
 private:
     CMainFrameBase* m_host;
