@@ -1,5 +1,6 @@
 #include "app/instlog/ReportLogDlg.h"
 
+#include "forms/editors/SubEditor.h"
 #include "forms/fields/MMField.h"
 #include "forms/views/DialogFont.h"
 #include "platform/runtime/Clock.h"
@@ -60,7 +61,7 @@ CReportLogDlg::CReportLogDlg(CWnd* parent, UINT templateId, NInstLog::IReportDes
     if (!m_destination)
         return;
     m_original = m_destination->Clone();
-    m_destination->CreateSubEditor(this);
+    m_destinationEditor = m_destination->CreateSubEditor(this);
 }
 
 UINT CReportLogDlg::ParseStartDate(const CStr& text, std::int64_t& start) {
@@ -86,6 +87,8 @@ UINT CReportLogDlg::ParseStartDate(const CStr& text, std::int64_t& start) {
 
 BOOL CReportLogDlg::OnInitDialog() {
     const BOOL result = CMessageFormDlg::OnInitDialog();
+    if (m_destinationEditor)
+        m_destinationEditor->Refresh();
     if (CWnd* placeholder = GetDlgItem(kDateId)) {
         CRect rect;
         placeholder->GetWindowRect(&rect);
@@ -116,11 +119,8 @@ void CReportLogDlg::ShowStartTime() {
 }
 
 bool CReportLogDlg::CanCloseWithOK() {
-    for (int i = 0; i < GetFieldCount(); ++i) {
-        CMMField* field = GetFieldAt(i);
-        if (field && field->IsEnabled() && field->HasError())
-            return false;
-    }
+    if (m_destinationEditor && m_destinationEditor->HasAnyError())
+        return false;
     SYSTEMTIME picked;
     if (!m_picker.GetSafeHwnd() || !m_picker.GetTime(picked))
         picked = ToSystemTime(NPlatform::CurrentClock().Now());

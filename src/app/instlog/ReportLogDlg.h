@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 
+class CSubEditor;
+
 class CReportLogDlg : public CMessageFormDlg {
 public:
     static constexpr UINT kTemplateId = 1267;
@@ -48,5 +50,7 @@ private:
     NInstLog::IReportDestination* m_destination;
     std::unique_ptr<NInstLog::IReportDestination> m_original;
     NInstLog::UnitConfigPtr m_unit;
+    // Owned by the form.
+    CSubEditor* m_destinationEditor = nullptr;
     CStr m_dateError;
 };

@@ -1,6 +1,7 @@
 #include "reportsys/gui/export/LogReportServices.h"
 
 #include "app/MainFrameBase.h"
+#include "reportsys/gui/dest/ReportDestSubEditor.h"
 #include "reportsys/gui/export/EventLogReport.h"
 
 #include <string>
@@ -14,8 +15,11 @@ void CLogReportDestination::CopyFrom(const NInstLog::IReportDestination& other) 
         m_destination = same->m_destination;
 }
 
-CSubEditor* CLogReportDestination::CreateSubEditor(CMMBaseView* /*form*/) {
-    return nullptr;
+CSubEditor* CLogReportDestination::CreateSubEditor(CMMBaseView* form) {
+    CReportDestSubEditor* editor = m_destination.CreateSubEditor(form);
+    if (editor)
+        editor->SetupFileField(false);
+    return editor;
 }
 
 std::unique_ptr<NInstLog::IReportDestination> CLogReportServicesImpl::MakeDestination() {
