@@ -72,6 +72,7 @@ public:
     void OnMessageTextChanged();
 
     void OnSizeHook(UINT type, int cx, int cy) override;
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     WORD GetBoxState(int box) const { return m_settings.boxes[static_cast<std::size_t>(box)]; }
     const NInstLog::SFilter& GetFilter() const { return m_filter; }
@@ -92,6 +93,7 @@ private:
     INT OnAddClicked(zEvent* event);
     INT OnReportClicked(zEvent* event);
 
+    void StopObserving();
     void CreateCategoryBox(int box);
     void CreateControls();
     bool ReadSettings();

@@ -250,9 +250,11 @@ TEST_F(InstLogViewTest, HiddenBoxesAreOffWhateverWasStored) {
     ASSERT_NE(view, nullptr);
     for (int box = 3; box < 6; ++box) {
         EXPECT_EQ(view->GetBoxState(box), 0) << box;
-        EXPECT_FALSE(view->FindField(CInstLogView::kFirstBoxId + box)->IsVisible()) << box;
+        EXPECT_FALSE(view->FindField(CInstLogView::kFirstBoxId + box)->GetControl()->GetStyle() & WS_VISIBLE)
+            << box;
     }
-    EXPECT_FALSE(view->FindField(CInstLogView::kOtherCategoriesId)->IsVisible());
+    EXPECT_FALSE(view->FindField(CInstLogView::kOtherCategoriesId)->GetControl()->GetStyle() & WS_VISIBLE);
+    EXPECT_TRUE(view->FindField(CInstLogView::kFirstBoxId + 2)->GetControl()->GetStyle() & WS_VISIBLE);
     EXPECT_TRUE(Texts(view).empty());
     // The next change stores the hidden boxes as off.
     Click(view, CInstLogView::kFirstBoxId);

@@ -39,7 +39,7 @@ std::string Narrow(const CStr& text) {
 
 CReportTableData* FirstTable(CReportModel& model) {
     for (const auto& entry : model.GetReportTypes().front()->GetItems()) {
-        if (auto* table = dynamic_cast<CReportTableData*>(entry->GetItem()))
+        if (auto* table = dynamic_cast<CReportTableData*>(entry.GetItem()))
             return table;
     }
     return nullptr;
@@ -62,7 +62,7 @@ TEST(EventLogReportModelTest, FourColumnsOfTheLogUnderAHeader) {
     EXPECT_EQ(type.GetCaption(), CStr(2260u));
     bool header = false;
     for (const auto& entry : type.GetItems())
-        header = header || dynamic_cast<CReportHeaderData*>(entry->GetItem()) != nullptr;
+        header = header || dynamic_cast<CReportHeaderData*>(entry.GetItem()) != nullptr;
     EXPECT_TRUE(header);
     CReportTableData* table = FirstTable(*model);
     ASSERT_NE(table, nullptr);
@@ -215,8 +215,9 @@ TEST_F(LogReportTest, TheReportOpensOnTheScreenWithEveryAdmittedEntry) {
         // The destination editor sits on the form: its screen button is on.
         auto* screen = dynamic_cast<CButton*>(dialog.GetDlgItem(1360));
         EXPECT_NE(screen, nullptr);
-        if (screen)
+        if (screen) {
             EXPECT_EQ(screen->GetCheck(), BST_CHECKED);
+        }
         EXPECT_TRUE(dialog.SaveImage(picture.string()));
         dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         return dialog.HasEnded() ? dialog.EndResult() : IDCANCEL;
@@ -244,18 +245,33 @@ TEST_F(LogReportTest, AFileDestinationChosenOnTheDialogWritesTheReport) {
     ASSERT_NE(view, nullptr);
     const std::string out = home.Path() + "/out";
     std::filesystem::create_directories(out);
+    bool ended = false;
+    std::string errors;
     runner.step = [&](CDialog& dialog) {
         dialog.GetDlgItem(1362)->SendMessage(BM_CLICK);
-        dialog.GetDlgItem(1443)->SetWindowText(CStr(std::u16string(out.begin(), out.end())).c_str());
-        dialog.GetDlgItem(1430)->SetWindowText(u"EventLog");
-        NPlatform::ProcessUiEvents();
+        // Typed into the fields, each committed as the focus leaves it.
+        auto type = [&dialog](int id, const std::u16string& text) {
+            dialog.GetDlgItem(id)->SetFocus();
+            NPlatform::ProcessUiEvents();
+            dialog.GetDlgItem(id)->SetWindowText(text.c_str());
+            NPlatform::ProcessUiEvents();
+        };
+        type(1443, std::u16string(out.begin(), out.end()));
+        type(1430, u"EventLog");
         dialog.GetDlgItem(IDOK)->SetFocus();
         NPlatform::ProcessUiEvents();
         dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        return dialog.HasEnded() ? dialog.EndResult() : IDCANCEL;
+        ended = dialog.HasEnded();
+        for (int i = 0; i < static_cast<CReportLogDlg&>(dialog).GetFieldCount(); ++i) {
+            CMMField* field = static_cast<CReportLogDlg&>(dialog).GetFieldAt(i);
+            if (field && field->HasError())
+                errors += std::to_string(field->GetControlId()) + " ";
+        }
+        return ended ? dialog.EndResult() : IDCANCEL;
     };
     view->OnReport();
     Pump();
+    EXPECT_TRUE(ended) << errors;
     EXPECT_EQ(view->GetDestination()->GetKind(), NInstLog::IReportDestination::kFile);
     EXPECT_TRUE(std::filesystem::exists(out + "/EventLog.REP"));
 }
