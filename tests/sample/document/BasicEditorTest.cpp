@@ -1,0 +1,177 @@
+// The basic views of the sample, default-sample and method windows in the running program: the
+// status rules of their fields, reading another sample file, the sample log and the numbering
+// fields.
+#include "tests/sample/document/SampleAppFixture.h"
+
+#include "core/catalogue/FileSubsystem.h"
+#include "forms/files/MethodCombo.h"
+#include "sample/document/HgPoroBasicSampleEditor.h"
+#include "sample/document/SampleDocumentActions.h"
+#include "sample/info/T2SampleInfo.h"
+#include "sample/log/SampleLog.h"
+#include "sample/log/SampleLogEntryDlg.h"
+#include "sample/measured/T2PenetrometerProp.h"
+#include "sample/report/T2ReportOptions.h"
+#include "sample/conditions/T2AnalysisCond.h"
+#include "tests/core/CatalogueTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using namespace NSampleAppTest;
+
+constexpr WORD kConditionsType = 627;
+
+class BasicEditorTest : public CSampleAppFixture {
+protected:
+    CHgPoroBasicSampleEditor* BasicPage(CContainer* window) {
+        return window ? dynamic_cast<CHgPoroBasicSampleEditor*>(window->GetCurrentPage()) : nullptr;
+    }
+    // Every part a read from another file replaces, as stored.
+    static std::string DocumentBytes(CT2Sample& sample) {
+        std::ostringstream os(std::ios::binary);
+        for (CCoordSubset* part :
+             {static_cast<CCoordSubset*>(sample.GetT2SampleInfo()), static_cast<CCoordSubset*>(sample.GetMaterialProp()),
+              static_cast<CCoordSubset*>(sample.GetPenetrometerProp()),
+              static_cast<CCoordSubset*>(sample.GetAnalysisCond()),
+              static_cast<CCoordSubset*>(sample.GetReportOptions()), static_cast<CCoordSubset*>(&sample.GetIdControl())})
+            part->Write(os);
+        return os.str();
+    }
+    // A saved sample whose identification text 1 is the text.
+    std::string WriteSample(const std::string& name, const std::u16string& text) {
+        const std::string path = DataFolder() + "/" + name;
+        auto sample = CreateT2Sample(CFileSpec(CStr(NPlatform::Utf8ToUtf16(path))), HUB_EXCLUSIVE);
+        EXPECT_TRUE(sample && sample->IsBound());
+        if (!sample)
+            return path;
+        sample->GetT2SampleInfo()->SetIdentText(1, CStr(text));
+        sample->GetAnalysisCond()->m_lpEquil.m_interval.SetValue(33);
+        EXPECT_TRUE(sample->WriteToFile(CFileSpec::NullSpec()));
+        return path;
+    }
+    // The same with its conditions part made unreadable: a read of it fails after the information.
+    std::string WriteDamagedSample(const std::string& name) {
+        const std::string path = WriteSample(name, u"From a damaged file");
+        CSubsetFile file(nullptr, CFileSpec(CStr(NPlatform::Utf8ToUtf16(path))), CHubKey{}, 4);
+        EXPECT_TRUE(file.IsValid());
+        NCatalogueTest::CPayloadItem garbage(kConditionsType, std::string("\x05\x01garbage", 9));
+        EXPECT_TRUE(file.WriteSubset(garbage));
+        EXPECT_TRUE(file.Commit());
+        return path;
+    }
+};
+
+TEST_F(BasicEditorTest, ImportButtonAndStatusFieldsFollowTheSampleStatus) {
+    CContainer* window = NewSampleWindow();
+    CHgPoroBasicSampleEditor* page = BasicPage(window);
+    ASSERT_NE(page, nullptr);
+    CT2Sample* sample = SampleOf(window);
+    struct SCase {
+        WORD status;
+        bool import;
+        bool method;
+        bool assembly;
+    };
+    // Mask 54 on 1200, 39 on the method combo, 14 on the basic view's assembly mass.
+    const SCase cases[] = {
+        {SAMPLE_NO_DATA, true, true, false},
+        {SAMPLE_LOW_PRESSURE_DATA, false, true, true},
+        {SAMPLE_ANALYSING, false, false, false},
+        {SAMPLE_HIGH_PRESSURE_DATA, false, false, true},
+        {SAMPLE_ENTERED_DATA, false, false, false},
+    };
+    for (const SCase& c : cases) {
+        sample->SetStatus(c.status);
+        NPlatform::ProcessUiEvents();
+        EXPECT_EQ(page->GetMode(), c.status);
+        EXPECT_EQ(Enabled(*page, CHgPoroBasicSampleEditor::kImportButton), c.import) << c.status;
+        EXPECT_EQ(Enabled(*page, CHgPoroBasicSampleEditor::kMethodCombo), c.method) << c.status;
+        EXPECT_EQ(Enabled(*page, 1102), c.assembly) << c.status;
+        // A refresh does not undo the status rules.
+        page->RefreshAll();
+        EXPECT_EQ(Enabled(*page, CHgPoroBasicSampleEditor::kImportButton), c.import) << c.status;
+    }
+    sample->SetStatus(SAMPLE_NO_DATA);
+}
+
+TEST_F(BasicEditorTest, CancellingTheImportSelectorChangesNothing) {
+    CContainer* window = NewSampleWindow();
+    CHgPoroBasicSampleEditor* page = BasicPage(window);
+    ASSERT_NE(page, nullptr);
+    CT2Sample* sample = SampleOf(window);
+    window->SetModified(false);
+    const std::string before = DocumentBytes(*sample);
+    files.Cancel();
+    Click(*page, CHgPoroBasicSampleEditor::kImportButton);
+    EXPECT_FALSE(window->IsModified());
+    EXPECT_TRUE(DocumentBytes(*sample) == before);
+}
+
+TEST_F(BasicEditorTest, ImportReadsAnotherSampleAndADamagedOneLeavesTheDocumentAsItWas) {
+    const std::string good = WriteSample("GOOD.SMP", u"Read from a file");
+    const std::string bad = WriteDamagedSample("BAD.SMP");
+    CContainer* window = NewSampleWindow();
+    CHgPoroBasicSampleEditor* page = BasicPage(window);
+    ASSERT_NE(page, nullptr);
+    CT2Sample* sample = SampleOf(window);
+    Type(*page, 1012, u"Typed here", 1110);
+    window->SetModified(false);
+
+    // A file that fails halfway: the document byte for byte as it was, unmodified, the file named.
+    const std::string before = DocumentBytes(*sample);
+    files.Choose({NPlatform::Utf8ToUtf16(bad)});
+    Click(*page, CHgPoroBasicSampleEditor::kImportButton);
+    EXPECT_TRUE(DocumentBytes(*sample) == before);
+    EXPECT_FALSE(window->IsModified());
+    EXPECT_EQ(ControlText(*page, 1012), u"Typed here");
+    EXPECT_TRUE(messages->SawText(CStr(u"BAD.SMP")));
+
+    files.Choose({NPlatform::Utf8ToUtf16(good)});
+    Click(*page, CHgPoroBasicSampleEditor::kImportButton);
+    EXPECT_EQ(sample->GetT2SampleInfo()->GetIdentText(1), CStr(u"Read from a file"));
+    EXPECT_EQ(sample->GetAnalysisCond()->m_lpEquil.m_interval.GetValue(), 33);
+    EXPECT_EQ(ControlText(*page, 1012), u"Read from a file");
+    EXPECT_TRUE(window->IsModified());
+}
+
+TEST_F(BasicEditorTest, LogEntriesAreAddedOnlyForAConfirmedText) {
+    CContainer* window = NewSampleWindow();
+    CHgPoroBasicSampleEditor* page = BasicPage(window);
+    ASSERT_NE(page, nullptr);
+    CT2Sample* sample = SampleOf(window);
+    const std::shared_ptr<CSampleLog> log = sample->GetSampleLog();
+    ASSERT_NE(log, nullptr);
+    const std::size_t entries = log->GetItems().size();
+    window->SetModified(false);
+
+    struct SCase {
+        std::u16string text;
+        INT_PTR button;
+        bool added;
+    };
+    const SCase cases[] = {{u"", IDOK, false}, {u"Dried at 110 C", IDCANCEL, false}, {u"Dried at 110 C", IDOK, true}};
+    std::size_t expected = entries;
+    for (const SCase& c : cases) {
+        runner.OnNextDialog([&c](CDialog& dialog) -> INT_PTR {
+            TypeInto(dialog, CSampleLogEntryDlg::kText, c.text);
+            if (c.added)
+                Snapshot(dialog, "sample_log_entry_dialog.png");
+            dialog.EndDialog(static_cast<int>(c.button));
+            return c.button;
+        });
+        Click(*page, CHgPoroBasicSampleEditor::kLogButton);
+        expected += c.added ? 1 : 0;
+        EXPECT_EQ(log->GetItems().size(), expected);
+        EXPECT_EQ(window->IsModified(), c.added);
+    }
+    ASSERT_FALSE(log->GetItems().empty());
+    EXPECT_GE(log->GetItems().back().GetText().Find(CStr(u"Dried at 110 C")), 0);
+    ASSERT_FALSE(runner.Dialogs().empty());
+    EXPECT_EQ(runner.Dialogs().back(), CSampleLogEntryDlg::kTemplate);
+}
+
+} // namespace
