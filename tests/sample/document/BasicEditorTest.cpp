@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -24,6 +25,19 @@ namespace {
 using namespace NSampleAppTest;
 
 constexpr WORD kConditionsType = 627;
+
+// A sample whose read from another file fails after its information was replaced, as a file
+// that breaks off halfway does.
+class CHalfwayFailingSample : public CT2Sample {
+public:
+    using CT2Sample::CT2Sample;
+    bool ImportFromFile(const CFileSpec& spec, int /*mode*/) override {
+        GetT2SampleInfo()->ReadFromFile(spec, HUB_READ);
+        GetAnalysisCond()->ReadFromFile(spec, HUB_READ);
+        GetIdControl().SetSequence(GetIdControl().GetSequence() + 7);
+        return false;
+    }
+};
 
 class BasicEditorTest : public CSampleAppFixture {
 protected:
@@ -53,14 +67,10 @@ protected:
         EXPECT_TRUE(sample->WriteToFile(CFileSpec::NullSpec()));
         return path;
     }
-    // The same with its conditions part made unreadable: a read of it fails after the information.
-    std::string WriteDamagedSample(const std::string& name) {
-        const std::string path = WriteSample(name, u"From a damaged file");
-        CSubsetFile file(nullptr, CFileSpec(CStr(NPlatform::Utf8ToUtf16(path))), CHubKey{}, 4);
-        EXPECT_TRUE(file.IsValid());
-        NCatalogueTest::CPayloadItem garbage(kConditionsType, std::string("\x05\x01garbage", 9));
-        EXPECT_TRUE(file.WriteSubset(garbage));
-        EXPECT_TRUE(file.Commit());
+    // A file named like a sample that holds no sample at all.
+    std::string WriteNotASample(const std::string& name) {
+        const std::string path = DataFolder() + "/" + name;
+        std::ofstream(path, std::ios::binary) << "not a sample file";
         return path;
     }
 };
@@ -107,13 +117,33 @@ TEST_F(BasicEditorTest, CancellingTheImportSelectorChangesNothing) {
     const std::string before = DocumentBytes(*sample);
     files.Cancel();
     Click(*page, CHgPoroBasicSampleEditor::kImportButton);
+    EXPECT_EQ(files.Runs().size(), 1u);
     EXPECT_FALSE(window->IsModified());
     EXPECT_TRUE(DocumentBytes(*sample) == before);
 }
 
-TEST_F(BasicEditorTest, ImportReadsAnotherSampleAndADamagedOneLeavesTheDocumentAsItWas) {
+TEST_F(BasicEditorTest, AReadThatFailsHalfwayLeavesTheDocumentByteForByteAsItWas) {
+    const std::string source = WriteSample("SOURCE.SMP", u"Half read");
+    const CFileSpec spec(CStr(NPlatform::Utf8ToUtf16(DataFolder() + "/HALF.SMP")));
+    CHalfwayFailingSample sample(GetFileCatalogue(), spec, HUB_EXCLUSIVE);
+    sample.CompleteOpen(true);
+    ASSERT_TRUE(sample.IsComplete());
+    sample.GetT2SampleInfo()->SetIdentText(1, CStr(u"Kept"));
+    const std::string before = DocumentBytes(sample);
+    const CFileSpec from(CStr(NPlatform::Utf8ToUtf16(source)));
+    EXPECT_FALSE(ImportSampleParts(sample, from));
+    EXPECT_TRUE(DocumentBytes(sample) == before);
+    EXPECT_EQ(sample.GetT2SampleInfo()->GetIdentText(1), CStr(u"Kept"));
+    EXPECT_TRUE(messages->SawText(CStr(u"SOURCE.SMP")));
+    messages->shown.clear();
+    EXPECT_FALSE(ApplyMethodToSample(sample, from));
+    EXPECT_TRUE(DocumentBytes(sample) == before);
+    EXPECT_TRUE(messages->SawText(CStr(u"SOURCE.SMP")));
+}
+
+TEST_F(BasicEditorTest, ImportReadsAnotherSampleAndAnUnreadableFileLeavesTheDocumentAsItWas) {
     const std::string good = WriteSample("GOOD.SMP", u"Read from a file");
-    const std::string bad = WriteDamagedSample("BAD.SMP");
+    const std::string bad = WriteNotASample("BAD.SMP");
     CContainer* window = NewSampleWindow();
     CHgPoroBasicSampleEditor* page = BasicPage(window);
     ASSERT_NE(page, nullptr);
@@ -130,8 +160,10 @@ TEST_F(BasicEditorTest, ImportReadsAnotherSampleAndADamagedOneLeavesTheDocumentA
     EXPECT_EQ(ControlText(*page, 1012), u"Typed here");
     EXPECT_TRUE(messages->SawText(CStr(u"BAD.SMP")));
 
+
     files.Choose({NPlatform::Utf8ToUtf16(good)});
     Click(*page, CHgPoroBasicSampleEditor::kImportButton);
+
     EXPECT_EQ(sample->GetT2SampleInfo()->GetIdentText(1), CStr(u"Read from a file"));
     EXPECT_EQ(sample->GetAnalysisCond()->m_lpEquil.m_interval.GetValue(), 33);
     EXPECT_EQ(ControlText(*page, 1012), u"Read from a file");
@@ -157,10 +189,11 @@ TEST_F(BasicEditorTest, LogEntriesAreAddedOnlyForAConfirmedText) {
     std::size_t expected = entries;
     for (const SCase& c : cases) {
         runner.OnNextDialog([&c](CDialog& dialog) -> INT_PTR {
+            NPlatform::ActivateForTest(&dialog);
             TypeInto(dialog, CSampleLogEntryDlg::kText, c.text);
             if (c.added)
                 Snapshot(dialog, "sample_log_entry_dialog.png");
-            dialog.EndDialog(static_cast<int>(c.button));
+            Click(dialog, static_cast<int>(c.button));
             return c.button;
         });
         Click(*page, CHgPoroBasicSampleEditor::kLogButton);

@@ -37,6 +37,8 @@ constexpr UINT kSave = 1002;
 constexpr UINT kOpen = 1052;
 constexpr UINT kNewSample = 1293;
 constexpr UINT kCloseAll = 1004;
+constexpr int kSelectorName = 1430;
+constexpr int kSelectorOk = 2124;
 
 // The messages the program shows, with the answers of its questions in order (No when none is
 // left).
@@ -158,6 +160,16 @@ protected:
         TypeInto(page, id, text);
         FocusControl(page, next);
     }
+    // The program's own file selector answers with the name typed into its name field, in the folder
+    // it starts in.
+    void ChooseInSelector(const std::u16string& name) {
+        runner.OnNextDialog([name](CDialog& dialog) -> INT_PTR {
+            NPlatform::ActivateForTest(&dialog);
+            TypeInto(dialog, kSelectorName, name);
+            Click(dialog, kSelectorOk);
+            return IDOK;
+        });
+    }
     // A new sample's window, through File > New Sample.
     CContainer* NewSampleWindow() {
         if (!Menu(kNewSample))
@@ -167,9 +179,15 @@ protected:
     static CT2Sample* SampleOf(CContainer* window) {
         return window ? dynamic_cast<CT2Sample*>(window->GetDataObject()) : nullptr;
     }
+    // The folder of sample files as this system writes it, without the separator at its end.
     std::string DataFolder() const {
         CFileSubsystem* files = GetFileSubsystem();
-        return files ? NPlatform::Utf16ToUtf8(files->FindSelectorInfo(1).GetFolder().Value()) : std::string();
+        if (!files)
+            return {};
+        std::string folder = CFileSpec(files->FindSelectorInfo(1).GetFolder()).GetLocalPath();
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+        return folder;
     }
     void CloseWindow(CContainer* window) {
         ASSERT_EQ(window->CloseForRelease(), 1);

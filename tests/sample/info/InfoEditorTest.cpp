@@ -175,6 +175,7 @@ TEST_F(InfoEditorTest, DefaultSampleNumberingFieldsCheckWhatIsTyped) {
 TEST_F(InfoEditorTest, UserParameterFieldsBindPastTheListToItsDefaultAndLabelsFollowTheHideFlags) {
     CMMFormDialog form(nullptr, CHgPoroDefaultMethodEditor::kDefaultTemplate);
     ASSERT_TRUE(form.CreateModeless(nullptr));
+    NPlatform::ActivateForTest(&form);
     CUserParameterList list;
     list.SetSize(2);
     list.Reset();
@@ -190,6 +191,7 @@ TEST_F(InfoEditorTest, UserParameterFieldsBindPastTheListToItsDefaultAndLabelsFo
     ASSERT_NE(third, nullptr);
     const WORD before = list.GetDefault().m_hidden;
     Click(form, NUserParameterFields::kHide + 2);
+    EXPECT_EQ(Checked(form, NUserParameterFields::kHide + 2), before == 0);
     EXPECT_NE(list.GetDefault().m_hidden, before);
     EXPECT_EQ(list.GetCount(), 2);
     // Names and values are enabled only while their box is clear.
