@@ -173,8 +173,9 @@ TEST_F(InfoEditorTest, DefaultSampleNumberingFieldsCheckWhatIsTyped) {
 }
 
 TEST_F(InfoEditorTest, UserParameterFieldsBindPastTheListToItsDefaultAndLabelsFollowTheHideFlags) {
-    CMMFormDialog form(nullptr, CHgPoroDefaultMethodEditor::kDefaultTemplate);
-    ASSERT_TRUE(form.CreateModeless(nullptr));
+    CMMFormDialog form(frame, CHgPoroDefaultMethodEditor::kDefaultTemplate);
+    ASSERT_TRUE(form.CreateModeless(frame));
+    form.ShowWindow(SW_SHOW);
     NPlatform::ActivateForTest(&form);
     CUserParameterList list;
     list.SetSize(2);
