@@ -39,7 +39,7 @@ std::string Bytes(const std::string& path) {
 }
 
 std::string PathOf(const CFileSpec& spec) {
-    return NPlatform::Utf16ToUtf8(spec.GetPath().Value());
+    return spec.GetLocalPath();
 }
 
 class FileMenuSampleTest : public CSampleAppFixture {
@@ -138,7 +138,7 @@ TEST_F(FileMenuSampleTest, ANewSampleTypedOnItsPagesReadsBackAfterSaveCloseAndOp
     ASSERT_TRUE(Menu(kSave));
     ASSERT_FALSE(files.Runs().empty());
     EXPECT_NE(files.Runs().back().fileName.find(number), std::u16string::npos) << "the identifier's name is proposed";
-    EXPECT_EQ(NPlatform::Utf16ToUtf8(files.Runs().back().folder), DataFolder());
+    EXPECT_TRUE(std::filesystem::equivalent(NPlatform::Utf16ToUtf8(files.Runs().back().folder), DataFolder()));
     const std::string path = PathOf(spec);
     ASSERT_TRUE(spec.FileExists());
     CloseWindow(ActiveContainer());
