@@ -1,5 +1,9 @@
 #include "sample/material/T2MaterialProp.h"
 
+#include "forms/editors/Container.h"
+#include "forms/views/DialogFont.h"
+#include "sample/material/editors/MaterialEditor.h"
+
 #include "core/catalogue/FileManager.h"
 #include "core/data/ByteStream.h"
 #include "core/storage/SubsetFile.h"
@@ -140,4 +144,12 @@ CReportDataItemBase* CT2MaterialProp::AppendReportText(CReportTypeData* reportTy
     AddReportValueLine(table, CStr(kIdsMaterialLinearCompress), linearCompressibility);
     AddReportValueLine(table, CStr(kIdsMaterialQuadraticCompress), quadraticCompressibility);
     return table.GetTable();
+}
+
+bool CT2MaterialProp::OpenEditor(HWND parent) {
+    auto* container = dynamic_cast<CContainer*>(parent);
+    if (!container || !MeasureDialogTemplate(CMaterialEditor::kTemplate).ok)
+        return false;
+    new CMaterialEditor(CMaterialEditor::kTemplate, this, container);
+    return true;
 }

@@ -25,6 +25,8 @@ public:
     void SetText(const CStr& text) override { m_name = text; }
     // A root document also writes its attributes and commits.
     bool WriteSubset(CSubsetFile* file) override;
+    // The full editor (19079) as a page of the window; false without its template.
+    bool OpenEditor(HWND parent) override;
 
     void Clear() override { SetDefaults(); }
     void SetDefaults();

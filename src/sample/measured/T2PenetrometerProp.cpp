@@ -7,11 +7,14 @@
 #include "core/data/ByteStream.h"
 #include "core/runtime/UserMessage.h"
 #include "core/storage/SubsetFile.h"
+#include "forms/editors/Container.h"
+#include "forms/views/DialogFont.h"
 #include "reportsys/build/SummaryTableBuilder.h"
 #include "reportsys/model/ReportTableData.h"
 #include "sample/conditions/ReportValueLine.h"
 #include "sample/measured/MeasuredStrings.h"
 #include "sample/measured/T2CollectedData.h"
+#include "sample/measured/editors/PenPropEditor.h"
 
 #include <boost/format.hpp>
 
@@ -72,7 +75,9 @@ BlankSampleOpener& Opener() {
     return opener;
 }
 
-CStr CorrectionText(WORD type) {
+} // namespace
+
+CStr CorrectionTypeText(WORD type) {
     switch (type) {
     case CORRECTION_BLANK_RUN:
         return CStr(kIdsCorrectionBlank);
@@ -84,8 +89,6 @@ CStr CorrectionText(WORD type) {
         return CStr();
     }
 }
-
-} // namespace
 
 CT2PenetrometerProp::CT2PenetrometerProp(CCoordSubset* parent) : CCoordSubset(parent) {
     SetDefaults();
@@ -309,7 +312,7 @@ CReportDataItemBase* CT2PenetrometerProp::AppendReportText(CReportTypeData* repo
     AddReportValueLine(table, CStr(kIdsPenConstant), m_constant);
     AddReportValueLine(table, CStr(kIdsPenStemVolume), m_stemVolume);
     AddReportValueLine(table, CStr(kIdsPenHeadPressure), m_headPressure);
-    table.AddRowId(kIdsCorrectionType, CorrectionText(m_correctionType));
+    table.AddRowId(kIdsCorrectionType, CorrectionTypeText(m_correctionType));
     if (m_correctionType == CORRECTION_BLANK_RUN)
         table.AddRowId(kIdsPenBlankFile, m_blankFile.GetPath());
     return table.GetTable();
@@ -325,4 +328,21 @@ std::unique_ptr<CCoordSubset> CreateT2PenetrometerPropDocument(const CFileSpec& 
 bool RegisterT2PenetrometerPropFactory() {
     return RegisterCoordSubsetFactory(kPenetrometerFileType, CreateT2PenetrometerPropDocument,
                                       kFactoryPrecedence);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editors
+
+bool CT2PenetrometerProp::OpenEditor(HWND parent) {
+    auto* container = dynamic_cast<CContainer*>(parent);
+    if (!container || !MeasureDialogTemplate(CPenPropEditor::kTemplate).ok)
+        return false;
+    new CPenPropEditor(CPenPropEditor::kTemplate, this, container);
+    return true;
+}
+
+CContainer* CT2PenetrometerProp::OpenEditorFrame() {
+    if (!MeasureDialogTemplate(CPenPropEditor::kTemplate).ok)
+        return nullptr;
+    return CCoordSubset::OpenEditorFrame();
 }

@@ -56,6 +56,10 @@ public:
     int OnQuery(const CHubKey& key, CBaseRequest& request) override;
     // A protected copy is not written: it answers false and tells the operator why.
     bool WriteSubset(CSubsetFile* file) override;
+    // The full editor (19017) as a page of the window.
+    bool OpenEditor(HWND parent) override;
+    // A window of its own, only while the editor's template is there.
+    CContainer* OpenEditorFrame() override;
 
     void Clear() override { SetDefaults(); }
     void SetDefaults();
@@ -99,6 +103,9 @@ private:
     CIntrusionData m_blankCurve;
     BYTE m_writeProtected = 0;
 };
+
+// The text of a correction type (blank run, calculated, none); empty for another value.
+CStr CorrectionTypeText(WORD type);
 
 std::unique_ptr<CCoordSubset> CreateT2PenetrometerPropDocument(const CFileSpec& spec, int mode);
 bool RegisterT2PenetrometerPropFactory();

@@ -1,0 +1,55 @@
+#pragma once
+// The penetrometer in a sample's basic and information forms: the combo of penetrometer files
+// (control given by the host), the penetrometer's assembly mass (control given by the host; 106
+// with label 107 and unit 108 when the host gives 0), and where the host's template has them,
+// button 1108 that opens the full penetrometer editor as a page of the host's window and static
+// 1101 that names the blank correction. While the full editor is open, the combo and the mass
+// field are disabled: the two would otherwise edit the same properties at once.
+#include "core/text/Str.h"
+#include "forms/editors/SubEditor.h"
+#include "platform/runtime/WinTypes.h"
+
+class CContainer;
+class CFileSpec;
+class CPenPropEditor;
+class CT2PenetrometerProp;
+class Editor;
+struct zEvent;
+
+class CNovicePenPropSubEditor : public CSubEditor {
+public:
+    static constexpr int kEditButton = 1108;
+    static constexpr int kCorrectionText = 1101;
+    static constexpr int kDefaultMass = 106;
+
+    CNovicePenPropSubEditor(CT2PenetrometerProp* properties, Editor* host, int comboId, int massId);
+    ~CNovicePenPropSubEditor() override;
+
+    void Refresh() override;
+    // A good file refreshes the host's window and marks the host modified; a bad one leaves the
+    // properties as they were and reports the file.
+    bool LoadFromFile(const CFileSpec& spec);
+    // Opens the full editor beside the host, or brings it forward when it is open.
+    void OpenFullEditor();
+    CPenPropEditor* GetFullEditor() const { return m_fullEditor; }
+    int GetComboId() const { return m_comboId; }
+    int GetMassId() const { return m_massId; }
+
+private:
+    INT OnEditClicked(zEvent* event);
+    INT OnFullEditorGone(zEvent* event);
+    void EnableOwnFields(bool enable);
+    void ShowCorrectionText();
+    void ForgetFullEditor();
+
+    CT2PenetrometerProp* m_properties;
+    Editor* m_host;
+    int m_comboId;
+    int m_massId;
+    CPenPropEditor* m_fullEditor = nullptr;
+    CContainer* m_fullFrame = nullptr;
+};
+
+// A new sub-editor on the host, its fields attached and shown; null without properties or host.
+CNovicePenPropSubEditor* CreateNovicePenPropSubEditor(CT2PenetrometerProp* properties, Editor* host,
+                                                      int comboId, int massId);
