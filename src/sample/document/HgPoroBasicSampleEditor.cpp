@@ -27,6 +27,7 @@ CHgPoroBasicSampleEditor::CHgPoroBasicSampleEditor(UINT templateId, CT2Sample* s
             m_methodCombo->Subscribe(this, &CHgPoroBasicSampleEditor::OnMethodSelected, LIST_EVENT_SELECTION,
                                      kMethodCombo, kMethodCombo);
         new CSampleInfoSubEditor(this, info);
+        NInfoEditorParts::AddNoviceParts(*this, *sample);
     }
     if (CT2AnalysisCond* conditions = sample->GetAnalysisCond())
         new CNoviceAnlCondSubEditor(this, conditions);

@@ -20,6 +20,7 @@ CHgPoroDefaultMethodEditor::CHgPoroDefaultMethodEditor(UINT templateId, CT2Sampl
                                                        CContainer* container)
     : SampleIDEditor(templateId, &document->GetIdControl(), document->GetT2SampleInfo(), container),
       m_document(document), m_t2Info(document->GetT2SampleInfo()), m_method(templateId == kMethodTemplate) {
+    AddNoviceParts(*this, *document);
     AddMassFields(*this, *m_t2Info, 0);
     if (m_method)
         m_t2Info->SetCollectedDataType(COLLECTED_DATA_MEASURED);

@@ -1,5 +1,6 @@
 #include "sample/info/HgPoroSampleInfoEditor.h"
 
+#include "sample/document/T2Sample.h"
 #include "forms/fields/MMButtonField.h"
 #include "forms/views/DialogFont.h"
 #include "sample/info/InfoEditorParts.h"
@@ -10,6 +11,8 @@ using namespace NInfoEditorParts;
 
 CHgPoroSampleInfoEditor::CHgPoroSampleInfoEditor(UINT templateId, CT2SampleInfo* info, CContainer* container)
     : SmpInfoEditorBase(templateId, info, container), m_t2Info(info) {
+    if (CT2Sample* sample = GetSample())
+        AddNoviceParts(*this, *sample);
     AddMassFields(*this, *info, NSampleStatusMode::kAssemblyMassMask);
     AddDataTypeField(NSampleStatusMode::kDataTypeMask);
     m_userParameters = AddUserParameterFields(*this, *info);

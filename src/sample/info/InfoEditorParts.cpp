@@ -8,6 +8,10 @@
 #include "sample/document/T2Sample.h"
 #include "sample/info/T2SampleInfo.h"
 #include "sample/info/UserParameterFields.h"
+#include "sample/material/T2MaterialProp.h"
+#include "sample/material/editors/NoviceMaterialEditor.h"
+#include "sample/measured/T2PenetrometerProp.h"
+#include "sample/measured/editors/NovicePenPropSubEditor.h"
 
 namespace NInfoEditorParts {
 
@@ -18,11 +22,20 @@ constexpr int kAssemblyUnits = 1104;
 constexpr int kSampleMass = 1110;
 constexpr int kSampleMassLabel = 242;
 constexpr int kSampleMassUnits = 243;
+constexpr int kPenCombo = 1107;
+constexpr int kMaterialCombo = 1105;
 
 UserParameterAt ParametersOf(CT2SampleInfo& info) {
     return [&info](WORD index) -> CUserParameter& { return info.GetUserParameters().Entry(index); };
 }
 } // namespace
+
+void AddNoviceParts(CMMIEditor& form, CT2Sample& sample) {
+    if (CT2PenetrometerProp* penetrometer = sample.GetPenetrometerProp(); penetrometer && form.GetDlgItem(kPenCombo))
+        CreateNovicePenPropSubEditor(penetrometer, &form, kPenCombo, 0);
+    if (CT2MaterialProp* material = sample.GetMaterialProp(); material && form.GetDlgItem(kMaterialCombo))
+        new CNoviceMaterialEditor(&form, material, kMaterialCombo);
+}
 
 void AddMassFields(CMMIEditor& form, CT2SampleInfo& info, WORD assemblyMask) {
     form.AddField(new CMMNumericEditField<double>(kSampleMass, &info.GetMasses().sampleMass, kSampleMassLabel,

@@ -12,6 +12,9 @@ class CT2Sample;
 
 namespace NInfoEditorParts {
 
+// The penetrometer (combo 1107, button 1108, blank text 1101) and the material (combo 1105, button
+// 1106) of the sample, where the form has them.
+void AddNoviceParts(CMMIEditor& form, CT2Sample& sample);
 // Masks 0 register no mode mask.
 void AddMassFields(CMMIEditor& form, CT2SampleInfo& info, WORD assemblyMask);
 CSubEditor* AddUserParameterFields(CMMIEditor& form, CT2SampleInfo& info);
