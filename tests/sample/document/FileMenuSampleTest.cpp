@@ -9,7 +9,11 @@
 #include "platform/controls/Static.h"
 #include "platform/runtime/FileLock.h"
 #include "sample/conditions/T2AnalysisCond.h"
+#include "sample/conditions/T2PressureTable.h"
 #include "sample/conditions/editors/AnlCondEditor.h"
+#include "sample/conditions/editors/PTableGrid.h"
+#include "sample/measured/T2PenetrometerProp.h"
+#include "sample/measured/editors/PenPropEditor.h"
 #include "sample/document/HgPoroBasicSampleEditor.h"
 #include "sample/info/HgPoroDefaultMethodEditor.h"
 #include "sample/info/HgPoroSampleInfoEditor.h"
@@ -32,6 +36,11 @@ constexpr UINT kSaveAs = 1000;
 constexpr UINT kSaveAll = 1001;
 constexpr UINT kEditDefaultSample = 1033;
 constexpr WORD kConditionsType = 627;
+constexpr int kPenetrometerButton = 1108;
+constexpr int kPenetrometerCombo = 1107;
+constexpr int kPenConstant = 103;
+constexpr int kPenFirstOther = 106;
+constexpr int kPressureColumn = 4;
 
 std::string Bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -119,6 +128,22 @@ TEST_F(FileMenuSampleTest, ANewSampleTypedOnItsPagesReadsBackAfterSaveCloseAndOp
     Type(*basic, 1110, u"1.25", 1012);
     Snapshot(*window, "sample_basic_view_filled.png");
 
+    // The penetrometer constant, in the full penetrometer editor opened from the basic view.
+    Click(*basic, kPenetrometerButton);
+    ASSERT_EQ(window->GetChildCount(), 1);
+    CContainer* penWindow = window->GetChildContainer(0);
+    ASSERT_NE(penWindow, nullptr);
+    auto* pen = dynamic_cast<CPenPropEditor*>(penWindow->GetCurrentPage());
+    ASSERT_NE(pen, nullptr);
+    NPlatform::ActivateForTest(penWindow);
+    Type(*pen, kPenConstant, u"11.25", kPenFirstOther);
+    EXPECT_FALSE(Enabled(*basic, kPenetrometerCombo)) << "the basic view waits while the full editor is open";
+    messages->answers.push_back(0);
+    ASSERT_TRUE(penWindow->Close(true));
+    NPlatform::ProcessUiEvents();
+    NPlatform::PumpMessages();
+    EXPECT_TRUE(Enabled(*basic, kPenetrometerCombo));
+
     auto* info = ShowPage<CHgPoroSampleInfoEditor>(window, CHgPoroSampleInfoEditor::kTemplate);
     ASSERT_NE(info, nullptr);
     Type(*info, 1043, u"Operator B", 1012);
@@ -131,6 +156,19 @@ TEST_F(FileMenuSampleTest, ANewSampleTypedOnItsPagesReadsBackAfterSaveCloseAndOp
     ASSERT_NE(conditions, nullptr);
     Type(*conditions, 1252, u"120", 105);
     Click(*conditions, 1263);
+    // A pressure-table row: its pressure typed into the grid's cell.
+    CMMGridField& grid = *conditions->GetGrid()->GetGrid();
+    RECT cell{};
+    grid.EnsureVisible(1, kPressureColumn + 1);
+    grid.GetCellRect(1, kPressureColumn + 1, &cell);
+    NPlatform::SimulateClickAt(&grid, POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    NPlatform::ProcessUiEvents();
+    NPlatform::SimulateTyping(u"25");
+    NPlatform::SimulateKey(VK_RETURN);
+    NPlatform::ProcessUiEvents();
+    ASSERT_GT(sample->GetAnalysisCond()->m_pressureTable.GetCount(), 0);
+    const CT2PressureTable typedTable = sample->GetAnalysisCond()->m_pressureTable;
+    EXPECT_DOUBLE_EQ(typedTable.GetRow(0).m_pressure.GetValue(), 25.0);
     Snapshot(*window, "sample_all_pages_filled.png");
 
     const CFileSpec spec = sample->GetFileSpec();
@@ -160,6 +198,13 @@ TEST_F(FileMenuSampleTest, ANewSampleTypedOnItsPagesReadsBackAfterSaveCloseAndOp
     EXPECT_DOUBLE_EQ(readInfo->GetUserParameters()[0].m_value, 7.5);
     EXPECT_EQ(read->GetAnalysisCond()->m_lpEquil.m_interval.GetValue(), 120);
     EXPECT_EQ(read->GetAnalysisCond()->m_hpEquil.m_altMethod, 1);
+    ASSERT_EQ(read->GetAnalysisCond()->m_pressureTable.GetCount(), typedTable.GetCount());
+    for (WORD row = 0; row < typedTable.GetCount(); ++row)
+        EXPECT_DOUBLE_EQ(read->GetAnalysisCond()->m_pressureTable.GetRow(row).m_pressure.GetValue(),
+                         typedTable.GetRow(row).m_pressure.GetValue())
+            << row;
+    ASSERT_NE(read->GetPenetrometerProp(), nullptr);
+    EXPECT_DOUBLE_EQ(read->GetPenetrometerProp()->m_constant.GetValue(), 11.25);
     auto* basicAgain = dynamic_cast<CHgPoroBasicSampleEditor*>(reopened->GetCurrentPage());
     ASSERT_NE(basicAgain, nullptr);
     EXPECT_EQ(ControlText(*basicAgain, 1012), u"Quartz A");
