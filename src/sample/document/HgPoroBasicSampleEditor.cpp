@@ -37,7 +37,8 @@ CHgPoroBasicSampleEditor::CHgPoroBasicSampleEditor(UINT templateId, CT2Sample* s
         import->Subscribe(this, &CHgPoroBasicSampleEditor::OnImportClicked, FIELD_EVENT_CLICK, kImportButton,
                           kImportButton);
     if (CMMButtonField* log = NInfoEditorParts::AddButton(*this, kLogButton, 0))
-        log->Subscribe(this, &CHgPoroBasicSampleEditor::OnLogClicked, FIELD_EVENT_CLICK, kLogButton, kLogButton);
+        log->Subscribe(this, &CHgPoroBasicSampleEditor::OnLogClicked, FIELD_EVENT_CLICK, kLogButton,
+                       kLogButton);
     AttachAndApplyStatus();
 }
 
@@ -111,7 +112,8 @@ void CHgPoroBasicSampleEditor::OnSampleLog() {
         SetModified();
 }
 
-CHgPoroBasicDefaultMethodEditor::CHgPoroBasicDefaultMethodEditor(CT2Sample* defaultSample, CContainer* container)
+CHgPoroBasicDefaultMethodEditor::CHgPoroBasicDefaultMethodEditor(CT2Sample* defaultSample,
+                                                                 CContainer* container)
     : CHgPoroBasicSampleEditor(kTemplate, defaultSample, container), m_defaultSample(defaultSample) {
     AddSampleIDFields(*this, m_defaultSample->GetIdControl());
     AttachAndApplyStatus();

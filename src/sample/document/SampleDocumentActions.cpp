@@ -39,9 +39,9 @@ void PostReadError(CT2Sample& sample, const CFileSpec& spec) {
 } // namespace
 
 CSamplePartsSnapshot::CSamplePartsSnapshot(CT2Sample& sample) {
-    std::vector<CCoordSubset*> parts{sample.GetT2SampleInfo(), sample.GetMaterialProp(),
+    std::vector<CCoordSubset*> parts{sample.GetT2SampleInfo(),     sample.GetMaterialProp(),
                                      sample.GetPenetrometerProp(), sample.GetAnalysisCond(),
-                                     sample.GetReportOptions(), &sample.GetIdControl()};
+                                     sample.GetReportOptions(),    &sample.GetIdControl()};
     for (CCoordSubset* part : parts) {
         if (!part)
             continue;

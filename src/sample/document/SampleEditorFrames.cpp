@@ -23,7 +23,8 @@ public:
     void ReportToScreen(const CFileSpec& file) override { OpenSampleFileAndApply(file, kToScreen, false); }
 
 private:
-    static constexpr WORD kStatusWithData = SAMPLE_ENTERED_DATA | SAMPLE_LOW_PRESSURE_DATA | SAMPLE_HIGH_PRESSURE_DATA;
+    static constexpr WORD kStatusWithData =
+        SAMPLE_ENTERED_DATA | SAMPLE_LOW_PRESSURE_DATA | SAMPLE_HIGH_PRESSURE_DATA;
     static constexpr int kToScreen = 0;
 };
 

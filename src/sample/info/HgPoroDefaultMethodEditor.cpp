@@ -35,10 +35,11 @@ CHgPoroDefaultMethodEditor::CHgPoroDefaultMethodEditor(UINT templateId, CT2Sampl
     }
     AddUserParameterFields(*this, *m_t2Info);
     if (CMMButtonField* log = AddButton(*this, kLogButton, 0))
-        log->Subscribe(this, &CHgPoroDefaultMethodEditor::OnLogClicked, FIELD_EVENT_CLICK, kLogButton, kLogButton);
+        log->Subscribe(this, &CHgPoroDefaultMethodEditor::OnLogClicked, FIELD_EVENT_CLICK, kLogButton,
+                       kLogButton);
     if (CMMButtonField* import = AddButton(*this, kImportButton, 0))
-        import->Subscribe(this, &CHgPoroDefaultMethodEditor::OnImportClicked, FIELD_EVENT_CLICK, kImportButton,
-                          kImportButton);
+        import->Subscribe(this, &CHgPoroDefaultMethodEditor::OnImportClicked, FIELD_EVENT_CLICK,
+                          kImportButton, kImportButton);
     AttachFields();
     QuerySampleStatus(*this, m_mode);
     RefreshAll();

@@ -1,8 +1,8 @@
 #include "sample/info/HgPoroSampleInfoEditor.h"
 
-#include "sample/document/T2Sample.h"
 #include "forms/fields/MMButtonField.h"
 #include "forms/views/DialogFont.h"
+#include "sample/document/T2Sample.h"
 #include "sample/info/InfoEditorParts.h"
 #include "sample/info/SampleStatusMode.h"
 #include "sample/info/T2SampleInfo.h"
@@ -17,7 +17,8 @@ CHgPoroSampleInfoEditor::CHgPoroSampleInfoEditor(UINT templateId, CT2SampleInfo*
     AddDataTypeField(NSampleStatusMode::kDataTypeMask);
     m_userParameters = AddUserParameterFields(*this, *info);
     if (CMMButtonField* log = AddButton(*this, kLogButton, 0))
-        log->Subscribe(this, &CHgPoroSampleInfoEditor::OnLogClicked, FIELD_EVENT_CLICK, kLogButton, kLogButton);
+        log->Subscribe(this, &CHgPoroSampleInfoEditor::OnLogClicked, FIELD_EVENT_CLICK, kLogButton,
+                       kLogButton);
     if (CMMButtonField* import = AddButton(*this, kImportButton, NSampleStatusMode::kImportMask))
         import->Subscribe(this, &CHgPoroSampleInfoEditor::OnImportClicked, FIELD_EVENT_CLICK, kImportButton,
                           kImportButton);

@@ -31,7 +31,8 @@ UserParameterAt ParametersOf(CT2SampleInfo& info) {
 } // namespace
 
 void AddNoviceParts(CMMIEditor& form, CT2Sample& sample) {
-    if (CT2PenetrometerProp* penetrometer = sample.GetPenetrometerProp(); penetrometer && form.GetDlgItem(kPenCombo))
+    if (CT2PenetrometerProp* penetrometer = sample.GetPenetrometerProp();
+        penetrometer && form.GetDlgItem(kPenCombo))
         CreateNovicePenPropSubEditor(penetrometer, &form, kPenCombo, 0);
     if (CT2MaterialProp* material = sample.GetMaterialProp(); material && form.GetDlgItem(kMaterialCombo))
         new CNoviceMaterialEditor(&form, material, kMaterialCombo);
@@ -40,8 +41,8 @@ void AddNoviceParts(CMMIEditor& form, CT2Sample& sample) {
 void AddMassFields(CMMIEditor& form, CT2SampleInfo& info, WORD assemblyMask) {
     form.AddField(new CMMNumericEditField<double>(kSampleMass, &info.GetMasses().sampleMass, kSampleMassLabel,
                                                   kSampleMassUnits));
-    auto* assembly =
-        new CMMNumericEditField<double>(kAssemblyMass, &info.GetAssemblyMass(), kAssemblyLabel, kAssemblyUnits);
+    auto* assembly = new CMMNumericEditField<double>(kAssemblyMass, &info.GetAssemblyMass(), kAssemblyLabel,
+                                                     kAssemblyUnits);
     if (form.AddField(assembly) && assemblyMask != 0)
         form.AddModeField(assembly, assemblyMask);
 }

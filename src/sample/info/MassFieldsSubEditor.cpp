@@ -53,7 +53,8 @@ CMassFieldsSubEditor::CMassFieldsSubEditor(CMMBaseView* owner, CSampleMass* mass
         if (AddField(radio)) {
             m_radio = radio;
             radio->Subscribe(this, &CMassFieldsSubEditor::OnTypeClicked, FIELD_EVENT_CLICK,
-                             static_cast<DWORD>(controls.firstRadio), static_cast<DWORD>(controls.firstRadio));
+                             static_cast<DWORD>(controls.firstRadio),
+                             static_cast<DWORD>(controls.firstRadio));
         }
     }
     if (controls.sampleMass != 0 && HasControl(controls.sampleMass)) {

@@ -1,5 +1,6 @@
 #include "sample/info/SampleIDEditor.h"
 
+#include "forms/editors/SubEditor.h"
 #include "forms/fields/MMCheckField.h"
 #include "forms/fields/MMTextEditField.h"
 #include "forms/files/DirSelectEditField.h"
@@ -16,6 +17,32 @@ constexpr int kText1Limit = 51;
 constexpr int kTextLimit = 41;
 constexpr int kNotes = 1117;
 constexpr int kNotesLimit = 512;
+
+// The sequence field follows the own-sequence box by the box's value, also while the box itself
+// waits for the naming box: a disabled box leaves its enable rules alone.
+class CSequenceFollowsOwnBox : public CSubEditor {
+public:
+    CSequenceFollowsOwnBox(CMMBaseView* owner, CMMCheckField* own, CMMField* sequence)
+        : CSubEditor(owner), m_own(own), m_sequence(sequence) {
+        own->Subscribe(this, &CSequenceFollowsOwnBox::OnOwnClicked, FIELD_EVENT_CLICK,
+                       SampleIDEditor::kSequenceOption, SampleIDEditor::kSequenceOption);
+    }
+    void Refresh() override {
+        if (m_own->IsChecked())
+            m_sequence->Enable(true);
+        else
+            m_sequence->Disable();
+    }
+
+private:
+    INT OnOwnClicked(zEvent* /*event*/) {
+        Refresh();
+        return 0;
+    }
+
+    CMMCheckField* m_own;
+    CMMField* m_sequence;
+};
 
 struct STextRow {
     int hideBox; // 0: text 1, always used
@@ -62,8 +89,8 @@ void AddSampleIDFields(CMMBaseView& form, NewSampleIDControl& idControl) {
     const bool haveSequence = form.AddField(sequence);
     // The long layout (with the folder) names new sample files itself.
     if (has(SampleIDEditor::kFolder)) {
-        auto* naming =
-            new CMMCheckField(SampleIDEditor::kNameOption, reinterpret_cast<short*>(&idControl.EditNameOption()));
+        auto* naming = new CMMCheckField(SampleIDEditor::kNameOption,
+                                         reinterpret_cast<short*>(&idControl.EditNameOption()));
         auto* folder = new CMMDirSelectEditField(SampleIDEditor::kFolder, &idControl.EditFolder());
         auto* own = new CMMCheckField(SampleIDEditor::kSequenceOption,
                                       reinterpret_cast<short*>(&idControl.EditSequenceOption()));
@@ -72,13 +99,13 @@ void AddSampleIDFields(CMMBaseView& form, NewSampleIDControl& idControl) {
             naming->EnableWhenChecked(folder, true);
         if (form.AddField(own)) {
             naming->EnableWhenChecked(own, true);
-            // The sequence follows its own box, whether or not that box can be used.
             if (haveSequence)
-                own->EnableWhenChecked(sequence, false);
+                new CSequenceFollowsOwnBox(&form, own, sequence);
         }
     }
     if (has(SampleIDEditor::kTemplateField))
-        form.AddField(new CFileNameTemplateEditField(SampleIDEditor::kTemplateField, &idControl.EditIDTemplate()));
+        form.AddField(
+            new CFileNameTemplateEditField(SampleIDEditor::kTemplateField, &idControl.EditIDTemplate()));
 }
 
 bool SampleIDEditor::HasControl(int id) const {

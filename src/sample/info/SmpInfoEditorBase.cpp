@@ -3,9 +3,9 @@
 #include "core/catalogue/Hub.h"
 #include "core/runtime/UserMessage.h"
 #include "forms/editors/Container.h"
-#include "forms/files/MethodCombo.h"
 #include "forms/fields/MMRadioField.h"
 #include "forms/fields/MMTextEditField.h"
+#include "forms/files/MethodCombo.h"
 #include "forms/lists/MMListBoxBase.h"
 #include "platform/window/Wnd.h"
 #include "sample/document/SampleDocumentActions.h"
@@ -150,7 +150,8 @@ void SmpInfoEditorBase::OnCollectedDataTypeChanged() {
 bool SmpInfoEditorBase::ConfirmCollectedDataType(WORD value) {
     WORD status = 0;
     const bool answered = QuerySampleStatus(*this, status);
-    if (!(answered && status == SAMPLE_NO_DATA) && !AskUserYesNoId(kIdsConfirmDataType, GetSafeHwnd()).IsYes())
+    if (!(answered && status == SAMPLE_NO_DATA) &&
+        !AskUserYesNoId(kIdsConfirmDataType, GetSafeHwnd()).IsYes())
         return false;
     if (RequestSampleStatus(*this, value != 0 ? SAMPLE_ENTERED_DATA : SAMPLE_NO_DATA))
         return true;

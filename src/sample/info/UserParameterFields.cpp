@@ -19,8 +19,9 @@ CWnd* Control(CMMBaseView* form, int id) {
 }
 
 CMMNumericEditField<double>* MakeValueField(int row, CUserParameter& parameter) {
-    auto* value = new CMMNumericEditField<double>(kValue + row, &parameter.m_value, SNumberFormat{9, 3, NUMBER_FIXED},
-                                                  SNumberFormat{0, 3, NUMBER_FIXED});
+    auto* value =
+        new CMMNumericEditField<double>(kValue + row, &parameter.m_value, SNumberFormat{9, 3, NUMBER_FIXED},
+                                        SNumberFormat{0, 3, NUMBER_FIXED});
     value->SetLimits(kMinimum, kMaximum);
     return value;
 }

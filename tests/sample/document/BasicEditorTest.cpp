@@ -5,6 +5,7 @@
 
 #include "core/catalogue/FileSubsystem.h"
 #include "forms/files/MethodCombo.h"
+#include "sample/conditions/T2AnalysisCond.h"
 #include "sample/document/HgPoroBasicSampleEditor.h"
 #include "sample/document/SampleDocumentActions.h"
 #include "sample/info/T2SampleInfo.h"
@@ -12,7 +13,6 @@
 #include "sample/log/SampleLogEntryDlg.h"
 #include "sample/measured/T2PenetrometerProp.h"
 #include "sample/report/T2ReportOptions.h"
-#include "sample/conditions/T2AnalysisCond.h"
 #include "tests/core/CatalogueTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -47,11 +47,12 @@ protected:
     // Every part a read from another file replaces, as stored.
     static std::string DocumentBytes(CT2Sample& sample) {
         std::ostringstream os(std::ios::binary);
-        for (CCoordSubset* part :
-             {static_cast<CCoordSubset*>(sample.GetT2SampleInfo()), static_cast<CCoordSubset*>(sample.GetMaterialProp()),
-              static_cast<CCoordSubset*>(sample.GetPenetrometerProp()),
-              static_cast<CCoordSubset*>(sample.GetAnalysisCond()),
-              static_cast<CCoordSubset*>(sample.GetReportOptions()), static_cast<CCoordSubset*>(&sample.GetIdControl())})
+        for (CCoordSubset* part : {static_cast<CCoordSubset*>(sample.GetT2SampleInfo()),
+                                   static_cast<CCoordSubset*>(sample.GetMaterialProp()),
+                                   static_cast<CCoordSubset*>(sample.GetPenetrometerProp()),
+                                   static_cast<CCoordSubset*>(sample.GetAnalysisCond()),
+                                   static_cast<CCoordSubset*>(sample.GetReportOptions()),
+                                   static_cast<CCoordSubset*>(&sample.GetIdControl())})
             part->Write(os);
         return os.str();
     }
@@ -88,10 +89,8 @@ TEST_F(BasicEditorTest, ImportButtonAndStatusFieldsFollowTheSampleStatus) {
     };
     // Mask 54 on 1200, 39 on the method combo, 14 on the basic view's assembly mass.
     const SCase cases[] = {
-        {SAMPLE_NO_DATA, true, true, false},
-        {SAMPLE_LOW_PRESSURE_DATA, false, true, true},
-        {SAMPLE_ANALYSING, false, false, false},
-        {SAMPLE_HIGH_PRESSURE_DATA, false, false, true},
+        {SAMPLE_NO_DATA, true, true, false},        {SAMPLE_LOW_PRESSURE_DATA, false, true, true},
+        {SAMPLE_ANALYSING, false, false, false},    {SAMPLE_HIGH_PRESSURE_DATA, false, false, true},
         {SAMPLE_ENTERED_DATA, false, false, false},
     };
     for (const SCase& c : cases) {
@@ -160,7 +159,6 @@ TEST_F(BasicEditorTest, ImportReadsAnotherSampleAndAnUnreadableFileLeavesTheDocu
     EXPECT_EQ(ControlText(*page, 1012), u"Typed here");
     EXPECT_TRUE(messages->SawText(CStr(u"BAD.SMP")));
 
-
     files.Choose({NPlatform::Utf8ToUtf16(good)});
     Click(*page, CHgPoroBasicSampleEditor::kImportButton);
 
@@ -185,7 +183,8 @@ TEST_F(BasicEditorTest, LogEntriesAreAddedOnlyForAConfirmedText) {
         INT_PTR button;
         bool added;
     };
-    const SCase cases[] = {{u"", IDOK, false}, {u"Dried at 110 C", IDCANCEL, false}, {u"Dried at 110 C", IDOK, true}};
+    const SCase cases[] = {
+        {u"", IDOK, false}, {u"Dried at 110 C", IDCANCEL, false}, {u"Dried at 110 C", IDOK, true}};
     std::size_t expected = entries;
     for (const SCase& c : cases) {
         runner.OnNextDialog([&c](CDialog& dialog) -> INT_PTR {

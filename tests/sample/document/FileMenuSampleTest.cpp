@@ -5,6 +5,7 @@
 #include "tests/sample/document/SampleAppFixture.h"
 
 #include "core/catalogue/FileSubsystem.h"
+#include "forms/files/MethodCombo.h"
 #include "forms/lists/MMGridField.h"
 #include "platform/controls/Static.h"
 #include "platform/runtime/FileLock.h"
@@ -12,12 +13,12 @@
 #include "sample/conditions/T2PressureTable.h"
 #include "sample/conditions/editors/AnlCondEditor.h"
 #include "sample/conditions/editors/PTableGrid.h"
-#include "sample/measured/T2PenetrometerProp.h"
-#include "sample/measured/editors/PenPropEditor.h"
 #include "sample/document/HgPoroBasicSampleEditor.h"
 #include "sample/info/HgPoroDefaultMethodEditor.h"
 #include "sample/info/HgPoroSampleInfoEditor.h"
 #include "sample/info/T2SampleInfo.h"
+#include "sample/measured/T2PenetrometerProp.h"
+#include "sample/measured/editors/PenPropEditor.h"
 #include "tests/core/CatalogueTestSupport.h"
 #include "tests/core/ContainerCheck.h"
 
@@ -104,7 +105,8 @@ TEST_F(FileMenuSampleTest, ANewSampleTypedOnItsPagesReadsBackAfterSaveCloseAndOp
     ASSERT_TRUE(Menu(kEditDefaultSample));
     CContainer* defaultsWindow = ActiveContainer();
     ASSERT_NE(defaultsWindow, nullptr);
-    auto* defaultsPage = ShowPage<CHgPoroDefaultMethodEditor>(defaultsWindow, CHgPoroDefaultMethodEditor::kDefaultTemplate);
+    auto* defaultsPage =
+        ShowPage<CHgPoroDefaultMethodEditor>(defaultsWindow, CHgPoroDefaultMethodEditor::kDefaultTemplate);
     ASSERT_NE(defaultsPage, nullptr);
     Type(*defaultsPage, 1102, u"25.5", 1012);
     ASSERT_TRUE(Menu(kSave));
@@ -175,8 +177,10 @@ TEST_F(FileMenuSampleTest, ANewSampleTypedOnItsPagesReadsBackAfterSaveCloseAndOp
     files.Choose({spec.GetPath().Value()});
     ASSERT_TRUE(Menu(kSave));
     ASSERT_FALSE(files.Runs().empty());
-    EXPECT_NE(files.Runs().back().fileName.find(number), std::u16string::npos) << "the identifier's name is proposed";
-    EXPECT_TRUE(std::filesystem::equivalent(NPlatform::Utf16ToUtf8(files.Runs().back().folder), DataFolder()));
+    EXPECT_NE(files.Runs().back().fileName.find(number), std::u16string::npos)
+        << "the identifier's name is proposed";
+    EXPECT_TRUE(
+        std::filesystem::equivalent(NPlatform::Utf16ToUtf8(files.Runs().back().folder), DataFolder()));
     const std::string path = PathOf(spec);
     ASSERT_TRUE(spec.FileExists());
     CloseWindow(ActiveContainer());
@@ -320,7 +324,8 @@ TEST_F(FileMenuSampleTest, TheDefaultSamplesSequenceNamesTheNextNewSample) {
     ASSERT_TRUE(Menu(kEditDefaultSample));
     CContainer* defaultsWindow = ActiveContainer();
     ASSERT_NE(defaultsWindow, nullptr);
-    auto* page = ShowPage<CHgPoroDefaultMethodEditor>(defaultsWindow, CHgPoroDefaultMethodEditor::kDefaultTemplate);
+    auto* page =
+        ShowPage<CHgPoroDefaultMethodEditor>(defaultsWindow, CHgPoroDefaultMethodEditor::kDefaultTemplate);
     ASSERT_NE(page, nullptr);
     Type(*page, 1164, u"07-0100", 1012);
     ASSERT_TRUE(Menu(kSave));
@@ -360,6 +365,83 @@ TEST_F(FileMenuSampleTest, OpenBringsAnOpenFileForwardAndSaveAsConditionsAsksFir
     EXPECT_TRUE(messages->SawString(1710));
     EXPECT_EQ(ActiveContainer(), first);
     EXPECT_NE(dynamic_cast<CT2Sample*>(first->GetDataObject()), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class FileMenuMethodTest : public FileMenuSampleTest {};
+
+TEST_F(FileMenuMethodTest, AMethodSavedFromASampleIsChosenInTheMethodComboOfANewSample) {
+    CContainer* window = NewSampleWindow();
+    ASSERT_NE(window, nullptr);
+    auto* basic = dynamic_cast<CHgPoroBasicSampleEditor*>(window->GetCurrentPage());
+    ASSERT_NE(basic, nullptr);
+    Type(*basic, 1012, u"Batch $", 1110);
+    auto* conditions = ShowPage<CAnlCondEditor>(window, CAnlCondEditor::kTemplate);
+    ASSERT_NE(conditions, nullptr);
+    Type(*conditions, 1252, u"77", 105);
+    const std::string method = DataFolder() + "/BATCH.MTH";
+    files.Choose({NPlatform::Utf8ToUtf16(method)});
+    messages->answers.push_back(0);
+    ASSERT_TRUE(Menu(kSaveAs));
+    ASSERT_TRUE(std::filesystem::exists(method));
+    const CFileSpec methodSpec(CStr(NPlatform::Utf8ToUtf16(method)));
+    CFileManager* catalogue = GetFileCatalogue();
+    ASSERT_NE(catalogue, nullptr);
+    EXPECT_EQ(catalogue->GetFileAttribute(methodSpec, 2), CStr(u"Method"));
+    Menu(kCloseAll);
+
+    // The method's own windows: the basic view with the numbering and its information page, whose
+    // kind of data is fixed.
+    files.Choose({NPlatform::Utf8ToUtf16(method)});
+    ASSERT_TRUE(Menu(kOpen));
+    CContainer* methodWindow = ActiveContainer();
+    ASSERT_NE(methodWindow, nullptr);
+    auto* methodBasic = dynamic_cast<CHgPoroBasicMethodEditor*>(methodWindow->GetCurrentPage());
+    ASSERT_NE(methodBasic, nullptr);
+    Snapshot(*methodWindow, "method_basic_view.png");
+    // The folder and the own sequence follow the naming box; the sequence follows its own box.
+    const bool naming = Checked(*methodBasic, 2400);
+    if (naming)
+        Click(*methodBasic, 2400);
+    EXPECT_FALSE(Enabled(*methodBasic, 2401));
+    EXPECT_FALSE(Enabled(*methodBasic, 2403));
+    EXPECT_EQ(Enabled(*methodBasic, 1164), Checked(*methodBasic, 2403));
+    Click(*methodBasic, 2400);
+    EXPECT_TRUE(Enabled(*methodBasic, 2401));
+    EXPECT_TRUE(Enabled(*methodBasic, 2403));
+    auto* methodInfo =
+        ShowPage<CHgPoroDefaultMethodEditor>(methodWindow, CHgPoroDefaultMethodEditor::kMethodTemplate);
+    ASSERT_NE(methodInfo, nullptr);
+    Snapshot(*methodWindow, "method_information_editor.png");
+    EXPECT_FALSE(Enabled(*methodInfo, 1074));
+    EXPECT_FALSE(Enabled(*methodInfo, 1075));
+    EXPECT_TRUE(Checked(*methodInfo, 1074));
+    Menu(kCloseAll);
+
+    // A new sample takes the method from combo 1169.
+    window = NewSampleWindow();
+    ASSERT_NE(window, nullptr);
+    basic = dynamic_cast<CHgPoroBasicSampleEditor*>(window->GetCurrentPage());
+    ASSERT_NE(basic, nullptr);
+    CMethodCombo* combo = basic->GetMethodCombo();
+    ASSERT_NE(combo, nullptr);
+    // Through the combo's browse entry at its end, as a user picks a file not listed yet.
+    files.Choose({NPlatform::Utf8ToUtf16(method)});
+    FocusControl(*basic, CHgPoroBasicSampleEditor::kMethodCombo);
+    NPlatform::SimulateKey(VK_END);
+    NPlatform::ProcessUiEvents();
+    NPlatform::PumpMessages();
+    CT2Sample* sample = SampleOf(window);
+    const CStr text = sample->GetT2SampleInfo()->GetIdentText(1);
+    EXPECT_EQ(text.Find(CStr(u"Batch ")), 0) << NPlatform::Utf16ToUtf8(text.Value());
+    EXPECT_EQ(text.Find(CStr(u"$")), -1) << "the identifier stands in for the mark";
+    EXPECT_GT(text.GetLength(), 6);
+    EXPECT_EQ(sample->GetAnalysisCond()->m_lpEquil.m_interval.GetValue(), 77);
+    EXPECT_TRUE(window->IsModified());
+    EXPECT_EQ(ControlText(*basic, 1012), text.Value());
 }
 
 } // namespace

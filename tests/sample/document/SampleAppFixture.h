@@ -9,8 +9,8 @@
 #include "app/SampleServices.h"
 #include "app/T410App.h"
 #include "core/catalogue/FileManager.h"
-#include "core/storage/CoordSubset.h"
 #include "core/runtime/UserMessage.h"
+#include "core/storage/CoordSubset.h"
 #include "core/storage/SubsetOptions.h"
 #include "forms/editors/Container.h"
 #include "forms/editors/ContainerDocuments.h"
@@ -27,8 +27,8 @@
 
 #include <deque>
 #include <filesystem>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace NSampleAppTest {

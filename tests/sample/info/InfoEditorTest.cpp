@@ -30,7 +30,8 @@ protected:
             return nullptr;
         window->SelectSubPage(1);
         NPlatform::ProcessUiEvents();
-        auto* page = dynamic_cast<CHgPoroSampleInfoEditor*>(window->FindPageByTemplate(CHgPoroSampleInfoEditor::kTemplate));
+        auto* page = dynamic_cast<CHgPoroSampleInfoEditor*>(
+            window->FindPageByTemplate(CHgPoroSampleInfoEditor::kTemplate));
         if (page)
             window->SelectPage(window->GetPageIndex(page), false);
         NPlatform::ProcessUiEvents();
@@ -159,7 +160,8 @@ TEST_F(InfoEditorTest, DefaultSampleNumberingFieldsCheckWhatIsTyped) {
         std::u16string text;
         int error;
     };
-    const SCase cases[] = {{1164, u"12", 2}, {1165, u"Batch", 7}, {1164, u"07-0100", 0}, {1165, u"Batch $", 0}};
+    const SCase cases[] = {
+        {1164, u"12", 2}, {1165, u"Batch", 7}, {1164, u"07-0100", 0}, {1165, u"Batch $", 0}};
     for (const SCase& c : cases) {
         Type(*page, c.control, c.text, 1012);
         CMMField* field = page->FindField(c.control);
