@@ -204,6 +204,7 @@ TEST_F(MaterialEditorTest, NoviceComboWaitsWhileTheFullEditorIsOpen) {
     ASSERT_NE(full, nullptr);
     ASSERT_EQ(window->GetChildCount(), 1);
     CContainer* child = window->GetChildContainer(0);
+    Snapshot(*child, "material_page_beside_form.png");
     EXPECT_NE(std::find(shell.documents.begin(), shell.documents.end(), child), shell.documents.end())
         << "the page is listed among the document windows while it is open";
     EXPECT_FALSE(PageEnabled(kHostMaterialCombo));

@@ -281,6 +281,7 @@ TEST_F(PenPropEditorTest, NoviceFieldsWaitWhileTheFullEditorIsOpen) {
     ASSERT_NE(full, nullptr);
     ASSERT_EQ(window->GetChildCount(), 1);
     CContainer* child = window->GetChildContainer(0);
+    Snapshot(*child, "penetrometer_page_beside_form.png");
     EXPECT_NE(std::find(shell.documents.begin(), shell.documents.end(), child), shell.documents.end());
     EXPECT_FALSE(PageEnabled(kHostPenCombo));
     EXPECT_FALSE(PageEnabled(kHostPenMass));

@@ -202,7 +202,16 @@ TEST_F(BlankCorrectionTest, ABlankWithoutUsablePointsChangesNothing) {
     EXPECT_EQ(messages.shown.size(), 1u);
 }
 
-class PenetrometerFileTest : public CMeasuredFileTest {};
+class PenetrometerFileTest : public CMeasuredFileTest {
+protected:
+    // The opener is process-wide, and the sample documents install theirs when a test registers
+    // them: these files are no whole samples, so the points-only opener reads them, whatever ran
+    // before.
+    PenetrometerFileTest() : previousOpener(CT2PenetrometerProp::SetBlankSampleOpener(nullptr)) {}
+    ~PenetrometerFileTest() override { CT2PenetrometerProp::SetBlankSampleOpener(previousOpener); }
+
+    BlankSampleOpener previousOpener;
+};
 
 TEST_F(PenetrometerFileTest, TheBlankIsTakenFromASampleFile) {
     NewSampleFile("blank.smp");
