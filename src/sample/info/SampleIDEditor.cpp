@@ -85,6 +85,9 @@ void AddSampleIDFields(CMMBaseView& form, NewSampleIDControl& idControl) {
     CWnd* wnd = form.GetWnd();
     auto has = [wnd](int id) { return wnd && wnd->GetSafeHwnd() && wnd->GetDlgItem(id) != nullptr; };
     idControl.RefreshDisplayText();
+    // A scheme stored without a folder names new files in the default data folder.
+    if (idControl.GetFolder().IsEmpty())
+        idControl.ResetFolder();
     auto* sequence = new CSampleSeqEditField(SampleIDEditor::kSequence, &idControl);
     const bool haveSequence = form.AddField(sequence);
     // The long layout (with the folder) names new sample files itself.

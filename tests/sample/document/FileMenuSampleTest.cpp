@@ -262,6 +262,9 @@ TEST_F(FileMenuSampleTest, ASampleAnotherWriterHoldsOpensReadOnly) {
     CContainer* window = ActiveContainer();
     ASSERT_NE(window, nullptr) << "the held file opens in a window";
     EXPECT_TRUE(window->IsReadOnly());
+    ASSERT_NE(window->GetCurrentPage(), nullptr);
+    for (int id : {1012, 1110, 1102, 1169, 1216, 1240, 1105, 1107, 1108, 1106, 1200, 1017})
+        EXPECT_FALSE(Enabled(*window->GetCurrentPage(), id)) << "as opened: " << id;
     Snapshot(*window, "sample_read_only.png");
     ExpectEveryFieldDisabled(window, "basic view");
     window->SelectSubPage(1);
