@@ -7,17 +7,25 @@
 
 namespace {
 
-// Sample documents offer the page chooser. Their report pages and user-defined report types come
-// with the report windows of the samples; until then the Report button stays greyed.
+// Sample documents offer the page chooser and, once they hold data, the Report button, which sends
+// the sample's report to the screen. No user-defined report type exists yet.
 class CSampleContainerDocuments : public IContainerDocuments {
 public:
     bool IsSampleDocument(const CCoordSubset& data) const override {
         return dynamic_cast<const CSampleBase*>(&data) != nullptr;
     }
     bool IsUserReportType(const CCoordSubset&) const override { return false; }
-    bool HasReportPages(const CCoordSubset&) const override { return false; }
+    bool HasReportPages(const CCoordSubset& data) const override {
+        const auto* sample = dynamic_cast<const CSampleBase*>(&data);
+        return sample && sample->CanReport() && sample->MatchesStatusMask(kStatusWithData);
+    }
     void ExportUserReports(CCoordSubset&) override {}
-    void ReportToScreen(const CFileSpec&) override {}
+    void ReportToScreen(const CFileSpec& file) override { OpenSampleFileAndApply(file, kToScreen, false); }
+
+private:
+    static constexpr WORD kStatusWithData =
+        SAMPLE_ENTERED_DATA | SAMPLE_LOW_PRESSURE_DATA | SAMPLE_HIGH_PRESSURE_DATA;
+    static constexpr int kToScreen = 0;
 };
 
 } // namespace

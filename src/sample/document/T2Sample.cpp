@@ -18,6 +18,8 @@
 #include "sample/conditions/T2AnalysisCond.h"
 #include "sample/document/FileFamilies.h"
 #include "sample/document/HgPoroBasicSampleEditor.h"
+#include "sample/info/HgPoroDefaultMethodEditor.h"
+#include "sample/info/HgPoroSampleInfoEditor.h"
 #include "sample/info/T2SampleInfo.h"
 #include "sample/log/SampleLog.h"
 #include "sample/material/T2MaterialProp.h"
@@ -579,15 +581,33 @@ bool CT2Sample::OpenAlternateEditor(HWND parent) {
 bool CT2Sample::CreateEditors(CContainer* container) {
     if (!container)
         return false;
-    // The information page has no editor of its own yet and the report options' page comes with
-    // its own editor: the pages that exist are shown, and the set stands as long as the conditions
-    // page, the one every sample has, was made.
+    // The pages that can be made are shown; the set stands only when all three were made.
+    const bool info = CreateInfoEditor(container);
     const bool conditions = m_conditions && m_conditions->CreateEditors(container);
-    if (m_reportOptions)
-        m_reportOptions->OpenEditor(container);
-    return conditions;
+    const bool options = m_reportOptions && m_reportOptions->OpenEditor(container);
+    return info && conditions && options;
 }
 
 bool CT2Sample::CreateMainEditor(CContainer* container) {
     return CreateBasicSampleEditor(*this, container);
+}
+
+bool CT2Sample::CreateInfoEditor(CContainer* container) {
+    return m_info && CreateSampleInfoEditor(*m_info, container);
+}
+
+bool CT2DefaultSample::CreateMainEditor(CContainer* container) {
+    return CreateBasicDefaultMethodEditor(*this, container);
+}
+
+bool CT2DefaultSample::CreateInfoEditor(CContainer* container) {
+    return CreateDefaultMethodEditor(*this, CHgPoroDefaultMethodEditor::kDefaultTemplate, container);
+}
+
+bool CHgPoroMethod::CreateMainEditor(CContainer* container) {
+    return CreateBasicMethodEditor(*this, container);
+}
+
+bool CHgPoroMethod::CreateInfoEditor(CContainer* container) {
+    return CreateDefaultMethodEditor(*this, CHgPoroDefaultMethodEditor::kMethodTemplate, container);
 }

@@ -71,6 +71,9 @@ public:
     // Pages of the full editor set that exist; true only when all three were made.
     virtual bool CreateEditors(CContainer* container);
     virtual bool CreateMainEditor(CContainer* container);
+    // The information page of the full editor set: the sample's, the default sample's or the
+    // method's.
+    virtual bool CreateInfoEditor(CContainer* container);
     void SetDefaults() override;
     void Clear() override { SetDefaults(); }
 
@@ -138,6 +141,8 @@ public:
     using CT2Sample::CT2Sample;
     bool ReadSubset(CSubsetFile* file) override;
     bool WriteSubset(CSubsetFile* file) override;
+    bool CreateMainEditor(CContainer* container) override;
+    bool CreateInfoEditor(CContainer* container) override;
 };
 
 // A method file: the parts of a sample without collected data or log, the template of new samples.
@@ -147,6 +152,9 @@ public:
     WORD GetSubsetType() const override { return kMethodDocumentType; }
     bool ReadSubset(CSubsetFile* file) override;
     bool WriteSubset(CSubsetFile* file) override;
+    // Only when the method's template exists.
+    bool CreateMainEditor(CContainer* container) override;
+    bool CreateInfoEditor(CContainer* container) override;
 
 protected:
     CStr GetKindTag() const override;

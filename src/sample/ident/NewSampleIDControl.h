@@ -70,6 +70,12 @@ public:
     WORD GetNameOption() const { return m_nameOption; }
     void SetNameOption(WORD option) { m_nameOption = option; }
     const CStr& GetDisplayText() const { return m_displayText; }
+    // The stored values for the editor fields to commit into.
+    CStr& EditDisplayText() { return m_displayText; }
+    CStr& EditIDTemplate() { return m_idTemplate; }
+    CStr& EditFolder() { return m_folder; }
+    WORD& EditSequenceOption() { return m_sequenceOption; }
+    WORD& EditNameOption() { return m_nameOption; }
     void RefreshDisplayText() { m_displayText = FormatSequence(); }
 
 protected:

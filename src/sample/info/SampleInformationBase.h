@@ -44,6 +44,13 @@ public:
     void SetIdentText(int n, const CStr& text);
     // The stored text n (1-4, others give text 1) for an editor field to commit into.
     CStr& EditIdentText(int n) { return m_identText[n >= 1 && n <= 4 ? n - 1 : 0]; }
+    // The same for the editor fields of captions (1-4), hide flags (2-4, others give 2), notes, the
+    // method text and the kind of data.
+    CStr& EditCaption(int n) { return m_caption[n >= 1 && n <= 4 ? n - 1 : 0]; }
+    WORD& EditHideFlag(int n) { return m_hide[n >= 2 && n <= 4 ? n - 2 : 0]; }
+    CStr& EditNotes() { return m_notes; }
+    CStr& EditMethodText() { return m_methodText; }
+    WORD& EditCollectedDataType() { return m_collectedDataType; }
     // Text 1 is always used; 2-4 by their hide flags; any other n counts as hidden.
     bool IsTextHidden(int n) const;
     // Replaces every "$" in identification text n (1-3) with the value.

@@ -19,6 +19,8 @@ class CT2UserParameterList : public TDynamicTableDC<CUserParameter, 3, 0> {
 public:
     static constexpr WORD kCount = 3;
     CT2UserParameterList() { SetSize(kCount); }
+    // The entry, or the default element past the end.
+    CUserParameter& Entry(WORD index) { return index < GetCount() ? (*this)[index] : m_default; }
 };
 
 // The older material description inside old sample information records.

@@ -11,15 +11,19 @@
 #include "reportsys/model/DataSetColumn.h"
 #include "reportsys/model/ReportModel.h"
 #include "reportsys/model/TableColumnInfo.h"
+#include "sample/log/SampleLogEntryDlg.h"
 #include "sample/log/SampleLogSubset.h"
 #include "sample/measured/CollectedDataBase.h"
 #include "sample/measured/MeasuredStrings.h"
+
+#include <boost/format.hpp>
 
 #include <algorithm>
 
 namespace {
 
 constexpr int kItemStampBytes = 18;
+constexpr UINT kIdsOperatorNote = 2035;
 constexpr DWORD kDateWidth = 100;
 constexpr DWORD kTimeWidth = 100;
 constexpr DWORD kTextWidth = 500;
@@ -257,4 +261,16 @@ CStr CSampleLog::FormatTable() {
         text += u'\n';
     }
     return text;
+}
+
+bool CSampleLog::AddUserEntry(CWnd* parent) {
+    CSampleLogEntryDlg dialog(parent);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    CStr text = dialog.GetText();
+    text.Trim();
+    if (text.IsEmpty())
+        return false;
+    AddEntry(CDateTime(), CStr(FormatFromResource(kIdsOperatorNote) % dialog.GetText()));
+    return true;
 }

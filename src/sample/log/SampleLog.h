@@ -10,6 +10,7 @@
 #include <vector>
 
 class CColumnTableBuilder;
+class CWnd;
 class CReportDataItemBase;
 class CReportModel;
 class CReportTypeData;
@@ -59,6 +60,9 @@ public:
 
     // An empty text is not logged.
     void AddEntry(const CDateTime& stamp, const CStr& text);
+    // The operator's note typed in the log entry dialog, stamped now; false (nothing added) for a
+    // cancelled dialog or an empty text.
+    bool AddUserEntry(CWnd* parent);
     void AddObserver(ISampleLogObserver* observer);
     void RemoveObserver(ISampleLogObserver* observer);
     void AttachView(ISampleLogView* view) { m_view = view; }

@@ -1,96 +1,18 @@
 // A sample made, edited, saved and opened again through the running program's File menu, with
 // the sample documents registered as the program registers them.
-#include "forms/FormTestSupport.h"
-#include "tests/app/ShellTestSupport.h"
+#include "tests/sample/document/SampleAppFixture.h"
 
-#include "app/MainFrameBase.h"
-#include "app/SampleServices.h"
-#include "app/T410App.h"
-#include "core/catalogue/FileManager.h"
-#include "core/storage/CoordSubset.h"
-#include "core/storage/SubsetOptions.h"
-#include "forms/editors/Container.h"
-#include "forms/editors/ContainerDocuments.h"
-#include "platform/runtime/TextCodec.h"
-#include "platform/window/FileDialog.h"
-#include "platform/window/Menu.h"
-#include "platform/window/SimulatedInput.h"
 #include "sample/conditions/editors/AnlCondEditor.h"
-#include "sample/document/FileFamilies.h"
 #include "sample/document/HgPoroBasicSampleEditor.h"
-#include "sample/document/T2Sample.h"
-#include "sample/document/T2SampleServices.h"
 #include "sample/info/T2SampleInfo.h"
-#include "support/TestHost.h"
 
-#include <filesystem>
-#include <memory>
+#include <gtest/gtest.h>
 
 namespace {
 
-constexpr UINT kSave = 1002;
-constexpr UINT kOpen = 1052;
-constexpr UINT kNewSample = 1293;
+using namespace NSampleAppTest;
 
-class SampleWindowTest : public CShellTest {
-protected:
-    void SetUp() override {
-        familyContext = GetCurrentSubsetOptions();
-        previousServices = GetSampleServices();
-        previousDocuments = GetContainerDocuments();
-        previousFactory = CCoordSubset::SetEditorFrameFactory(nullptr);
-        // As the program starts: the services (with the document windows), then the application.
-        InstallSampleServices();
-        WriteIni("[private]\nShowSplash=0\n");
-        SAppOptions options;
-        options.host = &TestAppHost();
-        options.logger = &logger;
-        options.crashHandlers = false;
-        options.registerDocuments = RegisterSampleDocuments;
-        options.createDefaultSample = [](CFileManager& catalogue, const CFileSpec& spec, int mode) {
-            return static_cast<CCoordSubset*>(
-                CreateT2DefaultSample(&catalogue, spec, CStr(u"T410"), mode).release());
-        };
-        app = std::make_unique<CT410App>(options);
-        ASSERT_TRUE(app->InitInstance());
-        frame = app->GetMainFrame();
-    }
-    void TearDown() override {
-        app->ExitInstance();
-        NPlatform::PumpMessages();
-        CCoordSubset::SetEditorFrameFactory(previousFactory);
-        SetSampleServices(previousServices);
-        SetContainerDocuments(previousDocuments);
-        RestoreCurrentSubsetOptions(familyContext);
-    }
-
-    bool Menu(UINT id) {
-        NPlatform::SimulateMenuPopup(frame, 0);
-        NPlatform::ProcessUiEvents();
-        const bool chosen = NPlatform::SimulateMenuCommand(frame, id) != FALSE;
-        NPlatform::ProcessUiEvents();
-        NPlatform::PumpMessages();
-        return chosen;
-    }
-    CContainer* ActiveContainer() const {
-        return frame->GetContainerOf(frame->GetActiveDocumentWindow(0, false));
-    }
-    static void Snapshot(CWnd& window, const std::string& name) {
-        NPlatform::ProcessUiEvents();
-        const std::filesystem::path path = std::filesystem::current_path() / name;
-        std::filesystem::remove(path);
-        EXPECT_TRUE(window.SaveImage(path.string())) << name;
-    }
-
-    std::shared_ptr<CSubsetOptions> familyContext;
-    ISampleServices* previousServices = nullptr;
-    IContainerDocuments* previousDocuments = nullptr;
-    CCoordSubset::EditorFrameFactory previousFactory = nullptr;
-    std::unique_ptr<CT410App> app;
-    CMainFrameBase* frame = nullptr;
-    NPlatform::CScriptedFileDialogRunner files;
-    NPlatform::CScopedFileDialogRunner filesScope{files};
-};
+class SampleWindowTest : public CSampleAppFixture {};
 
 TEST_F(SampleWindowTest, NewSampleOpensTheBasicViewAndTypedValuesReadBackAfterSaveAndOpen) {
     ASSERT_TRUE(Menu(kNewSample));

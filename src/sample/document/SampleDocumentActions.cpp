@@ -1,0 +1,107 @@
+#include "sample/document/SampleDocumentActions.h"
+
+#include "core/catalogue/FileSubsystem.h"
+#include "core/runtime/UserMessage.h"
+#include "forms/files/FileSelector.h"
+#include "forms/files/FileTypeTable.h"
+#include "sample/conditions/T2AnalysisCond.h"
+#include "sample/document/T2Sample.h"
+#include "sample/info/T2SampleInfo.h"
+#include "sample/log/SampleLog.h"
+#include "sample/material/T2MaterialProp.h"
+#include "sample/measured/T2PenetrometerProp.h"
+#include "sample/report/T2ReportOptions.h"
+
+#include <cerrno>
+#include <sstream>
+
+namespace {
+
+constexpr int kSampleFileRecord = 3;
+constexpr int kDataFolderSelector = 1;
+// Samples of every status are offered.
+constexpr int kAnyStatus = 62;
+constexpr UINT kIdsImportTitle = 1613;
+constexpr UINT kIdsImportButton = 2430;
+
+void PostReadError(CT2Sample& sample, const CFileSpec& spec) {
+    int error = sample.GetFileError();
+    for (CCoordSubset* part : {static_cast<CCoordSubset*>(sample.GetT2SampleInfo()),
+                               static_cast<CCoordSubset*>(sample.GetAnalysisCond()),
+                               static_cast<CCoordSubset*>(sample.GetReportOptions()),
+                               static_cast<CCoordSubset*>(sample.GetPenetrometerProp())}) {
+        if (error == 0 && part)
+            error = part->GetFileError();
+    }
+    PostFileErrorMessage(error != 0 ? error : EIO, spec);
+}
+
+} // namespace
+
+CSamplePartsSnapshot::CSamplePartsSnapshot(CT2Sample& sample) {
+    std::vector<CCoordSubset*> parts{sample.GetT2SampleInfo(),     sample.GetMaterialProp(),
+                                     sample.GetPenetrometerProp(), sample.GetAnalysisCond(),
+                                     sample.GetReportOptions(),    &sample.GetIdControl()};
+    for (CCoordSubset* part : parts) {
+        if (!part)
+            continue;
+        std::ostringstream bytes(std::ios::binary);
+        part->Write(bytes);
+        m_parts.push_back(SPart{part, bytes.str()});
+    }
+}
+
+void CSamplePartsSnapshot::Restore() {
+    for (SPart& entry : m_parts) {
+        std::istringstream bytes(entry.bytes, std::ios::binary);
+        entry.part->Read(bytes);
+    }
+}
+
+bool ImportSampleParts(CT2Sample& sample, const CFileSpec& spec) {
+    CSamplePartsSnapshot snapshot(sample);
+    const DWORD sequence = sample.GetIdControl().GetSequence();
+    if (sample.ImportFromFile(spec, 0))
+        return true;
+    snapshot.Restore();
+    sample.GetIdControl().SetSequence(sequence);
+    PostReadError(sample, spec);
+    return false;
+}
+
+bool ApplyMethodToSample(CT2Sample& sample, const CFileSpec& spec) {
+    CSamplePartsSnapshot snapshot(sample);
+    const DWORD sequence = sample.GetIdControl().GetSequence();
+    if (sample.ApplyMethodFile(spec, true))
+        return true;
+    snapshot.Restore();
+    sample.GetIdControl().SetSequence(sequence);
+    PostReadError(sample, spec);
+    return false;
+}
+
+bool ChooseSampleFileToImport(CWnd* parent, CFileSpec& chosen) {
+    const FileTypeRecord* base = FindFileTypeRecord(kSampleFileRecord);
+    if (!base)
+        return false;
+    FileTypeRecord record = *base;
+    record.title = CStr(kIdsImportTitle);
+    record.okLabel = CStr(kIdsImportButton);
+    record.multiSelect = 0;
+    record.mustExist = 1;
+    CFileSubsystem* files = GetFileSubsystem();
+    CFileSelectorInfo* info = files ? &files->FindSelectorInfo(kDataFolderSelector) : nullptr;
+    CFileSpec start(info ? info->GetFolder() : CStr());
+    start.SetNameFromPath(CStr(u"*.SMP"));
+    CFileSelector selector(record, start.GetPath(), info, kAnyStatus, CStr(), parent);
+    selector.AddFileTypeByMask(CStr(u"*.SMP"));
+    if (!selector.Run() || selector.GetSelectedPath().IsEmpty())
+        return false;
+    chosen = CFileSpec(selector.GetSelectedPath());
+    return true;
+}
+
+bool AddOperatorLogEntry(CSampleBase& sample, CWnd* parent) {
+    const std::shared_ptr<CSampleLog> log = sample.GetSampleLog();
+    return log && log->AddUserEntry(parent);
+}

@@ -1,0 +1,450 @@
+// The File menu tried as a new user would, end to end through the running program: a new sample
+// typed on every page, saved, closed and opened again; values saved with the focus still in their
+// field; a file another writer holds and a damaged copy opened read-only; the default sample's
+// numbering; opening what is open already.
+#include "tests/sample/document/SampleAppFixture.h"
+
+#include "core/catalogue/FileSubsystem.h"
+#include "forms/files/MethodCombo.h"
+#include "forms/lists/MMGridField.h"
+#include "platform/controls/Static.h"
+#include "platform/runtime/FileLock.h"
+#include "sample/conditions/T2AnalysisCond.h"
+#include "sample/conditions/T2PressureTable.h"
+#include "sample/conditions/editors/AnlCondEditor.h"
+#include "sample/conditions/editors/PTableGrid.h"
+#include "sample/document/HgPoroBasicSampleEditor.h"
+#include "sample/info/HgPoroDefaultMethodEditor.h"
+#include "sample/info/HgPoroSampleInfoEditor.h"
+#include "sample/info/T2SampleInfo.h"
+#include "sample/measured/T2PenetrometerProp.h"
+#include "sample/measured/editors/PenPropEditor.h"
+#include "tests/core/CatalogueTestSupport.h"
+#include "tests/core/ContainerCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+namespace {
+
+using namespace NSampleAppTest;
+
+constexpr UINT kClose = 1003;
+constexpr UINT kSaveAs = 1000;
+constexpr UINT kSaveAll = 1001;
+constexpr UINT kEditDefaultSample = 1033;
+constexpr WORD kConditionsType = 627;
+constexpr int kPenetrometerButton = 1108;
+constexpr int kPenetrometerCombo = 1107;
+constexpr int kPenConstant = 103;
+constexpr int kPenFirstOther = 106;
+constexpr int kPressureColumn = 4;
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string PathOf(const CFileSpec& spec) {
+    return spec.GetLocalPath();
+}
+
+class FileMenuSampleTest : public CSampleAppFixture {
+protected:
+    template <class Page> Page* ShowPage(CContainer* window, int templateId) {
+        window->SelectSubPage(1);
+        NPlatform::ProcessUiEvents();
+        auto* page = dynamic_cast<Page*>(window->FindPageByTemplate(templateId));
+        if (page)
+            window->SelectPage(window->GetPageIndex(page), false);
+        NPlatform::ProcessUiEvents();
+        return page;
+    }
+    CSampleBase* DefaultSample() const {
+        CFileSubsystem* files = GetFileSubsystem();
+        return files ? dynamic_cast<CSampleBase*>(files->GetDefaultObject(kSampleDocumentType)) : nullptr;
+    }
+    // A saved sample through the File menu, closed again; its path.
+    std::string SavedSample(const std::u16string& text) {
+        CContainer* window = NewSampleWindow();
+        EXPECT_NE(window, nullptr);
+        if (!window)
+            return {};
+        auto* page = dynamic_cast<CHgPoroBasicSampleEditor*>(window->GetCurrentPage());
+        Type(*page, 1012, text, 1110);
+        const CFileSpec spec = SampleOf(window)->GetFileSpec();
+        files.Choose({spec.GetPath().Value()});
+        EXPECT_TRUE(Menu(kSave));
+        CloseWindow(ActiveContainer());
+        return PathOf(spec);
+    }
+    void ExpectEveryFieldDisabled(CContainer* window, const char* when) {
+        for (int i = 0; i < window->GetPageCount(); ++i) {
+            window->SelectPage(i, false);
+            NPlatform::ProcessUiEvents();
+            Editor* page = window->GetCurrentPage();
+            ASSERT_NE(page, nullptr);
+            page->RefreshAll();
+            for (CWnd* child = page->GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+                if (child->GetDlgCtrlID() > 0 && child->IsWindowVisible() && child->IsWindowEnabled() &&
+                    !dynamic_cast<CStatic*>(child))
+                    ADD_FAILURE() << when << ": control " << child->GetDlgCtrlID() << " of page "
+                                  << page->GetTemplateId() << " is enabled";
+            }
+        }
+    }
+};
+
+TEST_F(FileMenuSampleTest, ANewSampleTypedOnItsPagesReadsBackAfterSaveCloseAndOpen) {
+    // The assembly mass is weighed before a run: the editors of a sample without data do not take
+    // it (mode masks 14 and 10 share bit 8), the default sample's page does, and new samples take
+    // it from there.
+    ASSERT_TRUE(Menu(kEditDefaultSample));
+    CContainer* defaultsWindow = ActiveContainer();
+    ASSERT_NE(defaultsWindow, nullptr);
+    auto* defaultsPage =
+        ShowPage<CHgPoroDefaultMethodEditor>(defaultsWindow, CHgPoroDefaultMethodEditor::kDefaultTemplate);
+    ASSERT_NE(defaultsPage, nullptr);
+    Type(*defaultsPage, 1102, u"25.5", 1012);
+    ASSERT_TRUE(Menu(kSave));
+    CloseWindow(ActiveContainer());
+    CSampleBase* defaults = DefaultSample();
+    ASSERT_NE(defaults, nullptr);
+    const DWORD sequence = defaults->GetIdControl().GetSequence();
+
+    CContainer* window = NewSampleWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsUntitled());
+    CT2Sample* sample = SampleOf(window);
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(defaults->GetIdControl().GetSequence(), sequence + 1) << "the sequence advances once";
+    const std::u16string number = sample->GetIdControl().FormatSequence().Value();
+    EXPECT_NE(sample->GetFileSpec().GetFileName().Value().find(number), std::u16string::npos);
+
+    auto* basic = dynamic_cast<CHgPoroBasicSampleEditor*>(window->GetCurrentPage());
+    ASSERT_NE(basic, nullptr);
+    Type(*basic, 1012, u"Quartz A", 1110);
+    Type(*basic, 1110, u"1.25", 1012);
+    Snapshot(*window, "sample_basic_view_filled.png");
+
+    // The penetrometer constant, in the full penetrometer editor opened from the basic view.
+    Click(*basic, kPenetrometerButton);
+    ASSERT_EQ(window->GetChildCount(), 1);
+    CContainer* penWindow = window->GetChildContainer(0);
+    ASSERT_NE(penWindow, nullptr);
+    auto* pen = dynamic_cast<CPenPropEditor*>(penWindow->GetCurrentPage());
+    ASSERT_NE(pen, nullptr);
+    NPlatform::ActivateForTest(penWindow);
+    Type(*pen, kPenConstant, u"11.25", kPenFirstOther);
+    EXPECT_FALSE(Enabled(*basic, kPenetrometerCombo)) << "the basic view waits while the full editor is open";
+    messages->answers.push_back(0);
+    ASSERT_TRUE(penWindow->Close(true));
+    NPlatform::ProcessUiEvents();
+    NPlatform::PumpMessages();
+    EXPECT_TRUE(Enabled(*basic, kPenetrometerCombo));
+
+    auto* info = ShowPage<CHgPoroSampleInfoEditor>(window, CHgPoroSampleInfoEditor::kTemplate);
+    ASSERT_NE(info, nullptr);
+    Type(*info, 1043, u"Operator B", 1012);
+    Type(*info, 1066, u"Lab C", 1012);
+    Click(*info, 2190);
+    Type(*info, 2184, u"Batch", 1012);
+    Type(*info, 2187, u"7.5", 1012);
+
+    auto* conditions = ShowPage<CAnlCondEditor>(window, CAnlCondEditor::kTemplate);
+    ASSERT_NE(conditions, nullptr);
+    Type(*conditions, 1252, u"120", 105);
+    Click(*conditions, 1263);
+    // A pressure-table row: its pressure typed into the grid's cell.
+    CMMGridField& grid = *conditions->GetGrid()->GetGrid();
+    RECT cell{};
+    grid.EnsureVisible(1, kPressureColumn + 1);
+    grid.GetCellRect(1, kPressureColumn + 1, &cell);
+    NPlatform::SimulateClickAt(&grid, POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    NPlatform::ProcessUiEvents();
+    NPlatform::SimulateTyping(u"25");
+    NPlatform::SimulateKey(VK_RETURN);
+    NPlatform::ProcessUiEvents();
+    ASSERT_GT(sample->GetAnalysisCond()->m_pressureTable.GetCount(), 0);
+    const CT2PressureTable typedTable = sample->GetAnalysisCond()->m_pressureTable;
+    EXPECT_DOUBLE_EQ(typedTable.GetRow(0).m_pressure.GetValue(), 25.0);
+    Snapshot(*window, "sample_all_pages_filled.png");
+
+    const CFileSpec spec = sample->GetFileSpec();
+    files.Choose({spec.GetPath().Value()});
+    ASSERT_TRUE(Menu(kSave));
+    ASSERT_FALSE(files.Runs().empty());
+    EXPECT_NE(files.Runs().back().fileName.find(number), std::u16string::npos)
+        << "the identifier's name is proposed";
+    EXPECT_TRUE(
+        std::filesystem::equivalent(NPlatform::Utf16ToUtf8(files.Runs().back().folder), DataFolder()));
+    const std::string path = PathOf(spec);
+    ASSERT_TRUE(spec.FileExists());
+    CloseWindow(ActiveContainer());
+
+    files.Choose({spec.GetPath().Value()});
+    ASSERT_TRUE(Menu(kOpen));
+    CContainer* reopened = ActiveContainer();
+    ASSERT_NE(reopened, nullptr);
+    CT2Sample* read = SampleOf(reopened);
+    ASSERT_NE(read, nullptr);
+    CT2SampleInfo* readInfo = read->GetT2SampleInfo();
+    EXPECT_EQ(readInfo->GetIdentText(1), CStr(u"Quartz A"));
+    EXPECT_EQ(readInfo->GetIdentText(2), CStr(u"Operator B"));
+    EXPECT_EQ(readInfo->GetIdentText(3), CStr(u"Lab C"));
+    EXPECT_DOUBLE_EQ(readInfo->GetMasses().sampleMass.GetValue(), 1.25);
+    EXPECT_DOUBLE_EQ(readInfo->GetAssemblyMass().GetValue(), 25.5);
+    EXPECT_EQ(readInfo->GetUserParameters()[0].m_hidden, 0);
+    EXPECT_EQ(readInfo->GetUserParameters()[0].m_name, CStr(u"Batch"));
+    EXPECT_DOUBLE_EQ(readInfo->GetUserParameters()[0].m_value, 7.5);
+    EXPECT_EQ(read->GetAnalysisCond()->m_lpEquil.m_interval.GetValue(), 120);
+    EXPECT_EQ(read->GetAnalysisCond()->m_hpEquil.m_altMethod, 1);
+    ASSERT_EQ(read->GetAnalysisCond()->m_pressureTable.GetCount(), typedTable.GetCount());
+    for (WORD row = 0; row < typedTable.GetCount(); ++row)
+        EXPECT_DOUBLE_EQ(read->GetAnalysisCond()->m_pressureTable.GetRow(row).m_pressure.GetValue(),
+                         typedTable.GetRow(row).m_pressure.GetValue())
+            << row;
+    ASSERT_NE(read->GetPenetrometerProp(), nullptr);
+    EXPECT_DOUBLE_EQ(read->GetPenetrometerProp()->m_constant.GetValue(), 11.25);
+    auto* basicAgain = dynamic_cast<CHgPoroBasicSampleEditor*>(reopened->GetCurrentPage());
+    ASSERT_NE(basicAgain, nullptr);
+    EXPECT_EQ(ControlText(*basicAgain, 1012), u"Quartz A");
+    EXPECT_NE(ControlText(*basicAgain, 1102).find(u"25.5"), std::u16string::npos);
+
+    CFileManager* catalogue = GetFileCatalogue();
+    ASSERT_NE(catalogue, nullptr);
+    EXPECT_EQ(catalogue->GetFileAttribute(spec, 0), CStr(u"T410"));
+    EXPECT_EQ(catalogue->GetFileAttribute(spec, 2), CStr(u"Sample"));
+    EXPECT_EQ(catalogue->GetFileAttribute(spec, 3), CStr(u"8"));
+    EXPECT_EQ(catalogue->GetFileAttribute(spec, 4), CStr(u"Quartz A"));
+    EXPECT_EQ(NContainerCheck::CheckContainerFile(path), "");
+
+    // The untouched window closes without a question and leaves the bytes as they were.
+    const std::string bytes = Bytes(path);
+    messages->shown.clear();
+    CloseWindow(reopened);
+    EXPECT_TRUE(messages->shown.empty());
+    EXPECT_TRUE(Bytes(path) == bytes);
+}
+
+TEST_F(FileMenuSampleTest, AValueTypedAndSavedAtOnceIsInTheFile) {
+    for (const UINT command : {kSave, kSaveAll}) {
+        CContainer* window = NewSampleWindow();
+        ASSERT_NE(window, nullptr);
+        auto* basic = dynamic_cast<CHgPoroBasicSampleEditor*>(window->GetCurrentPage());
+        ASSERT_NE(basic, nullptr);
+        const CFileSpec spec = SampleOf(window)->GetFileSpec();
+        // The focus stays in the field.
+        TypeInto(*basic, 1012, command == kSave ? u"Saved at once" : u"Saved with all");
+        files.Choose({spec.GetPath().Value()});
+        ASSERT_TRUE(Menu(command));
+        auto reread = CreateT2Sample(spec, HUB_READ);
+        ASSERT_TRUE(reread && reread->IsBound());
+        EXPECT_EQ(reread->GetT2SampleInfo()->GetIdentText(1),
+                  CStr(command == kSave ? u"Saved at once" : u"Saved with all"));
+        reread.reset();
+        CloseWindow(ActiveContainer());
+    }
+}
+
+TEST_F(FileMenuSampleTest, ASampleAnotherWriterHoldsOpensReadOnly) {
+    const std::string path = SavedSample(u"Held elsewhere");
+    ASSERT_FALSE(path.empty());
+    const std::string bytes = Bytes(path);
+    NPlatform::CFileLock lock;
+    ASSERT_TRUE(lock.Acquire(path, false));
+
+    files.Choose({NPlatform::Utf8ToUtf16(path)});
+    ASSERT_TRUE(Menu(kOpen));
+    CContainer* window = ActiveContainer();
+    ASSERT_NE(window, nullptr) << "the held file opens in a window";
+    EXPECT_TRUE(window->IsReadOnly());
+    ASSERT_NE(window->GetCurrentPage(), nullptr);
+    for (int id : {1012, 1110, 1102, 1169, 1216, 1240, 1105, 1107, 1108, 1106, 1200, 1017})
+        EXPECT_FALSE(Enabled(*window->GetCurrentPage(), id)) << "as opened: " << id;
+    Snapshot(*window, "sample_read_only.png");
+    ExpectEveryFieldDisabled(window, "basic view");
+    window->SelectSubPage(1);
+    NPlatform::ProcessUiEvents();
+    ExpectEveryFieldDisabled(window, "all pages");
+
+    messages->shown.clear();
+    Menu(kSave);
+    EXPECT_FALSE(messages->shown.empty()) << "Save is refused with a message";
+    EXPECT_TRUE(Bytes(path) == bytes);
+
+    // Save As to a new name gives a normal, writable sample.
+    const std::string copy = DataFolder() + "/COPY.SMP";
+    files.Choose({NPlatform::Utf8ToUtf16(copy)});
+    messages->answers.push_back(0);
+    ASSERT_TRUE(Menu(kSaveAs));
+    CContainer* copied = ActiveContainer();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_FALSE(copied->IsReadOnly());
+    EXPECT_EQ(PathOf(SampleOf(copied)->GetFileSpec()), copy);
+    EXPECT_TRUE(Bytes(path) == bytes);
+    lock.Release();
+}
+
+TEST_F(FileMenuSampleTest, ACopyWithADamagedPartOpensReadOnlyAndIsNeverWritten) {
+    const std::string path = SavedSample(u"Damaged later");
+    ASSERT_FALSE(path.empty());
+    {
+        CSubsetFile file(nullptr, CFileSpec(CStr(NPlatform::Utf8ToUtf16(path))), CHubKey{}, 4);
+        ASSERT_TRUE(file.IsValid());
+        NCatalogueTest::CPayloadItem garbage(kConditionsType, std::string("\x05\x01garbage", 9));
+        ASSERT_TRUE(file.WriteSubset(garbage));
+        ASSERT_TRUE(file.Commit());
+    }
+    const std::string bytes = Bytes(path);
+    messages->shown.clear();
+    files.Choose({NPlatform::Utf8ToUtf16(path)});
+    ASSERT_TRUE(Menu(kOpen));
+    CContainer* window = ActiveContainer();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsReadOnly());
+    EXPECT_TRUE(messages->SawText(CFileSpec(CStr(NPlatform::Utf8ToUtf16(path))).GetFileName()));
+    ExpectEveryFieldDisabled(window, "damaged copy");
+
+    Menu(kSave);
+    files.Choose({NPlatform::Utf8ToUtf16(DataFolder() + "/OTHER.SMP")});
+    Menu(kSaveAs);
+    EXPECT_FALSE(std::filesystem::exists(DataFolder() + "/OTHER.SMP"));
+    EXPECT_TRUE(Bytes(path) == bytes);
+    messages->shown.clear();
+    window = ActiveContainer();
+    ASSERT_NE(window, nullptr);
+    CloseWindow(window);
+    for (const auto& [kind, text] : messages->shown)
+        EXPECT_LT(kind, UMK_YES_NO) << "closing asks nothing";
+    EXPECT_TRUE(Bytes(path) == bytes);
+}
+
+TEST_F(FileMenuSampleTest, TheDefaultSamplesSequenceNamesTheNextNewSample) {
+    ASSERT_TRUE(Menu(kEditDefaultSample));
+    CContainer* defaultsWindow = ActiveContainer();
+    ASSERT_NE(defaultsWindow, nullptr);
+    auto* page =
+        ShowPage<CHgPoroDefaultMethodEditor>(defaultsWindow, CHgPoroDefaultMethodEditor::kDefaultTemplate);
+    ASSERT_NE(page, nullptr);
+    Type(*page, 1164, u"07-0100", 1012);
+    ASSERT_TRUE(Menu(kSave));
+    CloseWindow(ActiveContainer());
+
+    CContainer* window = NewSampleWindow();
+    ASSERT_NE(window, nullptr);
+    CT2Sample* sample = SampleOf(window);
+    const std::u16string name = sample->GetFileSpec().GetFileName().Value();
+    std::smatch match;
+    const std::string narrow = NPlatform::Utf16ToUtf8(name);
+    ASSERT_TRUE(std::regex_search(narrow, match, std::regex("([0-9]{2})-([0-9]{4})"))) << narrow;
+    EXPECT_GE(std::stoi(match[1].str() + match[2].str()), 70100);
+}
+
+TEST_F(FileMenuSampleTest, OpenBringsAnOpenFileForwardAndSaveAsConditionsAsksFirst) {
+    const std::string path = SavedSample(u"Open twice");
+    files.Choose({NPlatform::Utf8ToUtf16(path)});
+    ASSERT_TRUE(Menu(kOpen));
+    CContainer* first = ActiveContainer();
+    ASSERT_NE(first, nullptr);
+    CContainer* other = NewSampleWindow();
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(other, first);
+    files.Choose({NPlatform::Utf8ToUtf16(path)});
+    ASSERT_TRUE(Menu(kOpen));
+    EXPECT_EQ(ActiveContainer(), first) << "the open window comes forward";
+
+    // Save As of a modified sample to a conditions file asks first; Cancel keeps the window.
+    auto* basic = dynamic_cast<CHgPoroBasicSampleEditor*>(first->GetCurrentPage());
+    ASSERT_NE(basic, nullptr);
+    Type(*basic, 1012, u"Changed", 1110);
+    messages->shown.clear();
+    messages->answers.push_back(2);
+    files.Choose({NPlatform::Utf8ToUtf16(DataFolder() + "/COND.ANC")});
+    Menu(kSaveAs);
+    EXPECT_TRUE(messages->SawString(1710));
+    EXPECT_EQ(ActiveContainer(), first);
+    EXPECT_NE(dynamic_cast<CT2Sample*>(first->GetDataObject()), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class FileMenuMethodTest : public FileMenuSampleTest {};
+
+TEST_F(FileMenuMethodTest, AMethodSavedFromASampleIsChosenInTheMethodComboOfANewSample) {
+    CContainer* window = NewSampleWindow();
+    ASSERT_NE(window, nullptr);
+    auto* basic = dynamic_cast<CHgPoroBasicSampleEditor*>(window->GetCurrentPage());
+    ASSERT_NE(basic, nullptr);
+    Type(*basic, 1012, u"Batch $", 1110);
+    auto* conditions = ShowPage<CAnlCondEditor>(window, CAnlCondEditor::kTemplate);
+    ASSERT_NE(conditions, nullptr);
+    Type(*conditions, 1252, u"77", 105);
+    const std::string method = DataFolder() + "/BATCH.MTH";
+    files.Choose({NPlatform::Utf8ToUtf16(method)});
+    messages->answers.push_back(0);
+    ASSERT_TRUE(Menu(kSaveAs));
+    ASSERT_TRUE(std::filesystem::exists(method));
+    const CFileSpec methodSpec(CStr(NPlatform::Utf8ToUtf16(method)));
+    CFileManager* catalogue = GetFileCatalogue();
+    ASSERT_NE(catalogue, nullptr);
+    EXPECT_EQ(catalogue->GetFileAttribute(methodSpec, 2), CStr(u"Method"));
+    Menu(kCloseAll);
+
+    // The method's own windows: the basic view with the numbering and its information page, whose
+    // kind of data is fixed.
+    files.Choose({NPlatform::Utf8ToUtf16(method)});
+    ASSERT_TRUE(Menu(kOpen));
+    CContainer* methodWindow = ActiveContainer();
+    ASSERT_NE(methodWindow, nullptr);
+    auto* methodBasic = dynamic_cast<CHgPoroBasicMethodEditor*>(methodWindow->GetCurrentPage());
+    ASSERT_NE(methodBasic, nullptr);
+    Snapshot(*methodWindow, "method_basic_view.png");
+    // The folder and the own sequence follow the naming box; the sequence follows its own box.
+    const bool naming = Checked(*methodBasic, 2400);
+    if (naming)
+        Click(*methodBasic, 2400);
+    EXPECT_FALSE(Enabled(*methodBasic, 2401));
+    EXPECT_FALSE(Enabled(*methodBasic, 2403));
+    EXPECT_EQ(Enabled(*methodBasic, 1164), Checked(*methodBasic, 2403));
+    Click(*methodBasic, 2400);
+    EXPECT_TRUE(Enabled(*methodBasic, 2401));
+    EXPECT_TRUE(Enabled(*methodBasic, 2403));
+    auto* methodInfo =
+        ShowPage<CHgPoroDefaultMethodEditor>(methodWindow, CHgPoroDefaultMethodEditor::kMethodTemplate);
+    ASSERT_NE(methodInfo, nullptr);
+    Snapshot(*methodWindow, "method_information_editor.png");
+    EXPECT_FALSE(Enabled(*methodInfo, 1074));
+    EXPECT_FALSE(Enabled(*methodInfo, 1075));
+    EXPECT_TRUE(Checked(*methodInfo, 1074));
+    Menu(kCloseAll);
+
+    // A new sample takes the method from combo 1169.
+    window = NewSampleWindow();
+    ASSERT_NE(window, nullptr);
+    basic = dynamic_cast<CHgPoroBasicSampleEditor*>(window->GetCurrentPage());
+    ASSERT_NE(basic, nullptr);
+    CMethodCombo* combo = basic->GetMethodCombo();
+    ASSERT_NE(combo, nullptr);
+    // Through the combo's browse entry at its end, as a user picks a file not listed yet.
+    files.Choose({NPlatform::Utf8ToUtf16(method)});
+    FocusControl(*basic, CHgPoroBasicSampleEditor::kMethodCombo);
+    NPlatform::SimulateKey(VK_END);
+    NPlatform::ProcessUiEvents();
+    NPlatform::PumpMessages();
+    CT2Sample* sample = SampleOf(window);
+    const CStr text = sample->GetT2SampleInfo()->GetIdentText(1);
+    EXPECT_EQ(text.Find(CStr(u"Batch ")), 0) << NPlatform::Utf16ToUtf8(text.Value());
+    EXPECT_EQ(text.Find(CStr(u"$")), -1) << "the identifier stands in for the mark";
+    EXPECT_GT(text.GetLength(), 6);
+    EXPECT_EQ(sample->GetAnalysisCond()->m_lpEquil.m_interval.GetValue(), 77);
+    EXPECT_TRUE(window->IsModified());
+    EXPECT_EQ(ControlText(*basic, 1012), text.Value());
+}
+
+} // namespace
