@@ -1,0 +1,30 @@
+#include "runs/window/AnalysisWindows.h"
+
+#include "instrument/InstConfigT410.h"
+#include "instrument/InstrumentSystemT300.h"
+#include "runs/window/AnalysisController.h"
+#include "runs/window/AnalysisWindowDesc.h"
+
+CAnalysisWizard::TSelectStateFactory AnalysisSelectStateFactory() {
+    // The wizard's own selection state until the sample-selection editors take its place.
+    return {};
+}
+
+void AddAnalysisControllers(CInstrumentSystemBase& system) {
+    const auto& config = system.GetConfig();
+    if (!config)
+        return;
+    const int model = config->GetModelCode();
+    for (int kind = 0; kind < NAnalysisWindows::kKinds; ++kind) {
+        if (kind == NAnalysisWindows::kPenCalibration && model >= 0 && model <= 3)
+            continue;
+        auto controller =
+            CreateAnalysisController(kind, system, system.GetSharedLog(), AnalysisSelectStateFactory());
+        if (controller)
+            system.AddController(std::move(controller));
+    }
+}
+
+void InstallAnalysisWindows() {
+    CInstrumentSystemBase::SetUnitControllersHook(&AddAnalysisControllers);
+}
