@@ -185,6 +185,12 @@ TEST_P(MissingCalibrationTest, AnOpeningByCommandWarnsOnlyARealUnitWithoutBothDa
     for (const auto& [kind, text] : messages.shown)
         count += text == expected ? 1 : 0;
     EXPECT_EQ(count, c.shown ? 1 : 0);
+    // A window restored with its running wizard at start-up never warns.
+    controller->OnWindowCreated(true);
+    int after = 0;
+    for (const auto& [kind, text] : messages.shown)
+        after += text == expected ? 1 : 0;
+    EXPECT_EQ(after, count);
     system.DeleteControllers();
     Settle();
 }

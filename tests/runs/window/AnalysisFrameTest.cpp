@@ -70,7 +70,7 @@ TEST_F(AnalysisFrameTest, TheInstrumentPagesHideTheSelectionButtonsAndPageZeroBr
     Settle();
     EXPECT_EQ(frame->GetInstrumentPageView(), nullptr);
     EXPECT_EQ(Visible(0), (std::vector<int>{0, 1, 0, 1})) << "the selection's buttons again";
-    EXPECT_NE(frame->GetCurrentPageView()->GetStateView(), nullptr);
+    EXPECT_NE(frame->GetCurrentPageView()->GetStateView(), schematic);
     EXPECT_EQ(Wizard(0).GetCurrentStateId(), CAnalysisWizard::kSelectState);
 }
 
@@ -94,6 +94,8 @@ TEST_F(AnalysisFrameTest, TheWindowIsAtLeastAsLargeAsTheWizardAndTheSidesPanel) 
         EXPECT_EQ(info.ptMinTrackSize.y, frame->GetMinHeight());
         CRect client;
         frame->GetClientRect(&client);
+        EXPECT_EQ(client.Width(), Controller(kind)->GetPreferredWidth());
+        EXPECT_EQ(client.Height(), Controller(kind)->GetPreferredHeight());
         EXPECT_GE(client.Width(), frame->GetMinWidth());
         EXPECT_GE(client.Height(), frame->GetMinHeight());
         // The page lies between the header and the side's panel.
@@ -123,7 +125,8 @@ TEST_F(AnalysisFrameTest, ClosingTheSelectionEndsTheWizardAndTheNextCommandOpens
     Command(30);
     ASSERT_NE(Frame(0), nullptr);
     EXPECT_EQ(Wizard(0).GetCurrentStateId(), CAnalysisWizard::kSelectState);
-    EXPECT_NE(Frame(0)->GetCurrentPageView()->GetStateView(), nullptr);
+    ASSERT_NE(Frame(0)->GetCurrentPageView(), nullptr);
+    EXPECT_EQ(Frame(0)->GetCurrentPageView()->GetFrame(), Frame(0)) << "the page host of the new window";
     EXPECT_EQ(Visible(0), (std::vector<int>{0, 1, 0, 1}));
 }
 
@@ -185,28 +188,33 @@ TEST_F(AnalysisFrameTest, ARunningAnalysisReopensItsWindowAloneAfterARestart) {
     WriteIni("[private]\nUnits=1\nPCIP=127.0.0.1\n[Unit 1]\nSerial=SN12\nModel=T410\nTCPAddr=127.0.0.1\n"
              "AnnounceAddr=127.0.0.1\n");
     StartUnits();
+    // A unit that is not a demonstration unit and lacks a calibration date is warned.
+    Unit()->GetConfig()->SetServoCalibrationDate(CDateTime());
     Command(30);
     ASSERT_NE(Frame(0), nullptr);
-    // A unit that is not a demonstration unit and has no calibration dates is warned.
     EXPECT_EQ(CountShown(CAnalysisController::kIdsMissingCalibration), 1);
     StartRun(0, {"a.smp", "b.smp"});
     ASSERT_TRUE(RunUntil([&] { return PointsOf(0, 0) >= 3; }, kRunLimitMs));
     // The high-pressure window is open when the program ends as well.
     Command(31);
     ASSERT_NE(Frame(2), nullptr);
+    EXPECT_EQ(CountShown(CAnalysisController::kIdsMissingCalibration), 2) << "each opening by command";
 
     // The program ends during the run; the unit runs on.
     CInitStartupType::ShutdownAllUnits();
     Settle();
     ResetLists();
     DestroyRunOnceHolder();
+    EXPECT_NE(ReadIni().find("HPAnalysisWindow=1 "), std::string::npos) << "its placement says it was open";
 
     StartUnits();
     ASSERT_NE(Frame(0), nullptr) << "the running analysis brings its window back";
     EXPECT_TRUE(Wizard(0).IsRunning());
     for (int kind : {1, 2, 3})
         EXPECT_EQ(Frame(kind), nullptr) << "kind " << kind << " stays closed";
-    EXPECT_EQ(CountShown(CAnalysisController::kIdsMissingCalibration), 1)
+    Unit()->GetConfig()->SetServoCalibrationDate(CDateTime());
+    Controller(0)->OnWindowCreated(true);
+    EXPECT_EQ(CountShown(CAnalysisController::kIdsMissingCalibration), 2)
         << "a restored window is not warned";
     EXPECT_EQ(Visible(0), (std::vector<int>{0, 0, 1, 1}));
 

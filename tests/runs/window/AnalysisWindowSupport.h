@@ -51,6 +51,8 @@ protected:
         ResetLists();
         EXPECT_TRUE(main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1400, 1000)));
         SetMainWnd(&main);
+        // Shown, so that the windows inside lay themselves out as they do in the program.
+        main.ShowWindow(SW_SHOW);
         menu.CreateMenu();
         CMenu file;
         file.CreatePopupMenu();
@@ -170,7 +172,8 @@ protected:
         return state != MENU_ITEM_NONE && (state & MF_GRAYED) != 0;
     }
     int CountShown(UINT id) const {
-        const std::u16string part = CStr(id).Value().substr(0, 20);
+        // The text without its argument: what every shown copy contains.
+        const std::u16string part = CStr(FormatFromResource(id) % CStr()).Value();
         int count = 0;
         for (const auto& [kind, text] : messages.shown)
             count += text.Value().find(part) != std::u16string::npos ? 1 : 0;
