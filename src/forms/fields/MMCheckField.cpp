@@ -20,6 +20,13 @@ void CMMCheckField::AddRule(CMMField* target, int when, bool disableWithBox) {
     m_rules.push_back(std::move(rule));
 }
 
+void CMMCheckField::AddEnableRule(CMMField* target, std::shared_ptr<NMMActionField::SEnableIf> rule) {
+    if (!target || !rule)
+        return;
+    m_targets.push_back(RuleTarget{target, rule, 0});
+    m_rules.push_back(std::move(rule));
+}
+
 void CMMCheckField::EnableWhenChecked(CMMField* target, bool disableWithBox) {
     AddRule(target, 1, disableWithBox);
 }

@@ -26,6 +26,9 @@ public:
     // disabling the box disables the target too.
     void EnableWhenChecked(CMMField* target, bool disableWithBox);
     void EnableWhenUnchecked(CMMField* target, bool disableWithBox);
+    // A rule of the caller's (over this box and other fields) that the box re-evaluates on every
+    // change; the box keeps the rule alive.
+    void AddEnableRule(CMMField* target, std::shared_ptr<NMMActionField::SEnableIf> rule);
 
     bool IsChecked();
     void SetChecked(bool checked);

@@ -67,6 +67,13 @@ void CMMRadioField::AddRule(CMMField* target, int controlId, int when) {
     m_rules.push_back(std::move(rule));
 }
 
+void CMMRadioField::AddEnableRule(CMMField* target, std::shared_ptr<NMMActionField::SEnableIf> rule) {
+    if (!target || !rule)
+        return;
+    m_targets.push_back(RadioRuleTarget{target, rule});
+    m_rules.push_back(std::move(rule));
+}
+
 void CMMRadioField::EnableWhenSelected(CMMField* target, int controlId) {
     AddRule(target, controlId, 1);
 }

@@ -46,6 +46,9 @@ public:
 
     void EnableWhenSelected(CMMField* target, int controlId);
     void EnableWhenNotSelected(CMMField* target, int controlId);
+    // A rule of the caller's (over this group and other fields) that the group re-evaluates on
+    // every change; the group keeps the rule alive.
+    void AddEnableRule(CMMField* target, std::shared_ptr<NMMActionField::SEnableIf> rule);
 
     int GetFirstId() const { return m_firstId; }
     int GetLastId() const { return m_lastId; }

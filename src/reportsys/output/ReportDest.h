@@ -31,6 +31,10 @@ const WCHAR* GetExportFileTypeExtension(WORD fileType);
 // The name of destination index 0 to 4; false (and an empty name) for any other index.
 bool GetReportDestinationName(int index, CStr& name);
 
+class CMMBaseView;
+class CReportDestSubEditor;
+class CExportDestSubEditor;
+
 class CReportDest : public CDataContainer {
 public:
     static constexpr BYTE kVersion = 6;
@@ -67,6 +71,16 @@ public:
     void SetCopies(WORD value) { m_copies = value; }
     void SetFileType(WORD value) { m_fileType = value; }
     void SetSelection(WORD value) { m_selection = value; }
+
+    // A new report-variant / export-variant editor of this destination on the form (the report
+    // windows' library builds it). The caller owns it; neither adds the name field (callers that
+    // want it call SetupFileField).
+    CReportDestSubEditor* CreateSubEditor(CMMBaseView* form);
+    CExportDestSubEditor* CreateExportSubEditor(CMMBaseView* form);
+
+    // The editors bind their fields to the members themselves.
+    friend class CReportDestSubEditor;
+    friend class CExportDestSubEditor;
 
 protected:
     // The body of the version last read by Read (fields a version lacks keep their values).

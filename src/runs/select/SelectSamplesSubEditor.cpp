@@ -1,0 +1,98 @@
+#include "runs/select/SelectSamplesSubEditor.h"
+
+#include "forms/fields/MMButtonField.h"
+#include "platform/window/Wnd.h"
+#include "reportsys/output/ReportDest.h"
+#include "runs/samples/HgPoroSamplesData.h"
+#include "runs/select/ReportDestChoice.h"
+#include "runs/select/SelectSampleState.h"
+#include "runs/select/SelectStateView.h"
+#include "runs/types/AnalysisWizardType.h"
+
+namespace {
+
+CSelectSamplesSubEditor::TReportDestEditor& ReportDestEditor() {
+    static CSelectSamplesSubEditor::TReportDestEditor editor;
+    return editor;
+}
+
+std::shared_ptr<CAnalysisSamplesData> SamplesOf(CSelectSampleState* state) {
+    return state ? std::shared_ptr<CAnalysisSamplesData>(state->GetWizardType().GetSamplesData()) : nullptr;
+}
+
+} // namespace
+
+CSelectSamplesSubEditor::CSelectSamplesSubEditor(CSelectStateView* view, CSelectSampleState* state,
+                                                 UINT portCount)
+    : CHgPoroSelectSamplesSubEditor(view, SamplesOf(state)), m_portCount(portCount), m_state(state),
+      m_view(view) {
+    CWnd* wnd = view ? view->GetWnd() : nullptr;
+    if (wnd && wnd->GetDlgItem(kReportDestButton)) {
+        auto* button = new CMMButtonField(kReportDestButton);
+        if (AddField(button))
+            button->Subscribe(this, &CSelectSamplesSubEditor::OnReportDestButton, FIELD_EVENT_CLICK,
+                              kReportDestButton, kReportDestButton);
+    }
+}
+
+CSelectSamplesSubEditor::~CSelectSamplesSubEditor() = default;
+
+void CSelectSamplesSubEditor::Refresh() {
+    CHgPoroSelectSamplesSubEditor::Refresh();
+    if (!m_state)
+        return;
+    for (UINT port = 0; port < m_portCount; ++port) {
+        const std::shared_ptr<CSampleBase> sample = GetSamples()->GetSample(port);
+        m_state->GetWizard().ShowSampleOnPort(port, sample.get());
+    }
+}
+
+void CSelectSamplesSubEditor::Commit() {
+    CHgPoroSelectSamplesSubEditor::Commit();
+    CommitExtras();
+}
+
+void CSelectSamplesSubEditor::OnBrowseButton(UINT i) {
+    Commit();
+    CHgPoroSelectSamplesSubEditor::OnBrowseButton(i);
+    Refresh();
+}
+
+void CSelectSamplesSubEditor::OnNewButton(UINT i) {
+    Commit();
+    CHgPoroSelectSamplesSubEditor::OnNewButton(i);
+    Refresh();
+}
+
+void CSelectSamplesSubEditor::OnClearButton(UINT i) {
+    CHgPoroSelectSamplesSubEditor::OnClearButton(i);
+    Refresh();
+}
+
+INT CSelectSamplesSubEditor::OnReportDestButton(zEvent* /*event*/) {
+    EditReportDestinations();
+    return 1;
+}
+
+void CSelectSamplesSubEditor::EditReportDestinations() {
+    if (!m_state)
+        return;
+    CAnalysisWizardType& type = m_state->GetWizardType();
+    // The dialog edits copies: a cancelled dialog leaves both destinations as they were.
+    CReportDest first(type.GetReportDest1());
+    CReportDest second(type.GetReportDest2());
+    const TReportDestEditor& editor = ReportDestEditor();
+    const bool confirmed =
+        editor ? editor(first, second) : RunReportDestChoice(first, second, kReportDestCaption);
+    if (!confirmed)
+        return;
+    type.GetReportDest1() = first;
+    type.GetReportDest2() = second;
+}
+
+CSelectSamplesSubEditor::TReportDestEditor
+CSelectSamplesSubEditor::SetReportDestEditor(TReportDestEditor editor) {
+    TReportDestEditor former = std::move(ReportDestEditor());
+    ReportDestEditor() = std::move(editor);
+    return former;
+}

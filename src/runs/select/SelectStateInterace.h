@@ -1,0 +1,24 @@
+#pragma once
+// How the selection form talks to the wizard state that owns it: which template it is built from,
+// where the state finds it, when the wizard's buttons must be re-evaluated, and who makes the
+// sub-editor that fills its rows. (The name keeps the spelling the selection forms have always used.)
+#include "platform/runtime/WinTypes.h"
+
+class CSelectStateView;
+class CSubEditor;
+
+class CSelectStateInterace {
+public:
+    virtual ~CSelectStateInterace() = default;
+
+    virtual UINT GetTemplateId() const = 0;
+    // Null when the view goes away.
+    virtual void SetView(CSelectStateView* view) = 0;
+    // The view goes: forgotten only while it is the one the state knows (a replaced view may go
+    // after its successor was made).
+    virtual void ForgetView(CSelectStateView* view) = 0;
+    virtual void OnErrorsChanged(bool hasErrors) = 0;
+    // Makes the sub-editor the view hosts (owned by the view) and lays the view out; null when the
+    // state has none.
+    virtual CSubEditor* CreateSubEditor(CSelectStateView* view) = 0;
+};
