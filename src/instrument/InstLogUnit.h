@@ -1,6 +1,6 @@
 #pragma once
-// The unit as its event log sees it: the serial number, the Hardware folder and the unit's INI
-// section, all from the unit's configuration.
+// The unit as its event log sees it: the serial number, the unit number, the Hardware folder, the
+// state file and the unit's INI section, all from the unit's configuration.
 #include "app/instlog/InstLogBase.h"
 #include "instrument/InstConfigBase.h"
 
@@ -18,6 +18,8 @@ public:
     void WriteUnitString(const CStr& key, const CStr& value) const override {
         m_config->WriteUnitString(key, value);
     }
+    CFileSpec GetStateFileSpec() const override { return m_config->GetStateFileSpec(); }
+    int GetUnitNumber() const override { return m_config->GetUnitNumber(); }
 
 private:
     std::shared_ptr<CInstConfigBase> m_config;

@@ -5,6 +5,7 @@
 #include "app/instlog/InstLog.h"
 #include "app/instlog/InstLogConfig.h"
 #include "app/instlog/InstLogFile.h"
+#include "app/instlog/InstLogViewFactory.h"
 #include "app/zMenu.h"
 #include "core/runtime/DateTime.h"
 #include "core/runtime/UserMessage.h"
@@ -64,6 +65,9 @@ CInstrumentSystemBase::TUnitControllersHook& UnitControllersHook() {
 constexpr std::size_t kRecordHeader = 16;
 constexpr std::size_t kMaxRecordValues = 8;
 constexpr UINT kIdsLogRecordBase = 30342;
+// The event-log window's preferred client size.
+constexpr int kLogWindowHeight = 200;
+constexpr int kLogWindowWidth = 550;
 constexpr WORD kLogRecordKinds = 16;
 
 WORD LoadU16(const BYTE* p) {
@@ -127,8 +131,14 @@ void CInstrumentSystemBase::SetConfig(std::shared_ptr<CInstConfigT410> config) {
     // folder; a fresh installation has none yet.
     std::error_code error;
     std::filesystem::create_directories(m_config->GetHardwareFolder().GetLocalPath(), error);
-    auto logConfig = std::make_shared<CInstLogConfig>(std::make_shared<CInstLogUnit>(m_config));
+    auto logUnit = std::make_shared<CInstLogUnit>(m_config);
+    auto logConfig = std::make_shared<CInstLogConfig>(logUnit);
     logConfig->SetData(CreateInstLogFile(logConfig));
+    // The unit's log windows also offer the conductivity entries.
+    auto logViews = std::make_shared<CInstLogViewFactory>(logUnit);
+    for (int box : {0, 1, 2, 4})
+        logViews->EnableCategory(box, true);
+    logConfig->SetViewFactory(std::move(logViews), 0);
     m_log = std::make_shared<CInstLog>(logConfig);
     m_idleNotifier = std::make_unique<CConfigIdleNotifier>(this, m_config);
 }
@@ -390,6 +400,13 @@ void CInstrumentSystemBase::CreateUnitWindows() {
                                                                 SUnitPane{statusPane, h0}));
     AddController(std::make_unique<CInstrumentSimpleController>(m_config, NUnitWindows::kStatusWindow,
                                                                 SUnitPane{statusPane, h0, w}));
+    std::weak_ptr<CInstLog> log = m_log;
+    auto logPane = [log](CWnd* parent, const RECT& rect) -> CWnd* {
+        auto unitLog = log.lock();
+        return unitLog ? unitLog->CreateView(parent, rect, 0) : nullptr;
+    };
+    AddController(std::make_unique<CInstrumentSimpleController>(
+        m_config, NUnitWindows::kLogWindow, SUnitPane{logPane, kLogWindowHeight, kLogWindowWidth}));
     std::weak_ptr<CDiagDataT410> diag = m_poller->GetDiagData();
     auto diagPane = [diag](CWnd* parent, const RECT&) -> CWnd* {
         auto* frame = dynamic_cast<CMMViewFrame*>(parent);

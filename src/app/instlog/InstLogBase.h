@@ -26,6 +26,10 @@ public:
     // A key of the unit's INI section: a missing key, or an empty value, gives the default.
     virtual void ReadUnitString(const CStr& key, CStr& out, const CStr& defaultText) const = 0;
     virtual void WriteUnitString(const CStr& key, const CStr& value) const = 0;
+    // The unit's state file "<serial>.sst", where its windows keep their settings.
+    virtual CFileSpec GetStateFileSpec() const = 0;
+    // 1 to 4.
+    virtual int GetUnitNumber() const = 0;
 };
 using UnitConfigPtr = std::shared_ptr<IUnitConfig>;
 

@@ -1,10 +1,17 @@
 #include "app/instlog/InstLogConfig.h"
 
+#include "app/instlog/InstLogViewFactory.h"
+
 #include <algorithm>
 
 CInstLogConfig::CInstLogConfig(NInstLog::UnitConfigPtr unit) : m_unit(std::move(unit)) {
     for (int k = 0; k < kCategoryCount; ++k)
         NInstLog::RegisterEventDesc(NInstLog::SEventDesc(k, k, 1, kFirstCategoryTextId + k, 0, 0));
+    // Every log can show its window; a unit replaces this factory by its own.
+    auto factory = std::make_shared<CInstLogViewFactory>(m_unit);
+    for (int box = 0; box < 3; ++box)
+        factory->EnableCategory(box, true);
+    SetViewFactory(std::move(factory), 0);
 }
 
 std::weak_ptr<NInstLog::CViewFactory> CInstLogConfig::GetViewFactory(int kind) const {

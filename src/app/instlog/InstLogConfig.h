@@ -1,7 +1,8 @@
 #pragma once
 // The configuration of one unit's event log: the unit, the stored data and the view factories.
 // It holds them strongly and hands out weak references. Making one registers the six categories
-// (Analysis, Calibration, Message, Service, Conductivity and one without a keep-days key).
+// (Analysis, Calibration, Message, Service, Conductivity and one without a keep-days key) and
+// installs a window factory for view kind 0 with the boxes Analysis, Calibration and Message.
 #include "app/instlog/InstLogBase.h"
 
 #include <map>

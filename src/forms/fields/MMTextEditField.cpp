@@ -90,6 +90,11 @@ CMMTextEditFieldWndMsg::CMMTextEditFieldWndMsg(int controlId, CStr* text, CMMFie
                                                int limit, int labelId, int unitsLabelId)
     : CMMTextEditField(controlId, text, limit, labelId, unitsLabelId), m_actionOwner(actionOwner) {}
 
+CMMTextEditFieldWndMsg::CMMTextEditFieldWndMsg(CMMBaseView* owner, const RECT& rect, DWORD style,
+                                               int controlId, CStr* text, CMMFieldActionOwner* actionOwner,
+                                               int limit, DWORD styleWord)
+    : CMMTextEditField(owner, rect, style, controlId, text, limit, styleWord), m_actionOwner(actionOwner) {}
+
 LRESULT CMMTextEditFieldWndMsg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     const LRESULT result = CMMTextEditField::WindowProc(msg, wParam, lParam);
     if (msg == WM_KEYUP && wParam == VK_RETURN && m_actionOwner && m_actionOwner->IsActionEnabled())

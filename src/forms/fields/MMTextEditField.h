@@ -43,6 +43,9 @@ class CMMTextEditFieldWndMsg : public CMMTextEditField {
 public:
     CMMTextEditFieldWndMsg(int controlId, CStr* text, CMMFieldActionOwner* actionOwner, int limit = 0,
                            int labelId = 0, int unitsLabelId = 0);
+    // Creates its control in the owner's window (see CMMTextEditField).
+    CMMTextEditFieldWndMsg(CMMBaseView* owner, const RECT& rect, DWORD style, int controlId, CStr* text,
+                           CMMFieldActionOwner* actionOwner, int limit, DWORD styleWord);
 
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 

@@ -64,11 +64,67 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         SNative* n = LiveNative(m_list);
+        if (n && UsesTabStops(*n, index) && !IsOwnerDraw(*n)) {
+            PaintTabbed(painter, option, index);
+            return;
+        }
         if (!n || !IsOwnerDraw(*n) || IsCheckList(*n) || !DrawThroughMessage(*n, painter, option, index))
             QStyledItemDelegate::paint(painter, option, index);
     }
 
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        SNative* n = LiveNative(m_list);
+        if (!n || !UsesTabStops(*n, index))
+            return size;
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QFontMetrics metrics(opt.font);
+        const QString text = opt.text;
+        opt.text.clear();
+        const int margin = QStyledItemDelegate::sizeHint(opt, index).width();
+        const std::vector<int> starts = Layout(text, metrics);
+        const QString last = text.section(QLatin1Char('\t'), -1);
+        size.setWidth(margin + starts.back() + metrics.horizontalAdvance(last));
+        return size;
+    }
+
 private:
+    static bool UsesTabStops(const SNative& n, const QModelIndex& index) {
+        return (n.style & LBS_USETABSTOPS) != 0 &&
+               index.data(Qt::DisplayRole).toString().contains(QLatin1Char('\t'));
+    }
+
+    std::vector<int> Layout(const QString& text, const QFontMetrics& metrics) const;
+
+    // The item's background and focus as the style draws them, then each part of the text at its
+    // stop.
+    void PaintTabbed(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        QStyle* style = m_list->style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, m_list);
+        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, m_list);
+        const QFontMetrics metrics(opt.font);
+        const std::vector<int> starts = Layout(text, metrics);
+        const QStringList parts = text.split(QLatin1Char('\t'));
+        painter->save();
+        painter->setFont(opt.font);
+        const bool selected = (opt.state & QStyle::State_Selected) != 0;
+        painter->setPen(
+            opt.palette.color(opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled,
+                              selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setClipRect(opt.rect);
+        for (int i = 0; i < parts.size() && i < static_cast<int>(starts.size()); ++i) {
+            const QRect part(textRect.left() + starts[static_cast<std::size_t>(i)], textRect.top(),
+                             metrics.horizontalAdvance(parts[i]) + 1, textRect.height());
+            painter->drawText(part, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, parts[i]);
+        }
+        painter->restore();
+    }
+
     bool DrawThroughMessage(SNative& n, QPainter* painter, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const {
         CDC dc;
@@ -183,6 +239,8 @@ public:
         case LB_SETHORIZONTALEXTENT:
             m_extent = std::max(index, 0);
             return 0;
+        case LB_SETTABSTOPS:
+            return SetTabStops(index, reinterpret_cast<const int*>(lParam));
         case LB_GETITEMRECT:
             return GetItemRect(index, reinterpret_cast<RECT*>(lParam));
         case LB_GETITEMHEIGHT:
@@ -215,7 +273,26 @@ public:
             const CQuiet quiet(*this);
             m_list->setSelectionMode(mode);
         }
+        m_list->setVerticalScrollBarPolicy((n.style & LBS_DISABLENOSCROLL) && (n.style & WS_VSCROLL)
+                                               ? Qt::ScrollBarAlwaysOn
+                                               : Qt::ScrollBarAsNeeded);
         m_list->viewport()->update();
+    }
+
+    // The stops in pixels for a font whose average character width is given, far enough for a
+    // text of the given width.
+    std::vector<int> TabStopPixels(int averageWidth, int reach) const {
+        std::vector<int> pixels;
+        if (m_tabUnits.size() >= 2) {
+            for (int units : m_tabUnits)
+                pixels.push_back((units * averageWidth + 2) / 4);
+            return pixels;
+        }
+        const int each = std::max(
+            1, ((m_tabUnits.empty() ? kDefaultTabUnits : m_tabUnits.front()) * averageWidth + 2) / 4);
+        for (int x = each; x <= reach + each; x += each)
+            pixels.push_back(x);
+        return pixels;
     }
 
     std::unique_ptr<CWnd> MakeOwnObject() const override { return std::make_unique<CListBox>(); }
@@ -276,7 +353,20 @@ private:
         CListBoxClass& m_owner;
     };
 
+    static constexpr int kDefaultTabUnits = 32;
+
     bool IsValid(int index) const { return index >= 0 && index < m_list->count(); }
+
+    LRESULT SetTabStops(int count, const int* stops) {
+        if (count < 0 || (count > 0 && !stops))
+            return FALSE;
+        m_tabUnits.assign(stops, stops + count);
+        std::sort(m_tabUnits.begin(), m_tabUnits.end());
+        // Item widths depend on the stops.
+        m_list->doItemsLayout();
+        m_list->viewport()->update();
+        return TRUE;
+    }
 
     QString TextAt(int index) const { return m_list->item(index)->text(); }
 
@@ -490,7 +580,24 @@ private:
     int m_quiet = 0;
     int m_extent = 0;
     bool m_checks = false;
+    // In dialog units; empty: every 32 units.
+    std::vector<int> m_tabUnits;
 };
+
+std::vector<int> COwnerDrawDelegate::Layout(const QString& text, const QFontMetrics& metrics) const {
+    const int letters =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int average = std::max(1, (letters / 26 + 1) / 2);
+    auto* list = static_cast<CQtListBox*>(m_list);
+    const std::u16string copy = FromQString(text);
+    const std::vector<int> stops =
+        list->owner ? list->owner->TabStopPixels(average, metrics.horizontalAdvance(text) + 32 * average)
+                    : std::vector<int>{};
+    return LayoutTabbedText(copy, stops, average, [&metrics](std::u16string_view part) {
+        return metrics.horizontalAdvance(
+            QString::fromUtf16(part.data(), static_cast<qsizetype>(part.size())));
+    });
+}
 
 bool CQtListBox::viewportEvent(QEvent* event) {
     if (owner && native && (event->type() == QEvent::Paint || event->type() == QEvent::MouseButtonPress))
@@ -515,6 +622,22 @@ std::unique_ptr<CWindowClass> MakeListBoxClass() {
 }();
 
 } // namespace
+
+std::vector<int> LayoutTabbedText(std::u16string_view text, const std::vector<int>& stops, int averageWidth,
+                                  const std::function<int(std::u16string_view)>& measure) {
+    std::vector<int> starts{0};
+    std::size_t begin = 0;
+    int x = 0;
+    for (std::size_t tab = text.find(u'\t'); tab != std::u16string_view::npos;
+         tab = text.find(u'\t', begin)) {
+        const int end = x + measure(text.substr(begin, tab - begin));
+        const auto next = std::upper_bound(stops.begin(), stops.end(), end);
+        x = next != stops.end() ? *next : end + std::max(averageWidth, 1);
+        starts.push_back(x);
+        begin = tab + 1;
+    }
+    return starts;
+}
 
 void SetListCheck(SNative& n, int index, int check) {
     if (CListBoxClass* cls = ListClassOf(n))
@@ -684,6 +807,20 @@ UINT CListBox::ItemFromPoint(CPoint point, BOOL& outside) const {
         *this, LB_ITEMFROMPOINT, 0, MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y))));
     outside = HIWORD(answer) != 0 ? TRUE : FALSE;
     return LOWORD(answer);
+}
+
+BOOL CListBox::SetTabStops() {
+    return SetTabStops(0, nullptr);
+}
+
+BOOL CListBox::SetTabStops(int eachUnits) {
+    return SetTabStops(1, &eachUnits);
+}
+
+BOOL CListBox::SetTabStops(int count, const int* stops) {
+    return GetSafeHwnd() ? static_cast<BOOL>(SendMessage(LB_SETTABSTOPS, IndexParam(count),
+                                                         reinterpret_cast<LPARAM>(stops)))
+                         : FALSE;
 }
 
 void CListBox::DrawItem(DRAWITEMSTRUCT* drawItem) {

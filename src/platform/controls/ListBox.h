@@ -18,10 +18,24 @@
 // first (CListBox::VKeyToItem) and then to the parent: an answer of -2 means handled (the list
 // does nothing more), -1 the list's own handling, an index >= 0 moves the caret there first.
 // GetKeyState tells whether Ctrl or Shift is held meanwhile.
+// With LBS_USETABSTOPS a tab in an item's text moves what follows to the next tab stop: the stops
+// set with SetTabStops (in dialog units of the list's font: a quarter of its average character
+// width), every 32 units until then. LBS_DISABLENOSCROLL keeps the vertical scroll bar shown.
 #include "platform/controls/ListConst.h"
 #include "platform/window/Wnd.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+namespace NPlatform {
+// Where each tab-separated part of the text starts, in pixels from the text's left edge: the next
+// stop beyond the end of the part before it, or beyond the last stop one average character after
+// that end. measure gives a part's width in pixels; stops are ascending pixels.
+std::vector<int> LayoutTabbedText(std::u16string_view text, const std::vector<int>& stops, int averageWidth,
+                                  const std::function<int(std::u16string_view)>& measure);
+} // namespace NPlatform
 
 class CListBox : public CWnd {
 public:
@@ -72,6 +86,12 @@ public:
     // The item nearest the point (client coordinates); outside is set when the point is below
     // the last item or beside the items.
     UINT ItemFromPoint(CPoint point, BOOL& outside) const;
+    // Tab stops in dialog units, for a list with LBS_USETABSTOPS: none given is every 32 units,
+    // one is every that many units, more are the stops themselves (sorted). False for a negative
+    // count or a null array with a count.
+    BOOL SetTabStops();
+    BOOL SetTabStops(int eachUnits);
+    BOOL SetTabStops(int count, const int* stops);
 
     // Draws an owner-drawn item; the base fills the item's rectangle (highlight colour when
     // selected, window colour otherwise) and draws its text.

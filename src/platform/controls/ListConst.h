@@ -109,6 +109,7 @@ constexpr UINT LB_GETSELCOUNT = 0x0190;
 constexpr UINT LB_GETSELITEMS = 0x0191; // wParam = room, lParam = int[room]
 constexpr UINT LB_GETHORIZONTALEXTENT = 0x0193;
 constexpr UINT LB_SETHORIZONTALEXTENT = 0x0194;
+constexpr UINT LB_SETTABSTOPS = 0x0192; // wParam = count, lParam = const int[count] in dialog units
 constexpr UINT LB_SETTOPINDEX = 0x0197;
 constexpr UINT LB_GETITEMRECT = 0x0198; // lParam = RECT*
 constexpr UINT LB_GETITEMDATA = 0x0199;
@@ -129,6 +130,7 @@ constexpr DWORD LBS_HASSTRINGS = 0x0040;
 constexpr DWORD LBS_USETABSTOPS = 0x0080;
 constexpr DWORD LBS_WANTKEYBOARDINPUT = 0x0400;
 constexpr DWORD LBS_EXTENDEDSEL = 0x0800;
+constexpr DWORD LBS_DISABLENOSCROLL = 0x1000;
 constexpr DWORD LBS_NOSEL = 0x4000;
 constexpr WORD LBN_SELCHANGE = 1;
 constexpr WORD LBN_DBLCLK = 2;

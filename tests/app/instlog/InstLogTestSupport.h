@@ -29,6 +29,12 @@ public:
     void WriteUnitString(const CStr& key, const CStr& value) const override {
         CIniFile(GetProgramIniSpec()).WriteString(kSection, key, value);
     }
+    CFileSpec GetStateFileSpec() const override {
+        CFileSpec spec;
+        spec.SetPath(CStr(GetHardwareFolder().GetFolder(), u"T4100123.sst"));
+        return spec;
+    }
+    int GetUnitNumber() const override { return 1; }
 
     CStr Read(const CStr& key) const {
         CStr value;

@@ -3,7 +3,10 @@
 // a picture of it for the eye.
 #include "DiagTestSupport.h"
 
+#include "app/instlog/InstLog.h"
+#include "app/instlog/InstLogView.h"
 #include "app/zMenu.h"
+#include "forms/lists/MMListBoxField.h"
 #include "forms/views/MMViewFrame.h"
 #include "instrument/CommInstInitBase.h"
 #include "instrument/Instrument.h"
@@ -242,6 +245,30 @@ TEST_F(DiagViewTest, UnitMenuOpensTheDiagnosticsWindowOverThePollersRecord) {
     EXPECT_EQ(DiagController()->GetTitle(), CStr(FormatFromResource(2573) % m_config->GetDisplayName()));
     EXPECT_GT(CDiagViewT410::GetPreferredWidth(), 0);
     EXPECT_GT(CDiagViewT410::GetPreferredHeight(), 0);
+}
+
+// The same unit's event-log window (command offset 4): its view shows the unit's boxes 0, 1, 2
+// and 4, and a note added there lands in the unit's log.
+TEST_F(DiagViewTest, UnitMenuOpensTheEventLogWindowWithTheUnitsBoxes) {
+    CInstrumentControllerBase* logController = nullptr;
+    for (const auto& controller : m_unit->GetControllers())
+        if (controller->GetCommandId() == 4004)
+            logController = controller.get();
+    ASSERT_NE(logController, nullptr);
+    EXPECT_EQ(logController->GetFrame(), nullptr);
+    m_menu.Fire(&m_menu, MENU_EVENT_COMMAND, 4004);
+    Settle();
+    auto* frame = dynamic_cast<CInstrumentSimpleFrame*>(logController->GetFrame());
+    ASSERT_NE(frame, nullptr);
+    auto* view = dynamic_cast<CInstLogView*>(frame->GetPaneWindow(0));
+    ASSERT_NE(view, nullptr);
+    for (int box = 0; box < 6; ++box)
+        EXPECT_EQ(view->FindField(CInstLogView::kFirstBoxId + box)->IsVisible(), box != 3 && box != 5) << box;
+    EXPECT_EQ(view->GetStateFileSpec().GetPath(), m_config->GetStateFileSpec().GetPath());
+    m_unit->GetLog()->AddMessageEntry(CDateTime(), CStr(u"Unit note"), 0);
+    ASSERT_GT(view->GetList()->GetCount(), 0);
+    const std::u16string top = static_cast<CListBox&>(*view->GetList()).GetText(0);
+    EXPECT_EQ(top.substr(top.rfind(u'\t') + 1), u"Unit note");
 }
 
 TEST_F(DiagViewTest, ResetEntryOfServiceTilesNeedsServiceMode) {

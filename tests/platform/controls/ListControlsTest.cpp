@@ -388,4 +388,59 @@ TEST_F(ListControlsTest, FocusNotificationsOfTheList) {
     EXPECT_EQ(dialog.log, (TListLog{"LBN_SETFOCUS 503", "LBN_KILLFOCUS 503"}));
 }
 
+TEST(ListTabStopsTest, EachPartStartsAtTheNextStopBeyondThePartBefore) {
+    // Parts 10 pixels wide per character; stops at 0, 40, 64 pixels.
+    const auto measure = [](std::u16string_view part) { return static_cast<int>(part.size()) * 10; };
+    const std::vector<int> stops{0, 40, 64};
+    struct SCase {
+        const char16_t* text;
+        std::vector<int> starts;
+    };
+    const SCase cases[] = {
+        {u"plain", {0}},
+        {u"ab\tc", {0, 40}},
+        {u"\tx", {0, 40}},
+        {u"abcd\tx", {0, 64}}, // ends on a stop: the next one
+        {u"a\tb\tc", {0, 40, 64}},
+        {u"abcdefg\tx", {0, 76}}, // beyond every stop: one average character on
+        {u"a\t\t\tz", {0, 40, 64, 70}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(NPlatform::LayoutTabbedText(cases[i].text, stops, 6, measure), cases[i].starts)
+            << "case " << i;
+}
+
+TEST_F(ListControlsTest, TabStopsMoveTheTextAfterATabToTheStop) {
+    auto* list = Item<CListBox>(503);
+    list->ModifyStyle(0, LBS_USETABSTOPS);
+    EXPECT_FALSE(list->SetTabStops(-1, nullptr));
+    EXPECT_FALSE(list->SetTabStops(2, nullptr));
+    list->AddString(u"\tX");
+    RECT item{};
+    ASSERT_NE(list->GetItemRect(0, &item), LB_ERR);
+    const int y = (item.top + item.bottom) / 2;
+    // The first column with ink, left of which the row is blank.
+    auto firstInk = [&] {
+        const COLORREF blank = list->GetWindowPixel(item.left + 1, y);
+        for (int x = item.left + 1; x < item.right - 1; ++x) {
+            if (list->GetWindowPixel(x, y) != blank)
+                return x;
+        }
+        return -1;
+    };
+    const int stops[] = {0, 8};
+    ASSERT_TRUE(list->SetTabStops(2, stops));
+    const int near = firstInk();
+    const int farther[] = {0, 40};
+    ASSERT_TRUE(list->SetTabStops(2, farther));
+    const int far = firstInk();
+    ASSERT_GT(near, 0);
+    ASSERT_GT(far, 0);
+    // 32 dialog units are 8 average characters of the list's font.
+    EXPECT_GT(far - near, 20);
+    // Without the style the tab is not expanded to a stop.
+    list->ModifyStyle(LBS_USETABSTOPS, 0);
+    EXPECT_LT(firstInk(), far);
+}
+
 } // namespace
