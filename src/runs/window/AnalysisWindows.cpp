@@ -2,12 +2,12 @@
 
 #include "instrument/InstConfigT410.h"
 #include "instrument/InstrumentSystemT300.h"
+#include "runs/select/SelectSampleState.h"
 #include "runs/window/AnalysisController.h"
 #include "runs/window/AnalysisWindowDesc.h"
 
 CAnalysisWizard::TSelectStateFactory AnalysisSelectStateFactory() {
-    // The wizard's own selection state until the sample-selection editors take its place.
-    return {};
+    return MakeSelectSampleStateFactory();
 }
 
 void AddAnalysisControllers(CInstrumentSystemBase& system) {

@@ -7,6 +7,7 @@
 #include "forms/wizard/WizardHeader.h"
 #include "instrument/windows/StatusView.h"
 #include "platform/window/FrameIcon.h"
+#include "runs/select/SelectStateView.h"
 #include "runs/window/AnalysisWindowDesc.h"
 
 #include <set>
@@ -80,6 +81,12 @@ TEST_F(AnalysisControllerTest, TheCommandOpensTheWindowOnTheSelectionPageOfTheWi
     EXPECT_EQ(frame->GetCurrentPageKey(), CAnalysisFrame::kWizardPage);
     ASSERT_NE(frame->GetCurrentPageView(), nullptr);
     EXPECT_EQ(frame->GetCurrentPageView()->GetFrame(), frame);
+    auto* selection = dynamic_cast<CSelectStateView*>(frame->GetCurrentPageView()->GetStateView());
+    ASSERT_NE(selection, nullptr) << "the selection state shows its form";
+    CRect place;
+    selection->GetWindowRect(&place);
+    frame->ScreenToClient(&place);
+    EXPECT_EQ(place, frame->GetPageRect()) << "on the page between the header and the panel";
     EXPECT_EQ(frame->GetPanelKind(), 1);
     ASSERT_NE(frame->GetStatusPanel(), nullptr);
     EXPECT_EQ(wizard.GetStatusView(), frame->GetStatusPanel());

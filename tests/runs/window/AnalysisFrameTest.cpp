@@ -4,10 +4,15 @@
 // window back alone.
 #include "AnalysisWindowSupport.h"
 
+#include "app/instlog/InstLogView.h"
+#include "forms/fields/MMButtonField.h"
+#include "forms/lists/MMListBoxField.h"
 #include "forms/wizard/WizardHeader.h"
 #include "instrument/manual/ManualControlViewT300.h"
 #include "instrument/windows/StatusView.h"
+#include "runs/RunStrings.h"
 #include "runs/samples/HgPoroSamplesData.h"
+#include "runs/select/SelectStateView.h"
 #include "sample/measured/T2CollectedData.h"
 
 namespace {
@@ -15,6 +20,7 @@ namespace {
 using NAnalysisWindowTest::CAnalysisWindowTest;
 using NAnalysisWindowTest::kRunLimitMs;
 using NAnalysisWindowTest::kStartLimitMs;
+using NRunsTest::Text;
 
 class AnalysisFrameTest : public CAnalysisWindowTest {
 protected:
@@ -47,6 +53,7 @@ TEST_F(AnalysisFrameTest, TheInstrumentPagesHideTheSelectionButtonsAndPageZeroBr
     EXPECT_EQ(frame->GetCurrentPageKey(), CAnalysisFrame::kLogPage);
     EXPECT_EQ(Visible(0), (std::vector<int>{0, 0, 0, 1})) << "not running: cancel stays";
     EXPECT_EQ(frame->GetCurrentPageView()->GetStateView(), frame->GetInstrumentPageView());
+    EXPECT_NE(dynamic_cast<CInstLogView*>(frame->GetInstrumentPageView()), nullptr) << "the unit's event log";
     Snapshot(*frame, "analysis_window_page1_log.png");
 
     controller->SetActiveWidget(3);
@@ -70,7 +77,7 @@ TEST_F(AnalysisFrameTest, TheInstrumentPagesHideTheSelectionButtonsAndPageZeroBr
     Settle();
     EXPECT_EQ(frame->GetInstrumentPageView(), nullptr);
     EXPECT_EQ(Visible(0), (std::vector<int>{0, 1, 0, 1})) << "the selection's buttons again";
-    EXPECT_NE(frame->GetCurrentPageView()->GetStateView(), schematic);
+    EXPECT_NE(dynamic_cast<CSelectStateView*>(frame->GetCurrentPageView()->GetStateView()), nullptr);
     EXPECT_EQ(Wizard(0).GetCurrentStateId(), CAnalysisWizard::kSelectState);
 }
 
@@ -127,6 +134,7 @@ TEST_F(AnalysisFrameTest, ClosingTheSelectionEndsTheWizardAndTheNextCommandOpens
     EXPECT_EQ(Wizard(0).GetCurrentStateId(), CAnalysisWizard::kSelectState);
     ASSERT_NE(Frame(0)->GetCurrentPageView(), nullptr);
     EXPECT_EQ(Frame(0)->GetCurrentPageView()->GetFrame(), Frame(0)) << "the page host of the new window";
+    EXPECT_NE(dynamic_cast<CSelectStateView*>(Frame(0)->GetCurrentPageView()->GetStateView()), nullptr);
     EXPECT_EQ(Visible(0), (std::vector<int>{0, 1, 0, 1}));
 }
 
@@ -170,6 +178,28 @@ TEST_F(AnalysisFrameTest, ARunGoesOnWhenItsWindowIsClosedAndEndsInTheReview) {
     EXPECT_EQ(Reopen("a.smp")->GetStoredStatus(), SAMPLE_LOW_PRESSURE_DATA);
     EXPECT_EQ(Reopen("b.smp")->GetStoredStatus(), SAMPLE_LOW_PRESSURE_DATA);
     Snapshot(*frame, "analysis_window_review.png");
+    // The event-log page lists the run's entries.
+    frame->ShowPage(CAnalysisFrame::kLogPage);
+    Settle();
+    auto* log = dynamic_cast<CInstLogView*>(frame->GetInstrumentPageView());
+    ASSERT_NE(log, nullptr);
+    ASSERT_NE(log->GetList(), nullptr);
+    const std::u16string started =
+        CStr(FormatFromResource(NRunStrings::kEventLPStarted) % Text("a.smp") % 1).Value();
+    const std::u16string done =
+        CStr(FormatFromResource(NRunStrings::kEventLPDone) % Text("a.smp") % 1).Value();
+    bool listsStart = false;
+    bool listsEnd = false;
+    for (int i = 0; i < log->GetList()->GetCount(); ++i) {
+        const std::u16string line = log->GetList()->CListBox::GetText(i);
+        listsStart = listsStart || line.find(started) != std::u16string::npos;
+        listsEnd = listsEnd || line.find(done) != std::u16string::npos;
+    }
+    EXPECT_TRUE(listsStart);
+    EXPECT_TRUE(listsEnd);
+    Snapshot(*frame, "analysis_window_review_log.png");
+    frame->ShowPage(CAnalysisFrame::kWizardPage);
+    Settle();
 
     // After the review, closing ends the wizard; the next command starts a new selection.
     frame->SendMessage(WM_CLOSE);
