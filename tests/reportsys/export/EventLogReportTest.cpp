@@ -39,7 +39,7 @@ std::string Narrow(const CStr& text) {
 
 CReportTableData* FirstTable(CReportModel& model) {
     for (const auto& entry : model.GetReportTypes().front()->GetItems()) {
-        if (auto* table = dynamic_cast<CReportTableData*>(entry->GetItem()))
+        if (auto* table = dynamic_cast<CReportTableData*>(entry.GetItem()))
             return table;
     }
     return nullptr;
@@ -62,7 +62,7 @@ TEST(EventLogReportModelTest, FourColumnsOfTheLogUnderAHeader) {
     EXPECT_EQ(type.GetCaption(), CStr(2260u));
     bool header = false;
     for (const auto& entry : type.GetItems())
-        header = header || dynamic_cast<CReportHeaderData*>(entry->GetItem()) != nullptr;
+        header = header || dynamic_cast<CReportHeaderData*>(entry.GetItem()) != nullptr;
     EXPECT_TRUE(header);
     CReportTableData* table = FirstTable(*model);
     ASSERT_NE(table, nullptr);
@@ -215,8 +215,9 @@ TEST_F(LogReportTest, TheReportOpensOnTheScreenWithEveryAdmittedEntry) {
         // The destination editor sits on the form: its screen button is on.
         auto* screen = dynamic_cast<CButton*>(dialog.GetDlgItem(1360));
         EXPECT_NE(screen, nullptr);
-        if (screen)
+        if (screen) {
             EXPECT_EQ(screen->GetCheck(), BST_CHECKED);
+        }
         EXPECT_TRUE(dialog.SaveImage(picture.string()));
         dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         return dialog.HasEnded() ? dialog.EndResult() : IDCANCEL;
