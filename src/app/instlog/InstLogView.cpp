@@ -86,8 +86,19 @@ CInstLogView::CInstLogView(CMMViewFrame* frame, const RECT& rect, NInstLog::CIns
 
 CInstLogView::~CInstLogView() {
     // Before anything else: the log must not reach a view that is half gone.
+    StopObserving();
+}
+
+void CInstLogView::StopObserving() {
     if (m_log && m_observing)
         m_log->RemoveObserver(this);
+    m_observing = false;
+}
+
+void CInstLogView::PostNcDestroy() {
+    StopObserving();
+    m_log = nullptr;
+    CMMView::PostNcDestroy();
 }
 
 CFileSpec CInstLogView::GetStateFileSpec() const {

@@ -72,6 +72,9 @@ public:
     void OnMessageTextChanged();
 
     void OnSizeHook(UINT type, int cx, int cy) override;
+    // The window is gone: the log is left now, since the view itself is deleted only on the loop's
+    // next turn, when the unit and its log may be gone too.
+    void PostNcDestroy() override;
 
     WORD GetBoxState(int box) const { return m_settings.boxes[static_cast<std::size_t>(box)]; }
     const NInstLog::SFilter& GetFilter() const { return m_filter; }
@@ -86,6 +89,7 @@ public:
     int GetMinHeight() const { return m_minHeight; }
 
 private:
+    void StopObserving();
     INT OnBoxClicked(zEvent* event);
     INT OnOtherCommitted(zEvent* event);
     INT OnMessageChanged(zEvent* event);

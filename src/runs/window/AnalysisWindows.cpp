@@ -16,7 +16,8 @@ void AddAnalysisControllers(CInstrumentSystemBase& system) {
         return;
     const int model = config->GetModelCode();
     for (int kind = 0; kind < NAnalysisWindows::kKinds; ++kind) {
-        if (kind == NAnalysisWindows::kPenCalibration && model >= 0 && model <= 3)
+        // The penetrometer calibration belongs to the unit models 4 to 7 only.
+        if (kind == NAnalysisWindows::kPenCalibration && (model < 4 || model > 7))
             continue;
         auto controller =
             CreateAnalysisController(kind, system, system.GetSharedLog(), AnalysisSelectStateFactory());

@@ -124,6 +124,8 @@ TEST_F(AnalysisControllerTest, ASecondCommandBringsTheOpenWindowForwardAndRestor
     Command(30);
     EXPECT_EQ(Frame(0), frame) << "no second window";
     EXPECT_FALSE(frame->IsIconic());
+    EXPECT_EQ(CStr(frame->GetWindowText()),
+              CStr(FormatFromResource(30042) % Unit()->GetConfig()->GetDisplayName()));
     EXPECT_EQ(Wizard(0).GetCurrentStateId(), CAnalysisWizard::kSelectState);
 }
 
