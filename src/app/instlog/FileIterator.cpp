@@ -3,6 +3,7 @@
 #include "core/data/ByteStream.h"
 
 #include <fstream>
+#include <sstream>
 
 namespace NInstLog {
 namespace {
@@ -62,10 +63,15 @@ void CFileIterator::Read(const CFileSpec& file, const NInstLog::SFilter& filter,
     const auto config = m_config.lock();
     if (!config)
         return;
-    std::ifstream in(file.GetLocalPath(), std::ios::binary);
-    m_opened = in.is_open();
+    std::ifstream stream(file.GetLocalPath(), std::ios::binary);
+    m_opened = stream.is_open();
     if (!m_opened)
         return;
+    // Read whole first: every record checks what remains of the stream, which on the file itself
+    // costs two seeks each time.
+    std::ostringstream whole;
+    whole << stream.rdbuf();
+    std::istringstream in(std::move(whole).str());
     NInstLog::SRecord record;
     while (NInstLog::ReadRecord(in, record)) {
         if (!filter.Accepts(record.category, record.time))

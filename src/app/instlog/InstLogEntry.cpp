@@ -51,11 +51,14 @@ const SEntry& NullEntry() {
 }
 
 bool SFilter::Accepts(int category, const CDateTime& time) const {
-    const std::time_t stamp = time.GetTime64();
-    if (!from.IsNull() && stamp < from.GetTime64())
-        return false;
-    if (!to.IsNull() && stamp > to.GetTime64())
-        return false;
+    // A time stamp costs a conversion of the local time; only a bound needs it.
+    if (!from.IsNull() || !to.IsNull()) {
+        const std::time_t stamp = time.GetTime64();
+        if (!from.IsNull() && stamp < from.GetTime64())
+            return false;
+        if (!to.IsNull() && stamp > to.GetTime64())
+            return false;
+    }
     if (std::find(categories.begin(), categories.end(), category) != categories.end())
         return true;
     const bool others = std::find(categories.begin(), categories.end(), kOtherMessages) != categories.end();

@@ -85,20 +85,21 @@ CInstLogView::CInstLogView(CMMViewFrame* frame, const RECT& rect, NInstLog::CIns
 }
 
 CInstLogView::~CInstLogView() {
-    // Before anything else: the log must not reach a view that is half gone.
     StopObserving();
 }
 
+// Before anything else goes: the log must not reach a view that is half gone. The window goes
+// while its unit, and so the log, still exists; the object itself may go later.
 void CInstLogView::StopObserving() {
     if (m_log && m_observing)
         m_log->RemoveObserver(this);
     m_observing = false;
 }
 
-void CInstLogView::PostNcDestroy() {
-    StopObserving();
-    m_log = nullptr;
-    CMMView::PostNcDestroy();
+LRESULT CInstLogView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_DESTROY)
+        StopObserving();
+    return CMMView::WindowProc(msg, wParam, lParam);
 }
 
 CFileSpec CInstLogView::GetStateFileSpec() const {

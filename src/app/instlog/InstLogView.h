@@ -72,9 +72,7 @@ public:
     void OnMessageTextChanged();
 
     void OnSizeHook(UINT type, int cx, int cy) override;
-    // The window is gone: the log is left now, since the view itself is deleted only on the loop's
-    // next turn, when the unit and its log may be gone too.
-    void PostNcDestroy() override;
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     WORD GetBoxState(int box) const { return m_settings.boxes[static_cast<std::size_t>(box)]; }
     const NInstLog::SFilter& GetFilter() const { return m_filter; }
@@ -89,13 +87,13 @@ public:
     int GetMinHeight() const { return m_minHeight; }
 
 private:
-    void StopObserving();
     INT OnBoxClicked(zEvent* event);
     INT OnOtherCommitted(zEvent* event);
     INT OnMessageChanged(zEvent* event);
     INT OnAddClicked(zEvent* event);
     INT OnReportClicked(zEvent* event);
 
+    void StopObserving();
     void CreateCategoryBox(int box);
     void CreateControls();
     bool ReadSettings();

@@ -117,11 +117,11 @@ std::time_t LocalMidnight(int year, int month, int day) {
 class InstLogViewTest : public testing::Test {
 protected:
     void SetUp() override {
-        // Every test sees the same descriptors, whichever ran before: 6 and 9 ordinary, 8 left out
-        // of the other-messages wildcard.
-        NInstLog::RegisterEventDesc(NInstLog::SEventDesc(5106, 6, 1, 2820, 0, 0));
-        NInstLog::RegisterEventDesc(NInstLog::SEventDesc(5108, 8, 1, 2820, 0, 2));
-        NInstLog::RegisterEventDesc(NInstLog::SEventDesc(5109, 9, 1, 2820, 0, 0));
+        // Every test sees the same descriptors, whichever ran before: 26 and 29 ordinary, 28 left out
+        // of the other-messages wildcard. (The event-log tests keep 6 to 9 unregistered.)
+        NInstLog::RegisterEventDesc(NInstLog::SEventDesc(5126, 26, 1, 2820, 0, 0));
+        NInstLog::RegisterEventDesc(NInstLog::SEventDesc(5128, 28, 1, 2820, 0, 2));
+        NInstLog::RegisterEventDesc(NInstLog::SEventDesc(5129, 29, 1, 2820, 0, 0));
         m_previousClock = NPlatform::InstallClock(&m_clock);
         ASSERT_TRUE(m_main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700)));
         SetMainWnd(&m_main);
@@ -250,9 +250,11 @@ TEST_F(InstLogViewTest, HiddenBoxesAreOffWhateverWasStored) {
     ASSERT_NE(view, nullptr);
     for (int box = 3; box < 6; ++box) {
         EXPECT_EQ(view->GetBoxState(box), 0) << box;
-        EXPECT_FALSE(view->FindField(CInstLogView::kFirstBoxId + box)->IsVisible()) << box;
+        EXPECT_FALSE(view->FindField(CInstLogView::kFirstBoxId + box)->GetControl()->GetStyle() & WS_VISIBLE)
+            << box;
     }
-    EXPECT_FALSE(view->FindField(CInstLogView::kOtherCategoriesId)->IsVisible());
+    EXPECT_FALSE(view->FindField(CInstLogView::kOtherCategoriesId)->GetControl()->GetStyle() & WS_VISIBLE);
+    EXPECT_TRUE(view->FindField(CInstLogView::kFirstBoxId + 2)->GetControl()->GetStyle() & WS_VISIBLE);
     EXPECT_TRUE(Texts(view).empty());
     // The next change stores the hidden boxes as off.
     Click(view, CInstLogView::kFirstBoxId);
@@ -289,7 +291,7 @@ TEST_F(InstLogViewTest, TypedCategoriesParseAsThePartsOfTheTextSay) {
 }
 
 TEST_F(InstLogViewTest, WildcardListsOnlyMessageAndCategoriesFromFiveOn) {
-    const int categories[] = {0, 1, 2, 3, 4, 5, 6, 8, 9};
+    const int categories[] = {0, 1, 2, 3, 4, 5, 26, 28, 29};
     std::time_t time = kNow - 100;
     for (int category : categories) {
         const std::string text = "c" + std::to_string(category);
@@ -297,14 +299,14 @@ TEST_F(InstLogViewTest, WildcardListsOnlyMessageAndCategoriesFromFiveOn) {
     }
     CInstLogView* view = Open(0x3F);
     ASSERT_NE(view, nullptr);
-    // Boxes 0-4 on, the typed categories empty: 0-4 and, with Message on, 5, 6 and 9.
+    // Boxes 0-4 on, the typed categories empty: 0-4 and, with Message on, 5, 26 and 29.
     EXPECT_EQ(Texts(view),
-              (std::vector<std::u16string>{u"c9", u"c6", u"c5", u"c4", u"c3", u"c2", u"c1", u"c0"}));
+              (std::vector<std::u16string>{u"c29", u"c26", u"c5", u"c4", u"c3", u"c2", u"c1", u"c0"}));
 
     Type(view, CInstLogView::kOtherCategoriesId, u"*");
     view->FindField(CInstLogView::kOtherCategoriesId)->GetControl()->SendMessage(WM_KEYUP, VK_RETURN, 0);
     EXPECT_EQ(view->GetFilter().categories.front(), NInstLog::SFilter::kOtherMessages);
-    EXPECT_EQ(Texts(view), (std::vector<std::u16string>{u"c9", u"c8", u"c6", u"c5", u"c2"}));
+    EXPECT_EQ(Texts(view), (std::vector<std::u16string>{u"c29", u"c28", u"c26", u"c5", u"c2"}));
     EXPECT_EQ(ReadStored(m_log.unit->GetStateFileSpec()).settings.otherCategories, CStr(u"*"));
 
     // With box 5 off the typed text is kept but selects nothing.
@@ -321,14 +323,14 @@ TEST_F(InstLogViewTest, NewEntriesFollowTheFilter) {
     Add(2, kNow, u"a message");
     EXPECT_TRUE(Texts(view).empty());
     Add(0, kNow, u"an analysis");
-    Add(8, kNow, u"left out");
+    Add(28, kNow, u"left out");
     Add(5, kNow, u"other");
     EXPECT_EQ(Texts(view), (std::vector<std::u16string>{u"an analysis"}));
 
     Type(view, CInstLogView::kOtherCategoriesId, u"*");
     view->FindField(CInstLogView::kOtherCategoriesId)->GetControl()->SendMessage(WM_KEYUP, VK_RETURN, 0);
     Add(2, kNow + 1, u"now a message");
-    Add(8, kNow + 1, u"kind 2");
+    Add(28, kNow + 1, u"kind 2");
     Add(12, kNow + 1, u"unregistered");
     // Category 12 has no descriptor and is kept as 0, which the wildcard does not admit.
     EXPECT_EQ(Texts(view).front(), std::u16string(u"now a message"));

@@ -263,7 +263,10 @@ TEST_F(DiagViewTest, UnitMenuOpensTheEventLogWindowWithTheUnitsBoxes) {
     auto* view = dynamic_cast<CInstLogView*>(frame->GetPaneWindow(0));
     ASSERT_NE(view, nullptr);
     for (int box = 0; box < 6; ++box)
-        EXPECT_EQ(view->FindField(CInstLogView::kFirstBoxId + box)->IsVisible(), box != 3 && box != 5) << box;
+        EXPECT_EQ((view->FindField(CInstLogView::kFirstBoxId + box)->GetControl()->GetStyle() & WS_VISIBLE) !=
+                      0,
+                  box != 3 && box != 5)
+            << box;
     EXPECT_EQ(view->GetStateFileSpec().GetPath(), m_config->GetStateFileSpec().GetPath());
     m_unit->GetLog()->AddMessageEntry(CDateTime(), CStr(u"Unit note"), 0);
     ASSERT_GT(view->GetList()->GetCount(), 0);

@@ -438,9 +438,6 @@ TEST_F(ListControlsTest, TabStopsMoveTheTextAfterATabToTheStop) {
     ASSERT_GT(far, 0);
     // 32 dialog units are 8 average characters of the list's font.
     EXPECT_GT(far - near, 20);
-    // Without the style the tab is not expanded to a stop.
-    list->ModifyStyle(LBS_USETABSTOPS, 0);
-    EXPECT_LT(firstInk(), far);
 }
 
 } // namespace

@@ -245,18 +245,33 @@ TEST_F(LogReportTest, AFileDestinationChosenOnTheDialogWritesTheReport) {
     ASSERT_NE(view, nullptr);
     const std::string out = home.Path() + "/out";
     std::filesystem::create_directories(out);
+    bool ended = false;
+    std::string errors;
     runner.step = [&](CDialog& dialog) {
         dialog.GetDlgItem(1362)->SendMessage(BM_CLICK);
-        dialog.GetDlgItem(1443)->SetWindowText(CStr(std::u16string(out.begin(), out.end())).c_str());
-        dialog.GetDlgItem(1430)->SetWindowText(u"EventLog");
-        NPlatform::ProcessUiEvents();
+        // Typed into the fields, each committed as the focus leaves it.
+        auto type = [&dialog](int id, const std::u16string& text) {
+            dialog.GetDlgItem(id)->SetFocus();
+            NPlatform::ProcessUiEvents();
+            dialog.GetDlgItem(id)->SetWindowText(text.c_str());
+            NPlatform::ProcessUiEvents();
+        };
+        type(1443, std::u16string(out.begin(), out.end()));
+        type(1430, u"EventLog");
         dialog.GetDlgItem(IDOK)->SetFocus();
         NPlatform::ProcessUiEvents();
         dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        return dialog.HasEnded() ? dialog.EndResult() : IDCANCEL;
+        ended = dialog.HasEnded();
+        for (int i = 0; i < static_cast<CReportLogDlg&>(dialog).GetFieldCount(); ++i) {
+            CMMField* field = static_cast<CReportLogDlg&>(dialog).GetFieldAt(i);
+            if (field && field->HasError())
+                errors += std::to_string(field->GetControlId()) + " ";
+        }
+        return ended ? dialog.EndResult() : IDCANCEL;
     };
     view->OnReport();
     Pump();
+    EXPECT_TRUE(ended) << errors;
     EXPECT_EQ(view->GetDestination()->GetKind(), NInstLog::IReportDestination::kFile);
     EXPECT_TRUE(std::filesystem::exists(out + "/EventLog.REP"));
 }
