@@ -31,6 +31,8 @@ public:
     void Save();
 
     bool IsOpen() const { return m_open != 0; }
+    // For windows whose reopening at start-up follows their own state, not the stored flag.
+    void SetOpen(bool open) { m_open = open ? 1 : 0; }
     bool IsValid() const { return m_valid != 0; }
     const WINDOWPLACEMENT& GetPlacement() const { return m_placement; }
     CWnd* GetWindow() const { return m_wnd; }

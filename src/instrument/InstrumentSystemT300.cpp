@@ -57,6 +57,11 @@ std::function<bool()>& ServiceMode() {
     return serviceMode;
 }
 
+CInstrumentSystemBase::TUnitControllersHook& UnitControllersHook() {
+    static CInstrumentSystemBase::TUnitControllersHook hook;
+    return hook;
+}
+
 constexpr std::size_t kRecordHeader = 16;
 constexpr std::size_t kMaxRecordValues = 8;
 constexpr UINT kIdsLogRecordBase = 30342;
@@ -83,6 +88,10 @@ void CInstrumentSystemBase::SetMenuHost(zMenu* menu, std::function<bool()> servi
 
 zMenu* CInstrumentSystemBase::GetMenuHost() {
     return g_menuHost;
+}
+
+void CInstrumentSystemBase::SetUnitControllersHook(TUnitControllersHook hook) {
+    UnitControllersHook() = std::move(hook);
 }
 
 bool CInstrumentSystemBase::IsServiceMode() {
@@ -408,6 +417,8 @@ void CInstrumentSystemBase::CreateUnitWindows() {
     AddController(std::make_unique<CInstrumentSimpleController>(
         m_config, NUnitWindows::kDiagView,
         SUnitPane{diagPane, CDiagViewT410::GetPreferredHeight(), CDiagViewT410::GetPreferredWidth()}));
+    if (const TUnitControllersHook& hook = UnitControllersHook())
+        hook(*this);
 }
 
 bool CInstrumentSystemBase::WriteInfoFile() {

@@ -47,6 +47,11 @@ public:
     static zMenu* GetMenuHost();
     // False until the shell has said how to ask.
     static bool IsServiceMode();
+    // What a started unit adds to its windows once its own are made: the analysis windows of the
+    // run subsystem, which sits above this one. Installed once at program start; none adds
+    // nothing.
+    using TUnitControllersHook = std::function<void(CInstrumentSystemBase& system)>;
+    static void SetUnitControllersHook(TUnitControllersHook hook);
 
     explicit CInstrumentSystemBase(CInstrumentComBase* startup);
     virtual ~CInstrumentSystemBase();
@@ -57,6 +62,8 @@ public:
     void SetConfig(std::shared_ptr<CInstConfigT410> config);
     const std::shared_ptr<CInstConfigT410>& GetConfig() const { return m_config; }
     CInstLog* GetLog() const { return m_log.get(); }
+    // The event log as the windows that share it hold it.
+    const std::shared_ptr<CInstLog>& GetSharedLog() const { return m_log; }
     CStr GetUnitName() const;
 
     // The unit's popup in the main menu: where it was placed and its command value.

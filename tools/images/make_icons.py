@@ -94,6 +94,22 @@ def gauge(accent):
     return img
 
 
+def analysis(accent):
+    """A penetrometer beside a rising intrusion curve."""
+    img = canvas()
+    rect(img, 3, 4, 9, 22, (220, 235, 245, 255))
+    frame(img, 3, 4, 9, 22, BLACK)
+    rect(img, 4, 10, 8, 22, MERCURY)
+    disc(img, 6, 25, 5, accent)
+    rect(img, 12, 4, 13, 29, BLACK)
+    rect(img, 12, 28, 30, 29, BLACK)
+    for x in range(14, 30):
+        t = (x - 14) / 15.0
+        y = int(round(26 - 20 * t * t * (3 - 2 * t)))
+        rect(img, x, y, x + 1, y + 2, accent)
+    return img
+
+
 def numbered(accent, count):
     img = penetrometer(accent)
     for i in range(count):
@@ -112,6 +128,7 @@ ICONS = {
     "action_back.png": arrow((60, 100, 190, 255), "left"),
     "action_stop.png": arrow((190, 50, 40, 255), "stop"),
     "controller.png": gauge((40, 110, 200, 255)),
+    "analysis.png": analysis((200, 40, 40, 255)),
 }
 for port in range(1, 7):
     ICONS["sample_%d.png" % port] = numbered((40, 110, 200, 255), port)

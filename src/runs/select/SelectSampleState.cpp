@@ -19,7 +19,12 @@ constexpr UINT kHPReferenceTemplate = 30053;
 
 CSelectSampleState::CSelectSampleState(CAnalysisWizard& wizard) : CWizzardState(&wizard), m_wizard(wizard) {}
 
-CSelectSampleState::~CSelectSampleState() = default;
+CSelectSampleState::~CSelectSampleState() {
+    // The view's window can outlive the state (it is deleted on the loop's next turn, and the
+    // wizard, with this state, may go first when the unit goes).
+    if (m_view)
+        m_view->ForgetState();
+}
 
 UINT CSelectSampleState::TemplateForKind(int kind) {
     switch (kind) {

@@ -27,6 +27,8 @@ public:
     // sub-editor, then the fields are attached.
     CSelectStateView(CSelectStateInterace* state, CWizzardView* host);
     ~CSelectStateView() override;
+    // The state is going before the view.
+    void ForgetState() { m_state = nullptr; }
 
     // Hides the rows of missing ports and moves the controls below them up by the height of the
     // hidden rows.

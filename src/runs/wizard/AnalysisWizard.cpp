@@ -172,17 +172,10 @@ int CAnalysisWizard::GetContentHeight() const {
 
 void CAnalysisWizard::SetHeader(CWizardHeader* header) {
     CAnalysisWizardBase::SetHeader(header);
-    if (!header) {
-        // The window goes and its header with it: the run or review state must not reach it
-        // any more (the run goes on without a window).
-        if (auto* common = dynamic_cast<CHgPoroStateCommon*>(GetCurrentState()))
-            common->SetHeader(nullptr);
-        return;
-    }
-    if (!IsRunning())
-        return;
-    if (auto* run = dynamic_cast<CAnalysisState*>(GetCurrentState()))
-        run->SetHeader(header);
+    // The header belongs to the window: when the window goes, the run or review state must let
+    // go of it too, and a new window's header reaches the state that is on.
+    if (auto* state = dynamic_cast<CHgPoroStateCommon*>(GetCurrentState()))
+        state->SetHeader(header);
 }
 
 std::shared_ptr<CAnalysisWizardData> CAnalysisWizard::GetWizardData() const {

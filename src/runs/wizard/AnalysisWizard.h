@@ -43,8 +43,8 @@ public:
                     TSelectStateFactory selectStateFactory = TSelectStateFactory());
     ~CAnalysisWizard() override;
 
-    bool IsActive() const;
-    bool IsRunning() const { return GetCurrentStateId() == kRunState; }
+    bool IsActive() const override;
+    bool IsRunning() const override { return GetCurrentStateId() == kRunState; }
     bool IsLoading() const { return m_loading != 0; }
 
     // CAnalysisWizardBase

@@ -13,6 +13,9 @@ public:
     ~CAnalysisWizardBase() override = default;
 
     virtual int GetKind() const = 0;
+    // Entered and not yet ended (a restored run counts).
+    virtual bool IsActive() const = 0;
+    virtual bool IsRunning() const = 0;
     virtual bool IsHighPressure() const = 0;
     virtual bool IsSideBusy() const = 0;
     virtual UINT GetPortCount() const = 0;

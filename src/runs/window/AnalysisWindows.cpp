@@ -1,0 +1,31 @@
+#include "runs/window/AnalysisWindows.h"
+
+#include "instrument/InstConfigT410.h"
+#include "instrument/InstrumentSystemT300.h"
+#include "runs/select/SelectSampleState.h"
+#include "runs/window/AnalysisController.h"
+#include "runs/window/AnalysisWindowDesc.h"
+
+CAnalysisWizard::TSelectStateFactory AnalysisSelectStateFactory() {
+    return MakeSelectSampleStateFactory();
+}
+
+void AddAnalysisControllers(CInstrumentSystemBase& system) {
+    const auto& config = system.GetConfig();
+    if (!config)
+        return;
+    const int model = config->GetModelCode();
+    for (int kind = 0; kind < NAnalysisWindows::kKinds; ++kind) {
+        // The penetrometer calibration belongs to the unit models 4 to 7 only.
+        if (kind == NAnalysisWindows::kPenCalibration && (model < 4 || model > 7))
+            continue;
+        auto controller =
+            CreateAnalysisController(kind, system, system.GetSharedLog(), AnalysisSelectStateFactory());
+        if (controller)
+            system.AddController(std::move(controller));
+    }
+}
+
+void InstallAnalysisWindows() {
+    CInstrumentSystemBase::SetUnitControllersHook(&AddAnalysisControllers);
+}
