@@ -505,7 +505,7 @@ int CMainFrameBase::SaveDocumentAs(CContainer* window, bool replace) {
             return 0;
     }
     if (!written->WriteToFile(chosen)) {
-        ShowMessage(chosen.IsWritable(false) ? kIdsSaveAsFailed : kIdsNotWritable, chosen.GetPath());
+        ShowMessage(chosen.IsWritable(false) ? kIdsSaveAsFailed : kIdsNotWritable, chosen.GetDisplayPath());
         return 0;
     }
     RemovePendingFileAttributes(chosen.GetPath());

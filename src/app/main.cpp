@@ -18,8 +18,10 @@
 #include "reduction/prepared/SamplePreparedData.h"
 #include "reduction/series/PreparedColumns.h"
 #include "reportsys/gui/dest/SelectorDestinations.h"
+#include "reportsys/gui/export/LogReportServices.h"
 #include "reportsys/gui/frame/ReportServicesImpl.h"
 #include "reportsys/model/RSGraphAxisData.h"
+#include "runs/window/AnalysisWindows.h"
 #include "sample/cache/T2FileCache.h"
 #include "sample/document/FileFamilies.h"
 #include "sample/document/T2Sample.h"
@@ -89,6 +91,8 @@ int main(int argc, char** argv) {
     // The analysers start once the main frame runs its loop (message 1334); each unit's link
     // time-out is read then.
     CInitStartupType::Get(0).SetUnitStart(StartAnalyzerUnits, kAnalyzerCommandValue);
+    // Each started unit gets its low- and high-pressure analysis and reference windows.
+    InstallAnalysisWindows();
     // The units put their popups into the main menu and ask whether service mode is on.
     options.startUnits = [&running](int list) {
         if (running)
@@ -125,6 +129,9 @@ int main(int argc, char** argv) {
     SetSampleReportSender(MakeSampleReportSender(nullptr));
     // The file selectors that report or export their files ask for the destination in its dialog.
     InstallSelectorDestinations();
+    // The units' event-log windows report their log through the report system.
+    CLogReportServicesImpl logReports(nullptr);
+    NInstLog::SetLogReportServices(&logReports);
     const int result = app.Main();
     // Prepared data of reference files go while the reduction that made them is still whole.
     CT2FileCache::Instance().DeleteAll();
@@ -132,5 +139,6 @@ int main(int argc, char** argv) {
     running = nullptr;
     SetSampleReportSender({});
     SetReportServices(nullptr);
+    NInstLog::SetLogReportServices(nullptr);
     return result;
 }

@@ -124,7 +124,8 @@ void CInstLogFile::ReportAppendFailure(int error) {
     if (m_appendFailureReported)
         return;
     m_appendFailureReported = true;
-    PostLogMessage(CStr(FormatFromResource(kIdsAppendFailed) % m_file.GetPath() % FileErrorText(error)));
+    PostLogMessage(
+        CStr(FormatFromResource(kIdsAppendFailed) % m_file.GetDisplayPath() % FileErrorText(error)));
 }
 
 void CInstLogFile::PruneOldEntries() {

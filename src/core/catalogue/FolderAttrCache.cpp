@@ -215,7 +215,8 @@ bool CFolderAttrCache::OpenDatabase() {
     const int result = sqlite3_open16(path.c_str(), &m_db);
     if (result != SQLITE_OK) {
         m_corrupt = m_corrupt || IsCorruptCode(result);
-        PostUserStatus(CStr(FormatFromResource(kIdsDatabaseError) % m_dbSpec.GetPath() % ErrorText(m_db)));
+        PostUserStatus(
+            CStr(FormatFromResource(kIdsDatabaseError) % m_dbSpec.GetDisplayPath() % ErrorText(m_db)));
         Close();
         return false;
     }
@@ -352,7 +353,8 @@ bool CFolderAttrCache::CheckResult(int result, bool report) {
         return true;
     m_corrupt = m_corrupt || IsCorruptCode(result);
     if (report)
-        PostLogMessage(CStr(FormatFromResource(kIdsDatabaseError) % m_dbSpec.GetPath() % ErrorText(m_db)));
+        PostLogMessage(
+            CStr(FormatFromResource(kIdsDatabaseError) % m_dbSpec.GetDisplayPath() % ErrorText(m_db)));
     return false;
 }
 

@@ -31,11 +31,11 @@ std::map<WORD, SFactoryEntry>& Factories() {
 
 void ReportUnbound(CCoordSubset& object, const CFileSpec& spec, bool report) {
     if (!spec.FolderExists()) {
-        PostUserMessage(CStr(FormatFromResource(kIdsNoFolder) % spec.GetPath()));
+        PostUserMessage(CStr(FormatFromResource(kIdsNoFolder) % spec.GetDisplayPath()));
         return;
     }
     if (!spec.IsWritable(false)) {
-        PostUserMessage(CStr(FormatFromResource(kIdsNotWritable) % spec.GetPath()));
+        PostUserMessage(CStr(FormatFromResource(kIdsNotWritable) % spec.GetDisplayPath()));
         return;
     }
     if (report)
@@ -107,7 +107,7 @@ std::unique_ptr<CCoordSubset> CreateCoordSubsetFromFile(const CFileSpec& spec, i
     CSubsetFile* file =
         catalogue->OpenFile(SOpenFileRequest{nullptr, spec, HUB_READ, 0, OPEN_KIND_READ_ONLY});
     if (catalogue->GetLastError() == FM_ERR_REFUSED)
-        PostUserStatus(CStr(FormatFromResource(kIdsFileNotAccessible) % spec.GetPath()));
+        PostUserStatus(CStr(FormatFromResource(kIdsFileNotAccessible) % spec.GetDisplayPath()));
     if (!file)
         return nullptr;
     const bool valid = file->IsValid();

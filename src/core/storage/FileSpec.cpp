@@ -119,6 +119,11 @@ std::u16string ToBackslashes(std::u16string text) {
     return text;
 }
 
+std::u16string ToDisplaySeparators(std::u16string text) {
+    std::replace(text.begin(), text.end(), u'\\', u'/');
+    return text;
+}
+
 std::string ToLocal(const CStr& text) {
     std::u16string local = text.Value();
     std::replace(local.begin(), local.end(), u'\\', u'/');
@@ -360,23 +365,28 @@ CStr CFileSpec::GetExtensionNoDot() const {
     return m_extension;
 }
 
+CStr CFileSpec::GetDisplayPath() const {
+    return CStr(std::u16string(ToDisplaySeparators(m_path.Value())));
+}
+
 CStr CFileSpec::GetCompactPath(int maxChars) const {
     static const CStr kEllipsis(u"...");
     if (maxChars <= 0)
         return {};
-    if (m_path.GetLength() <= maxChars)
-        return m_path;
-    const int slash = m_path.ReverseFind(u'\\');
-    const CStr tail = slash < 0 ? m_path : m_path.Mid(slash, m_path.GetLength() - slash);
+    const CStr path = GetDisplayPath();
+    if (path.GetLength() <= maxChars)
+        return path;
+    const int slash = path.ReverseFind(u'/');
+    const CStr tail = slash < 0 ? path : path.Mid(slash, path.GetLength() - slash);
     const int room = maxChars - kEllipsis.GetLength() - tail.GetLength();
     if (slash < 0 || room < 0) {
         // The file name alone does not fit: it is cut and marked.
-        const CStr name = slash < 0 ? m_path : m_fileName;
+        const CStr name = slash < 0 ? path : m_fileName;
         if (maxChars <= kEllipsis.GetLength())
             return kEllipsis.Left(maxChars);
         return CStr(name.Left(maxChars - kEllipsis.GetLength()), kEllipsis);
     }
-    return CStr(CStr(m_path.Left(room), kEllipsis), tail);
+    return CStr(CStr(path.Left(room), kEllipsis), tail);
 }
 
 bool CFileSpec::operator==(const CFileSpec& other) const {
@@ -578,5 +588,5 @@ WORD CFileSpec::WriteBody(std::ostream& os) {
 }
 
 void PostFileErrorMessage(int code, const CFileSpec& spec) {
-    PostFileErrorMessage(code, spec.GetPath());
+    PostFileErrorMessage(code, spec.GetDisplayPath());
 }

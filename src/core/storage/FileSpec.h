@@ -55,7 +55,10 @@ public:
     const CStr& GetFileName() const { return m_fileName; }
     bool IsUNC() const { return m_unc; }
     CStr GetExtensionNoDot() const;
-    // Path shortened for display to at most maxChars characters, the file name kept when it fits.
+    // The path as the user's system writes it (on this system with '/'), for messages and titles;
+    // the stored path keeps its own separators.
+    CStr GetDisplayPath() const;
+    // The display path shortened to at most maxChars characters, the file name kept when it fits.
     CStr GetCompactPath(int maxChars) const;
 
     // Identity is the file system's: case matters; \ and / do not (both are stored as \).

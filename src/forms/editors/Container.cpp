@@ -1007,7 +1007,7 @@ void CContainer::DropPendingDocument() {
 
 int CContainer::Save(bool closing) {
     if (IsReadOnly()) {
-        PostUserMessage(Formatted(kNotWritable, DocumentSpec().GetPath()), this);
+        PostUserMessage(Formatted(kNotWritable, DocumentSpec().GetDisplayPath()), this);
         return 0;
     }
     if (!IsModified()) {
@@ -1064,11 +1064,11 @@ int CContainer::Save(bool closing) {
 bool CContainer::SaveInPlace() {
     const CFileSpec& spec = DocumentSpec();
     if (!spec.FolderExists()) {
-        PostUserMessage(Formatted(kNoFolder, spec.GetPath()), this);
+        PostUserMessage(Formatted(kNoFolder, spec.GetDisplayPath()), this);
         return false;
     }
     if (spec.FileExists() && !spec.IsWritable(false)) {
-        PostUserMessage(Formatted(kNotWritable, spec.GetPath()), this);
+        PostUserMessage(Formatted(kNotWritable, spec.GetDisplayPath()), this);
         return false;
     }
     RememberSelectorFolder();

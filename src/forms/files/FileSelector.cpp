@@ -760,7 +760,7 @@ bool CFileSelector::CheckStatusOfFile(const CFileSpec& spec) {
     CSubsetFile* file = catalogue->OpenFile(nullptr, spec, kAttributesOnly, 0);
     if (!file) {
         if (catalogue->GetLastError() == FM_ERR_REFUSED) {
-            PostUserStatus(CStr(FormatFromResource(kIdsCatalogueRefused) % spec.GetPath().ToWide()));
+            PostUserStatus(CStr(FormatFromResource(kIdsCatalogueRefused) % spec.GetDisplayPath().ToWide()));
             return false;
         }
         PostUserMessage(CStr(FormatFromResource(kIdsCannotOpen) % spec.GetFileName().ToWide()));

@@ -207,7 +207,8 @@ void CAnalysisStatePromptBase::WriteLogEntry(int slot, UINT textId,
     const std::shared_ptr<ISampleDocument> sample = m_samples->GetEntry(slot);
     if (!sample)
         return;
-    const CStr text(FormatFromResource(textId) % sample->GetFileSpec().GetPath().ToWide() % (slot + 1));
+    const CStr text(FormatFromResource(textId) % sample->GetFileSpec().GetDisplayPath().ToWide() %
+                    (slot + 1));
     const CDateTime now;
     if (sample->HasSampleLog())
         sample->AddLogEntry(now, text);

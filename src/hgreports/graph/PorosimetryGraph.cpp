@@ -444,7 +444,7 @@ void CPorosimetryGraph::AddReferenceCurves(const CT2PreparedData& data, CReportG
             continue;
         // A stored path is data: only a plain file is opened, and only for reading.
         if (!spec.IsRegularFile()) {
-            AddError(CStr(FormatFromResource(IDS_GRAPH_REFERENCE_MISSING) % spec.GetPath().ToWide()));
+            AddError(CStr(FormatFromResource(IDS_GRAPH_REFERENCE_MISSING) % spec.GetDisplayPath().ToWide()));
             continue;
         }
         std::unique_ptr<CT2Sample> reference = CreateT2Sample(spec, HUB_READ);

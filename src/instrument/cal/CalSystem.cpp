@@ -206,9 +206,9 @@ bool CCalSystem::ImportCalibrationFile(const CFileSpec& file) {
     SetUndoPoint();
     const bool ok = m_data->ReadFromFile(file);
     if (ok) {
-        PostUserNotice(CStr(FormatFromResource(kIdsImported) % file.GetPath() % GetUnitName()));
+        PostUserNotice(CStr(FormatFromResource(kIdsImported) % file.GetDisplayPath() % GetUnitName()));
     } else {
-        PostUserMessage(CStr(FormatFromResource(kIdsImportFailed) % file.GetPath()));
+        PostUserMessage(CStr(FormatFromResource(kIdsImportFailed) % file.GetDisplayPath()));
         RestoreUndoPoint();
     }
     DiscardUndoPoint();
@@ -220,10 +220,10 @@ bool CCalSystem::ExportCalibrationFile(const CFileSpec& file) {
     if (!m_data)
         return false;
     if (m_data->WriteToFile(file)) {
-        PostUserMessage(CStr(FormatFromResource(kIdsExported) % file.GetPath() % GetUnitName()));
+        PostUserMessage(CStr(FormatFromResource(kIdsExported) % file.GetDisplayPath() % GetUnitName()));
         return true;
     }
-    PostUserMessage(CStr(FormatFromResource(kIdsExportFailed) % file.GetPath()));
+    PostUserMessage(CStr(FormatFromResource(kIdsExportFailed) % file.GetDisplayPath()));
     return false;
 }
 

@@ -170,7 +170,7 @@ bool CT2SampleAverage::MakeAveragedSample(const CFileSpec& target) {
     if (!sample || !sample->IsBound()) {
         created.reset();
         dropFile();
-        PostUserMessage(CStr(FormatFromResource(kIdsNotCreated) % target.GetPath()));
+        PostUserMessage(CStr(FormatFromResource(kIdsNotCreated) % target.GetDisplayPath()));
         return false;
     }
     sample->ImportMethodParts(m_sources[GetFirstSource()]);
@@ -196,7 +196,7 @@ bool CT2SampleAverage::MakeAveragedSample(const CFileSpec& target) {
     if (!window) {
         created.reset();
         dropFile();
-        PostUserMessage(CStr(FormatFromResource(kIdsNotCreated) % target.GetPath()));
+        PostUserMessage(CStr(FormatFromResource(kIdsNotCreated) % target.GetDisplayPath()));
         return true;
     }
     window->SetOwnsDataObject(true);

@@ -179,7 +179,7 @@ void CT2PreparedData::ConfigureFromGraph(const SGraphRange* graph) {
 CStr CT2PreparedData::GetStatusMessage() const {
     switch (GetWarningCode()) {
     case 1:
-        return CStr(FormatFromResource(kIdsPreparedNoTable) % m_source.file.GetPath());
+        return CStr(FormatFromResource(kIdsPreparedNoTable) % m_source.file.GetDisplayPath());
     case 2:
         return CStr(static_cast<UINT>(kIdsPreparedNoPoints));
     case 3:

@@ -46,7 +46,7 @@ private:
 };
 
 void ReportFailure(const CFileSpec& path, const CStr& reason) {
-    PostUserMessage(CStr(FormatFromResource(kIdsWriteFailed) % path.GetPath() % reason));
+    PostUserMessage(CStr(FormatFromResource(kIdsWriteFailed) % path.GetDisplayPath() % reason));
 }
 
 // Writes the bytes to a temporary file beside the target and renames it over the target, so that
@@ -127,7 +127,8 @@ bool CRSysView::SaveAs(const CFileSpec& path) {
         return ExportReportTypesToEcd(path, names);
     if (path.HasExtensionOf(CStr(u"*.PDF")))
         return ExportReportTypesToPdf(path, names);
-    PostUserMessage(CStr(FormatFromResource(kIdsUnknownType) % path.GetPath() % path.GetExtensionNoDot()));
+    PostUserMessage(
+        CStr(FormatFromResource(kIdsUnknownType) % path.GetDisplayPath() % path.GetExtensionNoDot()));
     return false;
 }
 
@@ -164,7 +165,7 @@ void CRSysView::OnSaveAs() {
         return;
     const CFileSpec target(chosen);
     if (!target.IsWritable(true)) {
-        PostUserMessage(CStr(FormatFromResource(kIdsCannotWriteTarget) % target.GetPath()));
+        PostUserMessage(CStr(FormatFromResource(kIdsCannotWriteTarget) % target.GetDisplayPath()));
         return;
     }
     SaveAs(target);

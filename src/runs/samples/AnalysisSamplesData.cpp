@@ -193,7 +193,7 @@ void CAnalysisSamplesData::OpenSample(UINT i, const CFileSpec& spec, int openMod
     if (!IsActiveSlot(i) || m_entries[i] || spec.IsNull())
         return;
     if (!spec.FolderExists()) {
-        ShowMessage(NRunStrings::kFolderMissing, spec.GetPath());
+        ShowMessage(NRunStrings::kFolderMissing, spec.GetDisplayPath());
         return;
     }
     CFileManager* catalogue = GetFileCatalogue();
@@ -202,7 +202,7 @@ void CAnalysisSamplesData::OpenSample(UINT i, const CFileSpec& spec, int openMod
         return;
     }
     if (openMode != kOpenModeRead && !spec.IsWritable(false)) {
-        ShowMessage(NRunStrings::kNotWritable, spec.GetPath());
+        ShowMessage(NRunStrings::kNotWritable, spec.GetDisplayPath());
         return;
     }
     if (CContainer* editor = FindEditor(spec)) {
@@ -332,7 +332,7 @@ bool CAnalysisSamplesData::SetSlotFile(UINT i, const CFileSpec& spec) {
     if (!IsActiveSlot(i) || !CheckNotDuplicate(i, spec))
         return false;
     if ((ReadStatusAttribute(spec) & m_acceptMask) == 0) {
-        ShowMessage(NRunStrings::kStatusNotAccepted, spec.GetPath());
+        ShowMessage(NRunStrings::kStatusNotAccepted, spec.GetDisplayPath());
         return false;
     }
     ReleaseSample(i);

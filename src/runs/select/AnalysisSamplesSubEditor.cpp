@@ -358,7 +358,7 @@ bool CAnalysisSamplesSubEditor::MayDeleteMadeFile(const CFileSpec& spec) const {
         return false;
     if (CAnalysisSamplesData::ReadStatusAttribute(spec) != kNoDataStatus)
         return false;
-    return AskUserYesNo(CStr(FormatFromResource(kDeleteMadeSampleQuestion) % spec.GetPath())).IsYes();
+    return AskUserYesNo(CStr(FormatFromResource(kDeleteMadeSampleQuestion) % spec.GetDisplayPath())).IsYes();
 }
 
 void CAnalysisSamplesSubEditor::DeleteMadeFile(const CFileSpec& spec) {

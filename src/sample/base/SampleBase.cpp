@@ -259,7 +259,7 @@ void CSampleBase::ReportFileError() {
         return;
     }
     const UINT id = m_refusal == REFUSED_FULL ? kIdsSampleInUseFull : kIdsSampleInUseEdit;
-    PostUserMessage(CStr(FormatFromResource(id) % GetFileSpec().GetPath()));
+    PostUserMessage(CStr(FormatFromResource(id) % GetFileSpec().GetDisplayPath()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -523,7 +523,7 @@ bool CSampleBase::IsFileManaged(CStr& text) const {
     const CFileManager* catalogue = GetCatalogue();
     if (catalogue && catalogue->IsKnownApplication(writer))
         return true;
-    text += CStr(FormatFromResource(kIdsFileNotManaged) % GetFileSpec().GetPath() % writer);
+    text += CStr(FormatFromResource(kIdsFileNotManaged) % GetFileSpec().GetDisplayPath() % writer);
     text += CStr(u"\r\n");
     return false;
 }
@@ -597,7 +597,7 @@ void ReportSampleFile(std::unique_ptr<CSampleBase> sample, int destination, bool
     model->SetTitle(title);
     sample->BuildReport(*model);
     if (model->GetReportTypes().empty()) {
-        PostUserMessage(CStr(FormatFromResource(kIdsEmptyReport) % spec.GetPath()));
+        PostUserMessage(CStr(FormatFromResource(kIdsEmptyReport) % spec.GetDisplayPath()));
         return;
     }
     SendReport(std::move(model), destination, spec);

@@ -104,13 +104,13 @@ void CT2Sample::MarkDamaged() {
     if (m_damaged)
         return;
     m_damaged = true;
-    PostUserMessage(CStr(FormatFromResource(kIdsSampleDamaged) % GetFileSpec().GetPath()));
+    PostUserMessage(CStr(FormatFromResource(kIdsSampleDamaged) % GetFileSpec().GetDisplayPath()));
 }
 
 bool CT2Sample::RefuseDamagedWrite() const {
     if (!m_damaged)
         return false;
-    PostUserMessage(CStr(FormatFromResource(kIdsSampleNotSaved) % GetFileSpec().GetPath()));
+    PostUserMessage(CStr(FormatFromResource(kIdsSampleNotSaved) % GetFileSpec().GetDisplayPath()));
     return true;
 }
 

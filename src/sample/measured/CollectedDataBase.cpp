@@ -162,7 +162,8 @@ bool CollectedDataBase::WriteSubset(CSubsetFile* file) {
     bool written = false;
     if (refused) {
         ReloadFromFile(file);
-        PostUserMessage(CStr(FormatFromResource(kIdsCollectedNotWritten) % file->GetFileSpec().GetPath()));
+        PostUserMessage(
+            CStr(FormatFromResource(kIdsCollectedNotWritten) % file->GetFileSpec().GetDisplayPath()));
     } else
         written = CCoordSubset::WriteSubset(file);
     if (!ownKey)

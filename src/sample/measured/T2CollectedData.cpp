@@ -214,7 +214,7 @@ bool CT2CollectedData::AddRunPoint(double pressure, double reading, std::uint32_
                                     : m_points.AddPoint(end, pressure, reading, elapsedMs, headCorrected);
     if (!added && !m_limitReported) {
         m_limitReported = true;
-        PostUserMessage(CStr(FormatFromResource(kIdsPointLimitReached) % GetFileSpec().GetPath() %
+        PostUserMessage(CStr(FormatFromResource(kIdsPointLimitReached) % GetFileSpec().GetDisplayPath() %
                              static_cast<int>(CIntrusionData::kMaxPoints)));
     }
     return added;

@@ -223,7 +223,7 @@ bool CT2PenetrometerProp::WriteSubset(CSubsetFile* file) {
     if (IsWriteProtected()) {
         // Another holder edits these properties; writing would undo its work, and saying nothing
         // would let the operator believe the change was kept.
-        PostUserMessage(CStr(FormatFromResource(kIdsPenNotSaved) % file->GetFileSpec().GetPath()));
+        PostUserMessage(CStr(FormatFromResource(kIdsPenNotSaved) % file->GetFileSpec().GetDisplayPath()));
         return false;
     }
     const bool written = CCoordSubset::WriteSubset(file);
@@ -243,7 +243,7 @@ bool CT2PenetrometerProp::LoadBlankCorrection(const CFileSpec& spec, bool showMe
     std::unique_ptr<IBlankSampleFile> blank = Opener()(spec);
     if (!blank) {
         if (showMessages)
-            PostUserMessage(CStr(FormatFromResource(kIdsBlankNotOpened) % spec.GetPath()));
+            PostUserMessage(CStr(FormatFromResource(kIdsBlankNotOpened) % spec.GetDisplayPath()));
         return false;
     }
     return LoadBlankCorrection(blank->GetBlank(), spec, showMessages);
@@ -257,7 +257,7 @@ bool CT2PenetrometerProp::LoadBlankCorrection(const SBlankSample& blank, const C
         usable = source->GetPressure(i, *this) > 0 && !source->IsExcluded(i);
     if (!usable) {
         if (showMessages)
-            PostUserMessage(CStr(FormatFromResource(kIdsBlankNoPoint) % spec.GetPath()));
+            PostUserMessage(CStr(FormatFromResource(kIdsBlankNoPoint) % spec.GetDisplayPath()));
         return false;
     }
     ClearBlank();

@@ -96,7 +96,7 @@ private:
 };
 
 void ShowNotMade(const CFileSpec& spec) {
-    PostUserMessage(CStr(FormatFromResource(CHgPoroMethodWizard::kNotMadeMessage) % spec.GetPath()));
+    PostUserMessage(CStr(FormatFromResource(CHgPoroMethodWizard::kNotMadeMessage) % spec.GetDisplayPath()));
 }
 
 } // namespace

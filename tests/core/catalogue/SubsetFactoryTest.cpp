@@ -124,7 +124,7 @@ TEST_F(SubsetFactoryTest, AMissingFolderPosts2646AndStillReturnsTheUnboundObject
     ASSERT_NE(object, nullptr);
     EXPECT_FALSE(object->IsBound());
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].second, CStr(FormatFromResource(2646) % spec.GetPath()));
+    EXPECT_EQ(messages.shown[0].second, CStr(FormatFromResource(2646) % spec.GetDisplayPath()));
 }
 
 TEST_F(SubsetFactoryTest, AFileThatMayNotBeWrittenPosts2647) {
@@ -134,7 +134,7 @@ TEST_F(SubsetFactoryTest, AFileThatMayNotBeWrittenPosts2647) {
     ASSERT_NE(object, nullptr);
     EXPECT_FALSE(object->IsBound());
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].second, CStr(FormatFromResource(2647) % Spec("ro.smp").GetPath()));
+    EXPECT_EQ(messages.shown[0].second, CStr(FormatFromResource(2647) % Spec("ro.smp").GetDisplayPath()));
 }
 
 TEST_F(SubsetFactoryTest, AnyOtherFailureIsReportedOnlyWhenAsked) {

@@ -84,7 +84,7 @@ TEST_F(CoordSubsetTest, ASecondExclusiveEditorIsRefusedAndReportsTheFileInUse) {
     messages.shown.clear();
     second.ReportFileError();
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_TRUE(messages.Saw(UMK_OK, Spec("a.smp").GetPath()));
+    EXPECT_TRUE(messages.Saw(UMK_OK, Spec("a.smp").GetDisplayPath()));
     EXPECT_TRUE(messages.Saw(UMK_OK, Text("in use")));
     messages.shown.clear();
     editor.ReportFileError();

@@ -248,12 +248,14 @@ TEST(FileSpecQueries, DriveExists) {
     EXPECT_FALSE(CFileSpec(u"x.smp").DriveExists());
 }
 
-TEST(FileSpecQueries, CompactPathKeepsTheFileName) {
+TEST(FileSpecQueries, CompactPathKeepsTheFileNameAndShowsThisSystemsSeparators) {
     const CFileSpec spec(u"/very/long/folder/name/below/the/root/sample.smp");
-    EXPECT_EQ(spec.GetCompactPath(200).Value(), spec.GetPath().Value());
+    EXPECT_EQ(Utf8(spec.GetCompactPath(200)), "/very/long/folder/name/below/the/root/sample.smp")
+        << "shown with this system's separators";
+    EXPECT_EQ(spec.GetDisplayPath(), spec.GetCompactPath(200));
     const CStr compact = spec.GetCompactPath(24);
     EXPECT_LE(compact.GetLength(), 24);
-    EXPECT_EQ(Utf8(compact), "\\very\\long...\\sample.smp");
+    EXPECT_EQ(Utf8(compact), "/very/long.../sample.smp");
     EXPECT_EQ(Utf8(spec.GetCompactPath(8)), "sampl...");
     EXPECT_EQ(Utf8(spec.GetCompactPath(2)), "..");
     EXPECT_TRUE(spec.GetCompactPath(0).IsEmpty());

@@ -135,7 +135,7 @@ protected:
         ProcessUiEvents();
     }
     static CStr LogText(UINT id, const CFakeSample& sample, int slot) {
-        return CStr(FormatFromResource(id) % sample.spec.GetPath().ToWide() % (slot + 1));
+        return CStr(FormatFromResource(id) % sample.spec.GetDisplayPath().ToWide() % (slot + 1));
     }
 
     std::shared_ptr<CFakeUnit> unit = std::make_shared<CFakeUnit>();

@@ -226,7 +226,7 @@ TEST_F(T2SampleAverageTest, OkMakesTheAveragedSampleAndLeavesNoFileWhenNoWindowT
     EXPECT_FALSE(CFileSpec(g_opened.path).FileExists());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].second,
-              CStr(FormatFromResource(CT2SampleAverage::kIdsNotCreated) % g_opened.path));
+              CStr(FormatFromResource(CT2SampleAverage::kIdsNotCreated) % CFileSpec(g_opened.path).GetDisplayPath()));
 
     // Nothing usable: the operator is told and nothing is made.
     ASSERT_NO_FATAL_FAILURE(MakeSample("empty.SMP", {}, 2.0, 150));

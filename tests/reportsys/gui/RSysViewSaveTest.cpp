@@ -86,7 +86,7 @@ TEST_F(RSysViewSaveTest, TheExtensionChoosesTheOutput) {
                 EXPECT_EQ(message.kind, UMK_LOG) << message.text.GetNarrow();
         } else {
             ASSERT_EQ(messages.messages.size(), 1u);
-            EXPECT_NE(messages.messages[0].text.Find(Spec(path).GetPath()), -1)
+            EXPECT_NE(messages.messages[0].text.Find(Spec(path).GetDisplayPath()), -1)
                 << messages.messages[0].text.GetNarrow();
         }
     }
@@ -253,7 +253,7 @@ TEST_F(RSysViewSaveTest, AnUnwritableChoiceShowsMessage1398WithThePath) {
         dialog.answer = Spec(bad).GetPath();
         view->OnSaveAs();
         ASSERT_EQ(messages.messages.size(), 1u);
-        EXPECT_EQ(messages.messages[0].text, CStr(FormatFromResource(1398) % Spec(bad).GetPath()));
+        EXPECT_EQ(messages.messages[0].text, CStr(FormatFromResource(1398) % Spec(bad).GetDisplayPath()));
         EXPECT_FALSE(std::filesystem::exists(bad));
     }
 }

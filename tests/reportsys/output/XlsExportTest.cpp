@@ -106,7 +106,7 @@ protected:
         return texts;
     }
     static std::string Displayed(const std::string& path) {
-        return CFileSpec(CStr(Utf16(path))).GetPath().GetNarrow();
+        return CFileSpec(CStr(Utf16(path))).GetDisplayPath().GetNarrow();
     }
     static std::u16string Utf16(const std::string& text) {
         CStr str;

@@ -104,7 +104,7 @@ TEST_F(SamplesDataTest, MasksDecideWhichFilesAreAccepted) {
         EXPECT_EQ(data.SetSlotFile(0, Spec("s.smp")), c.accepted);
         EXPECT_EQ(data.GetSamplesFlag(), c.samplesFlag);
         EXPECT_EQ(data.CountLoadedSamples(), c.accepted ? 1u : 0u);
-        EXPECT_EQ(Shown(NRunStrings::kStatusNotAccepted, Spec("s.smp").GetPath()), !c.accepted);
+        EXPECT_EQ(Shown(NRunStrings::kStatusNotAccepted, Spec("s.smp").GetDisplayPath()), !c.accepted);
         EXPECT_EQ(data.IsPlaced(0), c.accepted);
     }
 }
@@ -122,7 +122,7 @@ TEST_F(SamplesDataTest, AFileWithoutStatusCountsAsNoData) {
 
     CHgPoroSamplesData hp(2, 8, 48);
     EXPECT_FALSE(hp.SetSlotFile(0, Spec("bare.smp")));
-    EXPECT_TRUE(Shown(NRunStrings::kStatusNotAccepted, Spec("bare.smp").GetPath()));
+    EXPECT_TRUE(Shown(NRunStrings::kStatusNotAccepted, Spec("bare.smp").GetDisplayPath()));
 }
 
 TEST_F(SamplesDataTest, TheSameFileIsNotChosenTwice) {
@@ -168,7 +168,7 @@ TEST_F(SamplesDataTest, OpenSampleReportsWhatItCannotOpen) {
     // A folder that does not exist.
     const CFileSpec nowhere = NCatalogueTest::SpecOf(home.Path() + "/missing/x.smp");
     data.OpenSample(0, nowhere, 5, false, 0);
-    EXPECT_TRUE(Shown(NRunStrings::kFolderMissing, nowhere.GetPath()));
+    EXPECT_TRUE(Shown(NRunStrings::kFolderMissing, nowhere.GetDisplayPath()));
     // A stored file that is gone, when it must exist.
     data.OpenSample(0, Spec("gone.smp"), 5, true, 0);
     EXPECT_TRUE(Shown(NRunStrings::kNotASample, Text("gone")));

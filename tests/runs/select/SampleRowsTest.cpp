@@ -99,7 +99,7 @@ TEST_F(SampleRowsTest, ClearDeletesAMadeFileOnlyWhenTheOperatorAgrees) {
         CAnswering no(1);
         rows->OnClearButton(0);
         ASSERT_EQ(no.questions.size(), 1u);
-        EXPECT_GE(no.questions.front().Find(first.GetPath()), 0);
+        EXPECT_GE(no.questions.front().Find(first.GetDisplayPath()), 0);
     }
     EXPECT_TRUE(first.FileExists());
     EXPECT_EQ(samples->GetSample(0), nullptr);

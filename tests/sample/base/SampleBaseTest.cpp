@@ -201,14 +201,14 @@ TEST_F(SampleBaseTest, SecondHolderIsRefusedWithItsReason) {
     run->ReportFileError();
     ASSERT_FALSE(messages.shown.empty());
     EXPECT_EQ(messages.shown.back().second,
-              CStr(FormatFromResource(kIdsSampleInUseFull) % Spec("h.smp").GetPath()));
+              CStr(FormatFromResource(kIdsSampleInUseFull) % Spec("h.smp").GetDisplayPath()));
 
     auto second = Open("h.smp", HUB_EXCLUSIVE);
     EXPECT_TRUE(second->IsOpenRefused());
     EXPECT_EQ(second->GetRefusalReason(), CSampleBase::REFUSED_EDIT);
     second->ReportFileError();
     EXPECT_EQ(messages.shown.back().second,
-              CStr(FormatFromResource(kIdsSampleInUseEdit) % Spec("h.smp").GetPath()));
+              CStr(FormatFromResource(kIdsSampleInUseEdit) % Spec("h.smp").GetDisplayPath()));
 
     // A file that cannot be opened for a reason of its own is no refusal by another holder.
     auto missing = Open("missing/none.smp", 5);

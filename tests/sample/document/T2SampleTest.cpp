@@ -344,11 +344,11 @@ TEST_F(T2SampleTest, SampleWithADamagedPartOpensReadOnlyAndIsNeverSavedOver) {
         ASSERT_TRUE(sample->IsBound());
         EXPECT_TRUE(sample->IsDamaged());
         EXPECT_FALSE(sample->IsEditable());
-        EXPECT_TRUE(Shown(CStr(FormatFromResource(kIdsSampleDamaged) % Spec("bad.smp").GetPath())));
+        EXPECT_TRUE(Shown(CStr(FormatFromResource(kIdsSampleDamaged) % Spec("bad.smp").GetDisplayPath())));
         // The parts that read keep their data.
         EXPECT_EQ(sample->GetT2CollectedData()->GetIntrusionData().GetPointCount(), 2);
         EXPECT_FALSE(sample->WriteToFile(CFileSpec::NullSpec()));
-        EXPECT_TRUE(Shown(CStr(FormatFromResource(kIdsSampleNotSaved) % Spec("bad.smp").GetPath())));
+        EXPECT_TRUE(Shown(CStr(FormatFromResource(kIdsSampleNotSaved) % Spec("bad.smp").GetDisplayPath())));
     }
     {
         // Nor does a run write into it.

@@ -21,7 +21,7 @@ bool CReportServicesImpl::OpenReportFile(const CFileSpec& file) {
     auto model = std::make_unique<CReportModel>();
     const std::string local = file.GetLocalPath();
     if (local.empty() || !model->LoadFile(local)) {
-        PostUserMessage(CStr(FormatFromResource(kIdsUnreadableReport) % file.GetPath()));
+        PostUserMessage(CStr(FormatFromResource(kIdsUnreadableReport) % file.GetDisplayPath()));
         return false;
     }
     auto* frame = new CReportFrame;

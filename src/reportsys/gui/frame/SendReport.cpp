@@ -54,7 +54,7 @@ bool PrintCopies(CReportFrame& frame, const CReportDest& destination) {
 
 bool WriteFile(CReportFrame& frame, const CReportDest& destination, CFileSpec spec) {
     if (spec.GetFolder().IsEmpty() || spec.GetDirectory().IsEmpty() || !spec.FolderExists()) {
-        PostUserMessage(CStr(FormatFromResource(kIdsNoFolder) % spec.GetPath()));
+        PostUserMessage(CStr(FormatFromResource(kIdsNoFolder) % spec.GetDisplayPath()));
         return false;
     }
     if (const WCHAR* extension = GetExportFileTypeExtension(destination.GetFileType()))

@@ -134,7 +134,7 @@ TEST_F(ReportFrameTest, AFileDestinationWritesTheSourceNameWithTheTypesExtension
                 EXPECT_EQ(message.kind, UMK_LOG) << message.text.GetNarrow();
         } else {
             ASSERT_EQ(messages.messages.size(), 1u);
-            EXPECT_NE(messages.messages[0].text.Find(Spec(OutFolder()).GetPath()), -1);
+            EXPECT_NE(messages.messages[0].text.Find(Spec(OutFolder()).GetDisplayPath()), -1);
         }
         EXPECT_EQ(std::distance(fs::directory_iterator(OutFolder()), fs::directory_iterator()),
                   c.written ? 1 : 0);
@@ -437,7 +437,7 @@ TEST_F(ReportFrameTest, AReportFileOpensOnTheScreenUnderItsPath) {
         messages.messages.clear();
         EXPECT_FALSE(services.OpenReportFile(Spec(bad)));
         ASSERT_EQ(messages.messages.size(), 1u);
-        EXPECT_NE(messages.messages[0].text.Find(Spec(bad).GetPath()), -1);
+        EXPECT_NE(messages.messages[0].text.Find(Spec(bad).GetDisplayPath()), -1);
     }
     EXPECT_EQ(host->GetAuxiliaryWindows().size(), 1u);
 }
