@@ -24,6 +24,7 @@
 #include "sample/document/T2Sample.h"
 #include "sample/document/T2SampleServices.h"
 #include "support/TestHost.h"
+#include "tests/sample/SampleProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -44,24 +45,9 @@ public:
 class SelectionWindowsTest : public CShellTest {
 protected:
     void SetUp() override {
-        familyContext = GetCurrentSubsetOptions();
-        previousServices = GetSampleServices();
-        previousDocuments = GetContainerDocuments();
-        previousFactory = CCoordSubset::SetEditorFrameFactory(nullptr);
-        InstallSampleServices();
         WriteIni("[private]\nShowSplash=0\n");
-        SAppOptions options;
-        options.host = &TestAppHost();
-        options.logger = &logger;
-        options.crashHandlers = false;
-        options.registerDocuments = RegisterSampleDocuments;
-        options.createDefaultSample = [](CFileManager& catalogue, const CFileSpec& spec, int mode) {
-            return static_cast<CCoordSubset*>(
-                CreateT2DefaultSample(&catalogue, spec, CStr(u"T410"), mode).release());
-        };
-        app = std::make_unique<CT410App>(options);
-        ASSERT_TRUE(app->InitInstance());
-        main = app->GetMainFrame();
+        ASSERT_TRUE(program.Start(logger));
+        main = program.frame;
         folder = GetFileSubsystem()->FindSelectorInfo(1).GetFolder();
         std::filesystem::create_directories(std::string(folder.GetNarrow()));
 
@@ -79,12 +65,7 @@ protected:
             rowsFrame->DestroyWindow();
         Settle();
         samples.reset();
-        app->ExitInstance();
-        NPlatform::PumpMessages();
-        CCoordSubset::SetEditorFrameFactory(previousFactory);
-        SetSampleServices(previousServices);
-        SetContainerDocuments(previousDocuments);
-        RestoreCurrentSubsetOptions(familyContext);
+        program.Stop();
     }
 
     static void Settle() {
@@ -115,11 +96,7 @@ protected:
         Settle();
     }
 
-    std::shared_ptr<CSubsetOptions> familyContext;
-    ISampleServices* previousServices = nullptr;
-    IContainerDocuments* previousDocuments = nullptr;
-    CCoordSubset::EditorFrameFactory previousFactory = nullptr;
-    std::unique_ptr<CT410App> app;
+    CSampleProgram program;
     CMainFrameBase* main = nullptr;
     CStr folder;
     CRowsFrame* rowsFrame = nullptr;

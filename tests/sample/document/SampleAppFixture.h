@@ -4,6 +4,7 @@
 // message and file-dialog runners, fields typed by control id.
 #include "forms/FormTestSupport.h"
 #include "tests/app/ShellTestSupport.h"
+#include "tests/sample/SampleProgram.h"
 
 #include "app/MainFrameBase.h"
 #include "app/SampleServices.h"
@@ -84,25 +85,11 @@ private:
 class CSampleAppFixture : public CShellTest {
 protected:
     void SetUp() override {
-        familyContext = GetCurrentSubsetOptions();
-        previousServices = GetSampleServices();
-        previousDocuments = GetContainerDocuments();
-        previousFactory = CCoordSubset::SetEditorFrameFactory(nullptr);
         // As the program starts: the services (with the document windows), then the application.
-        InstallSampleServices();
         WriteIni("[private]\nShowSplash=0\n");
-        SAppOptions options;
-        options.host = &TestAppHost();
-        options.logger = &logger;
-        options.crashHandlers = false;
-        options.registerDocuments = RegisterSampleDocuments;
-        options.createDefaultSample = [](CFileManager& catalogue, const CFileSpec& spec, int mode) {
-            return static_cast<CCoordSubset*>(
-                CreateT2DefaultSample(&catalogue, spec, CStr(u"T410"), mode).release());
-        };
-        app = std::make_unique<CT410App>(options);
-        ASSERT_TRUE(app->InitInstance());
-        frame = app->GetMainFrame();
+        ASSERT_TRUE(program.Start(logger));
+        app = program.app.get();
+        frame = program.frame;
         messages.emplace();
     }
     void TearDown() override {
@@ -113,12 +100,7 @@ protected:
         }
         Menu(kCloseAll);
         messages.reset();
-        app->ExitInstance();
-        NPlatform::PumpMessages();
-        CCoordSubset::SetEditorFrameFactory(previousFactory);
-        SetSampleServices(previousServices);
-        SetContainerDocuments(previousDocuments);
-        RestoreCurrentSubsetOptions(familyContext);
+        program.Stop();
     }
 
     bool Menu(UINT id) {
@@ -195,11 +177,8 @@ protected:
         NPlatform::PumpMessages();
     }
 
-    std::shared_ptr<CSubsetOptions> familyContext;
-    ISampleServices* previousServices = nullptr;
-    IContainerDocuments* previousDocuments = nullptr;
-    CCoordSubset::EditorFrameFactory previousFactory = nullptr;
-    std::unique_ptr<CT410App> app;
+    CSampleProgram program;
+    CT410App* app = nullptr;
     CMainFrameBase* frame = nullptr;
     std::optional<CAnsweredMessages> messages;
     NPlatform::CScriptedFileDialogRunner files;

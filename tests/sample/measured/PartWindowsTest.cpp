@@ -25,6 +25,7 @@
 #include "sample/measured/editors/PenPropEditor.h"
 #include "support/TestHost.h"
 #include "tests/core/ContainerCheck.h"
+#include "tests/sample/SampleProgram.h"
 
 #include <filesystem>
 #include <fstream>
@@ -39,34 +40,13 @@ constexpr UINT kOpen = 1052;
 class PartWindowsTest : public CShellTest {
 protected:
     void SetUp() override {
-        familyContext = GetCurrentSubsetOptions();
-        previousServices = GetSampleServices();
-        previousDocuments = GetContainerDocuments();
-        previousFactory = CCoordSubset::SetEditorFrameFactory(nullptr);
-        InstallSampleServices();
         WriteIni("[private]\nShowSplash=0\n");
-        SAppOptions options;
-        options.host = &TestAppHost();
-        options.logger = &logger;
-        options.crashHandlers = false;
-        options.registerDocuments = RegisterSampleDocuments;
-        options.createDefaultSample = [](CFileManager& catalogue, const CFileSpec& spec, int mode) {
-            return static_cast<CCoordSubset*>(
-                CreateT2DefaultSample(&catalogue, spec, CStr(u"T410"), mode).release());
-        };
-        app = std::make_unique<CT410App>(options);
-        ASSERT_TRUE(app->InitInstance());
-        frame = app->GetMainFrame();
+        ASSERT_TRUE(program.Start(logger));
+        app = program.app.get();
+        frame = program.frame;
         std::filesystem::create_directories(home.Path() + "/param");
     }
-    void TearDown() override {
-        app->ExitInstance();
-        NPlatform::PumpMessages();
-        CCoordSubset::SetEditorFrameFactory(previousFactory);
-        SetSampleServices(previousServices);
-        SetContainerDocuments(previousDocuments);
-        RestoreCurrentSubsetOptions(familyContext);
-    }
+    void TearDown() override { program.Stop(); }
 
     bool Menu(UINT id) {
         NPlatform::SimulateMenuPopup(frame, 0);
@@ -110,11 +90,8 @@ protected:
         }
     }
 
-    std::shared_ptr<CSubsetOptions> familyContext;
-    ISampleServices* previousServices = nullptr;
-    IContainerDocuments* previousDocuments = nullptr;
-    CCoordSubset::EditorFrameFactory previousFactory = nullptr;
-    std::unique_ptr<CT410App> app;
+    CSampleProgram program;
+    CT410App* app = nullptr;
     CMainFrameBase* frame = nullptr;
     NPlatform::CScriptedFileDialogRunner files;
     NPlatform::CScopedFileDialogRunner filesScope{files};
