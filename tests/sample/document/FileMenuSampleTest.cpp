@@ -24,11 +24,18 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/format.hpp>
+
 #include <fstream>
 #include <iterator>
 #include <regex>
 
 namespace {
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 using namespace NSampleAppTest;
 
@@ -368,6 +375,23 @@ TEST_F(FileMenuSampleTest, OpenBringsAnOpenFileForwardAndSaveAsConditionsAsksFir
     EXPECT_TRUE(messages->SawString(1710));
     EXPECT_EQ(ActiveContainer(), first);
     EXPECT_NE(dynamic_cast<CT2Sample*>(first->GetDataObject()), nullptr);
+}
+
+TEST_F(FileMenuSampleTest, SaveAsOntoTheOpenDefaultSampleFileIsRefusedWithItsName) {
+    CSampleBase* defaults = DefaultSample();
+    ASSERT_NE(defaults, nullptr);
+    const CFileSpec defaultFile = defaults->GetFileSpec();
+    ASSERT_TRUE(defaultFile.FileExists());
+    // A new sample advances the default sample's numbering, which writes its file first.
+    CContainer* window = NewSampleWindow();
+    ASSERT_NE(window, nullptr);
+    const std::string before = ReadBytes(defaultFile.GetLocalPath());
+    messages->shown.clear();
+    files.Choose({CStr(defaultFile.GetPath()).Value()});
+    Menu(kSaveAs);
+    EXPECT_TRUE(messages->SawText(CStr(FormatFromResource(1772) % defaultFile.GetFileName())));
+    EXPECT_TRUE(ReadBytes(defaultFile.GetLocalPath()) == before) << "the default settings stay as they were";
+    EXPECT_EQ(ActiveContainer(), window);
 }
 
 } // namespace
