@@ -50,7 +50,7 @@ struct SLogReportColumns {
 class ILogReportServices {
 public:
     virtual ~ILogReportServices() = default;
-    // A destination for the screen with an empty file specification.
+    // A destination for the screen, naming no file.
     virtual std::unique_ptr<IReportDestination> MakeDestination() = 0;
     // Builds the report of the columns (named with string 2260) and sends it to the destination;
     // whether it was shown, printed or written.
