@@ -1,6 +1,7 @@
 #include "hgreports/editors/PoreTableEditor.h"
 
 #include "core/units/UnitFamilies.h"
+#include "forms/editors/ChildPage.h"
 #include "forms/editors/Container.h"
 #include "forms/fields/MMButtonField.h"
 #include "forms/fields/MMRadioField.h"
@@ -24,7 +25,6 @@ enum EControl : int {
     ID_FIRST_COLUMN = 104,
     ID_GRID = 110,
 };
-
 
 } // namespace
 
@@ -93,30 +93,17 @@ bool CPorosimetryTable::OpenEditorPage(CContainer* container, int /*pageKey*/, U
                                        bool titleFromList) {
     if (!container)
         return false;
-    // One page per table: the summary's three tables share their template.
-    for (int i = 0; i < container->GetChildCount(); ++i) {
-        CContainer* child = container->GetChildContainer(i);
-        auto* page =
-            child ? dynamic_cast<CPoreTableEditor*>(child->FindPageByTemplate(static_cast<int>(templateId)))
-                  : nullptr;
-        if (page && page->GetTable() == this) {
-            container->ShowChildContainer(i, SW_SHOW);
-            return true;
-        }
-    }
-    if (!MeasureDialogTemplate(templateId).ok)
-        return false;
-    Editor* owner = container->GetCurrentPage();
-    const int index = container->AddChildContainer(owner, nullptr);
-    if (index < 0)
-        return false;
-    auto* options = dynamic_cast<CReportOptsEditor*>(owner);
+    auto* options = dynamic_cast<CReportOptsEditor*>(container->GetCurrentPage());
     CT2ReportOptions* data = options ? options->GetOptions() : nullptr;
-    auto* editor = new CPoreTableEditor(templateId, this, container->GetChildContainer(index),
-                                        data ? data->GetHub() : nullptr,
-                                        data ? data->GetFileSpec() : CFileSpec::NullSpec());
-    if (titleFromList)
-        editor->SetTitleFromList();
-    container->ActivateChildContainer(index);
-    return true;
+    // One page per table: the summary's three tables share their template.
+    const auto isThisTable = [this](const Editor& page) {
+        const auto* editor = dynamic_cast<const CPoreTableEditor*>(&page);
+        return editor && editor->GetTable() == this;
+    };
+    return OpenChildPage(container, templateId, isThisTable, [&](CContainer* child) {
+        auto* editor = new CPoreTableEditor(templateId, this, child, data ? data->GetHub() : nullptr,
+                                            data ? data->GetFileSpec() : CFileSpec::NullSpec());
+        if (titleFromList)
+            editor->SetTitleFromList();
+    });
 }

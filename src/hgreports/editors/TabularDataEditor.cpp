@@ -1,5 +1,6 @@
 #include "hgreports/editors/TabularDataEditor.h"
 
+#include "forms/editors/ChildPage.h"
 #include "forms/editors/Container.h"
 #include "forms/fields/MMButtonField.h"
 #include "forms/fields/MMRadioField.h"
@@ -92,35 +93,14 @@ INT CTabularDataEditor::OnKindClicked(zEvent* /*event*/) {
     return 0;
 }
 
-namespace {
-
-// Shows the page built from the template in the host's frame, or makes it with make.
-template <class Make> bool OpenPage(CMMBaseView* host, UINT templateId, Make&& make) {
-    auto* editor = dynamic_cast<Editor*>(host);
-    CContainer* container = editor ? editor->GetContainer() : nullptr;
-    if (!container)
-        return false;
-    if (container->ShowChildContainer(static_cast<int>(templateId)))
-        return true;
-    if (!MeasureDialogTemplate(templateId).ok)
-        return false;
-    const int index = container->AddChildContainer(editor, nullptr);
-    if (index < 0)
-        return false;
-    make(container->GetChildContainer(index));
-    container->ActivateChildContainer(index);
-    return true;
-}
-
-} // namespace
-
 // The page joins the host's hub; it keys on no file of its own.
 bool CTabularDataSet::Edit(CMMBaseView* host) {
     auto* editor = dynamic_cast<CMMIEditor*>(host);
     Hub* hub = editor ? editor->GetHubClient().GetHub() : nullptr;
-    return OpenPage(host, CTabularDataEditor::kTemplate, [&](CContainer* page) {
-        new CTabularDataEditor(page, this, hub, CFileSpec::NullSpec());
-    });
+    auto* page = dynamic_cast<Editor*>(host);
+    return OpenChildPage(
+        page ? page->GetContainer() : nullptr, CTabularDataEditor::kTemplate, {},
+        [&](CContainer* child) { new CTabularDataEditor(child, this, hub, CFileSpec::NullSpec()); }, page);
 }
 
 CMMGridSubEditor* CTabularDataSet::CreateGrid(CMMBaseView* tableEditor) {
