@@ -34,14 +34,16 @@ CNoviceMaterialEditor::CNoviceMaterialEditor(CMMBaseView* owner, CT2MaterialProp
     }
 }
 
-CNoviceMaterialEditor::~CNoviceMaterialEditor() {
-    ForgetFullEditor();
+CNoviceMaterialEditor::~CNoviceMaterialEditor() = default;
+
+CMaterialEditor* CNoviceMaterialEditor::GetFullEditor() const {
+    return static_cast<CMaterialEditor*>(m_full.GetEditor());
 }
 
 void CNoviceMaterialEditor::Refresh() {
     CSubEditor::Refresh();
     // Whatever the owner enabled meanwhile: the full editor still edits these properties.
-    if (!m_fullFrame)
+    if (!m_full.IsOpen())
         return;
     if (CMMField* combo = FindField(m_comboId); combo && combo->GetControl())
         combo->Enable(false);
@@ -59,38 +61,14 @@ bool CNoviceMaterialEditor::LoadFromFile(const CFileSpec& spec) {
 
 void CNoviceMaterialEditor::OpenFullEditor() {
     auto* page = dynamic_cast<Editor*>(GetOwner());
-    CContainer* container = page ? page->GetContainer() : nullptr;
-    if (!container || !m_properties)
+    if (!m_properties)
         return;
-    if (m_fullFrame) {
-        container->ShowChildContainer(static_cast<int>(CMaterialEditor::kTemplate));
-        return;
-    }
-    if (!MeasureDialogTemplate(CMaterialEditor::kTemplate).ok)
-        return;
-    const int index = container->AddChildContainer(page, nullptr);
-    CContainer* frame = container->GetChildContainer(index);
-    if (!frame)
-        return;
-    if (CMMField* combo = FindField(m_comboId); combo && combo->GetControl())
-        combo->Enable(false);
-    m_fullFrame = frame;
-    m_fullEditor = new CMaterialEditor(CMaterialEditor::kTemplate, m_properties, frame);
-    frame->Subscribe(this, &CNoviceMaterialEditor::OnFullEditorGone, FRAME_EVENT_KIND, FRAME_EVENT_DESTROYED,
-                     FRAME_EVENT_DESTROYED);
-    container->ActivateChildContainer(index);
-    if (IContainerShell* shell = GetContainerShell())
-        shell->RegisterDocumentWindow(frame);
-}
-
-void CNoviceMaterialEditor::ForgetFullEditor() {
-    if (!m_fullFrame)
-        return;
-    m_fullFrame->Unsubscribe(this, FRAME_EVENT_KIND, FRAME_EVENT_DESTROYED);
-    if (IContainerShell* shell = GetContainerShell())
-        shell->UnregisterDocumentWindow(m_fullFrame);
-    m_fullFrame = nullptr;
-    m_fullEditor = nullptr;
+    const auto make = [this](CContainer* frame) -> Editor* {
+        if (CMMField* combo = FindField(m_comboId); combo && combo->GetControl())
+            combo->Enable(false);
+        return new CMaterialEditor(CMaterialEditor::kTemplate, m_properties, frame);
+    };
+    m_full.Open(page, CMaterialEditor::kTemplate, make, [this] { OnFullEditorGone(); });
 }
 
 INT CNoviceMaterialEditor::OnEditClicked(zEvent* /*event*/) {
@@ -98,11 +76,10 @@ INT CNoviceMaterialEditor::OnEditClicked(zEvent* /*event*/) {
     return 1;
 }
 
-INT CNoviceMaterialEditor::OnFullEditorGone(zEvent* /*event*/) {
-    ForgetFullEditor();
+void CNoviceMaterialEditor::OnFullEditorGone() {
     CMMField* combo = FindField(m_comboId);
     if (!combo || !combo->GetControl())
-        return 0;
+        return;
     // The combo names the material the full editor left.
     const BYTE saved = combo->firing;
     combo->firing = 0;
@@ -110,5 +87,4 @@ INT CNoviceMaterialEditor::OnFullEditorGone(zEvent* /*event*/) {
     combo->firing = saved;
     auto* page = dynamic_cast<Editor*>(GetOwner());
     combo->Enable(!(page && IsInReadOnlyWindow(*page)));
-    return 0;
 }

@@ -3,6 +3,7 @@
 // (control given by the owner) and, where the owner's template has it, button 1106 that opens the
 // full material editor as a page of the owner's window. While that page is open the combo is
 // disabled; the page is listed among the main frame's document windows until it closes.
+#include "forms/editors/NestedEditorPage.h"
 #include "forms/editors/SubEditor.h"
 #include "platform/runtime/WinTypes.h"
 
@@ -28,16 +29,14 @@ public:
     bool LoadFromFile(const CFileSpec& spec);
     // Opens the full editor beside the owner, or brings it forward when it is open.
     void OpenFullEditor();
-    CMaterialEditor* GetFullEditor() const { return m_fullEditor; }
+    CMaterialEditor* GetFullEditor() const;
     int GetComboId() const { return m_comboId; }
 
 private:
     INT OnEditClicked(zEvent* event);
-    INT OnFullEditorGone(zEvent* event);
-    void ForgetFullEditor();
+    void OnFullEditorGone();
 
     CT2MaterialProp* m_properties;
     int m_comboId;
-    CMaterialEditor* m_fullEditor = nullptr;
-    CContainer* m_fullFrame = nullptr;
+    CNestedEditorPage m_full;
 };

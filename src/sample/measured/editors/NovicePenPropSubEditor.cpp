@@ -42,15 +42,17 @@ CNovicePenPropSubEditor::CNovicePenPropSubEditor(CT2PenetrometerProp* properties
     AddField(new CMMStaticField(kCorrectionText));
 }
 
-CNovicePenPropSubEditor::~CNovicePenPropSubEditor() {
-    ForgetFullEditor();
+CNovicePenPropSubEditor::~CNovicePenPropSubEditor() = default;
+
+CPenPropEditor* CNovicePenPropSubEditor::GetFullEditor() const {
+    return static_cast<CPenPropEditor*>(m_full.GetEditor());
 }
 
 void CNovicePenPropSubEditor::Refresh() {
     CSubEditor::Refresh();
     ShowCorrectionText();
     // Whatever the host enabled meanwhile: the full editor still edits these properties.
-    if (m_fullFrame)
+    if (m_full.IsOpen())
         EnableOwnFields(false);
 }
 
@@ -73,27 +75,11 @@ bool CNovicePenPropSubEditor::LoadFromFile(const CFileSpec& spec) {
 }
 
 void CNovicePenPropSubEditor::OpenFullEditor() {
-    CContainer* container = m_host->GetContainer();
-    if (!container)
-        return;
-    if (m_fullFrame) {
-        container->ShowChildContainer(static_cast<int>(CPenPropEditor::kTemplate));
-        return;
-    }
-    if (!MeasureDialogTemplate(CPenPropEditor::kTemplate).ok)
-        return;
-    const int index = container->AddChildContainer(m_host, nullptr);
-    CContainer* frame = container->GetChildContainer(index);
-    if (!frame)
-        return;
-    EnableOwnFields(false);
-    m_fullFrame = frame;
-    m_fullEditor = new CPenPropEditor(CPenPropEditor::kTemplate, m_properties, frame);
-    frame->Subscribe(this, &CNovicePenPropSubEditor::OnFullEditorGone, FRAME_EVENT_KIND,
-                     FRAME_EVENT_DESTROYED, FRAME_EVENT_DESTROYED);
-    container->ActivateChildContainer(index);
-    if (IContainerShell* shell = GetContainerShell())
-        shell->RegisterDocumentWindow(frame);
+    const auto make = [this](CContainer* frame) -> Editor* {
+        EnableOwnFields(false);
+        return new CPenPropEditor(CPenPropEditor::kTemplate, m_properties, frame);
+    };
+    m_full.Open(m_host, CPenPropEditor::kTemplate, make, [this] { OnFullEditorGone(); });
 }
 
 void CNovicePenPropSubEditor::EnableOwnFields(bool enable) {
@@ -108,23 +94,12 @@ void CNovicePenPropSubEditor::EnableOwnFields(bool enable) {
     }
 }
 
-void CNovicePenPropSubEditor::ForgetFullEditor() {
-    if (!m_fullFrame)
-        return;
-    m_fullFrame->Unsubscribe(this, FRAME_EVENT_KIND, FRAME_EVENT_DESTROYED);
-    if (IContainerShell* shell = GetContainerShell())
-        shell->UnregisterDocumentWindow(m_fullFrame);
-    m_fullFrame = nullptr;
-    m_fullEditor = nullptr;
-}
-
 INT CNovicePenPropSubEditor::OnEditClicked(zEvent* /*event*/) {
     OpenFullEditor();
     return 1;
 }
 
-INT CNovicePenPropSubEditor::OnFullEditorGone(zEvent* /*event*/) {
-    ForgetFullEditor();
+void CNovicePenPropSubEditor::OnFullEditorGone() {
     // What the full editor changed shows here again.
     for (CMMField* field : GetFields())
         if (field->GetControl()) {
@@ -136,7 +111,6 @@ INT CNovicePenPropSubEditor::OnFullEditorGone(zEvent* /*event*/) {
     ShowCorrectionText();
     EnableOwnFields(true);
     KeepReadOnly(*m_host);
-    return 0;
 }
 
 CNovicePenPropSubEditor* CreateNovicePenPropSubEditor(CT2PenetrometerProp* properties, Editor* host,

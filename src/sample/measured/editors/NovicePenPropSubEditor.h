@@ -6,6 +6,7 @@
 // 1101 that names the blank correction. While the full editor is open, the combo and the mass
 // field are disabled: the two would otherwise edit the same properties at once.
 #include "core/text/Str.h"
+#include "forms/editors/NestedEditorPage.h"
 #include "forms/editors/SubEditor.h"
 #include "platform/runtime/WinTypes.h"
 
@@ -31,23 +32,21 @@ public:
     bool LoadFromFile(const CFileSpec& spec);
     // Opens the full editor beside the host, or brings it forward when it is open.
     void OpenFullEditor();
-    CPenPropEditor* GetFullEditor() const { return m_fullEditor; }
+    CPenPropEditor* GetFullEditor() const;
     int GetComboId() const { return m_comboId; }
     int GetMassId() const { return m_massId; }
 
 private:
     INT OnEditClicked(zEvent* event);
-    INT OnFullEditorGone(zEvent* event);
+    void OnFullEditorGone();
     void EnableOwnFields(bool enable);
     void ShowCorrectionText();
-    void ForgetFullEditor();
 
     CT2PenetrometerProp* m_properties;
     Editor* m_host;
     int m_comboId;
     int m_massId;
-    CPenPropEditor* m_fullEditor = nullptr;
-    CContainer* m_fullFrame = nullptr;
+    CNestedEditorPage m_full;
 };
 
 // A new sub-editor on the host, its fields attached and shown; null without properties or host.
