@@ -4,15 +4,12 @@
 // main window for the tests that need windows.
 #include "link/ChannelTestSupport.h"
 
-#include "forms/views/MMViewFrame.h"
 #include "instrument/InstConfigT410.h"
 #include "instrument/manual/ManualControlViewT300.h"
 #include "link/CommManual.h"
 #include "link/ManualCommand.h"
 #include "link/ManualStatus.h"
-#include "platform/runtime/MessageLoop.h"
-#include "platform/window/MdiFrameWnd.h"
-#include "platform/window/SimulatedInput.h"
+#include "support/ViewFrameRig.h"
 
 #include <functional>
 #include <memory>
@@ -68,60 +65,25 @@ inline std::shared_ptr<CInstConfigT410> Config(int modelCode, bool manualControl
     return config;
 }
 
-// A frame whose views the test makes.
-class CTestFrame : public CMMViewFrame {
-public:
-    explicit CTestFrame(std::function<void(CTestFrame&)> makeViews) : m_makeViews(std::move(makeViews)) {}
-    bool OnCreateChild() override {
-        if (m_makeViews)
-            m_makeViews(*this);
-        return true;
-    }
-
-private:
-    std::function<void(CTestFrame&)> m_makeViews;
-};
+using NViewFrameTest::CTestFrame;
 
 // A main window with one frame holding the schematic of a unit.
-class CWindowRig {
+class CWindowRig : public NViewFrameTest::CFrameRig {
 public:
-    CWindowRig() {
-        main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1000, 700));
-        SetMainWnd(&main);
-    }
-    ~CWindowRig() {
-        if (frame && frame->GetSafeHwnd())
-            frame->DestroyWindow();
-        Pump();
-        SetMainWnd(nullptr);
-        main.DestroyWindow();
-    }
-    CWindowRig(const CWindowRig&) = delete;
-    CWindowRig& operator=(const CWindowRig&) = delete;
-
-    static void Pump() {
-        NPlatform::ProcessUiEvents();
-        NPlatform::PumpMessages();
-    }
-
     // The schematic, and after it whatever more makes.
     CManualControlViewT300* Open(CCommManual* channel, std::shared_ptr<CInstConfigT410> config,
                                  std::function<void(CTestFrame&)> more = {}) {
-        frame = new CTestFrame([&](CTestFrame& f) {
-            view = new CManualControlViewT300(&f, channel, config, CRect(0, 0, 700, 300));
-            f.AddView(view);
-            if (more)
-                more(f);
-        });
-        frame->CreateChild(CRect(0, 0, 760, 420));
-        frame->ActivateFrame();
-        NPlatform::ActivateForTest(frame);
-        Pump();
+        CFrameRig::Open(
+            [&](CTestFrame& f) {
+                view = new CManualControlViewT300(&f, channel, config, CRect(0, 0, 700, 300));
+                f.AddView(view);
+                if (more)
+                    more(f);
+            },
+            CRect(0, 0, 760, 420));
         return view;
     }
 
-    CMDIFrameWnd main;
-    CTestFrame* frame = nullptr;
     CManualControlViewT300* view = nullptr;
 };
 

@@ -1,5 +1,5 @@
 // The live graph base: its curves, colours, markers, linked curves, data columns and captions.
-#include "ViewFrameRig.h"
+#include "support/ViewFrameRig.h"
 
 #include "reportsys/gui/graph/ReportGraphWin.h"
 #include "reportsys/model/ReportGraphData.h"
@@ -124,9 +124,9 @@ TEST_F(LiveGraphBaseTest, EveryLiveGraphIsOnTheGlobalList) {
 }
 
 TEST_F(LiveGraphBaseTest, TheGraphWindowFillsTheViewAndDrawsTheCurves) {
-    NScrViewTest::CFrameRig rig;
+    NViewFrameTest::CFrameRig rig;
     CCountingGraph* graph = nullptr;
-    rig.Open([&](NScrViewTest::CTestFrame& frame) {
+    rig.Open([&](NViewFrameTest::CTestFrame& frame) {
         graph = new CCountingGraph(&frame, 2, CRect(0, 0, 600, 400));
         frame.AddView(graph);
     });

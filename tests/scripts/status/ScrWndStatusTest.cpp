@@ -1,6 +1,6 @@
 // The script status panel: percent and progress text, the step time on the 500 ms tick with the
 // fake clock, the hold, and the bar as drawn.
-#include "ViewFrameRig.h"
+#include "support/ViewFrameRig.h"
 
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/MessageLoop.h"
@@ -145,9 +145,9 @@ TEST_F(ScrWndStatusTest, TheTickAdvancesTheStepTimeAndStopsWhileHeld) {
 TEST_F(ScrWndStatusTest, TheBarIsDrawnBlueAndRedWhileHeld) {
     Steps(8);
     status.SetSteps(&script);
-    NScrViewTest::CFrameRig rig;
+    NViewFrameTest::CFrameRig rig;
     CScrStatusView* view = nullptr;
-    rig.Open([&](NScrViewTest::CTestFrame& frame) {
+    rig.Open([&](NViewFrameTest::CTestFrame& frame) {
         view = status.CreateView(&frame, CRect());
         frame.AddView(view);
     });

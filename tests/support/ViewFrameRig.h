@@ -1,6 +1,6 @@
 #pragma once
-// A main window with one view frame whose views the test makes, for the drawn views of the
-// scripts (live graph, status panel).
+// A main window with one view frame whose views the test makes, for the tests of drawn views
+// (live graph, status panel, schematic).
 #include "forms/views/MMViewFrame.h"
 #include "platform/runtime/MessageLoop.h"
 #include "platform/window/MdiFrameWnd.h"
@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace NScrViewTest {
+namespace NViewFrameTest {
 
 class CTestFrame : public CMMViewFrame {
 public:
@@ -49,6 +49,7 @@ public:
         frame = new CTestFrame(std::move(makeViews));
         frame->CreateChild(rect);
         frame->ActivateFrame();
+        NPlatform::ActivateForTest(frame);
         Pump();
     }
 
@@ -56,4 +57,4 @@ public:
     CTestFrame* frame = nullptr;
 };
 
-} // namespace NScrViewTest
+} // namespace NViewFrameTest
