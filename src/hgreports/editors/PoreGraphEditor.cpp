@@ -1,6 +1,7 @@
 #include "hgreports/editors/PoreGraphEditor.h"
 
 #include "core/units/UnitFamilies.h"
+#include "forms/editors/ChildPage.h"
 #include "forms/editors/Container.h"
 #include "forms/editors/MMMinMaxSubEditor.h"
 #include "forms/fields/MMCheckField.h"
@@ -217,27 +218,15 @@ void CPoreGraphEditor::OnUnitChanged(CUnitsType family, short /*code*/) {
 bool CPorosimetryGraph::Edit(CContainer* container) {
     if (!container)
         return false;
-    // One page per graph: the ten graphs share the template.
-    for (int i = 0; i < container->GetChildCount(); ++i) {
-        CContainer* child = container->GetChildContainer(i);
-        auto* page =
-            child ? dynamic_cast<CPoreGraphEditor*>(child->FindPageByTemplate(CPoreGraphEditor::kTemplate))
-                  : nullptr;
-        if (page && page->GetGraph() == this) {
-            container->ShowChildContainer(i, SW_SHOW);
-            return true;
-        }
-    }
-    if (!MeasureDialogTemplate(CPoreGraphEditor::kTemplate).ok)
-        return false;
-    Editor* owner = container->GetCurrentPage();
-    const int index = container->AddChildContainer(owner, nullptr);
-    if (index < 0)
-        return false;
-    auto* options = dynamic_cast<CReportOptsEditor*>(owner);
+    auto* options = dynamic_cast<CReportOptsEditor*>(container->GetCurrentPage());
     CT2ReportOptions* data = options ? options->GetOptions() : nullptr;
-    new CPoreGraphEditor(container->GetChildContainer(index), this, CPoreGraphEditor::kTemplate,
-                         data ? data->GetHub() : nullptr, data ? data->GetFileSpec() : CFileSpec::NullSpec());
-    container->ActivateChildContainer(index);
-    return true;
+    // One page per graph: the ten graphs share the template.
+    const auto isThisGraph = [this](const Editor& page) {
+        const auto* editor = dynamic_cast<const CPoreGraphEditor*>(&page);
+        return editor && editor->GetGraph() == this;
+    };
+    return OpenChildPage(container, CPoreGraphEditor::kTemplate, isThisGraph, [&](CContainer* child) {
+        new CPoreGraphEditor(child, this, CPoreGraphEditor::kTemplate, data ? data->GetHub() : nullptr,
+                             data ? data->GetFileSpec() : CFileSpec::NullSpec());
+    });
 }

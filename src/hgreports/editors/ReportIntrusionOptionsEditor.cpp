@@ -1,6 +1,7 @@
 #include "hgreports/editors/ReportIntrusionOptionsEditor.h"
 
 #include "app/OptionKeyNotify.h"
+#include "forms/editors/ChildPage.h"
 #include "forms/editors/Container.h"
 #include "forms/editors/MMMinMaxSubEditor.h"
 #include "forms/fields/MMCheckField.h"
@@ -157,14 +158,11 @@ bool OpenIntrusionOptionsPage(CReportOptsEditor& editor, CContainer& container) 
     auto* graph = list ? dynamic_cast<CPorosimetryGraph*>(list->GetReport(kMainGraphPosition)) : nullptr;
     if (!graph)
         return false;
-    if (editor.ShowOpenPage(CReportIntrusionOptionsEditor::kTemplate))
-        return true;
-    const int index = container.AddChildContainer(&editor, nullptr);
-    if (index < 0)
-        return false;
-    new CReportIntrusionOptionsEditor(&options->GetParams(), graph, &editor,
-                                      CReportIntrusionOptionsEditor::kTemplate,
-                                      container.GetChildContainer(index), nullptr);
-    container.ActivateChildContainer(index);
-    return true;
+    return OpenChildPage(
+        &container, CReportIntrusionOptionsEditor::kTemplate, {},
+        [&](CContainer* child) {
+            new CReportIntrusionOptionsEditor(&options->GetParams(), graph, &editor,
+                                              CReportIntrusionOptionsEditor::kTemplate, child, nullptr);
+        },
+        &editor);
 }

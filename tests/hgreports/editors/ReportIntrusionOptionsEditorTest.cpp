@@ -153,9 +153,10 @@ TEST_F(ReadOnlyOptionPagesTest, EveryFieldStaysDisabled) {
             for (int i = 0; i < editor->GetFieldCount(); ++i) {
                 CMMField* field = editor->GetFieldAt(i);
                 if (CWnd* control = field->GetControl();
-                    control && dynamic_cast<CMMStaticField*>(field) == nullptr)
+                    control && dynamic_cast<CMMStaticField*>(field) == nullptr) {
                     EXPECT_FALSE(control->IsWindowEnabled())
                         << editor->GetTemplateId() << " " << when << " field " << field->GetControlId();
+                }
             }
         }
     };

@@ -4,6 +4,7 @@
 #include "core/storage/SubsetOptions.h"
 #include "core/text/Str.h"
 
+#include "forms/editors/ChildPage.h"
 #include "forms/editors/CodeRequest.h"
 #include "forms/editors/Container.h"
 #include "forms/fields/MMButtonField.h"
@@ -253,38 +254,24 @@ bool CAnlCondEditor::LoadFromFile(const CFileSpec& spec) {
 
 // --- pages of the parts -----------------------------------------------------------------------
 
-bool CAnlCondEditor::ShowOpenPage(UINT templateId) {
-    CContainer* container = GetContainer();
-    return container && container->ShowChildContainer(static_cast<int>(templateId));
-}
-
 void CAnlCondEditor::OpenMercuryPage() {
-    CContainer* container = GetContainer();
     const UINT templateId =
         SelectMercuryTemplate(m_conditions->GetFileContext().GetFlag(kMercuryTableOption));
-    if (!container || ShowOpenPage(templateId))
-        return;
-    const int index = container->AddChildContainer(this, nullptr);
-    if (index < 0)
-        return;
-    auto* page =
-        new CMercuryEditor(templateId, m_conditions->m_mercury.get(), container->GetChildContainer(index),
-                           m_conditions->GetHub(), m_conditions->GetFileSpec());
-    page->Subscribe(this, &CAnlCondEditor::OnMercuryApplied, FRAME_EVENT_KIND, FRAME_EVENT_CLOSING,
-                    FRAME_EVENT_CLOSING);
-    container->ActivateChildContainer(index);
+    const auto make = [&](CContainer* child) {
+        auto* page = new CMercuryEditor(templateId, m_conditions->m_mercury.get(), child,
+                                        m_conditions->GetHub(), m_conditions->GetFileSpec());
+        page->Subscribe(this, &CAnlCondEditor::OnMercuryApplied, FRAME_EVENT_KIND, FRAME_EVENT_CLOSING,
+                        FRAME_EVENT_CLOSING);
+    };
+    OpenChildPage(GetContainer(), templateId, {}, make, this);
 }
 
 void CAnlCondEditor::OpenReverberiPage() {
-    CContainer* container = GetContainer();
-    if (!container || ShowOpenPage(CReverberiEditor::kTemplate))
-        return;
-    const int index = container->AddChildContainer(this, nullptr);
-    if (index < 0)
-        return;
-    new CReverberiEditor(m_conditions->m_reverberi.get(), m_conditions, container->GetChildContainer(index),
-                         m_conditions->GetHub(), m_conditions->GetFileSpec());
-    container->ActivateChildContainer(index);
+    const auto make = [this](CContainer* child) {
+        new CReverberiEditor(m_conditions->m_reverberi.get(), m_conditions, child, m_conditions->GetHub(),
+                             m_conditions->GetFileSpec());
+    };
+    OpenChildPage(GetContainer(), CReverberiEditor::kTemplate, {}, make, this);
 }
 
 void CAnlCondEditor::DropMercurySubscriptions() {

@@ -48,8 +48,6 @@ private:
     void AskMode();
     bool Allowed(WORD mask) const;
     void EnableField(int controlId, bool enable);
-    // Shows the open page of the template in a child frame; false when there is none.
-    bool ShowOpenPage(UINT templateId);
     void OpenMercuryPage();
     void OpenReverberiPage();
     void DropMercurySubscriptions();

@@ -1,6 +1,7 @@
 #include "sample/conditions/editors/LPEvacEditor.h"
 
 #include "core/catalogue/Hub.h"
+#include "forms/editors/ChildPage.h"
 #include "forms/editors/CodeRequest.h"
 #include "forms/editors/Container.h"
 #include "forms/fields/MMNumericEditField.h"
@@ -152,16 +153,12 @@ CLPEvacSubEditor* CLPEvacuation::CreateSubEditor(CMMBaseView* host) {
 }
 
 void CLPEvacuation::OpenEditor(CMMIEditor* conditionsEditor, const CFileSpec& spec) {
-    CContainer* container = conditionsEditor ? conditionsEditor->GetContainer() : nullptr;
-    if (!container)
+    if (!conditionsEditor)
         return;
-    int index = container->FindChildContainer(static_cast<int>(CLPEvacEditor::kTemplate));
-    if (index < 0) {
-        index = container->AddChildContainer(conditionsEditor, nullptr);
-        if (index < 0)
-            return;
-        new CLPEvacEditor(this, container->GetChildContainer(index),
-                          conditionsEditor->GetHubClient().GetHub(), spec);
-    }
-    container->ActivateChildContainer(index);
+    OpenChildPage(
+        conditionsEditor->GetContainer(), CLPEvacEditor::kTemplate, {},
+        [&](CContainer* child) {
+            new CLPEvacEditor(this, child, conditionsEditor->GetHubClient().GetHub(), spec);
+        },
+        conditionsEditor);
 }

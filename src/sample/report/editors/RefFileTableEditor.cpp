@@ -1,5 +1,6 @@
 #include "sample/report/editors/RefFileTableEditor.h"
 
+#include "forms/editors/ChildPage.h"
 #include "forms/editors/Container.h"
 #include "forms/views/DialogFont.h"
 #include "sample/conditions/editors/ReadOnlyPage.h"
@@ -27,20 +28,11 @@ CRefFileTableSubEditor* TRefDataFileTable::CreateRowsEditor(CMMBaseView* view, i
 }
 
 bool TRefDataFileTable::OpenEditor(Editor& owner, Hub* hub, const CFileSpec& spec) {
-    CContainer* container = owner.GetContainer();
-    if (!container)
-        return false;
-    if (container->ShowChildContainer(m_ids.editorTemplateId))
-        return true;
-    const int index = container->AddChildContainer(&owner, nullptr);
-    if (index < 0)
-        return false;
-    if (!MeasureDialogTemplate(static_cast<UINT>(m_ids.editorTemplateId)).ok)
-        return false;
-    auto* editor = new CRefFileTableEditor(this, container->GetChildContainer(index), hub, spec);
-    editor->SetRowsEditor(CreateRowsEditor(editor, m_ids.selectorOptions));
-    editor->AttachFields();
-    editor->RefreshAll();
-    container->ActivateChildContainer(index);
-    return true;
+    const auto make = [&](CContainer* child) {
+        auto* editor = new CRefFileTableEditor(this, child, hub, spec);
+        editor->SetRowsEditor(CreateRowsEditor(editor, m_ids.selectorOptions));
+        editor->AttachFields();
+        editor->RefreshAll();
+    };
+    return OpenChildPage(owner.GetContainer(), static_cast<UINT>(m_ids.editorTemplateId), {}, make, &owner);
 }

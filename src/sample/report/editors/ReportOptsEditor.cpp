@@ -3,6 +3,7 @@
 
 #include "core/catalogue/Hub.h"
 #include "core/units/UnitFamilies.h"
+#include "forms/editors/ChildPage.h"
 #include "forms/editors/CodeRequest.h"
 #include "forms/editors/Container.h"
 #include "forms/fields/MMButtonField.h"
@@ -192,21 +193,16 @@ bool CReportOptsEditor::LoadFromFile(const CFileSpec& spec) {
 
 // --- pages ----------------------------------------------------------------------------------
 
-bool CReportOptsEditor::ShowOpenPage(UINT templateId) {
-    CContainer* container = GetContainer();
-    return container && container->ShowChildContainer(static_cast<int>(templateId));
-}
-
 void CReportOptsEditor::OpenHeaderPage() {
-    CContainer* container = GetContainer();
-    if (!m_options || !container || ShowOpenPage(CReportHeaderOptionsEditor::kTemplate))
+    if (!m_options)
         return;
-    const int index = container->AddChildContainer(this, nullptr);
-    if (index < 0)
-        return;
-    new CReportHeaderOptionsEditor(&m_options->GetParams(), this, CReportHeaderOptionsEditor::kTemplate,
-                                   container->GetChildContainer(index));
-    container->ActivateChildContainer(index);
+    OpenChildPage(
+        GetContainer(), CReportHeaderOptionsEditor::kTemplate, {},
+        [this](CContainer* child) {
+            new CReportHeaderOptionsEditor(&m_options->GetParams(), this,
+                                           CReportHeaderOptionsEditor::kTemplate, child);
+        },
+        this);
 }
 
 void CReportOptsEditor::EditSelectedItem() {

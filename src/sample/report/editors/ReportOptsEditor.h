@@ -43,8 +43,6 @@ public:
     CT2ReportOptions* GetOptions() const { return m_options; }
     CMMCheckListBoxField* GetReportListField() const { return m_list; }
     WORD GetMode() const { return m_mode; }
-    // Shows the open page of the template in a child frame; false when there is none.
-    bool ShowOpenPage(UINT templateId);
 
 private:
     void CreateFields();
