@@ -92,6 +92,9 @@ TEST_F(MethodWizardMenuTest, AMethodMadeByTheWizardIsSavedAndTakenByANewSample) 
     ASSERT_TRUE(Menu(kSaveAs));
     ASSERT_TRUE(std::filesystem::exists(path));
     Menu(kCloseAll);
+    // The name the wizard gave the untitled method was never written.
+    for (const auto& entry : std::filesystem::directory_iterator(DataFolder()))
+        EXPECT_FALSE(entry.path().extension() == ".MTH" && entry.path() != path) << entry.path();
 
     {
         CSubsetFile file(nullptr, CFileSpec(CStr(NPlatform::Utf8ToUtf16(path))), CHubKey{}, 3);
