@@ -235,7 +235,10 @@ int CMainFrameBase::OnOpen() {
     const CFileSpec sampleMask{CStr(kSampleMask)};
     bool found = false;
     const WORD sampleType = FindDocumentTypeForPath(sampleMask.GetExtension(), &found, nullptr);
-    const CStr folder = files->GetGroupSelectorInfo(sampleType).GetFolder();
+    // The folder is the one kept for the group of sample files (the file-type table's entry for
+    // the extension); a document type names no group, and a proposal without a folder would
+    // never equal the path the operator accepts.
+    const CStr folder = files->GetGroupSelectorInfo(FindFileDescriptor(sampleMask).id).GetFolder();
     const CFileSpec initial = ProposeSampleFile(sampleType, folder);
 
     FileTypeRecord record = *shared;

@@ -13,6 +13,7 @@
 #include "sample/document/FileFamilies.h"
 #include "sample/document/T2Sample.h"
 #include "sample/document/T2SampleServices.h"
+#include "sample/wizard/HgPoroMethodWizard.h"
 #include "support/TestHost.h"
 
 #include <memory>
@@ -35,6 +36,8 @@ public:
             return static_cast<CCoordSubset*>(
                 CreateT2DefaultSample(&catalogue, spec, CStr(u"T410"), mode).release());
         };
+        // Command 1300, as the program installs it.
+        options.applicationHook = [](CMainFrameBase&, int) -> CWnd* { return new CHgPoroMethodWizard(); };
         app = std::make_unique<CT410App>(options);
         if (!app->InitInstance())
             return false;

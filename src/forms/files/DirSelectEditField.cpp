@@ -57,8 +57,10 @@ void CMMDirSelectEditField::ApplyValidation() {
 }
 
 void CMMDirSelectEditField::Refresh() {
+    // The folder is shown with this system's separators, as the operator types it; both forms
+    // name the same folder when the text is read back.
     if (GetSafeHwnd() && m_boundFolder)
-        WriteWindowText(*m_boundFolder);
+        WriteWindowText(CFileSpec(*m_boundFolder).GetDisplayPath());
     ApplyValidation();
 }
 

@@ -1,6 +1,7 @@
 // The file selector's own form over real folders of subset files: the catalogue fills the list,
 // the status filter and the status mask decide what is listed, every column sorts, a typed path
 // with a wildcard moves folder and mask, and OK refuses what may not be chosen.
+#include "FormTestSupport.h"
 #include "core/CatalogueTestSupport.h"
 
 #include "core/catalogue/FileSelectorInfo.h"
@@ -10,6 +11,7 @@
 #include "forms/files/FileSelector.h"
 #include "forms/lists/MMComboBoxTypedField.h"
 #include "forms/lists/MMListCtrlField.h"
+#include "platform/runtime/TextCodec.h"
 #include "platform/window/SimulatedInput.h"
 
 #include <boost/format.hpp>
@@ -639,5 +641,106 @@ TEST_F(FileSelectorFormTest, APictureIsBrowsedForAmongMetafilesBitmapsAndPngPict
     dialog.answer = 2;
     EXPECT_TRUE(BrowseForPictureFile(CFileSpec()).IsNull());
 }
+
+// The form of the sample-information kinds (3 asks to open, 15 to save), template 1195: the
+// folder, the name, the status filter, the list with its status column and the description.
+struct SSampleFormCase {
+    int kind;
+    UINT title;
+    UINT okLabel;
+    const char* screenshot;
+};
+
+class SampleInformationFormTest : public FileSelectorFormTest,
+                                  public ::testing::WithParamInterface<SSampleFormCase> {
+protected:
+    CFileSelector& OpenKind() {
+        const int kind = GetParam().kind;
+        changeRecord = [kind](FileTypeRecord& r) { r = *FindFileTypeRecord(kind); };
+        return Open();
+    }
+    // Moves the status combo to the entry as the arrow keys do.
+    void PickStatus(int index) {
+        FocusControl(*selector, IDC_FSEL_STATUS);
+        NPlatform::SimulateKey(VK_HOME);
+        for (int i = 0; i < index; ++i)
+            NPlatform::SimulateKey(VK_DOWN);
+        NPlatform::ProcessUiEvents();
+    }
+    bool Shown(int id) const {
+        CWnd* control = selector->GetDlgItem(id);
+        return control && control->IsWindowVisible();
+    }
+};
+
+TEST_P(SampleInformationFormTest, TheFormShowsTheKindsFieldsOverTheCatalogue) {
+    MakeStandardFolder();
+    CFileSelector& s = OpenKind();
+    EXPECT_EQ(s.GetTemplateId(), 1195u);
+    for (const int id : std::initializer_list<int>{IDC_FSEL_FOLDER, IDC_FSEL_FOLDER_BROWSE, IDC_FSEL_NAME,
+                                                   IDC_FSEL_STATUS, IDC_FSEL_LIST, IDC_FSEL_DESCRIPTION,
+                                                   IDC_FSEL_DESCRIPTION_LABEL, IDC_FSEL_OK, IDCANCEL})
+        EXPECT_TRUE(Shown(id)) << id;
+    EXPECT_FALSE(Shown(IDC_FSEL_CHOICE)) << "these kinds have no choice";
+    EXPECT_EQ(CStr(s.GetWindowText()), CStr(GetParam().title));
+    EXPECT_EQ(CStr(s.GetDlgItem(IDC_FSEL_OK)->GetWindowText()), CStr(GetParam().okLabel));
+    EXPECT_EQ(ControlText(s, IDC_FSEL_FOLDER), NPlatform::Utf8ToUtf16(Folder() + "/"))
+        << "as this system writes it";
+    EXPECT_EQ(Sorted(Names()), (std::vector<std::string>{"a.smp", "b.smp", "c.smp", "d.smp"}));
+    ASSERT_NE(s.GetListField()->GetHeaderCtrl(), nullptr);
+    EXPECT_EQ(s.GetListField()->GetHeaderCtrl()->GetItemCount(), 4) << "name, description, date, status";
+
+    // The status filter, chosen in its combo as a user does, narrows the list.
+    auto* combo = s.GetStatusField();
+    ASSERT_NE(combo, nullptr);
+    const int prepared = combo->FindStringExact(CStr(static_cast<UINT>(1514)));
+    ASSERT_GE(prepared, 0);
+    PickStatus(prepared);
+    EXPECT_EQ(s.GetStatusValue(), 16);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"b.smp"}));
+    PickStatus(0);
+    EXPECT_EQ(Names().size(), 4u);
+
+    // The description of a new file, typed and left for the list.
+    FocusControl(s, IDC_FSEL_DESCRIPTION);
+    NPlatform::SimulateTyping(u"Quartz, second batch");
+    FocusControl(s, IDC_FSEL_LIST);
+    EXPECT_EQ(s.GetDescription(), Text("Quartz, second batch"));
+    SelectRow("c.smp");
+    EXPECT_EQ(ControlText(s, IDC_FSEL_NAME), u"c.smp");
+    const std::filesystem::path picture = std::filesystem::current_path() / GetParam().screenshot;
+    std::filesystem::remove(picture);
+    EXPECT_TRUE(s.SaveImage(picture.string()));
+
+    PressOk();
+    EXPECT_FALSE(IsOpen());
+    EXPECT_EQ(s.GetSelectedPath(), Spec("c.smp").GetPath());
+}
+
+TEST_P(SampleInformationFormTest, ANewNameTypedIsChosenInTheShownFolder) {
+    MakeStandardFolder();
+    CFileSelector& s = OpenKind();
+    TypeName("new.smp");
+    EXPECT_EQ(s.GetListField()->GetSelectedCount(), 0u);
+    EXPECT_TRUE(s.GetDlgItem(IDC_FSEL_OK)->IsWindowEnabled());
+    PressOk();
+    EXPECT_FALSE(IsOpen());
+    EXPECT_EQ(s.GetSelectedPath(), Spec("new.smp").GetPath());
+}
+
+TEST_P(SampleInformationFormTest, CancelChoosesNothing) {
+    MakeStandardFolder();
+    CFileSelector& s = OpenKind();
+    SelectRow("a.smp");
+    s.OnCancel();
+    NPlatform::ProcessUiEvents();
+    EXPECT_FALSE(IsOpen());
+    EXPECT_TRUE(s.GetChosenPaths().empty());
+    EXPECT_EQ(s.GetSelectedPath(), CStr());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SampleInformationFormTest,
+                         ::testing::Values(SSampleFormCase{3, 1613, 2421, "file_selector_1195_open.png"},
+                                           SSampleFormCase{15, 2664, 2661, "file_selector_1195_save.png"}));
 
 } // namespace

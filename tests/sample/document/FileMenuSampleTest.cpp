@@ -472,3 +472,70 @@ TEST_F(FileMenuMethodTest, AMethodSavedFromASampleIsChosenInTheMethodComboOfANew
 }
 
 } // namespace
+
+namespace {
+
+// The system file dialog as a user answers it who keeps the proposed name in the name box and
+// presses OK: the folder and name the dialog was opened with, through its OK check.
+class CProposedNameRunner : public NPlatform::IFileDialogRunner {
+public:
+    NPlatform::SFileDialogResult Run(const NPlatform::SFileDialogOptions& options, HWND) override {
+        proposed = options.folder;
+        if (!proposed.empty() && proposed.back() != u'/')
+            proposed += u'/';
+        proposed += options.fileName;
+        NPlatform::SFileDialogResult result;
+        const std::vector<std::u16string> paths = {proposed};
+        if (options.okCheck && !options.okCheck(paths))
+            return result;
+        result.result = IDOK;
+        result.paths = paths;
+        return result;
+    }
+    std::u16string proposed;
+};
+
+class FileMenuOpenTest : public FileMenuSampleTest {};
+
+TEST_F(FileMenuOpenTest, OpenOfTheProposedNewNameAloneMakesASampleAndAdvancesTheSequenceOnce) {
+    CSampleBase* defaults = DefaultSample();
+    ASSERT_NE(defaults, nullptr);
+    const DWORD before = defaults->GetIdControl().GetSequence();
+    CProposedNameRunner proposedName;
+    {
+        NPlatform::CScopedFileDialogRunner scope(proposedName);
+        // The file does not exist yet: the dialog asks whether to make it.
+        messages->answers.push_back(0);
+        ASSERT_TRUE(Menu(kOpen));
+    }
+    ASSERT_FALSE(proposedName.proposed.empty());
+    const CFileSpec proposed{CStr(proposedName.proposed)};
+    EXPECT_TRUE(proposed.HasExtensionOf(CStr(u"*.SMP"))) << NPlatform::Utf16ToUtf8(proposedName.proposed);
+    CContainer* window = ActiveContainer();
+    ASSERT_NE(window, nullptr) << "a new sample opens";
+    CT2Sample* sample = SampleOf(window);
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(PathOf(sample->GetFileSpec()), PathOf(proposed));
+    EXPECT_EQ(defaults->GetIdControl().GetSequence(), before + 1) << "the sequence advances once";
+    // The sample takes the number its name was proposed with.
+    EXPECT_NE(proposed.GetName().Find(sample->GetIdControl().FormatSequence()), -1);
+
+    // Two files chosen, one of them the proposed name, do not advance it.
+    CloseWindow(window);
+    const std::string other = SavedSample(u"Chosen beside");
+    ASSERT_FALSE(other.empty());
+    files.Cancel();
+    Menu(kOpen);
+    ASSERT_FALSE(files.Runs().empty());
+    std::u16string next = files.Runs().back().folder;
+    if (!next.empty() && next.back() != u'/')
+        next += u'/';
+    next += files.Runs().back().fileName;
+    const DWORD sequence = defaults->GetIdControl().GetSequence();
+    messages->answers.push_back(0);
+    files.Choose({NPlatform::Utf8ToUtf16(other), next});
+    ASSERT_TRUE(Menu(kOpen));
+    EXPECT_EQ(defaults->GetIdControl().GetSequence(), sequence);
+}
+
+} // namespace
