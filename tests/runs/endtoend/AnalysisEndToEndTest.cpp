@@ -30,6 +30,7 @@
 #include "runs/RunStrings.h"
 #include "runs/samples/HgPoroSamplesData.h"
 #include "runs/select/AnalysisSamplesSubEditor.h"
+#include "runs/select/LPPenPropSubEditor.h"
 #include "runs/select/LPSelectSamplesSubEditor.h"
 #include "runs/select/SelectStateView.h"
 #include "runs/types/AnalysisWizardType.h"
@@ -63,6 +64,12 @@ const std::vector<std::string> kSamples = {"first.SMP", "second.SMP"};
 
 CStr Text(const std::string& text) {
     return CStr(std::u16string(text.begin(), text.end()));
+}
+
+// The path as the system's file dialog gives it.
+std::u16string Local(const CFileSpec& spec) {
+    const std::string path = spec.GetLocalPath();
+    return std::u16string(path.begin(), path.end());
 }
 
 // The intrusion curve as the live graph must draw it: every point of the file that the axes can
@@ -136,7 +143,7 @@ protected:
     }
     void MakePenetrometer() {
         const CFileSpec spec = PenSpec();
-        std::filesystem::create_directories(std::string(spec.GetFolder().GetNarrow()));
+        std::filesystem::create_directories(std::filesystem::path(spec.GetLocalPath()).parent_path());
         {
             CSubsetFile file(nullptr, spec, CHubKey{}, 2);
             ASSERT_TRUE(file.IsValid());
@@ -148,8 +155,9 @@ protected:
         CT2PenetrometerProp pen(&GetFileSubsystem()->GetCatalogue(), spec, HUB_EXCLUSIVE);
         ASSERT_TRUE(pen.IsBound());
         pen.m_name = Text("Pen 5cc");
-        pen.m_constant.SetValue(10.79);
+        pen.m_constant.SetValue(12.5);
         pen.m_stemVolume.SetValue(0.392);
+        pen.m_penVolume.SetValue(5.9);
         pen.m_assemblyMass.SetValue(66.5);
         ASSERT_TRUE(pen.WriteSubset(pen.GetSubsetFile()));
     }
@@ -275,17 +283,19 @@ TEST_F(AnalysisEndToEndTest, ALowPressureRunFromTheMenuToTheReportsOnTheScreen) 
     for (UINT row = 0; row < kSamples.size(); ++row) {
         SCOPED_TRACE(row);
         const int r = static_cast<int>(row);
-        files.Choose({SampleSpec(kSamples[row]).GetPath().Value()});
+        files.Choose({Local(SampleSpec(kSamples[row]))});
         Click(CAnalysisSamplesSubEditor::kBrowseButton + r);
         ASSERT_TRUE(Samples()->GetSlotFile(row) == SampleSpec(kSamples[row]));
         ASSERT_TRUE(Enabled(CLPSelectSamplesSubEditor::kPenCombo + r));
-        files.Choose({PenSpec().GetPath().Value()});
+        files.Choose({Local(PenSpec())});
         BrowseInCombo(CLPSelectSamplesSubEditor::kPenCombo + r);
         const std::shared_ptr<CT2Sample> sample = Samples()->GetT2Sample(row);
         ASSERT_TRUE(sample);
         ASSERT_NE(sample->GetPenetrometerProp(), nullptr);
-        EXPECT_DOUBLE_EQ(sample->GetPenetrometerProp()->m_constant.GetValue(), 10.79);
-        Type(CLPSelectSamplesSubEditor::kAssemblyMass + r, row == 0 ? "70.25" : "71.5",
+        EXPECT_DOUBLE_EQ(sample->GetPenetrometerProp()->m_constant.GetValue(), 12.5);
+        EXPECT_EQ(sample->GetPenetrometerProp()->m_name, Text("Pen 5cc"));
+        EXPECT_EQ(rows->GetPenEditor(row)->GetPenText(), Text("Pen 5cc"));
+        Type(CLPSelectSamplesSubEditor::kAssemblyMass + r, row == 0 ? "145.25" : "143.5",
              CLPSelectSamplesSubEditor::kSampleMass + r);
         Type(CLPSelectSamplesSubEditor::kSampleMass + r, row == 0 ? "1.25" : "2.5",
              CLPSelectSamplesSubEditor::kAssemblyMass + r);
@@ -300,6 +310,8 @@ TEST_F(AnalysisEndToEndTest, ALowPressureRunFromTheMenuToTheReportsOnTheScreen) 
         const auto first = CreateT2Sample(SampleSpec(kSamples[0]), HUB_READ);
         ASSERT_TRUE(first);
         EXPECT_DOUBLE_EQ(first->GetT2SampleInfo()->GetMasses().sampleMass.GetValue(), 1.25);
+        EXPECT_DOUBLE_EQ(first->GetPenetrometerProp()->m_assemblyMass.GetValue(), 145.25);
+        EXPECT_EQ(first->GetPenetrometerProp()->m_name, Text("Pen 5cc"));
     }
     ASSERT_NE(LiveGraph(), nullptr);
 
@@ -397,8 +409,13 @@ TEST_F(AnalysisEndToEndTest, ALowPressureRunFromTheMenuToTheReportsOnTheScreen) 
             EXPECT_NE(page->GetHeader(), nullptr) << page->GetName().GetNarrow();
         EXPECT_NE(ReportTitled(CStr(FormatFromResource(kIdsSummaryTitle) % spec.GetFileName())), nullptr)
             << "the summary report";
-        if (name == kSamples.front())
-            Snapshot(*report, "e2e_report_window.png");
+        if (name != kSamples.front())
+            continue;
+        // The main graph's page, in a window of a size a user would give it.
+        report->MoveWindow(0, 0, 1100, 760, TRUE);
+        report->ShowReportType(std::next(pages.begin(), 2)->get());
+        Settle();
+        Snapshot(*report, "e2e_report_window.png");
     }
 }
 
