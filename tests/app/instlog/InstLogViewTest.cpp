@@ -681,7 +681,7 @@ TEST_F(InstLogViewTest, TheExtraCommandIsButton108RightOfTheReportButtonAndRunsF
     EXPECT_TRUE(view->GetParent()->SaveImage(path.string()));
 }
 
-TEST_F(InstLogViewTest, TheNumberColumnNamesCategoriesAboveFiveAndIsBlankForTheOthers) {
+TEST_F(InstLogViewTest, TheNumberColumnOfTheListAndTheReportNamesTheHigherCategories) {
     Add(0, kNow - 20, u"Analysis started");
     Add(26, kNow - 10, u"Other");
     CInstLogView* view = Open(0x3F, [](CInstLogViewFactory& factory) { factory.SetNumberColumn(true); });
@@ -697,6 +697,10 @@ TEST_F(InstLogViewTest, TheNumberColumnNamesCategoriesAboveFiveAndIsBlankForTheO
     // A new entry takes the same columns.
     Add(26, kNow - 5, u"Later");
     EXPECT_EQ(view->GetList()->CListBox::GetText(0).substr(39), std::u16string(u"26      \tLater"));
+    // The report's number column: a blank below category 8, else the number.
+    const NInstLog::SLogReportColumns columns = view->MakeReportColumns(kNow - 100);
+    EXPECT_TRUE(columns.numberColumn);
+    EXPECT_EQ(columns.number, (std::vector<CStr>{CStr(u"26"), CStr(u"26"), CStr(u" ")}));
 }
 
 TEST_F(InstLogViewTest, PictureOfTheLogWindow) {
