@@ -23,6 +23,7 @@
 #include "platform/window/FileDialog.h"
 #include "platform/window/SimulatedInput.h"
 #include "platform/window/WinConst.h"
+#include "reportsys/gui/RSysView.h"
 #include "reportsys/gui/frame/ReportFrame.h"
 #include "reportsys/model/ReportModel.h"
 #include "reportsys/model/ReportTypeData.h"
@@ -413,8 +414,13 @@ TEST_F(AnalysisEndToEndTest, ALowPressureRunFromTheMenuToTheReportsOnTheScreen) 
             continue;
         // The main graph's page, in a window of a size a user would give it.
         report->MoveWindow(0, 0, 1100, 760, TRUE);
-        report->ShowReportType(std::next(pages.begin(), 2)->get());
         Settle();
+        ASSERT_NE(report->GetView(), nullptr);
+        CRect tab;
+        ASSERT_TRUE(report->GetView()->GetTabCtrl().GetItemRect(2, &tab));
+        NPlatform::SimulateClickAt(&report->GetView()->GetTabCtrl(), tab.CenterPoint());
+        Settle();
+        EXPECT_EQ(report->GetView()->GetTabCtrl().GetCurSel(), 2);
         Snapshot(*report, "e2e_report_window.png");
     }
 }
