@@ -60,12 +60,13 @@ bool Contains(const std::vector<int>& list, int value) {
 } // namespace
 
 CInstLogView::CInstLogView(CMMViewFrame* frame, const RECT& rect, NInstLog::CInstLogBase* log,
-                           NInstLog::UnitConfigPtr unit, unsigned boxBits, bool numberColumn)
+                           NInstLog::UnitConfigPtr unit, unsigned boxBits, bool numberColumn,
+                           InstLogViewCommandPtr extraCommand)
     : CMMView(frame, rect), m_log(log), m_unit(std::move(unit)),
       m_destination(NInstLog::GetLogReportServices() ? NInstLog::GetLogReportServices()->MakeDestination()
                                                      : nullptr),
       m_settings(m_destination.get()), m_boxBits(boxBits), m_numberColumn(numberColumn),
-      m_filter(NInstLog::DefaultFilter()) {
+      m_extraCommand(std::move(extraCommand)), m_filter(NInstLog::DefaultFilter()) {
     ReadSettings();
     m_bound = WriteSettings();
     if (!GetSafeHwnd())
@@ -191,6 +192,14 @@ void CInstLogView::CreateControls() {
         m_addButton->Enable(false);
     } else {
         m_addButton = nullptr;
+    }
+    if (m_extraCommand) {
+        m_extraButton = new CMMButtonField(this, CRect(0, 0, 20 * CharWidth(), buttonHeight), kButtonStyle,
+                                           m_extraCommand->GetText(), kExtraCommandId, 0);
+        if (AddField(m_extraButton))
+            m_extraButton->Subscribe(this, &CInstLogView::OnExtraClicked, FIELD_EVENT_CLICK, 0, 0);
+        else
+            m_extraButton = nullptr;
     }
     m_messageField = new CMMTextEditField(this, CRect(0, 0, 200, buttonHeight), kEditStyle, kMessageId,
                                           &m_message, kMaxMessageLength, EDIT_STYLE_MAY_BE_EMPTY);
@@ -412,6 +421,14 @@ INT CInstLogView::OnReportClicked(zEvent* /*event*/) {
     return 1;
 }
 
+INT CInstLogView::OnExtraClicked(zEvent* /*event*/) {
+    // Held for the call: the command may replace the factory's and with it the last owner.
+    const InstLogViewCommandPtr command = m_extraCommand;
+    if (command)
+        command->Run(*this);
+    return 1;
+}
+
 void CInstLogView::OnSizeHook(UINT /*type*/, int /*cx*/, int /*cy*/) {
     Layout();
 }
@@ -451,13 +468,16 @@ void CInstLogView::Layout() {
 
     const int bottomTop = client.bottom - 4 * line;
     const int bottomHeight = 2 * line;
-    const int w = client.Width() - 32 * ch + 10;
+    // The extra command's button takes room at the right of the report button.
+    const int w = m_extraButton ? client.Width() - 57 * ch : client.Width() - 32 * ch + 10;
     if (m_messageField && m_messageField->GetSafeHwnd())
         m_messageField->MoveWindow(10, bottomTop, std::max(w - 50, 0), bottomHeight, TRUE);
     if (m_addButton && m_addButton->GetSafeHwnd())
         m_addButton->MoveWindow(w - 30, bottomTop, 20 * ch, bottomHeight, TRUE);
     if (m_reportButton && m_reportButton->GetSafeHwnd())
         m_reportButton->MoveWindow(w + 20 * ch - 20, bottomTop, 12 * ch, bottomHeight, TRUE);
+    if (m_extraButton && m_extraButton->GetSafeHwnd())
+        m_extraButton->MoveWindow(w + 32 * ch - 10, bottomTop, 20 * ch, bottomHeight, TRUE);
     if (m_list && m_list->GetSafeHwnd()) {
         const int top = rowHeight + 20;
         m_list->MoveWindow(10, top, std::max(client.Width() - 20, 0), std::max(bottomTop - 40 - top, 0),

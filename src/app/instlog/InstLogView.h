@@ -4,6 +4,7 @@
 // to the log, and a button that reports the log from a chosen date. It observes the log, so new
 // entries appear at once, and keeps its settings in the unit's state file, written on every change.
 #include "app/instlog/InstLogBase.h"
+#include "app/instlog/InstLogViewFactory.h"
 #include "app/instlog/InstLogViewSettings.h"
 #include "forms/fields/MMTextEditField.h"
 #include "forms/views/MMView.h"
@@ -21,6 +22,7 @@ public:
     static constexpr int kBoxCount = CInstLogViewSettings::kBoxCount;
     static constexpr int kFirstBoxId = 100;
     static constexpr int kReportButtonId = 107;
+    static constexpr int kExtraCommandId = 108;
     static constexpr int kListId = 109;
     static constexpr int kAddButtonId = 110;
     static constexpr int kMessageId = 111;
@@ -36,9 +38,11 @@ public:
     static constexpr UINT kAddTextId = 2266;
 
     // The window is made on the frame at once and observes the log until it goes. boxBits says
-    // which of the six boxes are shown; a hidden box is off whatever the stored settings say.
+    // which of the six boxes are shown; a hidden box is off whatever the stored settings say. With
+    // an extra command the window offers it as button 108.
     CInstLogView(CMMViewFrame* frame, const RECT& rect, NInstLog::CInstLogBase* log,
-                 NInstLog::UnitConfigPtr unit, unsigned boxBits, bool numberColumn);
+                 NInstLog::UnitConfigPtr unit, unsigned boxBits, bool numberColumn,
+                 InstLogViewCommandPtr extraCommand = nullptr);
     ~CInstLogView() override;
 
     // The list line of one entry, appended (Refill) or put on top (a new entry); at 1,000 lines an
@@ -81,6 +85,9 @@ public:
     bool IsBound() const { return m_bound; }
     NInstLog::IReportDestination* GetDestination() const { return m_destination.get(); }
     CMMListBoxField* GetList() const { return m_list; }
+    // Button 108, or null without an extra command.
+    CMMButtonField* GetExtraButton() const { return m_extraButton; }
+    bool HasNumberColumn() const { return m_numberColumn; }
     const NInstLog::UnitConfigPtr& GetUnit() const { return m_unit; }
     CFileSpec GetStateFileSpec() const;
     int GetMinWidth() const { return m_minWidth; }
@@ -92,6 +99,7 @@ private:
     INT OnMessageChanged(zEvent* event);
     INT OnAddClicked(zEvent* event);
     INT OnReportClicked(zEvent* event);
+    INT OnExtraClicked(zEvent* event);
 
     void StopObserving();
     void CreateCategoryBox(int box);
@@ -109,6 +117,7 @@ private:
     CStr m_message;
     unsigned m_boxBits;
     bool m_numberColumn;
+    InstLogViewCommandPtr m_extraCommand;
     bool m_bound = false;
     bool m_observing = false;
     NInstLog::SFilter m_filter;
@@ -119,6 +128,7 @@ private:
     CMMListBoxField* m_list = nullptr;
     CMMButtonField* m_reportButton = nullptr;
     CMMButtonField* m_addButton = nullptr;
+    CMMButtonField* m_extraButton = nullptr;
     int m_minWidth = 0;
     int m_minHeight = 0;
 };

@@ -18,5 +18,5 @@ CWnd* CInstLogViewFactory::CreateView(NInstLog::CInstLogBase* log, CWnd* parent,
     auto* frame = dynamic_cast<CMMViewFrame*>(parent);
     if (!frame || !frame->GetSafeHwnd())
         return nullptr;
-    return new CInstLogView(frame, rectangle, log, m_unit, GetCategoryBits(), m_numberColumn);
+    return new CInstLogView(frame, rectangle, log, m_unit, GetCategoryBits(), m_numberColumn, m_extraCommand);
 }

@@ -139,12 +139,15 @@ protected:
         NPlatform::InstallClock(m_previousClock);
     }
 
-    // A window on the unit's log with the given boxes (none given: the log's default factory).
-    CInstLogView* Open(int boxBits = -1) {
+    // A window on the unit's log with the given boxes (none given: the log's default factory);
+    // adjust changes the factory further.
+    CInstLogView* Open(int boxBits = -1, const std::function<void(CInstLogViewFactory&)>& adjust = {}) {
         if (boxBits >= 0) {
             auto factory = std::make_shared<CInstLogViewFactory>(m_log.unit);
             for (int box = 0; box < 6; ++box)
                 factory->EnableCategory(box, (boxBits & (1 << box)) != 0);
+            if (adjust)
+                adjust(*factory);
             m_log.config->SetViewFactory(factory, 0);
         }
         auto* frame = new CLogFrame(m_log.log.get());
@@ -623,6 +626,81 @@ TEST_F(ReportLogTest, AFileTakesTheNewest8000EntriesScreenAndPrinter10000) {
         ASSERT_EQ(columns.text.size(), c.rows) << c.kind;
         EXPECT_EQ(columns.text.front(), CStr(u"e10499"));
     }
+}
+
+// A further command for the windows; notes the windows it ran for.
+class CNotingCommand : public IInstLogViewCommand {
+public:
+    CStr GetText() const override { return CStr(u"Export..."); }
+    void Run(CInstLogView& view) override { ranFor.push_back(&view); }
+    std::vector<CInstLogView*> ranFor;
+};
+
+TEST_F(InstLogViewTest, WithoutAnExtraCommandThereIsNoButton108AndNoNumberColumn) {
+    CInstLogView* view = Open(0x3F);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->FindField(CInstLogView::kExtraCommandId), nullptr);
+    EXPECT_EQ(view->GetExtraButton(), nullptr);
+    EXPECT_FALSE(view->HasNumberColumn());
+}
+
+TEST_F(InstLogViewTest, TheExtraCommandIsButton108RightOfTheReportButtonAndRunsForItsWindow) {
+    auto command = std::make_shared<CNotingCommand>();
+    CInstLogView* view =
+        Open(0x3F, [&command](CInstLogViewFactory& factory) { factory.SetExtraCommand(command); });
+    ASSERT_NE(view, nullptr);
+    auto* button = dynamic_cast<CButton*>(view->FindField(CInstLogView::kExtraCommandId));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(view->GetExtraButton(), view->FindField(CInstLogView::kExtraCommandId));
+    EXPECT_EQ(CStr(button->GetWindowText()), CStr(u"Export..."));
+    EXPECT_TRUE(button->GetStyle() & WS_VISIBLE);
+    EXPECT_TRUE(button->IsWindowEnabled());
+
+    // The bottom row makes room for it: message, add, report, then the extra button, all inside.
+    CRect message;
+    CRect add;
+    CRect report;
+    CRect extra;
+    CRect client;
+    view->FindField(CInstLogView::kMessageId)->GetControl()->GetWindowRect(&message);
+    view->FindField(CInstLogView::kAddButtonId)->GetControl()->GetWindowRect(&add);
+    view->FindField(CInstLogView::kReportButtonId)->GetControl()->GetWindowRect(&report);
+    button->GetWindowRect(&extra);
+    view->GetWindowRect(&client);
+    EXPECT_LE(message.right, add.left);
+    EXPECT_LE(add.right, report.left);
+    EXPECT_LE(report.right, extra.left);
+    EXPECT_LE(extra.right, client.right);
+    EXPECT_EQ(extra.top, report.top);
+
+    Click(view, CInstLogView::kExtraCommandId);
+    NPlatform::ProcessUiEvents();
+    EXPECT_EQ(command->ranFor, std::vector<CInstLogView*>{view});
+    const std::filesystem::path path = std::filesystem::current_path() / "app_instlog_view_extra.png";
+    std::filesystem::remove(path);
+    EXPECT_TRUE(view->GetParent()->SaveImage(path.string()));
+}
+
+TEST_F(InstLogViewTest, TheNumberColumnOfTheListAndTheReportNamesTheHigherCategories) {
+    Add(0, kNow - 20, u"Analysis started");
+    Add(26, kNow - 10, u"Other");
+    CInstLogView* view = Open(0x3F, [](CInstLogViewFactory& factory) { factory.SetNumberColumn(true); });
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->HasNumberColumn());
+    Type(view, CInstLogView::kOtherCategoriesId, u"26");
+    view->OnOtherCategoriesChanged();
+    const auto lines = Lines(view);
+    ASSERT_EQ(lines.size(), 2u);
+    // Time (24) and tab, category name (14), the number padded to 8, tab, text.
+    EXPECT_EQ(lines[0].substr(39), std::u16string(u"26      \tOther"));
+    EXPECT_EQ(lines[1].substr(39), std::u16string(u"        \tAnalysis started"));
+    // A new entry takes the same columns.
+    Add(26, kNow - 5, u"Later");
+    EXPECT_EQ(view->GetList()->CListBox::GetText(0).substr(39), std::u16string(u"26      \tLater"));
+    // The report's number column: a blank below category 8, else the number.
+    const NInstLog::SLogReportColumns columns = view->MakeReportColumns(kNow - 100);
+    EXPECT_TRUE(columns.numberColumn);
+    EXPECT_EQ(columns.number, (std::vector<CStr>{CStr(u"26"), CStr(u"26"), CStr(u" ")}));
 }
 
 TEST_F(InstLogViewTest, PictureOfTheLogWindow) {

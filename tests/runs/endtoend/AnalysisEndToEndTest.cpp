@@ -1,0 +1,428 @@
+// A low-pressure analysis in the running program, driven as the operator drives it: the unit's
+// menu command opens the analysis window, the samples and the penetrometer are chosen with the
+// rows' buttons and combos (the system file dialog answered by the test), the masses typed, Next
+// starts the run on the simulated unit; the live graph follows the sample files batch by batch,
+// closing the window asks the run instead, and the end brings the review, the saved samples, the
+// run's entries in the event log and the reports on the screen.
+#include "RunningProgram.h"
+
+#include "app/instlog/InstLogView.h"
+#include "forms/fields/MMButtonField.h"
+#include "forms/files/FileSelectComboField.h"
+#include "forms/files/FileTypeTable.h"
+#include "forms/lists/MMListBoxField.h"
+#include "forms/wizard/AnalysisStatePromptBase.h"
+#include "forms/wizard/WizardHeader.h"
+#include "forms/wizard/WizzardButtonView.h"
+#include "forms/wizard/WizzardView.h"
+#include "hgreports/lists/HgReportList.h"
+#include "hgreports/lists/HgReportListBase.h"
+#include "instrument/manual/ManualControlViewT300.h"
+#include "instrument/windows/StatusView.h"
+#include "link/DT2Pressure.h"
+#include "platform/window/FileDialog.h"
+#include "platform/window/SimulatedInput.h"
+#include "platform/window/WinConst.h"
+#include "reportsys/gui/RSysView.h"
+#include "reportsys/gui/frame/ReportFrame.h"
+#include "reportsys/model/ReportModel.h"
+#include "reportsys/model/ReportTypeData.h"
+#include "reportsys/report/BaseReport.h"
+#include "runs/RunStrings.h"
+#include "runs/samples/HgPoroSamplesData.h"
+#include "runs/select/AnalysisSamplesSubEditor.h"
+#include "runs/select/LPPenPropSubEditor.h"
+#include "runs/select/LPSelectSamplesSubEditor.h"
+#include "runs/select/SelectStateView.h"
+#include "runs/types/AnalysisWizardType.h"
+#include "runs/views/AnalysisStateView.h"
+#include "runs/views/HgPoroGraphView.h"
+#include "sample/base/SampleBaseStrings.h"
+#include "sample/conditions/SampleDescriptors.h"
+#include "sample/conditions/T2AnalysisCond.h"
+#include "sample/info/T2SampleInfo.h"
+#include "sample/measured/T2CollectedData.h"
+#include "sample/measured/T2PenetrometerProp.h"
+#include "tests/core/CatalogueTestSupport.h"
+
+#include <boost/format.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using NEndToEnd::CRunningProgram;
+
+constexpr DWORD kRunLimitMs = 4 * 60 * 60 * 1000;
+constexpr int kLowPressureKind = 0;
+constexpr int kLowPressureCommand = 30;
+constexpr int kDataFolder = 1;
+constexpr int kPenetrometerFolder = 7;
+constexpr int kPenetrometerKind = 6;
+const std::vector<std::string> kSamples = {"first.SMP", "second.SMP"};
+
+CStr Text(const std::string& text) {
+    return CStr(std::u16string(text.begin(), text.end()));
+}
+
+// The path as the system's file dialog gives it.
+std::u16string Local(const CFileSpec& spec) {
+    const std::string path = spec.GetLocalPath();
+    return std::u16string(path.begin(), path.end());
+}
+
+// The intrusion curve as the live graph must draw it: every point of the file that the axes can
+// show, in the user's units.
+struct SCurve {
+    std::vector<double> x;
+    std::vector<double> y;
+};
+
+SCurve CurveOf(CT2Sample& sample, bool logarithmic) {
+    SCurve curve;
+    CT2CollectedData* collected = sample.GetT2CollectedData();
+    const std::shared_ptr<CT2PenetrometerProp> pen = collected ? collected->GetPenetrometerProp() : nullptr;
+    if (!pen)
+        return curve;
+    const CIntrusionData& points = collected->GetIntrusionData();
+    for (WORD i = 0; i < points.GetPointCount(); ++i) {
+        const double p = points.GetPressure(i, *pen);
+        const double v = points.GetVolume(i, *pen);
+        if (p < 0 || !std::isfinite(p) || !std::isfinite(v) || (logarithmic && p == 0))
+            continue;
+        curve.x.push_back(DT2Pressure::Formatter().ToDisplay(p));
+        curve.y.push_back(DIntrusionVol::Formatter().ToDisplay(v));
+    }
+    return curve;
+}
+
+class AnalysisEndToEndTest : public CRunningProgram {
+protected:
+    void SetUp() override { ASSERT_TRUE(Start("T410")) << "the program or its unit did not start"; }
+
+    static CFileSpec SampleSpec(const std::string& name) { return FileIn(kDataFolder, name); }
+    static CFileSpec PenSpec() {
+        const CStr mask = FindFileDescriptorByKind(kPenetrometerKind).mask;
+        return FileIn(kPenetrometerFolder,
+                      std::string("Pen 5cc") + CFileSpec(mask).GetExtension().GetNarrow());
+    }
+
+    // A sample waiting for its analysis: conditions with a short low-pressure table, and the
+    // summary, the table and the main graph as the only items of its report.
+    static void MakeRunSample(const std::string& name) {
+        auto sample = CreateT2Sample(SampleSpec(name), HUB_EXCLUSIVE);
+        ASSERT_TRUE(sample);
+        sample->SetDefaults();
+        sample->SetText(Text("End to end " + name));
+        sample->SetStatus(SAMPLE_NO_DATA);
+        ShortenLowPressureTable(sample->GetAnalysisCond()->m_pressureTable);
+        CHgReportListBase* list = GetHgReportList(*sample->GetReportOptions());
+        ASSERT_NE(list, nullptr);
+        for (WORD p = 0; p < list->GetCount(); ++p) {
+            if (CBaseReport* item = list->GetAt(p))
+                item->SetEnabled(
+                    p == POSITION_SUMMARY || p == POSITION_TABLE || p == POSITION_MAIN_GRAPH ? 1 : 0);
+        }
+        ASSERT_EQ(sample->CountSelectedReports(), 3);
+        ASSERT_TRUE(sample->WriteToFile(CFileSpec::NullSpec()));
+    }
+    // Four low-pressure steps up to the first one above the low-pressure limit; the high-pressure
+    // rows stay.
+    static void ShortenLowPressureTable(CT2PressureTable& table) {
+        const WORD last = table.GetLastLPRow();
+        std::vector<CPressureEntry> rows;
+        for (WORD i : {WORD(0), WORD(3), WORD(7), WORD(10)})
+            rows.push_back(table.GetRow(i));
+        for (WORD i = last; i < table.GetCount(); ++i)
+            rows.push_back(table.GetRow(i));
+        table.RemoveAll();
+        for (const CPressureEntry& row : rows)
+            table.Add(row);
+        table.SetLastLPRow(4);
+    }
+    void MakePenetrometer() {
+        const CFileSpec spec = PenSpec();
+        std::filesystem::create_directories(std::filesystem::path(spec.GetLocalPath()).parent_path());
+        {
+            CSubsetFile file(nullptr, spec, CHubKey{}, 2);
+            ASSERT_TRUE(file.IsValid());
+            NCatalogueTest::CPayloadItem item(777, "");
+            ASSERT_TRUE(file.WriteSubset(item));
+            file.SetAttribute(1, Text("V01.00"));
+            ASSERT_TRUE(file.Commit());
+        }
+        CT2PenetrometerProp pen(&GetFileSubsystem()->GetCatalogue(), spec, HUB_EXCLUSIVE);
+        ASSERT_TRUE(pen.IsBound());
+        pen.m_name = Text("Pen 5cc");
+        pen.m_constant.SetValue(12.5);
+        pen.m_stemVolume.SetValue(0.392);
+        pen.m_penVolume.SetValue(5.9);
+        pen.m_assemblyMass.SetValue(66.5);
+        ASSERT_TRUE(pen.WriteSubset(pen.GetSubsetFile()));
+    }
+
+    CSelectStateView* SelectView() const {
+        CAnalysisFrame* window = Frame(kLowPressureKind);
+        CWizzardView* page = window ? window->GetCurrentPageView() : nullptr;
+        return page ? dynamic_cast<CSelectStateView*>(page->GetStateView()) : nullptr;
+    }
+    CHgPoroGraphView* LiveGraph() const {
+        CAnalysisFrame* window = Frame(kLowPressureKind);
+        CWizzardView* page = window ? window->GetCurrentPageView() : nullptr;
+        auto* view = page ? dynamic_cast<CAnalysisStateView*>(page->GetStateView()) : nullptr;
+        return view ? view->GetGraph() : nullptr;
+    }
+    CWnd* Control(int id) const { return SelectView() ? SelectView()->GetDlgItem(id) : nullptr; }
+    bool Enabled(int id) const { return Control(id) && Control(id)->IsWindowEnabled(); }
+    void Click(int id) {
+        ASSERT_NE(Control(id), nullptr) << id;
+        NPlatform::SimulateClick(Control(id));
+        Settle();
+    }
+    // Replaces the control's text by typing and moves the focus on, as the operator would.
+    void Type(int id, const std::string& text, int nextId) {
+        ASSERT_NE(Control(id), nullptr) << id;
+        Control(id)->SetFocus();
+        NPlatform::ProcessUiEvents();
+        NPlatform::SimulateKey(VK_END);
+        NPlatform::SimulateKey(VK_HOME, true);
+        NPlatform::SimulateTyping(Text(text).Value());
+        if (CWnd* next = Control(nextId))
+            next->SetFocus();
+        NPlatform::ProcessUiEvents();
+    }
+    // The combo's browse entry, picked with End as the operator picks it from the open list.
+    void BrowseInCombo(int id) {
+        ASSERT_NE(Control(id), nullptr) << id;
+        Control(id)->SetFocus();
+        NPlatform::ProcessUiEvents();
+        NPlatform::SimulateKey(VK_END);
+        Settle();
+    }
+    void ClickWizardButton(int button) {
+        CWizzardButtonView* panel = Wizard(kLowPressureKind).GetButtonView();
+        ASSERT_NE(panel, nullptr);
+        CMMButtonField* field = panel->GetActiveButton(button);
+        ASSERT_NE(field, nullptr) << "button " << button << " is not offered";
+        NPlatform::SimulateClick(field);
+        Settle();
+    }
+
+    std::shared_ptr<CHgPoroSamplesData> Samples() const {
+        return Wizard(kLowPressureKind).GetType().GetSamplesData();
+    }
+    WORD PointsHeld(UINT slot) const {
+        const std::shared_ptr<CT2Sample> sample = Samples()->GetT2Sample(slot);
+        return sample && sample->GetT2CollectedData()
+                   ? sample->GetT2CollectedData()->GetIntrusionData().GetPointCount()
+                   : 0;
+    }
+
+    // The graph's two curves against what the sample files on disk hold now.
+    void ExpectCurvesAsInTheFiles() {
+        CHgPoroGraphView* graph = LiveGraph();
+        ASSERT_NE(graph, nullptr);
+        const bool logarithmic = graph->GetScale() == CHgPoroGraphView::LIVE_GRAPH_LOGARITHMIC;
+        for (UINT slot = 0; slot < kSamples.size(); ++slot) {
+            SCOPED_TRACE(kSamples[slot]);
+            auto file = CreateT2Sample(SampleSpec(kSamples[slot]), HUB_READ);
+            ASSERT_TRUE(file && file->IsBound());
+            const SCurve expected = CurveOf(*file, logarithmic);
+            const std::vector<double>& x = graph->GetXValues(static_cast<WORD>(slot));
+            const std::vector<double>& y = graph->GetYValues(static_cast<WORD>(slot));
+            ASSERT_EQ(x.size(), expected.x.size());
+            ASSERT_EQ(y.size(), expected.y.size());
+            for (std::size_t i = 0; i < x.size(); ++i) {
+                EXPECT_DOUBLE_EQ(x[i], expected.x[i]) << "point " << i;
+                EXPECT_DOUBLE_EQ(y[i], expected.y[i]) << "point " << i;
+            }
+            counts[slot].push_back(x.size());
+        }
+    }
+
+    std::vector<CReportFrame*> ReportFrames() const {
+        std::vector<CReportFrame*> frames;
+        for (CWnd* window : frame->GetAuxiliaryWindows()) {
+            if (auto* report = dynamic_cast<CReportFrame*>(window))
+                frames.push_back(report);
+        }
+        return frames;
+    }
+    CReportFrame* ReportTitled(const CStr& title) const {
+        for (CReportFrame* report : ReportFrames()) {
+            if (report->GetModel() && report->GetModel()->GetTitle() == title)
+                return report;
+        }
+        return nullptr;
+    }
+
+    NPlatform::CScriptedFileDialogRunner files;
+    NPlatform::CScopedFileDialogRunner filesScope{files};
+    std::vector<std::size_t> counts[2];
+};
+
+TEST_F(AnalysisEndToEndTest, ALowPressureRunFromTheMenuToTheReportsOnTheScreen) {
+    for (const std::string& name : kSamples)
+        ASSERT_NO_FATAL_FAILURE(MakeRunSample(name));
+    ASSERT_NO_FATAL_FAILURE(MakePenetrometer());
+
+    // The unit's command opens its low-pressure window on the selection page, two rows.
+    Command(kLowPressureCommand);
+    CAnalysisFrame* window = Frame(kLowPressureKind);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(Wizard(kLowPressureKind).GetCurrentStateId(), CAnalysisWizard::kSelectState);
+    ASSERT_NE(SelectView(), nullptr);
+    auto* rows = dynamic_cast<CLPSelectSamplesSubEditor*>(SelectView()->GetSubEditor());
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->GetPortCount(), 2u);
+    EXPECT_EQ(Samples()->GetSampleCount(), 2u);
+
+    // Each row: Browse, the sample chosen in the system file dialog; the penetrometer through the
+    // combo's browse entry; the masses typed.
+    for (UINT row = 0; row < kSamples.size(); ++row) {
+        SCOPED_TRACE(row);
+        const int r = static_cast<int>(row);
+        files.Choose({Local(SampleSpec(kSamples[row]))});
+        Click(CAnalysisSamplesSubEditor::kBrowseButton + r);
+        ASSERT_TRUE(Samples()->GetSlotFile(row) == SampleSpec(kSamples[row]));
+        ASSERT_TRUE(Enabled(CLPSelectSamplesSubEditor::kPenCombo + r));
+        files.Choose({Local(PenSpec())});
+        BrowseInCombo(CLPSelectSamplesSubEditor::kPenCombo + r);
+        const std::shared_ptr<CT2Sample> sample = Samples()->GetT2Sample(row);
+        ASSERT_TRUE(sample);
+        ASSERT_NE(sample->GetPenetrometerProp(), nullptr);
+        EXPECT_DOUBLE_EQ(sample->GetPenetrometerProp()->m_constant.GetValue(), 12.5);
+        EXPECT_EQ(sample->GetPenetrometerProp()->m_name, Text("Pen 5cc"));
+        EXPECT_EQ(rows->GetPenEditor(row)->GetPenText(), Text("Pen 5cc"));
+        Type(CLPSelectSamplesSubEditor::kAssemblyMass + r, row == 0 ? "145.25" : "143.5",
+             CLPSelectSamplesSubEditor::kSampleMass + r);
+        Type(CLPSelectSamplesSubEditor::kSampleMass + r, row == 0 ? "1.25" : "2.5",
+             CLPSelectSamplesSubEditor::kAssemblyMass + r);
+    }
+    EXPECT_EQ(files.Runs().size(), 4u) << "two samples and two penetrometers asked for";
+    Snapshot(*window, "e2e_selection_filled.png");
+
+    // Next starts the run; the masses went into the samples.
+    ClickWizardButton(1);
+    ASSERT_EQ(Wizard(kLowPressureKind).GetCurrentStateId(), CAnalysisWizard::kRunState);
+    {
+        const auto first = CreateT2Sample(SampleSpec(kSamples[0]), HUB_READ);
+        ASSERT_TRUE(first);
+        EXPECT_DOUBLE_EQ(first->GetT2SampleInfo()->GetMasses().sampleMass.GetValue(), 1.25);
+        EXPECT_DOUBLE_EQ(first->GetPenetrometerProp()->m_assemblyMass.GetValue(), 145.25);
+        EXPECT_EQ(first->GetPenetrometerProp()->m_name, Text("Pen 5cc"));
+    }
+    ASSERT_NE(LiveGraph(), nullptr);
+
+    // After every batch the curves are what the files hold so far.
+    WORD seen[2] = {0, 0};
+    bool closedDuringRun = false;
+    const auto followBatches = [&] {
+        if (PointsHeld(0) == seen[0] && PointsHeld(1) == seen[1])
+            return;
+        seen[0] = PointsHeld(0);
+        seen[1] = PointsHeld(1);
+        ExpectCurvesAsInTheFiles();
+        if (closedDuringRun)
+            return;
+        // Mid-run: the run view's picture, then the window's close asks the run (the header's
+        // dialog 2178) and the scripted answer closes the question; the run goes on.
+        closedDuringRun = true;
+        Snapshot(*window, "e2e_run_view.png");
+        window->SendMessage(WM_CLOSE);
+        Settle();
+        EXPECT_EQ(Frame(kLowPressureKind), window) << "the window stays";
+        CWizardHeader* header = Wizard(kLowPressureKind).GetHeader();
+        ASSERT_NE(header, nullptr);
+        CAnalysisStatePromptBase* prompt = header->GetPrompt();
+        ASSERT_NE(prompt, nullptr) << "the run's question is open";
+        EXPECT_EQ(prompt->GetKind(), 0);
+        NPlatform::SimulateClick(prompt->GetDlgItem(IDCANCEL));
+        Settle();
+        EXPECT_EQ(header->GetPrompt(), nullptr);
+        EXPECT_TRUE(Wizard(kLowPressureKind).IsRunning());
+    };
+    ASSERT_TRUE(
+        RunUntil([] { return Wizard(kLowPressureKind).GetCurrentStateId() == CAnalysisWizard::kReviewState; },
+                 kRunLimitMs, followBatches))
+        << "the run did not end";
+    EXPECT_TRUE(closedDuringRun);
+    for (const auto& grown : counts) {
+        ASSERT_GE(grown.size(), 2u) << "several batches seen";
+        EXPECT_GT(grown.back(), grown.front()) << "the curves grew";
+        EXPECT_TRUE(std::is_sorted(grown.begin(), grown.end()));
+    }
+    Settle();
+    Snapshot(*window, "e2e_review.png");
+
+    // Both files are measured and hold their points.
+    for (UINT slot = 0; slot < kSamples.size(); ++slot) {
+        SCOPED_TRACE(kSamples[slot]);
+        auto file = CreateT2Sample(SampleSpec(kSamples[slot]), HUB_READ);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->GetStoredStatus(), SAMPLE_LOW_PRESSURE_DATA);
+        EXPECT_GT(file->GetT2CollectedData()->GetIntrusionData().GetPointCount(), 3);
+    }
+
+    // The event-log page lists the run's start and end for each port.
+    window->ShowPage(CAnalysisFrame::kLogPage);
+    Settle();
+    auto* log = dynamic_cast<CInstLogView*>(window->GetInstrumentPageView());
+    ASSERT_NE(log, nullptr);
+    ASSERT_NE(log->GetList(), nullptr);
+    for (UINT slot = 0; slot < kSamples.size(); ++slot) {
+        for (UINT id : {NRunStrings::kEventLPStarted, NRunStrings::kEventLPDone}) {
+            const std::u16string wanted =
+                CStr(FormatFromResource(id) % Text(kSamples[slot]) % (slot + 1)).Value();
+            bool listed = false;
+            for (int i = 0; i < log->GetList()->GetCount(); ++i)
+                listed = listed || log->GetList()->CListBox::GetText(i).find(wanted) != std::u16string::npos;
+            EXPECT_TRUE(listed) << NPlatform::Utf16ToUtf8(wanted);
+        }
+    }
+    Snapshot(*window, "e2e_log_page.png");
+    window->ShowPage(CAnalysisFrame::kSchematicPage);
+    Settle();
+    EXPECT_NE(dynamic_cast<CManualControlViewT300*>(window->GetInstrumentPageView()), nullptr);
+    Snapshot(*window, "e2e_schematic_page.png");
+    window->ShowPage(CAnalysisFrame::kStatusPage);
+    Settle();
+    EXPECT_NE(dynamic_cast<CStatusView*>(window->GetInstrumentPageView()), nullptr);
+    Snapshot(*window, "e2e_status_page.png");
+    window->ShowPage(CAnalysisFrame::kWizardPage);
+    Settle();
+
+    // The default destinations: each sample's report and its summary report on the screen; the
+    // sample's report has one page per enabled item, each under the sample's header.
+    EXPECT_EQ(ReportFrames().size(), 4u);
+    for (const std::string& name : kSamples) {
+        SCOPED_TRACE(name);
+        const CFileSpec spec = SampleSpec(name);
+        CStr reportTitle(static_cast<UINT>(kIdsReportTitle));
+        reportTitle += spec.GetCompactPath(54);
+        CReportFrame* report = ReportTitled(reportTitle);
+        ASSERT_NE(report, nullptr) << "the sample's report";
+        const auto& pages = report->GetModel()->GetReportTypes();
+        EXPECT_EQ(pages.size(), 3u);
+        for (const auto& page : pages)
+            EXPECT_NE(page->GetHeader(), nullptr) << page->GetName().GetNarrow();
+        EXPECT_NE(ReportTitled(CStr(FormatFromResource(kIdsSummaryTitle) % spec.GetFileName())), nullptr)
+            << "the summary report";
+        if (name != kSamples.front())
+            continue;
+        // The main graph's page, in a window of a size a user would give it.
+        report->MoveWindow(0, 0, 1100, 760, TRUE);
+        Settle();
+        ASSERT_NE(report->GetView(), nullptr);
+        CRect tab;
+        ASSERT_TRUE(report->GetView()->GetTabCtrl().GetItemRect(2, &tab));
+        NPlatform::SimulateClickAt(&report->GetView()->GetTabCtrl(), tab.CenterPoint());
+        Settle();
+        EXPECT_EQ(report->GetView()->GetTabCtrl().GetCurSel(), 2);
+        Snapshot(*report, "e2e_report_window.png");
+    }
+}
+
+} // namespace

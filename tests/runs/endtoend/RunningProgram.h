@@ -1,0 +1,260 @@
+#pragma once
+// The whole program as main.cpp puts it together, over a fresh program folder with the settings
+// file that ./run.sh writes for a first start (one simulated unit, serial DEM1), on the fake clock:
+// the application with its main frame and menu hub, the sample documents and their report items,
+// the analysers' start-up with their analysis windows, the report services that open finished
+// reports on the screen, and the event-log report. Stop puts back every process-wide registration
+// that Start replaced.
+#include "tests/app/ShellTestSupport.h"
+#include "tests/core/CatalogueTestSupport.h"
+
+#include "app/MainFrameBase.h"
+#include "app/ReportServices.h"
+#include "app/RunOnceEntry.h"
+#include "app/SampleServices.h"
+#include "app/T410App.h"
+#include "app/instlog/InstLogReportServices.h"
+#include "app/zMenu.h"
+#include "core/catalogue/FileManager.h"
+#include "core/catalogue/FileSubsystem.h"
+#include "core/storage/CoordSubset.h"
+#include "core/storage/SubsetOptions.h"
+#include "forms/editors/ContainerDocuments.h"
+#include "hgreports/lists/ReportListData.h"
+#include "hgreports/sample/HgSampleReports.h"
+#include "instrument/InitStartupType.h"
+#include "instrument/InstConfigT410.h"
+#include "instrument/InstInitT300.h"
+#include "instrument/InstrumentSystemT300.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/MessageLoop.h"
+#include "platform/window/SimulatedInput.h"
+#include "reduction/prepared/PreparedDataOperations.h"
+#include "reduction/prepared/SamplePreparedData.h"
+#include "reportsys/gui/export/LogReportServices.h"
+#include "reportsys/gui/frame/ReportServicesImpl.h"
+#include "runs/window/AnalysisController.h"
+#include "runs/window/AnalysisFrame.h"
+#include "runs/window/AnalysisWindows.h"
+#include "runs/wizard/AnalysisWizard.h"
+#include "sample/base/SampleBase.h"
+#include "sample/cache/T2FileCache.h"
+#include "sample/document/FileFamilies.h"
+#include "sample/document/T2Sample.h"
+#include "sample/document/T2SampleServices.h"
+#include "sample/report/T2ReportOptions.h"
+#include "support/TestHost.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace NEndToEnd {
+
+// The analysers' popup menus, as main.cpp numbers them.
+constexpr int kAnalyzerCommandValue = 1020;
+// The unit may take its firmware first.
+constexpr DWORD kStartLimitMs = 30 * 60'000;
+
+class CRunningProgram : public CShellTest {
+protected:
+    ~CRunningProgram() override { Stop(); }
+
+    // The settings file of ./run.sh (model aside: the caller's), then the program up to a
+    // running unit. False when the application or the unit did not start.
+    bool Start(const std::string& model) {
+        for (const char* folder : {"data", "param", "service/userdiag", "service/template", "referenc",
+                                   "scripts", "Libraries", "Hardware"})
+            std::filesystem::create_directories(home.Path() + "/" + folder);
+        WriteIni("[public]\n[private]\nUnits=1\nCommTimeout=10\nShowSplash=0\n[Unit 1]\nModel=" + model +
+                 "\nSerial=DEM1\n");
+        DestroyRunOnceHolder();
+        CInitStartupType::Get(0).ResetForTest();
+        CInitStartupType::Get(1).ResetForTest();
+
+        m_familyContext = GetCurrentSubsetOptions();
+        m_previousServices = GetSampleServices();
+        m_previousDocuments = GetContainerDocuments();
+        m_previousFactory = CCoordSubset::SetEditorFrameFactory(nullptr);
+        m_previousAccess = SetPreparedDataAccess(MakePreparedDataAccess(CreatePreparedDataFromFile));
+        m_previousList = CT2ReportOptions::SetReportListFactory(nullptr);
+        m_previousReports = SetT2SampleReports(nullptr);
+        m_started = true;
+        InstallSampleServices();
+
+        SAppOptions options;
+        options.host = &TestAppHost();
+        options.logger = &logger;
+        options.crashHandlers = false;
+        options.registerDocuments = [] {
+            RegisterSampleDocuments();
+            RegisterHgSampleReports();
+        };
+        options.createDefaultSample = [](CFileManager& catalogue, const CFileSpec& spec, int mode) {
+            return static_cast<CCoordSubset*>(
+                CreateT2DefaultSample(&catalogue, spec, CStr(kCurrentFamilyName), mode).release());
+        };
+        CInitStartupType::Get(0).SetUnitStart(StartAnalyzerUnits, kAnalyzerCommandValue);
+        InstallAnalysisWindows();
+        options.startUnits = [this](int list) {
+            ++m_startCalls;
+            if (app)
+                CInstrumentSystemBase::SetMenuHost(app->GetMenuHub(), [] { return false; });
+            return RunUnitStartCallback(list);
+        };
+        options.canCloseUnits = [] { return CInitStartupType::CanCloseUnits(0); };
+        options.shutdownUnits = [] {
+            CInitStartupType::ShutdownAllUnits();
+            CT2FileCache::Instance().DeleteAll();
+        };
+        app = std::make_unique<CT410App>(options);
+        if (!app->InitInstance()) {
+            ADD_FAILURE() << "the application did not start";
+            return false;
+        }
+        frame = app->GetMainFrame();
+        // The operator's answers from here on: yes to every question (the unit's firmware is
+        // downloaded when it differs from the program's image, as on a first start).
+        messages = std::make_unique<NCatalogueTest::CMessageRecorder>();
+        m_reportServices = std::make_unique<CReportServicesImpl>(nullptr);
+        m_previousReportServices = SetReportServices(m_reportServices.get());
+        m_previousSender = SetSampleReportSender(MakeSampleReportSender(nullptr));
+        m_logReports = std::make_unique<CLogReportServicesImpl>(nullptr);
+        m_previousLogReports = NInstLog::SetLogReportServices(m_logReports.get());
+        // The frame starts the units once its loop turns (its start-up message).
+        if (!RunUntil([] { return Unit() != nullptr; }, kStartLimitMs)) {
+            std::ifstream log(LogPath());
+            ADD_FAILURE() << "the unit did not start; start-up calls: " << m_startCalls << "\n"
+                          << std::string(std::istreambuf_iterator<char>(log),
+                                         std::istreambuf_iterator<char>());
+            return false;
+        }
+        return true;
+    }
+
+    void Stop() {
+        if (!m_started)
+            return;
+        m_started = false;
+        CInitStartupType::ShutdownAllUnits();
+        Settle();
+        messages.reset();
+        if (app)
+            app->ExitInstance();
+        Settle();
+        app.reset();
+        frame = nullptr;
+        CT2FileCache::Instance().DeleteAll();
+        CInitStartupType::Get(0).ResetForTest();
+        CInitStartupType::Get(1).ResetForTest();
+        CInstrumentSystemBase::SetUnitControllersHook({});
+        CInstrumentSystemBase::SetMenuHost(nullptr, {});
+        NInstLog::SetLogReportServices(m_previousLogReports);
+        SetSampleReportSender(m_previousSender);
+        SetReportServices(m_previousReportServices);
+        SetT2SampleReports(m_previousReports);
+        CT2ReportOptions::SetReportListFactory(m_previousList);
+        SetPreparedDataAccess(m_previousAccess);
+        CCoordSubset::SetEditorFrameFactory(m_previousFactory);
+        SetSampleServices(m_previousServices);
+        SetContainerDocuments(m_previousDocuments);
+        RestoreCurrentSubsetOptions(m_familyContext);
+        DestroyRunOnceHolder();
+    }
+
+    static void Settle() {
+        NPlatform::ProcessUiEvents();
+        NPlatform::PumpMessages();
+        NPlatform::ProcessUiEvents();
+    }
+    // Time moves on in steps of 100 ms; each step runs what fell due and what was posted.
+    void Advance(DWORD ms) {
+        for (DWORD passed = 0; passed < ms; passed += 100) {
+            clock.Advance(100);
+            NPlatform::RunDueTimers();
+            NPlatform::PumpMessages();
+        }
+        NPlatform::ProcessUiEvents();
+    }
+    // Steps until done (checked before every step) or the limit; each step also calls step.
+    bool RunUntil(const std::function<bool()>& done, DWORD ms, const std::function<void()>& step = {}) {
+        for (DWORD passed = 0; passed < ms; passed += 100) {
+            if (done())
+                return true;
+            Advance(100);
+            if (step)
+                step();
+        }
+        return done();
+    }
+
+    static CInstrumentSystemBase* Unit() { return CInitStartupType::Get(0).GetUnit(0); }
+    static CAnalysisController* Controller(int kind) {
+        if (!Unit())
+            return nullptr;
+        for (const auto& controller : Unit()->GetControllers()) {
+            auto* analysis = dynamic_cast<CAnalysisController*>(controller.get());
+            if (analysis && analysis->GetWizard().GetKind() == kind)
+                return analysis;
+        }
+        return nullptr;
+    }
+    static CAnalysisWizard& Wizard(int kind) {
+        return dynamic_cast<CAnalysisWizard&>(Controller(kind)->GetWizard());
+    }
+    static CAnalysisFrame* Frame(int kind) {
+        CAnalysisController* controller = Controller(kind);
+        return controller ? controller->GetAnalysisFrame() : nullptr;
+    }
+
+    // The unit's menu command at the offset of its command block, fired on the program's menu hub.
+    void Command(int offset) {
+        zMenu* menu = app->GetMenuHub();
+        menu->Fire(menu, MENU_EVENT_COMMAND,
+                   static_cast<UINT>(Unit()->GetConfig()->GetCommandBase() + offset));
+        Settle();
+    }
+
+    // A file in the folder of the file subsystem's selector record.
+    static CFileSpec FileIn(int selectorRecord, const std::string& name) {
+        CFileSpec spec;
+        spec.SetFolder(GetFileSubsystem()->FindSelectorInfo(selectorRecord).GetFolder());
+        spec.SetFileName(CStr(std::u16string(name.begin(), name.end())));
+        return spec;
+    }
+
+    // Saves the window's picture for a person to look at.
+    static void Snapshot(CWnd& window, const std::string& name) {
+        NPlatform::ProcessUiEvents();
+        const std::filesystem::path path = std::filesystem::current_path() / name;
+        std::filesystem::remove(path);
+        EXPECT_TRUE(window.SaveImage(path.string())) << name;
+    }
+
+    NPlatform::CFakeClock clock{50'000};
+    NPlatform::CScopedClock scopedClock{clock};
+    std::unique_ptr<CT410App> app;
+    CMainFrameBase* frame = nullptr;
+    std::unique_ptr<NCatalogueTest::CMessageRecorder> messages;
+
+private:
+    bool m_started = false;
+    int m_startCalls = 0;
+    std::shared_ptr<CSubsetOptions> m_familyContext;
+    ISampleServices* m_previousServices = nullptr;
+    IContainerDocuments* m_previousDocuments = nullptr;
+    CCoordSubset::EditorFrameFactory m_previousFactory = nullptr;
+    SPreparedDataAccess m_previousAccess;
+    CT2ReportOptions::ReportListFactory m_previousList = nullptr;
+    IT2SampleReports* m_previousReports = nullptr;
+    std::unique_ptr<CReportServicesImpl> m_reportServices;
+    IReportServices* m_previousReportServices = nullptr;
+    SampleReportSender m_previousSender;
+    std::unique_ptr<CLogReportServicesImpl> m_logReports;
+    NInstLog::ILogReportServices* m_previousLogReports = nullptr;
+};
+
+} // namespace NEndToEnd
