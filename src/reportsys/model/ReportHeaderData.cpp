@@ -183,7 +183,7 @@ void CReportHeaderData::SetTable1Column2(const CStr& name, const CStr& part1, co
         line += piece;
     };
     if (!part1.IsEmpty())
-        join(CStr(FormatFromResource(kIdsHeaderFileLine) % part1));
+        join(CStr(FormatFromResource(kIdsHeaderInstrumentLine) % part1));
     join(part2);
     join(part3);
     if (name.IsEmpty())
