@@ -169,4 +169,20 @@ TEST_F(CompressibilityTest, TheCorrectionWithTheItemsCoefficientsFlattensTheCurv
     }
 }
 
+TEST_F(CompressibilityTest, WithBothOutputsOffThereIsNoPageButTheSettingsStillListTheItem) {
+    CMaterialCompressibility* item = BuildC(17000, 61000, [](CT2Sample& sample) {
+        CompressibilityOf(sample)->GetFit().SetShowGraph(0);
+        CompressibilityOf(sample)->GetFit().SetShowTable(0);
+    });
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetOutputCount(), 0);
+    EXPECT_TRUE(Pages().empty());
+    CReportTypeData* type = m_model->AddReportType(CStr(u"settings"));
+    item->AppendSettingsReport(type, m_model.get(), 1, nullptr);
+    const std::vector<STable> settings = PageItems(*type);
+    ASSERT_EQ(settings.size(), 1u);
+    EXPECT_EQ(settings[0].title, CStr(IDS_COMPRESSIBILITY_NAME).GetNarrow());
+    EXPECT_EQ(settings[0].rows.size(), 4u);
+}
+
 } // namespace
