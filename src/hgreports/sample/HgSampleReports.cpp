@@ -8,6 +8,8 @@
 #include "hgreports/items/T2Report.h"
 #include "hgreports/lists/HgReportList.h"
 #include "hgreports/lists/ReportListData.h"
+#include "hgreports/models/compressibility/MaterialCompressibility.h"
+#include "hgreports/models/porestructure/PoreStructureReport.h"
 #include "hgreports/summary/PorosimetrySummary.h"
 #include "platform/window/Wnd.h"
 #include "reduction/prepared/PreparedSource.h"
@@ -139,6 +141,8 @@ bool CHgSampleReports::CreateEditorPage(CT2Sample& sample, HWND parent, int inde
 void RegisterHgSampleReports() {
     static CHgSampleReports reports;
     RegisterPorosimetrySummary();
+    RegisterMaterialCompressibility();
+    RegisterPoreStructureReport();
     RegisterHgReportLists();
     SetT2SampleReports(&reports);
     CReportOptsEditor::SetIntrusionPageOpener(&OpenIntrusionOptionsPage);

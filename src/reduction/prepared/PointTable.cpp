@@ -1,7 +1,7 @@
 // The point table of the prepared data and the corrections that make volumes comparable: the
 // blank of the penetrometer, the removal of an initial volume and the sample's compressibility.
 #include "core/numeric/InterpTable.h"
-#include "reduction/model/MaterialCompressibility.h"
+#include "reduction/model/MaterialCompressibilityFit.h"
 #include "reduction/prepared/T2PreparedData.h"
 #include "reportsys/numeric/SplineCurve.h"
 #include "sample/conditions/T2AnalysisCond.h"
@@ -271,7 +271,7 @@ void CT2PreparedData::ApplyCompressibilityCorrection() {
     }
 }
 
-CompressibilityFitter MakeCompressibilityFitter(const CMaterialCompressibility& item) {
+CompressibilityFitter MakeCompressibilityFitter(const CMaterialCompressibilityFit& item) {
     return [item](const CT2PreparedData& data, CQuadraticFit& fit) {
         std::vector<double> pressures;
         std::vector<double> volumes;
@@ -279,7 +279,7 @@ CompressibilityFitter MakeCompressibilityFitter(const CMaterialCompressibility& 
             pressures.push_back(data.GetValue(0, j, COL_PRESSURE).GetValue());
             volumes.push_back(data.GetValue(0, j, COL_UNCORRECTED_VOLUME).GetValue());
         }
-        CMaterialCompressibility copy = item;
+        CMaterialCompressibilityFit copy = item;
         copy.Fit(static_cast<WORD>(data.GetStatus()), pressures, volumes, fit);
         return true;
     };

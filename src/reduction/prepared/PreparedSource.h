@@ -11,7 +11,7 @@
 #include <memory>
 
 class CIntrusionData;
-class CMaterialCompressibility;
+class CMaterialCompressibilityFit;
 class CQuadraticFit;
 class CT2AnalysisCond;
 class CT2CollectedData;
@@ -19,6 +19,7 @@ class CT2MaterialProp;
 class CT2PenetrometerProp;
 class CT2PreparedData;
 class CT2ReportParams;
+class CT2Sample;
 class CT2SampleInfo;
 class CSampleLog;
 
@@ -30,7 +31,7 @@ using CompressibilityFitter = std::function<bool(const CT2PreparedData& data, CQ
 // Fits a copy of the item on data set 0 of the prepared data (pressures and the volumes before the
 // compressibility correction), as the reduction asks when the report parameters take the
 // coefficients from the item.
-CompressibilityFitter MakeCompressibilityFitter(const CMaterialCompressibility& item);
+CompressibilityFitter MakeCompressibilityFitter(const CMaterialCompressibilityFit& item);
 
 struct SPreparedSource {
     const CIntrusionData* points = nullptr;
@@ -48,6 +49,9 @@ struct SPreparedSource {
     CStr description;
     short sampleStatus = 0;
     CFileSpec file;
+    // The sample document the parts belong to, when they came from one (its report list gives
+    // the items further prepared data are built for); null for parts put together by hand.
+    const CT2Sample* sample = nullptr;
     CompressibilityFitter compressibilityFit;
     // What the pointers above point into, when the prepared data must keep it alive themselves
     // (a sample opened only to prepare it); empty when the caller keeps the parts.

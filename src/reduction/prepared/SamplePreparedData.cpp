@@ -6,12 +6,30 @@
 #include "sample/info/T2SampleInfo.h"
 #include "sample/report/T2ReportOptions.h"
 
+#include <utility>
+
+namespace {
+
+SampleCompressibilityFitter& CompressibilityFitterOfSample() {
+    static SampleCompressibilityFitter fitter;
+    return fitter;
+}
+
+} // namespace
+
+SampleCompressibilityFitter SetSampleCompressibilityFitter(SampleCompressibilityFitter fitter) {
+    return std::exchange(CompressibilityFitterOfSample(), std::move(fitter));
+}
+
 SPreparedSource MakePreparedSource(const CT2Sample& sample) {
     SPreparedSource source =
         MakePreparedSource(*sample.GetT2CollectedData(), *sample.GetT2SampleInfo(), *sample.GetAnalysisCond(),
                            sample.GetReportOptions()->GetParams());
     source.sampleStatus = static_cast<short>(sample.GetStatus());
     source.file = sample.GetFileSpec();
+    source.sample = &sample;
+    if (const SampleCompressibilityFitter& fitter = CompressibilityFitterOfSample())
+        source.compressibilityFit = fitter(sample);
     return source;
 }
 

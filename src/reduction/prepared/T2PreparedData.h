@@ -18,6 +18,7 @@
 
 class CRSGraphCurveData;
 class CSplineCurve;
+class CT2Sample;
 
 // The rows a tabular report asks for: kind 1 pore diameters, 3 cumulative percentages, any other
 // value pressures (base units, percent for kind 3).
@@ -128,6 +129,8 @@ public:
     DAssemblyMass GetAssemblyMass() const { return DAssemblyMass(m_assemblyMass); }
     const CStr& GetDescription() const { return m_description; }
     const CFileSpec& GetFile() const { return m_source.file; }
+    // The sample document the data were built from; null when built from loose parts.
+    const CT2Sample* GetSample() const { return m_source.sample; }
     short GetSampleStatus() const { return m_sampleStatus; }
     std::pair<DT2Pressure, DT2Pressure> GetSummaryPressure() const;
     std::pair<DT2Pressure, DSpecificIntVol> GetVolumeMedian() const;

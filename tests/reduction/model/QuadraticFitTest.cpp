@@ -150,3 +150,18 @@ TEST(QuadraticFit, HighPressuresKeepTheirDigits) {
     EXPECT_NEAR(fit.c1, -3e-6, 3e-14);
     EXPECT_NEAR(fit.c2, 1.5e-11, 1.5e-19);
 }
+
+TEST(QuadraticFit, NarrowHighPressureRangeKeepsTheSignOfTheLinearTerm) {
+    // Seven points 10 psia apart at 60,000 psia: the raw normal equations cancel to noise there
+    // (Cramer's rule in doubles even turns c1 positive); the centred fit keeps every digit needed.
+    std::vector<double> pressures;
+    for (int k = 0; k <= 6; ++k)
+        pressures.push_back(60000.0 + 10.0 * k);
+    const Points points = Sample(pressures, 0.001, 2e-6, 1e-11);
+    CQuadraticFit fit;
+    ASSERT_EQ(fit.Solve(points.p, points.v), CQuadraticFit::kStatusFitted);
+    EXPECT_NEAR(fit.c1, -2e-6, 2e-6 * 1e-6);
+    EXPECT_NEAR(fit.c2, -1e-11, 1e-11 * 1e-6);
+    for (std::size_t i = 0; i < points.p.size(); ++i)
+        EXPECT_NEAR(fit.Evaluate(points.p[i]), points.v[i], 1e-15);
+}

@@ -2,7 +2,7 @@
 // range, the fitted rows at the range ends, the monotony rule, the first-volume subtraction, the
 // compressibility correction and the idempotence of Prepare.
 #include "ReductionTestSupport.h"
-#include "reduction/model/MaterialCompressibility.h"
+#include "reduction/model/MaterialCompressibilityFit.h"
 #include "reduction/prepared/T2PreparedData.h"
 
 #include <gtest/gtest.h>
@@ -245,7 +245,7 @@ TEST(Corrections, CompressibilityItemFitCorrectsALinearlyCompressibleSample) {
         CSampleParts parts;
         parts.params.correctCompressibility = 1;
         parts.params.compressibilitySource = COMPRESSIBILITY_FROM_FIT;
-        parts.fitter = MakeCompressibilityFitter(CMaterialCompressibility());
+        parts.fitter = MakeCompressibilityFitter(CMaterialCompressibilityFit());
         std::vector<SPoint> points;
         for (int i = 0; i < n; ++i) {
             const double p = 1000.0 * (i + 1);

@@ -1,13 +1,13 @@
-#include "reduction/model/MaterialCompressibility.h"
+#include "reduction/model/MaterialCompressibilityFit.h"
 
 #include <algorithm>
 #include <cmath>
 
-CMaterialCompressibility::CMaterialCompressibility() {
+CMaterialCompressibilityFit::CMaterialCompressibilityFit() {
     Reset();
 }
 
-void CMaterialCompressibility::Reset() {
+void CMaterialCompressibilityFit::Reset() {
     m_showGraph = 1;
     m_showTable = 0;
     const TFormatter<double>& formatter = DT2Pressure::Formatter();
@@ -17,12 +17,12 @@ void CMaterialCompressibility::Reset() {
     ClearResults();
 }
 
-void CMaterialCompressibility::SetFitRange(double minimum, double maximum) {
+void CMaterialCompressibilityFit::SetFitRange(double minimum, double maximum) {
     m_fitMinimum.SetValue(minimum);
     m_fitMaximum.SetValue(maximum);
 }
 
-void CMaterialCompressibility::ClearResults() {
+void CMaterialCompressibilityFit::ClearResults() {
     m_residual = 0.0;
     m_linear = 0.0;
     m_quadratic = 0.0;
@@ -33,8 +33,8 @@ void CMaterialCompressibility::ClearResults() {
     m_fitted.clear();
 }
 
-bool CMaterialCompressibility::Fit(WORD dataStatus, std::span<const double> pressures,
-                                   std::span<const double> volumes, CQuadraticFit& fit) {
+bool CMaterialCompressibilityFit::Fit(WORD dataStatus, std::span<const double> pressures,
+                                      std::span<const double> volumes, CQuadraticFit& fit) {
     ClearResults();
     const WORD state = dataStatus & 0x0F;
     if (state != 4 && state != 5)

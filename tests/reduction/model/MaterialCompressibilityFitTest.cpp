@@ -1,4 +1,4 @@
-#include "reduction/model/MaterialCompressibility.h"
+#include "reduction/model/MaterialCompressibilityFit.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ struct SRun {
 } // namespace
 
 TEST(MaterialCompressibility, DefaultsSpanThePressureRange) {
-    CMaterialCompressibility item;
+    CMaterialCompressibilityFit item;
     EXPECT_EQ(item.GetShowGraph(), 1);
     EXPECT_EQ(item.GetShowTable(), 0);
     EXPECT_DOUBLE_EQ(item.GetFitMinimum().GetValue(), 0.1);
@@ -35,7 +35,7 @@ TEST(MaterialCompressibility, DefaultsSpanThePressureRange) {
 
 TEST(MaterialCompressibility, FitsThePointsInsideBothRanges) {
     const SRun run;
-    CMaterialCompressibility item;
+    CMaterialCompressibilityFit item;
     item.SetFitRange(5000, 50000);
     item.SetPressureRange(45000, 2000); // either order
     CQuadraticFit fit;
@@ -60,7 +60,7 @@ TEST(MaterialCompressibility, ResidualIsTheRootMeanSquareOfTheMisfit) {
     std::vector<double> v;
     for (std::size_t i = 0; i < p.size(); ++i)
         v.push_back(0.1 + 1e-6 * p[i] + ((i == 0 || i == 3 || i == 5 || i == 6) ? 0.001 : -0.001));
-    CMaterialCompressibility item;
+    CMaterialCompressibilityFit item;
     CQuadraticFit fit;
     ASSERT_TRUE(item.Fit(kPrepared, p, v, fit));
     EXPECT_NEAR(item.GetResidual(), 0.001, 1e-9);
@@ -81,7 +81,7 @@ TEST(MaterialCompressibility, FailedFitsLeaveZeroResults) {
         {"fit range outside the calculation range", 5, 61000, 61000, 0, CQuadraticFit::kStatusTooFewPoints},
     };
     for (const Case& c : cases) {
-        CMaterialCompressibility item;
+        CMaterialCompressibilityFit item;
         item.SetFitRange(c.fitMin, c.fitMax);
         item.SetPressureRange(0.1, 60000);
         CQuadraticFit fit;
@@ -98,7 +98,7 @@ TEST(MaterialCompressibility, FailedFitsLeaveZeroResults) {
 
 TEST(MaterialCompressibility, ANewFitForgetsThePreviousOne) {
     const SRun run;
-    CMaterialCompressibility item;
+    CMaterialCompressibilityFit item;
     CQuadraticFit fit;
     ASSERT_TRUE(item.Fit(kPrepared, run.p, run.v, fit));
     EXPECT_FALSE(item.Fit(1, run.p, run.v, fit));

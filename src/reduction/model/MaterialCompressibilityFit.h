@@ -1,7 +1,7 @@
 #pragma once
-// The material compressibility item's fit: a quadratic of the uncorrected intruded volume over
-// pressure within the fit range and the calculation range. The summary and the reduction fit
-// copies of the item; the report output and the editors join the item with the report items.
+// The fit half of the material compressibility item: a quadratic of the uncorrected intruded
+// volume over pressure within the fit range and the calculation range, with its settings and last
+// results. The report item holds one and lends it its settings; the reduction fits a copy.
 #include "link/DT2Pressure.h"
 #include "platform/runtime/WinTypes.h"
 #include "reduction/model/QuadraticFit.h"
@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-class CMaterialCompressibility {
+class CMaterialCompressibilityFit {
 public:
-    CMaterialCompressibility();
+    CMaterialCompressibilityFit();
 
     // Defaults: graph shown, table not; the fit range and the calculation range span the
     // pressure formatter; results cleared.
@@ -34,6 +34,11 @@ public:
     void SetShowTable(WORD show) { m_showTable = show; }
     const DT2Pressure& GetFitMinimum() const { return m_fitMinimum; }
     const DT2Pressure& GetFitMaximum() const { return m_fitMaximum; }
+    // For the editor fields bound to the stored values.
+    WORD& ShowGraphRef() { return m_showGraph; }
+    WORD& ShowTableRef() { return m_showTable; }
+    DT2Pressure& FitMinimumRef() { return m_fitMinimum; }
+    DT2Pressure& FitMaximumRef() { return m_fitMaximum; }
     void SetFitRange(double minimum, double maximum);
     // The item's calculation pressure range, in the order it was set.
     std::pair<double, double> GetPressureRange() const { return m_pressureRange; }

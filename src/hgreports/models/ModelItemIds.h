@@ -1,0 +1,62 @@
+#pragma once
+// Texts and forms of the compressibility and pore-structure items.
+#include "platform/runtime/WinTypes.h"
+
+// Shared by the model items.
+inline constexpr UINT IDS_MODEL_ENTERED = 3099;
+inline constexpr UINT IDS_MODEL_CALCULATED = 3100;
+inline constexpr UINT IDS_MODEL_GRAPH = 3102;
+inline constexpr UINT IDS_MODEL_TABLE = 3103;
+inline constexpr UINT IDS_MODEL_CALCULATION_FAILED = 3109;
+inline constexpr UINT IDS_MODEL_NOT_AVAILABLE = 3140;
+inline constexpr UINT IDS_MODEL_PRESSURE_AXIS = 19295;
+inline constexpr UINT IDS_MODEL_PRESSURE_COLUMN = 19454;
+inline constexpr UINT IDS_MODEL_CUMULATIVE_PERCENT = 19465;
+inline constexpr UINT IDS_MODEL_CYCLE = 20020;
+inline constexpr UINT IDS_MODEL_INTRUSION = 20021;
+inline constexpr UINT IDS_MODEL_RANGE_MINIMUM = 20192;
+inline constexpr UINT IDS_MODEL_RANGE_MAXIMUM = 20193;
+inline constexpr UINT IDS_MODEL_SHOW_GRAPH = 20194;
+inline constexpr UINT IDS_MODEL_SHOW_TABLE = 20195;
+
+// Material compressibility.
+inline constexpr UINT IDS_COMPRESSIBILITY_NAME = 19880;
+inline constexpr UINT IDS_COMPRESSIBILITY_VOLUME_AXIS = 19882;
+inline constexpr UINT IDS_COMPRESSIBILITY_FITTED = 19886;
+inline constexpr UINT IDS_COMPRESSIBILITY_MEASURED = 19887;
+inline constexpr UINT IDS_COMPRESSIBILITY_DIFFERENCE = 19888;
+inline constexpr UINT IDS_COMPRESSIBILITY_NO_FIT = 19891;
+inline constexpr UINT IDS_COMPRESSIBILITY_RESULTS = 19892;
+inline constexpr UINT IDS_COMPRESSIBILITY_LINEAR = 19893;
+inline constexpr UINT IDS_COMPRESSIBILITY_QUADRATIC = 19894;
+inline constexpr UINT IDS_COMPRESSIBILITY_RESIDUAL = 19895;
+inline constexpr UINT IDD_COMPRESSIBILITY_EDITOR = 19080;
+inline constexpr UINT IDD_COMPRESSIBILITY_INTERACTIVE = 19108;
+
+// Pore structure.
+inline constexpr UINT IDS_PORE_STRUCTURE_PERMEABILITY = 19235;
+inline constexpr UINT IDS_PORE_STRUCTURE_FORMATION_FACTOR = 19236;
+inline constexpr UINT IDS_PORE_STRUCTURE_THRESHOLD_PRESSURE = 19237;
+inline constexpr UINT IDS_PORE_STRUCTURE_THRESHOLD_DIAMETER = 19238;
+inline constexpr UINT IDS_PORE_STRUCTURE_TORTUOSITY_FACTOR = 19239;
+inline constexpr UINT IDS_PORE_STRUCTURE_TORTUOSITY = 19240;
+inline constexpr UINT IDS_PORE_STRUCTURE_NAME = 20038;
+inline constexpr UINT IDS_PORE_STRUCTURE_RESULTS = 20039;
+inline constexpr UINT IDS_PORE_STRUCTURE_GRAPH_TITLE = 20040;
+inline constexpr UINT IDD_PORE_STRUCTURE_EDITOR = 19094;
+inline constexpr UINT IDD_PORE_STRUCTURE_INTERACTIVE = 19112;
+
+// Controls of the two editor pages.
+inline constexpr int IDC_MODEL_PRESSURE_RANGE = 3160;
+inline constexpr int IDC_MODEL_SHOW_GRAPH = 107;
+inline constexpr int IDC_MODEL_SHOW_TABLE = 108;
+inline constexpr int IDC_COMPRESSIBILITY_FIT_MINIMUM = 101;
+inline constexpr int IDC_COMPRESSIBILITY_FIT_MINIMUM_LABEL = 102;
+inline constexpr int IDC_COMPRESSIBILITY_FIT_MINIMUM_UNITS = 103;
+inline constexpr int IDC_COMPRESSIBILITY_FIT_MAXIMUM = 104;
+inline constexpr int IDC_COMPRESSIBILITY_FIT_MAXIMUM_LABEL = 105;
+inline constexpr int IDC_COMPRESSIBILITY_FIT_MAXIMUM_UNITS = 106;
+inline constexpr int IDC_PORE_STRUCTURE_AREA_BET = 3170;
+inline constexpr int IDC_PORE_STRUCTURE_AREA_TOTAL = 3171;
+inline constexpr int IDC_PORE_STRUCTURE_CONSTANT = 3008;
+inline constexpr int IDC_PORE_STRUCTURE_EXPONENT = 3009;
