@@ -59,8 +59,18 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+constexpr UINT kOpenReportFiles = 1030;
+
 class ReportOutputWalkthroughTest : public CReportWalkthroughFixture {
 protected:
+    // Whether the File menu offers the command, as the user sees it opened.
+    bool MenuEnabled(UINT id) {
+        NPlatform::SimulateMenuPopup(frame, 0);
+        NPlatform::ProcessUiEvents();
+        CMenu* menu = GetMenu(frame);
+        return menu && (menu->GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) == 0;
+    }
+
     std::string Shot(const std::string& name) const { return (fs::current_path() / name).string(); }
 
     // A button of the report list beside the report, as the user clicks it.
@@ -115,6 +125,13 @@ TEST_F(ReportOutputWalkthroughTest, ASamplesReportIsPreviewedPrintedSavedAsEvery
     EXPECT_TRUE(CFileSpec(report.GetReportPath()).HasExtensionOf(CStr(u"*.REP")));
     report.MoveWindow(0, 0, 1000, 760);
     Snapshot(report, "walkthrough_report_frame.png");
+    // The graph's page, as a click on its tab shows it.
+    CRect graphTab;
+    ASSERT_TRUE(view->GetTabCtrl().GetItemRect(2, &graphTab));
+    NPlatform::SimulateClickAt(&view->GetTabCtrl(), graphTab.CenterPoint());
+    NPlatform::ProcessUiEvents();
+    EXPECT_EQ(view->GetTabCtrl().GetCurSel(), 2);
+    Snapshot(report, "walkthrough_report_graph.png");
 
     // Preview: the shown report types, page after page.
     ClickBar(report, CTBRptSel::kPreview);
@@ -209,6 +226,12 @@ TEST_F(ReportOutputWalkthroughTest, ASamplesReportIsPreviewedPrintedSavedAsEvery
     const std::string textFile = Utf16FileText(textBytes);
     EXPECT_TRUE(Contains(textFile, "Sample:")) << textFile.substr(0, 2000);
     EXPECT_TRUE(Contains(textFile, identifier));
+    // The header names the sample's file under a label that says so.
+    const std::size_t fileRow = textFile.find("Walkthrough 1.SMP");
+    ASSERT_NE(fileRow, std::string::npos);
+    const std::size_t rowStart = textFile.rfind('\n', fileRow);
+    EXPECT_TRUE(Contains(textFile.substr(rowStart, fileRow - rowStart), "File:"))
+        << textFile.substr(rowStart, fileRow - rowStart);
     EXPECT_TRUE(Contains(textFile, totalVolume + ":"));
     EXPECT_TRUE(Contains(textFile, volume));
     EXPECT_TRUE(Contains(textFile, "\r\n"));
@@ -228,12 +251,19 @@ TEST_F(ReportOutputWalkthroughTest, ASamplesReportIsPreviewedPrintedSavedAsEvery
     for (const std::string& font : NPdfReader::Fonts(pdfPath))
         EXPECT_TRUE(NPdfReader::FontEmbedded(font)) << font;
 
-    // The report file opens in a report frame of its own, with the same report types and pages.
-    ASSERT_NE(GetReportServices(), nullptr);
-    ASSERT_TRUE(
-        GetReportServices()->OpenReportFile(CFileSpec(CStr(NPlatform::Utf8ToUtf16(folder + "/walk.REP")))));
-    NPlatform::ProcessUiEvents();
-    NPlatform::PumpMessages();
+    // The report file opens in a report frame of its own, with the same report types and pages:
+    // through File > Open Report Files, or, while that command is still greyed, through what it
+    // runs for each chosen file.
+    const std::string reportFile = folder + "/walk.REP";
+    if (MenuEnabled(kOpenReportFiles)) {
+        files.Choose({NPlatform::Utf8ToUtf16(reportFile)});
+        ASSERT_TRUE(Menu(kOpenReportFiles));
+    } else {
+        ASSERT_NE(GetReportServices(), nullptr);
+        ASSERT_TRUE(GetReportServices()->OpenReportFile(CFileSpec(CStr(NPlatform::Utf8ToUtf16(reportFile)))));
+        NPlatform::ProcessUiEvents();
+        NPlatform::PumpMessages();
+    }
     frames = ReportFrames();
     ASSERT_EQ(frames.size(), 2u);
     CReportFrame& reopened = *frames.back();
