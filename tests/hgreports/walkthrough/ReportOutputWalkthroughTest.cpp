@@ -184,6 +184,12 @@ TEST_F(ReportOutputWalkthroughTest, ASamplesReportIsPreviewedPrintedSavedAsEvery
         EXPECT_TRUE(fs::exists(path)) << s.name;
     }
     ASSERT_EQ(files.Runs().size(), 1u + std::size(saved));
+    // The dialog starts beside the sample, under its name, as a report file.
+    const NPlatform::SFileDialogOptions& firstSave = files.Runs()[1];
+    EXPECT_EQ(firstSave.mode, NPlatform::EFileDialogMode::Save);
+    EXPECT_EQ(firstSave.fileName, u"Walkthrough 1.REP");
+    EXPECT_TRUE(fs::equivalent(NPlatform::Utf16ToUtf8(firstSave.folder), folder))
+        << NPlatform::Utf16ToUtf8(firstSave.folder);
     std::vector<std::u16string> masks;
     for (const auto& type : files.Runs().back().types)
         masks.push_back(type.mask);
