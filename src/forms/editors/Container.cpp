@@ -224,8 +224,15 @@ bool CContainer::BuildLayout() {
     }
     m_subPage = FirstSubPage();
     NPlatform::CRedrawSuspender noRedraw(this);
-    if (!SwitchSubPage(false))
-        return false;
+    if (!SwitchSubPage(false)) {
+        // A report item whose editor page cannot be made must not keep the document from opening:
+        // the window opens on its basic view instead.
+        if (!IsEditorSubPage(m_subPage))
+            return false;
+        m_subPage = 0;
+        if (!SwitchSubPage(false))
+            return false;
+    }
     CreateBars();
     ShowAndLayout(true);
     return true;

@@ -599,7 +599,7 @@ public:
 
     bool CreateEditorPage(HWND parent, int index) override {
         auto* container = dynamic_cast<CContainer*>(parent);
-        if (!container || index < 0 || index >= GetEditorPageCount())
+        if (!container || index < 0 || index >= GetEditorPageCount() || index == failingPage)
             return false;
         built.push_back(index);
         MakePage(container, titles[static_cast<std::size_t>(index)]);
@@ -609,6 +609,8 @@ public:
     std::vector<std::string> titles;
     // Each build: -1 all pages at once, else the page index.
     std::vector<int> built;
+    // A page whose editor cannot be made (an item without its page).
+    int failingPage = -1;
 
 private:
     void MakePage(CContainer* container, const std::string& title) {
@@ -623,6 +625,7 @@ protected:
                           const RECT& rect = CRect(0, 0, 500, 300)) {
         MakeFile(name, {{type, "old"}});
         doc = new CPagedDoc(&catalogue, Spec(name), std::move(titles), type);
+        doc->failingPage = failingPage;
         return Show(doc, rect);
     }
 
@@ -667,6 +670,7 @@ protected:
 
     CDocumentsDouble documents;
     CPagedDoc* doc = nullptr;
+    int failingPage = -1;
 };
 
 TEST_F(ContainerPagesTest, WithoutTheDocumentKindsNothingIsASample) {
@@ -705,6 +709,19 @@ TEST_F(ContainerPagesTest, ASampleGetsTheChooserAndTheReportButton) {
         (std::vector<SItem>{
             {u"Basic View", 0}, {u"All Pages", 1}, {u"Pressure table", 2}, {u"Sample information", 3}}));
     EXPECT_EQ(container->GetPageChooser()->GetCurSel(), 2);
+}
+
+TEST_F(ContainerPagesTest, ASampleWhoseFirstEditorPageCannotBeMadeOpensOnTheBasicView) {
+    failingPage = 0;
+    CContainer* container = OpenPaged("a.smp", {"Main graph", "Sample information"});
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->GetSubPage(), 0);
+    EXPECT_TRUE(doc->built.empty());
+    ASSERT_NE(container->GetReportButton(), nullptr);
+    EXPECT_TRUE(container->GetReportButton()->IsWindowEnabled());
+    ASSERT_NE(container->GetPageChooser(), nullptr);
+    EXPECT_EQ(container->GetPageChooser()->GetCurSel(), 0);
+    EXPECT_EQ(Items(*container).size(), 4u);
 }
 
 TEST_F(ContainerPagesTest, ASampleWithNothingToReportOpensOnTheBasicViewWithoutPageEntries) {

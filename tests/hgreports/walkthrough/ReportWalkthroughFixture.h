@@ -1,0 +1,149 @@
+#pragma once
+// The running program as a lab user meets it with a finished sample: the program's services as it
+// starts them (sample documents, report items, prepared data, the report services and the samples'
+// report sender), a default printer that prints into a PDF file, and a sample of a known bundle of
+// tubes saved in the program's data folder as an analysis leaves it.
+#include "tests/reduction/BundleOfTubes.h"
+#include "tests/sample/document/SampleAppFixture.h"
+
+#include "app/ReportServices.h"
+#include "core/catalogue/SubsetFactory.h"
+#include "hgreports/lists/HgReportList.h"
+#include "hgreports/lists/ReportListData.h"
+#include "hgreports/sample/HgSampleReports.h"
+#include "hgreports/summary/PorosimetrySummary.h"
+#include "platform/print/PrinterSettings.h"
+#include "platform/runtime/TextCodec.h"
+#include "reduction/prepared/PreparedDataOperations.h"
+#include "reduction/prepared/SamplePreparedData.h"
+#include "reportsys/gui/frame/ReportFrame.h"
+#include "reportsys/gui/frame/ReportServicesImpl.h"
+#include "sample/base/SampleBase.h"
+#include "sample/cache/T2FileCache.h"
+#include "sample/conditions/T2AnalysisCond.h"
+#include "sample/document/T2Sample.h"
+#include "sample/info/T2SampleInfo.h"
+#include "sample/measured/T2CollectedData.h"
+#include "sample/measured/T2PenetrometerProp.h"
+#include "sample/report/T2ReportOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+class CReportWalkthroughFixture : public NSampleAppTest::CSampleAppFixture {
+protected:
+    static constexpr char16_t kIdentifier[] = u"Quartz walkthrough";
+
+    void SetUp() override {
+        // As main.cpp installs them, before the program makes its first document.
+        m_previousAccess = SetPreparedDataAccess(MakePreparedDataAccess(CreatePreparedDataFromFile));
+        m_previousList = CT2ReportOptions::SetReportListFactory(&MakeCurrentReportListData);
+        m_previousReports = SetT2SampleReports(&m_reports);
+        RegisterPorosimetrySummary();
+        m_previousServices = SetReportServices(&m_reportServices);
+        m_previousSender = SetSampleReportSender(MakeSampleReportSender(nullptr));
+        printerFile = home.Path() + "/office-printer.pdf";
+        m_printers = std::make_unique<NPlatform::CScopedPrinterLookup>([file = printerFile] {
+            NPlatform::SPrinterSet set;
+            set.printers.push_back({u"Office printer", file, false});
+            set.defaultIndex = 0;
+            return set;
+        });
+        NSampleAppTest::CSampleAppFixture::SetUp();
+    }
+
+    void TearDown() override {
+        // The report frames go with the other windows; then the program, then the services.
+        if (frame)
+            Menu(CMainFrameBase::kCloseAuxiliaryCommand);
+        NSampleAppTest::CSampleAppFixture::TearDown();
+        CT2FileCache::Instance().DeleteAll();
+        m_printers.reset();
+        SetSampleReportSender(std::move(m_previousSender));
+        SetReportServices(m_previousServices);
+        SetT2SampleReports(m_previousReports);
+        CT2ReportOptions::SetReportListFactory(m_previousList);
+        SetPreparedDataAccess(m_previousAccess);
+        CT2PenetrometerProp::SetBlankSampleOpener(nullptr);
+    }
+
+    // The sample an analysis of the bundle leaves: one intrusion and an extrusion that keeps 40 % of
+    // the volume, the summary, the table and the main graph in its report.
+    CFileSpec MakeAnalysedSample(const std::string& name) {
+        const CFileSpec spec(CStr(NPlatform::Utf8ToUtf16(DataFolder() + "/" + name)));
+        std::unique_ptr<CCoordSubset> made =
+            CreateCoordSubset(kSampleDocumentType, spec, HUB_EXCLUSIVE, true);
+        auto* sample = dynamic_cast<CT2Sample*>(made.get());
+        EXPECT_TRUE(sample && sample->IsBound() && sample->IsComplete());
+        if (!sample)
+            return spec;
+        const SBundle bundle;
+        sample->SetDefaults();
+        sample->SetText(CStr(kIdentifier));
+        sample->GetT2SampleInfo()->GetMasses().sampleMass.SetValue(bundle.sampleMass);
+        sample->GetT2SampleInfo()->GetAssemblyMass().SetValue(150);
+        CT2PenetrometerProp& pen = *sample->GetPenetrometerProp();
+        pen.m_constant.SetValue(10);
+        pen.m_stemVolume.SetValue(2);
+        pen.m_headPressure.SetValue(4);
+        pen.m_correctionType = CORRECTION_NONE;
+        CIntrusionData& points = sample->GetT2CollectedData()->GetIntrusionData();
+        const std::vector<SPoint> intrusion =
+            bundle.Points(sample->GetAnalysisCond()->GetWashburnFactor(true));
+        points.AddMarker(points.GetPointCount());
+        for (const SPoint& p : intrusion)
+            EXPECT_TRUE(AddPoint(points, pen, p.pressure, p.volume));
+        points.AddMarker(points.GetPointCount());
+        const double top = intrusion.back().volume;
+        for (auto it = intrusion.rbegin() + 1; it != intrusion.rend(); ++it)
+            EXPECT_TRUE(AddPoint(points, pen, it->pressure, 0.4 * top + 0.6 * it->volume));
+        if (CHgReportListBase* list = GetHgReportList(*sample->GetReportOptions())) {
+            for (WORD position : {POSITION_SUMMARY, POSITION_TABLE, POSITION_MAIN_GRAPH})
+                list->GetAt(position)->SetEnabled(1);
+        } else {
+            ADD_FAILURE() << "the sample has no report list";
+        }
+        sample->SetStatus(SAMPLE_HIGH_PRESSURE_DATA);
+        EXPECT_TRUE(sample->WriteToFile(CFileSpec::NullSpec()));
+        return spec;
+    }
+
+    // The report frames the main frame lists, newest last.
+    std::vector<CReportFrame*> ReportFrames() const {
+        std::vector<CReportFrame*> frames;
+        for (CWnd* window : frame->GetAuxiliaryWindows()) {
+            if (auto* report = dynamic_cast<CReportFrame*>(window))
+                frames.push_back(report);
+        }
+        return frames;
+    }
+
+    static std::string ReadBytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::string printerFile;
+
+private:
+    static bool AddPoint(CIntrusionData& points, const CT2PenetrometerProp& pen, double pressure,
+                         double volume) {
+        const std::uint32_t ms = static_cast<std::uint32_t>(points.GetPointCount()) * 60000u;
+        return points.AddPoint(points.GetPointCount(), pressure,
+                               CIntrusionData::ReadingFromVolume(volume, pen), ms, false);
+    }
+
+    CHgSampleReports m_reports;
+    CReportServicesImpl m_reportServices{nullptr};
+    std::unique_ptr<NPlatform::CScopedPrinterLookup> m_printers;
+    SPreparedDataAccess m_previousAccess;
+    CT2ReportOptions::ReportListFactory m_previousList = nullptr;
+    IT2SampleReports* m_previousReports = nullptr;
+    IReportServices* m_previousServices = nullptr;
+    SampleReportSender m_previousSender;
+};
