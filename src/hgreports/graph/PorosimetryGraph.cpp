@@ -181,8 +181,10 @@ CStr GetXQuantityName(WORD code) {
     return code <= CALC_PARTICLE_SIZE ? CStr(static_cast<UINT>(19936 + 2 * code)) : CStr();
 }
 
+// The graph title names the x quantity as its axis does: the size captions' own strings are the
+// axis prefixes ("Pore"), which alone would title a graph "... vs. Pore".
 CStr GetXQuantityCaption(WORD code) {
-    return code <= CALC_PARTICLE_SIZE ? CStr(static_cast<UINT>(19937 + 2 * code)) : CStr();
+    return code <= CALC_PARTICLE_SIZE ? GetPreparedAxisName(code) : CStr();
 }
 
 CGraphAxisOptions MakeXAxisOptions(WORD xQuantity) {

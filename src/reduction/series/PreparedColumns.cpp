@@ -198,19 +198,27 @@ CStr GetPreparedColumnTitle(int column, bool intrusion) {
                 GetPreparedColumnUnitLabel(column));
 }
 
-CStr GetPreparedAxisCaption(int kind) {
+CStr GetPreparedAxisName(int kind) {
     switch (kind) {
     case XAXIS_PRESSURE:
-        return CStr(FormatFromText(u"%1% (%2%)") % Text(kIdsColumnPressure) %
-                    UnitLabel(Pressure_T::Instance(), 1));
+        return CStr(Text(kIdsColumnPressure));
     case XAXIS_PORE_SIZE:
     case XAXIS_PARTICLE_SIZE:
-        return CStr(FormatFromText(u"%1% %2% (%3%)") %
+        return CStr(FormatFromText(u"%1% %2%") %
                     Text(kind == XAXIS_PORE_SIZE ? kIdsAxisPoreSize : kIdsAxisParticleSize) %
-                    UnitLabel(CircleArea_T::Instance(), 0) % UnitLabel(SmallLength_T::Instance(), 1));
+                    UnitLabel(CircleArea_T::Instance(), 0));
     default:
         return CStr();
     }
+}
+
+CStr GetPreparedAxisCaption(int kind) {
+    const CStr name = GetPreparedAxisName(kind);
+    if (name.IsEmpty())
+        return name;
+    const CStr unit = kind == XAXIS_PRESSURE ? UnitLabel(Pressure_T::Instance(), 1)
+                                             : UnitLabel(SmallLength_T::Instance(), 1);
+    return CStr(FormatFromText(u"%1% (%2%)") % name.ToWide() % unit.ToWide());
 }
 
 void SetPreparedAxisGrid(PreparedAxisGrid grid) {

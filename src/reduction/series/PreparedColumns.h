@@ -94,6 +94,9 @@ CStr GetPreparedColumnTitle(int column, bool intrusion);
 inline CStr GetPreparedColumnCaptionWithUnit(int column, bool intrusion) {
     return GetPreparedColumnTitle(column, intrusion);
 }
+// The x quantity named as its axis is, without the unit ("Pore Diameter" while sizes are shown as
+// diameters): graph titles use it. Empty for an unknown kind.
+CStr GetPreparedAxisName(int kind);
 // The caption of an x axis of that kind in the active units; empty for an unknown kind.
 CStr GetPreparedAxisCaption(int kind);
 
