@@ -102,3 +102,10 @@ CReportDataItemBase* CDataContainer::AddReportItems(CReportTypeData* /*reportTyp
                                                     CReportDataItemBase* after) {
     return after;
 }
+
+CReportDataItemBase* CDataContainer::AppendExportReportText(CReportTypeData* /*reportType*/,
+                                                            CReportModel* /*model*/,
+                                                            const CExportOptions& /*options*/,
+                                                            CReportDataItemBase* previous) const {
+    return previous;
+}

@@ -6,6 +6,7 @@
 #include "core/catalogue/BaseRequest.h"
 #include "core/catalogue/FileManager.h"
 #include "core/catalogue/SubsetFactory.h"
+#include "core/data/ExportOptions.h"
 #include "core/runtime/UserMessage.h"
 #include "core/storage/FAttrGroup.h"
 #include "core/storage/SubsetFile.h"
@@ -23,6 +24,7 @@
 #include "sample/info/T2SampleInfo.h"
 #include "sample/log/SampleLog.h"
 #include "sample/material/T2MaterialProp.h"
+#include "sample/measured/T2CollectedData.h"
 #include "sample/measured/T2PenetrometerProp.h"
 #include "sample/report/ReportStrings.h"
 #include "sample/report/T2ReportOptions.h"
@@ -461,6 +463,47 @@ CReportDataItemBase* CT2Sample::AppendReportText(CReportTypeData* reportType, CR
         last = AddSectionTitle(kIdsReportOptionsDescription, *reportType, CStr(kIdsReportOptionsDescription),
                                last);
         last = m_reportOptions->AppendReportText(reportType, model, last);
+    }
+    return last;
+}
+
+CReportDataItemBase* CT2Sample::AppendExportReportText(CReportTypeData* reportType, CReportModel* model,
+                                                       const CExportOptions& options,
+                                                       CReportDataItemBase* previous) const {
+    if (reportType == nullptr)
+        return previous;
+    CReportDataItemBase* last = previous;
+    const auto caption = [&](UINT id) {
+        if (options.captions)
+            last = AddSectionTitle(id, *reportType, CStr(id), last);
+    };
+    if (options.settings) {
+        if (m_info) {
+            caption(kIdsInfoCaption);
+            last = m_info->AppendReportText(reportType, model, last);
+        }
+        if (m_conditions) {
+            caption(kIdsConditionsCaption);
+            SCondReportOptions conditions;
+            conditions.pressureTable = options.settingsDetail != 0;
+            last = m_conditions->AppendReportText(reportType, model, conditions, last);
+        }
+        if (m_reportOptions) {
+            caption(kIdsReportOptionsDescription);
+            last = m_reportOptions->AppendReportText(reportType, model, last);
+        }
+    }
+    const WORD status = GetStatus();
+    const bool analysed = status == 16 || status == 32 || status == 4 || status == 2;
+    if (analysed && m_collected && (options.pointTable || options.rawTable)) {
+        caption(GetDataEntryChoice() == 0 ? kIdsCollectedDataCaption : kIdsEnteredDataCaption);
+        SCollectedTextOptions text;
+        text.style = options.captions;
+        text.pointTable = options.pointTable != 0;
+        text.rawTable = options.rawTable != 0;
+        m_collected->WriteTabularText(reportType, model, text);
+        if (!reportType->GetItems().empty())
+            last = reportType->GetItems().back().GetItem();
     }
     return last;
 }
