@@ -102,10 +102,3 @@ CReportDataItemBase* CDataContainer::AddReportItems(CReportTypeData* /*reportTyp
                                                     CReportDataItemBase* after) {
     return after;
 }
-
-CReportDataItemBase* CDataContainer::AppendExportReportText(CReportTypeData* /*reportType*/,
-                                                            CReportModel* /*model*/,
-                                                            const CExportOptions& /*options*/,
-                                                            CReportDataItemBase* previous) const {
-    return previous;
-}

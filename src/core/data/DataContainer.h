@@ -12,7 +12,6 @@
 class CReportTypeData;
 class CReportModel;
 class CReportDataItemBase;
-class CExportOptions;
 
 class CBaseDataContainer {
 public:
@@ -67,12 +66,6 @@ public:
                                                        int options, CReportDataItemBase* after);
     virtual CReportDataItemBase* AddReportItems(CReportTypeData* reportType, CReportModel* model,
                                                 CReportDataItemBase* after);
-    // The object's report text with the sections the export options select, after the given
-    // item; answers the last item added. Nothing by default: the documents that can be exported
-    // write their own.
-    virtual CReportDataItemBase* AppendExportReportText(CReportTypeData* reportType, CReportModel* model,
-                                                        const CExportOptions& options,
-                                                        CReportDataItemBase* previous) const;
 
     // The version of the stream being read while ReadBody runs, so that a body reader can branch to
     // older forms; after a write, the version written.

@@ -1,6 +1,13 @@
 #include "core/data/ExportOptions.h"
 
+#include <utility>
+
 namespace {
+
+TExportReportText& ExportReportTextWriter() {
+    static TExportReportText writer;
+    return writer;
+}
 
 BYTE Bit(DWORD packed, DWORD bit) {
     return (packed & bit) != 0 ? 1 : 0;
@@ -42,4 +49,15 @@ void CExportOptions::Unpack(DWORD packed) {
     rawTable = Bit(packed, kRawTableBit);
     settingsDetail = Bit(packed, kSettingsDetailBit);
     reserved = static_cast<WORD>(packed >> 16);
+}
+
+TExportReportText SetExportReportText(TExportReportText writer) {
+    return std::exchange(ExportReportTextWriter(), std::move(writer));
+}
+
+CReportDataItemBase* AppendExportReportText(const CCoordSubset& document, CReportTypeData* reportType,
+                                            CReportModel* model, const CExportOptions& options,
+                                            CReportDataItemBase* previous) {
+    const TExportReportText& writer = ExportReportTextWriter();
+    return writer ? writer(document, reportType, model, options, previous) : previous;
 }

@@ -1,9 +1,16 @@
 #pragma once
 // Which sections of a document a batch export writes. The record lives with the data containers,
-// whose report-text operation reads it, so that the main frame (which makes the shared record of
+// whose report text for an export reads it, so that the main frame (which makes the shared record of
 // an export) and the documents can hold one; the export options of the report system load, edit
 // and store it.
 #include "platform/runtime/WinTypes.h"
+
+#include <functional>
+
+class CCoordSubset;
+class CReportDataItemBase;
+class CReportModel;
+class CReportTypeData;
 
 class CExportOptions {
 public:
@@ -51,3 +58,16 @@ public:
     BYTE settingsDetail = 0;
     WORD reserved = 0;
 };
+
+// A document's report text with the sections the options select, after the given item; answers
+// the last item added. The documents that can be exported install how they write it (the sample
+// documents at their registration); a document of any other kind, or none installed, writes
+// nothing and answers the item given.
+using TExportReportText = std::function<CReportDataItemBase*(
+    const CCoordSubset& document, CReportTypeData* reportType, CReportModel* model,
+    const CExportOptions& options, CReportDataItemBase* previous)>;
+// Returns the previous one; an empty function removes it.
+TExportReportText SetExportReportText(TExportReportText writer);
+CReportDataItemBase* AppendExportReportText(const CCoordSubset& document, CReportTypeData* reportType,
+                                            CReportModel* model, const CExportOptions& options,
+                                            CReportDataItemBase* previous);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class CExportOptions;
 class CContainer;
 class CReportDataItemBase;
 class CReportModel;
@@ -90,7 +91,7 @@ public:
     // pressure table as the settings detail.
     CReportDataItemBase* AppendExportReportText(CReportTypeData* reportType, CReportModel* model,
                                                 const CExportOptions& options,
-                                                CReportDataItemBase* previous) const override;
+                                                CReportDataItemBase* previous) const;
 
     CStr m_description;
     std::unique_ptr<CMercuryProperties> m_mercury;

@@ -585,7 +585,23 @@ std::unique_ptr<IBlankSampleFile> OpenSampleBlank(const CFileSpec& spec) {
 
 } // namespace
 
+namespace {
+
+// What a sample, a method or a stand-alone conditions file writes when it is exported.
+CReportDataItemBase* WriteExportReportText(const CCoordSubset& document, CReportTypeData* reportType,
+                                           CReportModel* model, const CExportOptions& options,
+                                           CReportDataItemBase* previous) {
+    if (const auto* sample = dynamic_cast<const CT2Sample*>(&document))
+        return sample->AppendExportReportText(reportType, model, options, previous);
+    if (const auto* conditions = dynamic_cast<const CT2AnalysisCond*>(&document))
+        return conditions->AppendExportReportText(reportType, model, options, previous);
+    return previous;
+}
+
+} // namespace
+
 bool RegisterT2DocumentFactories() {
+    SetExportReportText(WriteExportReportText);
     const BlankSampleOpener previous = CT2PenetrometerProp::SetBlankSampleOpener(OpenSampleBlank);
     if (previous != OpenSampleBlank)
         PointsOnlyOpener() = previous;

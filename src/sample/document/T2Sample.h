@@ -10,6 +10,7 @@
 #include <memory>
 
 class CContainer;
+class CExportOptions;
 class CT2AnalysisCond;
 class CT2MaterialProp;
 class CT2PenetrometerProp;
@@ -110,7 +111,7 @@ public:
     // writes no report text.
     CReportDataItemBase* AppendExportReportText(CReportTypeData* reportType, CReportModel* model,
                                                 const CExportOptions& options,
-                                                CReportDataItemBase* previous) const override;
+                                                CReportDataItemBase* previous) const;
 
     // ISampleRunFacts
     WORD GetSampleStatus() const override { return GetStatus(); }

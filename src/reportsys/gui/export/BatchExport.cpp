@@ -108,7 +108,7 @@ bool BatchExportFiles(UINT templateId, const CStr& caption, const std::vector<CF
         auto model = std::make_unique<CReportModel>();
         CReportTypeData* type = model->AddReportType(title);
         model->SetTitle(title);
-        document->AppendExportReportText(type, model.get(), options, nullptr);
+        AppendExportReportText(*document, type, model.get(), options, nullptr);
         const CFileSpec source = document->GetFileSpec();
         document.reset();
         if (!SendReportToDestination(frame, std::move(model), targets.DestinationFor(destination, source),
