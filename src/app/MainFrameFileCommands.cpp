@@ -735,6 +735,8 @@ int CMainFrameBase::OnListFiles() {
     record.showsExtraColumn = 1;
     CFileSelector selector(record, listFile.GetPath(), &files->FindSelectorInfo(kListRecord), 0,
                            CStr(FormatFromResource(kIdsListDescription)), this);
+    // The list is written as the list file unless the user names another.
+    selector.GetDestination().SetFileSpec(listFile);
     for (const auto& [type, entry] : m_documentTypes) {
         if (FindFileDescriptor(CFileSpec(entry.mask)).kind != kNoDocumentKind)
             selector.AddFileTypeByMask(entry.mask);
