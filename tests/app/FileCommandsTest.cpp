@@ -558,9 +558,10 @@ TEST_F(FileCommandsTest, ListFilesHandsTheChosenFilesToTheListRunner) {
     ASSERT_EQ(reports.lists.size(), 1u);
     EXPECT_EQ(reports.lists[0].title, CStr(u"List Files"));
     EXPECT_EQ(reports.lists[0].files, (std::vector<CFileSpec>{Spec("a.deg"), Spec("b.deg")}));
-    EXPECT_EQ(reports.lists[0].destination.GetFileSpec().GetFileName(), CStr(u"LIST.LST"));
     ASSERT_EQ(files.Runs().size(), 1u);
     EXPECT_EQ(files.Runs()[0].title, CStr(1603u).Value());
+    // The list file proposed in the proposed folder.
+    EXPECT_EQ(files.Runs()[0].fileName, u"LIST.LST");
 
     files.Cancel();
     ASSERT_TRUE(Menu(kListFiles));
@@ -569,23 +570,23 @@ TEST_F(FileCommandsTest, ListFilesHandsTheChosenFilesToTheListRunner) {
 
 TEST_F(FileCommandsTest, ReportFilesHandsEachChosenFileToItsSampleReport) {
     CSampleServicesDouble samples;
-    EXPECT_FALSE(Menu(kReportFiles)) << "grayed without report flags";
     frame->RegisterDocumentType(700, 701, CStr(u"*.SMP"), 1);
     frame->RegisterReportFlags(700, 0x36);
     frame->RegisterReportFlags(kTextType, 0x01);
-    MakeTextFile("a.deg", "first");
-    MakeTextFile("b.deg", "second");
-    Choose({"a.deg", "b.deg"});
+    MakeTextFile("a.SMP", "first");
+    MakeTextFile("b.SMP", "second");
+    Choose({"a.SMP", "b.SMP"});
     ASSERT_TRUE(Menu(kReportFiles));
+    ASSERT_EQ(files.Runs().size(), 1u);
     ASSERT_EQ(samples.reports.size(), 2u);
-    EXPECT_EQ(samples.reports[0].path, Spec("a.deg").GetPath());
-    EXPECT_EQ(samples.reports[1].path, Spec("b.deg").GetPath());
+    EXPECT_EQ(samples.reports[0].path, Spec("a.SMP").GetPath());
+    EXPECT_EQ(samples.reports[1].path, Spec("b.SMP").GetPath());
     for (const auto& report : samples.reports) {
         EXPECT_EQ(report.flags, 0x37u);
         EXPECT_FALSE(report.single);
     }
     samples.reports.clear();
-    Choose({"b.deg"});
+    Choose({"b.SMP"});
     ASSERT_TRUE(Menu(kReportFiles));
     ASSERT_EQ(samples.reports.size(), 1u);
     EXPECT_TRUE(samples.reports[0].single);

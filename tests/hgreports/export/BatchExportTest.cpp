@@ -8,6 +8,7 @@
 #include "platform/runtime/MessageLoop.h"
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/ScriptedDialogRunner.h"
+#include "platform/window/SimulatedInput.h"
 #include "platform/window/Wnd.h"
 #include "reportsys/gui/PdfOutput.h"
 #include "reportsys/gui/export/ExportOptionsEditor.h"
@@ -45,6 +46,13 @@ std::string ReadText(const std::filesystem::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// A UTF-16 text file's ASCII letters: its zero bytes dropped.
+std::string ReadUtf16Ascii(const std::filesystem::path& path) {
+    std::string text = ReadText(path);
+    text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
+    return text;
 }
 
 class BatchExportTest : public CHgSampleFixture {
@@ -128,8 +136,8 @@ TEST_F(BatchExportTest, EveryFileTypeWritesOneOutputPerSourceNamedAfterIt) {
                 break;
             }
             case kExportTxt:
-                EXPECT_NE(ReadText(path).find("Sample information"), std::string::npos) << name;
-                EXPECT_NE(ReadText(path).find("Analysis conditions"), std::string::npos) << name;
+                EXPECT_NE(ReadUtf16Ascii(path).find("Sample information"), std::string::npos) << name;
+                EXPECT_NE(ReadUtf16Ascii(path).find("Analysis conditions"), std::string::npos) << name;
                 break;
             case kExportPdf:
                 if (!NPdfReader::Available()) {
@@ -191,7 +199,7 @@ TEST_F(BatchExportTest, SourcesNamedAlikeGetNumberedOutputs) {
     fixed.SetFileSpec(spec);
     ASSERT_TRUE(Export({Spec("Alpha.SMP"), Spec("Beta.SMP"), Spec("other/Alpha.SMP")}, fixed));
     EXPECT_EQ(FilesIn(out), (std::set<std::string>{"All.TXT", "All_2.TXT", "All_3.TXT"}));
-    EXPECT_NE(ReadText(out / "All_2.TXT").find("Beta"), std::string::npos);
+    EXPECT_NE(ReadUtf16Ascii(out / "All_2.TXT").find("Beta"), std::string::npos);
 }
 
 TEST_F(BatchExportTest, CancelWritesNothing) {

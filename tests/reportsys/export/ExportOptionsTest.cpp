@@ -297,8 +297,9 @@ TEST_F(RunExportOptionsTest, OnlyAConfirmedDialogWithTheMethodFlagStores) {
         EXPECT_EQ(RunExportOptionsDialog(dest, options, c.method, true, true, IDD_EXPORT_OPTIONS, CStr()),
                   c.ok);
         EXPECT_EQ(ReadIni() != before, c.stored) << ReadIni();
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(options.pointTable, 1);
+        }
         if (c.ok && !c.method) {
             // The start options, with the point table the user ticked.
             EXPECT_EQ(options, CExportOptions(1, 0, 1, 1, 0, 1, 0));

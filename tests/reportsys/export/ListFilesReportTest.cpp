@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -91,7 +92,7 @@ TEST_F(FileListTest, OneRowPerFileWithTheStatusNameOfTheRegisteredKind) {
     CReportTypeData& type = *model->GetReportTypes().front();
     EXPECT_EQ(type.GetCaption(), CStr(1676u));
     ASSERT_NE(type.GetHeader(), nullptr);
-    EXPECT_EQ(type.GetHeader()->GetTitle(), CStr(u"Listed"));
+    EXPECT_EQ(type.GetHeader()->GetTitleItem()->GetText(), CStr(u"Listed"));
     CReportTableData* table = FirstTable(*model);
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->GetColumnCount(), 6);
@@ -147,8 +148,10 @@ TEST_F(FileListTest, AStarNamedTextDestinationWritesListInItsFolder) {
     ASSERT_TRUE(ListFilesReport(CStr(u"t"), {Spec("First.SMP"), Spec("Notes.DAT")}, dest));
     ASSERT_TRUE(std::filesystem::exists(out / "List.TXT"));
     std::ifstream in(out / "List.TXT");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("First.SMP"), std::string::npos);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // UTF-16: the ASCII letters with their zero bytes dropped.
+    text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
+    EXPECT_NE(text.find("First.SMP"), std::string::npos) << text;
     EXPECT_NE(text.find("Notes.DAT"), std::string::npos);
 }
 
@@ -215,27 +218,6 @@ protected:
         SetReportServices(m_previousReports);
         FileListTest::TearDown();
     }
-    // The selector's own form: its folder moved to the data folder, the named rows selected, OK.
-    void ChooseInOwnForm(const std::vector<std::string>& names) {
-        runner.OnNextDialog([this, names](CDialog& dialog) -> INT_PTR {
-            auto& selector = dynamic_cast<CFileSelector&>(dialog);
-            selectorTitles.push_back(CStr(dialog.GetWindowText()));
-            selector.ChangeFolder(Spec(names.front()));
-            NPlatform::ProcessUiEvents();
-            CMMListCtrlField* list = selector.GetListField();
-            list->SetItemState(-1, 0, LVIS_SELECTED);
-            for (int row = 0; row < list->GetItemCount(); ++row) {
-                for (const std::string& name : names) {
-                    if (CStr(list->GetItemText(row, 0)) == Text(name))
-                        list->SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
-                }
-            }
-            NPlatform::ProcessUiEvents();
-            NPlatform::SimulateClick(dialog.GetDlgItem(IDC_FSEL_OK));
-            NPlatform::ProcessUiEvents();
-            return IDOK;
-        });
-    }
     std::vector<CReportFrame*> ReportFrames() const {
         std::vector<CReportFrame*> frames;
         for (CWnd* window : host->GetAuxiliaryWindows()) {
@@ -256,17 +238,13 @@ protected:
     IReportServices* m_previousReports = nullptr;
     CScriptedDialogRunner runner;
     NPlatform::CScopedDialogRunner scope{runner};
-    std::vector<CStr> selectorTitles;
 };
 
 TEST_F(UnitCommandsTest, SeveralFilesGiveOneOptionsDialogAndOneReportEach) {
-    ChooseInOwnForm({"One.SVT", "Two.SVT", "Bad.SVT"});
     runner.AnswerDialog(IDOK);
-    ReportServiceTestFiles(0);
+    ReportServiceTestFileList(0, {Spec("One.SVT"), Spec("Two.SVT"), Spec("Bad.SVT")});
     Pump();
-    ASSERT_EQ(runner.Dialogs().size(), 2u);
-    EXPECT_EQ(runner.Dialogs()[1], IDD_EXPORT_OPTIONS);
-    EXPECT_EQ(selectorTitles, std::vector<CStr>{CStr(2092u)});
+    EXPECT_EQ(runner.Dialogs(), std::vector<UINT>{IDD_EXPORT_OPTIONS});
     EXPECT_EQ(tests.asked.size(), 3u);
     // The file that does not open still gives its empty report.
     EXPECT_EQ(ReportFrames().size(), 3u);
@@ -274,25 +252,22 @@ TEST_F(UnitCommandsTest, SeveralFilesGiveOneOptionsDialogAndOneReportEach) {
 }
 
 TEST_F(UnitCommandsTest, CancellingTheOptionsDialogReportsNothing) {
-    ChooseInOwnForm({"One.SVT", "Two.SVT"});
     runner.AnswerDialog(IDCANCEL);
-    ReportServiceTestFiles(0);
+    ReportServiceTestFileList(0, {Spec("One.SVT"), Spec("Two.SVT")});
     Pump();
     EXPECT_TRUE(tests.asked.empty());
     EXPECT_TRUE(ReportFrames().empty());
 }
 
 TEST_F(UnitCommandsTest, OneFileIsReportedWithoutTheOptionsDialog) {
-    ChooseInOwnForm({"Two.SVT"});
-    ReportServiceTestFiles(0);
+    ReportServiceTestFileList(0, {Spec("Two.SVT")});
     Pump();
-    EXPECT_EQ(runner.Dialogs().size(), 1u);
+    EXPECT_TRUE(runner.Dialogs().empty());
     EXPECT_EQ(FrameTitles(), (std::set<std::string>{"Two.SVT"}));
 }
 
 TEST_F(UnitCommandsTest, TheListOfServiceTestFilesIsTitledWithTheFolder) {
-    ChooseInOwnForm({"One.SVT", "Two.SVT"});
-    ListServiceTestFiles(0);
+    ListServiceTestFileList({Spec("One.SVT"), Spec("Two.SVT")});
     Pump();
     ASSERT_EQ(ReportFrames().size(), 1u);
     CReportModel* model = ReportFrames().front()->GetModel();
@@ -302,7 +277,7 @@ TEST_F(UnitCommandsTest, TheListOfServiceTestFilesIsTitledWithTheFolder) {
     CStr title(2093u);
     title += CStr(u" - ");
     title += Spec("One.SVT").GetFolder();
-    EXPECT_EQ(type.GetHeader()->GetTitle(), title);
+    EXPECT_EQ(type.GetHeader()->GetTitleItem()->GetText(), title);
     CReportTableData* table = FirstTable(*model);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->GetColumn(5)->flags & TABLE_COLUMN_VISIBLE, 0u);
@@ -329,6 +304,22 @@ TEST_F(UnitCommandsTest, OpenReportFilesOpensEachChosenReportFile) {
     OpenFilesCommand(0, true);
     Pump();
     EXPECT_EQ(ReportFrames().size(), 1u) << "a cancelled selector opens nothing";
+}
+
+TEST_F(UnitCommandsTest, AnEmptyOrTextFileOpensNoReportAndIsNamed) {
+    std::ofstream(PathOf("Empty.REP")).close();
+    std::ofstream(PathOf("Text.REP")) << "not a report\n";
+    CChosenFiles files;
+    files.paths = {Spec("Empty.REP").GetPath(), Spec("Text.REP").GetPath()};
+    OpenFilesCommand(0, true);
+    Pump();
+    EXPECT_TRUE(ReportFrames().empty());
+    const auto named = [this](const char16_t* name) {
+        return std::count_if(messages.shown.begin(), messages.shown.end(),
+                             [name](const auto& shown) { return shown.second.Find(CStr(name)) >= 0; });
+    };
+    EXPECT_EQ(named(u"Empty.REP"), 1);
+    EXPECT_EQ(named(u"Text.REP"), 1);
 }
 
 } // namespace

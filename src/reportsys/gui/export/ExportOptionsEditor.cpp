@@ -61,11 +61,15 @@ bool CExportOptionsEditor::CanCloseWithOK() {
         return false;
     if (!CMessageFormDlg::CanCloseWithOK())
         return false;
-    if (m_options) {
-        for (int i = 0; i < kBoxes; ++i)
-            m_options->*kBoxOptions[i] = m_values[static_cast<std::size_t>(i)] != 0 ? 1 : 0;
-    }
+    StoreOptions();
     return true;
+}
+
+void CExportOptionsEditor::StoreOptions() {
+    if (!m_options)
+        return;
+    for (int i = 0; i < kBoxes; ++i)
+        m_options->*kBoxOptions[i] = m_values[static_cast<std::size_t>(i)] != 0 ? 1 : 0;
 }
 
 bool RunExportOptionsDialog(CReportDest& destination, CExportOptions& options, bool methodFlag,
@@ -79,6 +83,7 @@ bool RunExportOptionsDialog(CReportDest& destination, CExportOptions& options, b
         editor->SetTitle(caption);
     if (!editor->RunModal())
         return false;
+    editor->StoreOptions();
     if (methodFlag)
         SaveExportOptions(options, destination);
     return true;

@@ -39,6 +39,8 @@ public:
 
     bool AttachFields() override;
     bool CanCloseWithOK() override;
+    // The boxes' values into the options.
+    void StoreOptions();
 
 private:
     // The boxes in the order of their controls 120 to 125.

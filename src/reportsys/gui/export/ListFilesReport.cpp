@@ -3,6 +3,7 @@
 #include "app/FileVersionInfo.h"
 #include "app/MainFrameBase.h"
 #include "core/catalogue/FileManager.h"
+#include "core/catalogue/FolderAttrCache.h"
 #include "core/runtime/DateTime.h"
 #include "platform/window/WaitCursor.h"
 #include "reportsys/build/ColumnTableBuilder.h"
@@ -14,6 +15,7 @@
 #include "reportsys/output/ReportDest.h"
 
 #include <cstdlib>
+#include <set>
 #include <string>
 
 namespace {
@@ -67,6 +69,20 @@ void AddColumns(CColumnTableBuilder& table) {
     }
 }
 
+// The catalogue answers from its folder caches: each folder of the list is read once, so that
+// files written since the folder was last listed are known with their attributes.
+void RefreshFolders(CFileManager* catalogue, const std::vector<CFileSpec>& files) {
+    if (!catalogue)
+        return;
+    std::set<CStr> folders;
+    for (const CFileSpec& file : files) {
+        if (!folders.insert(file.GetFolder()).second)
+            continue;
+        std::vector<CatalogRecord> records;
+        catalogue->CollectFileData(file, records, {}, {});
+    }
+}
+
 } // namespace
 
 std::unique_ptr<CReportModel> MakeFileListReportModel(const CStr& title, const std::vector<CFileSpec>& files,
@@ -85,6 +101,7 @@ std::unique_ptr<CReportModel> MakeFileListReportModel(const CStr& title, const s
     CColumnTableBuilder table(type, nullptr, name, kColumns, 75, 775, model.get());
     AddColumns(table);
     CFileManager* catalogue = GetFileCatalogue();
+    RefreshFolders(catalogue, files);
     bool anyOfKind = false;
     long long row = 0;
     for (const CFileSpec& file : files) {

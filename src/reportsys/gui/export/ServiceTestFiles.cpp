@@ -61,6 +61,9 @@ std::vector<CFileSpec> ChooseServiceTestFiles(int variant, UINT caption) {
     const CStr filter = GetServiceTestFilter(variant);
     FileTypeRecord record = *shared;
     record.kind = kOwnFormKind;
+    // The own form of the listing kinds.
+    if (const FileTypeRecord* listing = FindFileTypeRecord(kOwnFormKind))
+        record.templateId = listing->templateId;
     record.title = CStr(caption);
     record.mask = filter;
     CFileSelectorInfo* info = SelectorInfo(kServiceTestFolder);
@@ -101,8 +104,11 @@ CStr GetServiceTestFilter(int variant) {
 }
 
 void ListServiceTestFiles(int variant) {
+    ListServiceTestFileList(ChooseServiceTestFiles(variant, kIdsListServiceTestFiles));
+}
+
+void ListServiceTestFileList(const std::vector<CFileSpec>& files) {
     const CReportDest destination;
-    const std::vector<CFileSpec> files = ChooseServiceTestFiles(variant, kIdsListServiceTestFiles);
     if (files.empty())
         return;
     CStr title(kIdsListServiceTestFiles);
@@ -112,7 +118,10 @@ void ListServiceTestFiles(int variant) {
 }
 
 void ReportServiceTestFiles(int variant) {
-    const std::vector<CFileSpec> files = ChooseServiceTestFiles(variant, kIdsReportServiceTestFiles);
+    ReportServiceTestFileList(variant, ChooseServiceTestFiles(variant, kIdsReportServiceTestFiles));
+}
+
+void ReportServiceTestFileList(int variant, const std::vector<CFileSpec>& files) {
     if (files.empty())
         return;
     CReportDest destination;
@@ -136,7 +145,6 @@ void OpenFilesCommand(int variant, bool openReports) {
         if (!shared)
             return;
         FileTypeRecord record = *shared;
-        record.kind = 0;
         record.title = CStr(kIdsOpenReportFiles);
         CFileSelectorInfo* info = SelectorInfo(kReportFolder);
         CFileSelector selector(record, InitialPath(info, CStr(u"*.REP")), info, 0, CStr());

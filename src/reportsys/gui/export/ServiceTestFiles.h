@@ -5,6 +5,8 @@
 // its report (IServiceTestSamples); without a registration a file gives its empty report.
 #include "core/text/Str.h"
 
+#include <vector>
+
 class CFileSpec;
 class CReportModel;
 
@@ -25,6 +27,9 @@ CStr GetServiceTestFilter(int variant);
 
 // A file list of the chosen service-test files to the screen, titled with the folder.
 void ListServiceTestFiles(int variant);
+// The work of the two commands once the files are chosen (none: nothing happens).
+void ListServiceTestFileList(const std::vector<CFileSpec>& files);
+void ReportServiceTestFileList(int variant, const std::vector<CFileSpec>& files);
 // One report per chosen file; with several files the options dialog picks the destination first
 // (Cancel reports nothing).
 void ReportServiceTestFiles(int variant);
