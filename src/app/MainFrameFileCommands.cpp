@@ -790,6 +790,7 @@ int CMainFrameBase::OnReportSamples() {
     record.showsExtraColumn = 1;
     CFileSelector selector(record, initial.GetPath(), &info, static_cast<int>(m_reportFlagsUnion),
                            CStr(FormatFromResource(kIdsReportDescription)), this);
+    selector.AddFileTypeByMask(record.mask);
     selector.SetSkipStatusCheck();
     if (!selector.Run())
         return 1;
