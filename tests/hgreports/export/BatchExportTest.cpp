@@ -199,7 +199,9 @@ TEST_F(BatchExportTest, SourcesNamedAlikeGetNumberedOutputs) {
     fixed.SetFileSpec(spec);
     ASSERT_TRUE(Export({Spec("Alpha.SMP"), Spec("Beta.SMP"), Spec("other/Alpha.SMP")}, fixed));
     EXPECT_EQ(FilesIn(out), (std::set<std::string>{"All.TXT", "All_2.TXT", "All_3.TXT"}));
-    EXPECT_NE(ReadUtf16Ascii(out / "All_2.TXT").find("Beta"), std::string::npos);
+    // Each output holds its own source's report: Beta's point table differs from Alpha's.
+    EXPECT_NE(ReadText(out / "All.TXT"), ReadText(out / "All_2.TXT"));
+    EXPECT_EQ(ReadText(out / "All.TXT"), ReadText(out / "All_3.TXT")) << "the copy of Alpha";
 }
 
 TEST_F(BatchExportTest, CancelWritesNothing) {
