@@ -45,7 +45,7 @@ constexpr UINT kServiceCommand = 22;
 // Commands of the menu whose handlers are not part of the program yet: they stay in the menu,
 // grayed, so that the menu shows what the program will offer.
 constexpr UINT kCommandsWithoutHandler[] = {
-    1011, 1017, 1018, 1030, 1101, 10014, 57649, 57650, 57651,
+    1017, 1101, 10014, 57649, 57650, 57651,
 };
 // The document commands that only work once a document kind is registered.
 constexpr UINT kNewSampleCommand = 1293;
@@ -53,6 +53,9 @@ constexpr UINT kOpenCommand = 1052;
 constexpr UINT kMethodWizardCommand = 1300;
 constexpr UINT kEditDefaultSampleCommand = 1033;
 constexpr UINT kExportCommand = 1016;
+constexpr UINT kListFilesCommand = 1011;
+constexpr UINT kReportCommand = 1018;
+constexpr UINT kOpenReportsCommand = 1030;
 
 // The file dialogs of this system have no shell libraries to manage.
 constexpr bool kShellLibrariesAvailable = false;
@@ -228,6 +231,7 @@ void CMainFrameBase::RegisterCommands() {
         m_menu->Subscribe(this, &CMainFrameBase::OnSaveAsCommand, kSaveAsCommand, 0);
         m_menu->Subscribe(this, &CMainFrameBase::OnCloseDocumentCommand, kCloseCommand, 0);
         m_menu->Subscribe(this, &CMainFrameBase::OnEditDefaultSampleCommand, kEditDefaultSampleCommand, 0);
+        m_menu->Subscribe(this, &CMainFrameBase::OnOpenReportsCommand, kOpenReportsCommand, 0);
     }
     SubscribeMessage(this, &CMainFrameBase::OnStartUnits, kStartUnitsMessage, kLastStartUnitsMessage);
 }
@@ -326,6 +330,11 @@ void CMainFrameBase::UpdateRegistryCommands() {
     SetCommandEnabled(kEditDefaultSampleCommand, !m_sampleKinds.empty());
     SetCommandEnabled(kMethodWizardCommand, registered && m_hook != nullptr);
     SetCommandEnabled(kExportCommand, !m_exporters.empty());
+    // The list, the reports and the report files are the report system's work.
+    const bool reports = GetReportServices() != nullptr;
+    SetCommandEnabled(kListFilesCommand, registered && reports);
+    SetCommandEnabled(kReportCommand, !m_reportFlags.empty());
+    SetCommandEnabled(kOpenReportsCommand, reports);
 }
 
 void CMainFrameBase::OnInitMenu() {

@@ -10,6 +10,7 @@
 // frames), grays the commands that have nothing to work on, keeps its placement in the INI file,
 // and hands the in-process instrument link its posted messages.
 #include "app/DocumentWindow.h"
+#include "app/ReportServices.h"
 #include "app/WindowPlacementRecord.h"
 #include "app/zMenu.h"
 #include "core/storage/FAttrGroup.h"
@@ -111,8 +112,9 @@ public:
     const CStr& GetWebAddress() const { return m_webAddress; }
 
     // --- the registry of document kinds ---
-    // A batch exporter of the report system: the files to export; false stops the export.
-    using TBatchExporter = std::function<bool(const std::vector<CFileSpec>& files)>;
+    // A batch exporter of the report system: the files to export, the destination and options
+    // shared by every exporter of one export; false stops the export.
+    using TBatchExporter = IReportServices::TBatchExporter;
     // The kinds whose registrations list document types only, never a sample kind.
     static constexpr WORD kServiceTestKind = 1050;
     static constexpr WORD kServiceTestKindAlt = 1620;
@@ -183,7 +185,20 @@ public:
     // The chosen files, grouped by the program that wrote them, go to that program's batch
     // exporter, lowest code first; an exporter that answers false stops the rest.
     int OnExport();
+    // The destination and options all exporters of one export share start as the screen with one
+    // copy and the captions, settings and settings detail.
     void ExportFiles(const std::vector<CFileSpec>& files);
+    // The chosen files go to the report system's list runner with the destination chosen in the
+    // selector, proposed as "LIST.LST".
+    int OnListFiles();
+    // Each chosen sample file sends its report; the selector offers the union of the report
+    // flags and lists every file whatever its status.
+    int OnReportSamples();
+    // Each chosen report file opens in a report frame.
+    int OnOpenReports();
+    // Reads the report file and opens it in a report frame; false (the user told) when it could not
+    // be read or no report system is there.
+    bool OpenReportFile(const CFileSpec& file);
     // A container that must be saved under a new name; true when it was.
     bool SaveWindowAs(CContainer* window, bool replace);
     // 0 not saved, 1 saved to its own file, 2 saved under a new name, 3 saved by the document.
@@ -264,6 +279,9 @@ protected:
     INT OnCloseDocumentCommand(zEvent* event);
     INT OnEditDefaultSampleCommand(zEvent* event);
     INT OnExportCommand(zEvent* event);
+    INT OnListFilesCommand(zEvent* event);
+    INT OnReportSamplesCommand(zEvent* event);
+    INT OnOpenReportsCommand(zEvent* event);
 
 private:
     LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam);

@@ -3,6 +3,7 @@
 // needs to know no document class; what only samples do goes through the sample services.
 #include "app/MainFrameBase.h"
 #include "app/MainFrameContainerShell.h"
+#include "app/ReportServices.h"
 #include "app/SampleServices.h"
 #include "core/catalogue/FileManager.h"
 #include "core/catalogue/FileSelectorInfo.h"
@@ -17,8 +18,11 @@
 #include "forms/files/FileSelector.h"
 #include "forms/files/FileTypeTable.h"
 #include "platform/window/RedrawSuspender.h"
+#include "platform/window/WaitCursor.h"
 
 #include <boost/format.hpp>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <filesystem>
@@ -47,6 +51,17 @@ constexpr UINT kIdsNoDocumentType = 1406;
 constexpr UINT kIdsOpenCaption = 1613;
 constexpr UINT kIdsExportCaption = 1602;
 constexpr UINT kIdsExportDescription = 2427;
+constexpr UINT kIdsListCaption = 1603;
+constexpr UINT kIdsListDescription = 2425;
+constexpr UINT kIdsReportCaption = 1618;
+constexpr UINT kIdsReportDescription = 3443;
+constexpr UINT kIdsOpenReportsCaption = 1590;
+constexpr int kListRecord = 7;
+constexpr int kReportRecord = 5;
+constexpr int kOpenReportsRecord = 1;
+constexpr int kReportFolderKey = 10;
+constexpr const WCHAR* kListFileName = u"LIST.LST";
+constexpr const WCHAR* kListFilesTitle = u"List Files";
 constexpr UINT kIdsAskSaveChanges = 1710;
 constexpr UINT kIdsFieldErrors = 1711;
 constexpr UINT kIdsDefaultFile = 1772;
@@ -145,6 +160,18 @@ INT CMainFrameBase::OnEditDefaultSampleCommand(zEvent* /*event*/) {
 
 INT CMainFrameBase::OnExportCommand(zEvent* /*event*/) {
     return OnExport();
+}
+
+INT CMainFrameBase::OnListFilesCommand(zEvent* /*event*/) {
+    return OnListFiles();
+}
+
+INT CMainFrameBase::OnReportSamplesCommand(zEvent* /*event*/) {
+    return OnReportSamples();
+}
+
+INT CMainFrameBase::OnOpenReportsCommand(zEvent* /*event*/) {
+    return OnOpenReports();
 }
 
 // --- helpers --------------------------------------------------------------------------------
@@ -677,8 +704,129 @@ void CMainFrameBase::ExportFiles(const std::vector<CFileSpec>& chosen) {
         if (m_exporters.contains(code))
             groups[code].push_back(spec);
     }
+    // One destination and one set of options for the whole export: what the user chooses for
+    // the first program's files stays for the next.
+    CReportDest destination(kDestScreen, CFileSpec(), 1, 1, kExportRep, 1);
+    CExportOptions options(1, 0, 1, 0, 0, 1, 0);
     for (const auto& [code, list] : groups) {
-        if (!m_exporters.at(code)(list))
+        if (!m_exporters.at(code)(list, destination, options))
             return;
     }
+}
+
+// --- List Files, Report, Open Report Files --------------------------------------------------
+
+int CMainFrameBase::OnListFiles() {
+    CFileSubsystem* files = GetFileSubsystem();
+    const FileTypeRecord* shared = FindFileTypeRecord(kListRecord);
+    IReportServices* reports = GetReportServices();
+    if (!files || !shared || !reports)
+        return 1;
+    CFileSpec proposed(files->FindSelectorInfo(kSelectorInfoKey).GetFolder());
+    proposed.SetNameFromPath(CStr(kSampleMask));
+    const CContainer* active = GetContainerOf(GetActiveDocumentWindow(0, false));
+    const CCoordSubset* data = active ? active->GetDataObject() : nullptr;
+    if (data && data->GetFileSpec().GetExtension().CompareNoCase(proposed.GetExtension()) == 0 &&
+        !data->GetFileSpec().GetName().IsEmpty())
+        proposed = data->GetFileSpec();
+    CFileSpec listFile = proposed;
+    listFile.SetFileName(CStr(kListFileName));
+
+    FileTypeRecord record = *shared;
+    record.title = CStr(FormatFromResource(kIdsListCaption));
+    record.showsApplicationColumn = 1;
+    record.showsExtraColumn = 1;
+    CFileSelector selector(record, listFile.GetPath(), &files->FindSelectorInfo(kListRecord), 0,
+                           CStr(FormatFromResource(kIdsListDescription)), this);
+    // The list is written as the list file unless the user names another.
+    selector.GetDestination().SetFileSpec(listFile);
+    for (const auto& [type, entry] : m_documentTypes) {
+        if (FindFileDescriptor(CFileSpec(entry.mask)).kind != kNoDocumentKind)
+            selector.AddFileTypeByMask(entry.mask);
+    }
+    if (!selector.Run())
+        return 1;
+    std::vector<CFileSpec> chosen;
+    for (const CStr& path : selector.GetChosenPaths())
+        chosen.emplace_back(path);
+    reports->RunFileList(chosen, selector.GetDestination(), CStr(kListFilesTitle));
+    return 1;
+}
+
+int CMainFrameBase::OnReportSamples() {
+    CFileSubsystem* files = GetFileSubsystem();
+    const FileTypeRecord* shared = FindFileTypeRecord(kReportRecord);
+    ISampleServices* samples = GetSampleServices();
+    if (!files || !shared || !samples || m_reportFlags.empty())
+        return 1;
+    CFileSelectorInfo& info = files->FindSelectorInfo(kSelectorInfoKey);
+    CFileSpec proposed(info.GetFolder());
+    proposed.SetNameFromPath(CStr(kSampleMask));
+    // An analysed sample in the active window whose kind reports it is the likely one.
+    const CContainer* active = GetContainerOf(GetActiveDocumentWindow(0, false));
+    const CCoordSubset* data = active ? active->GetDataObject() : nullptr;
+    if (data && samples->IsSample(*data)) {
+        for (const auto& [kind, types] : m_sampleKinds) {
+            const DWORD flags = GetReportFlags(kind);
+            const bool ofKind = std::any_of(types.begin(), types.end(), [data](const auto& entry) {
+                return data->IsSubsetType(entry.second);
+            });
+            if (ofKind && (flags & static_cast<DWORD>(samples->GetSampleStatus(*data))) != 0)
+                proposed = data->GetFileSpec();
+        }
+    }
+    CFileSpec initial(proposed.GetFolder());
+    initial.SetNameFromPath(CStr(u"*.RPT"));
+
+    FileTypeRecord record = *shared;
+    record.title = CStr(FormatFromResource(kIdsReportCaption));
+    // The files of the lowest sample kind that reports.
+    for (const auto& [kind, flags] : m_reportFlags) {
+        const auto found = m_sampleKinds.find(kind);
+        if (flags != 0 && found != m_sampleKinds.end() && !found->second.empty()) {
+            record.mask = found->second.begin()->first;
+            break;
+        }
+    }
+    record.multiSelect = 1;
+    record.showsApplicationColumn = 1;
+    record.showsExtraColumn = 1;
+    CFileSelector selector(record, initial.GetPath(), &info, static_cast<int>(m_reportFlagsUnion),
+                           CStr(FormatFromResource(kIdsReportDescription)), this);
+    selector.AddFileTypeByMask(record.mask);
+    selector.SetSkipStatusCheck();
+    if (!selector.Run())
+        return 1;
+    const std::vector<CStr>& chosen = selector.GetChosenPaths();
+    const bool single = chosen.size() == 1;
+    for (const CStr& path : chosen)
+        samples->ReportSampleFile(CFileSpec(path), m_reportFlagsUnion, single);
+    return 1;
+}
+
+int CMainFrameBase::OnOpenReports() {
+    const NPlatform::CWaitCursor wait;
+    CFileSubsystem* files = GetFileSubsystem();
+    const FileTypeRecord* shared = FindFileTypeRecord(kOpenReportsRecord);
+    if (!files || !shared || !GetReportServices())
+        return 1;
+    CFileSelectorInfo& info = files->FindSelectorInfo(kReportFolderKey);
+    CFileSpec initial(info.GetFolder());
+    initial.SetNameFromPath(CStr(u"*.REP"));
+    // A copy: the shared record stays as it is.
+    FileTypeRecord record = *shared;
+    record.title = CStr(FormatFromResource(kIdsOpenReportsCaption));
+    record.mask = CStr(u"*.REP");
+    record.mustExist = 1;
+    CFileSelector selector(record, initial.GetPath(), &info, 0, CStr(), this);
+    if (!selector.Run())
+        return 1;
+    for (const CStr& path : selector.GetChosenPaths())
+        OpenReportFile(CFileSpec(path));
+    return 1;
+}
+
+bool CMainFrameBase::OpenReportFile(const CFileSpec& file) {
+    IReportServices* reports = GetReportServices();
+    return reports && reports->OpenReportFile(file);
 }

@@ -72,9 +72,13 @@ void CMainFrameBase::SubscribeRegistryCommand(UINT id) {
     case kExportCommand:
         m_menu->Subscribe(this, &CMainFrameBase::OnExportCommand, id, 0);
         break;
+    case kListFilesCommand:
+        m_menu->Subscribe(this, &CMainFrameBase::OnListFilesCommand, id, 0);
+        break;
+    case kReportCommand:
+        m_menu->Subscribe(this, &CMainFrameBase::OnReportSamplesCommand, id, 0);
+        break;
     default:
-        // List Files and Report hand their work to the report system; their handlers come
-        // with it.
         break;
     }
 }

@@ -3,6 +3,8 @@
 // folder: opening a report model in a report frame, the batch exporters by number and the runner
 // of file lists. The report system installs one implementation at start-up (tests install
 // doubles); without one these commands have nothing to hand their work to.
+#include "core/data/ExportOptions.h"
+#include "core/data/ReportDest.h"
 #include "core/storage/FileSpec.h"
 #include "core/text/Str.h"
 
@@ -11,7 +13,10 @@
 
 class IReportServices {
 public:
-    using TBatchExporter = std::function<bool(const std::vector<CFileSpec>& files)>;
+    // The files of one program, the destination and options all of an export share; false when
+    // the user stopped the export.
+    using TBatchExporter = std::function<bool(const std::vector<CFileSpec>& files, CReportDest& destination,
+                                              CExportOptions& options)>;
 
     virtual ~IReportServices() = default;
 
@@ -20,9 +25,15 @@ public:
     virtual bool OpenReportFile(const CFileSpec& file) = 0;
     // The batch exporter of that number; an empty function when there is none.
     virtual TBatchExporter MakeBatchExporter(int number) = 0;
-    // Lists the files into the list file under the title.
-    virtual bool RunFileList(const std::vector<CFileSpec>& files, const CFileSpec& listFile,
+    // Lists the files under the title to the destination chosen in the selector.
+    virtual bool RunFileList(const std::vector<CFileSpec>& files, const CReportDest& destination,
                              const CStr& title) = 0;
+    // The unit menus' commands on the service-test files of an instrument variant: a file list, one
+    // report per file, and the opening of report files (openReports) or of sample files with their
+    // reports.
+    virtual void ListServiceTestFiles(int variant) = 0;
+    virtual void ReportServiceTestFiles(int variant) = 0;
+    virtual void OpenFilesCommand(int variant, bool openReports) = 0;
 };
 
 // Returns the previous implementation; null removes it. Not owned.

@@ -2,6 +2,7 @@
 
 #include "app/FileVersionInfo.h"
 #include "app/ProgramFile.h"
+#include "app/ReportServices.h"
 #include "app/instlog/InstLog.h"
 #include "app/instlog/InstLogConfig.h"
 #include "app/instlog/InstLogFile.h"
@@ -174,6 +175,9 @@ void CInstrumentSystemBase::BuildMenu(int unit, int position, int commandValue) 
                     0);
     menu->Subscribe(this, &CInstrumentSystemBase::OnLoadCalibrationFile, CommandId(kLoadCalibrationOffset),
                     0);
+    menu->Subscribe(this, &CInstrumentSystemBase::OnServiceTestFiles, CommandId(kOpenServiceFilesOffset),
+                    CommandId(kListServiceFilesOffset));
+    menu->Subscribe(this, &CInstrumentSystemBase::OnServiceTestFiles, CommandId(kOpenReportFilesOffset), 0);
 }
 
 void CInstrumentSystemBase::RemoveMenu(int position) {
@@ -200,6 +204,27 @@ void CInstrumentSystemBase::UpdateMenu() {
     menu->CheckCommand(CommandId(kManualControlOffset), m_config->IsManualControl());
     menu->EnableCommand(CommandId(kSaveCalibrationOffset), !m_config->IsBusy());
     menu->EnableCommand(CommandId(kLoadCalibrationOffset), service && !m_config->IsBusy());
+    const bool reports = service && GetReportServices() != nullptr;
+    for (const UINT offset : {kOpenServiceFilesOffset, kReportServiceFilesOffset, kListServiceFilesOffset,
+                              kOpenReportFilesOffset})
+        menu->EnableCommand(CommandId(offset), reports);
+}
+
+INT CInstrumentSystemBase::OnServiceTestFiles(zEvent* event) {
+    IReportServices* reports = GetReportServices();
+    // A command reached while grayed (a short-cut key) does nothing outside service mode.
+    if (!event || !reports || !IsServiceMode())
+        return 1;
+    const UINT id = static_cast<UINT>(event->id);
+    if (id == CommandId(kOpenServiceFilesOffset))
+        reports->OpenFilesCommand(kServiceTestVariant, false);
+    else if (id == CommandId(kReportServiceFilesOffset))
+        reports->ReportServiceTestFiles(kServiceTestVariant);
+    else if (id == CommandId(kListServiceFilesOffset))
+        reports->ListServiceTestFiles(kServiceTestVariant);
+    else if (id == CommandId(kOpenReportFilesOffset))
+        reports->OpenFilesCommand(kServiceTestVariant, true);
+    return 1;
 }
 
 INT CInstrumentSystemBase::ToggleManualControl(zEvent* /*event*/) {

@@ -1,8 +1,8 @@
 #pragma once
 // The unit object of one started instrument unit: its configuration, its event log, its live-
 // state poller once started, its calibration system (with the block as last merged) and
-// temperature monitor, and its place in the main menu. It registers with the unit's start-up object and, as the last one registered,
-// deletes that object when it goes.
+// temperature monitor, and its place in the main menu. It registers with the unit's start-up object and, as
+// the last one registered, deletes that object when it goes.
 #include "core/runtime/TimeOneShot.h"
 #include "core/text/Str.h"
 #include "platform/runtime/WinTypes.h"
@@ -40,6 +40,14 @@ public:
     static constexpr UINT kInstrumentWindowOffset = 1;
     static constexpr UINT kLoadCalibrationOffset = 90;
     static constexpr UINT kSaveCalibrationOffset = 91;
+    // The service-test file commands: open service-test files with their reports, report them
+    // one per file, list them, and open report files.
+    static constexpr UINT kOpenServiceFilesOffset = 8;
+    static constexpr UINT kReportServiceFilesOffset = 9;
+    static constexpr UINT kListServiceFilesOffset = 10;
+    static constexpr UINT kOpenReportFilesOffset = 19;
+    // The service-test kind of this unit kind's configuration.
+    static constexpr int kServiceTestVariant = 0;
 
     // The main menu the units put their popups into, and whether the program runs in service
     // mode; the shell sets both once its main frame exists.
@@ -76,6 +84,8 @@ public:
     INT ToggleManualControl(zEvent* event);
     INT OnLoadCalibrationFile(zEvent* event);
     INT OnSaveCalibrationFile(zEvent* event);
+    // The service-test file commands go to the report system; they work in service mode only.
+    INT OnServiceTestFiles(zEvent* event);
     UINT CommandId(UINT offset) const;
     bool HasMenu() const { return m_menuPosition >= 0; }
     int GetMenuPosition() const { return m_menuPosition; }

@@ -331,7 +331,9 @@ TEST_F(DocumentRegistryTest, AnExporterIsTheReportSystemsOfItsNumber) {
     ASSERT_NE(frame->FindExporter(4), nullptr);
     EXPECT_EQ(frame->FindExporter(5), nullptr) << "the report system has no exporter 777";
     const std::vector<CFileSpec> files{CFileSpec(CStr(u"/data/a.smp"))};
-    EXPECT_TRUE((*frame->FindExporter(4))(files));
+    CReportDest destination;
+    CExportOptions options;
+    EXPECT_TRUE((*frame->FindExporter(4))(files, destination, options));
     ASSERT_EQ(reports.exports.size(), 1u);
     EXPECT_EQ(reports.exports.front().first, 19102);
 }

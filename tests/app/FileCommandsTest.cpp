@@ -38,6 +38,9 @@ constexpr UINT kSave = 1002;
 constexpr UINT kOpen = 1052;
 constexpr UINT kNewSample = 1293;
 constexpr UINT kExport = 1016;
+constexpr UINT kListFiles = 1011;
+constexpr UINT kReportFiles = 1018;
+constexpr UINT kOpenReports = 1030;
 
 // Set by a test whose document windows must not open.
 bool g_failWindows = false;
@@ -527,6 +530,80 @@ TEST_F(FileCommandsTest, ExportHandsEachProgramsFilesToItsExporterLowestCodeFirs
     frame->ExportFiles({Spec("a.deg"), Spec("b.deg")});
     ASSERT_EQ(reports.exports.size(), 1u);
     EXPECT_EQ(reports.exports[0].first, 19110);
+}
+
+TEST_F(FileCommandsTest, EveryExporterOfOneExportSharesTheDestinationAndTheOptions) {
+    CReportServicesDouble reports;
+    reports.knownExporters = {19102, 19110};
+    GetFileCatalogue()->SetIncludeList(
+        {CAppNameEntry(0, CStr(u"T410"), 4), CAppNameEntry(0, CStr(u"Lab2"), 2)});
+    frame->RegisterExporter(4, 19102);
+    frame->RegisterExporter(2, 19110);
+    MakeTextFile("a.deg", "first", "T410");
+    MakeTextFile("b.deg", "second", "Lab2");
+    frame->ExportFiles({Spec("a.deg"), Spec("b.deg")});
+    ASSERT_EQ(reports.exportDestinations.size(), 2u);
+    EXPECT_EQ(reports.exportDestinations[0], reports.exportDestinations[1]);
+    ASSERT_EQ(reports.exportOptions.size(), 2u);
+    EXPECT_EQ(reports.exportOptions[0], CExportOptions(1, 0, 1, 0, 0, 1, 0));
+}
+
+TEST_F(FileCommandsTest, ListFilesHandsTheChosenFilesToTheListRunner) {
+    EXPECT_FALSE(Menu(kListFiles)) << "grayed without the report system";
+    CReportServicesDouble reports;
+    MakeTextFile("a.deg", "first");
+    MakeTextFile("b.deg", "second");
+    Choose({"a.deg", "b.deg"});
+    ASSERT_TRUE(Menu(kListFiles));
+    ASSERT_EQ(reports.lists.size(), 1u);
+    EXPECT_EQ(reports.lists[0].title, CStr(u"List Files"));
+    EXPECT_EQ(reports.lists[0].files, (std::vector<CFileSpec>{Spec("a.deg"), Spec("b.deg")}));
+    ASSERT_EQ(files.Runs().size(), 1u);
+    EXPECT_EQ(files.Runs()[0].title, CStr(1603u).Value());
+    // The list file proposed in the proposed folder.
+    EXPECT_EQ(files.Runs()[0].fileName, u"LIST.LST");
+
+    files.Cancel();
+    ASSERT_TRUE(Menu(kListFiles));
+    EXPECT_EQ(reports.lists.size(), 1u) << "a cancelled selector lists nothing";
+}
+
+TEST_F(FileCommandsTest, ReportFilesHandsEachChosenFileToItsSampleReport) {
+    CSampleServicesDouble samples;
+    frame->RegisterDocumentType(700, 701, CStr(u"*.SMP"), 1);
+    frame->RegisterReportFlags(700, 0x36);
+    frame->RegisterReportFlags(kTextType, 0x01);
+    MakeTextFile("a.SMP", "first");
+    MakeTextFile("b.SMP", "second");
+    Choose({"a.SMP", "b.SMP"});
+    ASSERT_TRUE(Menu(kReportFiles));
+    ASSERT_EQ(files.Runs().size(), 1u);
+    ASSERT_EQ(samples.reports.size(), 2u);
+    EXPECT_EQ(samples.reports[0].path, Spec("a.SMP").GetPath());
+    EXPECT_EQ(samples.reports[1].path, Spec("b.SMP").GetPath());
+    for (const auto& report : samples.reports) {
+        EXPECT_EQ(report.flags, 0x37u);
+        EXPECT_FALSE(report.single);
+    }
+    samples.reports.clear();
+    Choose({"b.SMP"});
+    ASSERT_TRUE(Menu(kReportFiles));
+    ASSERT_EQ(samples.reports.size(), 1u);
+    EXPECT_TRUE(samples.reports[0].single);
+}
+
+TEST_F(FileCommandsTest, OpenReportFilesOpensEachChosenFile) {
+    EXPECT_FALSE(Menu(kOpenReports)) << "grayed without the report system";
+    CReportServicesDouble reports;
+    MakeTextFile("one.REP", "1");
+    MakeTextFile("two.REP", "2");
+    Choose({"one.REP", "two.REP"});
+    ASSERT_TRUE(Menu(kOpenReports));
+    EXPECT_EQ(reports.openedReports,
+              (std::vector<CStr>{Spec("one.REP").GetPath(), Spec("two.REP").GetPath()}));
+    ASSERT_EQ(files.Runs().size(), 1u);
+    EXPECT_EQ(files.Runs()[0].title, CStr(1590u).Value());
+    EXPECT_TRUE(files.Runs()[0].mustExist);
 }
 
 TEST_F(FileCommandsTest, ExportWithoutAnExporterDoesNothing) {

@@ -87,21 +87,36 @@ public:
     TBatchExporter MakeBatchExporter(int number) override {
         if (!knownExporters.contains(number))
             return {};
-        return [this, number](const std::vector<CFileSpec>& files) {
+        return [this, number](const std::vector<CFileSpec>& files, CReportDest& destination,
+                              CExportOptions& options) {
             exports.emplace_back(number, files);
+            exportDestinations.push_back(&destination);
+            exportOptions.push_back(options);
             return exportResult;
         };
     }
-    bool RunFileList(const std::vector<CFileSpec>& files, const CFileSpec& listFile,
+    bool RunFileList(const std::vector<CFileSpec>& files, const CReportDest& destination,
                      const CStr& title) override {
-        lists.push_back({files, listFile, title});
+        lists.push_back({files, destination, title});
         return true;
+    }
+    void ListServiceTestFiles(int variant) override { unitCommands.push_back({0, variant, false}); }
+    void ReportServiceTestFiles(int variant) override { unitCommands.push_back({1, variant, false}); }
+    void OpenFilesCommand(int variant, bool openReports) override {
+        unitCommands.push_back({2, variant, openReports});
     }
 
     struct SList {
         std::vector<CFileSpec> files;
-        CFileSpec listFile;
+        CReportDest destination;
         CStr title;
+    };
+    // 0 list, 1 report, 2 open.
+    struct SUnitCommand {
+        int command;
+        int variant;
+        bool openReports;
+        bool operator==(const SUnitCommand&) const = default;
     };
 
     std::set<int> knownExporters{19102};
@@ -110,6 +125,9 @@ public:
     std::vector<CStr> openedReports;
     std::vector<std::pair<int, std::vector<CFileSpec>>> exports;
     std::vector<SList> lists;
+    std::vector<CReportDest*> exportDestinations;
+    std::vector<CExportOptions> exportOptions;
+    std::vector<SUnitCommand> unitCommands;
 
 private:
     IReportServices* m_previous;

@@ -9,6 +9,9 @@ inline constexpr UINT kIdsEmptyReport = 1568;
 // Captions of the sections of a sample's report text (the information's is its table's title).
 inline constexpr UINT kIdsInfoCaption = 1821;
 inline constexpr UINT kIdsConditionsCaption = 1835;
+// The caption of the data of an exported sample: entered or collected.
+inline constexpr UINT kIdsEnteredDataCaption = 1916;
+inline constexpr UINT kIdsCollectedDataCaption = 1917;
 inline constexpr UINT kIdsNothingToReport = 2201;
 inline constexpr UINT kIdsNotASample = 2203;
 inline constexpr UINT kIdsSampleDamaged = 2204;

@@ -3,6 +3,7 @@
 #include "core/catalogue/FileManager.h"
 #include "core/catalogue/SubsetFactory.h"
 #include "core/data/ByteStream.h"
+#include "core/data/ExportOptions.h"
 #include "core/runtime/UserMessage.h"
 #include "core/storage/SubsetFile.h"
 #include "core/units/BaseUnits.h"
@@ -306,4 +307,14 @@ bool CT2AnalysisCond::CreateEditors(CContainer* container) {
         return false;
     new CAnlCondEditor(CAnlCondEditor::kTemplate, this, container);
     return true;
+}
+
+CReportDataItemBase* CT2AnalysisCond::AppendExportReportText(CReportTypeData* reportType, CReportModel* model,
+                                                             const CExportOptions& options,
+                                                             CReportDataItemBase* previous) const {
+    if (!options.settings)
+        return previous;
+    SCondReportOptions conditions;
+    conditions.pressureTable = options.settingsDetail != 0;
+    return AppendReportText(reportType, model, conditions, previous);
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class CExportOptions;
 class CContainer;
 class CReportDataItemBase;
 class CReportModel;
@@ -86,6 +87,11 @@ public:
     CReportDataItemBase* AppendReportText(CReportTypeData* reportType, CReportModel* model,
                                           const SCondReportOptions& options,
                                           CReportDataItemBase* previous) const;
+    // A conditions file exported on its own: its text when the options ask for the settings, the
+    // pressure table as the settings detail.
+    CReportDataItemBase* AppendExportReportText(CReportTypeData* reportType, CReportModel* model,
+                                                const CExportOptions& options,
+                                                CReportDataItemBase* previous) const;
 
     CStr m_description;
     std::unique_ptr<CMercuryProperties> m_mercury;

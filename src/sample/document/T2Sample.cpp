@@ -6,6 +6,7 @@
 #include "core/catalogue/BaseRequest.h"
 #include "core/catalogue/FileManager.h"
 #include "core/catalogue/SubsetFactory.h"
+#include "core/data/ExportOptions.h"
 #include "core/runtime/UserMessage.h"
 #include "core/storage/FAttrGroup.h"
 #include "core/storage/SubsetFile.h"
@@ -23,6 +24,7 @@
 #include "sample/info/T2SampleInfo.h"
 #include "sample/log/SampleLog.h"
 #include "sample/material/T2MaterialProp.h"
+#include "sample/measured/T2CollectedData.h"
 #include "sample/measured/T2PenetrometerProp.h"
 #include "sample/report/ReportStrings.h"
 #include "sample/report/T2ReportOptions.h"
@@ -465,6 +467,47 @@ CReportDataItemBase* CT2Sample::AppendReportText(CReportTypeData* reportType, CR
     return last;
 }
 
+CReportDataItemBase* CT2Sample::AppendExportReportText(CReportTypeData* reportType, CReportModel* model,
+                                                       const CExportOptions& options,
+                                                       CReportDataItemBase* previous) const {
+    if (reportType == nullptr)
+        return previous;
+    CReportDataItemBase* last = previous;
+    const auto caption = [&](UINT id) {
+        if (options.captions)
+            last = AddSectionTitle(id, *reportType, CStr(id), last);
+    };
+    if (options.settings) {
+        if (m_info) {
+            caption(kIdsInfoCaption);
+            last = m_info->AppendReportText(reportType, model, last);
+        }
+        if (m_conditions) {
+            caption(kIdsConditionsCaption);
+            SCondReportOptions conditions;
+            conditions.pressureTable = options.settingsDetail != 0;
+            last = m_conditions->AppendReportText(reportType, model, conditions, last);
+        }
+        if (m_reportOptions) {
+            caption(kIdsReportOptionsDescription);
+            last = m_reportOptions->AppendReportText(reportType, model, last);
+        }
+    }
+    const WORD status = GetStatus();
+    const bool analysed = status == 16 || status == 32 || status == 4 || status == 2;
+    if (analysed && m_collected && (options.pointTable || options.rawTable)) {
+        caption(GetDataEntryChoice() == 0 ? kIdsCollectedDataCaption : kIdsEnteredDataCaption);
+        SCollectedTextOptions text;
+        text.style = options.captions;
+        text.pointTable = options.pointTable != 0;
+        text.rawTable = options.rawTable != 0;
+        m_collected->WriteTabularText(reportType, model, text);
+        if (!reportType->GetItems().empty())
+            last = reportType->GetItems().back().GetItem();
+    }
+    return last;
+}
+
 std::unique_ptr<CT2Sample> CreateT2Sample(const CFileSpec& spec, int mode) {
     CFileManager* catalogue = GetFileCatalogue();
     if (!catalogue)
@@ -542,7 +585,23 @@ std::unique_ptr<IBlankSampleFile> OpenSampleBlank(const CFileSpec& spec) {
 
 } // namespace
 
+namespace {
+
+// What a sample, a method or a stand-alone conditions file writes when it is exported.
+CReportDataItemBase* WriteExportReportText(const CCoordSubset& document, CReportTypeData* reportType,
+                                           CReportModel* model, const CExportOptions& options,
+                                           CReportDataItemBase* previous) {
+    if (const auto* sample = dynamic_cast<const CT2Sample*>(&document))
+        return sample->AppendExportReportText(reportType, model, options, previous);
+    if (const auto* conditions = dynamic_cast<const CT2AnalysisCond*>(&document))
+        return conditions->AppendExportReportText(reportType, model, options, previous);
+    return previous;
+}
+
+} // namespace
+
 bool RegisterT2DocumentFactories() {
+    SetExportReportText(WriteExportReportText);
     const BlankSampleOpener previous = CT2PenetrometerProp::SetBlankSampleOpener(OpenSampleBlank);
     if (previous != OpenSampleBlank)
         PointsOnlyOpener() = previous;

@@ -10,6 +10,7 @@
 #include <memory>
 
 class CContainer;
+class CExportOptions;
 class CT2AnalysisCond;
 class CT2MaterialProp;
 class CT2PenetrometerProp;
@@ -104,6 +105,13 @@ public:
     // parameters'). Answers the last item added.
     CReportDataItemBase* AppendReportText(CReportTypeData* reportType, CReportModel* model,
                                           CReportDataItemBase* previous) const;
+    // The sections the export options select, each after its caption when the options ask for
+    // captions: the settings (information, conditions with the pressure table as the settings
+    // detail, report options), and the collected data of an analysed sample. The sample log
+    // writes no report text.
+    CReportDataItemBase* AppendExportReportText(CReportTypeData* reportType, CReportModel* model,
+                                                const CExportOptions& options,
+                                                CReportDataItemBase* previous) const;
 
     // ISampleRunFacts
     WORD GetSampleStatus() const override { return GetStatus(); }

@@ -7,6 +7,7 @@
 #include "instrument/InstInitT300.h"
 #include "instrument/InstrumentSystemT300.h"
 #include "instrument/system/ScrLogMonitor.h"
+#include "tests/app/ServiceDoubles.h"
 
 namespace {
 
@@ -80,6 +81,35 @@ TEST_F(UnitMenuTest, PopupStatesToggleAndRemovalWhenLost) {
     const size_t before = m_menu.GetSubscriptionCount();
     Open();
     EXPECT_EQ(m_menu.GetSubscriptionCount(), before);
+}
+
+TEST_F(UnitMenuTest, TheServiceTestFileCommandsGoToTheReportSystemInServiceModeOnly) {
+    CReportServicesDouble reports;
+    CInstrumentSystemBase* unit = StartDemoUnit();
+    ASSERT_NE(unit, nullptr);
+    const UINT base = static_cast<UINT>(unit->GetConfig()->GetCommandBase());
+    using SCommand = CReportServicesDouble::SUnitCommand;
+    struct SCase {
+        UINT offset;
+        SCommand command;
+    };
+    const SCase cases[] = {{10, {0, 0, false}}, {9, {1, 0, false}}, {8, {2, 0, false}}, {19, {2, 0, true}}};
+
+    Open();
+    for (const SCase& c : cases) {
+        EXPECT_TRUE(State(base + c.offset) & MF_GRAYED) << c.offset;
+        m_menu.Fire(&m_menu, MENU_EVENT_COMMAND, base + c.offset);
+    }
+    EXPECT_TRUE(reports.unitCommands.empty()) << "grayed commands do nothing";
+
+    m_service = true;
+    Open();
+    for (const SCase& c : cases) {
+        EXPECT_FALSE(State(base + c.offset) & MF_GRAYED) << c.offset;
+        reports.unitCommands.clear();
+        m_menu.Fire(&m_menu, MENU_EVENT_COMMAND, base + c.offset);
+        EXPECT_EQ(reports.unitCommands, std::vector<SCommand>{c.command}) << c.offset;
+    }
 }
 
 } // namespace

@@ -3,6 +3,10 @@
 #include "app/MainFrameBase.h"
 #include "core/runtime/UserMessage.h"
 #include "core/storage/FileSpec.h"
+#include "reportsys/gui/export/BatchExport.h"
+#include "reportsys/gui/export/ExportOptionsEditor.h"
+#include "reportsys/gui/export/ListFilesReport.h"
+#include "reportsys/gui/export/ServiceTestFiles.h"
 #include "reportsys/gui/frame/ReportFrame.h"
 #include "reportsys/gui/frame/SendReport.h"
 #include "reportsys/model/ReportModel.h"
@@ -39,13 +43,27 @@ bool CReportServicesImpl::OpenReportFile(const CFileSpec& file) {
     return true;
 }
 
-IReportServices::TBatchExporter CReportServicesImpl::MakeBatchExporter(int /*number*/) {
-    return {};
+IReportServices::TBatchExporter CReportServicesImpl::MakeBatchExporter(int number) {
+    if (number != kSampleExporter)
+        return {};
+    return MakeBatchExport(IDD_EXPORT_OPTIONS, CStr());
 }
 
-bool CReportServicesImpl::RunFileList(const std::vector<CFileSpec>& /*files*/, const CFileSpec& /*listFile*/,
-                                      const CStr& /*title*/) {
-    return false;
+bool CReportServicesImpl::RunFileList(const std::vector<CFileSpec>& files, const CReportDest& destination,
+                                      const CStr& title) {
+    return ListFilesReport(title, files, destination);
+}
+
+void CReportServicesImpl::ListServiceTestFiles(int variant) {
+    ::ListServiceTestFiles(variant);
+}
+
+void CReportServicesImpl::ReportServiceTestFiles(int variant) {
+    ::ReportServiceTestFiles(variant);
+}
+
+void CReportServicesImpl::OpenFilesCommand(int variant, bool openReports) {
+    ::OpenFilesCommand(variant, openReports);
 }
 
 TReportSender MakeSampleReportSender(CMainFrameBase* host) {

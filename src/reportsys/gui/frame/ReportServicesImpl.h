@@ -18,10 +18,16 @@ public:
     // Opens the report on the screen with the file as its report path; a file that cannot be read
     // opens nothing and the user is told.
     bool OpenReportFile(const CFileSpec& file) override;
-    // The batch exports and file lists come with the export options; until then there are none.
+    // The sample documents' batch export (number 19102) with the export-options dialog; an empty
+    // function for any other number.
     TBatchExporter MakeBatchExporter(int number) override;
-    bool RunFileList(const std::vector<CFileSpec>& files, const CFileSpec& listFile,
+    bool RunFileList(const std::vector<CFileSpec>& files, const CReportDest& destination,
                      const CStr& title) override;
+    void ListServiceTestFiles(int variant) override;
+    void ReportServiceTestFiles(int variant) override;
+    void OpenFilesCommand(int variant, bool openReports) override;
+
+    static constexpr int kSampleExporter = 19102;
 
 private:
     CMainFrameBase* m_host;
