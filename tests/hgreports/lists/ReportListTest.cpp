@@ -93,9 +93,7 @@ public:
         return Item(kMarkBase + i);
     }
     // Entry i where it stands in a list of version 5 or later (the Mayer-Stowe item at 12).
-    CFixture& CurrentEntry(int i) {
-        return i == POSITION_MAYER_STOWE ? MayerStowe(kMarkBase + i) : Entry(i);
-    }
+    CFixture& CurrentEntry(int i) { return i == POSITION_MAYER_STOWE ? MayerStowe(kMarkBase + i) : Entry(i); }
     CFixture& Raw(int count, int value = 0x5A) {
         for (int i = 0; i < count; ++i)
             Byte(value);
