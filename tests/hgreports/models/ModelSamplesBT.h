@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <sstream>
 
 namespace NModelTest {
@@ -79,8 +80,8 @@ inline std::vector<const CReportGraphData*> PageGraphs(const CReportTypeData& pa
 
 // The slope of numpy.polyfit(x, y, 1), or nothing when the interpreter or numpy is missing.
 inline std::optional<double> NumpySlope(const std::vector<double>& x, const std::vector<double>& y) {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("hgporo_polyfit_" + std::to_string(::getpid()) + ".txt");
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("hgporo_polyfit_" + std::to_string(std::random_device{}()) + ".txt");
     {
         std::ofstream out(file);
         out.precision(17);
