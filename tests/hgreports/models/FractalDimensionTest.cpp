@@ -139,8 +139,9 @@ TEST_P(FractalFitCaseTest, RangeDecidesTheFit) {
     EXPECT_EQ(item.FitSlope(FRACTAL_FIT_RANGE1, prepared, fit), c.fits);
     EXPECT_EQ(item.GetPressuresInRange().size(), c.inRange);
     EXPECT_EQ(item.GetFittedVolumes().size(), c.fitted);
-    if (c.fitted == 1 && !c.fits)
+    if (c.fitted == 1 && !c.fits) {
         EXPECT_EQ(item.GetFittedVolumes()[0], 0.0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FractalFitCaseTest,
