@@ -126,8 +126,9 @@ TEST_F(ModelItemStreamTest, FractalReadsEveryVersion) {
             EXPECT_EQ(item.showFit1Table, 1);
             EXPECT_DOUBLE_EQ(item.range2Max.GetValue(), 20000);
         }
-        if (c.version >= 2 && c.version <= 5)
+        if (c.version >= 2 && c.version <= 5) {
             EXPECT_DOUBLE_EQ(item.GetPressureRange().first.GetValue(), 0.1) << "no calculation range stored";
+        }
         ExpectTruncationsFail<CFractalDimension>(bytes.Text());
     }
 }

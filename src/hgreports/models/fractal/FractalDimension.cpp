@@ -1,8 +1,10 @@
 #include "hgreports/models/fractal/FractalDimension.h"
 
 #include "core/data/ByteStream.h"
+#include "hgreports/interactive/InteractivePage.h"
 #include "hgreports/models/ItemEditorPage.h"
 #include "hgreports/models/fractal/FractalDimensionEditor.h"
+#include "hgreports/models/fractal/FractalDimensionInteractiveEditor.h"
 #include "hgreports/models/fractal/FractalIds.h"
 #include "reduction/prepared/ReductionDescriptors.h"
 #include "reduction/prepared/T2PreparedData.h"
@@ -124,8 +126,7 @@ CFractalDimension::CFractalDimension(const CFractalDimension& other)
       range2Max(other.range2Max), m_threshold(other.m_threshold),
       m_thresholdEntered(other.m_thresholdEntered), m_residual(other.m_residual),
       m_pressuresIn(other.m_pressuresIn), m_volumesIn(other.m_volumesIn),
-      m_pressuresOut(other.m_pressuresOut), m_volumesOut(other.m_volumesOut), m_fitted(other.m_fitted),
-      m_editorOpen(other.m_editorOpen) {}
+      m_pressuresOut(other.m_pressuresOut), m_volumesOut(other.m_volumesOut), m_fitted(other.m_fitted) {}
 
 CFractalDimension::~CFractalDimension() = default;
 
@@ -395,7 +396,7 @@ void CFractalDimension::BuildFitGraph(CReportGraphData& graph, CReportModel* mod
     CRSGraphCurveData* measured = ReuseOrAddGraphCurve(&graph, model, 0);
     if (measured) {
         StyleCurve(*measured, CStr(IDS_FRACTAL_MEASURED), GRAPH_POINTS, kCircleMarker, kGreen);
-        if (m_editorOpen && model && !measured->GetLinkedCurve()) {
+        if (IsInInteractiveEditor() && model && !measured->GetLinkedCurve()) {
             auto outside = std::make_unique<CRSGraphCurveData>();
             outside->SetColumn(CURVE_SLOT_X, model->NewColumn(), 1);
             outside->SetColumn(CURVE_SLOT_Y, model->NewColumn(), 2);
@@ -425,7 +426,7 @@ void CFractalDimension::FillFitGraph(CReportGraphData& graph) const {
     if (!outside)
         return;
     ClearCurve(outside);
-    if (!m_editorOpen)
+    if (!IsInInteractiveEditor())
         return;
     for (std::size_t i = 0; i < m_pressuresOut.size(); ++i) {
         Append(outside, CURVE_SLOT_X, PressureToDisplay(m_pressuresOut[i]));
@@ -476,4 +477,10 @@ CReportDataItemBase* CFractalDimension::AppendSettingsReport(CReportTypeData* re
 
 bool CFractalDimension::Edit(CContainer* container) {
     return OpenItemEditorPage<CFractalDimensionEditor>(container, IDD_FRACTAL_EDITOR, this);
+}
+
+bool CFractalDimension::OpenInteractiveEditor(CWnd* parent, Hub* hub, CT2Sample* sample, int /*index*/) {
+    return OpenInteractivePage(parent, IDD_FRACTAL_INTERACTIVE, [&](CContainer* container) {
+        new CFractalDimensionInteractiveEditor(container, hub, sample, this);
+    });
 }

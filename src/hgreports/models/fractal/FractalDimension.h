@@ -49,6 +49,7 @@ public:
 
     CReportDataItemBase* Generate(WORD page, CT2PreparedData& data, CReportTypeData* reportType,
                                   CReportModel* model, CReportDataItemBase* anchor) override;
+    bool OpenInteractiveEditor(CWnd* parent, Hub* hub, CT2Sample* sample, int index) override;
     CReportDataItemBase* AppendSettingsReport(CReportTypeData* reportType, CReportModel* model,
                                               BYTE exportFlag, CReportDataItemBase* anchor) override;
     bool Edit(CContainer* container) override;
@@ -60,16 +61,13 @@ public:
     // The fitted range of a kind.
     std::pair<double, double> GetFitRange(int fitKind) const;
 
+    // While an interactive editor shows the item (its interactive-editor flag), the fit graph also
+    // draws the points outside the range, as a linked curve.
     void BuildFitGraph(CReportGraphData& graph, CReportModel* model, bool fit2) const;
     void FillFitGraph(CReportGraphData& graph) const;
     void BuildThresholdGraph(CReportGraphData& graph, CReportModel* model) const;
     void FillThresholdGraph(CReportGraphData& graph) const;
     static void SetAxisCaptions(CRSGraphAxisData* x, CRSGraphAxisData* y, bool threshold);
-
-    // Set while an interactive editor shows the item: the fit graphs then also draw the points
-    // outside the range.
-    void SetItemEditorFlag(bool open) { m_editorOpen = open; }
-    bool GetItemEditorFlag() const { return m_editorOpen; }
 
     double GetThresholdPressure() const { return m_threshold; }
     bool IsThresholdEntered() const { return m_thresholdEntered != 0; }
@@ -110,5 +108,4 @@ private:
     std::vector<double> m_pressuresOut;
     std::vector<double> m_volumesOut;
     std::vector<double> m_fitted;
-    bool m_editorOpen = false;
 };

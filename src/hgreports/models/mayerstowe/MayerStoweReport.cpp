@@ -4,10 +4,12 @@
 #include "core/units/BaseUnits.h"
 #include "core/units/UnitExpression.h"
 #include "core/units/UnitFamilies.h"
+#include "hgreports/interactive/InteractivePage.h"
 #include "hgreports/items/ReportItemIds.h"
 #include "hgreports/models/ItemEditorPage.h"
 #include "hgreports/models/fractal/FractalIds.h"
 #include "hgreports/models/mayerstowe/MayerStoweIds.h"
+#include "hgreports/models/mayerstowe/MayerStoweInteractiveEditor.h"
 #include "hgreports/models/mayerstowe/MayerStoweReportEditor.h"
 #include "hgreports/summary/SummaryDescriptors.h"
 #include "reduction/prepared/ReductionDescriptors.h"
@@ -209,4 +211,10 @@ CReportDataItemBase* CMayerStoweReport::AddPointTable(WORD page, const CT2Prepar
 
 bool CMayerStoweReport::Edit(CContainer* container) {
     return OpenItemEditorPage<CMayerStoweReportEditor>(container, IDD_MAYER_STOWE_EDITOR, this);
+}
+
+bool CMayerStoweReport::OpenInteractiveEditor(CWnd* parent, Hub* hub, CT2Sample* sample, int /*index*/) {
+    return OpenInteractivePage(parent, IDD_MAYER_STOWE_INTERACTIVE, [&](CContainer* container) {
+        new CMayerStoweInteractiveEditor(container, hub, sample, this);
+    });
 }

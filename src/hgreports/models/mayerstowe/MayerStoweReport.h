@@ -36,6 +36,7 @@ public:
     CReportDataItemBase* Generate(WORD page, CT2PreparedData& data, CReportTypeData* reportType,
                                   CReportModel* model, CReportDataItemBase* anchor) override;
     bool Edit(CContainer* container) override;
+    bool OpenInteractiveEditor(CWnd* parent, Hub* hub, CT2Sample* sample, int index) override;
 
     // The porosity and the break-through pressure ratio; the ratio shows string 3140 without an
     // extrusion branch, where it is 0 and no result.

@@ -2,10 +2,12 @@
 
 #include "core/data/ByteStream.h"
 #include "core/numeric/InterpTable.h"
+#include "hgreports/interactive/InteractivePage.h"
 #include "hgreports/models/ItemEditorPage.h"
 #include "hgreports/models/fractal/FractalIds.h"
 #include "hgreports/models/porethroat/PoreThroatIds.h"
 #include "hgreports/models/porethroat/PoreThroatRatioEditor.h"
+#include "hgreports/models/porethroat/PoreThroatRatioInteractiveEditor.h"
 #include "reduction/prepared/ReductionDescriptors.h"
 #include "reduction/prepared/T2PreparedData.h"
 #include "reduction/series/PreparedColumns.h"
@@ -257,4 +259,10 @@ CReportDataItemBase* CPoreThroatRatio::AppendSettingsReport(CReportTypeData* rep
 
 bool CPoreThroatRatio::Edit(CContainer* container) {
     return OpenItemEditorPage<CPoreThroatRatioEditor>(container, IDD_PORE_THROAT_EDITOR, this);
+}
+
+bool CPoreThroatRatio::OpenInteractiveEditor(CWnd* parent, Hub* hub, CT2Sample* sample, int /*index*/) {
+    return OpenInteractivePage(parent, IDD_PORE_THROAT_INTERACTIVE, [&](CContainer* container) {
+        new CPoreThroatRatioInteractiveEditor(container, hub, sample, this);
+    });
 }

@@ -43,6 +43,7 @@ public:
     CReportDataItemBase* AppendSettingsReport(CReportTypeData* reportType, CReportModel* model,
                                               BYTE exportFlag, CReportDataItemBase* anchor) override;
     bool Edit(CContainer* container) override;
+    bool OpenInteractiveEditor(CWnd* parent, Hub* hub, CT2Sample* sample, int index) override;
 
     // The percentages as x and the ratios as y; the number of points.
     int FillCurve(CRSGraphCurveData* curve) const;
