@@ -2,6 +2,11 @@
 
 #include "hgreports/graph/PorosimetryGraph.h"
 #include "hgreports/items/T2Report.h"
+#include "hgreports/models/fractal/FractalDimension.h"
+#include "hgreports/models/mayerstowe/MayerStoweReport.h"
+#include "hgreports/models/porethroat/PoreThroatRatio.h"
+#include "hgreports/models/samplelog/HGOptionsReportType.h"
+#include "hgreports/models/samplelog/SampleLogReport.h"
 #include "hgreports/table/PorosimetryTable.h"
 
 #include <array>
@@ -29,6 +34,24 @@ public:
     void Reset() override { SetEnabled(0); }
 };
 
+// The fractal, Mayer-Stowe, pore-throat, options and sample-log items.
+std::unique_ptr<CBaseReport> MakeModelItemB(EHgReportItem kind) {
+    switch (kind) {
+    case EHgReportItem::MayerStowe:
+        return std::make_unique<CMayerStoweReport>();
+    case EHgReportItem::PoreThroatRatio:
+        return std::make_unique<CPoreThroatRatio>();
+    case EHgReportItem::FractalDimension:
+        return std::make_unique<CFractalDimension>();
+    case EHgReportItem::OptionsReport:
+        return std::make_unique<CHGOptionsReportType>();
+    case EHgReportItem::SampleLog:
+        return std::make_unique<CSampleLogReport>();
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace
 
 ReportItemMaker SetReportItemMaker(EHgReportItem kind, ReportItemMaker maker) {
@@ -44,6 +67,8 @@ std::unique_ptr<CBaseReport> MakeReportItem(EHgReportItem kind, const SGraphItem
         item = std::make_unique<CPorosimetryGraph>(
             args.xQuantity, args.secondChoice, args.dataType, args.graphNumber,
             dynamic_cast<CPorosimetryGraph*>(args.mainGraph), args.isMain);
+    if (!item)
+        item = MakeModelItemB(kind);
     if (!item)
         item = std::make_unique<CReportPlaceholder>();
     item->SetEnabled(0);

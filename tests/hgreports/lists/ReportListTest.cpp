@@ -79,6 +79,10 @@ public:
             Double(v);
         return Word(0);
     }
+    // The Mayer-Stowe item's record of version 1: enabled word, its pressure range, its two flags.
+    CFixture& MayerStowe(int enabled) {
+        return Byte(1).Word(enabled).Double(0.1).Double(61000.0).Word(1).Word(0);
+    }
     // Entry i of a fixture of the current list's order: the table at 1, graphs at 2 to 11, else
     // the 3-byte record.
     CFixture& Entry(int i) {
@@ -88,6 +92,8 @@ public:
             return Graph(kMarkBase + i);
         return Item(kMarkBase + i);
     }
+    // Entry i where it stands in a list of version 5 or later (the Mayer-Stowe item at 12).
+    CFixture& CurrentEntry(int i) { return i == POSITION_MAYER_STOWE ? MayerStowe(kMarkBase + i) : Entry(i); }
     CFixture& Raw(int count, int value = 0x5A) {
         for (int i = 0; i < count; ++i)
             Byte(value);
@@ -198,7 +204,7 @@ TEST(ReportListTest, VersionSixReadsEveryEntryIntoItsOwnPosition) {
     CFixture f;
     f.Byte(6).Word(21);
     for (int i = 0; i < 21; ++i)
-        f.Entry(i);
+        f.CurrentEntry(i);
     CHgReportList list;
     ASSERT_NE(ReadList(list, f.Text()), 0);
     for (WORD p = 0; p < 21; ++p)
@@ -251,7 +257,7 @@ TEST(ReportListTest, VersionFiveEndsWithTheOldRecordAndKeepsPositions) {
     CFixture f;
     f.Byte(5).Word(21);
     for (int i = 0; i < 20; ++i)
-        f.Entry(i);
+        f.CurrentEntry(i);
     f.Byte(1).Raw(14);
     CHgReportList list;
     ASSERT_NE(ReadList(list, f.Text()), 0);
@@ -382,7 +388,7 @@ TEST(ReportListTest, CurrentListGivesNullOutsideAndForOtherKinds) {
     EXPECT_EQ(list.GetReport(6), item);
     EXPECT_EQ(list.GetReport(21), nullptr);
     // A position holding a plain report definition is no item of this subsystem.
-    EXPECT_EQ(list.GetReport(19), nullptr);
+    EXPECT_EQ(list.GetReport(POSITION_USER_DEFINED), nullptr);
 }
 
 CT2Report* Titled(const char16_t* title) {
@@ -567,7 +573,7 @@ TEST(ReportListPresetTest, ANewMethodReachesTheGraphsAndTheTable) {
     EXPECT_EQ(table->GetItemKind(), EPresetItemKind::PorosimetryTable);
     EXPECT_EQ(graph->GetItemKind(), EPresetItemKind::PorosimetryGraph);
     // Kinds that come later are plain definitions for now: nothing to preset.
-    EXPECT_EQ(data->GetItem(POSITION_OPTIONS), nullptr);
+    EXPECT_EQ(data->GetItem(POSITION_USER_DEFINED), nullptr);
     EXPECT_EQ(data->GetItem(21), nullptr);
 
     graph->SetEnabled(true);

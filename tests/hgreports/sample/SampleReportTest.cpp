@@ -167,6 +167,9 @@ public:
 };
 
 TEST_F(SampleReportTest, InteractiveEditorPagesRunThroughTheItems) {
+    // Only the two items below have interactive pages.
+    for (WORD p : {POSITION_MAYER_STOWE, POSITION_PORE_THROAT_RATIO, POSITION_FRACTAL_DIMENSION})
+        Put(p, new CNotingItem(u"Plain"));
     auto* a = Put(2, new CPagedItem(u"A"));
     auto* b = Put(14, new CPagedItem(u"B"));
     a->count = 1;

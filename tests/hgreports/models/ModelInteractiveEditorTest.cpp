@@ -1,0 +1,190 @@
+// The interactive pages of the fractal-dimension, Mayer-Stowe and pore-throat ratio items, opened in
+// a sample's window as the page chooser opens them: ranges dragged on the fit graphs refit and
+// renew the subtitles, the results pane tells why there is no particle model, the ratio table tells
+// why there are no ratios, and a picture of each page.
+#include "ModelSamplesBT.h"
+
+#include "forms/EditorTestSupport.h"
+#include "forms/editors/Container.h"
+#include "hgreports/lists/HgReportList.h"
+#include "hgreports/models/fractal/FractalDimension.h"
+#include "hgreports/models/fractal/FractalDimensionInteractiveEditor.h"
+#include "hgreports/models/fractal/FractalIds.h"
+#include "hgreports/models/mayerstowe/MayerStoweIds.h"
+#include "hgreports/models/mayerstowe/MayerStoweInteractiveEditor.h"
+#include "hgreports/models/mayerstowe/MayerStoweReport.h"
+#include "hgreports/models/porethroat/PoreThroatIds.h"
+#include "hgreports/models/porethroat/PoreThroatRatio.h"
+#include "hgreports/models/porethroat/PoreThroatRatioInteractiveEditor.h"
+#include "platform/window/MdiFrameWnd.h"
+#include "platform/window/SimulatedInput.h"
+#include "platform/window/Wnd.h"
+#include "reportsys/build/ColumnTableBuilder.h"
+#include "reportsys/build/SummaryTableBuilder.h"
+#include "reportsys/model/ReportTextData.h"
+#include "sample/material/T2MaterialProp.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace NModelTest;
+
+class ModelInteractiveEditorTest : public CModelSampleBTFixture {
+protected:
+    ~ModelInteractiveEditorTest() override {
+        if (container)
+            container->DestroyWindow();
+        NPlatform::ProcessUiEvents();
+        NPlatform::PumpMessages();
+        SetMainWnd(nullptr);
+        main.DestroyWindow();
+    }
+
+    // The sample open for editing in its own window, owned by the window.
+    CT2Sample* OpenWindow(const std::string& name) {
+        main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1300, 900));
+        SetMainWnd(&main);
+        std::unique_ptr<CT2Sample> opened = CreateT2Sample(Spec(name), HUB_EDIT_WRITE);
+        if (!opened || !opened->IsBound())
+            return nullptr;
+        CT2Sample* sample = opened.release();
+        container = new CContainer(sample, true);
+        if (!container->Create(CRect(0, 0, 1200, 800))) {
+            container = nullptr;
+            return nullptr;
+        }
+        container->ActivateFrame();
+        NPlatform::ActivateForTest(container);
+        NPlatform::ProcessUiEvents();
+        return sample;
+    }
+    template <class TEditor> TEditor* OpenInteractive(CT2Sample& sample, WORD position, UINT templateId) {
+        CT2Report* item = GetHgReportList(*sample.GetReportOptions())->GetReport(position);
+        if (!item || !item->OpenInteractiveEditor(container, sample.GetHub(), &sample, 0))
+            return nullptr;
+        NPlatform::ProcessUiEvents();
+        return dynamic_cast<TEditor*>(container->FindPageByTemplate(static_cast<int>(templateId)));
+    }
+    static std::string Subtitle(CInteractive& host, int position) {
+        CReportGraphData* graph = host.GetGraphItem(position);
+        return graph && graph->GetSubtitleItem() ? graph->GetSubtitleItem()->GetText().GetNarrow()
+                                                 : std::string();
+    }
+    static void Picture(CWnd& window, const std::string& name) {
+        NPlatform::ProcessUiEvents();
+        const std::filesystem::path path = std::filesystem::current_path() / name;
+        EXPECT_TRUE(window.SaveImage(path.string())) << name;
+    }
+
+    NEditorTest::CShellDouble shell;
+    CMDIFrameWnd main;
+    CContainer* container = nullptr;
+};
+
+TEST_F(ModelInteractiveEditorTest, FractalRangesRefitAndRenewTheSubtitles) {
+    WriteSample(
+        "b.smp", [](double) { return SampleB(); },
+        [](CT2Sample& s) {
+            s.GetMaterialProp()->hasPressure = 1;
+            s.GetMaterialProp()->pressure.SetValue(10);
+            auto* item = dynamic_cast<CFractalDimension*>(
+                GetHgReportList(*s.GetReportOptions())->GetReport(POSITION_FRACTAL_DIMENSION));
+            item->range1Min.SetValue(10);
+            item->range1Max.SetValue(1000);
+            item->range2Min.SetValue(1000);
+            item->range2Max.SetValue(20000);
+        });
+    CT2Sample* sample = OpenWindow("b.smp");
+    ASSERT_NE(sample, nullptr);
+    auto* editor = OpenInteractive<CFractalDimensionInteractiveEditor>(*sample, POSITION_FRACTAL_DIMENSION,
+                                                                       IDD_FRACTAL_INTERACTIVE);
+    ASSERT_NE(editor, nullptr);
+    CFractalDimension* item = editor->GetFractalItem();
+    EXPECT_TRUE(item->IsInInteractiveEditor());
+    EXPECT_NE(Subtitle(*editor, 0).find("2.600"), std::string::npos) << Subtitle(*editor, 0);
+    EXPECT_NE(Subtitle(*editor, 2).find("2.200"), std::string::npos) << Subtitle(*editor, 2);
+    EXPECT_NE(Subtitle(*editor, 1).find(CStr(IDS_MODEL_ENTERED).GetNarrow()), std::string::npos);
+    // The fit graph of pane 0 shows the points outside its range as well.
+    const CRSGraphCurveData* outside = editor->GetGraphItem(0)->GetCurve(0)->GetLinkedCurve();
+    ASSERT_NE(outside, nullptr);
+    EXPECT_FALSE(outside->GetColumn(CURVE_SLOT_X)->GetNumbers().empty());
+    Picture(*editor, "fractal_interactive_editor.png");
+
+    // Range 2 dragged over the first law: its dimension follows.
+    editor->SetModified(false);
+    editor->OnRangeMoved(2, true, DT2Pressure::Formatter().ToDisplay(20),
+                         DT2Pressure::Formatter().ToDisplay(500));
+    EXPECT_DOUBLE_EQ(item->range2Min.GetValue(), 20);
+    EXPECT_DOUBLE_EQ(item->range2Max.GetValue(), 500);
+    EXPECT_NE(Subtitle(*editor, 2).find("2.600"), std::string::npos) << Subtitle(*editor, 2);
+    EXPECT_TRUE(editor->IsModified());
+    // Range 1 dragged to hold no point: no fit.
+    editor->OnRangeMoved(0, true, DT2Pressure::Formatter().ToDisplay(2),
+                         DT2Pressure::Formatter().ToDisplay(5));
+    EXPECT_NE(Subtitle(*editor, 0).find(CStr(IDS_FRACTAL_NOT_FITTED).GetNarrow()), std::string::npos)
+        << Subtitle(*editor, 0);
+}
+
+TEST_F(ModelInteractiveEditorTest, MayerStoweResultsOrWhyThereAreNone) {
+    WriteModelSample("a.smp", SampleA());
+    CT2Sample* sample = OpenWindow("a.smp");
+    ASSERT_NE(sample, nullptr);
+    auto* editor = OpenInteractive<CMayerStoweInteractiveEditor>(*sample, POSITION_MAYER_STOWE,
+                                                                 IDD_MAYER_STOWE_INTERACTIVE);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->IsMessageShown(CMayerStoweInteractiveEditor::kResultsPosition));
+    ASSERT_NE(editor->GetTopTable(), nullptr);
+    const NSummaryTest::STable results = NSummaryTest::ReadTable(*editor->GetTopTable()->GetTable());
+    EXPECT_NE(NSummaryTest::ValueOf(results, IDS_MAYER_STOWE_POROSITY).find("25.95"), std::string::npos);
+    EXPECT_FALSE(editor->GetGraphItem(0)->GetCurve(0)->GetColumn(CURVE_SLOT_X)->GetNumbers().empty());
+    Picture(*editor, "mayer_stowe_interactive_editor.png");
+
+    // Equal densities: no particle model, and the results pane says so.
+    CT2MaterialProp& material = *sample->GetMaterialProp();
+    material.hasDensities = 1;
+    material.firstDensity.SetValue(2);
+    material.secondDensity.SetValue(2);
+    material.thirdDensity.SetValue(2);
+    editor->PrepareData();
+    editor->Refresh();
+    EXPECT_TRUE(editor->IsMessageShown(CMayerStoweInteractiveEditor::kResultsPosition));
+    const NSummaryTest::STable message = NSummaryTest::ReadTable(
+        *editor->GetMessageTable(CMayerStoweInteractiveEditor::kResultsPosition)->GetTable());
+    bool said = false;
+    for (const auto& row : message.rows)
+        for (const auto& cell : row)
+            said = said || cell == CStr(IDS_MAYER_STOWE_NO_MODEL).GetNarrow();
+    EXPECT_TRUE(said);
+}
+
+TEST_F(ModelInteractiveEditorTest, PoreThroatTableOrWhyThereIsNone) {
+    WriteSample("t.smp", [](double k) { return SampleT(k, KE()); });
+    CT2Sample* sample = OpenWindow("t.smp");
+    ASSERT_NE(sample, nullptr);
+    auto* editor = OpenInteractive<CPoreThroatRatioInteractiveEditor>(*sample, POSITION_PORE_THROAT_RATIO,
+                                                                      IDD_PORE_THROAT_INTERACTIVE);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_NE(editor->GetBlankWindow(CPoreThroatRatioInteractiveEditor::kBlankPosition), nullptr);
+    EXPECT_FALSE(editor->IsMessageShown(CPoreThroatRatioInteractiveEditor::kTablePosition));
+    ASSERT_NE(editor->GetSideTable(), nullptr);
+    EXPECT_EQ(ColumnNumbers(*editor->GetSideTable()->GetTable(), 1).size(), 75u);
+    EXPECT_EQ(editor->GetGraphItem(0)->GetCurve(0)->GetColumn(CURVE_SLOT_Y)->GetNumbers().size(), 75u);
+    Picture(*editor, "pore_throat_interactive_editor.png");
+}
+
+TEST_F(ModelInteractiveEditorTest, PoreThroatWithoutExtrusionSaysWhy) {
+    SModelSpec spec = SampleA();
+    spec.extrusion = false;
+    WriteModelSample("a.smp", spec);
+    CT2Sample* sample = OpenWindow("a.smp");
+    ASSERT_NE(sample, nullptr);
+    auto* editor = OpenInteractive<CPoreThroatRatioInteractiveEditor>(*sample, POSITION_PORE_THROAT_RATIO,
+                                                                      IDD_PORE_THROAT_INTERACTIVE);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->IsMessageShown(CPoreThroatRatioInteractiveEditor::kTablePosition));
+}
+
+} // namespace
