@@ -3,6 +3,8 @@
 // the "RestrictUser" setting.
 #include "hgreports/interactive/Interactive.h"
 
+#include "../../reportsys/PopupMenuRecorder.h"
+
 #include "core/catalogue/FileSubsystem.h"
 #include "forms/views/MMFormView.h"
 #include "platform/window/SimulatedInput.h"
@@ -457,11 +459,20 @@ TEST_F(InteractiveDrag, ARestrictedUserCanNeitherDragNorOpenTheMenu) {
     NPlatform::SimulateDragAt(range, {LineX(range, 3), y}, {LineX(range, 5), y}, false, false, 5);
     EXPECT_TRUE(host->calls.empty());
     EXPECT_DOUBLE_EQ(range->GetRangeStart(), 3);
+    CPopupMenuRecorder menus;
+    NPlatform::SimulateRightClickAt(range, {LineX(range, 5), y});
+    NPlatform::ProcessUiEvents();
+    EXPECT_TRUE(menus.shown.empty());
 }
 
-TEST_F(InteractiveDrag, WithoutTheRestrictionTheGraphItemsTakeTheMouse) {
-    OpenRange(true, "RestrictUser=0\n");
+TEST_F(InteractiveDrag, WithoutTheRestrictionTheGraphItemsTakeTheMouseAndShowTheMenu) {
+    CReportGraphRangeWin* range = OpenRange(true, "RestrictUser=0\n");
+    ASSERT_NE(range, nullptr);
     EXPECT_NE(host->GetGraphItem(3)->GetFlags() & CReportDataItemBase::kFlagMouse, 0);
+    CPopupMenuRecorder menus;
+    NPlatform::SimulateRightClickAt(range, {LineX(range, 5), MidY(range)});
+    NPlatform::ProcessUiEvents();
+    EXPECT_EQ(menus.shown.size(), 1u);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "platform/window/SimulatedInput.h"
 #include "reduction/prepared/T2PreparedData.h"
 #include "reduction/series/PreparedColumns.h"
+#include "reportsys/gui/ReportTypeWin.h"
 #include "reportsys/model/DataSetColumn.h"
 #include "reportsys/model/RSGraphCurveData.h"
 #include "reportsys/model/ReportGraphData.h"
@@ -25,6 +26,7 @@
 #include <boost/format.hpp>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -113,6 +115,7 @@ protected:
         ASSERT_TRUE(form->CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1000, 700), &top,
                                    kHostTemplate));
         editor = std::make_unique<CDataGraphEditor>(form, sample.get(), item, intrusion, extrusion);
+        NPlatform::ActivateForTest(&top);
         editor->Layout(1000, 700);
         NPlatform::ProcessUiEvents();
     }
@@ -346,6 +349,24 @@ TEST_P(T2GrownData, AGraphBuiltOverFewerSetsRefreshesIntoAllCurves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, T2GrownData, ::testing::Values(0, 1));
+
+TEST_F(T2Interactive, PictureOfTheFourPanes) {
+    OpenSampleWith(2);
+    OpenEditor(2, 1);
+    editor->CreateGraphWindow(0, true);
+    editor->CreateDefaultTopTable(1, 0.5);
+    editor->CreateBlankWindow(2);
+    editor->CInteractive::Refresh();
+    editor->ShowPositionMessage(CStr(u"Nothing to show over this range"), CStr(u"Messages"), 0);
+    editor->Layout(1000, 700);
+    NPlatform::ProcessUiEvents();
+    const std::filesystem::path path = std::filesystem::current_path() / "hgreports_interactive_panes.png";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(top.SaveImage(path.string()));
+    EXPECT_TRUE(editor->GetMessageWindow(0)->IsWindowVisible());
+    EXPECT_FALSE(editor->GetGraphWindow(0)->IsWindowVisible());
+    EXPECT_TRUE(editor->GetBlankWindow(2)->IsWindowVisible());
+}
 
 // ---- Context menu ----------------------------------------------------------------------------
 
