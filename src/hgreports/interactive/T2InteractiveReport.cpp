@@ -308,8 +308,12 @@ bool CT2InteractiveReport::OnContextCommand(WPARAM id, LPARAM /*param*/) {
         const bool hasSets = imported && sets && imported->GetDataSetCount(*sets) > 0;
         if (!hasSets)
             return true;
+        // The editor window that holds the page builds its pages again.
         CMMFormView* host = GetHostForm();
-        CContainer* container = host ? dynamic_cast<CContainer*>(host->GetParent()) : nullptr;
+        const auto* page = dynamic_cast<const Editor*>(host);
+        CContainer* container = page ? page->GetContainer() : nullptr;
+        if (!container && host)
+            container = dynamic_cast<CContainer*>(host->GetParent());
         if (container)
             container->UpdatePages();
         return true;
