@@ -74,15 +74,15 @@ struct SSampleR {
         return points;
     }
 
-    void Fill(CSampleParts& parts) const {
+    // The data sets (intrusion first, absolute volumes) for the Washburn constants of intrusion
+    // and extrusion and the sample mass.
+    std::vector<std::vector<SPoint>> Sets(double k, double ke, double mass) const {
+        std::vector<std::vector<SPoint>> sets;
         SBundle bundle;
-        parts.sampleMass = bundle.sampleMass;
-        const double mass = bundle.sampleMass;
-        const double k = parts.K(true);
-        const double ke = parts.K(false);
+        bundle.sampleMass = mass;
         const std::vector<SPoint> first = bundle.Points(k);
-        parts.AddSet(first);
-        parts.AddSet(Extrusion(ke, first.back().pressure, first.back().volume / mass, mass, 0));
+        sets.push_back(first);
+        sets.push_back(Extrusion(ke, first.back().pressure, first.back().volume / mass, mass, 0));
         std::vector<double> previous(kSteps + 1);
         for (int j = 0; j <= kSteps; ++j)
             previous[static_cast<std::size_t>(j)] = Cycle2(j);
@@ -101,15 +101,19 @@ struct SSampleR {
                 for (int j = 0; j <= last; ++j)
                     intrusion.push_back({k / Size(j) * factor, volumes[static_cast<std::size_t>(j)] * mass});
             }
-            parts.AddSet(intrusion);
+            sets.push_back(intrusion);
             previous = volumes;
-            const bool more = c + 1 < laterCycles;
-            if (more || finalExtrusion) {
-                const double from = intrusion.back().pressure;
-                const double top = intrusion.back().volume / mass;
-                parts.AddSet(Extrusion(ke, from, top, mass, static_cast<std::size_t>(c + 1)));
-            }
+            if (c + 1 < laterCycles || finalExtrusion)
+                sets.push_back(Extrusion(ke, intrusion.back().pressure, intrusion.back().volume / mass, mass,
+                                         static_cast<std::size_t>(c + 1)));
         }
+        return sets;
+    }
+
+    void Fill(CSampleParts& parts) const {
+        parts.sampleMass = SBundle{}.sampleMass;
+        for (const std::vector<SPoint>& set : Sets(parts.K(true), parts.K(false), parts.sampleMass))
+            parts.AddSet(set);
     }
 };
 
