@@ -342,12 +342,12 @@ CReportDataItemBase* CReverberiReport::GenerateTable(CReportTypeData* reportType
             }
         }
         for (std::size_t s = 0; s < result.GetStepCount(); ++s) {
-            table.AddText(0, result.poreSizes[s].FormatForEdit());
-            table.AddText(1, result.conicityRatios[s].FormatForEdit());
-            table.AddText(2, result.volumeDifferences[s].FormatForEdit());
-            table.AddText(3, result.volumeIncrements[s].FormatForEdit());
-            table.AddText(4, result.differentials[s].FormatForEdit());
-            table.AddText(5, result.logDifferentials[s].FormatForEdit());
+            table.AddText(0, DHGPoreSize::Formatter().FormatEdit(result.poreSizes[s]));
+            table.AddText(1, DConicityRatio::Formatter().FormatEdit(result.conicityRatios[s]));
+            table.AddText(2, DIntrusionVol::Formatter().FormatEdit(result.volumeDifferences[s]));
+            table.AddText(3, DIntrusionVol::Formatter().FormatEdit(result.volumeIncrements[s]));
+            table.AddText(4, DT2DiffPoreVolume::Formatter().FormatEdit(result.differentials[s]));
+            table.AddText(5, DT2LogDiffPoreVolume::Formatter().FormatEdit(result.logDifferentials[s]));
         }
         if (table.GetTable())
             last = table.GetTable();
@@ -496,9 +496,9 @@ void CReverberiReport::FillResultGraph(CReportModel* model, CReportGraphData* gr
         std::vector<double> x;
         std::vector<double> y;
         for (std::size_t s = 0; s < result.GetStepCount(); ++s) {
-            x.push_back(ToDisplay(result.poreSizes[s]));
-            y.push_back(kind == 0 ? ToDisplay(result.volumeDifferences[s])
-                                  : ToDisplay(result.logDifferentials[s]));
+            x.push_back(DHGPoreSize::Formatter().ToDisplay(result.poreSizes[s]));
+            y.push_back(kind == 0 ? DIntrusionVol::Formatter().ToDisplay(result.volumeDifferences[s])
+                                  : DT2LogDiffPoreVolume::Formatter().ToDisplay(result.logDifferentials[s]));
         }
         FillColumn(curve->GetColumn(CURVE_SLOT_X), x);
         FillColumn(curve->GetColumn(CURVE_SLOT_Y), y);
@@ -534,8 +534,8 @@ std::vector<double> CReverberiReport::BuildSizeGrid(CDataSetColumn* gridColumn) 
         // A result without steps has nothing to draw and no say in the grid's bounds.
         if (!result.HasSteps())
             continue;
-        largest.SetValue(std::max(largest.GetValue(), result.poreSizes.front().GetValue()));
-        smallest.SetValue(std::min(smallest.GetValue(), result.poreSizes.back().GetValue()));
+        largest.SetValue(std::max(largest.GetValue(), result.poreSizes.front()));
+        smallest.SetValue(std::min(smallest.GetValue(), result.poreSizes.back()));
     }
     if (IsNotBelow(smallest, largest)) {
         smallest.SetValue(smallest.GetFormatter().GetMinimum());
@@ -591,8 +591,8 @@ void CReverberiReport::FillSurfaceGraph(CReportModel* model, CReportGraphData* g
         CNumArray x(count);
         CNumArray y(count);
         for (std::uint32_t s = 0; s < count; ++s) {
-            x[s] = ToDisplay(result.poreSizes[s]);
-            y[s] = ToDisplay(result.logDifferentials[s]);
+            x[s] = DHGPoreSize::Formatter().ToDisplay(result.poreSizes[s]);
+            y[s] = DT2LogDiffPoreVolume::Formatter().ToDisplay(result.logDifferentials[s]);
         }
         CInterpTable table(1);
         table.SetEnvelopeBackward(x, y);

@@ -45,10 +45,10 @@ CReverberiRow::CReverberiRow(const CInterpTable& previous, const CInterpTable& c
 
 void CReverberiRow::AppendStep(double d, double d0, double v, double dv, double differential,
                                double logDifferential) {
-    poreSizes.emplace_back().SetValue(d);
-    conicityRatios.emplace_back(d0 / d);
-    volumeDifferences.emplace_back(std::max(v, 0.0));
-    volumeIncrements.emplace_back(std::max(dv, 0.0));
-    differentials.emplace_back(std::max(differential, 0.0));
-    logDifferentials.emplace_back(std::max(logDifferential, 0.0));
+    poreSizes.push_back(d);
+    conicityRatios.push_back(d0 / d);
+    volumeDifferences.push_back(std::max(v, 0.0));
+    volumeIncrements.push_back(std::max(dv, 0.0));
+    differentials.push_back(std::max(differential, 0.0));
+    logDifferentials.push_back(std::max(logDifferential, 0.0));
 }

@@ -24,12 +24,17 @@ public:
     bool HasSteps() const { return !poreSizes.empty(); }
 
     DHGPoreSize startSize;
-    std::vector<DHGPoreSize> poreSizes;
-    std::vector<DConicityRatio> conicityRatios;
-    std::vector<DIntrusionVol> volumeDifferences;
-    std::vector<DIntrusionVol> volumeIncrements;
-    std::vector<DT2DiffPoreVolume> differentials;
-    std::vector<DT2LogDiffPoreVolume> logDifferentials;
+    // One value per step, in base units, each shown through the formatter of its quantity:
+    // DHGPoreSize, DConicityRatio, DIntrusionVol (difference and increment), DT2DiffPoreVolume and
+    // DT2LogDiffPoreVolume. They are kept as plain numbers because a drag of the interactive
+    // editor's range computes thousands of them per move, and storing a formatted value formats
+    // and parses it.
+    std::vector<double> poreSizes;
+    std::vector<double> conicityRatios;
+    std::vector<double> volumeDifferences;
+    std::vector<double> volumeIncrements;
+    std::vector<double> differentials;
+    std::vector<double> logDifferentials;
 
 private:
     void AppendStep(double d, double d0, double v, double dv, double differential, double logDifferential);

@@ -96,24 +96,24 @@ TEST_F(ReverberiReportTest, SampleRGivesOneResultWithTheKnownSteps) {
     const CReverberiRow& r = Result();
     EXPECT_NEAR(r.startSize.GetValue() / kStartSize, 1.0, 1e-6);
     ASSERT_EQ(r.GetStepCount(), 82u);
-    EXPECT_EQ(r.poreSizes[0].GetValue(), r.startSize.GetValue());
-    EXPECT_EQ(r.conicityRatios[0].GetValue(), 1.0);
-    EXPECT_EQ(r.volumeDifferences[0].GetValue(), 0.0);
-    EXPECT_EQ(r.volumeIncrements[0].GetValue(), 0.0);
-    EXPECT_EQ(r.differentials[0].GetValue(), 0.0);
-    EXPECT_EQ(r.logDifferentials[0].GetValue(), 0.0);
+    EXPECT_EQ(r.poreSizes[0], r.startSize.GetValue());
+    EXPECT_EQ(r.conicityRatios[0], 1.0);
+    EXPECT_EQ(r.volumeDifferences[0], 0.0);
+    EXPECT_EQ(r.volumeIncrements[0], 0.0);
+    EXPECT_EQ(r.differentials[0], 0.0);
+    EXPECT_EQ(r.logDifferentials[0], 0.0);
     for (int j = 0; j <= kSteps; ++j) {
         const std::size_t s = static_cast<std::size_t>(j) + 1;
         SCOPED_TRACE(j);
-        EXPECT_NEAR(r.poreSizes[s].GetValue() / Size(j), 1.0, 1e-6);
-        EXPECT_NEAR(r.conicityRatios[s].GetValue() / (2 * std::pow(10.0, j / 20.0)), 1.0, 1e-6);
-        EXPECT_NEAR(r.volumeDifferences[s].GetValue(), kSlope * (std::log10(2.0) + j / 20.0), 2e-7);
+        EXPECT_NEAR(r.poreSizes[s] / Size(j), 1.0, 1e-6);
+        EXPECT_NEAR(r.conicityRatios[s] / (2 * std::pow(10.0, j / 20.0)), 1.0, 1e-6);
+        EXPECT_NEAR(r.volumeDifferences[s], kSlope * (std::log10(2.0) + j / 20.0), 2e-7);
         const double increment = j == 0 ? kSlope * std::log10(2.0) : kSlope / 20;
-        EXPECT_NEAR(r.volumeIncrements[s].GetValue(), increment, 2e-7);
-        EXPECT_NEAR(r.logDifferentials[s].GetValue() / kSlope, 1.0, 2e-4);
-        const double dPrev = r.poreSizes[s - 1].GetValue();
-        const double expected = r.volumeIncrements[s].GetValue() / (dPrev - r.poreSizes[s].GetValue());
-        EXPECT_NEAR(r.differentials[s].GetValue() / expected, 1.0, 2e-4);
+        EXPECT_NEAR(r.volumeIncrements[s], increment, 2e-7);
+        EXPECT_NEAR(r.logDifferentials[s] / kSlope, 1.0, 2e-4);
+        const double dPrev = r.poreSizes[s - 1];
+        const double expected = r.volumeIncrements[s] / (dPrev - r.poreSizes[s]);
+        EXPECT_NEAR(r.differentials[s] / expected, 1.0, 2e-4);
     }
 }
 
@@ -140,8 +140,8 @@ TEST_F(ReverberiReportTest, AFourthCycleEqualToTheThirdGivesASecondResultOfZeros
     const CReverberiRow& second = Result(1);
     ASSERT_GT(second.GetStepCount(), 1u);
     for (std::size_t s = 0; s < second.GetStepCount(); ++s) {
-        EXPECT_NEAR(second.volumeDifferences[s].GetValue(), 0.0, 2e-7) << s;
-        EXPECT_NEAR(second.volumeIncrements[s].GetValue(), 0.0, 2e-7) << s;
+        EXPECT_NEAR(second.volumeDifferences[s], 0.0, 2e-7) << s;
+        EXPECT_NEAR(second.volumeIncrements[s], 0.0, 2e-7) << s;
     }
 }
 
@@ -153,7 +153,7 @@ TEST_F(ReverberiReportTest, AnExtrusionEndingBelowTheLastStartSizeDiscardsTheEar
     ASSERT_EQ(item.GetResults().size(), 1u);
     // The one kept is the pair of cycles 3 and 4, which starts at cycle 3's table top.
     EXPECT_NEAR(Result().startSize.GetValue() / kStartSize, 1.0, 1e-6);
-    EXPECT_NEAR(Result().volumeDifferences.back().GetValue(), 0.0, 2e-7);
+    EXPECT_NEAR(Result().volumeDifferences.back(), 0.0, 2e-7);
 }
 
 TEST_F(ReverberiReportTest, ALaterCycleTakingInLessGivesZeros) {
@@ -163,10 +163,10 @@ TEST_F(ReverberiReportTest, ALaterCycleTakingInLessGivesZeros) {
     const CReverberiRow& r = Result();
     ASSERT_EQ(r.GetStepCount(), 82u);
     for (std::size_t s = 0; s < r.GetStepCount(); ++s) {
-        EXPECT_EQ(r.volumeDifferences[s].GetValue(), 0.0) << s;
-        EXPECT_EQ(r.volumeIncrements[s].GetValue(), 0.0) << s;
-        EXPECT_EQ(r.differentials[s].GetValue(), 0.0) << s;
-        EXPECT_EQ(r.logDifferentials[s].GetValue(), 0.0) << s;
+        EXPECT_EQ(r.volumeDifferences[s], 0.0) << s;
+        EXPECT_EQ(r.volumeIncrements[s], 0.0) << s;
+        EXPECT_EQ(r.differentials[s], 0.0) << s;
+        EXPECT_EQ(r.logDifferentials[s], 0.0) << s;
     }
 }
 
@@ -182,9 +182,9 @@ TEST_F(ReverberiReportTest, IncrementsAreMeasuredFromTheUnclampedDifference) {
         const std::size_t s = static_cast<std::size_t>(j) + 1;
         SCOPED_TRACE(j);
         const double expected = j <= 20 ? 0.0 : kSlope * (j / 20.0 - 1);
-        EXPECT_NEAR(r.volumeDifferences[s].GetValue(), expected, 2e-7);
+        EXPECT_NEAR(r.volumeDifferences[s], expected, 2e-7);
         const double increment = j == 0 ? 0.0 : kSlope / 20;
-        EXPECT_NEAR(r.volumeIncrements[s].GetValue(), increment, 2e-7);
+        EXPECT_NEAR(r.volumeIncrements[s], increment, 2e-7);
     }
 }
 
@@ -194,7 +194,7 @@ TEST_F(ReverberiReportTest, StepsEndAtTheLaterCyclesSmallestPoreSize) {
     ASSERT_TRUE(Calculate(shorter));
     const CReverberiRow& r = Result();
     ASSERT_EQ(r.GetStepCount(), 62u);
-    EXPECT_NEAR(r.poreSizes.back().GetValue(), 1000.0, 1e-3);
+    EXPECT_NEAR(r.poreSizes.back(), 1000.0, 1e-3);
 }
 
 TEST_F(ReverberiReportTest, ALaterCycleAboveTheStartSizeGivesAResultWithoutSteps) {
@@ -236,7 +236,7 @@ TEST_F(ReverberiReportTest, AnExtrusionWithoutPointsBuildsTheCycleFromItsIntrusi
     // Cycle 3's table starts at D_0, where it is held at its first value above it.
     for (int j = 0; j <= kSteps; ++j) {
         const std::size_t s = static_cast<std::size_t>(j) + 1;
-        EXPECT_NEAR(r.volumeDifferences[s].GetValue(), kSlope * j / 20.0, 2e-7) << j;
+        EXPECT_NEAR(r.volumeDifferences[s], kSlope * j / 20.0, 2e-7) << j;
     }
 }
 
@@ -306,8 +306,10 @@ TEST_F(ReverberiReportTest, TablesHoldOneRowPerStep) {
     }
     EXPECT_EQ(table->GetColumn(0)->caption, item.GetSizeCaption());
     EXPECT_EQ(table->GetColumn(1)->caption, CStr(IDS_REVERBERI_CONICITY));
-    EXPECT_EQ(table->GetColumn(1)->GetCellText(1), Result().conicityRatios[1].FormatForEdit());
-    EXPECT_EQ(table->GetColumn(5)->GetCellText(81), Result().logDifferentials[81].FormatForEdit());
+    EXPECT_EQ(table->GetColumn(1)->GetCellText(1),
+              DConicityRatio::Formatter().FormatEdit(Result().conicityRatios[1]));
+    EXPECT_EQ(table->GetColumn(5)->GetCellText(81),
+              DT2LogDiffPoreVolume::Formatter().FormatEdit(Result().logDifferentials[81]));
 }
 
 TEST_F(ReverberiReportTest, WithoutResultsThePageIsTheErrorTable) {
@@ -413,8 +415,8 @@ TEST_F(ReverberiReportTest, TheSurfaceRunsFromTheLargestStartToTheSmallestLastSi
     const std::vector<double>& grid = surface->xColumn->GetNumbers();
     ASSERT_EQ(grid.size(), 200u);
     const auto& f = DHGPoreSize::Formatter();
-    EXPECT_EQ(grid.front(), f.ToDisplay(Result().poreSizes.front().GetValue()));
-    EXPECT_EQ(grid.back(), f.ToDisplay(Result().poreSizes.back().GetValue()));
+    EXPECT_EQ(grid.front(), f.ToDisplay(Result().poreSizes.front()));
+    EXPECT_EQ(grid.back(), f.ToDisplay(Result().poreSizes.back()));
     const CRSGraphAxisData* axis = graph->FindAxis(1);
     EXPECT_EQ(axis->storedMinimum, grid.back());
     EXPECT_EQ(axis->storedMaximum, grid.front());
