@@ -22,6 +22,16 @@ template <class T> T TFormattedNumeric<T>::SetValue(T v) {
     return m_value;
 }
 
+template <class T> T TFormattedNumeric<T>::SetFromDisplay(double display) {
+    const double base = m_formatter->ToBase(display);
+    if (base != base)
+        return m_value;
+    const double low = static_cast<double>(m_formatter->GetMinimum());
+    const double high = static_cast<double>(m_formatter->GetMaximum());
+    m_value = static_cast<T>(base < low ? low : (base > high ? high : base));
+    return m_value;
+}
+
 template <class T> CStr TFormattedNumeric<T>::FormatWithUnit() const {
     CStr text = FormatForDisplay();
     text += u' ';

@@ -28,6 +28,9 @@ public:
     // outside stays as it is, so that range checks can report it. Returns the value held.
     T SetValue(T v);
     T GetValue() const { return m_value; }
+    // Stores a value given in the active display unit, converted to the base unit and kept within
+    // the formatter's limits (a value that is no number leaves the old one). Returns the value held.
+    T SetFromDisplay(double display);
     const TFormatter<T>& GetFormatter() const { return *m_formatter; }
 
 private:

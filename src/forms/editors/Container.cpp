@@ -389,6 +389,11 @@ bool CContainer::IsEditorSubPage(int subPage) const {
     return subPage >= (m_mode == EDITOR_SET_RESTRICTED ? 1 : 2);
 }
 
+void CContainer::UpdatePages() {
+    NPlatform::CWaitCursor wait;
+    SelectSubPage(m_subPage);
+}
+
 void CContainer::SelectSubPage(int index) {
     m_subPage = index;
     FillPageCombo();

@@ -98,6 +98,10 @@ public:
     bool HasErrors() const;
     void SetModified(bool modified);
     void RefreshAll();
+    // The current sub-page chosen again: its pages are built anew through the data object (with
+    // the wait cursor), for instance after a change that adds or removes pages. A page asking
+    // for this from its own handler is deleted only on the next turn of the loop.
+    void UpdatePages();
     void SetTitle(const CStr& text);
     void SetUntitled(bool untitled);
     bool IsUntitled() const { return m_untitled != 0; }

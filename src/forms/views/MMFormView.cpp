@@ -40,6 +40,12 @@ void CMMFormView::OnLButtonUpHook(UINT /*flags*/, int /*x*/, int /*y*/) {}
 void CMMFormView::Apply() {}
 void CMMFormView::OnSizeHook(UINT /*type*/, int /*cx*/, int /*cy*/) {}
 
+void CMMFormView::SetMinLayoutRect(const RECT& rect) {
+    m_minLayoutRect = rect;
+    // The page scrolls over the whole area the form lays out.
+    SetScrollSizes(MM_TEXT, SIZE{rect.right > 0 ? rect.right : 0, rect.bottom > 0 ? rect.bottom : 0});
+}
+
 void CMMFormView::GetMinMaxInfo(MINMAXINFO* info) {
     ApplyTrackLimits(info);
 }

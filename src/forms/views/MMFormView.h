@@ -25,6 +25,11 @@ public:
 
     COLORREF GetBackgroundColour() const { return m_background; }
 
+    // The smallest area (left, top, right, bottom) over which a form that lays out its own panes
+    // places them; all 0 until such a form sets it. Where the view is smaller the form scrolls.
+    const RECT& GetMinLayoutRect() const { return m_minLayoutRect; }
+    void SetMinLayoutRect(const RECT& rect);
+
     using CMMBaseView::GetTemplateId;
     CWnd* GetWnd() override { return this; }
     // Some field besides the two invisible tab stops.
@@ -45,5 +50,6 @@ public:
 
 private:
     COLORREF m_background;
+    RECT m_minLayoutRect{0, 0, 0, 0};
     bool m_deletesItself = true;
 };

@@ -27,6 +27,12 @@ public:
 
     void SetName(const CStr& name) { m_name = name; }
 
+    // 1 while an interactive editor works on the definition: its outputs then show every result
+    // and scale themselves automatically. Not stored.
+    BYTE GetInteractiveEditorFlag() const { return m_interactiveEditor; }
+    void SetInteractiveEditorFlag(BYTE flag) { m_interactiveEditor = flag; }
+    bool IsInInteractiveEditor() const { return m_interactiveEditor != 0; }
+
     // False, and nothing kept, while collection is off.
     bool AddError(const CStr& message);
     bool AddErrorId(UINT stringId);
@@ -41,7 +47,7 @@ public:
 
 private:
     CStr m_name;
-    BYTE m_flag0 = 0;
+    BYTE m_interactiveEditor = 0;
     BYTE m_collectErrors = 1;
     std::vector<CStr> m_errors;
 };
