@@ -59,7 +59,7 @@ void ReverberiRangeStepWithoutWindows(benchmark::State& state) {
     CSampleParts parts;
     FillCycles(parts);
     CReverberiReport item;
-    item.SetInteractiveEditorOpen(true);
+    item.SetInteractiveEditorFlag(1);
     CReportModel model;
     CReportTypeData* type = model.AddReportType(CStr(u"panes"));
     CReportGraphData* graphs[3] = {type->AddGraph(), type->AddGraph(), type->AddGraph()};

@@ -640,11 +640,6 @@ CReportDataItemBase* CReverberiReport::AppendSettingsReport(CReportTypeData* rep
 
 // ---- Editors and registration ----
 
-bool CReverberiReport::OpenInteractiveEditor(CWnd* /*parent*/, Hub* /*hub*/, CT2Sample* /*sample*/,
-                                             int /*index*/) {
-    return false;
-}
-
 void RegisterReverberiReport() {
     SetReportItemMaker(EHgReportItem::Reverberi,
                        [](const SGraphItemArgs&) { return std::make_unique<CReverberiReport>(); });

@@ -73,10 +73,9 @@ public:
 
     const std::vector<CReverberiRow>& GetResults() const { return m_results; }
 
-    // The interactive editor switches this on while it is open: every result is shown and the
-    // size axes scale themselves.
-    void SetInteractiveEditorOpen(bool open) { m_interactiveOpen = open; }
-    bool IsInteractiveEditorOpen() const { return m_interactiveOpen; }
+    // While an interactive editor is open on the item every result is shown and the size axes
+    // scale themselves.
+    bool IsInteractiveEditorOpen() const { return IsInInteractiveEditor(); }
 
     // The settings, as the editor page binds them.
     WORD* TableOutputRef() { return &m_tableOutput; }
@@ -112,7 +111,6 @@ private:
     std::array<DHGPoreSize, kKinds> m_axisMin;
     std::array<DHGPoreSize, kKinds> m_axisMax;
     std::vector<CReverberiRow> m_results;
-    bool m_interactiveOpen = false;
 };
 
 // Makes the item of the report lists' Reverberi position.

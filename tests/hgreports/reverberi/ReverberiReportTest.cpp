@@ -387,13 +387,13 @@ TEST_F(ReverberiReportTest, AnOpenInteractiveEditorShowsEveryResultOnAnAutomatic
     *item.GraphOutputRef(0) = 1;
     item.StartMinRef(0)->SetValue(10);
     item.StartMaxRef(0)->SetValue(20);
-    item.SetInteractiveEditorOpen(true);
+    item.SetInteractiveEditorFlag(1);
     auto* graph = dynamic_cast<CReportGraphData*>(Generate(0));
     ASSERT_NE(graph, nullptr);
     EXPECT_EQ(graph->GetCurveCount(), 1);
     EXPECT_EQ(graph->FindAxis(1)->autoMinimum, 1);
     EXPECT_EQ(graph->FindAxis(1)->autoMaximum, 1);
-    item.SetInteractiveEditorOpen(false);
+    item.SetInteractiveEditorFlag(0);
     CReportModel other;
     CReportTypeData* page = other.AddReportType(CStr(u"p"));
     std::unique_ptr<CT2PreparedData> data = Prepared();

@@ -2,7 +2,7 @@
 // report options: the item's settings survive saving and reopening, the sample's report holds the
 // item's four pages over the item's own range, and the report file's XML passes an outside reader.
 #include "../SampleFixture.h"
-#include "SampleR.h"
+#include "SampleRFile.h"
 #include "hgreports/lists/ReportItemFactory.h"
 #include "hgreports/reverberi/ReverberiIds.h"
 #include "hgreports/reverberi/ReverberiReport.h"
@@ -27,44 +27,11 @@ protected:
     }
     ~ReverberiSampleTest() override { SetReportItemMaker(EHgReportItem::Reverberi, m_previousMaker); }
 
-    // Sample R saved whole, its Reverberi item changed by configure first.
     void WriteSampleR(const std::string& name, const std::function<void(CReverberiReport&)>& configure,
                       const SSampleR& cycles = {}) {
-        std::unique_ptr<CCoordSubset> made =
-            CreateCoordSubset(kSampleDocumentType, Spec(name), HUB_EXCLUSIVE, true);
-        auto* sample = dynamic_cast<CT2Sample*>(made.get());
-        ASSERT_TRUE(sample && sample->IsBound() && sample->IsComplete());
-        sample->SetDefaults();
-        sample->SetText(NCatalogueTest::Text("Sample R"));
-        const double mass = SBundle{}.sampleMass;
-        sample->GetT2SampleInfo()->GetMasses().sampleMass.SetValue(mass);
-        sample->GetT2SampleInfo()->GetAssemblyMass().SetValue(150);
-        CT2PenetrometerProp& pen = *sample->GetPenetrometerProp();
-        pen.m_constant.SetValue(10);
-        pen.m_stemVolume.SetValue(2);
-        pen.m_headPressure.SetValue(4);
-        pen.m_correctionType = CORRECTION_NONE;
-        CIntrusionData& points = sample->GetT2CollectedData()->GetIntrusionData();
-        const CT2AnalysisCond& cond = *sample->GetAnalysisCond();
-        for (const std::vector<SPoint>& set :
-             cycles.Sets(cond.GetWashburnFactor(true), cond.GetWashburnFactor(false), mass)) {
-            points.AddMarker(points.GetPointCount());
-            for (const SPoint& p : set) {
-                const std::uint32_t ms = static_cast<std::uint32_t>(points.GetPointCount()) * 60000u;
-                ASSERT_TRUE(points.AddPoint(points.GetPointCount(), p.pressure,
-                                            CIntrusionData::ReadingFromVolume(p.volume, pen), ms, false));
-            }
-        }
-        sample->SetStatus(SAMPLE_HIGH_PRESSURE_DATA);
-        CReverberiReport* item = Item(*sample);
-        ASSERT_NE(item, nullptr);
-        configure(*item);
-        ASSERT_TRUE(sample->WriteToFile(CFileSpec::NullSpec()));
+        ASSERT_TRUE(WriteSampleRFile(Spec(name), configure, cycles));
     }
-    static CReverberiReport* Item(CT2Sample& sample) {
-        CHgReportListBase* list = GetHgReportList(*sample.GetReportOptions());
-        return list ? dynamic_cast<CReverberiReport*>(list->GetReport(POSITION_REVERBERI)) : nullptr;
-    }
+    static CReverberiReport* Item(CT2Sample& sample) { return ReverberiOf(sample); }
 
 private:
     ReportItemMaker m_previousMaker;
