@@ -183,7 +183,7 @@ TEST_F(ReverberiInteractiveTest, ThePanesShowTheResultsAndFollowTheDraggedRange)
     }
     CReportGraphRangeWin* range = page->GetRangeWindow(3);
     ASSERT_NE(range, nullptr);
-    Snapshot(*window, "reverberi_interactive_editor.png");
+    Snapshot(*page, "reverberi_interactive_editor.png");
 
     // 1,808 psia is the pressure of 1,000 A.
     const double limit = DT2Pressure::Formatter().ToDisplay(1808.0);
@@ -204,7 +204,7 @@ TEST_F(ReverberiInteractiveTest, ThePanesShowTheResultsAndFollowTheDraggedRange)
         item->GetPressureRange().second.GetFormatter().ToDisplay(item->GetPressureRange().second.GetValue()),
         range->GetRangeEnd(), 1e-6 * range->GetRangeEnd());
     EXPECT_TRUE(window->IsModified());
-    Snapshot(*window, "reverberi_interactive_dragged.png");
+    Snapshot(*page, "reverberi_interactive_dragged.png");
 }
 
 TEST_F(ReverberiInteractiveTest, TooFewCyclesShowTheMessageInPlaceOfTheSurface) {
