@@ -14,4 +14,4 @@ inline constexpr UINT IDS_CALCULATION_FAILED = 3109;
 inline constexpr UINT IDS_VALUE_NOT_COMPUTED = 3140;
 // The settings table of the report list. (The id the list's settings title would share with a
 // report-parameter value text is taken, so the title has its own.)
-inline constexpr UINT IDS_REPORT_LIST_SETTINGS = 20216;
+inline constexpr UINT IDS_REPORT_LIST_SETTINGS = 20250;

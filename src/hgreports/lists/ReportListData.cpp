@@ -3,6 +3,7 @@
 #include "hgreports/graph/PorosimetryGraph.h"
 #include "hgreports/lists/HgReportList.h"
 #include "hgreports/lists/T3XXReportList.h"
+#include "hgreports/reverberi/ReverberiReport.h"
 #include "hgreports/table/PorosimetryTable.h"
 
 namespace {
@@ -106,5 +107,6 @@ CHgReportListBase* GetHgReportList(const CT2ReportOptions& options) {
 }
 
 void RegisterHgReportLists() {
+    RegisterReverberiReport();
     CT2ReportOptions::SetReportListFactory(&MakeCurrentReportListData);
 }
