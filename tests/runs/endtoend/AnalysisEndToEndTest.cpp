@@ -20,6 +20,7 @@
 #include "instrument/manual/ManualControlViewT300.h"
 #include "instrument/windows/StatusView.h"
 #include "link/DT2Pressure.h"
+#include "link/sim/SimulateOper.h"
 #include "platform/window/FileDialog.h"
 #include "platform/window/SimulatedInput.h"
 #include "platform/window/WinConst.h"
@@ -34,6 +35,7 @@
 #include "runs/select/LPPenPropSubEditor.h"
 #include "runs/select/LPSelectSamplesSubEditor.h"
 #include "runs/select/SelectStateView.h"
+#include "runs/states/HgPoroStateCommon.h"
 #include "runs/types/AnalysisWizardType.h"
 #include "runs/views/AnalysisStateView.h"
 #include "runs/views/HgPoroGraphView.h"
@@ -161,6 +163,50 @@ protected:
         pen.m_penVolume.SetValue(5.9);
         pen.m_assemblyMass.SetValue(66.5);
         ASSERT_TRUE(pen.WriteSubset(pen.GetSubsetFile()));
+    }
+
+    // Mid-run the panels say what the unit does: the frame's panel the state the simulated unit
+    // reports while it plays its pressure table (rising at first), the run state's port list the
+    // current step on each port, drawn above the state view; the wizard offers Stop and no Cancel.
+    void ExpectRunViewShowsTheRun(CAnalysisFrame& window) {
+        CStatusView* framePanel = window.GetStatusPanel();
+        ASSERT_NE(framePanel, nullptr);
+        const CStatusView::SColumn& lp = framePanel->GetColumn(0);
+        EXPECT_EQ(lp.state, CStr(u"Intruding"));
+        EXPECT_EQ(lp.state, CStatusView::GetStateText(CSimulateOper::kStateRising));
+        EXPECT_EQ(lp.portTexts[0], CStr(u"first"));
+        EXPECT_EQ(lp.portTexts[1], CStr(u"second"));
+        EXPECT_FALSE(lp.step.IsEmpty());
+
+        auto* state = dynamic_cast<CHgPoroStateCommon*>(Wizard(kLowPressureKind).GetCurrentState());
+        ASSERT_NE(state, nullptr);
+        auto* list = dynamic_cast<CStatusView*>(state->GetStatusPanel());
+        ASSERT_NE(list, nullptr) << "the run state has its port list";
+        EXPECT_EQ(list->GetKind(), 5);
+        EXPECT_TRUE(list->IsWindowVisible());
+        EXPECT_EQ(list->GetColumn(0).step, lp.step);
+        CWizzardView* page = window.GetCurrentPageView();
+        CWnd* stateView = page ? page->GetStateWindow() : nullptr;
+        ASSERT_NE(stateView, nullptr);
+        int listAt = -1;
+        int viewAt = -1;
+        int at = 0;
+        for (CWnd* child = window.GetTopWindow(); child; child = child->GetNextWindow(), ++at) {
+            if (child == list)
+                listAt = at;
+            if (child == stateView)
+                viewAt = at;
+        }
+        ASSERT_GE(listAt, 0);
+        ASSERT_GE(viewAt, 0);
+        EXPECT_LT(listAt, viewAt) << "the port list is not covered by the state view";
+
+        const CAnalysisWizard& wizard = Wizard(kLowPressureKind);
+        EXPECT_EQ(wizard.GetButtonText(2), CStr(u"&Stop"));
+        EXPECT_EQ(wizard.GetButtonVisible(2), 1);
+        EXPECT_EQ(wizard.GetButtonEnabled(2), 1);
+        EXPECT_EQ(wizard.GetButtonVisible(3), 1);
+        EXPECT_EQ(wizard.GetButtonEnabled(3), 0);
     }
 
     CSelectStateView* SelectView() const {
@@ -331,6 +377,7 @@ TEST_F(AnalysisEndToEndTest, ALowPressureRunFromTheMenuToTheReportsOnTheScreen) 
         // dialog 2178) and the scripted answer closes the question; the run goes on.
         closedDuringRun = true;
         Snapshot(*window, "e2e_run_view.png");
+        ExpectRunViewShowsTheRun(*window);
         window->SendMessage(WM_CLOSE);
         Settle();
         EXPECT_EQ(Frame(kLowPressureKind), window) << "the window stays";
