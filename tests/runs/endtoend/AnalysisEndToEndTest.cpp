@@ -22,6 +22,8 @@
 #include "link/DT2Pressure.h"
 #include "link/sim/SimulateOper.h"
 #include "platform/window/FileDialog.h"
+#include "platform/window/GdiObjects.h"
+#include "platform/window/PictureBits.h"
 #include "platform/window/SimulatedInput.h"
 #include "platform/window/WinConst.h"
 #include "reportsys/gui/RSysView.h"
@@ -51,6 +53,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -165,6 +171,38 @@ protected:
         ASSERT_TRUE(pen.WriteSubset(pen.GetSubsetFile()));
     }
 
+    // The dark (text) pixels of the window's picture inside the child's rectangle: what the
+    // operator sees of it, whatever windows lie above it.
+    static int DarkPixelsOf(CWnd& window, CWnd& child) {
+        const std::filesystem::path path = std::filesystem::current_path() / "e2e_run_view_check.png";
+        if (!window.SaveImage(path.string()))
+            return -1;
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        std::filesystem::remove(path);
+        const CSize size = PictureFileSize(bytes.data(), bytes.size());
+        CDC screen;
+        screen.CreateCompatibleDC(nullptr);
+        CDC dc;
+        dc.CreateCompatibleDC(&screen);
+        CBitmap bitmap;
+        bitmap.CreateCompatibleBitmap(&screen, size.cx, size.cy);
+        CBitmap* old = dc.SelectObject(&bitmap);
+        DrawPictureFile(&dc, CRect(0, 0, size.cx, size.cy), bytes.data(), bytes.size());
+        dc.SelectObject(old);
+        CRect area;
+        child.GetWindowRect(&area);
+        window.ScreenToClient(&area);
+        int dark = 0;
+        for (int y = std::max(0L, long(area.top)); y < std::min(long(size.cy), long(area.bottom)); ++y)
+            for (int x = std::max(0L, long(area.left)); x < std::min(long(size.cx), long(area.right)); ++x) {
+                const COLORREF c = bitmap.GetPixel(x, y);
+                if (GetRValue(c) < 96 && GetGValue(c) < 96 && GetBValue(c) < 96)
+                    ++dark;
+            }
+        return dark;
+    }
+
     // Mid-run the panels say what the unit does: the frame's panel the state the simulated unit
     // reports while it plays its pressure table (rising at first), the run state's port list the
     // current step on each port, drawn above the state view; the wizard offers Stop and no Cancel.
@@ -185,21 +223,7 @@ protected:
         EXPECT_EQ(list->GetKind(), 5);
         EXPECT_TRUE(list->IsWindowVisible());
         EXPECT_EQ(list->GetColumn(0).step, lp.step);
-        CWizzardView* page = window.GetCurrentPageView();
-        CWnd* stateView = page ? page->GetStateWindow() : nullptr;
-        ASSERT_NE(stateView, nullptr);
-        int listAt = -1;
-        int viewAt = -1;
-        int at = 0;
-        for (CWnd* child = window.GetTopWindow(); child; child = child->GetNextWindow(), ++at) {
-            if (child == list)
-                listAt = at;
-            if (child == stateView)
-                viewAt = at;
-        }
-        ASSERT_GE(listAt, 0);
-        ASSERT_GE(viewAt, 0);
-        EXPECT_LT(listAt, viewAt) << "the port list is not covered by the state view";
+        EXPECT_GT(DarkPixelsOf(window, *list), 0) << "the port list is covered";
 
         const CAnalysisWizard& wizard = Wizard(kLowPressureKind);
         EXPECT_EQ(wizard.GetButtonText(2), CStr(u"&Stop"));
