@@ -101,7 +101,8 @@ void CAnalysisStateView::Layout(int width, int height) {
     const int graphBottom = std::max(1, height - m_panelHeight - 1);
     if (CHgPoroGraphView* graph = GetGraph(); graph && graph->GetSafeHwnd())
         graph->MoveWindow(area.left, area.top, std::max(1, width), graphBottom, TRUE);
+    // The panel was made before this view, which would cover it: it goes on top of its siblings.
     if (CWnd* panel = StatusPanel())
-        panel->MoveWindow(area.left, area.top + graphBottom + 1, std::max(1, width),
-                          std::max(1, m_panelHeight - 1), TRUE);
+        panel->SetWindowPos(HWND_TOP, area.left, area.top + graphBottom + 1, std::max(1, width),
+                            std::max(1, m_panelHeight - 1), 0);
 }

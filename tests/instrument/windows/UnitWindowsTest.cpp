@@ -11,6 +11,7 @@
 #include "instrument/InstrumentSystemT300.h"
 #include "instrument/windows/InstrumentSimpleController.h"
 #include "instrument/windows/StatusView.h"
+#include "link/sim/SimulateOper.h"
 #include "platform/runtime/MessageLoop.h"
 #include "platform/window/MdiFrameWnd.h"
 #include "platform/window/SimulatedInput.h"
@@ -179,6 +180,26 @@ TEST_F(UnitWindowsTest, PanelSizesPerKind) {
     const float p1 = 2.5f;
     std::memcpy(step + 4, &p1, 4);
     EXPECT_EQ(CStatusView::GetStepText(step), CStr(u"Step 4: 2.5 0 0 0"));
+}
+
+// The state words name what the unit does under the codes the program's scripts set and the
+// unit reports: a run's pressure table playing upwards is an intrusion, not a stopped unit.
+TEST_F(UnitWindowsTest, StateCodesShowWhatTheUnitDoes) {
+    struct SCase {
+        UINT code;
+        const char16_t* text;
+    };
+    const SCase cases[] = {{0, u"Idle"},
+                           {1, u"Mass initialisation"},
+                           {2, u"Generating pressure"},
+                           {3, u"Evacuating"},
+                           {4, u"Servo calibration"},
+                           {7, u"Analysis"},
+                           {CSimulateOper::kStateRising, u"Intruding"},
+                           {CSimulateOper::kStateFalling, u"Extruding"},
+                           {14, u""}};
+    for (const SCase& c : cases)
+        EXPECT_EQ(CStatusView::GetStateText(c.code), CStr(c.text)) << c.code;
 }
 
 TEST_F(UnitWindowsTest, StepTextsAndVolumesInTheUsersUnits) {

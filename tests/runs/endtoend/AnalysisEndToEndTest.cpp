@@ -20,7 +20,10 @@
 #include "instrument/manual/ManualControlViewT300.h"
 #include "instrument/windows/StatusView.h"
 #include "link/DT2Pressure.h"
+#include "link/sim/SimulateOper.h"
 #include "platform/window/FileDialog.h"
+#include "platform/window/GdiObjects.h"
+#include "platform/window/PictureBits.h"
 #include "platform/window/SimulatedInput.h"
 #include "platform/window/WinConst.h"
 #include "reportsys/gui/RSysView.h"
@@ -34,6 +37,7 @@
 #include "runs/select/LPPenPropSubEditor.h"
 #include "runs/select/LPSelectSamplesSubEditor.h"
 #include "runs/select/SelectStateView.h"
+#include "runs/states/HgPoroStateCommon.h"
 #include "runs/types/AnalysisWizardType.h"
 #include "runs/views/AnalysisStateView.h"
 #include "runs/views/HgPoroGraphView.h"
@@ -49,6 +53,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -161,6 +169,68 @@ protected:
         pen.m_penVolume.SetValue(5.9);
         pen.m_assemblyMass.SetValue(66.5);
         ASSERT_TRUE(pen.WriteSubset(pen.GetSubsetFile()));
+    }
+
+    // The dark (text) pixels of the window's picture inside the child's rectangle: what the
+    // operator sees of it, whatever windows lie above it.
+    static int DarkPixelsOf(CWnd& window, CWnd& child) {
+        const std::filesystem::path path = std::filesystem::current_path() / "e2e_run_view_check.png";
+        if (!window.SaveImage(path.string()))
+            return -1;
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        std::filesystem::remove(path);
+        const CSize size = PictureFileSize(bytes.data(), bytes.size());
+        CDC screen;
+        screen.CreateCompatibleDC(nullptr);
+        CDC dc;
+        dc.CreateCompatibleDC(&screen);
+        CBitmap bitmap;
+        bitmap.CreateCompatibleBitmap(&screen, size.cx, size.cy);
+        CBitmap* old = dc.SelectObject(&bitmap);
+        DrawPictureFile(&dc, CRect(0, 0, size.cx, size.cy), bytes.data(), bytes.size());
+        dc.SelectObject(old);
+        CRect area;
+        child.GetWindowRect(&area);
+        window.ScreenToClient(&area);
+        int dark = 0;
+        for (int y = std::max(0L, long(area.top)); y < std::min(long(size.cy), long(area.bottom)); ++y)
+            for (int x = std::max(0L, long(area.left)); x < std::min(long(size.cx), long(area.right)); ++x) {
+                const COLORREF c = bitmap.GetPixel(x, y);
+                if (GetRValue(c) < 96 && GetGValue(c) < 96 && GetBValue(c) < 96)
+                    ++dark;
+            }
+        return dark;
+    }
+
+    // Mid-run the panels say what the unit does: the frame's panel the state the simulated unit
+    // reports while it plays its pressure table (rising at first), the run state's port list the
+    // current step on each port, drawn above the state view; the wizard offers Stop and no Cancel.
+    void ExpectRunViewShowsTheRun(CAnalysisFrame& window) {
+        CStatusView* framePanel = window.GetStatusPanel();
+        ASSERT_NE(framePanel, nullptr);
+        const CStatusView::SColumn& lp = framePanel->GetColumn(0);
+        EXPECT_EQ(lp.state, CStr(u"Intruding"));
+        EXPECT_EQ(lp.state, CStatusView::GetStateText(CSimulateOper::kStateRising));
+        EXPECT_EQ(lp.portTexts[0], CStr(u"first"));
+        EXPECT_EQ(lp.portTexts[1], CStr(u"second"));
+        EXPECT_FALSE(lp.step.IsEmpty());
+
+        auto* state = dynamic_cast<CHgPoroStateCommon*>(Wizard(kLowPressureKind).GetCurrentState());
+        ASSERT_NE(state, nullptr);
+        auto* list = dynamic_cast<CStatusView*>(state->GetStatusPanel());
+        ASSERT_NE(list, nullptr) << "the run state has its port list";
+        EXPECT_EQ(list->GetKind(), 5);
+        EXPECT_TRUE(list->IsWindowVisible());
+        EXPECT_EQ(list->GetColumn(0).step, lp.step);
+        EXPECT_GT(DarkPixelsOf(window, *list), 0) << "the port list is covered";
+
+        const CAnalysisWizard& wizard = Wizard(kLowPressureKind);
+        EXPECT_EQ(wizard.GetButtonText(2), CStr(u"&Stop"));
+        EXPECT_EQ(wizard.GetButtonVisible(2), 1);
+        EXPECT_EQ(wizard.GetButtonEnabled(2), 1);
+        EXPECT_EQ(wizard.GetButtonVisible(3), 1);
+        EXPECT_EQ(wizard.GetButtonEnabled(3), 0);
     }
 
     CSelectStateView* SelectView() const {
@@ -331,6 +401,7 @@ TEST_F(AnalysisEndToEndTest, ALowPressureRunFromTheMenuToTheReportsOnTheScreen) 
         // dialog 2178) and the scripted answer closes the question; the run goes on.
         closedDuringRun = true;
         Snapshot(*window, "e2e_run_view.png");
+        ExpectRunViewShowsTheRun(*window);
         window->SendMessage(WM_CLOSE);
         Settle();
         EXPECT_EQ(Frame(kLowPressureKind), window) << "the window stays";
