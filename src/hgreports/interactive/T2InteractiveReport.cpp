@@ -66,9 +66,16 @@ CT2InteractiveReport::~CT2InteractiveReport() {
     FreePreparedData();
 }
 
+// The flag counts the open editors: a page chosen again is made before the old one is deleted, so
+// the old one's close must not clear what the new one set.
 void CT2InteractiveReport::SetItemEditorFlag(bool open) {
-    if (m_item)
-        m_item->SetInteractiveEditorFlag(open ? 1 : 0);
+    if (!m_item)
+        return;
+    const BYTE count = m_item->GetInteractiveEditorFlag();
+    if (open)
+        m_item->SetInteractiveEditorFlag(count < 255 ? count + 1 : count);
+    else
+        m_item->SetInteractiveEditorFlag(count > 0 ? count - 1 : 0);
 }
 
 bool CT2InteractiveReport::PrepareData() {

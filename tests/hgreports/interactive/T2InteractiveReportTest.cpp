@@ -172,6 +172,20 @@ TEST_F(T2Interactive, TheItemIsMarkedWhileTheEditorLivesAndBothDataArePrepared) 
     EXPECT_FALSE(item->IsInInteractiveEditor());
 }
 
+// A page chosen again is made before the old one goes: the old one's close leaves the item marked.
+TEST_F(T2Interactive, TheItemStaysMarkedUntilItsLastEditorGoes) {
+    OpenSampleWith(1);
+    OpenEditor();
+    auto* secondForm = new CMMFormView(nullptr, kHostTemplate);
+    ASSERT_TRUE(secondForm->CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1000, 700), &top,
+                                     kHostTemplate));
+    auto second = std::make_unique<CDataGraphEditor>(secondForm, sample.get(), item, 1, 1);
+    editor.reset();
+    EXPECT_TRUE(item->IsInInteractiveEditor());
+    second.reset();
+    EXPECT_FALSE(item->IsInInteractiveEditor());
+}
+
 // ---- Range write-back ------------------------------------------------------------------------
 
 struct SWriteBackCase {
