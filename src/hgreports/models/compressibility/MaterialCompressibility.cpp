@@ -5,6 +5,7 @@
 #include "hgreports/lists/HgReportListBase.h"
 #include "hgreports/lists/ReportItemFactory.h"
 #include "hgreports/lists/ReportListData.h"
+#include "hgreports/models/GraphTableOutputs.h"
 #include "hgreports/models/ModelItemIds.h"
 #include "hgreports/models/compressibility/MtrlCmprEditor.h"
 #include "link/DT2Pressure.h"
@@ -100,19 +101,11 @@ void CMaterialCompressibility::Reset() {
 }
 
 int CMaterialCompressibility::GetOutputCount() const {
-    return (m_fit.GetShowGraph() != 0 ? 1 : 0) + (m_fit.GetShowTable() != 0 ? 1 : 0);
+    return GraphTableOutputCount(m_fit.GetShowGraph(), m_fit.GetShowTable());
 }
 
 int CMaterialCompressibility::OutputKind(WORD page) const {
-    int index = page;
-    if (m_fit.GetShowGraph() != 0) {
-        if (index == 0)
-            return 1;
-        --index;
-    }
-    if (m_fit.GetShowTable() != 0 && index == 0)
-        return 2;
-    return 0;
+    return GraphTableOutputKind(m_fit.GetShowGraph(), m_fit.GetShowTable(), page);
 }
 
 CStr CMaterialCompressibility::GetPageTitle(WORD page) const {

@@ -6,6 +6,7 @@
 #include "core/units/UnitFamilies.h"
 #include "hgreports/interactive/InteractivePage.h"
 #include "hgreports/items/ReportItemIds.h"
+#include "hgreports/models/GraphTableOutputs.h"
 #include "hgreports/models/ItemEditorPage.h"
 #include "hgreports/models/fractal/FractalIds.h"
 #include "hgreports/models/mayerstowe/MayerStoweIds.h"
@@ -96,15 +97,11 @@ WORD CMayerStoweReport::WriteBody(std::ostream& os) {
 }
 
 int CMayerStoweReport::GetOutputCount() const {
-    return (showGraph != 0 ? 1 : 0) + (showTable != 0 ? 1 : 0);
+    return GraphTableOutputCount(showGraph, showTable);
 }
 
 int CMayerStoweReport::GetOutputKind(WORD page) const {
-    if (showGraph != 0 && page == 0)
-        return MAYER_STOWE_OUTPUT_GRAPH;
-    if (showTable != 0 && page == (showGraph != 0 ? 1 : 0))
-        return MAYER_STOWE_OUTPUT_TABLE;
-    return MAYER_STOWE_OUTPUT_NONE;
+    return GraphTableOutputKind(showGraph, showTable, page);
 }
 
 CStr CMayerStoweReport::GetInteractiveEditorName(int /*index*/) const {

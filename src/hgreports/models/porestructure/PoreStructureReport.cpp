@@ -4,6 +4,7 @@
 #include "hgreports/lists/HgReportList.h"
 #include "hgreports/lists/ReportItemFactory.h"
 #include "hgreports/lists/ReportListData.h"
+#include "hgreports/models/GraphTableOutputs.h"
 #include "hgreports/models/ModelItemIds.h"
 #include "hgreports/models/porestructure/PoreStructureReportEditor.h"
 #include "hgreports/summary/PorosimetrySummary.h"
@@ -80,19 +81,11 @@ void CPoreStructureReport::Reset() {
 }
 
 int CPoreStructureReport::GetOutputCount() const {
-    return (m_showGraph != 0 ? 1 : 0) + (m_showTable != 0 ? 1 : 0);
+    return GraphTableOutputCount(m_showGraph, m_showTable);
 }
 
 int CPoreStructureReport::OutputKind(WORD page) const {
-    int index = page;
-    if (m_showGraph != 0) {
-        if (index == 0)
-            return 1;
-        --index;
-    }
-    if (m_showTable != 0 && index == 0)
-        return 2;
-    return 0;
+    return GraphTableOutputKind(m_showGraph, m_showTable, page);
 }
 
 CStr CPoreStructureReport::GetPageTitle(WORD page) const {

@@ -3,6 +3,7 @@
 #include "core/data/ByteStream.h"
 #include "core/numeric/InterpTable.h"
 #include "hgreports/interactive/InteractivePage.h"
+#include "hgreports/models/GraphTableOutputs.h"
 #include "hgreports/models/ItemEditorPage.h"
 #include "hgreports/models/fractal/FractalIds.h"
 #include "hgreports/models/porethroat/PoreThroatIds.h"
@@ -102,15 +103,11 @@ WORD CPoreThroatRatio::WriteBody(std::ostream& os) {
 }
 
 int CPoreThroatRatio::GetOutputCount() const {
-    return (showGraph != 0 ? 1 : 0) + (showTable != 0 ? 1 : 0);
+    return GraphTableOutputCount(showGraph, showTable);
 }
 
 int CPoreThroatRatio::GetOutputKind(WORD page) const {
-    if (showGraph != 0 && page == 0)
-        return PORE_THROAT_OUTPUT_GRAPH;
-    if (showTable != 0 && page == (showGraph != 0 ? 1 : 0))
-        return PORE_THROAT_OUTPUT_TABLE;
-    return PORE_THROAT_OUTPUT_NONE;
+    return GraphTableOutputKind(showGraph, showTable, page);
 }
 
 CStr CPoreThroatRatio::GetInteractiveEditorName(int /*index*/) const {

@@ -1,0 +1,16 @@
+#pragma once
+// The pages of a model item whose outputs are a graph and a table, graph first: the page count and
+// the kind of a page (1 graph, 2 table, 0 past the enabled outputs).
+#include "platform/runtime/WinTypes.h"
+
+inline int GraphTableOutputCount(WORD showGraph, WORD showTable) {
+    return (showGraph != 0 ? 1 : 0) + (showTable != 0 ? 1 : 0);
+}
+
+inline int GraphTableOutputKind(WORD showGraph, WORD showTable, WORD page) {
+    if (showGraph != 0 && page == 0)
+        return 1;
+    if (showTable != 0 && page == (showGraph != 0 ? 1 : 0))
+        return 2;
+    return 0;
+}
