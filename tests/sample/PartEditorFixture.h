@@ -7,7 +7,9 @@
 #include "conditions/CondEditorFixture.h"
 
 #include "core/storage/SubsetFile.h"
+#include "forms/editors/ContainerDocuments.h"
 #include "forms/views/MMViewFrame.h"
+#include "sample/document/SampleEditorFrames.h"
 #include "sample/material/T2MaterialProp.h"
 #include "sample/material/editors/MaterialEditor.h"
 #include "sample/material/editors/NoviceMaterialEditor.h"
@@ -141,6 +143,20 @@ protected:
         return container;
     }
 
+    void EditAndSave(CCoordSubset& document, const std::function<void(CContainer&)>& edit) {
+        CContainer* window = document.OpenEditorFrame();
+        ASSERT_NE(window, nullptr);
+        NPlatform::ActivateForTest(window);
+        NPlatform::ProcessUiEvents();
+        page = window->GetCurrentPage();
+        edit(*window);
+        EXPECT_TRUE(window->IsModified());
+        EXPECT_EQ(window->Save(false), 1);
+        window->DestroyWindow();
+        NPlatform::ProcessUiEvents();
+        NPlatform::PumpMessages();
+    }
+
     CWnd* PageControl(int id) { return page ? page->GetDlgItem(id) : nullptr; }
     bool PageEnabled(int id) {
         CWnd* control = PageControl(id);
@@ -177,6 +193,18 @@ protected:
         const auto first = text.find_first_not_of(u' ');
         const auto last = text.find_last_not_of(u' ');
         return first == std::u16string::npos ? std::u16string() : text.substr(first, last - first + 1);
+    }
+    // Opens a stand-alone document in the window the running program gives it, lets the test edit its
+    // current page, and saves through the window; the program's window factories are restored after.
+    void EditInOwnWindowAndSave(std::unique_ptr<CCoordSubset> document,
+                                const std::function<void(CContainer&)>& edit) {
+        const CCoordSubset::EditorFrameFactory previousFactory = CCoordSubset::SetEditorFrameFactory(nullptr);
+        IContainerDocuments* previousDocuments = GetContainerDocuments();
+        InstallDocumentEditorFrames();
+        EditAndSave(*document, edit);
+        document.reset();
+        CCoordSubset::SetEditorFrameFactory(previousFactory);
+        SetContainerDocuments(previousDocuments);
     }
     CStr FileAttribute(const std::string& name, WORD id) {
         CSubsetFile file(nullptr, Spec(name), CHubKey{}, 3);

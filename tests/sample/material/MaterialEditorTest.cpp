@@ -3,10 +3,8 @@
 // with the full editor opened as a page beside the form.
 #include "PartEditorFixture.h"
 
-#include "forms/editors/ContainerDocuments.h"
 #include "forms/editors/MMMinMaxSubEditor.h"
 #include "forms/fields/MMNumericEditField.h"
-#include "sample/document/SampleEditorFrames.h"
 #include "tests/core/ContainerCheck.h"
 
 #include <gtest/gtest.h>
@@ -22,35 +20,20 @@ protected:
 
 TEST_F(MaterialEditorTest, MaterialFileOpensInItsOwnWindowAndKeepsTypedValues) {
     WriteMaterial("m.mtp", [](CT2MaterialProp& m) { m.SetText(Text("Silica gel")); });
-    const CCoordSubset::EditorFrameFactory previousFactory = CCoordSubset::SetEditorFrameFactory(nullptr);
-    IContainerDocuments* previousDocuments = GetContainerDocuments();
-    InstallDocumentEditorFrames();
-    {
-        auto document = std::make_unique<CT2MaterialProp>(&catalogue, Spec("m.mtp"), HUB_EDIT_WRITE);
-        CContainer* window = document->OpenEditorFrame();
-        ASSERT_NE(window, nullptr);
-        NPlatform::ActivateForTest(window);
-        NPlatform::ProcessUiEvents();
-        page = window->GetCurrentPage();
-        ASSERT_NE(Editor(), nullptr) << "the window shows the full material editor";
-        TypeInto(*page, 146, u"350");
-        FocusControl(*page, 113);
-        NPlatform::SimulateClick(page->GetDlgItem(139));
-        NPlatform::ProcessUiEvents();
-        TypeInto(*page, 140, u"2.1");
-        FocusControl(*page, 143);
-        TypeInto(*page, 143, u"2.6");
-        FocusControl(*page, 160);
-        TypeInto(*page, 160, u"2.7");
-        FocusControl(*page, 146);
-        EXPECT_TRUE(window->IsModified());
-        EXPECT_EQ(window->Save(false), 1);
-        window->DestroyWindow();
-        NPlatform::ProcessUiEvents();
-        NPlatform::PumpMessages();
-    }
-    CCoordSubset::SetEditorFrameFactory(previousFactory);
-    SetContainerDocuments(previousDocuments);
+    EditInOwnWindowAndSave(std::make_unique<CT2MaterialProp>(&catalogue, Spec("m.mtp"), HUB_EDIT_WRITE),
+                           [&](CContainer&) {
+                               ASSERT_NE(Editor(), nullptr) << "the window shows the full material editor";
+                               TypeInto(*page, 146, u"350");
+                               FocusControl(*page, 113);
+                               NPlatform::SimulateClick(page->GetDlgItem(139));
+                               NPlatform::ProcessUiEvents();
+                               TypeInto(*page, 140, u"2.1");
+                               FocusControl(*page, 143);
+                               TypeInto(*page, 143, u"2.6");
+                               FocusControl(*page, 160);
+                               TypeInto(*page, 160, u"2.7");
+                               FocusControl(*page, 146);
+                           });
 
     EXPECT_EQ(NContainerCheck::CheckContainerFile(PathOf("m.mtp")), "");
     EXPECT_EQ(FileAttribute("m.mtp", 2), Text("MtrlProp"));

@@ -4,8 +4,6 @@
 #include "PartEditorFixture.h"
 
 #include "core/catalogue/SubsetFactory.h"
-#include "forms/editors/ContainerDocuments.h"
-#include "sample/document/SampleEditorFrames.h"
 #include "sample/document/T2Sample.h"
 #include "sample/info/T2SampleInfo.h"
 #include "tests/core/ContainerCheck.h"
@@ -46,30 +44,15 @@ protected:
 
 TEST_F(PenPropEditorTest, PenetrometerFileOpensInItsOwnWindowAndKeepsTypedValues) {
     WritePen("p.pen", [](CT2PenetrometerProp& p) { p.SetText(Text("Pen 5 cc")); });
-    const CCoordSubset::EditorFrameFactory previousFactory = CCoordSubset::SetEditorFrameFactory(nullptr);
-    IContainerDocuments* previousDocuments = GetContainerDocuments();
-    InstallDocumentEditorFrames();
-    {
-        auto document = std::make_unique<CT2PenetrometerProp>(&catalogue, Spec("p.pen"), HUB_EDIT_WRITE);
-        CContainer* window = document->OpenEditorFrame();
-        ASSERT_NE(window, nullptr);
-        NPlatform::ActivateForTest(window);
-        NPlatform::ProcessUiEvents();
-        page = window->GetCurrentPage();
-        ASSERT_NE(Editor(), nullptr) << "the window shows the full penetrometer editor";
-        EXPECT_EQ(Editor()->GetTemplateId(), static_cast<int>(CPenPropEditor::kTemplate));
-        TypeInto(*page, 103, u"12.5");
-        FocusControl(*page, 106);
-        TypeInto(*page, 106, u"61.25");
-        FocusControl(*page, 103);
-        EXPECT_TRUE(window->IsModified());
-        EXPECT_EQ(window->Save(false), 1);
-        window->DestroyWindow();
-        NPlatform::ProcessUiEvents();
-        NPlatform::PumpMessages();
-    }
-    CCoordSubset::SetEditorFrameFactory(previousFactory);
-    SetContainerDocuments(previousDocuments);
+    EditInOwnWindowAndSave(
+        std::make_unique<CT2PenetrometerProp>(&catalogue, Spec("p.pen"), HUB_EDIT_WRITE), [&](CContainer&) {
+            ASSERT_NE(Editor(), nullptr) << "the window shows the full penetrometer editor";
+            EXPECT_EQ(Editor()->GetTemplateId(), static_cast<int>(CPenPropEditor::kTemplate));
+            TypeInto(*page, 103, u"12.5");
+            FocusControl(*page, 106);
+            TypeInto(*page, 106, u"61.25");
+            FocusControl(*page, 103);
+        });
 
     EXPECT_EQ(NContainerCheck::CheckContainerFile(PathOf("p.pen")), "");
     EXPECT_EQ(FileAttribute("p.pen", 2), Text("PenProp"));
