@@ -8,6 +8,10 @@
 #include "hgreports/lists/HgReportList.h"
 #include "hgreports/lists/ReportItemFactory.h"
 #include "hgreports/lists/ReportListData.h"
+#include "hgreports/models/compressibility/MaterialCompressibility.h"
+#include "hgreports/models/fractal/FractalDimension.h"
+#include "hgreports/models/mayerstowe/MayerStoweReport.h"
+#include "hgreports/models/porestructure/PoreStructureReport.h"
 #include "hgreports/summary/HGSummaryEditor.h"
 #include "hgreports/summary/SummaryEditorPages.h"
 #include "hgreports/summary/SummaryIds.h"
@@ -24,6 +28,7 @@
 #include <boost/format.hpp>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -87,6 +92,14 @@ WORD DroppedWord(std::istream& is) {
     WORD value = 0;
     NStream::Read(is, value);
     return value;
+}
+
+// Prepared data of the sample reduced over the item's own range.
+std::unique_ptr<CT2PreparedData> PreparedFor(const CT2Report& rangeSource, const SPreparedSource& source) {
+    const SGraphRange range = rangeSource.GetGraphRange();
+    auto data = std::make_unique<CT2PreparedData>(source, &range);
+    data->Prepare();
+    return data;
 }
 
 } // namespace
@@ -229,18 +242,26 @@ bool CPorosimetrySummary::Calculate(CT2Sample* sample, CT2PreparedData& data, bo
 
     if (scope == ESummaryScope::PhysicalPropertiesOnly)
         return true;
-    const CT2ReportOptions* options = sample ? sample->GetReportOptions() : nullptr;
-    return CalculateModels(options ? GetHgReportList(*options) : nullptr, force);
+    const CT2Sample* owner = sample ? sample : data.GetSource().sample;
+    const CT2ReportOptions* options = owner ? owner->GetReportOptions() : nullptr;
+    return CalculateModels(options ? GetHgReportList(*options) : nullptr, data.GetSource(), force);
 }
 
-bool CPorosimetrySummary::CalculateModels(const CHgReportListBase* list, bool force) {
-    const auto modelItem = [list](WORD position, const char16_t* className) -> CT2Report* {
-        CT2Report* item = list ? list->GetReport(position) : nullptr;
-        return item && item->GetClassName() == CStr(className) ? item : nullptr;
-    };
-    CT2Report* fractal = modelItem(POSITION_FRACTAL_DIMENSION, u"CFractalDimension");
-    CT2Report* poreStructure = modelItem(POSITION_PORE_STRUCTURE, u"CPoreStructureReport");
-    CT2Report* mayerStowe = modelItem(POSITION_MAYER_STOWE, u"CMayerStoweReport");
+bool CPorosimetrySummary::CalculateModels(const CHgReportListBase* list, const SPreparedSource& source,
+                                          bool force) {
+    fractalDimension1 = fractalDimension2 = 0;
+    linearCompressibility.SetValue(0);
+    quadraticCompressibility.SetValue(0);
+    auto* fractal =
+        list ? dynamic_cast<const CFractalDimension*>(list->GetReport(POSITION_FRACTAL_DIMENSION)) : nullptr;
+    auto* poreStructure =
+        list ? dynamic_cast<const CPoreStructureReport*>(list->GetReport(POSITION_PORE_STRUCTURE)) : nullptr;
+    auto* mayerStowe =
+        list ? dynamic_cast<const CMayerStoweReport*>(list->GetReport(POSITION_MAYER_STOWE)) : nullptr;
+    auto* compressibility =
+        list ? dynamic_cast<const CMaterialCompressibility*>(list->GetReport(POSITION_COMPRESSIBILITY))
+             : nullptr;
+    // The user-defined report scripts read every result, whatever the page shows.
     const CT2Report* userDefined = list ? list->GetReport(POSITION_USER_DEFINED) : nullptr;
     if (userDefined && userDefined->IsEnabled())
         force = true;
@@ -249,10 +270,67 @@ bool CPorosimetrySummary::CalculateModels(const CHgReportListBase* list, bool fo
             AddErrorId(IDS_SUMMARY_MISSING_MODELS);
         return false;
     }
-    // The model items read here (fractal dimension, Mayer-Stowe, compressibility, pore structure)
-    // are not part of the program yet; no list can hold them, so the call never gets here.
-    (void)force;
+    // Each model works on a copy over data reduced for the list's item, both released at the end
+    // of their step, so the items of the list keep their own results for their own pages.
+    if (force || NeedsFractalDimension())
+        CalculateFractalDimensions(*fractal, source);
+    if (force || NeedsMayerStowe())
+        CalculateMayerStowe(*mayerStowe, source);
+    if (compressibility && (force || phyPropRows.flags[CPhyPropSummary::COMPRESSIBILITY] != 0))
+        CalculateCompressibility(*compressibility, source);
+    if (force || NeedsPoreStructure())
+        CalculatePoreStructure(*poreStructure, source);
     return true;
+}
+
+void CPorosimetrySummary::CalculateFractalDimensions(const CFractalDimension& item,
+                                                     const SPreparedSource& source) {
+    CFractalDimension copy(item);
+    const std::unique_ptr<CT2PreparedData> data = PreparedFor(item, source);
+    CPowerLawFit first;
+    if (copy.FitSlope(FRACTAL_FIT_RANGE1, *data, first))
+        fractalDimension1 = 3.0 - first.GetSlope();
+    CPowerLawFit second;
+    if (copy.FitSlope(FRACTAL_FIT_RANGE2, *data, second))
+        fractalDimension2 = 3.0 - second.GetSlope();
+}
+
+void CPorosimetrySummary::CalculateMayerStowe(const CMayerStoweReport& item, const SPreparedSource& source) {
+    const std::unique_ptr<CT2PreparedData> data = PreparedFor(item, source);
+    msPorosity.SetValue(data->GetPorosityPercent().GetValue());
+    breakthroughRatio.SetValue(data->GetBreakthroughPressureRatio());
+}
+
+void CPorosimetrySummary::CalculateCompressibility(const CMaterialCompressibility& item,
+                                                   const SPreparedSource& source) {
+    CMaterialCompressibility copy(item);
+    const std::unique_ptr<CT2PreparedData> data = PreparedFor(item, source);
+    CQuadraticFit fit;
+    fit.status = CQuadraticFit::kStatusPreset;
+    // A failed fit (too few points, a singular system) leaves both coefficients at 0.
+    if (!copy.Fit(*data, fit))
+        return;
+    linearCompressibility.SetValue(fit.c1);
+    quadraticCompressibility.SetValue(fit.c2);
+}
+
+void CPorosimetrySummary::CalculatePoreStructure(const CPoreStructureReport& item,
+                                                 const SPreparedSource& source) {
+    CPoreStructureReport copy(item);
+    const std::unique_ptr<CT2PreparedData> data = PreparedFor(item, source);
+    copy.Calculate(*data);
+    permeability.SetValue(copy.GetPermeability().GetValue());
+    permeabilityConstant.SetValue(copy.GetConstant().GetValue());
+    thresholdPressure.SetValue(copy.GetThresholdPressure().GetValue());
+    thresholdDiameter.SetValue(copy.GetThresholdDiameter().GetValue());
+    formationFactor.SetValue(copy.GetConductivityRatio());
+    tortuosityFactor.SetValue(copy.GetTortuosityFactor().GetValue());
+    tortuosity.SetValue(copy.GetTortuosity().GetValue());
+    thresholdEntered = copy.IsThresholdEntered() ? 1 : 0;
+    factorEntered = copy.IsFactorEntered() ? 1 : 0;
+    const auto [low, high] = data->GetSummaryPressure();
+    poreStructPressureMin.SetValue(low.GetValue());
+    poreStructPressureMax.SetValue(high.GetValue());
 }
 
 bool CPorosimetrySummary::TestUses(int first, int last) const {

@@ -23,8 +23,13 @@
 #include <string>
 #include <vector>
 
+class CFractalDimension;
 class CHgReportListBase;
+class CMaterialCompressibility;
+class CMayerStoweReport;
+class CPoreStructureReport;
 class CSummaryTableBuilder;
+struct SPreparedSource;
 
 // One named set of results handed to a report script.
 struct SResultSet {
@@ -60,17 +65,18 @@ public:
     bool HasEditor() const override { return true; }
     int GetOutputCount() const override { return 1; }
 
-    // Without the sample, the physical properties only; then false with error 3070, since no
-    // report list can be found for the model results.
+    // The report list of the sample the data were prepared from gives the model items.
     bool Calculate(CT2PreparedData& data) override;
     bool CalculateForReport(CT2Sample& sample, CT2PreparedData& data) override;
-    // The physical properties from data, then the model results from the sample's report list:
-    // false, with error 3070, when the list lacks the pore-structure, Mayer-Stowe or fractal item.
-    // force computes every model value whatever the flags ask.
+    // The physical properties from data, then the model results from the report list of the
+    // sample (the data's own sample when none is given): false, with error 3070, when the list
+    // lacks the pore-structure, Mayer-Stowe or fractal item. force computes every model value
+    // whatever the flags ask; so does an enabled user-defined report item.
     bool Calculate(CT2Sample* sample, CT2PreparedData& data, bool force,
                    ESummaryScope scope = ESummaryScope::All);
-    // The model calculation once the physical properties are set (steps after the list is found).
-    bool CalculateModels(const CHgReportListBase* list, bool force);
+    // The model calculation once the physical properties are set: copies of the list's model
+    // items run on data of source reduced over each item's range.
+    bool CalculateModels(const CHgReportListBase* list, const SPreparedSource& source, bool force);
 
     bool NeedsFractalDimension() const;
     bool NeedsMayerStowe() const;
@@ -170,6 +176,10 @@ protected:
 
 private:
     void ResetResults();
+    void CalculateFractalDimensions(const CFractalDimension& item, const SPreparedSource& source);
+    void CalculateMayerStowe(const CMayerStoweReport& item, const SPreparedSource& source);
+    void CalculateCompressibility(const CMaterialCompressibility& item, const SPreparedSource& source);
+    void CalculatePoreStructure(const CPoreStructureReport& item, const SPreparedSource& source);
     bool AnyPhysicalRow() const;
     bool AnyTestEnabled() const;
     bool TestUses(int first, int last) const;

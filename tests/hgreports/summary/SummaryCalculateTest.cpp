@@ -95,7 +95,7 @@ TEST_F(SummaryCalculateTest, InAnOlderListTheCalculationFailsWith3070AfterThePhy
     CT2PreparedData data(MakePreparedSource(*sample), nullptr);
     data.Prepare();
     summary->Calculate(nullptr, data, false, ESummaryScope::PhysicalPropertiesOnly);
-    EXPECT_FALSE(summary->CalculateModels(&old, false));
+    EXPECT_FALSE(summary->CalculateModels(&old, data.GetSource(), false));
     EXPECT_EQ(summary->GetErrors().size(), 1u);
     EXPECT_NEAR(summary->porosity.GetValue(), 25.0, 1e-3);
     EXPECT_NEAR(summary->totalIntrusionVolume.GetValue(), kVt, 1e-6);
