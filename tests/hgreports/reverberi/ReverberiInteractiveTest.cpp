@@ -11,6 +11,7 @@
 #include "hgreports/reverberi/ReverberiInteractiveEditor.h"
 #include "hgreports/sample/HgSampleReports.h"
 #include "link/DT2Pressure.h"
+#include "platform/window/RedrawSuspender.h"
 #include "reduction/prepared/PreparedDataOperations.h"
 #include "reduction/prepared/SamplePreparedData.h"
 #include "reportsys/gui/graph/ReportGraphRangeWin.h"
@@ -183,6 +184,12 @@ TEST_F(ReverberiInteractiveTest, ThePanesShowTheResultsAndFollowTheDraggedRange)
     }
     CReportGraphRangeWin* range = page->GetRangeWindow(3);
     ASSERT_NE(range, nullptr);
+    // The window was made again by the save under a frame that held its painting; the page and
+    // its panes paint (and show in the picture) once that is over.
+    EXPECT_TRUE(NPlatform::CRedrawSuspender::IsRedrawing(window));
+    EXPECT_TRUE(NPlatform::CRedrawSuspender::IsRedrawing(page));
+    for (int position = 0; position < CInteractive::kPositionCount; ++position)
+        EXPECT_TRUE(NPlatform::CRedrawSuspender::IsRedrawing(page->GetGraphWindow(position))) << position;
     Snapshot(*page, "reverberi_interactive_editor.png");
 
     // 1,808 psia is the pressure of 1,000 A.
