@@ -214,6 +214,29 @@ TEST_F(ReverberiInteractiveTest, ThePanesShowTheResultsAndFollowTheDraggedRange)
     Snapshot(*page, "reverberi_interactive_dragged.png");
 }
 
+TEST_F(ReverberiInteractiveTest, TwoResultsDrawTheSurfaceInItsPane) {
+    // Seven data sets: a fourth intrusion equal to the third gives a second result.
+    SSampleR seven;
+    seven.laterCycles = 3;
+    ASSERT_NO_FATAL_FAILURE(WriteSample("seven.SMP", seven));
+    CContainer* window = Open("seven.SMP");
+    ASSERT_NE(window, nullptr);
+    CReverberiReportInteractiveEditor* page = ChooseInteractivePage(window);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetReverberi()->GetResults().size(), 2u);
+    EXPECT_FALSE(page->IsMessageShown(2));
+    CReportGraphData* surface = page->GetGraphItem(2);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_NE(surface->GetSurface(), nullptr);
+    EXPECT_EQ(surface->GetSurface()->GetColumnCount(), 2);
+    CReportGraphWin* pane = page->GetGraphWindow(2);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->IsWindowVisible());
+    EXPECT_NE(pane->GetSurfaceView(), nullptr);
+    EXPECT_EQ(page->GetGraphItem(0)->GetCurveCount(), 2);
+    Snapshot(*page, "reverberi_interactive_two_results.png");
+}
+
 TEST_F(ReverberiInteractiveTest, TooFewCyclesShowTheMessageInPlaceOfTheSurface) {
     SSampleR two;
     two.laterCycles = 1;
