@@ -7,18 +7,19 @@
 #include "core/catalogue/FileManager.h"
 #include "core/storage/SubsetOptions.h"
 #include "forms/editors/Container.h"
-#include "hgreports/lists/HgReportList.h"
 #include "hgreports/lists/ReportListData.h"
 #include "hgreports/reverberi/ReverberiIds.h"
 #include "hgreports/reverberi/ReverberiInteractiveEditor.h"
 #include "hgreports/reverberi/ReverberiReport.h"
 #include "hgreports/sample/HgSampleReports.h"
+#include "platform/runtime/MessageLoop.h"
 #include "platform/window/MdiFrameWnd.h"
 #include "platform/window/SimulatedInput.h"
 #include "reduction/prepared/PreparedDataOperations.h"
 #include "reduction/prepared/SamplePreparedData.h"
 #include "reportsys/gui/graph/ReportGraphRangeWin.h"
 #include "sample/cache/T2FileCache.h"
+#include "sample/document/SampleEditorFrames.h"
 #include "sample/report/T2ReportOptions.h"
 
 #include <benchmark/benchmark.h>
@@ -70,6 +71,8 @@ public:
           m_previousReports(SetT2SampleReports(&m_reports)), m_catalogue(CStr(u"T410")) {
         RegisterSampleDocuments();
         RegisterReverberiReport();
+        // The sample windows as the program has them: the page chooser lists the report pages.
+        InstallDocumentEditorFrames();
     }
     ~CReverberiPageContext() {
         if (m_container)
@@ -86,31 +89,36 @@ public:
     CReverberiPageContext(const CReverberiPageContext&) = delete;
     CReverberiPageContext& operator=(const CReverberiPageContext&) = delete;
 
-    // The page over the written sample in a window of the size a lab screen gives it.
+    // The page over the written sample, in the window the program opens for it.
     CReverberiReportInteractiveEditor* OpenPage() {
         const CFileSpec spec = m_home.Spec("seven.SMP");
         if (!WriteSevenSetSample(spec))
             return nullptr;
         m_main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1300, 900));
         SetMainWnd(&m_main);
-        std::unique_ptr<CT2Sample> opened = CreateT2Sample(spec, HUB_EDIT_WRITE);
-        if (!opened || !opened->IsBound())
+        // Opened as the program opens a sample: its document window, owned by this context.
+        m_sample = CreateT2Sample(spec, HUB_EDIT_WRITE);
+        if (!m_sample || !m_sample->IsBound())
             return nullptr;
-        CT2Sample* sample = opened.release();
-        m_container = new CContainer(sample, true);
-        if (!m_container->Create(CRect(0, 0, 1200, 800))) {
-            m_container = nullptr;
+        CT2Sample* sample = m_sample.get();
+        m_container = OpenDocumentEditorFrame(*sample);
+        if (!m_container)
             return nullptr;
+        m_main.ShowWindow(SW_SHOW);
+        NPlatform::ActivateForTest(m_container);
+        NPlatform::ProcessUiEvents();
+        // Chosen as the window's page chooser chooses it (the editor pages follow the two basic
+        // ones); a sample with data may open on it already.
+        for (int i = 0; i < sample->GetEditorPageCount(); ++i) {
+            if (sample->GetEditorPageTitle(i) != CStr(IDS_REVERBERI_TITLE))
+                continue;
+            if (!dynamic_cast<CReverberiReportInteractiveEditor*>(m_container->GetCurrentPage()))
+                m_container->SelectSubPage(i + 2);
+            NPlatform::ProcessUiEvents();
+            NPlatform::PumpMessages();
+            return dynamic_cast<CReverberiReportInteractiveEditor*>(m_container->GetCurrentPage());
         }
-        m_container->ActivateFrame();
-        NPlatform::ProcessUiEvents();
-        CHgReportListBase* list = GetHgReportList(*sample->GetReportOptions());
-        CT2Report* item = list ? list->GetReport(POSITION_REVERBERI) : nullptr;
-        if (!item || !item->OpenInteractiveEditor(m_container, sample->GetHub(), sample, 0))
-            return nullptr;
-        NPlatform::ProcessUiEvents();
-        return dynamic_cast<CReverberiReportInteractiveEditor*>(
-            m_container->FindPageByTemplate(static_cast<int>(IDD_REVERBERI_INTERACTIVE)));
+        return nullptr;
     }
 
 private:
@@ -122,6 +130,7 @@ private:
     IT2SampleReports* m_previousReports;
     CFileManager m_catalogue;
     CMDIFrameWnd m_main;
+    std::unique_ptr<CT2Sample> m_sample;
     CContainer* m_container = nullptr;
 };
 
@@ -147,6 +156,17 @@ void ReverberiPageDragStep(benchmark::State& state) {
         }
     }
     state.counters["results"] = static_cast<double>(page->GetReverberi()->GetResults().size());
+    int shown = 0;
+    for (int position = 0; position < CInteractive::kPositionCount; ++position) {
+        const CReportGraphWin* pane = page->GetGraphWindow(position);
+        shown += pane && pane->IsWindowVisible() ? 1 : 0;
+    }
+    // The panes painted: every one of them on the screen, over a page of this size.
+    state.counters["shownPanes"] = shown;
+    CRect client;
+    page->GetClientRect(&client);
+    state.counters["pageWidth"] = client.Width();
+    state.counters["pageHeight"] = client.Height();
 }
 BENCHMARK(ReverberiPageDragStep)->Unit(benchmark::kMillisecond);
 
