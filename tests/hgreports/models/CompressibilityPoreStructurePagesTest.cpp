@@ -5,6 +5,7 @@
 // stored as typed, prepare the data again and renew the results. A picture of each page.
 #include "ModelItemsA.h"
 #include "ModelSamplesBT.h"
+#include "SampleWindow.h"
 
 #include "core/units/BaseUnits.h"
 #include "core/units/UnitFamilies.h"
@@ -39,74 +40,19 @@ double Display(double pressure) {
 
 class CompressibilityPoreStructurePagesTest : public CModelItemsFixture {
 protected:
-    ~CompressibilityPoreStructurePagesTest() override {
-        if (container)
-            container->DestroyWindow();
-        NPlatform::ProcessUiEvents();
-        NPlatform::PumpMessages();
-        SetMainWnd(nullptr);
-        main.DestroyWindow();
-    }
-
-    // The sample open for editing in its own window, owned by the window.
-    CT2Sample* OpenWindow(const std::string& name) {
-        main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1300, 900));
-        SetMainWnd(&main);
-        std::unique_ptr<CT2Sample> opened = CreateT2Sample(Spec(name), HUB_EDIT_WRITE);
-        if (!opened || !opened->IsBound())
-            return nullptr;
-        CT2Sample* sample = opened.release();
-        container = new CContainer(sample, true);
-        if (!container->Create(CRect(0, 0, 1200, 800))) {
-            container = nullptr;
-            return nullptr;
-        }
-        container->ActivateFrame();
-        NPlatform::ActivateForTest(container);
-        NPlatform::ProcessUiEvents();
-        return sample;
-    }
+    CT2Sample* OpenWindow(const std::string& name) { return window.Open(Spec(name)); }
     template <class TEditor> TEditor* OpenInteractive(CT2Sample& sample, WORD position, UINT templateId) {
         CT2Report* item = ListOf(sample)->GetReport(position);
         if (!item || item->GetInteractiveEditorCount() != 1 ||
-            !item->OpenInteractiveEditor(container, sample.GetHub(), &sample, 0))
+            !item->OpenInteractiveEditor(window.container, sample.GetHub(), &sample, 0))
             return nullptr;
         NPlatform::ProcessUiEvents();
-        return dynamic_cast<TEditor*>(container->FindPageByTemplate(static_cast<int>(templateId)));
+        return dynamic_cast<TEditor*>(window.container->FindPageByTemplate(static_cast<int>(templateId)));
     }
-    // Drags a range window's lower (which 1) or upper (2) line to an x value, as the mouse would:
-    // pressed where the window shows the line, released over the value. The lines count as data
-    // of the x axis, so the axis may rescale under a long drag: the operator drags again.
-    static void DragLine(CReportGraphRangeWin& window, int which, double to) {
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            const double at = which == 1 ? window.GetRangeStart() : window.GetRangeEnd();
-            if (std::fabs(at - to) <= 0.02 * std::fabs(to))
-                return;
-            NPlatform::ProcessUiEvents();
-            CRect client;
-            window.GetClientRect(&client);
-            const int y = client.CenterPoint().y;
-            int from = -1;
-            for (int x = client.left; x < client.right && from < 0; ++x) {
-                if (window.HitTest(POINT{x, y}) == which)
-                    from = x;
-            }
-            ASSERT_GE(from, 0) << "no range line " << which;
-            const CRSGraphAxisView* axis = window.FirstAxisAt(GRAPH_AXIS_BOTTOM);
-            ASSERT_NE(axis, nullptr);
-            bool inside = false;
-            const int target = axis->ValueToPixelChecked(to, inside);
-            ASSERT_TRUE(inside) << to << " is not on the x axis";
-            NPlatform::SimulateDragAt(&window, {from, y}, {target, y});
-            NPlatform::ProcessUiEvents();
-        }
+    static void DragLine(CReportGraphRangeWin& range, int which, double to) {
+        CSampleWindow::DragLine(range, which, to);
     }
-    static void Picture(CWnd& window, const std::string& name) {
-        NPlatform::ProcessUiEvents();
-        const std::filesystem::path path = std::filesystem::current_path() / name;
-        std::filesystem::remove(path);
-        EXPECT_TRUE(window.SaveImage(path.string())) << name;
-    }
+    static void Picture(CWnd& page, const std::string& name) { CSampleWindow::Picture(page, name); }
     static std::string Row(CInteractive& host, UINT label) {
         return host.GetTopTable() ? ValueOf(ReadTable(*host.GetTopTable()->GetTable()), label) : "<none>";
     }
@@ -125,9 +71,7 @@ protected:
         return data ? data->GetColumn(CURVE_SLOT_Y)->GetNumbers() : std::vector<double>();
     }
 
-    NEditorTest::CShellDouble shell;
-    CMDIFrameWnd main;
-    CContainer* container = nullptr;
+    CSampleWindow window{false};
 };
 
 void SetFitRange(CT2Sample& sample, double low, double high) {
