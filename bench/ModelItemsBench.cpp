@@ -1,17 +1,28 @@
-// The model items of a sample's report: a 2,500-point sample in three cycles with the material
-// compressibility and pore-structure items switched on (graph and table pages of each), built
-// through the sample's own report; and one calculation of the pore-structure item as a change of
-// its settings runs it: prepared data over the item's range, then the item's calculation, which
-// prepares the main graph's data for the total pore area.
+// The model items of a sample's report: a 2,500-point sample in three cycles with every model item
+// switched on (material compressibility, pore structure, fractal dimension, Mayer-Stowe and
+// pore-throat ratio with their graph and table pages, the sample log and the options), built
+// through the sample's own report; one calculation of the pore-structure item with its three
+// reductions (the range-limited data, the full data and the main graph's data for the total pore
+// area); and one step of a range dragged on the pore-structure item's interactive page in its
+// window, which keeps the main graph's pore area between steps.
 #include "BenchSampleFile.h"
 
 #include "core/catalogue/FileManager.h"
 #include "core/storage/SubsetOptions.h"
+#include "forms/editors/Container.h"
 #include "hgreports/lists/HgReportList.h"
 #include "hgreports/lists/ReportListData.h"
+#include "hgreports/models/ModelItemIds.h"
 #include "hgreports/models/compressibility/MaterialCompressibility.h"
+#include "hgreports/models/fractal/FractalDimension.h"
+#include "hgreports/models/mayerstowe/MayerStoweReport.h"
+#include "hgreports/models/porestructure/PoreStructureInteractiveEditor.h"
 #include "hgreports/models/porestructure/PoreStructureReport.h"
+#include "hgreports/models/porethroat/PoreThroatRatio.h"
 #include "hgreports/sample/HgSampleReports.h"
+#include "link/DT2Pressure.h"
+#include "platform/window/MdiFrameWnd.h"
+#include "platform/window/SimulatedInput.h"
 #include "reduction/prepared/PreparedDataOperations.h"
 #include "reduction/prepared/SamplePreparedData.h"
 #include "reduction/prepared/T2PreparedData.h"
@@ -62,13 +73,29 @@ public:
             compressibility->GetFit().SetFitRange(10000, 61000);
             pores->SetEnabled(1);
             pores->SetShowTable(1);
+            auto* fractal = dynamic_cast<CFractalDimension*>(list->GetReport(POSITION_FRACTAL_DIMENSION));
+            auto* mayerStowe = dynamic_cast<CMayerStoweReport*>(list->GetReport(POSITION_MAYER_STOWE));
+            auto* throat = dynamic_cast<CPoreThroatRatio*>(list->GetReport(POSITION_PORE_THROAT_RATIO));
+            if (!fractal || !mayerStowe || !throat)
+                return false;
+            fractal->showThresholdGraph = 1;
+            fractal->range2Min.SetValue(1000);
+            fractal->range2Max.SetValue(10000);
+            mayerStowe->showTable = 1;
+            throat->showTable = 1;
+            for (WORD p : {POSITION_FRACTAL_DIMENSION, POSITION_MAYER_STOWE, POSITION_PORE_THROAT_RATIO,
+                           POSITION_OPTIONS, POSITION_SAMPLE_LOG})
+                list->GetReport(p)->SetEnabled(1);
             return true;
         });
+        m_spec = spec;
         return written ? CreateT2Sample(spec, HUB_READ) : nullptr;
     }
+    const CFileSpec& GetSpec() const { return m_spec; }
 
 private:
     CBenchHome m_home;
+    CFileSpec m_spec;
     std::shared_ptr<CSubsetOptions> m_context;
     SPreparedDataAccess m_access;
     CT2ReportOptions::ReportListFactory m_listFactory;
@@ -113,5 +140,67 @@ void PoreStructureCalculationStep(benchmark::State& state) {
     }
 }
 BENCHMARK(PoreStructureCalculationStep)->Unit(benchmark::kMillisecond);
+
+// The pore-structure item's interactive page on the sample in its window.
+class CPoreStructurePage {
+public:
+    explicit CPoreStructurePage(const CFileSpec& spec) {
+        m_main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1300, 900));
+        SetMainWnd(&m_main);
+        std::unique_ptr<CT2Sample> sample = CreateT2Sample(spec, HUB_EDIT_WRITE);
+        if (!sample || !sample->IsBound())
+            return;
+        CT2Sample* owned = sample.release();
+        m_container = new CContainer(owned, true);
+        if (!m_container->Create(CRect(0, 0, 1200, 800))) {
+            m_container = nullptr;
+            return;
+        }
+        CT2Report* item = GetHgReportList(*owned->GetReportOptions())->GetReport(POSITION_PORE_STRUCTURE);
+        if (item && item->OpenInteractiveEditor(m_container, owned->GetHub(), owned, 0))
+            editor = dynamic_cast<CPoreStructureInteractiveEditor*>(
+                m_container->FindPageByTemplate(static_cast<int>(IDD_PORE_STRUCTURE_INTERACTIVE)));
+        NPlatform::ProcessUiEvents();
+    }
+    ~CPoreStructurePage() {
+        if (m_container)
+            m_container->DestroyWindow();
+        NPlatform::ProcessUiEvents();
+        SetMainWnd(nullptr);
+        m_main.DestroyWindow();
+    }
+    CPoreStructurePage(const CPoreStructurePage&) = delete;
+    CPoreStructurePage& operator=(const CPoreStructurePage&) = delete;
+
+    CPoreStructureInteractiveEditor* editor = nullptr;
+
+private:
+    CMDIFrameWnd m_main;
+    CContainer* m_container = nullptr;
+};
+
+// One move of the item's range as the range window reports it while the mouse drags: both data
+// prepared again, the item calculated, every pane refilled and painted.
+void PoreStructureDragStep(benchmark::State& state) {
+    CModelBenchContext context;
+    if (!context.WriteAndOpen()) {
+        state.SkipWithError("the sample could not be written");
+        return;
+    }
+    CPoreStructurePage page(context.GetSpec());
+    if (!page.editor) {
+        state.SkipWithError("no interactive page");
+        return;
+    }
+    const TFormatter<double>& pressure = DT2Pressure::Formatter();
+    bool wide = false;
+    for (auto _ : state) {
+        wide = !wide;
+        page.editor->OnRangeMoved(CT2InteractiveReport::kRangePosition, false, pressure.ToDisplay(1),
+                                  pressure.ToDisplay(wide ? 50000 : 40000));
+        NPlatform::ProcessUiEvents();
+    }
+}
+BENCHMARK(PoreStructureDragStep)->Unit(benchmark::kMillisecond);
 
 } // namespace

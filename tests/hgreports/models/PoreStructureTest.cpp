@@ -5,6 +5,7 @@
 #include "hgreports/models/ModelItemIds.h"
 #include "hgreports/models/porestructure/PoreStructureModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace NModelTest;
@@ -64,12 +65,10 @@ protected:
     }
 };
 
-// The percolation function's table ends one node beyond its maximum (it holds only the points
-// beyond the threshold), and the interpolation table repeats its last slope at that end and keeps
-// its values between the knots: the maximum it finds lies 3 % above the continuous one (369,700
-// instead of 358,258 Å), which puts the ratio and the permeability 6.5 % above the closed form of
-// the continuous curve. The bound below is that of the method on these nodes, not of the closed form.
-constexpr double kNodeTolerance = 0.07;
+// The cubic tables interpolate between nodes 12 % apart: the maximum they find lies 0.5 % above
+// the continuous one (359,900 instead of 358,258 A), the ratio and the permeability 0.9 % above the
+// closed form of the continuous curve.
+constexpr double kNodeTolerance = 0.01;
 
 TEST_F(PoreStructureTest, SampleAMatchesTheKatzThompsonClosedForms) {
     CPoreStructureReport* item = BuildWithThreshold(SampleA());
@@ -246,11 +245,11 @@ TEST(PoreStructureModel, PermeabilityStatusCases) {
     const std::vector<double> v{0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7};
     EXPECT_EQ(ComputePermeability(Permeability(d, v, 0)).status, kPermeabilityNoThreshold);
     EXPECT_EQ(ComputePermeability(Permeability(d, v, -5)).status, kPermeabilityNoThreshold);
-    // Every pore filled at the first step beyond the threshold: g = D^3 (V - Vc) rises with the
-    // diameter to the end of the table, without an interior extremum.
-    const std::vector<double> even{1000, 900, 800, 700, 600, 500, 400, 300, 200, 100};
-    const std::vector<double> filled{0, 0.7, 0.7, 0.7, 0.7, 0.7, 0.7, 0.7, 0.7, 0.7};
-    const SPermeabilityResult rising = ComputePermeability(Permeability(even, filled, 1000));
+    // The volume grows faster than 1/D^3 as the diameter halves: g = D^3 (V - Vc) rises all the
+    // way to the smallest diameter, without an interior extremum.
+    const std::vector<double> halving{1000, 500, 250, 125};
+    const std::vector<double> steep{0, 1, 10, 100};
+    const SPermeabilityResult rising = ComputePermeability(Permeability(halving, steep, 1000));
     EXPECT_EQ(rising.status, kPermeabilityNoMaximum);
     EXPECT_EQ(rising.permeability, 0.0);
     // A threshold below every diameter leaves no point beyond it.
@@ -260,6 +259,32 @@ TEST(PoreStructureModel, PermeabilityStatusCases) {
     EXPECT_EQ(fine.status, kPermeabilityComputed);
     EXPECT_GT(fine.permeability, 0.0);
     EXPECT_TRUE(std::isfinite(fine.conductivityRatio));
+}
+
+// Two maxima of g of the same height: the scan meets the smaller diameter first and a tie keeps
+// it. The cubic is held between its knots' values, so both peaks read exactly the knots' 10.
+TEST(PoreStructureModel, EqualMaximaKeepTheSmallerDiameter) {
+    // g by rising diameter, V_c = 0 (the threshold at the first point, which holds no volume).
+    const std::vector<double> rising{100, 200, 300, 400, 500, 600, 700, 800, 900};
+    const auto solve = [&rising](std::vector<double> g) {
+        std::vector<double> d(rising.rbegin(), rising.rend());
+        std::reverse(g.begin(), g.end());
+        std::vector<double> v;
+        for (std::size_t k = 0; k < d.size(); ++k)
+            v.push_back(g[k] / (d[k] * d[k] * d[k]));
+        SPermeabilityInput in = Permeability(d, v, 900);
+        in.totalVolume = 1e-6;
+        return ComputePermeability(in);
+    };
+    const SPermeabilityResult tie = solve({1, 6, 10, 6, 3, 6, 10, 6, 0});
+    const SPermeabilityResult smaller = solve({1, 6, 10, 6, 3, 6, 9.9, 6, 0});
+    const SPermeabilityResult larger = solve({1, 6, 9.9, 6, 3, 6, 10, 6, 0});
+    ASSERT_EQ(tie.status, kPermeabilityComputed);
+    ASSERT_EQ(smaller.status, kPermeabilityComputed);
+    ASSERT_EQ(larger.status, kPermeabilityComputed);
+    EXPECT_DOUBLE_EQ(tie.conductivityRatio, smaller.conductivityRatio);
+    // The larger diameter's maximum, alone, gives another ratio.
+    EXPECT_GT(std::fabs(larger.conductivityRatio - tie.conductivityRatio), 1e-3 * tie.conductivityRatio);
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 #include "hgreports/models/compressibility/MaterialCompressibility.h"
 
 #include "core/data/ByteStream.h"
+#include "hgreports/interactive/InteractivePage.h"
 #include "hgreports/lists/HgReportList.h"
 #include "hgreports/lists/HgReportListBase.h"
 #include "hgreports/lists/ReportItemFactory.h"
 #include "hgreports/lists/ReportListData.h"
 #include "hgreports/models/GraphTableOutputs.h"
 #include "hgreports/models/ModelItemIds.h"
+#include "hgreports/models/compressibility/MaterialCompressibilityInteractiveEditor.h"
 #include "hgreports/models/compressibility/MtrlCmprEditor.h"
 #include "link/DT2Pressure.h"
 #include "reduction/prepared/PorosityInfo.h"
@@ -206,7 +208,7 @@ void CMaterialCompressibility::SetUpGraph(CReportModel* model, CReportGraphData*
         measured->SetColor(kMeasuredColour);
         measured->SetLineStyle(0);
         measured->Show();
-        if (m_interactive && model && !measured->GetLinkedCurve()) {
+        if (ShowsOutOfRange() && model && !measured->GetLinkedCurve()) {
             auto outside = std::make_unique<CRSGraphCurveData>();
             outside->SetColumn(CURVE_SLOT_X, model->NewColumn(), 1);
             outside->SetColumn(CURVE_SLOT_Y, model->NewColumn(), 2);
@@ -236,7 +238,7 @@ void CMaterialCompressibility::SetAxisCaptions(CRSGraphAxisData* x, CRSGraphAxis
 void CMaterialCompressibility::FillCurves(CRSGraphCurveData* measured, CRSGraphCurveData* fitted) const {
     AppendDisplay(measured, m_fit.GetPressuresInRange(), m_fit.GetVolumesInRange());
     AppendDisplay(fitted, m_fit.GetPressuresInRange(), m_fit.GetFittedVolumes());
-    if (m_interactive && measured)
+    if (ShowsOutOfRange() && measured)
         AppendDisplay(measured->GetLinkedCurve(), m_fit.GetPressuresOutOfRange(),
                       m_fit.GetVolumesOutOfRange());
 }
@@ -348,9 +350,11 @@ bool CMaterialCompressibility::Edit(CContainer* container) {
     return CMtrlCmprEditor::Open(this, container);
 }
 
-bool CMaterialCompressibility::OpenInteractiveEditor(CWnd* /*parent*/, Hub* /*hub*/, CT2Sample* /*sample*/,
+bool CMaterialCompressibility::OpenInteractiveEditor(CWnd* parent, Hub* hub, CT2Sample* sample,
                                                      int /*index*/) {
-    return false;
+    return OpenInteractivePage(parent, IDD_COMPRESSIBILITY_INTERACTIVE, [&](CContainer* container) {
+        new CMaterialCompressibilityInteractiveEditor(container, hub, sample, this);
+    });
 }
 
 // ---- Registration ----

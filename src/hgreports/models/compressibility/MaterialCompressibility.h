@@ -33,8 +33,8 @@ public:
 
     bool HasEditor() const override { return true; }
     int GetOutputCount() const override;
-    // The interactive page comes with the interactive report host; until then there is none.
-    int GetInteractiveEditorCount() const override { return 0; }
+    int GetInteractiveEditorCount() const override { return 1; }
+    CStr GetInteractiveEditorName(int /*index*/) const override { return GetName(); }
 
     // Fits data set 0 of the prepared data (pressures, volumes before any compressibility
     // correction) within the fit range and the item's calculation range.
@@ -56,9 +56,11 @@ public:
     void SetTableHeaders(CColumnTableBuilder& table) const;
     void FillTableRows(CColumnTableBuilder& table) const;
 
-    // While set, the graph also shows the points outside the fit range (an interactive page).
+    // While set, or while an interactive page of the item is open, the graph also shows the
+    // points outside the fit range.
     void SetInteractive(bool interactive) { m_interactive = interactive; }
     bool IsInteractive() const { return m_interactive; }
+    bool ShowsOutOfRange() const { return m_interactive || IsInInteractiveEditor(); }
 
     CMaterialCompressibilityFit& GetFit() { return m_fit; }
     const CMaterialCompressibilityFit& GetFit() const { return m_fit; }

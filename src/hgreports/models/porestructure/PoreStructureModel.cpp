@@ -31,26 +31,22 @@ SPermeabilityResult ComputePermeability(const SPermeabilityInput& in) {
     CInterpTable q(kCubic);
     q.SetEnvelopeBackward(ToArray(in.diameters), ToArray(in.volumes));
     const double vc = q.Evaluate(in.lc);
-    // The percolation function counts the volume beyond the threshold: it starts at the first
-    // point that holds more than V_c.
-    std::size_t first = n;
-    for (std::size_t k = 0; k < n; ++k) {
-        if (in.volumes[k] > vc) {
-            first = k;
-            break;
-        }
-    }
-    if (first == n) {
+    // Without a point beyond the threshold (a volume above V_c) there is no percolation.
+    if (std::none_of(in.volumes.begin(), in.volumes.begin() + static_cast<std::ptrdiff_t>(n),
+                     [vc](double v) { return v > vc; })) {
         result.status = kPermeabilityNoMaximum;
         return result;
     }
+    // The table of g spans every point, those before the threshold too (g <= 0 there): a table
+    // that ended at the first point beyond the threshold would bend the cubic's last pieces by
+    // its end condition, and the maximum often lies in those pieces (one segment from the end).
     std::vector<double> g;
-    for (std::size_t k = first; k < n; ++k) {
+    for (std::size_t k = 0; k < n; ++k) {
         const double d = in.diameters[k];
         g.push_back(d * d * d * (in.volumes[k] - vc));
     }
     CInterpTable table(kCubic);
-    table.SetEnvelopeBackward(ToArray(in.diameters, first), ToArray(g));
+    table.SetEnvelopeBackward(ToArray(in.diameters), ToArray(g));
     if (table.GetCount() == 0) {
         result.status = kPermeabilityNoMaximum;
         return result;

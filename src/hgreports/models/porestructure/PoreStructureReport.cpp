@@ -1,11 +1,13 @@
 #include "hgreports/models/porestructure/PoreStructureReport.h"
 
 #include "core/data/ByteStream.h"
+#include "hgreports/interactive/InteractivePage.h"
 #include "hgreports/lists/HgReportList.h"
 #include "hgreports/lists/ReportItemFactory.h"
 #include "hgreports/lists/ReportListData.h"
 #include "hgreports/models/GraphTableOutputs.h"
 #include "hgreports/models/ModelItemIds.h"
+#include "hgreports/models/porestructure/PoreStructureInteractiveEditor.h"
 #include "hgreports/models/porestructure/PoreStructureReportEditor.h"
 #include "hgreports/summary/PorosimetrySummary.h"
 #include "reduction/prepared/PorosityInfo.h"
@@ -42,8 +44,8 @@ DT2Pressure PressureOf(double value) {
 }
 
 constexpr COLORREF kThresholdColour = 0xE10000;
-constexpr int kPercentColumn = 10;
-constexpr int kNoThirdAxis = 27;
+constexpr int kPercentColumn = CPoreStructureReport::kGraphColumn;
+constexpr int kNoThirdAxis = CPoreStructureReport::kNoThirdAxis;
 
 CStr WithSource(const CStr& value, bool entered) {
     return CStr(boost::wformat(L"%s (%s)") % value.ToWide() %
@@ -161,6 +163,14 @@ double CPoreStructureReport::MainGraphPoreArea(const CT2PreparedData& data) {
 }
 
 bool CPoreStructureReport::Calculate(CT2PreparedData& data) {
+    return CalculateWithPoreArea(data, MainGraphPoreArea(data));
+}
+
+double CPoreStructureReport::GetMainGraphPoreArea(const CT2PreparedData& data) {
+    return MainGraphPoreArea(data);
+}
+
+bool CPoreStructureReport::CalculateWithPoreArea(CT2PreparedData& data, double mainGraphPoreArea) {
     std::vector<double> volumes;
     std::vector<double> diameters;
     for (WORD j = 0; j < data.GetPointCount(0); ++j) {
@@ -196,7 +206,7 @@ bool CPoreStructureReport::Calculate(CT2PreparedData& data) {
     m_permeability = result.permeability;
     m_status = result.status;
 
-    m_totalPoreArea = MainGraphPoreArea(data);
+    m_totalPoreArea = mainGraphPoreArea;
     STortuosityInput tortuosity;
     tortuosity.volumes = std::move(volumes);
     tortuosity.diameters = std::move(diameters);
@@ -250,6 +260,21 @@ void CPoreStructureReport::AddGraphCurves(BYTE graphKind, CReportGraphData* grap
     }
 }
 
+void CPoreStructureReport::FillGraphCurves(const CT2PreparedData& data, CReportGraphData* graph) const {
+    if (!graph)
+        return;
+    data.FillCurveSeries(graph->GetCurve(0), 0, COL_PRESSURE, kPercentColumn, 1);
+    CRSGraphCurveData* marker = graph->GetCurve(1);
+    if (!marker || !marker->GetColumn(CURVE_SLOT_X) || !marker->GetColumn(CURVE_SLOT_Y))
+        return;
+    const double x = DT2Pressure::Formatter().ToDisplay(m_thresholdPressure);
+    const double y = 0;
+    marker->GetColumn(CURVE_SLOT_X)->Clear();
+    marker->GetColumn(CURVE_SLOT_Y)->Clear();
+    marker->GetColumn(CURVE_SLOT_X)->AppendNumbers(&x, 1);
+    marker->GetColumn(CURVE_SLOT_Y)->AppendNumbers(&y, 1);
+}
+
 CReportDataItemBase* CPoreStructureReport::Generate(WORD page, CT2PreparedData& data,
                                                     CReportTypeData* reportType, CReportModel* model,
                                                     CReportDataItemBase* anchor) {
@@ -280,15 +305,7 @@ CReportDataItemBase* CPoreStructureReport::Generate(WORD page, CT2PreparedData& 
         graph->optionByte = 2;
         graph->SetTitle(CStr(boost::wformat(L"%s %s") % CStr(IDS_PORE_STRUCTURE_GRAPH_TITLE).ToWide() %
                              CStr(IDS_MODEL_INTRUSION).ToWide()));
-        data.FillCurveSeries(graph->GetCurve(0), 0, COL_PRESSURE, kPercentColumn, 1);
-        if (CRSGraphCurveData* marker = graph->GetCurve(1)) {
-            const double x = DT2Pressure::Formatter().ToDisplay(m_thresholdPressure);
-            const double y = 0;
-            marker->GetColumn(CURVE_SLOT_X)->Clear();
-            marker->GetColumn(CURVE_SLOT_Y)->Clear();
-            marker->GetColumn(CURVE_SLOT_X)->AppendNumbers(&x, 1);
-            marker->GetColumn(CURVE_SLOT_Y)->AppendNumbers(&y, 1);
-        }
+        FillGraphCurves(data, graph);
         return graph;
     }
     if (kind != 2)
@@ -324,9 +341,10 @@ bool CPoreStructureReport::Edit(CContainer* container) {
     return CPoreStructureReportEditor::Open(this, container);
 }
 
-bool CPoreStructureReport::OpenInteractiveEditor(CWnd* /*parent*/, Hub* /*hub*/, CT2Sample* /*sample*/,
-                                                 int /*index*/) {
-    return false;
+bool CPoreStructureReport::OpenInteractiveEditor(CWnd* parent, Hub* hub, CT2Sample* sample, int /*index*/) {
+    return OpenInteractivePage(parent, IDD_PORE_STRUCTURE_INTERACTIVE, [&](CContainer* container) {
+        new CPoreStructureInteractiveEditor(container, hub, sample, this);
+    });
 }
 
 // ---- Registration ----

@@ -16,6 +16,9 @@ class CPoreStructureReport : public CT2Report {
 public:
     static constexpr BYTE kVersion = 2;
     enum EArea : WORD { eAreaBET = 0, eAreaTotalPore = 1 };
+    // The graph plots prepared column 10 (cumulative percent) over pressure, with no third axis.
+    static constexpr int kGraphColumn = 10;
+    static constexpr int kNoThirdAxis = 27;
 
     CPoreStructureReport();
     // Every field, results included.
@@ -31,12 +34,17 @@ public:
     CStr GetPageTitle(WORD page) const override;
     bool HasEditor() const override { return true; }
     int GetOutputCount() const override;
-    // The interactive page comes with the interactive report host; until then there is none.
-    int GetInteractiveEditorCount() const override { return 0; }
+    int GetInteractiveEditorCount() const override { return 1; }
+    CStr GetInteractiveEditorName(int /*index*/) const override { return GetName(); }
 
     // Runs the permeability and tortuosity calculation over the data; true when the permeability
     // was computed and the two densities give a porosity.
     bool Calculate(CT2PreparedData& data) override;
+    // The same with the main graph's total pore area already known (an interactive page keeps it
+    // while the operator drags, as a drag changes neither the main graph's range nor the data).
+    bool CalculateWithPoreArea(CT2PreparedData& data, double mainGraphPoreArea);
+    // The total pore area of prepared data built for the list's main graph from the same sample.
+    static double GetMainGraphPoreArea(const CT2PreparedData& data);
     CReportDataItemBase* Generate(WORD page, CT2PreparedData& data, CReportTypeData* reportType,
                                   CReportModel* model, CReportDataItemBase* anchor) override;
     bool Edit(CContainer* container) override;
@@ -44,6 +52,8 @@ public:
 
     void AddResultRows(CSummaryTableBuilder& table) const;
     void AddGraphCurves(BYTE graphKind, CReportGraphData* graph, CReportModel* model) const;
+    // Curve 0 from data set 0 (pressure, cumulative percent), curve 1 the threshold marker.
+    void FillGraphCurves(const CT2PreparedData& data, CReportGraphData* graph) const;
 
     // Results.
     bool IsComputed() const { return (m_status & 0x0F) > 2; }
