@@ -1,5 +1,5 @@
-// The main of the benchmark program: an offscreen application object first, since the report
-// windows need one for their fonts and painting, then the benchmarks.
+// The main of the benchmark program: the one offscreen application object first, since the report
+// windows need it for their fonts and painting and the link sockets for its event loop; then the benchmarks.
 #include "platform/runtime/AppHost.h"
 #include "platform/runtime/Environment.h"
 

@@ -12,8 +12,6 @@
 #include "link/CommPhysicalTCP.h"
 #include "link/CommTransport.h"
 #include "platform/net/AsyncSocket.h"
-#include "platform/runtime/AppHost.h"
-#include "platform/runtime/Environment.h"
 #include "platform/runtime/MessageLoop.h"
 
 #include <array>
@@ -67,16 +65,6 @@ public:
     std::uint64_t received = 0;
 };
 
-// Sockets need the toolkit's event loop; one application object serves every run.
-void EnsureAppHost() {
-    static int argc = 1;
-    static char name[] = "hgporo_bench";
-    static char* argv[] = {name, nullptr};
-    if (!NPlatform::GetEnvironment("QT_QPA_PLATFORM"))
-        NPlatform::SetEnvironment("QT_QPA_PLATFORM", "offscreen");
-    static NPlatform::CAppHost host(argc, argv);
-}
-
 void BM_DataLinkInProcess(benchmark::State& state) {
     const std::uint64_t segments = kTotalBytes / kSegmentData;
     for (auto _ : state) {
@@ -98,7 +86,6 @@ void BM_DataLinkInProcess(benchmark::State& state) {
 BENCHMARK(BM_DataLinkInProcess)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_DataLinkLoopbackTcp(benchmark::State& state) {
-    EnsureAppHost();
     const std::uint64_t segments = kTotalBytes / kSegmentData;
     for (auto _ : state) {
         state.PauseTiming();
@@ -155,7 +142,6 @@ private:
 };
 
 void BM_TransportStreamLoopbackTcp(benchmark::State& state) {
-    EnsureAppHost();
     const std::uint64_t messages = kTotalBytes / CStreamSender::kBody;
     const std::uint64_t wire = messages * (CStreamSender::kBody + CCommTransport::kStreamHeader);
     for (auto _ : state) {
