@@ -17,15 +17,20 @@ CRedrawSuspender::CRedrawSuspender(CWnd* wnd) : m_wnd(wnd) {
     QWidget* widget = OuterOf(wnd);
     if (!widget)
         return;
-    m_wasEnabled = widget->updatesEnabled();
+    // Only the window's own hold counts: a window inside a held one does not paint either, but
+    // must paint again once that one lets go. Taking the inherited state for its own would keep
+    // the window held for good.
+    m_releaseAtEnd = !widget->testAttribute(Qt::WA_ForceUpdatesDisabled);
     widget->setUpdatesEnabled(false);
 }
 
 CRedrawSuspender::~CRedrawSuspender() {
     // The window may have gone meanwhile; its native part is then already cleared.
     QWidget* widget = OuterOf(m_wnd);
-    if (!widget || !m_wasEnabled)
+    if (!widget || !m_releaseAtEnd)
         return;
+    // Under a window that still holds its painting this only drops the own hold; the toolkit
+    // paints again when the outer hold ends.
     widget->setUpdatesEnabled(true);
     widget->update();
 }

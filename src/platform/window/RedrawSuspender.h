@@ -1,6 +1,7 @@
 #pragma once
 // Stops a window from repainting for the length of a scope, so that a rebuild of its children
-// shows once, finished; the window is repainted when the scope ends.
+// shows once, finished; the window is repainted when the scope ends. Holds nest: a window inside
+// a held window (or held twice) paints again once every hold on it and its parents has ended.
 class CWnd;
 
 namespace NPlatform {
@@ -18,7 +19,7 @@ public:
 
 private:
     CWnd* m_wnd;
-    bool m_wasEnabled = false;
+    bool m_releaseAtEnd = false; // the window was not held by itself before this scope
 };
 
 } // namespace NPlatform

@@ -11,6 +11,7 @@
 #include "hgreports/reverberi/ReverberiInteractiveEditor.h"
 #include "hgreports/sample/HgSampleReports.h"
 #include "link/DT2Pressure.h"
+#include "platform/window/RedrawSuspender.h"
 #include "reduction/prepared/PreparedDataOperations.h"
 #include "reduction/prepared/SamplePreparedData.h"
 #include "reportsys/gui/graph/ReportGraphRangeWin.h"
@@ -183,6 +184,12 @@ TEST_F(ReverberiInteractiveTest, ThePanesShowTheResultsAndFollowTheDraggedRange)
     }
     CReportGraphRangeWin* range = page->GetRangeWindow(3);
     ASSERT_NE(range, nullptr);
+    // The window was made again by the save under a frame that held its painting; the page and
+    // its panes paint (and show in the picture) once that is over.
+    EXPECT_TRUE(NPlatform::CRedrawSuspender::IsRedrawing(window));
+    EXPECT_TRUE(NPlatform::CRedrawSuspender::IsRedrawing(page));
+    for (int position = 0; position < CInteractive::kPositionCount; ++position)
+        EXPECT_TRUE(NPlatform::CRedrawSuspender::IsRedrawing(page->GetGraphWindow(position))) << position;
     Snapshot(*page, "reverberi_interactive_editor.png");
 
     // 1,808 psia is the pressure of 1,000 A.
@@ -205,6 +212,29 @@ TEST_F(ReverberiInteractiveTest, ThePanesShowTheResultsAndFollowTheDraggedRange)
         range->GetRangeEnd(), 1e-6 * range->GetRangeEnd());
     EXPECT_TRUE(window->IsModified());
     Snapshot(*page, "reverberi_interactive_dragged.png");
+}
+
+TEST_F(ReverberiInteractiveTest, TwoResultsDrawTheSurfaceInItsPane) {
+    // Seven data sets: a fourth intrusion equal to the third gives a second result.
+    SSampleR seven;
+    seven.laterCycles = 3;
+    ASSERT_NO_FATAL_FAILURE(WriteSample("seven.SMP", seven));
+    CContainer* window = Open("seven.SMP");
+    ASSERT_NE(window, nullptr);
+    CReverberiReportInteractiveEditor* page = ChooseInteractivePage(window);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetReverberi()->GetResults().size(), 2u);
+    EXPECT_FALSE(page->IsMessageShown(2));
+    CReportGraphData* surface = page->GetGraphItem(2);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_NE(surface->GetSurface(), nullptr);
+    EXPECT_EQ(surface->GetSurface()->GetColumnCount(), 2);
+    CReportGraphWin* pane = page->GetGraphWindow(2);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->IsWindowVisible());
+    EXPECT_NE(pane->GetSurfaceView(), nullptr);
+    EXPECT_EQ(page->GetGraphItem(0)->GetCurveCount(), 2);
+    Snapshot(*page, "reverberi_interactive_two_results.png");
 }
 
 TEST_F(ReverberiInteractiveTest, TooFewCyclesShowTheMessageInPlaceOfTheSurface) {
