@@ -239,6 +239,26 @@ TEST_F(PorosimetryInteractiveTest, APoreSizeRangeClearsAndDisablesTheSummaryRang
     EXPECT_FALSE(Checked(*page, Editor_t::ID_SUMMARY_RANGE));
     EXPECT_FALSE(Enabled(*page, Editor_t::ID_SUMMARY_MIN));
     const TRange summaryBefore = page->GetSummary()->GetPressureRange();
+    // A drag with the mouse moves an end of the item's pore-size range.
+    const TRange poreBefore = page->GetGraph()->GetPoreSizeRange();
+    CReportGraphRangeWin* range = page->GetRangeWindow(3);
+    ASSERT_NE(range, nullptr);
+    CRect client;
+    range->GetClientRect(&client);
+    const int y = client.Height() / 2;
+    int from = -1;
+    for (int x = client.right - 1; x >= 0 && from < 0; --x) {
+        if (range->HitTest(POINT{x, y}) == 2)
+            from = x;
+    }
+    ASSERT_GE(from, 0);
+    NPlatform::SimulateDragAt(range, POINT{from, y}, POINT{from - 40, y}, false, false, 5);
+    NPlatform::ProcessUiEvents();
+    const TRange poreDragged = page->GetGraph()->GetPoreSizeRange();
+    EXPECT_TRUE(poreDragged.first.GetValue() != poreBefore.first.GetValue() ||
+                poreDragged.second.GetValue() != poreBefore.second.GetValue());
+    EXPECT_DOUBLE_EQ(page->GetSummary()->GetPressureRange().second.GetValue(),
+                     summaryBefore.second.GetValue());
     // A range move goes to the item's pore-size range.
     const double low = DHGPoreSize::Formatter().ToDisplay(2000.0);
     const double high = DHGPoreSize::Formatter().ToDisplay(50000.0);
@@ -385,6 +405,24 @@ TEST_F(PorosimetryInteractiveTest, ImportedDistributionsFollowTheOverlayFlag) {
     page->GetGraph()->SetFlag(0);
     page->Refresh();
     EXPECT_EQ(graph->GetCurveCount(), 12);
+}
+
+TEST_F(PorosimetryInteractiveTest, AContactAngleTypedOnThePagePreparesTheDataAgain) {
+    CT2Sample* sample = OpenWindow();
+    ASSERT_NE(sample, nullptr);
+    Editor_t* page = OpenPage(*sample);
+    ASSERT_NE(page, nullptr);
+    CReportGraphData* graph = page->GetGraphItem(Editor_t::kItemGraphPosition);
+    const std::vector<double> before = graph->GetCurve(0)->GetColumn(CURVE_SLOT_X)->GetNumbers();
+    ASSERT_FALSE(before.empty());
+    TypeInto(*page, Editor_t::ID_ADVANCING_ANGLE, u"150");
+    NPlatform::ProcessUiEvents();
+    EXPECT_DOUBLE_EQ(sample->GetAnalysisCond()->m_mercury->m_advancingAngle.GetValue(), 150.0);
+    const std::vector<double> after = graph->GetCurve(0)->GetColumn(CURVE_SLOT_X)->GetNumbers();
+    ASSERT_EQ(after.size(), before.size());
+    // A larger angle gives larger pores at the same pressure.
+    EXPECT_GT(after.front(), before.front());
+    EXPECT_TRUE(page->IsModified());
 }
 
 // ---- The report graph's imported distributions --------------------------------------------------
