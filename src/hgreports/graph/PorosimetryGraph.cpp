@@ -574,6 +574,9 @@ CReportDataItemBase* CPorosimetryGraph::Generate(WORD /*page*/, CT2PreparedData&
         graph->SetRect(RECT{75, 0, 775, 600}, false);
         graph->ClearAnchors();
     }
+    // Graph kind 2: the legend in its second place above the plot (the graph moves it beside the
+    // plot once there are more curves than fit there).
+    graph->legend.position = LEGEND_TOP2;
     graph->SetTitle(CStr(boost::wformat(L"%s%s%s") % GetDataTypeCaption(m_dataType).ToWide() %
                          CStr(IDS_GRAPH_TITLE_JOIN).ToWide() % GetXQuantityCaption(m_xQuantity).ToWide()));
     SetUpAxes(*graph, state.overlayMode);
