@@ -6,6 +6,7 @@
 #include "core/units/DHGPoreSize.h"
 #include "core/units/UnitFamilies.h"
 #include "hgreports/graph/GraphIds.h"
+#include "hgreports/interactive/ImportedPoreDataAccess.h"
 #include "hgreports/lists/HgReportList.h"
 #include "hgreports/lists/ReportListData.h"
 #include "link/DT2Pressure.h"
@@ -37,6 +38,8 @@ constexpr WORD kDataTypeCount = 19;
 constexpr WORD kVoidRemaining = 14;
 constexpr short kComplementUnit = 6;
 constexpr WORD kFirstOverlayOwnType = 7;
+// Imported distributions are volumes against a size: data types 0 to 3.
+constexpr WORD kFirstNonVolumeType = 4;
 
 struct SCodeText {
     WORD code;
@@ -149,6 +152,32 @@ double ReadDouble(std::istream& is, bool& ok) {
     double value = 0;
     ok = ok && NStream::Read(is, value);
     return value;
+}
+
+// The imported distributions of the sample whose data these are; null without any.
+const CDataContainer* ImportedSetsOf(const CT2PreparedData& data) {
+    const CT2Sample* sample = data.GetSample();
+    const CT2ReportOptions* options = sample ? sample->GetReportOptions() : nullptr;
+    return options ? options->GetImportedSets() : nullptr;
+}
+
+// The report parameters' smoothing option, which the reduction uses for its own distributions.
+bool DerivativeOption(const CT2PreparedData& data) {
+    const CT2ReportParams* params = data.GetReportParams();
+    return params && params->reductionOptionB != 0;
+}
+
+// A new curve of distribution k, filled as plotKind and bound to yAxis.
+CRSGraphCurveData* AddImportedCurve(CReportGraphData& graph, CReportModel& model,
+                                    const IImportedPoreDataAccess& access, const CDataContainer& sets, int k,
+                                    const CStr& name, int plotKind, bool derivative, DWORD yAxis) {
+    CRSGraphCurveData* curve = ReuseOrAddGraphCurve(&graph, &model, -1);
+    if (!curve)
+        return nullptr;
+    curve->SetName(name);
+    access.AddToGraphColumns(sets, k, *curve, plotKind, derivative);
+    curve->RebindYColumn(yAxis);
+    return curve;
 }
 
 TFormattedNumeric<double> WithValue(const TFormattedNumeric<double>& like, double value) {
@@ -482,6 +511,27 @@ void CPorosimetryGraph::AddOverlayCurve(const CT2PreparedData& data, CReportGrap
     ApplyDefaultCurveStyle(curve, state.curveMode, state.colour++, 0);
 }
 
+// Only volumes and their distributions (data types 0 to 3) compare with an imported distribution,
+// and only while the item's overlay flag is set.
+void CPorosimetryGraph::AddImportedCurves(const CT2PreparedData& data, CReportGraphData& graph,
+                                          CReportModel& model, SDrawState& state) {
+    const IImportedPoreDataAccess* access = GetImportedPoreDataAccess();
+    const CDataContainer* sets = ImportedSetsOf(data);
+    if (!access || !sets || GetFlag() == 0 || m_dataType >= kFirstNonVolumeType)
+        return;
+    const bool derivative = DerivativeOption(data);
+    const int count = access->GetDataSetCount(*sets);
+    for (int k = 0; k < count; ++k) {
+        CRSGraphCurveData* curve = AddImportedCurve(
+            graph, model, *access, *sets, k, access->GetDataSetName(*sets, k), m_dataType, derivative, 2);
+        if (!curve) {
+            state.failed = true;
+            return;
+        }
+        ApplyDefaultCurveStyle(curve, state.curveMode, state.colour++, 0);
+    }
+}
+
 CReportDataItemBase* CPorosimetryGraph::Generate(WORD /*page*/, CT2PreparedData& data,
                                                  CReportTypeData* reportType, CReportModel* model,
                                                  CReportDataItemBase* anchor) {
@@ -524,6 +574,9 @@ CReportDataItemBase* CPorosimetryGraph::Generate(WORD /*page*/, CT2PreparedData&
         graph->SetRect(RECT{75, 0, 775, 600}, false);
         graph->ClearAnchors();
     }
+    // Graph kind 2: the legend in its second place above the plot (the graph moves it beside the
+    // plot once there are more curves than fit there).
+    graph->legend.position = LEGEND_TOP2;
     graph->SetTitle(CStr(boost::wformat(L"%s%s%s") % GetDataTypeCaption(m_dataType).ToWide() %
                          CStr(IDS_GRAPH_TITLE_JOIN).ToWide() % GetXQuantityCaption(m_xQuantity).ToWide()));
     SetUpAxes(*graph, state.overlayMode);
@@ -540,8 +593,8 @@ CReportDataItemBase* CPorosimetryGraph::Generate(WORD /*page*/, CT2PreparedData&
         AddReferenceCurves(data, *graph, *model, state);
     if (state.overlayMode == 2 && !state.failed)
         AddOverlayCurve(data, *graph, *model, state);
-    // Imported pore distributions (overlay 10) come with their own subsystem; until it registers
-    // them the sample has none, and nothing is drawn.
+    if (state.overlayMode == 3 && !state.failed)
+        AddImportedCurves(data, *graph, *model, state);
     return graph;
 }
 
@@ -578,4 +631,87 @@ CReportDataItemBase* CPorosimetryGraph::AppendSettingsReport(CReportTypeData* re
     table.AddRowId(19290, CStr(static_cast<UINT>(19370 + 2 * std::min<WORD>(m_extrusionDisplay, 2))));
     addAxis(m_yAxis);
     return table.GetTable();
+}
+
+namespace {
+
+// The interactive item graph: pore size against the cumulative volume.
+constexpr int kInteractiveXColumn = 3;
+constexpr int kInteractiveYColumn = 1;
+constexpr DWORD kInteractiveY2Axis = 3;
+constexpr BYTE kSampleCurveMode = 3;
+constexpr BYTE kOverlayCurveMode = 1;
+constexpr DWORD kOverlayLineStyle = 2;
+constexpr UINT kCycleWord = 20020;
+
+void ShowAxis(CRSGraphAxisData* axis, bool shown) {
+    if (!axis)
+        return;
+    axis->colour = shown ? RGB(0, 0, 0) : RGB(255, 255, 255);
+    axis->SetVisible(shown);
+}
+
+} // namespace
+
+void CPorosimetryGraph::FillInteractiveGraph(CReportModel& model, CReportGraphData& graph,
+                                             const CT2PreparedData& data, int overlayColumn,
+                                             WORD intrusionChoice, WORD extrusionChoice) {
+    const bool overlay = overlayColumn < kPreparedNoColumn;
+    ShowAxis(graph.FindAxis(kInteractiveY2Axis), overlay);
+    UpdatePreparedDataAxisCaptions(&graph, CALC_PORE_SIZE, kInteractiveYColumn, overlayColumn);
+    graph.RemoveAllCurves(&model);
+    for (WORD set = 0; set < data.GetDataSetCount(); ++set) {
+        const bool intrusion = set % 2 == 0;
+        const int cycle = set / 2 + 1;
+        const int style = intrusion ? 0 : 1;
+        const CStr label(boost::wformat(L" %s %d") % CStr(kCycleWord).ToWide() % cycle);
+        CRSGraphCurveData* curve = ReuseOrAddGraphCurve(&graph, &model, -1);
+        if (!curve)
+            return;
+        data.FillCurveSeries(curve, set, kInteractiveXColumn, kInteractiveYColumn,
+                             intrusion ? intrusionChoice : extrusionChoice);
+        CStr name = GetPreparedColumnCaption(kInteractiveYColumn, intrusion);
+        name += label;
+        curve->SetName(name);
+        ApplyDefaultCurveStyle(curve, kSampleCurveMode, style, cycle - 1);
+        curve->RebindYColumn(2);
+        curve->SetMarker(intrusion ? 0 : 1);
+        if (!overlay)
+            continue;
+        CRSGraphCurveData* second = ReuseOrAddGraphCurve(&graph, &model, -1);
+        if (!second)
+            return;
+        data.FillCurveSeries(second, set, kInteractiveXColumn, overlayColumn,
+                             intrusion ? intrusionChoice : extrusionChoice);
+        CStr secondName = GetPreparedColumnCaption(overlayColumn, intrusion);
+        secondName += label;
+        second->SetName(secondName);
+        ApplyDefaultCurveStyle(second, kOverlayCurveMode, style, cycle - 1);
+        second->RebindYColumn(kInteractiveY2Axis);
+        second->SetStyleFlag(0);
+        second->SetLineStyle(kOverlayLineStyle);
+    }
+    const IImportedPoreDataAccess* access = GetImportedPoreDataAccess();
+    const CDataContainer* sets = ImportedSetsOf(data);
+    if (GetFlag() == 0 || !access || !sets)
+        return;
+    const bool derivative = DerivativeOption(data);
+    const WORD overlayType = overlay ? DataTypeOfColumn(overlayColumn) : kFirstNonVolumeType;
+    const int count = access->GetDataSetCount(*sets);
+    for (int k = 0; k < count; ++k) {
+        const CStr name = access->GetDataSetName(*sets, k);
+        CRSGraphCurveData* curve = AddImportedCurve(graph, model, *access, *sets, k, name, 0, derivative, 2);
+        if (!curve)
+            return;
+        ApplyDefaultCurveStyle(curve, kOverlayCurveMode, 0, k);
+        if (!overlay || overlayType >= kFirstNonVolumeType)
+            continue;
+        const CStr secondName(boost::wformat(L"%s : %s") % name.ToWide() %
+                              GetPreparedColumnCaption(overlayColumn, true).ToWide());
+        CRSGraphCurveData* second = AddImportedCurve(graph, model, *access, *sets, k, secondName, overlayType,
+                                                     derivative, kInteractiveY2Axis);
+        if (!second)
+            return;
+        ApplyDefaultCurveStyle(second, kOverlayCurveMode, 0, k);
+    }
 }

@@ -6,6 +6,7 @@
 #include "hgreports/items/T2Report.h"
 #include "sample/report/GraphAxisOptions.h"
 
+class CDataContainer;
 class CRSGraphCurveData;
 class CReportGraphData;
 
@@ -47,6 +48,16 @@ public:
                                   CReportModel* model, CReportDataItemBase* anchor) override;
     CReportDataItemBase* AppendSettingsReport(CReportTypeData* reportType, CReportModel* model,
                                               BYTE exportFlag, CReportDataItemBase* anchor) override;
+
+    // The main graph's interactive page (index 0 only); false when its form does not exist.
+    bool OpenInteractiveEditor(CWnd* parent, Hub* hub, CT2Sample* sample, int index) override;
+    // The item graph of the interactive page (axes 1 pore size, 2 and 3 as the page set them up):
+    // axis 3 hidden when overlayColumn is the no-column value; every curve made again: per data set
+    // the cumulative volume against pore size by the two curve choices and, with an overlay
+    // column, that column on axis 3; then, while the overlay flag is set, the sample's imported
+    // distributions.
+    void FillInteractiveGraph(CReportModel& model, CReportGraphData& graph, const CT2PreparedData& data,
+                              int overlayColumn, WORD intrusionChoice, WORD extrusionChoice);
 
     // The three codes, and axis options rebuilt for them; then the title.
     void SetAxes(WORD xQuantity, WORD secondX, WORD dataType);
@@ -92,8 +103,14 @@ public:
         WORD* extrusionDisplay;
     };
     SSettingRefs GetSettingRefs() {
-        return {{&m_switch1, &m_switch2, &m_switch3}, &m_xQuantity, &m_xScale, &m_secondX, &m_dataType,
-                &m_overlay, &m_intrusionDisplay, &m_extrusionDisplay};
+        return {{&m_switch1, &m_switch2, &m_switch3},
+                &m_xQuantity,
+                &m_xScale,
+                &m_secondX,
+                &m_dataType,
+                &m_overlay,
+                &m_intrusionDisplay,
+                &m_extrusionDisplay};
     }
     // The settings page of this graph in the report options' window, brought forward when open.
     bool Edit(CContainer* container) override;
@@ -112,6 +129,8 @@ private:
                             SDrawState& state);
     void AddOverlayCurve(const CT2PreparedData& data, CReportGraphData& graph, CReportModel& model,
                          SDrawState& state);
+    void AddImportedCurves(const CT2PreparedData& data, CReportGraphData& graph, CReportModel& model,
+                           SDrawState& state);
     void SetUpAxes(CReportGraphData& graph, int overlayMode) const;
 
     WORD m_graphNumber;

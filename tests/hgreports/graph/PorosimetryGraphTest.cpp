@@ -83,6 +83,8 @@ TEST_P(GraphDisplayTest, DrawsTheChosenSets) {
     CReportGraphData* result = Generate(graph);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(CurveNames(*result), c.names);
+    // Graph kind 2.
+    EXPECT_EQ(result->legend.position, LEGEND_TOP2);
     for (int i = 0; i < result->GetCurveCount(); ++i)
         EXPECT_FALSE(result->GetCurve(i)->HasNoData(false)) << i;
 }
@@ -142,7 +144,7 @@ TEST_F(PorosimetryGraphTest, ReferenceOverlayWithoutNamesBehavesAsNoOverlay) {
     CReportGraphData* withReferences = Generate(graph);
     ASSERT_NE(withReferences, nullptr);
     EXPECT_EQ(CurveNames(*withReferences), (std::vector<std::string>{Text(19298, 1), Text(19297, 1)}));
-    // Imported distributions come from a later subsystem: none yet, nothing more is drawn.
+    // Prepared data of no sample document bring no imported distributions: nothing more is drawn.
     graph.SetOverlayType(OVERLAY_IMPORTED_DISTRIBUTIONS);
     CReportGraphData* imported = Generate(graph);
     ASSERT_NE(imported, nullptr);
