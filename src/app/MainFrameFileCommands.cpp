@@ -797,10 +797,10 @@ int CMainFrameBase::OnReportSamples() {
     selector.SetSkipStatusCheck();
     if (!selector.Run())
         return 1;
-    const std::vector<CStr>& chosen = selector.GetChosenPaths();
-    const bool single = chosen.size() == 1;
-    for (const CStr& path : chosen)
-        samples->ReportSampleFile(CFileSpec(path), m_reportFlagsUnion, single);
+    std::vector<CFileSpec> chosen;
+    for (const CStr& path : selector.GetChosenPaths())
+        chosen.emplace_back(path);
+    samples->ReportSampleFiles(chosen, m_reportFlagsUnion, selector.GetDestination());
     return 1;
 }
 

@@ -584,12 +584,16 @@ TEST_F(FileCommandsTest, ReportFilesHandsEachChosenFileToItsSampleReport) {
     for (const auto& report : samples.reports) {
         EXPECT_EQ(report.flags, 0x37u);
         EXPECT_FALSE(report.single);
+        // The selector's destination: several files, each report named after its source.
+        EXPECT_EQ(report.destination.GetFileSpec().GetFolder(), Spec("a.SMP").GetFolder());
+        EXPECT_EQ(report.destination.GetFileSpec().GetName(), CStr(u"*"));
     }
     samples.reports.clear();
     Choose({"b.SMP"});
     ASSERT_TRUE(Menu(kReportFiles));
     ASSERT_EQ(samples.reports.size(), 1u);
     EXPECT_TRUE(samples.reports[0].single);
+    EXPECT_EQ(samples.reports[0].destination.GetFileSpec().GetPath(), Spec("b.SMP").GetPath());
 }
 
 TEST_F(FileCommandsTest, OpenReportFilesOpensEachChosenFile) {

@@ -157,7 +157,10 @@ void OpenFilesCommand(int variant, bool openReports) {
         }
         return;
     }
-    const std::vector<CFileSpec> files = ChooseServiceTestFiles(variant, kIdsOpenServiceTestFiles);
+    OpenServiceTestFileList(ChooseServiceTestFiles(variant, kIdsOpenServiceTestFiles));
+}
+
+void OpenServiceTestFileList(const std::vector<CFileSpec>& files) {
     if (files.empty())
         return;
     CReportDest destination;
@@ -166,9 +169,6 @@ void OpenFilesCommand(int variant, bool openReports) {
     ISampleServices* samples = GetSampleServices();
     if (!samples)
         return;
-    // The sample documents report to their own destination; the dialog above only lets the user
-    // stop a batch.
-    const bool single = files.size() == 1;
-    for (const CFileSpec& file : files)
-        samples->ReportSampleFile(file, 0, single);
+    // One file goes to the screen; several go where the options dialog sent them.
+    samples->ReportSampleFiles(files, 0, destination);
 }
