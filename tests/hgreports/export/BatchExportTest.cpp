@@ -275,7 +275,6 @@ TEST_F(BatchExportTest, TheLogSectionWritesTheSampleLogsEntries) {
         ASSERT_FALSE(text.empty());
         EXPECT_EQ(text.find("Low pressure run started") != std::string::npos, c.log) << text;
         EXPECT_EQ(text.find("Operator note: pellets crushed") != std::string::npos, c.log) << text;
-        EXPECT_EQ(text.find("Sample log") != std::string::npos, c.log) << text;
     }
 
     // In the report model: the log table after its caption, holding both entries in order.

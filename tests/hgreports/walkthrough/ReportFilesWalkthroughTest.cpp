@@ -14,6 +14,8 @@
 #include "reportsys/output/BatchOutputs.h"
 #include "tests/support/PdfReader.h"
 
+#include <boost/format.hpp>
+
 #include <set>
 
 namespace {
@@ -142,7 +144,7 @@ TEST_F(ReportFilesWalkthroughTest, AFileDestinationWritesOneReportPerSampleInThe
             if (c.type == kExportRep) {
                 CReportModel model;
                 ASSERT_TRUE(model.LoadFile((out / name).string())) << name;
-                EXPECT_NE(model.GetTitle().GetNarrow().find(sample), std::string::npos)
+                EXPECT_NE(std::string(model.GetTitle().GetNarrow()).find(sample), std::string::npos)
                     << model.GetTitle().GetNarrow();
                 EXPECT_GE(model.GetReportTypes().size(), 3u) << "summary, table and graph";
             } else {
@@ -194,15 +196,16 @@ TEST_F(ReportFilesWalkthroughTest, APrinterDestinationPrintsEachSampleWithItsCop
 TEST_F(ReportFilesWalkthroughTest, TheScreenShowsOneReportFramePerSample) {
     MakeAnalysedSample("Quartz A.SMP");
     MakeAnalysedSample("Quartz B.SMP");
-    ASSERT_TRUE(ReportFiles({SamplePath("Quartz A.SMP"), SamplePath("Quartz B.SMP")}, {kDestScreen}));
+    ASSERT_TRUE(ReportFiles({SamplePath("Quartz A.SMP"), SamplePath("Quartz B.SMP")},
+                            {kDestScreen, {}, kExportRep, {}}));
     const std::vector<CReportFrame*> frames = ReportFrames();
     ASSERT_EQ(frames.size(), 2u);
-    EXPECT_NE(frames[0]->GetModel()->GetTitle().GetNarrow().find("Quartz A"), std::string::npos);
-    EXPECT_NE(frames[1]->GetModel()->GetTitle().GetNarrow().find("Quartz B"), std::string::npos);
+    EXPECT_NE(std::string(frames[0]->GetModel()->GetTitle().GetNarrow()).find("Quartz A"), std::string::npos);
+    EXPECT_NE(std::string(frames[1]->GetModel()->GetTitle().GetNarrow()).find("Quartz B"), std::string::npos);
     EXPECT_TRUE(FilesIn(out).empty());
 
     // One sample alone goes to the screen as well, its report saved beside it by default.
-    ASSERT_TRUE(ReportFiles({SamplePath("Quartz B.SMP")}, {kDestScreen}));
+    ASSERT_TRUE(ReportFiles({SamplePath("Quartz B.SMP")}, {kDestScreen, {}, kExportRep, {}}));
     ASSERT_EQ(ReportFrames().size(), 3u);
     EXPECT_EQ(CFileSpec(ReportFrames().back()->GetReportPath()).GetLocalPath(), SamplePath("Quartz B.REP"));
 }
@@ -235,7 +238,7 @@ TEST_F(ReportFilesWalkthroughTest, AFileThatCannotBeReportedIsNamedAtTheEndAndTh
     }
     EXPECT_EQ(closing, 1) << "one closing message, not one box per file";
     // The file that is no sample is said only in the closing message, not in a box of its own.
-    const CStr notASample(FormatFromResource(2203) % u"Broken.SMP");
+    const CStr notASample(FormatFromResource(2203) % CStr(u"Broken.SMP").ToWide());
     for (const auto& [kind, text] : messages->shown)
         EXPECT_NE(text, notASample);
 }
