@@ -160,8 +160,6 @@ TEST_F(ReportFilesWalkthroughTest, AFileDestinationWritesOneReportPerSampleInThe
 }
 
 TEST_F(ReportFilesWalkthroughTest, APrinterDestinationPrintsEachSampleWithItsCopies) {
-    if (!NPdfReader::Available())
-        GTEST_SKIP() << "no PDF reader installed";
     MakeAnalysedSample("Quartz A.SMP");
     MakeAnalysedSample("Quartz B.SMP");
     // Every print job writes a file of its own.
@@ -177,20 +175,24 @@ TEST_F(ReportFilesWalkthroughTest, APrinterDestinationPrintsEachSampleWithItsCop
     });
     ASSERT_TRUE(ReportFiles({SamplePath("Quartz A.SMP"), SamplePath("Quartz B.SMP")},
                             {kDestPrinter, {}, kExportRep, u"2"}));
-    std::vector<std::string> printed;
+    std::vector<std::string> jobFiles;
     for (const auto& entry : fs::directory_iterator(jobs)) {
         if (entry.path().extension() == ".pdf" && fs::file_size(entry.path()) > 0)
-            printed.push_back(NPdfReader::PageText(entry.path().string(), 1));
+            jobFiles.push_back(entry.path().string());
     }
-    ASSERT_EQ(printed.size(), 4u) << "two copies of each sample's report";
+    ASSERT_EQ(jobFiles.size(), 4u) << "two copies of each sample's report";
+    EXPECT_TRUE(ReportFrames().empty());
+    EXPECT_TRUE(FilesIn(out).empty());
+    ASSERT_TRUE(NPdfReader::Available()) << "no PDF reader installed";
+    std::vector<std::string> printed;
+    for (const std::string& file : jobFiles)
+        printed.push_back(NPdfReader::PageText(file, 1));
     const auto count = [&](const std::string& name) {
         return std::count_if(printed.begin(), printed.end(),
                              [&](const std::string& text) { return text.find(name) != std::string::npos; });
     };
     EXPECT_EQ(count("Quartz A"), 2);
     EXPECT_EQ(count("Quartz B"), 2);
-    EXPECT_TRUE(ReportFrames().empty());
-    EXPECT_TRUE(FilesIn(out).empty());
 }
 
 TEST_F(ReportFilesWalkthroughTest, TheScreenShowsOneReportFramePerSample) {

@@ -252,6 +252,24 @@ TEST_F(UnitCommandsTest, SeveralFilesGiveOneOptionsDialogAndOneReportEach) {
     EXPECT_EQ(FrameTitles(), (std::set<std::string>{"One.SVT", "Two.SVT", ""}));
 }
 
+TEST_F(UnitCommandsTest, SeveralReportsToFilesNeverOverwriteEachOther) {
+    // The user sends the reports to files; two of the files share a name.
+    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+        NPlatform::ActivateForTest(&dialog);
+        NPlatform::SimulateClick(dialog.GetDlgItem(1362));
+        NPlatform::ProcessUiEvents();
+        dialog.SendMessage(WM_COMMAND, IDOK);
+        return IDOK;
+    });
+    ReportServiceTestFileList(0, {Spec("One.SVT"), Spec("elsewhere/One.SVT"), Spec("Two.SVT")});
+    Pump();
+    EXPECT_TRUE(ReportFrames().empty());
+    for (const char* name : {"One.REP", "One_2.REP", "Two.REP"}) {
+        CReportModel model;
+        EXPECT_TRUE(model.LoadFile(PathOf(name))) << name;
+    }
+}
+
 TEST_F(UnitCommandsTest, CancellingTheOptionsDialogReportsNothing) {
     runner.AnswerDialog(IDCANCEL);
     ReportServiceTestFileList(0, {Spec("One.SVT"), Spec("Two.SVT")});

@@ -13,6 +13,7 @@
 #include "reportsys/gui/export/ListFilesReport.h"
 #include "reportsys/gui/frame/SendReport.h"
 #include "reportsys/model/ReportModel.h"
+#include "reportsys/output/BatchOutputs.h"
 #include "reportsys/output/ReportDest.h"
 
 #include <memory>
@@ -128,14 +129,17 @@ void ReportServiceTestFileList(int variant, const std::vector<CFileSpec>& files)
     if (!ChooseDestinationForSeveral(files, destination))
         return;
     CMainFrameBase* frame = CMainFrameBase::GetMainFrame();
+    CBatchOutputs batch;
     for (const CFileSpec& file : files) {
         auto model = std::make_unique<CReportModel>();
         // A file that does not open still gives its (empty) report, so that every chosen file
         // has one.
         if (g_serviceTestSamples)
             g_serviceTestSamples->BuildReport(variant, file, *model);
-        SendReportToDestination(frame, std::move(model), destination, file);
+        if (!SendReportToDestination(frame, std::move(model), batch.DestinationFor(destination, file), file))
+            batch.AddNotSent(file);
     }
+    batch.ShowFailures();
 }
 
 void OpenFilesCommand(int variant, bool openReports) {
