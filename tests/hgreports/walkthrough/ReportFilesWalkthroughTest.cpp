@@ -157,6 +157,14 @@ TEST_F(ReportFilesWalkthroughTest, AFileDestinationWritesOneReportPerSampleInThe
         EXPECT_TRUE(ReportFrames().empty());
         EXPECT_FALSE(messages->SawString(CBatchOutputs::kIdsBatchFailures));
     }
+
+    // One sample alone: its report file under its own name in the chosen folder.
+    fs::remove_all(out);
+    fs::create_directories(out);
+    ASSERT_TRUE(ReportFiles({SamplePath("Quartz B.SMP")}, {kDestFile, out.string(), kExportRep, {}}));
+    EXPECT_EQ(FilesIn(out), std::set<std::string>{"Quartz B.REP"});
+    CReportModel model;
+    EXPECT_TRUE(model.LoadFile((out / "Quartz B.REP").string()));
 }
 
 TEST_F(ReportFilesWalkthroughTest, APrinterDestinationPrintsEachSampleWithItsCopies) {
