@@ -780,13 +780,21 @@ int CMainFrameBase::OnReportSamples() {
 
     FileTypeRecord record = *shared;
     record.title = CStr(FormatFromResource(kIdsReportCaption));
-    // The files of the lowest sample kind that reports.
+    // The sample files of the lowest sample kind that reports (a kind also lists its method and
+    // part files, which have no report of their own).
     for (const auto& [kind, flags] : m_reportFlags) {
         const auto found = m_sampleKinds.find(kind);
-        if (flags != 0 && found != m_sampleKinds.end() && !found->second.empty()) {
-            record.mask = found->second.begin()->first;
-            break;
+        if (flags == 0 || found == m_sampleKinds.end() || found->second.empty())
+            continue;
+        record.mask = found->second.begin()->first;
+        for (const auto& [mask, type] : found->second) {
+            const auto entry = m_documentTypes.find(type);
+            if (entry != m_documentTypes.end() && entry->second.sampleFile != 0) {
+                record.mask = mask;
+                break;
+            }
         }
+        break;
     }
     record.multiSelect = 1;
     record.showsApplicationColumn = 1;
@@ -797,10 +805,10 @@ int CMainFrameBase::OnReportSamples() {
     selector.SetSkipStatusCheck();
     if (!selector.Run())
         return 1;
-    const std::vector<CStr>& chosen = selector.GetChosenPaths();
-    const bool single = chosen.size() == 1;
-    for (const CStr& path : chosen)
-        samples->ReportSampleFile(CFileSpec(path), m_reportFlagsUnion, single);
+    std::vector<CFileSpec> chosen;
+    for (const CStr& path : selector.GetChosenPaths())
+        chosen.emplace_back(path);
+    samples->ReportSampleFiles(chosen, m_reportFlagsUnion, selector.GetDestination());
     return 1;
 }
 

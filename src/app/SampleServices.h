@@ -2,6 +2,7 @@
 // What the file commands of the main frame need of the sample documents, which live in a higher
 // folder: the sample documents install one implementation at start-up (tests install doubles).
 // Without one no document counts as a sample, and the commands treat every document alike.
+#include "core/data/ReportDest.h"
 #include "core/storage/FileSpec.h"
 #include "core/text/Str.h"
 #include "platform/runtime/WinTypes.h"
@@ -42,9 +43,14 @@ public:
     virtual void PrepareForNewFile(CCoordSubset& sample) = 0;
     // Imports a source file into the target document.
     virtual SSampleImportResult Import(CCoordSubset& target, const CFileSpec& source) = 0;
-    // Sends a sample file's report to a destination with the report flags; single tells that only
-    // one file was chosen.
-    virtual bool ReportSampleFile(const CFileSpec& file, DWORD flags, bool single) = 0;
+    // Sends the report of each sample file, in order, to the destination chosen for them (the
+    // screen, the printer with its copies, or a file of the chosen type in the chosen folder), with
+    // the report flags. One file alone is reported as the user asked for it; several are reported as
+    // one batch: a file output is named after its source (numbered when the batch already wrote that
+    // name), and the files that could not be reported are named in one message at the end while the
+    // others are still reported. False when a file was not reported.
+    virtual bool ReportSampleFiles(const std::vector<CFileSpec>& files, DWORD flags,
+                                   const CReportDest& destination) = 0;
     // Samples written by the instrument side are announced to the handler (null removes it).
     virtual void SetWrittenSampleHandler(TWrittenSampleHandler handler) = 0;
 };

@@ -571,6 +571,8 @@ TEST_F(FileCommandsTest, ListFilesHandsTheChosenFilesToTheListRunner) {
 TEST_F(FileCommandsTest, ReportFilesHandsEachChosenFileToItsSampleReport) {
     CSampleServicesDouble samples;
     frame->RegisterDocumentType(700, 701, CStr(u"*.SMP"), 1);
+    // A part file of the same kind, listed before the sample files: it has no report.
+    frame->RegisterDocumentType(700, 702, CStr(u"*.ANC"), 0);
     frame->RegisterReportFlags(700, 0x36);
     frame->RegisterReportFlags(kTextType, 0x01);
     MakeTextFile("a.SMP", "first");
@@ -578,18 +580,24 @@ TEST_F(FileCommandsTest, ReportFilesHandsEachChosenFileToItsSampleReport) {
     Choose({"a.SMP", "b.SMP"});
     ASSERT_TRUE(Menu(kReportFiles));
     ASSERT_EQ(files.Runs().size(), 1u);
+    ASSERT_FALSE(files.Runs()[0].types.empty());
+    EXPECT_EQ(files.Runs()[0].types[0].mask, u"*.SMP");
     ASSERT_EQ(samples.reports.size(), 2u);
     EXPECT_EQ(samples.reports[0].path, Spec("a.SMP").GetPath());
     EXPECT_EQ(samples.reports[1].path, Spec("b.SMP").GetPath());
     for (const auto& report : samples.reports) {
         EXPECT_EQ(report.flags, 0x37u);
         EXPECT_FALSE(report.single);
+        // The selector's destination: several files, each report named after its source.
+        EXPECT_EQ(report.destination.GetFileSpec().GetFolder(), Spec("a.SMP").GetFolder());
+        EXPECT_EQ(report.destination.GetFileSpec().GetName(), CStr(u"*"));
     }
     samples.reports.clear();
     Choose({"b.SMP"});
     ASSERT_TRUE(Menu(kReportFiles));
     ASSERT_EQ(samples.reports.size(), 1u);
     EXPECT_TRUE(samples.reports[0].single);
+    EXPECT_EQ(samples.reports[0].destination.GetFileSpec().GetPath(), Spec("b.SMP").GetPath());
 }
 
 TEST_F(FileCommandsTest, OpenReportFilesOpensEachChosenFile) {

@@ -40,8 +40,11 @@ public:
         imported.push_back(source.GetPath());
         return importResult;
     }
-    bool ReportSampleFile(const CFileSpec& file, DWORD flags, bool single) override {
-        reports.push_back({file.GetPath(), flags, single});
+    // One entry per file, as the sample documents report them in order.
+    bool ReportSampleFiles(const std::vector<CFileSpec>& files, DWORD flags,
+                           const CReportDest& destination) override {
+        for (const CFileSpec& file : files)
+            reports.push_back({file.GetPath(), flags, files.size() == 1, destination});
         return true;
     }
     void SetWrittenSampleHandler(TWrittenSampleHandler handler) override {
@@ -52,6 +55,7 @@ public:
         CStr path;
         DWORD flags;
         bool single;
+        CReportDest destination;
     };
 
     std::set<WORD> sampleTypes;

@@ -538,9 +538,19 @@ SampleReportSender& ReportSender() {
     return sender;
 }
 
-void SendReport(std::unique_ptr<CReportModel> model, int destination, const CFileSpec& source) {
-    if (ReportSender())
-        ReportSender()(std::move(model), destination, source);
+bool SendReport(std::unique_ptr<CReportModel> model, const CReportDest& destination,
+                const CFileSpec& source) {
+    return ReportSender() && ReportSender()(std::move(model), destination, source);
+}
+
+// Shown at once, or kept for the caller that gathers the reasons of a batch.
+void Tell(const CStr& text, bool notice, CStr* failure) {
+    if (failure)
+        *failure = text;
+    else if (notice)
+        PostUserNotice(text, 1);
+    else
+        PostUserMessage(text);
 }
 
 // The report font at 18 points: 25 hundredths of an inch.
@@ -551,6 +561,13 @@ constexpr int kPlaceBelow = 6;
 
 SampleReportSender SetSampleReportSender(SampleReportSender sender) {
     return std::exchange(ReportSender(), std::move(sender));
+}
+
+CReportDest MakeSampleReportDestination(int destination, const CFileSpec& source) {
+    CFileSpec spec;
+    spec.SetFolder(source.GetFolder());
+    spec.SetFileName(CStr(u"*.REP"));
+    return CReportDest(static_cast<WORD>(destination), spec, 1, 1, kExportRep, 1);
 }
 
 CReportDataItemBase* CSampleBase::AddSectionTitle(UINT stringId, CReportTypeData& reportType,
@@ -577,18 +594,31 @@ void CSampleBase::SendSummaryReport(int destination, int option) {
     CReportTypeData* reportType = model->AddReportType(title);
     if (reportType)
         AddSummaryItems(*reportType, *model, option);
-    SendReport(std::move(model), destination, GetFileSpec());
+    SendReport(std::move(model), MakeSampleReportDestination(destination, GetFileSpec()), GetFileSpec());
 }
 
 void ReportSampleFile(std::unique_ptr<CSampleBase> sample, int destination, bool checkOptions) {
     if (!sample)
         return;
+    const CReportDest target = MakeSampleReportDestination(destination, sample->GetFileSpec());
+    ReportSampleFile(std::move(sample), target, checkOptions);
+}
+
+void OpenSampleFileAndApply(const CFileSpec& spec, int destination, bool checkOptions) {
+    OpenSampleFileAndApply(spec, MakeSampleReportDestination(destination, spec), checkOptions);
+}
+
+bool ReportSampleFile(std::unique_ptr<CSampleBase> sample, const CReportDest& destination, bool checkOptions,
+                      CStr* failure) {
+    if (!sample)
+        return false;
+    // A sample that is not to be reported is no failure.
     if (checkOptions && !sample->CanReport())
-        return;
-    const CFileSpec& spec = sample->GetFileSpec();
+        return true;
+    const CFileSpec spec = sample->GetFileSpec();
     if (sample->CountSelectedReports() == 0) {
-        PostUserNotice(CStr(FormatFromResource(kIdsNothingToReport) % spec.GetFileName()), 1);
-        return;
+        Tell(CStr(FormatFromResource(kIdsNothingToReport) % spec.GetFileName()), true, failure);
+        return false;
     }
     NPlatform::CWaitCursor wait;
     auto model = std::make_unique<CReportModel>();
@@ -597,19 +627,20 @@ void ReportSampleFile(std::unique_ptr<CSampleBase> sample, int destination, bool
     model->SetTitle(title);
     sample->BuildReport(*model);
     if (model->GetReportTypes().empty()) {
-        PostUserMessage(CStr(FormatFromResource(kIdsEmptyReport) % spec.GetDisplayPath()));
-        return;
+        Tell(CStr(FormatFromResource(kIdsEmptyReport) % spec.GetDisplayPath()), false, failure);
+        return false;
     }
-    SendReport(std::move(model), destination, spec);
+    return SendReport(std::move(model), destination, spec);
 }
 
-void OpenSampleFileAndApply(const CFileSpec& spec, int destination, bool checkOptions) {
+bool OpenSampleFileAndApply(const CFileSpec& spec, const CReportDest& destination, bool checkOptions,
+                            CStr* failure) {
     std::unique_ptr<CCoordSubset> opened = CreateCoordSubsetFromFile(spec, HUB_READ, true);
     auto* sample = dynamic_cast<CSampleBase*>(opened.get());
     if (!sample || !sample->IsBound()) {
-        PostUserNotice(CStr(FormatFromResource(kIdsNotASample) % spec.GetFileName()), 1);
-        return;
+        Tell(CStr(FormatFromResource(kIdsNotASample) % spec.GetFileName()), true, failure);
+        return false;
     }
     opened.release();
-    ReportSampleFile(std::unique_ptr<CSampleBase>(sample), destination, checkOptions);
+    return ReportSampleFile(std::unique_ptr<CSampleBase>(sample), destination, checkOptions, failure);
 }

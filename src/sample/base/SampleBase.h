@@ -1,6 +1,7 @@
 #pragma once
 // The common base of every sample-like document: its status, stored as file attribute 3 and answered
 // to the other holders of the file, its header attributes, log and numbering control.
+#include "core/data/ReportDest.h"
 #include "core/runtime/DateTime.h"
 #include "core/storage/CoordSubset.h"
 #include "sample/ident/NewSampleIDControl.h"
@@ -63,11 +64,16 @@ private:
     CSampleBaseEvtNotify* m_next = nullptr;
 };
 
-// Where a finished report goes (0 screen, 1 printer, 2 file). The report frame, which lives above the
-// sample documents, installs the sender; without one a report is built and dropped.
-using SampleReportSender =
-    std::function<void(std::unique_ptr<CReportModel> model, int destination, const CFileSpec& source)>;
+// Sends a finished report to its destination (screen, printer with copies, or a file) and answers
+// whether it was shown, printed or written. The report frame, which lives above the sample
+// documents, installs the sender; without one a report is built, dropped and counted as not sent.
+using SampleReportSender = std::function<bool(std::unique_ptr<CReportModel> model,
+                                              const CReportDest& destination, const CFileSpec& source)>;
 SampleReportSender SetSampleReportSender(SampleReportSender sender);
+// A destination by number, as the sample's own report commands name it: 0 the screen, 1 the printer
+// (one copy), 2 a report file beside the source under its name, which is also the path a report
+// shown on the screen is saved under by default.
+CReportDest MakeSampleReportDestination(int destination, const CFileSpec& source);
 
 class CSampleBase : public CCoordSubset {
 public:
@@ -197,6 +203,13 @@ DWORD OpenDocumentFile(CFileSpec& spec, WORD fileType);
 void ReportSampleFile(std::unique_ptr<CSampleBase> sample, int destination, bool checkOptions);
 // Opens the file as whatever document it holds and reports it when it is a sample.
 void OpenSampleFileAndApply(const CFileSpec& spec, int destination, bool checkOptions);
+// The same to a destination chosen by the user. Answers false when no report was sent; with failure
+// given, the reason why (empty when the output itself failed, which has told the user) is stored
+// there instead of being shown, so that a batch can name every failure in one message.
+bool ReportSampleFile(std::unique_ptr<CSampleBase> sample, const CReportDest& destination, bool checkOptions,
+                      CStr* failure = nullptr);
+bool OpenSampleFileAndApply(const CFileSpec& spec, const CReportDest& destination, bool checkOptions,
+                            CStr* failure = nullptr);
 
 // The integer at the start of a text, as the profile reads do: digits up to the first other one.
 int LeadingInteger(const CStr& text);

@@ -14,6 +14,8 @@
 #include "forms/editors/Container.h"
 #include "platform/window/WinConst.h"
 #include "platform/window/Wnd.h"
+#include "reportsys/build/ColumnTableBuilder.h"
+#include "reportsys/model/ReportTableData.h"
 #include "reportsys/model/ReportTypeData.h"
 #include "sample/base/SampleBaseStrings.h"
 #include "sample/conditions/T2AnalysisCond.h"
@@ -24,6 +26,7 @@
 #include "sample/info/T2SampleInfo.h"
 #include "sample/log/SampleLog.h"
 #include "sample/material/T2MaterialProp.h"
+#include "sample/measured/MeasuredStrings.h"
 #include "sample/measured/T2CollectedData.h"
 #include "sample/measured/T2PenetrometerProp.h"
 #include "sample/report/ReportStrings.h"
@@ -504,6 +507,13 @@ CReportDataItemBase* CT2Sample::AppendExportReportText(CReportTypeData* reportTy
         m_collected->WriteTabularText(reportType, model, text);
         if (!reportType->GetItems().empty())
             last = reportType->GetItems().back().GetItem();
+    }
+    const std::shared_ptr<CSampleLog> log = GetSampleLog();
+    if (options.log && log) {
+        caption(kIdsLogTitle);
+        const std::unique_ptr<CColumnTableBuilder> table = log->CreateLogTable(reportType, model, last);
+        if (table && table->GetTable())
+            last = table->GetTable();
     }
     return last;
 }

@@ -2,6 +2,7 @@
 #include "sample/document/SampleEditorFrames.h"
 
 #include "core/catalogue/FileSubsystem.h"
+#include "reportsys/output/BatchOutputs.h"
 #include "sample/document/T2Sample.h"
 
 namespace {
@@ -87,10 +88,23 @@ SSampleImportResult CT2SampleServices::Import(CCoordSubset& /*target*/, const CF
     return {};
 }
 
-bool CT2SampleServices::ReportSampleFile(const CFileSpec& file, DWORD /*flags*/, bool single) {
-    // The screen: batches and single files alike open their report in a report frame.
-    OpenSampleFileAndApply(file, 0, !single);
-    return true;
+bool CT2SampleServices::ReportSampleFiles(const std::vector<CFileSpec>& files, DWORD /*flags*/,
+                                          const CReportDest& destination) {
+    // One file: its messages come as they arise, as for a report asked for in its window.
+    if (files.size() == 1)
+        return OpenSampleFileAndApply(files.front(), destination, false);
+    CBatchOutputs batch;
+    for (const CFileSpec& file : files) {
+        CStr failure;
+        if (OpenSampleFileAndApply(file, batch.DestinationFor(destination, file), true, &failure))
+            continue;
+        if (failure.IsEmpty())
+            batch.AddNotSent(file);
+        else
+            batch.AddFailure(failure);
+    }
+    batch.ShowFailures();
+    return batch.GetFailures().empty();
 }
 
 void CT2SampleServices::SetWrittenSampleHandler(TWrittenSampleHandler handler) {

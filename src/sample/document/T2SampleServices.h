@@ -15,7 +15,8 @@ public:
     bool HasReadFailed(const CCoordSubset& document) const override;
     void PrepareForNewFile(CCoordSubset& sample) override;
     SSampleImportResult Import(CCoordSubset& target, const CFileSpec& source) override;
-    bool ReportSampleFile(const CFileSpec& file, DWORD flags, bool single) override;
+    bool ReportSampleFiles(const std::vector<CFileSpec>& files, DWORD flags,
+                           const CReportDest& destination) override;
     void SetWrittenSampleHandler(TWrittenSampleHandler handler) override;
 
 private:

@@ -12,9 +12,12 @@
 #include "platform/window/Wnd.h"
 #include "reportsys/gui/PdfOutput.h"
 #include "reportsys/gui/export/ExportOptionsEditor.h"
+#include "reportsys/gui/export/ExportOptionsStore.h"
 #include "reportsys/model/ReportModel.h"
+#include "reportsys/model/ReportTableData.h"
 #include "reportsys/model/ReportTypeData.h"
 #include "reportsys/output/ReportDest.h"
+#include "sample/log/SampleLog.h"
 #include "tests/support/PdfReader.h"
 #include "tests/support/XlsReaders.h"
 
@@ -237,6 +240,58 @@ TEST_F(BatchExportTest, TheOptionsChooseTheSections) {
         EXPECT_EQ(information, c.information);
         EXPECT_EQ(points, c.points);
     }
+}
+
+TEST_F(BatchExportTest, TheLogSectionWritesTheSampleLogsEntries) {
+    SBundle bundle;
+    MakeBundleSample("Logged.SMP", bundle, 1, [](CT2Sample& sample) {
+        ASSERT_TRUE(sample.GetSampleLog());
+        sample.GetSampleLog()->AddEntry(CDateTime(static_cast<std::time_t>(1700000000)),
+                                        CStr(u"Low pressure run started"));
+        sample.GetSampleLog()->AddEntry(CDateTime(static_cast<std::time_t>(1700003600)),
+                                        CStr(u"Operator note: pellets crushed"));
+    });
+    struct SCase {
+        CExportOptions options;
+        bool log;
+    };
+    const SCase cases[] = {
+        {CExportOptions(1, 1, 0, 0, 0, 0, 0), true},
+        {CExportOptions(0, 1, 1, 0, 0, 0, 0), true},
+        {CExportOptions(1, 0, 1, 0, 0, 0, 0), false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "log " << int(c.options.log) << " captions " << int(c.options.captions));
+        std::filesystem::remove_all(out);
+        std::filesystem::create_directories(out);
+        CReportDest dest = FileDest(kExportTxt);
+        runner.AnswerDialog(IDOK);
+        CExportOptions options = c.options;
+        // A sample among the sources: the dialog starts from the stored options.
+        SaveExportOptions(options, dest);
+        ASSERT_TRUE(BatchExportFiles(IDD_EXPORT_OPTIONS, CStr(), {Spec("Logged.SMP")}, dest, options));
+        const std::string text = ReadUtf16Ascii(out / "Logged.TXT");
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.find("Low pressure run started") != std::string::npos, c.log) << text;
+        EXPECT_EQ(text.find("Operator note: pellets crushed") != std::string::npos, c.log) << text;
+    }
+
+    // In the report model: the log table after its caption, holding both entries in order.
+    std::unique_ptr<CT2Sample> sample = OpenSample("Logged.SMP");
+    ASSERT_TRUE(sample);
+    CReportModel model;
+    CReportTypeData* type = model.AddReportType(CStr(u"t"));
+    CReportDataItemBase* last =
+        AppendExportReportText(*sample, type, &model, CExportOptions(1, 1, 0, 0, 0, 0, 0), nullptr);
+    ASSERT_EQ(type->GetItems().size(), 2u);
+    EXPECT_EQ(type->GetItems().front().GetItem()->GetName(), CStr(2158u));
+    auto* table = dynamic_cast<CReportTableData*>(last);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->GetColumnCount(), 3);
+    EXPECT_EQ(table->GetColumn(2)->GetCellText(0), CStr(u"Low pressure run started"));
+    EXPECT_EQ(table->GetColumn(2)->GetCellText(1), CStr(u"Operator note: pellets crushed"));
+    EXPECT_TRUE(table->GetColumn(2)->GetCellText(2).IsEmpty());
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "reportsys/model/ReportTypeData.h"
 #include "reportsys/model/TableColumnInfo.h"
 #include "reportsys/output/ReportDest.h"
+#include "tests/app/ServiceDoubles.h"
 #include "tests/core/CatalogueTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -251,6 +252,24 @@ TEST_F(UnitCommandsTest, SeveralFilesGiveOneOptionsDialogAndOneReportEach) {
     EXPECT_EQ(FrameTitles(), (std::set<std::string>{"One.SVT", "Two.SVT", ""}));
 }
 
+TEST_F(UnitCommandsTest, SeveralReportsToFilesNeverOverwriteEachOther) {
+    // The user sends the reports to files; two of the files share a name.
+    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+        NPlatform::ActivateForTest(&dialog);
+        NPlatform::SimulateClick(dialog.GetDlgItem(1362));
+        NPlatform::ProcessUiEvents();
+        dialog.SendMessage(WM_COMMAND, IDOK);
+        return IDOK;
+    });
+    ReportServiceTestFileList(0, {Spec("One.SVT"), Spec("elsewhere/One.SVT"), Spec("Two.SVT")});
+    Pump();
+    EXPECT_TRUE(ReportFrames().empty());
+    for (const char* name : {"One.REP", "One_2.REP", "Two.REP"}) {
+        CReportModel model;
+        EXPECT_TRUE(model.LoadFile(PathOf(name))) << name;
+    }
+}
+
 TEST_F(UnitCommandsTest, CancellingTheOptionsDialogReportsNothing) {
     runner.AnswerDialog(IDCANCEL);
     ReportServiceTestFileList(0, {Spec("One.SVT"), Spec("Two.SVT")});
@@ -320,6 +339,44 @@ TEST_F(UnitCommandsTest, AnEmptyOrTextFileOpensNoReportAndIsNamed) {
     };
     EXPECT_EQ(named(u"Empty.REP"), 1);
     EXPECT_EQ(named(u"Text.REP"), 1);
+}
+
+TEST_F(UnitCommandsTest, OpenedSampleFilesAreReportedToTheDestinationOfTheOptionsDialog) {
+    CSampleServicesDouble samples;
+    // Several files: the options dialog, where the user picks a file destination.
+    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+        NPlatform::ActivateForTest(&dialog);
+        NPlatform::SimulateClick(dialog.GetDlgItem(1362));
+        NPlatform::ProcessUiEvents();
+        dialog.SendMessage(WM_COMMAND, IDOK);
+        return IDOK;
+    });
+    OpenServiceTestFileList({Spec("One.SVT"), Spec("Two.SVT")});
+    EXPECT_EQ(runner.Dialogs(), std::vector<UINT>{IDD_EXPORT_OPTIONS});
+    ASSERT_EQ(samples.reports.size(), 2u);
+    EXPECT_EQ(samples.reports[0].path, Spec("One.SVT").GetPath());
+    EXPECT_EQ(samples.reports[1].path, Spec("Two.SVT").GetPath());
+    for (const auto& report : samples.reports) {
+        EXPECT_FALSE(report.single);
+        EXPECT_EQ(report.destination.GetDestination(), kDestFile);
+        // One report per file, named after it, in the first file's folder.
+        EXPECT_EQ(report.destination.GetFileSpec().GetFolder(), Spec("One.SVT").GetFolder());
+        EXPECT_EQ(report.destination.GetFileSpec().GetName(), CStr(u"*"));
+    }
+
+    // One file: the screen, without the dialog.
+    samples.reports.clear();
+    OpenServiceTestFileList({Spec("Two.SVT")});
+    EXPECT_EQ(runner.Dialogs().size(), 1u);
+    ASSERT_EQ(samples.reports.size(), 1u);
+    EXPECT_TRUE(samples.reports[0].single);
+    EXPECT_EQ(samples.reports[0].destination.GetDestination(), kDestScreen);
+
+    // Cancel reports nothing.
+    samples.reports.clear();
+    runner.AnswerDialog(IDCANCEL);
+    OpenServiceTestFileList({Spec("One.SVT"), Spec("Two.SVT")});
+    EXPECT_TRUE(samples.reports.empty());
 }
 
 } // namespace

@@ -24,7 +24,7 @@ using NCatalogueTest::Text;
 struct SSentReport {
     CStr title;
     std::size_t pages = 0;
-    int destination = -1;
+    CReportDest destination;
     CStr source;
 };
 
@@ -32,11 +32,12 @@ struct SSentReport {
 class CReportSenderScope {
 public:
     CReportSenderScope()
-        : m_previous(SetSampleReportSender(
-              [this](std::unique_ptr<CReportModel> model, int destination, const CFileSpec& source) {
-                  sent.push_back(
-                      {model->GetTitle(), model->GetReportTypes().size(), destination, source.GetPath()});
-              })) {}
+        : m_previous(SetSampleReportSender([this](std::unique_ptr<CReportModel> model,
+                                                  const CReportDest& destination, const CFileSpec& source) {
+              sent.push_back(
+                  {model->GetTitle(), model->GetReportTypes().size(), destination, source.GetPath()});
+              return true;
+          })) {}
     ~CReportSenderScope() { SetSampleReportSender(std::move(m_previous)); }
 
     std::vector<SSentReport> sent;
@@ -129,7 +130,10 @@ TEST_F(SampleFileOpsTest, SummaryReportGoesToItsDestination) {
     ASSERT_EQ(sender.sent.size(), 1u);
     EXPECT_GE(sender.sent[0].title.Find(Text("sum.smp")), 0);
     EXPECT_EQ(sender.sent[0].pages, 1u);
-    EXPECT_EQ(sender.sent[0].destination, 2);
+    // A numbered destination is a report file beside the sample, under its name.
+    EXPECT_EQ(sender.sent[0].destination.GetDestination(), kDestFile);
+    EXPECT_EQ(sender.sent[0].destination.GetFileSpec().GetPath(), Spec("*.REP").GetPath());
+    EXPECT_EQ(sender.sent[0].destination.GetFileType(), kExportRep);
     EXPECT_EQ(sender.sent[0].source, Spec("sum.smp").GetPath());
 }
 

@@ -13,6 +13,7 @@
 #include "reportsys/gui/export/ListFilesReport.h"
 #include "reportsys/gui/frame/SendReport.h"
 #include "reportsys/model/ReportModel.h"
+#include "reportsys/output/BatchOutputs.h"
 #include "reportsys/output/ReportDest.h"
 
 #include <memory>
@@ -128,14 +129,17 @@ void ReportServiceTestFileList(int variant, const std::vector<CFileSpec>& files)
     if (!ChooseDestinationForSeveral(files, destination))
         return;
     CMainFrameBase* frame = CMainFrameBase::GetMainFrame();
+    CBatchOutputs batch;
     for (const CFileSpec& file : files) {
         auto model = std::make_unique<CReportModel>();
         // A file that does not open still gives its (empty) report, so that every chosen file
         // has one.
         if (g_serviceTestSamples)
             g_serviceTestSamples->BuildReport(variant, file, *model);
-        SendReportToDestination(frame, std::move(model), destination, file);
+        if (!SendReportToDestination(frame, std::move(model), batch.DestinationFor(destination, file), file))
+            batch.AddNotSent(file);
     }
+    batch.ShowFailures();
 }
 
 void OpenFilesCommand(int variant, bool openReports) {
@@ -157,7 +161,10 @@ void OpenFilesCommand(int variant, bool openReports) {
         }
         return;
     }
-    const std::vector<CFileSpec> files = ChooseServiceTestFiles(variant, kIdsOpenServiceTestFiles);
+    OpenServiceTestFileList(ChooseServiceTestFiles(variant, kIdsOpenServiceTestFiles));
+}
+
+void OpenServiceTestFileList(const std::vector<CFileSpec>& files) {
     if (files.empty())
         return;
     CReportDest destination;
@@ -166,9 +173,6 @@ void OpenFilesCommand(int variant, bool openReports) {
     ISampleServices* samples = GetSampleServices();
     if (!samples)
         return;
-    // The sample documents report to their own destination; the dialog above only lets the user
-    // stop a batch.
-    const bool single = files.size() == 1;
-    for (const CFileSpec& file : files)
-        samples->ReportSampleFile(file, 0, single);
+    // One file goes to the screen; several go where the options dialog sent them.
+    samples->ReportSampleFiles(files, 0, destination);
 }

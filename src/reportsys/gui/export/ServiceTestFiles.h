@@ -30,6 +30,9 @@ void ListServiceTestFiles(int variant);
 // The work of the two commands once the files are chosen (none: nothing happens).
 void ListServiceTestFileList(const std::vector<CFileSpec>& files);
 void ReportServiceTestFileList(int variant, const std::vector<CFileSpec>& files);
+// The chosen files' reports through the sample documents: one file to the screen, several to the
+// destination of the options dialog (Cancel reports nothing).
+void OpenServiceTestFileList(const std::vector<CFileSpec>& files);
 // One report per chosen file; with several files the options dialog picks the destination first
 // (Cancel reports nothing).
 void ReportServiceTestFiles(int variant);

@@ -67,14 +67,9 @@ void CReportServicesImpl::OpenFilesCommand(int variant, bool openReports) {
 }
 
 TReportSender MakeSampleReportSender(CMainFrameBase* host) {
-    return [host](std::unique_ptr<CReportModel> model, int destination, const CFileSpec& source) {
-        // Beside the sample, under its name: where a file goes, and where a shown report is saved
-        // by default.
-        CFileSpec spec;
-        spec.SetFolder(source.GetFolder());
-        spec.SetFileName(CStr(u"*.REP"));
-        const CReportDest target(static_cast<WORD>(destination), spec, 1, 1, kExportRep, 1);
-        SendReportToDestination(host ? host : CMainFrameBase::GetMainFrame(), std::move(model), target,
-                                source);
-    };
+    return
+        [host](std::unique_ptr<CReportModel> model, const CReportDest& destination, const CFileSpec& source) {
+            return SendReportToDestination(host ? host : CMainFrameBase::GetMainFrame(), std::move(model),
+                                           destination, source);
+        };
 }

@@ -33,9 +33,8 @@ private:
     CMainFrameBase* m_host;
 };
 
-// What the sample documents hand a finished report to (their report sender): destination 0 the
-// screen, 1 the printer (one copy), 2 a report file beside the source document under its name, which
-// is also the path a report shown on the screen is saved under by default.
-using TReportSender =
-    std::function<void(std::unique_ptr<CReportModel> model, int destination, const CFileSpec& source)>;
+// What the sample documents hand a finished report to (their report sender): the report goes to the
+// destination through SendReportToDestination, whose answer it gives.
+using TReportSender = std::function<bool(std::unique_ptr<CReportModel> model, const CReportDest& destination,
+                                         const CFileSpec& source)>;
 TReportSender MakeSampleReportSender(CMainFrameBase* host);

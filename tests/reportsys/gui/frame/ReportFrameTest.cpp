@@ -445,10 +445,12 @@ TEST_F(ReportFrameTest, AReportFileOpensOnTheScreenUnderItsPath) {
 TEST_F(ReportFrameTest, TheSamplesReportSenderShowsOrWritesBesideTheSample) {
     const TReportSender send = MakeSampleReportSender(host.get());
     const CFileSpec sample = Spec(home.Path() + "/Pellets 4.SMP");
-    send(TwoTypes(), kDestScreen, sample);
+    // What the samples' own report commands send: the report file beside the sample.
+    const CFileSpec beside = Spec(home.Path() + "/*.REP");
+    EXPECT_TRUE(send(TwoTypes(), CReportDest(kDestScreen, beside, 1, 1, kExportRep, 1), sample));
     ASSERT_NE(ScreenFrame(), nullptr);
     EXPECT_EQ(ScreenFrame()->GetReportPath(), Spec(home.Path() + "/Pellets 4.REP").GetPath());
-    send(TwoTypes(), kDestFile, sample);
+    EXPECT_TRUE(send(TwoTypes(), CReportDest(kDestFile, beside, 1, 1, kExportRep, 1), sample));
     Pump();
     CReportModel read;
     EXPECT_TRUE(read.LoadFile(home.Path() + "/Pellets 4.REP"));
