@@ -538,9 +538,9 @@ void CAnalysisState::OnRunFinished() {
         SetPortState(slot, CAnalysisSamplesData::SLOT_DONE);
         OnStateChanged();
         if (m_reportDest1.GetReportSwitch() != 0)
-            OpenSampleFileAndApply(sample->GetFileSpec(), m_reportDest1.GetDestination(), true);
+            OpenSampleFileAndApply(sample->GetFileSpec(), m_reportDest1, true);
         if (m_reportDest2.GetExportSwitch() != 0)
-            sample->SendSummaryReport(m_reportDest2.GetDestination(), m_reportDest2.GetExportSwitch());
+            sample->SendSummaryReport(m_reportDest2, m_reportDest2.GetExportSwitch());
         AddEventLogEntry(m_isHP ? NRunStrings::kEventHPDone : NRunStrings::kEventLPDone, *sample, slot);
     }
     if (CScrCommTransport* channel = Channel())

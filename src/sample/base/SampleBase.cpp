@@ -588,13 +588,17 @@ CReportDataItemBase* CSampleBase::AddSectionTitle(UINT stringId, CReportTypeData
 }
 
 void CSampleBase::SendSummaryReport(int destination, int option) {
+    SendSummaryReport(MakeSampleReportDestination(destination, GetFileSpec()), option);
+}
+
+void CSampleBase::SendSummaryReport(const CReportDest& destination, int option) {
     const CStr title(FormatFromResource(kIdsSummaryTitle) % GetFileSpec().GetFileName());
     auto model = std::make_unique<CReportModel>();
     model->SetTitle(title);
     CReportTypeData* reportType = model->AddReportType(title);
     if (reportType)
         AddSummaryItems(*reportType, *model, option);
-    SendReport(std::move(model), MakeSampleReportDestination(destination, GetFileSpec()), GetFileSpec());
+    SendReport(std::move(model), destination, GetFileSpec());
 }
 
 void ReportSampleFile(std::unique_ptr<CSampleBase> sample, int destination, bool checkOptions) {

@@ -114,6 +114,8 @@ public:
                                       const CFileSpec& spec);
     // The summary report, titled with the file name, to the destination.
     void SendSummaryReport(int destination, int option);
+    // The same to a destination as the operator chose it: printer copies, file type and folder.
+    void SendSummaryReport(const CReportDest& destination, int option);
 
     void Clear() override { SetDefaults(); }
     virtual void SetDefaults();

@@ -4,7 +4,9 @@
 // call computes what, and the model tables of the summary page.
 #include "../models/ModelItemsA.h"
 #include "../models/ModelSamplesBT.h"
+#include "../models/SampleWindow.h"
 
+#include "hgreports/graph/interactive/PorosimetryInteractiveEditor.h"
 #include "hgreports/models/fractal/FractalDimension.h"
 #include "hgreports/models/mayerstowe/MayerStoweReport.h"
 #include "hgreports/summary/SummaryIds.h"
@@ -417,22 +419,22 @@ TEST_F(SummaryModelsTest, CalculateOnTheDataAloneFindsTheListOfTheirSample) {
     EXPECT_EQ(SModelValues(*s).values, built.values);
 }
 
-TEST_F(SummaryModelsTest, AReportBuiltWhileAnInteractiveEditorIsOpenHoldsTheSameModelValues) {
+TEST_F(SummaryModelsTest, AReportBuiltWhileTheMainGraphsInteractivePageIsOpenHoldsTheSameModelValues) {
     CPorosimetrySummary* s = BuildSampleA();
     ASSERT_NE(s, nullptr);
     const SModelValues without(*s);
     ASSERT_GT(s->permeability.GetValue(), 0);
-    // An interactive page open on the main graph and one on the summary itself.
-    CT2Report* mainGraph = ListOf(*m_sample)->GetReport(POSITION_MAIN_GRAPH);
-    s->Reset();
-    EverythingOn(*m_sample);
-    mainGraph->SetInteractiveEditorFlag(1);
-    s->SetInteractiveEditorFlag(1);
+    m_sample.reset();
+    // A sample with data opens on the main graph's interactive page, which refreshes the summary
+    // with the physical properties only while it is open.
+    CSampleWindow window;
+    CT2Sample* edited = window.Open(Spec("m.smp"));
+    ASSERT_NE(edited, nullptr);
+    ASSERT_NE(dynamic_cast<CPorosimetryInteractiveEditor*>(window.container->GetCurrentPage()), nullptr);
+    ASSERT_GT(ListOf(*edited)->GetReport(POSITION_MAIN_GRAPH)->GetInteractiveEditorFlag(), 0);
     CReportModel model;
-    m_reports.BuildReport(*m_sample, model);
-    EXPECT_EQ(SModelValues(*s).values, without.values);
-    mainGraph->SetInteractiveEditorFlag(0);
-    s->SetInteractiveEditorFlag(0);
+    m_reports.BuildReport(*edited, model);
+    EXPECT_EQ(SModelValues(*SummaryOf(*edited)).values, without.values);
 }
 
 TEST_F(SummaryModelsTest, TheReleasedCopiesLeaveTheListItemsUntouched) {

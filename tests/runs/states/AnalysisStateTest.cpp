@@ -1,14 +1,17 @@
 #include "RunStateSupport.h"
 #include "RunsTestSupport.h"
 
+#include "core/data/ReportDest.h"
 #include "instrument/InstConfigT410.h"
 #include "reduction/prepared/SamplePreparedData.h"
 #include "reduction/prepared/T2PreparedData.h"
+#include "reportsys/model/ReportModel.h"
 #include "runs/RunStrings.h"
 #include "runs/samples/HgPoroSamplesData.h"
 #include "runs/states/AnalysisState.h"
 #include "runs/types/HPAnalysisWizardType.h"
 #include "runs/types/LPAnalysisWizardType.h"
+#include "sample/base/SampleBase.h"
 #include "sample/conditions/T2AnalysisCond.h"
 #include "sample/log/SampleLog.h"
 #include "sample/measured/T2CollectedData.h"
@@ -277,6 +280,33 @@ TEST_F(AnalysisStateTest, TheEndGivesStatusLogsAndTheEndEvent) {
     auto a = Reopen("a.smp");
     CT2PreparedData prepared(MakePreparedSource(*a), nullptr);
     EXPECT_TRUE(prepared.Prepare());
+}
+
+// The reports a finished run sends go where the operator chose: the copies, the file type and the
+// folder of each destination, not only its kind.
+TEST_F(AnalysisStateTest, TheEndReportsGoToTheDestinationsAsChosen) {
+    std::vector<CReportDest> sent;
+    SampleReportSender previous = SetSampleReportSender(
+        [&sent](std::unique_ptr<CReportModel>, const CReportDest& destination, const CFileSpec&) {
+            sent.push_back(destination);
+            return true;
+        });
+    MakeSample("a.smp");
+    CLPAnalysisWizardType type(0, unit);
+    type.GetReportDest1().SetReportSwitch(0);
+    CReportDest& summary = type.GetReportDest2();
+    summary.SetExportSwitch(1);
+    summary.SetDestination(kDestFile);
+    summary.SetFileType(kExportTxt);
+    summary.SetFileSpec(Spec("out/*.TXT"));
+    Start(type, {"a.smp"});
+    Monitor().EndRun(3);
+    SetSampleReportSender(std::move(previous));
+
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].GetDestination(), kDestFile);
+    EXPECT_EQ(sent[0].GetFileType(), kExportTxt);
+    EXPECT_EQ(sent[0].GetFileSpec().GetFolder(), Spec("out/*.TXT").GetFolder());
 }
 
 TEST_F(AnalysisStateTest, ASampleWithoutPointsEndsWithoutData) {
