@@ -1,84 +1,49 @@
 // A porosimetry sample's whole report: 2,500 points in three cycles, the table and all ten graphs
 // switched on, every graph drawing one reference sample file beside the sample's curves; built
 // through the sample's own report as the program builds it.
-#include "core/catalogue/FileManager.h"
-#include "core/catalogue/Hub.h"
-#include "core/catalogue/SubsetFactory.h"
-#include "core/storage/SubsetOptions.h"
+#include "BenchReportContext.h"
+
 #include "hgreports/lists/HgReportList.h"
-#include "hgreports/lists/ReportListData.h"
-#include "hgreports/sample/HgSampleReports.h"
-#include "platform/runtime/Environment.h"
-#include "reduction/prepared/PreparedDataOperations.h"
-#include "reduction/prepared/SamplePreparedData.h"
 #include "reportsys/model/ReportModel.h"
 #include "reportsys/report/BaseReport.h"
-#include "sample/cache/T2FileCache.h"
-#include "sample/conditions/T2AnalysisCond.h"
-#include "sample/document/T2Sample.h"
-#include "sample/info/T2SampleInfo.h"
-#include "sample/measured/T2PenetrometerProp.h"
-#include "sample/report/T2ReportOptions.h"
-
-#include "BenchSampleFile.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cmath>
-#include <filesystem>
-#include <random>
-#include <string>
 
 namespace {
 
 void BuildWholeSampleReport(benchmark::State& state) {
-    CBenchHome home;
-    const std::shared_ptr<CSubsetOptions> context = GetCurrentSubsetOptions();
-    const SPreparedDataAccess access =
-        SetPreparedDataAccess(MakePreparedDataAccess(CreatePreparedDataFromFile));
-    const auto listFactory = CT2ReportOptions::SetReportListFactory(&MakeCurrentReportListData);
-    CHgSampleReports reports;
-    IT2SampleReports* previousReports = SetT2SampleReports(&reports);
-    {
-        CFileManager catalogue(CStr(u"T410"));
-        RegisterSampleDocuments();
-        const CFileSpec reference = home.Spec("reference.SMP");
-        const CFileSpec sampleSpec = home.Spec("sample.SMP");
-        // 3 x (600 + 233) and one more: 2,500 points.
-        const auto withReference = [&reference](CT2Sample& sample) {
-            CHgReportListBase* list = GetHgReportList(*sample.GetReportOptions());
-            if (!list)
-                return false;
-            for (WORD p = POSITION_TABLE; p <= POSITION_LAST_GRAPH; ++p)
-                list->GetAt(p)->SetEnabled(1);
-            CT2ReportParams& params = sample.GetReportOptions()->GetParams();
-            if (params.refFiles.GetCount() < 1)
-                params.refFiles.SetSize(1);
-            params.refFiles[0].spec = reference;
-            return true;
-        };
-        if (!WriteBenchSample(reference, 1, 200, 60, 3000) ||
-            !WriteBenchSample(sampleSpec, 3, 600, 233, 10000, withReference)) {
-            state.SkipWithError("the samples could not be written");
-        } else {
-            std::unique_ptr<CT2Sample> sample = CreateT2Sample(sampleSpec, HUB_READ);
-            std::size_t pages = 0;
-            for (auto _ : state) {
-                CReportModel model;
-                sample->BuildReport(model);
-                pages = model.GetReportTypes().size();
-                benchmark::DoNotOptimize(pages);
-            }
-            state.counters["pages"] = static_cast<double>(pages);
-            state.counters["points"] =
-                static_cast<double>(sample->GetT2CollectedData()->GetIntrusionData().GetPointCount());
-        }
-        CT2FileCache::Instance().DeleteAll();
+    CBenchReportContext services;
+    const CFileSpec reference = services.Spec("reference.SMP");
+    const CFileSpec sampleSpec = services.Spec("sample.SMP");
+    // 3 x (600 + 233) and one more: 2,500 points.
+    const auto withReference = [&reference](CT2Sample& sample) {
+        CHgReportListBase* list = GetHgReportList(*sample.GetReportOptions());
+        if (!list)
+            return false;
+        for (WORD p = POSITION_TABLE; p <= POSITION_LAST_GRAPH; ++p)
+            list->GetAt(p)->SetEnabled(1);
+        CT2ReportParams& params = sample.GetReportOptions()->GetParams();
+        if (params.refFiles.GetCount() < 1)
+            params.refFiles.SetSize(1);
+        params.refFiles[0].spec = reference;
+        return true;
+    };
+    if (!WriteBenchSample(reference, 1, 200, 60, 3000) ||
+        !WriteBenchSample(sampleSpec, 3, 600, 233, 10000, withReference)) {
+        state.SkipWithError("the samples could not be written");
+        return;
     }
-    SetT2SampleReports(previousReports);
-    CT2ReportOptions::SetReportListFactory(listFactory);
-    SetPreparedDataAccess(access);
-    RestoreCurrentSubsetOptions(context);
+    std::unique_ptr<CT2Sample> sample = CreateT2Sample(sampleSpec, HUB_READ);
+    std::size_t pages = 0;
+    for (auto _ : state) {
+        CReportModel model;
+        sample->BuildReport(model);
+        pages = model.GetReportTypes().size();
+        benchmark::DoNotOptimize(pages);
+    }
+    state.counters["pages"] = static_cast<double>(pages);
+    state.counters["points"] =
+        static_cast<double>(sample->GetT2CollectedData()->GetIntrusionData().GetPointCount());
 }
 BENCHMARK(BuildWholeSampleReport)->Unit(benchmark::kMillisecond);
 

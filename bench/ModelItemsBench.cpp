@@ -5,13 +5,9 @@
 // reductions (the range-limited data, the full data and the main graph's data for the total pore
 // area); and one step of a range dragged on the pore-structure item's interactive page in its
 // window, which keeps the main graph's pore area between steps.
-#include "BenchSampleFile.h"
+#include "BenchReportContext.h"
 
-#include "core/catalogue/FileManager.h"
-#include "core/storage/SubsetOptions.h"
-#include "forms/editors/Container.h"
 #include "hgreports/lists/HgReportList.h"
-#include "hgreports/lists/ReportListData.h"
 #include "hgreports/models/ModelItemIds.h"
 #include "hgreports/models/compressibility/MaterialCompressibility.h"
 #include "hgreports/models/fractal/FractalDimension.h"
@@ -19,16 +15,9 @@
 #include "hgreports/models/porestructure/PoreStructureInteractiveEditor.h"
 #include "hgreports/models/porestructure/PoreStructureReport.h"
 #include "hgreports/models/porethroat/PoreThroatRatio.h"
-#include "hgreports/sample/HgSampleReports.h"
 #include "link/DT2Pressure.h"
-#include "platform/window/MdiFrameWnd.h"
-#include "platform/window/SimulatedInput.h"
-#include "reduction/prepared/PreparedDataOperations.h"
-#include "reduction/prepared/SamplePreparedData.h"
 #include "reduction/prepared/T2PreparedData.h"
 #include "reportsys/model/ReportModel.h"
-#include "sample/cache/T2FileCache.h"
-#include "sample/report/T2ReportOptions.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,28 +26,16 @@ namespace {
 // The program's services for sample reports while a benchmark runs.
 class CModelBenchContext {
 public:
-    CModelBenchContext()
-        : m_context(GetCurrentSubsetOptions()),
-          m_access(SetPreparedDataAccess(MakePreparedDataAccess(CreatePreparedDataFromFile))),
-          m_listFactory(CT2ReportOptions::SetReportListFactory(&MakeCurrentReportListData)),
-          m_previousReports(SetT2SampleReports(&m_reports)), m_catalogue(CStr(u"T410")) {
-        RegisterSampleDocuments();
+    CModelBenchContext() {
         RegisterMaterialCompressibility();
         RegisterPoreStructureReport();
-    }
-    ~CModelBenchContext() {
-        CT2FileCache::Instance().DeleteAll();
-        SetT2SampleReports(m_previousReports);
-        CT2ReportOptions::SetReportListFactory(m_listFactory);
-        SetPreparedDataAccess(m_access);
-        RestoreCurrentSubsetOptions(m_context);
     }
     CModelBenchContext(const CModelBenchContext&) = delete;
     CModelBenchContext& operator=(const CModelBenchContext&) = delete;
 
     // 3 x (600 + 233) and one more: 2,500 points, the model items on with both their pages.
     std::unique_ptr<CT2Sample> WriteAndOpen() {
-        const CFileSpec spec = m_home.Spec("models.SMP");
+        const CFileSpec spec = m_services.Spec("models.SMP");
         const bool written = WriteBenchSample(spec, 3, 600, 233, 10000, [](CT2Sample& sample) {
             CHgReportListBase* list = GetHgReportList(*sample.GetReportOptions());
             auto* compressibility =
@@ -94,14 +71,8 @@ public:
     const CFileSpec& GetSpec() const { return m_spec; }
 
 private:
-    CBenchHome m_home;
+    CBenchReportContext m_services;
     CFileSpec m_spec;
-    std::shared_ptr<CSubsetOptions> m_context;
-    SPreparedDataAccess m_access;
-    CT2ReportOptions::ReportListFactory m_listFactory;
-    CHgSampleReports m_reports;
-    IT2SampleReports* m_previousReports;
-    CFileManager m_catalogue;
 };
 
 void BuildModelItemsReport(benchmark::State& state) {
@@ -141,44 +112,6 @@ void PoreStructureCalculationStep(benchmark::State& state) {
 }
 BENCHMARK(PoreStructureCalculationStep)->Unit(benchmark::kMillisecond);
 
-// The pore-structure item's interactive page on the sample in its window.
-class CPoreStructurePage {
-public:
-    explicit CPoreStructurePage(const CFileSpec& spec) {
-        m_main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1300, 900));
-        SetMainWnd(&m_main);
-        std::unique_ptr<CT2Sample> sample = CreateT2Sample(spec, HUB_EDIT_WRITE);
-        if (!sample || !sample->IsBound())
-            return;
-        CT2Sample* owned = sample.release();
-        m_container = new CContainer(owned, true);
-        if (!m_container->Create(CRect(0, 0, 1200, 800))) {
-            m_container = nullptr;
-            return;
-        }
-        CT2Report* item = GetHgReportList(*owned->GetReportOptions())->GetReport(POSITION_PORE_STRUCTURE);
-        if (item && item->OpenInteractiveEditor(m_container, owned->GetHub(), owned, 0))
-            editor = dynamic_cast<CPoreStructureInteractiveEditor*>(
-                m_container->FindPageByTemplate(static_cast<int>(IDD_PORE_STRUCTURE_INTERACTIVE)));
-        NPlatform::ProcessUiEvents();
-    }
-    ~CPoreStructurePage() {
-        if (m_container)
-            m_container->DestroyWindow();
-        NPlatform::ProcessUiEvents();
-        SetMainWnd(nullptr);
-        m_main.DestroyWindow();
-    }
-    CPoreStructurePage(const CPoreStructurePage&) = delete;
-    CPoreStructurePage& operator=(const CPoreStructurePage&) = delete;
-
-    CPoreStructureInteractiveEditor* editor = nullptr;
-
-private:
-    CMDIFrameWnd m_main;
-    CContainer* m_container = nullptr;
-};
-
 // One move of the item's range as the range window reports it while the mouse drags: both data
 // prepared again, the item calculated, every pane refilled and painted.
 void PoreStructureDragStep(benchmark::State& state) {
@@ -187,8 +120,13 @@ void PoreStructureDragStep(benchmark::State& state) {
         state.SkipWithError("the sample could not be written");
         return;
     }
-    CPoreStructurePage page(context.GetSpec());
-    if (!page.editor) {
+    CBenchSampleWindow window(context.GetSpec());
+    auto* editor = window.InteractivePage<CPoreStructureInteractiveEditor>(
+        window.sample
+            ? GetHgReportList(*window.sample->GetReportOptions())->GetReport(POSITION_PORE_STRUCTURE)
+            : nullptr,
+        static_cast<int>(IDD_PORE_STRUCTURE_INTERACTIVE));
+    if (!editor) {
         state.SkipWithError("no interactive page");
         return;
     }
@@ -196,8 +134,8 @@ void PoreStructureDragStep(benchmark::State& state) {
     bool wide = false;
     for (auto _ : state) {
         wide = !wide;
-        page.editor->OnRangeMoved(CT2InteractiveReport::kRangePosition, false, pressure.ToDisplay(1),
-                                  pressure.ToDisplay(wide ? 50000 : 40000));
+        editor->OnRangeMoved(CT2InteractiveReport::kRangePosition, false, pressure.ToDisplay(1),
+                             pressure.ToDisplay(wide ? 50000 : 40000));
         NPlatform::ProcessUiEvents();
     }
 }

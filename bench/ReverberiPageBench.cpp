@@ -2,25 +2,13 @@
 // sample with seven data sets (four intrusions, three extrusions) open in its window on the page,
 // and per step the range window's move notification (the range stored, both data prepared again,
 // the results calculated, the four panes refilled) followed by the panes painted offscreen.
-#include "BenchSampleFile.h"
+#include "BenchReportContext.h"
 
-#include "core/catalogue/FileManager.h"
-#include "core/storage/SubsetOptions.h"
-#include "forms/editors/Container.h"
-#include "hgreports/lists/ReportListData.h"
 #include "hgreports/reverberi/ReverberiIds.h"
 #include "hgreports/reverberi/ReverberiInteractiveEditor.h"
 #include "hgreports/reverberi/ReverberiReport.h"
-#include "hgreports/sample/HgSampleReports.h"
-#include "platform/runtime/MessageLoop.h"
-#include "platform/window/MdiFrameWnd.h"
-#include "platform/window/SimulatedInput.h"
-#include "reduction/prepared/PreparedDataOperations.h"
-#include "reduction/prepared/SamplePreparedData.h"
 #include "reportsys/gui/graph/ReportGraphRangeWin.h"
-#include "sample/cache/T2FileCache.h"
 #include "sample/document/SampleEditorFrames.h"
-#include "sample/report/T2ReportOptions.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,12 +52,7 @@ bool WriteSevenSetSample(const CFileSpec& spec) {
 // and the sample open in its window on that page.
 class CReverberiPageContext {
 public:
-    CReverberiPageContext()
-        : m_context(GetCurrentSubsetOptions()),
-          m_access(SetPreparedDataAccess(MakePreparedDataAccess(CreatePreparedDataFromFile))),
-          m_listFactory(CT2ReportOptions::SetReportListFactory(&MakeCurrentReportListData)),
-          m_previousReports(SetT2SampleReports(&m_reports)), m_catalogue(CStr(u"T410")) {
-        RegisterSampleDocuments();
+    CReverberiPageContext() {
         RegisterReverberiReport();
         // The sample windows as the program has them: the page chooser lists the report pages.
         InstallDocumentEditorFrames();
@@ -80,18 +63,13 @@ public:
         NPlatform::ProcessUiEvents();
         SetMainWnd(nullptr);
         m_main.DestroyWindow();
-        CT2FileCache::Instance().DeleteAll();
-        SetT2SampleReports(m_previousReports);
-        CT2ReportOptions::SetReportListFactory(m_listFactory);
-        SetPreparedDataAccess(m_access);
-        RestoreCurrentSubsetOptions(m_context);
     }
     CReverberiPageContext(const CReverberiPageContext&) = delete;
     CReverberiPageContext& operator=(const CReverberiPageContext&) = delete;
 
     // The page over the written sample, in the window the program opens for it.
     CReverberiReportInteractiveEditor* OpenPage() {
-        const CFileSpec spec = m_home.Spec("seven.SMP");
+        const CFileSpec spec = m_services.Spec("seven.SMP");
         if (!WriteSevenSetSample(spec))
             return nullptr;
         m_main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1300, 900));
@@ -122,13 +100,7 @@ public:
     }
 
 private:
-    CBenchHome m_home;
-    std::shared_ptr<CSubsetOptions> m_context;
-    SPreparedDataAccess m_access;
-    CT2ReportOptions::ReportListFactory m_listFactory;
-    CHgSampleReports m_reports;
-    IT2SampleReports* m_previousReports;
-    CFileManager m_catalogue;
+    CBenchReportContext m_services;
     CMDIFrameWnd m_main;
     std::unique_ptr<CT2Sample> m_sample;
     CContainer* m_container = nullptr;
