@@ -10,8 +10,7 @@
 #include "hgreports/models/porethroat/PoreThroatRatio.h"
 #include "platform/window/SimulatedInput.h"
 #include "platform/window/Wnd.h"
-#include "reportsys/gui/RSysView.h"
-#include "tests/reportsys/FrameStandIn.h"
+#include "tests/reportsys/ReportViewWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -89,33 +88,15 @@ TEST_F(ModelItemsEndToEndTest, ScreenshotOfTheMayerStoweGraphPage) {
     CReportModel model;
     sample->BuildReport(model);
     ASSERT_FALSE(model.GetReportTypes().empty());
-    CFrameStandIn frame;
-    frame.model = &model;
-    for (const auto& type : model.GetReportTypes())
-        frame.shown.insert(type.get());
-    CWnd top;
+    CReportViewWindow window(model);
+    ASSERT_TRUE(window.IsOpen());
+    const std::string path = (std::filesystem::current_path() / "model_items_report_window.png").string();
+    ASSERT_TRUE(window.SaveImage(path));
+    EXPECT_GT(std::filesystem::file_size(path), 0u);
+    // The pore-throat page as a click on its tab shows it.
+    EXPECT_TRUE(window.ClickTab(2));
     ASSERT_TRUE(
-        top.CreateEx(0, nullptr, u"Report", WS_OVERLAPPEDWINDOW, CRect(10, 10, 830, 650), nullptr, 0));
-    {
-        CRSysView view(frame);
-        ASSERT_TRUE(view.Create(CRect(0, 0, 820, 640), &top, 1));
-        view.RebuildTabs(model.GetReportTypes().begin()->get());
-        NPlatform::ActivateForTest(&top);
-        NPlatform::ProcessUiEvents();
-        const std::string path = (std::filesystem::current_path() / "model_items_report_window.png").string();
-        ASSERT_TRUE(top.SaveImage(path));
-        EXPECT_GT(std::filesystem::file_size(path), 0u);
-        // The pore-throat page as a click on its tab shows it.
-        CRect tab;
-        ASSERT_TRUE(view.GetTabCtrl().GetItemRect(2, &tab));
-        NPlatform::SimulateClickAt(&view.GetTabCtrl(), tab.CenterPoint());
-        NPlatform::ProcessUiEvents();
-        const std::string second =
-            (std::filesystem::current_path() / "pore_throat_report_window.png").string();
-        ASSERT_TRUE(top.SaveImage(second));
-        view.DestroyWindow();
-    }
-    top.DestroyWindow();
+        window.SaveImage((std::filesystem::current_path() / "pore_throat_report_window.png").string()));
 }
 
 } // namespace

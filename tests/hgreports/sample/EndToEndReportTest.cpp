@@ -6,13 +6,12 @@
 #include "hgreports/table/PorosimetryTable.h"
 #include "platform/window/SimulatedInput.h"
 #include "platform/window/Wnd.h"
-#include "reportsys/gui/RSysView.h"
 #include "reportsys/model/ReportGraphData.h"
 #include "reportsys/model/ReportHeaderData.h"
 #include "reportsys/model/ReportModel.h"
 #include "reportsys/model/ReportTableData.h"
 #include "reportsys/model/ReportTypeData.h"
-#include "tests/reportsys/FrameStandIn.h"
+#include "tests/reportsys/ReportViewWindow.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -89,31 +88,13 @@ TEST_F(EndToEndReportTest, ScreenshotOfTheReportWindow) {
     CReportModel model;
     sample->BuildReport(model);
     ASSERT_EQ(model.GetReportTypes().size(), 4u);
-    CFrameStandIn frame;
-    frame.model = &model;
-    for (const auto& type : model.GetReportTypes())
-        frame.shown.insert(type.get());
-    CWnd top;
-    ASSERT_TRUE(
-        top.CreateEx(0, nullptr, u"Report", WS_OVERLAPPEDWINDOW, CRect(10, 10, 830, 650), nullptr, 0));
-    {
-        CRSysView view(frame);
-        ASSERT_TRUE(view.Create(CRect(0, 0, 820, 640), &top, 1));
-        view.RebuildTabs(std::next(model.GetReportTypes().begin())->get());
-        NPlatform::ActivateForTest(&top);
-        NPlatform::ProcessUiEvents();
-        // The main graph's page, as a click on its tab shows it.
-        CRect tab;
-        ASSERT_TRUE(view.GetTabCtrl().GetItemRect(1, &tab));
-        NPlatform::SimulateClickAt(&view.GetTabCtrl(), tab.CenterPoint());
-        NPlatform::ProcessUiEvents();
-        EXPECT_EQ(view.GetTabCtrl().GetCurSel(), 1);
-        const std::string path = ::testing::TempDir() + "porosimetry_report_window.png";
-        ASSERT_TRUE(top.SaveImage(path));
-        EXPECT_GT(std::filesystem::file_size(path), 0u);
-        view.DestroyWindow();
-    }
-    top.DestroyWindow();
+    CReportViewWindow window(model, 640, std::next(model.GetReportTypes().begin())->get());
+    ASSERT_TRUE(window.IsOpen());
+    // The main graph's page, as a click on its tab shows it.
+    EXPECT_TRUE(window.ClickTab(1));
+    const std::string path = ::testing::TempDir() + "porosimetry_report_window.png";
+    ASSERT_TRUE(window.SaveImage(path));
+    EXPECT_GT(std::filesystem::file_size(path), 0u);
 }
 
 } // namespace

@@ -10,10 +10,9 @@
 #include "platform/window/Wnd.h"
 #include "reduction/prepared/SamplePreparedData.h"
 #include "reduction/prepared/T2PreparedData.h"
-#include "reportsys/gui/RSysView.h"
 #include "reportsys/model/ReportModel.h"
 #include "sample/report/T2ReportParams.h"
-#include "tests/reportsys/FrameStandIn.h"
+#include "tests/reportsys/ReportViewWindow.h"
 
 #include <cmath>
 #include <filesystem>
@@ -293,25 +292,11 @@ TEST_F(SummaryCalculateTest, ScreenshotOfTheSummaryPageOfSampleA) {
     });
     ASSERT_NE(s, nullptr);
     ASSERT_FALSE(m_model.GetReportTypes().empty());
-    CFrameStandIn frame;
-    frame.model = &m_model;
-    for (const auto& type : m_model.GetReportTypes())
-        frame.shown.insert(type.get());
-    CWnd top;
-    ASSERT_TRUE(
-        top.CreateEx(0, nullptr, u"Report", WS_OVERLAPPEDWINDOW, CRect(10, 10, 830, 1010), nullptr, 0));
-    {
-        CRSysView view(frame);
-        ASSERT_TRUE(view.Create(CRect(0, 0, 820, 1000), &top, 1));
-        view.RebuildTabs(m_model.GetReportTypes().front().get());
-        NPlatform::ActivateForTest(&top);
-        NPlatform::ProcessUiEvents();
-        const std::filesystem::path path = std::filesystem::current_path() / "summary_report_sample_a.png";
-        ASSERT_TRUE(top.SaveImage(path.string()));
-        EXPECT_GT(std::filesystem::file_size(path), 0u);
-        view.DestroyWindow();
-    }
-    top.DestroyWindow();
+    CReportViewWindow window(m_model, 1000);
+    ASSERT_TRUE(window.IsOpen());
+    const std::filesystem::path path = std::filesystem::current_path() / "summary_report_sample_a.png";
+    ASSERT_TRUE(window.SaveImage(path.string()));
+    EXPECT_GT(std::filesystem::file_size(path), 0u);
 }
 
 } // namespace
