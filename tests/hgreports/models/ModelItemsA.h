@@ -10,8 +10,26 @@
 #include "reportsys/model/ReportModel.h"
 #include "sample/material/T2MaterialProp.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
+
+// The tortuosity as the item writes it, on the generator's own diameters and volumes.
+inline double TortuosityOf(const NModelTest::SModelSpec& spec, double k, double permeability) {
+    std::vector<double> d;
+    std::vector<double> v;
+    for (int j = spec.firstStep; j <= spec.lastStep; ++j) {
+        d.push_back(k / spec.Pressure(k, j));
+        v.push_back(spec.Volume(j));
+    }
+    const std::size_t n = d.size();
+    double sigma = 0.5 * d[0] * d[0] * v[0] + 0.5 * d[n - 1] * d[n - 1] * v[n - 1];
+    for (std::size_t i = 1; i + 1 < n; ++i)
+        sigma += d[i] * d[i] * v[i];
+    const double ra = 1 / 1.5;
+    return std::sqrt(ra / ((spec.vt * ra + 1) * (permeability * 24)) * (sigma * 0.25) * 1e-5);
+}
 
 class CModelItemsFixture : public CModelSampleFixture {
 protected:

@@ -40,23 +40,6 @@ double ClosedFormPermeability(double factor) {
     return kC * lc * lc * factor * 1e-5;
 }
 
-// The tortuosity formula on the generator's own diameters and volumes for a permeability.
-double TortuosityOf(double k, double permeability) {
-    const SModelSpec spec = SampleA();
-    std::vector<double> d;
-    std::vector<double> v;
-    for (int j = spec.firstStep; j <= spec.lastStep; ++j) {
-        d.push_back(k / spec.Pressure(k, j));
-        v.push_back(spec.Volume(j));
-    }
-    const std::size_t n = d.size();
-    double sigma = 0.5 * d[0] * d[0] * v[0] + 0.5 * d[n - 1] * d[n - 1] * v[n - 1];
-    for (std::size_t i = 1; i + 1 < n; ++i)
-        sigma += d[i] * d[i] * v[i];
-    const double ra = 1 / 1.5;
-    return std::sqrt(ra / ((spec.vt * ra + 1) * (permeability * 24)) * (sigma * 0.25) * 1e-5);
-}
-
 // A value row's text: the display text and the unit.
 std::string Shown(const TFormattedNumeric<double>& value) {
     CStr text = value.FormatForDisplay().Trim();
@@ -151,8 +134,9 @@ TEST_F(SummaryModelsTest, SampleAModelResultsMatchTheClosedFormsAndTheItemsOwnRe
     EXPECT_NEAR(ClosedFormPermeability(ClosedFormRatio()), 287.9, 0.05);
     ExpectRelative(s->formationFactor.GetValue(), ClosedFormRatio(), kNodeTolerance, "R27");
     ExpectRelative(s->permeability.GetValue(), 287.9, kNodeTolerance, "R25");
-    ExpectRelative(s->tortuosity.GetValue(), TortuosityOf(k, s->permeability.GetValue()), 0.01, "R29");
-    EXPECT_NEAR(TortuosityOf(k, ClosedFormPermeability(ClosedFormRatio())), 4.608, 0.0005);
+    ExpectRelative(s->tortuosity.GetValue(), TortuosityOf(SampleA(), k, s->permeability.GetValue()), 0.01,
+                   "R29");
+    EXPECT_NEAR(TortuosityOf(SampleA(), k, ClosedFormPermeability(ClosedFormRatio())), 4.608, 0.0005);
     // The pore-structure data cover the default range, the same as the page's.
     EXPECT_EQ(s->poreStructPressureMin.GetValue(), s->pressureRangeMin.GetValue()) << "R21";
     EXPECT_EQ(s->poreStructPressureMax.GetValue(), s->pressureRangeMax.GetValue()) << "R22";
