@@ -18,8 +18,7 @@
 #include "hgreports/models/porestructure/PoreStructureInteractiveEditor.h"
 #include "hgreports/models/porethroat/PoreThroatRatio.h"
 #include "hgreports/models/porethroat/PoreThroatRatioInteractiveEditor.h"
-#include "reportsys/gui/RSysView.h"
-#include "tests/reportsys/FrameStandIn.h"
+#include "tests/reportsys/ReportViewWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -187,41 +186,25 @@ TEST_F(ModelItemsABTEndToEndTest, SamplesABAndTThroughTheirPagesIntoReportFiles)
 
     // The report window of sample A on the graph pages of the three items.
     CReportModel& model = models["a.smp"];
-    CFrameStandIn frame;
-    frame.model = &model;
-    for (const auto& type : model.GetReportTypes())
-        frame.shown.insert(type.get());
-    CWnd top;
-    ASSERT_TRUE(
-        top.CreateEx(0, nullptr, u"Report", WS_OVERLAPPEDWINDOW, CRect(10, 10, 830, 1210), nullptr, 0));
-    {
-        CRSysView view(frame);
-        ASSERT_TRUE(view.Create(CRect(0, 0, 820, 1200), &top, 1));
-        view.RebuildTabs(model.GetReportTypes().begin()->get());
-        NPlatform::ActivateForTest(&top);
-        NPlatform::ProcessUiEvents();
-        const CHgReportListBase* list = nullptr;
-        std::unique_ptr<CT2Sample> sample = OpenSample("a.smp");
-        ASSERT_TRUE(sample);
-        list = ListOf(*sample);
-        const std::vector<std::pair<WORD, std::string>> shots{
-            {POSITION_COMPRESSIBILITY, "report_window_compressibility.png"},
-            {POSITION_PORE_STRUCTURE, "report_window_pore_structure.png"},
-            {POSITION_MAYER_STOWE, "report_window_mayer_stowe.png"}};
-        const std::vector<std::string> names = Names(model);
-        for (const auto& [position, file] : shots) {
-            const std::string title = list->GetReport(position)->GetPageTitle(0).GetNarrow();
-            const auto found = std::find(names.begin(), names.end(), title);
-            ASSERT_NE(found, names.end()) << title;
-            CRect tab;
-            ASSERT_TRUE(view.GetTabCtrl().GetItemRect(static_cast<int>(found - names.begin()), &tab));
-            NPlatform::SimulateClickAt(&view.GetTabCtrl(), tab.CenterPoint());
-            NPlatform::ProcessUiEvents();
-            CSampleWindow::Picture(top, file);
-        }
-        view.DestroyWindow();
+    CReportViewWindow window(model, 1200);
+    ASSERT_TRUE(window.IsOpen());
+    std::unique_ptr<CT2Sample> sample = OpenSample("a.smp");
+    ASSERT_TRUE(sample);
+    const CHgReportListBase* list = ListOf(*sample);
+    const std::vector<std::pair<WORD, std::string>> shots{
+        {POSITION_COMPRESSIBILITY, "report_window_compressibility.png"},
+        {POSITION_PORE_STRUCTURE, "report_window_pore_structure.png"},
+        {POSITION_MAYER_STOWE, "report_window_mayer_stowe.png"}};
+    const std::vector<std::string> names = Names(model);
+    for (const auto& [position, file] : shots) {
+        const std::string title = list->GetReport(position)->GetPageTitle(0).GetNarrow();
+        const auto found = std::find(names.begin(), names.end(), title);
+        ASSERT_NE(found, names.end()) << title;
+        EXPECT_TRUE(window.ClickTab(static_cast<int>(found - names.begin())));
+        const std::filesystem::path path = std::filesystem::current_path() / file;
+        std::filesystem::remove(path);
+        EXPECT_TRUE(window.SaveImage(path.string())) << file;
     }
-    top.DestroyWindow();
 }
 
 } // namespace
