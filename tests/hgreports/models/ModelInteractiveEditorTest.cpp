@@ -3,9 +3,8 @@
 // renew the subtitles, the results pane tells why there is no particle model, the ratio table tells
 // why there are no ratios, and a picture of each page.
 #include "ModelSamplesBT.h"
+#include "SampleWindow.h"
 
-#include "forms/EditorTestSupport.h"
-#include "forms/editors/Container.h"
 #include "hgreports/lists/HgReportList.h"
 #include "hgreports/models/fractal/FractalDimension.h"
 #include "hgreports/models/fractal/FractalDimensionInteractiveEditor.h"
@@ -16,7 +15,6 @@
 #include "hgreports/models/porethroat/PoreThroatIds.h"
 #include "hgreports/models/porethroat/PoreThroatRatio.h"
 #include "hgreports/models/porethroat/PoreThroatRatioInteractiveEditor.h"
-#include "platform/window/MdiFrameWnd.h"
 #include "platform/window/SimulatedInput.h"
 #include "platform/window/Wnd.h"
 #include "reportsys/build/ColumnTableBuilder.h"
@@ -34,54 +32,24 @@ using namespace NModelTest;
 
 class ModelInteractiveEditorTest : public CModelSampleBTFixture {
 protected:
-    ~ModelInteractiveEditorTest() override {
-        if (container)
-            container->DestroyWindow();
-        NPlatform::ProcessUiEvents();
-        NPlatform::PumpMessages();
-        SetMainWnd(nullptr);
-        main.DestroyWindow();
-    }
-
     // The sample open for editing in its own window, owned by the window.
-    CT2Sample* OpenWindow(const std::string& name) {
-        main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1300, 900));
-        SetMainWnd(&main);
-        std::unique_ptr<CT2Sample> opened = CreateT2Sample(Spec(name), HUB_EDIT_WRITE);
-        if (!opened || !opened->IsBound())
-            return nullptr;
-        CT2Sample* sample = opened.release();
-        container = new CContainer(sample, true);
-        if (!container->Create(CRect(0, 0, 1200, 800))) {
-            container = nullptr;
-            return nullptr;
-        }
-        container->ActivateFrame();
-        NPlatform::ActivateForTest(container);
-        NPlatform::ProcessUiEvents();
-        return sample;
-    }
+    CT2Sample* OpenWindow(const std::string& name) { return m_window.Open(Spec(name)); }
     template <class TEditor> TEditor* OpenInteractive(CT2Sample& sample, WORD position, UINT templateId) {
         CT2Report* item = GetHgReportList(*sample.GetReportOptions())->GetReport(position);
-        if (!item || !item->OpenInteractiveEditor(container, sample.GetHub(), &sample, 0))
+        if (!item || !item->OpenInteractiveEditor(m_window.container, sample.GetHub(), &sample, 0))
             return nullptr;
         NPlatform::ProcessUiEvents();
-        return dynamic_cast<TEditor*>(container->FindPageByTemplate(static_cast<int>(templateId)));
+        return dynamic_cast<TEditor*>(m_window.container->FindPageByTemplate(static_cast<int>(templateId)));
     }
     static std::string Subtitle(CInteractive& host, int position) {
         CReportGraphData* graph = host.GetGraphItem(position);
         return graph && graph->GetSubtitleItem() ? graph->GetSubtitleItem()->GetText().GetNarrow()
                                                  : std::string();
     }
-    static void Picture(CWnd& window, const std::string& name) {
-        NPlatform::ProcessUiEvents();
-        const std::filesystem::path path = std::filesystem::current_path() / name;
-        EXPECT_TRUE(window.SaveImage(path.string())) << name;
-    }
+    static void Picture(CWnd& window, const std::string& name) { CSampleWindow::Picture(window, name); }
 
-    NEditorTest::CShellDouble shell;
-    CMDIFrameWnd main;
-    CContainer* container = nullptr;
+private:
+    CSampleWindow m_window;
 };
 
 TEST_F(ModelInteractiveEditorTest, FractalRangesRefitAndRenewTheSubtitles) {
