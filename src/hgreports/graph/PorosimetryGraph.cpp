@@ -665,28 +665,29 @@ void CPorosimetryGraph::FillInteractiveGraph(CReportModel& model, CReportGraphDa
         const int cycle = set / 2 + 1;
         const int style = intrusion ? 0 : 1;
         const CStr label(boost::wformat(L" %s %d") % CStr(kCycleWord).ToWide() % cycle);
-        CRSGraphCurveData* curve = ReuseOrAddGraphCurve(&graph, &model, -1);
+        // One curve of this set against the column, named after it and the cycle.
+        const auto addCurve = [&](int column, int mode) -> CRSGraphCurveData* {
+            CRSGraphCurveData* curve = ReuseOrAddGraphCurve(&graph, &model, -1);
+            if (!curve)
+                return nullptr;
+            data.FillCurveSeries(curve, set, kInteractiveXColumn, column,
+                                 intrusion ? intrusionChoice : extrusionChoice);
+            CStr name = GetPreparedColumnCaption(column, intrusion);
+            name += label;
+            curve->SetName(name);
+            ApplyDefaultCurveStyle(curve, mode, style, cycle - 1);
+            return curve;
+        };
+        CRSGraphCurveData* curve = addCurve(kInteractiveYColumn, kSampleCurveMode);
         if (!curve)
             return;
-        data.FillCurveSeries(curve, set, kInteractiveXColumn, kInteractiveYColumn,
-                             intrusion ? intrusionChoice : extrusionChoice);
-        CStr name = GetPreparedColumnCaption(kInteractiveYColumn, intrusion);
-        name += label;
-        curve->SetName(name);
-        ApplyDefaultCurveStyle(curve, kSampleCurveMode, style, cycle - 1);
         curve->RebindYColumn(2);
         curve->SetMarker(intrusion ? 0 : 1);
         if (!overlay)
             continue;
-        CRSGraphCurveData* second = ReuseOrAddGraphCurve(&graph, &model, -1);
+        CRSGraphCurveData* second = addCurve(overlayColumn, kOverlayCurveMode);
         if (!second)
             return;
-        data.FillCurveSeries(second, set, kInteractiveXColumn, overlayColumn,
-                             intrusion ? intrusionChoice : extrusionChoice);
-        CStr secondName = GetPreparedColumnCaption(overlayColumn, intrusion);
-        secondName += label;
-        second->SetName(secondName);
-        ApplyDefaultCurveStyle(second, kOverlayCurveMode, style, cycle - 1);
         second->RebindYColumn(kInteractiveY2Axis);
         second->SetStyleFlag(0);
         second->SetLineStyle(kOverlayLineStyle);
