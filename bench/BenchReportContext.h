@@ -8,6 +8,8 @@
 #include "core/catalogue/FileManager.h"
 #include "core/storage/SubsetOptions.h"
 #include "forms/editors/Container.h"
+#include "hgreports/interactive/Interactive.h"
+#include "hgreports/interactive/T2InteractiveReport.h"
 #include "hgreports/items/T2Report.h"
 #include "hgreports/lists/ReportListData.h"
 #include "hgreports/sample/HgSampleReports.h"
@@ -16,8 +18,11 @@
 #include "platform/window/SimulatedInput.h"
 #include "reduction/prepared/PreparedDataOperations.h"
 #include "reduction/prepared/SamplePreparedData.h"
+#include "reportsys/gui/graph/ReportGraphRangeWin.h"
 #include "sample/cache/T2FileCache.h"
 #include "sample/report/T2ReportOptions.h"
+
+#include <benchmark/benchmark.h>
 
 #include <memory>
 
@@ -102,3 +107,21 @@ public:
 private:
     CMDIFrameWnd m_main;
 };
+
+// The benchmark's steps of a range dragged on an interactive page: the upper end of the page's
+// range window moves down and back over a decade, a little on every step as the mouse does, and
+// every pane is painted after each move. Values are in the range window's display units.
+inline void RunRangeDragSteps(benchmark::State& state, CInteractive& page,
+                              const CReportGraphRangeWin& range) {
+    const double low = range.GetRangeStart();
+    const double top = range.GetRangeEnd();
+    double high = top;
+    for (auto _ : state) {
+        high = high < top / 10 ? top : high * 0.98;
+        page.OnRangeMoved(CT2InteractiveReport::kRangePosition, false, low, high);
+        for (int position = 0; position < CInteractive::kPositionCount; ++position) {
+            if (CWnd* pane = page.GetPositionWindow(position))
+                pane->UpdateWindow();
+        }
+    }
+}

@@ -60,18 +60,7 @@ void GraphPageDragStep(benchmark::State& state) {
             return;
         }
     }
-    // The upper end moves down and back over a decade, a little on every step, as the mouse does.
-    const double low = range->GetRangeStart();
-    const double top = range->GetRangeEnd();
-    double high = top;
-    for (auto _ : state) {
-        high = high < top / 10 ? top : high * 0.98;
-        page->OnRangeMoved(CT2InteractiveReport::kRangePosition, false, low, high);
-        for (int position = 0; position < CInteractive::kPositionCount; ++position) {
-            if (CWnd* pane = page->GetPositionWindow(position))
-                pane->UpdateWindow();
-        }
-    }
+    RunRangeDragSteps(state, *page, *range);
     state.counters["curves"] = static_cast<double>(page->GetGraphItem(0)->GetCurveCount());
 }
 BENCHMARK(GraphPageDragStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -114,19 +114,7 @@ void ReverberiPageDragStep(benchmark::State& state) {
         state.SkipWithError("the Reverberi page did not open");
         return;
     }
-    // The upper end moves down and back over a decade of pressure, a little on every step, as
-    // the mouse does; values in the range window's display units.
-    const double low = range->GetRangeStart();
-    const double top = range->GetRangeEnd();
-    double high = top;
-    for (auto _ : state) {
-        high = high < top / 10 ? top : high * 0.98;
-        page->OnRangeMoved(CT2InteractiveReport::kRangePosition, false, low, high);
-        for (int position = 0; position < CInteractive::kPositionCount; ++position) {
-            if (CReportGraphWin* pane = page->GetGraphWindow(position))
-                pane->UpdateWindow();
-        }
-    }
+    RunRangeDragSteps(state, *page, *range);
     state.counters["results"] = static_cast<double>(page->GetReverberi()->GetResults().size());
     int shown = 0;
     for (int position = 0; position < CInteractive::kPositionCount; ++position) {
