@@ -368,6 +368,26 @@ TEST_F(PorosimetryInteractiveTest, PointImportIsOfferedOnlyForEnteredData) {
     }
 }
 
+// A run's sample window does not own its sample: the run closes the window, then deletes the
+// sample at once, while the page itself is deleted later by the event loop. The page must have
+// let go of the sample's items by then.
+TEST_F(PorosimetryInteractiveTest, APageOutlivedByItsWindowDoesNotReachADeletedSample) {
+    CT2Sample* sample = OpenWindow();
+    ASSERT_NE(sample, nullptr);
+    ASSERT_NE(OpenPage(*sample), nullptr);
+    CPorosimetryGraph* graph = MainGraphOf(*sample);
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->GetInteractiveEditorFlag(), 1);
+    std::unique_ptr<CT2Sample> owned(sample);
+    container->SetOwnsDataObject(false);
+    container->CloseForRelease();
+    container = nullptr;
+    EXPECT_EQ(graph->GetInteractiveEditorFlag(), 0);
+    owned.reset();
+    NPlatform::ProcessUiEvents();
+    NPlatform::PumpMessages();
+}
+
 // The system file dialog answers with the path it is given, or is cancelled without one.
 class CAnsweringFileDialog : public ISystemFileDialog {
 public:
