@@ -62,8 +62,14 @@ CT2InteractiveReport::CT2InteractiveReport(CMMFormView* hostForm, CT2Sample* sam
 }
 
 CT2InteractiveReport::~CT2InteractiveReport() {
+    ReleaseItem();
+}
+
+void CT2InteractiveReport::ReleaseItem() {
     SetItemEditorFlag(false);
     FreePreparedData();
+    m_item = nullptr;
+    m_sample = nullptr;
 }
 
 // The flag counts the open editors: a page chosen again is made before the old one is deleted, so

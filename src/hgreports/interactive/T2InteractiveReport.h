@@ -17,7 +17,10 @@
 //  4. its SetUpGraph calls SetUpDataGraph for the data graph and its FillGraph UpdateDataCurves;
 //  5. it overrides Refresh: the item calculated again over the range-limited data when they
 //     exist, then CInteractive::Refresh().
-// The destructor clears the item's interactive-editor flag and frees both prepared data.
+// The page's window end (its PostNcDestroy) calls ReleaseItem: the item's interactive-editor flag
+// cleared, both prepared data freed, the sample and item forgotten. The page object itself is
+// deleted later by the event loop, and by then a window that did not own its sample (a run's
+// sample) may have had the sample deleted. The destructor releases what is still held.
 #include "hgreports/interactive/Interactive.h"
 
 #include <memory>
@@ -70,6 +73,9 @@ public:
     virtual void UpdateDataCurves(CReportGraphData* graph, bool rebuild);
     // Whether the editor offers the imported pore-data commands (the main graph's editor does).
     virtual bool OffersImportedData() const { return false; }
+
+    // Lets go of the sample and the item; the page's window is gone. Safe to call twice.
+    void ReleaseItem();
 
     // Rebuilds both prepared data; true when both are prepared.
     bool PrepareData();

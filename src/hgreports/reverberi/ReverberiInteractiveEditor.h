@@ -17,6 +17,11 @@ public:
     void FillGraph(int position, CReportGraphData* graph) override;
     void Refresh() override;
     void OnSizeHook(UINT type, int cx, int cy) override;
+    // The item is let go of with the window: the object is deleted later, maybe after the sample.
+    void PostNcDestroy() override {
+        ReleaseItem();
+        CMMIEditor::PostNcDestroy();
+    }
 
     CReverberiReport* GetReverberi() const { return m_report; }
 

@@ -262,8 +262,9 @@ bool CT2CollectedData::ImportPoints(bool fromClipboard) {
         const CStr start = info ? info->GetFolder() : CStr();
         CFileSelector selector(record, start, info, 0, CStr());
         selector.AddFileTypeByMask(CStr(u"*.TXT"));
+        // A cancelled selector imported nothing: the sample stays as it was, unmodified.
         if (!selector.Run())
-            return true;
+            return false;
         source = selector.GetSelectedPath();
         auto file = std::make_unique<std::ifstream>(CFileSpec(source).GetLocalPath(), std::ios::binary);
         if (!*file) {

@@ -102,7 +102,7 @@ public:
     // One intrusion point of 0.1 psia, nothing else.
     void ResetToSinglePoint();
     // From a text file (a file selector) or the clipboard; false when the table holds no point
-    // afterwards, true when the operator cancelled the file selector.
+    // afterwards or the operator cancelled the file selector (nothing was read).
     bool ImportPoints(bool fromClipboard);
 
     // The run summary and the point tables of the sample's report; the report type to go on with.

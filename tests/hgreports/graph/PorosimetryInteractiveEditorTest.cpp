@@ -8,6 +8,7 @@
 #include "core/units/DHGPoreSize.h"
 #include "forms/EditorTestSupport.h"
 #include "forms/editors/Container.h"
+#include "forms/files/FileSelector.h"
 #include "forms/lists/MMComboBoxTypedField.h"
 #include "hgreports/editors/ReportIntrusionOptionsEditor.h"
 #include "hgreports/graph/PorosimetryGraph.h"
@@ -26,10 +27,12 @@
 #include "reportsys/model/ReportGraphData.h"
 #include "reportsys/model/ReportModel.h"
 #include "reportsys/model/ReportTypeData.h"
+#include "sample/measured/T2CollectedData.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -358,6 +361,83 @@ TEST_F(PorosimetryInteractiveTest, PointImportIsOfferedOnlyForEnteredData) {
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(Enabled(*page, Editor_t::ID_PASTE_POINTS), c.enabled);
         EXPECT_EQ(Enabled(*page, Editor_t::ID_IMPORT_POINTS), c.enabled);
+        container->DestroyWindow();
+        container = nullptr;
+        main.DestroyWindow();
+        NPlatform::ProcessUiEvents();
+    }
+}
+
+// A run's sample window does not own its sample: the run closes the window, then deletes the
+// sample at once, while the page itself is deleted later by the event loop. The page must have
+// let go of the sample's items by then.
+TEST_F(PorosimetryInteractiveTest, APageOutlivedByItsWindowDoesNotReachADeletedSample) {
+    CT2Sample* sample = OpenWindow();
+    ASSERT_NE(sample, nullptr);
+    ASSERT_NE(OpenPage(*sample), nullptr);
+    CPorosimetryGraph* graph = MainGraphOf(*sample);
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->GetInteractiveEditorFlag(), 1);
+    std::unique_ptr<CT2Sample> owned(sample);
+    container->SetOwnsDataObject(false);
+    container->CloseForRelease();
+    container = nullptr;
+    EXPECT_EQ(graph->GetInteractiveEditorFlag(), 0);
+    owned.reset();
+    NPlatform::ProcessUiEvents();
+    NPlatform::PumpMessages();
+}
+
+// The system file dialog answers with the path it is given, or is cancelled without one.
+class CAnsweringFileDialog : public ISystemFileDialog {
+public:
+    CAnsweringFileDialog() : m_previous(CFileSelector::SetSystemFileDialog(this)) {}
+    ~CAnsweringFileDialog() override { CFileSelector::SetSystemFileDialog(m_previous); }
+    int Ask(CFileSelector& /*selector*/, std::vector<CStr>& chosen) override {
+        ++asked;
+        if (path.IsEmpty())
+            return 2;
+        chosen.push_back(path);
+        return 1;
+    }
+    CStr path;
+    int asked = 0;
+
+private:
+    ISystemFileDialog* m_previous;
+};
+
+// A cancelled file dialog imports nothing and leaves the page and the window unmodified; a chosen
+// file replaces the points and marks both.
+TEST_F(PorosimetryInteractiveTest, ImportFromAFileMarksModifiedOnlyWhenPointsWereRead) {
+    {
+        std::ofstream text(Spec("points.txt").GetLocalPath(), std::ios::binary);
+        text << "Pressure (kPa)\tVolume (mL)\n100\t0.1\n200\t0.2\n300\t0.3\n";
+    }
+    struct SCase {
+        bool cancel;
+        bool modified;
+    };
+    for (const SCase c : {SCase{true, false}, SCase{false, true}}) {
+        SCOPED_TRACE(c.cancel ? "cancelled" : "chosen");
+        CT2Sample* sample = OpenWindow([](CT2Sample& s) { s.SetStatus(SAMPLE_ENTERED_DATA); });
+        ASSERT_NE(sample, nullptr);
+        Editor_t* page = OpenPage(*sample);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(Enabled(*page, Editor_t::ID_IMPORT_POINTS));
+        const int before = sample->GetT2CollectedData()->GetIntrusionData().GetPointCount();
+        page->SetModified(false);
+        container->SetModified(false);
+        CAnsweringFileDialog dialog;
+        if (!c.cancel)
+            dialog.path = Spec("points.txt").GetPath();
+        Click(*page, Editor_t::ID_IMPORT_POINTS);
+        EXPECT_EQ(dialog.asked, 1);
+        EXPECT_EQ(page->IsModified(), c.modified);
+        EXPECT_EQ(container->IsModified(), c.modified);
+        const int after = sample->GetT2CollectedData()->GetIntrusionData().GetPointCount();
+        EXPECT_EQ(after, c.cancel ? before : 3);
+        container->SetModified(false);
         container->DestroyWindow();
         container = nullptr;
         main.DestroyWindow();

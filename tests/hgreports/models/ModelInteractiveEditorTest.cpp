@@ -5,6 +5,7 @@
 #include "ModelSamplesBT.h"
 #include "SampleWindow.h"
 
+#include "hgreports/interactive/T2InteractiveReport.h"
 #include "hgreports/lists/HgReportList.h"
 #include "hgreports/models/fractal/FractalDimension.h"
 #include "hgreports/models/fractal/FractalDimensionInteractiveEditor.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -48,7 +50,6 @@ protected:
     }
     static void Picture(CWnd& window, const std::string& name) { CSampleWindow::Picture(window, name); }
 
-private:
     CSampleWindow m_window;
 };
 
@@ -153,6 +154,36 @@ TEST_F(ModelInteractiveEditorTest, PoreThroatWithoutExtrusionSaysWhy) {
                                                                       IDD_PORE_THROAT_INTERACTIVE);
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->IsMessageShown(CPoreThroatRatioInteractiveEditor::kTablePosition));
+}
+
+// A run's sample window does not own its sample: the run closes the window, then deletes the
+// sample at once, while the page itself is deleted later by the event loop. Each model page lets go
+// of its item with its window.
+TEST_F(ModelInteractiveEditorTest, APageOutlivedByItsWindowDoesNotReachADeletedSample) {
+    WriteModelSample("a.smp", SampleA());
+    struct SCase {
+        WORD position;
+        UINT templateId;
+    };
+    for (const SCase c : {SCase{POSITION_FRACTAL_DIMENSION, IDD_FRACTAL_INTERACTIVE},
+                          SCase{POSITION_MAYER_STOWE, IDD_MAYER_STOWE_INTERACTIVE},
+                          SCase{POSITION_PORE_THROAT_RATIO, IDD_PORE_THROAT_INTERACTIVE}}) {
+        SCOPED_TRACE(c.position);
+        CT2Sample* sample = OpenWindow("a.smp");
+        ASSERT_NE(sample, nullptr);
+        std::unique_ptr<CT2Sample> owned(sample);
+        m_window.container->SetOwnsDataObject(false);
+        CT2Report* item = GetHgReportList(*sample->GetReportOptions())->GetReport(c.position);
+        ASSERT_NE(item, nullptr);
+        ASSERT_NE(OpenInteractive<CT2InteractiveReport>(*sample, c.position, c.templateId), nullptr);
+        EXPECT_EQ(item->GetInteractiveEditorFlag(), 1);
+        m_window.container->CloseForRelease();
+        m_window.container = nullptr;
+        EXPECT_EQ(item->GetInteractiveEditorFlag(), 0);
+        owned.reset();
+        NPlatform::ProcessUiEvents();
+        NPlatform::PumpMessages();
+    }
 }
 
 } // namespace

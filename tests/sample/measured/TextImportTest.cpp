@@ -175,7 +175,8 @@ TEST_F(ImportFileTest, FromAChosenTextFile) {
         text << "Pressure (kPa)\tVolume (mL)\n100\t0.1\n200\t0.2\n300\t0.3\n";
     }
     CAnsweringFileDialog dialog;
-    EXPECT_TRUE(sample->collected->ImportPoints(false));
+    // Cancelled: nothing imported.
+    EXPECT_FALSE(sample->collected->ImportPoints(false));
     EXPECT_EQ(dialog.asked, 1);
     EXPECT_EQ(sample->collected->GetIntrusionData().GetPointCount(), 0);
 

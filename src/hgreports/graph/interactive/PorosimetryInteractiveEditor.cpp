@@ -119,6 +119,17 @@ CPorosimetryInteractiveEditor::~CPorosimetryInteractiveEditor() {
     MarkInteractive(m_summary, false);
 }
 
+void CPorosimetryInteractiveEditor::PostNcDestroy() {
+    MarkInteractive(m_summary, false);
+    m_summary = nullptr;
+    m_graph = nullptr;
+    m_sample = nullptr;
+    m_penetrometer = nullptr;
+    m_params = nullptr;
+    ReleaseItem();
+    CMMIEditor::PostNcDestroy();
+}
+
 void CPorosimetryInteractiveEditor::CreateFields() {
     if (m_penetrometer) {
         auto* blank = new CBlankCorrectionCombo(m_penetrometer, ID_BLANK_CORRECTION);

@@ -65,6 +65,9 @@ public:
     CPorosimetryInteractiveEditor(CContainer* container, Hub* hub, CT2Sample* sample,
                                   CPorosimetryGraph* graph);
     ~CPorosimetryInteractiveEditor() override;
+    // The sample and its items are let go of with the window: the object is deleted later, maybe
+    // after the sample.
+    void PostNcDestroy() override;
 
     // ---- The interactive host -------------------------------------------------------------------
     // The summary calculated over the range-limited data, every pane refilled, the summary-range

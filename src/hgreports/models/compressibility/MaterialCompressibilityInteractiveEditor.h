@@ -19,6 +19,11 @@ public:
                                               CMaterialCompressibility* item);
 
     void Refresh() override;
+    // The item is let go of with the window: the object is deleted later, maybe after the sample.
+    void PostNcDestroy() override {
+        ReleaseItem();
+        CMMIEditor::PostNcDestroy();
+    }
     void OnRangeChanged(int position, double low, double high) override;
     void SetUpGraph(int position, CReportModel& model, CReportGraphData* graph) override;
     void FillGraph(int position, CReportGraphData* graph) override;

@@ -22,6 +22,11 @@ public:
     void OnRangeChanged(int position, double low, double high) override;
     void OnUnitsChanged() override;
     void OnSizeHook(UINT type, int cx, int cy) override;
+    // The item is let go of with the window: the object is deleted later, maybe after the sample.
+    void PostNcDestroy() override {
+        ReleaseItem();
+        CMMIEditor::PostNcDestroy();
+    }
 
     CFractalDimension* GetFractalItem() const { return m_fractal; }
 
