@@ -323,8 +323,12 @@ void CContainer::CreatePageChooser() {
     chooser->Subscribe(this, &CContainer::OnChooserChanged, LIST_EVENT_SELECTION, CONTAINER_CHOOSER_ID,
                        CONTAINER_CHOOSER_ID);
     m_chooser = chooser;
-    if (m_data->IsFileOfDefaultObject())
+    if (m_data->IsFileOfDefaultObject()) {
         FillPageCombo();
+        return;
+    }
+    // Measured before it existed, the box lacked its frame and button; it now gets them.
+    FitPageChooser();
 }
 
 void CContainer::FillPageCombo() {
@@ -340,6 +344,10 @@ void CContainer::FillPageCombo() {
             m_chooser->AddItem(m_data->GetEditorPageTitle(page), static_cast<DWORD>(first + page),
                                m_subPage == first + page);
     }
+    FitPageChooser();
+}
+
+void CContainer::FitPageChooser() {
     const CSize size = MeasurePageCombo();
     CRect rect;
     m_chooser->GetWindowRect(&rect);
@@ -352,11 +360,25 @@ CSize CContainer::MeasurePageCombo() {
     std::vector<CStr> texts{WithoutMnemonic(kChooserBasicView), WithoutMnemonic(kChooserAllPages)};
     for (int page = 0; m_data && page < m_data->GetEditorPageCount(); ++page)
         texts.push_back(m_data->GetEditorPageTitle(page));
-    const auto longest = std::max_element(texts.begin(), texts.end(), [](const CStr& a, const CStr& b) {
-        return a.GetLength() < b.GetLength();
-    });
-    const CSize extent = DialogFontExtent(m_bar, *longest);
-    return CSize(std::min(static_cast<int>(extent.cx) + kChooserMargin, ChooserWidthLimit()), extent.cy);
+    // The widest text as drawn, not the one with the most characters: "Basic View" is wider than
+    // "All Pages" although no longer.
+    CSize widest(0, 0);
+    for (const CStr& text : texts) {
+        const CSize extent = DialogFontExtent(m_bar, text);
+        widest.cx = std::max(widest.cx, extent.cx);
+        widest.cy = std::max(widest.cy, extent.cy);
+    }
+    const int width = static_cast<int>(widest.cx) + ChooserFrameWidth() + kChooserMargin;
+    return CSize(std::min(width, ChooserWidthLimit()), widest.cy);
+}
+
+int CContainer::ChooserFrameWidth() const {
+    COMBOBOXINFO info;
+    if (!m_chooser || !m_chooser->GetComboBoxInfo(&info))
+        return 0;
+    CRect window;
+    m_chooser->GetWindowRect(&window);
+    return std::max(0, window.Width() - static_cast<int>(info.rcItem.right - info.rcItem.left));
 }
 
 int CContainer::ChooserWidthLimit() {

@@ -167,7 +167,13 @@ private:
     CMMButtonField* CreateBarButton(int id, UINT captionId);
     void CreatePageChooser();
     void FillPageCombo();
+    // The width the chooser needs for its widest entry in its font (within the limit) and the
+    // height of a line.
     CSize MeasurePageCombo();
+    // What the chooser's frame and drop-down button take beside its text.
+    int ChooserFrameWidth() const;
+    // Sizes the chooser for its entries and lays the bar out again.
+    void FitPageChooser();
     int ChooserWidthLimit();
     int FirstSubPage() const;
     bool IsEditorSubPage(int subPage) const;

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include <algorithm>
 
@@ -35,6 +37,13 @@ public:
         QComboBox::hidePopup();
         if (wasShown)
             NotifyCommand(this, CBN_CLOSEUP);
+    }
+
+    // The style's rectangle of a part of the closed box: its text field or its arrow button.
+    QRect PartRect(QStyle::SubControl part) const {
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        return style()->subControlRect(QStyle::CC_ComboBox, &option, part, this);
     }
 };
 
@@ -100,6 +109,8 @@ public:
             return TRUE;
         case CB_GETDROPPEDSTATE:
             return m_combo->view() && m_combo->view()->isVisible() ? TRUE : FALSE;
+        case CB_GETCOMBOBOXINFO:
+            return GetInfo(lParam);
         case WM_SETFOCUS:
             NotifyParent(n, CBN_SETFOCUS);
             return 0;
@@ -261,6 +272,19 @@ private:
         return found < 0 ? CB_ERR : found;
     }
 
+    LRESULT GetInfo(LPARAM lParam) const {
+        auto* info = reinterpret_cast<COMBOBOXINFO*>(lParam);
+        const auto* combo = dynamic_cast<const CQtComboBox*>(m_combo.data());
+        if (!info || !combo)
+            return FALSE;
+        const auto toRect = [](const QRect& rect) {
+            return RECT{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+        };
+        info->rcItem = toRect(combo->PartRect(QStyle::SC_ComboBoxEditField));
+        info->rcButton = toRect(combo->PartRect(QStyle::SC_ComboBoxArrow));
+        return TRUE;
+    }
+
     void OnIndexChanged() {
         if (m_quiet || !LiveNative(m_combo))
             return;
@@ -389,6 +413,11 @@ int CComboBox::SelectString(int startAfter, const WCHAR* text) {
 
 void CComboBox::ShowDropDown(BOOL show) {
     SendMessage(CB_SHOWDROPDOWN, static_cast<WPARAM>(show));
+}
+
+BOOL CComboBox::GetComboBoxInfo(COMBOBOXINFO* info) const {
+    return GetSafeHwnd() && info ? Answer(*this, CB_GETCOMBOBOXINFO, 0, reinterpret_cast<LPARAM>(info))
+                                 : FALSE;
 }
 
 BOOL CComboBox::GetDroppedState() const {

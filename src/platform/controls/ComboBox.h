@@ -50,6 +50,9 @@ public:
     int FindString(int startAfter, const WCHAR* text) const;
     int FindStringExact(int startAfter, const WCHAR* text) const;
     int SelectString(int startAfter, const WCHAR* text);
+    // The text area and the button of the closed box for its present size, style and font; a
+    // caller sizing the box for its longest item adds the difference to its own width.
+    BOOL GetComboBoxInfo(COMBOBOXINFO* info) const;
     void ShowDropDown(BOOL show = TRUE);
     BOOL GetDroppedState() const;
 };

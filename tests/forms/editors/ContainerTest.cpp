@@ -817,12 +817,41 @@ TEST_F(ContainerPagesTest, TheChooserIsNeverWiderThanTwentyTwoWs) {
     EXPECT_EQ(rect.Width(), DialogTextWidth(*container, std::u16string(22, u'W')));
 }
 
-TEST_F(ContainerPagesTest, AShortChooserFitsItsLongestEntry) {
-    CContainer* container = OpenPaged("a.smp", {"P"});
-    ASSERT_NE(container, nullptr);
-    CRect rect;
-    container->GetPageChooser()->GetWindowRect(&rect);
-    EXPECT_EQ(rect.Width(), DialogTextWidth(*container, u"Basic View") + 10);
+// The chooser's text field holds every entry whole in the chooser's own font, whether the widest
+// entry is a page title or "Basic View", and whether or not it has the most characters.
+TEST_F(ContainerPagesTest, TheChoosersTextFieldHoldsEveryEntryWhole) {
+    const std::vector<std::vector<std::string>> cases{
+        {"P"},
+        {"iiiiiiiiiiiiii"},
+        {"Pressure table", "Sample information"},
+        {"Mercury Intrusion Data"},
+    };
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        const std::vector<std::string>& titles = cases[c];
+        CContainer* container = OpenPaged("chooser" + std::to_string(c) + ".smp", titles);
+        ASSERT_NE(container, nullptr);
+        CComboBox* chooser = container->GetPageChooser();
+        ASSERT_NE(chooser, nullptr);
+        ASSERT_GE(chooser->GetCount(), 2);
+        COMBOBOXINFO info;
+        ASSERT_TRUE(chooser->GetComboBoxInfo(&info));
+        const int field = info.rcItem.right - info.rcItem.left;
+        CClientDC dc(chooser);
+        dc.SelectObject(chooser->GetFont() ? chooser->GetFont() : GetDialogFont());
+        for (int i = 0; i < chooser->GetCount(); ++i) {
+            const std::u16string text = chooser->GetLBText(i);
+            EXPECT_GE(field, dc.GetTextExtent(text).cx) << titles.front() << ": entry " << i;
+        }
+        CRect rect;
+        chooser->GetWindowRect(&rect);
+        EXPECT_GT(rect.Width(), field) << "the button lies beside the text";
+        if (titles.size() == 2) {
+            chooser->SetCurSel(0);
+            EXPECT_TRUE(container->SaveImage(::testing::TempDir() + "container_page_chooser.png"));
+        }
+        container->DestroyWindow();
+        NPlatform::ProcessUiEvents();
+    }
 }
 
 TEST_F(ContainerPagesTest, TheReportButtonReportsTheSampleFile) {

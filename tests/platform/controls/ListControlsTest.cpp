@@ -56,6 +56,32 @@ TEST_F(ListControlsTest, ClosedComboKeepsItsOwnHeightNotTheTemplatesListHeight) 
     EXPECT_LT(r.bottom - r.top, 40) << "the template's 80 units are the dropped list";
 }
 
+// A caller sizing a box for its texts learns what the frame and the button take: the text field
+// lies inside the box, left of the button, and follows the box's width.
+TEST_F(ListControlsTest, ComboInfoGivesTheTextFieldAndTheButtonOfTheClosedBox) {
+    auto* combo = Item<CComboBox>(501);
+    EXPECT_FALSE(combo->GetComboBoxInfo(nullptr));
+    COMBOBOXINFO info;
+    ASSERT_TRUE(combo->GetComboBoxInfo(&info));
+    RECT client{};
+    combo->GetClientRect(&client);
+    EXPECT_GE(info.rcItem.left, client.left);
+    EXPECT_GT(info.rcItem.right, info.rcItem.left);
+    EXPECT_LE(info.rcItem.right, info.rcButton.left);
+    EXPECT_LE(info.rcButton.right, client.right);
+    const int frame = (client.right - client.left) - (info.rcItem.right - info.rcItem.left);
+    EXPECT_GT(frame, 0);
+    RECT window{};
+    combo->GetWindowRect(&window);
+    combo->SetWindowPos(nullptr, 0, 0, window.right - window.left + 40, window.bottom - window.top,
+                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    COMBOBOXINFO wider;
+    ASSERT_TRUE(combo->GetComboBoxInfo(&wider));
+    EXPECT_EQ(wider.rcItem.right - wider.rcItem.left, info.rcItem.right - info.rcItem.left + 40);
+    CComboBox unmade;
+    EXPECT_FALSE(unmade.GetComboBoxInfo(&info));
+}
+
 TEST_F(ListControlsTest, SortedComboPlacesAddedStringsWithoutCaseAndStartsUnselected) {
     auto* combo = Item<CComboBox>(501);
     for (const char16_t* text : {u"mercury", u"Alpha", u"beta", u"Zinc"})

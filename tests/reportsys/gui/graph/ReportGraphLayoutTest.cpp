@@ -234,3 +234,58 @@ TEST_F(GraphLayout, NonFiniteValuesNeitherHangNorPoisonTheGraph) {
 }
 
 } // namespace
+
+namespace {
+
+// Counts the pixels not white at or right of column x, or at or below row y.
+int InkOutside(CDC& dc, int x, int y, int width, int height) {
+    int inked = 0;
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            if (column < x && row < y)
+                continue;
+            inked += dc.GetPixel(column, row) != RGB(255, 255, 255) ? 1 : 0;
+        }
+    }
+    return inked;
+}
+
+} // namespace
+
+// Half the widest label is kept free beyond either end of a horizontal axis, so a label at an end
+// of the plot (the 10 nm of a reversed pore-size axis, a raised exponent) stays whole.
+TEST_F(GraphLayout, NarrowGraphDrawsEveryTickLabelInsideItsRectangle) {
+    const struct {
+        const char* name;
+        BYTE linear;
+        BYTE reversed;
+        std::vector<double> x;
+    } cases[] = {
+        {"grouped decades", 0, 0, {1.5e6, 9.5e6}},        {"reversed pore sizes", 0, 1, {12, 8e7}},
+        {"raised exponents", 0, 0, {2e7, 9e9}},           {"reversed raised exponents", 0, 1, {12, 9e9}},
+        {"long linear labels", 1, 0, {1000000, 9876543}}, {"reversed linear", 1, 1, {1000000, 9876543}},
+        {"small decimals", 1, 0, {0.001, 0.0123}},
+    };
+    bool saved = false;
+    for (const auto& c : cases) {
+        for (const int width : {200, 250, 390}) {
+            CGraphFixture fixture;
+            CRSGraphAxisData* x = fixture.graph.AddAxis(GRAPH_AXIS_BOTTOM, 1, CStr(u"Pore Diameter (nm)"));
+            fixture.graph.AddAxis(GRAPH_AXIS_LEFT, 2, CStr(u"Volume (mL/g)"));
+            x->linear = c.linear;
+            x->reversed = c.reversed;
+            fixture.Curve(u"c", c.x, {0, 0.2});
+            CReportGraphWin win;
+            win.Attach(&fixture.graph);
+            dc.FillSolidRect(0, 0, 800, 600, RGB(255, 255, 255));
+            win.CalcLayout(&dc, CRect(0, 0, width, 200));
+            win.DrawGraph(&dc);
+            const int outside = InkOutside(dc, width, 200, 800, 600);
+            EXPECT_EQ(outside, 0) << c.name << " in " << width;
+            if (outside != 0 && !saved) {
+                saved = true;
+                EXPECT_TRUE(bitmap.SavePng(::testing::TempDir() + "graph_narrow_labels.png"));
+            }
+        }
+    }
+}

@@ -298,6 +298,41 @@ TEST_F(GraphWindow, CopyAsPictureLeavesAnSvgAndAPngOfTheWindowSize) {
     EXPECT_EQ(size.cy, client.Height());
 }
 
+// A narrow window lays itself out on its own screen context; drawn into a wider picture, nothing
+// of it (the 10 nm label at the right end of a reversed pore-size axis above all) lands beyond
+// its client rectangle. The window's own picture is written as graph_narrow_window.png.
+TEST_F(GraphWindow, ANarrowWindowKeepsItsTickLabelsInsideItsClientRectangle) {
+    x->linear = 0;
+    x->reversed = 1;
+    x->caption = CStr(u"Pore Diameter (nm)");
+    data.Curve(u"Run 3", {12, 3e3, 8e7}, {0, 4, 9});
+    CReportGraphWin* win = Open();
+    ASSERT_NE(win, nullptr);
+    // The size of a pane of an interactive page.
+    win->MoveWindow(0, 0, 250, 211);
+    ProcessUiEvents();
+    CRect client;
+    win->GetClientRect(&client);
+    ASSERT_LT(client.Width(), 260);
+    EXPECT_TRUE(win->SaveImage(::testing::TempDir() + "graph_narrow_window.png"));
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&dc, 600, 500));
+    CBitmap* previous = dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, 600, 500, RGB(255, 255, 255));
+    win->DrawGraph(&dc);
+    int outside = 0;
+    for (int row = 0; row < 500; ++row) {
+        for (int column = 0; column < 600; ++column) {
+            if (column >= client.Width() || row >= client.Height())
+                outside += dc.GetPixel(column, row) != RGB(255, 255, 255) ? 1 : 0;
+        }
+    }
+    dc.SelectObject(previous);
+    EXPECT_EQ(outside, 0);
+}
+
 TEST_F(GraphWindow, AxisDialogOkRebuildsCancelChangesAndRepaintsNothing) {
     CReportGraphWin* win = Open();
     ASSERT_NE(win, nullptr);
