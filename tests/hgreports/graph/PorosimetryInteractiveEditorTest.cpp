@@ -4,6 +4,7 @@
 // drawn through a double of their registration, and a picture of the page.
 #include "../SampleFixture.h"
 #include "../summary/SummarySamples.h"
+#include "tests/forms/AnsweringFileDialog.h"
 
 #include "core/units/DHGPoreSize.h"
 #include "forms/EditorTestSupport.h"
@@ -388,25 +389,6 @@ TEST_F(PorosimetryInteractiveTest, APageOutlivedByItsWindowDoesNotReachADeletedS
     NPlatform::PumpMessages();
 }
 
-// The system file dialog answers with the path it is given, or is cancelled without one.
-class CAnsweringFileDialog : public ISystemFileDialog {
-public:
-    CAnsweringFileDialog() : m_previous(CFileSelector::SetSystemFileDialog(this)) {}
-    ~CAnsweringFileDialog() override { CFileSelector::SetSystemFileDialog(m_previous); }
-    int Ask(CFileSelector& /*selector*/, std::vector<CStr>& chosen) override {
-        ++asked;
-        if (path.IsEmpty())
-            return 2;
-        chosen.push_back(path);
-        return 1;
-    }
-    CStr path;
-    int asked = 0;
-
-private:
-    ISystemFileDialog* m_previous;
-};
-
 // A cancelled file dialog imports nothing and leaves the page and the window unmodified; a chosen
 // file replaces the points and marks both.
 TEST_F(PorosimetryInteractiveTest, ImportFromAFileMarksModifiedOnlyWhenPointsWereRead) {
@@ -430,7 +412,7 @@ TEST_F(PorosimetryInteractiveTest, ImportFromAFileMarksModifiedOnlyWhenPointsWer
         container->SetModified(false);
         CAnsweringFileDialog dialog;
         if (!c.cancel)
-            dialog.path = Spec("points.txt").GetPath();
+            dialog.Answer(Spec("points.txt").GetPath());
         Click(*page, Editor_t::ID_IMPORT_POINTS);
         EXPECT_EQ(dialog.asked, 1);
         EXPECT_EQ(page->IsModified(), c.modified);

@@ -2,6 +2,7 @@
 // service-test files with a double of the service tests.
 #include "reportsys/gui/export/ListFilesReport.h"
 #include "reportsys/gui/export/ServiceTestFiles.h"
+#include "tests/forms/AnsweringFileDialog.h"
 
 #include "app/MainFrameBase.h"
 #include "app/ReportServices.h"
@@ -184,29 +185,6 @@ private:
     IServiceTestSamples* m_previous;
 };
 
-// Answers the system file dialog with the files given (cancelled without any).
-class CChosenFiles : public ISystemFileDialog {
-public:
-    CChosenFiles() : m_previous(CFileSelector::SetSystemFileDialog(this)) {}
-    ~CChosenFiles() override { CFileSelector::SetSystemFileDialog(m_previous); }
-    CChosenFiles(const CChosenFiles&) = delete;
-    CChosenFiles& operator=(const CChosenFiles&) = delete;
-
-    int Ask(CFileSelector& /*selector*/, std::vector<CStr>& chosen) override {
-        ++runs;
-        if (paths.empty())
-            return 2;
-        chosen = paths;
-        return 1;
-    }
-
-    int runs = 0;
-    std::vector<CStr> paths;
-
-private:
-    ISystemFileDialog* m_previous;
-};
-
 class UnitCommandsTest : public FileListTest {
 protected:
     void SetUp() override {
@@ -311,11 +289,11 @@ TEST_F(UnitCommandsTest, OpenReportFilesOpensEachChosenReportFile) {
         ListFilesReport(CStr(u"t"), {Spec("First.SMP")}, CReportDest(kDestFile, spec, 1, 1, kExportRep, 1)));
     Pump();
     ASSERT_TRUE(std::filesystem::exists(PathOf("Saved.REP")));
-    CChosenFiles files;
+    CAnsweringFileDialog files;
     files.paths = {Spec("Saved.REP").GetPath()};
     OpenFilesCommand(0, true);
     Pump();
-    EXPECT_EQ(files.runs, 1);
+    EXPECT_EQ(files.asked, 1);
     ASSERT_EQ(ReportFrames().size(), 1u);
     EXPECT_EQ(ReportFrames().front()->GetModel()->GetTitle(), CStr(1676u));
 
@@ -328,7 +306,7 @@ TEST_F(UnitCommandsTest, OpenReportFilesOpensEachChosenReportFile) {
 TEST_F(UnitCommandsTest, AnEmptyOrTextFileOpensNoReportAndIsNamed) {
     std::ofstream(PathOf("Empty.REP")).close();
     std::ofstream(PathOf("Text.REP")) << "not a report\n";
-    CChosenFiles files;
+    CAnsweringFileDialog files;
     files.paths = {Spec("Empty.REP").GetPath(), Spec("Text.REP").GetPath()};
     OpenFilesCommand(0, true);
     Pump();

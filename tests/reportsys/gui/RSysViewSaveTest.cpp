@@ -3,6 +3,7 @@
 #include "reportsys/gui/PdfOutput.h"
 #include "reportsys/gui/RSysView.h"
 #include "reportsys/gui/ReportTypeWin.h"
+#include "tests/forms/AnsweringFileDialog.h"
 
 #include "OutputFixture.h"
 
@@ -165,38 +166,10 @@ TEST_F(RSysViewSaveTest, TheXmlHasAByteOrderMarkCrLfLinesAndReadsInXmllint) {
     EXPECT_EQ(std::system(("xmllint --noout '" + path + "'").c_str()), 0);
 }
 
-// The system file dialog: records what the selector offers and answers with a path, or cancels.
-class CAnsweringFileDialog : public ISystemFileDialog {
-public:
-    CAnsweringFileDialog() : m_previous(CFileSelector::SetSystemFileDialog(this)) {}
-    ~CAnsweringFileDialog() override { CFileSelector::SetSystemFileDialog(m_previous); }
-    int Ask(CFileSelector& selector, std::vector<CStr>& chosen) override {
-        ++asked;
-        initial = selector.GetInitialFile().GetPath();
-        masks.clear();
-        for (const FileFilterEntry& entry : selector.GetFilters().entries)
-            masks.push_back(entry.mask);
-        if (onAsk)
-            onAsk();
-        if (answer.IsEmpty())
-            return 2;
-        chosen.push_back(answer);
-        return 1;
-    }
-    CStr answer;
-    CStr initial;
-    std::vector<CStr> masks;
-    std::function<void()> onAsk;
-    int asked = 0;
-
-private:
-    ISystemFileDialog* m_previous;
-};
-
 TEST_F(RSysViewSaveTest, TheSaveCommandOffersTheTypesAndWritesTheChosenFile) {
     CAnsweringFileDialog dialog;
     frame.reportPath = Spec(PathOf("Sample 1.REP")).GetPath();
-    dialog.answer = Spec(PathOf("chosen.txt")).GetPath();
+    dialog.Answer(Spec(PathOf("chosen.txt")).GetPath());
     bool savingWhileAsked = false;
     dialog.onAsk = [&] {
         savingWhileAsked = view->IsSaving();
@@ -250,7 +223,7 @@ TEST_F(RSysViewSaveTest, AnUnwritableChoiceShowsMessage1398WithThePath) {
     for (const std::string& bad : {PathOf("missing/r.txt"), PathOf("plain/r.txt")}) {
         SCOPED_TRACE(bad);
         messages.messages.clear();
-        dialog.answer = Spec(bad).GetPath();
+        dialog.Answer(Spec(bad).GetPath());
         view->OnSaveAs();
         ASSERT_EQ(messages.messages.size(), 1u);
         EXPECT_EQ(messages.messages[0].text, CStr(FormatFromResource(1398) % Spec(bad).GetDisplayPath()));

@@ -3,6 +3,7 @@
 #include "platform/window/Clipboard.h"
 #include "sample/measured/NumberPairs.h"
 #include "sample/measured/TextPointImporter.h"
+#include "tests/forms/AnsweringFileDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -148,25 +149,6 @@ TEST_F(ImportFileTest, FromTheClipboard) {
     EXPECT_EQ(sample->collected->GetIntrusionData().GetPointCount(), 2);
 }
 
-// The system file dialog answers with the path it is given, or cancels without one.
-class CAnsweringFileDialog : public ISystemFileDialog {
-public:
-    CAnsweringFileDialog() : m_previous(CFileSelector::SetSystemFileDialog(this)) {}
-    ~CAnsweringFileDialog() override { CFileSelector::SetSystemFileDialog(m_previous); }
-    int Ask(CFileSelector& /*selector*/, std::vector<CStr>& chosen) override {
-        ++asked;
-        if (path.IsEmpty())
-            return 2;
-        chosen.push_back(path);
-        return 1;
-    }
-    CStr path;
-    int asked = 0;
-
-private:
-    ISystemFileDialog* m_previous;
-};
-
 TEST_F(ImportFileTest, FromAChosenTextFile) {
     NewSampleFile("a.smp");
     auto sample = Open("a.smp", HUB_EXCLUSIVE);
@@ -180,7 +162,7 @@ TEST_F(ImportFileTest, FromAChosenTextFile) {
     EXPECT_EQ(dialog.asked, 1);
     EXPECT_EQ(sample->collected->GetIntrusionData().GetPointCount(), 0);
 
-    dialog.path = Spec("points.txt").GetPath();
+    dialog.Answer(Spec("points.txt").GetPath());
     EXPECT_TRUE(sample->collected->ImportPoints(false));
     const CIntrusionData& points = sample->collected->GetIntrusionData();
     ASSERT_EQ(points.GetPointCount(), 3);
