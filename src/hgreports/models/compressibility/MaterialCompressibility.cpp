@@ -111,9 +111,7 @@ int CMaterialCompressibility::OutputKind(WORD page) const {
 }
 
 CStr CMaterialCompressibility::GetPageTitle(WORD page) const {
-    const int kind = OutputKind(page);
-    const CStr suffix = kind == 1 ? CStr(IDS_MODEL_GRAPH) : kind == 2 ? CStr(IDS_MODEL_TABLE) : CStr();
-    return CStr(boost::wformat(L"%s %s") % GetName().ToWide() % suffix.ToWide());
+    return GraphTablePageTitle(GetName(), OutputKind(page));
 }
 
 WORD CMaterialCompressibility::ReadBody(std::istream& is) {

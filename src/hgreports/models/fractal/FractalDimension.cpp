@@ -2,6 +2,7 @@
 
 #include "core/data/ByteStream.h"
 #include "hgreports/interactive/InteractivePage.h"
+#include "hgreports/models/GraphTableOutputs.h"
 #include "hgreports/models/ItemEditorPage.h"
 #include "hgreports/models/fractal/FractalDimensionEditor.h"
 #include "hgreports/models/fractal/FractalDimensionInteractiveEditor.h"
@@ -238,8 +239,7 @@ CStr CFractalDimension::GetPageTitle(WORD page) const {
         return GetTitle();
     const UINT fit = kind <= FRACTAL_OUTPUT_FIT2_TABLE ? IDS_FRACTAL_FIT2 : IDS_FRACTAL_FIT1;
     const bool graph = kind == FRACTAL_OUTPUT_FIT2_GRAPH || kind == FRACTAL_OUTPUT_FIT1_GRAPH;
-    return Wide(boost::wformat(L"%s %s") % CStr(fit).ToWide() %
-                CStr(graph ? IDS_MODEL_GRAPH : IDS_MODEL_TABLE).ToWide());
+    return GraphTablePageTitle(CStr(fit), graph ? 1 : 2);
 }
 
 std::pair<double, double> CFractalDimension::GetFitRange(int fitKind) const {
@@ -380,10 +380,9 @@ CReportDataItemBase* CFractalDimension::AddPointTable(int kind, CReportTypeData*
 void CFractalDimension::SetAxisCaptions(CRSGraphAxisData* x, CRSGraphAxisData* y, bool threshold) {
     if (!x || !y)
         return;
-    x->caption =
-        Wide(boost::wformat(L"%s (%s)") %
-             CStr(threshold ? IDS_MODEL_THRESHOLD_PRESSURE_AXIS : IDS_FRACTAL_PRESSURE_AXIS).ToWide() %
-             DT2Pressure().GetUnitsLabel().ToWide());
+    x->caption = Wide(boost::wformat(L"%s (%s)") %
+                      CStr(threshold ? IDS_MODEL_PRESSURE_AXIS : IDS_FRACTAL_PRESSURE_AXIS).ToWide() %
+                      DT2Pressure().GetUnitsLabel().ToWide());
     y->caption = Wide(boost::wformat(L"%s (%s)") %
                       CStr(threshold ? IDS_FRACTAL_THRESHOLD_Y : IDS_FRACTAL_VOLUME_AXIS).ToWide() %
                       DT2PoreVolume().GetUnitsLabel().ToWide());

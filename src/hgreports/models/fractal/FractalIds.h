@@ -1,5 +1,6 @@
 #pragma once
 // Resource identifiers of the fractal-dimension item (texts and form in res/modelitems-b.rc).
+#include "hgreports/models/ModelItemIds.h"
 #include "platform/runtime/WinTypes.h"
 
 inline constexpr UINT IDD_FRACTAL_EDITOR = 19082;
@@ -27,13 +28,7 @@ inline constexpr UINT IDS_FRACTAL_THRESHOLD = 19908;
 inline constexpr UINT IDS_FRACTAL_RANGE = 19909;
 inline constexpr UINT IDS_FRACTAL_NOT_FITTED = 2220;
 
-// Shared texts of the model items.
-inline constexpr UINT IDS_MODEL_ENTERED = 3099;
-inline constexpr UINT IDS_MODEL_CALCULATED = 3100;
-inline constexpr UINT IDS_MODEL_GRAPH = 3102;
-inline constexpr UINT IDS_MODEL_TABLE = 3103;
 inline constexpr UINT IDS_MODEL_PRESSURE = 19454;
-inline constexpr UINT IDS_MODEL_THRESHOLD_PRESSURE_AXIS = 19295;
 inline constexpr UINT IDS_SETTINGS_RANGE_MIN = 20192;
 inline constexpr UINT IDS_SETTINGS_RANGE_MAX = 20193;
 inline constexpr UINT IDS_SETTINGS_SHOW_GRAPH = 20194;
@@ -43,5 +38,3 @@ inline constexpr UINT IDS_SETTINGS_THRESHOLD_GRAPH = 20197;
 inline constexpr UINT IDS_SETTINGS_FIT2 = 20198;
 inline constexpr UINT IDS_SETTINGS_FIT1 = 20199;
 
-// The button of every model item's page that opens the item's pressure-range dialog.
-inline constexpr int IDC_MODEL_PRESSURE_RANGE = 3160;

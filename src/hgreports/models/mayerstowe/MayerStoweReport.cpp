@@ -109,11 +109,7 @@ CStr CMayerStoweReport::GetInteractiveEditorName(int /*index*/) const {
 }
 
 CStr CMayerStoweReport::GetPageTitle(WORD page) const {
-    const int kind = GetOutputKind(page);
-    if (kind == MAYER_STOWE_OUTPUT_NONE)
-        return GetTitle();
-    return CStr(boost::wformat(L"%s %s") % GetTitle().ToWide() %
-                CStr(kind == MAYER_STOWE_OUTPUT_GRAPH ? IDS_MODEL_GRAPH : IDS_MODEL_TABLE).ToWide());
+    return GraphTablePageTitle(GetTitle(), GetOutputKind(page));
 }
 
 void CMayerStoweReport::AddResultRows(CSummaryTableBuilder& table, const CT2PreparedData& data) {

@@ -91,11 +91,7 @@ int CPoreStructureReport::OutputKind(WORD page) const {
 }
 
 CStr CPoreStructureReport::GetPageTitle(WORD page) const {
-    const int kind = OutputKind(page);
-    if (kind == 0)
-        return GetName();
-    return CStr(boost::wformat(L"%s %s") % GetName().ToWide() %
-                CStr(kind == 1 ? IDS_MODEL_GRAPH : IDS_MODEL_TABLE).ToWide());
+    return GraphTablePageTitle(GetName(), OutputKind(page));
 }
 
 WORD CPoreStructureReport::ReadBody(std::istream& is) {

@@ -115,11 +115,7 @@ CStr CPoreThroatRatio::GetInteractiveEditorName(int /*index*/) const {
 }
 
 CStr CPoreThroatRatio::GetPageTitle(WORD page) const {
-    const int kind = GetOutputKind(page);
-    if (kind == PORE_THROAT_OUTPUT_NONE)
-        return CStr(IDS_PORE_THROAT_NAME);
-    return CStr(boost::wformat(L"%s %s") % CStr(IDS_PORE_THROAT_NAME).ToWide() %
-                CStr(kind == PORE_THROAT_OUTPUT_GRAPH ? IDS_MODEL_GRAPH : IDS_MODEL_TABLE).ToWide());
+    return GraphTablePageTitle(CStr(IDS_PORE_THROAT_NAME), GetOutputKind(page));
 }
 
 int CPoreThroatRatio::Calculate(const CT2PreparedData* data) {
