@@ -49,6 +49,15 @@ protected:
         NPlatform::ProcessUiEvents();
         return dynamic_cast<TEditor*>(window.container->FindPageByTemplate(static_cast<int>(templateId)));
     }
+    // Sample A with its threshold entered, open in its window on the pore-structure page.
+    CPoreStructureInteractiveEditor* OpenPoreStructurePageOfSampleA() {
+        WriteModelSample("a.smp", SampleA(), [](CT2Sample& s) { EnterThreshold(s, 2 * K() / SampleA().d2); });
+        m_sampleA = OpenWindow("a.smp");
+        if (!m_sampleA)
+            return nullptr;
+        return OpenInteractive<CPoreStructureInteractiveEditor>(*m_sampleA, POSITION_PORE_STRUCTURE,
+                                                                IDD_PORE_STRUCTURE_INTERACTIVE);
+    }
     static void DragLine(CReportGraphRangeWin& range, int which, double to) {
         CSampleWindow::DragLine(range, which, to);
     }
@@ -72,6 +81,7 @@ protected:
     }
 
     CSampleWindow window{false};
+    CT2Sample* m_sampleA = nullptr;
 };
 
 void SetFitRange(CT2Sample& sample, double low, double high) {
@@ -171,11 +181,8 @@ TEST_F(CompressibilityPoreStructurePagesTest, CorrectedDataFollowTheFitRange) {
 }
 
 TEST_F(CompressibilityPoreStructurePagesTest, PoreStructureFieldsPrepareAgainAndRenewTheResults) {
-    WriteModelSample("a.smp", SampleA(), [](CT2Sample& s) { EnterThreshold(s, 2 * K() / SampleA().d2); });
-    CT2Sample* sample = OpenWindow("a.smp");
-    ASSERT_NE(sample, nullptr);
     using CEditor = CPoreStructureInteractiveEditor;
-    auto* editor = OpenInteractive<CEditor>(*sample, POSITION_PORE_STRUCTURE, IDD_PORE_STRUCTURE_INTERACTIVE);
+    CEditor* editor = OpenPoreStructurePageOfSampleA();
     ASSERT_NE(editor, nullptr);
     CPoreStructureReport* item = editor->GetPoreStructureItem();
     EXPECT_TRUE(item->IsInInteractiveEditor());
@@ -231,14 +238,11 @@ TEST_F(CompressibilityPoreStructurePagesTest, PoreStructureFieldsPrepareAgainAnd
 }
 
 TEST_F(CompressibilityPoreStructurePagesTest, PoreStructureDensityPairKeepsBulkBelowApparent) {
-    WriteModelSample("a.smp", SampleA(), [](CT2Sample& s) { EnterThreshold(s, 2 * K() / SampleA().d2); });
-    CT2Sample* sample = OpenWindow("a.smp");
-    ASSERT_NE(sample, nullptr);
     using CEditor = CPoreStructureInteractiveEditor;
-    auto* editor = OpenInteractive<CEditor>(*sample, POSITION_PORE_STRUCTURE, IDD_PORE_STRUCTURE_INTERACTIVE);
+    CEditor* editor = OpenPoreStructurePageOfSampleA();
     ASSERT_NE(editor, nullptr);
     CPoreStructureReport* item = editor->GetPoreStructureItem();
-    CT2MaterialProp& material = *sample->GetMaterialProp();
+    CT2MaterialProp& material = *m_sampleA->GetMaterialProp();
     EXPECT_FALSE(editor->GetDlgItem(CEditor::kBulkDensity)->IsWindowEnabled());
     NPlatform::SimulateClick(editor->GetDlgItem(CEditor::kHasDensities));
     NPlatform::ProcessUiEvents();
@@ -272,11 +276,8 @@ TEST_F(CompressibilityPoreStructurePagesTest, PoreStructureDensityPairKeepsBulkB
 }
 
 TEST_F(CompressibilityPoreStructurePagesTest, PoreStructureRangeDraggedWithTheMouseCalculatesAgain) {
-    WriteModelSample("a.smp", SampleA(), [](CT2Sample& s) { EnterThreshold(s, 2 * K() / SampleA().d2); });
-    CT2Sample* sample = OpenWindow("a.smp");
-    ASSERT_NE(sample, nullptr);
     using CEditor = CPoreStructureInteractiveEditor;
-    auto* editor = OpenInteractive<CEditor>(*sample, POSITION_PORE_STRUCTURE, IDD_PORE_STRUCTURE_INTERACTIVE);
+    CEditor* editor = OpenPoreStructurePageOfSampleA();
     ASSERT_NE(editor, nullptr);
     CPoreStructureReport* item = editor->GetPoreStructureItem();
     const double area = item->GetTotalPoreArea();
