@@ -601,6 +601,13 @@ void CCommDataLink::OnConnected() {
         SendResyncRequest();
 }
 
+void CCommDataLink::OnDelivered() {
+    for (UINT number = 0; number < kChannelCount; ++number) {
+        if (CCommDataLinkChannel* channel = m_channels[number])
+            channel->OnPhysicalDelivered();
+    }
+}
+
 void CCommDataLink::OnDisconnected() {
     // The channels drop what they queued, so the frames that point into it must go as well:
     // sending them again after the reconnect would read freed buffers. A link the monitor gave

@@ -63,6 +63,7 @@ public:
     void OnReceive() override;
     void OnConnected() override;
     void OnDisconnected() override;
+    void OnDelivered() override;
 
     // A frame timer expired, or the poll went unanswered.
     void OnTimeOut() override;

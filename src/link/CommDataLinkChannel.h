@@ -28,6 +28,8 @@ public:
                                 UINT& dataLength) = 0;
     virtual void DumpState(std::string& out) const;
     virtual void OnPhysicalConnected() {}
+    // The medium confirmed more of what it sent (see CCommPhysical::GetDelivery).
+    virtual void OnPhysicalDelivered() {}
 
     // Enters the channel into its link's table under its number (a channel already there under
     // that number is pushed out).

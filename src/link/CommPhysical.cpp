@@ -87,6 +87,11 @@ void CCommPhysical::NotifyDisconnected() {
         m_handler->OnDisconnected();
 }
 
+void CCommPhysical::NotifyDelivered() {
+    if (m_handler)
+        m_handler->OnDelivered();
+}
+
 void CCommPhysical::ResetReceiveRing() {
     for (SSlot& slot : m_ring) {
         slot.state = SLOT_FREE;

@@ -43,6 +43,18 @@ public:
     // Forgets the packet being sent: it completes no more.
     virtual void CancelSend() = 0;
     virtual bool HasError() const { return false; }
+
+    // Delivery of what was sent, on a medium that can lose what it has taken (a network
+    // connection that drops with bytes the peer never acknowledged). A mark names the end of
+    // everything this medium has sent so far; marks only grow. A medium that loses nothing it
+    // completed answers false and counts every completed send as delivered.
+    enum class EDelivery { Delivered, Waiting, Lost };
+    virtual bool TracksDelivery() const { return false; }
+    virtual unsigned long long GetSentMark() const { return 0; }
+    // Whether the bytes up to `mark` reached the peer. A mark of a connection that dropped is
+    // Lost only until the next connection drops, so callers settle theirs when told of a drop.
+    virtual EDelivery GetDelivery(unsigned long long /*mark*/) const { return EDelivery::Delivered; }
+
     // Appends a diagnostic text, each line ending in CR LF. Appending to a string rather
     // than filling a caller's array keeps a long dump from running off its end.
     virtual void DumpState(std::string& out) const;
@@ -76,6 +88,8 @@ public:
 protected:
     void NotifyConnected();
     void NotifyDisconnected();
+    // More of what was sent is confirmed delivered.
+    void NotifyDelivered();
     // Drops every packet, delivered or filling: after a reconnect they belong to nothing.
     void ResetReceiveRing();
 
@@ -109,6 +123,8 @@ public:
     virtual void OnReceive() {}
     virtual void OnConnected() {}
     virtual void OnDisconnected() {}
+    // The peer confirmed more of what the layer sent (only on a layer that TracksDelivery).
+    virtual void OnDelivered() {}
 
     // Becomes the handler of the layer given at construction (or the one given here).
     void Attach();

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr long kSocketEvents = FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE;
+constexpr long kSocketEvents = FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE | FD_DELIVERED;
 
 // The failing calls by their number in the log's table of socket call names.
 enum ESocketCall : int {
@@ -267,6 +267,8 @@ void CCommPhysicalTCP::Connect(WORD port, const char* ipText) {
         ReportFailure(CCommPhysicalTCPNotify::FAIL_GENERAL);
         return;
     }
+    if (NPlatform::SetSendBufferSize(m_socket, kSendBufferBytes) == SOCKET_ERROR)
+        LogLastSocketFailure(CALL_SETSOCKOPT);
     if (NPlatform::AsyncSelect(m_socket, STcpShared::Get().window.get(), m_message, kSocketEvents) ==
         SOCKET_ERROR)
         LogLastSocketFailure(CALL_WSAASYNCSELECT);
@@ -277,9 +279,11 @@ void CCommPhysicalTCP::Connect(WORD port, const char* ipText) {
 void CCommPhysicalTCP::CloseTcpSocket() {
     if (m_socket == INVALID_SOCKET)
         return;
+    SettleConnection();
     if (NPlatform::AsyncSelect(m_socket, nullptr, 0, 0) == SOCKET_ERROR)
         LogLastSocketFailure(CALL_WSAASYNCSELECT);
-    if (NPlatform::CloseSocket(m_socket) == SOCKET_ERROR)
+    // Reset, not closed in order: what was just counted as lost must not reach the unit later.
+    if (NPlatform::AbortSocket(m_socket) == SOCKET_ERROR)
         LogLastSocketFailure(CALL_CLOSESOCKET);
     m_socket = INVALID_SOCKET;
 }
@@ -337,6 +341,7 @@ void CCommPhysicalTCP::OnTimeOut() {
     case STATE_CONNECTED:
         ReceiveAvailable();
         SendPending();
+        CheckDelivered();
         // Either may have lost the connection and started announcing on a timer of its own.
         if (m_state == STATE_CONNECTED)
             m_timer.Start(kPollMs);
@@ -365,6 +370,9 @@ void CCommPhysicalTCP::OnSocketEvent(SOCKET s, WORD event, WORD error) {
         return;
     case FD_WRITE:
         SendPending();
+        return;
+    case FD_DELIVERED:
+        CheckDelivered();
         return;
     case FD_CONNECT:
         if (m_state == STATE_CONNECTING)
@@ -568,6 +576,7 @@ void CCommPhysicalTCP::SendPending() {
         }
         packet.sent = static_cast<WORD>(packet.sent + n);
         m_writtenOnConnection += static_cast<unsigned long long>(n);
+        m_sentTotal += static_cast<unsigned long long>(n);
         if (packet.sent < packet.size)
             continue;
         const bool silent = packet.silent;
@@ -576,6 +585,44 @@ void CCommPhysicalTCP::SendPending() {
             NotifySendComplete();
     }
     m_sendingNow = false;
+}
+
+CCommPhysical::EDelivery CCommPhysicalTCP::GetDelivery(unsigned long long mark) const {
+    if (mark > m_lostFrom && mark <= m_lostTo)
+        return EDelivery::Lost;
+    return mark <= m_acknowledgedTotal ? EDelivery::Delivered : EDelivery::Waiting;
+}
+
+void CCommPhysicalTCP::CheckDelivered() {
+    if (m_socket == INVALID_SOCKET || m_acknowledgedTotal == m_sentTotal)
+        return;
+    DWORD waiting = 0;
+    if (NPlatform::UnacknowledgedBytes(m_socket, &waiting) == SOCKET_ERROR)
+        return;
+    const unsigned long long acknowledged =
+        m_sentTotal - std::min<unsigned long long>(waiting, m_writtenOnConnection);
+    if (acknowledged <= m_acknowledgedTotal)
+        return;
+    m_acknowledgedTotal = acknowledged;
+    NotifyDelivered();
+}
+
+// Asked before the socket closes: afterwards nobody can tell how far the unit's TCP got.
+void CCommPhysicalTCP::SettleConnection() {
+    DWORD waiting = 0;
+    if (NPlatform::UnacknowledgedBytes(m_socket, &waiting) == SOCKET_ERROR) {
+        // Without an answer nothing still waiting can be counted as arrived.
+        waiting =
+            static_cast<DWORD>(std::min<unsigned long long>(m_sentTotal - m_acknowledgedTotal, 0xFFFFFFFF));
+    }
+    const unsigned long long unacknowledged = std::min<unsigned long long>(waiting, m_writtenOnConnection);
+    m_acknowledgedTotal = std::max(m_acknowledgedTotal, m_sentTotal - unacknowledged);
+    if (m_acknowledgedTotal < m_sentTotal) {
+        m_lostFrom = m_acknowledgedTotal;
+        m_lostTo = m_sentTotal;
+    }
+    // The next connection's bytes count from here; nothing of this one is acknowledged later.
+    m_acknowledgedTotal = m_sentTotal;
 }
 
 void CCommPhysicalTCP::CancelSend() {

@@ -4,7 +4,8 @@
 // the unit and frames every packet on it with a 2-byte little-endian length that counts itself.
 // A lost connection is announced and connected again by this layer on its own; time-outs come
 // from a one-shot timer, socket readiness from messages to one hidden window shared by all
-// instances.
+// instances. What the unit's TCP has acknowledged is followed, so that the bytes written but
+// never acknowledged when a connection drops are known as lost (GetDelivery).
 #include "core/runtime/TimeOneShot.h"
 #include "link/CommPhysical.h"
 #include "platform/net/AsyncSocket.h"
@@ -43,6 +44,9 @@ public:
     // Packets taken from the socket in one read report; the rest waits for the next turn of
     // the event loop, so a flood from the unit cannot hold the program up.
     static constexpr UINT kMaxPacketsPerRead = 32;
+    // The system's send buffer: room for the send queue's packets, so that little waits in it
+    // unacknowledged when the unit stops reading.
+    static constexpr int kSendBufferBytes = 16 * 1024;
 
     explicit CCommPhysicalTCP(CCommPhysicalTCPNotify* observer);
     ~CCommPhysicalTCP() override;
@@ -82,6 +86,9 @@ public:
     bool CanSend() const override { return IsCarrying() && m_sendCount < kSendQueueLength; }
     void CancelSend() override;
     bool HasError() const override { return GetLastError() != 0; }
+    bool TracksDelivery() const override { return true; }
+    unsigned long long GetSentMark() const override { return m_sentTotal; }
+    EDelivery GetDelivery(unsigned long long mark) const override;
     void DumpState(std::string& out) const override;
     void GetAddressText(CStr& out) const override;
 
@@ -124,6 +131,10 @@ private:
     bool StartPacket();
     void ResetReceiveState();
     void ClearSendQueue();
+    // Follows the unit's acknowledgements; tells the client when they moved on.
+    void CheckDelivered();
+    // The connection is going: what its socket never had acknowledged is lost.
+    void SettleConnection();
     SOutPacket& SendHead() { return m_sendQueue[m_sendHead]; }
     void PopSend();
 
@@ -155,6 +166,12 @@ private:
     EState m_state = STATE_CLOSED;
     CCommPhysicalTCP* m_next = nullptr;
     unsigned long long m_writtenOnConnection = 0;
+    // Bytes written on every connection so far, and how many of them the unit acknowledged.
+    unsigned long long m_sentTotal = 0;
+    unsigned long long m_acknowledgedTotal = 0;
+    // The bytes of the last dropped connection that were never acknowledged: (from, to].
+    unsigned long long m_lostFrom = 0;
+    unsigned long long m_lostTo = 0;
     int dm_iSendError = 0;
     int dm_iRecvError = 0;
 };

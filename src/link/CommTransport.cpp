@@ -48,7 +48,7 @@ public:
     void OnConnected() override { m_owner.OnStreamConnected(); }
     void OnDisconnected() override { m_owner.OnStreamDisconnected(); }
     void OnError(const CStr& text) override { m_owner.OnStreamError(text); }
-    void OnBlockWritten(DWORD tag) override { m_owner.OnStreamBlockDone(tag, true); }
+    void OnBlockDelivered(DWORD tag) override { m_owner.OnStreamBlockDone(tag, true); }
     void OnBlockDropped(DWORD tag) override { m_owner.OnStreamBlockDone(tag, false); }
     UINT GetChannel() const { return m_channel; }
 
@@ -122,8 +122,8 @@ bool CCommTransport::SendOnStream(BYTE id, const BYTE* data, UINT length) {
     return true;
 }
 
-// The message counts as sent only once the stream has written it whole to its socket; a copy
-// goes to the stream, the caller's buffer is named again in OnMessageSent or OnMessageDropped.
+// The message counts as sent only once the unit's TCP has acknowledged all of it; a copy goes
+// to the stream, the caller's buffer is named again in OnMessageSent or OnMessageDropped.
 void CCommTransport::WriteToStream(BYTE id, const BYTE* data, UINT length) {
     std::vector<BYTE> block(kStreamHeader);
     block[0] = id;
@@ -160,7 +160,7 @@ void CCommTransport::OnStreamBlockDone(DWORD tag, bool written) {
         OnMessageSent(done.id, done.data, done.length);
         return;
     }
-    Log("not delivered: the stream connection went before it was written", done.id, done.length);
+    Log("not delivered: the stream connection went before the unit had it all", done.id, done.length);
     OnMessageDropped(done.id, done.data, done.length);
 }
 
@@ -279,7 +279,41 @@ void CCommTransport::OnSegmentSent() {
         return;
     const SQueueItem done = item;
     m_uiCurrentItem = NextIndex(m_uiCurrentItem);
-    OnMessageSent(done.id, done.data, done.length);
+    CompleteSent(done.id, done.data, done.length);
+}
+
+void CCommTransport::CompleteSent(BYTE id, const BYTE* data, UINT length) {
+    const CCommDataLink* link = GetDataLink();
+    const CCommPhysical* physical = link ? link->GetPhysical() : nullptr;
+    if (!physical || !physical->TracksDelivery()) {
+        OnMessageSent(id, data, length);
+        return;
+    }
+    m_awaiting.push_back(SAwaiting{id, data, length, physical->GetSentMark()});
+    SettleAwaiting();
+}
+
+void CCommTransport::SettleAwaiting() {
+    const CCommDataLink* link = GetDataLink();
+    const CCommPhysical* physical = link ? link->GetPhysical() : nullptr;
+    while (!m_awaiting.empty()) {
+        const SAwaiting done = m_awaiting.front();
+        const auto delivery = physical ? physical->GetDelivery(done.mark) : CCommPhysical::EDelivery::Lost;
+        if (delivery == CCommPhysical::EDelivery::Waiting)
+            return;
+        // Taken off first: the channel may send again from its hook.
+        m_awaiting.pop_front();
+        if (delivery == CCommPhysical::EDelivery::Delivered) {
+            OnMessageSent(done.id, done.data, done.length);
+            continue;
+        }
+        Log("not delivered: the connection went before the unit had it all", done.id, done.length);
+        OnMessageDropped(done.id, done.data, done.length);
+    }
+}
+
+void CCommTransport::OnPhysicalDelivered() {
+    SettleAwaiting();
 }
 
 void CCommTransport::ReleaseHeldSegments(SQueueItem& item) {
@@ -296,6 +330,9 @@ void CCommTransport::ReleaseHeldSegments(SQueueItem& item) {
 
 void CCommTransport::OnLinkReset() {
     ++m_resetGeneration;
+    // Messages written whole before the reset are older than anything queued; a connection
+    // that dropped has settled which of them the unit had.
+    SettleAwaiting();
     RestartStream();
     DropQueue();
     AbortReceive();
@@ -365,6 +402,7 @@ void CCommTransport::OnReceive(const BYTE* data, UINT length) {
     if (!data || length == 0)
         return;
     const DWORD generation = m_resetGeneration;
+    const bool started = !m_receiving;
     if (!m_receiving) {
         const BYTE id = data[0];
         UINT start = 1;
@@ -373,7 +411,7 @@ void CCommTransport::OnReceive(const BYTE* data, UINT length) {
             bodyLength = GetU32(data + 1);
             start = kLongHeader;
             // A long body always fills its first segment; anything else is no message of ours.
-            if (bodyLength <= kSegmentSize || length - start > bodyLength) {
+            if (bodyLength <= kSegmentSize || length - start != kSegmentSize) {
                 Log("malformed first segment refused", id, bodyLength);
                 return;
             }
@@ -385,13 +423,25 @@ void CCommTransport::OnReceive(const BYTE* data, UINT length) {
         length -= start;
     }
     const UINT wanted = m_rcvSize - m_received;
-    if (length > wanted)
-        Log("segment longer than the rest of its message, excess ignored", m_rcvId, m_rcvSize);
+    if (!started && length != std::min(wanted, kSegmentSize)) {
+        AbandonOutOfStep();
+        return;
+    }
     StoreBody(data, std::min(length, wanted), true);
     if (generation != m_resetGeneration)
         return;
     if (m_receiving && m_received == m_rcvSize)
         FinishMessage();
+}
+
+// The sender fills every segment of a message but the last, so a later segment of any other
+// length shows that the header declared a length the sender never meant: the message is
+// abandoned, and so is this segment, which may be the tail of what the sender really sent.
+// The next segment starts a message again, as it does on the sender's side.
+void CCommTransport::AbandonOutOfStep() {
+    Log("segment out of step with its message header, message abandoned", m_rcvId, m_rcvSize);
+    ++m_resetGeneration;
+    AbortReceive();
 }
 
 void CCommTransport::TakeStreamHeaderByte(BYTE byte) {
@@ -408,15 +458,13 @@ void CCommTransport::TakeStreamHeaderByte(BYTE byte) {
 
 // A header no channel takes: whatever follows cannot be trusted to be where a message starts.
 // The stream's connection is made afresh, which both ends begin on a message boundary.
+// Both ends start again as after a reconnect, and every message in flight on the stream is
+// reported: delivered when the unit's TCP had it all, otherwise not delivered.
 void CCommTransport::ResyncStream(BYTE id, UINT length) {
     Log("stream header refused, stream connection made afresh", id, length);
     ++m_resetGeneration;
     AbortReceive();
-    if (!m_stream)
-        return;
-    m_stream->Close();
-    m_connectStarted = true;
-    m_stream->Connect();
+    RestartStream();
 }
 
 void CCommTransport::OnStreamReceive(const BYTE* data, UINT length) {

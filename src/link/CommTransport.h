@@ -48,9 +48,10 @@ public:
     static void SetStreamBasePort(WORD port);
     static WORD GetStreamBasePort();
 
-    // Queues a message, or in stream mode queues a copy of it on the stream (reported sent once
-    // the stream has written it whole to its socket, or dropped when the connection or the link
-    // goes first). `data` stays the caller's and must stay valid until
+    // Queues a message, or in stream mode queues a copy of it on the stream. It is reported sent
+    // once the unit's TCP has acknowledged all of it (on a medium that loses nothing it took:
+    // once its last segment went out), and dropped when the connection or the link goes
+    // first. `data` stays the caller's and must stay valid until
     // OnMessageSent or OnMessageDropped names it; with null data and a non-empty body the
     // channel supplies the body through GetSegmentData. False when the queue is full: then
     // OnMessageDropped has already been called for it.
@@ -75,6 +76,7 @@ public:
                         UINT& dataLength) override;
     void DumpState(std::string& out) const override;
     void OnPhysicalConnected() override;
+    void OnPhysicalDelivered() override;
 
     // The channel's hooks; all do nothing by default.
     // A queued message has gone out whole, or was cut off: the channel may free its buffer.
@@ -95,7 +97,9 @@ public:
     virtual void OnPartialData(BYTE /*id*/, const BYTE* /*data*/, UINT /*length*/) {}
 
     CTCPTermFE* GetStream() const { return m_stream.get(); }
-    // Messages handed to the stream and not yet written whole.
+    // Messages whose frames all went out, waiting for the medium to confirm them.
+    UINT GetAwaitingCount() const { return static_cast<UINT>(m_awaiting.size()); }
+    // Messages handed to the stream and not yet confirmed delivered.
     UINT GetStreamPendingCount() const { return static_cast<UINT>(m_streamSends.size()); }
     bool IsConnectStarted() const { return m_connectStarted; }
     bool IsReceiving() const { return m_receiving; }
@@ -124,6 +128,7 @@ private:
     void WriteToStream(BYTE id, const BYTE* data, UINT length);
     void OnStreamBlockDone(DWORD tag, bool written);
     void ResyncStream(BYTE id, UINT length);
+    void AbandonOutOfStep();
     void MoveQueueToStream();
     std::vector<SQueueItem> TakeQueue();
     // The oldest queued message that still has bytes to hand out; null when none.
@@ -132,6 +137,10 @@ private:
     void ReleaseHeldSegments(SQueueItem& item);
     void RestartStream();
     void DropQueue();
+    // A message whose last segment went out: sent now, or once the medium confirms it.
+    void CompleteSent(BYTE id, const BYTE* data, UINT length);
+    // Reports the waiting messages the medium has confirmed or lost, oldest first.
+    void SettleAwaiting();
     void AbortReceive();
     void BeginMessage(BYTE id, UINT length);
     void StoreBody(const BYTE* data, UINT count, bool packetMode);
@@ -153,6 +162,15 @@ private:
     };
     std::deque<SStreamSend> m_streamSends;
     DWORD m_lastTag = 0;
+
+    // Messages of the frame path written whole, with the medium's mark at their end.
+    struct SAwaiting {
+        BYTE id = 0;
+        const BYTE* data = nullptr;
+        UINT length = 0;
+        unsigned long long mark = 0;
+    };
+    std::deque<SAwaiting> m_awaiting;
 
     std::unique_ptr<CTCPTermFE> m_stream;
     std::unique_ptr<CStreamObserver> m_streamObserver;

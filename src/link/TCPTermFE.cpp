@@ -5,10 +5,11 @@
 #include "platform/runtime/MessageLoop.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
-constexpr long kSocketEvents = FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE;
+constexpr long kSocketEvents = FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE | FD_DELIVERED;
 
 // The failing calls by their number in the log's table of socket call names.
 enum ESocketCall : int {
@@ -130,6 +131,8 @@ void CTCPTermFE::Connect() {
         return;
     }
     m_socket = s;
+    if (NPlatform::SetSendBufferSize(s, kSendBufferBytes) == SOCKET_ERROR)
+        PostSocketErrorMessage(NPlatform::WSAGetLastError(), CALL_SETSOCKOPT);
     if (NPlatform::AsyncSelect(s, m_receiver.get(), m_message, kSocketEvents) == SOCKET_ERROR) {
         const int code = NPlatform::WSAGetLastError();
         PostSocketErrorMessage(code, CALL_WSAASYNCSELECT);
@@ -179,14 +182,69 @@ bool CTCPTermFE::DropSocket() {
         m_sendList.pop_front();
         PostLogMessage(CStr(u"Stream connection lost while a block was half written; the block is dropped"));
     }
+    // Only the socket still open can say how far the unit's TCP got.
+    const unsigned long long acknowledged = AcknowledgedOnConnection();
     if (m_socket != INVALID_SOCKET) {
         if (NPlatform::AsyncSelect(m_socket, nullptr, 0, 0) == SOCKET_ERROR)
             PostSocketErrorMessage(NPlatform::WSAGetLastError(), CALL_WSAASYNCSELECT);
-        if (NPlatform::CloseSocket(m_socket) == SOCKET_ERROR)
+        // Reset, not closed in order: what is reported not delivered below must not reach the
+        // unit afterwards.
+        if (NPlatform::AbortSocket(m_socket) == SOCKET_ERROR)
             PostSocketErrorMessage(NPlatform::WSAGetLastError(), CALL_CLOSESOCKET);
         m_socket = INVALID_SOCKET;
     }
+    if (!SettleUnacknowledged(acknowledged))
+        return false;
     return ReportDropped(halfWritten);
+}
+
+unsigned long long CTCPTermFE::AcknowledgedOnConnection() {
+    DWORD waiting = 0;
+    if (m_socket == INVALID_SOCKET || NPlatform::UnacknowledgedBytes(m_socket, &waiting) == SOCKET_ERROR)
+        return m_acknowledgedOnConnection;
+    const unsigned long long acknowledged =
+        waiting < m_writtenOnConnection ? m_writtenOnConnection - waiting : 0;
+    m_acknowledgedOnConnection = std::max(m_acknowledgedOnConnection, acknowledged);
+    return m_acknowledgedOnConnection;
+}
+
+bool CTCPTermFE::SettleUnacknowledged(unsigned long long acknowledged) {
+    std::deque<SWritten> waiting;
+    waiting.swap(m_unacknowledged);
+    const auto lost = std::count_if(waiting.begin(), waiting.end(), [acknowledged](const SWritten& block) {
+        return block.end > acknowledged;
+    });
+    if (lost > 0) {
+        CStr text;
+        text = "Stream connection lost before the unit acknowledged a block (" + std::to_string(lost) +
+               " blocks); they are not delivered";
+        PostLogMessage(text);
+    }
+    const std::weak_ptr<bool> alive = m_alive;
+    for (const SWritten& block : waiting) {
+        const DWORD tag = block.tag;
+        if (block.end <= acknowledged)
+            ForEachObserver([tag](CObserver& o) { o.OnBlockDelivered(tag); });
+        else
+            ForEachObserver([tag](CObserver& o) { o.OnBlockDropped(tag); });
+        if (alive.expired())
+            return false;
+    }
+    return true;
+}
+
+void CTCPTermFE::CheckDelivered() {
+    if (m_unacknowledged.empty() || !m_connected)
+        return;
+    const unsigned long long acknowledged = AcknowledgedOnConnection();
+    const std::weak_ptr<bool> alive = m_alive;
+    while (!m_unacknowledged.empty() && m_unacknowledged.front().end <= acknowledged) {
+        const DWORD tag = m_unacknowledged.front().tag;
+        m_unacknowledged.pop_front();
+        ForEachObserver([tag](CObserver& o) { o.OnBlockDelivered(tag); });
+        if (alive.expired())
+            return;
+    }
 }
 
 bool CTCPTermFE::ReportDropped(DWORD tag) {
@@ -216,8 +274,8 @@ bool CTCPTermFE::Send(const BYTE* data, UINT length, DWORD tag) {
     if (data && length > 0)
         m_sendList.push_back(SBlock{std::vector<BYTE>(data, data + length), 0, tag});
     else if (tag != 0) {
-        // Nothing to write is written at once.
-        ForEachObserver([tag](CObserver& o) { o.OnBlockWritten(tag); });
+        // Nothing to write is delivered at once.
+        ForEachObserver([tag](CObserver& o) { o.OnBlockDelivered(tag); });
         return true;
     }
     if (!m_writing)
@@ -245,6 +303,9 @@ void CTCPTermFE::OnSocketEvent(std::intptr_t s, WORD event, WORD error) {
     case FD_WRITE:
         OnWrite();
         return;
+    case FD_DELIVERED:
+        CheckDelivered();
+        return;
     case FD_CONNECT:
         OnConnectEvent(error);
         return;
@@ -269,6 +330,7 @@ void CTCPTermFE::OnConnectEvent(WORD error) {
     m_timer.Stop();
     m_connectFailureLogged = false;
     m_writtenOnConnection = 0;
+    m_acknowledgedOnConnection = 0;
     if (NPlatform::SetNoDelay(m_socket, true) == SOCKET_ERROR)
         PostSocketErrorMessage(NPlatform::WSAGetLastError(), CALL_SETSOCKOPT);
     m_connected = true;
@@ -341,7 +403,6 @@ bool CTCPTermFE::WriteBlocks() {
 }
 
 bool CTCPTermFE::WriteLoop() {
-    const std::weak_ptr<bool> alive = m_alive;
     while (m_connected && !m_sendList.empty()) {
         SBlock& block = m_sendList.front();
         const std::size_t left = block.bytes.size() - block.written;
@@ -363,9 +424,7 @@ bool CTCPTermFE::WriteLoop() {
         const DWORD tag = block.tag;
         m_sendList.pop_front();
         if (tag != 0)
-            ForEachObserver([tag](CObserver& o) { o.OnBlockWritten(tag); });
-        if (alive.expired())
-            return false;
+            m_unacknowledged.push_back(SWritten{tag, m_writtenOnConnection});
     }
     return true;
 }
@@ -398,4 +457,6 @@ void CTCPTermFE::OnTimeOut() {
     OnWrite();
     if (!alive.expired())
         OnRead();
+    if (!alive.expired())
+        CheckDelivered();
 }

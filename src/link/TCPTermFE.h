@@ -1,8 +1,11 @@
 #pragma once
 // A TCP client stream to one channel of an instrument unit (port 51000 + channel). It keeps
 // reconnecting by itself, queues outgoing byte blocks until they are written and hands whatever
-// arrives to its observers. Every stream has its own receiver for its socket's readiness
-// reports, so any number of streams (four units with all their channels) run side by side.
+// arrives to its observers. A block counts as delivered only once the unit's TCP has
+// acknowledged all of it; what is written but not acknowledged when the connection goes is
+// reported not delivered, and a small send buffer keeps that little. Every stream has its own receiver for
+// its socket's readiness reports, so any number of streams (four units with all their channels) run side by
+// side.
 #include "core/runtime/TimeOneShot.h"
 #include "core/text/Str.h"
 #include "platform/runtime/WinTypes.h"
@@ -24,6 +27,9 @@ public:
     // Bytes taken from the socket in one read report; the rest waits for the next turn of the
     // event loop, so a flood neither holds the program up nor piles up in memory.
     static constexpr UINT kMaxReadPerEvent = 64 * 1024;
+    // The system's send buffer: enough to keep a local network busy, small enough that little
+    // waits unacknowledged in it when the unit stops reading.
+    static constexpr int kSendBufferBytes = 16 * 1024;
 
     class CObserver {
     public:
@@ -33,10 +39,11 @@ public:
         virtual void OnDisconnected() {}
         virtual void OnSocketFailed(int /*code*/) {}
         virtual void OnError(const CStr& /*text*/) {}
-        // A block sent with a tag other than 0 was written whole to the socket, or will never
-        // be (the connection went while it was half written, or the pending blocks were
-        // cleared). Each tagged block gets exactly one of the two.
-        virtual void OnBlockWritten(DWORD /*tag*/) {}
+        // A block sent with a tag other than 0 was written whole and the unit's TCP has
+        // acknowledged all of it, or it never will be (the connection went before that, or
+        // the pending blocks were cleared). Each tagged block gets exactly one of the two,
+        // in the order the blocks were sent.
+        virtual void OnBlockDelivered(DWORD /*tag*/) {}
         virtual void OnBlockDropped(DWORD /*tag*/) {}
     };
 
@@ -53,9 +60,11 @@ public:
     // socket was open.
     void Close();
     // Queues the block and writes what it can at once; always true. A tag other than 0 asks
-    // for OnBlockWritten or OnBlockDropped.
+    // for OnBlockDelivered or OnBlockDropped.
     bool Send(const BYTE* data, UINT length, DWORD tag = 0);
     // Forgets every block not yet written; tagged ones are reported dropped, oldest first.
+    // Blocks written and waiting for the acknowledgement stay until it comes or the
+    // connection goes.
     void ClearPendingSends();
 
     void AddObserver(CObserver* observer);
@@ -70,6 +79,8 @@ public:
     UINT GetPendingBytes() const;
     // Bytes the socket has taken on the current connection, for diagnostics and tests.
     unsigned long long GetWrittenOnConnection() const { return m_writtenOnConnection; }
+    // Tagged blocks written whole and not yet acknowledged.
+    UINT GetUnacknowledgedBlocks() const { return static_cast<UINT>(m_unacknowledged.size()); }
 
     void OnTimeOut() override;
 
@@ -94,6 +105,13 @@ private:
     void RetryLater();
     bool WriteBlocks();
     bool WriteLoop();
+    // Reports the blocks the unit's TCP has acknowledged since the last look.
+    void CheckDelivered();
+    // Where the acknowledged bytes of the current connection end, as far as the socket says.
+    unsigned long long AcknowledgedOnConnection();
+    // The connection is going: every block waiting for its acknowledgement is reported
+    // delivered or dropped. False when an observer deleted the stream meanwhile.
+    bool SettleUnacknowledged(unsigned long long acknowledged);
 
     template <class Call> void ForEachObserver(Call call);
 
@@ -104,6 +122,7 @@ private:
     std::intptr_t m_socket = -1;
     bool m_connected = false;
     unsigned long long m_writtenOnConnection = 0;
+    unsigned long long m_acknowledgedOnConnection = 0;
     // Between Connect and Close: the stream is to be kept open.
     bool m_wanted = false;
     bool m_connectFailureLogged = false;
@@ -117,6 +136,12 @@ private:
     // the loop under way instead of starting a second one.
     bool m_writing = false;
     std::deque<SBlock> m_sendList;
+    // Tagged blocks written whole, with where each ends in the connection's bytes.
+    struct SWritten {
+        DWORD tag = 0;
+        unsigned long long end = 0;
+    };
+    std::deque<SWritten> m_unacknowledged;
     std::vector<CObserver*> m_observers;
     CTimeOneShot m_timer;
     std::unique_ptr<CReceiver> m_receiver;

@@ -117,6 +117,13 @@ public:
         return m_readOnConnection >= bytes;
     }
     unsigned long long ReadOnConnection() const { return m_readOnConnection; }
+    // Bytes this end's TCP has taken on the connection and nobody has read yet.
+    DWORD Unread() const {
+        DWORD waiting = 0;
+        if (m_connection != INVALID_SOCKET)
+            NPlatform::BytesWaiting(m_connection, &waiting);
+        return waiting;
+    }
 
     // Bytes exactly as given, for framing the test wants to get wrong or split.
     void SendRaw(const void* data, std::size_t length) {

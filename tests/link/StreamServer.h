@@ -2,6 +2,7 @@
 // The stream side of a unit played by a test, on 127.0.0.1 only: one listening port per channel
 // that accepts the program's stream, keeps what arrives and sends what it is told.
 #include "TransportTestSupport.h"
+#include "link/CommPhysical.h"
 #include "platform/net/AsyncSocket.h"
 #include "platform/runtime/MessageLoop.h"
 
@@ -66,6 +67,20 @@ public:
         const bool all = received.size() >= bytes;
         CloseConnection();
         return all;
+    }
+    // Connects made after this are refused.
+    void StopListening() {
+        if (m_listener == INVALID_SOCKET)
+            return;
+        NPlatform::CloseSocket(m_listener);
+        m_listener = INVALID_SOCKET;
+    }
+    // Bytes this end's TCP has taken on the connection and nobody has read yet.
+    DWORD Unread() const {
+        DWORD waiting = 0;
+        if (m_connection != INVALID_SOCKET)
+            NPlatform::BytesWaiting(m_connection, &waiting);
+        return waiting;
     }
     void PauseReading(bool paused) {
         m_paused = paused;
@@ -139,6 +154,22 @@ private:
     WORD m_port = 0;
     int m_accepted = 0;
     int m_connections = 0;
+};
+
+// A network medium that goes nowhere: the transports above it take their address from it,
+// while everything that matters travels on their streams.
+class CNetPhysical : public CCommPhysical {
+public:
+    bool NoCrc() const override { return true; }
+    bool NoCompression() const override { return true; }
+    bool Send(const void*, UINT, const void*, UINT, const void*, UINT) override {
+        ++sends;
+        return true;
+    }
+    void CancelSend() override {}
+    void GetAddressText(CStr& out) const override { out = u"127.0.0.1"; }
+    void Connected() { NotifyConnected(); }
+    int sends = 0;
 };
 
 constexpr UINT kStreamChannels = 6;

@@ -317,22 +317,6 @@ TEST_F(TCPTermFETest, FourUnitsWithAllTheirChannelsRunAtOnce) {
 
 namespace {
 
-// A network medium that goes nowhere: the transports above it take their address from it,
-// while everything that matters travels on their streams.
-class CNetPhysical : public CCommPhysical {
-public:
-    bool NoCrc() const override { return true; }
-    bool NoCompression() const override { return true; }
-    bool Send(const void*, UINT, const void*, UINT, const void*, UINT) override {
-        ++sends;
-        return true;
-    }
-    void CancelSend() override {}
-    void GetAddressText(CStr& out) const override { out = u"127.0.0.1"; }
-    void Connected() { NotifyConnected(); }
-    int sends = 0;
-};
-
 class CCountingMonitor : public CCommMonitor {
 public:
     explicit CCountingMonitor(CCommDataLink* link) : CCommMonitor(link) { Attach(); }
@@ -382,8 +366,9 @@ TEST_F(TransportStreamTest, MessagesTravelBothWaysOnTheStream) {
 
     const Bytes body = Body(3000);
     ASSERT_TRUE(transport.SendMessage(9, body.data(), 3000));
-    // Copied at once: the caller has its buffer back before SendMessage returns.
-    ASSERT_EQ(transport.sent.size(), 1u);
+    // Sent only once the unit's TCP has acknowledged it all, never from inside SendMessage.
+    EXPECT_TRUE(transport.sent.empty());
+    ASSERT_TRUE(WaitUntil([&] { return transport.sent.size() == 1; }));
     EXPECT_EQ(transport.sent[0].data, body.data());
     ASSERT_TRUE(transport.SendMessage(0, nullptr, 0));
     ASSERT_TRUE(transport.SendMessage(12, nullptr, 1500));
@@ -400,6 +385,8 @@ TEST_F(TransportStreamTest, MessagesTravelBothWaysOnTheStream) {
     ASSERT_TRUE(WaitUntil([&] { return m_ports[3].received.size() == expected.size(); }));
     EXPECT_EQ(m_ports[3].received, expected);
     EXPECT_TRUE(transport.lent.empty());
+    ASSERT_TRUE(WaitUntil([&] { return transport.sent.size() == 3; }));
+    EXPECT_TRUE(transport.dropped.empty());
 
     // The unit's answer arrives with its header split over two reads.
     const Bytes answer = StreamMessage(11, Body(40));
@@ -497,7 +484,7 @@ TEST_F(TransportStreamTest, AStreamMessageCountsAsSentOnlyOnceWrittenAndIsDroppe
     EXPECT_EQ(transport.GetStreamPendingCount(), 0u);
     for (size_t i = 0; i < transport.dropped.size(); ++i)
         EXPECT_EQ(transport.dropped[i].id, static_cast<BYTE>(transport.sent.size() + i)) << "oldest first";
-    EXPECT_EQ(m_log.Count("stream connection went before it was written"), transport.dropped.size());
+    EXPECT_EQ(m_log.Count("stream connection went before the unit had it all"), transport.dropped.size());
 }
 
 TEST_F(TransportStreamTest, StreamMessagesWaitingWhileTheUnitDrainsAreReportedSentWhenWritten) {

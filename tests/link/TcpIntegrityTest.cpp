@@ -1,9 +1,10 @@
 // The message layer over the media the program really uses, with the connection cut and made
 // again at random points: the network medium without CRC (frames), and the per-channel streams.
 // Every message is delivered once and in order, or reported not delivered; none is reported
-// sent and then missing. Cuts come from the unit's side after it has taken in what had arrived,
+// sent and then missing, not even one written to the socket after the unit closed and before
+// the program noticed. Cuts come from the unit's side after it has taken in what had arrived,
 // as a relay that drops the connection would leave it; the program notices each cut, reports
-// what it had not written, and connects again.
+// what the unit's TCP never acknowledged, and connects again.
 #include "LoopbackUnit.h"
 #include "StreamServer.h"
 #include "TransportTestSupport.h"
@@ -61,25 +62,11 @@ public:
         SendMessage(static_cast<BYTE>(next), body.data(), static_cast<UINT>(body.size()));
         return true;
     }
-    void OnMessageSent(BYTE, const BYTE* data, UINT) override {
-        Done(data, sent);
-        if (cutUnnoticed)
-            sentAfterCut.insert(sent.back());
-    }
+    void OnMessageSent(BYTE, const BYTE* data, UINT) override { Done(data, sent); }
     void OnMessageDropped(BYTE, const BYTE* data, UINT) override { Done(data, dropped); }
-
-    // The medium gives no receipt: a message written whole to the socket after the unit closed
-    // and before the program noticed counts as sent. Those are the only ones allowed to be
-    // missing; the program notices a cut on its next look at the socket.
-    void OnLinkReset() override {
-        cutUnnoticed = false;
-        CCommTransport::OnLinkReset();
-    }
 
     DWORD next = 0;
     std::vector<DWORD> sent, dropped;
-    bool cutUnnoticed = false;
-    std::set<DWORD> sentAfterCut;
 
 private:
     void Done(const BYTE* data, std::vector<DWORD>& into) {
@@ -95,17 +82,6 @@ private:
 
     unsigned m_seed;
     std::map<DWORD, Bytes> m_bodies;
-};
-
-// On the streams the program notices a cut when its stream connection goes.
-class CStreamWatch : public CTCPTermFE::CObserver {
-public:
-    explicit CStreamWatch(CSender& sender) : m_sender(sender) { m_sender.GetStream()->AddObserver(this); }
-    ~CStreamWatch() override { m_sender.GetStream()->RemoveObserver(this); }
-    void OnDisconnected() override { m_sender.cutUnnoticed = false; }
-
-private:
-    CSender& m_sender;
 };
 
 // The unit's receiver in frames.
@@ -191,7 +167,6 @@ protected:
             m_unit.DrainAndClose();
         }
         ++m_cuts;
-        m_sender->cutUnnoticed = true;
     }
 
     NPlatform::CFakeClock m_clock{1000};
@@ -217,7 +192,6 @@ TEST_P(TcpIntegrityTest, EveryMessageIsDeliveredOnceInOrderOrReportedNotDelivere
     ASSERT_TRUE(m_ports.IsReady());
     CSender sender(&m_link, Seed());
     m_sender = &sender;
-    CStreamWatch watch(sender);
     m_tcp.Start();
     std::mt19937 random(Seed());
     std::uniform_int_distribution<int> gap(20, 250);
@@ -251,12 +225,8 @@ TEST_P(TcpIntegrityTest, EveryMessageIsDeliveredOnceInOrderOrReportedNotDelivere
     for (size_t i = 1; i < received.size(); ++i)
         ASSERT_LT(received[i - 1], received[i]) << "once and in order";
     const std::set<DWORD> arrived(received.begin(), received.end());
-    for (DWORD number : sender.sent) {
-        if (sender.sentAfterCut.count(number))
-            continue;
+    for (DWORD number : sender.sent)
         ASSERT_TRUE(arrived.count(number)) << "message " << number << " was reported sent and never arrived";
-    }
-    EXPECT_LE(sender.sentAfterCut.size(), static_cast<size_t>(2 * m_cuts));
     for (DWORD number : sender.dropped)
         ASSERT_FALSE(arrived.count(number)) << "message " << number << " was reported dropped and arrived";
 }

@@ -328,13 +328,18 @@ TEST_F(TransportTest, MalformedSegmentsAreRefusedOrTrimmedWithoutOverrun) {
         segment.insert(segment.end(), body.begin(), body.end());
         return segment;
     };
+    const Bytes cut = longFirst(3000);
     const SMalformedCase cases[] = {
         // A long header that declares less than its own first segment holds.
         {"declares 10", {longFirst(10)}, "malformed", 0},
         // A body of 1024 bytes or fewer never has the long header.
         {"declares 1024", {longFirst(1024)}, "malformed", 0},
-        // The last segment brings more than the message still needs.
-        {"overlong tail", {longFirst(1500), Body(1000)}, "excess ignored", 1},
+        // A later segment of another length than the header leaves for it: the header is out
+        // of step with what the sender sent, and the message is abandoned.
+        {"overlong tail", {longFirst(1500), Body(1000)}, "out of step", 0},
+        {"short middle", {longFirst(3000), Body(1000)}, "out of step", 0},
+        // A long header with less than a full first segment.
+        {"short first", {Bytes(cut.begin(), cut.end() - 3)}, "malformed", 0},
     };
     for (const SMalformedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -346,8 +351,11 @@ TEST_F(TransportTest, MalformedSegmentsAreRefusedOrTrimmedWithoutOverrun) {
         EXPECT_EQ(m_transport.messages.size(), c.messages);
         EXPECT_FALSE(m_transport.IsReceiving());
     }
+    // The next message is taken whole.
+    for (const Bytes& segment : Segments(9, Body(1500)))
+        Receive(segment);
     ASSERT_EQ(m_transport.messages.size(), 1u);
-    EXPECT_EQ(m_transport.messages[0].body.size(), 1500u);
+    EXPECT_EQ(m_transport.messages[0], (SMessage{9, Body(1500), true}));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <linux/sockios.h>
 #include <memory>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -117,6 +118,9 @@ struct SSocketRecord {
     // Re-enabled by the calls that consume what a report announced.
     bool readArmed = true;
     bool writeWanted = false;
+    // Sent bytes are waiting for the peer's acknowledgement, last counted at `unacknowledged`.
+    bool deliveryWatched = false;
+    int unacknowledged = 0;
 
     HWND target = nullptr;
     UINT msg = 0;
@@ -157,6 +161,7 @@ public:
         record.msg = msg;
         record.events = record.target ? events : 0;
         record.serial = ++m_lastSerial;
+        record.deliveryWatched = false;
         if (!record.target)
             return;
         record.readArmed = true;
@@ -170,6 +175,31 @@ public:
             return;
         record.readNotifier->setEnabled(WantsRead(record));
         record.writeNotifier->setEnabled(WantsWrite(record));
+    }
+
+    // The system tells nothing when an acknowledgement comes, so a socket with sent bytes
+    // waiting for one is asked again on a short timer until none are left.
+    void WatchDelivery(SSocketRecord& record) {
+        if ((record.events & FD_DELIVERED) == 0 || record.finished || !QCoreApplication::instance())
+            return;
+        int waiting = 0;
+        if (::ioctl(Fd(record.socket), SIOCOUTQ, &waiting) != 0)
+            return;
+        // On loopback the acknowledgement may be in before the send has returned.
+        if (waiting <= 0) {
+            Report(record, FD_DELIVERED, 0);
+            return;
+        }
+        record.deliveryWatched = true;
+        record.unacknowledged = waiting;
+        if (!m_deliveryTimer) {
+            m_deliveryTimer = std::make_unique<QTimer>();
+            m_deliveryTimer->setInterval(kDeliveryPollMs);
+            QObject::connect(m_deliveryTimer.get(), &QTimer::timeout, m_deliveryTimer.get(),
+                             [this] { PollDelivery(); });
+        }
+        if (!m_deliveryTimer->isActive())
+            m_deliveryTimer->start();
     }
 
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
@@ -279,8 +309,29 @@ private:
         Report(*record, FD_WRITE, 0);
     }
 
+    void PollDelivery() {
+        bool any = false;
+        for (auto& [s, record] : m_records) {
+            if (!record->deliveryWatched)
+                continue;
+            int waiting = 0;
+            if (::ioctl(Fd(s), SIOCOUTQ, &waiting) != 0)
+                waiting = 0;
+            if (waiting < record->unacknowledged)
+                Report(*record, FD_DELIVERED, 0);
+            record->unacknowledged = waiting;
+            record->deliveryWatched = waiting > 0 && !record->finished;
+            any = any || record->deliveryWatched;
+        }
+        if (!any)
+            m_deliveryTimer->stop();
+    }
+
+    static constexpr int kDeliveryPollMs = 5;
+
     std::unordered_map<SOCKET, std::unique_ptr<SSocketRecord>> m_records;
     std::uint64_t m_lastSerial = 0;
+    std::unique_ptr<QTimer> m_deliveryTimer;
 };
 
 // One registry for the user-interface thread, kept for the life of the process: sockets may
@@ -339,12 +390,27 @@ int CloseSocket(SOCKET s) {
     return 0;
 }
 
+int AbortSocket(SOCKET s) {
+    const linger immediate{1, 0};
+    // A socket that cannot be set so is still closed: the caller is done with it either way.
+    const bool set = ::setsockopt(Fd(s), SOL_SOCKET, SO_LINGER, &immediate, sizeof(immediate)) == 0;
+    const int error = errno;
+    const int closed = CloseSocket(s);
+    if (!set && closed == 0)
+        return Fail(error);
+    return closed;
+}
+
 int SetBroadcast(SOCKET s, bool on) {
     return SetIntOption(s, SOL_SOCKET, SO_BROADCAST, on ? 1 : 0);
 }
 
 int SetNoDelay(SOCKET s, bool on) {
     return SetIntOption(s, IPPROTO_TCP, TCP_NODELAY, on ? 1 : 0);
+}
+
+int SetSendBufferSize(SOCKET s, int bytes) {
+    return SetIntOption(s, SOL_SOCKET, SO_SNDBUF, bytes);
 }
 
 int BindSocket(SOCKET s, DWORD address, WORD port) {
@@ -413,8 +479,11 @@ int SendSocket(SOCKET s, const void* data, int length) {
         return Fail(EINVAL);
     // No signal for a peer that has gone: the error code says it.
     const ssize_t n = ::send(Fd(s), data, static_cast<std::size_t>(length), MSG_NOSIGNAL);
-    if (n >= 0)
+    if (n >= 0) {
+        if (SSocketRecord* record = Registry().Find(s); record && n > 0)
+            Registry().WatchDelivery(*record);
         return static_cast<int>(n);
+    }
     const int error = errno;
     if (error == EAGAIN)
         WantWrite(s);
@@ -460,6 +529,15 @@ int RecvFromSocket(SOCKET s, void* buffer, int length, DWORD* address, WORD* por
 int BytesWaiting(SOCKET s, DWORD* count) {
     int waiting = 0;
     if (::ioctl(Fd(s), FIONREAD, &waiting) != 0)
+        return FailLast();
+    if (count)
+        *count = waiting > 0 ? static_cast<DWORD>(waiting) : 0;
+    return 0;
+}
+
+int UnacknowledgedBytes(SOCKET s, DWORD* count) {
+    int waiting = 0;
+    if (::ioctl(Fd(s), SIOCOUTQ, &waiting) != 0)
         return FailLast();
     if (count)
         *count = waiting > 0 ? static_cast<DWORD>(waiting) : 0;

@@ -23,6 +23,10 @@ constexpr long FD_WRITE = 0x02;
 constexpr long FD_ACCEPT = 0x08;
 constexpr long FD_CONNECT = 0x10;
 constexpr long FD_CLOSE = 0x20;
+// This platform's own event, beyond Winsock's: the peer's TCP has acknowledged more of what the
+// socket took (reported while bytes sent are waiting for their acknowledgement, a few
+// milliseconds after it came). UnacknowledgedBytes then says how much is still waiting.
+constexpr long FD_DELIVERED = 0x400;
 
 constexpr int WSAEINTR = 10004;
 constexpr int WSAEACCES = 10013;
@@ -84,9 +88,15 @@ SOCKET OpenSocket(ESocketKind kind);
 // Also drops the socket's AsyncSelect registration; nothing is reported for it afterwards,
 // not even what was already posted.
 int CloseSocket(SOCKET s);
+// Closes a connection so that nothing it still holds goes out afterwards: what the peer has not
+// acknowledged by now never reaches it (the peer sees the connection reset).
+int AbortSocket(SOCKET s);
 
 int SetBroadcast(SOCKET s, bool on);
 int SetNoDelay(SOCKET s, bool on);
+// The size of the system's send buffer for the socket: what a send may hand over before the
+// peer has acknowledged earlier bytes. Set before connecting.
+int SetSendBufferSize(SOCKET s, int bytes);
 int BindSocket(SOCKET s, DWORD address, WORD port);
 // The port the socket is bound to (useful after binding port 0).
 int GetLocalPort(SOCKET s, WORD* port);
@@ -105,6 +115,10 @@ int RecvSocket(SOCKET s, void* buffer, int length);
 int RecvFromSocket(SOCKET s, void* buffer, int length, DWORD* address = nullptr, WORD* port = nullptr);
 // How many bytes can be read at once.
 int BytesWaiting(SOCKET s, DWORD* count);
+// How many of the bytes the socket took the peer's TCP has not acknowledged (not yet sent
+// included). Still answers after the connection was closed or reset by the peer, until the
+// socket is closed here: ask before CloseSocket.
+int UnacknowledgedBytes(SOCKET s, DWORD* count);
 
 // Reports the chosen events of `s` as message `msg` to `target`: wParam is the socket,
 // lParam WSAMAKESELECTREPLY(event, error). Each event is reported once and again only after
