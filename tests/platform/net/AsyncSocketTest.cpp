@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -289,6 +290,83 @@ TEST_F(AsyncSocket, BlockedSendReportsWriteWhenRoomComesFree) {
         }
         return m_log.Count(client, FD_WRITE) > writesBefore;
     }));
+}
+
+// The peer's TCP takes bytes without its program reading them; what it cannot take waits in
+// the sender's socket, unacknowledged, and is counted there, also after the peer reset the
+// connection. Acknowledgements that arrive are reported to a socket that asked for them.
+TEST_F(AsyncSocket, UnacknowledgedBytesAreCountedAndAcknowledgementsReported) {
+    SOCKET client = INVALID_SOCKET, server = INVALID_SOCKET;
+    ASSERT_NO_FATAL_FAILURE(MakePair(&client, &server));
+    ASSERT_EQ(
+        NPlatform::AsyncSelect(client, &m_log, kSocketMsg, FD_READ | FD_WRITE | FD_CLOSE | FD_DELIVERED), 0);
+    ASSERT_EQ(NPlatform::SendSocket(client, "abc", 3), 3);
+    ASSERT_TRUE(WaitFor([&] { return m_log.Count(client, FD_DELIVERED) > 0; }));
+    DWORD waiting = 99;
+    ASSERT_EQ(NPlatform::UnacknowledgedBytes(client, &waiting), 0);
+    EXPECT_EQ(waiting, 0u);
+
+    // The server reads nothing: the client writes until both ends are full.
+    std::vector<char> chunk(4096, 'x');
+    unsigned long long written = 3;
+    for (int turn = 0; turn < 100; ++turn) {
+        for (;;) {
+            const int n = NPlatform::SendSocket(client, chunk.data(), static_cast<int>(chunk.size()));
+            if (n <= 0)
+                break;
+            written += static_cast<unsigned long long>(n);
+        }
+        NPlatform::WaitForEvents(5);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    DWORD taken = 0;
+    ASSERT_EQ(NPlatform::BytesWaiting(server, &taken), 0);
+    ASSERT_EQ(NPlatform::UnacknowledgedBytes(client, &waiting), 0);
+    EXPECT_GT(waiting, 0u);
+    EXPECT_EQ(written - waiting, taken) << "acknowledged is what the peer's TCP took";
+
+    // Closed with unread data, the server resets the connection; the count stays.
+    m_sockets.Forget(server);
+    ASSERT_EQ(NPlatform::AbortSocket(server), 0);
+    ASSERT_TRUE(WaitFor([&] { return m_log.Count(client, FD_CLOSE) > 0; }));
+    EXPECT_EQ(m_log.Find(client, FD_CLOSE)->error, WSAECONNRESET);
+    DWORD after = 0;
+    ASSERT_EQ(NPlatform::UnacknowledgedBytes(client, &after), 0);
+    EXPECT_EQ(after, waiting);
+}
+
+TEST_F(AsyncSocket, AnAbortedConnectionSendsNothingItStillHeld) {
+    SOCKET client = INVALID_SOCKET, server = INVALID_SOCKET;
+    ASSERT_NO_FATAL_FAILURE(MakePair(&client, &server));
+    ASSERT_EQ(NPlatform::SetSendBufferSize(client, 4096), 0);
+    std::vector<char> chunk(4096, 'y');
+    unsigned long long written = 0;
+    for (int turn = 0; turn < 50; ++turn) {
+        for (;;) {
+            const int n = NPlatform::SendSocket(client, chunk.data(), static_cast<int>(chunk.size()));
+            if (n <= 0)
+                break;
+            written += static_cast<unsigned long long>(n);
+        }
+        NPlatform::WaitForEvents(5);
+    }
+    DWORD held = 0;
+    ASSERT_EQ(NPlatform::UnacknowledgedBytes(client, &held), 0);
+    ASSERT_GT(held, 0u);
+    m_sockets.Forget(client);
+    ASSERT_EQ(NPlatform::AbortSocket(client), 0);
+
+    // The server reads all it can: never the bytes the client still held.
+    unsigned long long received = 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int turn = 0; turn < 100; ++turn) {
+        const int n = NPlatform::RecvSocket(server, chunk.data(), static_cast<int>(chunk.size()));
+        if (n > 0)
+            received += static_cast<unsigned long long>(n);
+        else if (n == 0 || NPlatform::WSAGetLastError() != WSAEWOULDBLOCK)
+            break;
+    }
+    EXPECT_EQ(received, written - held);
 }
 
 struct SParseCase {
