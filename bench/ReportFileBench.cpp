@@ -1,5 +1,6 @@
 #include "reportsys/model/ReportGraphData.h"
 #include "reportsys/model/ReportModel.h"
+#include "reportsys/model/ReportTableData.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -69,5 +70,61 @@ void ReportXmlExport(benchmark::State& state) {
         benchmark::DoNotOptimize(model.ToXml().size());
 }
 BENCHMARK(ReportXmlExport)->Unit(benchmark::kMillisecond);
+
+CStr Numbered(const char* prefix, int n) {
+    const std::string text = prefix + std::to_string(n);
+    return CStr(std::u16string(text.begin(), text.end()));
+}
+
+// A report file of many small columns, shown by tables of 100 columns each in one report type.
+std::string WideReportFile(int columns) {
+    CReportModel model;
+    CReportTypeData* type = model.AddReportType(CStr(u"Data"));
+    CReportTableData* table = nullptr;
+    const double values[4] = {1.0, 2.0, 3.0, 4.0};
+    for (int c = 0; c < columns; ++c) {
+        CDataSetColumn* column = model.NewColumn();
+        column->SetName(Numbered("Column ", c));
+        column->SetNumbers(values, 4);
+        if (c % 100 == 0)
+            table = type->AddTable();
+        table->AddColumn(c % 100, column->GetName(), column);
+    }
+    std::ostringstream os;
+    model.Write(os);
+    return os.str();
+}
+
+// A report file of many report types, each with one text item.
+std::string ManyTypesReportFile(int types) {
+    CReportModel model;
+    for (int t = 0; t < types; ++t)
+        model.AddReportType(Numbered("Type ", t))->AddText();
+    std::ostringstream os;
+    model.Write(os);
+    return os.str();
+}
+
+void ReadReportFile(benchmark::State& state, const std::string& bytes) {
+    for (auto _ : state) {
+        CReportModel read;
+        std::istringstream is(bytes);
+        if (!read.Read(is))
+            state.SkipWithError("the report file did not read");
+        benchmark::DoNotOptimize(read.GetColumns().size());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+// Opening a report file of 10,000 columns (the target: well under a second).
+void ReportFileOpenColumns(benchmark::State& state) {
+    ReadReportFile(state, WideReportFile(static_cast<int>(state.range(0))));
+}
+BENCHMARK(ReportFileOpenColumns)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void ReportFileOpenTypes(benchmark::State& state) {
+    ReadReportFile(state, ManyTypesReportFile(static_cast<int>(state.range(0))));
+}
+BENCHMARK(ReportFileOpenTypes)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "core/runtime/UserMessage.h"
 
 #include "platform/net/AsyncSocket.h"
+#include "platform/runtime/LogNote.h"
 
 #include <array>
 #include <boost/format.hpp>
@@ -61,6 +62,12 @@ constexpr std::array<SSocketCallName, 15> kSocketCallNames = {{
 IUserMessageService* InstallUserMessageService(IUserMessageService* service) {
     IUserMessageService* previous = Service();
     Service() = service;
+    // The platform layer's notes go to the log from now on.
+    if (service)
+        NPlatform::InstallLogNoteSink(
+            [](std::u16string_view text) { PostLogMessage(CStr(std::u16string(text))); });
+    else
+        NPlatform::InstallLogNoteSink(nullptr);
     return previous;
 }
 

@@ -541,6 +541,7 @@ SRichDocument CRichEditCtrl::GetDocument() const {
     if (!edit)
         return out;
     const QFont fallback = edit->document()->defaultFont();
+    out.defaultFace = ToU16(fallback.family());
     for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
         SRichParagraph paragraph;
         paragraph.align = FromQAlign(block.blockFormat().alignment());
@@ -583,7 +584,11 @@ void CRichEditCtrl::SetDocument(const SRichDocument& document) {
             cursor.setBlockFormat(block);
         else
             cursor.insertBlock(block);
-        for (const SRichRun& run : paragraph.runs) {
+        for (const SRichRun& stored : paragraph.runs) {
+            // A run in the default face takes the document's default face by its name.
+            SRichRun run = stored;
+            if (run.face.empty())
+                run.face = document.defaultFace;
             CHARFORMAT2W format;
             format.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SIZE | CFM_COLOR;
             format.dwEffects = (run.bold ? CFE_BOLD : 0) | (run.italic ? CFE_ITALIC : 0) |

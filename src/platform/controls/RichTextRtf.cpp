@@ -1,9 +1,15 @@
 #include "platform/controls/RichTextRtf.h"
 
+#include "platform/runtime/LogNote.h"
+
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -13,11 +19,118 @@ constexpr std::array<char16_t, 32> kCp1252High = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-char16_t FromCodePage(unsigned char byte) {
+constexpr int kCp1252 = 1252;
+constexpr int kCpUtf8 = 65001;
+// A font's \fcharset 1: the document's code page.
+constexpr int kCharsetDefault = 1;
+
+char16_t FromCp1252(unsigned char byte) {
     if (byte >= 0x80 && byte < 0xA0)
         return kCp1252High[byte - 0x80];
     return static_cast<char16_t>(byte);
 }
+
+// The code page of a font's character set; 0 for the document's own.
+int CodePageOfCharset(int charset) {
+    static const std::map<int, int> kCodePages = {
+        {0, 1252},   {2, 1252},   {77, 10000}, {128, 932},  {129, 949},  {130, 1361}, {134, 936},
+        {136, 950},  {161, 1253}, {162, 1254}, {163, 1258}, {177, 1255}, {178, 1256}, {186, 1257},
+        {204, 1251}, {222, 874},  {238, 1250}, {254, 437},  {255, 850}};
+    const auto found = kCodePages.find(charset);
+    return found == kCodePages.end() ? 0 : found->second;
+}
+
+// The names under which the toolkit's codecs may know a Windows code page.
+std::vector<std::string> CodecNames(int codePage) {
+    const std::string n = std::to_string(codePage);
+    switch (codePage) {
+    case kCpUtf8:
+        return {"UTF-8"};
+    case 932:
+        return {"Shift_JIS", "windows-932"};
+    case 936:
+        return {"GBK", "windows-936"};
+    case 949:
+        return {"windows-949", "EUC-KR"};
+    case 950:
+        return {"Big5", "windows-950"};
+    case 10000:
+        return {"macintosh"};
+    default:
+        return {"windows-" + n, "cp" + n, "IBM" + n};
+    }
+}
+
+// Bytes of \'hh escapes (and raw upper-half bytes) in the code page in force, which may take
+// two bytes for one character. A code page the toolkit does not know is read as Windows-1252
+// and noted in the log, once per text.
+class CCodePageDecoder {
+public:
+    void Select(int codePage) {
+        if (codePage <= 0)
+            codePage = kCp1252;
+        if (codePage == m_codePage)
+            return;
+        Flush();
+        m_codePage = codePage;
+        m_decoder = nullptr;
+    }
+
+    // The characters the byte completes (none while a character is still open).
+    std::u16string Decode(unsigned char byte) {
+        if (m_codePage == kCp1252 || (byte < 0x80 && m_pending == 0))
+            return {FromCp1252(byte)};
+        QStringDecoder* decoder = Decoder();
+        if (!decoder)
+            return {FromCp1252(byte)};
+        const char raw = static_cast<char>(byte);
+        const QString text = decoder->decode(QByteArrayView(&raw, 1));
+        m_pending = text.isEmpty() ? m_pending + 1 : 0;
+        return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
+                              static_cast<std::size_t>(text.size()));
+    }
+
+    // A character left open by the text around it is no character: its bytes are dropped.
+    void Flush() {
+        if (m_pending == 0)
+            return;
+        m_pending = 0;
+        // A fresh decoder: the old one still holds the open bytes.
+        m_decoders.erase(m_codePage);
+        m_decoder = nullptr;
+    }
+
+private:
+    QStringDecoder* Decoder() {
+        if (m_decoder)
+            return m_decoder;
+        auto found = m_decoders.find(m_codePage);
+        if (found == m_decoders.end()) {
+            QStringDecoder decoder;
+            for (const std::string& name : CodecNames(m_codePage)) {
+                decoder = QStringDecoder(name.c_str());
+                if (decoder.isValid())
+                    break;
+            }
+            if (!decoder.isValid())
+                NoteUnknown();
+            found = m_decoders.emplace(m_codePage, std::move(decoder)).first;
+        }
+        m_decoder = found->second.isValid() ? &found->second : nullptr;
+        return m_decoder;
+    }
+
+    void NoteUnknown() const {
+        const std::string text = "RTF text in code page " + std::to_string(m_codePage) +
+                                 ", which cannot be decoded here, was read as Windows-1252.";
+        NPlatform::LogNote(std::u16string(text.begin(), text.end()));
+    }
+
+    int m_codePage = kCp1252;
+    int m_pending = 0;
+    QStringDecoder* m_decoder = nullptr;
+    std::map<int, QStringDecoder> m_decoders;
+};
 
 constexpr int kMaxDepth = 200;
 constexpr int kMaxWordLength = 32;
@@ -53,6 +166,8 @@ public:
     void Run(SRichDocument& out) {
         while (m_pos < m_text.size() && !m_stop) {
             const char ch = m_text[m_pos];
+            if (ch == '{' || ch == '}')
+                m_codec.Flush();
             if (ch == '{') {
                 ++m_pos;
                 if (static_cast<int>(m_stack.size()) >= kMaxDepth) {
@@ -79,10 +194,11 @@ public:
         }
         EndParagraph(true);
         out.paragraphs = std::move(m_paragraphs);
-        if (out.paragraphs.size() > 1 && out.paragraphs.back().runs.empty())
-            out.paragraphs.pop_back();
         if (out.paragraphs.empty())
             out.paragraphs.emplace_back();
+        const auto face = m_fonts.find(m_defaultFont);
+        if (face != m_fonts.end())
+            out.defaultFace = face->second;
     }
 
 private:
@@ -112,7 +228,21 @@ private:
             --m_pendingSkip;
             return;
         }
-        Char(FromCodePage(byte));
+        m_codec.Select(CodePageInForce());
+        for (const char16_t ch : m_codec.Decode(byte))
+            Char(ch);
+    }
+
+    // The code page of the font in use (of the font being named inside the font table), else the
+    // document's.
+    int CodePageInForce() const {
+        const int font = m_state.destination == EDestination::FontTable ? m_fontIndex : m_state.font;
+        const auto charset = m_fontCharsets.find(font);
+        if (charset != m_fontCharsets.end() && charset->second != kCharsetDefault) {
+            if (const int codePage = CodePageOfCharset(charset->second))
+                return codePage;
+        }
+        return m_codePage;
     }
 
     void Char(char16_t ch) {
@@ -202,6 +332,8 @@ private:
         if (m_pos >= m_text.size())
             return;
         const char first = m_text[m_pos];
+        if (first != '\'')
+            m_codec.Flush();
         if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z'))) {
             ++m_pos;
             ControlSymbol(first);
@@ -324,6 +456,8 @@ private:
                 if (!m_fontName.empty())
                     StoreFontName();
                 m_fontIndex = value;
+            } else if (word == "fcharset" && hasParameter) {
+                m_fontCharsets[m_fontIndex] = value;
             }
             return;
         }
@@ -369,6 +503,14 @@ private:
             m_state.colour = 0;
         } else if (word == "f" && hasParameter) {
             m_state.font = value;
+        } else if (word == "ansicpg" && hasParameter) {
+            m_codePage = value;
+        } else if (word == "mac") {
+            m_codePage = 10000;
+        } else if (word == "pc") {
+            m_codePage = 437;
+        } else if (word == "pca") {
+            m_codePage = 850;
         } else if (word == "deff" && hasParameter) {
             m_defaultFont = value;
             m_state.font = value;
@@ -406,6 +548,9 @@ private:
     int m_pendingSkip = 0;
     int m_defaultFont = 0;
     std::map<int, std::u16string> m_fonts;
+    std::map<int, int> m_fontCharsets;
+    int m_codePage = kCp1252;
+    CCodePageDecoder m_codec;
     int m_fontIndex = 0;
     std::u16string m_fontName;
     std::vector<SColour> m_colours;
@@ -478,23 +623,32 @@ bool ReadRtf(std::string_view rtf, SRichDocument& out) {
     return true;
 }
 
+namespace {
+
+bool IsEmptyParagraph(const SRichParagraph& paragraph) {
+    return std::all_of(paragraph.runs.begin(), paragraph.runs.end(),
+                       [](const SRichRun& run) { return run.text.empty(); });
+}
+
+} // namespace
+
 std::string WriteRtf(const SRichDocument& document) {
-    std::vector<std::u16string> fonts;
+    // Font 0 is the document's default face, under its own name (unnamed when it has none); a run
+    // without a face of its own is in it.
+    std::vector<std::u16string> fonts{document.defaultFace};
     std::vector<COLORREF> colours;
     for (const SRichParagraph& paragraph : document.paragraphs) {
         for (const SRichRun& run : paragraph.runs) {
-            if (std::find(fonts.begin(), fonts.end(), run.face) == fonts.end())
+            if (!run.face.empty() && std::find(fonts.begin(), fonts.end(), run.face) == fonts.end())
                 fonts.push_back(run.face);
             if (!run.autoColour && std::find(colours.begin(), colours.end(), run.colour) == colours.end())
                 colours.push_back(run.colour);
         }
     }
-    if (fonts.empty())
-        fonts.push_back(u"");
     std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl";
     for (std::size_t i = 0; i < fonts.size(); ++i) {
         out += "{\\f" + std::to_string(i) + "\\fnil ";
-        WriteEscaped(out, fonts[i].empty() ? std::u16string(u"Arial") : fonts[i]);
+        WriteEscaped(out, fonts[i]);
         out += ";}";
     }
     out += "}{\\colortbl ;";
@@ -503,12 +657,15 @@ std::string WriteRtf(const SRichDocument& document) {
                std::to_string((c >> 16) & 0xFF) + ";";
     out += "}\r\n";
     static const char* const kAlign[] = {"\\ql", "\\qc", "\\qr", "\\qj"};
+    // A last paragraph without text is ended as the others are, or it would not be read back.
+    const bool endLast = !document.paragraphs.empty() && IsEmptyParagraph(document.paragraphs.back());
     for (std::size_t p = 0; p < document.paragraphs.size(); ++p) {
         const SRichParagraph& paragraph = document.paragraphs[p];
         out += "\\pard";
         out += kAlign[std::clamp(paragraph.align, 0, 3)];
         for (const SRichRun& run : paragraph.runs) {
-            const auto font = std::find(fonts.begin(), fonts.end(), run.face) - fonts.begin();
+            const auto font =
+                run.face.empty() ? 0 : std::find(fonts.begin(), fonts.end(), run.face) - fonts.begin();
             out += "\\plain\\f" + std::to_string(font) + "\\fs" + std::to_string(run.halfPoints);
             if (run.bold)
                 out += "\\b";
@@ -524,7 +681,7 @@ std::string WriteRtf(const SRichDocument& document) {
             out += " ";
             WriteEscaped(out, run.text);
         }
-        if (p + 1 < document.paragraphs.size())
+        if (p + 1 < document.paragraphs.size() || endLast)
             out += "\\par\r\n";
     }
     out += "}";

@@ -161,7 +161,10 @@ struct SLocation {
     std::size_t lastEntry = 0;          // the last non-blank line of the section
 };
 
+// Names are stored without their surrounding blanks, and so looked up.
 SLocation Find(const SProfileText& profile, std::u16string_view section, std::u16string_view key) {
+    section = Trimmed(section);
+    key = Trimmed(key);
     SLocation found;
     for (std::size_t i = 0; i < profile.lines.size(); ++i) {
         const std::u16string_view line = profile.lines[i];
@@ -204,15 +207,24 @@ bool HasLineBreak(std::u16string_view text) {
     return text.find_first_of(u"\r\n") != std::u16string_view::npos;
 }
 
-// A line break in a name or value would start a line of its own and so could plant other keys or
-// sections in the file; a '=' in a key or a ']' in a section name would be read back differently,
-// and a key starting with '[' or ';' would read back as a section header or a comment.
+// Names are kept to printable ASCII: a control character or a character outside ASCII may not be
+// stored as it was given (an old file in the Windows code page has no byte for most characters) or
+// may be lost when the line is read back, and the key would then be neither found nor replaced.
+bool IsStorableName(std::u16string_view name) {
+    return std::all_of(name.begin(), name.end(), [](char16_t ch) { return ch >= 0x20 && ch < 0x7F; });
+}
+
+// A line break in a value would start a line of its own and so could plant other keys or sections
+// in the file; a '=' in a key or a ']' in a section name would be read back differently, and a key
+// starting with '[' or ';' would read back as a section header or a comment.
 bool CanWrite(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
     if (Trimmed(section).empty() || Trimmed(key).empty())
         return false;
+    if (!IsStorableName(section) || !IsStorableName(key))
+        return false;
     if (Trimmed(key).front() == u'[' || Trimmed(key).front() == u';')
         return false;
-    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value))
+    if (HasLineBreak(value))
         return false;
     return key.find(u'=') == std::u16string_view::npos && section.find(u']') == std::u16string_view::npos;
 }

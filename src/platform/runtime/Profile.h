@@ -24,7 +24,11 @@ int GetPrivateProfileInt(std::u16string_view section, std::u16string_view key, i
 
 // Sets key = value in section, creating the file, the section or the key as needed. The file is
 // written whole to a temporary file in its folder and renamed over the old one, so a failed write
-// leaves the old file as it was. False when the file cannot be read or written.
+// leaves the old file as it was. False when the file cannot be read or written, and, with the file
+// left untouched, for a section or key name that would not read back as given: empty, holding a
+// control character or a character outside printable ASCII, a key with '=' or starting with '['
+// or ';', a section with ']'; and for a value with a line break. Blanks around a name are not part
+// of it.
 bool WritePrivateProfileString(std::u16string_view section, std::u16string_view key,
                                std::u16string_view value, const std::string& fileName);
 

@@ -1,5 +1,6 @@
 #include "reportsys/gui/ReportImageWin.h"
 
+#include "core/runtime/UserMessage.h"
 #include "core/storage/FileSpec.h"
 #include "forms/files/FileSelector.h"
 #include "platform/window/DeviceContext.h"
@@ -8,9 +9,12 @@
 #include "platform/window/PictureBits.h"
 #include "reportsys/gui/ReportTypeWin.h"
 
+#include <boost/format.hpp>
+
 namespace {
 
 constexpr UINT kVkF9 = 0x78;
+constexpr UINT kIdsPictureNotShown = 3348;
 
 } // namespace
 
@@ -57,13 +61,12 @@ void CReportImageWin::DrawImage(CDC* dc, int left, int top, int right, int botto
     const CRect target(left, top, right, bottom);
     switch (item->GetSource()) {
     case CReportImageData::kSourceBitmapData:
-        DrawPictureFile(dc, target, item->GetData().data(), item->GetData().size());
+        DrawPicture(dc, target, item->GetData().data(), item->GetData().size());
         return;
     case CReportImageData::kSourceBitmapFile:
         if (!m_fileBytes)
             m_fileBytes = CBitmapCache::Instance().Acquire(item->GetPath());
-        if (m_fileBytes)
-            DrawPictureFile(dc, target, m_fileBytes->data(), m_fileBytes->size());
+        DrawPicture(dc, target, m_fileBytes->data(), m_fileBytes->size());
         return;
     case CReportImageData::kSourceMetafile:
         if (!m_pictureLoaded || m_picturePath != item->GetPath()) {
@@ -74,11 +77,26 @@ void CReportImageWin::DrawImage(CDC* dc, int left, int top, int right, int botto
         }
         if (IsEnhMetaFile(m_picture.data(), m_picture.size()))
             PlayEnhMetaFile(dc, m_picture.data(), m_picture.size(), target);
-        else if (IsPngBytes(m_picture.data(), m_picture.size()))
-            DrawPictureFile(dc, target, m_picture.data(), m_picture.size());
+        else
+            DrawPicture(dc, target, m_picture.data(), m_picture.size());
         return;
     default:
         return;
+    }
+}
+
+void CReportImageWin::DrawPicture(CDC* dc, const CRect& target, const std::uint8_t* bytes, std::size_t size) {
+    const CReportImageData* item = GetImageItem();
+    // A picture that does not decode whole draws nothing at all: half-decoded pixels are no picture.
+    const EPictureError error =
+        DrawPictureFile(dc, target, bytes, size) ? EPictureError::kNone : CheckPictureFile(bytes, size);
+    const EPictureError before = item->GetPictureError();
+    item->SetPictureError(error);
+    // Told once, not at every paint.
+    if (error != EPictureError::kNone && before == EPictureError::kNone) {
+        const CStr where =
+            item->GetSource() == CReportImageData::kSourceBitmapData ? item->GetName() : item->GetPath();
+        PostLogMessage(CStr(FormatFromResource(kIdsPictureNotShown) % where % static_cast<int>(error)));
     }
 }
 

@@ -33,6 +33,10 @@ public:
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // Draws a BMP or PNG file's bytes, or nothing when they do not decode whole; records on the
+    // item why not, and logs it when it is new.
+    void DrawPicture(CDC* dc, const CRect& target, const std::uint8_t* bytes, std::size_t size);
+
     // The bytes of a source-3 picture, read on the first draw after an attach or change.
     bool m_pictureLoaded = false;
     CStr m_picturePath;

@@ -10,16 +10,10 @@
 namespace {
 
 constexpr std::size_t kBlock = 32768;
-// The smallest bitmap information header (the old core header is not written by anything we read).
-constexpr std::uint32_t kMinInfoHeader = 40;
 
 std::uint32_t U32At(const std::vector<std::uint8_t>& b, std::size_t at) {
     return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
            (static_cast<std::uint32_t>(b[at + 2]) << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
-
-std::uint16_t U16At(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
 }
 
 } // namespace
@@ -74,24 +68,9 @@ CReportImageData::CReportImageData()
     : CReportDataItemBase(REPORT_ITEM_IMAGE), CReportVersionCtrl(kRecordMark, kRecordVersion) {}
 
 bool CReportImageData::IsValidBitmap(const std::vector<std::uint8_t>& b) {
-    if (b.size() < kFileHeaderSize + kMinInfoHeader || b[0] != 'B' || b[1] != 'M')
+    if (b.size() < kFileHeaderSize || b[0] != 'B' || b[1] != 'M')
         return false;
-    const std::uint64_t bitsOffset = U32At(b, 10);
-    const std::uint64_t infoSize = U32At(b, kFileHeaderSize);
-    if (infoSize < kMinInfoHeader || kFileHeaderSize + infoSize > b.size())
-        return false;
-    const auto width = static_cast<std::int32_t>(U32At(b, kFileHeaderSize + 4));
-    const auto height = static_cast<std::int32_t>(U32At(b, kFileHeaderSize + 8));
-    const std::uint16_t depth = U16At(b, kFileHeaderSize + 14);
-    if (width <= 0 || height == 0 || depth == 0 || depth > 32)
-        return false;
-    const std::uint64_t rows =
-        height < 0 ? 0ull - static_cast<std::int64_t>(height) : static_cast<std::uint64_t>(height);
-    // Rows are padded to whole 32-bit words.
-    const std::uint64_t stride = ((static_cast<std::uint64_t>(width) * depth + 31) / 32) * 4;
-    if (bitsOffset < kFileHeaderSize + infoSize || bitsOffset > b.size())
-        return false;
-    return stride * rows <= b.size() - bitsOffset;
+    return CheckPictureFile(b.data(), b.size()) == EPictureError::kNone;
 }
 
 const std::vector<std::uint8_t>* CReportImageData::BitmapBytes() const {
@@ -117,6 +96,7 @@ const std::uint8_t* CReportImageData::GetBitmapBits() const {
 bool CReportImageData::LoadFile(const CStr& path) {
     m_data.clear();
     m_fileBytes.reset();
+    m_pictureError = EPictureError::kNone;
     m_path = path;
     m_source = kSourceNone;
     std::vector<std::uint8_t> bytes;
@@ -132,6 +112,7 @@ bool CReportImageData::LoadFile(const CStr& path) {
 void CReportImageData::SetBitmapData(std::vector<std::uint8_t> bytes) {
     m_source = kSourceBitmapData;
     m_data = std::move(bytes);
+    m_pictureError = EPictureError::kNone;
     Raise(REPORT_CHANGE_CONTENT);
 }
 
@@ -187,5 +168,6 @@ bool CReportImageData::Read(std::istream& is) {
     if (source != kSourceBitmapData)
         m_path = path;
     m_fileBytes.reset();
+    m_pictureError = EPictureError::kNone;
     return true;
 }

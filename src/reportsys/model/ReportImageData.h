@@ -1,6 +1,7 @@
 #pragma once
 // An image item of a report type: a bitmap kept in the item (the bytes of a BMP file), a BMP file
 // on disk or a metafile on disk.
+#include "platform/window/PictureBits.h"
 #include "reportsys/model/ReportDataItemBase.h"
 #include "reportsys/model/ReportVersionCtrl.h"
 
@@ -68,8 +69,14 @@ public:
     const std::uint8_t* GetBitmapInfo() const;
     const std::uint8_t* GetBitmapBits() const;
 
-    // True when the bytes are a BMP file whose headers and pixels lie within them.
+    // True when the bytes are a BMP file that decodes whole: every header field in range and
+    // every pixel (or run of pixels) within the picture and within the bytes.
     static bool IsValidBitmap(const std::vector<std::uint8_t>& bytes);
+
+    // Why the picture was not drawn the last time it was to be drawn; kNone when it was, or has
+    // not been drawn since it was last set. The window that draws the item records it.
+    EPictureError GetPictureError() const { return m_pictureError; }
+    void SetPictureError(EPictureError error) const { m_pictureError = error; }
 
 private:
     const std::vector<std::uint8_t>* BitmapBytes() const;
@@ -79,6 +86,7 @@ private:
     std::vector<std::uint8_t> m_data;
     // The cache entry, taken on first use.
     mutable CBitmapCache::Bytes m_fileBytes;
+    mutable EPictureError m_pictureError = EPictureError::kNone;
 };
 
 // Reads a picture file whole when it is a regular file of at most `cap` bytes.

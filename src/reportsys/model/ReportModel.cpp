@@ -39,39 +39,54 @@ void CReportModel::RemoveReportType(CReportTypeData* reportType) {
 }
 
 int CReportModel::NextFreeColumnId() const {
-    int id = 0;
-    while (FindColumn(id))
-        ++id;
-    return id;
+    while (m_columnIds.count(m_freeIdFloor) != 0)
+        ++m_freeIdFloor;
+    return m_freeIdFloor;
+}
+
+CDataSetColumn* CReportModel::AppendColumn(std::unique_ptr<CDataSetColumn> column) {
+    const int id = column->GetId();
+    m_columns.push_back(std::move(column));
+    m_columnIds[id] = std::prev(m_columns.end());
+    return m_columns.back().get();
+}
+
+void CReportModel::IndexColumns() {
+    m_columnIds.clear();
+    m_freeIdFloor = 0;
+    for (auto it = m_columns.begin(); it != m_columns.end(); ++it)
+        m_columnIds.emplace((*it)->GetId(), it);
 }
 
 CDataSetColumn* CReportModel::NewColumn() {
-    return m_columns.emplace_back(std::make_unique<CDataSetColumn>(NextFreeColumnId())).get();
+    return AppendColumn(std::make_unique<CDataSetColumn>(NextFreeColumnId()));
 }
 
 CDataSetColumn* CReportModel::NewColumn(int id) {
     if (id < 0 || FindColumn(id))
         return nullptr;
-    return m_columns.emplace_back(std::make_unique<CDataSetColumn>(id)).get();
+    return AppendColumn(std::make_unique<CDataSetColumn>(id));
 }
 
 CDataSetColumn* CReportModel::FindColumn(int id) const {
-    for (const auto& column : m_columns) {
-        if (column->GetId() == id)
-            return column.get();
-    }
-    return nullptr;
+    const auto found = m_columnIds.find(id);
+    return found == m_columnIds.end() ? nullptr : found->second->get();
 }
 
 bool CReportModel::DeleteColumn(const CDataSetColumn* column) {
     if (!column)
         return false;
+    // Found by address: a pointer that is not the model's is never followed.
     const auto it =
         std::find_if(m_columns.begin(), m_columns.end(),
                      [column](const std::unique_ptr<CDataSetColumn>& c) { return c.get() == column; });
     if (it == m_columns.end())
         return false;
+    const int id = column->GetId();
+    m_columnIds.erase(id);
     m_columns.erase(it);
+    if (id >= 0 && id < m_freeIdFloor)
+        m_freeIdFloor = id;
     return true;
 }
 
@@ -113,19 +128,15 @@ bool CReportModel::Write(std::ostream& os) const {
 
 bool CReportModel::ReadColumnRecord(std::istream& body) {
     const std::streampos start = body.tellg();
-    CDataSetColumn* column = NewColumn();
-    if (!column->Read(body)) {
-        DeleteColumn(column);
+    auto column = std::make_unique<CDataSetColumn>(NextFreeColumnId());
+    if (!column->Read(body))
         return false;
-    }
-    const int storedId = column->GetId();
-    const auto sameId = std::count_if(m_columns.begin(), m_columns.end(),
-                                      [storedId](const auto& c) { return c->GetId() == storedId; });
-    if (sameId < 2)
+    CDataSetColumn* existing = FindColumn(column->GetId());
+    if (!existing) {
+        AppendColumn(std::move(column));
         return true;
+    }
     // A second record of an id already read adds to that column.
-    DeleteColumn(column);
-    CDataSetColumn* existing = FindColumn(storedId);
     body.clear();
     body.seekg(start);
     return existing->Read(body);
@@ -141,6 +152,8 @@ bool CReportModel::Read(std::istream& is) {
     // The writer ends every file that has records with the title: a file whose last record is
     // another was cut short at a record boundary.
     WORD lastKind = kRecordTitle;
+    // The report types read so far by name: a later one of the same name replaces the earlier.
+    std::unordered_map<std::u16string, ReportTypeList::iterator> typesByName;
     for (;;) {
         WORD tag = 0;
         if (is.peek() == std::char_traits<char>::eof())
@@ -165,11 +178,12 @@ bool CReportModel::Read(std::istream& is) {
             auto type = std::make_unique<CReportTypeData>(CStr());
             if (!type->Read(body) || !UsedUp(body))
                 return false;
-            auto same = std::find_if(read.m_reportTypes.begin(), read.m_reportTypes.end(),
-                                     [&type](const auto& t) { return t->GetName() == type->GetName(); });
-            if (same != read.m_reportTypes.end())
-                read.m_reportTypes.erase(same);
+            const auto same = typesByName.find(type->GetName().Value());
+            if (same != typesByName.end())
+                read.m_reportTypes.erase(same->second);
+            const std::u16string name = type->GetName().Value();
             read.m_reportTypes.push_back(std::move(type));
+            typesByName[name] = std::prev(read.m_reportTypes.end());
             break;
         }
         case kRecordTitle: {
@@ -191,6 +205,7 @@ bool CReportModel::Read(std::istream& is) {
     m_columns.clear();
     m_title = read.m_title;
     m_columns = std::move(read.m_columns);
+    IndexColumns();
     m_reportTypes = std::move(read.m_reportTypes);
     for (const auto& type : m_reportTypes)
         type->ResolveColumns(m_columns);

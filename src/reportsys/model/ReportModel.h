@@ -11,6 +11,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace pugi {
 class xml_node;
@@ -71,8 +72,14 @@ public:
 
 private:
     bool ReadColumnRecord(std::istream& body);
+    CDataSetColumn* AppendColumn(std::unique_ptr<CDataSetColumn> column);
+    void IndexColumns();
 
     CStr m_title;
     ReportTypeList m_reportTypes;
     ColumnList m_columns;
+    // Every column by its id, so that finding one and choosing a free id do not walk the list.
+    std::unordered_map<int, ColumnList::iterator> m_columnIds;
+    // No id below it is free.
+    mutable int m_freeIdFloor = 0;
 };

@@ -1,4 +1,5 @@
 #include "platform/controls/RichTextRtf.h"
+#include "platform/runtime/LogNote.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -163,3 +165,127 @@ TEST(RichTextRtfTest, AnIndependentReaderFindsOurText) {
 }
 
 } // namespace
+
+namespace {
+
+// Notes the platform layer logs while it is alive.
+class CLogNotes {
+public:
+    CLogNotes() {
+        m_previous =
+            NPlatform::InstallLogNoteSink([this](std::u16string_view text) { notes.emplace_back(text); });
+    }
+    ~CLogNotes() { NPlatform::InstallLogNoteSink(std::move(m_previous)); }
+    CLogNotes(const CLogNotes&) = delete;
+    CLogNotes& operator=(const CLogNotes&) = delete;
+
+    std::vector<std::u16string> notes;
+
+private:
+    NPlatform::TLogNoteSink m_previous;
+};
+
+SRichDocument ReadBack(const SRichDocument& doc) {
+    SRichDocument again;
+    EXPECT_TRUE(ReadRtf(WriteRtf(doc), again));
+    return again;
+}
+
+SRichParagraph Paragraph(const char16_t* text) {
+    SRichParagraph paragraph;
+    if (*text) {
+        SRichRun run;
+        run.text = text;
+        paragraph.runs.push_back(run);
+    }
+    return paragraph;
+}
+
+} // namespace
+
+TEST(RichTextRtfTest, EscapedBytesAreReadInTheirCodePage) {
+    struct SCase {
+        const char* rtf;
+        const char16_t* text;
+    };
+    const SCase cases[] = {
+        {"{\\rtf1\\ansi\\ansicpg1251 \\'c0\\'c1}", u"\u0410\u0411"},
+        {"{\\rtf1\\ansi\\ansicpg1253 \\'c1}", u"\u0391"},
+        {"{\\rtf1\\ansi\\ansicpg1252 \\'c0\\'80}", u"\u00c0\u20ac"},
+        // Each font's character set picks its own code page; character set 1 is the document's.
+        {"{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}{\\f1\\fnil\\fcharset204 Arial "
+         "Cyr;}"
+         "{\\f2\\fnil\\fcharset1 Any;}}\\f0\\'c0\\f1\\'c0\\f2\\'c0}",
+         u"\u00c0\u0410\u0154"},
+        // Two bytes for one character.
+        {"{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0x}", u"\u3042x"},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil\\fcharset128 Mincho;}}\\f0 \\'82\\'a0}", u"\u3042"},
+        // A lead byte without its trail byte is no character.
+        {"{\\rtf1\\ansi\\ansicpg932 \\'82}{x}", u"x"},
+    };
+    for (const SCase& c : cases) {
+        SRichDocument doc;
+        ASSERT_TRUE(ReadRtf(c.rtf, doc)) << c.rtf;
+        EXPECT_EQ(doc.PlainText(), std::u16string(c.text)) << c.rtf;
+    }
+    SRichDocument named;
+    ASSERT_TRUE(ReadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset204 \\'c0\\'c1;}}\\f0 x}", named));
+    ASSERT_EQ(named.paragraphs[0].runs.size(), 1u);
+    EXPECT_EQ(named.paragraphs[0].runs[0].face, u"\u0410\u0411");
+}
+
+TEST(RichTextRtfTest, UnknownCodePageReadsAsWindows1252WithANote) {
+    CLogNotes log;
+    SRichDocument doc;
+    ASSERT_TRUE(ReadRtf("{\\rtf1\\ansi\\ansicpg12345 \\'c0\\'e9}", doc));
+    EXPECT_EQ(doc.PlainText(), u"\u00c0\u00e9");
+    ASSERT_EQ(log.notes.size(), 1u);
+    EXPECT_NE(log.notes[0].find(u"12345"), std::u16string::npos);
+}
+
+TEST(RichTextRtfTest, DefaultFaceRoundTripsByItsName) {
+    SRichDocument doc;
+    doc.defaultFace = u"Verdana";
+    SRichParagraph paragraph = Paragraph(u"default ");
+    SRichRun other;
+    other.text = u"other";
+    other.face = u"Courier New";
+    paragraph.runs.push_back(other);
+    doc.paragraphs.push_back(paragraph);
+    const std::string written = WriteRtf(doc);
+    EXPECT_EQ(written.find("Arial"), std::string::npos) << written;
+    const SRichDocument again = ReadBack(doc);
+    EXPECT_EQ(again.defaultFace, u"Verdana");
+    ASSERT_EQ(again.paragraphs.size(), 1u);
+    ASSERT_EQ(again.paragraphs[0].runs.size(), 2u);
+    EXPECT_EQ(again.paragraphs[0].runs[0].face, u"Verdana");
+    EXPECT_EQ(again.paragraphs[0].runs[1].face, u"Courier New");
+
+    // A document that names no default face gets none back, and no stand-in name.
+    SRichDocument unnamed;
+    unnamed.paragraphs.push_back(Paragraph(u"text"));
+    EXPECT_EQ(WriteRtf(unnamed).find("Arial"), std::string::npos);
+    const SRichDocument unnamedAgain = ReadBack(unnamed);
+    EXPECT_EQ(unnamedAgain.defaultFace, u"");
+    ASSERT_EQ(unnamedAgain.paragraphs[0].runs.size(), 1u);
+    EXPECT_EQ(unnamedAgain.paragraphs[0].runs[0].face, u"");
+}
+
+TEST(RichTextRtfTest, EmptyParagraphsRoundTripAtTheEndToo) {
+    const std::vector<std::vector<const char16_t*>> cases = {{u"a", u""}, {u"a", u"", u"b", u""}, {u""},
+                                                             {u"", u""},  {u"a", u"", u""},       {u"a"}};
+    for (const auto& texts : cases) {
+        SRichDocument doc;
+        for (const char16_t* text : texts)
+            doc.paragraphs.push_back(Paragraph(text));
+        const SRichDocument again = ReadBack(doc);
+        EXPECT_EQ(again.paragraphs.size(), doc.paragraphs.size()) << WriteRtf(doc);
+        EXPECT_EQ(again.PlainText(), doc.PlainText()) << WriteRtf(doc);
+    }
+    // A word processor's paragraph marks: the last empty paragraph is one of the text's.
+    SRichDocument read;
+    ASSERT_TRUE(ReadRtf("{\\rtf1\\ansi a\\par\r\n\\par\r\n}", read));
+    EXPECT_EQ(read.paragraphs.size(), 2u);
+    ASSERT_TRUE(ReadRtf("{\\rtf1\\ansi a\\par\r\n}", read));
+    EXPECT_EQ(read.paragraphs.size(), 1u);
+}

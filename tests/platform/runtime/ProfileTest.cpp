@@ -166,3 +166,42 @@ TEST_F(ProfileTest, Utf8TextRoundTrips) {
     EXPECT_EQ(ReadRaw(), "[private]\nName=\xC3\x85ngstr\xC3\xB6m \xCE\xBCm\n");
     EXPECT_EQ(Get(u"private", u"name"), u"\u00C5ngstr\u00F6m \u03BCm");
 }
+
+TEST_F(ProfileTest, NamesThatWouldNotReadBackAreRefusedAndTheFileKept) {
+    const std::string before = "[private]\r\nA=1\r\n";
+    WriteRaw(before);
+    struct SCase {
+        std::u16string_view section;
+        std::u16string_view key;
+    };
+    const SCase cases[] = {
+        {u"private", u"Gr\u00F6\u00DFe"},
+        {u"Pr\u00FCfung", u"A"},
+        {u"private", u"\u0416"},
+        {u"private", u"A\tB"},
+        {u"private", u"A\x01"},
+        {u"priv\x7F", u"A"},
+        {u"private", std::u16string_view(u"A\0B", 3)},
+        {u"private", u"\xD800"},
+        {u"private", u"\t"},
+    };
+    for (const SCase& c : cases) {
+        EXPECT_FALSE(NPlatform::WritePrivateProfileString(c.section, c.key, u"2", Ini()));
+        EXPECT_EQ(ReadRaw(), before);
+    }
+    // Non-ASCII values are stored and read back.
+    ASSERT_TRUE(NPlatform::WritePrivateProfileString(u"private", u"A", u"\u0416", Ini()));
+    EXPECT_EQ(Get(u"private", u"A"), u"\u0416");
+}
+
+TEST_F(ProfileTest, SecondIdenticalWriteLeavesTheFileAsItWas) {
+    WriteRaw("[private]\nA=1\n");
+    for (std::u16string_view key : {u" B", u"B ", u"C"}) {
+        ASSERT_TRUE(NPlatform::WritePrivateProfileString(u" private ", key, u"2", Ini()));
+        const std::string once = ReadRaw();
+        ASSERT_TRUE(NPlatform::WritePrivateProfileString(u" private ", key, u"2", Ini()));
+        EXPECT_EQ(ReadRaw(), once);
+        EXPECT_EQ(Get(u"private", key), u"2");
+    }
+    EXPECT_EQ(ReadRaw(), "[private]\nA=1\nB=2\nC=2\n");
+}

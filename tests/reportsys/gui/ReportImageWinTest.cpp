@@ -3,6 +3,8 @@
 #include "reportsys/model/ReportImageData.h"
 
 #include "ReportTestSupport.h"
+#include "tests/app/MessageRecorder.h"
+#include "tests/platform/BmpBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +118,39 @@ TEST_F(ReportImageWinTest, PicturesOfEverySourceDrawAndOtherFilesDrawNothing) {
     CReportImageWin view;
     view.InitWindow(&kept, nullptr);
     EXPECT_EQ(PrintedMiddle(view), RGB(255, 0, 0));
+}
+
+TEST_F(ReportImageWinTest, DamagedBitmapDrawsNothingAndIsReportedOnce) {
+    CMessageRecorder messages;
+    const std::string path = WriteFile("cut.bmp", NBmpTest::TruncatedRle4());
+    CReportImageData fromFile;
+    ASSERT_TRUE(fromFile.LoadFile(CStr(std::u16string(path.begin(), path.end()))));
+    CReportImageData kept;
+    kept.SetBitmapData(NBmpTest::Bytes(NBmpTest::TruncatedRle4()));
+    for (CReportImageData* item : {&fromFile, &kept}) {
+        item->SetRect(CRect(0, 0, 99, 99), false);
+        CReportImageWin view;
+        view.InitWindow(item, nullptr);
+        messages.messages.clear();
+        EXPECT_EQ(PrintedMiddle(view), kWhite);
+        EXPECT_EQ(item->GetPictureError(), EPictureError::kTruncated);
+        EXPECT_EQ(PrintedMiddle(view), kWhite);
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].kind, UMK_LOG);
+        EXPECT_NE(messages.messages[0].text.Value().find(item == &kept ? item->GetName().Value()
+                                                                       : item->GetPath().Value()),
+                  std::u16string::npos);
+    }
+    EXPECT_EQ(kept.GetBitmapInfo(), nullptr);
+    EXPECT_FALSE(CReportImageData::IsValidBitmap(NBmpTest::Bytes(NBmpTest::TruncatedRle4())));
+
+    // The whole bitmap draws, and clears the error.
+    kept.SetBitmapData(NBmpTest::Bytes(NBmpTest::RedRle4()));
+    CReportImageWin view;
+    view.InitWindow(&kept, nullptr);
+    EXPECT_EQ(PrintedMiddle(view), RGB(255, 0, 0));
+    EXPECT_EQ(kept.GetPictureError(), EPictureError::kNone);
+    EXPECT_NE(kept.GetBitmapInfo(), nullptr);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -50,6 +51,44 @@ TEST(ReportModel, FreeColumnIdFillsTheGapAndTheColumnGoesLast) {
     EXPECT_EQ(made->GetId(), 2);
     EXPECT_EQ(ColumnIds(model), (std::vector<int>{0, 1, 3, 2}));
     EXPECT_EQ(model.FindColumn(3), std::next(model.GetColumns().begin(), 2)->get());
+}
+
+TEST(ReportModel, DeletedColumnIdsComeBackLowestFirst) {
+    CReportModel model;
+    std::vector<CDataSetColumn*> made;
+    for (int i = 0; i < 10; ++i)
+        made.push_back(model.NewColumn());
+    ASSERT_TRUE(model.DeleteColumn(made[7]));
+    ASSERT_TRUE(model.DeleteColumn(made[3]));
+    EXPECT_EQ(model.FindColumn(3), nullptr);
+    EXPECT_EQ(model.NewColumn()->GetId(), 3);
+    EXPECT_EQ(model.NewColumn()->GetId(), 7);
+    EXPECT_EQ(model.NewColumn()->GetId(), 10);
+    EXPECT_EQ(model.NewColumn(12)->GetId(), 12);
+    EXPECT_EQ(model.NewColumn()->GetId(), 11);
+    EXPECT_EQ(model.NewColumn()->GetId(), 13);
+    EXPECT_EQ(ColumnIds(model), (std::vector<int>{0, 1, 2, 4, 5, 6, 8, 9, 3, 7, 10, 12, 11, 13}));
+    CReportModel other;
+    EXPECT_FALSE(other.DeleteColumn(model.FindColumn(0)));
+    EXPECT_EQ(model.FindColumn(0)->GetId(), 0);
+}
+
+TEST(ReportModel, ReadColumnsKeepTheirIdsAndFreeIdsFollowThem) {
+    CReportModel written;
+    for (int id : {5, 0, 2}) {
+        CDataSetColumn* column = written.NewColumn(id);
+        column->AppendString(CStr(u"row"));
+    }
+    std::stringstream file;
+    ASSERT_TRUE(written.Write(file));
+    CReportModel read;
+    read.NewColumn();
+    ASSERT_TRUE(read.Read(file));
+    EXPECT_EQ(ColumnIds(read), (std::vector<int>{5, 0, 2}));
+    EXPECT_EQ(read.NextFreeColumnId(), 1);
+    EXPECT_EQ(read.NewColumn()->GetId(), 1);
+    EXPECT_EQ(read.NewColumn()->GetId(), 3);
+    EXPECT_EQ(read.FindColumn(5)->GetStrings().size(), 1u);
 }
 
 TEST(ReportModel, AChosenColumnIdMustBeFree) {
