@@ -54,27 +54,28 @@ CSimulateStartupArm::CSimulateStartupArm(CCommDataLink* link, int mode, const SS
     WriteText(kBootTextOffset, kBootText);
     WriteText(kApplicationTextOffset, kApplicationText);
     WriteText(kBoardTextOffset, kBoardText);
-    SetChecksum(StartChecksum(settings));
+    SetFirmware(StartFirmware(settings));
 }
 
 // A forced download needs firmware unlike the installed image. Otherwise the unit runs what it
-// kept; a new unit runs the installed image and keeps that from now on.
-WORD CSimulateStartupArm::StartChecksum(const SSimUnitSettings& settings) const {
+// kept; a new unit runs the installed image and keeps that from now on. A unit with neither has
+// only its loader.
+std::optional<WORD> CSimulateStartupArm::StartFirmware(const SSimUnitSettings& settings) const {
     const std::optional<WORD> image = FileCrc(settings.firmwareImage);
     if (settings.forceDownload)
         return static_cast<WORD>(~image.value_or(0));
     if (m_stateFile.empty())
-        return 0;
+        return std::nullopt;
     if (const std::optional<WORD> kept = ReadState(m_stateFile))
-        return *kept;
-    if (!image)
-        return 0;
-    WriteState(m_stateFile, *image);
-    return *image;
+        return kept;
+    if (image)
+        WriteState(m_stateFile, *image);
+    return image;
 }
 
-void CSimulateStartupArm::SetChecksum(WORD crc) {
-    Store<DWORD>(m_ident.data() + kCrcOffset, crc);
+void CSimulateStartupArm::SetFirmware(const std::optional<WORD>& crc) {
+    Store<DWORD>(m_ident.data() + kApplicationOffset, crc ? 1 : 0);
+    Store<DWORD>(m_ident.data() + kCrcOffset, crc.value_or(0));
 }
 
 std::optional<WORD> CSimulateStartupArm::FileCrc(const std::string& path) {

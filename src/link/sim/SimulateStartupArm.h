@@ -58,8 +58,9 @@ private:
     void StartFile(const BYTE* body, UINT length);
     void TakeChunk(const BYTE* data, UINT length);
     void RequestChunk();
-    void SetChecksum(WORD crc);
-    WORD StartChecksum(const SSimUnitSettings& settings) const;
+    // The checksum of the firmware the unit starts with, or nothing when it has only its loader.
+    std::optional<WORD> StartFirmware(const SSimUnitSettings& settings) const;
+    void SetFirmware(const std::optional<WORD>& crc);
 
     std::array<BYTE, kIdentSize> m_ident{};
     DWORD m_position = 0;

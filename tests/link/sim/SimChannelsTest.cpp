@@ -154,17 +154,21 @@ protected:
         Send(kStartup, 4);
         const std::optional<SMessage> ident = Last(kStartup, 14);
         EXPECT_TRUE(ident);
+        application = ident ? Read<DWORD>(ident->body, 4) : 0;
         return ident ? Read<DWORD>(ident->body, 8) : 0xFFFFFFFFu;
     }
     static DWORD Crc(const Bytes& image) { return NCrc16::Compute(image.data(), image.size()); }
 
     CTempHome home;
     SSimUnitSettings settings;
+    // Whether the last start reported its application running (not only its loader).
+    DWORD application = 0;
     const Bytes installed = Image(5000);
 };
 
 TEST_F(SimFirmwareStateTest, ANewUnitRunsTheInstalledImageAndKeepsIt) {
     EXPECT_EQ(StartAndIdentify(), Crc(installed));
+    EXPECT_EQ(application, 1u);
     ASSERT_EQ(CSimulateStartupArm::ReadState(settings.stateFile), Crc(installed));
     // A later start finds the firmware it kept, also when the installed image changed since.
     WriteFile(settings.firmwareImage, Image(6000));
@@ -191,6 +195,7 @@ TEST_F(SimFirmwareStateTest, AnUnfinishedDownloadKeepsTheOldFirmware) {
 TEST_F(SimFirmwareStateTest, TheTestSettingForcesADownloadOnEveryStart) {
     settings.forceDownload = true;
     EXPECT_NE(StartAndIdentify(), Crc(installed));
+    EXPECT_EQ(application, 1u) << "other firmware, not a bare loader";
     Download(installed);
     settings.forceDownload = false;
     EXPECT_EQ(StartAndIdentify(), Crc(installed)) << "the download was kept";
@@ -211,6 +216,7 @@ TEST_F(SimFirmwareStateTest, ADamagedStateFileCountsAsNone) {
 TEST_F(SimFirmwareStateTest, WithoutAStateFileOrAnImageTheUnitRunsChecksumZero) {
     std::filesystem::remove(settings.firmwareImage);
     EXPECT_EQ(StartAndIdentify(), 0u);
+    EXPECT_EQ(application, 0u) << "only the loader";
     EXPECT_FALSE(std::filesystem::exists(settings.stateFile)) << "nothing to keep";
     settings.stateFile.clear();
     WriteFile(settings.firmwareImage, installed);
