@@ -11,6 +11,7 @@ constexpr double kDegreesToRadians = 0.0174532925;
 constexpr double kWashburnConstant = -5801.52;
 constexpr double kAngstromPerMicron = 1e4;
 constexpr double kMedianBisections = 200;
+constexpr int kHeadRounds = 4;
 
 } // namespace
 
@@ -20,7 +21,8 @@ SSimSample CSimSampleModel::DefaultForPort(unsigned port) {
     return sample;
 }
 
-CSimSampleModel::CSimSampleModel(const SSimSample& sample, double stemVolume) : m_sample(sample) {
+CSimSampleModel::CSimSampleModel(const SSimSample& sample, double stemVolume)
+    : m_sample(sample), m_stem(std::max(stemVolume, 0.0)) {
     m_washburn = std::fabs(std::cos(sample.contactAngle * kDegreesToRadians) * sample.surfaceTension *
                            kWashburnConstant) /
                  kAngstromPerMicron;
@@ -67,9 +69,21 @@ double CSimSampleModel::VolumeAt(double pressure, double highest) const {
     return entrapment * top + (1.0 - entrapment) * here + m_compressionSlope * p;
 }
 
-double CSimSampleModel::Step(double pressure) {
-    const double volume = VolumeAt(pressure, m_highest);
-    m_highest = std::max(m_highest, pressure);
+// The volume depends on the pressure at the sample and that pressure on the volume; the volume
+// changes so little with the head's few psi that a few rounds settle it.
+double CSimSampleModel::SamplePressure(double pressure, double head) const {
+    if (head == 0.0 || m_stem <= 0)
+        return pressure;
+    double at = pressure + head;
+    for (int round = 0; round < kHeadRounds; ++round)
+        at = pressure + (1.0 - VolumeAt(at, std::max(m_highest, at)) / m_stem) * head;
+    return at;
+}
+
+double CSimSampleModel::Step(double pressure, double head) {
+    const double at = SamplePressure(pressure, head);
+    const double volume = VolumeAt(at, m_highest);
+    m_highest = std::max(m_highest, at);
     return volume;
 }
 

@@ -42,8 +42,12 @@ public:
     // The volume (mL) at `pressure` given the highest pressure the sample has seen.
     double VolumeAt(double pressure, double highest) const;
 
-    // Moves the sample to `pressure` and returns its intruded volume, mL.
-    double Step(double pressure);
+    // The pressure at the sample when the gauge reads `pressure`: the mercury above the sample
+    // adds its head, less the share of the stem already emptied into the sample.
+    double SamplePressure(double pressure, double head) const;
+    // Moves the sample to the gauge's `pressure` (with the mercury's `head` above the sample) and
+    // returns its intruded volume, mL.
+    double Step(double pressure, double head = 0.0);
     double GetHighest() const { return m_highest; }
     void Reset() { m_highest = 0.0; }
 
@@ -61,4 +65,5 @@ private:
     double m_poreVolume = 0.0;
     double m_compressionSlope = 0.0;
     double m_highest = 0.0;
+    double m_stem = 0.0;
 };

@@ -35,6 +35,7 @@ constexpr double kFirstVolume = 1e-30;
 constexpr double kVolumeScale = -0.001;
 constexpr UINT kStemOffset = 4;
 constexpr UINT kConstantOffset = 8;
+constexpr UINT kHeadOffset = 12;
 constexpr float kFullProgress = 100.0f;
 
 bool Has(UINT length, UINT size) {
@@ -281,8 +282,8 @@ bool CSimulateOper::LoadTable(SPlayback& playback, CScrCommTransportSim& end, UI
 
 // Each port that takes part gets its sample, scaled to the stem of the penetrometer the table
 // names for it. A high-pressure table also names the pressure and the volume its sample's
-// low-pressure run ended at: the sample has seen that pressure, and its curve is moved to pass
-// through that volume.
+// low-pressure run ended at (no head stood above the sample there): the sample has seen that
+// pressure, and its curve is moved to pass through that volume.
 void CSimulateOper::MakeModels(SPlayback& playback, bool highPressure) {
     const UINT ports = highPressure ? m_instrument.GetHPPorts() : m_instrument.GetLPPorts();
     playback.models.assign(ports, std::nullopt);
@@ -345,13 +346,22 @@ float CSimulateOper::VolumeParameter(const SPlayback& playback, UINT port) const
     return Load<float>(playback.table.data() + kPortRecordSize * port + kConstantOffset);
 }
 
-std::vector<double> CSimulateOper::StepVolumes(SPlayback& playback, float pressure) {
+// On the high-pressure side the mercury in the stem stands above the sample: the sample sees the
+// gauge's pressure plus that head, as the reduction of a high-pressure point assumes.
+std::vector<double> CSimulateOper::StepVolumes(SPlayback& playback, float pressure, bool highPressure) {
     std::vector<double> volumes(playback.models.size(), 0.0);
     for (UINT i = 0; i < playback.models.size(); ++i) {
-        if (playback.models[i])
-            volumes[i] = playback.models[i]->Step(pressure) + playback.offsets[i];
+        if (!playback.models[i])
+            continue;
+        const double head = highPressure ? HeadPressure(playback, i) : 0.0;
+        volumes[i] = playback.models[i]->Step(pressure, head) + playback.offsets[i];
     }
     return volumes;
+}
+
+double CSimulateOper::HeadPressure(const SPlayback& playback, UINT port) {
+    const float head = Load<float>(playback.table.data() + kPortRecordSize * port + kHeadOffset);
+    return std::isfinite(head) ? head : 0.0;
 }
 
 // For each port that takes part: the pressure, and its sample's volume as the transducer reads
@@ -424,7 +434,7 @@ void CSimulateOper::PlayLP() {
         recipient.RecordValues(0, FirstLPValues());
     const float pressure = Pressure(m_lp, m_lp.index);
     NoteDirection(m_lp, pressure);
-    const std::vector<double> volumes = StepVolumes(m_lp, pressure);
+    const std::vector<double> volumes = StepVolumes(m_lp, pressure, false);
     ShowLive(m_lp, false, pressure, volumes);
     SetStep(kLPStep, kStepLPGenerate, pressure);
     SendOperationStatus();
@@ -446,7 +456,7 @@ void CSimulateOper::PlayHP() {
     const float pressure = Pressure(m_hp, m_hp.index);
     NoteDirection(m_hp, pressure);
     m_instrument.GetPump().SetPlaybackPoint(pressure, m_hp.rising);
-    const std::vector<double> volumes = StepVolumes(m_hp, pressure);
+    const std::vector<double> volumes = StepVolumes(m_hp, pressure, true);
     ShowLive(m_hp, true, pressure, volumes);
     SetStep(kHPStep, kStepHPGenerate, pressure);
     SendOperationStatus();

@@ -127,7 +127,8 @@ private:
     float VolumeParameter(const SPlayback& playback, UINT port) const;
     void MakeModels(SPlayback& playback, bool highPressure);
     // The volume (mL) of each port's sample at this step; 0 for a port that takes no part.
-    std::vector<double> StepVolumes(SPlayback& playback, float pressure);
+    std::vector<double> StepVolumes(SPlayback& playback, float pressure, bool highPressure);
+    static double HeadPressure(const SPlayback& playback, UINT port);
     std::vector<float> PortValues(const SPlayback& playback, float pressure,
                                   const std::vector<double>& volumes) const;
     // The live fields of the status record: pressure, port volumes and progress.
