@@ -125,6 +125,20 @@ TEST(SimSampleModelTest, AHighPressureRunContinuesTheLowPressureCurve) {
         EXPECT_NEAR(hp.Step(p) + offset, whole.Step(p), 1e-7) << p;
 }
 
+// On the high-pressure side the mercury still in the stem stands above the sample.
+TEST(SimSampleModelTest, TheHeadAddsWhatRemainsInTheStem) {
+    const CSimSampleModel model(SSimSample{}, kStem);
+    EXPECT_DOUBLE_EQ(model.SamplePressure(100.0, 0.0), 100.0);
+    EXPECT_NEAR(model.SamplePressure(20.0, 3.0), 23.0, 1e-4)
+        << "hardly anything intruded yet: the whole head";
+    const double at = model.SamplePressure(60000.0, 3.0);
+    EXPECT_NEAR(at, 60000.0 + 3.0 * (1 - model.IntrusionVolume(at) / kStem), 1e-9);
+    EXPECT_NEAR(at, 60001.5, 1e-3) << "half the stem emptied into the sample at the top";
+    CSimSampleModel stepped(SSimSample{}, kStem);
+    EXPECT_DOUBLE_EQ(stepped.Step(300.0, 3.0), model.IntrusionVolume(model.SamplePressure(300.0, 3.0)));
+    EXPECT_DOUBLE_EQ(stepped.GetHighest(), model.SamplePressure(300.0, 3.0));
+}
+
 TEST(SimSampleModelTest, EachPortHasItsOwnMedianByDefault) {
     const SSimUnitSettings settings;
     for (unsigned i = 0; i < SSimUnitSettings::kPorts; ++i)

@@ -672,7 +672,8 @@ TEST_F(SimulatedSampleEndToEndTest, LowThenHighPressureRunsFindTheSimulatedPores
         SCOPED_TRACE(m);
         const SPanelMoment& now = moments[m];
         const double step = NearestStep(steps, now.pressure);
-        EXPECT_NEAR(now.pressure, step, 0.5 + step * 1e-4) << "the pressure of a step of the table: " << now.text;
+        EXPECT_NEAR(now.pressure, step, 0.5 + step * 1e-4)
+            << "the pressure of a step of the table: " << now.text;
         for (UINT port = 0; port < 2; ++port) {
             const CSimSampleModel sample(SimulatedSample(port), kStem);
             EXPECT_NEAR(now.volumes[port], sample.IntrusionVolume(sample.SamplePressure(step, head)), 1e-4)
