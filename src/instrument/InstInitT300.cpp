@@ -30,6 +30,22 @@ CInstInitT300* g_starting = nullptr;
 int g_stepRegistrations = 0;
 CInstInitT300::TTcpHook g_tcpHook;
 
+// What the unit's section sets for a simulated unit, the file beside the unit's files in which it
+// keeps its firmware's checksum, and the firmware image the program would download.
+SSimUnitSettings SimulatedUnitSettings(const CInstConfigBase& config) {
+    SSimUnitSettings settings = SSimUnitSettings::Read([&config](const std::string& key) {
+        CStr value;
+        config.ReadUnitString(CStr(std::u16string(key.begin(), key.end())), value, CStr());
+        return std::string(value.GetNarrow());
+    });
+    CFileSpec state(config.GetHardwareFolder());
+    state.SetName(CStr(u"sim", config.GetSerial()));
+    state.SetExtension(u"dat");
+    settings.stateFile = state.GetLocalPath();
+    settings.firmwareImage = CInstInitStartup::FindFirmwareImage(config.GetFirmwareImageSpec());
+    return settings;
+}
+
 } // namespace
 
 CInstInitT300::CInstInitT300(int unit) : m_unit(unit) {
@@ -42,8 +58,8 @@ CInstInitT300::CInstInitT300(int unit) : m_unit(unit) {
     m_system->SetConfig(m_config);
     ShowProgressDialog();
     if (m_config->IsDemoSerial()) {
-        m_physical =
-            std::make_unique<CDemoPhysicalT300>(m_config->GetModelCode(), CDemoPhysicalT300::ClockSeed());
+        m_physical = std::make_unique<CDemoPhysicalT300>(
+            m_config->GetModelCode(), CDemoPhysicalT300::ClockSeed(), SimulatedUnitSettings(*m_config));
         BeginHandshake();
         return;
     }

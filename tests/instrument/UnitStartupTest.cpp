@@ -38,7 +38,8 @@ protected:
 };
 
 TEST_F(UnitStartupTest, DemoUnitComesUpWithDownloadSessionInitialisationAndPoller) {
-    WriteIni("[private]\nUnits=1\n[Unit 1]\nSerial=DEM1\nModel=T430\n");
+    // The test setting makes the simulated unit run firmware unlike the program's image.
+    WriteIni("[private]\nUnits=1\n[Unit 1]\nSerial=DEM1\nModel=T430\nSimForceDownload=1\n");
     const int registrations = GetStepPrototypeRegistrations();
     Start();
     EXPECT_EQ(GetStepPrototypeRegistrations(), registrations + 1);
@@ -94,7 +95,8 @@ TEST_F(UnitStartupTest, NoUnitsConfiguredStartsNothingButRegistersTheSteps) {
 TEST_F(UnitStartupTest, SevenConfiguredUnitsStartFourOneAfterAnother) {
     std::string ini = "[private]\nUnits=7\n";
     for (int unit = 1; unit <= 7; ++unit)
-        ini += "[Unit " + std::to_string(unit) + "]\nSerial=DEM" + std::to_string(unit) + "\nModel=T410\n";
+        ini += "[Unit " + std::to_string(unit) + "]\nSerial=DEM" + std::to_string(unit) +
+               "\nModel=T410\nSimForceDownload=1\n";
     WriteIni(ini);
     Start();
     EXPECT_EQ(CInitStartupType::Get(0).GetConfiguredCount(), 4);
@@ -127,7 +129,7 @@ TEST_F(UnitStartupTest, FailedSecondUnitLeavesItsSlotEmptyAndTheThirdStarts) {
 // The operator answers No to the firmware question: the unit is skipped (2017, then 2365) and
 // the busy period still ends exactly once.
 TEST_F(UnitStartupTest, RefusedDownloadSkipsTheUnitOnce) {
-    WriteIni("[private]\nUnits=1\n[Unit 1]\nSerial=DEM1\n");
+    WriteIni("[private]\nUnits=1\n[Unit 1]\nSerial=DEM1\nSimForceDownload=1\n");
     m_messages.defaultAnswer = 1;
     Start();
     ASSERT_TRUE(RunUntil([this] { return AllStarted(); }, kStartLimitMs));

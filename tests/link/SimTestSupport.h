@@ -79,11 +79,12 @@ protected:
 
     CSimUnitTest() { Make(kDefaultModel); }
 
-    void Make(int modelCode, std::uint64_t seed = kSeed) {
+    void Make(int modelCode, std::uint64_t seed = kSeed, const SSimUnitSettings& settings = {}) {
         for (auto& channel : m_channels)
             channel.reset();
         m_link.reset();
-        m_demo = std::make_unique<CDemoPhysicalT300>(modelCode, seed);
+        m_demo.reset();
+        m_demo = std::make_unique<CDemoPhysicalT300>(modelCode, seed, settings);
         m_link = std::make_unique<CCommDataLink>(m_demo.get());
         for (UINT channel = 0; channel < m_channels.size(); ++channel)
             m_channels[channel] =

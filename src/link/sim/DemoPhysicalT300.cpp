@@ -27,17 +27,17 @@ std::uint64_t CDemoPhysicalT300::ClockSeed() {
     return static_cast<std::uint64_t>(NPlatform::CurrentClock().Now());
 }
 
-CDemoPhysicalT300::CDemoPhysicalT300(int modelCode, std::uint64_t seed)
+CDemoPhysicalT300::CDemoPhysicalT300(int modelCode, std::uint64_t seed, const SSimUnitSettings& settings)
     : m_random(seed), m_calibration(std::make_shared<TSimCalBlock>()) {
     const bool fourPorts = HasFourPorts(modelCode);
     m_instrument = std::make_unique<CSimInstrument>(fourPorts ? 4 : 2, fourPorts ? 2 : 1, m_random);
     CCommDataLink* link = &GetPeerDataLink();
     m_lpScript = std::make_unique<CSimulateScr>(link, kLPScriptChannel, m_random);
     m_hpScript = std::make_unique<CSimulateScr>(link, kHPScriptChannel, m_random);
-    m_operation = std::make_unique<CSimulateOper>(link, *m_instrument, m_calibration);
+    m_operation = std::make_unique<CSimulateOper>(link, *m_instrument, m_calibration, settings.samples);
     m_lpScript->SetExecutor(m_operation.get());
     m_hpScript->SetExecutor(m_operation.get());
-    m_startup = std::make_unique<CSimulateStartupArm>(link, kStartupMode);
+    m_startup = std::make_unique<CSimulateStartupArm>(link, kStartupMode, settings);
     m_init = std::make_unique<CSimulateInit>(link, m_calibration, modelCode);
     m_manual = std::make_unique<CSimulateManual>(link, *m_instrument, *m_lpScript, m_calibration);
 }

@@ -7,6 +7,7 @@
 #include "core/numeric/Random.h"
 #include "link/CommPhysicalLocal.h"
 #include "link/sim/SimCalibration.h"
+#include "link/sim/SimUnitSettings.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,8 +22,9 @@ class CSimulateStartupArm;
 class CDemoPhysicalT300 : public CCommPhysicalLocal {
 public:
     // Model codes 1, 3, 5 and 7 have four low-pressure and two high-pressure ports, the others
-    // two and one. The simulated readings and data come from a generator started with `seed`.
-    CDemoPhysicalT300(int modelCode, std::uint64_t seed);
+    // two and one. The simulated readings and data come from a generator started with `seed`;
+    // the settings give the samples on the ports and where the unit keeps its firmware state.
+    CDemoPhysicalT300(int modelCode, std::uint64_t seed, const SSimUnitSettings& settings = {});
     ~CDemoPhysicalT300() override;
 
     // A seed from the clock, for a unit that is to behave differently on every start.

@@ -33,7 +33,10 @@ constexpr std::int32_t kLPRecordingCode = 4;
 constexpr float kFirstPressure = 0.00001f;
 constexpr double kFirstVolume = 1e-30;
 constexpr double kVolumeScale = -0.001;
-constexpr double kPressureReference = 0.01;
+constexpr UINT kStemOffset = 4;
+constexpr UINT kConstantOffset = 8;
+constexpr UINT kHeadOffset = 12;
+constexpr float kFullProgress = 100.0f;
 
 bool Has(UINT length, UINT size) {
     return length >= size;
@@ -41,8 +44,17 @@ bool Has(UINT length, UINT size) {
 
 } // namespace
 
-CSimulateOper::CSimulateOper(CCommDataLink* link, CSimInstrument& instrument, TSimCalBlockPtr calibration)
-    : CSimTransport(link, 2, true), m_instrument(instrument), m_calibration(std::move(calibration)) {
+CSimulateOper::TSamples CSimulateOper::DefaultSamples() {
+    TSamples samples;
+    for (UINT i = 0; i < kModelPorts; ++i)
+        samples[i] = CSimSampleModel::DefaultForPort(i);
+    return samples;
+}
+
+CSimulateOper::CSimulateOper(CCommDataLink* link, CSimInstrument& instrument, TSimCalBlockPtr calibration,
+                             const TSamples& samples)
+    : CSimTransport(link, 2, true), m_instrument(instrument), m_calibration(std::move(calibration)),
+      m_samples(samples) {
     Store<DWORD>(m_status.data() + kLPSource, 1);
     m_playbackTimer.SetEventHandler(this);
 }
@@ -95,7 +107,8 @@ void CSimulateOper::OnRecord(CScrCommTransportSim& end, int type, UINT length, c
         RunState(type, length, payload);
         return;
     case 29:
-        LoadTable(m_lp, end, length, payload, kLPTableSize, kLPStepCountOffset, kLPMaxSteps);
+        if (LoadTable(m_lp, end, length, payload, kLPTableSize, kLPStepCountOffset, kLPMaxSteps))
+            MakeModels(m_lp, false);
         return;
     case 30:
         if (Has(length, 8)) {
@@ -104,7 +117,8 @@ void CSimulateOper::OnRecord(CScrCommTransportSim& end, int type, UINT length, c
         }
         return;
     case 31:
-        LoadTable(m_hp, end, length, payload, kHPTableSize, kHPStepCountOffset, kHPMaxSteps);
+        if (LoadTable(m_hp, end, length, payload, kHPTableSize, kHPStepCountOffset, kHPMaxSteps))
+            MakeModels(m_hp, true);
         return;
     default:
         return;
@@ -251,10 +265,10 @@ void CSimulateOper::MarkUncalibrated(UINT slot) {
 
 // A table shorter than its record, or one without steps, starts nothing; a step count beyond
 // what the table holds is cut to it.
-void CSimulateOper::LoadTable(SPlayback& playback, CScrCommTransportSim& end, UINT length,
+bool CSimulateOper::LoadTable(SPlayback& playback, CScrCommTransportSim& end, UINT length,
                               const BYTE* payload, UINT size, UINT countOffset, UINT maxSteps) {
     if (!Has(length, size))
-        return;
+        return false;
     playback.table.assign(payload, payload + size);
     playback.steps = std::min<DWORD>(Load<DWORD>(payload + countOffset), maxSteps);
     playback.recipient = &end;
@@ -263,6 +277,46 @@ void CSimulateOper::LoadTable(SPlayback& playback, CScrCommTransportSim& end, UI
     playback.active = playback.steps > 0;
     if (playback.active && !m_playbackTimer.IsArmed())
         m_playbackTimer.Start(kPlaybackMs);
+    return true;
+}
+
+// Each port that takes part gets its sample, scaled to the stem of the penetrometer the table
+// names for it. A high-pressure table also names the pressure and the volume its sample's
+// low-pressure run ended at (no head stood above the sample there): the sample has seen that
+// pressure, and its curve is moved to pass through that volume.
+void CSimulateOper::MakeModels(SPlayback& playback, bool highPressure) {
+    const UINT ports = highPressure ? m_instrument.GetHPPorts() : m_instrument.GetLPPorts();
+    playback.models.assign(ports, std::nullopt);
+    playback.offsets.assign(ports, 0.0);
+    const UINT volumes = highPressure ? kHPVolumes : kLPVolumes;
+    const UINT progress = highPressure ? kHPProgress : kLPProgress;
+    for (UINT i = 0; i < ports; ++i) {
+        Store<float>(m_status.data() + volumes + 4 * i, 0.0f);
+        Store<float>(m_status.data() + progress + 4 * i, 0.0f);
+        if (!TakesPart(playback, i, highPressure) || i >= kModelPorts)
+            continue;
+        const float stem = Load<float>(playback.table.data() + kPortRecordSize * i + kStemOffset);
+        CSimSampleModel& model = playback.models[i].emplace(m_samples[i], std::isfinite(stem) ? stem : 0.0);
+        if (!highPressure)
+            continue;
+        const double pressure = Load<float>(playback.table.data() + kHPFactorOffset1 + 4 * i);
+        const double volume = Load<float>(playback.table.data() + kHPFactorOffset2 + 4 * i);
+        if (!std::isfinite(pressure) || !std::isfinite(volume))
+            continue;
+        playback.offsets[i] = volume - model.Step(pressure);
+    }
+}
+
+const CSimSampleModel* CSimulateOper::ModelOf(const SPlayback& playback, UINT port) {
+    return port < playback.models.size() && playback.models[port] ? &*playback.models[port] : nullptr;
+}
+
+const CSimSampleModel* CSimulateOper::GetLPModel(UINT port) const {
+    return ModelOf(m_lp, port);
+}
+
+const CSimSampleModel* CSimulateOper::GetHPModel(UINT port) const {
+    return ModelOf(m_hp, port);
 }
 
 bool CSimulateOper::StoreRecordingHook(CScrCommTransportSim& end, UINT array) {
@@ -289,26 +343,58 @@ bool CSimulateOper::TakesPart(const SPlayback& playback, UINT port, bool highPre
 }
 
 float CSimulateOper::VolumeParameter(const SPlayback& playback, UINT port) const {
-    return Load<float>(playback.table.data() + kPortRecordSize * port + 8);
+    return Load<float>(playback.table.data() + kPortRecordSize * port + kConstantOffset);
 }
 
-// For each port that takes part: the pressure, and a volume that grows with the logarithm of
-// the pressure, a little more on each further port. A pressure of 0 or below gives no volume.
-std::vector<float> CSimulateOper::PortValues(const SPlayback& playback, bool highPressure,
-                                             float pressure) const {
-    const UINT ports = highPressure ? m_instrument.GetHPPorts() : m_instrument.GetLPPorts();
-    std::vector<float> values(2 * ports, 0.0f);
-    for (UINT i = 0; i < ports; ++i) {
-        if (!TakesPart(playback, i, highPressure))
+// On the high-pressure side the mercury in the stem stands above the sample: the sample sees the
+// gauge's pressure plus that head, as the reduction of a high-pressure point assumes.
+std::vector<double> CSimulateOper::StepVolumes(SPlayback& playback, float pressure, bool highPressure) {
+    std::vector<double> volumes(playback.models.size(), 0.0);
+    for (UINT i = 0; i < playback.models.size(); ++i) {
+        if (!playback.models[i])
+            continue;
+        const double head = highPressure ? HeadPressure(playback, i) : 0.0;
+        volumes[i] = playback.models[i]->Step(pressure, head) + playback.offsets[i];
+    }
+    return volumes;
+}
+
+double CSimulateOper::HeadPressure(const SPlayback& playback, UINT port) {
+    const float head = Load<float>(playback.table.data() + kPortRecordSize * port + kHeadOffset);
+    return std::isfinite(head) ? head : 0.0;
+}
+
+// For each port that takes part: the pressure, and its sample's volume as the transducer reads
+// it through the penetrometer's constant.
+std::vector<float> CSimulateOper::PortValues(const SPlayback& playback, float pressure,
+                                             const std::vector<double>& volumes) const {
+    std::vector<float> values(2 * playback.models.size(), 0.0f);
+    for (UINT i = 0; i < playback.models.size(); ++i) {
+        if (!playback.models[i])
             continue;
         values[2 * i] = pressure;
         const double q2 = VolumeParameter(playback, i);
-        if (q2 == 0.0 || pressure <= 0.0f)
+        if (q2 == 0.0 || !std::isfinite(q2))
             continue;
-        values[2 * i + 1] = static_cast<float>(std::log(pressure / kPressureReference) * (0.9 + 0.1 * i) /
-                                               (q2 * kVolumeScale));
+        values[2 * i + 1] = static_cast<float>(volumes[i] / (q2 * kVolumeScale));
     }
     return values;
+}
+
+void CSimulateOper::ShowLive(const SPlayback& playback, bool highPressure, float pressure,
+                             const std::vector<double>& volumes) {
+    Store<float>(m_status.data() + (highPressure ? kHPPressure : kLPPressure), pressure);
+    const UINT volumeOffset = highPressure ? kHPVolumes : kLPVolumes;
+    const UINT progressOffset = highPressure ? kHPProgress : kLPProgress;
+    const float done = playback.steps == 0 ? kFullProgress
+                                           : kFullProgress * static_cast<float>(playback.index + 1) /
+                                                 static_cast<float>(playback.steps);
+    for (UINT i = 0; i < volumes.size(); ++i) {
+        if (!playback.models[i])
+            continue;
+        Store<float>(m_status.data() + volumeOffset + 4 * i, static_cast<float>(volumes[i]));
+        Store<float>(m_status.data() + progressOffset + 4 * i, done);
+    }
 }
 
 std::vector<float> CSimulateOper::FirstLPValues() const {
@@ -348,11 +434,13 @@ void CSimulateOper::PlayLP() {
         recipient.RecordValues(0, FirstLPValues());
     const float pressure = Pressure(m_lp, m_lp.index);
     NoteDirection(m_lp, pressure);
+    const std::vector<double> volumes = StepVolumes(m_lp, pressure, false);
+    ShowLive(m_lp, false, pressure, volumes);
     SetStep(kLPStep, kStepLPGenerate, pressure);
     SendOperationStatus();
     SetState(kLPState, m_lp.rising ? kStateRising : kStateFalling);
     SendOperationStatus();
-    recipient.RecordValues(0, PortValues(m_lp, false, pressure));
+    recipient.RecordValues(0, PortValues(m_lp, pressure, volumes));
     recipient.EndBatch();
     Advance(m_lp);
 }
@@ -368,11 +456,13 @@ void CSimulateOper::PlayHP() {
     const float pressure = Pressure(m_hp, m_hp.index);
     NoteDirection(m_hp, pressure);
     m_instrument.GetPump().SetPlaybackPoint(pressure, m_hp.rising);
+    const std::vector<double> volumes = StepVolumes(m_hp, pressure, true);
+    ShowLive(m_hp, true, pressure, volumes);
     SetStep(kHPStep, kStepHPGenerate, pressure);
     SendOperationStatus();
     SetState(kHPState, m_hp.rising ? kStateRising : kStateFalling);
     SendOperationStatus();
-    recipient.RecordValues(0, PortValues(m_hp, true, pressure));
+    recipient.RecordValues(0, PortValues(m_hp, pressure, volumes));
     recipient.EndBatch();
     Advance(m_hp);
 }

@@ -2,9 +2,10 @@
 // The operation channel (2) of a simulated unit and its record executor. It answers a status
 // request with the operation status record (148 bytes), carries out the model records of the
 // scripts and manual commands on the simulated hardware, and plays back the pressure tables of an
-// analysis: every 500 ms the next table pressure, recorded with a synthetic intruded volume per
-// port into array 0 of the script end that sent the table, and each change of direction into
-// array 1.
+// analysis: every 500 ms the next table pressure, recorded with the intruded volume of the sample
+// simulated on each port into array 0 of the script end that sent the table, and each change of
+// direction into array 1. While a table plays, the status record reports the pressure, each
+// port's volume and the progress through the table, as a unit does.
 //
 // Operation status record, little-endian: LP port progress 0, LP port volumes 16, u32 LP state
 // code 32, u32 LP pressure source 36, LP pressure 40, LP step 48 (36 bytes: u32 kind, 8 f32
@@ -13,9 +14,11 @@
 #include "core/runtime/TimeOneShot.h"
 #include "link/sim/ScrSimT410.h"
 #include "link/sim/SimCalibration.h"
+#include "link/sim/SimSampleModel.h"
 #include "link/sim/SimTransport.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 class CSimInstrument;
@@ -23,10 +26,16 @@ class CSimInstrument;
 class CSimulateOper : public CSimTransport, public CScrSimT410, public CTimeOneShotEvH {
 public:
     static constexpr UINT kStatusSize = 148;
+    static constexpr UINT kLPProgress = 0;
+    static constexpr UINT kLPVolumes = 16;
     static constexpr UINT kLPState = 32;
     static constexpr UINT kLPSource = 36;
+    static constexpr UINT kLPPressure = 40;
     static constexpr UINT kLPStep = 48;
+    static constexpr UINT kHPProgress = 84;
+    static constexpr UINT kHPVolumes = 92;
     static constexpr UINT kHPState = 100;
+    static constexpr UINT kHPPressure = 104;
     static constexpr UINT kHPStep = 108;
     static constexpr UINT kChangeCounter = 144;
     static constexpr UINT kStepSize = 36;
@@ -50,8 +59,14 @@ public:
     static constexpr DWORD kStateRising = 11;
     static constexpr DWORD kStateFalling = 12;
 
-    // The instrument and the calibration block must outlive the end.
-    CSimulateOper(CCommDataLink* link, CSimInstrument& instrument, TSimCalBlockPtr calibration);
+    static constexpr UINT kModelPorts = 4;
+    using TSamples = std::array<SSimSample, kModelPorts>;
+
+    // The instrument and the calibration block must outlive the end. Port i of either side
+    // simulates samples[i].
+    CSimulateOper(CCommDataLink* link, CSimInstrument& instrument, TSimCalBlockPtr calibration,
+                  const TSamples& samples = DefaultSamples());
+    static TSamples DefaultSamples();
     ~CSimulateOper() override;
 
     void OnMessage(BYTE id, BYTE* buffer, UINT length) override;
@@ -68,6 +83,10 @@ public:
     DWORD GetLPPlaybackIndex() const { return m_lp.index; }
     DWORD GetHPPlaybackIndex() const { return m_hp.index; }
     bool IsLPRecording() const { return m_lpRecording; }
+    // The sample on a port of the table that plays or played last, or null when the port took no
+    // part.
+    const CSimSampleModel* GetLPModel(UINT port) const;
+    const CSimSampleModel* GetHPModel(UINT port) const;
 
 protected:
     void OnRecord(CScrCommTransportSim& end, int type, UINT length, const BYTE* payload) override;
@@ -81,6 +100,10 @@ private:
         bool active = false;
         bool rising = false;
         CScrCommTransportSim* recipient = nullptr;
+        // Per port: the simulated sample (none when the port takes no part) and the volume added
+        // to its curve, so that a high-pressure run goes on from the volume its sample reached.
+        std::vector<std::optional<CSimSampleModel>> models;
+        std::vector<double> offsets;
     };
 
     void RunPump(int type, UINT length, const BYTE* payload);
@@ -90,7 +113,7 @@ private:
     void SetStep(UINT offset, DWORD kind, float p1 = 0.0f, float p2 = 0.0f, float p3 = 0.0f);
     void SetState(UINT offset, DWORD code);
     void Evacuate(const BYTE* payload);
-    void LoadTable(SPlayback& playback, CScrCommTransportSim& end, UINT length, const BYTE* payload,
+    bool LoadTable(SPlayback& playback, CScrCommTransportSim& end, UINT length, const BYTE* payload,
                    UINT size, UINT countOffset, UINT maxSteps);
     void BumpChangeCounter();
     void MarkUncalibrated(UINT slot);
@@ -102,7 +125,16 @@ private:
     void NoteDirection(SPlayback& playback, float pressure);
     bool TakesPart(const SPlayback& playback, UINT port, bool highPressure) const;
     float VolumeParameter(const SPlayback& playback, UINT port) const;
-    std::vector<float> PortValues(const SPlayback& playback, bool highPressure, float pressure) const;
+    void MakeModels(SPlayback& playback, bool highPressure);
+    // The volume (mL) of each port's sample at this step; 0 for a port that takes no part.
+    std::vector<double> StepVolumes(SPlayback& playback, float pressure, bool highPressure);
+    static double HeadPressure(const SPlayback& playback, UINT port);
+    std::vector<float> PortValues(const SPlayback& playback, float pressure,
+                                  const std::vector<double>& volumes) const;
+    // The live fields of the status record: pressure, port volumes and progress.
+    void ShowLive(const SPlayback& playback, bool highPressure, float pressure,
+                  const std::vector<double>& volumes);
+    static const CSimSampleModel* ModelOf(const SPlayback& playback, UINT port);
     std::vector<float> FirstLPValues() const;
     void Advance(SPlayback& playback);
 
@@ -115,4 +147,5 @@ private:
     std::array<BYTE, kEvacuationSize> m_evacuation{};
     std::array<std::int32_t, 2> m_hpValues{};
     bool m_lpRecording = false;
+    TSamples m_samples;
 };

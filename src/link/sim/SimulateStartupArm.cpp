@@ -4,7 +4,11 @@
 #include "link/RecordBytes.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 using NRecordBytes::Load;
 using NRecordBytes::Store;
@@ -35,14 +39,96 @@ constexpr const char* kApplicationText = "Demo Application";
 constexpr const char* kBoardText = "mmddyy000/00000/00";
 constexpr UINT kSessionReadySize = 4;
 
+// The state file: a tag, a format number and the checksum.
+constexpr char kStateTag[4] = {'S', 'I', 'M', 'F'};
+constexpr WORD kStateFormat = 1;
+constexpr std::size_t kStateSize = 8;
+// No firmware image comes near this; a larger file is not read into memory.
+constexpr std::uintmax_t kMaxImageBytes = 64u << 20;
+
 } // namespace
 
-CSimulateStartupArm::CSimulateStartupArm(CCommDataLink* link, int mode)
-    : CSimTransport(link, 0, false), m_mode(mode) {
+CSimulateStartupArm::CSimulateStartupArm(CCommDataLink* link, int mode, const SSimUnitSettings& settings)
+    : CSimTransport(link, 0, false), m_mode(mode), m_stateFile(settings.stateFile) {
     Store<DWORD>(m_ident.data() + kModeOffset, 1);
     WriteText(kBootTextOffset, kBootText);
     WriteText(kApplicationTextOffset, kApplicationText);
     WriteText(kBoardTextOffset, kBoardText);
+    SetFirmware(StartFirmware(settings));
+}
+
+// A forced download needs firmware unlike the installed image. Otherwise the unit runs what it
+// kept; a new unit runs the installed image and keeps that from now on. A unit with neither has
+// only its loader.
+std::optional<WORD> CSimulateStartupArm::StartFirmware(const SSimUnitSettings& settings) const {
+    const std::optional<WORD> image = FileCrc(settings.firmwareImage);
+    if (settings.forceDownload)
+        return static_cast<WORD>(~image.value_or(0));
+    if (m_stateFile.empty())
+        return std::nullopt;
+    if (const std::optional<WORD> kept = ReadState(m_stateFile))
+        return kept;
+    if (image)
+        WriteState(m_stateFile, *image);
+    return image;
+}
+
+void CSimulateStartupArm::SetFirmware(const std::optional<WORD>& crc) {
+    Store<DWORD>(m_ident.data() + kApplicationOffset, crc ? 1 : 0);
+    Store<DWORD>(m_ident.data() + kCrcOffset, crc.value_or(0));
+}
+
+std::optional<WORD> CSimulateStartupArm::FileCrc(const std::string& path) {
+    std::error_code error;
+    if (path.empty() || !std::filesystem::is_regular_file(path, error))
+        return std::nullopt;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > kMaxImageBytes)
+        return std::nullopt;
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(file), {}};
+    if (bytes.size() != size)
+        return std::nullopt;
+    return NCrc16::Compute(bytes.data(), bytes.size());
+}
+
+std::optional<WORD> CSimulateStartupArm::ReadState(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::array<char, kStateSize + 1> bytes{};
+    file.read(bytes.data(), bytes.size());
+    if (file.gcount() != static_cast<std::streamsize>(kStateSize))
+        return std::nullopt;
+    if (std::memcmp(bytes.data(), kStateTag, sizeof kStateTag) != 0 ||
+        Load<WORD>(reinterpret_cast<const BYTE*>(bytes.data()) + 4) != kStateFormat)
+        return std::nullopt;
+    return Load<WORD>(reinterpret_cast<const BYTE*>(bytes.data()) + 6);
+}
+
+bool CSimulateStartupArm::WriteState(const std::string& path, WORD crc) {
+    if (path.empty())
+        return false;
+    std::array<BYTE, kStateSize> bytes{};
+    std::memcpy(bytes.data(), kStateTag, sizeof kStateTag);
+    Store<WORD>(bytes.data() + 4, kStateFormat);
+    Store<WORD>(bytes.data() + 6, crc);
+    const std::string temporary = path + ".new";
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, error);
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        if (!file.write(reinterpret_cast<const char*>(bytes.data()), bytes.size()) || !file.flush()) {
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    std::filesystem::rename(temporary, path, error);
+    if (error)
+        std::remove(temporary.c_str());
+    return !error;
 }
 
 CSimulateStartupArm::~CSimulateStartupArm() = default;
@@ -125,6 +211,8 @@ void CSimulateStartupArm::TakeChunk(const BYTE* data, UINT length) {
     Store<DWORD>(m_ident.data() + kCrcOffset, crc);
     if (m_position + m_chunk >= m_fileSize) {
         WriteText(kApplicationTextOffset, kApplicationText);
+        if (!m_stateFile.empty())
+            WriteState(m_stateFile, crc);
         SendCopy(kFileDone, std::vector<BYTE>(1, 0));
         return;
     }

@@ -7,7 +7,10 @@
 #include "link/ManualCommand.h"
 #include "link/sim/SimInstrument.h"
 #include "link/sim/SimulateStartupArm.h"
+#include "support/TempHome.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 using namespace NSimTest;
@@ -129,6 +132,95 @@ TEST_F(SimChannelsTest, ANewDownloadStartsTheCrcAfresh) {
     const Bytes second = Image(50);
     Download(second);
     EXPECT_EQ(m_demo->GetStartupEnd().GetRunningCrc(), NCrc16::Compute(second.data(), second.size()));
+}
+
+// The simulated unit keeps the firmware it runs across program starts, in its state file beside
+// the unit's files.
+class SimFirmwareStateTest : public SimChannelsTest {
+protected:
+    SimFirmwareStateTest() {
+        // The Hardware folder does not exist yet on a new installation.
+        settings.stateFile = home.Path() + "/Hardware/simDEM1.dat";
+        settings.firmwareImage = home.Path() + "/hgporo.BIN";
+        WriteFile(settings.firmwareImage, installed);
+    }
+    static void WriteFile(const std::string& path, const Bytes& bytes) {
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    // A program start: a new simulated unit over the same files, asked who it is.
+    DWORD StartAndIdentify() {
+        Make(kDefaultModel, kSeed, settings);
+        Send(kStartup, 4);
+        const std::optional<SMessage> ident = Last(kStartup, 14);
+        EXPECT_TRUE(ident);
+        application = ident ? Read<DWORD>(ident->body, 4) : 0;
+        return ident ? Read<DWORD>(ident->body, 8) : 0xFFFFFFFFu;
+    }
+    static DWORD Crc(const Bytes& image) { return NCrc16::Compute(image.data(), image.size()); }
+
+    CTempHome home;
+    SSimUnitSettings settings;
+    // Whether the last start reported its application running (not only its loader).
+    DWORD application = 0;
+    const Bytes installed = Image(5000);
+};
+
+TEST_F(SimFirmwareStateTest, ANewUnitRunsTheInstalledImageAndKeepsIt) {
+    EXPECT_EQ(StartAndIdentify(), Crc(installed));
+    EXPECT_EQ(application, 1u);
+    ASSERT_EQ(CSimulateStartupArm::ReadState(settings.stateFile), Crc(installed));
+    // A later start finds the firmware it kept, also when the installed image changed since.
+    WriteFile(settings.firmwareImage, Image(6000));
+    EXPECT_EQ(StartAndIdentify(), Crc(installed));
+}
+
+TEST_F(SimFirmwareStateTest, ADownloadedImageIsWhatTheNextStartRuns) {
+    StartAndIdentify();
+    const Bytes newer = Image(0x7C00 + 10);
+    Download(newer);
+    EXPECT_EQ(CSimulateStartupArm::ReadState(settings.stateFile), Crc(newer));
+    EXPECT_EQ(StartAndIdentify(), Crc(newer));
+}
+
+TEST_F(SimFirmwareStateTest, AnUnfinishedDownloadKeepsTheOldFirmware) {
+    StartAndIdentify();
+    Send(kStartup, 6, FileStart(0x7C00 * 2));
+    Send(kStartup, 8, Image(0x7C00));
+    ASSERT_FALSE(Last(kStartup, 9));
+    EXPECT_EQ(CSimulateStartupArm::ReadState(settings.stateFile), Crc(installed));
+    EXPECT_EQ(StartAndIdentify(), Crc(installed));
+}
+
+TEST_F(SimFirmwareStateTest, TheTestSettingForcesADownloadOnEveryStart) {
+    settings.forceDownload = true;
+    EXPECT_NE(StartAndIdentify(), Crc(installed));
+    EXPECT_EQ(application, 1u) << "other firmware, not a bare loader";
+    Download(installed);
+    settings.forceDownload = false;
+    EXPECT_EQ(StartAndIdentify(), Crc(installed)) << "the download was kept";
+    settings.forceDownload = true;
+    EXPECT_NE(StartAndIdentify(), Crc(installed));
+}
+
+TEST_F(SimFirmwareStateTest, ADamagedStateFileCountsAsNone) {
+    for (const Bytes& damaged :
+         {Bytes{}, Bytes{'S', 'I', 'M'}, Bytes{'X', 'I', 'M', 'F', 1, 0, 1, 2},
+          Bytes{'S', 'I', 'M', 'F', 2, 0, 1, 2}, Bytes{'S', 'I', 'M', 'F', 1, 0, 1, 2, 3}}) {
+        WriteFile(settings.stateFile, damaged);
+        EXPECT_EQ(StartAndIdentify(), Crc(installed)) << damaged.size();
+        EXPECT_EQ(CSimulateStartupArm::ReadState(settings.stateFile), Crc(installed)) << "written afresh";
+    }
+}
+
+TEST_F(SimFirmwareStateTest, WithoutAStateFileOrAnImageTheUnitRunsChecksumZero) {
+    std::filesystem::remove(settings.firmwareImage);
+    EXPECT_EQ(StartAndIdentify(), 0u);
+    EXPECT_EQ(application, 0u) << "only the loader";
+    EXPECT_FALSE(std::filesystem::exists(settings.stateFile)) << "nothing to keep";
+    settings.stateFile.clear();
+    WriteFile(settings.firmwareImage, installed);
+    EXPECT_EQ(StartAndIdentify(), 0u);
 }
 
 TEST_F(SimChannelsTest, TheSessionIsOpenedWithTheStartTimeEchoed) {

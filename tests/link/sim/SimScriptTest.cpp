@@ -6,6 +6,7 @@
 #include "link/ScrRecBlockSet.h"
 #include "link/sim/MockPump.h"
 #include "link/sim/SimInstrument.h"
+#include "link/sim/SimSampleModel.h"
 #include "link/sim/SimulateOper.h"
 #include "link/sim/SimulateScr.h"
 
@@ -31,9 +32,12 @@ void PutPort(Bytes& table, UINT offset, float q0, float q1, float q2, float q3) 
         NRecordBytes::Store<float>(table.data() + offset + 4 * i, values[i]);
 }
 
+// The stem volume of the penetrometers in the tables (mL).
+constexpr float kStem = 0.4f;
+
 Bytes LPTable(const std::vector<float>& pressures, float volume) {
     Bytes table(CSimulateOper::kLPTableSize, 0);
-    PutPort(table, 0, 0.5f, 0.0f, volume, 0.0f);
+    PutPort(table, 0, 0.5f, kStem, volume, 0.0f);
     PutPort(table, 16, 1.0f, 1.0f, 0.0f, 0.0f); // takes no part
     NRecordBytes::Store<DWORD>(table.data() + 76, static_cast<DWORD>(pressures.size()));
     for (std::size_t k = 0; k < pressures.size(); ++k)
@@ -304,10 +308,11 @@ TEST_F(SimScriptTest, ARisingThenFallingTableIsPlayedBackIntoArraysZeroAndOne) {
     const double scale = volume * -0.001;
     EXPECT_FLOAT_EQ(data.records[0][0], 0.00001f);
     EXPECT_FLOAT_EQ(data.records[0][1], static_cast<float>(1e-30 / scale));
+    CSimSampleModel sample(CSimSampleModel::DefaultForPort(0), kStem);
     for (std::size_t k = 0; k < pressures.size(); ++k) {
         const std::vector<float>& values = data.records[k + 1];
         EXPECT_FLOAT_EQ(values[0], pressures[k]) << k;
-        EXPECT_FLOAT_EQ(values[1], static_cast<float>(std::log(pressures[k] / 0.01) * 0.9 / scale)) << k;
+        EXPECT_FLOAT_EQ(values[1], static_cast<float>(sample.Step(pressures[k]) / scale)) << k;
         EXPECT_EQ(values[2], 0.0f) << "port 2 takes no part";
         EXPECT_EQ(values[3], 0.0f);
     }
@@ -334,11 +339,50 @@ TEST_F(SimScriptTest, ARisingThenFallingTableIsPlayedBackIntoArraysZeroAndOne) {
     EXPECT_EQ(Read<DWORD>(last, 48), 0u);
 }
 
+// While a table plays the status record says what a unit's panel shows: the pressure of the
+// step, each port's intruded volume and how far through the table the run is.
+TEST_F(SimScriptTest, ThePlaybackReportsPressureVolumesAndProgress) {
+    const std::vector<float> pressures = {2.0f, 10.0f, 100.0f, 400.0f};
+    Bytes table = LPTable(pressures, -2.0f);
+    PutPort(table, 16, 0.7f, kStem, -2.0f, 0.0f);
+    CScript script;
+    script.Words(kArrays, 2).Words(kDefine, 0, 4).Words(kDefine, 1, 1).Add(29, table).Add(kEndOfData);
+    Download(kLP, script);
+    Advance(10'000);
+    ASSERT_FALSE(m_demo->GetOperationEnd().IsLPPlaying());
+
+    CSimSampleModel first(CSimSampleModel::DefaultForPort(0), kStem);
+    CSimSampleModel second(CSimSampleModel::DefaultForPort(1), kStem);
+    std::vector<float> seen;
+    for (const SMessage& message : Messages(kOperation, 100)) {
+        if (Read<DWORD>(message.body, 48) != CSimulateOper::kStepLPGenerate)
+            continue;
+        const float p = Read<float>(message.body, 52);
+        if (!seen.empty() && seen.back() == p)
+            continue;
+        seen.push_back(p);
+        SCOPED_TRACE(p);
+        EXPECT_EQ(Read<float>(message.body, 40), p);
+        EXPECT_EQ(Read<DWORD>(message.body, 36), 1u) << "read on the transducer";
+        EXPECT_FLOAT_EQ(Read<float>(message.body, 16), static_cast<float>(first.Step(p)));
+        EXPECT_FLOAT_EQ(Read<float>(message.body, 20), static_cast<float>(second.Step(p)));
+        const float progress = 100.0f * seen.size() / pressures.size();
+        EXPECT_FLOAT_EQ(Read<float>(message.body, 0), progress);
+        EXPECT_FLOAT_EQ(Read<float>(message.body, 4), progress);
+        EXPECT_EQ(Read<float>(message.body, 8), 0.0f) << "no third port on this unit";
+    }
+    EXPECT_EQ(seen, pressures);
+    EXPECT_LT(Read<float>(OperationStatus(), 16), Read<float>(OperationStatus(), 20))
+        << "the wider pores of the second port are filled further at 400 psia";
+    EXPECT_FLOAT_EQ(Read<float>(OperationStatus(), 0), 100.0f) << "the last values stay";
+}
+
 TEST_F(SimScriptTest, TheHPTableMovesThePumpAndMarksTheHighPressureCalibration) {
     Bytes table(CSimulateOper::kHPTableSize, 0);
-    PutPort(table, 0, 0.5f, 0.0f, -1.0f, 0.0f);
-    NRecordBytes::Store<float>(table.data() + 32, 1.0f);
-    NRecordBytes::Store<float>(table.data() + 40, 1.0f);
+    PutPort(table, 0, 0.5f, kStem, -1.0f, 0.0f);
+    // The sample's low-pressure run ended at 30 psia with 0.01 mL.
+    NRecordBytes::Store<float>(table.data() + 32, 30.0f);
+    NRecordBytes::Store<float>(table.data() + 40, 0.01f);
     NRecordBytes::Store<DWORD>(table.data() + 72, 2);
     NRecordBytes::Store<float>(table.data() + 80, 100.0f);
     NRecordBytes::Store<float>(table.data() + 88, 2000.0f);
@@ -357,7 +401,10 @@ TEST_F(SimScriptTest, TheHPTableMovesThePumpAndMarksTheHighPressureCalibration) 
     const SBlock data = Block(kHP, 0, 0);
     ASSERT_EQ(data.records.size(), 2u) << "no extra first record on the high-pressure side";
     EXPECT_FLOAT_EQ(data.records[1][0], 2000.0f);
-    EXPECT_FLOAT_EQ(data.records[1][1], static_cast<float>(std::log(2000.0 / 0.01) * 0.9 / 0.001));
+    const CSimSampleModel sample(CSimSampleModel::DefaultForPort(0), kStem);
+    const double volume = 0.01f + sample.IntrusionVolume(2000.0) - sample.IntrusionVolume(30.0);
+    EXPECT_FLOAT_EQ(data.records[1][1], static_cast<float>(volume / 0.001))
+        << "the sample's curve, going on from where its low-pressure run ended";
     EXPECT_EQ(Block(kHP, 1, 0).records.size(), 1u);
 
     Send(kInit, 1);

@@ -10,6 +10,7 @@
 #include "link/ScrCommTransport.h"
 #include "link/ScrRecBlockSet.h"
 #include "link/sim/SimInstrument.h"
+#include "link/sim/SimSampleModel.h"
 #include "link/sim/SimulateOper.h"
 
 #include <cmath>
@@ -183,6 +184,7 @@ TEST_F(SimStackTest, AnAnalysisRunsThroughTheProgramsScriptAndOperationChannels)
 
     const std::vector<float> pressures = {0.5f, 1.5f, 4.0f, 3.0f};
     Bytes table(CSimulateOper::kLPTableSize, 0);
+    NRecordBytes::Store<float>(table.data() + 4, 0.4f);
     NRecordBytes::Store<float>(table.data() + 8, -4.0f);
     NRecordBytes::Store<DWORD>(table.data() + 76, static_cast<DWORD>(pressures.size()));
     for (std::size_t k = 0; k < pressures.size(); ++k)
@@ -218,8 +220,11 @@ TEST_F(SimStackTest, AnAnalysisRunsThroughTheProgramsScriptAndOperationChannels)
     ASSERT_EQ(header.records, pressures.size() + 1);
     const BYTE* last = ScrRecBlockRecordAt(data.block.data(), 4, header.records - 1);
     EXPECT_FLOAT_EQ(NScrRecBlock::RecordValue(last, 0), 3.0f);
-    EXPECT_FLOAT_EQ(NScrRecBlock::RecordValue(last, 1),
-                    static_cast<float>(std::log(3.0 / 0.01) * 0.9 / 0.004));
+    CSimSampleModel sample(CSimSampleModel::DefaultForPort(0), 0.4f);
+    for (const float p : pressures)
+        sample.Step(p);
+    EXPECT_FLOAT_EQ(NScrRecBlock::RecordValue(last, 1), static_cast<float>(sample.VolumeAt(3.0, 4.0) / 0.004))
+        << "the first port's sample, read through the penetrometer's constant";
     EXPECT_EQ(NScrRecBlock::RecordValue(last, 2), 0.0f) << "the second port takes no part";
 }
 

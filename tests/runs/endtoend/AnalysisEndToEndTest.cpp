@@ -17,15 +17,19 @@
 #include "forms/wizard/WizzardView.h"
 #include "hgreports/lists/HgReportList.h"
 #include "hgreports/lists/HgReportListBase.h"
+#include "instrument/InstInitStartup.h"
 #include "instrument/manual/ManualControlViewT300.h"
 #include "instrument/windows/StatusView.h"
 #include "link/DT2Pressure.h"
+#include "link/sim/SimSampleModel.h"
 #include "link/sim/SimulateOper.h"
 #include "platform/window/FileDialog.h"
 #include "platform/window/GdiObjects.h"
 #include "platform/window/PictureBits.h"
 #include "platform/window/SimulatedInput.h"
 #include "platform/window/WinConst.h"
+#include "reduction/prepared/PorosityInfo.h"
+#include "reduction/prepared/T2PreparedData.h"
 #include "reportsys/gui/RSysView.h"
 #include "reportsys/gui/frame/ReportFrame.h"
 #include "reportsys/model/ReportModel.h"
@@ -34,6 +38,7 @@
 #include "runs/RunStrings.h"
 #include "runs/samples/HgPoroSamplesData.h"
 #include "runs/select/AnalysisSamplesSubEditor.h"
+#include "runs/select/HPSelectSamplesSubEditor.h"
 #include "runs/select/LPPenPropSubEditor.h"
 #include "runs/select/LPSelectSamplesSubEditor.h"
 #include "runs/select/SelectStateView.h"
@@ -52,11 +57,13 @@
 #include <boost/format.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -70,6 +77,8 @@ constexpr int kDataFolder = 1;
 constexpr int kPenetrometerFolder = 7;
 constexpr int kPenetrometerKind = 6;
 const std::vector<std::string> kSamples = {"first.SMP", "second.SMP"};
+const std::vector<std::string> kAssemblyMasses = {"145.25", "143.5"};
+const std::vector<std::string> kSampleMasses = {"1.25", "2.5"};
 
 CStr Text(const std::string& text) {
     return CStr(std::u16string(text.begin(), text.end()));
@@ -108,8 +117,6 @@ SCurve CurveOf(CT2Sample& sample, bool logarithmic) {
 
 class AnalysisEndToEndTest : public CRunningProgram {
 protected:
-    void SetUp() override { ASSERT_TRUE(Start("T410")) << "the program or its unit did not start"; }
-
     static CFileSpec SampleSpec(const std::string& name) { return FileIn(kDataFolder, name); }
     static CFileSpec PenSpec() {
         const CStr mask = FindFileDescriptorByKind(kPenetrometerKind).mask;
@@ -234,12 +241,12 @@ protected:
     }
 
     CSelectStateView* SelectView() const {
-        CAnalysisFrame* window = Frame(kLowPressureKind);
+        CAnalysisFrame* window = Frame(m_kind);
         CWizzardView* page = window ? window->GetCurrentPageView() : nullptr;
         return page ? dynamic_cast<CSelectStateView*>(page->GetStateView()) : nullptr;
     }
     CHgPoroGraphView* LiveGraph() const {
-        CAnalysisFrame* window = Frame(kLowPressureKind);
+        CAnalysisFrame* window = Frame(m_kind);
         CWizzardView* page = window ? window->GetCurrentPageView() : nullptr;
         auto* view = page ? dynamic_cast<CAnalysisStateView*>(page->GetStateView()) : nullptr;
         return view ? view->GetGraph() : nullptr;
@@ -272,7 +279,7 @@ protected:
         Settle();
     }
     void ClickWizardButton(int button) {
-        CWizzardButtonView* panel = Wizard(kLowPressureKind).GetButtonView();
+        CWizzardButtonView* panel = Wizard(m_kind).GetButtonView();
         ASSERT_NE(panel, nullptr);
         CMMButtonField* field = panel->GetActiveButton(button);
         ASSERT_NE(field, nullptr) << "button " << button << " is not offered";
@@ -280,9 +287,30 @@ protected:
         Settle();
     }
 
-    std::shared_ptr<CHgPoroSamplesData> Samples() const {
-        return Wizard(kLowPressureKind).GetType().GetSamplesData();
+    // A low-pressure row: Browse, the sample chosen in the system file dialog; the penetrometer
+    // through the combo's browse entry; the masses typed.
+    void ChooseLowPressureRow(CLPSelectSamplesSubEditor& rows, UINT row) {
+        SCOPED_TRACE(row);
+        const int r = static_cast<int>(row);
+        files.Choose({Local(SampleSpec(kSamples[row]))});
+        Click(CAnalysisSamplesSubEditor::kBrowseButton + r);
+        ASSERT_TRUE(Samples()->GetSlotFile(row) == SampleSpec(kSamples[row]));
+        ASSERT_TRUE(Enabled(CLPSelectSamplesSubEditor::kPenCombo + r));
+        files.Choose({Local(PenSpec())});
+        BrowseInCombo(CLPSelectSamplesSubEditor::kPenCombo + r);
+        const std::shared_ptr<CT2Sample> sample = Samples()->GetT2Sample(row);
+        ASSERT_TRUE(sample);
+        ASSERT_NE(sample->GetPenetrometerProp(), nullptr);
+        EXPECT_DOUBLE_EQ(sample->GetPenetrometerProp()->m_constant.GetValue(), 12.5);
+        EXPECT_EQ(sample->GetPenetrometerProp()->m_name, Text("Pen 5cc"));
+        EXPECT_EQ(rows.GetPenEditor(row)->GetPenText(), Text("Pen 5cc"));
+        Type(CLPSelectSamplesSubEditor::kAssemblyMass + r, kAssemblyMasses[row],
+             CLPSelectSamplesSubEditor::kSampleMass + r);
+        Type(CLPSelectSamplesSubEditor::kSampleMass + r, kSampleMasses[row],
+             CLPSelectSamplesSubEditor::kAssemblyMass + r);
     }
+
+    std::shared_ptr<CHgPoroSamplesData> Samples() const { return Wizard(m_kind).GetType().GetSamplesData(); }
     WORD PointsHeld(UINT slot) const {
         const std::shared_ptr<CT2Sample> sample = Samples()->GetT2Sample(slot);
         return sample && sample->GetT2CollectedData()
@@ -320,20 +348,25 @@ protected:
         }
         return frames;
     }
+    // The newest report window with the title.
     CReportFrame* ReportTitled(const CStr& title) const {
+        CReportFrame* found = nullptr;
         for (CReportFrame* report : ReportFrames()) {
             if (report->GetModel() && report->GetModel()->GetTitle() == title)
-                return report;
+                found = report;
         }
-        return nullptr;
+        return found;
     }
 
     NPlatform::CScriptedFileDialogRunner files;
     NPlatform::CScopedFileDialogRunner filesScope{files};
     std::vector<std::size_t> counts[2];
+    // The analysis window the helpers drive.
+    int m_kind = kLowPressureKind;
 };
 
 TEST_F(AnalysisEndToEndTest, ALowPressureRunFromTheMenuToTheReportsOnTheScreen) {
+    ASSERT_TRUE(Start("T410")) << "the program or its unit did not start";
     for (const std::string& name : kSamples)
         ASSERT_NO_FATAL_FAILURE(MakeRunSample(name));
     ASSERT_NO_FATAL_FAILURE(MakePenetrometer());
@@ -349,28 +382,8 @@ TEST_F(AnalysisEndToEndTest, ALowPressureRunFromTheMenuToTheReportsOnTheScreen) 
     EXPECT_EQ(rows->GetPortCount(), 2u);
     EXPECT_EQ(Samples()->GetSampleCount(), 2u);
 
-    // Each row: Browse, the sample chosen in the system file dialog; the penetrometer through the
-    // combo's browse entry; the masses typed.
-    for (UINT row = 0; row < kSamples.size(); ++row) {
-        SCOPED_TRACE(row);
-        const int r = static_cast<int>(row);
-        files.Choose({Local(SampleSpec(kSamples[row]))});
-        Click(CAnalysisSamplesSubEditor::kBrowseButton + r);
-        ASSERT_TRUE(Samples()->GetSlotFile(row) == SampleSpec(kSamples[row]));
-        ASSERT_TRUE(Enabled(CLPSelectSamplesSubEditor::kPenCombo + r));
-        files.Choose({Local(PenSpec())});
-        BrowseInCombo(CLPSelectSamplesSubEditor::kPenCombo + r);
-        const std::shared_ptr<CT2Sample> sample = Samples()->GetT2Sample(row);
-        ASSERT_TRUE(sample);
-        ASSERT_NE(sample->GetPenetrometerProp(), nullptr);
-        EXPECT_DOUBLE_EQ(sample->GetPenetrometerProp()->m_constant.GetValue(), 12.5);
-        EXPECT_EQ(sample->GetPenetrometerProp()->m_name, Text("Pen 5cc"));
-        EXPECT_EQ(rows->GetPenEditor(row)->GetPenText(), Text("Pen 5cc"));
-        Type(CLPSelectSamplesSubEditor::kAssemblyMass + r, row == 0 ? "145.25" : "143.5",
-             CLPSelectSamplesSubEditor::kSampleMass + r);
-        Type(CLPSelectSamplesSubEditor::kSampleMass + r, row == 0 ? "1.25" : "2.5",
-             CLPSelectSamplesSubEditor::kAssemblyMass + r);
-    }
+    for (UINT row = 0; row < kSamples.size(); ++row)
+        ASSERT_NO_FATAL_FAILURE(ChooseLowPressureRow(*rows, row));
     EXPECT_EQ(files.Runs().size(), 4u) << "two samples and two penetrometers asked for";
     Snapshot(*window, "e2e_selection_filled.png");
 
@@ -494,6 +507,273 @@ TEST_F(AnalysisEndToEndTest, ALowPressureRunFromTheMenuToTheReportsOnTheScreen) 
         EXPECT_EQ(report->GetView()->GetTabCtrl().GetCurSel(), 2);
         Snapshot(*report, "e2e_report_window.png");
     }
+}
+
+// --- a low- then a high-pressure run of a sample the unit simulates ---------------------------
+
+constexpr int kHighPressureKind = 2;
+constexpr int kHighPressureCommand = 31;
+// The samples the unit simulates on its first two ports: medians (µm) and one spread.
+const std::vector<double> kMedians = {0.8, 3.0};
+constexpr double kSpread = 0.6;
+const std::string kSimulatedSamples = "SimMedian1=0.8\nSimMedian2=3\nSimSpread=0.6\n";
+constexpr double kStem = 0.392;
+
+SSimSample SimulatedSample(UINT port) {
+    SSimSample sample = CSimSampleModel::DefaultForPort(port);
+    sample.medianDiameter = kMedians[port];
+    sample.spread = kSpread;
+    return sample;
+}
+
+// The number at the front of a pressure text such as "  1,234.56 psia".
+double NumberOf(const CStr& text) {
+    std::string digits;
+    for (const char c : std::string(text.GetNarrow())) {
+        if (c == ',' || (c == ' ' && digits.empty()))
+            continue;
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-'))
+            break;
+        digits += c;
+    }
+    return digits.empty() ? -1.0 : std::stod(digits);
+}
+
+// What the high-pressure side of the status panel showed at one moment of the run.
+struct SPanelMoment {
+    std::string text;
+    double pressure = 0;
+    std::array<float, 2> volumes{};
+    std::array<float, 2> progress{};
+};
+
+class SimulatedSampleEndToEndTest : public AnalysisEndToEndTest {
+protected:
+    // The high-pressure rows: Browse, the sample chosen in the system file dialog; the assembly
+    // mass typed.
+    void ChooseHighPressureRow(UINT row) {
+        SCOPED_TRACE(row);
+        const int r = static_cast<int>(row);
+        files.Choose({Local(SampleSpec(kSamples[row]))});
+        Click(CAnalysisSamplesSubEditor::kBrowseButton + r);
+        ASSERT_TRUE(Samples()->GetSlotFile(row) == SampleSpec(kSamples[row]));
+        Type(CHPSelectSamplesSubEditor::kAssemblyMass + r, kAssemblyMasses[row],
+             CHPSelectSamplesSubEditor::kAssemblyMass + 1 - r);
+    }
+    // The high-pressure table's pressures, in the order the unit plays them.
+    static std::vector<double> HighPressureSteps(CT2Sample& sample) {
+        std::vector<SHPPoint> points;
+        sample.GetAnalysisCond()->GetHPPointList(points);
+        std::vector<double> pressures;
+        for (const SHPPoint& point : points)
+            pressures.push_back(static_cast<float>(point.pressure));
+        return pressures;
+    }
+    static double NearestStep(const std::vector<double>& steps, double pressure) {
+        double nearest = -1;
+        for (const double p : steps) {
+            if (nearest < 0 || std::fabs(p - pressure) < std::fabs(nearest - pressure))
+                nearest = p;
+        }
+        return nearest;
+    }
+    SPanelMoment PanelNow() const {
+        SPanelMoment moment;
+        CAnalysisFrame* window = Frame(kHighPressureKind);
+        CStatusView* panel = window ? window->GetStatusPanel() : nullptr;
+        if (!panel)
+            return moment;
+        const CStatusView::SColumn& hp = panel->GetColumn(1);
+        moment.text = hp.pressure.GetNarrow();
+        moment.pressure = NumberOf(hp.pressure);
+        moment.volumes = {hp.volumes[0], hp.volumes[1]};
+        moment.progress = {hp.progress[0], hp.progress[1]};
+        return moment;
+    }
+    bool FirmwareAsked() const {
+        for (const auto& [kind, text] : messages->shown) {
+            if (text.Find(CStr(u"different firmware")) >= 0)
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(SimulatedSampleEndToEndTest, LowThenHighPressureRunsFindTheSimulatedPores) {
+    ASSERT_TRUE(Start("T430", kSimulatedSamples)) << "the program or its unit did not start";
+    EXPECT_FALSE(FirmwareAsked()) << "a new installation's unit runs the installed firmware";
+    for (const std::string& name : kSamples)
+        ASSERT_NO_FATAL_FAILURE(MakeRunSample(name));
+    ASSERT_NO_FATAL_FAILURE(MakePenetrometer());
+
+    // The low-pressure run of both samples on ports 1 and 2.
+    m_kind = kLowPressureKind;
+    Command(kLowPressureCommand);
+    ASSERT_NE(Frame(kLowPressureKind), nullptr);
+    auto* lpRows = dynamic_cast<CLPSelectSamplesSubEditor*>(SelectView()->GetSubEditor());
+    ASSERT_NE(lpRows, nullptr);
+    for (UINT row = 0; row < kSamples.size(); ++row)
+        ASSERT_NO_FATAL_FAILURE(ChooseLowPressureRow(*lpRows, row));
+    ClickWizardButton(1);
+    ASSERT_EQ(Wizard(kLowPressureKind).GetCurrentStateId(), CAnalysisWizard::kRunState);
+    ASSERT_TRUE(
+        RunUntil([] { return Wizard(kLowPressureKind).GetCurrentStateId() == CAnalysisWizard::kReviewState; },
+                 kRunLimitMs))
+        << "the low-pressure run did not end";
+    // Its review closed, the samples are free for the high-pressure side.
+    ClickWizardButton(3);
+
+    // The high-pressure run of the same samples on the high-pressure ports 1 and 2.
+    m_kind = kHighPressureKind;
+    Command(kHighPressureCommand);
+    CAnalysisFrame* window = Frame(kHighPressureKind);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(Wizard(kHighPressureKind).GetCurrentStateId(), CAnalysisWizard::kSelectState);
+    for (UINT row = 0; row < kSamples.size(); ++row)
+        ASSERT_NO_FATAL_FAILURE(ChooseHighPressureRow(row));
+    ClickWizardButton(1);
+    ASSERT_EQ(Wizard(kHighPressureKind).GetCurrentStateId(), CAnalysisWizard::kRunState);
+
+    // The panel at a quarter, a half and three quarters of the way up the table.
+    std::vector<double> steps;
+    double head = 0;
+    {
+        const auto first = CreateT2Sample(SampleSpec(kSamples[0]), HUB_READ);
+        ASSERT_TRUE(first);
+        steps = HighPressureSteps(*first);
+        head = static_cast<float>(first->GetPenetrometerProp()->m_headPressure.GetValue());
+    }
+    ASSERT_GT(steps.size(), 8u);
+    const std::size_t top =
+        static_cast<std::size_t>(std::max_element(steps.begin(), steps.end()) - steps.begin());
+    std::vector<float> thresholds;
+    for (const std::size_t k : {top / 4, top / 2, 3 * top / 4})
+        thresholds.push_back(100.0f * static_cast<float>(k + 1) / static_cast<float>(steps.size()));
+    std::vector<SPanelMoment> moments;
+    const auto watch = [&] {
+        if (moments.size() >= thresholds.size())
+            return;
+        const SPanelMoment now = PanelNow();
+        if (now.progress[0] < thresholds[moments.size()])
+            return;
+        moments.push_back(now);
+        if (moments.size() != 2)
+            return;
+        Snapshot(*window, "e2e_hp_run_window.png");
+        if (CStatusView* panel = window->GetStatusPanel())
+            Snapshot(*panel, "e2e_hp_status_panel.png");
+    };
+    ASSERT_TRUE(RunUntil(
+        [] { return Wizard(kHighPressureKind).GetCurrentStateId() == CAnalysisWizard::kReviewState; },
+        kRunLimitMs, watch))
+        << "the high-pressure run did not end";
+    ASSERT_EQ(moments.size(), 3u);
+    for (std::size_t m = 0; m < moments.size(); ++m) {
+        SCOPED_TRACE(m);
+        const SPanelMoment& now = moments[m];
+        const double step = NearestStep(steps, now.pressure);
+        EXPECT_NEAR(now.pressure, step, 0.5 + step * 1e-4)
+            << "the pressure of a step of the table: " << now.text;
+        for (UINT port = 0; port < 2; ++port) {
+            const CSimSampleModel sample(SimulatedSample(port), kStem);
+            EXPECT_NEAR(now.volumes[port], sample.IntrusionVolume(sample.SamplePressure(step, head)), 1e-4)
+                << "port " << port;
+            EXPECT_LT(now.volumes[port], kStem);
+            EXPECT_GT(now.progress[port], 0.0f);
+            EXPECT_LE(now.progress[port], 100.0f);
+            if (m == 0)
+                continue;
+            EXPECT_GT(now.volumes[port], moments[m - 1].volumes[port]) << "port " << port;
+            EXPECT_GT(now.progress[port], moments[m - 1].progress[port]) << "port " << port;
+        }
+        if (m > 0)
+            EXPECT_GT(now.pressure, moments[m - 1].pressure);
+    }
+
+    // Each sample's report finds the simulated pores.
+    for (UINT slot = 0; slot < kSamples.size(); ++slot) {
+        SCOPED_TRACE(kSamples[slot]);
+        const auto file = CreateT2Sample(SampleSpec(kSamples[slot]), HUB_READ);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->GetStoredStatus(), SAMPLE_HIGH_PRESSURE_DATA);
+        const CIntrusionData& points = file->GetT2CollectedData()->GetIntrusionData();
+        const std::shared_ptr<CT2PenetrometerProp> pen = file->GetT2CollectedData()->GetPenetrometerProp();
+        ASSERT_TRUE(pen);
+        CT2PreparedData prepared(MakePreparedSource(*file), nullptr);
+        ASSERT_TRUE(prepared.Prepare());
+        for (WORD set = 0; set < prepared.GetDataSetCount(); ++set) {
+            for (WORD j = 0; j < prepared.GetPointCount(set); ++j) {
+                EXPECT_GT(prepared.GetValue(set, j, COL_PRESSURE).GetValue(), 0) << set << " " << j;
+                EXPECT_GT(prepared.GetValue(set, j, COL_PORE_DIAMETER).GetValue(), 0) << set << " " << j;
+                EXPECT_GE(prepared.GetValue(set, j, COL_CUMULATIVE_AREA).GetValue(), 0) << set << " " << j;
+            }
+        }
+        // Set 0 goes up to the top of the high-pressure table.
+        const double highest = *std::max_element(steps.begin(), steps.end());
+        ASSERT_GT(prepared.GetPointCount(0), 0);
+        const double lastOfSet0 =
+            prepared.GetValue(0, static_cast<WORD>(prepared.GetPointCount(0) - 1), COL_PRESSURE).GetValue();
+        EXPECT_NEAR(lastOfSet0, highest, highest * 1e-3) << "the high-pressure intrusion is in set 0";
+
+        const CSimSampleModel sample(SimulatedSample(slot), kStem);
+        const double first = points.GetPressure(0, *pen);
+        const double mass = std::stod(kSampleMasses[slot]);
+        const double total = (sample.IntrusionVolume(highest) - sample.IntrusionVolume(first)) / mass;
+        EXPECT_NEAR(prepared.GetTotalIntrusionVolume(), total, total * 0.02);
+        const double median = sample.MedianDiameter(first, highest) * 1e4; // Å, as the data hold it
+        EXPECT_NEAR(prepared.GetMedianDiameterByVolume(), median, median * 0.05);
+        EXPECT_GT(prepared.GetPercentStemUsed(), 0);
+        EXPECT_LT(prepared.GetPercentStemUsed(), 100);
+
+        // The report on the screen calculated every item.
+        CStr reportTitle(static_cast<UINT>(kIdsReportTitle));
+        reportTitle += SampleSpec(kSamples[slot]).GetCompactPath(54);
+        CReportFrame* report = ReportTitled(reportTitle);
+        ASSERT_NE(report, nullptr) << "the sample's report";
+        const std::string xml = report->GetModel()->ToXml();
+        EXPECT_EQ(xml.find("calculation failed"), std::string::npos);
+        if (slot != 0)
+            continue;
+        report->MoveWindow(0, 0, 1100, 760, TRUE);
+        Settle();
+        CRect tab;
+        ASSERT_TRUE(report->GetView()->GetTabCtrl().GetItemRect(2, &tab));
+        NPlatform::SimulateClickAt(&report->GetView()->GetTabCtrl(), tab.CenterPoint());
+        Settle();
+        Snapshot(*report, "e2e_lp_hp_report_graph.png");
+    }
+}
+
+// The simulated unit keeps the firmware it was given beside the unit's files: the program asks
+// to download only when the installed image differs from it.
+TEST_F(SimulatedSampleEndToEndTest, TheFirmwareQuestionComesOnlyForAChangedImage) {
+    ASSERT_TRUE(Start("T410"));
+    EXPECT_FALSE(FirmwareAsked()) << "a new installation";
+    const std::string installed =
+        CInstInitStartup::FindFirmwareImage(Unit()->GetConfig()->GetFirmwareImageSpec());
+    const std::string configured = Unit()->GetConfig()->GetFirmwareImageSpec().GetLocalPath();
+    Stop();
+
+    ASSERT_TRUE(Start("T410"));
+    EXPECT_FALSE(FirmwareAsked()) << "the second start of the same program folder";
+    Stop();
+
+    // A newer image in the program's Hardware folder.
+    {
+        std::ifstream in(installed, std::ios::binary);
+        std::vector<char> image{std::istreambuf_iterator<char>(in), {}};
+        ASSERT_GT(image.size(), 64u);
+        image.back() = static_cast<char>(image.back() ^ 0x5A);
+        std::filesystem::create_directories(std::filesystem::path(configured).parent_path());
+        std::ofstream out(configured, std::ios::binary | std::ios::trunc);
+        out.write(image.data(), static_cast<std::streamsize>(image.size()));
+    }
+    ASSERT_TRUE(Start("T410"));
+    EXPECT_TRUE(FirmwareAsked()) << "the image changed";
+    Stop();
+
+    ASSERT_TRUE(Start("T410"));
+    EXPECT_FALSE(FirmwareAsked()) << "the unit kept what it was given";
 }
 
 } // namespace

@@ -63,14 +63,15 @@ class CRunningProgram : public CShellTest {
 protected:
     ~CRunningProgram() override { Stop(); }
 
-    // The settings file of ./run.sh (model aside: the caller's), then the program up to a
-    // running unit. False when the application or the unit did not start.
-    bool Start(const std::string& model) {
+    // The settings file of ./run.sh (model aside: the caller's, and any further lines of the
+    // unit's section), then the program up to a running unit. False when the application or the
+    // unit did not start.
+    bool Start(const std::string& model, const std::string& unitLines = "") {
         for (const char* folder : {"data", "param", "service/userdiag", "service/template", "referenc",
                                    "scripts", "Libraries", "Hardware"})
             std::filesystem::create_directories(home.Path() + "/" + folder);
         WriteIni("[public]\n[private]\nUnits=1\nCommTimeout=10\nShowSplash=0\n[Unit 1]\nModel=" + model +
-                 "\nSerial=DEM1\n");
+                 "\nSerial=DEM1\n" + unitLines);
         DestroyRunOnceHolder();
         CInitStartupType::Get(0).ResetForTest();
         CInitStartupType::Get(1).ResetForTest();
@@ -117,7 +118,7 @@ protected:
         }
         frame = app->GetMainFrame();
         // The operator's answers from here on: yes to every question (the unit's firmware is
-        // downloaded when it differs from the program's image, as on a first start).
+        // downloaded when it differs from the program's image).
         messages = std::make_unique<NCatalogueTest::CMessageRecorder>();
         m_reportServices = std::make_unique<CReportServicesImpl>(nullptr);
         m_previousReportServices = SetReportServices(m_reportServices.get());
