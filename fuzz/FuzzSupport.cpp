@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <typeinfo>
 
 namespace NFuzz {
 
@@ -44,9 +45,17 @@ void ReadWriteRead(CBaseDataContainer& record, std::string_view bytes) {
     if (!record.Write(os))
         return;
     const std::string written = os.str();
+    // The record's class in the message tells which of a target's kinds broke its promise.
+    const std::string kind = typeid(record).name();
+    if (written.size() != record.GetSize())
+        std::fprintf(stderr, "%s: GetSize %zu, written %zu\n", kind.c_str(), record.GetSize(),
+                     written.size());
     Check(written.size() == record.GetSize(), "a record writes another size than GetSize promises");
     std::istringstream again(written, std::ios::binary);
-    Check(record.Read(again) != 0, "a record that was read and written again does not read back");
+    const bool readBack = record.Read(again) != 0;
+    if (!readBack)
+        std::fprintf(stderr, "%s does not read back\n", kind.c_str());
+    Check(readBack, "a record that was read and written again does not read back");
 }
 
 int ReadRecordKinds(const std::vector<TRecordFactory>& kinds, const std::uint8_t* data, std::size_t size) {

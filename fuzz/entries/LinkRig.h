@@ -55,11 +55,15 @@ private:
     UINT m_pending = 0;
 };
 
-// A channel that takes every message whole.
+// A channel that takes every message whole, up to the size a real channel would take.
 class CKeepingChannel : public CCommTransport {
 public:
+    static constexpr UINT kLongest = 0x10000;
+
     CKeepingChannel(CCommDataLink* link, UINT channel) : CCommTransport(link, channel, false) {}
     BYTE* GetReceiveBuffer(BYTE /*id*/, UINT length) override {
+        if (length > kLongest)
+            return nullptr;
         m_inbox.assign(length, 0);
         return m_inbox.data();
     }

@@ -1,4 +1,6 @@
-// The report types of the porosimetry reports as a sample's report options store them.
+// The report types of the porosimetry reports as a sample's report options store them. The
+// summary's pass/fail tests are read inside the summary only: they are stored without a version
+// byte of their own.
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/FuzzTargets.h"
 
@@ -11,7 +13,6 @@
 #include "hgreports/models/porethroat/PoreThroatRatio.h"
 #include "hgreports/models/samplelog/HGOptionsReportType.h"
 #include "hgreports/reverberi/ReverberiReport.h"
-#include "hgreports/summary/HGSummaryPassFail.h"
 #include "hgreports/summary/HgPeakTable.h"
 #include "hgreports/summary/PorosimetrySummary.h"
 #include "hgreports/summary/SummarySections.h"
@@ -23,12 +24,11 @@ namespace {
 
 const std::vector<TRecordFactory>& Kinds() {
     static const std::vector<TRecordFactory> kinds = {
-        Make<CHgReportList>(),         Make<CT3XXReportList>(),      Make<CMaterialCompressibility>(),
-        Make<CFractalDimension>(),     Make<CMayerStoweReport>(),    Make<CPoreStructureReport>(),
-        Make<CPoreThroatRatio>(),      Make<CHGOptionsReportType>(), Make<CReverberiReport>(),
-        Make<CHGSummaryPassFail>(),    Make<CHgPeakTable>(),         Make<CPorosimetrySummary>(),
-        Make<CHGSummaryPercentiles>(), Make<CHGSummarySizes>(),      Make<CPorosimetryTable>(),
-        Make<CTabularDataSet>(),
+        Make<CHgReportList>(),     Make<CT3XXReportList>(),      Make<CMaterialCompressibility>(),
+        Make<CFractalDimension>(), Make<CMayerStoweReport>(),    Make<CPoreStructureReport>(),
+        Make<CPoreThroatRatio>(),  Make<CHGOptionsReportType>(), Make<CReverberiReport>(),
+        Make<CHgPeakTable>(),      Make<CPorosimetrySummary>(),  Make<CHGSummaryPercentiles>(),
+        Make<CHGSummarySizes>(),   Make<CPorosimetryTable>(),    Make<CTabularDataSet>(),
     };
     return kinds;
 }

@@ -1,5 +1,6 @@
 // What a run keeps in the unit's state file to be taken up after a restart: the run monitor's
-// record (log and table follow-up), the wizard's run type with its samples, and the samples alone.
+// record (log and table follow-up), the wizard's run types with their samples, and the samples
+// alone.
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/FuzzTargets.h"
 
@@ -45,10 +46,15 @@ public:
     void OnBlocksSkipped(UINT /*array*/, WORD /*firstBlock*/, WORD /*count*/) override {}
 };
 
-SAnalysisUnit Unit() {
+std::shared_ptr<CInstConfigT410> UnitConfig() {
     static const std::shared_ptr<CInstConfigT410> config = std::make_shared<CInstConfigT410>(1, nullptr);
+    return config;
+}
+
+// A unit with its configuration and none of its channels, as a run type is made for a station.
+SAnalysisUnit Unit() {
     SAnalysisUnit unit;
-    unit.config = config;
+    unit.config = UnitConfig();
     return unit;
 }
 
@@ -72,7 +78,7 @@ std::size_t MonitorKind() {
 
 void LoadMonitor(std::string_view bytes) {
     CQuietHooks hooks;
-    CScrAnlMon monitor(hooks, nullptr, Unit().config, std::make_shared<CNoSlots>());
+    CScrAnlMon monitor(hooks, nullptr, UnitConfig(), std::make_shared<CNoSlots>());
     std::istringstream is(std::string(bytes), std::ios::binary);
     monitor.Load(is);
     std::ostringstream os(std::ios::binary);
@@ -96,7 +102,7 @@ int RunRecords(const std::uint8_t* data, std::size_t size) {
 std::vector<std::string> RunRecordsSeeds() {
     std::vector<std::string> seeds = SeedRecordKinds(Kinds());
     CQuietHooks hooks;
-    CScrAnlMon monitor(hooks, nullptr, Unit().config, std::make_shared<CNoSlots>());
+    CScrAnlMon monitor(hooks, nullptr, UnitConfig(), std::make_shared<CNoSlots>());
     std::ostringstream os(std::ios::binary);
     os.put(static_cast<char>(MonitorKind()));
     monitor.Save(os);

@@ -22,6 +22,7 @@ constexpr WORD kHighestStepType = 64;
 void RegisterSteps() {
     static const bool registered = [] {
         RegisterStepPrototypesT300();
+        Check(GetStepPrototype(CScrAnlStep::kWait) != nullptr, "the step family registered no prototypes");
         return true;
     }();
     (void)registered;
