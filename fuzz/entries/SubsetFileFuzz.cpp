@@ -1,6 +1,6 @@
 // The subset container file, which every document is: opened for writing, every subset read, a
-// new subset written and committed; reopened, every subset that was readable and not rewritten
-// must read back unchanged and the new one must read back whole.
+// new subset written (perhaps rewritten longer, perhaps another removed) and committed; reopened,
+// every subset that was readable and not touched must read back unchanged and the new one whole.
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/FuzzTargets.h"
 
@@ -76,6 +76,9 @@ TBodies ReadEvery(CSubsetFile& file) {
 int SubsetFile(const std::uint8_t* data, std::size_t size) {
     const std::string path = ScratchPath("fuzz.smp");
     WriteFile(path, AsText(data, size));
+    // A byte from the middle of the input chooses whether the save also removes a subset and
+    // rewrites the new one longer, so that space is given up and merged as well as taken.
+    const std::uint8_t choice = size > 0 ? data[size / 2] : 0;
     TBodies before;
     std::string added;
     {
@@ -85,9 +88,21 @@ int SubsetFile(const std::uint8_t* data, std::size_t size) {
         before = ReadEvery(*file);
         if (file->IsReadOnly() || file->GetSubsetTypes().count(kAddedType))
             return 0;
+        if (choice % 2 == 1 && !before.empty()) {
+            file->RemoveSubset(before.begin()->first);
+            before.erase(before.begin());
+        }
         added.assign(300 + size % 700, 'z');
         CRawSubset item(kAddedType, added);
-        if (!file->WriteSubset(item) || !file->Commit())
+        if (!file->WriteSubset(item))
+            return 0;
+        if (choice % 4 >= 2) {
+            added.assign(added.size() * 3, 'y');
+            CRawSubset longer(kAddedType, added);
+            if (!file->WriteSubset(longer))
+                return 0;
+        }
+        if (!file->Commit())
             return 0;
     }
     auto file = Open(path, 1);
