@@ -15,10 +15,23 @@
 #include <QTransform>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
 namespace {
+
+// The drawn extent of a shape's box (right and bottom excluded), or false when the box is empty
+// or its sides do not fit a coordinate: a picture file can give any corners.
+bool ShapeExtent(int left, int top, int right, int bottom, int& width, int& height) {
+    const long long w = static_cast<long long>(right) - left - 1;
+    const long long h = static_cast<long long>(bottom) - top - 1;
+    if (w < 0 || h < 0 || w > std::numeric_limits<int>::max() || h > std::numeric_limits<int>::max())
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
 
 constexpr int kNullRegion = 1;
 constexpr int kSimpleRegion = 2;
@@ -515,11 +528,11 @@ void CDC::FrameRect(const RECT* rect, CBrush* brush) {
 
 BOOL CDC::Rectangle(int left, int top, int right, int bottom) {
     QPainter* painter = m_impl->ShapePainter();
-    if (!painter)
+    int width = 0;
+    int height = 0;
+    if (!painter || !ShapeExtent(left, top, right, bottom, width, height))
         return TRUE;
-    if (right - left < 1 || bottom - top < 1)
-        return TRUE;
-    painter->drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+    painter->drawRect(QRect(left, top, width, height));
     return TRUE;
 }
 
@@ -593,18 +606,21 @@ int CDC::GetPolyFillMode() const {
 
 BOOL CDC::Ellipse(int left, int top, int right, int bottom) {
     QPainter* painter = m_impl->ShapePainter();
-    if (!painter || right - left < 1 || bottom - top < 1)
+    int width = 0;
+    int height = 0;
+    if (!painter || !ShapeExtent(left, top, right, bottom, width, height))
         return TRUE;
-    painter->drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+    painter->drawEllipse(QRect(left, top, width, height));
     return TRUE;
 }
 
 BOOL CDC::RoundRect(int left, int top, int right, int bottom, int width, int height) {
     QPainter* painter = m_impl->ShapePainter();
-    if (!painter || right - left < 1 || bottom - top < 1)
+    int boxWidth = 0;
+    int boxHeight = 0;
+    if (!painter || !ShapeExtent(left, top, right, bottom, boxWidth, boxHeight))
         return TRUE;
-    painter->drawRoundedRect(QRectF(left, top, right - left - 1, bottom - top - 1), width / 2.0,
-                             height / 2.0);
+    painter->drawRoundedRect(QRectF(left, top, boxWidth, boxHeight), width / 2.0, height / 2.0);
     return TRUE;
 }
 
@@ -618,11 +634,13 @@ enum class EArcKind { Arc, Pie, Chord };
 
 BOOL DrawArcKind(QPainter* painter, EArcKind kind, int left, int top, int right, int bottom, int startX,
                  int startY, int endX, int endY) {
-    if (!painter || right - left < 1 || bottom - top < 1)
+    int width = 0;
+    int height = 0;
+    if (!painter || !ShapeExtent(left, top, right, bottom, width, height))
         return TRUE;
     // The angles are taken on the device, where the mapping may have turned y round.
     const QTransform& mapping = painter->transform();
-    const QRectF box(left, top, right - left - 1, bottom - top - 1);
+    const QRectF box(left, top, width, height);
     const QPointF centre = mapping.map(box.center());
     const double start = RayAngle(centre, mapping.map(QPointF(startX, startY)));
     double span = RayAngle(centre, mapping.map(QPointF(endX, endY))) - start;

@@ -132,8 +132,8 @@ private:
             dx = x - m_map.windowOrgX + m_map.viewportOrgX;
             dy = y - m_map.windowOrgY + m_map.viewportOrgY;
         }
-        const double width = std::max(1, m_boundsRight - m_boundsLeft + 1);
-        const double height = std::max(1, m_boundsBottom - m_boundsTop + 1);
+        const double width = std::max(1.0, static_cast<double>(m_boundsRight) - m_boundsLeft + 1);
+        const double height = std::max(1.0, static_cast<double>(m_boundsBottom) - m_boundsTop + 1);
         const double sx = (m_target.right - m_target.left) / width;
         const double sy = (m_target.bottom - m_target.top) / height;
         return POINT{static_cast<LONG>(std::lround(m_target.left + (dx - m_boundsLeft) * sx)),
@@ -141,7 +141,7 @@ private:
     }
 
     double Scale() const {
-        const double width = std::max(1, m_boundsRight - m_boundsLeft + 1);
+        const double width = std::max(1.0, static_cast<double>(m_boundsRight) - m_boundsLeft + 1);
         double unit = 1.0;
         if ((m_map.mapMode == 7 || m_map.mapMode == 8) && m_map.windowExtX)
             unit = std::abs(m_map.viewportExtX / m_map.windowExtX);

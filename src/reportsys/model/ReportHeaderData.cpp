@@ -11,6 +11,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -241,8 +242,17 @@ void CReportHeaderData::SetImageSize(double height, double width) {
 void CReportHeaderData::SetPreparedColumnCount(WORD count) {
     m_preparedCount = count;
     m_prepared->ClearColumns();
+    // The count comes from a file (up to 65,535): the columns are looked up in one index, not
+    // by a search of the list per column.
+    std::unordered_map<int, CDataSetColumn*> byId;
+    for (const auto& existing : m_columns)
+        byId.emplace(existing->GetId(), existing.get());
     for (WORD i = 0; i < count; ++i) {
-        CDataSetColumn* column = Column(kPreparedColumnId + i);
+        const int id = kPreparedColumnId + i;
+        const auto found = byId.find(id);
+        CDataSetColumn* column = found != byId.end()
+                                     ? found->second
+                                     : m_columns.emplace_back(std::make_unique<CDataSetColumn>(id)).get();
         const std::string number = std::to_string(i);
         CStr caption(u"TablePrepCol");
         caption += CStr(std::u16string(number.begin(), number.end()));

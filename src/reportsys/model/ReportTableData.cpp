@@ -137,12 +137,17 @@ STableColumnInfo* CReportTableData::AddColumn(int position, const CStr& caption,
     info->caption = caption;
     if (column)
         info->Bind(column);
-    if (position >= 0 && position < GetColumnCount())
+    // An appended column takes the next position, so only an insertion renumbers: a table
+    // rebuilt column by column (a header's prepared columns from a file) stays linear.
+    if (position >= 0 && position < GetColumnCount()) {
         m_columns.insert(m_columns.begin() + position, std::move(made));
-    else
+        Renumber();
+    } else {
+        info->position = static_cast<DWORD>(m_columns.size());
         m_columns.push_back(std::move(made));
-    Renumber();
-    QueueUpdate(info, REPORT_CHANGE_STRUCTURE);
+    }
+    // A new column cannot be queued yet.
+    m_pending[REPORT_CHANGE_STRUCTURE].push_back(info);
     Raise(REPORT_CHANGE_STRUCTURE);
     return info;
 }
