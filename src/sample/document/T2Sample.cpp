@@ -518,6 +518,19 @@ CReportDataItemBase* CT2Sample::AppendExportReportText(CReportTypeData* reportTy
     return last;
 }
 
+CReportDataItemBase* CT2Sample::AppendCollectedDataText(CReportTypeData& reportType, CReportModel& model,
+                                                        CReportDataItemBase* previous) const {
+    CExportOptions options;
+    options.captions = 1;
+    options.pointTable = 1;
+    options.rawTable = 1;
+    return AppendExportReportText(&reportType, &model, options, previous);
+}
+
+void CT2Sample::AddSummaryItems(CReportTypeData& reportType, CReportModel& model, int /*option*/) {
+    AppendCollectedDataText(reportType, model, nullptr);
+}
+
 std::unique_ptr<CT2Sample> CreateT2Sample(const CFileSpec& spec, int mode) {
     CFileManager* catalogue = GetFileCatalogue();
     if (!catalogue)
