@@ -7,6 +7,7 @@
 #include "hgreports/lists/ReportListData.h"
 #include "reportsys/report/BaseReport.h"
 #include "sample/base/SampleBaseStrings.h"
+#include "sample/measured/CollectedDataBase.h"
 
 #include <cstdlib>
 
@@ -44,16 +45,44 @@ protected:
 #endif
     }
 
-    // File > New Sample, then its Report button, as a newcomer tries it first.
-    CT2Sample* NewSampleAndReport() {
+    // File > New Sample, saved as it stands; a low- and high-pressure run of a bundle of tubes
+    // then measures it, and the run's end sends the sample's report to the screen.
+    std::vector<WORD> NewSampleMeasuredAndReported() {
         CContainer* window = NewSampleWindow();
         CT2Sample* sample = SampleOf(window);
-        if (!sample || !window->GetReportButton())
-            return sample;
-        NPlatform::SimulateClick(window->GetReportButton());
+        if (!sample) {
+            ADD_FAILURE() << "File > New Sample made no sample";
+            return {};
+        }
+        const std::vector<WORD> ticked = Ticked(*sample);
+        const CFileSpec spec = sample->GetFileSpec();
+        EXPECT_TRUE(sample->WriteToFile(CFileSpec::NullSpec()));
+        CloseWindow(window);
+        Measure(spec);
+        OpenSampleFileAndApply(spec, 0, true);
         NPlatform::ProcessUiEvents();
         NPlatform::PumpMessages();
-        return sample;
+        return ticked;
+    }
+
+private:
+    static void Measure(const CFileSpec& spec) {
+        std::unique_ptr<CT2Sample> sample = CreateT2Sample(spec, kRunWriteStatus);
+        ASSERT_TRUE(sample && sample->IsBound() && sample->IsComplete());
+        SBundle bundle;
+        // Within the default penetrometer's stem.
+        bundle.sampleMass = 0.2;
+        sample->GetT2SampleInfo()->GetMasses().sampleMass.SetValue(bundle.sampleMass);
+        const CT2PenetrometerProp& pen = *sample->GetPenetrometerProp();
+        CIntrusionData& points = sample->GetT2CollectedData()->GetIntrusionData();
+        points.AddMarker(0);
+        for (const SPoint& p : bundle.Points(sample->GetAnalysisCond()->GetWashburnFactor(true))) {
+            const WORD i = points.GetPointCount();
+            ASSERT_TRUE(points.AddPoint(i, p.pressure, CIntrusionData::ReadingFromVolume(p.volume, pen),
+                                        i * 60000u, false));
+        }
+        sample->SetStatus(SAMPLE_HIGH_PRESSURE_DATA);
+        ASSERT_TRUE(sample->WriteToFile(CFileSpec::NullSpec()));
     }
 };
 
@@ -74,23 +103,23 @@ TEST_F(PreparedFirstStartTest, ANewSampleReportsTheSummaryTheTableAndTheMainGrap
     ASSERT_EQ(PrepareProgramFolder(), 0);
     EXPECT_EQ(ReadBytes(DefaultSamplePath()), written);
 
-    CT2Sample* sample = NewSampleAndReport();
-    ASSERT_NE(sample, nullptr);
-    EXPECT_EQ(Ticked(*sample), (std::vector<WORD>{POSITION_SUMMARY, POSITION_TABLE, POSITION_MAIN_GRAPH}));
-    EXPECT_EQ(sample->CountSelectedReports(), 3);
+    EXPECT_EQ(NewSampleMeasuredAndReported(),
+              (std::vector<WORD>{POSITION_SUMMARY, POSITION_TABLE, POSITION_MAIN_GRAPH}));
     EXPECT_FALSE(messages->SawString(kIdsNothingToReport));
     const std::vector<CReportFrame*> frames = ReportFrames();
     ASSERT_EQ(frames.size(), 1u);
-    ASSERT_NE(frames.front()->GetModel(), nullptr);
-    EXPECT_GE(frames.front()->GetModel()->GetReportTypes().size(), 3u);
+    const CReportModel* model = frames.front()->GetModel();
+    ASSERT_NE(model, nullptr);
+    // The summary's page, the table's page and the main graph's page, each calculated.
+    EXPECT_EQ(model->GetReportTypes().size(), 3u);
+    for (const std::string& failure : FailureTexts(*model))
+        ADD_FAILURE() << failure;
 }
 
 TEST_F(FirstStartWalkthroughTest, WithoutThePreparedSampleANewListTicksNothing) {
     // The program wrote its own default sample on its first start.
     EXPECT_FALSE(ReadBytes(DefaultSamplePath()).empty());
-    CT2Sample* sample = NewSampleAndReport();
-    ASSERT_NE(sample, nullptr);
-    EXPECT_TRUE(Ticked(*sample).empty());
+    EXPECT_TRUE(NewSampleMeasuredAndReported().empty());
     EXPECT_TRUE(messages->SawString(kIdsNothingToReport));
     EXPECT_TRUE(ReportFrames().empty());
 }

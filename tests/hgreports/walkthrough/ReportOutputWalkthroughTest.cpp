@@ -277,17 +277,18 @@ TEST_F(ReportOutputWalkthroughTest, ASamplesReportIsPreviewedPrintedSavedAsEvery
     EXPECT_TRUE(Contains(textFile, volume));
     EXPECT_TRUE(Contains(textFile, "\r\n"));
 
-    // PDF (poppler): the pages the printer printed, with the same headers and values.
+    // PDF (poppler): the same headers and values, on A4 pages (the printer's paper may be of
+    // another size, so the page counts can differ).
     const std::string pdfPath = folder + "/walk.PDF";
-    EXPECT_EQ(NPdfReader::Pages(pdfPath), previewPages);
+    const int pdfPages = NPdfReader::Pages(pdfPath);
+    EXPECT_GE(pdfPages, static_cast<int>(types.size()));
     const std::string pdfFirst = NPdfReader::PageText(pdfPath, 1);
     EXPECT_TRUE(Contains(pdfFirst, identifier)) << pdfFirst;
-    EXPECT_TRUE(Contains(pdfFirst, "Page 1 of " + std::to_string(previewPages))) << pdfFirst;
+    EXPECT_TRUE(Contains(pdfFirst, "Page 1 of " + std::to_string(pdfPages))) << pdfFirst;
     EXPECT_TRUE(Contains(pdfFirst, volume)) << pdfFirst;
     EXPECT_TRUE(Contains(printedFirst, volume)) << printedFirst;
-    const std::string pdfLast = NPdfReader::PageText(pdfPath, previewPages);
-    EXPECT_TRUE(
-        Contains(pdfLast, "Page " + std::to_string(previewPages) + " of " + std::to_string(previewPages)))
+    const std::string pdfLast = NPdfReader::PageText(pdfPath, pdfPages);
+    EXPECT_TRUE(Contains(pdfLast, "Page " + std::to_string(pdfPages) + " of " + std::to_string(pdfPages)))
         << pdfLast;
     for (const std::string& font : NPdfReader::Fonts(pdfPath))
         EXPECT_TRUE(NPdfReader::FontEmbedded(font)) << font;
