@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -183,12 +184,15 @@ TEST_F(SampleFileOpsTest, RunEndSummaryHoldsEveryPointOfAnAnalysedSample) {
         EXPECT_DOUBLE_EQ(std::stod(rows[i].GetNarrow()), pressures[i]) << i;
     // The raw table with its readings is there too, and the section has its caption.
     EXPECT_EQ(ColumnTexts(page, CStr(kIdsRawPressureHead)).size(), std::size(pressures));
-    bool captioned = false;
-    for (const CReportItemEntry& entry : page.GetItems()) {
-        const auto* text = dynamic_cast<const CReportTextData*>(entry.GetItem());
-        captioned |= text && text->GetText() == CStr(kIdsCollectedDataCaption);
-    }
-    EXPECT_TRUE(captioned);
+    const CReportDataItemBase* caption = page.GetItems().front().GetItem();
+    const auto* captionText = dynamic_cast<const CReportTextData*>(caption);
+    ASSERT_NE(captionText, nullptr);
+    EXPECT_EQ(captionText->GetText(), CStr(kIdsCollectedDataCaption));
+    // The measured data come below their caption, not over it.
+    ASSERT_GE(page.GetItems().size(), 2u);
+    const CReportDataItemBase* first = std::next(page.GetItems().begin())->GetItem();
+    EXPECT_EQ(first->GetVerticalAnchorMode(), CReportDataItemBase::kAnchorBelow);
+    EXPECT_EQ(first->GetAnchor(0).name, caption->GetName());
 
     // A sample that was never analysed has no measured data to show.
     auto fresh = NewSample("fresh.smp");
