@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/install-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DHGPORO_TESTS=OFF -DHGPORO_BENCH=OFF >/dev/null
-cmake --build build/release --target hgporo
+cmake --build build/release --target hgporo hgdefaultsample
 program=build/release/src/app/hgporo
 
 if [ "${1:-}" = "--version" ]; then
@@ -21,6 +21,10 @@ mkdir -p "$home"/{data,param,service/userdiag,service/template,referenc,scripts,
 # DEM), so that a first start shows a unit coming up.
 [ -f "$home/hgporo.INI" ] ||
   printf '[public]\n[private]\nUnits=1\nCommTimeout=10\n[Unit 1]\nModel=T430\nSerial=DEM1\n' >"$home/hgporo.INI"
+# A new default sample (the one File > New Sample starts from) reports the summary, the table
+# and the main graph, so that a first analysis gives a report. An existing one is kept.
+build/release/tools/defaultsample/hgdefaultsample "$home" ||
+  echo "run.sh: the default sample could not be prepared; the program makes its own." >&2
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run.sh: no display (DISPLAY and WAYLAND_DISPLAY are unset); running on a virtual X display (xvfb-run)."

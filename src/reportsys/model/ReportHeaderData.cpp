@@ -8,6 +8,7 @@
 
 #include <boost/format.hpp>
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -133,6 +134,16 @@ CReportTableData* CReportHeaderData::GetTable(int number) const {
 std::vector<CReportDataItemBase*> CReportHeaderData::GetParts() const {
     return {m_image.get(),     m_title.get(), m_tables[0].get(), m_tables[1].get(),
             m_tables[2].get(), m_note.get(),  m_tables[3].get(), m_prepared.get()};
+}
+
+SXlsExtent CReportHeaderData::WriteXls(IXlsCellSink& sink, int row, int column) const {
+    SXlsExtent total;
+    for (const CReportDataItemBase* part : GetParts()) {
+        const SXlsExtent used = part->WriteXls(sink, row + total.rows, column);
+        total.rows += used.rows;
+        total.columns = std::max(total.columns, used.columns);
+    }
+    return total;
 }
 
 void CReportHeaderData::MoveTo(int left, int top, bool notify) {

@@ -32,6 +32,8 @@ public:
     bool Write(std::ostream& os) const override;
     bool Read(std::istream& is) override;
     void WriteXml(pugi::xml_node& node) const override;
+    // The parts one under another, each from the row after the previous part's rows.
+    SXlsExtent WriteXls(IXlsCellSink& sink, int row, int column) const override;
     WORD GetReadVersion() const { return CReportVersionCtrl::GetReadVersion(); }
 
     void MoveTo(int left, int top, bool notify) override;

@@ -49,6 +49,12 @@ bool CReportTextData::Read(std::istream& is) {
     return true;
 }
 
+SXlsExtent CReportTextData::WriteXls(IXlsCellSink& sink, int row, int column) const {
+    if (!m_text.IsEmpty())
+        sink.WriteText(row, column, m_text);
+    return {1, 1};
+}
+
 void CReportTextData::SetText(const CStr& text) {
     m_plainText = 1;
     m_text = text;

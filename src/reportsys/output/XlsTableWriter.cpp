@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <string>
 
 CXlsTableWriter::CXlsTableWriter(const CFileSpec& path) : m_path(path) {}
@@ -21,10 +24,27 @@ bool CXlsTableWriter::Place(std::int64_t& row, std::int64_t& column) {
     return row <= kLastRow && column <= kLastColumn;
 }
 
+double CXlsTableWriter::CellNumber(double value) {
+    // Beyond 2^53 every double is whole.
+    constexpr double kExactWhole = 9007199254740992.0;
+    const double magnitude = std::fabs(value);
+    if (!std::isfinite(value) || magnitude < std::numeric_limits<float>::min() ||
+        magnitude > std::numeric_limits<float>::max())
+        return value;
+    if (magnitude < kExactWhole && value == std::trunc(value))
+        return value;
+    char text[32];
+    const auto written = std::to_chars(std::begin(text), std::end(text), static_cast<float>(value));
+    double shortest = value;
+    if (written.ec != std::errc() || std::from_chars(text, written.ptr, shortest).ec != std::errc())
+        return value;
+    return shortest;
+}
+
 void CXlsTableWriter::SetNumber(std::int64_t row, std::int64_t column, double value) {
     if (Place(row, column))
         m_workbook.Sheet().SetNumber(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column),
-                                     value);
+                                     CellNumber(value));
 }
 
 void CXlsTableWriter::SetText(std::int64_t row, std::int64_t column, const CStr& text) {

@@ -19,6 +19,8 @@ public:
 
     explicit CXlsTableWriter(const CFileSpec& path);
 
+    // The cell gets the number the report shows: the shortest decimal that reads back as the
+    // value's single-precision form (see CellNumber).
     void SetNumber(std::int64_t row, std::int64_t column, double value);
     void SetText(std::int64_t row, std::int64_t column, const CStr& text);
     void SetOffsets(std::int64_t row, std::int64_t column) {
@@ -34,6 +36,12 @@ public:
     std::int64_t GetLastRow() const { return m_lastRow; }
     std::int64_t GetLastColumn() const { return m_lastColumn; }
     const YExcel::CWorkbook& GetWorkbook() const { return m_workbook; }
+
+    // Report values are computed from single-precision data, so their last double digits are
+    // noise (0.10000000149011612 for a stored 0.1): a value becomes the shortest decimal that
+    // reads back as its single-precision form, as a double. Whole numbers, and values a single
+    // cannot hold (too large, too small, not finite), stay as they are.
+    static double CellNumber(double value);
 
     // IXlsCellSink, for the items' WriteXls.
     void WriteText(int row, int column, const CStr& text) override { SetText(row, column, text); }

@@ -34,6 +34,7 @@
 
 #include <boost/format.hpp>
 
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -443,6 +444,8 @@ constexpr int kSamplePriority = 3;
 constexpr int kPartPriority = 1;
 constexpr int kConditionsPriority = 2;
 constexpr int kMethodPriority = 4;
+// Between a section's caption and the measured data below it, as between the other sections.
+constexpr int kCollectedDataGap = 6;
 
 } // namespace
 
@@ -504,9 +507,15 @@ CReportDataItemBase* CT2Sample::AppendExportReportText(CReportTypeData* reportTy
         text.style = options.captions;
         text.pointTable = options.pointTable != 0;
         text.rawTable = options.rawTable != 0;
+        const std::size_t before = reportType->GetItems().size();
         m_collected->WriteTabularText(reportType, model, text);
-        if (!reportType->GetItems().empty())
+        // The measured data's tables follow one another; the first goes below what came before.
+        if (reportType->GetItems().size() > before) {
+            CReportDataItemBase* first = std::next(reportType->GetItems().begin(), before)->GetItem();
+            if (last && first)
+                first->AnchorTo(last, kCollectedDataGap);
             last = reportType->GetItems().back().GetItem();
+        }
     }
     const std::shared_ptr<CSampleLog> log = GetSampleLog();
     if (options.log && log) {
@@ -516,6 +525,19 @@ CReportDataItemBase* CT2Sample::AppendExportReportText(CReportTypeData* reportTy
             last = table->GetTable();
     }
     return last;
+}
+
+CReportDataItemBase* CT2Sample::AppendCollectedDataText(CReportTypeData& reportType, CReportModel& model,
+                                                        CReportDataItemBase* previous) const {
+    CExportOptions options;
+    options.captions = 1;
+    options.pointTable = 1;
+    options.rawTable = 1;
+    return AppendExportReportText(&reportType, &model, options, previous);
+}
+
+void CT2Sample::AddSummaryItems(CReportTypeData& reportType, CReportModel& model, int /*option*/) {
+    AppendCollectedDataText(reportType, model, nullptr);
 }
 
 std::unique_ptr<CT2Sample> CreateT2Sample(const CFileSpec& spec, int mode) {

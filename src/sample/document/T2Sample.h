@@ -112,6 +112,13 @@ public:
     CReportDataItemBase* AppendExportReportText(CReportTypeData* reportType, CReportModel* model,
                                                 const CExportOptions& options,
                                                 CReportDataItemBase* previous) const;
+    // The measured data of an analysed sample as report text after the given item: a caption,
+    // the point table and the raw table. Answers the last item added.
+    CReportDataItemBase* AppendCollectedDataText(CReportTypeData& reportType, CReportModel& model,
+                                                 CReportDataItemBase* previous) const;
+    // What a finished run sends to its second destination: the measured data, so that the
+    // operator sees every point the run took.
+    void AddSummaryItems(CReportTypeData& reportType, CReportModel& model, int option) override;
 
     // ISampleRunFacts
     WORD GetSampleStatus() const override { return GetStatus(); }

@@ -12,11 +12,14 @@
 #include "reportsys/gui/RSysView.h"
 #include "reportsys/gui/TBRptSel.h"
 #include "reportsys/model/ReportModel.h"
+#include "reportsys/output/XlsTableWriter.h"
 #include "tests/support/PdfReader.h"
 #include "tests/support/XlsReaders.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <variant>
 
 namespace {
 
@@ -96,7 +99,7 @@ TEST_F(ReportOutputWalkthroughTest, ASamplesReportIsPreviewedPrintedSavedAsEvery
         GTEST_SKIP() << "the readers (poppler-utils, python3-xlrd, libxml2-utils) are not installed";
 
     // The analysed sample, opened through File > Open.
-    const CFileSpec sampleSpec = MakeAnalysedSample("Walkthrough 1.SMP");
+    const CFileSpec sampleSpec = MakeAnalysedSample("Walkthrough 1.SMP", 0.1);
     ASSERT_TRUE(sampleSpec.FileExists());
     files.Choose({sampleSpec.GetPath().Value()});
     ASSERT_TRUE(Menu(kOpen));
@@ -116,6 +119,9 @@ TEST_F(ReportOutputWalkthroughTest, ASamplesReportIsPreviewedPrintedSavedAsEvery
     ASSERT_NE(model, nullptr);
     const std::vector<std::u16string> types = TypeNames(*model);
     ASSERT_GE(types.size(), 3u);
+    // Every item of the report was calculated.
+    for (const std::string& failure : FailureTexts(*model))
+        ADD_FAILURE() << failure;
     EXPECT_NE(report.GetWindowText().find(u"Walkthrough 1"), std::u16string::npos)
         << NPlatform::Utf16ToUtf8(report.GetWindowText());
     CRSysView* view = report.GetView();
@@ -203,20 +209,49 @@ TEST_F(ReportOutputWalkthroughTest, ASamplesReportIsPreviewedPrintedSavedAsEvery
     const std::string totalVolume = "Total intrusion volume at 56,234.13 psia";
     const std::string volume = "0.5000 mL/g";
 
-    // XLS (xlrd): the report types side by side, the summary first.
+    // XLS (xlrd): the report types side by side, the summary first, each below its header.
     const NXlsReaders::SWorkbook book = NXlsReaders::ReadWithXlrd(folder + "/walk.XLS");
     ASSERT_TRUE(book.ok) << book.error;
-    const auto text = [&book](int row, int column) {
-        const auto found = book.cells.find({row, column});
+    std::map<std::string, std::pair<int, int>> cellOf;
+    std::vector<double> numbers;
+    for (const auto& [cell, value] : book.cells) {
+        if (const auto* t = std::get_if<std::u16string>(&value))
+            cellOf.emplace(NPlatform::Utf16ToUtf8(*t), cell);
+        else
+            numbers.push_back(std::get<double>(value));
+    }
+    const auto text = [&book](std::pair<int, int> cell) {
+        const auto found = book.cells.find(cell);
         const auto* value = found == book.cells.end() ? nullptr : std::get_if<std::u16string>(&found->second);
         return value ? NPlatform::Utf16ToUtf8(*value) : std::string();
     };
-    EXPECT_EQ(text(0, 0), "Physical properties");
-    EXPECT_EQ(text(2, 0), totalVolume + ":");
-    EXPECT_EQ(text(2, 1), volume);
-    EXPECT_EQ(text(0, 2), "|");
-    EXPECT_EQ(text(0, 3), "Tabular report");
+    // The header's sample identification.
+    EXPECT_TRUE(std::any_of(cellOf.begin(), cellOf.end(),
+                            [&](const auto& cell) { return Contains(cell.first, identifier); }));
+    ASSERT_TRUE(cellOf.count(totalVolume + ":"));
+    const auto [volumeRow, volumeColumn] = cellOf[totalVolume + ":"];
+    EXPECT_EQ(volumeColumn, 0);
+    EXPECT_EQ(text({volumeRow, 1}), volume);
+    EXPECT_TRUE(cellOf.count("|"));
+    EXPECT_TRUE(cellOf.count("Tabular report"));
+    // The report's text blocks.
+    int textItems = 0;
+    for (const auto& type : model->GetReportTypes()) {
+        for (const CReportItemEntry& entry : type->GetItems()) {
+            const auto* item = dynamic_cast<const CReportTextData*>(entry.GetItem());
+            if (!item || !item->IsPlainText() || item->GetText().IsEmpty())
+                continue;
+            ++textItems;
+            EXPECT_TRUE(cellOf.count(item->GetText().GetNarrow())) << item->GetText().GetNarrow();
+        }
+    }
+    EXPECT_GT(textItems, 0);
     EXPECT_GT(book.rows, 60);
+    // The first point's pressure, 0.1 psia, reads back as that decimal; no number carries the
+    // noise of its single-precision form.
+    EXPECT_NE(std::find(numbers.begin(), numbers.end(), 0.1), numbers.end());
+    for (const double number : numbers)
+        EXPECT_EQ(number, CXlsTableWriter::CellNumber(number)) << std::hexfloat << number;
 
     // XML (xmllint), behind its byte-order mark.
     const std::string xmlPath = folder + "/walk.XML";
@@ -242,17 +277,18 @@ TEST_F(ReportOutputWalkthroughTest, ASamplesReportIsPreviewedPrintedSavedAsEvery
     EXPECT_TRUE(Contains(textFile, volume));
     EXPECT_TRUE(Contains(textFile, "\r\n"));
 
-    // PDF (poppler): the pages the printer printed, with the same headers and values.
+    // PDF (poppler): the same headers and values, on A4 pages (the printer's paper may be of
+    // another size, so the page counts can differ).
     const std::string pdfPath = folder + "/walk.PDF";
-    EXPECT_EQ(NPdfReader::Pages(pdfPath), previewPages);
+    const int pdfPages = NPdfReader::Pages(pdfPath);
+    EXPECT_GE(pdfPages, static_cast<int>(types.size()));
     const std::string pdfFirst = NPdfReader::PageText(pdfPath, 1);
     EXPECT_TRUE(Contains(pdfFirst, identifier)) << pdfFirst;
-    EXPECT_TRUE(Contains(pdfFirst, "Page 1 of " + std::to_string(previewPages))) << pdfFirst;
+    EXPECT_TRUE(Contains(pdfFirst, "Page 1 of " + std::to_string(pdfPages))) << pdfFirst;
     EXPECT_TRUE(Contains(pdfFirst, volume)) << pdfFirst;
     EXPECT_TRUE(Contains(printedFirst, volume)) << printedFirst;
-    const std::string pdfLast = NPdfReader::PageText(pdfPath, previewPages);
-    EXPECT_TRUE(
-        Contains(pdfLast, "Page " + std::to_string(previewPages) + " of " + std::to_string(previewPages)))
+    const std::string pdfLast = NPdfReader::PageText(pdfPath, pdfPages);
+    EXPECT_TRUE(Contains(pdfLast, "Page " + std::to_string(pdfPages) + " of " + std::to_string(pdfPages)))
         << pdfLast;
     for (const std::string& font : NPdfReader::Fonts(pdfPath))
         EXPECT_TRUE(NPdfReader::FontEmbedded(font)) << font;

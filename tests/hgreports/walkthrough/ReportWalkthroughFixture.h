@@ -8,16 +8,21 @@
 
 #include "app/ReportServices.h"
 #include "core/catalogue/SubsetFactory.h"
+#include "hgreports/items/ReportItemIds.h"
 #include "hgreports/lists/HgReportList.h"
 #include "hgreports/lists/ReportListData.h"
 #include "hgreports/sample/HgSampleReports.h"
-#include "hgreports/summary/PorosimetrySummary.h"
 #include "platform/print/PrinterSettings.h"
 #include "platform/runtime/TextCodec.h"
 #include "reduction/prepared/PreparedDataOperations.h"
 #include "reduction/prepared/SamplePreparedData.h"
 #include "reportsys/gui/frame/ReportFrame.h"
 #include "reportsys/gui/frame/ReportServicesImpl.h"
+#include "reportsys/model/DataSetColumn.h"
+#include "reportsys/model/ReportModel.h"
+#include "reportsys/model/ReportTextData.h"
+#include "reportsys/model/ReportTypeData.h"
+#include "reportsys/report/BaseReport.h"
 #include "sample/base/SampleBase.h"
 #include "sample/cache/T2FileCache.h"
 #include "sample/conditions/T2AnalysisCond.h"
@@ -42,9 +47,9 @@ protected:
     void SetUp() override {
         // As main.cpp installs them, before the program makes its first document.
         m_previousAccess = SetPreparedDataAccess(MakePreparedDataAccess(CreatePreparedDataFromFile));
-        m_previousList = CT2ReportOptions::SetReportListFactory(&MakeCurrentReportListData);
-        m_previousReports = SetT2SampleReports(&m_reports);
-        RegisterPorosimetrySummary();
+        m_previousList = CT2ReportOptions::SetReportListFactory(nullptr);
+        m_previousReports = SetT2SampleReports(nullptr);
+        RegisterHgSampleReports();
         m_previousServices = SetReportServices(&m_reportServices);
         m_previousSender = SetSampleReportSender(MakeSampleReportSender(nullptr));
         printerFile = home.Path() + "/office-printer.pdf";
@@ -72,9 +77,10 @@ protected:
         CT2PenetrometerProp::SetBlankSampleOpener(nullptr);
     }
 
-    // The sample an analysis of the bundle leaves: one intrusion and an extrusion that keeps 40 % of
-    // the volume, the summary, the table and the main graph in its report.
-    CFileSpec MakeAnalysedSample(const std::string& name) {
+    // The sample an analysis of the bundle leaves: one intrusion from the low pressure on and an
+    // extrusion that keeps 40 % of the volume, the summary, the table and the main graph in its
+    // report.
+    CFileSpec MakeAnalysedSample(const std::string& name, double lowPressure = SBundle().lowPressure) {
         const CFileSpec spec(CStr(NPlatform::Utf8ToUtf16(DataFolder() + "/" + name)));
         std::unique_ptr<CCoordSubset> made =
             CreateCoordSubset(kSampleDocumentType, spec, HUB_EXCLUSIVE, true);
@@ -82,7 +88,8 @@ protected:
         EXPECT_TRUE(sample && sample->IsBound() && sample->IsComplete());
         if (!sample)
             return spec;
-        const SBundle bundle;
+        SBundle bundle;
+        bundle.lowPressure = lowPressure;
         sample->SetDefaults();
         sample->SetText(CStr(kIdentifier));
         sample->GetT2SampleInfo()->GetMasses().sampleMass.SetValue(bundle.sampleMass);
@@ -123,6 +130,29 @@ protected:
         return frames;
     }
 
+    // Every place of the report that says an item's calculation failed: a page title, a text item
+    // or a text of the model's data (the error tables).
+    static std::vector<std::string> FailureTexts(const CReportModel& model) {
+        const CStr failed(IDS_CALCULATION_FAILED);
+        std::vector<std::string> found;
+        const auto check = [&](const CStr& text) {
+            if (text.Find(failed) >= 0)
+                found.push_back(text.GetNarrow());
+        };
+        for (const auto& type : model.GetReportTypes()) {
+            check(type->GetName());
+            for (const CReportItemEntry& entry : type->GetItems()) {
+                if (const auto* text = dynamic_cast<const CReportTextData*>(entry.GetItem()))
+                    check(text->GetText());
+            }
+        }
+        for (const auto& column : model.GetColumns()) {
+            for (const CStr& text : column->GetStrings())
+                check(text);
+        }
+        return found;
+    }
+
     static std::string ReadBytes(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -138,7 +168,6 @@ private:
                                CIntrusionData::ReadingFromVolume(volume, pen), ms, false);
     }
 
-    CHgSampleReports m_reports;
     CReportServicesImpl m_reportServices{nullptr};
     std::unique_ptr<NPlatform::CScopedPrinterLookup> m_printers;
     SPreparedDataAccess m_previousAccess;

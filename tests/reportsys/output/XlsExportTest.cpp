@@ -2,8 +2,11 @@
 #include "platform/runtime/AtomicOutputFile.h"
 #include "reportsys/gui/RSysView.h"
 #include "reportsys/model/DataSetColumn.h"
+#include "reportsys/model/ReportHeaderData.h"
 #include "reportsys/model/ReportModel.h"
 #include "reportsys/model/ReportTableData.h"
+#include "reportsys/model/ReportTextData.h"
+#include "reportsys/model/ReportTypeData.h"
 #include "reportsys/output/XlsTableWriter.h"
 #include "tests/reportsys/FrameStandIn.h"
 
@@ -152,6 +155,123 @@ TEST(ReportTypeXls, ItemsStackByTheirTopsWithoutReorderingTheList) {
     EXPECT_EQ(type->GetItems().front().GetItem(), lower);
 }
 
+// A text item is one cell; a header writes its parts one under another: the title, the
+// identification table, the label and value rows, the note, each below the rows of the one before.
+TEST(ReportTypeXls, TextIsOneCellAndTheHeaderStacksItsParts) {
+    CReportTextData text;
+    text.SetText(CStr(u"Sample measured twice"));
+    CXlsRecorder sink;
+    SXlsExtent used = text.WriteXls(sink, 3, 1);
+    EXPECT_EQ(sink.Text(3, 1), "Sample measured twice");
+    EXPECT_EQ(sink.cells.size(), 1u);
+    EXPECT_EQ(used.rows, 1);
+    EXPECT_EQ(used.columns, 1);
+    // An empty text takes its row but writes no cell.
+    sink.cells.clear();
+    used = CReportTextData().WriteXls(sink, 0, 0);
+    EXPECT_TRUE(sink.cells.empty());
+    EXPECT_EQ(used.rows, 1);
+
+    CReportHeaderData header;
+    header.SetTitle(CStr(u"Pore structure"));
+    header.SetTable1Column1(CStr(u"Quartz 12"));
+    header.AddTable2Row(CStr(u"Operator:"), CStr(u"Ann"));
+    header.AddTable2Row(CStr(u"Submitter:"), CStr(u"Lab 4"));
+    header.SetNoteText(CStr(u"dried at 110 C"));
+    sink.cells.clear();
+    used = header.WriteXls(sink, 5, 2);
+    // Title: one row. Table 1: its two rows and the gap below. Table 2: two rows and the gap.
+    EXPECT_EQ(sink.Text(5, 2), "Pore structure");
+    EXPECT_EQ(sink.Text(6, 2), "Quartz 12");
+    EXPECT_EQ(sink.Text(10, 2), "Operator:");
+    EXPECT_EQ(sink.Text(10, 3), "Ann");
+    EXPECT_EQ(sink.Text(11, 2), "Submitter:");
+    EXPECT_EQ(sink.Text(11, 3), "Lab 4");
+    // The empty table 3 keeps its gap; then the note.
+    const std::string note = sink.Text(16, 2);
+    EXPECT_NE(note.find("dried at 110 C"), std::string::npos) << note;
+    // After the note: table 4 and the prepared columns, empty, with their gaps.
+    EXPECT_EQ(used.rows, 1 + 4 + 4 + 2 + 1 + 2 + 2);
+    EXPECT_EQ(used.columns, 4);
+    for (const auto& [cell, value] : sink.cells) {
+        EXPECT_GE(cell.first, 5);
+        EXPECT_LT(cell.first, 5 + used.rows);
+        EXPECT_GE(cell.second, 2);
+    }
+}
+
+// Numbers the report holds in single precision read back as the decimal the report shows.
+TEST(XlsCellNumber, ShortestDecimalOfTheSingleValue) {
+    const struct {
+        double value;
+        double written;
+    } cases[] = {
+        {static_cast<float>(0.1), 0.1},
+        {0.1, 0.1},
+        {-static_cast<double>(0.2f), -0.2},
+        {1808635.4000000001, 1808635.4},
+        {static_cast<float>(3.14159265), 3.1415927},
+        {static_cast<float>(56234.13), 56234.13},
+        {1.0e-7 * 3, 3.0e-7},
+        // Whole numbers stay whole, even beyond a single's 24 bits.
+        {16777217.0, 16777217.0},
+        {-40.0, -40.0},
+        {0.0, 0.0},
+        // Values a single cannot hold are written as they are.
+        {1.0e300, 1.0e300},
+        {1.0e-300, 1.0e-300},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CXlsTableWriter::CellNumber(c.value), c.written) << std::hexfloat << c.value;
+    EXPECT_TRUE(std::isnan(CXlsTableWriter::CellNumber(std::numeric_limits<double>::quiet_NaN())));
+}
+
+// A report type with its header, a text block and a table of single-precision values, through
+// the export and read back by an independent reader.
+TEST_F(XlsExportTest, HeaderTextAndSingleValuesReadBackAsShown) {
+    if (!HaveXlrd())
+        GTEST_SKIP() << "python3-xlrd is needed to read the workbook back";
+    CReportTypeData* type = model.AddReportType(CStr(u"Summary"));
+    CReportHeaderData* header = type->AddHeader();
+    header->SetTitle(CStr(u"Summary report"));
+    header->SetTable1Column1(CStr(u"Quartz 12"));
+    CReportTextData* text = type->AddText();
+    text->SetText(CStr(u"Intrusion data summary"));
+    text->SetRect(CRect(75, 100, 775, 120), false);
+    CReportTableData* table = type->AddTable();
+    table->SetRect(CRect(75, 200, 775, 300), false);
+    table->SetShowTitle(false);
+    table->SetShowHeader(false);
+    CDataSetColumn* column = model.NewColumn();
+    const double values[] = {static_cast<float>(0.1), 1808635.4000000001, 7.0};
+    column->SetNumbers(values, 3);
+    table->AddColumn(0, CStr(u"c"), column);
+
+    ASSERT_TRUE(Export(Local("summary.xls")));
+    const auto book = NXlsReaders::ReadWithXlrd(Local("summary.xls"));
+    ASSERT_TRUE(book.ok) << book.error;
+    std::map<std::string, std::pair<int, int>> texts;
+    std::vector<std::pair<int, double>> numbers;
+    for (const auto& [cell, value] : book.cells) {
+        if (const auto* t = std::get_if<std::u16string>(&value))
+            texts[Narrow(*t)] = cell;
+        else
+            numbers.emplace_back(cell.first, std::get<double>(value));
+    }
+    ASSERT_TRUE(texts.count("Summary report"));
+    ASSERT_TRUE(texts.count("Quartz 12"));
+    ASSERT_TRUE(texts.count("Intrusion data summary"));
+    // The header first, its title above its identification; then the text, then the table.
+    EXPECT_EQ(texts["Summary report"], std::make_pair(0, 0));
+    EXPECT_EQ(texts["Quartz 12"], std::make_pair(1, 0));
+    const int textRow = texts["Intrusion data summary"].first;
+    ASSERT_EQ(numbers.size(), 3u);
+    EXPECT_EQ(numbers[0].first, textRow + 1);
+    EXPECT_EQ(numbers[0].second, 0.1);
+    EXPECT_EQ(numbers[1].second, 1808635.4);
+    EXPECT_EQ(numbers[2].second, 7.0);
+}
+
 // Report types of 3 and 5 rows and 2 and 4 columns: the second starts at column 3, and column 2
 // holds "|" in rows 0 to 4.
 TEST_F(XlsExportTest, ReportTypesStandSideBySideSeparatedByAColumnOfBars) {
@@ -193,6 +313,7 @@ TEST_F(XlsExportTest, LibreOfficeConvertsTheWorkbooksToCsv) {
     writer.SetNumber(0, 1, -1.5);
     writer.SetNumber(0, 2, std::numeric_limits<double>::quiet_NaN());
     writer.SetText(0, 3, CStr(u"Ω"));
+    // Report values are single-precision: the cell holds the decimal the single reads as.
     writer.SetNumber(1, 0, 12345.678901234567);
     ASSERT_TRUE(writer.Close());
 
@@ -203,7 +324,7 @@ TEST_F(XlsExportTest, LibreOfficeConvertsTheWorkbooksToCsv) {
     ASSERT_EQ(status, 0) << output;
     EXPECT_EQ(ReadWholeFile(Local("csv/report.csv")), "1,2,\"|\",100,101,102,103\n,,\"|\",110,111,112,113\n,,"
                                                       "\"|\",120,121,122,123\n,,\"|\",,,,\n,,\"|\",,,,\n");
-    EXPECT_EQ(ReadWholeFile(Local("csv/cells.csv")), "\"µm³/g Å °C\",-1.5,,\"Ω\"\n12345.6789012346,,,\n");
+    EXPECT_EQ(ReadWholeFile(Local("csv/cells.csv")), "\"µm³/g Å °C\",-1.5,,\"Ω\"\n12345.679,,,\n");
 }
 
 TEST_F(XlsExportTest, CellsPastTheSheetAreReportedAndNeverWrapped) {

@@ -2,12 +2,16 @@
 #include "core/storage/FAttrGroup.h"
 #include "core/storage/SubsetOptions.h"
 #include "reportsys/model/ReportModel.h"
+#include "reportsys/model/ReportTableData.h"
 #include "reportsys/model/ReportTextData.h"
+#include "reportsys/model/ReportTypeData.h"
 #include "sample/base/SampleBaseStrings.h"
 #include "sample/conditions/T2AnalysisCond.h"
 #include "sample/document/FileFamilies.h"
 #include "sample/document/T2Sample.h"
 #include "sample/info/T2SampleInfo.h"
+#include "sample/measured/MeasuredStrings.h"
+#include "sample/measured/T2CollectedData.h"
 #include "sample/measured/T2PenetrometerProp.h"
 #include "tests/core/CatalogueTestSupport.h"
 #include "tests/core/ContainerCheck.h"
@@ -16,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -26,6 +31,7 @@ struct SSentReport {
     std::size_t pages = 0;
     CReportDest destination;
     CStr source;
+    std::shared_ptr<CReportModel> model;
 };
 
 // Stands in for the report frame: keeps what it was sent.
@@ -34,8 +40,9 @@ public:
     CReportSenderScope()
         : m_previous(SetSampleReportSender([this](std::unique_ptr<CReportModel> model,
                                                   const CReportDest& destination, const CFileSpec& source) {
-              sent.push_back(
-                  {model->GetTitle(), model->GetReportTypes().size(), destination, source.GetPath()});
+              const CStr title = model->GetTitle();
+              const std::size_t pages = model->GetReportTypes().size();
+              sent.push_back({title, pages, destination, source.GetPath(), std::move(model)});
               return true;
           })) {}
     ~CReportSenderScope() { SetSampleReportSender(std::move(m_previous)); }
@@ -135,6 +142,64 @@ TEST_F(SampleFileOpsTest, SummaryReportGoesToItsDestination) {
     EXPECT_EQ(sender.sent[0].destination.GetFileSpec().GetPath(), Spec("*.REP").GetPath());
     EXPECT_EQ(sender.sent[0].destination.GetFileType(), kExportRep);
     EXPECT_EQ(sender.sent[0].source, Spec("sum.smp").GetPath());
+}
+
+// The texts of the first column of every table on the page whose caption starts with the text.
+std::vector<CStr> ColumnTexts(const CReportTypeData& page, const CStr& captionStart) {
+    std::vector<CStr> texts;
+    for (const CReportItemEntry& entry : page.GetItems()) {
+        const auto* table = dynamic_cast<const CReportTableData*>(entry.GetItem());
+        for (int c = 0; table && c < table->GetColumnCount(); ++c) {
+            STableColumnInfo* column = table->GetColumn(c);
+            if (column == nullptr || column->caption.Find(captionStart) != 0)
+                continue;
+            for (int row = 0; row < column->column->GetValueCount(); ++row)
+                texts.push_back(column->GetCellText(row));
+        }
+    }
+    return texts;
+}
+
+TEST_F(SampleFileOpsTest, RunEndSummaryHoldsEveryPointOfAnAnalysedSample) {
+    CReportSenderScope sender;
+    auto sample = NewSample("run.smp");
+    const CT2PenetrometerProp& pen = *sample->GetPenetrometerProp();
+    CIntrusionData& points = sample->GetT2CollectedData()->GetIntrusionData();
+    const double pressures[] = {0.5, 1.25, 20.0, 400.0, 30000.0};
+    for (const double p : pressures) {
+        const WORD i = points.GetPointCount();
+        ASSERT_TRUE(
+            points.AddPoint(i, p, CIntrusionData::ReadingFromVolume(0.01 * (i + 1), pen), i * 1000u, false));
+    }
+    sample->SetStatus(SAMPLE_HIGH_PRESSURE_DATA);
+    sample->SendSummaryReport(0, 0);
+    ASSERT_EQ(sender.sent.size(), 1u);
+    const CReportModel& model = *sender.sent[0].model;
+    ASSERT_EQ(model.GetReportTypes().size(), 1u);
+    const CReportTypeData& page = *model.GetReportTypes().front();
+    // One row per point in the point table, pressures as measured.
+    const std::vector<CStr> rows = ColumnTexts(page, CStr(kIdsPressureHead));
+    ASSERT_EQ(rows.size(), std::size(pressures));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_DOUBLE_EQ(std::stod(rows[i].GetNarrow()), pressures[i]) << i;
+    // The raw table with its readings is there too, and the section has its caption.
+    EXPECT_EQ(ColumnTexts(page, CStr(kIdsRawPressureHead)).size(), std::size(pressures));
+    const CReportDataItemBase* caption = page.GetItems().front().GetItem();
+    const auto* captionText = dynamic_cast<const CReportTextData*>(caption);
+    ASSERT_NE(captionText, nullptr);
+    EXPECT_EQ(captionText->GetText(), CStr(kIdsCollectedDataCaption));
+    // The measured data come below their caption, not over it.
+    ASSERT_GE(page.GetItems().size(), 2u);
+    const CReportDataItemBase* first = std::next(page.GetItems().begin())->GetItem();
+    EXPECT_EQ(first->GetVerticalAnchorMode(), CReportDataItemBase::kAnchorBelow);
+    EXPECT_EQ(first->GetAnchor(0).name, caption->GetName());
+
+    // A sample that was never analysed has no measured data to show.
+    auto fresh = NewSample("fresh.smp");
+    fresh->SendSummaryReport(0, 0);
+    ASSERT_EQ(sender.sent.size(), 2u);
+    ASSERT_EQ(sender.sent[1].model->GetReportTypes().size(), 1u);
+    EXPECT_TRUE(sender.sent[1].model->GetReportTypes().front()->GetItems().empty());
 }
 
 TEST_F(SampleFileOpsTest, SectionTitlesStackBelowTheirAnchor) {
