@@ -1,13 +1,11 @@
 // The summary a finished run sends to its second destination: the sample, opened as the run holds
 // it, sends it to the screen, where a report frame shows its measured data; the frame's text
 // export holds one line per point, each with the point's pressure as the sample stores it.
+#include "ReportPointTable.h"
 #include "ReportWalkthroughFixture.h"
 
 #include "reportsys/gui/RSysView.h"
-#include "reportsys/model/ReportTableData.h"
-#include "reportsys/model/TableColumnInfo.h"
 #include "sample/measured/CollectedDataBase.h"
-#include "sample/measured/MeasuredStrings.h"
 
 #include <regex>
 #include <sstream>
@@ -28,23 +26,6 @@ std::vector<std::string> Utf16Lines(const std::string& bytes) {
         lines.push_back(line);
     }
     return lines;
-}
-
-// The cell texts of the page's table column captioned with the pressure of the point table.
-std::vector<std::string> PressureTexts(const CReportTypeData& page) {
-    const CStr caption(kIdsPressureHead);
-    std::vector<std::string> texts;
-    for (const CReportItemEntry& entry : page.GetItems()) {
-        const auto* table = dynamic_cast<const CReportTableData*>(entry.GetItem());
-        for (int c = 0; table && c < table->GetColumnCount(); ++c) {
-            STableColumnInfo* column = table->GetColumn(c);
-            if (!column || !column->column || column->caption.Find(caption) != 0)
-                continue;
-            for (int row = 0; row < column->column->GetValueCount(); ++row)
-                texts.push_back(column->GetCellText(row).GetNarrow());
-        }
-    }
-    return texts;
 }
 
 using RunEndSummaryWalkthroughTest = CReportWalkthroughFixture;
@@ -68,7 +49,7 @@ TEST_F(RunEndSummaryWalkthroughTest, TheSummaryShowsEveryPointOnTheScreenAndInIt
     CReportModel* model = report.GetModel();
     ASSERT_NE(model, nullptr);
     ASSERT_EQ(model->GetReportTypes().size(), 1u);
-    const std::vector<std::string> pressures = PressureTexts(*model->GetReportTypes().front());
+    const std::vector<std::string> pressures = PointTablePressureTexts(*model->GetReportTypes().front());
     ASSERT_EQ(pressures.size(), points);
     report.MoveWindow(0, 0, 1000, 760);
     Snapshot(report, "run_end_summary.png");

@@ -4,6 +4,7 @@
 // starts the run on the simulated unit; the live graph follows the sample files batch by batch,
 // closing the window asks the run instead, and the end brings the review, the saved samples, the
 // run's entries in the event log and the reports on the screen.
+#include "ReportPointTable.h"
 #include "RunningProgram.h"
 
 #include "app/instlog/InstLogView.h"
@@ -492,8 +493,14 @@ TEST_F(AnalysisEndToEndTest, ALowPressureRunFromTheMenuToTheReportsOnTheScreen) 
         EXPECT_EQ(pages.size(), 3u);
         for (const auto& page : pages)
             EXPECT_NE(page->GetHeader(), nullptr) << page->GetName().GetNarrow();
-        EXPECT_NE(ReportTitled(CStr(FormatFromResource(kIdsSummaryTitle) % spec.GetFileName())), nullptr)
-            << "the summary report";
+        // The summary holds the measured points: one table row per collected point.
+        CReportFrame* summary = ReportTitled(CStr(FormatFromResource(kIdsSummaryTitle) % spec.GetFileName()));
+        ASSERT_NE(summary, nullptr) << "the summary report";
+        ASSERT_EQ(summary->GetModel()->GetReportTypes().size(), 1u);
+        auto measured = CreateT2Sample(spec, HUB_READ);
+        ASSERT_TRUE(measured);
+        EXPECT_EQ(PointTablePressureTexts(*summary->GetModel()->GetReportTypes().front()).size(),
+                  measured->GetT2CollectedData()->GetIntrusionData().GetPointCount());
         if (name != kSamples.front())
             continue;
         // The main graph's page, in a window of a size a user would give it.
