@@ -36,6 +36,7 @@ constexpr UINT kEventLPStarted = 30400;
 constexpr UINT kEventHPStarted = 30401;
 constexpr UINT kEventLPDone = 30402;
 constexpr UINT kEventHPDone = 30403;
+constexpr UINT kEventSaveFailed = 30390;
 // Prompt texts: 30404 + text index.
 constexpr UINT kPromptTextBase = 30404;
 

@@ -72,8 +72,16 @@ void CFileIterator::Read(const CFileSpec& file, const NInstLog::SFilter& filter,
     std::ostringstream whole;
     whole << stream.rdbuf();
     std::istringstream in(std::move(whole).str());
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
     NInstLog::SRecord record;
-    while (NInstLog::ReadRecord(in, record)) {
+    for (std::streamoff recordStart = 0;; recordStart = in.tellg()) {
+        if (!NInstLog::ReadRecord(in, record)) {
+            if (recordStart < size)
+                m_unreadTail = in.str().substr(static_cast<std::size_t>(recordStart));
+            break;
+        }
         if (!filter.Accepts(record.category, record.time))
             continue;
         NInstLog::SEntry entry(config->FindEventDesc(record.category, -1), record.text, record.time);

@@ -5,6 +5,7 @@
 
 #include <iosfwd>
 #include <list>
+#include <string>
 
 namespace NInstLog {
 
@@ -34,6 +35,10 @@ public:
     // Whether the file could be opened (a missing file cannot).
     bool FileOpened() const { return m_opened; }
     std::size_t GetCount() const { return m_entries.size(); }
+    // The bytes from the first record that could not be read to the end of the file: empty when
+    // every record was read. Whoever rewrites the file keeps them, as the reader cannot tell what
+    // they hold.
+    const std::string& GetUnreadTail() const { return m_unreadTail; }
 
 private:
     void Read(const CFileSpec& file, const NInstLog::SFilter& filter, int maxCount);
@@ -42,4 +47,5 @@ private:
     std::list<NInstLog::SEntry>::const_iterator m_current;
     std::weak_ptr<NInstLog::CConfig> m_config;
     bool m_opened = false;
+    std::string m_unreadTail;
 };

@@ -168,6 +168,9 @@ void CInstLogFile::PruneOldEntries() {
     bool good = true;
     for (auto it = kept.rbegin(); it != kept.rend() && good; ++it)
         good = WriteRecord(rewritten, static_cast<WORD>((*it)->GetCategory()), (*it)->time, (*it)->text);
+    // What could not be read (a damaged record, or one of a newer program) stays as it was, with
+    // everything after it: a later version, or a person, may still read it.
+    rewritten << entries.GetUnreadTail();
     if (!good || !NPlatform::WriteFileAtomic(m_file.GetLocalPath(), rewritten.str()))
         return;
     unit->WriteUnitString(u"LogFileUpdate", today);

@@ -28,7 +28,8 @@ public:
     // One record of the current version; whether the stream is still good.
     static bool WriteRecord(std::ostream& os, WORD category, const CDateTime& time, const CStr& text);
     // At most once a day: the file without outdated entries, replacing the old one only once the
-    // new one is complete on disk. A file that is there but cannot be read is left alone.
+    // new one is complete on disk. A file that is there but cannot be read is left alone; from a
+    // record that cannot be read on, the file is kept byte for byte.
     void PruneOldEntries();
 
     const CFileSpec& GetFileSpec() const { return m_file; }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <istream>
+#include <limits>
 #include <ostream>
 #include <utility>
 
@@ -229,6 +230,24 @@ std::size_t CDirectory::DropBadFreeBlocks(std::uint64_t fileSize, std::uint64_t 
             previousEnd = end;
         return bad;
     });
+}
+
+void CDirectory::KeepOffLive(CFreeList& list, std::uint64_t directoryStart,
+                             std::uint64_t directoryEnd) const {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> live{{0, NSubsetFile::kFileHeaderSize},
+                                                              {directoryStart, directoryEnd}};
+    live.reserve(m_data.entries.size() + 2);
+    for (const SDirectoryEntry& entry : m_data.entries)
+        live.emplace_back(entry.offset, GetEntryEnd(entry));
+    list.Exclude(std::move(live));
+}
+
+bool CDirectory::FreeListOverlapsLive(std::uint64_t directoryStart, std::uint64_t directoryEnd) const {
+    CDirectory probe;
+    probe.m_data = m_data;
+    probe.m_threshold = m_threshold;
+    return probe.DropBadFreeBlocks(std::numeric_limits<std::uint64_t>::max(), directoryStart, directoryEnd) !=
+           0;
 }
 
 WORD CDirectory::WriteTo(CSubsetFile& file) {

@@ -88,6 +88,11 @@ public:
     // subset or an earlier block. Returns how many went.
     std::size_t DropBadFreeBlocks(std::uint64_t fileSize, std::uint64_t directoryStart,
                                   std::uint64_t directoryEnd);
+    // Takes the file header, the directory's segment and every entry's segment out of a free list
+    // (this directory's own, or one it is to carry).
+    void KeepOffLive(CFreeList& list, std::uint64_t directoryStart, std::uint64_t directoryEnd) const;
+    // Whether any free block overlaps the header, the directory, an entry or another block.
+    bool FreeListOverlapsLive(std::uint64_t directoryStart, std::uint64_t directoryEnd) const;
 
     WORD WriteTo(CSubsetFile& file);
     WORD GetResult() const { return m_result; }

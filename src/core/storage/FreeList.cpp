@@ -79,6 +79,35 @@ void CFreeList::TrimFrom(std::uint64_t end) {
     std::erase_if(m_blocks, [end](const SFreeBlock& block) { return block.offset >= end; });
 }
 
+void CFreeList::Exclude(std::vector<std::pair<std::uint64_t, std::uint64_t>> spans) {
+    std::erase_if(spans, [](const auto& span) { return span.second <= span.first; });
+    if (spans.empty() || m_blocks.empty())
+        return;
+    std::sort(spans.begin(), spans.end());
+    // The largest end up to each span, so that one search finds the first span reaching a block.
+    std::vector<std::uint64_t> reach(spans.size());
+    for (std::size_t i = 0; i < spans.size(); ++i)
+        reach[i] = std::max(spans[i].second, i > 0 ? reach[i - 1] : 0);
+    std::vector<SFreeBlock> kept;
+    kept.reserve(m_blocks.size());
+    for (const SFreeBlock& block : m_blocks) {
+        std::uint64_t start = block.offset;
+        const std::uint64_t end = block.End();
+        auto span = spans.begin() + (std::upper_bound(reach.begin(), reach.end(), start) - reach.begin());
+        for (; span != spans.end() && span->first < end && start < end; ++span) {
+            if (span->second <= start)
+                continue;
+            if (span->first > start)
+                kept.push_back({static_cast<DWORD>(start), static_cast<DWORD>(span->first - start)});
+            start = std::max(start, span->second);
+        }
+        if (start < end)
+            kept.push_back({static_cast<DWORD>(start), static_cast<DWORD>(end - start)});
+    }
+    m_blocks = std::move(kept);
+    m_capacity = std::max(m_capacity, CapacityFor(m_blocks.size()));
+}
+
 void CFreeList::Normalize() {
     const std::size_t rounded = (std::size_t{m_capacity} + kCapacityStep - 1) / kCapacityStep * kCapacityStep;
     m_capacity = static_cast<WORD>(std::min<std::size_t>(rounded, kMaxCapacity));

@@ -33,6 +33,10 @@ public:
     DWORD Allocate(DWORD size);
     // Drops every block that starts at or after end.
     void TrimFrom(std::uint64_t end);
+    // Takes the spans [start, end) out of the blocks, splitting a block that a span lies inside.
+    // Merging swallows gaps of up to one segment header, and an empty sequential segment is exactly
+    // that: what is in use must be taken out again after every merge.
+    void Exclude(std::vector<std::pair<std::uint64_t, std::uint64_t>> spans);
     // Raises the capacity, if needed, so that `more` further blocks fit without raising it again.
     void ReserveFor(std::size_t more);
     // Raises the capacity to at least `capacity` (a multiple of the step).

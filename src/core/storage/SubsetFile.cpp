@@ -4,9 +4,11 @@
 #include "core/runtime/UserMessage.h"
 #include "core/storage/SeqFileSegment.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/FileSystem.h"
 
 #include <algorithm>
 #include <boost/format.hpp>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -71,6 +73,7 @@ CSubsetFile::~CSubsetFile() {
 
 void CSubsetFile::OnError(int code) {
     m_lastError = code;
+    m_reportedError = code;
     PostFileErrorMessage(code, m_spec);
 }
 
@@ -170,6 +173,8 @@ bool CSubsetFile::ValidateDirectory() {
     }
     m_directory->DropBadFreeBlocks(fileSize, DirectoryStart(), DirectoryEnd());
     m_directory->GetFreeList().Normalize();
+    // Merging again may have joined blocks across an empty sequential segment.
+    m_directory->KeepOffLive(m_directory->GetFreeList(), DirectoryStart(), DirectoryEnd());
     m_committedEnd = std::max<std::uint64_t>(DirectoryEnd(), m_directory->GetUsedEnd(kFileHeaderSize));
     return true;
 }
@@ -180,38 +185,56 @@ bool CSubsetFile::CreateFile() {
         OnError(ENOENT);
         return false;
     }
-    // The lock comes first, so that a file some other writer holds is never cut short.
-    if (!AcquireLock(true)) {
+    // A file that has appeared meanwhile and that another writer holds is not replaced.
+    std::error_code ec;
+    if (NPlatform::PathExists(path, ec)) {
+        NPlatform::CFileLock holder;
+        if (!holder.Acquire(path, false)) {
+            OnError(holder.GetError() == EAGAIN ? EACCES : holder.GetError());
+            return false;
+        }
+    }
+    // The first image (header and empty directory) is put in place whole, under a temporary name
+    // first: a save stopped at any point leaves no file or one that opens.
+    CSubsetFileHeader header = m_header;
+    header.created = static_cast<std::int32_t>(Now());
+    header.modified = header.created;
+    std::ostringstream directory(std::ios::binary);
+    if (m_directory->Write(directory) == 0) {
+        OnError(EIO);
+        return false;
+    }
+    const std::string body = std::move(directory).str();
+    header.directoryOffset = static_cast<std::int32_t>(kFileHeaderSize);
+    header.directoryLength = static_cast<std::int32_t>(body.size());
+    std::ostringstream image(std::ios::binary);
+    header.Write(image);
+    const std::string bytes =
+        std::move(image).str() + SegmentImage(kDirectoryType, static_cast<DWORD>(body.size()), body);
+    if (m_ioHook && !m_ioHook({SSubsetFileIo::REPLACE, 0, &bytes})) {
+        OnError(EIO);
+        return false;
+    }
+    errno = 0;
+    if (!NPlatform::WriteFileAtomic(path, bytes)) {
+        OnError(SystemError());
+        return false;
+    }
+    if (!AcquireLock(false)) {
         OnError(m_lock.GetError() == EAGAIN ? EACCES : m_lock.GetError());
         return false;
     }
     errno = 0;
-    const bool truncated = std::ofstream(path, std::ios::out | std::ios::trunc | std::ios::binary).is_open();
-    if (!truncated || !OpenStream(true)) {
+    if (!OpenStream(true)) {
         const int error = SystemError();
         CloseFile();
         OnError(error);
         return false;
     }
-    m_header.created = static_cast<std::int32_t>(Now());
-    m_header.modified = m_header.created;
-    m_header.directoryOffset = -1;
-    m_header.directoryLength = 0;
-    m_dirty = true;
-    std::ostringstream header(std::ios::binary);
-    m_header.Write(header);
-    errno = 0;
-    if (WriteAt(0, header.str()) && CommitDirectory())
-        return ResetStream();
-    if (errno != 0 && m_lastError == 0)
-        OnError(SystemError());
-    // A file without a directory could not be opened again; it goes rather than stay behind.
-    CloseFile();
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-    m_header.directoryOffset = -1;
-    m_header.directoryLength = 0;
-    return false;
+    m_header = header;
+    m_dirty = false;
+    m_committedEnd = DirectoryEnd();
+    return ResetStream();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -393,17 +416,56 @@ void CSubsetFile::RestoreFreeList(const CFreeList& list) {
 void CSubsetFile::GiveBack(std::uint64_t offset, std::uint64_t length) {
     if (length == 0 || offset + length > kMaxFileEnd)
         return;
-    m_directory->GetFreeList().Add(static_cast<DWORD>(offset), static_cast<DWORD>(length));
+    CFreeList& list = m_directory->GetFreeList();
+    list.Add(static_cast<DWORD>(offset), static_cast<DWORD>(length));
+    // Merging may reach across what this document or the one on the disk still uses.
+    m_directory->KeepOffLive(list, DirectoryStart(), DirectoryEnd());
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> released;
+    for (const SFreeBlock& block : m_released)
+        released.emplace_back(block.offset, block.End());
+    list.Exclude(std::move(released));
 }
 
-CFreeList CSubsetFile::FreeListAfterCommit(const CFreeList& base) const {
+CFreeList CSubsetFile::FreeListAfterCommit(const CFreeList& base, std::uint64_t roomStart,
+                                           std::uint64_t roomEnd) const {
     CFreeList list = base;
     for (const SFreeBlock& block : m_released)
         list.Add(block.offset, block.length);
     if (HasDirectoryOnDisk())
         list.Add(static_cast<DWORD>(DirectoryStart()), static_cast<DWORD>(DirectoryEnd() - DirectoryStart()));
+    // The blocks given up may lie on both sides of a segment of the new document.
+    m_directory->KeepOffLive(list, roomStart, roomEnd);
     list.Compact();
     return list;
+}
+
+std::size_t CSubsetFile::DirectorySize(WORD capacity) const {
+    CDirectoryData measured = m_directory->GetData();
+    measured.freeList.RaiseCapacity(capacity);
+    return 1 + measured.GetBodySize();
+}
+
+DWORD CSubsetFile::TakeDirectoryRoom(WORD& capacity, std::size_t& size) {
+    // The directory's size follows its free list's capacity, and taking the room can change how
+    // many blocks the list will hold: a block used up whole may have joined two blocks that this
+    // save gives up. So the list is measured again once the room is taken; when it outgrew the room,
+    // the room goes back and room for the longer list is taken. One step of capacity is room for
+    // far more blocks than one taking can add.
+    capacity = FreeListAfterCommit(m_directory->GetFreeList(), 0, 0).GetCapacity();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        size = DirectorySize(capacity);
+        const DWORD offset = AllocateSpace(kSegmentHeaderSize + size);
+        if (offset == 0)
+            return 0;
+        const std::uint64_t end = std::uint64_t{offset} + kSegmentHeaderSize + size;
+        const WORD needed = FreeListAfterCommit(m_directory->GetFreeList(), offset, end).GetCapacity();
+        if (needed <= capacity)
+            return offset;
+        GiveBack(offset, kSegmentHeaderSize + size);
+        capacity = needed;
+    }
+    m_lastError = ERR_SIZE;
+    return 0;
 }
 
 bool CSubsetFile::CommitDirectory() {
@@ -418,17 +480,14 @@ bool CSubsetFile::CommitDirectory() {
             OnError(error);
         return false;
     };
-    // The size the directory will have once the space this save gave up is free; taking the room
-    // for it never adds a block, so the list written is never longer than the one measured.
-    const WORD capacity = FreeListAfterCommit(m_directory->GetFreeList()).GetCapacity();
-    CDirectoryData measured = m_directory->GetData();
-    measured.freeList.RaiseCapacity(capacity);
-    const std::size_t size = 1 + measured.GetBodySize();
-    const DWORD offset = AllocateSpace(kSegmentHeaderSize + size);
+    WORD capacity = 0;
+    std::size_t size = 0;
+    const DWORD offset = TakeDirectoryRoom(capacity, size);
     if (offset == 0)
         return fail(0);
     CDirectoryData next = m_directory->GetData();
-    next.freeList = FreeListAfterCommit(next.freeList);
+    next.freeList =
+        FreeListAfterCommit(next.freeList, offset, std::uint64_t{offset} + kSegmentHeaderSize + size);
     next.freeList.RaiseCapacity(capacity);
     CDirectory image;
     image.SetData(next);
@@ -466,6 +525,10 @@ bool CSubsetFile::CommitDirectory() {
     m_dirty = false;
     m_committedEnd = std::max<std::uint64_t>(DirectoryEnd(), m_directory->GetUsedEnd(kFileHeaderSize));
     WritePendingFreeMarks();
+    // A failure of an earlier try is over once the document is on the disk.
+    m_lastError = 0;
+    m_reportedError = 0;
+    assert(!m_directory->FreeListOverlapsLive(DirectoryStart(), DirectoryEnd()));
     return true;
 }
 

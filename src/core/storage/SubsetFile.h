@@ -29,7 +29,8 @@ class CSeqFileSegment;
 
 // One step a save takes on the disk, shown to a test hook before it is taken.
 struct SSubsetFileIo {
-    enum EKind { WRITE, SYNC } kind;
+    // REPLACE: the whole file, written under a temporary name and renamed into place.
+    enum EKind { WRITE, SYNC, REPLACE } kind;
     std::uint64_t offset;
     const std::string* bytes; // the bytes of a write
 };
@@ -53,6 +54,8 @@ public:
 
     bool IsValid() const { return m_valid; }
     int GetLastError() const { return m_lastError; }
+    // The last error was shown to the user already (by OnError); a caller need not tell it again.
+    bool IsLastErrorReported() const { return m_lastError != 0 && m_reportedError == m_lastError; }
     bool IsReadOnly() const { return m_readOnly; }
     // Some directory entries were unusable and left out; the file was opened read-only.
     bool IsDamaged() const { return m_damaged; }
@@ -112,7 +115,7 @@ public:
     std::shared_ptr<CReadSegment> OpenReadSegment(CBaseMMI* user, WORD type, bool checkAccess);
     std::shared_ptr<CWriteSegment> OpenWriteSegment(CBaseMMI* user, WORD base);
 
-    // Puts a new file on the disk: header, then the empty directory at offset 32.
+    // Puts a new file on the disk at once, as a whole: header, then the empty directory at offset 32.
     bool CreateFile();
     // Space of `size` bytes behind everything in use (or, while a write segment is open, where that
     // segment begins, the segment moving forward). 0 when the file cannot grow that far.
@@ -147,7 +150,14 @@ private:
     void GiveBack(std::uint64_t offset, std::uint64_t length);
     void RestoreFreeList(const CFreeList& list);
     // The free list as the next directory will carry it: with the space this save gave up.
-    CFreeList FreeListAfterCommit(const CFreeList& base) const;
+    // [roomStart, roomEnd): where the new directory goes, when known.
+    CFreeList FreeListAfterCommit(const CFreeList& base, std::uint64_t roomStart,
+                                  std::uint64_t roomEnd) const;
+    // The directory's size with a free list of that capacity.
+    std::size_t DirectorySize(WORD capacity) const;
+    // Room for the directory as the commit will write it, with its free list's capacity and its
+    // size. 0 on failure.
+    DWORD TakeDirectoryRoom(WORD& capacity, std::size_t& size);
     void WritePendingFreeMarks();
     DWORD AllocateSpace(std::uint64_t size);
     DWORD MoveWriteSegment(CSeqFileSegment& segment, DWORD size);
@@ -188,6 +198,7 @@ private:
     NPlatform::CFileLock m_lock;
     bool m_valid = false;
     int m_lastError = 0;
+    int m_reportedError = 0;
     CSubsetFileHeader m_header;
     std::unique_ptr<CFAttrSubset> m_attributes;
     ISubsetFileCatalogue* m_catalogue = nullptr;

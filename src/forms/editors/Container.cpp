@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <boost/format.hpp>
+#include <cerrno>
 
 namespace {
 constexpr UINT kAskSaveChanges = 1710;
@@ -1120,7 +1121,13 @@ bool CContainer::SaveInPlace() {
         const CStr extension = spec.GetExtension();
         if (extension.CompareNoCase(CStr(u".SVT")) == 0 || extension.CompareNoCase(CStr(u".SVT-067")) == 0)
             file->SetAttribute(8, file->GetAttribute(0));
-        file->Commit();
+        // The attributes set here reach the file only with this commit; when it fails the document
+        // stays modified, so that closing still asks about it.
+        if (!file->Commit()) {
+            if (!file->IsLastErrorReported())
+                PostFileErrorMessage(file->GetLastError() != 0 ? file->GetLastError() : EIO, spec);
+            return false;
+        }
     }
     m_data->FlushIfExclusive();
     SetModified(false);

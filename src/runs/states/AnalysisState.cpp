@@ -120,7 +120,7 @@ void CAnalysisState::Enter() {
         SetPortState(slot, CAnalysisSamplesData::SLOT_RESET);
         if (auto sample = m_samples->GetSample(slot)) {
             sample->SetStatus(SAMPLE_ANALYSING);
-            sample->WriteToFile(CFileSpec::NullSpec());
+            SaveSample(*sample, slot);
         }
     }
     OnStateChanged();
@@ -330,7 +330,7 @@ void CAnalysisState::OnRunStarted() {
         }
         collected->SetProgramText(program);
         sample->SetStatus(SAMPLE_ANALYSING);
-        sample->WriteToFile(CFileSpec::NullSpec());
+        SaveSample(*sample, slot);
         SetPortState(slot, CAnalysisSamplesData::SLOT_RUNNING);
         OnStateChanged();
         AddEventLogEntry(m_isHP ? NRunStrings::kEventHPStarted : NRunStrings::kEventLPStarted, *sample, slot);
@@ -343,6 +343,24 @@ void CAnalysisState::AddEventLogEntry(UINT stringId, const CSampleBase& sample, 
     m_unit.eventLog->AddAnalysisEntry(
         CDateTime(),
         CStr(FormatFromResource(stringId) % sample.GetFileSpec().GetFileName() % Number(slot + 1)), 0);
+}
+
+bool CAnalysisState::SaveSample(CSampleBase& sample, UINT slot) {
+    const bool saved = sample.WriteToFile(CFileSpec::NullSpec());
+    if (slot >= kMaxSlots)
+        return saved;
+    if (saved || m_saveFailed[slot]) {
+        m_saveFailed[slot] = saved ? 0 : 1;
+        return saved;
+    }
+    m_saveFailed[slot] = 1;
+    const CStr text(FormatFromResource(NRunStrings::kEventSaveFailed) % sample.GetFileSpec().GetFileName() %
+                    Number(slot + 1) % FileErrorText(sample.GetFileError()));
+    if (m_unit.eventLog)
+        m_unit.eventLog->AddAnalysisEntry(CDateTime(), text, 0);
+    // A notice, not a box: the run goes on while the operator reads it.
+    PostUserNotice(text);
+    return false;
 }
 
 bool CAnalysisState::IsBlockSound(const NScrRecBlock::SHeader& header, const BYTE* block, UINT first) const {
@@ -384,8 +402,8 @@ bool CAnalysisState::OnDataBlock(const BYTE* block, UINT length, UINT first) {
         const std::shared_ptr<CT2Sample> sample = SampleAt(slot);
         if (!sample)
             continue;
-        sample->WriteToFile(CFileSpec::NullSpec());
-        sample->FlushIfExclusive();
+        if (SaveSample(*sample, slot))
+            sample->FlushIfExclusive();
         CollectedOf(*sample)->NotifyObserver();
     }
     return true;
@@ -436,7 +454,7 @@ void CAnalysisState::LogToSamples(const CStr& text) {
     for (UINT slot = 0; slot < SlotCount(); ++slot) {
         if (const std::shared_ptr<CT2Sample> sample = SampleAt(slot)) {
             sample->AddLogEntry(now, text);
-            sample->WriteToFile(CFileSpec::NullSpec());
+            SaveSample(*sample, slot);
         }
     }
 }
@@ -513,10 +531,10 @@ void CAnalysisState::ApplyBlankRun() {
     const std::shared_ptr<CT2Sample> blank = SampleAt(blankSlot);
     if (!sample || !blank)
         return;
-    blank->WriteToFile(CFileSpec::NullSpec());
+    SaveSample(*blank, blankSlot);
     if (CT2PenetrometerProp* pen = sample->GetPenetrometerProp())
         pen->LoadBlankCorrection(blank->GetFileSpec(), true);
-    sample->WriteToFile(CFileSpec::NullSpec());
+    SaveSample(*sample, sampleSlot);
 }
 
 void CAnalysisState::OnRunFinished() {
@@ -532,7 +550,7 @@ void CAnalysisState::OnRunFinished() {
             sample->SetStatus(SAMPLE_LOW_PRESSURE_DATA);
         else
             sample->SetStatus(SAMPLE_NO_DATA);
-        sample->WriteToFile(CFileSpec::NullSpec());
+        SaveSample(*sample, slot);
         if (firstPass)
             continue;
         SetPortState(slot, CAnalysisSamplesData::SLOT_DONE);
@@ -564,7 +582,7 @@ void CAnalysisState::SetHeld(bool held) {
 void CAnalysisState::SaveSamples() {
     for (UINT slot = 0; slot < m_samples->GetSampleCount(); ++slot) {
         if (auto sample = m_samples->GetSample(slot))
-            sample->WriteToFile(CFileSpec::NullSpec());
+            SaveSample(*sample, slot);
     }
 }
 

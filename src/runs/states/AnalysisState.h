@@ -132,6 +132,9 @@ private:
     void AddMarkers(const NScrRecBlock::SHeader& header, const BYTE* block, UINT first);
     void LogToSamples(const CStr& text);
     void AddEventLogEntry(UINT stringId, const CSampleBase& sample, UINT slot);
+    // Saves the sample in place. A save that fails is told (event log and a message) once until one
+    // succeeds again; the data stays in the sample and goes to the file with the next save.
+    bool SaveSample(CSampleBase& sample, UINT slot);
     bool IsGeneratedFirstPass() const;
     void ApplyBlankRun();
     void PostEndEvent(int event);
@@ -163,6 +166,8 @@ private:
     CReportDest m_reportDest2;
     std::array<BYTE, kMaxSlots> m_firstMarker{};
     std::array<WORD, kMaxSlots> m_startCount{};
+    // The last save of the slot's sample failed and was told.
+    std::array<BYTE, kMaxSlots> m_saveFailed{};
     // The sample logs the side's log monitor writes into while the run goes.
     std::vector<std::shared_ptr<class IScrSampleLog>> m_logSinks;
 };

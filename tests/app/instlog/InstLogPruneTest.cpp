@@ -128,6 +128,52 @@ TEST_F(InstLogPruneTest, KeepDaysAreReadAsSixteenBitNumbers) {
     }
 }
 
+CStr After(int i) {
+    CStr text;
+    text = "after " + std::to_string(i);
+    return text;
+}
+
+// The reader stops at a record it cannot read; pruning must not take that for the end of the log.
+// What follows the damaged record (here a record of a newer version and 40 good entries) stays in
+// the file byte for byte behind the pruned part.
+TEST_F(InstLogPruneTest, RecordsBehindADamagedOrNewerRecordSurviveThePruning) {
+    const std::string head =
+        Record(2, u"analysis old", 0, kNow - 10 * kDay) + Record(0, u"kept", 1, kNow - kDay);
+    // A version-2 record whose text is neither stored form, and one a later program wrote.
+    const std::string damaged = U16(2) + std::string("\x01\x02\x03\x04\x05\x06", 6) + U16(1) + Time(kNow);
+    const std::string newer = U16(3) + StreamText(CStr(u"from a later version")) + U16(2) + Time(kNow);
+    std::string good;
+    for (int i = 0; i < 40; ++i)
+        good += Record(2, After(i), 2, kNow - 60 + i);
+    WriteLog(head + damaged + newer + good);
+
+    m_log.File().PruneOldEntries();
+
+    // The readable part is rewritten in the current version, and the rest follows it unchanged.
+    const auto records = Stored();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].text, u"kept");
+    EXPECT_EQ(records[1].version, 2);
+    const std::string prefix =
+        Record(2, u"analysis old", 0, kNow - 10 * kDay) + Record(2, u"kept", 1, kNow - kDay);
+    const std::string after = ReadBytes(m_home.LogPath());
+    ASSERT_EQ(after.size(), prefix.size() + damaged.size() + newer.size() + good.size());
+    EXPECT_EQ(after.substr(0, prefix.size()), prefix);
+    EXPECT_EQ(after.substr(prefix.size()), damaged + newer + good);
+
+    // The 40 entries are there to be read behind the records the reader stops at.
+    std::istringstream in(after.substr(prefix.size() + damaged.size() + newer.size()));
+    NInstLog::SRecord record;
+    int count = 0;
+    while (NInstLog::ReadRecord(in, record)) {
+        EXPECT_EQ(record.text, After(count));
+        ++count;
+    }
+    EXPECT_EQ(count, 40);
+    EXPECT_EQ(m_log.unit->Read(u"LogFileUpdate"), CDateTime(kNow).FormatDate());
+}
+
 // The child prunes with a file-size limit below the new file's size, so the system kills it in
 // the middle of writing; the old log and the day's mark must be untouched.
 TEST_F(InstLogPruneTest, CrashWhileWritingLeavesTheOldLogIntact) {

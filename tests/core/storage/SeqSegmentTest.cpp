@@ -280,6 +280,51 @@ TEST_F(SeqSegmentTest, RemovingASegmentClosesItsReadersAndFreesItsSpace) {
     }));
 }
 
+// An empty segment is just its 18-byte header, and freed blocks up to 18 bytes apart are merged:
+// freeing the subsets on both sides must still leave the segment out of the free list, or the next
+// subsets are written over it.
+TEST_F(SeqSegmentTest, AnEmptySegmentBetweenTwoRemovedSubsetsIsNeverWrittenOver) {
+    CBlobItem before(5, Pattern(500, 5));
+    ASSERT_TRUE(m_file->WriteSubset(before));
+    {
+        auto writer = Writer();
+        ASSERT_TRUE(writer->IsOpen());
+        ASSERT_EQ(writer->GetSubsetType(), 3100);
+        writer->Close(CSeqFileSegment::REASON_NORMAL);
+    }
+    CBlobItem after(6, Pattern(700, 6));
+    ASSERT_TRUE(m_file->WriteSubset(after));
+    ASSERT_TRUE(m_file->Commit());
+    const SDirectoryEntry segment = m_file->GetDirectory()->FindEntry(3100);
+    ASSERT_EQ(segment.length, 18u);
+    ASSERT_EQ(m_file->GetDirectory()->GetEntryEnd(m_file->GetDirectory()->FindEntry(5)), segment.offset);
+    ASSERT_EQ(m_file->GetDirectory()->FindEntry(6).offset, segment.offset + 18);
+
+    m_file->RemoveSubset(5);
+    m_file->RemoveSubset(6);
+    ASSERT_TRUE(m_file->Commit());
+    for (const SFreeBlock& block : m_file->GetDirectory()->GetFreeList().GetBlocks())
+        EXPECT_FALSE(block.offset < segment.offset + 18 && segment.offset < block.End())
+            << "free block {" << block.offset << ", " << block.length << "} over the segment at "
+            << segment.offset;
+
+    for (WORD type = 7; type < 10; ++type) {
+        CBlobItem big(type, Pattern(15000, type));
+        ASSERT_TRUE(m_file->WriteSubset(big));
+    }
+    ASSERT_TRUE(m_file->Commit());
+    m_file.reset();
+
+    auto reader = Open("seq.smp", 1);
+    ASSERT_TRUE(reader->IsValid());
+    ASSERT_FALSE(reader->IsDamaged());
+    auto empty = reader->OpenReadSegment(nullptr, 3100, false);
+    EXPECT_TRUE(empty->IsOpen());
+    EXPECT_EQ(empty->GetDataLength(), 0u);
+    for (WORD type = 7; type < 10; ++type)
+        EXPECT_EQ(ReadBack(*reader, type), Pattern(15000, type)) << type;
+}
+
 TEST_F(SeqSegmentTest, StreamBuffersCarryDataBothWays) {
     WORD type = 0;
     std::string written;

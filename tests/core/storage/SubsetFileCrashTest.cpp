@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -317,6 +318,66 @@ TEST_F(SubsetFileCrashTest, AGrowingSubsetNeverLosesBothVersions) {
     });
 }
 
+// The first save of a new file, stopped at each of its steps (with the file as it stood at that
+// moment, and with that step's write torn): there is no file, or one that opens and holds nothing
+// yet or the whole save.
+TEST_F(SubsetFileCrashTest, AFirstSaveStoppedAnywhereLeavesNoFileOrOneThatOpens) {
+    const std::string path = PathOf("first.smp");
+    const auto save = [](CSubsetFile& f) {
+        Write(f, 5, 3000, 1);
+        Write(f, 6, 20000, 2);
+        SetDescription(f, "first");
+        f.Commit();
+    };
+    std::size_t steps = 0;
+    {
+        auto file = Open("first.smp", 2);
+        ASSERT_TRUE(file->IsValid());
+        file->SetIoHook([&](const SSubsetFileIo&) {
+            ++steps;
+            return true;
+        });
+        save(*file);
+    }
+    const SDocument whole = DocumentOf("first.smp");
+    ASSERT_EQ(whole.subsets.size(), 2u);
+    ASSERT_GT(steps, 2u);
+
+    const auto check = [&](const std::optional<std::string>& image, const std::string& what) {
+        if (!image)
+            return;
+        SDocument found;
+        ASSERT_TRUE(ReadDocument(*image, found)) << what << ": the file does not open";
+        EXPECT_TRUE(found == SDocument{} || found == whole) << what << ": part of a save";
+    };
+    for (std::size_t stop = 0; stop < steps; ++stop) {
+        std::filesystem::remove(path);
+        std::optional<std::string> atStop;
+        std::optional<std::string> torn;
+        {
+            auto file = Open("first.smp", 2);
+            std::size_t step = 0;
+            file->SetIoHook([&](const SSubsetFileIo& io) {
+                if (step++ != stop)
+                    return step <= stop;
+                if (std::filesystem::exists(path)) {
+                    atStop = ReadAll(path);
+                    torn = atStop;
+                    if (io.kind == SSubsetFileIo::WRITE)
+                        Overlay(*torn, io.offset, TornPart(io));
+                }
+                return false;
+            });
+            save(*file);
+        }
+        const std::string where = "step " + std::to_string(stop) + " of " + std::to_string(steps);
+        check(atStop, where + " as it stopped");
+        check(torn, where + " torn");
+        check(std::filesystem::exists(path) ? std::optional<std::string>(ReadAll(path)) : std::nullopt,
+              where + " after closing");
+    }
+}
+
 TEST_F(SubsetFileCrashTest, ManySavesKeepTheFileBounded) {
     {
         auto file = Open("long.smp", 2);
@@ -443,6 +504,49 @@ TEST_F(SubsetFileCrashTest, RandomKillsOfAWriterLeaveOneWholeSave) {
     }
     // The kills fell at many different points, not all before the first save.
     EXPECT_GT(seen.size(), 10u);
+}
+
+// A child process that makes one new file after another is killed at random moments: each time the
+// file is missing or opens.
+TEST_F(SubsetFileCrashTest, AKilledFirstSaveLeavesNoFileOrOneThatOpens) {
+    const std::string path = PathOf("fresh.smp");
+    const CFileSpec spec = Spec("fresh.smp");
+    const CHubKey key = KeyOf("fresh.smp");
+    std::mt19937 random(62);
+    int opened = 0;
+    for (int kill = 0; kill < 60; ++kill) {
+        std::filesystem::remove(path);
+        int ready[2] = {-1, -1};
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            const char go = 'g';
+            if (::write(ready[1], &go, 1) != 1)
+                ::_exit(1);
+            for (int g = 0;; ++g) {
+                std::filesystem::remove(path);
+                auto file = std::make_unique<CSubsetFile>(nullptr, spec, key, 2);
+                SaveGeneration(*file, g);
+            }
+        }
+        ::close(ready[1]);
+        char go = 0;
+        if (::read(ready[0], &go, 1) == 1)
+            usleep(static_cast<useconds_t>(random() % 20000));
+        ::kill(child, SIGKILL);
+        ::close(ready[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!std::filesystem::exists(path))
+            continue;
+        auto file = Open("fresh.smp", 1);
+        ASSERT_TRUE(file->IsValid()) << "kill " << kill << ": error " << file->GetLastError();
+        ASSERT_FALSE(file->IsDamaged()) << "kill " << kill;
+        ++opened;
+    }
+    EXPECT_GT(opened, 0);
 }
 
 } // namespace

@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
 
 using namespace NSubsetFileTest;
 
 namespace {
+
+constexpr unsigned kSeededSavesSeed = 62;
 
 class SubsetFileTest : public CSubsetFileTestBase {
 protected:
@@ -593,6 +596,127 @@ TEST_F(SubsetFileTest, AFreeListTheWriterWouldRefuseIsRepairedOnReading) {
         EXPECT_EQ(ReadBack(*reader, 6), "after") << capacity;
         EXPECT_EQ(ReadBack(*reader, 5), std::string(300, 'k')) << capacity;
     }
+}
+
+// A hand-made file (directory at 32 with a 50-record free list) whose segments lie one after the
+// other; those marked free are left out of the directory and listed in its free list instead.
+struct SLaidOut {
+    SHandMadeSubset subset;
+    bool free;
+};
+
+std::string FileWithFreeBlocks(const std::vector<SLaidOut>& layout) {
+    std::vector<SHandMadeSubset> subsets;
+    for (const SLaidOut& part : layout)
+        subsets.push_back(part.subset);
+    std::string file = HandMadeFile(subsets);
+    std::string entries;
+    std::vector<SFreeBlock> blocks;
+    DWORD at = static_cast<DWORD>(kFirstSubsetAt);
+    WORD count = 0;
+    for (const SLaidOut& part : layout) {
+        const DWORD length = static_cast<DWORD>(part.subset.body.size());
+        if (part.free) {
+            blocks.push_back({at, 18 + length});
+        } else {
+            std::ostringstream os(std::ios::binary);
+            NStream::Write(os, part.subset.type);
+            NStream::Write(os, at);
+            NStream::Write(os, length);
+            entries += os.str();
+            ++count;
+        }
+        at += 18 + length;
+    }
+    entries.resize(1410 * 10, '\0');
+    file.replace(kEntriesAt, entries.size(), entries);
+    PutU16(file, kEntriesAt - 2, count);
+    std::ostringstream list(std::ios::binary);
+    NStream::Write(list, WORD{50});
+    NStream::Write(list, static_cast<WORD>(blocks.size() + 2));
+    NStream::Write(list, DWORD{0xFFFFFFFF});
+    NStream::Write(list, DWORD{0});
+    for (const SFreeBlock& block : blocks) {
+        NStream::Write(list, block.offset);
+        NStream::Write(list, block.length);
+    }
+    NStream::Write(list, DWORD{0x7FFFFFFF});
+    NStream::Write(list, DWORD{0});
+    std::string records = list.str();
+    records.resize(4 + 8 * 50, '\0');
+    file.replace(kFreeListAt + 1, records.size(), records);
+    return file;
+}
+
+// The directory's size follows its free list's capacity. Here the list the commit measures holds 47
+// blocks (capacity 50): 45 small ones, the old directory's place, and one that joins the old places
+// of subsets 5 and 6 across a free block of exactly the directory's size. Taking that block for the
+// new directory parts the two again: 48 blocks, capacity 100, and the directory grows by 400 bytes
+// after it was measured.
+TEST_F(SubsetFileTest, ASaveAtTheFreeListCapacityBoundarySucceeds) {
+    const std::size_t directorySegment = 18 + kDirectoryLength;
+    std::vector<SLaidOut> layout{{{10, BlobImage(10, std::string(100, 'k'))}, false}};
+    for (WORD i = 0; i < 45; ++i) {
+        layout.push_back({{static_cast<WORD>(200 + i), BlobImage(200, std::string(200, 'f'))}, true});
+        layout.push_back({{static_cast<WORD>(11 + i), BlobImage(11, std::string(100, 'k'))}, false});
+    }
+    layout.push_back({{5, BlobImage(5, std::string(300, '5'))}, false});
+    layout.push_back({{199, BlobImage(199, std::string(directorySegment - 18 - 5, 'f'))}, true});
+    layout.push_back({{6, BlobImage(6, std::string(300, '6'))}, false});
+    WriteAll(PathOf("boundary.smp"), FileWithFreeBlocks(layout));
+    {
+        auto file = Open("boundary.smp", 4);
+        ASSERT_TRUE(file->IsValid());
+        ASSERT_FALSE(file->IsDamaged());
+        ASSERT_EQ(file->GetDirectory()->GetFreeList().GetBlocks().size(), 46u);
+        ASSERT_EQ(file->GetDirectory()->GetFreeList().GetCapacity(), 50);
+        CBlobItem five(5, std::string(20000, 'F')), six(6, std::string(20000, 'S'));
+        ASSERT_TRUE(file->WriteSubset(five));
+        ASSERT_TRUE(file->WriteSubset(six));
+        EXPECT_TRUE(file->Commit());
+        EXPECT_EQ(file->GetLastError(), 0);
+        EXPECT_EQ(file->GetDirectory()->GetFreeList().GetCapacity(), 100);
+    }
+    auto reader = Open("boundary.smp", 1);
+    ASSERT_TRUE(reader->IsValid());
+    ASSERT_FALSE(reader->IsDamaged());
+    EXPECT_EQ(ReadBack(*reader, 5), std::string(20000, 'F'));
+    EXPECT_EQ(ReadBack(*reader, 6), std::string(20000, 'S'));
+    for (WORD type = 10; type < 56; ++type)
+        EXPECT_EQ(ReadBack(*reader, type), std::string(100, 'k')) << type;
+}
+
+// Saves of subsets that come, go, grow and shrink: the free list's block count wanders across the
+// capacity steps, and no save may fail or leave an error behind.
+TEST_F(SubsetFileTest, FiveThousandSeededSavesSucceed) {
+    std::map<WORD, std::string> expected;
+    {
+        auto file = Open("loop.smp", 2);
+        std::mt19937 random(kSeededSavesSeed);
+        for (int save = 0; save < 5000; ++save) {
+            const int changes = 1 + static_cast<int>(random() % 4);
+            for (int change = 0; change < changes; ++change) {
+                const WORD type = static_cast<WORD>(5 + random() % 60);
+                if (random() % 3 == 0) {
+                    file->RemoveSubset(type);
+                    expected.erase(type);
+                    continue;
+                }
+                std::string payload = std::to_string(save) + ":";
+                payload.resize(payload.size() + random() % 1500, static_cast<char>('a' + type % 26));
+                CBlobItem item(type, payload);
+                ASSERT_TRUE(file->WriteSubset(item)) << "save " << save;
+                expected[type] = payload;
+            }
+            ASSERT_TRUE(file->Commit()) << "save " << save;
+            ASSERT_EQ(file->GetLastError(), 0) << "save " << save;
+        }
+    }
+    auto reader = Open("loop.smp", 1);
+    ASSERT_TRUE(reader->IsValid());
+    EXPECT_EQ(reader->GetSubsetTypes().size(), expected.size() + 1); // and the attributes
+    for (const auto& [type, payload] : expected)
+        EXPECT_EQ(ReadBack(*reader, type), payload) << type;
 }
 
 TEST_F(SubsetFileTest, ASecondWriterGetsTheFileReadOnly) {

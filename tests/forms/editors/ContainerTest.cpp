@@ -348,6 +348,30 @@ TEST_F(ContainerTest, CloseForReleaseKeepsTheFrameWhenTheSaveFails) {
     EXPECT_EQ(ReadFromDisk("a.smp", kSample), "old");
 }
 
+// The data goes to the file first; the commit after it, which makes the save the document on the
+// disk, fails as a full disk would: the save fails and says so, and the document stays modified.
+TEST_F(ContainerTest, ACommitThatFailsFailsTheSaveAndIsTold) {
+    CContainer* container = OpenSample();
+    ASSERT_NE(container, nullptr);
+    Edit(*doc->editor, IDC_TEST_VIEW_FIRST, u"new");
+    CSubsetFile* file = doc->GetSubsetFile();
+    ASSERT_NE(file, nullptr);
+    file->SetIoHook([](const SSubsetFileIo& io) { return io.kind != SSubsetFileIo::SYNC; });
+    answers.shown.clear();
+
+    EXPECT_EQ(container->Save(false), 0);
+    EXPECT_TRUE(container->IsModified());
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_NE(answers.shown[0].second.Find(Spec("a.smp").GetDisplayPath()), -1);
+    EXPECT_EQ(log.saved, 0);
+
+    // Once the disk takes it again, the next save writes the edit.
+    file->SetIoHook({});
+    EXPECT_EQ(container->Save(false), 1);
+    EXPECT_FALSE(container->IsModified());
+    EXPECT_EQ(ReadFromDisk("a.smp", kSample), "new");
+}
+
 int TitleWidth(CContainer& container) {
     CClientDC dc(&container);
     return dc.GetTextExtent(container.GetWindowText()).cx;

@@ -2,6 +2,7 @@
 #include "RunsTestSupport.h"
 
 #include "core/data/ReportDest.h"
+#include "core/storage/SubsetFile.h"
 #include "instrument/InstConfigT410.h"
 #include "reduction/prepared/SamplePreparedData.h"
 #include "reduction/prepared/T2PreparedData.h"
@@ -158,6 +159,56 @@ TEST_F(AnalysisStateTest, PointsOfABlockGoIntoEachSampleAndAreSavedAtOnce) {
     // The next batch of the same block appends after them.
     ASSERT_TRUE(Deliver(run, MakeBlock(0, 8, records), 8));
     EXPECT_EQ(Reopen("a.smp")->GetT2CollectedData()->GetIntrusionData().GetPointCount(), 9);
+}
+
+// The disk refuses the saves of port 1's sample for a while: the failure is told once, in the
+// event log and as a message, the points stay in the sample, and the next save that works writes
+// them all.
+TEST_F(AnalysisStateTest, AFailedSaveIsToldOnceAndItsPointsGoOutWithTheNextSave) {
+    MakeSample("a.smp");
+    MakeSample("b.smp");
+    CLPAnalysisWizardType type(0, unit);
+    CAnalysisState& run = Start(type, {"a.smp", "b.smp"});
+    CSubsetFile* file = type.GetSamplesData()->GetSample(0)->GetSubsetFile();
+    ASSERT_NE(file, nullptr);
+    file->SetIoHook([](const SSubsetFileIo&) { return false; });
+    messages.shown.clear();
+    eventLog.entries.clear();
+
+    std::vector<std::vector<float>> records;
+    for (int i = 0; i < 10; ++i)
+        records.push_back(LPRecord(1.0f + i, 0.5f * i, 2.0f + i, 0.25f * i));
+    ASSERT_TRUE(Deliver(run, MakeBlock(0, 8, {records.begin(), records.begin() + 5}), 0));
+    ASSERT_TRUE(Deliver(run, MakeBlock(0, 8, records), 5));
+
+    const auto told = [&](const CStr& text) {
+        return CStr(FormatFromResource(NRunStrings::kEventSaveFailed) % Text("a.smp") % Text("1") % text);
+    };
+    const CStr expected = told(FileErrorText(EIO));
+    int inLog = 0;
+    for (const auto& [category, text] : eventLog.entries)
+        inLog += category == 0 && text == expected ? 1 : 0;
+    EXPECT_EQ(inLog, 1);
+    int shown = 0;
+    for (const auto& [kind, text] : messages.shown)
+        shown += text == expected ? 1 : 0;
+    EXPECT_EQ(shown, 1);
+    // Port 2's sample was saved as usual; port 1's file still has none of the points.
+    EXPECT_EQ(Reopen("b.smp")->GetT2CollectedData()->GetIntrusionData().GetPointCount(), 10);
+    EXPECT_EQ(Reopen("a.smp")->GetT2CollectedData()->GetIntrusionData().GetPointCount(), 0);
+    EXPECT_EQ(type.GetSamplesData()->GetT2Sample(0)->GetT2CollectedData()->GetIntrusionData().GetPointCount(),
+              10);
+
+    file->SetIoHook({});
+    records.push_back(LPRecord(11, 5.5f, 12, 2.75f));
+    ASSERT_TRUE(Deliver(run, MakeBlock(0, 8, records), 10));
+    auto a = Reopen("a.smp");
+    const CIntrusionData& points = a->GetT2CollectedData()->GetIntrusionData();
+    ASSERT_EQ(points.GetPointCount(), 11);
+    double raw[2] = {};
+    ASSERT_TRUE(points.GetRawPoint(10, raw));
+    EXPECT_DOUBLE_EQ(raw[0], 11.0);
+    EXPECT_EQ(eventLog.entries.size(), 1u);
 }
 
 TEST_F(AnalysisStateTest, MalformedBlocksAreDroppedAndLogged) {
