@@ -2,6 +2,7 @@
 
 #include "core/data/ByteStream.h"
 #include "core/data/FieldArchive.h"
+#include "core/units/NumberFormat.h"
 #include "sample/measured/T2PenetrometerProp.h"
 
 #include <cmath>
@@ -14,10 +15,22 @@ constexpr double kReadingToVolume = -0.001;
 constexpr double kHysteresisRatio = 0.005;
 constexpr double kHysteresisUnits = 10.0;
 
-// A value that shows as 0 in its own format stands for "not set"; dividing by it would ruin every
-// point, so 1 takes its place.
+// A value that shows as 0 in its own edit format stands for "not set"; dividing by it would ruin
+// every point, so 1 takes its place. Decided on the number, not on its text: the reduction asks
+// for every head-corrected point it reads, and formatting twice per point made it eight times
+// slower. The edit text of a fixed format shows 0 exactly when the display value rounds to 0 at
+// its decimals; an exponent format shows 0 only for 0.
 template <class T> bool ShowsAsZero(const T& descriptor) {
-    return descriptor.FormatForEdit() == descriptor.GetFormatter().FormatEdit(0.0);
+    const auto& formatter = descriptor.GetFormatter();
+    const double display = formatter.ToDisplay(descriptor.GetValue());
+    if (!(std::fabs(display) < 1.0))
+        return false;
+    const SNumberFormat format = formatter.ResolveEditFormat(display);
+    if (format.mode == NUMBER_EXPONENT)
+        return display == 0.0;
+    if (format.mode != NUMBER_FIXED)
+        return descriptor.FormatForEdit() == formatter.FormatEdit(0.0);
+    return std::fabs(display) < 0.5 * std::pow(10.0, -format.precision);
 }
 
 template <class T> double NonZeroOrOne(const T& descriptor) {
