@@ -8,6 +8,7 @@
 #include "link/DT2Pressure.h"
 #include "reduction/prepared/PreparedSource.h"
 #include "reduction/prepared/T2PreparedData.h"
+#include "reportsys/model/ReportTableData.h"
 #include "sample/conditions/SampleDescriptors.h"
 
 namespace {
