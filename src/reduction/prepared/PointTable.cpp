@@ -36,10 +36,9 @@ DWORD CT2PreparedData::BuildPointTable(double a, double b) {
     const CIntrusionData& table = *m_source.points;
     const CT2PenetrometerProp& pen = *m_source.penetrometer;
     // Each corrected pressure is read several times by the scans below; it is computed once.
-    std::vector<double> pressures(table.GetPointCount());
+    const std::vector<double> pressures = table.GetPressures(pen);
     m_nonPositivePoints = 0;
     for (WORD i = 0; i < table.GetPointCount(); ++i) {
-        pressures[i] = table.GetPressure(i, pen);
         if (!table.IsExcluded(i) && !(pressures[i] > 0))
             ++m_nonPositivePoints;
     }
