@@ -35,13 +35,19 @@ public:
     // Appends a data set (intrusion for an even set number) of points without head correction.
     void AddSet(const std::vector<SPoint>& set) {
         points.AddMarker(points.GetPointCount());
+        AddPoints(set, false);
+    }
+
+    // Appends points to the last data set; head-corrected ones as a high-pressure run records
+    // them (their pressure then gains (1 - volume / stem) x head).
+    void AddPoints(const std::vector<SPoint>& set, bool headCorrected) {
         for (const SPoint& p : set) {
             const double reading = CIntrusionData::ReadingFromVolume(p.volume, pen);
             const std::uint32_t ms = static_cast<std::uint32_t>(points.GetPointCount()) * 60000u;
             if (p.excluded)
                 points.AddExcludedPoint(points.GetPointCount(), p.pressure, reading, ms);
             else
-                points.AddPoint(points.GetPointCount(), p.pressure, reading, ms, false);
+                points.AddPoint(points.GetPointCount(), p.pressure, reading, ms, headCorrected);
         }
     }
 

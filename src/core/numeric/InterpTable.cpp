@@ -147,15 +147,61 @@ void CInterpTable::EnsureSlopes() const {
         m[1] = m[2];
         m[0] = m[2];
     }
+    CNumArray& r = m_r;
+    r.SetCount(n + 4);
+    for (std::uint32_t k = 0; k < n + 4; ++k)
+        r[k] = SegmentRounding(k);
     for (std::uint32_t i = 0; i < n; ++i) {
-        const double w1 = std::fabs(m[i + 3] - m[i + 2]);
-        const double w2 = std::fabs(m[i + 1] - m[i]);
+        double w1 = std::fabs(m[i + 3] - m[i + 2]);
+        double w2 = std::fabs(m[i + 1] - m[i]);
+        // Slopes equal within their rounding weigh as equal.
+        if (w1 <= r[i + 3] + r[i + 2])
+            w1 = 0;
+        if (w2 <= r[i + 1] + r[i])
+            w2 = 0;
         if (w1 + w2 == 0)
             m_t[i] = (m[i + 1] + m[i + 2]) / 2;
         else
             m_t[i] = (w1 * m[i + 1] + w2 * m[i + 2]) / (w1 + w2);
     }
     m_slopesReady = true;
+}
+
+void CInterpTable::SetRounding(double relative, const CNumArray& pointRounding) {
+    m_relativeRounding = relative;
+    m_pointRounding = pointRounding;
+    DropSlopes();
+}
+
+// A slope (y1 - y0) / (x1 - x0) is off by up to the rounding of both y, plus the slope times the
+// rounding of both x, over the width. The extrapolated left slopes carry that of the slopes
+// they are made of; the right ones repeat the last.
+double CInterpTable::SegmentRounding(std::uint32_t k) const {
+    const std::uint32_t n = m_x.GetCount();
+    if (n < 2 || (m_relativeRounding == 0 && m_pointRounding.GetCount() == 0))
+        return 0.0;
+    if (k < 2) {
+        const double r2 = SegmentRounding(2);
+        const double r3 = n > 2 ? SegmentRounding(3) : r2;
+        const double r1 = n > 2 ? 2 * r2 + r3 : r2;
+        return k == 1 ? r1 : (n > 2 ? 2 * r1 + r2 : r2);
+    }
+    const std::uint32_t i = std::min(k - 2, n - 2);
+    const double h = m_x[i + 1] - m_x[i];
+    const double slope = (m_y[i + 1] - m_y[i]) / h;
+    double rounding = m_relativeRounding * ((std::fabs(m_y[i]) + std::fabs(m_y[i + 1])) +
+                                            std::fabs(slope) * (std::fabs(m_x[i]) + std::fabs(m_x[i + 1])));
+    if (i + 1 < m_pointRounding.GetCount())
+        rounding += m_pointRounding[i] + m_pointRounding[i + 1];
+    return rounding / h;
+}
+
+double CInterpTable::GetSlopeRounding(std::uint32_t i) const {
+    const std::uint32_t n = m_x.GetCount();
+    if (n < 2 || i >= n)
+        return 0.0;
+    EnsureSlopes();
+    return std::max(m_r[i + 1], m_r[i + 2]);
 }
 
 double CInterpTable::AkimaValue(std::uint32_t i, double x) const {

@@ -29,6 +29,16 @@ public:
     // in that order, so x ascends.
     void SetEnvelopeBackward(const CNumArray& x, const CNumArray& y);
 
+    // How precisely the stored values are known: x and y to `relative` of their size (for values
+    // that were single precision, its epsilon), and y of point i besides to pointRounding[i]
+    // (absolute; may be empty). Segment slopes that differ by no more than their rounding count
+    // as equal when the Akima node slopes are weighted, so data that are exactly piecewise
+    // linear give the flat (0/0) case there and not a weight made of rounding noise. Without
+    // rounding (the default) only exactly equal slopes count as equal.
+    void SetRounding(double relative, const CNumArray& pointRounding = CNumArray());
+    // How far the Akima node slope at knot i may be off by the rounding of the values.
+    double GetSlopeRounding(std::uint32_t i) const;
+
     std::uint32_t GetCount() const { return m_x.GetCount(); }
     const CNumArray& GetX() const { return m_x; }
     const CNumArray& GetY() const { return m_y; }
@@ -44,13 +54,20 @@ private:
     double AkimaDerivative(std::uint32_t i, double x) const;
     bool FindZeroOfDerivative(std::uint32_t i, double start, double& root) const;
 
+    // The rounding of segment slope k of m_m (same offset).
+    double SegmentRounding(std::uint32_t k) const;
+
     int m_mode = 0;
     CNumArray m_x;
     CNumArray m_y;
+    double m_relativeRounding = 0;
+    CNumArray m_pointRounding;
     // Caches filled by the const evaluation functions.
     mutable std::uint32_t m_segment = 0;
     mutable bool m_slopesReady = false;
     // Segment slopes with an offset of 2 (n + 4 values) and node slopes (n values).
     mutable CNumArray m_m;
     mutable CNumArray m_t;
+    // The rounding of each segment slope, offset as m_m.
+    mutable CNumArray m_r;
 };

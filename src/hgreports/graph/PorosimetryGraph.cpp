@@ -532,9 +532,9 @@ void CPorosimetryGraph::AddImportedCurves(const CT2PreparedData& data, CReportGr
     }
 }
 
-CReportDataItemBase* CPorosimetryGraph::Generate(WORD /*page*/, CT2PreparedData& data,
-                                                 CReportTypeData* reportType, CReportModel* model,
-                                                 CReportDataItemBase* anchor) {
+CReportDataItemBase* CPorosimetryGraph::OnGenerate(WORD /*page*/, CT2PreparedData& data,
+                                                   CReportTypeData* reportType, CReportModel* model,
+                                                   CReportDataItemBase* anchor) {
     if (const CStr status = data.GetStatusMessage(); !status.IsEmpty()) {
         AddError(status);
         return DoError(reportType, model, anchor);

@@ -44,8 +44,8 @@ public:
     int GetInteractiveEditorCount() const override { return m_isMain ? 1 : 0; }
     CStr GetInteractiveEditorName(int index) const override;
     void UpdateTitle() override;
-    CReportDataItemBase* Generate(WORD page, CT2PreparedData& data, CReportTypeData* reportType,
-                                  CReportModel* model, CReportDataItemBase* anchor) override;
+    CReportDataItemBase* OnGenerate(WORD page, CT2PreparedData& data, CReportTypeData* reportType,
+                                    CReportModel* model, CReportDataItemBase* anchor) override;
     CReportDataItemBase* AppendSettingsReport(CReportTypeData* reportType, CReportModel* model,
                                               BYTE exportFlag, CReportDataItemBase* anchor) override;
 

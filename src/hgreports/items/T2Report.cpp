@@ -7,6 +7,8 @@
 #include "hgreports/items/ReportItemIds.h"
 #include "link/DT2Pressure.h"
 #include "reduction/prepared/PreparedSource.h"
+#include "reduction/prepared/T2PreparedData.h"
+#include "reportsys/model/ReportTableData.h"
 #include "sample/conditions/SampleDescriptors.h"
 
 namespace {
@@ -54,13 +56,40 @@ void CT2Report::Reset() {
     m_rangeKind = RANGE_KIND_PRESSURE;
 }
 
-bool CT2Report::Calculate(CT2PreparedData& /*data*/) {
+bool CT2Report::Calculate(CT2PreparedData& data) {
+    BeginCalculation();
+    const bool calculated = OnCalculate(data);
+    EndCalculation();
+    return calculated;
+}
+
+bool CT2Report::CalculateForReport(CT2Sample& sample, CT2PreparedData& data) {
+    BeginCalculation();
+    const bool calculated = OnCalculateForReport(sample, data);
+    EndCalculation();
+    return calculated;
+}
+
+CReportDataItemBase* CT2Report::Generate(WORD page, CT2PreparedData& data, CReportTypeData* reportType,
+                                         CReportModel* model, CReportDataItemBase* anchor) {
+    BeginGeneration();
+    CReportDataItemBase* last = OnGenerate(page, data, reportType, model, anchor);
+    // Added after the item's own errors, so that its "only when the list is empty" rules still see
+    // its own list; it follows the item's output in a table of its own.
+    const CStr warning = ShowsDataWarnings() ? data.GetNonPositivePointsWarning() : CStr();
+    if (warning.IsEmpty() || !AddError(warning))
+        return last;
+    CReportDataItemBase* table = DoMessageTable(reportType, model, last ? last : anchor, {warning});
+    return table ? table : last;
+}
+
+bool CT2Report::OnCalculate(CT2PreparedData& /*data*/) {
     return true;
 }
 
-CReportDataItemBase* CT2Report::Generate(WORD /*page*/, CT2PreparedData& /*data*/,
-                                         CReportTypeData* /*reportType*/, CReportModel* /*model*/,
-                                         CReportDataItemBase* /*anchor*/) {
+CReportDataItemBase* CT2Report::OnGenerate(WORD /*page*/, CT2PreparedData& /*data*/,
+                                           CReportTypeData* /*reportType*/, CReportModel* /*model*/,
+                                           CReportDataItemBase* /*anchor*/) {
     return nullptr;
 }
 

@@ -36,13 +36,17 @@ public:
     // Off, the ranges at their formatters' limits, range kind 0. Suffix and overlay flag stay.
     void Reset() override;
 
-    // Per item; the defaults compute nothing and add nothing.
-    virtual bool Calculate(CT2PreparedData& data);
+    // The item's results from prepared data, with a fresh error list (the item's OnCalculate).
+    bool Calculate(CT2PreparedData& data);
     // The sample's report calls this once per item: Calculate, except for items that start their
     // own work from the sample (the user-defined report type).
-    virtual bool CalculateForReport(CT2Sample& /*sample*/, CT2PreparedData& data) { return Calculate(data); }
-    virtual CReportDataItemBase* Generate(WORD page, CT2PreparedData& data, CReportTypeData* reportType,
-                                          CReportModel* model, CReportDataItemBase* anchor);
+    bool CalculateForReport(CT2Sample& sample, CT2PreparedData& data);
+    // One page of the item's output after anchor (the item's OnGenerate); answers the last item
+    // added. The page starts with the errors of the last calculation only. When the point table
+    // left out points without a positive pressure, the page lists that warning once, in a table
+    // after the item's output.
+    CReportDataItemBase* Generate(WORD page, CT2PreparedData& data, CReportTypeData* reportType,
+                                  CReportModel* model, CReportDataItemBase* anchor);
     virtual bool OpenInteractiveEditor(CWnd* parent, Hub* hub, CT2Sample* sample, int index);
     virtual void UpdateTitle() {}
     virtual void SetFlag(WORD flag) { m_overlayFlag = flag; }
@@ -84,6 +88,11 @@ public:
     // The range the prepared data are reduced over when this item is their range source.
     SGraphRange GetGraphRange() const;
 
+    // Whether the item's pages list the prepared data's warnings: not for items that report
+    // settings or the log rather than data, nor for an item that is part of another one's page.
+    bool ShowsDataWarnings() const { return m_showsDataWarnings; }
+    void SetShowsDataWarnings(bool shows) { m_showsDataWarnings = shows; }
+
     const CStr& GetNumberingSuffix() const { return m_suffix; }
     void SetNumberingSuffix(const CStr& suffix) { m_suffix = suffix; }
     WORD GetFlag() const { return m_overlayFlag; }
@@ -93,6 +102,15 @@ public:
     bool EditPressureRange(CMMBaseView* host);
     bool RunPressureRangeDialog(CMMBaseView* host, TFormattedNumeric<double>& minimum,
                                 TFormattedNumeric<double>& maximum);
+
+protected:
+    // Per item; the defaults compute nothing and add nothing.
+    virtual bool OnCalculate(CT2PreparedData& data);
+    virtual bool OnCalculateForReport(CT2Sample& /*sample*/, CT2PreparedData& data) {
+        return OnCalculate(data);
+    }
+    virtual CReportDataItemBase* OnGenerate(WORD page, CT2PreparedData& data, CReportTypeData* reportType,
+                                            CReportModel* model, CReportDataItemBase* anchor);
 
 private:
     TFormattedNumeric<double> m_pressureMin;
@@ -104,4 +122,5 @@ private:
     WORD m_rangeKind = RANGE_KIND_PRESSURE;
     CStr m_suffix;
     WORD m_overlayFlag = 1;
+    bool m_showsDataWarnings = true;
 };

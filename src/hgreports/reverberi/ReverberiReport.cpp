@@ -230,7 +230,7 @@ WORD CReverberiReport::WriteBody(std::ostream& os) {
 
 // ---- Calculation ----
 
-bool CReverberiReport::Calculate(CT2PreparedData& data) {
+bool CReverberiReport::OnCalculate(CT2PreparedData& data) {
     const int n = data.GetDataSetCount();
     const int cycles = n > 0 ? (n - 1) / 2 : 0;
     // At least three intrusions: two pairs of tables make one result.
@@ -300,9 +300,9 @@ void CReverberiReport::ApplyPreset(int /*value*/) {
     EnableAllOutputs();
 }
 
-CReportDataItemBase* CReverberiReport::Generate(WORD page, CT2PreparedData& /*data*/,
-                                                CReportTypeData* reportType, CReportModel* model,
-                                                CReportDataItemBase* anchor) {
+CReportDataItemBase* CReverberiReport::OnGenerate(WORD page, CT2PreparedData& /*data*/,
+                                                  CReportTypeData* reportType, CReportModel* model,
+                                                  CReportDataItemBase* anchor) {
     if (m_results.empty()) {
         if (GetErrors().empty())
             AddErrorId(IDS_REVERBERI_NO_RESULTS);

@@ -28,9 +28,9 @@ public:
     std::size_t GetSize() const override;
     BYTE GetVersion() const override { return 2; }
 
-    bool Calculate(CT2PreparedData& data) override;
-    CReportDataItemBase* Generate(WORD page, CT2PreparedData& data, CReportTypeData* reportType,
-                                  CReportModel* model, CReportDataItemBase* anchor) override;
+    bool OnCalculate(CT2PreparedData& data) override;
+    CReportDataItemBase* OnGenerate(WORD page, CT2PreparedData& data, CReportTypeData* reportType,
+                                    CReportModel* model, CReportDataItemBase* anchor) override;
     bool OpenInteractiveEditor(CWnd* parent, Hub* hub, CT2Sample* sample, int index) override;
     bool HasEditor() const override { return true; }
     int GetOutputCount() const override;

@@ -111,6 +111,10 @@ CPorosimetrySummary::CPorosimetrySummary()
                                                         CHGSummaryPorosimetryTable(TABULAR_PERCENT)} {
     SetName(CStr(IDS_SUMMARY_NAME));
     SetTitle(CStr(IDS_SUMMARY_NAME));
+    // The summary's page lists the data's warnings once, not again for its graph and tables.
+    graph.SetShowsDataWarnings(false);
+    for (CHGSummaryPorosimetryTable& table : intervalTables)
+        table.SetShowsDataWarnings(false);
     CPorosimetrySummary::Reset();
 }
 
@@ -197,16 +201,24 @@ void CPorosimetrySummary::SetStandardRows(bool densityRows) {
 
 // ---- Calculation ----
 
-bool CPorosimetrySummary::Calculate(CT2PreparedData& data) {
+bool CPorosimetrySummary::OnCalculate(CT2PreparedData& data) {
     return Calculate(nullptr, data, false);
 }
 
-bool CPorosimetrySummary::CalculateForReport(CT2Sample& sample, CT2PreparedData& data) {
+bool CPorosimetrySummary::OnCalculateForReport(CT2Sample& sample, CT2PreparedData& data) {
     return Calculate(&sample, data, false);
 }
 
 bool CPorosimetrySummary::Calculate(CT2Sample* sample, CT2PreparedData& data, bool force,
                                     ESummaryScope scope) {
+    BeginCalculation();
+    const bool calculated = CalculateValues(sample, data, force, scope);
+    EndCalculation();
+    return calculated;
+}
+
+bool CPorosimetrySummary::CalculateValues(CT2Sample* sample, CT2PreparedData& data, bool force,
+                                          ESummaryScope scope) {
     // Values a call may not reach again must not survive from an earlier sample or range.
     fractalDimension1 = fractalDimension2 = 0;
     linearCompressibility.SetValue(0);
@@ -462,9 +474,9 @@ CReportDataItemBase* CPorosimetrySummary::AddTitle(CReportTypeData* reportType,
     return text;
 }
 
-CReportDataItemBase* CPorosimetrySummary::Generate(WORD /*page*/, CT2PreparedData& data,
-                                                   CReportTypeData* reportType, CReportModel* model,
-                                                   CReportDataItemBase* anchor) {
+CReportDataItemBase* CPorosimetrySummary::OnGenerate(WORD /*page*/, CT2PreparedData& data,
+                                                     CReportTypeData* reportType, CReportModel* model,
+                                                     CReportDataItemBase* anchor) {
     anchor = AddTitle(reportType, anchor);
     if (AnyPhysicalRow()) {
         CSummaryTableBuilder table(reportType, anchor, CStr(IDS_SUMMARY_PHYSICAL), kLeft, kRight, model);

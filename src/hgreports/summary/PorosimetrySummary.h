@@ -65,13 +65,15 @@ public:
     bool HasEditor() const override { return true; }
     int GetOutputCount() const override { return 1; }
 
+    using CT2Report::Calculate;
     // The report list of the sample the data were prepared from gives the model items.
-    bool Calculate(CT2PreparedData& data) override;
-    bool CalculateForReport(CT2Sample& sample, CT2PreparedData& data) override;
+    bool OnCalculate(CT2PreparedData& data) override;
+    bool OnCalculateForReport(CT2Sample& sample, CT2PreparedData& data) override;
     // The physical properties from data, then the model results from the report list of the
     // sample (the data's own sample when none is given): false, with error 3070, when the list
     // lacks the pore-structure, Mayer-Stowe or fractal item. force computes every model value
-    // whatever the flags ask; so does an enabled user-defined report item.
+    // whatever the flags ask; so does an enabled user-defined report item. Starts with an empty
+    // error list, as every calculation does.
     bool Calculate(CT2Sample* sample, CT2PreparedData& data, bool force,
                    ESummaryScope scope = ESummaryScope::All);
     // The model calculation once the physical properties are set: copies of the list's model
@@ -82,8 +84,8 @@ public:
     bool NeedsMayerStowe() const;
     bool NeedsPoreStructure() const;
 
-    CReportDataItemBase* Generate(WORD page, CT2PreparedData& data, CReportTypeData* reportType,
-                                  CReportModel* model, CReportDataItemBase* anchor) override;
+    CReportDataItemBase* OnGenerate(WORD page, CT2PreparedData& data, CReportTypeData* reportType,
+                                    CReportModel* model, CReportDataItemBase* anchor) override;
     void AddPhysicalPropertyRows(const CT2PreparedData& data, CSummaryTableBuilder& table, bool force) const;
     CReportDataItemBase* AddPeakTable(const CT2PreparedData& data, CReportTypeData* reportType,
                                       CReportModel* model, CReportDataItemBase* anchor) const;
@@ -175,6 +177,7 @@ protected:
     WORD WriteBody(std::ostream& os) override;
 
 private:
+    bool CalculateValues(CT2Sample* sample, CT2PreparedData& data, bool force, ESummaryScope scope);
     void ResetResults();
     void CalculateFractalDimensions(const CFractalDimension& item, const SPreparedSource& source);
     void CalculateMayerStowe(const CMayerStoweReport& item, const SPreparedSource& source);

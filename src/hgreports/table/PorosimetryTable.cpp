@@ -225,9 +225,9 @@ WORD CPorosimetryTable::WriteBody(std::ostream& os) {
     return m_intervals.Write(os) != 0 && os ? 1 : 0;
 }
 
-CReportDataItemBase* CPorosimetryTable::Generate(WORD /*page*/, CT2PreparedData& data,
-                                                 CReportTypeData* reportType, CReportModel* model,
-                                                 CReportDataItemBase* anchor) {
+CReportDataItemBase* CPorosimetryTable::OnGenerate(WORD /*page*/, CT2PreparedData& data,
+                                                   CReportTypeData* reportType, CReportModel* model,
+                                                   CReportDataItemBase* anchor) {
     // Derived interval data belong to this generation only.
     std::unique_ptr<CT2PreparedData> derived;
     const CT2PreparedData* source = &data;

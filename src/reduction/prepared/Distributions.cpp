@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 double CT2PreparedData::WashburnOf(WORD set) const {
@@ -262,6 +263,11 @@ void CT2PreparedData::ComputeSummary() {
     }
 }
 
+namespace {
+// The relative precision of the numbers a row holds (single precision).
+constexpr double kRowRounding = std::numeric_limits<float>::epsilon();
+} // namespace
+
 void CT2PreparedData::ComputeThresholdPressure() {
     m_thresholdPressure = 0;
     const WORD n = GetPointCount(0);
@@ -273,16 +279,33 @@ void CT2PreparedData::ComputeThresholdPressure() {
         pressures[j] = Col(static_cast<WORD>(SetBegin(0) + j), COL_PRESSURE);
         volumes[j] = Col(static_cast<WORD>(SetBegin(0) + j), COL_CUMULATIVE_VOLUME);
     }
+    // The rows hold single-precision numbers: slopes of exactly piecewise-linear data agree only
+    // to that precision. Taken as they are, a linear stretch would make a slope table whose
+    // rounding noise has roots anywhere, and the threshold would land at one of them.
     CInterpTable t1(1);
     t1.SetEnvelopeForward(pressures, volumes);
+    t1.SetRounding(kRowRounding);
     const CNumArray& knots = t1.GetX();
     if (knots.GetCount() == 0)
         return;
-    CNumArray slopes(knots.GetCount());
-    for (std::uint32_t i = 0; i < knots.GetCount(); ++i)
+    const std::uint32_t count = knots.GetCount();
+    CNumArray slopes(count);
+    CNumArray slopeRounding(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
         slopes[i] = t1.GetSlope(knots[i]);
+        slopeRounding[i] = t1.GetSlopeRounding(i);
+    }
+    // A run of slopes equal within rounding is a flat stretch of the slope table: every slope of
+    // it takes the value of its first, so the table is exactly flat there.
+    for (std::uint32_t i = 1, first = 0; i < count; ++i) {
+        if (std::fabs(slopes[i] - slopes[first]) <= slopeRounding[i] + slopeRounding[first])
+            slopes[i] = slopes[first];
+        else
+            first = i;
+    }
     CInterpTable t2(1);
     t2.SetEnvelopeForward(knots, slopes);
+    t2.SetRounding(kRowRounding, slopeRounding);
     const double lastKnot = t2.GetX()[t2.GetCount() - 1];
     bool found = false;
     double best = 0;

@@ -35,7 +35,25 @@ DWORD CT2PreparedData::BuildPointTable(double a, double b) {
     m_compressibilityApplied = false;
     const CIntrusionData& table = *m_source.points;
     const CT2PenetrometerProp& pen = *m_source.penetrometer;
-    const auto P = [&](WORD i) { return table.GetPressure(i, pen); };
+    // Each corrected pressure is read several times by the scans below; it is computed once.
+    const std::vector<double> pressures = table.GetPressures(pen);
+    m_nonPositivePoints = 0;
+    for (WORD i = 0; i < table.GetPointCount(); ++i) {
+        if (!table.IsExcluded(i) && !(pressures[i] > 0))
+            ++m_nonPositivePoints;
+    }
+    const auto P = [&](WORD i) { return pressures[i]; };
+    // A point whose corrected pressure is not positive has no pore size: like an excluded point
+    // it gives no row and is passed over by the scans.
+    const auto leftOut = [&](WORD i) { return table.IsExcluded(i) || !(pressures[i] > 0); };
+    // The pressure a point is compared with: its predecessor's, passing over points without a
+    // positive pressure (the scan never goes back past the set's first used point).
+    const auto before = [&](WORD i) {
+        WORD k = static_cast<WORD>(i - 1);
+        while (k > 0 && !(pressures[k] > 0))
+            --k;
+        return pressures[k];
+    };
 
     for (WORD s = 0; s < table.GetMarkerCount(); ++s) {
         const bool rising = s % 2 == 0;
@@ -45,12 +63,12 @@ DWORD CT2PreparedData::BuildPointTable(double a, double b) {
         const WORD end = static_cast<WORD>(start + table.GetSetPointCount(s));
 
         WORD first = start;
-        while (first < end && (table.IsExcluded(first) || (rising ? P(first) < from : P(first) > from)))
+        while (first < end && (leftOut(first) || (rising ? P(first) < from : P(first) > from)))
             ++first;
 
         WORD last = first;
         while (last < end) {
-            if (table.IsExcluded(last)) {
+            if (leftOut(last)) {
                 ++last;
                 continue;
             }
@@ -65,8 +83,8 @@ DWORD CT2PreparedData::BuildPointTable(double a, double b) {
             }
             if (last == first)
                 break;
-            const double before = P(static_cast<WORD>(last - 1));
-            const bool movingAway = rising ? p >= before : p <= before;
+            const double previous = before(last);
+            const bool movingAway = rising ? p >= previous : p <= previous;
             if (movingAway)
                 break;
             ++last; // a dip back towards the range start
@@ -82,14 +100,14 @@ DWORD CT2PreparedData::BuildPointTable(double a, double b) {
             AppendRow(from, 0, 0);
             m_subtractFirstVolume = 1;
         }
-        if (start < first && !(first <= start + 1 && table.IsExcluded(start))) {
+        if (start < first && !(first <= start + 1 && leftOut(start))) {
             const auto [v, t] = FitAtPressure(first, table, from);
             if (v != 0 || t != 0)
                 AppendRow(from, v, t);
             m_subtractFirstVolume = 1;
         }
         for (WORD i = first; i < last; ++i) {
-            if (table.IsExcluded(i))
+            if (leftOut(i))
                 continue;
             AppendRow(P(i), table.GetVolume(i, pen), table.GetMinutes(i));
             if (s == 0 && i + 1 == m_source.lowPressurePointCount)
@@ -120,16 +138,28 @@ std::pair<double, double> CT2PreparedData::FitAtPressure(WORD pointIndex, const 
     if (to - from <= 2)
         return {0.0, 0.0};
     const CT2PenetrometerProp& pen = *m_source.penetrometer;
-    const auto n = static_cast<std::uint32_t>(to - from);
+    // Points without a positive pressure are no part of the curve the rows follow.
+    std::vector<double> p;
+    std::vector<double> v;
+    std::vector<double> t;
+    for (int k = from; k < to; ++k) {
+        const auto point = static_cast<WORD>(k);
+        const double pointPressure = table.GetPressure(point, pen);
+        if (!(pointPressure > 0))
+            continue;
+        p.push_back(pointPressure);
+        v.push_back(table.GetVolume(point, pen));
+        t.push_back(table.GetMinutes(point));
+    }
+    if (p.size() <= 2)
+        return {0.0, 0.0};
+    const auto n = static_cast<std::uint32_t>(p.size());
     CNumArray pressures(n);
     CNumArray volumes(n);
     CNumArray minutes(n);
-    for (std::uint32_t k = 0; k < n; ++k) {
-        const auto point = static_cast<WORD>(from + static_cast<int>(k));
-        pressures[k] = table.GetPressure(point, pen);
-        volumes[k] = table.GetVolume(point, pen);
-        minutes[k] = table.GetMinutes(point);
-    }
+    std::copy(p.begin(), p.end(), pressures.begin());
+    std::copy(v.begin(), v.end(), volumes.begin());
+    std::copy(t.begin(), t.end(), minutes.begin());
     // The pressures of an extrusion set fall: the envelope that keeps its points is the backward
     // one. The forward envelope would keep only the first point of the window, and every fitted
     // row would take that point's volume.

@@ -10,6 +10,7 @@ inline constexpr UINT kIdsPreparedNoIntervals = 19652;
 inline constexpr UINT kIdsPreparedWarning6 = 19656;
 inline constexpr UINT kIdsPreparedIntervalsReversed = 19657;
 inline constexpr UINT kIdsPreparedIntervalsShort = 19659;
+inline constexpr UINT kIdsPreparedNonPositivePoints = 19653;
 
 // Captions of the prepared columns and axes.
 inline constexpr UINT kIdsColumnPressure = 19295;

@@ -110,6 +110,7 @@ void CT2PreparedData::RunCorrections() {
 void CT2PreparedData::Reset() {
     m_firstVolume = 0;
     m_lowPressureRows = 0;
+    m_nonPositivePoints = 0;
     m_dataSetCount = 0;
     m_referenceValid = m_specLimitValid = m_subtractFirstVolume = m_blankScaledByMass = m_mayerStoweValid = 0;
     m_particleSizeMin = DT2ParticleSize::Formatter().GetMinimum();
@@ -139,7 +140,15 @@ void CT2PreparedData::ConfigureFromGraph(const SGraphRange* graph) {
         return;
     }
     const CT2PenetrometerProp& pen = *m_source.penetrometer;
-    m_initialPressure = points->GetPressure(0, pen);
+    // The first point the point table can use: one whose corrected pressure is not positive
+    // gives no row, so it is not the start of the measurement either.
+    for (WORD i = 0; i < points->GetPointCount(); ++i) {
+        const double p = points->GetPressure(i, pen);
+        if (p > 0) {
+            m_initialPressure = p;
+            break;
+        }
+    }
     m_mercuryDensity = m_source.mercuryDensity;
     const double stem = pen.m_stemVolume.GetValue();
     if (stem != 0) {
@@ -197,6 +206,12 @@ CStr CT2PreparedData::GetStatusMessage() const {
     default:
         return CStr();
     }
+}
+
+CStr CT2PreparedData::GetNonPositivePointsWarning() const {
+    if (m_nonPositivePoints == 0)
+        return CStr();
+    return CStr(FormatFromResource(kIdsPreparedNonPositivePoints) % m_nonPositivePoints);
 }
 
 WORD CT2PreparedData::SetBegin(WORD set) const {

@@ -124,6 +124,12 @@ public:
     DWORD GetWarningCode() const { return (m_status >> 4) & 0xF; }
     DWORD GetOrigin() const { return m_origin; }
     CStr GetStatusMessage() const;
+    // Collected points that are not excluded but whose pressure after the mercury head correction
+    // is zero or negative (an overfilled stem): the point table leaves them out, since no diameter
+    // or area follows from them. The points themselves stay in the sample file.
+    WORD GetNonPositivePointCount() const { return m_nonPositivePoints; }
+    // The warning a report item lists for them; empty when none was left out.
+    CStr GetNonPositivePointsWarning() const;
     DHgDensity GetHgDensity() const { return DHgDensity(m_mercuryDensity); }
     DSampleMass GetSampleMass() const { return DSampleMass(m_sampleMass); }
     DAssemblyMass GetAssemblyMass() const { return DAssemblyMass(m_assemblyMass); }
@@ -239,6 +245,7 @@ private:
     TDynamicTable<CPorosityInfo, 0> m_rows;
     double m_firstVolume = 0;
     WORD m_lowPressureRows = 0;
+    WORD m_nonPositivePoints = 0;
     WORD m_dataSetCount = 0;
     DWORD m_setStart[kMaxDataSets] = {};
     int m_setCount[kMaxDataSets] = {};

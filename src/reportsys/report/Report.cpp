@@ -23,8 +23,30 @@ bool CReport::AddErrorId(UINT stringId) {
     return AddError(CStr(stringId));
 }
 
+void CReport::BeginCalculation() {
+    m_errors.clear();
+    m_calculationErrors = 0;
+}
+
+void CReport::EndCalculation() {
+    m_calculationErrors = m_errors.size();
+}
+
+void CReport::BeginGeneration() {
+    if (m_errors.size() > m_calculationErrors)
+        m_errors.resize(m_calculationErrors);
+}
+
 CReportTableData* CReport::DoError(CReportTypeData* reportType, CReportModel* model,
                                    CReportDataItemBase* previous) {
+    if (!m_errors.empty())
+        return DoMessageTable(reportType, model, previous, m_errors);
+    return DoMessageTable(reportType, model, previous,
+                          {CStr(CStr(u"9997- (INTERNAL) "), CStr(u"::DoError called with no errors."))});
+}
+
+CReportTableData* CReport::DoMessageTable(CReportTypeData* reportType, CReportModel* model,
+                                          CReportDataItemBase* previous, const std::vector<CStr>& messages) {
     if (!reportType || !model)
         return nullptr;
     CReportTableData* table = reportType->AddTable();
@@ -38,10 +60,8 @@ CReportTableData* CReport::DoError(CReportTypeData* reportType, CReportModel* mo
     table->SetOptionBit1(false);
     table->SetOptionBit2(false);
     CDataSetColumn* column = model->NewColumn();
-    for (const CStr& message : m_errors)
+    for (const CStr& message : messages)
         column->AppendString(message);
-    if (m_errors.empty())
-        column->AppendString(CStr(CStr(u"9997- (INTERNAL) "), CStr(u"::DoError called with no errors.")));
     STableColumnInfo* info = table->AddColumn(column->GetId(), CStr(), column);
     info->flags &= ~(TABLE_COLUMN_CENTRED | TABLE_COLUMN_RIGHT);
     info->displayWidth = kErrorColumnWidth;

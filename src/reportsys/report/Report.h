@@ -4,6 +4,7 @@
 #include "core/text/Str.h"
 #include "platform/runtime/WinTypes.h"
 
+#include <cstddef>
 #include <vector>
 
 class CReportDataItemBase;
@@ -40,14 +41,26 @@ public:
     bool IsCollectingErrors() const { return m_collectErrors != 0; }
     const std::vector<CStr>& GetErrors() const { return m_errors; }
 
+    // Each calculation of the definition starts with an empty error list, and each generation with
+    // the errors of the last calculation only: messages of earlier reports never show again, and
+    // a rule that adds a message only to an empty list sees this run's list.
+    void BeginCalculation();
+    void EndCalculation();
+    void BeginGeneration();
+
     // A one-column table of the collected errors under the report's title, placed below the
     // previous item. Without errors it shows an internal message, so that the call is never silent.
     CReportTableData* DoError(CReportTypeData* reportType, CReportModel* model,
                               CReportDataItemBase* previous);
+    // The same table of the given messages only.
+    CReportTableData* DoMessageTable(CReportTypeData* reportType, CReportModel* model,
+                                     CReportDataItemBase* previous, const std::vector<CStr>& messages);
 
 private:
     CStr m_name;
     BYTE m_interactiveEditor = 0;
     BYTE m_collectErrors = 1;
     std::vector<CStr> m_errors;
+    // How many of the errors the last calculation left; the rest came from a generation.
+    std::size_t m_calculationErrors = 0;
 };

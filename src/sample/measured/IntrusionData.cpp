@@ -2,8 +2,10 @@
 
 #include "core/data/ByteStream.h"
 #include "core/data/FieldArchive.h"
+#include "core/units/NumberFormat.h"
 #include "sample/measured/T2PenetrometerProp.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -14,10 +16,34 @@ constexpr double kReadingToVolume = -0.001;
 constexpr double kHysteresisRatio = 0.005;
 constexpr double kHysteresisUnits = 10.0;
 
-// A value that shows as 0 in its own format stands for "not set"; dividing by it would ruin every
-// point, so 1 takes its place.
+// 10^-k for the decimals a fixed format can show.
+constexpr double kPowersOfTen[] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,  1e-8, 1e-9,
+                                   1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17, 1e-18};
+
+// A value that shows as 0 in its own edit format stands for "not set"; dividing by it would ruin
+// every point, so 1 takes its place. Decided on the number, not on its text: the reduction asks
+// for every head-corrected point it reads, and formatting twice per point made it eight times
+// slower. The edit text of a fixed format shows 0 exactly when the display value rounds to 0 at
+// its decimals; an exponent format shows 0 only for 0.
 template <class T> bool ShowsAsZero(const T& descriptor) {
-    return descriptor.FormatForEdit() == descriptor.GetFormatter().FormatEdit(0.0);
+    const auto& formatter = descriptor.GetFormatter();
+    const double display = formatter.ToDisplay(descriptor.GetValue());
+    if (!(std::fabs(display) < 1.0))
+        return false;
+    // A fixed format of some width shows no more than width - 2 decimals in any unit (nor more
+    // than its own): above half the last of them nothing shows as 0, and the format need not be
+    // worked out.
+    const SNumberFormat raw = formatter.GetRawEditFormat();
+    const int most = std::max(raw.width - 2, raw.precision);
+    if (raw.mode == NUMBER_FIXED && raw.width > 2 && most < 19 &&
+        std::fabs(display) >= 0.5 * kPowersOfTen[most])
+        return false;
+    const SNumberFormat format = formatter.ResolveEditFormat(display);
+    if (format.mode == NUMBER_EXPONENT)
+        return display == 0.0;
+    if (format.mode != NUMBER_FIXED)
+        return descriptor.FormatForEdit() == formatter.FormatEdit(0.0);
+    return std::fabs(display) < 0.5 * std::pow(10.0, -format.precision);
 }
 
 template <class T> double NonZeroOrOne(const T& descriptor) {
@@ -68,12 +94,25 @@ double CIntrusionData::GetPressure(WORD i, const CT2PenetrometerProp& pen) const
     if (i >= m_points.size())
         return 1.0;
     const SIntrusionPoint& point = m_points[i];
-    double pressure = std::fabs(point.pressure);
-    if (point.headCorrected != 0) {
-        const double stem = NonZeroOrOne(pen.m_stemVolume);
-        pressure += (1.0 - GetVolume(i, pen) / stem) * pen.m_headPressure.GetValue();
-    }
-    return pressure;
+    if (point.headCorrected == 0)
+        return std::fabs(point.pressure);
+    return CorrectedPressure(point, pen, NonZeroOrOne(pen.m_stemVolume));
+}
+
+std::vector<double> CIntrusionData::GetPressures(const CT2PenetrometerProp& pen) const {
+    std::vector<double> pressures;
+    pressures.reserve(m_points.size());
+    const double stem = NonZeroOrOne(pen.m_stemVolume);
+    for (const SIntrusionPoint& point : m_points)
+        pressures.push_back(point.headCorrected == 0 ? std::fabs(point.pressure)
+                                                     : CorrectedPressure(point, pen, stem));
+    return pressures;
+}
+
+double CIntrusionData::CorrectedPressure(const SIntrusionPoint& point, const CT2PenetrometerProp& pen,
+                                         double stem) {
+    const double volume = point.reading * kReadingToVolume * pen.m_constant.GetValue();
+    return std::fabs(point.pressure) + (1.0 - volume / stem) * pen.m_headPressure.GetValue();
 }
 
 double CIntrusionData::GetSetPressure(WORD k, WORD j, const CT2PenetrometerProp& pen) const {

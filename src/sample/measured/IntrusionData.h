@@ -44,6 +44,8 @@ public:
 
     // 1.0 for a point that is not there, so that a logarithm of it stays finite.
     double GetPressure(WORD i, const CT2PenetrometerProp& pen) const;
+    // GetPressure of every point, the penetrometer's values read once for all of them.
+    std::vector<double> GetPressures(const CT2PenetrometerProp& pen) const;
     double GetVolume(WORD i, const CT2PenetrometerProp& pen) const;
     double GetSetPressure(WORD k, WORD j, const CT2PenetrometerProp& pen) const;
     double GetSetVolume(WORD k, WORD j, const CT2PenetrometerProp& pen) const;
@@ -74,6 +76,9 @@ public:
     bool Write(std::ostream& os) const;
 
 private:
+    // The pressure of a head-corrected point, with the stem volume to divide by.
+    static double CorrectedPressure(const SIntrusionPoint& point, const CT2PenetrometerProp& pen,
+                                    double stem);
     struct SOldPoint {
         double pressure = 0;
         double volume = 0;

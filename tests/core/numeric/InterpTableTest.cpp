@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 // Knots (0,0) (1,1) (2,0) (3,1) (4,0). Worked by hand: segment slopes 1, -1, 1, -1 with the
@@ -176,4 +178,28 @@ TEST(InterpTable, EnvelopesDropComputedSlopes) {
     EXPECT_DOUBLE_EQ(t.Evaluate(3), 7);
     t.SetEnvelopeBackward(CNumArray{}, CNumArray{});
     EXPECT_EQ(t.Evaluate(3), 0);
+}
+
+// A flat stretch, then a straight rise, stored to single precision: the rise's segment slopes
+// differ by rounding only. With that rounding known, the knee weighs them as equal (the 0/0
+// case: the mean of the slopes either side), as the exact line would.
+TEST(InterpTable, SlopesEqualWithinTheRoundingWeighAsEqual) {
+    CNumArray x{0, 1, 2, 3, 4, 5, 6};
+    CNumArray y(7);
+    for (std::uint32_t i = 0; i < 7; ++i)
+        y[i] = static_cast<float>(3.7 + 0.1 * (i <= 3 ? 0.0 : i - 3.0));
+    CInterpTable exact(x, y, 1);
+    // Unrounded, the rise's slopes differ: the knee's node slope is one side's, not the mean.
+    ASSERT_NE(exact.GetSlope(3), 0.05);
+    CInterpTable rounded(x, y, 1);
+    rounded.SetRounding(std::numeric_limits<float>::epsilon());
+    EXPECT_NEAR(rounded.GetSlope(3), 0.05, 1e-7);
+    EXPECT_NEAR(rounded.GetSlope(5), 0.1, 1e-6);
+    EXPECT_GT(rounded.GetSlopeRounding(5), 0.0);
+    EXPECT_LT(rounded.GetSlopeRounding(5), 1e-5);
+    EXPECT_EQ(exact.GetSlopeRounding(5), 0.0);
+    // Rounding given per point (absolute, on y) counts the same way.
+    CInterpTable perPoint(x, y, 1);
+    perPoint.SetRounding(0, CNumArray{1e-7, 1e-7, 1e-7, 1e-7, 1e-7, 1e-7, 1e-7});
+    EXPECT_NEAR(perPoint.GetSlope(3), 0.05, 1e-7);
 }

@@ -27,14 +27,14 @@ public:
     CStr GetPageTitle(WORD page) const override {
         return page == 0 ? GetTitle() : CStr(GetTitle(), CStr(u" (more)"));
     }
-    bool Calculate(CT2PreparedData& data) override {
+    bool OnCalculate(CT2PreparedData& data) override {
         ++calculations;
         preparedState = data.GetState();
         reducedLow = data.GetRangePressureLow();
         return m_calculates;
     }
-    CReportDataItemBase* Generate(WORD page, CT2PreparedData& /*data*/, CReportTypeData* type,
-                                  CReportModel* /*model*/, CReportDataItemBase* anchor) override {
+    CReportDataItemBase* OnGenerate(WORD page, CT2PreparedData& /*data*/, CReportTypeData* type,
+                                    CReportModel* /*model*/, CReportDataItemBase* anchor) override {
         pages.push_back(page);
         hadHeader.push_back(type && type->GetHeader() != nullptr);
         EXPECT_EQ(anchor, nullptr);
@@ -51,6 +51,28 @@ private:
     bool m_linked;
     int m_pages;
     bool m_calculates;
+};
+
+// An item that finds fault in its calculation and on each of its two pages, and notes the error
+// list each page starts with.
+class CComplainingItem : public CT2Report {
+public:
+    CComplainingItem() {
+        SetTitle(CStr(u"Complaining"));
+        SetEnabled(1);
+    }
+    int GetOutputCount() const override { return 2; }
+    bool OnCalculate(CT2PreparedData& /*data*/) override {
+        AddError(CStr(u"calculation"));
+        return true;
+    }
+    CReportDataItemBase* OnGenerate(WORD page, CT2PreparedData& /*data*/, CReportTypeData* /*type*/,
+                                    CReportModel* /*model*/, CReportDataItemBase* anchor) override {
+        seenAtStart.push_back(GetErrors().size());
+        AddError(CStr(page == 0 ? u"page 0" : u"page 1"));
+        return anchor;
+    }
+    std::vector<std::size_t> seenAtStart;
 };
 
 std::vector<std::string> PageNames(const CReportModel& model) {
@@ -119,6 +141,21 @@ TEST_F(SampleReportTest, AnItemWithItsOwnRangeIsReducedOverIt) {
     sample->BuildReport(model);
     EXPECT_DOUBLE_EQ(own->reducedLow, 5);
     EXPECT_EQ(main->calculations, 0);
+}
+
+// Reports of an open sample made one after another: each calculation starts with an empty error
+// list and each page with the calculation's errors only.
+TEST_F(SampleReportTest, EveryReportStartsWithFreshErrorLists) {
+    auto* item = Put(POSITION_COMPRESSIBILITY, new CComplainingItem);
+    for (int report = 0; report < 3; ++report) {
+        CReportModel model;
+        sample->BuildReport(model);
+        std::vector<std::string> errors;
+        for (const CStr& error : item->GetErrors())
+            errors.push_back(error.GetNarrow());
+        EXPECT_EQ(errors, (std::vector<std::string>{"calculation", "page 1"})) << report;
+    }
+    EXPECT_EQ(item->seenAtStart, (std::vector<std::size_t>{1, 1, 1, 1, 1, 1}));
 }
 
 TEST_F(SampleReportTest, AFailedCalculationStillGivesOneNamedPage) {

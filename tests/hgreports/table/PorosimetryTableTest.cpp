@@ -148,6 +148,49 @@ TEST_F(PorosimetryTableTest, DataWithoutPointsGiveTheErrorTable) {
     EXPECT_EQ(result->GetTitle(), table.GetTitle());
 }
 
+// The error list starts afresh with every generation: the same item generated again shows the
+// cause once, not once more per earlier report.
+TEST_F(PorosimetryTableTest, GeneratingAgainKeepsOneErrorRow) {
+    std::unique_ptr<CT2PreparedData> data = parts.Make();
+    data->Prepare();
+    CPorosimetryTable table;
+    for (int round = 0; round < 3; ++round) {
+        auto* result = dynamic_cast<CReportTableData*>(table.Generate(0, *data, type, &model, nullptr));
+        ASSERT_NE(result, nullptr);
+        ASSERT_EQ(table.GetErrors().size(), 1u) << round;
+        EXPECT_EQ(Rows(*result, 0), 1) << round;
+        EXPECT_EQ(result->GetColumn(0)->GetCellText(0), data->GetStatusMessage()) << round;
+    }
+}
+
+// Points whose head-corrected pressure is not positive give no row; the page lists one warning
+// after the table, however often it is generated.
+TEST_F(PorosimetryTableTest, LeftOutPointsGiveOneWarningAfterTheTable) {
+    parts.AddSet({{1, 0.001}, {10, 0.01}, {20, 0.02}, {40, 0.04}});
+    parts.AddPoints({{2, 1.5}, {3, 1.4}, {50, 0.35}, {100, 0.4}}, true);
+    std::unique_ptr<CT2PreparedData> data = parts.Make();
+    ASSERT_TRUE(data->Prepare());
+    ASSERT_EQ(data->GetNonPositivePointCount(), 2);
+    CPorosimetryTable table;
+    for (int round = 0; round < 3; ++round) {
+        CReportTypeData* page = model.AddReportType(CStr(u"Page"));
+        CReportDataItemBase* last = table.Generate(0, *data, page, &model, nullptr);
+        ASSERT_EQ(page->GetItemCount(), 2) << round;
+        auto* rows = dynamic_cast<CReportTableData*>(page->GetItems().front().GetItem());
+        ASSERT_NE(rows, nullptr);
+        ASSERT_GE(rows->GetColumnCount(), 1);
+        EXPECT_EQ(Rows(*rows, 0), 6) << round;
+        for (int r = 0; r < 6; ++r)
+            EXPECT_GT(std::stod(rows->GetColumn(0)->GetCellText(r).GetNarrow()), 0.0) << r;
+        auto* warning = dynamic_cast<CReportTableData*>(last);
+        ASSERT_NE(warning, nullptr);
+        ASSERT_NE(warning, rows);
+        EXPECT_EQ(Rows(*warning, 0), 1) << round;
+        EXPECT_EQ(warning->GetColumn(0)->GetCellText(0), data->GetNonPositivePointsWarning()) << round;
+        EXPECT_EQ(table.GetErrors().size(), 1u) << round;
+    }
+}
+
 TEST_F(PorosimetryTableTest, ReversedIntervalsGiveTheNoticeBeforeTheTable) {
     std::unique_ptr<CT2PreparedData> data = Prepared(40, 0);
     CPorosimetryTable table(TABULAR_PRESSURE);

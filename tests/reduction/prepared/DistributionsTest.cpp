@@ -102,6 +102,38 @@ TEST(Distributions, ThresholdIsTheSteepestRise) {
     EXPECT_EQ(withMaterial->GetThresholdPressure().second.GetValue(), 321.0);
 }
 
+// Exactly piecewise-linear intrusion curves at 10 psia steps: flat to 60 psia, rising by 0.1 mL per
+// psia up to `top`, then by 0.01 mL per psia up to 200 psia. The rows hold them to single
+// precision only, so the slopes of each straight stretch agree only within rounding; the search
+// must take them as equal, as exact arithmetic does. The expected thresholds are the search
+// evaluated in exact arithmetic: with one steep segment, its knot at 60 psia.
+struct SLinearCase {
+    double top;
+    double threshold;
+};
+
+class ThresholdOnLinearSegments : public testing::TestWithParam<SLinearCase> {};
+
+TEST_P(ThresholdOnLinearSegments, IsTheThresholdOfExactArithmetic) {
+    const SLinearCase c = GetParam();
+    CSampleParts parts;
+    std::vector<SPoint> points;
+    double volume = 0;
+    for (double p = 10; p <= 200; p += 10) {
+        if (p > 10)
+            volume += (p <= 60 ? 0.0 : p <= c.top ? 0.1 : 0.01) * 10;
+        points.push_back({p, volume});
+    }
+    parts.AddSet(points);
+    auto data = parts.Make();
+    ASSERT_TRUE(data->Prepare());
+    EXPECT_NEAR(data->GetThresholdPressureValue(), c.threshold, c.threshold * 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Distributions, ThresholdOnLinearSegments,
+                         testing::Values(SLinearCase{70, 60.0}, SLinearCase{80, 70.13290370191717},
+                                         SLinearCase{90, 74.86869328610182}));
+
 TEST(Distributions, SkippedComparisonsLeaveThresholdAndPorosityAlone) {
     CSampleParts parts;
     std::vector<SPoint> points;
@@ -216,7 +248,9 @@ TEST(ParticleColumns, RefusedDensitiesLeaveTheColumnsAlone) {
     }
 }
 
-TEST(ParticleColumns, RowAtPressureZeroHasNoParticleDiameter) {
+// A collected point at pressure 0 has no pore size and gives no row, even where the range starts
+// at 0: every row has a particle diameter and finite mean diameters.
+TEST(ParticleColumns, APointAtPressureZeroGivesNoRow) {
     CSampleParts parts;
     SetDensities(parts, 1.0, 2.0);
     parts.AddSet({{0, 0.0}, {10, 0.05}, {100, 0.1}});
@@ -226,10 +260,12 @@ TEST(ParticleColumns, RowAtPressureZeroHasNoParticleDiameter) {
     auto data = parts.Make(&graph);
     ASSERT_TRUE(data->Prepare());
     ASSERT_TRUE(data->IsMayerStoweValid());
-    EXPECT_EQ(data->GetRow(0, 0).Get(COL_PRESSURE), 0.0f);
-    EXPECT_EQ(data->GetRow(0, 0).Get(COL_PARTICLE_DIAMETER), 0.0f);
-    EXPECT_TRUE(std::isfinite(data->GetRow(0, 0).Get(COL_MEAN_DIAMETER)));
-    EXPECT_GT(data->GetRow(0, 1).Get(COL_PARTICLE_DIAMETER), 0.0f);
+    EXPECT_EQ(Column(*data, 0, COL_PRESSURE), (std::vector<double>{10, 100}));
+    EXPECT_EQ(data->GetNonPositivePointCount(), 1);
+    for (WORD j = 0; j < data->GetPointCount(0); ++j) {
+        EXPECT_GT(data->GetRow(0, j).Get(COL_PARTICLE_DIAMETER), 0.0f) << j;
+        EXPECT_TRUE(std::isfinite(data->GetRow(0, j).Get(COL_MEAN_DIAMETER))) << j;
+    }
 }
 
 TEST(ParticleColumns, ParticleSizeRangeBecomesBreakthroughPressures) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -94,6 +95,57 @@ TEST(PointTable, ExcludedPointsNeverGiveRows) {
     EXPECT_EQ(Column(*data, 0, COL_PRESSURE), (std::vector<double>{20, 40}));
     // Only the excluded first point was passed over: no start row.
     EXPECT_FALSE(data->WillSubtractFirstVolume());
+}
+
+// A high-pressure run in an overfilled stem: the head correction (1 - V / stem) x head drives the
+// first high-pressure points below zero. They give no rows, the set goes on with the points after
+// them, and the data count them for the report's warning.
+TEST(PointTable, PointsWithoutPositivePressureAreLeftOutAndCounted) {
+    CSampleParts parts; // stem 0.5 mL, head 4 psia
+    parts.AddSet(Line({1, 10, 20, 40}));
+    parts.AddPoints({{2, 1.5}, {3, 1.4}, {50, 0.35}, {100, 0.4}, {200, 0.45}}, true);
+    ASSERT_LT(parts.points.GetPressure(4, parts.pen), 0.0);
+    ASSERT_LT(parts.points.GetPressure(5, parts.pen), 0.0);
+    auto data = parts.Make();
+    ASSERT_TRUE(data->Prepare());
+    ASSERT_EQ(data->GetDataSetCount(), 1);
+    const std::vector<double> pressures = Column(*data, 0, COL_PRESSURE);
+    const std::vector<double> expected{1, 10, 20, 40, 51.2, 100.8, 200.4};
+    ASSERT_EQ(pressures.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(pressures[i], expected[i], 1e-4) << i;
+    for (WORD j = 0; j < data->GetPointCount(0); ++j) {
+        EXPECT_GT(data->GetRow(0, j).Get(COL_PORE_DIAMETER), 0.0f) << j;
+        EXPECT_GE(data->GetRow(0, j).Get(COL_CUMULATIVE_AREA), 0.0f) << j;
+    }
+    EXPECT_EQ(data->GetNonPositivePointCount(), 2);
+    std::string warning = CStr(19653u).GetNarrow();
+    warning.replace(warning.find("%1%"), 3, "2");
+    EXPECT_EQ(data->GetNonPositivePointsWarning().GetNarrow(), warning);
+    // The collected points themselves are untouched.
+    EXPECT_EQ(parts.points.GetPointCount(), 9);
+    EXPECT_FALSE(parts.points.IsExcluded(4));
+}
+
+TEST(PointTable, AFirstPointWithoutPositivePressureIsNoInitialPressure) {
+    CSampleParts parts;
+    parts.AddSet({});
+    parts.AddPoints({{1, 2.0}}, true); // 1 + (1 - 4) x 4 = -11
+    parts.AddPoints(Line({10, 20, 30}), false);
+    auto data = parts.Make();
+    ASSERT_TRUE(data->Prepare());
+    EXPECT_EQ(Column(*data, 0, COL_PRESSURE), (std::vector<double>{10, 20, 30}));
+    EXPECT_EQ(data->GetInitialPressure(), 10.0);
+    EXPECT_FALSE(data->WillSubtractFirstVolume());
+}
+
+TEST(PointTable, DataWithoutNonPositivePointsHaveNoWarning) {
+    CSampleParts parts;
+    parts.AddSet(Line({10, 20, 30}));
+    parts.AddPoints({{40, 0.01}}, true);
+    auto data = parts.Make();
+    EXPECT_EQ(data->GetNonPositivePointCount(), 0);
+    EXPECT_TRUE(data->GetNonPositivePointsWarning().IsEmpty());
 }
 
 TEST(PointTable, ExtrusionSetsRunFromTheTopOfTheRangeDown) {

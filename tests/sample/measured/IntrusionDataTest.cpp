@@ -1,5 +1,7 @@
 #include "sample/measured/IntrusionData.h"
 #include "SampleTestSupport.h"
+#include "core/units/BaseUnits.h"
+#include "core/units/UnitFamilies.h"
 #include "sample/measured/T2PenetrometerProp.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +50,26 @@ TEST_F(IntrusionDataTest, PressureAndVolumeFollowThePenetrometer) {
     EXPECT_DOUBLE_EQ(data.GetPressure(0, pen), 102.4);
     EXPECT_DOUBLE_EQ(data.GetPressure(1, pen), 100);
     EXPECT_DOUBLE_EQ(CIntrusionData::ReadingFromVolume(0.2, pen), -20);
+}
+
+// A stem volume that shows as 0 in its edit format stands for "not set" and divides as 1. The
+// rule is decided on the number; it must agree with the edit text for every stem, near the
+// rounding edge too, in millilitres and in microlitres.
+TEST_F(IntrusionDataTest, AStemThatShowsAsZeroDividesByOne) {
+    ASSERT_TRUE(data.AddPoint(0, 100, -20, 0, true)); // volume 0.2 mL
+    const short previous = CBaseUnits::Instance().GetActiveUnit(Intrusion_T::Instance());
+    for (short unit : {short(66), short(67)}) {
+        CBaseUnits::Instance().SetActiveUnit(Intrusion_T::Instance(), unit);
+        for (double stem :
+             {0.0, 1e-9, 0.00001, 0.000049, 0.000051, 0.0001, 0.0004, 0.0006, 0.412, -0.00001}) {
+            pen.m_stemVolume.SetValue(stem);
+            const bool showsZero =
+                pen.m_stemVolume.FormatForEdit() == pen.m_stemVolume.GetFormatter().FormatEdit(0.0);
+            const double divisor = showsZero || (stem < 0 && std::fabs(stem) < 0.00005) ? 1.0 : stem;
+            EXPECT_DOUBLE_EQ(data.GetPressure(0, pen), 100 + (1 - 0.2 / divisor) * 4) << unit << " " << stem;
+        }
+    }
+    CBaseUnits::Instance().SetActiveUnit(Intrusion_T::Instance(), previous);
 }
 
 TEST_F(IntrusionDataTest, MissingPointsGiveTheFallbacks) {

@@ -285,9 +285,9 @@ void CMaterialCompressibility::FillTableRows(CColumnTableBuilder& table) const {
     }
 }
 
-CReportDataItemBase* CMaterialCompressibility::Generate(WORD page, CT2PreparedData& data,
-                                                        CReportTypeData* reportType, CReportModel* model,
-                                                        CReportDataItemBase* anchor) {
+CReportDataItemBase* CMaterialCompressibility::OnGenerate(WORD page, CT2PreparedData& data,
+                                                          CReportTypeData* reportType, CReportModel* model,
+                                                          CReportDataItemBase* anchor) {
     if (const CStr status = data.GetStatusMessage(); !status.IsEmpty()) {
         AddError(status);
         return DoError(reportType, model, anchor);

@@ -282,9 +282,9 @@ bool CFractalDimension::FitSlope(int fitKind, const CT2PreparedData& data, CPowe
     return fit.HasSpread();
 }
 
-CReportDataItemBase* CFractalDimension::Generate(WORD page, CT2PreparedData& data,
-                                                 CReportTypeData* reportType, CReportModel* model,
-                                                 CReportDataItemBase* anchor) {
+CReportDataItemBase* CFractalDimension::OnGenerate(WORD page, CT2PreparedData& data,
+                                                   CReportTypeData* reportType, CReportModel* model,
+                                                   CReportDataItemBase* anchor) {
     if (const CStr status = data.GetStatusMessage(); !status.IsEmpty()) {
         AddError(status);
         return DoError(reportType, model, anchor);

@@ -47,8 +47,8 @@ public:
     // The output kind of page `page`, FRACTAL_OUTPUT_NONE past the enabled ones.
     int GetOutputKind(WORD page) const;
 
-    CReportDataItemBase* Generate(WORD page, CT2PreparedData& data, CReportTypeData* reportType,
-                                  CReportModel* model, CReportDataItemBase* anchor) override;
+    CReportDataItemBase* OnGenerate(WORD page, CT2PreparedData& data, CReportTypeData* reportType,
+                                    CReportModel* model, CReportDataItemBase* anchor) override;
     bool OpenInteractiveEditor(CWnd* parent, Hub* hub, CT2Sample* sample, int index) override;
     CReportDataItemBase* AppendSettingsReport(CReportTypeData* reportType, CReportModel* model,
                                               BYTE exportFlag, CReportDataItemBase* anchor) override;

@@ -124,9 +124,9 @@ void CMayerStoweReport::AddResultRows(CSummaryTableBuilder& table, const CT2Prep
     AddReportValueLine(table, CStr(IDS_MAYER_STOWE_RATIO), value);
 }
 
-CReportDataItemBase* CMayerStoweReport::Generate(WORD page, CT2PreparedData& data,
-                                                 CReportTypeData* reportType, CReportModel* model,
-                                                 CReportDataItemBase* anchor) {
+CReportDataItemBase* CMayerStoweReport::OnGenerate(WORD page, CT2PreparedData& data,
+                                                   CReportTypeData* reportType, CReportModel* model,
+                                                   CReportDataItemBase* anchor) {
     if (const CStr status = data.GetStatusMessage(); !status.IsEmpty()) {
         AddError(status);
         return DoError(reportType, model, anchor);

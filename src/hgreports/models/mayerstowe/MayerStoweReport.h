@@ -33,8 +33,8 @@ public:
     CStr GetPageTitle(WORD page) const override;
     int GetOutputKind(WORD page) const;
 
-    CReportDataItemBase* Generate(WORD page, CT2PreparedData& data, CReportTypeData* reportType,
-                                  CReportModel* model, CReportDataItemBase* anchor) override;
+    CReportDataItemBase* OnGenerate(WORD page, CT2PreparedData& data, CReportTypeData* reportType,
+                                    CReportModel* model, CReportDataItemBase* anchor) override;
     bool Edit(CContainer* container) override;
     bool OpenInteractiveEditor(CWnd* parent, Hub* hub, CT2Sample* sample, int index) override;
 

@@ -158,7 +158,7 @@ double CPoreStructureReport::MainGraphPoreArea(const CT2PreparedData& data) {
     return mainData.GetState() >= PREPARED_REDUCED_OLD ? mainData.GetTotalPoreArea() : 0.0;
 }
 
-bool CPoreStructureReport::Calculate(CT2PreparedData& data) {
+bool CPoreStructureReport::OnCalculate(CT2PreparedData& data) {
     return CalculateWithPoreArea(data, MainGraphPoreArea(data));
 }
 
@@ -271,9 +271,9 @@ void CPoreStructureReport::FillGraphCurves(const CT2PreparedData& data, CReportG
     marker->GetColumn(CURVE_SLOT_Y)->AppendNumbers(&y, 1);
 }
 
-CReportDataItemBase* CPoreStructureReport::Generate(WORD page, CT2PreparedData& data,
-                                                    CReportTypeData* reportType, CReportModel* model,
-                                                    CReportDataItemBase* anchor) {
+CReportDataItemBase* CPoreStructureReport::OnGenerate(WORD page, CT2PreparedData& data,
+                                                      CReportTypeData* reportType, CReportModel* model,
+                                                      CReportDataItemBase* anchor) {
     if (const CStr status = data.GetStatusMessage(); !status.IsEmpty()) {
         AddError(status);
         return DoError(reportType, model, anchor);

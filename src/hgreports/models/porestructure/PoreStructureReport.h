@@ -39,14 +39,14 @@ public:
 
     // Runs the permeability and tortuosity calculation over the data; true when the permeability
     // was computed and the two densities give a porosity.
-    bool Calculate(CT2PreparedData& data) override;
+    bool OnCalculate(CT2PreparedData& data) override;
     // The same with the main graph's total pore area already known (an interactive page keeps it
     // while the operator drags, as a drag changes neither the main graph's range nor the data).
     bool CalculateWithPoreArea(CT2PreparedData& data, double mainGraphPoreArea);
     // The total pore area of prepared data built for the list's main graph from the same sample.
     static double GetMainGraphPoreArea(const CT2PreparedData& data);
-    CReportDataItemBase* Generate(WORD page, CT2PreparedData& data, CReportTypeData* reportType,
-                                  CReportModel* model, CReportDataItemBase* anchor) override;
+    CReportDataItemBase* OnGenerate(WORD page, CT2PreparedData& data, CReportTypeData* reportType,
+                                    CReportModel* model, CReportDataItemBase* anchor) override;
     bool Edit(CContainer* container) override;
     bool OpenInteractiveEditor(CWnd* parent, Hub* hub, CT2Sample* sample, int index) override;
 

@@ -185,8 +185,9 @@ void CPoreThroatRatio::SetUpTableColumns(CColumnTableBuilder& table) {
     RightAligned(table.AddCell(1, CStr(IDS_PORE_THROAT_RATIO)), ratioFormat);
 }
 
-CReportDataItemBase* CPoreThroatRatio::Generate(WORD page, CT2PreparedData& data, CReportTypeData* reportType,
-                                                CReportModel* model, CReportDataItemBase* anchor) {
+CReportDataItemBase* CPoreThroatRatio::OnGenerate(WORD page, CT2PreparedData& data,
+                                                  CReportTypeData* reportType, CReportModel* model,
+                                                  CReportDataItemBase* anchor) {
     if (const CStr status = data.GetStatusMessage(); !status.IsEmpty()) {
         AddError(status);
         return DoError(reportType, model, anchor);

@@ -38,8 +38,8 @@ public:
     // The ratios of the data; 1 when it ran to the end, 0 without data or extrusion branch.
     using CT2Report::Calculate;
     int Calculate(const CT2PreparedData* data);
-    CReportDataItemBase* Generate(WORD page, CT2PreparedData& data, CReportTypeData* reportType,
-                                  CReportModel* model, CReportDataItemBase* anchor) override;
+    CReportDataItemBase* OnGenerate(WORD page, CT2PreparedData& data, CReportTypeData* reportType,
+                                    CReportModel* model, CReportDataItemBase* anchor) override;
     CReportDataItemBase* AppendSettingsReport(CReportTypeData* reportType, CReportModel* model,
                                               BYTE exportFlag, CReportDataItemBase* anchor) override;
     bool Edit(CContainer* container) override;

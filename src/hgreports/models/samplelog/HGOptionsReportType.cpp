@@ -9,6 +9,8 @@
 CHGOptionsReportType::CHGOptionsReportType() {
     SetName(CStr(IDS_OPTIONS_REPORT_NAME));
     SetTitle(CStr(IDS_OPTIONS_REPORT_NAME));
+    // Its page shows no data, so no warning about them either.
+    SetShowsDataWarnings(false);
     CHGOptionsReportType::Reset();
 }
 
@@ -40,14 +42,14 @@ WORD CHGOptionsReportType::WriteBody(std::ostream& os) {
     return NStream::Write(os, optionWord) && os ? 1 : 0;
 }
 
-bool CHGOptionsReportType::CalculateForReport(CT2Sample& sample, CT2PreparedData& data) {
+bool CHGOptionsReportType::OnCalculateForReport(CT2Sample& sample, CT2PreparedData& data) {
     m_reportSample = &sample;
-    return Calculate(data);
+    return OnCalculate(data);
 }
 
-CReportDataItemBase* CHGOptionsReportType::Generate(WORD /*page*/, CT2PreparedData& data,
-                                                    CReportTypeData* reportType, CReportModel* model,
-                                                    CReportDataItemBase* anchor) {
+CReportDataItemBase* CHGOptionsReportType::OnGenerate(WORD /*page*/, CT2PreparedData& data,
+                                                      CReportTypeData* reportType, CReportModel* model,
+                                                      CReportDataItemBase* anchor) {
     const CT2Sample* inMemory = m_reportSample;
     // The pointer is good for this turn only.
     m_reportSample = nullptr;

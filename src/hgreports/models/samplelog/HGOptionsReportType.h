@@ -19,9 +19,9 @@ public:
     CStr GetClassName() const override { return CStr(u"CHGOptionsReportType"); }
 
     // Remembers the sample for this item's turn of the report.
-    bool CalculateForReport(CT2Sample& sample, CT2PreparedData& data) override;
-    CReportDataItemBase* Generate(WORD page, CT2PreparedData& data, CReportTypeData* reportType,
-                                  CReportModel* model, CReportDataItemBase* anchor) override;
+    bool OnCalculateForReport(CT2Sample& sample, CT2PreparedData& data) override;
+    CReportDataItemBase* OnGenerate(WORD page, CT2PreparedData& data, CReportTypeData* reportType,
+                                    CReportModel* model, CReportDataItemBase* anchor) override;
 
     // Stored with the item; the output does not read it.
     WORD optionWord = 0;

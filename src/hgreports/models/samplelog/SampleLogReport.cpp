@@ -9,14 +9,16 @@
 CSampleLogReport::CSampleLogReport() {
     SetName(CStr(IDS_SAMPLE_LOG_NAME));
     SetTitle(CStr(IDS_SAMPLE_LOG_NAME));
+    // Its page shows no data, so no warning about them either.
+    SetShowsDataWarnings(false);
     CSampleLogReport::Reset();
 }
 
 CSampleLogReport::~CSampleLogReport() = default;
 
-CReportDataItemBase* CSampleLogReport::Generate(WORD /*page*/, CT2PreparedData& data,
-                                                CReportTypeData* reportType, CReportModel* model,
-                                                CReportDataItemBase* anchor) {
+CReportDataItemBase* CSampleLogReport::OnGenerate(WORD /*page*/, CT2PreparedData& data,
+                                                  CReportTypeData* reportType, CReportModel* model,
+                                                  CReportDataItemBase* anchor) {
     const CSampleLog* log = data.GetSampleLog();
     if (!log || !reportType)
         return anchor;

@@ -10,6 +10,6 @@ public:
     ~CSampleLogReport() override;
 
     CStr GetClassName() const override { return CStr(u"CSampleLogReport"); }
-    CReportDataItemBase* Generate(WORD page, CT2PreparedData& data, CReportTypeData* reportType,
-                                  CReportModel* model, CReportDataItemBase* anchor) override;
+    CReportDataItemBase* OnGenerate(WORD page, CT2PreparedData& data, CReportTypeData* reportType,
+                                    CReportModel* model, CReportDataItemBase* anchor) override;
 };
