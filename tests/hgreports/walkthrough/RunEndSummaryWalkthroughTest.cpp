@@ -1,8 +1,8 @@
 // The summary a finished run sends to its second destination: the sample, opened as the run holds
 // it, sends it to the screen, where a report frame shows its measured data; the frame's text
 // export holds one line per point, each with the point's pressure as the sample stores it.
-#include "ReportPointTable.h"
 #include "ReportWalkthroughFixture.h"
+#include "support/ReportPointTable.h"
 
 #include "reportsys/gui/RSysView.h"
 #include "sample/measured/CollectedDataBase.h"

@@ -4,8 +4,8 @@
 // starts the run on the simulated unit; the live graph follows the sample files batch by batch,
 // closing the window asks the run instead, and the end brings the review, the saved samples, the
 // run's entries in the event log and the reports on the screen.
-#include "ReportPointTable.h"
 #include "RunningProgram.h"
+#include "support/ReportPointTable.h"
 
 #include "app/instlog/InstLogView.h"
 #include "forms/fields/MMButtonField.h"
