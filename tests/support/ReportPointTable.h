@@ -3,6 +3,7 @@
 // summary on the screen.
 #pragma once
 
+#include "reportsys/model/DataSetColumn.h"
 #include "reportsys/model/ReportTableData.h"
 #include "reportsys/model/ReportTypeData.h"
 #include "reportsys/model/TableColumnInfo.h"
