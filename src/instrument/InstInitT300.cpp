@@ -5,6 +5,7 @@
 #include "app/zMenu.h"
 #include "core/runtime/DateTime.h"
 #include "core/runtime/UserMessage.h"
+#include "instrument/CommInstInitDialog.h"
 #include "instrument/InitStartupType.h"
 #include "instrument/InstConfigT410.h"
 #include "instrument/InstInitInitT300.h"
@@ -27,7 +28,7 @@ constexpr int kMaxAnalyzers = 4;
 
 // The start-up under way, so that a program that closes meanwhile can drop it.
 CInstInitT300* g_starting = nullptr;
-int g_stepRegistrations = 0;
+TStepFamilyRegistration g_stepFamilyRegistration;
 CInstInitT300::TTcpHook g_tcpHook;
 
 } // namespace
@@ -123,7 +124,7 @@ void CInstInitT300::OnFailed(CCommPhysicalTCP* physical, int /*code*/) {
 // --- the handshake's end and the initialisation ------------------------------------------------
 
 void CInstInitT300::OnStartupDone(bool ok) {
-    if (m_init)
+    if (m_init || m_cancelled)
         return;
     if (!ok) {
         Fail();
@@ -193,7 +194,7 @@ bool CInstInitT300::ScriptsRunning() const {
 }
 
 void CInstInitT300::OnComplete() {
-    if (m_completed || m_tearingDown)
+    if (m_completed || m_tearingDown || m_cancelled)
         return;
     CloseProgressDialog();
     CInitStartupType& list = CInitStartupType::Get(kAnalyzerList);
@@ -207,9 +208,19 @@ void CInstInitT300::OnComplete() {
 // --- failure -----------------------------------------------------------------------------------
 
 void CInstInitT300::Fail() {
-    if (m_completed || m_tearingDown)
+    if (m_completed || m_tearingDown || m_cancelled)
         return;
     ShowUnitMessage(kIdsFailed);
+    m_timer.Start(kFailDelayMs);
+}
+
+// The dialog's own call-back is under way: it is hidden now and goes with the unit.
+void CInstInitT300::Cancel() {
+    if (m_completed || m_tearingDown || m_cancelled)
+        return;
+    m_cancelled = true;
+    if (CCommInstInitDialog* dialog = GetProgressDialog())
+        dialog->ShowWindow(SW_HIDE);
     m_timer.Start(kFailDelayMs);
 }
 
@@ -218,7 +229,8 @@ void CInstInitT300::OnTimeOut() {
         return;
     m_tearingDown = true;
     m_connectPending = false;
-    ShowUnitMessage(kIdsUnitSkipped);
+    if (!m_cancelled)
+        ShowUnitMessage(kIdsUnitSkipped);
     CloseProgressDialog();
     if (g_starting == this)
         g_starting = nullptr;
@@ -234,6 +246,10 @@ void CInstInitT300::OnTimeOut() {
 
 void CInstInitT300::StartNextUnit(int unit) {
     CreateUnitT300(unit + 1);
+}
+
+CInstInitT300* GetUnitStarting() {
+    return g_starting;
 }
 
 void AbandonUnitStart() {
@@ -253,16 +269,17 @@ CInstInitT300* CreateUnitT300(int unit) {
     return new CInstInitT300(unit);
 }
 
-int RegisterStepPrototypesT300() {
-    ++g_stepRegistrations;
-    return 0;
-}
-
-int GetStepPrototypeRegistrations() {
-    return g_stepRegistrations;
+TStepFamilyRegistration SetStepFamilyRegistration(TStepFamilyRegistration registration) {
+    std::swap(g_stepFamilyRegistration, registration);
+    return registration;
 }
 
 int StartAnalyzerUnits(int list) {
     return CInitStartupType::Get(list).StartUnits([](int unit) -> void* { return CreateUnitT300(unit); },
-                                                  RegisterStepPrototypesT300, kMaxAnalyzers);
+                                                  [] {
+                                                      if (g_stepFamilyRegistration)
+                                                          g_stepFamilyRegistration();
+                                                      return 0;
+                                                  },
+                                                  kMaxAnalyzers);
 }
