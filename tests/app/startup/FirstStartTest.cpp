@@ -7,10 +7,13 @@
 #include "core/catalogue/ScriptFamily.h"
 #include "forms/fields/MMButtonField.h"
 #include "forms/wizard/WizzardButtonView.h"
+#include "forms/wizard/WizzardView.h"
 #include "instrument/windows/InstrumentControllerBase.h"
 #include "platform/window/MdiFrameWnd.h"
 #include "platform/window/WinConst.h"
 #include "runs/prompts/ScrWaitPromptDataDefault.h"
+#include "runs/select/SelectStateView.h"
+#include "runs/window/AnalysisFrame.h"
 #include "scripts/steps/ScrStepFamily.h"
 #include "tests/forms/FormTestSupport.h"
 
@@ -25,6 +28,8 @@ constexpr int kScreenHeight = 1024;
 constexpr int kLowPressureKind = 0;
 constexpr int kLowPressureCommand = 30;
 constexpr int kDiagnosticsCommand = 45;
+constexpr int kHighPressureKind = 2;
+constexpr int kHighPressureCommand = 31;
 
 // As main.cpp does: the units' start registers the analysis scripts' steps.
 class FirstStartTest : public CRunningProgram {
@@ -113,6 +118,31 @@ TEST_F(FirstStartTest, AnalysisWindowButtonsLieInsideTheVisibleArea) {
     Snapshot(*frame, "startup_analysis_window.png");
 }
 
+// The high-pressure selection form fits its window as the low-pressure one does: each row's Clear
+// button and the mass's unit are in sight.
+TEST_F(FirstStartTest, HighPressureSelectionFormFitsItsWindow) {
+    ASSERT_TRUE(Start("T430"));
+    Command(kHighPressureCommand);
+    CAnalysisFrame* window = Frame(kHighPressureKind);
+    ASSERT_NE(window, nullptr);
+    CWizzardView* page = window->GetCurrentPageView();
+    ASSERT_NE(page, nullptr);
+    auto* select = dynamic_cast<CSelectStateView*>(page->GetStateView());
+    ASSERT_NE(select, nullptr);
+    ASSERT_NE(page->GetViewWindow(), nullptr);
+    CRect visible;
+    page->GetViewWindow()->GetClientRect(&visible);
+    page->GetViewWindow()->ClientToScreen(&visible);
+    // Clear of both rows, then the "g" after each assembly mass.
+    for (const int id : {700, 701, 1048, 1049}) {
+        CWnd* control = select->GetDlgItem(id);
+        ASSERT_NE(control, nullptr) << id;
+        const CRect rect = ScreenRect(*control);
+        EXPECT_LE(rect.right, visible.right) << id;
+    }
+    Snapshot(*frame, "startup_hp_analysis_window.png");
+}
+
 TEST_F(FirstStartTest, TheUnitsStartRegistersTheScriptSteps) {
     ClearScriptFamilies();
     ASSERT_TRUE(Start("T430"));
@@ -123,7 +153,8 @@ TEST_F(FirstStartTest, TheUnitsStartRegistersTheScriptSteps) {
 
     // A value prompt of a wait step names the variable it asks for.
     // A modeless prompt deletes itself once its window has gone.
-    auto* prompt = new CScrWaitPromptDataDefault(frame, kScrFamilyVariant, 0, CStr(u"Run"), CStr(u"Prompt"), nullptr);
+    auto* prompt =
+        new CScrWaitPromptDataDefault(frame, kScrFamilyVariant, 0, CStr(u"Run"), CStr(u"Prompt"), nullptr);
     ASSERT_TRUE(prompt->CreateModeless(frame));
     EXPECT_EQ(ControlText(*prompt, CScrWaitPromptDataDefault::kNameId),
               CStr(static_cast<UINT>(table.GetVariable(0)->nameId)).Value());
