@@ -29,12 +29,16 @@ endif()
 # A shard that hangs fails after this many seconds instead of stalling the run.
 set(HGPORO_TEST_TIMEOUT 1200 CACHE STRING "Seconds one test shard may take")
 
-# One test executable per test folder (its sub-folders included), run as HGPORO_TEST_SHARDS
-# CTest entries that each take every n-th test case (GoogleTest's own sharding). The support
-# headers at the top of the folder are found from every sub-folder.
+# One test executable per test folder (its sub-folders included, except those named in EXCLUDE,
+# which make executables of their own), run as HGPORO_TEST_SHARDS CTest entries that each take
+# every n-th test case (GoogleTest's own sharding). The support headers at the top of the folder
+# are found from every sub-folder.
 function(hgporo_test_folder name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(_ex ${ARG_EXCLUDE})
+    list(FILTER _srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${_ex}/")
+  endforeach()
   if(NOT _srcs)
     return()
   endif()

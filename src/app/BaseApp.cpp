@@ -18,6 +18,8 @@
 #include "forms/files/ShellFileDialog.h"
 #include "platform/runtime/AppHost.h"
 #include "platform/runtime/CrashHandler.h"
+#include "platform/runtime/DeleteLater.h"
+#include "platform/runtime/Environment.h"
 #include "platform/runtime/InstanceGuard.h"
 #include "platform/runtime/MessageLoop.h"
 #include "platform/runtime/ProgramFolder.h"
@@ -25,6 +27,9 @@
 #include "platform/window/Wnd.h"
 
 #include <boost/format.hpp>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -75,16 +80,22 @@ CBaseApp::~CBaseApp() {
 }
 
 int CBaseApp::Main() {
-    if (!InitInstance()) {
+    if (!StartFrame()) {
         ExitInstance();
         return kFailureExitCode;
     }
+    // The rest of the start-up runs once the loop has shown the main window.
+    m_startupPending = true;
     return Run();
 }
 
 // --- start-up -------------------------------------------------------------------------------
 
 BOOL CBaseApp::InitInstance() {
+    return StartFrame() && FinishStartup();
+}
+
+BOOL CBaseApp::StartFrame() {
     if (!TakeInstanceGuard())
         return FALSE;
     m_helpFile = GetProgramFileSpec();
@@ -114,16 +125,21 @@ BOOL CBaseApp::InitInstance() {
     SetUpMainFrame(m_frame.get());
     m_fileSubsystem->SubscribeMenuCommands(m_frame->GetFileSubsystemMenu());
     m_defaults->RegisterCommands(*m_menu);
-    const bool defaultsLoaded = !HasDefaultSubsets() || m_fileSubsystem->LoadDefaultObjects(*this);
-    const int openError = m_fileSubsystem->GetCatalogue().GetLastError();
     // The logger has shown message 1565 itself when the log cannot be opened.
     if (!OpenApplicationLog())
         return FALSE;
+    m_frame->RestorePlacement(m_defaults->GetIniFileSpec());
+    return TRUE;
+}
+
+BOOL CBaseApp::FinishStartup() {
+    // Making the default sample is most of the start-up's work: it comes after the main window.
+    const bool defaultsLoaded = !HasDefaultSubsets() || m_fileSubsystem->LoadDefaultObjects(*this);
+    const int openError = m_fileSubsystem->GetCatalogue().GetLastError();
     TellOfLastCrash();
     if (m_fileSubsystem->ShowSplash())
         ShowSplashPicture(GetProgramFileSpec());
     ScheduleUnitStart();
-    m_frame->RestorePlacement(m_defaults->GetIniFileSpec());
     return StartupResult(defaultsLoaded, openError);
 }
 
@@ -262,6 +278,8 @@ CCoordSubset* CBaseApp::CreateNextDefaultObject(CFileManager& catalogue, const C
 // --- running --------------------------------------------------------------------------------
 
 int CBaseApp::Run() {
+    if (const std::optional<std::string> probe = NPlatform::GetEnvironment("HGPORO_LAUNCH_PROBE"))
+        m_launchProbeStart = std::strtoll(probe->c_str(), nullptr, 10);
     NPlatform::SetIdleHandler([this](LONG idleCount) { return OnIdle(idleCount); });
     if (m_frame) {
         // A handler's exception ends the loop here rather than travel through the toolkit.
@@ -298,7 +316,36 @@ void CBaseApp::OnEscapedException() {
 }
 
 BOOL CBaseApp::OnIdle(LONG idleCount) {
+    // The first idle comes once the main window is shown and painted. The rest of the start-up
+    // may show boxes, so it runs from the loop rather than from inside the idle handler.
+    if (m_startupPending) {
+        m_startupPending = false;
+        ReportLaunchProbe("launch");
+        NPlatform::RunLater([this] { CompleteStartup(); });
+        return FALSE;
+    }
     return OnAppIdle(idleCount);
+}
+
+void CBaseApp::CompleteStartup() {
+    if (!FinishStartup()) {
+        NPlatform::CAppHost::Quit(kFailureExitCode);
+        return;
+    }
+    if (m_launchProbeStart < 0)
+        return;
+    ReportLaunchProbe("ready");
+    NPlatform::CAppHost::Quit(0);
+}
+
+void CBaseApp::ReportLaunchProbe(const char* what) const {
+    if (m_launchProbeStart < 0)
+        return;
+    const long long now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+    std::printf("%s %.3f s\n", what, static_cast<double>(now - m_launchProbeStart) / 1e9);
+    std::fflush(stdout);
 }
 
 // --- shutdown -------------------------------------------------------------------------------

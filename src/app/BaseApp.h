@@ -66,8 +66,10 @@ public:
     CBaseApp(const CBaseApp&) = delete;
     CBaseApp& operator=(const CBaseApp&) = delete;
 
-    // The whole program: start-up, the loop, the end. Answers the exit code.
+    // The whole program: start-up, the loop, the end. Answers the exit code. The start-up's
+    // second half (FinishStartup) runs from the loop once the main window shows.
     int Main();
+    // The whole start-up at once: StartFrame, then FinishStartup.
     virtual BOOL InitInstance();
     // The loop, then ExitInstance. After an escaped exception: the guard is released, message
     // 3034 is shown and the answer is kFailureExitCode.
@@ -115,6 +117,13 @@ protected:
     void ReleaseInstanceGuard();
 
 private:
+    // Everything up to the main window shown; FALSE when the program cannot run.
+    BOOL StartFrame();
+    // The default subsets, the last crash's note, the splash and the units' start.
+    BOOL FinishStartup();
+    // FinishStartup from the loop: a failure ends the loop with kFailureExitCode.
+    void CompleteStartup();
+    void ReportLaunchProbe(const char* what) const;
     bool TakeInstanceGuard();
     bool CreateSettings();
     bool CreateFrame();
@@ -147,4 +156,10 @@ private:
     CStr m_appName;
     CFileSpec m_helpFile;
     std::exception_ptr m_escaped;
+    // Launch timing (tools/launchbench.sh): the wall-clock nanoseconds at which the process was
+    // started, from HGPORO_LAUNCH_PROBE; the times since are printed when the main window shows
+    // and when the start-up is complete, and the program then ends. Negative when not asked.
+    long long m_launchProbeStart = -1;
+    // Main has shown the main window; FinishStartup is still to run.
+    bool m_startupPending = false;
 };

@@ -238,7 +238,9 @@ void CMainFrameBase::RegisterCommands() {
 
 void CMainFrameBase::RestorePlacement(const CFileSpec& iniFile) {
     m_placement.Init(iniFile, CStr(u"private"), CStr(u"MainWinPos"), 0);
-    m_placement.Restore(this, true);
+    // A first start has no place stored: the frame takes the whole screen, so that the wider
+    // document windows fit.
+    m_placement.Restore(this, true, SW_SHOWMAXIMIZED);
     UpdateWindow();
 }
 

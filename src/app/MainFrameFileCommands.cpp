@@ -480,6 +480,12 @@ bool CMainFrameBase::SaveWindowAs(CContainer* window, bool replace) {
     if (!data || GetDocumentTypeMask(data->GetSubsetType()).IsEmpty())
         return false;
     const int result = SaveDocumentAs(window, replace);
+    // A window on the new file took the document over: the old one goes, as after File > Save As.
+    // Its caller is still at work in it, so it closes once that call has returned.
+    if (result == 2 && replace) {
+        window->SetModified(false);
+        window->Close(false);
+    }
     return result == 1 || result == 2;
 }
 

@@ -55,7 +55,7 @@ void CWindowPlacementRecord::Read() {
     m_placement.length = kPlacementLength;
 }
 
-void CWindowPlacementRecord::Restore(CWnd* wnd, bool show) {
+void CWindowPlacementRecord::Restore(CWnd* wnd, bool show, int firstShow) {
     m_open = 1;
     m_wnd = wnd;
     if (!wnd)
@@ -69,7 +69,7 @@ void CWindowPlacementRecord::Restore(CWnd* wnd, bool show) {
             placement.showCmd = SW_SHOWNORMAL;
         SetWindowPlacement(wnd, &placement);
     } else if (show) {
-        wnd->ShowWindow(SW_SHOWNORMAL);
+        wnd->ShowWindow(firstShow);
     }
     if (!show)
         return;

@@ -5,6 +5,7 @@
 // user left it.
 #include "core/storage/FileSpec.h"
 #include "core/text/Str.h"
+#include "platform/window/WinConst.h"
 #include "platform/window/WindowPlacement.h"
 
 class CWnd;
@@ -23,8 +24,9 @@ public:
     // Valid when the key holds a text; its integers fill the fields they reach.
     void Read();
     // Attaches the window and gives it the stored placement (hidden unless show). With show the
-    // window is shown and the placement written at once.
-    void Restore(CWnd* wnd, bool show);
+    // window is shown and the placement written at once; with nothing stored it is shown with
+    // firstShow.
+    void Restore(CWnd* wnd, bool show, int firstShow = SW_SHOWNORMAL);
     // Saves and lets the window go; the open flag is cleared unless kept.
     void Detach(bool keepOpenFlag);
     // The attached window's placement to the key; nothing without a window.

@@ -27,6 +27,7 @@
 #include "sample/document/T2Sample.h"
 #include "sample/document/T2SampleServices.h"
 #include "sample/wizard/HgPoroMethodWizard.h"
+#include "scripts/steps/ScrStepFamily.h"
 
 #include <cstdio>
 #include <cstring>
@@ -91,6 +92,8 @@ int main(int argc, char** argv) {
     // The analysers start once the main frame runs its loop (message 1334); each unit's link
     // time-out is read then.
     CInitStartupType::Get(0).SetUnitStart(StartAnalyzerUnits, kAnalyzerCommandValue);
+    // The units' start registers the analysis scripts' steps, which prompts and editors name.
+    SetStepFamilyRegistration(RegisterStepPrototypesT300);
     // Each started unit gets its low- and high-pressure analysis and reference windows.
     InstallAnalysisWindows();
     // The units put their popups into the main menu and ask whether service mode is on.

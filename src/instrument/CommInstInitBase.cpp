@@ -25,6 +25,8 @@ void CCommInstInitBase::ShowProgressDialog() {
     if (!m_dialog->CreateModeless(AfxGetMainWnd())) {
         delete m_dialog;
         m_dialog = nullptr;
+    } else {
+        m_dialog->ShowWindow(SW_SHOW);
     }
     SetProgressText(kIdsConnecting);
 }

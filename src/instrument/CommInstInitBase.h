@@ -20,6 +20,8 @@ public:
     virtual void GetUnitDescription(CStr& out) const = 0;
     virtual void OnStartupDone(bool success) = 0;
     virtual void Fail() = 0;
+    // The operator gave the start-up up in the progress dialog.
+    virtual void Cancel() { Fail(); }
     // False below 12 failures; from 12 on the unit is given up and the answer is true.
     virtual bool OnPollFailure(DWORD failures);
     virtual void ShowUnitMessage(UINT stringId) = 0;
@@ -27,7 +29,7 @@ public:
         return kIdsFirmwareQuestion;
     }
 
-    // Opens the dialog modeless over the main window with the status line 2370.
+    // Opens and shows the dialog modeless over the main window with the status line 2370.
     void ShowProgressDialog();
     void CloseProgressDialog();
     // The status line, when the dialog is open; the last one set is kept either way.

@@ -29,5 +29,5 @@ void CCommInstInitDialog::SetIdentTexts(const CStr& boot, const CStr& applicatio
 // The operator gives the unit up; the host decides what closes.
 void CCommInstInitDialog::OnCancel() {
     if (CCommInstInitBase* host = m_host)
-        host->Fail();
+        host->Cancel();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The progress of one unit's start-up: the unit's boot and application texts and a status line.
-// Cancelling it fails the unit's start-up.
+// Cancelling it ends the unit's start-up.
 #include "forms/views/MMFormDialog.h"
 
 class CCommInstInitBase;

@@ -167,8 +167,10 @@ void CInstInitStartup::OnIdentificationLong() {
 void CInstInitStartup::OnBoardIdentification() {
     if (!m_config->IsDemoSerial()) {
         const CStr reported = BoundedText(GetBoardBlock(0) + kBoardSerialOffset, kBoardSerialSize);
-        // In full: a configured serial longer than the field can never be confirmed by it.
-        if (reported.IsEmpty() || reported.CompareNoCase(m_config->GetSerial()) != 0) {
+        // The board keeps only the first characters of the serial: a longer configured serial is
+        // confirmed by its beginning.
+        const CStr expected = m_config->GetSerial().Left(static_cast<int>(kBoardSerialSize));
+        if (reported.IsEmpty() || reported.CompareNoCase(expected) != 0) {
             Fail(kIdsSerialMismatch);
             return;
         }

@@ -5,6 +5,7 @@
 #include "app/zMenu.h"
 #include "core/runtime/DateTime.h"
 #include "core/runtime/UserMessage.h"
+#include "instrument/CommInstInitDialog.h"
 #include "instrument/InitStartupType.h"
 #include "instrument/InstConfigT410.h"
 #include "instrument/InstInitInitT300.h"
@@ -27,7 +28,7 @@ constexpr int kMaxAnalyzers = 4;
 
 // The start-up under way, so that a program that closes meanwhile can drop it.
 CInstInitT300* g_starting = nullptr;
-int g_stepRegistrations = 0;
+TStepFamilyRegistration g_stepFamilyRegistration;
 CInstInitT300::TTcpHook g_tcpHook;
 
 // What the unit's section sets for a simulated unit, the file beside the unit's files in which it
@@ -139,7 +140,7 @@ void CInstInitT300::OnFailed(CCommPhysicalTCP* physical, int /*code*/) {
 // --- the handshake's end and the initialisation ------------------------------------------------
 
 void CInstInitT300::OnStartupDone(bool ok) {
-    if (m_init)
+    if (m_init || m_cancelled)
         return;
     if (!ok) {
         Fail();
@@ -209,7 +210,7 @@ bool CInstInitT300::ScriptsRunning() const {
 }
 
 void CInstInitT300::OnComplete() {
-    if (m_completed || m_tearingDown)
+    if (m_completed || m_tearingDown || m_cancelled)
         return;
     CloseProgressDialog();
     CInitStartupType& list = CInitStartupType::Get(kAnalyzerList);
@@ -223,9 +224,19 @@ void CInstInitT300::OnComplete() {
 // --- failure -----------------------------------------------------------------------------------
 
 void CInstInitT300::Fail() {
-    if (m_completed || m_tearingDown)
+    if (m_completed || m_tearingDown || m_cancelled)
         return;
     ShowUnitMessage(kIdsFailed);
+    m_timer.Start(kFailDelayMs);
+}
+
+// The dialog's own call-back is under way: it is hidden now and goes with the unit.
+void CInstInitT300::Cancel() {
+    if (m_completed || m_tearingDown || m_cancelled)
+        return;
+    m_cancelled = true;
+    if (CCommInstInitDialog* dialog = GetProgressDialog())
+        dialog->ShowWindow(SW_HIDE);
     m_timer.Start(kFailDelayMs);
 }
 
@@ -234,7 +245,8 @@ void CInstInitT300::OnTimeOut() {
         return;
     m_tearingDown = true;
     m_connectPending = false;
-    ShowUnitMessage(kIdsUnitSkipped);
+    if (!m_cancelled)
+        ShowUnitMessage(kIdsUnitSkipped);
     CloseProgressDialog();
     if (g_starting == this)
         g_starting = nullptr;
@@ -250,6 +262,10 @@ void CInstInitT300::OnTimeOut() {
 
 void CInstInitT300::StartNextUnit(int unit) {
     CreateUnitT300(unit + 1);
+}
+
+CInstInitT300* GetUnitStarting() {
+    return g_starting;
 }
 
 void AbandonUnitStart() {
@@ -269,16 +285,17 @@ CInstInitT300* CreateUnitT300(int unit) {
     return new CInstInitT300(unit);
 }
 
-int RegisterStepPrototypesT300() {
-    ++g_stepRegistrations;
-    return 0;
-}
-
-int GetStepPrototypeRegistrations() {
-    return g_stepRegistrations;
+TStepFamilyRegistration SetStepFamilyRegistration(TStepFamilyRegistration registration) {
+    std::swap(g_stepFamilyRegistration, registration);
+    return registration;
 }
 
 int StartAnalyzerUnits(int list) {
     return CInitStartupType::Get(list).StartUnits([](int unit) -> void* { return CreateUnitT300(unit); },
-                                                  RegisterStepPrototypesT300, kMaxAnalyzers);
+                                                  [] {
+                                                      if (g_stepFamilyRegistration)
+                                                          g_stepFamilyRegistration();
+                                                      return 0;
+                                                  },
+                                                  kMaxAnalyzers);
 }

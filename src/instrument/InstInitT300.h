@@ -54,6 +54,8 @@ public:
     void GetUnitDescription(CStr& out) const override;
     void OnStartupDone(bool ok) override;
     void Fail() override;
+    // Ends the start-up without a message: the unit goes and the next one starts.
+    void Cancel() override;
     void ShowUnitMessage(UINT stringId) override;
 
     void OnInitItemReady(CInitItem* item) override;
@@ -88,6 +90,7 @@ private:
     CTimeOneShot m_timer;
     bool m_completed = false;
     bool m_tearingDown = false;
+    bool m_cancelled = false;
     int m_outstanding = 0;
     CInstrumentSystemT300* m_system = nullptr;
     int m_unit;
@@ -104,9 +107,12 @@ private:
 int StartAnalyzerUnits(int list);
 // A new start-up for unit n, or, past the configured count, the end of the busy period.
 CInstInitT300* CreateUnitT300(int unit);
-// Called once whatever the count: the analysis scripts' step prototypes.
-int RegisterStepPrototypesT300();
-// How often the step prototypes were registered (they belong to the analysis scripts).
-int GetStepPrototypeRegistrations();
+// The analysis scripts' step family, registered by the start of the units once whatever the count.
+// The scripts sit above the instrument, so the program hands their registration in; returns the
+// one it replaces.
+using TStepFamilyRegistration = std::function<void()>;
+TStepFamilyRegistration SetStepFamilyRegistration(TStepFamilyRegistration registration);
+// The unit start-up under way, or null.
+CInstInitT300* GetUnitStarting();
 // The program closes while a unit is still starting: that unit is dropped.
 void AbandonUnitStart();

@@ -242,6 +242,53 @@ TEST_F(FileCommandsTest, ANewDocumentIsUntitledAndSaveAsOntoItsOwnFileKeepsTheWi
     EXPECT_TRUE(own.FileExists());
 }
 
+// The first save of an untitled document asks for its name and, as Save As does, hands the
+// document to a window on the new file: one window is left, whichever way the save came.
+TEST_F(FileCommandsTest, FirstSaveOfAnUntitledDocumentReplacesItsWindow) {
+    enum class EPath { Save, SaveAll, SaveButton };
+    for (const EPath path : {EPath::Save, EPath::SaveAll, EPath::SaveButton}) {
+        SCOPED_TRACE(static_cast<int>(path));
+        CContainer* window = frame->NewDocument(kTextType);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->IsUntitled());
+        ASSERT_EQ(Windows(), 1u);
+        dynamic_cast<CTextDoc&>(*window->GetDataObject()).text = CStr(u"new");
+        window->SetModified(true);
+        const std::string name = "saved" + std::to_string(static_cast<int>(path)) + ".deg";
+        Choose({name});
+        switch (path) {
+        case EPath::Save:
+            ASSERT_TRUE(Menu(kSave));
+            break;
+        case EPath::SaveAll:
+            ASSERT_TRUE(Menu(kSaveAll));
+            break;
+        case EPath::SaveButton:
+            ASSERT_NE(window->GetSaveButton(), nullptr);
+            NPlatform::SimulateClick(window->GetSaveButton());
+            NPlatform::ProcessUiEvents();
+            NPlatform::PumpMessages();
+            break;
+        }
+        NPlatform::PumpMessages();
+        ASSERT_EQ(Windows(), 1u);
+        ASSERT_NE(ActiveDocument(), nullptr);
+        EXPECT_EQ(ActiveDocument()->GetFileSpec(), Spec(name));
+        EXPECT_EQ(ActiveDocument()->text, CStr(u"new"));
+        EXPECT_FALSE(ActiveContainer()->IsUntitled());
+        EXPECT_TRUE(Spec(name).FileExists());
+        // A later edit and save writes the new file in place, with no question.
+        ActiveDocument()->text = CStr(u"again");
+        ActiveContainer()->SetModified(true);
+        ASSERT_TRUE(Menu(kSave));
+        EXPECT_EQ(Windows(), 1u);
+        EXPECT_TRUE(messages->shown.empty());
+        ActiveContainer()->Close(true);
+        NPlatform::PumpMessages();
+        ASSERT_EQ(Windows(), 0u);
+    }
+}
+
 TEST_F(FileCommandsTest, SaveAsToANewNameGivesAWindowOnTheNewFileAndLeavesTheOldOne) {
     MakeTextFile("a.deg", "first");
     Choose({"a.deg"});

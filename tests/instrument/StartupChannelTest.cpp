@@ -277,14 +277,18 @@ TEST_F(StartupChannelTest, LastPieceGetsExactlyTheRequestedBytes) {
     EXPECT_EQ(m_unit->chunks[0].size(), 96u);
 }
 
-TEST_F(StartupChannelTest, BoardSerialMustMatchInFull) {
+// The board holds the serial's first four characters; case does not count, an empty field never
+// confirms anything.
+TEST_F(StartupChannelTest, BoardSerialMatchesTheFirstFourCharacters) {
     struct SCase {
         const char* configured;
         const char* reported;
         bool accepted;
     };
-    for (const SCase& c : {SCase{"AB12", "ab12", true}, SCase{"AB12", "AB13", false},
-                           SCase{"AB123", "AB12", false}, SCase{"AB12", "", false}}) {
+    for (const SCase& c :
+         {SCase{"AB12", "ab12", true}, SCase{"AB12", "AB13", false}, SCase{"AB123", "AB12", true},
+          SCase{"ab12345", "AB12", true}, SCase{"XY123", "AB12", false}, SCase{"AB12", "", false},
+          SCase{"AB1", "AB1", true}, SCase{"AB1", "AB12", false}}) {
         SCOPED_TRACE(c.configured + std::string(" / ") + c.reported);
         m_startup.reset();
         m_link.reset();

@@ -5,6 +5,7 @@
 #include "StartupTestSupport.h"
 
 #include "app/RunOnceEntry.h"
+#include "instrument/CommInstInitDialog.h"
 #include "instrument/InstConfigT410.h"
 #include "instrument/InstInitStartup.h"
 #include "instrument/InstInitT300.h"
@@ -13,6 +14,8 @@
 #include "link/CommDataLink.h"
 #include "link/sim/DemoPhysicalT300.h"
 #include "link/sim/SimulateStartupArm.h"
+#include "platform/window/SimulatedInput.h"
+#include "platform/window/WinConst.h"
 
 #include <filesystem>
 
@@ -24,10 +27,20 @@ constexpr DWORD kStartLimitMs = 60'000;
 
 class UnitStartupTest : public CStartupTest {
 protected:
+    void SetUp() override {
+        CStartupTest::SetUp();
+        m_previousRegistration = SetStepFamilyRegistration([this] { ++m_registrations; });
+    }
+    void TearDown() override {
+        SetStepFamilyRegistration(m_previousRegistration);
+        CStartupTest::TearDown();
+    }
     static CInstInitT300* StartupOf(int index) {
         CInstrumentSystemBase* unit = CInitStartupType::Get(0).GetUnit(index);
         return unit ? dynamic_cast<CInstInitT300*>(unit->GetStartupObject()) : nullptr;
     }
+    int m_registrations = 0;
+    TStepFamilyRegistration m_previousRegistration;
     bool AllStarted() const { return !IsRunOnceActive(); }
     // As the program does: the callback and command value stored in list 0, then run from the
     // main frame's start message.
@@ -40,9 +53,8 @@ protected:
 TEST_F(UnitStartupTest, DemoUnitComesUpWithDownloadSessionInitialisationAndPoller) {
     // The test setting makes the simulated unit run firmware unlike the program's image.
     WriteIni("[private]\nUnits=1\n[Unit 1]\nSerial=DEM1\nModel=T430\nSimForceDownload=1\n");
-    const int registrations = GetStepPrototypeRegistrations();
     Start();
-    EXPECT_EQ(GetStepPrototypeRegistrations(), registrations + 1);
+    EXPECT_EQ(m_registrations, 1);
     EXPECT_TRUE(IsRunOnceActive());
 
     ASSERT_TRUE(RunUntil([] { return CInitStartupType::Get(0).GetUnit(0) != nullptr; }, kStartLimitMs));
@@ -83,9 +95,9 @@ TEST_F(UnitStartupTest, NoUnitsConfiguredStartsNothingButRegistersTheSteps) {
     for (const char* ini : {"[private]\nUnits=0\n", "[private]\n"}) {
         SCOPED_TRACE(ini);
         WriteIni(ini);
-        const int registrations = GetStepPrototypeRegistrations();
+        m_registrations = 0;
         Start();
-        EXPECT_EQ(GetStepPrototypeRegistrations(), registrations + 1);
+        EXPECT_EQ(m_registrations, 1);
         EXPECT_FALSE(IsRunOnceActive());
         Advance(2000);
         EXPECT_EQ(CInitStartupType::Get(0).GetUnitCount(), 0);
@@ -137,6 +149,35 @@ TEST_F(UnitStartupTest, RefusedDownloadSkipsTheUnitOnce) {
     EXPECT_EQ(CInitStartupType::Get(0).GetUnitCount(), 0);
     EXPECT_EQ(m_messages.Count(CInstInitT300::kIdsFailed), 1);
     EXPECT_EQ(m_messages.Count(CInstInitT300::kIdsUnitSkipped), 1);
+}
+
+// The progress window is on the screen while a unit starts and while its firmware goes down; its
+// Cancel gives that unit up without a message box, and the next unit starts.
+TEST_F(UnitStartupTest, ProgressWindowShowsTheStartAndItsCancelSkipsTheUnitQuietly) {
+    WriteIni("[private]\nUnits=2\n[Unit 1]\nSerial=DEM1\n[Unit 2]\nSerial=DEM2\n");
+    Start();
+    CInstInitT300* first = GetUnitStarting();
+    ASSERT_NE(first, nullptr);
+    CCommInstInitDialog* dialog = first->GetProgressDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->IsWindowVisible());
+    EXPECT_FALSE(dialog->GetStatus().IsEmpty());
+
+    ASSERT_TRUE(RunUntil([first] { return first->GetProgressTextId() == CInstInitStartup::kIdsDownloading; },
+                         kStartLimitMs));
+    ASSERT_EQ(GetUnitStarting(), first);
+    ASSERT_EQ(first->GetProgressDialog(), dialog);
+    EXPECT_TRUE(dialog->IsWindowVisible()) << "the download shows its progress";
+    NPlatform::SimulateClick(dialog->GetDlgItem(IDCANCEL));
+
+    ASSERT_TRUE(RunUntil([this] { return AllStarted(); }, kStartLimitMs));
+    const CInitStartupType& list = CInitStartupType::Get(0);
+    EXPECT_EQ(list.GetUnit(0), nullptr) << "the cancelled unit has no slot and no menu";
+    ASSERT_NE(list.GetUnit(1), nullptr);
+    EXPECT_EQ(list.GetUnit(1)->GetMenuPosition(), 1);
+    EXPECT_EQ(list.GetUnitCount(), 1);
+    EXPECT_FALSE(m_messages.Has(CInstInitT300::kIdsFailed));
+    EXPECT_FALSE(m_messages.Has(CInstInitT300::kIdsUnitSkipped));
 }
 
 TEST_F(UnitStartupTest, ClosingAsksOnlyWhileUnitsAreBusy) {

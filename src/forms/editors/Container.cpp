@@ -957,9 +957,10 @@ CStr CContainer::ComposeTitle() {
     const int caption = window.Height() - client.Height() - border;
     const int overhead = (border + caption / 2 * 2) * 2 + kTitleMargin;
     const auto fits = [&](const CStr& text) { return TextWidth(this, text) + overhead <= window.Width(); };
-    CStr text = withPrefix(spec.GetPath());
+    // The title, the Window menu and the save question show the path as this system writes it.
+    CStr text = withPrefix(spec.GetDisplayPath());
     const int nameLength = static_cast<int>(spec.GetFileName().GetLength());
-    for (int n = static_cast<int>(spec.GetPath().GetLength()) + 2; !fits(text) && n > 0; --n) {
+    for (int n = static_cast<int>(spec.GetDisplayPath().GetLength()) + 2; !fits(text) && n > 0; --n) {
         const CStr compact = spec.GetCompactPath(n);
         if (static_cast<int>(compact.GetLength()) <= nameLength + 6)
             return spec.GetFileName();

@@ -9,6 +9,7 @@
 #include "forms/views/InstrumentSystemFrame.h"
 #include "instrument/InstConfigBase.h"
 #include "instrument/InstrumentSystemT300.h"
+#include "platform/window/MdiChildWnd.h"
 #include "platform/window/WinConst.h"
 
 #include <boost/format.hpp>
@@ -99,7 +100,10 @@ void CInstrumentControllerBase::CreateWindowAndPlace() {
         return;
     m_frame = frame;
     m_minimised = false;
-    const CRect rect(kDefaultX, kDefaultY, kDefaultX + GetPreferredWidth(), kDefaultY + GetPreferredHeight());
+    // Without a stored place the unit's windows cascade, each title bar left in sight.
+    const POINT origin = m_placement.IsValid() ? POINT{kDefaultX, kDefaultY}
+                                               : CMDIChildWnd::CascadeOrigin(POINT{kDefaultX, kDefaultY});
+    const CRect rect(origin.x, origin.y, origin.x + GetPreferredWidth(), origin.y + GetPreferredHeight());
     if (!frame->CreateChild(rect)) {
         // A frame whose window came up and then failed destroys itself; one that never got a
         // window is still ours.
@@ -116,7 +120,7 @@ void CInstrumentControllerBase::CreateWindowAndPlace() {
     frame->GetClientRect(&client);
     const int width = GetPreferredWidth() + window.Width() - client.Width();
     const int height = GetPreferredHeight() + window.Height() - client.Height();
-    frame->MoveWindow(kDefaultX, kDefaultY, width, height, FALSE);
+    frame->MoveWindow(origin.x, origin.y, width, height, FALSE);
     m_placement.Restore(frame, true);
 }
 

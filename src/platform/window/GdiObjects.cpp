@@ -293,6 +293,10 @@ COLORREF GetSysColor(int index) {
         return RGB(160, 160, 160);
     case COLOR_GRAYTEXT:
         return RGB(109, 109, 109);
+    // The desktop's dark shadow (index 21) is a neutral grey, not black: the empty MDI area is
+    // painted with it.
+    case 21:
+        return RGB(105, 105, 105);
     default:
         return RGB(0, 0, 0);
     }

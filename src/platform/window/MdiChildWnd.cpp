@@ -6,6 +6,10 @@
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace NPlatform {
 namespace {
@@ -57,6 +61,22 @@ RECT DefaultChildRect(const SNative& client) {
     return RECT{offset, offset, offset + width, offset + height};
 }
 
+// One title bar and the frame's edge.
+int CascadeStep(const QMdiArea& area) {
+    const QStyle* style = area.style();
+    const int title = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &area);
+    const int edge = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &area);
+    return std::max(kCascadeStep, title + edge);
+}
+
+bool ChildStartsNear(const QMdiArea& area, const QPoint& point, int step) {
+    const QList<QMdiSubWindow*> subs = area.subWindowList();
+    return std::any_of(subs.begin(), subs.end(), [&](const QMdiSubWindow* sub) {
+        const QPoint distance = sub->pos() - point;
+        return std::abs(distance.x()) < step && std::abs(distance.y()) < step;
+    });
+}
+
 } // namespace
 
 std::unique_ptr<CWindowClass> MakeMdiChildClass() {
@@ -90,6 +110,20 @@ BOOL CMDIChildWnd::Create(const WCHAR*, const WCHAR* title, DWORD style, const R
         MDIActivate();
     }
     return GetSafeHwnd() ? TRUE : FALSE;
+}
+
+POINT CMDIChildWnd::CascadeOrigin(POINT wanted, CMDIFrameWnd* parent) {
+    CMDIFrameWnd* frame = parent ? parent : dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+    CWnd* client = frame ? frame->GetMDIClient() : nullptr;
+    const QMdiArea* area = client && client->Native() ? NPlatform::MdiAreaOf(*client->Native()) : nullptr;
+    if (!area)
+        return wanted;
+    const int step = NPlatform::CascadeStep(*area);
+    QPoint point(wanted.x, wanted.y);
+    for (int tries = 0;
+         tries < NPlatform::kCascadeCount * 2 && NPlatform::ChildStartsNear(*area, point, step); ++tries)
+        point += QPoint(step, step);
+    return POINT{point.x(), point.y()};
 }
 
 CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const {

@@ -15,6 +15,10 @@ public:
     // layer's default frame rectangle. WS_VISIBLE shows and activates it.
     virtual BOOL Create(const WCHAR* className, const WCHAR* title, DWORD style, const RECT& rect,
                         CMDIFrameWnd* parent = nullptr);
+    // Where a child frame without a stored place opens, in the MDI client's coordinates: wanted,
+    // moved down and right by a title bar's height for every child frame already there, so that
+    // one opened after another leaves the other's title bar in sight.
+    static POINT CascadeOrigin(POINT wanted, CMDIFrameWnd* parent = nullptr);
     CMDIFrameWnd* GetMDIFrame() const;
     void MDIActivate();
     void MDIRestore();

@@ -40,6 +40,9 @@ class CMdiClientClass : public CWindowClass {
 public:
     void CreateWidgets(SNative& n, QWidget* parentWidget) override {
         auto* area = new TNativeWidget<QMdiArea>(parentWidget);
+        // A document window larger than the frame's client area can be scrolled into view.
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         if (parentWidget && parentWidget->layout())
             parentWidget->layout()->addWidget(area);
         QObject::connect(area, &QMdiArea::subWindowActivated, &m_guard,

@@ -54,7 +54,11 @@ BOOL CFormView::CreateEx(DWORD exStyle, const WCHAR*, const WCHAR* windowName, D
     const NRes::SDialogTemplate* dialog = NRes::FindDialog(m_templateId);
     if (!dialog || GetSafeHwnd())
         return FALSE;
-    const std::u16string_view name = windowName ? std::u16string_view(windowName) : std::u16string_view();
+    std::u16string_view name = windowName ? std::u16string_view(windowName) : std::u16string_view();
+    // Without a name of its own the form is titled by its template's caption, as a dialog is:
+    // the tab that shows it as a page takes that title.
+    if (name.empty() && dialog->caption)
+        name = dialog->caption;
     SNative* n = NPlatform::CreateNative(this, nullptr, NPlatform::MakeDialogClass(), exStyle, name,
                                          style | WS_CHILD, rect, parent, static_cast<int>(id));
     if (!n)

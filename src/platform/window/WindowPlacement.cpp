@@ -3,7 +3,9 @@
 #include "platform/window/WndNative.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -57,6 +59,33 @@ private:
     RECT m_rect;
 };
 
+// A rectangle stored on another set of screens is brought onto the screens present: onto the one
+// it overlaps most, else the primary one, shrunk to fit that screen's available area.
+RECT ClampToScreens(const RECT& r) {
+    const QRect wanted(QPoint(r.left, r.top), QSize(r.right - r.left, r.bottom - r.top));
+    const QScreen* best = nullptr;
+    qint64 bestOverlap = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect overlap = screen->availableGeometry().intersected(wanted);
+        const qint64 area = static_cast<qint64>(overlap.width()) * overlap.height();
+        if (area > bestOverlap) {
+            best = screen;
+            bestOverlap = area;
+        }
+    }
+    if (!best)
+        best = QGuiApplication::primaryScreen();
+    if (!best)
+        return r;
+    const QRect available = best->availableGeometry();
+    const int width = std::min(wanted.width(), available.width());
+    const int height = std::min(wanted.height(), available.height());
+    const int left =
+        std::clamp(wanted.left(), available.left(), available.left() + available.width() - width);
+    const int top = std::clamp(wanted.top(), available.top(), available.top() + available.height() - height);
+    return RECT{left, top, left + width, top + height};
+}
+
 } // namespace
 
 BOOL GetWindowPlacement(const CWnd* wnd, WINDOWPLACEMENT* placement) {
@@ -75,13 +104,15 @@ BOOL GetWindowPlacement(const CWnd* wnd, WINDOWPLACEMENT* placement) {
     return TRUE;
 }
 
+// A top-level window is kept inside the available area of the screen it is most on.
 BOOL SetWindowPlacement(CWnd* wnd, const WINDOWPLACEMENT* placement) {
     NPlatform::SNative* n = wnd ? wnd->Native() : nullptr;
     if (!n || !n->outer || !placement || placement->length != kPlacementLength)
         return FALSE;
     // Back to normal first, so that the rectangle is the one kept for restoring.
     n->outer->setWindowState(n->outer->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
-    const RECT& r = placement->rcNormalPosition;
+    const RECT r =
+        n->outer->isWindow() ? ClampToScreens(placement->rcNormalPosition) : placement->rcNormalPosition;
     wnd->SetWindowPos(nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                       SWP_NOZORDER | SWP_NOACTIVATE);
     if (!n->outer->isVisible()) {

@@ -32,13 +32,6 @@ const TFormatter<double>& DRepeatCount::Formatter() {
     return formatter;
 }
 
-const TFormatter<double>& DLowPressure::Formatter() {
-    static const TFormatter<double> formatter(UnitExpression(Pressure_T::Instance()), 0.1, 50.0, 14.7,
-                                              SNumberFormat{5, 2, NUMBER_FIXED},
-                                              SNumberFormat{0, 2, NUMBER_FIXED});
-    return formatter;
-}
-
 const TFormatter<double>& DScrInterval::Formatter() {
     static const TFormatter<double> formatter = NoUnit(0.01, 999.99, 1.0, 3, 2);
     return formatter;

@@ -1,8 +1,9 @@
 #pragma once
-// The parameter descriptors of the script steps: times, slope limits, repeat counts and the
-// low-pressure target, each bound to its own formatter (limits, default, digits). The pressure and
-// vacuum descriptors the steps share with the rest of the program live with the unit link.
+// The parameter descriptors of the script steps: times, slope limits and repeat counts, each bound
+// to its own formatter (limits, default, digits). The pressure, vacuum and servo-target
+// descriptors the steps share with the rest of the program live with the unit link.
 #include "core/units/FormattedNumeric.h"
+#include "link/DLowPressure.h"
 #include "link/DServoPumpPress.h"
 #include "link/DT2Pressure.h"
 #include "link/DVacuumGauge.h"
@@ -23,8 +24,6 @@ HGPORO_SCRIPT_DESCRIPTOR(DPressureSlope)
 HGPORO_SCRIPT_DESCRIPTOR(DVacuumSlope)
 // Passes of a repeat block: 1 to 999, whole numbers.
 HGPORO_SCRIPT_DESCRIPTOR(DRepeatCount)
-// The low-pressure servo target: 0.1 to 50 psia.
-HGPORO_SCRIPT_DESCRIPTOR(DLowPressure)
 
 #undef HGPORO_SCRIPT_DESCRIPTOR
 

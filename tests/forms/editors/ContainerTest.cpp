@@ -12,6 +12,7 @@
 #include "forms/views/DialogFont.h"
 #include "forms/views/MMView.h"
 #include "platform/controls/TabCtrl.h"
+#include "platform/runtime/TextCodec.h"
 #include "platform/window/DeviceContext.h"
 #include "platform/window/FrameIcon.h"
 #include "platform/window/RedrawSuspender.h"
@@ -387,7 +388,8 @@ TEST_F(ContainerTest, ALongPathIsCompactedUntilTheTitleFits) {
     container->GetWindowRect(&window);
     const std::u16string title = container->GetWindowText();
 
-    EXPECT_NE(title, Spec(folder + "/sample-with-a-long-name.smp").GetPath().Value());
+    EXPECT_NE(title, NPlatform::Utf8ToUtf16(PathOf(folder + "/sample-with-a-long-name.smp")));
+    EXPECT_EQ(title.find(u'\\'), std::u16string::npos);
     EXPECT_NE(title.find(u"sample-with-a-long-name.smp"), std::u16string::npos);
     EXPECT_LE(TitleWidth(*container) + 38, window.Width());
 }
@@ -401,12 +403,14 @@ TEST_F(ContainerTest, AVeryNarrowFrameShowsOnlyTheFileName) {
     EXPECT_EQ(container->GetWindowText(), u"sample.smp");
 }
 
+// The path as this system writes it, with its own separators, wherever the title is read.
 TEST_F(ContainerTest, AWideFrameShowsTheFullPath) {
     CContainer* container = OpenSample();
     ASSERT_NE(container, nullptr);
     container->SetWindowPos(nullptr, 0, 0, 990, 300, SWP_NOMOVE | SWP_NOZORDER);
     container->SetTitle(CStr());
-    EXPECT_EQ(container->GetWindowText(), Spec("a.smp").GetPath().Value());
+    EXPECT_EQ(container->GetWindowText(), NPlatform::Utf8ToUtf16(PathOf("a.smp")));
+    EXPECT_EQ(container->GetWindowText().find(u'\\'), std::u16string::npos);
 }
 
 TEST_F(ContainerTest, UntitledDocumentsAreNumberedAndSavedThroughSaveAs) {

@@ -179,7 +179,7 @@ TEST_F(UnitWindowsTest, PanelSizesPerKind) {
     step[0] = 4;
     const float p1 = 2.5f;
     std::memcpy(step + 4, &p1, 4);
-    EXPECT_EQ(CStatusView::GetStepText(step), CStr(u"Step 4: 2.5 0 0 0"));
+    EXPECT_EQ(CStatusView::GetStepText(step), CStr(u"Unit step 4"));
 }
 
 // The state words name what the unit does under the codes the program's scripts set and the
@@ -214,23 +214,25 @@ TEST_F(UnitWindowsTest, StepTextsAndVolumesInTheUsersUnits) {
     };
     const SCase cases[] = {
         // The first parameter of the pressure steps is a pressure (1000 psia = 6.8948 MPa).
-        {3, {1000.f, 2.5f, 7.f}, u"Step 3: 6.8948 MPa 2.5 7 0"},
-        {6, {100.f, 1.f}, u"Step 6: 0.6895 MPa 1 0 0"},
-        {24, {1000.f}, u"Step 24: 6.8948 MPa 0 0 0"},
-        {25, {30000.f, 0.5f}, u"Step 25: 206.8427 MPa 0.5 0 0"},
+        {3, {1000.f, 2.5f, 7.f}, u"High pressure: 6.8948 MPa"},
+        {6, {100.f, 1.f}, u"Low pressure: 0.6895 MPa"},
+        {24, {1000.f}, u"Pressure: 6.8948 MPa"},
+        {25, {30000.f, 0.5f}, u"Pressure: 206.8427 MPa"},
         // Evacuation: the rate, then a crossover pressure, or a vacuum-gauge reading when the third
-        // parameter is set; the third parameter is not shown and the fourth follows.
-        {7, {1000.f, 100.f, 0.f, 4.f}, u"Step 7: 6.895 MPa/min 0.6895 MPa 4 0"},
-        {7, {1000.f, 500.f, 1.f, 4.f}, u"Step 7: 6.895 MPa/min 500 µmHg 4 0"},
-        // Other kinds show their parameters as plain numbers.
-        {4, {1000.f, 2.5f}, u"Step 4: 1e+03 2.5 0 0"},
+        // parameter is set.
+        {7, {1000.f, 100.f, 0.f, 4.f}, u"Evacuating at 6.895 MPa/min until 0.6895 MPa"},
+        {7, {1000.f, 500.f, 1.f, 4.f}, u"Evacuating at 6.895 MPa/min until 500 µmHg"},
+        // An idle unit runs no step; the other kinds are named, their raw numbers left out.
+        {0, {}, u"No step running"},
+        {4, {1000.f, 2.5f}, u"Unit step 4"},
+        {11, {}, u"Low-pressure step"},
         {26, {1000.f}, u""},
     };
     for (const SCase& c : cases) {
         const auto step = StepRecord(c.kind, c.parameters);
         EXPECT_EQ(CStatusView::GetStepText(step.data()), CStr(c.text)) << "kind " << c.kind;
     }
-    EXPECT_EQ(CStatusView::GetVolumeHeader(), CStr(u"Volume (µL/g)"));
+    EXPECT_EQ(CStatusView::GetVolumeHeader(), CStr(u"Vol. (µL/g)"));
     EXPECT_EQ(CStatusView::GetVolumeText(0.25f), CStr(u"250.000"));
 }
 
@@ -238,8 +240,8 @@ TEST_F(UnitWindowsTest, StepTextsAndVolumesInTheDefaultUnits) {
     const CUserUnit pressure(Pressure_T::Instance(), 12);
     const CUserUnit volume(Intrusion_T::Instance(), 66);
     const auto step = StepRecord(3, {1000.f, 2.5f});
-    EXPECT_EQ(CStatusView::GetStepText(step.data()), CStr(u"Step 3: 1,000.00 psia 2.5 0 0"));
-    EXPECT_EQ(CStatusView::GetVolumeHeader(), CStr(u"Volume (mL/g)"));
+    EXPECT_EQ(CStatusView::GetStepText(step.data()), CStr(u"High pressure: 1,000.00 psia"));
+    EXPECT_EQ(CStatusView::GetVolumeHeader(), CStr(u"Vol. (mL/g)"));
     EXPECT_EQ(CStatusView::GetVolumeText(0.25f), CStr(u"0.250"));
 }
 

@@ -2,6 +2,8 @@
 // the sample documents registered as the program registers them.
 #include "tests/sample/document/SampleAppFixture.h"
 
+#include "forms/editors/TabPanel.h"
+#include "platform/controls/TabCtrl.h"
 #include "sample/conditions/editors/AnlCondEditor.h"
 #include "sample/document/HgPoroBasicSampleEditor.h"
 #include "sample/info/T2SampleInfo.h"
@@ -79,6 +81,16 @@ TEST_F(SampleWindowTest, AllPagesShowTheConditionsEditorOnTheSamplesConditions) 
     NPlatform::ProcessUiEvents();
     auto* conditions = dynamic_cast<CAnlCondEditor*>(window->FindPageByTemplate(CAnlCondEditor::kTemplate));
     ASSERT_NE(conditions, nullptr);
+    // One tab per page, labelled with the page's title.
+    const CTabPanel* tabs = window->GetTabPanel();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->GetTabCount(), 3);
+    EXPECT_EQ(tabs->GetTabText(0), CStr(u"Sample Information"));
+    EXPECT_EQ(tabs->GetTabText(1), CStr(u"Analysis Conditions"));
+    EXPECT_EQ(tabs->GetTabText(2), CStr(u"Report Options"));
+    ASSERT_NE(tabs->GetStrip(), nullptr);
+    ASSERT_EQ(tabs->GetStrip()->GetItemCount(), 3);
+    EXPECT_EQ(CStr(tabs->GetStrip()->GetItemText(1)), CStr(u"Analysis Conditions"));
     Snapshot(*window, "sample_all_pages.png");
     // Back to the basic view.
     window->SelectSubPage(0);
