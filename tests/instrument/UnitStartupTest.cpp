@@ -154,7 +154,8 @@ TEST_F(UnitStartupTest, RefusedDownloadSkipsTheUnitOnce) {
 // The progress window is on the screen while a unit starts and while its firmware goes down; its
 // Cancel gives that unit up without a message box, and the next unit starts.
 TEST_F(UnitStartupTest, ProgressWindowShowsTheStartAndItsCancelSkipsTheUnitQuietly) {
-    WriteIni("[private]\nUnits=2\n[Unit 1]\nSerial=DEM1\n[Unit 2]\nSerial=DEM2\n");
+    // The first unit is made to need a download, so that its Cancel falls during the download.
+    WriteIni("[private]\nUnits=2\n[Unit 1]\nSerial=DEM1\nSimForceDownload=1\n[Unit 2]\nSerial=DEM2\n");
     Start();
     CInstInitT300* first = GetUnitStarting();
     ASSERT_NE(first, nullptr);

@@ -92,7 +92,8 @@ protected:
         files.Choose({PathOf(name)});
         ASSERT_TRUE(Menu(kSave));
         ASSERT_TRUE(CFileSpec(CStr(PathOf(name))).FileExists());
-        CloseWindow(window);
+        // The first save moved the document into a window on its file; the untitled one went.
+        CloseWindow(ActiveContainer());
     }
     CContainer* Open(const std::string& name) {
         files.Choose({PathOf(name)});
