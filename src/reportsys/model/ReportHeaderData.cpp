@@ -341,11 +341,15 @@ bool CReportHeaderData::Read(std::istream& is) {
         return false;
     if (version >= 19 && !read.m_prepared->Read(is))
         return false;
-    // Stored columns take the place of the constructed ones of the same id; others are kept.
+    // Stored columns take the place of the constructed ones of the same id (of two stored with
+    // one id, the later); others are kept. One pass, since a file can hold thousands of each.
+    std::unordered_map<int, const CDataSetColumn*> lastStored;
+    for (const auto& column : columns)
+        lastStored[column->GetId()] = column.get();
+    read.m_columns.remove_if([&lastStored](const auto& c) { return lastStored.count(c->GetId()) != 0; });
     for (auto& column : columns) {
-        const int id = column->GetId();
-        read.m_columns.remove_if([id](const auto& c) { return c->GetId() == id; });
-        read.m_columns.push_back(std::move(column));
+        if (lastStored[column->GetId()] == column.get())
+            read.m_columns.push_back(std::move(column));
     }
     SetReadVersion(version);
     m_titleShown = titleShown == 1;
