@@ -39,7 +39,16 @@ bool CPictureImage::LoadData(const BYTE* data, std::size_t size) {
     if (!data || size == 0 || size > static_cast<std::size_t>(INT_MAX))
         return false;
     m_impl->image.loadFromData(data, static_cast<int>(size));
-    return !m_impl->image.isNull();
+    QImage& image = m_impl->image;
+    // A damaged file can decode to pixels whose colour index lies beyond its colour table, which
+    // drawing would read past: the table is filled up to every index the format can hold.
+    const int indices = image.format() == QImage::Format_Indexed8 ? 256 : image.depth() == 1 ? 2 : 0;
+    if (indices > 0 && image.colorCount() < indices) {
+        QList<QRgb> table = image.colorTable();
+        table.resize(indices, qRgb(0, 0, 0));
+        image.setColorTable(table);
+    }
+    return !image.isNull();
 }
 
 void CPictureImage::Clear() {
