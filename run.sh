@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 bash tools/install-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DHGPORO_TESTS=OFF -DHGPORO_BENCH=OFF >/dev/null
 cmake --build build/release --target hgporo hgdefaultsample
-program=build/release/src/app/hgporo
+program=build/release/src/program/hgporo
 
 if [ "${1:-}" = "--version" ]; then
   exec "$program" "$@"

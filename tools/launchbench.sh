@@ -1,13 +1,13 @@
 #!/bin/sh
 # Launch time of the program, no unit configured: from process start to the main window shown
 # ("launch") and to the start-up complete ("ready", the default sample made). Each run starts
-# build/release/src/app/hgporo offscreen in a fresh program folder; the program prints both times
+# build/release/src/program/hgporo offscreen in a fresh program folder; the program prints both times
 # (HGPORO_LAUNCH_PROBE) and ends. Prints each run and the medians.
 #   tools/launchbench.sh [runs] [program]
 # QT_QPA_PLATFORM=xcb (with DISPLAY set) measures on a real display instead.
 set -eu
 runs=${1:-10}
-program=${2:-$(dirname "$0")/../build/release/src/app/hgporo}
+program=${2:-$(dirname "$0")/../build/release/src/program/hgporo}
 [ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
