@@ -3,7 +3,10 @@
 #include "platform/controls/ControlNotify.h"
 
 #include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QTabBar>
+#include <QToolButton>
 
 #include <algorithm>
 #include <vector>
@@ -12,6 +15,30 @@ namespace NPlatform {
 namespace {
 
 constexpr QRgb kHighlightColour = 0xC00000;
+// The control's own query: whether the strip shows its scroll arrows.
+constexpr UINT kGetScrollArrows = TCM_FIRST + 0x70;
+
+// The control fills its whole window, the tabs' display area lying inside it, so the bar is often
+// taller than wide. The style takes such a bar for a vertical one when it places the strip's scroll
+// arrows: they would go to the bottom, out of sight under whatever covers the display area, and the
+// strip would scroll its selected tab out of view. The arrows are placed as for a bar as tall as
+// its tabs.
+class CTabArrowStyle : public QProxyStyle {
+public:
+    QRect subElementRect(SubElement element, const QStyleOption* option,
+                         const QWidget* widget) const override {
+        const bool arrow = element == SE_TabBarScrollLeftButton || element == SE_TabBarScrollRightButton;
+        const auto* bar = qobject_cast<const QTabBar*>(widget);
+        if (!arrow || !option || !bar || bar->count() == 0)
+            return QProxyStyle::subElementRect(element, option, widget);
+        const int tabHeight = bar->tabRect(0).height();
+        if (tabHeight <= 0 || option->rect.height() <= tabHeight)
+            return QProxyStyle::subElementRect(element, option, widget);
+        QStyleOption strip(*option);
+        strip.rect.setHeight(tabHeight);
+        return QProxyStyle::subElementRect(element, &strip, widget);
+    }
+};
 
 class CTabClass : public CWindowClass {
 public:
@@ -21,6 +48,9 @@ public:
         bar->setDrawBase(true);
         bar->setExpanding(false);
         bar->setUsesScrollButtons(true);
+        auto* style = new CTabArrowStyle();
+        style->setParent(bar);
+        bar->setStyle(style);
         QObject::connect(bar, &QTabBar::currentChanged, &m_guard,
                          [this](int index) { OnCurrentChanged(index); });
         m_bar = bar;
@@ -56,6 +86,8 @@ public:
             return SetItem(index, reinterpret_cast<const TCITEMW*>(lParam));
         case TCM_HIGHLIGHTITEM:
             return Highlight(index, LOWORD(static_cast<std::uintptr_t>(lParam)) != 0);
+        case kGetScrollArrows:
+            return HasScrollArrows() ? TRUE : FALSE;
         default:
             return CWindowClass::DefProc(n, msg, wParam, lParam);
         }
@@ -147,6 +179,12 @@ private:
         m_highlighted[index] = on;
         m_bar->setTabTextColor(index, on ? QColor(kHighlightColour) : QColor());
         return TRUE;
+    }
+
+    bool HasScrollArrows() const {
+        const QList<QToolButton*> buttons = m_bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly);
+        return std::any_of(buttons.begin(), buttons.end(),
+                           [](const QToolButton* b) { return !b->isHidden(); });
     }
 
     // The user picked a tab: the parent may refuse it before it is reported.
@@ -267,4 +305,8 @@ bool CTabCtrl::IsItemHighlighted(int index) const {
                                                   reinterpret_cast<LPARAM>(&item)))
         return false;
     return (item.dwState & TCIS_HIGHLIGHTED) != 0;
+}
+
+bool CTabCtrl::HasScrollArrows() const {
+    return const_cast<CTabCtrl*>(this)->SendMessage(NPlatform::kGetScrollArrows) != FALSE;
 }

@@ -26,4 +26,6 @@ public:
     LPARAM GetItemData(int index) const;
     BOOL HighlightItem(int index, BOOL highlight = TRUE);
     bool IsItemHighlighted(int index) const;
+    // True while the tabs are wider than the strip and its scroll arrows show.
+    bool HasScrollArrows() const;
 };

@@ -29,7 +29,8 @@ namespace {
 using namespace NOutputFixture;
 namespace fs = std::filesystem;
 
-// The vertical bar of GetScrollState.
+// The horizontal and vertical bars of GetScrollState.
+constexpr int kHorz = 0;
 constexpr int kVert = 1;
 
 // A model that counts its deletions, so that a test sees the frame release it.
@@ -268,6 +269,50 @@ TEST_F(ReportFrameTest, EachViewTakesTheNextIdentifier) {
     ASSERT_TRUE(SendReportToDestination(host.get(), TwoTypes(), destination, CFileSpec()));
     EXPECT_EQ(ScreenFrame()->GetView()->GetDlgCtrlID(), first + 1);
     EXPECT_EQ(host->GetAuxiliaryWindows().size(), 2u);
+}
+
+TEST_F(ReportFrameTest, AtItsDefaultSizeTheFrameShowsOverflowingTabsAndTheHeaderFromTheLeft) {
+    // As many report types as a sample's full report, more than the strip holds.
+    auto model = std::make_unique<CCountedModel>(deleted);
+    model->SetTitle(CStr(u"Full report"));
+    const char16_t* names[] = {u"Summary Report",
+                               u"Cumulative Intrusion vs Pressure",
+                               u"Incremental Intrusion vs Pressure",
+                               u"Cumulative Intrusion vs Pore Size",
+                               u"Incremental Intrusion vs Pore Size",
+                               u"Log Differential Intrusion vs Pore Size",
+                               u"Cumulative Pore Area vs Pore Size",
+                               u"Incremental Pore Area vs Pore Size",
+                               u"Tabular Report",
+                               u"Sample Log"};
+    for (const char16_t* name : names)
+        AddTypeWithHeader(*model, name, name);
+    ASSERT_TRUE(SendReportToDestination(host.get(), std::move(model), CReportDest(), CFileSpec()));
+    Pump();
+    CReportFrame* frame = ScreenFrame();
+    ASSERT_NE(frame, nullptr);
+    CRSysView* view = frame->GetView();
+    ASSERT_NE(view, nullptr);
+    CRptTabCtrl& tabs = view->GetTabCtrl();
+    ASSERT_EQ(tabs.GetItemCount(), 10);
+    // The strip scrolls with its arrows, and the selected tab stands above the panes.
+    EXPECT_TRUE(tabs.HasScrollArrows());
+    CRect first;
+    ASSERT_TRUE(tabs.GetItemRect(tabs.GetCurSel(), &first));
+    EXPECT_GT(first.Height(), 0);
+    EXPECT_LE(first.bottom, tabs.GetDisplayRect().top + 1);
+    CRect strip;
+    tabs.GetClientRect(&strip);
+    // The selected tab is wholly in sight: a strip taller than wide once scrolled it away.
+    EXPECT_GE(first.left, 0);
+    EXPECT_LE(first.right, strip.right);
+    // The header pane starts at its left edge.
+    ASSERT_NE(view->GetSplitter(), nullptr);
+    CReportTypeWin* header = view->GetSplitter()->GetUpperPane();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->GetScrollState(kHorz).nPos, 0);
+    const char* shots = std::getenv("HGPORO_SCREENSHOTS");
+    EXPECT_TRUE(frame->SaveImage((shots ? std::string(shots) : home.Path()) + "/report-frame-default.png"));
 }
 
 TEST_F(ReportFrameTest, AnEmptyModelShowsTheEmptyViewWithNoTabSelected) {
