@@ -1,3 +1,5 @@
+// The one slot each for the sample services and the report services, which the higher folders
+// install at start-up so that the shell can reach sample documents and reports without including them.
 #include "app/ReportServices.h"
 #include "app/SampleServices.h"
 

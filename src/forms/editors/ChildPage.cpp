@@ -1,3 +1,4 @@
+// Opening a settings page beside the other pages of a document window, in a child frame of its own.
 #include "forms/editors/ChildPage.h"
 
 #include "forms/editors/Container.h"

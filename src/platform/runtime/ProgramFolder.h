@@ -1,4 +1,5 @@
 #pragma once
+// Where the program keeps its own files: the one folder every INI, log and data path starts from.
 #include <string>
 
 namespace NPlatform {

@@ -1,3 +1,5 @@
+// The window each kind of report item is shown in: the report-type window and the header window make
+// their item windows here, so that only this file knows every kind of item window.
 #include "reportsys/gui/ReportDataItemViewBase.h"
 #include "reportsys/gui/ReportHeaderWin.h"
 #include "reportsys/gui/ReportImageWin.h"

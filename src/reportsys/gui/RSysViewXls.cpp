@@ -1,3 +1,5 @@
+// The report view's XLS export: the chosen report types go into one sheet side by side, each
+// after a column of "|" as tall as the taller of the two neighbours.
 #include "core/storage/FileSpec.h"
 #include "reportsys/gui/RSysView.h"
 #include "reportsys/model/ReportModel.h"

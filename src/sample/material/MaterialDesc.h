@@ -1,4 +1,6 @@
 #pragma once
+// The material part of sample information written by older versions of the program, read only so
+// that its values can be taken over into today's material properties.
 #include "core/data/DataContainer.h"
 #include "core/text/Str.h"
 #include "link/DT2Pressure.h"
