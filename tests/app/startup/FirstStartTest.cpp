@@ -4,12 +4,18 @@
 // running program (a value prompt names its variable).
 #include "tests/runs/endtoend/RunningProgram.h"
 
+#include "app/RunOnceEntry.h"
 #include "core/catalogue/ScriptFamily.h"
 #include "forms/fields/MMButtonField.h"
 #include "forms/wizard/WizzardButtonView.h"
 #include "forms/wizard/WizzardView.h"
+#include "instrument/CommInstInitDialog.h"
+#include "instrument/InstInitStartup.h"
+#include "instrument/InstInitT300.h"
 #include "instrument/windows/InstrumentControllerBase.h"
 #include "platform/window/MdiFrameWnd.h"
+#include "platform/window/Menu.h"
+#include "platform/window/SimulatedInput.h"
 #include "platform/window/WinConst.h"
 #include "runs/prompts/ScrWaitPromptDataDefault.h"
 #include "runs/select/SelectStateView.h"
@@ -161,6 +167,44 @@ TEST_F(FirstStartTest, TheUnitsStartRegistersTheScriptSteps) {
     EXPECT_FALSE(ControlText(*prompt, CScrWaitPromptDataDefault::kNameId).empty());
     prompt->DestroyWindow();
     Settle();
+}
+
+// The start-up shows its progress window while the unit starts and while its firmware goes down;
+// its Cancel gives the unit up: no unit, no unit menu, and no error box.
+TEST_F(FirstStartTest, TheProgressWindowShowsTheStartAndItsCancelEndsIt) {
+    ASSERT_TRUE(Start("T430", "SimForceDownload=1\n", false));
+    CInstInitT300* starting = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&starting] {
+            starting = GetUnitStarting();
+            return starting && starting->GetProgressDialog() &&
+                   starting->GetProgressDialog()->IsWindowVisible();
+        },
+        NEndToEnd::kStartLimitMs))
+        << "the progress window shows while the unit starts";
+    ASSERT_TRUE(RunUntil(
+        [] {
+            CInstInitT300* unit = GetUnitStarting();
+            return unit && unit->GetProgressTextId() == CInstInitStartup::kIdsDownloading;
+        },
+        NEndToEnd::kStartLimitMs));
+    CCommInstInitDialog* dialog = GetUnitStarting()->GetProgressDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->IsWindowVisible()) << "the download shows its progress";
+    NPlatform::SimulateClick(dialog->GetDlgItem(IDCANCEL));
+
+    ASSERT_TRUE(RunUntil([] { return !IsRunOnceActive(); }, NEndToEnd::kStartLimitMs));
+    Settle();
+    EXPECT_EQ(Unit(), nullptr);
+    EXPECT_EQ(CInitStartupType::Get(0).GetUnitCount(), 0);
+    CMenu* menu = GetMenu(frame);
+    ASSERT_NE(menu, nullptr);
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i)
+        EXPECT_EQ(CStr(menu->GetMenuString(static_cast<UINT>(i), MF_BYPOSITION)).Find(CStr(u"DEM1")), -1)
+            << "no menu of the cancelled unit";
+    // The one message is the firmware question that started the download.
+    for (const auto& [kind, text] : messages->shown)
+        EXPECT_GE(text.Find(CStr(u"different firmware")), 0) << kind;
 }
 
 } // namespace

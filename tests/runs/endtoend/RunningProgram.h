@@ -65,8 +65,8 @@ protected:
 
     // The settings file of ./run.sh (model aside: the caller's, and any further lines of the
     // unit's section), then the program up to a running unit. False when the application or the
-    // unit did not start.
-    bool Start(const std::string& model, const std::string& unitLines = "") {
+    // unit did not start. A caller that drives the unit's start-up itself does not wait for it.
+    bool Start(const std::string& model, const std::string& unitLines = "", bool waitForUnit = true) {
         for (const char* folder : {"data", "param", "service/userdiag", "service/template", "referenc",
                                    "scripts", "Libraries", "Hardware"})
             std::filesystem::create_directories(home.Path() + "/" + folder);
@@ -126,6 +126,8 @@ protected:
         m_logReports = std::make_unique<CLogReportServicesImpl>(nullptr);
         m_previousLogReports = NInstLog::SetLogReportServices(m_logReports.get());
         // The frame starts the units once its loop turns (its start-up message).
+        if (!waitForUnit)
+            return true;
         if (!RunUntil([] { return Unit() != nullptr; }, kStartLimitMs)) {
             std::ifstream log(LogPath());
             ADD_FAILURE() << "the unit did not start; start-up calls: " << m_startCalls << "\n"
