@@ -102,6 +102,10 @@ class ColumnTest(ModuleTestCase):
             for text in column:
                 self.assertIs(type(text), str)
 
+    def testFirstUnnamedColumnIsColumn1(self):
+        self.qvn.table.addcolumn('', [7])
+        self.assertEqual(self.Columns(), [['Column 1', '7']])
+
     def testNumericValuesAreTextsOfTheirNumbers(self):
         self.qvn.table.addcolumn('v', [0.1, 1e-05, 3.0])
         self.assertEqual(self.Columns()[0][1:], ['0.1', '1e-05', '3.0'])
@@ -178,6 +182,11 @@ class SummaryTest(ModuleTestCase):
             {'name': 'Section 2', 'labels': ['porosity'], 'values': ['46.8']},
             {'name': 'Section 3', 'labels': ['a', 'b'], 'values': ['1', '2']},
         ])
+
+    def testFirstUnnamedSectionIsSection1(self):
+        self.qvn.summary('').add('', ['a'], ['b'])
+        self.assertEqual(self.summaries, [{'title': 'Summary', 'summaries': [
+            {'name': 'Section 1', 'labels': ['a'], 'values': ['b']}]}])
 
     def testSectionsGoToTheLastReport(self):
         self.qvn.summary('A')
