@@ -165,6 +165,25 @@ TEST(GasCompressibilityTableTest, TruncatedStreamsClearTheTable) {
     }
 }
 
+TEST(GasCompressibilityTableTest, SizesBeyondTheStreamFailWithoutAllocating) {
+    if (!NModelTest::CAllocationWatch::Available())
+        GTEST_SKIP() << "allocation hooks exist only in the sanitizer build";
+    STable t;
+    const std::string head = TableBytes(t, 6).substr(0, 69);
+    const std::string axes = CBytes().Doubles(t.rows).Doubles(t.temperatures).Str();
+    for (const std::string& bytes :
+         {head + axes + CBytes().U32(CDoubleMatrix::kMaxStreamRows).U32(1).Raw(std::string(64, '\x01')).Str(),
+          head + CBytes().Doubles(t.rows).U32(10000000).Raw(std::string(64, '\x01')).Str(),
+          head + axes + CBytes().Matrix(t.table).U32(9999999).F64(1).Str()}) {
+        CGasCompressibilityTable table = MakeTable(t);
+        NModelTest::CAllocationWatch watch;
+        std::istringstream is(bytes, std::ios::binary);
+        EXPECT_FALSE(table.Read(is));
+        EXPECT_LT(watch.LargestAllocation(), std::size_t{1} << 20);
+        EXPECT_EQ(table.GetTemperatures().GetCount(), 0u);
+    }
+}
+
 TEST(GasCompressibilityTableTest, FindInterval) {
     CDoubleArray axis{1, 2, 4, 8};
     struct SCase {
