@@ -11,6 +11,7 @@
 #include "forms/wizard/WizzardButtonView.h"
 #include "instrument/manual/MCCtrlServoValve.h"
 #include "instrument/manual/ManualControlViewT300.h"
+#include "instrument/windows/StatusView.h"
 #include "link/CommOperation.h"
 #include "link/DT2Pressure.h"
 #include "link/RecordBytes.h"
@@ -156,6 +157,10 @@ TEST_F(ServiceEndToEndTest, AnEvacuationWithEditedSettingsFromTheMenuToTheStop) 
     EXPECT_EQ(view->GetControlText(CEvacuateLPView::kHeadline), CStr(CEvacuateLPView::kIdsEvacuating));
     EXPECT_FALSE(view->GetControlText(CEvacuateLPView::kFirstReading).IsEmpty());
     EXPECT_FALSE(view->GetControlText(CEvacuateLPView::kSecondReading).IsEmpty());
+    CStatusView* panel = Service(kEvacuate)->GetServiceFrame()->GetStatusPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetColumn(0).step, CStatusView::GetStepText(status + CSimulateOper::kLPStep))
+        << "the status panel shows the evacuation step";
     Snapshot(*Service(kEvacuate)->GetFrame(), "service_evacuate_running.png");
 
     EXPECT_TRUE(Greyed(kLPAnalysis));
