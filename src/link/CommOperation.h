@@ -119,6 +119,9 @@ public:
     static CStr FormatHighPressure(float value);
 
     bool HasRecord() const { return m_hasRecord; }
+    // The state codes of the last record; 0 before any.
+    UINT GetLPStateCode() const { return m_lpState; }
+    UINT GetHPStateCode() const { return m_hpState; }
     const CStr& GetLPPressureText() const { return m_lpPressureText; }
     const CStr& GetHPPressureText() const { return m_hpPressureText; }
 

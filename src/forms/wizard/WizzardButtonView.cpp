@@ -20,7 +20,7 @@ CSize ButtonSize() {
 }
 
 // A strip along the bottom of the frame's client area, one button high with a margin.
-CRect PanelRect(CWizardFrameBase* frame) {
+CRect PanelRect(CInstrumentSystemFrame* frame) {
     if (!frame || !frame->GetSafeHwnd())
         return CRect();
     CRect client;
@@ -31,10 +31,12 @@ CRect PanelRect(CWizardFrameBase* frame) {
 
 } // namespace
 
-CWizzardButtonView::CWizzardButtonView(CWizardFrameBase* frame, CWizzardHandler* handler)
+CWizzardButtonView::CWizzardButtonView(CInstrumentSystemFrame* frame, CWizzardHandler* handler)
     : CMMView(frame, PanelRect(frame)), m_handler(handler) {
-    if (frame)
-        frame->PlaceView(this, kPanelPosition);
+    if (auto* wizardFrame = dynamic_cast<CWizardFrameBase*>(frame))
+        wizardFrame->PlaceView(this, kPanelPosition);
+    else if (frame)
+        frame->AddView(this);
     const CSize size = ButtonSize();
     for (int i = 0; i < 4; ++i) {
         const CStr caption = m_handler ? m_handler->GetButtonText(i) : CStr();

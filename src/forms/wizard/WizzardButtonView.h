@@ -7,14 +7,14 @@
 #include <array>
 
 class CMMButtonField;
-class CWizardFrameBase;
+class CInstrumentSystemFrame;
 class CWizzardHandler;
 
 class CWizzardButtonView : public CMMView {
 public:
     static constexpr int kFirstButtonId = 500;
 
-    CWizzardButtonView(CWizardFrameBase* frame, CWizzardHandler* handler);
+    CWizzardButtonView(CInstrumentSystemFrame* frame, CWizzardHandler* handler);
     // The handler and the frame forget the panel.
     ~CWizzardButtonView() override;
 

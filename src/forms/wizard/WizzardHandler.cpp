@@ -98,7 +98,7 @@ void CWizzardHandler::OnEvent(int event) {
         Leave();
 }
 
-CWizzardButtonView* CWizzardHandler::CreateButtonView(CWizardFrameBase* frame) {
+CWizzardButtonView* CWizzardHandler::CreateButtonView(CInstrumentSystemFrame* frame) {
     if (m_buttonView)
         return m_buttonView;
     m_buttonView = new CWizzardButtonView(frame, this);
@@ -109,7 +109,7 @@ CWizzardButtonView* CWizzardHandler::CreateButtonView(CWizardFrameBase* frame) {
     return m_buttonView;
 }
 
-CWizzardView* CWizzardHandler::GetOrCreateWizardView(CWizardFrameBase* frame) {
+CWizzardView* CWizzardHandler::GetOrCreateWizardView(CInstrumentSystemFrame* frame) {
     if (!m_wizardView)
         m_wizardView = new CWizzardView(frame, this);
     return m_wizardView;

@@ -8,7 +8,7 @@
 #include <array>
 #include <vector>
 
-class CWizardFrameBase;
+class CInstrumentSystemFrame;
 
 struct SWizzardTransition {
     WORD from;
@@ -39,9 +39,10 @@ public:
     void OnEvent(int event) override;
 
     virtual void SetButtonVisible(int button, int flag);
-    // Makes the panel in the frame, keeps it and makes it the frame's active view.
-    virtual CWizzardButtonView* CreateButtonView(CWizardFrameBase* frame);
-    virtual CWizzardView* GetOrCreateWizardView(CWizardFrameBase* frame);
+    // Makes the panel in the frame, keeps it and makes it the frame's active view. Any unit frame
+    // holds them; a wizard frame lists them at its own positions.
+    virtual CWizzardButtonView* CreateButtonView(CInstrumentSystemFrame* frame);
+    virtual CWizzardView* GetOrCreateWizardView(CInstrumentSystemFrame* frame);
     virtual CWizzardView* GetWizardView() { return m_wizardView; }
     // The base handler has no states.
     virtual CWizzardState* CreateState(int id);

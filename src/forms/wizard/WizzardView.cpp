@@ -18,7 +18,7 @@ void CancelModeOfChildren(CWnd& parent) {
 
 } // namespace
 
-CWizzardView::CWizzardView(CWizardFrameBase* frame, CWizzardHandler* handler)
+CWizzardView::CWizzardView(CInstrumentSystemFrame* frame, CWizzardHandler* handler)
     : CMMFrameInterface(frame), m_handler(handler) {}
 
 CWizzardView::~CWizzardView() {
@@ -90,7 +90,7 @@ void CWizzardView::SetStateView(CMMFrameInterface* view) {
         if (auto* wizardFrame = dynamic_cast<CWizardFrameBase*>(frame))
             wizardFrame->PlaceView(view, 1);
         else if (frame)
-            frame->AddView(view, 1);
+            frame->AddView(view);
         m_stateView = view;
         CWnd* window = view->GetViewWindow();
         m_stateWindow = window ? window->GetSafeHwnd() : nullptr;

@@ -1,17 +1,18 @@
 #pragma once
 // The frame-side host of a wizard's current state view: it asks the handler for the state's view,
-// lists it at position 1 of the wizard frame and moves it onto the frame's page rectangle. It is
+// lists it at position 1 of a wizard frame (or after the views of a plain unit frame) and moves it
+// onto the frame's page rectangle. It is
 // no window itself; the view window it answers is the state's. A page that re-creates makes the
 // state's view anew on every refresh; otherwise the first view stays until the state goes.
 #include "forms/views/MMFrameInterface.h"
 #include "platform/runtime/WinTypes.h"
 
-class CWizardFrameBase;
+class CInstrumentSystemFrame;
 class CWizzardHandler;
 
 class CWizzardView : public CMMFrameInterface {
 public:
-    CWizzardView(CWizardFrameBase* frame, CWizzardHandler* handler);
+    CWizzardView(CInstrumentSystemFrame* frame, CWizzardHandler* handler);
     // The state view leaves the frame, its window goes, and the handler forgets this view.
     ~CWizzardView() override;
 

@@ -40,6 +40,10 @@ CDemoPhysicalT300::CDemoPhysicalT300(int modelCode, std::uint64_t seed, const SS
     m_startup = std::make_unique<CSimulateStartupArm>(link, kStartupMode, settings);
     m_init = std::make_unique<CSimulateInit>(link, m_calibration, modelCode);
     m_manual = std::make_unique<CSimulateManual>(link, *m_instrument, *m_lpScript, m_calibration);
+    if (settings.lpMassInit)
+        m_operation->StartMassInit(false, *m_lpScript);
+    if (settings.hpMassInit)
+        m_operation->StartMassInit(true, *m_hpScript);
 }
 
 // The channel ends go first, while the unit's data link they sit on still exists; the manual

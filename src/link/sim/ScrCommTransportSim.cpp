@@ -32,6 +32,9 @@ constexpr std::int8_t kRunning = 1;
 constexpr std::int8_t kFinished = 3;
 constexpr std::int8_t kStopped = 4;
 constexpr UINT kRecordHeader = 8;
+constexpr int kLPGenerateRecord = 13;
+constexpr int kHPGenerateRecord = 14;
+constexpr int kEvacuateRecord = 15;
 
 } // namespace
 
@@ -64,6 +67,8 @@ BYTE* CScrCommTransportSim::GetReceiveBuffer(BYTE id, UINT length) {
 }
 
 void CScrCommTransportSim::OnMessage(BYTE id, BYTE* buffer, UINT length) {
+    if (id < m_messageCounts.size())
+        ++m_messageCounts[id];
     switch (id) {
     case kAskStatus:
         SendStatus();
@@ -100,11 +105,14 @@ void CScrCommTransportSim::OnMessage(BYTE id, BYTE* buffer, UINT length) {
 }
 
 void CScrCommTransportSim::Download(std::vector<BYTE>& script) {
+    m_lastScript = script;
     m_script = std::move(script);
     m_hasScript = true;
     m_cursor = 0;
     m_end = m_script.size();
     m_stopRequested = false;
+    m_holding = false;
+    m_heldRecord = 0;
     SetRunState(kRunning);
     // The recording starts before the status goes out, so that the status reports this run's
     // arrays rather than the last one's.
@@ -113,8 +121,30 @@ void CScrCommTransportSim::Download(std::vector<BYTE>& script) {
     m_stepTimer.Start(kFirstStepMs);
 }
 
+void CScrCommTransportSim::StartHeldRun() {
+    m_script.clear();
+    m_hasScript = true;
+    m_cursor = m_end = 0;
+    m_stopRequested = false;
+    m_holding = true;
+    m_heldRecord = 0;
+    SetRunState(kRunning);
+}
+
+bool CScrCommTransportSim::IsHoldingRecord(int type) {
+    return type == kLPGenerateRecord || type == kHPGenerateRecord || type == kEvacuateRecord;
+}
+
 // The script is dropped with the rest, so that a continue after an abort cannot resume it.
 void CScrCommTransportSim::Abort() {
+    const bool held = IsRunHeld();
+    const int record = m_heldRecord;
+    m_holding = false;
+    m_heldRecord = 0;
+    if (held && m_executor)
+        m_executor->EndHeldOperation(*this, record);
+    if (m_executor)
+        m_executor->OnScriptCleared(*this);
     m_status.fill(0);
     m_recording.Clear();
     m_stepTimer.Stop();
@@ -124,8 +154,20 @@ void CScrCommTransportSim::Abort() {
     SendStatus();
 }
 
+// A stop with no script changes nothing.
 void CScrCommTransportSim::Stop() {
+    if (!m_hasScript)
+        return;
     m_stopRequested = true;
+    if (IsRunHeld()) {
+        const int record = m_heldRecord;
+        m_holding = false;
+        m_heldRecord = 0;
+        if (m_executor)
+            m_executor->EndHeldOperation(*this, record);
+        Finish();
+        return;
+    }
     m_cursor = m_end;
     SetRunState(kStopped);
     SendStatus();
@@ -250,6 +292,9 @@ void CScrCommTransportSim::Step() {
     if (!m_hasScript)
         return;
     if (m_cursor >= m_end) {
+        // The operation the last record started goes on: the run stays until a stop.
+        if (m_holding && !m_stopRequested)
+            return;
         Finish();
         return;
     }
@@ -297,6 +342,8 @@ void CScrCommTransportSim::Execute(const SRecord& record) {
         StorePoint(record);
         return;
     default:
+        m_holding = IsHoldingRecord(record.type);
+        m_heldRecord = m_holding ? record.type : 0;
         if (!m_executor)
             return;
         SendStatus();
@@ -321,6 +368,8 @@ void CScrCommTransportSim::StorePoint(const SRecord& record) {
 void CScrCommTransportSim::Finish() {
     m_script.clear();
     m_hasScript = false;
+    m_holding = false;
+    m_heldRecord = 0;
     m_cursor = m_end = 0;
     SetRunState(m_stopRequested ? kStopped : kFinished);
     SendStatus();

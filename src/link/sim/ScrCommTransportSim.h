@@ -3,7 +3,10 @@
 // record per second (the first after 500 ms), walking the control records itself (step markers,
 // counted repeat blocks, the data arrays and stored points) and handing the model records to the
 // executor. What the script records goes into a recording set that message 2 reads block by
-// block; the run is reported in status messages (11) like a real unit's.
+// block; the run is reported in status messages (11) like a real unit's. A script whose last
+// record starts an operation that goes on by itself (generating a pressure, records 13 and 14, or
+// evacuating, record 15) stays running until a stop ends it with run state 4; so does a run the
+// unit started itself (a mass initialisation).
 //
 // From the program: 0 status; 2 {u16 array, u16 block}; 3 the script; 4 continue; 7 hold;
 // 8 resume; 9 stop; 10 abort. 1, 5 and 6 are ignored.
@@ -67,6 +70,11 @@ public:
     void RecordValues(UINT array, const std::vector<float>& values);
     // A manual command: every record goes straight to the executor.
     void RunCommands(const BYTE* body, UINT length);
+    // A run of the unit's own, with no records, held until a stop or an abort; reported with the
+    // next status.
+    void StartHeldRun();
+    // Record types whose operation holds the run when the script ends with them.
+    static bool IsHoldingRecord(int type);
 
     CScrRecBlockSet& GetRecording() { return m_recording; }
     std::int8_t GetRunState() const { return static_cast<std::int8_t>(m_status[kRunStateOffset]); }
@@ -75,7 +83,13 @@ public:
     WORD GetHighestStep() const;
     WORD GetRepeatCount() const { return m_repeatCount; }
     bool HasScript() const { return m_hasScript; }
+    // The script has run out and its operation holds the run.
+    bool IsRunHeld() const { return m_hasScript && m_holding && m_cursor >= m_end; }
     bool IsStepTimerArmed() const { return m_stepTimer.IsArmed(); }
+    // Messages of the id taken from the program so far (ids 0 to 15).
+    UINT GetMessageCount(BYTE id) const { return id < m_messageCounts.size() ? m_messageCounts[id] : 0; }
+    // The bytes of the last script downloaded.
+    const std::vector<BYTE>& GetLastScript() const { return m_lastScript; }
     bool IsStatusInFlight() const { return m_statusInFlight; }
 
 private:
@@ -125,9 +139,14 @@ private:
     CScrSimT410* m_executor = nullptr;
     bool m_waiting = false;
     bool m_stopRequested = false;
+    // The last model record run starts an operation that holds the run (or the unit's own run).
+    bool m_holding = false;
+    int m_heldRecord = 0;
     CRandom& m_random;
 
     std::array<BYTE, 4> m_recordsRequest{};
     std::array<BYTE, 4> m_blockRequest{};
     std::vector<BYTE> m_received;
+    std::vector<BYTE> m_lastScript;
+    std::array<UINT, 16> m_messageCounts{};
 };

@@ -19,6 +19,11 @@ public:
     virtual bool IsIdle() const { return true; }
     // A store-recording record (0x7FFC) for `array`: true when the executor stored the point.
     virtual bool StoreRecordingHook(CScrCommTransportSim& /*end*/, UINT /*array*/) { return false; }
+    // A run held by its operation (`record` 13, 14 or 15, or 0 for one the unit started itself)
+    // ended by a stop or an abort: the operation ends with it.
+    virtual void EndHeldOperation(CScrCommTransportSim& /*end*/, int /*record*/) {}
+    // The end's script was cleared by an abort.
+    virtual void OnScriptCleared(CScrCommTransportSim& /*end*/) {}
 
 protected:
     // `payload` holds `length` bytes; a handler reads only what lies inside them.

@@ -112,7 +112,13 @@ double CSimInstrument::GetGaugePressure() const {
 }
 
 void CSimInstrument::OnTimeOut() {
-    m_manifold->GetGauge().Update();
+    // While the low-pressure side generates, its reading follows the target rather than the
+    // valves.
+    CMockGauge& gauge = m_manifold->GetGauge();
+    if (m_hasLPTarget)
+        gauge.SetPressure((gauge.GetPressure() + m_lpTarget) / 2.0);
+    else
+        gauge.Update();
     m_manifold->GetServo().Update();
     m_pump->Update();
     ++m_ticks;

@@ -38,6 +38,13 @@ public:
     CMockPump& GetPump() const { return *m_pump; }
     CMockManifold& GetManifold() const { return *m_manifold; }
     double GetGaugePressure() const;
+    // The low-pressure reading is brought to the target, half way each tick, until cleared.
+    void SetLPTarget(double target) {
+        m_lpTarget = target;
+        m_hasLPTarget = true;
+    }
+    void ClearLPTarget() { m_hasLPTarget = false; }
+    bool HasLPTarget() const { return m_hasLPTarget; }
 
     // Writes the fields of the manual status record that the hardware fills; the other bytes keep
     // what they held.
@@ -69,4 +76,6 @@ private:
     CRandom& m_random;
     // Status requests answered so far; the drifting readings follow it.
     DWORD m_statusCalls = 0;
+    double m_lpTarget = 0;
+    bool m_hasLPTarget = false;
 };

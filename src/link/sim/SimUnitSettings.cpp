@@ -39,5 +39,7 @@ SSimUnitSettings SSimUnitSettings::Read(const KeyReader& read) {
         sample.entrapment = Number(read, "SimEntrapment", sample.entrapment);
     }
     settings.forceDownload = Number(read, "SimForceDownload", 0) != 0;
+    settings.lpMassInit = Number(read, "SimLPMassInit", 0) != 0;
+    settings.hpMassInit = Number(read, "SimHPMassInit", 0) != 0;
     return settings;
 }

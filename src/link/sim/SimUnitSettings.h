@@ -28,4 +28,8 @@ struct SSimUnitSettings {
     // The installed firmware image whose checksum a unit without a state file starts with.
     std::string firmwareImage;
     bool forceDownload = false;
+    // "SimLPMassInit", "SimHPMassInit" (non-zero): the unit starts in a mass initialisation of that
+    // side.
+    bool lpMassInit = false;
+    bool hpMassInit = false;
 };

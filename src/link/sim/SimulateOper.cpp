@@ -182,12 +182,21 @@ void CSimulateOper::RunPump(int type, UINT length, const BYTE* payload) {
 void CSimulateOper::RunStep(int type, UINT length, const BYTE* payload) {
     switch (type) {
     case 13:
-    case 14:
+    case 14: {
         if (!Has(length, 8))
             return;
+        const double target = Load<double>(payload);
         SetStep(type == 13 ? kLPStep : kHPStep, type == 13 ? kStepLPGenerate : kStepHPGenerate,
-                static_cast<float>(Load<double>(payload)));
+                static_cast<float>(target));
+        if (!std::isfinite(target))
+            break;
+        // The readings move toward the target, so that a running generate shows them moving.
+        if (type == 13)
+            m_instrument.SetLPTarget(target);
+        else
+            m_instrument.GetPump().GoToTarget(target);
         break;
+    }
     case 15:
         if (!Has(length, kEvacuationSize))
             return;
@@ -200,6 +209,42 @@ void CSimulateOper::RunStep(int type, UINT length, const BYTE* payload) {
         return;
     }
     SendOperationStatus();
+}
+
+void CSimulateOper::EndHeldOperation(CScrCommTransportSim& /*end*/, int record) {
+    switch (record) {
+    case 13:
+    case 15:
+        m_instrument.ClearLPTarget();
+        SetStep(kLPStep, 0);
+        break;
+    case 14:
+        m_instrument.GetPump().Off();
+        SetStep(kHPStep, 0);
+        break;
+    default:
+        return;
+    }
+    SendOperationStatus();
+}
+
+void CSimulateOper::OnScriptCleared(CScrCommTransportSim& end) {
+    if (&end == m_lpMassInit) {
+        m_lpMassInit = nullptr;
+        SetState(kLPState, 0);
+    } else if (&end == m_hpMassInit) {
+        m_hpMassInit = nullptr;
+        SetState(kHPState, 0);
+    } else {
+        return;
+    }
+    SendOperationStatus();
+}
+
+void CSimulateOper::StartMassInit(bool highPressure, CScrCommTransportSim& end) {
+    (highPressure ? m_hpMassInit : m_lpMassInit) = &end;
+    SetState(highPressure ? kHPState : kLPState, 1);
+    end.StartHeldRun();
 }
 
 void CSimulateOper::Evacuate(const BYTE* payload) {

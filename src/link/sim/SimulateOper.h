@@ -74,6 +74,13 @@ public:
 
     bool IsIdle() const override { return !m_playbackTimer.IsArmed(); }
     bool StoreRecordingHook(CScrCommTransportSim& end, UINT array) override;
+    // Generating stops the pump or the low-pressure target; the side's step clears.
+    void EndHeldOperation(CScrCommTransportSim& end, int record) override;
+    // An abort on the end that runs a mass initialisation ends it: the side's state code goes
+    // back to 0.
+    void OnScriptCleared(CScrCommTransportSim& end) override;
+    // The unit is in a mass initialisation of one side: state code 1 and a run held on `end`.
+    void StartMassInit(bool highPressure, CScrCommTransportSim& end);
     // The analysis playback.
     void OnTimeOut() override;
 
@@ -83,6 +90,8 @@ public:
     DWORD GetLPPlaybackIndex() const { return m_lp.index; }
     DWORD GetHPPlaybackIndex() const { return m_hp.index; }
     bool IsLPRecording() const { return m_lpRecording; }
+    // The payload of the last evacuation record (32 bytes).
+    const std::array<BYTE, kEvacuationSize>& GetEvacuationBlock() const { return m_evacuation; }
     // The sample on a port of the table that plays or played last, or null when the port took no
     // part.
     const CSimSampleModel* GetLPModel(UINT port) const;
@@ -148,4 +157,6 @@ private:
     std::array<std::int32_t, 2> m_hpValues{};
     bool m_lpRecording = false;
     TSamples m_samples;
+    CScrCommTransportSim* m_lpMassInit = nullptr;
+    CScrCommTransportSim* m_hpMassInit = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "instrument/InstConfigT410.h"
 #include "instrument/InstrumentSystemT300.h"
 #include "runs/select/SelectSampleState.h"
+#include "runs/service/ServiceWindows.h"
 #include "runs/window/AnalysisController.h"
 #include "runs/window/AnalysisWindowDesc.h"
 
@@ -15,6 +16,8 @@ void AddAnalysisControllers(CInstrumentSystemBase& system) {
     if (!config)
         return;
     const int model = config->GetModelCode();
+    // The service windows come first and the mass-initialisation monitors last.
+    AddServiceControllers(system);
     for (int kind = 0; kind < NAnalysisWindows::kKinds; ++kind) {
         // The penetrometer calibration belongs to the unit models 4 to 7 only.
         if (kind == NAnalysisWindows::kPenCalibration && (model < 4 || model > 7))
@@ -24,6 +27,7 @@ void AddAnalysisControllers(CInstrumentSystemBase& system) {
         if (controller)
             system.AddController(std::move(controller));
     }
+    AddMassInitMonitors(system);
 }
 
 void InstallAnalysisWindows() {

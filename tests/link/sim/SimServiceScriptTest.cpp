@@ -1,0 +1,177 @@
+// What a simulated unit does with the short scripts of the service windows: a script whose last
+// record starts generating a pressure or evacuating keeps running until a stop, which ends it
+// and the operation with it; an analysis script with an evacuation in its middle runs through as
+// before; a unit set to start in a mass initialisation reports it until a stop and an abort end
+// it; a stop on an end with no script changes nothing.
+#include "SimTestSupport.h"
+
+#include "link/sim/MockPump.h"
+#include "link/sim/SimInstrument.h"
+#include "link/sim/SimulateOper.h"
+#include "link/sim/SimulateScr.h"
+
+using namespace NSimTest;
+
+namespace {
+
+constexpr UINT kOperation = 2, kManual = 3, kLP = 4, kHP = 5;
+constexpr int kPhase = 0x7FF1, kStepMarker = 0x7FFD;
+constexpr BYTE kStop = 9, kAbort = 10;
+constexpr UINT kLPStateCode = 32, kLPStep = 48, kHPStateCode = 100, kHPStep = 108;
+
+class SimServiceScriptTest : public CSimUnitTest {
+protected:
+    Bytes Status(UINT channel) {
+        Clear(channel);
+        Send(channel, 0);
+        const std::optional<SMessage> status = Last(channel, 11);
+        EXPECT_TRUE(status);
+        return status ? status->body : Bytes(28, 0);
+    }
+    int RunState(UINT channel) { return static_cast<std::int8_t>(Status(channel)[4]); }
+    WORD Step(UINT channel) { return Read<WORD>(Status(channel), 6); }
+    Bytes OperationStatus() {
+        Clear(kOperation);
+        Send(kOperation, 0);
+        return Last(kOperation, 100)->body;
+    }
+    float ManualFloat(UINT offset) {
+        Clear(kManual);
+        Send(kManual, 0);
+        return Read<float>(Last(kManual, 8)->body, offset);
+    }
+};
+
+Bytes EvacuationBlock() {
+    Bytes block(32, 0);
+    NRecordBytes::Store<float>(block.data(), 0.5f);
+    NRecordBytes::Store<std::int32_t>(block.data() + 4, 1);
+    NRecordBytes::Store<std::uint32_t>(block.data() + 24, 300'000);
+    return block;
+}
+
+struct SHeldCase {
+    const char* name;
+    UINT channel;
+    int stateRecord;
+    CScript operation;
+    UINT stepOffset;
+    DWORD stepKind;
+};
+
+} // namespace
+
+TEST_F(SimServiceScriptTest, AnOperationThatEndsTheScriptHoldsItUntilAStop) {
+    const SHeldCase cases[] = {
+        {"generate LP", kLP, 27, CScript().Double(13, 10.0), kLPStep, CSimulateOper::kStepLPGenerate},
+        {"generate HP", kHP, 28, CScript().Double(14, 5000.0), kHPStep, CSimulateOper::kStepHPGenerate},
+        {"evacuate LP", kLP, 27, CScript().Add(15, EvacuationBlock()), kLPStep, CSimulateOper::kStepEvacuate},
+    };
+    for (const SHeldCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(kDefaultModel);
+        CScript script;
+        script.Words(kPhase, 1).Int(c.stateRecord, 2);
+        script.GetBytes().insert(script.GetBytes().end(), c.operation.GetBytes().begin(),
+                                 c.operation.GetBytes().end());
+        Send(c.channel, 3, script.GetBytes());
+        Advance(10'000);
+        EXPECT_EQ(RunState(c.channel), 1) << "still running long after its last record";
+        EXPECT_EQ(Step(c.channel), 1) << "the step stays reported";
+        EXPECT_EQ(Read<DWORD>(OperationStatus(), c.stepOffset), c.stepKind);
+        const UINT other = c.channel == kLP ? kHP : kLP;
+        EXPECT_EQ(RunState(other), 0) << "the other side is left alone";
+
+        Clear(c.channel);
+        Send(c.channel, kStop);
+        ASSERT_TRUE(Last(c.channel, 11));
+        EXPECT_EQ(Last(c.channel, 11)->body[4], 4) << "a stop ends it with run state 4";
+        EXPECT_FALSE(m_demo->GetScriptEnd(c.channel).HasScript());
+        EXPECT_EQ(Read<DWORD>(OperationStatus(), c.stepOffset), 0u) << "the operation ends with it";
+        Advance(3000);
+        EXPECT_EQ(RunState(c.channel), 4);
+        Send(c.channel, kAbort);
+        EXPECT_EQ(RunState(c.channel), 0);
+    }
+}
+
+TEST_F(SimServiceScriptTest, AnAbortEndsAHeldOperationToo) {
+    Send(kHP, 3, CScript().Words(kPhase, 1).Int(28, 2).Double(14, 8000.0).GetBytes());
+    Advance(3000);
+    ASSERT_EQ(RunState(kHP), 1);
+    EXPECT_EQ(Instrument().GetPump().GetMode(), CMockPump::MODE_TARGET);
+    Send(kHP, kAbort);
+    EXPECT_EQ(RunState(kHP), 0);
+    EXPECT_FALSE(Instrument().GetPump().IsRunning());
+    EXPECT_EQ(Read<DWORD>(OperationStatus(), kHPStep), 0u);
+}
+
+TEST_F(SimServiceScriptTest, GeneratingMovesTheReadingsToTheTarget) {
+    Send(kLP, 3, CScript().Words(kPhase, 1).Int(27, 2).Double(13, 30.0).GetBytes());
+    Send(kHP, 3, CScript().Words(kPhase, 1).Int(28, 2).Double(14, 2000.0).GetBytes());
+    const float lpBefore = ManualFloat(0);
+    Advance(20'000);
+    const float lp = ManualFloat(0);
+    EXPECT_GT(lp, lpBefore + 5.0f) << "the low-pressure reading rises toward 30";
+    EXPECT_NEAR(lp, 30.0f, 1.0f);
+    EXPECT_DOUBLE_EQ(Instrument().GetPump().GetTarget(), 2000.0);
+    EXPECT_EQ(Instrument().GetPump().GetMode(), CMockPump::MODE_TARGET);
+}
+
+TEST_F(SimServiceScriptTest, AnAnalysisScriptWithAnEvacuationInItsMiddleRunsThrough) {
+    CScript script;
+    script.Words(kPhase, 1).Int(27, 7).Add(15, EvacuationBlock()).Double(16, 0.5).Words(kStepMarker, 2);
+    Send(kLP, 3, script.GetBytes());
+    Advance(10'000);
+    EXPECT_EQ(RunState(kLP), 3) << "ended by itself";
+    EXPECT_FALSE(m_demo->GetScriptEnd(kLP).HasScript());
+}
+
+TEST_F(SimServiceScriptTest, AUnitStartedInAMassInitialisationReportsItUntilAStopAndAnAbort) {
+    for (const bool highPressure : {false, true}) {
+        SCOPED_TRACE(highPressure ? "HP" : "LP");
+        SSimUnitSettings settings;
+        (highPressure ? settings.hpMassInit : settings.lpMassInit) = true;
+        Make(kDefaultModel, kSeed, settings);
+        const UINT channel = highPressure ? kHP : kLP;
+        const UINT other = highPressure ? kLP : kHP;
+        const UINT code = highPressure ? kHPStateCode : kLPStateCode;
+        const UINT otherCode = highPressure ? kLPStateCode : kHPStateCode;
+        EXPECT_EQ(Read<DWORD>(OperationStatus(), code), 1u);
+        EXPECT_EQ(Read<DWORD>(OperationStatus(), otherCode), 0u);
+        Advance(5000);
+        EXPECT_EQ(RunState(channel), 1);
+        EXPECT_EQ(RunState(other), 0);
+
+        Clear(channel);
+        Send(channel, kStop);
+        ASSERT_TRUE(Last(channel, 11));
+        EXPECT_EQ(Last(channel, 11)->body[4], 4);
+        EXPECT_EQ(Read<DWORD>(OperationStatus(), code), 1u) << "the state code stays until the abort";
+        Send(channel, kAbort);
+        EXPECT_EQ(RunState(channel), 0);
+        EXPECT_EQ(Read<DWORD>(OperationStatus(), code), 0u);
+    }
+}
+
+TEST_F(SimServiceScriptTest, TheMassInitialisationKeysOfTheUnitsSectionAreRead) {
+    const auto read = [](const std::string& key) {
+        return key == "SimHPMassInit" ? std::string("1") : std::string();
+    };
+    const SSimUnitSettings settings = SSimUnitSettings::Read(read);
+    EXPECT_TRUE(settings.hpMassInit);
+    EXPECT_FALSE(settings.lpMassInit);
+    EXPECT_FALSE(SSimUnitSettings().lpMassInit);
+}
+
+TEST_F(SimServiceScriptTest, AStopWithoutAScriptChangesNothing) {
+    Clear(kLP);
+    Send(kLP, kStop);
+    EXPECT_FALSE(Last(kLP, 11)) << "no status goes out";
+    EXPECT_EQ(RunState(kLP), 0);
+    Send(kLP, 3, CScript().Words(kStepMarker, 1).GetBytes());
+    Advance(3000);
+    ASSERT_EQ(RunState(kLP), 3);
+    Send(kLP, kStop);
+    EXPECT_EQ(RunState(kLP), 3) << "an ended script is not reported stopped afterwards";
+}
