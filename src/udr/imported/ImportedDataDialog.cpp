@@ -46,8 +46,7 @@ CImportedDataDialog::CImportedDataDialog(CWnd* parent, CImportedPoreDataSetList&
         m_listField = nullptr;
         return;
     }
-    m_listField->Subscribe(this, &CImportedDataDialog::OnSelectionChanged, LIST_EVENT_SELECTION, ID_LIST,
-                           ID_LIST);
+    m_listField->Subscribe(this, &CImportedDataDialog::OnSelectionChanged, LIST_EVENT_SELECTION, 0, 0);
     m_importField = new CMMButtonField(ID_IMPORT);
     if (AddField(m_importField))
         m_importField->Subscribe(this, &CImportedDataDialog::OnImportClicked, FIELD_EVENT_CLICK, 0, 0);
