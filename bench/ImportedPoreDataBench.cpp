@@ -9,6 +9,8 @@
 #include "hgreports/lists/HgReportList.h"
 #include "hgreports/summary/PorosimetrySummary.h"
 #include "reportsys/gui/graph/ReportGraphRangeWin.h"
+#include "reportsys/model/DataSetColumn.h"
+#include "reportsys/model/RSGraphCurveData.h"
 #include "udr/imported/ImportedPoreDataParser.h"
 #include "udr/imported/ImportedPoreDataRegistration.h"
 #include "udr/imported/ImportedPoreDataSetList.h"
@@ -124,5 +126,32 @@ void ImportTwentyFiveSetsFromAFile(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(ImportTwentyFiveSetsFromAFile)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The curves alone: the cumulative and the smoothed dV/dlog D of the 25 sets, as the page asks
+// for them on every step.
+void ImportedCurvesOfTwentyFiveSets(benchmark::State& state) {
+    CImportedRegistration registration;
+    CImportedPoreDataSetList list;
+    std::istringstream text(TwentyFiveSets(), std::ios::binary);
+    CStr message;
+    CImportedPoreDataParser().ImportDataSets(text, list, message, CStr(u"bench"));
+    CDataSetColumn x(1);
+    CDataSetColumn y(2);
+    CRSGraphCurveData curve;
+    curve.SetColumn(CURVE_SLOT_X, &x, 1);
+    curve.SetColumn(CURVE_SLOT_Y, &y, 2);
+    const IImportedPoreDataAccess* access = GetImportedPoreDataAccess();
+    for (auto _ : state) {
+        for (int k = 0; k < kSets; ++k) {
+            access->AddToGraphColumns(list, k, curve, 0, true);
+            access->AddToGraphColumns(list, k, curve, 3, true);
+        }
+    }
+}
+BENCHMARK(ImportedCurvesOfTwentyFiveSets)->Unit(benchmark::kMillisecond);
 
 } // namespace

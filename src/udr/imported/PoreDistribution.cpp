@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 CPoreDistribution::CPoreDistribution(const CNumArray& bounds, const CNumArray& increments) {
     if (bounds.IsEmpty() || bounds.GetCount() != increments.GetCount() + 1)
@@ -90,16 +91,25 @@ bool CPoreDistribution::AddToGraphColumns(CRSGraphCurveData& curve, int plotKind
     }
     if (!made)
         return false;
+    // Sizes convert as display = base * scale + offset; taken once, not asked for every point.
     const UnitExpression unit(sizeFamily);
     const CBaseUnits& units = CBaseUnits::Instance();
+    const double offset = units.ToDisplay(0.0, unit);
+    const double scale = units.ToDisplay(1.0, unit) - offset;
     const std::uint32_t count = std::min(x.GetCount(), y.GetCount());
+    std::vector<double> sizes;
+    std::vector<double> values;
+    sizes.reserve(count);
+    values.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-        const double size = units.ToDisplay(x[i], unit);
+        const double size = x[i] * scale + offset;
         // A graph cannot scale to a value that is not a number.
         if (!std::isfinite(size) || !std::isfinite(y[i]))
             continue;
-        xColumn->AppendNumbers(&size, 1);
-        yColumn->AppendNumbers(&y[i], 1);
+        sizes.push_back(size);
+        values.push_back(y[i]);
     }
+    xColumn->AppendNumbers(sizes.data(), static_cast<int>(sizes.size()));
+    yColumn->AppendNumbers(values.data(), static_cast<int>(values.size()));
     return true;
 }
