@@ -28,6 +28,7 @@
 #include "sample/document/T2SampleServices.h"
 #include "sample/wizard/HgPoroMethodWizard.h"
 #include "scripts/steps/ScrStepFamily.h"
+#include "udr/imported/ImportedPoreDataRegistration.h"
 
 #include <cstdio>
 #include <cstring>
@@ -59,6 +60,9 @@ int main(int argc, char** argv) {
     SetPreparedDataAccess(MakePreparedDataAccess(CreatePreparedDataFromFile));
     // The file commands of the main frame reach the sample documents through these.
     InstallSampleServices();
+    // Report options hold imported pore data, which the graphs draw and the main graph's page
+    // pastes and edits; installed before any report options are made.
+    InstallImportedPoreData();
     SAppOptions options;
     options.host = &host;
     // The families first, so that the documents made from here on take the current one; then the

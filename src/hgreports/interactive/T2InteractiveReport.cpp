@@ -303,8 +303,9 @@ bool CT2InteractiveReport::OnContextCommand(WPARAM id, LPARAM /*param*/) {
         MarkHostModified();
         return true;
     case kCommandPasteImported:
-        if (OffersImportedData() && imported && sets) {
-            imported->PasteImportedPoreData(*sets, GetHostForm());
+        // A failed or empty paste changed nothing: the sample stays unmodified.
+        if (OffersImportedData() && imported && sets &&
+            imported->PasteImportedPoreData(*sets, GetHostForm())) {
             Refresh();
             MarkHostModified();
         }

@@ -11,6 +11,7 @@
 #include "sample/report/editors/ReportListDlg.h"
 #include "sample/report/editors/ReportOptsEditor.h"
 
+#include <istream>
 #include <iterator>
 #include <utility>
 
@@ -105,10 +106,14 @@ WORD CT2ReportOptions::ReadBody(std::istream& is) {
         return 0;
     WORD result = is ? 1 : 0;
     if (m_importedSets) {
-        if (version >= 3)
+        // While no subsystem kept imported sets, version 3 was written without them: such a body
+        // ends after the report list and holds none.
+        if (version >= 3 && result != 0 && is.peek() != std::char_traits<char>::eof())
             result = m_importedSets->Read(is) != 0 && is ? 1 : 0;
         else
             m_importedSets->Clear();
+        if (is.eof() && !is.fail())
+            is.clear();
     }
     if (m_editor)
         m_editor->FillReportList();
