@@ -177,7 +177,13 @@ void CInteractive::Refresh() {
         if (!window)
             continue;
         CReportGraphData* graph = m_graphItems[i].get();
+        // Every curve the fill adds tells the window; held, the window rebuilds its views once
+        // instead of once per curve, which made a page with many curves slow at every drag step.
+        const bool held = window->IsHolding();
+        window->HoldUpdates(true);
         FillGraph(p, graph);
+        if (!held)
+            window->HoldUpdates(false);
         if (graph) {
             for (const auto& axis : graph->GetAxes())
                 axis->RestoreRange();
