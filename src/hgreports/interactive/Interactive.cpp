@@ -182,15 +182,15 @@ void CInteractive::Refresh() {
         const bool held = window->IsHolding();
         window->HoldUpdates(true);
         FillGraph(p, graph);
-        if (!held)
-            window->HoldUpdates(false);
         if (graph) {
             for (const auto& axis : graph->GetAxes())
                 axis->RestoreRange();
         }
         if (window->GetSafeHwnd())
             window->Invalidate(TRUE);
-        window->OnItemChanged(REPORT_CHANGE_GRAPH);
+        window->QueueChange(REPORT_CHANGE_GRAPH);
+        if (!held)
+            window->HoldUpdates(false);
     }
     for (const auto& window : m_messageWindows)
         TellTypeWindow(window.get(), true);
