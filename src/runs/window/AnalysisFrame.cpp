@@ -45,6 +45,8 @@ CAnalysisFrame::CAnalysisFrame(CAnalysisController* controller, CInstrumentSyste
     AddPage(CStr(kIdsLogPage), kLogPage, 0);
     AddPage(CStr(kIdsSchematicPage), kSchematicPage, 0);
     AddPage(CStr(kIdsStatusPage), kStatusPage, 0);
+    // A close while the wizard holds the window presses its run or cancel button instead.
+    SetWizard(&controller->GetWizard());
 }
 
 CAnalysisFrame::~CAnalysisFrame() = default;
@@ -166,28 +168,8 @@ CMMFrameInterface* CAnalysisFrame::CreateInstrumentPageView(int key) {
     }
 }
 
-bool CAnalysisFrame::CanClose() {
-    CAnalysisWizardBase& wizard = m_analysisController->GetWizard();
-    if (!wizard.IsActive())
-        return true;
-    for (int button : {2, 3}) {
-        if (wizard.IsButtonActive(button)) {
-            PostMessage(kPressButtonMessage, static_cast<WPARAM>(button), 0);
-            return false;
-        }
-    }
-    return true;
-}
-
-LRESULT CAnalysisFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg != kPressButtonMessage)
-        return CWizardFrameBase::WindowProc(msg, wParam, lParam);
-    CAnalysisWizardBase& wizard = m_analysisController->GetWizard();
-    const int button = static_cast<int>(wParam);
-    // The wizard may have moved on since the close was asked for.
-    if (!m_detached && wizard.IsActive() && wizard.IsButtonActive(button))
-        wizard.OnButton(button);
-    return 0;
+bool CAnalysisFrame::WizardHoldsWindow() {
+    return !m_detached && m_analysisController->GetWizard().IsActive();
 }
 
 void CAnalysisFrame::OnCloseHook() {
@@ -202,12 +184,7 @@ void CAnalysisFrame::OnDestroyHook() {
         // The wizard outlives its window: nothing of this frame may stay with it.
         wizard.SetHeader(nullptr);
         wizard.SetStatusView(nullptr);
-        if (CWizzardButtonView* panel = wizard.GetButtonView(); panel && panel->GetFrame() == this) {
-            wizard.ForgetButtonView(panel);
-            panel->ForgetHandler();
-        }
-        if (CWizzardView* view = wizard.GetWizardView(); view && view->GetFrame() == this)
-            delete view;
+        ReleaseWizardViews();
         if (m_analysisController->GetView())
             m_analysisController->AttachView(nullptr);
         m_statusPanel = nullptr;

@@ -24,8 +24,6 @@ public:
     static constexpr UINT kIdsLogPage = 2172;
     static constexpr UINT kIdsSchematicPage = 2173;
     static constexpr UINT kIdsStatusPage = 2192;
-    // Posted to itself: the close check presses a wizard button once the close has returned.
-    static constexpr UINT kPressButtonMessage = 0x8000 + 0x151;
 
     // panelKind: 1 low pressure, 2 high pressure.
     CAnalysisFrame(CAnalysisController* controller, CInstrumentSystemBase& system, int panelKind);
@@ -48,11 +46,11 @@ public:
     void WizardFrameHook() override {}
     CWizzardView* CreatePageView(int key) override;
     bool OnCreateChild() override;
-    bool CanClose() override;
+    // The analysis wizard holds its window from its first state on, not only while it runs.
+    bool WizardHoldsWindow() override;
     void OnCloseHook() override;
     void OnDestroyHook() override;
     void OnSizeHook(UINT type, int cx, int cy) override;
-    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     int GetPanelKind() const { return m_panelKind; }
     CStatusView* GetStatusPanel() const { return m_statusPanel; }
