@@ -33,8 +33,11 @@ inline std::string CheckSegment(const std::string& bytes, std::uint64_t offset, 
     return {};
 }
 
-// Empty when the file is sound; otherwise what is wrong.
-inline std::string CheckContainerFile(const std::string& path) {
+// Empty when the file is sound; otherwise what is wrong. Subsets from the threshold on are sequential
+// segments; a document that keeps plain subsets above the default (a service test keeps its
+// recorded blocks there) names its own.
+inline std::string CheckContainerFile(const std::string& path,
+                                      WORD threshold = CDirectory::kDefaultThreshold) {
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return "cannot open " + path;
@@ -64,7 +67,7 @@ inline std::string CheckContainerFile(const std::string& path) {
     std::vector<SSpan> spans{{0, NSubsetFile::kFileHeaderSize, "header"}, {dirStart, dirEnd, "directory"}};
     bool hasAttributes = false;
     for (const SDirectoryEntry& entry : directory.entries) {
-        const bool sequential = entry.type >= CDirectory::kDefaultThreshold;
+        const bool sequential = entry.type >= threshold;
         const DWORD bodyLength = sequential ? entry.length - NSubsetFile::kSegmentHeaderSize : entry.length;
         if (sequential && entry.length < NSubsetFile::kSegmentHeaderSize)
             return "sequential entry too short";
