@@ -21,14 +21,16 @@ struct SSpan {
     std::string what;
 };
 
-inline std::string CheckSegment(const std::string& bytes, std::uint64_t offset, WORD type, DWORD bodyLength) {
+// A sequential segment's header in the file may carry length 0: its directory entry is what counts.
+inline std::string CheckSegment(const std::string& bytes, std::uint64_t offset, WORD type, DWORD bodyLength,
+                                bool sequential = false) {
     if (offset + NSubsetFile::kSegmentHeaderSize > bytes.size())
         return "segment header of " + std::to_string(type) + " past the end";
     std::istringstream is(bytes.substr(offset, NSubsetFile::kSegmentHeaderSize), std::ios::binary);
     CSegmentHeader header;
     if (!header.Read(is))
         return "segment header of " + std::to_string(type) + " unreadable";
-    if (header.type != type || header.length != bodyLength)
+    if (header.type != type || (header.length != bodyLength && !(sequential && header.length == 0)))
         return "segment header of " + std::to_string(type) + " does not match the directory";
     return {};
 }
@@ -71,7 +73,8 @@ inline std::string CheckContainerFile(const std::string& path,
         const DWORD bodyLength = sequential ? entry.length - NSubsetFile::kSegmentHeaderSize : entry.length;
         if (sequential && entry.length < NSubsetFile::kSegmentHeaderSize)
             return "sequential entry too short";
-        if (std::string problem = CheckSegment(bytes, entry.offset, entry.type, bodyLength); !problem.empty())
+        if (std::string problem = CheckSegment(bytes, entry.offset, entry.type, bodyLength, sequential);
+            !problem.empty())
             return problem;
         const std::uint64_t end = entry.offset + NSubsetFile::kSegmentHeaderSize + bodyLength;
         if (end > bytes.size())
