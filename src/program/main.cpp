@@ -28,6 +28,7 @@
 #include "sample/document/T2SampleServices.h"
 #include "sample/wizard/HgPoroMethodWizard.h"
 #include "scripts/steps/ScrStepFamily.h"
+#include "service/ServiceTests.h"
 
 #include <cstdio>
 #include <cstring>
@@ -59,6 +60,9 @@ int main(int argc, char** argv) {
     SetPreparedDataAccess(MakePreparedDataAccess(CreatePreparedDataFromFile));
     // The file commands of the main frame reach the sample documents through these.
     InstallSampleServices();
+    // The service-test files: their types join the main frame when the units register the script
+    // family, and the unit menus' file commands report them.
+    InstallServiceTests();
     SAppOptions options;
     options.host = &host;
     // The families first, so that the documents made from here on take the current one; then the
