@@ -25,6 +25,7 @@ void CScrCollTableData::Clear() {
     m_blocks.clear();
     m_loaded.reset();
     m_loadedIndex = 0;
+    m_loadedFirst = 0;
     RecordCount = 0;
     ValueCount = 0;
 }
@@ -32,6 +33,7 @@ void CScrCollTableData::Clear() {
 void CScrCollTableData::DropLoadedBlock() {
     m_loaded.reset();
     m_loadedIndex = 0;
+    m_loadedFirst = 0;
 }
 
 CScrCollDataBlock* CScrCollTableData::GetLoadedBlock(std::size_t entry) const {
@@ -98,12 +100,19 @@ bool CScrCollTableData::LoadBlock(std::size_t entry) {
     }
     m_loaded = std::make_unique<CScrCollDataBlock>(m_blocks[entry].id, m_blocks[entry].records, m_owner);
     m_loadedIndex = entry;
+    m_loadedFirst = 0;
+    for (std::size_t j = 0; j < entry; ++j)
+        m_loadedFirst += m_blocks[j].records;
     return IsLoadedBlockSound(entry);
 }
 
 const BYTE* CScrCollTableData::GetRecord(DWORD index) {
     if (index >= RecordCount)
         return nullptr;
+    // A reader walking the table stays in the loaded block most of the time.
+    if (m_loaded && m_loadedIndex < m_blocks.size() && index >= m_loadedFirst &&
+        index - m_loadedFirst < m_blocks[m_loadedIndex].records && IsLoadedBlockSound(m_loadedIndex))
+        return m_loaded->GetRecord(index - m_loadedFirst);
     DWORD r = index;
     std::size_t j = 0;
     while (j < m_blocks.size() && r >= m_blocks[j].records) {

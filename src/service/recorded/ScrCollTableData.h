@@ -74,6 +74,8 @@ private:
     CScrCollectedData* m_owner;
     std::vector<SBlockEntry> m_blocks;
     std::size_t m_loadedIndex = 0;
+    // The table's index of the loaded block's first record.
+    DWORD m_loadedFirst = 0;
     std::unique_ptr<CScrCollDataBlock> m_loaded;
     std::array<CScrCollTableDataNotify*, kMaxObservers> m_observers{};
     std::size_t m_observerCount = 0;
