@@ -194,6 +194,24 @@ TEST_F(DocumentTest, AFullSaveCutAtAnyStepLeavesTheOldTestOrTheNew) {
     EXPECT_TRUE(completed);
 }
 
+TEST_F(DocumentTest, AFileTheCatalogueRefusesMakesNoPartAndNamesItsPath) {
+    ASSERT_TRUE(Write(WriteQuickCheck, "q.SVT"));
+    auto holder = Open("q.SVT", HUB_EXCLUSIVE);
+    ASSERT_TRUE(holder->IsBound());
+    messages.shown.clear();
+    auto refused = Open("q.SVT", kFullWriteStatus);
+    EXPECT_FALSE(refused->IsBound());
+    EXPECT_EQ(refused->GetOpenState(), CSampleBase::OPEN_REFUSED);
+    EXPECT_EQ(refused->GetRefusalReason(), CSampleBase::REFUSED_FULL);
+    EXPECT_EQ(refused->GetInfo(), nullptr);
+    EXPECT_EQ(refused->GetRecordedData(), nullptr);
+    // Message 2060 with the full path.
+    bool named = false;
+    for (const auto& [kind, text] : messages.shown)
+        named = named || (text.Find(Spec("q.SVT").GetDisplayPath()) >= 0 && text.Find(CStr(u"in use")) >= 0);
+    EXPECT_TRUE(named);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Damaged files
 
