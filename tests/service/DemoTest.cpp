@@ -1,10 +1,13 @@
 #include "core/catalogue/FileManager.h"
+#include "core/catalogue/Hub.h"
+#include "core/catalogue/SubsetFactory.h"
 #include "reportsys/gui/export/ServiceTestFiles.h"
 #include "reportsys/model/ReportModel.h"
 #include "scripts/steps/ScrStepFamily.h"
 #include "service/ServiceTests.h"
 #include "service/demo/ServiceDemo.h"
 #include "service/document/ScrSample.h"
+#include "service/document/ScrTestFiles.h"
 #include "tests/core/CatalogueTestSupport.h"
 #include "tests/sample/ReportTextSupport.h"
 
@@ -74,6 +77,28 @@ TEST_F(DemoTest, TheUnitMenusReportATestFilesContents) {
     EXPECT_TRUE(named);
     EXPECT_TRUE(instrument);
     EXPECT_EQ(stepRows, 4u);
+}
+
+TEST_F(DemoTest, TheExamplesResultsReportHasAPagePerEnabledSection) {
+    ASSERT_TRUE(WriteDemonstrationTests(catalogue, Text(home.Path())));
+    RegisterScrSampleFileTypes(0);
+    std::unique_ptr<CCoordSubset> made =
+        CreateCoordSubsetFromFile(NCatalogueTest::SpecOf(Service("Example.SVT")), HUB_READ, true);
+    auto* test = dynamic_cast<CScrSample*>(made.get());
+    ASSERT_NE(test, nullptr);
+    ASSERT_EQ(test->CountSelectedReports(), 1);
+    CReportModel model;
+    test->BuildReport(model);
+    ASSERT_EQ(model.GetReportTypes().size(), 1u);
+    const CReportTypeData& page = *model.GetReportTypes().front();
+    EXPECT_EQ(page.GetName(), CStr(u"Sample log - 1"));
+    // The page carries the log's two entries.
+    std::size_t logRows = 0;
+    for (const CReportTableData* table : NReportText::Tables(page)) {
+        if (table->GetTitle() == CStr(u"Sample log"))
+            logRows = static_cast<std::size_t>(table->GetColumn(0)->column->GetValueCount());
+    }
+    EXPECT_EQ(logRows, 2u);
 }
 
 TEST_F(DemoTest, AFileThatIsNoTestGivesNoReportAndStaysAsItWas) {
