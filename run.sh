@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/install-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DHGPORO_TESTS=OFF -DHGPORO_BENCH=OFF >/dev/null
-cmake --build build/release --target hgporo hgdefaultsample
+cmake --build build/release --target hgporo hgdefaultsample hgsvtdemo
 program=build/release/src/program/hgporo
 
 if [ "${1:-}" = "--version" ]; then
@@ -25,6 +25,10 @@ mkdir -p "$home"/{data,param,service/userdiag,service/template,referenc,scripts,
 # and the main graph, so that a first analysis gives a report. An existing one is kept.
 build/release/tools/defaultsample/hgdefaultsample "$home" ||
   echo "run.sh: the default sample could not be prepared; the program makes its own." >&2
+# The demonstration service tests, so that the units' service-test commands have files to work
+# on; a file of the same name the operator already has is never replaced.
+build/release/src/service/hgsvtdemo "$home" ||
+  echo "run.sh: the demonstration service tests could not be written." >&2
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run.sh: no display (DISPLAY and WAYLAND_DISPLAY are unset); running on a virtual X display (xvfb-run)."

@@ -28,6 +28,7 @@
 #include "sample/document/T2SampleServices.h"
 #include "sample/wizard/HgPoroMethodWizard.h"
 #include "scripts/steps/ScrStepFamily.h"
+#include "service/ServiceTests.h"
 #include "udr/imported/ImportedPoreDataRegistration.h"
 
 #include <cstdio>
@@ -63,6 +64,9 @@ int main(int argc, char** argv) {
     // Report options hold imported pore data, which the graphs draw and the main graph's page
     // pastes and edits; installed before any report options are made.
     InstallImportedPoreData();
+    // The service-test files: their types join the main frame when the units register the script
+    // family, and the unit menus' file commands report them.
+    InstallServiceTests();
     SAppOptions options;
     options.host = &host;
     // The families first, so that the documents made from here on take the current one; then the

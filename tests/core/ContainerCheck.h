@@ -21,20 +21,25 @@ struct SSpan {
     std::string what;
 };
 
-inline std::string CheckSegment(const std::string& bytes, std::uint64_t offset, WORD type, DWORD bodyLength) {
+// A sequential segment's header in the file may carry length 0: its directory entry is what counts.
+inline std::string CheckSegment(const std::string& bytes, std::uint64_t offset, WORD type, DWORD bodyLength,
+                                bool sequential = false) {
     if (offset + NSubsetFile::kSegmentHeaderSize > bytes.size())
         return "segment header of " + std::to_string(type) + " past the end";
     std::istringstream is(bytes.substr(offset, NSubsetFile::kSegmentHeaderSize), std::ios::binary);
     CSegmentHeader header;
     if (!header.Read(is))
         return "segment header of " + std::to_string(type) + " unreadable";
-    if (header.type != type || header.length != bodyLength)
+    if (header.type != type || (header.length != bodyLength && !(sequential && header.length == 0)))
         return "segment header of " + std::to_string(type) + " does not match the directory";
     return {};
 }
 
-// Empty when the file is sound; otherwise what is wrong.
-inline std::string CheckContainerFile(const std::string& path) {
+// Empty when the file is sound; otherwise what is wrong. Subsets from the threshold on are sequential
+// segments; a document that keeps plain subsets above the default (a service test keeps its
+// recorded blocks there) names its own.
+inline std::string CheckContainerFile(const std::string& path,
+                                      WORD threshold = CDirectory::kDefaultThreshold) {
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return "cannot open " + path;
@@ -64,11 +69,12 @@ inline std::string CheckContainerFile(const std::string& path) {
     std::vector<SSpan> spans{{0, NSubsetFile::kFileHeaderSize, "header"}, {dirStart, dirEnd, "directory"}};
     bool hasAttributes = false;
     for (const SDirectoryEntry& entry : directory.entries) {
-        const bool sequential = entry.type >= CDirectory::kDefaultThreshold;
+        const bool sequential = entry.type >= threshold;
         const DWORD bodyLength = sequential ? entry.length - NSubsetFile::kSegmentHeaderSize : entry.length;
         if (sequential && entry.length < NSubsetFile::kSegmentHeaderSize)
             return "sequential entry too short";
-        if (std::string problem = CheckSegment(bytes, entry.offset, entry.type, bodyLength); !problem.empty())
+        if (std::string problem = CheckSegment(bytes, entry.offset, entry.type, bodyLength, sequential);
+            !problem.empty())
             return problem;
         const std::uint64_t end = entry.offset + NSubsetFile::kSegmentHeaderSize + bodyLength;
         if (end > bytes.size())

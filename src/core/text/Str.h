@@ -136,6 +136,15 @@ private:
     BYTE m_flags[4];
 };
 
+// A text with no flag; the verdict of something that judges nothing.
+inline CFlaggedText MakeEmptyFlaggedText() {
+    return CFlaggedText(CStr(), 0, 0, 0, 0);
+}
+// The text with only flag 3 (not evaluated) set.
+inline CFlaggedText MakeNotEvaluatedVerdict(const CStr& text) {
+    return CFlaggedText(text, 0, 0, 0, 1);
+}
+
 class CFlaggedTextList {
 public:
     explicit CFlaggedTextList(const CStr& title) : m_title(title) {}

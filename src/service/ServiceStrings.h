@@ -1,0 +1,38 @@
+#pragma once
+// String and message identifiers of the service-test documents.
+#include "platform/runtime/WinTypes.h"
+
+inline constexpr UINT kIdsScrFileRefused = 2060;
+inline constexpr UINT kIdsScrFileError = 2061;
+inline constexpr UINT kIdsScrContentsTitle = 2070;
+inline constexpr UINT kIdsScrCondTitle = 2071;
+inline constexpr UINT kIdsScrCondName = 2072;
+inline constexpr UINT kIdsScrOptTitle = 2073;
+inline constexpr UINT kIdsScrOptName = 2074;
+inline constexpr UINT kIdsScrContentsOf = 2092;
+inline constexpr UINT kIdsScrRecordedTitle = 2160;
+inline constexpr UINT kIdsScrStartTime = 2162;
+inline constexpr UINT kIdsScrEndTime = 2163;
+inline constexpr UINT kIdsScrReportTitle = 2202;
+inline constexpr UINT kIdsScrUnreadable = 2204;
+inline constexpr UINT kIdsScrHeaderStart = 2207;
+inline constexpr UINT kIdsScrHeaderEnd = 2208;
+inline constexpr UINT kIdsScrHeaderPrinted = 2209;
+inline constexpr UINT kIdsScrNameWrapped = 2392;
+inline constexpr UINT kIdsScrSummaryTitle = 2710;
+inline constexpr UINT kIdsScrSummaryTable = 2711;
+inline constexpr UINT kIdsScrAllPassed = 2712;
+inline constexpr UINT kIdsScrPassed = 2713;
+inline constexpr UINT kIdsScrFailed = 2714;
+inline constexpr UINT kIdsScrWarned = 2715;
+inline constexpr UINT kIdsScrFailedWarned = 2716;
+inline constexpr UINT kIdsScrNotEvaluated = 2717;
+inline constexpr UINT kIdsScrFileLabel = 3076;
+// Own texts: the instrument row and the path row take ids of their own, since 2161 and 2183 hold
+// other texts elsewhere.
+inline constexpr UINT kIdsScrInstrumentRow = 7600;
+inline constexpr UINT kIdsScrPathRow = 7601;
+inline constexpr UINT kIdsScrBlockMalformed = 7602;
+inline constexpr UINT kIdsScrBlockTableMismatch = 7603;
+inline constexpr UINT kIdsScrRecordsDropped = 7604;
+inline constexpr UINT kIdsScrNoFreeName = 7605;

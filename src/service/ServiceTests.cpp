@@ -1,0 +1,31 @@
+// Installation of the service-test documents into the running program.
+
+#include "service/ServiceTests.h"
+
+#include "core/catalogue/FileManager.h"
+#include "core/catalogue/Hub.h"
+#include "core/catalogue/ScriptFamily.h"
+#include "reportsys/gui/export/ServiceTestFiles.h"
+#include "service/document/ScrSample.h"
+#include "service/document/ScrTestFiles.h"
+
+namespace {
+
+class CServiceTestSamples : public IServiceTestSamples {
+public:
+    bool BuildReport(int variant, const CFileSpec& file, CReportModel& model) override {
+        CScrSample test(variant, GetFileCatalogue(), file, HUB_READ, true);
+        if (!test.IsBound())
+            return false;
+        test.BuildContentsReport(model);
+        return true;
+    }
+};
+
+} // namespace
+
+void InstallServiceTests() {
+    static CServiceTestSamples samples;
+    SetServiceTestSamples(&samples);
+    SetScrSampleFileTypesRegistrar(RegisterScrSampleFileTypes);
+}

@@ -1,0 +1,186 @@
+// The demonstration tests.
+
+#include "service/demo/ServiceDemo.h"
+
+#include "core/catalogue/FileManager.h"
+#include "core/catalogue/Hub.h"
+#include "core/storage/FileSpec.h"
+#include "link/ScrRecBlockSet.h"
+#include "sample/log/SampleLog.h"
+#include "scripts/compiler/ScrAnlScript.h"
+#include "scripts/steps/ScrAnlRecordStart.h"
+#include "scripts/steps/ScrAnlWaitStep.h"
+#include "service/document/ScrAnalysisCond.h"
+#include "service/document/ScrReportOpt.h"
+#include "service/document/ScrSample.h"
+#include "service/document/ScrSampleInfo.h"
+#include "service/recorded/ScrCollectedData.h"
+#include "service/sections/ScrRptLog.h"
+
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+constexpr int kLpPressure = 1;
+constexpr int kVacuum = 3;
+constexpr int kTemperature = 7;
+constexpr std::time_t kExampleStart = 1767254400; // 2026-01-01 08:00 UTC
+constexpr UINT kExampleRecords = 600;
+
+void SelectCheckVariables(CScrAnlRecordData& data, const CStr& name) {
+    data.SetName(name);
+    for (int position : {kLpPressure, kVacuum, kTemperature})
+        data.Select(position, true);
+}
+
+struct SDemo {
+    const char16_t* title;
+    const char16_t* prefix;
+    const char16_t* note;
+    WORD confirmation;
+    WORD testValue;
+    double waitSeconds;
+};
+
+constexpr SDemo kQuickCheck{
+    u"Quick check", u"QC", u"Records LP pressure, vacuum and temperature for 30 s.", 0, 60, 30};
+constexpr SDemo kConfirmedCheck{
+    u"Confirmed check", u"CC", u"Records LP pressure, vacuum and temperature for 10 s.", 1, 10, 10};
+
+// A new test of the demo, its sections and defaults; none when the file could not be made.
+std::unique_ptr<CScrSample> MakeTest(CFileManager& catalogue, const CStr& path, const SDemo& demo) {
+    auto test = std::make_unique<CScrSample>(0, &catalogue, CFileSpec(path), HUB_EXCLUSIVE, true);
+    if (!test->IsBound() || test->IsDamaged())
+        return nullptr;
+    test->SetDefaults();
+    test->SetStatus(8);
+    CScrSampleInfo& info = *test->GetInfo();
+    info.SetIdentText(1, CStr(demo.title));
+    info.SetNotes(CStr(demo.note));
+    info.ConfirmationFlag = demo.confirmation;
+    info.TestValue = demo.testValue;
+    info.SetFileNamePrefix(CStr(demo.prefix));
+    test->GetConditions()->SetText(CStr(demo.title));
+    BuildCheckScript(test->GetConditions()->GetScript(), demo.waitSeconds);
+    test->GetReportOptions()->SetText(CStr(demo.title));
+    test->GetReportOptions()->GetList().InsertAt(std::make_unique<CScrRptLog>(), 0);
+    return test;
+}
+
+bool Save(CScrSample& test) {
+    return test.WriteToFile(CFileSpec::NullSpec());
+}
+
+// One recording block of the example's "Readings": records first .. first + count - 1.
+std::vector<BYTE> ReadingsBlock(WORD table, WORD number, UINT first, UINT count) {
+    std::vector<BYTE> block(NScrRecBlock::kBlockSize, 0);
+    NScrRecBlock::SHeader header;
+    header.array = table;
+    header.channels = 3;
+    header.full = 1;
+    header.number = number;
+    header.records = static_cast<WORD>(count);
+    NScrRecBlock::WriteHeader(block.data(), header);
+    for (UINT r = 0; r < count; ++r) {
+        const UINT i = first + r;
+        BYTE* record = ScrRecBlockRecordAt(block.data(), 3, r);
+        const DWORD time = 1000 * i;
+        const float values[3] = {14.7f, 12.0f - 0.01f * static_cast<float>(i),
+                                 20.0f + 0.001f * static_cast<float>(i)};
+        std::memcpy(record, &time, 4);
+        std::memcpy(record + 4, values, sizeof(values));
+    }
+    block.resize(NScrRecBlock::UsedSize(count, 3));
+    return block;
+}
+
+} // namespace
+
+void BuildCheckScript(CScrAnlScript& script, double waitSeconds) {
+    script.Clear();
+    auto start = std::make_unique<CScrAnlRecordStart>();
+    SelectCheckVariables(start->GetData(), CStr(u"Readings"));
+    start->m_interval = 1.0;
+    auto wait = std::make_unique<CScrAnlWaitStep>();
+    wait->m_mode = CScrAnlWaitStep::kSeconds;
+    wait->m_seconds = waitSeconds;
+    auto store = std::make_unique<CScrAnlStoreRecording>();
+    SelectCheckVariables(store->GetData(), CStr(u"Final"));
+    start->RegisterRecording(script.GetCollector());
+    store->RegisterRecording(script.GetCollector());
+    script.InsertAt(std::move(start), 0);
+    script.InsertAt(std::move(wait), 1);
+    script.InsertAt(std::make_unique<CScrAnlRecordStop>(), 2);
+    script.InsertAt(std::move(store), 3);
+}
+
+bool WriteQuickCheck(CFileManager& catalogue, const CStr& path) {
+    const std::unique_ptr<CScrSample> test = MakeTest(catalogue, path, kQuickCheck);
+    return test && Save(*test);
+}
+
+bool WriteConfirmedCheck(CFileManager& catalogue, const CStr& path) {
+    const std::unique_ptr<CScrSample> test = MakeTest(catalogue, path, kConfirmedCheck);
+    return test && Save(*test);
+}
+
+bool WriteServiceCheck(CFileManager& catalogue, const CStr& path) {
+    return WriteQuickCheck(catalogue, path);
+}
+
+bool WriteExampleTest(CFileManager& catalogue, const CStr& path) {
+    SDemo example = kQuickCheck;
+    example.note = u"An example: these data were made by the program, not recorded by a unit.";
+    const std::unique_ptr<CScrSample> test = MakeTest(catalogue, path, example);
+    if (!test)
+        return false;
+    CScrCollectedData& data = *test->GetRecordedData();
+    const CScrRecordCollector& recordings = test->GetConditions()->GetScript().GetCollector();
+    const auto readings = static_cast<WORD>(recordings.IndexOf(CStr(u"Readings")));
+    const auto final = static_cast<WORD>(recordings.IndexOf(CStr(u"Final")));
+    const UINT perBlock = NScrRecBlock::RecordCapacity(3);
+    WORD number = 0;
+    for (UINT first = 0; first < kExampleRecords; first += perBlock, ++number) {
+        const std::vector<BYTE> block =
+            ReadingsBlock(readings, number, first, std::min(perBlock, kExampleRecords - first));
+        data.AppendRecordingBlock(block.data(), static_cast<UINT>(block.size()));
+    }
+    const std::vector<BYTE> last = ReadingsBlock(final, 0, kExampleRecords - 1, 1);
+    data.AppendRecordingBlock(last.data(), static_cast<UINT>(last.size()));
+    data.SetInstrumentText(CStr(u"Example"));
+    data.SetStartTime(CDateTime(kExampleStart));
+    data.SetEndTime(CDateTime(kExampleStart + kExampleRecords));
+    test->AddLogEntry(CDateTime(kExampleStart), CStr(u"Example test started."));
+    test->AddLogEntry(CDateTime(kExampleStart + kExampleRecords), CStr(u"Example test ended."));
+    test->SetStatus(1);
+    return Save(*test);
+}
+
+bool WriteDemonstrationTests(CFileManager& catalogue, const CStr& programFolder) {
+    namespace fs = std::filesystem;
+    const fs::path root(programFolder.GetNarrow());
+    const fs::path service = root / "service";
+    const fs::path templates = service / "template";
+    std::error_code error;
+    fs::create_directories(templates, error);
+    struct SFile {
+        fs::path path;
+        bool (*write)(CFileManager&, const CStr&);
+    };
+    const SFile files[] = {{templates / "QuickCheck.SVT", WriteQuickCheck},
+                           {templates / "ConfirmedCheck.SVT", WriteConfirmedCheck},
+                           {service / "ServiceCheck.SVT", WriteServiceCheck},
+                           {service / "Example.SVT", WriteExampleTest}};
+    bool all = true;
+    for (const SFile& file : files) {
+        if (fs::exists(file.path))
+            continue;
+        CStr path;
+        path = file.path.string();
+        all = file.write(catalogue, path) && all;
+    }
+    return all;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The identification of a service test: the common sample-information record (texts, labels, note,
+// file-name prefix) with the test's script variant, its sample log, whether a scheduled run must
+// ask the operator first, and a test value shown with the test.
+#include "sample/info/SampleInformationBase.h"
+
+#include <memory>
+
+class CSampleLog;
+
+inline constexpr WORD kScrSampleInfoType = 1051;
+
+class CScrSampleInfo : public CSampleInformationBase {
+public:
+    static constexpr WORD kDefaultTestValue = 60;
+
+    // A child of the test document; reads its record from the document's file.
+    CScrSampleInfo(int variant, CCoordSubset* parent);
+
+    WORD GetSubsetType() const override { return kScrSampleInfoType; }
+    int GetVariant() const { return m_variant; }
+    void SetSampleLog(const std::shared_ptr<CSampleLog>& log) { m_log = log; }
+    const std::shared_ptr<CSampleLog>& GetSampleLog() const { return m_log; }
+
+    // The first part of generated test file names.
+    void SetFileNamePrefix(const CStr& prefix);
+
+    WORD ConfirmationFlag = 0;
+    WORD TestValue = kDefaultTestValue;
+
+    // "Test" and "Operator" with empty texts, text 2 shown and text 3 hidden; the other common
+    // fields stay as they are.
+    void Clear() override;
+    std::size_t GetSize() const override { return CSampleInformationBase::GetSize() + 5; }
+    // Label 1 with text 1 and, unless text 2 is hidden, label 2 with text 2.
+    CReportDataItemBase* AddReportItems(CReportTypeData* reportType, CReportModel* model,
+                                        CReportDataItemBase* after) override;
+
+protected:
+    WORD ReadBody(std::istream& is) override;
+    WORD WriteBody(std::ostream& os) override;
+
+private:
+    int m_variant;
+    std::shared_ptr<CSampleLog> m_log;
+};

@@ -1,0 +1,83 @@
+// Records kept in sequential segments of a test file.
+
+#include "service/document/ScrSegmentIo.h"
+
+#include "core/data/DataContainer.h"
+#include "core/storage/SeqFileSegment.h"
+#include "core/storage/SubsetFile.h"
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr DWORD kPieceBytes = 4096;
+
+} // namespace
+
+WORD WriteRecordSegment(CSubsetFile& file, CBaseMMI* owner, CDataContainer& record) {
+    std::ostringstream os(std::ios::binary);
+    if (record.Write(os) == 0)
+        return 0;
+    const std::string bytes = std::move(os).str();
+    const std::shared_ptr<CWriteSegment> segment = file.OpenWriteSegment(owner, kScrSegmentBase);
+    if (!segment->IsOpen())
+        return 0;
+    const WORD id = segment->GetSubsetType();
+    for (std::size_t done = 0; done < bytes.size() && segment->IsOpen();) {
+        const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(kPieceBytes, bytes.size() - done));
+        segment->Write(bytes.data() + done, piece);
+        done += piece;
+    }
+    const bool written = segment->IsOpen() && segment->GetDataLength() == bytes.size();
+    segment->Close(CSeqFileSegment::REASON_NORMAL);
+    if (!written) {
+        file.RemoveSubset(id);
+        return 0;
+    }
+    return id;
+}
+
+bool ReadRecordSegment(CSubsetFile& file, CBaseMMI* owner, WORD id, CDataContainer& record) {
+    if (id == 0)
+        return false;
+    const std::shared_ptr<CReadSegment> segment = file.OpenReadSegment(owner, id, false);
+    if (!segment->IsOpen())
+        return false;
+    std::string bytes(segment->GetDataLength(), '\0');
+    if (!bytes.empty() &&
+        (segment->Read(bytes.data(), static_cast<DWORD>(bytes.size())) & 0x0F) != CSeqFileSegment::kOpen)
+        return false;
+    std::istringstream is(bytes, std::ios::binary);
+    return record.Read(is) != 0;
+}
+
+bool CScrSegmentSlot::BeginWrite(CSubsetFile& file, CBaseMMI* owner, CDataContainer& part, bool ownFile) {
+    const WORD id = WriteRecordSegment(file, owner, part);
+    if (id == 0)
+        return false;
+    m_previous = m_id;
+    m_ownFile = ownFile;
+    m_id = id;
+    return true;
+}
+
+void CScrSegmentSlot::FailWrite(CSubsetFile& file) {
+    file.RemoveSubset(m_id);
+    m_id = m_previous;
+}
+
+void CScrSegmentSlot::EndWrite() {
+    if (!m_ownFile) {
+        m_id = m_previous;
+        return;
+    }
+    if (m_previous != 0 && m_previous != m_id)
+        m_replaced = m_previous;
+}
+
+void CScrSegmentSlot::ReleaseReplaced(CSubsetFile* file) {
+    if (file && m_replaced != 0 && m_replaced != m_id)
+        file->RemoveSubset(m_replaced);
+    m_replaced = 0;
+}

@@ -1,0 +1,193 @@
+// A recorded table of a service test.
+
+#include "service/recorded/ScrCollTableData.h"
+
+#include "core/data/ByteStream.h"
+#include "service/recorded/ScrCollDataBlock.h"
+#include "service/recorded/ScrCollDataNotify.h"
+#include "service/recorded/ScrCollectedData.h"
+
+#include <cstring>
+
+namespace {
+
+DWORD RecordBytes(WORD valueCount) {
+    return (static_cast<DWORD>(valueCount) + 1) * 4;
+}
+
+} // namespace
+
+CScrCollTableData::CScrCollTableData(CScrCollectedData* owner) : m_owner(owner) {}
+
+CScrCollTableData::~CScrCollTableData() = default;
+
+void CScrCollTableData::Clear() {
+    m_blocks.clear();
+    m_loaded.reset();
+    m_loadedIndex = 0;
+    m_loadedFirst = 0;
+    RecordCount = 0;
+    ValueCount = 0;
+}
+
+void CScrCollTableData::DropLoadedBlock() {
+    m_loaded.reset();
+    m_loadedIndex = 0;
+    m_loadedFirst = 0;
+}
+
+CScrCollDataBlock* CScrCollTableData::GetLoadedBlock(std::size_t entry) const {
+    return m_loaded && m_loadedIndex == entry ? m_loaded.get() : nullptr;
+}
+
+bool CScrCollTableData::IsBlockTableSound() const {
+    DWORD sum = 0;
+    WORD previous = 0;
+    for (const SBlockEntry& entry : m_blocks) {
+        if (entry.id < CScrCollDataBlock::kFirstId || entry.id > CScrCollDataBlock::kLastId ||
+            entry.id <= previous)
+            return false;
+        previous = entry.id;
+        sum += entry.records;
+    }
+    if (sum != RecordCount)
+        return false;
+    return RecordCount == 0 || RecordBytes(ValueCount) <= CScrCollDataBlock::kMaxRecordBytes;
+}
+
+WORD CScrCollTableData::ReadBody(std::istream& is) {
+    Clear();
+    WORD count = 0;
+    if (!NStream::Read(is, count) || !NStream::CanRead(is, 4ULL * count))
+        return 0;
+    m_blocks.resize(count);
+    for (SBlockEntry& entry : m_blocks) {
+        if (!NStream::Read(is, entry.id) || !NStream::Read(is, entry.records))
+            return 0;
+    }
+    if (!NStream::Read(is, RecordCount) || !NStream::Read(is, ValueCount))
+        return 0;
+    return IsBlockTableSound() ? 1 : 0;
+}
+
+WORD CScrCollTableData::WriteBody(std::ostream& os) {
+    NStream::Write(os, static_cast<WORD>(m_blocks.size()));
+    for (const SBlockEntry& entry : m_blocks) {
+        NStream::Write(os, entry.id);
+        NStream::Write(os, entry.records);
+    }
+    NStream::Write(os, RecordCount);
+    NStream::Write(os, ValueCount);
+    return os ? 1 : 0;
+}
+
+bool CScrCollTableData::IsLoadedBlockSound(std::size_t entry) const {
+    const SBlockEntry& wanted = m_blocks[entry];
+    return m_loaded->WasRead() && m_loaded->GetRecordCount() == wanted.records &&
+           (wanted.records == 0 || m_loaded->GetValueCount() == ValueCount) &&
+           m_loaded->GetLength() == static_cast<DWORD>(wanted.records) * RecordBytes(ValueCount);
+}
+
+bool CScrCollTableData::LoadBlock(std::size_t entry) {
+    if (GetLoadedBlock(entry))
+        return IsLoadedBlockSound(entry);
+    if (m_loaded) {
+        // The file ends up the same either way; writing only what is new keeps a live view that
+        // walks a long table during a run from writing and syncing the test once per block.
+        if (m_loaded->HasUnwritten())
+            m_owner->SaveDocumentForBlock();
+        m_loaded.reset();
+    }
+    m_loaded = std::make_unique<CScrCollDataBlock>(m_blocks[entry].id, m_blocks[entry].records, m_owner);
+    m_loadedIndex = entry;
+    m_loadedFirst = 0;
+    for (std::size_t j = 0; j < entry; ++j)
+        m_loadedFirst += m_blocks[j].records;
+    return IsLoadedBlockSound(entry);
+}
+
+const BYTE* CScrCollTableData::GetRecord(DWORD index) {
+    if (index >= RecordCount)
+        return nullptr;
+    // A reader walking the table stays in the loaded block most of the time.
+    if (m_loaded && m_loadedIndex < m_blocks.size() && index >= m_loadedFirst &&
+        index - m_loadedFirst < m_blocks[m_loadedIndex].records && IsLoadedBlockSound(m_loadedIndex))
+        return m_loaded->GetRecord(index - m_loadedFirst);
+    DWORD r = index;
+    std::size_t j = 0;
+    while (j < m_blocks.size() && r >= m_blocks[j].records) {
+        r -= m_blocks[j].records;
+        ++j;
+    }
+    if (j >= m_blocks.size() || !LoadBlock(j))
+        return nullptr;
+    return m_loaded->GetRecord(r);
+}
+
+DWORD CScrCollTableData::FindRecordAtOrAfter(DWORD time) {
+    for (DWORD i = 0; i < RecordCount; ++i) {
+        const BYTE* record = GetRecord(i);
+        if (record == nullptr)
+            return RecordCount;
+        DWORD stamp = 0;
+        std::memcpy(&stamp, record, sizeof(stamp));
+        if (stamp >= time)
+            return i;
+    }
+    return RecordCount;
+}
+
+bool CScrCollTableData::AppendRecord(const BYTE* record, WORD valueCount) {
+    if (RecordCount != 0 && valueCount != ValueCount)
+        return false;
+    bool needBlock =
+        m_blocks.empty() ||
+        static_cast<DWORD>(m_blocks.back().records) * RecordBytes(valueCount) > CScrCollDataBlock::kFillBytes;
+    // A last block that cannot be read back is left as it is; new records go into a new one.
+    if (!needBlock && !LoadBlock(m_blocks.size() - 1))
+        needBlock = true;
+    if (needBlock) {
+        const WORD id = m_owner->NextFreeBlockId();
+        if (id == 0)
+            return false;
+        // The full block reaches the file before the table names a block that is not there yet.
+        if (m_loaded && m_loaded->HasUnwritten())
+            m_owner->SaveDocumentForBlock();
+        DropLoadedBlock();
+        m_blocks.push_back(SBlockEntry{id, 0});
+        if (!LoadBlock(m_blocks.size() - 1))
+            return false;
+    }
+    if (!m_loaded->AppendRecord(record, valueCount))
+        return false;
+    ValueCount = valueCount;
+    ++m_blocks.back().records;
+    ++RecordCount;
+    return true;
+}
+
+bool CScrCollTableData::WriteLoadedBlock(CSubsetFile* file) {
+    if (!m_loaded || !m_loaded->HasUnwritten())
+        return true;
+    return m_loaded->WriteSubset(file);
+}
+
+void CScrCollTableData::AddObserver(CScrCollTableDataNotify* observer) {
+    if (m_observerCount < kMaxObservers)
+        m_observers[m_observerCount++] = observer;
+}
+
+void CScrCollTableData::RemoveObserver(CScrCollTableDataNotify* observer) {
+    for (std::size_t i = 0; i < m_observerCount; ++i) {
+        if (m_observers[i] == observer) {
+            m_observers[i] = m_observers[--m_observerCount];
+            m_observers[m_observerCount] = nullptr;
+            return;
+        }
+    }
+}
+
+void CScrCollTableData::NotifyObservers() {
+    for (std::size_t i = 0; i < m_observerCount; ++i)
+        m_observers[i]->OnNewData();
+}

@@ -1,0 +1,63 @@
+#pragma once
+// A section of a service test's report: one entry of the test's report list that becomes one
+// report type of the test report. Sections find their recording by name among the script's
+// recording definitions, take its table from the recorded data and judge it into verdicts.
+#include "core/data/DataContainer.h"
+#include "core/text/Str.h"
+#include "scripts/steps/ScrAnlStep.h"
+
+#include <memory>
+
+class CReportDataItemBase;
+class CReportModel;
+class CReportTypeData;
+class CSampleLog;
+class CScrCollectedData;
+class CScrRptView;
+class CWnd;
+
+// The verdict of one report item: its text and the flags passed, failed, warned, not evaluated.
+using SScrItemVerdict = CFlaggedText;
+// The verdicts of one section under the section's title.
+using SScrSectionVerdict = CFlaggedTextList;
+
+struct SScrRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+class CScrRpt : public CDataContainer {
+public:
+    // The kinds written before each section of a report list.
+    enum EKind : WORD { KIND_LOG = 0, KIND_DATA = 1, KIND_SUMMARY = 2 };
+
+    ~CScrRpt() override = default;
+
+    // Whether a new section is edited at once.
+    virtual bool HasEditor() const { return false; }
+
+    virtual std::unique_ptr<CScrRpt> Clone() const = 0;
+    virtual WORD GetTypeId() const = 0;
+    virtual CStr& GetName(CStr& out) const = 0;
+    virtual bool IsEnabled() const = 0;
+    virtual void SetEnabled(bool enabled) = 0;
+    virtual bool Edit(CWnd* /*parent*/, const CScrRecordCollector* /*recordings*/) { return false; }
+    // The live view of the section while a test runs; the caller owns it. None from the sections
+    // that have no view yet.
+    virtual CScrRptView* CreateView(CWnd* parent, const SScrRect& rect, const CScrRecordCollector* recordings,
+                                    CScrCollectedData* data, std::shared_ptr<CSampleLog> log) = 0;
+    // The section's results, the first item below `after` (none: unanchored); the last item added.
+    virtual CReportDataItemBase* AddResultItems(CReportTypeData* reportType, CReportModel* model,
+                                                CReportDataItemBase* after,
+                                                const CScrRecordCollector* recordings,
+                                                CScrCollectedData* data, std::shared_ptr<CSampleLog> log) = 0;
+    virtual bool HasShownItems(const CScrCollectedData* data) const = 0;
+    virtual SScrSectionVerdict GetVerdicts(const CScrRecordCollector* recordings,
+                                           CScrCollectedData* data) = 0;
+
+protected:
+    CScrRpt() = default;
+    CScrRpt(const CScrRpt&) = default;
+};

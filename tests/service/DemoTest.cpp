@@ -1,0 +1,115 @@
+#include "core/catalogue/FileManager.h"
+#include "core/catalogue/Hub.h"
+#include "core/catalogue/SubsetFactory.h"
+#include "reportsys/gui/export/ServiceTestFiles.h"
+#include "reportsys/model/ReportModel.h"
+#include "scripts/steps/ScrStepFamily.h"
+#include "service/ServiceTests.h"
+#include "service/demo/ServiceDemo.h"
+#include "service/document/ScrSample.h"
+#include "service/document/ScrTestFiles.h"
+#include "tests/core/CatalogueTestSupport.h"
+#include "tests/sample/ReportTextSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using NCatalogueTest::Text;
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class DemoTest : public NCatalogueTest::CCatalogueTest {
+protected:
+    DemoTest() {
+        RegisterStepPrototypesT300();
+        InstallServiceTests();
+    }
+    ~DemoTest() override { SetServiceTestSamples(nullptr); }
+
+    std::string Service(const std::string& name) const { return home.Path() + "/service/" + name; }
+};
+
+TEST_F(DemoTest, TheDemonstrationTestsAreWrittenOnceAndNeverReplaced) {
+    ASSERT_TRUE(WriteDemonstrationTests(catalogue, Text(home.Path())));
+    for (const char* name :
+         {"template/QuickCheck.SVT", "template/ConfirmedCheck.SVT", "ServiceCheck.SVT", "Example.SVT"})
+        EXPECT_TRUE(std::filesystem::exists(Service(name))) << name;
+    std::ofstream(Service("Example.SVT"), std::ios::trunc) << "an operator's own file";
+    const std::string quick = FileBytes(Service("template/QuickCheck.SVT"));
+    ASSERT_TRUE(WriteDemonstrationTests(catalogue, Text(home.Path())));
+    EXPECT_EQ(FileBytes(Service("Example.SVT")), "an operator's own file");
+    EXPECT_EQ(FileBytes(Service("template/QuickCheck.SVT")), quick);
+}
+
+TEST_F(DemoTest, TheUnitMenusReportATestFilesContents) {
+    ASSERT_TRUE(WriteDemonstrationTests(catalogue, Text(home.Path())));
+    IServiceTestSamples* samples = GetServiceTestSamples();
+    ASSERT_NE(samples, nullptr);
+    CReportModel model;
+    ASSERT_TRUE(samples->BuildReport(0, NCatalogueTest::SpecOf(Service("Example.SVT")), model));
+    EXPECT_GE(model.GetTitle().Find(CStr(u"Example.SVT")), 0);
+    ASSERT_EQ(model.GetReportTypes().size(), 1u);
+    const CReportTypeData& type = *model.GetReportTypes().front();
+    std::vector<std::string> titles;
+    for (const CReportTableData* table : NReportText::Tables(type))
+        titles.push_back(table->GetTitle().GetNarrow());
+    for (const char* part :
+         {"Sample information", "Test Conditions", "Report Options", "Recorded Data", "Sample log"})
+        EXPECT_NE(std::find(titles.begin(), titles.end(), part), titles.end()) << part;
+    // The information table names the test; the recorded data name the instrument.
+    bool named = false;
+    bool instrument = false;
+    std::size_t stepRows = 0;
+    for (const CReportTableData* table : NReportText::Tables(type)) {
+        const auto rows = NReportText::Rows(table);
+        named = named || NReportText::ValueOf(rows, "Test") == "Quick check";
+        instrument = instrument || NReportText::ValueOf(rows, "Instrument") == "Example";
+        if (table->GetColumnCount() == 2 && rows.size() == 4 && rows[0].first == "1")
+            stepRows = rows.size();
+    }
+    EXPECT_TRUE(named);
+    EXPECT_TRUE(instrument);
+    EXPECT_EQ(stepRows, 4u);
+}
+
+TEST_F(DemoTest, TheExamplesResultsReportHasAPagePerEnabledSection) {
+    ASSERT_TRUE(WriteDemonstrationTests(catalogue, Text(home.Path())));
+    RegisterScrSampleFileTypes(0);
+    std::unique_ptr<CCoordSubset> made =
+        CreateCoordSubsetFromFile(NCatalogueTest::SpecOf(Service("Example.SVT")), HUB_READ, true);
+    auto* test = dynamic_cast<CScrSample*>(made.get());
+    ASSERT_NE(test, nullptr);
+    ASSERT_EQ(test->CountSelectedReports(), 1);
+    CReportModel model;
+    test->BuildReport(model);
+    ASSERT_EQ(model.GetReportTypes().size(), 1u);
+    const CReportTypeData& page = *model.GetReportTypes().front();
+    EXPECT_EQ(page.GetName(), CStr(u"Sample log - 1"));
+    // The page carries the log's two entries.
+    std::size_t logRows = 0;
+    for (const CReportTableData* table : NReportText::Tables(page)) {
+        if (table->GetTitle() == CStr(u"Sample log"))
+            logRows = static_cast<std::size_t>(table->GetColumn(0)->column->GetValueCount());
+    }
+    EXPECT_EQ(logRows, 2u);
+}
+
+TEST_F(DemoTest, AFileThatIsNoTestGivesNoReportAndStaysAsItWas) {
+    std::filesystem::create_directories(home.Path() + "/service");
+    std::ofstream(Service("Broken.SVT"), std::ios::binary) << std::string(300, '\x5a');
+    const std::string bytes = FileBytes(Service("Broken.SVT"));
+    CReportModel model;
+    EXPECT_FALSE(
+        GetServiceTestSamples()->BuildReport(0, NCatalogueTest::SpecOf(Service("Broken.SVT")), model));
+    EXPECT_TRUE(model.GetReportTypes().empty());
+    EXPECT_EQ(FileBytes(Service("Broken.SVT")), bytes);
+}
+
+} // namespace
