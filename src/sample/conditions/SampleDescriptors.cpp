@@ -45,8 +45,10 @@ HGPORO_SAMPLE_FORMATTER(DLinearCompressibility, double, UnitExpression(Pressure_
                         -2.74e-7, 12, 4, NUMBER_EXPONENT)
 HGPORO_SAMPLE_FORMATTER(DQuadraticCompressibility, double, UnitExpression(Pressure_Inv_Sqr_T::Instance()),
                         -1.0, 1.0, 2.85e-13, 12, 4, NUMBER_EXPONENT)
+// A new pressure-table row steps nowhere until an increment is typed: a default step would fill
+// every new table with points 0.1 psia apart.
 HGPORO_SAMPLE_FORMATTER(DT2PressureIncrement, double, UnitExpression(Pressure_T::Instance()), 0.0, 61000.0,
-                        0.1, 9, 2)
+                        0.0, 9, 2)
 HGPORO_SAMPLE_FORMATTER(UPointsPerDecade, unsigned short, UnitExpression(), 0, 500, 0, 3, 0)
 HGPORO_SAMPLE_FORMATTER(DSpecificIntVol, double, UnitExpression(IntrusionSpecific_T::Instance()), 0.0, 100.0,
                         0.0, 7, 3)

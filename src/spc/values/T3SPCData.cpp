@@ -1,7 +1,6 @@
 #include "spc/values/T3SPCData.h"
 
 #include "core/catalogue/FileManager.h"
-#include "core/catalogue/FileSubsystem.h"
 #include "core/runtime/UserMessage.h"
 #include "core/storage/SubsetFile.h"
 #include "hgreports/graph/PorosimetryGraph.h"
@@ -34,9 +33,9 @@ constexpr WORD kSummaryPosition = 0;
 constexpr WORD kGraphPosition = 2;
 constexpr int kReadMode = 3;
 
+// The catalogue the sample documents open their files through: the file subsystem's.
 Hub* ProgramCatalogue() {
-    CFileSubsystem* files = GetFileSubsystem();
-    return files ? &files->GetCatalogue() : nullptr;
+    return GetFileCatalogue();
 }
 
 double SummaryValue(const CPorosimetrySummary& summary, ESPCSummaryResult result) {
