@@ -20,8 +20,9 @@ TFormatter<T> MakeFormatter(const UnitExpression& units, T minimum, T maximum, T
     }
 
 HGPORO_SAMPLE_FORMATTER(DHGEvacRate, double, UnitExpression(PressureRate_T::Instance()), 0.2, 10.0, 5.0, 6, 1)
+// Six wide: in MPa the display keeps four decimals (0.0014 MPa); four wide would show 0.00.
 HGPORO_SAMPLE_FORMATTER(DMediumCrossoverPressure, double, UnitExpression(Pressure_T::Instance()), 0.1, 0.5,
-                        0.2, 4, 2)
+                        0.2, 6, 2)
 HGPORO_SAMPLE_FORMATTER(DMediumCrossoverVacuum, double, UnitExpression(microMetersHg_T::Instance()), 500.0,
                         25000.0, 10000.0, 5, 0)
 HGPORO_SAMPLE_FORMATTER(DEvacFastCrossover, double, UnitExpression(microMetersHg_T::Instance()), 100.0,

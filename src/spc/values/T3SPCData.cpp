@@ -203,7 +203,10 @@ void CT3SPCData::UpdateValues(const CBaseSPCVarList& list, bool force, bool save
         if (value && IsKept(*row, *value))
             AddValue(*variable, *value);
     }
-    if (save && MayWrite() && !MarkClean())
+    // A run writes its points without marking the file, so values of a sample still being measured
+    // are not stored: "Clean" would outlive the points that follow.
+    const bool running = sample->GetStatus() == SAMPLE_ANALYSING;
+    if (save && !running && MayWrite() && !MarkClean())
         PostLogMessage(CStr(FormatFromResource(kIdsNotWritten) % GetFileSpec().GetDisplayPath()));
 }
 

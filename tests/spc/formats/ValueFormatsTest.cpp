@@ -211,6 +211,7 @@ std::vector<SFormatCase> Cases() {
          -2.74e-07,
          N(12, 4, E),
          N(0, 4, E)},
+        // Six wide, not four: in MPa four would leave no significant digit of the crossover pressure.
         {"DMediumCrossoverPressure",
          &Of<DMediumCrossoverPressure>,
          true,
@@ -218,7 +219,7 @@ std::vector<SFormatCase> Cases() {
          0.1,
          0.5,
          0.2,
-         N(4, 2, F),
+         N(6, 2, F),
          N(0, 2, F)},
         {"DMediumCrossoverVacuum",
          &Of<DMediumCrossoverVacuum>,

@@ -10,6 +10,7 @@
 #include "hgreports/models/mayerstowe/MayerStoweReport.h"
 #include "reduction/prepared/T2PreparedData.h"
 #include "sample/conditions/T2AnalysisCond.h"
+#include "sample/measured/CollectedDataBase.h"
 #include "sample/measured/T2CollectedData.h"
 #include "spc/values/T3SPCData.h"
 #include "spc/variables/SPCVarList.h"
@@ -124,7 +125,6 @@ protected:
         ASSERT_TRUE(sample->WriteToFile(CFileSpec::NullSpec()));
     }
 };
-
 
 TEST_F(SPCDataTest, EveryValueOfSampleAComesFromItsSource) {
     WriteSampleA("a.smp");
@@ -359,6 +359,85 @@ TEST_F(SPCDataTest, TheAnalysisTimeIsTheLaterEndAndZeroWithoutOne) {
         record->UpdateValues(*list, false, false);
         EXPECT_EQ(record->GetAnalysisTime(), c.expected) << c.name;
     }
+}
+
+// Every stored value rests on this: a save of the sample marks the file.
+TEST_F(SPCDataTest, ASaveOfTheSampleWritesDirty) {
+    WriteSampleA("a.smp");
+    auto list = ListOf({100});
+    Record("a.smp")->UpdateValues(*list, true, true);
+    ASSERT_EQ(Cleanliness("a.smp"), CStr(u"Clean"));
+    SaveThroughDocument("a.smp");
+    EXPECT_EQ(Cleanliness("a.smp"), CStr(u"Dirty"));
+}
+
+// A run's write leaves attribute 7 as it is, so values of a sample still being measured are
+// computed but never marked current.
+TEST_F(SPCDataTest, ASampleBeingMeasuredIsComputedButNotStored) {
+    WriteSampleA("a.smp", [](CT2Sample& sample) { sample.SetStatus(SAMPLE_ANALYSING); });
+    const std::string before = FileBytes(PathOf("a.smp"));
+    auto list = ListOf({100});
+    {
+        auto record = Record("a.smp");
+        record->UpdateValues(*list, false, true);
+        EXPECT_EQ(Value(*record, 100), 1.0);
+    }
+    EXPECT_EQ(FileBytes(PathOf("a.smp")), before);
+}
+
+// The write-back stopped at each of its writes: every file left behind opens, and attribute 7
+// says "Clean" only where the record holds the new values.
+TEST_F(SPCDataTest, AWriteBackStoppedAtAnyWriteNeverLeavesCleanOverOldValues) {
+    WriteSampleA("a.smp");
+    auto list = ListOf({100});
+    Record("a.smp")->UpdateValues(*list, false, true);
+    SaveThroughDocument(
+        "a.smp", [](CT2Sample& sample) { sample.GetT2SampleInfo()->GetMasses().sampleMass.SetValue(2.0); });
+    const std::string dirty = FileBytes(PathOf("a.smp"));
+    const auto check = [this](const std::string& image, const std::string& where) {
+        {
+            std::ofstream out(PathOf("probe.smp"), std::ios::binary | std::ios::trunc);
+            out << image;
+        }
+        CSubsetFile file(nullptr, Spec("probe.smp"), CHubKey{}, 3);
+        ASSERT_TRUE(file.IsValid()) << where;
+        CBaseSPCData stored(nullptr, CFileSpec::NullSpec(), std::make_unique<CT3SPCVarTable>());
+        file.ReadItem(stored);
+        if (file.GetAttribute(FATTR_CLEANLINESS) == CStr(u"Clean"))
+            EXPECT_EQ(Value(stored, 100), 2.0) << where;
+    };
+    bool finished = false;
+    int snapshots = 0;
+    for (int failAt = 1; !finished && failAt < 50; ++failAt) {
+        {
+            std::ofstream out(PathOf("a.smp"), std::ios::binary | std::ios::trunc);
+            out << dirty;
+        }
+        auto record = Record("a.smp");
+        ASSERT_TRUE(record->IsBound());
+        int writes = 0;
+        bool failed = false;
+        record->GetSubsetFile()->SetIoHook([&](const SSubsetFileIo& io) {
+            if (io.kind == SSubsetFileIo::SYNC) {
+                check(FileBytes(PathOf("a.smp")), "sync before write " + std::to_string(failAt));
+                ++snapshots;
+                return true;
+            }
+            if (++writes == failAt) {
+                failed = true;
+                return false;
+            }
+            return true;
+        });
+        record->UpdateValues(*list, false, true);
+        record->GetSubsetFile()->SetIoHook({});
+        record.reset();
+        check(FileBytes(PathOf("a.smp")), "after failing write " + std::to_string(failAt));
+        finished = !failed;
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_GT(snapshots, 0);
+    EXPECT_EQ(Cleanliness("a.smp"), CStr(u"Clean"));
 }
 
 TEST(SPCDataRecord, GoldenBytesOfTwoVariablesAndEveryCutReadsAsCleared) {
