@@ -67,7 +67,7 @@ HWND LiveMainWindow() {
 CBaseApp::CBaseApp(const SAppOptions& options)
     : m_host(options.host), m_logger(options.logger ? options.logger : &ProgramLogger()),
       m_startUnits(options.startUnits), m_canCloseUnits(options.canCloseUnits),
-      m_shutdownUnits(options.shutdownUnits) {
+      m_shutdownUnits(options.shutdownUnits), m_createSPCManager(options.createSPCManager) {
     if (!options.crashHandlers)
         return;
     m_crashHandler = std::make_unique<NPlatform::CCrashHandler>();
@@ -254,7 +254,10 @@ CDefaults* CBaseApp::CreateDefaults() {
     return new CDefaults();
 }
 
-bool CBaseApp::CreateSPCManager(CFileSubsystem* /*fileSubsystem*/) {
+// The manager reports its own file errors; the program starts either way.
+bool CBaseApp::CreateSPCManager(CFileSubsystem* fileSubsystem) {
+    if (m_createSPCManager && fileSubsystem)
+        m_spcManager = m_createSPCManager(*fileSubsystem, m_menu.get());
     return true;
 }
 
@@ -364,6 +367,8 @@ int CBaseApp::ExitInstance() {
         CDebugShowState::Destroy();
         m_debugListMade = false;
     }
+    // Ends its menu subscriptions and writes its list through the file subsystem's catalogue.
+    m_spcManager.reset();
     // Writes its settings through the defaults.
     m_fileSubsystem.reset();
     // The defaults leave the hub they subscribed to, so they go before it.

@@ -52,6 +52,10 @@ struct SAppOptions {
     // The method wizard, which lives with the sample documents: what command 1300 makes (an MDI
     // child the main frame then shows). None greys the command.
     std::function<CWnd*(CMainFrameBase& frame, int arg)> applicationHook;
+    // Statistical process control, which lives above the application shell: what makes its
+    // manager once the file subsystem and the menu hub exist. The application keeps what it
+    // answers and lets it go at the end, before the file subsystem and the menu.
+    std::function<std::shared_ptr<void>(CFileSubsystem& files, zMenu* menu)> createSPCManager;
 };
 
 class CBaseApp : public IDefaultObjectSource {
@@ -147,6 +151,8 @@ private:
     std::unique_ptr<zMenu> m_menu;
     std::unique_ptr<CMainFrameBase> m_frame;
     std::unique_ptr<CFileSubsystem> m_fileSubsystem;
+    std::function<std::shared_ptr<void>(CFileSubsystem&, zMenu*)> m_createSPCManager;
+    std::shared_ptr<void> m_spcManager;
     // The file dialog every browse button of the program opens, installed at start-up.
     std::unique_ptr<ISystemFileDialog> m_fileDialog;
     ISystemFileDialog* m_previousFileDialog = nullptr;

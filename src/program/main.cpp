@@ -29,6 +29,7 @@
 #include "sample/wizard/HgPoroMethodWizard.h"
 #include "scripts/steps/ScrStepFamily.h"
 #include "service/ServiceTests.h"
+#include "spc/manager/SPCManager.h"
 #include "udr/imported/ImportedPoreDataRegistration.h"
 
 #include <cstdio>
@@ -123,6 +124,13 @@ int main(int argc, char** argv) {
             });
         }
         return RunUnitStartCallback(list);
+    };
+    // The SPC menu's manager, with its variable list in the SPC file beside the program.
+    options.createSPCManager = [&running](CFileSubsystem&, zMenu* menu) -> std::shared_ptr<void> {
+        const CDefaults* defaults = running ? running->GetDefaults() : nullptr;
+        if (!defaults)
+            return nullptr;
+        return std::shared_ptr<void>(CreateT3SPCManager(defaults->GetProgramFolder(), menu));
     };
     options.canCloseUnits = [] { return CInitStartupType::CanCloseUnits(0); };
     // The cached prepared data of reference files hold their samples open in the catalogue, so

@@ -20,10 +20,16 @@ HGPORO_SUMMARY_DESCRIPTOR(DTortuosity)
 HGPORO_SUMMARY_DESCRIPTOR(DPoreShapeExp)
 HGPORO_SUMMARY_DESCRIPTOR(DFractalDim)
 HGPORO_SUMMARY_DESCRIPTOR(DGeneric)
-// Percentages 0 to 100, default 5.
+// Percentages 0 to 100.
 HGPORO_SUMMARY_DESCRIPTOR(DPercent2)
 HGPORO_SUMMARY_DESCRIPTOR(DPercent3)
 // The limits of a pass/fail test on the break-through pressure ratio: no unit, 0 to 1,500.
 HGPORO_SUMMARY_DESCRIPTOR(DBreakthroughRatioLimit)
 
 #undef HGPORO_SUMMARY_DESCRIPTOR
+
+// The break-through ratio format as the statistics code names it: the very object behind the
+// pass/fail limits' descriptor.
+inline const TFormatter<double>& DBreakthroughRatioValue() {
+    return DBreakthroughRatioLimit::Formatter();
+}

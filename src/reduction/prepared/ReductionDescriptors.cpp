@@ -44,4 +44,4 @@ HGPORO_REDUCTION_FORMATTER(DT2Porosity, UnitExpression(Percentage_T::Instance())
 HGPORO_REDUCTION_FORMATTER(DPoreNumberPercent, UnitExpression(Percentage_T::Instance()), 0.0, 100.0, 0.0,
                            SNumberFormat{7, 3, NUMBER_FIXED}, SNumberFormat{0, 3, NUMBER_FIXED})
 HGPORO_REDUCTION_FORMATTER(DElapsedMinutes, UnitExpression(Time_Minutes_T::Instance()), 0.0, 10000.0, 0.0,
-                           SNumberFormat{9, 2, NUMBER_FIXED}, SNumberFormat{0, 2, NUMBER_FIXED})
+                           SNumberFormat{7, 1, NUMBER_FIXED}, SNumberFormat{7, 2, NUMBER_FIXED})

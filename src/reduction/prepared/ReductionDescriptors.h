@@ -24,3 +24,8 @@ HGPORO_REDUCTION_DESCRIPTOR(DPoreNumberPercent)
 HGPORO_REDUCTION_DESCRIPTOR(DElapsedMinutes)
 
 #undef HGPORO_REDUCTION_DESCRIPTOR
+
+// The elapsed-time format as the statistics code names it: the very object behind DElapsedMinutes.
+inline const TFormatter<double>& DElapsedTimeValue() {
+    return DElapsedMinutes::Formatter();
+}

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kWindowPopup = 2;
+constexpr int kWindowPopup = 3;
 
 class WindowMenuTest : public CMainFrameFixture {
 protected:

@@ -221,8 +221,8 @@ TEST_F(SummaryModelsTest, SampleBGivesBothFractalDimensions) {
     const std::vector<STable> pages = SummaryPage();
     const STable* pore = FindTable(pages, IDS_SUMMARY_PORE_STRUCTURE);
     ASSERT_NE(pore, nullptr);
-    EXPECT_EQ(ValueOf(*pore, IDS_SUMMARY_FRACTAL_1), "2.6000");
-    EXPECT_EQ(ValueOf(*pore, IDS_SUMMARY_FRACTAL_2), "2.2000");
+    EXPECT_EQ(ValueOf(*pore, IDS_SUMMARY_FRACTAL_1), "2.600");
+    EXPECT_EQ(ValueOf(*pore, IDS_SUMMARY_FRACTAL_2), "2.200");
 }
 
 TEST_F(SummaryModelsTest, SampleCGivesTheCompressibilityCoefficients) {

@@ -104,7 +104,7 @@ TEST_F(SummaryPageTest, PoreStructureRowsAndTheOtherRangeRow) {
               std::string::npos);
     EXPECT_NE(ValueOf(*pore, IDS_SUMMARY_FORMATION_FACTOR).find(CStr(IDS_SUMMARY_CALCULATED).GetNarrow()),
               std::string::npos);
-    EXPECT_EQ(ValueOf(*pore, IDS_SUMMARY_FRACTAL_1), "2.6000");
+    EXPECT_EQ(ValueOf(*pore, IDS_SUMMARY_FRACTAL_1), "2.600");
     EXPECT_EQ(ValueOf(*pore, IDS_SUMMARY_FRACTAL_2), CStr(IDS_VALUE_NOT_COMPUTED).GetNarrow());
     EXPECT_EQ(ValueOf(*pore, IDS_SUMMARY_OTHER_RANGE), "1.00 to 30,000.00 psia");
 }

@@ -98,11 +98,11 @@ TEST_F(PTableGridTest, TypedPressuresKeepTheTablesRules) {
 }
 
 TEST_F(PTableGridTest, FillPressureAboveSomeRowsMarksThemAndBlocksSaving) {
-    CContainer* container = Open({20.0, 40.0, 100.0});
+    CContainer* container = Open({10.0, 40.0, 100.0});
     ASSERT_NE(container, nullptr);
-    TypeInto(*editor, 105, u"30");
+    TypeInto(*editor, 105, u"15");
     FocusControl(*editor, 1252);
-    EXPECT_EQ(CellText(0, 1), u"30.00");
+    EXPECT_EQ(CellText(0, 1), u"15.00");
     EXPECT_TRUE(CellInError(0, kPressure));
     EXPECT_FALSE(CellInError(1, kPressure));
     EXPECT_FALSE(CellInError(2, kPressure));
@@ -110,7 +110,7 @@ TEST_F(PTableGridTest, FillPressureAboveSomeRowsMarksThemAndBlocksSaving) {
     EXPECT_FALSE(container->GetSaveButton()->IsWindowEnabled());
     EXPECT_EQ(container->Save(false), 0)
         << "nothing is written while a pressure lies below the fill pressure";
-    TypeInto(*editor, 105, u"10");
+    TypeInto(*editor, 105, u"5");
     FocusControl(*editor, 1252);
     EXPECT_FALSE(CellInError(0, kPressure));
     EXPECT_FALSE(container->HasErrors());

@@ -1,0 +1,112 @@
+#include "spc/manager/SPCManager.h"
+
+#include "app/zMenu.h"
+#include "core/catalogue/FileManager.h"
+#include "core/catalogue/FileSubsystem.h"
+#include "platform/window/Wnd.h"
+#include "spc/values/T3SPCData.h"
+#include "spc/variables/SPCVarList.h"
+
+namespace {
+
+bool IsRestrictedUser() {
+    const CFileSubsystem* files = GetFileSubsystem();
+    return files && files->IsRestricted();
+}
+
+} // namespace
+
+CSPCManager::CSPCManager(std::unique_ptr<CBaseSPCVarList> list, std::unique_ptr<CMakeSPCData> maker)
+    : m_list(std::move(list)), m_maker(std::move(maker)) {
+    if (m_list)
+        m_file = m_list->GetFileSpec();
+    // A file that cannot be written is reported by the subset machinery; the program runs on.
+    if (m_list && m_maker)
+        m_list->WriteToFile(CFileSpec::NullSpec());
+}
+
+CSPCManager::~CSPCManager() {
+    if (m_menu) {
+        m_menu->Unsubscribe(this, MENU_EVENT_UPDATE);
+        m_menu->Unsubscribe(this, MENU_EVENT_COMMAND);
+    }
+    if (m_list)
+        m_list->WriteToFile(CFileSpec::NullSpec());
+}
+
+CFileSpec CSPCManager::DefaultFileSpec(const CStr& folder) const {
+    CFileSpec spec;
+    spec.SetFolder(folder);
+    spec.SetFileName(CStr(kFileName));
+    return spec;
+}
+
+void CSPCManager::Start(zMenu* menu) {
+    if (!menu)
+        return;
+    m_menu = menu;
+    menu->SubscribeMenuUpdate(this, &CSPCManager::OnMenuUpdate);
+    for (UINT id : GetCommands())
+        menu->Subscribe(this, &CSPCManager::OnMenuCommand, id, 0);
+}
+
+INT CSPCManager::OnMenuUpdate(zEvent* /*event*/) {
+    UpdateMenu();
+    return 0;
+}
+
+INT CSPCManager::OnMenuCommand(zEvent* event) {
+    OnCommand(event);
+    return 1;
+}
+
+INT CSPCManager::OnCommand(zEvent* event) {
+    if (event && event->id == GetEditCommand())
+        EditVariables();
+    return 1;
+}
+
+void CSPCManager::UpdateMenu() {
+    if (m_menu)
+        m_menu->EnableCommand(GetEditCommand(), !IsRestrictedUser());
+}
+
+void CSPCManager::EditVariables() {
+    if (!m_list)
+        return;
+    if (m_list->Edit(AfxGetMainWnd()))
+        m_list->WriteToFile(CFileSpec::NullSpec());
+}
+
+CT3SPCManager::CT3SPCManager(Hub* hub, const CStr& folder)
+    : CSPCManager(std::make_unique<CT3SPCVarList>(hub, FileSpecFor(hub, folder)),
+                  std::make_unique<CT3MakeSPCData>()),
+      m_hub(hub) {}
+
+CFileSpec CT3SPCManager::FileSpecFor(Hub* hub, const CStr& folder) {
+    CFileSpec spec;
+    spec.SetFolder(folder);
+    spec.SetFileName(CStr(kFileName));
+    const auto* catalogue = dynamic_cast<const CFileManager*>(hub);
+    if (catalogue && catalogue->IsProductFamilyType(0)) {
+        CStr name = spec.GetName();
+        name += CStr(u"HG");
+        spec.SetName(name);
+    }
+    return spec;
+}
+
+CFileSpec CT3SPCManager::DefaultFileSpec(const CStr& folder) const {
+    return FileSpecFor(m_hub, folder);
+}
+
+INT CT3SPCManager::OnCommand(zEvent* event) {
+    // The report commands arrive with their report kinds.
+    return CSPCManager::OnCommand(event);
+}
+
+std::unique_ptr<CT3SPCManager> CreateT3SPCManager(const CStr& folder, zMenu* menu) {
+    auto manager = std::make_unique<CT3SPCManager>(GetFileCatalogue(), folder);
+    manager->Start(menu);
+    return manager;
+}

@@ -1,0 +1,168 @@
+// The SPC manager over a fresh program folder with the main frame and its menu hub: the SPC file
+// from the first start, the edit command and its greying for a restricted user, the editor run
+// from the menu, and the end of its subscriptions.
+#include "tests/app/MainFrameFixture.h"
+
+#include "app/ProgramFile.h"
+#include "app/shell/T2FileSubsystem.h"
+#include "core/catalogue/FileManager.h"
+#include "core/storage/SubsetFile.h"
+#include "platform/controls/Button.h"
+#include "spc/manager/SPCManager.h"
+#include "spc/variables/SPCVarList.h"
+#include "spc/variables/T3SPCOptionsEditor.h"
+#include "spc/variables/T3SPCVariable.h"
+#include "tests/core/CatalogueTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class SPCManagerTest : public CMainFrameFixture {
+protected:
+    void Start() {
+        StartFrame();
+        files = std::make_unique<CT2FileSubsystem>(CStr(u"T410"), GetProgramIniSpec());
+        files->SubscribeMenuCommands(frame->GetFileSubsystemMenu());
+        subscriptionsBefore = menu.GetSubscriptionCount();
+        manager = CreateT3SPCManager(Folder(), &menu);
+    }
+    void End() {
+        manager.reset();
+        files.reset();
+    }
+    void TearDown() override {
+        End();
+        CMainFrameFixture::TearDown();
+    }
+
+    CStr Folder() const { return NCatalogueTest::Text(home.Path()); }
+    std::string SPCPath() const { return HomeFile("SPC_DATA.dat"); }
+    // The ids of the list in the SPC file, read by a list of its own once the manager is gone.
+    std::vector<short> StoredIds() {
+        CFileManager reader(CStr(u"T410"));
+        CT3SPCVarList list(&reader, NCatalogueTest::SpecOf(SPCPath()));
+        std::vector<short> ids;
+        for (WORD i = 0; i < list.GetCount(); ++i)
+            ids.push_back(list.GetVariable(i)->GetId());
+        return ids;
+    }
+    bool Greyed(UINT id) {
+        frame->SendMessage(WM_INITMENU, reinterpret_cast<WPARAM>(menu.GetSafeHmenu()), 0);
+        return (menu.GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) != 0;
+    }
+
+    std::unique_ptr<CT2FileSubsystem> files;
+    std::unique_ptr<CT3SPCManager> manager;
+    std::size_t subscriptionsBefore = 0;
+};
+
+TEST_F(SPCManagerTest, TheFirstStartLeavesTheOneEntryListInTheSPCFile) {
+    ASSERT_FALSE(std::filesystem::exists(SPCPath()));
+    Start();
+    EXPECT_TRUE(std::filesystem::exists(SPCPath()));
+    EXPECT_EQ(manager->GetFileSpec().GetFileName(), CStr(u"SPC_DATA.dat"));
+    ASSERT_NE(manager->GetVariableList(), nullptr);
+    EXPECT_EQ(manager->GetVariableList()->GetCount(), 1);
+    EXPECT_NE(manager->GetMaker(), nullptr);
+    End();
+    EXPECT_EQ(StoredIds(), (std::vector<short>{0}));
+}
+
+TEST(SPCManagerFile, AProductFamilyNamesItsFileWithHG) {
+    const CTempHome home;
+    CFileManager family(CStr(u"Lumivex"));
+    const CStr folder = NCatalogueTest::Text(home.Path());
+    EXPECT_EQ(CT3SPCManager::FileSpecFor(&family, folder).GetFileName(), CStr(u"SPC_DATAHG.dat"));
+    CFileManager own(CStr(u"T410"));
+    EXPECT_EQ(CT3SPCManager::FileSpecFor(&own, folder).GetFileName(), CStr(u"SPC_DATA.dat"));
+}
+
+TEST_F(SPCManagerTest, TheEditCommandIsEnabledForAnUnrestrictedUserAndTheReportsStayGreyed) {
+    Start();
+    ASSERT_FALSE(files->IsRestricted());
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_FALSE(Greyed(CT3SPCManager::kEditCommand));
+        for (UINT id : {8002u, 8003u, 8004u})
+            EXPECT_TRUE(Greyed(id)) << id;
+    }
+}
+
+TEST_F(SPCManagerTest, ARestrictedUserFindsTheEditCommandGreyedAtEveryMenuInitialisation) {
+    WriteIni("[private]\nRestrictUser=1\n");
+    Start();
+    ASSERT_TRUE(files->IsRestricted());
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_TRUE(Greyed(CT3SPCManager::kEditCommand));
+        for (UINT id : {8002u, 8003u, 8004u})
+            EXPECT_TRUE(Greyed(id)) << id;
+    }
+}
+
+TEST_F(SPCManagerTest, TheVariablesCommandEditsTheListAndWritesItOnlyWhenConfirmed) {
+    Start();
+    const std::string first = FileBytes(SPCPath());
+    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+        NPlatform::ActivateForTest(&dialog);
+        NPlatform::SimulateClick(dialog.GetDlgItem(101));
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDCANCEL));
+        return IDCANCEL;
+    });
+    Command(CT3SPCManager::kEditCommand);
+    EXPECT_EQ(runner.Dialogs(), (std::vector<UINT>{CT3SPCOptionsEditor::kTemplateId}));
+    EXPECT_EQ(FileBytes(SPCPath()), first);
+    EXPECT_EQ(manager->GetVariableList()->GetCount(), 1);
+
+    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+        NPlatform::ActivateForTest(&dialog);
+        for (int box : {101, 112, 130, 117})
+            NPlatform::SimulateClick(dialog.GetDlgItem(box));
+        CWnd* edit = dialog.GetDlgItem(CT3SPCOptionsEditor::kPressureEdit);
+        edit->SetFocus();
+        edit->SetWindowText(u"");
+        NPlatform::SimulateTyping(u"20");
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
+        return IDCANCEL;
+    });
+    Command(CT3SPCManager::kEditCommand);
+    // Written at once: the file holds the new list while the program runs.
+    EXPECT_NE(FileBytes(SPCPath()), first);
+    End();
+    EXPECT_EQ(StoredIds(), (std::vector<short>{0, 100, 113, 118, 123}));
+}
+
+TEST_F(SPCManagerTest, TheSubscriptionsEndWithTheManager) {
+    Start();
+    EXPECT_EQ(menu.GetSubscriptionCount(), subscriptionsBefore + 2);
+    manager.reset();
+    EXPECT_EQ(menu.GetSubscriptionCount(), subscriptionsBefore);
+    // The command reaches nobody now.
+    Command(CT3SPCManager::kEditCommand);
+    EXPECT_TRUE(runner.Dialogs().empty());
+}
+
+TEST_F(SPCManagerTest, AnUnreadableListGivesTheOneEntryListAndTheProgramRuns) {
+    {
+        CSubsetFile file(nullptr, NCatalogueTest::SpecOf(SPCPath()), CHubKey{}, 2);
+        ASSERT_TRUE(file.IsValid());
+        NCatalogueTest::CPayloadItem item(kSPCVarListSubsetType, std::string("\x01\x05", 2));
+        ASSERT_TRUE(file.WriteSubset(item));
+        ASSERT_TRUE(file.Commit());
+    }
+    Start();
+    EXPECT_EQ(manager->GetVariableList()->GetCount(), 1);
+    End();
+    EXPECT_EQ(StoredIds(), (std::vector<short>{0}));
+}
+
+} // namespace

@@ -1,0 +1,482 @@
+// The SPC values of real sample files written through the sample documents: every variable's value
+// against the sample's own records, its reduction and its summary; the keep rules; the stored
+// record and attribute 7 across updates, saves and refusals.
+#include "tests/hgreports/models/ModelItemsA.h"
+
+#include "core/storage/FAttrGroup.h"
+#include "core/storage/SubsetFile.h"
+#include "hgreports/graph/PorosimetryGraph.h"
+#include "hgreports/models/fractal/FractalDimension.h"
+#include "hgreports/models/mayerstowe/MayerStoweReport.h"
+#include "reduction/prepared/T2PreparedData.h"
+#include "sample/conditions/T2AnalysisCond.h"
+#include "sample/measured/CollectedDataBase.h"
+#include "sample/measured/T2CollectedData.h"
+#include "spc/values/T3SPCData.h"
+#include "spc/variables/SPCVarList.h"
+#include "spc/variables/SPCVariableRows.h"
+#include "spc/variables/T3SPCVariable.h"
+#include "support/StreamBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <sstream>
+
+using namespace NModelTest;
+using namespace NSummaryTest;
+
+namespace {
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The reference: what one reduction and one summary calculation with force give for the sample.
+struct SReference {
+    std::unique_ptr<CT2Sample> sample;
+    std::unique_ptr<CT2PreparedData> data;
+    CPorosimetrySummary* summary = nullptr;
+    bool calculated = false;
+};
+
+class SPCDataTest : public CModelItemsFixture {
+protected:
+    SPCDataTest() {
+        // The analysis times below are local times.
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+
+    static void EverythingOn(CT2Sample& sample) {
+        EnableEverySummaryRow(sample);
+        EnterThreshold(sample, 2 * K() / kD2);
+        PoreStructureOf(sample)->SetEnabled(1);
+        CompressibilityOf(sample)->SetEnabled(1);
+    }
+    static void UserParameters(CT2Sample& sample) {
+        auto& parameters = sample.GetT2SampleInfo()->GetUserParameters();
+        parameters[0].m_value = 1.5;
+        parameters[1].m_value = 2.5;
+        parameters[2].m_value = 3.5;
+    }
+    void WriteSampleA(const std::string& name, const std::function<void(CT2Sample&)>& more = {}) {
+        WriteModelSample(name, SampleA(), [&more](CT2Sample& sample) {
+            EverythingOn(sample);
+            UserParameters(sample);
+            if (more)
+                more(sample);
+        });
+    }
+
+    SReference Reference(const std::string& name) {
+        SReference ref;
+        ref.sample = CreateT2Sample(Spec(name), HUB_READ);
+        CHgReportListBase* list = GetHgReportList(*ref.sample->GetReportOptions());
+        const auto* graph = dynamic_cast<const CPorosimetryGraph*>(list->GetReport(2));
+        const SGraphRange range = graph->GetGraphRange();
+        ref.data = std::make_unique<CT2PreparedData>(MakePreparedSource(*ref.sample), &range);
+        ref.data->Prepare();
+        ref.summary = dynamic_cast<CPorosimetrySummary*>(list->GetReport(0));
+        ref.calculated = ref.summary && ref.summary->Calculate(ref.sample.get(), *ref.data, true);
+        return ref;
+    }
+
+    // The list of every variable, the density at two pressures.
+    std::unique_ptr<CT3SPCVarList> FullList(double firstPressure, double lastPressure) {
+        auto list = std::make_unique<CT3SPCVarList>(&catalogue, Spec("SPC_DATA.dat"));
+        for (short id : SPCEditorOrder())
+            list->AddVariable(CT3SPCVariable(id, id == kDensityAtPressureId ? firstPressure : 0.0, 0.0));
+        list->AddVariable(CT3SPCVariable(kDensityAtPressureId, lastPressure, 0.0));
+        return list;
+    }
+    std::unique_ptr<CT3SPCVarList> ListOf(std::initializer_list<short> ids) {
+        auto list = std::make_unique<CT3SPCVarList>(&catalogue, Spec("SPC_DATA.dat"));
+        for (short id : ids)
+            list->AddVariable(CT3SPCVariable(id, 0.0, 0.0));
+        return list;
+    }
+
+    std::unique_ptr<CT3SPCData> Record(const std::string& name) {
+        return std::make_unique<CT3SPCData>(&catalogue, Spec(name));
+    }
+    static std::optional<double> Value(const CBaseSPCData& record, short id, double first = 0.0) {
+        double value = 0.0;
+        if (!record.FindValue(CT3SPCVariable(id, first, 0.0), value))
+            return std::nullopt;
+        return value;
+    }
+    CStr Cleanliness(const std::string& name) {
+        CSubsetFile file(nullptr, Spec(name), CHubKey{}, 3);
+        return file.GetAttribute(FATTR_CLEANLINESS);
+    }
+    // The sample saved again through its document, as its window saves it.
+    void SaveThroughDocument(const std::string& name, const std::function<void(CT2Sample&)>& change = {}) {
+        auto sample = CreateT2Sample(Spec(name), HUB_EXCLUSIVE);
+        ASSERT_TRUE(sample && sample->IsBound());
+        if (change)
+            change(*sample);
+        ASSERT_TRUE(sample->WriteToFile(CFileSpec::NullSpec()));
+    }
+};
+
+TEST_F(SPCDataTest, EveryValueOfSampleAComesFromItsSource) {
+    WriteSampleA("a.smp");
+    const SReference ref = Reference("a.smp");
+    ASSERT_TRUE(ref.calculated);
+    const double lastPressure = SampleA().Pressure(K(), SampleA().lastStep);
+    // Step 40 of sample A: half the pore volume intruded.
+    const double firstPressure = SampleA().Pressure(K(), 40);
+    auto list = FullList(firstPressure, lastPressure);
+    auto record = Record("a.smp");
+    ASSERT_TRUE(record->IsBound());
+    EXPECT_TRUE(record->NeedsUpdate(false));
+    record->UpdateValues(*list, false, true);
+
+    const CT2Sample& s = *ref.sample;
+    const CT2AnalysisCond& cond = *s.GetAnalysisCond();
+    const struct {
+        short id;
+        double expected;
+    } exact[] = {
+        {100, 1.0},
+        {101, s.GetT2SampleInfo()->GetAssemblyMass().GetValue()},
+        {102, static_cast<double>(cond.m_lpEquil.m_interval.GetValue())},
+        {106, static_cast<double>(cond.m_lpEquil.m_interval.GetValue())},
+        {103, cond.m_lpEquil.m_rate.GetValue()},
+        {107, cond.m_lpEquil.m_rate.GetValue()},
+        {104, cond.m_evacuation.GetEvacPressure().GetValue()},
+        {105, static_cast<double>(cond.m_evacuation.GetEvacTime().GetValue())},
+        {108, ref.data->GetHgDensity().GetValue()},
+        {109, 5.0},
+        {110, 50.0},
+        {113, ref.data->GetTotalIntrusionVolume()},
+        {114, ref.data->GetTotalPoreArea()},
+        {115, ref.data->GetMedianDiameterByVolume()},
+        {116, ref.data->GetMedianDiameterByArea()},
+        {117, ref.data->GetAverageDiameter4VA()},
+        {119, ref.data->GetApparentDensity()},
+        {120, PorosityPercent(ref.data->GetBulkDensity(), ref.data->GetApparentDensity())},
+        {121, ref.data->GetPercentStemUsed()},
+        {111, ref.summary->linearCompressibility.GetValue()},
+        {112, ref.summary->quadraticCompressibility.GetValue()},
+        {122, ref.summary->breakthroughRatio.GetValue()},
+        {123, ref.summary->msPorosity.GetValue()},
+        {124, ref.summary->thresholdPressure.GetValue()},
+        {125, ref.summary->thresholdDiameter.GetValue()},
+        {126, ref.summary->formationFactor.GetValue()},
+        {127, ref.summary->permeability.GetValue()},
+        {128, ref.summary->tortuosity.GetValue()},
+        {129, ref.summary->tortuosityFactor.GetValue()},
+        {130, ref.summary->fractalDimension1},
+        {131, ref.summary->fractalDimension2},
+        {132, 1.5},
+        {133, 2.5},
+        {134, 3.5},
+    };
+    for (const auto& c : exact) {
+        const std::optional<double> value = Value(*record, c.id);
+        const SSPCVariableRow* row = FindSPCVariableRow(c.id);
+        if (!CT3SPCData::IsKept(*row, c.expected)) {
+            EXPECT_FALSE(value) << c.id;
+            continue;
+        }
+        ASSERT_TRUE(value) << c.id;
+        EXPECT_EQ(*value, c.expected) << c.id;
+    }
+    // Sample A's published figures.
+    EXPECT_EQ(*Value(*record, 100), 1.0);
+    EXPECT_NEAR(*Value(*record, 113), 0.5, 1e-4);
+    EXPECT_NEAR(*Value(*record, 119), 1 / 1.5, 1e-5);
+    EXPECT_NEAR(*Value(*record, 120), 25.0, 1e-4);
+    EXPECT_NEAR(*Value(*record, 121), 50.0, 1e-6);
+    EXPECT_NEAR(*Value(*record, 123), 25.95, 25.95 * 1e-4);
+    EXPECT_NEAR(*Value(*record, 125), 500000.0, 500000.0 * 1e-6);
+    EXPECT_NEAR(*Value(*record, 127), 287.9, 287.9 * 0.01);
+    // The two densities are told apart by their pressure.
+    ASSERT_TRUE(Value(*record, 118, firstPressure));
+    ASSERT_TRUE(Value(*record, 118, lastPressure));
+    EXPECT_EQ(*Value(*record, 118, firstPressure), ref.data->GetDensityAt(firstPressure).GetValue());
+    EXPECT_EQ(*Value(*record, 118, lastPressure), ref.data->GetDensityAt(lastPressure).GetValue());
+    EXPECT_NEAR(*Value(*record, 118, firstPressure), 1 / 1.75, 1e-5);
+    EXPECT_NEAR(*Value(*record, 118, lastPressure), 1 / 1.5, 1e-5);
+    EXPECT_FALSE(Value(*record, 118, 1.0));
+
+    // Stored with "Clean": a second record reads the same values without reducing again.
+    EXPECT_EQ(Cleanliness("a.smp"), CStr(u"Clean"));
+    // One keeper of a file's values at a time.
+    EXPECT_FALSE(Record("a.smp")->IsBound());
+    const WORD count = record->GetValueCount();
+    const std::optional<double> permeability = Value(*record, 127);
+    record.reset();
+    auto again = Record("a.smp");
+    EXPECT_FALSE(again->NeedsUpdate(false));
+    EXPECT_EQ(again->GetValueCount(), count);
+    EXPECT_EQ(Value(*again, 127), permeability);
+}
+
+TEST_F(SPCDataTest, KeepRulesAsATableOfCases) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        short id;
+        double value;
+        bool kept;
+    } cases[] = {
+        {127, 0.0, false}, {128, 0.0, true},     {120, 0.0, false}, {120, 100.0, false},
+        {120, 1e-9, true}, {120, 99.9999, true}, {123, 0.0, false}, {123, 100.0, false},
+        {123, 1e-9, true}, {123, 99.9999, true}, {111, 0.0, false}, {112, 0.0, false},
+        {122, 0.0, false}, {126, 0.0, false},    {130, 0.0, false}, {131, 0.0, false},
+        {124, 0.0, true},  {100, nan, false},    {128, inf, false}, {111, -inf, false},
+        {100, 0.0, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CT3SPCData::IsKept(*FindSPCVariableRow(c.id), c.value), c.kept) << c.id << " " << c.value;
+}
+
+TEST_F(SPCDataTest, WithoutTheModelItemsTheSummaryIdsGetNoValueAndTheOthersDo) {
+    WriteSampleA("m.smp");
+    // The same sample written by a fixture whose lists lack the model items: Calculate answers false.
+    SetReportItemMaker(EHgReportItem::PoreStructure, {});
+    auto list = ListOf({100, 113, 124, 125, 128, 129});
+    WriteModelSample("n.smp", SampleA());
+    auto record = Record("n.smp");
+    record->UpdateValues(*list, false, true);
+    EXPECT_TRUE(Value(*record, 100));
+    EXPECT_TRUE(Value(*record, 113));
+    for (short id : {124, 125, 128, 129})
+        EXPECT_FALSE(Value(*record, id)) << id;
+}
+
+TEST_F(SPCDataTest, TheStoredStateAcrossUpdatesSavesAndRefusals) {
+    WriteSampleA("a.smp");
+    auto list = ListOf({100, 113});
+    {
+        auto record = Record("a.smp");
+        record->UpdateValues(*list, false, true);
+        EXPECT_EQ(Cleanliness("a.smp"), CStr(u"Clean"));
+        EXPECT_EQ(record->GetValueCount(), 2);
+    }
+    // A variable added since stays without value until force.
+    list->AddVariable(CT3SPCVariable(117, 0, 0));
+    {
+        auto record = Record("a.smp");
+        record->UpdateValues(*list, false, true);
+        EXPECT_FALSE(Value(*record, 117));
+        record->UpdateValues(*list, true, true);
+        EXPECT_TRUE(Value(*record, 117));
+    }
+    // Saving the sample marks it "Dirty"; save false recomputes in memory and leaves the file.
+    SaveThroughDocument(
+        "a.smp", [](CT2Sample& sample) { sample.GetT2SampleInfo()->GetMasses().sampleMass.SetValue(2.0); });
+    EXPECT_EQ(Cleanliness("a.smp"), CStr(u"Dirty"));
+    const std::string dirty = FileBytes(PathOf("a.smp"));
+    {
+        auto record = Record("a.smp");
+        EXPECT_TRUE(record->NeedsUpdate(false));
+        EXPECT_EQ(Value(*record, 100), 1.0);
+        record->UpdateValues(*list, false, false);
+        EXPECT_EQ(Value(*record, 100), 2.0);
+    }
+    EXPECT_EQ(FileBytes(PathOf("a.smp")), dirty);
+    {
+        auto record = Record("a.smp");
+        record->UpdateValues(*list, false, true);
+        EXPECT_EQ(Value(*record, 100), 2.0);
+        EXPECT_EQ(Cleanliness("a.smp"), CStr(u"Clean"));
+    }
+    // A list of only the empty variable leaves an empty table; the next update computes again.
+    {
+        auto empty = ListOf({});
+        auto record = Record("a.smp");
+        record->UpdateValues(*empty, true, true);
+        EXPECT_EQ(record->GetValueCount(), 0);
+        EXPECT_TRUE(record->NeedsUpdate(false));
+    }
+}
+
+TEST_F(SPCDataTest, SamplesThatCannotBeComputedKeepTheirStoredValuesAndWriteNothing) {
+    WriteSampleA("a.smp");
+    auto list = ListOf({100});
+    Record("a.smp")->UpdateValues(*list, false, true);
+    SaveThroughDocument("a.smp", [](CT2Sample& sample) { sample.SetStatus(SAMPLE_NO_DATA); });
+    const std::string before = FileBytes(PathOf("a.smp"));
+    {
+        auto record = Record("a.smp");
+        record->UpdateValues(*list, true, true);
+        EXPECT_EQ(Value(*record, 100), 1.0);
+    }
+    EXPECT_EQ(FileBytes(PathOf("a.smp")), before);
+
+    // A file that is no sample: no record.
+    {
+        std::ofstream out(PathOf("junk.smp"), std::ios::binary);
+        out << "not a subset file at all";
+    }
+    CT3MakeSPCData maker;
+    DWORD status = 0;
+    CBaseSPCData* made = reinterpret_cast<CBaseSPCData*>(1);
+    maker.MakeSPCData(status, Spec("junk.smp"), made);
+    EXPECT_EQ(status & 0xFFFF, CT3MakeSPCData::kNotOpened);
+    EXPECT_EQ(made, nullptr);
+    EXPECT_EQ(maker.GetUnfilteredCategory(), 4);
+}
+
+TEST_F(SPCDataTest, TheAnalysisTimeIsTheLaterEndAndZeroWithoutOne) {
+    const std::time_t lp = 1700000000;
+    const std::time_t hp = 1700003600;
+    const struct {
+        const char* name;
+        std::time_t lowEnd;
+        std::time_t highEnd;
+        std::time_t expected;
+    } cases[] = {
+        {"both", lp, hp, hp},    {"both, the low end later", hp, lp, hp},
+        {"low only", lp, 0, lp}, {"high only", 0, hp, hp},
+        {"neither", 0, 0, 0},
+    };
+    auto list = ListOf({100});
+    for (const auto& c : cases) {
+        const std::string name = std::string("t") + std::to_string(&c - cases) + ".smp";
+        WriteSampleA(name, [&c](CT2Sample& sample) {
+            CT2CollectedData& collected = *sample.GetT2CollectedData();
+            CDateTime low(c.lowEnd);
+            CDateTime high(c.highEnd);
+            if (c.lowEnd == 0)
+                low.Clear();
+            if (c.highEnd == 0)
+                high.Clear();
+            collected.SetLowPressureEnd(low);
+            collected.SetHighPressureEnd(high);
+        });
+        auto record = Record(name);
+        record->UpdateValues(*list, false, false);
+        EXPECT_EQ(record->GetAnalysisTime(), c.expected) << c.name;
+    }
+}
+
+// Every stored value rests on this: a save of the sample marks the file.
+TEST_F(SPCDataTest, ASaveOfTheSampleWritesDirty) {
+    WriteSampleA("a.smp");
+    auto list = ListOf({100});
+    Record("a.smp")->UpdateValues(*list, true, true);
+    ASSERT_EQ(Cleanliness("a.smp"), CStr(u"Clean"));
+    SaveThroughDocument("a.smp");
+    EXPECT_EQ(Cleanliness("a.smp"), CStr(u"Dirty"));
+}
+
+// A run's write leaves attribute 7 as it is, so values of a sample still being measured are
+// computed but never marked current.
+TEST_F(SPCDataTest, ASampleBeingMeasuredIsComputedButNotStored) {
+    WriteSampleA("a.smp", [](CT2Sample& sample) { sample.SetStatus(SAMPLE_ANALYSING); });
+    const std::string before = FileBytes(PathOf("a.smp"));
+    auto list = ListOf({100});
+    {
+        auto record = Record("a.smp");
+        record->UpdateValues(*list, false, true);
+        EXPECT_EQ(Value(*record, 100), 1.0);
+    }
+    EXPECT_EQ(FileBytes(PathOf("a.smp")), before);
+}
+
+// The write-back stopped at each of its writes: every file left behind opens, and attribute 7
+// says "Clean" only where the record holds the new values.
+TEST_F(SPCDataTest, AWriteBackStoppedAtAnyWriteNeverLeavesCleanOverOldValues) {
+    WriteSampleA("a.smp");
+    auto list = ListOf({100});
+    Record("a.smp")->UpdateValues(*list, false, true);
+    SaveThroughDocument(
+        "a.smp", [](CT2Sample& sample) { sample.GetT2SampleInfo()->GetMasses().sampleMass.SetValue(2.0); });
+    const std::string dirty = FileBytes(PathOf("a.smp"));
+    const auto check = [this](const std::string& image, const std::string& where) {
+        {
+            std::ofstream out(PathOf("probe.smp"), std::ios::binary | std::ios::trunc);
+            out << image;
+        }
+        CSubsetFile file(nullptr, Spec("probe.smp"), CHubKey{}, 3);
+        ASSERT_TRUE(file.IsValid()) << where;
+        CBaseSPCData stored(nullptr, CFileSpec::NullSpec(), std::make_unique<CT3SPCVarTable>());
+        file.ReadItem(stored);
+        if (file.GetAttribute(FATTR_CLEANLINESS) == CStr(u"Clean"))
+            EXPECT_EQ(Value(stored, 100), 2.0) << where;
+    };
+    bool finished = false;
+    int snapshots = 0;
+    for (int failAt = 1; !finished && failAt < 50; ++failAt) {
+        {
+            std::ofstream out(PathOf("a.smp"), std::ios::binary | std::ios::trunc);
+            out << dirty;
+        }
+        auto record = Record("a.smp");
+        ASSERT_TRUE(record->IsBound());
+        int writes = 0;
+        bool failed = false;
+        record->GetSubsetFile()->SetIoHook([&](const SSubsetFileIo& io) {
+            if (io.kind == SSubsetFileIo::SYNC) {
+                check(FileBytes(PathOf("a.smp")), "sync before write " + std::to_string(failAt));
+                ++snapshots;
+                return true;
+            }
+            if (++writes == failAt) {
+                failed = true;
+                return false;
+            }
+            return true;
+        });
+        record->UpdateValues(*list, false, true);
+        record->GetSubsetFile()->SetIoHook({});
+        record.reset();
+        check(FileBytes(PathOf("a.smp")), "after failing write " + std::to_string(failAt));
+        finished = !failed;
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_GT(snapshots, 0);
+    EXPECT_EQ(Cleanliness("a.smp"), CStr(u"Clean"));
+}
+
+TEST(SPCDataRecord, GoldenBytesOfTwoVariablesAndEveryCutReadsAsCleared) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    CBaseSPCData record(nullptr, CFileSpec::NullSpec(), std::make_unique<CT3SPCVarTable>());
+    record.SetAnalysisTime(86400 + 3661); // 1970-01-02 01:01:01
+    record.AddValue(CT3SPCVariable(100, 0, 0), 1.0);
+    record.AddValue(CT3SPCVariable(118, 20, 0), 0.5);
+    std::ostringstream os;
+    ASSERT_NE(record.Write(os), 0);
+    const std::string bytes = os.str();
+    EXPECT_EQ(record.GetSize(), bytes.size());
+    const std::string expected =
+        Bytes({1}) +
+        Bytes({1, 0, 1, 0, 1, 0, 2, 0, 0, 0, 70, 0, 5, 0, 1, 0, 0, 0}) + // s m h mday mon year wday yday dst
+        Bytes({1, 2, 0}) + Bytes({0, 0, 100, 0}) + std::string(16, '\0') + Bytes({0, 0, 118, 0}) +
+        Bytes({0, 0, 0, 0, 0, 0, 0x34, 0x40}) + std::string(8, '\0') + Bytes({1, 2, 0}) +
+        std::string(8, '\0') + Bytes({0, 0, 0, 0, 0, 0, 0xF0, 0x3F}) + Bytes({0, 0, 0, 0, 0, 0, 0xE0, 0x3F});
+    EXPECT_EQ(bytes, expected);
+    EXPECT_EQ(record.GetAnalysisTime(), 86400 + 3661);
+
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        CBaseSPCData back(nullptr, CFileSpec::NullSpec(), std::make_unique<CT3SPCVarTable>());
+        back.AddValue(CT3SPCVariable(130, 0, 0), 7.0);
+        std::istringstream is(bytes.substr(0, cut));
+        EXPECT_EQ(back.Read(is), 0);
+        EXPECT_EQ(back.GetValueCount(), 0);
+        EXPECT_TRUE(back.NeedsUpdate(false));
+    }
+    CBaseSPCData back(nullptr, CFileSpec::NullSpec(), std::make_unique<CT3SPCVarTable>());
+    std::istringstream is(bytes);
+    ASSERT_NE(back.Read(is), 0);
+    EXPECT_EQ(back.GetValueCount(), 2);
+    double value = 0;
+    EXPECT_TRUE(back.FindValue(CT3SPCVariable(118, 20, 0), value));
+    EXPECT_EQ(value, 0.5);
+    EXPECT_FALSE(back.FindValue(CT3SPCVariable(118, 20.5, 0), value));
+}
+
+} // namespace
