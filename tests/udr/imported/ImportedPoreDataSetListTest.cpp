@@ -218,7 +218,7 @@ TEST(ImportedSetList, TheKeptDerivativeCurvesFollowEveryChangeOfTheData) {
                                    std::ios::binary);
              EXPECT_NE(set.Read(is), 0);
          },
-         false},
+         true},
         {"read cut short",
          [&](CImportedPoreDataSet& set) {
              std::istringstream is(otherBytes.substr(0, otherBytes.size() - 12), std::ios::binary);
@@ -227,17 +227,17 @@ TEST(ImportedSetList, TheKeptDerivativeCurvesFollowEveryChangeOfTheData) {
          false},
         {"restored from a snapshot",
          [&](CImportedPoreDataSet& set) {
-             CImportedPoreDataSet saved = other;
-             ASSERT_TRUE(saved.PushSnapshot());
-             std::istringstream is(Bytes(set), std::ios::binary);
-             ASSERT_NE(saved.Read(is), 0);
-             ASSERT_EQ(DerivativesOf(saved), FreshDerivativesOf(saved));
-             ASSERT_NE(saved.RestoreSnapshot(), 0);
-             saved.PopSnapshot();
-             set = saved;
+             const std::string own = Bytes(set);
+             set = other;
+             ASSERT_TRUE(set.PushSnapshot());
+             std::istringstream is(own, std::ios::binary);
+             ASSERT_NE(set.Read(is), 0);
+             ASSERT_EQ(DerivativesOf(set), FreshDerivativesOf(set));
+             ASSERT_NE(set.RestoreSnapshot(), 0);
+             set.PopSnapshot();
          },
          true},
-        {"only the name cleared", [](CImportedPoreDataSet& set) { set.Clear(); }, true},
+        {"only the name cleared", [](CImportedPoreDataSet& set) { set.Clear(); }, false},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
