@@ -15,6 +15,7 @@ std::size_t CImportedPoreDataSet::GetSize() const {
 }
 
 WORD CImportedPoreDataSet::ReadBody(std::istream& is) {
+    ForgetCurves();
     m_startVolume = 0;
     m_endVolume = 0;
     m_name.Read(is);

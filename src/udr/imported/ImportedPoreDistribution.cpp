@@ -92,6 +92,16 @@ bool CImportedPoreDistribution::GetIntervalDensity(CNumArray& out, bool perLog) 
 }
 
 bool CImportedPoreDistribution::GetDerivativeDensity(CNumArray& out, bool perLog) const {
+    SDerivativeCurve& kept = m_derivatives[perLog ? 1 : 0];
+    if (!kept.computed) {
+        kept.made = ComputeDerivativeDensity(kept.values, perLog);
+        kept.computed = true;
+    }
+    out = kept.values;
+    return kept.made;
+}
+
+bool CImportedPoreDistribution::ComputeDerivativeDensity(CNumArray& out, bool perLog) const {
     out.Free();
     if (!IsValid())
         return false;
@@ -101,4 +111,8 @@ bool CImportedPoreDistribution::GetDerivativeDensity(CNumArray& out, bool perLog
     if (!GetIntervalMidpoints(points) || !GetCumulativeCurve(x, y, true))
         return false;
     return SmoothedLogDerivative(x, y, points, out, false, perLog);
+}
+
+void CImportedPoreDistribution::ForgetCurves() {
+    m_derivatives = {};
 }

@@ -5,6 +5,8 @@
 // curves therefore have a point at every bound.
 #include "udr/imported/PoreDistribution.h"
 
+#include <array>
+
 class CImportedPoreDistribution : public CPoreDistribution {
 public:
     CImportedPoreDistribution() = default;
@@ -35,6 +37,22 @@ public:
     double GetEndVolume() const { return m_endVolume; }
 
 protected:
+    // Every change of the bounds, increments or end volumes after construction goes through here,
+    // so that no curve computed from the old values is drawn again.
+    void ForgetCurves();
+
     double m_startVolume = 0;
     double m_endVolume = 0;
+
+private:
+    bool ComputeDerivativeDensity(CNumArray& out, bool perLog) const;
+
+    // The smoothed derivative is costly and a graph page asks for it on every refresh, while the
+    // data stay as they are: kept per kind (per diameter, per log) until the data change.
+    struct SDerivativeCurve {
+        bool computed = false;
+        bool made = false;
+        CNumArray values;
+    };
+    mutable std::array<SDerivativeCurve, 2> m_derivatives;
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -165,6 +166,92 @@ TEST(ImportedSetList, RestoringTheSnapshotUndoesImportsAndDeletions) {
     list.Clear();
     EXPECT_EQ(list.GetCount(), 0u);
     EXPECT_EQ(list.GetSize(), 5u);
+}
+
+// Both smoothed densities of a set as it answers them, and as a distribution made afresh from
+// the data the set holds now computes them.
+struct SDerivatives {
+    bool perDiameterMade = false;
+    bool perLogMade = false;
+    std::vector<double> perDiameter;
+    std::vector<double> perLog;
+    bool operator==(const SDerivatives&) const = default;
+};
+
+SDerivatives DerivativesOf(const CImportedPoreDistribution& distribution) {
+    SDerivatives result;
+    CNumArray values;
+    result.perDiameterMade = distribution.GetDerivativeDensity(values, false);
+    result.perDiameter = Values(values);
+    result.perLogMade = distribution.GetDerivativeDensity(values, true);
+    result.perLog = Values(values);
+    return result;
+}
+
+SDerivatives FreshDerivativesOf(const CImportedPoreDistribution& distribution) {
+    return DerivativesOf(CImportedPoreDistribution(distribution.GetBounds(), distribution.GetIncrements(),
+                                                   distribution.GetStartVolume(),
+                                                   distribution.GetEndVolume()));
+}
+
+TEST(ImportedSetList, TheKeptDerivativeCurvesFollowEveryChangeOfTheData) {
+    const CImportedPoreDataSet other(CNumArray{3000, 700, 90, 8}, CNumArray{0.1, 0.4, 0.2}, 0.05, 0,
+                                     CStr(u"Other"));
+    CImportedPoreDataSet otherCopy = other;
+    const std::string otherBytes = Bytes(otherCopy);
+    struct SCase {
+        const char* what;
+        std::function<void(CImportedPoreDataSet&)> change;
+        bool becomesOther;
+    };
+    const SCase cases[] = {
+        {"read whole",
+         [&](CImportedPoreDataSet& set) {
+             std::istringstream is(otherBytes, std::ios::binary);
+             EXPECT_NE(set.Read(is), 0);
+         },
+         true},
+        {"assigned", [&](CImportedPoreDataSet& set) { set = other; }, true},
+        {"read as a first version",
+         [](CImportedPoreDataSet& set) {
+             std::istringstream is(FirstVersionSet({3000, 700, 90, 8}, {0.05, 0.1, 0.4, 0.2}),
+                                   std::ios::binary);
+             EXPECT_NE(set.Read(is), 0);
+         },
+         true},
+        {"read cut short",
+         [&](CImportedPoreDataSet& set) {
+             std::istringstream is(otherBytes.substr(0, otherBytes.size() - 12), std::ios::binary);
+             EXPECT_EQ(set.Read(is), 0);
+         },
+         false},
+        {"restored from a snapshot",
+         [&](CImportedPoreDataSet& set) {
+             const std::string own = Bytes(set);
+             set = other;
+             ASSERT_TRUE(set.PushSnapshot());
+             std::istringstream is(own, std::ios::binary);
+             ASSERT_NE(set.Read(is), 0);
+             ASSERT_EQ(DerivativesOf(set), FreshDerivativesOf(set));
+             ASSERT_NE(set.RestoreSnapshot(), 0);
+             set.PopSnapshot();
+         },
+         true},
+        {"only the name cleared", [](CImportedPoreDataSet& set) { set.Clear(); }, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CImportedPoreDataSet set = MakeSet(u"Kept");
+        const SDerivatives before = DerivativesOf(set);
+        ASSERT_TRUE(before.perDiameterMade && before.perLogMade);
+        // Asked again, the same curves.
+        EXPECT_EQ(DerivativesOf(set), before);
+        c.change(set);
+        EXPECT_EQ(DerivativesOf(set), FreshDerivativesOf(set));
+        if (c.becomesOther) {
+            EXPECT_EQ(DerivativesOf(set), DerivativesOf(other));
+        }
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ostream>
 #include <string>
 
@@ -59,48 +60,121 @@ CStr FormatG(double value) {
 } // namespace
 
 CRSGraphCurveView::CRSGraphCurveView(CRSGraphCurveData* curve, CRSGraphAxisView* xAxis,
-                                     CRSGraphAxisView* yAxis, const AxisResolver& resolver)
+                                     CRSGraphAxisView* yAxis, const AxisResolver& resolver,
+                                     CRSGraphCurveView* previous)
     : m_curve(curve), m_xAxis(xAxis), m_yAxis(yAxis) {
     m_xColumn = curve->GetColumn(CURVE_SLOT_X);
     m_yColumn = curve->GetColumn(CURVE_SLOT_Y);
+    SInputs inputs;
+    inputs.smooth = curve->GetStyleFlag() != 0;
     if (IsNumbers(m_xColumn) && IsNumbers(m_yColumn) && xAxis && yAxis) {
-        const std::vector<double>& xs = m_xColumn->GetNumbers();
-        const std::vector<double>& ys = m_yColumn->GetNumbers();
-        const std::size_t count = std::min(xs.size(), ys.size());
+        inputs.mapped = true;
+        inputs.logX = !xAxis->IsLinear();
+        inputs.logY = !yAxis->IsLinear();
+        inputs.x = &m_xColumn->GetNumbers();
+        inputs.y = &m_yColumn->GetNumbers();
+        const std::size_t count = std::min(inputs.x->size(), inputs.y->size());
         const CDataSetColumn* labels = curve->GetColumn(CURVE_SLOT_LABELS);
-        const bool hasLabels =
-            labels && labels->GetKind() == CDataSetColumn::kTexts && labels->GetStrings().size() == count;
+        if (labels && labels->GetKind() == CDataSetColumn::kTexts && labels->GetStrings().size() == count)
+            inputs.labels = &labels->GetStrings();
         const CDataSetColumn* fill = curve->GetColumn(CURVE_SLOT_FILL);
-        const bool logX = !xAxis->IsLinear();
-        const bool logY = !yAxis->IsLinear();
-        for (std::size_t i = 0; i < count; ++i) {
-            double x = xs[i];
-            double y = ys[i];
-            // What an axis cannot show (not finite, or not positive on a logarithmic axis) is left
-            // out with its label.
-            if (!std::isfinite(x) || !std::isfinite(y) || (logX && !(x > 0)) || (logY && !(y > 0)))
-                continue;
-            m_x.push_back(logX ? std::log10(x) : x);
-            m_y.push_back(logY ? std::log10(y) : y);
-            if (hasLabels)
-                m_labels.push_back(labels->GetStrings()[i]);
-            BYTE filled = 0;
-            if (IsNumbers(fill) && i < fill->GetNumbers().size())
-                filled = fill->GetNumbers()[i] != 0 ? 1 : 0;
-            m_filled.push_back(filled);
-        }
+        if (IsNumbers(fill))
+            inputs.fill = &fill->GetNumbers();
     }
-    if (curve->GetStyleFlag() && !m_x.empty())
-        BuildRuns();
+    if (!TakeOverPoints(previous, inputs)) {
+        MapPoints(inputs);
+        if (inputs.smooth && !m_x.empty())
+            BuildRuns();
+        if (inputs.mapped)
+            m_source = Copy(inputs);
+    }
     if (CRSGraphCurveData* linked = curve->GetLinkedCurve()) {
         m_linked =
             std::make_unique<CRSGraphCurveView>(linked, resolver(linked->GetSlot(CURVE_SLOT_X).axisId),
-                                                resolver(linked->GetSlot(CURVE_SLOT_Y).axisId), resolver);
+                                                resolver(linked->GetSlot(CURVE_SLOT_Y).axisId), resolver,
+                                                previous ? previous->m_linked.get() : nullptr);
     }
     if (CRSGraphOverlayData* overlay = curve->GetOverlay()) {
         m_overlay =
             std::make_unique<CRSGraphOverlayView>(overlay, resolver(static_cast<DWORD>(overlay->xAxisId)),
                                                   resolver(static_cast<DWORD>(overlay->yAxisId)));
+    }
+}
+
+namespace {
+
+bool SameBits(const std::vector<double>& a, const std::vector<double>* b) {
+    const std::vector<double> none;
+    const std::vector<double>& other = b ? *b : none;
+    return a.size() == other.size() &&
+           (a.empty() || std::memcmp(a.data(), other.data(), a.size() * sizeof(double)) == 0);
+}
+
+} // namespace
+
+bool CRSGraphCurveView::Matches(const SSource& source, const SInputs& inputs) {
+    if (!source.mapped || !inputs.mapped || source.logX != inputs.logX || source.logY != inputs.logY ||
+        source.smooth != inputs.smooth)
+        return false;
+    if (!SameBits(source.x, inputs.x) || !SameBits(source.y, inputs.y) || !SameBits(source.fill, inputs.fill))
+        return false;
+    const std::vector<CStr> none;
+    return source.labels == (inputs.labels ? *inputs.labels : none);
+}
+
+CRSGraphCurveView::SSource CRSGraphCurveView::Copy(const SInputs& inputs) {
+    SSource source;
+    source.mapped = inputs.mapped;
+    source.logX = inputs.logX;
+    source.logY = inputs.logY;
+    source.smooth = inputs.smooth;
+    if (inputs.x)
+        source.x = *inputs.x;
+    if (inputs.y)
+        source.y = *inputs.y;
+    if (inputs.labels)
+        source.labels = *inputs.labels;
+    if (inputs.fill)
+        source.fill = *inputs.fill;
+    return source;
+}
+
+bool CRSGraphCurveView::TakeOverPoints(CRSGraphCurveView* previous, const SInputs& inputs) {
+    if (!previous || !Matches(previous->m_source, inputs))
+        return false;
+    m_x = std::move(previous->m_x);
+    m_y = std::move(previous->m_y);
+    m_filled = std::move(previous->m_filled);
+    m_labels = std::move(previous->m_labels);
+    m_runs = std::move(previous->m_runs);
+    m_source = std::move(previous->m_source);
+    // Left without its points, the previous view must never be taken for a match again.
+    previous->m_source = SSource();
+    m_tookOver = true;
+    return true;
+}
+
+void CRSGraphCurveView::MapPoints(const SInputs& inputs) {
+    if (!inputs.mapped)
+        return;
+    const std::vector<double>& xs = *inputs.x;
+    const std::vector<double>& ys = *inputs.y;
+    const std::size_t count = std::min(xs.size(), ys.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        double x = xs[i];
+        double y = ys[i];
+        // What an axis cannot show (not finite, or not positive on a logarithmic axis) is left
+        // out with its label.
+        if (!std::isfinite(x) || !std::isfinite(y) || (inputs.logX && !(x > 0)) || (inputs.logY && !(y > 0)))
+            continue;
+        m_x.push_back(inputs.logX ? std::log10(x) : x);
+        m_y.push_back(inputs.logY ? std::log10(y) : y);
+        if (inputs.labels)
+            m_labels.push_back((*inputs.labels)[i]);
+        BYTE filled = 0;
+        if (inputs.fill && i < inputs.fill->size())
+            filled = (*inputs.fill)[i] != 0 ? 1 : 0;
+        m_filled.push_back(filled);
     }
 }
 

@@ -27,8 +27,11 @@ public:
     static constexpr BYTE kNoMarker = 9;
     static constexpr int kMarkerShapes = 10;
 
+    // previous: the view this one replaces, or null. When it was computed from the same values on
+    // axes of the same scales, its points are taken over instead of being mapped again (the
+    // previous view is left without them); the linked curve's view does the same with its own.
     CRSGraphCurveView(CRSGraphCurveData* curve, CRSGraphAxisView* xAxis, CRSGraphAxisView* yAxis,
-                      const AxisResolver& resolver);
+                      const AxisResolver& resolver, CRSGraphCurveView* previous = nullptr);
     ~CRSGraphCurveView();
     CRSGraphCurveView(const CRSGraphCurveView&) = delete;
     CRSGraphCurveView& operator=(const CRSGraphCurveView&) = delete;
@@ -63,17 +66,47 @@ public:
     const std::vector<double>& GetY() const { return m_y; }
     const std::vector<CStr>& GetLabels() const { return m_labels; }
     int GetRunCount() const { return static_cast<int>(m_runs.size()); }
+    // Whether the points were taken over from the view this one replaced.
+    bool TookOverPoints() const { return m_tookOver; }
     // The pixel position of kept point i.
     POINT PointPixel(int i) const;
     // The pen width the curve draws with on dc.
     int LineWidth(CDC* dc) const;
 
 private:
+    // What the kept points were computed from: copies of the columns' values and the axes'
+    // scales. Doubles are compared bit for bit, so that taken-over points are the points this
+    // view would compute.
+    struct SSource {
+        bool mapped = false;
+        bool logX = false;
+        bool logY = false;
+        bool smooth = false;
+        std::vector<double> x;
+        std::vector<double> y;
+        std::vector<CStr> labels;
+        std::vector<double> fill;
+    };
+    // The values a curve's points come from now, as the columns hold them.
+    struct SInputs {
+        bool mapped = false;
+        bool logX = false;
+        bool logY = false;
+        bool smooth = false;
+        const std::vector<double>* x = nullptr;
+        const std::vector<double>* y = nullptr;
+        const std::vector<CStr>* labels = nullptr;
+        const std::vector<double>* fill = nullptr;
+    };
+    static bool Matches(const SSource& source, const SInputs& inputs);
+    static SSource Copy(const SInputs& inputs);
     struct SRun {
         std::size_t first = 0;
         std::size_t last = 0;
         CInterpTable table{1};
     };
+    void MapPoints(const SInputs& inputs);
+    bool TakeOverPoints(CRSGraphCurveView* previous, const SInputs& inputs);
     void BuildRuns();
     void CreateBarBrush(CBrush& brush) const;
     void DrawBars(CDC* dc) const;
@@ -95,6 +128,8 @@ private:
     std::vector<BYTE> m_filled;
     std::vector<CStr> m_labels;
     std::vector<SRun> m_runs;
+    SSource m_source;
+    bool m_tookOver = false;
     int m_left = 0;
     int m_bottom = 0;
     int m_right = 0;

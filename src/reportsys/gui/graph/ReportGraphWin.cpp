@@ -135,6 +135,9 @@ CRSGraphAxisView* CReportGraphWin::FindOrMakeAxisView(DWORD axisId,
 }
 
 void CReportGraphWin::BuildViews(bool computeRanges) {
+    // A refresh usually changes few curves: the new view of the curve at the same place takes
+    // over the points of the old one when they come from the same values.
+    std::vector<std::shared_ptr<CRSGraphCurveView>> previous = std::move(m_curveViews);
     m_curveViews.clear();
     m_panels.clear();
     m_overlayViews.clear();
@@ -158,7 +161,11 @@ void CReportGraphWin::BuildViews(bool computeRanges) {
         const CRSGraphCurveView::AxisResolver resolver = [this, pool](DWORD id) {
             return FindOrMakeAxisView(id, pool);
         };
-        auto view = std::make_shared<CRSGraphCurveView>(curve, x, y, resolver);
+        const std::size_t place = m_curveViews.size();
+        // A view someone else still holds keeps its points.
+        CRSGraphCurveView* before =
+            place < previous.size() && previous[place].use_count() == 1 ? previous[place].get() : nullptr;
+        auto view = std::make_shared<CRSGraphCurveView>(curve, x, y, resolver, before);
         m_curveViews.push_back(view);
         if (panels) {
             auto panel = std::make_shared<SPanel>();

@@ -8,6 +8,7 @@
 #include "platform/window/WinConst.h"
 #include "reportsys/gui/ReportTypeWin.h"
 #include "reportsys/gui/graph/RSGraphAxisDlg.h"
+#include "reportsys/gui/graph/RSGraphCurveView.h"
 #include "reportsys/gui/graph/ReportGraphRangeWin.h"
 #include "reportsys/model/ReportTypeData.h"
 
@@ -81,6 +82,33 @@ TEST_F(GraphWindow, TheReportViewMakesAGraphWindowForAGraphItem) {
     EXPECT_EQ(win->GetCurveViews().size(), 2u);
     EXPECT_GT(win->GetPlotRect().Width(), 300);
     EXPECT_GT(win->GetRenderCount(), 0);
+}
+
+TEST_F(GraphWindow, ARebuildMapsAgainOnlyTheCurvesWhoseValuesChanged) {
+    CReportGraphWin* win = Open();
+    ASSERT_NE(win, nullptr);
+    ASSERT_EQ(win->GetCurveViews().size(), 2u);
+    // The second curve's volumes change; the first stays.
+    const std::vector<double> volumes{7, 4, 2};
+    data.graph.GetCurve(1)->GetColumn(CURVE_SLOT_Y)->SetNumbers(volumes.data(), 3);
+    win->OnItemChanged(REPORT_CHANGE_GRAPH);
+    ASSERT_EQ(win->GetCurveViews().size(), 2u);
+    EXPECT_TRUE(win->GetCurveViews()[0]->TookOverPoints());
+    EXPECT_EQ(win->GetCurveViews()[0]->GetY(), (std::vector<double>{0, 1, 3, 6, 8, 9}));
+    EXPECT_FALSE(win->GetCurveViews()[1]->TookOverPoints());
+    EXPECT_EQ(win->GetCurveViews()[1]->GetY(), volumes);
+    // A view someone still holds keeps its points; its successor maps them itself.
+    const std::shared_ptr<CRSGraphCurveView> held = win->GetCurveViews()[0];
+    win->BuildViews(true);
+    EXPECT_EQ(held->GetPointCount(), 6);
+    EXPECT_FALSE(win->GetCurveViews()[0]->TookOverPoints());
+    EXPECT_EQ(win->GetCurveViews()[0]->GetY(), held->GetY());
+    // A hidden first curve moves the second into the first place: its values differ, so it maps.
+    data.graph.GetCurve(0)->Hide();
+    win->OnItemChanged(REPORT_CHANGE_GRAPH);
+    ASSERT_EQ(win->GetCurveViews().size(), 1u);
+    EXPECT_FALSE(win->GetCurveViews()[0]->TookOverPoints());
+    EXPECT_EQ(win->GetCurveViews()[0]->GetY(), volumes);
 }
 
 TEST_F(GraphWindow, ShortDragSetsCrosshairZeroLongDragZooms) {
