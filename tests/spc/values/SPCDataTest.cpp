@@ -371,8 +371,23 @@ TEST_F(SPCDataTest, ASaveOfTheSampleWritesDirty) {
     EXPECT_EQ(Cleanliness("a.smp"), CStr(u"Dirty"));
 }
 
-// A run's write leaves attribute 7 as it is, so values of a sample still being measured are
-// computed but never marked current.
+// A run's write brings new data: the values kept from the old ones are no longer current.
+TEST_F(SPCDataTest, ARunsWriteOfNewDataWritesDirty) {
+    WriteSampleA("a.smp");
+    auto list = ListOf({100});
+    Record("a.smp")->UpdateValues(*list, true, true);
+    ASSERT_EQ(Cleanliness("a.smp"), CStr(u"Clean"));
+    {
+        auto run = CreateT2Sample(Spec("a.smp"), kRunWriteStatus);
+        ASSERT_TRUE(run && run->IsBound());
+        run->GetT2CollectedData()->AddRunPoint(30000.0, 0.5, 3000, false);
+        ASSERT_TRUE(run->WriteToFile(CFileSpec::NullSpec()));
+    }
+    EXPECT_EQ(Cleanliness("a.smp"), CStr(u"Dirty"));
+    EXPECT_TRUE(Record("a.smp")->NeedsUpdate(false));
+}
+
+// A sample still being measured: its values are computed but never stored as current.
 TEST_F(SPCDataTest, ASampleBeingMeasuredIsComputedButNotStored) {
     WriteSampleA("a.smp", [](CT2Sample& sample) { sample.SetStatus(SAMPLE_ANALYSING); });
     const std::string before = FileBytes(PathOf("a.smp"));
