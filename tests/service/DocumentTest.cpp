@@ -89,8 +89,8 @@ TEST_F(DocumentTest, ADemonstrationTestReadsBackAsItWasWritten) {
     EXPECT_EQ(script.GetCount(), 4);
     EXPECT_NE(script.GetCollector().Find(CStr(u"Readings")), nullptr);
     EXPECT_NE(script.GetCollector().Find(CStr(u"Final")), nullptr);
-    EXPECT_GE(test->GetConditions()->GetScriptSegmentId(), 3100);
-    EXPECT_GE(test->GetReportOptions()->GetListSegmentId(), 3100);
+    EXPECT_GE(test->GetConditions()->GetSegmentId(), 3100);
+    EXPECT_GE(test->GetReportOptions()->GetSegmentId(), 3100);
     ASSERT_EQ(test->GetReportOptions()->GetList().GetCount(), 1u);
     EXPECT_EQ(test->GetReportOptions()->GetList().GetAt(0)->GetTypeId(), CScrRpt::KIND_LOG);
     EXPECT_EQ(test->CountSelectedReports(), 1);
@@ -297,9 +297,9 @@ TEST_F(DocumentTest, OlderConditionsRecordsReadAndAreRewrittenWithTheScriptInASe
         EXPECT_FALSE(test->IsDamaged());
         EXPECT_EQ(test->GetConditions()->GetText(), Text(name41));
         EXPECT_EQ(test->GetConditions()->GetScript().GetCount(), 4);
-        EXPECT_EQ(test->GetConditions()->GetScriptSegmentId(), 0);
+        EXPECT_EQ(test->GetConditions()->GetSegmentId(), 0);
         ASSERT_TRUE(test->WriteToFile(CFileSpec::NullSpec()));
-        EXPECT_GE(test->GetConditions()->GetScriptSegmentId(), 3100);
+        EXPECT_GE(test->GetConditions()->GetSegmentId(), 3100);
     }
     auto reader = Open("v1.SVT", HUB_READ);
     EXPECT_EQ(reader->GetConditions()->GetVersionByte(), 3);
@@ -316,7 +316,7 @@ TEST_F(DocumentTest, AVersion1ConditionsRecordReadsItsInlineScript) {
               0);
     EXPECT_EQ(conditions.GetText(), Text(name41));
     EXPECT_EQ(conditions.GetScript().GetCount(), 4);
-    EXPECT_EQ(conditions.GetScriptSegmentId(), 0);
+    EXPECT_EQ(conditions.GetSegmentId(), 0);
 }
 
 TEST_F(DocumentTest, AVersion2NameOf41CharactersReadsWhole) {
@@ -325,7 +325,7 @@ TEST_F(DocumentTest, AVersion2NameOf41CharactersReadsWhole) {
     ASSERT_EQ(name41.size(), 41u);
     ASSERT_NE(ReadRecord(conditions, CRecordBytes().U8(2).Narrow(name41, 41).U16(3105).Str()), 0);
     EXPECT_EQ(conditions.GetText(), Text(name41));
-    EXPECT_EQ(conditions.GetScriptSegmentId(), 3105);
+    EXPECT_EQ(conditions.GetSegmentId(), 3105);
     CScrReportOpt options(0, static_cast<CCoordSubset*>(nullptr));
     ASSERT_NE(ReadRecord(options, CRecordBytes().U8(2).Narrow(name41, 41).U16(3106).Str()), 0);
     EXPECT_EQ(options.GetText(), Text(name41));
@@ -334,9 +334,9 @@ TEST_F(DocumentTest, AVersion2NameOf41CharactersReadsWhole) {
 TEST_F(DocumentTest, ConditionsWrittenIntoAFileOfTheirOwnLeaveTheTestAsItWas) {
     ASSERT_TRUE(Write(WriteQuickCheck, "q.SVT"));
     auto test = Open("q.SVT", HUB_EXCLUSIVE);
-    const WORD id = test->GetConditions()->GetScriptSegmentId();
+    const WORD id = test->GetConditions()->GetSegmentId();
     ASSERT_TRUE(test->GetConditions()->WriteToFile(Spec("c.SAC")));
-    EXPECT_EQ(test->GetConditions()->GetScriptSegmentId(), id);
+    EXPECT_EQ(test->GetConditions()->GetSegmentId(), id);
     EXPECT_EQ(test->GetConditions()->GetFileSpec(), Spec("q.SVT"));
     CSubsetFile sac(nullptr, Spec("c.SAC"), CHubKey{}, 3);
     EXPECT_EQ(sac.GetAttribute(2), CStr(u"AnlCond"));
