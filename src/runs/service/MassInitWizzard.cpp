@@ -38,13 +38,7 @@ CMassInitWizzard::~CMassInitWizzard() {
 }
 
 void CMassInitWizzard::SetSideBusy(bool busy) {
-    CInstConfigT410* config = m_unit.config.get();
-    if (!config)
-        return;
-    if (m_highPressure)
-        busy ? config->SetHPBusy() : config->ClearHPBusy();
-    else
-        busy ? config->SetLPBusy() : config->ClearLPBusy();
+    m_unit.SetSideBusy(m_highPressure, busy);
 }
 
 void CMassInitWizzard::OnButton3() {

@@ -112,20 +112,27 @@ void CServiceWizzard::Initialise() {
     Register();
 }
 
-bool CServiceWizzard::IsSideBusy() const {
-    if (!m_unit.config)
+bool SServiceUnit::IsSideBusy(bool highPressure) const {
+    if (!config)
         return false;
-    return m_highPressure ? m_unit.config->IsHPBusy() : m_unit.config->IsLPBusy();
+    return highPressure ? config->IsHPBusy() : config->IsLPBusy();
 }
 
-void CServiceWizzard::SetSideBusy(bool busy) {
-    CInstConfigT410* config = m_unit.config.get();
+void SServiceUnit::SetSideBusy(bool highPressure, bool busy) const {
     if (!config)
         return;
-    if (m_highPressure)
+    if (highPressure)
         busy ? config->SetHPBusy() : config->ClearHPBusy();
     else
         busy ? config->SetLPBusy() : config->ClearLPBusy();
+}
+
+bool CServiceWizzard::IsSideBusy() const {
+    return m_unit.IsSideBusy(m_highPressure);
+}
+
+void CServiceWizzard::SetSideBusy(bool busy) {
+    m_unit.SetSideBusy(m_highPressure, busy);
 }
 
 void CServiceWizzard::Enter() {

@@ -33,6 +33,9 @@ struct SServiceUnit {
 
     CScrCommTransport* ScriptOf(bool highPressure) const { return highPressure ? hpScript : lpScript; }
     bool IsFourPort() const;
+    // The busy flag of one side, which keeps analyses and other windows off it.
+    bool IsSideBusy(bool highPressure) const;
+    void SetSideBusy(bool highPressure, bool busy) const;
 };
 
 // The unit's objects as its instrument system holds them.
