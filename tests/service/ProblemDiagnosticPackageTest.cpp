@@ -81,7 +81,8 @@ TEST_F(ProblemDiagnosticPackageTest, TheFiveTextsAreKeptInTheUnitsFile) {
         data.Text(4) = Text("Läb Ω");
         EXPECT_EQ(data.GetSize(), 1 + Text("Ann").GetStreamSize() + Text("Street 1\r\nTown").GetStreamSize() +
                                       7 + 7 + Text("Läb Ω").GetStreamSize());
-        ASSERT_TRUE(data.WriteToFile(CFileSpec::NullSpec())) << data.GetFileStatus() << " " << data.GetFileError();
+        ASSERT_TRUE(data.WriteToFile(CFileSpec::NullSpec()))
+            << data.GetFileStatus() << " " << data.GetFileError();
     }
     CProblemDiagnosticData again(&catalogue, file);
     ASSERT_TRUE(again.IsBound());
@@ -224,4 +225,35 @@ TEST_F(ProblemDiagnosticPackageTest, AnArchiveThatCannotBeWrittenLeavesNothingAn
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(Names(), before);
+}
+
+TEST_F(ProblemDiagnosticPackageTest, AFileTheUserMayNotReadIsNamedAndTheRestIsPacked) {
+    SProblemPackage package = Package();
+    Put("secret/Locked.SMP", "locked");
+    std::filesystem::permissions(PathOf("secret/Locked.SMP"), std::filesystem::perms(0600));
+    package.files.insert(package.files.begin(), Spec("secret/Locked.SMP"));
+    std::filesystem::create_directories(PathOf("out"));
+    // Tests run as root, who may read anything: the package is written as another user, who may
+    // reach every folder and write into "out".
+    for (const std::string& folder :
+         {home.Path(), Folder(), PathOf("secret"), PathOf("Hardware"), PathOf("a"), PathOf("b")})
+        std::filesystem::permissions(folder, std::filesystem::perms(0755));
+    std::filesystem::permissions(PathOf("out"), std::filesystem::perms(0777));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        const SPackageOutcome outcome = WriteProblemPackage(Spec("out/package.zip"), package);
+        const bool named = outcome.failures.size() == 1 && outcome.message.Find(Text("Locked.SMP")) >= 0;
+        ::_exit(outcome.written && named ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(PassesTest(PathOf("out/package.zip")));
+    EXPECT_EQ(Entries(PathOf("out/package.zip")),
+              (std::vector<std::string>{"UserInformation.TXT", "Sample.SMP", "Sample_2.SMP", "hgporo.INI",
+                                        "infoDEM1.dat", "DEM1.log", "calDEM1.dat"}));
 }

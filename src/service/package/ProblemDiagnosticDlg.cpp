@@ -6,6 +6,7 @@
 #include "core/catalogue/FileSubsystem.h"
 #include "core/runtime/DateTime.h"
 #include "core/runtime/UserMessage.h"
+#include "core/text/CharFilter.h"
 #include "forms/fields/MMButtonField.h"
 #include "forms/fields/MMTextEditField.h"
 #include "forms/files/FileSelector.h"
@@ -42,12 +43,15 @@ CFileSelectorInfo* SelectorInfo(int selectorRecord) {
 CProblemDiagnosticDlg::CProblemDiagnosticDlg(CWnd* parent, CProblemDiagnosticData& data,
                                              CInstrumentSystemBase& unit, std::shared_ptr<CInstLog> log)
     : CMMFormDialog(parent, kTemplate), m_data(data), m_unit(unit), m_log(std::move(log)) {
+    // The address and the description take several lines.
+    constexpr DWORD kLines = DWORD{EDIT_STYLE_MAY_BE_EMPTY} | DWORD{CHARS_MULTILINE};
     for (std::size_t i = 0; i < kTextIds.size(); ++i) {
-        auto* field = new CMMTextEditField(kTextIds[i], &m_data.Text(i));
+        auto* field = i == 1 ? new CMMTextEditField(kTextIds[i], &m_data.Text(i), 0, kLines, 0, 0)
+                             : new CMMTextEditField(kTextIds[i], &m_data.Text(i));
         if (AddField(field))
             m_textFields.push_back(field);
     }
-    auto* description = new CMMTextEditField(ID_DESCRIPTION, &m_description);
+    auto* description = new CMMTextEditField(ID_DESCRIPTION, &m_description, 0, kLines, 0, 0);
     if (AddField(description))
         m_textFields.push_back(description);
     m_list = new CMMListBoxField(ID_FILES);
@@ -83,7 +87,7 @@ void CProblemDiagnosticDlg::FillList(int position) {
         m_list->AddString(file.GetDisplayPath());
     m_list->AddString(CStr());
     const int last = static_cast<int>(m_files.size());
-    m_list->SetSel(position < 0 || position > last ? last : position, true);
+    m_list->SelectIndex(position < 0 || position > last ? last : position, true);
     UpdateButtons();
 }
 

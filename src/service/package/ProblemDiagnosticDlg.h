@@ -44,6 +44,7 @@ public:
     void OnCreatePackage();
 
     const std::vector<CFileSpec>& GetFiles() const { return m_files; }
+    CMMListBoxField* GetListField() const { return m_list; }
     // The archive proposed today in the problem-diagnostic folder.
     CFileSpec ProposeArchive() const;
     // What the package would hold now.
