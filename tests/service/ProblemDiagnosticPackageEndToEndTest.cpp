@@ -288,3 +288,47 @@ TEST_F(ProblemDiagnosticEndToEnd, WhatCouldNotBePackedIsNamedAndAFolderThatCanno
     EXPECT_TRUE(failed) << "the archive that could not be written is reported";
     EXPECT_FALSE(std::filesystem::exists(home.Path() + "/missing"));
 }
+
+TEST_F(ProblemDiagnosticEndToEnd, TheFileListAddsAtTheSelectedRowAndRemovesOnlyFiles) {
+    ASSERT_TRUE(StartUnit()) << "the program or its unit did not start";
+    const CFileSpec a(Text(Sample("data/a", "a"))), b(Text(Sample("data/b", "b"))),
+        c(Text(Sample("data/c", "c")));
+    OpenDialog([&](CProblemDiagnosticDlg& dialog) -> INT_PTR {
+        CMMListBoxField& list = *dialog.GetListField();
+        const auto enabled = [&dialog](int id) { return dialog.GetDlgItem(id)->IsWindowEnabled(); };
+        // Only the empty row: nothing to remove.
+        EXPECT_EQ(list.GetCurSel(), 0);
+        EXPECT_FALSE(enabled(CProblemDiagnosticDlg::ID_REMOVE));
+        EXPECT_FALSE(enabled(CProblemDiagnosticDlg::ID_REMOVE_ALL));
+        // The selector started on the sample files of the data folder.
+        Files().paths = {a.GetPath(), b.GetPath()};
+        Click(dialog, CProblemDiagnosticDlg::ID_ADD_FILES);
+        EXPECT_NE(Files().initial.Find(Text("*.SMP")), -1) << Utf8(Files().initial);
+        EXPECT_EQ(dialog.GetFiles(), (std::vector<CFileSpec>{b, a}));
+        EXPECT_EQ(list.GetItemText(0), b.GetDisplayPath());
+        EXPECT_EQ(list.GetItemText(2), CStr());
+        EXPECT_TRUE(enabled(CProblemDiagnosticDlg::ID_REMOVE));
+        // Inserted before the selected row.
+        list.SelectIndex(1, true);
+        Files().paths = {c.GetPath()};
+        Click(dialog, CProblemDiagnosticDlg::ID_ADD_FILES);
+        EXPECT_EQ(dialog.GetFiles(), (std::vector<CFileSpec>{b, c, a}));
+        EXPECT_EQ(list.GetCurSel(), 1);
+        Click(dialog, CProblemDiagnosticDlg::ID_REMOVE);
+        EXPECT_EQ(dialog.GetFiles(), (std::vector<CFileSpec>{b, a}));
+        EXPECT_EQ(list.GetCurSel(), 1);
+        // A cancelled selector adds nothing.
+        Files().paths.clear();
+        Click(dialog, CProblemDiagnosticDlg::ID_ADD_FILES);
+        EXPECT_EQ(dialog.GetFiles().size(), 2u);
+        Click(dialog, CProblemDiagnosticDlg::ID_REMOVE_ALL);
+        EXPECT_TRUE(dialog.GetFiles().empty());
+        EXPECT_EQ(list.GetItemText(0), CStr());
+        EXPECT_FALSE(enabled(CProblemDiagnosticDlg::ID_REMOVE_ALL));
+        // A cancelled archive selector writes nothing.
+        Click(dialog, CProblemDiagnosticDlg::ID_CREATE);
+        EXPECT_FALSE(dialog.GetLastOutcome().written);
+        Click(dialog, IDCANCEL);
+        return IDCANCEL;
+    });
+}
