@@ -161,7 +161,8 @@ bool CZipWriter::AddBytes(const std::string& name, std::string_view bytes) {
 bool CZipWriter::AddFile(const std::string& name, const std::string& sourcePath) {
     if (!IsOpen())
         return Fail("no archive is open for " + name);
-    SDescriptor source{::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC)};
+    // Not blocking, so that a pipe given as the source is refused below instead of waiting.
+    SDescriptor source{::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     if (source.fd < 0)
         return Fail(sourcePath + " could not be opened: " + SystemReason(errno));
     struct stat info {};

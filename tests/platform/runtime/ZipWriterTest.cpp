@@ -192,6 +192,10 @@ TEST_F(ZipWriterTest, AMissingOrOversizedSourceFailsAndTheOtherEntriesStay) {
     EXPECT_FALSE(zip.AddFile("gone.txt", Local("gone.txt")));
     EXPECT_NE(zip.Error().find("gone.txt"), std::string::npos) << zip.Error();
     EXPECT_FALSE(zip.AddFile("folder", m_home.Path()));
+    // A pipe is refused at once instead of waiting for a writer.
+    ASSERT_EQ(::mkfifo(Local("pipe").c_str(), 0644), 0);
+    EXPECT_FALSE(zip.AddFile("pipe", Local("pipe")));
+    EXPECT_NE(zip.Error().find("not a file"), std::string::npos) << zip.Error();
     ASSERT_TRUE(zip.AddBytes("last.txt", "last"));
     EXPECT_TRUE(zip.Error().empty());
     ASSERT_TRUE(zip.Close()) << zip.Error();
