@@ -147,3 +147,19 @@ TEST_F(ServiceMenuTest, AUnitGoneTakesItsEntriesWithIt) {
     Fire();
     EXPECT_TRUE(m_entries.calls.empty());
 }
+
+TEST_F(ServiceMenuTest, AUnitWhoseDataCouldNotBeMadeKeepsTheEntryGreyed) {
+    // Installed entries that have nothing for this unit.
+    IServiceEntries nothing;
+    CInstrumentSystemBase::SetServiceEntries(&nothing);
+    StartUnit();
+    EXPECT_TRUE(m_unit->IsServiceMenuBound());
+    EXPECT_EQ(m_unit->GetProblemDiagnostic(), nullptr);
+    EXPECT_FALSE(EntryEnabled());
+    Fire();
+    // Asked again once installed entries can make it, the unit makes it then.
+    CInstrumentSystemBase::SetServiceEntries(&m_entries);
+    m_unit->AddServiceMenu();
+    EXPECT_EQ(m_entries.made, 1);
+    EXPECT_TRUE(EntryEnabled());
+}
