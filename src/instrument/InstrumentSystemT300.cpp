@@ -20,6 +20,7 @@
 #include "instrument/InstLogUnit.h"
 #include "instrument/Instrument.h"
 #include "instrument/InstrumentComBase.h"
+#include "instrument/ServiceEntries.h"
 #include "instrument/cal/CalSystem.h"
 #include "instrument/cal/MonitorTemperature.h"
 #include "instrument/diag/ConfigIdleNotifier.h"
@@ -58,6 +59,8 @@ std::function<bool()>& ServiceMode() {
     return serviceMode;
 }
 
+IServiceEntries* g_serviceEntries = nullptr;
+
 CInstrumentSystemBase::TUnitControllersHook& UnitControllersHook() {
     static CInstrumentSystemBase::TUnitControllersHook hook;
     return hook;
@@ -95,6 +98,25 @@ void CInstrumentSystemBase::SetUnitControllersHook(TUnitControllersHook hook) {
     UnitControllersHook() = std::move(hook);
 }
 
+void CInstrumentSystemBase::SetServiceEntries(IServiceEntries* entries) {
+    g_serviceEntries = entries;
+}
+
+IServiceEntries* CInstrumentSystemBase::GetServiceEntries() {
+    return g_serviceEntries;
+}
+
+// The service entries' subscriptions have an owner of their own, so that they are unbound without
+// touching the unit's other commands.
+class CInstrumentSystemBase::CServiceMenu {
+public:
+    explicit CServiceMenu(CInstrumentSystemBase& unit) : m_unit(unit) {}
+    INT OnCommand(zEvent* event) { return m_unit.OnServiceEntry(event); }
+
+private:
+    CInstrumentSystemBase& m_unit;
+};
+
 bool CInstrumentSystemBase::IsServiceMode() {
     return ServiceMode() && ServiceMode()();
 }
@@ -110,6 +132,7 @@ CInstrumentSystemBase::~CInstrumentSystemBase() {
     m_scheduleTimer.Stop();
     m_idleNotifier.reset();
     CloseScheduleDialogs();
+    RemoveServiceMenu();
     if (g_menuHost)
         g_menuHost->Unsubscribe(this, MENU_EVENT_UPDATE), g_menuHost->Unsubscribe(this, MENU_EVENT_COMMAND);
     // Windows first: their panels observe the poller's channels.
@@ -178,9 +201,46 @@ void CInstrumentSystemBase::BuildMenu(int unit, int position, int commandValue) 
     menu->Subscribe(this, &CInstrumentSystemBase::OnServiceTestFiles, CommandId(kOpenServiceFilesOffset),
                     CommandId(kListServiceFilesOffset));
     menu->Subscribe(this, &CInstrumentSystemBase::OnServiceTestFiles, CommandId(kOpenReportFilesOffset), 0);
+    AddServiceMenu();
+}
+
+void CInstrumentSystemBase::AddServiceMenu() {
+    if (!m_problemDiagnostic && g_serviceEntries && m_config)
+        m_problemDiagnostic = g_serviceEntries->MakeProblemDiagnostic(*this);
+    zMenu* menu = g_menuHost;
+    if (m_serviceMenu || !menu)
+        return;
+    m_serviceMenu = std::make_unique<CServiceMenu>(*this);
+    menu->Subscribe(m_serviceMenu.get(), &CServiceMenu::OnCommand, CommandId(kProblemDiagnosticOffset), 0);
+}
+
+void CInstrumentSystemBase::RemoveServiceMenu() {
+    if (!m_serviceMenu)
+        return;
+    if (g_menuHost)
+        g_menuHost->Unsubscribe(m_serviceMenu.get(), MENU_EVENT_COMMAND);
+    m_serviceMenu.reset();
+}
+
+INT CInstrumentSystemBase::OnServiceEntry(zEvent* event) {
+    if (event && static_cast<UINT>(event->id) == CommandId(kProblemDiagnosticOffset))
+        RunProblemDiagnostic();
+    return 1;
+}
+
+void CInstrumentSystemBase::RunProblemDiagnostic() {
+    // Reached while grayed (a short-cut key): nothing without the data.
+    if (!m_problemDiagnostic)
+        return;
+    m_problemDiagnostic->ReadFromFile();
+    if (m_problemDiagnostic->ShowDialog(*this))
+        m_problemDiagnostic->WriteToFile();
+    else
+        m_problemDiagnostic->ReadFromFile();
 }
 
 void CInstrumentSystemBase::RemoveMenu(int position) {
+    RemoveServiceMenu();
     if (zMenu* menu = g_menuHost; menu && m_menuPosition >= 0) {
         menu->Unsubscribe(this, MENU_EVENT_UPDATE);
         menu->Unsubscribe(this, MENU_EVENT_COMMAND);
@@ -208,6 +268,7 @@ void CInstrumentSystemBase::UpdateMenu() {
     for (const UINT offset : {kOpenServiceFilesOffset, kReportServiceFilesOffset, kListServiceFilesOffset,
                               kOpenReportFilesOffset})
         menu->EnableCommand(CommandId(offset), reports);
+    menu->EnableCommand(CommandId(kProblemDiagnosticOffset), m_serviceMenu && m_problemDiagnostic);
 }
 
 INT CInstrumentSystemBase::OnServiceTestFiles(zEvent* event) {

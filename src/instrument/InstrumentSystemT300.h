@@ -30,6 +30,8 @@ class CConfigIdleNotifier;
 class CSchedStartOrNotDlg;
 class IScheduleDiagnostics;
 class ISchedDiagRunner;
+class IServiceEntries;
+class IUnitProblemDiagnostic;
 
 class CInstrumentSystemBase {
 public:
@@ -46,6 +48,8 @@ public:
     static constexpr UINT kReportServiceFilesOffset = 9;
     static constexpr UINT kListServiceFilesOffset = 10;
     static constexpr UINT kOpenReportFilesOffset = 19;
+    // The service entries bound once per unit by AddServiceMenu: the problem-diagnostic package.
+    static constexpr UINT kProblemDiagnosticOffset = 21;
     // The service-test kind of this unit kind's configuration.
     static constexpr int kServiceTestVariant = 0;
 
@@ -60,6 +64,10 @@ public:
     // nothing.
     using TUnitControllersHook = std::function<void(CInstrumentSystemBase& system)>;
     static void SetUnitControllersHook(TUnitControllersHook hook);
+    // How the units reach the service tests; installed once at program start, none greys the
+    // service entries. Not owned.
+    static void SetServiceEntries(IServiceEntries* entries);
+    static IServiceEntries* GetServiceEntries();
 
     explicit CInstrumentSystemBase(CInstrumentComBase* startup);
     virtual ~CInstrumentSystemBase();
@@ -86,6 +94,17 @@ public:
     INT OnSaveCalibrationFile(zEvent* event);
     // The service-test file commands go to the report system; they work in service mode only.
     INT OnServiceTestFiles(zEvent* event);
+    // Binds the service entries unless they are bound, however many callers ask, and makes the
+    // unit's problem-diagnostic data through the installed service entries when it has none yet;
+    // BuildMenu asks once. RemoveServiceMenu unbinds them when bound (RemoveMenu calls it).
+    void AddServiceMenu();
+    void RemoveServiceMenu();
+    bool IsServiceMenuBound() const { return m_serviceMenu != nullptr; }
+    INT OnServiceEntry(zEvent* event);
+    // The problem-diagnostic package: the data read again, the dialog; OK writes the data, Cancel
+    // reads it again, so that the texts are those of the last confirmed dialog.
+    void RunProblemDiagnostic();
+    IUnitProblemDiagnostic* GetProblemDiagnostic() const { return m_problemDiagnostic.get(); }
     UINT CommandId(UINT offset) const;
     bool HasMenu() const { return m_menuPosition >= 0; }
     int GetMenuPosition() const { return m_menuPosition; }
@@ -170,6 +189,8 @@ public:
     void OnTimerId(int id);
 
 private:
+    class CServiceMenu;
+
     void CloseScheduleDialogs();
 
     CInstrumentComBase* m_startup;
@@ -189,6 +210,8 @@ private:
     CTimeIDOneShot<CInstrumentSystemBase, int> m_scheduleTimer{this, 0};
     std::unique_ptr<CConfigIdleNotifier> m_idleNotifier;
     std::vector<CSchedStartOrNotDlg*> m_scheduleDialogs;
+    std::unique_ptr<CServiceMenu> m_serviceMenu;
+    std::unique_ptr<IUnitProblemDiagnostic> m_problemDiagnostic;
 };
 
 class CInstrumentSystemT300 : public CInstrumentSystemBase {

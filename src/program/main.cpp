@@ -29,6 +29,7 @@
 #include "sample/wizard/HgPoroMethodWizard.h"
 #include "scripts/steps/ScrStepFamily.h"
 #include "service/ServiceTests.h"
+#include "service/package/ProblemDiagnosticEntries.h"
 #include "spc/manager/SPCManager.h"
 #include "udr/imported/ImportedPoreDataRegistration.h"
 
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
     // The service-test files: their types join the main frame when the units register the script
     // family, and the unit menus' file commands report them.
     InstallServiceTests();
+    // The units' menus offer the problem-diagnostic package for support.
+    InstallProblemDiagnosticPackage();
     SAppOptions options;
     options.host = &host;
     // The families first, so that the documents made from here on take the current one; then the

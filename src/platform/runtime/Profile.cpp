@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -310,6 +311,73 @@ bool WritePrivateProfileString(std::u16string_view section, std::u16string_view 
         profile->lines.push_back(entry);
     }
     return WriteFileAtomic(fileName, Encode(Joined(*profile), profile->encoding));
+}
+
+namespace {
+
+bool ContainsWithoutCase(std::u16string_view text, std::u16string_view part) {
+    return QStringView(text.data(), static_cast<qsizetype>(text.size()))
+        .contains(QStringView(part.data(), static_cast<qsizetype>(part.size())), Qt::CaseInsensitive);
+}
+
+// The lines of text (in its own characters) with the secret keys' values emptied; toUtf16 reads a
+// line for its key. The '=' and the line ends are ASCII in every encoding read here, so they are
+// found in the text's own characters.
+template <typename TChar, typename TDecode>
+std::basic_string<TChar> WithoutSecrets(std::basic_string_view<TChar> text, TDecode toUtf16) {
+    std::basic_string<TChar> out;
+    out.reserve(text.size());
+    while (!text.empty()) {
+        const auto newline = text.find(TChar('\n'));
+        const std::size_t length = newline == text.npos ? text.size() : newline + 1;
+        std::basic_string_view<TChar> line = text.substr(0, length);
+        text.remove_prefix(length);
+        std::basic_string_view<TChar> ending;
+        while (!line.empty() && (line.back() == TChar('\n') || line.back() == TChar('\r'))) {
+            ending = std::basic_string_view<TChar>(line.data() + line.size() - 1, ending.size() + 1);
+            line.remove_suffix(1);
+        }
+        const std::u16string wide = toUtf16(line);
+        const auto entry = SectionOf(wide) ? std::nullopt : KeyOf(wide);
+        if (!entry || !IsSecretProfileKey(entry->key)) {
+            out.append(line).append(ending);
+            continue;
+        }
+        out.append(line.substr(0, line.find(TChar('=')) + 1));
+        if (Unquoted(entry->value).size() != entry->value.size())
+            out.append(2, static_cast<TChar>(entry->value.front()));
+        out.append(ending);
+    }
+    return out;
+}
+
+} // namespace
+
+bool IsSecretProfileKey(std::u16string_view key) {
+    return ContainsWithoutCase(key, u"password") || ContainsWithoutCase(key, u"token") ||
+           ContainsWithoutCase(key, u"secret");
+}
+
+std::optional<std::string> CopyProfileWithoutSecrets(const std::string& fileName) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(fileName, error))
+        return std::nullopt;
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::nullopt;
+    EEncoding encoding = EEncoding::Utf8;
+    const std::u16string text = Decode(bytes, encoding);
+    if (encoding == EEncoding::Utf16Bom)
+        return Encode(
+            WithoutSecrets<char16_t>(text, [](std::u16string_view line) { return std::u16string(line); }),
+            encoding);
+    // The 8-bit forms are kept as bytes, so that nothing but the emptied values can change.
+    const bool cp1252 = encoding == EEncoding::Cp1252;
+    return WithoutSecrets<char>(
+        bytes, [cp1252](std::string_view line) { return cp1252 ? Cp1252ToUtf16(line) : Utf8ToUtf16(line); });
 }
 
 } // namespace NPlatform

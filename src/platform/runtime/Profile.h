@@ -5,6 +5,7 @@
 // every other section, key and comment of the file. Files are UTF-8; a UTF-16LE file with a byte
 // order mark is read too and written back in that form. The file name is a file-system path (UTF-8).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,5 +32,15 @@ int GetPrivateProfileInt(std::u16string_view section, std::u16string_view key, i
 // of it.
 bool WritePrivateProfileString(std::u16string_view section, std::u16string_view key,
                                std::u16string_view value, const std::string& fileName);
+
+// A key whose value must not leave the program (passwords and their hashes, access tokens): its
+// name holds "password", "token" or "secret", in any case.
+bool IsSecretProfileKey(std::u16string_view key);
+
+// The file's bytes with the value of every secret key emptied, for handing the settings to someone
+// else: each such key stays with nothing after its '=' (a quoted value keeps its empty quotes);
+// every other byte, comments, blank lines and line ends included, is as in the file, in the
+// file's own encoding. The file is not touched. Nothing when it cannot be read or does not exist.
+std::optional<std::string> CopyProfileWithoutSecrets(const std::string& fileName);
 
 } // namespace NPlatform
