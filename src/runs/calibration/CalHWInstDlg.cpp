@@ -99,9 +99,11 @@ CMMButtonField* CCalHWInstDlg::AddButton(int controlId, INT (CCalHWInstDlg::*han
 void CCalHWInstDlg::HideModelRows() {
     const int model = m_config ? m_config->GetModelCode() : 0;
     if (!IsOddModel(model)) {
-        for (int channel : {2, 3, 7})
+        for (int channel : {2, 3, 7}) {
             for (int offset = 0; offset <= 4; ++offset)
                 ShowControl(CalChannelControlBase(channel) + offset, false);
+            ShowControl(kFirstRowLabel + channel, false);
+        }
     }
     if (model >= 0 && model <= 3) {
         const int base = CalChannelControlBase(NCalChannels::kTemperature);

@@ -35,6 +35,8 @@ public:
     static constexpr int kSaveButton = 1020;
     static constexpr int kCloseButton = 1033;
     static constexpr int kFirstHeading = 350;
+    // The names of channels 0 to 9; the temperature's is 353.
+    static constexpr int kFirstRowLabel = 400;
     static constexpr int kFirstTemperatureExtra = 353;
     static constexpr int kLastTemperatureExtra = 358;
     static constexpr UINT kIdsExportQuestion = 2278;

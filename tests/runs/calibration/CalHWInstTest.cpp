@@ -177,6 +177,8 @@ TEST_F(CalHWInstTest, AnEvenModelHidesChannelsTwoThreeAndSevenAndAnOddOneShowsTh
         for (int channel : {2, 3, 7})
             for (int offset = 0; offset <= 4; ++offset)
                 EXPECT_EQ(Visible(CalChannelControlBase(channel) + offset), odd) << channel << "+" << offset;
+        for (int channel : {2, 3, 7})
+            EXPECT_EQ(Visible(CCalHWInstDlg::kFirstRowLabel + channel), odd) << "the name of " << channel;
         for (int channel : {0, 1, 4, 5, 6, 8, 9})
             EXPECT_TRUE(Visible(CalChannelControlBase(channel) + 1)) << channel;
         EXPECT_TRUE(Visible(300)) << "the temperature row of models 4 to 7";
