@@ -302,7 +302,9 @@ void CCalHWInstDlg::EnterCalibrationPoint(zEvent* event, int kind) {
     default:
         return;
     }
-    cal->SendCalibrationPoint(kind, point);
+    // A point the channel would not take never reached the unit: nothing to log or undo.
+    if (!cal->SendCalibrationPoint(kind, point))
+        return;
     AddLogEntry(text);
     m_changed = 1;
     m_exported = 0;
