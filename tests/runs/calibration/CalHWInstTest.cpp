@@ -10,6 +10,7 @@
 #include "forms/fields/MMNumericEditField.h"
 #include "instrument/Instrument.h"
 #include "link/sim/DemoPhysicalT300.h"
+#include "platform/window/Menu.h"
 #include "platform/window/ScriptedDialogRunner.h"
 #include "runs/calibration/CalChannels.h"
 #include "runs/calibration/CalHWInstController.h"
@@ -492,6 +493,30 @@ TEST_F(CalHWInstTest, TheCloseButtonOfTheFrameDoesNothingWhileTheFormIsOpen) {
     Press(CCalHWInstDlg::kCloseButton);
     EXPECT_EQ(Frame(), nullptr);
     EXPECT_NE(ReadIni().find("InstCalWindow=0"), std::string::npos) << "never reopened at start";
+}
+
+TEST_F(CalHWInstTest, AWindowOpenAtTheProgramEndDoesNotComeBackAtTheNextStart) {
+    StartDemoUnit();
+    Open();
+    EXPECT_TRUE(Unit()->GetConfig()->IsBusy());
+    CInitStartupType::ShutdownAllUnits();
+    Settle();
+    ResetLists();
+    StartDemoUnit();
+    EXPECT_EQ(Frame(), nullptr);
+    EXPECT_FALSE(Unit()->GetConfig()->IsBusy());
+    EXPECT_FALSE(Unit()->GetConfig()->IsLPBusy());
+}
+
+TEST_F(CalHWInstTest, EveryUnitMenuOffersBothCalibrationWindows) {
+    for (UINT menuId : {1020u, 1021u, 1022u, 1023u}) {
+        CMenu loaded;
+        ASSERT_TRUE(loaded.LoadMenu(menuId)) << menuId;
+        const UINT base = 4000 + 100 * (menuId - 1020);
+        for (UINT offset : {35u, 36u})
+            EXPECT_NE(loaded.GetMenuState(base + offset, MF_BYCOMMAND), MENU_ITEM_NONE)
+                << menuId << " " << offset;
+    }
 }
 
 TEST_F(CalHWInstTest, ACalibrationFileThatCannotBeWrittenKeepsTheFormOpen) {
