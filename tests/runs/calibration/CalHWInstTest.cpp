@@ -67,6 +67,21 @@ TEST(CalHWInstNames, ChannelNamesAndHeadingsFollowTheUnitAndTheModel) {
     }
 }
 
+TEST(CalHWInstNames, EveryTextOfTheCalibrationWindowsIsThere) {
+    std::vector<UINT> ids = {1994,  2231,  2278,  2279,  2280,  2281,  2282,  2564,
+                             30041, 30189, 30190, 30191, 30192, 30193, 30531, 30532};
+    for (UINT id = 30100; id <= 30110; ++id)
+        ids.push_back(id);
+    for (UINT id = 30116; id <= 30126; ++id)
+        ids.push_back(id);
+    for (UINT id = 30134; id <= 30150; ++id)
+        ids.push_back(id);
+    for (UINT id = 30172; id <= 30181; ++id)
+        ids.push_back(id);
+    for (UINT id : ids)
+        EXPECT_FALSE(CStr(id).IsEmpty()) << id;
+}
+
 TEST(CalHWInstNames, TheChannelTableAndTheControlBases) {
     const int items[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 12};
     const int bases[] = {200, 210, 220, 230, 240, 250, 260, 270, 280, 290, 300};
