@@ -343,6 +343,10 @@ void CInstrumentSystemBase::SetCalFileQuestion(TCalFileQuestion question) {
     CalFileQuestion() = std::move(question);
 }
 
+CFileSpec CInstrumentSystemBase::AskCalibrationFile(bool save, const CFileSpec& start) {
+    return AskCalFile(save, start);
+}
+
 CFileSpec CInstrumentSystemBase::GetCalibrationBackupSpec() const {
     if (!m_config)
         return CFileSpec::NullSpec();

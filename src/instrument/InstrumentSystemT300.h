@@ -144,6 +144,8 @@ public:
     // null spec is a cancelled question.
     using TCalFileQuestion = std::function<CFileSpec(bool save, const CFileSpec& start)>;
     static void SetCalFileQuestion(TCalFileQuestion question);
+    // Asks as the two commands do: the question set, else the file selector.
+    static CFileSpec AskCalibrationFile(bool save, const CFileSpec& start);
     // The unit's calibration system, made when the unit first reports its calibration block.
     CCalSystem* GetCalSystem() const { return m_calSystem.get(); }
     void SetCalSystem(std::unique_ptr<CCalSystem> system);

@@ -110,6 +110,19 @@ def analysis(accent):
     return img
 
 
+def calibration(accent):
+    """A dial with its scale marks and a pointer at the top mark."""
+    img = canvas()
+    disc(img, 16, 16, 14, BLACK)
+    disc(img, 16, 16, 12, WHITE)
+    for x0, y0 in ((6, 15), (8, 8), (15, 5), (22, 8), (24, 15)):
+        rect(img, x0, y0, x0 + 3, y0 + 3, BLACK)
+    rect(img, 15, 8, 18, 17, accent)
+    disc(img, 16, 17, 3, accent)
+    rect(img, 9, 22, 24, 25, accent)
+    return img
+
+
 def numbered(accent, count):
     img = penetrometer(accent)
     for i in range(count):
@@ -129,6 +142,7 @@ ICONS = {
     "action_stop.png": arrow((190, 50, 40, 255), "stop"),
     "controller.png": gauge((40, 110, 200, 255)),
     "analysis.png": analysis((200, 40, 40, 255)),
+    "calibration.png": calibration((40, 150, 60, 255)),
 }
 for port in range(1, 7):
     ICONS["sample_%d.png" % port] = numbered((40, 110, 200, 255), port)

@@ -34,10 +34,9 @@ constexpr UINT kPointValue = 16;
 constexpr UINT kServoSelector = 5;
 constexpr UINT kServoDateSlot = 10;
 
-// Offsets of the extra item in the block and in the message.
-constexpr UINT kExtraDate = 320;
-constexpr UINT kExtraCounts = 328;
-constexpr UINT kExtraValue = 336;
+// The extra item sits in slot 10 of the block with the layout of the message: i32 date, 4
+// reserved bytes, i32 counts A and B, 8-byte values A and B.
+constexpr UINT kExtraSlot = kServoDateSlot;
 
 struct SInitialFloat {
     UINT offset;
@@ -154,11 +153,14 @@ void CSimulateManual::SetCalItemShort(const BYTE* point) {
     std::memcpy(block + kShortValue, point + kPointValue, 8);
 }
 
+// Both points are kept: the program stores the whole item and compares it with the unit's.
 void CSimulateManual::StoreCalExtra(const BYTE* item) {
-    BYTE* block = m_calibration->data();
-    Store<std::int32_t>(block + kExtraDate, Load<std::int32_t>(item));
-    Store<std::int32_t>(block + kExtraCounts, Load<std::int32_t>(item + 8));
-    std::memcpy(block + kExtraValue, item + 16, 8);
+    BYTE* slot = Slot(kExtraSlot);
+    Store<std::int32_t>(slot + kDate, Load<std::int32_t>(item + kDate));
+    Store<std::int32_t>(slot + kCountsA, Load<std::int32_t>(item + kCountsA));
+    Store<std::int32_t>(slot + kCountsB, Load<std::int32_t>(item + kCountsB));
+    std::memcpy(slot + kValueA, item + kValueA, 8);
+    std::memcpy(slot + kValueB, item + kValueB, 8);
 }
 
 void CSimulateManual::SendCalReadback() {

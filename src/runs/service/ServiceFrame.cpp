@@ -11,7 +11,7 @@
 #include <algorithm>
 
 int SServiceFrameSize::MinWidth() const {
-    return CStatusView::GetPanelWidth(panelKind);
+    return CStatusView::GetPanelWidth(panelKind) * widthThirds / 3;
 }
 
 int SServiceFrameSize::MinHeight(bool fourPort) const {

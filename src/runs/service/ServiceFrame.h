@@ -9,10 +9,12 @@
 class CStatusView;
 
 // The frame's panel kind (3 low pressure, 4 high pressure) and its height in panel heights: the
-// panel's own height and `rows` more of a two-port panel; the width is the panel's.
+// panel's own height and `rows` more of a two-port panel; the width is `widthThirds` thirds of the
+// panel's, truncated.
 struct SServiceFrameSize {
     int panelKind;
     int rows;
+    int widthThirds = 3;
 
     int MinWidth() const;
     int MinHeight(bool fourPort) const;

@@ -170,7 +170,7 @@ void CServiceWizzard::OnButton0() {
         return;
     CommitSetUpFields();
     CScrScriptT410 script(CScrScriptBase::kWizardScriptSize);
-    script.AddPhaseMarker(1);
+    BeginScript(script);
     BuildScript(script);
     CScrCommTransport* channel = GetChannel();
     const EScrDownload sent =
@@ -186,6 +186,11 @@ void CServiceWizzard::OnButton0() {
     SetButtonEnabled(0, 0);
     RefreshView();
     Save();
+    OnStarted();
+}
+
+void CServiceWizzard::BeginScript(CScrScriptT410& script) {
+    script.AddPhaseMarker(1);
 }
 
 void CServiceWizzard::OnButton3() {

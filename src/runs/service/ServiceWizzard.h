@@ -78,8 +78,12 @@ public:
     bool ReadRecordFrom(std::istream& is);
 
 protected:
-    // The records that follow the step mark.
+    // What a script opens with: the step mark of step 1 unless a wizard places its own.
+    virtual void BeginScript(CScrScriptT410& script);
+    // The records that follow BeginScript's.
     virtual void BuildScript(CScrScriptT410& script) = 0;
+    // The script went out whole and the running state is saved.
+    virtual void OnStarted() {}
     virtual CMMFrameInterface* CreateSetUpView(CInstrumentSystemFrame* frame) = 0;
     virtual CMMFrameInterface* CreateRunningView(CInstrumentSystemFrame* frame) = 0;
     // The wizard's own part of the record, after the state.

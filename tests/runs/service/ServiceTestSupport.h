@@ -27,6 +27,7 @@ constexpr UINT kGenerateLPOffset = 33;
 constexpr UINT kGenerateHPOffset = 34;
 constexpr UINT kLPMassInitOffset = 37;
 constexpr UINT kHPMassInitOffset = 38;
+constexpr UINT kCalLPServoOffset = 36;
 constexpr UINT kLPChannel = 4;
 constexpr UINT kHPChannel = 5;
 constexpr BYTE kStop = 9;

@@ -9,6 +9,7 @@
 #include "instrument/windows/StatusView.h"
 #include "link/DServoPumpPress.h"
 #include "link/DT2Pressure.h"
+#include "runs/service/CalLPServoWizzard.h"
 #include "runs/service/EvacuateLPView.h"
 #include "runs/service/GenerateView.h"
 #include "scripts/record/ScrScriptT410.h"
@@ -32,6 +33,7 @@ constexpr SWizardCase kWizards[] = {
     {"evacuate LP", kEvacuateOffset, false, CEvacuateLPWizzard::kSubsetId},
     {"generate LP", kGenerateLPOffset, false, CGenerateLPWizzard::kSubsetId},
     {"generate HP", kGenerateHPOffset, true, CGenerateHPWizzard::kSubsetId},
+    {"LP servo calibration", kCalLPServoOffset, false, CCalLPServoWizzard::kSubsetId},
 };
 
 // The state word of a record as stored: after the version byte.
@@ -91,7 +93,7 @@ TEST_F(ServiceWizardTest, TheStartUpMakesTheServiceWindowsBeforeAndTheMonitorsAf
         else if (auto* monitor = dynamic_cast<CMassInitController*>(controller.get()))
             order.push_back(monitor->GetDesc().commandOffset);
     }
-    EXPECT_EQ(order, (std::vector<int>{32, 33, 34, 0, 0, 0, 0, 38, 37}));
+    EXPECT_EQ(order, (std::vector<int>{32, 33, 34, 36, 0, 0, 0, 0, 38, 37}));
     for (const SWizardCase& c : kWizards) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Wizard(c.offset).GetState(), CServiceWizzard::kIdle);
@@ -181,8 +183,8 @@ TEST_F(ServiceWizardTest, ABusySideGreysTheOtherCommandsButAWizardKeepsItsOwn) {
         std::vector<UINT> offered;
     };
     const SCase cases[] = {
-        {"LP held", false, {32, 33, 37}, {34, 38}},
-        {"HP held", true, {34, 38}, {32, 33, 37}},
+        {"LP held", false, {32, 33, 36, 37}, {34, 38}},
+        {"HP held", true, {34, 38}, {32, 33, 36, 37}},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -412,7 +414,8 @@ TEST_F(ServiceWizardTest, TheCloseButtonPressesButtonThree) {
         EXPECT_EQ(Wizard(c.offset).GetState(), CServiceWizzard::kIdle);
         EXPECT_NE(ReadIni().find(std::string(c.offset == 32   ? "EvacLPWindow=0"
                                              : c.offset == 33 ? "GenLPWindow=0"
-                                                              : "GenHPWindow=0")),
+                                             : c.offset == 34 ? "GenHPWindow=0"
+                                                              : "CalLPServoWindow=0")),
                   std::string::npos);
 
         frame = Open(c.offset);

@@ -1,0 +1,48 @@
+#pragma once
+// The window of a unit's hardware calibration: the calibration form is its only view and fills
+// it. While the form is open the window closes only through the form's Close (or Save): its close
+// button and Ctrl+F4 are refused by the frame's close query, since closing past the form would
+// skip the question whether to put back the calibration of the opening.
+#include "forms/views/InstrumentSystemFrame.h"
+
+#include <memory>
+
+class CCalHWInstDlg;
+class CCalSystem;
+class CCommManual;
+class CInstConfigT410;
+class CInstLog;
+
+class CCalHWInstFrame : public CInstrumentSystemFrame {
+public:
+    // Without a form.
+    static constexpr int kMinHeight = 358;
+    static constexpr int kMinWidth = 545;
+
+    CCalHWInstFrame(CInstrumentControllerBase* controller, std::shared_ptr<CInstConfigT410> config,
+                    CCommManual* manual, CCalSystem* calSystem, std::shared_ptr<CInstLog> log);
+
+    int GetExtraWidth() override { return 0; }
+    int GetExtraHeight() override { return 0; }
+    bool OnCreateChild() override;
+    bool CanClose() override;
+    void OnCloseHook() override;
+    void OnDestroyHook() override;
+    void OnSizeHook(UINT type, int cx, int cy) override;
+
+    // The form's window size, or the minimum without a form.
+    int GetMinHeight() const;
+    int GetMinWidth() const;
+    CCalHWInstDlg* GetForm() const { return m_form; }
+    // The form's own Close: the next close query lets the window go.
+    void AllowClose() { m_closeAllowed = true; }
+
+private:
+    std::shared_ptr<CInstConfigT410> m_config;
+    CCommManual* m_manual;
+    CCalSystem* m_calSystem;
+    std::shared_ptr<CInstLog> m_log;
+    CCalHWInstDlg* m_form = nullptr;
+    bool m_closeAllowed = false;
+    bool m_detached = false;
+};
