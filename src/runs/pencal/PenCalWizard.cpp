@@ -183,14 +183,25 @@ void CPenCalWizard::OnButton0() {
         if (!warning.IsEmpty()) {
             // Deletes itself when the operator closes it; the selection stays as it is.
             auto* dialog = new CMMPostErrorDlg(AfxGetMainWnd(), warning, true, false);
-            if (!dialog->CreateModeless(AfxGetMainWnd()))
+            if (dialog->CreateModeless(AfxGetMainWnd())) {
+                // Its template is not visible by itself.
+                dialog->ShowWindow(SW_SHOW);
+                m_warningWindow = dialog->GetSafeHwnd();
+            } else {
                 delete dialog;
+            }
             return;
         }
         ++m_data->m_passes;
     }
     OnStateChanged();
     OnEvent(kEventGoOn);
+}
+
+CMMPostErrorDlg* CPenCalWizard::GetWarningWindow() const {
+    if (!m_warningWindow || !IsWindow(m_warningWindow))
+        return nullptr;
+    return dynamic_cast<CMMPostErrorDlg*>(CWnd::FromHandle(m_warningWindow));
 }
 
 void CPenCalWizard::OnButton1() {

@@ -13,6 +13,7 @@
 #include <memory>
 
 class CHgPoroSamplesData;
+class CMMPostErrorDlg;
 class CPenCalWizardData;
 namespace NWizard {
 class CLPPortMonitor;
@@ -89,6 +90,8 @@ public:
     bool WriteRecord();
     // The record as the state file holds it (version byte first).
     std::size_t GetRecordSize() const;
+    // The port warning the last Start showed, while its window is open.
+    CMMPostErrorDlg* GetWarningWindow() const;
     // Writes the mean volumes and the assembly masses into the ports' penetrometer files (Store);
     // true when the calibration ended.
     bool StoreResults();
@@ -108,6 +111,8 @@ private:
     TAnalysisRunMonitorFactory m_monitorFactory;
     std::unique_ptr<CRecord> m_record;
     BYTE m_loading = 0;
+    // The handle only: the window deletes itself when the operator closes it.
+    HWND m_warningWindow = nullptr;
     mutable int m_charWidth = 0;
     mutable int m_lineHeight = 0;
 };
