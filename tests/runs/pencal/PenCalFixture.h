@@ -11,6 +11,7 @@
 #include "forms/fields/MMNumericEditField.h"
 #include "forms/fields/MMStaticField.h"
 #include "forms/files/FileSelectComboField.h"
+#include "runs/pencal/LPPenComboBrowseCreate.h"
 #include "runs/pencal/PenCalWizard.h"
 #include "runs/pencal/PenCalWizardData.h"
 #include "runs/pencal/SelectPenCalSubEditor.h"

@@ -285,7 +285,7 @@ TEST_F(PenCalWizardTest, RecordIsRewrittenOnEveryStateChange) {
     EXPECT_EQ(Saved().GetSize(), 3 + Data().GetSize());
 }
 
-TEST_F(PenCalWizardTest, ARunningCalibrationResumesAfterARestart) {
+TEST_F(PenCalWizardTest, ASavedRunComesUpIdleWhenTheUnitIsIdle) {
     Open();
     Choose(0, "a.PEN");
     StartPass({"50"});
