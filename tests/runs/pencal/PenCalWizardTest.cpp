@@ -8,12 +8,16 @@
 #include "core/storage/SubsetFileLinks.h"
 #include "forms/views/MMPostErrorDlg.h"
 #include "link/CommOperation.h"
+#include "tests/core/SubsetFileFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <iterator>
 #include <sstream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -349,6 +353,51 @@ TEST_F(PenCalWizardTest, RunStateRecordRoundTripsAndRefusesOtherVersions) {
     std::istringstream bad(bytes);
     other.Load(bad);
     EXPECT_TRUE(bad.fail());
+}
+
+} // namespace
+
+namespace {
+
+// Runs as another user in a forked child (permissions do not bind root): the child owns the two
+// penetrometer files, one of them read-only. Exit codes name the first check that failed.
+TEST_F(PenCalWizardTest, AReadOnlyFileIsReportedAndStoringAgainAfterItIsMendedCountsThePassOnce) {
+    ToResults("77", "87");
+    const double volume0 = Form()->GetVolume(0);
+    const double volume1 = Form()->GetVolume(1);
+    constexpr uid_t kOtherUser = 65534;
+    for (const char* name : {"a.PEN", "b.PEN"})
+        ASSERT_EQ(::chown(PathOf(name).c_str(), kOtherUser, kOtherUser), 0);
+    std::filesystem::permissions(PathOf("b.PEN"), std::filesystem::perms::owner_read);
+    const int status = NSubsetFileTest::RunAsOtherUser(Folder(), [&] {
+        answers.answers = {1};
+        answers.shown.clear();
+        wizard->OnButton(1);
+        Settle();
+        if (wizard->GetCurrentStateId() != CPenCalWizard::kResultsState)
+            return 1;
+        if (!answers.Saw(CStr(FormatFromResource(30379) % Text("2"))))
+            return 2;
+        bool fileError = false;
+        for (const auto& [kind, text] : answers.shown)
+            fileError |= text.Find(Text("b.PEN")) >= 0;
+        if (!fileError)
+            return 3;
+        if (ReadPen("a.PEN").volume != 5.5)
+            return 4;
+        // The operator mends the file and stores again: the pass counts once.
+        std::filesystem::permissions(PathOf("b.PEN"), std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::owner_write);
+        wizard->OnButton(1);
+        Settle();
+        if (wizard->IsActive())
+            return 5;
+        if (std::fabs(ReadPen("a.PEN").volume - volume0) > 1e-9 ||
+            std::fabs(ReadPen("b.PEN").volume - volume1) > 1e-9)
+            return 6;
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 } // namespace
