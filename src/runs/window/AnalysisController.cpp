@@ -7,6 +7,9 @@
 #include "instrument/InstConfigT410.h"
 #include "instrument/InstrumentSystemT300.h"
 #include "runs/monitor/InstallRunMonitor.h"
+#include "runs/monitor/ScrAnlMon.h"
+#include "runs/pencal/PenCalWizard.h"
+#include "runs/samples/HgPoroSamplesData.h"
 #include "runs/types/HPAnalysisWizardType.h"
 #include "runs/types/LPAnalysisWizardType.h"
 #include "runs/window/AnalysisFrame.h"
@@ -127,8 +130,15 @@ CreateAnalysisController(int kind, CInstrumentSystemBase& system, std::shared_pt
     case NAnalysisWindows::kHPReference:
         type = std::make_shared<CHPAnalysisWizardType>(kind - NAnalysisWindows::kHPAnalysis, unit);
         break;
+    case NAnalysisWindows::kPenCalibration: {
+        // The monitor exists before the wizard reads its saved record: a restored run follows at once.
+        auto wizard = std::make_unique<CPenCalWizard>(
+            unit, [&unit](const std::shared_ptr<CHgPoroSamplesData>& samples) {
+                return MakeAnalysisRunMonitorFactory(unit.lpScript, unit.config, samples);
+            });
+        return std::make_unique<CAnalysisController>(std::move(wizard), system, std::move(eventLog));
+    }
     default:
-        // Kind 4 waits for the penetrometer-calibration wizard.
         return nullptr;
     }
     // Before the wizard reads its saved record: a restored run needs its monitor at once.

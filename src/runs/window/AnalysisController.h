@@ -59,9 +59,9 @@ private:
     int m_activeWidget = 0;
 };
 
-// The controller of the wizard kind (0-3; 4 once the penetrometer-calibration wizard exists),
-// null for any other kind. The selection state comes from the factory; none gives the wizard's
-// own.
+// The controller of the wizard kind (0-3 the analyses, 4 the penetrometer calibration), null for
+// any other kind. The selection state of the analyses comes from the factory; none gives the
+// wizard's own.
 std::unique_ptr<CAnalysisController>
 CreateAnalysisController(int kind, CInstrumentSystemBase& system, std::shared_ptr<CInstLog> eventLog,
                          CAnalysisWizard::TSelectStateFactory selectStateFactory = {});

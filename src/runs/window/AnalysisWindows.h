@@ -1,7 +1,7 @@
 #pragma once
 // The analysis windows of every started unit: once a unit has made its own windows it gets one
 // analysis controller per wizard kind (0-3 always; 4, the penetrometer calibration, for the model
-// codes 4-7 once that wizard exists). main.cpp installs this once at start-up.
+// codes 4-7). main.cpp installs this once at start-up.
 #include "runs/wizard/AnalysisWizard.h"
 
 class CInstrumentSystemBase;

@@ -93,7 +93,8 @@ TEST_F(ServiceWizardTest, TheStartUpMakesTheServiceWindowsBeforeAndTheMonitorsAf
         else if (auto* monitor = dynamic_cast<CMassInitController*>(controller.get()))
             order.push_back(monitor->GetDesc().commandOffset);
     }
-    EXPECT_EQ(order, (std::vector<int>{32, 33, 34, 36, 0, 0, 0, 0, 38, 37}));
+    // Five analysis windows: the demonstration unit's model has the penetrometer calibration.
+    EXPECT_EQ(order, (std::vector<int>{32, 33, 34, 36, 0, 0, 0, 0, 0, 38, 37}));
     for (const SWizardCase& c : kWizards) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Wizard(c.offset).GetState(), CServiceWizzard::kIdle);

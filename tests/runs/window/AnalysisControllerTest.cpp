@@ -19,7 +19,7 @@ using NAnalysisWindowTest::kCommandBase;
 
 class AnalysisControllerTest : public CAnalysisWindowTest {};
 
-TEST_F(AnalysisControllerTest, TheUnitsStartUpMakesTheFourAnalysisControllersWithClosedWindows) {
+TEST_F(AnalysisControllerTest, TheUnitsStartUpMakesTheAnalysisControllersWithClosedWindows) {
     StartDemoUnit();
     CInstrumentSystemBase* unit = Unit();
     ASSERT_NE(unit, nullptr);
@@ -30,7 +30,8 @@ TEST_F(AnalysisControllerTest, TheUnitsStartUpMakesTheFourAnalysisControllersWit
     } rows[] = {{0, 4030, u"LPAnalysisWindow"},
                 {1, 4040, u"LPReferenceWindow"},
                 {2, 4031, u"HPAnalysisWindow"},
-                {3, 4041, u"HPReferenceWindow"}};
+                {3, 4041, u"HPReferenceWindow"},
+                {4, 4042, u"PenCalWindow"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.kind);
         CAnalysisController* controller = Controller(row.kind);
@@ -40,13 +41,12 @@ TEST_F(AnalysisControllerTest, TheUnitsStartUpMakesTheFourAnalysisControllersWit
         EXPECT_EQ(controller->GetFrame(), nullptr) << "no analysis window opens by itself";
         EXPECT_FALSE(controller->GetWizard().IsActive());
     }
-    EXPECT_EQ(Controller(4), nullptr);
-    // The menu of the unit offers the four commands.
-    for (UINT offset : {30u, 31u, 40u, 41u})
+    // The menu of the unit offers the five commands (the demonstration unit has a calibration).
+    for (UINT offset : {30u, 31u, 40u, 41u, 42u})
         EXPECT_NE(menu.GetMenuState(kCommandBase + offset, MF_BYCOMMAND), MENU_ITEM_NONE) << offset;
 }
 
-TEST_F(AnalysisControllerTest, EveryModelCodeGetsKindsZeroToThreeAndOnlyThoseKindsExist) {
+TEST_F(AnalysisControllerTest, EveryModelCodeGetsKindsZeroToThreeAndTheCalibrationOnlyFromCodeFour) {
     for (int code = 0; code <= 8; ++code) {
         SCOPED_TRACE(code);
         CInstrumentSystemT300 system(nullptr);
@@ -58,14 +58,17 @@ TEST_F(AnalysisControllerTest, EveryModelCodeGetsKindsZeroToThreeAndOnlyThoseKin
         for (const auto& controller : system.GetControllers())
             if (auto* analysis = dynamic_cast<CAnalysisController*>(controller.get()))
                 kinds.insert(analysis->GetWizard().GetKind());
-        // Kind 4 comes with the penetrometer-calibration wizard.
-        EXPECT_EQ(kinds, (std::set<int>{0, 1, 2, 3}));
+        // The penetrometer calibration belongs to the model codes 4 to 7.
+        if (code >= 4 && code <= 7)
+            EXPECT_EQ(kinds, (std::set<int>{0, 1, 2, 3, 4}));
+        else
+            EXPECT_EQ(kinds, (std::set<int>{0, 1, 2, 3}));
         system.DeleteControllers();
         Settle();
     }
     CInstrumentSystemT300 system(nullptr);
     system.SetConfig(std::make_shared<CInstConfigT410>(1));
-    for (int kind : {-1, 4, 5, 100})
+    for (int kind : {-1, 5, 100})
         EXPECT_EQ(CreateAnalysisController(kind, system, system.GetSharedLog()), nullptr) << kind;
 }
 

@@ -1,0 +1,439 @@
+#include "runs/pencal/PenCalWizard.h"
+
+#include "app/RunOnceEntry.h"
+#include "core/data/ByteStream.h"
+#include "core/numeric/RunningStats.h"
+#include "core/runtime/UserMessage.h"
+#include "core/storage/SubsetFile.h"
+#include "core/storage/SubsetFileLinks.h"
+#include "forms/views/DialogFont.h"
+#include "forms/views/MMPostErrorDlg.h"
+#include "instrument/InstConfigT410.h"
+#include "platform/window/Wnd.h"
+#include "runs/pencal/PenCalWizardData.h"
+#include "runs/samples/HgPoroSamplesData.h"
+#include "runs/select/SelectPenCalState.h"
+#include "runs/states/PenCalState.h"
+#include "runs/types/AnalysisWizardType.h"
+#include "sample/measured/T2PenetrometerProp.h"
+#include "scripts/runs/LPPortMonitor.h"
+
+#include <boost/format.hpp>
+
+#include <filesystem>
+#include <istream>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kContentChars = 124;
+constexpr int kContentLines = 38;
+// The penetrometer documents Store opens to write.
+constexpr int kStoreOpenMode = 4;
+
+CFileSpec StateFileOf(const SAnalysisUnit& unit) {
+    return unit.config ? unit.config->GetStateFileSpec() : CFileSpec();
+}
+
+// The key under which two ports name the same file: the normalised path without regard to case.
+std::u16string SameFileKey(const CFileSpec& file) {
+    CStr path = file.GetPath();
+    path.MakeLower();
+    return path.Value();
+}
+
+} // namespace
+
+CStr PortListText(const std::vector<UINT>& ports) {
+    std::string text;
+    for (UINT port : ports) {
+        if (!text.empty())
+            text += ", ";
+        text += std::to_string(port);
+    }
+    CStr result;
+    result = text;
+    return result;
+}
+
+// The wizard's record in the unit's state file: the state id, the run state's record while
+// running, then the calibration data.
+class CPenCalWizard::CRecord : public CSubsetItem {
+public:
+    explicit CRecord(CPenCalWizard& wizard) : m_wizard(wizard) {}
+
+    WORD GetSubsetType() const override { return kSubsetId; }
+    BYTE GetVersion() const override { return kRecordVersion; }
+    void Clear() override { m_wizard.m_data->Clear(); }
+    std::size_t GetSize() const override { return m_wizard.GetRecordSize(); }
+
+protected:
+    WORD ReadBody(std::istream& is) override {
+        WORD id = 0;
+        if (!NStream::Read(is, id))
+            return 0;
+        if (id == kRunState || id == kResultsState) {
+            CWizzardState* state = m_wizard.CreateState(id);
+            m_wizard.SetState(state, id, 0);
+            if (state && id == kRunState) {
+                state->Load(is);
+                if (!is)
+                    return 0;
+            }
+        }
+        return m_wizard.m_data->Read(is) != 0 ? 1 : 0;
+    }
+
+    WORD WriteBody(std::ostream& os) override {
+        const WORD id = m_wizard.RecordedStateId();
+        NStream::Write(os, id);
+        if (id == kRunState)
+            m_wizard.GetCurrentState()->Save(os);
+        if (m_wizard.m_data->Write(os) == 0)
+            return 0;
+        return os ? 1 : 0;
+    }
+
+private:
+    CPenCalWizard& m_wizard;
+};
+
+CPenCalWizard::CPenCalWizard(const SAnalysisUnit& unit, const TMonitorFactoryMaker& monitorFactory)
+    : m_unit(unit), m_record(std::make_unique<CRecord>(*this)), m_loading(1) {
+    const UINT ports = GetPortCount();
+    m_data = std::make_shared<CPenCalWizardData>(ports);
+    m_samples = std::make_shared<CHgPoroSamplesData>(CPenCalWizardData::kRecordPorts, 0, 0);
+    m_portMonitor = std::make_unique<NWizard::CLPPortMonitor>(unit.manual, static_cast<int>(ports));
+    if (monitorFactory)
+        m_monitorFactory = monitorFactory(m_samples);
+    m_currentId = 0;
+    AddTransition(0, kEventGoOn, kSelectState);
+    AddTransition(kSelectState, kEventCancel, 0);
+    AddTransition(kSelectState, kEventGoOn, kRunState);
+    AddTransition(kRunState, kEventRunStopped, kResultsState);
+    AddTransition(kRunState, kEventGoOn, kResultsState);
+    AddTransition(kResultsState, kEventCancel, 0);
+    AddTransition(kResultsState, kEventGoOn, kSelectState);
+    if (!ReadRecord() && GetCurrentState()) {
+        SetState(nullptr, 0, 0);
+        m_currentId = 0;
+    }
+    if (QueryEnd())
+        AcquireRunOnceEntry();
+    m_loading = 0;
+    WriteRecord();
+}
+
+CPenCalWizard::~CPenCalWizard() {
+    // The calibration goes on without the program: its record must keep saying so.
+    m_loading = 1;
+}
+
+bool CPenCalWizard::IsActive() const {
+    const short id = GetCurrentStateId();
+    return id != 0 && id != -1;
+}
+
+bool CPenCalWizard::IsSideBusy() const {
+    return m_unit.config && m_unit.config->IsLPBusy();
+}
+
+UINT CPenCalWizard::GetPortCount() const {
+    return CAnalysisWizardType::PortCountFor(m_unit.ModelCode(), false);
+}
+
+int CPenCalWizard::GetContentWidth() const {
+    if (m_charWidth == 0) {
+        const TEXTMETRIC& metrics = GetDialogTextMetrics();
+        m_charWidth = metrics.tmAveCharWidth;
+        m_lineHeight = metrics.tmHeight + metrics.tmExternalLeading;
+    }
+    return kContentChars * m_charWidth;
+}
+
+int CPenCalWizard::GetContentHeight() const {
+    if (m_lineHeight == 0)
+        GetContentWidth();
+    return kContentLines * m_lineHeight;
+}
+
+void CPenCalWizard::SetHeader(CWizardHeader* header) {
+    CAnalysisWizardBase::SetHeader(header);
+    if (auto* run = dynamic_cast<CPenCalState*>(GetCurrentState()))
+        run->SetHeader(header);
+}
+
+void CPenCalWizard::SetBusy(bool busy) {
+    if (!m_unit.config)
+        return;
+    if (busy)
+        m_unit.config->SetLPBusy();
+    else
+        m_unit.config->ClearLPBusy();
+}
+
+// --- buttons --------------------------------------------------------------------------------
+
+void CPenCalWizard::OnButton0() {
+    if (GetCurrentStateId() == kSelectState) {
+        const CStr warning = m_portMonitor->GetWarningText();
+        if (!warning.IsEmpty()) {
+            // Deletes itself when the operator closes it; the selection stays as it is.
+            auto* dialog = new CMMPostErrorDlg(AfxGetMainWnd(), warning, true, false);
+            if (dialog->CreateModeless(AfxGetMainWnd())) {
+                // Its template is not visible by itself.
+                dialog->ShowWindow(SW_SHOW);
+                m_warningWindow = dialog->GetSafeHwnd();
+            } else {
+                delete dialog;
+            }
+            return;
+        }
+        ++m_data->m_passes;
+    }
+    OnStateChanged();
+    OnEvent(kEventGoOn);
+}
+
+CMMPostErrorDlg* CPenCalWizard::GetWarningWindow() const {
+    if (!m_warningWindow || !IsWindow(m_warningWindow))
+        return nullptr;
+    return dynamic_cast<CMMPostErrorDlg*>(CWnd::FromHandle(m_warningWindow));
+}
+
+void CPenCalWizard::OnButton1() {
+    StoreResults();
+}
+
+void CPenCalWizard::OnButton3() {
+    m_data->Clear();
+    OnStateChanged();
+    OnEvent(kEventCancel);
+}
+
+bool CPenCalWizard::StoreResults() {
+    const UINT ports = GetPortCount();
+    // Duplicates first: no document is opened while two ports name one file.
+    std::map<std::u16string, std::vector<UINT>> byFile;
+    for (UINT port = 0; port < ports; ++port) {
+        if (m_data->HasPortFile(port))
+            byFile[SameFileKey(m_data->m_file[port])].push_back(port);
+    }
+    std::vector<UINT> duplicates;
+    for (UINT port = 0; port < ports; ++port) {
+        if (m_data->HasPortFile(port) && byFile[SameFileKey(m_data->m_file[port])].size() > 1)
+            duplicates.push_back(port + 1);
+    }
+    if (!duplicates.empty()) {
+        PostUserMessage(CStr(FormatFromResource(kIdsDuplicates) % PortListText(duplicates)));
+        return false;
+    }
+
+    struct SToSave {
+        UINT port;
+        std::unique_ptr<CCoordSubset> document;
+    };
+    std::vector<SToSave> toSave;
+    std::vector<UINT> failed;
+    for (UINT port = 0; port < ports; ++port) {
+        if (!m_data->HasPortFile(port))
+            continue;
+        const CFileSpec& file = m_data->m_file[port];
+        CRunningStats stats;
+        for (const DPenVolume& volume : m_data->m_series[port])
+            stats.Add(volume.GetValue());
+        std::unique_ptr<CCoordSubset> document = CreateT2PenetrometerPropDocument(file, kStoreOpenMode);
+        auto* pen = dynamic_cast<CT2PenetrometerProp*>(document.get());
+        if (!pen || !pen->IsBound()) {
+            PostFileErrorMessage(pen ? pen->GetFileError() : 0, file);
+            failed.push_back(port + 1);
+            continue;
+        }
+        if (m_data->m_series[port].empty()) {
+            failed.push_back(port + 1);
+            continue;
+        }
+        pen->m_penVolume.SetValue(stats.GetMean());
+        pen->m_assemblyMass.SetValue(m_data->m_assemblyMass[port].GetValue());
+        toSave.push_back({port, std::move(document)});
+    }
+    bool written = false;
+    if (failed.empty()) {
+        for (SToSave& entry : toSave) {
+            if (entry.document->WriteToFile(CFileSpec::NullSpec())) {
+                written = true;
+                continue;
+            }
+            PostFileErrorMessage(entry.document->GetFileError(), m_data->m_file[entry.port]);
+            failed.push_back(entry.port + 1);
+        }
+    }
+    // Every document goes before the operator is asked: none stays open behind a question.
+    toSave.clear();
+    if (!failed.empty()) {
+        const CUserMessage answer =
+            AskUserYesNo(CStr(FormatFromResource(kIdsNotStored) % PortListText(failed)));
+        if (!answer.IsYes())
+            return false;
+    }
+    if (!written)
+        return false;
+    PostUserMessageId(kIdsStored);
+    m_data->Clear();
+    OnStateChanged();
+    OnEvent(kEventCancel);
+    return true;
+}
+
+// --- states ---------------------------------------------------------------------------------
+
+void CPenCalWizard::Enter() {
+    m_data->Clear();
+    CWizzardStateMgr::Enter();
+    SetState(CreateState(kSelectState), kSelectState, 1);
+    AcquireRunOnceEntry();
+    OnStateChanged();
+    SetBusy(true);
+}
+
+void CPenCalWizard::Leave() {
+    if (!m_loading)
+        ReleaseRunOnceEntry();
+    ClearCurrentState();
+    CWizzardHandler::Leave();
+    OnStateChanged();
+    SetBusy(false);
+}
+
+CWizzardState* CPenCalWizard::CreateState(int id) {
+    std::unique_ptr<CWizzardState> state;
+    switch (id) {
+    case kSelectState:
+        state = std::make_unique<CSelectPenCalState>(*this, CSelectPenCalState::kSelectionMode);
+        break;
+    case kRunState:
+        state = std::make_unique<CPenCalState>(this, m_header, m_data, m_samples, m_unit, m_monitorFactory);
+        break;
+    case kResultsState:
+        m_data->BeginResultsPass();
+        state = std::make_unique<CSelectPenCalState>(*this, CSelectPenCalState::kResultsMode);
+        break;
+    default:
+        return nullptr;
+    }
+    UpdateButtons(id);
+    return state.release();
+}
+
+CMMFrameInterface* CPenCalWizard::CreateView(CWizzardView* wizardView) {
+    const short id = GetCurrentStateId();
+    if (id != kSelectState && id != kRunState && id != kResultsState)
+        return nullptr;
+    CMMFrameInterface* view = CWizzardStateMgr::CreateView(wizardView);
+    UpdateButtons(id);
+    if (auto* select = dynamic_cast<CSelectPenCalState*>(GetCurrentState()))
+        select->UpdateWizardButtons();
+    OnStateChanged();
+    return view;
+}
+
+void CPenCalWizard::UpdateButtons(int id) {
+    auto set = [this](int button, int visible, int enabled) {
+        SetButtonVisible(button, visible);
+        SetButtonEnabled(button, enabled);
+    };
+    switch (id) {
+    case kSelectState:
+        set(0, 1, 0);
+        SetButtonText(0, CStr(kIdsStart));
+        SetButtonVisible(1, 0);
+        SetButtonVisible(2, 0);
+        set(3, 1, 1);
+        SetButtonText(3, CStr(kIdsCancel));
+        break;
+    case kRunState:
+        set(0, 0, 0);
+        set(1, 0, 0);
+        set(2, 1, 1);
+        SetButtonText(2, CStr(kIdsClose));
+        set(3, 1, 0);
+        SetButtonText(3, CStr(kIdsCancel));
+        break;
+    case kResultsState: {
+        bool anyFile = false;
+        for (UINT port = 0; port < GetPortCount(); ++port)
+            anyFile |= m_data->HasPortFile(port);
+        set(0, 1, anyFile ? 0 : 1);
+        SetButtonText(0, CStr(kIdsAgain));
+        set(1, 1, 0);
+        SetButtonText(1, CStr(kIdsStore));
+        SetButtonVisible(2, 0);
+        set(3, 1, 1);
+        SetButtonText(3, CStr(kIdsClose));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool CPenCalWizard::QueryEnd() {
+    CWizzardState* state = GetCurrentState();
+    if (!state) {
+        m_data->Clear();
+        return false;
+    }
+    if (GetCurrentStateId() == kResultsState || state->QueryEnd()) {
+        SetBusy(true);
+        m_status = WIZZARD_ACTIVE;
+        return true;
+    }
+    m_data->Clear();
+    SetBusy(false);
+    SetState(nullptr, 0, 0);
+    return false;
+}
+
+// --- the saved record -----------------------------------------------------------------------
+
+void CPenCalWizard::OnStateChanged() {
+    if (!m_loading)
+        WriteRecord();
+}
+
+WORD CPenCalWizard::RecordedStateId() const {
+    const WORD id = static_cast<WORD>(GetCurrentStateId());
+    // A state being left is gone from the manager while its id still stands.
+    if (id != 0 && id != kNoState && !GetCurrentState())
+        return kNoState;
+    return id;
+}
+
+std::size_t CPenCalWizard::GetRecordSize() const {
+    std::size_t size = 3 + m_data->GetSize();
+    if (RecordedStateId() == kRunState)
+        size += static_cast<std::size_t>(GetCurrentState()->GetSaveSize());
+    return size;
+}
+
+bool CPenCalWizard::ReadRecord() {
+    const CFileSpec spec = StateFileOf(m_unit);
+    std::error_code error;
+    if (spec.GetPath().IsEmpty() || !std::filesystem::exists(spec.GetLocalPath(), error))
+        return true;
+    CSubsetFile file(nullptr, spec, CHubKey{0, spec.GetPath()}, 3);
+    return file.IsValid() && file.ReadSubset(*m_record, false) != 0;
+}
+
+bool CPenCalWizard::WriteRecord() {
+    const CFileSpec spec = StateFileOf(m_unit);
+    if (spec.GetPath().IsEmpty())
+        return false;
+    CSubsetFile file(nullptr, spec, CHubKey{0, spec.GetPath()}, 2);
+    if (!file.IsValid() || file.IsReadOnly())
+        return false;
+    return file.WriteSubset(*m_record) && file.Commit();
+}

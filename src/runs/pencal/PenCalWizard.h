@@ -1,0 +1,121 @@
+#pragma once
+// The penetrometer calibration of a unit's low-pressure ports: choose a penetrometer file and an
+// assembly mass per port (state 1), run the calibration script (2), weigh the filled
+// penetrometers and read the volumes (4), then another pass or Store, which writes the mean
+// volume of every port's passes and its assembly mass into the port's penetrometer file. Like an
+// analysis wizard it keeps its state in the unit's state file, rewritten on every change of state,
+// so that a running calibration or a results page comes back after a restart of the program.
+#include "runs/states/AnalysisRunHooks.h"
+#include "runs/types/AnalysisUnit.h"
+#include "runs/wizard/AnalysisWizardBase.h"
+
+#include <functional>
+#include <memory>
+
+class CHgPoroSamplesData;
+class CMMPostErrorDlg;
+class CPenCalWizardData;
+namespace NWizard {
+class CLPPortMonitor;
+}
+
+class CPenCalWizard : public CAnalysisWizardBase {
+public:
+    static constexpr WORD kSelectState = 1;
+    static constexpr WORD kRunState = 2;
+    static constexpr WORD kResultsState = 4;
+    static constexpr WORD kSubsetId = 1072;
+    static constexpr BYTE kRecordVersion = 1;
+    static constexpr int kKind = 4;
+
+    // Events of the transition table.
+    static constexpr int kEventGoOn = 0;
+    static constexpr int kEventRunStopped = 2;
+    static constexpr int kEventCancel = 3;
+
+    // Captions of the buttons and the texts of the store.
+    static constexpr UINT kIdsCancel = 2028;
+    static constexpr UINT kIdsStart = 30057;
+    static constexpr UINT kIdsAgain = 30058;
+    static constexpr UINT kIdsStore = 30059;
+    static constexpr UINT kIdsClose = 30060;
+    static constexpr UINT kIdsStored = 30066;
+    static constexpr UINT kIdsDuplicates = 30378;
+    static constexpr UINT kIdsNotStored = 30379;
+
+    // The monitor factory of the run states, made over the wizard's samples data.
+    using TMonitorFactoryMaker =
+        std::function<TAnalysisRunMonitorFactory(const std::shared_ptr<CHgPoroSamplesData>& samples)>;
+
+    // Reads the saved record from the unit's state file; a running calibration the unit still runs,
+    // or a results page, comes back.
+    explicit CPenCalWizard(const SAnalysisUnit& unit, const TMonitorFactoryMaker& monitorFactory = {});
+    ~CPenCalWizard() override;
+
+    bool IsActive() const override;
+    bool IsRunning() const override { return GetCurrentStateId() == kRunState; }
+    bool IsLoading() const { return m_loading != 0; }
+
+    // CAnalysisWizardBase
+    int GetKind() const override { return kKind; }
+    bool IsHighPressure() const override { return false; }
+    bool IsSideBusy() const override;
+    UINT GetPortCount() const override;
+    int GetContentWidth() const override;
+    int GetContentHeight() const override;
+    void SetHeader(CWizardHeader* header) override;
+
+    const std::shared_ptr<CPenCalWizardData>& GetPenCalData() const { return m_data; }
+    const std::shared_ptr<CHgPoroSamplesData>& GetSamplesData() const { return m_samples; }
+    const SAnalysisUnit& GetUnit() const { return m_unit; }
+    NWizard::CLPPortMonitor& GetPortMonitor() const { return *m_portMonitor; }
+    const TAnalysisRunMonitorFactory& GetRunMonitorFactory() const { return m_monitorFactory; }
+
+    // Wizard slots.
+    void OnButton1() override;
+    void OnButton0() override;
+    void OnButton2() override {}
+    void OnButton3() override;
+    void Enter() override;
+    void Leave() override;
+    CMMFrameInterface* CreateView(CWizzardView* wizardView) override;
+    int GetSaveSize() override { return 2; }
+    bool QueryEnd() override;
+    void OnStateChanged() override;
+    CWizzardState* CreateState(int id) override;
+
+    // Applies the button table of a state; other ids change nothing.
+    void UpdateButtons(int id);
+    // Writes the record into the unit's state file now; false when it could not be written.
+    bool WriteRecord();
+    // The record as the state file holds it (version byte first).
+    std::size_t GetRecordSize() const;
+    // The port warning the last Start showed, while its window is open.
+    CMMPostErrorDlg* GetWarningWindow() const;
+    // Writes the mean volumes and the assembly masses into the ports' penetrometer files (Store);
+    // true when the calibration ended.
+    bool StoreResults();
+
+private:
+    class CRecord;
+    friend class CRecord;
+
+    bool ReadRecord();
+    void SetBusy(bool busy);
+    WORD RecordedStateId() const;
+
+    SAnalysisUnit m_unit;
+    std::shared_ptr<CPenCalWizardData> m_data;
+    std::shared_ptr<CHgPoroSamplesData> m_samples;
+    std::unique_ptr<NWizard::CLPPortMonitor> m_portMonitor;
+    TAnalysisRunMonitorFactory m_monitorFactory;
+    std::unique_ptr<CRecord> m_record;
+    BYTE m_loading = 0;
+    // The handle only: the window deletes itself when the operator closes it.
+    HWND m_warningWindow = nullptr;
+    mutable int m_charWidth = 0;
+    mutable int m_lineHeight = 0;
+};
+
+// "1, 2, 4": the port numbers as the store's messages list them.
+CStr PortListText(const std::vector<UINT>& ports);

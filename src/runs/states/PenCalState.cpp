@@ -1,0 +1,243 @@
+#include "runs/states/PenCalState.h"
+
+#include "app/instlog/InstLogBase.h"
+#include "core/data/ByteStream.h"
+#include "core/runtime/DateTime.h"
+#include "forms/views/MMViewFrame.h"
+#include "forms/wizard/WizardHeader.h"
+#include "forms/wizard/WizzardStateMgr.h"
+#include "forms/wizard/WizzardView.h"
+#include "link/CommOperation.h"
+#include "link/ManualStatus.h"
+#include "link/RecordBytes.h"
+#include "runs/RunStrings.h"
+#include "runs/pencal/PenCalWizardData.h"
+#include "runs/samples/AnalysisSamplesData.h"
+#include "runs/samples/SamplesPromptSource.h"
+#include "runs/types/AnalysisWizardType.h"
+#include "runs/types/LPAnalysisWizardType.h"
+#include "scripts/record/ScrScriptT410.h"
+#include "scripts/runs/AnalysisDownloads.h"
+
+#include <boost/format.hpp>
+
+#include <istream>
+#include <ostream>
+#include <string>
+
+namespace {
+
+// The header's dialog of button 2.
+constexpr UINT kButton2Prompt = 2178;
+constexpr UINT kProgramNameString = 1;
+// The mercury temperature (f32) in the third part of the manual status, which starts at byte 160.
+constexpr UINT kTemperatureInPart3 = NManualStatus::kMercuryTemperature - 160;
+
+} // namespace
+
+CPenCalState::CPenCalState(CWizzardStateMgr* wizard, CWizardHeader* header,
+                           std::shared_ptr<CPenCalWizardData> data,
+                           std::shared_ptr<CAnalysisSamplesData> samples, const SAnalysisUnit& unit,
+                           const TAnalysisRunMonitorFactory& monitorFactory)
+    : CWizzardState(wizard), CScrStateNotify(unit.lpScript), m_data(std::move(data)),
+      m_samples(std::move(samples)), m_promptSource(std::make_shared<CSamplesPromptSource>(m_samples)),
+      m_unit(unit) {
+    if (unit.manual)
+        m_temperatureSink.Attach(unit.manual);
+    if (monitorFactory)
+        m_monitor = monitorFactory(*this, wizard);
+    CScrStateNotify::Register();
+    SetHeader(header);
+}
+
+CPenCalState::~CPenCalState() {
+    if (m_view)
+        m_view->ForgetState();
+    if (m_header)
+        m_header->ClearRunState();
+}
+
+void CPenCalState::SetHeader(CWizardHeader* header) {
+    m_header = header;
+    if (!m_header)
+        return;
+    m_header->SetRunState(this, m_promptSource);
+    UpdateButtons();
+}
+
+std::int8_t CPenCalState::RunState() const {
+    CScrCommTransport* channel = Channel();
+    return channel ? channel->GetRunState() : NScrStatus::kIdle;
+}
+
+// --- wizard state ---------------------------------------------------------------------------
+
+void CPenCalState::SetPortTexts(bool shown) {
+    if (!m_unit.operation)
+        return;
+    const UINT ports = CAnalysisWizardType::PortCountFor(m_unit.ModelCode(), false);
+    for (UINT port = 0; port < ports; ++port) {
+        const CStr text = shown && port < m_data->m_text.size() && m_data->HasPortFile(port)
+                              ? m_data->m_text[port]
+                              : CStr();
+        m_unit.operation->SetLPPortText(static_cast<WORD>(port), text);
+    }
+}
+
+void CPenCalState::Enter() {
+    OnStateChanged();
+    SetHeader(m_header);
+    SetPortTexts(true);
+    CWizzardState::Enter();
+    if (m_monitor)
+        m_monitor->Enter();
+}
+
+void CPenCalState::Leave() {
+    if (m_header) {
+        m_header->CloseActionPrompt();
+        m_header->ClearRunState();
+    }
+    SetPortTexts(false);
+    CWizzardState::Leave();
+    OnStateChanged();
+}
+
+void CPenCalState::OnButton2() {
+    if (m_header)
+        m_header->OpenPrompt(0, kButton2Prompt);
+}
+
+CMMFrameInterface* CPenCalState::CreateView(CWizzardView* wizardView) {
+    CMMViewFrame* frame = wizardView ? wizardView->GetFrame() : nullptr;
+    if (!frame || !frame->GetSafeHwnd())
+        return nullptr;
+    return new CPenCalStateView(frame, this, CRect());
+}
+
+void CPenCalState::Save(std::ostream& os) {
+    if (m_monitor) {
+        m_monitor->Save(os);
+    } else {
+        // Without a monitor the record keeps its size, so that the wizard's record stays readable.
+        const std::string zeros(IAnalysisRunMonitor::kSavedSize, '\0');
+        os.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+    }
+    NStream::Write(os, kSavedVersion);
+}
+
+void CPenCalState::Load(std::istream& is) {
+    if (m_monitor)
+        m_monitor->Load(is);
+    else
+        is.ignore(IAnalysisRunMonitor::kSavedSize);
+    WORD version = 0;
+    if (!is || !NStream::Read(is, version))
+        return;
+    if (version != kSavedVersion)
+        is.setstate(std::ios::failbit);
+}
+
+bool CPenCalState::QueryEnd() {
+    if (!m_monitor || RunState() == NScrStatus::kIdle)
+        return false;
+    if (!m_monitor->QueryEnd())
+        return false;
+    SetPortTexts(true);
+    return true;
+}
+
+// --- the run ------------------------------------------------------------------------------
+
+CStr CPenCalState::GetPromptTitle() {
+    return CStr(kProgramNameString);
+}
+
+CStr CPenCalState::GetPromptText(UINT /*flags*/, WORD textIndex) {
+    return CStr(FormatFromResource(NRunStrings::kPromptTextBase + textIndex) % m_unit.name);
+}
+
+void CPenCalState::BuildRunScript(CScrScriptT410& script) {
+    const bool fourPorts = CAnalysisWizardType::PortCountFor(m_unit.ModelCode(), false) == 4;
+    NAnalysisDownload::BuildPenCalRunScript(
+        script, fourPorts, static_cast<float>(CLPAnalysisWizardType::SettingsAtmosphericPressure()));
+}
+
+void CPenCalState::OnRunFinished() {
+    if (m_unit.eventLog)
+        m_unit.eventLog->AddAnalysisEntry(CDateTime(),
+                                          CStr(FormatFromResource(kIdsCalibrationDone) % m_unit.name), 0);
+    if (CScrCommTransport* channel = Channel())
+        channel->ClearTextNumber();
+    if (m_monitor && m_monitor->GetPendingTasks() != 0)
+        return;
+    if (CWizzardStateMgr* wizard = GetParent())
+        wizard->OnEvent(0);
+}
+
+void CPenCalState::SetHeld(bool held) {
+    m_held = held ? 1 : 0;
+    UpdateButtons();
+}
+
+void CPenCalState::UpdateButtons() {
+    if (!m_header)
+        return;
+    const bool held = m_held != 0;
+    m_header->EnableActionA(RunState() == NScrStatus::kRunning && !held);
+    m_header->EnableActionB(!held);
+    m_header->EnableActionC(held);
+}
+
+void CPenCalState::OnStep(WORD current, WORD /*highest*/) {
+    UpdateButtons();
+    if (current == kMercuryFillStep)
+        m_data->m_temperature.SetValue(m_temperature);
+}
+
+void CPenCalState::CTemperatureSink::OnManualStatusPart3(const BYTE* part) {
+    if (part)
+        m_owner.SetTemperature(NRecordBytes::Load<float>(part + kTemperatureInPart3));
+}
+
+// --- commands of the header's prompts ---------------------------------------------------------
+
+void CPenCalState::PerformAction0() {
+    if (CScrCommTransport* channel = Channel())
+        channel->SendStop();
+}
+
+void CPenCalState::PerformAction1() {
+    if (CScrCommTransport* channel = Channel())
+        channel->SendHold();
+}
+
+void CPenCalState::PerformAction2() {
+    if (CScrCommTransport* channel = Channel())
+        channel->SendResume();
+}
+
+void CPenCalState::PerformAction3() {
+    if (CScrCommTransport* channel = Channel())
+        channel->SendMessage6();
+}
+
+bool CPenCalState::IsPortInState(int kind) const {
+    const bool running = RunState() == NScrStatus::kRunning;
+    const bool held = m_held != 0;
+    switch (kind) {
+    case 0:
+        return running || held;
+    case 1:
+    case 3:
+        return running;
+    case 2:
+        return running && held;
+    default:
+        return false;
+    }
+}
+
+BYTE CPenCalState::GetDefaultTick(int kind, int /*slot*/) {
+    return IsPortInState(kind) ? 1 : 0;
+}

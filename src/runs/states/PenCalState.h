@@ -1,0 +1,125 @@
+#pragma once
+// The run state of a penetrometer calibration: its monitor downloads the calibration script
+// (evacuate, fill, one point at the atmospheric pressure) and follows it on the unit. The unit's
+// port display shows each port's penetrometer while it runs; at the mercury fill the calibration
+// takes the mercury temperature of the unit's manual status; the end is entered in the unit's
+// event log and takes the wizard to its results page. The calibration reads no recorded arrays.
+#include "core/text/Str.h"
+#include "forms/wizard/WizardServices.h"
+#include "forms/wizard/WizzardState.h"
+#include "link/CommManual.h"
+#include "link/ScrCommTransport.h"
+#include "runs/states/AnalysisRunHooks.h"
+#include "runs/types/AnalysisUnit.h"
+#include "runs/views/PenCalStateView.h"
+
+#include <memory>
+
+class CAnalysisSamplesData;
+class CPenCalWizardData;
+class CSamplesPromptSource;
+class CWizardHeader;
+
+class CPenCalState : public CWizzardState,
+                     public IAnalysisRunHooks,
+                     public CAnalysisStateInterface,
+                     public CScrStateNotify,
+                     public IPenCalViewState {
+public:
+    static constexpr WORD kSavedVersion = 1;
+    static constexpr int kSavedSize = IAnalysisRunMonitor::kSavedSize + 2;
+    // The step of the script at which the penetrometers are filled with mercury.
+    static constexpr WORD kMercuryFillStep = 4;
+    static constexpr UINT kIdsCalibrationDone = 30061;
+
+    CPenCalState(CWizzardStateMgr* wizard, CWizardHeader* header, std::shared_ptr<CPenCalWizardData> data,
+                 std::shared_ptr<CAnalysisSamplesData> samples, const SAnalysisUnit& unit,
+                 const TAnalysisRunMonitorFactory& monitorFactory);
+    ~CPenCalState() override;
+
+    IAnalysisRunMonitor* GetMonitor() const { return m_monitor.get(); }
+    // Stores the header (null for none) and hands it the state's commands.
+    void SetHeader(CWizardHeader* header);
+    bool IsHeld() const { return m_held != 0; }
+
+    // CWizzardState
+    void Enter() override;
+    void Leave() override;
+    void OnButton2() override;
+    CMMFrameInterface* CreateView(CWizzardView* wizardView) override;
+    int GetSaveSize() override { return kSavedSize; }
+    void Load(std::istream& is) override;
+    void Save(std::ostream& os) override;
+    // After a restart: true when the unit still runs the calibration and the monitor follows again.
+    bool QueryEnd() override;
+
+    // IAnalysisRunHooks
+    CStr GetPromptTitle() override;
+    CStr GetPromptText(UINT flags, WORD textIndex) override;
+    void BuildRunScript(CScrScriptT410& script) override;
+    WORD GetScriptId() override { return 0; }
+    void OnRunStarted() override {}
+    void AfterDownload() override {}
+    // Accepted and ignored: the calibration keeps no points.
+    bool OnDataBlock(const BYTE* /*block*/, UINT /*length*/, UINT /*first*/) override { return true; }
+    void AttachSampleLogs() override {}
+    void DetachSampleLogs() override {}
+    void OnRunEnded(std::int8_t /*lastRunState*/) override {}
+    void OnRunFinished() override;
+    void SetHeld(bool held) override;
+    void SaveSamples() override {}
+    void SetPortState(UINT /*slot*/, WORD /*word*/) override { UpdateButtons(); }
+    void OnBlocksSkipped(UINT /*array*/, WORD /*firstBlock*/, WORD /*count*/) override {}
+
+    // CAnalysisStateInterface: stop, hold, resume and the fourth command.
+    void PerformAction0() override;
+    void PerformAction1() override;
+    void PerformAction2() override;
+    void PerformAction3() override;
+    BYTE GetDefaultTick(int kind, int slot) override;
+    bool IsAction0PerSample() override { return false; }
+    bool AreActions1And2PerSample() override { return false; }
+    bool IsAction3PerSample() override { return false; }
+    // Kind 0 (stop): running or held; 1 and 3: running; 2 (resume): running and held.
+    bool IsPortInState(int kind) const;
+
+    // CScrStateNotify
+    void OnHeld(bool held) override { SetHeld(held); }
+    void OnStep(WORD current, WORD highest) override;
+
+    // IPenCalViewState
+    int GetModelCode() const override { return m_unit.ModelCode(); }
+    void SetView(CPenCalStateView* view) override { m_view = view; }
+    CPenCalStateView* GetView() const { return m_view; }
+
+    // The header's action buttons: A while running and not held, B while not held, C while held.
+    void UpdateButtons();
+    void SetTemperature(double temperature) { m_temperature = temperature; }
+    double GetTemperature() const { return m_temperature; }
+
+private:
+    CScrCommTransport* Channel() const { return m_unit.lpScript; }
+    std::int8_t RunState() const;
+    void SetPortTexts(bool shown);
+
+    // Follows the mercury temperature of the unit's manual status.
+    class CTemperatureSink : public CManualSnk {
+    public:
+        explicit CTemperatureSink(CPenCalState& owner) : m_owner(owner) {}
+        void OnManualStatusPart3(const BYTE* part) override;
+
+    private:
+        CPenCalState& m_owner;
+    };
+
+    std::shared_ptr<CPenCalWizardData> m_data;
+    std::shared_ptr<CAnalysisSamplesData> m_samples;
+    std::shared_ptr<CSamplesPromptSource> m_promptSource;
+    SAnalysisUnit m_unit;
+    CTemperatureSink m_temperatureSink{*this};
+    std::unique_ptr<IAnalysisRunMonitor> m_monitor;
+    CWizardHeader* m_header = nullptr;
+    CPenCalStateView* m_view = nullptr;
+    double m_temperature = 0;
+    BYTE m_held = 0;
+};

@@ -1,0 +1,331 @@
+// The penetrometer calibration in the running program, driven as the operator drives it: the
+// unit's menu command opens the window, the penetrometer files are picked through the combos'
+// browse entries (the system file dialog answered by the test), the masses typed, Start runs the
+// calibration on the simulated unit, the filled masses typed on the results page give the volumes,
+// and Store writes them into the penetrometer files; a second calibration stores the mean of its
+// two passes.
+#include "RunningProgram.h"
+
+#include "app/instlog/InstLogView.h"
+#include "forms/fields/MMButtonField.h"
+#include "forms/files/FileTypeTable.h"
+#include "forms/lists/MMListBoxField.h"
+#include "forms/wizard/WizzardButtonView.h"
+#include "forms/wizard/WizzardView.h"
+#include "instrument/windows/StatusView.h"
+#include "platform/window/FileDialog.h"
+#include "platform/window/SimulatedInput.h"
+#include "platform/window/WinConst.h"
+#include "runs/pencal/PenCalWizard.h"
+#include "runs/pencal/PenCalWizardData.h"
+#include "runs/pencal/SelectPenCalSubEditor.h"
+#include "runs/select/SelectPenCalState.h"
+#include "runs/select/SelectStateView.h"
+#include "sample/conditions/MercuryProperties.h"
+#include "sample/conditions/T2AnalysisCond.h"
+#include "sample/measured/T2PenetrometerProp.h"
+#include "tests/core/CatalogueTestSupport.h"
+
+#include <boost/format.hpp>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+
+using NEndToEnd::CRunningProgram;
+using Ids = CSelectPenCalSubEditor;
+
+constexpr DWORD kRunLimitMs = 2 * 60 * 60 * 1000;
+constexpr int kPenCalKind = 4;
+constexpr int kPenCalCommand = 42;
+constexpr int kLowPressureCommand = 30;
+constexpr int kLowPressureReferenceCommand = 40;
+constexpr int kPenetrometerFolder = 7;
+constexpr int kPenetrometerKind = 6;
+
+CStr Text(const std::string& text) {
+    return CStr(std::u16string(text.begin(), text.end()));
+}
+
+std::u16string Local(const CFileSpec& spec) {
+    const std::string path = spec.GetLocalPath();
+    return std::u16string(path.begin(), path.end());
+}
+
+// The operator's answers to questions, in order (Yes when none is left); every message is kept.
+class CScriptedAnswers : public IUserMessageService {
+public:
+    CScriptedAnswers() : m_previous(InstallUserMessageService(this)) {}
+    ~CScriptedAnswers() override { InstallUserMessageService(m_previous); }
+    CScriptedAnswers(const CScriptedAnswers&) = delete;
+    CScriptedAnswers& operator=(const CScriptedAnswers&) = delete;
+
+    int Show(int kind, const CStr& text, HWND, DWORD) override {
+        shown.emplace_back(kind, text);
+        if (kind != UMK_YES_NO || answers.empty())
+            return 0;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    bool Saw(const CStr& text) const {
+        for (const auto& entry : shown) {
+            if (entry.second == text)
+                return true;
+        }
+        return false;
+    }
+
+    std::deque<int> answers;
+    std::vector<std::pair<int, CStr>> shown;
+
+private:
+    IUserMessageService* m_previous;
+};
+
+class PenCalEndToEndTest : public CRunningProgram {
+protected:
+    static CFileSpec PenSpec(const std::string& stem) {
+        const CStr mask = FindFileDescriptorByKind(kPenetrometerKind).mask;
+        return FileIn(kPenetrometerFolder, stem + CFileSpec(mask).GetExtension().GetNarrow());
+    }
+    void MakePenetrometer(const std::string& stem, double volume) {
+        const CFileSpec spec = PenSpec(stem);
+        std::filesystem::create_directories(std::filesystem::path(spec.GetLocalPath()).parent_path());
+        {
+            CSubsetFile file(nullptr, spec, CHubKey{}, 2);
+            ASSERT_TRUE(file.IsValid());
+            NCatalogueTest::CPayloadItem item(777, "");
+            ASSERT_TRUE(file.WriteSubset(item));
+            file.SetAttribute(1, Text("V01.00"));
+            ASSERT_TRUE(file.Commit());
+        }
+        CT2PenetrometerProp pen(&GetFileSubsystem()->GetCatalogue(), spec, HUB_EXCLUSIVE);
+        ASSERT_TRUE(pen.IsBound());
+        pen.m_name = Text(stem);
+        pen.m_penVolume.SetValue(volume);
+        pen.m_assemblyMass.SetValue(30);
+        ASSERT_TRUE(pen.WriteSubset(pen.GetSubsetFile()));
+    }
+    struct SPen {
+        double volume = -1;
+        double mass = -1;
+    };
+    static SPen ReadPen(const std::string& stem) {
+        CT2PenetrometerProp pen(&GetFileSubsystem()->GetCatalogue(), PenSpec(stem), HUB_READ);
+        if (!pen.IsBound())
+            return {};
+        return {pen.m_penVolume.GetValue(), pen.m_assemblyMass.GetValue()};
+    }
+    // The default sample's mercury: the fixed density of 13.5.
+    static void UseFixedDensityByDefault() {
+        auto* sample = dynamic_cast<CT2DefaultSample*>(GetFileSubsystem()->GetDefaultObject(0));
+        ASSERT_NE(sample, nullptr) << "the program has its default sample";
+        CT2AnalysisCond* conditions = sample->GetAnalysisCond();
+        ASSERT_NE(conditions, nullptr);
+        ASSERT_TRUE(conditions->m_mercury);
+        conditions->m_mercury->m_densitySource = DENSITY_FIXED;
+        conditions->m_mercury->m_density.SetValue(13.5);
+    }
+
+    static CPenCalWizard& PenCal() {
+        return dynamic_cast<CPenCalWizard&>(Controller(kPenCalKind)->GetWizard());
+    }
+    CSelectStateView* FormView() const {
+        CAnalysisFrame* window = Frame(kPenCalKind);
+        CWizzardView* page = window ? window->GetCurrentPageView() : nullptr;
+        return page ? dynamic_cast<CSelectStateView*>(page->GetStateView()) : nullptr;
+    }
+    Ids* Form() const { return FormView() ? dynamic_cast<Ids*>(FormView()->GetSubEditor()) : nullptr; }
+    CWnd* Control(int id) const { return FormView() ? FormView()->GetDlgItem(id) : nullptr; }
+    bool Enabled(int id) const { return Control(id) && Control(id)->IsWindowEnabled(); }
+    CStr TextOf(int id) const { return Control(id) ? CStr(Control(id)->GetWindowText()) : CStr(); }
+    void Type(int id, const std::string& text) {
+        ASSERT_NE(Control(id), nullptr) << id;
+        Control(id)->SetFocus();
+        NPlatform::ProcessUiEvents();
+        NPlatform::SimulateKey(VK_END);
+        NPlatform::SimulateKey(VK_HOME, true);
+        NPlatform::SimulateTyping(Text(text).Value());
+        if (CWnd* next = Control(Ids::kCombo))
+            next->SetFocus();
+        NPlatform::ProcessUiEvents();
+    }
+    // The combo's browse entry, picked with End, and the file chosen in the system's dialog.
+    void ChoosePenetrometer(int port, const std::string& stem) {
+        SCOPED_TRACE(stem);
+        files.Choose({Local(PenSpec(stem))});
+        ASSERT_NE(Control(Ids::kCombo + port), nullptr);
+        Control(Ids::kCombo + port)->SetFocus();
+        NPlatform::ProcessUiEvents();
+        NPlatform::SimulateKey(VK_END);
+        Settle();
+        ASSERT_TRUE(PenCal().GetPenCalData()->HasPortFile(static_cast<UINT>(port)));
+    }
+    void ClickWizardButton(int button) {
+        CWizzardButtonView* panel = PenCal().GetButtonView();
+        ASSERT_NE(panel, nullptr);
+        CMMButtonField* field = panel->GetActiveButton(button);
+        ASSERT_NE(field, nullptr) << "button " << button << " is not offered";
+        NPlatform::SimulateClick(field);
+        Settle();
+    }
+    // The selection of both rows and Start; the run on the unit to the results page.
+    void RunPass(bool chooseFiles, const std::function<void()>& whileRunning = {}) {
+        if (chooseFiles) {
+            ChoosePenetrometer(0, "Pen A");
+            ChoosePenetrometer(1, "Pen B");
+        }
+        Type(Ids::kAssembly, "50");
+        Type(Ids::kAssembly + 1, "60");
+        ASSERT_EQ(PenCal().GetButtonEnabled(0), 1);
+        ClickWizardButton(0);
+        ASSERT_EQ(PenCal().GetCurrentStateId(), CPenCalWizard::kRunState);
+        bool seen = false;
+        ASSERT_TRUE(RunUntil([] { return PenCal().GetCurrentStateId() == CPenCalWizard::kResultsState; },
+                             kRunLimitMs,
+                             [&] {
+                                 if (seen || !whileRunning || Unit()->GetConfig()->IsLPBusy() == false)
+                                     return;
+                                 seen = true;
+                                 whileRunning();
+                             }))
+            << "the calibration did not end";
+        Settle();
+    }
+    CStr Statistics(double mean, double deviation) const {
+        return CStr(FormatFromResource(30065) % DPenVolume(mean).FormatForEdit() %
+                    DPenVolume(deviation).FormatForEdit() % DPenVolume().GetUnitsLabel());
+    }
+
+    NPlatform::CScriptedFileDialogRunner files;
+    NPlatform::CScopedFileDialogRunner filesScope{files};
+};
+
+TEST_F(PenCalEndToEndTest, ACalibrationFromTheMenuToThePenetrometerFiles) {
+    ASSERT_TRUE(Start("T410")) << "the program or its unit did not start";
+    ASSERT_NO_FATAL_FAILURE(MakePenetrometer("Pen A", 5.0));
+    ASSERT_NO_FATAL_FAILURE(MakePenetrometer("Pen B", 6.0));
+    ASSERT_NO_FATAL_FAILURE(UseFixedDensityByDefault());
+    const bool runOnceBefore = IsRunOnceActive();
+    CScriptedAnswers answers;
+
+    // The unit's command opens the calibration on its selection page with the default density.
+    Command(kPenCalCommand);
+    CAnalysisFrame* window = Frame(kPenCalKind);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(PenCal().GetCurrentStateId(), CPenCalWizard::kSelectState);
+    ASSERT_NE(Form(), nullptr);
+    EXPECT_EQ(Form()->GetPortCount(), 2u);
+    const DAssemblyMass one(1.0);
+    EXPECT_EQ(TextOf(Ids::kHint),
+              CStr(FormatFromResource(30068) % one.FormatForEdit() % one.GetUnitsLabel()));
+    EXPECT_EQ(FormView()->IsDlgButtonChecked(Ids::kFixedRadio), 1u);
+    EXPECT_EQ(TextOf(Ids::kFixedDensity), DHgDensity(13.5).FormatForEdit());
+    EXPECT_TRUE(Enabled(Ids::kFixedDensity));
+    EXPECT_EQ(PenCal().GetButtonEnabled(0), 0);
+
+    ChoosePenetrometer(0, "Pen A");
+    ChoosePenetrometer(1, "Pen B");
+    Type(Ids::kAssembly, "50");
+    EXPECT_EQ(PenCal().GetButtonEnabled(0), 0) << "row 2 has a file and no assembly mass";
+    Snapshot(*window, "e2e_pencal_selection.png");
+
+    // While the calibration runs, the status page shows the penetrometers on their ports and the
+    // low-pressure analyses are not offered.
+    RunPass(false, [&] {
+        EXPECT_TRUE(PenCal().IsRunning());
+        CStatusView* panel = window->GetStatusPanel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->GetColumn(0).portTexts[0], PenCal().GetPenCalData()->m_text[0]);
+        EXPECT_EQ(panel->GetColumn(0).portTexts[1], PenCal().GetPenCalData()->m_text[1]);
+        EXPECT_FALSE(panel->GetColumn(0).portTexts[0].IsEmpty());
+        Snapshot(*window, "e2e_pencal_running.png");
+        for (int offset : {kLowPressureCommand, kLowPressureReferenceCommand}) {
+            Command(offset);
+            EXPECT_EQ(Frame(offset == kLowPressureCommand ? 0 : 1), nullptr);
+        }
+        EXPECT_TRUE(answers.Saw(CStr(CInstrumentControllerBase::kIdsUnavailable)));
+    });
+    EXPECT_EQ(PenCal().GetPenCalData()->m_passes, 1);
+
+    // The end of the run is in the unit's event log, naming the unit.
+    window->ShowPage(CAnalysisFrame::kLogPage);
+    Settle();
+    auto* log = dynamic_cast<CInstLogView*>(window->GetInstrumentPageView());
+    ASSERT_NE(log, nullptr);
+    ASSERT_NE(log->GetList(), nullptr);
+    const std::u16string done = CStr(FormatFromResource(30061) % Unit()->GetUnitName()).Value();
+    bool listed = false;
+    for (int i = 0; i < log->GetList()->GetCount(); ++i)
+        listed = listed || log->GetList()->CListBox::GetText(i).find(done) != std::u16string::npos;
+    EXPECT_TRUE(listed);
+    window->ShowPage(CAnalysisFrame::kWizardPage);
+    Settle();
+
+    // The results page: the filled masses give the volumes.
+    ASSERT_NE(Form(), nullptr);
+    EXPECT_EQ(TextOf(Ids::kHint),
+              CStr(FormatFromResource(30069) % one.FormatForEdit() % one.GetUnitsLabel()));
+    Type(Ids::kFilled, "77");
+    Type(Ids::kFilled + 1, "87");
+    EXPECT_EQ(TextOf(Ids::kStatistics), Statistics(27 / 13.5, 0));
+    EXPECT_EQ(TextOf(Ids::kStatistics + 1), Statistics(27 / 13.5, 0));
+    EXPECT_EQ(PenCal().GetButtonEnabled(1), 1);
+    Snapshot(*window, "e2e_pencal_results.png");
+
+    ClickWizardButton(1);
+    EXPECT_TRUE(answers.Saw(CStr(30066)));
+    EXPECT_NEAR(ReadPen("Pen A").volume, 2.0, 1e-12);
+    EXPECT_NEAR(ReadPen("Pen B").volume, 2.0, 1e-12);
+    EXPECT_EQ(ReadPen("Pen A").mass, 50);
+    EXPECT_EQ(ReadPen("Pen B").mass, 60);
+    Settle();
+    EXPECT_EQ(Frame(kPenCalKind), nullptr) << "the window closed";
+    EXPECT_FALSE(PenCal().IsActive());
+    EXPECT_FALSE(Unit()->GetConfig()->IsLPBusy());
+    EXPECT_EQ(IsRunOnceActive(), runOnceBefore);
+}
+
+TEST_F(PenCalEndToEndTest, ASecondPassStoresTheMeanOfBoth) {
+    ASSERT_TRUE(Start("T410")) << "the program or its unit did not start";
+    ASSERT_NO_FATAL_FAILURE(MakePenetrometer("Pen A", 5.0));
+    ASSERT_NO_FATAL_FAILURE(MakePenetrometer("Pen B", 6.0));
+    ASSERT_NO_FATAL_FAILURE(UseFixedDensityByDefault());
+    CScriptedAnswers answers;
+
+    Command(kPenCalCommand);
+    CAnalysisFrame* window = Frame(kPenCalKind);
+    ASSERT_NE(window, nullptr);
+    RunPass(true);
+    Type(Ids::kFilled, "77");
+    Type(Ids::kFilled + 1, "87");
+    // Again: a new selection, the same files, the masses once more, another run.
+    ClickWizardButton(0);
+    ASSERT_EQ(PenCal().GetCurrentStateId(), CPenCalWizard::kSelectState);
+    EXPECT_TRUE(PenCal().GetPenCalData()->HasPortFile(0));
+    EXPECT_EQ(FormView()->IsDlgButtonChecked(Ids::kFixedRadio), 1u);
+    RunPass(false);
+    EXPECT_EQ(PenCal().GetPenCalData()->m_passes, 2);
+    Type(Ids::kFilled, "80.375");
+    Type(Ids::kFilled + 1, "87");
+    const double second = 30.375 / 13.5;
+    EXPECT_EQ(TextOf(Ids::kStatistics), Statistics((2.0 + second) / 2, (second - 2.0) / 2));
+    Snapshot(*window, "e2e_pencal_second_pass.png");
+
+    // Ending now asks; No keeps the window and its passes.
+    answers.answers = {1};
+    ClickWizardButton(3);
+    EXPECT_TRUE(answers.Saw(CStr(30067)));
+    EXPECT_EQ(Frame(kPenCalKind), window);
+    EXPECT_EQ(PenCal().GetCurrentStateId(), CPenCalWizard::kResultsState);
+
+    ClickWizardButton(1);
+    EXPECT_NEAR(ReadPen("Pen A").volume, (2.0 + second) / 2, 1e-12);
+    EXPECT_NEAR(ReadPen("Pen B").volume, 2.0, 1e-12);
+    EXPECT_FALSE(PenCal().IsActive());
+}
+
+} // namespace
