@@ -180,11 +180,16 @@ void ParseDFTModelControl(CUDRDFTModel& model, const CPyValue& values) {
     std::vector<std::vector<double>> rows(kernel.Size());
     for (std::size_t r = 0; r < rows.size(); ++r) {
         ReadDoubleList(kernel.At(r), rows[r]);
-        if (rows[r].size() != rows[0].size())
+        if (rows[r].size() != rows[0].size()) {
+            model.rhoMin = 0.0;
+            model.pressures.clear();
+            model.widths.clear();
+            model.kernel.Free();
             throw CScriptValueError(
                 "ValueError: row " + std::to_string(r) + " of the kernel of DFT control '" +
                 NPlatform::Utf16ToUtf8(model.id.Value()) + "' holds " + std::to_string(rows[r].size()) +
                 " numbers instead of " + std::to_string(rows[0].size()));
+        }
     }
     model.rhoMin = rhoMin;
     model.pressures = std::move(pressures);
