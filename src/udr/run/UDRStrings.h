@@ -14,3 +14,7 @@ inline constexpr UINT kMsgScriptDone = 0x8000 + 0x171;
 // The wait window and the approval question.
 inline constexpr UINT kIddScriptWait = 1358;
 inline constexpr int kIdcScriptWaitTitle = 2630;
+inline constexpr UINT kIddScriptApproval = 1359;
+inline constexpr int kIdcApprovalName = 2631;
+inline constexpr int kIdcApprovalFile = 2632;
+inline constexpr int kIdcApprovalText = 2633;

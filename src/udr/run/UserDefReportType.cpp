@@ -4,6 +4,7 @@
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/Wnd.h"
 #include "reportsys/report/Report.h"
+#include "udr/approval/ScriptApprovalDlg.h"
 #include "udr/engine/PyManager.h"
 #include "udr/run/ScriptWaitDlg.h"
 #include "udr/run/UDRScript.h"
@@ -48,12 +49,19 @@ bool CUserDefReportType::RunScripts(CReport& report, bool interactive,
             continue;
         TSubReportList& output = *m_state->outputs[static_cast<std::size_t>(i)];
         ClearSubReports(output);
-        if (cancelled || !config || !config->hasScript || !m_state->scripts->Find(config->scriptId))
+        const SUDRScriptEntry* entry =
+            cancelled || !config || !config->hasScript ? nullptr : m_state->scripts->Find(config->scriptId);
+        if (!entry)
             continue;
         std::shared_ptr<CUDRScript> job =
             creator->Create(m_state->outputs[static_cast<std::size_t>(i)], *m_state->scripts, i);
-        if (job)
-            cancelled = !RunJob(job, output, messages);
+        if (!job)
+            continue;
+        if (!MayRunScript(entry->name, entry->text, creator->GetSourceFile())) {
+            AppendNotice(*job, output, kIdsScriptNotApproved);
+            continue;
+        }
+        cancelled = !RunJob(job, output, messages);
     }
     m_running = false;
     if (!messages.IsEmpty())
@@ -65,17 +73,20 @@ bool CUserDefReportType::RunJob(const std::shared_ptr<CUDRScript>& job, TSubRepo
                                 CStr& messages) {
     CPyManager::Instance().Enqueue(job);
     if (!WaitForScript(job)) {
-        auto cancelled = std::make_shared<SUDROutput>();
-        cancelled->title =
-            CStr(CStr(NPlatform::Utf8ToUtf16(job->GetTitleUtf8())), CStr(kIdsScriptOutputSuffix));
-        cancelled->combined = CStr(kIdsScriptCancelled);
-        cancelled->standardError = cancelled->combined;
-        output.emplace_back(std::move(cancelled));
+        AppendNotice(*job, output, kIdsScriptCancelled);
         return false;
     }
     output.splice(output.end(), job->GetResults());
     messages += job->GetMessage();
     return true;
+}
+
+void CUserDefReportType::AppendNotice(const CUDRScript& job, TSubReportList& output, UINT stringId) {
+    auto notice = std::make_shared<SUDROutput>();
+    notice->title = CStr(CStr(NPlatform::Utf8ToUtf16(job.GetTitleUtf8())), CStr(kIdsScriptOutputSuffix));
+    notice->combined = CStr(stringId);
+    notice->standardError = notice->combined;
+    output.emplace_back(std::move(notice));
 }
 
 void CUserDefReportType::ShowMessages(const CStr& messages) {

@@ -41,6 +41,8 @@ private:
     // Runs one job and moves its results into the slot's output; false after a cancel.
     bool RunJob(const std::shared_ptr<CUDRScript>& job, TSubReportList& output, CStr& messages);
     void ShowMessages(const CStr& messages);
+    // An output sub-report holding a message of the run (cancelled, not approved).
+    static void AppendNotice(const CUDRScript& job, TSubReportList& output, UINT stringId);
 
     std::shared_ptr<SUDRState> m_state;
     HWND m_messageWindow = nullptr;

@@ -5,6 +5,8 @@
 
 #include "forms/views/MMPostErrorDlg.h"
 #include "platform/window/Wnd.h"
+#include "tests/support/TempHome.h"
+#include "udr/approval/ScriptApprovals.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +26,12 @@ protected:
         if (HWND window = type.GetMessageWindow(); window && IsWindow(window))
             CWnd::FromHandle(window)->DestroyWindow();
         NPlatform::PumpMessages();
+        CScriptApprovals::Instance().ForgetRefusals();
     }
 
-    // Slot i (0-based) runs the script.
+    // Slot i (0-based) runs the script, approved on this computer.
     void Use(int slot, const std::string& script) {
+        CScriptApprovals::Instance().Approve(W(script), W("script"));
         const int id = state->scripts->Add(W("script " + std::to_string(slot)), W(script));
         state->configs[static_cast<std::size_t>(slot)]->hasScript = 1;
         state->configs[static_cast<std::size_t>(slot)]->scriptId = id;
@@ -35,6 +39,7 @@ protected:
     TSubReportList& Output(int slot) { return *state->outputs[static_cast<std::size_t>(slot)]; }
     bool Run(bool interactive = false) { return type.RunScripts(report, interactive, creator); }
 
+    CTempHome home;
     std::shared_ptr<STestState> state = std::make_shared<STestState>();
     CUserDefReportType type;
     std::shared_ptr<CTestCreator> creator = std::make_shared<CTestCreator>();
