@@ -2,6 +2,7 @@
 
 #include "platform/runtime/MessageLoop.h"
 #include "platform/runtime/TextCodec.h"
+#include "udr/controls/StoichiometrySet.h"
 #include "udr/engine/ScriptRunner.h"
 #include "udr/run/UDRStrings.h"
 
@@ -17,6 +18,21 @@ CUDRScript::CUDRScript(std::shared_ptr<TSubReportList> output, const CStr& title
 
 bool CUDRScript::RunScript() {
     return RunReportScript(*this);
+}
+
+bool CUDRScript::AddStoichiometrySets(CPyValue& params,
+                                      const std::vector<std::shared_ptr<SStoichiometrySet>>& sets) {
+    for (const auto& set : sets) {
+        if (set)
+            AddStoichiometryParameters(params, *set);
+    }
+    return true;
+}
+
+bool CUDRScript::AddStoichiometryList(CPyValue& params, const std::vector<SStoichiometrySet>& sets) {
+    for (const SStoichiometrySet& set : sets)
+        AddStoichiometryParameters(params, set);
+    return true;
 }
 
 void CUDRScript::OnEngineError(const std::string& utf8Message) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+struct SStoichiometrySet;
+
 class CUDRScript : public CPyScriptBase {
 public:
     // slotName names the script in tracebacks ("<slotName>").
@@ -34,6 +36,9 @@ public:
     // On the interpreter thread.
     virtual CStr GetDataType() const = 0;
     virtual bool BuildParameters(CPyValue& params) = 0;
+    // The sets' dictionaries into the parameters, in order; true.
+    bool AddStoichiometrySets(CPyValue& params, const std::vector<std::shared_ptr<SStoichiometrySet>>& sets);
+    bool AddStoichiometryList(CPyValue& params, const std::vector<SStoichiometrySet>& sets);
 
     const std::shared_ptr<TSubReportList>& GetOutput() const { return m_output; }
     const std::string& GetTitleUtf8() const { return m_title; }
