@@ -35,13 +35,18 @@ CScriptApprovalDlg::CScriptApprovalDlg(CWnd* parent, const CStr& name, const CSt
       m_restricted(restricted) {}
 
 BOOL CScriptApprovalDlg::OnInitDialog() {
-    const BOOL result = CMessageFormDlg::OnInitDialog();
+    BOOL result = CMessageFormDlg::OnInitDialog();
     SetDlgItemText(kIdcApprovalName, m_name.Value().c_str());
     SetDlgItemText(kIdcApprovalFile, m_file.Value().c_str());
     SetDlgItemText(kIdcApprovalText, m_text.Value().c_str());
     if (m_font.CreatePointFont(kTextPointSize10, u"Courier New")) {
         if (CWnd* text = GetDlgItem(kIdcApprovalText))
             text->SetFont(&m_font);
+    }
+    // The safe answer has the focus; the text is there to be read, not selected.
+    if (CWnd* refuse = GetDlgItem(IDCANCEL)) {
+        refuse->SetFocus();
+        result = FALSE;
     }
     if (m_restricted) {
         if (CWnd* approve = GetDlgItem(IDOK)) {
