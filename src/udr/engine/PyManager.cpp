@@ -240,6 +240,16 @@ void CPyManager::Cancel(const std::shared_ptr<CPyScriptBase>& job) {
         delete helper;
 }
 
+void CPyManager::CancelCurrent() {
+    std::shared_ptr<CPyScriptBase> current;
+    {
+        NThread::CMutexLock lock(m_queue->mutex);
+        current = m_queue->current;
+    }
+    if (current)
+        Cancel(current);
+}
+
 bool CPyManager::IsCurrent(const std::shared_ptr<CPyScriptBase>& job) {
     NThread::CMutexLock lock(m_queue->mutex);
     return m_queue->current == job;

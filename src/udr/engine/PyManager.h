@@ -40,6 +40,9 @@ public:
     // a running one is interrupted (KeyboardInterrupt) from a short-lived helper thread, again
     // every second while it still runs. Never waits for the interpreter.
     void Cancel(const std::shared_ptr<CPyScriptBase>& job);
+    // Cancels the job the thread runs now, if any. For the program's shutdown, before its
+    // threads' own data are gone; nothing waits for the job.
+    void CancelCurrent();
     // Whether the job is the one the thread runs now.
     bool IsCurrent(const std::shared_ptr<CPyScriptBase>& job);
 

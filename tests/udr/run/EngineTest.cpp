@@ -99,3 +99,19 @@ TEST(Engine, TheInterpreterIsDebiansAndRunsInUtf8Mode) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Engine, CancelCurrentStopsTheRunningScript) {
+    auto job = std::make_shared<CTestScript>(std::make_shared<TSubReportList>(), CStr(u"Runaway :"),
+                                             CStr(u"while True:\n    pass\n"));
+    CPyManager::Instance().Enqueue(job);
+    while (!CPyManager::Instance().IsCurrent(job))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    CPyManager::Instance().CancelCurrent();
+    job->GetDoneSignal().Wait();
+    EXPECT_TRUE(job->IsAbandoned());
+    EXPECT_NE(job->GetMessageUtf8().find("KeyboardInterrupt"), std::string::npos) << job->GetMessageUtf8();
+}
+
+} // namespace
