@@ -11,6 +11,7 @@
 #include "instrument/InstrumentSystemT300.h"
 #include "instrument/cal/MonitorTemperature.h"
 #include "platform/runtime/AppHost.h"
+#include "platform/runtime/ProgramFolder.h"
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/Wnd.h"
 #include "reduction/average/T2SampleAverage.h"
@@ -31,6 +32,7 @@
 #include "service/ServiceTests.h"
 #include "service/package/ProblemDiagnosticEntries.h"
 #include "spc/manager/SPCManager.h"
+#include "udr/engine/PyManager.h"
 #include "udr/imported/ImportedPoreDataRegistration.h"
 
 #include <cstdio>
@@ -66,6 +68,9 @@ int main(int argc, char** argv) {
     // Report options hold imported pore data, which the graphs draw and the main graph's page
     // pastes and edits; installed before any report options are made.
     InstallImportedPoreData();
+    // Modules a lab keeps beside the program ("python/Lib") are found by report scripts; set
+    // before the first script job starts the interpreter.
+    SetPythonHome(CStr(NPlatform::Utf8ToUtf16(NPlatform::ProgramFolder() + "/python/")));
     // The service-test files: their types join the main frame when the units register the script
     // family, and the unit menus' file commands report them.
     InstallServiceTests();

@@ -105,6 +105,19 @@ bool IsDirectory(const std::string& path, std::error_code& ec) {
     return StatPath(path, info, ec) && S_ISDIR(info.st_mode);
 }
 
+std::string CanonicalPath(const std::string& path, std::error_code& ec) {
+    ec.clear();
+    if (path.empty()) {
+        ec = std::make_error_code(std::errc::invalid_argument);
+        return {};
+    }
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec)
+        return {};
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, ec);
+    return ec ? std::string() : resolved.string();
+}
+
 bool IsRegularFile(const std::string& path, std::error_code& ec) {
     struct stat info {};
     return StatPath(path, info, ec) && S_ISREG(info.st_mode);

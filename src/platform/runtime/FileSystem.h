@@ -13,6 +13,9 @@ namespace NPlatform {
 // False for a missing path; ec is set only for errors other than "not found".
 bool PathExists(const std::string& path, std::error_code& ec);
 bool IsDirectory(const std::string& path, std::error_code& ec);
+// The absolute path with every link, "." and ".." resolved; the part past the longest existing
+// prefix is only made lexically normal. Empty (with ec set) when that fails.
+std::string CanonicalPath(const std::string& path, std::error_code& ec);
 // A plain file (following links): not a folder, device or pipe.
 bool IsRegularFile(const std::string& path, std::error_code& ec);
 // The file carries the read-only mark (no owner-write bit, binding every user), or this process may

@@ -244,6 +244,26 @@ const CPorosityInfo& CT2PreparedData::GetTableRow(WORD i) const {
     return i < m_rows.GetCount() ? m_rows[i] : m_rows.GetDefault();
 }
 
+void CT2PreparedData::GetPointLists(std::vector<std::int32_t>& starts, std::vector<double>& pressures,
+                                    std::vector<double>& diameters, std::vector<double>& volumes) const {
+    starts.clear();
+    pressures.clear();
+    diameters.clear();
+    volumes.clear();
+    for (WORD set = 0; set < m_dataSetCount; ++set)
+        starts.push_back(static_cast<std::int32_t>(SetBegin(set)));
+    const WORD rows = m_rows.GetCount();
+    pressures.reserve(rows);
+    diameters.reserve(rows);
+    volumes.reserve(rows);
+    for (WORD i = 0; i < rows; ++i) {
+        const CPorosityInfo& row = m_rows[i];
+        pressures.push_back(row.Get(COL_PRESSURE));
+        diameters.push_back(row.Get(COL_PORE_DIAMETER));
+        volumes.push_back(row.Get(COL_CUMULATIVE_VOLUME));
+    }
+}
+
 const TFormatter<double>& PreparedColumnFormatter(int column) {
     switch (column) {
     case COL_PRESSURE:

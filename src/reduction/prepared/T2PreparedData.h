@@ -119,6 +119,11 @@ public:
     // The rows of all sets, set after set, as they are streamed.
     const TDynamicTable<CPorosityInfo, 0>& GetRows() const { return m_rows; }
     const CPorosityInfo& GetTableRow(WORD i) const;
+    // What a user script receives of the table, in one walk of the rows: the first row of each
+    // data set, and for every row in table order its pressure, pore diameter and cumulative
+    // volume in base units.
+    void GetPointLists(std::vector<std::int32_t>& starts, std::vector<double>& pressures,
+                       std::vector<double>& diameters, std::vector<double>& volumes) const;
     DWORD GetStatus() const { return m_status; }
     DWORD GetState() const { return m_status & 0xF; }
     DWORD GetWarningCode() const { return (m_status >> 4) & 0xF; }

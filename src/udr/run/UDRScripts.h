@@ -1,0 +1,33 @@
+#pragma once
+// The scripts a user-defined report type keeps: an identifier, a name and the whole source text
+// of each. Slots refer to entries by identifier; 0 means none.
+#include "core/text/Str.h"
+
+#include <vector>
+
+struct SUDRScriptEntry {
+    int id = 0;
+    CStr name;
+    CStr text;
+    int flag = 1;
+};
+
+class CUDRScripts {
+public:
+    explicit CUDRScripts(int listCapacity) : capacity(listCapacity) {}
+
+    void Reset();
+    // The new identifier; 0 when the list is full.
+    int Add(const CStr& name, const CStr& text);
+    // Removes every entry with the identifier; whether the list became shorter.
+    bool Remove(int id);
+    // Empty for an unknown identifier and for 0.
+    CStr GetName(int id) const;
+    CStr GetScriptText(int id) const;
+    // The first entry with the identifier; none for 0 or an unknown one.
+    const SUDRScriptEntry* Find(int id) const;
+
+    int capacity;
+    int nextId = 1;
+    std::vector<SUDRScriptEntry> entries;
+};

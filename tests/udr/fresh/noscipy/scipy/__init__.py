@@ -1,0 +1,1 @@
+raise ImportError("this scipy is broken on purpose")
