@@ -143,7 +143,9 @@ int main(int argc, char** argv) {
     options.canCloseUnits = [] { return CInitStartupType::CanCloseUnits(0); };
     // The cached prepared data of reference files hold their samples open in the catalogue, so
     // they go once the units have stopped and before the file subsystem closes the catalogue.
+    // A report script still running is interrupted while the threads' own data still exist.
     options.shutdownUnits = [] {
+        CPyManager::CancelCurrentIfStarted();
         CInitStartupType::ShutdownAllUnits();
         CT2FileCache::Instance().DeleteAll();
     };

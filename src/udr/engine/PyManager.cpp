@@ -9,6 +9,7 @@
 #include "platform/runtime/TextCodec.h"
 #include "udr/engine/PyScriptBase.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -189,9 +190,18 @@ CPyManager::CPyManager() : m_queue(new CPyJobQueue), m_state(new SPyEngineState)
 // Never runs: the thread owns the manager and its body never returns.
 CPyManager::~CPyManager() = default;
 
+namespace {
+// The manager once Instance has made it; the program's shutdown asks it without starting one.
+std::atomic<CPyManager*>& MadeManager() {
+    static std::atomic<CPyManager*> made{nullptr};
+    return made;
+}
+} // namespace
+
 CPyManager& CPyManager::Instance() {
     static CPyManager* manager = [] {
         auto* made = new CPyManager;
+        MadeManager().store(made);
         const bool started = made->Start(2) == 0;
         std::lock_guard<std::mutex> lock(made->m_state->mutex);
         made->m_state->threadStarted = started;
@@ -238,6 +248,11 @@ void CPyManager::Cancel(const std::shared_ptr<CPyScriptBase>& job) {
     auto* helper = new CPyInterruptHelper(*this, job);
     if (helper->Start(2) != 0)
         delete helper;
+}
+
+void CPyManager::CancelCurrentIfStarted() {
+    if (CPyManager* manager = MadeManager().load())
+        manager->CancelCurrent();
 }
 
 void CPyManager::CancelCurrent() {

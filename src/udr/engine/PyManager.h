@@ -43,6 +43,8 @@ public:
     // Cancels the job the thread runs now, if any. For the program's shutdown, before its
     // threads' own data are gone; nothing waits for the job.
     void CancelCurrent();
+    // CancelCurrent on the manager if one was ever made; never makes one (nor its thread).
+    static void CancelCurrentIfStarted();
     // Whether the job is the one the thread runs now.
     bool IsCurrent(const std::shared_ptr<CPyScriptBase>& job);
 
