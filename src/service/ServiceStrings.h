@@ -36,3 +36,20 @@ inline constexpr UINT kIdsScrBlockMalformed = 7602;
 inline constexpr UINT kIdsScrBlockTableMismatch = 7603;
 inline constexpr UINT kIdsScrRecordsDropped = 7604;
 inline constexpr UINT kIdsScrNoFreeName = 7605;
+
+// The report items of the data sections.
+inline constexpr UINT kIdsSectionTitleRow = 2096;
+inline constexpr UINT kIdsScrTableListing = 2099;
+inline constexpr UINT kIdsScrColumnLabel = 2100;
+inline constexpr UINT kIdsScrColumnNone = 2101;
+inline constexpr UINT kIdsScrColumnRecordTime = 2102;
+inline constexpr UINT kIdsScrTableTitle = 2150;
+inline constexpr UINT kIdsScrChoiceNone = 2155;
+inline constexpr UINT kIdsScrChoiceRecordTime = 2156;
+inline constexpr UINT kIdsScrColumnElapsed = 2157;
+inline constexpr UINT kIdsScrTableNoColumns = 2211;
+inline constexpr UINT kIdsScrColumnTimeName = 2212;
+inline constexpr UINT kIdsScrColumnElapsedName = 2213;
+inline constexpr UINT kIdsScrColumnTimeUnits = 2214;
+// Own text in front of the no-column text: 3109 holds the summary report's "calculation failed".
+inline constexpr UINT kIdsScrTableNotMade = 7610;

@@ -8,6 +8,7 @@
 #include "reportsys/gui/export/ServiceTestFiles.h"
 #include "service/document/ScrSample.h"
 #include "service/document/ScrTestFiles.h"
+#include "service/report/ScrRptTable.h"
 
 namespace {
 
@@ -28,4 +29,5 @@ void InstallServiceTests() {
     static CServiceTestSamples samples;
     SetServiceTestSamples(&samples);
     SetScrSampleFileTypesRegistrar(RegisterScrSampleFileTypes);
+    SetScrRptItemMaker(CScrRptItem::kTable, [](int variant) { return std::make_unique<CScrRptTable>(variant); });
 }
