@@ -53,3 +53,8 @@ inline constexpr UINT kIdsScrColumnElapsedName = 2213;
 inline constexpr UINT kIdsScrColumnTimeUnits = 2214;
 // Own text in front of the no-column text: 3109 holds the summary report's "calculation failed".
 inline constexpr UINT kIdsScrTableNotMade = 7610;
+inline constexpr UINT kIdsSectionDataSetRow = 2097;
+inline constexpr UINT kIdsSectionEnabledRow = 2098;
+inline constexpr UINT kIdsScrRecordingEmpty = 2210;
+// Own text for a recording the script does not define: 2204 holds the sample documents' message.
+inline constexpr UINT kIdsScrRecordingMissing = 7611;

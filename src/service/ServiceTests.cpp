@@ -9,6 +9,8 @@
 #include "service/document/ScrSample.h"
 #include "service/document/ScrTestFiles.h"
 #include "service/report/ScrRptTable.h"
+#include "service/sections/ScrRptData.h"
+#include "service/sections/ScrRptList.h"
 
 namespace {
 
@@ -29,5 +31,9 @@ void InstallServiceTests() {
     static CServiceTestSamples samples;
     SetServiceTestSamples(&samples);
     SetScrSampleFileTypesRegistrar(RegisterScrSampleFileTypes);
-    SetScrRptItemMaker(CScrRptItem::kTable, [](int variant) { return std::make_unique<CScrRptTable>(variant); });
+    SetScrRptMaker(CScrRpt::KIND_DATA, [](WORD, int variant) -> std::unique_ptr<CScrRpt> {
+        return std::make_unique<CScrRptData>(variant);
+    });
+    SetScrRptItemMaker(CScrRptItem::kTable,
+                       [](int variant) { return std::make_unique<CScrRptTable>(variant); });
 }

@@ -42,12 +42,7 @@ protected:
     CScrCollTableData& Table(UINT records) {
         NewTestFile("t.SVT");
         doc = Open("t.SVT", kRunWriteStatus);
-        WORD number = 0;
-        for (UINT first = 0; first < records; first += 28, ++number) {
-            const WORD count = static_cast<WORD>(std::min<UINT>(28, records - first));
-            const auto block = MakeBlock(kTableIndex, kValues, number, count, true, kFirst + first);
-            doc->collected->AppendRecordingBlock(block.data(), static_cast<UINT>(block.size()));
-        }
+        SendTestRecords(*doc->collected, kTableIndex, kValues, records, kFirst);
         return *doc->collected->GetTable(kTableIndex);
     }
 

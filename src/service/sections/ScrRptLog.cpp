@@ -12,8 +12,6 @@
 namespace {
 
 constexpr UINT kIdsLogSectionTitle = 2158;
-
-constexpr UINT kIdsSectionEnabledRow = 2098;
 constexpr int kLegacyTitleBytes = 64;
 
 } // namespace
