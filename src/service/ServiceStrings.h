@@ -58,3 +58,6 @@ inline constexpr UINT kIdsSectionEnabledRow = 2098;
 inline constexpr UINT kIdsScrRecordingEmpty = 2210;
 // Own text for a recording the script does not define: 2204 holds the sample documents' message.
 inline constexpr UINT kIdsScrRecordingMissing = 7611;
+inline constexpr UINT kIdsScrSlotLabel = 2107;
+inline constexpr UINT kIdsScrHistogramListing = 2166;
+inline constexpr UINT kIdsScrHistogramTitle = 2167;

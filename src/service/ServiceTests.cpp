@@ -8,6 +8,7 @@
 #include "reportsys/gui/export/ServiceTestFiles.h"
 #include "service/document/ScrSample.h"
 #include "service/document/ScrTestFiles.h"
+#include "service/report/ScrRptHistogram.h"
 #include "service/report/ScrRptTable.h"
 #include "service/sections/ScrRptData.h"
 #include "service/sections/ScrRptList.h"
@@ -34,6 +35,8 @@ void InstallServiceTests() {
     SetScrRptMaker(CScrRpt::KIND_DATA, [](WORD, int variant) -> std::unique_ptr<CScrRpt> {
         return std::make_unique<CScrRptData>(variant);
     });
+    SetScrRptItemMaker(CScrRptItem::kHistogram,
+                       [](int variant) { return std::make_unique<CScrRptHistogram>(variant); });
     SetScrRptItemMaker(CScrRptItem::kTable,
                        [](int variant) { return std::make_unique<CScrRptTable>(variant); });
 }
