@@ -3,10 +3,12 @@
 #include "platform/window/ScriptedDialogRunner.h"
 #include "platform/window/SimulatedInput.h"
 #include "scripts/steps/ScrStepFamily.h"
+#include "service/ServiceTests.h"
 #include "service/demo/ServiceDemo.h"
 #include "service/document/ScrReportChoiceDlg.h"
 #include "service/document/ScrReportOpt.h"
 #include "service/document/ScrSample.h"
+#include "service/sections/ScrRptData.h"
 #include "service/sections/ScrRptListField.h"
 #include "service/sections/ScrRptLog.h"
 #include "tests/core/CatalogueTestSupport.h"
@@ -40,6 +42,8 @@ class ReportChoiceTest : public NCatalogueTest::CCatalogueTest {
 protected:
     ReportChoiceTest() {
         RegisterStepPrototypesT300();
+        // The demonstration test holds the program's data section.
+        InstallServiceTests();
         list.InsertAt(std::make_unique<CTestSection>(CScrRpt::KIND_DATA, CStr(u"Pressures")), 0);
         auto log = std::make_unique<CScrRptLog>();
         log->SetEnabled(false);
@@ -99,9 +103,11 @@ TEST_F(ReportChoiceTest, CancelPutsBackTheFlagsAndConfirmKeepsThem) {
     CScrSample test(0, &catalogue, Spec("q.SVT"), HUB_EXCLUSIVE, true);
     ASSERT_TRUE(test.IsBound());
     CScrRptList& sections = test.GetReportOptions()->GetList();
-    sections.InsertAt(std::make_unique<CTestSection>(CScrRpt::KIND_DATA, CStr(u"Pressures")), 0);
+    auto pressures = std::make_unique<CScrRptData>(0);
+    pressures->SetTitle(CStr(u"Pressures"));
+    sections.InsertAt(std::move(pressures), 0);
     const std::vector<bool> before = Flags(sections);
-    ASSERT_EQ(before, (std::vector<bool>{true, true}));
+    ASSERT_EQ(before, (std::vector<bool>{true, true, true}));
 
     std::vector<std::u16string> shown;
     std::vector<bool> during;
@@ -119,11 +125,12 @@ TEST_F(ReportChoiceTest, CancelPutsBackTheFlagsAndConfirmKeepsThem) {
         return IDCANCEL;
     });
     EXPECT_FALSE(test.ChooseReports(nullptr));
-    EXPECT_EQ(shown, (std::vector<std::u16string>{u"Pressures [x]", u"Sample log [x]"})) << "no empty row";
-    EXPECT_EQ(during, (std::vector<bool>{false, false})) << "a tick changes the section at once";
+    EXPECT_EQ(shown, (std::vector<std::u16string>{u"Pressures [x]", u"Readings [x]", u"Sample log [x]"}))
+        << "no empty row";
+    EXPECT_EQ(during, (std::vector<bool>{false, false, true})) << "a tick changes the section at once";
     EXPECT_EQ(Flags(sections), before);
     EXPECT_FALSE(sections.HasSnapshot());
-    EXPECT_EQ(test.CountSelectedReports(), 2);
+    EXPECT_EQ(test.CountSelectedReports(), 3);
 
     runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
         auto& choice = dynamic_cast<CScrReportChoiceDlg&>(dialog);
@@ -133,9 +140,9 @@ TEST_F(ReportChoiceTest, CancelPutsBackTheFlagsAndConfirmKeepsThem) {
         return IDOK;
     });
     EXPECT_TRUE(test.ChooseReports(nullptr));
-    EXPECT_EQ(Flags(sections), (std::vector<bool>{true, false}));
+    EXPECT_EQ(Flags(sections), (std::vector<bool>{true, false, true}));
     EXPECT_FALSE(sections.HasSnapshot());
-    EXPECT_EQ(test.CountSelectedReports(), 1);
+    EXPECT_EQ(test.CountSelectedReports(), 2);
 }
 
 } // namespace

@@ -12,6 +12,9 @@
 #include "platform/window/FileDialog.h"
 #include "reportsys/gui/export/ServiceTestFiles.h"
 #include "reportsys/gui/frame/ReportFrame.h"
+#include "reportsys/model/DataSetColumn.h"
+#include "reportsys/model/RSGraphCurveData.h"
+#include "reportsys/model/ReportGraphData.h"
 #include "reportsys/model/ReportModel.h"
 #include "scripts/steps/ScrStepFamily.h"
 #include "service/ServiceTests.h"
@@ -24,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <set>
 
 namespace {
@@ -227,6 +231,7 @@ TEST_F(ServiceProgramTest, ReportFilesGivesEachFilesContentsAndACorruptFileItsMe
     std::string test;
     std::string instrument;
     std::size_t logRows = 0;
+    std::string dataSet;
     for (const CReportTableData* table : NReportText::Tables(type)) {
         titles.push_back(table->GetTitle().GetNarrow());
         const auto rows = NReportText::Rows(table);
@@ -238,9 +243,12 @@ TEST_F(ServiceProgramTest, ReportFilesGivesEachFilesContentsAndACorruptFileItsMe
             steps = rows.size();
         if (table->GetTitle() == CStr(u"Sample log"))
             logRows = Column(table, 0).size();
+        if (NReportText::ValueOf(rows, "Data set") != "<missing>")
+            dataSet = NReportText::ValueOf(rows, "Data set");
     }
-    for (const char* part :
-         {"Sample information", "Test Conditions", "Report Options", "Recorded Data", "Sample log"})
+    EXPECT_EQ(dataSet, "Readings") << "the data section's settings";
+    for (const char* part : {"Sample information", "Test Conditions", "Report Options", "Recorded Data",
+                             "Graph", "Histogram", "Table", "Sample log"})
         EXPECT_NE(std::find(titles.begin(), titles.end(), part), titles.end()) << part;
     EXPECT_EQ(test, "Quick check");
     EXPECT_EQ(instrument, "Example");
@@ -257,16 +265,31 @@ TEST_F(ServiceProgramTest, OpenFilesWithReportsShowsTheResultsAndTheirFileReadsB
     const auto reports = NewReports(before);
     ASSERT_EQ(reports.size(), 1u);
     const CReportModel& model = *reports.front();
-    ASSERT_EQ(model.GetReportTypes().size(), 1u) << "one page per enabled section: the log";
-    EXPECT_EQ(model.GetReportTypes().front()->GetName(), CStr(u"Sample log - 1"));
+    ASSERT_EQ(model.GetReportTypes().size(), 2u) << "one page per enabled section";
+    const CReportTypeData& readings = *model.GetReportTypes().front();
+    EXPECT_EQ(readings.GetName(), CStr(u"Readings - 1"));
+    EXPECT_EQ(model.GetReportTypes().back()->GetName(), CStr(u"Sample log - 2"));
+    std::vector<const CReportGraphData*> graphs;
+    for (const CReportItemEntry& entry : readings.GetItems()) {
+        if (const auto* graph = dynamic_cast<const CReportGraphData*>(entry.GetItem()))
+            graphs.push_back(graph);
+    }
+    ASSERT_EQ(graphs.size(), 2u) << "the graph and the histogram";
+    ASSERT_EQ(graphs[0]->GetCurveCount(), 3);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(graphs[0]->GetCurve(c)->GetColumn(CURVE_SLOT_Y)->GetNumbers().size(), 600u) << c;
+    const auto& counts = graphs[1]->GetCurve(0)->GetColumn(CURVE_SLOT_Y)->GetNumbers();
+    EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), 0.0), 600.0);
     EXPECT_EQ(FileBytes(Path("service/Example.SVT")), bytes) << "reporting writes nothing";
+    Snapshot(*ReportFrames().back(), "service_readings_page.png");
 
     const std::string report = Path("example.rpt");
     ASSERT_TRUE(model.SaveFile(report));
     CReportModel read;
     ASSERT_TRUE(read.LoadFile(report));
-    ASSERT_EQ(read.GetReportTypes().size(), 1u);
-    EXPECT_EQ(read.GetReportTypes().front()->GetName(), CStr(u"Sample log - 1"));
+    ASSERT_EQ(read.GetReportTypes().size(), 2u);
+    EXPECT_EQ(read.GetReportTypes().front()->GetName(), CStr(u"Readings - 1"));
+    EXPECT_EQ(read.GetReportTypes().back()->GetName(), CStr(u"Sample log - 2"));
     const std::string xml = Path("example.xml");
     ASSERT_TRUE(read.SaveXmlFile(xml));
     const std::string command = "xmllint --noout '" + xml + "'";
