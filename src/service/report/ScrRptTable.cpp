@@ -12,6 +12,7 @@
 #include "reportsys/model/TableColumnInfo.h"
 #include "service/ServiceStrings.h"
 #include "service/recorded/ScrCollTableData.h"
+#include "service/report/ScrReportOptionsTableEditor.h"
 
 #include <boost/format.hpp>
 
@@ -158,9 +159,9 @@ CReportDataItemBase* CScrRptTable::AddResultItems(CReportTypeData* reportType, C
     return builder.GetTable();
 }
 
-bool CScrRptTable::Edit(CWnd* /*parent*/, const CScrRecording* /*recording*/, int /*reserved*/) {
-    // The table's editor is not built yet: nothing changes.
-    return false;
+bool CScrRptTable::Edit(CWnd* parent, const CScrRecording* recording, int /*reserved*/) {
+    CScrReportOptionsTableEditor editor(parent, *this, recording);
+    return editor.Run();
 }
 
 CReportDataItemBase* CScrRptTable::AddReportItems(CReportTypeData* reportType, CReportModel* model,
