@@ -17,6 +17,7 @@
 #include "service/ServiceStrings.h"
 #include "service/recorded/ScrCollTableData.h"
 #include "service/report/ScrRecordWindow.h"
+#include "service/report/ScrRptHistogramEditor.h"
 
 #include <boost/format.hpp>
 
@@ -198,9 +199,9 @@ CScrRptHistogram::AddResultItems(CReportTypeData* reportType, CReportModel* mode
     return graph;
 }
 
-bool CScrRptHistogram::Edit(CWnd* /*parent*/, const CScrRecording* /*recording*/, int /*reserved*/) {
-    // The histogram's editor is not built yet: nothing changes.
-    return false;
+bool CScrRptHistogram::Edit(CWnd* parent, const CScrRecording* recording, int /*reserved*/) {
+    CScrRptHistogramEditor editor(parent, *this, recording);
+    return editor.Run();
 }
 
 CReportDataItemBase* CScrRptHistogram::AddReportItems(CReportTypeData* reportType, CReportModel* model,
