@@ -15,6 +15,7 @@
 #include "reportsys/style/GraphCurveStyle.h"
 #include "service/ServiceStrings.h"
 #include "service/recorded/ScrCollTableData.h"
+#include "service/report/ScrRptGraphEditor.h"
 
 #include <boost/format.hpp>
 
@@ -229,9 +230,9 @@ CReportDataItemBase* CScrRptGraph::AddResultItems(CReportTypeData* reportType, C
     return graph;
 }
 
-bool CScrRptGraph::Edit(CWnd* /*parent*/, const CScrRecording* /*recording*/, int /*reserved*/) {
-    // The graph's editor is not built yet: nothing changes.
-    return false;
+bool CScrRptGraph::Edit(CWnd* parent, const CScrRecording* recording, int /*reserved*/) {
+    CScrRptGraphEditor editor(parent, *this, recording);
+    return editor.Run();
 }
 
 CReportDataItemBase* CScrRptGraph::AddReportItems(CReportTypeData* reportType, CReportModel* model,

@@ -43,6 +43,8 @@ public:
     const SSlot& GetSlot(int s) const { return m_slots[s]; }
     WORD GetXMode() const { return m_xMode; }
     void SetXMode(WORD mode) { m_xMode = mode; }
+    bool GetShowPoints() const { return m_showPoints != 0; }
+    bool GetShowLines() const { return m_showLines != 0; }
     void SetShow(bool points, bool lines) {
         m_showPoints = points ? 1 : 0;
         m_showLines = lines ? 1 : 0;
