@@ -36,3 +36,34 @@ inline constexpr UINT kIdsScrBlockMalformed = 7602;
 inline constexpr UINT kIdsScrBlockTableMismatch = 7603;
 inline constexpr UINT kIdsScrRecordsDropped = 7604;
 inline constexpr UINT kIdsScrNoFreeName = 7605;
+
+// The report items of the data sections.
+inline constexpr UINT kIdsSectionTitleRow = 2096;
+inline constexpr UINT kIdsScrTableListing = 2099;
+inline constexpr UINT kIdsScrColumnLabel = 2100;
+inline constexpr UINT kIdsScrColumnNone = 2101;
+inline constexpr UINT kIdsScrColumnRecordTime = 2102;
+inline constexpr UINT kIdsScrTableTitle = 2150;
+inline constexpr UINT kIdsScrChoiceNone = 2155;
+inline constexpr UINT kIdsScrChoiceRecordTime = 2156;
+inline constexpr UINT kIdsScrColumnElapsed = 2157;
+inline constexpr UINT kIdsScrTableNoColumns = 2211;
+inline constexpr UINT kIdsScrColumnTimeName = 2212;
+inline constexpr UINT kIdsScrColumnElapsedName = 2213;
+inline constexpr UINT kIdsScrColumnTimeUnits = 2214;
+// Own text in front of the no-column text: 3109 holds the summary report's "calculation failed".
+inline constexpr UINT kIdsScrTableNotMade = 7610;
+inline constexpr UINT kIdsSectionDataSetRow = 2097;
+inline constexpr UINT kIdsSectionEnabledRow = 2098;
+inline constexpr UINT kIdsScrRecordingEmpty = 2210;
+// Own text for a recording the script does not define: 2204 holds the sample documents' message.
+inline constexpr UINT kIdsScrRecordingMissing = 7611;
+inline constexpr UINT kIdsScrSlotLabel = 2107;
+inline constexpr UINT kIdsScrHistogramListing = 2166;
+inline constexpr UINT kIdsScrHistogramTitle = 2167;
+inline constexpr UINT kIdsScrMinutes = 1128;
+inline constexpr UINT kIdsScrGraphListing = 2103;
+inline constexpr UINT kIdsScrShowPointsRow = 2104;
+inline constexpr UINT kIdsScrShowLinesRow = 2105;
+inline constexpr UINT kIdsScrXAxisRow = 2121;
+inline constexpr UINT kIdsScrGraphTitle = 2151;

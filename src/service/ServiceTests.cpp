@@ -8,6 +8,11 @@
 #include "reportsys/gui/export/ServiceTestFiles.h"
 #include "service/document/ScrSample.h"
 #include "service/document/ScrTestFiles.h"
+#include "service/report/ScrRptGraph.h"
+#include "service/report/ScrRptHistogram.h"
+#include "service/report/ScrRptTable.h"
+#include "service/sections/ScrRptData.h"
+#include "service/sections/ScrRptList.h"
 
 namespace {
 
@@ -28,4 +33,13 @@ void InstallServiceTests() {
     static CServiceTestSamples samples;
     SetServiceTestSamples(&samples);
     SetScrSampleFileTypesRegistrar(RegisterScrSampleFileTypes);
+    SetScrRptMaker(CScrRpt::KIND_DATA, [](WORD, int variant) -> std::unique_ptr<CScrRpt> {
+        return std::make_unique<CScrRptData>(variant);
+    });
+    SetScrRptItemMaker(CScrRptItem::kGraph,
+                       [](int variant) { return std::make_unique<CScrRptGraph>(variant); });
+    SetScrRptItemMaker(CScrRptItem::kHistogram,
+                       [](int variant) { return std::make_unique<CScrRptHistogram>(variant); });
+    SetScrRptItemMaker(CScrRptItem::kTable,
+                       [](int variant) { return std::make_unique<CScrRptTable>(variant); });
 }

@@ -2,6 +2,9 @@
 #include "core/catalogue/Hub.h"
 #include "core/catalogue/SubsetFactory.h"
 #include "reportsys/gui/export/ServiceTestFiles.h"
+#include "reportsys/model/DataSetColumn.h"
+#include "reportsys/model/RSGraphCurveData.h"
+#include "reportsys/model/ReportGraphData.h"
 #include "reportsys/model/ReportModel.h"
 #include "scripts/steps/ScrStepFamily.h"
 #include "service/ServiceTests.h"
@@ -15,10 +18,20 @@
 
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 
 namespace {
 
 using NCatalogueTest::Text;
+
+std::vector<const CReportGraphData*> Graphs(const CReportTypeData& type) {
+    std::vector<const CReportGraphData*> graphs;
+    for (const CReportItemEntry& entry : type.GetItems()) {
+        if (const auto* graph = dynamic_cast<const CReportGraphData*>(entry.GetItem()))
+            graphs.push_back(graph);
+    }
+    return graphs;
+}
 
 std::string FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -86,12 +99,33 @@ TEST_F(DemoTest, TheExamplesResultsReportHasAPagePerEnabledSection) {
         CreateCoordSubsetFromFile(NCatalogueTest::SpecOf(Service("Example.SVT")), HUB_READ, true);
     auto* test = dynamic_cast<CScrSample*>(made.get());
     ASSERT_NE(test, nullptr);
-    ASSERT_EQ(test->CountSelectedReports(), 1);
+    ASSERT_EQ(test->CountSelectedReports(), 2);
     CReportModel model;
     test->BuildReport(model);
-    ASSERT_EQ(model.GetReportTypes().size(), 1u);
-    const CReportTypeData& page = *model.GetReportTypes().front();
-    EXPECT_EQ(page.GetName(), CStr(u"Sample log - 1"));
+    ASSERT_EQ(model.GetReportTypes().size(), 2u);
+    const CReportTypeData& readings = *model.GetReportTypes().front();
+    EXPECT_EQ(readings.GetName(), CStr(u"Readings - 1"));
+    const auto graphs = Graphs(readings);
+    ASSERT_EQ(graphs.size(), 2u) << "the graph and the histogram";
+    const CReportGraphData& graph = *graphs[0];
+    ASSERT_EQ(graph.GetCurveCount(), 3);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(graph.GetCurve(c)->GetColumn(CURVE_SLOT_Y)->GetNumbers().size(), 600u) << c;
+    EXPECT_DOUBLE_EQ(graph.GetCurve(0)->GetColumn(CURVE_SLOT_X)->GetNumbers().back(), 599 / 60.0);
+    const CReportGraphData& histogram = *graphs[1];
+    ASSERT_EQ(histogram.GetCurveCount(), 1);
+    const auto& counts = histogram.GetCurve(0)->GetColumn(CURVE_SLOT_Y)->GetNumbers();
+    EXPECT_EQ(counts.size(), 20u);
+    EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), 0.0), 600.0);
+    // The table of the last records: the time since the first and the three variables.
+    const CReportTableData* table = nullptr;
+    for (const CReportTableData* candidate : NReportText::Tables(readings))
+        table = candidate->GetTitle() == CStr(u"Table") ? candidate : table;
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetColumnCount(), 3);
+    EXPECT_EQ(table->GetColumn(0)->column->GetValueCount(), 600);
+    const CReportTypeData& page = *model.GetReportTypes().back();
+    EXPECT_EQ(page.GetName(), CStr(u"Sample log - 2"));
     // The page carries the log's two entries.
     std::size_t logRows = 0;
     for (const CReportTableData* table : NReportText::Tables(page)) {

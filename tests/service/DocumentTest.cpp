@@ -6,6 +6,7 @@
 #include "reportsys/model/ReportHeaderData.h"
 #include "reportsys/model/ReportModel.h"
 #include "scripts/steps/ScrStepFamily.h"
+#include "service/ServiceTests.h"
 #include "service/demo/ServiceDemo.h"
 #include "service/document/ScrAnalysisCond.h"
 #include "service/document/ScrReportOpt.h"
@@ -49,7 +50,11 @@ std::vector<std::string> TableTitles(const CReportTypeData& type) {
 
 class DocumentTest : public NCatalogueTest::CCatalogueTest {
 protected:
-    DocumentTest() { RegisterStepPrototypesT300(); }
+    // The demonstration tests hold the program's data sections; the stand-ins make the summaries.
+    DocumentTest() {
+        RegisterStepPrototypesT300();
+        InstallServiceTests();
+    }
 
     std::unique_ptr<CScrSample> Open(const std::string& name, int mode) {
         return std::make_unique<CScrSample>(0, &catalogue, Spec(name), mode, true);
@@ -91,9 +96,10 @@ TEST_F(DocumentTest, ADemonstrationTestReadsBackAsItWasWritten) {
     EXPECT_NE(script.GetCollector().Find(CStr(u"Final")), nullptr);
     EXPECT_GE(test->GetConditions()->GetSegmentId(), 3100);
     EXPECT_GE(test->GetReportOptions()->GetSegmentId(), 3100);
-    ASSERT_EQ(test->GetReportOptions()->GetList().GetCount(), 1u);
-    EXPECT_EQ(test->GetReportOptions()->GetList().GetAt(0)->GetTypeId(), CScrRpt::KIND_LOG);
-    EXPECT_EQ(test->CountSelectedReports(), 1);
+    ASSERT_EQ(test->GetReportOptions()->GetList().GetCount(), 2u);
+    EXPECT_EQ(test->GetReportOptions()->GetList().GetAt(0)->GetTypeId(), CScrRpt::KIND_DATA);
+    EXPECT_EQ(test->GetReportOptions()->GetList().GetAt(1)->GetTypeId(), CScrRpt::KIND_LOG);
+    EXPECT_EQ(test->CountSelectedReports(), 2);
 
     // Each part reads back to the record it was written from.
     auto again = Open("q.SVT", HUB_READ);
@@ -166,7 +172,7 @@ TEST_F(DocumentTest, AFullSaveCutAtAnyStepLeavesTheOldTestOrTheNew) {
             auto test = Open(name, kFullWriteStatus);
             ASSERT_TRUE(test->IsBound());
             test->GetConditions()->SetText(CStr(u"new conditions"));
-            test->GetReportOptions()->GetList().InsertAt(std::make_unique<CScrRptLog>(), 1);
+            test->GetReportOptions()->GetList().InsertAt(std::make_unique<CScrRptLog>(), 2);
             test->GetInfo()->SetIdentText(1, CStr(u"new name"));
             int steps = 0;
             test->GetSubsetFile()->SetIoHook(
@@ -179,7 +185,7 @@ TEST_F(DocumentTest, AFullSaveCutAtAnyStepLeavesTheOldTestOrTheNew) {
         EXPECT_FALSE(reader->IsDamaged()) << allowed;
         EXPECT_EQ(reader->GetConditions()->GetScript().GetCount(), 4) << allowed;
         const std::size_t sections = reader->GetReportOptions()->GetList().GetCount();
-        EXPECT_TRUE(sections == 1 || sections == 2) << allowed;
+        EXPECT_TRUE(sections == 2 || sections == 3) << allowed;
         const CScrRecordCollector& recordings = reader->GetConditions()->GetScript().GetCollector();
         EXPECT_EQ(reader->GetRecordedData()
                       ->GetTable(static_cast<WORD>(recordings.IndexOf(CStr(u"Readings"))))
@@ -188,7 +194,7 @@ TEST_F(DocumentTest, AFullSaveCutAtAnyStepLeavesTheOldTestOrTheNew) {
             << allowed;
         if (completed) {
             EXPECT_EQ(reader->GetInfo()->GetIdentText(1), CStr(u"new name"));
-            EXPECT_EQ(sections, 2u);
+            EXPECT_EQ(sections, 3u);
         }
     }
     EXPECT_TRUE(completed);
@@ -362,7 +368,7 @@ TEST_F(DocumentTest, WithEverySegmentIdTakenASaveFailsAndTheFileKeepsItsTest) {
     auto reader = Open("q.SVT", HUB_READ);
     EXPECT_FALSE(reader->IsDamaged());
     EXPECT_EQ(reader->GetConditions()->GetScript().GetCount(), 4);
-    EXPECT_EQ(reader->GetReportOptions()->GetList().GetCount(), 1u);
+    EXPECT_EQ(reader->GetReportOptions()->GetList().GetCount(), 2u);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -503,7 +509,7 @@ TEST_F(DocumentTest, SettingsAreImportedOnlyIntoAClearedTest) {
     EXPECT_EQ(test->GetInfo()->GetIdentText(1), CStr(u"Confirmed check"));
     EXPECT_EQ(test->GetInfo()->ConfirmationFlag, 1);
     EXPECT_EQ(test->GetConditions()->GetScript().GetCount(), 4);
-    EXPECT_EQ(test->GetReportOptions()->GetList().GetCount(), 1u);
+    EXPECT_EQ(test->GetReportOptions()->GetList().GetCount(), 2u);
     EXPECT_EQ(test->GetRecordedData()->GetTable(0)->RecordCount, 0u);
 }
 

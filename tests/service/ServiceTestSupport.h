@@ -61,6 +61,17 @@ inline float RecordValueAt(const BYTE* record, UINT j) {
     return value;
 }
 
+// Sends records first .. first+count-1 of the test recording to the table in full blocks of 28
+// records, as a unit sends them.
+template <class TData> void SendTestRecords(TData& data, WORD table, WORD values, UINT count, UINT first) {
+    WORD number = 0;
+    for (UINT sent = 0; sent < count; sent += 28, ++number) {
+        const WORD records = static_cast<WORD>(std::min<UINT>(28, count - sent));
+        const auto block = MakeBlock(table, values, number, records, true, first + sent);
+        data.AppendRecordingBlock(block.data(), static_cast<UINT>(block.size()));
+    }
+}
+
 // Whether the table's first records are records 0 .. count-1 of the test recording, in order.
 inline ::testing::AssertionResult HoldsFirstRecords(CScrCollTableData& table, DWORD count, UINT values) {
     for (DWORD i = 0; i < count; ++i) {

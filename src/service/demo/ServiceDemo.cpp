@@ -15,6 +15,10 @@
 #include "service/document/ScrSample.h"
 #include "service/document/ScrSampleInfo.h"
 #include "service/recorded/ScrCollectedData.h"
+#include "service/report/ScrRptGraph.h"
+#include "service/report/ScrRptHistogram.h"
+#include "service/report/ScrRptTable.h"
+#include "service/sections/ScrRptData.h"
 #include "service/sections/ScrRptLog.h"
 
 #include <cstring>
@@ -50,6 +54,31 @@ constexpr SDemo kQuickCheck{
 constexpr SDemo kConfirmedCheck{
     u"Confirmed check", u"CC", u"Records LP pressure, vacuum and temperature for 10 s.", 1, 10, 10};
 
+// The data section of the quick check's "Readings": the three variables over time, the
+// temperature's spread and the last records.
+std::unique_ptr<CScrRptData> MakeReadingsSection() {
+    constexpr WORD kLowPressure = 1;
+    constexpr WORD kVacuum = 3;
+    constexpr WORD kTemperature = 7;
+    auto section = std::make_unique<CScrRptData>(0);
+    section->SetTitle(CStr(u"Readings"));
+    section->SetDataSetName(CStr(u"Readings"));
+    auto graph = std::make_unique<CScrRptGraph>(0);
+    graph->GetSlot(1).variable = kLowPressure;
+    graph->GetSlot(2).variable = kVacuum;
+    graph->GetSlot(2).on = 1;
+    graph->GetSlot(3).variable = kTemperature;
+    graph->GetSlot(3).on = 1;
+    graph->SetXMode(CScrRptGraph::X_ELAPSED);
+    section->InsertItem(std::move(graph), 0);
+    auto histogram = std::make_unique<CScrRptHistogram>(0);
+    histogram->SetSlot(0, true, kTemperature);
+    histogram->SetRange(true, 19.5, 21.5, 20);
+    section->InsertItem(std::move(histogram), 1);
+    section->InsertItem(std::make_unique<CScrRptTable>(0), 2);
+    return section;
+}
+
 // A new test of the demo, its sections and defaults; none when the file could not be made.
 std::unique_ptr<CScrSample> MakeTest(CFileManager& catalogue, const CStr& path, const SDemo& demo) {
     auto test = std::make_unique<CScrSample>(0, &catalogue, CFileSpec(path), HUB_EXCLUSIVE, true);
@@ -66,7 +95,9 @@ std::unique_ptr<CScrSample> MakeTest(CFileManager& catalogue, const CStr& path, 
     test->GetConditions()->SetText(CStr(demo.title));
     BuildCheckScript(test->GetConditions()->GetScript(), demo.waitSeconds);
     test->GetReportOptions()->SetText(CStr(demo.title));
-    test->GetReportOptions()->GetList().InsertAt(std::make_unique<CScrRptLog>(), 0);
+    CScrRptList& sections = test->GetReportOptions()->GetList();
+    sections.InsertAt(MakeReadingsSection(), 0);
+    sections.InsertAt(std::make_unique<CScrRptLog>(), 1);
     return test;
 }
 

@@ -5,6 +5,7 @@
 #include "reportsys/build/SummaryTableBuilder.h"
 #include "reportsys/model/ReportTableData.h"
 #include "service/ServiceStrings.h"
+#include "service/document/ScrReportChoiceDlg.h"
 
 CScrReportOpt::CScrReportOpt(int variant, CCoordSubset* parent)
     : CScrSegmentSubset(variant, parent, u"ROpts"), m_list(variant) {
@@ -34,4 +35,14 @@ CReportDataItemBase* CScrReportOpt::AddReportItems(CReportTypeData* reportType, 
     table.SetLabelWidthRatio(0.5);
     table.AddRowId(kIdsScrOptName, GetText());
     return m_list.AddReportItems(reportType, model, table.GetTable());
+}
+
+bool CScrReportOpt::ChooseReports(CWnd* parent) {
+    m_list.PushSnapshot();
+    CScrReportChoiceDlg dialog(parent ? parent : AfxGetMainWnd(), &m_list);
+    const bool confirmed = dialog.DoModal() == IDOK;
+    if (!confirmed)
+        m_list.RestoreSnapshot();
+    m_list.PopSnapshot();
+    return confirmed;
 }

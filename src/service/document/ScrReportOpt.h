@@ -5,6 +5,8 @@
 #include "service/document/ScrSegmentSubset.h"
 #include "service/sections/ScrRptList.h"
 
+class CWnd;
+
 inline constexpr WORD kScrReportOptType = 1053;
 inline constexpr WORD kScrReportOptType067 = 1622;
 
@@ -19,6 +21,10 @@ public:
 
     CScrRptList& GetList() { return m_list; }
     const CScrRptList& GetList() const { return m_list; }
+
+    // The operator ticks sections on and off (dialog over the parent, else the main window);
+    // cancelled, the list is as it was and the answer is false.
+    bool ChooseReports(CWnd* parent);
 
     void Clear() override;
     CReportDataItemBase* AddReportItems(CReportTypeData* reportType, CReportModel* model,

@@ -278,9 +278,8 @@ bool CScrSample::ImportSettings(const CFileSpec& spec, int /*flag*/) {
            m_reportOptions->ReadFromFile(spec, HUB_READ);
 }
 
-bool CScrSample::ChooseReports(CWnd* /*parent*/) {
-    // The choice dialog comes with the editors; until then every enabled section is reported.
-    return true;
+bool CScrSample::ChooseReports(CWnd* parent) {
+    return m_reportOptions && m_reportOptions->ChooseReports(parent);
 }
 
 // ---------------------------------------------------------------------------------------------

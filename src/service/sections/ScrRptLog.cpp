@@ -7,12 +7,11 @@
 #include "reportsys/build/SummaryTableBuilder.h"
 #include "reportsys/model/ReportTableData.h"
 #include "sample/log/SampleLog.h"
+#include "service/ServiceStrings.h"
 
 namespace {
 
 constexpr UINT kIdsLogSectionTitle = 2158;
-constexpr UINT kIdsSectionTitleRow = 2096;
-constexpr UINT kIdsSectionEnabledRow = 2098;
 constexpr int kLegacyTitleBytes = 64;
 
 } // namespace

@@ -4,10 +4,12 @@
 // the application with its main frame and menu hub, the sample documents and their report items,
 // the analysers' start-up with their analysis windows, the report services that open finished
 // reports on the screen, and the event-log report. Stop puts back every process-wide registration
-// that Start replaced.
+// that Start replaced. A test folder whose libraries main.cpp also installs adds them through
+// installMore and removeMore. Service mode follows the settings, as in the program.
 #include "tests/app/ShellTestSupport.h"
 #include "tests/core/CatalogueTestSupport.h"
 
+#include "app/Defaults.h"
 #include "app/MainFrameBase.h"
 #include "app/ReportServices.h"
 #include "app/RunOnceEntry.h"
@@ -70,8 +72,8 @@ protected:
         for (const char* folder : {"data", "param", "service/userdiag", "service/template", "referenc",
                                    "scripts", "Libraries", "Hardware"})
             std::filesystem::create_directories(home.Path() + "/" + folder);
-        WriteIni("[public]\n[private]\nUnits=1\nCommTimeout=10\nShowSplash=0\n[Unit 1]\nModel=" + model +
-                 "\nSerial=DEM1\n" + unitLines);
+        WriteIni("[public]\n[private]\nUnits=1\nCommTimeout=10\nShowSplash=0\n" + privateLines +
+                 "[Unit 1]\nModel=" + model + "\nSerial=DEM1\n" + unitLines);
         DestroyRunOnceHolder();
         CInitStartupType::Get(0).ResetForTest();
         CInitStartupType::Get(1).ResetForTest();
@@ -85,6 +87,8 @@ protected:
         m_previousReports = SetT2SampleReports(nullptr);
         m_started = true;
         InstallSampleServices();
+        if (installMore)
+            installMore();
 
         SAppOptions options;
         options.host = &TestAppHost();
@@ -103,7 +107,10 @@ protected:
         options.startUnits = [this](int list) {
             ++m_startCalls;
             if (app)
-                CInstrumentSystemBase::SetMenuHost(app->GetMenuHub(), [] { return false; });
+                CInstrumentSystemBase::SetMenuHost(app->GetMenuHub(), [this] {
+                    const CDefaults* defaults = app ? app->GetDefaults() : nullptr;
+                    return defaults && defaults->IsServiceModeOn();
+                });
             return RunUnitStartCallback(list);
         };
         options.canCloseUnits = [] { return CInitStartupType::CanCloseUnits(0); };
@@ -166,6 +173,8 @@ protected:
         SetContainerDocuments(m_previousDocuments);
         RestoreCurrentSubsetOptions(m_familyContext);
         DestroyRunOnceHolder();
+        if (removeMore)
+            removeMore();
     }
 
     static void Settle() {
@@ -242,6 +251,12 @@ protected:
     std::unique_ptr<CT410App> app;
     CMainFrameBase* frame = nullptr;
     std::unique_ptr<NCatalogueTest::CMessageRecorder> messages;
+    // Further lines of the settings file's private section (service mode, ...).
+    std::string privateLines;
+    // What a test folder's own libraries add to the program as main.cpp installs them, called
+    // where main.cpp calls it (before the application starts), and what puts that back after Stop.
+    std::function<void()> installMore;
+    std::function<void()> removeMore;
 
 private:
     bool m_started = false;

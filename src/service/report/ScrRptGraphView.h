@@ -1,0 +1,19 @@
+#pragma once
+// The live view of a service test's graph item.
+#include "service/report/ScrRptChartView.h"
+#include "service/report/ScrRptGraph.h"
+
+class CScrRptGraphView : public CScrRptChartView {
+public:
+    CScrRptGraphView(CMMViewFrame* parent, const RECT& rect, CScrRptGraph& item,
+                     const CScrRecording* recording, CScrCollTableData* table);
+
+protected:
+    void SetUp(CReportGraphData& graph, CReportModel& model) override { m_item.SetUpGraph(graph, model); }
+    void Fill(CReportGraphData& graph, const CScrRecording* recording, CScrCollTableData& table) override {
+        m_item.FillGraph(graph, recording, table);
+    }
+
+private:
+    CScrRptGraph& m_item;
+};

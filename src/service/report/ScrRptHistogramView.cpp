@@ -1,0 +1,9 @@
+// The live view of a service test's histogram item.
+
+#include "service/report/ScrRptHistogramView.h"
+
+CScrRptHistogramView::CScrRptHistogramView(CMMViewFrame* parent, const RECT& rect, CScrRptHistogram& item,
+                                           const CScrRecording* recording, CScrCollTableData* table)
+    : CScrRptChartView(parent, rect, CStr(u"SVT Histogram Report Model"), recording, table), m_item(item) {
+    Start();
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The live view of a service test's histogram item.
+#include "service/report/ScrRptChartView.h"
+#include "service/report/ScrRptHistogram.h"
+
+class CScrRptHistogramView : public CScrRptChartView {
+public:
+    CScrRptHistogramView(CMMViewFrame* parent, const RECT& rect, CScrRptHistogram& item,
+                         const CScrRecording* recording, CScrCollTableData* table);
+
+protected:
+    void SetUp(CReportGraphData& graph, CReportModel& model) override { m_item.SetUpGraph(graph, model); }
+    void Fill(CReportGraphData& graph, const CScrRecording* recording, CScrCollTableData& table) override {
+        m_item.FillGraph(graph, recording, table);
+    }
+
+private:
+    CScrRptHistogram& m_item;
+};

@@ -1,0 +1,26 @@
+// The operations every service-test report item answers.
+
+#include "service/report/ScrRptItemBase.h"
+
+SScrItemVerdict CScrRptItemBase::GetVerdict(const CScrRecording* /*recording*/,
+                                            CScrCollTableData* /*table*/) {
+    return MakeEmptyFlaggedText();
+}
+
+std::size_t CScrRptItemBase::PositionOf(WORD variable, const CScrRecording* recording) {
+    if (!recording)
+        return 0;
+    return FindWordIndex(variable, recording->GetValues());
+}
+
+void CScrRptItemBase::SetLegacyCondition(std::int32_t block) {
+    CScrShowIfData& rule = GetShowIf();
+    rule.SetDefaults();
+    if (block == 0)
+        return;
+    auto& flags = rule.GetFlags();
+    if (block < 1 || static_cast<std::size_t>(block) > flags.size())
+        return;
+    rule.SetMode(0);
+    flags[static_cast<std::size_t>(block) - 1] = CScrShowIfData::kMet;
+}

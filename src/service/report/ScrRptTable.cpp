@@ -1,0 +1,252 @@
+// The table item of a service test's report.
+
+#include "service/report/ScrRptTable.h"
+
+#include "core/catalogue/ScriptFamily.h"
+#include "core/data/ByteStream.h"
+#include "reportsys/build/ColumnTableBuilder.h"
+#include "reportsys/build/SummaryTableBuilder.h"
+#include "reportsys/model/ReportTableData.h"
+#include "reportsys/model/ReportTextData.h"
+#include "reportsys/model/ReportTypeData.h"
+#include "reportsys/model/TableColumnInfo.h"
+#include "service/ServiceStrings.h"
+#include "service/recorded/ScrCollTableData.h"
+#include "service/report/ScrReportOptionsTableEditor.h"
+
+#include <boost/format.hpp>
+
+namespace {
+
+// The header of a column: its name, a backspace, and its units in brackets.
+CStr ColumnHeader(const CStr& name, const CStr& units) {
+    CStr header = name;
+    header += CStr(u"\b (");
+    header += units;
+    header += CStr(u")");
+    return header;
+}
+
+const SScrVariableDesc* VariableOf(int variant, WORD id) {
+    return GetScriptVariableTable(variant).GetVariable(id);
+}
+
+CStr VariableName(int variant, WORD id) {
+    const SScrVariableDesc* variable = VariableOf(variant, id);
+    return variable ? CStr(static_cast<UINT>(variable->nameId)) : CStr();
+}
+
+} // namespace
+
+CScrRptTable::CScrRptTable(int variant) : CScrRptItemBase(variant) {
+    Clear();
+}
+
+void CScrRptTable::Clear() {
+    GetShowIf().SetDefaults();
+    m_title = CStr(kIdsScrTableTitle);
+    m_limits = SScrRecordLimits{};
+    for (int c = 0; c < kColumns; ++c) {
+        m_kinds[c] = c == 0 ? COLUMN_ELAPSED : COLUMN_VARIABLE;
+        m_variables[c] = c == 0 ? kNoScrVariable : static_cast<WORD>(c - 1);
+    }
+}
+
+std::size_t CScrRptTable::GetSize() const {
+    return 63 + GetShowIf().GetSize() + m_title.GetStreamSize();
+}
+
+CStr& CScrRptTable::GetTitle(CStr& out) const {
+    out = m_title;
+    return out;
+}
+
+std::unique_ptr<CScrRptItemBase> CScrRptTable::Clone() const {
+    return std::make_unique<CScrRptTable>(*this);
+}
+
+std::vector<CScrRptTable::SActiveColumn>
+CScrRptTable::GetActiveColumns(const CScrRecording* recording) const {
+    std::vector<SActiveColumn> columns;
+    for (int c = 0; c < kColumns; ++c) {
+        SActiveColumn column;
+        column.kind = m_kinds[c];
+        column.variable = m_variables[c];
+        if (column.kind == COLUMN_TIME || column.kind == COLUMN_ELAPSED) {
+            columns.push_back(column);
+            continue;
+        }
+        if (column.kind != COLUMN_VARIABLE || !recording)
+            continue;
+        column.position = PositionOf(column.variable, recording);
+        if (column.position < recording->GetValues().size())
+            columns.push_back(column);
+    }
+    return columns;
+}
+
+void CScrRptTable::AddHeaders(CColumnTableBuilder& builder, const std::vector<SActiveColumn>& columns) const {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const SActiveColumn& column = columns[i];
+        CStr header;
+        if (column.kind == COLUMN_TIME)
+            header = ColumnHeader(CStr(kIdsScrColumnTimeName), CStr(kIdsScrColumnTimeUnits));
+        else if (column.kind == COLUMN_ELAPSED)
+            header = ColumnHeader(CStr(kIdsScrColumnElapsedName), CStr(kIdsScrColumnTimeUnits));
+        else if (const SScrVariableDesc* variable = VariableOf(GetVariant(), column.variable))
+            header = ColumnHeader(CStr(static_cast<UINT>(variable->nameId)),
+                                  CStr(static_cast<UINT>(variable->secondId)));
+        if (STableColumnInfo* info = builder.AddCell(static_cast<int>(i), header)) {
+            info->flags &= ~static_cast<DWORD>(TABLE_COLUMN_CENTRED);
+            info->flags |= TABLE_COLUMN_RIGHT;
+            info->formatKind = TABLE_FORMAT_FIXED;
+            info->precision = 1;
+        }
+    }
+}
+
+void CScrRptTable::Fill(CColumnTableBuilder& builder, const std::vector<SActiveColumn>& columns,
+                        CScrCollTableData& table) const {
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        builder.ClearColumn(static_cast<int>(i));
+    const SScrRecordWindow window = ChooseRecords(table, m_limits);
+    if (window.end <= window.start)
+        return;
+    const BYTE* first = table.GetRecord(0);
+    if (!first)
+        return;
+    const DWORD t0 = RecordTimeOf(first);
+    for (std::uint64_t r = window.start; r < window.end; r += window.step) {
+        // A block the file cannot give ends the table there.
+        const BYTE* record = table.GetRecord(static_cast<DWORD>(r));
+        if (!record)
+            break;
+        const DWORD time = RecordTimeOf(record);
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const SActiveColumn& column = columns[i];
+            CStr text;
+            if (column.kind == COLUMN_TIME)
+                text = FormatRecordTime(time);
+            else if (column.kind == COLUMN_ELAPSED)
+                text = FormatRecordTime(time - t0);
+            else
+                text = CScrVariableRef(column.variable)
+                           .FormatValue(GetVariant(),
+                                        static_cast<double>(RecordValueOf(record, column.position)));
+            builder.AddText(static_cast<int>(i), text);
+        }
+    }
+}
+
+CReportDataItemBase* CScrRptTable::AddResultItems(CReportTypeData* reportType, CReportModel* model,
+                                                  CReportDataItemBase* after, const CScrRecording* recording,
+                                                  CScrCollTableData* table, std::shared_ptr<CSampleLog> log,
+                                                  const CStr* /*sectionTitle*/) {
+    log.reset();
+    const std::vector<SActiveColumn> columns = GetActiveColumns(recording);
+    if (columns.empty() || !table) {
+        CReportTextData* text = reportType->AddText();
+        CStr message(kIdsScrTableNotMade);
+        message += CStr(u" : ");
+        message += CStr(kIdsScrTableNoColumns);
+        text->SetText(message);
+        return text;
+    }
+    CColumnTableBuilder builder(reportType, after, m_title, static_cast<WORD>(columns.size()), 75, 775,
+                                model);
+    AddHeaders(builder, columns);
+    Fill(builder, columns, *table);
+    return builder.GetTable();
+}
+
+bool CScrRptTable::Edit(CWnd* parent, const CScrRecording* recording, int /*reserved*/) {
+    CScrReportOptionsTableEditor editor(parent, *this, recording);
+    return editor.Run();
+}
+
+CReportDataItemBase* CScrRptTable::AddReportItems(CReportTypeData* reportType, CReportModel* model,
+                                                  CReportDataItemBase* after) {
+    CSummaryTableBuilder table(reportType, after, CStr(kIdsScrTableListing), 75, 775, model);
+    table.SetLabelWidthRatio(0.5);
+    table.AddRowId(kIdsSectionTitleRow, m_title);
+    DescribeCondition(table);
+    for (int c = 0; c < kColumns; ++c) {
+        CStr value;
+        switch (m_kinds[c]) {
+        case COLUMN_NONE:
+            value = CStr(kIdsScrColumnNone);
+            break;
+        case COLUMN_TIME:
+            value = CStr(kIdsScrColumnRecordTime);
+            break;
+        case COLUMN_VARIABLE:
+            value = VariableName(GetVariant(), m_variables[c]);
+            break;
+        default:
+            value = CStr(kIdsScrColumnElapsed);
+            break;
+        }
+        table.AddRow(CStr(FormatFromResource(kIdsScrColumnLabel) % c), value);
+    }
+    return table.GetTable();
+}
+
+WORD CScrRptTable::ReadBody(std::istream& is) {
+    const BYTE version = GetVersionByte();
+    if (version >= 5) {
+        if (GetShowIf().Read(is) == 0)
+            return 0;
+    } else if (version == 4) {
+        std::int32_t block = 0;
+        if (!NStream::Read(is, block))
+            return 0;
+        SetLegacyCondition(block);
+    } else {
+        GetShowIf().SetDefaults();
+    }
+    SScrRecordLimits& l = m_limits;
+    if (!NStream::Read(is, l.pointStep) || !NStream::Read(is, l.startLimited) ||
+        !NStream::Read(is, l.startMinutes) || !NStream::Read(is, l.endLimited) ||
+        !NStream::Read(is, l.endMinutes) || !NStream::Read(is, l.countMode) ||
+        !NStream::Read(is, l.firstCount) || !NStream::Read(is, l.lastCount))
+        return 0;
+    for (WORD& kind : m_kinds) {
+        if (!NStream::Read(is, kind))
+            return 0;
+    }
+    for (WORD& variable : m_variables) {
+        if (!NStream::Read(is, variable))
+            return 0;
+    }
+    if (version <= 2)
+        m_title.ReadNarrow(is, static_cast<int>(kLegacyTitleBytes));
+    else
+        m_title.Read(is);
+    if (!is)
+        return 0;
+    l.timeFromFirst = 0;
+    if (version >= 2 && !NStream::Read(is, l.timeFromFirst))
+        return 0;
+    return 1;
+}
+
+WORD CScrRptTable::WriteBody(std::ostream& os) {
+    if (GetShowIf().Write(os) == 0)
+        return 0;
+    const SScrRecordLimits& l = m_limits;
+    NStream::Write(os, l.pointStep);
+    NStream::Write(os, l.startLimited);
+    NStream::Write(os, l.startMinutes);
+    NStream::Write(os, l.endLimited);
+    NStream::Write(os, l.endMinutes);
+    NStream::Write(os, l.countMode);
+    NStream::Write(os, l.firstCount);
+    NStream::Write(os, l.lastCount);
+    for (WORD kind : m_kinds)
+        NStream::Write(os, kind);
+    for (WORD variable : m_variables)
+        NStream::Write(os, variable);
+    m_title.Write(os);
+    NStream::Write(os, l.timeFromFirst);
+    return os ? 1 : 0;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The live view of a service test's table item: the item's table of the last records in a report
+// window of its own, refilled whenever the recorded table grows. Closing the view stops it
+// following the table.
+#include "forms/views/MMDrawView.h"
+#include "reportsys/model/ReportModel.h"
+#include "service/recorded/ScrCollDataNotify.h"
+#include "service/report/ScrRptTable.h"
+
+#include <memory>
+#include <vector>
+
+class CColumnTableBuilder;
+class CReportTypeWin;
+class CMMViewFrame;
+
+class CScrRptTableView : public CMMDrawView, public CScrCollTableDataNotify {
+public:
+    CScrRptTableView(CMMViewFrame* parent, const RECT& rect, CScrRptTable& item,
+                     const CScrRecording* recording, CScrCollTableData* table);
+    ~CScrRptTableView() override;
+
+    void OnNewData() override;
+    // The report window takes the view's client area again.
+    void ResizeEntryView();
+    // No longer follows the table; the report window goes.
+    void CloseEntryView();
+
+    void Draw(CDC* dc) override;
+    const CReportModel& GetModel() const { return m_model; }
+    CReportTableData* GetTable() const;
+    CReportTypeWin* GetReportWindow() const { return m_window.get(); }
+
+protected:
+    void OnSizeHook(UINT type, int cx, int cy) override;
+
+private:
+    void Refill();
+
+    CScrRptTable& m_item;
+    const CScrRecording* m_recording;
+    CScrCollTableData* m_table;
+    std::vector<CScrRptTable::SActiveColumn> m_columns;
+    CReportModel m_model;
+    std::unique_ptr<CColumnTableBuilder> m_builder;
+    std::unique_ptr<CReportTypeWin> m_window;
+};

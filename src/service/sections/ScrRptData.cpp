@@ -1,0 +1,221 @@
+// The data section of a service test's report.
+
+#include "service/sections/ScrRptData.h"
+
+#include "core/data/ByteStream.h"
+#include "reportsys/build/SummaryTableBuilder.h"
+#include "reportsys/model/ReportTableData.h"
+#include "reportsys/model/ReportTextData.h"
+#include "reportsys/model/ReportTypeData.h"
+#include "reportsys/style/ReportFontStyle.h"
+#include "service/ServiceStrings.h"
+#include "service/recorded/ScrCollTableData.h"
+#include "service/recorded/ScrCollectedData.h"
+
+#include <sstream>
+
+namespace {
+
+// "Error:%s :  %s" with the message and the data-set name.
+CStr ErrorText(UINT message, const CStr& name) {
+    CStr text(u"Error:");
+    text += CStr(message);
+    text += CStr(u" :  ");
+    text += name;
+    return text;
+}
+
+} // namespace
+
+std::optional<CScrShowIfData::Outcomes> OutcomesOf(const CScrCollectedData* data) {
+    if (!data)
+        return std::nullopt;
+    CScrShowIfData::Outcomes outcomes;
+    for (const auto& [step, result] : data->GetStepResults())
+        outcomes[step] = static_cast<WORD>(result);
+    return outcomes;
+}
+
+CScrRptData::CScrRptData(int variant) : m_variant(variant) {
+    Clear();
+}
+
+void CScrRptData::Clear() {
+    m_title = CStr(u"Report");
+    m_dataSet = CStr(u"Continuous");
+    m_enabled = 1;
+    m_items.clear();
+}
+
+std::size_t CScrRptData::GetSize() const {
+    std::size_t size = 1 + m_title.GetStreamSize() + m_dataSet.GetStreamSize() + 4;
+    for (const auto& item : m_items)
+        size += item->GetSize() + 2;
+    return size;
+}
+
+CStr& CScrRptData::GetName(CStr& out) const {
+    out = m_title;
+    return out;
+}
+
+bool CScrRptData::InsertItem(std::unique_ptr<CScrRptItemBase> item, std::size_t index) {
+    if (!item || index > m_items.size())
+        return false;
+    if (m_items.size() == m_items.capacity())
+        m_items.reserve(m_items.capacity() + kGrowBy);
+    m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(index), std::move(item));
+    return true;
+}
+
+void CScrRptData::RemoveItem(std::size_t index) {
+    if (index < m_items.size())
+        m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+std::unique_ptr<CScrRpt> CScrRptData::Clone() const {
+    // Through the stream, so that the copy owns copies of every item.
+    std::stringstream image(std::ios::in | std::ios::out | std::ios::binary);
+    auto copy = std::make_unique<CScrRptData>(m_variant);
+    if (const_cast<CScrRptData*>(this)->Write(image) == 0 || copy->Read(image) == 0)
+        copy->Clear();
+    return copy;
+}
+
+CScrRptView* CScrRptData::CreateView(CWnd* /*parent*/, const SScrRect& /*rect*/,
+                                     const CScrRecordCollector* /*recordings*/, CScrCollectedData* /*data*/,
+                                     std::shared_ptr<CSampleLog> /*log*/) {
+    // The section's live view is not built yet.
+    return nullptr;
+}
+
+CScrCollTableData* CScrRptData::FindTable(const CScrRecordCollector* recordings, CScrCollectedData* data,
+                                          const CScrRecording** recording) const {
+    *recording = recordings ? recordings->Find(m_dataSet) : nullptr;
+    if (!*recording || !data)
+        return nullptr;
+    CScrCollTableData* table = data->GetTable(static_cast<WORD>(recordings->IndexOf(m_dataSet)));
+    return table && table->RecordCount > 0 ? table : nullptr;
+}
+
+bool CScrRptData::IsItemShown(const CScrRptItemBase& item, const CScrCollectedData* data) const {
+    const auto outcomes = OutcomesOf(data);
+    return item.IsShown(outcomes ? &*outcomes : nullptr);
+}
+
+CReportDataItemBase* CScrRptData::AddResultItems(CReportTypeData* reportType, CReportModel* model,
+                                                 CReportDataItemBase* after,
+                                                 const CScrRecordCollector* recordings,
+                                                 CScrCollectedData* data, std::shared_ptr<CSampleLog> log) {
+    const CScrRecording* recording = nullptr;
+    CScrCollTableData* table = FindTable(recordings, data, &recording);
+    if (!table) {
+        CReportTextData* error = reportType->AddText();
+        error->SetText(ErrorText(recording ? kIdsScrRecordingEmpty : kIdsScrRecordingMissing, m_dataSet));
+        return error;
+    }
+    CReportTextData* heading = reportType->AddText();
+    ReportFontStyle font = heading->GetFont();
+    font.style.size = 18;
+    font.style.effects = static_cast<BYTE>(font.style.effects | REPORT_FONT_BOLD);
+    font.useDefault = 0;
+    heading->SetFont(font);
+    if (after)
+        heading->AnchorTo(after, 6);
+    else
+        heading->ClearAnchors();
+    heading->SetText(m_title);
+    heading->SetRect(RECT{30, 0, 775, 20}, true);
+    heading->SetLayoutFlags();
+    CReportDataItemBase* anchor = heading;
+    for (const auto& item : m_items) {
+        if (!IsItemShown(*item, data))
+            continue;
+        anchor = item->AddResultItems(reportType, model, anchor, recording, table, log, &m_title);
+    }
+    log.reset();
+    return anchor;
+}
+
+bool CScrRptData::HasShownItems(const CScrCollectedData* data) const {
+    for (const auto& item : m_items) {
+        if (IsItemShown(*item, data))
+            return true;
+    }
+    return false;
+}
+
+SScrSectionVerdict CScrRptData::GetVerdicts(const CScrRecordCollector* recordings, CScrCollectedData* data) {
+    SScrSectionVerdict result(m_title);
+    const CScrRecording* recording = nullptr;
+    CScrCollTableData* table = FindTable(recordings, data, &recording);
+    if (!table) {
+        result.Add(MakeNotEvaluatedVerdict(m_dataSet));
+        return result;
+    }
+    for (const auto& item : m_items) {
+        if (!IsItemShown(*item, data))
+            continue;
+        SScrItemVerdict verdict = item->GetVerdict(recording, table);
+        if (verdict.GetFlag(0) || verdict.GetFlag(1) || verdict.GetFlag(2) || verdict.GetFlag(3))
+            result.Add(verdict);
+    }
+    return result;
+}
+
+CReportDataItemBase* CScrRptData::AddReportItems(CReportTypeData* reportType, CReportModel* model,
+                                                 CReportDataItemBase* after) {
+    CSummaryTableBuilder table(reportType, after, CStr(), 75, 775, model);
+    table.SetLabelWidthRatio(0.5);
+    table.AddRowId(kIdsSectionTitleRow, m_title);
+    table.AddRowId(kIdsSectionDataSetRow, m_dataSet);
+    table.AddYesNoRowId(kIdsSectionEnabledRow, m_enabled != 0);
+    CReportDataItemBase* last = table.GetTable();
+    for (const auto& item : m_items)
+        last = item->AddReportItems(reportType, model, last);
+    return last;
+}
+
+WORD CScrRptData::ReadBody(std::istream& is) {
+    m_items.clear();
+    if (GetVersionByte() == 1) {
+        m_title.ReadNarrow(is, kLegacyTextBytes);
+        m_dataSet.ReadNarrow(is, kLegacyTextBytes);
+    } else {
+        m_title.Read(is);
+        m_dataSet.Read(is);
+    }
+    WORD count = 0;
+    if (!is || !NStream::Read(is, m_enabled) || !NStream::Read(is, count))
+        return 0;
+    m_enabled = m_enabled != 0 ? 1 : 0;
+    // Every item takes at least its type code and a version byte.
+    if (!NStream::CanRead(is, 3ULL * count))
+        return 0;
+    std::vector<std::unique_ptr<CScrRptItemBase>> items;
+    items.reserve((count + kGrowBy - 1) / kGrowBy * kGrowBy);
+    for (WORD i = 0; i < count; ++i) {
+        std::unique_ptr<CScrRptItem> read;
+        if (!ReadScriptReportItem(m_variant, is, read))
+            return 0;
+        auto* item = dynamic_cast<CScrRptItemBase*>(read.get());
+        if (!item)
+            return 0;
+        read.release();
+        items.emplace_back(item);
+    }
+    m_items = std::move(items);
+    return 1;
+}
+
+WORD CScrRptData::WriteBody(std::ostream& os) {
+    m_title.Write(os);
+    m_dataSet.Write(os);
+    NStream::Write(os, m_enabled);
+    NStream::Write(os, static_cast<WORD>(m_items.size()));
+    for (const auto& item : m_items) {
+        if (!WriteScriptReportItem(os, item.get()))
+            return 0;
+    }
+    return os ? 1 : 0;
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The data section of a service test's report: the items (tables, graphs, histograms and
+// statistics) that show one recording of the test, under the section's title.
+#include "service/report/ScrRptItemBase.h"
+#include "service/sections/ScrRpt.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CScrRptData : public CScrRpt {
+public:
+    static constexpr std::size_t kGrowBy = 10;
+    static constexpr int kLegacyTextBytes = 64;
+
+    explicit CScrRptData(int variant);
+    CScrRptData(const CScrRptData&) = delete;
+    CScrRptData& operator=(const CScrRptData&) = delete;
+
+    // Refused (and the item dropped) for an index beyond the count.
+    bool InsertItem(std::unique_ptr<CScrRptItemBase> item, std::size_t index);
+    void RemoveItem(std::size_t index);
+    std::size_t GetItemCount() const { return m_items.size(); }
+    std::size_t GetItemCapacity() const { return m_items.capacity(); }
+    CScrRptItemBase* GetItem(std::size_t index) const {
+        return index < m_items.size() ? m_items[index].get() : nullptr;
+    }
+
+    int GetVariant() const { return m_variant; }
+    const CStr& GetDataSetName() const { return m_dataSet; }
+    void SetDataSetName(const CStr& name) { m_dataSet = name; }
+    void SetTitle(const CStr& title) { m_title = title; }
+
+    bool HasEditor() const override { return true; }
+    std::unique_ptr<CScrRpt> Clone() const override;
+    WORD GetTypeId() const override { return KIND_DATA; }
+    CStr& GetName(CStr& out) const override;
+    bool IsEnabled() const override { return m_enabled != 0; }
+    void SetEnabled(bool enabled) override { m_enabled = enabled ? 1 : 0; }
+    CScrRptView* CreateView(CWnd* parent, const SScrRect& rect, const CScrRecordCollector* recordings,
+                            CScrCollectedData* data, std::shared_ptr<CSampleLog> log) override;
+    CReportDataItemBase* AddResultItems(CReportTypeData* reportType, CReportModel* model,
+                                        CReportDataItemBase* after, const CScrRecordCollector* recordings,
+                                        CScrCollectedData* data, std::shared_ptr<CSampleLog> log) override;
+    bool HasShownItems(const CScrCollectedData* data) const override;
+    SScrSectionVerdict GetVerdicts(const CScrRecordCollector* recordings, CScrCollectedData* data) override;
+
+    void Clear() override;
+    std::size_t GetSize() const override;
+    BYTE GetVersion() const override { return 2; }
+    CReportDataItemBase* AddReportItems(CReportTypeData* reportType, CReportModel* model,
+                                        CReportDataItemBase* after) override;
+
+protected:
+    WORD ReadBody(std::istream& is) override;
+    WORD WriteBody(std::ostream& os) override;
+
+private:
+    // The recording's table when it exists and holds records.
+    CScrCollTableData* FindTable(const CScrRecordCollector* recordings, CScrCollectedData* data,
+                                 const CScrRecording** recording) const;
+    bool IsItemShown(const CScrRptItemBase& item, const CScrCollectedData* data) const;
+
+    int m_variant;
+    CStr m_title;
+    CStr m_dataSet;
+    WORD m_enabled = 1;
+    std::vector<std::unique_ptr<CScrRptItemBase>> m_items;
+};
+
+// The recorded outcomes of a test's steps as the show-if rules take them; none without data.
+std::optional<CScrShowIfData::Outcomes> OutcomesOf(const CScrCollectedData* data);
