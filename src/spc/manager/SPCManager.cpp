@@ -3,11 +3,21 @@
 #include "app/zMenu.h"
 #include "core/catalogue/FileManager.h"
 #include "core/catalogue/FileSubsystem.h"
+#include "core/storage/SubsetFile.h"
 #include "platform/window/Wnd.h"
 #include "spc/values/T3SPCData.h"
 #include "spc/variables/SPCVarList.h"
 
 namespace {
+
+// Written and committed: a list only written would reach the disk when the file is closed, and a
+// program that ends abnormally would lose the user's choice.
+void WriteList(CBaseSPCVarList& list) {
+    if (!list.WriteToFile(CFileSpec::NullSpec()))
+        return;
+    if (CSubsetFile* file = list.GetSubsetFile())
+        file->Commit();
+}
 
 bool IsRestrictedUser() {
     const CFileSubsystem* files = GetFileSubsystem();
@@ -22,7 +32,7 @@ CSPCManager::CSPCManager(std::unique_ptr<CBaseSPCVarList> list, std::unique_ptr<
         m_file = m_list->GetFileSpec();
     // A file that cannot be written is reported by the subset machinery; the program runs on.
     if (m_list && m_maker)
-        m_list->WriteToFile(CFileSpec::NullSpec());
+        WriteList(*m_list);
 }
 
 CSPCManager::~CSPCManager() {
@@ -31,7 +41,7 @@ CSPCManager::~CSPCManager() {
         m_menu->Unsubscribe(this, MENU_EVENT_COMMAND);
     }
     if (m_list)
-        m_list->WriteToFile(CFileSpec::NullSpec());
+        WriteList(*m_list);
 }
 
 CFileSpec CSPCManager::DefaultFileSpec(const CStr& folder) const {
@@ -75,7 +85,7 @@ void CSPCManager::EditVariables() {
     if (!m_list)
         return;
     if (m_list->Edit(AfxGetMainWnd()))
-        m_list->WriteToFile(CFileSpec::NullSpec());
+        WriteList(*m_list);
 }
 
 CT3SPCManager::CT3SPCManager(Hub* hub, const CStr& folder)

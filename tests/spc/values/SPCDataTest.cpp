@@ -1,6 +1,7 @@
 // The SPC values of real sample files written through the sample documents: every variable's value
 // against the sample's own records, its reduction and its summary; the keep rules; the stored
 // record and attribute 7 across updates, saves and refusals.
+#include "tests/core/SubsetFileFixtures.h"
 #include "tests/hgreports/models/ModelItemsA.h"
 
 #include "core/storage/FAttrGroup.h"
@@ -104,7 +105,7 @@ protected:
     }
 
     std::unique_ptr<CT3SPCData> Record(const std::string& name) {
-        return std::make_unique<CT3SPCData>(&catalogue, Spec(name));
+        return CT3SPCData::Open(&catalogue, Spec(name));
     }
     static std::optional<double> Value(const CBaseSPCData& record, short id, double first = 0.0) {
         double value = 0.0;
@@ -453,6 +454,98 @@ TEST_F(SPCDataTest, AWriteBackStoppedAtAnyWriteNeverLeavesCleanOverOldValues) {
     EXPECT_TRUE(finished);
     EXPECT_GT(snapshots, 0);
     EXPECT_EQ(Cleanliness("a.smp"), CStr(u"Clean"));
+}
+
+// "Clean" with values stands: the sample is not reduced again, even when its data changed behind
+// the attribute's back (here through the storage layer alone).
+TEST_F(SPCDataTest, CurrentValuesAreNotComputedAgain) {
+    WriteSampleA("a.smp");
+    auto list = ListOf({100, 113});
+    Record("a.smp")->UpdateValues(*list, false, true);
+    SaveThroughDocument(
+        "a.smp", [](CT2Sample& sample) { sample.GetT2SampleInfo()->GetMasses().sampleMass.SetValue(2.0); });
+    {
+        CSubsetFile file(nullptr, Spec("a.smp"), CHubKey{}, 4);
+        ASSERT_TRUE(file.IsValid());
+        file.SetAttribute(FATTR_CLEANLINESS, CStr(u"Clean"));
+        ASSERT_TRUE(file.Commit());
+    }
+    const std::string before = FileBytes(PathOf("a.smp"));
+    {
+        auto record = Record("a.smp");
+        EXPECT_FALSE(record->NeedsUpdate(false));
+        record->UpdateValues(*list, false, true);
+        EXPECT_EQ(Value(*record, 100), 1.0);
+    }
+    EXPECT_EQ(FileBytes(PathOf("a.smp")), before);
+    auto record = Record("a.smp");
+    record->UpdateValues(*list, true, true);
+    EXPECT_EQ(Value(*record, 100), 2.0);
+}
+
+// An editing window's unsaved change is what the update reads; it is never stored as current.
+TEST_F(SPCDataTest, ASampleOpenForEditingIsComputedAndNotWritten) {
+    WriteSampleA("a.smp");
+    auto list = ListOf({100});
+    const std::string before = FileBytes(PathOf("a.smp"));
+    for (int editing : {HUB_EXCLUSIVE, HUB_EDIT_WRITE}) {
+        SCOPED_TRACE(editing);
+        auto window = CreateT2Sample(Spec("a.smp"), editing);
+        ASSERT_TRUE(window && window->IsBound());
+        window->GetT2SampleInfo()->GetMasses().sampleMass.SetValue(3.0);
+        {
+            auto record = Record("a.smp");
+            ASSERT_TRUE(record->IsBound());
+            record->UpdateValues(*list, true, true);
+            ASSERT_TRUE(Value(*record, 100));
+        }
+        EXPECT_EQ(FileBytes(PathOf("a.smp")), before);
+        EXPECT_NE(Cleanliness("a.smp"), CStr(u"Clean"));
+    }
+    // Once the window is gone the values are stored.
+    Record("a.smp")->UpdateValues(*list, false, true);
+    EXPECT_EQ(Cleanliness("a.smp"), CStr(u"Clean"));
+}
+
+// A sample file this user may not write: the maker still makes its record, the stored values
+// are read, values that are not current are computed in memory, and the file stays as it was.
+TEST_F(SPCDataTest, AReadOnlySampleGivesItsValuesAndIsNeverWritten) {
+    WriteSampleA("clean.smp");
+    WriteSampleA("dirty.smp");
+    auto list = ListOf({100});
+    Record("clean.smp")->UpdateValues(*list, false, true);
+    Record("dirty.smp")->UpdateValues(*list, false, true);
+    SaveThroughDocument("dirty.smp", [](CT2Sample& sample) {
+        sample.GetT2SampleInfo()->GetMasses().sampleMass.SetValue(2.0);
+    });
+    for (const char* name : {"clean.smp", "dirty.smp"})
+        std::filesystem::permissions(PathOf(name), std::filesystem::perms(0644));
+    const std::string clean = FileBytes(PathOf("clean.smp"));
+    const std::string dirty = FileBytes(PathOf("dirty.smp"));
+    const int result = NSubsetFileTest::RunAsOtherUser(home.Path(), [&] {
+        if (Spec("clean.smp").IsWritable(false))
+            return 1;
+        CT3MakeSPCData maker;
+        for (const char* name : {"clean.smp", "dirty.smp"}) {
+            DWORD status = 0;
+            CBaseSPCData* made = nullptr;
+            maker.MakeSPCData(status, Spec(name), made);
+            if ((status & 0xFFFF) != CT3MakeSPCData::kMade || made == nullptr)
+                return 2;
+            std::unique_ptr<CBaseSPCData> record(made);
+            const bool current = std::string(name) == "clean.smp";
+            if (record->NeedsUpdate(false) == current)
+                return 3;
+            record->UpdateValues(*list, false, true);
+            double value = 0.0;
+            if (!record->FindValue(CT3SPCVariable(100, 0, 0), value) || value != (current ? 1.0 : 2.0))
+                return 4;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(FileBytes(PathOf("clean.smp")), clean);
+    EXPECT_EQ(FileBytes(PathOf("dirty.smp")), dirty);
 }
 
 TEST(SPCDataRecord, GoldenBytesOfTwoVariablesAndEveryCutReadsAsCleared) {
