@@ -1,7 +1,8 @@
 // The SPC values of a folder of 1,000 sample files of 150 points, as an SPC report's run updates
 // them one sample per idle step: first with force and save (each sample opened, prepared, its
 // summary calculated with every model result, the values written back), then from the values
-// stored in the now "Clean" files. The counters give the time per sample and the slowest single
+// stored in the now "Clean" files; a first pass with force but without save gives the cost of the
+// computation alone. The counters give the time per sample and the slowest single
 // call of each pass.
 #include "BenchReportContext.h"
 
@@ -30,12 +31,13 @@ struct SPass {
     WORD values = 0;
 };
 
-SPass UpdateEverySample(const std::vector<CFileSpec>& samples, const CBaseSPCVarList& list, bool force) {
+SPass UpdateEverySample(const std::vector<CFileSpec>& samples, const CBaseSPCVarList& list, bool force,
+                        bool save) {
     SPass pass;
     for (const CFileSpec& spec : samples) {
         const auto start = std::chrono::steady_clock::now();
         CT3SPCData record(spec);
-        record.UpdateValues(list, force, true);
+        record.UpdateValues(list, force, save);
         pass.values = record.GetValueCount();
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
         pass.totalMs += took.count();
@@ -63,12 +65,16 @@ static void SPCValuesOfAThousandSamples(benchmark::State& state) {
     CT3SPCVarList list(GetFileCatalogue(), services.Spec("SPC_DATA.dat"));
     for (short id : SPCEditorOrder())
         list.AddVariable(CT3SPCVariable(id, id == kDensityAtPressureId ? 20.0 : 0.0, 0.0));
+    SPass computed;
     SPass forced;
     SPass stored;
     for (auto _ : state) {
-        forced = UpdateEverySample(samples, list, true);
-        stored = UpdateEverySample(samples, list, false);
+        computed = UpdateEverySample(samples, list, true, false);
+        forced = UpdateEverySample(samples, list, true, true);
+        stored = UpdateEverySample(samples, list, false, true);
     }
+    // The same work without the write-back, to tell the computation from the file's commits.
+    state.counters["compute_ms_per_sample"] = computed.totalMs / kSampleCount;
     state.counters["force_ms_per_sample"] = forced.totalMs / kSampleCount;
     state.counters["force_worst_ms"] = forced.worstMs;
     state.counters["stored_ms_per_sample"] = stored.totalMs / kSampleCount;

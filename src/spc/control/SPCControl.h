@@ -23,6 +23,10 @@ public:
     void Clear() override;
     std::size_t GetSize() const override;
 
+    // The graphs and statistics tables of the run's variables; all done at once, so no job.
+    CInteruptFunc* Generate(CReportTypeData* type, CReportModel* model) override;
+    void GenerateControlChart(CReportTypeData* type, CReportModel* model);
+
     // The slot whose chart shows variable m of the run's table (the chosen slots without gaps).
     std::size_t SlotOfVariable(WORD m) const;
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 class CBaseSPCVarList;
+class CInteruptFunc;
 class CMakeSPCData;
 class CReportModel;
 class CReportTypeData;
@@ -30,6 +31,9 @@ public:
     // The variables the chart shows, at most four, and the x-axis type.
     virtual void CollectVariables(CSPCVarTable& table, CSPCSampleList::ESort& sort) const = 0;
     virtual bool Edit(CWnd* parent) = 0;
+    // The kind's graphs and tables from the sample list's run data; a job that finishes the work
+    // in idle steps, or none when all is done.
+    virtual CInteruptFunc* Generate(CReportTypeData* type, CReportModel* model) = 0;
     virtual CStr GetTypeName() const = 0;
 
     void Clear() override;

@@ -10,6 +10,7 @@
 #include "spc/variables/SPCVarList.h"
 #include "spc/variables/T3SPCVariable.h"
 #include "tests/core/CatalogueTestSupport.h"
+#include "tests/spc/report/PlantedMaker.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,9 @@
 #include <string>
 
 namespace {
+
+using NSPCReportTest::CPlantedMaker;
+using NSPCReportTest::SPlanted;
 
 CFileSpec SpecOf(const std::string& path) {
     return NCatalogueTest::SpecOf(path);
@@ -104,36 +108,6 @@ TEST(SPCSampleListStream, AStoredXAxisTypeOutsideTheKnownOnesIsTakenAs0) {
     EXPECT_EQ(CSPCSampleList::SortFromStored(-1), CSPCSampleList::kSortByTime);
     EXPECT_EQ(CSPCSampleList::SortFromStored(4), CSPCSampleList::kSortDays);
 }
-
-// A maker for the tests: the SPC data of listed file names, with their time and values; any other
-// file cannot be opened.
-struct SPlanted {
-    std::time_t time = 0;
-    std::map<short, double> values;
-};
-
-class CPlantedMaker : public CMakeSPCData {
-public:
-    void MakeSPCData(DWORD& status, const CFileSpec& sampleFile, CBaseSPCData*& out) override {
-        ++made;
-        const auto found = samples.find(sampleFile.GetLocalPath());
-        if (found == samples.end()) {
-            status = CT3MakeSPCData::kNotOpened;
-            out = nullptr;
-            return;
-        }
-        auto* data = new CBaseSPCData(nullptr, CFileSpec::NullSpec(), std::make_unique<CT3SPCVarTable>());
-        data->SetAnalysisTime(found->second.time);
-        for (const auto& [id, value] : found->second.values)
-            data->AddValue(CT3SPCVariable(id, 0, 0), value);
-        status = CT3MakeSPCData::kMade;
-        out = data;
-    }
-    int GetUnfilteredCategory() const override { return 4; }
-
-    std::map<std::string, SPlanted> samples;
-    int made = 0;
-};
 
 class SPCSampleListRunTest : public ::testing::Test {
 protected:
