@@ -2,11 +2,21 @@
 
 #include "core/catalogue/FileManager.h"
 #include "core/data/ByteStream.h"
+#include "core/runtime/DateTime.h"
+#include "hgreports/header/SampleHeaderInfo.h"
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/Locale.h"
+#include "reportsys/model/DataSetColumn.h"
+#include "reportsys/model/ReportHeaderData.h"
+#include "reportsys/model/ReportModel.h"
+#include "reportsys/model/ReportTableData.h"
+#include "reportsys/model/ReportTypeData.h"
 #include "spc/values/T3SPCData.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
+#include <string>
 
 namespace {
 
@@ -18,6 +28,44 @@ bool IsSuccess(DWORD status) {
     const auto low = static_cast<int>(status & 0xF);
     const int signedLow = low >= 8 ? low - 16 : low;
     return signedLow == 4 || signedLow == 5;
+}
+
+constexpr UINT kIdsNoDate = 2293;
+constexpr UINT kIdsEarliest = 2294;
+constexpr UINT kIdsLatest = 2295;
+constexpr UINT kIdsReported = 2296;
+constexpr UINT kIdsNumber = 2289;
+constexpr UINT kIdsFileName = 2290;
+constexpr UINT kIdsIdentification = 2291;
+constexpr UINT kIdsDate = 2292;
+
+CStr DateTimeText(std::int64_t time) {
+    if (time <= 0)
+        return CStr(kIdsNoDate);
+    CDateTime date(static_cast<std::time_t>(time));
+    return date.FormatDateTime();
+}
+
+CStr DateText(std::int64_t time) {
+    if (time <= 0)
+        return CStr(kIdsNoDate);
+    CDateTime date(static_cast<std::time_t>(time));
+    return date.FormatDate();
+}
+
+STableColumnInfo* AddColumn(CReportTableData& table, CReportModel& model, const CStr& caption, DWORD width,
+                            bool right) {
+    CDataSetColumn* column = model.NewColumn();
+    if (!column)
+        return nullptr;
+    column->SetName(caption);
+    STableColumnInfo* info = table.AddColumn(column->GetId(), caption, column);
+    if (!info)
+        return nullptr;
+    info->displayWidth = width;
+    info->flags &= ~TABLE_COLUMN_CENTRED;
+    info->flags = right ? (info->flags | TABLE_COLUMN_RIGHT) : (info->flags & ~TABLE_COLUMN_RIGHT);
+    return info;
 }
 
 const CBaseSPCVariable& EmptyVariable() {
@@ -189,4 +237,78 @@ double CSPCSampleList::GetXPosition(ESort type, WORD i) const {
         break;
     }
     return static_cast<double>(i) + 1.0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output
+
+void CSPCSampleList::AddReportHeader(CReportTypeData& type, bool showTitle, const CStr& title, bool showLogo,
+                                     const CStr& logoFile, double logoHeight, double logoWidth) const {
+    CReportHeaderData* header = type.AddHeader();
+    if (!header)
+        return;
+    header->SetTitleShown(showTitle);
+    header->SetTitle(title);
+    header->SetImageShown(showLogo);
+    const CFileSpec logo = FindHeaderLogo(logoFile);
+    if (showLogo && logo.FileExists())
+        header->SetImageFile(logo.GetPath());
+    header->SetImageSize(logoHeight, logoWidth);
+    header->SetTable1Column1(GetSampleHeaderProgramName());
+    header->SetTable1Column3Number(1);
+    header->AddTable3Pair(CStr(kIdsEarliest), DateTimeText(m_earliest));
+    header->AddTable3Pair(CStr(kIdsLatest), DateTimeText(m_latest));
+    header->AddTable3Pair(CStr(kIdsReported), DateTimeText(NPlatform::CurrentClock().Now()));
+}
+
+CReportTableData* CSPCSampleList::AddValueTable(CReportTypeData& type, CReportModel& model,
+                                                CReportDataItemBase* anchor, const CStr& title) const {
+    CReportTableData* table = type.AddTable();
+    if (!table)
+        return nullptr;
+    table->SetTitle(title);
+    table->SetShowTitle(true);
+    table->SetRect(RECT{30, 0, 775, 14}, true);
+    if (anchor)
+        table->AnchorTo(anchor, 6);
+    else
+        table->ClearAnchors();
+    table->SetOptionBit1(false);
+    table->SetShowHeader(true);
+    table->SetOptionBit2(false);
+    const WORD n = GetSampleCount();
+    STableColumnInfo* number = AddColumn(*table, model, CStr(kIdsNumber), 35, true);
+    STableColumnInfo* name = AddColumn(*table, model, CStr(kIdsFileName), 100, false);
+    STableColumnInfo* ident = AddColumn(*table, model, CStr(kIdsIdentification), 185, false);
+    STableColumnInfo* date = AddColumn(*table, model, CStr(kIdsDate), 80, true);
+    for (WORD i = 0; i < n; ++i) {
+        const SSPCSampleRecord& record = GetDisplayedRecord(i);
+        if (number) {
+            CStr position;
+            position = std::to_string(i + 1);
+            number->column->AppendString(position);
+        }
+        if (name)
+            name->column->AppendString(GetSampleFile(GetDisplayedFile(i)).GetFileName());
+        if (ident)
+            ident->column->AppendString(record.identification);
+        if (date)
+            date->column->AppendString(DateText(record.analysisTime));
+    }
+    const WORD variables = std::min<WORD>(GetVariableCount(), SSPCSampleRecord::kMaxValues);
+    for (WORD v = 0; v < variables; ++v) {
+        const CBaseSPCVariable& variable = *GetVariable(v);
+        STableColumnInfo* info = AddColumn(*table, model, variable.GetColumnText(), 345 / variables, true);
+        if (!info)
+            continue;
+        std::vector<double> values;
+        for (WORD i = 0; i < n; ++i)
+            values.push_back(HasValue(i, v) ? GetDisplayValue(i, v)
+                                            : std::numeric_limits<double>::quiet_NaN());
+        info->column->AppendNumbers(values.data(), static_cast<int>(values.size()));
+        const TFormattedNumeric<double> first = variable.MakeNumeric();
+        const double shown = n > 0 ? GetDisplayValue(0, v) : 0.0;
+        CReportTableData::ApplyColumnFormat(info, first.GetFormatter().ResolveDisplayFormat(shown));
+    }
+    return table;
 }

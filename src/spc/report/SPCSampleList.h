@@ -15,6 +15,10 @@
 
 class CBaseSPCVarList;
 class CMakeSPCData;
+class CReportDataItemBase;
+class CReportModel;
+class CReportTableData;
+class CReportTypeData;
 
 // What a run found for one sample file.
 struct SSPCSampleRecord {
@@ -82,6 +86,14 @@ public:
     double GetXPosition(ESort type, WORD i) const;
     std::int64_t GetEarliestTime() const { return m_earliest; }
     std::int64_t GetLatestTime() const { return m_latest; }
+
+    // The page header of a report type: title and logo by their flags, the program's name, and
+    // the span of the analysis times with the time the report was made.
+    void AddReportHeader(CReportTypeData& type, bool showTitle, const CStr& title, bool showLogo,
+                         const CStr& logoFile, double logoHeight, double logoWidth) const;
+    // The table of every sample's values in display order, anchored to the item when one is given.
+    CReportTableData* AddValueTable(CReportTypeData& type, CReportModel& model, CReportDataItemBase* anchor,
+                                    const CStr& title) const;
 
     // A stored x-axis type outside the known ones (only a damaged file holds one) is taken as 0.
     static ESort SortFromStored(short stored);
