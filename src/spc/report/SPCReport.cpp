@@ -1,9 +1,13 @@
 #include "spc/report/SPCReport.h"
 
 #include "core/catalogue/FileManager.h"
+#include "core/catalogue/FileSubsystem.h"
 #include "core/catalogue/Hub.h"
 #include "core/data/ByteStream.h"
 #include "core/storage/SubsetFile.h"
+#include "reportsys/model/ReportModel.h"
+#include "spc/report/SPCPrint.h"
+#include "spc/report/SPCSaveMessageBox.h"
 #include "spc/variables/SPCVarList.h"
 
 namespace {
@@ -12,6 +16,12 @@ constexpr UINT kIdsDefaultTitle = 2297;
 constexpr int kReadMode = 3;
 // The version byte, four flags and the logo's two sizes.
 constexpr std::size_t kFixedBytes = 25;
+constexpr const char16_t* kAskKey = u"AskAboutSPCWrite";
+constexpr const char16_t* kWriteKey = u"WriteSPCRecalc";
+
+CStr Flag(bool set) {
+    return CStr(set ? u"1" : u"0");
+}
 
 } // namespace
 
@@ -97,4 +107,37 @@ bool CSPCReport::WriteToFile(const CFileSpec& spec) {
     else
         catalogue->ReleaseFile(this, target);
     return written;
+}
+
+void CSPCReport::DecideWriteBack(CWnd* parent) {
+    writeBack = 0;
+    if (recalculate == 0)
+        return;
+    CFileSubsystem* files = GetFileSubsystem();
+    if (!files)
+        return;
+    CIniFile& ini = files->GetIni();
+    int ask = 1;
+    int write = 1;
+    ini.GetInt(INI_PUBLIC, CStr(kAskKey), ask, 1);
+    ini.GetInt(INI_PUBLIC, CStr(kWriteKey), write, 1);
+    if (ask != 0) {
+        CSPCSaveMessageBox question(parent);
+        write = question.RunModal() ? 1 : 0;
+        ini.WriteString(INI_PUBLIC, CStr(kAskKey), Flag(!question.DoNotAskAgain()));
+        ini.WriteString(INI_PUBLIC, CStr(kWriteKey), Flag(write != 0));
+    }
+    writeBack = write != 0 ? 1 : 0;
+}
+
+bool CSPCReport::Run(std::unique_ptr<CSPCReport> report, CWnd* parent) {
+    CFileSubsystem* files = GetFileSubsystem();
+    if (!report || !files)
+        return false;
+    report->DecideWriteBack(parent);
+    auto* job = new CSPCPrint(std::move(report), std::make_unique<CReportModel>());
+    if (files->GetQueue4().Post(job))
+        return true;
+    job->Discard();
+    return false;
 }

@@ -43,6 +43,14 @@ public:
     // to its own file.
     bool WriteToFile(const CFileSpec& spec) override;
 
+    // With the recalculate flag: the write-back of this run, from the question (when the INI file
+    // asks for it; the answers are kept there) or from the stored answer. Without the flag nothing
+    // is read or written and nothing is written back.
+    void DecideWriteBack(CWnd* parent);
+    // The write-back decided, then the print job posted to the file subsystem's second deferred
+    // queue, which owns the report from then on. False when there is no queue (the report goes).
+    static bool Run(std::unique_ptr<CSPCReport> report, CWnd* parent);
+
     void SetTitle(const CStr& title) { m_title = title; }
     const CStr& GetTitle() const { return m_title; }
 
