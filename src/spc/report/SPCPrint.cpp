@@ -54,6 +54,7 @@ CInteruptFunc* CSPCPrint::Step() {
     CSPCSampleList& samples = m_report->GetSamples();
     switch (m_state) {
     case kCollect: {
+        samples.CollectFolderSamples();
         // An empty table of the list's kind.
         std::unique_ptr<CSPCVarTable> variables = m_report->GetVariableList().GetTable().Clone();
         variables->RemoveAll();

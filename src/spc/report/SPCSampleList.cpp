@@ -1,8 +1,11 @@
 #include "spc/report/SPCSampleList.h"
 
 #include "core/catalogue/FileManager.h"
+#include "core/catalogue/FileSubsystem.h"
+#include "core/catalogue/FolderAttrCache.h"
 #include "core/data/ByteStream.h"
 #include "core/runtime/DateTime.h"
+#include "forms/files/FileSelector.h"
 #include "hgreports/header/SampleHeaderInfo.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Locale.h"
@@ -21,6 +24,8 @@
 namespace {
 
 constexpr WORD kIdentificationAttribute = 4;
+constexpr WORD kStatusAttribute = 3;
+constexpr int kSampleSelector = 1;
 constexpr double kSecondsPerDay = 86400.0;
 
 // A status whose low four bits, read as a signed number, are 4 or 5 means success.
@@ -132,6 +137,43 @@ WORD CSPCSampleList::WriteBody(std::ostream& os) {
 
 // ---------------------------------------------------------------------------------------------
 // The run
+
+void CSPCSampleList::CollectFolderSamples() {
+    const CFileSubsystem* files = GetFileSubsystem();
+    if (m_folderMode != 0 && files)
+        CollectFolderSamples(files->FindSelectorInfo(kSampleSelector).GetFolder());
+}
+
+void CSPCSampleList::CollectFolderSamples(const CStr& folder) {
+    if (m_folderMode == 0)
+        return;
+    CFileManager* catalogue = GetFileCatalogue();
+    m_files.RemoveAll();
+    if (!catalogue)
+        return;
+    CFileSpec mask;
+    mask.SetFolder(folder);
+    std::vector<CAppNameEntry> exclude{CAppNameEntry(kStatusAttribute, CStr(u"8"), 0)};
+    const int own = m_maker ? m_maker->GetUnfilteredCategory() : 0;
+    for (int category = 1; category <= 5; ++category) {
+        if (category != own)
+            CFileSelector::AddAppCategoryConditions(exclude, category);
+    }
+    std::vector<CatalogRecord> records;
+    catalogue->CollectFileData(mask, records, {}, exclude);
+    for (const CatalogRecord& record : records) {
+        // The listing holds every document of the folder; only sample files are wanted.
+        CStr upper = record.fileName;
+        upper.MakeUpper();
+        const std::u16string& name = upper.Value();
+        if (name.size() < 4 || name.compare(name.size() - 4, 4, u".SMP") != 0)
+            continue;
+        CFileSpec spec;
+        spec.SetFolder(folder);
+        spec.SetFileName(record.fileName);
+        m_files.Add(spec);
+    }
+}
 
 void CSPCSampleList::StartRun(std::unique_ptr<CSPCVarTable> variables) {
     ClearRunData();

@@ -62,6 +62,12 @@ public:
     void SetFolderMode(short mode) { m_folderMode = mode; }
     CMakeSPCData* GetMaker() const { return m_maker; }
 
+    // In folder mode, the file table becomes every sample file of the sample folder (the file
+    // subsystem's, or the one given) that is no new sample (status 8) and was not written by an
+    // application of another category than the maker's; for the run only, as nothing saves it.
+    void CollectFolderSamples();
+    void CollectFolderSamples(const CStr& folder);
+
     // The run: the variables (taken over), one empty record per sample file and the list's order.
     void StartRun(std::unique_ptr<CSPCVarTable> variables);
     // One step of the run's collection: the record of file k from its SPC values, updated for the

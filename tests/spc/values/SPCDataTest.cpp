@@ -9,10 +9,12 @@
 #include "hgreports/graph/PorosimetryGraph.h"
 #include "hgreports/models/fractal/FractalDimension.h"
 #include "hgreports/models/mayerstowe/MayerStoweReport.h"
+#include "platform/runtime/TextCodec.h"
 #include "reduction/prepared/T2PreparedData.h"
 #include "sample/conditions/T2AnalysisCond.h"
 #include "sample/measured/CollectedDataBase.h"
 #include "sample/measured/T2CollectedData.h"
+#include "spc/report/SPCSampleList.h"
 #include "spc/values/T3SPCData.h"
 #include "spc/variables/SPCVarList.h"
 #include "spc/variables/SPCVariableRows.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -546,6 +549,50 @@ TEST_F(SPCDataTest, AReadOnlySampleGivesItsValuesAndIsNeverWritten) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(FileBytes(PathOf("clean.smp")), clean);
     EXPECT_EQ(FileBytes(PathOf("dirty.smp")), dirty);
+}
+
+// Folder mode: the sample files of the folder, without new samples (status 8) and other files;
+// the list found replaces the stored one for the run.
+TEST_F(SPCDataTest, FolderModeCollectsTheQualifyingSampleFiles) {
+    WriteSampleA("a.SMP");
+    WriteSampleA("b.SMP");
+    WriteSampleA("new.SMP", [](CT2Sample& sample) { sample.SetStatus(SAMPLE_NO_DATA); });
+    {
+        std::ofstream out(PathOf("notes.txt"));
+        out << "not a sample";
+    }
+    // A copy written by an application of another category.
+    {
+        std::ofstream out(PathOf("other.SMP"), std::ios::binary);
+        out << FileBytes(PathOf("b.SMP"));
+    }
+    CStr appName;
+    {
+        CSubsetFile file(nullptr, Spec("other.SMP"), CHubKey{}, 4);
+        appName = file.GetAttribute(FATTR_APPNAME);
+        file.SetAttribute(FATTR_APPNAME, CStr(u"Gas Analyzer"));
+        ASSERT_TRUE(file.Commit());
+    }
+    // The folder listed: its catalogue cache is made now, with the application names to include.
+    catalogue.SetIncludeList({CAppNameEntry(0, appName, 4), CAppNameEntry(0, CStr(u"Gas Analyzer"), 2)});
+    const std::string listed = Folder() + "/listed";
+    std::filesystem::create_directories(listed);
+    for (const char* name : {"a.SMP", "b.SMP", "new.SMP", "other.SMP", "notes.txt"})
+        std::filesystem::copy_file(PathOf(name), listed + "/" + name);
+    // A document of the same application that is no sample file.
+    std::filesystem::copy_file(PathOf("a.SMP"), listed + "/a.MTH");
+    CT3MakeSPCData maker;
+    CSPCSampleList samples(&maker);
+    samples.AddSampleFile(Spec("elsewhere.SMP"));
+    samples.CollectFolderSamples(NCatalogueTest::Text(listed));
+    EXPECT_EQ(samples.GetSampleCount(), 1);
+    samples.SetFolderMode(1);
+    samples.CollectFolderSamples(NCatalogueTest::Text(listed));
+    std::vector<std::string> names;
+    for (WORD i = 0; i < samples.GetSampleCount(); ++i)
+        names.push_back(NPlatform::Utf16ToUtf8(samples.GetSampleFile(i).GetFileName().Value()));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.SMP", "b.SMP"}));
 }
 
 TEST(SPCDataRecord, GoldenBytesOfTwoVariablesAndEveryCutReadsAsCleared) {
