@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -107,6 +108,22 @@ TEST_F(SPCRunTest, TheQuestionAndItsKeptAnswers) {
         if (c.writeLine)
             EXPECT_TRUE(IniHas(c.writeLine)) << FileBytes(IniPath());
     }
+}
+
+// The question as the user sees it, for a person to look at.
+TEST_F(SPCRunTest, TheQuestionsPicture) {
+    Start("[private]\n");
+    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+        NPlatform::ActivateForTest(&dialog);
+        NPlatform::ProcessUiEvents();
+        const std::filesystem::path path = std::filesystem::current_path() / "spc_save_question_1260.png";
+        EXPECT_TRUE(dialog.SaveImage(path.string()));
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDCANCEL));
+        return IDCANCEL;
+    });
+    auto report = Report(true);
+    report->DecideWriteBack(frame.get());
+    EXPECT_EQ(report->writeBack, 0);
 }
 
 // The run goes to the file subsystem's queue, which owns it from then on.
