@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <random>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -58,6 +64,61 @@ TEST(SPCStatistics, SeededSeriesAgainstATwoPassReference) {
     }
     // A negative mean gives a negative coefficient of variation.
     EXPECT_LT(ComputeSPCStatistics(Normal(3, 30, -2.74e-7, 1e-8)).variation, 0.0);
+}
+
+// numpy's figures for the values, through the reference script beside this file.
+struct SNumpy {
+    double mean = 0;
+    double deviation = 0;
+    double variation = 0;
+    std::size_t count = 0;
+    bool ok = false;
+};
+
+SNumpy Numpy(const std::vector<double>& values) {
+    const std::filesystem::path script =
+        std::filesystem::path(HGPORO_SPC_TEST_DIR) / "report" / "spc_statistics_reference.py";
+    // The system interpreter, which carries numpy.
+    const char* python = std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    std::ostringstream command;
+    command.precision(17);
+    command << python << " '" << script.string() << "'";
+    for (double v : values)
+        command << ' ' << v;
+    SNumpy result;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.str().c_str(), "r"), pclose);
+    if (!pipe)
+        return result;
+    std::string output;
+    std::array<char, 256> buffer{};
+    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe.get()))
+        output += buffer.data();
+    std::istringstream lines(output);
+    result.ok =
+        static_cast<bool>(lines >> result.mean >> result.deviation >> result.variation >> result.count);
+    return result;
+}
+
+TEST(SPCStatistics, SeededSeriesAgainstNumpy) {
+    const struct {
+        const char* name;
+        std::vector<double> values;
+        double tolerance;
+    } cases[] = {
+        {"25 around 13.5335", Normal(1, 25, 13.5335, 0.002), 1e-12},
+        {"50 around 1e7", Normal(2, 50, 1e7, 1.0), 1e-9},
+        {"around -2.74e-7", Normal(3, 30, -2.74e-7, 1e-8), 1e-12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SNumpy expected = Numpy(c.values);
+        ASSERT_TRUE(expected.ok) << "the numpy reference did not run";
+        const SSPCStatistics s = ComputeSPCStatistics(c.values);
+        EXPECT_EQ(s.count, expected.count);
+        EXPECT_NEAR(s.mean, expected.mean, std::abs(expected.mean) * 1e-12);
+        EXPECT_NEAR(s.deviation, expected.deviation, expected.deviation * c.tolerance);
+        EXPECT_NEAR(s.variation, expected.variation, std::abs(expected.variation) * c.tolerance);
+    }
 }
 
 TEST(SPCStatistics, EdgeCasesAreExact) {
