@@ -3,6 +3,7 @@
 #include "app/zMenu.h"
 #include "core/catalogue/FileManager.h"
 #include "core/catalogue/FileSubsystem.h"
+#include "core/runtime/UserMessage.h"
 #include "core/storage/SubsetFile.h"
 #include "platform/window/Wnd.h"
 #include "spc/values/T3SPCData.h"
@@ -12,11 +13,21 @@ namespace {
 
 // Written and committed: a list only written would reach the disk when the file is closed, and a
 // program that ends abnormally would lose the user's choice.
-void WriteList(CBaseSPCVarList& list) {
+bool WriteList(CBaseSPCVarList& list) {
     if (!list.WriteToFile(CFileSpec::NullSpec()))
+        return false;
+    CSubsetFile* file = list.GetSubsetFile();
+    return file && file->Commit();
+}
+
+// The user confirmed a choice that did not reach the disk: that is said, whatever the cause.
+void ReportFailedWrite(CBaseSPCVarList& list) {
+    if (!list.IsBound()) {
+        list.ReportFileError();
         return;
-    if (CSubsetFile* file = list.GetSubsetFile())
-        file->Commit();
+    }
+    const CSubsetFile* file = list.GetSubsetFile();
+    PostFileErrorMessage(file ? file->GetLastError() : 0, list.GetFileSpec());
 }
 
 bool IsRestrictedUser() {
@@ -84,8 +95,8 @@ void CSPCManager::UpdateMenu() {
 void CSPCManager::EditVariables() {
     if (!m_list)
         return;
-    if (m_list->Edit(AfxGetMainWnd()))
-        WriteList(*m_list);
+    if (m_list->Edit(AfxGetMainWnd()) && !WriteList(*m_list))
+        ReportFailedWrite(*m_list);
 }
 
 CT3SPCManager::CT3SPCManager(Hub* hub, const CStr& folder)

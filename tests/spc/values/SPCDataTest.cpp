@@ -3,6 +3,7 @@
 // record and attribute 7 across updates, saves and refusals.
 #include "tests/core/SubsetFileFixtures.h"
 #include "tests/hgreports/models/ModelItemsA.h"
+#include "tests/hgreports/models/ModelSamplesBT.h"
 
 #include "core/storage/FAttrGroup.h"
 #include "core/storage/SubsetFile.h"
@@ -223,6 +224,46 @@ TEST_F(SPCDataTest, EveryValueOfSampleAComesFromItsSource) {
     EXPECT_FALSE(again->NeedsUpdate(false));
     EXPECT_EQ(again->GetValueCount(), count);
     EXPECT_EQ(Value(*again, 127), permeability);
+}
+
+// The fractal dimensions of sample B (a two-slope power law) and the compressibility coefficients
+// of sample C (sample A with a compressible solid above p_80), each stored by an update with save.
+TEST_F(SPCDataTest, SamplesBAndCGiveTheirGeneratorsModelResults) {
+    WriteSample(
+        "b.smp", [](double) { return SampleB(); },
+        [](CT2Sample& sample) {
+            EnableEverySummaryRow(sample);
+            EnterThreshold(sample, 10);
+            auto* item = dynamic_cast<CFractalDimension*>(
+                CModelItemsFixture::ListOf(sample)->GetReport(POSITION_FRACTAL_DIMENSION));
+            ASSERT_NE(item, nullptr);
+            item->SetEnabled(1);
+            item->range1Min.SetValue(10);
+            item->range1Max.SetValue(1000);
+            item->range2Min.SetValue(1000);
+            item->range2Max.SetValue(20000);
+        });
+    WriteModelSample("c.smp", SampleC(K()), [](CT2Sample& sample) {
+        EnableEverySummaryRow(sample);
+        CMaterialCompressibility* item = CompressibilityOf(sample);
+        ASSERT_NE(item, nullptr);
+        item->SetEnabled(1);
+        item->GetFit().SetFitRange(17000, 61000);
+    });
+    auto list = ListOf({111, 112, 130, 131});
+    Record("b.smp")->UpdateValues(*list, false, true);
+    Record("c.smp")->UpdateValues(*list, false, true);
+    // Read back from the files.
+    const auto b = Record("b.smp");
+    ASSERT_FALSE(b->NeedsUpdate(false));
+    EXPECT_NEAR(Value(*b, 130).value_or(0), 2.6, 1e-5);
+    EXPECT_NEAR(Value(*b, 131).value_or(0), 2.2, 1e-5);
+    const auto c = Record("c.smp");
+    ASSERT_FALSE(c->NeedsUpdate(false));
+    const double c1 = -(kAlpha - 2 * kBeta * SampleA().Pressure(K(), 80));
+    EXPECT_NEAR(c1, -6.3827e-7, 1e-10);
+    EXPECT_NEAR(Value(*c, 111).value_or(0), c1, std::fabs(c1) * 1e-3);
+    EXPECT_NEAR(Value(*c, 112).value_or(0), -kBeta, kBeta * 1e-3);
 }
 
 TEST_F(SPCDataTest, KeepRulesAsATableOfCases) {
