@@ -18,6 +18,8 @@ enum EHubStatus : int {
     HUB_PASSIVE = 2,          // skipped by Notify and QueryAll
     HUB_READ = 3,             // read access
     HUB_EXCLUSIVE = 4,        // exclusive editing
+    HUB_SPC_DATA = 7,         // keeping a sample's SPC values (only their subset and attribute 7 are
+                              // written, into a file others may hold); the collected-data write request
     HUB_WRITE = 9,            // write access
     HUB_EDIT_DETACHED = 10,   // editing whose result is not written back to this file
     HUB_EDIT_WRITE = 11,      // editing with write access

@@ -3,11 +3,32 @@
 #include "app/zMenu.h"
 #include "core/catalogue/FileManager.h"
 #include "core/catalogue/FileSubsystem.h"
+#include "core/runtime/UserMessage.h"
+#include "core/storage/SubsetFile.h"
 #include "platform/window/Wnd.h"
 #include "spc/values/T3SPCData.h"
 #include "spc/variables/SPCVarList.h"
 
 namespace {
+
+// Written and committed: a list only written would reach the disk when the file is closed, and a
+// program that ends abnormally would lose the user's choice.
+bool WriteList(CBaseSPCVarList& list) {
+    if (!list.WriteToFile(CFileSpec::NullSpec()))
+        return false;
+    CSubsetFile* file = list.GetSubsetFile();
+    return file && file->Commit();
+}
+
+// The user confirmed a choice that did not reach the disk: that is said, whatever the cause.
+void ReportFailedWrite(CBaseSPCVarList& list) {
+    if (!list.IsBound()) {
+        list.ReportFileError();
+        return;
+    }
+    const CSubsetFile* file = list.GetSubsetFile();
+    PostFileErrorMessage(file ? file->GetLastError() : 0, list.GetFileSpec());
+}
 
 bool IsRestrictedUser() {
     const CFileSubsystem* files = GetFileSubsystem();
@@ -22,7 +43,7 @@ CSPCManager::CSPCManager(std::unique_ptr<CBaseSPCVarList> list, std::unique_ptr<
         m_file = m_list->GetFileSpec();
     // A file that cannot be written is reported by the subset machinery; the program runs on.
     if (m_list && m_maker)
-        m_list->WriteToFile(CFileSpec::NullSpec());
+        WriteList(*m_list);
 }
 
 CSPCManager::~CSPCManager() {
@@ -31,7 +52,7 @@ CSPCManager::~CSPCManager() {
         m_menu->Unsubscribe(this, MENU_EVENT_COMMAND);
     }
     if (m_list)
-        m_list->WriteToFile(CFileSpec::NullSpec());
+        WriteList(*m_list);
 }
 
 CFileSpec CSPCManager::DefaultFileSpec(const CStr& folder) const {
@@ -74,8 +95,8 @@ void CSPCManager::UpdateMenu() {
 void CSPCManager::EditVariables() {
     if (!m_list)
         return;
-    if (m_list->Edit(AfxGetMainWnd()))
-        m_list->WriteToFile(CFileSpec::NullSpec());
+    if (m_list->Edit(AfxGetMainWnd()) && !WriteList(*m_list))
+        ReportFailedWrite(*m_list);
 }
 
 CT3SPCManager::CT3SPCManager(Hub* hub, const CStr& folder)

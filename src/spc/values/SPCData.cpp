@@ -11,10 +11,20 @@ namespace {
 
 constexpr std::size_t kTimeBytes = 18;
 
+// A sample file this user may not write still gives its stored values (and is recomputed in memory
+// when they are not current): it is held for reading, which the catalogue opens read-only.
+int OpenMode(const CFileSpec& sampleFile) {
+    return sampleFile.FileExists() && !sampleFile.IsWritable(false) ? HUB_READ : HUB_SPC_DATA;
+}
+
 } // namespace
 
 CBaseSPCData::CBaseSPCData(Hub* hub, const CFileSpec& sampleFile, std::unique_ptr<CSPCVarTable> table)
-    : CCoordSubset(hub, sampleFile, kSPCDataMode, 1), m_variables(std::move(table)) {
+    : CBaseSPCData(hub, sampleFile, std::move(table), OpenMode(sampleFile)) {}
+
+CBaseSPCData::CBaseSPCData(Hub* hub, const CFileSpec& sampleFile, std::unique_ptr<CSPCVarTable> table,
+                           int mode)
+    : CCoordSubset(hub, sampleFile, mode, 1), m_variables(std::move(table)) {
     Clear();
     Bind();
 }
@@ -25,13 +35,13 @@ const WCHAR* CBaseSPCData::CleanTag() {
 
 int CBaseSPCData::OnQuery(const CHubKey& key, CBaseRequest& request) {
     if (key == GetFileKey() && request.GetKind() == REQUEST_ACCESS &&
-        request.GetMode() == static_cast<DWORD>(kSPCDataMode))
+        request.GetMode() == static_cast<DWORD>(HUB_SPC_DATA))
         return HUB_REFUSE;
     return CCoordSubset::OnQuery(key, request);
 }
 
 bool CBaseSPCData::WriteToFile(const CFileSpec& spec) {
-    if (spec.IsNull() && IsBound() && GetFileStatus() == kSPCDataMode)
+    if (spec.IsNull() && IsBound() && GetFileStatus() == HUB_SPC_DATA)
         return CCoordSubset::WriteSubset(GetSubsetFile());
     return CCoordSubset::WriteToFile(spec);
 }

@@ -14,15 +14,14 @@
 class CBaseSPCVarList;
 
 inline constexpr WORD kSPCDataSubsetType = 578;
-// The hub status of a sample file whose SPC values are being kept: the holder writes only their
-// subset and attribute 7 into a file that others may hold.
-inline constexpr int kSPCDataMode = 7;
 
 class CBaseSPCData : public CCoordSubset {
 public:
     // Opened on the sample file (mode 7, flag 1) and bound, which reads the stored values; a
     // missing or unreadable record leaves it cleared. Takes the table over.
     CBaseSPCData(Hub* hub, const CFileSpec& sampleFile, std::unique_ptr<CSPCVarTable> table);
+    // Held in the mode given: HUB_READ keeps the values from being written.
+    CBaseSPCData(Hub* hub, const CFileSpec& sampleFile, std::unique_ptr<CSPCVarTable> table, int mode);
     ~CBaseSPCData() override = default;
 
     // Another keeper of the same file's values is refused.

@@ -1,5 +1,6 @@
 #include "spc/values/T3SPCData.h"
 
+#include "core/catalogue/BaseRequest.h"
 #include "core/catalogue/FileManager.h"
 #include "core/runtime/UserMessage.h"
 #include "core/storage/SubsetFile.h"
@@ -163,9 +164,30 @@ bool CT3SPCData::IsKept(const SSPCVariableRow& row, double value) {
     return false;
 }
 
-bool CT3SPCData::MayWrite() const {
+CT3SPCData::CT3SPCData(Hub* hub, const CFileSpec& sampleFile, int mode)
+    : CBaseSPCData(hub, sampleFile, std::make_unique<CT3SPCVarTable>(), mode) {}
+
+std::unique_ptr<CT3SPCData> CT3SPCData::Open(Hub* hub, const CFileSpec& sampleFile) {
+    auto record = std::make_unique<CT3SPCData>(hub, sampleFile);
+    const auto* catalogue = dynamic_cast<const CFileManager*>(hub);
+    if (!record->IsBound() && catalogue && catalogue->GetLastError() == FM_ERR_IN_USE)
+        record = std::make_unique<CT3SPCData>(hub, sampleFile, HUB_READ);
+    return record;
+}
+
+bool CT3SPCData::MayWrite() {
     const CSubsetFile* file = GetSubsetFile();
-    return file && !file->IsReadOnly() && GetFileStatus() == kSPCDataMode;
+    if (!file || file->IsReadOnly() || GetFileStatus() != HUB_SPC_DATA)
+        return false;
+    // The reading document got an editing window's unsaved copy: "Clean" over values the user may
+    // still discard would never be recomputed. An editor refuses to let another holder edit.
+    Hub* hub = GetHub();
+    for (int editing : {int{HUB_EXCLUSIVE}, int{HUB_EDIT_WRITE}}) {
+        CBaseRequest request(REQUEST_ACCESS, static_cast<DWORD>(editing), 0);
+        if (hub && hub->Query(this, GetFileKey(), request) == HUB_REFUSE)
+            return false;
+    }
+    return true;
 }
 
 void CT3SPCData::UpdateValues(const CBaseSPCVarList& list, bool force, bool save) {
@@ -212,7 +234,7 @@ void CT3SPCData::UpdateValues(const CBaseSPCVarList& list, bool force, bool save
 
 void CT3MakeSPCData::MakeSPCData(DWORD& status, const CFileSpec& sampleFile, CBaseSPCData*& out) {
     status = kMade;
-    auto record = std::make_unique<CT3SPCData>(sampleFile);
+    std::unique_ptr<CT3SPCData> record = CT3SPCData::Open(ProgramCatalogue(), sampleFile);
     if (!record->IsBound()) {
         out = nullptr;
         status = kNotOpened;

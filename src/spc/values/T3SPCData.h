@@ -16,6 +16,11 @@ public:
     // On the catalogue of the program's file subsystem.
     explicit CT3SPCData(const CFileSpec& sampleFile);
     CT3SPCData(Hub* hub, const CFileSpec& sampleFile);
+    CT3SPCData(Hub* hub, const CFileSpec& sampleFile, int mode);
+
+    // The record of a sample file; one that a window edits exclusively is held for reading, so that
+    // its values are computed but never written. Unbound when the file cannot be opened.
+    static std::unique_ptr<CT3SPCData> Open(Hub* hub, const CFileSpec& sampleFile);
 
     void UpdateValues(const CBaseSPCVarList& list, bool force, bool save) override;
 
@@ -25,7 +30,7 @@ public:
 private:
     // Whether the values may be written into the file: a file open for reading only, or one that
     // another window edits (whose unsaved copy the document read), keeps what it stores.
-    bool MayWrite() const;
+    bool MayWrite();
 };
 
 // Makes the SPC record of a sample file for the reports.

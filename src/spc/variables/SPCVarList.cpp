@@ -10,6 +10,9 @@ CBaseSPCVarList::CBaseSPCVarList(Hub* hub, const CFileSpec& file, std::unique_pt
     : CCoordSubset(hub, file, kSPCVarListMode, 0), m_table(std::move(table)) {
     Clear();
     Bind();
+    // Told once here; the program runs on the one-entry list, and later writes fail quietly.
+    if (!IsBound())
+        ReportFileError();
 }
 
 CBaseSPCVarList::CBaseSPCVarList(const CBaseSPCVarList& other)

@@ -13,6 +13,7 @@
 #include "spc/variables/T3SPCOptionsEditor.h"
 #include "spc/variables/T3SPCVariable.h"
 #include "tests/core/CatalogueTestSupport.h"
+#include "tests/core/SubsetFileFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,21 @@
 #include <vector>
 
 namespace {
+
+// Counts the file-error messages that name one file.
+class CFileErrorCounter : public IUserMessageService {
+public:
+    explicit CFileErrorCounter(std::string path) : m_path(std::move(path)) {}
+    int Show(int /*kind*/, const CStr& text, HWND /*parent*/, DWORD /*flags*/) override {
+        if (std::string(text.GetNarrow()).find(m_path) != std::string::npos)
+            ++count;
+        return 0;
+    }
+    int count = 0;
+
+private:
+    std::string m_path;
+};
 
 std::string FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -163,6 +179,45 @@ TEST_F(SPCManagerTest, AnUnreadableListGivesTheOneEntryListAndTheProgramRuns) {
     EXPECT_EQ(manager->GetVariableList()->GetCount(), 1);
     End();
     EXPECT_EQ(StoredIds(), (std::vector<short>{0}));
+}
+
+// An SPC file this user may not write: the failure is reported once at start-up and the program
+// runs on the one-entry list; a confirmed edit reports the failed write; the file stays as it was.
+TEST_F(SPCManagerTest, AnSPCFileThisUserMayNotWriteIsReportedAndLeftAsItWas) {
+    {
+        CFileManager writer(CStr(u"T410"));
+        CT3SPCManager first(&writer, Folder());
+        first.GetVariableList()->AddVariable(CT3SPCVariable(100, 0, 0));
+    }
+    std::filesystem::permissions(SPCPath(), std::filesystem::perms(0644));
+    const std::string before = FileBytes(SPCPath());
+    ASSERT_EQ(StoredIds(), (std::vector<short>{0, 100}));
+    const int result = NSubsetFileTest::RunAsOtherUser(home.Path(), [this] {
+        CFileErrorCounter errors(SPCPath());
+        IUserMessageService* previous = InstallUserMessageService(&errors);
+        Start();
+        int code = 0;
+        if (errors.count != 1)
+            code = 1;
+        else if (manager->GetVariableList()->GetCount() != 1)
+            code = 2;
+        runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+            NPlatform::ActivateForTest(&dialog);
+            NPlatform::SimulateClick(dialog.GetDlgItem(101));
+            NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
+            return IDCANCEL;
+        });
+        Command(CT3SPCManager::kEditCommand);
+        if (code == 0 && errors.count != 2)
+            code = 3;
+        End();
+        if (code == 0 && errors.count != 2)
+            code = 4;
+        InstallUserMessageService(previous);
+        return code;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(FileBytes(SPCPath()), before);
 }
 
 } // namespace

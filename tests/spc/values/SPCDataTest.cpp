@@ -1,17 +1,21 @@
 // The SPC values of real sample files written through the sample documents: every variable's value
 // against the sample's own records, its reduction and its summary; the keep rules; the stored
 // record and attribute 7 across updates, saves and refusals.
+#include "tests/core/SubsetFileFixtures.h"
 #include "tests/hgreports/models/ModelItemsA.h"
+#include "tests/hgreports/models/ModelSamplesBT.h"
 
 #include "core/storage/FAttrGroup.h"
 #include "core/storage/SubsetFile.h"
 #include "hgreports/graph/PorosimetryGraph.h"
 #include "hgreports/models/fractal/FractalDimension.h"
 #include "hgreports/models/mayerstowe/MayerStoweReport.h"
+#include "platform/runtime/TextCodec.h"
 #include "reduction/prepared/T2PreparedData.h"
 #include "sample/conditions/T2AnalysisCond.h"
 #include "sample/measured/CollectedDataBase.h"
 #include "sample/measured/T2CollectedData.h"
+#include "spc/report/SPCSampleList.h"
 #include "spc/values/T3SPCData.h"
 #include "spc/variables/SPCVarList.h"
 #include "spc/variables/SPCVariableRows.h"
@@ -20,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -104,7 +109,7 @@ protected:
     }
 
     std::unique_ptr<CT3SPCData> Record(const std::string& name) {
-        return std::make_unique<CT3SPCData>(&catalogue, Spec(name));
+        return CT3SPCData::Open(&catalogue, Spec(name));
     }
     static std::optional<double> Value(const CBaseSPCData& record, short id, double first = 0.0) {
         double value = 0.0;
@@ -219,6 +224,46 @@ TEST_F(SPCDataTest, EveryValueOfSampleAComesFromItsSource) {
     EXPECT_FALSE(again->NeedsUpdate(false));
     EXPECT_EQ(again->GetValueCount(), count);
     EXPECT_EQ(Value(*again, 127), permeability);
+}
+
+// The fractal dimensions of sample B (a two-slope power law) and the compressibility coefficients
+// of sample C (sample A with a compressible solid above p_80), each stored by an update with save.
+TEST_F(SPCDataTest, SamplesBAndCGiveTheirGeneratorsModelResults) {
+    WriteSample(
+        "b.smp", [](double) { return SampleB(); },
+        [](CT2Sample& sample) {
+            EnableEverySummaryRow(sample);
+            EnterThreshold(sample, 10);
+            auto* item = dynamic_cast<CFractalDimension*>(
+                CModelItemsFixture::ListOf(sample)->GetReport(POSITION_FRACTAL_DIMENSION));
+            ASSERT_NE(item, nullptr);
+            item->SetEnabled(1);
+            item->range1Min.SetValue(10);
+            item->range1Max.SetValue(1000);
+            item->range2Min.SetValue(1000);
+            item->range2Max.SetValue(20000);
+        });
+    WriteModelSample("c.smp", SampleC(K()), [](CT2Sample& sample) {
+        EnableEverySummaryRow(sample);
+        CMaterialCompressibility* item = CompressibilityOf(sample);
+        ASSERT_NE(item, nullptr);
+        item->SetEnabled(1);
+        item->GetFit().SetFitRange(17000, 61000);
+    });
+    auto list = ListOf({111, 112, 130, 131});
+    Record("b.smp")->UpdateValues(*list, false, true);
+    Record("c.smp")->UpdateValues(*list, false, true);
+    // Read back from the files.
+    const auto b = Record("b.smp");
+    ASSERT_FALSE(b->NeedsUpdate(false));
+    EXPECT_NEAR(Value(*b, 130).value_or(0), 2.6, 1e-5);
+    EXPECT_NEAR(Value(*b, 131).value_or(0), 2.2, 1e-5);
+    const auto c = Record("c.smp");
+    ASSERT_FALSE(c->NeedsUpdate(false));
+    const double c1 = -(kAlpha - 2 * kBeta * SampleA().Pressure(K(), 80));
+    EXPECT_NEAR(c1, -6.3827e-7, 1e-10);
+    EXPECT_NEAR(Value(*c, 111).value_or(0), c1, std::fabs(c1) * 1e-3);
+    EXPECT_NEAR(Value(*c, 112).value_or(0), -kBeta, kBeta * 1e-3);
 }
 
 TEST_F(SPCDataTest, KeepRulesAsATableOfCases) {
@@ -453,6 +498,142 @@ TEST_F(SPCDataTest, AWriteBackStoppedAtAnyWriteNeverLeavesCleanOverOldValues) {
     EXPECT_TRUE(finished);
     EXPECT_GT(snapshots, 0);
     EXPECT_EQ(Cleanliness("a.smp"), CStr(u"Clean"));
+}
+
+// "Clean" with values stands: the sample is not reduced again, even when its data changed behind
+// the attribute's back (here through the storage layer alone).
+TEST_F(SPCDataTest, CurrentValuesAreNotComputedAgain) {
+    WriteSampleA("a.smp");
+    auto list = ListOf({100, 113});
+    Record("a.smp")->UpdateValues(*list, false, true);
+    SaveThroughDocument(
+        "a.smp", [](CT2Sample& sample) { sample.GetT2SampleInfo()->GetMasses().sampleMass.SetValue(2.0); });
+    {
+        CSubsetFile file(nullptr, Spec("a.smp"), CHubKey{}, 4);
+        ASSERT_TRUE(file.IsValid());
+        file.SetAttribute(FATTR_CLEANLINESS, CStr(u"Clean"));
+        ASSERT_TRUE(file.Commit());
+    }
+    const std::string before = FileBytes(PathOf("a.smp"));
+    {
+        auto record = Record("a.smp");
+        EXPECT_FALSE(record->NeedsUpdate(false));
+        record->UpdateValues(*list, false, true);
+        EXPECT_EQ(Value(*record, 100), 1.0);
+    }
+    EXPECT_EQ(FileBytes(PathOf("a.smp")), before);
+    auto record = Record("a.smp");
+    record->UpdateValues(*list, true, true);
+    EXPECT_EQ(Value(*record, 100), 2.0);
+}
+
+// An editing window's unsaved change is what the update reads; it is never stored as current.
+TEST_F(SPCDataTest, ASampleOpenForEditingIsComputedAndNotWritten) {
+    WriteSampleA("a.smp");
+    auto list = ListOf({100});
+    const std::string before = FileBytes(PathOf("a.smp"));
+    for (int editing : {HUB_EXCLUSIVE, HUB_EDIT_WRITE}) {
+        SCOPED_TRACE(editing);
+        auto window = CreateT2Sample(Spec("a.smp"), editing);
+        ASSERT_TRUE(window && window->IsBound());
+        window->GetT2SampleInfo()->GetMasses().sampleMass.SetValue(3.0);
+        {
+            auto record = Record("a.smp");
+            ASSERT_TRUE(record->IsBound());
+            record->UpdateValues(*list, true, true);
+            ASSERT_TRUE(Value(*record, 100));
+        }
+        EXPECT_EQ(FileBytes(PathOf("a.smp")), before);
+        EXPECT_NE(Cleanliness("a.smp"), CStr(u"Clean"));
+    }
+    // Once the window is gone the values are stored.
+    Record("a.smp")->UpdateValues(*list, false, true);
+    EXPECT_EQ(Cleanliness("a.smp"), CStr(u"Clean"));
+}
+
+// A sample file this user may not write: the maker still makes its record, the stored values
+// are read, values that are not current are computed in memory, and the file stays as it was.
+TEST_F(SPCDataTest, AReadOnlySampleGivesItsValuesAndIsNeverWritten) {
+    WriteSampleA("clean.smp");
+    WriteSampleA("dirty.smp");
+    auto list = ListOf({100});
+    Record("clean.smp")->UpdateValues(*list, false, true);
+    Record("dirty.smp")->UpdateValues(*list, false, true);
+    SaveThroughDocument("dirty.smp", [](CT2Sample& sample) {
+        sample.GetT2SampleInfo()->GetMasses().sampleMass.SetValue(2.0);
+    });
+    for (const char* name : {"clean.smp", "dirty.smp"})
+        std::filesystem::permissions(PathOf(name), std::filesystem::perms(0644));
+    const std::string clean = FileBytes(PathOf("clean.smp"));
+    const std::string dirty = FileBytes(PathOf("dirty.smp"));
+    const int result = NSubsetFileTest::RunAsOtherUser(home.Path(), [&] {
+        if (Spec("clean.smp").IsWritable(false))
+            return 1;
+        CT3MakeSPCData maker;
+        for (const char* name : {"clean.smp", "dirty.smp"}) {
+            DWORD status = 0;
+            CBaseSPCData* made = nullptr;
+            maker.MakeSPCData(status, Spec(name), made);
+            if ((status & 0xFFFF) != CT3MakeSPCData::kMade || made == nullptr)
+                return 2;
+            std::unique_ptr<CBaseSPCData> record(made);
+            const bool current = std::string(name) == "clean.smp";
+            if (record->NeedsUpdate(false) == current)
+                return 3;
+            record->UpdateValues(*list, false, true);
+            double value = 0.0;
+            if (!record->FindValue(CT3SPCVariable(100, 0, 0), value) || value != (current ? 1.0 : 2.0))
+                return 4;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(FileBytes(PathOf("clean.smp")), clean);
+    EXPECT_EQ(FileBytes(PathOf("dirty.smp")), dirty);
+}
+
+// Folder mode: the sample files of the folder, without new samples (status 8) and other files;
+// the list found replaces the stored one for the run.
+TEST_F(SPCDataTest, FolderModeCollectsTheQualifyingSampleFiles) {
+    WriteSampleA("a.SMP");
+    WriteSampleA("b.SMP");
+    WriteSampleA("new.SMP", [](CT2Sample& sample) { sample.SetStatus(SAMPLE_NO_DATA); });
+    {
+        std::ofstream out(PathOf("notes.txt"));
+        out << "not a sample";
+    }
+    // A copy written by an application of another category.
+    {
+        std::ofstream out(PathOf("other.SMP"), std::ios::binary);
+        out << FileBytes(PathOf("b.SMP"));
+    }
+    CStr appName;
+    {
+        CSubsetFile file(nullptr, Spec("other.SMP"), CHubKey{}, 4);
+        appName = file.GetAttribute(FATTR_APPNAME);
+        file.SetAttribute(FATTR_APPNAME, CStr(u"Gas Analyzer"));
+        ASSERT_TRUE(file.Commit());
+    }
+    // The folder listed: its catalogue cache is made now, with the application names to include.
+    catalogue.SetIncludeList({CAppNameEntry(0, appName, 4), CAppNameEntry(0, CStr(u"Gas Analyzer"), 2)});
+    const std::string listed = Folder() + "/listed";
+    std::filesystem::create_directories(listed);
+    for (const char* name : {"a.SMP", "b.SMP", "new.SMP", "other.SMP", "notes.txt"})
+        std::filesystem::copy_file(PathOf(name), listed + "/" + name);
+    // A document of the same application that is no sample file.
+    std::filesystem::copy_file(PathOf("a.SMP"), listed + "/a.MTH");
+    CT3MakeSPCData maker;
+    CSPCSampleList samples(&maker);
+    samples.AddSampleFile(Spec("elsewhere.SMP"));
+    samples.CollectFolderSamples(NCatalogueTest::Text(listed));
+    EXPECT_EQ(samples.GetSampleCount(), 1);
+    samples.SetFolderMode(1);
+    samples.CollectFolderSamples(NCatalogueTest::Text(listed));
+    std::vector<std::string> names;
+    for (WORD i = 0; i < samples.GetSampleCount(); ++i)
+        names.push_back(NPlatform::Utf16ToUtf8(samples.GetSampleFile(i).GetFileName().Value()));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.SMP", "b.SMP"}));
 }
 
 TEST(SPCDataRecord, GoldenBytesOfTwoVariablesAndEveryCutReadsAsCleared) {

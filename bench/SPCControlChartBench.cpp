@@ -1,0 +1,107 @@
+// A control chart of three variables with the table of values over 1,000 sample files of 150
+// points, driven step by step as the idle queue drives it, to a PDF file: the first run
+// recalculating and writing back (every sample reduced, summarised and written), a second run
+// reading the stored values. The counters give the longest build step and the output step.
+#include "BenchReportContext.h"
+
+#include "app/MainFrameBase.h"
+#include "hgreports/models/compressibility/MaterialCompressibility.h"
+#include "hgreports/models/porestructure/PoreStructureReport.h"
+#include "hgreports/summary/PorosimetrySummary.h"
+#include "reportsys/model/ReportModel.h"
+#include "spc/control/SPCControl.h"
+#include "spc/report/SPCPrint.h"
+#include "spc/values/T3SPCData.h"
+#include "spc/variables/SPCVarList.h"
+#include "spc/variables/T3SPCVariable.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+namespace {
+
+constexpr int kSampleCount = 1000;
+
+struct SRun {
+    double totalMs = 0.0;
+    double worstStepMs = 0.0;
+    double outputMs = 0.0;
+    int steps = 0;
+};
+
+SRun RunChart(const std::vector<CFileSpec>& samples, const CFileSpec& pdf, CMakeSPCData& maker,
+              bool recalculate) {
+    auto list = std::make_unique<CT3SPCVarList>(nullptr, CFileSpec::NullSpec());
+    for (short id : {100, 113, 117})
+        list->AddVariable(CT3SPCVariable(id, 0, 0));
+    auto report = std::make_unique<CSPCControl>(nullptr, CFileSpec::NullSpec(), std::move(list), &maker);
+    report->charts[0].SetVariable(CT3SPCVariable(100, 0, 0));
+    report->charts[0].limitMode = CControlGraph::kLimitsAtSigma;
+    report->charts[1].SetVariable(CT3SPCVariable(113, 0, 0));
+    report->charts[2].SetVariable(CT3SPCVariable(117, 0, 0));
+    report->valueTable = 1;
+    report->recalculate = recalculate ? 1 : 0;
+    report->writeBack = recalculate ? 1 : 0;
+    report->destination.SetDestination(kDestFile);
+    report->destination.SetFileType(kExportPdf);
+    report->destination.SetFileSpec(pdf);
+    for (const CFileSpec& spec : samples)
+        report->GetSamples().AddSampleFile(spec);
+    SRun run;
+    CInteruptFunc* job = new CSPCPrint(std::move(report), std::make_unique<CReportModel>());
+    while (job) {
+        const bool output = static_cast<CSPCPrint*>(job)->GetState() >= CSPCPrint::kRunTable;
+        const auto start = std::chrono::steady_clock::now();
+        job = job->Step();
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        run.totalMs += took.count();
+        ++run.steps;
+        if (output)
+            run.outputMs = std::max(run.outputMs, took.count());
+        else
+            run.worstStepMs = std::max(run.worstStepMs, took.count());
+    }
+    return run;
+}
+
+} // namespace
+
+static void SPCControlChartOfAThousandSamples(benchmark::State& state) {
+    CBenchReportContext services;
+    RegisterPorosimetrySummary();
+    RegisterMaterialCompressibility();
+    RegisterPoreStructureReport();
+    CMainFrameBase main(128, nullptr);
+    if (!main.LoadFrame(WS_OVERLAPPEDWINDOW, CStr(u"Main"))) {
+        state.SkipWithError("no main window");
+        return;
+    }
+    SetMainWnd(&main);
+    std::vector<CFileSpec> samples;
+    for (int i = 0; i < kSampleCount; ++i) {
+        samples.push_back(services.Spec("chart" + std::to_string(i) + ".SMP"));
+        if (!WriteBenchSample(samples.back(), 1, 110, 39, 2000.0 + i)) {
+            state.SkipWithError("the sample files could not be written");
+            SetMainWnd(nullptr);
+            return;
+        }
+    }
+    CT3MakeSPCData maker;
+    SRun recalculated;
+    SRun stored;
+    for (auto _ : state) {
+        recalculated = RunChart(samples, services.Spec("first.PDF"), maker, true);
+        stored = RunChart(samples, services.Spec("second.PDF"), maker, false);
+    }
+    state.counters["recalc_total_ms"] = recalculated.totalMs;
+    state.counters["recalc_worst_step_ms"] = recalculated.worstStepMs;
+    state.counters["stored_total_ms"] = stored.totalMs;
+    state.counters["stored_ms_per_step"] = stored.totalMs / std::max(1, stored.steps);
+    state.counters["stored_worst_step_ms"] = stored.worstStepMs;
+    state.counters["output_ms"] = stored.outputMs;
+    SetMainWnd(nullptr);
+}
+BENCHMARK(SPCControlChartOfAThousandSamples)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,0 +1,129 @@
+#include "spc/report/SPCPrint.h"
+
+#include "app/MainFrameBase.h"
+#include "core/catalogue/FileSubsystem.h"
+#include "core/runtime/UserMessage.h"
+#include "platform/window/Wnd.h"
+#include "reportsys/gui/frame/SendReport.h"
+#include "reportsys/model/ReportModel.h"
+#include "reportsys/model/ReportTypeData.h"
+#include "spc/report/SPCBuildTable.h"
+#include "spc/report/SPCReport.h"
+#include "spc/variables/SPCVarList.h"
+
+#include <boost/format.hpp>
+
+namespace {
+
+constexpr UINT kIdsChartType = 2321;
+constexpr UINT kIdsScreenTitle = 2322;
+constexpr UINT kIdsNoFolder = 2645;
+constexpr int kSampleSelector = 1;
+
+} // namespace
+
+CSPCPrint::CSPCPrint(std::unique_ptr<CSPCReport> report, std::unique_ptr<CReportModel> model)
+    : m_report(std::move(report)), m_model(std::move(model)) {
+    if (!m_model || !m_report)
+        return;
+    if (m_report->destination.GetDestination() != kDestScreen)
+        m_model->SetTitle(CStr(kIdsChartType));
+    else
+        m_model->SetTitle(CStr(FormatFromResource(kIdsScreenTitle) % m_report->GetTypeName()));
+    m_report->SetModel(m_model.get());
+}
+
+CSPCPrint::~CSPCPrint() {
+    if (m_job)
+        m_job->Discard();
+    if (m_report)
+        m_report->SetModel(nullptr);
+}
+
+bool CSPCPrint::StepJob() {
+    if (m_job)
+        m_job = m_job->Step();
+    return m_job != nullptr;
+}
+
+CInteruptFunc* CSPCPrint::Step() {
+    if (!m_report || !m_model) {
+        delete this;
+        return nullptr;
+    }
+    CSPCSampleList& samples = m_report->GetSamples();
+    switch (m_state) {
+    case kCollect: {
+        samples.CollectFolderSamples();
+        // An empty table of the list's kind.
+        std::unique_ptr<CSPCVarTable> variables = m_report->GetVariableList().GetTable().Clone();
+        variables->RemoveAll();
+        CSPCSampleList::ESort sort = CSPCSampleList::kSortByTime;
+        m_report->CollectVariables(*variables, sort);
+        m_job = CreateBuildJob(samples, std::move(variables), sort, m_report->recalculate != 0,
+                               m_report->writeBack != 0, m_report->GetVariableList());
+        m_state = kBuild;
+        return this;
+    }
+    case kBuild:
+        if (!StepJob())
+            m_state = kGenerate;
+        return this;
+    case kGenerate:
+        m_chartType = m_model->AddReportType(CStr(kIdsChartType));
+        if (m_chartType) {
+            samples.AddReportHeader(*m_chartType, m_report->showTitle != 0, m_report->GetTitle(),
+                                    m_report->showLogo != 0, m_report->logoFile,
+                                    m_report->logoHeight.GetValue(), m_report->logoWidth.GetValue());
+            m_job = m_report->Generate(m_chartType, m_model.get());
+        }
+        m_state = kRunGeneration;
+        return this;
+    case kRunGeneration:
+        if (!StepJob())
+            m_state = m_report->valueTable != 0 ? kValueTable : kOutput;
+        if (m_state != kOutput)
+            return this;
+        break;
+    case kValueTable:
+        m_tableType = m_model->AddReportType(m_report->GetTypeName());
+        if (m_tableType) {
+            samples.AddReportHeader(*m_tableType, m_report->showTitle != 0, m_report->GetTitle(),
+                                    m_report->showLogo != 0, m_report->logoFile,
+                                    m_report->logoHeight.GetValue(), m_report->logoWidth.GetValue());
+            samples.AddValueTable(*m_tableType, *m_model, nullptr, m_report->GetTitle());
+        }
+        m_state = kRunTable;
+        return this;
+    case kRunTable:
+        if (!StepJob())
+            m_state = kOutput;
+        if (m_state != kOutput)
+            return this;
+        break;
+    default:
+        break;
+    }
+    Output();
+    delete this;
+    return nullptr;
+}
+
+// Whenever it was built the report goes out; the first sample only names the file of a wildcard
+// destination ("SPCReport" in its folder), and a file destination writes into its own folder. A
+// run without samples has nothing to show: the message names the sample folder.
+bool CSPCPrint::Output() {
+    m_state = kOutput;
+    CSPCSampleList& samples = m_report->GetSamples();
+    if (samples.GetSampleCount() == 0) {
+        const CFileSubsystem* files = GetFileSubsystem();
+        const CStr folder = files ? files->FindSelectorInfo(kSampleSelector).GetFolder() : CStr();
+        PostUserMessage(CStr(FormatFromResource(kIdsNoFolder) % folder));
+        return false;
+    }
+    CFileSpec spec = samples.GetSampleFile(0);
+    spec.SetName(CStr(u"SPCReport"));
+    m_report->SetModel(nullptr);
+    return SendReportToDestination(dynamic_cast<CMainFrameBase*>(AfxGetMainWnd()), std::move(m_model),
+                                   m_report->destination, spec);
+}

@@ -1,0 +1,143 @@
+#include "spc/report/SPCReport.h"
+
+#include "core/catalogue/FileManager.h"
+#include "core/catalogue/FileSubsystem.h"
+#include "core/catalogue/Hub.h"
+#include "core/data/ByteStream.h"
+#include "core/storage/SubsetFile.h"
+#include "reportsys/model/ReportModel.h"
+#include "spc/report/SPCPrint.h"
+#include "spc/report/SPCSaveMessageBox.h"
+#include "spc/variables/SPCVarList.h"
+
+namespace {
+
+constexpr UINT kIdsDefaultTitle = 2297;
+constexpr int kReadMode = 3;
+// The version byte, four flags and the logo's two sizes.
+constexpr std::size_t kFixedBytes = 25;
+constexpr const char16_t* kAskKey = u"AskAboutSPCWrite";
+constexpr const char16_t* kWriteKey = u"WriteSPCRecalc";
+
+CStr Flag(bool set) {
+    return CStr(set ? u"1" : u"0");
+}
+
+} // namespace
+
+CSPCReport::CSPCReport(const CFileSpec& file, std::unique_ptr<CBaseSPCVarList> list, CMakeSPCData* maker)
+    : CSPCReport(GetFileCatalogue(), file, std::move(list), maker) {}
+
+CSPCReport::CSPCReport(Hub* hub, const CFileSpec& file, std::unique_ptr<CBaseSPCVarList> list,
+                       CMakeSPCData* maker)
+    : CCoordSubset(hub, file, kReadMode, 0), m_list(std::move(list)), m_samples(maker) {}
+
+CSPCReport::~CSPCReport() = default;
+
+void CSPCReport::Clear() {
+    showTitle = 1;
+    m_title = CStr(kIdsDefaultTitle);
+    showLogo = 1;
+    logoFile = CStr(kDefaultLogo);
+    logoHeight.SetValue(DBitmapHeight::Formatter().GetDefault());
+    logoWidth.SetValue(DBitmapWidth::Formatter().GetDefault());
+    destination.Clear();
+    valueTable = 0;
+    recalculate = 0;
+    m_samples.Clear();
+}
+
+std::size_t CSPCReport::GetSize() const {
+    return destination.GetSize() + m_title.GetStreamSize() + logoFile.GetStreamSize() + m_samples.GetSize() +
+           kFixedBytes;
+}
+
+WORD CSPCReport::ReadBody(std::istream& is) {
+    short flags[4] = {};
+    double sizes[2] = {};
+    CStr title;
+    CStr logo;
+    if (destination.Read(is) == 0 || !NStream::Read(is, flags[0]))
+        return 0;
+    title.Read(is);
+    if (!NStream::Read(is, flags[1]))
+        return 0;
+    logo.Read(is);
+    if (!NStream::Read(is, flags[2]) || !NStream::Read(is, flags[3]) || !NStream::Read(is, sizes[0]) ||
+        !NStream::Read(is, sizes[1]))
+        return 0;
+    showTitle = flags[0];
+    m_title = title;
+    showLogo = flags[1];
+    logoFile = logo;
+    valueTable = flags[2];
+    recalculate = flags[3];
+    logoHeight.SetValue(sizes[0]);
+    logoWidth.SetValue(sizes[1]);
+    return is && m_samples.Read(is) != 0 ? 1 : 0;
+}
+
+WORD CSPCReport::WriteBody(std::ostream& os) {
+    destination.Write(os);
+    NStream::Write(os, showTitle);
+    m_title.Write(os);
+    NStream::Write(os, showLogo);
+    logoFile.Write(os);
+    NStream::Write(os, valueTable);
+    NStream::Write(os, recalculate);
+    NStream::Write(os, logoHeight.GetValue());
+    NStream::Write(os, logoWidth.GetValue());
+    return os && m_samples.Write(os) != 0 ? 1 : 0;
+}
+
+bool CSPCReport::WriteToFile(const CFileSpec& spec) {
+    if (!IsBound())
+        return false;
+    const CSubsetFile* own = GetSubsetFile();
+    const bool ownSpec = own && spec.GetPath().CompareNoCase(own->GetFileSpec().GetPath()) == 0;
+    if (spec.IsNull() || (ownSpec && GetFileStatus() == HUB_EXCLUSIVE))
+        return CCoordSubset::WriteToFile(spec);
+    auto* catalogue = dynamic_cast<CFileManager*>(GetHub());
+    CSubsetFile* target = catalogue ? catalogue->OpenFile(this, spec, HUB_EXCLUSIVE, 0) : nullptr;
+    if (!target)
+        return false;
+    const bool written = WriteSubset(target) && target->Commit();
+    if (target == own)
+        GetHub()->SetStatus(this, GetFileKey(), kReadMode);
+    else
+        catalogue->ReleaseFile(this, target);
+    return written;
+}
+
+void CSPCReport::DecideWriteBack(CWnd* parent) {
+    writeBack = 0;
+    if (recalculate == 0)
+        return;
+    CFileSubsystem* files = GetFileSubsystem();
+    if (!files)
+        return;
+    CIniFile& ini = files->GetIni();
+    int ask = 1;
+    int write = 1;
+    ini.GetInt(INI_PUBLIC, CStr(kAskKey), ask, 1);
+    ini.GetInt(INI_PUBLIC, CStr(kWriteKey), write, 1);
+    if (ask != 0) {
+        CSPCSaveMessageBox question(parent);
+        write = question.RunModal() ? 1 : 0;
+        ini.WriteString(INI_PUBLIC, CStr(kAskKey), Flag(!question.DoNotAskAgain()));
+        ini.WriteString(INI_PUBLIC, CStr(kWriteKey), Flag(write != 0));
+    }
+    writeBack = write != 0 ? 1 : 0;
+}
+
+bool CSPCReport::Run(std::unique_ptr<CSPCReport> report, CWnd* parent) {
+    CFileSubsystem* files = GetFileSubsystem();
+    if (!report || !files)
+        return false;
+    report->DecideWriteBack(parent);
+    auto* job = new CSPCPrint(std::move(report), std::make_unique<CReportModel>());
+    if (files->GetQueue4().Post(job))
+        return true;
+    job->Discard();
+    return false;
+}

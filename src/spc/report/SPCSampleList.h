@@ -1,0 +1,122 @@
+#pragma once
+// The sample files of an SPC report in the order the user chose (or, in folder mode, every
+// qualifying sample file of the sample folder), and during a run the values of each file for the
+// run's variables, the order in which the samples are shown and the x position of each.
+#include "core/data/DataContainer.h"
+#include "core/data/DynamicTable.h"
+#include "core/storage/FileSpec.h"
+#include "core/text/Str.h"
+#include "spc/variables/SPCVarTable.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CBaseSPCVarList;
+class CMakeSPCData;
+class CReportDataItemBase;
+class CReportModel;
+class CReportTableData;
+class CReportTypeData;
+
+// What a run found for one sample file.
+struct SSPCSampleRecord {
+    static constexpr std::size_t kMaxValues = 4;
+
+    CStr identification;
+    std::int64_t analysisTime = 0; // 0: no time
+    std::array<double, kMaxValues> values{};
+    std::array<WORD, kMaxValues> present{};
+};
+
+class CSPCSampleList : public CDataContainer {
+public:
+    // The x-axis type of a report: the order of the samples and what their x positions count.
+    enum ESort : short {
+        kSortByTime = 0,  // analysis time; positions 1 to n
+        kSortByName = 1,  // full path; positions 1 to n
+        kSortDate = 2,    // analysis time; the date as a year with its fraction
+        kSortMinutes = 3, // analysis time; minutes after the first sample, plus 1
+        kSortDays = 4,    // analysis time; days after the first sample, plus 1
+    };
+    // The status words of a sample the maker could not serve.
+    static constexpr DWORD kOutOfRange = 16;
+    static constexpr DWORD kNoMaker = 32;
+
+    explicit CSPCSampleList(CMakeSPCData* maker);
+    CSPCSampleList(const CSPCSampleList&) = delete;
+    CSPCSampleList& operator=(const CSPCSampleList&) = delete;
+    ~CSPCSampleList() override;
+
+    void Clear() override;
+    std::size_t GetSize() const override;
+    BYTE GetVersion() const override { return 2; }
+
+    WORD GetSampleCount() const { return m_files.GetCount(); }
+    // The table's empty default beyond the count.
+    const CFileSpec& GetSampleFile(WORD i) const;
+    void AddSampleFile(const CFileSpec& spec);
+    void RemoveSampleFiles() { m_files.RemoveAll(); }
+    short GetFolderMode() const { return m_folderMode; }
+    void SetFolderMode(short mode) { m_folderMode = mode; }
+    CMakeSPCData* GetMaker() const { return m_maker; }
+
+    // In folder mode, the file table becomes every sample file of the sample folder (the file
+    // subsystem's, or the one given) that is no new sample (status 8) and was not written by an
+    // application of another category than the maker's; for the run only, as nothing saves it.
+    void CollectFolderSamples();
+    void CollectFolderSamples(const CStr& folder);
+
+    // The run: the variables (taken over), one empty record per sample file and the list's order.
+    void StartRun(std::unique_ptr<CSPCVarTable> variables);
+    // One step of the run's collection: the record of file k from its SPC values, updated for the
+    // list (force: recomputed whatever is stored; save: written back). False when the sample was
+    // skipped (its record keeps no time and no values).
+    bool CollectSample(WORD k, const CBaseSPCVarList& list, bool force, bool save);
+    // The display order for the x-axis type, after the collection.
+    void OrderSamples(ESort type);
+
+    WORD GetVariableCount() const;
+    // The table's default (empty) variable when v is out of range.
+    const CBaseSPCVariable* GetVariable(WORD v) const;
+    // Positions i are display positions.
+    WORD GetDisplayedFile(WORD i) const;
+    const SSPCSampleRecord& GetDisplayedRecord(WORD i) const;
+    bool HasValue(WORD i, WORD v) const;
+    // The value as the sample holds it, in the variable's base unit: not pulled onto the format's
+    // limits (a stored 100.4 % stays 100.4 where the format shows no decimals).
+    double GetValue(WORD i, WORD v) const;
+    // The value in the user's active unit.
+    double GetDisplayValue(WORD i, WORD v) const;
+    double GetXPosition(ESort type, WORD i) const;
+    std::int64_t GetEarliestTime() const { return m_earliest; }
+    std::int64_t GetLatestTime() const { return m_latest; }
+
+    // The page header of a report type: title and logo by their flags, the program's name, and
+    // the span of the analysis times with the time the report was made.
+    void AddReportHeader(CReportTypeData& type, bool showTitle, const CStr& title, bool showLogo,
+                         const CStr& logoFile, double logoHeight, double logoWidth) const;
+    // The table of every sample's values in display order, anchored to the item when one is given.
+    CReportTableData* AddValueTable(CReportTypeData& type, CReportModel& model, CReportDataItemBase* anchor,
+                                    const CStr& title) const;
+
+    // A stored x-axis type outside the known ones (only a damaged file holds one) is taken as 0.
+    static ESort SortFromStored(short stored);
+
+protected:
+    WORD ReadBody(std::istream& is) override;
+    WORD WriteBody(std::ostream& os) override;
+
+private:
+    void ClearRunData();
+
+    TDynamicTableDC<CFileSpec> m_files;
+    short m_folderMode = 0;
+    std::unique_ptr<CSPCVarTable> m_variables;
+    std::vector<WORD> m_order;
+    std::vector<SSPCSampleRecord> m_records;
+    std::int64_t m_earliest = 0;
+    std::int64_t m_latest = 0;
+    CMakeSPCData* m_maker;
+};

@@ -1,0 +1,180 @@
+// The run of an SPC report through its idle steps, from planted SPC values to an XLS file: the
+// model's report types, the page header, the table of values in display order, and the output;
+// a run without samples outputs nothing and says so.
+#include "spc/report/SPCPrint.h"
+#include "app/MainFrameBase.h"
+#include "core/catalogue/FileSubsystem.h"
+#include "platform/runtime/MessageLoop.h"
+#include "platform/runtime/TextCodec.h"
+#include "platform/window/SimulatedInput.h"
+#include "reportsys/model/DataSetColumn.h"
+#include "reportsys/model/ReportHeaderData.h"
+#include "reportsys/model/ReportModel.h"
+#include "reportsys/model/ReportTableData.h"
+#include "reportsys/model/ReportTypeData.h"
+#include "spc/control/SPCControl.h"
+#include "spc/variables/SPCVarList.h"
+#include "tests/core/CatalogueTestSupport.h"
+#include "tests/spc/report/PlantedMaker.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using NSPCReportTest::CPlantedMaker;
+
+constexpr std::time_t kDay = 1700000000;
+
+std::string Text(const CStr& text) {
+    return NPlatform::Utf16ToUtf8(text.Value());
+}
+
+class SPCPrintTest : public NCatalogueTest::CCatalogueTest {
+protected:
+    SPCPrintTest() {
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+    // The program's main window, which report frames open under.
+    void SetUp() override {
+        host = std::make_unique<CMainFrameBase>(128, nullptr);
+        ASSERT_TRUE(host->LoadFrame(WS_OVERLAPPEDWINDOW, CStr(u"Main")));
+        SetMainWnd(host.get());
+    }
+    void TearDown() override {
+        NPlatform::PumpMessages();
+        NPlatform::ProcessUiEvents();
+        host.reset();
+        SetMainWnd(nullptr);
+        NPlatform::PumpMessages();
+    }
+
+    std::unique_ptr<CSPCControl> MakeReport() {
+        auto list = std::make_unique<CT3SPCVarList>(nullptr, CFileSpec::NullSpec());
+        for (short id : {100, 113})
+            list->AddVariable(CT3SPCVariable(id, 0, 0));
+        auto report = std::make_unique<CSPCControl>(nullptr, CFileSpec::NullSpec(), std::move(list), &maker);
+        report->charts[0].SetVariable(CT3SPCVariable(100, 0, 0));
+        report->charts[1].SetVariable(CT3SPCVariable(113, 0, 0));
+        report->destination.SetDestination(kDestFile);
+        report->destination.SetFileType(kExportXls);
+        report->destination.SetFileSpec(Spec("*.XLS"));
+        return report;
+    }
+    void Sample(CSPCControl& report, const std::string& name, std::map<short, double> values,
+                std::time_t time) {
+        const std::string path = "/lab/" + name;
+        if (!values.empty())
+            maker.samples[path] = NSPCReportTest::SPlanted{time, std::move(values)};
+        report.GetSamples().AddSampleFile(NCatalogueTest::SpecOf(path));
+    }
+    // Steps the job until it reaches the state (true) or ends (false).
+    static bool StepUntil(CInteruptFunc*& job, int state, int& steps) {
+        while (job && static_cast<CSPCPrint*>(job)->GetState() != state && steps < 100) {
+            job = job->Step();
+            ++steps;
+        }
+        return job != nullptr;
+    }
+
+    CPlantedMaker maker;
+    std::unique_ptr<CMainFrameBase> host;
+};
+
+TEST_F(SPCPrintTest, TheValueTableFollowsTheDisplayOrderAndTheReportGoesToItsFile) {
+    auto report = MakeReport();
+    Sample(*report, "late.SMP", {{100, 2.0}, {113, 0.5}}, kDay + 86400);
+    Sample(*report, "gone.SMP", {}, 0);
+    Sample(*report, "early.SMP", {{100, 1.0}}, kDay);
+    report->valueTable = 1;
+    report->SetTitle(CStr(u"Weekly"));
+    CInteruptFunc* job = new CSPCPrint(std::move(report), std::make_unique<CReportModel>());
+    int steps = 0;
+    ASSERT_TRUE(StepUntil(job, CSPCPrint::kRunTable, steps));
+    // Collect, three samples, ordering, the build's end, the charts, their job, the table.
+    EXPECT_EQ(steps, 1 + 5 + 1 + 1 + 1);
+    CReportModel& model = *static_cast<CSPCPrint*>(job)->GetModel();
+    EXPECT_EQ(model.GetTitle(), CStr(u"SPC Report"));
+    CReportTypeData* charts = model.FindReportType(CStr(u"SPC Report"));
+    CReportTypeData* values = model.FindReportType(CStr(u"Control Chart"));
+    ASSERT_NE(charts, nullptr);
+    ASSERT_NE(values, nullptr);
+    CReportTableData* table = nullptr;
+    CReportHeaderData* header = nullptr;
+    for (const CReportItemEntry& entry : values->GetItems()) {
+        if (auto* found = dynamic_cast<CReportTableData*>(entry.GetItem()))
+            table = found;
+        if (auto* found = dynamic_cast<CReportHeaderData*>(entry.GetItem()))
+            header = found;
+    }
+    ASSERT_NE(header, nullptr);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetTitle(), CStr(u"Weekly"));
+    ASSERT_EQ(table->GetColumnCount(), 6);
+    const char* captions[] = {"No.",  "File Name",   "Identification",
+                              "Date", "Sample Mass", "Total Intrusion Volume"};
+    const DWORD widths[] = {35, 100, 185, 80, 172, 172};
+    for (int c = 0; c < 6; ++c) {
+        EXPECT_EQ(table->GetColumn(c)->displayWidth, widths[c]) << c;
+        EXPECT_EQ(Text(table->GetColumn(c)->caption).rfind(captions[c], 0), 0u)
+            << Text(table->GetColumn(c)->caption);
+    }
+    // The sample without a time first, then by time.
+    const auto cell = [table](int c, int row) { return Text(table->GetColumn(c)->GetCellText(row)); };
+    EXPECT_EQ(cell(0, 0), "1");
+    EXPECT_EQ(cell(0, 2), "3");
+    EXPECT_EQ(cell(1, 0), "gone.SMP");
+    EXPECT_EQ(cell(1, 1), "early.SMP");
+    EXPECT_EQ(cell(1, 2), "late.SMP");
+    EXPECT_EQ(cell(3, 0), "No date");
+    EXPECT_NE(cell(3, 1), "No date");
+    EXPECT_EQ(cell(4, 0), "");
+    EXPECT_EQ(std::stod(cell(4, 1)), 1.0);
+    EXPECT_EQ(std::stod(cell(4, 2)), 2.0);
+    // A missing value is an empty cell between numbers.
+    EXPECT_EQ(cell(5, 1), "");
+    EXPECT_EQ(std::stod(cell(5, 2)), 0.5);
+    ASSERT_NE(table->GetColumn(4)->column, nullptr);
+    EXPECT_TRUE(std::isnan(table->GetColumn(4)->column->GetNumbers()[0]));
+
+    while (job && steps < 100) {
+        job = job->Step();
+        ++steps;
+    }
+    EXPECT_EQ(job, nullptr);
+    EXPECT_TRUE(std::filesystem::exists(PathOf("SPCReport.XLS")));
+}
+
+TEST_F(SPCPrintTest, ARunWithoutSamplesOutputsNothingAndSaysSo) {
+    auto report = MakeReport();
+    CInteruptFunc* job = new CSPCPrint(std::move(report), std::make_unique<CReportModel>());
+    int steps = 0;
+    while (job && steps < 100) {
+        job = job->Step();
+        ++steps;
+    }
+    EXPECT_EQ(job, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(PathOf("SPCReport.XLS")));
+    bool told = false;
+    for (const auto& [kind, text] : messages.shown)
+        told = told || text.Find(CStr(u"qualifies")) >= 0;
+    EXPECT_TRUE(told);
+}
+
+// A run discarded with its queue (the program ends meanwhile) deletes the report and the model.
+TEST_F(SPCPrintTest, ADiscardedRunLeavesNothingBehind) {
+    auto report = MakeReport();
+    Sample(*report, "a.SMP", {{100, 1.0}}, kDay);
+    CInteruptFunc* job = new CSPCPrint(std::move(report), std::make_unique<CReportModel>());
+    job = job->Step();
+    job = job->Step();
+    ASSERT_NE(job, nullptr);
+    job->Discard();
+    EXPECT_FALSE(std::filesystem::exists(PathOf("SPCReport.XLS")));
+}
+
+} // namespace

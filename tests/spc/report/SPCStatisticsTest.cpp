@@ -1,0 +1,147 @@
+// The statistics of a control chart's series: mean, sample deviation, coefficient of variation
+// and count, against a two-pass reference in long double and the rules for the edge cases.
+#include "spc/report/SPCStatistics.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct SReference {
+    long double mean = 0;
+    long double deviation = 0;
+};
+
+SReference TwoPass(const std::vector<double>& values) {
+    SReference r;
+    for (double v : values)
+        r.mean += v;
+    r.mean /= static_cast<long double>(values.size());
+    long double squares = 0;
+    for (double v : values)
+        squares += (v - r.mean) * (v - r.mean);
+    r.deviation = std::sqrt(squares / static_cast<long double>(values.size() - 1));
+    return r;
+}
+
+std::vector<double> Normal(unsigned seed, std::size_t n, double mean, double deviation) {
+    std::mt19937_64 random(seed);
+    std::normal_distribution<double> normal(mean, deviation);
+    std::vector<double> values;
+    for (std::size_t i = 0; i < n; ++i)
+        values.push_back(normal(random));
+    return values;
+}
+
+TEST(SPCStatistics, SeededSeriesAgainstATwoPassReference) {
+    const struct {
+        const char* name;
+        std::vector<double> values;
+        double tolerance;
+    } cases[] = {
+        {"25 around 13.5335", Normal(1, 25, 13.5335, 0.002), 1e-9},
+        {"50 around 1e7", Normal(2, 50, 1e7, 1.0), 1e-9},
+        {"around -2.74e-7", Normal(3, 30, -2.74e-7, 1e-8), 1e-9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SSPCStatistics s = ComputeSPCStatistics(c.values);
+        const SReference r = TwoPass(c.values);
+        EXPECT_EQ(s.count, c.values.size());
+        EXPECT_NEAR(s.mean, static_cast<double>(r.mean), std::abs(static_cast<double>(r.mean)) * 1e-12);
+        EXPECT_NEAR(s.deviation, static_cast<double>(r.deviation),
+                    static_cast<double>(r.deviation) * c.tolerance);
+        EXPECT_NEAR(s.variation, static_cast<double>(r.deviation / r.mean),
+                    std::abs(static_cast<double>(r.deviation / r.mean)) * c.tolerance);
+    }
+    // A negative mean gives a negative coefficient of variation.
+    EXPECT_LT(ComputeSPCStatistics(Normal(3, 30, -2.74e-7, 1e-8)).variation, 0.0);
+}
+
+// numpy's figures for the values, through the reference script beside this file.
+struct SNumpy {
+    double mean = 0;
+    double deviation = 0;
+    double variation = 0;
+    std::size_t count = 0;
+    bool ok = false;
+};
+
+SNumpy Numpy(const std::vector<double>& values) {
+    const std::filesystem::path script =
+        std::filesystem::path(HGPORO_SPC_TEST_DIR) / "report" / "spc_statistics_reference.py";
+    // The system interpreter, which carries numpy.
+    const char* python = std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    std::ostringstream command;
+    command.precision(17);
+    command << python << " '" << script.string() << "'";
+    for (double v : values)
+        command << ' ' << v;
+    SNumpy result;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.str().c_str(), "r"), pclose);
+    if (!pipe)
+        return result;
+    std::string output;
+    std::array<char, 256> buffer{};
+    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe.get()))
+        output += buffer.data();
+    std::istringstream lines(output);
+    result.ok =
+        static_cast<bool>(lines >> result.mean >> result.deviation >> result.variation >> result.count);
+    return result;
+}
+
+TEST(SPCStatistics, SeededSeriesAgainstNumpy) {
+    const struct {
+        const char* name;
+        std::vector<double> values;
+        double tolerance;
+    } cases[] = {
+        {"25 around 13.5335", Normal(1, 25, 13.5335, 0.002), 1e-12},
+        {"50 around 1e7", Normal(2, 50, 1e7, 1.0), 1e-9},
+        {"around -2.74e-7", Normal(3, 30, -2.74e-7, 1e-8), 1e-12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SNumpy expected = Numpy(c.values);
+        ASSERT_TRUE(expected.ok) << "the numpy reference did not run";
+        const SSPCStatistics s = ComputeSPCStatistics(c.values);
+        EXPECT_EQ(s.count, expected.count);
+        EXPECT_NEAR(s.mean, expected.mean, std::abs(expected.mean) * 1e-12);
+        EXPECT_NEAR(s.deviation, expected.deviation, expected.deviation * c.tolerance);
+        EXPECT_NEAR(s.variation, expected.variation, std::abs(expected.variation) * c.tolerance);
+    }
+}
+
+TEST(SPCStatistics, EdgeCasesAreExact) {
+    const struct {
+        const char* name;
+        std::vector<double> values;
+        double mean;
+        double deviation;
+        double variation;
+    } cases[] = {
+        {"one value", {5.0}, 5.0, 0.0, 0.0},
+        {"seven values 0.1", std::vector<double>(7, 0.1), 0.1, 0.0, 0.0},
+        {"-1 and 1", {-1.0, 1.0}, 0.0, std::sqrt(2.0), 0.0},
+        {"none", {}, 0.0, 0.0, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SSPCStatistics s = ComputeSPCStatistics(c.values);
+        EXPECT_EQ(s.count, c.values.size());
+        EXPECT_EQ(s.mean, c.mean);
+        EXPECT_EQ(s.deviation, c.deviation);
+        EXPECT_EQ(s.variation, c.variation);
+    }
+}
+
+} // namespace
