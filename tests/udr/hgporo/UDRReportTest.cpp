@@ -6,6 +6,7 @@
 #include "tests/support/TempHome.h"
 #include "tests/udr/run/ScriptTestSupport.h"
 
+#include "forms/views/ProgramSettings.h"
 #include "hgreports/models/fractal/FractalDimension.h"
 #include "hgreports/models/porestructure/PoreStructureReport.h"
 #include "hgreports/summary/PorosimetrySummary.h"
@@ -18,8 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 
 using namespace NScriptTest;
@@ -269,6 +273,62 @@ TEST_F(UDRReport, WithoutScriptsTheItemGivesNoPage) {
     item->Generate(0, data, page, &errors, nullptr);
     ASSERT_EQ(item->GetErrors().size(), 1u);
     EXPECT_EQ(item->GetErrors()[0], CStr(IDS_UDR_NO_SUBREPORT));
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// A sample file's script in a program folder where nobody approved it: asked once per text.
+TEST_F(UDRReport, AScriptFromASampleFileRunsOnlyOnceApproved) {
+    const std::string script = "graph('G', 'x', 'y')\ngraph.add('c', [1, 2], [3, 4])\n";
+    WriteSample("a.smp", NSummaryTest::SampleA, [&](CT2Sample& sample) {
+        CUDRType* item = ItemOf(sample);
+        item->SetEnabled(1);
+        item->GetConfig(0).scriptId = item->GetScripts().Add(W("lab"), W(script));
+        item->GetConfig(0).hasScript = 1;
+    });
+    const auto questions = [this] {
+        return std::count(m_dialogs.dialogs.begin(), m_dialogs.dialogs.end(), kIddScriptApproval);
+    };
+    const std::string hash = CScriptApprovals::HashOf(W(script));
+
+    m_dialogs.scripted.AnswerDialog(IDCANCEL);
+    std::unique_ptr<CT2Sample> sample = OpenSample("a.smp");
+    CReportModel refused;
+    sample->BuildReport(refused);
+    EXPECT_EQ(questions(), 1);
+    CUDRType* item = ItemOf(*sample);
+    ASSERT_EQ(item->GetOutputCount(), 1);
+    EXPECT_EQ(item->FindSubReport(0)->GetKind(), CUDRSubReport::kOutput);
+    EXPECT_EQ(item->FindSubReport(0)->GetOutput()->combined, CStr(kIdsScriptNotApproved));
+    EXPECT_EQ(ReadText(ProgramSettingsPath()).find(hash), std::string::npos);
+    CScriptApprovals::Instance().ForgetRefusals();
+
+    m_dialogs.scripted.AnswerDialog(IDOK);
+    CReportModel approved;
+    sample->BuildReport(approved);
+    EXPECT_EQ(questions(), 2);
+    ASSERT_EQ(item->GetOutputCount(), 1);
+    EXPECT_EQ(item->FindSubReport(0)->GetKind(), CUDRSubReport::kGraph);
+    EXPECT_NE(ReadText(ProgramSettingsPath()).find(hash), std::string::npos);
+
+    sample.reset();
+    sample = OpenSample("a.smp");
+    CReportModel again;
+    sample->BuildReport(again);
+    EXPECT_EQ(questions(), 2) << "reopened, nothing is asked";
+    EXPECT_EQ(ItemOf(*sample)->FindSubReport(0)->GetKind(), CUDRSubReport::kGraph);
+
+    // A copy whose script differs by one character asks again.
+    ItemOf(*sample)->GetScripts().entries[0].text = W(script + " ");
+    m_dialogs.scripted.AnswerDialog(IDCANCEL);
+    CReportModel changed;
+    sample->BuildReport(changed);
+    EXPECT_EQ(questions(), 3);
 }
 
 } // namespace
