@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -169,8 +170,10 @@ TEST_F(UDRReport, TheScriptComputesSampleAFromItsParameters) {
 
     // Each slot's graph, table and summary are pages of the report, titled by the item.
     std::vector<std::string> names;
-    for (const auto& type : model.GetReportTypes())
+    for (const auto& type : model.GetReportTypes()) {
         names.push_back(U(type->GetName()));
+        EXPECT_NE(type->GetHeader(), nullptr) << names.back();
+    }
     ASSERT_EQ(item->GetOutputCount(), 6);
     for (int i = 0; i < item->GetOutputCount(); ++i) {
         const std::string title = U(item->GetPageTitle(static_cast<WORD>(i)));
@@ -180,6 +183,19 @@ TEST_F(UDRReport, TheScriptComputesSampleAFromItsParameters) {
             names.end())
             << title;
     }
+    // Written as a report file the pages read back; its XML is well formed.
+    std::stringstream file;
+    ASSERT_TRUE(model.Write(file));
+    CReportModel reread;
+    ASSERT_TRUE(reread.Read(file));
+    std::vector<std::string> rereadNames;
+    for (const auto& type : reread.GetReportTypes())
+        rereadNames.push_back(U(type->GetName()));
+    EXPECT_EQ(rereadNames, names);
+    const std::string xml = m_home.Path() + "/report.xml";
+    ASSERT_TRUE(model.SaveXmlFile(xml));
+    EXPECT_EQ(std::system(("xmllint --noout '" + xml + "'").c_str()), 0);
+
     // The job title leads every title, so the two slots' graphs differ.
     EXPECT_EQ(U(item->GetPageTitle(0)), "Script 1 :dV/dlogD");
     EXPECT_EQ(U(item->GetPageTitle(3)), "Narrow :dV/dlogD");
