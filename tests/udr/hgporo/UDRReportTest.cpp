@@ -3,6 +3,7 @@
 // builds it, and what the script received and made. The script was approved as the editor page's
 // Add approves it.
 #include "tests/hgreports/summary/SummarySamples.h"
+#include "tests/reportsys/ReportViewWindow.h"
 #include "tests/support/TempHome.h"
 #include "tests/udr/run/ScriptTestSupport.h"
 
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -289,6 +291,32 @@ TEST_F(UDRReport, WithoutScriptsTheItemGivesNoPage) {
     item->Generate(0, data, page, &errors, nullptr);
     ASSERT_EQ(item->GetErrors().size(), 1u);
     EXPECT_EQ(item->GetErrors()[0], CStr(IDS_UDR_NO_SUBREPORT));
+}
+
+// The report window on the page of slot 1's graph, to look at.
+TEST_F(UDRReport, ScreenshotOfTheReportWindowOnTheScriptsGraph) {
+    WriteSampleA(kSampleAScript);
+    std::unique_ptr<CT2Sample> sample = OpenSample("a.smp");
+    CReportModel model;
+    sample->BuildReport(model);
+    const CStr graphTitle = ItemOf(*sample)->GetPageTitle(0);
+    int tab = -1;
+    int index = 0;
+    const CReportTypeData* page = nullptr;
+    for (const auto& type : model.GetReportTypes()) {
+        if (tab < 0 && U(type->GetName()).find(U(graphTitle)) != std::string::npos) {
+            tab = index;
+            page = type.get();
+        }
+        ++index;
+    }
+    ASSERT_GE(tab, 0);
+    CReportViewWindow window(model, 640, const_cast<CReportTypeData*>(page));
+    ASSERT_TRUE(window.IsOpen());
+    EXPECT_TRUE(window.ClickTab(tab));
+    const std::string path = ::testing::TempDir() + "udr_report_window.png";
+    ASSERT_TRUE(window.SaveImage(path));
+    EXPECT_GT(std::filesystem::file_size(path), 0u);
 }
 
 std::string ReadText(const std::string& path) {
