@@ -42,10 +42,13 @@ public:
     // "<name> :" where a slot still named with the default gets "<word> <number>".
     CStr GetJobTitle(int slot) const;
 
-    bool HasEditor() const override { return true; }
+    // The slots' editor page is not part of the program yet: the report options open nothing.
+    bool HasEditor() const override { return false; }
     int GetOutputCount() const override { return GetSubReportCount(); }
     CStr GetInteractiveEditorName(int index) const override { return GetConfigName(index); }
-    int GetInteractiveEditorCount() const override { return GetConfigCount(); }
+    // One interactive page per slot (GetConfigCount) once the slots' pages exist; until then the
+    // sample window's page chooser offers none rather than five that open nothing.
+    int GetInteractiveEditorCount() const override { return 0; }
     CStr GetPageTitle(WORD page) const override { return FormatSubReportTitle(page); }
     CReportDataItemBase* AppendSettingsReport(CReportTypeData* reportType, CReportModel* model,
                                               BYTE exportFlag, CReportDataItemBase* anchor) override;
