@@ -33,6 +33,7 @@
 #include "service/package/ProblemDiagnosticEntries.h"
 #include "spc/manager/SPCManager.h"
 #include "udr/engine/PyManager.h"
+#include "udr/hgporo/UDRType.h"
 #include "udr/imported/ImportedPoreDataRegistration.h"
 
 #include <cstdio>
@@ -86,6 +87,8 @@ int main(int argc, char** argv) {
         // The report items: every report options record holds their list, and a sample's report
         // walks it.
         RegisterHgSampleReports();
+        // The user-defined report at its place in the list, so a sample's report runs its scripts.
+        NHgPoro::RegisterUDRType();
         // The sample report header names the program as its version information gives it.
         if (running)
             SetSampleHeaderProgramName(running->GetAppName());

@@ -1,6 +1,9 @@
 // The point lists a script receives: the set starts and the pressure, diameter and volume of
 // every row of the prepared table, in base units, read back by a script as floats and ints.
 #include "ScriptTestSupport.h"
+#include "core/units/BaseUnits.h"
+#include "core/units/UnitFamilies.h"
+#include "reduction/prepared/T2PreparedData.h"
 #include "tests/reduction/ReductionTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +54,30 @@ TEST_F(PointLists, HoldTheSetStartsAndTheTablesColumns) {
     EXPECT_EQ(volumes, TableColumn(*data, COL_CUMULATIVE_VOLUME));
     EXPECT_EQ(pressures.size(), data->GetTableRowCount());
     EXPECT_EQ(pressures.front(), 10.0) << "base units, whatever the display";
+}
+
+// The display unit decides how the program shows a pressure, never what a script receives: with
+// pressures shown in MPa the lists still hold the stored psia values.
+TEST_F(PointLists, KeepBaseUnitsWhilePressuresAreShownInMPa) {
+    constexpr short kMPa = 13;
+    std::vector<std::int32_t> startsPsia;
+    std::vector<double> psia, diametersPsia, volumesPsia;
+    data->GetPointLists(startsPsia, psia, diametersPsia, volumesPsia);
+
+    const short previous = CBaseUnits::Instance().GetActiveUnit(Pressure_T::Instance());
+    ASSERT_TRUE(CBaseUnits::Instance().SetActiveUnit(Pressure_T::Instance(), kMPa));
+    std::vector<std::int32_t> starts;
+    std::vector<double> pressures, diameters, volumes;
+    data->GetPointLists(starts, pressures, diameters, volumes);
+    const double shownFirst = PreparedColumnFormatter(COL_PRESSURE).ToDisplay(pressures.front());
+    CBaseUnits::Instance().SetActiveUnit(Pressure_T::Instance(), previous);
+
+    EXPECT_NEAR(shownFirst, 10.0 * 0.00689476, 1e-6) << "the display really is in MPa";
+    EXPECT_EQ(pressures, psia);
+    EXPECT_EQ(diameters, diametersPsia);
+    EXPECT_EQ(volumes, volumesPsia);
+    EXPECT_EQ(starts, startsPsia);
+    EXPECT_EQ(pressures.front(), 10.0);
 }
 
 TEST_F(PointLists, AnEmptyPreparedDataSetGivesEmptyLists) {
