@@ -7,7 +7,11 @@
 #include "spc/formats/SpcFormats.h"
 #include "spc/variables/SPCVariable.h"
 
+#include <cstddef>
 #include <memory>
+
+class CBaseSPCVarList;
+class CWnd;
 
 class CControlGraph : public CBaseDataContainer {
 public:
@@ -29,6 +33,8 @@ public:
     bool IsUsed() const { return m_variable->GetId() != 0; }
     // Takes a clone of the variable.
     void SetVariable(const CBaseSPCVariable& variable);
+    // The settings edited in form 1142 over a copy, assigned back on OK; slot counts from 0.
+    bool Edit(CWnd* parent, CBaseSPCVarList* list, std::size_t slot);
 
     CGraphAxisOptions axis;
     short centerMode = kNoCenter;

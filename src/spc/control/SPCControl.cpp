@@ -1,4 +1,5 @@
 #include "spc/control/SPCControl.h"
+#include "spc/control/SPCControlEdit.h"
 
 #include "core/catalogue/FileManager.h"
 #include "core/data/ByteStream.h"
@@ -54,9 +55,9 @@ std::size_t CSPCControl::SlotOfVariable(WORD m) const {
     return kCharts;
 }
 
-bool CSPCControl::Edit(CWnd* /*parent*/) {
-    // The editor dialogs come with the report's editors.
-    return false;
+bool CSPCControl::Edit(CWnd* parent) {
+    CSPCControlEdit editor(parent, this);
+    return editor.RunModal();
 }
 
 void CSPCControl::Clear() {

@@ -6,10 +6,13 @@
 #include "core/runtime/UserMessage.h"
 #include "core/storage/SubsetFile.h"
 #include "platform/window/Wnd.h"
+#include "spc/control/SPCControl.h"
 #include "spc/values/T3SPCData.h"
 #include "spc/variables/SPCVarList.h"
 
 namespace {
+
+constexpr int kControlChartKind = 0;
 
 // Written and committed: a list only written would reach the disk when the file is closed, and a
 // program that ends abnormally would lose the user's choice.
@@ -123,7 +126,28 @@ CFileSpec CT3SPCManager::DefaultFileSpec(const CStr& folder) const {
 
 INT CT3SPCManager::OnCommand(zEvent* event) {
     // The report commands arrive with their report kinds.
+    if (event && event->id == kControlChartCommand && GetVariableList()) {
+        CreateSPCReport(kControlChartKind, GetFileSpec(), GetVariableList()->Clone(), GetMaker(),
+                        AfxGetMainWnd());
+        return 1;
+    }
     return CSPCManager::OnCommand(event);
+}
+
+void CT3SPCManager::UpdateMenu() {
+    CSPCManager::UpdateMenu();
+    if (zMenu* menu = GetMenu())
+        menu->EnableCommand(kControlChartCommand, true);
+}
+
+bool CreateSPCReport(int kind, const CFileSpec& spcFile, std::unique_ptr<CBaseSPCVarList> list,
+                     CMakeSPCData* maker, CWnd* parent) {
+    if (kind != kControlChartKind || !list)
+        return false;
+    std::unique_ptr<CSPCReport> report = std::make_unique<CSPCControl>(spcFile, std::move(list), maker);
+    if (!report->Edit(parent))
+        return false;
+    return CSPCReport::Run(std::move(report), parent);
 }
 
 std::unique_ptr<CT3SPCManager> CreateT3SPCManager(const CStr& folder, zMenu* menu) {

@@ -11,6 +11,7 @@
 class CBaseSPCVarList;
 class CMakeSPCData;
 class Hub;
+class CWnd;
 class zMenu;
 struct zEvent;
 
@@ -40,6 +41,7 @@ public:
 protected:
     virtual UINT GetEditCommand() const { return 1085; }
     virtual std::vector<UINT> GetCommands() const { return {1085, 1086, 1087}; }
+    zMenu* GetMenu() const { return m_menu; }
     // Runs the list editor and, when confirmed, writes the list into its file.
     void EditVariables();
 
@@ -67,14 +69,21 @@ public:
     static CFileSpec FileSpecFor(Hub* hub, const CStr& folder);
     CFileSpec DefaultFileSpec(const CStr& folder) const override;
     INT OnCommand(zEvent* event) override;
+    // The report commands that have their reports are enabled.
+    void UpdateMenu() override;
 
 protected:
     UINT GetEditCommand() const override { return kEditCommand; }
-    std::vector<UINT> GetCommands() const override { return {kEditCommand}; }
+    std::vector<UINT> GetCommands() const override { return {kEditCommand, kControlChartCommand}; }
 
 private:
     Hub* m_hub;
 };
+
+// A report of the kind (0: control chart) on the SPC file, holding its last saved definition,
+// edited and run: deleted on Cancel, handed to the run on OK. False when nothing runs.
+bool CreateSPCReport(int kind, const CFileSpec& spcFile, std::unique_ptr<CBaseSPCVarList> list,
+                     CMakeSPCData* maker, CWnd* parent);
 
 // The manager for the folder on the program's catalogue, started on the menu hub.
 std::unique_ptr<CT3SPCManager> CreateT3SPCManager(const CStr& folder, zMenu* menu);

@@ -13,12 +13,17 @@
 
 #include <boost/format.hpp>
 
+#include <algorithm>
+
 namespace {
 
 constexpr UINT kIdsChartType = 2321;
 constexpr UINT kIdsScreenTitle = 2322;
 constexpr UINT kIdsNoFolder = 2645;
 constexpr int kSampleSelector = 1;
+constexpr UINT kIdsNotWrittenHead = 19855;
+constexpr UINT kIdsProgress = 19856;
+constexpr UINT kIdsProgressDone = 19857;
 
 } // namespace
 
@@ -60,14 +65,20 @@ CInteruptFunc* CSPCPrint::Step() {
         variables->RemoveAll();
         CSPCSampleList::ESort sort = CSPCSampleList::kSortByTime;
         m_report->CollectVariables(*variables, sort);
-        m_job = CreateBuildJob(samples, std::move(variables), sort, m_report->recalculate != 0,
-                               m_report->writeBack != 0, m_report->GetVariableList());
+        CSPCBuildTable* build =
+            CreateBuildJob(samples, std::move(variables), sort, m_report->recalculate != 0,
+                           m_report->writeBack != 0, m_report->GetVariableList());
+        m_job = build;
+        m_statusText = ProgressText(build->GetNextIndex());
+        PostUserStatus(m_statusText);
         m_state = kBuild;
         return this;
     }
     case kBuild:
         if (!StepJob())
             m_state = kGenerate;
+        else if (const auto* build = dynamic_cast<const CSPCBuildTable*>(m_job))
+            ShowProgress(ProgressText(build->GetNextIndex()));
         return this;
     case kGenerate:
         m_chartType = m_model->AddReportType(CStr(kIdsChartType));
@@ -105,8 +116,38 @@ CInteruptFunc* CSPCPrint::Step() {
         break;
     }
     Output();
+    ShowProgress(CStr(FormatFromResource(kIdsProgressDone) % m_report->GetTypeName()));
+    ShowNotWritten();
     delete this;
     return nullptr;
+}
+
+// The sample about to be collected, counted from 1.
+CStr CSPCPrint::ProgressText(WORD collected) const {
+    const WORD count = m_report->GetSamples().GetSampleCount();
+    const WORD k = std::min<WORD>(static_cast<WORD>(collected + 1), count);
+    return CStr(FormatFromResource(kIdsProgress) % m_report->GetTypeName() % k % count);
+}
+
+void CSPCPrint::ShowProgress(const CStr& text) {
+    if (text == m_statusText)
+        return;
+    UpdateUserMessageText(m_statusText, text);
+    m_statusText = text;
+}
+
+// One message names every sample whose values stayed unwritten, each with its reason; the log
+// already holds each one.
+void CSPCPrint::ShowNotWritten() const {
+    const std::vector<CStr>& lines = m_report->GetSamples().GetNotWritten();
+    if (lines.empty())
+        return;
+    CStr text(kIdsNotWrittenHead);
+    for (const CStr& line : lines) {
+        text += u'\n';
+        text += line;
+    }
+    PostUserMessage(text);
 }
 
 // Whenever it was built the report goes out; the first sample only names the file of a wildcard

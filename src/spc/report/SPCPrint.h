@@ -4,6 +4,7 @@
 // model sent to the report's destination. The job owns the report and, until it is sent, the model;
 // it deletes itself (and them) at its end, or when it is discarded with its queue.
 #include "core/runtime/DeferredCallQueue.h"
+#include "core/text/Str.h"
 
 #include <memory>
 
@@ -40,6 +41,10 @@ private:
     bool Output();
     // One step of the current job; true while it runs on.
     bool StepJob();
+    CStr ProgressText(WORD collected) const;
+    // The status message of the run changed to the text.
+    void ShowProgress(const CStr& text);
+    void ShowNotWritten() const;
 
     int m_state = kCollect;
     std::unique_ptr<CSPCReport> m_report;
@@ -47,4 +52,5 @@ private:
     CReportTypeData* m_chartType = nullptr;
     CReportTypeData* m_tableType = nullptr;
     std::unique_ptr<CReportModel> m_model;
+    CStr m_statusText;
 };

@@ -53,6 +53,8 @@ public:
 
     void SetTitle(const CStr& title) { m_title = title; }
     const CStr& GetTitle() const { return m_title; }
+    // The title as the editor's field edits it.
+    CStr& EditableTitle() { return m_title; }
 
     short showTitle = 1;
     short showLogo = 1;

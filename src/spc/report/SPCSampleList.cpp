@@ -16,6 +16,8 @@
 #include "reportsys/model/ReportTypeData.h"
 #include "spc/values/T3SPCData.h"
 
+#include <boost/format.hpp>
+
 #include <algorithm>
 #include <limits>
 #include <numeric>
@@ -36,6 +38,7 @@ bool IsSuccess(DWORD status) {
 }
 
 constexpr UINT kIdsNoDate = 2293;
+constexpr UINT kIdsNotWrittenLine = 19852;
 constexpr UINT kIdsEarliest = 2294;
 constexpr UINT kIdsLatest = 2295;
 constexpr UINT kIdsReported = 2296;
@@ -179,6 +182,7 @@ void CSPCSampleList::StartRun(std::unique_ptr<CSPCVarTable> variables) {
     ClearRunData();
     m_variables = std::move(variables);
     m_records.assign(m_files.GetCount(), SSPCSampleRecord{});
+    m_notWritten.clear();
     m_order.resize(m_files.GetCount());
     std::iota(m_order.begin(), m_order.end(), WORD{0});
 }
@@ -198,6 +202,9 @@ bool CSPCSampleList::CollectSample(WORD k, const CBaseSPCVarList& list, bool for
     if (!IsSuccess(status) || !data)
         return false;
     data->UpdateValues(list, force, save);
+    if (!data->GetNotWrittenReason().IsEmpty())
+        m_notWritten.emplace_back(CStr(FormatFromResource(kIdsNotWrittenLine) % spec.GetDisplayPath() %
+                                       data->GetNotWrittenReason()));
     record.analysisTime = data->GetAnalysisTime();
     const WORD count = std::min<WORD>(GetVariableCount(), SSPCSampleRecord::kMaxValues);
     for (WORD v = 0; v < count; ++v) {

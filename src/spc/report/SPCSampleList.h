@@ -74,6 +74,8 @@ public:
     // list (force: recomputed whatever is stored; save: written back). False when the sample was
     // skipped (its record keeps no time and no values).
     bool CollectSample(WORD k, const CBaseSPCVarList& list, bool force, bool save);
+    // The lines "file: reason" of the run's samples whose values could not be written back.
+    const std::vector<CStr>& GetNotWritten() const { return m_notWritten; }
     // The display order for the x-axis type, after the collection.
     void OrderSamples(ESort type);
 
@@ -116,6 +118,7 @@ private:
     std::unique_ptr<CSPCVarTable> m_variables;
     std::vector<WORD> m_order;
     std::vector<SSPCSampleRecord> m_records;
+    std::vector<CStr> m_notWritten;
     std::int64_t m_earliest = 0;
     std::int64_t m_latest = 0;
     CMakeSPCData* m_maker;

@@ -52,7 +52,13 @@ public:
 
     static const WCHAR* CleanTag();
 
+    // Why the last update asked to save could not write its values back; empty when it wrote them
+    // or had nothing to write.
+    const CStr& GetNotWrittenReason() const { return m_notWritten; }
+
 protected:
+    void SetNotWrittenReason(const CStr& reason) { m_notWritten = reason; }
+
     WORD ReadBody(std::istream& is) override;
     WORD WriteBody(std::ostream& os) override;
 
@@ -60,4 +66,5 @@ private:
     CDateTime m_analysisTime{std::time_t{0}};
     std::unique_ptr<CSPCVarTable> m_variables;
     TDynamicTable<double> m_values;
+    CStr m_notWritten;
 };

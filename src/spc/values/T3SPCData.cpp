@@ -175,22 +175,34 @@ std::unique_ptr<CT3SPCData> CT3SPCData::Open(Hub* hub, const CFileSpec& sampleFi
     return record;
 }
 
-bool CT3SPCData::MayWrite() {
+CStr CT3SPCData::WriteRefusal() {
     const CSubsetFile* file = GetSubsetFile();
-    if (!file || file->IsReadOnly() || GetFileStatus() != HUB_SPC_DATA)
-        return false;
+    if (!file || file->IsReadOnly())
+        return CStr(kIdsReadOnly);
+    if (GetFileStatus() != HUB_SPC_DATA)
+        return CStr(kIdsHeldByWindow);
     // The reading document got an editing window's unsaved copy: "Clean" over values the user may
     // still discard would never be recomputed. An editor refuses to let another holder edit.
     Hub* hub = GetHub();
     for (int editing : {int{HUB_EXCLUSIVE}, int{HUB_EDIT_WRITE}}) {
         CBaseRequest request(REQUEST_ACCESS, static_cast<DWORD>(editing), 0);
         if (hub && hub->Query(this, GetFileKey(), request) == HUB_REFUSE)
-            return false;
+            return CStr(kIdsHeldByWindow);
     }
-    return true;
+    return CStr();
+}
+
+CStr CT3SPCData::WriteBack() {
+    if (CStr refusal = WriteRefusal(); !refusal.IsEmpty())
+        return refusal;
+    if (MarkClean())
+        return CStr();
+    const CSubsetFile* file = GetSubsetFile();
+    return FileErrorText(file ? file->GetLastError() : 0);
 }
 
 void CT3SPCData::UpdateValues(const CBaseSPCVarList& list, bool force, bool save) {
+    SetNotWrittenReason(CStr());
     if (!NeedsUpdate(force))
         return;
     std::unique_ptr<CT2Sample> sample = CreateT2Sample(GetFileSpec(), kReadMode);
@@ -228,8 +240,13 @@ void CT3SPCData::UpdateValues(const CBaseSPCVarList& list, bool force, bool save
     // A run writes its points without marking the file, so values of a sample still being measured
     // are not stored: "Clean" would outlive the points that follow.
     const bool running = sample->GetStatus() == SAMPLE_ANALYSING;
-    if (save && !running && MayWrite() && !MarkClean())
-        PostLogMessage(CStr(FormatFromResource(kIdsNotWritten) % GetFileSpec().GetDisplayPath()));
+    if (!save || running)
+        return;
+    const CStr reason = WriteBack();
+    if (reason.IsEmpty())
+        return;
+    SetNotWrittenReason(reason);
+    PostLogMessage(CStr(FormatFromResource(kIdsNotWritten) % GetFileSpec().GetDisplayPath() % reason));
 }
 
 void CT3MakeSPCData::MakeSPCData(DWORD& status, const CFileSpec& sampleFile, CBaseSPCData*& out) {

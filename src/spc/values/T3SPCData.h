@@ -12,6 +12,9 @@ class CT3SPCData : public CBaseSPCData {
 public:
     // A record of a sample file written to the log when its values could not be stored.
     static constexpr UINT kIdsNotWritten = 19851;
+    // The reasons a write-back names: a file this user may not write, one that a window holds.
+    static constexpr UINT kIdsReadOnly = 19853;
+    static constexpr UINT kIdsHeldByWindow = 19854;
 
     // On the catalogue of the program's file subsystem.
     explicit CT3SPCData(const CFileSpec& sampleFile);
@@ -28,9 +31,12 @@ public:
     static bool IsKept(const SSPCVariableRow& row, double value);
 
 private:
-    // Whether the values may be written into the file: a file open for reading only, or one that
-    // another window edits (whose unsaved copy the document read), keeps what it stores.
-    bool MayWrite();
+    // Why the values may not be written into the file, empty when they may: a file open for
+    // reading only, or one that another window edits (whose unsaved copy the document read), keeps
+    // what it stores.
+    CStr WriteRefusal();
+    // Writes the values back; the reason when they could not be written.
+    CStr WriteBack();
 };
 
 // Makes the SPC record of a sample file for the reports.

@@ -164,7 +164,7 @@ TEST_F(SpcRunningProgramTest, VariablesChosenFromTheMenuServeTheSampleFilesOfAFo
     ASSERT_TRUE(GetFileSubsystem()->IsRestricted());
     EXPECT_TRUE(Greyed(CT3SPCManager::kEditCommand));
     EXPECT_FALSE(NPlatform::SimulateMenuCommand(frame, CT3SPCManager::kEditCommand));
-    for (UINT id : {8002u, 8003u, 8004u})
+    for (UINT id : {8002u, 8004u})
         EXPECT_TRUE(Greyed(id)) << id;
 
     // A restart finds the same list.

@@ -8,6 +8,11 @@
 #include "core/catalogue/FileManager.h"
 #include "core/storage/SubsetFile.h"
 #include "platform/controls/Button.h"
+#include "platform/runtime/TextCodec.h"
+#include "platform/window/SimulatedInput.h"
+#include "platform/window/WinConst.h"
+#include "spc/control/ControlGraphEdit.h"
+#include "spc/control/SPCControlEdit.h"
 #include "spc/manager/SPCManager.h"
 #include "spc/variables/SPCVarList.h"
 #include "spc/variables/T3SPCOptionsEditor.h"
@@ -104,12 +109,12 @@ TEST(SPCManagerFile, AProductFamilyNamesItsFileWithHG) {
     EXPECT_EQ(CT3SPCManager::FileSpecFor(&own, folder).GetFileName(), CStr(u"SPC_DATA.dat"));
 }
 
-TEST_F(SPCManagerTest, TheEditCommandIsEnabledForAnUnrestrictedUserAndTheReportsStayGreyed) {
+TEST_F(SPCManagerTest, TheEditCommandIsEnabledForAnUnrestrictedUserAndTheReportsWithoutTheirKindStayGreyed) {
     Start();
     ASSERT_FALSE(files->IsRestricted());
     for (int pass = 0; pass < 2; ++pass) {
         EXPECT_FALSE(Greyed(CT3SPCManager::kEditCommand));
-        for (UINT id : {8002u, 8003u, 8004u})
+        for (UINT id : {8002u, 8004u})
             EXPECT_TRUE(Greyed(id)) << id;
     }
 }
@@ -120,7 +125,7 @@ TEST_F(SPCManagerTest, ARestrictedUserFindsTheEditCommandGreyedAtEveryMenuInitia
     ASSERT_TRUE(files->IsRestricted());
     for (int pass = 0; pass < 2; ++pass) {
         EXPECT_TRUE(Greyed(CT3SPCManager::kEditCommand));
-        for (UINT id : {8002u, 8003u, 8004u})
+        for (UINT id : {8002u, 8004u})
             EXPECT_TRUE(Greyed(id)) << id;
     }
 }
@@ -159,7 +164,7 @@ TEST_F(SPCManagerTest, TheVariablesCommandEditsTheListAndWritesItOnlyWhenConfirm
 
 TEST_F(SPCManagerTest, TheSubscriptionsEndWithTheManager) {
     Start();
-    EXPECT_EQ(menu.GetSubscriptionCount(), subscriptionsBefore + 2);
+    EXPECT_EQ(menu.GetSubscriptionCount(), subscriptionsBefore + 3);
     manager.reset();
     EXPECT_EQ(menu.GetSubscriptionCount(), subscriptionsBefore);
     // The command reaches nobody now.
@@ -218,6 +223,50 @@ TEST_F(SPCManagerTest, AnSPCFileThisUserMayNotWriteIsReportedAndLeftAsItWas) {
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(FileBytes(SPCPath()), before);
+}
+
+// SPC > New Control Chart opens the report's editor (form 1141) on the list's clone: OK is refused
+// without a variable and without a sample; a chart's button opens its editor (form 1142) and the
+// chosen variable's name shows beside it; Cancel runs nothing.
+TEST_F(SPCManagerTest, TheControlChartCommandOpensTheReportsEditor) {
+    Start();
+    NCatalogueTest::CMessageRecorder messages;
+    manager->GetVariableList()->AddVariable(CT3SPCVariable(113, 0, 0));
+    std::u16string caption;
+    std::u16string name;
+    bool hiddenShown = true;
+    std::size_t boxesAfterFirstOk = 0;
+    runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+        NPlatform::ActivateForTest(&dialog);
+        caption = dialog.GetWindowText();
+        hiddenShown = dialog.GetDlgItem(CSPCControlEdit::kHidden)->IsWindowVisible() != FALSE;
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
+        boxesAfterFirstOk = messages.shown.size();
+        NPlatform::SimulateClick(dialog.GetDlgItem(CSPCControlEdit::kChartButtons[0]));
+        name = dialog.GetDlgItem(CSPCControlEdit::kChartNames[0])->GetWindowText();
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
+        NPlatform::ProcessUiEvents();
+        EXPECT_TRUE(dialog.SaveImage(::testing::TempDir() + "spc_control_chart_1141.png"));
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDCANCEL));
+        return IDCANCEL;
+    });
+    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+        NPlatform::ActivateForTest(&dialog);
+        dialog.GetDlgItem(CControlGraphEdit::kVariableCombo)->SetFocus();
+        NPlatform::SimulateKey(VK_DOWN);
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
+        return IDOK;
+    });
+    Command(CT3SPCManager::kControlChartCommand);
+    EXPECT_EQ(runner.Dialogs(),
+              (std::vector<UINT>{CSPCControlEdit::kTemplateId, CControlGraphEdit::kTemplateId}));
+    EXPECT_EQ(caption, u"SPC Control Chart") << NPlatform::Utf16ToUtf8(caption);
+    EXPECT_FALSE(hiddenShown);
+    EXPECT_EQ(boxesAfterFirstOk, 1u);
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[0].second, CStr(CSPCControlEdit::kIdsNoVariable));
+    EXPECT_EQ(messages.shown[1].second, CStr(CSPCControlEdit::kIdsNoSample));
+    EXPECT_EQ(name, CT3SPCVariable(113, 0, 0).GetNameText().Value());
 }
 
 } // namespace

@@ -14,6 +14,22 @@ namespace NSPCReportTest {
 struct SPlanted {
     std::time_t time = 0;
     std::map<short, double> values;
+    // The reason an update asked to save gives for not writing the values back; empty: written.
+    CStr notWritten;
+};
+
+// Planted values, with the write-back's outcome planted too.
+class CPlantedData : public CBaseSPCData {
+public:
+    explicit CPlantedData(CStr notWritten)
+        : CBaseSPCData(nullptr, CFileSpec::NullSpec(), std::make_unique<CT3SPCVarTable>()),
+          m_notWritten(std::move(notWritten)) {}
+    void UpdateValues(const CBaseSPCVarList& /*list*/, bool /*force*/, bool save) override {
+        SetNotWrittenReason(save ? m_notWritten : CStr());
+    }
+
+private:
+    CStr m_notWritten;
 };
 
 class CPlantedMaker : public CMakeSPCData {
@@ -26,7 +42,7 @@ public:
             out = nullptr;
             return;
         }
-        auto* data = new CBaseSPCData(nullptr, CFileSpec::NullSpec(), std::make_unique<CT3SPCVarTable>());
+        auto* data = new CPlantedData(found->second.notWritten);
         data->SetAnalysisTime(found->second.time);
         for (const auto& [id, value] : found->second.values)
             data->AddValue(CT3SPCVariable(id, 0, 0), value);

@@ -165,6 +165,58 @@ TEST_F(SPCPrintTest, ARunWithoutSamplesOutputsNothingAndSaysSo) {
     EXPECT_TRUE(told);
 }
 
+// Records the status message and its changes as the user's status bar would show them.
+class CStatusRecorder : public NCatalogueTest::CMessageRecorder {
+public:
+    bool UpdateMessageText(const CStr& oldText, const CStr& newText) override {
+        updates.emplace_back(Text(oldText), Text(newText));
+        return true;
+    }
+    std::vector<std::pair<std::string, std::string>> updates;
+};
+
+// The status bar follows the collection sample by sample and tells the end; the samples whose
+// values could not be written back are named in one message at the end, and the report goes out.
+TEST_F(SPCPrintTest, ProgressInTheStatusBarAndOneMessageForTheSamplesNotWrittenBack) {
+    CStatusRecorder status;
+    auto report = MakeReport();
+    report->recalculate = 1;
+    report->writeBack = 1;
+    Sample(*report, "a.SMP", {{100, 1.0}}, kDay);
+    Sample(*report, "b.SMP", {{100, 2.0}}, kDay + 60);
+    Sample(*report, "c.SMP", {{100, 3.0}}, kDay + 120);
+    maker.samples["/lab/b.SMP"].notWritten = CStr(u"the file is read-only");
+    maker.samples["/lab/c.SMP"].notWritten = CStr(u"disk full");
+    CInteruptFunc* job = new CSPCPrint(std::move(report), std::make_unique<CReportModel>());
+    int steps = 0;
+    while (job && steps < 100) {
+        job = job->Step();
+        ++steps;
+    }
+    EXPECT_EQ(job, nullptr);
+    std::vector<std::string> posted;
+    std::vector<std::string> boxes;
+    for (const auto& [kind, text] : status.shown) {
+        if (kind == UMK_STATUS_ONCE)
+            posted.push_back(Text(text));
+        if (kind == UMK_OK)
+            boxes.push_back(Text(text));
+    }
+    EXPECT_EQ(posted, (std::vector<std::string>{"Control Chart: sample 1 of 3"}));
+    const std::vector<std::pair<std::string, std::string>> updates = {
+        {"Control Chart: sample 1 of 3", "Control Chart: sample 2 of 3"},
+        {"Control Chart: sample 2 of 3", "Control Chart: sample 3 of 3"},
+        {"Control Chart: sample 3 of 3", "Control Chart: done"},
+    };
+    EXPECT_EQ(status.updates, updates);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("could not be written back"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("/lab/b.SMP: the file is read-only"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("/lab/c.SMP: disk full"), std::string::npos) << boxes[0];
+    EXPECT_EQ(boxes[0].find("a.SMP"), std::string::npos) << boxes[0];
+    EXPECT_TRUE(std::filesystem::exists(PathOf("SPCReport.XLS")));
+}
+
 // A run discarded with its queue (the program ends meanwhile) deletes the report and the model.
 TEST_F(SPCPrintTest, ADiscardedRunLeavesNothingBehind) {
     auto report = MakeReport();

@@ -1,6 +1,7 @@
 // The SPC values of real sample files written through the sample documents: every variable's value
 // against the sample's own records, its reduction and its summary; the keep rules; the stored
 // record and attribute 7 across updates, saves and refusals.
+#include "tests/core/CatalogueTestSupport.h"
 #include "tests/core/SubsetFileFixtures.h"
 #include "tests/hgreports/models/ModelItemsA.h"
 #include "tests/hgreports/models/ModelSamplesBT.h"
@@ -584,6 +585,10 @@ TEST_F(SPCDataTest, AReadOnlySampleGivesItsValuesAndIsNeverWritten) {
             double value = 0.0;
             if (!record->FindValue(CT3SPCVariable(100, 0, 0), value) || value != (current ? 1.0 : 2.0))
                 return 4;
+            // Only values computed again had anything to write back.
+            const CStr expected = current ? CStr() : CStr(CT3SPCData::kIdsReadOnly);
+            if (record->GetNotWrittenReason() != expected)
+                return 5;
         }
         return 0;
     });
@@ -634,6 +639,50 @@ TEST_F(SPCDataTest, FolderModeCollectsTheQualifyingSampleFiles) {
         names.push_back(NPlatform::Utf16ToUtf8(samples.GetSampleFile(i).GetFileName().Value()));
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"a.SMP", "b.SMP"}));
+}
+
+// The program's maker, with the storage layer refusing every write into one file.
+class CRefusingMaker : public CMakeSPCData {
+public:
+    explicit CRefusingMaker(std::string refused) : m_refused(std::move(refused)) {}
+    void MakeSPCData(DWORD& status, const CFileSpec& sampleFile, CBaseSPCData*& out) override {
+        m_maker.MakeSPCData(status, sampleFile, out);
+        if (out && out->GetSubsetFile() &&
+            NPlatform::Utf16ToUtf8(sampleFile.GetFileName().Value()) == m_refused)
+            out->GetSubsetFile()->SetIoHook(
+                [](const SSubsetFileIo& io) { return io.kind == SSubsetFileIo::SYNC; });
+    }
+    int GetUnfilteredCategory() const override { return m_maker.GetUnfilteredCategory(); }
+
+private:
+    CT3MakeSPCData m_maker;
+    std::string m_refused;
+};
+
+// A run's collection over writable samples and one whose write fails: the failing one is named
+// with its reason for the closing message and stays "Dirty", the others are written.
+TEST_F(SPCDataTest, ASampleWhoseWriteFailsIsNamedAndTheOthersAreWritten) {
+    NCatalogueTest::CMessageRecorder messages;
+    for (const char* name : {"a.smp", "b.smp", "c.smp"})
+        WriteSampleA(name);
+    auto list = ListOf({100});
+    CRefusingMaker maker("b.smp");
+    CSPCSampleList samples(&maker);
+    for (const char* name : {"a.smp", "b.smp", "c.smp"})
+        samples.AddSampleFile(Spec(name));
+    samples.StartRun(list->GetTable().Clone());
+    for (WORD k = 0; k < 3; ++k)
+        EXPECT_TRUE(samples.CollectSample(k, *list, true, true)) << k;
+    ASSERT_EQ(samples.GetNotWritten().size(), 1u);
+    const std::string line = NPlatform::Utf16ToUtf8(samples.GetNotWritten()[0].Value());
+    EXPECT_NE(line.find(PathOf("b.smp")), std::string::npos) << line;
+    EXPECT_EQ(Cleanliness("a.smp"), CStr(u"Clean"));
+    EXPECT_NE(Cleanliness("b.smp"), CStr(u"Clean"));
+    EXPECT_EQ(Cleanliness("c.smp"), CStr(u"Clean"));
+    // Its values are in the run all the same.
+    EXPECT_TRUE(samples.HasValue(1, 1));
+    // The log names it too.
+    EXPECT_TRUE(messages.Saw(UMK_LOG, CStr(u"b.smp")));
 }
 
 TEST(SPCDataRecord, GoldenBytesOfTwoVariablesAndEveryCutReadsAsCleared) {
