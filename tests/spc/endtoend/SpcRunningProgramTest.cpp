@@ -113,6 +113,10 @@ TEST_F(SpcRunningProgramTest, VariablesChosenFromTheMenuServeTheSampleFilesOfAFo
     EXPECT_EQ(spc->GetFileSpec().GetFileName(), CStr(u"SPC_DATA.dat"));
     EXPECT_TRUE(std::filesystem::exists(home.Path() + "/SPC_DATA.dat"));
     EXPECT_FALSE(Greyed(CT3SPCManager::kEditCommand));
+    // New Control Chart has its handler; the regression and the history do not yet.
+    EXPECT_FALSE(Greyed(8003));
+    for (UINT id : {8002u, 8004u})
+        EXPECT_TRUE(Greyed(id)) << id;
 
     // SPC > Variables: three boxes and the density at 20 psia.
     runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
