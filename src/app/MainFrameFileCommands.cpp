@@ -2,6 +2,7 @@
 // Close and Edit Default Sample. They work from the registry of document kinds, so that the frame
 // needs to know no document class; what only samples do goes through the sample services.
 #include "app/MainFrameBase.h"
+#include "app/FileCommandIds.h"
 #include "app/MainFrameContainerShell.h"
 #include "app/ReportServices.h"
 #include "app/SampleServices.h"
@@ -40,7 +41,6 @@ constexpr int kSampleSaveAsRecord = 15;
 constexpr int kOtherSaveAsRecord = 16;
 constexpr int kCompactPathChars = 54;
 constexpr int kStatusNotWritten = 8;
-constexpr const WCHAR* kSampleMask = u"*.SMP";
 constexpr const WCHAR* kMethodMask = u"*.MTH";
 
 constexpr UINT kIdsAllDocuments = 1330;
