@@ -1,8 +1,8 @@
 // The File menu's document commands on the main frame: New Sample, Open, Save, Save All, Save As,
 // Close and Edit Default Sample. They work from the registry of document kinds, so that the frame
 // needs to know no document class; what only samples do goes through the sample services.
-#include "app/MainFrameBase.h"
 #include "app/FileCommandIds.h"
+#include "app/MainFrameBase.h"
 #include "app/MainFrameContainerShell.h"
 #include "app/ReportServices.h"
 #include "app/SampleServices.h"

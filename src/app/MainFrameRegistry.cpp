@@ -1,8 +1,8 @@
 // The registry of document kinds on the main frame: which file types the generic file commands
 // handle, which sample kind owns a new file, the report flags and batch exporters of the kinds,
 // and the attributes of new documents whose file does not exist yet.
-#include "app/MainFrameBase.h"
 #include "app/FileCommandIds.h"
+#include "app/MainFrameBase.h"
 #include "app/NewSampleTypeChoice.h"
 #include "app/ReportServices.h"
 #include "app/SampleServices.h"
@@ -20,7 +20,6 @@
 #include <set>
 
 namespace {
-
 
 // The names of the file status numbers the list reports print.
 struct SStatusName {
