@@ -34,6 +34,8 @@ DECLS = [
 
 
 USING = re.compile(r"^using\s+namespace\s+(?:::)?([A-Za-z_][\w:]*)\s*;")
+USING_DECL = re.compile(r"^using\s+(?:typename\s+)?(?:::)?((?:[A-Za-z_]\w*::)*[A-Za-z_]\w*)::([A-Za-z_]\w*)\s*;")
+MORE_DECLARATORS = re.compile(r",\s*([A-Za-z_]\w*)\s*=")
 NAMESPACE_OPEN = re.compile(r"^(?:inline\s+)?namespace\s+([A-Za-z_][\w:]*)\s*\{")
 NAMESPACE_CLOSE = re.compile(r"^\}\s*//\s*namespace\b")
 
@@ -73,6 +75,7 @@ class Source:
         self.names = {}
         self.used = []
         self.includes = []
+        self.declared_by_using = set()
         stack = []
         in_enum = False
         with open(path, encoding="utf-8", errors="replace") as src:
@@ -100,12 +103,19 @@ class Source:
                 if m:
                     self.used.append(m.group(1))
                     continue
+                m = USING_DECL.match(line)
+                if m:
+                    self.declared_by_using.add((m.group(2), m.group(1)))
+                    continue
                 line = ATTRIBUTES.sub("", TEMPLATE_HEAD.sub("", line))
                 if ENUM_OPEN.match(line) and "enum class" not in line and "enum struct" not in line:
                     in_enum = True
                 name = declared_name(line)
                 if name:
                     self.add(stack, name)
+                    if line.startswith(("constexpr", "const ", "static const")):
+                        for more in MORE_DECLARATORS.findall(line):
+                            self.add(stack, more)
 
     def add(self, stack, name):
         self.names.setdefault("::".join(stack), set()).add(name)
@@ -187,6 +197,9 @@ def footprint(path, index):
         used.update(index.source(header).used)
     for ns in used:
         imported |= {(name, ns, None) for name in index.by_namespace.get(ns, ())}
+    # `using N::name;` makes that one name visible, as N's.
+    for header in [path, *index.closure(path)]:
+        imported |= {(name, ns, None) for name, ns in index.source(header).declared_by_using}
     return local, {name: (ns, header) for name, ns, header in imported}
 
 
