@@ -1,3 +1,46 @@
+# Sources of one library or test program are compiled in batches (unity builds): the Qt, Boost and
+# standard headers every file includes are parsed, and their inline code compiled, once per batch
+# instead of once per file. Two files that each keep a file-local name of the same spelling never
+# share a batch (tools/unity_batches.py plans the batches when CMake globs the folder); after adding
+# such a name to an existing file, re-run CMake. HGPORO_UNITY=OFF compiles file by file.
+option(HGPORO_UNITY "Compile each library and test program in batches of sources" ON)
+set(HGPORO_UNITY_BATCH 8 CACHE STRING "Most sources per unity batch")
+
+# The plan is made once per configure for every folder, and each library or test program looks
+# its sources up in it.
+if(HGPORO_UNITY)
+  set(_hgporo_plan ${CMAKE_BINARY_DIR}/unity_plan.txt)
+  execute_process(
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/unity_batches.py ${HGPORO_UNITY_BATCH}
+            ${_hgporo_plan} ${PROJECT_SOURCE_DIR}
+    RESULT_VARIABLE _rc)
+  if(NOT _rc EQUAL 0)
+    message(FATAL_ERROR "tools/unity_batches.py could not plan the unity batches")
+  endif()
+  # Each line is "batch file"; batch names hold no space.
+  file(STRINGS ${_hgporo_plan} _hgporo_plan_lines)
+  foreach(_line ${_hgporo_plan_lines})
+    string(FIND "${_line}" " " _space)
+    string(SUBSTRING "${_line}" 0 ${_space} _batch)
+    math(EXPR _space "${_space} + 1")
+    string(SUBSTRING "${_line}" ${_space} -1 _file)
+    set_property(GLOBAL PROPERTY "HGPORO_UNITY_${_file}" ${_batch})
+  endforeach()
+endif()
+
+function(hgporo_unity target)
+  if(NOT HGPORO_UNITY)
+    return()
+  endif()
+  foreach(_file ${ARGN})
+    get_property(_batch GLOBAL PROPERTY "HGPORO_UNITY_${_file}")
+    if(_batch)
+      set_property(SOURCE ${_file} PROPERTY UNITY_GROUP ${_batch})
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+
 # One static library per source folder, its area sub-folders included; sources are picked up by
 # glob so that people working in different files of one folder never touch the same list.
 function(hgporo_library name)
@@ -14,6 +57,7 @@ function(hgporo_library name)
     return()
   endif()
   add_library(${name} STATIC ${_srcs})
+  hgporo_unity(${name} ${_srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
@@ -43,6 +87,7 @@ function(hgporo_test_folder name)
     return()
   endif()
   add_executable(${name} ${_srcs})
+  hgporo_unity(${name} ${_srcs})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} hgtestsupport GTest::gtest GTest::gmock)
   math(EXPR _last "${HGPORO_TEST_SHARDS} - 1")

@@ -1,4 +1,5 @@
 #include "app/MainFrameBase.h"
+#include "app/FileCommandIds.h"
 
 #include "app/Defaults.h"
 #include "app/MainFrameContainerShell.h"
@@ -50,13 +51,7 @@ constexpr UINT kCommandsWithoutHandler[] = {
     1017, 1101, 10014, 57649, 57650, 57651, 8002, 8004,
 };
 // The document commands that only work once a document kind is registered.
-constexpr UINT kNewSampleCommand = 1293;
-constexpr UINT kOpenCommand = 1052;
-constexpr UINT kMethodWizardCommand = 1300;
 constexpr UINT kEditDefaultSampleCommand = 1033;
-constexpr UINT kExportCommand = 1016;
-constexpr UINT kListFilesCommand = 1011;
-constexpr UINT kReportCommand = 1018;
 constexpr UINT kOpenReportsCommand = 1030;
 
 // The file dialogs of this system have no shell libraries to manage.

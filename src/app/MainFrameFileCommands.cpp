@@ -1,6 +1,7 @@
 // The File menu's document commands on the main frame: New Sample, Open, Save, Save All, Save As,
 // Close and Edit Default Sample. They work from the registry of document kinds, so that the frame
 // needs to know no document class; what only samples do goes through the sample services.
+#include "app/FileCommandIds.h"
 #include "app/MainFrameBase.h"
 #include "app/MainFrameContainerShell.h"
 #include "app/ReportServices.h"
@@ -40,7 +41,6 @@ constexpr int kSampleSaveAsRecord = 15;
 constexpr int kOtherSaveAsRecord = 16;
 constexpr int kCompactPathChars = 54;
 constexpr int kStatusNotWritten = 8;
-constexpr const WCHAR* kSampleMask = u"*.SMP";
 constexpr const WCHAR* kMethodMask = u"*.MTH";
 
 constexpr UINT kIdsAllDocuments = 1330;

@@ -1,6 +1,7 @@
 // The registry of document kinds on the main frame: which file types the generic file commands
 // handle, which sample kind owns a new file, the report flags and batch exporters of the kinds,
 // and the attributes of new documents whose file does not exist yet.
+#include "app/FileCommandIds.h"
 #include "app/MainFrameBase.h"
 #include "app/NewSampleTypeChoice.h"
 #include "app/ReportServices.h"
@@ -19,14 +20,6 @@
 #include <set>
 
 namespace {
-
-constexpr UINT kNewSampleCommand = 1293;
-constexpr UINT kMethodWizardCommand = 1300;
-constexpr UINT kOpenCommand = 1052;
-constexpr UINT kListFilesCommand = 1011;
-constexpr UINT kReportCommand = 1018;
-constexpr UINT kExportCommand = 1016;
-constexpr const WCHAR* kSampleMask = u"*.SMP";
 
 // The names of the file status numbers the list reports print.
 struct SStatusName {
