@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Cases of the unity batch planner: sources that would not compile in one batch never share one,
 and sources that can, do. Each case writes a small source tree into a temporary folder."""
+import os
 import pathlib
+import subprocess
 import sys
 import tempfile
 
@@ -85,9 +87,40 @@ def run_case(name, files, apart, together):
         return failures
 
 
+# A name one file sees from two namespaces: which origin counts must not follow the hash seed, or
+# two configures of one tree plan different batches and a reconfigure recompiles them.
+SEED_FILES = {
+    "src/a/N.h": "#pragma once\nnamespace NOne {\nconstexpr int kX = 1;\n} // namespace NOne\n"
+                 "namespace NTwo {\nconstexpr int kX = 2;\n} // namespace NTwo\n",
+    "src/a/A.cpp": '#include "a/N.h"\nusing namespace NOne;\nusing namespace NTwo;\n',
+    "src/a/B.cpp": '#include "a/N.h"\nusing namespace NOne;\n',
+    "src/a/C.cpp": '#include "a/N.h"\nusing namespace NTwo;\n',
+}
+
+
+def plan_under_seed(seed):
+    with tempfile.TemporaryDirectory() as tmp:
+        root = pathlib.Path(tmp)
+        for rel, text in SEED_FILES.items():
+            (root / rel).parent.mkdir(parents=True, exist_ok=True)
+            (root / rel).write_text(text)
+        (root / "tests").mkdir(exist_ok=True)
+        out = root / "plan.txt"
+        env = dict(os.environ, PYTHONHASHSEED=str(seed))
+        script = pathlib.Path(__file__).resolve().parent / "unity_batches.py"
+        subprocess.run([sys.executable, str(script), "8", str(out), str(root)], env=env, check=True,
+                       stdout=subprocess.DEVNULL)
+        return out.read_text().replace(tmp, "ROOT")
+
+
+def seed_failures():
+    plans = {plan_under_seed(seed) for seed in range(6)}
+    return [] if len(plans) == 1 else [f"the plan differs between hash seeds ({len(plans)} plans)"]
+
+
 def main():
-    failures = [f for case in CASES for f in run_case(*case)]
-    print("\n".join(failures) or f"{len(CASES)} cases passed")
+    failures = [f for case in CASES for f in run_case(*case)] + seed_failures()
+    print("\n".join(failures) or f"{len(CASES)} cases and the hash-seed case passed")
     return 1 if failures else 0
 
 

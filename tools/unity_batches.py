@@ -200,7 +200,10 @@ def footprint(path, index):
     # `using N::name;` makes that one name visible, as N's.
     for header in [path, *index.closure(path)]:
         imported |= {(name, ns, None) for name, ns in index.source(header).declared_by_using}
-    return local, {name: (ns, header) for name, ns, header in imported}
+    origins = {}
+    for name, ns, header in imported:
+        origins.setdefault(name, set()).add((ns, str(header)))
+    return local, {name: frozenset(found) for name, found in origins.items()}
 
 
 def clash(a, b):
@@ -211,7 +214,8 @@ def clash(a, b):
     names_a, names_b = imported_a, imported_b
     if not local_a.isdisjoint(names_b) or not local_b.isdisjoint(names_a):
         return True
-    # One name made visible from two namespaces, or declared by two headers, is ambiguous.
+    # One name made visible from two namespaces, or declared by two headers, is ambiguous; two
+    # files that see a name from the same origins add no ambiguity.
     small, large = sorted((names_a, names_b), key=len)
     return any(large.get(name, origin) != origin for name, origin in small.items())
 
