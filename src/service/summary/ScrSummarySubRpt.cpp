@@ -325,7 +325,7 @@ void CScrSummarySubRpt::AddLimitListing(CSummaryTableBuilder& table) const {
             description = CStr(FormatFromResource(kIdsSummaryListLower) % low % m_units);
         else if (m_limitOn[upper] != 0)
             description = CStr(FormatFromResource(kIdsSummaryListUpper) % high % m_units);
-        if (description.IsEmpty())
+        if (m_limitOn[lower] == 0 && m_limitOn[upper] == 0)
             table.AddBlankRow();
         else
             table.AddRow(CStr(), CStr(FormatFromResource(kLevelFormat[level]) % description));
