@@ -178,6 +178,8 @@ TEST_F(SummarySubRptTest, TheVerdictFollowsTheLimitCodeAndEveryFailedEvaluationI
     AddVariable(u"Gone", u"Nowhere");
     given.Set("MeanT", 20.2995);
     given.Set("Flow", -1.0);
+    AddVariable(u"Unformed");
+    given.Set("Unformed", kScrSummaryNotFormed);
     CScrSummarySubRpt* subReport = AddFormula(u"Temperature", u"MeanT");
     struct SCase {
         const char16_t* formula;
@@ -191,6 +193,9 @@ TEST_F(SummarySubRptTest, TheVerdictFollowsTheLimitCodeAndEveryFailedEvaluationI
         {u"MeanT * 60", {{kUpper2, 1.0, u"drifting"}}, {0, 0, 1, 0}},
         {u"MeanT / 0 + 1e308 * 10", {{kUpper1, 20, u""}}, {0, 0, 0, 1}},
         {u"meanT", {}, {0, 0, 0, 1}},
+        // A statistic that cannot be formed stays so through the arithmetic.
+        {u"Unformed", {{kUpper1, 20, u""}}, {0, 0, 0, 1}},
+        {u"Unformed * 60 + MeanT", {{kUpper1, 20, u""}}, {0, 0, 0, 1}},
         {u"log(Flow)", {}, {0, 0, 0, 1}},
         {u"Gone + MeanT", {{kUpper1, 20, u""}}, {0, 0, 0, 1}},
     };

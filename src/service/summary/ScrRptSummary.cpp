@@ -139,6 +139,12 @@ CReportDataItemBase* CScrRptSummary::AddReportItems(CReportTypeData* reportType,
     return last;
 }
 
+WORD CScrRptSummary::Read(std::istream& is) {
+    m_variables.clear();
+    m_subReports.clear();
+    return CScrRpt::Read(is);
+}
+
 WORD CScrRptSummary::ReadBody(std::istream& is) {
     m_variables.clear();
     m_subReports.clear();

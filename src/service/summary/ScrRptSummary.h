@@ -55,6 +55,8 @@ public:
 
     // The title and the enabled flag; the lists stay.
     void Clear() override;
+    // A read replaces both lists, so a read that fails, even at the version byte, leaves none.
+    WORD Read(std::istream& is) override;
     std::size_t GetSize() const override;
     BYTE GetVersion() const override { return 1; }
     CReportDataItemBase* AddReportItems(CReportTypeData* reportType, CReportModel* model,

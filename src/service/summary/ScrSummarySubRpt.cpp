@@ -63,6 +63,16 @@ bool IsSubRptValueUndefined(double value) {
     return value == kScrSummaryNotFormed || !std::isfinite(value);
 }
 
+// A formula over a statistic that cannot be formed cannot be formed either: the marker would
+// otherwise pass through the arithmetic as a tiny number and be judged.
+double SubRptFormulaValue(double value, const CSymExpressionContextScrFormula& context) {
+    for (const SScrUsedVariable& used : context.GetUsedVariables()) {
+        if (used.value == kScrSummaryNotFormed)
+            return kScrSummaryNotFormed;
+    }
+    return value;
+}
+
 } // namespace
 
 CScrSummarySubRpt::CScrSummarySubRpt(int variant, CScrRptSummary* owner)
@@ -203,7 +213,7 @@ bool CScrSummarySubRpt::CollectResultRows(CScrCollectedData* data, const CScrNam
     collected.emplace_back(CStr(kIdsSummaryFormulaRow), m_formula);
     bool evaluated = false;
     if (!error) {
-        const double value = expression.Evaluate(context, error);
+        const double value = SubRptFormulaValue(expression.Evaluate(context, error), context);
         errorText.Empty();
         context.WriteErrors(errorText);
         evaluated = !error && errorText.IsEmpty();
@@ -271,7 +281,7 @@ SScrItemVerdict CScrSummarySubRpt::GetSummaryVerdict(const CScrNamedValues* reco
     const CSymExpression expression = ParseSymExpression(m_formula.GetNarrow(), context, error, errorText);
     if (error)
         return MakeNotEvaluatedVerdict(m_title);
-    const double value = expression.Evaluate(context, error);
+    const double value = SubRptFormulaValue(expression.Evaluate(context, error), context);
     if (error || context.HasErrors())
         return MakeNotEvaluatedVerdict(m_title);
     ScrSummaryRows scratch;
