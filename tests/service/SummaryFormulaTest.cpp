@@ -10,10 +10,10 @@
 namespace {
 
 using namespace NSummaryTest;
-using C = CSymExpressionContextScrFormula;
+using Ctx = CSymExpressionContextScrFormula;
 
 // What one evaluation of a formula gave.
-struct SOutcome {
+struct SFormulaOutcome {
     bool parseError = false;
     std::string parseText;
     bool error = false;
@@ -24,9 +24,9 @@ struct SOutcome {
 
 class SummaryFormulaTest : public CSummaryFileTest {
 protected:
-    SOutcome Evaluate(const char* formula, bool check = false) {
-        C context(0, &summary.GetVariables(), check ? nullptr : Data(), check ? nullptr : &recordings);
-        SOutcome outcome;
+    SFormulaOutcome Evaluate(const char* formula, bool check = false) {
+        Ctx context(0, &summary.GetVariables(), check ? nullptr : Data(), check ? nullptr : &recordings);
+        SFormulaOutcome outcome;
         CStr text;
         const CSymExpression expression = ParseSymExpression(formula, context, outcome.parseError, text);
         outcome.parseText = text.GetNarrow();
@@ -47,7 +47,7 @@ TEST_F(SummaryFormulaTest, NamesBindByteForByteToTheFirstVariableOfThatName) {
     AddVariable(u"D\u00e9bit");
     AddVariable(u"Dup")->SetLabel(CStr(u"first"));
     AddVariable(u"Dup")->SetLabel(CStr(u"second"));
-    C context(0, &summary.GetVariables(), nullptr, nullptr);
+    Ctx context(0, &summary.GetVariables(), nullptr, nullptr);
     struct SCase {
         std::string identifier;
         int index;
@@ -76,7 +76,7 @@ TEST_F(SummaryFormulaTest, NamesBindByteForByteToTheFirstVariableOfThatName) {
     }
     // The node made for a name evaluates that variable; "pi" stays the base constant.
     given.Set("Flow", 2.5);
-    C real(0, &summary.GetVariables(), Data(), &recordings);
+    Ctx real(0, &summary.GetVariables(), Data(), &recordings);
     bool error = false;
     EXPECT_DOUBLE_EQ(real.GetConstant("Flow").Evaluate(real, error), 2.5);
     EXPECT_NEAR(real.GetConstant("pi").Evaluate(real, error), M_PI, 1e-12);
@@ -110,7 +110,7 @@ TEST_F(SummaryFormulaTest, FormulasEvaluateOverTheVariablesAndListEveryUse) {
         {"Rise +", true, false, 0.0, {}},
     };
     for (const SCase& c : cases) {
-        const SOutcome outcome = Evaluate(c.formula);
+        const SFormulaOutcome outcome = Evaluate(c.formula);
         EXPECT_EQ(outcome.parseError, c.parseError) << c.formula;
         if (c.parseError)
             continue;
@@ -126,11 +126,11 @@ TEST_F(SummaryFormulaTest, CheckModeCountsEveryVariableZeroAndOnlyCollectsTheNam
     AddVariable(u"Flow");
     AddVariable(u"Gone", u"Nowhere");
     given.Set("Flow", 5.0);
-    const SOutcome division = Evaluate("10 / Flow", true);
+    const SFormulaOutcome division = Evaluate("10 / Flow", true);
     EXPECT_FALSE(division.error) << "a division by a number near 0 gives 0";
     EXPECT_EQ(division.value, 0.0);
     EXPECT_EQ(division.used, std::vector<std::string>{"Flow"});
-    const SOutcome logarithm = Evaluate("log(Flow) + Gone", true);
+    const SFormulaOutcome logarithm = Evaluate("log(Flow) + Gone", true);
     EXPECT_TRUE(logarithm.error) << "the flag is set, and the check does not take it as a formula error";
     EXPECT_EQ(logarithm.errorLines, "") << "no recorded data is looked at";
     EXPECT_EQ(logarithm.used, (std::vector<std::string>{"Flow", "Gone"}));
@@ -152,7 +152,7 @@ TEST_F(SummaryFormulaTest, ErrorsKeepTheFirstOfEachCodeInCodeOrder) {
     AddVariable(u"Odd")->SetKind(7);
     AddVariable(u"Good");
     given.Set("Good", 4.0);
-    given.SetError("Line", C::kNoLinePoints);
+    given.SetError("Line", Ctx::kNoLinePoints);
     const std::string missing = "Error: " + Text(kIdsSummaryRecordingMissing) + " : ";
     const std::string empty = "Error: " + Text(kIdsSummaryRecordingEmpty) + " : ";
     struct SCase {
@@ -175,17 +175,17 @@ TEST_F(SummaryFormulaTest, ErrorsKeepTheFirstOfEachCodeInCodeOrder) {
         {"Good * 2", "", {"Good"}},
     };
     for (const SCase& c : cases) {
-        const SOutcome outcome = Evaluate(c.formula);
+        const SFormulaOutcome outcome = Evaluate(c.formula);
         ASSERT_FALSE(outcome.parseError) << c.formula;
         EXPECT_FALSE(outcome.error) << c.formula << ": the errors do not stop the evaluation";
         EXPECT_EQ(outcome.errorLines, c.lines) << c.formula;
         EXPECT_EQ(outcome.used, c.used) << c.formula;
     }
     // A variable in error takes the most negative double.
-    C context(0, &summary.GetVariables(), Data(), &recordings);
+    Ctx context(0, &summary.GetVariables(), Data(), &recordings);
     bool error = false;
-    EXPECT_EQ(context.GetConstant("Odd").Evaluate(context, error), C::kErrorValue);
-    EXPECT_EQ(context.GetUsedVariables().at(0).value, C::kErrorValue);
+    EXPECT_EQ(context.GetConstant("Odd").Evaluate(context, error), Ctx::kErrorValue);
+    EXPECT_EQ(context.GetUsedVariables().at(0).value, Ctx::kErrorValue);
 }
 
 TEST_F(SummaryFormulaTest, AUsedVariableIsWrittenWithItsLabelDecimalsAndUnits) {
@@ -198,7 +198,7 @@ TEST_F(SummaryFormulaTest, AUsedVariableIsWrittenWithItsLabelDecimalsAndUnits) {
     slope->SetDecimals(12);
     given.Set("MeanT", 20.2995);
     given.Set("Slope", 0.06);
-    C context(0, &summary.GetVariables(), Data(), &recordings);
+    Ctx context(0, &summary.GetVariables(), Data(), &recordings);
     bool error = false;
     CStr parseText;
     ParseSymExpression("MeanT + Slope", context, error, parseText).Evaluate(context, error);

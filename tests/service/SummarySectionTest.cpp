@@ -13,24 +13,13 @@
 namespace {
 
 using namespace NSummaryTest;
-using S = CScrSummarySubRpt;
-
-std::string Le32(std::uint32_t value) {
-    std::string bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    return bytes;
-}
-
-std::vector<int> Flags(const SScrItemVerdict& verdict) {
-    return {verdict.GetFlag(0), verdict.GetFlag(1), verdict.GetFlag(2), verdict.GetFlag(3)};
-}
+using SubRpt = CScrSummarySubRpt;
 
 std::vector<SScrItemVerdict> VerdictList(const SScrSectionVerdict& verdicts) {
     return {verdicts.GetItems().begin(), verdicts.GetItems().end()};
 }
 
-std::vector<const CReportDataItemBase*> Items(const CReportTypeData& type) {
+std::vector<const CReportDataItemBase*> SummaryItems(const CReportTypeData& type) {
     std::vector<const CReportDataItemBase*> items;
     for (const CReportItemEntry& entry : type.GetItems())
         items.push_back(entry.GetItem());
@@ -38,18 +27,20 @@ std::vector<const CReportDataItemBase*> Items(const CReportTypeData& type) {
 }
 
 // A variable (version 1) written field by field.
-std::string VariableBytes(const CStr& recording, const CStr& name, const CStr& label, int kind, int copies) {
+std::string SummaryVariableBytes(const CStr& recording, const CStr& name, const CStr& label, int kind,
+                                 int copies) {
     CRecordBytes bytes;
     bytes.U8(1).Text(recording).Text(name).Text(label).U16(2).U16(1);
     bytes.U8(1).U16(7).U16(15).U16(0);
     bytes.U8(1).U16(2).U16(3).U16(7).U16(1).F64(0.5).F64(30.0).U16(0).U16(1);
-    bytes.Raw(Le32(static_cast<std::uint32_t>(kind))).Raw(Le32(static_cast<std::uint32_t>(copies)));
+    bytes.Raw(SummaryLe32(static_cast<std::uint32_t>(kind)))
+        .Raw(SummaryLe32(static_cast<std::uint32_t>(copies)));
     bytes.U16(6).U16(14);
     return bytes.Str();
 }
 
 // A sub-report (version 2, variant 0: two conditions) written field by field.
-std::string SubReportBytes(const CStr& title, const CStr& formula, WORD mode) {
+std::string SummarySubRptBytes(const CStr& title, const CStr& formula, WORD mode) {
     CRecordBytes bytes;
     bytes.U8(2).Text(title).Text(title).Text(formula).Text(CStr(u"C")).U16(4);
     for (int on : {1, 0, 1, 0})
@@ -57,13 +48,20 @@ std::string SubReportBytes(const CStr& title, const CStr& formula, WORD mode) {
     for (double value : {19.0, 0.0, 21.0, 0.0})
         bytes.F64(value);
     bytes.Text(CStr()).Text(CStr()).Text(CStr(u"too hot")).Text(CStr());
-    bytes.Raw(Le32(0)).U8(1).U16(mode).U16(0).U16(2);
+    bytes.Raw(SummaryLe32(0)).U8(1).U16(mode).U16(0).U16(2);
     return bytes.Str();
 }
 
 std::string SummaryBytes(const CStr& title, std::uint32_t variables, std::uint32_t subReports,
                          const std::string& rest) {
-    return CRecordBytes().U8(1).Text(title).U8(1).Raw(Le32(variables)).Raw(Le32(subReports)).Raw(rest).Str();
+    return CRecordBytes()
+        .U8(1)
+        .Text(title)
+        .U8(1)
+        .Raw(SummaryLe32(variables))
+        .Raw(SummaryLe32(subReports))
+        .Raw(rest)
+        .Str();
 }
 
 class SummarySectionTest : public CSummaryFileTest {
@@ -77,10 +75,10 @@ protected:
         slope->SetKind(CScrRptSummaryVar::kStat2D);
         slope->Get2D().yVariable = 7;
         CScrSummarySubRpt* temperature = AddFormula(u"Temperature", u"MeanT");
-        temperature->SetLimit(S::LimitIndex(false, 0), true, 19.0);
-        temperature->SetLimit(S::LimitIndex(true, 0), true, 21.0);
+        temperature->SetLimit(SubRpt::LimitIndex(false, 0), true, 19.0);
+        temperature->SetLimit(SubRpt::LimitIndex(true, 0), true, 21.0);
         CScrSummarySubRpt* drift = AddFormula(u"Drift per hour", u"Slope * 60");
-        drift->SetLimit(S::LimitIndex(true, 1), true, 1.0, CStr(u"drifting"));
+        drift->SetLimit(SubRpt::LimitIndex(true, 1), true, 1.0, CStr(u"drifting"));
         given.Set("MeanT", 20.2995);
         given.Set("Slope", 0.06);
     }
@@ -95,10 +93,10 @@ protected:
 TEST_F(SummarySectionTest, Version1ReadsItsVariablesAndSubReportsInOrderAndRoundTrips) {
     const std::string bytes =
         SummaryBytes(CStr(u"Checks"), 2, 2,
-                     VariableBytes(CStr(u"Readings"), CStr(u"MeanT"), CStr(u"Mean"), 0, 0) +
-                         VariableBytes(CStr(u"Soak"), CStr(u"Slope"), CStr(), 1, 2) +
-                         SubReportBytes(CStr(u"Temperature"), CStr(u"MeanT"), 1) +
-                         SubReportBytes(CStr(u"Drift"), CStr(u"Slope * 60"), 0));
+                     SummaryVariableBytes(CStr(u"Readings"), CStr(u"MeanT"), CStr(u"Mean"), 0, 0) +
+                         SummaryVariableBytes(CStr(u"Soak"), CStr(u"Slope"), CStr(), 1, 2) +
+                         SummarySubRptBytes(CStr(u"Temperature"), CStr(u"MeanT"), 1) +
+                         SummarySubRptBytes(CStr(u"Drift"), CStr(u"Slope * 60"), 0));
     CScrRptSummary read(0);
     ASSERT_NE(ReadRecord(read, bytes), 0);
     EXPECT_EQ(read.GetTitle(), CStr(u"Checks"));
@@ -128,18 +126,20 @@ TEST_F(SummarySectionTest, Version1ReadsItsVariablesAndSubReportsInOrderAndRound
     EXPECT_EQ(read.GetSubReports()[0]->GetTitleText(), CStr(u"Temperature"));
     EXPECT_EQ(read.GetSubReports()[1]->GetFormula(), CStr(u"Slope * 60"));
     EXPECT_EQ(read.GetSubReports()[1]->GetShowIf().GetMode(), 0);
-    EXPECT_EQ(read.GetSubReports()[0]->GetLimitMessage(S::LimitIndex(true, 0)), CStr(u"too hot"));
+    EXPECT_EQ(read.GetSubReports()[0]->GetLimitMessage(SubRpt::LimitIndex(true, 0)), CStr(u"too hot"));
     EXPECT_EQ(read.GetSubReports()[0]->GetOwner(), &read);
     EXPECT_EQ(mean.GetOwner(), &read);
     EXPECT_EQ(WriteRecord(read), bytes);
     EXPECT_EQ(read.GetSize(), bytes.size());
-    EXPECT_EQ(mean.GetSize(), VariableBytes(CStr(u"Readings"), CStr(u"MeanT"), CStr(u"Mean"), 0, 0).size());
+    EXPECT_EQ(mean.GetSize(),
+              SummaryVariableBytes(CStr(u"Readings"), CStr(u"MeanT"), CStr(u"Mean"), 0, 0).size());
 }
 
 TEST_F(SummarySectionTest, EveryCutAndEveryImpossibleCountFailsAndLeavesAnEmptySummary) {
-    const std::string bytes = SummaryBytes(CStr(u"Checks"), 1, 1,
-                                           VariableBytes(CStr(u"Readings"), CStr(u"MeanT"), CStr(), 0, 0) +
-                                               SubReportBytes(CStr(u"Temperature"), CStr(u"MeanT"), 1));
+    const std::string bytes =
+        SummaryBytes(CStr(u"Checks"), 1, 1,
+                     SummaryVariableBytes(CStr(u"Readings"), CStr(u"MeanT"), CStr(), 0, 0) +
+                         SummarySubRptBytes(CStr(u"Temperature"), CStr(u"MeanT"), 1));
     for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
         CScrRptSummary partial(0);
         partial.SetTitle(CStr(u"before"));
@@ -154,8 +154,8 @@ TEST_F(SummarySectionTest, EveryCutAndEveryImpossibleCountFailsAndLeavesAnEmptyS
         std::uint32_t variables;
         std::uint32_t subReports;
     };
-    const std::string body = VariableBytes(CStr(u"Readings"), CStr(u"MeanT"), CStr(), 0, 0) +
-                             SubReportBytes(CStr(u"Temperature"), CStr(u"MeanT"), 1);
+    const std::string body = SummaryVariableBytes(CStr(u"Readings"), CStr(u"MeanT"), CStr(), 0, 0) +
+                             SummarySubRptBytes(CStr(u"Temperature"), CStr(u"MeanT"), 1);
     // Counts that the bytes left cannot hold, and counts that run into the other list's bytes.
     for (const SCase& c : {SCase{4000000000u, 0}, SCase{0, 4000000000u}, SCase{4000000000u, 4000000000u},
                            SCase{2, 1}, SCase{1, 2}}) {
@@ -241,7 +241,7 @@ TEST_F(SummarySectionTest, TheResultsAreTheHeadingThenEveryShownSubReportOverThe
     CReportTypeData* type = model.AddReportType(CStr(u"page"));
     CReportTextData* before = type->AddText();
     CReportDataItemBase* last = summary.AddResultItems(type, &model, before, &recordings, Data(), doc->log);
-    const auto items = Items(*type);
+    const auto items = SummaryItems(*type);
     ASSERT_EQ(items.size(), 4u) << "the item before, the heading and the two shown sub-reports";
     const auto* heading = dynamic_cast<const CReportTextData*>(items[1]);
     ASSERT_NE(heading, nullptr);
@@ -281,16 +281,16 @@ TEST_F(SummarySectionTest, TheVerdictsAreThoseOfTheShownSubReportsThatJudge) {
     const auto verdicts = VerdictList(section);
     ASSERT_EQ(verdicts.size(), 2u);
     EXPECT_EQ(verdicts[0].GetText(), CStr(u"Temperature"));
-    EXPECT_EQ(Flags(verdicts[0]), (std::vector<int>{1, 0, 0, 0}));
+    EXPECT_EQ(VerdictFlags(verdicts[0]), (std::vector<int>{1, 0, 0, 0}));
     EXPECT_EQ(verdicts[1].GetText(), CStr(u"Drift per hour"));
-    EXPECT_EQ(Flags(verdicts[1]), (std::vector<int>{0, 0, 1, 0}));
+    EXPECT_EQ(VerdictFlags(verdicts[1]), (std::vector<int>{0, 0, 1, 0}));
 
     // No recording definitions: one not-evaluated verdict under the title.
     CScrNamedValues none(0);
     const auto without = VerdictList(summary.GetVerdicts(&none, Data()));
     ASSERT_EQ(without.size(), 1u);
     EXPECT_EQ(without[0].GetText(), CStr(u"Summary"));
-    EXPECT_EQ(Flags(without[0]), (std::vector<int>{0, 0, 0, 1}));
+    EXPECT_EQ(VerdictFlags(without[0]), (std::vector<int>{0, 0, 0, 1}));
 
     // Until the statistics are computed every variable cannot be formed: not evaluated.
     SetScrSummaryValueComputer(nullptr);
@@ -298,7 +298,7 @@ TEST_F(SummarySectionTest, TheVerdictsAreThoseOfTheShownSubReportsThatJudge) {
     SetScrSummaryValueComputer(AnswerGivenSummaryValue);
     ASSERT_EQ(unformed.GetItems().size(), 3u);
     for (const SScrItemVerdict& verdict : unformed.GetItems())
-        EXPECT_EQ(Flags(verdict), (std::vector<int>{0, 0, 0, 1})) << verdict.GetText().GetNarrow();
+        EXPECT_EQ(VerdictFlags(verdict), (std::vector<int>{0, 0, 0, 1})) << verdict.GetText().GetNarrow();
 }
 
 TEST_F(SummarySectionTest, TheListingNamesTheSectionThenListsEverySubReport) {
@@ -306,7 +306,7 @@ TEST_F(SummarySectionTest, TheListingNamesTheSectionThenListsEverySubReport) {
     summary.SetEnabled(false);
     CReportTypeData* type = model.AddReportType(CStr(u"settings"));
     CReportDataItemBase* last = summary.AddReportItems(type, &model, nullptr);
-    const auto items = Items(*type);
+    const auto items = SummaryItems(*type);
     ASSERT_EQ(items.size(), 3u);
     const auto* head = dynamic_cast<const CReportTableData*>(items[0]);
     ASSERT_NE(head, nullptr);

@@ -18,14 +18,14 @@
 namespace {
 
 using namespace NSummaryTest;
-using S = CScrSummarySubRpt;
+using SubRpt = CScrSummarySubRpt;
 
-constexpr int kLower1 = S::LimitIndex(false, 0);
-constexpr int kLower2 = S::LimitIndex(false, 1);
-constexpr int kUpper1 = S::LimitIndex(true, 0);
-constexpr int kUpper2 = S::LimitIndex(true, 1);
+constexpr int kSubRptLower1 = SubRpt::LimitIndex(false, 0);
+constexpr int kSubRptLower2 = SubRpt::LimitIndex(false, 1);
+constexpr int kSubRptUpper1 = SubRpt::LimitIndex(true, 0);
+constexpr int kSubRptUpper2 = SubRpt::LimitIndex(true, 1);
 
-std::string Format(UINT id, const std::vector<std::string>& args) {
+std::string SummaryFormat(UINT id, const std::vector<std::string>& args) {
     boost::wformat format = FormatFromResource(id);
     for (const std::string& arg : args) {
         CStr text;
@@ -35,27 +35,16 @@ std::string Format(UINT id, const std::vector<std::string>& args) {
     return CStr(format).GetNarrow();
 }
 
-std::string Le32(std::uint32_t value) {
-    std::string bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    return bytes;
-}
-
-std::vector<int> Flags(const SScrItemVerdict& verdict) {
-    return {verdict.GetFlag(0), verdict.GetFlag(1), verdict.GetFlag(2), verdict.GetFlag(3)};
-}
-
-struct SLimit {
+struct SSubRptLimit {
     int index;
     double value;
     const char16_t* message;
 };
 
-void SetLimits(CScrSummarySubRpt& subReport, const std::vector<SLimit>& limits) {
+void SetSubRptLimits(CScrSummarySubRpt& subReport, const std::vector<SSubRptLimit>& limits) {
     for (int i = 0; i < 4; ++i)
         subReport.SetLimit(i, false, 0.0);
-    for (const SLimit& limit : limits)
+    for (const SSubRptLimit& limit : limits)
         subReport.SetLimit(limit.index, true, limit.value, CStr(limit.message));
 }
 
@@ -88,27 +77,30 @@ TEST_F(SummarySubRptTest, CheckLimitsVisitsTheSecondLevelFirstSoAFirstLevelBreac
     CScrSummarySubRpt* subReport = AddFormula(u"T", u"1");
     const std::string within = Text(kIdsSummaryWithinLimits);
     struct SCase {
-        std::vector<SLimit> limits;
+        std::vector<SSubRptLimit> limits;
         double value;
         int code;
         std::string text;
     };
     const SCase cases[] = {
-        {{}, 20.0, S::kNoLimit, ""},
-        {{{kLower1, 19, u""}, {kUpper1, 21, u""}}, 20.0, S::kWithin, within},
+        {{}, 20.0, SubRpt::kNoLimit, ""},
+        {{{kSubRptLower1, 19, u""}, {kSubRptUpper1, 21, u""}}, 20.0, SubRpt::kWithin, within},
         // The comparisons are strict.
-        {{{kLower1, 19, u""}, {kUpper1, 21, u""}}, 21.0, S::kWithin, within},
-        {{{kLower1, 19, u""}, {kUpper1, 21, u""}}, 18.0, S::kFailed, Text(kIdsSummaryLimitBroken)},
-        {{{kUpper1, 21, u"too hot"}}, 22.0, S::kFailed, "too hot"},
-        {{{kUpper2, 1.0, u"drifting"}}, 3.6, S::kWarned, "drifting"},
-        {{{kUpper2, 1.0, u""}}, 3.6, S::kWarned, Text(kIdsSummaryWarningBroken)},
-        {{{kLower2, 1.0, u"low"}}, 3.6, S::kWithin, within},
+        {{{kSubRptLower1, 19, u""}, {kSubRptUpper1, 21, u""}}, 21.0, SubRpt::kWithin, within},
+        {{{kSubRptLower1, 19, u""}, {kSubRptUpper1, 21, u""}},
+         18.0,
+         SubRpt::kFailed,
+         Text(kIdsSummaryLimitBroken)},
+        {{{kSubRptUpper1, 21, u"too hot"}}, 22.0, SubRpt::kFailed, "too hot"},
+        {{{kSubRptUpper2, 1.0, u"drifting"}}, 3.6, SubRpt::kWarned, "drifting"},
+        {{{kSubRptUpper2, 1.0, u""}}, 3.6, SubRpt::kWarned, Text(kIdsSummaryWarningBroken)},
+        {{{kSubRptLower2, 1.0, u"low"}}, 3.6, SubRpt::kWithin, within},
         // Below the first-level lower and above the second-level upper: the first level decides.
-        {{{kLower1, 19, u"cold"}, {kUpper2, 10, u"drifting"}}, 15.0, S::kFailed, "cold"},
-        {{{kLower1, 19, u"cold"}, {kUpper2, 10, u"drifting"}}, 25.0, S::kWarned, "drifting"},
+        {{{kSubRptLower1, 19, u"cold"}, {kSubRptUpper2, 10, u"drifting"}}, 15.0, SubRpt::kFailed, "cold"},
+        {{{kSubRptLower1, 19, u"cold"}, {kSubRptUpper2, 10, u"drifting"}}, 25.0, SubRpt::kWarned, "drifting"},
     };
     for (const SCase& c : cases) {
-        SetLimits(*subReport, c.limits);
+        SetSubRptLimits(*subReport, c.limits);
         CStr text(u"left over");
         EXPECT_EQ(subReport->CheckLimits(c.value, text), c.code) << c.value;
         EXPECT_EQ(std::string(text.GetNarrow()), c.text) << c.value;
@@ -121,47 +113,51 @@ TEST_F(SummarySubRptTest, TheValueRowCarriesTheLimitTextTheValueWithUnitsAndTheA
     const std::string head = ",\n" + Text(kIdsSummaryValue) + " = ";
     const std::string within = Text(kIdsSummaryWithinLimits);
     const std::string notFormed = Text(kIdsSummaryNotFormed);
-    const std::string firstBoth = Format(kIdsSummaryValueBoth, {"19.000000", "21.000000", " C "});
-    const std::string secondUpper = Format(kIdsSummaryWarningUpper, {"1.000000", " C "});
-    const std::string firstLower = Format(kIdsSummaryValueLower, {"19.000000", " C "});
-    const std::string secondLower = Format(kIdsSummaryWarningLower, {"0.500000", " C "});
+    const std::string firstBoth = SummaryFormat(kIdsSummaryValueBoth, {"19.000000", "21.000000", " C "});
+    const std::string secondUpper = SummaryFormat(kIdsSummaryWarningUpper, {"1.000000", " C "});
+    const std::string firstLower = SummaryFormat(kIdsSummaryValueLower, {"19.000000", " C "});
+    const std::string secondLower = SummaryFormat(kIdsSummaryWarningLower, {"0.500000", " C "});
     struct SCase {
-        std::vector<SLimit> limits;
+        std::vector<SSubRptLimit> limits;
         short decimals;
         double value;
         int code;
         std::string text;
     };
     const SCase cases[] = {
-        {{}, 2, 20.2995, S::kNoLimit, head + "20.30 C"},
-        {{{kLower1, 19, u""}, {kUpper1, 21, u""}},
+        {{}, 2, 20.2995, SubRpt::kNoLimit, head + "20.30 C"},
+        {{{kSubRptLower1, 19, u""}, {kSubRptUpper1, 21, u""}},
          4,
          20.2995,
-         S::kWithin,
+         SubRpt::kWithin,
          within + head + "20.2995 C" + firstBoth},
-        {{{kLower1, 19, u""}, {kUpper2, 1, u""}},
+        {{{kSubRptLower1, 19, u""}, {kSubRptUpper2, 1, u""}},
          1,
          20.0,
-         S::kWarned,
+         SubRpt::kWarned,
          Text(kIdsSummaryWarningBroken) + head + "20.0 C" + firstLower + secondUpper},
-        {{{kLower2, 0.5, u""}}, 0, 3.6, S::kWithin, within + head + "4 C" + secondLower},
+        {{{kSubRptLower2, 0.5, u""}}, 0, 3.6, SubRpt::kWithin, within + head + "4 C" + secondLower},
         // Decimals above 9 write no value; the units and the limits stay.
-        {{{kLower1, 19, u""}, {kUpper1, 21, u""}}, 12, 20.0, S::kWithin, within + head + " C" + firstBoth},
+        {{{kSubRptLower1, 19, u""}, {kSubRptUpper1, 21, u""}},
+         12,
+         20.0,
+         SubRpt::kWithin,
+         within + head + " C" + firstBoth},
         // A value that cannot be judged shows as such, without units or limit verdict.
-        {{{kLower1, 19, u""}, {kUpper1, 21, u""}},
+        {{{kSubRptLower1, 19, u""}, {kSubRptUpper1, 21, u""}},
          2,
          kScrSummaryNotFormed,
-         S::kNotFormed,
+         SubRpt::kNotFormed,
          head + notFormed + firstBoth},
-        {{}, 2, std::numeric_limits<double>::quiet_NaN(), S::kNotFormed, head + notFormed},
-        {{{kUpper2, 1, u""}},
+        {{}, 2, std::numeric_limits<double>::quiet_NaN(), SubRpt::kNotFormed, head + notFormed},
+        {{{kSubRptUpper2, 1, u""}},
          2,
          std::numeric_limits<double>::infinity(),
-         S::kNotFormed,
+         SubRpt::kNotFormed,
          head + notFormed + secondUpper},
     };
     for (const SCase& c : cases) {
-        SetLimits(*subReport, c.limits);
+        SetSubRptLimits(*subReport, c.limits);
         subReport->SetDecimals(c.decimals);
         subReport->SetUnits(CStr(u" C "));
         ScrSummaryRows rows;
@@ -183,32 +179,32 @@ TEST_F(SummarySubRptTest, TheVerdictFollowsTheLimitCodeAndEveryFailedEvaluationI
     CScrSummarySubRpt* subReport = AddFormula(u"Temperature", u"MeanT");
     struct SCase {
         const char16_t* formula;
-        std::vector<SLimit> limits;
+        std::vector<SSubRptLimit> limits;
         std::vector<int> flags;
     };
     const SCase cases[] = {
         {u"MeanT", {}, {0, 0, 0, 0}},
-        {u"MeanT", {{kLower1, 19, u""}, {kUpper1, 21, u""}}, {1, 0, 0, 0}},
-        {u"MeanT", {{kUpper1, 20, u""}}, {0, 1, 0, 0}},
-        {u"MeanT * 60", {{kUpper2, 1.0, u"drifting"}}, {0, 0, 1, 0}},
-        {u"MeanT / 0 + 1e308 * 10", {{kUpper1, 20, u""}}, {0, 0, 0, 1}},
+        {u"MeanT", {{kSubRptLower1, 19, u""}, {kSubRptUpper1, 21, u""}}, {1, 0, 0, 0}},
+        {u"MeanT", {{kSubRptUpper1, 20, u""}}, {0, 1, 0, 0}},
+        {u"MeanT * 60", {{kSubRptUpper2, 1.0, u"drifting"}}, {0, 0, 1, 0}},
+        {u"MeanT / 0 + 1e308 * 10", {{kSubRptUpper1, 20, u""}}, {0, 0, 0, 1}},
         {u"meanT", {}, {0, 0, 0, 1}},
         // A statistic that cannot be formed stays so through the arithmetic.
-        {u"Unformed", {{kUpper1, 20, u""}}, {0, 0, 0, 1}},
-        {u"Unformed * 60 + MeanT", {{kUpper1, 20, u""}}, {0, 0, 0, 1}},
+        {u"Unformed", {{kSubRptUpper1, 20, u""}}, {0, 0, 0, 1}},
+        {u"Unformed * 60 + MeanT", {{kSubRptUpper1, 20, u""}}, {0, 0, 0, 1}},
         {u"log(Flow)", {}, {0, 0, 0, 1}},
-        {u"Gone + MeanT", {{kUpper1, 20, u""}}, {0, 0, 0, 1}},
+        {u"Gone + MeanT", {{kSubRptUpper1, 20, u""}}, {0, 0, 0, 1}},
     };
     for (const SCase& c : cases) {
         subReport->SetFormula(CStr(c.formula));
-        SetLimits(*subReport, c.limits);
+        SetSubRptLimits(*subReport, c.limits);
         const SScrItemVerdict verdict = subReport->GetSummaryVerdict(&recordings, Data());
-        EXPECT_EQ(Flags(verdict), c.flags) << CStr(c.formula).GetNarrow();
+        EXPECT_EQ(VerdictFlags(verdict), c.flags) << CStr(c.formula).GetNarrow();
         EXPECT_EQ(verdict.GetText(), verdict.HasAnyFlag() ? CStr(u"Temperature") : CStr())
             << CStr(c.formula).GetNarrow();
     }
     // Over one recording alone the sub-report cannot reach its variables' recordings.
-    EXPECT_EQ(Flags(subReport->GetVerdict(recordings.Find(CStr(u"Readings")), Data()->GetTable(0))),
+    EXPECT_EQ(VerdictFlags(subReport->GetVerdict(recordings.Find(CStr(u"Readings")), Data()->GetTable(0))),
               (std::vector<int>{0, 0, 0, 1}));
 }
 
@@ -226,11 +222,12 @@ TEST_F(SummarySubRptTest, TheResultTableHoldsTheFormulaTheValueAndEachUseOfAShow
     CScrSummarySubRpt* subReport = AddFormula(u"Temperature", u"MeanT");
     subReport->SetDecimals(4);
     subReport->SetUnits(CStr(u" C"));
-    SetLimits(*subReport, {{kLower1, 19, u""}, {kUpper1, 21, u""}});
+    SetSubRptLimits(*subReport, {{kSubRptLower1, 19, u""}, {kSubRptUpper1, 21, u""}});
     const std::string formula = Text(kIdsSummaryFormulaRow);
     const std::string shown = Text(kIdsSummaryShownRow);
     const std::string value = Text(kIdsSummaryWithinLimits) + ",\n" + Text(kIdsSummaryValue) +
-                              " = 20.2995 C" + Format(kIdsSummaryValueBoth, {"19.000000", "21.000000", " C"});
+                              " = 20.2995 C" +
+                              SummaryFormat(kIdsSummaryValueBoth, {"19.000000", "21.000000", " C"});
     CStr meanText;
     meanText = "Mean T = 20.30 " + Units7();
     const std::string meanRow = meanText.Trim().GetNarrow();
@@ -320,7 +317,8 @@ TEST_F(SummarySubRptTest, TheListingHoldsTheSettingsThenEveryUseOfAVariable) {
     subReport->SetLabel(CStr(u"Drift per hour"));
     subReport->SetUnits(CStr(u"C/h"));
     subReport->SetDecimals(3);
-    SetLimits(*subReport, {{kLower1, 0.5, u""}, {kUpper1, 2.25, u""}, {kUpper2, 1234567.0, u""}});
+    SetSubRptLimits(*subReport,
+                    {{kSubRptLower1, 0.5, u""}, {kSubRptUpper1, 2.25, u""}, {kSubRptUpper2, 1234567.0, u""}});
     const std::string yes = Text(kIdsReportYes);
     const std::string no = Text(kIdsReportNo);
     const Rows settings = {
@@ -328,8 +326,9 @@ TEST_F(SummarySubRptTest, TheListingHoldsTheSettingsThenEveryUseOfAVariable) {
         {Text(CScrShowIfBase::kAlwaysLabel), ""},
         {Text(kIdsSummaryLabelListRow), "Drift per hour"},
         {Text(kIdsSummaryFormulaRow), "Slope * 60 + MeanT * 0 + log(MeanT)"},
-        {"", Format(kIdsSummaryLimits, {Format(kIdsSummaryListBoth, {"0.5", "2.25", "C/h"})})},
-        {"", Format(kIdsSummaryWarningLimits, {Format(kIdsSummaryListUpper, {"1.23457e+06", "C/h"})})},
+        {"", SummaryFormat(kIdsSummaryLimits, {SummaryFormat(kIdsSummaryListBoth, {"0.5", "2.25", "C/h"})})},
+        {"", SummaryFormat(kIdsSummaryWarningLimits,
+                           {SummaryFormat(kIdsSummaryListUpper, {"1.23457e+06", "C/h"})})},
         {Text(kIdsSummaryUnitsRow), "C/h"},
         {Text(kIdsSummaryDecimalsRow), "3"},
     };
@@ -344,7 +343,7 @@ TEST_F(SummarySubRptTest, TheListingHoldsTheSettingsThenEveryUseOfAVariable) {
         {Text(kIdsSummaryUnitsRow), Text(kIdsSummaryMinutes)},
         {Text(kIdsSummaryYRow), Name7()},
         {Text(kIdsSummaryUnitsRow), Units7()},
-        {Text(kIdsSummaryXRangeRow), Format(kIdsSummaryRangeFormat, {"0.0", "30.0"})},
+        {Text(kIdsSummaryXRangeRow), SummaryFormat(kIdsSummaryRangeFormat, {"0.0", "30.0"})},
         {Text(kIdsSummaryStatisticRow), Text(kIdsSummaryStat2DFirst)},
         {kBlank, kBlank},
     };
@@ -357,7 +356,7 @@ TEST_F(SummarySubRptTest, TheListingHoldsTheSettingsThenEveryUseOfAVariable) {
         {Text(kIdsSummaryVariableRow), Name7()},
         {Text(kIdsSummaryUnitsRow), Units7()},
         {Text(kIdsSummaryStat1DRow), yes},
-        {Text(kIdsSummaryStatisticRow), Format(kIdsSummaryLargestChange, {"15"})},
+        {Text(kIdsSummaryStatisticRow), SummaryFormat(kIdsSummaryLargestChange, {"15"})},
         {kBlank, kBlank},
     };
     Rows expected = settings;
@@ -369,7 +368,7 @@ TEST_F(SummarySubRptTest, TheListingHoldsTheSettingsThenEveryUseOfAVariable) {
 
     // A formula that does not parse: the settings, then the parser's message and nothing more.
     subReport->SetFormula(CStr(u"Slope +"));
-    SetLimits(*subReport, {});
+    SetSubRptLimits(*subReport, {});
     const Rows broken = Listing(*subReport);
     ASSERT_EQ(broken.size(), settings.size() + 1);
     EXPECT_EQ(broken[4], (std::pair<std::string, std::string>{kBlank, kBlank}));
@@ -380,7 +379,7 @@ TEST_F(SummarySubRptTest, TheListingHoldsTheSettingsThenEveryUseOfAVariable) {
 TEST_F(SummarySubRptTest, CopiesNumberTitleAndLabelAndStartTheirOwnCount) {
     CScrSummarySubRpt* source = AddFormula(u"Temp", u"1");
     source->SetLabel(CStr(u"Temperature"));
-    SetLimits(*source, {{kUpper2, 1.0, u"drifting"}});
+    SetSubRptLimits(*source, {{kSubRptUpper2, 1.0, u"drifting"}});
     source->GetShowIf().SetMode(0);
     auto first = source->Clone();
     auto second = source->Clone();
@@ -393,8 +392,8 @@ TEST_F(SummarySubRptTest, CopiesNumberTitleAndLabelAndStartTheirOwnCount) {
     EXPECT_EQ(one->GetLabel(), CStr(u"Temperature-Copy1"));
     EXPECT_EQ(two->GetTitleText(), CStr(u"Temp-Copy2"));
     EXPECT_EQ(one->GetCopyCount(), 0);
-    EXPECT_TRUE(one->IsLimitOn(kUpper2));
-    EXPECT_EQ(one->GetLimitMessage(kUpper2), CStr(u"drifting"));
+    EXPECT_TRUE(one->IsLimitOn(kSubRptUpper2));
+    EXPECT_EQ(one->GetLimitMessage(kSubRptUpper2), CStr(u"drifting"));
     EXPECT_EQ(one->GetShowIf().GetMode(), 0);
     EXPECT_EQ(one->GetOwner(), &summary);
     auto third = one->Clone();
@@ -417,7 +416,7 @@ protected:
         for (double value : {0.0, 0.0, 0.0, 1.0})
             bytes.F64(value);
         bytes.Text(CStr()).Text(CStr()).Text(CStr()).Text(CStr(u"drifting"));
-        bytes.Raw(Le32(4));
+        bytes.Raw(SummaryLe32(4));
         return bytes;
     }
 };
@@ -431,10 +430,10 @@ TEST_F(SummarySubRptStreamTest, Version2RoundTripsAndEveryCutFailsAndClears) {
     EXPECT_EQ(subReport.GetFormula(), CStr(u"Slope * 60"));
     EXPECT_TRUE(subReport.GetUnits().IsEmpty());
     EXPECT_EQ(subReport.GetDecimals(), 3);
-    EXPECT_TRUE(subReport.IsLimitOn(kUpper2));
-    EXPECT_FALSE(subReport.IsLimitOn(kUpper1));
-    EXPECT_EQ(subReport.GetLimit(kUpper2), 1.0);
-    EXPECT_EQ(subReport.GetLimitMessage(kUpper2), CStr(u"drifting"));
+    EXPECT_TRUE(subReport.IsLimitOn(kSubRptUpper2));
+    EXPECT_FALSE(subReport.IsLimitOn(kSubRptUpper1));
+    EXPECT_EQ(subReport.GetLimit(kSubRptUpper2), 1.0);
+    EXPECT_EQ(subReport.GetLimitMessage(kSubRptUpper2), CStr(u"drifting"));
     EXPECT_EQ(subReport.GetCopyCount(), 4);
     EXPECT_EQ(subReport.GetShowIf().GetMode(), 0);
     EXPECT_EQ(subReport.GetShowIf().GetFlags(),
@@ -471,7 +470,7 @@ TEST_F(SummarySubRptStreamTest, Version1TakesItsStepNumberAsTheConditionThatMust
     };
     for (const SCase& c : cases) {
         CScrSummarySubRpt subReport(0, &summary);
-        const std::string bytes = Body(1).Raw(Le32(static_cast<std::uint32_t>(c.step))).Str();
+        const std::string bytes = Body(1).Raw(SummaryLe32(static_cast<std::uint32_t>(c.step))).Str();
         ASSERT_NE(ReadRecord(subReport, bytes), 0) << c.step;
         EXPECT_EQ(subReport.GetShowIf().GetMode(), c.mode) << c.step;
         EXPECT_EQ(subReport.GetShowIf().GetFlags(), c.flags) << c.step;
@@ -481,7 +480,7 @@ TEST_F(SummarySubRptStreamTest, Version1TakesItsStepNumberAsTheConditionThatMust
     }
     // Step 2: shown only when condition 1 held.
     CScrSummarySubRpt subReport(0, &summary);
-    ASSERT_NE(ReadRecord(subReport, Body(1).Raw(Le32(2)).Str()), 0);
+    ASSERT_NE(ReadRecord(subReport, Body(1).Raw(SummaryLe32(2)).Str()), 0);
     const auto before = OutcomesOf(Data());
     EXPECT_FALSE(subReport.IsShown(&*before));
     Data()->SetStepResult(1, 1);
@@ -490,10 +489,10 @@ TEST_F(SummarySubRptStreamTest, Version1TakesItsStepNumberAsTheConditionThatMust
     // A family with more conditions: step 3 is its condition 2.
     RegisterConditionCounts(1, {0, 4});
     CScrSummarySubRpt wider(1, &summary);
-    ASSERT_NE(ReadRecord(wider, Body(1).Raw(Le32(3)).Str()), 0);
+    ASSERT_NE(ReadRecord(wider, Body(1).Raw(SummaryLe32(3)).Str()), 0);
     EXPECT_EQ(wider.GetShowIf().GetMode(), 0);
     EXPECT_EQ(wider.GetShowIf().GetFlags(), (F{R, R, M, R}));
-    const std::string cut = Body(1).Raw(Le32(3)).Str();
+    const std::string cut = Body(1).Raw(SummaryLe32(3)).Str();
     for (std::size_t n = 0; n < cut.size(); ++n) {
         CScrSummarySubRpt partial(0, &summary);
         EXPECT_EQ(ReadRecord(partial, cut.substr(0, n)), 0) << n;

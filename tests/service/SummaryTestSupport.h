@@ -71,6 +71,19 @@ inline Rows TableRows(const CReportTableData* table) {
     return rows;
 }
 
+// A u32 in its little-endian bytes.
+inline std::string SummaryLe32(std::uint32_t value) {
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+// Passed, failed, warned, not evaluated.
+inline std::vector<int> VerdictFlags(const SScrItemVerdict& verdict) {
+    return {verdict.GetFlag(0), verdict.GetFlag(1), verdict.GetFlag(2), verdict.GetFlag(3)};
+}
+
 inline std::string Text(UINT id) {
     return CStr(id).GetNarrow();
 }
