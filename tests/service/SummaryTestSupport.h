@@ -9,6 +9,7 @@
 #include "scripts/steps/ScrStepFamily.h"
 #include "service/ServiceTests.h"
 #include "service/summary/ScrRptSummary.h"
+#include "service/summary/ScrSummaryStrings.h"
 #include "service/summary/ScrSummaryValue.h"
 
 #include <map>
