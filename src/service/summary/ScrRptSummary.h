@@ -35,8 +35,8 @@ public:
         return AddSubReport(std::make_unique<CScrSummarySubRpt>(m_variant, this));
     }
 
-    // A new summary is edited at once.
-    bool HasEditor() const override { return true; }
+    // No editor yet, so a new summary is not opened for editing.
+    bool HasEditor() const override { return false; }
     // Through the stream, so that the copy owns copies of every variable and sub-report.
     std::unique_ptr<CScrRpt> Clone() const override;
     WORD GetTypeId() const override { return KIND_SUMMARY; }
