@@ -13,6 +13,7 @@
 #include "service/report/ScrRptTable.h"
 #include "service/sections/ScrRptData.h"
 #include "service/sections/ScrRptList.h"
+#include "service/summary/ScrRptSummary.h"
 
 namespace {
 
@@ -35,6 +36,9 @@ void InstallServiceTests() {
     SetScrSampleFileTypesRegistrar(RegisterScrSampleFileTypes);
     SetScrRptMaker(CScrRpt::KIND_DATA, [](WORD, int variant) -> std::unique_ptr<CScrRpt> {
         return std::make_unique<CScrRptData>(variant);
+    });
+    SetScrRptMaker(CScrRpt::KIND_SUMMARY, [](WORD, int variant) -> std::unique_ptr<CScrRpt> {
+        return std::make_unique<CScrRptSummary>(variant);
     });
     SetScrRptItemMaker(CScrRptItem::kGraph,
                        [](int variant) { return std::make_unique<CScrRptGraph>(variant); });

@@ -1,0 +1,192 @@
+// The summary section of a service test's report.
+
+#include "service/summary/ScrRptSummary.h"
+
+#include "core/data/ByteStream.h"
+#include "reportsys/build/SummaryTableBuilder.h"
+#include "reportsys/model/ReportTableData.h"
+#include "reportsys/model/ReportTextData.h"
+#include "reportsys/model/ReportTypeData.h"
+#include "reportsys/style/ReportFontStyle.h"
+#include "service/recorded/ScrCollectedData.h"
+#include "service/sections/ScrRptData.h"
+#include "service/summary/ScrSummaryStrings.h"
+
+#include <sstream>
+
+CScrRptSummary::CScrRptSummary(int variant) : m_variant(variant) {
+    Clear();
+}
+
+void CScrRptSummary::Clear() {
+    m_title = CStr(kIdsSummaryTitle);
+    m_enabled = 1;
+}
+
+std::size_t CScrRptSummary::GetSize() const {
+    std::size_t size = m_title.GetStreamSize() + 10;
+    for (const auto& variable : m_variables)
+        size += variable->GetSize();
+    for (const auto& subReport : m_subReports)
+        size += subReport->GetSize();
+    return size;
+}
+
+CStr& CScrRptSummary::GetName(CStr& out) const {
+    out = m_title;
+    return out;
+}
+
+CScrRptSummaryVar* CScrRptSummary::AddVariable(std::unique_ptr<CScrRptSummaryVar> variable) {
+    if (!variable)
+        return nullptr;
+    variable->SetOwner(this);
+    m_variables.push_back(std::move(variable));
+    return m_variables.back().get();
+}
+
+CScrSummarySubRpt* CScrRptSummary::AddSubReport(std::unique_ptr<CScrSummarySubRpt> subReport) {
+    if (!subReport)
+        return nullptr;
+    subReport->SetOwner(this);
+    m_subReports.push_back(std::move(subReport));
+    return m_subReports.back().get();
+}
+
+std::unique_ptr<CScrRpt> CScrRptSummary::Clone() const {
+    std::stringstream image(std::ios::in | std::ios::out | std::ios::binary);
+    auto copy = std::make_unique<CScrRptSummary>(m_variant);
+    if (const_cast<CScrRptSummary*>(this)->Write(image) == 0 || copy->Read(image) == 0)
+        copy->Clear();
+    return copy;
+}
+
+CScrRptView* CScrRptSummary::CreateView(CWnd* /*parent*/, const SScrRect& /*rect*/,
+                                        const CScrRecordCollector* /*recordings*/,
+                                        CScrCollectedData* /*data*/, std::shared_ptr<CSampleLog> /*log*/) {
+    return nullptr;
+}
+
+bool CScrRptSummary::IsSubReportShown(const CScrSummarySubRpt& subReport,
+                                      const CScrCollectedData* data) const {
+    const auto outcomes = OutcomesOf(data);
+    return subReport.IsShown(outcomes ? &*outcomes : nullptr);
+}
+
+CReportDataItemBase* CScrRptSummary::AddResultItems(CReportTypeData* reportType, CReportModel* model,
+                                                    CReportDataItemBase* after,
+                                                    const CScrRecordCollector* recordings,
+                                                    CScrCollectedData* data,
+                                                    std::shared_ptr<CSampleLog> log) {
+    log.reset();
+    // Each variable finds its own recording; the first one only says that the script records.
+    if (!data || !recordings || recordings->GetCount() == 0)
+        return nullptr;
+    CReportTextData* heading = reportType->AddText();
+    ReportFontStyle font = heading->GetFont();
+    font.style.size = 18;
+    font.style.effects = static_cast<BYTE>(font.style.effects | REPORT_FONT_BOLD);
+    font.useDefault = 0;
+    heading->SetFont(font);
+    if (after)
+        heading->AnchorTo(after, 6);
+    else
+        heading->ClearAnchors();
+    heading->SetText(m_title);
+    heading->SetRect(RECT{30, 0, 775, 20}, true);
+    heading->SetLayoutFlags();
+    CReportDataItemBase* anchor = heading;
+    for (const auto& subReport : m_subReports) {
+        if (IsSubReportShown(*subReport, data))
+            anchor = subReport->AddSummaryResults(reportType, model, anchor, recordings, data);
+    }
+    return anchor;
+}
+
+bool CScrRptSummary::HasShownItems(const CScrCollectedData* data) const {
+    for (const auto& subReport : m_subReports) {
+        if (IsSubReportShown(*subReport, data))
+            return true;
+    }
+    return false;
+}
+
+SScrSectionVerdict CScrRptSummary::GetVerdicts(const CScrRecordCollector* recordings,
+                                               CScrCollectedData* data) {
+    SScrSectionVerdict result(m_title);
+    if (!recordings || recordings->GetCount() == 0 || !data) {
+        result.Add(MakeNotEvaluatedVerdict(m_title));
+        return result;
+    }
+    for (const auto& subReport : m_subReports) {
+        if (!IsSubReportShown(*subReport, data))
+            continue;
+        SScrItemVerdict verdict = subReport->GetSummaryVerdict(recordings, data);
+        if (verdict.HasAnyFlag())
+            result.Add(verdict);
+    }
+    return result;
+}
+
+CReportDataItemBase* CScrRptSummary::AddReportItems(CReportTypeData* reportType, CReportModel* model,
+                                                    CReportDataItemBase* after) {
+    CSummaryTableBuilder table(reportType, after, CStr(u"Name: ", m_title), 75, 775, model);
+    table.SetLabelWidthRatio(0.5);
+    table.AddYesNoRowId(kIdsSummaryEnabledRow, m_enabled != 0);
+    CReportDataItemBase* last = table.GetTable();
+    for (const auto& subReport : m_subReports)
+        last = subReport->AddReportItems(reportType, model, last);
+    return last;
+}
+
+WORD CScrRptSummary::Read(std::istream& is) {
+    m_variables.clear();
+    m_subReports.clear();
+    return CScrRpt::Read(is);
+}
+
+WORD CScrRptSummary::ReadBody(std::istream& is) {
+    m_variables.clear();
+    m_subReports.clear();
+    m_title.Read(is);
+    std::uint32_t variableCount = 0;
+    std::uint32_t subReportCount = 0;
+    if (!is || !NStream::Read(is, m_enabled) || !NStream::Read(is, variableCount) ||
+        !NStream::Read(is, subReportCount))
+        return 0;
+    if (!NStream::CanRead(is, kMinVariableBytes * variableCount + kMinSubRptBytes * subReportCount))
+        return 0;
+    ScrSummaryVarList variables;
+    for (std::uint32_t i = 0; i < variableCount; ++i) {
+        auto variable = std::make_unique<CScrRptSummaryVar>(m_variant, this);
+        if (variable->Read(is) == 0)
+            return 0;
+        variables.push_back(std::move(variable));
+    }
+    std::vector<std::unique_ptr<CScrSummarySubRpt>> subReports;
+    for (std::uint32_t i = 0; i < subReportCount; ++i) {
+        auto subReport = std::make_unique<CScrSummarySubRpt>(m_variant, this);
+        if (subReport->Read(is) == 0)
+            return 0;
+        subReports.push_back(std::move(subReport));
+    }
+    m_variables = std::move(variables);
+    m_subReports = std::move(subReports);
+    return 1;
+}
+
+WORD CScrRptSummary::WriteBody(std::ostream& os) {
+    m_title.Write(os);
+    NStream::Write(os, m_enabled);
+    NStream::Write(os, static_cast<std::uint32_t>(m_variables.size()));
+    NStream::Write(os, static_cast<std::uint32_t>(m_subReports.size()));
+    for (const auto& variable : m_variables) {
+        if (variable->Write(os) == 0)
+            return 0;
+    }
+    for (const auto& subReport : m_subReports) {
+        if (subReport->Write(os) == 0)
+            return 0;
+    }
+    return os ? 1 : 0;
+}

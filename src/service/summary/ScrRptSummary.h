@@ -1,0 +1,79 @@
+#pragma once
+// The summary section of a service test's report: named statistics of the recorded data (the
+// summary variables) and formula sub-reports over their names, each printed with units and judged
+// against its limits into the test's pass/fail summary.
+#include "service/sections/ScrRpt.h"
+#include "service/summary/ScrRptSummaryVar.h"
+#include "service/summary/ScrSummarySubRpt.h"
+
+#include <memory>
+#include <vector>
+
+class CScrRptSummary : public CScrRpt {
+public:
+    // The fewest bytes a stored variable and a stored sub-report take, version byte included.
+    static constexpr std::uint64_t kMinVariableBytes = 74;
+    static constexpr std::uint64_t kMinSubRptBytes = 106;
+
+    explicit CScrRptSummary(int variant);
+    CScrRptSummary(const CScrRptSummary&) = delete;
+    CScrRptSummary& operator=(const CScrRptSummary&) = delete;
+
+    int GetVariant() const { return m_variant; }
+    const CStr& GetTitle() const { return m_title; }
+    void SetTitle(const CStr& title) { m_title = title; }
+
+    const ScrSummaryVarList& GetVariables() const { return m_variables; }
+    const std::vector<std::unique_ptr<CScrSummarySubRpt>>& GetSubReports() const { return m_subReports; }
+    // The summary becomes the owner of what it takes.
+    CScrRptSummaryVar* AddVariable(std::unique_ptr<CScrRptSummaryVar> variable);
+    CScrSummarySubRpt* AddSubReport(std::unique_ptr<CScrSummarySubRpt> subReport);
+    CScrRptSummaryVar* AddVariable() {
+        return AddVariable(std::make_unique<CScrRptSummaryVar>(m_variant, this));
+    }
+    CScrSummarySubRpt* AddSubReport() {
+        return AddSubReport(std::make_unique<CScrSummarySubRpt>(m_variant, this));
+    }
+
+    // No editor yet, so a new summary is not opened for editing.
+    bool HasEditor() const override { return false; }
+    // Through the stream, so that the copy owns copies of every variable and sub-report.
+    std::unique_ptr<CScrRpt> Clone() const override;
+    WORD GetTypeId() const override { return KIND_SUMMARY; }
+    CStr& GetName(CStr& out) const override;
+    bool IsEnabled() const override { return m_enabled != 0; }
+    void SetEnabled(bool enabled) override { m_enabled = enabled ? 1 : 0; }
+    // The section views come with the data sections' view.
+    CScrRptView* CreateView(CWnd* parent, const SScrRect& rect, const CScrRecordCollector* recordings,
+                            CScrCollectedData* data, std::shared_ptr<CSampleLog> log) override;
+    // The heading and every shown sub-report over the first recording; nothing without recordings.
+    CReportDataItemBase* AddResultItems(CReportTypeData* reportType, CReportModel* model,
+                                        CReportDataItemBase* after, const CScrRecordCollector* recordings,
+                                        CScrCollectedData* data, std::shared_ptr<CSampleLog> log) override;
+    bool HasShownItems(const CScrCollectedData* data) const override;
+    SScrSectionVerdict GetVerdicts(const CScrRecordCollector* recordings, CScrCollectedData* data) override;
+
+    // The title and the enabled flag; the lists stay.
+    void Clear() override;
+    // A read replaces both lists, so a read that fails, even at the version byte, leaves none.
+    WORD Read(std::istream& is) override;
+    std::size_t GetSize() const override;
+    BYTE GetVersion() const override { return 1; }
+    CReportDataItemBase* AddReportItems(CReportTypeData* reportType, CReportModel* model,
+                                        CReportDataItemBase* after) override;
+
+protected:
+    // The stored counts are checked against the bytes left, and a variable or sub-report that
+    // fails its read fails the summary's.
+    WORD ReadBody(std::istream& is) override;
+    WORD WriteBody(std::ostream& os) override;
+
+private:
+    bool IsSubReportShown(const CScrSummarySubRpt& subReport, const CScrCollectedData* data) const;
+
+    int m_variant;
+    CStr m_title;
+    BYTE m_enabled = 1;
+    ScrSummaryVarList m_variables;
+    std::vector<std::unique_ptr<CScrSummarySubRpt>> m_subReports;
+};
