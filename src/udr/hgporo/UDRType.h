@@ -42,8 +42,9 @@ public:
     // "<name> :" where a slot still named with the default gets "<word> <number>".
     CStr GetJobTitle(int slot) const;
 
-    // The slots' editor page is not part of the program yet: the report options open nothing.
-    bool HasEditor() const override { return false; }
+    bool HasEditor() const override { return true; }
+    // The item's page beside the report options: its slots and scripts list.
+    bool Edit(CContainer* container) override;
     int GetOutputCount() const override { return GetSubReportCount(); }
     CStr GetInteractiveEditorName(int index) const override { return GetConfigName(index); }
     // One interactive page per slot (GetConfigCount) once the slots' pages exist; until then the
@@ -71,6 +72,8 @@ protected:
                                     CReportModel* model, CReportDataItemBase* anchor) override;
 
 private:
+    class CUDREditPressures;
+
     // The first slot an interactive page works on, while the item is under interactive editing.
     NHgPoro::SUDRConfig* InteractiveConfig() const;
 };
