@@ -47,9 +47,10 @@ public:
     bool Edit(CContainer* container) override;
     int GetOutputCount() const override { return GetSubReportCount(); }
     CStr GetInteractiveEditorName(int index) const override { return GetConfigName(index); }
-    // One interactive page per slot (GetConfigCount) once the slots' pages exist; until then the
-    // sample window's page chooser offers none rather than five that open nothing.
-    int GetInteractiveEditorCount() const override { return 0; }
+    // One interactive page per slot.
+    int GetInteractiveEditorCount() const override { return GetConfigCount(); }
+    // Slot index's page: none when the report list's first item is no summary.
+    bool OpenInteractiveEditor(CWnd* parent, Hub* hub, CT2Sample* sample, int index) override;
     CStr GetPageTitle(WORD page) const override { return FormatSubReportTitle(page); }
     CReportDataItemBase* AppendSettingsReport(CReportTypeData* reportType, CReportModel* model,
                                               BYTE exportFlag, CReportDataItemBase* anchor) override;
