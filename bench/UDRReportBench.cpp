@@ -47,7 +47,8 @@ const char16_t* const kUDRBenchScript =
     u"summary('Statistics').add('Log differential', ['peak', 'total'], [dd[np.argmax(ddv)], vv[-1]])\n";
 
 NHgPoro::CUDRType* UDRItemOf(const CT2Sample& sample) {
-    CHgReportListBase* list = GetHgReportList(*sample.GetReportOptions());
+    const CT2ReportOptions* options = sample.GetReportOptions();
+    CHgReportListBase* list = options ? GetHgReportList(*options) : nullptr;
     return list ? dynamic_cast<NHgPoro::CUDRType*>(list->GetReport(POSITION_USER_DEFINED)) : nullptr;
 }
 
@@ -57,11 +58,14 @@ class CUDRBenchContext {
 public:
     CUDRBenchContext()
         : m_previousUDR(SetReportItemMaker(EHgReportItem::UserDefined, {})),
-          m_previousPores(SetReportItemMaker(EHgReportItem::PoreStructure, {})) {
+          m_previousPores(SetReportItemMaker(EHgReportItem::PoreStructure, {})),
+          m_previousSummary(SetReportItemMaker(EHgReportItem::Summary, {})) {
+        RegisterPorosimetrySummary();
         RegisterPoreStructureReport();
         NHgPoro::RegisterUDRType();
     }
     ~CUDRBenchContext() {
+        SetReportItemMaker(EHgReportItem::Summary, m_previousSummary);
         SetReportItemMaker(EHgReportItem::PoreStructure, m_previousPores);
         SetReportItemMaker(EHgReportItem::UserDefined, m_previousUDR);
     }
@@ -72,11 +76,13 @@ public:
         const CFileSpec spec = m_services.Spec("udr.SMP");
         const bool written =
             WriteBenchSample(spec, 3, kUDRBenchUp, kUDRBenchDown, 1.0, [](CT2Sample& sample) {
-                CHgReportListBase* list = GetHgReportList(*sample.GetReportOptions());
+                CT2ReportOptions* options = sample.GetReportOptions();
+                CHgReportListBase* list = options ? GetHgReportList(*options) : nullptr;
+                CT2Report* summary = list ? list->GetReport(POSITION_SUMMARY) : nullptr;
                 NHgPoro::CUDRType* item = UDRItemOf(sample);
-                if (!list || !item)
+                if (!summary || !item)
                     return false;
-                list->GetReport(POSITION_SUMMARY)->SetEnabled(1);
+                summary->SetEnabled(1);
                 item->SetEnabled(1);
                 const int id = item->GetScripts().Add(CStr(u"dV/dlogD"), CStr(kUDRBenchScript));
                 for (int slot = 0; slot < kUDRSlotCount; ++slot) {
@@ -93,6 +99,7 @@ private:
     CBenchReportContext m_services;
     ReportItemMaker m_previousUDR;
     ReportItemMaker m_previousPores;
+    ReportItemMaker m_previousSummary;
 };
 
 void UDRInterpreterStartup(benchmark::State& state) {
