@@ -330,6 +330,27 @@ TEST_F(UDREditorTest, EditOpensTheScriptEditorInAFixedPitchFace) {
     EXPECT_TRUE(page->IsModified());
 }
 
+TEST_F(UDREditorTest, ADoubleClickInTheListEditsThatEntry) {
+    OpenWith(3);
+    CUDREditor* page = Open();
+    ASSERT_NE(page, nullptr);
+    std::u16string shownName;
+    runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+        shownName = dialog.GetDlgItem(CUDRScriptEditor::kName)->GetWindowText();
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return IDCANCEL;
+    });
+    auto* list = dynamic_cast<CListBox*>(page->GetDlgItem(CUDRScriptsSubEditor::kList));
+    ASSERT_NE(list, nullptr);
+    RECT rect{};
+    ASSERT_NE(list->GetItemRect(2, &rect), LB_ERR);
+    NPlatform::SimulateDoubleClickAt(list, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+    NPlatform::ProcessUiEvents();
+    ASSERT_EQ(runner.Dialogs().size(), 1u);
+    EXPECT_EQ(runner.Dialogs()[0], IDD_UDR_SCRIPT_EDITOR);
+    EXPECT_EQ(shownName, u"script3");
+}
+
 TEST_F(UDREditorTest, RestrictedOperatorFindsEveryFieldDisabled) {
     std::ofstream(ProgramSettingsPath(), std::ios::binary) << "[private]\nRestrictUser=1\n";
     std::optional<CFileSubsystem> subsystem;
