@@ -154,6 +154,24 @@ void CUDREditor::RevertData() {
     }
 }
 
+void CUDREditor::OnNotify(const CHubKey& key, CBaseRequest& event) {
+    CMMIEditor::OnNotify(key, event);
+    if (GetFileKey().IsEmpty() || !(key == GetFileKey()))
+        return;
+    const CodeRequest* code = AsCodeRequest(event, CODE_REQUEST_MODE_MASK);
+    if (!code)
+        return;
+    m_mode = code->GetCode();
+    for (const SRow& row : m_rows) {
+        if (row.combo)
+            row.combo->Enable(true);
+    }
+    if (m_scriptsEditor)
+        m_scriptsEditor->EnableAll();
+    UpdateRows();
+    ApplyRestrictions();
+}
+
 void CUDREditor::OnScriptsChanged(int /*id*/) {
     for (const SRow& row : m_rows) {
         if (row.combo)

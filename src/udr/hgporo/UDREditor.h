@@ -42,6 +42,8 @@ public:
     ~CUDREditor() override;
 
     void OnScriptsChanged(int id) override;
+    // A new mode of the file: the page follows it, the rows keeping their own rule.
+    void OnNotify(const CHubKey& key, CBaseRequest& event) override;
     void RefreshAll() override;
     void RevertData() override;
 

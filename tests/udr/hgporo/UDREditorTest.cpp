@@ -365,6 +365,18 @@ TEST_F(UDREditorTest, AViewOnlyAnswerOfTheHubDisablesEveryField) {
     OpenWith(2, {{0, 1}});
     CStatusHolder run(&catalogue, Spec("a.rpo"), 2);
     ExpectEveryFieldDisabled();
+    // The run ends: the page takes edits again, the rows by their slots.
+    CUDREditor* page = Open();
+    ASSERT_NE(page, nullptr);
+    run.Notice(0);
+    EXPECT_TRUE(Enabled(*page, CUDREditor::kComboBase + 2));
+    EXPECT_TRUE(Enabled(*page, CUDREditor::kNameBase + 0));
+    EXPECT_FALSE(Enabled(*page, CUDREditor::kNameBase + 2));
+    EXPECT_TRUE(Enabled(*page, CUDRScriptsSubEditor::kList));
+    EXPECT_TRUE(Enabled(*page, CUDRScriptsSubEditor::kAdd));
+    run.Notice(2);
+    for (int id : AllControls())
+        EXPECT_FALSE(Enabled(*page, id)) << "a new run " << id;
 }
 
 TEST_F(UDREditorTest, ATemplateWithoutOneCheckBoxMakesNoFieldForIt) {
