@@ -12,6 +12,7 @@
 #include "platform/runtime/TextCodec.h"
 #include "reportsys/build/SummaryTableBuilder.h"
 #include "reportsys/gui/ReportTypeWin.h"
+#include "reportsys/gui/graph/ReportGraphRangeWin.h"
 #include "reportsys/model/RSGraphCurveData.h"
 #include "reportsys/model/ReportGraphData.h"
 #include "reportsys/model/ReportTextData.h"
@@ -195,10 +196,18 @@ TEST_F(UDRInteractive, AReleasedRangeRunsTheScriptOnceAndStaysInTheSlot) {
     ASSERT_EQ(before.size(), 2u);
     const std::size_t runs = Runs();
     const auto& fmt = DT2Pressure::Formatter();
-    page->OnRangeMoved(3, false, fmt.ToDisplay(100), fmt.ToDisplay(10000));
-    EXPECT_EQ(Runs(), runs) << "a move does not run the script";
-    page->OnRangeMoved(3, true, fmt.ToDisplay(100), fmt.ToDisplay(10000));
+    // Each line dragged with the mouse: the moves run nothing, each release runs the script once.
+    page->MoveWindow(0, 0, 1100, 720, TRUE);
+    NPlatform::ProcessUiEvents();
+    CReportGraphRangeWin* range = page->GetRangeWindow(3);
+    ASSERT_NE(range, nullptr);
+    CSampleWindow::DragLine(*range, 1, fmt.ToDisplay(100));
     EXPECT_EQ(Runs(), runs + 1);
+    EXPECT_NEAR(item->GetConfig(1).minPressure.GetValue(), 100, 5);
+    // The mouse lands within a pixel; the exact range, as a release reports it.
+    const std::size_t dragged = Runs();
+    page->OnRangeMoved(3, true, fmt.ToDisplay(100), fmt.ToDisplay(10000));
+    EXPECT_EQ(Runs(), dragged + 1);
     EXPECT_NEAR(item->GetConfig(1).minPressure.GetValue(), 100, 1e-6);
     EXPECT_NEAR(item->GetConfig(1).maxPressure.GetValue(), 10000, 1e-6);
     EXPECT_NEAR(item->GetPressureRange().first.GetValue(), 100, 1e-6);
