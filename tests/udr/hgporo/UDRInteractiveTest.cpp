@@ -186,8 +186,10 @@ TEST_F(UDRInteractive, AReleasedRangeRunsTheScriptOnceAndStaysInTheSlot) {
     CT2Sample* sample = OpenSampleA(Script(1, true));
     ASSERT_NE(sample, nullptr);
     CUDRType* item = ItemOf(*sample);
-    CUDRHgPoroInteractiveEdit* page = OpenPage(*sample, 1);
+    // Chosen in the window's page chooser by the slot's name, as the operator chooses it.
+    CUDRHgPoroInteractiveEdit* page = m_window.ChoosePage<CUDRHgPoroInteractiveEdit>(WideOf("Counts"));
     ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetSlot(), 1);
     EXPECT_TRUE(item->IsInInteractiveEditor());
     EXPECT_EQ(item->GetConfig(1).interactive, 1);
     // Only this slot runs while the page is open; slot 1 keeps its output.
@@ -196,9 +198,7 @@ TEST_F(UDRInteractive, AReleasedRangeRunsTheScriptOnceAndStaysInTheSlot) {
     ASSERT_EQ(before.size(), 2u);
     const std::size_t runs = Runs();
     const auto& fmt = DT2Pressure::Formatter();
-    // Each line dragged with the mouse: the moves run nothing, each release runs the script once.
-    page->MoveWindow(0, 0, 1100, 720, TRUE);
-    NPlatform::ProcessUiEvents();
+    // The lower line dragged with the mouse: the moves run nothing, the release runs the script once.
     CReportGraphRangeWin* range = page->GetRangeWindow(3);
     ASSERT_NE(range, nullptr);
     CSampleWindow::DragLine(*range, 1, fmt.ToDisplay(100));
