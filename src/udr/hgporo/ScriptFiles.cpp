@@ -215,6 +215,10 @@ CStr ScriptFileMessage(int code, const CStr& file) {
     return CStr(FormatFromResource(id) % file);
 }
 
+CStr WithScriptLineEnds(const CStr& text) {
+    return CStr(NormaliseLineEnds(text.Value()));
+}
+
 CStr ScriptFileUnreadableMessage(const CStr& file) {
     return CStr(FormatFromResource(IDS_UDR_FILE_UNREADABLE) % file);
 }

@@ -37,6 +37,10 @@ inline constexpr std::uint64_t kScriptFileLimit = 0x40000000;
 // At most maxFiles of the paths (all when maxFiles <= 0), in order.
 SScriptFileBatch ReadScriptFiles(const std::vector<CStr>& paths, int maxFiles);
 
+// The text with the line ends a script file's text gets (carriage return + line feed; a carriage
+// return that ends the text stays bare).
+CStr WithScriptLineEnds(const CStr& text);
+
 // One file's verdict; text and code set, unreadable answered false.
 bool ReadScriptFile(const CStr& path, CStr& text, int& code);
 

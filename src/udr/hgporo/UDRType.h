@@ -42,13 +42,15 @@ public:
     // "<name> :" where a slot still named with the default gets "<word> <number>".
     CStr GetJobTitle(int slot) const;
 
-    // The slots' editor page is not part of the program yet: the report options open nothing.
-    bool HasEditor() const override { return false; }
+    bool HasEditor() const override { return true; }
+    // The item's page beside the report options: its slots and scripts list.
+    bool Edit(CContainer* container) override;
     int GetOutputCount() const override { return GetSubReportCount(); }
     CStr GetInteractiveEditorName(int index) const override { return GetConfigName(index); }
-    // One interactive page per slot (GetConfigCount) once the slots' pages exist; until then the
-    // sample window's page chooser offers none rather than five that open nothing.
-    int GetInteractiveEditorCount() const override { return 0; }
+    // One interactive page per slot.
+    int GetInteractiveEditorCount() const override { return GetConfigCount(); }
+    // Slot index's page: none when the report list's first item is no summary.
+    bool OpenInteractiveEditor(CWnd* parent, Hub* hub, CT2Sample* sample, int index) override;
     CStr GetPageTitle(WORD page) const override { return FormatSubReportTitle(page); }
     CReportDataItemBase* AppendSettingsReport(CReportTypeData* reportType, CReportModel* model,
                                               BYTE exportFlag, CReportDataItemBase* anchor) override;
@@ -71,6 +73,8 @@ protected:
                                     CReportModel* model, CReportDataItemBase* anchor) override;
 
 private:
+    class CUDREditPressures;
+
     // The first slot an interactive page works on, while the item is under interactive editing.
     NHgPoro::SUDRConfig* InteractiveConfig() const;
 };
