@@ -47,6 +47,13 @@ void CScrRptEntryView::ResizeEntryView() {
 
 void CScrRptEntryView::Draw(CDC* /*dc*/) {}
 
+LRESULT CScrRptEntryView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = CMMDrawView::WindowProc(msg, wParam, lParam);
+    if (msg == WM_DESTROY)
+        CloseEntryView();
+    return result;
+}
+
 CRect CScrRptEntryView::ToRect(const SScrRect& rect) {
     return CRect(rect.left, rect.top, rect.right, rect.bottom);
 }

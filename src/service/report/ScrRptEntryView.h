@@ -22,6 +22,8 @@ public:
     void KeepUntilDeleted() { m_owned = true; }
 
     void Draw(CDC* dc) override;
+    // A view whose window goes (with its parent's) follows its data no more.
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     static CRect ToRect(const SScrRect& rect);
 
