@@ -8,6 +8,8 @@
 #include "core/catalogue/ScriptFamily.h"
 #include "forms/fields/MMEditField.h"
 #include "forms/files/FileSelector.h"
+#include "forms/lists/MMComboBoxField.h"
+#include "forms/lists/MMListBoxField.h"
 #include "forms/lists/MMListCtrlField.h"
 #include "platform/window/FileDialog.h"
 #include "reportsys/gui/export/ServiceTestFiles.h"
@@ -16,11 +18,21 @@
 #include "reportsys/model/RSGraphCurveData.h"
 #include "reportsys/model/ReportGraphData.h"
 #include "reportsys/model/ReportModel.h"
+#include "reportsys/model/ReportTableData.h"
+#include "scripts/editors/ScrStepEditor.h"
 #include "scripts/steps/ScrStepFamily.h"
 #include "service/ServiceTests.h"
 #include "service/document/ScrReportOpt.h"
 #include "service/document/ScrSample.h"
+#include "service/report/ScrRptGraphView.h"
+#include "service/report/ScrRptHistogramView.h"
+#include "service/report/ScrRptTableView.h"
+#include "service/sections/ScrRptData.h"
+#include "service/sections/ScrRptDataEdit.h"
+#include "service/sections/ScrRptDataView.h"
 #include "service/sections/ScrRptLog.h"
+#include "service/sections/ScrRptLogView.h"
+#include "support/ViewFrameRig.h"
 
 #include <gtest/gtest.h>
 
@@ -294,6 +306,94 @@ TEST_F(ServiceProgramTest, OpenFilesWithReportsShowsTheResultsAndTheirFileReadsB
     ASSERT_TRUE(read.SaveXmlFile(xml));
     const std::string command = "xmllint --noout '" + xml + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+TEST_F(ServiceProgramTest, TheExampleTestsSectionsShowLiveAndItsDataSectionsEditorOpensOverTheProgram) {
+    ASSERT_TRUE(StartProgram());
+    const std::string bytes = FileBytes(Path("service/Example.SVT"));
+    {
+        CScrSample test(0, GetFileCatalogue(), CFileSpec(CStr(Wide(Path("service/Example.SVT")))), HUB_READ,
+                        true);
+        ASSERT_TRUE(test.IsBound());
+        CScrRptList& list = test.GetReportOptions()->GetList();
+        ASSERT_EQ(list.GetCount(), 2u);
+        CScrRpt* readings = list.GetAt(0);
+        CScrRpt* log = list.GetAt(1);
+        ASSERT_EQ(readings->GetTypeId(), CScrRpt::KIND_DATA);
+
+        // A view frame of the program's main window, as the run window holds the section views.
+        auto* host = new NViewFrameTest::CTestFrame({});
+        ASSERT_TRUE(host->CreateChild(CRect(0, 0, 820, 540)));
+        Settle();
+        CMMComboBoxField entries(2253);
+        std::unique_ptr<CScrRptView> view = readings->CreateView(host, SScrRect{}, list.GetRecordings(),
+                                                                 test.GetRecordedData(), test.GetSampleLog());
+        auto* dataView = dynamic_cast<CScrRptDataView*>(view.get());
+        ASSERT_NE(dataView, nullptr);
+        ASSERT_EQ(view->FillEntryList(&entries, 0), 3);
+        const auto show = [&](int row) {
+            entries.SelectIndex(row, true);
+            view->ShowSelectedEntry(&entries, nullptr);
+            Settle();
+            return dataView->GetEntryView();
+        };
+        auto* graph = dynamic_cast<CScrRptGraphView*>(show(0));
+        ASSERT_NE(graph, nullptr);
+        ASSERT_EQ(graph->GetGraph()->GetCurveCount(), 3);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(graph->GetGraph()->GetCurve(c)->GetColumn(CURVE_SLOT_Y)->GetNumbers().size(), 600u)
+                << c;
+        Snapshot(*host, "service_live_readings_graph.png");
+        auto* histogram = dynamic_cast<CScrRptHistogramView*>(show(1));
+        ASSERT_NE(histogram, nullptr);
+        const auto& counts = histogram->GetGraph()->GetCurve(0)->GetColumn(CURVE_SLOT_Y)->GetNumbers();
+        EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), 0.0), 600.0);
+        Snapshot(*host, "service_live_readings_histogram.png");
+        auto* table = dynamic_cast<CScrRptTableView*>(show(2));
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(Column(table->GetTable(), 0).size(), 600u);
+        Snapshot(*host, "service_live_readings_table.png");
+        view.reset();
+
+        view = log->CreateView(host, SScrRect{}, list.GetRecordings(), test.GetRecordedData(),
+                               test.GetSampleLog());
+        ASSERT_EQ(view->FillEntryList(&entries, 0), 1);
+        view->ShowSelectedEntry(&entries, nullptr);
+        Settle();
+        auto* logView =
+            dynamic_cast<CScrRptLogView*>(dynamic_cast<CScrRptDataView*>(view.get())->GetEntryView());
+        ASSERT_NE(logView, nullptr);
+        EXPECT_EQ(Column(logView->GetTable(), 2).size(), 2u) << "the example's two log entries";
+        Snapshot(*host, "service_live_log.png");
+        view.reset();
+        host->DestroyWindow();
+        Settle();
+
+        // The data section's editor over the program's main window: its rows and recordings, cancelled.
+        std::vector<std::string> rows;
+        std::vector<std::string> dataSets;
+        int chosen = -1;
+        runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+            auto& editor = dynamic_cast<CScrStepEditor&>(dialog);
+            auto* rowField = dynamic_cast<CMMListBoxField*>(editor.FindField(CScrRptDataEdit::kItems));
+            for (int i = 0; rowField && i < rowField->GetCount(); ++i)
+                rows.push_back(rowField->GetItemText(i).GetNarrow());
+            auto* combo = dynamic_cast<CMMComboBoxField*>(editor.FindField(CScrRptDataEdit::kDataSet));
+            for (int i = 0; combo && i < combo->GetCount(); ++i)
+                dataSets.push_back(combo->GetItemText(i).GetNarrow());
+            chosen = combo ? combo->GetCurSel() : -1;
+            Snapshot(dialog, "service_data_section_editor_example.png");
+            NPlatform::SimulateClick(dialog.GetDlgItem(IDCANCEL));
+            NPlatform::ProcessUiEvents();
+            return IDCANCEL;
+        });
+        EXPECT_FALSE(readings->Edit(AfxGetMainWnd(), list.GetRecordings()));
+        EXPECT_EQ(rows.size(), 4u) << "three items and the empty last row";
+        EXPECT_EQ(rows.back(), "");
+        EXPECT_EQ(dataSets, (std::vector<std::string>{"Final", "Readings"})) << "the script's recordings";
+        EXPECT_EQ(chosen, 1);
+    }
+    EXPECT_EQ(FileBytes(Path("service/Example.SVT")), bytes) << "showing and a cancelled edit write nothing";
 }
 
 TEST_F(ServiceProgramTest, ATestWithAnUnreadablePartIsReportedReadOnlyAndLeftAsItWas) {

@@ -6,6 +6,7 @@
 #include "reportsys/model/ReportTextData.h"
 #include "reportsys/model/ReportTypeData.h"
 #include "service/sections/ScrRptList.h"
+#include "service/sections/ScrRptView.h"
 
 #include <vector>
 
@@ -24,8 +25,8 @@ public:
     }
     bool IsEnabled() const override { return m_enabled != 0; }
     void SetEnabled(bool enabled) override { m_enabled = enabled ? 1 : 0; }
-    CScrRptView* CreateView(CWnd*, const SScrRect&, const CScrRecordCollector*, CScrCollectedData*,
-                            std::shared_ptr<CSampleLog>) override {
+    std::unique_ptr<CScrRptView> CreateView(CWnd*, const SScrRect&, const CScrRecordCollector*,
+                                            CScrCollectedData*, std::shared_ptr<CSampleLog>) override {
         return nullptr;
     }
     CReportDataItemBase* AddResultItems(CReportTypeData* reportType, CReportModel*, CReportDataItemBase*,

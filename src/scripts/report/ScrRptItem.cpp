@@ -19,13 +19,23 @@ void SetScrRptItemMaker(WORD type, ScrRptItemMaker maker) {
         Makers()[type] = std::move(maker);
 }
 
+bool HasScrRptItemMaker(WORD type) {
+    return type < CScrRptItem::kTypeCount && static_cast<bool>(Makers()[type]);
+}
+
+std::unique_ptr<CScrRptItem> MakeScrRptItem(WORD type, int variant) {
+    if (!HasScrRptItemMaker(type))
+        return nullptr;
+    return Makers()[type](variant);
+}
+
 bool ReadScriptReportItem(int variant, std::istream& is, std::unique_ptr<CScrRptItem>& item) {
     WORD type = 0;
     if (!NStream::Read(is, type))
         return false;
-    if (type >= CScrRptItem::kTypeCount || !Makers()[type])
+    if (!HasScrRptItemMaker(type))
         return false;
-    item = Makers()[type](variant);
+    item = MakeScrRptItem(type, variant);
     if (!item)
         return false;
     return item->Read(is) != 0 && static_cast<bool>(is);

@@ -21,6 +21,10 @@ public:
 // The items themselves are made by the service tests, which register one maker per type code.
 using ScrRptItemMaker = std::function<std::unique_ptr<CScrRptItem>(int variant)>;
 void SetScrRptItemMaker(WORD type, ScrRptItemMaker maker);
+// Whether a maker is registered for the type code; the editors offer only the kinds they can make.
+bool HasScrRptItemMaker(WORD type);
+// A new item of the type code for the variant; none without a registered maker.
+std::unique_ptr<CScrRptItem> MakeScrRptItem(WORD type, int variant);
 
 // False for an unknown type code (nothing further is read), a failed read or a bad stream; the
 // item made before its read failed is still handed over.

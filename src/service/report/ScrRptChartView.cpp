@@ -9,16 +9,15 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 // The graph window draws its frame outside the graph's own rectangle.
 constexpr int kExtraRight = 33;
 constexpr int kExtraBottom = 10;
 
 } // namespace
 
-CScrRptChartView::CScrRptChartView(CMMViewFrame* parent, const RECT& rect, const CStr& modelTitle,
+CScrRptChartView::CScrRptChartView(CWnd* parent, CWnd* host, const RECT& rect, const CStr& modelTitle,
                                    const CScrRecording* recording, CScrCollTableData* table)
-    : CMMDrawView(parent, rect, kWhite), m_recording(recording), m_table(table),
+    : CScrRptEntryView(parent, host, rect), m_recording(recording), m_table(table),
       m_graph(std::make_unique<CReportGraphData>()) {
     m_model.SetTitle(modelTitle);
 }
@@ -60,7 +59,7 @@ void CScrRptChartView::OnNewData() {
         Refill();
 }
 
-void CScrRptChartView::ResizeEntryView() {
+void CScrRptChartView::LayOutContents() {
     if (!GetSafeHwnd() || !m_window || !m_window->GetSafeHwnd())
         return;
     CRect client;
@@ -84,10 +83,4 @@ void CScrRptChartView::CloseEntryView() {
             m_window->DestroyWindow();
         m_window.reset();
     }
-}
-
-void CScrRptChartView::Draw(CDC* /*dc*/) {}
-
-void CScrRptChartView::OnSizeHook(UINT /*type*/, int /*cx*/, int /*cy*/) {
-    ResizeEntryView();
 }

@@ -16,6 +16,7 @@
 #include "service/ServiceStrings.h"
 #include "service/recorded/ScrCollTableData.h"
 #include "service/report/ScrRptGraphEditor.h"
+#include "service/report/ScrRptGraphView.h"
 
 #include <boost/format.hpp>
 
@@ -367,4 +368,14 @@ WORD CScrRptGraph::WriteBody(std::ostream& os) {
     for (const SSlot& slot : m_slots)
         NStream::Write(os, slot.on);
     return os ? 1 : 0;
+}
+
+std::unique_ptr<CScrRptEntryView> CScrRptGraph::CreateView(CWnd* parent, CWnd* host, const SScrRect& rect,
+                                                           const CScrRecording* recording,
+                                                           CScrCollTableData* table,
+                                                           std::shared_ptr<CSampleLog> /*log*/) {
+    auto view = std::make_unique<CScrRptGraphView>(parent, CScrRptEntryView::ToRect(rect), *this, recording,
+                                                   table, host);
+    view->KeepUntilDeleted();
+    return view;
 }

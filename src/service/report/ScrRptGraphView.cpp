@@ -2,8 +2,8 @@
 
 #include "service/report/ScrRptGraphView.h"
 
-CScrRptGraphView::CScrRptGraphView(CMMViewFrame* parent, const RECT& rect, CScrRptGraph& item,
-                                   const CScrRecording* recording, CScrCollTableData* table)
-    : CScrRptChartView(parent, rect, CStr(u"SVT Graph Report Model"), recording, table), m_item(item) {
+CScrRptGraphView::CScrRptGraphView(CWnd* parent, const RECT& rect, CScrRptGraph& item,
+                                   const CScrRecording* recording, CScrCollTableData* table, CWnd* host)
+    : CScrRptChartView(parent, host, rect, CStr(u"SVT Graph Report Model"), recording, table), m_item(item) {
     Start();
 }

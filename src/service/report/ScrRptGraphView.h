@@ -5,8 +5,9 @@
 
 class CScrRptGraphView : public CScrRptChartView {
 public:
-    CScrRptGraphView(CMMViewFrame* parent, const RECT& rect, CScrRptGraph& item,
-                     const CScrRecording* recording, CScrCollTableData* table);
+    // Over the parent window, on the host's place when there is a host.
+    CScrRptGraphView(CWnd* parent, const RECT& rect, CScrRptGraph& item, const CScrRecording* recording,
+                     CScrCollTableData* table, CWnd* host = nullptr);
 
 protected:
     void SetUp(CReportGraphData& graph, CReportModel& model) override { m_item.SetUpGraph(graph, model); }

@@ -18,6 +18,7 @@
 #include "service/recorded/ScrCollTableData.h"
 #include "service/report/ScrRecordWindow.h"
 #include "service/report/ScrRptHistogramEditor.h"
+#include "service/report/ScrRptHistogramView.h"
 
 #include <boost/format.hpp>
 
@@ -265,4 +266,14 @@ WORD CScrRptHistogram::WriteBody(std::ostream& os) {
     NStream::Write(os, m_high);
     NStream::Write(os, m_bins);
     return os ? 1 : 0;
+}
+
+std::unique_ptr<CScrRptEntryView> CScrRptHistogram::CreateView(CWnd* parent, CWnd* host, const SScrRect& rect,
+                                                               const CScrRecording* recording,
+                                                               CScrCollTableData* table,
+                                                               std::shared_ptr<CSampleLog> /*log*/) {
+    auto view = std::make_unique<CScrRptHistogramView>(parent, CScrRptEntryView::ToRect(rect), *this,
+                                                       recording, table, host);
+    view->KeepUntilDeleted();
+    return view;
 }

@@ -25,6 +25,9 @@ public:
                                         CScrCollTableData* table, std::shared_ptr<CSampleLog> log,
                                         const CStr* sectionTitle) override;
     bool Edit(CWnd* parent, const CScrRecording* recording, int reserved) override;
+    std::unique_ptr<CScrRptEntryView> CreateView(CWnd* parent, CWnd* host, const SScrRect& rect,
+                                                 const CScrRecording* recording, CScrCollTableData* table,
+                                                 std::shared_ptr<CSampleLog> log) override;
 
     WORD GetVariable(int slot) const { return m_variables[slot]; }
     bool IsSlotOn(int slot) const { return m_on[slot] != 0; }

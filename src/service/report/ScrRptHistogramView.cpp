@@ -2,8 +2,10 @@
 
 #include "service/report/ScrRptHistogramView.h"
 
-CScrRptHistogramView::CScrRptHistogramView(CMMViewFrame* parent, const RECT& rect, CScrRptHistogram& item,
-                                           const CScrRecording* recording, CScrCollTableData* table)
-    : CScrRptChartView(parent, rect, CStr(u"SVT Histogram Report Model"), recording, table), m_item(item) {
+CScrRptHistogramView::CScrRptHistogramView(CWnd* parent, const RECT& rect, CScrRptHistogram& item,
+                                           const CScrRecording* recording, CScrCollTableData* table,
+                                           CWnd* host)
+    : CScrRptChartView(parent, host, rect, CStr(u"SVT Histogram Report Model"), recording, table),
+      m_item(item) {
     Start();
 }

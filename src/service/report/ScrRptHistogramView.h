@@ -5,8 +5,9 @@
 
 class CScrRptHistogramView : public CScrRptChartView {
 public:
-    CScrRptHistogramView(CMMViewFrame* parent, const RECT& rect, CScrRptHistogram& item,
-                         const CScrRecording* recording, CScrCollTableData* table);
+    // Over the parent window, on the host's place when there is a host.
+    CScrRptHistogramView(CWnd* parent, const RECT& rect, CScrRptHistogram& item,
+                         const CScrRecording* recording, CScrCollTableData* table, CWnd* host = nullptr);
 
 protected:
     void SetUp(CReportGraphData& graph, CReportModel& model) override { m_item.SetUpGraph(graph, model); }

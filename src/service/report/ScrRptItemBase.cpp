@@ -2,6 +2,16 @@
 
 #include "service/report/ScrRptItemBase.h"
 
+#include "service/report/ScrRptEntryView.h"
+
+std::unique_ptr<CScrRptEntryView> CScrRptItemBase::CreateView(CWnd* /*parent*/, CWnd* /*host*/,
+                                                              const SScrRect& /*rect*/,
+                                                              const CScrRecording* /*recording*/,
+                                                              CScrCollTableData* /*table*/,
+                                                              std::shared_ptr<CSampleLog> /*log*/) {
+    return nullptr;
+}
+
 SScrItemVerdict CScrRptItemBase::GetVerdict(const CScrRecording* /*recording*/,
                                             CScrCollTableData* /*table*/) {
     return MakeEmptyFlaggedText();

@@ -11,6 +11,7 @@
 #include <memory>
 
 class CScrCollTableData;
+class CScrRptEntryView;
 
 // A recording definition: the recording's name and the variable ids of its records.
 using CScrRecording = CScrNamedEntry;
@@ -32,6 +33,12 @@ public:
     bool IsShown(const CScrShowIfData::Outcomes* outcomes) const override {
         return CScrShowIfBase::IsShown(outcomes);
     }
+    // The item's live view over the recording's table, over the parent window on the host's place
+    // (the caller owns it); none from the items that have no view. The log is not kept.
+    virtual std::unique_ptr<CScrRptEntryView> CreateView(CWnd* parent, CWnd* host, const SScrRect& rect,
+                                                         const CScrRecording* recording,
+                                                         CScrCollTableData* table,
+                                                         std::shared_ptr<CSampleLog> log);
     // Items that judge nothing give an empty text and no flag.
     virtual SScrItemVerdict GetVerdict(const CScrRecording* recording, CScrCollTableData* table);
     // The item's editor over the item; the recording (may be null) limits the variables offered.

@@ -13,6 +13,7 @@
 #include "service/ServiceStrings.h"
 #include "service/recorded/ScrCollTableData.h"
 #include "service/report/ScrReportOptionsTableEditor.h"
+#include "service/report/ScrRptTableView.h"
 
 #include <boost/format.hpp>
 
@@ -249,4 +250,14 @@ WORD CScrRptTable::WriteBody(std::ostream& os) {
     m_title.Write(os);
     NStream::Write(os, l.timeFromFirst);
     return os ? 1 : 0;
+}
+
+std::unique_ptr<CScrRptEntryView> CScrRptTable::CreateView(CWnd* parent, CWnd* host, const SScrRect& rect,
+                                                           const CScrRecording* recording,
+                                                           CScrCollTableData* table,
+                                                           std::shared_ptr<CSampleLog> /*log*/) {
+    auto view = std::make_unique<CScrRptTableView>(parent, CScrRptEntryView::ToRect(rect), *this, recording,
+                                                   table, host);
+    view->KeepUntilDeleted();
+    return view;
 }

@@ -36,6 +36,9 @@ public:
                                         CScrCollTableData* table, std::shared_ptr<CSampleLog> log,
                                         const CStr* sectionTitle) override;
     bool Edit(CWnd* parent, const CScrRecording* recording, int reserved) override;
+    std::unique_ptr<CScrRptEntryView> CreateView(CWnd* parent, CWnd* host, const SScrRect& rect,
+                                                 const CScrRecording* recording, CScrCollTableData* table,
+                                                 std::shared_ptr<CSampleLog> log) override;
 
     SScrRecordLimits& GetLimits() { return m_limits; }
     const SScrRecordLimits& GetLimits() const { return m_limits; }

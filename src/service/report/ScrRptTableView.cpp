@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 // The report window shows the whole report type.
 constexpr int kWindowMode = CReportTypeWin::kModeAll;
 // Told to the report window after a refill: the data changed, then lay out again.
@@ -21,9 +20,9 @@ constexpr DWORD kLayout = 0;
 
 } // namespace
 
-CScrRptTableView::CScrRptTableView(CMMViewFrame* parent, const RECT& rect, CScrRptTable& item,
-                                   const CScrRecording* recording, CScrCollTableData* table)
-    : CMMDrawView(parent, rect, kWhite), m_item(item), m_recording(recording), m_table(table),
+CScrRptTableView::CScrRptTableView(CWnd* parent, const RECT& rect, CScrRptTable& item,
+                                   const CScrRecording* recording, CScrCollTableData* table, CWnd* host)
+    : CScrRptEntryView(parent, host, rect), m_item(item), m_recording(recording), m_table(table),
       m_columns(item.GetActiveColumns(recording)) {
     m_model.SetTitle(CStr(u"SVT Table Report Model"));
     CStr title;
@@ -71,7 +70,7 @@ void CScrRptTableView::OnNewData() {
         Refill();
 }
 
-void CScrRptTableView::ResizeEntryView() {
+void CScrRptTableView::LayOutContents() {
     if (!GetSafeHwnd() || !m_window || !m_window->GetSafeHwnd())
         return;
     CRect client;
@@ -93,10 +92,4 @@ void CScrRptTableView::CloseEntryView() {
             m_window->DestroyWindow();
         m_window.reset();
     }
-}
-
-void CScrRptTableView::Draw(CDC* /*dc*/) {}
-
-void CScrRptTableView::OnSizeHook(UINT /*type*/, int /*cx*/, int /*cy*/) {
-    ResizeEntryView();
 }

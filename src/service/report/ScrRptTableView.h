@@ -2,9 +2,9 @@
 // The live view of a service test's table item: the item's table of the last records in a report
 // window of its own, refilled whenever the recorded table grows. Closing the view stops it
 // following the table.
-#include "forms/views/MMDrawView.h"
 #include "reportsys/model/ReportModel.h"
 #include "service/recorded/ScrCollDataNotify.h"
+#include "service/report/ScrRptEntryView.h"
 #include "service/report/ScrRptTable.h"
 
 #include <memory>
@@ -12,27 +12,25 @@
 
 class CColumnTableBuilder;
 class CReportTypeWin;
-class CMMViewFrame;
 
-class CScrRptTableView : public CMMDrawView, public CScrCollTableDataNotify {
+class CScrRptTableView : public CScrRptEntryView, public CScrCollTableDataNotify {
 public:
-    CScrRptTableView(CMMViewFrame* parent, const RECT& rect, CScrRptTable& item,
-                     const CScrRecording* recording, CScrCollTableData* table);
+    // Over the parent window, on the host's place when there is a host.
+    CScrRptTableView(CWnd* parent, const RECT& rect, CScrRptTable& item, const CScrRecording* recording,
+                     CScrCollTableData* table, CWnd* host = nullptr);
     ~CScrRptTableView() override;
 
     void OnNewData() override;
-    // The report window takes the view's client area again.
-    void ResizeEntryView();
     // No longer follows the table; the report window goes.
-    void CloseEntryView();
+    void CloseEntryView() override;
 
-    void Draw(CDC* dc) override;
     const CReportModel& GetModel() const { return m_model; }
     CReportTableData* GetTable() const;
     CReportTypeWin* GetReportWindow() const { return m_window.get(); }
 
 protected:
-    void OnSizeHook(UINT type, int cx, int cy) override;
+    // The report window takes the view's client area again.
+    void LayOutContents() override;
 
 private:
     void Refill();

@@ -44,10 +44,11 @@ public:
     virtual bool IsEnabled() const = 0;
     virtual void SetEnabled(bool enabled) = 0;
     virtual bool Edit(CWnd* /*parent*/, const CScrRecordCollector* /*recordings*/) { return false; }
-    // The live view of the section while a test runs; the caller owns it. None from the sections
-    // that have no view yet.
-    virtual CScrRptView* CreateView(CWnd* parent, const SScrRect& rect, const CScrRecordCollector* recordings,
-                                    CScrCollectedData* data, std::shared_ptr<CSampleLog> log) = 0;
+    // The live view of the section while a test runs, over the parent window; the caller owns it.
+    virtual std::unique_ptr<CScrRptView> CreateView(CWnd* parent, const SScrRect& rect,
+                                                    const CScrRecordCollector* recordings,
+                                                    CScrCollectedData* data,
+                                                    std::shared_ptr<CSampleLog> log) = 0;
     // The section's results, the first item below `after` (none: unanchored); the last item added.
     virtual CReportDataItemBase* AddResultItems(CReportTypeData* reportType, CReportModel* model,
                                                 CReportDataItemBase* after,

@@ -11,6 +11,9 @@
 #include "service/ServiceStrings.h"
 #include "service/recorded/ScrCollTableData.h"
 #include "service/recorded/ScrCollectedData.h"
+#include "service/report/ScrRptEntryView.h"
+#include "service/sections/ScrRptDataEdit.h"
+#include "service/sections/ScrRptDataView.h"
 
 #include <sstream>
 
@@ -73,6 +76,11 @@ void CScrRptData::RemoveItem(std::size_t index) {
         m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+void CScrRptData::SwapItems(std::size_t first, std::size_t second) {
+    if (first < m_items.size() && second < m_items.size())
+        std::swap(m_items[first], m_items[second]);
+}
+
 std::unique_ptr<CScrRpt> CScrRptData::Clone() const {
     // Through the stream, so that the copy owns copies of every item.
     std::stringstream image(std::ios::in | std::ios::out | std::ios::binary);
@@ -82,11 +90,17 @@ std::unique_ptr<CScrRpt> CScrRptData::Clone() const {
     return copy;
 }
 
-CScrRptView* CScrRptData::CreateView(CWnd* /*parent*/, const SScrRect& /*rect*/,
-                                     const CScrRecordCollector* /*recordings*/, CScrCollectedData* /*data*/,
-                                     std::shared_ptr<CSampleLog> /*log*/) {
-    // The section's live view is not built yet.
-    return nullptr;
+std::unique_ptr<CScrRptView> CScrRptData::CreateView(CWnd* parent, const SScrRect& rect,
+                                                     const CScrRecordCollector* recordings,
+                                                     CScrCollectedData* data,
+                                                     std::shared_ptr<CSampleLog> log) {
+    return std::make_unique<CScrRptDataView>(parent, CScrRptEntryView::ToRect(rect), *this, recordings, data,
+                                             log);
+}
+
+bool CScrRptData::Edit(CWnd* parent, const CScrRecordCollector* recordings) {
+    CScrRptDataEdit editor(parent, *this, recordings);
+    return editor.Run();
 }
 
 CScrCollTableData* CScrRptData::FindTable(const CScrRecordCollector* recordings, CScrCollectedData* data,

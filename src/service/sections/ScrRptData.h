@@ -20,6 +20,8 @@ public:
     // Refused (and the item dropped) for an index beyond the count.
     bool InsertItem(std::unique_ptr<CScrRptItemBase> item, std::size_t index);
     void RemoveItem(std::size_t index);
+    // Ignored unless both are below the count.
+    void SwapItems(std::size_t first, std::size_t second);
     std::size_t GetItemCount() const { return m_items.size(); }
     std::size_t GetItemCapacity() const { return m_items.capacity(); }
     CScrRptItemBase* GetItem(std::size_t index) const {
@@ -32,13 +34,16 @@ public:
     void SetTitle(const CStr& title) { m_title = title; }
 
     bool HasEditor() const override { return true; }
+    // The section's editor under a snapshot of the section: Cancel puts it back as it was.
+    bool Edit(CWnd* parent, const CScrRecordCollector* recordings) override;
     std::unique_ptr<CScrRpt> Clone() const override;
     WORD GetTypeId() const override { return KIND_DATA; }
     CStr& GetName(CStr& out) const override;
     bool IsEnabled() const override { return m_enabled != 0; }
     void SetEnabled(bool enabled) override { m_enabled = enabled ? 1 : 0; }
-    CScrRptView* CreateView(CWnd* parent, const SScrRect& rect, const CScrRecordCollector* recordings,
-                            CScrCollectedData* data, std::shared_ptr<CSampleLog> log) override;
+    std::unique_ptr<CScrRptView> CreateView(CWnd* parent, const SScrRect& rect,
+                                            const CScrRecordCollector* recordings, CScrCollectedData* data,
+                                            std::shared_ptr<CSampleLog> log) override;
     CReportDataItemBase* AddResultItems(CReportTypeData* reportType, CReportModel* model,
                                         CReportDataItemBase* after, const CScrRecordCollector* recordings,
                                         CScrCollectedData* data, std::shared_ptr<CSampleLog> log) override;

@@ -8,6 +8,8 @@
 #include "reportsys/model/ReportTableData.h"
 #include "sample/log/SampleLog.h"
 #include "service/ServiceStrings.h"
+#include "service/report/ScrRptEntryView.h"
+#include "service/sections/ScrRptDataView.h"
 
 namespace {
 
@@ -37,10 +39,12 @@ CStr& CScrRptLog::GetName(CStr& out) const {
     return out;
 }
 
-CScrRptView* CScrRptLog::CreateView(CWnd* /*parent*/, const SScrRect& /*rect*/,
-                                    const CScrRecordCollector* /*recordings*/, CScrCollectedData* /*data*/,
-                                    std::shared_ptr<CSampleLog> /*log*/) {
-    return nullptr;
+std::unique_ptr<CScrRptView> CScrRptLog::CreateView(CWnd* parent, const SScrRect& rect,
+                                                    const CScrRecordCollector* recordings,
+                                                    CScrCollectedData* data,
+                                                    std::shared_ptr<CSampleLog> log) {
+    return std::make_unique<CScrRptDataView>(parent, CScrRptEntryView::ToRect(rect), *this, recordings, data,
+                                             log);
 }
 
 CReportDataItemBase* CScrRptLog::AddResultItems(CReportTypeData* reportType, CReportModel* model,

@@ -12,8 +12,9 @@ public:
     bool IsEnabled() const override { return m_enabled != 0; }
     void SetEnabled(bool enabled) override { m_enabled = enabled ? 1 : 0; }
     void SetTitle(const CStr& title) { m_title = title; }
-    CScrRptView* CreateView(CWnd* parent, const SScrRect& rect, const CScrRecordCollector* recordings,
-                            CScrCollectedData* data, std::shared_ptr<CSampleLog> log) override;
+    std::unique_ptr<CScrRptView> CreateView(CWnd* parent, const SScrRect& rect,
+                                            const CScrRecordCollector* recordings, CScrCollectedData* data,
+                                            std::shared_ptr<CSampleLog> log) override;
     // The sample log's table; without a log, nothing (the item passed in).
     CReportDataItemBase* AddResultItems(CReportTypeData* reportType, CReportModel* model,
                                         CReportDataItemBase* after, const CScrRecordCollector* recordings,
