@@ -10,6 +10,7 @@
 #include "reportsys/style/ReportFontStyle.h"
 #include "service/recorded/ScrCollectedData.h"
 #include "service/sections/ScrRptData.h"
+#include "service/sections/ScrRptView.h"
 #include "service/summary/ScrSummaryStrings.h"
 
 #include <sstream>
@@ -61,10 +62,11 @@ std::unique_ptr<CScrRpt> CScrRptSummary::Clone() const {
     return copy;
 }
 
-CScrRptView* CScrRptSummary::CreateView(CWnd* /*parent*/, const SScrRect& /*rect*/,
-                                        const CScrRecordCollector* /*recordings*/,
-                                        CScrCollectedData* /*data*/, std::shared_ptr<CSampleLog> /*log*/) {
-    return nullptr;
+std::unique_ptr<CScrRptView> CScrRptSummary::CreateView(CWnd* /*parent*/, const SScrRect& /*rect*/,
+                                                        const CScrRecordCollector* /*recordings*/,
+                                                        CScrCollectedData* /*data*/,
+                                                        std::shared_ptr<CSampleLog> /*log*/) {
+    return {};
 }
 
 bool CScrRptSummary::IsSubReportShown(const CScrSummarySubRpt& subReport,

@@ -44,8 +44,9 @@ public:
     bool IsEnabled() const override { return m_enabled != 0; }
     void SetEnabled(bool enabled) override { m_enabled = enabled ? 1 : 0; }
     // The section views come with the data sections' view.
-    CScrRptView* CreateView(CWnd* parent, const SScrRect& rect, const CScrRecordCollector* recordings,
-                            CScrCollectedData* data, std::shared_ptr<CSampleLog> log) override;
+    std::unique_ptr<CScrRptView> CreateView(CWnd* parent, const SScrRect& rect,
+                                            const CScrRecordCollector* recordings, CScrCollectedData* data,
+                                            std::shared_ptr<CSampleLog> log) override;
     // The heading and every shown sub-report over the first recording; nothing without recordings.
     CReportDataItemBase* AddResultItems(CReportTypeData* reportType, CReportModel* model,
                                         CReportDataItemBase* after, const CScrRecordCollector* recordings,
