@@ -13,6 +13,7 @@
 #include "service/report/ScrRptTable.h"
 #include "service/sections/ScrRptData.h"
 #include "service/sections/ScrRptList.h"
+#include "service/stats/ScrStatMakers.h"
 
 namespace {
 
@@ -42,4 +43,5 @@ void InstallServiceTests() {
                        [](int variant) { return std::make_unique<CScrRptHistogram>(variant); });
     SetScrRptItemMaker(CScrRptItem::kTable,
                        [](int variant) { return std::make_unique<CScrRptTable>(variant); });
+    InstallScrStatItemMakers();
 }
