@@ -2,6 +2,11 @@
 // Pieces the statistics items' tests share: a recorded table filled with chosen records, and the
 // recording that names its variables.
 #include "ServiceTestSupport.h"
+#include "reportsys/build/SummaryTableBuilder.h"
+#include "reportsys/model/DataSetColumn.h"
+#include "reportsys/model/ReportModel.h"
+#include "reportsys/model/ReportTableData.h"
+#include "reportsys/model/TableColumnInfo.h"
 #include "scripts/steps/ScrStepFamily.h"
 #include "service/report/ScrRptItemBase.h"
 
@@ -22,6 +27,33 @@ constexpr WORD kVarA = 1;
 constexpr WORD kVarB = 3;
 constexpr WORD kVarC = 7;
 constexpr WORD kNotRecorded = 5;
+
+using Rows = std::vector<std::pair<std::string, std::string>>;
+
+// The label and value of every row of a label/value table.
+inline Rows RowsOf(const CReportTableData* table) {
+    Rows rows;
+    if (!table)
+        return rows;
+    auto* labels = table->GetColumn(0);
+    auto* values = table->GetColumn(1);
+    const int count = labels && labels->column ? labels->column->GetValueCount() : 0;
+    for (int i = 0; i < count; ++i)
+        rows.emplace_back(labels->GetCellText(i).GetNarrow(),
+                          values ? values->GetCellText(i).GetNarrow() : "");
+    return rows;
+}
+
+inline std::string Text(UINT id) {
+    return CStr(id).GetNarrow();
+}
+
+// A report type with a label/value builder on it, as the items' results use.
+struct SResultTable {
+    CReportModel model;
+    CReportTypeData* type = model.AddReportType(CStr(u"Results"));
+    CSummaryTableBuilder builder{type, nullptr, CStr(u"Item"), 75, 775, &model};
+};
 
 class CStatTableTest : public NServiceTest::CRecordingFileTest {
 protected:
