@@ -7,6 +7,7 @@
 #include "reportsys/build/SummaryTableBuilder.h"
 #include "reportsys/model/ReportTableData.h"
 #include "service/recorded/ScrCollTableData.h"
+#include "service/stats/ScrRpt1DStatEditor.h"
 #include "service/stats/ScrStatStrings.h"
 
 #include <boost/format.hpp>
@@ -179,9 +180,9 @@ SScrItemVerdict CScrRpt1DStat::GetVerdict(const CScrRecording* recording, CScrCo
     return CFlaggedText(m_title, flags[0], flags[1], flags[2], flags[3]);
 }
 
-// The item has no editor of its own yet: it is set up in code and keeps what it holds.
-bool CScrRpt1DStat::Edit(CWnd* /*parent*/, const CScrRecording* /*recording*/, int /*reserved*/) {
-    return false;
+bool CScrRpt1DStat::Edit(CWnd* parent, const CScrRecording* recording, int /*reserved*/) {
+    CScrRpt1DStatEditor editor(parent, *this, recording);
+    return editor.Run();
 }
 
 CReportDataItemBase* CScrRpt1DStat::AddReportItems(CReportTypeData* reportType, CReportModel* model,

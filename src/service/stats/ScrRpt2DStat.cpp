@@ -7,6 +7,7 @@
 #include "reportsys/build/SummaryTableBuilder.h"
 #include "reportsys/model/ReportTableData.h"
 #include "service/recorded/ScrCollTableData.h"
+#include "service/stats/ScrRpt2DStatEditor.h"
 #include "service/stats/ScrStatStrings.h"
 
 #include <boost/format.hpp>
@@ -274,9 +275,9 @@ SScrItemVerdict CScrRpt2DStat::GetVerdict(const CScrRecording* recording, CScrCo
     return CFlaggedText(m_title, flags[0], flags[1], flags[2], flags[3]);
 }
 
-// The item has no editor of its own yet: it is set up in code and keeps what it holds.
-bool CScrRpt2DStat::Edit(CWnd* /*parent*/, const CScrRecording* /*recording*/, int /*reserved*/) {
-    return false;
+bool CScrRpt2DStat::Edit(CWnd* parent, const CScrRecording* recording, int /*reserved*/) {
+    CScrRpt2DStatEditor editor(parent, *this, recording);
+    return editor.Run();
 }
 
 CReportDataItemBase* CScrRpt2DStat::AddReportItems(CReportTypeData* reportType, CReportModel* model,
