@@ -163,10 +163,15 @@ TEST_F(StatEditorTest, TheTwoVariableEditorStoresThePair) {
         EXPECT_NE(x, nullptr);
         if (x) {
             xEntries = x->GetCount();
-            // The recording's second variable.
+            // The recording's second variable, picked as an operator picks it.
             x->SelectIndex(3, true);
-            x->CommitChange();
+            LRESULT result = 0;
+            x->OnChildNotify(WM_COMMAND, MAKEWPARAM(CScrRpt2DStatEditor::kX, CBN_SELCHANGE), 0, &result);
         }
+        auto* xUnits = dynamic_cast<CMMComboBoxTypedField<unsigned short>*>(
+            editor.FindField(CScrRpt2DStatEditor::kXUnit));
+        EXPECT_EQ(std::string(xUnits->GetItemText(0).GetNarrow()), "-")
+            << "the variable's units replace minutes";
         Click(dialog, CScrRpt2DStatEditor::kRestricted);
         dynamic_cast<CMMNumericEditField<double>*>(editor.FindField(CScrRpt2DStatEditor::kMin))->SetNumber(5);
         dynamic_cast<CMMNumericEditField<double>*>(editor.FindField(CScrRpt2DStatEditor::kMax))->SetNumber(2);

@@ -70,7 +70,7 @@ std::unique_ptr<CScrRpt1DStat> MakeTemperatureStatistics(WORD temperature) {
         entry.on[SScrStatEntry::FIRST_UPPER] = 1;
         entry.limit[SScrStatEntry::FIRST_UPPER] = 21;
     }
-    // The mean to a tenth of the unit's last shown decimal.
+    // The mean with one decimal more than the temperature's own format.
     statistics->GetEntry(CScrRpt1DStat::MEAN).decimals = CStr(u"4");
     return statistics;
 }

@@ -43,7 +43,7 @@ CScrRpt1DStatEditor::CScrRpt1DStatEditor(CWnd* parent, CScrRpt1DStat& item, cons
     m_variableCombo = new CMMComboBoxTypedField<unsigned short>(kVariable, &m_position);
     FillVariableList();
     AddField(m_variableCombo);
-    m_variableCombo->Subscribe(this, &CScrRpt1DStatEditor::OnVariableChanged, FIELD_EVENT_COMMITTED, 0, 0);
+    m_variableCombo->Subscribe(this, &CScrRpt1DStatEditor::OnVariableChanged, LIST_EVENT_SELECTION, 0, 0);
     m_unitCombo = new CMMComboBoxTypedField<unsigned short>(kUnit, &choice.unitChoice);
     FillUnitList(false);
     AddField(m_unitCombo);

@@ -237,10 +237,10 @@ CReportDataItemBase* CScrRpt2DStat::AddResultItems(CReportTypeData* reportType, 
                                                    CScrCollTableData* table, std::shared_ptr<CSampleLog> log,
                                                    const CStr* /*sectionTitle*/) {
     log.reset();
-    CSummaryTableBuilder builder(reportType, after, m_title, 75, 775, model);
-    builder.SetLabelWidthRatio(0.33);
     if (!table)
         return after;
+    CSummaryTableBuilder builder(reportType, after, m_title, 75, 775, model);
+    builder.SetLabelWidthRatio(0.33);
     return FillResultTable(builder, recording, *table);
 }
 

@@ -42,8 +42,8 @@ CScrRpt2DStatEditor::CScrRpt2DStatEditor(CWnd* parent, CScrRpt2DStat& item, cons
     FillLists();
     for (auto* combo : {m_xCombo, m_xUnitCombo, m_yCombo, m_yUnitCombo})
         AddField(combo);
-    m_xCombo->Subscribe(this, &CScrRpt2DStatEditor::OnXChanged, FIELD_EVENT_COMMITTED, 0, 0);
-    m_yCombo->Subscribe(this, &CScrRpt2DStatEditor::OnYChanged, FIELD_EVENT_COMMITTED, 0, 0);
+    m_xCombo->Subscribe(this, &CScrRpt2DStatEditor::OnXChanged, LIST_EVENT_SELECTION, 0, 0);
+    m_yCombo->Subscribe(this, &CScrRpt2DStatEditor::OnYChanged, LIST_EVENT_SELECTION, 0, 0);
     CMMCheckField* restricted = AddCheck(kRestricted, m_restricted);
     for (auto [id, value] : {std::pair<int, double*>{kMin, &m_min}, std::pair<int, double*>{kMax, &m_max}}) {
         auto* field = new CMMNumericEditField<double>(id, value, kStat2DRangeFormat, kStat2DRangeFormat);
