@@ -173,8 +173,8 @@ TEST_F(StatEditorTest, TheTwoVariableEditorStoresThePair) {
         EXPECT_EQ(std::string(xUnits->GetItemText(0).GetNarrow()), "-")
             << "the variable's units replace minutes";
         Click(dialog, CScrRpt2DStatEditor::kRestricted);
-        dynamic_cast<CMMNumericEditField<double>*>(editor.FindField(CScrRpt2DStatEditor::kMin))->SetNumber(5);
-        dynamic_cast<CMMNumericEditField<double>*>(editor.FindField(CScrRpt2DStatEditor::kMax))->SetNumber(2);
+        dynamic_cast<CMMNumericEditField<double>*>(editor.FindField(CScrRpt2DStatEditor::kMax))->SetNumber(5);
+        dynamic_cast<CMMNumericEditField<double>*>(editor.FindField(CScrRpt2DStatEditor::kMin))->SetNumber(2);
         Click(dialog, CScrRpt2DStatEditor::kSelectedFirst + 13);
         Click(dialog, CScrRpt2DStatEditor::kSelectedFirst + 4);
         SaveStatPicture(dialog, "service_stat2d_editor.png");

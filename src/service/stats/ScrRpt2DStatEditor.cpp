@@ -3,6 +3,7 @@
 #include "service/stats/ScrRpt2DStatEditor.h"
 
 #include "core/catalogue/ScriptFamily.h"
+#include "forms/editors/MMMinMaxSubEditor.h"
 #include "forms/fields/MMCheckField.h"
 #include "forms/fields/MMNumericEditField.h"
 #include "forms/fields/MMTextEditField.h"
@@ -45,13 +46,15 @@ CScrRpt2DStatEditor::CScrRpt2DStatEditor(CWnd* parent, CScrRpt2DStat& item, cons
     m_xCombo->Subscribe(this, &CScrRpt2DStatEditor::OnXChanged, LIST_EVENT_SELECTION, 0, 0);
     m_yCombo->Subscribe(this, &CScrRpt2DStatEditor::OnYChanged, LIST_EVENT_SELECTION, 0, 0);
     CMMCheckField* restricted = AddCheck(kRestricted, m_restricted);
-    for (auto [id, value] : {std::pair<int, double*>{kMin, &m_min}, std::pair<int, double*>{kMax, &m_max}}) {
-        auto* field = new CMMNumericEditField<double>(id, value, kStat2DRangeFormat, kStat2DRangeFormat);
+    auto* minimum = new CMMNumericEditField<double>(kMin, &m_min, kStat2DRangeFormat, kStat2DRangeFormat);
+    auto* maximum = new CMMNumericEditField<double>(kMax, &m_max, kStat2DRangeFormat, kStat2DRangeFormat);
+    for (auto* field : {minimum, maximum}) {
         field->SetLimits(-kStat2DRangeMagnitude, kStat2DRangeMagnitude);
-        AddField(field);
         if (restricted)
             restricted->EnableWhenChecked(field, true);
     }
+    // The form owns the pair's sub-editor, which hands it the two fields.
+    new CMMMinMaxSubEditor<double>(this, minimum, maximum);
     for (int n = 0; n < CScrRpt2DStat::kStatCount; ++n) {
         SScrStatEntry& entry = item.GetEntry(n);
         CMMCheckField* box = AddCheck(kSelectedFirst + n, entry.selected);
