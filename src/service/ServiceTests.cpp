@@ -14,6 +14,7 @@
 #include "service/sections/ScrRptData.h"
 #include "service/sections/ScrRptList.h"
 #include "service/summary/ScrRptSummary.h"
+#include "service/stats/ScrStatMakers.h"
 
 namespace {
 
@@ -46,4 +47,5 @@ void InstallServiceTests() {
                        [](int variant) { return std::make_unique<CScrRptHistogram>(variant); });
     SetScrRptItemMaker(CScrRptItem::kTable,
                        [](int variant) { return std::make_unique<CScrRptTable>(variant); });
+    InstallScrStatItemMakers();
 }

@@ -102,8 +102,9 @@ TEST_F(DemoTest, TheExamplesResultsReportHasAPagePerEnabledSection) {
     ASSERT_EQ(test->CountSelectedReports(), 2);
     CReportModel model;
     test->BuildReport(model);
-    ASSERT_EQ(model.GetReportTypes().size(), 2u);
-    const CReportTypeData& readings = *model.GetReportTypes().front();
+    // The pass/fail summary of the statistics' limits comes first.
+    ASSERT_EQ(model.GetReportTypes().size(), 3u);
+    const CReportTypeData& readings = **std::next(model.GetReportTypes().begin());
     EXPECT_EQ(readings.GetName(), CStr(u"Readings - 1"));
     const auto graphs = Graphs(readings);
     ASSERT_EQ(graphs.size(), 2u) << "the graph and the histogram";

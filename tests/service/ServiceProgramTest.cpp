@@ -277,8 +277,8 @@ TEST_F(ServiceProgramTest, OpenFilesWithReportsShowsTheResultsAndTheirFileReadsB
     const auto reports = NewReports(before);
     ASSERT_EQ(reports.size(), 1u);
     const CReportModel& model = *reports.front();
-    ASSERT_EQ(model.GetReportTypes().size(), 2u) << "one page per enabled section";
-    const CReportTypeData& readings = *model.GetReportTypes().front();
+    ASSERT_EQ(model.GetReportTypes().size(), 3u) << "the pass/fail summary and one page per enabled section";
+    const CReportTypeData& readings = **std::next(model.GetReportTypes().begin());
     EXPECT_EQ(readings.GetName(), CStr(u"Readings - 1"));
     EXPECT_EQ(model.GetReportTypes().back()->GetName(), CStr(u"Sample log - 2"));
     std::vector<const CReportGraphData*> graphs;
@@ -299,8 +299,8 @@ TEST_F(ServiceProgramTest, OpenFilesWithReportsShowsTheResultsAndTheirFileReadsB
     ASSERT_TRUE(model.SaveFile(report));
     CReportModel read;
     ASSERT_TRUE(read.LoadFile(report));
-    ASSERT_EQ(read.GetReportTypes().size(), 2u);
-    EXPECT_EQ(read.GetReportTypes().front()->GetName(), CStr(u"Readings - 1"));
+    ASSERT_EQ(read.GetReportTypes().size(), 3u);
+    EXPECT_EQ((*std::next(read.GetReportTypes().begin()))->GetName(), CStr(u"Readings - 1"));
     EXPECT_EQ(read.GetReportTypes().back()->GetName(), CStr(u"Sample log - 2"));
     const std::string xml = Path("example.xml");
     ASSERT_TRUE(read.SaveXmlFile(xml));

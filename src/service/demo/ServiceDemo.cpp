@@ -20,6 +20,8 @@
 #include "service/report/ScrRptTable.h"
 #include "service/sections/ScrRptData.h"
 #include "service/sections/ScrRptLog.h"
+#include "service/stats/ScrRpt1DStat.h"
+#include "service/stats/ScrRpt2DStat.h"
 
 #include <cstring>
 #include <ctime>
@@ -54,8 +56,37 @@ constexpr SDemo kQuickCheck{
 constexpr SDemo kConfirmedCheck{
     u"Confirmed check", u"CC", u"Records LP pressure, vacuum and temperature for 10 s.", 1, 10, 10};
 
+// The temperature's mean, deviation and extremes, the mean and the extremes held within 19 to 21.
+std::unique_ptr<CScrRpt1DStat> MakeTemperatureStatistics(WORD temperature) {
+    auto statistics = std::make_unique<CScrRpt1DStat>(0);
+    statistics->GetChoice().variable = temperature;
+    for (int i :
+         {CScrRpt1DStat::MEAN, CScrRpt1DStat::STD_DEV, CScrRpt1DStat::MINIMUM, CScrRpt1DStat::MAXIMUM})
+        statistics->GetEntry(i).selected = 1;
+    for (int i : {CScrRpt1DStat::MEAN, CScrRpt1DStat::MINIMUM, CScrRpt1DStat::MAXIMUM}) {
+        SScrStatEntry& entry = statistics->GetEntry(i);
+        entry.on[SScrStatEntry::FIRST_LOWER] = 1;
+        entry.limit[SScrStatEntry::FIRST_LOWER] = 19;
+        entry.on[SScrStatEntry::FIRST_UPPER] = 1;
+        entry.limit[SScrStatEntry::FIRST_UPPER] = 21;
+    }
+    // The mean with one decimal more than the temperature's own format.
+    statistics->GetEntry(CScrRpt1DStat::MEAN).decimals = CStr(u"4");
+    return statistics;
+}
+
+// The temperature's line against the minutes since the first record, judged against nothing.
+std::unique_ptr<CScrRpt2DStat> MakeTemperatureTrend(WORD temperature) {
+    auto trend = std::make_unique<CScrRpt2DStat>(0);
+    trend->GetPair().xMode = CScr2DComboBoxData::X_ELAPSED;
+    trend->GetPair().yVariable = temperature;
+    for (int n : {0, 1, 3})
+        trend->GetEntry(n).selected = 1;
+    return trend;
+}
+
 // The data section of the quick check's "Readings": the three variables over time, the
-// temperature's spread and the last records.
+// temperature's spread, statistics and trend, and the last records.
 std::unique_ptr<CScrRptData> MakeReadingsSection() {
     constexpr WORD kLowPressure = 1;
     constexpr WORD kVacuum = 3;
@@ -76,6 +107,8 @@ std::unique_ptr<CScrRptData> MakeReadingsSection() {
     histogram->SetRange(true, 19.5, 21.5, 20);
     section->InsertItem(std::move(histogram), 1);
     section->InsertItem(std::make_unique<CScrRptTable>(0), 2);
+    section->InsertItem(MakeTemperatureStatistics(kTemperature), 3);
+    section->InsertItem(MakeTemperatureTrend(kTemperature), 4);
     return section;
 }
 

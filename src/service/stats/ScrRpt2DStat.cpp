@@ -1,0 +1,391 @@
+// The two-variable statistics item of a service test's report.
+
+#include "service/stats/ScrRpt2DStat.h"
+
+#include "core/catalogue/ScriptFamily.h"
+#include "core/data/ByteStream.h"
+#include "reportsys/build/SummaryTableBuilder.h"
+#include "reportsys/model/ReportTableData.h"
+#include "service/recorded/ScrCollTableData.h"
+#include "service/stats/ScrRpt2DStatEditor.h"
+#include "service/stats/ScrStatStrings.h"
+
+#include <boost/format.hpp>
+
+namespace {
+
+CStr Stat2DVariableName(int variant, WORD variable) {
+    const SScrVariableDesc* desc = GetScriptVariableTable(variant).GetVariable(variable);
+    return desc ? CStr(static_cast<UINT>(desc->nameId)) : CStr();
+}
+
+CStr Stat2DOwnUnits(int variant, WORD variable) {
+    const SScrVariableDesc* desc = GetScriptVariableTable(variant).GetVariable(variable);
+    return desc && desc->secondId != 0 ? CStr(static_cast<UINT>(desc->secondId)) : CStr();
+}
+
+CStr Stat2DIdText(WORD id) {
+    return id != 0 ? CStr(static_cast<UINT>(id)) : CStr();
+}
+
+// How many quantities the oldest forms stored.
+std::size_t Stat2DLegacySelected(BYTE version) {
+    if (version == 1)
+        return 11;
+    if (version == 2)
+        return 14;
+    return kScr2DStatCount;
+}
+
+// Everything the results and the verdict need of one pass over the table.
+struct SStat2DPasses {
+    CLinearFit fit{0};
+    CLinearFit bandFit{0};
+    CRunningStats xStats;
+    CRunningStats yStats;
+    SScr2DExtremes extremes;
+};
+
+void RunStat2DPasses(const CScrRecording* recording, CScrCollTableData& table,
+                     const C2DCommonDataInterface& settings, SStat2DPasses& p) {
+    AccumulateFit2D(recording, table, p.fit, p.xStats, p.yStats, settings);
+    if (p.fit.GetCount() < 1)
+        return;
+    p.extremes = Make2DBand(p.yStats);
+    AccumulateDeviations2D(recording, table, p.fit, p.bandFit, p.extremes, settings);
+}
+
+} // namespace
+
+CScrRpt2DStat::CScrRpt2DStat(int variant) : CScrRptItemBase(variant) {
+    Clear();
+}
+
+void CScrRpt2DStat::Clear() {
+    GetShowIf().SetDefaults();
+    m_pair.Clear();
+    m_entries = {};
+    m_title = CStr(kIdsStat2DTitle);
+}
+
+std::size_t CScrRpt2DStat::GetSize() const {
+    return GetShowIf().GetSize() + m_title.GetStreamSize() + 29 + 631 + NScrStatStream::TextsSize(m_entries);
+}
+
+CStr& CScrRpt2DStat::GetTitle(CStr& out) const {
+    out = m_title;
+    return out;
+}
+
+std::unique_ptr<CScrRptItemBase> CScrRpt2DStat::Clone() const {
+    return std::make_unique<CScrRpt2DStat>(*this);
+}
+
+CStr CScrRpt2DStat::FormatStatValue(double value, WORD n) const {
+    const int decimals = n < kStatCount ? ParseStatDecimals(m_entries[n].decimals) : -1;
+    if (decimals >= 0)
+        return FormatStatDecimals(value, decimals);
+    if (n >= kStatCount)
+        return CStr();
+    switch (Get2DKind(n)) {
+    case EScr2DKind::kSlope:
+        return FormatStatPrintf("%g", value);
+    case EScr2DKind::kY:
+        return CScrVariableRef(m_pair.yVariable).FormatValue(GetVariant(), value);
+    case EScr2DKind::kX:
+        if (IsXTime())
+            return FormatStatPrintf("%.4f", value);
+        return CScrVariableRef(m_pair.xVariable).FormatValue(GetVariant(), value);
+    default:
+        return FormatStatPrintf("%.6f", value);
+    }
+}
+
+CStr CScrRpt2DStat::XUnitsText() const {
+    if (IsXTime())
+        return CStr(kIdsStatMinutesUnits);
+    return Stat2DIdText(UnitsLabelId(m_pair.xVariable, GetVariant(), m_pair.xUnitChoice));
+}
+
+CStr CScrRpt2DStat::YUnitsText() const {
+    return Stat2DIdText(UnitsLabelId(m_pair.yVariable, GetVariant(), m_pair.yUnitChoice));
+}
+
+CStr CScrRpt2DStat::StatUnitsText(WORD n) const {
+    const CStr x = XUnitsText();
+    const CStr y = YUnitsText();
+    switch (n) {
+    case 0:
+    case 12:
+    case 13:
+        return CStr(FormatFromText(u"%1% / %2%") % y % x);
+    case 6:
+        return CStr(FormatFromText(u"%1% %2%") % x % y);
+    case 14:
+        return CStr(FormatFromText(u"%1% - %2%") % x % y);
+    case 3:
+        return CStr();
+    case 2:
+    case 4:
+    case 7:
+    case 8:
+        return x;
+    case 1:
+    case 5:
+    case 9:
+    case 10:
+    case 11:
+        return y;
+    default:
+        return CStr();
+    }
+}
+
+CStr CScrRpt2DStat::XLabel() const {
+    if (m_pair.xMode == CScr2DComboBoxData::X_TIME)
+        return CStr(kIdsStatRecordTime);
+    if (m_pair.xMode == CScr2DComboBoxData::X_ELAPSED)
+        return CStr(kIdsStatElapsed);
+    return Stat2DVariableName(GetVariant(), m_pair.xVariable);
+}
+
+CStr CScrRpt2DStat::StatLabel(WORD n) const {
+    if (n >= kStatCount)
+        return CStr();
+    if (!m_entries[n].label.IsEmpty())
+        return m_entries[n].label;
+    return CStr(static_cast<UINT>(kIdsStat2DFirstLabel + n));
+}
+
+SScrStatEvaluation CScrRpt2DStat::EvaluateStatistic(WORD n, double value) const {
+    const double shown = ScaleQuantity(GetVariant(), n, value, m_pair);
+    const CStr valueText = FormatStatValue(shown, n);
+    const CStr units = StatUnitsText(n);
+    if (n >= kStatCount)
+        return SScrStatEvaluation{valueText, units, SScrStatEvaluation::NO_LIMIT};
+    return EvaluateStatEntry(m_entries[n], shown, valueText, units,
+                             [this, n](double limit) { return FormatStatValue(limit, n); });
+}
+
+CStr CScrRpt2DStat::LimitsText(WORD n, int level) const {
+    if (n >= kStatCount)
+        return CStr(u" ");
+    return StatLimitsText(m_entries[n], level, StatUnitsText(n),
+                          [this, n](double limit) { return FormatStatValue(limit, n); });
+}
+
+CReportTableData* CScrRpt2DStat::FillResultTable(CSummaryTableBuilder& builder,
+                                                 const CScrRecording* recording,
+                                                 CScrCollTableData& table) const {
+    const SScr2DColumns columns = Find2DColumns(recording, *this);
+    SStat2DPasses p;
+    RunStat2DPasses(recording, table, *this, p);
+    std::vector<std::pair<CStr, CStr>> rows;
+    if (p.fit.GetCount() >= 1) {
+        for (WORD n = 0; n < kStatCount; ++n) {
+            if (!m_entries[n].selected)
+                continue;
+            bool ok = false;
+            bool fitBased = false;
+            const double value =
+                ComputeStatistic2D(n, p.fit, p.bandFit, p.xStats, p.yStats, p.extremes, ok, fitBased);
+            CStr text;
+            if ((n == 12 || n == 13) && value == kScrStatMarker)
+                text = CStr(
+                    FormatFromText(u"%1% %2%") % CStr() %
+                    CStr(FormatFromResource(kIdsStat2DTooFewBandPoints) % p.extremes.y10 % p.extremes.y90));
+            else if (fitBased && p.fit.GetCount() < 2)
+                text = CStr(FormatFromText(u"%1% %2%") % CStr() % CStr(kIdsStatNoFit));
+            else
+                text = StatResultText(EvaluateStatistic(n, value));
+            rows.emplace_back(CStr(FormatFromText(u"%1%:") % StatLabel(n)), text);
+        }
+    }
+    builder.ClearRows();
+    if (!columns.xIsTime && !columns.xFound)
+        builder.AddRow(CStr(u" "), CStr(kIdsStatNotRecorded));
+    builder.AddRow(CStr(FormatFromText(u"%1% %2%") % Stat2DVariableName(GetVariant(), m_pair.yVariable) %
+                        CStr(kIdsStat2DAgainst)),
+                   XLabel());
+    if (m_pair.rangeRestricted) {
+        if (columns.xIsTime) {
+            const UINT id =
+                m_pair.xMode == CScr2DComboBoxData::X_TIME ? kIdsStat2DTimeRange : kIdsStat2DElapsedRange;
+            builder.AddRow(CStr(), CStr(FormatFromResource(id) % m_pair.rangeMin % m_pair.rangeMax));
+        } else {
+            const CScrVariableRef x(m_pair.xVariable);
+            builder.AddRow(CStr(), CStr(FormatFromResource(kIdsStat2DFrom) %
+                                        x.FormatValue(GetVariant(), m_pair.rangeMin)));
+            builder.AddRow(
+                CStr(), CStr(FormatFromResource(kIdsStat2DTo) % x.FormatValue(GetVariant(), m_pair.rangeMax) %
+                             Stat2DOwnUnits(GetVariant(), m_pair.xVariable)));
+        }
+    }
+    if (!columns.yFound)
+        builder.AddRow(CStr(u" "), CStr(kIdsStatNotRecorded));
+    if (p.fit.GetCount() < 1) {
+        builder.AddRow(CStr(u" "), CStr(kIdsStatNoFit));
+        return builder.GetTable();
+    }
+    for (const auto& [label, value] : rows)
+        builder.AddRow(label, value);
+    return builder.GetTable();
+}
+
+CReportDataItemBase* CScrRpt2DStat::AddResultItems(CReportTypeData* reportType, CReportModel* model,
+                                                   CReportDataItemBase* after, const CScrRecording* recording,
+                                                   CScrCollTableData* table, std::shared_ptr<CSampleLog> log,
+                                                   const CStr* /*sectionTitle*/) {
+    log.reset();
+    if (!table)
+        return after;
+    CSummaryTableBuilder builder(reportType, after, m_title, 75, 775, model);
+    builder.SetLabelWidthRatio(0.33);
+    return FillResultTable(builder, recording, *table);
+}
+
+SScrItemVerdict CScrRpt2DStat::GetVerdict(const CScrRecording* recording, CScrCollTableData* table) {
+    bool judged = false;
+    for (const SScrStatEntry& e : m_entries)
+        judged = judged || (e.selected && e.HasLimit());
+    if (!judged)
+        return MakeEmptyFlaggedText();
+    if (!table)
+        return MakeNotEvaluatedVerdict(m_title);
+    SStat2DPasses p;
+    RunStat2DPasses(recording, *table, *this, p);
+    if (p.fit.GetCount() < 1)
+        return MakeNotEvaluatedVerdict(m_title);
+    int flags[4] = {0, 0, 0, 0};
+    for (WORD n = 0; n < kStatCount; ++n) {
+        if (!m_entries[n].selected)
+            continue;
+        bool ok = false;
+        bool fitBased = false;
+        const double value =
+            ComputeStatistic2D(n, p.fit, p.bandFit, p.xStats, p.yStats, p.extremes, ok, fitBased);
+        int status = SScrStatEvaluation::NOT_EVALUATED;
+        if (!((n == 12 || n == 13) && value == kScrStatMarker) && !(fitBased && p.fit.GetCount() < 2))
+            status = EvaluateStatistic(n, value).status;
+        if (status == SScrStatEvaluation::NOT_EVALUATED)
+            flags[3] = 1;
+        else if (status <= SScrStatEvaluation::SECOND_LEVEL)
+            flags[status] = 1;
+    }
+    return CFlaggedText(m_title, flags[0], flags[1], flags[2], flags[3]);
+}
+
+bool CScrRpt2DStat::Edit(CWnd* parent, const CScrRecording* recording, int /*reserved*/) {
+    CScrRpt2DStatEditor editor(parent, *this, recording);
+    return editor.Run();
+}
+
+CReportDataItemBase* CScrRpt2DStat::AddReportItems(CReportTypeData* reportType, CReportModel* model,
+                                                   CReportDataItemBase* after) {
+    CSummaryTableBuilder table(reportType, after, CStr(kIdsStat2DListing), 75, 775, model);
+    table.SetLabelWidthRatio(0.5);
+    table.AddRowId(kIdsStatTitleRow, m_title);
+    DescribeCondition(table);
+    table.AddRowId(kIdsStat2DXRow, XLabel());
+    table.AddRowId(kIdsStat2DYRow, Stat2DVariableName(GetVariant(), m_pair.yVariable));
+    for (WORD n = 0; n < kStatCount; ++n) {
+        const UINT label = kIdsStat2DFirstLabel + n;
+        if (!Is2DJudged(n)) {
+            table.AddYesNoRowId(label, m_entries[n].selected != 0);
+            continue;
+        }
+        if (!m_entries[n].selected) {
+            table.AddRowId(label, CStr(kIdsStatNo));
+            continue;
+        }
+        AddStatListingRows(table, CStr(label), m_entries[n], StatUnitsText(n),
+                           [this, n](double limit) { return FormatStatValue(limit, n); });
+    }
+    return table.GetTable();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The stream
+
+bool CScrRpt2DStat::ReadShowIfPart(std::istream& is, BYTE version) {
+    if (version >= 10)
+        return GetShowIf().Read(is) != 0;
+    if (version == 9) {
+        std::int32_t condition = 0;
+        if (!NStream::Read(is, condition))
+            return false;
+        SetLegacyCondition(condition);
+        return true;
+    }
+    GetShowIf().SetDefaults();
+    return true;
+}
+
+bool CScrRpt2DStat::ReadPairFields(std::istream& is) {
+    return NStream::Read(is, m_pair.xVariable) && NStream::Read(is, m_pair.yVariable) &&
+           NStream::Read(is, m_pair.rangeRestricted) && NStream::Read(is, m_pair.rangeMin) &&
+           NStream::Read(is, m_pair.rangeMax);
+}
+
+bool CScrRpt2DStat::ReadVersion7(std::istream& is) {
+    if (!NStream::Read(is, m_pair.xMode) || !ReadPairFields(is) ||
+        !NScrStatStream::ReadSelected(is, m_entries))
+        return false;
+    m_title.Read(is);
+    return is && NScrStatStream::ReadLevel(is, m_entries, 0) && NStream::Read(is, m_pair.xUnitChoice) &&
+           NStream::Read(is, m_pair.yUnitChoice) && NScrStatStream::ReadLevel(is, m_entries, 1) &&
+           NScrStatStream::ReadTexts(is, m_entries) && NScrStatStream::ReadMessages(is, m_entries);
+}
+
+bool CScrRpt2DStat::ReadLegacy(std::istream& is, BYTE version) {
+    WORD mode = 0;
+    if (!NStream::Read(is, mode))
+        return false;
+    // Up to version 5 the word is a flag: x is the record's time, or a variable.
+    if (version <= 5)
+        mode = mode != 0 ? CScr2DComboBoxData::X_TIME : CScr2DComboBoxData::X_VARIABLE;
+    m_pair.xMode = mode;
+    if (!ReadPairFields(is) ||
+        !NScrStatStream::ReadSelected(is, std::span(m_entries).first(Stat2DLegacySelected(version))))
+        return false;
+    m_title.ReadNarrow(is, kLegacyTitleBytes);
+    if (!is)
+        return false;
+    if (version >= 4 && !NScrStatStream::ReadLevel(is, m_entries, 0))
+        return false;
+    if (version < 5)
+        return true;
+    return NStream::Read(is, m_pair.xUnitChoice) && NStream::Read(is, m_pair.yUnitChoice) &&
+           NScrStatStream::ReadLevel(is, m_entries, 1) && NScrStatStream::ReadNarrowTexts(is, m_entries) &&
+           NScrStatStream::ReadMessages(is, m_entries);
+}
+
+WORD CScrRpt2DStat::ReadBody(std::istream& is) {
+    const BYTE version = GetVersionByte();
+    m_entries = {};
+    m_pair.Clear();
+    if (!ReadShowIfPart(is, version))
+        return 0;
+    if (version <= 6)
+        return ReadLegacy(is, version) ? 1 : 0;
+    if (version == 7)
+        return ReadVersion7(is) ? 1 : 0;
+    if (m_pair.Read(is) == 0 || !NScrStatStream::ReadSelected(is, m_entries))
+        return 0;
+    m_title.Read(is);
+    const bool ok = is && NScrStatStream::ReadLevel(is, m_entries, 0) &&
+                    NScrStatStream::ReadLevel(is, m_entries, 1) && NScrStatStream::ReadTexts(is, m_entries) &&
+                    NScrStatStream::ReadMessages(is, m_entries);
+    return ok ? 1 : 0;
+}
+
+WORD CScrRpt2DStat::WriteBody(std::ostream& os) {
+    if (GetShowIf().Write(os) == 0 || m_pair.Write(os) == 0)
+        return 0;
+    NScrStatStream::WriteSelected(os, m_entries);
+    m_title.Write(os);
+    const bool ok = NScrStatStream::WriteLevel(os, m_entries, 0) &&
+                    NScrStatStream::WriteLevel(os, m_entries, 1) &&
+                    NScrStatStream::WriteTexts(os, m_entries) && NScrStatStream::WriteMessages(os, m_entries);
+    return ok && os ? 1 : 0;
+}

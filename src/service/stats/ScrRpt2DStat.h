@@ -1,0 +1,84 @@
+#pragma once
+// The two-variable statistics item of a service test's report: a straight-line fit of one
+// recorded variable against time or another variable, with up to fifteen quantities (slopes,
+// intercepts, correlation, spreads, extremes, deviations from the line and the 10 %-90 % transit),
+// nine of which are judged against the lab's limits on two levels.
+#include "service/report/ScrRptItemBase.h"
+#include "service/stats/Scr2DComboBoxData.h"
+#include "service/stats/ScrStatCompute.h"
+#include "service/stats/ScrStatEntry.h"
+
+#include <array>
+
+class CReportTableData;
+class CSummaryTableBuilder;
+
+class CScrRpt2DStat : public CScrRptItemBase, public C2DCommonDataInterface {
+public:
+    static constexpr int kStatCount = kScr2DStatCount;
+    static constexpr BYTE kVersion = 10;
+    static constexpr int kLegacyTitleBytes = 64;
+
+    explicit CScrRpt2DStat(int variant);
+
+    CStr& GetTitle(CStr& out) const override;
+    void SetTitle(const CStr& title) { m_title = title; }
+    WORD GetTypeId() const override { return kStat2D; }
+    std::unique_ptr<CScrRptItemBase> Clone() const override;
+
+    CScr2DComboBoxData& GetPair() { return m_pair; }
+    const CScr2DComboBoxData& GetPair() const { return m_pair; }
+    SScrStatEntry& GetEntry(int n) { return m_entries[static_cast<std::size_t>(n)]; }
+    const SScrStatEntry& GetEntry(int n) const { return m_entries[static_cast<std::size_t>(n)]; }
+
+    // The settings of the shared computations.
+    double GetRangeMax() const override { return m_pair.rangeMax; }
+    double GetRangeMin() const override { return m_pair.rangeMin; }
+    short GetXMode() const override { return static_cast<short>(m_pair.xMode); }
+    const WORD* GetXVariable() const override { return &m_pair.xVariable; }
+    const WORD* GetYVariable() const override { return &m_pair.yVariable; }
+    short IsRangeRestricted() const override { return static_cast<short>(m_pair.rangeRestricted); }
+    bool IsXTime() const {
+        return m_pair.xMode == CScr2DComboBoxData::X_TIME || m_pair.xMode == CScr2DComboBoxData::X_ELAPSED;
+    }
+
+    CReportDataItemBase* AddResultItems(CReportTypeData* reportType, CReportModel* model,
+                                        CReportDataItemBase* after, const CScrRecording* recording,
+                                        CScrCollTableData* table, std::shared_ptr<CSampleLog> log,
+                                        const CStr* sectionTitle) override;
+    SScrItemVerdict GetVerdict(const CScrRecording* recording, CScrCollTableData* table) override;
+    bool Edit(CWnd* parent, const CScrRecording* recording, int reserved) override;
+
+    CReportTableData* FillResultTable(CSummaryTableBuilder& builder, const CScrRecording* recording,
+                                      CScrCollTableData& table) const;
+
+    SScrStatEvaluation EvaluateStatistic(WORD n, double value) const;
+    CStr FormatStatValue(double value, WORD n) const;
+    CStr StatUnitsText(WORD n) const;
+    CStr XUnitsText() const;
+    CStr YUnitsText() const;
+    // What x is: the record time, the time since the first record, or the x variable's name.
+    CStr XLabel() const;
+    CStr StatLabel(WORD n) const;
+    CStr LimitsText(WORD n, int level) const;
+
+    void Clear() override;
+    std::size_t GetSize() const override;
+    BYTE GetVersion() const override { return kVersion; }
+    CReportDataItemBase* AddReportItems(CReportTypeData* reportType, CReportModel* model,
+                                        CReportDataItemBase* after) override;
+
+protected:
+    WORD ReadBody(std::istream& is) override;
+    WORD WriteBody(std::ostream& os) override;
+
+private:
+    bool ReadShowIfPart(std::istream& is, BYTE version);
+    bool ReadPairFields(std::istream& is);
+    bool ReadVersion7(std::istream& is);
+    bool ReadLegacy(std::istream& is, BYTE version);
+
+    CStr m_title;
+    CScr2DComboBoxData m_pair;
+    std::array<SScrStatEntry, kStatCount> m_entries;
+};
