@@ -40,10 +40,10 @@ std::size_t CScrAnlScript::GetSize() const {
 }
 
 void CScrAnlScript::InsertAt(std::unique_ptr<CScrAnlStep> step, int index) {
-    if (!step || index < 0 || index > static_cast<int>(m_steps.size()) || m_steps.size() >= 0xFFFF)
+    if (!step || index < 0 || index > static_cast<int>(m_steps.size()) || !HasRoomFor(1))
         return;
     if (m_steps.size() >= m_capacity)
-        m_capacity = static_cast<WORD>(std::min<int>(m_capacity + kGrowBy, 0xFFFF));
+        m_capacity = static_cast<WORD>(std::min<int>(m_capacity + kGrowBy, kMaxSteps));
     m_steps.insert(m_steps.begin() + index, std::move(step));
 }
 
