@@ -1,7 +1,7 @@
 #pragma once
 // The step list page's tests: a main window with an MDI child whose form view holds the page over
 // the tests' template (controls 1502-1530), a list to fill, and readers of the page's lines.
-#include "EditorTestSupport.h"
+#include "tests/scripts/EditorTestSupport.h"
 #include "forms/lists/MMFancyListField.h"
 #include "forms/views/MMFormView.h"
 #include "forms/views/MMViewFrame.h"
