@@ -35,6 +35,9 @@ public:
     // Takes the step; nothing happens (and the step is dropped) when index is above the count.
     // The caller registers the step's recording.
     void InsertAt(std::unique_ptr<CScrAnlStep> step, int index);
+    // Takes all the steps in order from index on, or none when they do not fit; the caller
+    // registers their recordings. Answers whether they were taken.
+    bool InsertAll(std::vector<std::unique_ptr<CScrAnlStep>> steps, int index);
     void RemoveAt(int index);
     CScrAnlStep* StepAt(int index) const;
     WORD GetCount() const { return static_cast<WORD>(m_steps.size()); }

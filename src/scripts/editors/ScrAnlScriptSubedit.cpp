@@ -454,11 +454,13 @@ bool CScrAnlScriptSubedit::Import() {
         PostUserMessageId(kImportTooManySteps, MessageParent());
         return false;
     }
-    for (int i = 0; i < source.GetCount(); ++i) {
-        std::unique_ptr<CScrAnlStep> copy = source.StepAt(i)->Clone();
+    std::vector<std::unique_ptr<CScrAnlStep>> copies;
+    copies.reserve(source.GetCount());
+    for (int i = 0; i < source.GetCount(); ++i)
+        copies.push_back(source.StepAt(i)->Clone());
+    for (const auto& copy : copies)
         copy->RegisterRecording(m_script->GetCollector());
-        m_script->InsertAt(std::move(copy), a + i);
-    }
+    m_script->InsertAll(std::move(copies), a);
     RewriteFrom(a, a);
     MarkModified();
     return true;

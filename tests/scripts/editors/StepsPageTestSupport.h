@@ -1,7 +1,7 @@
 #pragma once
 // The step list page's tests: a main window with an MDI child whose form view holds the page over
 // the tests' template (controls 1502-1530), a list to fill, and readers of the page's lines.
-#include "tests/scripts/EditorTestSupport.h"
+#include "StepsPageFrame.h"
 #include "forms/lists/MMFancyListField.h"
 #include "forms/views/MMFormView.h"
 #include "forms/views/MMViewFrame.h"
@@ -13,6 +13,7 @@
 #include "scripts/editors/ScrAnlSelStep.h"
 #include "scripts/steps/ScrAnlRepeatStart.h"
 #include "scripts/steps/ScrAnlWaitStep.h"
+#include "tests/scripts/EditorTestSupport.h"
 
 #include <functional>
 #include <string>
@@ -21,21 +22,6 @@
 namespace NStepsPageTest {
 
 using P = CScrAnlScriptSubedit;
-// The test page with the list and its buttons.
-inline constexpr UINT kPageTemplate = 60381;
-
-class CPageFrame : public CMMViewFrame {
-public:
-    explicit CPageFrame(std::function<void(CPageFrame&)> makeViews) : m_makeViews(std::move(makeViews)) {}
-    bool OnCreateChild() override {
-        m_makeViews(*this);
-        return true;
-    }
-
-private:
-    std::function<void(CPageFrame&)> m_makeViews;
-};
-
 class CStepsPageTest : public ScrEditorTest {
 protected:
     void SetUp() override {
