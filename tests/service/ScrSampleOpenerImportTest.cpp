@@ -21,7 +21,7 @@ namespace {
 
 using NCatalogueTest::Text;
 
-std::string ScriptStream(const CScrAnlScript& script) {
+std::string OpenedScriptStream(const CScrAnlScript& script) {
     std::ostringstream out;
     const_cast<CScrAnlScript&>(script).Write(out);
     return out.str();
@@ -50,13 +50,13 @@ TEST_F(ScrSampleOpenerImportTest, ATestFileGivesItsStepListAndIsFreeOnceReleased
     {
         CScrSample written(0, &catalogue, Spec("q.SVT"), HUB_READ, true);
         ASSERT_TRUE(written.IsBound());
-        expected = ScriptStream(written.GetConditions()->GetScript());
+        expected = OpenedScriptStream(written.GetConditions()->GetScript());
     }
     {
         std::unique_ptr<IScrOpenedScript> opened = opener.Open(0, Spec("q.SVT"));
         ASSERT_NE(opened, nullptr);
         EXPECT_EQ(opened->GetScript().GetCount(), 4);
-        EXPECT_EQ(ScriptStream(opened->GetScript()), expected);
+        EXPECT_EQ(OpenedScriptStream(opened->GetScript()), expected);
         EXPECT_NE(opened->GetScript().GetCollector().Find(CStr(u"Readings")), nullptr);
         EXPECT_TRUE(IsOpen("q.SVT"));
     }

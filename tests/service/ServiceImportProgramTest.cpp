@@ -31,9 +31,9 @@
 
 namespace {
 
-using P = CScrAnlScriptSubedit;
+using ImportPage = CScrAnlScriptSubedit;
 
-std::u16string WideText(const std::string& text) {
+std::u16string ImportProgramWide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
 }
 
@@ -66,7 +66,7 @@ protected:
         return Start("T430");
     }
     std::string Path(const std::string& name) const { return home.Path() + "/" + name; }
-    CFileSpec Spec(const std::string& name) const { return CFileSpec(CStr(WideText(Path(name)))); }
+    CFileSpec Spec(const std::string& name) const { return CFileSpec(CStr(ImportProgramWide(Path(name)))); }
 
     // The test's step list on a page of an MDI child of the main frame, as the test's form shows it.
     void OpenTest(const std::string& name, int mode, bool editable) {
@@ -116,13 +116,13 @@ TEST_F(ServiceImportProgramTest, ImportedStepsAreSavedReadBackAndCompiled) {
     OpenTest("service/ServiceCheck.SVT", HUB_EXCLUSIVE, true);
     const std::vector<int> own = Kinds(test->GetConditions()->GetScript());
     ASSERT_EQ(own.size(), 4u);
-    EXPECT_TRUE(ButtonEnabled(P::kImport));
+    EXPECT_TRUE(ButtonEnabled(ImportPage::kImport));
 
     NPlatform::CScriptedFileDialogRunner files;
     NPlatform::CScopedFileDialogRunner scope{files};
-    files.Choose({WideText(Path("service/template/QuickCheck.SVT"))});
+    files.Choose({ImportProgramWide(Path("service/template/QuickCheck.SVT"))});
     page->Select(4); // the empty line: after the test's own steps
-    NPlatform::SimulateClick(view->GetDlgItem(P::kImport));
+    NPlatform::SimulateClick(view->GetDlgItem(ImportPage::kImport));
     Settle();
 
     const CScrAnlScript& script = test->GetConditions()->GetScript();
@@ -166,13 +166,13 @@ TEST_F(ServiceImportProgramTest, ATestOpenedForViewingOffersNoImportAndNoChangeT
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }();
     OpenTest("service/ServiceCheck.SVT", HUB_READ, false);
-    EXPECT_FALSE(ButtonEnabled(P::kImport));
+    EXPECT_FALSE(ButtonEnabled(ImportPage::kImport));
     EXPECT_FALSE(page->Import());
     const CScrAnlScript& script = test->GetConditions()->GetScript();
     // The recording start (line 0) and the store step (line 3) open in their editors with OK off.
     for (int line : {0, 3}) {
         page->Select(line);
-        ASSERT_TRUE(ButtonEnabled(P::kEdit)) << line;
+        ASSERT_TRUE(ButtonEnabled(ImportPage::kEdit)) << line;
         bool okEnabled = true;
         runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
             CWnd* ok = dialog.GetDlgItem(IDOK);
@@ -182,7 +182,7 @@ TEST_F(ServiceImportProgramTest, ATestOpenedForViewingOffersNoImportAndNoChangeT
             NPlatform::ProcessUiEvents();
             return IDCANCEL;
         });
-        NPlatform::SimulateClick(view->GetDlgItem(P::kEdit));
+        NPlatform::SimulateClick(view->GetDlgItem(ImportPage::kEdit));
         Settle();
         EXPECT_FALSE(okEnabled) << line;
     }

@@ -14,23 +14,23 @@ namespace {
 using NStepsPageTest::CStepsPageTest;
 using NStepsPageTest::P;
 
-constexpr UINT kPageWithoutImport = 60382;
+constexpr UINT kImportlessPageTemplate = 60382;
 
-struct SLine {
+struct SImportLine {
     std::u16string text;
     COLORREF colour;
-    bool operator==(const SLine&) const = default;
+    bool operator==(const SImportLine&) const = default;
 };
-std::ostream& operator<<(std::ostream& os, const SLine& line) {
+std::ostream& operator<<(std::ostream& os, const SImportLine& line) {
     return os << CStr(line.text).GetNarrow() << " (" << line.colour << ")";
 }
 
-std::u16string Wide(const std::string& text) {
+std::u16string ImportWide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
 }
 
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kImportBlockBlue = RGB(0, 0, 255);
+constexpr COLORREF kImportStepBlack = RGB(0, 0, 0);
 
 std::unique_ptr<CScrAnlStep> ImportWait(double seconds) {
     auto step = std::make_unique<CScrAnlWaitStep>();
@@ -62,41 +62,41 @@ std::unique_ptr<CScrAnlStep> ImportRepeat(double count) {
     return step;
 }
 
-using TSteps = std::function<void(CScrAnlScript&)>;
+using TImportSteps = std::function<void(CScrAnlScript&)>;
 
 // Appends the steps, registering their recordings, as reading a list does.
-void AddSteps(CScrAnlScript& list, std::vector<std::unique_ptr<CScrAnlStep>> steps) {
+void AddImportSteps(CScrAnlScript& list, std::vector<std::unique_ptr<CScrAnlStep>> steps) {
     for (auto& step : steps) {
         step->RegisterRecording(list.GetCollector());
         list.InsertAt(std::move(step), list.GetCount());
     }
 }
-template <class... T> std::vector<std::unique_ptr<CScrAnlStep>> Steps(T... steps) {
+template <class... T> std::vector<std::unique_ptr<CScrAnlStep>> ImportSteps(T... steps) {
     std::vector<std::unique_ptr<CScrAnlStep>> out;
     (out.push_back(std::move(steps)), ...);
     return out;
 }
-TSteps Waits(int count) {
+TImportSteps ImportWaits(int count) {
     return [count](CScrAnlScript& list) {
         for (int i = 0; i < count; ++i)
-            AddSteps(list, Steps(ImportWait(1)));
+            AddImportSteps(list, ImportSteps(ImportWait(1)));
     };
 }
 
-std::string StreamOf(CScrAnlScript& list) {
+std::string ImportListStream(CScrAnlScript& list) {
     std::ostringstream out;
     list.Write(out);
     return out.str();
 }
 
-enum class EFile { kScript, kUnreadable, kCancelled };
+enum class EImportFile { kScript, kUnreadable, kCancelled };
 
 struct SImportCase {
     const char* name;
-    TSteps before;
+    TImportSteps before;
     int selected; // -1: the empty last line
-    EFile file;
-    TSteps imported;
+    EImportFile file;
+    TImportSteps imported;
     // What the list holds after: its type ids, or empty when nothing may change.
     std::vector<int> kinds;
     UINT message; // 0: none from the page
@@ -109,22 +109,23 @@ std::ostream& operator<<(std::ostream& os, const SImportCase& c) {
 
 class ScrAnlScriptImportTest : public CStepsPageTest, public ::testing::WithParamInterface<SImportCase> {
 protected:
-    std::vector<SLine> Lines() const {
-        std::vector<SLine> lines;
+    std::vector<SImportLine> Lines() const {
+        std::vector<SImportLine> lines;
         CMMFancyListField* field = page->GetListCtrl()->GetEmbeddedListField();
         for (int i = 0; i < LineCount(); ++i)
             lines.push_back({Line(i), field->GetItemColour(i)});
         return lines;
     }
     // The lines a freshly opened page shows for the list as it is now.
-    std::vector<SLine> ExpectedLines() const {
-        std::vector<SLine> lines;
+    std::vector<SImportLine> ExpectedLines() const {
+        std::vector<SImportLine> lines;
         for (int i = 0; i < list.GetCount(); ++i) {
             const CScrAnlStep* step = list.StepAt(i);
-            lines.push_back(
-                {page->LineText(i).Value(), step->IsBlockStart() || step->IsBlockEnd() ? kBlue : kBlack});
+            lines.push_back({page->LineText(i).Value(), step->IsBlockStart() || step->IsBlockEnd()
+                                                            ? kImportBlockBlue
+                                                            : kImportStepBlack});
         }
-        lines.push_back({u"", kBlack});
+        lines.push_back({u"", kImportStepBlack});
         return lines;
     }
     std::string ScriptFile() const { return home.Path() + "/Imported.SVT"; }
@@ -141,15 +142,15 @@ TEST_P(ScrAnlScriptImportTest, ImportsTheStepsOfTheChosenFileOrChangesNothing) {
         CScrAnlScript source;
         c.imported(source);
         CScrTestScriptOpener::Write(ScriptFile(), source);
-    } else if (c.file == EFile::kUnreadable) {
+    } else if (c.file == EImportFile::kUnreadable) {
         std::ofstream(ScriptFile(), std::ios::binary) << "not a script";
     }
-    files.answer = c.file == EFile::kCancelled ? u"" : Wide(ScriptFile());
+    files.answer = c.file == EImportFile::kCancelled ? u"" : ImportWide(ScriptFile());
     Open();
     page->Select(c.selected < 0 ? list.GetCount() : c.selected);
     view->SetModified(false);
-    const std::string stream = StreamOf(list);
-    const std::vector<SLine> linesBefore = Lines();
+    const std::string stream = ImportListStream(list);
+    const std::vector<SImportLine> linesBefore = Lines();
     ASSERT_TRUE(ButtonEnabled(P::kImport));
 
     NPlatform::SimulateClick(view->GetDlgItem(P::kImport));
@@ -164,20 +165,21 @@ TEST_P(ScrAnlScriptImportTest, ImportsTheStepsOfTheChosenFileOrChangesNothing) {
     }
     // The opened document is closed whatever happened.
     EXPECT_EQ(opener.live, 0);
-    EXPECT_EQ(opener.opened, c.selectorShown && c.file != EFile::kCancelled ? 1 : 0);
+    EXPECT_EQ(opener.opened, c.selectorShown && c.file != EImportFile::kCancelled ? 1 : 0);
     if (c.message) {
         ASSERT_EQ(messages.texts.size(), 1u);
+        EXPECT_FALSE(messages.texts.front().IsEmpty()) << "string " << c.message;
         if (c.message == P::kImportRecordingConflict)
             EXPECT_NE(messages.texts.front().Find(CStr(u"\"X\"")), -1) << messages.texts.front().GetNarrow();
         else
             EXPECT_EQ(messages.texts.front(), CStr(c.message));
     }
     if (c.kinds.empty()) {
-        if (c.file == EFile::kUnreadable)
+        if (c.file == EImportFile::kUnreadable)
             EXPECT_EQ(messages.texts.size(), 1u) << "the file error";
         else if (!c.message)
             EXPECT_TRUE(messages.texts.empty());
-        EXPECT_EQ(StreamOf(list), stream);
+        EXPECT_EQ(ImportListStream(list), stream);
         EXPECT_EQ(Lines(), linesBefore);
         EXPECT_FALSE(view->IsModified());
         return;
@@ -188,7 +190,7 @@ TEST_P(ScrAnlScriptImportTest, ImportsTheStepsOfTheChosenFileOrChangesNothing) {
     EXPECT_TRUE(view->IsModified());
     // The list reads back as it stands, with each recording counted once per step.
     CScrAnlScript again;
-    std::istringstream in(StreamOf(list));
+    std::istringstream in(ImportListStream(list));
     ASSERT_NE(again.Read(in), 0);
     ASSERT_EQ(again.GetCollector().GetCount(), list.GetCollector().GetCount());
     for (int i = 0; i < list.GetCollector().GetCount(); ++i) {
@@ -202,59 +204,66 @@ const SImportCase kImportCases[] = {
      [](CScrAnlScript& l) {
          auto start = ImportRecordStart(u"R");
          auto end = start->CreateEndStep();
-         AddSteps(l, Steps(std::move(start), ImportWait(1), std::move(end)));
+         AddImportSteps(l, ImportSteps(std::move(start), ImportWait(1), std::move(end)));
      },
      1,
-     EFile::kScript,
-     Waits(1),
+     EImportFile::kScript,
+     ImportWaits(1),
      {},
      P::kImportInsideBlock,
      false},
     {"RecordingThatDiffers",
      [](CScrAnlScript& l) {
-         AddSteps(l, Steps(ImportStore(u"X", {0, 3})));
+         AddImportSteps(l, ImportSteps(ImportStore(u"X", {0, 3})));
      },
      -1,
-     EFile::kScript,
-     [](CScrAnlScript& s) { AddSteps(s, Steps(ImportWait(2), ImportStore(u"X", {0}))); },
+     EImportFile::kScript,
+     [](CScrAnlScript& s) { AddImportSteps(s, ImportSteps(ImportWait(2), ImportStore(u"X", {0}))); },
      {},
      P::kImportRecordingConflict,
      true},
     {"BeforeTheSecondLine",
-     [](CScrAnlScript& l) { AddSteps(l, Steps(ImportWait(1), ImportComment(u"REM b"))); },
+     [](CScrAnlScript& l) { AddImportSteps(l, ImportSteps(ImportWait(1), ImportComment(u"REM b"))); },
      1,
-     EFile::kScript,
+     EImportFile::kScript,
      [](CScrAnlScript& s) {
          auto repeat = ImportRepeat(2);
          auto end = repeat->CreateEndStep();
-         AddSteps(s, Steps(std::move(repeat), ImportStore(u"S", {4}), std::move(end)));
+         AddImportSteps(s, ImportSteps(std::move(repeat), ImportStore(u"S", {4}), std::move(end)));
      },
      {CScrAnlStep::kWait, CScrAnlStep::kRepeatStart, CScrAnlStep::kStoreRecording, CScrAnlStep::kRepeatStop,
       CScrAnlStep::kComment},
      0,
      true},
     {"AppendedOnTheEmptyLine",
-     Waits(2),
+     ImportWaits(2),
      -1,
-     EFile::kScript,
-     [](CScrAnlScript& s) { AddSteps(s, Steps(ImportComment(u"REM x"), ImportWait(4))); },
+     EImportFile::kScript,
+     [](CScrAnlScript& s) { AddImportSteps(s, ImportSteps(ImportComment(u"REM x"), ImportWait(4))); },
      {CScrAnlStep::kWait, CScrAnlStep::kWait, CScrAnlStep::kComment, CScrAnlStep::kWait},
      0,
      true},
-    {"AFileThatDoesNotOpen", Waits(2), 1, EFile::kUnreadable, nullptr, {}, 0, true},
-    {"SelectorCancelled", Waits(2), 0, EFile::kCancelled, nullptr, {}, 0, true},
-    {"PastTheStepLimit", Waits(65000), -1, EFile::kScript, Waits(600), {}, P::kImportTooManySteps, true},
+    {"AFileThatDoesNotOpen", ImportWaits(2), 1, EImportFile::kUnreadable, nullptr, {}, 0, true},
+    {"SelectorCancelled", ImportWaits(2), 0, EImportFile::kCancelled, nullptr, {}, 0, true},
+    {"PastTheStepLimit",
+     ImportWaits(65000),
+     -1,
+     EImportFile::kScript,
+     ImportWaits(600),
+     {},
+     P::kImportTooManySteps,
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScrAnlScriptImportTest, ::testing::ValuesIn(kImportCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScrAnlScriptImportTest, ImportedRecordingsAreCountedOnceEachInTheList) {
-    AddSteps(list, Steps(ImportStore(u"S", {4})));
+    AddImportSteps(list, ImportSteps(ImportStore(u"S", {4})));
     CScrAnlScript source;
-    AddSteps(source, Steps(ImportStore(u"S", {4}), ImportStore(u"T", {1})));
+    AddImportSteps(source, ImportSteps(ImportStore(u"S", {4}), ImportStore(u"T", {1})));
     CScrTestScriptOpener::Write(ScriptFile(), source);
-    files.answer = Wide(ScriptFile());
+    files.answer = ImportWide(ScriptFile());
     Open();
     page->Select(0);
     ASSERT_TRUE(page->Import());
@@ -287,7 +296,7 @@ TEST_F(ScrAnlScriptImportButtonTest, ImportIsOfferedOnlyOnAnEditablePageWithAnOp
         frame = nullptr;
     }
     {
-        Open(true, kPageWithoutImport);
+        Open(true, kImportlessPageTemplate);
         EXPECT_EQ(view->GetDlgItem(P::kImport), nullptr);
         EXPECT_TRUE(ButtonEnabled(P::kInsert));
         page->Select(0);
@@ -300,7 +309,7 @@ TEST_F(ScrAnlScriptImportButtonTest, ImportIsOfferedOnlyOnAnEditablePageWithAnOp
 using ScrAnlScriptRoomTest = CStepsPageTest;
 
 TEST_F(ScrAnlScriptRoomTest, InsertKeepsABlockWholeAndDuplicateStopsAtTheLimit) {
-    Waits(CScrAnlScript::kMaxSteps - 1)(list);
+    ImportWaits(CScrAnlScript::kMaxSteps - 1)(list);
     Open();
     page->Select(list.GetCount());
     ChooseKind(CStr(30229u)); // repeat

@@ -168,7 +168,7 @@ TEST_F(ScrRecordingEditTest, StoreStepTextsAreUsableOnlyWithTheirVariableAndReac
     EXPECT_EQ(UseCount(list, u"Store"), 1);
 }
 
-std::string StreamOf(CDataContainer& step) {
+std::string RecordingStepStream(CDataContainer& step) {
     std::ostringstream out;
     step.Write(out);
     return out.str();
@@ -185,7 +185,7 @@ TEST_F(ScrRecordingEditTest, RecordingEditorsOpenedForViewingKeepOkDisabledAndCh
     list.InsertAt(std::move(owned), list.GetCount());
     store->RegisterRecording(list.GetCollector());
     for (CScrAnlStep* step : std::initializer_list<CScrAnlStep*>{start, store}) {
-        const std::string before = StreamOf(*step);
+        const std::string before = RecordingStepStream(*step);
         bool okEnabled = true;
         bool okAfterTyping = true;
         runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
@@ -202,7 +202,7 @@ TEST_F(ScrRecordingEditTest, RecordingEditorsOpenedForViewingKeepOkDisabledAndCh
         EXPECT_FALSE(okEnabled) << step->GetTypeId();
         EXPECT_FALSE(okAfterTyping) << step->GetTypeId();
         EXPECT_TRUE(stayedOpen) << step->GetTypeId();
-        EXPECT_EQ(StreamOf(*step), before) << step->GetTypeId();
+        EXPECT_EQ(RecordingStepStream(*step), before) << step->GetTypeId();
         EXPECT_EQ(UseCount(list, u"R"), 2) << step->GetTypeId();
         EXPECT_EQ(UseCount(list, u"Changed"), 0) << step->GetTypeId();
         EXPECT_EQ(list.GetCollector().GetCount(), 1) << step->GetTypeId();
