@@ -445,6 +445,9 @@ bool CScrAnlScriptSubedit::Import() {
     if (!opened)
         return false;
     const CScrAnlScript& source = opened->GetScript();
+    // A test without steps adds nothing, and the list is not marked changed.
+    if (source.GetCount() == 0)
+        return false;
     if (const CScrAnlStep* conflict = FindRecordingConflict(source)) {
         PostUserMessage(CStr(FormatFromResource(kImportRecordingConflict) % conflict->GetRecordingName()),
                         MessageParent());

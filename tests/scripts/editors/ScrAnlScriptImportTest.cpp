@@ -244,6 +244,7 @@ const SImportCase kImportCases[] = {
      0,
      true},
     {"AFileThatDoesNotOpen", ImportWaits(2), 1, EImportFile::kUnreadable, nullptr, {}, 0, true},
+    {"AScriptWithoutSteps", ImportWaits(2), 0, EImportFile::kScript, [](CScrAnlScript&) {}, {}, 0, true},
     {"SelectorCancelled", ImportWaits(2), 0, EImportFile::kCancelled, nullptr, {}, 0, true},
     {"PastTheStepLimit",
      ImportWaits(65000),
