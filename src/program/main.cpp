@@ -30,6 +30,7 @@
 #include "sample/wizard/HgPoroMethodWizard.h"
 #include "scripts/steps/ScrStepFamily.h"
 #include "service/ServiceTests.h"
+#include "service/document/ScrSampleOpener.h"
 #include "service/package/ProblemDiagnosticEntries.h"
 #include "spc/manager/SPCManager.h"
 #include "udr/engine/PyManager.h"
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
     // The service-test files: their types join the main frame when the units register the script
     // family, and the unit menus' file commands report them.
     InstallServiceTests();
+    // The step list page imports steps from service-test files through their documents.
+    InstallScrSampleOpener();
     // The units' menus offer the problem-diagnostic package for support.
     InstallProblemDiagnosticPackage();
     SAppOptions options;

@@ -8,6 +8,7 @@
 #include "scripts/record/ScrScriptT410.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -40,11 +41,23 @@ std::size_t CScrAnlScript::GetSize() const {
 }
 
 void CScrAnlScript::InsertAt(std::unique_ptr<CScrAnlStep> step, int index) {
-    if (!step || index < 0 || index > static_cast<int>(m_steps.size()) || m_steps.size() >= 0xFFFF)
+    if (!step || index < 0 || index > static_cast<int>(m_steps.size()) || !HasRoomFor(1))
         return;
     if (m_steps.size() >= m_capacity)
-        m_capacity = static_cast<WORD>(std::min<int>(m_capacity + kGrowBy, 0xFFFF));
+        m_capacity = static_cast<WORD>(std::min<int>(m_capacity + kGrowBy, kMaxSteps));
     m_steps.insert(m_steps.begin() + index, std::move(step));
+}
+
+bool CScrAnlScript::InsertAll(std::vector<std::unique_ptr<CScrAnlStep>> steps, int index) {
+    if (index < 0 || index > static_cast<int>(m_steps.size()) || !HasRoomFor(static_cast<int>(steps.size())))
+        return false;
+    if (std::any_of(steps.begin(), steps.end(), [](const auto& step) { return !step; }))
+        return false;
+    m_steps.insert(m_steps.begin() + index, std::make_move_iterator(steps.begin()),
+                   std::make_move_iterator(steps.end()));
+    while (m_capacity < m_steps.size())
+        m_capacity = static_cast<WORD>(std::min<int>(m_capacity + kGrowBy, kMaxSteps));
+    return true;
 }
 
 void CScrAnlScript::RemoveAt(int index) {

@@ -20,6 +20,8 @@ class CScrAnlScript : public CDataContainer {
 public:
     // The instrument keeps at most this many data arrays.
     static constexpr int kMaxDefinitions = 128;
+    // The stored step count is 16-bit.
+    static constexpr int kMaxSteps = 0xFFFF;
 
     explicit CScrAnlScript(int variant = 0);
     ~CScrAnlScript() override;
@@ -33,10 +35,15 @@ public:
     // Takes the step; nothing happens (and the step is dropped) when index is above the count.
     // The caller registers the step's recording.
     void InsertAt(std::unique_ptr<CScrAnlStep> step, int index);
+    // Takes all the steps in order from index on, or none when they do not fit; the caller
+    // registers their recordings. Answers whether they were taken.
+    bool InsertAll(std::vector<std::unique_ptr<CScrAnlStep>> steps, int index);
     void RemoveAt(int index);
     CScrAnlStep* StepAt(int index) const;
     WORD GetCount() const { return static_cast<WORD>(m_steps.size()); }
     WORD GetCapacity() const { return m_capacity; }
+    // Whether `more` steps can still be inserted.
+    bool HasRoomFor(int more) const { return static_cast<int>(m_steps.size()) + more <= kMaxSteps; }
     CScrRecordCollector& GetCollector() { return m_collector; }
     const CScrRecordCollector& GetCollector() const { return m_collector; }
     int GetVariant() const { return m_variant; }

@@ -11,8 +11,8 @@
 
 CScrAnlRecordingEdit::CScrAnlRecordingEdit(CWnd* parent, UINT templateId, CScrAnlStep& step,
                                            CScrAnlRecordData& data, CScrRecordCollector& collector,
-                                           bool isNew)
-    : CScrStepEditor(parent, templateId, step, false), m_recordingStep(step), m_data(data),
+                                           bool isNew, bool editable)
+    : CScrStepEditor(parent, templateId, step, !editable), m_recordingStep(step), m_data(data),
       m_collector(collector), m_isNew(isNew), m_name(data.GetName()),
       m_selection(static_cast<std::size_t>(data.GetVariableCount()), 0) {
     if (!m_isNew)
@@ -49,14 +49,16 @@ void CScrAnlRecordingEdit::OnCancelled() {
 }
 
 CScrAnlRecordStartEdit::CScrAnlRecordStartEdit(CWnd* parent, CScrAnlRecordStart& step,
-                                               CScrRecordCollector& collector, bool isNew)
-    : CScrAnlRecordingEdit(parent, kTemplateId, step, step.GetData(), collector, isNew) {
+                                               CScrRecordCollector& collector, bool isNew, bool editable)
+    : CScrAnlRecordingEdit(parent, kTemplateId, step, step.GetData(), collector, isNew, editable) {
     AddNumber<DScrInterval>(kInterval, step.m_interval);
 }
 
 CScrAnlStoreRecordingEdit::CScrAnlStoreRecordingEdit(CWnd* parent, CScrAnlStoreRecording& step,
-                                                     CScrRecordCollector& collector, bool isNew)
-    : CScrAnlRecordingEdit(parent, kTemplateId, step, step.GetData(), collector, isNew), m_store(step) {
+                                                     CScrRecordCollector& collector, bool isNew,
+                                                     bool editable)
+    : CScrAnlRecordingEdit(parent, kTemplateId, step, step.GetData(), collector, isNew, editable),
+      m_store(step) {
     for (std::size_t i = 0; i < kTexts.size(); ++i) {
         m_texts[i] = step.GetItemText(kTexts[i].variable);
         // The framework's default character filter.
@@ -75,13 +77,12 @@ bool CScrAnlStoreRecordingEdit::Accept() {
     return CScrAnlRecordingEdit::Accept();
 }
 
-bool CScrAnlRecordStart::Edit(CWnd* parent, bool /*editable*/, CScrRecordCollector& collector, bool isNew) {
-    CScrAnlRecordStartEdit editor(parent, *this, collector, isNew);
+bool CScrAnlRecordStart::Edit(CWnd* parent, bool editable, CScrRecordCollector& collector, bool isNew) {
+    CScrAnlRecordStartEdit editor(parent, *this, collector, isNew, editable);
     return editor.Run();
 }
 
-bool CScrAnlStoreRecording::Edit(CWnd* parent, bool /*editable*/, CScrRecordCollector& collector,
-                                 bool isNew) {
-    CScrAnlStoreRecordingEdit editor(parent, *this, collector, isNew);
+bool CScrAnlStoreRecording::Edit(CWnd* parent, bool editable, CScrRecordCollector& collector, bool isNew) {
+    CScrAnlStoreRecordingEdit editor(parent, *this, collector, isNew, editable);
     return editor.Run();
 }

@@ -3,7 +3,8 @@
 // variable, and the record start's interval (template 30037) or the store step's six operator
 // texts (template 30038). While the editor is open an existing step's own definition is taken out
 // of the list's collector, so that a changed selection is checked against the other steps only;
-// OK puts it back under the new values, cancel puts it back as it was.
+// OK puts it back under the new values, cancel puts it back as it was. Opened for viewing, OK
+// stays disabled like every other step editor's, so nothing reaches the step or the collector.
 #include "scripts/editors/ScrStepEditor.h"
 #include "scripts/steps/ScrAnlStep.h"
 
@@ -22,7 +23,7 @@ public:
     static constexpr UINT kConflict = 30237;
 
     CScrAnlRecordingEdit(CWnd* parent, UINT templateId, CScrAnlStep& step, CScrAnlRecordData& data,
-                         CScrRecordCollector& collector, bool isNew);
+                         CScrRecordCollector& collector, bool isNew, bool editable);
 
 protected:
     bool Accept() override;
@@ -43,8 +44,8 @@ public:
     static constexpr UINT kTemplateId = 30037;
     static constexpr int kInterval = 1041;
 
-    CScrAnlRecordStartEdit(CWnd* parent, CScrAnlRecordStart& step, CScrRecordCollector& collector,
-                           bool isNew);
+    CScrAnlRecordStartEdit(CWnd* parent, CScrAnlRecordStart& step, CScrRecordCollector& collector, bool isNew,
+                           bool editable = true);
 };
 
 class CScrAnlStoreRecordingEdit : public CScrAnlRecordingEdit {
@@ -66,7 +67,7 @@ public:
     }};
 
     CScrAnlStoreRecordingEdit(CWnd* parent, CScrAnlStoreRecording& step, CScrRecordCollector& collector,
-                              bool isNew);
+                              bool isNew, bool editable = true);
 
 protected:
     void UpdateEnables() override;

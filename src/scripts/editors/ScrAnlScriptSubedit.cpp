@@ -1,14 +1,23 @@
 #include "scripts/editors/ScrAnlScriptSubedit.h"
 
+#include "core/catalogue/FileSelectorInfo.h"
+#include "core/catalogue/FileSubsystem.h"
+#include "core/catalogue/ScriptFamily.h"
 #include "core/runtime/UserMessage.h"
+#include "core/storage/FileSpec.h"
 #include "forms/fields/MMButtonField.h"
 #include "forms/fields/MMStaticField.h"
+#include "forms/files/FileSelector.h"
+#include "forms/files/FileTypeTable.h"
 #include "forms/lists/MMFancyListField.h"
 #include "forms/lists/MMListBoxBase.h"
 #include "forms/views/MMBaseView.h"
 #include "platform/window/RedrawSuspender.h"
 #include "scripts/compiler/ScrAnlScript.h"
 #include "scripts/editors/ScrAnlSelStep.h"
+#include "scripts/editors/ScrScriptOpener.h"
+
+#include <boost/format.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +26,15 @@ namespace {
 
 constexpr COLORREF kBlockColour = RGB(0, 0, 255);
 constexpr COLORREF kStepColour = RGB(0, 0, 0);
+
+// The nesting depth after a step, from the depth before it.
+int ScrStepsDepthAfter(const CScrAnlStep& step, int depth) {
+    if (step.IsBlockStart())
+        return depth + 1;
+    if (step.IsBlockEnd())
+        return std::max(depth - 1, 0);
+    return depth;
+}
 
 } // namespace
 
@@ -44,8 +62,7 @@ CScrAnlScriptSubedit::CScrAnlScriptSubedit(int variant, CMMBaseView* view, CScrA
     m_delete = MakeButton(kDelete, &CScrAnlScriptSubedit::OnDelete);
     m_clear = MakeButton(kClear, &CScrAnlScriptSubedit::OnClear);
     m_duplicate = MakeButton(kDuplicate, &CScrAnlScriptSubedit::OnDuplicate);
-    // Importing the steps of a script file waits for the script documents; the button stays off.
-    m_import = MakeButton(kImport, nullptr);
+    m_import = MakeButton(kImport, &CScrAnlScriptSubedit::OnImport);
     m_moveUp = MakeButton(kMoveUp, &CScrAnlScriptSubedit::OnMoveUp);
     m_moveDown = MakeButton(kMoveDown, &CScrAnlScriptSubedit::OnMoveDown);
     m_params = new CMMStaticField(kParams);
@@ -99,13 +116,8 @@ void CScrAnlScriptSubedit::Refresh() {
 
 int CScrAnlScriptSubedit::DepthBefore(int index) const {
     int depth = 0;
-    for (int i = 0; i < index; ++i) {
-        const CScrAnlStep* step = m_script->StepAt(i);
-        if (step->IsBlockStart())
-            ++depth;
-        else if (step->IsBlockEnd())
-            depth = std::max(depth - 1, 0);
-    }
+    for (int i = 0; i < index; ++i)
+        depth = ScrStepsDepthAfter(*m_script->StepAt(i), depth);
     return depth;
 }
 
@@ -113,8 +125,12 @@ CStr CScrAnlScriptSubedit::LineText(int index) const {
     const CScrAnlStep* step = m_script ? m_script->StepAt(index) : nullptr;
     if (!step)
         return CStr();
-    int depth = DepthBefore(index);
-    if (step->IsBlockEnd())
+    return FormatLine(index, *step, DepthBefore(index));
+}
+
+CStr CScrAnlScriptSubedit::FormatLine(int index, const CScrAnlStep& step, int depth) const {
+    // An end stands at the level of its start.
+    if (step.IsBlockEnd())
         depth = std::max(depth - 1, 0);
     char number[16];
     std::snprintf(number, sizeof number, "%3d", index + 1);
@@ -122,7 +138,7 @@ CStr CScrAnlScriptSubedit::LineText(int index) const {
     text = number;
     for (int i = 0; i <= depth; ++i)
         text += CStr(u"  ");
-    text += step->GetDescription();
+    text += step.GetDescription();
     return text;
 }
 
@@ -142,10 +158,18 @@ void CScrAnlScriptSubedit::RewriteFrom(int first, int select) {
     for (int i = lines - 1; i >= first; --i)
         m_list->DeleteString(i);
     const int count = m_script->GetCount();
+    // The depth is carried from line to line: a long list is rewritten in one pass.
+    int depth = DepthBefore(std::min(first, count));
     for (int i = std::min(first, count); i < count; ++i) {
         const CScrAnlStep* step = m_script->StepAt(i);
         const bool block = step->IsBlockStart() || step->IsBlockEnd();
-        m_list->InsertItem(i, LineText(i), static_cast<DWORD>(i), false, block ? kBlockColour : kStepColour);
+        // Straight into the control: inserting through the field selects every new line, and the
+        // control then lays out all its lines again for each one.
+        field->InsertColour(i, block ? kBlockColour : kStepColour);
+        const int at = field->InsertControlString(i, FormatLine(i, *step, depth));
+        if (at >= 0)
+            field->SetItemData(at, static_cast<DWORD>(i));
+        depth = ScrStepsDepthAfter(*step, depth);
     }
     // The empty line after the last step: the end of the list.
     m_list->InsertItem(count, CStr(), static_cast<DWORD>(count), false, kStepColour);
@@ -181,7 +205,8 @@ void CScrAnlScriptSubedit::UpdateButtons() {
     if (m_edit)
         m_edit->SetText(CStr(m_editable ? kEditCaption : kViewCaption));
     enable(m_edit, hasEditor);
-    enable(m_import, false);
+    // Without the documents' opener there is nothing to import from.
+    enable(m_import, m_editable && GetScrScriptOpener() != nullptr);
     if (!m_editable) {
         for (CMMButtonField* button : {m_insert, m_delete, m_clear, m_duplicate})
             enable(button, false);
@@ -205,7 +230,7 @@ void CScrAnlScriptSubedit::MarkModified() {
 }
 
 bool CScrAnlScriptSubedit::Insert() {
-    if (!m_editable || !m_script)
+    if (!m_editable || !m_script || !m_script->HasRoomFor(1))
         return false;
     const int a = std::clamp(GetSelection(), 0, static_cast<int>(m_script->GetCount()));
     const std::vector<const CScrAnlStep*> steps = m_script->StepPointers();
@@ -217,6 +242,9 @@ bool CScrAnlScriptSubedit::Insert() {
     if (!prototype)
         return false;
     std::unique_ptr<CScrAnlStep> step = prototype->Clone();
+    // A block start comes with its end: both fit, or neither is inserted.
+    if (!m_script->HasRoomFor(step->CreateEndStep() ? 2 : 1))
+        return false;
     if (step->HasEditor() &&
         !step->EditInScript(ParentWindow(), true, m_script->GetCollector(), true, steps.data(), a))
         return false;
@@ -307,7 +335,7 @@ bool CScrAnlScriptSubedit::DuplicateSelected() {
         return false;
     const int s = GetSelection();
     const CScrAnlStep* step = m_script->StepAt(s);
-    if (!step || step->IsBlockStart() || step->IsBlockEnd())
+    if (!step || step->IsBlockStart() || step->IsBlockEnd() || !m_script->HasRoomFor(1))
         return false;
     const std::vector<const CScrAnlStep*> steps = m_script->StepPointers();
     if (!step->CheckBlockBalance(steps.data(), s + 1))
@@ -352,6 +380,91 @@ bool CScrAnlScriptSubedit::MoveDown() {
     if (!m_editable || !m_script || s < 0 || !m_script->StepAt(s + 1) || !Swap(s, s + 1))
         return false;
     RewriteFrom(s, s + 1);
+    MarkModified();
+    return true;
+}
+
+HWND CScrAnlScriptSubedit::MessageParent() const {
+    return ParentWindow() ? ParentWindow()->GetSafeHwnd() : nullptr;
+}
+
+bool CScrAnlScriptSubedit::ChooseImportFile(CFileSpec& file) const {
+    const FileTypeRecord* shared = FindFileTypeRecord(kScriptFileRecord);
+    if (!shared)
+        return false;
+    const CStr filter = GetScriptSampleFilter(GetScriptVariableTable(m_variant));
+    FileTypeRecord record = *shared;
+    record.title = CStr(kImportTitle);
+    record.okLabel = CStr(kImportOkLabel);
+    record.mask = filter;
+    record.multiSelect = 0;
+    record.mustExist = 1;
+    CFileSubsystem* files = GetFileSubsystem();
+    CFileSelectorInfo* info = files ? &files->FindSelectorInfo(kScriptFileRecord) : nullptr;
+    CFileSpec start;
+    if (info)
+        start.SetFolder(info->GetFolder());
+    start.SetFileName(filter);
+    CFileSelector selector(record, start.GetPath(), info, 0, CStr(), ParentWindow());
+    selector.AddFileTypeByMask(filter);
+    if (!selector.Run())
+        return false;
+    file = CFileSpec(selector.GetSelectedPath());
+    return !file.IsNull();
+}
+
+const CScrAnlStep* CScrAnlScriptSubedit::FindRecordingConflict(const CScrAnlScript& source) const {
+    for (int i = 0; i < source.GetCount(); ++i) {
+        const CScrAnlStep* step = source.StepAt(i);
+        if (!step->IsRecordingCompatible(m_script->GetCollector()))
+            return step;
+    }
+    return nullptr;
+}
+
+bool CScrAnlScriptSubedit::Import() {
+    IScrScriptOpener* opener = GetScrScriptOpener();
+    if (!m_editable || !m_script || !opener)
+        return false;
+    const int a = std::clamp(GetSelection(), 0, static_cast<int>(m_script->GetCount()));
+    // Steps put inside an open block would end it early or leave it open twice.
+    int nesting = 0;
+    for (int i = 0; i < a; ++i) {
+        const CScrAnlStep* step = m_script->StepAt(i);
+        nesting += step->IsBlockStart() ? 1 : step->IsBlockEnd() ? -1 : 0;
+    }
+    if (nesting != 0) {
+        PostUserMessageId(kImportInsideBlock, MessageParent());
+        return false;
+    }
+    CFileSpec file;
+    if (!ChooseImportFile(file))
+        return false;
+    // Held open while its steps are copied; closed when this returns, whatever happened.
+    const std::unique_ptr<IScrOpenedScript> opened = opener->Open(m_variant, file);
+    if (!opened)
+        return false;
+    const CScrAnlScript& source = opened->GetScript();
+    // A test without steps adds nothing, and the list is not marked changed.
+    if (source.GetCount() == 0)
+        return false;
+    if (const CScrAnlStep* conflict = FindRecordingConflict(source)) {
+        PostUserMessage(CStr(FormatFromResource(kImportRecordingConflict) % conflict->GetRecordingName()),
+                        MessageParent());
+        return false;
+    }
+    if (!m_script->HasRoomFor(source.GetCount())) {
+        PostUserMessageId(kImportTooManySteps, MessageParent());
+        return false;
+    }
+    std::vector<std::unique_ptr<CScrAnlStep>> copies;
+    copies.reserve(source.GetCount());
+    for (int i = 0; i < source.GetCount(); ++i)
+        copies.push_back(source.StepAt(i)->Clone());
+    for (const auto& copy : copies)
+        copy->RegisterRecording(m_script->GetCollector());
+    m_script->InsertAll(std::move(copies), a);
+    RewriteFrom(a, a);
     MarkModified();
     return true;
 }

@@ -289,4 +289,35 @@ TEST_F(ScrAnlScriptTest, InsertChoiceKeepsRecordingAndConditionalBlocksFlat) {
     }
 }
 
+TEST_F(ScrAnlScriptTest, InsertAllTakesEveryStepInOrderOrNoneBeyondTheLimit) {
+    CScrAnlScript list;
+    Append(list, Make(CScrAnlStep::kComment));
+    Append(list, Make(CScrAnlStep::kComment));
+    std::vector<std::unique_ptr<CScrAnlStep>> steps;
+    steps.push_back(Make(CScrAnlStep::kWait));
+    steps.push_back(Make(CScrAnlStep::kRepeatStart));
+    steps.push_back(Make(CScrAnlStep::kRepeatStop));
+    ASSERT_TRUE(list.InsertAll(std::move(steps), 1));
+    std::vector<int> kinds;
+    for (int i = 0; i < list.GetCount(); ++i)
+        kinds.push_back(list.StepAt(i)->GetTypeId());
+    EXPECT_EQ(kinds, (std::vector<int>{CScrAnlStep::kComment, CScrAnlStep::kWait, CScrAnlStep::kRepeatStart,
+                                       CScrAnlStep::kRepeatStop, CScrAnlStep::kComment}));
+    EXPECT_GE(list.GetCapacity(), list.GetCount());
+
+    while (list.GetCount() < CScrAnlScript::kMaxSteps - 1)
+        list.InsertAt(Make(CScrAnlStep::kWait), list.GetCount());
+    std::vector<std::unique_ptr<CScrAnlStep>> two;
+    two.push_back(Make(CScrAnlStep::kRepeatStart));
+    two.push_back(Make(CScrAnlStep::kRepeatStop));
+    EXPECT_FALSE(list.InsertAll(std::move(two), 0));
+    EXPECT_EQ(list.GetCount(), CScrAnlScript::kMaxSteps - 1);
+    EXPECT_EQ(list.StepAt(0)->GetTypeId(), CScrAnlStep::kComment);
+    // The single-step insert drops a step beyond the limit.
+    list.InsertAt(Make(CScrAnlStep::kWait), 0);
+    list.InsertAt(Make(CScrAnlStep::kComment), 0);
+    EXPECT_EQ(list.GetCount(), CScrAnlScript::kMaxSteps);
+    EXPECT_EQ(list.StepAt(0)->GetTypeId(), CScrAnlStep::kWait);
+}
+
 } // namespace

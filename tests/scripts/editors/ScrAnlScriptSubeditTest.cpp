@@ -1,5 +1,5 @@
 #include "scripts/editors/ScrAnlScriptSubedit.h"
-#include "EditorTestSupport.h"
+#include "StepsPageTestSupport.h"
 #include "forms/lists/MMFancyListField.h"
 #include "forms/views/MMFormView.h"
 #include "forms/views/MMViewFrame.h"
@@ -19,118 +19,8 @@
 
 namespace {
 
-using P = CScrAnlScriptSubedit;
-// The test page with the list and its buttons.
-constexpr UINT kPageTemplate = 60381;
-
-class CPageFrame : public CMMViewFrame {
-public:
-    explicit CPageFrame(std::function<void(CPageFrame&)> makeViews) : m_makeViews(std::move(makeViews)) {}
-    bool OnCreateChild() override {
-        m_makeViews(*this);
-        return true;
-    }
-
-private:
-    std::function<void(CPageFrame&)> m_makeViews;
-};
-
-class ScrAnlScriptSubeditTest : public ScrEditorTest {
-protected:
-    void SetUp() override {
-        ScrEditorTest::SetUp();
-        ASSERT_TRUE(main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
-        SetMainWnd(&main);
-    }
-    void TearDown() override {
-        if (frame && frame->GetSafeHwnd())
-            frame->DestroyWindow();
-        NPlatform::ProcessUiEvents();
-        NPlatform::PumpMessages();
-        SetMainWnd(nullptr);
-        main.DestroyWindow();
-    }
-
-    void Open(bool editable = true) {
-        frame = new CPageFrame([this, editable](CPageFrame& f) {
-            view = new CMMFormView(&f, kPageTemplate, CRect(0, 0, 460, 300), true);
-            f.AddView(view);
-            page = list.CreateSubedit(view, editable);
-        });
-        ASSERT_TRUE(frame->CreateChild(CRect(0, 0, 480, 320)));
-        frame->ActivateFrame();
-        NPlatform::ActivateForTest(frame);
-        ASSERT_NE(page, nullptr);
-    }
-    template <class T> T* Append(std::unique_ptr<T> step) {
-        T* raw = step.get();
-        list.InsertAt(std::move(step), list.GetCount());
-        raw->RegisterRecording(list.GetCollector());
-        return raw;
-    }
-    static std::unique_ptr<CScrAnlWaitStep> Wait(double seconds) {
-        auto step = std::make_unique<CScrAnlWaitStep>();
-        step->m_mode = CScrAnlWaitStep::kSeconds;
-        step->m_seconds = seconds;
-        return step;
-    }
-    static std::unique_ptr<CScrAnlRepeatStart> Repeat(double count) {
-        auto step = std::make_unique<CScrAnlRepeatStart>();
-        step->m_count = count;
-        return step;
-    }
-    void AppendBlock(double count) {
-        auto start = Repeat(count);
-        auto end = start->CreateEndStep();
-        Append(std::move(start));
-        Append(std::move(end));
-    }
-    // Type ids of the list, in order.
-    std::vector<int> Kinds() const {
-        std::vector<int> out;
-        for (int i = 0; i < list.GetCount(); ++i)
-            out.push_back(list.StepAt(i)->GetTypeId());
-        return out;
-    }
-    std::u16string Line(int i) const {
-        auto* box = dynamic_cast<CListBox*>(view->GetDlgItem(P::kList));
-        if (!box || i >= box->GetCount())
-            return u"<none>";
-        return page->GetListCtrl()->GetEmbeddedListField()->GetItemText(i).Value();
-    }
-    int LineCount() const {
-        auto* box = dynamic_cast<CListBox*>(view->GetDlgItem(P::kList));
-        return box ? box->GetCount() : -1;
-    }
-    bool ButtonEnabled(int id) const {
-        CWnd* button = view->GetDlgItem(id);
-        return button && button->IsWindowEnabled();
-    }
-    // Answers the kind dialog with the kind named `name`.
-    void ChooseKind(const CStr& name, std::vector<WORD>* offered = nullptr) {
-        runner.OnNextDialog([this, name, offered](CDialog& dialog) -> INT_PTR {
-            auto& choose = dynamic_cast<CScrAnlSelStep&>(dialog);
-            if (offered)
-                *offered = choose.GetOffered();
-            auto* box = dynamic_cast<CListBox*>(dialog.GetDlgItem(CScrAnlSelStep::kList));
-            EXPECT_NE(box, nullptr);
-            for (int i = 0; box && i < box->GetCount(); ++i) {
-                if (box->GetText(i) == name.Value()) {
-                    box->SetCurSel(i);
-                    break;
-                }
-            }
-            Click(dialog, IDOK);
-            return IDCANCEL;
-        });
-    }
-
-    CMDIFrameWnd main;
-    CPageFrame* frame = nullptr;
-    CMMFormView* view = nullptr;
-    CScrAnlScriptSubedit* page = nullptr;
-    CScrAnlScript list;
-};
+using namespace NStepsPageTest;
+using ScrAnlScriptSubeditTest = CStepsPageTest;
 
 TEST_F(ScrAnlScriptSubeditTest, LinesAreNumberedIndentedByDepthAndFollowedByAnEmptyLine) {
     Append(Wait(5));

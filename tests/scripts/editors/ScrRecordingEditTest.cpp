@@ -3,6 +3,9 @@
 #include "scripts/editors/ScrAnlRecordingEdit.h"
 #include "scripts/steps/ScrAnlRecordStart.h"
 
+#include <sstream>
+#include <string>
+
 namespace {
 
 using E = CScrAnlRecordingEdit;
@@ -165,16 +168,46 @@ TEST_F(ScrRecordingEditTest, StoreStepTextsAreUsableOnlyWithTheirVariableAndReac
     EXPECT_EQ(UseCount(list, u"Store"), 1);
 }
 
-TEST_F(ScrRecordingEditTest, RecordingEditorsKeepOkForAListOpenedForViewing) {
-    CScrAnlRecordStart* step = AddRecordStart(list, u"R", {2});
-    bool okEnabled = false;
-    runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
-        okEnabled = Enabled(dialog, IDOK);
-        return IDCANCEL;
-    });
-    step->Edit(nullptr, false, list.GetCollector(), false);
-    EXPECT_TRUE(okEnabled);
-    EXPECT_EQ(UseCount(list, u"R"), 1);
+std::string RecordingStepStream(CDataContainer& step) {
+    std::ostringstream out;
+    step.Write(out);
+    return out.str();
+}
+
+TEST_F(ScrRecordingEditTest, RecordingEditorsOpenedForViewingKeepOkDisabledAndChangeNothing) {
+    // A list with both recording steps under the name "R" (variable 2); each is opened for
+    // viewing, the operator types a new name, ticks another variable and presses OK, then cancels.
+    CScrAnlRecordStart* start = AddRecordStart(list, u"R", {2});
+    auto owned = std::make_unique<CScrAnlStoreRecording>();
+    owned->GetData().SetName(CStr(u"R"));
+    owned->GetData().Select(2, true);
+    CScrAnlStoreRecording* store = owned.get();
+    list.InsertAt(std::move(owned), list.GetCount());
+    store->RegisterRecording(list.GetCollector());
+    for (CScrAnlStep* step : std::initializer_list<CScrAnlStep*>{start, store}) {
+        const std::string before = RecordingStepStream(*step);
+        bool okEnabled = true;
+        bool okAfterTyping = true;
+        runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+            okEnabled = Enabled(dialog, IDOK);
+            Type(dialog, E::kName, u"Changed");
+            Click(dialog, E::kFirstCheck + 5);
+            okAfterTyping = Enabled(dialog, IDOK);
+            Click(dialog, IDOK);
+            stayedOpen = dialog.GetSafeHwnd() && dialog.IsWindowVisible();
+            Click(dialog, IDCANCEL);
+            return IDCANCEL;
+        });
+        EXPECT_FALSE(step->Edit(nullptr, false, list.GetCollector(), false)) << step->GetTypeId();
+        EXPECT_FALSE(okEnabled) << step->GetTypeId();
+        EXPECT_FALSE(okAfterTyping) << step->GetTypeId();
+        EXPECT_TRUE(stayedOpen) << step->GetTypeId();
+        EXPECT_EQ(RecordingStepStream(*step), before) << step->GetTypeId();
+        EXPECT_EQ(UseCount(list, u"R"), 2) << step->GetTypeId();
+        EXPECT_EQ(UseCount(list, u"Changed"), 0) << step->GetTypeId();
+        EXPECT_EQ(list.GetCollector().GetCount(), 1) << step->GetTypeId();
+        EXPECT_EQ(Variables(list, u"R"), std::vector<WORD>{2}) << step->GetTypeId();
+    }
 }
 
 } // namespace
