@@ -472,16 +472,29 @@ TEST_F(SPCReportEditorTest, TheLogoBrowseFillsTheLogoField) {
     shell.Answer(CStr(u"/lab/pictures/logo.bmp"));
     auto report = Stored();
     std::u16string shown;
+    const int logoControls[] = {CSPCReportSubEdit::kLogoFile, CSPCReportSubEdit::kBrowseLogo,
+                                CSPCReportSubEdit::kLogoHeight, CSPCReportSubEdit::kLogoWidth};
+    std::vector<bool> disabledWithoutLogo;
+    std::vector<bool> enabledWithLogo;
     runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
         NPlatform::ActivateForTest(&dialog);
         NPlatform::SimulateClick(dialog.GetDlgItem(CSPCReportSubEdit::kBrowseLogo));
         shown = dialog.GetDlgItem(CSPCReportSubEdit::kLogoFile)->GetWindowText();
+        // The logo box enables its four controls.
+        NPlatform::SimulateClick(dialog.GetDlgItem(CSPCReportSubEdit::kShowLogo));
+        for (int id : logoControls)
+            disabledWithoutLogo.push_back(!Enabled(dialog, id));
+        NPlatform::SimulateClick(dialog.GetDlgItem(CSPCReportSubEdit::kShowLogo));
+        for (int id : logoControls)
+            enabledWithLogo.push_back(Enabled(dialog, id));
         NPlatform::SimulateClick(dialog.GetDlgItem(IDCANCEL));
         return IDCANCEL;
     });
     report->Edit(frame.get());
     EXPECT_EQ(shell.asked, 1);
     EXPECT_EQ(shown, u"/lab/pictures/logo.bmp");
+    EXPECT_EQ(disabledWithoutLogo, std::vector<bool>(4, true));
+    EXPECT_EQ(enabledWithLogo, std::vector<bool>(4, true));
     EXPECT_EQ(report->logoFile, CStr(u"/lab/pictures/logo.bmp"));
     ASSERT_FALSE(shell.masks.empty());
     EXPECT_EQ(shell.masks.front(), CStr(u"*.BMP"));
