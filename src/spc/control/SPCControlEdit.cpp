@@ -5,6 +5,7 @@
 #include "forms/fields/MMRadioField.h"
 #include "forms/fields/MMStaticField.h"
 #include "platform/window/Wnd.h"
+#include "reportsys/gui/dest/ReportDestSubEditor.h"
 #include "spc/control/SPCControl.h"
 #include "spc/report/SPCReportSubEdit.h"
 #include "spc/variables/SPCVarList.h"
@@ -27,7 +28,7 @@ private:
 
 CSPCControlEdit::CSPCControlEdit(CWnd* parent, CSPCControl* report)
     : CMessageFormDlg(parent, kTemplateId), m_report(report) {
-    new CSPCReportSubEdit(this, report);
+    m_base = new CSPCReportSubEdit(this, report);
     const short stored = report->xAxisType;
     m_axisType = stored >= 0 && stored <= kLastAxisButton - kFirstAxisButton ? static_cast<WORD>(stored) : 0;
     AddField(new CMMRadioField(kFirstAxisButton, kLastAxisButton, &m_axisType));
@@ -41,6 +42,8 @@ CSPCControlEdit::CSPCControlEdit(CWnd* parent, CSPCControl* report)
 bool CSPCControlEdit::AttachFields() {
     // The base answers false when it has set the focus itself, which is no failure.
     const bool result = CMessageFormDlg::AttachFields();
+    if (CReportDestSubEditor* destination = m_base->GetDestinationEditor())
+        destination->Refresh();
     ShowNames();
     if (CWnd* hidden = GetDlgItem(kHidden)) {
         hidden->ShowWindow(SW_HIDE);
@@ -78,5 +81,12 @@ bool CSPCControlEdit::CanCloseWithOK() {
         return false;
     }
     m_report->xAxisType = static_cast<short>(m_axisType);
+    return true;
+}
+
+bool CSPCControlEdit::CanCancel() {
+    if (!CMessageFormDlg::CanCancel())
+        return false;
+    m_report->destination = m_report->keptDestination;
     return true;
 }

@@ -8,6 +8,7 @@
 
 class CMMStaticField;
 class CSPCControl;
+class CSPCReportSubEdit;
 
 class CSPCControlEdit : public CMessageFormDlg {
 public:
@@ -24,6 +25,8 @@ public:
 
     bool AttachFields() override;
     bool CanCloseWithOK() override;
+    // The destination as it was when the editor opened.
+    bool CanCancel() override;
 
     // Opens the editor of the chart in the slot and shows the names again.
     void EditChart(std::size_t slot);
@@ -32,6 +35,7 @@ private:
     void ShowNames();
 
     CSPCControl* m_report;
+    CSPCReportSubEdit* m_base = nullptr;
     WORD m_axisType = 0;
     std::array<CMMStaticField*, 3> m_names{};
 };

@@ -94,18 +94,35 @@ bool CSPCReport::WriteToFile(const CFileSpec& spec) {
     if (!IsBound())
         return false;
     const CSubsetFile* own = GetSubsetFile();
-    const bool ownSpec = own && spec.GetPath().CompareNoCase(own->GetFileSpec().GetPath()) == 0;
-    if (spec.IsNull() || (ownSpec && GetFileStatus() == HUB_EXCLUSIVE))
+    const bool ownSpec =
+        spec.IsNull() || (own && spec.GetPath().CompareNoCase(own->GetFileSpec().GetPath()) == 0);
+    if (ownSpec && GetFileStatus() == HUB_EXCLUSIVE)
         return CCoordSubset::WriteToFile(spec);
+    if (ownSpec)
+        return WriteThroughOwnHold();
     auto* catalogue = dynamic_cast<CFileManager*>(GetHub());
     CSubsetFile* target = catalogue ? catalogue->OpenFile(this, spec, HUB_EXCLUSIVE, 0) : nullptr;
     if (!target)
         return false;
     const bool written = WriteSubset(target) && target->Commit();
-    if (target == own)
-        GetHub()->SetStatus(this, GetFileKey(), kReadMode);
-    else
-        catalogue->ReleaseFile(this, target);
+    catalogue->ReleaseFile(this, target);
+    return written;
+}
+
+// The manager's variable list edits the SPC file exclusively for as long as the program runs, so
+// the catalogue would refuse a second editing open of it. The report already shares that open
+// file: it asks the other holders for the editing mode through the hub (the list agrees), writes
+// its own subset into the file it holds and drops back to reading.
+bool CSPCReport::WriteThroughOwnHold() {
+    CSubsetFile* own = GetSubsetFile();
+    Hub* hub = GetHub();
+    if (!own || !hub)
+        return false;
+    const CHubKey key = GetFileKey();
+    if (hub->Register(this, key.kind, key.name, HUB_EXCLUSIVE).IsEmpty())
+        return false;
+    const bool written = WriteSubset(own) && own->Commit();
+    hub->SetStatus(this, key, kReadMode);
     return written;
 }
 

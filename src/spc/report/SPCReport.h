@@ -38,9 +38,9 @@ public:
 
     void Clear() override;
     std::size_t GetSize() const override;
-    // The own file (null spec, or its spec while held for editing) the ordinary way; any other
-    // file, or the own one held for reading, is opened for the write alone: the report stays bound
-    // to its own file.
+    // The own file (null spec or its spec) through the open file the report holds, also while the
+    // variable list edits that file; any other file is opened for the write alone: the report
+    // stays bound to its own file.
     bool WriteToFile(const CFileSpec& spec) override;
 
     // With the recalculate flag: the write-back of this run, from the question (when the INI file
@@ -79,6 +79,8 @@ protected:
     WORD WriteBody(std::ostream& os) override;
 
 private:
+    bool WriteThroughOwnHold();
+
     CStr m_title;
     std::unique_ptr<CBaseSPCVarList> m_list;
     CSPCSampleList m_samples;

@@ -1,11 +1,15 @@
 #include "spc/report/SPCSampleList.h"
 
+#include "app/Defaults.h"
+#include "app/MainFrameBase.h"
 #include "core/catalogue/FileManager.h"
 #include "core/catalogue/FileSubsystem.h"
 #include "core/catalogue/FolderAttrCache.h"
 #include "core/data/ByteStream.h"
 #include "core/runtime/DateTime.h"
+#include "forms/files/FileListSelector.h"
 #include "forms/files/FileSelector.h"
+#include "forms/files/FileTypeTable.h"
 #include "hgreports/header/SampleHeaderInfo.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Locale.h"
@@ -28,6 +32,8 @@ namespace {
 constexpr WORD kIdentificationAttribute = 4;
 constexpr WORD kStatusAttribute = 3;
 constexpr int kSampleSelector = 1;
+constexpr int kSampleListRecord = 11;
+constexpr UINT kSampleFileType = 300;
 constexpr double kSecondsPerDay = 86400.0;
 
 // A status whose low four bits, read as a signed number, are 4 or 5 means success.
@@ -141,6 +147,52 @@ WORD CSPCSampleList::WriteBody(std::ostream& os) {
 // ---------------------------------------------------------------------------------------------
 // The run
 
+std::vector<int> CSPCSampleList::ExcludedCategories() const {
+    const int own = m_maker ? m_maker->GetUnfilteredCategory() : 0;
+    std::vector<int> categories;
+    for (int category = 1; category <= 5; ++category) {
+        if (category != own)
+            categories.push_back(category);
+    }
+    return categories;
+}
+
+bool CSPCSampleList::SelectSamples(const CStr& caption, CWnd* parent) {
+    const FileTypeRecord* shared = FindFileTypeRecord(kSampleListRecord);
+    if (!shared)
+        return false;
+    std::vector<CStr> paths;
+    for (WORD i = 0; i < m_files.GetCount(); ++i)
+        paths.push_back(m_files[i].GetPath());
+    CFileSelectorInfo* info = nullptr;
+    if (CFileSubsystem* files = GetFileSubsystem())
+        info = &files->FindSelectorInfo(kSampleSelector);
+    const CDefaults* defaults = GetProgramDefaults();
+    const CStr mask = defaults ? defaults->GetFileMask(kSampleFileType) : CStr(u"*.SMP");
+    CFileSpec start{mask};
+    if (info)
+        start.SetFolder(info->GetFolder());
+    FileTypeRecord record = *shared;
+    record.title = caption;
+    record.mask = mask;
+    record.okLabel.Empty();
+    record.hasDescriptionField = 0;
+    // The statuses the main window's file lists show.
+    const CMainFrameBase* frame = CMainFrameBase::GetMainFrame();
+    const int statusMask = frame ? static_cast<int>(frame->GetReportFlagsUnion()) : 0;
+    bool folderMode = m_folderMode != 0;
+    CFileListSelector selector(record, paths, &folderMode, statusMask, start.GetPath(), info, -1, parent);
+    for (int category : ExcludedCategories())
+        selector.ExcludeAppCategory(category);
+    if (!selector.Run())
+        return false;
+    m_files.RemoveAll();
+    for (const CStr& path : paths)
+        m_files.Add(CFileSpec(path));
+    m_folderMode = folderMode ? 1 : 0;
+    return true;
+}
+
 void CSPCSampleList::CollectFolderSamples() {
     const CFileSubsystem* files = GetFileSubsystem();
     if (m_folderMode != 0 && files)
@@ -157,11 +209,8 @@ void CSPCSampleList::CollectFolderSamples(const CStr& folder) {
     CFileSpec mask;
     mask.SetFolder(folder);
     std::vector<CAppNameEntry> exclude{CAppNameEntry(kStatusAttribute, CStr(u"8"), 0)};
-    const int own = m_maker ? m_maker->GetUnfilteredCategory() : 0;
-    for (int category = 1; category <= 5; ++category) {
-        if (category != own)
-            CFileSelector::AddAppCategoryConditions(exclude, category);
-    }
+    for (int category : ExcludedCategories())
+        CFileSelector::AddAppCategoryConditions(exclude, category);
     std::vector<CatalogRecord> records;
     catalogue->CollectFileData(mask, records, {}, exclude);
     for (const CatalogRecord& record : records) {

@@ -19,6 +19,7 @@ class CReportDataItemBase;
 class CReportModel;
 class CReportTableData;
 class CReportTypeData;
+class CWnd;
 
 // What a run found for one sample file.
 struct SSPCSampleRecord {
@@ -61,6 +62,10 @@ public:
     short GetFolderMode() const { return m_folderMode; }
     void SetFolderMode(short mode) { m_folderMode = mode; }
     CMakeSPCData* GetMaker() const { return m_maker; }
+
+    // The sample files chosen in the multi-file selector under the caption, in the user's order,
+    // with the folder-mode box; false (the table as it was) when the user cancelled.
+    bool SelectSamples(const CStr& caption, CWnd* parent = nullptr);
 
     // In folder mode, the file table becomes every sample file of the sample folder (the file
     // subsystem's, or the one given) that is no new sample (status 8) and was not written by an
@@ -112,6 +117,8 @@ protected:
 
 private:
     void ClearRunData();
+    // The categories whose applications' files a sample list never takes: 1 to 5 but the maker's.
+    std::vector<int> ExcludedCategories() const;
 
     TDynamicTableDC<CFileSpec> m_files;
     short m_folderMode = 0;

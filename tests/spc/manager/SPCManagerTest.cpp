@@ -6,19 +6,27 @@
 #include "app/ProgramFile.h"
 #include "app/shell/T2FileSubsystem.h"
 #include "core/catalogue/FileManager.h"
+#include "core/catalogue/FileSelectorInfo.h"
+#include "core/storage/FAttrGroup.h"
 #include "core/storage/SubsetFile.h"
+#include "forms/files/FileListSelector.h"
+#include "forms/lists/MMListCtrlField.h"
 #include "platform/controls/Button.h"
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/SimulatedInput.h"
 #include "platform/window/WinConst.h"
+#include "reportsys/gui/dest/ReportDestSubEditor.h"
 #include "spc/control/ControlGraphEdit.h"
+#include "spc/control/SPCControl.h"
 #include "spc/control/SPCControlEdit.h"
 #include "spc/manager/SPCManager.h"
+#include "spc/report/SPCReportSubEdit.h"
 #include "spc/variables/SPCVarList.h"
 #include "spc/variables/T3SPCOptionsEditor.h"
 #include "spc/variables/T3SPCVariable.h"
 #include "tests/core/CatalogueTestSupport.h"
 #include "tests/core/SubsetFileFixtures.h"
+#include "tests/forms/AnsweringFileDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -267,6 +275,229 @@ TEST_F(SPCManagerTest, TheControlChartCommandOpensTheReportsEditor) {
     EXPECT_EQ(messages.shown[0].second, CStr(CSPCControlEdit::kIdsNoVariable));
     EXPECT_EQ(messages.shown[1].second, CStr(CSPCControlEdit::kIdsNoSample));
     EXPECT_EQ(name, CT3SPCVariable(113, 0, 0).GetNameText().Value());
+}
+
+// The report editor's own controls over the SPC file the manager holds: the folder's sample files
+// chosen in the selector, Save, and what a new report of the kind then shows.
+class SPCReportEditorTest : public SPCManagerTest {
+protected:
+    // The sample folder: a folder of its own, listed first once the application names are known
+    // (the program sets them at start-up; the catalogue keeps them per folder).
+    void StartWithSamples() {
+        Start();
+        manager->GetVariableList()->AddVariable(CT3SPCVariable(113, 0, 0));
+        files->GetCatalogue().SetIncludeList({CAppNameEntry(FATTR_APPNAME, CStr(u"T410"), 4),
+                                              CAppNameEntry(FATTR_APPNAME, CStr(u"Gas Analyzer"), 2),
+                                              CAppNameEntry(FATTR_APPNAME, CStr(u"Pycnometer"), 4)});
+        sampleFolder = home.Path() + "/samples";
+        std::filesystem::create_directories(sampleFolder);
+        MakeSample("a.SMP", "T410");
+        MakeSample("b.SMP", "T410");
+        MakeSample("c.SMP", "Pycnometer");
+        MakeSample("gas.SMP", "Gas Analyzer");
+        files->FindSelectorInfo(1).SetFolder(
+            CFileSpec(NCatalogueTest::Text(sampleFolder + "/x")).GetFolder());
+    }
+    void MakeSample(const std::string& name, const std::string& application) {
+        CSubsetFile file(nullptr, NCatalogueTest::SpecOf(sampleFolder + "/" + name), CHubKey{}, 2);
+        ASSERT_TRUE(file.IsValid());
+        NCatalogueTest::CPayloadItem item(NCatalogueTest::kSample, "x");
+        ASSERT_TRUE(file.WriteSubset(item));
+        file.SetAttribute(FATTR_APPNAME, NCatalogueTest::Text(application));
+        file.SetAttribute(FATTR_STATUS, CStr(u"1"));
+        ASSERT_TRUE(file.Commit());
+    }
+    // The stored control chart, read beside the manager's hold.
+    std::unique_ptr<CSPCControl> Stored() {
+        return std::make_unique<CSPCControl>(manager->GetFileSpec(), manager->GetVariableList()->Clone(),
+                                             manager->GetMaker());
+    }
+    static void TypeInto(CDialog& dialog, int id, const char16_t* text) {
+        CWnd* edit = dialog.GetDlgItem(id);
+        edit->SetFocus();
+        edit->SetWindowText(u"");
+        NPlatform::SimulateTyping(text);
+        NPlatform::ProcessUiEvents();
+    }
+    static bool Enabled(CDialog& dialog, int id) { return dialog.GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+    // The stored list as a list of its own writes it.
+    std::string ListBytes() {
+        CFileManager reader(CStr(u"T410"));
+        CT3SPCVarList list(&reader, NCatalogueTest::SpecOf(SPCPath()));
+        std::ostringstream os(std::ios::binary);
+        list.Write(os);
+        return os.str();
+    }
+
+    std::string sampleFolder;
+};
+
+TEST_F(SPCReportEditorTest, SelectedSamplesAndSaveReachTheNextReportWhileTheListStays) {
+    StartWithSamples();
+    ASSERT_TRUE(manager->GetVariableList()->WriteToFile(CFileSpec::NullSpec()));
+    std::vector<std::string> listed;
+    std::u16string selectorCaption;
+    std::vector<CStr> chosen;
+    std::u16string destinationFolder;
+    bool titleEnabledBefore = false;
+    bool titleEnabledUnchecked = true;
+    runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+        NPlatform::ActivateForTest(&dialog);
+        titleEnabledBefore = Enabled(dialog, CSPCReportSubEdit::kTitle);
+        NPlatform::SimulateClick(dialog.GetDlgItem(CSPCReportSubEdit::kShowTitle));
+        titleEnabledUnchecked = Enabled(dialog, CSPCReportSubEdit::kTitle);
+        NPlatform::SimulateClick(dialog.GetDlgItem(CSPCReportSubEdit::kShowTitle));
+        TypeInto(dialog, CSPCReportSubEdit::kTitle, u"Weekly Check");
+        NPlatform::SimulateClick(dialog.GetDlgItem(CSPCReportSubEdit::kSelectSamples));
+        destinationFolder = dialog.GetDlgItem(IDC_RDEST_FOLDER)->GetWindowText();
+        NPlatform::SimulateClick(dialog.GetDlgItem(CSPCControlEdit::kChartButtons[0]));
+        NPlatform::SimulateClick(dialog.GetDlgItem(CSPCReportSubEdit::kSave));
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDCANCEL));
+        return IDCANCEL;
+    });
+    runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+        NPlatform::ActivateForTest(&dialog);
+        selectorCaption = dialog.GetWindowText();
+        auto& selector = dynamic_cast<CFileListSelector&>(dialog);
+        CMMListCtrlField& list = *selector.GetListField();
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            listed.push_back(CStr(list.GetItemText(row, 0)).GetNarrow());
+        for (const char* name : {"b.SMP", "a.SMP"}) {
+            list.SetItemState(-1, 0, LVIS_SELECTED);
+            for (int row = 0; row < list.GetItemCount(); ++row) {
+                if (CStr(list.GetItemText(row, 0)).GetNarrow() == std::string(name))
+                    list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+            }
+            NPlatform::ProcessUiEvents();
+            NPlatform::SimulateClick(dialog.GetDlgItem(IDC_FSEL_ADD));
+            NPlatform::ProcessUiEvents();
+        }
+        for (const CStr& path : selector.GetEditedPaths())
+            chosen.push_back(CFileSpec(path).GetFileName());
+        EXPECT_TRUE(dialog.SaveImage(::testing::TempDir() + "spc_select_samples.png"));
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDC_FSEL_OK));
+        return IDOK;
+    });
+    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+        NPlatform::ActivateForTest(&dialog);
+        dialog.GetDlgItem(CControlGraphEdit::kVariableCombo)->SetFocus();
+        NPlatform::SimulateKey(VK_DOWN);
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
+        return IDOK;
+    });
+    std::ostringstream held(std::ios::binary);
+    manager->GetVariableList()->Write(held);
+    const std::string listBefore = held.str();
+    Command(CT3SPCManager::kControlChartCommand);
+    EXPECT_TRUE(titleEnabledBefore);
+    EXPECT_FALSE(titleEnabledUnchecked);
+    EXPECT_EQ(selectorCaption, u"SPC Samples for the Control Chart")
+        << NPlatform::Utf16ToUtf8(selectorCaption);
+    std::sort(listed.begin(), listed.end());
+    // Files of the gas analyser (category 2) are not offered; another application of the
+    // porosimeter's category is.
+    EXPECT_EQ(listed, (std::vector<std::string>{"a.SMP", "b.SMP", "c.SMP"}));
+    EXPECT_EQ(CFileSpec(CStr(destinationFolder)).GetLocalPath().rfind(sampleFolder, 0), 0u)
+        << NPlatform::Utf16ToUtf8(destinationFolder);
+
+    auto stored = Stored();
+    EXPECT_EQ(stored->GetTitle(), CStr(u"Weekly Check"));
+    // The list in the selector's order.
+    ASSERT_EQ(chosen.size(), 2u);
+    ASSERT_EQ(stored->GetSamples().GetSampleCount(), 2);
+    EXPECT_EQ(stored->GetSamples().GetSampleFile(0).GetFileName(), chosen[0]);
+    EXPECT_EQ(stored->GetSamples().GetSampleFile(1).GetFileName(), chosen[1]);
+    EXPECT_EQ(stored->charts[0].GetVariable().GetId(), 113);
+    EXPECT_EQ(stored->destination.GetFileSpec().GetFolder(), files->FindSelectorInfo(1).GetFolder());
+    stored.reset();
+    // The manager still holds its list, which the save left as it was.
+    EXPECT_EQ(manager->GetVariableList()->GetFileStatus(), kSPCVarListMode);
+    End();
+    EXPECT_EQ(ListBytes(), listBefore);
+}
+
+TEST_F(SPCReportEditorTest, LeavingWithoutSaveKeepsTheStoredDefinition) {
+    StartWithSamples();
+    {
+        auto report = Stored();
+        report->SetTitle(CStr(u"Stored"));
+        ASSERT_TRUE(report->WriteToFile(report->GetFileSpec()));
+    }
+    runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+        NPlatform::ActivateForTest(&dialog);
+        TypeInto(dialog, CSPCReportSubEdit::kTitle, u"Not saved");
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDCANCEL));
+        return IDCANCEL;
+    });
+    Command(CT3SPCManager::kControlChartCommand);
+    EXPECT_EQ(Stored()->GetTitle(), CStr(u"Stored"));
+}
+
+// A folder that does not exist in the destination's file fields: Save writes nothing; Cancel puts
+// the destination back as it was when the editor opened.
+TEST_F(SPCReportEditorTest, SaveWithAnErrorInTheDestinationWritesNothingAndCancelRestores) {
+    StartWithSamples();
+    auto report = Stored();
+    CFileSpec wildcard = NCatalogueTest::SpecOf(sampleFolder + "/*.XLS");
+    report->destination.SetFileSpec(wildcard);
+    report->destination.SetFileType(kExportXls);
+    std::ostringstream before(std::ios::binary);
+    report->destination.Write(before);
+    CReportDest opened;
+    runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+        NPlatform::ActivateForTest(&dialog);
+        opened = report->destination;
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDC_RDEST_FILE));
+        TypeInto(dialog, IDC_RDEST_FOLDER, u"/no/such/folder");
+        NPlatform::SimulateClick(dialog.GetDlgItem(CSPCReportSubEdit::kSave));
+        EXPECT_TRUE(dialog.SaveImage(::testing::TempDir() + "spc_control_chart_1141_destination.png"));
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDCANCEL));
+        return IDCANCEL;
+    });
+    const std::string fileBefore = FileBytes(SPCPath());
+    EXPECT_FALSE(report->Edit(frame.get()));
+    EXPECT_EQ(FileBytes(SPCPath()), fileBefore);
+    // The wildcard name became the report's name on opening.
+    EXPECT_EQ(opened.GetFileSpec().GetFileName().CompareNoCase(CStr(u"SPCReport.XLS")), 0)
+        << opened.GetFileSpec().GetFileName().GetNarrow();
+    std::ostringstream now(std::ios::binary);
+    report->destination.Write(now);
+    EXPECT_EQ(now.str(), before.str());
+    EXPECT_EQ(report->destination.GetDestination(), kDestScreen);
+}
+
+TEST_F(SPCReportEditorTest, TheLogoBrowseFillsTheLogoField) {
+    StartWithSamples();
+    CAnsweringFileDialog shell;
+    shell.Answer(CStr(u"/lab/pictures/logo.bmp"));
+    auto report = Stored();
+    std::u16string shown;
+    const int logoControls[] = {CSPCReportSubEdit::kLogoFile, CSPCReportSubEdit::kBrowseLogo,
+                                CSPCReportSubEdit::kLogoHeight, CSPCReportSubEdit::kLogoWidth};
+    std::vector<bool> disabledWithoutLogo;
+    std::vector<bool> enabledWithLogo;
+    runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+        NPlatform::ActivateForTest(&dialog);
+        NPlatform::SimulateClick(dialog.GetDlgItem(CSPCReportSubEdit::kBrowseLogo));
+        shown = dialog.GetDlgItem(CSPCReportSubEdit::kLogoFile)->GetWindowText();
+        // The logo box enables its four controls.
+        NPlatform::SimulateClick(dialog.GetDlgItem(CSPCReportSubEdit::kShowLogo));
+        for (int id : logoControls)
+            disabledWithoutLogo.push_back(!Enabled(dialog, id));
+        NPlatform::SimulateClick(dialog.GetDlgItem(CSPCReportSubEdit::kShowLogo));
+        for (int id : logoControls)
+            enabledWithLogo.push_back(Enabled(dialog, id));
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDCANCEL));
+        return IDCANCEL;
+    });
+    report->Edit(frame.get());
+    EXPECT_EQ(shell.asked, 1);
+    EXPECT_EQ(shown, u"/lab/pictures/logo.bmp");
+    EXPECT_EQ(disabledWithoutLogo, std::vector<bool>(4, true));
+    EXPECT_EQ(enabledWithLogo, std::vector<bool>(4, true));
+    EXPECT_EQ(report->logoFile, CStr(u"/lab/pictures/logo.bmp"));
+    ASSERT_FALSE(shell.masks.empty());
+    EXPECT_EQ(shell.masks.front(), CStr(u"*.BMP"));
 }
 
 } // namespace

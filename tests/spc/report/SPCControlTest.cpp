@@ -180,4 +180,33 @@ TEST_F(SPCControlFileTest, SavingIntoAnotherFileLeavesTheReportOnItsOwn) {
     EXPECT_EQ(again.charts[0].GetVariable().GetId(), 113);
 }
 
+// The manager holds the variable list on the SPC file for editing while an editor saves a chart
+// definition into it: the save goes through, the list stays as it was, and both keep the file.
+TEST_F(SPCControlFileTest, SavingWhileTheListHoldsTheFileLeavesTheListAlone) {
+    auto held = std::make_unique<CT3SPCVarList>(&catalogue, Spec("SPC_DATA.dat"));
+    held->AddVariable(CT3SPCVariable(113, 0, 0));
+    held->AddVariable(CT3SPCVariable(118, 20, 0));
+    ASSERT_TRUE(held->WriteToFile(CFileSpec::NullSpec()));
+    const std::string listBytes = Written(*held);
+
+    CSPCControl report(&catalogue, Spec("SPC_DATA.dat"), held->Clone(), nullptr);
+    ASSERT_TRUE(report.IsBound());
+    report.charts[0].SetVariable(CT3SPCVariable(118, 20, 0));
+    report.SetTitle(CStr(u"standing"));
+    ASSERT_TRUE(report.WriteToFile(Spec("SPC_DATA.dat")));
+    EXPECT_EQ(report.GetFileStatus(), HUB_READ);
+    EXPECT_EQ(held->GetFileStatus(), kSPCVarListMode);
+    // Both still write: a second save and the list's own.
+    report.SetTitle(CStr(u"standing 2"));
+    ASSERT_TRUE(report.WriteToFile(Spec("SPC_DATA.dat")));
+    ASSERT_TRUE(held->WriteToFile(CFileSpec::NullSpec()));
+
+    CSPCControl again(&catalogue, Spec("SPC_DATA.dat"), held->Clone(), nullptr);
+    EXPECT_EQ(again.GetTitle(), CStr(u"standing 2"));
+    EXPECT_EQ(again.charts[0].GetVariable().GetId(), 118);
+    held.reset();
+    CT3SPCVarList fresh(&catalogue, Spec("SPC_DATA.dat"));
+    EXPECT_EQ(Written(fresh), listBytes);
+}
+
 } // namespace

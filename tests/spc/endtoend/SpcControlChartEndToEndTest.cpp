@@ -1,0 +1,278 @@
+// The control chart in the running program: sample files written by the sample documents, the
+// variables chosen through SPC > Variables, then SPC > New Control Chart with the samples chosen in
+// the selector, two charts, the table of values and the recalculation, saved as the standing
+// definition; the write-back question answered, the run through the idle queue to a report window
+// whose chart lines are the statistics of the planted masses, every sample written back. The saved
+// chart again, to an XLS file without recalculation: nothing asked, "SPCReport.XLS" beside the
+// samples with the planted masses in its table of values.
+#include "tests/runs/endtoend/RunningProgram.h"
+
+#include "app/Defaults.h"
+#include "bench/BenchSampleFile.h"
+#include "core/runtime/DeferredCallQueue.h"
+#include "core/storage/FAttrGroup.h"
+#include "core/storage/SubsetFile.h"
+#include "forms/files/FileListSelector.h"
+#include "forms/lists/MMListCtrlField.h"
+#include "platform/controls/ComboBox.h"
+#include "reportsys/gui/dest/ReportDestSubEditor.h"
+#include "reportsys/gui/frame/ReportFrame.h"
+#include "reportsys/model/ReportGraphData.h"
+#include "reportsys/model/ReportModel.h"
+#include "reportsys/model/ReportTypeData.h"
+#include "sample/info/T2SampleInfo.h"
+#include "spc/control/ControlGraphEdit.h"
+#include "spc/control/SPCControlEdit.h"
+#include "spc/manager/SPCManager.h"
+#include "spc/report/SPCReportSubEdit.h"
+#include "spc/report/SPCSaveMessageBox.h"
+#include "spc/variables/SPCVarList.h"
+#include "spc/variables/T3SPCOptionsEditor.h"
+#include "spc/variables/T3SPCVariable.h"
+#include "tests/support/XlsReaders.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace NEndToEnd;
+
+// The boxes of sample mass and total intrusion volume.
+constexpr int kBoxes[] = {101, 112};
+constexpr short kMassId = 100;
+constexpr short kVolumeId = 113;
+constexpr int kSamples = 6;
+constexpr int kDateAxisButton = 1334;
+
+double MassOf(int i) {
+    return 1.0 + 0.25 * i;
+}
+
+class SpcControlChartEndToEndTest : public CRunningProgram {
+protected:
+    ~SpcControlChartEndToEndTest() override { StopProgram(); }
+
+    bool StartProgram() {
+        if (!Start("T410"))
+            return false;
+        spc = CreateT3SPCManager(app->GetDefaults()->GetProgramFolder(), app->GetMenuHub());
+        return spc != nullptr;
+    }
+    void StopProgram() {
+        spc.reset();
+        Stop();
+    }
+    bool Menu(UINT id) {
+        NPlatform::SimulateMenuPopup(frame, 0);
+        NPlatform::ProcessUiEvents();
+        const bool chosen = NPlatform::SimulateMenuCommand(frame, id) != FALSE;
+        Settle();
+        return chosen;
+    }
+    // Idle time for the program: the deferred queues take their steps, as between the user's
+    // actions.
+    bool IdleUntil(const std::function<bool()>& done) {
+        return RunUntil(done, 600000, [] {
+            for (int i = 0; i < 50 && RunDeferredCalls() != 0; ++i)
+                NPlatform::PumpMessages();
+        });
+    }
+    CReportFrame* ReportTitled(const CStr& title) const {
+        CReportFrame* found = nullptr;
+        for (CWnd* window : frame->GetAuxiliaryWindows()) {
+            auto* report = dynamic_cast<CReportFrame*>(window);
+            if (report && report->GetModel() && report->GetModel()->GetTitle() == title)
+                found = report;
+        }
+        return found;
+    }
+    static std::vector<CReportGraphData*> Graphs(CReportModel& model) {
+        std::vector<CReportGraphData*> graphs;
+        for (const auto& type : model.GetReportTypes()) {
+            for (const CReportItemEntry& entry : type->GetItems()) {
+                if (auto* graph = dynamic_cast<CReportGraphData*>(entry.GetItem()))
+                    graphs.push_back(graph);
+            }
+        }
+        return graphs;
+    }
+    // Moves the combo's selection down until it shows the text.
+    static bool ChooseInCombo(CDialog& dialog, int id, const CStr& text) {
+        auto* combo = dynamic_cast<CComboBox*>(dialog.GetDlgItem(id));
+        if (!combo)
+            return false;
+        combo->SetFocus();
+        for (int i = 0; i <= combo->GetCount(); ++i) {
+            if (combo->GetCurSel() >= 0 && combo->GetLBText(combo->GetCurSel()) == text.Value())
+                return true;
+            NPlatform::SimulateKey(i == 0 ? VK_HOME : VK_DOWN);
+            NPlatform::ProcessUiEvents();
+        }
+        return false;
+    }
+    static void ChartHandler(NPlatform::CScriptedDialogRunner& runner, short id, bool sigmaLimits) {
+        runner.OnNextDialog([id, sigmaLimits](CDialog& dialog) -> INT_PTR {
+            NPlatform::ActivateForTest(&dialog);
+            EXPECT_TRUE(ChooseInCombo(dialog, CControlGraphEdit::kVariableCombo,
+                                      CT3SPCVariable(id, 0, 0).GetNameText()));
+            if (sigmaLimits) {
+                // The centre at the mean, the limits at three deviations (the default count).
+                NPlatform::SimulateClick(dialog.GetDlgItem(CControlGraphEdit::kFirstCenterButton + 1));
+                NPlatform::SimulateClick(dialog.GetDlgItem(CControlGraphEdit::kSigmaButton));
+            }
+            NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
+            return IDOK;
+        });
+    }
+    // What the sample file holds as its SPC mark.
+    static CStr Cleanliness(const CFileSpec& spec) {
+        CSubsetFile file(nullptr, spec, CHubKey{}, 3);
+        return file.IsValid() ? file.GetAttribute(FATTR_CLEANLINESS) : CStr(u"<unreadable>");
+    }
+
+    std::unique_ptr<CT3SPCManager> spc;
+};
+
+TEST_F(SpcControlChartEndToEndTest, FromTheMenuToTheScreenAndToAnXlsFile) {
+    ASSERT_TRUE(StartProgram()) << "the program or its unit did not start";
+    std::vector<CFileSpec> samples;
+    for (int i = 0; i < kSamples; ++i) {
+        samples.push_back(FileIn(1, "chart" + std::to_string(i) + ".SMP"));
+        const double mass = MassOf(i);
+        ASSERT_TRUE(WriteBenchSample(samples.back(), 1, 40, 10, 3000.0, [mass](CT2Sample& sample) {
+            sample.GetT2SampleInfo()->GetMasses().sampleMass.SetValue(mass);
+            return true;
+        }));
+    }
+
+    // SPC > Variables: sample mass and total intrusion volume.
+    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+        NPlatform::ActivateForTest(&dialog);
+        for (int box : kBoxes)
+            NPlatform::SimulateClick(dialog.GetDlgItem(box));
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
+        return IDOK;
+    });
+    ASSERT_TRUE(Menu(CT3SPCManager::kEditCommand));
+    ASSERT_GE(spc->GetVariableList()->IndexOfId(kMassId), 0);
+
+    // SPC > New Control Chart: every sample, mass with limits at three sigma and the volume, by
+    // date, the table of values, recalculated; saved, then OK.
+    std::size_t offered = 0;
+    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+        NPlatform::ActivateForTest(&dialog);
+        for (int id : {CSPCReportSubEdit::kRecalculate, CSPCReportSubEdit::kValueTable, kDateAxisButton})
+            NPlatform::SimulateClick(dialog.GetDlgItem(id));
+        NPlatform::SimulateClick(dialog.GetDlgItem(CSPCReportSubEdit::kSelectSamples));
+        NPlatform::SimulateClick(dialog.GetDlgItem(CSPCControlEdit::kChartButtons[0]));
+        NPlatform::SimulateClick(dialog.GetDlgItem(CSPCControlEdit::kChartButtons[1]));
+        NPlatform::SimulateClick(dialog.GetDlgItem(CSPCReportSubEdit::kSave));
+        Snapshot(dialog, "spc_endtoend_control_chart_1141.png");
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
+        return IDOK;
+    });
+    runner.OnNextDialog([&offered](CDialog& dialog) -> INT_PTR {
+        NPlatform::ActivateForTest(&dialog);
+        auto& selector = dynamic_cast<CFileListSelector&>(dialog);
+        CMMListCtrlField& list = *selector.GetListField();
+        offered = static_cast<std::size_t>(list.GetItemCount());
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+        NPlatform::ProcessUiEvents();
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDC_FSEL_ADD));
+        NPlatform::ProcessUiEvents();
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDC_FSEL_OK));
+        return IDOK;
+    });
+    ChartHandler(runner, kMassId, true);
+    ChartHandler(runner, kVolumeId, false);
+    // The write-back question: OK writes the values back.
+    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+        NPlatform::ActivateForTest(&dialog);
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
+        return IDOK;
+    });
+    ASSERT_TRUE(Menu(CT3SPCManager::kControlChartCommand));
+    EXPECT_EQ(runner.Dialogs(),
+              (std::vector<UINT>{CT3SPCOptionsEditor::kTemplateId, CSPCControlEdit::kTemplateId,
+                                 IDD_FILE_LIST_SELECTOR, CControlGraphEdit::kTemplateId,
+                                 CControlGraphEdit::kTemplateId, CSPCSaveMessageBox::kTemplateId}));
+    EXPECT_EQ(offered, static_cast<std::size_t>(kSamples));
+
+    const CStr screenTitle(u"SPC Control Chart");
+    ASSERT_TRUE(IdleUntil([&] { return ReportTitled(screenTitle) != nullptr; })) << "no report window";
+    CReportFrame* report = ReportTitled(screenTitle);
+    const std::vector<CReportGraphData*> graphs = Graphs(*report->GetModel());
+    ASSERT_EQ(graphs.size(), 2u);
+    // The mass chart: the centre at the mean, the limits three sample deviations away.
+    double mean = 0.0;
+    for (int i = 0; i < kSamples; ++i)
+        mean += MassOf(i) / kSamples;
+    double squares = 0.0;
+    for (int i = 0; i < kSamples; ++i)
+        squares += (MassOf(i) - mean) * (MassOf(i) - mean);
+    const double deviation = std::sqrt(squares / (kSamples - 1));
+    const auto& lines = graphs[0]->GetOverlays();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NEAR(lines[0]->function.Value(0.0), mean, 1e-12 * mean);
+    std::vector<double> limits{lines[1]->function.Value(0.0), lines[2]->function.Value(0.0)};
+    std::sort(limits.begin(), limits.end());
+    EXPECT_NEAR(limits[0], mean - 3 * deviation, 1e-12 * mean);
+    EXPECT_NEAR(limits[1], mean + 3 * deviation, 1e-12 * mean);
+    // The points are the planted masses.
+    const CRSGraphCurveData* curve = graphs[0]->GetCurve(0);
+    ASSERT_NE(curve, nullptr);
+    ASSERT_NE(curve->GetColumn(1), nullptr);
+    std::vector<double> points = curve->GetColumn(1)->GetNumbers();
+    std::sort(points.begin(), points.end());
+    ASSERT_EQ(points.size(), static_cast<std::size_t>(kSamples));
+    for (int i = 0; i < kSamples; ++i)
+        EXPECT_EQ(points[i], MassOf(i));
+    // The volume chart has its points and no lines.
+    EXPECT_TRUE(graphs[1]->GetOverlays().empty());
+    report->MoveWindow(0, 0, 1100, 900, TRUE);
+    Settle();
+    Snapshot(*report, "spc_endtoend_control_chart_screen.png");
+    for (const CFileSpec& spec : samples)
+        EXPECT_EQ(Cleanliness(spec), CStr(u"Clean")) << spec.GetFileName().GetNarrow();
+
+    // The saved chart again, to an XLS file without recalculation: nothing is asked.
+    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+        NPlatform::ActivateForTest(&dialog);
+        NPlatform::SimulateClick(dialog.GetDlgItem(CSPCReportSubEdit::kRecalculate));
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDC_RDEST_FILE));
+        EXPECT_TRUE(ChooseInCombo(dialog, IDC_RDEST_TYPE, CStr(u"XLS Workbook")));
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
+        return IDOK;
+    });
+    const std::size_t dialogsBefore = runner.Dialogs().size();
+    ASSERT_TRUE(Menu(CT3SPCManager::kControlChartCommand));
+    EXPECT_EQ(runner.Dialogs().size(), dialogsBefore + 1);
+    const std::string xls = CFileSpec(FileIn(1, "SPCReport.XLS")).GetLocalPath();
+    ASSERT_TRUE(IdleUntil([&] { return std::filesystem::exists(xls); })) << xls;
+    Settle();
+    if (!NXlsReaders::HaveXlrd())
+        GTEST_SKIP() << "xlrd is not installed";
+    const NXlsReaders::SWorkbook book = NXlsReaders::ReadWithXlrd(xls);
+    ASSERT_TRUE(book.ok) << book.error;
+    std::vector<double> masses;
+    for (const auto& [at, value] : book.cells) {
+        if (const double* number = std::get_if<double>(&value)) {
+            for (int i = 0; i < kSamples; ++i) {
+                if (*number == MassOf(i) && at.second > 0)
+                    masses.push_back(*number);
+            }
+        }
+    }
+    // Each planted mass shows in the table of values (the row numbers 1 and 2 aside).
+    for (int i = 0; i < kSamples; ++i)
+        EXPECT_NE(std::find(masses.begin(), masses.end(), MassOf(i)), masses.end()) << MassOf(i);
+}
+
+} // namespace
