@@ -26,6 +26,11 @@ if(HGPORO_UNITY)
     string(SUBSTRING "${_line}" ${_space} -1 _file)
     set_property(GLOBAL PROPERTY "HGPORO_UNITY_${_file}" ${_batch})
   endforeach()
+  # A test fixture in an anonymous namespace is the base of the test classes in its own file; GCC
+  # warns about it once the file is included into a batch, though nothing crosses files.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-subobject-linkage)
+  endif()
 endif()
 
 function(hgporo_unity target)
