@@ -161,7 +161,7 @@ std::vector<double> Seeded(unsigned seed, std::size_t n, double low, double high
 }
 
 std::vector<double> NoisyLine(const std::vector<double>& xs, double slope, double intercept, unsigned seed,
-                         double noise) {
+                              double noise) {
     std::mt19937_64 random(seed);
     std::normal_distribution<double> normal(0.0, noise);
     std::vector<double> ys;

@@ -1,9 +1,9 @@
 // The regression definition: its stream against bytes put together field by field, the size,
 // every cut, a stored variable the list no longer holds, the variables a run collects, and a save
 // into the SPC file that leaves the file's other definitions as they were.
+#include "spc/regression/SPCRegression.h"
 #include "core/data/ByteStream.h"
 #include "core/storage/SubsetFile.h"
-#include "spc/regression/SPCRegression.h"
 #include "spc/variables/SPCVarList.h"
 #include "spc/variables/T3SPCVariable.h"
 #include "tests/core/CatalogueTestSupport.h"
@@ -94,9 +94,10 @@ TEST(SPCRegressionRecord, TheStreamFieldByFieldAndBackAndEveryCut) {
     EXPECT_EQ(report->GetSize(), bytes.size());
     std::string expected = std::string(1, '\x01') + RegressionWritten(report->destination) +
                            RegressionRaw<short>(0) + RegressionWritten(CStr(u"Lab 3 weekly")) +
-                           RegressionRaw<short>(0) + RegressionWritten(CStr(u"lab.bmp")) + RegressionRaw<short>(1) +
-                           RegressionRaw<short>(1) + RegressionRaw(0.5) + RegressionRaw(3.0) +
-                           RegressionWritten(report->GetSamples()) + RegressionRaw<short>(1);
+                           RegressionRaw<short>(0) + RegressionWritten(CStr(u"lab.bmp")) +
+                           RegressionRaw<short>(1) + RegressionRaw<short>(1) + RegressionRaw(0.5) +
+                           RegressionRaw(3.0) + RegressionWritten(report->GetSamples()) +
+                           RegressionRaw<short>(1);
     for (SRegressionAxis& slot : report->slots) {
         // The variable's 18 bytes, then the axis options as a container.
         const std::string variable = RegressionWritten(*slot.variable);
