@@ -179,3 +179,36 @@ TEST_F(SPCRegressionEditTest, CancelRestoresTheDestination) {
 }
 
 } // namespace
+
+namespace {
+
+// A stored x the list no longer holds is read as no x: the editor refuses OK with 2643 until an x
+// is chosen, while the stored y stays.
+TEST_F(SPCRegressionEditTest, AStoredXTheListNoLongerHoldsIsRefusedUntilAnXIsChosen) {
+    auto stored = std::make_unique<CT3SPCVarList>(nullptr, CFileSpec::NullSpec());
+    for (short id : {118, 113})
+        stored->AddVariable(CT3SPCVariable(id, 20, 0));
+    CSPCRegression old(nullptr, CFileSpec::NullSpec(), std::move(stored), nullptr);
+    old.slots[0].SetVariable(CT3SPCVariable(118, 20, 0));
+    old.slots[1].SetVariable(CT3SPCVariable(113, 0, 0));
+    old.GetSamples().SetFolderMode(1);
+    std::istringstream is(RegressionEditBytes(old));
+    ASSERT_NE(report->Read(is), 0);
+    EXPECT_EQ(SlotIds(), (std::vector<short>{0, 113, 0, 0}));
+    std::size_t afterFirstOk = 0;
+    runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+        NPlatform::ActivateForTest(&dialog);
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
+        afterFirstOk = messages.shown.size();
+        ChooseNext(dialog, E::kVariableCombos[0], 1);
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
+        return IDOK;
+    });
+    EXPECT_TRUE(report->Edit(nullptr));
+    EXPECT_EQ(afterFirstOk, 1u);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].second, CStr(E::kIdsNoVariable));
+    EXPECT_EQ(SlotIds(), (std::vector<short>{100, 113, 0, 0}));
+}
+
+} // namespace
