@@ -7,12 +7,14 @@
 #include "core/storage/SubsetFile.h"
 #include "platform/window/Wnd.h"
 #include "spc/control/SPCControl.h"
+#include "spc/regression/SPCRegression.h"
 #include "spc/values/T3SPCData.h"
 #include "spc/variables/SPCVarList.h"
 
 namespace {
 
 constexpr int kControlChartKind = 0;
+constexpr int kRegressionKind = 1;
 
 // Written and committed: a list only written would reach the disk when the file is closed, and a
 // program that ends abnormally would lose the user's choice.
@@ -131,20 +133,31 @@ INT CT3SPCManager::OnCommand(zEvent* event) {
                         AfxGetMainWnd());
         return 1;
     }
+    if (event && event->id == kRegressionCommand && GetVariableList()) {
+        CreateSPCReport(kRegressionKind, GetFileSpec(), GetVariableList()->Clone(), GetMaker(),
+                        AfxGetMainWnd());
+        return 1;
+    }
     return CSPCManager::OnCommand(event);
 }
 
 void CT3SPCManager::UpdateMenu() {
     CSPCManager::UpdateMenu();
-    if (zMenu* menu = GetMenu())
+    if (zMenu* menu = GetMenu()) {
         menu->EnableCommand(kControlChartCommand, true);
+        menu->EnableCommand(kRegressionCommand, true);
+    }
 }
 
 bool CreateSPCReport(int kind, const CFileSpec& spcFile, std::unique_ptr<CBaseSPCVarList> list,
                      CMakeSPCData* maker, CWnd* parent) {
-    if (kind != kControlChartKind || !list)
+    if ((kind != kControlChartKind && kind != kRegressionKind) || !list)
         return false;
-    std::unique_ptr<CSPCReport> report = std::make_unique<CSPCControl>(spcFile, std::move(list), maker);
+    std::unique_ptr<CSPCReport> report;
+    if (kind == kRegressionKind)
+        report = std::make_unique<CSPCRegression>(spcFile, std::move(list), maker);
+    else
+        report = std::make_unique<CSPCControl>(spcFile, std::move(list), maker);
     if (!report->Edit(parent))
         return false;
     return CSPCReport::Run(std::move(report), parent);

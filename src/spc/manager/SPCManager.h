@@ -74,13 +74,15 @@ public:
 
 protected:
     UINT GetEditCommand() const override { return kEditCommand; }
-    std::vector<UINT> GetCommands() const override { return {kEditCommand, kControlChartCommand}; }
+    std::vector<UINT> GetCommands() const override {
+        return {kEditCommand, kRegressionCommand, kControlChartCommand};
+    }
 
 private:
     Hub* m_hub;
 };
 
-// A report of the kind (0: control chart) on the SPC file, holding its last saved definition,
+// A report of the kind (0: control chart, 1: regression) on the SPC file, holding its last saved definition,
 // edited and run: deleted on Cancel, handed to the run on OK. False when nothing runs.
 bool CreateSPCReport(int kind, const CFileSpec& spcFile, std::unique_ptr<CBaseSPCVarList> list,
                      CMakeSPCData* maker, CWnd* parent);

@@ -113,10 +113,10 @@ TEST_F(SpcRunningProgramTest, VariablesChosenFromTheMenuServeTheSampleFilesOfAFo
     EXPECT_EQ(spc->GetFileSpec().GetFileName(), CStr(u"SPC_DATA.dat"));
     EXPECT_TRUE(std::filesystem::exists(home.Path() + "/SPC_DATA.dat"));
     EXPECT_FALSE(Greyed(CT3SPCManager::kEditCommand));
-    // New Control Chart has its handler; the regression and the history do not yet.
+    // New Regression Report and New Control Chart have their handlers; the history does not yet.
+    EXPECT_FALSE(Greyed(8002));
     EXPECT_FALSE(Greyed(8003));
-    for (UINT id : {8002u, 8004u})
-        EXPECT_TRUE(Greyed(id)) << id;
+    EXPECT_TRUE(Greyed(8004));
 
     // SPC > Variables: three boxes and the density at 20 psia.
     runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
@@ -168,8 +168,9 @@ TEST_F(SpcRunningProgramTest, VariablesChosenFromTheMenuServeTheSampleFilesOfAFo
     ASSERT_TRUE(GetFileSubsystem()->IsRestricted());
     EXPECT_TRUE(Greyed(CT3SPCManager::kEditCommand));
     EXPECT_FALSE(NPlatform::SimulateMenuCommand(frame, CT3SPCManager::kEditCommand));
-    for (UINT id : {8002u, 8004u})
-        EXPECT_TRUE(Greyed(id)) << id;
+    // The report commands stay available to a restricted user.
+    EXPECT_FALSE(Greyed(8002));
+    EXPECT_TRUE(Greyed(8004));
 
     // A restart finds the same list.
     StopProgram();

@@ -122,7 +122,7 @@ TEST_F(SPCManagerTest, TheEditCommandIsEnabledForAnUnrestrictedUserAndTheReports
     ASSERT_FALSE(files->IsRestricted());
     for (int pass = 0; pass < 2; ++pass) {
         EXPECT_FALSE(Greyed(CT3SPCManager::kEditCommand));
-        for (UINT id : {8002u, 8004u})
+        for (UINT id : {8004u})
             EXPECT_TRUE(Greyed(id)) << id;
     }
 }
@@ -133,7 +133,7 @@ TEST_F(SPCManagerTest, ARestrictedUserFindsTheEditCommandGreyedAtEveryMenuInitia
     ASSERT_TRUE(files->IsRestricted());
     for (int pass = 0; pass < 2; ++pass) {
         EXPECT_TRUE(Greyed(CT3SPCManager::kEditCommand));
-        for (UINT id : {8002u, 8004u})
+        for (UINT id : {8004u})
             EXPECT_TRUE(Greyed(id)) << id;
     }
 }
@@ -172,7 +172,7 @@ TEST_F(SPCManagerTest, TheVariablesCommandEditsTheListAndWritesItOnlyWhenConfirm
 
 TEST_F(SPCManagerTest, TheSubscriptionsEndWithTheManager) {
     Start();
-    EXPECT_EQ(menu.GetSubscriptionCount(), subscriptionsBefore + 3);
+    EXPECT_EQ(menu.GetSubscriptionCount(), subscriptionsBefore + 4);
     manager.reset();
     EXPECT_EQ(menu.GetSubscriptionCount(), subscriptionsBefore);
     // The command reaches nobody now.
