@@ -244,6 +244,12 @@ void CT3SPCPSDHistoryPrint::OpenSample() {
     const CSPCSampleList& samples = m_report->GetSamples();
     // The columns follow the run's display order, as the title and the table of values do.
     const CFileSpec& spec = samples.GetSampleFile(samples.GetDisplayedFile(m_sampleIndex));
+    // A document opened on a missing file is an empty new sample, which would pass for one
+    // without points.
+    if (!spec.FileExists()) {
+        AddFailedColumn(kIdsHistoryNotOpened);
+        return;
+    }
     m_sample = CreateT2Sample(spec, HUB_READ);
     if (!m_sample || !m_sample->IsBound() || !m_sample->IsComplete() || m_sample->IsDamaged()) {
         AddFailedColumn(kIdsHistoryNotOpened);
