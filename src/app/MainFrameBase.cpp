@@ -46,9 +46,9 @@ constexpr UINT kServiceCommand = 22;
 // Commands of the menu whose handlers are not part of the program yet: they stay in the menu,
 // grayed, so that the menu shows what the program will offer.
 constexpr UINT kCommandsWithoutHandler[] = {
-    // The last two: the SPC regression and pore-size-history reports (the SPC manager enables
-    // the control chart, 8003).
-    1017, 1101, 10014, 57649, 57650, 57651, 8002, 8004,
+    // The last: the SPC regression report (the SPC manager enables the control chart, 8003, and
+    // the pore-size history, 8004).
+    1017, 1101, 10014, 57649, 57650, 57651, 8002,
 };
 // The document commands that only work once a document kind is registered.
 constexpr UINT kEditDefaultSampleCommand = 1033;

@@ -7,6 +7,7 @@
 #include "core/storage/SubsetFile.h"
 #include "platform/window/Wnd.h"
 #include "spc/control/SPCControl.h"
+#include "spc/history/T3SPCPSDHistory.h"
 #include "spc/values/T3SPCData.h"
 #include "spc/variables/SPCVarList.h"
 
@@ -131,13 +132,19 @@ INT CT3SPCManager::OnCommand(zEvent* event) {
                         AfxGetMainWnd());
         return 1;
     }
+    if (event && event->id == kHistoryCommand && GetVariableList()) {
+        CreateT3SPCPSDHistory(GetFileSpec(), AfxGetMainWnd(), GetVariableList()->Clone(), GetMaker());
+        return 1;
+    }
     return CSPCManager::OnCommand(event);
 }
 
 void CT3SPCManager::UpdateMenu() {
     CSPCManager::UpdateMenu();
-    if (zMenu* menu = GetMenu())
+    if (zMenu* menu = GetMenu()) {
         menu->EnableCommand(kControlChartCommand, true);
+        menu->EnableCommand(kHistoryCommand, true);
+    }
 }
 
 bool CreateSPCReport(int kind, const CFileSpec& spcFile, std::unique_ptr<CBaseSPCVarList> list,

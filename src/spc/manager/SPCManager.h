@@ -74,7 +74,9 @@ public:
 
 protected:
     UINT GetEditCommand() const override { return kEditCommand; }
-    std::vector<UINT> GetCommands() const override { return {kEditCommand, kControlChartCommand}; }
+    std::vector<UINT> GetCommands() const override {
+        return {kEditCommand, kControlChartCommand, kHistoryCommand};
+    }
 
 private:
     Hub* m_hub;

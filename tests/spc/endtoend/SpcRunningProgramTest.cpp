@@ -113,9 +113,9 @@ TEST_F(SpcRunningProgramTest, VariablesChosenFromTheMenuServeTheSampleFilesOfAFo
     EXPECT_EQ(spc->GetFileSpec().GetFileName(), CStr(u"SPC_DATA.dat"));
     EXPECT_TRUE(std::filesystem::exists(home.Path() + "/SPC_DATA.dat"));
     EXPECT_FALSE(Greyed(CT3SPCManager::kEditCommand));
-    // New Control Chart has its handler; the regression and the history do not yet.
+    // New Control Chart and New Pore-Size History have their handlers; the regression does not yet.
     EXPECT_FALSE(Greyed(8003));
-    for (UINT id : {8002u, 8004u})
+    for (UINT id : {8002u})
         EXPECT_TRUE(Greyed(id)) << id;
 
     // SPC > Variables: three boxes and the density at 20 psia.
@@ -168,7 +168,7 @@ TEST_F(SpcRunningProgramTest, VariablesChosenFromTheMenuServeTheSampleFilesOfAFo
     ASSERT_TRUE(GetFileSubsystem()->IsRestricted());
     EXPECT_TRUE(Greyed(CT3SPCManager::kEditCommand));
     EXPECT_FALSE(NPlatform::SimulateMenuCommand(frame, CT3SPCManager::kEditCommand));
-    for (UINT id : {8002u, 8004u})
+    for (UINT id : {8002u})
         EXPECT_TRUE(Greyed(id)) << id;
 
     // A restart finds the same list.

@@ -114,7 +114,7 @@ TEST_F(SPCManagerTest, TheEditCommandIsEnabledForAnUnrestrictedUserAndTheReports
     ASSERT_FALSE(files->IsRestricted());
     for (int pass = 0; pass < 2; ++pass) {
         EXPECT_FALSE(Greyed(CT3SPCManager::kEditCommand));
-        for (UINT id : {8002u, 8004u})
+        for (UINT id : {8002u})
             EXPECT_TRUE(Greyed(id)) << id;
     }
 }
@@ -125,7 +125,7 @@ TEST_F(SPCManagerTest, ARestrictedUserFindsTheEditCommandGreyedAtEveryMenuInitia
     ASSERT_TRUE(files->IsRestricted());
     for (int pass = 0; pass < 2; ++pass) {
         EXPECT_TRUE(Greyed(CT3SPCManager::kEditCommand));
-        for (UINT id : {8002u, 8004u})
+        for (UINT id : {8002u})
             EXPECT_TRUE(Greyed(id)) << id;
     }
 }
