@@ -10,6 +10,7 @@
 #include "link/DT2Pressure.h"
 #include "reduction/prepared/ReductionDescriptors.h"
 #include "reduction/prepared/T2PreparedData.h"
+#include "report/PlantedMaker.h"
 #include "reportsys/model/DataSetColumn.h"
 #include "reportsys/model/RSGraphAxisData.h"
 #include "reportsys/model/RSGraphSurfaceData.h"
@@ -19,6 +20,7 @@
 #include "reportsys/model/ReportTypeData.h"
 #include "spc/history/T3SPCPSDHistory.h"
 #include "spc/history/T3SPCPSDHistoryPrint.h"
+#include "spc/report/SPCBuildTable.h"
 #include "spc/variables/SPCVarList.h"
 
 #include <gtest/gtest.h>
@@ -357,6 +359,59 @@ TEST_F(T3SPCPSDHistoryJobTest, AJobDiscardedHalfWayReleasesItsSample) {
         EXPECT_TRUE(history->HoldsSample());
         // ASan reports what the job would leak.
         job->Discard();
+    }
+}
+
+TEST_F(T3SPCPSDHistoryJobTest, TheColumnsFollowTheRunsOrderNamedByTheTitle) {
+    constexpr std::time_t kDay = 1700042400;
+    NSPCReportTest::CPlantedMaker maker;
+    const std::vector<std::string> listed = {"a.SMP", "b.SMP", "c.SMP"};
+    const double scales[] = {1.0, 0.6, 1.4};
+    const std::time_t times[] = {kDay + 7200, kDay + 3600, kDay};
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        WriteScaled(listed[i], scales[i]);
+        maker.samples[PathOf(listed[i])] = NSPCReportTest::SPlanted{times[i], {}};
+    }
+    struct SCase {
+        short sort;
+        std::vector<std::string> order;
+        const char16_t* title;
+    };
+    const SCase cases[] = {
+        {0, {"c.SMP", "b.SMP", "a.SMP"}, u"Pore-Size Distribution History (samples by analysis date)"},
+        {1, {"a.SMP", "b.SMP", "c.SMP"}, u"Pore-Size Distribution History (samples by file name)"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.sort);
+        auto list = std::make_unique<CT3SPCVarList>(nullptr, CFileSpec::NullSpec());
+        CT3SPCVarList& variables = *list;
+        auto report =
+            std::make_unique<CT3SPCPSDHistory>(nullptr, CFileSpec::NullSpec(), std::move(list), &maker);
+        for (const std::string& name : listed)
+            report->GetSamples().AddSampleFile(Spec(name));
+        report->rangeKind = 1;
+        report->sort = c.sort;
+        // The run's collection and order, as the print job makes them before the kind's job.
+        std::unique_ptr<CSPCVarTable> table = variables.GetTable().Clone();
+        CSPCSampleList::ESort sort = CSPCSampleList::kSortDays;
+        report->CollectVariables(*table, sort);
+        CInteruptFunc* build =
+            CreateBuildJob(report->GetSamples(), std::move(table), sort, false, false, variables);
+        for (int steps = 0; build && steps < 100; ++steps)
+            build = build->Step();
+        ASSERT_EQ(build, nullptr);
+        SHistoryRun run;
+        Run(*report, run);
+        EXPECT_EQ(run.graph->GetTitleItem()->GetText(), CStr(c.title));
+        ASSERT_EQ(run.graph->GetSurface()->GetColumnCount(), 3);
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(c.order[static_cast<std::size_t>(k)]);
+            ExpectSameColumn(Column(run, k), Expected(c.order[static_cast<std::size_t>(k)], 1, 0, 0, 1));
+            // Row k of the table of values is the same file.
+            const CSPCSampleList& samples = report->GetSamples();
+            EXPECT_EQ(samples.GetSampleFile(samples.GetDisplayedFile(static_cast<WORD>(k))).GetLocalPath(),
+                      PathOf(c.order[static_cast<std::size_t>(k)]));
+        }
     }
 }
 
