@@ -46,9 +46,7 @@ constexpr UINT kServiceCommand = 22;
 // Commands of the menu whose handlers are not part of the program yet: they stay in the menu,
 // grayed, so that the menu shows what the program will offer.
 constexpr UINT kCommandsWithoutHandler[] = {
-    // The last one: the SPC pore-size-history report (the SPC manager enables the regression,
-    // 8002, and the control chart, 8003).
-    1017, 1101, 10014, 57649, 57650, 57651, 8004,
+    1017, 1101, 10014, 57649, 57650, 57651,
 };
 // The document commands that only work once a document kind is registered.
 constexpr UINT kEditDefaultSampleCommand = 1033;

@@ -76,7 +76,7 @@ inline constexpr UINT IDS_PEAK_GRID_NOTE = 19520;
 inline constexpr UINT IDD_SUMMARY_PASSFAIL = 19050;
 inline constexpr UINT IDD_SUMMARY_EDITOR = 19065;
 // The summary page without test 3's check box (for the tests of the field rules).
-inline constexpr UINT IDD_SUMMARY_EDITOR_THREE_TESTS = 19064;
+inline constexpr UINT IDD_SUMMARY_EDITOR_THREE_TESTS = 19071;
 inline constexpr UINT IDD_PORE_STRUCT_SUMMARY = 19096;
 inline constexpr UINT IDD_PHY_PROP_SUMMARY = 19097;
 inline constexpr UINT IDD_PEAK_TABLE = 19098;

@@ -8,6 +8,7 @@
 #include "platform/window/Wnd.h"
 #include "spc/control/SPCControl.h"
 #include "spc/regression/SPCRegression.h"
+#include "spc/history/T3SPCPSDHistory.h"
 #include "spc/values/T3SPCData.h"
 #include "spc/variables/SPCVarList.h"
 
@@ -138,6 +139,10 @@ INT CT3SPCManager::OnCommand(zEvent* event) {
                         AfxGetMainWnd());
         return 1;
     }
+    if (event && event->id == kHistoryCommand && GetVariableList()) {
+        CreateT3SPCPSDHistory(GetFileSpec(), AfxGetMainWnd(), GetVariableList()->Clone(), GetMaker());
+        return 1;
+    }
     return CSPCManager::OnCommand(event);
 }
 
@@ -146,6 +151,7 @@ void CT3SPCManager::UpdateMenu() {
     if (zMenu* menu = GetMenu()) {
         menu->EnableCommand(kControlChartCommand, true);
         menu->EnableCommand(kRegressionCommand, true);
+        menu->EnableCommand(kHistoryCommand, true);
     }
 }
 

@@ -75,7 +75,7 @@ public:
 protected:
     UINT GetEditCommand() const override { return kEditCommand; }
     std::vector<UINT> GetCommands() const override {
-        return {kEditCommand, kRegressionCommand, kControlChartCommand};
+        return {kEditCommand, kRegressionCommand, kControlChartCommand, kHistoryCommand};
     }
 
 private:

@@ -113,10 +113,9 @@ TEST_F(SpcRunningProgramTest, VariablesChosenFromTheMenuServeTheSampleFilesOfAFo
     EXPECT_EQ(spc->GetFileSpec().GetFileName(), CStr(u"SPC_DATA.dat"));
     EXPECT_TRUE(std::filesystem::exists(home.Path() + "/SPC_DATA.dat"));
     EXPECT_FALSE(Greyed(CT3SPCManager::kEditCommand));
-    // New Regression Report and New Control Chart have their handlers; the history does not yet.
-    EXPECT_FALSE(Greyed(8002));
-    EXPECT_FALSE(Greyed(8003));
-    EXPECT_TRUE(Greyed(8004));
+    // The three report commands have their handlers.
+    for (UINT id : {8002u, 8003u, 8004u})
+        EXPECT_FALSE(Greyed(id)) << id;
 
     // SPC > Variables: three boxes and the density at 20 psia.
     runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
@@ -169,8 +168,8 @@ TEST_F(SpcRunningProgramTest, VariablesChosenFromTheMenuServeTheSampleFilesOfAFo
     EXPECT_TRUE(Greyed(CT3SPCManager::kEditCommand));
     EXPECT_FALSE(NPlatform::SimulateMenuCommand(frame, CT3SPCManager::kEditCommand));
     // The report commands stay available to a restricted user.
-    EXPECT_FALSE(Greyed(8002));
-    EXPECT_TRUE(Greyed(8004));
+    for (UINT id : {8002u, 8003u, 8004u})
+        EXPECT_FALSE(Greyed(id)) << id;
 
     // A restart finds the same list.
     StopProgram();

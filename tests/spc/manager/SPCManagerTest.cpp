@@ -117,13 +117,13 @@ TEST(SPCManagerFile, AProductFamilyNamesItsFileWithHG) {
     EXPECT_EQ(CT3SPCManager::FileSpecFor(&own, folder).GetFileName(), CStr(u"SPC_DATA.dat"));
 }
 
-TEST_F(SPCManagerTest, TheEditCommandIsEnabledForAnUnrestrictedUserAndTheReportsWithoutTheirKindStayGreyed) {
+TEST_F(SPCManagerTest, TheEditCommandAndTheThreeReportCommandsAreEnabledForAnUnrestrictedUser) {
     Start();
     ASSERT_FALSE(files->IsRestricted());
     for (int pass = 0; pass < 2; ++pass) {
         EXPECT_FALSE(Greyed(CT3SPCManager::kEditCommand));
-        for (UINT id : {8004u})
-            EXPECT_TRUE(Greyed(id)) << id;
+        for (UINT id : {8002u, 8003u, 8004u})
+            EXPECT_FALSE(Greyed(id)) << id;
     }
 }
 
@@ -133,8 +133,8 @@ TEST_F(SPCManagerTest, ARestrictedUserFindsTheEditCommandGreyedAtEveryMenuInitia
     ASSERT_TRUE(files->IsRestricted());
     for (int pass = 0; pass < 2; ++pass) {
         EXPECT_TRUE(Greyed(CT3SPCManager::kEditCommand));
-        for (UINT id : {8004u})
-            EXPECT_TRUE(Greyed(id)) << id;
+        for (UINT id : {8002u, 8003u, 8004u})
+            EXPECT_FALSE(Greyed(id)) << id;
     }
 }
 
