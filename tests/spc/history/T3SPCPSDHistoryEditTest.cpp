@@ -103,10 +103,9 @@ TEST_F(T3SPCPSDHistoryEditTest, ListedSamplesPointTheDestinationAtTheirFolderAnd
         return IDCANCEL;
     });
     EXPECT_FALSE(report.Edit(nullptr));
-    CFileSpec wildcard = NCatalogueTest::SpecOf("/lab/line2/a.SMP");
-    wildcard.SetFileName(CStr(u"*.*"));
-    EXPECT_EQ(wildcard.GetFileName(), CStr(u"*.*"));
-    EXPECT_EQ(during, wildcard.GetPath());
+    // "*.*" in the first sample's folder, which the report's sub-editor names "SPCReport".
+    const CFileSpec named = NCatalogueTest::SpecOf("/lab/line2/SPCReport.rep");
+    EXPECT_EQ(during, named.GetPath());
     EXPECT_EQ(HistoryEditBytes(report), before);
 
     runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
@@ -115,7 +114,7 @@ TEST_F(T3SPCPSDHistoryEditTest, ListedSamplesPointTheDestinationAtTheirFolderAnd
         return IDOK;
     });
     EXPECT_TRUE(report.Edit(nullptr));
-    EXPECT_EQ(report.destination.GetFileSpec().GetPath(), wildcard.GetPath());
+    EXPECT_EQ(report.destination.GetFileSpec().GetPath(), named.GetPath());
     EXPECT_EQ(report.shownQuantity, 1);
 }
 

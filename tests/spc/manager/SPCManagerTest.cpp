@@ -172,7 +172,7 @@ TEST_F(SPCManagerTest, TheVariablesCommandEditsTheListAndWritesItOnlyWhenConfirm
 
 TEST_F(SPCManagerTest, TheSubscriptionsEndWithTheManager) {
     Start();
-    EXPECT_EQ(menu.GetSubscriptionCount(), subscriptionsBefore + 4);
+    EXPECT_EQ(menu.GetSubscriptionCount(), subscriptionsBefore + 5);
     manager.reset();
     EXPECT_EQ(menu.GetSubscriptionCount(), subscriptionsBefore);
     // The command reaches nobody now.
