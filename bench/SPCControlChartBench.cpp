@@ -19,11 +19,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 namespace {
 
 constexpr int kSampleCount = 1000;
+
+// A profile of the per-sample work needs fewer files than the measured run: HGPORO_SPC_BENCH_SAMPLES
+// sets their number.
+int SampleCount() {
+    const char* text = std::getenv("HGPORO_SPC_BENCH_SAMPLES");
+    const int count = text ? std::atoi(text) : 0;
+    return count > 0 ? count : kSampleCount;
+}
 
 struct SRun {
     double totalMs = 0.0;
@@ -81,7 +90,7 @@ static void SPCControlChartOfAThousandSamples(benchmark::State& state) {
     }
     SetMainWnd(&main);
     std::vector<CFileSpec> samples;
-    for (int i = 0; i < kSampleCount; ++i) {
+    for (int i = 0, count = SampleCount(); i < count; ++i) {
         samples.push_back(services.Spec("chart" + std::to_string(i) + ".SMP"));
         if (!WriteBenchSample(samples.back(), 1, 110, 39, 2000.0 + i)) {
             state.SkipWithError("the sample files could not be written");
@@ -98,6 +107,7 @@ static void SPCControlChartOfAThousandSamples(benchmark::State& state) {
     }
     state.counters["recalc_total_ms"] = recalculated.totalMs;
     state.counters["recalc_worst_step_ms"] = recalculated.worstStepMs;
+    state.counters["recalc_ms_per_sample"] = recalculated.totalMs / static_cast<double>(samples.size());
     state.counters["stored_total_ms"] = stored.totalMs;
     state.counters["stored_ms_per_step"] = stored.totalMs / std::max(1, stored.steps);
     state.counters["stored_worst_step_ms"] = stored.worstStepMs;

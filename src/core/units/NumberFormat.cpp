@@ -31,9 +31,40 @@ private:
     std::string m_grouping;
 };
 
+// The stream every number is written through on this thread, kept between calls: a stream and a
+// locale with its own punctuation cost more to make than the number costs to write. The locale is
+// made again only when the regional settings' punctuation has changed.
+class CNumberStream {
+public:
+    std::wostringstream& Begin() {
+        const NPlatform::ILocale& locale = NPlatform::CurrentLocale();
+        const wchar_t decimal = static_cast<wchar_t>(locale.DecimalSeparator());
+        const wchar_t group = static_cast<wchar_t>(locale.GroupSeparator());
+        std::string grouping = group != 0 ? locale.Grouping() : std::string();
+        if (!m_imbued || decimal != m_decimal || group != m_group || grouping != m_grouping) {
+            m_stream.imbue(std::locale(std::locale::classic(), new CUserNumpunct(locale)));
+            m_decimal = decimal;
+            m_group = group;
+            m_grouping = std::move(grouping);
+            m_imbued = true;
+        }
+        m_stream.str(std::wstring());
+        m_stream.clear();
+        m_stream.flags(std::ios_base::dec | std::ios_base::skipws);
+        return m_stream;
+    }
+
+private:
+    std::wostringstream m_stream;
+    bool m_imbued = false;
+    wchar_t m_decimal = 0;
+    wchar_t m_group = 0;
+    std::string m_grouping;
+};
+
 template <class T> CStr WriteWith(T value, const SNumberFormat& format) {
-    std::wostringstream os;
-    os.imbue(std::locale(std::locale::classic(), new CUserNumpunct(NPlatform::CurrentLocale())));
+    thread_local CNumberStream stream;
+    std::wostringstream& os = stream.Begin();
     switch (format.mode) {
     case NUMBER_FIXED:
         os.setf(std::ios::fixed, std::ios::floatfield);
