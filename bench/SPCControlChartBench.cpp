@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -42,6 +43,7 @@ int SampleCount() {
 
 struct SRun {
     double totalMs = 0.0;
+    double cpuMs = 0.0; // the process's processor time over the run: apart from other programs' load
     double worstStepMs = 0.0;
     double outputMs = 0.0;
     int steps = 0;
@@ -68,6 +70,7 @@ SRun RunChart(const std::vector<CFileSpec>& samples, const CFileSpec& pdf, CMake
     // In folder mode the run lists the sample folder itself; the stored table does not count.
     report->GetSamples().SetFolderMode(folderMode ? 1 : 0);
     SRun run;
+    const std::clock_t cpuStart = std::clock();
     CInteruptFunc* job = new CSPCPrint(std::move(report), std::make_unique<CReportModel>());
     while (job) {
         const bool output = static_cast<CSPCPrint*>(job)->GetState() >= CSPCPrint::kRunTable;
@@ -81,6 +84,7 @@ SRun RunChart(const std::vector<CFileSpec>& samples, const CFileSpec& pdf, CMake
         else
             run.worstStepMs = std::max(run.worstStepMs, took.count());
     }
+    run.cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     return run;
 }
 
@@ -134,6 +138,9 @@ static void SPCControlChartOfAThousandSamples(benchmark::State& state) {
         folder = RunChart({}, services.Spec("third.PDF"), maker, false, true);
     }
     state.counters["recalc_total_ms"] = recalculated.totalMs;
+    state.counters["recalc_cpu_ms"] = recalculated.cpuMs;
+    state.counters["recalc_cpu_ms_per_sample"] = recalculated.cpuMs / static_cast<double>(samples.size());
+    state.counters["stored_cpu_ms"] = stored.cpuMs;
     state.counters["recalc_worst_step_ms"] = recalculated.worstStepMs;
     state.counters["recalc_ms_per_sample"] = recalculated.totalMs / static_cast<double>(samples.size());
     state.counters["stored_total_ms"] = stored.totalMs;
