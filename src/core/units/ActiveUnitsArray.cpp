@@ -46,8 +46,17 @@ const CActiveUnit& CActiveUnitsArray::FindEntry(const CUnitsType& family) const 
 WORD CActiveUnitsArray::IndexOf(const CUnitsType& family) const {
     if (family.IsSingleUnit())
         return GetCount();
+    // Every formatted value looks its unit up here. The registry holds each type once, so two
+    // families on registered indexes are the same type exactly when their indexes are equal; only
+    // a family left on the default element (a full registry) needs its type read.
+    const CUnitsControlTable* registry = CUnitsType::GetControlTable();
+    const WORD registered = registry ? registry->GetCount() : 0;
+    const WORD index = family.GetIndex();
     for (WORD i = 0; i < GetCount(); ++i) {
-        if ((*this)[i].family.IsSameType(family))
+        const CUnitsType& entry = (*this)[i].family;
+        if (entry.GetIndex() == index)
+            return i;
+        if ((index >= registered || entry.GetIndex() >= registered) && entry.IsSameType(family))
             return i;
     }
     return GetCount();

@@ -6,9 +6,11 @@
 #include <charconv>
 #include <cmath>
 #include <ios>
+#include <limits>
 #include <locale>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -31,9 +33,122 @@ private:
     std::string m_grouping;
 };
 
+// The stream every number is written through on this thread, kept between calls: a stream and a
+// locale with its own punctuation cost more to make than the number costs to write. The locale is
+// made again only when the regional settings' punctuation has changed.
+class CNumberStream {
+public:
+    std::wostringstream& Begin() {
+        const NPlatform::ILocale& locale = NPlatform::CurrentLocale();
+        const wchar_t decimal = static_cast<wchar_t>(locale.DecimalSeparator());
+        const wchar_t group = static_cast<wchar_t>(locale.GroupSeparator());
+        std::string grouping = group != 0 ? locale.Grouping() : std::string();
+        if (!m_imbued || decimal != m_decimal || group != m_group || grouping != m_grouping) {
+            m_stream.imbue(std::locale(std::locale::classic(), new CUserNumpunct(locale)));
+            m_decimal = decimal;
+            m_group = group;
+            m_grouping = std::move(grouping);
+            m_imbued = true;
+        }
+        m_stream.str(std::wstring());
+        m_stream.clear();
+        m_stream.flags(std::ios_base::dec | std::ios_base::skipws);
+        return m_stream;
+    }
+
+private:
+    std::wostringstream m_stream;
+    bool m_imbued = false;
+    wchar_t m_decimal = 0;
+    wchar_t m_group = 0;
+    std::string m_grouping;
+};
+
+// The digit groups the standard stream puts into the integer digits [first, last) (the library's
+// own rule: sizes from the right, the last size repeating, a size of 0 or CHAR_MAX ending them).
+std::u16string GroupedDigits(const char* first, const char* last, const std::string& grouping, char16_t sep) {
+    std::size_t index = 0;
+    std::size_t repeats = 0;
+    const char* end = last;
+    while (end - first > grouping[index] && static_cast<signed char>(grouping[index]) > 0 &&
+           grouping[index] != std::numeric_limits<char>::max()) {
+        end -= grouping[index];
+        if (index < grouping.size() - 1)
+            ++index;
+        else
+            ++repeats;
+    }
+    std::u16string out(first, end);
+    const auto group = [&](char size) {
+        out += sep;
+        for (char i = size; i > 0; --i)
+            out += static_cast<char16_t>(*end++);
+    };
+    while (repeats--)
+        group(grouping[index]);
+    while (index--)
+        group(grouping[index]);
+    return out;
+}
+
+// A finite double written as the standard stream writes it with the user's punctuation, without
+// the stream: the digits of std::to_chars equal those of the C runtime's printf, which the stream
+// uses. False (the stream then writes it) for what this does not cover.
+bool WriteDoubleDirectly(double value, const SNumberFormat& format, CStr& out) {
+    if (!std::isfinite(value) || format.precision < 0 || format.precision > 60)
+        return false;
+    std::chars_format style = std::chars_format::general;
+    if (format.mode == NUMBER_FIXED)
+        style = std::chars_format::fixed;
+    else if (format.mode == NUMBER_EXPONENT)
+        style = std::chars_format::scientific;
+    char digits[400];
+    const std::to_chars_result written =
+        std::to_chars(digits, digits + sizeof digits, value, style, format.precision);
+    if (written.ec != std::errc())
+        return false;
+    const char* begin = digits;
+    const char* end = written.ptr;
+    const NPlatform::ILocale& locale = NPlatform::CurrentLocale();
+    const char16_t group = locale.GroupSeparator();
+    const std::string grouping = group != 0 ? locale.Grouping() : std::string();
+    // Group sizes of 0 or beyond a char's range only come from a damaged setting; the stream's
+    // treatment of those is its own.
+    const bool ordinarySizes = std::all_of(grouping.begin(), grouping.end(), [](char size) {
+        return static_cast<signed char>(size) > 0 && size != std::numeric_limits<char>::max();
+    });
+    if (!ordinarySizes)
+        return false;
+    std::u16string text;
+    if (*begin == '-')
+        text += static_cast<char16_t>(*begin++);
+    const char* point = std::find(begin, end, '.');
+    const bool grouped = !grouping.empty();
+    // Like the stream, a number without a decimal point is grouped only when it is plain digits,
+    // never one in exponent form such as 2e+20.
+    const char* integerEnd = point;
+    if (point == end)
+        integerEnd = std::find_if(begin, end, [](char c) { return c < '0' || c > '9'; });
+    const bool plainDigits = point != end || integerEnd == end || end - digits < 3;
+    if (grouped && plainDigits && integerEnd == (point != end ? point : end)) {
+        text += GroupedDigits(begin, integerEnd, grouping, group);
+        begin = integerEnd;
+    }
+    for (const char* at = begin; at != end; ++at)
+        text += at == point ? locale.DecimalSeparator() : static_cast<char16_t>(*at);
+    if (format.width > 0 && static_cast<std::size_t>(format.width) > text.size())
+        text.insert(0, static_cast<std::size_t>(format.width) - text.size(), u' ');
+    out = CStr(std::move(text));
+    return true;
+}
+
 template <class T> CStr WriteWith(T value, const SNumberFormat& format) {
-    std::wostringstream os;
-    os.imbue(std::locale(std::locale::classic(), new CUserNumpunct(NPlatform::CurrentLocale())));
+    if constexpr (std::is_same_v<T, double>) {
+        if (CStr direct; WriteDoubleDirectly(value, format, direct))
+            return direct;
+    }
+    thread_local CNumberStream stream;
+    std::wostringstream& os = stream.Begin();
     switch (format.mode) {
     case NUMBER_FIXED:
         os.setf(std::ios::fixed, std::ios::floatfield);

@@ -4,7 +4,8 @@
 // definition; the write-back question answered, the run through the idle queue to a report window
 // whose chart lines are the statistics of the planted masses, every sample written back. The saved
 // chart again, to an XLS file without recalculation: nothing asked, "SPCReport.XLS" beside the
-// samples with the planted masses in its table of values.
+// samples with the planted masses in its table of values. From the report window's Save As the
+// report is written as PDF (its text read back, its page rendered at 300 dpi) and as XLS.
 #include "tests/runs/endtoend/RunningProgram.h"
 
 #include "app/Defaults.h"
@@ -13,12 +14,14 @@
 #include "core/storage/FAttrGroup.h"
 #include "core/storage/SubsetFile.h"
 #include "forms/files/FileListSelector.h"
+#include "forms/files/FileSelector.h"
 #include "forms/lists/MMListCtrlField.h"
 #include "platform/controls/ComboBox.h"
 #include "reportsys/gui/dest/ReportDestSubEditor.h"
 #include "reportsys/gui/frame/ReportFrame.h"
 #include "reportsys/model/ReportGraphData.h"
 #include "reportsys/model/ReportModel.h"
+#include "reportsys/model/ReportTextData.h"
 #include "reportsys/model/ReportTypeData.h"
 #include "sample/info/T2SampleInfo.h"
 #include "spc/control/ControlGraphEdit.h"
@@ -29,13 +32,16 @@
 #include "spc/variables/SPCVarList.h"
 #include "spc/variables/T3SPCOptionsEditor.h"
 #include "spc/variables/T3SPCVariable.h"
+#include "tests/support/PdfReader.h"
 #include "tests/support/XlsReaders.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,6 +59,25 @@ constexpr int kDateAxisButton = 1334;
 double MassOf(int i) {
     return 1.0 + 0.25 * i;
 }
+
+// The system file dialog of Save As, answering with one path.
+class CSpcSaveAsAnswer : public ISystemFileDialog {
+public:
+    CSpcSaveAsAnswer() : m_previous(CFileSelector::SetSystemFileDialog(this)) {}
+    ~CSpcSaveAsAnswer() override { CFileSelector::SetSystemFileDialog(m_previous); }
+    CSpcSaveAsAnswer(const CSpcSaveAsAnswer&) = delete;
+    CSpcSaveAsAnswer& operator=(const CSpcSaveAsAnswer&) = delete;
+    int Ask(CFileSelector&, std::vector<CStr>& chosen) override {
+        ++asked;
+        chosen.push_back(path);
+        return 1;
+    }
+    CStr path;
+    int asked = 0;
+
+private:
+    ISystemFileDialog* m_previous;
+};
 
 class SpcControlChartEndToEndTest : public CRunningProgram {
 protected:
@@ -134,6 +159,80 @@ protected:
     static CStr Cleanliness(const CFileSpec& spec) {
         CSubsetFile file(nullptr, spec, CHubKey{}, 3);
         return file.IsValid() ? file.GetAttribute(FATTR_CLEANLINESS) : CStr(u"<unreadable>");
+    }
+
+    // The report window's Save As, answered as PDF and then as XLS: the PDF's text holds the chart
+    // titles and the statistics tables, the workbook the planted masses; the PDF's page rendered
+    // at 300 dpi is the printed page.
+    void SaveAsFromTheReportWindow(CReportFrame& report, const std::vector<CReportGraphData*>& graphs) {
+        CSpcSaveAsAnswer answer;
+        const CFileSpec pdfSpec = FileIn(1, "SavedChart.PDF");
+        answer.path = pdfSpec.GetPath();
+        report.SendCommand(CReportFrame::kFileSaveAs);
+        Settle();
+        EXPECT_EQ(answer.asked, 1);
+        const std::string pdf = pdfSpec.GetLocalPath();
+        ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
+        if (NPdfReader::Available()) {
+            EXPECT_GE(NPdfReader::Pages(pdf), 1);
+            std::string text;
+            for (int page = 1; page <= NPdfReader::Pages(pdf); ++page)
+                text += NPdfReader::PageText(pdf, page);
+            for (const CReportGraphData* graph : graphs) {
+                ASSERT_NE(graph->GetTitleItem(), nullptr);
+                EXPECT_NE(text.find(graph->GetTitleItem()->GetText().GetNarrow()), std::string::npos)
+                    << graph->GetTitleItem()->GetText().GetNarrow();
+            }
+            // The statistics in the stream's default form (six significant digits), once in each
+            // chart's table; a long text may wrap after its colon, and the PDF's font joins "ff" into
+            // one ligature.
+            const std::string count = "Samples: " + std::to_string(kSamples);
+            for (const std::string& statistic : {std::string("Mean:"), std::string("Std. Deviation:"),
+                                                 std::string("of Variation:"), count}) {
+                std::size_t found = 0;
+                for (std::size_t at = text.find(statistic); at != std::string::npos;
+                     at = text.find(statistic, at + 1))
+                    ++found;
+                EXPECT_EQ(found, graphs.size()) << statistic;
+            }
+            double mean = 0.0;
+            for (int i = 0; i < kSamples; ++i)
+                mean += MassOf(i) / kSamples;
+            double squares = 0.0;
+            for (int i = 0; i < kSamples; ++i)
+                squares += (MassOf(i) - mean) * (MassOf(i) - mean);
+            std::ostringstream mass;
+            mass << "Mean: " << mean << " ";
+            std::ostringstream deviation;
+            deviation << "Std. Deviation: " << std::sqrt(squares / (kSamples - 1)) << " ";
+            EXPECT_NE(text.find(mass.str()), std::string::npos) << mass.str();
+            EXPECT_NE(text.find(deviation.str()), std::string::npos) << deviation.str();
+            // Beside the screenshots, for a person to look at.
+            const std::string png =
+                (std::filesystem::current_path() / "spc_endtoend_control_chart_a4_300dpi").string();
+            EXPECT_EQ(std::system(("pdftoppm -r 300 -f 1 -l 1 -png -singlefile " + NPdfReader::Quoted(pdf) +
+                                   " " + NPdfReader::Quoted(png))
+                                      .c_str()),
+                      0);
+        }
+        const CFileSpec xlsSpec = FileIn(1, "SavedChart.XLS");
+        answer.path = xlsSpec.GetPath();
+        report.SendCommand(CReportFrame::kFileSaveAs);
+        Settle();
+        EXPECT_EQ(answer.asked, 2);
+        const std::string xls = xlsSpec.GetLocalPath();
+        ASSERT_TRUE(std::filesystem::exists(xls)) << xls;
+        if (!NXlsReaders::HaveXlrd())
+            return;
+        const NXlsReaders::SWorkbook book = NXlsReaders::ReadWithXlrd(xls);
+        ASSERT_TRUE(book.ok) << book.error;
+        for (int i = 0; i < kSamples; ++i) {
+            const bool shown = std::any_of(book.cells.begin(), book.cells.end(), [i](const auto& cell) {
+                const double* number = std::get_if<double>(&cell.second);
+                return number && *number == MassOf(i) && cell.first.second > 0;
+            });
+            EXPECT_TRUE(shown) << MassOf(i);
+        }
     }
 
     std::unique_ptr<CT3SPCManager> spc;
@@ -241,6 +340,7 @@ TEST_F(SpcControlChartEndToEndTest, FromTheMenuToTheScreenAndToAnXlsFile) {
     Snapshot(*report, "spc_endtoend_control_chart_screen.png");
     for (const CFileSpec& spec : samples)
         EXPECT_EQ(Cleanliness(spec), CStr(u"Clean")) << spec.GetFileName().GetNarrow();
+    SaveAsFromTheReportWindow(*report, graphs);
 
     // The saved chart again, to an XLS file without recalculation: nothing is asked.
     runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
