@@ -26,6 +26,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -172,6 +173,114 @@ TEST_F(ServiceEditorProgramTest, AllPagesShowTheInformationTheConditionsAndTheRe
         Settle();
         Snapshot(*window, "service_editor_page_" + std::to_string(page) + ".png");
     }
+    Close(window);
+}
+
+TEST_F(ServiceEditorProgramTest, TheSectionListAddsMovesAndCopiesSectionsWhereTheRulesSay) {
+    ASSERT_TRUE(StartProgram());
+    CContainer* window = OpenByMenu("service/template/QuickCheck.SVT");
+    ASSERT_NE(window, nullptr);
+    CScrSimpleSampleEditor* editor = BasicView(*window);
+    ASSERT_NE(editor, nullptr);
+    // A test without data: the holders answer status 8, which none of the masks 3, 4 and 7
+    // shares, and the steps may change.
+    EXPECT_TRUE(editor->IsStepListEditable());
+    EXPECT_TRUE(editor->GetDlgItem(CScrSimpleSampleEditor::kImportButton)->IsWindowEnabled());
+    EXPECT_TRUE(editor->GetDlgItem(1502)->IsWindowEnabled()) << "the step list's Insert";
+    CScrRptListSubEdit& sections = *editor->GetSections();
+    CScrRptList& list = editor->GetTest()->GetReportOptions()->GetList();
+    const auto names = [&list] {
+        std::vector<std::u16string> out;
+        for (std::size_t i = 0; i < list.GetCount(); ++i) {
+            CStr name;
+            out.push_back(list.GetAt(i)->GetName(name).Value() + u"/" +
+                          static_cast<char16_t>(u'0' + list.GetAt(i)->GetTypeId()));
+        }
+        return out;
+    };
+    const std::vector<std::u16string> own = names();
+    ASSERT_GE(own.size(), 1u);
+
+    // A log section at the empty row goes to the end.
+    sections.Select(static_cast<int>(own.size()));
+    EXPECT_TRUE(sections.OnAddSection(CScrRpt::KIND_LOG));
+    std::vector<std::u16string> expected = own;
+    CStr logName;
+    expected.push_back(list.GetAt(own.size())->GetName(logName).Value() + u"/0");
+    EXPECT_EQ(names(), expected);
+    EXPECT_EQ(Rows(sections), static_cast<int>(expected.size()) + 1);
+
+    // The first section up and the last down change nothing.
+    sections.Select(0);
+    EXPECT_FALSE(sections.OnMoveUp());
+    sections.Select(static_cast<int>(expected.size()) - 1);
+    EXPECT_FALSE(sections.OnMoveDown());
+    sections.Select(static_cast<int>(expected.size()));
+    EXPECT_FALSE(sections.OnMoveDown()) << "the empty row moves nothing";
+    EXPECT_EQ(names(), expected);
+    // The last one up swaps it with its neighbour and stays selected.
+    sections.Select(static_cast<int>(expected.size()) - 1);
+    EXPECT_TRUE(sections.OnMoveUp());
+    std::swap(expected[expected.size() - 1], expected[expected.size() - 2]);
+    EXPECT_EQ(names(), expected);
+    EXPECT_EQ(sections.GetInsertRow(), static_cast<int>(expected.size()) - 2);
+    // With the empty row selected, Edit and Delete are greyed.
+    sections.Select(static_cast<int>(expected.size()));
+    EXPECT_FALSE(editor->GetDlgItem(CScrRptListSubEdit::kEdit)->IsWindowEnabled());
+    EXPECT_FALSE(editor->GetDlgItem(CScrRptListSubEdit::kDelete)->IsWindowEnabled());
+    EXPECT_FALSE(sections.OnDeleteSection());
+    EXPECT_EQ(names(), expected);
+
+    // The sections of another test copied into an emptied list, the empty row selected: all of
+    // them, in their order.
+    CScrSample other(0, GetFileCatalogue(), Spec("service/Example.SVT"), HUB_READ, true);
+    ASSERT_TRUE(other.IsBound());
+    const CScrRptList& source = other.GetReportOptions()->GetList();
+    ASSERT_GE(source.GetCount(), 2u);
+    list.DeleteAll();
+    sections.Refresh();
+    sections.Select(0);
+    sections.InsertSectionsFrom(source);
+    ASSERT_EQ(list.GetCount(), source.GetCount());
+    for (std::size_t i = 0; i < source.GetCount(); ++i) {
+        CStr a;
+        CStr b;
+        EXPECT_EQ(list.GetAt(i)->GetName(a), source.GetAt(i)->GetName(b)) << i;
+        EXPECT_EQ(list.GetAt(i)->GetTypeId(), source.GetAt(i)->GetTypeId()) << i;
+        EXPECT_NE(list.GetAt(i), source.GetAt(i)) << "a copy";
+    }
+    EXPECT_TRUE(window->IsModified());
+    // Closing without saving leaves the template as it was.
+    window->SetModified(false);
+    Close(window);
+}
+
+TEST_F(ServiceEditorProgramTest, AFailingImportShowsTheFileErrorAndChangesNothing) {
+    ASSERT_TRUE(StartProgram());
+    {
+        std::ofstream bad(Path("service/Bad.SVT"), std::ios::binary);
+        bad << "not a test file";
+    }
+    CContainer* window = OpenByMenu("service/template/QuickCheck.SVT");
+    ASSERT_NE(window, nullptr);
+    CScrSimpleSampleEditor* editor = BasicView(*window);
+    ASSERT_NE(editor, nullptr);
+    CScrSample& test = *editor->GetTest();
+    const auto image = [&test] {
+        std::ostringstream os(std::ios::binary);
+        test.GetInfo()->Write(os);
+        test.GetConditions()->GetScript().Write(os);
+        test.GetReportOptions()->GetList().Write(os);
+        return std::move(os).str() + CStr(test.GetConditions()->GetText()).GetNarrow() +
+               CStr(test.GetReportOptions()->GetText()).GetNarrow();
+    };
+    const std::string before = image();
+    files.Choose({EditorProgramWide(Path("service/Bad.SVT"))});
+    messages->shown.clear();
+    EXPECT_FALSE(editor->OnImport());
+    EXPECT_EQ(image(), before);
+    EXPECT_FALSE(window->IsModified());
+    EXPECT_FALSE(messages->shown.empty()) << "the file error is shown";
     Close(window);
 }
 

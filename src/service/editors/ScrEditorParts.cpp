@@ -96,6 +96,10 @@ bool NScrEditorParts::ChooseFile(CWnd* parent, int record, unsigned title, unsig
     copy.okLabel = CStr(caption);
     copy.mask = masks.front();
     copy.multiSelect = 0;
+    // What is read must be there; a name to save under need not.
+    constexpr int kFirstScrSaveRecord = 15;
+    if (record < kFirstScrSaveRecord)
+        copy.mustExist = 1;
     // Tests live in the service-test folder, whichever record the selector takes.
     constexpr int kServiceTestFolder = 3;
     CFileSubsystem* files = GetFileSubsystem();
