@@ -20,6 +20,7 @@
 #include "service/editors/ScrRptListSubEdit.h"
 #include "service/editors/ScrSimpleSampleEditor.h"
 #include "service/editors/ScrSmpInfoEditor.h"
+#include "service/editors/ServiceTestImport.h"
 #include "service/sections/ScrRptListField.h"
 
 #include <gtest/gtest.h>
@@ -282,6 +283,72 @@ TEST_F(ServiceEditorProgramTest, AFailingImportShowsTheFileErrorAndChangesNothin
     EXPECT_FALSE(window->IsModified());
     EXPECT_FALSE(messages->shown.empty()) << "the file error is shown";
     Close(window);
+}
+
+std::string EditorFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void ExpectEveryControlDisabled(CWnd* page) {
+    for (CWnd* child = page->GetTopWindow(); child; child = child->GetNextWindow()) {
+        EXPECT_FALSE(child->IsWindowEnabled()) << "control " << child->GetDlgCtrlID();
+        ExpectEveryControlDisabled(child);
+    }
+}
+
+TEST_F(ServiceEditorProgramTest, ImportedTestsOpenEachInItsWindowAndAFileThatIsNoTestOpensNothing) {
+    ASSERT_TRUE(StartProgram());
+    const std::string quickBytes = EditorFileBytes(Path("service/template/QuickCheck.SVT"));
+    files.Choose({EditorProgramWide(Path("service/template/QuickCheck.SVT")),
+                  EditorProgramWide(Path("service/ServiceCheck.SVT"))});
+    EXPECT_EQ(ImportServiceTestFiles(0), 2);
+    Settle();
+    CContainer* quick =
+        frame->GetContainerOf(frame->FindDocumentWindow(Spec("service/template/QuickCheck.SVT")));
+    CContainer* check = frame->GetContainerOf(frame->FindDocumentWindow(Spec("service/ServiceCheck.SVT")));
+    ASSERT_NE(quick, nullptr);
+    ASSERT_NE(check, nullptr);
+    EXPECT_FALSE(quick->IsReadOnly());
+    ASSERT_NE(BasicView(*quick), nullptr);
+    EXPECT_TRUE(BasicView(*quick)->IsStepListEditable());
+    Close(quick);
+    Close(check);
+    EXPECT_EQ(EditorFileBytes(Path("service/template/QuickCheck.SVT")), quickBytes) << "nothing changed";
+
+    std::ofstream(Path("service/Junk.SVT"), std::ios::binary) << "junk";
+    files.Choose({EditorProgramWide(Path("service/Junk.SVT"))});
+    EXPECT_EQ(ImportServiceTestFiles(0), 0);
+    Settle();
+    EXPECT_EQ(EditorFileBytes(Path("service/Junk.SVT")), "junk");
+}
+
+TEST_F(ServiceEditorProgramTest, ATestAnotherWindowCannotWriteOpensWithEveryFieldDisabled) {
+    ASSERT_TRUE(StartProgram());
+    const std::string bytes = EditorFileBytes(Path("service/Example.SVT"));
+    auto test =
+        std::make_unique<CScrSample>(0, GetFileCatalogue(), Spec("service/Example.SVT"), HUB_READ, true);
+    ASSERT_TRUE(test->IsBound());
+    CContainer* window = test->OpenReadOnlyEditorFrame();
+    ASSERT_NE(window, nullptr);
+    window->SetOwnsDataObject(true);
+    test.release();
+    Settle();
+    EXPECT_TRUE(window->IsReadOnly());
+    CScrSimpleSampleEditor* editor = BasicView(*window);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->IsStepListEditable());
+    ExpectEveryControlDisabled(editor);
+    window->SelectSubPage(1);
+    Settle();
+    ASSERT_EQ(window->GetPageCount(), 3);
+    for (int page = 0; page < window->GetPageCount(); ++page) {
+        window->SelectPage(page, false);
+        Settle();
+        ExpectEveryControlDisabled(window->GetCurrentPage());
+    }
+    Close(window);
+    EXPECT_EQ(EditorFileBytes(Path("service/Example.SVT")), bytes);
 }
 
 } // namespace
