@@ -20,6 +20,7 @@
 #include "service/editors/ScrRptListSubEdit.h"
 #include "service/editors/ScrSimpleSampleEditor.h"
 #include "service/editors/ScrSmpInfoEditor.h"
+#include "service/editors/ServiceTestEntries.h"
 #include "service/editors/ServiceTestImport.h"
 #include "service/sections/ScrRptListField.h"
 
@@ -45,8 +46,10 @@ protected:
         installMore = [this] {
             m_previousRegistration = SetStepFamilyRegistration(RegisterStepPrototypesT300);
             InstallServiceTests();
+            InstallServiceTestEntries();
         };
         removeMore = [this] {
+            CInstrumentSystemBase::SetServiceEntries(nullptr);
             SetServiceTestSamples(nullptr);
             SetScrSampleFileTypesRegistrar(nullptr);
             SetStepFamilyRegistration(m_previousRegistration);
@@ -321,6 +324,18 @@ TEST_F(ServiceEditorProgramTest, ImportedTestsOpenEachInItsWindowAndAFileThatIsN
     EXPECT_EQ(ImportServiceTestFiles(0), 0);
     Settle();
     EXPECT_EQ(EditorFileBytes(Path("service/Junk.SVT")), "junk");
+}
+
+TEST_F(ServiceEditorProgramTest, TheUnitMenusImportServiceTestsOpensTheChosenTest) {
+    ASSERT_TRUE(StartProgram());
+    files.Choose({EditorProgramWide(Path("service/template/QuickCheck.SVT"))});
+    Command(CInstrumentSystemBase::kImportServiceTestsOffset);
+    CContainer* quick =
+        frame->GetContainerOf(frame->FindDocumentWindow(Spec("service/template/QuickCheck.SVT")));
+    ASSERT_NE(quick, nullptr);
+    ASSERT_NE(BasicView(*quick), nullptr);
+    EXPECT_EQ(ControlText(*BasicView(*quick), 1012), u"Quick check");
+    Close(quick);
 }
 
 TEST_F(ServiceEditorProgramTest, ATestAnotherWindowCannotWriteOpensWithEveryFieldDisabled) {
