@@ -211,7 +211,10 @@ void CInstrumentSystemBase::AddServiceMenu() {
     if (m_serviceMenu || !menu)
         return;
     m_serviceMenu = std::make_unique<CServiceMenu>(*this);
-    menu->Subscribe(m_serviceMenu.get(), &CServiceMenu::OnCommand, CommandId(kProblemDiagnosticOffset), 0);
+    // One handler over the block from the first service entry to the last; the unit's other
+    // commands in between pass on to their own handlers.
+    menu->Subscribe(m_serviceMenu.get(), &CServiceMenu::OnCommand, CommandId(kImportServiceTestsOffset),
+                    CommandId(kProblemDiagnosticOffset));
 }
 
 void CInstrumentSystemBase::RemoveServiceMenu() {
@@ -223,8 +226,17 @@ void CInstrumentSystemBase::RemoveServiceMenu() {
 }
 
 INT CInstrumentSystemBase::OnServiceEntry(zEvent* event) {
-    if (event && static_cast<UINT>(event->id) == CommandId(kProblemDiagnosticOffset))
+    if (!event)
+        return 0;
+    const UINT id = static_cast<UINT>(event->id);
+    if (id == CommandId(kProblemDiagnosticOffset)) {
         RunProblemDiagnostic();
+        return 1;
+    }
+    if (id != CommandId(kImportServiceTestsOffset))
+        return 0;
+    if (IsServiceTestImportOffered())
+        g_serviceEntries->ImportServiceTestFiles(kServiceTestVariant);
     return 1;
 }
 
@@ -269,6 +281,13 @@ void CInstrumentSystemBase::UpdateMenu() {
                               kOpenReportFilesOffset})
         menu->EnableCommand(CommandId(offset), reports);
     menu->EnableCommand(CommandId(kProblemDiagnosticOffset), m_serviceMenu && m_problemDiagnostic);
+    menu->EnableCommand(CommandId(kImportServiceTestsOffset), service && IsServiceTestImportOffered());
+}
+
+bool CInstrumentSystemBase::IsServiceTestImportOffered() const {
+    // Reached while greyed (a short-cut key) it does nothing outside service mode either.
+    return m_serviceMenu && g_serviceEntries && g_serviceEntries->OffersServiceTestImport() &&
+           IsServiceMode();
 }
 
 INT CInstrumentSystemBase::OnServiceTestFiles(zEvent* event) {

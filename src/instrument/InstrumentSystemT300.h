@@ -48,7 +48,9 @@ public:
     static constexpr UINT kReportServiceFilesOffset = 9;
     static constexpr UINT kListServiceFilesOffset = 10;
     static constexpr UINT kOpenReportFilesOffset = 19;
-    // The service entries bound once per unit by AddServiceMenu: the problem-diagnostic package.
+    // The service entries bound once per unit by AddServiceMenu: importing service-test files and
+    // the problem-diagnostic package.
+    static constexpr UINT kImportServiceTestsOffset = 6;
     static constexpr UINT kProblemDiagnosticOffset = 21;
     // The service-test kind of this unit kind's configuration.
     static constexpr int kServiceTestVariant = 0;
@@ -101,6 +103,8 @@ public:
     void RemoveServiceMenu();
     bool IsServiceMenuBound() const { return m_serviceMenu != nullptr; }
     INT OnServiceEntry(zEvent* event);
+    // Bound, installed, offered and in service mode.
+    bool IsServiceTestImportOffered() const;
     // The problem-diagnostic package: the data read again, the dialog; OK writes the data, Cancel
     // reads it again, so that the texts are those of the last confirmed dialog.
     void RunProblemDiagnostic();

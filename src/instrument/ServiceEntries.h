@@ -27,4 +27,8 @@ public:
     virtual std::unique_ptr<IUnitProblemDiagnostic> MakeProblemDiagnostic(CInstrumentSystemBase& /*unit*/) {
         return nullptr;
     }
+    // Import Service Tests: whether the entry is offered, and the test files of the script variant
+    // chosen and opened in their windows.
+    virtual bool OffersServiceTestImport() const { return false; }
+    virtual void ImportServiceTestFiles(int /*variant*/) {}
 };

@@ -31,6 +31,7 @@
 #include "scripts/steps/ScrStepFamily.h"
 #include "service/ServiceTests.h"
 #include "service/document/ScrSampleOpener.h"
+#include "service/editors/ServiceTestEntries.h"
 #include "service/package/ProblemDiagnosticEntries.h"
 #include "spc/manager/SPCManager.h"
 #include "udr/engine/PyManager.h"
@@ -80,6 +81,8 @@ int main(int argc, char** argv) {
     InstallScrSampleOpener();
     // The units' menus offer the problem-diagnostic package for support.
     InstallProblemDiagnosticPackage();
+    // ... and Import Service Tests, which opens the chosen tests in their windows.
+    InstallServiceTestEntries();
     SAppOptions options;
     options.host = &host;
     // The families first, so that the documents made from here on take the current one; then the

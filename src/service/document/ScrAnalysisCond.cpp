@@ -2,10 +2,12 @@
 
 #include "service/document/ScrAnalysisCond.h"
 
+#include "forms/editors/Container.h"
 #include "reportsys/build/ColumnTableBuilder.h"
 #include "reportsys/build/SummaryTableBuilder.h"
 #include "reportsys/model/ReportTableData.h"
 #include "service/ServiceStrings.h"
+#include "service/editors/ScrAnalysisCondEditor.h"
 
 CScrAnalysisCond::CScrAnalysisCond(int variant, CCoordSubset* parent)
     : CScrSegmentSubset(variant, parent, u"AnlCond"), m_script(variant) {
@@ -31,4 +33,8 @@ CReportDataItemBase* CScrAnalysisCond::AddReportItems(CReportTypeData* reportTyp
     const std::unique_ptr<CColumnTableBuilder> steps =
         m_script.AddStepTable(reportType, table.GetTable(), model);
     return steps ? static_cast<CReportDataItemBase*>(steps->GetTable()) : table.GetTable();
+}
+
+bool CScrAnalysisCond::OpenEditor(HWND parent) {
+    return CreateScrAnalysisCondEditor(*this, dynamic_cast<CContainer*>(parent));
 }

@@ -19,6 +19,8 @@ public:
     const CScrAnlScript& GetScript() const { return m_script; }
 
     void Clear() override;
+    // The conditions page in the window (the test's, or a conditions file's own).
+    bool OpenEditor(HWND parent) override;
     CReportDataItemBase* AddReportItems(CReportTypeData* reportType, CReportModel* model,
                                         CReportDataItemBase* after) override;
 

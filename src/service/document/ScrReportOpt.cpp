@@ -2,10 +2,12 @@
 
 #include "service/document/ScrReportOpt.h"
 
+#include "forms/editors/Container.h"
 #include "reportsys/build/SummaryTableBuilder.h"
 #include "reportsys/model/ReportTableData.h"
 #include "service/ServiceStrings.h"
 #include "service/document/ScrReportChoiceDlg.h"
+#include "service/editors/ScrReportOptEditor.h"
 
 CScrReportOpt::CScrReportOpt(int variant, CCoordSubset* parent)
     : CScrSegmentSubset(variant, parent, u"ROpts"), m_list(variant) {
@@ -45,4 +47,8 @@ bool CScrReportOpt::ChooseReports(CWnd* parent) {
         m_list.RestoreSnapshot();
     m_list.PopSnapshot();
     return confirmed;
+}
+
+bool CScrReportOpt::OpenEditor(HWND parent) {
+    return CreateScrReportOptEditor(*this, dynamic_cast<CContainer*>(parent));
 }

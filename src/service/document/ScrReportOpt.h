@@ -27,6 +27,8 @@ public:
     bool ChooseReports(CWnd* parent);
 
     void Clear() override;
+    // The report-options page in the window (the test's, or an options file's own).
+    bool OpenEditor(HWND parent) override;
     CReportDataItemBase* AddReportItems(CReportTypeData* reportType, CReportModel* model,
                                         CReportDataItemBase* after) override;
 

@@ -5,6 +5,7 @@
 #include "core/catalogue/FileManager.h"
 #include "core/runtime/UserMessage.h"
 #include "core/storage/SubsetFile.h"
+#include "forms/editors/Container.h"
 #include "hgreports/header/SampleHeaderInfo.h"
 #include "reportsys/build/ColumnTableBuilder.h"
 #include "reportsys/build/SummaryTableBuilder.h"
@@ -20,6 +21,7 @@
 #include "service/document/ScrAnalysisCond.h"
 #include "service/document/ScrReportOpt.h"
 #include "service/document/ScrSampleInfo.h"
+#include "service/editors/ScrSimpleSampleEditor.h"
 #include "service/recorded/ScrCollDataBlock.h"
 #include "service/recorded/ScrCollectedData.h"
 #include "service/sections/ScrRptList.h"
@@ -443,4 +445,25 @@ std::unique_ptr<CCoordSubset> CreateScrSampleVariant0(const CFileSpec& spec, int
 
 std::unique_ptr<CCoordSubset> CreateScrSampleVariant1(const CFileSpec& spec, int mode) {
     return std::make_unique<CScrSample>(1, GetFileCatalogue(), spec, mode, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editors
+
+bool CScrSample::OpenAlternateEditor(HWND parent) {
+    return CreateScrSimpleSampleEditor(*this, dynamic_cast<CContainer*>(parent));
+}
+
+bool CScrSample::OpenEditor(HWND parent) {
+    return OpenEditors(dynamic_cast<CContainer*>(parent));
+}
+
+bool CScrSample::OpenEditors(CContainer* container) {
+    if (!container || !m_info || !m_conditions || !m_reportOptions)
+        return false;
+    // The pages that can be made are shown; the set stands only when all three were made.
+    const bool info = m_info->OpenEditor(container);
+    const bool conditions = m_conditions->OpenEditor(container);
+    const bool options = m_reportOptions->OpenEditor(container);
+    return info && conditions && options;
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class CContainer;
 class CScrAnalysisCond;
 class CScrCollectedData;
 class CScrReportOpt;
@@ -33,6 +34,11 @@ public:
     bool WriteSubset(CSubsetFile* file) override;
     bool IsEditable() const override;
     bool FlushIfExclusive() override;
+    // The window's pages: the basic view is the whole test on one form, all pages are the
+    // information, the conditions and the report options.
+    bool OpenEditor(HWND parent) override;
+    bool OpenAlternateEditor(HWND parent) override;
+    bool OpenEditors(CContainer* container);
 
     CSampleInformationBase* GetSampleInfo() override;
     const CSampleInformationBase* GetSampleInfo() const override;

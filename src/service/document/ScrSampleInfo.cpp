@@ -3,9 +3,12 @@
 #include "service/document/ScrSampleInfo.h"
 
 #include "core/data/ByteStream.h"
+#include "forms/editors/Container.h"
 #include "reportsys/build/SummaryTableBuilder.h"
 #include "reportsys/model/ReportTableData.h"
 #include "sample/log/SampleLog.h"
+#include "service/document/ScrSample.h"
+#include "service/editors/ScrSmpInfoEditor.h"
 
 #include <sstream>
 
@@ -82,4 +85,9 @@ CReportDataItemBase* CScrSampleInfo::AddReportItems(CReportTypeData* reportType,
     if (!IsTextHidden(2))
         table.AddRow(GetCaption(2), GetIdentText(2));
     return table.GetTable();
+}
+
+bool CScrSampleInfo::OpenEditor(HWND parent) {
+    return CreateScrSmpInfoEditor(*this, dynamic_cast<CScrSample*>(GetParent()),
+                                  dynamic_cast<CContainer*>(parent));
 }

@@ -12,6 +12,8 @@ class CScrSegmentSubset : public CCoordSubset {
 public:
     CStr GetText() const override { return m_name; }
     void SetText(const CStr& text) override { m_name = text; }
+    // The name for an editor field to commit into.
+    CStr& EditName() { return m_name; }
 
     WORD GetSegmentId() const { return m_segment.GetId(); }
     int GetVariant() const { return m_variant; }

@@ -1,0 +1,48 @@
+#pragma once
+// The basic view of a service test's window: the whole test on one form, with its name, operator
+// and file-name prefix, its steps and its report sections, reading settings from another test and
+// saving the test under another name.
+#include "forms/editors/MMIEditor.h"
+
+class CContainer;
+class CScrAnlScriptSubedit;
+class CScrRptListSubEdit;
+class CScrSample;
+struct zEvent;
+
+class CScrSimpleSampleEditor : public CMMIEditor {
+public:
+    static constexpr UINT kTemplate = 1120;
+    static constexpr int kImportButton = 1661;
+    static constexpr int kSaveAsButton = 1663;
+    static constexpr UINT kImportTitle = 2080;
+    static constexpr UINT kSaveAsTitle = 2087;
+    static constexpr UINT kChooseCaption = 2430;
+    static constexpr UINT kSaveCaption = 2422;
+
+    CScrSimpleSampleEditor(CScrSample* test, CContainer* container);
+
+    void RefreshAll() override;
+    void OnNotify(const CHubKey& key, CBaseRequest& event) override;
+
+    CScrSample* GetTest() const { return m_test; }
+    CScrAnlScriptSubedit* GetSteps() const { return m_steps; }
+    CScrRptListSubEdit* GetSections() const { return m_sections; }
+    bool IsStepListEditable() const { return m_stepsEditable; }
+
+    bool OnImport();
+    bool OnSaveAs();
+
+private:
+    INT OnImportClicked(zEvent* event);
+    INT OnSaveAsClicked(zEvent* event);
+
+    CScrSample* m_test;
+    CScrAnlScriptSubedit* m_steps = nullptr;
+    CScrRptListSubEdit* m_sections = nullptr;
+    unsigned short m_status = 0;
+    bool m_stepsEditable = false;
+};
+
+// The basic view as the window's page; false when the template is missing.
+bool CreateScrSimpleSampleEditor(CScrSample& test, CContainer* container);
