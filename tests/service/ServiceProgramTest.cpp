@@ -217,6 +217,15 @@ TEST_F(ServiceProgramTest, ListFilesShowsTheDemonstrationTestsWithTheirDescripti
               (std::multiset<std::string>{"Quick check", "Quick check", "Quick check", "Confirmed check"}));
 }
 
+// The first table of the page with the title; none gives an empty table's rows.
+const CReportTableData* ProgramTableTitled(const CReportTypeData& page, const char* title) {
+    for (const CReportTableData* table : NReportText::Tables(page)) {
+        if (std::string(table->GetTitle().GetNarrow()) == title)
+            return table;
+    }
+    return nullptr;
+}
+
 TEST_F(ServiceProgramTest, ReportFilesGivesEachFilesContentsAndACorruptFileItsMessage) {
     ASSERT_TRUE(StartProgram());
     // A test file whose middle was overwritten.
@@ -269,15 +278,21 @@ TEST_F(ServiceProgramTest, ReportFilesGivesEachFilesContentsAndACorruptFileItsMe
     EXPECT_EQ(instrument, "Example");
     EXPECT_EQ(steps, 4u) << "the script's four steps";
     EXPECT_EQ(logRows, 2u);
-}
-
-// The first table of the page with the title; none gives an empty table's rows.
-const CReportTableData* ProgramTableTitled(const CReportTypeData& page, const char* title) {
-    for (const CReportTableData* table : NReportText::Tables(page)) {
-        if (std::string(table->GetTitle().GetNarrow()) == title)
-            return table;
-    }
-    return nullptr;
+    // The summary's formulas with their limits.
+    const auto listing = [&](const char* title) {
+        std::string text;
+        for (const auto& [label, value] : NReportText::Rows(ProgramTableTitled(type, title)))
+            text += label + "=" + value + "\n";
+        return text;
+    };
+    const std::string temperature = listing("Temperature");
+    const std::string drift = listing("Drift per hour");
+    EXPECT_NE(temperature.find("MeanT"), std::string::npos) << temperature;
+    EXPECT_NE(temperature.find("19"), std::string::npos) << temperature;
+    EXPECT_NE(temperature.find("21"), std::string::npos) << temperature;
+    EXPECT_NE(drift.find("Slope * 60"), std::string::npos) << drift;
+    EXPECT_NE(drift.find("at most 1 "), std::string::npos) << drift;
+    EXPECT_NE(drift.find("Name=Slope"), std::string::npos) << "the variable the formula uses: " << drift;
 }
 
 TEST_F(ServiceProgramTest, OpenFilesWithReportsShowsTheResultsAndTheirFileReadsBackAsValidXml) {
