@@ -217,6 +217,28 @@ TEST_F(DataSectionEditTest, AnUnknownRecordingStaysFirstAndNewItemsOfferEveryVar
     EXPECT_EQ(slotEntries, 3);
 }
 
+TEST_F(DataSectionEditTest, TheStatisticsButtonsInsertConfirmedStatisticsItemsLikeTheOtherKinds) {
+    std::vector<std::string> shown;
+    runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+        SelectRow(dialog, 1);
+        Click(dialog, Edit::kNewStat1D);
+        SelectRow(dialog, 4);
+        Click(dialog, Edit::kNewStat2D);
+        shown = RowTexts(dialog);
+        return Close(dialog, IDOK);
+    });
+    runner.AnswerDialog(IDOK);
+    runner.AnswerDialog(IDOK);
+    EXPECT_TRUE(section.Edit(nullptr, &recordings));
+    ASSERT_EQ(section.GetItemCount(), 5u);
+    EXPECT_EQ(section.GetItem(1)->GetTypeId(), CScrRptItem::kStat1D) << "before the selected row";
+    EXPECT_EQ(section.GetItem(4)->GetTypeId(), CScrRptItem::kStat2D) << "the empty last row appends";
+    EXPECT_EQ(shown.size(), 6u);
+    EXPECT_EQ(shown.back(), "");
+    CStr title;
+    EXPECT_EQ(section.GetItem(2)->GetTitle(title), CStr(u"Second"));
+}
+
 TEST_F(DataSectionEditTest, TheStatisticsButtonsFollowTheRegisteredMakers) {
     SetScrRptItemMaker(CScrRptItem::kStat1D, nullptr);
     SetScrRptItemMaker(CScrRptItem::kStat2D, nullptr);

@@ -99,13 +99,14 @@ TEST_F(DemoTest, TheExamplesResultsReportHasAPagePerEnabledSection) {
         CreateCoordSubsetFromFile(NCatalogueTest::SpecOf(Service("Example.SVT")), HUB_READ, true);
     auto* test = dynamic_cast<CScrSample*>(made.get());
     ASSERT_NE(test, nullptr);
-    ASSERT_EQ(test->CountSelectedReports(), 2);
+    ASSERT_EQ(test->CountSelectedReports(), 3);
     CReportModel model;
     test->BuildReport(model);
-    // The pass/fail summary of the statistics' limits comes first.
-    ASSERT_EQ(model.GetReportTypes().size(), 3u);
-    const CReportTypeData& readings = **std::next(model.GetReportTypes().begin());
-    EXPECT_EQ(readings.GetName(), CStr(u"Readings - 1"));
+    // The pass/fail summary of the limits comes first, then the summary section's page.
+    ASSERT_EQ(model.GetReportTypes().size(), 4u);
+    EXPECT_EQ((*std::next(model.GetReportTypes().begin()))->GetName(), CStr(u"Summary - 1"));
+    const CReportTypeData& readings = **std::next(model.GetReportTypes().begin(), 2);
+    EXPECT_EQ(readings.GetName(), CStr(u"Readings - 2"));
     const auto graphs = Graphs(readings);
     ASSERT_EQ(graphs.size(), 2u) << "the graph and the histogram";
     const CReportGraphData& graph = *graphs[0];
@@ -126,7 +127,7 @@ TEST_F(DemoTest, TheExamplesResultsReportHasAPagePerEnabledSection) {
     EXPECT_EQ(table->GetColumnCount(), 3);
     EXPECT_EQ(table->GetColumn(0)->column->GetValueCount(), 600);
     const CReportTypeData& page = *model.GetReportTypes().back();
-    EXPECT_EQ(page.GetName(), CStr(u"Sample log - 2"));
+    EXPECT_EQ(page.GetName(), CStr(u"Sample log - 3"));
     // The page carries the log's two entries.
     std::size_t logRows = 0;
     for (const CReportTableData* table : NReportText::Tables(page)) {

@@ -96,10 +96,11 @@ TEST_F(DocumentTest, ADemonstrationTestReadsBackAsItWasWritten) {
     EXPECT_NE(script.GetCollector().Find(CStr(u"Final")), nullptr);
     EXPECT_GE(test->GetConditions()->GetSegmentId(), 3100);
     EXPECT_GE(test->GetReportOptions()->GetSegmentId(), 3100);
-    ASSERT_EQ(test->GetReportOptions()->GetList().GetCount(), 2u);
-    EXPECT_EQ(test->GetReportOptions()->GetList().GetAt(0)->GetTypeId(), CScrRpt::KIND_DATA);
-    EXPECT_EQ(test->GetReportOptions()->GetList().GetAt(1)->GetTypeId(), CScrRpt::KIND_LOG);
-    EXPECT_EQ(test->CountSelectedReports(), 2);
+    ASSERT_EQ(test->GetReportOptions()->GetList().GetCount(), 3u);
+    EXPECT_EQ(test->GetReportOptions()->GetList().GetAt(0)->GetTypeId(), CScrRpt::KIND_SUMMARY);
+    EXPECT_EQ(test->GetReportOptions()->GetList().GetAt(1)->GetTypeId(), CScrRpt::KIND_DATA);
+    EXPECT_EQ(test->GetReportOptions()->GetList().GetAt(2)->GetTypeId(), CScrRpt::KIND_LOG);
+    EXPECT_EQ(test->CountSelectedReports(), 3);
 
     // Each part reads back to the record it was written from.
     auto again = Open("q.SVT", HUB_READ);
@@ -185,7 +186,7 @@ TEST_F(DocumentTest, AFullSaveCutAtAnyStepLeavesTheOldTestOrTheNew) {
         EXPECT_FALSE(reader->IsDamaged()) << allowed;
         EXPECT_EQ(reader->GetConditions()->GetScript().GetCount(), 4) << allowed;
         const std::size_t sections = reader->GetReportOptions()->GetList().GetCount();
-        EXPECT_TRUE(sections == 2 || sections == 3) << allowed;
+        EXPECT_TRUE(sections == 3 || sections == 4) << allowed;
         const CScrRecordCollector& recordings = reader->GetConditions()->GetScript().GetCollector();
         EXPECT_EQ(reader->GetRecordedData()
                       ->GetTable(static_cast<WORD>(recordings.IndexOf(CStr(u"Readings"))))
@@ -194,7 +195,7 @@ TEST_F(DocumentTest, AFullSaveCutAtAnyStepLeavesTheOldTestOrTheNew) {
             << allowed;
         if (completed) {
             EXPECT_EQ(reader->GetInfo()->GetIdentText(1), CStr(u"new name"));
-            EXPECT_EQ(sections, 3u);
+            EXPECT_EQ(sections, 4u);
         }
     }
     EXPECT_TRUE(completed);
@@ -368,7 +369,7 @@ TEST_F(DocumentTest, WithEverySegmentIdTakenASaveFailsAndTheFileKeepsItsTest) {
     auto reader = Open("q.SVT", HUB_READ);
     EXPECT_FALSE(reader->IsDamaged());
     EXPECT_EQ(reader->GetConditions()->GetScript().GetCount(), 4);
-    EXPECT_EQ(reader->GetReportOptions()->GetList().GetCount(), 2u);
+    EXPECT_EQ(reader->GetReportOptions()->GetList().GetCount(), 3u);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -509,7 +510,7 @@ TEST_F(DocumentTest, SettingsAreImportedOnlyIntoAClearedTest) {
     EXPECT_EQ(test->GetInfo()->GetIdentText(1), CStr(u"Confirmed check"));
     EXPECT_EQ(test->GetInfo()->ConfirmationFlag, 1);
     EXPECT_EQ(test->GetConditions()->GetScript().GetCount(), 4);
-    EXPECT_EQ(test->GetReportOptions()->GetList().GetCount(), 2u);
+    EXPECT_EQ(test->GetReportOptions()->GetList().GetCount(), 3u);
     EXPECT_EQ(test->GetRecordedData()->GetTable(0)->RecordCount, 0u);
 }
 

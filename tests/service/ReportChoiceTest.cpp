@@ -107,7 +107,7 @@ TEST_F(ReportChoiceTest, CancelPutsBackTheFlagsAndConfirmKeepsThem) {
     pressures->SetTitle(CStr(u"Pressures"));
     sections.InsertAt(std::move(pressures), 0);
     const std::vector<bool> before = Flags(sections);
-    ASSERT_EQ(before, (std::vector<bool>{true, true, true}));
+    ASSERT_EQ(before, (std::vector<bool>{true, true, true, true}));
 
     std::vector<std::u16string> shown;
     std::vector<bool> during;
@@ -125,12 +125,13 @@ TEST_F(ReportChoiceTest, CancelPutsBackTheFlagsAndConfirmKeepsThem) {
         return IDCANCEL;
     });
     EXPECT_FALSE(test.ChooseReports(nullptr));
-    EXPECT_EQ(shown, (std::vector<std::u16string>{u"Pressures [x]", u"Readings [x]", u"Sample log [x]"}))
+    EXPECT_EQ(shown, (std::vector<std::u16string>{u"Pressures [x]", u"Summary [x]", u"Readings [x]",
+                                                  u"Sample log [x]"}))
         << "no empty row";
-    EXPECT_EQ(during, (std::vector<bool>{false, false, true})) << "a tick changes the section at once";
+    EXPECT_EQ(during, (std::vector<bool>{false, false, true, true})) << "a tick changes the section at once";
     EXPECT_EQ(Flags(sections), before);
     EXPECT_FALSE(sections.HasSnapshot());
-    EXPECT_EQ(test.CountSelectedReports(), 3);
+    EXPECT_EQ(test.CountSelectedReports(), 4);
 
     runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
         auto& choice = dynamic_cast<CScrReportChoiceDlg&>(dialog);
@@ -140,9 +141,9 @@ TEST_F(ReportChoiceTest, CancelPutsBackTheFlagsAndConfirmKeepsThem) {
         return IDOK;
     });
     EXPECT_TRUE(test.ChooseReports(nullptr));
-    EXPECT_EQ(Flags(sections), (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(Flags(sections), (std::vector<bool>{true, false, true, true}));
     EXPECT_FALSE(sections.HasSnapshot());
-    EXPECT_EQ(test.CountSelectedReports(), 2);
+    EXPECT_EQ(test.CountSelectedReports(), 3);
 }
 
 } // namespace

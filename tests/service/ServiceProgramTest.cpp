@@ -12,6 +12,8 @@
 #include "forms/lists/MMListBoxField.h"
 #include "forms/lists/MMListCtrlField.h"
 #include "platform/window/FileDialog.h"
+#include "platform/window/SimulatedInput.h"
+#include "reportsys/gui/RSysView.h"
 #include "reportsys/gui/export/ServiceTestFiles.h"
 #include "reportsys/gui/frame/ReportFrame.h"
 #include "reportsys/model/DataSetColumn.h"
@@ -32,6 +34,7 @@
 #include "service/sections/ScrRptDataView.h"
 #include "service/sections/ScrRptLog.h"
 #include "service/sections/ScrRptLogView.h"
+#include "service/summary/ScrSummarySubRptView.h"
 #include "support/ViewFrameRig.h"
 
 #include <gtest/gtest.h>
@@ -214,6 +217,15 @@ TEST_F(ServiceProgramTest, ListFilesShowsTheDemonstrationTestsWithTheirDescripti
               (std::multiset<std::string>{"Quick check", "Quick check", "Quick check", "Confirmed check"}));
 }
 
+// The first table of the page with the title; none gives an empty table's rows.
+const CReportTableData* ProgramTableTitled(const CReportTypeData& page, const char* title) {
+    for (const CReportTableData* table : NReportText::Tables(page)) {
+        if (std::string(table->GetTitle().GetNarrow()) == title)
+            return table;
+    }
+    return nullptr;
+}
+
 TEST_F(ServiceProgramTest, ReportFilesGivesEachFilesContentsAndACorruptFileItsMessage) {
     ASSERT_TRUE(StartProgram());
     // A test file whose middle was overwritten.
@@ -266,6 +278,21 @@ TEST_F(ServiceProgramTest, ReportFilesGivesEachFilesContentsAndACorruptFileItsMe
     EXPECT_EQ(instrument, "Example");
     EXPECT_EQ(steps, 4u) << "the script's four steps";
     EXPECT_EQ(logRows, 2u);
+    // The summary's formulas with their limits.
+    const auto listing = [&](const char* title) {
+        std::string text;
+        for (const auto& [label, value] : NReportText::Rows(ProgramTableTitled(type, title)))
+            text += label + "=" + value + "\n";
+        return text;
+    };
+    const std::string temperature = listing("Temperature");
+    const std::string drift = listing("Drift per hour");
+    EXPECT_NE(temperature.find("MeanT"), std::string::npos) << temperature;
+    EXPECT_NE(temperature.find("19"), std::string::npos) << temperature;
+    EXPECT_NE(temperature.find("21"), std::string::npos) << temperature;
+    EXPECT_NE(drift.find("Slope * 60"), std::string::npos) << drift;
+    EXPECT_NE(drift.find("at most 1 "), std::string::npos) << drift;
+    EXPECT_NE(drift.find("Name=Slope"), std::string::npos) << "the variable the formula uses: " << drift;
 }
 
 TEST_F(ServiceProgramTest, OpenFilesWithReportsShowsTheResultsAndTheirFileReadsBackAsValidXml) {
@@ -277,10 +304,25 @@ TEST_F(ServiceProgramTest, OpenFilesWithReportsShowsTheResultsAndTheirFileReadsB
     const auto reports = NewReports(before);
     ASSERT_EQ(reports.size(), 1u);
     const CReportModel& model = *reports.front();
-    ASSERT_EQ(model.GetReportTypes().size(), 3u) << "the pass/fail summary and one page per enabled section";
-    const CReportTypeData& readings = **std::next(model.GetReportTypes().begin());
-    EXPECT_EQ(readings.GetName(), CStr(u"Readings - 1"));
-    EXPECT_EQ(model.GetReportTypes().back()->GetName(), CStr(u"Sample log - 2"));
+    ASSERT_EQ(model.GetReportTypes().size(), 4u) << "the pass/fail summary and one page per enabled section";
+    const CReportTypeData& verdicts = *model.GetReportTypes().front();
+    const auto verdictRows = NReportText::Rows(ProgramTableTitled(verdicts, "Summary"));
+    EXPECT_EQ(verdictRows, (std::vector<NReportText::Row>{
+                               {"Temperature:", CStr(static_cast<UINT>(2713)).GetNarrow()},
+                               {"Drift per hour:", CStr(static_cast<UINT>(2715)).GetNarrow()}}));
+    const CReportTypeData& summary = **std::next(model.GetReportTypes().begin());
+    EXPECT_EQ(summary.GetName(), CStr(u"Summary - 1"));
+    const auto temperature = NReportText::Rows(ProgramTableTitled(summary, "Temperature"));
+    const auto drift = NReportText::Rows(ProgramTableTitled(summary, "Drift per hour"));
+    ASSERT_GE(temperature.size(), 2u);
+    ASSERT_GE(drift.size(), 2u);
+    EXPECT_NE(temperature[1].second.find("20.2995"), std::string::npos) << temperature[1].second;
+    EXPECT_EQ(temperature[1].second.find("drifting"), std::string::npos) << temperature[1].second;
+    EXPECT_NE(drift[1].second.find("3.6"), std::string::npos) << drift[1].second;
+    EXPECT_NE(drift[1].second.find("drifting"), std::string::npos) << drift[1].second;
+    const CReportTypeData& readings = **std::next(model.GetReportTypes().begin(), 2);
+    EXPECT_EQ(readings.GetName(), CStr(u"Readings - 2"));
+    EXPECT_EQ(model.GetReportTypes().back()->GetName(), CStr(u"Sample log - 3"));
     std::vector<const CReportGraphData*> graphs;
     for (const CReportItemEntry& entry : readings.GetItems()) {
         if (const auto* graph = dynamic_cast<const CReportGraphData*>(entry.GetItem()))
@@ -294,14 +336,28 @@ TEST_F(ServiceProgramTest, OpenFilesWithReportsShowsTheResultsAndTheirFileReadsB
     EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), 0.0), 600.0);
     EXPECT_EQ(FileBytes(Path("service/Example.SVT")), bytes) << "reporting writes nothing";
     Snapshot(*ReportFrames().back(), "service_readings_page.png");
+    {
+        // The summary's page, in a window of a size a user would give it.
+        CReportFrame& frame = *ReportFrames().back();
+        frame.MoveWindow(0, 0, 1100, 760, TRUE);
+        Settle();
+        ASSERT_NE(frame.GetView(), nullptr);
+        CRect tab;
+        ASSERT_TRUE(frame.GetView()->GetTabCtrl().GetItemRect(1, &tab));
+        NPlatform::SimulateClickAt(&frame.GetView()->GetTabCtrl(), tab.CenterPoint());
+        Settle();
+        EXPECT_EQ(frame.GetView()->GetTabCtrl().GetCurSel(), 1);
+        Snapshot(frame, "service_summary_page.png");
+    }
 
     const std::string report = Path("example.rpt");
     ASSERT_TRUE(model.SaveFile(report));
     CReportModel read;
     ASSERT_TRUE(read.LoadFile(report));
-    ASSERT_EQ(read.GetReportTypes().size(), 3u);
-    EXPECT_EQ((*std::next(read.GetReportTypes().begin()))->GetName(), CStr(u"Readings - 1"));
-    EXPECT_EQ(read.GetReportTypes().back()->GetName(), CStr(u"Sample log - 2"));
+    ASSERT_EQ(read.GetReportTypes().size(), 4u);
+    EXPECT_EQ((*std::next(read.GetReportTypes().begin()))->GetName(), CStr(u"Summary - 1"));
+    EXPECT_EQ((*std::next(read.GetReportTypes().begin(), 2))->GetName(), CStr(u"Readings - 2"));
+    EXPECT_EQ(read.GetReportTypes().back()->GetName(), CStr(u"Sample log - 3"));
     const std::string xml = Path("example.xml");
     ASSERT_TRUE(read.SaveXmlFile(xml));
     const std::string command = "xmllint --noout '" + xml + "'";
@@ -316,9 +372,11 @@ TEST_F(ServiceProgramTest, TheExampleTestsSectionsShowLiveAndItsDataSectionsEdit
                         true);
         ASSERT_TRUE(test.IsBound());
         CScrRptList& list = test.GetReportOptions()->GetList();
-        ASSERT_EQ(list.GetCount(), 2u);
-        CScrRpt* readings = list.GetAt(0);
-        CScrRpt* log = list.GetAt(1);
+        ASSERT_EQ(list.GetCount(), 3u);
+        CScrRpt* summary = list.GetAt(0);
+        CScrRpt* readings = list.GetAt(1);
+        CScrRpt* log = list.GetAt(2);
+        ASSERT_EQ(summary->GetTypeId(), CScrRpt::KIND_SUMMARY);
         ASSERT_EQ(readings->GetTypeId(), CScrRpt::KIND_DATA);
 
         // A view frame of the program's main window, as the run window holds the section views.
@@ -330,7 +388,7 @@ TEST_F(ServiceProgramTest, TheExampleTestsSectionsShowLiveAndItsDataSectionsEdit
                                                                  test.GetRecordedData(), test.GetSampleLog());
         auto* dataView = dynamic_cast<CScrRptDataView*>(view.get());
         ASSERT_NE(dataView, nullptr);
-        ASSERT_EQ(view->FillEntryList(&entries, 0), 3);
+        ASSERT_EQ(view->FillEntryList(&entries, 0), 5) << "graph, histogram, table and two statistics";
         const auto show = [&](int row) {
             entries.SelectIndex(row, true);
             view->ShowSelectedEntry(&entries, nullptr);
@@ -366,6 +424,20 @@ TEST_F(ServiceProgramTest, TheExampleTestsSectionsShowLiveAndItsDataSectionsEdit
         EXPECT_EQ(Column(logView->GetTable(), 2).size(), 2u) << "the example's two log entries";
         Snapshot(*host, "service_live_log.png");
         view.reset();
+
+        view = summary->CreateView(host, SScrRect{}, list.GetRecordings(), test.GetRecordedData(),
+                                   test.GetSampleLog());
+        ASSERT_EQ(view->FillEntryList(&entries, 1), 2) << "the two formulas";
+        view->ShowSelectedEntry(&entries, nullptr);
+        Settle();
+        auto* drift =
+            dynamic_cast<CScrSummarySubRptView*>(dynamic_cast<CScrRptDataView*>(view.get())->GetEntryView());
+        ASSERT_NE(drift, nullptr);
+        const auto driftRows = NReportText::Rows(drift->GetTable());
+        ASSERT_GE(driftRows.size(), 2u);
+        EXPECT_NE(driftRows[1].second.find("3.6"), std::string::npos) << driftRows[1].second;
+        Snapshot(*host, "service_live_summary_drift.png");
+        view.reset();
         host->DestroyWindow();
         Settle();
 
@@ -388,7 +460,7 @@ TEST_F(ServiceProgramTest, TheExampleTestsSectionsShowLiveAndItsDataSectionsEdit
             return IDCANCEL;
         });
         EXPECT_FALSE(readings->Edit(AfxGetMainWnd(), list.GetRecordings()));
-        EXPECT_EQ(rows.size(), 4u) << "three items and the empty last row";
+        EXPECT_EQ(rows.size(), 6u) << "five items and the empty last row";
         EXPECT_EQ(rows.back(), "");
         EXPECT_EQ(dataSets, (std::vector<std::string>{"Final", "Readings"})) << "the script's recordings";
         EXPECT_EQ(chosen, 1);

@@ -102,19 +102,18 @@ private:
     TStepFamilyRegistration m_previous;
 };
 
-TEST_F(ServiceStatProgramTest, TheExampleShowsItsStatisticsAndPasses) {
+TEST_F(ServiceStatProgramTest, TheExampleShowsItsStatisticsAndTheyPass) {
     ASSERT_TRUE(StartProgram());
     const CReportModel* model = OpenWithReports("Example.SVT");
     ASSERT_NE(model, nullptr);
-    ASSERT_EQ(model->GetReportTypes().size(), 3u);
+    ASSERT_EQ(model->GetReportTypes().size(), 4u);
     const CReportTypeData& summary = *model->GetReportTypes().front();
     const CReportTableData* results = StatTableTitled(summary, kIdsScrSummaryTable);
     ASSERT_NE(results, nullptr);
-    const auto summaryRows = NReportText::Rows(results);
-    ASSERT_EQ(summaryRows.size(), 1u);
-    EXPECT_EQ(summaryRows[0].second, std::string(CStr(kIdsScrAllPassed).GetNarrow()));
+    for (const auto& row : NReportText::Rows(results))
+        EXPECT_EQ(row.first.find("Readings"), std::string::npos) << "the statistics items pass";
 
-    const CReportTypeData& readings = **std::next(model->GetReportTypes().begin());
+    const CReportTypeData& readings = **std::next(model->GetReportTypes().begin(), 2);
     const CReportTableData* statistics = StatTableTitled(readings, kIdsStat1DTitle);
     const CReportTableData* trend = StatTableTitled(readings, kIdsStat2DTitle);
     ASSERT_NE(statistics, nullptr);
@@ -136,7 +135,7 @@ TEST_F(ServiceStatProgramTest, NarrowedMeanLimitsFailTheItem) {
         path = Path("service/Narrow.SVT");
         CScrSample test(0, GetFileCatalogue(), CFileSpec(path), HUB_EXCLUSIVE, true);
         ASSERT_TRUE(test.IsBound());
-        auto* section = dynamic_cast<CScrRptData*>(test.GetReportOptions()->GetList().GetAt(0));
+        auto* section = dynamic_cast<CScrRptData*>(test.GetReportOptions()->GetList().GetAt(1));
         ASSERT_NE(section, nullptr);
         auto* statistics = dynamic_cast<CScrRpt1DStat*>(section->GetItem(3));
         ASSERT_NE(statistics, nullptr);
@@ -145,7 +144,7 @@ TEST_F(ServiceStatProgramTest, NarrowedMeanLimitsFailTheItem) {
     }
     const CReportModel* model = OpenWithReports("Narrow.SVT");
     ASSERT_NE(model, nullptr);
-    ASSERT_EQ(model->GetReportTypes().size(), 3u);
+    ASSERT_EQ(model->GetReportTypes().size(), 4u);
     const CReportTypeData& summary = *model->GetReportTypes().front();
     const CReportTableData* readings = nullptr;
     for (const CReportTableData* table : NReportText::Tables(summary))

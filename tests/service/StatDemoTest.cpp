@@ -63,18 +63,23 @@ protected:
     }
 };
 
-TEST_F(StatDemoTest, TheExampleJudgesItsTemperatureAndPasses) {
+TEST_F(StatDemoTest, TheExampleJudgesItsTemperatureAndOnlyTheSummarysDriftWarns) {
     CReportModel model;
     Report("Example.SVT", model);
-    ASSERT_EQ(model.GetReportTypes().size(), 3u);
+    ASSERT_EQ(model.GetReportTypes().size(), 4u);
     const CReportTypeData& summary = *model.GetReportTypes().front();
-    const CReportTableData* results = TableTitled(summary, CStr(kIdsScrSummaryTable));
-    ASSERT_NE(results, nullptr);
-    const auto summaryRows = NReportText::Rows(results);
-    ASSERT_EQ(summaryRows.size(), 1u);
-    EXPECT_EQ(summaryRows[0].second, std::string(CStr(kIdsScrAllPassed).GetNarrow()));
+    const auto readingsRows = NReportText::Rows(TableTitled(summary, CStr(u"Readings")));
+    ASSERT_EQ(readingsRows.size(), 1u);
+    EXPECT_EQ(readingsRows[0].second, std::string(CStr(kIdsScrAllPassed).GetNarrow()))
+        << "the statistics items";
+    const auto summaryRows = NReportText::Rows(TableTitled(summary, CStr(u"Summary")));
+    ASSERT_EQ(summaryRows.size(), 2u);
+    EXPECT_EQ(summaryRows[0].first, "Temperature:");
+    EXPECT_EQ(summaryRows[0].second, std::string(CStr(kIdsScrPassed).GetNarrow()));
+    EXPECT_EQ(summaryRows[1].first, "Drift per hour:");
+    EXPECT_EQ(summaryRows[1].second, std::string(CStr(kIdsScrWarned).GetNarrow()));
 
-    const CReportTypeData& readings = **std::next(model.GetReportTypes().begin());
+    const CReportTypeData& readings = **std::next(model.GetReportTypes().begin(), 2);
     const CReportTableData* statistics = TableTitled(readings, CStr(kIdsStat1DTitle));
     ASSERT_NE(statistics, nullptr);
     const auto rows = NReportText::Rows(statistics);
@@ -98,7 +103,7 @@ TEST_F(StatDemoTest, NarrowedLimitsNameTheItemAsFailed) {
     {
         CScrSample test(0, &catalogue, NCatalogueTest::SpecOf(Service("Narrow.SVT")), HUB_EXCLUSIVE, true);
         ASSERT_TRUE(test.IsBound());
-        auto* section = dynamic_cast<CScrRptData*>(test.GetReportOptions()->GetList().GetAt(0));
+        auto* section = dynamic_cast<CScrRptData*>(test.GetReportOptions()->GetList().GetAt(1));
         ASSERT_NE(section, nullptr);
         auto* statistics = dynamic_cast<CScrRpt1DStat*>(section->GetItem(3));
         ASSERT_NE(statistics, nullptr);
@@ -107,7 +112,7 @@ TEST_F(StatDemoTest, NarrowedLimitsNameTheItemAsFailed) {
     }
     CReportModel model;
     Report("Narrow.SVT", model);
-    ASSERT_EQ(model.GetReportTypes().size(), 3u);
+    ASSERT_EQ(model.GetReportTypes().size(), 4u);
     const CReportTypeData& summary = *model.GetReportTypes().front();
     const CReportTableData* section = TableTitled(summary, CStr(u"Readings"));
     ASSERT_NE(section, nullptr);

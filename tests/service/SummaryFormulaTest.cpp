@@ -146,7 +146,7 @@ TEST_F(SummaryFormulaTest, ErrorsKeepTheFirstOfEachCodeInCodeOrder) {
     line->Get2D().yVariable = 3;
     CScrRptSummaryVar* xMissing = AddVariable(u"XMissing");
     xMissing->SetKind(CScrRptSummaryVar::kStat2D);
-    xMissing->Get2D().xMode = CScrSummary2DChoice::X_VARIABLE;
+    xMissing->Get2D().xMode = CScr2DComboBoxData::X_VARIABLE;
     xMissing->Get2D().xVariable = 9;
     xMissing->Get2D().yVariable = 3;
     AddVariable(u"Odd")->SetKind(7);

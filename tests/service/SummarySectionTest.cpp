@@ -214,11 +214,11 @@ TEST_F(SummarySectionTest, TheUnitsOfAVariableFollowItsKind) {
     EXPECT_EQ(variable->GetUnitsText(), units7) << "the chosen unit does not change it";
     variable->SetKind(CScrRptSummaryVar::kStat2D);
     variable->Get2D().yVariable = 7;
-    for (WORD mode : {CScrSummary2DChoice::X_TIME, CScrSummary2DChoice::X_ELAPSED}) {
+    for (WORD mode : {CScr2DComboBoxData::X_TIME, CScr2DComboBoxData::X_ELAPSED}) {
         variable->Get2D().xMode = mode;
         EXPECT_EQ(variable->GetUnitsText(), CStr(CStr(units7, u"/"), CStr(kIdsSummaryMinutes)));
     }
-    variable->Get2D().xMode = CScrSummary2DChoice::X_VARIABLE;
+    variable->Get2D().xMode = CScr2DComboBoxData::X_VARIABLE;
     variable->Get2D().xVariable = 3;
     EXPECT_EQ(variable->GetUnitsText(), CStr(CStr(units7, u"/"), units3));
     variable->SetKind(5);
@@ -292,8 +292,10 @@ TEST_F(SummarySectionTest, TheVerdictsAreThoseOfTheShownSubReportsThatJudge) {
     EXPECT_EQ(without[0].GetText(), CStr(u"Summary"));
     EXPECT_EQ(VerdictFlags(without[0]), (std::vector<int>{0, 0, 0, 1}));
 
-    // Until the statistics are computed every variable cannot be formed: not evaluated.
-    SetScrSummaryValueComputer(nullptr);
+    // Variables that cannot be formed leave every shown sub-report not evaluated.
+    SetScrSummaryValueComputer([](const CScrRptSummaryVar&, const CScrNamedEntry&, CScrCollTableData&) {
+        return SScrSummaryValue{};
+    });
     const SScrSectionVerdict unformed = summary.GetVerdicts(&recordings, Data());
     SetScrSummaryValueComputer(AnswerGivenSummaryValue);
     ASSERT_EQ(unformed.GetItems().size(), 3u);

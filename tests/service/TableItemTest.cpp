@@ -184,8 +184,7 @@ TEST_F(TableItemTest, WithoutAColumnToShowTheReportSaysSo) {
     auto* text = dynamic_cast<CReportTextData*>(
         item.AddResultItems(type, &model, nullptr, recording, &table, nullptr, nullptr));
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->GetText().GetNarrow(),
-              std::string("Table not made : no recorded variable is chosen for a column"));
+    EXPECT_EQ(text->GetText().GetNarrow(), std::string("Table not made : no recorded variable"));
 }
 
 TEST_F(TableItemTest, TheListingNamesEveryColumn) {

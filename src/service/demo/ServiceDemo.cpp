@@ -22,6 +22,7 @@
 #include "service/sections/ScrRptLog.h"
 #include "service/stats/ScrRpt1DStat.h"
 #include "service/stats/ScrRpt2DStat.h"
+#include "service/summary/ScrRptSummary.h"
 
 #include <cstring>
 #include <ctime>
@@ -49,6 +50,8 @@ struct SDemo {
     WORD confirmation;
     WORD testValue;
     double waitSeconds;
+    // The summary also judges the temperature's drift per hour.
+    bool drift = false;
 };
 
 constexpr SDemo kQuickCheck{
@@ -112,6 +115,52 @@ std::unique_ptr<CScrRptData> MakeReadingsSection() {
     return section;
 }
 
+CScrSummarySubRpt* AddDemoFormula(CScrRptSummary& summary, const char16_t* title, const char16_t* formula,
+                                  short decimals, const CStr& units) {
+    CScrSummarySubRpt* subReport = summary.AddSubReport();
+    subReport->SetTitle(CStr(title));
+    subReport->SetLabel(CStr(title));
+    subReport->SetFormula(CStr(formula));
+    subReport->SetDecimals(decimals);
+    subReport->SetUnits(units);
+    return subReport;
+}
+
+// The mean temperature of "Readings" held within 19 to 21 and, with drift, its slope per hour
+// warned above 1.
+std::unique_ptr<CScrRptSummary> MakeDemoSummary(bool drift) {
+    auto summary = std::make_unique<CScrRptSummary>(0);
+    summary->SetTitle(CStr(u"Summary"));
+    CScrRptSummaryVar* mean = summary->AddVariable();
+    mean->SetRecordingName(CStr(u"Readings"));
+    mean->SetName(CStr(u"MeanT"));
+    mean->SetLabel(CStr(u"Mean temperature"));
+    mean->SetDecimals(4);
+    mean->SetKind(CScrRptSummaryVar::kStat1D);
+    mean->Get1D().variable = kTemperature;
+    mean->SetStat1D(0);
+    const CStr units(u"\u00B0C");
+    CScrSummarySubRpt* temperature = AddDemoFormula(*summary, u"Temperature", u"MeanT", 4, units);
+    temperature->SetLimit(CScrSummarySubRpt::LimitIndex(false, 0), true, 19.0);
+    temperature->SetLimit(CScrSummarySubRpt::LimitIndex(true, 0), true, 21.0);
+    if (!drift)
+        return summary;
+    CScrRptSummaryVar* slope = summary->AddVariable();
+    slope->SetRecordingName(CStr(u"Readings"));
+    slope->SetName(CStr(u"Slope"));
+    slope->SetLabel(CStr(u"Temperature slope"));
+    slope->SetDecimals(6);
+    slope->SetKind(CScrRptSummaryVar::kStat2D);
+    slope->Get2D().xMode = CScr2DComboBoxData::X_ELAPSED;
+    slope->Get2D().yVariable = kTemperature;
+    slope->SetStat2D(0);
+    CStr perHour = units;
+    perHour += CStr(u"/h");
+    CScrSummarySubRpt* perHourDrift = AddDemoFormula(*summary, u"Drift per hour", u"Slope * 60", 1, perHour);
+    perHourDrift->SetLimit(CScrSummarySubRpt::LimitIndex(true, 1), true, 1.0, CStr(u"drifting"));
+    return summary;
+}
+
 // A new test of the demo, its sections and defaults; none when the file could not be made.
 std::unique_ptr<CScrSample> MakeTest(CFileManager& catalogue, const CStr& path, const SDemo& demo) {
     auto test = std::make_unique<CScrSample>(0, &catalogue, CFileSpec(path), HUB_EXCLUSIVE, true);
@@ -129,8 +178,9 @@ std::unique_ptr<CScrSample> MakeTest(CFileManager& catalogue, const CStr& path, 
     BuildCheckScript(test->GetConditions()->GetScript(), demo.waitSeconds);
     test->GetReportOptions()->SetText(CStr(demo.title));
     CScrRptList& sections = test->GetReportOptions()->GetList();
-    sections.InsertAt(MakeReadingsSection(), 0);
-    sections.InsertAt(std::make_unique<CScrRptLog>(), 1);
+    sections.InsertAt(MakeDemoSummary(demo.drift), 0);
+    sections.InsertAt(MakeReadingsSection(), 1);
+    sections.InsertAt(std::make_unique<CScrRptLog>(), 2);
     return test;
 }
 
@@ -197,6 +247,7 @@ bool WriteServiceCheck(CFileManager& catalogue, const CStr& path) {
 
 bool WriteExampleTest(CFileManager& catalogue, const CStr& path) {
     SDemo example = kQuickCheck;
+    example.drift = true;
     example.note = u"An example: these data were made by the program, not recorded by a unit.";
     const std::unique_ptr<CScrSample> test = MakeTest(catalogue, path, example);
     if (!test)

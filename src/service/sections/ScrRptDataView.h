@@ -1,8 +1,8 @@
 #pragma once
 // The live view of any section of a service test's report: its entries are the data section's
 // items, the summary's sub-reports or the one log, and the entry chosen is shown by a view of its
-// own (the item's view over the recording's table, or the log view) until another is chosen or
-// the view is closed.
+// own (the item's view over the recording's table, the sub-report's view over the recorded data,
+// or the log view) until another is chosen or the view is closed.
 #include "service/report/ScrRptItemBase.h"
 #include "service/sections/ScrRptView.h"
 
@@ -12,6 +12,7 @@ class CScrCollectedData;
 class CScrRptData;
 class CScrRptEntryView;
 class CScrRptLog;
+class CScrRptSummary;
 class CSampleLog;
 
 class CScrRptDataView : public CScrRptView {
@@ -30,13 +31,14 @@ public:
 private:
     void ShowItem(int row, CWnd* host);
     void ShowLog(CWnd* host);
+    void ShowSubReport(int row, CWnd* host);
 
     CWnd* m_parent;
     CScrRpt& m_section;
-    // Exactly one of them, after the section's kind; none for the summary, whose entries its own
-    // view reads.
+    // Exactly one of them, after the section's kind.
     CScrRptData* m_dataSection;
     CScrRptLog* m_logSection;
+    CScrRptSummary* m_summarySection;
     const CScrRecordCollector* m_recordings;
     CScrCollectedData* m_data;
     std::weak_ptr<CSampleLog> m_log;

@@ -9,7 +9,9 @@
 #include "reportsys/model/ReportTypeData.h"
 #include "reportsys/style/ReportFontStyle.h"
 #include "service/recorded/ScrCollectedData.h"
+#include "service/report/ScrRptEntryView.h"
 #include "service/sections/ScrRptData.h"
+#include "service/sections/ScrRptDataView.h"
 #include "service/sections/ScrRptView.h"
 #include "service/summary/ScrSummaryStrings.h"
 
@@ -62,11 +64,12 @@ std::unique_ptr<CScrRpt> CScrRptSummary::Clone() const {
     return copy;
 }
 
-std::unique_ptr<CScrRptView> CScrRptSummary::CreateView(CWnd* /*parent*/, const SScrRect& /*rect*/,
-                                                        const CScrRecordCollector* /*recordings*/,
-                                                        CScrCollectedData* /*data*/,
-                                                        std::shared_ptr<CSampleLog> /*log*/) {
-    return {};
+std::unique_ptr<CScrRptView> CScrRptSummary::CreateView(CWnd* parent, const SScrRect& rect,
+                                                        const CScrRecordCollector* recordings,
+                                                        CScrCollectedData* data,
+                                                        std::shared_ptr<CSampleLog> log) {
+    return std::make_unique<CScrRptDataView>(parent, CScrRptEntryView::ToRect(rect), *this, recordings, data,
+                                             log);
 }
 
 bool CScrRptSummary::IsSubReportShown(const CScrSummarySubRpt& subReport,

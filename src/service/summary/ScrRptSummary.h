@@ -43,7 +43,7 @@ public:
     CStr& GetName(CStr& out) const override;
     bool IsEnabled() const override { return m_enabled != 0; }
     void SetEnabled(bool enabled) override { m_enabled = enabled ? 1 : 0; }
-    // The section views come with the data sections' view.
+    // The section view lists the sub-reports and shows the chosen one live.
     std::unique_ptr<CScrRptView> CreateView(CWnd* parent, const SScrRect& rect,
                                             const CScrRecordCollector* recordings, CScrCollectedData* data,
                                             std::shared_ptr<CSampleLog> log) override;

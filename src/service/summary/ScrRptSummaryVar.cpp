@@ -68,7 +68,7 @@ CStr CScrRptSummaryVar::GetUnitsText() const {
         return CStr();
     CStr units = SummaryVariableText(m_variant, m_choice2D.yVariable, true);
     units += u'/';
-    if (m_choice2D.xMode == CScrSummary2DChoice::X_VARIABLE)
+    if (m_choice2D.xMode == CScr2DComboBoxData::X_VARIABLE)
         units += SummaryVariableText(m_variant, m_choice2D.xVariable, true);
     else
         units += CStr(kIdsSummaryMinutes);

@@ -4,7 +4,9 @@
 // it by its name; it prints nothing of its own.
 #include "core/data/DataContainer.h"
 #include "core/text/Str.h"
-#include "service/summary/ScrSummaryChoices.h"
+#include "service/stats/Scr1DComboBoxData.h"
+#include "service/stats/Scr2DComboBoxData.h"
+#include "service/stats/ScrStatCompute.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,7 +17,7 @@ class CScrRptSummary;
 // The text followed by "-Copy" and, when n is above 0, n.
 CStr MakeCopyName(const CStr& text, int n);
 
-class CScrRptSummaryVar : public CDataContainer {
+class CScrRptSummaryVar : public CDataContainer, public C2DCommonDataInterface {
 public:
     enum EStat : std::int32_t { kStat1D = 0, kStat2D = 1 };
 
@@ -50,18 +52,18 @@ public:
     void SetStat1D(short stat) { m_stat1D = stat; }
     short GetStat2D() const { return m_stat2D; }
     void SetStat2D(short stat) { m_stat2D = stat; }
-    CScrSummary1DChoice& Get1D() { return m_choice1D; }
-    const CScrSummary1DChoice& Get1D() const { return m_choice1D; }
-    CScrSummary2DChoice& Get2D() { return m_choice2D; }
-    const CScrSummary2DChoice& Get2D() const { return m_choice2D; }
+    CScr1DComboBoxData& Get1D() { return m_choice1D; }
+    const CScr1DComboBoxData& Get1D() const { return m_choice1D; }
+    CScr2DComboBoxData& Get2D() { return m_choice2D; }
+    const CScr2DComboBoxData& Get2D() const { return m_choice2D; }
 
     // What the two-variable computations ask of their settings, answered from the pair.
-    double GetRangeMax() const { return m_choice2D.rangeMax; }
-    double GetRangeMin() const { return m_choice2D.rangeMin; }
-    short GetXMode() const { return static_cast<short>(m_choice2D.xMode); }
-    const WORD* GetXVariable() const { return &m_choice2D.xVariable; }
-    const WORD* GetYVariable() const { return &m_choice2D.yVariable; }
-    short IsRangeRestricted() const { return static_cast<short>(m_choice2D.rangeRestricted); }
+    double GetRangeMax() const override { return m_choice2D.rangeMax; }
+    double GetRangeMin() const override { return m_choice2D.rangeMin; }
+    short GetXMode() const override { return static_cast<short>(m_choice2D.xMode); }
+    const WORD* GetXVariable() const override { return &m_choice2D.xVariable; }
+    const WORD* GetYVariable() const override { return &m_choice2D.yVariable; }
+    short IsRangeRestricted() const override { return static_cast<short>(m_choice2D.rangeRestricted); }
 
     void Clear() override;
     std::size_t GetSize() const override;
@@ -82,8 +84,8 @@ private:
     CStr m_label;
     short m_decimals = 9;
     short m_shown = 0;
-    CScrSummary1DChoice m_choice1D;
-    CScrSummary2DChoice m_choice2D;
+    CScr1DComboBoxData m_choice1D;
+    CScr2DComboBoxData m_choice2D;
     std::int32_t m_kind = kStat1D;
     short m_stat1D = 0;
     short m_stat2D = 0;

@@ -362,13 +362,13 @@ void CScrSummarySubRpt::AddVariableListing(CSummaryTableBuilder& table,
             statistic = CStr(FormatFromResource(kIdsSummaryLargestChange) % variable.Get1D().windowMinutes);
         table.AddRowId(kIdsSummaryStatisticRow, statistic);
     } else {
-        const CScrSummary2DChoice& pair = variable.Get2D();
+        const CScr2DComboBoxData& pair = variable.Get2D();
         table.AddYesNoRowId(kIdsSummaryStat2DRow, true);
         CStr xName;
         CStr xUnits;
-        if (pair.xMode == CScrSummary2DChoice::X_TIME || pair.xMode == CScrSummary2DChoice::X_ELAPSED) {
-            xName = CStr(pair.xMode == CScrSummary2DChoice::X_TIME ? kIdsSummaryRecordTime
-                                                                   : kIdsSummaryElapsedTime);
+        if (pair.xMode == CScr2DComboBoxData::X_TIME || pair.xMode == CScr2DComboBoxData::X_ELAPSED) {
+            xName = CStr(pair.xMode == CScr2DComboBoxData::X_TIME ? kIdsSummaryRecordTime
+                                                                  : kIdsSummaryElapsedTime);
             xUnits = CStr(kIdsSummaryMinutes);
         } else {
             xName = SubRptVariableText(m_variant, pair.xVariable, false);

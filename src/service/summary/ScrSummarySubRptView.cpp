@@ -11,18 +11,16 @@
 
 namespace {
 
-constexpr COLORREF kSubRptViewWhite = RGB(255, 255, 255);
 // Told to the report window after a rebuild: the data changed, then lay out again.
 constexpr DWORD kSubRptViewDataChanged = 5;
 constexpr DWORD kSubRptViewLayout = 0;
 
 } // namespace
 
-CScrSummarySubRptView::CScrSummarySubRptView(CMMViewFrame* parent, const RECT& rect,
-                                             CScrSummarySubRpt& subReport, const CScrNamedValues* recordings,
-                                             CScrCollectedData* data)
-    : CMMDrawView(parent, rect, kSubRptViewWhite), m_subReport(subReport), m_recordings(recordings),
-      m_data(data) {
+CScrSummarySubRptView::CScrSummarySubRptView(CWnd* parent, const RECT& rect, CScrSummarySubRpt& subReport,
+                                             const CScrNamedValues* recordings, CScrCollectedData* data,
+                                             CWnd* host)
+    : CScrRptEntryView(parent, host, rect), m_subReport(subReport), m_recordings(recordings), m_data(data) {
     m_model.SetTitle(CStr(u"SVT 1-D Stat Report Model"));
     CStr title;
     CReportTypeData* type = m_model.AddReportType(subReport.GetTitle(title));
@@ -70,7 +68,7 @@ void CScrSummarySubRptView::OnNewData() {
         Rebuild();
 }
 
-void CScrSummarySubRptView::ResizeEntryView() {
+void CScrSummarySubRptView::LayOutContents() {
     if (!GetSafeHwnd() || !m_window || !m_window->GetSafeHwnd())
         return;
     CRect client;
@@ -92,10 +90,4 @@ void CScrSummarySubRptView::CloseEntryView() {
             m_window->DestroyWindow();
         m_window.reset();
     }
-}
-
-void CScrSummarySubRptView::Draw(CDC* /*dc*/) {}
-
-void CScrSummarySubRptView::OnSizeHook(UINT /*type*/, int /*cx*/, int /*cy*/) {
-    ResizeEntryView();
 }

@@ -2,19 +2,81 @@
 
 #include "service/summary/ScrSummaryValue.h"
 
+#include "core/numeric/LinearFit.h"
+#include "core/numeric/RunningStats.h"
+#include "service/recorded/ScrCollTableData.h"
+#include "service/stats/ScrStatCompute.h"
+#include "service/summary/ScrRptSummaryVar.h"
+
 namespace {
 
 ScrSummaryValueComputer g_scrSummaryValueComputer = ComputeScrSummaryValue;
 
+constexpr std::int32_t kScrSummaryErrorNoRecords = 1;
+constexpr std::int32_t kScrSummaryErrorNoPoints = 2;
+constexpr std::int32_t kScrSummaryErrorUnsupported = 3;
+
+// A ratio and a number of minutes keep their own units whatever the variable's unit.
+bool SummaryStat1DFollowsUnit(short statistic) {
+    return statistic != 2 && statistic != 5;
+}
+
+SScrSummaryValue ComputeSummaryStat1D(const CScrRptSummaryVar& variable, const CScrNamedEntry& recording,
+                                      CScrCollTableData& table) {
+    const CScr1DComboBoxData& choice = variable.Get1D();
+    const std::size_t column = FindWordIndex(choice.variable, recording.GetValues());
+    if (column >= recording.GetValues().size() || column >= table.ValueCount)
+        return SScrSummaryValue{kScrSummaryErrorNoRecords, kScrSummaryNotFormed};
+    CRunningStats stats;
+    double spread = 0;
+    AccumulateColumn1D(stats, static_cast<WORD>(column), table, spread, choice.windowMinutes);
+    bool ok = false;
+    const short statistic = variable.GetStat1D();
+    const double value = ComputeStatistic1D(static_cast<DWORD>(statistic < 0 ? kScr1DStatCount : statistic),
+                                            stats, table, spread, ok);
+    if (!ok || !SummaryStat1DFollowsUnit(statistic))
+        return SScrSummaryValue{-1, value};
+    return SScrSummaryValue{-1, ScaleToUnitChoice(variable.GetVariant(), value, choice)};
+}
+
+SScrSummaryValue ComputeSummaryStat2D(const CScrRptSummaryVar& variable, const CScrNamedEntry& recording,
+                                      CScrCollTableData& table) {
+    if (!Find2DColumns(&recording, variable).CanRead())
+        return SScrSummaryValue{kScrSummaryErrorNoRecords, kScrSummaryNotFormed};
+    CLinearFit fit{0};
+    CRunningStats xStats;
+    CRunningStats yStats;
+    AccumulateFit2D(&recording, table, fit, xStats, yStats, variable);
+    if (fit.GetCount() < 1)
+        return SScrSummaryValue{kScrSummaryErrorNoPoints, kScrSummaryNotFormed};
+    SScr2DExtremes extremes = Make2DBand(yStats);
+    CLinearFit bandFit{0};
+    AccumulateDeviations2D(&recording, table, fit, bandFit, extremes, variable);
+    bool ok = false;
+    bool fitBased = false;
+    const short statistic = variable.GetStat2D();
+    const DWORD n = static_cast<DWORD>(statistic < 0 ? kScr2DStatCount : statistic);
+    const double value = ComputeStatistic2D(n, fit, bandFit, xStats, yStats, extremes, ok, fitBased);
+    if (!ok)
+        return SScrSummaryValue{-1, value};
+    // A line through one point, or a band with too few points, cannot be formed; the marker keeps
+    // its value so the sub-report judges it not evaluated.
+    if ((fitBased && fit.GetCount() < 2) || value == kScrStatMarker)
+        return SScrSummaryValue{-1, kScrSummaryNotFormed};
+    return SScrSummaryValue{-1, ScaleQuantity(variable.GetVariant(), n, value, variable.Get2D())};
+}
+
 } // namespace
 
-SScrSummaryValue ComputeScrSummaryValue(const CScrRptSummaryVar& /*variable*/,
-                                        const CScrNamedEntry& /*recording*/, CScrCollTableData& /*table*/) {
-    // The one- and two-variable statistics (the running statistics with the largest change in a
-    // window for kind 0, the two line fits for kind 1, both scaled to the chosen units) plug in
-    // here. Until they do, every variable answers "cannot be formed", which the sub-reports show
-    // as such and judge not evaluated.
-    return SScrSummaryValue{};
+SScrSummaryValue ComputeScrSummaryValue(const CScrRptSummaryVar& variable, const CScrNamedEntry& recording,
+                                        CScrCollTableData& table) {
+    if (table.RecordCount == 0)
+        return SScrSummaryValue{kScrSummaryErrorNoRecords, kScrSummaryNotFormed};
+    if (variable.GetKind() == CScrRptSummaryVar::kStat1D)
+        return ComputeSummaryStat1D(variable, recording, table);
+    if (variable.GetKind() == CScrRptSummaryVar::kStat2D)
+        return ComputeSummaryStat2D(variable, recording, table);
+    return SScrSummaryValue{kScrSummaryErrorUnsupported, kScrSummaryNotFormed};
 }
 
 ScrSummaryValueComputer SetScrSummaryValueComputer(ScrSummaryValueComputer computer) {

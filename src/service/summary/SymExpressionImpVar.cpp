@@ -14,10 +14,10 @@ bool CSymExpressionImpVar::AreColumnsRecorded(const CScrNamedEntry& recording) c
     const auto recorded = [&values](WORD id) { return FindWordIndex(id, values) < values.size(); };
     if (m_variable.GetKind() == CScrRptSummaryVar::kStat1D)
         return recorded(m_variable.Get1D().variable);
-    const CScrSummary2DChoice& pair = m_variable.Get2D();
+    const CScr2DComboBoxData& pair = m_variable.Get2D();
     if (!recorded(pair.yVariable))
         return false;
-    return pair.xMode != CScrSummary2DChoice::X_VARIABLE || recorded(pair.xVariable);
+    return pair.xMode != CScr2DComboBoxData::X_VARIABLE || recorded(pair.xVariable);
 }
 
 double CSymExpressionImpVar::Evaluate(CSymExpressionContext& context, bool& error) const {
