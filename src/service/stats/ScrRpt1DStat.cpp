@@ -264,22 +264,13 @@ WORD CScrRpt1DStat::ReadBody(std::istream& is) {
         return ReadLegacy(is, version) ? 1 : 0;
     if (version == 5)
         return ReadVersion5(is) ? 1 : 0;
-    if (m_choice.Read(is) == 0 || !NScrStatStream::ReadSelected(is, m_entries))
+    if (m_choice.Read(is) == 0)
         return 0;
-    m_title.Read(is);
-    const bool ok = is && NScrStatStream::ReadLevel(is, m_entries, 0) &&
-                    NScrStatStream::ReadLevel(is, m_entries, 1) && NScrStatStream::ReadTexts(is, m_entries) &&
-                    NScrStatStream::ReadMessages(is, m_entries);
-    return ok ? 1 : 0;
+    return NScrStatStream::ReadCurrentEntries(is, m_title, m_entries) ? 1 : 0;
 }
 
 WORD CScrRpt1DStat::WriteBody(std::ostream& os) {
     if (GetShowIf().Write(os) == 0 || m_choice.Write(os) == 0)
         return 0;
-    NScrStatStream::WriteSelected(os, m_entries);
-    m_title.Write(os);
-    const bool ok = NScrStatStream::WriteLevel(os, m_entries, 0) &&
-                    NScrStatStream::WriteLevel(os, m_entries, 1) &&
-                    NScrStatStream::WriteTexts(os, m_entries) && NScrStatStream::WriteMessages(os, m_entries);
-    return ok && os ? 1 : 0;
+    return NScrStatStream::WriteCurrentEntries(os, m_title, m_entries) ? 1 : 0;
 }

@@ -241,6 +241,21 @@ bool ReadNarrowTexts(std::istream& is, std::span<SScrStatEntry> entries) {
     return static_cast<bool>(is);
 }
 
+bool WriteCurrentEntries(std::ostream& os, const CStr& title, std::span<const SScrStatEntry> entries) {
+    WriteSelected(os, entries);
+    title.Write(os);
+    return WriteLevel(os, entries, 0) && WriteLevel(os, entries, 1) && WriteTexts(os, entries) &&
+           WriteMessages(os, entries) && os;
+}
+
+bool ReadCurrentEntries(std::istream& is, CStr& title, std::span<SScrStatEntry> entries) {
+    if (!ReadSelected(is, entries))
+        return false;
+    title.Read(is);
+    return is && ReadLevel(is, entries, 0) && ReadLevel(is, entries, 1) && ReadTexts(is, entries) &&
+           ReadMessages(is, entries);
+}
+
 bool WriteMessages(std::ostream& os, std::span<const SScrStatEntry> entries) {
     for (int m = 0; m < SScrStatEntry::LIMIT_COUNT; ++m) {
         for (const SScrStatEntry& e : entries)

@@ -74,4 +74,8 @@ bool ReadNarrowTexts(std::istream& is, std::span<SScrStatEntry> entries);
 bool WriteMessages(std::ostream& os, std::span<const SScrStatEntry> entries);
 bool ReadMessages(std::istream& is, std::span<SScrStatEntry> entries);
 std::size_t TextsSize(std::span<const SScrStatEntry> entries);
+// The current forms' part after the variable choice, the same for both items: the selected flags,
+// the title, both levels of limits, the texts and the messages.
+bool WriteCurrentEntries(std::ostream& os, const CStr& title, std::span<const SScrStatEntry> entries);
+bool ReadCurrentEntries(std::istream& is, CStr& title, std::span<SScrStatEntry> entries);
 } // namespace NScrStatStream
