@@ -264,15 +264,8 @@ CReportDataItemBase* CScrRptGraph::AddReportItems(CReportTypeData* reportType, C
 WORD CScrRptGraph::ReadBody(std::istream& is) {
     const BYTE version = GetVersionByte();
     Clear();
-    if (version >= 6) {
-        if (GetShowIf().Read(is) == 0)
-            return 0;
-    } else if (version == 5) {
-        std::int32_t block = 0;
-        if (!NStream::Read(is, block))
-            return 0;
-        SetLegacyCondition(block);
-    }
+    if (!ReadShowIfOfVersion(is, version, 5))
+        return 0;
     SScrRecordLimits& l = m_limits;
     if (!NStream::Read(is, l.pointStep) || !NStream::Read(is, l.startLimited) ||
         !NStream::Read(is, l.startMinutes) || !NStream::Read(is, l.endLimited) ||

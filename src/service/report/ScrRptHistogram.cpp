@@ -221,17 +221,8 @@ CReportDataItemBase* CScrRptHistogram::AddReportItems(CReportTypeData* reportTyp
 
 WORD CScrRptHistogram::ReadBody(std::istream& is) {
     const BYTE version = GetVersionByte();
-    if (version >= 4) {
-        if (GetShowIf().Read(is) == 0)
-            return 0;
-    } else if (version == 3) {
-        std::int32_t block = 0;
-        if (!NStream::Read(is, block))
-            return 0;
-        SetLegacyCondition(block);
-    } else {
-        GetShowIf().SetDefaults();
-    }
+    if (!ReadShowIfOfVersion(is, version, 3))
+        return 0;
     for (WORD& variable : m_variables) {
         if (!NStream::Read(is, variable))
             return 0;

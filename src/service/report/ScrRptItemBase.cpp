@@ -2,6 +2,7 @@
 
 #include "service/report/ScrRptItemBase.h"
 
+#include "core/data/ByteStream.h"
 #include "service/report/ScrRptEntryView.h"
 
 std::unique_ptr<CScrRptEntryView> CScrRptItemBase::CreateView(CWnd* /*parent*/, CWnd* /*host*/,
@@ -33,4 +34,18 @@ void CScrRptItemBase::SetLegacyCondition(std::int32_t block) {
         return;
     rule.SetMode(0);
     flags[static_cast<std::size_t>(block) - 1] = CScrShowIfData::kMet;
+}
+
+bool CScrRptItemBase::ReadShowIfOfVersion(std::istream& is, BYTE version, BYTE legacyVersion) {
+    if (version > legacyVersion)
+        return GetShowIf().Read(is) != 0;
+    if (version < legacyVersion) {
+        GetShowIf().SetDefaults();
+        return true;
+    }
+    std::int32_t block = 0;
+    if (!NStream::Read(is, block))
+        return false;
+    SetLegacyCondition(block);
+    return true;
 }

@@ -8,6 +8,7 @@
 #include "scripts/showif/ScrShowIfBase.h"
 #include "service/sections/ScrRpt.h"
 
+#include <iosfwd>
 #include <memory>
 
 class CScrCollTableData;
@@ -55,6 +56,9 @@ protected:
     // number (1 on), whose block must have held; 0 is always shown. A number beyond the family's
     // conditions sets no flag and leaves the item always shown.
     void SetLegacyCondition(std::int32_t block);
+    // The show-if part of a stored item: the whole rule from the version after `legacyVersion`,
+    // the legacy block number in `legacyVersion`, and always shown before it.
+    bool ReadShowIfOfVersion(std::istream& is, BYTE version, BYTE legacyVersion);
 
 private:
     int m_variant;

@@ -194,17 +194,8 @@ CReportDataItemBase* CScrRptTable::AddReportItems(CReportTypeData* reportType, C
 
 WORD CScrRptTable::ReadBody(std::istream& is) {
     const BYTE version = GetVersionByte();
-    if (version >= 5) {
-        if (GetShowIf().Read(is) == 0)
-            return 0;
-    } else if (version == 4) {
-        std::int32_t block = 0;
-        if (!NStream::Read(is, block))
-            return 0;
-        SetLegacyCondition(block);
-    } else {
-        GetShowIf().SetDefaults();
-    }
+    if (!ReadShowIfOfVersion(is, version, 4))
+        return 0;
     SScrRecordLimits& l = m_limits;
     if (!NStream::Read(is, l.pointStep) || !NStream::Read(is, l.startLimited) ||
         !NStream::Read(is, l.startMinutes) || !NStream::Read(is, l.endLimited) ||

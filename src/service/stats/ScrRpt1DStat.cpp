@@ -209,20 +209,6 @@ CReportDataItemBase* CScrRpt1DStat::AddReportItems(CReportTypeData* reportType, 
 // ---------------------------------------------------------------------------------------------
 // The stream
 
-bool CScrRpt1DStat::ReadShowIfPart(std::istream& is, BYTE version) {
-    if (version >= 8)
-        return GetShowIf().Read(is) != 0;
-    if (version == 7) {
-        std::int32_t condition = 0;
-        if (!NStream::Read(is, condition))
-            return false;
-        SetLegacyCondition(condition);
-        return true;
-    }
-    GetShowIf().SetDefaults();
-    return true;
-}
-
 bool CScrRpt1DStat::ReadVersion5(std::istream& is) {
     if (!NStream::Read(is, m_choice.variable) || !NScrStatStream::ReadSelected(is, m_entries))
         return false;
@@ -258,7 +244,7 @@ WORD CScrRpt1DStat::ReadBody(std::istream& is) {
     m_entries = {};
     m_choice.Clear();
     m_choice.windowMinutes = window;
-    if (!ReadShowIfPart(is, version))
+    if (!ReadShowIfOfVersion(is, version, 7))
         return 0;
     if (version <= 4)
         return ReadLegacy(is, version) ? 1 : 0;

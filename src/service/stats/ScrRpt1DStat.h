@@ -66,7 +66,6 @@ protected:
     WORD WriteBody(std::ostream& os) override;
 
 private:
-    bool ReadShowIfPart(std::istream& is, BYTE version);
     bool ReadLegacy(std::istream& is, BYTE version);
     bool ReadVersion5(std::istream& is);
 

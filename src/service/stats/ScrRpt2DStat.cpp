@@ -307,20 +307,6 @@ CReportDataItemBase* CScrRpt2DStat::AddReportItems(CReportTypeData* reportType, 
 // ---------------------------------------------------------------------------------------------
 // The stream
 
-bool CScrRpt2DStat::ReadShowIfPart(std::istream& is, BYTE version) {
-    if (version >= 10)
-        return GetShowIf().Read(is) != 0;
-    if (version == 9) {
-        std::int32_t condition = 0;
-        if (!NStream::Read(is, condition))
-            return false;
-        SetLegacyCondition(condition);
-        return true;
-    }
-    GetShowIf().SetDefaults();
-    return true;
-}
-
 bool CScrRpt2DStat::ReadPairFields(std::istream& is) {
     return NStream::Read(is, m_pair.xVariable) && NStream::Read(is, m_pair.yVariable) &&
            NStream::Read(is, m_pair.rangeRestricted) && NStream::Read(is, m_pair.rangeMin) &&
@@ -364,7 +350,7 @@ WORD CScrRpt2DStat::ReadBody(std::istream& is) {
     const BYTE version = GetVersionByte();
     m_entries = {};
     m_pair.Clear();
-    if (!ReadShowIfPart(is, version))
+    if (!ReadShowIfOfVersion(is, version, 9))
         return 0;
     if (version <= 6)
         return ReadLegacy(is, version) ? 1 : 0;

@@ -73,7 +73,6 @@ protected:
     WORD WriteBody(std::ostream& os) override;
 
 private:
-    bool ReadShowIfPart(std::istream& is, BYTE version);
     bool ReadPairFields(std::istream& is);
     bool ReadVersion7(std::istream& is);
     bool ReadLegacy(std::istream& is, BYTE version);
