@@ -1,7 +1,7 @@
 #include "app/instlog/InstLogView.h"
 
 #include "app/instlog/InstLogReportServices.h"
-#include "core/storage/SubsetFile.h"
+#include "core/storage/StateFileRecord.h"
 #include "core/text/CharFilter.h"
 #include "forms/fields/MMButtonField.h"
 #include "forms/fields/MMCheckField.h"
@@ -12,7 +12,6 @@
 #include "platform/window/WaitCursor.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 
@@ -108,25 +107,18 @@ CFileSpec CInstLogView::GetStateFileSpec() const {
 }
 
 bool CInstLogView::ReadSettings() {
-    const CFileSpec spec = GetStateFileSpec();
-    std::error_code error;
-    if (spec.GetPath().IsEmpty() || !std::filesystem::exists(spec.GetLocalPath(), error))
-        return false;
-    CSubsetFile file(nullptr, spec, CHubKey{0, spec.GetPath()}, 3);
-    if (file.IsValid() && file.ReadSubset(m_settings, false) != 0)
+    const EStateRecordRead read = ReadStateFileRecord(GetStateFileSpec(), m_settings);
+    if (read == EStateRecordRead::kRead)
         return true;
-    m_settings.Clear();
+    if (read != EStateRecordRead::kNoFile)
+        m_settings.Clear();
     return false;
 }
 
 bool CInstLogView::WriteSettings() {
-    const CFileSpec spec = GetStateFileSpec();
-    if (!m_destination || spec.GetPath().IsEmpty())
+    if (!m_destination)
         return false;
-    CSubsetFile file(nullptr, spec, CHubKey{0, spec.GetPath()}, 2);
-    if (!file.IsValid() || file.IsReadOnly())
-        return false;
-    return file.WriteSubset(m_settings) && file.Commit();
+    return WriteStateFileRecord(GetStateFileSpec(), m_settings);
 }
 
 void CInstLogView::SaveSettings() {

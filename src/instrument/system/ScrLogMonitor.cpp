@@ -5,12 +5,11 @@
 
 #include "app/instlog/InstLogBase.h"
 #include "core/runtime/UserMessage.h"
-#include "core/storage/SubsetFile.h"
+#include "core/storage/StateFileRecord.h"
 #include "instrument/InstConfigBase.h"
 
 #include <boost/format.hpp>
 
-#include <filesystem>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -98,29 +97,16 @@ void CScrLogMonitor::Register() {
 bool CScrLogMonitor::ReadState() {
     if (!m_config)
         return false;
-    const CFileSpec spec = m_config->GetStateFileSpec();
-    std::error_code error;
-    if (spec.GetPath().IsEmpty() || !std::filesystem::exists(spec.GetLocalPath(), error))
-        return false;
-    CSubsetFile file(nullptr, spec, CHubKey{0, spec.GetPath()}, 3);
-    if (!file.IsValid())
-        return false;
-    if (file.ReadSubset(m_state, false) != 0)
-        return true;
-    m_state.Clear();
-    return false;
+    const EStateRecordRead read = ReadStateFileRecord(m_config->GetStateFileSpec(), m_state);
+    if (read == EStateRecordRead::kFailed)
+        m_state.Clear();
+    return read == EStateRecordRead::kRead;
 }
 
 bool CScrLogMonitor::WriteState() {
     if (!m_config)
         return false;
-    const CFileSpec spec = m_config->GetStateFileSpec();
-    if (spec.GetPath().IsEmpty())
-        return false;
-    CSubsetFile file(nullptr, spec, CHubKey{0, spec.GetPath()}, 2);
-    if (!file.IsValid() || file.IsReadOnly())
-        return false;
-    return file.WriteSubset(m_state) && file.Commit();
+    return WriteStateFileRecord(m_config->GetStateFileSpec(), m_state);
 }
 
 void CScrLogMonitor::OnRange(WORD first, WORD end) {

@@ -4,7 +4,7 @@
 #include "core/data/ByteStream.h"
 #include "core/numeric/RunningStats.h"
 #include "core/runtime/UserMessage.h"
-#include "core/storage/SubsetFile.h"
+#include "core/storage/StateFileRecord.h"
 #include "core/storage/SubsetFileLinks.h"
 #include "forms/views/DialogFont.h"
 #include "forms/views/MMPostErrorDlg.h"
@@ -20,7 +20,6 @@
 
 #include <boost/format.hpp>
 
-#include <filesystem>
 #include <istream>
 #include <map>
 #include <ostream>
@@ -420,20 +419,10 @@ std::size_t CPenCalWizard::GetRecordSize() const {
 }
 
 bool CPenCalWizard::ReadRecord() {
-    const CFileSpec spec = StateFileOf(m_unit);
-    std::error_code error;
-    if (spec.GetPath().IsEmpty() || !std::filesystem::exists(spec.GetLocalPath(), error))
-        return true;
-    CSubsetFile file(nullptr, spec, CHubKey{0, spec.GetPath()}, 3);
-    return file.IsValid() && file.ReadSubset(*m_record, false) != 0;
+    const EStateRecordRead read = ReadStateFileRecord(StateFileOf(m_unit), *m_record);
+    return read == EStateRecordRead::kRead || read == EStateRecordRead::kNoFile;
 }
 
 bool CPenCalWizard::WriteRecord() {
-    const CFileSpec spec = StateFileOf(m_unit);
-    if (spec.GetPath().IsEmpty())
-        return false;
-    CSubsetFile file(nullptr, spec, CHubKey{0, spec.GetPath()}, 2);
-    if (!file.IsValid() || file.IsReadOnly())
-        return false;
-    return file.WriteSubset(*m_record) && file.Commit();
+    return WriteStateFileRecord(StateFileOf(m_unit), *m_record);
 }

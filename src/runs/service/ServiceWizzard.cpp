@@ -3,7 +3,7 @@
 #include "app/RunOnceEntry.h"
 #include "core/data/ByteStream.h"
 #include "core/runtime/UserMessage.h"
-#include "core/storage/SubsetFile.h"
+#include "core/storage/StateFileRecord.h"
 #include "core/storage/SubsetFileLinks.h"
 #include "forms/fields/MMField.h"
 #include "forms/views/InstrumentSystemFrame.h"
@@ -17,7 +17,6 @@
 #include "scripts/record/ScrDownload.h"
 #include "scripts/record/ScrScriptT410.h"
 
-#include <filesystem>
 #include <istream>
 #include <ostream>
 
@@ -256,21 +255,10 @@ void CServiceWizzard::Save() {
 
 bool CServiceWizzard::ReadRecord() {
     const CFileSpec spec = m_unit.config ? m_unit.config->GetStateFileSpec() : CFileSpec();
-    std::error_code error;
-    if (spec.GetPath().IsEmpty() || !std::filesystem::exists(spec.GetLocalPath(), error))
-        return false;
-    CSubsetFile file(nullptr, spec, CHubKey{0, spec.GetPath()}, 3);
-    return file.IsValid() && file.ReadSubset(*m_record, false) != 0;
+    return ReadStateFileRecord(spec, *m_record) == EStateRecordRead::kRead;
 }
 
-// The file is opened, written and committed each time rather than held: the analysis wizards,
-// the log monitors and the diagnostics write the same file.
 bool CServiceWizzard::WriteRecord() {
     const CFileSpec spec = m_unit.config ? m_unit.config->GetStateFileSpec() : CFileSpec();
-    if (spec.GetPath().IsEmpty())
-        return false;
-    CSubsetFile file(nullptr, spec, CHubKey{0, spec.GetPath()}, 2);
-    if (!file.IsValid() || file.IsReadOnly())
-        return false;
-    return file.WriteSubset(*m_record) && file.Commit();
+    return WriteStateFileRecord(spec, *m_record);
 }

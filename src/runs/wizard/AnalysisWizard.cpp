@@ -2,7 +2,7 @@
 
 #include "app/RunOnceEntry.h"
 #include "core/data/ByteStream.h"
-#include "core/storage/SubsetFile.h"
+#include "core/storage/StateFileRecord.h"
 #include "core/storage/SubsetFileLinks.h"
 #include "forms/views/DialogFont.h"
 #include "forms/views/MMPostErrorDlg.h"
@@ -19,7 +19,6 @@
 #include "sample/document/T2Sample.h"
 #include "sample/measured/T2CollectedData.h"
 
-#include <filesystem>
 #include <istream>
 #include <ostream>
 #include <vector>
@@ -410,20 +409,10 @@ std::size_t CAnalysisWizard::GetRecordSize() const {
 }
 
 bool CAnalysisWizard::ReadRecord() {
-    const CFileSpec spec = StateFileOf(*m_type);
-    std::error_code error;
-    if (spec.GetPath().IsEmpty() || !std::filesystem::exists(spec.GetLocalPath(), error))
-        return true;
-    CSubsetFile file(nullptr, spec, CHubKey{0, spec.GetPath()}, 3);
-    return file.IsValid() && file.ReadSubset(*m_record, false) != 0;
+    const EStateRecordRead read = ReadStateFileRecord(StateFileOf(*m_type), *m_record);
+    return read == EStateRecordRead::kRead || read == EStateRecordRead::kNoFile;
 }
 
 bool CAnalysisWizard::WriteRecord() {
-    const CFileSpec spec = StateFileOf(*m_type);
-    if (spec.GetPath().IsEmpty())
-        return false;
-    CSubsetFile file(nullptr, spec, CHubKey{0, spec.GetPath()}, 2);
-    if (!file.IsValid() || file.IsReadOnly())
-        return false;
-    return file.WriteSubset(*m_record) && file.Commit();
+    return WriteStateFileRecord(StateFileOf(*m_type), *m_record);
 }
