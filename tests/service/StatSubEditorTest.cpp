@@ -390,6 +390,49 @@ TEST_F(StatSubEditorTest, TwoVariablePairOverAnotherOrNoRecording) {
     EXPECT_EQ(pair.yVariable, 3) << "the second recording's first variable";
 }
 
+TEST_F(StatSubEditorTest, AnEmptyRecordingKeepsTheVariables) {
+    CScrNamedEntry* empty = recordings.Add(CStr(u"Empty"));
+    CScr1DComboBoxData choice;
+    choice.variable = kTwoUnits;
+    CHost1D one(kHost1D, empty, choice, 0);
+    EXPECT_TRUE(Run<CHost1D>(one, [&](CHost1D& form) {
+        EXPECT_EQ(ComboOf(form, Sub1D::kVariable).GetCount(), 0);
+        EXPECT_EQ(ComboOf(form, Sub1D::kUnit).GetCount(), 2) << "the kept variable's units";
+        return IDOK;
+    }));
+    EXPECT_EQ(choice.variable, kTwoUnits);
+
+    CScr2DComboBoxData pair;
+    pair.xMode = CScr2DComboBoxData::X_VARIABLE;
+    pair.xVariable = 1;
+    pair.yVariable = kTwoUnits;
+    CHost2D two(kHost2D, empty, pair, 0);
+    EXPECT_TRUE(Run<CHost2D>(two, [&](CHost2D& form) {
+        EXPECT_EQ(Entries(ComboOf(form, Sub2D::kX)),
+                  (std::vector<std::string>{Name(kIdsStatRecordTime), Name(kIdsStatElapsed)}));
+        EXPECT_EQ(ComboOf(form, Sub2D::kY).GetCount(), 0);
+        return IDOK;
+    }));
+    EXPECT_EQ(pair.xMode, CScr2DComboBoxData::X_ELAPSED) << "x is not recorded";
+    EXPECT_EQ(pair.yVariable, kTwoUnits);
+}
+
+// Any stored x mode but the two times names a variable, as the computations read it.
+TEST_F(StatSubEditorTest, AnOtherXModeIsAVariable) {
+    CScr2DComboBoxData pair;
+    pair.xMode = 5;
+    pair.xVariable = kTwoUnits;
+    CHost2D host(kHost2D, first, pair, 0);
+    int xSelected = -1;
+    EXPECT_TRUE(Run<CHost2D>(host, [&](CHost2D& form) {
+        xSelected = ComboOf(form, Sub2D::kX).GetCurSel();
+        return IDOK;
+    }));
+    EXPECT_EQ(xSelected, 3);
+    EXPECT_EQ(pair.xMode, CScr2DComboBoxData::X_VARIABLE);
+    EXPECT_EQ(pair.xVariable, kTwoUnits);
+}
+
 TEST_F(StatSubEditorTest, CancelLeavesThePairToItsHost) {
     // A host restores what it snapshotted; the section writes what the operator picked at once.
     CScr2DComboBoxData pair;

@@ -122,7 +122,9 @@ void CNoviceRpt2DStatSubEditor::FillLists(const CScrRecording* recording) {
         if (combo)
             combo->ResetContent();
     }
-    const bool xIsTime = m_pair.xMode != CScr2DComboBoxData::X_VARIABLE;
+    // The computations take every mode but the two times as a variable; so does the list.
+    const bool xIsTime =
+        m_pair.xMode == CScr2DComboBoxData::X_TIME || m_pair.xMode == CScr2DComboBoxData::X_ELAPSED;
     bool xFound = false;
     bool yFound = false;
     int firstY = -1;
@@ -144,8 +146,7 @@ void CNoviceRpt2DStatSubEditor::FillLists(const CScrRecording* recording) {
     if (!yFound && firstY >= 0)
         m_yPosition = static_cast<unsigned short>(firstY);
     if (xIsTime) {
-        m_xPosition = m_pair.xMode == CScr2DComboBoxData::X_TIME ? CScr2DComboBoxData::X_TIME
-                                                                 : CScr2DComboBoxData::X_ELAPSED;
+        m_xPosition = m_pair.xMode;
     } else if (!xFound) {
         m_pair.xMode = CScr2DComboBoxData::X_ELAPSED;
         m_xPosition = CScr2DComboBoxData::X_ELAPSED;
