@@ -112,6 +112,15 @@ void PressInList(CDialog& dialog, int id, UINT key) {
     NPlatform::ProcessUiEvents();
 }
 
+// A double click on a row of the list, as the operator's mouse gives it.
+void DoubleClickRow(CDialog& dialog, int id, int row) {
+    auto* list = dynamic_cast<CListBox*>(dialog.GetDlgItem(id));
+    RECT rect{};
+    list->GetItemRect(row, &rect);
+    NPlatform::SimulateDoubleClickAt(list, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+    NPlatform::ProcessUiEvents();
+}
+
 class SummaryEditorTest : public ::testing::Test {
 protected:
     SummaryEditorTest() {
@@ -306,6 +315,27 @@ TEST_F(SummaryEditorTest, ACopyLandsRightAfterItsSourceSelectedAndDeleteKeepsThe
     EXPECT_EQ(selectedAfterDelete, 2) << "the row of the deleted entry";
     EXPECT_EQ(Titles(), (Texts{"Rate", "Rate-Copy1", "Loss"}));
     EXPECT_EQ(summary.GetSubReports()[1]->GetOwner(), &summary);
+}
+
+TEST_F(SummaryEditorTest, ADoubleClickEditsTheEntryAndTheRowShowsItsNewName) {
+    Texts shown;
+    runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+        DoubleClickRow(dialog, Edit::kSubReports, 1);
+        DoubleClickRow(dialog, Edit::kSubReports, 2);
+        shown = RowTexts(dialog, Edit::kSubReports);
+        EXPECT_EQ(Rows(dialog, Edit::kSubReports)->GetCurSel(), 2) << "the empty row opens nothing";
+        Click(dialog, IDOK);
+        return IDOK;
+    });
+    runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+        TypeText(dialog, SubEdit::kTitle, u"Loss per hour");
+        Click(dialog, IDOK);
+        return IDOK;
+    });
+    EXPECT_TRUE(summary.Edit(nullptr, &recordings));
+    EXPECT_TRUE(runner.AllAnswersUsed());
+    EXPECT_EQ(runner.Dialogs(), (std::vector<UINT>{Edit::kTemplate, SubEdit::kTemplate}));
+    EXPECT_EQ(shown, (Texts{"Rate", "Loss per hour", ""}));
 }
 
 TEST_F(SummaryEditorTest, DeleteAllAsksFirstAndEmptiesOnlyItsList) {
