@@ -668,6 +668,24 @@ TEST_F(SummaryEditorTest, TheSubReportEditorNeedsTitleLabelAndAUsableFormulaAndS
         EXPECT_FALSE(subReport.IsLimitOn(k)) << k;
 }
 
+TEST_F(SummaryEditorTest, TheShowIfButtonOpensTheConditionEditorOverTheSubReport) {
+    CScrSummarySubRpt& subReport = *summary.GetSubReports()[0];
+    ASSERT_FALSE(subReport.GetShowIf().GetFlags().empty());
+    bool enabled = false;
+    runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+        enabled = Enabled(dialog, SubEdit::kShowIf);
+        Click(dialog, SubEdit::kShowIf);
+        Click(dialog, IDCANCEL);
+        return IDCANCEL;
+    });
+    runner.AnswerDialog(IDCANCEL);
+    EXPECT_FALSE(subReport.Edit(nullptr, nullptr, &recordings));
+    EXPECT_TRUE(enabled);
+    ASSERT_EQ(runner.Dialogs().size(), 2u);
+    EXPECT_EQ(runner.Dialogs()[0], SubEdit::kTemplate);
+    EXPECT_NE(runner.Dialogs()[1], SubEdit::kTemplate) << "the condition editor of the sub-report";
+}
+
 TEST_F(SummaryEditorTest, ALimitBeyondItsRangeIsNotStored) {
     CScrSummarySubRpt& subReport = *summary.GetSubReports()[0];
     subReport.SetLimit(0, true, 5.0, CStr(u"low"));
