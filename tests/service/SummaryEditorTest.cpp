@@ -686,16 +686,21 @@ TEST_F(SummaryEditorTest, TheShowIfButtonOpensTheConditionEditorOverTheSubReport
     EXPECT_NE(runner.Dialogs()[1], SubEdit::kTemplate) << "the condition editor of the sub-report";
 }
 
-TEST_F(SummaryEditorTest, ALimitBeyondItsRangeIsNotStored) {
+TEST_F(SummaryEditorTest, ALimitBeyondItsRangeKeepsTheDialogOpenUntilItIsCorrected) {
     CScrSummarySubRpt& subReport = *summary.GetSubReports()[0];
     subReport.SetLimit(0, true, 5.0, CStr(u"low"));
+    bool okAfterBadValue = true;
     runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
         TypeText(dialog, SubEdit::kLimitValueFirst, u"1000000");
         Click(dialog, IDOK);
+        okAfterBadValue = Enabled(dialog, IDOK);
+        TypeText(dialog, SubEdit::kLimitValueFirst, u"12.5");
+        Click(dialog, IDOK);
         return IDOK;
     });
-    subReport.Edit(nullptr, nullptr, &recordings);
-    EXPECT_DOUBLE_EQ(subReport.GetLimit(0), 5.0);
+    EXPECT_TRUE(subReport.Edit(nullptr, nullptr, &recordings));
+    EXPECT_FALSE(okAfterBadValue);
+    EXPECT_DOUBLE_EQ(subReport.GetLimit(0), 12.5);
 }
 
 } // namespace

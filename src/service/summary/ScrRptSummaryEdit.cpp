@@ -276,8 +276,10 @@ CStr CScrRptSummaryEdit::CheckFormulas() const {
 }
 
 bool CScrRptSummaryEdit::CanCloseWithOK() {
-    // The form's own check only marks fields in error; the summary's rules decide.
-    CMessageFormDlg::CanCloseWithOK();
+    // A field whose text is out of its range keeps the dialog open: closing would drop the typed
+    // value without a word.
+    if (!CMessageFormDlg::CanCloseWithOK())
+        return false;
     const CStr sameNames = FindDuplicateNames(kSameName);
     const CStr formulaErrors = CheckFormulas();
     if (sameNames.IsEmpty() && formulaErrors.IsEmpty()) {

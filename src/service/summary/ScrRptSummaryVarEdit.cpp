@@ -105,8 +105,10 @@ INT CScrRptSummaryVarEdit::OnRecordingChosen(zEvent* /*event*/) {
 }
 
 bool CScrRptSummaryVarEdit::CanCloseWithOK() {
-    // The form's own check only marks fields in error; the variable's rules decide.
-    CMessageFormDlg::CanCloseWithOK();
+    // A field whose text is out of its range keeps the dialog open: closing would drop the typed
+    // value without a word.
+    if (!CMessageFormDlg::CanCloseWithOK())
+        return false;
     if (m_name.IsEmpty()) {
         PostUserMessageId(kIdsSummaryNameEmpty, GetSafeHwnd());
         return false;

@@ -68,8 +68,10 @@ void CScrSummarySubRptEdit::StoreFields() {
 }
 
 bool CScrSummarySubRptEdit::CanCloseWithOK() {
-    // The form's own check only marks fields in error; the sub-report's rules decide.
-    CMessageFormDlg::CanCloseWithOK();
+    // A field whose text is out of its range keeps the dialog open: closing would drop the typed
+    // value without a word.
+    if (!CMessageFormDlg::CanCloseWithOK())
+        return false;
     if (m_title.IsEmpty()) {
         PostUserMessageId(kIdsSummaryTitleEmpty, GetSafeHwnd());
         return false;
