@@ -13,6 +13,8 @@
 #include "bench/BenchSampleFile.h"
 #include "core/catalogue/FileSubsystem.h"
 #include "core/runtime/DeferredCallQueue.h"
+#include "core/storage/FAttrGroup.h"
+#include "core/storage/SubsetFile.h"
 #include "forms/files/FileListSelector.h"
 #include "forms/lists/MMListCtrlField.h"
 #include "platform/controls/ComboBox.h"
@@ -29,6 +31,7 @@
 #include "spc/manager/SPCManager.h"
 #include "spc/regression/SPCRegressionEdit.h"
 #include "spc/report/SPCReportSubEdit.h"
+#include "spc/report/SPCSaveMessageBox.h"
 #include "spc/variables/SPCVarList.h"
 #include "spc/variables/T3SPCOptionsEditor.h"
 #include "spc/variables/T3SPCVariable.h"
@@ -184,10 +187,11 @@ protected:
 
     // The regression's editor: parameter 1 as x, parameter 2 and the mass as y, labels and the
     // table of values on, the samples through the selector (select, given the selector, chooses
-    // there), then whatever beforeOk does, then OK.
+    // there), then whatever beforeOk does, then OK. With recalculation the values are written back
+    // (the question that follows answered with OK).
     void EditTheRegression(const std::function<void(CDialog&)>& select,
-                           const std::function<void()>& beforeOk = {}) {
-        runner.OnNextDialog([this, beforeOk](CDialog& dialog) -> INT_PTR {
+                           const std::function<void()>& beforeOk = {}, bool recalculate = false) {
+        runner.OnNextDialog([this, beforeOk, recalculate](CDialog& dialog) -> INT_PTR {
             NPlatform::ActivateForTest(&dialog);
             const CStr names[] = {CStr(kFirstParameterName), CStr(kSecondParameterName),
                                   CT3SPCVariable(kRegressionMassId, 0, 0).GetNameText()};
@@ -196,6 +200,8 @@ protected:
                     << RegressionText(names[slot]);
             NPlatform::SimulateClick(dialog.GetDlgItem(CSPCRegressionEdit::kLabelPoints));
             NPlatform::SimulateClick(dialog.GetDlgItem(CSPCReportSubEdit::kValueTable));
+            if (recalculate)
+                NPlatform::SimulateClick(dialog.GetDlgItem(CSPCReportSubEdit::kRecalculate));
             NPlatform::SimulateClick(dialog.GetDlgItem(CSPCReportSubEdit::kSelectSamples));
             if (beforeOk)
                 beforeOk();
@@ -209,10 +215,18 @@ protected:
             NPlatform::SimulateClick(dialog.GetDlgItem(IDC_FSEL_OK));
             return IDOK;
         });
+        std::vector<UINT> dialogs{CT3SPCOptionsEditor::kTemplateId, CSPCRegressionEdit::kTemplateId,
+                                  IDD_FILE_LIST_SELECTOR};
+        if (recalculate) {
+            runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+                NPlatform::ActivateForTest(&dialog);
+                NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
+                return IDOK;
+            });
+            dialogs.push_back(CSPCSaveMessageBox::kTemplateId);
+        }
         ASSERT_TRUE(Menu(CT3SPCManager::kRegressionCommand));
-        EXPECT_EQ(runner.Dialogs(),
-                  (std::vector<UINT>{CT3SPCOptionsEditor::kTemplateId, CSPCRegressionEdit::kTemplateId,
-                                     IDD_FILE_LIST_SELECTOR}));
+        EXPECT_EQ(runner.Dialogs(), dialogs);
     }
 
     // The report window the run opens (the program had none before).
@@ -409,10 +423,10 @@ TEST_F(SpcRegressionEndToEndTest, FromTheMenuByFolderToTheScreenThenPdfAndXls) {
     }
 }
 
-// Files chosen one by one; before OK one chosen sample is removed and another overwritten with
-// bytes that are no sample (a file that is no sample from the start is not even offered). Both are
-// left out of every pair, their numbers are missing from the labels while the others keep theirs,
-// and nothing is written to either.
+// Files chosen one by one, recalculated and written back; before OK one chosen sample is removed and
+// another overwritten with bytes that are no sample (a file that is no sample from the start is not
+// even offered). Both are left out of every pair, their numbers are missing from the labels while
+// the others keep theirs, and nothing is written to either; the others are written back.
 TEST_F(SpcRegressionEndToEndTest, AFileNoSampleAndARemovedSampleAreLeftOut) {
     ASSERT_TRUE(StartWithSamples()) << "the program, its unit or the samples did not start";
     ChooseTheVariables();
@@ -434,7 +448,8 @@ TEST_F(SpcRegressionEndToEndTest, AFileNoSampleAndARemovedSampleAreLeftOut) {
             std::filesystem::remove(samples[kRemoved].GetLocalPath());
             std::ofstream(samples[kOverwritten].GetLocalPath(), std::ios::binary | std::ios::trunc)
                 << kNotASampleBytes;
-        });
+        },
+        true);
     ASSERT_EQ(chosen.size(), static_cast<std::size_t>(kRegressionSamples));
 
     CReportFrame* report = WaitForTheReport();
@@ -473,6 +488,11 @@ TEST_F(SpcRegressionEndToEndTest, AFileNoSampleAndARemovedSampleAreLeftOut) {
     EXPECT_EQ(RegressionFileBytes(samples[kOverwritten].GetLocalPath()), kNotASampleBytes);
     EXPECT_FALSE(std::filesystem::exists(samples[kRemoved].GetLocalPath()));
     EXPECT_EQ(RegressionFileBytes(notASample), kNotASampleBytes);
+    for (int i : taking) {
+        CSubsetFile file(nullptr, samples[i], CHubKey{}, 3);
+        ASSERT_TRUE(file.IsValid()) << i;
+        EXPECT_EQ(file.GetAttribute(FATTR_CLEANLINESS), CStr(u"Clean")) << i;
+    }
 }
 
 } // namespace
