@@ -19,6 +19,7 @@
 #include "forms/lists/MMListCtrlField.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/print/PrinterSettings.h"
+#include "reportsys/gui/RSysView.h"
 #include "reportsys/gui/dest/ReportDestSubEditor.h"
 #include "reportsys/gui/frame/ReportFrame.h"
 #include "reportsys/model/DataSetColumn.h"
@@ -75,6 +76,7 @@ constexpr std::time_t kAnalysisGap = 3 * 86400;
 // What one sample file holds, as planted.
 struct SPlantedSample {
     CFileSpec spec;
+    std::string identification;
     double mass = 0;
     double parameter = 0;
     // The collected volume at the highest pressure per gram: what the reduction gives back.
@@ -116,6 +118,7 @@ bool WriteBundleSample(SPlantedSample& planted, const SBundle& bundle, double pa
     if (!sample || !sample->IsBound())
         return false;
     sample->SetDefaults();
+    sample->SetText(CStr(std::u16string(planted.identification.begin(), planted.identification.end())));
     CT2SampleInfo& info = *sample->GetT2SampleInfo();
     info.GetMasses().sampleMass.SetValue(bundle.sampleMass);
     info.GetAssemblyMass().SetValue(150);
@@ -296,6 +299,7 @@ TEST_F(SpcControlChartScenarioTest, TwentyFiveBundlesThreeChartsToScreenFilesAnd
         bundle.sampleMass = masses(random);
         SPlantedSample planted;
         planted.spec = FileIn(1, "bundle" + std::to_string(100 + i) + ".SMP");
+        planted.identification = "Lot " + std::to_string(7200 + i);
         ASSERT_TRUE(
             WriteBundleSample(planted, bundle, parameters(random), kFirstAnalysis + i * kAnalysisGap));
         samples.push_back(planted);
@@ -408,6 +412,13 @@ TEST_F(SpcControlChartScenarioTest, TwentyFiveBundlesThreeChartsToScreenFilesAnd
     report->MoveWindow(0, 0, 1100, 900, TRUE);
     Settle();
     Snapshot(*report, "spc_control_scenario_screen.png");
+    // The second tab, as the user chooses it: the table of values.
+    ASSERT_NE(report->GetView(), nullptr);
+    report->GetView()->SelectTab(model.GetReportTypes().back().get());
+    Settle();
+    Snapshot(*report, "spc_control_scenario_values.png");
+    report->GetView()->SelectTab(model.GetReportTypes().front().get());
+    Settle();
     for (const SPlantedSample& s : samples)
         EXPECT_EQ(Cleanliness(s.spec), CStr(u"Clean")) << s.spec.GetFileName().GetNarrow();
 
@@ -434,9 +445,17 @@ TEST_F(SpcControlChartScenarioTest, TwentyFiveBundlesThreeChartsToScreenFilesAnd
         ASSERT_TRUE(NXlsReaders::HaveXlrd()) << "xlrd is not installed";
         const NXlsReaders::SWorkbook book = NXlsReaders::ReadWithXlrd(xls);
         ASSERT_TRUE(book.ok) << book.error;
-        // Each planted value in a row of the table of values, as the workbook writes report values
-        // (the shortest decimal of their single-precision form): the volume as reduced, the stored
-        // mass and parameter exactly so.
+        // Each sample's identification, and each planted value in a row of the table of values, as the
+        // workbook writes report values (the shortest decimal of their single-precision form): the volume as
+        // reduced, the stored mass and parameter exactly so.
+        for (const SPlantedSample& planted : samples) {
+            const bool named = std::any_of(book.cells.begin(), book.cells.end(), [&](const auto& at) {
+                const std::u16string* text = std::get_if<std::u16string>(&at.second);
+                return text &&
+                       *text == std::u16string(planted.identification.begin(), planted.identification.end());
+            });
+            EXPECT_TRUE(named) << planted.identification;
+        }
         for (std::size_t c = 0; c < 3; ++c) {
             for (double value : Planted(ids[c])) {
                 const double cell = CXlsTableWriter::CellNumber(value);
