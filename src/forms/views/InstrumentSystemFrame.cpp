@@ -112,10 +112,14 @@ void CInstrumentSystemFrame::OnSizeHook(UINT type, int cx, int cy) {
 void CInstrumentSystemFrame::LayoutPanes() {
     if (!GetSafeHwnd() || IsIconic())
         return;
-    if (CWnd* status = UnitFramePaneWindow(m_statusPane))
+    if (CWnd* status = UnitFramePaneWindow(m_statusPane)) {
         LayoutWithStatusPane(status);
-    else
-        PlaceButtonPane();
+        return;
+    }
+    // The bar of a status pane that went would cover the derived frame's own layout.
+    if (m_statusBarHeight > 0 && GetStatusBar().GetSafeHwnd())
+        GetStatusBar().ShowWindow(SW_HIDE);
+    PlaceButtonPane();
 }
 
 void CInstrumentSystemFrame::LayoutWithStatusPane(CWnd* status) {
@@ -139,8 +143,10 @@ void CInstrumentSystemFrame::LayoutWithStatusPane(CWnd* status) {
     status->MoveWindow(client.left, bottom, width, line, TRUE);
     const int barHeight = EnsureStatusBar();
     bottom -= barHeight;
-    if (GetStatusBar().GetSafeHwnd())
+    if (GetStatusBar().GetSafeHwnd()) {
         GetStatusBar().MoveWindow(client.left, bottom, width, barHeight, TRUE);
+        GetStatusBar().ShowWindow(SW_SHOWNA);
+    }
     SetPageRect(CRect(client.left, top, client.right, std::max(top, bottom)));
     MovePageView();
     Invalidate();

@@ -177,6 +177,7 @@ TEST_F(InstrumentSystemFrameLayoutTest, APaneThatGoesIsForgottenAndTheFrameFalls
     EXPECT_EQ(frame->GetStatusPane(), nullptr);
     Resize(700, 520);
     EXPECT_EQ(frame->GetPageRect(), laidOut) << "back to the frame's own layout";
+    EXPECT_FALSE(frame->GetStatusBar().IsWindowVisible()) << "the bar goes with the status pane";
     const SPanes panes = Panes();
     EXPECT_EQ(panes.buttons.bottom, panes.client.bottom);
 
@@ -185,6 +186,7 @@ TEST_F(InstrumentSystemFrameLayoutTest, APaneThatGoesIsForgottenAndTheFrameFalls
     frame->SetStatusPane(status);
     EXPECT_EQ(frame->GetPageRect().top, CInstrumentSystemFrame::HeaderPaneHeight());
     EXPECT_EQ(frame->GetPageRect().bottom, Panes().bar.top);
+    EXPECT_TRUE(frame->GetStatusBar().IsWindowVisible());
     frame->SetHeaderPane(nullptr);
     EXPECT_EQ(frame->GetPageRect().top, 0);
     frame->SetHeaderPane(header);
