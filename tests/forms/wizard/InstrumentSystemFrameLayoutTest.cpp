@@ -201,3 +201,24 @@ TEST_F(InstrumentSystemFrameLayoutTest, APaneThatGoesIsForgottenAndTheFrameFalls
     frame->SetStatusPane(nullptr);
     EXPECT_EQ(frame->GetStatusPane(), nullptr);
 }
+
+TEST_F(InstrumentSystemFrameLayoutTest, AMinimisedFrameIsLaidOutAgainWhenRestored) {
+    OpenUnitFrame(true);
+    Resize(640, 480);
+    const SPanes laidOut = Panes();
+
+    frame->ShowWindow(SW_MINIMIZE);
+    Settle();
+    ASSERT_TRUE(frame->IsIconic());
+    EXPECT_EQ(frame->GetPageRect(), laidOut.page) << "no layout into the icon";
+
+    frame->ShowWindow(SW_RESTORE);
+    Settle();
+    ASSERT_FALSE(frame->IsIconic());
+    Resize(700, 520);
+    const SPanes restored = Panes();
+    EXPECT_EQ(restored.status.bottom, restored.buttons.top);
+    EXPECT_EQ(restored.page.bottom, restored.bar.top);
+    EXPECT_EQ(restored.buttons.bottom, restored.client.bottom);
+    EXPECT_EQ(restored.page.right, restored.client.right);
+}
