@@ -19,12 +19,14 @@
 #include "service/sections/ScrRptList.h"
 #include "service/stats/ScrRpt1DStat.h"
 #include "service/stats/ScrStatStrings.h"
+#include "service/summary/ScrRptSummary.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -83,6 +85,17 @@ protected:
         return Start("T430");
     }
     std::string Path(const std::string& name) const { return home.Path() + "/" + name; }
+
+    // A copy of the example in the service folder, changed by `change` and saved.
+    void CopyExample(const std::string& name, const std::function<void(CScrSample&)>& change) {
+        std::filesystem::copy_file(Path("service/Example.SVT"), Path("service/" + name));
+        CStr path;
+        path = Path("service/" + name);
+        CScrSample test(0, GetFileCatalogue(), CFileSpec(path), HUB_EXCLUSIVE, true);
+        ASSERT_TRUE(test.IsBound());
+        change(test);
+        ASSERT_TRUE(test.WriteToFile(CFileSpec::NullSpec()));
+    }
 
     // The report Open Files with Reports shows for a file of the service folder.
     const CReportModel* OpenWithReports(const std::string& name) {
@@ -143,19 +156,13 @@ TEST_F(ServiceUnitsProgramTest, TheExamplePrintsTheTemperatureInDegreesCelsius) 
 
 TEST_F(ServiceUnitsProgramTest, AUnitChoiceOfMegapascalsScalesTheLpPressure) {
     ASSERT_TRUE(StartProgram());
-    std::filesystem::copy_file(Path("service/Example.SVT"), Path("service/Units.SVT"));
-    {
-        CStr path;
-        path = Path("service/Units.SVT");
-        CScrSample test(0, GetFileCatalogue(), CFileSpec(path), HUB_EXCLUSIVE, true);
-        ASSERT_TRUE(test.IsBound());
+    CopyExample("Units.SVT", [](CScrSample& test) {
         auto* section = dynamic_cast<CScrRptData*>(test.GetReportOptions()->GetList().GetAt(1));
         ASSERT_NE(section, nullptr);
         const std::size_t end = section->GetItemCount();
         ASSERT_TRUE(section->InsertItem(MakeLpPressureMean(u"LP pressure as recorded", 0), end));
         ASSERT_TRUE(section->InsertItem(MakeLpPressureMean(u"LP pressure in MPa", kUnitsChoiceMPa), end + 1));
-        ASSERT_TRUE(test.WriteToFile(CFileSpec::NullSpec()));
-    }
+    });
     const CReportModel* model = OpenWithReports("Units.SVT");
     ASSERT_NE(model, nullptr);
     ASSERT_EQ(model->GetReportTypes().size(), 4u);
@@ -173,6 +180,30 @@ TEST_F(ServiceUnitsProgramTest, AUnitChoiceOfMegapascalsScalesTheLpPressure) {
     EXPECT_NEAR(psia, 14.7, 1e-6) << "the example records 14.7 psia";
     EXPECT_NEAR(mpa, psia * kUnitsPsiaToMPa, 1e-6) << converted[1].second;
     EXPECT_NEAR(mpa, 0.101353, 1e-6);
+}
+
+TEST_F(ServiceUnitsProgramTest, TheSummaryShowsTheMeanTemperatureWithItsUnits) {
+    ASSERT_TRUE(StartProgram());
+    CopyExample("Shown.SVT", [](CScrSample& test) {
+        auto* summary = dynamic_cast<CScrRptSummary*>(test.GetReportOptions()->GetList().GetAt(0));
+        ASSERT_NE(summary, nullptr);
+        ASSERT_FALSE(summary->GetVariables().empty());
+        summary->GetVariables().front()->SetShown(true);
+    });
+    const CReportModel* model = OpenWithReports("Shown.SVT");
+    ASSERT_NE(model, nullptr);
+    std::vector<std::string> shown;
+    for (const auto& type : model->GetReportTypes()) {
+        for (const CReportTableData* table : NReportText::Tables(*type)) {
+            for (const auto& [label, value] : NReportText::Rows(table)) {
+                if (value.find("Mean temperature = ") != std::string::npos)
+                    shown.push_back(value);
+            }
+        }
+    }
+    ASSERT_FALSE(shown.empty()) << "the summary lists the variable its formula used";
+    for (const std::string& value : shown)
+        EXPECT_EQ(value, "Mean temperature = 20.2995 " + kUnitsCelsius);
 }
 
 } // namespace
