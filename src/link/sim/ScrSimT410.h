@@ -19,6 +19,9 @@ public:
     virtual bool IsIdle() const { return true; }
     // A store-recording record (0x7FFC) for `array`: true when the executor stored the point.
     virtual bool StoreRecordingHook(CScrCommTransportSim& /*end*/, UINT /*array*/) { return false; }
+    // The present value of a recorded variable (1 and up; the script end counts variable 0, the
+    // time, itself); 0 for one the unit does not measure.
+    virtual float ReadVariable(UINT /*variable*/) { return 0.0f; }
     // A run held by its operation (`record` 13, 14 or 15, or 0 for one the unit started itself)
     // ended by a stop or an abort: the operation ends with it.
     virtual void EndHeldOperation(CScrCommTransportSim& /*end*/, int /*record*/) {}
