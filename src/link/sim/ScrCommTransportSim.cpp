@@ -255,8 +255,8 @@ void CScrCommTransportSim::Continue() {
     if (!m_waiting)
         return;
     ClearPrompt();
-    SendStatus();
     Step();
+    SendStatus();
 }
 
 void CScrCommTransportSim::EndScriptState() {
