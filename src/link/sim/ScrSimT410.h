@@ -1,7 +1,9 @@
 #pragma once
 // The record executor of a simulated unit: the model records (types 0 to 33) of a script reach it
-// one by one from the script channel end that runs the script, or all at once from a manual
-// command. Each record is i32 type, i32 payload length, then the payload, little-endian.
+// one by one from the script channel end that runs the script (all but the script's waits, 22 and
+// 23, which the end keeps itself), or all at once from a manual command. Each record is i32 type,
+// i32 payload length, then the payload, little-endian. The executor also reads the unit's
+// recorded variables for the script ends.
 #include "platform/runtime/WinTypes.h"
 
 class CScrCommTransportSim;
