@@ -172,8 +172,10 @@ protected:
             NPlatform::ActivateForTest(&dialog);
             for (int id : {CT3SPCPSDHistoryEdit::kFirstSortButton, CT3SPCPSDHistoryEdit::kFirstQuantityButton,
                            CT3SPCPSDHistoryEdit::kFirstDirectionButton,
-                           CT3SPCPSDHistoryEdit::kLastRangeButton, static_cast<int>(IDC_RDEST_SCREEN)})
+                           CT3SPCPSDHistoryEdit::kLastRangeButton, static_cast<int>(IDC_RDEST_SCREEN)}) {
+                EXPECT_NE(dialog.GetDlgItem(id), nullptr) << id;
                 NPlatform::SimulateClick(dialog.GetDlgItem(id));
+            }
             NPlatform::SimulateClick(dialog.GetDlgItem(CSPCReportSubEdit::kSelectSamples));
             Snapshot(dialog, "spc_endtoend_history_19064.png");
             NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
