@@ -1,7 +1,7 @@
 // The pore-size-distribution history job over sample files written through the sample documents:
 // the graph and its axes, the grid column, every sample's column against the spline on its own
 // prepared columns, the distribution's known shape, the four direction cases, the quantities, an
-// empty data set, the units changed between runs, failed samples between good ones, the order of the columns
+// empty data set, the units changed between runs, failed and degenerate samples between good ones, the order of the columns
 // and a job discarded half-way.
 #include "tests/hgreports/summary/SummarySamples.h"
 
@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -383,6 +384,9 @@ TEST_F(T3SPCPSDHistoryJobTest, AFailedSampleKeepsItsPlaceWithAnEmptyColumnAndIsL
         std::ofstream junk(PathOf("junk.SMP"), std::ios::binary);
         junk << "this is no sample file";
     }
+    // A sample file cut short in the middle of its parts.
+    WriteScaled("cut.SMP", 1.0);
+    std::filesystem::resize_file(PathOf("cut.SMP"), std::filesystem::file_size(PathOf("cut.SMP")) / 2);
     struct SCase {
         const char* bad;
         const char* reason;
@@ -390,6 +394,7 @@ TEST_F(T3SPCPSDHistoryJobTest, AFailedSampleKeepsItsPlaceWithAnEmptyColumnAndIsL
     const SCase cases[] = {
         {"missing.SMP", "cannot be opened as a sample"},
         {"junk.SMP", "cannot be opened as a sample"},
+        {"cut.SMP", "cannot be opened as a sample"},
         {"nopoints.SMP", "prepared data cannot be built"},
     };
     const std::vector<double> first = Expected("a.SMP", 1, 0, 0, 1);
@@ -410,6 +415,43 @@ TEST_F(T3SPCPSDHistoryJobTest, AFailedSampleKeepsItsPlaceWithAnEmptyColumnAndIsL
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_NE(log.lines[0].find(c.bad), std::string::npos) << log.lines[0];
         EXPECT_NE(log.lines[0].find(c.reason), std::string::npos) << log.lines[0];
+    }
+}
+
+// Samples the reduction takes but that hold no distribution (one point, no positive pressure, no
+// volume change): the run goes on, each keeps its place and its column is zeros, not a value made
+// up from outside its data.
+TEST_F(T3SPCPSDHistoryJobTest, DegenerateSamplesKeepTheirPlaceWithoutMadeUpValues) {
+    WriteScaled("a.SMP", 1.0);
+    WriteScaled("b.SMP", 0.6);
+    struct SCase {
+        const char* name;
+        NSummaryTest::SCurve curve;
+    };
+    const SCase cases[] = {
+        {"one-point.SMP", {{{100.0, 0.1}}, {}}},
+        {"no-pressure.SMP", {{{0.0, 0.1}, {-1.0, 0.2}, {0.0, 0.3}}, {}}},
+        {"flat.SMP", {{{10.0, 0.1}, {100.0, 0.1}, {1000.0, 0.1}, {10000.0, 0.1}}, {}}},
+    };
+    const std::vector<double> first = Expected("a.SMP", 1, 0, 0, 1);
+    const std::vector<double> last = Expected("b.SMP", 1, 0, 0, 1);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const NSummaryTest::SCurve curve = c.curve;
+        WriteSample(c.name, [curve](double) { return curve; });
+        log.lines.clear();
+        auto report = History({"a.SMP", c.name, "b.SMP"}, 1, 0, 0);
+        SHistoryRun run;
+        Run(*report, run);
+        ASSERT_EQ(run.graph->GetSurface()->GetColumnCount(), 3);
+        ExpectSameColumn(Column(run, 0), first);
+        ExpectSameColumn(Column(run, 2), last);
+        const std::vector<double>& middle = Column(run, 1);
+        ASSERT_EQ(middle.size(), 141u);
+        ExpectSameColumn(middle, Expected(c.name, 1, 0, 0, 1));
+        for (double v : middle)
+            EXPECT_EQ(v, 0.0);
+        EXPECT_TRUE(log.lines.empty());
     }
 }
 
