@@ -1,8 +1,8 @@
 // The pore-size-distribution history job over sample files written through the sample documents:
 // the graph and its axes, the grid column, every sample's column against the spline on its own
 // prepared columns, the distribution's known shape, the four direction cases, the quantities, an
-// empty data set, the units changed between runs, failed and degenerate samples between good ones, the order of the columns
-// and a job discarded half-way.
+// empty data set, the units changed between runs, failed and degenerate samples between good ones,
+// the order of the columns and a job discarded half-way.
 #include "tests/hgreports/summary/SummarySamples.h"
 
 #include "core/runtime/UserMessage.h"
