@@ -28,8 +28,10 @@
 #include "reportsys/model/RSGraphSurfaceData.h"
 #include "reportsys/model/ReportGraphData.h"
 #include "reportsys/model/ReportModel.h"
+#include "reportsys/model/ReportTableData.h"
 #include "reportsys/model/ReportTextData.h"
 #include "reportsys/model/ReportTypeData.h"
+#include "reportsys/model/TableColumnInfo.h"
 #include "reportsys/output/XlsTableWriter.h"
 #include "spc/history/T3SPCPSDHistoryEdit.h"
 #include "spc/history/T3SPCPSDHistoryPrint.h"
@@ -147,6 +149,19 @@ protected:
         return nullptr;
     }
 
+    // Row k of the table of values, its cells joined.
+    static std::string ValueTableRow(CReportModel& model, int row) {
+        std::string text;
+        for (const auto& type : model.GetReportTypes()) {
+            for (const CReportItemEntry& entry : type->GetItems()) {
+                auto* table = dynamic_cast<CReportTableData*>(entry.GetItem());
+                for (int c = 0; table && c < table->GetColumnCount(); ++c)
+                    text += std::string(table->GetColumn(c)->GetCellText(row).GetNarrow()) + "|";
+            }
+        }
+        return text;
+    }
+
     // Sample i's distribution as the history should show it: the spline on its own prepared
     // columns at the grid points, in the active unit.
     std::vector<double> ExpectedColumn(const CFileSpec& spec, const std::vector<double>& grid) const {
@@ -176,6 +191,7 @@ protected:
                 EXPECT_NE(dialog.GetDlgItem(id), nullptr) << id;
                 NPlatform::SimulateClick(dialog.GetDlgItem(id));
             }
+            NPlatform::SimulateClick(dialog.GetDlgItem(CSPCReportSubEdit::kValueTable));
             NPlatform::SimulateClick(dialog.GetDlgItem(CSPCReportSubEdit::kSelectSamples));
             Snapshot(dialog, "spc_endtoend_history_19064.png");
             NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
@@ -294,6 +310,14 @@ TEST_F(SpcHistoryEndToEndTest, AFolderByDateToTheScreenThenToXlsPdfAndThePrinter
                        [](double v) { return std::fabs(v); });
         peaks.push_back(static_cast<std::size_t>(std::max_element(magnitude.begin(), magnitude.end()) -
                                                  magnitude.begin()));
+    }
+    // With the table of values, row k is the file of column k.
+    CReportModel& model = *report->GetModel();
+    EXPECT_NE(ValueTableRow(model, emptyColumns[0]).find(kNoSample), std::string::npos)
+        << ValueTableRow(model, emptyColumns[0]);
+    for (int i = 0; i < kHistorySamples; ++i) {
+        const std::string row = ValueTableRow(model, sampleColumns[static_cast<std::size_t>(i)]);
+        EXPECT_NE(row.find(HistoryName(i)), std::string::npos) << i << " " << row;
     }
     // The peak moves to wider pores with the medians, a quarter more per day (0.1 decade).
     for (std::size_t i = 1; i < peaks.size(); ++i)
