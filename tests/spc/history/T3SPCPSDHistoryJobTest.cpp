@@ -1,12 +1,14 @@
 // The pore-size-distribution history job over sample files written through the sample documents:
 // the graph and its axes, the grid column, every sample's column against the spline on its own
 // prepared columns, the distribution's known shape, the four direction cases, the quantities, an
-// empty data set, failed samples between good ones, the order of the columns and a job discarded
-// half-way.
+// empty data set, the units changed between runs, failed and degenerate samples between good ones,
+// the order of the columns and a job discarded half-way.
 #include "tests/hgreports/summary/SummarySamples.h"
 
 #include "core/runtime/UserMessage.h"
+#include "core/units/BaseUnits.h"
 #include "core/units/DHGPoreSize.h"
+#include "core/units/UnitFamilies.h"
 #include "link/DT2Pressure.h"
 #include "reduction/prepared/ReductionDescriptors.h"
 #include "reduction/prepared/T2PreparedData.h"
@@ -22,11 +24,14 @@
 #include "spc/history/T3SPCPSDHistoryPrint.h"
 #include "spc/report/SPCBuildTable.h"
 #include "spc/variables/SPCVarList.h"
+#include "tests/core/UnitsTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -295,6 +300,82 @@ TEST_F(T3SPCPSDHistoryJobTest, PercentageAndPoreAreaUseTheirColumnsAndAnEmptySet
     EXPECT_EQ(run.graph->FindAxis(1)->caption, CStr(u"Differential Extrusion Volume"));
 }
 
+// The operator changes the units between two runs: the grid column, the grid axis and the values
+// of the second run are in the new units, the same distribution.
+TEST_F(T3SPCPSDHistoryJobTest, TheUnitsChangedBetweenRunsScaleTheGridAndTheValues) {
+    constexpr short kAngstrom = 1;
+    constexpr short kMicrometre = 18;
+    constexpr short kDiameter = 2;
+    constexpr short kRadius = 3;
+    constexpr short kPsia = 12;
+    constexpr short kMegapascal = 13;
+    WriteScaled("a.SMP", 1.0);
+    struct SCase {
+        const char* name;
+        short range;
+        std::function<void()> change;
+        double gridFactor;  // new grid value per old one
+        double valueFactor; // new value per old one
+        const char* caption;
+    };
+    const SCase cases[] = {
+        {"diameter in micrometres", 1,
+         [] { CBaseUnits::Instance().SetActiveUnit(SmallLength_T::Instance(), kMicrometre); }, 1e-4, 1e4,
+         "Diameter (µm)"},
+        {"radius in micrometres", 1,
+         [] {
+             CBaseUnits::Instance().SetActiveUnit(SmallLength_T::Instance(), kMicrometre);
+             CBaseUnits::Instance().SetActiveUnit(CircleArea_T::Instance(), kRadius);
+         },
+         0.5e-4, 2e4, "Radius (µm)"},
+        {"pressure in megapascals", 0,
+         [] { CBaseUnits::Instance().SetActiveUnit(Pressure_T::Instance(), kMegapascal); }, 0.006894757, 1.0,
+         "Pressure (MPa)"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CActiveUnitsRestore restore;
+        // The first run in the base units: angstroms of diameter, psia.
+        CBaseUnits::Instance().SetActiveUnit(SmallLength_T::Instance(), kAngstrom);
+        CBaseUnits::Instance().SetActiveUnit(CircleArea_T::Instance(), kDiameter);
+        CBaseUnits::Instance().SetActiveUnit(Pressure_T::Instance(), kPsia);
+        auto before = History({"a.SMP"}, c.range, 0, 0);
+        SHistoryRun first;
+        Run(*before, first);
+        c.change();
+        CBaseUnits::Instance().NotifyUnitsChanged();
+        auto after = History({"a.SMP"}, c.range, 0, 0);
+        SHistoryRun second;
+        Run(*after, second);
+
+        const std::vector<double>& oldGrid = first.graph->GetSurface()->xColumn->GetNumbers();
+        const std::vector<double>& newGrid = second.graph->GetSurface()->xColumn->GetNumbers();
+        ASSERT_EQ(newGrid.size(), oldGrid.size());
+        for (std::size_t k = 0; k < newGrid.size(); ++k)
+            EXPECT_NEAR(newGrid[k], oldGrid[k] * c.gridFactor, 1e-12 * oldGrid[k] * c.gridFactor) << k;
+        const CRSGraphAxisData* oldAxis = first.graph->FindAxis(0);
+        const CRSGraphAxisData* newAxis = second.graph->FindAxis(0);
+        ASSERT_TRUE(oldAxis && newAxis);
+        EXPECT_EQ(std::string(newAxis->caption.GetNarrow()), std::string(c.caption));
+        EXPECT_NEAR(newAxis->manualMinimum, oldAxis->manualMinimum * c.gridFactor,
+                    1e-12 * oldAxis->manualMinimum * c.gridFactor);
+        EXPECT_NEAR(newAxis->manualMaximum, oldAxis->manualMaximum * c.gridFactor,
+                    1e-12 * oldAxis->manualMaximum * c.gridFactor);
+
+        const std::vector<double>& oldValues = Column(first, 0);
+        const std::vector<double>& newValues = Column(second, 0);
+        ASSERT_EQ(newValues.size(), oldValues.size());
+        int nonZero = 0;
+        for (std::size_t k = 0; k < newValues.size(); ++k) {
+            EXPECT_NEAR(newValues[k], oldValues[k] * c.valueFactor,
+                        1e-12 * std::fabs(oldValues[k] * c.valueFactor))
+                << k;
+            nonZero += oldValues[k] != 0.0 ? 1 : 0;
+        }
+        EXPECT_GT(nonZero, 20);
+    }
+}
+
 TEST_F(T3SPCPSDHistoryJobTest, AFailedSampleKeepsItsPlaceWithAnEmptyColumnAndIsLogged) {
     WriteScaled("a.SMP", 1.0);
     WriteScaled("b.SMP", 0.6);
@@ -303,6 +384,9 @@ TEST_F(T3SPCPSDHistoryJobTest, AFailedSampleKeepsItsPlaceWithAnEmptyColumnAndIsL
         std::ofstream junk(PathOf("junk.SMP"), std::ios::binary);
         junk << "this is no sample file";
     }
+    // A sample file cut short in the middle of its parts.
+    WriteScaled("cut.SMP", 1.0);
+    std::filesystem::resize_file(PathOf("cut.SMP"), std::filesystem::file_size(PathOf("cut.SMP")) / 2);
     struct SCase {
         const char* bad;
         const char* reason;
@@ -310,6 +394,7 @@ TEST_F(T3SPCPSDHistoryJobTest, AFailedSampleKeepsItsPlaceWithAnEmptyColumnAndIsL
     const SCase cases[] = {
         {"missing.SMP", "cannot be opened as a sample"},
         {"junk.SMP", "cannot be opened as a sample"},
+        {"cut.SMP", "cannot be opened as a sample"},
         {"nopoints.SMP", "prepared data cannot be built"},
     };
     const std::vector<double> first = Expected("a.SMP", 1, 0, 0, 1);
@@ -330,6 +415,43 @@ TEST_F(T3SPCPSDHistoryJobTest, AFailedSampleKeepsItsPlaceWithAnEmptyColumnAndIsL
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_NE(log.lines[0].find(c.bad), std::string::npos) << log.lines[0];
         EXPECT_NE(log.lines[0].find(c.reason), std::string::npos) << log.lines[0];
+    }
+}
+
+// Samples the reduction takes but that hold no distribution (one point, no positive pressure, no
+// volume change): the run goes on, each keeps its place and its column is zeros, not a value made
+// up from outside its data.
+TEST_F(T3SPCPSDHistoryJobTest, DegenerateSamplesKeepTheirPlaceWithoutMadeUpValues) {
+    WriteScaled("a.SMP", 1.0);
+    WriteScaled("b.SMP", 0.6);
+    struct SCase {
+        const char* name;
+        NSummaryTest::SCurve curve;
+    };
+    const SCase cases[] = {
+        {"one-point.SMP", {{{100.0, 0.1}}, {}}},
+        {"no-pressure.SMP", {{{0.0, 0.1}, {-1.0, 0.2}, {0.0, 0.3}}, {}}},
+        {"flat.SMP", {{{10.0, 0.1}, {100.0, 0.1}, {1000.0, 0.1}, {10000.0, 0.1}}, {}}},
+    };
+    const std::vector<double> first = Expected("a.SMP", 1, 0, 0, 1);
+    const std::vector<double> last = Expected("b.SMP", 1, 0, 0, 1);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const NSummaryTest::SCurve curve = c.curve;
+        WriteSample(c.name, [curve](double) { return curve; });
+        log.lines.clear();
+        auto report = History({"a.SMP", c.name, "b.SMP"}, 1, 0, 0);
+        SHistoryRun run;
+        Run(*report, run);
+        ASSERT_EQ(run.graph->GetSurface()->GetColumnCount(), 3);
+        ExpectSameColumn(Column(run, 0), first);
+        ExpectSameColumn(Column(run, 2), last);
+        const std::vector<double>& middle = Column(run, 1);
+        ASSERT_EQ(middle.size(), 141u);
+        ExpectSameColumn(middle, Expected(c.name, 1, 0, 0, 1));
+        for (double v : middle)
+            EXPECT_EQ(v, 0.0);
+        EXPECT_TRUE(log.lines.empty());
     }
 }
 
