@@ -3,12 +3,19 @@
 // and shown again when the file is opened anew; every page of the window opens.
 #include "tests/runs/endtoend/RunningProgram.h"
 
+#include "TestSections.h"
+#include "app/Defaults.h"
 #include "core/catalogue/FileManager.h"
 #include "core/catalogue/ScriptFamily.h"
 #include "forms/FormTestSupport.h"
 #include "forms/editors/Container.h"
+#include "platform/controls/ListBox.h"
 #include "platform/window/FileDialog.h"
 #include "reportsys/gui/export/ServiceTestFiles.h"
+#include "scripts/compiler/ScrAnlScript.h"
+#include "scripts/editors/ScrAnlScriptSubedit.h"
+#include "scripts/editors/ScrAnlSelStep.h"
+#include "scripts/steps/ScrAnlStep.h"
 #include "scripts/steps/ScrStepFamily.h"
 #include "service/ServiceTests.h"
 #include "service/document/ScrAnalysisCond.h"
@@ -16,12 +23,15 @@
 #include "service/document/ScrSample.h"
 #include "service/document/ScrSampleInfo.h"
 #include "service/editors/ScrAnalysisCondEditor.h"
+#include "service/editors/ScrNoviceSubEditors.h"
 #include "service/editors/ScrReportOptEditor.h"
 #include "service/editors/ScrRptListSubEdit.h"
 #include "service/editors/ScrSimpleSampleEditor.h"
 #include "service/editors/ScrSmpInfoEditor.h"
 #include "service/editors/ServiceTestEntries.h"
 #include "service/editors/ServiceTestImport.h"
+#include "service/sections/ScrRptData.h"
+#include "service/sections/ScrRptDataEdit.h"
 #include "service/sections/ScrRptListField.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +43,7 @@
 namespace {
 
 constexpr UINT kEditorFileSave = 1002;
+constexpr UINT kEditorFileOpen = 1052;
 
 std::u16string EditorProgramWide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
@@ -66,12 +77,73 @@ protected:
     std::string Path(const std::string& name) const { return home.Path() + "/" + name; }
     CFileSpec Spec(const std::string& name) const { return CFileSpec(CStr(EditorProgramWide(Path(name)))); }
 
-    // What File > Open does with the file its dialog gave. (The dialog itself lists no test files
-    // and completes a test's name as a sample's.)
+    // File > Open with the file chosen in its dialog, as a user opens it.
     CContainer* OpenByMenu(const std::string& name) {
-        frame->OpenPath(Spec(name), false);
+        files.Choose({EditorProgramWide(Path(name))});
+        zMenu* menu = app->GetMenuHub();
+        menu->Fire(menu, MENU_EVENT_COMMAND, kEditorFileOpen);
         Settle();
-        return frame->GetContainerOf(frame->GetActiveDocumentWindow(0, false));
+        return frame->GetContainerOf(frame->FindDocumentWindow(Spec(name)));
+    }
+    // The unit menu's Import Service Tests with the file chosen in its selector.
+    CContainer* ImportByMenu(const std::string& name) {
+        files.Choose({EditorProgramWide(Path(name))});
+        Command(CInstrumentSystemBase::kImportServiceTestsOffset);
+        return frame->GetContainerOf(frame->FindDocumentWindow(Spec(name)));
+    }
+    // The combo's browse entry, picked with End as the operator picks it from the open list, with
+    // the file chosen in the selector it opens.
+    void ChooseInCombo(CWnd& form, int id, const std::string& name) {
+        ASSERT_NE(form.GetDlgItem(id), nullptr) << id;
+        files.Choose({EditorProgramWide(Path(name))});
+        form.GetDlgItem(id)->SetFocus();
+        NPlatform::ProcessUiEvents();
+        NPlatform::SimulateKey(VK_END);
+        Settle();
+    }
+    // The step-kind choice picks the kind named so; the kind's editor is answered by the caller.
+    void ChooseStepKind(const CStr& name) {
+        runner.OnNextDialog([name](CDialog& dialog) -> INT_PTR {
+            auto* box = dynamic_cast<CListBox*>(dialog.GetDlgItem(CScrAnlSelStep::kList));
+            EXPECT_NE(box, nullptr);
+            for (int i = 0; box && i < box->GetCount(); ++i) {
+                if (box->GetText(i) == name.Value())
+                    box->SetCurSel(i);
+            }
+            NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
+            NPlatform::ProcessUiEvents();
+            return IDCANCEL;
+        });
+    }
+    static std::vector<int> StepKinds(const CScrAnlScript& script) {
+        std::vector<int> kinds;
+        for (int i = 0; i < script.GetCount(); ++i)
+            kinds.push_back(script.StepAt(i)->GetTypeId());
+        return kinds;
+    }
+    static std::vector<std::u16string> SectionNames(const CScrRptList& list) {
+        std::vector<std::u16string> names;
+        for (std::size_t i = 0; i < list.GetCount(); ++i) {
+            CStr name;
+            names.push_back(list.GetAt(i)->GetName(name).Value());
+        }
+        return names;
+    }
+    // Every stored byte of the parts an import replaces, with their names.
+    static std::string PartsImage(CScrSample& test) {
+        std::ostringstream os(std::ios::binary);
+        test.GetInfo()->Write(os);
+        test.GetConditions()->GetScript().Write(os);
+        test.GetReportOptions()->GetList().Write(os);
+        return std::move(os).str() + CStr(test.GetConditions()->GetText()).GetNarrow() + "|" +
+               CStr(test.GetReportOptions()->GetText()).GetNarrow();
+    }
+    bool EntryEnabled(UINT id) {
+        zMenu* menu = app->GetMenuHub();
+        menu->Fire(menu, MENU_EVENT_UPDATE, 0);
+        const UINT state = menu->GetMenuState(id, MF_BYCOMMAND);
+        EXPECT_NE(state, static_cast<UINT>(-1)) << "the unit menu has the entry";
+        return (state & MF_GRAYED) == 0;
     }
     void SaveByMenu() {
         zMenu* menu = app->GetMenuHub();
@@ -364,6 +436,222 @@ TEST_F(ServiceEditorProgramTest, ATestAnotherWindowCannotWriteOpensWithEveryFiel
     }
     Close(window);
     EXPECT_EQ(EditorFileBytes(Path("service/Example.SVT")), bytes);
+}
+
+// The operator's whole round: Import Service Tests opens the template, the name is typed, a wait
+// step and a data section with a graph go in through the step page, the section list and their
+// editors, the test is saved; File > Open shows every change again.
+TEST_F(ServiceEditorProgramTest, AnImportedTestEditedOnItsFormIsSavedAndReopensWithEveryChange) {
+    ASSERT_TRUE(StartProgram());
+    const std::string name = "service/template/QuickCheck.SVT";
+    CContainer* window = ImportByMenu(name);
+    ASSERT_NE(window, nullptr);
+    CScrSimpleSampleEditor* editor = BasicView(*window);
+    ASSERT_NE(editor, nullptr);
+    CScrSample& test = *editor->GetTest();
+    CScrAnlScript& script = test.GetConditions()->GetScript();
+    CScrRptList& list = test.GetReportOptions()->GetList();
+    std::vector<int> kinds = StepKinds(script);
+    std::vector<std::u16string> sections = SectionNames(list);
+
+    TypeInto(*editor, 1012, u"Edited quick check");
+    FocusControl(*editor, 1043);
+    // A wait step at the empty line, confirmed in its editor.
+    editor->GetSteps()->Select(static_cast<int>(kinds.size()));
+    ChooseStepKind(CStr(30222u));
+    runner.AnswerDialog(IDOK);
+    NPlatform::SimulateClick(editor->GetDlgItem(CScrAnlScriptSubedit::kInsert));
+    Settle();
+    kinds.push_back(CScrAnlStep::kWait);
+    EXPECT_EQ(StepKinds(script), kinds);
+    // A data section at the empty row, a graph added in its editor and named in the graph's.
+    editor->GetSections()->Select(static_cast<int>(sections.size()));
+    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+        NPlatform::SimulateClick(dialog.GetDlgItem(CScrRptDataEdit::kNewGraph));
+        NPlatform::ProcessUiEvents();
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
+        NPlatform::ProcessUiEvents();
+        return IDOK;
+    });
+    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+        if (auto* title =
+                dynamic_cast<CMMTextEditField*>(dynamic_cast<CMMBaseView&>(dialog).FindField(1551))) {
+            title->SetText(CStr(u"Pressure graph"));
+            title->CommitChange();
+        }
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
+        NPlatform::ProcessUiEvents();
+        return IDOK;
+    });
+    NPlatform::SimulateClick(editor->GetDlgItem(CScrRptListSubEdit::kAddData));
+    Settle();
+    ASSERT_EQ(list.GetCount(), sections.size() + 1);
+    auto* data = dynamic_cast<CScrRptData*>(list.GetAt(sections.size()));
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->GetItemCount(), 1u);
+    EXPECT_EQ(data->GetItem(0)->GetTypeId(), CScrRptItem::kGraph);
+    CStr added;
+    sections.push_back(data->GetName(added).Value());
+    EXPECT_TRUE(window->IsModified());
+    SaveByMenu();
+    EXPECT_FALSE(window->IsModified());
+    Close(window);
+
+    window = OpenByMenu(name);
+    ASSERT_NE(window, nullptr) << "File > Open of the saved test";
+    EXPECT_FALSE(window->IsReadOnly());
+    editor = BasicView(*window);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(ControlText(*editor, 1012), u"Edited quick check");
+    EXPECT_EQ(StepKinds(editor->GetTest()->GetConditions()->GetScript()), kinds);
+    const CScrRptList& reopened = editor->GetTest()->GetReportOptions()->GetList();
+    EXPECT_EQ(SectionNames(reopened), sections);
+    EXPECT_EQ(Rows(*editor->GetSections()), static_cast<int>(sections.size()) + 1);
+    auto* savedData = dynamic_cast<const CScrRptData*>(reopened.GetAt(sections.size() - 1));
+    ASSERT_NE(savedData, nullptr);
+    ASSERT_EQ(savedData->GetItemCount(), 1u);
+    CStr graphTitle;
+    EXPECT_EQ(savedData->GetItem(0)->GetTitle(graphTitle), CStr(u"Pressure graph"));
+    Close(window);
+}
+
+// The conditions and the report options saved as files of their own through the save-as buttons
+// of their pages, then taken into another test's window through the basic view's combos; a file
+// that cannot be read leaves every part as it was.
+TEST_F(ServiceEditorProgramTest, PartsSavedAsFilesImportIntoAnotherTestThroughTheCombos) {
+    ASSERT_TRUE(StartProgram());
+    CContainer* quick = OpenByMenu("service/template/QuickCheck.SVT");
+    ASSERT_NE(quick, nullptr);
+    quick->SelectSubPage(1);
+    Settle();
+    auto* conditionsPage = dynamic_cast<CScrAnalysisCondEditor*>(quick->FindPageByTemplate(1122));
+    auto* optionsPage = dynamic_cast<CScrReportOptEditor*>(quick->FindPageByTemplate(1124));
+    ASSERT_NE(conditionsPage, nullptr);
+    ASSERT_NE(optionsPage, nullptr);
+    auto* quickTest = dynamic_cast<CScrSample*>(quick->GetDataObject());
+    ASSERT_NE(quickTest, nullptr);
+    // A wait step more, so that the conditions file differs from the other test's conditions.
+    ASSERT_NE(conditionsPage->GetSteps(), nullptr);
+    conditionsPage->GetSteps()->Select(quickTest->GetConditions()->GetScript().GetCount());
+    ChooseStepKind(CStr(30222u));
+    runner.AnswerDialog(IDOK);
+    NPlatform::SimulateClick(conditionsPage->GetDlgItem(CScrAnlScriptSubedit::kInsert));
+    Settle();
+    const std::vector<int> quickSteps = StepKinds(quickTest->GetConditions()->GetScript());
+    ASSERT_EQ(quickSteps.back(), CScrAnlStep::kWait);
+    // And a log section more in its report options.
+    ASSERT_NE(optionsPage->GetSections(), nullptr);
+    optionsPage->GetSections()->Select(static_cast<int>(quickTest->GetReportOptions()->GetList().GetCount()));
+    NPlatform::SimulateClick(optionsPage->GetDlgItem(CScrRptListSubEdit::kAddLog));
+    Settle();
+    const std::vector<std::u16string> quickSections = SectionNames(quickTest->GetReportOptions()->GetList());
+    ASSERT_EQ(quickTest->GetReportOptions()->GetList().GetAt(quickSections.size() - 1)->GetTypeId(),
+              CScrRpt::KIND_LOG);
+    const CStr quickConditions = quickTest->GetConditions()->GetText();
+    files.Choose({EditorProgramWide(Path("service/Quick.SAC"))});
+    NPlatform::SimulateClick(conditionsPage->GetDlgItem(CScrAnalysisCondEditor::kSaveAsButton));
+    Settle();
+    files.Choose({EditorProgramWide(Path("service/Quick.SRO"))});
+    NPlatform::SimulateClick(optionsPage->GetDlgItem(CScrReportOptEditor::kSaveAsButton));
+    Settle();
+    EXPECT_TRUE(std::filesystem::exists(Path("service/Quick.SAC")));
+    EXPECT_TRUE(std::filesystem::exists(Path("service/Quick.SRO")));
+    EXPECT_TRUE(quick->IsModified()) << "saving a part leaves the test's own change unsaved";
+    quick->SetModified(false);
+    Close(quick);
+
+    CContainer* window = OpenByMenu("service/ServiceCheck.SVT");
+    ASSERT_NE(window, nullptr);
+    CScrSimpleSampleEditor* editor = BasicView(*window);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor->GetConditionsPart(), nullptr);
+    ASSERT_NE(editor->GetReportOptionsPart(), nullptr);
+    CScrSample& test = *editor->GetTest();
+    ASSERT_NE(StepKinds(test.GetConditions()->GetScript()), quickSteps) << "the two tests differ";
+    ASSERT_NE(SectionNames(test.GetReportOptions()->GetList()), quickSections);
+
+    // Files that are no conditions or report options: the error, and every byte as before.
+    std::ofstream(Path("service/Bad.SAC"), std::ios::binary) << "not conditions";
+    std::ofstream(Path("service/Bad.SRO"), std::ios::binary) << "not report options";
+    const std::string before = PartsImage(test);
+    for (const auto& [combo, bad] :
+         {std::pair{CScrAnalysisCondNoviceSubEditor::kFileCombo, "service/Bad.SAC"},
+          std::pair{CScrReportOptNoviceSubEditor::kFileCombo, "service/Bad.SRO"}}) {
+        messages->shown.clear();
+        ChooseInCombo(*editor, combo, bad);
+        EXPECT_EQ(PartsImage(test), before) << bad;
+        EXPECT_FALSE(messages->shown.empty()) << "the file error for " << bad;
+        EXPECT_FALSE(window->IsModified()) << bad;
+    }
+
+    ChooseInCombo(*editor, CScrAnalysisCondNoviceSubEditor::kFileCombo, "service/Quick.SAC");
+    EXPECT_EQ(StepKinds(test.GetConditions()->GetScript()), quickSteps);
+    EXPECT_EQ(test.GetConditions()->GetText(), quickConditions);
+    EXPECT_TRUE(window->IsModified());
+    auto* stepLines = dynamic_cast<CListBox*>(editor->GetDlgItem(CScrAnlScriptSubedit::kList));
+    ASSERT_NE(stepLines, nullptr);
+    EXPECT_EQ(stepLines->GetCount(), static_cast<int>(quickSteps.size()) + 1)
+        << "the page shows the new steps";
+    ChooseInCombo(*editor, CScrReportOptNoviceSubEditor::kFileCombo, "service/Quick.SRO");
+    EXPECT_EQ(SectionNames(test.GetReportOptions()->GetList()), quickSections);
+    EXPECT_EQ(Rows(*editor->GetSections()), static_cast<int>(quickSections.size()) + 1);
+    Snapshot(*window, "service_editor_parts_from_files.png");
+    SaveByMenu();
+    Close(window);
+    CScrSample saved(0, GetFileCatalogue(), Spec("service/ServiceCheck.SVT"), HUB_READ, true);
+    ASSERT_TRUE(saved.IsBound());
+    EXPECT_EQ(StepKinds(saved.GetConditions()->GetScript()), quickSteps);
+    EXPECT_EQ(SectionNames(saved.GetReportOptions()->GetList()), quickSections);
+}
+
+// A test with a part this program cannot read, chosen in Import Service Tests or with File > Open:
+// shown read-only with every control disabled, and its file unchanged once the window closed.
+TEST_F(ServiceEditorProgramTest, ADamagedTestOpensReadOnlyAndItsBytesStayAsTheyWere) {
+    ASSERT_TRUE(StartProgram());
+    {
+        NServiceTest::CTestSectionMakers makers;
+        CScrSample test(0, GetFileCatalogue(), Spec("service/Part.SVT"), HUB_EXCLUSIVE, true);
+        ASSERT_TRUE(test.IsBound());
+        test.SetDefaults();
+        test.GetReportOptions()->GetList().InsertAt(
+            std::make_unique<NServiceTest::CTestSection>(2, CStr(u"Summary")), 0);
+        ASSERT_TRUE(test.WriteToFile(CFileSpec::NullSpec()));
+    }
+    const std::string bytes = EditorFileBytes(Path("service/Part.SVT"));
+    for (const bool byFileOpen : {false, true}) {
+        SCOPED_TRACE(byFileOpen ? "File > Open" : "Import Service Tests");
+        CContainer* window = byFileOpen ? OpenByMenu("service/Part.SVT") : ImportByMenu("service/Part.SVT");
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->IsReadOnly());
+        CScrSimpleSampleEditor* editor = BasicView(*window);
+        ASSERT_NE(editor, nullptr);
+        ExpectEveryControlDisabled(editor);
+        SaveByMenu();
+        Close(window);
+        EXPECT_EQ(EditorFileBytes(Path("service/Part.SVT")), bytes);
+    }
+}
+
+// In the running program: the entry is greyed outside service mode, and one command of it runs one
+// handler however many windows of the unit asked for the service entries.
+TEST_F(ServiceEditorProgramTest, TheImportEntryIsGreyedOutsideServiceModeAndBoundOncePerUnit) {
+    ASSERT_TRUE(StartProgram());
+    const UINT id = static_cast<UINT>(Unit()->GetConfig()->GetCommandBase() +
+                                      CInstrumentSystemBase::kImportServiceTestsOffset);
+    EXPECT_TRUE(EntryEnabled(id));
+    Unit()->AddServiceMenu();
+    Unit()->AddServiceMenu();
+    const std::size_t runs = files.Runs().size();
+    CContainer* window = ImportByMenu("service/template/QuickCheck.SVT");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(files.Runs().size(), runs + 1) << "one handler, one selector";
+    Close(window);
+    // Service mode switched off as the operator does it, with its menu command.
+    zMenu* menu = app->GetMenuHub();
+    menu->Fire(menu, MENU_EVENT_COMMAND, CDefaults::kServiceModeCommand);
+    Settle();
+    ASSERT_FALSE(app->GetDefaults()->IsServiceModeOn());
+    EXPECT_FALSE(EntryEnabled(id));
 }
 
 } // namespace
