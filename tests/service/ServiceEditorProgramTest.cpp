@@ -9,9 +9,15 @@
 #include "core/catalogue/ScriptFamily.h"
 #include "forms/FormTestSupport.h"
 #include "forms/editors/Container.h"
+#include "forms/files/FileSelector.h"
+#include "forms/lists/MMListCtrlField.h"
 #include "platform/controls/ListBox.h"
 #include "platform/window/FileDialog.h"
+#include "platform/window/SimulatedInput.h"
 #include "reportsys/gui/export/ServiceTestFiles.h"
+#include "reportsys/gui/frame/ReportFrame.h"
+#include "reportsys/model/ReportModel.h"
+#include "reportsys/model/ReportTableData.h"
 #include "scripts/compiler/ScrAnlScript.h"
 #include "scripts/editors/ScrAnlScriptSubedit.h"
 #include "scripts/editors/ScrAnlSelStep.h"
@@ -33,6 +39,7 @@
 #include "service/sections/ScrRptData.h"
 #include "service/sections/ScrRptDataEdit.h"
 #include "service/sections/ScrRptListField.h"
+#include "tests/sample/ReportTextSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +144,35 @@ protected:
         test.GetReportOptions()->GetList().Write(os);
         return std::move(os).str() + CStr(test.GetConditions()->GetText()).GetNarrow() + "|" +
                CStr(test.GetReportOptions()->GetText()).GetNarrow();
+    }
+    // The next own-form file selector chooses these files of the folder it starts in, then confirms.
+    void ChooseInOwnSelector(std::vector<std::string> names) {
+        runner.OnNextDialog([names](CDialog& dialog) -> INT_PTR {
+            auto& selector = dynamic_cast<CFileSelector&>(dialog);
+            NPlatform::ActivateForTest(&selector);
+            CMMListCtrlField* list = selector.GetListField();
+            list->SetItemState(-1, 0, LVIS_SELECTED);
+            for (int row = 0; row < list->GetItemCount(); ++row) {
+                const std::string name = CStr(list->GetItemText(row, 0)).GetNarrow();
+                if (std::find(names.begin(), names.end(), name) != names.end())
+                    list->SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+            }
+            NPlatform::ProcessUiEvents();
+            NPlatform::SimulateClick(selector.GetDlgItem(IDC_FSEL_OK));
+            NPlatform::ProcessUiEvents();
+            return IDOK;
+        });
+    }
+    // The model of the newest report window whose title names the file.
+    const CReportModel* ReportNaming(const std::string& part) const {
+        const CReportModel* found = nullptr;
+        for (CWnd* window : frame->GetAuxiliaryWindows()) {
+            auto* report = dynamic_cast<CReportFrame*>(window);
+            if (report && report->GetModel() &&
+                report->GetModel()->GetTitle().Find(CStr(EditorProgramWide(part))) >= 0)
+                found = report->GetModel();
+        }
+        return found;
     }
     bool EntryEnabled(UINT id) {
         zMenu* menu = app->GetMenuHub();
@@ -513,6 +549,34 @@ TEST_F(ServiceEditorProgramTest, AnImportedTestEditedOnItsFormIsSavedAndReopensW
     CStr graphTitle;
     EXPECT_EQ(savedData->GetItem(0)->GetTitle(graphTitle), CStr(u"Pressure graph"));
     Close(window);
+
+    // The unit menu's Report Files lists the saved test with its changes.
+    ChooseInOwnSelector({"QuickCheck.SVT"});
+    runner.AnswerDialog(IDOK);
+    Command(CInstrumentSystemBase::kReportServiceFilesOffset);
+    const CReportModel* report = ReportNaming("QuickCheck.SVT");
+    ASSERT_NE(report, nullptr);
+    ASSERT_FALSE(report->GetReportTypes().empty());
+    std::string testName;
+    std::size_t stepRows = 0;
+    bool graphListed = false;
+    for (const auto& type : report->GetReportTypes()) {
+        for (const CReportTableData* table : NReportText::Tables(*type)) {
+            const auto rows = NReportText::Rows(table);
+            if (NReportText::ValueOf(rows, "Test") != "<missing>")
+                testName = NReportText::ValueOf(rows, "Test");
+            if (table->GetColumnCount() == 2 && !rows.empty() && rows[0].first == "1")
+                stepRows = rows.size();
+            for (const auto& [label, value] : rows)
+                graphListed = graphListed || value.find("Pressure graph") != std::string::npos ||
+                              label.find("Pressure graph") != std::string::npos;
+            graphListed = graphListed || std::string(table->GetTitle().GetNarrow()).find("Pressure graph") !=
+                                             std::string::npos;
+        }
+    }
+    EXPECT_EQ(testName, "Edited quick check");
+    EXPECT_EQ(stepRows, kinds.size()) << "the script's steps with the added wait";
+    EXPECT_TRUE(graphListed) << "the added data section's graph";
 }
 
 // The conditions and the report options saved as files of their own through the save-as buttons
