@@ -718,4 +718,79 @@ TEST_F(ServiceEditorProgramTest, TheImportEntryIsGreyedOutsideServiceModeAndBoun
     EXPECT_FALSE(EntryEnabled(id));
 }
 
+// The selectors of the buttons: the basic view's import takes another test's settings, refreshes
+// and marks the window modified; the report options take the sections of a file written by the
+// test, in order, into an emptied list; a save-as that cannot write shows 2062 and the window
+// stays modified.
+TEST_F(ServiceEditorProgramTest, ImportAddFromFileAndAFailingSaveAsThroughTheButtons) {
+    ASSERT_TRUE(StartProgram());
+    CContainer* window = OpenByMenu("service/template/QuickCheck.SVT");
+    ASSERT_NE(window, nullptr);
+    CScrSimpleSampleEditor* editor = BasicView(*window);
+    ASSERT_NE(editor, nullptr);
+    CScrSample& test = *editor->GetTest();
+    for (const int combo :
+         {CScrAnalysisCondNoviceSubEditor::kFileCombo, CScrReportOptNoviceSubEditor::kFileCombo})
+        EXPECT_TRUE(editor->GetDlgItem(combo)->IsWindowEnabled()) << "mask 3 shares no bit with 8: " << combo;
+
+    files.Choose({EditorProgramWide(Path("service/template/ConfirmedCheck.SVT"))});
+    NPlatform::SimulateClick(editor->GetDlgItem(CScrSimpleSampleEditor::kImportButton));
+    Settle();
+    EXPECT_EQ(ControlText(*editor, 1012), u"Confirmed check") << "the fields show the imported settings";
+    EXPECT_EQ(test.GetInfo()->GetIdentText(1), CStr(u"Confirmed check"));
+    EXPECT_TRUE(window->IsModified());
+
+    const std::string missingFolder = "service/missing/Copy.SVT";
+    messages->shown.clear();
+    files.Choose({EditorProgramWide(Path(missingFolder))});
+    NPlatform::SimulateClick(editor->GetDlgItem(CScrSimpleSampleEditor::kSaveAsButton));
+    Settle();
+    EXPECT_TRUE(window->IsModified());
+    EXPECT_FALSE(std::filesystem::exists(Path(missingFolder)));
+    const auto sawWriteFailed = [this] {
+        for (const auto& [kind, text] : messages->shown) {
+            if (text == CStr(2062u))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(sawWriteFailed()) << "message 2062";
+
+    window->SelectSubPage(1);
+    Settle();
+    auto* conditionsPage = dynamic_cast<CScrAnalysisCondEditor*>(window->FindPageByTemplate(1122));
+    auto* optionsPage = dynamic_cast<CScrReportOptEditor*>(window->FindPageByTemplate(1124));
+    ASSERT_NE(conditionsPage, nullptr);
+    ASSERT_NE(optionsPage, nullptr);
+    for (CMMIEditor* page :
+         {static_cast<CMMIEditor*>(conditionsPage), static_cast<CMMIEditor*>(optionsPage)}) {
+        messages->shown.clear();
+        files.Choose({EditorProgramWide(Path("service/missing/Part.SAC"))});
+        NPlatform::SimulateClick(page->GetDlgItem(1663));
+        Settle();
+        EXPECT_TRUE(sawWriteFailed()) << "message 2062 on page " << page->GetTemplateId();
+        EXPECT_TRUE(window->IsModified());
+    }
+
+    // The report options written to a file of their own, then copied into the emptied list at
+    // its empty row.
+    CScrRptList& list = test.GetReportOptions()->GetList();
+    const std::vector<std::u16string> written = SectionNames(list);
+    ASSERT_GE(written.size(), 2u);
+    files.Choose({EditorProgramWide(Path("service/Written.SRO"))});
+    NPlatform::SimulateClick(optionsPage->GetDlgItem(CScrReportOptEditor::kSaveAsButton));
+    Settle();
+    ASSERT_TRUE(std::filesystem::exists(Path("service/Written.SRO")));
+    list.DeleteAll();
+    optionsPage->GetSections()->Refresh();
+    optionsPage->GetSections()->Select(0);
+    files.Choose({EditorProgramWide(Path("service/Written.SRO"))});
+    NPlatform::SimulateClick(optionsPage->GetDlgItem(CScrReportOptEditor::kAddSectionsButton));
+    Settle();
+    EXPECT_EQ(SectionNames(list), written);
+    EXPECT_EQ(Rows(*optionsPage->GetSections()), static_cast<int>(written.size()) + 1);
+    window->SetModified(false);
+    Close(window);
+}
+
 } // namespace
