@@ -793,4 +793,58 @@ TEST_F(ServiceEditorProgramTest, ImportAddFromFileAndAFailingSaveAsThroughTheBut
     Close(window);
 }
 
+// Conditions and report options saved as files of their own open with File > Open in a window of
+// their own, on their page, and keep what is typed there.
+TEST_F(ServiceEditorProgramTest, StandAloneConditionsAndReportOptionsOpenInWindowsOfTheirOwn) {
+    ASSERT_TRUE(StartProgram());
+    CContainer* quick = OpenByMenu("service/template/QuickCheck.SVT");
+    ASSERT_NE(quick, nullptr);
+    quick->SelectSubPage(1);
+    Settle();
+    auto* test = dynamic_cast<CScrSample*>(quick->GetDataObject());
+    ASSERT_NE(test, nullptr);
+    const std::vector<int> steps = StepKinds(test->GetConditions()->GetScript());
+    const std::vector<std::u16string> sections = SectionNames(test->GetReportOptions()->GetList());
+    for (const auto& [page, file] :
+         {std::pair{1122, "service/Own.SAC"}, std::pair{1124, "service/Own.SRO"}}) {
+        files.Choose({EditorProgramWide(Path(file))});
+        NPlatform::SimulateClick(quick->FindPageByTemplate(page)->GetDlgItem(1663));
+        Settle();
+        ASSERT_TRUE(std::filesystem::exists(Path(file))) << file;
+    }
+    Close(quick);
+
+    CContainer* window = OpenByMenu("service/Own.SAC");
+    ASSERT_NE(window, nullptr) << "the conditions' own window";
+    auto* conditions = dynamic_cast<CScrAnalysisCond*>(window->GetDataObject());
+    ASSERT_NE(conditions, nullptr);
+    EXPECT_EQ(StepKinds(conditions->GetScript()), steps);
+    auto* conditionsPage = dynamic_cast<CScrAnalysisCondEditor*>(window->FindPageByTemplate(1122));
+    ASSERT_NE(conditionsPage, nullptr);
+    EXPECT_EQ(ControlText(*conditionsPage, CScrAnalysisCondEditor::kName), conditions->GetText().Value());
+    TypeInto(*conditionsPage, CScrAnalysisCondEditor::kName, u"Own conditions");
+    FocusControl(*conditionsPage, 1506);
+    Snapshot(*window, "service_editor_conditions_file.png");
+    SaveByMenu();
+    Close(window);
+
+    window = OpenByMenu("service/Own.SRO");
+    ASSERT_NE(window, nullptr) << "the report options' own window";
+    auto* options = dynamic_cast<CScrReportOpt*>(window->GetDataObject());
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(SectionNames(options->GetList()), sections);
+    auto* optionsPage = dynamic_cast<CScrReportOptEditor*>(window->FindPageByTemplate(1124));
+    ASSERT_NE(optionsPage, nullptr);
+    EXPECT_EQ(Rows(*optionsPage->GetSections()), static_cast<int>(sections.size()) + 1);
+    Close(window);
+
+    window = OpenByMenu("service/Own.SAC");
+    ASSERT_NE(window, nullptr);
+    conditions = dynamic_cast<CScrAnalysisCond*>(window->GetDataObject());
+    ASSERT_NE(conditions, nullptr);
+    EXPECT_EQ(conditions->GetText(), CStr(u"Own conditions"));
+    EXPECT_EQ(StepKinds(conditions->GetScript()), steps);
+    Close(window);
+}
+
 } // namespace
