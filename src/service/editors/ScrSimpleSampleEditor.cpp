@@ -9,9 +9,10 @@
 #include "service/document/ScrReportOpt.h"
 #include "service/document/ScrSample.h"
 #include "service/document/ScrSampleInfo.h"
+#include "service/editors/ScrAnalysisCondNoviceSubEditor.h"
 #include "service/editors/ScrEditorParts.h"
-#include "service/editors/ScrNoviceSubEditors.h"
 #include "service/editors/ScrPartImport.h"
+#include "service/editors/ScrReportOptNoviceSubEditor.h"
 #include "service/editors/ScrRptListSubEdit.h"
 
 #include <cerrno>
