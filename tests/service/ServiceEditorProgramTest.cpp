@@ -18,6 +18,8 @@
 #include "reportsys/gui/frame/ReportFrame.h"
 #include "reportsys/model/ReportModel.h"
 #include "reportsys/model/ReportTableData.h"
+#include "sample/log/SampleLog.h"
+#include "sample/log/SampleLogEntryDlg.h"
 #include "scripts/compiler/ScrAnlScript.h"
 #include "scripts/editors/ScrAnlScriptSubedit.h"
 #include "scripts/editors/ScrAnlSelStep.h"
@@ -55,6 +57,19 @@ constexpr UINT kEditorFileOpen = 1052;
 
 std::u16string EditorProgramWide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
+}
+
+// Types over the text of a dialog's control as an operator does, then leaves it for OK.
+void TypeInDialog(CDialog& dialog, int id, const char16_t* text) {
+    NPlatform::ActivateForTest(&dialog);
+    dialog.GetDlgItem(id)->SetFocus();
+    NPlatform::ProcessUiEvents();
+    NPlatform::SimulateKey(VK_END);
+    NPlatform::SimulateKey(VK_HOME, true);
+    NPlatform::SimulateKey(VK_DELETE);
+    NPlatform::SimulateTyping(text);
+    dialog.GetDlgItem(IDOK)->SetFocus();
+    NPlatform::ProcessUiEvents();
 }
 
 class ServiceEditorProgramTest : public NEndToEnd::CRunningProgram {
@@ -845,6 +860,68 @@ TEST_F(ServiceEditorProgramTest, StandAloneConditionsAndReportOptionsOpenInWindo
     ASSERT_NE(conditions, nullptr);
     EXPECT_EQ(conditions->GetText(), CStr(u"Own conditions"));
     EXPECT_EQ(StepKinds(conditions->GetScript()), steps);
+    Close(window);
+}
+
+// The information page's buttons: a failing import shows the file error and leaves every part as it
+// was, a good one takes the other test's settings into every page; the log entry goes into the
+// test's log and marks the window modified; a save-as that cannot write shows 2062.
+TEST_F(ServiceEditorProgramTest, TheInformationPagesImportLogEntryAndSaveAs) {
+    ASSERT_TRUE(StartProgram());
+    std::ofstream(Path("service/Junk.SVT"), std::ios::binary) << "junk";
+    CContainer* window = OpenByMenu("service/template/QuickCheck.SVT");
+    ASSERT_NE(window, nullptr);
+    window->SelectSubPage(1);
+    Settle();
+    auto* info = dynamic_cast<CScrSmpInfoEditor*>(window->FindPageByTemplate(1121));
+    ASSERT_NE(info, nullptr);
+    window->SelectPage(0, false);
+    Settle();
+    ASSERT_EQ(window->GetCurrentPage(), info);
+    auto* test = dynamic_cast<CScrSample*>(window->GetDataObject());
+    ASSERT_NE(test, nullptr);
+
+    const std::string before = PartsImage(*test);
+    messages->shown.clear();
+    files.Choose({EditorProgramWide(Path("service/Junk.SVT"))});
+    NPlatform::SimulateClick(info->GetDlgItem(CScrSmpInfoEditor::kImportButton));
+    Settle();
+    EXPECT_EQ(PartsImage(*test), before);
+    EXPECT_FALSE(messages->shown.empty()) << "the file error";
+    EXPECT_FALSE(window->IsModified());
+
+    const std::size_t entries = test->GetSampleLog()->GetItems().size();
+    bool logDialog = false;
+    runner.OnNextDialog([&logDialog](CDialog& dialog) -> INT_PTR {
+        logDialog = dialog.GetDlgItem(CSampleLogEntryDlg::kText) != nullptr;
+        TypeInDialog(dialog, CSampleLogEntryDlg::kText, u"Seal replaced");
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
+        NPlatform::ProcessUiEvents();
+        return IDOK;
+    });
+    NPlatform::SimulateClick(info->GetDlgItem(CScrSmpInfoEditor::kLogButton));
+    Settle();
+    EXPECT_TRUE(logDialog) << "dialog 1109";
+    ASSERT_EQ(test->GetSampleLog()->GetItems().size(), entries + 1);
+    EXPECT_TRUE(window->IsModified());
+
+    files.Choose({EditorProgramWide(Path("service/template/ConfirmedCheck.SVT"))});
+    NPlatform::SimulateClick(info->GetDlgItem(CScrSmpInfoEditor::kImportButton));
+    Settle();
+    EXPECT_EQ(test->GetInfo()->GetIdentText(1), CStr(u"Confirmed check"));
+    EXPECT_EQ(ControlText(*info, 1012), u"Confirmed check");
+    EXPECT_EQ(test->GetInfo()->ConfirmationFlag, 1);
+
+    messages->shown.clear();
+    files.Choose({EditorProgramWide(Path("service/missing/Copy.SVT"))});
+    NPlatform::SimulateClick(info->GetDlgItem(CScrSmpInfoEditor::kSaveAsButton));
+    Settle();
+    bool writeFailed = false;
+    for (const auto& [kind, text] : messages->shown)
+        writeFailed = writeFailed || text == CStr(2062u);
+    EXPECT_TRUE(writeFailed) << "message 2062";
+    EXPECT_TRUE(window->IsModified());
+    window->SetModified(false);
     Close(window);
 }
 
