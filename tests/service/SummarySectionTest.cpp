@@ -323,7 +323,7 @@ TEST_F(SummarySectionTest, TheSummaryIsSectionKind2OfTheReportListAndClonesWhole
     MakeDemonstrationSummary();
     std::unique_ptr<CScrRpt> made = MakeScrRpt(CScrRpt::KIND_SUMMARY, 0);
     ASSERT_NE(dynamic_cast<CScrRptSummary*>(made.get()), nullptr);
-    EXPECT_FALSE(made->HasEditor());
+    EXPECT_TRUE(made->HasEditor()) << "a new summary is edited at once";
     CStr name;
     EXPECT_EQ(made->GetName(name), CStr(kIdsSummaryTitle));
 

@@ -75,8 +75,11 @@ void CMMFancyListField::DrawItem(DRAWITEMSTRUCT* drawItem) {
     dc->SelectObject(old);
 }
 
-// Only the arrow keys are the list's to take; every other key keeps the list's own handling.
+// Only the arrow keys are the list's to take; every other key keeps the list's own handling,
+// unless the owning control takes it first.
 int CMMFancyListField::VKeyToItem(UINT key, UINT caretIndex) {
+    if (m_ctrl && GetKeyState(VK_CONTROL) >= 0 && m_ctrl->OnKey(key))
+        return -2;
     if (key != VK_UP && key != VK_DOWN)
         return -1;
     const int caret = static_cast<int>(caretIndex);

@@ -5,10 +5,7 @@
 #include "scripts/editors/ScrStepEditor.h"
 #include "service/stats/ScrRpt1DStat.h"
 
-#include <vector>
-
-template <class T> class CMMComboBoxTypedField;
-class CMMCheckField;
+class CNoviceRpt1DStatSubEditor;
 
 class CScrRpt1DStatEditor : public CScrStepEditor {
 public:
@@ -16,6 +13,7 @@ public:
     enum EControl : int {
         kRecordingName = 1550,
         kTitle = 1551,
+        // The variable, its window and unit are those of the variable choice's sub-editor.
         kVariable = 1570,
         kWindow = 1577,
         kUnit = 1578,
@@ -33,20 +31,15 @@ public:
     void OnLimitsButton(int controlId);
     // The variable at the chosen position.
     WORD GetChosenVariable() const;
+    CNoviceRpt1DStatSubEditor* GetVariableEditor() const { return m_variableEditor; }
 
 protected:
     bool Accept() override;
 
 private:
-    void FillVariableList();
-    void FillUnitList(bool attached);
-    INT OnVariableChanged(zEvent* event);
-
     CScrRpt1DStat& m_item;
     const CScrRecording* m_recording;
-    std::vector<WORD> m_variables;
     CStr m_title;
-    unsigned short m_position = 0;
-    CMMComboBoxTypedField<unsigned short>* m_variableCombo = nullptr;
-    CMMComboBoxTypedField<unsigned short>* m_unitCombo = nullptr;
+    // Owned by the form.
+    CNoviceRpt1DStatSubEditor* m_variableEditor = nullptr;
 };

@@ -6,9 +6,7 @@
 #include "scripts/editors/ScrStepEditor.h"
 #include "service/stats/ScrRpt2DStat.h"
 
-#include <vector>
-
-template <class T> class CMMComboBoxTypedField;
+class CNoviceRpt2DStatSubEditor;
 
 class CScrRpt2DStatEditor : public CScrStepEditor {
 public:
@@ -16,6 +14,7 @@ public:
     enum EControl : int {
         kRecordingName = 1550,
         kTitle = 1551,
+        // The pair's controls are those of the variable pair's sub-editor.
         kX = 1571,
         kRestricted = 1572,
         kMin = 1574,
@@ -36,29 +35,15 @@ public:
 
     BOOL OnInitDialog() override;
     void OnLimitsButton(int controlId);
+    CNoviceRpt2DStatSubEditor* GetPairEditor() const { return m_pairEditor; }
 
 protected:
     bool Accept() override;
 
 private:
-    void FillLists();
-    void FillUnits(CMMComboBoxTypedField<unsigned short>* combo, WORD variable, bool time, WORD current,
-                   bool attached);
-    WORD VariableAt(std::size_t position, WORD fallback) const;
-    INT OnXChanged(zEvent* event);
-    INT OnYChanged(zEvent* event);
-
     CScrRpt2DStat& m_item;
     const CScrRecording* m_recording;
-    std::vector<WORD> m_variables;
     CStr m_title;
-    unsigned short m_xPosition = 0;
-    unsigned short m_yPosition = 0;
-    short m_restricted = 0;
-    double m_min = 0;
-    double m_max = 1;
-    CMMComboBoxTypedField<unsigned short>* m_xCombo = nullptr;
-    CMMComboBoxTypedField<unsigned short>* m_yCombo = nullptr;
-    CMMComboBoxTypedField<unsigned short>* m_xUnitCombo = nullptr;
-    CMMComboBoxTypedField<unsigned short>* m_yUnitCombo = nullptr;
+    // Owned by the form.
+    CNoviceRpt2DStatSubEditor* m_pairEditor = nullptr;
 };

@@ -13,8 +13,10 @@
 #include "service/sections/ScrRptData.h"
 #include "service/sections/ScrRptDataView.h"
 #include "service/sections/ScrRptView.h"
+#include "service/summary/ScrRptSummaryEdit.h"
 #include "service/summary/ScrSummaryStrings.h"
 
+#include <algorithm>
 #include <sstream>
 
 CScrRptSummary::CScrRptSummary(int variant) : m_variant(variant) {
@@ -54,6 +56,64 @@ CScrSummarySubRpt* CScrRptSummary::AddSubReport(std::unique_ptr<CScrSummarySubRp
     subReport->SetOwner(this);
     m_subReports.push_back(std::move(subReport));
     return m_subReports.back().get();
+}
+
+namespace {
+
+template <class T>
+T* InsertSummaryEntry(std::vector<std::unique_ptr<T>>& list, std::size_t position, std::unique_ptr<T> entry) {
+    if (!entry)
+        return nullptr;
+    const auto at = list.begin() + static_cast<std::ptrdiff_t>(std::min(position, list.size()));
+    return list.insert(at, std::move(entry))->get();
+}
+
+template <class T> void RemoveSummaryEntry(std::vector<std::unique_ptr<T>>& list, std::size_t position) {
+    if (position < list.size())
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(position));
+}
+
+template <class T>
+void SwapSummaryEntries(std::vector<std::unique_ptr<T>>& list, std::size_t a, std::size_t b) {
+    if (a < list.size() && b < list.size())
+        std::swap(list[a], list[b]);
+}
+
+} // namespace
+
+CScrRptSummaryVar* CScrRptSummary::InsertVariable(std::size_t position,
+                                                  std::unique_ptr<CScrRptSummaryVar> variable) {
+    if (variable)
+        variable->SetOwner(this);
+    return InsertSummaryEntry(m_variables, position, std::move(variable));
+}
+
+CScrSummarySubRpt* CScrRptSummary::InsertSubReport(std::size_t position,
+                                                   std::unique_ptr<CScrSummarySubRpt> subReport) {
+    if (subReport)
+        subReport->SetOwner(this);
+    return InsertSummaryEntry(m_subReports, position, std::move(subReport));
+}
+
+void CScrRptSummary::RemoveVariable(std::size_t position) {
+    RemoveSummaryEntry(m_variables, position);
+}
+
+void CScrRptSummary::RemoveSubReport(std::size_t position) {
+    RemoveSummaryEntry(m_subReports, position);
+}
+
+void CScrRptSummary::SwapVariables(std::size_t a, std::size_t b) {
+    SwapSummaryEntries(m_variables, a, b);
+}
+
+void CScrRptSummary::SwapSubReports(std::size_t a, std::size_t b) {
+    SwapSummaryEntries(m_subReports, a, b);
+}
+
+bool CScrRptSummary::Edit(CWnd* parent, const CScrRecordCollector* recordings) {
+    CScrRptSummaryEdit editor(parent, *this, recordings);
+    return editor.Run();
 }
 
 std::unique_ptr<CScrRpt> CScrRptSummary::Clone() const {

@@ -34,9 +34,21 @@ public:
     CScrSummarySubRpt* AddSubReport() {
         return AddSubReport(std::make_unique<CScrSummarySubRpt>(m_variant, this));
     }
+    // The editor's list operations; a position beyond the end inserts at the end, and positions
+    // beyond the end are otherwise ignored.
+    CScrRptSummaryVar* InsertVariable(std::size_t position, std::unique_ptr<CScrRptSummaryVar> variable);
+    CScrSummarySubRpt* InsertSubReport(std::size_t position, std::unique_ptr<CScrSummarySubRpt> subReport);
+    void RemoveVariable(std::size_t position);
+    void RemoveSubReport(std::size_t position);
+    void SwapVariables(std::size_t a, std::size_t b);
+    void SwapSubReports(std::size_t a, std::size_t b);
+    void RemoveAllVariables() { m_variables.clear(); }
+    void RemoveAllSubReports() { m_subReports.clear(); }
 
-    // No editor yet, so a new summary is not opened for editing.
-    bool HasEditor() const override { return false; }
+    // A new summary is edited at once, and dropped when that edit is cancelled.
+    bool HasEditor() const override { return true; }
+    // The summary editor over this section; true when the operator confirmed.
+    bool Edit(CWnd* parent, const CScrRecordCollector* recordings) override;
     // Through the stream, so that the copy owns copies of every variable and sub-report.
     std::unique_ptr<CScrRpt> Clone() const override;
     WORD GetTypeId() const override { return KIND_SUMMARY; }

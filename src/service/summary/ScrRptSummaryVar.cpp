@@ -4,6 +4,7 @@
 
 #include "core/catalogue/ScriptFamily.h"
 #include "core/data/ByteStream.h"
+#include "service/summary/ScrRptSummaryVarEdit.h"
 #include "service/summary/ScrSummaryStrings.h"
 
 #include <string>
@@ -102,4 +103,9 @@ WORD CScrRptSummaryVar::WriteBody(std::ostream& os) {
     NStream::Write(os, m_stat1D);
     NStream::Write(os, m_stat2D);
     return os ? 1 : 0;
+}
+
+bool CScrRptSummaryVar::Edit(CWnd* parent, const CScrNamedValues* recordings) {
+    CScrRptSummaryVarEdit editor(parent, *this, recordings);
+    return editor.Run();
 }

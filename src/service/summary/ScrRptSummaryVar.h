@@ -12,7 +12,9 @@
 #include <memory>
 #include <vector>
 
+class CScrNamedValues;
 class CScrRptSummary;
+class CWnd;
 
 // The text followed by "-Copy" and, when n is above 0, n.
 CStr MakeCopyName(const CStr& text, int n);
@@ -31,6 +33,10 @@ public:
     // raised count of this variable, which the copy raises first. The count is stored, so copies
     // made after the test is reopened go on numbering.
     std::unique_ptr<CScrRptSummaryVar> Clone();
+
+    // The variable's editor; true when the operator confirmed. The recording definitions may be
+    // null.
+    bool Edit(CWnd* parent, const CScrNamedValues* recordings);
 
     CStr GetName() const { return m_name; }
     CStr GetLabel() const { return m_label; }

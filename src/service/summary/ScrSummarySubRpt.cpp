@@ -9,6 +9,7 @@
 #include "reportsys/model/ReportTableData.h"
 #include "service/summary/ScrRptSummary.h"
 #include "service/summary/ScrSummaryStrings.h"
+#include "service/summary/ScrSummarySubRptEdit.h"
 #include "service/summary/ScrSummaryValue.h"
 #include "service/summary/SymExpressionContextScrFormula.h"
 
@@ -297,6 +298,11 @@ SScrItemVerdict CScrSummarySubRpt::GetSummaryVerdict(const CScrNamedValues* reco
     default:
         return MakeNotEvaluatedVerdict(m_title);
     }
+}
+
+bool CScrSummarySubRpt::Edit(CWnd* parent, const void* /*reserved*/, const CScrRecordCollector* recordings) {
+    CScrSummarySubRptEdit editor(parent, *this, recordings);
+    return editor.Run();
 }
 
 void CScrSummarySubRpt::CheckFormula(CSymExpressionContextScrFormula& context, CStr& text) const {

@@ -44,9 +44,13 @@ public:
                                         CScrCollTableData* table, std::shared_ptr<CSampleLog> log,
                                         const CStr* sectionTitle) override;
     SScrItemVerdict GetVerdict(const CScrRecording* recording, CScrCollTableData* table) override;
-    // The editors come later.
-    bool Edit(CWnd* /*parent*/, const CScrRecording* /*recording*/, int /*reserved*/) override {
-        return false;
+    // The sub-report editor; true when the operator confirmed. The second argument is not used;
+    // the recording definitions (may be null) reach the formula check.
+    bool Edit(CWnd* parent, const void* reserved, const CScrRecordCollector* recordings);
+    // Through the item interface no recording definitions are at hand: the formula check then
+    // knows only the variables' names.
+    bool Edit(CWnd* parent, const CScrRecording* /*recording*/, int /*reserved*/) override {
+        return Edit(parent, nullptr, static_cast<const CScrRecordCollector*>(nullptr));
     }
 
     // The result table below `after` (none: unanchored); the table.
