@@ -121,6 +121,36 @@ void DoubleClickRow(CDialog& dialog, int id, int row) {
     NPlatform::ProcessUiEvents();
 }
 
+CComboBox* ComboAt(CDialog& dialog, int id) {
+    return dynamic_cast<CComboBox*>(dialog.GetDlgItem(id));
+}
+
+// Picks an entry as an operator does: the selection, then the notification the control sends.
+void Pick(CDialog& dialog, int id, int index) {
+    CComboBox* combo = ComboAt(dialog, id);
+    combo->SetCurSel(index);
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
+    NPlatform::ProcessUiEvents();
+}
+
+// How many of the ids the variant's variable table names, as the statistic parts list them.
+int NamedVariables(const std::vector<WORD>& ids) {
+    int count = 0;
+    for (WORD id : ids) {
+        const SScrVariableDesc* desc = GetScriptVariableTable(0).GetVariable(id);
+        count += desc && !CStr(static_cast<UINT>(desc->nameId)).IsEmpty() ? 1 : 0;
+    }
+    return count;
+}
+
+std::vector<WORD> AllVariableIds() {
+    std::vector<WORD> ids;
+    for (int id = 0; id < GetScriptVariableTable(0).GetVariableCount(); ++id)
+        ids.push_back(static_cast<WORD>(id));
+    return ids;
+}
+
 class SummaryEditorTest : public ::testing::Test {
 protected:
     SummaryEditorTest() {
@@ -478,7 +508,6 @@ TEST_F(SummaryEditorTest, TheVariableEditorNeedsANameWithoutBlanksAndAnEmptyLabe
         TypeText(dialog, VarEdit::kLabel, u"");
         Click(dialog, VarEdit::kShown);
         TypeText(dialog, VarEdit::kDecimals, u"3");
-        SaveSummaryPicture(dialog, "hgporo_summary_variable_1301.png");
         Click(dialog, IDOK);
         return IDOK;
     });
@@ -492,28 +521,100 @@ TEST_F(SummaryEditorTest, TheVariableEditorNeedsANameWithoutBlanksAndAnEmptyLabe
     EXPECT_FALSE(variable.HasSnapshot());
 }
 
-TEST_F(SummaryEditorTest, AnUnknownRecordingNameIsTheFirstComboEntryAndChoosingOneSetsIt) {
+TEST_F(SummaryEditorTest, AnUnknownRecordingNameIsTheFirstEntryAndItsStatisticPartsOfferEveryVariable) {
     CScrRptSummaryVar& variable = *summary.GetVariables()[0];
     variable.SetRecordingName(CStr(u"Gone"));
     Texts entries;
     int selected = -1;
+    int offeredUnknown[2] = {-1, -1};
+    int offeredContinuous[2] = {-1, -1};
     runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
-        auto* combo = dynamic_cast<CMMComboBoxField*>(
-            dynamic_cast<CScrStepEditor&>(dialog).FindField(VarEdit::kRecording));
-        for (int i = 0; combo && i < combo->GetCount(); ++i)
-            entries.push_back(combo->GetItemText(i).GetNarrow());
-        selected = combo ? combo->GetCurSel() : -1;
-        combo->SetCurSel(2);
-        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(VarEdit::kRecording, CBN_SELCHANGE),
-                           reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
-        NPlatform::ProcessUiEvents();
+        CComboBox* combo = ComboAt(dialog, VarEdit::kRecording);
+        for (int i = 0; i < combo->GetCount(); ++i)
+            entries.push_back(CStr(combo->GetLBText(i)).GetNarrow());
+        selected = combo->GetCurSel();
+        offeredUnknown[0] = ComboAt(dialog, 1570)->GetCount();
+        offeredUnknown[1] = ComboAt(dialog, 1580)->GetCount();
+        Pick(dialog, VarEdit::kRecording, 1);
+        offeredContinuous[0] = ComboAt(dialog, 1570)->GetCount();
+        offeredContinuous[1] = ComboAt(dialog, 1580)->GetCount();
+        Pick(dialog, VarEdit::kRecording, 2);
         Click(dialog, IDOK);
         return IDOK;
     });
     EXPECT_TRUE(variable.Edit(nullptr, &recordings));
     EXPECT_EQ(entries, (Texts{"Gone", "Continuous", "Readings"}));
     EXPECT_EQ(selected, 0);
+    const int all = NamedVariables(AllVariableIds());
+    EXPECT_GT(all, 3);
+    EXPECT_EQ(offeredUnknown[0], all);
+    EXPECT_EQ(offeredUnknown[1], all);
+    EXPECT_EQ(offeredContinuous[0], NamedVariables({0, 1}));
+    EXPECT_EQ(offeredContinuous[1], NamedVariables({0, 1}));
     EXPECT_EQ(variable.GetRecordingName(), CStr(u"Readings"));
+    EXPECT_EQ(variable.Get1D().variable, 1) << "the recording's first variable";
+}
+
+TEST_F(SummaryEditorTest, TheKindChoosesTheUsableStatisticPartAndOkStoresTheChosenRowsAsVariableIds) {
+    ASSERT_EQ(NamedVariables({1, 3, 7}), 3) << "every variable of Readings is listed";
+    CScrRptSummaryVar& variable = *summary.GetVariables()[0];
+    variable.SetRecordingName(CStr(u"Readings"));
+    variable.Get2D().xMode = CScr2DComboBoxData::X_TIME;
+    variable.Get2D().xVariable = 99;
+    bool oneAtOpen = false;
+    bool twoAtOpen = true;
+    bool labelsAtOpen[2] = {false, true};
+    bool oneAfterSwitch = true;
+    bool twoAfterSwitch = false;
+    bool rangeAfterSwitch = true;
+    runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+        oneAtOpen = Enabled(dialog, 1570) && Enabled(dialog, 2297);
+        twoAtOpen = Enabled(dialog, 1571) || Enabled(dialog, 1580) || Enabled(dialog, 2306);
+        labelsAtOpen[0] = Enabled(dialog, 2325);
+        labelsAtOpen[1] = Enabled(dialog, 2328);
+        Pick(dialog, 1570, 2);
+        Pick(dialog, 2297, 3);
+        Click(dialog, VarEdit::kStat2D);
+        oneAfterSwitch = Enabled(dialog, 1570) || Enabled(dialog, 2325);
+        twoAfterSwitch = Enabled(dialog, 1571) && Enabled(dialog, 1580) && Enabled(dialog, 2328);
+        rangeAfterSwitch = Enabled(dialog, 1574);
+        Pick(dialog, 1580, 0);
+        Pick(dialog, 2306, 4);
+        TypeText(dialog, VarEdit::kName, u"Slope");
+        SaveSummaryPicture(dialog, "hgporo_summary_variable_1301.png");
+        Click(dialog, IDOK);
+        return IDOK;
+    });
+    EXPECT_TRUE(variable.Edit(nullptr, &recordings));
+    EXPECT_TRUE(oneAtOpen);
+    EXPECT_FALSE(twoAtOpen);
+    EXPECT_TRUE(labelsAtOpen[0]);
+    EXPECT_FALSE(labelsAtOpen[1]) << "the labels go with their part";
+    EXPECT_FALSE(oneAfterSwitch);
+    EXPECT_TRUE(twoAfterSwitch);
+    EXPECT_FALSE(rangeAfterSwitch) << "the range ends wait for their check box";
+    EXPECT_EQ(variable.GetKind(), CScrRptSummaryVar::kStat2D);
+    EXPECT_EQ(variable.Get1D().variable, 7) << "row 2 of Readings";
+    EXPECT_EQ(variable.GetStat1D(), 3);
+    EXPECT_EQ(variable.Get2D().yVariable, 1) << "row 0 of Readings";
+    EXPECT_EQ(variable.Get2D().xMode, CScr2DComboBoxData::X_TIME);
+    EXPECT_EQ(variable.Get2D().xVariable, 99) << "a time x leaves the x id as it was";
+    EXPECT_EQ(variable.GetStat2D(), 4);
+    EXPECT_EQ(variable.GetName(), CStr(u"Slope"));
+}
+
+TEST_F(SummaryEditorTest, AnXVariableRowStandsForTheRecordingsVariableTwoRowsUp) {
+    CScrRptSummaryVar& variable = *summary.GetVariables()[0];
+    variable.SetRecordingName(CStr(u"Readings"));
+    variable.SetKind(CScrRptSummaryVar::kStat2D);
+    runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+        Pick(dialog, 1571, 3);
+        Click(dialog, IDOK);
+        return IDOK;
+    });
+    EXPECT_TRUE(variable.Edit(nullptr, &recordings));
+    EXPECT_EQ(variable.Get2D().xMode, CScr2DComboBoxData::X_VARIABLE);
+    EXPECT_EQ(variable.Get2D().xVariable, 3);
 }
 
 TEST_F(SummaryEditorTest, TheSubReportEditorNeedsTitleLabelAndAUsableFormulaAndStoresItsLimits) {
@@ -565,6 +666,24 @@ TEST_F(SummaryEditorTest, TheSubReportEditorNeedsTitleLabelAndAUsableFormulaAndS
     EXPECT_EQ(subReport.GetLimitMessage(index), CStr(u"Too fast"));
     for (int k : {0, 1, 2})
         EXPECT_FALSE(subReport.IsLimitOn(k)) << k;
+}
+
+TEST_F(SummaryEditorTest, TheShowIfButtonOpensTheConditionEditorOverTheSubReport) {
+    CScrSummarySubRpt& subReport = *summary.GetSubReports()[0];
+    ASSERT_FALSE(subReport.GetShowIf().GetFlags().empty());
+    bool enabled = false;
+    runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+        enabled = Enabled(dialog, SubEdit::kShowIf);
+        Click(dialog, SubEdit::kShowIf);
+        Click(dialog, IDCANCEL);
+        return IDCANCEL;
+    });
+    runner.AnswerDialog(IDCANCEL);
+    EXPECT_FALSE(subReport.Edit(nullptr, nullptr, &recordings));
+    EXPECT_TRUE(enabled);
+    ASSERT_EQ(runner.Dialogs().size(), 2u);
+    EXPECT_EQ(runner.Dialogs()[0], SubEdit::kTemplate);
+    EXPECT_NE(runner.Dialogs()[1], SubEdit::kTemplate) << "the condition editor of the sub-report";
 }
 
 TEST_F(SummaryEditorTest, ALimitBeyondItsRangeIsNotStored) {

@@ -5,6 +5,8 @@
 #include "core/runtime/UserMessage.h"
 #include "forms/fields/MMNumericEditField.h"
 #include "forms/lists/MMComboBoxField.h"
+#include "service/stats/NoviceRpt1DStatSubEditor.h"
+#include "service/stats/NoviceRpt2DStatSubEditor.h"
 #include "service/summary/ScrRptSummaryVar.h"
 #include "service/summary/ScrSummaryStrings.h"
 
@@ -56,6 +58,18 @@ CScrRptSummaryVarEdit::CScrRptSummaryVarEdit(CWnd* parent, CScrRptSummaryVar& va
     decimals->SetLimits(0, 9);
     AddField(decimals);
     AddRadio(kStat1D, kStat2D, m_kind);
+
+    // The form owns both sections; they write the variable's choices as the operator changes them.
+    const CScrNamedEntry* recording = RecordingOf(current);
+    const int variant = variable.GetVariant();
+    m_stat1D = new CNoviceRpt1DStatSubEditor(variant, this, recording, variable.Get1D(),
+                                             static_cast<unsigned short>(variable.GetStat1D()), true);
+    m_stat2D = new CNoviceRpt2DStatSubEditor(variant, this, recording, variable.Get2D(),
+                                             static_cast<unsigned short>(variable.GetStat2D()), true);
+}
+
+const CScrNamedEntry* CScrRptSummaryVarEdit::RecordingOf(const CStr& name) const {
+    return m_recordings ? m_recordings->Find(name) : nullptr;
 }
 
 bool CScrRptSummaryVarEdit::AttachFields() {
@@ -66,11 +80,24 @@ bool CScrRptSummaryVarEdit::AttachFields() {
 
 void CScrRptSummaryVarEdit::OnRecordingChanged() {
     const int chosen = m_recordingCombo ? m_recordingCombo->GetCurSel() : -1;
-    if (chosen >= 0)
-        m_variable.SetRecordingName(m_recordingCombo->GetItemText(chosen));
+    if (chosen < 0)
+        return;
+    m_variable.SetRecordingName(m_recordingCombo->GetItemText(chosen));
+    const CScrNamedEntry* recording = RecordingOf(m_variable.GetRecordingName());
+    m_stat1D->SetRecording(recording);
+    m_stat2D->SetRecording(recording);
 }
 
-void CScrRptSummaryVarEdit::OnKindChanged() {}
+void CScrRptSummaryVarEdit::OnKindChanged() {
+    const bool twoVariables = m_kind == CScrRptSummaryVar::kStat2D;
+    if (twoVariables) {
+        m_stat1D->DisableAll();
+        m_stat2D->EnableAll();
+    } else {
+        m_stat2D->DisableAll();
+        m_stat1D->EnableAll();
+    }
+}
 
 INT CScrRptSummaryVarEdit::OnRecordingChosen(zEvent* /*event*/) {
     OnRecordingChanged();
@@ -93,5 +120,9 @@ bool CScrRptSummaryVarEdit::CanCloseWithOK() {
     m_variable.SetShown(m_shown != 0);
     m_variable.SetDecimals(m_decimals);
     m_variable.SetKind(m_kind);
+    m_stat1D->StoreChoice();
+    m_stat2D->StoreChoice();
+    m_variable.SetStat1D(static_cast<short>(m_stat1D->GetStatistic()));
+    m_variable.SetStat2D(static_cast<short>(m_stat2D->GetStatistic()));
     return true;
 }

@@ -7,6 +7,8 @@
 #include "scripts/steps/ScrAnlStep.h"
 
 class CMMComboBoxField;
+class CNoviceRpt1DStatSubEditor;
+class CNoviceRpt2DStatSubEditor;
 class CScrRptSummaryVar;
 
 class CScrRptSummaryVarEdit : public CScrStepEditor {
@@ -27,7 +29,8 @@ public:
     bool AttachFields() override;
     bool CanCloseWithOK() override;
 
-    // The recording name becomes the chosen entry's text.
+    // The recording name becomes the chosen entry's text, and both statistic parts offer the
+    // variables of the recording of that name (all of the variant's when the script has none).
     void OnRecordingChanged();
     // The statistic part of the chosen kind is usable, the other not.
     void OnKindChanged();
@@ -36,6 +39,8 @@ protected:
     void UpdateEnables() override { OnKindChanged(); }
 
 private:
+    // The recording definition of the name; null when the script has none of it.
+    const CScrNamedEntry* RecordingOf(const CStr& name) const;
     INT OnRecordingChosen(zEvent* event);
 
     CScrRptSummaryVar& m_variable;
@@ -46,4 +51,6 @@ private:
     short m_decimals = 0;
     unsigned short m_kind = 0;
     CMMComboBoxField* m_recordingCombo = nullptr;
+    CNoviceRpt1DStatSubEditor* m_stat1D = nullptr;
+    CNoviceRpt2DStatSubEditor* m_stat2D = nullptr;
 };
