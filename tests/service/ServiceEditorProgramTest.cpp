@@ -42,6 +42,12 @@
 #include "service/sections/ScrRptData.h"
 #include "service/sections/ScrRptDataEdit.h"
 #include "service/sections/ScrRptListField.h"
+#include "service/summary/ScrRptSummary.h"
+#include "service/summary/ScrRptSummaryEdit.h"
+#include "service/summary/ScrRptSummaryVar.h"
+#include "service/summary/ScrRptSummaryVarEdit.h"
+#include "service/summary/ScrSummarySubRpt.h"
+#include "service/summary/ScrSummarySubRptEdit.h"
 #include "tests/sample/ReportTextSupport.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +63,11 @@ constexpr UINT kEditorFileOpen = 1052;
 
 std::u16string EditorProgramWide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
+}
+
+void ClickInDialog(CDialog& dialog, int id) {
+    NPlatform::SimulateClick(dialog.GetDlgItem(id));
+    NPlatform::ProcessUiEvents();
 }
 
 // Types over the text of a dialog's control as an operator does, then leaves it for OK.
@@ -491,8 +502,9 @@ TEST_F(ServiceEditorProgramTest, ATestAnotherWindowCannotWriteOpensWithEveryFiel
 }
 
 // The operator's whole round: Import Service Tests opens the template, the name is typed, a wait
-// step and a data section with a graph go in through the step page, the section list and their
-// editors, the test is saved; File > Open shows every change again.
+// step, a data section with a graph and a summary section with a variable and a formula go in
+// through the step page, the section list and their editors, the test is saved; File > Open shows
+// every change again, and Report Files lists them.
 TEST_F(ServiceEditorProgramTest, AnImportedTestEditedOnItsFormIsSavedAndReopensWithEveryChange) {
     ASSERT_TRUE(StartProgram());
     const std::string name = "service/template/QuickCheck.SVT";
@@ -544,6 +556,45 @@ TEST_F(ServiceEditorProgramTest, AnImportedTestEditedOnItsFormIsSavedAndReopensW
     EXPECT_EQ(data->GetItem(0)->GetTypeId(), CScrRptItem::kGraph);
     CStr added;
     sections.push_back(data->GetName(added).Value());
+
+    // A new summary section whose editor is cancelled leaves the list as it was.
+    editor->GetSections()->Select(static_cast<int>(sections.size()));
+    runner.AnswerDialog(IDCANCEL);
+    NPlatform::SimulateClick(editor->GetDlgItem(CScrRptListSubEdit::kAddSummary));
+    Settle();
+    EXPECT_EQ(SectionNames(list), sections);
+    // A summary section with one variable and one formula, through the summary's dialogs: the
+    // summary (1300) makes the variable (1301) and the formula (1302).
+    editor->GetSections()->Select(static_cast<int>(sections.size()));
+    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+        ClickInDialog(dialog, CScrRptSummaryEdit::kNewVariable);
+        ClickInDialog(dialog, CScrRptSummaryEdit::kNewSubReport);
+        ClickInDialog(dialog, IDOK);
+        return IDOK;
+    });
+    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+        TypeInDialog(dialog, CScrRptSummaryVarEdit::kName, u"MeanP");
+        ClickInDialog(dialog, IDOK);
+        return IDOK;
+    });
+    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+        TypeInDialog(dialog, CScrSummarySubRptEdit::kTitle, u"Pressure check");
+        TypeInDialog(dialog, CScrSummarySubRptEdit::kLabel, u"Twice the mean");
+        TypeInDialog(dialog, CScrSummarySubRptEdit::kFormula, u"MeanP * 2");
+        ClickInDialog(dialog, IDOK);
+        return IDOK;
+    });
+    NPlatform::SimulateClick(editor->GetDlgItem(CScrRptListSubEdit::kAddSummary));
+    Settle();
+    ASSERT_EQ(list.GetCount(), sections.size() + 1);
+    auto* summary = dynamic_cast<CScrRptSummary*>(list.GetAt(sections.size()));
+    ASSERT_NE(summary, nullptr);
+    ASSERT_EQ(summary->GetVariables().size(), 1u);
+    EXPECT_EQ(summary->GetVariables()[0]->GetName(), CStr(u"MeanP"));
+    ASSERT_EQ(summary->GetSubReports().size(), 1u);
+    EXPECT_EQ(summary->GetSubReports()[0]->GetFormula(), CStr(u"MeanP * 2"));
+    CStr summaryName;
+    sections.push_back(summary->GetName(summaryName).Value());
     EXPECT_TRUE(window->IsModified());
     SaveByMenu();
     EXPECT_FALSE(window->IsModified());
@@ -559,7 +610,13 @@ TEST_F(ServiceEditorProgramTest, AnImportedTestEditedOnItsFormIsSavedAndReopensW
     const CScrRptList& reopened = editor->GetTest()->GetReportOptions()->GetList();
     EXPECT_EQ(SectionNames(reopened), sections);
     EXPECT_EQ(Rows(*editor->GetSections()), static_cast<int>(sections.size()) + 1);
-    auto* savedData = dynamic_cast<const CScrRptData*>(reopened.GetAt(sections.size() - 1));
+    auto* savedSummary = dynamic_cast<const CScrRptSummary*>(reopened.GetAt(sections.size() - 1));
+    ASSERT_NE(savedSummary, nullptr);
+    ASSERT_EQ(savedSummary->GetVariables().size(), 1u);
+    EXPECT_EQ(savedSummary->GetVariables()[0]->GetName(), CStr(u"MeanP"));
+    ASSERT_EQ(savedSummary->GetSubReports().size(), 1u);
+    EXPECT_EQ(savedSummary->GetSubReports()[0]->GetFormula(), CStr(u"MeanP * 2"));
+    auto* savedData = dynamic_cast<const CScrRptData*>(reopened.GetAt(sections.size() - 2));
     ASSERT_NE(savedData, nullptr);
     ASSERT_EQ(savedData->GetItemCount(), 1u);
     CStr graphTitle;
@@ -576,6 +633,7 @@ TEST_F(ServiceEditorProgramTest, AnImportedTestEditedOnItsFormIsSavedAndReopensW
     std::string testName;
     std::size_t stepRows = 0;
     bool graphListed = false;
+    bool formulaListed = false;
     for (const auto& type : report->GetReportTypes()) {
         for (const CReportTableData* table : NReportText::Tables(*type)) {
             const auto rows = NReportText::Rows(table);
@@ -583,9 +641,11 @@ TEST_F(ServiceEditorProgramTest, AnImportedTestEditedOnItsFormIsSavedAndReopensW
                 testName = NReportText::ValueOf(rows, "Test");
             if (table->GetColumnCount() == 2 && !rows.empty() && rows[0].first == "1")
                 stepRows = rows.size();
-            for (const auto& [label, value] : rows)
+            for (const auto& [label, value] : rows) {
+                formulaListed = formulaListed || value.find("MeanP * 2") != std::string::npos;
                 graphListed = graphListed || value.find("Pressure graph") != std::string::npos ||
                               label.find("Pressure graph") != std::string::npos;
+            }
             graphListed = graphListed || std::string(table->GetTitle().GetNarrow()).find("Pressure graph") !=
                                              std::string::npos;
         }
@@ -593,6 +653,7 @@ TEST_F(ServiceEditorProgramTest, AnImportedTestEditedOnItsFormIsSavedAndReopensW
     EXPECT_EQ(testName, "Edited quick check");
     EXPECT_EQ(stepRows, kinds.size()) << "the script's steps with the added wait";
     EXPECT_TRUE(graphListed) << "the added data section's graph";
+    EXPECT_TRUE(formulaListed) << "the added summary's formula";
 }
 
 // The conditions and the report options saved as files of their own through the save-as buttons
