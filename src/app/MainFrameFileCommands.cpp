@@ -274,10 +274,10 @@ int CMainFrameBase::OnOpen() {
     record.showsExtraColumn = 1;
     CFileSelector selector(record, initial.GetPath(), &files->FindSelectorInfo(kSelectorInfoKey), 0, CStr(),
                            this);
-    for (const auto& [type, entry] : m_documentTypes) {
-        if (FindFileDescriptor(CFileSpec(entry.mask)).kind != kNoDocumentKind)
-            selector.AddFileTypeByMask(entry.mask);
-    }
+    // Every kind a window can be opened for is offered, the service tests and their parts too: a
+    // file whose type is not listed would have the listed type's extension added to its name.
+    for (const auto& [type, entry] : m_documentTypes)
+        selector.AddFileTypeByMask(entry.mask);
     selector.AddCombinedFileType(CStr(FormatFromResource(kIdsAllDocuments)));
     selector.AddAllFilesFilter();
     if (!selector.Run())
@@ -321,7 +321,10 @@ void CMainFrameBase::OpenPath(const CFileSpec& spec, bool proposed) {
             // whose read failed, is shown read-only and left exactly as it is.
             ISampleServices* services = GetSampleServices();
             readFailed = services && services->HasReadFailed(*document);
-            readOnly = readFailed || !file || file->IsReadOnly() || !spec.IsWritable(false);
+            // A document that refuses edits once read (a service test with a damaged part) says
+            // so itself and is never written back.
+            readOnly = readFailed || !document->IsEditable() || !file || file->IsReadOnly() ||
+                       !spec.IsWritable(false);
             if (file && !isSample && !readOnly && ParseAttributeInt(CStr(u"3"), file->GetAttribute(3)) == 0) {
                 file->SetNumericAttribute3(kStatusNotWritten);
                 file->Commit();

@@ -3,12 +3,27 @@
 // and shown again when the file is opened anew; every page of the window opens.
 #include "tests/runs/endtoend/RunningProgram.h"
 
+#include "TestSections.h"
+#include "app/Defaults.h"
 #include "core/catalogue/FileManager.h"
 #include "core/catalogue/ScriptFamily.h"
 #include "forms/FormTestSupport.h"
 #include "forms/editors/Container.h"
+#include "forms/files/FileSelector.h"
+#include "forms/lists/MMListCtrlField.h"
+#include "platform/controls/ListBox.h"
 #include "platform/window/FileDialog.h"
+#include "platform/window/SimulatedInput.h"
 #include "reportsys/gui/export/ServiceTestFiles.h"
+#include "reportsys/gui/frame/ReportFrame.h"
+#include "reportsys/model/ReportModel.h"
+#include "reportsys/model/ReportTableData.h"
+#include "sample/log/SampleLog.h"
+#include "sample/log/SampleLogEntryDlg.h"
+#include "scripts/compiler/ScrAnlScript.h"
+#include "scripts/editors/ScrAnlScriptSubedit.h"
+#include "scripts/editors/ScrAnlSelStep.h"
+#include "scripts/steps/ScrAnlStep.h"
 #include "scripts/steps/ScrStepFamily.h"
 #include "service/ServiceTests.h"
 #include "service/document/ScrAnalysisCond.h"
@@ -16,13 +31,24 @@
 #include "service/document/ScrSample.h"
 #include "service/document/ScrSampleInfo.h"
 #include "service/editors/ScrAnalysisCondEditor.h"
+#include "service/editors/ScrAnalysisCondNoviceSubEditor.h"
 #include "service/editors/ScrReportOptEditor.h"
+#include "service/editors/ScrReportOptNoviceSubEditor.h"
 #include "service/editors/ScrRptListSubEdit.h"
 #include "service/editors/ScrSimpleSampleEditor.h"
 #include "service/editors/ScrSmpInfoEditor.h"
 #include "service/editors/ServiceTestEntries.h"
 #include "service/editors/ServiceTestImport.h"
+#include "service/sections/ScrRptData.h"
+#include "service/sections/ScrRptDataEdit.h"
 #include "service/sections/ScrRptListField.h"
+#include "service/summary/ScrRptSummary.h"
+#include "service/summary/ScrRptSummaryEdit.h"
+#include "service/summary/ScrRptSummaryVar.h"
+#include "service/summary/ScrRptSummaryVarEdit.h"
+#include "service/summary/ScrSummarySubRpt.h"
+#include "service/summary/ScrSummarySubRptEdit.h"
+#include "tests/sample/ReportTextSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +59,28 @@
 namespace {
 
 constexpr UINT kEditorFileSave = 1002;
+constexpr UINT kEditorFileOpen = 1052;
 
 std::u16string EditorProgramWide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
+}
+
+void ClickInDialog(CDialog& dialog, int id) {
+    NPlatform::SimulateClick(dialog.GetDlgItem(id));
+    NPlatform::ProcessUiEvents();
+}
+
+// Types over the text of a dialog's control as an operator does, then leaves it for OK.
+void TypeInDialog(CDialog& dialog, int id, const char16_t* text) {
+    NPlatform::ActivateForTest(&dialog);
+    dialog.GetDlgItem(id)->SetFocus();
+    NPlatform::ProcessUiEvents();
+    NPlatform::SimulateKey(VK_END);
+    NPlatform::SimulateKey(VK_HOME, true);
+    NPlatform::SimulateKey(VK_DELETE);
+    NPlatform::SimulateTyping(text);
+    dialog.GetDlgItem(IDOK)->SetFocus();
+    NPlatform::ProcessUiEvents();
 }
 
 class ServiceEditorProgramTest : public NEndToEnd::CRunningProgram {
@@ -66,12 +111,102 @@ protected:
     std::string Path(const std::string& name) const { return home.Path() + "/" + name; }
     CFileSpec Spec(const std::string& name) const { return CFileSpec(CStr(EditorProgramWide(Path(name)))); }
 
-    // What File > Open does with the file its dialog gave. (The dialog itself lists no test files
-    // and completes a test's name as a sample's.)
+    // File > Open with the file chosen in its dialog, as a user opens it.
     CContainer* OpenByMenu(const std::string& name) {
-        frame->OpenPath(Spec(name), false);
+        files.Choose({EditorProgramWide(Path(name))});
+        zMenu* menu = app->GetMenuHub();
+        menu->Fire(menu, MENU_EVENT_COMMAND, kEditorFileOpen);
         Settle();
-        return frame->GetContainerOf(frame->GetActiveDocumentWindow(0, false));
+        return frame->GetContainerOf(frame->FindDocumentWindow(Spec(name)));
+    }
+    // The unit menu's Import Service Tests with the file chosen in its selector.
+    CContainer* ImportByMenu(const std::string& name) {
+        files.Choose({EditorProgramWide(Path(name))});
+        Command(CInstrumentSystemBase::kImportServiceTestsOffset);
+        return frame->GetContainerOf(frame->FindDocumentWindow(Spec(name)));
+    }
+    // The combo's browse entry, picked with End as the operator picks it from the open list, with
+    // the file chosen in the selector it opens.
+    void ChooseInCombo(CWnd& form, int id, const std::string& name) {
+        ASSERT_NE(form.GetDlgItem(id), nullptr) << id;
+        files.Choose({EditorProgramWide(Path(name))});
+        form.GetDlgItem(id)->SetFocus();
+        NPlatform::ProcessUiEvents();
+        NPlatform::SimulateKey(VK_END);
+        Settle();
+    }
+    // The step-kind choice picks the kind named so; the kind's editor is answered by the caller.
+    void ChooseStepKind(const CStr& name) {
+        runner.OnNextDialog([name](CDialog& dialog) -> INT_PTR {
+            auto* box = dynamic_cast<CListBox*>(dialog.GetDlgItem(CScrAnlSelStep::kList));
+            EXPECT_NE(box, nullptr);
+            for (int i = 0; box && i < box->GetCount(); ++i) {
+                if (box->GetText(i) == name.Value())
+                    box->SetCurSel(i);
+            }
+            NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
+            NPlatform::ProcessUiEvents();
+            return IDCANCEL;
+        });
+    }
+    static std::vector<int> StepKinds(const CScrAnlScript& script) {
+        std::vector<int> kinds;
+        for (int i = 0; i < script.GetCount(); ++i)
+            kinds.push_back(script.StepAt(i)->GetTypeId());
+        return kinds;
+    }
+    static std::vector<std::u16string> SectionNames(const CScrRptList& list) {
+        std::vector<std::u16string> names;
+        for (std::size_t i = 0; i < list.GetCount(); ++i) {
+            CStr name;
+            names.push_back(list.GetAt(i)->GetName(name).Value());
+        }
+        return names;
+    }
+    // Every stored byte of the parts an import replaces, with their names.
+    static std::string PartsImage(CScrSample& test) {
+        std::ostringstream os(std::ios::binary);
+        test.GetInfo()->Write(os);
+        test.GetConditions()->GetScript().Write(os);
+        test.GetReportOptions()->GetList().Write(os);
+        return std::move(os).str() + CStr(test.GetConditions()->GetText()).GetNarrow() + "|" +
+               CStr(test.GetReportOptions()->GetText()).GetNarrow();
+    }
+    // The next own-form file selector chooses these files of the folder it starts in, then confirms.
+    void ChooseInOwnSelector(std::vector<std::string> names) {
+        runner.OnNextDialog([names](CDialog& dialog) -> INT_PTR {
+            auto& selector = dynamic_cast<CFileSelector&>(dialog);
+            NPlatform::ActivateForTest(&selector);
+            CMMListCtrlField* list = selector.GetListField();
+            list->SetItemState(-1, 0, LVIS_SELECTED);
+            for (int row = 0; row < list->GetItemCount(); ++row) {
+                const std::string name = CStr(list->GetItemText(row, 0)).GetNarrow();
+                if (std::find(names.begin(), names.end(), name) != names.end())
+                    list->SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+            }
+            NPlatform::ProcessUiEvents();
+            NPlatform::SimulateClick(selector.GetDlgItem(IDC_FSEL_OK));
+            NPlatform::ProcessUiEvents();
+            return IDOK;
+        });
+    }
+    // The model of the newest report window whose title names the file.
+    const CReportModel* ReportNaming(const std::string& part) const {
+        const CReportModel* found = nullptr;
+        for (CWnd* window : frame->GetAuxiliaryWindows()) {
+            auto* report = dynamic_cast<CReportFrame*>(window);
+            if (report && report->GetModel() &&
+                report->GetModel()->GetTitle().Find(CStr(EditorProgramWide(part))) >= 0)
+                found = report->GetModel();
+        }
+        return found;
+    }
+    bool EntryEnabled(UINT id) {
+        zMenu* menu = app->GetMenuHub();
+        menu->Fire(menu, MENU_EVENT_UPDATE, 0);
+        const UINT state = menu->GetMenuState(id, MF_BYCOMMAND);
+        EXPECT_NE(state, static_cast<UINT>(-1)) << "the unit menu has the entry";
+        return (state & MF_GRAYED) == 0;
     }
     void SaveByMenu() {
         zMenu* menu = app->GetMenuHub();
@@ -364,6 +499,491 @@ TEST_F(ServiceEditorProgramTest, ATestAnotherWindowCannotWriteOpensWithEveryFiel
     }
     Close(window);
     EXPECT_EQ(EditorFileBytes(Path("service/Example.SVT")), bytes);
+}
+
+// The operator's whole round: Import Service Tests opens the template, the name is typed, a wait
+// step, a data section with a graph and a summary section with a variable and a formula go in
+// through the step page, the section list and their editors, the test is saved; File > Open shows
+// every change again, and Report Files lists them.
+TEST_F(ServiceEditorProgramTest, AnImportedTestEditedOnItsFormIsSavedAndReopensWithEveryChange) {
+    ASSERT_TRUE(StartProgram());
+    const std::string name = "service/template/QuickCheck.SVT";
+    CContainer* window = ImportByMenu(name);
+    ASSERT_NE(window, nullptr);
+    CScrSimpleSampleEditor* editor = BasicView(*window);
+    ASSERT_NE(editor, nullptr);
+    CScrSample& test = *editor->GetTest();
+    CScrAnlScript& script = test.GetConditions()->GetScript();
+    CScrRptList& list = test.GetReportOptions()->GetList();
+    std::vector<int> kinds = StepKinds(script);
+    std::vector<std::u16string> sections = SectionNames(list);
+
+    TypeInto(*editor, 1012, u"Edited quick check");
+    FocusControl(*editor, 1043);
+    // A wait step at the empty line, confirmed in its editor.
+    editor->GetSteps()->Select(static_cast<int>(kinds.size()));
+    ChooseStepKind(CStr(30222u));
+    runner.AnswerDialog(IDOK);
+    NPlatform::SimulateClick(editor->GetDlgItem(CScrAnlScriptSubedit::kInsert));
+    Settle();
+    kinds.push_back(CScrAnlStep::kWait);
+    EXPECT_EQ(StepKinds(script), kinds);
+    // A data section at the empty row, a graph added in its editor and named in the graph's.
+    editor->GetSections()->Select(static_cast<int>(sections.size()));
+    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+        NPlatform::SimulateClick(dialog.GetDlgItem(CScrRptDataEdit::kNewGraph));
+        NPlatform::ProcessUiEvents();
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
+        NPlatform::ProcessUiEvents();
+        return IDOK;
+    });
+    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+        if (auto* title =
+                dynamic_cast<CMMTextEditField*>(dynamic_cast<CMMBaseView&>(dialog).FindField(1551))) {
+            title->SetText(CStr(u"Pressure graph"));
+            title->CommitChange();
+        }
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
+        NPlatform::ProcessUiEvents();
+        return IDOK;
+    });
+    NPlatform::SimulateClick(editor->GetDlgItem(CScrRptListSubEdit::kAddData));
+    Settle();
+    ASSERT_EQ(list.GetCount(), sections.size() + 1);
+    auto* data = dynamic_cast<CScrRptData*>(list.GetAt(sections.size()));
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->GetItemCount(), 1u);
+    EXPECT_EQ(data->GetItem(0)->GetTypeId(), CScrRptItem::kGraph);
+    CStr added;
+    sections.push_back(data->GetName(added).Value());
+
+    // A new summary section whose editor is cancelled leaves the list as it was.
+    editor->GetSections()->Select(static_cast<int>(sections.size()));
+    runner.AnswerDialog(IDCANCEL);
+    NPlatform::SimulateClick(editor->GetDlgItem(CScrRptListSubEdit::kAddSummary));
+    Settle();
+    EXPECT_EQ(SectionNames(list), sections);
+    // A summary section with one variable and one formula, through the summary's dialogs: the
+    // summary (1300) makes the variable (1301) and the formula (1302).
+    editor->GetSections()->Select(static_cast<int>(sections.size()));
+    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+        ClickInDialog(dialog, CScrRptSummaryEdit::kNewVariable);
+        ClickInDialog(dialog, CScrRptSummaryEdit::kNewSubReport);
+        ClickInDialog(dialog, IDOK);
+        return IDOK;
+    });
+    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+        TypeInDialog(dialog, CScrRptSummaryVarEdit::kName, u"MeanP");
+        ClickInDialog(dialog, IDOK);
+        return IDOK;
+    });
+    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+        TypeInDialog(dialog, CScrSummarySubRptEdit::kTitle, u"Pressure check");
+        TypeInDialog(dialog, CScrSummarySubRptEdit::kLabel, u"Twice the mean");
+        TypeInDialog(dialog, CScrSummarySubRptEdit::kFormula, u"MeanP * 2");
+        ClickInDialog(dialog, IDOK);
+        return IDOK;
+    });
+    NPlatform::SimulateClick(editor->GetDlgItem(CScrRptListSubEdit::kAddSummary));
+    Settle();
+    ASSERT_EQ(list.GetCount(), sections.size() + 1);
+    auto* summary = dynamic_cast<CScrRptSummary*>(list.GetAt(sections.size()));
+    ASSERT_NE(summary, nullptr);
+    ASSERT_EQ(summary->GetVariables().size(), 1u);
+    EXPECT_EQ(summary->GetVariables()[0]->GetName(), CStr(u"MeanP"));
+    ASSERT_EQ(summary->GetSubReports().size(), 1u);
+    EXPECT_EQ(summary->GetSubReports()[0]->GetFormula(), CStr(u"MeanP * 2"));
+    CStr summaryName;
+    sections.push_back(summary->GetName(summaryName).Value());
+    EXPECT_TRUE(window->IsModified());
+    SaveByMenu();
+    EXPECT_FALSE(window->IsModified());
+    Close(window);
+
+    window = OpenByMenu(name);
+    ASSERT_NE(window, nullptr) << "File > Open of the saved test";
+    EXPECT_FALSE(window->IsReadOnly());
+    editor = BasicView(*window);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(ControlText(*editor, 1012), u"Edited quick check");
+    EXPECT_EQ(StepKinds(editor->GetTest()->GetConditions()->GetScript()), kinds);
+    const CScrRptList& reopened = editor->GetTest()->GetReportOptions()->GetList();
+    EXPECT_EQ(SectionNames(reopened), sections);
+    EXPECT_EQ(Rows(*editor->GetSections()), static_cast<int>(sections.size()) + 1);
+    auto* savedSummary = dynamic_cast<const CScrRptSummary*>(reopened.GetAt(sections.size() - 1));
+    ASSERT_NE(savedSummary, nullptr);
+    ASSERT_EQ(savedSummary->GetVariables().size(), 1u);
+    EXPECT_EQ(savedSummary->GetVariables()[0]->GetName(), CStr(u"MeanP"));
+    ASSERT_EQ(savedSummary->GetSubReports().size(), 1u);
+    EXPECT_EQ(savedSummary->GetSubReports()[0]->GetFormula(), CStr(u"MeanP * 2"));
+    auto* savedData = dynamic_cast<const CScrRptData*>(reopened.GetAt(sections.size() - 2));
+    ASSERT_NE(savedData, nullptr);
+    ASSERT_EQ(savedData->GetItemCount(), 1u);
+    CStr graphTitle;
+    EXPECT_EQ(savedData->GetItem(0)->GetTitle(graphTitle), CStr(u"Pressure graph"));
+    Close(window);
+
+    // The unit menu's Report Files lists the saved test with its changes.
+    ChooseInOwnSelector({"QuickCheck.SVT"});
+    runner.AnswerDialog(IDOK);
+    Command(CInstrumentSystemBase::kReportServiceFilesOffset);
+    const CReportModel* report = ReportNaming("QuickCheck.SVT");
+    ASSERT_NE(report, nullptr);
+    ASSERT_FALSE(report->GetReportTypes().empty());
+    std::string testName;
+    std::size_t stepRows = 0;
+    bool graphListed = false;
+    bool formulaListed = false;
+    for (const auto& type : report->GetReportTypes()) {
+        for (const CReportTableData* table : NReportText::Tables(*type)) {
+            const auto rows = NReportText::Rows(table);
+            if (NReportText::ValueOf(rows, "Test") != "<missing>")
+                testName = NReportText::ValueOf(rows, "Test");
+            if (table->GetColumnCount() == 2 && !rows.empty() && rows[0].first == "1")
+                stepRows = rows.size();
+            for (const auto& [label, value] : rows) {
+                formulaListed = formulaListed || value.find("MeanP * 2") != std::string::npos;
+                graphListed = graphListed || value.find("Pressure graph") != std::string::npos ||
+                              label.find("Pressure graph") != std::string::npos;
+            }
+            graphListed = graphListed || std::string(table->GetTitle().GetNarrow()).find("Pressure graph") !=
+                                             std::string::npos;
+        }
+    }
+    EXPECT_EQ(testName, "Edited quick check");
+    EXPECT_EQ(stepRows, kinds.size()) << "the script's steps with the added wait";
+    EXPECT_TRUE(graphListed) << "the added data section's graph";
+    EXPECT_TRUE(formulaListed) << "the added summary's formula";
+}
+
+// The conditions and the report options saved as files of their own through the save-as buttons
+// of their pages, then taken into another test's window through the basic view's combos; a file
+// that cannot be read leaves every part as it was.
+TEST_F(ServiceEditorProgramTest, PartsSavedAsFilesImportIntoAnotherTestThroughTheCombos) {
+    ASSERT_TRUE(StartProgram());
+    CContainer* quick = OpenByMenu("service/template/QuickCheck.SVT");
+    ASSERT_NE(quick, nullptr);
+    quick->SelectSubPage(1);
+    Settle();
+    auto* conditionsPage = dynamic_cast<CScrAnalysisCondEditor*>(quick->FindPageByTemplate(1122));
+    auto* optionsPage = dynamic_cast<CScrReportOptEditor*>(quick->FindPageByTemplate(1124));
+    ASSERT_NE(conditionsPage, nullptr);
+    ASSERT_NE(optionsPage, nullptr);
+    auto* quickTest = dynamic_cast<CScrSample*>(quick->GetDataObject());
+    ASSERT_NE(quickTest, nullptr);
+    // A wait step more, so that the conditions file differs from the other test's conditions.
+    ASSERT_NE(conditionsPage->GetSteps(), nullptr);
+    conditionsPage->GetSteps()->Select(quickTest->GetConditions()->GetScript().GetCount());
+    ChooseStepKind(CStr(30222u));
+    runner.AnswerDialog(IDOK);
+    NPlatform::SimulateClick(conditionsPage->GetDlgItem(CScrAnlScriptSubedit::kInsert));
+    Settle();
+    const std::vector<int> quickSteps = StepKinds(quickTest->GetConditions()->GetScript());
+    ASSERT_EQ(quickSteps.back(), CScrAnlStep::kWait);
+    // And a log section more in its report options.
+    ASSERT_NE(optionsPage->GetSections(), nullptr);
+    optionsPage->GetSections()->Select(static_cast<int>(quickTest->GetReportOptions()->GetList().GetCount()));
+    NPlatform::SimulateClick(optionsPage->GetDlgItem(CScrRptListSubEdit::kAddLog));
+    Settle();
+    const std::vector<std::u16string> quickSections = SectionNames(quickTest->GetReportOptions()->GetList());
+    ASSERT_EQ(quickTest->GetReportOptions()->GetList().GetAt(quickSections.size() - 1)->GetTypeId(),
+              CScrRpt::KIND_LOG);
+    const CStr quickConditions = quickTest->GetConditions()->GetText();
+    files.Choose({EditorProgramWide(Path("service/Quick.SAC"))});
+    NPlatform::SimulateClick(conditionsPage->GetDlgItem(CScrAnalysisCondEditor::kSaveAsButton));
+    Settle();
+    files.Choose({EditorProgramWide(Path("service/Quick.SRO"))});
+    NPlatform::SimulateClick(optionsPage->GetDlgItem(CScrReportOptEditor::kSaveAsButton));
+    Settle();
+    EXPECT_TRUE(std::filesystem::exists(Path("service/Quick.SAC")));
+    EXPECT_TRUE(std::filesystem::exists(Path("service/Quick.SRO")));
+    EXPECT_TRUE(quick->IsModified()) << "saving a part leaves the test's own change unsaved";
+    quick->SetModified(false);
+    Close(quick);
+
+    CContainer* window = OpenByMenu("service/ServiceCheck.SVT");
+    ASSERT_NE(window, nullptr);
+    CScrSimpleSampleEditor* editor = BasicView(*window);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor->GetConditionsPart(), nullptr);
+    ASSERT_NE(editor->GetReportOptionsPart(), nullptr);
+    CScrSample& test = *editor->GetTest();
+    ASSERT_NE(StepKinds(test.GetConditions()->GetScript()), quickSteps) << "the two tests differ";
+    ASSERT_NE(SectionNames(test.GetReportOptions()->GetList()), quickSections);
+
+    // Files that are no conditions or report options: the error, and every byte as before.
+    std::ofstream(Path("service/Bad.SAC"), std::ios::binary) << "not conditions";
+    std::ofstream(Path("service/Bad.SRO"), std::ios::binary) << "not report options";
+    const std::string before = PartsImage(test);
+    for (const auto& [combo, bad] :
+         {std::pair{CScrAnalysisCondNoviceSubEditor::kFileCombo, "service/Bad.SAC"},
+          std::pair{CScrReportOptNoviceSubEditor::kFileCombo, "service/Bad.SRO"}}) {
+        messages->shown.clear();
+        ChooseInCombo(*editor, combo, bad);
+        EXPECT_EQ(PartsImage(test), before) << bad;
+        EXPECT_FALSE(messages->shown.empty()) << "the file error for " << bad;
+        EXPECT_FALSE(window->IsModified()) << bad;
+    }
+
+    ChooseInCombo(*editor, CScrAnalysisCondNoviceSubEditor::kFileCombo, "service/Quick.SAC");
+    EXPECT_EQ(StepKinds(test.GetConditions()->GetScript()), quickSteps);
+    EXPECT_EQ(test.GetConditions()->GetText(), quickConditions);
+    EXPECT_TRUE(window->IsModified());
+    auto* stepLines = dynamic_cast<CListBox*>(editor->GetDlgItem(CScrAnlScriptSubedit::kList));
+    ASSERT_NE(stepLines, nullptr);
+    EXPECT_EQ(stepLines->GetCount(), static_cast<int>(quickSteps.size()) + 1)
+        << "the page shows the new steps";
+    ChooseInCombo(*editor, CScrReportOptNoviceSubEditor::kFileCombo, "service/Quick.SRO");
+    EXPECT_EQ(SectionNames(test.GetReportOptions()->GetList()), quickSections);
+    EXPECT_EQ(Rows(*editor->GetSections()), static_cast<int>(quickSections.size()) + 1);
+    Snapshot(*window, "service_editor_parts_from_files.png");
+    SaveByMenu();
+    Close(window);
+    CScrSample saved(0, GetFileCatalogue(), Spec("service/ServiceCheck.SVT"), HUB_READ, true);
+    ASSERT_TRUE(saved.IsBound());
+    EXPECT_EQ(StepKinds(saved.GetConditions()->GetScript()), quickSteps);
+    EXPECT_EQ(SectionNames(saved.GetReportOptions()->GetList()), quickSections);
+}
+
+// A test with a part this program cannot read, chosen in Import Service Tests or with File > Open:
+// shown read-only with every control disabled, and its file unchanged once the window closed.
+TEST_F(ServiceEditorProgramTest, ADamagedTestOpensReadOnlyAndItsBytesStayAsTheyWere) {
+    ASSERT_TRUE(StartProgram());
+    {
+        NServiceTest::CTestSectionMakers makers;
+        CScrSample test(0, GetFileCatalogue(), Spec("service/Part.SVT"), HUB_EXCLUSIVE, true);
+        ASSERT_TRUE(test.IsBound());
+        test.SetDefaults();
+        test.GetReportOptions()->GetList().InsertAt(
+            std::make_unique<NServiceTest::CTestSection>(2, CStr(u"Summary")), 0);
+        ASSERT_TRUE(test.WriteToFile(CFileSpec::NullSpec()));
+    }
+    const std::string bytes = EditorFileBytes(Path("service/Part.SVT"));
+    for (const bool byFileOpen : {false, true}) {
+        SCOPED_TRACE(byFileOpen ? "File > Open" : "Import Service Tests");
+        CContainer* window = byFileOpen ? OpenByMenu("service/Part.SVT") : ImportByMenu("service/Part.SVT");
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->IsReadOnly());
+        CScrSimpleSampleEditor* editor = BasicView(*window);
+        ASSERT_NE(editor, nullptr);
+        ExpectEveryControlDisabled(editor);
+        SaveByMenu();
+        Close(window);
+        EXPECT_EQ(EditorFileBytes(Path("service/Part.SVT")), bytes);
+    }
+}
+
+// In the running program: the entry is greyed outside service mode, and one command of it runs one
+// handler however many windows of the unit asked for the service entries.
+TEST_F(ServiceEditorProgramTest, TheImportEntryIsGreyedOutsideServiceModeAndBoundOncePerUnit) {
+    ASSERT_TRUE(StartProgram());
+    const UINT id = static_cast<UINT>(Unit()->GetConfig()->GetCommandBase() +
+                                      CInstrumentSystemBase::kImportServiceTestsOffset);
+    EXPECT_TRUE(EntryEnabled(id));
+    Unit()->AddServiceMenu();
+    Unit()->AddServiceMenu();
+    const std::size_t runs = files.Runs().size();
+    CContainer* window = ImportByMenu("service/template/QuickCheck.SVT");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(files.Runs().size(), runs + 1) << "one handler, one selector";
+    Close(window);
+    // Service mode switched off as the operator does it, with its menu command.
+    zMenu* menu = app->GetMenuHub();
+    menu->Fire(menu, MENU_EVENT_COMMAND, CDefaults::kServiceModeCommand);
+    Settle();
+    ASSERT_FALSE(app->GetDefaults()->IsServiceModeOn());
+    EXPECT_FALSE(EntryEnabled(id));
+}
+
+// The selectors of the buttons: the basic view's import takes another test's settings, refreshes
+// and marks the window modified; the report options take the sections of a file written by the
+// test, in order, into an emptied list; a save-as that cannot write shows 2062 and the window
+// stays modified.
+TEST_F(ServiceEditorProgramTest, ImportAddFromFileAndAFailingSaveAsThroughTheButtons) {
+    ASSERT_TRUE(StartProgram());
+    CContainer* window = OpenByMenu("service/template/QuickCheck.SVT");
+    ASSERT_NE(window, nullptr);
+    CScrSimpleSampleEditor* editor = BasicView(*window);
+    ASSERT_NE(editor, nullptr);
+    CScrSample& test = *editor->GetTest();
+    for (const int combo :
+         {CScrAnalysisCondNoviceSubEditor::kFileCombo, CScrReportOptNoviceSubEditor::kFileCombo})
+        EXPECT_TRUE(editor->GetDlgItem(combo)->IsWindowEnabled()) << "mask 3 shares no bit with 8: " << combo;
+
+    files.Choose({EditorProgramWide(Path("service/template/ConfirmedCheck.SVT"))});
+    NPlatform::SimulateClick(editor->GetDlgItem(CScrSimpleSampleEditor::kImportButton));
+    Settle();
+    EXPECT_EQ(ControlText(*editor, 1012), u"Confirmed check") << "the fields show the imported settings";
+    EXPECT_EQ(test.GetInfo()->GetIdentText(1), CStr(u"Confirmed check"));
+    EXPECT_TRUE(window->IsModified());
+
+    const std::string missingFolder = "service/missing/Copy.SVT";
+    messages->shown.clear();
+    files.Choose({EditorProgramWide(Path(missingFolder))});
+    NPlatform::SimulateClick(editor->GetDlgItem(CScrSimpleSampleEditor::kSaveAsButton));
+    Settle();
+    EXPECT_TRUE(window->IsModified());
+    EXPECT_FALSE(std::filesystem::exists(Path(missingFolder)));
+    const auto sawWriteFailed = [this] {
+        for (const auto& [kind, text] : messages->shown) {
+            if (text == CStr(2062u))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(sawWriteFailed()) << "message 2062";
+
+    window->SelectSubPage(1);
+    Settle();
+    auto* conditionsPage = dynamic_cast<CScrAnalysisCondEditor*>(window->FindPageByTemplate(1122));
+    auto* optionsPage = dynamic_cast<CScrReportOptEditor*>(window->FindPageByTemplate(1124));
+    ASSERT_NE(conditionsPage, nullptr);
+    ASSERT_NE(optionsPage, nullptr);
+    for (CMMIEditor* page :
+         {static_cast<CMMIEditor*>(conditionsPage), static_cast<CMMIEditor*>(optionsPage)}) {
+        messages->shown.clear();
+        files.Choose({EditorProgramWide(Path("service/missing/Part.SAC"))});
+        NPlatform::SimulateClick(page->GetDlgItem(1663));
+        Settle();
+        EXPECT_TRUE(sawWriteFailed()) << "message 2062 on page " << page->GetTemplateId();
+        EXPECT_TRUE(window->IsModified());
+    }
+
+    // The report options written to a file of their own, then copied into the emptied list at
+    // its empty row.
+    CScrRptList& list = test.GetReportOptions()->GetList();
+    const std::vector<std::u16string> written = SectionNames(list);
+    ASSERT_GE(written.size(), 2u);
+    files.Choose({EditorProgramWide(Path("service/Written.SRO"))});
+    NPlatform::SimulateClick(optionsPage->GetDlgItem(CScrReportOptEditor::kSaveAsButton));
+    Settle();
+    ASSERT_TRUE(std::filesystem::exists(Path("service/Written.SRO")));
+    list.DeleteAll();
+    optionsPage->GetSections()->Refresh();
+    optionsPage->GetSections()->Select(0);
+    files.Choose({EditorProgramWide(Path("service/Written.SRO"))});
+    NPlatform::SimulateClick(optionsPage->GetDlgItem(CScrReportOptEditor::kAddSectionsButton));
+    Settle();
+    EXPECT_EQ(SectionNames(list), written);
+    EXPECT_EQ(Rows(*optionsPage->GetSections()), static_cast<int>(written.size()) + 1);
+    window->SetModified(false);
+    Close(window);
+}
+
+// Conditions and report options saved as files of their own open with File > Open in a window of
+// their own, on their page, and keep what is typed there.
+TEST_F(ServiceEditorProgramTest, StandAloneConditionsAndReportOptionsOpenInWindowsOfTheirOwn) {
+    ASSERT_TRUE(StartProgram());
+    CContainer* quick = OpenByMenu("service/template/QuickCheck.SVT");
+    ASSERT_NE(quick, nullptr);
+    quick->SelectSubPage(1);
+    Settle();
+    auto* test = dynamic_cast<CScrSample*>(quick->GetDataObject());
+    ASSERT_NE(test, nullptr);
+    const std::vector<int> steps = StepKinds(test->GetConditions()->GetScript());
+    const std::vector<std::u16string> sections = SectionNames(test->GetReportOptions()->GetList());
+    for (const auto& [page, file] :
+         {std::pair{1122, "service/Own.SAC"}, std::pair{1124, "service/Own.SRO"}}) {
+        files.Choose({EditorProgramWide(Path(file))});
+        NPlatform::SimulateClick(quick->FindPageByTemplate(page)->GetDlgItem(1663));
+        Settle();
+        ASSERT_TRUE(std::filesystem::exists(Path(file))) << file;
+    }
+    Close(quick);
+
+    CContainer* window = OpenByMenu("service/Own.SAC");
+    ASSERT_NE(window, nullptr) << "the conditions' own window";
+    auto* conditions = dynamic_cast<CScrAnalysisCond*>(window->GetDataObject());
+    ASSERT_NE(conditions, nullptr);
+    EXPECT_EQ(StepKinds(conditions->GetScript()), steps);
+    auto* conditionsPage = dynamic_cast<CScrAnalysisCondEditor*>(window->FindPageByTemplate(1122));
+    ASSERT_NE(conditionsPage, nullptr);
+    EXPECT_EQ(ControlText(*conditionsPage, CScrAnalysisCondEditor::kName), conditions->GetText().Value());
+    TypeInto(*conditionsPage, CScrAnalysisCondEditor::kName, u"Own conditions");
+    FocusControl(*conditionsPage, 1506);
+    Snapshot(*window, "service_editor_conditions_file.png");
+    SaveByMenu();
+    Close(window);
+
+    window = OpenByMenu("service/Own.SRO");
+    ASSERT_NE(window, nullptr) << "the report options' own window";
+    auto* options = dynamic_cast<CScrReportOpt*>(window->GetDataObject());
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(SectionNames(options->GetList()), sections);
+    auto* optionsPage = dynamic_cast<CScrReportOptEditor*>(window->FindPageByTemplate(1124));
+    ASSERT_NE(optionsPage, nullptr);
+    EXPECT_EQ(Rows(*optionsPage->GetSections()), static_cast<int>(sections.size()) + 1);
+    Close(window);
+
+    window = OpenByMenu("service/Own.SAC");
+    ASSERT_NE(window, nullptr);
+    conditions = dynamic_cast<CScrAnalysisCond*>(window->GetDataObject());
+    ASSERT_NE(conditions, nullptr);
+    EXPECT_EQ(conditions->GetText(), CStr(u"Own conditions"));
+    EXPECT_EQ(StepKinds(conditions->GetScript()), steps);
+    Close(window);
+}
+
+// The information page's buttons: a failing import shows the file error and leaves every part as it
+// was, a good one takes the other test's settings into every page; the log entry goes into the
+// test's log and marks the window modified; a save-as that cannot write shows 2062.
+TEST_F(ServiceEditorProgramTest, TheInformationPagesImportLogEntryAndSaveAs) {
+    ASSERT_TRUE(StartProgram());
+    std::ofstream(Path("service/Junk.SVT"), std::ios::binary) << "junk";
+    CContainer* window = OpenByMenu("service/template/QuickCheck.SVT");
+    ASSERT_NE(window, nullptr);
+    window->SelectSubPage(1);
+    Settle();
+    auto* info = dynamic_cast<CScrSmpInfoEditor*>(window->FindPageByTemplate(1121));
+    ASSERT_NE(info, nullptr);
+    window->SelectPage(0, false);
+    Settle();
+    ASSERT_EQ(window->GetCurrentPage(), info);
+    auto* test = dynamic_cast<CScrSample*>(window->GetDataObject());
+    ASSERT_NE(test, nullptr);
+
+    const std::string before = PartsImage(*test);
+    messages->shown.clear();
+    files.Choose({EditorProgramWide(Path("service/Junk.SVT"))});
+    NPlatform::SimulateClick(info->GetDlgItem(CScrSmpInfoEditor::kImportButton));
+    Settle();
+    EXPECT_EQ(PartsImage(*test), before);
+    EXPECT_FALSE(messages->shown.empty()) << "the file error";
+    EXPECT_FALSE(window->IsModified());
+
+    const std::size_t entries = test->GetSampleLog()->GetItems().size();
+    bool logDialog = false;
+    runner.OnNextDialog([&logDialog](CDialog& dialog) -> INT_PTR {
+        logDialog = dialog.GetDlgItem(CSampleLogEntryDlg::kText) != nullptr;
+        TypeInDialog(dialog, CSampleLogEntryDlg::kText, u"Seal replaced");
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
+        NPlatform::ProcessUiEvents();
+        return IDOK;
+    });
+    NPlatform::SimulateClick(info->GetDlgItem(CScrSmpInfoEditor::kLogButton));
+    Settle();
+    EXPECT_TRUE(logDialog) << "dialog 1109";
+    ASSERT_EQ(test->GetSampleLog()->GetItems().size(), entries + 1);
+    EXPECT_TRUE(window->IsModified());
+
+    files.Choose({EditorProgramWide(Path("service/template/ConfirmedCheck.SVT"))});
+    NPlatform::SimulateClick(info->GetDlgItem(CScrSmpInfoEditor::kImportButton));
+    Settle();
+    EXPECT_EQ(test->GetInfo()->GetIdentText(1), CStr(u"Confirmed check"));
+    EXPECT_EQ(ControlText(*info, 1012), u"Confirmed check");
+    EXPECT_EQ(test->GetInfo()->ConfirmationFlag, 1);
+
+    messages->shown.clear();
+    files.Choose({EditorProgramWide(Path("service/missing/Copy.SVT"))});
+    NPlatform::SimulateClick(info->GetDlgItem(CScrSmpInfoEditor::kSaveAsButton));
+    Settle();
+    bool writeFailed = false;
+    for (const auto& [kind, text] : messages->shown)
+        writeFailed = writeFailed || text == CStr(2062u);
+    EXPECT_TRUE(writeFailed) << "message 2062";
+    EXPECT_TRUE(window->IsModified());
+    window->SetModified(false);
+    Close(window);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "core/catalogue/FileManager.h"
 #include "core/catalogue/ScriptFamily.h"
+#include "forms/editors/Container.h"
 #include "forms/views/MMFormView.h"
 #include "instrument/InstInitT300.h"
 #include "platform/window/FileDialog.h"
@@ -21,6 +22,7 @@
 #include "service/document/ScrAnalysisCond.h"
 #include "service/document/ScrSample.h"
 #include "service/document/ScrSampleOpener.h"
+#include "service/editors/ScrSimpleSampleEditor.h"
 #include "tests/scripts/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +34,9 @@
 namespace {
 
 using ImportPage = CScrAnlScriptSubedit;
+
+constexpr UINT kImportFileOpenCommand = 1052;
+constexpr UINT kImportFileSaveCommand = 1002;
 
 std::u16string ImportProgramWide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
@@ -102,6 +107,40 @@ protected:
         return kinds;
     }
 
+    // The test's own window, opened with File > Open and its file chosen in the dialog, on its
+    // basic view (forms 1120), whose step page is the one the conditions page (1122) has too.
+    CScrSimpleSampleEditor* OpenWindowByFileOpen(const std::string& name) {
+        files.Choose({ImportProgramWide(Path(name))});
+        zMenu* menu = app->GetMenuHub();
+        menu->Fire(menu, MENU_EVENT_COMMAND, kImportFileOpenCommand);
+        Settle();
+        window = frame->GetContainerOf(frame->FindDocumentWindow(Spec(name)));
+        if (!window)
+            return nullptr;
+        if (!dynamic_cast<CScrSimpleSampleEditor*>(window->GetCurrentPage())) {
+            window->SelectSubPage(0);
+            Settle();
+        }
+        return dynamic_cast<CScrSimpleSampleEditor*>(window->GetCurrentPage());
+    }
+    void CloseWindow() {
+        if (window && window->CloseForRelease() == 1)
+            window = nullptr;
+        Settle();
+    }
+    void SaveWindow() {
+        zMenu* menu = app->GetMenuHub();
+        menu->Fire(menu, MENU_EVENT_COMMAND, kImportFileSaveCommand);
+        Settle();
+    }
+    std::string Bytes(const std::string& name) const {
+        std::ifstream in(Path(name), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    NPlatform::CScriptedFileDialogRunner files;
+    NPlatform::CScopedFileDialogRunner filesScope{files};
+    CContainer* window = nullptr;
     std::unique_ptr<CScrSample> test;
     NStepsPageTest::CPageFrame* pageFrame = nullptr;
     CMMFormView* view = nullptr;
@@ -118,8 +157,6 @@ TEST_F(ServiceImportProgramTest, ImportedStepsAreSavedReadBackAndCompiled) {
     ASSERT_EQ(own.size(), 4u);
     EXPECT_TRUE(ButtonEnabled(ImportPage::kImport));
 
-    NPlatform::CScriptedFileDialogRunner files;
-    NPlatform::CScopedFileDialogRunner scope{files};
     files.Choose({ImportProgramWide(Path("service/template/QuickCheck.SVT"))});
     page->Select(4); // the empty line: after the test's own steps
     NPlatform::SimulateClick(view->GetDlgItem(ImportPage::kImport));
@@ -192,6 +229,83 @@ TEST_F(ServiceImportProgramTest, ATestOpenedForViewingOffersNoImportAndNoChangeT
     CloseTest();
     std::ifstream in(Path("service/ServiceCheck.SVT"), std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), before);
+}
+
+// In the window of a "*.SVT" file opened with File > Open: Import takes another test's steps,
+// Save keeps them, File > Open shows them again and the compiled script holds their records.
+TEST_F(ServiceImportProgramTest, InATestsOwnWindowImportedStepsAreSavedReopenedAndCompiled) {
+    ASSERT_TRUE(StartProgram());
+    CScrSimpleSampleEditor* editor = OpenWindowByFileOpen("service/ServiceCheck.SVT");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(window->IsReadOnly());
+    ASSERT_TRUE(editor->IsStepListEditable());
+    CScrAnlScriptSubedit* steps = editor->GetSteps();
+    ASSERT_NE(steps, nullptr);
+    const CScrAnlScript& script = editor->GetTest()->GetConditions()->GetScript();
+    const std::vector<int> own = Kinds(script);
+    ASSERT_EQ(own.size(), 4u);
+    ASSERT_TRUE(editor->GetDlgItem(ImportPage::kImport)->IsWindowEnabled());
+
+    files.Choose({ImportProgramWide(Path("service/template/QuickCheck.SVT"))});
+    steps->Select(4); // the empty line
+    NPlatform::SimulateClick(editor->GetDlgItem(ImportPage::kImport));
+    Settle();
+    std::vector<int> expected = own;
+    expected.insert(expected.end(), own.begin(), own.end());
+    EXPECT_EQ(Kinds(script), expected);
+    EXPECT_TRUE(window->IsModified());
+    Snapshot(*window, "service_import_test_window.png");
+    SaveWindow();
+    EXPECT_FALSE(window->IsModified());
+    CloseWindow();
+    ASSERT_EQ(window, nullptr);
+
+    editor = OpenWindowByFileOpen("service/ServiceCheck.SVT");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(Kinds(editor->GetTest()->GetConditions()->GetScript()), expected);
+    CloseWindow();
+    CScrSample again(0, GetFileCatalogue(), Spec("service/ServiceCheck.SVT"), HUB_READ, true);
+    ASSERT_TRUE(again.IsBound());
+    CScrScriptT410 compiled(1'024'000);
+    again.GetConditions()->GetScript().BuildScript(compiled);
+    const std::vector<int> types = NScriptTest::Types(compiled);
+    EXPECT_EQ(std::count(types.begin(), types.end(), 0x7FFD), 8) << "a marker per step";
+    EXPECT_EQ(std::count(types.begin(), types.end(), 0x7FFA), 2) << "both recording starts";
+    EXPECT_EQ(std::count(types.begin(), types.end(), 0x7FFC), 2) << "both stores";
+    EXPECT_TRUE(compiled.IsDownloadable());
+}
+
+// A test holding recorded data, opened with File > Open: its step page is for viewing (the file
+// manager does not answer mode 8), Import is disabled and a recording opens with OK disabled.
+TEST_F(ServiceImportProgramTest, InATestsOwnWindowStepsForViewingOfferNoImport) {
+    ASSERT_TRUE(StartProgram());
+    CScrSimpleSampleEditor* editor = OpenWindowByFileOpen("service/Example.SVT");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->IsStepListEditable());
+    CScrAnlScriptSubedit* steps = editor->GetSteps();
+    ASSERT_NE(steps, nullptr);
+    EXPECT_FALSE(editor->GetDlgItem(ImportPage::kImport)->IsWindowEnabled());
+    EXPECT_FALSE(steps->Import());
+    const CScrAnlScript& script = editor->GetTest()->GetConditions()->GetScript();
+    const std::vector<int> kinds = Kinds(script);
+    const auto start = std::find(kinds.begin(), kinds.end(), CScrAnlStep::kRecordStart);
+    ASSERT_NE(start, kinds.end());
+    steps->Select(static_cast<int>(start - kinds.begin()));
+    ASSERT_TRUE(editor->GetDlgItem(ImportPage::kEdit)->IsWindowEnabled());
+    bool okEnabled = true;
+    runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+        CWnd* ok = dialog.GetDlgItem(IDOK);
+        okEnabled = ok && ok->IsWindowEnabled();
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDCANCEL));
+        NPlatform::ProcessUiEvents();
+        return IDCANCEL;
+    });
+    NPlatform::SimulateClick(editor->GetDlgItem(ImportPage::kEdit));
+    Settle();
+    EXPECT_FALSE(okEnabled);
+    EXPECT_EQ(Kinds(script), kinds);
+    EXPECT_FALSE(window->IsModified());
+    CloseWindow();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "core/catalogue/FileManager.h"
 #include "core/catalogue/ScriptFamily.h"
+#include "forms/editors/Container.h"
 #include "forms/fields/MMEditField.h"
 #include "forms/files/FileSelector.h"
 #include "forms/lists/MMComboBoxField.h"
@@ -26,6 +27,7 @@
 #include "service/ServiceTests.h"
 #include "service/document/ScrReportOpt.h"
 #include "service/document/ScrSample.h"
+#include "service/editors/ScrSimpleSampleEditor.h"
 #include "service/report/ScrRptGraphView.h"
 #include "service/report/ScrRptHistogramView.h"
 #include "service/report/ScrRptTableView.h"
@@ -495,24 +497,40 @@ TEST_F(ServiceProgramTest, ATestWithAnUnreadablePartIsReportedReadOnlyAndLeftAsI
     EXPECT_EQ(FileBytes(Path("service/Part.SVT")), bytes);
 }
 
-TEST_F(ServiceProgramTest, FileOpenOfATestLeavesNothingBehind) {
+// The dialog used to offer no test files and to complete "Example.SVT" as "Example.SVT.SMP", which
+// opened an empty sample of that name.
+TEST_F(ServiceProgramTest, FileOpenOffersTheTestFilesAndOpensATestInItsOwnWindow) {
     ASSERT_TRUE(StartProgram());
     NPlatform::CScriptedFileDialogRunner files;
     NPlatform::CScopedFileDialogRunner scope{files};
     for (const char* name : {"service/Example.SVT", "service/ServiceCheck.SVT"}) {
-        const std::string bytes = FileBytes(Path(name));
+        const CFileSpec spec{CStr(Wide(Path(name)))};
         const std::size_t windows = frame->GetAuxiliaryWindows().size();
         files.Choose({Wide(Path(name))});
         zMenu* menu = app->GetMenuHub();
         menu->Fire(menu, MENU_EVENT_COMMAND, kFileOpenCommand);
         Settle();
-        EXPECT_EQ(FileBytes(Path(name)), bytes) << name;
-        EXPECT_EQ(frame->GetAuxiliaryWindows().size(), windows) << name;
-        const CFileSpec spec{CStr(Wide(Path(name)))};
+        ASSERT_FALSE(files.Runs().empty());
+        std::set<std::u16string> offered;
+        for (const NPlatform::SFileDialogType& type : files.Runs().back().types)
+            offered.insert(type.mask);
+        for (const char16_t* mask : {u"*.SVT", u"*.SAC", u"*.SRO", u"*.SMP"})
+            EXPECT_TRUE(offered.count(mask)) << CStr(mask).GetNarrow();
+        EXPECT_FALSE(std::filesystem::exists(Path(name) + ".SMP")) << name;
+        EXPECT_EQ(frame->GetAuxiliaryWindows().size(), windows) << "no other window";
+        CContainer* window = frame->GetContainerOf(frame->FindDocumentWindow(spec));
+        ASSERT_NE(window, nullptr) << name;
+        EXPECT_FALSE(window->IsReadOnly()) << name;
+        EXPECT_NE(dynamic_cast<CScrSample*>(window->GetDataObject()), nullptr) << name;
+        EXPECT_NE(dynamic_cast<CScrSimpleSampleEditor*>(window->GetCurrentPage()), nullptr)
+            << "the test's own basic view";
+        ASSERT_EQ(window->CloseForRelease(), 1);
+        Settle();
         EXPECT_FALSE(frame->IsDocumentOpen(spec)) << name;
-        // Nothing holds the file: it opens for writing at once.
+        // Nothing holds the file once its window closed: it opens for writing at once.
         CScrSample after(0, GetFileCatalogue(), spec, HUB_EXCLUSIVE, false);
         EXPECT_TRUE(after.IsBound()) << name;
+        EXPECT_FALSE(after.IsDamaged()) << name;
     }
 }
 

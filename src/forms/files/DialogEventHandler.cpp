@@ -215,7 +215,9 @@ CFileSpec CDialogEventHandler::AdjustChosenName(const CFileSpec& chosen, bool ty
         adjusted.SetExtension(extension);
         return adjusted;
     }
-    if (typeMatches && FindFileDescriptor(chosen).id != 0)
+    // A name that already carries the extension of a listed or known file type names that file:
+    // completing it as the current type's would open or create another file beside it.
+    if (typeMatches || FindFileDescriptor(chosen).id != 0)
         return chosen;
     adjusted.SetFileName(CStr(chosen.GetFileName(), extension));
     return adjusted;

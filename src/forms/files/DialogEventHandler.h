@@ -39,7 +39,8 @@ public:
     bool OnFileOk(std::vector<CStr>& paths);
     // False refuses the existing file (message 1503) unless the selector allows overwriting.
     bool OnOverwrite(const CFileSpec& item);
-    // The chosen name with the current type's extension where it has none or a foreign one.
+    // The chosen name with the current type's extension where it has none or one neither listed
+    // nor known to the program.
     CFileSpec AdjustChosenName(const CFileSpec& chosen, bool typeMatches) const;
     // The file's application, with string 1383 for category-2 files of a mixed catalogue.
     CStr DescribeFileApplication(const CFileSpec& spec) const;

@@ -16,6 +16,12 @@ CScrAnalysisCond::CScrAnalysisCond(int variant, CCoordSubset* parent)
     BindAndReadPart();
 }
 
+CScrAnalysisCond::CScrAnalysisCond(int variant, Hub* hub, const CFileSpec& spec, int mode)
+    : CScrSegmentSubset(variant, hub, spec, mode, u"AnlCond"), m_script(variant) {
+    Clear();
+    BindAndReadPart();
+}
+
 WORD CScrAnalysisCond::GetSubsetType() const {
     return GetVariant() == 1 ? kScrCondType067 : kScrCondType;
 }

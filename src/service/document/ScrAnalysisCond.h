@@ -12,6 +12,8 @@ class CScrAnalysisCond : public CScrSegmentSubset {
 public:
     // A child of the test document; reads its record and its script from the document's file.
     CScrAnalysisCond(int variant, CCoordSubset* parent);
+    // Conditions standing alone in a "*.SAC" file of their own.
+    CScrAnalysisCond(int variant, Hub* hub, const CFileSpec& spec, int mode);
 
     WORD GetSubsetType() const override;
 

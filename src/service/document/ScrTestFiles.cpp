@@ -3,6 +3,7 @@
 #include "service/document/ScrTestFiles.h"
 
 #include "app/MainFrameBase.h"
+#include "core/catalogue/FileManager.h"
 #include "core/catalogue/FileSubsystem.h"
 #include "core/catalogue/SubsetFactory.h"
 #include "core/runtime/UserMessage.h"
@@ -51,15 +52,36 @@ void RegisterMasks(WORD document, const wchar_t* suffix, WORD conditions, WORD o
     frame->RegisterDocumentType(document, options, CStr(boost::wformat(L"*.SRO%s") % suffix), 0);
 }
 
+// Below the test's own precedence: a test file holds conditions and report options too, and is
+// opened as the test.
+constexpr int kScrPartPrecedence = 1;
+
+template <class TPart> CoordSubsetFactory ScrPartFactory(int variant) {
+    return [variant](const CFileSpec& spec, int mode) -> std::unique_ptr<CCoordSubset> {
+        CFileManager* catalogue = GetFileCatalogue();
+        if (catalogue == nullptr)
+            return nullptr;
+        return std::make_unique<TPart>(variant, catalogue, spec, mode);
+    };
+}
+
+// Stand-alone conditions and report options open in a window of their own.
+void RegisterScrPartFactories(int variant, WORD conditions, WORD options) {
+    RegisterCoordSubsetFactory(conditions, ScrPartFactory<CScrAnalysisCond>(variant), kScrPartPrecedence);
+    RegisterCoordSubsetFactory(options, ScrPartFactory<CScrReportOpt>(variant), kScrPartPrecedence);
+}
+
 } // namespace
 
 void RegisterScrSampleFileTypes(int variant) {
     if (variant == 0) {
         RegisterMasks(kScrSampleType, L"", kScrCondType, kScrReportOptType);
         RegisterCoordSubsetFactory(kScrSampleType, CreateScrSampleVariant0, PRECEDENCE_SAMPLE);
+        RegisterScrPartFactories(0, kScrCondType, kScrReportOptType);
     } else if (variant == 1) {
         RegisterMasks(kScrSampleType067, L"-067", kScrCondType067, kScrReportOptType067);
         RegisterCoordSubsetFactory(kScrSampleType067, CreateScrSampleVariant1, PRECEDENCE_SAMPLE);
+        RegisterScrPartFactories(1, kScrCondType067, kScrReportOptType067);
     }
 }
 

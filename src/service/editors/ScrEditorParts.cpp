@@ -5,12 +5,16 @@
 #include "core/runtime/UserMessage.h"
 #include "core/storage/FileSpec.h"
 #include "forms/editors/MMIEditor.h"
+#include "forms/editors/SubEditor.h"
 #include "forms/fields/MMStaticField.h"
 #include "forms/files/FileSelector.h"
 #include "forms/files/FileTypeTable.h"
 #include "sample/conditions/editors/ReadOnlyPage.h"
 #include "sample/info/SampleStatusMode.h"
+#include "sample/measured/editors/PartFileCombo.h"
 #include "service/document/ScrSampleInfo.h"
+#include "service/document/ScrSegmentSubset.h"
+#include "service/editors/ScrPartImport.h"
 
 namespace {
 
@@ -120,4 +124,21 @@ bool NScrEditorParts::ChooseFile(CWnd* parent, int record, unsigned title, unsig
 void NScrEditorParts::ShowWriteFailed(CWnd* parent) {
     constexpr unsigned kIdsWriteFailed = 2062;
     PostUserMessageId(kIdsWriteFailed, parent ? parent->GetSafeHwnd() : nullptr);
+}
+
+CPartFileCombo* NScrEditorParts::AddPartFileCombo(CSubEditor& owner, CMMIEditor& editor,
+                                                  CScrSegmentSubset& part, int controlId,
+                                                  const char16_t* baseMask) {
+    // The service-test folder of the file subsystem's selectors.
+    constexpr int kScrTestFilesSelector = 3;
+    CScrSegmentSubset* shown = &part;
+    CMMIEditor* host = &editor;
+    auto* combo = new CPartFileCombo(
+        controlId, kScrTestFilesSelector, VariantMask(baseMask, part.GetVariant()),
+        [shown] { return shown->GetText(); },
+        [host, shown](const CFileSpec& spec) { return ImportScrPart(*host, *shown, spec); });
+    if (!owner.AddField(combo))
+        return nullptr;
+    editor.AddModeField(combo, kNameMask);
+    return combo;
 }

@@ -10,7 +10,10 @@ class CFileSpec;
 class CWnd;
 
 class CMMIEditor;
+class CPartFileCombo;
 class CScrSampleInfo;
+class CScrSegmentSubset;
+class CSubEditor;
 
 // The prefix of generated test file names, which the information record keeps without a setter of
 // its own for a field: shown from the record, written back through it.
@@ -54,4 +57,9 @@ bool ChooseFile(CWnd* parent, int record, unsigned title, unsigned caption, cons
                 CFileSpec& chosen);
 // Message 2062 for a test, or a part of one, that could not be written.
 void ShowWriteFailed(CWnd* parent);
+// A combo (mode mask 3) over the part's stand-alone files of the service-test folder, the variant's
+// form of the base mask; a chosen file is read through the snapshot-guarded import, so that a
+// failing read shows its error and changes nothing. Null when the form lacks the control.
+CPartFileCombo* AddPartFileCombo(CSubEditor& owner, CMMIEditor& editor, CScrSegmentSubset& part,
+                                 int controlId, const char16_t* baseMask);
 } // namespace NScrEditorParts

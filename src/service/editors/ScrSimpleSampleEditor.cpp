@@ -5,13 +5,14 @@
 #include "forms/fields/MMButtonField.h"
 #include "forms/views/DialogFont.h"
 #include "sample/info/SampleStatusMode.h"
-#include "scripts/compiler/ScrAnlScript.h"
 #include "service/document/ScrAnalysisCond.h"
 #include "service/document/ScrReportOpt.h"
 #include "service/document/ScrSample.h"
 #include "service/document/ScrSampleInfo.h"
+#include "service/editors/ScrAnalysisCondNoviceSubEditor.h"
 #include "service/editors/ScrEditorParts.h"
 #include "service/editors/ScrPartImport.h"
+#include "service/editors/ScrReportOptNoviceSubEditor.h"
 #include "service/editors/ScrRptListSubEdit.h"
 
 #include <cerrno>
@@ -32,10 +33,14 @@ CScrSimpleSampleEditor::CScrSimpleSampleEditor(CScrSample* test, CContainer* con
     AttachFields();
     // The step list learns from the holders whether it may change before it is made.
     m_stepsEditable = ApplyStatus(*this, m_status);
-    if (CScrAnalysisCond* conditions = test->GetConditions())
-        m_steps = conditions->GetScript().CreateSubedit(this, m_stepsEditable);
-    if (CScrReportOpt* options = test->GetReportOptions())
-        m_sections = new CScrRptListSubEdit(test->GetVariant(), this, &options->GetList());
+    if (CScrAnalysisCond* conditions = test->GetConditions()) {
+        m_conditions = new CScrAnalysisCondNoviceSubEditor(this, conditions, m_stepsEditable);
+        m_steps = m_conditions->GetSteps();
+    }
+    if (CScrReportOpt* options = test->GetReportOptions()) {
+        m_options = new CScrReportOptNoviceSubEditor(this, options);
+        m_sections = m_options->GetSections();
+    }
     AttachFields();
     RefreshAll();
 }

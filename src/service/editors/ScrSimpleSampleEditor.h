@@ -1,11 +1,13 @@
 #pragma once
 // The basic view of a service test's window: the whole test on one form, with its name, operator
-// and file-name prefix, its steps and its report sections, reading settings from another test and
-// saving the test under another name.
+// and file-name prefix, its conditions and report options chosen from files, its steps and its
+// report sections, reading settings from another test and saving the test under another name.
 #include "forms/editors/MMIEditor.h"
 
 class CContainer;
+class CScrAnalysisCondNoviceSubEditor;
 class CScrAnlScriptSubedit;
+class CScrReportOptNoviceSubEditor;
 class CScrRptListSubEdit;
 class CScrSample;
 struct zEvent;
@@ -28,6 +30,8 @@ public:
     CScrSample* GetTest() const { return m_test; }
     CScrAnlScriptSubedit* GetSteps() const { return m_steps; }
     CScrRptListSubEdit* GetSections() const { return m_sections; }
+    CScrAnalysisCondNoviceSubEditor* GetConditionsPart() const { return m_conditions; }
+    CScrReportOptNoviceSubEditor* GetReportOptionsPart() const { return m_options; }
     bool IsStepListEditable() const { return m_stepsEditable; }
 
     bool OnImport();
@@ -38,6 +42,8 @@ private:
     INT OnSaveAsClicked(zEvent* event);
 
     CScrSample* m_test;
+    CScrAnalysisCondNoviceSubEditor* m_conditions = nullptr;
+    CScrReportOptNoviceSubEditor* m_options = nullptr;
     CScrAnlScriptSubedit* m_steps = nullptr;
     CScrRptListSubEdit* m_sections = nullptr;
     unsigned short m_status = 0;

@@ -191,6 +191,18 @@ TEST_F(CFileDialogTest, NameWithoutTheTypeExtensionIsCompleted) {
     EXPECT_EQ(handler.AdjustChosenName(Spec("b.SMP"), true).GetFileName(), Text("b.SMP"));
 }
 
+TEST_F(CFileDialogTest, ANameWithAKnownTypesExtensionIsNeverCompletedAgain) {
+    // Samples listed first: a service test, or its conditions or report options, chosen while the
+    // sample type is current keeps its own name.
+    CDialogEventHandler handler(Selector(3));
+    for (const char* name : {"Example.SVT", "Check.SAC", "Check.SRO", "Old.SVT-067", "b.MTH"})
+        EXPECT_EQ(handler.AdjustChosenName(Spec(name), false).GetFileName(), Text(name)) << name;
+    MakeSubsetFile("Example.SVT", "TestApp", "1");
+    std::vector<CStr> paths{PathText("Example.SVT")};
+    EXPECT_TRUE(handler.OnFileOk(paths));
+    EXPECT_EQ(CFileSpec(paths.front()).GetFileName(), Text("Example.SVT"));
+}
+
 TEST_F(CFileDialogTest, ColumnLayoutDefaultsAndSurvivesInTheProfile) {
     using H = CDialogEventHandler;
     EXPECT_EQ(H::DefaultColumns(3, true), (std::vector<SDialogColumn>{H::kNameColumn, H::kFileIdColumn,
