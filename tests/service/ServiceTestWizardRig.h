@@ -67,8 +67,10 @@ protected:
         NPlatform::PumpMessages();
         DestroyRunOnceHolder();
         std::ofstream(home.Path() + "/hgporo.INI") << "[Unit 1]\nSerial=DEM1\n";
-        RegisterStepPrototypesT300();
+        // The test files' types are registered with the script family, which the step prototypes
+        // register: the hook first.
         InstallServiceTests();
+        RegisterStepPrototypesT300();
         files = std::make_unique<CFileSubsystem>(Text("T410"), NCatalogueTest::SpecOf(home.Path() + "/hgporo.INI"));
         config = std::make_shared<CInstConfigT410>(1);
         config->SetModelCode(kModel);
