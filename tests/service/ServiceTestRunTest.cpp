@@ -60,7 +60,9 @@ protected:
     static bool Has(const std::vector<CStr>& texts, const CStr& text) {
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
-    static CStr Marked(UINT id, const CFileSpec& spec) { return CStr(FormatFromResource(id) % spec.GetPath()); }
+    static CStr Marked(UINT id, const CFileSpec& spec) {
+        return CStr(FormatFromResource(id) % spec.GetPath());
+    }
 
     std::unique_ptr<CServiceTestWizard> wizard;
 };

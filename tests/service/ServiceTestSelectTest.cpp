@@ -64,7 +64,8 @@ TEST_F(ServiceTestSelectTest, AUserDiagnosticRunsOnANewTestAndLeavesTheTemplateA
     const CFileSpec first = Choice()->GetNewTestFile();
     ASSERT_FALSE(first.IsNull());
     EXPECT_FALSE(first.FileExists());
-    EXPECT_EQ(std::string(CFileSpec(first).GetFolder().GetNarrow()).find(userFolder.substr(1)) != std::string::npos,
+    EXPECT_EQ(std::string(CFileSpec(first).GetFolder().GetNarrow()).find(userFolder.substr(1)) !=
+                  std::string::npos,
               true)
         << first.GetPath().GetNarrow();
     EXPECT_EQ(facts.testValue, 60);

@@ -15,10 +15,10 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/MessageLoop.h"
 #include "runs/types/AnalysisUnit.h"
+#include "sample/log/SampleLog.h"
 #include "scripts/steps/ScrStepFamily.h"
 #include "service/ServiceTests.h"
 #include "service/demo/ServiceDemo.h"
-#include "sample/log/SampleLog.h"
 #include "service/document/ScrSample.h"
 
 #include <filesystem>
@@ -71,7 +71,11 @@ protected:
         // register: the hook first.
         InstallServiceTests();
         RegisterStepPrototypesT300();
-        files = std::make_unique<CFileSubsystem>(Text("T410"), NCatalogueTest::SpecOf(home.Path() + "/hgporo.INI"));
+        // The service-test folders exist before the file subsystem reads where they are.
+        for (const char* folder : {"/service/template", "/service/userdiag"})
+            std::filesystem::create_directories(home.Path() + folder);
+        files = std::make_unique<CFileSubsystem>(Text("T410"),
+                                                 NCatalogueTest::SpecOf(home.Path() + "/hgporo.INI"));
         config = std::make_shared<CInstConfigT410>(1);
         config->SetModelCode(kModel);
         std::filesystem::create_directories(config->GetHardwareFolder().GetLocalPath());

@@ -158,7 +158,8 @@ TEST_F(ServiceTestWizardTest, TheRecordKeepsTheChoiceTheDestinationAndTheCounter
     EXPECT_FALSE(IsRunOnceActive());
     EXPECT_FALSE(config->IsBusy());
     // The record as written is as long as the wizard says.
-    EXPECT_EQ(again->GetRecordSize(), 5 + again->GetSamplesData()->GetSize() + again->GetReportDest().GetSize());
+    EXPECT_EQ(again->GetRecordSize(),
+              5 + again->GetSamplesData()->GetSize() + again->GetReportDest().GetSize());
 }
 
 TEST_F(ServiceTestWizardTest, ARecordOlderThanVersion3RestoresNothing) {

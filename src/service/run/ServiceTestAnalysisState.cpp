@@ -58,8 +58,8 @@ CServiceTestAnalysisState::CServiceTestAnalysisState(CServiceTestWizard& wizard,
     : CWizzardState(&wizard), CHgPoroStateCommon(samples), m_wizard(wizard), m_reportDest(reportDest),
       m_testSamples(std::move(samples)), m_channel(channel), m_unit(unit), m_kind(kind) {
     std::shared_ptr<CInstConfigBase> config = unit.config;
-    m_monitor = MakeAnalysisRunMonitorFactory(channel, config, std::shared_ptr<CAnalysisSamplesData>(m_testSamples))(
-        *this, &wizard);
+    m_monitor = MakeAnalysisRunMonitorFactory(
+        channel, config, std::shared_ptr<CAnalysisSamplesData>(m_testSamples))(*this, &wizard);
     m_header = header;
 }
 
@@ -333,7 +333,8 @@ void CServiceTestAnalysisState::OnBlocksSkipped(UINT array, WORD firstBlock, WOR
         return;
     TellOnce(kToldSkipped,
              CStr(FormatFromResource(kIdsTestBlocksSkipped) % ServiceTestNumber(array) %
-                  ServiceTestNumber(firstBlock) % ServiceTestNumber(static_cast<long long>(firstBlock) + count - 1)),
+                  ServiceTestNumber(firstBlock) %
+                  ServiceTestNumber(static_cast<long long>(firstBlock) + count - 1)),
              true);
 }
 

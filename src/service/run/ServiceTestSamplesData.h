@@ -39,7 +39,8 @@ public:
     std::shared_ptr<CScrSample> GetTest() const;
 
     // CAnalysisSamplesData: the test file's own type whatever fileType says.
-    void OpenSample(UINT i, const CFileSpec& spec, int openMode, bool requireExisting, WORD fileType) override;
+    void OpenSample(UINT i, const CFileSpec& spec, int openMode, bool requireExisting,
+                    WORD fileType) override;
     bool BrowseSamples(UINT i, bool allowSeveral) override;
 
 private:

@@ -1,5 +1,9 @@
 #include "service/run/ServiceTestSelectSamplesState.h"
 
+#include "forms/views/MMViewFrame.h"
+#include "forms/wizard/WizzardView.h"
+#include "service/run/ServiceTestSelectSamplesStateView.h"
+
 #include "core/catalogue/SubsetFactory.h"
 #include "core/runtime/UserMessage.h"
 #include "forms/views/MMPostErrorDlg.h"
@@ -25,15 +29,23 @@ constexpr int kOperatorTextIndex = 2;
 
 } // namespace
 
-CServiceTestSelectSamplesState::CServiceTestSelectSamplesState(CServiceTestWizard& wizard,
-                                                               std::shared_ptr<CServiceTestSamplesData> samples,
-                                                               std::shared_ptr<CInstConfigT410> config)
+CServiceTestSelectSamplesState::CServiceTestSelectSamplesState(
+    CServiceTestWizard& wizard, std::shared_ptr<CServiceTestSamplesData> samples,
+    std::shared_ptr<CInstConfigT410> config)
     : CWizzardState(&wizard), m_nameCounter(wizard.GetNameCounter()), m_config(std::move(config)),
       m_wizard(wizard), m_samples(std::move(samples)) {
     OperatorText() = CStr();
 }
 
-CServiceTestSelectSamplesState::~CServiceTestSelectSamplesState() = default;
+CServiceTestSelectSamplesState::~CServiceTestSelectSamplesState() {
+    if (m_view)
+        m_view->ForgetState();
+}
+
+void CServiceTestSelectSamplesState::ForgetView(const CServiceTestSelectSamplesStateView* view) {
+    if (m_view == view)
+        m_view = nullptr;
+}
 
 CStr& CServiceTestSelectSamplesState::OperatorText() {
     static CStr text;
@@ -59,7 +71,15 @@ void CServiceTestSelectSamplesState::OnButton3() {
 
 CMMFrameInterface* CServiceTestSelectSamplesState::CreateView(CWizzardView* wizardView) {
     const auto& factory = m_wizard.GetViewHooks().createSelectView;
-    return factory ? factory(*this, wizardView) : nullptr;
+    if (factory)
+        return factory(*this, wizardView);
+    if (!wizardView || !wizardView->GetFrame() || !wizardView->GetFrame()->GetSafeHwnd())
+        return nullptr;
+    auto* view = new CServiceTestSelectSamplesStateView(this, wizardView);
+    if (view->GetSafeHwnd())
+        return view;
+    delete view;
+    return nullptr;
 }
 
 std::unique_ptr<CScrSample> CServiceTestSelectSamplesState::OpenTemplate() const {
@@ -111,8 +131,8 @@ std::shared_ptr<CScrSample> CServiceTestSelectSamplesState::MakeTestFromTemplate
     if (m_newTestFile.IsNull())
         return nullptr;
     if (m_newTestFile.FileExists()) {
-        PostUserMessage(CStr(FormatFromResource(CServiceTestSamplesData::kIdsNotOpened) %
-                             m_newTestFile.GetFileName()));
+        PostUserMessage(
+            CStr(FormatFromResource(CServiceTestSamplesData::kIdsNotOpened) % m_newTestFile.GetFileName()));
         return nullptr;
     }
     std::unique_ptr<CCoordSubset> made =
@@ -146,9 +166,9 @@ bool CServiceTestSelectSamplesState::CheckScript(CScrSample& test) const {
     const CScrAnlScript& script = test.GetConditions()->GetScript();
     if (script.GetCount() == 0) {
         // Modeless: it deletes itself when the operator closes it.
-        auto* dialog = new CMMPostErrorDlg(AfxGetMainWnd(),
-                                           CStr(FormatFromResource(kIdsNoSteps) % test.GetFileSpec().GetPath()),
-                                           true, false);
+        auto* dialog = new CMMPostErrorDlg(
+            AfxGetMainWnd(), CStr(FormatFromResource(kIdsNoSteps) % test.GetFileSpec().GetPath()), true,
+            false);
         if (!dialog->CreateModeless(AfxGetMainWnd()))
             delete dialog;
         return false;
@@ -166,6 +186,13 @@ bool CServiceTestSelectSamplesState::CheckScript(CScrSample& test) const {
     return true;
 }
 
+void CServiceTestSelectSamplesState::CommitFromPage() {
+    if (m_view)
+        m_view->CommitOperatorText();
+    else
+        CommitOperatorText();
+}
+
 bool CServiceTestSelectSamplesState::OnNext() {
     if (IsUserDiagnostics()) {
         m_samples->ReleaseSamples();
@@ -174,12 +201,12 @@ bool CServiceTestSelectSamplesState::OnNext() {
             return false;
         test->WriteToFile(CFileSpec::NullSpec());
         m_samples->SetEntry(0, test);
-        CommitOperatorText();
+        CommitFromPage();
         m_wizard.SetNameCounter(static_cast<WORD>(m_nameCounter));
     } else {
         if (!m_samples->CloseSampleEditors())
             return false;
-        CommitOperatorText();
+        CommitFromPage();
     }
     const auto test = m_samples->GetTest();
     if (!test || !CheckScript(*test))

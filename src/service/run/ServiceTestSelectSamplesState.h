@@ -12,6 +12,7 @@
 class CInstConfigT410;
 class CScrSample;
 class CServiceTestSamplesData;
+class CServiceTestSelectSamplesStateView;
 class CServiceTestWizard;
 
 class CServiceTestSelectSamplesState : public CWizzardState {
@@ -32,7 +33,8 @@ public:
         CStr confirmation;
     };
 
-    CServiceTestSelectSamplesState(CServiceTestWizard& wizard, std::shared_ptr<CServiceTestSamplesData> samples,
+    CServiceTestSelectSamplesState(CServiceTestWizard& wizard,
+                                   std::shared_ptr<CServiceTestSamplesData> samples,
                                    std::shared_ptr<CInstConfigT410> config);
     ~CServiceTestSelectSamplesState() override;
 
@@ -44,7 +46,7 @@ public:
     void Leave() override;
     void OnButton1() override { OnNext(); }
     void OnButton3() override;
-    // The page, made through the wizard's hook; null without one.
+    // The page of the wizard's kind, unless the wizard's hook makes another.
     CMMFrameInterface* CreateView(CWizzardView* wizardView) override;
 
     // A template was chosen (empty: none): its facts for the page, the new test's name at once.
@@ -62,6 +64,11 @@ public:
     // The page's operator text goes into the loaded test.
     void CommitOperatorText();
 
+    // The page tells the state when it comes and goes.
+    void SetView(CServiceTestSelectSamplesStateView* view) { m_view = view; }
+    void ForgetView(const CServiceTestSelectSamplesStateView* view);
+    CServiceTestSelectSamplesStateView* GetView() const { return m_view; }
+
     bool IsUserDiagnostics() const;
     const CFileSpec& GetTemplate() const { return m_template; }
     const CFileSpec& GetNewTestFile() const { return m_newTestFile; }
@@ -73,6 +80,8 @@ private:
     std::unique_ptr<CScrSample> OpenTemplate() const;
     // The script of the test fits the run buffer and has steps; false (told) otherwise.
     bool CheckScript(CScrSample& test) const;
+    // The page's texts into the test (or the operator text alone without a page).
+    void CommitFromPage();
 
     DWORD m_nameCounter;
     std::shared_ptr<CInstConfigT410> m_config;
@@ -80,4 +89,5 @@ private:
     std::shared_ptr<CServiceTestSamplesData> m_samples;
     CFileSpec m_template;
     CFileSpec m_newTestFile;
+    CServiceTestSelectSamplesStateView* m_view = nullptr;
 };

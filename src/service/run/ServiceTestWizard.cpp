@@ -192,7 +192,8 @@ CWizzardState* CServiceTestWizard::CreateState(int id) {
         state = new CServiceTestSelectSamplesState(*this, m_samples, m_unit.config);
         break;
     case kRunState:
-        state = new CServiceTestAnalysisState(*this, m_header, m_samples, m_reportDest, m_channel, m_unit, m_kind);
+        state = new CServiceTestAnalysisState(*this, m_header, m_samples, m_reportDest, m_channel, m_unit,
+                                              m_kind);
         break;
     default:
         return nullptr;
