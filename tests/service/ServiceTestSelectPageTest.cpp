@@ -104,6 +104,13 @@ TEST_F(ServiceTestSelectPageTest, TheUserDiagnosticsPageNamesTheNewTestAndTakesT
     EXPECT_FALSE(proposed.FileExists());
     EXPECT_EQ(wizard->GetButtonEnabled(1), 1);
 
+    // The report switch of the wizard's destination is the page's check box.
+    auto* reportBox = Page()->GetDlgItem(CServiceTestSelectSamplesStateView::kDestButton);
+    ASSERT_NE(reportBox, nullptr);
+    EXPECT_EQ(reportBox->SendMessage(BM_GETCHECK, 0, 0), BST_CHECKED);
+    NPlatform::SimulateClick(reportBox);
+    Settle();
+    EXPECT_EQ(wizard->GetReportDest().GetReportSwitch(), 0);
     Page()->GetDlgItem(CServiceTestSelectSamplesStateView::kOperatorEdit)->SetWindowText(u"Operator B");
     Settle();
     Picture("service-test-page-1221.png");

@@ -105,7 +105,9 @@ CServiceTestSelectSamplesStateView::CServiceTestSelectSamplesStateView(CServiceT
                 kOperatorEdit, &CServiceTestSelectSamplesState::OperatorText(), kOperatorLimit);
             AddField(m_operatorField);
         }
-        new CReportDestSubEditor(this, &m_state->GetWizard().GetReportDest());
+        // The page's check box is the report switch the end of the run reads.
+        auto* dest = new CReportDestSubEditor(this, &m_state->GetWizard().GetReportDest());
+        dest->AddReportSwitch();
     }
     AttachFields();
     for (int id : {kNoteEdit, kTestValueEdit})
