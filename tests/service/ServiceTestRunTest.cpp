@@ -194,3 +194,31 @@ TEST_F(ServiceTestRunTest, ARestoredRunWhoseScriptStoppedIsDropped) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ServiceTestRunTest, BlocksTheUnitDroppedAreLoggedEachTimeAndToldOnce) {
+    const CFileSpec spec = MakeTest("svc.SVT");
+    MakeWizard();
+    StartRun(spec);
+    ASSERT_NE(Run(), nullptr);
+    const std::size_t shownBefore = messages.shown.size();
+    const std::size_t eventsBefore = eventLog.entries.size();
+    Run()->OnBlocksSkipped(0, 3, 2);
+    Run()->OnBlocksSkipped(0, 9, 1);
+    const CStr first(FormatFromResource(7622) % Text("0") % Text("3") % Text("4"));
+    const CStr second(FormatFromResource(7622) % Text("0") % Text("9") % Text("9"));
+    // Both ranges stay in the test's log, written at once.
+    const auto log = LogOf(spec);
+    EXPECT_TRUE(Has(log, first));
+    EXPECT_TRUE(Has(log, second));
+    // The operator and the event log hear of it once in the run.
+    EXPECT_EQ(messages.shown.size(), shownBefore + 1);
+    ASSERT_EQ(eventLog.entries.size(), eventsBefore + 1);
+    EXPECT_EQ(eventLog.entries.back(), std::make_pair(0, first));
+    // The run goes on to its end.
+    ASSERT_TRUE(RunUntil([&] { return RunEnded(); }));
+    EXPECT_EQ(RecordsIn(spec, u"Final"), 1u);
+}
+
+} // namespace

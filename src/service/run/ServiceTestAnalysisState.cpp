@@ -354,8 +354,12 @@ bool CServiceTestAnalysisState::SaveTest() {
 void CServiceTestAnalysisState::TellOnce(std::size_t kind, const CStr& text, bool logToTest) {
     const auto test = Test();
     // Every skipped range stays in the test's log; the operator hears of it once.
-    if (logToTest && test && (kind == kToldSkipped || !m_told[kind]))
+    if (logToTest && test && (kind == kToldSkipped || !m_told[kind])) {
         test->AddLogEntry(CDateTime(), text);
+        // Into the file at once; a failing save tells of itself, once.
+        if (kind != kToldSave)
+            SaveTest();
+    }
     if (m_told[kind])
         return;
     m_told[kind] = true;
