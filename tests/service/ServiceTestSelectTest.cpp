@@ -4,6 +4,7 @@
 #include "ServiceTestWizardRig.h"
 
 #include "scripts/compiler/ScrAnlScript.h"
+#include "scripts/steps/ScrAnlRecordStart.h"
 #include "service/document/ScrAnalysisCond.h"
 #include "service/document/ScrSampleInfo.h"
 #include "service/run/ServiceTestAnalysisState.h"
@@ -42,6 +43,13 @@ protected:
     }
     CServiceTestSelectSamplesState* Choice() const {
         return dynamic_cast<CServiceTestSelectSamplesState*>(wizard->GetCurrentState());
+    }
+    bool Shown(UINT id) const {
+        const CStr text(id);
+        for (const auto& [kind, shown] : messages.shown)
+            if (shown == text)
+                return true;
+        return false;
     }
     bool RunEnded() const {
         auto* run = dynamic_cast<CServiceTestAnalysisState*>(wizard->GetCurrentState());
@@ -131,6 +139,33 @@ TEST_F(ServiceTestSelectTest, ATestWithoutStepsIsRefusedAndNothingIsWritten) {
     ASSERT_NE(Choice(), nullptr);
     EXPECT_FALSE(Choice()->OnNext());
     NPlatform::PumpMessages();
+    EXPECT_EQ(wizard->GetCurrentStateId(), CServiceTestWizard::kSelectState);
+    EXPECT_EQ(BytesOf(spec), before);
+    EXPECT_EQ(lpChannel.GetRunState(), NScrStatus::kIdle);
+}
+
+TEST_F(ServiceTestSelectTest, AScriptWithMoreThan128RecordingsIsRefusedAndNothingIsWritten) {
+    const CFileSpec spec = MakeTest("many.SVT");
+    {
+        CScrSample test(0, &catalogue, spec, HUB_EXCLUSIVE, true);
+        CScrAnlScript& script = test.GetConditions()->GetScript();
+        for (int i = 0; i < 129; ++i) {
+            auto store = std::make_unique<CScrAnlStoreRecording>();
+            store->GetData().SetName(Text("R" + std::to_string(i)));
+            store->GetData().Select(0, true);
+            store->RegisterRecording(script.GetCollector());
+            script.InsertAt(std::move(store), script.GetCount());
+        }
+        ASSERT_TRUE(test.WriteToFile(CFileSpec::NullSpec()));
+    }
+    wizard = std::make_unique<CServiceTestWizard>(CServiceTestWizard::KIND_SERVICE, unit, &lpChannel);
+    wizard->Enter();
+    ASSERT_TRUE(wizard->GetSamplesData()->TakeFile(0, spec));
+    const std::string before = BytesOf(spec);
+    ASSERT_NE(Choice(), nullptr);
+    EXPECT_FALSE(Choice()->OnNext());
+    NPlatform::PumpMessages();
+    EXPECT_TRUE(Shown(CServiceTestSelectSamplesState::kIdsTooManyRecordings));
     EXPECT_EQ(wizard->GetCurrentStateId(), CServiceTestWizard::kSelectState);
     EXPECT_EQ(BytesOf(spec), before);
     EXPECT_EQ(lpChannel.GetRunState(), NScrStatus::kIdle);
