@@ -1,0 +1,423 @@
+#include "service/run/ServiceTestAnalysisState.h"
+
+#include "app/instlog/InstLogBase.h"
+#include "core/runtime/DateTime.h"
+#include "core/runtime/UserMessage.h"
+#include "forms/wizard/WizardHeader.h"
+#include "instrument/InstConfigT410.h"
+#include "instrument/system/ScrLogMonitor.h"
+#include "link/ScrCommTransport.h"
+#include "runs/monitor/ScrAnlMon.h"
+#include "sample/log/SampleLog.h"
+#include "scripts/compiler/ScrAnlScript.h"
+#include "service/document/ScrAnalysisCond.h"
+#include "service/document/ScrSample.h"
+#include "service/recorded/ScrCollectedData.h"
+#include "service/run/ServiceTestSamplesData.h"
+#include "service/run/ServiceTestWizard.h"
+
+#include <boost/format.hpp>
+
+#include <string>
+
+namespace {
+
+// Own texts of what goes wrong while the unit records.
+constexpr UINT kIdsTestSaveFailed = 7620;
+constexpr UINT kIdsTestRecordsDropped = 7621;
+constexpr UINT kIdsTestBlocksSkipped = 7622;
+constexpr std::size_t kToldSave = 0;
+constexpr std::size_t kToldDropped = 1;
+constexpr std::size_t kToldSkipped = 2;
+
+CStr ServiceTestNumber(long long value) {
+    CStr text;
+    text = std::to_string(value);
+    return text;
+}
+
+// Writes the unit's log records of the run into the test's log.
+class CServiceTestLogSink : public IScrSampleLog {
+public:
+    explicit CServiceTestLogSink(std::weak_ptr<CSampleLog> log) : m_log(std::move(log)) {}
+    void AddEntry(const CDateTime& time, const CStr& text) override {
+        if (auto log = m_log.lock())
+            log->AddEntry(time, text);
+    }
+
+private:
+    std::weak_ptr<CSampleLog> m_log;
+};
+
+} // namespace
+
+CServiceTestAnalysisState::CServiceTestAnalysisState(CServiceTestWizard& wizard, CWizardHeader* header,
+                                                     std::shared_ptr<CServiceTestSamplesData> samples,
+                                                     CReportDest& reportDest, CScrCommTransport* channel,
+                                                     const SAnalysisUnit& unit, int kind)
+    : CWizzardState(&wizard), CHgPoroStateCommon(samples), m_wizard(wizard), m_reportDest(reportDest),
+      m_testSamples(std::move(samples)), m_channel(channel), m_unit(unit), m_kind(kind) {
+    std::shared_ptr<CInstConfigBase> config = unit.config;
+    m_monitor = MakeAnalysisRunMonitorFactory(
+        channel, config, std::shared_ptr<CAnalysisSamplesData>(m_testSamples))(*this, &wizard);
+    m_header = header;
+}
+
+CServiceTestAnalysisState::~CServiceTestAnalysisState() {
+    // The monitor goes first: it must not call into a state that is half gone.
+    m_monitor.reset();
+    DetachHeader();
+    DetachSampleLogs();
+}
+
+std::shared_ptr<CScrSample> CServiceTestAnalysisState::Test() const {
+    return m_testSamples->GetTest();
+}
+
+CScrSample* CServiceTestAnalysisState::GetResultTest() const {
+    return Test().get();
+}
+
+CStr CServiceTestAnalysisState::TestPath() const {
+    const auto test = Test();
+    return test ? test->GetFileSpec().GetPath() : CStr();
+}
+
+void CServiceTestAnalysisState::PostEvent(int event) {
+    // The wizard makes the move on the loop's next turn.
+    m_wizard.OnEvent(event);
+}
+
+void CServiceTestAnalysisState::AddEventLogEntry(const CStr& text) {
+    if (m_unit.eventLog)
+        m_unit.eventLog->AddAnalysisEntry(CDateTime(), text, 1);
+}
+
+void CServiceTestAnalysisState::SetStatusScript(bool set) {
+    const auto& hook = m_wizard.GetViewHooks().setStatusScript;
+    if (!hook)
+        return;
+    const auto test = Test();
+    if (set && test)
+        hook(test->GetFileSpec().GetCompactPath(kTitleChars), &test->GetConditions()->GetScript());
+    else
+        hook(CStr(), nullptr);
+}
+
+void CServiceTestAnalysisState::CloseEntryViews() {
+    const auto& hook = m_wizard.GetViewHooks().closeEntryViews;
+    if (hook && m_resultView)
+        hook(*m_resultView);
+}
+
+// --- wizard state ---------------------------------------------------------------------------
+
+void CServiceTestAnalysisState::Enter() {
+    m_runEnded = 0;
+    m_told.assign(m_told.size(), false);
+    m_testSamples->ReleaseSamples();
+    m_testSamples->OpenSamples(kRunOpenMode);
+    const auto test = Test();
+    if (!test) {
+        m_testSamples->ReleaseSamples();
+        PostEvent(CServiceTestWizard::kEventEnd);
+        return;
+    }
+    const CStr text(FormatFromResource(kIdsStarted) % TestPath());
+    test->AddLogEntry(CDateTime(), text);
+    AddEventLogEntry(text);
+    CWizzardState::Enter();
+    SetStatusScript(true);
+    OnStateChanged();
+    SetHeader(m_header);
+    if (m_monitor)
+        m_monitor->Enter();
+    // The unit keeps no outcomes of conditional steps: there is nothing to copy into the test.
+    test->SetStatus(kStatusRunning);
+    SaveTest();
+    m_wizard.SetButtons(CServiceTestWizard::kRunState);
+}
+
+void CServiceTestAnalysisState::Leave() {
+    m_resultView = nullptr;
+    if (m_header) {
+        DetachHeader();
+        m_header->ClearSamplesData();
+    }
+    CWizzardState::Leave();
+    OnStateChanged();
+}
+
+CMMFrameInterface* CServiceTestAnalysisState::CreateView(CWizzardView* wizardView) {
+    const auto& hook = m_wizard.GetViewHooks().createRunView;
+    return hook ? hook(*this, wizardView) : nullptr;
+}
+
+void CServiceTestAnalysisState::OnButton0() {
+    const auto test = Test();
+    if (!test)
+        return;
+    test->GetRecordedData()->Clear();
+    test->SetStatus(kStatusCleared);
+    SaveTest();
+    PostEvent(CServiceTestWizard::kEventRepeat);
+}
+
+void CServiceTestAnalysisState::OnButton1() {
+    CloseEntryViews();
+    m_testSamples->ReleaseSamples();
+    PostEvent(CServiceTestWizard::kEventGoOn);
+}
+
+void CServiceTestAnalysisState::OnButton2() {
+    if (!m_header)
+        return;
+    m_header->EnableActionA(false);
+    m_header->EnableActionB(false);
+    m_header->EnableActionC(false);
+    m_header->OpenPrompt(0, kIdsStopQuestion);
+}
+
+void CServiceTestAnalysisState::OnButton3() {
+    CloseEntryViews();
+    m_testSamples->ReleaseSamples();
+    PostEvent(CServiceTestWizard::kEventEnd);
+}
+
+void CServiceTestAnalysisState::Save(std::ostream& os) {
+    if (m_monitor) {
+        m_monitor->Save(os);
+        return;
+    }
+    const std::string zeros(IAnalysisRunMonitor::kSavedSize, '\0');
+    os.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+}
+
+void CServiceTestAnalysisState::Load(std::istream& is) {
+    if (m_monitor)
+        m_monitor->Load(is);
+    else
+        is.ignore(IAnalysisRunMonitor::kSavedSize);
+}
+
+bool CServiceTestAnalysisState::QueryEnd() {
+    if (!m_channel || m_channel->GetRunState() == 0)
+        return false;
+    m_testSamples->ReleaseSamples();
+    if (!m_testSamples->OpenSamples(kRunOpenMode) || !m_monitor || !m_monitor->QueryEnd())
+        return false;
+    if (!Test())
+        return false;
+    m_channel->SetStepIndex(GetScriptId());
+    SetStatusScript(true);
+    CWizzardState::QueryEnd();
+    m_testSamples->SetSampleState(0, CAnalysisSamplesData::SLOT_RUNNING);
+    return true;
+}
+
+// --- the monitor's hooks --------------------------------------------------------------------
+
+CStr CServiceTestAnalysisState::GetPromptTitle() {
+    return m_unit.config ? m_unit.config->GetDisplayName() : CStr();
+}
+
+CStr CServiceTestAnalysisState::GetPromptText(UINT /*flags*/, WORD textIndex) {
+    const auto test = Test();
+    return test ? test->GetConditions()->GetScript().GetText(textIndex) : CStr();
+}
+
+void CServiceTestAnalysisState::BuildRunScript(CScrScriptT410& script) {
+    if (const auto test = Test())
+        test->GetConditions()->GetScript().BuildScript(script);
+}
+
+WORD CServiceTestAnalysisState::GetScriptId() {
+    const auto test = Test();
+    return test ? test->GetConditions()->GetScript().GetCount() : 0;
+}
+
+void CServiceTestAnalysisState::OnRunStarted() {
+    if (const auto test = Test())
+        test->GetRecordedData()->SetStartTime(CDateTime());
+    SetPortState(0, CAnalysisSamplesData::SLOT_RUNNING);
+}
+
+void CServiceTestAnalysisState::AfterDownload() {
+    const auto test = Test();
+    if (!test)
+        return;
+    const int unitNumber = m_unit.config ? m_unit.config->GetUnitNumber() : 0;
+    const CStr serial = m_unit.config ? m_unit.config->GetSerial() : CStr();
+    test->GetRecordedData()->SetInstrumentText(
+        CStr(FormatFromResource(kIdsInstrument) % ServiceTestNumber(unitNumber) % serial));
+}
+
+bool CServiceTestAnalysisState::OnDataBlock(const BYTE* block, UINT length, UINT /*first*/) {
+    const auto test = Test();
+    if (!test)
+        return false;
+    const EScrBlockAppend result = test->GetRecordedData()->AppendRecordingBlock(block, length);
+    if (result == EScrBlockAppend::RecordsDropped)
+        TellOnce(kToldDropped, CStr(FormatFromResource(kIdsTestRecordsDropped) % TestPath()), false);
+    SaveTest();
+    return result != EScrBlockAppend::Malformed;
+}
+
+void CServiceTestAnalysisState::AttachSampleLogs() {
+    const auto test = Test();
+    CScrLogMonitor* monitor = m_unit.LogMonitor(m_channel == m_unit.hpScript && m_channel);
+    if (!test || !test->GetSampleLog())
+        return;
+    m_logSink = std::make_shared<CServiceTestLogSink>(test->GetSampleLog());
+    if (monitor)
+        monitor->SetSampleLog(0, m_logSink);
+}
+
+void CServiceTestAnalysisState::DetachSampleLogs() {
+    if (!m_logSink)
+        return;
+    if (CScrLogMonitor* monitor = m_unit.LogMonitor(m_channel == m_unit.hpScript && m_channel))
+        monitor->SetSampleLog(0, {});
+    m_logSink.reset();
+}
+
+void CServiceTestAnalysisState::OnRunEnded(std::int8_t /*lastRunState*/) {
+    if (const auto test = Test())
+        test->GetRecordedData()->SetEndTime(CDateTime());
+}
+
+void CServiceTestAnalysisState::OnRunFinished() {
+    m_runEnded = 1;
+    const auto test = Test();
+    if (test) {
+        const CStr text(FormatFromResource(kIdsEnded) % TestPath());
+        test->AddLogEntry(CDateTime(), text);
+        AddEventLogEntry(text);
+    }
+    if (m_kind != CServiceTestWizard::KIND_SCHEDULED) {
+        m_wizard.SetButtonVisible(0, 1);
+        m_wizard.SetButtonVisible(1, 1);
+        m_wizard.SetButtonText(1, CStr(CServiceTestWizard::kIdsAnother));
+        m_wizard.SetButtons(CServiceTestWizard::kRunState);
+    }
+    SetStatusScript(false);
+    if (test) {
+        test->SetStatus(kStatusEnded);
+        SaveTest();
+    }
+    SetPortState(0, CAnalysisSamplesData::SLOT_DONE);
+    OnStateChanged();
+    if (m_kind != CServiceTestWizard::KIND_SCHEDULED && test && m_reportDest.GetReportSwitch() != 0)
+        OpenSampleFileAndApply(test->GetFileSpec(), m_reportDest, false);
+    if (m_channel)
+        m_channel->ClearTextNumber();
+}
+
+void CServiceTestAnalysisState::SetHeld(bool held) {
+    const WORD word = m_testSamples->GetSampleState(0);
+    if (word == CAnalysisSamplesData::SLOT_RUNNING || word == CAnalysisSamplesData::SLOT_HELD)
+        SetPortState(0, held ? CAnalysisSamplesData::SLOT_HELD : CAnalysisSamplesData::SLOT_RUNNING);
+}
+
+void CServiceTestAnalysisState::SaveSamples() {
+    SaveTest();
+}
+
+void CServiceTestAnalysisState::SetPortState(UINT slot, WORD word) {
+    m_testSamples->SetSampleState(slot, word);
+    UpdateButtons();
+}
+
+void CServiceTestAnalysisState::OnBlocksSkipped(UINT array, WORD firstBlock, WORD count) {
+    if (count == 0)
+        return;
+    TellOnce(kToldSkipped,
+             CStr(FormatFromResource(kIdsTestBlocksSkipped) % ServiceTestNumber(array) %
+                  ServiceTestNumber(firstBlock) %
+                  ServiceTestNumber(static_cast<long long>(firstBlock) + count - 1)),
+             true);
+}
+
+bool CServiceTestAnalysisState::SaveTest() {
+    const auto test = Test();
+    if (!test)
+        return false;
+    if (test->WriteToFile(CFileSpec::NullSpec()))
+        return true;
+    TellOnce(kToldSave,
+             CStr(FormatFromResource(kIdsTestSaveFailed) % test->GetFileSpec().GetFileName() %
+                  FileErrorText(test->GetFileError())),
+             true);
+    return false;
+}
+
+void CServiceTestAnalysisState::TellOnce(std::size_t kind, const CStr& text, bool logToTest) {
+    const auto test = Test();
+    // Every skipped range stays in the test's log; the operator hears of it once.
+    if (logToTest && test && (kind == kToldSkipped || !m_told[kind])) {
+        test->AddLogEntry(CDateTime(), text);
+        // Into the file at once; a failing save tells of itself, once.
+        if (kind != kToldSave)
+            SaveTest();
+    }
+    if (m_told[kind])
+        return;
+    m_told[kind] = true;
+    AddEventLogEntry(text);
+    // A notice, not a box: the run goes on while the operator reads it.
+    PostUserNotice(text);
+}
+
+// --- the header's commands ------------------------------------------------------------------
+
+void CServiceTestAnalysisState::Stop() {
+    if (m_header) {
+        m_header->EnableActionA(false);
+        m_header->EnableActionB(false);
+        m_header->EnableActionC(false);
+    }
+    if (m_channel)
+        m_channel->SendStop();
+}
+
+void CServiceTestAnalysisState::Hold() {
+    if (m_header) {
+        m_header->EnableActionA(false);
+        m_header->EnableActionB(false);
+        m_header->EnableActionC(true);
+    }
+    if (m_channel)
+        m_channel->SendHold();
+}
+
+void CServiceTestAnalysisState::Resume() {
+    if (m_header) {
+        m_header->EnableActionA(true);
+        m_header->EnableActionB(true);
+        m_header->EnableActionC(false);
+    }
+    if (m_channel)
+        m_channel->SendResume();
+}
+
+void CServiceTestAnalysisState::SendCommand6() {
+    if (m_channel)
+        m_channel->SendMessage6();
+}
+
+BYTE CServiceTestAnalysisState::GetDefaultTick(int kind, int slot) {
+    if (slot != 0)
+        return 0;
+    const WORD word = m_testSamples->GetSampleState(0);
+    switch (kind) {
+    case 0:
+        return word == CAnalysisSamplesData::SLOT_RUNNING || word == CAnalysisSamplesData::SLOT_HELD ? 1 : 0;
+    case 1:
+    case 3:
+        return word == CAnalysisSamplesData::SLOT_RUNNING ? 1 : 0;
+    case 2:
+        return word == CAnalysisSamplesData::SLOT_HELD ? 1 : 0;
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,137 @@
+#pragma once
+// The run of a service test (state 2 of the service-test wizards): the test's script goes to the
+// unit, every recording block the unit returns is appended to the test's recorded data and the
+// test is saved at once, and the start and end are marked in the test's log and the unit's event
+// log. Its run monitor owns the conversation with the unit's script channel; this state answers
+// the monitor's hooks and the run header's commands. At the end the wizard shows its finished
+// buttons and, when the destination asks for it, the test report goes there.
+//
+// Nothing that goes wrong while the unit records is silent: a failed save of the test, records
+// the recorded data had to drop and blocks the unit dropped before they were fetched are each told
+// once per run and entered in the unit's event log; the run goes on.
+#include "core/data/ReportDest.h"
+#include "forms/wizard/WizardServices.h"
+#include "forms/wizard/WizzardState.h"
+#include "runs/states/AnalysisRunHooks.h"
+#include "runs/states/HgPoroStateCommon.h"
+#include "runs/types/AnalysisUnit.h"
+#include "service/run/ServiceTestResultHost.h"
+
+#include <memory>
+#include <vector>
+
+class CScrAnlScript;
+class CScrCommTransport;
+class CServiceTestSamplesData;
+class CServiceTestWizard;
+class IScrSampleLog;
+
+class CServiceTestAnalysisState : public CWizzardState,
+                                  public CHgPoroStateCommon,
+                                  public IAnalysisRunHooks,
+                                  public CAnalysisStateInterface,
+                                  public IServiceTestResultHost {
+public:
+    static constexpr int kRunOpenMode = 5;
+    static constexpr WORD kStatusRunning = 2;
+    static constexpr WORD kStatusEnded = 1;
+    static constexpr WORD kStatusCleared = 8;
+    static constexpr UINT kIdsStarted = 2528;
+    static constexpr UINT kIdsEnded = 2529;
+    static constexpr UINT kIdsInstrument = 2221;
+    static constexpr UINT kIdsStopQuestion = 2178;
+    // The test's path in the status pane.
+    static constexpr int kTitleChars = 35;
+
+    CServiceTestAnalysisState(CServiceTestWizard& wizard, CWizardHeader* header,
+                              std::shared_ptr<CServiceTestSamplesData> samples, CReportDest& reportDest,
+                              CScrCommTransport* channel, const SAnalysisUnit& unit, int kind);
+    ~CServiceTestAnalysisState() override;
+
+    bool IsRunEnded() const { return m_runEnded != 0; }
+    int GetKind() const { return m_kind; }
+    IAnalysisRunMonitor* GetMonitor() const { return m_monitor.get(); }
+    CServiceTestAnalysisStateView* GetResultView() const { return m_resultView; }
+    // The header of the window (null for none): it gets the run's commands and samples.
+    void AttachHeader(CWizardHeader* header) { SetHeader(header); }
+
+    // CWizzardState
+    void OnButton1() override;
+    void OnButton0() override;
+    void OnButton2() override;
+    void OnButton3() override;
+    void Enter() override;
+    void Leave() override;
+    CMMFrameInterface* CreateView(CWizzardView* wizardView) override;
+    int GetSaveSize() override { return IAnalysisRunMonitor::kSavedSize; }
+    void Load(std::istream& is) override;
+    void Save(std::ostream& os) override;
+    // After a restart: true when the unit still runs the test's script and following resumed
+    // without a new download.
+    bool QueryEnd() override;
+
+    // IAnalysisRunHooks
+    CStr GetPromptTitle() override;
+    CStr GetPromptText(UINT flags, WORD textIndex) override;
+    void BuildRunScript(CScrScriptT410& script) override;
+    // The step count of the test's script, which the download sends.
+    WORD GetScriptId() override;
+    void OnRunStarted() override;
+    void AfterDownload() override;
+    bool OnDataBlock(const BYTE* block, UINT length, UINT first) override;
+    void AttachSampleLogs() override;
+    void DetachSampleLogs() override;
+    void OnRunEnded(std::int8_t lastRunState) override;
+    void OnRunFinished() override;
+    void SetHeld(bool held) override;
+    void SaveSamples() override;
+    void SetPortState(UINT slot, WORD word) override;
+    void OnBlocksSkipped(UINT array, WORD firstBlock, WORD count) override;
+
+    // CAnalysisStateInterface: stop, hold, resume and message 6.
+    void PerformAction0() override { Stop(); }
+    void PerformAction1() override { Hold(); }
+    void PerformAction2() override { Resume(); }
+    void PerformAction3() override { SendCommand6(); }
+    BYTE GetDefaultTick(int kind, int slot) override;
+    bool IsAction0PerSample() override { return false; }
+    bool AreActions1And2PerSample() override { return false; }
+    bool IsAction3PerSample() override { return false; }
+    void Stop();
+    void Hold();
+    void Resume();
+    void SendCommand6();
+
+    // IServiceTestResultHost
+    CScrSample* GetResultTest() const override;
+    void SetResultView(CServiceTestAnalysisStateView* view) override { m_resultView = view; }
+
+protected:
+    CAnalysisStateInterface* GetCommandInterface() override { return this; }
+
+private:
+    std::shared_ptr<CScrSample> Test() const;
+    CStr TestPath() const;
+    // Saves the test in place; a failure is told once per run.
+    bool SaveTest();
+    // Told once per run (kind: an index into m_told): a notice and an event-log entry, and the
+    // text in the test's log when logToTest is set.
+    void TellOnce(std::size_t kind, const CStr& text, bool logToTest);
+    void AddEventLogEntry(const CStr& text);
+    void SetStatusScript(bool set);
+    void CloseEntryViews();
+    void PostEvent(int event);
+
+    CServiceTestWizard& m_wizard;
+    CReportDest& m_reportDest;
+    CServiceTestAnalysisStateView* m_resultView = nullptr;
+    std::shared_ptr<CServiceTestSamplesData> m_testSamples;
+    CScrCommTransport* m_channel;
+    SAnalysisUnit m_unit;
+    BYTE m_runEnded = 0;
+    int m_kind;
+    std::unique_ptr<IAnalysisRunMonitor> m_monitor;
+    std::shared_ptr<IScrSampleLog> m_logSink;
+    // Save failed, records dropped, blocks skipped: each told once per run.
+    std::vector<bool> m_told = std::vector<bool>(3, false);
+};

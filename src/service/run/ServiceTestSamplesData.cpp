@@ -1,0 +1,119 @@
+#include "service/run/ServiceTestSamplesData.h"
+
+#include "core/catalogue/FileSubsystem.h"
+#include "core/catalogue/SubsetFactory.h"
+#include "core/runtime/UserMessage.h"
+#include "forms/files/FileSelector.h"
+#include "forms/files/FileTypeTable.h"
+#include "platform/window/Wnd.h"
+#include "service/document/ScrSample.h"
+
+#include <boost/format.hpp>
+
+namespace {
+
+// The run's file choice: a test is put in the slot only when it has no recorded data left from
+// an earlier run (status 8, or no status stored), and a test holding data clears the samples flag.
+constexpr DWORD kTestClearMask = 1;
+constexpr DWORD kTestAcceptMask = 8;
+constexpr DWORD kTestNoticeFlag = 1;
+// The selector record of single sample files, taken as the pattern of the test choice.
+constexpr int kTestSelectorRecord = 3;
+
+void ShowTestNotice(UINT id, const CStr& argument) {
+    PostUserNotice(CStr(FormatFromResource(id) % argument), kTestNoticeFlag);
+}
+
+} // namespace
+
+CServiceTestSamplesData::CServiceTestSamplesData(WORD subsetType, int variant)
+    : CAnalysisSamplesData(variant == 1 ? kScrSampleType067 : kScrSampleType, 1, kTestClearMask,
+                           kTestAcceptMask),
+      m_subsetType(subsetType), m_variant(variant) {}
+
+CServiceTestSamplesData::~CServiceTestSamplesData() = default;
+
+WORD CServiceTestSamplesData::GetTestFileType() const {
+    return m_variant == 1 ? kScrSampleType067 : kScrSampleType;
+}
+
+CStr CServiceTestSamplesData::GetTestMask() const {
+    return CStr(m_variant == 1 ? u"*.SVT-067" : u"*.SVT");
+}
+
+std::shared_ptr<CScrSample> CServiceTestSamplesData::GetTest() const {
+    return std::dynamic_pointer_cast<CScrSample>(GetSample(0));
+}
+
+bool CServiceTestSamplesData::BrowseSamples(UINT i, bool /*allowSeveral*/) {
+    return SelectFile(i);
+}
+
+bool CServiceTestSamplesData::SelectFile(UINT slot) {
+    if (!IsActiveSlot(slot))
+        return false;
+    const FileTypeRecord* shared = FindFileTypeRecord(kTestSelectorRecord);
+    if (!shared)
+        return false;
+    FileTypeRecord record = *shared;
+    record.title = CStr(kIdsBrowseCaption);
+    record.mask = GetTestMask();
+    record.multiSelect = 0;
+    // A name that does not exist yet makes a new test.
+    record.mustExist = 0;
+    CFileSubsystem* files = GetFileSubsystem();
+    CFileSelectorInfo* info = files ? &files->FindSelectorInfo(kTestFolderEntry) : nullptr;
+    CFileSpec start;
+    if (info)
+        start.SetFolder(info->GetFolder());
+    start.SetFileName(GetTestMask());
+    CFileSelector selector(record, start.GetPath(), info, 0, CStr());
+    selector.AddFileTypeByMask(GetTestMask());
+    if (!selector.Run())
+        return false;
+    const CFileSpec chosen(selector.GetSelectedPath());
+    if (chosen.IsNull())
+        return false;
+    return TakeFile(slot, chosen);
+}
+
+bool CServiceTestSamplesData::TakeFile(UINT slot, const CFileSpec& spec) {
+    if (!IsActiveSlot(slot) || spec.IsNull() || !CloseFileWindow(spec))
+        return false;
+    const bool existed = spec.FileExists();
+    if (existed && (ReadStatusAttribute(spec) & GetAcceptMask()) == 0) {
+        constexpr UINT kIdsStatusNotAccepted = 1518;
+        PostUserMessage(CStr(FormatFromResource(kIdsStatusNotAccepted) % spec.GetDisplayPath()));
+        return false;
+    }
+    ReleaseSample(slot);
+    OpenSample(slot, spec, kOpenModeEdit, false, GetTestFileType());
+    const std::shared_ptr<CSampleBase> test = GetSample(slot);
+    if (!test)
+        return false;
+    if (!existed)
+        test->WriteToFile(CFileSpec::NullSpec());
+    if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd())
+        main->PostMessage(kSelectionChangedMessage, 0, 0);
+    return true;
+}
+
+void CServiceTestSamplesData::OpenSample(UINT i, const CFileSpec& spec, int openMode, bool requireExisting,
+                                         WORD /*fileType*/) {
+    if (!IsActiveSlot(i) || GetSample(i) || spec.IsNull())
+        return;
+    if (requireExisting && !spec.FileExists()) {
+        ShowTestNotice(kIdsFileMissing, spec.GetFileName());
+        SetEntry(i, nullptr);
+        return;
+    }
+    std::unique_ptr<CCoordSubset> made = CreateCoordSubset(GetTestFileType(), spec, openMode, true);
+    auto* test = dynamic_cast<CScrSample*>(made.get());
+    // A test that could not be read whole opens read-only; a run must not write over it.
+    if (!test || !test->IsBound() || test->IsOpenRefused() || test->IsDamaged()) {
+        ShowTestNotice(kIdsNotOpened, spec.GetFileName());
+        return;
+    }
+    made.release();
+    SetEntry(i, std::shared_ptr<CSampleBase>(test));
+}

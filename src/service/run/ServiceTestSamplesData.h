@@ -1,0 +1,49 @@
+#pragma once
+// The one test of a service-test run: a samples data of one slot whose files are service-test
+// files of the unit's script variant. Its browse is the test-file choice (a new name makes a new
+// test at once), and it keeps a test only when the test file was read whole, so that a run never
+// writes its recording over a file it could not read.
+#include "runs/samples/AnalysisSamplesData.h"
+
+class CScrSample;
+
+class CServiceTestSamplesData : public CAnalysisSamplesData {
+public:
+    // The message id of a document that could not be made or opened, and of a test file that
+    // should exist and does not.
+    static constexpr UINT kIdsNotOpened = 1397;
+    static constexpr UINT kIdsFileMissing = 1407;
+    static constexpr UINT kIdsBrowseCaption = 2080;
+    // Told to the main frame whenever the choice changed.
+    static constexpr UINT kSelectionChangedMessage = 1425;
+    // The folder the tests are chosen from.
+    static constexpr int kTestFolderEntry = 3;
+    static constexpr int kOpenModeEdit = 4;
+
+    // subsetType: the wizard's subset type; variant: the unit's script variant.
+    CServiceTestSamplesData(WORD subsetType, int variant);
+    ~CServiceTestSamplesData() override;
+
+    int GetVariant() const { return m_variant; }
+    WORD GetSubsetType() const { return m_subsetType; }
+    // The test file type of the variant ("*.SVT" or "*.SVT-067").
+    WORD GetTestFileType() const;
+    CStr GetTestMask() const;
+
+    // The file choice of the slot; true when a test now stands in it.
+    bool SelectFile(UINT slot);
+    // Puts the file into the slot without a dialog (what SelectFile does once a file is chosen);
+    // a file that does not exist yet is made as a new test at once.
+    bool TakeFile(UINT slot, const CFileSpec& spec);
+    // The test of slot 0; null when none is loaded.
+    std::shared_ptr<CScrSample> GetTest() const;
+
+    // CAnalysisSamplesData: the test file's own type whatever fileType says.
+    void OpenSample(UINT i, const CFileSpec& spec, int openMode, bool requireExisting,
+                    WORD fileType) override;
+    bool BrowseSamples(UINT i, bool allowSeveral) override;
+
+private:
+    WORD m_subsetType;
+    int m_variant;
+};

@@ -1,0 +1,290 @@
+#include "service/run/ServiceTestWizard.h"
+
+#include "app/RunOnceEntry.h"
+#include "core/catalogue/FileSubsystem.h"
+#include "core/data/ByteStream.h"
+#include "core/storage/StateFileRecord.h"
+#include "core/storage/SubsetFileLinks.h"
+#include "instrument/InstConfigT410.h"
+#include "platform/runtime/DeleteLater.h"
+#include "service/run/ServiceTestAnalysisState.h"
+#include "service/run/ServiceTestSamplesData.h"
+#include "service/run/ServiceTestSelectSamplesState.h"
+
+#include <istream>
+#include <ostream>
+
+namespace {
+
+// The destination a new wizard starts with: the screen, with the report switched on.
+CReportDest MakeServiceTestDest() {
+    return CReportDest(kDestScreen, CFileSpec(), 1, 1, 0, 1);
+}
+
+} // namespace
+
+// The wizard's record in the unit's state file: the choice, the destination, the name counter,
+// the state id and, while a run is current, the run's own part.
+class CServiceTestWizard::CRecord : public CSubsetItem {
+public:
+    explicit CRecord(CServiceTestWizard& wizard) : m_wizard(wizard) {}
+
+    WORD GetSubsetType() const override { return m_wizard.GetSubsetType(); }
+    BYTE GetVersion() const override { return kRecordVersion; }
+    void Clear() override { m_wizard.Clear(); }
+    std::size_t GetSize() const override { return m_wizard.GetRecordSize(); }
+
+protected:
+    WORD ReadBody(std::istream& is) override {
+        // An older record says nothing this wizard can resume.
+        if (GetVersionByte() < kRecordVersion)
+            return 1;
+        if (m_wizard.m_samples->Read(is) == 0 || m_wizard.m_reportDest.Read(is) == 0)
+            return 0;
+        WORD counter = 0;
+        WORD id = 0;
+        if (!NStream::Read(is, counter) || !NStream::Read(is, id))
+            return 0;
+        m_wizard.m_nameCounter = counter;
+        if (id != kRunState)
+            return 1;
+        CWizzardState* state = m_wizard.CreateState(kRunState);
+        m_wizard.SetState(state, kRunState, 0);
+        if (state) {
+            state->Load(is);
+            if (!is)
+                return 0;
+        }
+        return 1;
+    }
+
+    WORD WriteBody(std::ostream& os) override {
+        const WORD id = m_wizard.RecordedStateId();
+        if (m_wizard.m_samples->Write(os) == 0 || m_wizard.m_reportDest.Write(os) == 0)
+            return 0;
+        NStream::Write(os, m_wizard.m_nameCounter);
+        NStream::Write(os, id);
+        if (id == kRunState)
+            m_wizard.GetCurrentState()->Save(os);
+        return os ? 1 : 0;
+    }
+
+private:
+    CServiceTestWizard& m_wizard;
+};
+
+CServiceTestWizard::CServiceTestWizard(int kind, const SAnalysisUnit& unit, CScrCommTransport* channel,
+                                       bool start)
+    : m_kind(kind), m_unit(unit), m_channel(channel), m_reportDest(MakeServiceTestDest()),
+      m_record(std::make_unique<CRecord>(*this)) {
+    SetState(nullptr, 0, 0);
+    AddTransition(0, kEventRepeat, kSelectState);
+    AddTransition(kSelectState, kEventEnd, 0);
+    AddTransition(kSelectState, kEventGoOn, kRunState);
+    AddTransition(kRunState, kEventGoOn, kSelectState);
+    AddTransition(kRunState, kEventBack, kSelectState);
+    AddTransition(kRunState, kEventRepeat, kRunState);
+    AddTransition(kRunState, kEventEnd, 0);
+    if (start)
+        Initialise();
+}
+
+CServiceTestWizard::~CServiceTestWizard() {
+    m_suppressSave = 1;
+    *m_alive = false;
+}
+
+void CServiceTestWizard::Initialise() {
+    m_samples = std::make_shared<CServiceTestSamplesData>(GetSubsetType(), kUnitScriptVariant);
+    Clear();
+    if (!ReadRecord() && GetCurrentState())
+        SetState(nullptr, 0, 0);
+    if (GetCurrentState() && QueryEnd() && IsActive())
+        AcquireRunOnceEntry();
+    m_suppressSave = 0;
+    OnStateChanged();
+}
+
+bool CServiceTestWizard::IsActive() const {
+    const short id = GetCurrentStateId();
+    return id != 0 && id != -1;
+}
+
+void CServiceTestWizard::SetHeader(CWizardHeader* header) {
+    m_header = header;
+    if (auto* run = dynamic_cast<CServiceTestAnalysisState*>(GetCurrentState()))
+        run->AttachHeader(header);
+}
+
+void CServiceTestWizard::Clear() {
+    if (m_samples)
+        m_samples->Clear();
+    m_reportDest = MakeServiceTestDest();
+    m_nameCounter = 0;
+}
+
+void CServiceTestWizard::PointDestinationAtUserFolder() {
+    CFileSubsystem* files = GetFileSubsystem();
+    if (!files)
+        return;
+    CFileSpec spec = m_reportDest.GetFileSpec();
+    spec.SetFolder(files->FindSelectorInfo(kUserDiagFolderEntry).GetFolder());
+    m_reportDest.SetFileSpec(spec);
+}
+
+void CServiceTestWizard::SetBusy(bool busy) {
+    if (!m_unit.config)
+        return;
+    if (busy)
+        m_unit.config->SetBusy();
+    else
+        m_unit.config->ClearBusy();
+}
+
+// --- buttons, events and states -------------------------------------------------------------
+
+void CServiceTestWizard::OnButton1() {
+    if (GetCurrentStateId() == kSelectState && !m_samples->CloseSampleEditors())
+        return;
+    OnEvent(kEventGoOn);
+}
+
+void CServiceTestWizard::OnButton3() {
+    m_samples->Clear();
+    OnStateChanged();
+    OnEvent(kEventEnd);
+}
+
+void CServiceTestWizard::OnEvent(int event) {
+    // The state that asks is still on the stack: the move waits for the loop's next turn, when
+    // the table is read against the state current then.
+    std::weak_ptr<bool> alive = m_alive;
+    NPlatform::RunLater([this, alive, event] {
+        const std::shared_ptr<bool> living = alive.lock();
+        if (living && *living)
+            CWizzardHandler::OnEvent(event);
+    });
+}
+
+void CServiceTestWizard::Enter() {
+    CWizzardStateMgr::Enter();
+    SetState(CreateState(kSelectState), kSelectState, 1);
+    AcquireRunOnceEntry();
+    SetBusy(true);
+    OnStateChanged();
+}
+
+void CServiceTestWizard::Leave() {
+    if (!m_suppressSave)
+        ReleaseRunOnceEntry();
+    SetState(nullptr, -1, 1);
+    CWizzardHandler::Leave();
+    m_samples->Clear();
+    OnStateChanged();
+    SetBusy(false);
+}
+
+CWizzardState* CServiceTestWizard::CreateState(int id) {
+    CWizzardState* state = nullptr;
+    switch (id) {
+    case kSelectState:
+        m_samples->Clear();
+        state = new CServiceTestSelectSamplesState(*this, m_samples, m_unit.config);
+        break;
+    case kRunState:
+        state = new CServiceTestAnalysisState(*this, m_header, m_samples, m_reportDest, m_channel, m_unit,
+                                              m_kind);
+        break;
+    default:
+        return nullptr;
+    }
+    SetButtons(id);
+    return state;
+}
+
+CMMFrameInterface* CServiceTestWizard::CreateView(CWizzardView* wizardView) {
+    const short id = GetCurrentStateId();
+    if (id != kSelectState && id != kRunState)
+        return nullptr;
+    CMMFrameInterface* view = CWizzardStateMgr::CreateView(wizardView);
+    SetButtons(id);
+    OnStateChanged();
+    return view;
+}
+
+void CServiceTestWizard::SetButtons(int id) {
+    if (id == kSelectState) {
+        SetButtonText(0, CStr(kIdsRepeat));
+        SetButtonText(1, CStr(kIdsNext));
+        SetButtonText(3, CStr(kIdsCancel));
+        for (int button : {0, 1, 3})
+            SetButtonVisible(button, 1);
+        SetButtonVisible(2, 0);
+        SetButtonEnabled(1, m_samples->CountLoadedSamples() != 0 ? 1 : 0);
+        SetButtonEnabled(3, 1);
+        return;
+    }
+    if (id != kRunState)
+        return;
+    const auto* run = dynamic_cast<const CServiceTestAnalysisState*>(GetCurrentState());
+    if (run && run->IsRunEnded()) {
+        SetButtonEnabled(0, 1);
+        SetButtonEnabled(1, 1);
+        SetButtonEnabled(2, 0);
+        SetButtonEnabled(3, 1);
+        return;
+    }
+    SetButtonText(2, CStr(kIdsStop));
+    SetButtonVisible(2, 1);
+    SetButtonEnabled(0, 0);
+    SetButtonEnabled(1, 0);
+    SetButtonEnabled(2, 1);
+    SetButtonEnabled(3, 0);
+}
+
+bool CServiceTestWizard::QueryEnd() {
+    CWizzardState* state = GetCurrentState();
+    if (!state)
+        return false;
+    if (state->QueryEnd()) {
+        SetBusy(true);
+        CWizzardStateMgr::QueryEnd();
+        return true;
+    }
+    SetBusy(false);
+    SetState(nullptr, 0, 0);
+    return false;
+}
+
+// --- the record -----------------------------------------------------------------------------
+
+void CServiceTestWizard::OnStateChanged() {
+    if (!m_suppressSave)
+        WriteRecord();
+}
+
+WORD CServiceTestWizard::RecordedStateId() const {
+    const WORD id = static_cast<WORD>(GetCurrentStateId());
+    // A run state being left is gone from the manager while its id still stands.
+    if (id == kRunState && !GetCurrentState())
+        return kNoState;
+    return id;
+}
+
+std::size_t CServiceTestWizard::GetRecordSize() const {
+    std::size_t size = 5 + m_samples->GetSize() + m_reportDest.GetSize();
+    if (RecordedStateId() == kRunState)
+        size += static_cast<std::size_t>(GetCurrentState()->GetSaveSize());
+    return size;
+}
+
+bool CServiceTestWizard::ReadRecord() {
+    const CFileSpec spec = m_unit.config ? m_unit.config->GetStateFileSpec() : CFileSpec();
+    const EStateRecordRead read = ReadStateFileRecord(spec, *m_record);
+    return read == EStateRecordRead::kRead || read == EStateRecordRead::kNoFile;
+}
+
+bool CServiceTestWizard::WriteRecord() {
+    const CFileSpec spec = m_unit.config ? m_unit.config->GetStateFileSpec() : CFileSpec();
+    return WriteStateFileRecord(spec, *m_record);
+}

@@ -1,0 +1,224 @@
+// Service tests run on the simulated unit's script channel with the fake clock, through the
+// wizard's buttons: the recorded blocks land in the test file, the test's status and logs mark
+// the run, a repeat starts from empty data, and a restart of the program in the middle of a run
+// follows it on without a second download.
+#include "ServiceTestWizardRig.h"
+
+#include "scripts/compiler/ScrAnlScript.h"
+#include "service/document/ScrAnalysisCond.h"
+#include "service/recorded/ScrCollTableData.h"
+#include "service/recorded/ScrCollectedData.h"
+#include "service/run/ServiceTestAnalysisState.h"
+#include "service/run/ServiceTestSamplesData.h"
+#include "service/run/ServiceTestWizard.h"
+
+#include <boost/format.hpp>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using NServiceRunTest::Text;
+
+class ServiceTestRunTest : public NServiceRunTest::CServiceTestRig {
+protected:
+    ~ServiceTestRunTest() override {
+        wizard.reset();
+        NPlatform::PumpMessages();
+    }
+
+    void MakeWizard() {
+        wizard = std::make_unique<CServiceTestWizard>(CServiceTestWizard::KIND_SERVICE, unit, &lpChannel);
+        // The reports of these runs are not what is tested here.
+        wizard->GetReportDest().SetReportSwitch(0);
+    }
+    // Enters the wizard, chooses the test and presses Next.
+    void StartRun(const CFileSpec& test) {
+        wizard->Enter();
+        ASSERT_TRUE(wizard->GetSamplesData()->TakeFile(0, test)) << Shown();
+        wizard->OnButton(1);
+        NPlatform::PumpMessages();
+        ASSERT_EQ(wizard->GetCurrentStateId(), CServiceTestWizard::kRunState);
+    }
+    std::string Shown() const {
+        std::string text;
+        for (const auto& [kind, shown] : messages.shown)
+            text += std::string(shown.GetNarrow()) + "\n";
+        return text;
+    }
+    CServiceTestAnalysisState* Run() const {
+        return dynamic_cast<CServiceTestAnalysisState*>(wizard->GetCurrentState());
+    }
+    bool RunEnded() const { return Run() && Run()->IsRunEnded(); }
+    // The records of the named recording in the test file.
+    DWORD RecordsIn(const CFileSpec& spec, const char16_t* recording) {
+        const auto test = ReopenTest(spec);
+        const int index = test->GetConditions()->GetScript().GetCollector().IndexOf(CStr(recording));
+        CScrCollTableData* table = test->GetRecordedData()->GetTable(static_cast<WORD>(index));
+        return table ? table->RecordCount : 0;
+    }
+    static bool Has(const std::vector<CStr>& texts, const CStr& text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+    static CStr Marked(UINT id, const CFileSpec& spec) {
+        return CStr(FormatFromResource(id) % spec.GetPath());
+    }
+
+    std::unique_ptr<CServiceTestWizard> wizard;
+};
+
+TEST_F(ServiceTestRunTest, ARunStoresTheRecordedBlocksAndMarksStartAndEnd) {
+    const CFileSpec spec = MakeTest("svc.SVT");
+    MakeWizard();
+    StartRun(spec);
+    // While the unit runs the test, its file says so.
+    EXPECT_EQ(ReopenTest(spec)->GetStoredStatus(), CServiceTestAnalysisState::kStatusRunning);
+    ASSERT_TRUE(RunUntil([&] { return RunEnded(); }));
+
+    const auto test = ReopenTest(spec);
+    EXPECT_EQ(test->GetStoredStatus(), CServiceTestAnalysisState::kStatusEnded);
+    EXPECT_EQ(wizard->GetSamplesData()->GetSampleState(0), CAnalysisSamplesData::SLOT_DONE);
+    // What the simulated unit answers today: the stored point at the end of the script.
+    EXPECT_EQ(RecordsIn(spec, u"Final"), 1u);
+    EXPECT_EQ(test->GetRecordedData()->GetInstrumentText(),
+              CStr(FormatFromResource(CServiceTestAnalysisState::kIdsInstrument) % Text("1") % Text("DEM1")));
+    EXPECT_FALSE(test->GetRecordedData()->GetStartTime().IsNull());
+    EXPECT_FALSE(test->GetRecordedData()->GetEndTime().IsNull());
+    const auto log = LogOf(spec);
+    EXPECT_TRUE(Has(log, Marked(CServiceTestAnalysisState::kIdsStarted, spec)));
+    EXPECT_TRUE(Has(log, Marked(CServiceTestAnalysisState::kIdsEnded, spec)));
+    EXPECT_TRUE(eventLog.Has(0, Marked(CServiceTestAnalysisState::kIdsStarted, spec)));
+    EXPECT_TRUE(eventLog.Has(0, Marked(CServiceTestAnalysisState::kIdsEnded, spec)));
+    // The finished buttons: repeat, another test and finish; no stop.
+    EXPECT_EQ(wizard->GetButtonEnabled(0), 1);
+    EXPECT_EQ(wizard->GetButtonEnabled(1), 1);
+    EXPECT_EQ(wizard->GetButtonEnabled(2), 0);
+    EXPECT_EQ(wizard->GetButtonEnabled(3), 1);
+    EXPECT_EQ(wizard->GetButtonText(1), CStr(CServiceTestWizard::kIdsAnother));
+
+    // Button 3 ends the wizard: the busy level goes and the unit is free.
+    wizard->OnButton(3);
+    NPlatform::PumpMessages();
+    EXPECT_EQ(wizard->GetCurrentStateId(), -1);
+    EXPECT_FALSE(IsRunOnceActive());
+    EXPECT_FALSE(config->IsBusy());
+}
+
+TEST_F(ServiceTestRunTest, ARepeatClearsTheDataAndTheNewRunHoldsOnlyItsOwnRecords) {
+    const CFileSpec spec = MakeTest("svc.SVT");
+    MakeWizard();
+    StartRun(spec);
+    ASSERT_TRUE(RunUntil([&] { return RunEnded(); }));
+    ASSERT_EQ(RecordsIn(spec, u"Final"), 1u);
+    CWizzardState* first = wizard->GetCurrentState();
+
+    wizard->OnButton(0);
+    // Cleared and written before the new run starts.
+    EXPECT_EQ(ReopenTest(spec)->GetStoredStatus(), CServiceTestAnalysisState::kStatusCleared);
+    EXPECT_EQ(RecordsIn(spec, u"Final"), 0u);
+    NPlatform::PumpMessages();
+    ASSERT_EQ(wizard->GetCurrentStateId(), CServiceTestWizard::kRunState);
+    EXPECT_NE(wizard->GetCurrentState(), first);
+    EXPECT_EQ(wizard->GetSamplesData()->GetSlotFile(0), spec);
+    ASSERT_TRUE(RunUntil([&] { return RunEnded(); }));
+    EXPECT_EQ(RecordsIn(spec, u"Final"), 1u);
+    EXPECT_EQ(ReopenTest(spec)->GetStoredStatus(), CServiceTestAnalysisState::kStatusEnded);
+
+    // Button 1 goes back to the choice, which starts empty.
+    wizard->OnButton(1);
+    NPlatform::PumpMessages();
+    EXPECT_EQ(wizard->GetCurrentStateId(), CServiceTestWizard::kSelectState);
+    EXPECT_EQ(wizard->GetSamplesData()->CountLoadedSamples(), 0u);
+    EXPECT_TRUE(IsRunOnceActive());
+}
+
+TEST_F(ServiceTestRunTest, ARunWithoutAHeaderStillRunsAndStopsOnTheUnit) {
+    const CFileSpec spec = MakeTest("svc.SVT");
+    MakeWizard();
+    StartRun(spec);
+    ASSERT_EQ(wizard->GetHeader(), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return lpChannel.GetRunState() != NScrStatus::kIdle || RunEnded(); }));
+    Run()->Hold();
+    Run()->Resume();
+    Run()->Stop();
+    ASSERT_TRUE(RunUntil([&] { return RunEnded(); }));
+    EXPECT_EQ(ReopenTest(spec)->GetStoredStatus(), CServiceTestAnalysisState::kStatusEnded);
+}
+
+TEST_F(ServiceTestRunTest, ARestartInTheRunFollowsItWithoutASecondDownload) {
+    const CFileSpec spec = MakeTest("svc.SVT");
+    MakeWizard();
+    StartRun(spec);
+    ASSERT_TRUE(RunUntil([&] { return lpChannel.GetRunState() != NScrStatus::kIdle; }));
+    // The program ends here without leaving the run; the unit runs on.
+    wizard.reset();
+    NPlatform::PumpMessages();
+    DestroyRunOnceHolder();
+    config->ClearBusy();
+    if (lpChannel.GetRunState() == NScrStatus::kIdle)
+        GTEST_SKIP() << "the simulated unit ended the script before the restart";
+
+    MakeWizard();
+    ASSERT_TRUE(wizard->IsRunning());
+    EXPECT_TRUE(IsRunOnceActive());
+    EXPECT_TRUE(config->IsBusy());
+    ASSERT_TRUE(RunUntil([&] { return RunEnded(); }));
+    // One download: the stored point of the script's end came once.
+    EXPECT_EQ(RecordsIn(spec, u"Final"), 1u);
+    EXPECT_EQ(ReopenTest(spec)->GetStoredStatus(), CServiceTestAnalysisState::kStatusEnded);
+    wizard->OnButton(3);
+    NPlatform::PumpMessages();
+    EXPECT_FALSE(IsRunOnceActive());
+}
+
+TEST_F(ServiceTestRunTest, ARestoredRunWhoseScriptStoppedIsDropped) {
+    const CFileSpec spec = MakeTest("svc.SVT");
+    MakeWizard();
+    StartRun(spec);
+    ASSERT_TRUE(wizard->WriteRecord());
+    // The program ends; the unit finishes the script meanwhile.
+    wizard.reset();
+    NPlatform::PumpMessages();
+    DestroyRunOnceHolder();
+    config->ClearBusy();
+    lpChannel.SendStop();
+    ASSERT_TRUE(RunUntil([&] { return lpChannel.GetRunState() == NScrStatus::kIdle; }, 60'000) ||
+                lpChannel.SendAbort());
+    ASSERT_TRUE(RunUntil([&] { return lpChannel.GetRunState() == NScrStatus::kIdle; }, 60'000));
+
+    MakeWizard();
+    EXPECT_EQ(wizard->GetCurrentStateId(), 0);
+    EXPECT_FALSE(wizard->IsActive());
+    EXPECT_FALSE(IsRunOnceActive());
+    EXPECT_FALSE(config->IsBusy());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ServiceTestRunTest, BlocksTheUnitDroppedAreLoggedEachTimeAndToldOnce) {
+    const CFileSpec spec = MakeTest("svc.SVT");
+    MakeWizard();
+    StartRun(spec);
+    ASSERT_NE(Run(), nullptr);
+    const std::size_t shownBefore = messages.shown.size();
+    const std::size_t eventsBefore = eventLog.entries.size();
+    Run()->OnBlocksSkipped(0, 3, 2);
+    Run()->OnBlocksSkipped(0, 9, 1);
+    const CStr first(FormatFromResource(7622) % Text("0") % Text("3") % Text("4"));
+    const CStr second(FormatFromResource(7622) % Text("0") % Text("9") % Text("9"));
+    // Both ranges stay in the test's log, written at once.
+    const auto log = LogOf(spec);
+    EXPECT_TRUE(Has(log, first));
+    EXPECT_TRUE(Has(log, second));
+    // The operator and the event log hear of it once in the run.
+    EXPECT_EQ(messages.shown.size(), shownBefore + 1);
+    ASSERT_EQ(eventLog.entries.size(), eventsBefore + 1);
+    EXPECT_EQ(eventLog.entries.back(), std::make_pair(0, first));
+    // The run goes on to its end.
+    ASSERT_TRUE(RunUntil([&] { return RunEnded(); }));
+    EXPECT_EQ(RecordsIn(spec, u"Final"), 1u);
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+#pragma once
+// A unit with the simulated instrument on the fake clock, its configuration over a fresh program
+// folder (serial "DEM1", so its state file is "DEM1.sst"), the service-test documents registered
+// and the folder records of the file subsystem, for the tests of the service-test wizards, their
+// test choice and their runs.
+#include "tests/core/CatalogueTestSupport.h"
+
+#include "app/RunOnceEntry.h"
+#include "app/instlog/InstLogBase.h"
+#include "core/catalogue/FileSubsystem.h"
+#include "instrument/InstConfigT410.h"
+#include "link/CommDataLink.h"
+#include "link/ScrCommTransport.h"
+#include "link/sim/DemoPhysicalT300.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/MessageLoop.h"
+#include "runs/types/AnalysisUnit.h"
+#include "sample/log/SampleLog.h"
+#include "scripts/steps/ScrStepFamily.h"
+#include "service/ServiceTests.h"
+#include "service/demo/ServiceDemo.h"
+#include "service/document/ScrSample.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace NServiceRunTest {
+
+using NCatalogueTest::Text;
+
+// The unit's instrument event log, keeping what was entered.
+class CEventLogRecorder : public NInstLog::CInstLogBase {
+public:
+    void AddFormattedEntry(const NInstLog::EventDescPtr&, const CDateTime&, const std::vector<double>&,
+                           int) override {}
+    void AddEntry(int category, const CDateTime&, const CStr& text, int) override {
+        entries.emplace_back(category, text);
+    }
+    NInstLog::CIterator CreateIterator(int, const NInstLog::SFilter&) override { return {}; }
+    void GetEventDescs(std::vector<NInstLog::EventDescPtr>&) override {}
+    void AddObserver(NInstLog::CObserver*) override {}
+    void RemoveObserver(NInstLog::CObserver*) override {}
+
+    // Whether an entry of the category has exactly the text.
+    bool Has(int category, const CStr& text) const {
+        for (const auto& [kind, entry] : entries) {
+            if (kind == category && entry == text)
+                return true;
+        }
+        return false;
+    }
+
+    std::vector<std::pair<int, CStr>> entries;
+};
+
+class CServiceTestRig : public NCatalogueTest::CCatalogueTest {
+protected:
+    static constexpr int kModel = 5;
+    static constexpr UINT kLPChannel = 4;
+    static constexpr UINT kHPChannel = 5;
+    static constexpr DWORD kRunLimitMs = 4 * 60 * 60 * 1000;
+
+    CServiceTestRig() {
+        NPlatform::PumpMessages();
+        DestroyRunOnceHolder();
+        std::ofstream(home.Path() + "/hgporo.INI") << "[Unit 1]\nSerial=DEM1\n";
+        // The test files' types are registered with the script family, which the step prototypes
+        // register: the hook first.
+        InstallServiceTests();
+        RegisterStepPrototypesT300();
+        // The service-test folders exist before the file subsystem reads where they are.
+        for (const char* folder : {"/service/template", "/service/userdiag"})
+            std::filesystem::create_directories(home.Path() + folder);
+        files = std::make_unique<CFileSubsystem>(Text("T410"),
+                                                 NCatalogueTest::SpecOf(home.Path() + "/hgporo.INI"));
+        config = std::make_shared<CInstConfigT410>(1);
+        config->SetModelCode(kModel);
+        std::filesystem::create_directories(config->GetHardwareFolder().GetLocalPath());
+        unit.config = config;
+        unit.eventLog = &eventLog;
+        unit.name = Text("Unit 1");
+        unit.lpScript = &lpChannel;
+        unit.hpScript = &hpChannel;
+    }
+    ~CServiceTestRig() override {
+        NPlatform::PumpMessages();
+        DestroyRunOnceHolder();
+    }
+
+    // The folder of a folder record of the file subsystem, made on disk.
+    std::string FolderOf(int entry) const {
+        const std::string folder = files->FindSelectorInfo(entry).GetFolder().GetNarrow();
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
+    // A test ready to run (the demonstration's service check) in the data folder.
+    CFileSpec MakeTest(const std::string& name) {
+        EXPECT_TRUE(WriteServiceCheck(catalogue, Text(PathOf(name))));
+        return Spec(name);
+    }
+    std::unique_ptr<CScrSample> ReopenTest(const CFileSpec& spec) {
+        return std::make_unique<CScrSample>(0, &catalogue, spec, HUB_READ, true);
+    }
+    std::vector<CStr> LogOf(const CFileSpec& spec) {
+        std::vector<CStr> texts;
+        const auto test = ReopenTest(spec);
+        if (test->GetSampleLog())
+            for (const auto& item : test->GetSampleLog()->GetItems())
+                texts.push_back(item.GetText());
+        return texts;
+    }
+    // Lets simulated time pass until the condition holds; false at the limit.
+    bool RunUntil(const std::function<bool()>& done, DWORD limit = kRunLimitMs) {
+        for (DWORD elapsed = 0; elapsed < limit; elapsed += 100) {
+            if (done())
+                return true;
+            clock.Advance(100);
+            NPlatform::RunDueTimers();
+            NPlatform::PumpMessages();
+        }
+        return done();
+    }
+
+    NPlatform::CFakeClock clock{20'000};
+    NPlatform::CScopedClock scopedClock{clock};
+    CDemoPhysicalT300 demo{kModel, 11};
+    CCommDataLink link{&demo};
+    CScrCommTransport lpChannel{&link, kLPChannel};
+    CScrCommTransport hpChannel{&link, kHPChannel};
+    std::unique_ptr<CFileSubsystem> files;
+    std::shared_ptr<CInstConfigT410> config;
+    CEventLogRecorder eventLog;
+    SAnalysisUnit unit;
+};
+
+} // namespace NServiceRunTest
