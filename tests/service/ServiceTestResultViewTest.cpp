@@ -5,6 +5,7 @@
 #include "core/catalogue/SubsetFactory.h"
 #include "core/storage/IniFile.h"
 #include "platform/controls/ComboBox.h"
+#include "platform/runtime/Locale.h"
 #include "reportsys/gui/export/ServiceTestFiles.h"
 #include "scripts/steps/ScrStepFamily.h"
 #include "service/ServiceTests.h"
@@ -264,6 +265,10 @@ TEST_F(ServiceTestResultViewTest, AStoredSplitOutsideItsRangeOrNoNumberIsMended)
 }
 
 TEST_F(ServiceTestResultViewTest, DraggingTheSplitterStopsAtTenAndNinetyPercentAndStoresIt) {
+    // The stored share keeps its point under a user's decimal comma.
+    NPlatform::CScopedLocale comma(NPlatform::MakeNamedLocale("de_DE"));
+    ASSERT_EQ(NPlatform::CurrentLocale().DecimalSeparator(), u',');
+    WriteIni("[private]\nBodyPos=0.5\n");
     Open();
     ChooseNextRow(View::kSectionCombo);
     ASSERT_NE(view->GetBody().GetLowerView(), nullptr);
