@@ -203,6 +203,17 @@ TEST_F(ServiceTestResultViewTest, ASectionOfSeveralEntriesShowsTwoWithTheSplitBe
     EXPECT_EQ(PlaceOf(graph), upper) << "each entry takes its frame's place";
     EXPECT_EQ(PlaceOf(histogram), lower);
 
+    // Another upper entry replaces the graph in the same frame; the lower one stays.
+    ChooseNextRow(View::kUpperCombo);
+    CScrRptEntryView* secondUpper = EntryOf(view->GetBody().GetUpperView());
+    EXPECT_NE(dynamic_cast<CScrRptHistogramView*>(secondUpper), nullptr);
+    EXPECT_EQ(PlaceOf(secondUpper), upper);
+    EXPECT_EQ(EntryOf(view->GetBody().GetLowerView()), histogram);
+    Combo(View::kUpperCombo)->SetFocus();
+    NPlatform::SimulateKey(VK_UP);
+    rig->Pump();
+    ASSERT_NE(dynamic_cast<CScrRptGraphView*>(EntryOf(view->GetBody().GetUpperView())), nullptr);
+
     // The table below, as the screenshot shows it.
     ChooseNextRow(View::kLowerCombo);
     auto* table = dynamic_cast<CScrRptTableView*>(EntryOf(view->GetBody().GetLowerView()));
