@@ -4,6 +4,8 @@
 #include "app/Defaults.h"
 #include "core/catalogue/SubsetFactory.h"
 #include "core/storage/IniFile.h"
+#include "forms/views/InstrumentSystemFrame.h"
+#include "forms/wizard/WizzardView.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/runtime/Locale.h"
 #include "reportsys/gui/export/ServiceTestFiles.h"
@@ -45,6 +47,15 @@ public:
 
     CScrSample* test = nullptr;
     std::vector<CServiceTestAnalysisStateView*> told;
+};
+
+// A unit's window as far as the page needs it: a frame with a page rectangle.
+class CPageFrame : public CInstrumentSystemFrame {
+public:
+    CPageFrame() : CInstrumentSystemFrame(nullptr) {}
+    int GetExtraWidth() override { return 0; }
+    int GetExtraHeight() override { return 0; }
+    bool OnCreateChild() override { return true; }
 };
 
 class ServiceTestResultViewTest : public NCatalogueTest::CCatalogueTest {
@@ -358,6 +369,26 @@ TEST_F(ServiceTestResultViewTest, ThePageGoesWithItsFrameAndTellsTheHost) {
     view = nullptr; // deleted itself with its window
     ASSERT_EQ(host.told.size(), 2u);
     EXPECT_EQ(host.told[1], nullptr);
+}
+
+TEST_F(ServiceTestResultViewTest, ARunStateMakesThePageOverItsFramesPageRectangle) {
+    rig = std::make_unique<NViewFrameTest::CFrameRig>();
+    auto* frame = new CPageFrame();
+    ASSERT_TRUE(frame->CreateChild(CRect(0, 0, 900, 660)));
+    frame->SetPageRect(CRect(0, 40, 860, 600));
+    CWizzardView pages(frame, nullptr);
+    EXPECT_EQ(View::Create(&host, nullptr, CReportDest()), nullptr);
+    view = View::Create(&host, &pages, CReportDest());
+    ASSERT_NE(view, nullptr);
+    CRect place;
+    view->GetWindowRect(&place);
+    frame->ScreenToClient(&place);
+    EXPECT_EQ(place, CRect(0, 40, 860, 600));
+    EXPECT_EQ(host.told, (std::vector<CServiceTestAnalysisStateView*>{view}));
+    delete view;
+    view = nullptr;
+    frame->DestroyWindow();
+    rig->Pump();
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "core/storage/IniFile.h"
 #include "forms/fields/MMStaticField.h"
 #include "forms/lists/MMComboBoxTypedField.h"
+#include "forms/views/InstrumentSystemFrame.h"
+#include "forms/wizard/WizzardView.h"
 #include "platform/window/ResourceCursor.h"
 #include "service/document/ScrReportOpt.h"
 #include "service/document/ScrSample.h"
@@ -41,7 +43,7 @@ constexpr double kResultSplitDefault = 0.5;
 constexpr int kResultSplitTextSize = 64;
 constexpr int kResultSplitDecimals = 6;
 
-const WCHAR* const kBodyPosKey = u"BodyPos";
+const WCHAR* const kResultBodyPosKey = u"BodyPos";
 
 double ClampResultSplit(double split) {
     if (std::isnan(split))
@@ -83,6 +85,18 @@ CServiceTestAnalysisStateView::~CServiceTestAnalysisStateView() {
         m_host->SetResultView(nullptr);
     m_host = nullptr;
     m_sectionRows.clear();
+}
+
+CServiceTestAnalysisStateView* CServiceTestAnalysisStateView::Create(IServiceTestResultHost* host,
+                                                                     CWizzardView* wizardView,
+                                                                     const CReportDest& destination) {
+    CMMViewFrame* frame = wizardView ? wizardView->GetFrame() : nullptr;
+    if (!frame || !frame->GetSafeHwnd())
+        return nullptr;
+    CRect page;
+    if (const auto* unitFrame = dynamic_cast<const CInstrumentSystemFrame*>(frame))
+        page = unitFrame->GetPageRect();
+    return new CServiceTestAnalysisStateView(host, frame, page, destination);
 }
 
 void CServiceTestAnalysisStateView::MakeFields() {
@@ -376,7 +390,7 @@ double CServiceTestAnalysisStateView::ReadBodySplit() {
     if (!ini)
         return kResultSplitDefault;
     CStr text;
-    ini->GetString(INI_PRIVATE, CStr(kBodyPosKey), text, kResultSplitTextSize, CStr(u"0.5"));
+    ini->GetString(INI_PRIVATE, CStr(kResultBodyPosKey), text, kResultSplitTextSize, CStr(u"0.5"));
     return ParseBodySplit(text);
 }
 
@@ -391,5 +405,5 @@ void CServiceTestAnalysisStateView::WriteBodySplit(double split) {
         return;
     CStr text;
     text.Assign(digits, static_cast<int>(written.ptr - digits));
-    ini->WriteString(INI_PRIVATE, CStr(kBodyPosKey), text);
+    ini->WriteString(INI_PRIVATE, CStr(kResultBodyPosKey), text);
 }

@@ -12,6 +12,7 @@
 
 class CMMStaticField;
 class CScrRpt;
+class CWizzardView;
 class CScrSample;
 class IServiceTestResultHost;
 template <class T> class CMMComboBoxTypedField;
@@ -35,6 +36,10 @@ public:
                                   const CReportDest& destination);
     // The entries stop following their data and the host forgets the page.
     ~CServiceTestAnalysisStateView() override;
+    // The page of a run state's view: over the page rectangle of the wizard's frame; none
+    // without a frame window. The page deletes itself once its window is gone.
+    static CServiceTestAnalysisStateView* Create(IServiceTestResultHost* host, CWizzardView* wizardView,
+                                                 const CReportDest& destination);
 
     // The change handlers of the section combo and the two entry combos; a call not from the combo
     // shows the first section.
