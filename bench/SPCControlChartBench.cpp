@@ -45,6 +45,10 @@ struct SRun {
     double totalMs = 0.0;
     double cpuMs = 0.0; // the process's processor time over the run: apart from other programs' load
     double worstStepMs = 0.0;
+    // The processor time of the step that took longest and its number: a long wall time with a short
+    // processor time is waiting (the disk's flush of a write-back, other programs' load).
+    double worstStepCpuMs = 0.0;
+    int worstStep = 0;
     double outputMs = 0.0;
     int steps = 0;
 };
@@ -74,15 +78,20 @@ SRun RunChart(const std::vector<CFileSpec>& samples, const CFileSpec& pdf, CMake
     CInteruptFunc* job = new CSPCPrint(std::move(report), std::make_unique<CReportModel>());
     while (job) {
         const bool output = static_cast<CSPCPrint*>(job)->GetState() >= CSPCPrint::kRunTable;
+        const std::clock_t stepCpu = std::clock();
         const auto start = std::chrono::steady_clock::now();
         job = job->Step();
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        const double cpuMs = 1000.0 * static_cast<double>(std::clock() - stepCpu) / CLOCKS_PER_SEC;
         run.totalMs += took.count();
         ++run.steps;
-        if (output)
+        if (output) {
             run.outputMs = std::max(run.outputMs, took.count());
-        else
-            run.worstStepMs = std::max(run.worstStepMs, took.count());
+        } else if (took.count() > run.worstStepMs) {
+            run.worstStepMs = took.count();
+            run.worstStepCpuMs = cpuMs;
+            run.worstStep = run.steps;
+        }
     }
     run.cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     return run;
@@ -142,6 +151,8 @@ static void SPCControlChartOfAThousandSamples(benchmark::State& state) {
     state.counters["recalc_cpu_ms_per_sample"] = recalculated.cpuMs / static_cast<double>(samples.size());
     state.counters["stored_cpu_ms"] = stored.cpuMs;
     state.counters["recalc_worst_step_ms"] = recalculated.worstStepMs;
+    state.counters["recalc_worst_step_cpu_ms"] = recalculated.worstStepCpuMs;
+    state.counters["recalc_worst_step"] = recalculated.worstStep;
     state.counters["recalc_ms_per_sample"] = recalculated.totalMs / static_cast<double>(samples.size());
     state.counters["stored_total_ms"] = stored.totalMs;
     state.counters["stored_ms_per_step"] = stored.totalMs / std::max(1, stored.steps);

@@ -1,11 +1,12 @@
 #pragma once
 // A simulated unit behind the program's own data link, over the in-process pair, on the fake
-// clock: program-side channels record what the unit answers. And a builder for the record
-// scripts the unit runs.
+// clock: program-side channels record what the unit answers, with readers of a script end's
+// status and recorded blocks. And a builder for the record scripts the unit runs.
 #include "TransportTestSupport.h"
 
 #include "link/CommDataLink.h"
 #include "link/RecordBytes.h"
+#include "link/ScrRecBlockSet.h"
 #include "link/sim/DemoPhysicalT300.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/MessageLoop.h"
@@ -60,6 +61,22 @@ public:
         Append<std::int32_t>(payload, 0);
         return Add(type, payload);
     }
+    // A record start (0x7FFA: u32 interval, u16 array, u16 count) or a stored point (0x7FFC:
+    // u16 array, u16 count, u32 0), each followed by the variable ids and zeros to a multiple of 8.
+    CScript& RecordStart(WORD array, DWORD intervalMs, const std::vector<WORD>& variables) {
+        Bytes payload;
+        Append<DWORD>(payload, intervalMs);
+        Append<WORD>(payload, array);
+        Append<WORD>(payload, static_cast<WORD>(variables.size()));
+        return Add(0x7FFA, WithVariables(payload, variables));
+    }
+    CScript& Store(WORD array, const std::vector<WORD>& variables) {
+        Bytes payload;
+        Append<WORD>(payload, array);
+        Append<WORD>(payload, static_cast<WORD>(variables.size()));
+        Append<DWORD>(payload, 0);
+        return Add(0x7FFC, WithVariables(payload, variables));
+    }
     CScript& Double(int type, double value) {
         Bytes payload;
         Append<double>(payload, value);
@@ -69,7 +86,21 @@ public:
     Bytes& GetBytes() { return m_bytes; }
 
 private:
+    static Bytes WithVariables(Bytes payload, const std::vector<WORD>& variables) {
+        for (const WORD variable : variables)
+            Append<WORD>(payload, variable);
+        payload.resize((payload.size() + 7) / 8 * 8, 0);
+        return payload;
+    }
+
     Bytes m_bytes;
+};
+
+// A recorded block as message 13 carried it: each record's time stamp and values.
+struct SBlock {
+    NScrRecBlock::SHeader header;
+    std::vector<DWORD> times;
+    std::vector<std::vector<float>> records;
 };
 
 class CSimUnitTest : public testing::Test {
@@ -127,6 +158,43 @@ protected:
     void Clear(UINT channel) { m_channels[channel]->messages.clear(); }
 
     CSimInstrument& Instrument() const { return m_demo->GetInstrument(); }
+
+    // A script end's status, asked for now.
+    Bytes Status(UINT channel) {
+        Clear(channel);
+        Send(channel, 0);
+        const std::optional<SMessage> status = Last(channel, 11);
+        EXPECT_TRUE(status);
+        return status ? status->body : Bytes(28, 0);
+    }
+    int RunState(UINT channel) { return static_cast<std::int8_t>(Status(channel)[4]); }
+    WORD Step(UINT channel) { return Read<WORD>(Status(channel), 6); }
+
+    // One block of an array, fetched with message 2.
+    SBlock Block(UINT channel, WORD array, WORD number) {
+        Bytes request;
+        Append<WORD>(request, array);
+        Append<WORD>(request, number);
+        Clear(channel);
+        Send(channel, 2, request);
+        SBlock block;
+        const std::optional<SMessage> answer = Last(channel, 13);
+        EXPECT_TRUE(answer);
+        if (!answer || !NScrRecBlock::ReadHeader(answer->body.data(), static_cast<UINT>(answer->body.size()),
+                                                 block.header)) {
+            ADD_FAILURE() << "no readable block";
+            return block;
+        }
+        for (UINT n = 0; n < block.header.records; ++n) {
+            const BYTE* record = ScrRecBlockRecordAt(answer->body.data(), block.header.channels, n);
+            block.times.push_back(NScrRecBlock::RecordTime(record));
+            std::vector<float> values;
+            for (UINT v = 0; v < block.header.channels; ++v)
+                values.push_back(NScrRecBlock::RecordValue(record, v));
+            block.records.push_back(values);
+        }
+        return block;
+    }
 
     NPlatform::CFakeClock m_clock{50'000};
     NPlatform::CScopedClock m_scoped{m_clock};

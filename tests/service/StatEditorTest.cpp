@@ -170,7 +170,7 @@ TEST_F(StatEditorTest, TheTwoVariableEditorStoresThePair) {
         }
         auto* xUnits = dynamic_cast<CMMComboBoxTypedField<unsigned short>*>(
             editor.FindField(CScrRpt2DStatEditor::kXUnit));
-        EXPECT_EQ(std::string(xUnits->GetItemText(0).GetNarrow()), "-")
+        EXPECT_EQ(std::string(xUnits->GetItemText(0).GetNarrow()), "\u00B5mHg")
             << "the variable's units replace minutes";
         Click(dialog, CScrRpt2DStatEditor::kRestricted);
         dynamic_cast<CMMNumericEditField<double>*>(editor.FindField(CScrRpt2DStatEditor::kMax))->SetNumber(5);

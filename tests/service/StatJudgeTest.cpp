@@ -119,11 +119,11 @@ TEST_F(StatJudgeTest, TheCoefficientOfVariationShowsItsPercentage) {
 TEST_F(StatJudgeTest, TheLimitsTextOfEachLevel) {
     item.GetEntry(1).decimals = CStr(u"1");
     SetLimits(1, {1, 1, 0, 1}, {-1, 2, 0, 3});
-    EXPECT_EQ(
-        std::string(item.LimitsText(1, 0).GetNarrow()),
-        CStr(FormatFromResource(kIdsStatLimitsBoth) % CStr(u"-1.0") % CStr(u"2.0") % CStr()).GetNarrow());
+    EXPECT_EQ(std::string(item.LimitsText(1, 0).GetNarrow()),
+              CStr(FormatFromResource(kIdsStatLimitsBoth) % CStr(u"-1.0") % CStr(u"2.0") % CStr(u"\u00B0C"))
+                  .GetNarrow());
     EXPECT_EQ(std::string(item.LimitsText(1, 1).GetNarrow()),
-              CStr(FormatFromResource(kIdsStatLimitsUpper) % CStr(u"3.0") % CStr()).GetNarrow());
+              CStr(FormatFromResource(kIdsStatLimitsUpper) % CStr(u"3.0") % CStr(u"\u00B0C")).GetNarrow());
     EXPECT_EQ(std::string(item.LimitsText(2, 0).GetNarrow()), " ");
 }
 
@@ -196,7 +196,7 @@ TEST_F(StatJudgeTest, ResultsListTheSelectedStatistics) {
     EXPECT_EQ(rows[1].first, Text(2111) + ":");
     EXPECT_EQ(rows[1].second.rfind(" 20.00 ", 0), 0u) << rows[1].second;
     EXPECT_EQ(rows[2].first, "Highest:");
-    EXPECT_EQ(rows[2].second, "    21.000 ");
+    EXPECT_EQ(rows[2].second, "    21.000 \u00B0C");
     // A refill replaces the rows.
     EXPECT_EQ(RowsOf(item.FillResultTable(result.builder, recording, table)).size(), 3u);
     const SScrItemVerdict verdict = item.GetVerdict(recording, &table);
@@ -301,8 +301,8 @@ TEST_F(TwoVariableResultTest, OneRecordHasNoFit) {
     const auto values = Values(table);
     for (int n : {0, 1, 2, 3, 6, 11})
         EXPECT_EQ(values.at(LabelOf(n)), " " + Text(kIdsStatNoFit)) << n;
-    EXPECT_EQ(values.at(LabelOf(7)), "     1.000 ");
-    EXPECT_EQ(values.at(LabelOf(9)), "     5.000 ");
+    EXPECT_EQ(values.at(LabelOf(7)), "     1.000 psia");
+    EXPECT_EQ(values.at(LabelOf(9)), "     5.000 \u00B0C");
     const SScrItemVerdict verdict = item.GetVerdict(recording, &table);
     EXPECT_TRUE(verdict.GetFlag(3));
     EXPECT_FALSE(verdict.GetFlag(0) || verdict.GetFlag(1));

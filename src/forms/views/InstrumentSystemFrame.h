@@ -6,6 +6,13 @@
 // wizard's enabled button 2 (the run's own command) or else button 3 (stop or cancel), and the
 // wizard's views are let go when the frame goes, since the wizard outlives its window. The
 // instrument-unit subsystem derives its unit frames from this class.
+//
+// A frame that is given a status pane lays out all its panes itself on every resize, in lines of
+// the dialog font (L, two lines with their leading): the header pane along the top, L + 10 high;
+// the button pane along the bottom at its own height; the status pane right above it, L high; a
+// one-pane status bar above the status pane; the page between the header and the status bar. A
+// frame without a status pane keeps only its button pane along the bottom and leaves the rest to
+// the derived frame.
 #include "forms/views/MMViewFrame.h"
 
 class CInstrumentControllerBase;
@@ -30,6 +37,21 @@ public:
     // frame when it goes.
     void SetButtonPane(CMMFrameInterface* pane);
 
+    // The header and status panes are not owned; null forgets one. A pane is forgotten when it
+    // leaves the frame's view list, which its destruction makes it do, so a pane that is listed at
+    // all is listed before it is set. Setting either lays the frame out again.
+    CMMFrameInterface* GetHeaderPane() const { return m_headerPane; }
+    void SetHeaderPane(CMMFrameInterface* pane);
+    CMMFrameInterface* GetStatusPane() const { return m_statusPane; }
+    void SetStatusPane(CMMFrameInterface* pane);
+    // The layout's line, L: two lines of the dialog font with their external leading.
+    static int LayoutLineHeight();
+    // L + 10.
+    static int HeaderPaneHeight();
+    // The page, the status bar and the panes are placed anew; nothing while the frame has no
+    // window or is minimised.
+    void LayoutPanes();
+
     // The wizard whose buttons the close query presses and whose views the frame lets go when it
     // goes; null for none. The wizard is not owned.
     void SetWizard(CWizzardHandler* wizard) { m_wizard = wizard; }
@@ -43,13 +65,21 @@ public:
     bool CanClose() override;
     void OnDestroyHook() override;
     void OnSizeHook(UINT type, int cx, int cy) override;
+    void RemoveView(CMMFrameInterface* view) override;
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void PlaceButtonPane();
+    void LayoutWithStatusPane(CWnd* status);
+    // The status bar in simple mode, made on first use; its height.
+    int EnsureStatusBar();
+    void MovePageView();
 
     CInstrumentControllerBase* m_controller;
     CRect m_pageRect;
     CMMFrameInterface* m_buttonPane = nullptr;
+    CMMFrameInterface* m_headerPane = nullptr;
+    CMMFrameInterface* m_statusPane = nullptr;
+    int m_statusBarHeight = 0;
     CWizzardHandler* m_wizard = nullptr;
 };

@@ -32,8 +32,8 @@ CDemoPhysicalT300::CDemoPhysicalT300(int modelCode, std::uint64_t seed, const SS
     const bool fourPorts = HasFourPorts(modelCode);
     m_instrument = std::make_unique<CSimInstrument>(fourPorts ? 4 : 2, fourPorts ? 2 : 1, m_random);
     CCommDataLink* link = &GetPeerDataLink();
-    m_lpScript = std::make_unique<CSimulateScr>(link, kLPScriptChannel, m_random);
-    m_hpScript = std::make_unique<CSimulateScr>(link, kHPScriptChannel, m_random);
+    m_lpScript = std::make_unique<CSimulateScr>(link, kLPScriptChannel);
+    m_hpScript = std::make_unique<CSimulateScr>(link, kHPScriptChannel);
     m_operation = std::make_unique<CSimulateOper>(link, *m_instrument, m_calibration, settings.samples);
     m_lpScript->SetExecutor(m_operation.get());
     m_hpScript->SetExecutor(m_operation.get());

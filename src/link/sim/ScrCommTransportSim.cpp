@@ -1,8 +1,8 @@
 #include "link/sim/ScrCommTransportSim.h"
 
-#include "core/numeric/Random.h"
 #include "link/RecordBytes.h"
 #include "link/sim/ScrSimT410.h"
+#include "platform/runtime/Clock.h"
 
 #include <algorithm>
 #include <utility>
@@ -38,8 +38,8 @@ constexpr int kEvacuateRecord = 15;
 
 } // namespace
 
-CScrCommTransportSim::CScrCommTransportSim(CCommDataLink* link, UINT channel, CRandom& random)
-    : CSimTransport(link, channel, true), m_random(random) {
+CScrCommTransportSim::CScrCommTransportSim(CCommDataLink* link, UINT channel)
+    : CSimTransport(link, channel, true) {
     m_stepTimer.SetEventHandler(this);
 }
 
@@ -81,8 +81,7 @@ void CScrCommTransportSim::OnMessage(BYTE id, BYTE* buffer, UINT length) {
             Download(m_received);
         return;
     case kContinue:
-        m_waiting = false;
-        Step();
+        Continue();
         return;
     case kHold:
         SetHeld(true);
@@ -113,6 +112,8 @@ void CScrCommTransportSim::Download(std::vector<BYTE>& script) {
     m_stopRequested = false;
     m_holding = false;
     m_heldRecord = 0;
+    EndScriptState();
+    m_scriptStart = GetTickCount();
     SetRunState(kRunning);
     // The recording starts before the status goes out, so that the status reports this run's
     // arrays rather than the last one's.
@@ -145,6 +146,8 @@ void CScrCommTransportSim::Abort() {
         m_executor->EndHeldOperation(*this, record);
     if (m_executor)
         m_executor->OnScriptCleared(*this);
+    EndScriptState();
+    m_periodic.Resume();
     m_status.fill(0);
     m_recording.Clear();
     m_stepTimer.Stop();
@@ -170,12 +173,96 @@ void CScrCommTransportSim::Stop() {
     }
     m_cursor = m_end;
     SetRunState(kStopped);
+    ClearPrompt();
+    // The stop ends a time wait: the script ends at the next step, as from any other record.
+    if (m_timeWait) {
+        EndTimeWait();
+        m_stepTimer.Start(kStepMs);
+    }
     SendStatus();
 }
 
 void CScrCommTransportSim::SetHeld(bool held) {
+    if (held != IsHeld()) {
+        if (held)
+            PauseTime();
+        else
+            ResumeTime();
+    }
     m_status[kHeldOffset] = held ? 1 : 0;
     SendStatus();
+}
+
+void CScrCommTransportSim::PauseTime() {
+    m_periodic.Pause();
+    if (!m_timeWait)
+        return;
+    const auto left = static_cast<std::int32_t>(m_waitEnd - GetTickCount());
+    m_waitEnd = left > 0 ? static_cast<DWORD>(left) : 0;
+}
+
+void CScrCommTransportSim::ResumeTime() {
+    m_periodic.Resume();
+    if (!m_timeWait)
+        return;
+    const DWORD left = m_waitEnd;
+    m_waitEnd = GetTickCount() + left;
+    m_stepTimer.Start(left);
+}
+
+void CScrCommTransportSim::StartTimeWait(const SRecord& record) {
+    const DWORD ms = record.length >= 4 ? Load<DWORD>(record.payload) : 0;
+    m_timeWait = true;
+    m_waitEnd = GetTickCount() + ms;
+}
+
+bool CScrCommTransportSim::ContinueTimeWait() {
+    if (!m_timeWait)
+        return false;
+    const auto left = static_cast<std::int32_t>(m_waitEnd - GetTickCount());
+    if (left <= 0) {
+        EndTimeWait();
+        return false;
+    }
+    m_stepTimer.Start(static_cast<DWORD>(left));
+    return true;
+}
+
+// Record 23: i32 kind, i32 prompt text index. The status carries the prompt until the continue;
+// the count beside it tells two prompts in a row apart when their statuses merge.
+void CScrCommTransportSim::ShowPrompt(const SRecord& record) {
+    const auto kind = record.length >= 4 ? Load<std::int32_t>(record.payload) : 0;
+    const auto text = record.length >= 8 ? Load<std::int32_t>(record.payload + 4) : 0;
+    m_waiting = true;
+    BYTE* status = m_status.data();
+    Store<WORD>(status + kPromptCountOffset, static_cast<WORD>(Load<WORD>(status + kPromptCountOffset) + 1));
+    status[kPromptFlagOffset] = 1;
+    status[kPromptKindOffset] = static_cast<BYTE>(kind);
+    Store<WORD>(status + kPromptTextOffset, static_cast<WORD>(text));
+    SendStatus();
+}
+
+void CScrCommTransportSim::ClearPrompt() {
+    m_waiting = false;
+    m_status[kPromptFlagOffset] = 0;
+    m_status[kPromptKindOffset] = 0;
+    Store<WORD>(m_status.data() + kPromptTextOffset, 0);
+}
+
+// A continue with no prompt shown is ignored: it must not cut a time wait short or run a record
+// out of its turn.
+void CScrCommTransportSim::Continue() {
+    if (!m_waiting)
+        return;
+    ClearPrompt();
+    Step();
+    SendStatus();
+}
+
+void CScrCommTransportSim::EndScriptState() {
+    m_periodic.EndAll();
+    EndTimeWait();
+    ClearPrompt();
 }
 
 void CScrCommTransportSim::AnswerBlock(const BYTE* body, UINT length) {
@@ -230,6 +317,20 @@ void CScrCommTransportSim::EndBatch() {
         SendStatus();
 }
 
+void CScrCommTransportSim::RecordVariables(UINT array, const std::vector<WORD>& variables, DWORD startTick) {
+    std::vector<float> values;
+    values.reserve(variables.size());
+    for (const WORD variable : variables)
+        values.push_back(ReadVariable(variable, startTick));
+    RecordValues(array, values);
+}
+
+float CScrCommTransportSim::ReadVariable(WORD variable, DWORD startTick) const {
+    if (variable == 0)
+        return static_cast<float>(GetTickCount() - startTick) / 1000.0f;
+    return m_executor ? m_executor->ReadVariable(variable) : 0.0f;
+}
+
 void CScrCommTransportSim::RecordValues(UINT array, const std::vector<float>& values) {
     BeginBatch();
     BYTE* record = m_recording.GetRecordPointer(array);
@@ -276,14 +377,19 @@ void CScrCommTransportSim::OnTimeOut() {
 }
 
 void CScrCommTransportSim::Step() {
-    if (m_stopRequested)
+    if (m_stopRequested) {
         m_waiting = false;
+        EndTimeWait();
+    }
     if (m_waiting || IsHeld() || !IsExecutorIdle()) {
         m_stepTimer.Start(kStepMs);
         return;
     }
-    if (!m_hasScript)
+    if (!m_hasScript || ContinueTimeWait())
         return;
+    // A record due now goes in before the script moves on, so that a record end or the end of the
+    // script at the same moment comes after it.
+    m_periodic.RecordDue();
     SRecord record;
     if (m_cursor < m_end && ReadRecord(m_script, m_cursor, m_end, record))
         Execute(record);
@@ -291,14 +397,16 @@ void CScrCommTransportSim::Step() {
         m_cursor = m_end; // a record cut short ends the script
     if (!m_hasScript)
         return;
-    if (m_cursor >= m_end) {
+    // A wait that the last record began ends the script only when it is over.
+    if (m_cursor >= m_end && !m_waiting && !m_timeWait) {
         // The operation the last record started goes on: the run stays until a stop.
         if (m_holding && !m_stopRequested)
             return;
         Finish();
         return;
     }
-    m_stepTimer.Start(kStepMs);
+    if (!ContinueTimeWait())
+        m_stepTimer.Start(kStepMs);
 }
 
 void CScrCommTransportSim::SetStep(WORD step) {
@@ -338,8 +446,23 @@ void CScrCommTransportSim::Execute(const SRecord& record) {
         m_recording.SetArrayChannels(word(0), word(2));
         EndBatch();
         return;
+    case kRecordStart:
+        StartRecording(record);
+        return;
+    case kRecordEnd:
+        m_periodic.EndLast();
+        return;
     case kStorePoint:
         StorePoint(record);
+        return;
+    case kWaitTimeRecord:
+    case kWaitPromptRecord:
+        m_holding = false;
+        m_heldRecord = 0;
+        if (record.type == kWaitTimeRecord)
+            StartTimeWait(record);
+        else
+            ShowPrompt(record);
         return;
     default:
         m_holding = IsHoldingRecord(record.type);
@@ -359,13 +482,28 @@ void CScrCommTransportSim::StorePoint(const SRecord& record) {
     const WORD count = Load<WORD>(record.payload + 2);
     if (m_executor && m_executor->StoreRecordingHook(*this, array))
         return;
-    std::vector<float> values(count);
-    for (float& value : values)
-        value = static_cast<float>(m_random.NextInt(kRandomLow, kRandomHigh));
-    RecordValues(array, values);
+    RecordVariables(array, ReadWords(record, 8, count), m_scriptStart);
+}
+
+// 0x7FFA: u32 interval in ms, u16 array, u16 count, the count variable ids.
+void CScrCommTransportSim::StartRecording(const SRecord& record) {
+    if (record.length < 8)
+        return;
+    const DWORD interval = Load<DWORD>(record.payload);
+    const WORD array = Load<WORD>(record.payload + 4);
+    const WORD count = Load<WORD>(record.payload + 6);
+    m_periodic.Start(array, interval, ReadWords(record, 8, count));
+}
+
+std::vector<WORD> CScrCommTransportSim::ReadWords(const SRecord& record, UINT offset, UINT count) {
+    std::vector<WORD> words;
+    for (UINT i = 0; i < count && offset + 2 * i + 2 <= record.length; ++i)
+        words.push_back(Load<WORD>(record.payload + offset + 2 * i));
+    return words;
 }
 
 void CScrCommTransportSim::Finish() {
+    EndScriptState();
     m_script.clear();
     m_hasScript = false;
     m_holding = false;

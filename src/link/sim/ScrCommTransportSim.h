@@ -1,24 +1,28 @@
 #pragma once
 // A script channel end (4 or 5) of a simulated unit: it takes a downloaded script and runs it one
 // record per second (the first after 500 ms), walking the control records itself (step markers,
-// counted repeat blocks, the data arrays and stored points) and handing the model records to the
+// counted repeat blocks, the data arrays, periodic recordings and stored points) and the waits
+// of a script (a time, or the operator's continue), and handing the other model records to the
 // executor. What the script records goes into a recording set that message 2 reads block by
 // block; the run is reported in status messages (11) like a real unit's. A script whose last
 // record starts an operation that goes on by itself (generating a pressure, records 13 and 14, or
 // evacuating, record 15) stays running until a stop ends it with run state 4; so does a run the
 // unit started itself (a mass initialisation).
 //
+// The recorded variables: 0 the seconds since the recording started (for a stored point, since
+// the script's recording started), the others read from the executor.
+//
 // From the program: 0 status; 2 {u16 array, u16 block}; 3 the script; 4 continue; 7 hold;
 // 8 resume; 9 stop; 10 abort. 1, 5 and 6 are ignored.
 #include "core/runtime/TimeOneShot.h"
 #include "link/ScrRecBlockSet.h"
+#include "link/sim/SimPeriodicRecordings.h"
 #include "link/sim/SimTransport.h"
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
-class CRandom;
 class CScrSimT410;
 
 class CScrCommTransportSim : public CSimTransport, public CTimeOneShotEvH {
@@ -30,9 +34,6 @@ public:
     static constexpr UINT kArrayEntrySize = 8;
     // The longest script taken: the program's run scripts are built in buffers of this size.
     static constexpr UINT kMaxScript = 1'024'000;
-    // Stored points of simulated values are whole numbers in [low, high).
-    static constexpr int kRandomLow = 0;
-    static constexpr int kRandomHigh = 10;
 
     // Control records the end walks itself.
     enum : int {
@@ -43,12 +44,19 @@ public:
         kDoIfEnd = 0x7FF7,
         kArrayCount = 0x7FF8,
         kArrayDefine = 0x7FF9,
+        kRecordStart = 0x7FFA,
+        kRecordEnd = 0x7FFB,
         kStorePoint = 0x7FFC,
         kStepMarker = 0x7FFD,
     };
 
-    // `random` must outlive the end.
-    CScrCommTransportSim(CCommDataLink* link, UINT channel, CRandom& random);
+    // Model records the end carries out itself: the waits of a script.
+    enum : int {
+        kWaitTimeRecord = 22,
+        kWaitPromptRecord = 23,
+    };
+
+    CScrCommTransportSim(CCommDataLink* link, UINT channel);
     ~CScrCommTransportSim() override;
 
     void SetExecutor(CScrSimT410* executor) { m_executor = executor; }
@@ -68,6 +76,9 @@ public:
     // One record into `array`: the values (as many as the array has channels), stamped and
     // committed; then the status through the batch.
     void RecordValues(UINT array, const std::vector<float>& values);
+    // One record of the variables' present values into `array`; variable 0 counts the seconds
+    // from `startTick`.
+    void RecordVariables(UINT array, const std::vector<WORD>& variables, DWORD startTick);
     // A manual command: every record goes straight to the executor.
     void RunCommands(const BYTE* body, UINT length);
     // A run of the unit's own, with no records, held until a stop or an abort; reported with the
@@ -86,6 +97,10 @@ public:
     // The script has run out and its operation holds the run.
     bool IsRunHeld() const { return m_hasScript && m_holding && m_cursor >= m_end; }
     bool IsStepTimerArmed() const { return m_stepTimer.IsArmed(); }
+    // Periodic recordings that run (or stand paused by a hold).
+    std::size_t GetRecordingCount() const { return m_periodic.GetCount(); }
+    bool IsWaitingForTime() const { return m_timeWait; }
+    bool IsWaitingForPrompt() const { return m_waiting; }
     // Messages of the id taken from the program so far (ids 0 to 15).
     UINT GetMessageCount(BYTE id) const { return id < m_messageCounts.size() ? m_messageCounts[id] : 0; }
     // The bytes of the last script downloaded.
@@ -97,6 +112,10 @@ private:
     static constexpr UINT kHeldOffset = 5;
     static constexpr UINT kStepOffset = 6;
     static constexpr UINT kHighestOffset = 8;
+    static constexpr UINT kPromptCountOffset = 10;
+    static constexpr UINT kPromptFlagOffset = 12;
+    static constexpr UINT kPromptKindOffset = 13;
+    static constexpr UINT kPromptTextOffset = 14;
     static constexpr UINT kArrayCountOffset = 26;
 
     struct SRecord {
@@ -119,6 +138,21 @@ private:
     void SetRunState(std::int8_t state) { m_status[kRunStateOffset] = static_cast<BYTE>(state); }
     void SetStep(WORD step);
     void StorePoint(const SRecord& record);
+    void StartRecording(const SRecord& record);
+    // The words from `offset` on, at most `count` and never past the payload.
+    static std::vector<WORD> ReadWords(const SRecord& record, UINT offset, UINT count);
+    float ReadVariable(WORD variable, DWORD startTick) const;
+    void StartTimeWait(const SRecord& record);
+    // False when the wait is over (or ended); else the step timer is armed for its rest.
+    bool ContinueTimeWait();
+    void EndTimeWait() { m_timeWait = false; }
+    void ShowPrompt(const SRecord& record);
+    void ClearPrompt();
+    void Continue();
+    // The script's time waits and periodic recordings stand still while it is held.
+    void PauseTime();
+    void ResumeTime();
+    void EndScriptState();
     bool IsExecutorIdle() const;
     void ReleaseStatus();
 
@@ -137,12 +171,17 @@ private:
 
     CTimeOneShot m_stepTimer;
     CScrSimT410* m_executor = nullptr;
+    // Waiting for the operator's continue (record 23).
     bool m_waiting = false;
+    // Waiting for a time (record 22): its end tick, or while held the milliseconds left.
+    bool m_timeWait = false;
+    DWORD m_waitEnd = 0;
+    DWORD m_scriptStart = 0;
+    CSimPeriodicRecordings m_periodic{*this};
     bool m_stopRequested = false;
     // The last model record run starts an operation that holds the run (or the unit's own run).
     bool m_holding = false;
     int m_heldRecord = 0;
-    CRandom& m_random;
 
     std::array<BYTE, 4> m_recordsRequest{};
     std::array<BYTE, 4> m_blockRequest{};

@@ -23,6 +23,7 @@ template <class T> void Put(BYTE* record, UINT offset, T value) {
 constexpr double kGaugeMicronsPerPsi = 51.71 * 1000.0;
 constexpr double kGaugeCountsPerPsi = 3333.35;
 constexpr float kTemperature = 20.0f;
+constexpr double kTemperatureNoise = 0.2;
 constexpr float kDrift = 0.07f;
 constexpr DWORD kDriftPeriod = 60;
 constexpr double kReadingLimit = 5000.0;
@@ -111,6 +112,14 @@ double CSimInstrument::GetGaugePressure() const {
     return m_manifold->GetGauge().GetPressure();
 }
 
+double CSimInstrument::GetVacuumMicrons() const {
+    return GetGaugePressure() * kGaugeMicronsPerPsi;
+}
+
+float CSimInstrument::ReadMercuryTemperature() {
+    return static_cast<float>(kTemperature + Noise(kTemperatureNoise));
+}
+
 void CSimInstrument::OnTimeOut() {
     // While the low-pressure side generates, its reading follows the target rather than the
     // valves.
@@ -194,12 +203,12 @@ void CSimInstrument::FillManualStatus(BYTE* record) {
     const double gauge = GetGaugePressure();
     // The four noise draws in record order: 0, 4, 104, 200.
     Put<float>(record, kLPPressure, static_cast<float>(gauge + Noise(0.02)));
-    Put<float>(record, kVacuumGauge, static_cast<float>(gauge * kGaugeMicronsPerPsi + Noise(5.0)));
+    Put<float>(record, kVacuumGauge, static_cast<float>(GetVacuumMicrons() + Noise(5.0)));
     Put<float>(record, kAbsTemperature, kTemperature);
     Put<float>(record, kLPServoTarget, static_cast<float>(GetServoTarget()));
     FillValves(record);
     Put<float>(record, kHPPressure, static_cast<float>(m_pump->GetPressure() + Noise(0.2)));
     FillPump(record);
     FillReadings(record);
-    Put<float>(record, kMercuryTemperature, static_cast<float>(kTemperature + Noise(0.2)));
+    Put<float>(record, kMercuryTemperature, ReadMercuryTemperature());
 }

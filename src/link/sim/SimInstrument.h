@@ -38,6 +38,10 @@ public:
     CMockPump& GetPump() const { return *m_pump; }
     CMockManifold& GetManifold() const { return *m_manifold; }
     double GetGaugePressure() const;
+    // The gauge's pressure as the vacuum reading shows it, in microns of mercury.
+    double GetVacuumMicrons() const;
+    // The mercury temperature as the unit reports it: 20 °C with a little noise (one draw).
+    float ReadMercuryTemperature();
     // The low-pressure reading is brought to the target, half way each tick, until cleared.
     void SetLPTarget(double target) {
         m_lpTarget = target;

@@ -371,6 +371,23 @@ bool CSimulateOper::StoreRecordingHook(CScrCommTransportSim& end, UINT array) {
     return true;
 }
 
+float CSimulateOper::ReadVariable(UINT variable) {
+    switch (variable) {
+    case kVariableLPPressure:
+        return static_cast<float>(m_instrument.GetGaugePressure());
+    case kVariablePumpPressure:
+        return static_cast<float>(m_instrument.GetPump().GetPressure());
+    case kVariableVacuum:
+        return static_cast<float>(m_instrument.GetVacuumMicrons());
+    case kVariableServoTarget:
+        return static_cast<float>(m_instrument.GetServoTarget());
+    case kVariableTemperature:
+        return m_instrument.ReadMercuryTemperature();
+    default:
+        return 0.0f;
+    }
+}
+
 float CSimulateOper::Pressure(const SPlayback& playback, DWORD step) const {
     return Load<float>(playback.table.data() + kPressuresOffset + kPressureStride * step);
 }

@@ -59,6 +59,13 @@ public:
     static constexpr DWORD kStateRising = 11;
     static constexpr DWORD kStateFalling = 12;
 
+    // The recorded variables the unit measures.
+    static constexpr UINT kVariableLPPressure = 1;
+    static constexpr UINT kVariablePumpPressure = 2;
+    static constexpr UINT kVariableVacuum = 3;
+    static constexpr UINT kVariableServoTarget = 4;
+    static constexpr UINT kVariableTemperature = 7;
+
     static constexpr UINT kModelPorts = 4;
     using TSamples = std::array<SSimSample, kModelPorts>;
 
@@ -74,6 +81,9 @@ public:
 
     bool IsIdle() const override { return !m_playbackTimer.IsArmed(); }
     bool StoreRecordingHook(CScrCommTransportSim& end, UINT array) override;
+    // 1 the low pressure and 3 the vacuum of the manifold gauge, 2 the pump pressure, 4 the servo
+    // target, 7 the mercury temperature; every other variable 0.
+    float ReadVariable(UINT variable) override;
     // Generating stops the pump or the low-pressure target; the side's step clears.
     void EndHeldOperation(CScrCommTransportSim& end, int record) override;
     // An abort on the end that runs a mass initialisation ends it: the side's state code goes

@@ -41,6 +41,8 @@ TPrinterLookup InstallPrinterLookup(TPrinterLookup lookup) {
     return previous;
 }
 
+static_assert(SPrinterSettings::kPaperA4 == static_cast<int>(QPageSize::A4));
+
 bool GetDefaultPrinterSettings(SPrinterSettings& settings) {
     const SPrinterSet set = AvailablePrinters();
     if (set.defaultIndex < 0)

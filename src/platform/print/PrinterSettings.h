@@ -47,8 +47,11 @@ struct SPrinterSettings {
     SPrinterEntry printer;
     int copies = 1;
     bool collate = true;
-    // Paper as the toolkit's page-size identifier (A4 = 0) and orientation (0 portrait, 1 landscape).
-    int paper = 0;
+    // The toolkit's page-size identifier of A4, the paper a job has when nothing chose another.
+    static constexpr int kPaperA4 = 7;
+
+    // Paper as the toolkit's page-size identifier and orientation (0 portrait, 1 landscape).
+    int paper = kPaperA4;
     int orientation = 0;
 };
 

@@ -219,6 +219,10 @@ void DestroyNative(SNative* n) {
     if (n->modalLoop)
         n->modalLoop->quit();
     MoveFocusOut(*n);
+    // A window that goes lets go of the mouse capture that it or a child of it holds.
+    if (QWidget* grabber = QWidget::mouseGrabber();
+        grabber && n->outer && (grabber == n->outer || n->outer->isAncestorOf(grabber)))
+        grabber->releaseMouse();
     MarkDestroying(*n);
     SendDestroy(*n);
     std::vector<SNative*> order;

@@ -135,10 +135,16 @@ QPoint ClickPoint(QWidget& widget) {
     return indicator.isValid() ? indicator.center() : middle;
 }
 
+// While a window holds the mouse capture, the mouse reaches it wherever the pointer is, as the
+// toolkit delivers real input under a mouse grab.
 void SendMouse(QWidget* target, QEvent::Type type, const QPointF& local, Qt::MouseButton button,
                Qt::MouseButtons held, Qt::KeyboardModifiers modifiers) {
-    QMouseEvent event(type, local, target->mapToGlobal(local), button, held, modifiers);
-    QApplication::sendEvent(target, &event);
+    const QPointF global = target->mapToGlobal(local);
+    QWidget* receiver = QWidget::mouseGrabber();
+    if (!receiver)
+        receiver = target;
+    QMouseEvent event(type, receiver->mapFromGlobal(global), global, button, held, modifiers);
+    QApplication::sendEvent(receiver, &event);
 }
 
 // Clicks go to the part of the control under the point (a list's viewport, a heading, ...), as

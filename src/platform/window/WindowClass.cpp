@@ -51,6 +51,9 @@ public:
     void CreateWidgets(SNative& n, QWidget* parentWidget) override {
         auto* widget = new TNativeWidget<QWidget>(parentWidget);
         widget->setFocusPolicy(Qt::NoFocus);
+        // A window hears the mouse move over it with no button held (WM_MOUSEMOVE), as the
+        // system's windows do: a view sets its cursor or follows the pointer from it.
+        widget->setMouseTracking(true);
         n.outer = widget;
         n.client = widget;
     }

@@ -508,6 +508,36 @@ CWnd* CWnd::SetFocus() {
     return previous;
 }
 
+CWnd* CWnd::SetCapture() {
+    CWnd* previous = GetCapture();
+    if (!m_native)
+        return previous;
+    QWidget* grabber = QWidget::mouseGrabber();
+    if (grabber == m_native->client)
+        return previous;
+    if (grabber)
+        grabber->releaseMouse();
+    m_native->client->grabMouse();
+    if (previous)
+        previous->SendMessage(WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(GetSafeHwnd()));
+    return previous;
+}
+
+CWnd* CWnd::GetCapture() {
+    return NPlatform::HandlerOf(NPlatform::NativeOf(QWidget::mouseGrabber()));
+}
+
+BOOL ReleaseCapture() {
+    QWidget* grabber = QWidget::mouseGrabber();
+    if (!grabber)
+        return FALSE;
+    CWnd* previous = CWnd::GetCapture();
+    grabber->releaseMouse();
+    if (previous)
+        previous->SendMessage(WM_CAPTURECHANGED, 0, 0);
+    return TRUE;
+}
+
 CWnd* CWnd::GetActiveWindow() {
     return NPlatform::HandlerOf(NPlatform::NativeOf(QApplication::activeWindow()));
 }

@@ -165,6 +165,13 @@ public:
     CWnd* SetActiveWindow();
     BOOL SetForegroundWindow();
 
+    // Mouse capture (the toolkit's mouse grab): while a window holds it, every mouse message
+    // comes to it, in its client coordinates, wherever the pointer is, until ReleaseCapture or
+    // another window's SetCapture; the window losing it gets WM_CAPTURECHANGED (lParam = the
+    // window taking it, or null). SetCapture answers the window that held it before.
+    CWnd* SetCapture();
+    static CWnd* GetCapture();
+
     // Messages.
     LRESULT SendMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
     BOOL PostMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -215,6 +222,9 @@ private:
 // The state of VK_SHIFT, VK_CONTROL or VK_MENU as of the key message being handled (or the
 // last one): negative (high bit set) while held down, else 0.
 short GetKeyState(int virtualKey);
+
+// Ends the mouse capture of whichever window holds it; FALSE when none did.
+BOOL ReleaseCapture();
 
 // Whether the handle is a window object that has a window now.
 BOOL IsWindow(HWND hwnd);

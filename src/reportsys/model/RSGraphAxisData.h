@@ -64,6 +64,9 @@ public:
     BYTE storedAutoMinimum = 0;
     BYTE storedAutoMaximum = 0;
     BYTE visible = 1;
+    // Tick labels group thousands ("1,000"); an axis of years clears it, as "1,970.5" reads as no
+    // year. Not in the axis record: a report read back from a file groups again.
+    BYTE groupDigits = 1;
     // The data range the graph window found; not stored.
     double dataMinimum = 0.1;
     double dataMaximum = 1.0;

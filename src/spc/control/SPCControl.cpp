@@ -235,6 +235,8 @@ void CSPCControl::GenerateControlChart(CReportTypeData* type, CReportModel* mode
         }
         if (xAxis) {
             xAxis->linear = 1;
+            // Years are written as years: "2026.5", not "2,026.5".
+            xAxis->groupDigits = sort == CSPCSampleList::kSortDate ? 0 : 1;
             ApplyPreparedAxisGrid(true, *xAxis);
         }
         CRSGraphAxisData* yAxis = graph->AddAxis(GRAPH_AXIS_LEFT, kYAxis, variable.GetAxisText());

@@ -31,7 +31,11 @@ CSPCControlEdit::CSPCControlEdit(CWnd* parent, CSPCControl* report)
     m_base = new CSPCReportSubEdit(this, report);
     const short stored = report->xAxisType;
     m_axisType = stored >= 0 && stored <= kLastAxisButton - kFirstAxisButton ? static_cast<WORD>(stored) : 0;
-    AddField(new CMMRadioField(kFirstAxisButton, kLastAxisButton, &m_axisType));
+    auto* axis = new CMMRadioField(kFirstAxisButton, kLastAxisButton, &m_axisType);
+    AddField(axis);
+    // The report takes the type as it is chosen, so that Save (1237) stores it with the rest.
+    axis->Subscribe(this, &CSPCControlEdit::OnAxisType, FIELD_EVENT_CLICK, kFirstAxisButton,
+                    kFirstAxisButton);
     for (std::size_t slot = 0; slot < kChartButtons.size(); ++slot) {
         AddField(new CChartButton(kChartButtons[slot], [this, slot] { EditChart(slot); }));
         m_names[slot] = new CMMStaticField(kChartNames[slot]);
@@ -53,6 +57,11 @@ bool CSPCControlEdit::AttachFields() {
     caption += CStr(GetWindowText());
     SetTitle(caption);
     return result;
+}
+
+INT CSPCControlEdit::OnAxisType(zEvent* /*event*/) {
+    m_report->xAxisType = static_cast<short>(m_axisType);
+    return 1;
 }
 
 void CSPCControlEdit::ShowNames() {

@@ -9,6 +9,7 @@
 class CMMStaticField;
 class CSPCControl;
 class CSPCReportSubEdit;
+struct zEvent;
 
 class CSPCControlEdit : public CMessageFormDlg {
 public:
@@ -33,6 +34,7 @@ public:
 
 private:
     void ShowNames();
+    INT OnAxisType(zEvent* event);
 
     CSPCControl* m_report;
     CSPCReportSubEdit* m_base = nullptr;

@@ -20,11 +20,6 @@ constexpr UINT kInit = 1, kOperation = 2, kManual = 3, kLP = 4, kHP = 5;
 constexpr int kPhase = 0x7FF1, kRepeat = 0x7FF2, kRepeatEnd = 0x7FF3, kEndOfData = 0x7FF4;
 constexpr int kArrays = 0x7FF8, kDefine = 0x7FF9, kStore = 0x7FFC, kStepMarker = 0x7FFD;
 
-struct SBlock {
-    NScrRecBlock::SHeader header;
-    std::vector<std::vector<float>> records;
-};
-
 // A port record of an analysis table: four f32.
 void PutPort(Bytes& table, UINT offset, float q0, float q1, float q2, float q3) {
     const float values[] = {q0, q1, q2, q3};
@@ -48,40 +43,6 @@ Bytes LPTable(const std::vector<float>& pressures, float volume) {
 class SimScriptTest : public CSimUnitTest {
 protected:
     void Download(UINT channel, const CScript& script) { Send(channel, 3, script.GetBytes()); }
-
-    Bytes Status(UINT channel) {
-        Clear(channel);
-        Send(channel, 0);
-        const std::optional<SMessage> status = Last(channel, 11);
-        EXPECT_TRUE(status);
-        return status ? status->body : Bytes(28, 0);
-    }
-    int RunState(UINT channel) { return static_cast<std::int8_t>(Status(channel)[4]); }
-    WORD Step(UINT channel) { return Read<WORD>(Status(channel), 6); }
-
-    SBlock Block(UINT channel, WORD array, WORD number) {
-        Bytes request;
-        Append<WORD>(request, array);
-        Append<WORD>(request, number);
-        Clear(channel);
-        Send(channel, 2, request);
-        SBlock block;
-        const std::optional<SMessage> answer = Last(channel, 13);
-        EXPECT_TRUE(answer);
-        if (!answer || !NScrRecBlock::ReadHeader(answer->body.data(), static_cast<UINT>(answer->body.size()),
-                                                 block.header)) {
-            ADD_FAILURE() << "no readable block";
-            return block;
-        }
-        for (UINT n = 0; n < block.header.records; ++n) {
-            const BYTE* record = ScrRecBlockRecordAt(answer->body.data(), block.header.channels, n);
-            std::vector<float> values;
-            for (UINT v = 0; v < block.header.channels; ++v)
-                values.push_back(NScrRecBlock::RecordValue(record, v));
-            block.records.push_back(values);
-        }
-        return block;
-    }
 
     Bytes OperationStatus() {
         Send(kOperation, 0);

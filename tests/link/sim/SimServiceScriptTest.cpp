@@ -21,15 +21,6 @@ constexpr UINT kLPStateCode = 32, kLPStep = 48, kHPStateCode = 100, kHPStep = 10
 
 class SimServiceScriptTest : public CSimUnitTest {
 protected:
-    Bytes Status(UINT channel) {
-        Clear(channel);
-        Send(channel, 0);
-        const std::optional<SMessage> status = Last(channel, 11);
-        EXPECT_TRUE(status);
-        return status ? status->body : Bytes(28, 0);
-    }
-    int RunState(UINT channel) { return static_cast<std::int8_t>(Status(channel)[4]); }
-    WORD Step(UINT channel) { return Read<WORD>(Status(channel), 6); }
     Bytes OperationStatus() {
         Clear(kOperation);
         Send(kOperation, 0);

@@ -63,6 +63,9 @@ TEST(PrinterDC, AJobPrintsItsPagesInOrder) {
     ASSERT_GT(dc.EndDoc(), 0);
     EXPECT_EQ(NPdfReader::Pages(file), 2);
     EXPECT_NE(NPdfReader::PageText(file, 2).find("Second printed page"), std::string::npos);
+    // A job that chose no paper prints on A4, not on the toolkit's first page size (Letter).
+    EXPECT_NE(NPdfReader::InfoField(NPdfReader::Info(file), "Page size").find("(A4)"), std::string::npos)
+        << NPdfReader::InfoField(NPdfReader::Info(file), "Page size");
 }
 
 TEST(PrinterDC, CallsOutsideAJobFail) {

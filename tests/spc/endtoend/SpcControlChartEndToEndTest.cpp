@@ -184,11 +184,10 @@ protected:
                     << graph->GetTitleItem()->GetText().GetNarrow();
             }
             // The statistics in the stream's default form (six significant digits), once in each
-            // chart's table; a long text may wrap after its colon, and the PDF's font joins "ff" into
-            // one ligature.
+            // chart's table.
             const std::string count = "Samples: " + std::to_string(kSamples);
-            for (const std::string& statistic : {std::string("Mean:"), std::string("Std. Deviation:"),
-                                                 std::string("of Variation:"), count}) {
+            for (const std::string& statistic :
+                 {std::string("Mean:"), std::string("Std. Deviation:"), std::string("CV:"), count}) {
                 std::size_t found = 0;
                 for (std::size_t at = text.find(statistic); at != std::string::npos;
                      at = text.find(statistic, at + 1))

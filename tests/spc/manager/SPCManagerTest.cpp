@@ -351,6 +351,8 @@ TEST_F(SPCReportEditorTest, SelectedSamplesAndSaveReachTheNextReportWhileTheList
         NPlatform::SimulateClick(dialog.GetDlgItem(CSPCReportSubEdit::kSelectSamples));
         destinationFolder = dialog.GetDlgItem(IDC_RDEST_FOLDER)->GetWindowText();
         NPlatform::SimulateClick(dialog.GetDlgItem(CSPCControlEdit::kChartButtons[0]));
+        // By date: Save stores the x-axis type chosen before it.
+        NPlatform::SimulateClick(dialog.GetDlgItem(CSPCControlEdit::kFirstAxisButton + 2));
         NPlatform::SimulateClick(dialog.GetDlgItem(CSPCReportSubEdit::kSave));
         NPlatform::SimulateClick(dialog.GetDlgItem(IDCANCEL));
         return IDCANCEL;
@@ -408,6 +410,7 @@ TEST_F(SPCReportEditorTest, SelectedSamplesAndSaveReachTheNextReportWhileTheList
     EXPECT_EQ(stored->GetSamples().GetSampleFile(0).GetFileName(), chosen[0]);
     EXPECT_EQ(stored->GetSamples().GetSampleFile(1).GetFileName(), chosen[1]);
     EXPECT_EQ(stored->charts[0].GetVariable().GetId(), 113);
+    EXPECT_EQ(stored->xAxisType, CSPCSampleList::kSortDate);
     EXPECT_EQ(stored->destination.GetFileSpec().GetFolder(), files->FindSelectorInfo(1).GetFolder());
     stored.reset();
     // The manager still holds its list, which the save left as it was.

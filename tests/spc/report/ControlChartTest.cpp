@@ -138,8 +138,8 @@ TEST_F(ControlChartTest, OneChartOverTheSamplesThatHaveValues) {
         EXPECT_EQ(overlay->lineColour, 0x0000FF);
     ASSERT_NE(charts[0].table, nullptr);
     EXPECT_EQ(charts[0].table->GetTitle(), CStr(u"Statistics 0"));
-    EXPECT_EQ(Cells(*charts[0].table), (std::vector<std::string>{"Mean: 2", "Std. Deviation: 1",
-                                                                 "Coeff. of Variation: 0.5", "Samples: 3"}));
+    EXPECT_EQ(Cells(*charts[0].table),
+              (std::vector<std::string>{"Mean: 2", "Std. Deviation: 1", "CV: 0.5", "Samples: 3"}));
     const DWORD widths[] = {160, 220, 160, 160};
     for (int c = 0; c < 4; ++c)
         EXPECT_EQ(charts[0].table->GetColumn(c)->displayWidth, widths[c]);
@@ -178,6 +178,41 @@ TEST_F(ControlChartTest, TheSecondChartTakesTheSettingsOfTheSlotThatHoldsItsVari
     EXPECT_EQ(Points(*charts[1].graph, 1), (std::vector<double>{100.4, 99.6}));
     const SSPCStatistics s = ComputeSPCStatistics({100.4, 99.6});
     EXPECT_NEAR(s.mean, 100.0, 1e-12);
+}
+
+// Each x-axis type: its caption, its points, and whether its labels group thousands. Only the
+// date, a year with its fraction, is written without grouping ("2023.87", not "2,023.87").
+TEST_F(ControlChartTest, EachXAxisTypeGivesItsCaptionPointsAndLabelGrouping) {
+    struct SCase {
+        short type;
+        const char16_t* caption;
+        std::vector<double> points;
+        BYTE grouped;
+    };
+    const double year = (static_cast<double>(kDay) - 63072000.0) / 86400.0 / 365.25 + 1972.0;
+    const double dayLater = year + 1.0 / 365.25;
+    const std::vector<SCase> cases = {
+        {0, u"Sample Number", {1, 2}, 1},  {1, u"Sample Number (by File Name)", {1, 2}, 1},
+        {2, u"Date", {year, dayLater}, 0}, {3, u"Minutes", {1, 1441}, 1},
+        {4, u"Days", {1, 2}, 1},
+    };
+    Sample("a.SMP", {{100, 1.0}}, kDay);
+    Sample("b.SMP", {{100, 2.0}}, kDay + 86400);
+    report->charts[0].SetVariable(CT3SPCVariable(100, 0, 0));
+    for (const SCase& c : cases) {
+        report->xAxisType = c.type;
+        const std::vector<SChart> charts = Generate();
+        ASSERT_EQ(charts.size(), 1u) << c.type;
+        const CRSGraphAxisData* x = charts[0].graph->FindAxis(1);
+        ASSERT_NE(x, nullptr) << c.type;
+        EXPECT_EQ(x->caption, CStr(c.caption)) << c.type;
+        EXPECT_EQ(x->groupDigits, c.grouped) << c.type;
+        EXPECT_EQ(charts[0].graph->FindAxis(2)->groupDigits, 1) << c.type;
+        const std::vector<double> points = Points(*charts[0].graph, 0);
+        ASSERT_EQ(points.size(), c.points.size()) << c.type;
+        for (std::size_t i = 0; i < points.size(); ++i)
+            EXPECT_NEAR(points[i], c.points[i], 1e-9 * std::fabs(c.points[i])) << c.type;
+    }
 }
 
 TEST_F(ControlChartTest, AChartWithoutValuesStaysEmptyAndNoVariableGivesNothing) {

@@ -1,6 +1,7 @@
 // The statistics of a control chart's series: mean, sample deviation, coefficient of variation
 // and count, against a two-pass reference in long double and the rules for the edge cases.
 #include "spc/report/SPCStatistics.h"
+#include "tests/spc/report/SpcNumpyReference.h"
 
 #include <gtest/gtest.h>
 
@@ -66,38 +67,8 @@ TEST(SPCStatistics, SeededSeriesAgainstATwoPassReference) {
     EXPECT_LT(ComputeSPCStatistics(Normal(3, 30, -2.74e-7, 1e-8)).variation, 0.0);
 }
 
-// numpy's figures for the values, through the reference script beside this file.
-struct SNumpy {
-    double mean = 0;
-    double deviation = 0;
-    double variation = 0;
-    std::size_t count = 0;
-    bool ok = false;
-};
-
-SNumpy Numpy(const std::vector<double>& values) {
-    const std::filesystem::path script =
-        std::filesystem::path(HGPORO_SPC_TEST_DIR) / "report" / "spc_statistics_reference.py";
-    // The system interpreter, which carries numpy.
-    const char* python = std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-    std::ostringstream command;
-    command.precision(17);
-    command << python << " '" << script.string() << "'";
-    for (double v : values)
-        command << ' ' << v;
-    SNumpy result;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.str().c_str(), "r"), pclose);
-    if (!pipe)
-        return result;
-    std::string output;
-    std::array<char, 256> buffer{};
-    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe.get()))
-        output += buffer.data();
-    std::istringstream lines(output);
-    result.ok =
-        static_cast<bool>(lines >> result.mean >> result.deviation >> result.variation >> result.count);
-    return result;
-}
+using NSPCReportTest::Numpy;
+using NSPCReportTest::SNumpy;
 
 TEST(SPCStatistics, SeededSeriesAgainstNumpy) {
     const struct {

@@ -334,7 +334,7 @@ int CRSGraphAxisView::DepthOffsetY(double value) const {
 
 void CRSGraphAxisView::FormatCursorValue(int pixel, CStr& mantissa, CStr& exponent) const {
     FormatTickLabel(PixelToValue(pixel), m_minorStep / 10, IsLinear(), m_exponent != 0, true, mantissa,
-                    exponent);
+                    exponent, m_axis->groupDigits != 0);
 }
 
 double CRSGraphAxisView::RoundDown(double value, double step) {
@@ -379,7 +379,7 @@ bool CRSGraphAxisView::NeedsExponentForm(double minimum, double maximum, double 
 }
 
 void CRSGraphAxisView::FormatTickLabel(double value, double step, bool linear, bool exponentForm, bool fine,
-                                       CStr& mantissa, CStr& exponent) {
+                                       CStr& mantissa, CStr& exponent, bool grouped) {
     exponent = "";
     const double effective = linear ? step : std::min(step, 1.0) * Pow10(std::floor(std::log10(value)));
     if (!(effective > 0) || !std::isfinite(effective) || !std::isfinite(value)) {
@@ -408,10 +408,10 @@ void CRSGraphAxisView::FormatTickLabel(double value, double step, bool linear, b
     }
     const int decimals =
         effective < 1 ? static_cast<int>(std::min(30.0, std::ceil(std::log10(1 / effective)))) : 0;
-    mantissa = FormatGrouped(value, decimals);
+    mantissa = FormatGrouped(value, decimals, grouped);
 }
 
-CStr CRSGraphAxisView::FormatGrouped(double value, int decimals) {
+CStr CRSGraphAxisView::FormatGrouped(double value, int decimals, bool grouped) {
     decimals = std::clamp(decimals, 0, 30);
     std::string text = value < 0 ? "-" : "";
     const double rounded = std::fabs(value) + 0.5 * Pow10(-decimals);
@@ -425,7 +425,7 @@ CStr CRSGraphAxisView::FormatGrouped(double value, int decimals) {
     }
     const auto whole = static_cast<std::uint64_t>(rounded);
     std::string digits = std::to_string(whole);
-    const std::size_t lead = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
+    const std::size_t lead = !grouped ? digits.size() : (digits.size() % 3 == 0 ? 3 : digits.size() % 3);
     text += digits.substr(0, lead);
     for (std::size_t at = lead; at < digits.size(); at += 3) {
         text += ',';
@@ -447,7 +447,8 @@ CStr CRSGraphAxisView::FormatGrouped(double value, int decimals) {
 }
 
 void CRSGraphAxisView::LabelTexts(double value, CStr& mantissa, CStr& exponent) const {
-    FormatTickLabel(value, m_majorStep, IsLinear(), m_exponent != 0, m_fine != 0, mantissa, exponent);
+    FormatTickLabel(value, m_majorStep, IsLinear(), m_exponent != 0, m_fine != 0, mantissa, exponent,
+                    m_axis->groupDigits != 0);
 }
 
 void CRSGraphAxisView::LabelSize(CDC* dc, double value, int& width, int& height) const {

@@ -127,8 +127,9 @@ public:
     // 10 to the given power, with 10^2 exactly 100.
     static double Pow10(double exponent);
     static void FormatTickLabel(double value, double step, bool linear, bool exponentForm, bool fine,
-                                CStr& mantissa, CStr& exponent);
-    static CStr FormatGrouped(double value, int decimals);
+                                CStr& mantissa, CStr& exponent, bool grouped = true);
+    // Without grouping the whole part is written as one run of digits.
+    static CStr FormatGrouped(double value, int decimals, bool grouped = true);
 
 private:
     struct SStep {

@@ -285,6 +285,47 @@ INSTANTIATE_TEST_SUITE_P(
                       SLabelCase{"NaNValue", kNaN, 1, true, false, true, "????", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// An axis of years writes its labels without grouping; every other axis keeps it.
+TEST(AxisLabels, YearsAreWrittenWithoutGrouping) {
+    struct SCase {
+        double value;
+        double step;
+        bool grouped;
+        const char* mantissa;
+    };
+    const SCase cases[] = {
+        {1970.0013, 0.0001, false, "1970.0013"},
+        {1970.0013, 0.0001, true, "1,970.0013"},
+        {2026.0, 1.0, false, "2026"},
+        {-12345.5, 0.5, false, "-12345.5"},
+        {5e9, 1e9, false, "5000000000"},
+        {999.996, 0.01, false, "1000.00"},
+    };
+    for (const SCase& c : cases) {
+        CStr mantissa;
+        CStr exponent;
+        CRSGraphAxisView::FormatTickLabel(c.value, c.step, true, false, true, mantissa, exponent, c.grouped);
+        EXPECT_STREQ(mantissa.GetNarrow(), c.mantissa) << c.value;
+        EXPECT_STREQ(exponent.GetNarrow(), "");
+    }
+}
+
+// The axis's own flag reaches its labels and its crosshair readout.
+TEST(AxisLabels, TheAxisFlagDecidesTheGrouping) {
+    for (const bool grouped : {true, false}) {
+        CRSGraphAxisData axis = MakeAxis(GRAPH_AXIS_BOTTOM, true, 2025.5, 2027.5);
+        axis.groupDigits = grouped ? 1 : 0;
+        CRSGraphAxisView view(&axis);
+        view.SetPlotRect(0, 400, 600, 0, false);
+        CStr mantissa;
+        CStr exponent;
+        view.FormatCursorValue(300, mantissa, exponent);
+        const std::string text = mantissa.GetNarrow();
+        EXPECT_EQ(text.find(','), grouped ? 1u : std::string::npos) << text;
+        EXPECT_EQ(text.rfind(grouped ? "2,026" : "2026", 0), 0u) << text;
+    }
+}
+
 TEST(AxisLabels, GroupedBeyond32Bits) {
     EXPECT_STREQ(CRSGraphAxisView::FormatGrouped(5e9, 0).GetNarrow(), "5,000,000,000");
     EXPECT_STREQ(CRSGraphAxisView::FormatGrouped(999.996, 2).GetNarrow(), "1,000.00");
