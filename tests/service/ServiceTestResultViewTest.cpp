@@ -151,11 +151,10 @@ protected:
         return POINT{Client().Width() / 2,
                      35 + static_cast<int>((view->GetSplitHeight() - 70) * view->GetBodySplit()) + 4};
     }
-    // The pointer passes over the page with no button held. The window layer turns no mouse
-    // tracking on, so the toolkit drops such moves before any window hears them: the page gets
-    // the message the platform would make of one.
-    void MoveMouse(POINT point) {
-        view->SendMessage(WM_MOUSEMOVE, 0,
+    // The pointer passes over the page with no button held.
+    void MoveMouse(POINT point) { NPlatform::SimulateMouseMoveAt(view, point); }
+    void SendMouse(UINT msg, POINT point) {
+        view->SendMessage(msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON,
                           MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)));
     }
     void Picture(const std::string& name) {
@@ -306,6 +305,7 @@ TEST_F(ServiceTestResultViewTest, DraggingTheSplitterStopsAtTenAndNinetyPercentA
     // Pressed on the splitter (the body between the entries), released above the page.
     NPlatform::SimulateDragAt(view, SplitterPoint(), POINT{client.Width() / 2, -40});
     EXPECT_FALSE(view->IsDragging());
+    EXPECT_EQ(CWnd::GetCapture(), nullptr) << "the capture goes with the button, outside the page too";
     EXPECT_DOUBLE_EQ(view->GetBodySplit(), 0.1);
     EXPECT_EQ(StoredBodyPos(), "0.100000");
     EXPECT_EQ(PlaceOf(view->GetDlgItem(View::kUpperFrame)), SplitFrames(0.1).first);
@@ -389,6 +389,36 @@ TEST_F(ServiceTestResultViewTest, ARunStateMakesThePageOverItsFramesPageRectangl
     view = nullptr;
     frame->DestroyWindow();
     rig->Pump();
+}
+
+TEST_F(ServiceTestResultViewTest, ADragHoldsTheMouseUntilTheButtonGoesUpOrAnotherWindowTakesIt) {
+    WriteIni("[private]\nBodyPos=0.5\n");
+    Open();
+    ChooseNextRow(View::kSectionCombo);
+    const CRect client = Client();
+    SendMouse(WM_LBUTTONDOWN, SplitterPoint());
+    EXPECT_TRUE(view->IsDragging());
+    EXPECT_EQ(CWnd::GetCapture(), view);
+    SendMouse(WM_MOUSEMOVE, POINT{client.Width() / 2, 60});
+    EXPECT_TRUE(view->IsOverSplitter()) << "the size cursor stays while dragging";
+
+    // Another window takes the mouse: the drag ends, nothing moves and nothing is stored.
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), rig->frame, 1));
+    other.SetCapture();
+    EXPECT_FALSE(view->IsDragging());
+    EXPECT_FALSE(view->IsOverSplitter());
+    SendMouse(WM_LBUTTONUP, POINT{client.Width() / 2, 60});
+    ReleaseCapture();
+    other.DestroyWindow();
+    EXPECT_DOUBLE_EQ(view->GetBodySplit(), 0.5);
+    EXPECT_EQ(StoredBodyPos(), "0.5");
+
+    SendMouse(WM_LBUTTONDOWN, SplitterPoint());
+    SendMouse(WM_LBUTTONUP, POINT{client.Width() / 2, client.Height() * 4});
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    EXPECT_DOUBLE_EQ(view->GetBodySplit(), 0.9);
+    EXPECT_EQ(StoredBodyPos(), "0.900000");
 }
 
 } // namespace

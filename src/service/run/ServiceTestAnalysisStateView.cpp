@@ -339,6 +339,8 @@ void CServiceTestAnalysisStateView::OnLButtonDownHook(UINT flags, int x, int y) 
     m_dragHeight = client.cy;
     ShowSplitterCursor(true);
     m_dragging = 1;
+    // The button may go up beyond the page: the page still hears it.
+    SetCapture();
 }
 
 void CServiceTestAnalysisStateView::OnLButtonUpHook(UINT flags, int x, int y) {
@@ -346,6 +348,8 @@ void CServiceTestAnalysisStateView::OnLButtonUpHook(UINT flags, int x, int y) {
     if (!m_dragging)
         return;
     m_dragging = 0;
+    if (GetCapture() == this)
+        ReleaseCapture();
     const CSize client = ClientSize();
     const double old = m_bodySplit;
     const double reach = client.cy - kResultDragMargin;
@@ -356,6 +360,15 @@ void CServiceTestAnalysisStateView::OnLButtonUpHook(UINT flags, int x, int y) {
     m_body.Resize(0, client.cx, client.cy - kResultBodyMargin);
     WriteBodySplit(m_bodySplit);
     ShowSplitterCursor(false);
+}
+
+LRESULT CServiceTestAnalysisStateView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    // Another window took the mouse in mid-drag: the drag ends where it is, nothing stored.
+    if (msg == WM_CAPTURECHANGED && m_dragging && reinterpret_cast<HWND>(lParam) != GetSafeHwnd()) {
+        m_dragging = 0;
+        ShowSplitterCursor(false);
+    }
+    return CMMFormView::WindowProc(msg, wParam, lParam);
 }
 
 void CServiceTestAnalysisStateView::CloseEntryViews() {

@@ -73,6 +73,7 @@ public:
     void OnLButtonDownHook(UINT flags, int x, int y) override;
     void OnLButtonUpHook(UINT flags, int x, int y) override;
     void OnSizeHook(UINT type, int cx, int cy) override;
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void MakeFields();
