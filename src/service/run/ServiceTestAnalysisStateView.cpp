@@ -317,6 +317,8 @@ void CServiceTestAnalysisStateView::ShowSplitterCursor(bool over) {
     if (now == m_overSplitter)
         return;
     m_overSplitter = now;
+    // The window layer has no standard arrow to set back; a window shows the arrow until a
+    // cursor is set on it.
     if (!over)
         return;
     // Over the gap the body is under the pointer, elsewhere the page.
