@@ -4,21 +4,36 @@
 // follows it on without a second download.
 #include "ServiceTestWizardRig.h"
 
+#include "forms/views/InstrumentSystemFrame.h"
+#include "forms/wizard/WizzardView.h"
+#include "platform/controls/ComboBox.h"
 #include "scripts/compiler/ScrAnlScript.h"
 #include "service/document/ScrAnalysisCond.h"
 #include "service/recorded/ScrCollTableData.h"
 #include "service/recorded/ScrCollectedData.h"
 #include "service/run/ServiceTestAnalysisState.h"
+#include "service/run/ServiceTestAnalysisStateView.h"
 #include "service/run/ServiceTestSamplesData.h"
 #include "service/run/ServiceTestWizard.h"
 
 #include <boost/format.hpp>
+
+#include "support/ViewFrameRig.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using NServiceRunTest::Text;
+
+// A window frame as the service-test window is one: a page rectangle where a state's page goes.
+class CRunPageFrame : public CInstrumentSystemFrame {
+public:
+    CRunPageFrame() : CInstrumentSystemFrame(nullptr) {}
+    int GetExtraWidth() override { return 0; }
+    int GetExtraHeight() override { return 0; }
+    bool OnCreateChild() override { return true; }
+};
 
 class ServiceTestRunTest : public NServiceRunTest::CServiceTestRig {
 protected:
@@ -219,6 +234,33 @@ TEST_F(ServiceTestRunTest, BlocksTheUnitDroppedAreLoggedEachTimeAndToldOnce) {
     // The run goes on to its end.
     ASSERT_TRUE(RunUntil([&] { return RunEnded(); }));
     EXPECT_EQ(RecordsIn(spec, u"Final"), 1u);
+}
+
+TEST_F(ServiceTestRunTest, TheRunShowsItsResultsPageAndLetsItGoWhenTheOperatorMovesOn) {
+    NViewFrameTest::CFrameRig frames;
+    const CFileSpec spec = MakeTest("svc.SVT");
+    MakeWizard();
+    StartRun(spec);
+    auto* frame = new CRunPageFrame();
+    ASSERT_TRUE(frame->CreateChild(CRect(0, 0, 900, 660)));
+    frame->SetPageRect(CRect(0, 40, 860, 600));
+    CWizzardView pages(frame, nullptr);
+
+    auto* page = dynamic_cast<CServiceTestAnalysisStateView*>(Run()->CreateView(&pages));
+    ASSERT_NE(page, nullptr);
+    // The page lists the test's enabled sections: summary, readings and log.
+    auto* sections = static_cast<CComboBox*>(page->GetDlgItem(CServiceTestAnalysisStateView::kSectionCombo));
+    ASSERT_NE(sections, nullptr);
+    EXPECT_EQ(sections->GetCount(), 3);
+    ASSERT_TRUE(RunUntil([&] { return RunEnded(); }));
+
+    // Another test: the run state goes while its page is still on the frame; the page must not
+    // reach back into it when it goes afterwards (the sanitizer catches a use after free).
+    wizard->OnButton(1);
+    NPlatform::PumpMessages();
+    ASSERT_EQ(wizard->GetCurrentStateId(), CServiceTestWizard::kSelectState);
+    frame->DestroyWindow();
+    NPlatform::PumpMessages();
 }
 
 } // namespace

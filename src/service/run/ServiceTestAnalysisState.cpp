@@ -13,6 +13,7 @@
 #include "service/document/ScrAnalysisCond.h"
 #include "service/document/ScrSample.h"
 #include "service/recorded/ScrCollectedData.h"
+#include "service/run/ServiceTestAnalysisStateView.h"
 #include "service/run/ServiceTestSamplesData.h"
 #include "service/run/ServiceTestWizard.h"
 
@@ -66,6 +67,7 @@ CServiceTestAnalysisState::CServiceTestAnalysisState(CServiceTestWizard& wizard,
 CServiceTestAnalysisState::~CServiceTestAnalysisState() {
     // The monitor goes first: it must not call into a state that is half gone.
     m_monitor.reset();
+    LetResultViewGo();
     DetachHeader();
     DetachSampleLogs();
 }
@@ -105,9 +107,15 @@ void CServiceTestAnalysisState::SetStatusScript(bool set) {
 }
 
 void CServiceTestAnalysisState::CloseEntryViews() {
-    const auto& hook = m_wizard.GetViewHooks().closeEntryViews;
-    if (hook && m_resultView)
-        hook(*m_resultView);
+    if (m_resultView)
+        m_resultView->CloseEntryViews();
+}
+
+void CServiceTestAnalysisState::LetResultViewGo() {
+    // The page may outlive this state (its window goes with the frame): it must not call back.
+    if (m_resultView)
+        m_resultView->ForgetHost();
+    m_resultView = nullptr;
 }
 
 // --- wizard state ---------------------------------------------------------------------------
@@ -139,7 +147,7 @@ void CServiceTestAnalysisState::Enter() {
 }
 
 void CServiceTestAnalysisState::Leave() {
-    m_resultView = nullptr;
+    LetResultViewGo();
     if (m_header) {
         DetachHeader();
         m_header->ClearSamplesData();
@@ -150,7 +158,9 @@ void CServiceTestAnalysisState::Leave() {
 
 CMMFrameInterface* CServiceTestAnalysisState::CreateView(CWizzardView* wizardView) {
     const auto& hook = m_wizard.GetViewHooks().createRunView;
-    return hook ? hook(*this, wizardView) : nullptr;
+    if (hook)
+        return hook(*this, wizardView);
+    return CServiceTestAnalysisStateView::Create(this, wizardView, m_wizard.GetReportDest());
 }
 
 void CServiceTestAnalysisState::OnButton0() {

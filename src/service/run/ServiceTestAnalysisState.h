@@ -120,6 +120,7 @@ private:
     void AddEventLogEntry(const CStr& text);
     void SetStatusScript(bool set);
     void CloseEntryViews();
+    void LetResultViewGo();
     void PostEvent(int event);
 
     CServiceTestWizard& m_wizard;

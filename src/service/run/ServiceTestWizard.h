@@ -18,7 +18,6 @@
 class CMMFrameInterface;
 class CScrAnlScript;
 class CServiceTestAnalysisState;
-class CServiceTestAnalysisStateView;
 class CServiceTestSamplesData;
 class CServiceTestSelectSamplesState;
 class CWizardHeader;
@@ -51,15 +50,14 @@ public:
     // Every unit of this system runs scripts of variant 0.
     static constexpr int kUnitScriptVariant = 0;
 
-    // What the window of the next step supplies: the selection page, the page of a running test, the closing
-    // of that page's entry views, and the script and title of the run for the window's status pane (null
-    // script and empty title clear them). Without them the run goes on with no page.
+    // What a window may put in place of the states' own pages (the selection page, the page of a
+    // running test), and where the script and title of the run go for the window's status pane (null
+    // script and empty title clear them).
     struct SViewHooks {
         std::function<CMMFrameInterface*(CServiceTestSelectSamplesState& state, CWizzardView* wizardView)>
             createSelectView;
         std::function<CMMFrameInterface*(CServiceTestAnalysisState& state, CWizzardView* wizardView)>
             createRunView;
-        std::function<void(CServiceTestAnalysisStateView& view)> closeEntryViews;
         std::function<void(const CStr& title, const CScrAnlScript* script)> setStatusScript;
     };
 
