@@ -30,6 +30,7 @@
 #include "service/document/ScrReportOpt.h"
 #include "service/document/ScrSample.h"
 #include "service/document/ScrSampleInfo.h"
+#include "service/document/ScrTestFiles.h"
 #include "service/editors/ScrAnalysisCondEditor.h"
 #include "service/editors/ScrAnalysisCondNoviceSubEditor.h"
 #include "service/editors/ScrReportOptEditor.h"
@@ -459,6 +460,19 @@ TEST_F(ServiceEditorProgramTest, ImportedTestsOpenEachInItsWindowAndAFileThatIsN
     EXPECT_EQ(ImportServiceTestFiles(0), 0);
     Settle();
     EXPECT_EQ(EditorFileBytes(Path("service/Junk.SVT")), "junk");
+}
+
+TEST_F(ServiceEditorProgramTest, ImportStartsWithTheTestsRunLastChosen) {
+    ASSERT_TRUE(StartProgram());
+    std::vector<CStr>& recent = GetRecentTestList(0);
+    const std::vector<CStr> kept = recent;
+    recent = {Spec("service/ServiceCheck.SVT").GetPath(), Spec("service/Example.SVT").GetPath()};
+    files.Cancel();
+    EXPECT_EQ(ImportServiceTestFiles(0), 0);
+    ASSERT_FALSE(files.Runs().empty());
+    EXPECT_EQ(files.Runs().back().initialFiles,
+              (std::vector<std::u16string>{recent[0].Value(), recent[1].Value()}));
+    recent = kept;
 }
 
 TEST_F(ServiceEditorProgramTest, TheUnitMenusImportServiceTestsOpensTheChosenTest) {

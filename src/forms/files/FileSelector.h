@@ -151,6 +151,9 @@ public:
     CFileSelectorInfo* GetInfo() const { return m_info; }
     const CStr& GetFolder() const { return m_folder; }
     const CStr& GetFileName() const { return m_fileName; }
+    // A selector of several files starts with these chosen (full paths) in place of its file name.
+    void SetInitialEntries(std::vector<CStr> paths) { m_initialEntries = std::move(paths); }
+    const std::vector<CStr>& GetInitialEntries() const { return m_initialEntries; }
     const CStr& GetDescription() const { return m_description; }
     const CStr& GetMask() const { return m_mask; }
     int GetStatusMask() const { return m_statusMask; }
@@ -219,6 +222,7 @@ protected:
     // What the folder field shows; becomes the folder once the folder can be listed.
     CStr m_folderText;
     CStr m_fileName;
+    std::vector<CStr> m_initialEntries;
     CStr m_description;
     CStr m_mask;
     CReportDest m_destination;

@@ -140,6 +140,9 @@ NPlatform::SFileDialogOptions ItemOptions(const CFileSelector& selector, const C
     options.overwritePrompt = save && record.overwriteAllowed;
     options.folder = LocalFolderText(selector.GetFolder());
     options.fileName = selector.GetFileName().Value();
+    if (options.multiSelect)
+        for (const CStr& path : selector.GetInitialEntries())
+            options.initialFiles.push_back(path.Value());
     if (OffersTypes(record.kind, save) && record.kind != kNoTypesKind) {
         for (const FileFilterEntry& entry : selector.GetFilters().entries)
             options.types.push_back({entry.title.Value(), entry.mask.Value()});

@@ -251,6 +251,14 @@ private:
     bool m_opened = false;
 };
 
+// The dialog's name field takes several files as a list of quoted names, as a user types them.
+QString InitialFilesText(const std::vector<std::u16string>& files) {
+    QStringList quoted;
+    for (const std::u16string& file : files)
+        quoted << QLatin1Char('"') + ToQString(file) + QLatin1Char('"');
+    return quoted.join(QLatin1Char(' '));
+}
+
 void Configure(CCheckedFileDialog& dialog, const SFileDialogOptions& options) {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setViewMode(QFileDialog::Detail);
@@ -285,7 +293,9 @@ void Configure(CCheckedFileDialog& dialog, const SFileDialogOptions& options) {
     dialog.setProxyModel(new CItemFilterProxy(options));
     if (!options.folder.empty())
         dialog.setDirectory(ToQString(options.folder));
-    if (!options.fileName.empty())
+    if (options.multiSelect && !options.initialFiles.empty())
+        dialog.selectFile(InitialFilesText(options.initialFiles));
+    else if (!options.fileName.empty())
         dialog.selectFile(ToQString(options.fileName));
     if (!options.places.empty()) {
         QList<QUrl> urls;

@@ -61,6 +61,8 @@ struct SFileDialogOptions {
     std::u16string okLabel;
     std::u16string folder;
     std::u16string fileName;
+    // With multiSelect: the files chosen when the dialog opens (full paths), in place of fileName.
+    std::vector<std::u16string> initialFiles;
     std::u16string defaultExtension; // without the dot
     std::vector<SFileDialogType> types;
     int typeIndex = 1; // 1-based, as the item dialog counts

@@ -8,6 +8,7 @@
 #include "forms/files/FileSelector.h"
 #include "forms/files/FileTypeTable.h"
 #include "service/document/ScrSample.h"
+#include "service/document/ScrTestFiles.h"
 #include "service/editors/ScrEditorParts.h"
 
 #include <memory>
@@ -36,6 +37,8 @@ std::vector<CStr> ChooseTestFilesToImport(int variant) {
     start.SetFileName(mask);
     CFileSelector selector(record, start.GetPath(), info, 0, CStr());
     selector.AddFileTypeByMask(mask);
+    // The tests run last come first to hand.
+    selector.SetInitialEntries(GetRecentTestList(variant));
     if (!selector.Run())
         return {};
     return selector.GetChosenPaths();

@@ -10,6 +10,7 @@
 #include "platform/runtime/Profile.h"
 #include "platform/window/SimulatedInput.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -244,6 +245,32 @@ TEST_F(CFileDialogTest, ItemDialogReturnsTheChosenFilesInOrder) {
     ASSERT_EQ(runner.Runs().size(), 1u);
     EXPECT_TRUE(runner.Runs().front().multiSelect);
     EXPECT_TRUE(static_cast<bool>(runner.Runs().front().showFile));
+}
+
+TEST_F(CFileDialogTest, ASelectorOfSeveralFilesHandsItsInitialEntriesToTheDialog) {
+    CScriptedFileDialogRunner runner;
+    CScopedFileDialogRunner scope(runner);
+    runner.Cancel();
+    runner.Cancel();
+    const std::vector<CStr> recent{Spec("b.SMP").GetPath(), Spec("a.SMP").GetPath()};
+    CFileSelector& several = Selector(3);
+    several.SetInitialEntries(recent);
+    CFileSpec spec;
+    CStr path;
+    std::vector<CStr> chosen;
+    RunItemDialog(several, spec, path, CStr(), chosen);
+    ASSERT_EQ(runner.Runs().size(), 1u);
+    EXPECT_EQ(runner.Runs().front().initialFiles,
+              (std::vector<std::u16string>{recent[0].Value(), recent[1].Value()}));
+
+    // A selector of one file keeps its file name: the entries would choose several.
+    FileTypeRecord single = *FindFileTypeRecord(3);
+    single.multiSelect = 0;
+    CFileSelector& one = Selector(single);
+    one.SetInitialEntries(recent);
+    RunItemDialog(one, spec, path, CStr(), chosen);
+    ASSERT_EQ(runner.Runs().size(), 2u);
+    EXPECT_TRUE(runner.Runs().back().initialFiles.empty());
 }
 
 TEST_F(CFileDialogTest, ItemDialogCancelledOrRefusedChoosesNothing) {
@@ -528,6 +555,22 @@ TEST_F(ScreenFileDialogTest, ATypedNameIsCheckedAndChosenWithTheLayoutsColumns) 
     EXPECT_EQ(result.paths, std::vector<std::u16string>{expected});
     EXPECT_EQ(result.typeIndex, 1);
     EXPECT_EQ(result.columns, options.columns) << "the columns shown, in the layout's order";
+}
+
+TEST_F(ScreenFileDialogTest, InitialFilesOfASelectionOfSeveralAreChosenWhenItOpens) {
+    MakeSubsetFile("a.SMP", "TestApp", "1");
+    MakeSubsetFile("b.SMP", "TestApp", "1");
+    options.multiSelect = true;
+    options.mustExist = true;
+    const std::u16string a = CStr(Text(PathOf("a.SMP"))).Value();
+    const std::u16string b = CStr(Text(PathOf("b.SMP"))).Value();
+    options.initialFiles = {b, a};
+    const NPlatform::SFileDialogResult result =
+        RunWith([](NPlatform::IFileDialogView&) { NPlatform::SimulateKey(VK_RETURN); });
+    ASSERT_EQ(result.result, IDOK);
+    std::vector<std::u16string> paths = result.paths;
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::u16string>{a, b}));
 }
 
 TEST_F(ScreenFileDialogTest, HandlersMoveTheTypeAndTheFolderWithoutAReportOfTheirOwn) {
