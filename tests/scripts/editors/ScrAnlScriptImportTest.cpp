@@ -169,16 +169,18 @@ TEST_P(ScrAnlScriptImportTest, ImportsTheStepsOfTheChosenFileOrChangesNothing) {
     if (c.message) {
         ASSERT_EQ(messages.texts.size(), 1u);
         EXPECT_FALSE(messages.texts.front().IsEmpty()) << "string " << c.message;
-        if (c.message == P::kImportRecordingConflict)
+        if (c.message == P::kImportRecordingConflict) {
             EXPECT_NE(messages.texts.front().Find(CStr(u"\"X\"")), -1) << messages.texts.front().GetNarrow();
-        else
+        } else {
             EXPECT_EQ(messages.texts.front(), CStr(c.message));
+        }
     }
     if (c.kinds.empty()) {
-        if (c.file == EImportFile::kUnreadable)
+        if (c.file == EImportFile::kUnreadable) {
             EXPECT_EQ(messages.texts.size(), 1u) << "the file error";
-        else if (!c.message)
+        } else if (!c.message) {
             EXPECT_TRUE(messages.texts.empty());
+        }
         EXPECT_EQ(ImportListStream(list), stream);
         EXPECT_EQ(Lines(), linesBefore);
         EXPECT_FALSE(view->IsModified());
