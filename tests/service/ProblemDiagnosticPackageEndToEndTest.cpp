@@ -64,11 +64,6 @@ std::string Utf8(const CStr& text) {
     return out;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::set<std::string> Listing(const std::string& folder) {
     std::set<std::string> names;
     std::error_code error;

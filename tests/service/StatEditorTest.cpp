@@ -98,10 +98,11 @@ TEST_F(StatEditorTest, OkStoresTheStatisticsAndTheWindowFollowsItsBox) {
     bool windowAfter = false;
     runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
         windowBefore = dialog.GetDlgItem(CScrRpt1DStatEditor::kWindow)->IsWindowEnabled();
-        Click(dialog, CScrRpt1DStatEditor::kSelectedFirst + CScrRpt1DStat::LARGEST_CHANGE);
+        Click(dialog, CScrRpt1DStatEditor::kSelectedFirst + static_cast<int>(CScrRpt1DStat::LARGEST_CHANGE));
         windowAfter = dialog.GetDlgItem(CScrRpt1DStatEditor::kWindow)->IsWindowEnabled();
-        Click(dialog, CScrRpt1DStatEditor::kSelectedFirst + CScrRpt1DStat::MAXIMUM);
-        TypeText(dialog, CScrRpt1DStatEditor::kDecimalsFirst + CScrRpt1DStat::MAXIMUM, u" 2 ");
+        Click(dialog, CScrRpt1DStatEditor::kSelectedFirst + static_cast<int>(CScrRpt1DStat::MAXIMUM));
+        TypeText(dialog, CScrRpt1DStatEditor::kDecimalsFirst + static_cast<int>(CScrRpt1DStat::MAXIMUM),
+                 u" 2 ");
         // The first of the recording's variables.
         auto* combo = dynamic_cast<CMMComboBoxTypedField<unsigned short>*>(
             dynamic_cast<CScrRpt1DStatEditor&>(dialog).FindField(CScrRpt1DStatEditor::kVariable));

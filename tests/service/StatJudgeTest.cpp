@@ -49,10 +49,12 @@ TEST_F(StatJudgeTest, TheFirstMatchingRuleDecides) {
         const int expected = c.value == 0 ? 2 : c.status;
         EXPECT_EQ(e.status, expected) << c.value;
         EXPECT_TRUE(e.value.IsEmpty());
-        if (c.message && expected != 0)
+        if (c.message && expected != 0) {
             EXPECT_NE(std::string(e.comment.GetNarrow()).find(c.message), std::string::npos) << c.value;
-        if (expected == 0)
+        }
+        if (expected == 0) {
             EXPECT_NE(std::string(e.comment.GetNarrow()).find(Text(kIdsStatWithinLimits)), std::string::npos);
+        }
     }
 }
 

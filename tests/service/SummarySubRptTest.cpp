@@ -55,8 +55,9 @@ protected:
         auto* table = dynamic_cast<CReportTableData*>(
             subReport.AddSummaryResults(type, &model, after, &recordings, Data()));
         EXPECT_NE(table, nullptr);
-        if (table)
+        if (table) {
             EXPECT_EQ(table->GetTitle(), subReport.GetTitleText());
+        }
         return TableRows(table);
     }
     Rows Listing(CScrSummarySubRpt& subReport) {

@@ -693,8 +693,9 @@ TEST_F(SimulatedSampleEndToEndTest, LowThenHighPressureRunsFindTheSimulatedPores
             EXPECT_GT(now.volumes[port], moments[m - 1].volumes[port]) << "port " << port;
             EXPECT_GT(now.progress[port], moments[m - 1].progress[port]) << "port " << port;
         }
-        if (m > 0)
+        if (m > 0) {
             EXPECT_GT(now.pressure, moments[m - 1].pressure);
+        }
     }
 
     // Each sample's report finds the simulated pores.

@@ -104,10 +104,12 @@ TEST_F(PenCalWizardTest, ButtonsOfEachStateThroughAPass) {
         SCOPED_TRACE(where);
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(wizard->GetButtonVisible(i), b.visible[i]) << "button " << i;
-            if (b.enabled[i] >= 0)
+            if (b.enabled[i] >= 0) {
                 EXPECT_EQ(wizard->GetButtonEnabled(i), b.enabled[i]) << "button " << i;
-            if (b.text[i] != 0)
+            }
+            if (b.text[i] != 0) {
                 EXPECT_EQ(wizard->GetButtonText(i), CStr(b.text[i])) << "button " << i;
+            }
         }
     };
     Open();

@@ -553,8 +553,9 @@ TEST(ValueFormats, ExamplesOfTheTables) {
 
     EXPECT_EQ(DElapsedTimeValue().GetRawEditFormat().width, 7);
     for (const SFormatCase& c : Cases()) {
-        if (std::string(c.name) != "DElapsedTimeValue")
+        if (std::string(c.name) != "DElapsedTimeValue") {
             EXPECT_EQ(c.edit.width, 0) << c.name;
+        }
     }
     EXPECT_DOUBLE_EQ(DPermConstant().GetValue(), 1.0 / 226.0);
 

@@ -102,11 +102,13 @@ TEST_F(SPCRunTest, TheQuestionAndItsKeptAnswers) {
         report->DecideWriteBack(frame.get());
         EXPECT_EQ(report->writeBack, c.writeBack);
         EXPECT_EQ(runner.Dialogs().size() - dialogsBefore, c.answer ? 1u : 0u);
-        if (c.answer)
+        if (c.answer) {
             EXPECT_EQ(runner.Dialogs().back(), CSPCSaveMessageBox::kTemplateId);
+        }
         EXPECT_TRUE(IniHas(c.askLine)) << FileBytes(IniPath());
-        if (c.writeLine)
+        if (c.writeLine) {
             EXPECT_TRUE(IniHas(c.writeLine)) << FileBytes(IniPath());
+        }
     }
 }
 

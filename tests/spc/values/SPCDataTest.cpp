@@ -464,8 +464,9 @@ TEST_F(SPCDataTest, AWriteBackStoppedAtAnyWriteNeverLeavesCleanOverOldValues) {
         ASSERT_TRUE(file.IsValid()) << where;
         CBaseSPCData stored(nullptr, CFileSpec::NullSpec(), std::make_unique<CT3SPCVarTable>());
         file.ReadItem(stored);
-        if (file.GetAttribute(FATTR_CLEANLINESS) == CStr(u"Clean"))
+        if (file.GetAttribute(FATTR_CLEANLINESS) == CStr(u"Clean")) {
             EXPECT_EQ(Value(stored, 100), 2.0) << where;
+        }
     };
     bool finished = false;
     int snapshots = 0;
