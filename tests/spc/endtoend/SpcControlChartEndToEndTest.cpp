@@ -6,7 +6,7 @@
 // chart again, to an XLS file without recalculation: nothing asked, "SPCReport.XLS" beside the
 // samples with the planted masses in its table of values. From the report window's Save As the
 // report is written as PDF (its text read back, its page rendered at 300 dpi) and as XLS.
-#include "tests/runs/endtoend/RunningProgram.h"
+#include "tests/spc/endtoend/SpcProgramRig.h"
 
 #include "app/Defaults.h"
 #include "bench/BenchSampleFile.h"
@@ -79,7 +79,7 @@ private:
     ISystemFileDialog* m_previous;
 };
 
-class SpcControlChartEndToEndTest : public CRunningProgram {
+class SpcControlChartEndToEndTest : public NSpcEndToEnd::CSpcProgramRig {
 protected:
     ~SpcControlChartEndToEndTest() override { StopProgram(); }
 
@@ -93,30 +93,6 @@ protected:
         spc.reset();
         Stop();
     }
-    bool Menu(UINT id) {
-        NPlatform::SimulateMenuPopup(frame, 0);
-        NPlatform::ProcessUiEvents();
-        const bool chosen = NPlatform::SimulateMenuCommand(frame, id) != FALSE;
-        Settle();
-        return chosen;
-    }
-    // Idle time for the program: the deferred queues take their steps, as between the user's
-    // actions.
-    bool IdleUntil(const std::function<bool()>& done) {
-        return RunUntil(done, 600000, [] {
-            for (int i = 0; i < 50 && RunDeferredCalls() != 0; ++i)
-                NPlatform::PumpMessages();
-        });
-    }
-    CReportFrame* ReportTitled(const CStr& title) const {
-        CReportFrame* found = nullptr;
-        for (CWnd* window : frame->GetAuxiliaryWindows()) {
-            auto* report = dynamic_cast<CReportFrame*>(window);
-            if (report && report->GetModel() && report->GetModel()->GetTitle() == title)
-                found = report;
-        }
-        return found;
-    }
     static std::vector<CReportGraphData*> Graphs(CReportModel& model) {
         std::vector<CReportGraphData*> graphs;
         for (const auto& type : model.GetReportTypes()) {
@@ -126,20 +102,6 @@ protected:
             }
         }
         return graphs;
-    }
-    // Moves the combo's selection down until it shows the text.
-    static bool ChooseInCombo(CDialog& dialog, int id, const CStr& text) {
-        auto* combo = dynamic_cast<CComboBox*>(dialog.GetDlgItem(id));
-        if (!combo)
-            return false;
-        combo->SetFocus();
-        for (int i = 0; i <= combo->GetCount(); ++i) {
-            if (combo->GetCurSel() >= 0 && combo->GetLBText(combo->GetCurSel()) == text.Value())
-                return true;
-            NPlatform::SimulateKey(i == 0 ? VK_HOME : VK_DOWN);
-            NPlatform::ProcessUiEvents();
-        }
-        return false;
     }
     static void ChartHandler(NPlatform::CScriptedDialogRunner& runner, short id, bool sigmaLimits) {
         runner.OnNextDialog([id, sigmaLimits](CDialog& dialog) -> INT_PTR {

@@ -5,7 +5,7 @@
 // table of values, recalculated and written back. The report window's charts against numpy, its
 // table of values, the report saved as PDF and XLS through Save As and read back by independent
 // readers, and the saved chart printed through the default printer.
-#include "tests/runs/endtoend/RunningProgram.h"
+#include "tests/spc/endtoend/SpcProgramRig.h"
 
 #include "app/Defaults.h"
 #include "core/catalogue/FileSubsystem.h"
@@ -150,7 +150,7 @@ bool NearlyEqual(double a, double b, double relative) {
     return std::fabs(a - b) <= relative * std::max(std::fabs(a), std::fabs(b));
 }
 
-class SpcControlChartScenarioTest : public CRunningProgram {
+class SpcControlChartScenarioTest : public NSpcEndToEnd::CSpcProgramRig {
 protected:
     ~SpcControlChartScenarioTest() override {
         spc.reset();
@@ -163,28 +163,6 @@ protected:
         spc = CreateT3SPCManager(app->GetDefaults()->GetProgramFolder(), app->GetMenuHub());
         return spc != nullptr;
     }
-    bool Menu(UINT id) {
-        NPlatform::SimulateMenuPopup(frame, 0);
-        NPlatform::ProcessUiEvents();
-        const bool chosen = NPlatform::SimulateMenuCommand(frame, id) != FALSE;
-        Settle();
-        return chosen;
-    }
-    bool IdleUntil(const std::function<bool()>& done) {
-        return RunUntil(done, 600000, [] {
-            for (int i = 0; i < 50 && RunDeferredCalls() != 0; ++i)
-                NPlatform::PumpMessages();
-        });
-    }
-    CReportFrame* ReportTitled(const CStr& title) const {
-        CReportFrame* found = nullptr;
-        for (CWnd* window : frame->GetAuxiliaryWindows()) {
-            auto* report = dynamic_cast<CReportFrame*>(window);
-            if (report && report->GetModel() && report->GetModel()->GetTitle() == title)
-                found = report;
-        }
-        return found;
-    }
     template <class T> static std::vector<T*> ItemsOf(const CReportTypeData& type) {
         std::vector<T*> items;
         for (const CReportItemEntry& entry : type.GetItems()) {
@@ -192,19 +170,6 @@ protected:
                 items.push_back(item);
         }
         return items;
-    }
-    static bool ChooseInCombo(CDialog& dialog, int id, const CStr& text) {
-        auto* combo = dynamic_cast<CComboBox*>(dialog.GetDlgItem(id));
-        if (!combo)
-            return false;
-        combo->SetFocus();
-        for (int i = 0; i <= combo->GetCount(); ++i) {
-            if (combo->GetCurSel() >= 0 && combo->GetLBText(combo->GetCurSel()) == text.Value())
-                return true;
-            NPlatform::SimulateKey(i == 0 ? VK_HOME : VK_DOWN);
-            NPlatform::ProcessUiEvents();
-        }
-        return false;
     }
     // One chart: its variable, the centre at the mean and the limits three deviations away.
     void ChartWithSigmaLimits(short id) {

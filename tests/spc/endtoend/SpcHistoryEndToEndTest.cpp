@@ -7,7 +7,7 @@
 // medians, the file that is no sample an empty column at its place and named in the log. From the
 // report window the surface is saved as XLS (read back cell by cell) and as PDF (its text read back,
 // its page rendered at 300 dpi) and printed on the default printer; no sample file is written.
-#include "tests/runs/endtoend/RunningProgram.h"
+#include "tests/spc/endtoend/SpcProgramRig.h"
 
 #include "app/Defaults.h"
 #include "bench/BenchSampleFile.h"
@@ -94,7 +94,7 @@ bool HistoryNear(double actual, double expected, double relative) {
     return std::fabs(actual - expected) <= relative * std::max(std::fabs(expected), 1e-300);
 }
 
-class SpcHistoryEndToEndTest : public CRunningProgram {
+class SpcHistoryEndToEndTest : public NSpcEndToEnd::CSpcProgramRig {
 protected:
     SpcHistoryEndToEndTest() {
         printerFile = home.Path() + "/office-printer.pdf";
@@ -116,19 +116,6 @@ protected:
             return false;
         spc = CreateT3SPCManager(app->GetDefaults()->GetProgramFolder(), app->GetMenuHub());
         return spc != nullptr;
-    }
-    bool Menu(UINT id) {
-        NPlatform::SimulateMenuPopup(frame, 0);
-        NPlatform::ProcessUiEvents();
-        const bool chosen = NPlatform::SimulateMenuCommand(frame, id) != FALSE;
-        Settle();
-        return chosen;
-    }
-    bool IdleUntil(const std::function<bool()>& done) {
-        return RunUntil(done, 600000, [] {
-            for (int i = 0; i < 50 && RunDeferredCalls() != 0; ++i)
-                NPlatform::PumpMessages();
-        });
     }
     // The report window whose graph holds a surface, with that graph.
     CReportFrame* HistoryWindow(CReportGraphData** graph) const {

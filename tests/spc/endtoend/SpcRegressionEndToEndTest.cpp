@@ -7,7 +7,7 @@
 // read back, page rendered) and as XLS (statistics texts and values read back with xlrd). A file
 // that is no sample and a sample removed after the selection are left out of every pair and
 // nothing is written to them.
-#include "tests/runs/endtoend/RunningProgram.h"
+#include "tests/spc/endtoend/SpcProgramRig.h"
 
 #include "app/Defaults.h"
 #include "bench/BenchSampleFile.h"
@@ -106,7 +106,7 @@ std::string RegressionFileBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class SpcRegressionEndToEndTest : public CRunningProgram {
+class SpcRegressionEndToEndTest : public NSpcEndToEnd::CSpcProgramRig {
 protected:
     ~SpcRegressionEndToEndTest() override {
         spc.reset();
@@ -148,14 +148,6 @@ protected:
         return true;
     }
 
-    bool Menu(UINT id) {
-        NPlatform::SimulateMenuPopup(frame, 0);
-        NPlatform::ProcessUiEvents();
-        const bool chosen = NPlatform::SimulateMenuCommand(frame, id) != FALSE;
-        Settle();
-        return chosen;
-    }
-
     // SPC > Variables: both parameters and the sample mass.
     void ChooseTheVariables() {
         runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
@@ -170,21 +162,6 @@ protected:
             ASSERT_GE(spc->GetVariableList()->IndexOfId(id), 0) << id;
     }
 
-    // Moves the combo's selection from the top down until it shows the text.
-    static bool ChooseVariable(CDialog& dialog, int id, const CStr& text) {
-        auto* combo = dynamic_cast<CComboBox*>(dialog.GetDlgItem(id));
-        if (!combo)
-            return false;
-        combo->SetFocus();
-        for (int i = 0; i <= combo->GetCount(); ++i) {
-            if (combo->GetCurSel() >= 0 && combo->GetLBText(combo->GetCurSel()) == text.Value())
-                return true;
-            NPlatform::SimulateKey(i == 0 ? VK_HOME : VK_DOWN);
-            NPlatform::ProcessUiEvents();
-        }
-        return false;
-    }
-
     // The regression's editor: parameter 1 as x, parameter 2 and the mass as y, labels and the
     // table of values on, the samples through the selector (select, given the selector, chooses
     // there), then whatever beforeOk does, then OK. With recalculation the values are written back
@@ -196,7 +173,7 @@ protected:
             const CStr names[] = {CStr(kFirstParameterName), CStr(kSecondParameterName),
                                   CT3SPCVariable(kRegressionMassId, 0, 0).GetNameText()};
             for (std::size_t slot = 0; slot < std::size(names); ++slot)
-                EXPECT_TRUE(ChooseVariable(dialog, CSPCRegressionEdit::kVariableCombos[slot], names[slot]))
+                EXPECT_TRUE(ChooseInCombo(dialog, CSPCRegressionEdit::kVariableCombos[slot], names[slot]))
                     << RegressionText(names[slot]);
             NPlatform::SimulateClick(dialog.GetDlgItem(CSPCRegressionEdit::kLabelPoints));
             NPlatform::SimulateClick(dialog.GetDlgItem(CSPCReportSubEdit::kValueTable));

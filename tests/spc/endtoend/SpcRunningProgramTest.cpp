@@ -3,7 +3,7 @@
 // "SPC_DATA.dat" across a restart, the command greyed for a restricted user; then a folder of
 // sample files written by the sample documents, each given its SPC values with write-back, which
 // still open in their sample windows.
-#include "tests/runs/endtoend/RunningProgram.h"
+#include "tests/spc/endtoend/SpcProgramRig.h"
 
 #include "app/Defaults.h"
 #include "bench/BenchSampleFile.h"
@@ -38,7 +38,7 @@ constexpr int kBoxes[] = {101, 112, 130, 117};
 const std::vector<short> kChosenIds = {0, 100, 113, 118, 123};
 constexpr double kPressure = 20.0;
 
-class SpcRunningProgramTest : public CRunningProgram {
+class SpcRunningProgramTest : public NSpcEndToEnd::CSpcProgramRig {
 protected:
     ~SpcRunningProgramTest() override { StopProgram(); }
 
@@ -56,13 +56,6 @@ protected:
         Stop();
     }
 
-    bool Menu(UINT id) {
-        NPlatform::SimulateMenuPopup(frame, 0);
-        NPlatform::ProcessUiEvents();
-        const bool chosen = NPlatform::SimulateMenuCommand(frame, id) != FALSE;
-        Settle();
-        return chosen;
-    }
     std::vector<std::u16string> MenuBar() const {
         std::vector<std::u16string> titles;
         CMenu* bar = GetMenu(frame);
