@@ -12,6 +12,7 @@
 #include "service/document/ScrTestFiles.h"
 #include "service/schedule/ScheduleFolders.h"
 #include "service/schedule/ScheduleStrings.h"
+#include "service/schedule/ScrSchedDiagDlg.h"
 
 #include <boost/format.hpp>
 
@@ -237,5 +238,6 @@ CStr CScrScheduleDiagnosticData::GetTestDescription(const CFileSpec& test) const
 }
 
 int CScrScheduleDiagnosticData::Edit() {
-    return 0;
+    CScrSchedDiagDlg dialog(AfxGetMainWnd(), *this);
+    return dialog.DoModal() == IDOK ? 1 : 0;
 }
