@@ -23,7 +23,7 @@ namespace {
 
 using NServiceTestProgram::kLowPressureOffset;
 
-constexpr DWORD kRunLimitMs = 10 * 60'000;
+constexpr DWORD kFrameRunLimitMs = 10 * 60'000;
 
 CRect ClientRectOf(CWnd& frame, CWnd* window) {
     CRect rect;
@@ -62,7 +62,7 @@ protected:
                 return Wizard().IsRunning() &&
                        ServiceController(kLowPressureOffset)->GetChannel()->GetRunState() != 0;
             },
-            kRunLimitMs);
+            kFrameRunLimitMs);
     }
 };
 
@@ -171,8 +171,8 @@ TEST_F(ScrWindowFrameTest, TheStatusPaneFollowsTheRunAndClosingKeepsTheWindowOfA
     frame->SendMessage(WM_CLOSE, 0, 0);
     Settle();
     EXPECT_EQ(ServiceFrame(kLowPressureOffset), frame);
-    ASSERT_TRUE(
-        RunUntil([this] { return !Wizard().IsRunning() || Wizard().GetButtonEnabled(0) != 0; }, kRunLimitMs));
+    ASSERT_TRUE(RunUntil([this] { return !Wizard().IsRunning() || Wizard().GetButtonEnabled(0) != 0; },
+                         kFrameRunLimitMs));
     EXPECT_EQ(ServiceFrame(kLowPressureOffset), frame);
     EXPECT_TRUE(Wizard().IsActive());
     // The run let go of the status pane's steps.
@@ -185,7 +185,7 @@ TEST_F(ScrWindowFrameTest, ThePanelShowsTheShareOfStepsAndTheStepWhileTheTestRun
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(StartServiceCheck());
     CScrWndStatus* status = frame->GetStatusWindow();
-    ASSERT_TRUE(RunUntil([status] { return status->GetCurrentStep() > 0; }, kRunLimitMs));
+    ASSERT_TRUE(RunUntil([status] { return status->GetCurrentStep() > 0; }, kFrameRunLimitMs));
     Advance(1'000);
     const CStr progress = status->GetProgressText();
     EXPECT_GE(progress.Find(u"% of Steps Complete"), 0) << progress.GetNarrow();
