@@ -41,7 +41,7 @@ private:
     CStr m_name;
 };
 
-bool KindNeedsTemplates(int kind) {
+bool ServiceKindNeedsTemplates(int kind) {
     return kind == CServiceTestWizard::KIND_USER_DIAG || kind == CServiceTestWizard::KIND_SCHEDULED;
 }
 
@@ -142,7 +142,7 @@ CInstrumentSystemFrame* CServiceTestController::CreateFrame() {
 bool CServiceTestController::IsCommandEnabled() const {
     const bool busy = m_unit.config && m_unit.config->IsBusy();
     bool enabled = !busy || m_wizard->IsActive();
-    if (!KindNeedsTemplates(m_kind))
+    if (!ServiceKindNeedsTemplates(m_kind))
         return enabled && CInstrumentSystemBase::IsServiceMode();
     return enabled && m_templatesPresent;
 }
