@@ -217,4 +217,34 @@ TEST_F(SchedDiagRunProgramTest, ADailyEntryRunsItsSeriesOnceInItsWindow) {
     EXPECT_FALSE(Schedule().GetRunFlag(IScheduleDiagnostics::kDaily));
 }
 
+TEST_F(SchedDiagRunProgramTest, AnOvernightEntryRunsOnceAndIsReArmedAfterItsEnd) {
+    ASSERT_TRUE(StartProgram());
+    Unit()->GetLog()->AddObserver(&eventLog);
+    const CFileSpec a = Template("QuickCheck.SVT");
+    clock.SetTime(At(21, 59, 30));
+    SetDailyEntry(At(22, 0), At(2, 0), {a}, false, 15);
+    Unit()->CheckSchedule();
+    ASSERT_TRUE(RunUntil([] { return Offer() != nullptr; }, 2 * 60'000));
+    Offer()->OnOK();
+    const std::vector<CFileSpec> copies = Wizard().GetTestFiles();
+    ASSERT_EQ(copies.size(), 1u);
+    ASSERT_TRUE(RunUntil([] { return Wizard().GetCurrentStateId() == -1; }, kSchedRunLimitMs));
+    EXPECT_TRUE(Ended(copies[0]));
+    Settle();
+
+    // Inside the window, before and after midnight, the entry is not offered again.
+    for (const std::time_t now : {At(23, 0), At(1, 0) + 86'400, At(2, 0) + 86'400}) {
+        clock.SetTime(now);
+        Unit()->CheckSchedule();
+        EXPECT_EQ(Offer(), nullptr);
+        EXPECT_TRUE(StoredDailyRunFlag());
+    }
+    // Past its end it is armed again for the next night.
+    clock.SetTime(At(2, 0, 1) + 86'400);
+    Unit()->CheckSchedule();
+    EXPECT_EQ(Offer(), nullptr);
+    EXPECT_FALSE(Schedule().GetRunFlag(IScheduleDiagnostics::kDaily));
+    EXPECT_EQ(runner.Dialogs().size(), 0u);
+}
+
 } // namespace
