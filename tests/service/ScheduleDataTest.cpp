@@ -287,6 +287,29 @@ TEST_F(ScheduleDataTest, TheFoldersOfTheFourFrequenciesExistAfterTheyAreMade) {
     EXPECT_TRUE(std::filesystem::is_directory(userDiag + "/Once"));
 }
 
+TEST_F(ScheduleDataTest, AUnitStartsWithItsScheduleFileAndTheFrequencyFolders) {
+    ASSERT_FALSE(ScheduleFile().FileExists());
+    {
+        auto schedule = OpenUnitSchedule(config);
+        ASSERT_NE(schedule, nullptr);
+        EXPECT_TRUE(schedule->IsBound());
+        EXPECT_TRUE(ScheduleFile().FileExists());
+        for (const char* name : {"Monthly", "Weekly", "Daily", "Once"})
+            EXPECT_TRUE(std::filesystem::is_directory(FolderOf(kScheduleFolderEntry) + "/" + name)) << name;
+        schedule->EditEntry(E::kWeekly).tests = {Spec("a.SVT")};
+        schedule->SetDayOfWeek(5);
+        ASSERT_TRUE(schedule->WriteToFile());
+    }
+    // The next start reads what is there and writes nothing over it.
+    const auto written = std::filesystem::last_write_time(ScheduleFile().GetLocalPath());
+    auto again = OpenUnitSchedule(config);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetEntry(E::kWeekly).tests, std::vector<CFileSpec>{Spec("a.SVT")});
+    EXPECT_EQ(again->GetDayOfWeek(), 5);
+    EXPECT_EQ(std::filesystem::last_write_time(ScheduleFile().GetLocalPath()), written);
+    EXPECT_EQ(OpenUnitSchedule(nullptr), nullptr);
+}
+
 TEST_F(ScheduleDataTest, ATestIsCopiedUnderAUniqueNameIntoTheFrequencysFolder) {
     CreateScheduleFolders();
     const CFileSpec quick = InstallTemplate("QuickCheck.SVT");

@@ -66,6 +66,8 @@ class CScheduleRig : public NCatalogueTest::CCatalogueTest {
 protected:
     CScheduleRig() {
         NPlatform::PumpMessages();
+        // The program lists the documents of its own family, as its start-up sets it.
+        catalogue.SetIncludeList({CAppNameEntry(0, Text("T410"), 4)});
         std::ofstream(home.Path() + "/hgporo.INI") << "[Unit 1]\nSerial=DEM1\n";
         InstallServiceTests();
         RegisterStepPrototypesT300();

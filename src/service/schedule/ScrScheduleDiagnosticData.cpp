@@ -12,6 +12,7 @@
 #include "service/document/ScrTestFiles.h"
 #include "service/schedule/ScheduleFolders.h"
 #include "service/schedule/ScheduleStrings.h"
+#include "service/schedule/ScrSchedDiagDlg.h"
 
 #include <boost/format.hpp>
 
@@ -237,5 +238,20 @@ CStr CScrScheduleDiagnosticData::GetTestDescription(const CFileSpec& test) const
 }
 
 int CScrScheduleDiagnosticData::Edit() {
-    return 0;
+    CScrSchedDiagDlg dialog(AfxGetMainWnd(), *this);
+    return dialog.DoModal() == IDOK ? 1 : 0;
+}
+
+std::unique_ptr<CScrScheduleDiagnosticData> OpenUnitSchedule(const std::shared_ptr<CInstConfigBase>& config) {
+    CFileManager* catalogue = GetFileCatalogue();
+    if (!config || !catalogue || config->GetSchedDiagFileSpec().GetPath().IsEmpty())
+        return nullptr;
+    const CFileSpec& file = config->GetSchedDiagFileSpec();
+    const bool existed = file.FileExists();
+    // Binding reads the schedule of an existing file.
+    auto schedule = std::make_unique<CScrScheduleDiagnosticData>(catalogue, file, config);
+    if (!existed && schedule->IsBound())
+        schedule->WriteToFile();
+    CreateScheduleFolders();
+    return schedule;
 }

@@ -94,3 +94,8 @@ private:
     WORD m_dayOfMonth = 0;
     std::array<short, kEntries> m_runFlags{};
 };
+
+// A unit's schedule as the unit starts with it: on the configuration's schedule file, read from it
+// when the file exists and written there otherwise (which makes the file), with the frequency
+// folders made. None without a configuration or a schedule file name.
+std::unique_ptr<CScrScheduleDiagnosticData> OpenUnitSchedule(const std::shared_ptr<CInstConfigBase>& config);
