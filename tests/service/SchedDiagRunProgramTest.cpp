@@ -1,5 +1,6 @@
-// A daily scheduled entry runs by itself in the running program, on the simulated unit with the
-// fake clock and a fixed time zone: at the window's start the unit offers the start, the tests are
+// A daily scheduled entry, set through the unit menu's Scheduled Diagnostics, runs by itself in the
+// running program, on the simulated unit with the fake clock and a fixed time zone: at the window's
+// start the unit offers the start, the tests are
 // copied under unique names into the Daily folder and run one after the other in the scheduled
 // window; a test that needs confirmation is skipped when nobody answers its prompt, a copy that is
 // gone is skipped with its message, and the entry is not offered again until its window has
@@ -11,15 +12,19 @@
 #include "core/catalogue/FileManager.h"
 #include "core/runtime/UserMessage.h"
 #include "instrument/diag/SchedStartOrNotDlg.h"
+#include "platform/controls/ComboBox.h"
+#include "platform/window/SimulatedInput.h"
 #include "scripts/compiler/ScrAnlScript.h"
 #include "service/demo/ServiceDemo.h"
 #include "service/document/ScrAnalysisCond.h"
+#include "service/document/ScrSampleInfo.h"
 #include "service/recorded/ScrCollTableData.h"
 #include "service/recorded/ScrCollectedData.h"
 #include "service/run/ServiceTestAnalysisState.h"
 #include "service/schedule/SchedDiagWizard.h"
 #include "service/schedule/SchedSkipOrRunDlg.h"
 #include "service/schedule/ScheduleFolders.h"
+#include "service/schedule/ScrSchedDiagDlg.h"
 #include "service/schedule/ScrScheduleDiagnosticData.h"
 
 #include <boost/format.hpp>
@@ -73,6 +78,21 @@ protected:
         t.tm_sec = second;
         t.tm_isdst = -1;
         return std::mktime(&t);
+    }
+    static void Click(CDialog& dialog, int id) {
+        NPlatform::SimulateClick(dialog.GetDlgItem(id));
+        NPlatform::ProcessUiEvents();
+    }
+    // Picks the template in the dialog's template choice by its description.
+    static void ChooseTemplate(CDialog& dialog, const CFileSpec& file) {
+        auto* combo = dynamic_cast<CComboBox*>(dialog.GetDlgItem(CScrSchedDiagDlg::ID_TEMPLATE));
+        ASSERT_NE(combo, nullptr);
+        const int index = combo->FindStringExact(-1, GetFileCatalogue()->GetFileAttribute(file, 4).c_str());
+        ASSERT_GE(index, 0) << file.GetPath().GetNarrow();
+        combo->SetCurSel(index);
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CScrSchedDiagDlg::ID_TEMPLATE, CBN_SELCHANGE),
+                           reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
+        NPlatform::ProcessUiEvents();
     }
     static CScrScheduleDiagnosticData& Schedule() {
         return dynamic_cast<CScrScheduleDiagnosticData&>(*Unit()->GetScheduleData());
@@ -134,14 +154,40 @@ TEST_F(SchedDiagRunProgramTest, ADailyEntryRunsItsSeriesOnceInItsWindow) {
     ASSERT_TRUE(StartProgram());
     Unit()->GetLog()->AddObserver(&eventLog);
     ASSERT_NE(Scheduled(), nullptr);
-    // Test C is the operator's own, made from the quick check.
+    // Test C is the operator's own template, made from the service check.
     const CFileSpec a = Template("QuickCheck.SVT");
     const CFileSpec b = Template("ConfirmedCheck.SVT");
     const CFileSpec c = Template("Own.SVT");
-    ASSERT_TRUE(WriteQuickCheck(*GetFileCatalogue(), c.GetPath()));
+    ASSERT_TRUE(WriteServiceCheck(*GetFileCatalogue(), c.GetPath()));
+    {
+        CScrSample own(0, GetFileCatalogue(), c, HUB_EXCLUSIVE, true);
+        own.GetInfo()->SetIdentText(1, CStr(u"Own check"));
+        ASSERT_TRUE(own.WriteToFile(CFileSpec::NullSpec()));
+    }
     clock.SetTime(At(7, 59, 0));
-    SetDailyEntry(At(8, 0), At(9, 0), {a, b, c}, true, 15);
-    Unit()->CheckSchedule();
+    // The daily entry through the unit menu's Scheduled Diagnostics and the dialog's controls.
+    runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+        auto* schedule = dynamic_cast<CScrSchedDiagDlg*>(&dialog);
+        EXPECT_NE(schedule, nullptr);
+        if (!schedule)
+            return IDCANCEL;
+        NPlatform::ActivateForTest(&dialog);
+        Click(dialog, CScrSchedDiagDlg::ID_DAILY);
+        schedule->GetStartPicker().SetTime(CScrSchedDiagDlg::PickerTimeOf(At(8, 0)));
+        schedule->GetEndPicker().SetTime(CScrSchedDiagDlg::PickerTimeOf(At(9, 0)));
+        for (const CFileSpec& test : {a, b, c}) {
+            ChooseTemplate(dialog, test);
+            Click(dialog, CScrSchedDiagDlg::ID_ADD);
+        }
+        Click(dialog, CScrSchedDiagDlg::ID_PROMPT);
+        Click(dialog, IDOK);
+        return dialog.HasEnded() ? dialog.EndResult() : IDCANCEL;
+    });
+    Command(static_cast<int>(CInstrumentSystemBase::kScheduledDiagnosticsOffset));
+    ASSERT_EQ(Schedule().GetTestCount(IScheduleDiagnostics::kDaily), 3);
+    ASSERT_EQ(Schedule().GetEntry(IScheduleDiagnostics::kDaily).tests, (std::vector<CFileSpec>{a, b, c}));
+    ASSERT_TRUE(Schedule().IsPromptEnabled(IScheduleDiagnostics::kDaily));
+    ASSERT_EQ(Schedule().GetEntry(IScheduleDiagnostics::kDaily).promptTimeout, 15);
     EXPECT_EQ(Offer(), nullptr);
 
     // At 08:00 the unit offers the start; OK copies the three tests into the Daily folder.
@@ -196,7 +242,9 @@ TEST_F(SchedDiagRunProgramTest, ADailyEntryRunsItsSeriesOnceInItsWindow) {
     EXPECT_FALSE(Unit()->GetConfig()->IsBusy());
     EXPECT_TRUE(Ended(copies[0]));
     EXPECT_EQ(FinalRecords(copies[0]), 1u);
-    EXPECT_EQ(runner.Dialogs(), (std::vector<UINT>{CSchedSkipOrRunDlg::kTemplate}));
+    // The schedule dialog, then the one prompt.
+    EXPECT_EQ(runner.Dialogs(),
+              (std::vector<UINT>{CScrSchedDiagDlg::kTemplate, CSchedSkipOrRunDlg::kTemplate}));
     EXPECT_EQ(promptClosedAfter, kSchedRunPromptMs);
     EXPECT_FALSE(Started(copies[1]));
     const CStr missing(FormatFromResource(CServiceTestSamplesData::kIdsFileMissing) %

@@ -1,6 +1,5 @@
 #include "service/run/ServiceTestControllers.h"
 
-#include "core/catalogue/FileManager.h"
 #include "instrument/InstConfigT410.h"
 #include "instrument/InstrumentSystemT300.h"
 #include "instrument/windows/UnitWindowDesc.h"
@@ -8,7 +7,6 @@
 #include "runs/window/AnalysisWindows.h"
 #include "service/run/ServiceTestController.h"
 #include "service/run/ServiceTestWizard.h"
-#include "service/schedule/ScheduleFolders.h"
 #include "service/schedule/ScrScheduleDiagnosticData.h"
 
 namespace {
@@ -21,17 +19,6 @@ CServiceTestController* AddServiceTestController(CInstrumentSystemBase& system, 
     CServiceTestController* made = controller.get();
     system.AddController(std::move(controller));
     return made;
-}
-
-// The unit's schedule as its file holds it; a unit without the file gets one with the reset
-// schedule.
-std::unique_ptr<CScrScheduleDiagnosticData> ReadUnitSchedule(const SAnalysisUnit& unit) {
-    const CFileSpec file = unit.config->GetSchedDiagFileSpec();
-    const bool existed = file.FileExists();
-    auto schedule = std::make_unique<CScrScheduleDiagnosticData>(GetFileCatalogue(), file, unit.config);
-    if (!existed)
-        schedule->WriteToFile();
-    return schedule;
 }
 
 void AddUnitWindowsWithServiceTests(CInstrumentSystemBase& system) {
@@ -47,8 +34,7 @@ void AddServiceTestControllers(CInstrumentSystemBase& system) {
     const SAnalysisUnit unit = MakeAnalysisUnit(system);
     // The scheduled diagnostics first: the schedule, the folders of its copies and the controller
     // that runs them, which the unit's schedule check then drives.
-    std::unique_ptr<CScrScheduleDiagnosticData> schedule = ReadUnitSchedule(unit);
-    CreateScheduleFolders();
+    std::unique_ptr<CScrScheduleDiagnosticData> schedule = OpenUnitSchedule(unit.config);
     CServiceTestController* scheduled =
         AddServiceTestController(system, unit, CServiceTestWizard::KIND_SCHEDULED, nullptr, unit.hpScript);
     system.SetScheduleData(std::move(schedule), scheduled);
