@@ -222,6 +222,7 @@ TEST_F(SchedDiagRunProgramTest, ADailyEntryRunsItsSeriesOnceInItsWindow) {
     bool busyThroughout = true;
     bool programBusy = false;
     bool finishedButtons = false;
+    bool windowShown = false;
     ASSERT_TRUE(RunUntil(
         [] { return !Unit() || (Wizard().GetCurrentStateId() == -1 && Scheduled()->GetFrame() == nullptr); },
         kSchedRunLimitMs,
@@ -229,12 +230,18 @@ TEST_F(SchedDiagRunProgramTest, ADailyEntryRunsItsSeriesOnceInItsWindow) {
             if (!Unit() || Wizard().GetCurrentStateId() == -1)
                 return;
             busyThroughout = busyThroughout && Unit()->GetConfig()->IsBusy();
+            if (!windowShown && Scheduled()->GetFrame() &&
+                Wizard().GetCurrentStateId() == CSchedDiagWizard::kRunState) {
+                windowShown = true;
+                Snapshot(*Scheduled()->GetFrame(), "service_sched_window.png");
+            }
             programBusy = programBusy || IsRunOnceActive();
             for (int button : {0, 1, 3})
                 finishedButtons = finishedButtons || Wizard().GetButtonVisible(button) != 0;
         }));
 
     ASSERT_NE(Unit(), nullptr) << "the unit was lost during the series";
+    EXPECT_TRUE(windowShown) << "the scheduled window shows the run";
     EXPECT_TRUE(busyThroughout);
     EXPECT_TRUE(busyWhilePrompting);
     EXPECT_FALSE(programBusy) << "the scheduled series raised the program's busy count";
