@@ -161,6 +161,8 @@ TEST_F(SchedDiagRunTest, SeriesRunsSkipsTheUnansweredAndTheMissingAndGoesOn) {
     EXPECT_TRUE(EndedIn(d));
     EXPECT_EQ(FinalRecords(d), 1u);
     ExpectSeriesOver();
+    // A scheduled series is not resumed after a restart: nothing of it is in the unit's state file.
+    EXPECT_FALSE(config->GetStateFileSpec().FileExists());
 }
 
 TEST_F(SchedDiagRunTest, APromptAnsweredWithOkRunsTheTestAndStopsItsTimer) {
