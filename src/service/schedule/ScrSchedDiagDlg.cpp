@@ -290,8 +290,7 @@ void CScrSchedDiagDlg::UpdateButtons() {
 
 void CScrSchedDiagDlg::OnAdd() {
     CFileSpec chosen;
-    auto* combo = static_cast<CComboAddBrowseCtrl*>(m_templateField);
-    if (!combo || !combo->GetSelectedFile(chosen, true) || chosen.IsNull())
+    if (!m_templateField || !m_templateField->GetSelectedFile(chosen, true) || chosen.IsNull())
         return;
     std::vector<CFileSpec>& tests = m_data.EditEntry(m_shown).tests;
     const int row = SelectedRow();

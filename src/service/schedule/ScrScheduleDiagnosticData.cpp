@@ -24,6 +24,8 @@ constexpr int kSchedulePathChars = 54;
 constexpr WORD kScheduleDescriptionAttribute = 4;
 constexpr std::size_t kScheduleEntryFixedBytes = 26;
 constexpr std::size_t kScheduleTrailerBytes = 8;
+static_assert(CScrScheduleDiagnosticData::kFixedSize ==
+              1 + IScheduleDiagnostics::kEntries * kScheduleEntryFixedBytes + kScheduleTrailerBytes);
 
 int ScheduleSecondsOfDay(std::time_t time) {
     std::tm local{};
