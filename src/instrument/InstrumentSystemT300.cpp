@@ -277,6 +277,9 @@ void CInstrumentSystemBase::EditSchedule() {
         return;
     }
     m_scheduleTimer.Stop();
+    // An offer still open belongs to the definition being edited; left open, it would start its
+    // tests beside the offer the edited definition makes.
+    CloseScheduleDialogs();
     m_schedule->ReadFromFile();
     if (m_schedule->Edit() == 1)
         m_schedule->WriteToFile();

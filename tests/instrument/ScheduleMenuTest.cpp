@@ -132,3 +132,13 @@ TEST_F(ScheduleMenuTest, WithoutAScheduleTheEntryDoesNothing) {
     Fire();
     EXPECT_TRUE(m_calls.empty());
 }
+
+TEST_F(ScheduleMenuTest, EditingInsideTheWindowLeavesOneOfferOpen) {
+    m_clock.SetTime(LocalClock(8) + 30 * 60);
+    StartUnit();
+    InstallSchedule();
+    ASSERT_EQ(m_unit->GetScheduleDialogs().size(), 1u) << "the window is open: the entry is offered";
+    // OK looks at the schedule again, which offers the entry again; the earlier offer has gone.
+    Fire();
+    EXPECT_EQ(m_unit->GetScheduleDialogs().size(), 1u);
+}

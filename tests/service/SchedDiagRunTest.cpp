@@ -149,7 +149,7 @@ TEST_F(SchedDiagRunTest, SeriesRunsSkipsTheUnansweredAndTheMissingAndGoesOn) {
     // B asked, nobody answered: skipped after exactly the time-out, never run.
     EXPECT_EQ(dialogs.Dialogs(), (std::vector<UINT>{CSchedSkipOrRunDlg::kTemplate}));
     EXPECT_EQ(closedAfter, kFifteenMinutesMs);
-    EXPECT_NE(promptText.Find(b.GetPath()), -1) << promptText.GetNarrow();
+    EXPECT_NE(promptText.Find(b.GetDisplayPath()), -1) << promptText.GetNarrow();
     EXPECT_FALSE(StartedIn(b));
     EXPECT_EQ(FinalRecords(b), 0u);
     // C: told once, entered in the event log, not run.

@@ -24,7 +24,7 @@ CSchedStartOrNotDlg::CSchedStartOrNotDlg(ISchedDiagRunner* runner, IScheduleDiag
     std::u16string tests;
     if (m_schedule)
         for (const CFileSpec& test : m_schedule->GetEntry(entry).tests) {
-            tests += test.GetPath().Value();
+            tests += test.GetDisplayPath().Value();
             tests += u" : ";
             tests += m_schedule->GetTestDescription(test).Value();
             tests += u"\r\n";
@@ -111,5 +111,5 @@ void CSchedStartOrNotDlg::StartTests() {
 
 void CSchedStartOrNotDlg::LogTestNotCopied(const CFileSpec& test) {
     if (CInstLog* log = m_unit ? m_unit->GetLog() : nullptr)
-        log->AddAnalysisEntry(CDateTime(), CStr(FormatFromResource(kIdsNotCopied) % test.GetPath()), 1);
+        log->AddAnalysisEntry(CDateTime(), CStr(FormatFromResource(kIdsNotCopied) % test.GetDisplayPath()), 1);
 }

@@ -131,6 +131,9 @@ void CInstrumentSystemBase::StartScheduledEntry(int k) {
         dialog->ForgetUnit();
         std::erase(m_scheduleDialogs, dialog);
         delete dialog;
+    } else {
+        // The template is not visible by itself: an offer nobody sees would start on its own.
+        dialog->ShowWindow(SW_SHOW);
     }
     // The offered entry keeps its run flag; the other entries are still looked at by the hour,
     // even when the tests never make the unit busy.

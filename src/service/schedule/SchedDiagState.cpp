@@ -75,7 +75,7 @@ void CSchedDiagState::Enter() {
 
 bool CSchedDiagState::AskOperator(const CFileSpec& test) {
     m_promptTimer.Start(static_cast<DWORD>(m_promptTimeout) * kMinuteMs);
-    const CStr text(FormatFromResource(kIdsPrompt) % CStr(test.GetPath().Value() + u"\n"));
+    const CStr text(FormatFromResource(kIdsPrompt) % CStr(test.GetDisplayPath().Value() + u"\n"));
     CSchedSkipOrRunDlg prompt(this, text);
     m_prompt = &prompt;
     prompt.DoModal();

@@ -115,7 +115,7 @@ protected:
         Settle();
     }
     static CStr NotCopied(const char16_t* path) {
-        return CStr(FormatFromResource(CSchedStartOrNotDlg::kIdsNotCopied) % CFileSpec(CStr(path)).GetPath());
+        return CStr(FormatFromResource(CSchedStartOrNotDlg::kIdsNotCopied) % CFileSpec(CStr(path)).GetDisplayPath());
     }
 
     CMDIFrameWnd m_main;

@@ -211,7 +211,7 @@ TEST_F(ScheduleTest, ShortWindowIsOfferedWhenItOpens) {
     EXPECT_TRUE(m_schedule->runFlags[E::kDaily]);
     EXPECT_EQ(m_schedule->writes, 1);
     const std::u16string text = Offer()->GetMessageText().Value();
-    const std::u16string line = CFileSpec(CStr(u"/tests/t0.SVT")).GetPath().Value() + u" : leak test\r\n";
+    const std::u16string line = CFileSpec(CStr(u"/tests/t0.SVT")).GetDisplayPath().Value() + u" : leak test\r\n";
     EXPECT_NE(text.find(line), std::u16string::npos) << CStr(text).GetNarrow();
 }
 
@@ -222,6 +222,7 @@ TEST_F(ScheduleTest, ScheduleInstalledInsideItsWindowIsOfferedAtOnce) {
     m_clock.SetTime(Local(8, 30));
     m_unit->SetScheduleData(std::move(schedule), &m_runner);
     ASSERT_NE(Offer(), nullptr);
+    EXPECT_TRUE(Offer()->IsWindowVisible()) << "the operator sees the offer and its count-down";
     EXPECT_TRUE(m_schedule->runFlags[E::kDaily]);
 }
 
