@@ -8,6 +8,7 @@
 #include "instrument/system/ScrLogMonitor.h"
 #include "link/ScrCommTransport.h"
 #include "runs/monitor/ScrAnlMon.h"
+#include "runs/samples/SamplesPromptSource.h"
 #include "sample/log/SampleLog.h"
 #include "scripts/compiler/ScrAnlScript.h"
 #include "service/document/ScrAnalysisCond.h"
@@ -116,6 +117,16 @@ void CServiceTestAnalysisState::LetResultViewGo() {
     if (m_resultView)
         m_resultView->ForgetHost();
     m_resultView = nullptr;
+}
+
+void CServiceTestAnalysisState::AttachHeader() {
+    m_header->SetSamplesData(m_promptSource);
+}
+
+void CServiceTestAnalysisState::AttachHeader(CWizardHeader* header) {
+    SetHeader(header);
+    // A header that comes while the unit runs or holds shows the run's buttons at once.
+    UpdateButtons();
 }
 
 // --- wizard state ---------------------------------------------------------------------------
