@@ -51,6 +51,30 @@ private:
     std::weak_ptr<CSampleLog> m_log;
 };
 
+// While the test is saved, what the file reports of its own is held back: a file that fails on
+// every block of a days-long run would otherwise put up one box per block. The run tells of the
+// failure once itself; the held texts go to the program's log.
+class CServiceTestSaveMessages : public IUserMessageService {
+public:
+    CServiceTestSaveMessages() : m_previous(InstallUserMessageService(this)) {}
+    ~CServiceTestSaveMessages() override {
+        InstallUserMessageService(m_previous);
+        for (const CStr& text : m_held)
+            PostLogMessage(text);
+    }
+    CServiceTestSaveMessages(const CServiceTestSaveMessages&) = delete;
+    CServiceTestSaveMessages& operator=(const CServiceTestSaveMessages&) = delete;
+
+    int Show(int kind, const CStr& text, HWND, DWORD) override {
+        m_held.push_back(text);
+        return UnshownAnswer(kind);
+    }
+
+private:
+    IUserMessageService* m_previous;
+    std::vector<CStr> m_held;
+};
+
 } // namespace
 
 CServiceTestAnalysisState::CServiceTestAnalysisState(CServiceTestWizard& wizard, CWizardHeader* header,
@@ -277,7 +301,13 @@ bool CServiceTestAnalysisState::OnDataBlock(const BYTE* block, UINT length, UINT
     const auto test = Test();
     if (!test)
         return false;
-    const EScrBlockAppend result = test->GetRecordedData()->AppendRecordingBlock(block, length);
+    EScrBlockAppend result = EScrBlockAppend::Malformed;
+    {
+        // The append writes the block's records into the open test at once; a failure there
+        // fails the save that follows, which tells of it.
+        CServiceTestSaveMessages held;
+        result = test->GetRecordedData()->AppendRecordingBlock(block, length);
+    }
     if (result == EScrBlockAppend::RecordsDropped)
         TellOnce(kToldDropped, CStr(FormatFromResource(kIdsTestRecordsDropped) % TestPath()), false);
     SaveTest();
@@ -363,7 +393,12 @@ bool CServiceTestAnalysisState::SaveTest() {
     const auto test = Test();
     if (!test)
         return false;
-    if (test->WriteToFile(CFileSpec::NullSpec()))
+    bool written = false;
+    {
+        CServiceTestSaveMessages held;
+        written = test->WriteToFile(CFileSpec::NullSpec());
+    }
+    if (written)
         return true;
     TellOnce(kToldSave,
              CStr(FormatFromResource(kIdsTestSaveFailed) % test->GetFileSpec().GetFileName() %
