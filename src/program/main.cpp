@@ -22,7 +22,6 @@
 #include "reportsys/gui/export/LogReportServices.h"
 #include "reportsys/gui/frame/ReportServicesImpl.h"
 #include "reportsys/model/RSGraphAxisData.h"
-#include "runs/window/AnalysisWindows.h"
 #include "sample/cache/T2FileCache.h"
 #include "sample/document/FileFamilies.h"
 #include "sample/document/T2Sample.h"
@@ -33,6 +32,7 @@
 #include "service/document/ScrSampleOpener.h"
 #include "service/editors/ServiceTestEntries.h"
 #include "service/package/ProblemDiagnosticEntries.h"
+#include "service/run/ServiceTestControllers.h"
 #include "spc/manager/SPCManager.h"
 #include "udr/engine/PyManager.h"
 #include "udr/hgporo/UDRType.h"
@@ -120,8 +120,9 @@ int main(int argc, char** argv) {
     CInitStartupType::Get(0).SetUnitStart(StartAnalyzerUnits, kAnalyzerCommandValue);
     // The units' start registers the analysis scripts' steps, which prompts and editors name.
     SetStepFamilyRegistration(RegisterStepPrototypesT300);
-    // Each started unit gets its low- and high-pressure analysis and reference windows.
-    InstallAnalysisWindows();
+    // Each started unit gets its low- and high-pressure analysis and reference windows, then its
+    // service-test windows.
+    InstallServiceTestWindows();
     // The units put their popups into the main menu and ask whether service mode is on.
     options.startUnits = [&running](int list) {
         if (running)

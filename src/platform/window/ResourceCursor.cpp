@@ -32,6 +32,15 @@ BOOL SetWindowCursor(CWnd* wnd, UINT cursorId) {
     return TRUE;
 }
 
+BOOL SetWindowArrowCursor(CWnd* wnd) {
+    QWidget* client = ClientOf(wnd);
+    if (!client)
+        return FALSE;
+    client->unsetCursor();
+    client->setProperty(kCursorIdProperty, 0u);
+    return TRUE;
+}
+
 namespace NPlatform {
 
 UINT GetWindowCursorId(const CWnd* wnd) {

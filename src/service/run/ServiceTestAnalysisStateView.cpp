@@ -317,11 +317,12 @@ void CServiceTestAnalysisStateView::ShowSplitterCursor(bool over) {
     if (now == m_overSplitter)
         return;
     m_overSplitter = now;
-    // The window layer has no standard arrow to set back; a window shows the arrow until a
-    // cursor is set on it.
-    if (!over)
-        return;
     // Over the gap the body is under the pointer, elsewhere the page.
+    if (!over) {
+        SetWindowArrowCursor(this);
+        SetWindowArrowCursor(&m_body);
+        return;
+    }
     SetWindowCursor(this, kSplitterCursorId);
     SetWindowCursor(&m_body, kSplitterCursorId);
 }

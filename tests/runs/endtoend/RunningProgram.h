@@ -5,7 +5,8 @@
 // the analysers' start-up with their analysis windows, the report services that open finished
 // reports on the screen, and the event-log report. Stop puts back every process-wide registration
 // that Start replaced. A test folder whose libraries main.cpp also installs adds them through
-// installMore and removeMore. Service mode follows the settings, as in the program.
+// installMore and removeMore, and the units' windows of main.cpp's hook through
+// installUnitWindows. Service mode follows the settings, as in the program.
 #include "tests/app/ShellTestSupport.h"
 #include "tests/core/CatalogueTestSupport.h"
 
@@ -103,7 +104,8 @@ protected:
                 CreateT2DefaultSample(&catalogue, spec, CStr(kCurrentFamilyName), mode).release());
         };
         CInitStartupType::Get(0).SetUnitStart(StartAnalyzerUnits, kAnalyzerCommandValue);
-        InstallAnalysisWindows();
+        if (installUnitWindows)
+            installUnitWindows();
         options.startUnits = [this](int list) {
             ++m_startCalls;
             if (app)
@@ -257,6 +259,9 @@ protected:
     // where main.cpp calls it (before the application starts), and what puts that back after Stop.
     std::function<void()> installMore;
     std::function<void()> removeMore;
+    // The units' windows hook as main.cpp installs it; a test folder that links the service tests
+    // installs the one that adds their windows as well.
+    std::function<void()> installUnitWindows = &InstallAnalysisWindows;
 
 private:
     bool m_started = false;

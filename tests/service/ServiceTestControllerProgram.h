@@ -1,0 +1,82 @@
+#pragma once
+// The running program with its service-test windows, as main.cpp installs them: the service-test
+// documents with the step family, and the units' hook that adds the analysis windows and then the
+// service-test windows. The demonstration tests are written into the fresh program folder first,
+// as ./run.sh does, and service mode is on unless a test says otherwise.
+#include "tests/runs/endtoend/RunningProgram.h"
+
+#include "reportsys/gui/export/ServiceTestFiles.h"
+#include "scripts/steps/ScrStepFamily.h"
+#include "service/ServiceTests.h"
+#include "service/run/ScrWindowFrame.h"
+#include "service/run/ServiceTestController.h"
+#include "service/run/ServiceTestControllers.h"
+#include "service/document/ScrSample.h"
+#include "service/run/ServiceTestSamplesData.h"
+#include "service/run/ServiceTestWizard.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace NServiceTestProgram {
+
+// The unit's service-test commands, as offsets of its command block.
+constexpr int kLowPressureOffset = 7;
+constexpr int kHighPressureOffset = 44;
+constexpr int kUserDiagOffset = 12;
+
+class CServiceTestProgram : public NEndToEnd::CRunningProgram {
+protected:
+    CServiceTestProgram() {
+        privateLines = "StartServiceMode=1\n";
+        installMore = [this] {
+            m_previousFamily = SetStepFamilyRegistration([] { RegisterStepPrototypesT300(); });
+            InstallServiceTests();
+        };
+        removeMore = [this] {
+            SetServiceTestSamples(nullptr);
+            SetScrSampleFileTypesRegistrar(nullptr);
+            SetStepFamilyRegistration(m_previousFamily);
+        };
+        installUnitWindows = &InstallServiceTestWindows;
+    }
+    ~CServiceTestProgram() override { Stop(); }
+
+    // The demonstration tests (with the templates) unless told not to, then the program up to a
+    // running unit.
+    bool StartProgram(bool withDemonstrationTests = true, const std::string& model = "T430") {
+        if (withDemonstrationTests) {
+            const std::string command = std::string(HGSVTDEMO_PATH) + " '" + home.Path() + "'";
+            EXPECT_EQ(std::system(command.c_str()), 0);
+        }
+        return Start(model);
+    }
+
+    // The unit's service-test controller of the command offset; null when there is none.
+    static CServiceTestController* ServiceController(int offset) {
+        if (!Unit())
+            return nullptr;
+        for (const auto& controller : Unit()->GetControllers()) {
+            auto* service = dynamic_cast<CServiceTestController*>(controller.get());
+            if (service && service->GetDesc().commandOffset == offset)
+                return service;
+        }
+        return nullptr;
+    }
+    static CScrWindowFrame* ServiceFrame(int offset) {
+        CServiceTestController* controller = ServiceController(offset);
+        return controller ? controller->GetScrFrame() : nullptr;
+    }
+    // The command's menu item state (MF_GRAYED set or not) after the unit menu's update.
+    bool IsCommandEnabled(int offset) {
+        zMenu* menu = app->GetMenuHub();
+        const UINT id = static_cast<UINT>(Unit()->GetConfig()->GetCommandBase() + offset);
+        menu->Fire(menu, MENU_EVENT_UPDATE, 0);
+        return (menu->GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) == 0;
+    }
+
+private:
+    TStepFamilyRegistration m_previousFamily;
+};
+
+} // namespace NServiceTestProgram
