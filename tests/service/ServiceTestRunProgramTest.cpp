@@ -13,7 +13,10 @@
 #include "forms/wizard/WizardHeader.h"
 #include "forms/wizard/WizzardButtonView.h"
 #include "forms/wizard/WizzardView.h"
+#include "forms/wizard/AnalysisStatePromptBase.h"
 #include "link/ScrCommTransport.h"
+#include "link/sim/DemoPhysicalT300.h"
+#include "link/sim/SimulateScr.h"
 #include "platform/window/FileDialog.h"
 #include "platform/window/SimulatedInput.h"
 #include "reportsys/gui/frame/ReportFrame.h"
@@ -87,6 +90,11 @@ protected:
     }
 
     int Offset() const { return GetParam(); }
+    // The simulated unit under the started unit.
+    static CDemoPhysicalT300& Demo() {
+        auto* startup = dynamic_cast<CInstInitT300*>(Unit()->GetStartupObject());
+        return *dynamic_cast<CDemoPhysicalT300*>(startup->GetPhysical());
+    }
     CServiceTestWizard& Wizard() const { return ServiceController(Offset())->GetWizard(); }
     CScrWindowFrame* Window() const { return ServiceFrame(Offset()); }
     CWnd* PageWindow() const {
@@ -338,6 +346,47 @@ TEST_P(ServiceTestRunProgramTest, AServiceTestFromTheMenuToItsReport) {
     EXPECT_FALSE(Unit()->GetConfig()->IsBusy());
     EXPECT_FALSE(IsRunOnceActive());
     EXPECT_EQ(Window(), nullptr);
+}
+
+TEST_P(ServiceTestRunProgramTest, TheWindowsHeaderHoldsResumesAndStopsTheRunOnTheUnit) {
+    ASSERT_TRUE(StartProgram());
+    Command(Offset());
+    ASSERT_NE(Window(), nullptr);
+    ASSERT_TRUE(Wizard().GetSamplesData()->TakeFile(0, FileIn(kServiceFolderEntry, "ServiceCheck.SVT")));
+    ChoicePage()->RefreshAll();
+    Settle();
+    ClickWizardButton(1);
+    ASSERT_EQ(Wizard().GetCurrentStateId(), CServiceTestWizard::kRunState);
+    CWizardHeader* header = Window()->GetHeader();
+    ASSERT_NE(header, nullptr);
+    CSimulateScr& end = Demo().GetScriptEnd(Offset() == kLowPressureOffset ? 4 : 5);
+    ASSERT_TRUE(RunUntil([&] { return end.GetRecordingCount() > 0 && header->GetActionButton(1) &&
+                                      header->GetActionButton(1)->IsWindowEnabled(); },
+                         kRunProgramLimitMs));
+    const auto confirm = [&] {
+        Settle();
+        ASSERT_NE(header->GetPrompt(), nullptr);
+        NPlatform::SimulateClick(header->GetPrompt()->GetDlgItem(IDOK));
+        Settle();
+    };
+    // Hold (button B), then resume (C), each confirmed in the header's prompt.
+    NPlatform::SimulateClick(header->GetActionButton(1));
+    confirm();
+    EXPECT_EQ(end.GetMessageCount(7), 1u);
+    ASSERT_TRUE(RunUntil([&] { return end.IsHeld(); }, 10'000));
+    EXPECT_TRUE(header->GetActionButton(2)->IsWindowEnabled());
+    NPlatform::SimulateClick(header->GetActionButton(2));
+    confirm();
+    EXPECT_EQ(end.GetMessageCount(8), 1u);
+    ASSERT_TRUE(RunUntil([&] { return !end.IsHeld(); }, 10'000));
+    // Stop: the wizard's button asks through the header.
+    ClickWizardButton(2);
+    confirm();
+    EXPECT_EQ(end.GetMessageCount(9), 1u);
+    ASSERT_TRUE(RunUntil([this] { return RunEnded(); }, kRunProgramLimitMs));
+    EXPECT_EQ(ReadTest(Wizard().GetSamplesData()->GetSlotFile(0))->GetStoredStatus(),
+              CServiceTestAnalysisState::kStatusEnded);
+    EXPECT_EQ(end.GetMessageCount(3), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ServiceTestRunProgramTest,
