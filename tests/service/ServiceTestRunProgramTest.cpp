@@ -10,10 +10,10 @@
 #include "app/instlog/InstLogView.h"
 #include "forms/fields/MMButtonField.h"
 #include "forms/lists/MMListBoxField.h"
+#include "forms/wizard/AnalysisStatePromptBase.h"
 #include "forms/wizard/WizardHeader.h"
 #include "forms/wizard/WizzardButtonView.h"
 #include "forms/wizard/WizzardView.h"
-#include "forms/wizard/AnalysisStatePromptBase.h"
 #include "link/ScrCommTransport.h"
 #include "link/sim/DemoPhysicalT300.h"
 #include "link/sim/SimulateScr.h"
@@ -339,11 +339,15 @@ TEST_P(ServiceTestRunProgramTest, AServiceTestFromTheMenuToItsReport) {
     EXPECT_TRUE(Unit()->GetConfig()->IsBusy());
     EXPECT_TRUE(IsRunOnceActive());
 
-    // Finish: the busy level goes once, the unit is free and the window closes.
+    // Finish: the busy level goes exactly once (a level held by something else stays), the unit
+    // is free and the window closes.
+    AcquireRunOnceEntry();
     ClickWizardButton(3);
     Settle();
     EXPECT_EQ(Wizard().GetCurrentStateId(), -1);
     EXPECT_FALSE(Unit()->GetConfig()->IsBusy());
+    EXPECT_TRUE(IsRunOnceActive());
+    ReleaseRunOnceEntry();
     EXPECT_FALSE(IsRunOnceActive());
     EXPECT_EQ(Window(), nullptr);
 }
@@ -360,9 +364,12 @@ TEST_P(ServiceTestRunProgramTest, TheWindowsHeaderHoldsResumesAndStopsTheRunOnTh
     CWizardHeader* header = Window()->GetHeader();
     ASSERT_NE(header, nullptr);
     CSimulateScr& end = Demo().GetScriptEnd(Offset() == kLowPressureOffset ? 4 : 5);
-    ASSERT_TRUE(RunUntil([&] { return end.GetRecordingCount() > 0 && header->GetActionButton(1) &&
-                                      header->GetActionButton(1)->IsWindowEnabled(); },
-                         kRunProgramLimitMs));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return end.GetRecordingCount() > 0 && header->GetActionButton(1) &&
+                   header->GetActionButton(1)->IsWindowEnabled();
+        },
+        kRunProgramLimitMs));
     const auto confirm = [&] {
         Settle();
         ASSERT_NE(header->GetPrompt(), nullptr);
