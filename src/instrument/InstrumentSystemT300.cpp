@@ -233,6 +233,10 @@ INT CInstrumentSystemBase::OnServiceEntry(zEvent* event) {
         RunProblemDiagnostic();
         return 1;
     }
+    if (id == CommandId(kScheduledDiagnosticsOffset)) {
+        EditSchedule();
+        return 1;
+    }
     if (id != CommandId(kImportServiceTestsOffset))
         return 0;
     if (IsServiceTestImportOffered())
@@ -249,6 +253,21 @@ void CInstrumentSystemBase::RunProblemDiagnostic() {
         m_problemDiagnostic->WriteToFile();
     else
         m_problemDiagnostic->ReadFromFile();
+}
+
+void CInstrumentSystemBase::EditSchedule() {
+    // Reached while grayed (a short-cut key): nothing without a schedule.
+    if (!m_schedule)
+        return;
+    m_scheduleTimer.Stop();
+    m_schedule->ReadFromFile();
+    if (m_schedule->Edit() == 1)
+        m_schedule->WriteToFile();
+    else
+        m_schedule->ReadFromFile();
+    // Also after Cancel: the timer stopped above is set again, or no entry would come due until the
+    // unit's busy state next changes.
+    CheckSchedule();
 }
 
 void CInstrumentSystemBase::RemoveMenu(int position) {

@@ -51,6 +51,7 @@ public:
     // The service entries bound once per unit by AddServiceMenu: importing service-test files and
     // the problem-diagnostic package.
     static constexpr UINT kImportServiceTestsOffset = 6;
+    static constexpr UINT kScheduledDiagnosticsOffset = 20;
     static constexpr UINT kProblemDiagnosticOffset = 21;
     // The service-test kind of this unit kind's configuration.
     static constexpr int kServiceTestVariant = 0;
@@ -108,6 +109,10 @@ public:
     // The problem-diagnostic package: the data read again, the dialog; OK writes the data, Cancel
     // reads it again, so that the texts are those of the last confirmed dialog.
     void RunProblemDiagnostic();
+    // Scheduled Diagnostics: the schedule timer stopped, the definition read again, its dialog; OK
+    // writes the definition, Cancel reads it again, and either way the schedule is looked at, which
+    // sets its timer again. The entry's state is the scheduled-diagnostics controller's.
+    void EditSchedule();
     IUnitProblemDiagnostic* GetProblemDiagnostic() const { return m_problemDiagnostic.get(); }
     UINT CommandId(UINT offset) const;
     bool HasMenu() const { return m_menuPosition >= 0; }

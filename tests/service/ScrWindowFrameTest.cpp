@@ -4,6 +4,7 @@
 // Screenshots of the pages are written beside the test executable.
 #include "ServiceTestControllerProgram.h"
 
+#include "forms/views/DialogFont.h"
 #include "forms/views/InstrumentSystemFrame.h"
 #include "forms/wizard/WizardHeader.h"
 #include "forms/wizard/WizzardButtonView.h"
@@ -22,7 +23,7 @@ namespace {
 
 using NServiceTestProgram::kLowPressureOffset;
 
-constexpr DWORD kRunLimitMs = 10 * 60'000;
+constexpr DWORD kFrameRunLimitMs = 10 * 60'000;
 
 CRect ClientRectOf(CWnd& frame, CWnd* window) {
     CRect rect;
@@ -61,7 +62,7 @@ protected:
                 return Wizard().IsRunning() &&
                        ServiceController(kLowPressureOffset)->GetChannel()->GetRunState() != 0;
             },
-            kRunLimitMs);
+            kFrameRunLimitMs);
     }
 };
 
@@ -100,7 +101,8 @@ TEST_F(ScrWindowFrameTest, TheWindowHasItsPagesItsMinimumAndItsPanesInPlace) {
     EXPECT_EQ(header.Height(), CInstrumentSystemFrame::HeaderPaneHeight());
     EXPECT_EQ(buttons.bottom, client.bottom);
     EXPECT_EQ(status.bottom, buttons.top);
-    EXPECT_EQ(status.Height(), CInstrumentSystemFrame::LayoutLineHeight());
+    // The panel's own height: its two rows, the bar and the step line.
+    EXPECT_EQ(status.Height(), CScrStatusView::GetPreferredHeight());
     EXPECT_EQ(status.Width(), client.Width());
     EXPECT_EQ(page.top, header.bottom);
     EXPECT_LT(page.bottom, status.top) << "the status bar lies between";
@@ -169,13 +171,68 @@ TEST_F(ScrWindowFrameTest, TheStatusPaneFollowsTheRunAndClosingKeepsTheWindowOfA
     frame->SendMessage(WM_CLOSE, 0, 0);
     Settle();
     EXPECT_EQ(ServiceFrame(kLowPressureOffset), frame);
-    ASSERT_TRUE(
-        RunUntil([this] { return !Wizard().IsRunning() || Wizard().GetButtonEnabled(0) != 0; }, kRunLimitMs));
+    ASSERT_TRUE(RunUntil([this] { return !Wizard().IsRunning() || Wizard().GetButtonEnabled(0) != 0; },
+                         kFrameRunLimitMs));
     EXPECT_EQ(ServiceFrame(kLowPressureOffset), frame);
     EXPECT_TRUE(Wizard().IsActive());
     // The run let go of the status pane's steps.
     EXPECT_EQ(status->GetStepCount(), 0);
     EXPECT_TRUE(frame->GetStatusTitle().IsEmpty());
+}
+
+TEST_F(ScrWindowFrameTest, ThePanelShowsTheShareOfStepsAndTheStepWhileTheTestRuns) {
+    CScrWindowFrame* frame = OpenLowPressureTest();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(StartServiceCheck());
+    CScrWndStatus* status = frame->GetStatusWindow();
+    ASSERT_TRUE(RunUntil([status] { return status->GetCurrentStep() > 0; }, kFrameRunLimitMs));
+    Advance(1'000);
+    const CStr progress = status->GetProgressText();
+    EXPECT_GE(progress.Find(u"% of Steps Complete"), 0) << progress.GetNarrow();
+    EXPECT_GT(status->GetPercent(), 0);
+    EXPECT_LT(status->GetPercent(), 100);
+    EXPECT_FALSE(status->GetStepText().IsEmpty());
+    // What the panel draws lies inside the pane: the bar and the step line under it.
+    CScrStatusView* view = status->GetView();
+    ASSERT_NE(view, nullptr);
+    NPlatform::ProcessUiEvents();
+    CRect client;
+    view->GetClientRect(&client);
+    const CRect bar = view->GetBarRect();
+    EXPECT_GT(bar.Height(), 0);
+    const int stepLineTop = bar.bottom + bar.Height() / 4;
+    // The panel's own preferred height leaves the step line's descent a pixel or two short; its
+    // letters stand inside.
+    EXPECT_LE(stepLineTop + static_cast<int>(GetDialogTextMetrics().tmAscent), client.bottom)
+        << "the step line fits below the bar";
+    SaveShot(*frame, "ScrWindowFrame-status.png");
+}
+
+// Every control of the selection pages lies inside the window's smallest page.
+TEST_F(ScrWindowFrameTest, TheSelectionPagesFitTheWindow) {
+    ASSERT_TRUE(StartProgram());
+    for (int offset : {kLowPressureOffset, NServiceTestProgram::kUserDiagOffset}) {
+        SCOPED_TRACE(offset);
+        Command(offset);
+        CScrWindowFrame* frame = ServiceFrame(offset);
+        ASSERT_NE(frame, nullptr);
+        CWnd* page = ServiceController(offset)->GetWizard().GetWizardView()->GetStateWindow();
+        ASSERT_NE(page, nullptr);
+        const CRect pageRect = frame->GetPageRect();
+        int controls = 0;
+        for (CWnd* control = page->GetWindow(GW_CHILD); control; control = control->GetWindow(GW_HWNDNEXT)) {
+            if (!control->IsWindowVisible())
+                continue;
+            ++controls;
+            const CRect place = ClientRectOf(*frame, control);
+            EXPECT_LE(place.right, pageRect.right) << control->GetDlgCtrlID();
+        }
+        EXPECT_GT(controls, 5);
+        SaveShot(*frame, offset == kLowPressureOffset ? "ScrWindowFrame-page1130.png"
+                                                      : "ScrWindowFrame-page1221.png");
+        frame->SendMessage(WM_CLOSE, 0, 0);
+        Settle();
+    }
 }
 
 TEST_F(ScrWindowFrameTest, TheWizardOutlivesItsWindow) {

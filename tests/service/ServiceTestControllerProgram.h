@@ -8,10 +8,10 @@
 #include "reportsys/gui/export/ServiceTestFiles.h"
 #include "scripts/steps/ScrStepFamily.h"
 #include "service/ServiceTests.h"
+#include "service/document/ScrSample.h"
 #include "service/run/ScrWindowFrame.h"
 #include "service/run/ServiceTestController.h"
 #include "service/run/ServiceTestControllers.h"
-#include "service/document/ScrSample.h"
 #include "service/run/ServiceTestSamplesData.h"
 #include "service/run/ServiceTestWizard.h"
 

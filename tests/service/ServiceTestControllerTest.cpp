@@ -95,8 +95,10 @@ class ServiceTestControllerTest : public CTemplateCopies {};
 TEST_F(ServiceTestControllerTest, TheUnitHasItsThreeWindowsInOrderOnTheirChannels) {
     ASSERT_TRUE(StartProgram());
     std::vector<CServiceTestController*> controllers;
+    // The scheduled diagnostics' window, which comes first, has no command of its own.
     for (const auto& controller : Unit()->GetControllers())
-        if (auto* service = dynamic_cast<CServiceTestController*>(controller.get()))
+        if (auto* service = dynamic_cast<CServiceTestController*>(controller.get());
+            service && service->GetKind() != CServiceTestWizard::KIND_SCHEDULED)
             controllers.push_back(service);
     ASSERT_EQ(controllers.size(), 3u);
     const SAnalysisUnit unit = MakeAnalysisUnit(*Unit());

@@ -1,5 +1,7 @@
 #include "instrument/diag/SchedStartOrNotDlg.h"
 
+#include "app/instlog/InstLog.h"
+#include "core/runtime/DateTime.h"
 #include "instrument/InstConfigT410.h"
 #include "instrument/InstrumentSystemT300.h"
 #include "instrument/diag/ScheduleDiagnostics.h"
@@ -93,15 +95,21 @@ void CSchedStartOrNotDlg::StartTests() {
     int running = 0;
     for (const CFileSpec& test : m_schedule->GetEntry(m_entry).tests) {
         CFileSpec copy = m_schedule->PrepareTestCopy(test, running, serial);
-        if (!copy.GetPath().IsEmpty())
+        if (copy.GetPath().IsEmpty())
+            LogTestNotCopied(test);
+        else
             prepared.push_back(copy);
     }
     if (!m_runner)
         return;
     m_runner->SetTestFiles(prepared);
-    if (m_schedule->IsPromptEnabled(m_entry)) {
-        m_runner->SetPromptEnabled(true);
-        m_runner->SetPromptTimeout(m_schedule->GetEntry(m_entry).promptTimeout);
-    }
+    // Off as well as on: the runner keeps what the last start handed it.
+    m_runner->SetPromptEnabled(m_schedule->IsPromptEnabled(m_entry));
+    m_runner->SetPromptTimeout(m_schedule->GetEntry(m_entry).promptTimeout);
     m_runner->ShowWindow();
+}
+
+void CSchedStartOrNotDlg::LogTestNotCopied(const CFileSpec& test) {
+    if (CInstLog* log = m_unit ? m_unit->GetLog() : nullptr)
+        log->AddAnalysisEntry(CDateTime(), CStr(FormatFromResource(kIdsNotCopied) % test.GetPath()), 1);
 }

@@ -5,6 +5,7 @@
 #include "core/runtime/TimeOneShot.h"
 #include "forms/views/MMFormDialog.h"
 
+class CFileSpec;
 class CInstrumentSystemBase;
 class IScheduleDiagnostics;
 class ISchedDiagRunner;
@@ -16,6 +17,8 @@ public:
     static constexpr UINT kIdsMessage = 2810;
     static constexpr UINT kIdsEntryBase = 2800;
     static constexpr UINT kIdsProgramName = 1;
+    // Entered in the unit's event log for a test whose copy could not be made.
+    static constexpr UINT kIdsNotCopied = 7660;
 
     CSchedStartOrNotDlg(ISchedDiagRunner* runner, IScheduleDiagnostics* schedule, CInstrumentSystemBase* unit,
                         int entry);
@@ -28,8 +31,9 @@ public:
     void PostNcDestroy() override;
     void OnTimeOut() override;
 
-    // Copies the entry's tests for this start, hands them to the scheduled-diagnostics controller
-    // and opens its window.
+    // Copies the entry's tests for this start (a test that could not be copied is left out and
+    // entered in the unit's event log), hands the copies and the entry's prompt settings to the
+    // scheduled-diagnostics controller and opens its window.
     void StartTests();
     // The unit goes first: nothing of it is touched from now on.
     void ForgetUnit();
@@ -39,6 +43,8 @@ public:
     const CTimeOneShot& GetCountDown() const { return m_timer; }
 
 private:
+    void LogTestNotCopied(const CFileSpec& test);
+
     CStr m_text;
     ISchedDiagRunner* m_runner;
     IScheduleDiagnostics* m_schedule;

@@ -8,11 +8,13 @@
 #include <vector>
 
 // One entry of the definition: a window of the day (only the local time of day of the two times
-// counts), the test files to run in it and how long the run's prompt waits.
+// counts), the test files to run in it, whether the run asks before a test that needs
+// confirmation (not 0: it asks) and how many minutes that question waits.
 struct SScheduleEntry {
     std::time_t start = 0;
     std::time_t end = 0;
     std::vector<CFileSpec> tests;
+    int prompt = 0;
     int promptTimeout = 0;
 };
 
@@ -40,6 +42,11 @@ public:
     virtual CFileSpec PrepareTestCopy(const CFileSpec& test, int& runningNumber, const CStr& serial) = 0;
     // What the catalogue says the test file is.
     virtual CStr GetTestDescription(const CFileSpec& test) const = 0;
+    // The unit menu's schedule command: the definition read again from its file (dropping what
+    // was not written), and the editing dialog, modal, 1 when confirmed and 0 when cancelled. A
+    // schedule that cannot be edited answers false and 0.
+    virtual bool ReadFromFile() { return false; }
+    virtual int Edit() { return 0; }
 };
 
 // The scheduled-diagnostics controller and its wizard.

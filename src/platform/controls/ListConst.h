@@ -269,6 +269,8 @@ constexpr int HDF_SORTUP = 0x0400;
 constexpr int HDF_BITMAP_ON_RIGHT = 0x1000;
 constexpr int HDF_BITMAP = 0x2000;
 constexpr int HDF_STRING = 0x4000;
+// The header's style: headings whose width the user cannot change.
+constexpr DWORD HDS_NOSIZING = 0x0800;
 
 struct HDITEM {
     UINT mask = 0;

@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QTreeWidget>
 
@@ -18,12 +19,20 @@ struct CHeaderCtrl::SImpl {
     virtual BOOL SetHeaderItem(int index, const HDITEM& item) = 0;
     virtual BOOL HeaderRect(int index, RECT& rect) const = 0;
     virtual void RepaintHeader() = 0;
+    virtual DWORD HeaderStyle() const = 0;
+    virtual void SetHeaderStyle(DWORD style) = 0;
 };
 
 namespace NPlatform {
 namespace {
 
 constexpr int kDataRole = Qt::UserRole;
+// The grid lines' colour, a light grey.
+constexpr int kGridLineRed = 208;
+constexpr int kGridLineGreen = 208;
+constexpr int kGridLineBlue = 208;
+// Above and below a row's text, where no row tells its height.
+constexpr int kGridRowPadding = 2;
 // The state an item had when LVN_ITEMCHANGED last reported it.
 constexpr int kReportedRole = Qt::UserRole + 1;
 
@@ -65,9 +74,15 @@ class CQtListView : public TNativeWidget<QTreeWidget> {
 public:
     using TNativeWidget<QTreeWidget>::TNativeWidget;
     CListCtrlClass* owner = nullptr;
+    // LVS_EX_GRIDLINES: lines between the columns and between the rows, also below the last row.
+    bool gridLines = false;
 
 protected:
     bool viewportEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void PaintGridLines();
 };
 
 class CListCtrlClass : public CWindowClass, public CHeaderCtrl::SImpl {
@@ -158,6 +173,10 @@ public:
             const auto mask = static_cast<DWORD>(wParam);
             const auto style = static_cast<DWORD>(lParam);
             m_extended = mask ? (m_extended & ~mask) | (style & mask) : style;
+            if (m_view->gridLines != ((m_extended & LVS_EX_GRIDLINES) != 0)) {
+                m_view->gridLines = (m_extended & LVS_EX_GRIDLINES) != 0;
+                m_view->viewport()->update();
+            }
             return static_cast<LRESULT>(old);
         }
         case LVM_GETEXTENDEDLISTVIEWSTYLE:
@@ -238,6 +257,15 @@ public:
     }
 
     void RepaintHeader() override { m_view->header()->viewport()->update(); }
+
+    DWORD HeaderStyle() const override { return m_headerStyle; }
+
+    // HDS_NOSIZING: the user cannot drag a heading's edge; the program still sets the widths.
+    void SetHeaderStyle(DWORD style) override {
+        m_headerStyle = style;
+        m_view->header()->setSectionResizeMode((style & HDS_NOSIZING) ? QHeaderView::Fixed
+                                                                      : QHeaderView::Interactive);
+    }
 
     // A click in the list (after the toolkit moved the selection): NM_CLICK, NM_RCLICK, NM_DBLCLK.
     void OnViewportMouse(const QMouseEvent& mouse) {
@@ -672,6 +700,7 @@ private:
     QPointer<CQtListView> m_view;
     std::vector<SColumn> m_columns;
     DWORD m_extended = 0;
+    DWORD m_headerStyle = 0;
     int m_selectedColumn = -1;
     int m_markColumn = -1;
     int m_quiet = 0;
@@ -683,6 +712,44 @@ bool CQtListView::viewportEvent(QEvent* event) {
     if (owner && native && (type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick))
         owner->OnViewportMouse(*static_cast<QMouseEvent*>(event));
     return result;
+}
+
+void CQtListView::paintEvent(QPaintEvent* event) {
+    QTreeWidget::paintEvent(event);
+    if (gridLines)
+        PaintGridLines();
+}
+
+void CQtListView::PaintGridLines() {
+    QPainter painter(viewport());
+    painter.setPen(QColor(kGridLineRed, kGridLineGreen, kGridLineBlue));
+    const int height = viewport()->height();
+    const int width = viewport()->width();
+    const QHeaderView* heading = header();
+    for (int c = 0; c < heading->count(); ++c) {
+        if (heading->isSectionHidden(c))
+            continue;
+        const int x = heading->sectionViewportPosition(c) + heading->sectionSize(c) - 1;
+        if (x >= 0 && x < width)
+            painter.drawLine(x, 0, x, height - 1);
+    }
+    // The rows' bottoms, and below the last row on in steps of a row's height as if rows were there.
+    int rowHeight = 0;
+    int bottom = -1;
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        const QRect row = visualItemRect(topLevelItem(i));
+        if (!row.isValid())
+            continue;
+        rowHeight = row.height();
+        bottom = row.bottom();
+        if (bottom >= 0 && bottom < height)
+            painter.drawLine(0, bottom, width - 1, bottom);
+    }
+    if (rowHeight <= 0)
+        rowHeight = fontMetrics().height() + 2 * kGridRowPadding;
+    for (int y = bottom + rowHeight; y < height; y += rowHeight)
+        if (y >= 0)
+            painter.drawLine(0, y, width - 1, y);
 }
 
 std::unique_ptr<CWindowClass> MakeListViewClass() {
@@ -716,6 +783,15 @@ BOOL CHeaderCtrl::GetItemRect(int index, RECT* rect) const {
 
 void CHeaderCtrl::Invalidate(BOOL) {
     m_impl.RepaintHeader();
+}
+
+DWORD CHeaderCtrl::GetStyle() const {
+    return m_impl.HeaderStyle();
+}
+
+BOOL CHeaderCtrl::ModifyStyle(DWORD remove, DWORD add) {
+    m_impl.SetHeaderStyle((m_impl.HeaderStyle() & ~remove) | add);
+    return TRUE;
 }
 
 namespace {

@@ -3,7 +3,8 @@
 // texts, a data value per item (lParam, 0 until set), and a selection and focus state per item
 // (LVIS_SELECTED, LVIS_FOCUSED). LVS_SINGLESEL allows one selected item, otherwise Shift and
 // Ctrl extend. Rows are always selected whole (LVS_EX_FULLROWSELECT is kept but changes
-// nothing). Other views (LVS_ICON, LVS_LIST, ...) show as the report view.
+// nothing); LVS_EX_GRIDLINES draws light grey lines between the columns and between the rows.
+// Other views (LVS_ICON, LVS_LIST, ...) show as the report view.
 //
 // Every CListCtrl call is an LVM_* message sent to the window, so a handler that takes the
 // control over sees them in its WindowProc. Notifications go out as WM_NOTIFY (wParam = the
@@ -34,6 +35,10 @@ public:
     // The heading's rectangle in the list view's client coordinates.
     BOOL GetItemRect(int index, RECT* rect) const;
     void Invalidate(BOOL erase = TRUE);
+    // The header's own style: HDS_NOSIZING keeps the user from dragging a heading's edge (the
+    // program still sets the widths).
+    DWORD GetStyle() const;
+    BOOL ModifyStyle(DWORD remove, DWORD add);
 
     struct SImpl;
     explicit CHeaderCtrl(SImpl& impl) : m_impl(impl) {}

@@ -3,6 +3,7 @@
 #include "forms/wizard/WizardHeader.h"
 #include "forms/wizard/WizzardView.h"
 #include "instrument/manual/ManualControlViewBase.h"
+#include "platform/controls/StatusBarCtrl.h"
 #include "platform/window/WinConst.h"
 #include "runs/window/AnalysisFrame.h"
 #include "scripts/status/ScrStatusView.h"
@@ -13,6 +14,8 @@
 #include "service/run/ServiceTestController.h"
 #include "service/run/ServiceTestSamplesData.h"
 #include "service/run/ServiceTestWizard.h"
+
+#include <algorithm>
 
 CScrWindowFrame::CScrWindowFrame(CServiceTestController* controller)
     : CWizardFrameBase(controller), m_controller(controller) {
@@ -38,11 +41,48 @@ bool CScrWindowFrame::OnCreateChild() {
     };
     wizard.SetViewHooks(std::move(hooks));
     TakeRunningScript();
-    LayoutPanes();
+    Layout();
     ShowPage(kWizardPage);
     SetMinTrackRect(CRect(0, 0, CServiceTestController::kFrameWidth, CServiceTestController::kFrameHeight));
-    LayoutPanes();
+    Layout();
     return GetStepHeader() != nullptr;
+}
+
+void CScrWindowFrame::Layout() {
+    LayoutPanes();
+    FitStatusPane();
+}
+
+void CScrWindowFrame::FitStatusPane() {
+    if (!GetSafeHwnd() || IsIconic() || m_detached)
+        return;
+    CMMFrameInterface* pane = GetStatusPane();
+    CWnd* status = pane ? pane->GetViewWindow() : nullptr;
+    if (!status || !status->GetSafeHwnd())
+        return;
+    // The panel draws its two rows, the bar and the step line: it takes its own height, from the
+    // page above it, rather than the frame's one line.
+    const CRect page = GetPageRect();
+    const int shift = std::min(CScrStatusView::GetPreferredHeight() - LayoutLineHeight(), page.Height());
+    if (shift <= 0)
+        return;
+    CRect place;
+    status->GetWindowRect(&place);
+    ScreenToClient(&place);
+    place.top -= shift;
+    status->MoveWindow(&place, TRUE);
+    if (CStatusBarCtrl& bar = GetStatusBar(); bar.GetSafeHwnd()) {
+        bar.GetWindowRect(&place);
+        ScreenToClient(&place);
+        place.OffsetRect(0, -shift);
+        bar.MoveWindow(&place, TRUE);
+    }
+    SetPageRect(CRect(page.left, page.top, page.right, page.bottom - shift));
+    CWizzardView* view = m_controller->GetWizard().GetWizardView();
+    if (view && view->GetFrame() == this) {
+        if (CWnd* state = view->GetStateWindow())
+            state->MoveWindow(&GetPageRect(), TRUE);
+    }
 }
 
 void CScrWindowFrame::SetStatusScript(const CStr& title, const CScrAnlScript* script) {
@@ -80,7 +120,7 @@ CWizzardView* CScrWindowFrame::CreatePageView(int key) {
         // The instrument page's view goes with the refresh that brings the state's view back.
         m_pageView = nullptr;
         view->RefreshView();
-        LayoutPanes();
+        Layout();
         return view;
     }
     wizard.SetButtonVisible(0, 0);
@@ -90,7 +130,7 @@ CWizzardView* CScrWindowFrame::CreatePageView(int key) {
     wizard.SetButtonVisible(2, wizard.IsRunning() ? 1 : 0);
     m_pageView = CreateInstrumentPageView(key);
     view->SetStateView(m_pageView);
-    LayoutPanes();
+    Layout();
     return view;
 }
 
@@ -138,4 +178,6 @@ void CScrWindowFrame::OnSizeHook(UINT type, int cx, int cy) {
     m_controller->SetMinimised(type == SIZE_MINIMIZED);
     // A minimised window shows the short title.
     SetWindowText(m_controller->GetTitle().Value());
+    if (type != SIZE_MINIMIZED)
+        FitStatusPane();
 }

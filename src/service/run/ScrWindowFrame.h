@@ -2,7 +2,8 @@
 // The window of a unit's service test: the run header along the top, the page in the middle, the
 // script's status pane above the wizard's buttons at the bottom. Three pages: the wizard's current
 // state (key 0), the unit's event log (1) and the manual-control schematic (2). The status pane
-// follows the run's script channel; the run hands it the test's steps while it runs. Closing the
+// follows the run's script channel at the height its panel needs (two rows, the share of steps
+// and the step's line); the run hands it the test's steps while it runs. Closing the
 // window during a run presses the wizard's stop button instead, and the wizard outlives the window.
 #include "forms/wizard/WizardFrameBase.h"
 
@@ -41,6 +42,9 @@ public:
     CServiceTestController* GetServiceTestController() const { return m_controller; }
 
 private:
+    // The frame's layout, with the status pane at the height its panel draws.
+    void Layout();
+    void FitStatusPane();
     // The wizard's page host for this frame; one left over from a former window goes first.
     CWizzardView* WizardView();
     CMMFrameInterface* CreateInstrumentPageView(int key);

@@ -16,6 +16,7 @@
 #include "service/run/ServiceTestSelectSamplesStateView.h"
 #include "service/run/ServiceTestWizard.h"
 #include "service/run/UserDiagWizard.h"
+#include "service/schedule/SchedDiagWizard.h"
 
 #include <array>
 
@@ -41,7 +42,7 @@ private:
     CStr m_name;
 };
 
-bool KindNeedsTemplates(int kind) {
+bool ServiceKindNeedsTemplates(int kind) {
     return kind == CServiceTestWizard::KIND_USER_DIAG || kind == CServiceTestWizard::KIND_SCHEDULED;
 }
 
@@ -54,6 +55,8 @@ std::unique_ptr<CServiceTestWizard> CreateServiceTestWizard(int kind, const SAna
         return std::make_unique<CServiceTestDegasWizard>(unit, channel);
     case CServiceTestWizard::KIND_USER_DIAG:
         return std::make_unique<CUserDiagWizard>(unit, channel);
+    case CServiceTestWizard::KIND_SCHEDULED:
+        return std::make_unique<CSchedDiagWizard>(unit, channel);
     default:
         // The service test, and any other kind, which the wizard carries.
         return std::make_unique<CServiceTestWizard>(kind, unit, channel);
@@ -94,6 +97,26 @@ CServiceTestController::~CServiceTestController() {
     }
     m_wizard.reset();
     m_eventLog.reset();
+}
+
+CSchedDiagWizard* CServiceTestController::GetSchedDiagWizard() const {
+    return m_kind == CServiceTestWizard::KIND_SCHEDULED ? dynamic_cast<CSchedDiagWizard*>(m_wizard.get())
+                                                        : nullptr;
+}
+
+void CServiceTestController::SetTestFiles(const std::vector<CFileSpec>& files) {
+    if (CSchedDiagWizard* wizard = GetSchedDiagWizard())
+        wizard->SetTestFiles(files);
+}
+
+void CServiceTestController::SetPromptEnabled(bool enabled) {
+    if (CSchedDiagWizard* wizard = GetSchedDiagWizard())
+        wizard->SetPromptEnabled(enabled);
+}
+
+void CServiceTestController::SetPromptTimeout(int minutes) {
+    if (CSchedDiagWizard* wizard = GetSchedDiagWizard())
+        wizard->SetPromptTimeout(minutes);
 }
 
 CScrWindowFrame* CServiceTestController::GetScrFrame() const {
@@ -142,7 +165,7 @@ CInstrumentSystemFrame* CServiceTestController::CreateFrame() {
 bool CServiceTestController::IsCommandEnabled() const {
     const bool busy = m_unit.config && m_unit.config->IsBusy();
     bool enabled = !busy || m_wizard->IsActive();
-    if (!KindNeedsTemplates(m_kind))
+    if (!ServiceKindNeedsTemplates(m_kind))
         return enabled && CInstrumentSystemBase::IsServiceMode();
     return enabled && m_templatesPresent;
 }

@@ -7,6 +7,7 @@
 // it; the service and degas tests need service mode besides, user diagnostics an installed
 // template, which is looked for once, when the controller is made.
 #include "core/storage/FileSpec.h"
+#include "instrument/diag/ScheduleDiagnostics.h"
 #include "instrument/manual/ManualControlObserver.h"
 #include "instrument/windows/InstrumentControllerBase.h"
 #include "runs/types/AnalysisUnit.h"
@@ -17,11 +18,14 @@ class CInstLog;
 class CManualControlViewBase;
 class CMMViewFrame;
 class CScrCommTransport;
+class CSchedDiagWizard;
 class CScrWindowFrame;
 class CServiceTestWizard;
 class CWizardHeader;
 
-class CServiceTestController : public CInstrumentControllerBase, public CManualControlObserver {
+class CServiceTestController : public CInstrumentControllerBase,
+                               public CManualControlObserver,
+                               public ISchedDiagRunner {
 public:
     // The window's client size, and its smallest tracking size.
     static constexpr int kFrameWidth = 800;
@@ -71,6 +75,15 @@ public:
     CManualControlViewBase* CreateSchematic(CMMViewFrame* frame, const RECT& rect) const;
 
     CServiceTestWizard& GetWizard() const { return *m_wizard; }
+    // The scheduled wizard of a kind-3 controller; null for the other kinds.
+    CSchedDiagWizard* GetSchedDiagWizard() const;
+
+    // ISchedDiagRunner: what the unit's schedule check hands the kind-3 controller's wizard (the
+    // other kinds ignore it), and its window opened or brought to the top.
+    void SetTestFiles(const std::vector<CFileSpec>& files) override;
+    void SetPromptEnabled(bool enabled) override;
+    void SetPromptTimeout(int minutes) override;
+    void ShowWindow() override { CInstrumentControllerBase::ShowWindow(); }
     int GetKind() const { return m_kind; }
     bool HasTemplates() const { return m_templatesPresent; }
     const SAnalysisUnit& GetUnit() const { return m_unit; }

@@ -1,10 +1,14 @@
 #pragma once
-// The service-test windows of every started unit: the user diagnostics and the high-pressure
-// service test on the unit's high-pressure script channel, the low-pressure service test on its
-// low-pressure one. main.cpp installs them once, beside the analysis windows.
+// The service-test windows of every started unit: the scheduled diagnostics (with the unit's
+// schedule), the user diagnostics and the high-pressure service test on the unit's high-pressure
+// script channel, the low-pressure service test on its low-pressure one. main.cpp installs them
+// once, beside the analysis windows.
 class CInstrumentSystemBase;
 
-// Makes the unit's service-test controllers and appends them to its windows, in that order.
+// Makes the unit's service-test controllers and appends them to its windows, in that order. The
+// schedule is read from the unit's file (written there when the unit has none yet), the folders of
+// its copies are made, and the unit's schedule check runs its due entries through the scheduled
+// controller.
 void AddServiceTestControllers(CInstrumentSystemBase& system);
 // Hooks the analysis windows and then the service-test windows into every unit's start-up.
 void InstallServiceTestWindows();
