@@ -117,4 +117,57 @@ TEST_F(ServiceTestRunRestartTest, TheRebuiltWizardFollowsTheRunAndEveryRecordLan
     EXPECT_FALSE(config->IsBusy());
 }
 
+// At the next start the unit's script has ended: the stored run is dropped. Another window's run
+// came back live before it (the analysis of the high-pressure side, here) and marked its side
+// busy: dropping this wizard's run leaves that marking alone.
+TEST_F(ServiceTestRunRestartTest, ADroppedStoredRunLeavesAnotherRunsBusyMarking) {
+    const CFileSpec spec = MakeTest("svc.SVT");
+    MakeWizard();
+    wizard->Enter();
+    ASSERT_TRUE(wizard->GetSamplesData()->TakeFile(0, spec));
+    wizard->OnButton(1);
+    NPlatform::PumpMessages();
+    ASSERT_EQ(wizard->GetCurrentStateId(), CServiceTestWizard::kRunState);
+    ASSERT_TRUE(RunUntil([&] { return lpChannel.GetRunState() != NScrStatus::kIdle; }, 60'000));
+    ASSERT_TRUE(wizard->WriteRecord());
+    wizard.reset();
+    NPlatform::PumpMessages();
+    DestroyRunOnceHolder();
+    config->ClearBusy();
+    // The unit is stopped while the program is down, and left idle.
+    lpChannel.SendStop();
+    RunUntil([&] { return lpChannel.GetRunState() == NScrStatus::kIdle; }, 10'000);
+    lpChannel.SendAbort();
+    ASSERT_TRUE(RunUntil([&] { return lpChannel.GetRunState() == NScrStatus::kIdle; }, 60'000));
+
+    struct SCase {
+        const char* name;
+        void (CInstConfigT410::*mark)();
+        bool lp;
+        bool hp;
+    };
+    const SCase cases[] = {{"high-pressure side", &CInstConfigT410::SetHPBusy, false, true},
+                           {"low-pressure side", &CInstConfigT410::SetLPBusy, true, false},
+                           {"nothing", nullptr, false, false}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        config->ClearBusy();
+        if (c.mark)
+            ((*config).*c.mark)();
+        MakeWizard();
+        EXPECT_EQ(wizard->GetCurrentStateId(), 0);
+        EXPECT_FALSE(IsRunOnceActive());
+        EXPECT_EQ(config->IsLPBusy(), c.lp);
+        EXPECT_EQ(config->IsHPBusy(), c.hp);
+        // Its own window, opened and closed, gives back only what it marked.
+        wizard->Enter();
+        EXPECT_TRUE(config->IsLPBusy() && config->IsHPBusy());
+        wizard->OnButton(3);
+        NPlatform::PumpMessages();
+        EXPECT_FALSE(config->IsBusy());
+        wizard.reset();
+        NPlatform::PumpMessages();
+    }
+}
+
 } // namespace
