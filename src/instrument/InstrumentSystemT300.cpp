@@ -30,6 +30,7 @@
 #include "instrument/diag/ScheduleDiagnostics.h"
 #include "instrument/manual/ManualControlViewT300.h"
 #include "instrument/system/ScrLogMonitor.h"
+#include "instrument/windows/InstrumentControllerBase.h"
 #include "instrument/windows/InstrumentSimpleController.h"
 #include "instrument/windows/StatusView.h"
 #include "platform/runtime/DeleteLater.h"
@@ -255,10 +256,26 @@ void CInstrumentSystemBase::RunProblemDiagnostic() {
         m_problemDiagnostic->ReadFromFile();
 }
 
+bool CInstrumentSystemBase::IsScheduleEntryGrey() {
+    // The scheduled-diagnostics controller keeps the item (unit free or its run active, templates
+    // present); its state is brought up to date first, as a command of a unit window is.
+    auto* controller = dynamic_cast<CInstrumentControllerBase*>(m_scheduleRunner);
+    zMenu* menu = g_menuHost;
+    if (!controller || !menu)
+        return false;
+    controller->OnUpdate(controller->GetCommandId());
+    const UINT state = menu->GetMenuState(CommandId(kScheduledDiagnosticsOffset), MF_BYCOMMAND);
+    return state != MENU_ITEM_NONE && (state & MF_GRAYED) != 0;
+}
+
 void CInstrumentSystemBase::EditSchedule() {
     // Reached while grayed (a short-cut key): nothing without a schedule.
     if (!m_schedule)
         return;
+    if (IsScheduleEntryGrey()) {
+        PostUserMessageId(CInstrumentControllerBase::kIdsUnavailable);
+        return;
+    }
     m_scheduleTimer.Stop();
     m_schedule->ReadFromFile();
     if (m_schedule->Edit() == 1)

@@ -111,8 +111,11 @@ public:
     void RunProblemDiagnostic();
     // Scheduled Diagnostics: the schedule timer stopped, the definition read again, its dialog; OK
     // writes the definition, Cancel reads it again, and either way the schedule is looked at, which
-    // sets its timer again. The entry's state is the scheduled-diagnostics controller's.
+    // sets its timer again. The entry's state is the scheduled-diagnostics controller's: a grey entry
+    // (reached by a short-cut key) gives the unavailable message instead.
     void EditSchedule();
+    // Whether the Scheduled Diagnostics item is greyed now.
+    bool IsScheduleEntryGrey();
     IUnitProblemDiagnostic* GetProblemDiagnostic() const { return m_problemDiagnostic.get(); }
     UINT CommandId(UINT offset) const;
     bool HasMenu() const { return m_menuPosition >= 0; }

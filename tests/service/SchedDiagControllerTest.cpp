@@ -101,6 +101,19 @@ TEST_F(SchedDiagControllerTest, WithoutTemplatesTheScheduleItemIsGrey) {
     EXPECT_TRUE(ItemGrey(Base() + kSchedDiagItemOffset));
 }
 
+TEST_F(SchedDiagControllerTest, AGreyScheduleCommandIsRefusedWithItsMessageAndShowsNoDialog) {
+    ASSERT_TRUE(StartProgram(true));
+    Unit()->GetConfig()->SetBusy();
+    messages->shown.clear();
+    Command(static_cast<int>(CInstrumentSystemBase::kScheduledDiagnosticsOffset));
+    Unit()->GetConfig()->ClearBusy();
+    EXPECT_TRUE(runner.Dialogs().empty()) << "no schedule dialog while the item is grey";
+    bool refused = false;
+    for (const auto& [kind, text] : messages->shown)
+        refused = refused || text == CStr(CInstrumentControllerBase::kIdsUnavailable);
+    EXPECT_TRUE(refused);
+}
+
 TEST_F(SchedDiagControllerTest, TheControllerTakesWhatTheScheduleCheckHandsOver) {
     ASSERT_TRUE(StartProgram(true));
     CServiceTestController* scheduled = Scheduled();

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using NServiceRunTest::Text;
@@ -72,9 +74,8 @@ TEST_F(ServiceTestSelectTest, AUserDiagnosticRunsOnANewTestAndLeavesTheTemplateA
     const CFileSpec first = Choice()->GetNewTestFile();
     ASSERT_FALSE(first.IsNull());
     EXPECT_FALSE(first.FileExists());
-    EXPECT_EQ(std::string(CFileSpec(first).GetFolder().GetNarrow()).find(userFolder.substr(1)) !=
-                  std::string::npos,
-              true)
+    EXPECT_TRUE(
+        std::filesystem::equivalent(std::filesystem::path(first.GetLocalPath()).parent_path(), userFolder))
         << first.GetPath().GetNarrow();
     EXPECT_EQ(facts.testValue, 60);
     EXPECT_TRUE(Choice()->CanGoOn());

@@ -92,7 +92,8 @@ protected:
 
     // The folder of a folder record of the file subsystem, made on disk.
     std::string FolderOf(int entry) const {
-        const std::string folder = files->FindSelectorInfo(entry).GetFolder().GetNarrow();
+        // The record keeps the folder in its stored form; the disk takes the local one.
+        const std::string folder = CFileSpec(files->FindSelectorInfo(entry).GetFolder()).GetLocalPath();
         std::filesystem::create_directories(folder);
         return folder;
     }

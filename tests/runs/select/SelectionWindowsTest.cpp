@@ -49,7 +49,8 @@ protected:
         ASSERT_TRUE(program.Start(logger));
         main = program.frame;
         folder = GetFileSubsystem()->FindSelectorInfo(1).GetFolder();
-        std::filesystem::create_directories(std::string(folder.GetNarrow()));
+        // The record keeps the folder in its stored form; the disk takes the local one.
+        std::filesystem::create_directories(CFileSpec(folder).GetLocalPath());
 
         rowsFrame = new CRowsFrame();
         ASSERT_TRUE(rowsFrame->CreateChild(CRect(0, 0, 900, 300)));
