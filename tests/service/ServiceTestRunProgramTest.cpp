@@ -396,6 +396,39 @@ TEST_P(ServiceTestRunProgramTest, TheWindowsHeaderHoldsResumesAndStopsTheRunOnTh
     EXPECT_EQ(end.GetMessageCount(3), 1u);
 }
 
+TEST_P(ServiceTestRunProgramTest, TheDestinationDialogTurnsTheAutomaticReportOff) {
+    ASSERT_TRUE(StartProgram());
+    Command(Offset());
+    ASSERT_NE(ChoicePage(), nullptr);
+    ASSERT_TRUE(Wizard().GetSamplesData()->TakeFile(0, FileIn(kServiceFolderEntry, "ServiceCheck.SVT")));
+    ChoicePage()->RefreshAll();
+    Settle();
+    EXPECT_NE(Wizard().GetReportDest().GetReportSwitch(), 0) << "a new wizard reports";
+    // The destination dialog of page 1130: the report switch off, then OK.
+    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+        CWnd* box = dialog.GetDlgItem(CServiceTestSelectSamplesStateView::kDestButton);
+        if (!box)
+            return IDCANCEL;
+        NPlatform::SimulateClick(box);
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
+        return IDOK;
+    });
+    CWnd* destination = ChoicePage()->GetDlgItem(CServiceTestSelectSamplesStateView::kDestButton);
+    ASSERT_NE(destination, nullptr);
+    NPlatform::SimulateClick(destination);
+    Settle();
+    ASSERT_TRUE(runner.AllAnswersUsed());
+    EXPECT_EQ(Wizard().GetReportDest().GetReportSwitch(), 0);
+
+    const std::size_t reportsBefore = ReportFrames().size();
+    ClickWizardButton(1);
+    ASSERT_TRUE(RunUntil([this] { return RunEnded(); }, kRunProgramLimitMs));
+    Settle();
+    EXPECT_EQ(ReadTest(Wizard().GetSamplesData()->GetSlotFile(0))->GetStoredStatus(),
+              CServiceTestAnalysisState::kStatusEnded);
+    EXPECT_EQ(ReportFrames().size(), reportsBefore) << "no report with the switch off";
+}
+
 INSTANTIATE_TEST_SUITE_P(Commands, ServiceTestRunProgramTest,
                          ::testing::Values(kLowPressureOffset, kHighPressureOffset),
                          [](const ::testing::TestParamInfo<int>& info) {
