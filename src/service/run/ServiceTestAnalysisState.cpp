@@ -8,6 +8,7 @@
 #include "instrument/system/ScrLogMonitor.h"
 #include "link/ScrCommTransport.h"
 #include "runs/monitor/ScrAnlMon.h"
+#include "runs/samples/SamplesPromptSource.h"
 #include "sample/log/SampleLog.h"
 #include "scripts/compiler/ScrAnlScript.h"
 #include "service/document/ScrAnalysisCond.h"
@@ -48,6 +49,30 @@ public:
 
 private:
     std::weak_ptr<CSampleLog> m_log;
+};
+
+// While the test is saved, what the file reports of its own is held back: a file that fails on
+// every block of a days-long run would otherwise put up one box per block. The run tells of the
+// failure once itself; the held texts go to the program's log.
+class CServiceTestSaveMessages : public IUserMessageService {
+public:
+    CServiceTestSaveMessages() : m_previous(InstallUserMessageService(this)) {}
+    ~CServiceTestSaveMessages() override {
+        InstallUserMessageService(m_previous);
+        for (const CStr& text : m_held)
+            PostLogMessage(text);
+    }
+    CServiceTestSaveMessages(const CServiceTestSaveMessages&) = delete;
+    CServiceTestSaveMessages& operator=(const CServiceTestSaveMessages&) = delete;
+
+    int Show(int kind, const CStr& text, HWND, DWORD) override {
+        m_held.push_back(text);
+        return UnshownAnswer(kind);
+    }
+
+private:
+    IUserMessageService* m_previous;
+    std::vector<CStr> m_held;
 };
 
 } // namespace
@@ -116,6 +141,16 @@ void CServiceTestAnalysisState::LetResultViewGo() {
     if (m_resultView)
         m_resultView->ForgetHost();
     m_resultView = nullptr;
+}
+
+void CServiceTestAnalysisState::AttachHeader() {
+    m_header->SetSamplesData(m_promptSource);
+}
+
+void CServiceTestAnalysisState::AttachHeader(CWizardHeader* header) {
+    SetHeader(header);
+    // A header that comes while the unit runs or holds shows the run's buttons at once.
+    UpdateButtons();
 }
 
 // --- wizard state ---------------------------------------------------------------------------
@@ -266,7 +301,13 @@ bool CServiceTestAnalysisState::OnDataBlock(const BYTE* block, UINT length, UINT
     const auto test = Test();
     if (!test)
         return false;
-    const EScrBlockAppend result = test->GetRecordedData()->AppendRecordingBlock(block, length);
+    EScrBlockAppend result = EScrBlockAppend::Malformed;
+    {
+        // The append writes the block's records into the open test at once; a failure there
+        // fails the save that follows, which tells of it.
+        CServiceTestSaveMessages held;
+        result = test->GetRecordedData()->AppendRecordingBlock(block, length);
+    }
     if (result == EScrBlockAppend::RecordsDropped)
         TellOnce(kToldDropped, CStr(FormatFromResource(kIdsTestRecordsDropped) % TestPath()), false);
     SaveTest();
@@ -352,7 +393,12 @@ bool CServiceTestAnalysisState::SaveTest() {
     const auto test = Test();
     if (!test)
         return false;
-    if (test->WriteToFile(CFileSpec::NullSpec()))
+    bool written = false;
+    {
+        CServiceTestSaveMessages held;
+        written = test->WriteToFile(CFileSpec::NullSpec());
+    }
+    if (written)
         return true;
     TellOnce(kToldSave,
              CStr(FormatFromResource(kIdsTestSaveFailed) % test->GetFileSpec().GetFileName() %

@@ -53,7 +53,7 @@ public:
     IAnalysisRunMonitor* GetMonitor() const { return m_monitor.get(); }
     CServiceTestAnalysisStateView* GetResultView() const { return m_resultView; }
     // The header of the window (null for none): it gets the run's commands and samples.
-    void AttachHeader(CWizardHeader* header) { SetHeader(header); }
+    void AttachHeader(CWizardHeader* header);
 
     // CWizzardState
     void OnButton1() override;
@@ -108,6 +108,8 @@ public:
 
 protected:
     CAnalysisStateInterface* GetCommandInterface() override { return this; }
+    // The header's prompts log into the test and ask the slot's state: they get the samples too.
+    void AttachHeader() override;
 
 private:
     std::shared_ptr<CScrSample> Test() const;

@@ -162,15 +162,26 @@ void CServiceTestSelectSamplesState::CommitOperatorText() {
         test->GetInfo()->SetIdentText(kOperatorTextIndex, OperatorText());
 }
 
-bool CServiceTestSelectSamplesState::CheckScript(CScrSample& test) const {
+CMMPostErrorDlg* CServiceTestSelectSamplesState::GetNoStepsDialog() const {
+    if (!m_noStepsDialog || !IsWindow(m_noStepsDialog))
+        return nullptr;
+    return dynamic_cast<CMMPostErrorDlg*>(CWnd::FromHandle(m_noStepsDialog));
+}
+
+bool CServiceTestSelectSamplesState::CheckScript(CScrSample& test) {
     const CScrAnlScript& script = test.GetConditions()->GetScript();
     if (script.GetCount() == 0) {
         // Modeless: it deletes itself when the operator closes it.
         auto* dialog = new CMMPostErrorDlg(
             AfxGetMainWnd(), CStr(FormatFromResource(kIdsNoSteps) % test.GetFileSpec().GetPath()), true,
             false);
-        if (!dialog->CreateModeless(AfxGetMainWnd()))
+        if (!dialog->CreateModeless(AfxGetMainWnd())) {
             delete dialog;
+            return false;
+        }
+        // Its template is not visible by itself.
+        dialog->ShowWindow(SW_SHOW);
+        m_noStepsDialog = dialog->GetSafeHwnd();
         return false;
     }
     auto buffer = std::make_unique<CScrScriptT410>(CScrScriptBase::kRunScriptSize);

@@ -10,6 +10,7 @@
 #include <memory>
 
 class CInstConfigT410;
+class CMMPostErrorDlg;
 class CScrSample;
 class CServiceTestSamplesData;
 class CServiceTestSelectSamplesStateView;
@@ -69,6 +70,9 @@ public:
     void ForgetView(const CServiceTestSelectSamplesStateView* view);
     CServiceTestSelectSamplesStateView* GetView() const { return m_view; }
 
+    // The error dialog of a test without steps while it is open; null otherwise.
+    CMMPostErrorDlg* GetNoStepsDialog() const;
+
     bool IsUserDiagnostics() const;
     const CFileSpec& GetTemplate() const { return m_template; }
     const CFileSpec& GetNewTestFile() const { return m_newTestFile; }
@@ -79,7 +83,7 @@ public:
 private:
     std::unique_ptr<CScrSample> OpenTemplate() const;
     // The script of the test fits the run buffer and has steps; false (told) otherwise.
-    bool CheckScript(CScrSample& test) const;
+    bool CheckScript(CScrSample& test);
     // The page's texts into the test (or the operator text alone without a page).
     void CommitFromPage();
 
@@ -90,4 +94,6 @@ private:
     CFileSpec m_template;
     CFileSpec m_newTestFile;
     CServiceTestSelectSamplesStateView* m_view = nullptr;
+    // The handle, looked up before each use: the dialog deletes itself when it is closed.
+    HWND m_noStepsDialog = nullptr;
 };

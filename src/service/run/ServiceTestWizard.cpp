@@ -135,10 +135,17 @@ void CServiceTestWizard::PointDestinationAtUserFolder() {
 void CServiceTestWizard::SetBusy(bool busy) {
     if (!m_unit.config)
         return;
-    if (busy)
+    if (busy) {
         m_unit.config->SetBusy();
-    else
-        m_unit.config->ClearBusy();
+        m_markedBusy = 1;
+        return;
+    }
+    // Only a marking of its own is taken back: a stored run dropped at start-up must not free a
+    // unit whose other side another window's restored run holds.
+    if (!m_markedBusy)
+        return;
+    m_unit.config->ClearBusy();
+    m_markedBusy = 0;
 }
 
 // --- buttons, events and states -------------------------------------------------------------

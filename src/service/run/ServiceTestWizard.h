@@ -123,6 +123,7 @@ private:
     bool ReadRecord();
     // The current state id as recorded: a run only while its state object exists.
     WORD RecordedStateId() const;
+    // Marks the unit busy, or takes back this wizard's own marking.
     void SetBusy(bool busy);
 
     int m_kind;
@@ -133,6 +134,8 @@ private:
     std::shared_ptr<CServiceTestSamplesData> m_samples;
     WORD m_nameCounter = 0;
     CWizardHeader* m_header = nullptr;
+    // The unit was marked busy by this wizard and not yet cleared.
+    BYTE m_markedBusy = 0;
     SViewHooks m_viewHooks;
     std::unique_ptr<CRecord> m_record;
     // Transitions still posted are dropped once the wizard is gone.
