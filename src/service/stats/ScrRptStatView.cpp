@@ -31,7 +31,7 @@ CScrRptStatView::CScrRptStatView(CWnd* parent, CWnd* host, const RECT& rect, con
     // A live table takes no mouse actions of a report page.
     if (CReportTableData* results = m_builder->GetTable())
         results->SetFlags(static_cast<BYTE>(results->GetFlags() & ~CReportDataItemBase::kFlagMouse));
-    m_window = std::make_unique<CReportTypeWin>(CReportTypeWin::kModeAll);
+    m_window = std::make_unique<CReportTypeWin>(CReportTypeWin::kModeItems);
     m_window->Attach(type);
     CRect client;
     if (GetSafeHwnd())
