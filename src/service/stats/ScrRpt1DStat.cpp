@@ -8,6 +8,7 @@
 #include "reportsys/model/ReportTableData.h"
 #include "service/recorded/ScrCollTableData.h"
 #include "service/stats/ScrRpt1DStatEditor.h"
+#include "service/stats/ScrRptStatView.h"
 #include "service/stats/ScrStatStrings.h"
 
 #include <boost/format.hpp>
@@ -148,6 +149,17 @@ CReportDataItemBase* CScrRpt1DStat::AddResultItems(CReportTypeData* reportType, 
     CSummaryTableBuilder builder(reportType, after, m_title, 75, 775, model);
     builder.SetLabelWidthRatio(0.33);
     return FillResultTable(builder, recording, *table);
+}
+
+std::unique_ptr<CScrRptEntryView> CScrRpt1DStat::CreateView(CWnd* parent, CWnd* host, const SScrRect& rect,
+                                                            const CScrRecording* recording,
+                                                            CScrCollTableData* table,
+                                                            std::shared_ptr<CSampleLog> /*log*/) {
+    auto view = std::make_unique<CScrRpt1DStatView>(parent, CScrRptEntryView::ToRect(rect), *this, recording,
+                                                    table, host);
+    // The caller deletes it; it never deletes itself when its window goes.
+    view->KeepUntilDeleted();
+    return view;
 }
 
 SScrItemVerdict CScrRpt1DStat::GetVerdict(const CScrRecording* recording, CScrCollTableData* table) {

@@ -46,6 +46,10 @@ public:
                                         CReportDataItemBase* after, const CScrRecording* recording,
                                         CScrCollTableData* table, std::shared_ptr<CSampleLog> log,
                                         const CStr* sectionTitle) override;
+    // The live statistics table over the recording's table (the caller owns it).
+    std::unique_ptr<CScrRptEntryView> CreateView(CWnd* parent, CWnd* host, const SScrRect& rect,
+                                                 const CScrRecording* recording, CScrCollTableData* table,
+                                                 std::shared_ptr<CSampleLog> log) override;
     SScrItemVerdict GetVerdict(const CScrRecording* recording, CScrCollTableData* table) override;
     bool Edit(CWnd* parent, const CScrRecording* recording, int reserved) override;
 

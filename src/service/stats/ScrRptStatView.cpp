@@ -12,17 +12,16 @@
 
 namespace {
 
-constexpr COLORREF kStatViewWhite = RGB(255, 255, 255);
 // Told to the report window after a refill: the data changed, then lay out again.
 constexpr DWORD kStatViewDataChanged = 5;
 constexpr DWORD kStatViewLayout = 0;
 
 } // namespace
 
-CScrRptStatView::CScrRptStatView(CMMViewFrame* parent, const RECT& rect, const CScrRptItemBase& item,
+CScrRptStatView::CScrRptStatView(CWnd* parent, CWnd* host, const RECT& rect, const CScrRptItemBase& item,
                                  const char16_t* modelName, const CScrRecording* recording,
                                  CScrCollTableData* table)
-    : CMMDrawView(parent, rect, kStatViewWhite), m_recording(recording), m_table(table) {
+    : CScrRptEntryView(parent, host, rect), m_recording(recording), m_table(table) {
     m_model.SetTitle(CStr(modelName));
     CStr title;
     item.GetTitle(title);
@@ -32,7 +31,7 @@ CScrRptStatView::CScrRptStatView(CMMViewFrame* parent, const RECT& rect, const C
     // A live table takes no mouse actions of a report page.
     if (CReportTableData* results = m_builder->GetTable())
         results->SetFlags(static_cast<BYTE>(results->GetFlags() & ~CReportDataItemBase::kFlagMouse));
-    m_window = std::make_unique<CReportTypeWin>(CReportTypeWin::kModeAll);
+    m_window = std::make_unique<CReportTypeWin>(CReportTypeWin::kModeItems);
     m_window->Attach(type);
     CRect client;
     if (GetSafeHwnd())
@@ -43,7 +42,7 @@ CScrRptStatView::CScrRptStatView(CMMViewFrame* parent, const RECT& rect, const C
 void CScrRptStatView::Start() {
     if (m_table)
         m_table->AddObserver(this);
-    Resize();
+    ResizeEntryView();
     if (m_table && m_table->RecordCount > 0)
         Refill();
 }
@@ -71,7 +70,7 @@ void CScrRptStatView::OnNewData() {
         Refill();
 }
 
-void CScrRptStatView::Resize() {
+void CScrRptStatView::LayOutContents() {
     if (!GetSafeHwnd() || !m_window || !m_window->GetSafeHwnd())
         return;
     CRect client;
@@ -95,15 +94,10 @@ void CScrRptStatView::CloseEntryView() {
     }
 }
 
-void CScrRptStatView::Draw(CDC* /*dc*/) {}
-
-void CScrRptStatView::OnSizeHook(UINT /*type*/, int /*cx*/, int /*cy*/) {
-    Resize();
-}
-
-CScrRpt1DStatView::CScrRpt1DStatView(CMMViewFrame* parent, const RECT& rect, const CScrRpt1DStat& item,
-                                     const CScrRecording* recording, CScrCollTableData* table)
-    : CScrRptStatView(parent, rect, item, u"SVT 1-D Stat Report Model", recording, table), m_item(item) {
+CScrRpt1DStatView::CScrRpt1DStatView(CWnd* parent, const RECT& rect, const CScrRpt1DStat& item,
+                                     const CScrRecording* recording, CScrCollTableData* table, CWnd* host)
+    : CScrRptStatView(parent, host, rect, item, u"SVT 1-D Stat Report Model", recording, table),
+      m_item(item) {
     Start();
 }
 
@@ -112,9 +106,10 @@ void CScrRpt1DStatView::FillResults(CSummaryTableBuilder& builder, const CScrRec
     m_item.FillResultTable(builder, recording, table);
 }
 
-CScrRpt2DStatView::CScrRpt2DStatView(CMMViewFrame* parent, const RECT& rect, const CScrRpt2DStat& item,
-                                     const CScrRecording* recording, CScrCollTableData* table)
-    : CScrRptStatView(parent, rect, item, u"SVT 2-D Stat Report Model", recording, table), m_item(item) {
+CScrRpt2DStatView::CScrRpt2DStatView(CWnd* parent, const RECT& rect, const CScrRpt2DStat& item,
+                                     const CScrRecording* recording, CScrCollTableData* table, CWnd* host)
+    : CScrRptStatView(parent, host, rect, item, u"SVT 2-D Stat Report Model", recording, table),
+      m_item(item) {
     Start();
 }
 

@@ -1,41 +1,39 @@
 #pragma once
 // The live views of the statistics items: the item's results table in a report window of its own,
-// refilled whenever the recorded table grows. Closing a view stops it following the table.
-#include "forms/views/MMDrawView.h"
+// refilled whenever the recorded table grows. Closing a view stops it following the table. They
+// are entry views, so a data section's view hosts them in its frame like the other items' views.
 #include "reportsys/model/ReportModel.h"
 #include "service/recorded/ScrCollDataNotify.h"
+#include "service/report/ScrRptEntryView.h"
 #include "service/report/ScrRptItemBase.h"
 
 #include <memory>
 
 class CReportTableData;
 class CReportTypeWin;
-class CMMViewFrame;
 class CScrRpt1DStat;
 class CScrRpt2DStat;
 class CSummaryTableBuilder;
 
-class CScrRptStatView : public CMMDrawView, public CScrCollTableDataNotify {
+class CScrRptStatView : public CScrRptEntryView, public CScrCollTableDataNotify {
 public:
     ~CScrRptStatView() override;
 
     void OnNewData() override;
-    // The table and the report window take the view's client area again.
-    void Resize();
     // No longer follows the table; the report window goes.
-    void CloseEntryView();
+    void CloseEntryView() override;
 
-    void Draw(CDC* dc) override;
     const CReportModel& GetModel() const { return m_model; }
     CReportTableData* GetTable() const;
     CReportTypeWin* GetReportWindow() const { return m_window.get(); }
 
 protected:
-    CScrRptStatView(CMMViewFrame* parent, const RECT& rect, const CScrRptItemBase& item,
+    CScrRptStatView(CWnd* parent, CWnd* host, const RECT& rect, const CScrRptItemBase& item,
                     const char16_t* modelName, const CScrRecording* recording, CScrCollTableData* table);
     // Called by the derived constructor, once the item's refill can run.
     void Start();
-    void OnSizeHook(UINT type, int cx, int cy) override;
+    // The table and the report window take the view's client area again.
+    void LayOutContents() override;
     virtual void FillResults(CSummaryTableBuilder& builder, const CScrRecording* recording,
                              CScrCollTableData& table) = 0;
 
@@ -51,8 +49,9 @@ private:
 
 class CScrRpt1DStatView : public CScrRptStatView {
 public:
-    CScrRpt1DStatView(CMMViewFrame* parent, const RECT& rect, const CScrRpt1DStat& item,
-                      const CScrRecording* recording, CScrCollTableData* table);
+    // Over the parent window, on the host's place when there is a host.
+    CScrRpt1DStatView(CWnd* parent, const RECT& rect, const CScrRpt1DStat& item,
+                      const CScrRecording* recording, CScrCollTableData* table, CWnd* host = nullptr);
 
 protected:
     void FillResults(CSummaryTableBuilder& builder, const CScrRecording* recording,
@@ -64,8 +63,9 @@ private:
 
 class CScrRpt2DStatView : public CScrRptStatView {
 public:
-    CScrRpt2DStatView(CMMViewFrame* parent, const RECT& rect, const CScrRpt2DStat& item,
-                      const CScrRecording* recording, CScrCollTableData* table);
+    // Over the parent window, on the host's place when there is a host.
+    CScrRpt2DStatView(CWnd* parent, const RECT& rect, const CScrRpt2DStat& item,
+                      const CScrRecording* recording, CScrCollTableData* table, CWnd* host = nullptr);
 
 protected:
     void FillResults(CSummaryTableBuilder& builder, const CScrRecording* recording,
