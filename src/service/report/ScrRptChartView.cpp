@@ -7,14 +7,6 @@
 #include "reportsys/model/ReportGraphData.h"
 #include "service/recorded/ScrCollTableData.h"
 
-namespace {
-
-// The graph window draws its frame outside the graph's own rectangle.
-constexpr int kExtraRight = 33;
-constexpr int kExtraBottom = 10;
-
-} // namespace
-
 CScrRptChartView::CScrRptChartView(CWnd* parent, CWnd* host, const RECT& rect, const CStr& modelTitle,
                                    const CScrRecording* recording, CScrCollTableData* table)
     : CScrRptEntryView(parent, host, rect), m_recording(recording), m_table(table),
@@ -66,10 +58,9 @@ void CScrRptChartView::LayOutContents() {
     GetClientRect(&client);
     m_graph->SetRect(client, false);
     m_window->SetScreenRect(client, false);
-    CRect larger = client;
-    larger.right += kExtraRight;
-    larger.bottom += kExtraBottom;
-    m_window->MoveWindow(&larger, TRUE);
+    // The graph lays itself out over its window's whole client area: a window larger than the
+    // view would put the outer right axis where the view cuts it off.
+    m_window->MoveWindow(&client, TRUE);
 }
 
 void CScrRptChartView::CloseEntryView() {
