@@ -77,6 +77,12 @@ TEST_F(ChartViewTest, TheGraphViewsCurvesGrowWithTheTableUntilItIsClosed) {
     EXPECT_EQ(Points(*view, 0), 120u);
     EXPECT_EQ(Points(*view, 1), 120u);
     Picture(*view, "service_graph_view.png");
+    // The graph lays its axes out over its window: a window wider than the view loses the right axis.
+    CRect client;
+    CRect graphClient;
+    view->GetClientRect(&client);
+    view->GetGraphWindow()->GetClientRect(&graphClient);
+    EXPECT_EQ(graphClient.Size(), client.Size());
     view->CloseEntryView();
     EXPECT_EQ(view->GetGraphWindow(), nullptr);
     const std::size_t closedWith = Points(*view, 0);
