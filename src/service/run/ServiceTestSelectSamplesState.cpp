@@ -179,8 +179,6 @@ bool CServiceTestSelectSamplesState::CheckScript(CScrSample& test) {
             delete dialog;
             return false;
         }
-        // Its template is not visible by itself.
-        dialog->ShowWindow(SW_SHOW);
         m_noStepsDialog = dialog->GetSafeHwnd();
         return false;
     }
