@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 class CSlotFrame : public CWizardFrameBase {
@@ -135,6 +137,10 @@ TEST_F(ServiceTestSlotTest, ABrowsedTestShowsItsNameNoteAndTestValueAtOnce) {
     EXPECT_EQ(TextOf(kNoteEdit), CStr(u"Leak check"));
     EXPECT_EQ(TextOf(kValueEdit), CStr(u"75"));
     EXPECT_EQ(wizard->GetButtonEnabled(1), 1);
+    // Beside the test executable, for a person to look at.
+    const std::filesystem::path shot =
+        std::filesystem::canonical("/proc/self/exe").parent_path() / "service-test-slot-1130.png";
+    EXPECT_TRUE(frame->SaveImage(shot.string()));
 
     // Another test in the same slot replaces all three.
     Browse(second);
