@@ -134,10 +134,10 @@ protected:
     }
     bool Started(const CFileSpec& spec) const {
         return eventLog.Has(
-            CStr(FormatFromResource(CServiceTestAnalysisState::kIdsStarted) % spec.GetPath()));
+            CStr(FormatFromResource(CServiceTestAnalysisState::kIdsStarted) % spec.GetDisplayPath()));
     }
     bool Ended(const CFileSpec& spec) const {
-        return eventLog.Has(CStr(FormatFromResource(CServiceTestAnalysisState::kIdsEnded) % spec.GetPath()));
+        return eventLog.Has(CStr(FormatFromResource(CServiceTestAnalysisState::kIdsEnded) % spec.GetDisplayPath()));
     }
     static DWORD FinalRecords(const CFileSpec& spec) {
         CScrSample test(0, GetFileCatalogue(), spec, HUB_READ, true);

@@ -87,11 +87,11 @@ protected:
     }
     bool StartedIn(const CFileSpec& spec) const {
         return eventLog.Has(
-            0, CStr(FormatFromResource(CServiceTestAnalysisState::kIdsStarted) % spec.GetPath()));
+            0, CStr(FormatFromResource(CServiceTestAnalysisState::kIdsStarted) % spec.GetDisplayPath()));
     }
     bool EndedIn(const CFileSpec& spec) const {
         return eventLog.Has(0,
-                            CStr(FormatFromResource(CServiceTestAnalysisState::kIdsEnded) % spec.GetPath()));
+                            CStr(FormatFromResource(CServiceTestAnalysisState::kIdsEnded) % spec.GetDisplayPath()));
     }
     DWORD FinalRecords(const CFileSpec& spec) {
         const auto test = ReopenTest(spec);

@@ -183,7 +183,7 @@ TEST_F(ServiceTestOverflowTest, AScriptThatCannotRunIsRefusedAndThePageStaysAsIt
             CMMPostErrorDlg* dialog = Choice()->GetNoStepsDialog();
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(dialog->GetMessage(),
-                      CStr(FormatFromResource(CServiceTestSelectSamplesState::kIdsNoSteps) % spec.GetPath()));
+                      CStr(FormatFromResource(CServiceTestSelectSamplesState::kIdsNoSteps) % spec.GetDisplayPath()));
             EXPECT_TRUE(dialog->IsWindowVisible());
             dialog->DestroyWindow();
             Settle();

@@ -272,8 +272,8 @@ TEST_P(ServiceTestRunProgramTest, AServiceTestFromTheMenuToItsReport) {
     EXPECT_EQ(
         test->GetRecordedData()->GetInstrumentText(),
         CStr(FormatFromResource(CServiceTestAnalysisState::kIdsInstrument) % CStr(u"1") % CStr(u"DEM1")));
-    const CStr started(FormatFromResource(CServiceTestAnalysisState::kIdsStarted) % spec.GetPath());
-    const CStr ended(FormatFromResource(CServiceTestAnalysisState::kIdsEnded) % spec.GetPath());
+    const CStr started(FormatFromResource(CServiceTestAnalysisState::kIdsStarted) % spec.GetDisplayPath());
+    const CStr ended(FormatFromResource(CServiceTestAnalysisState::kIdsEnded) % spec.GetDisplayPath());
     std::vector<CStr> log;
     for (const auto& item : test->GetSampleLog()->GetItems())
         log.push_back(item.GetText());

@@ -107,7 +107,7 @@ TEST_F(ServiceTestRunRestartTest, TheRebuiltWizardFollowsTheRunAndEveryRecordLan
     EXPECT_FALSE(test->GetRecordedData()->GetEndTime().IsNull());
     // The end is marked once, by the wizard that saw it.
     const auto log = LogOf(spec);
-    const CStr ended(FormatFromResource(CServiceTestAnalysisState::kIdsEnded) % spec.GetPath());
+    const CStr ended(FormatFromResource(CServiceTestAnalysisState::kIdsEnded) % spec.GetDisplayPath());
     EXPECT_EQ(std::count(log.begin(), log.end(), ended), 1);
 
     // Finishing gives back the one busy level the restart took.

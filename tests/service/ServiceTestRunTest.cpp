@@ -76,7 +76,7 @@ protected:
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
     static CStr Marked(UINT id, const CFileSpec& spec) {
-        return CStr(FormatFromResource(id) % spec.GetPath());
+        return CStr(FormatFromResource(id) % spec.GetDisplayPath());
     }
 
     std::unique_ptr<CServiceTestWizard> wizard;

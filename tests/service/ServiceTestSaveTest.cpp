@@ -145,9 +145,9 @@ TEST_F(ServiceTestSaveTest, ASaveThatFailsDuringTheRunIsToldOnceAndTheRunEndsNor
     const CStr failure(FormatFromResource(kIdsSaveFailed) % spec.GetFileName() % FileErrorText(EFBIG));
     const std::vector<CStr> log = LogOf(spec);
     ASSERT_EQ(log.size(), 3u);
-    EXPECT_EQ(log[0], CStr(FormatFromResource(CServiceTestAnalysisState::kIdsStarted) % spec.GetPath()));
+    EXPECT_EQ(log[0], CStr(FormatFromResource(CServiceTestAnalysisState::kIdsStarted) % spec.GetDisplayPath()));
     EXPECT_EQ(log[1], failure);
-    EXPECT_EQ(log[2], CStr(FormatFromResource(CServiceTestAnalysisState::kIdsEnded) % spec.GetPath()));
+    EXPECT_EQ(log[2], CStr(FormatFromResource(CServiceTestAnalysisState::kIdsEnded) % spec.GetDisplayPath()));
 }
 
 } // namespace

@@ -54,6 +54,10 @@ BOOL CMMPostErrorDlg::OnInitDialog() {
         ok->MoveWindow(left, okRect.top, okRect.Width(), okRect.Height());
         cancel->ShowWindow(SW_HIDE);
     }
+    // Its templates serve the modal run as well and are not visible by themselves: made modeless,
+    // the dialog shows itself, so that no creator leaves an error unseen.
+    if (IsModeless())
+        ShowWindow(SW_SHOW);
     return result;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The error dialog: one message text with OK and, when asked for, Cancel. Run modeless, it deletes
-// itself once its window is gone; its creator keeps no pointer to it.
+// The error dialog: one message text with OK and, when asked for, Cancel. Run modeless, it shows
+// itself once created and deletes itself once its window is gone; its creator keeps no pointer to it.
 #include "forms/views/MMFormDialog.h"
 
 class CMMTextEditField;

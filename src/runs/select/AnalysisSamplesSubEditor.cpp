@@ -314,10 +314,15 @@ void CAnalysisSamplesSubEditor::OnBrowseButton(UINT i) {
     bool anyPending = false;
     for (const CFileSpec& pending : m_pendingNew)
         anyPending = anyPending || !pending.IsNull();
+    std::vector<std::shared_ptr<CSampleBase>> before;
+    for (UINT slot = 0; slot < GetSlotCount(); ++slot)
+        before.push_back(m_samples->GetSample(slot));
     if (!m_samples->BrowseSamples(i, !anyPending))
         return;
+    // A samples data whose choice opens the file itself (rather than placing it) leaves the slot
+    // unmarked: a slot whose sample changed shows its new file all the same.
     for (UINT slot = 0; slot < GetSlotCount(); ++slot) {
-        if (!m_samples->IsPlaced(slot))
+        if (!m_samples->IsPlaced(slot) && m_samples->GetSample(slot) == before[slot])
             continue;
         RefreshRow(slot);
     }

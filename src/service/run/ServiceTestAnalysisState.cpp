@@ -107,7 +107,7 @@ CScrSample* CServiceTestAnalysisState::GetResultTest() const {
 
 CStr CServiceTestAnalysisState::TestPath() const {
     const auto test = Test();
-    return test ? test->GetFileSpec().GetPath() : CStr();
+    return test ? test->GetFileSpec().GetDisplayPath() : CStr();
 }
 
 void CServiceTestAnalysisState::PostEvent(int event) {

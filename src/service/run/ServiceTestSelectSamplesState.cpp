@@ -143,7 +143,7 @@ std::shared_ptr<CScrSample> CServiceTestSelectSamplesState::MakeTestFromTemplate
     made.release();
     std::shared_ptr<CScrSample> test(created);
     if (!test->ImportSettings(m_template, 0))
-        PostFileErrorMessage(test->GetFileError(), m_newTestFile.GetPath());
+        PostFileErrorMessage(test->GetFileError(), m_newTestFile);
     CScrSampleInfo* info = test->GetInfo();
     for (int n : {kOperatorTextIndex, 3, 4})
         info->EditIdentText(n) = CStr();
@@ -173,14 +173,12 @@ bool CServiceTestSelectSamplesState::CheckScript(CScrSample& test) {
     if (script.GetCount() == 0) {
         // Modeless: it deletes itself when the operator closes it.
         auto* dialog = new CMMPostErrorDlg(
-            AfxGetMainWnd(), CStr(FormatFromResource(kIdsNoSteps) % test.GetFileSpec().GetPath()), true,
-            false);
+            AfxGetMainWnd(), CStr(FormatFromResource(kIdsNoSteps) % test.GetFileSpec().GetDisplayPath()),
+            true, false);
         if (!dialog->CreateModeless(AfxGetMainWnd())) {
             delete dialog;
             return false;
         }
-        // Its template is not visible by itself.
-        dialog->ShowWindow(SW_SHOW);
         m_noStepsDialog = dialog->GetSafeHwnd();
         return false;
     }

@@ -15,6 +15,7 @@
 #include "runs/select/AnalysisSamplesSubEditor.h"
 #include "service/run/ServiceTestSamplesData.h"
 #include "service/run/ServiceTestSelectSamplesState.h"
+#include "service/run/ServiceTestSlotSubEditor.h"
 #include "service/run/ServiceTestWizard.h"
 
 #include <string>
@@ -89,7 +90,7 @@ CServiceTestSelectSamplesStateView::CServiceTestSelectSamplesStateView(CServiceT
         return;
     m_state->SetView(this);
     if (m_pageId == kServicePage) {
-        m_samplesEditor = new CAnalysisSamplesSubEditor(this, m_samples, 0);
+        m_samplesEditor = new CServiceTestSlotSubEditor(this, m_samples);
         auto* button = new CMMButtonField(kDestButton);
         if (AddField(button))
             button->Subscribe(this, &CServiceTestSelectSamplesStateView::OnDestButton, FIELD_EVENT_CLICK,

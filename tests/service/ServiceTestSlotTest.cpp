@@ -1,0 +1,172 @@
+// The test row of page 1130 driven through its buttons, with the file dialog scripted: the test
+// a browse chooses shows its file name, note and test value at once (not only after some later
+// refresh), a new name makes a new test that shows its own, and Clear empties the row.
+#include "ServiceTestWizardRig.h"
+
+#include "forms/files/ShellFileDialog.h"
+#include "forms/wizard/WizardFrameBase.h"
+#include "forms/wizard/WizzardView.h"
+#include "platform/window/FileDialog.h"
+#include "platform/window/MdiFrameWnd.h"
+#include "platform/window/SimulatedInput.h"
+#include "runs/select/AnalysisSamplesSubEditor.h"
+#include "service/document/ScrSampleInfo.h"
+#include "service/run/ServiceTestSamplesData.h"
+#include "service/run/ServiceTestSelectSamplesState.h"
+#include "service/run/ServiceTestSelectSamplesStateView.h"
+#include "service/run/ServiceTestWizard.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+class CSlotFrame : public CWizardFrameBase {
+public:
+    CSlotFrame() : CWizardFrameBase(nullptr) {}
+    void WizardFrameHook() override {}
+    bool OnCreateChild() override {
+        SetPageRect(CRect(0, 10, 980, 420));
+        return true;
+    }
+};
+
+std::u16string SlotLocalPath(const CFileSpec& spec) {
+    const std::string path = spec.GetLocalPath();
+    return std::u16string(path.begin(), path.end());
+}
+
+using NServiceRunTest::Text;
+
+class ServiceTestSlotTest : public NServiceRunTest::CServiceTestRig {
+protected:
+    static constexpr int kNameEdit = CAnalysisSamplesSubEditor::kNameField;
+    static constexpr int kNoteEdit = CServiceTestSelectSamplesStateView::kNoteEdit;
+    static constexpr int kValueEdit = CServiceTestSelectSamplesStateView::kTestValueEdit;
+
+    ServiceTestSlotTest() {
+        main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1000, 700));
+        SetMainWnd(&main);
+        previousShell = CFileSelector::SetSystemFileDialog(&shell);
+    }
+    ~ServiceTestSlotTest() override {
+        CFileSelector::SetSystemFileDialog(previousShell);
+        if (frame && frame->GetSafeHwnd())
+            frame->DestroyWindow();
+        Settle();
+        wizard.reset();
+        Settle();
+        SetMainWnd(nullptr);
+        main.DestroyWindow();
+        Settle();
+    }
+    static void Settle() {
+        NPlatform::ProcessUiEvents();
+        NPlatform::PumpMessages();
+        NPlatform::ProcessUiEvents();
+    }
+    void Open() {
+        wizard = std::make_unique<CServiceTestWizard>(CServiceTestWizard::KIND_SERVICE, unit, &lpChannel);
+        frame = new CSlotFrame();
+        ASSERT_TRUE(frame->CreateChild(CRect(0, 0, 1000, 520)));
+        frame->ActivateFrame();
+        wizard->CreateButtonView(frame);
+        wizard->GetOrCreateWizardView(frame);
+        wizard->Enter();
+        Settle();
+        ASSERT_NE(Page(), nullptr);
+        ASSERT_EQ(Page()->GetPageId(), CServiceTestSelectSamplesStateView::kServicePage);
+    }
+    CServiceTestSelectSamplesStateView* Page() const {
+        auto* choice = dynamic_cast<CServiceTestSelectSamplesState*>(wizard->GetCurrentState());
+        return choice ? choice->GetView() : nullptr;
+    }
+    CStr TextOf(int id) const {
+        CWnd* item = Page() ? Page()->GetDlgItem(id) : nullptr;
+        return item ? CStr(item->GetWindowText().c_str()) : CStr(u"<none>");
+    }
+    void Click(int id) {
+        CWnd* button = Page()->GetDlgItem(id);
+        ASSERT_NE(button, nullptr);
+        NPlatform::SimulateClick(button);
+        Settle();
+    }
+    void Browse(const CFileSpec& spec) {
+        files.Choose({SlotLocalPath(spec)});
+        Click(CAnalysisSamplesSubEditor::kBrowseButton);
+    }
+    CFileSpec InServiceFolder(const std::string& name) const {
+        return NCatalogueTest::SpecOf(FolderOf(CServiceTestSamplesData::kTestFolderEntry) + "/" + name);
+    }
+    // A ready test whose note and test value differ from a new test's.
+    CFileSpec MakeMarkedTest(const std::string& name, WORD value, const CStr& note) {
+        const CFileSpec spec = InServiceFolder(name);
+        EXPECT_TRUE(WriteServiceCheck(catalogue, spec.GetPath()));
+        CScrSample test(0, &catalogue, spec, HUB_EXCLUSIVE, true);
+        test.GetInfo()->TestValue = value;
+        test.GetInfo()->SetNotes(note);
+        EXPECT_TRUE(test.WriteToFile(CFileSpec::NullSpec()));
+        // The dialog offers files of the applications the catalogue knows, as the program's do.
+        catalogue.AddKnownApplication(catalogue.GetFileAttribute(spec, 0));
+        return spec;
+    }
+
+    // The selector asks through the program's own file dialog, which the script answers.
+    CShellFileDialog shell;
+    ISystemFileDialog* previousShell = nullptr;
+    NPlatform::CScriptedFileDialogRunner files;
+    NPlatform::CScopedFileDialogRunner filesScope{files};
+    CMDIFrameWnd main;
+    CSlotFrame* frame = nullptr;
+    std::unique_ptr<CServiceTestWizard> wizard;
+};
+
+TEST_F(ServiceTestSlotTest, ABrowsedTestShowsItsNameNoteAndTestValueAtOnce) {
+    const CFileSpec first = MakeMarkedTest("first.SVT", 75, CStr(u"Leak check"));
+    const CFileSpec second = MakeMarkedTest("second.SVT", 1440, CStr(u"Long soak"));
+    Open();
+    EXPECT_EQ(TextOf(kNameEdit), CStr());
+    EXPECT_EQ(TextOf(kValueEdit), CStr());
+    EXPECT_EQ(wizard->GetButtonEnabled(1), 0);
+
+    Browse(first);
+    ASSERT_EQ(files.Runs().size(), 1u);
+    ASSERT_EQ(wizard->GetSamplesData()->GetSlotFile(0), first);
+    EXPECT_EQ(TextOf(kNameEdit), first.GetCompactPath(CAnalysisSamplesSubEditor::kNameChars));
+    EXPECT_EQ(TextOf(kNoteEdit), CStr(u"Leak check"));
+    EXPECT_EQ(TextOf(kValueEdit), CStr(u"75"));
+    EXPECT_EQ(wizard->GetButtonEnabled(1), 1);
+    // Beside the test executable, for a person to look at.
+    const std::filesystem::path shot =
+        std::filesystem::canonical("/proc/self/exe").parent_path() / "service-test-slot-1130.png";
+    EXPECT_TRUE(frame->SaveImage(shot.string()));
+
+    // Another test in the same slot replaces all three.
+    Browse(second);
+    ASSERT_EQ(wizard->GetSamplesData()->GetSlotFile(0), second);
+    EXPECT_EQ(TextOf(kNameEdit), second.GetCompactPath(CAnalysisSamplesSubEditor::kNameChars));
+    EXPECT_EQ(TextOf(kNoteEdit), CStr(u"Long soak"));
+    EXPECT_EQ(TextOf(kValueEdit), CStr(u"1440"));
+
+    // Clear empties the row and takes Next away.
+    Click(CAnalysisSamplesSubEditor::kClearButton);
+    EXPECT_EQ(wizard->GetSamplesData()->GetTest(), nullptr);
+    EXPECT_EQ(TextOf(kNameEdit), CStr());
+    EXPECT_EQ(TextOf(kNoteEdit), CStr());
+    EXPECT_EQ(TextOf(kValueEdit), CStr());
+    EXPECT_EQ(wizard->GetButtonEnabled(1), 0);
+}
+
+TEST_F(ServiceTestSlotTest, ANewNameMakesATestThatShowsItsOwnDefaults) {
+    Open();
+    const CFileSpec made =
+        NCatalogueTest::SpecOf(FolderOf(CServiceTestSamplesData::kTestFolderEntry) + "/Made.SVT");
+    ASSERT_FALSE(made.FileExists());
+    Browse(made);
+    ASSERT_TRUE(made.FileExists());
+    EXPECT_EQ(TextOf(kNameEdit), made.GetCompactPath(CAnalysisSamplesSubEditor::kNameChars));
+    EXPECT_EQ(TextOf(kValueEdit), Text(std::to_string(CScrSampleInfo::kDefaultTestValue)));
+}
+
+} // namespace
