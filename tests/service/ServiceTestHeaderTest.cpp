@@ -31,14 +31,6 @@ constexpr BYTE kResumeMessage = 8;
 constexpr BYTE kStopMessage = 9;
 constexpr BYTE kDownloadMessage = 3;
 
-// The window the header sits in: a wizard frame.
-class CHeaderFrame : public CWizardFrameBase {
-public:
-    CHeaderFrame() : CWizardFrameBase(nullptr) {}
-    void WizardFrameHook() override {}
-    bool OnCreateChild() override { return true; }
-};
-
 class CHeaderUnit : public IInstrumentUnit {
 public:
     CStr GetName() const override { return CStr(u"Unit 1"); }
@@ -51,34 +43,11 @@ public:
     std::vector<CStr> entries;
 };
 
-class ServiceTestHeaderTest : public NServiceRunTest::CServiceTestRig {
+class ServiceTestHeaderTest : public NServiceRunTest::CServiceTestWindowRig {
 protected:
-    ServiceTestHeaderTest() {
-        main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1000, 700));
-        SetMainWnd(&main);
-    }
-    ~ServiceTestHeaderTest() override {
-        // The window lets go of the wizard's header before it goes, as the analysis window does.
-        if (wizard)
-            wizard->SetHeader(nullptr);
-        if (frame && frame->GetSafeHwnd())
-            frame->DestroyWindow();
-        Settle();
-        wizard.reset();
-        Settle();
-        SetMainWnd(nullptr);
-        main.DestroyWindow();
-        Settle();
-    }
-    static void Settle() {
-        NPlatform::ProcessUiEvents();
-        NPlatform::PumpMessages();
-        NPlatform::ProcessUiEvents();
-    }
+    // The header in a wizard frame.
     CWizardHeader* MakeHeader() {
-        frame = new CHeaderFrame();
-        EXPECT_TRUE(frame->CreateChild(CRect(0, 0, 900, 600)));
-        frame->ActivateFrame();
+        OpenFrame(CRect(0, 0, 900, 600));
         auto* made = new CWizardHeader(frame, headerUnit, headerLog);
         frame->SetStepHeader(made);
         return made;
@@ -134,11 +103,8 @@ protected:
         Confirm(header);
     }
 
-    CMDIFrameWnd main;
-    CHeaderFrame* frame = nullptr;
     std::shared_ptr<CHeaderUnit> headerUnit = std::make_shared<CHeaderUnit>();
     std::shared_ptr<CHeaderEventLog> headerLog = std::make_shared<CHeaderEventLog>();
-    std::unique_ptr<CServiceTestWizard> wizard;
 };
 
 TEST_F(ServiceTestHeaderTest, HoldResumeAndStopFromTheHeaderReachTheUnit) {

@@ -36,16 +36,6 @@ std::string OverflowBytesOf(const CFileSpec& spec) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-class COverflowFrame : public CWizardFrameBase {
-public:
-    COverflowFrame() : CWizardFrameBase(nullptr) {}
-    void WizardFrameHook() override {}
-    bool OnCreateChild() override {
-        SetPageRect(CRect(0, 10, 980, 420));
-        return true;
-    }
-};
-
 // A stored point of every variable into the recording "R": the same recording each time, so that
 // many of them fill the buffer without more recordings.
 std::unique_ptr<CScrAnlStoreRecording> StoreOfEverything(CScrAnlScript& script, const CStr& name) {
@@ -87,36 +77,11 @@ void RemoveEverySteps(CScrAnlScript& script) {
         script.RemoveAt(0);
 }
 
-class ServiceTestOverflowTest : public NServiceRunTest::CServiceTestRig {
+class ServiceTestOverflowTest : public NServiceRunTest::CServiceTestWindowRig {
 protected:
-    ServiceTestOverflowTest() {
-        main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1000, 700));
-        SetMainWnd(&main);
-    }
-    ~ServiceTestOverflowTest() override {
-        if (frame && frame->GetSafeHwnd())
-            frame->DestroyWindow();
-        Settle();
-        wizard.reset();
-        Settle();
-        SetMainWnd(nullptr);
-        main.DestroyWindow();
-        Settle();
-    }
-    static void Settle() {
-        NPlatform::ProcessUiEvents();
-        NPlatform::PumpMessages();
-        NPlatform::ProcessUiEvents();
-    }
     void Open() {
-        wizard = std::make_unique<CServiceTestWizard>(CServiceTestWizard::KIND_SERVICE, unit, &lpChannel);
-        frame = new COverflowFrame();
-        ASSERT_TRUE(frame->CreateChild(CRect(0, 0, 1000, 520)));
-        frame->ActivateFrame();
-        wizard->CreateButtonView(frame);
-        wizard->GetOrCreateWizardView(frame);
-        wizard->Enter();
-        Settle();
+        EnterInFrame(
+            std::make_unique<CServiceTestWizard>(CServiceTestWizard::KIND_SERVICE, unit, &lpChannel));
     }
     CServiceTestSelectSamplesState* Choice() const {
         return dynamic_cast<CServiceTestSelectSamplesState*>(wizard->GetCurrentState());
@@ -129,10 +94,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    CMDIFrameWnd main;
-    COverflowFrame* frame = nullptr;
-    std::unique_ptr<CServiceTestWizard> wizard;
 };
 
 TEST_F(ServiceTestOverflowTest, AScriptThatCannotRunIsRefusedAndThePageStaysAsItWas) {
@@ -183,7 +144,8 @@ TEST_F(ServiceTestOverflowTest, AScriptThatCannotRunIsRefusedAndThePageStaysAsIt
             CMMPostErrorDlg* dialog = Choice()->GetNoStepsDialog();
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(dialog->GetMessage(),
-                      CStr(FormatFromResource(CServiceTestSelectSamplesState::kIdsNoSteps) % spec.GetDisplayPath()));
+                      CStr(FormatFromResource(CServiceTestSelectSamplesState::kIdsNoSteps) %
+                           spec.GetDisplayPath()));
             EXPECT_TRUE(dialog->IsWindowVisible());
             dialog->DestroyWindow();
             Settle();

@@ -20,51 +20,14 @@ namespace {
 
 using NServiceRunTest::Text;
 
-// A wizard frame with the page below a header strip.
-class CChoiceFrame : public CWizardFrameBase {
-public:
-    CChoiceFrame() : CWizardFrameBase(nullptr) {}
-    void WizardFrameHook() override {}
-    bool OnCreateChild() override {
-        SetPageRect(CRect(0, 10, 980, 420));
-        return true;
-    }
-};
-
-class ServiceTestSelectPageTest : public NServiceRunTest::CServiceTestRig {
+class ServiceTestSelectPageTest : public NServiceRunTest::CServiceTestWindowRig {
 protected:
     ServiceTestSelectPageTest() {
-        main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1000, 700));
-        SetMainWnd(&main);
         templateFile = NCatalogueTest::SpecOf(FolderOf(5) + "/QuickCheck.SVT");
         EXPECT_TRUE(WriteQuickCheck(catalogue, templateFile.GetPath()));
         FolderOf(CServiceTestWizard::kUserDiagFolderEntry);
     }
-    ~ServiceTestSelectPageTest() override {
-        if (frame && frame->GetSafeHwnd())
-            frame->DestroyWindow();
-        Settle();
-        wizard.reset();
-        Settle();
-        SetMainWnd(nullptr);
-        main.DestroyWindow();
-        Settle();
-    }
-    static void Settle() {
-        NPlatform::ProcessUiEvents();
-        NPlatform::PumpMessages();
-        NPlatform::ProcessUiEvents();
-    }
-    void Open(std::unique_ptr<CServiceTestWizard> made) {
-        wizard = std::move(made);
-        frame = new CChoiceFrame();
-        ASSERT_TRUE(frame->CreateChild(CRect(0, 0, 1000, 520)));
-        frame->ActivateFrame();
-        wizard->CreateButtonView(frame);
-        wizard->GetOrCreateWizardView(frame);
-        wizard->Enter();
-        Settle();
-    }
+    void Open(std::unique_ptr<CServiceTestWizard> made) { EnterInFrame(std::move(made)); }
     CServiceTestSelectSamplesState* Choice() const {
         return dynamic_cast<CServiceTestSelectSamplesState*>(wizard->GetCurrentState());
     }
@@ -78,10 +41,7 @@ protected:
         ASSERT_TRUE(frame->SaveImage(path));
     }
 
-    CMDIFrameWnd main;
-    CChoiceFrame* frame = nullptr;
     CFileSpec templateFile;
-    std::unique_ptr<CServiceTestWizard> wizard;
 };
 
 TEST_F(ServiceTestSelectPageTest, TheUserDiagnosticsPageNamesTheNewTestAndTakesTheOperatorsText) {

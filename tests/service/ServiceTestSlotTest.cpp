@@ -22,16 +22,6 @@
 
 namespace {
 
-class CSlotFrame : public CWizardFrameBase {
-public:
-    CSlotFrame() : CWizardFrameBase(nullptr) {}
-    void WizardFrameHook() override {}
-    bool OnCreateChild() override {
-        SetPageRect(CRect(0, 10, 980, 420));
-        return true;
-    }
-};
-
 std::u16string SlotLocalPath(const CFileSpec& spec) {
     const std::string path = spec.GetLocalPath();
     return std::u16string(path.begin(), path.end());
@@ -39,42 +29,17 @@ std::u16string SlotLocalPath(const CFileSpec& spec) {
 
 using NServiceRunTest::Text;
 
-class ServiceTestSlotTest : public NServiceRunTest::CServiceTestRig {
+class ServiceTestSlotTest : public NServiceRunTest::CServiceTestWindowRig {
 protected:
     static constexpr int kNameEdit = CAnalysisSamplesSubEditor::kNameField;
     static constexpr int kNoteEdit = CServiceTestSelectSamplesStateView::kNoteEdit;
     static constexpr int kValueEdit = CServiceTestSelectSamplesStateView::kTestValueEdit;
 
-    ServiceTestSlotTest() {
-        main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1000, 700));
-        SetMainWnd(&main);
-        previousShell = CFileSelector::SetSystemFileDialog(&shell);
-    }
-    ~ServiceTestSlotTest() override {
-        CFileSelector::SetSystemFileDialog(previousShell);
-        if (frame && frame->GetSafeHwnd())
-            frame->DestroyWindow();
-        Settle();
-        wizard.reset();
-        Settle();
-        SetMainWnd(nullptr);
-        main.DestroyWindow();
-        Settle();
-    }
-    static void Settle() {
-        NPlatform::ProcessUiEvents();
-        NPlatform::PumpMessages();
-        NPlatform::ProcessUiEvents();
-    }
+    ServiceTestSlotTest() { previousShell = CFileSelector::SetSystemFileDialog(&shell); }
+    ~ServiceTestSlotTest() override { CFileSelector::SetSystemFileDialog(previousShell); }
     void Open() {
-        wizard = std::make_unique<CServiceTestWizard>(CServiceTestWizard::KIND_SERVICE, unit, &lpChannel);
-        frame = new CSlotFrame();
-        ASSERT_TRUE(frame->CreateChild(CRect(0, 0, 1000, 520)));
-        frame->ActivateFrame();
-        wizard->CreateButtonView(frame);
-        wizard->GetOrCreateWizardView(frame);
-        wizard->Enter();
-        Settle();
+        EnterInFrame(
+            std::make_unique<CServiceTestWizard>(CServiceTestWizard::KIND_SERVICE, unit, &lpChannel));
         ASSERT_NE(Page(), nullptr);
         ASSERT_EQ(Page()->GetPageId(), CServiceTestSelectSamplesStateView::kServicePage);
     }
@@ -117,9 +82,6 @@ protected:
     ISystemFileDialog* previousShell = nullptr;
     NPlatform::CScriptedFileDialogRunner files;
     NPlatform::CScopedFileDialogRunner filesScope{files};
-    CMDIFrameWnd main;
-    CSlotFrame* frame = nullptr;
-    std::unique_ptr<CServiceTestWizard> wizard;
 };
 
 TEST_F(ServiceTestSlotTest, ABrowsedTestShowsItsNameNoteAndTestValueAtOnce) {

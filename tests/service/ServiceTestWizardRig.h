@@ -8,18 +8,23 @@
 #include "app/RunOnceEntry.h"
 #include "app/instlog/InstLogBase.h"
 #include "core/catalogue/FileSubsystem.h"
+#include "forms/wizard/WizardFrameBase.h"
+#include "forms/wizard/WizzardView.h"
 #include "instrument/InstConfigT410.h"
 #include "link/CommDataLink.h"
 #include "link/ScrCommTransport.h"
 #include "link/sim/DemoPhysicalT300.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/MessageLoop.h"
+#include "platform/window/MdiFrameWnd.h"
+#include "platform/window/SimulatedInput.h"
 #include "runs/types/AnalysisUnit.h"
 #include "sample/log/SampleLog.h"
 #include "scripts/steps/ScrStepFamily.h"
 #include "service/ServiceTests.h"
 #include "service/demo/ServiceDemo.h"
 #include "service/document/ScrSample.h"
+#include "service/run/ServiceTestWizard.h"
 
 #include <filesystem>
 #include <fstream>
@@ -135,6 +140,64 @@ protected:
     std::shared_ptr<CInstConfigT410> config;
     CEventLogRecorder eventLog;
     SAnalysisUnit unit;
+};
+
+// A wizard frame with the page below a header strip.
+class CServiceTestPageFrame : public CWizardFrameBase {
+public:
+    CServiceTestPageFrame() : CWizardFrameBase(nullptr) {}
+    void WizardFrameHook() override {}
+    bool OnCreateChild() override {
+        SetPageRect(CRect(0, 10, 980, 420));
+        return true;
+    }
+};
+
+// The rig with a main window, for tests that show a wizard's pages or header in a frame of their
+// own. The frame goes first, then the wizard, then the main window.
+class CServiceTestWindowRig : public CServiceTestRig {
+protected:
+    CServiceTestWindowRig() {
+        main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1000, 700));
+        SetMainWnd(&main);
+    }
+    ~CServiceTestWindowRig() override {
+        // The window lets go of the wizard's header before it goes, as the unit windows do.
+        if (wizard)
+            wizard->SetHeader(nullptr);
+        if (frame && frame->GetSafeHwnd())
+            frame->DestroyWindow();
+        Settle();
+        wizard.reset();
+        Settle();
+        SetMainWnd(nullptr);
+        main.DestroyWindow();
+        Settle();
+    }
+    static void Settle() {
+        NPlatform::ProcessUiEvents();
+        NPlatform::PumpMessages();
+        NPlatform::ProcessUiEvents();
+    }
+    // The frame, shown and active.
+    void OpenFrame(const CRect& rect = CRect(0, 0, 1000, 520)) {
+        frame = new CServiceTestPageFrame();
+        ASSERT_TRUE(frame->CreateChild(rect));
+        frame->ActivateFrame();
+    }
+    // The wizard entered in the frame, with its buttons and page.
+    void EnterInFrame(std::unique_ptr<CServiceTestWizard> made) {
+        wizard = std::move(made);
+        OpenFrame();
+        wizard->CreateButtonView(frame);
+        wizard->GetOrCreateWizardView(frame);
+        wizard->Enter();
+        Settle();
+    }
+
+    CMDIFrameWnd main;
+    CServiceTestPageFrame* frame = nullptr;
+    std::unique_ptr<CServiceTestWizard> wizard;
 };
 
 } // namespace NServiceRunTest
