@@ -52,29 +52,7 @@ protected:
         frame->SetStepHeader(made);
         return made;
     }
-    void MakeWizard() {
-        wizard = std::make_unique<CServiceTestWizard>(CServiceTestWizard::KIND_SERVICE, unit, &lpChannel);
-        wizard->GetReportDest().SetReportSwitch(0);
-    }
-    void StartRun(const CFileSpec& test) {
-        wizard->Enter();
-        ASSERT_TRUE(wizard->GetSamplesData()->TakeFile(0, test));
-        wizard->OnButton(1);
-        NPlatform::PumpMessages();
-        ASSERT_EQ(wizard->GetCurrentStateId(), CServiceTestWizard::kRunState);
-    }
-    CServiceTestAnalysisState* Run() const {
-        return dynamic_cast<CServiceTestAnalysisState*>(wizard->GetCurrentState());
-    }
-    bool RunEnded() const { return Run() && Run()->IsRunEnded(); }
     CSimulateScr& End() const { return demo.GetScriptEnd(kLPChannel); }
-    // The records of the named recording in the test file.
-    DWORD RecordsIn(const CFileSpec& spec, const char16_t* recording) {
-        const auto test = ReopenTest(spec);
-        const int index = test->GetConditions()->GetScript().GetCollector().IndexOf(CStr(recording));
-        CScrCollTableData* table = test->GetRecordedData()->GetTable(static_cast<WORD>(index));
-        return table ? table->RecordCount : 0;
-    }
     // The header's three action buttons, enabled or not: A, B (hold), C (resume).
     std::vector<bool> Actions(CWizardHeader& header) const {
         std::vector<bool> enabled;

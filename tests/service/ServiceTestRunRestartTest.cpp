@@ -24,20 +24,8 @@ namespace {
 
 constexpr BYTE kRestartDownload = 3;
 
-class ServiceTestRunRestartTest : public NServiceRunTest::CServiceTestRig {
+class ServiceTestRunRestartTest : public NServiceRunTest::CServiceTestRunRig {
 protected:
-    ~ServiceTestRunRestartTest() override {
-        wizard.reset();
-        NPlatform::PumpMessages();
-    }
-    void MakeWizard() {
-        wizard = std::make_unique<CServiceTestWizard>(CServiceTestWizard::KIND_SERVICE, unit, &lpChannel);
-        wizard->GetReportDest().SetReportSwitch(0);
-    }
-    CServiceTestAnalysisState* Run() const {
-        return dynamic_cast<CServiceTestAnalysisState*>(wizard->GetCurrentState());
-    }
-    bool RunEnded() const { return Run() && Run()->IsRunEnded(); }
     CSimulateScr& End() const { return demo.GetScriptEnd(kLPChannel); }
     // The time stamps of the recording's records in the test file, in order.
     std::vector<DWORD> TimesIn(const CFileSpec& spec, const char16_t* recording) {
@@ -56,8 +44,6 @@ protected:
     bool StartUpWouldAsk() const {
         return lpChannel.GetRunState() != NScrStatus::kIdle && !config->IsLPBusy();
     }
-
-    std::unique_ptr<CServiceTestWizard> wizard;
 };
 
 TEST_F(ServiceTestRunRestartTest, TheRebuiltWizardFollowsTheRunAndEveryRecordLandsOnce) {

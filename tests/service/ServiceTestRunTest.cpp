@@ -35,51 +35,14 @@ public:
     bool OnCreateChild() override { return true; }
 };
 
-class ServiceTestRunTest : public NServiceRunTest::CServiceTestRig {
+class ServiceTestRunTest : public NServiceRunTest::CServiceTestRunRig {
 protected:
-    ~ServiceTestRunTest() override {
-        wizard.reset();
-        NPlatform::PumpMessages();
-    }
-
-    void MakeWizard() {
-        wizard = std::make_unique<CServiceTestWizard>(CServiceTestWizard::KIND_SERVICE, unit, &lpChannel);
-        // The reports of these runs are not what is tested here.
-        wizard->GetReportDest().SetReportSwitch(0);
-    }
-    // Enters the wizard, chooses the test and presses Next.
-    void StartRun(const CFileSpec& test) {
-        wizard->Enter();
-        ASSERT_TRUE(wizard->GetSamplesData()->TakeFile(0, test)) << Shown();
-        wizard->OnButton(1);
-        NPlatform::PumpMessages();
-        ASSERT_EQ(wizard->GetCurrentStateId(), CServiceTestWizard::kRunState);
-    }
-    std::string Shown() const {
-        std::string text;
-        for (const auto& [kind, shown] : messages.shown)
-            text += std::string(shown.GetNarrow()) + "\n";
-        return text;
-    }
-    CServiceTestAnalysisState* Run() const {
-        return dynamic_cast<CServiceTestAnalysisState*>(wizard->GetCurrentState());
-    }
-    bool RunEnded() const { return Run() && Run()->IsRunEnded(); }
-    // The records of the named recording in the test file.
-    DWORD RecordsIn(const CFileSpec& spec, const char16_t* recording) {
-        const auto test = ReopenTest(spec);
-        const int index = test->GetConditions()->GetScript().GetCollector().IndexOf(CStr(recording));
-        CScrCollTableData* table = test->GetRecordedData()->GetTable(static_cast<WORD>(index));
-        return table ? table->RecordCount : 0;
-    }
     static bool Has(const std::vector<CStr>& texts, const CStr& text) {
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
     static CStr Marked(UINT id, const CFileSpec& spec) {
         return CStr(FormatFromResource(id) % spec.GetDisplayPath());
     }
-
-    std::unique_ptr<CServiceTestWizard> wizard;
 };
 
 TEST_F(ServiceTestRunTest, ARunStoresTheRecordedBlocksAndMarksStartAndEnd) {

@@ -35,26 +35,8 @@ using NServiceRunTest::Text;
 
 constexpr UINT kIdsSaveFailed = 7620;
 
-class ServiceTestSaveTest : public NServiceRunTest::CServiceTestRig {
+class ServiceTestSaveTest : public NServiceRunTest::CServiceTestRunRig {
 protected:
-    ~ServiceTestSaveTest() override {
-        wizard.reset();
-        NPlatform::PumpMessages();
-    }
-    void MakeWizard() {
-        wizard = std::make_unique<CServiceTestWizard>(CServiceTestWizard::KIND_SERVICE, unit, &lpChannel);
-        wizard->GetReportDest().SetReportSwitch(0);
-    }
-    CServiceTestAnalysisState* Run() const {
-        return dynamic_cast<CServiceTestAnalysisState*>(wizard->GetCurrentState());
-    }
-    bool RunEnded() const { return Run() && Run()->IsRunEnded(); }
-    DWORD RecordsIn(const CFileSpec& spec, const char16_t* recording) {
-        const auto test = ReopenTest(spec);
-        const int index = test->GetConditions()->GetScript().GetCollector().IndexOf(CStr(recording));
-        CScrCollTableData* table = test->GetRecordedData()->GetTable(static_cast<WORD>(index));
-        return table ? table->RecordCount : 0;
-    }
     // The records the run holds in memory for the recording.
     DWORD RecordsHeld(const char16_t* recording) const {
         CScrSample* test = Run() ? Run()->GetResultTest() : nullptr;
@@ -124,8 +106,6 @@ protected:
             return 18;
         return 0;
     }
-
-    std::unique_ptr<CServiceTestWizard> wizard;
 };
 
 TEST_F(ServiceTestSaveTest, ASaveThatFailsDuringTheRunIsToldOnceAndTheRunEndsNormally) {
@@ -145,7 +125,8 @@ TEST_F(ServiceTestSaveTest, ASaveThatFailsDuringTheRunIsToldOnceAndTheRunEndsNor
     const CStr failure(FormatFromResource(kIdsSaveFailed) % spec.GetFileName() % FileErrorText(EFBIG));
     const std::vector<CStr> log = LogOf(spec);
     ASSERT_EQ(log.size(), 3u);
-    EXPECT_EQ(log[0], CStr(FormatFromResource(CServiceTestAnalysisState::kIdsStarted) % spec.GetDisplayPath()));
+    EXPECT_EQ(log[0],
+              CStr(FormatFromResource(CServiceTestAnalysisState::kIdsStarted) % spec.GetDisplayPath()));
     EXPECT_EQ(log[1], failure);
     EXPECT_EQ(log[2], CStr(FormatFromResource(CServiceTestAnalysisState::kIdsEnded) % spec.GetDisplayPath()));
 }

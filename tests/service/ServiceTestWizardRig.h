@@ -23,7 +23,12 @@
 #include "scripts/steps/ScrStepFamily.h"
 #include "service/ServiceTests.h"
 #include "service/demo/ServiceDemo.h"
+#include "service/document/ScrAnalysisCond.h"
 #include "service/document/ScrSample.h"
+#include "service/recorded/ScrCollTableData.h"
+#include "service/recorded/ScrCollectedData.h"
+#include "service/run/ServiceTestAnalysisState.h"
+#include "service/run/ServiceTestSamplesData.h"
 #include "service/run/ServiceTestWizard.h"
 
 #include <filesystem>
@@ -142,6 +147,41 @@ protected:
     SAnalysisUnit unit;
 };
 
+// The rig with a service-test wizard on the low-pressure side and the helpers of its runs.
+class CServiceTestRunRig : public CServiceTestRig {
+protected:
+    ~CServiceTestRunRig() override {
+        wizard.reset();
+        NPlatform::PumpMessages();
+    }
+    // A service-test wizard whose runs open no report: the reports are not what these tests test.
+    void MakeWizard() {
+        wizard = std::make_unique<CServiceTestWizard>(CServiceTestWizard::KIND_SERVICE, unit, &lpChannel);
+        wizard->GetReportDest().SetReportSwitch(0);
+    }
+    // Enters the wizard, chooses the test and presses Next.
+    void StartRun(const CFileSpec& test) {
+        wizard->Enter();
+        ASSERT_TRUE(wizard->GetSamplesData()->TakeFile(0, test));
+        wizard->OnButton(1);
+        NPlatform::PumpMessages();
+        ASSERT_EQ(wizard->GetCurrentStateId(), CServiceTestWizard::kRunState);
+    }
+    CServiceTestAnalysisState* Run() const {
+        return dynamic_cast<CServiceTestAnalysisState*>(wizard->GetCurrentState());
+    }
+    bool RunEnded() const { return Run() && Run()->IsRunEnded(); }
+    // The records of the named recording in the test file.
+    DWORD RecordsIn(const CFileSpec& spec, const char16_t* recording) {
+        const auto test = ReopenTest(spec);
+        const int index = test->GetConditions()->GetScript().GetCollector().IndexOf(CStr(recording));
+        CScrCollTableData* table = test->GetRecordedData()->GetTable(static_cast<WORD>(index));
+        return table ? table->RecordCount : 0;
+    }
+
+    std::unique_ptr<CServiceTestWizard> wizard;
+};
+
 // A wizard frame with the page below a header strip.
 class CServiceTestPageFrame : public CWizardFrameBase {
 public:
@@ -155,7 +195,7 @@ public:
 
 // The rig with a main window, for tests that show a wizard's pages or header in a frame of their
 // own. The frame goes first, then the wizard, then the main window.
-class CServiceTestWindowRig : public CServiceTestRig {
+class CServiceTestWindowRig : public CServiceTestRunRig {
 protected:
     CServiceTestWindowRig() {
         main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1000, 700));
@@ -197,7 +237,6 @@ protected:
 
     CMDIFrameWnd main;
     CServiceTestPageFrame* frame = nullptr;
-    std::unique_ptr<CServiceTestWizard> wizard;
 };
 
 } // namespace NServiceRunTest
