@@ -5,6 +5,9 @@
 // as ./run.sh does, and service mode is on unless a test says otherwise.
 #include "tests/runs/endtoend/RunningProgram.h"
 
+#include "forms/fields/MMButtonField.h"
+#include "forms/wizard/WizzardButtonView.h"
+#include "platform/window/SimulatedInput.h"
 #include "reportsys/gui/export/ServiceTestFiles.h"
 #include "scripts/steps/ScrStepFamily.h"
 #include "service/ServiceTests.h"
@@ -66,6 +69,16 @@ protected:
     static CScrWindowFrame* ServiceFrame(int offset) {
         CServiceTestController* controller = ServiceController(offset);
         return controller ? controller->GetScrFrame() : nullptr;
+    }
+    // Presses one of the wizard's buttons on its panel, as the operator does.
+    static void ClickButtonOf(CWizzardHandler& wizard, int button) {
+        CWizzardButtonView* panel = wizard.GetButtonView();
+        ASSERT_NE(panel, nullptr);
+        CMMButtonField* field = panel->GetActiveButton(button);
+        ASSERT_NE(field, nullptr) << "button " << button << " is not offered";
+        ASSERT_TRUE(field->IsWindowEnabled()) << "button " << button;
+        NPlatform::SimulateClick(field);
+        Settle();
     }
     // The command's menu item state (MF_GRAYED set or not) after the unit menu's update.
     bool IsCommandEnabled(int offset) {

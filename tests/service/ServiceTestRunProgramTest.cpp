@@ -113,15 +113,7 @@ protected:
         return dynamic_cast<CServiceTestAnalysisState*>(Wizard().GetCurrentState());
     }
     bool RunEnded() const { return Run() && Run()->IsRunEnded(); }
-    void ClickWizardButton(int button) {
-        CWizzardButtonView* panel = Wizard().GetButtonView();
-        ASSERT_NE(panel, nullptr);
-        CMMButtonField* field = panel->GetActiveButton(button);
-        ASSERT_NE(field, nullptr) << "button " << button << " is not offered";
-        ASSERT_TRUE(field->IsWindowEnabled()) << "button " << button;
-        NPlatform::SimulateClick(field);
-        Settle();
-    }
+    void ClickWizardButton(int button) { ClickButtonOf(Wizard(), button); }
     void ChooseInCombo(CWnd* page, int id, int downs) {
         CWnd* combo = page->GetDlgItem(id);
         ASSERT_NE(combo, nullptr) << id;

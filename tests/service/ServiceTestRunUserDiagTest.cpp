@@ -61,15 +61,7 @@ protected:
         CWnd* item = ChoicePage() ? ChoicePage()->GetDlgItem(id) : nullptr;
         return item ? CStr(item->GetWindowText().c_str()) : CStr(u"<none>");
     }
-    void ClickWizardButton(int button) {
-        CWizzardButtonView* panel = Wizard().GetButtonView();
-        ASSERT_NE(panel, nullptr);
-        CMMButtonField* field = panel->GetActiveButton(button);
-        ASSERT_NE(field, nullptr) << "button " << button << " is not offered";
-        ASSERT_TRUE(field->IsWindowEnabled()) << "button " << button;
-        NPlatform::SimulateClick(field);
-        Settle();
-    }
+    void ClickWizardButton(int button) { ClickButtonOf(Wizard(), button); }
     // The template picked in combo 1668 with the keys, as the operator picks it from the list (the
     // rows show the templates' titles, in the order of their paths).
     void ChooseTemplate(const char16_t* fileName) {
