@@ -13,6 +13,7 @@
 #include "reportsys/gui/dest/ReportDestDlg.h"
 #include "reportsys/gui/dest/ReportDestSubEditor.h"
 #include "runs/select/AnalysisSamplesSubEditor.h"
+#include "service/run/ServiceTemplateComboField.h"
 #include "service/run/ServiceTestSamplesData.h"
 #include "service/run/ServiceTestSelectSamplesState.h"
 #include "service/run/ServiceTestSlotSubEditor.h"
@@ -23,55 +24,20 @@
 namespace {
 
 // The template combo, telling the page when another template is chosen.
-class CTemplateCombo : public CFileSelectComboField {
+class CTemplateCombo : public CServiceTemplateComboField {
 public:
-    CTemplateCombo(CFileSelectorInfo* folder, CStr* path, const CStr& mask,
-                   CServiceTestSelectSamplesStateView& page)
-        : CFileSelectComboField(CServiceTestSelectSamplesStateView::kTemplateCombo, folder, path, mask, false,
-                                CStr()),
+    CTemplateCombo(CStr* path, const CStr& mask, CServiceTestSelectSamplesStateView& page)
+        : CServiceTemplateComboField(CServiceTestSelectSamplesStateView::kTemplateCombo, path, mask, false),
           m_page(page) {}
     bool OnSelectionChanged() override {
         const bool result = CFileSelectComboField::OnSelectionChanged();
         m_page.OnTemplateSelected();
         return result;
     }
-    // The templates' folder, not the folder the test files' type lives in.
-    void FillFiles() override {
-        CFileManager* catalogue = GetFileCatalogue();
-        CFileSelectorInfo* info = TemplateFolderInfo();
-        if (!catalogue || !info)
-            return;
-        CFileSpec folder;
-        folder.SetFolder(info->GetFolder());
-        std::vector<CatalogRecord> records;
-        catalogue->CollectFileData(folder, records, {}, {});
-        const CFileSpec pattern(m_mask);
-        for (const CatalogRecord& record : records) {
-            CFileSpec file;
-            file.SetFolder(record.folder.IsEmpty() ? folder.GetFolder() : record.folder);
-            file.SetFileName(record.fileName);
-            // The extension counts whole and without case: "X.SVT-067" is no "*.SVT" template.
-            if (!file.MatchesPattern(pattern))
-                continue;
-            AddFile(file, record.description.IsEmpty() ? record.fileName : record.description, false);
-        }
-    }
 
 private:
-    static CFileSelectorInfo* TemplateFolderInfo();
-
     CServiceTestSelectSamplesStateView& m_page;
 };
-
-CFileSelectorInfo* TemplateFolder() {
-    CFileSubsystem* files = GetFileSubsystem();
-    return files ? &files->FindSelectorInfo(CServiceTestSelectSamplesStateView::kTemplateFolderEntry)
-                 : nullptr;
-}
-
-CFileSelectorInfo* CTemplateCombo::TemplateFolderInfo() {
-    return TemplateFolder();
-}
 
 UINT PageOf(const CServiceTestSelectSamplesState* state) {
     if (!state)
@@ -96,8 +62,7 @@ CServiceTestSelectSamplesStateView::CServiceTestSelectSamplesStateView(CServiceT
             button->Subscribe(this, &CServiceTestSelectSamplesStateView::OnDestButton, FIELD_EVENT_CLICK,
                               kDestButton, kDestButton);
     } else {
-        m_templateCombo =
-            new CTemplateCombo(TemplateFolder(), &m_templatePath, m_samples->GetTestMask(), *this);
+        m_templateCombo = new CTemplateCombo(&m_templatePath, m_samples->GetTestMask(), *this);
         AddField(m_templateCombo);
         m_newNameField = new CMMStaticField(kNewNameStatic);
         AddField(m_newNameField);

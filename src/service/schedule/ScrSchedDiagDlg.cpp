@@ -14,6 +14,7 @@
 #include "forms/views/DialogFont.h"
 #include "service/document/ScrSample.h"
 #include "service/document/ScrSampleInfo.h"
+#include "service/run/ServiceTemplateComboField.h"
 #include "service/schedule/ScheduleStrings.h"
 #include "service/schedule/ScrScheduleDiagnosticData.h"
 
@@ -31,46 +32,9 @@ constexpr WORD kSchedDlgDescriptionAttribute = 4;
 constexpr double kSchedDlgMarkColumnDivisor = 1.4;
 constexpr const char16_t* kSchedDlgCheckMark = u"\u2714";
 
-CFileSelectorInfo* SchedDlgTemplateFolder() {
-    CFileSubsystem* files = GetFileSubsystem();
-    return files ? &files->FindSelectorInfo(CScrSchedDiagDlg::kTemplateFolderEntry) : nullptr;
-}
-
 CStr SchedDlgTestMask(int variant) {
     return CStr(variant == 1 ? u"*.SVT-067" : u"*.SVT");
 }
-
-// The test templates of the unit's variant in the template folder, by their descriptions.
-class CSchedTemplateCombo : public CFileSelectComboField {
-public:
-    CSchedTemplateCombo(CStr* path, const CStr& mask)
-        : CFileSelectComboField(CScrSchedDiagDlg::ID_TEMPLATE, SchedDlgTemplateFolder(), path, mask, false,
-                                CStr()) {}
-
-    // The template folder, not the folder the test files' type lives in.
-    void FillFiles() override {
-        CFileManager* catalogue = GetFileCatalogue();
-        const CFileSelectorInfo* info = SchedDlgTemplateFolder();
-        if (!catalogue || !info)
-            return;
-        CFileSpec folder;
-        folder.SetFolder(info->GetFolder());
-        std::vector<CatalogRecord> records;
-        catalogue->CollectFileData(folder, records, {}, {});
-        // The extension counts whole: "X.SVT-067" is no "*.SVT" template.
-        const CFileSpec pattern(m_mask);
-        bool first = true;
-        for (const CatalogRecord& record : records) {
-            CFileSpec file;
-            file.SetFolder(record.folder.IsEmpty() ? folder.GetFolder() : record.folder);
-            file.SetFileName(record.fileName);
-            if (!file.MatchesPattern(pattern))
-                continue;
-            AddFile(file, record.description.IsEmpty() ? record.fileName : record.description, first);
-            first = false;
-        }
-    }
-};
 
 // What a test row shows beyond the description: read from the test itself.
 struct SSchedTestFacts {
@@ -122,7 +86,9 @@ CScrSchedDiagDlg::CScrSchedDiagDlg(CWnd* parent, CScrScheduleDiagnosticData& dat
     m_radio->EnableWhenSelected(weekday, ID_WEEKLY);
     m_radio->EnableWhenSelected(monthDay, ID_MONTHLY);
 
-    m_templateField = new CSchedTemplateCombo(&m_templatePath, SchedDlgTestMask(m_data.GetVariant()));
+    // The first template is chosen, so that Add has one at once.
+    m_templateField = new CServiceTemplateComboField(ID_TEMPLATE, &m_templatePath,
+                                                     SchedDlgTestMask(m_data.GetVariant()), true);
     AddField(m_templateField);
     AddButton(ID_ADD, &CScrSchedDiagDlg::OnAddClicked);
     m_removeButton = AddButton(ID_REMOVE, &CScrSchedDiagDlg::OnRemoveClicked);
