@@ -10,6 +10,8 @@
 #include "service/document/ScrSample.h"
 #include "service/recorded/ScrCollTableData.h"
 #include "service/recorded/ScrCollectedData.h"
+#include "service/report/ScrRptGraph.h"
+#include "service/sections/ScrRptData.h"
 
 #include <algorithm>
 #include <cstring>
@@ -108,5 +110,22 @@ private:
     CScrNamedValues m_names{0};
     CScrNamedEntry* m_recording = nullptr;
 };
+
+// The data section "Readings" over the recording, holding a graph of variables 1 to 6 over the
+// time since the first record; the caller adds its other items after it.
+inline std::unique_ptr<CScrRptData> MakeReadingsSection() {
+    auto section = std::make_unique<CScrRptData>(0);
+    section->SetTitle(CStr(u"Readings"));
+    section->SetDataSetName(CStr(u"Readings"));
+    auto graph = std::make_unique<CScrRptGraph>(0);
+    graph->GetSlot(1).variable = 1;
+    for (int s = 2; s <= 6; ++s) {
+        graph->GetSlot(s).on = 1;
+        graph->GetSlot(s).variable = static_cast<WORD>(s);
+    }
+    graph->SetXMode(CScrRptGraph::X_ELAPSED);
+    section->InsertItem(std::move(graph), 0);
+    return section;
+}
 
 } // namespace NServiceBench

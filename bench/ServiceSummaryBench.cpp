@@ -103,17 +103,7 @@ template <class TItem> std::unique_ptr<TItem> MakeSummaryBenchStatistics(int cou
 // A graph of six variables over time, a histogram of the temperature, the table, and the one- and
 // two-variable statistics.
 std::unique_ptr<CScrRptData> MakeSummaryBenchDataSection() {
-    auto section = std::make_unique<CScrRptData>(0);
-    section->SetTitle(CStr(u"Readings"));
-    section->SetDataSetName(CStr(u"Readings"));
-    auto graph = std::make_unique<CScrRptGraph>(0);
-    graph->GetSlot(1).variable = 1;
-    for (int s = 2; s <= 6; ++s) {
-        graph->GetSlot(s).on = 1;
-        graph->GetSlot(s).variable = static_cast<WORD>(s);
-    }
-    graph->SetXMode(CScrRptGraph::X_ELAPSED);
-    section->InsertItem(std::move(graph), 0);
+    auto section = NServiceBench::MakeReadingsSection();
     auto histogram = std::make_unique<CScrRptHistogram>(0);
     histogram->SetSlot(0, true, kSummaryBenchTemperature);
     histogram->SetRange(true, 7.0, 17.0, 50);

@@ -63,17 +63,7 @@ void MakeBlockBenchTest(CScrSample& test) {
     script.InsertAt(std::move(wait), 1);
     script.InsertAt(std::make_unique<CScrAnlRecordStop>(), 2);
 
-    auto section = std::make_unique<CScrRptData>(0);
-    section->SetTitle(CStr(u"Readings"));
-    section->SetDataSetName(CStr(u"Readings"));
-    auto graph = std::make_unique<CScrRptGraph>(0);
-    graph->GetSlot(1).variable = 1;
-    for (int s = 2; s <= 6; ++s) {
-        graph->GetSlot(s).on = 1;
-        graph->GetSlot(s).variable = static_cast<WORD>(s);
-    }
-    graph->SetXMode(CScrRptGraph::X_ELAPSED);
-    section->InsertItem(std::move(graph), 0);
+    auto section = NServiceBench::MakeReadingsSection();
     auto statistics = std::make_unique<CScrRpt1DStat>(0);
     statistics->GetChoice().variable = kBlockBenchTemperature;
     for (int i = 0; i < CScrRpt1DStat::kStatCount; ++i) {
