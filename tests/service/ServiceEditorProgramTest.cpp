@@ -1,7 +1,7 @@
 // A service test's window in the running program: opening a "*.SVT" file as File > Open does shows
 // the test on its basic view; what the operator types and the sections added there are saved with the test
 // and shown again when the file is opened anew; every page of the window opens.
-#include "tests/runs/endtoend/RunningProgram.h"
+#include "ServiceTestControllerProgram.h"
 
 #include "TestSections.h"
 #include "app/Defaults.h"
@@ -84,32 +84,8 @@ void TypeInDialog(CDialog& dialog, int id, const char16_t* text) {
     NPlatform::ProcessUiEvents();
 }
 
-class ServiceEditorProgramTest : public NEndToEnd::CRunningProgram {
+class ServiceEditorProgramTest : public NServiceTestProgram::CServiceTestProgram {
 protected:
-    ServiceEditorProgramTest() {
-        privateLines = "StartServiceMode=1\n";
-        // As main.cpp installs them.
-        installMore = [this] {
-            m_previousRegistration = SetStepFamilyRegistration(RegisterStepPrototypesT300);
-            InstallServiceTests();
-            InstallServiceTestEntries();
-        };
-        removeMore = [this] {
-            CInstrumentSystemBase::SetServiceEntries(nullptr);
-            SetServiceTestSamples(nullptr);
-            SetScrSampleFileTypesRegistrar(nullptr);
-            SetStepFamilyRegistration(m_previousRegistration);
-        };
-    }
-    ~ServiceEditorProgramTest() override { Stop(); }
-
-    bool StartProgram() {
-        const std::string command = std::string(HGSVTDEMO_PATH) + " '" + home.Path() + "'";
-        if (std::system(command.c_str()) != 0)
-            return false;
-        return Start("T430");
-    }
-    std::string Path(const std::string& name) const { return home.Path() + "/" + name; }
     CFileSpec Spec(const std::string& name) const { return CFileSpec(CStr(EditorProgramWide(Path(name)))); }
 
     // File > Open with the file chosen in its dialog, as a user opens it.
@@ -232,9 +208,6 @@ protected:
 
     NPlatform::CScriptedFileDialogRunner files;
     NPlatform::CScopedFileDialogRunner filesScope{files};
-
-private:
-    TStepFamilyRegistration m_previousRegistration;
 };
 
 TEST_F(ServiceEditorProgramTest, FileOpenShowsTheTestAndKeepsWhatIsTypedAndAdded) {

@@ -2,7 +2,7 @@
 // installs it: the page of a service test opened for writing takes the steps of another "*.SVT"
 // file chosen through the file dialog, the test saves and reads them back, and its compiled script
 // holds their records; a test opened for viewing offers no import and no change to a recording.
-#include "tests/runs/endtoend/RunningProgram.h"
+#include "ServiceTestControllerProgram.h"
 #include "tests/scripts/editors/StepsPageTestSupport.h"
 
 #include "core/catalogue/FileManager.h"
@@ -42,35 +42,9 @@ std::u16string ImportProgramWide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
 }
 
-class ServiceImportProgramTest : public NEndToEnd::CRunningProgram {
+class ServiceImportProgramTest : public NServiceTestProgram::CServiceTestProgram {
 protected:
-    ServiceImportProgramTest() {
-        privateLines = "StartServiceMode=1\n";
-        // As main.cpp installs them.
-        installMore = [this] {
-            m_previousRegistration = SetStepFamilyRegistration(RegisterStepPrototypesT300);
-            InstallServiceTests();
-            InstallScrSampleOpener();
-        };
-        removeMore = [this] {
-            SetScrScriptOpener(nullptr);
-            SetServiceTestSamples(nullptr);
-            SetScrSampleFileTypesRegistrar(nullptr);
-            SetStepFamilyRegistration(m_previousRegistration);
-        };
-    }
-    ~ServiceImportProgramTest() override {
-        CloseTest();
-        Stop();
-    }
-
-    bool StartProgram() {
-        const std::string command = std::string(HGSVTDEMO_PATH) + " '" + home.Path() + "'";
-        if (std::system(command.c_str()) != 0)
-            return false;
-        return Start("T430");
-    }
-    std::string Path(const std::string& name) const { return home.Path() + "/" + name; }
+    ~ServiceImportProgramTest() override { CloseTest(); }
     CFileSpec Spec(const std::string& name) const { return CFileSpec(CStr(ImportProgramWide(Path(name)))); }
 
     // The test's step list on a page of an MDI child of the main frame, as the test's form shows it.
@@ -145,9 +119,6 @@ protected:
     NStepsPageTest::CPageFrame* pageFrame = nullptr;
     CMMFormView* view = nullptr;
     CScrAnlScriptSubedit* page = nullptr;
-
-private:
-    TStepFamilyRegistration m_previousRegistration;
 };
 
 TEST_F(ServiceImportProgramTest, ImportedStepsAreSavedReadBackAndCompiled) {

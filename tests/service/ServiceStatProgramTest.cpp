@@ -1,6 +1,6 @@
 // The statistics items in the running program: Open Files with Reports on the installed example
 // judges its temperature, and a copy with narrowed limits names the item that failed.
-#include "tests/runs/endtoend/RunningProgram.h"
+#include "ServiceTestControllerProgram.h"
 #include "tests/sample/ReportTextSupport.h"
 
 #include "core/catalogue/FileManager.h"
@@ -39,30 +39,8 @@ const CReportTableData* StatTableTitled(const CReportTypeData& type, UINT title)
     return nullptr;
 }
 
-class ServiceStatProgramTest : public NEndToEnd::CRunningProgram {
+class ServiceStatProgramTest : public NServiceTestProgram::CServiceTestProgram {
 protected:
-    ServiceStatProgramTest() {
-        privateLines = "StartServiceMode=1\n";
-        // As main.cpp installs them.
-        installMore = [this] {
-            m_previous = SetStepFamilyRegistration([] { RegisterStepPrototypesT300(); });
-            InstallServiceTests();
-        };
-        removeMore = [this] {
-            SetServiceTestSamples(nullptr);
-            SetScrSampleFileTypesRegistrar(nullptr);
-            SetStepFamilyRegistration(m_previous);
-        };
-    }
-    ~ServiceStatProgramTest() override { Stop(); }
-
-    bool StartProgram() {
-        const std::string command = std::string(HGSVTDEMO_PATH) + " '" + home.Path() + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        return Start("T430");
-    }
-    std::string Path(const std::string& name) const { return home.Path() + "/" + name; }
-
     // The next file selector chooses the files of the folder it starts in.
     void ChooseInSelector(std::vector<std::string> names) {
         runner.OnNextDialog([names](CDialog& dialog) -> INT_PTR {
@@ -97,9 +75,6 @@ protected:
         const std::vector<CReportFrame*> frames = ReportFrames();
         return frames.size() == before + 1 ? frames.back()->GetModel() : nullptr;
     }
-
-private:
-    TStepFamilyRegistration m_previous;
 };
 
 TEST_F(ServiceStatProgramTest, TheExampleShowsItsStatisticsAndTheyPass) {

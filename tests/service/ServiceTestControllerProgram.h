@@ -12,6 +12,8 @@
 #include "scripts/steps/ScrStepFamily.h"
 #include "service/ServiceTests.h"
 #include "service/document/ScrSample.h"
+#include "service/document/ScrSampleOpener.h"
+#include "service/editors/ServiceTestEntries.h"
 #include "service/run/ScrWindowFrame.h"
 #include "service/run/ServiceTestController.h"
 #include "service/run/ServiceTestControllers.h"
@@ -32,11 +34,16 @@ class CServiceTestProgram : public NEndToEnd::CRunningProgram {
 protected:
     CServiceTestProgram() {
         privateLines = "StartServiceMode=1\n";
+        // As main.cpp installs them.
         installMore = [this] {
             m_previousFamily = SetStepFamilyRegistration([] { RegisterStepPrototypesT300(); });
             InstallServiceTests();
+            InstallScrSampleOpener();
+            InstallServiceTestEntries();
         };
         removeMore = [this] {
+            CInstrumentSystemBase::SetServiceEntries(nullptr);
+            SetScrScriptOpener(nullptr);
             SetServiceTestSamples(nullptr);
             SetScrSampleFileTypesRegistrar(nullptr);
             SetStepFamilyRegistration(m_previousFamily);
@@ -54,6 +61,9 @@ protected:
         }
         return Start(model);
     }
+
+    // A file of the program folder.
+    std::string Path(const std::string& name) const { return home.Path() + "/" + name; }
 
     // The unit's service-test controller of the command offset; null when there is none.
     static CServiceTestController* ServiceController(int offset) {

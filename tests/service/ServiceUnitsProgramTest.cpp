@@ -1,7 +1,7 @@
 // The units of the recorded variables in the running program: Open Files with Reports on the
 // installed example prints its statistics with the units the values were recorded in, and a unit
 // choice converts a statistic into that unit.
-#include "tests/runs/endtoend/RunningProgram.h"
+#include "ServiceTestControllerProgram.h"
 #include "tests/sample/ReportTextSupport.h"
 
 #include "core/catalogue/FileManager.h"
@@ -62,30 +62,8 @@ std::unique_ptr<CScrRpt1DStat> MakeLpPressureMean(const char16_t* title, WORD un
     return statistics;
 }
 
-class ServiceUnitsProgramTest : public NEndToEnd::CRunningProgram {
+class ServiceUnitsProgramTest : public NServiceTestProgram::CServiceTestProgram {
 protected:
-    ServiceUnitsProgramTest() {
-        privateLines = "StartServiceMode=1\n";
-        // As main.cpp installs them.
-        installMore = [this] {
-            m_previous = SetStepFamilyRegistration([] { RegisterStepPrototypesT300(); });
-            InstallServiceTests();
-        };
-        removeMore = [this] {
-            SetServiceTestSamples(nullptr);
-            SetScrSampleFileTypesRegistrar(nullptr);
-            SetStepFamilyRegistration(m_previous);
-        };
-    }
-    ~ServiceUnitsProgramTest() override { Stop(); }
-
-    bool StartProgram() {
-        const std::string command = std::string(HGSVTDEMO_PATH) + " '" + home.Path() + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        return Start("T430");
-    }
-    std::string Path(const std::string& name) const { return home.Path() + "/" + name; }
-
     // A copy of the example in the service folder, changed by `change` and saved.
     void CopyExample(const std::string& name, const std::function<void(CScrSample&)>& change) {
         std::filesystem::copy_file(Path("service/Example.SVT"), Path("service/" + name));
@@ -128,8 +106,6 @@ private:
         }
         return frames;
     }
-
-    TStepFamilyRegistration m_previous;
 };
 
 TEST_F(ServiceUnitsProgramTest, TheExamplePrintsTheTemperatureInDegreesCelsius) {
