@@ -1,75 +1,72 @@
 #include "core/numeric/LinearFit.h"
 
 #include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
+
+} // namespace
 
 CLinearFit::CLinearFit(int mode) : m_mode(mode >= 2 ? 0 : mode) {}
 
 void CLinearFit::Add(double x, double y) {
-    if (m_count == 0) {
-        m_firstX = x;
-        m_firstY = y;
-    } else {
-        m_xVaries = m_xVaries || x != m_firstX;
-        m_yVaries = m_yVaries || y != m_firstY;
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+        m_nonFinite += 1;
+        return;
     }
     m_count += 1;
     m_n += 1;
-    m_sumX += x;
+    const double dx = x - m_meanX;
+    const double dy = y - m_meanY;
+    m_meanX += dx / m_n;
+    m_meanY += dy / m_n;
+    // Old deviation times new deviation: the exact update of the centred sums.
+    m_sxx += dx * (x - m_meanX);
+    m_syy += dy * (y - m_meanY);
+    m_sxy += dx * (y - m_meanY);
     m_sumX2 += x * x;
-    m_sumY += y;
-    m_sumY2 += y * y;
     m_sumXY += x * y;
 }
 
-double CLinearFit::XDivisor() const {
-    return m_xVaries ? m_n * m_sumX2 - m_sumX * m_sumX : 0.0;
-}
-
-double CLinearFit::YDivisor() const {
-    return m_yVaries ? m_n * m_sumY2 - m_sumY * m_sumY : 0.0;
-}
-
 double CLinearFit::GetSlope() const {
-    if (m_mode == 0) {
-        const double d = XDivisor();
-        return d == 0 ? 0.0 : (m_n * m_sumXY - m_sumX * m_sumY) / d;
-    }
+    if (HasNonFinite())
+        return kNotANumber;
+    if (m_mode == 0)
+        return m_sxx == 0 ? 0.0 : m_sxy / m_sxx;
     if (m_mode == 1)
         return m_sumX2 == 0 ? 0.0 : m_sumXY / m_sumX2;
     return 0.0;
 }
 
 double CLinearFit::GetIntercept() const {
-    if (m_mode != 0)
+    if (HasNonFinite())
+        return kNotANumber;
+    if (m_mode != 0 || m_sxx == 0)
         return 0.0;
-    const double d = XDivisor();
-    return d == 0 ? 0.0 : (m_sumY * m_sumX2 - m_sumXY * m_sumX) / d;
+    return m_meanY - m_sxy / m_sxx * m_meanX;
 }
 
 double CLinearFit::GetXIntercept() const {
-    if (m_mode != 0)
+    if (HasNonFinite())
+        return kNotANumber;
+    if (m_mode != 0 || m_syy == 0)
         return 0.0;
-    const double e = YDivisor();
-    return e == 0 ? 0.0 : (m_sumX * m_sumY2 - m_sumXY * m_sumY) / e;
+    return m_meanX - m_sxy / m_syy * m_meanY;
 }
 
 double CLinearFit::GetCovariance() const {
-    if (m_n == 0)
-        return 0.0;
-    return m_sumXY / m_n - (m_sumY / m_n) * (m_sumX / m_n);
+    if (HasNonFinite())
+        return kNotANumber;
+    return m_n == 0 ? 0.0 : m_sxy / m_n;
 }
 
 double CLinearFit::GetCorrelation() const {
-    if (m_n == 0)
+    if (HasNonFinite())
+        return kNotANumber;
+    const double product = m_sxx * m_syy;
+    if (m_n == 0 || !(product > 0))
         return 0.0;
-    double vx = m_sumX2 / m_n - (m_sumX / m_n) * (m_sumX / m_n);
-    double vy = m_sumY2 / m_n - (m_sumY / m_n) * (m_sumY / m_n);
-    if (vx < 0 || !m_xVaries)
-        vx = 0;
-    if (vy < 0 || !m_yVaries)
-        vy = 0;
-    const double product = vx * vy;
-    if (!(product > 0))
-        return 0.0;
-    return GetCovariance() / std::sqrt(product);
+    return m_sxy / std::sqrt(product);
 }

@@ -1,6 +1,12 @@
 #pragma once
 // Least-squares straight line accumulated point by point: mode 0 a free line, mode 1 a line
 // through the origin; a negative mode answers 0 everywhere.
+//
+// The free line works from running means and sums of products of the deviations from them
+// (Welford), not from raw sums: n*Sxx - Sx*Sx cancels for values far from zero and leaves rounding
+// noise, while the deviations keep their digits, and values that do not vary give a divisor of
+// exactly 0. A point with a coordinate that is not finite is counted apart and makes every
+// quantity not a number: the line cannot be evaluated.
 class CLinearFit {
 public:
     // Modes 2 and above become 0.
@@ -8,7 +14,11 @@ public:
 
     void Add(double x, double y);
 
+    // The points with finite coordinates.
     int GetCount() const { return m_count; }
+    // The points with a coordinate that is not finite.
+    int GetNonFiniteCount() const { return m_nonFinite; }
+    bool HasNonFinite() const { return m_nonFinite > 0; }
     int GetMode() const { return m_mode; }
     double GetSlope() const;
     double GetIntercept() const;
@@ -18,22 +28,17 @@ public:
     double GetCorrelation() const;
 
 private:
-    double XDivisor() const;
-    double YDivisor() const;
-
     int m_count = 0;
+    int m_nonFinite = 0;
     double m_n = 0;
-    double m_sumX = 0;
+    double m_meanX = 0;
+    double m_meanY = 0;
+    // Sums of the products of the deviations from the running means.
+    double m_sxx = 0;
+    double m_syy = 0;
+    double m_sxy = 0;
+    // Raw sums for the line through the origin, which divides no difference.
     double m_sumX2 = 0;
-    double m_sumY = 0;
-    double m_sumY2 = 0;
     double m_sumXY = 0;
     int m_mode = 0;
-    // Whether the x (y) values differ at all. With equal values the divisor n*Sxx - Sx*Sx is
-    // zero only when the values are exactly representable; otherwise it is rounding noise,
-    // and a quotient by it would be a meaningless, often huge number.
-    double m_firstX = 0;
-    double m_firstY = 0;
-    bool m_xVaries = false;
-    bool m_yVaries = false;
 };

@@ -2,41 +2,62 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
+
+} // namespace
 
 void CRunningStats::Reset() {
-    m_n = m_sum = m_sum2 = m_sum3 = m_sum4 = 0;
+    m_n = m_mean = m_squares = m_nonFinite = 0;
     m_min = DBL_MAX;
     m_max = -DBL_MAX;
 }
 
 void CRunningStats::Add(double x) {
+    if (!std::isfinite(x)) {
+        m_nonFinite += 1;
+        return;
+    }
     if (x > m_max)
         m_max = x;
     if (x < m_min)
         m_min = x;
     m_n += 1;
-    const double x2 = x * x;
-    m_sum += x;
-    m_sum2 += x2;
-    m_sum3 += x2 * x;
-    m_sum4 += x2 * x2;
+    const double delta = x - m_mean;
+    m_mean += delta / m_n;
+    m_squares += delta * (x - m_mean);
 }
 
 double CRunningStats::GetMean() const {
-    return m_n == 0 ? 0.0 : m_sum / m_n;
+    if (HasNonFinite())
+        return kNotANumber;
+    return m_n == 0 ? 0.0 : m_mean;
 }
 
 double CRunningStats::GetStdDev() const {
-    if (m_n == 0)
+    if (HasNonFinite())
+        return kNotANumber;
+    if (m_n == 0 || !(m_squares > 0))
         return 0.0;
-    const double mean = GetMean();
-    const double variance = m_sum2 / m_n - mean * mean;
-    return variance < 0 ? 0.0 : std::sqrt(variance);
+    return std::sqrt(m_squares / m_n);
 }
 
 double CRunningStats::GetCV() const {
+    if (HasNonFinite())
+        return kNotANumber;
     const double mean = GetMean();
     if (m_n == 0 || !(mean > 0))
         return 0.0;
     return GetStdDev() / mean;
+}
+
+double CRunningStats::GetMin() const {
+    return HasNonFinite() ? kNotANumber : m_min;
+}
+
+double CRunningStats::GetMax() const {
+    return HasNonFinite() ? kNotANumber : m_max;
 }
