@@ -1,12 +1,21 @@
 #include "core/numeric/SymExpression.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
 
-// Divisors this small give 0 instead of a quotient, without an error.
+// Divisors this small leave a quotient that cannot be formed.
 constexpr double kTinyDivisor = 2e-52;
+// A value that cannot be formed: a division by (almost) zero, or a result that is not finite. It
+// is not an error of the formula, which stays valid for other data; it travels up the tree so
+// that nothing above it can turn it into a plausible number (0 * x, x ^ 0, 1 / x).
+constexpr double kNotFormed = std::numeric_limits<double>::quiet_NaN();
+
+double Formed(double value) {
+    return std::isfinite(value) ? value : kNotFormed;
+}
 
 } // namespace
 
@@ -39,13 +48,15 @@ double CSymExpression::Evaluate(CSymExpressionContext& context, bool& error) con
 }
 
 double CSymExpressionImpConst::Evaluate(CSymExpressionContext&, bool&) const {
-    return m_value;
+    return Formed(m_value);
 }
 
 double CSymExpressionImpUnary::Evaluate(CSymExpressionContext& context, bool& error) const {
     const double v = m_operand.Evaluate(context, error);
     if (error)
         return 0.0;
+    if (!std::isfinite(v) && m_operation >= kNegate && m_operation <= kExp)
+        return kNotFormed;
     switch (m_operation) {
     case kNegate:
         return -v;
@@ -55,7 +66,7 @@ double CSymExpressionImpUnary::Evaluate(CSymExpressionContext& context, bool& er
         error = true;
         return 0.0;
     case kExp:
-        return std::exp(v);
+        return Formed(std::exp(v));
     default:
         error = true;
         return 0.0;
@@ -75,17 +86,18 @@ CSymExpressionImpBinary::~CSymExpressionImpBinary() {
 }
 
 double CSymExpressionImpBinary::Apply(double left, double right, bool& error) const {
+    const bool formed = std::isfinite(left) && std::isfinite(right);
     switch (m_operation) {
     case kMultiply:
-        return left * right;
+        return formed ? Formed(left * right) : kNotFormed;
     case kDivide:
-        return std::fabs(right) <= kTinyDivisor ? 0.0 : left / right;
+        return formed && std::fabs(right) > kTinyDivisor ? Formed(left / right) : kNotFormed;
     case kAdd:
-        return left + right;
+        return formed ? Formed(left + right) : kNotFormed;
     case kSubtract:
-        return left - right;
+        return formed ? Formed(left - right) : kNotFormed;
     case kPower:
-        return std::pow(left, right);
+        return formed ? Formed(std::pow(left, right)) : kNotFormed;
     default:
         error = true;
         return 0.0;

@@ -13,7 +13,9 @@ public:
     CSymExpressionImp(const CSymExpressionImp&) = delete;
     CSymExpressionImp& operator=(const CSymExpressionImp&) = delete;
 
-    // Once `error` is set every node above the one that set it yields 0.
+    // Once `error` is set every node above the one that set it yields 0. A value that cannot be
+    // formed (a divisor of magnitude 2e-52 or less, a result that is not finite) is not a number
+    // and leaves `error` as it is; every node above it is not a number either.
     virtual double Evaluate(CSymExpressionContext& context, bool& error) const = 0;
     virtual ~CSymExpressionImp() = default;
 

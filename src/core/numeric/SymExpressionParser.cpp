@@ -1,5 +1,7 @@
 #include "core/numeric/SymExpressionParser.h"
 
+#include "platform/runtime/Locale.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -16,6 +18,33 @@ constexpr std::size_t kMaxNameLength = 255;
 
 bool IsLetter(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+// The length of the UTF-8 sequence at `p` when it encodes a letter outside ASCII (names such as
+// "Débit" or "Durchfluß" are what the variable editor accepts), else 0. Malformed and overlong
+// sequences are no letters.
+std::size_t Utf8LetterLength(const char* p) {
+    const auto lead = static_cast<unsigned char>(p[0]);
+    std::size_t length = 0;
+    char32_t code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0Fu;
+    } else {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(p[i]);
+        if ((next & 0xC0u) != 0x80u)
+            return 0;
+        code = (code << 6) | (next & 0x3Fu);
+    }
+    if (code < 0x80 || (length == 3 && code < 0x800) || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return NPlatform::IsLetterChar(static_cast<char16_t>(code)) ? length : 0;
 }
 
 bool IsDigit(unsigned char c) {
@@ -69,9 +98,11 @@ private:
             ++m_pos;
     }
 
+    // Names in the lines are UTF-8 like the formula; everything else is ASCII.
     void AddLine(const std::string& line) {
-        for (char c : line)
-            m_errorText += static_cast<WCHAR>(static_cast<unsigned char>(c));
+        CStr text;
+        text = line.c_str();
+        m_errorText += text;
         m_errorText += u'\n';
         m_error = true;
     }
@@ -146,7 +177,7 @@ private:
             return ParseParenthesis(depth, out);
         if (IsDigit(c) || c == '.')
             return ParseNumber(depth, out);
-        if (IsLetter(c))
+        if (IsLetter(c) || Utf8LetterLength(m_pos) > 0)
             return ParseName(depth, out);
         return SyntaxError();
     }
@@ -243,10 +274,14 @@ private:
         if (!Need(depth + 1))
             return false;
         std::string name;
-        for (; IsLetter(Peek()) || IsDigit(Peek()); ++m_pos) {
-            if (name.size() == kMaxNameLength)
+        for (;;) {
+            std::size_t length = IsLetter(Peek()) || IsDigit(Peek()) ? 1 : Utf8LetterLength(m_pos);
+            if (length == 0)
+                break;
+            if (name.size() + length > kMaxNameLength)
                 return SyntaxError();
-            name += static_cast<char>(Peek());
+            name.append(m_pos, length);
+            m_pos += length;
         }
         SkipBlanks();
         if (Peek() == '(')

@@ -1,5 +1,6 @@
 #pragma once
-// The formula language: numbers, names resolved by a context, + - * / ^, unary minus,
+// The formula language: numbers, names (ASCII letters, digits and "_", and letters outside ASCII
+// in UTF-8) resolved by a context, + - * / ^, unary minus,
 // one-argument functions and parentheses, with blanks allowed after every token.
 #include "core/numeric/SymExpression.h"
 #include "core/text/Str.h"

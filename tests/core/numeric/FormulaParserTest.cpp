@@ -93,7 +93,6 @@ TEST(FormulaParser, Values) {
         {"log(exp(2))", 2},
         {"exp(-6/3)", std::exp(-2.0)},
         {"2147483647", 2147483647.0},
-        {"1e2147483647", HUGE_VAL},
     };
     for (const Case& c : cases) {
         const Parsed p = ParseAndEvaluate(c.text);
@@ -175,10 +174,9 @@ TEST(FormulaParser, EvaluationErrors) {
         bool error;
     };
     const Case cases[] = {
-        {"log(0)", 0, true},           {"log(-1)", 0, true},      {"log(0)*0+7", 0, true},
-        {"-log(0)", 0, true},          {"exp(log(-1))", 0, true}, {"1/0", 0, false},
-        {"1/2e-52", 0, false},         {"1/1e-53", 0, false},     {"1/-2e-52", 0, false},
-        {"1/3e-52", 1 / 3e-52, false}, {"1/1e-20", 1e20, false},
+        {"log(0)", 0, true},      {"log(-1)", 0, true},      {"log(0)*0+7", 0, true},
+        {"-log(0)", 0, true},     {"exp(log(-1))", 0, true}, {"1/3e-52", 1 / 3e-52, false},
+        {"1/1e-20", 1e20, false}, {"0/5", 0, false},
     };
     for (const Case& c : cases) {
         const Parsed p = ParseAndEvaluate(c.text);
@@ -186,9 +184,24 @@ TEST(FormulaParser, EvaluationErrors) {
         EXPECT_EQ(p.value, c.value) << c.text;
         EXPECT_EQ(p.evalError, c.error) << c.text;
     }
-    const Parsed root = ParseAndEvaluate("(-8)^(1/3)");
-    EXPECT_TRUE(std::isnan(root.value));
-    EXPECT_FALSE(root.evalError);
+}
+
+// A zero divisor or a result that is not finite gives a value that cannot be formed: not a number,
+// never 0, and nothing above it in the formula turns it back into a number. The formula itself is
+// not in error (the error flag stays clear), so it still serves other data.
+TEST(FormulaParser, ValuesThatCannotBeFormedAreNotANumber) {
+    const char* const texts[] = {
+        "1/0",        "1/2e-52",    "1/1e-53",   "1/-2e-52",     "(2-2)/(3-3)", "5/(1-1)*0",    "(1/0)^0",
+        "0*(1/0)",    "1/(1/0)",    "exp(1000)", "exp(1000)*0",  "1/exp(1000)", "-(1/0)",       "log(1/0)",
+        "exp(1/0)",   "(-8)^(1/3)", "10^400",    "1e300*1e300",  "1e308+1e308", "-1e308-1e308", "7+1/0-7",
+        "pi/(pi-pi)", "1e400",      "1e400*0",   "1e2147483647",
+    };
+    for (const char* text : texts) {
+        const Parsed p = ParseAndEvaluate(text);
+        EXPECT_FALSE(p.parseError) << text;
+        EXPECT_TRUE(std::isnan(p.value)) << text << " gave " << p.value;
+        EXPECT_FALSE(p.evalError) << text;
+    }
 }
 
 TEST(FormulaParser, AnErrorFlagAlreadySetMakesEveryNodeZero) {
@@ -337,4 +350,85 @@ TEST(SymExpression, UndefinedOperationsSetTheFlag) {
     const CSymExpression binary(new CSymExpressionImpBinary(CSymExpression(1.0), 9, CSymExpression(2.0)));
     EXPECT_EQ(binary.Evaluate(context, error), 0);
     EXPECT_TRUE(error);
+}
+
+namespace {
+
+// Names as lab people write them: letters outside ASCII arrive as UTF-8.
+class CLettersContext : public CSymExpressionContext {
+public:
+    bool IsConstant(const std::string& name) override { return Value(name) != 0; }
+    CSymExpression GetConstant(const std::string& name) override { return CSymExpression(Value(name)); }
+
+private:
+    static double Value(const std::string& name) {
+        static const std::pair<const char*, double> kNames[] = {
+            {"D\xC3\xA9"
+             "bit",
+             2},
+            {"Durchflu\xC3\x9F", 3},
+            {"\xCE\x94p", 5},
+            {"temp\xC3\xA9rature2", 7},
+            {"\xE6\xB8\xA9\xE5\xBA\xA6", 11},
+            {"_\xC3\xB1", 13},
+        };
+        for (const auto& [known, value] : kNames) {
+            if (name == known)
+                return value;
+        }
+        return 0;
+    }
+};
+
+} // namespace
+
+TEST(FormulaParser, NamesMayHoldLettersOutsideAscii) {
+    struct Case {
+        const char* text;
+        double value;
+        const char* messages;
+    };
+    const Case cases[] = {
+        {"D\xC3\xA9"
+         "bit * 10",
+         20, ""},
+        {"Durchflu\xC3\x9F+\xCE\x94p", 8, ""},
+        {"temp\xC3\xA9rature2 ^ 2", 49, ""},
+        {"\xE6\xB8\xA9\xE5\xBA\xA6 - _\xC3\xB1", -2, ""},
+        {"log(D\xC3\xA9"
+         "bit)*0 + 1",
+         1, ""},
+        // Not a letter: the degree sign and the multiplication sign stay invalid input.
+        {"5\xC2\xB0", 0, "Unexpected input\n"},
+        {"2\xC3\x97"
+         "3",
+         0, "Unexpected input\n"},
+        // Bytes that are no UTF-8 letter: a Windows-1252 é, a cut sequence, an overlong form.
+        {"D\xE9"
+         "bit",
+         0, "Unknown constant: 'D'\nUnexpected input\n"},
+        {"D\xC3", 0, "Unknown constant: 'D'\nUnexpected input\n"},
+        {"\xC1\xA9", 0, "Unexpected input\n"},
+        {"D\xC3\xA9"
+         "BIT",
+         0,
+         "Unknown constant: 'D\xC3\xA9"
+         "BIT'\n"},
+    };
+    for (const Case& c : cases) {
+        CLettersContext context;
+        const Parsed p = ParseAndEvaluate(c.text, context);
+        EXPECT_EQ(p.messages, c.messages) << c.text;
+        if (*c.messages == 0) {
+            EXPECT_DOUBLE_EQ(p.value, c.value) << c.text;
+        }
+    }
+}
+
+TEST(FormulaParser, NameLengthCountsBytesOfLettersOutsideAscii) {
+    std::string name;
+    for (int i = 0; i < 127; ++i)
+        name += "\xC3\xA9";
+    EXPECT_EQ(ParseAndEvaluate(name + "a").messages, "Unknown constant: '" + name + "a'\n");
+    EXPECT_EQ(ParseAndEvaluate(name + "\xC3\xA9").messages, "Unexpected input\n");
 }
