@@ -101,8 +101,9 @@ CDefaults::CDefaults() {
 }
 
 CDefaults::~CDefaults() {
-    if (m_serviceTimer)
-        KillTimer(m_timerWindow, kServiceModeTimer);
+    // The mode lives with the settings that hold it: a program started again begins from its INI.
+    if (m_serviceMode)
+        EndServiceMode();
     if (m_menuHub)
         m_menuHub->Unsubscribe(this, kCommandEvent);
     if (m_menu)
@@ -147,9 +148,12 @@ void CDefaults::Load() {
     LoadPrintFromScreenDest();
     m_ini->GetInt(INI_PRIVATE, CStr(u"QvnosCompatable"), value, 0);
     m_qvnosCompatible = value != 0 ? 1 : 0;
-    // Only the flag: a mode on from the start has neither timer nor time limit.
+    // A mode on from the start has neither timer nor time limit; the option-key flag goes with it,
+    // so that the windows that read the flag see the same mode as the menus.
     m_ini->GetInt(INI_PRIVATE, CStr(u"StartServiceMode"), value, 0);
     m_serviceMode = value != 0 ? 1 : 0;
+    if (m_serviceMode)
+        SetOptionKeyFlag(kOptionKeyServiceMode);
 }
 
 void CDefaults::LoadGrid() {

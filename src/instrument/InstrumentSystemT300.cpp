@@ -313,7 +313,7 @@ void CInstrumentSystemBase::UpdateMenu() {
     const bool service = IsServiceMode();
     menu->EnableCommand(CommandId(kManualControlOffset), service);
     menu->CheckCommand(CommandId(kManualControlOffset), m_config->IsManualControl());
-    menu->EnableCommand(CommandId(kSaveCalibrationOffset), !m_config->IsBusy());
+    menu->EnableCommand(CommandId(kSaveCalibrationOffset), service && !m_config->IsBusy());
     menu->EnableCommand(CommandId(kLoadCalibrationOffset), service && !m_config->IsBusy());
     const bool reports = service && GetReportServices() != nullptr;
     for (const UINT offset : {kOpenServiceFilesOffset, kReportServiceFilesOffset, kListServiceFilesOffset,
@@ -447,7 +447,8 @@ INT CInstrumentSystemBase::OnLoadCalibrationFile(zEvent* /*event*/) {
 }
 
 INT CInstrumentSystemBase::OnSaveCalibrationFile(zEvent* /*event*/) {
-    if (!m_config)
+    // As Load: a calibration file is a service engineer's matter.
+    if (!m_config || !IsServiceMode() || m_config->IsBusy())
         return 1;
     const CFileSpec chosen = AskCalFile(true, GetProposedCalibrationSpec());
     if (chosen.IsNull() || chosen.GetPath().IsEmpty())

@@ -254,8 +254,8 @@ TEST_F(DefaultsTest, ServiceModeFromStartHasNoTimerAndTheCommandEndsIt) {
     WriteIni("[private]\nStartServiceMode=1\n");
     CDefaults& defaults = Make();
     EXPECT_TRUE(defaults.IsServiceModeOn());
-    // Only the setting: the flag waits for the command.
-    EXPECT_EQ(GetOptionKeyFlag(kOptionKeyServiceMode), 0);
+    // One mode: the windows that read the option-key flag see it from the start as well.
+    EXPECT_EQ(GetOptionKeyFlag(kOptionKeyServiceMode), 1);
     CFlagObserver observer;
     Command(CDefaults::kServiceModeCommand);
     EXPECT_FALSE(defaults.IsServiceModeOn());

@@ -173,6 +173,30 @@ TEST_F(CalFileCommandsTest, NoCancelOrNoServiceModeLoadsNothing) {
     }
 }
 
+TEST_F(CalFileCommandsTest, OutsideServiceModeOrWhileBusySavingAsksNothingAndWritesNothing) {
+    const std::string info = m_home.config->GetInfoFileSpec().GetLocalPath();
+    const std::string target = m_home.HardwarePath("saved.CAL");
+    m_answer = Spec(target);
+    CalibrateAll();
+    struct SCase {
+        const char* name;
+        bool serviceMode;
+        bool busy;
+    };
+    for (const SCase& c : {SCase{"outside service mode", false, false}, SCase{"busy", true, true}}) {
+        SCOPED_TRACE(c.name);
+        m_serviceMode = c.serviceMode;
+        if (c.busy)
+            m_home.config->SetBusy();
+        m_unit.OnSaveCalibrationFile(nullptr);
+        if (c.busy)
+            m_home.config->ClearBusy();
+        EXPECT_TRUE(m_questions.empty());
+        EXPECT_FALSE(std::filesystem::exists(target));
+        EXPECT_FALSE(std::filesystem::exists(info));
+    }
+}
+
 TEST_F(CalFileCommandsTest, AnIncompleteCalibrationIsSavedOnlyAfterYesButTheInfoFileAlways) {
     const std::string info = m_home.config->GetInfoFileSpec().GetLocalPath();
     const std::string target = m_home.HardwarePath("saved.CAL");

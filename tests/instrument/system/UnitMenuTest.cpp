@@ -51,11 +51,11 @@ TEST_F(UnitMenuTest, PopupStatesToggleAndRemovalWhenLost) {
     const UINT base = static_cast<UINT>(unit->GetConfig()->GetCommandBase());
     EXPECT_EQ(base, 4000u);
 
-    // Out of service mode: manual control and loading a calibration are grayed, saving is not.
+    // Out of service mode: manual control and loading and saving a calibration are grayed.
     Open();
     EXPECT_TRUE(State(base + 0) & MF_GRAYED);
     EXPECT_TRUE(State(base + 90) & MF_GRAYED);
-    EXPECT_FALSE(State(base + 91) & MF_GRAYED);
+    EXPECT_TRUE(State(base + 91) & MF_GRAYED);
     m_menu.Fire(&m_menu, MENU_EVENT_COMMAND, base + 0);
     EXPECT_FALSE(unit->GetConfig()->IsManualControl()) << "a grayed toggle changes nothing";
 
@@ -63,6 +63,7 @@ TEST_F(UnitMenuTest, PopupStatesToggleAndRemovalWhenLost) {
     Open();
     EXPECT_FALSE(State(base + 0) & MF_GRAYED);
     EXPECT_FALSE(State(base + 90) & MF_GRAYED);
+    EXPECT_FALSE(State(base + 91) & MF_GRAYED);
     m_menu.Fire(&m_menu, MENU_EVENT_COMMAND, base + 0);
     EXPECT_TRUE(unit->GetConfig()->IsManualControl());
     Open();
