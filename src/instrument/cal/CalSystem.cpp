@@ -11,6 +11,7 @@
 #include <boost/format.hpp>
 
 #include <algorithm>
+#include <cerrno>
 
 using NRecordBytes::Load;
 using NRecordBytes::Store;
@@ -279,7 +280,26 @@ bool CCalSystem::SetServoCalibration(int item, const SServoPoints& points) {
     m_data->SetPoint(item, 1, points.countsB, points.valueB);
     m_data->SetDate(item, now);
     OnCalDataChanged();
-    return sent;
+    const bool written = WriteOwnFile();
+    return sent && written;
+}
+
+bool CCalSystem::WriteOwnFile() {
+    errno = 0;
+    if (m_data->WriteToFile())
+        return true;
+    PostFileErrorMessage(errno != 0 ? errno : EIO, m_data->GetOwnFile());
+    return false;
+}
+
+bool CCalSystem::RevertToUndoPoint() {
+    if (!m_data || !m_data->HasSnapshot())
+        return true;
+    m_data->RestoreSnapshot();
+    OnCalDataChanged();
+    const bool written = WriteOwnFile();
+    DownloadCalibration();
+    return written;
 }
 
 void CCalSystem::SetUndoPoint() {

@@ -92,11 +92,17 @@ public:
     void ResetToDefaults();
     // Types 0, 1, 2 send manual messages 3, 4, 5; false for other types or a refused send.
     bool SendCalibrationPoint(int type, const SCalPoint& point);
-    // Only item 6: sent as manual message 6 and stored with today's date; the file is not written.
+    // Only item 6: sent as manual message 6, stored with today's date and written to the unit's
+    // calibration file at once (the accepted result must survive a restart); false when the
+    // message was refused or the file could not be written (which is reported with its reason).
     bool SetServoCalibration(int item, const SServoPoints& points);
     void SetUndoPoint();
     void RestoreUndoPoint();
     void DiscardUndoPoint();
+    // Puts back the undo point in memory, in the calibration file and in the unit, so that what
+    // was undone does not return at the next start; false when the file could not be written
+    // (reported with its reason).
+    bool RevertToUndoPoint();
 
     CDateTime GetItemDate(int item) const;
     std::int32_t GetCounts(int item, int point) const;
@@ -123,6 +129,8 @@ private:
     CStr GetUnitName() const;
     bool IsFourPort() const;
     bool IsHighRange() const;
+    // Writes the unit's calibration file; a failure is reported with its reason.
+    bool WriteOwnFile();
 
     std::unique_ptr<CCalData> m_data;
     CInstrument* m_poller = nullptr;

@@ -367,10 +367,8 @@ INT CCalHWInstDlg::OnClose(zEvent* /*event*/) {
     if (!m_notService && m_changed) {
         if (!AskUserYesNoId(kIdsRevertQuestion).IsYes())
             return 1;
-        if (CCalSystem* cal = GetCalSystem()) {
-            cal->RestoreUndoPoint();
-            cal->DownloadCalibration();
-        }
+        if (CCalSystem* cal = GetCalSystem())
+            cal->RevertToUndoPoint();
     }
     CloseFrame();
     return 1;

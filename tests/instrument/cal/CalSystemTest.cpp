@@ -386,6 +386,36 @@ TEST_F(CalSystemTest, TheServoItemAloneCanBeSetAndKeepsTodaysDate) {
     EXPECT_EQ(cal.GetCounts(6, 1), 55000);
     EXPECT_EQ(cal.GetData()->GetDateSeconds(6), kNow);
     EXPECT_EQ(m_home.config->GetServoCalibrationDate().GetTime64(), kNow);
+    // The accepted result is in the file at once, not only at the next save.
+    const CCalData reread(m_home.config, nullptr);
+    EXPECT_EQ(reread.GetCounts(6, 1), 55000);
+    EXPECT_EQ(reread.GetValue(6, 0), 33000.0);
+    EXPECT_EQ(reread.GetDateSeconds(6), kNow);
+}
+
+TEST_F(CalSystemTest, ARevertPutsTheFileBackAsItWasAtTheUndoPoint) {
+    CCalSystem& cal = Make();
+    cal.GetData()->SetPoint(4, 0, 70000, 10.0);
+    cal.GetData()->SetDate(4, 1'000);
+    ASSERT_TRUE(cal.GetData()->WriteToFile());
+    cal.SetUndoPoint();
+    // A point the unit took comes back in a readback, which writes the file.
+    std::array<BYTE, 452> readback{};
+    SFullCal block = cal.BuildBlock();
+    block.SetPoint(4, 0, 71234, 3.0);
+    block.SetDate(4, 2'000);
+    std::memcpy(readback.data(), block.data(), 408);
+    cal.OnCalibrationReadback(readback.data());
+    ASSERT_EQ(CCalData(m_home.config, nullptr).GetValue(4, 0), 3.0);
+
+    EXPECT_TRUE(cal.RevertToUndoPoint());
+    EXPECT_EQ(cal.GetValue(4, 0), 10.0);
+    const CCalData reread(m_home.config, nullptr);
+    EXPECT_EQ(reread.GetValue(4, 0), 10.0);
+    EXPECT_EQ(reread.GetCounts(4, 0), 70000);
+    EXPECT_EQ(reread.GetDateSeconds(4), 1'000);
+    // Without a unit the download is reported; the file is right all the same.
+    EXPECT_EQ(m_messages.Count(CCalSystem::kIdsDownloadFailed), 1);
 }
 
 TEST_F(CalSystemTest, UndoPointsRestoreTheDataOfAnEditingRun) {

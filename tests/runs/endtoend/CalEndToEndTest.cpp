@@ -41,6 +41,7 @@ using NEndToEnd::CRunningProgram;
 constexpr int kHardwareOffset = 35;
 constexpr int kServoOffset = 36;
 constexpr int kLoadCalibrationOffset = 90;
+constexpr int kSaveCalibrationOffset = 91;
 constexpr int kYes = 0;
 constexpr int kNo = 1;
 constexpr std::size_t kSlot10 = 320;
@@ -65,7 +66,22 @@ protected:
         m_log->AddObserver(&m_recorder);
     }
 
+    // The program ended and started again on the same program folder, in service mode. The
+    // event log is let go first: it holds the unit's configuration, which must go with the
+    // program that made it.
+    void RestartInServiceMode() {
+        if (m_log)
+            m_log->RemoveObserver(&m_recorder);
+        m_log.reset();
+        Stop();
+        StartInServiceMode();
+        Advance(2000);
+    }
     static CCalSystem& Cal() { return *Unit()->GetCalSystem(); }
+    // The unit's calibration file as the next start reads it.
+    static double StoredValue(int item, int point) {
+        return CCalData(Unit()->GetConfig(), nullptr).GetValue(item, point);
+    }
     static CDemoPhysicalT300& Demo() {
         auto* startup = dynamic_cast<CInstInitT300*>(Unit()->GetStartupObject());
         return *dynamic_cast<CDemoPhysicalT300*>(startup->GetPhysical());
@@ -241,6 +257,62 @@ TEST_F(CalEndToEndTest, HardwareCalibrationInServiceMode) {
     EXPECT_FALSE(Unit()->GetConfig()->IsBusy());
 }
 
+TEST_F(CalEndToEndTest, ServiceModeFromTheSettingsLetsThePointsBeEnteredAndSaved) {
+    privateLines = "StartServiceMode=1\n";
+    ASSERT_TRUE(Start("T410"));
+    // The settings alone put the program in service mode: the menus and the windows agree.
+    ASSERT_TRUE(app->GetDefaults()->IsServiceModeOn());
+    EXPECT_FALSE(Greyed(kHardwareOffset));
+    EXPECT_FALSE(Greyed(kLoadCalibrationOffset));
+    EXPECT_FALSE(Greyed(kSaveCalibrationOffset));
+    Command(kHardwareOffset);
+    ASSERT_NE(Form(), nullptr);
+    Settle();
+    for (int id : {241, 242, CCalHWInstDlg::kResetButton, CCalHWInstDlg::kSaveButton})
+        EXPECT_TRUE(Form()->GetDlgItem(id)->IsWindowEnabled()) << id;
+
+    EnterPoint(241, u"3");
+    ASSERT_TRUE(RunUntil([] { return Cal().GetValue(4, 0) == 3.0; }, 5000));
+    CInstrumentSystemBase::SetCalFileQuestion([](bool, const CFileSpec& start) { return start; });
+    Press(CCalHWInstDlg::kSaveButton);
+    EXPECT_EQ(HardwareFrame(), nullptr) << "Save closes";
+    EXPECT_EQ(StoredValue(4, 0), 3.0);
+
+    // Leaving service mode greys both calibration-file commands and the form's buttons.
+    zMenu* menu = app->GetMenuHub();
+    menu->Fire(menu, MENU_EVENT_COMMAND, CDefaults::kServiceModeCommand);
+    Settle();
+    EXPECT_FALSE(app->GetDefaults()->IsServiceModeOn());
+    EXPECT_TRUE(Greyed(kLoadCalibrationOffset));
+    EXPECT_TRUE(Greyed(kSaveCalibrationOffset));
+    Command(kHardwareOffset);
+    ASSERT_NE(Form(), nullptr);
+    EXPECT_FALSE(Form()->GetDlgItem(241)->IsWindowEnabled());
+    EXPECT_FALSE(Form()->GetDlgItem(CCalHWInstDlg::kSaveButton)->IsWindowEnabled());
+    Press(CCalHWInstDlg::kCloseButton);
+    EXPECT_EQ(HardwareFrame(), nullptr);
+}
+
+TEST_F(CalEndToEndTest, ARevertedPointStaysRevertedAcrossARestart) {
+    StartInServiceMode();
+    const double opening = Cal().GetValue(4, 0);
+    ASSERT_NE(opening, 3.0);
+    Command(kHardwareOffset);
+    ASSERT_NE(Form(), nullptr);
+    Settle();
+    EnterPoint(241, u"3");
+    ASSERT_TRUE(RunUntil([] { return Cal().GetValue(4, 0) == 3.0; }, 5000));
+    ::CMessageRecorder answers;
+    answers.answers = {kYes};
+    Press(CCalHWInstDlg::kCloseButton);
+    ASSERT_EQ(HardwareFrame(), nullptr);
+    EXPECT_EQ(Cal().GetValue(4, 0), opening);
+    EXPECT_EQ(StoredValue(4, 0), opening) << "the file as it was before the window opened";
+
+    RestartInServiceMode();
+    EXPECT_EQ(Cal().GetValue(4, 0), opening) << "the next start";
+}
+
 TEST_F(CalEndToEndTest, LowPressureServoCalibration) {
     StartInServiceMode();
     Cal().GetData()->SetPoint(5, 0, 10000, 10.0);
@@ -293,4 +365,12 @@ TEST_F(CalEndToEndTest, LowPressureServoCalibration) {
     Settle();
     EXPECT_EQ(Servo()->GetFrame(), nullptr);
     EXPECT_FALSE(Unit()->GetConfig()->IsLPBusy());
+
+    // The accepted result is in the unit's calibration file: the next start has it.
+    EXPECT_EQ(CCalData(Unit()->GetConfig(), nullptr).GetCounts(6, 1), 54613);
+    const double stored = Cal().GetValue(6, 1);
+    RestartInServiceMode();
+    EXPECT_EQ(Cal().GetCounts(6, 0), 16384);
+    EXPECT_EQ(Cal().GetCounts(6, 1), 54613);
+    EXPECT_DOUBLE_EQ(Cal().GetValue(6, 1), stored);
 }
