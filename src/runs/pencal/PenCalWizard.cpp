@@ -1,6 +1,7 @@
 #include "runs/pencal/PenCalWizard.h"
 
 #include "app/RunOnceEntry.h"
+#include "core/catalogue/FileManager.h"
 #include "core/data/ByteStream.h"
 #include "core/numeric/RunningStats.h"
 #include "core/runtime/UserMessage.h"
@@ -20,6 +21,7 @@
 
 #include <boost/format.hpp>
 
+#include <cerrno>
 #include <istream>
 #include <map>
 #include <ostream>
@@ -42,6 +44,13 @@ std::u16string SameFileKey(const CFileSpec& file) {
     CStr path = file.GetPath();
     path.MakeLower();
     return path.Value();
+}
+
+// The reason a file operation failed: its own code, else what the system said, else an I/O error.
+int FailureCode(int code) {
+    if (code != 0)
+        return code;
+    return errno != 0 ? errno : EIO;
 }
 
 } // namespace
@@ -241,13 +250,8 @@ bool CPenCalWizard::StoreResults() {
         if (!m_data->HasPortFile(port))
             continue;
         const CFileSpec& file = m_data->m_file[port];
-        CRunningStats stats;
-        for (const DPenVolume& volume : m_data->m_series[port])
-            stats.Add(volume.GetValue());
-        std::unique_ptr<CCoordSubset> document = CreateT2PenetrometerPropDocument(file, kStoreOpenMode);
-        auto* pen = dynamic_cast<CT2PenetrometerProp*>(document.get());
-        if (!pen || !pen->IsBound()) {
-            PostFileErrorMessage(pen ? pen->GetFileError() : 0, file);
+        std::unique_ptr<CCoordSubset> document = OpenPenetrometerFile(file);
+        if (!document) {
             failed.push_back(port + 1);
             continue;
         }
@@ -255,36 +259,63 @@ bool CPenCalWizard::StoreResults() {
             failed.push_back(port + 1);
             continue;
         }
-        pen->m_penVolume.SetValue(stats.GetMean());
-        pen->m_assemblyMass.SetValue(m_data->m_assemblyMass[port].GetValue());
+        CRunningStats stats;
+        for (const DPenVolume& volume : m_data->m_series[port])
+            stats.Add(volume.GetValue());
+        auto& pen = static_cast<CT2PenetrometerProp&>(*document);
+        pen.m_penVolume.SetValue(stats.GetMean());
+        pen.m_assemblyMass.SetValue(m_data->m_assemblyMass[port].GetValue());
         toSave.push_back({port, std::move(document)});
     }
-    bool written = false;
+    std::vector<UINT> stored;
     if (failed.empty()) {
         for (SToSave& entry : toSave) {
+            errno = 0;
             if (entry.document->WriteToFile(CFileSpec::NullSpec())) {
-                written = true;
+                stored.push_back(entry.port + 1);
                 continue;
             }
-            PostFileErrorMessage(entry.document->GetFileError(), m_data->m_file[entry.port]);
+            PostFileErrorMessage(FailureCode(entry.document->GetFileError()), m_data->m_file[entry.port]);
             failed.push_back(entry.port + 1);
         }
     }
-    // Every document goes before the operator is asked: none stays open behind a question.
+    // Every document goes before the operator is told: none stays open behind a message.
     toSave.clear();
     if (!failed.empty()) {
-        const CUserMessage answer =
-            AskUserYesNo(CStr(FormatFromResource(kIdsNotStored) % PortListText(failed)));
-        if (!answer.IsYes())
-            return false;
+        // The results stay on the page, so that the ports that failed can be stored again once
+        // their files are put right; the ports already stored are only written again then.
+        const CStr done = stored.empty() ? CStr(kIdsNothingStored)
+                                         : CStr(FormatFromResource(kIdsSomeStored) % PortListText(stored));
+        PostUserMessage(CStr(FormatFromResource(kIdsNotStored) % PortListText(failed) % done));
+        return false;
     }
-    if (!written)
+    if (stored.empty())
         return false;
     PostUserMessageId(kIdsStored);
     m_data->Clear();
     OnStateChanged();
     OnEvent(kEventCancel);
     return true;
+}
+
+// Only a file that is there is written: Store must not make up a penetrometer from a volume and
+// a mass. A file that cannot be opened is reported with the reason the system gave.
+std::unique_ptr<CCoordSubset> CPenCalWizard::OpenPenetrometerFile(const CFileSpec& file) {
+    if (!file.FileExists()) {
+        PostFileErrorMessage(ENOENT, file);
+        return nullptr;
+    }
+    errno = 0;
+    std::unique_ptr<CCoordSubset> document = CreateT2PenetrometerPropDocument(file, kStoreOpenMode);
+    if (dynamic_cast<CT2PenetrometerProp*>(document.get()) && document->IsBound())
+        return document;
+    const int fileError = document ? document->GetFileError() : 0;
+    const CFileManager* catalogue = GetFileCatalogue();
+    PostFileErrorMessage(FailureCode(fileError != 0 ? fileError
+                                     : catalogue    ? catalogue->GetLastError()
+                                                    : 0),
+                         file);
+    return nullptr;
 }
 
 // --- states ---------------------------------------------------------------------------------

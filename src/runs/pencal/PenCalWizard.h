@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+class CCoordSubset;
+class CFileSpec;
 class CHgPoroSamplesData;
 class CMMPostErrorDlg;
 class CPenCalWizardData;
@@ -42,6 +44,8 @@ public:
     static constexpr UINT kIdsStored = 30066;
     static constexpr UINT kIdsDuplicates = 30378;
     static constexpr UINT kIdsNotStored = 30379;
+    static constexpr UINT kIdsSomeStored = 30380;
+    static constexpr UINT kIdsNothingStored = 30381;
 
     // The monitor factory of the run states, made over the wizard's samples data.
     using TMonitorFactoryMaker =
@@ -92,8 +96,9 @@ public:
     std::size_t GetRecordSize() const;
     // The port warning the last Start showed, while its window is open.
     CMMPostErrorDlg* GetWarningWindow() const;
-    // Writes the mean volumes and the assembly masses into the ports' penetrometer files (Store);
-    // true when the calibration ended.
+    // Writes the mean volumes and the assembly masses into the ports' existing penetrometer files
+    // (Store); true when the calibration ended. When a port fails nothing more happens than a
+    // message of what was and was not stored, and the results stay.
     bool StoreResults();
 
 private:
@@ -102,6 +107,9 @@ private:
 
     bool ReadRecord();
     void SetBusy(bool busy);
+    // The port's penetrometer file opened for writing, or null (reported) when it is missing or
+    // cannot be opened.
+    static std::unique_ptr<CCoordSubset> OpenPenetrometerFile(const CFileSpec& file);
     WORD RecordedStateId() const;
 
     SAnalysisUnit m_unit;

@@ -77,6 +77,18 @@ protected:
         Type(CSelectPenCalSubEditor::kFilled, filledA);
         Type(CSelectPenCalSubEditor::kFilled + 1, filledB);
     }
+    // The message of a store that wrote no file because of the ports listed.
+    static CStr NothingStored(const char* failed) {
+        return CStr(FormatFromResource(CPenCalWizard::kIdsNotStored) % Text(failed) %
+                    CStr(CPenCalWizard::kIdsNothingStored));
+    }
+    // Whether a shown file error names the file and gives the system's reason for the code.
+    bool FileErrorShown(const char* name, int code) const {
+        for (const auto& [kind, text] : answers.shown)
+            if (text.Find(Text(name)) >= 0 && text.Find(CStr(FileErrorText(code))) >= 0)
+                return true;
+        return false;
+    }
 };
 
 TEST_F(PenCalWizardTest, RegistersTheTransitionTable) {
@@ -224,9 +236,24 @@ TEST_F(PenCalWizardTest, APortWithAnEmptySeriesStoresNothing) {
     Data().m_series[1].clear();
     answers.answers = {0};
     ASSERT_FALSE(wizard->StoreResults());
-    EXPECT_TRUE(answers.Saw(CStr(FormatFromResource(30379) % Text("2"))));
+    EXPECT_TRUE(answers.Saw(NothingStored("2")));
+    EXPECT_EQ(answers.Count(UMK_YES_NO), 0) << "told, not asked";
     EXPECT_EQ(ReadPen("a.PEN").volume, 5.5);
     EXPECT_EQ(ReadPen("b.PEN").volume, 6.5);
+    EXPECT_EQ(wizard->GetCurrentStateId(), CPenCalWizard::kResultsState);
+}
+
+TEST_F(PenCalWizardTest, AFileDeletedBeforeStoreIsNotMadeUpAndTheReasonIsGiven) {
+    ToResults("77", "87");
+    std::filesystem::remove(PathOf("b.PEN"));
+    wizard->OnButton(1);
+    Settle();
+    EXPECT_FALSE(std::filesystem::exists(PathOf("b.PEN"))) << "no new file of a volume and a mass";
+    EXPECT_TRUE(FileErrorShown("b.PEN", ENOENT));
+    EXPECT_FALSE(answers.Saw(CStr(CPenCalWizard::kIdsStored)));
+    EXPECT_TRUE(answers.Saw(NothingStored("2")));
+    EXPECT_EQ(answers.Count(UMK_YES_NO), 0);
+    EXPECT_EQ(ReadPen("a.PEN").volume, 5.5);
     EXPECT_EQ(wizard->GetCurrentStateId(), CPenCalWizard::kResultsState);
 }
 
@@ -241,7 +268,7 @@ TEST_F(PenCalWizardTest, AStoreRepeatedInOnePassCountsThePassOnce) {
     wizard->OnButton(1);
     Settle();
     EXPECT_EQ(wizard->GetCurrentStateId(), CPenCalWizard::kResultsState);
-    EXPECT_TRUE(answers.Saw(CStr(FormatFromResource(30379) % Text("2"))));
+    EXPECT_TRUE(answers.Saw(NothingStored("2")));
     EXPECT_EQ(ReadPen("a.PEN").volume, 5.5);
     ASSERT_EQ(Data().m_series[0].size(), 1u);
     std::filesystem::remove(PathOf("b.PEN"));
@@ -378,12 +405,10 @@ TEST_F(PenCalWizardTest, AReadOnlyFileIsReportedAndStoringAgainAfterItIsMendedCo
         Settle();
         if (wizard->GetCurrentStateId() != CPenCalWizard::kResultsState)
             return 1;
-        if (!answers.Saw(CStr(FormatFromResource(30379) % Text("2"))))
+        if (!answers.Saw(NothingStored("2")))
             return 2;
-        bool fileError = false;
-        for (const auto& [kind, text] : answers.shown)
-            fileError |= text.Find(Text("b.PEN")) >= 0;
-        if (!fileError)
+        // The reason the system gave, not "error 0".
+        if (!FileErrorShown("b.PEN", EACCES))
             return 3;
         if (ReadPen("a.PEN").volume != 5.5)
             return 4;
