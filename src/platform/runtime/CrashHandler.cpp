@@ -67,7 +67,8 @@ constexpr DWORD kThreadKinds = MiniDumpWithProcessThreadData | MiniDumpWithThrea
 constexpr const char* kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
                                      "July",    "August",   "September", "October", "November", "December"};
 
-constexpr int kProcessSignals[] = {SIGABRT, SIGINT, SIGTERM};
+// SIGTERM, SIGINT and SIGHUP ask the program to close and are no crash (CloseSignals.h).
+constexpr int kProcessSignals[] = {SIGABRT};
 constexpr int kThreadSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL};
 constexpr int kSignalSlots = 32;
 
@@ -237,10 +238,6 @@ const char* SignalName(int sig) {
         return "SIGILL";
     case SIGABRT:
         return "SIGABRT";
-    case SIGINT:
-        return "SIGINT";
-    case SIGTERM:
-        return "SIGTERM";
     default:
         return "signal";
     }

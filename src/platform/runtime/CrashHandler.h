@@ -1,11 +1,10 @@
 #pragma once
 // The last resort for fatal errors that nothing handles: a fatal signal (segmentation fault, bus
-// error, illegal instruction, arithmetic fault), abort, an interrupt or termination signal,
-// std::terminate (which a pure virtual call and an exception nobody catches end in), and an
-// exhausted heap. The handler writes a report into the folder "Log" of the program folder (made
-// when missing), named after the local time: "log_%H.%M_%B-%d-%Y.dmp" with the English month
-// (log_14.05_March-11-2026.dmp; a second crash in the same minute overwrites it). It then leaves
-// a note for the next start, which tells the user, and ends the process with exit code 1.
+// error, illegal instruction, arithmetic fault), abort, std::terminate (which a pure virtual call
+// and an exception nobody catches end in), and an exhausted heap. The handler writes a report into the folder
+// "Log" of the program folder (made when missing), named after the local time: "log_%H.%M_%B-%d-%Y.dmp" with
+// the English month (log_14.05_March-11-2026.dmp; a second crash in the same minute overwrites it). It then
+// leaves a note for the next start, which tells the user, and ends the process with exit code 1.
 //
 // Inside a signal handler only plain system calls are safe, so the report is written with them
 // alone: the reason, the time, the process, and the backtrace of the failing thread. What else
@@ -55,7 +54,8 @@ public:
     CCrashHandler(const CCrashHandler&) = delete;
     CCrashHandler& operator=(const CCrashHandler&) = delete;
 
-    // Abort, interrupt and termination signals, and the exhausted heap.
+    // Abort and the exhausted heap. The signals that ask the program to close (SIGTERM, SIGINT,
+    // SIGHUP) are left to CCloseSignals: they are no crash.
     void SetProcessExceptionHandlers();
     // std::terminate and the fault signals, on a stack of their own so that a stack overflow is
     // reported too.

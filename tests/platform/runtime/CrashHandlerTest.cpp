@@ -137,6 +137,19 @@ TEST_F(CrashInChild, AbortIsReported) {
     EXPECT_NE(OnlyReport().find("(SIGABRT)"), std::string::npos);
 }
 
+// The signals that ask a program to close are no crash: the handler leaves them alone (the
+// program closes in order on them, CloseSignals.h), so a child without a handler of its own for
+// them ends by the signal and leaves no report and no note.
+TEST_F(CrashInChild, SignalsThatAskToCloseWriteNoReport) {
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        const int status = CrashChild([sig] { std::raise(sig); });
+        ASSERT_TRUE(WIFSIGNALED(status)) << sig;
+        EXPECT_EQ(WTERMSIG(status), sig);
+        EXPECT_TRUE(Reports(home.Path()).empty()) << sig;
+        EXPECT_FALSE(NPlatform::TakeCrashReportNote()) << sig;
+    }
+}
+
 TEST_F(CrashInChild, TheNormalKindHoldsOnlyTheBacktrace) {
     CrashChild([] { std::raise(SIGFPE); }, "MiniDumpNormal");
     const std::string report = OnlyReport();
