@@ -40,19 +40,24 @@ py::object Entry(py::handle dict, const char* key) {
     return py::reinterpret_borrow<py::object>(value);
 }
 
-std::string Utf8Of(py::handle text) {
+// A text shown as it stands (captured output, a traceback): cut at the bound of one text, so a
+// script that printed without end still leaves a readable message.
+std::string ShownUtf8Of(py::handle text) {
     Py_ssize_t size = 0;
     const char* data = PyUnicode_AsUTF8AndSize(text.ptr(), &size);
     if (!data)
         throw py::error_already_set();
-    return std::string(data, static_cast<std::size_t>(size));
+    constexpr std::size_t kCut = CPyReadBudget::kMaxTextBytes;
+    if (static_cast<std::size_t>(size) <= kCut)
+        return std::string(data, static_cast<std::size_t>(size));
+    return std::string(data, kCut) + "\n...";
 }
 
-std::string TextEntry(py::handle dict, const char* key) {
+std::string TextEntry(py::handle dict, const char* key, CPyReadBudget& budget) {
     py::object value = Entry(dict, key);
     if (!PyUnicode_Check(value.ptr()))
         Raise(PyExc_TypeError, std::string("'") + key + "' must be a text");
-    return Utf8Of(value);
+    return budget.Text(value.ptr(), key);
 }
 
 bool BoolEntry(py::handle dict, const char* key) {
@@ -90,8 +95,8 @@ py::object TupleEntry(py::handle dict, const char* key) {
     return value;
 }
 
-std::string StrOf(py::handle value) {
-    return Utf8Of(py::str(value));
+std::string StrOf(py::handle value, const char* key, CPyReadBudget& budget) {
+    return budget.Text(py::str(value).ptr(), key);
 }
 
 bool ToDouble(py::handle value, double& out) {
@@ -161,7 +166,8 @@ namespace {
 
 class CResultReader {
 public:
-    CResultReader(CUDRScript& job) : m_job(job), m_results(job.GetResults()) {}
+    CResultReader(CUDRScript& job, CPyReadBudget& budget)
+        : m_job(job), m_results(job.GetResults()), m_budget(budget) {}
 
     void ReadGraphs(py::handle list) {
         ForEachDict(list, "a graph", [this](py::handle g) { ReadGraph(g); });
@@ -175,14 +181,16 @@ public:
 
 private:
     CStr Titled(const std::string& title) const { return Wide(m_job.GetTitleUtf8() + title); }
+    std::string Text(py::handle dict, const char* key) { return TextEntry(dict, key, m_budget); }
+    std::string Str(py::handle value, const char* key) { return StrOf(value, key, m_budget); }
 
     void ReadGraph(py::handle dict) {
         auto graph = std::make_shared<SUDRGraph>();
-        const std::string title = TextEntry(dict, "title");
-        const std::string xLabel = TextEntry(dict, "xlabel");
-        const std::string yLabel = TextEntry(dict, "ylabel");
-        graph->yyLabel = Wide(TextEntry(dict, "yylabel"));
-        graph->barControlId = Wide(TextEntry(dict, "xbars_id"));
+        const std::string title = Text(dict, "title");
+        const std::string xLabel = Text(dict, "xlabel");
+        const std::string yLabel = Text(dict, "ylabel");
+        graph->yyLabel = Wide(Text(dict, "yylabel"));
+        graph->barControlId = Wide(Text(dict, "xbars_id"));
         graph->xLinear = BoolEntry(dict, "xlinear") ? 1 : 0;
         graph->yLinear = BoolEntry(dict, "ylinear") ? 1 : 0;
         graph->yyLinear = BoolEntry(dict, "yylinear") ? 1 : 0;
@@ -195,13 +203,13 @@ private:
         graph->title = Titled(title);
         graph->xLabel = Wide(xLabel);
         graph->yLabel = Wide(yLabel);
-        ForEachDict(curves, "a curve", [&graph](py::handle c) { ReadCurve(c, *graph); });
+        ForEachDict(curves, "a curve", [this, &graph](py::handle c) { ReadCurve(c, *graph); });
         if (!graph->curves.empty())
             m_results.emplace_back(std::move(graph));
     }
 
-    static void ReadCurve(py::handle dict, SUDRGraph& graph) {
-        const std::string name = TextEntry(dict, "name");
+    void ReadCurve(py::handle dict, SUDRGraph& graph) {
+        const std::string name = Text(dict, "name");
         py::object x = ListEntry(dict, "x");
         py::object y = ListEntry(dict, "y");
         const bool yAxis = BoolEntry(dict, "yaxis");
@@ -219,14 +227,15 @@ private:
         curve.marker = marker >= 0 && marker <= 10 ? static_cast<int>(marker) : 10;
         curve.graphType = graphType >= 0 && graphType <= 3 ? static_cast<int>(graphType) : 3;
         const Py_ssize_t count = std::min(LengthOf(x), LengthOf(y));
-        curve.points.reserve(static_cast<std::size_t>(count));
-        for (Py_ssize_t k = 0; k < count; ++k)
+        for (Py_ssize_t k = 0; k < count; ++k) {
+            m_budget.ChargeValue("graph");
             curve.points.emplace_back(FloatOf(ItemOf(x, k)), FloatOf(ItemOf(y, k)));
+        }
         graph.curves.push_back(std::move(curve));
     }
 
     void ReadTable(py::handle dict) {
-        const std::string title = TextEntry(dict, "title");
+        const std::string title = Text(dict, "title");
         py::object tables = ListEntry(dict, "tables");
         if (title.empty() || !IsTrue(tables))
             return;
@@ -234,7 +243,7 @@ private:
         table->title = Titled(title);
         bool stored = false;
         ForEachDict(tables, "a table", [&](py::handle entryDict) {
-            const std::string name = TextEntry(entryDict, "name");
+            const std::string name = Text(entryDict, "name");
             py::object columns = ListEntry(entryDict, "columns");
             if (name.empty() || !IsTrue(columns))
                 return;
@@ -250,7 +259,7 @@ private:
                 std::vector<CStr> texts;
                 const Py_ssize_t cells = LengthOf(column);
                 for (Py_ssize_t k = 0; k < cells; ++k)
-                    texts.push_back(Wide(StrOf(ItemOf(column, k))));
+                    texts.push_back(Wide(Str(ItemOf(column, k), "columns")));
                 stored = stored || !texts.empty();
                 entry.columns.push_back(std::move(texts));
             }
@@ -261,7 +270,7 @@ private:
     }
 
     void ReadSummary(py::handle dict) {
-        const std::string title = TextEntry(dict, "title");
+        const std::string title = Text(dict, "title");
         py::object sections = ListEntry(dict, "summaries");
         if (title.empty() || !IsTrue(sections))
             return;
@@ -269,7 +278,7 @@ private:
         summary->title = Titled(title);
         bool stored = false;
         ForEachDict(sections, "a summary section", [&](py::handle sectionDict) {
-            const std::string name = TextEntry(sectionDict, "name");
+            const std::string name = Text(sectionDict, "name");
             py::object labels = ListEntry(sectionDict, "labels");
             py::object values = ListEntry(sectionDict, "values");
             if (name.empty() || !IsTrue(labels) || !IsTrue(values))
@@ -278,7 +287,8 @@ private:
             section.name = Wide(name);
             const Py_ssize_t count = std::min(LengthOf(labels), LengthOf(values));
             for (Py_ssize_t k = 0; k < count; ++k)
-                section.rows.emplace_back(Wide(StrOf(ItemOf(labels, k))), Wide(StrOf(ItemOf(values, k))));
+                section.rows.emplace_back(Wide(Str(ItemOf(labels, k), "labels")),
+                                          Wide(Str(ItemOf(values, k), "values")));
             stored = stored || !section.rows.empty();
             summary->sections.push_back(std::move(section));
         });
@@ -288,9 +298,10 @@ private:
 
     CUDRScript& m_job;
     TSubReportList& m_results;
+    CPyReadBudget& m_budget;
 };
 
-void ReadControlSets(CUDRScript& job, py::handle list) {
+void ReadControlSets(CUDRScript& job, py::handle list, CPyReadBudget& budget) {
     if (!IsTrue(list))
         return;
     const Py_ssize_t length = LengthOf(list);
@@ -302,8 +313,9 @@ void ReadControlSets(CUDRScript& job, py::handle list) {
         py::object controls = Entry(entry, "control set");
         if (!IsTrue(controls))
             continue;
-        const std::string setId = TextEntry(entry, "set id");
-        ParseControlSet(job.GetControlSet(j == 0 ? 0 : 1), ReadPyObject(controls.ptr()), setId);
+        const std::string setId = TextEntry(entry, "set id", budget);
+        ParseControlSet(job.GetControlSet(j == 0 ? 0 : 1),
+                        ReadPyObject(controls.ptr(), "control set", budget), setId);
     }
 }
 
@@ -323,7 +335,7 @@ std::string FormatException(const py::error_already_set& error) {
         py::object trace = error.trace() ? py::reinterpret_borrow<py::object>(error.trace()) : py::none();
         py::object lines =
             py::module_::import("traceback").attr("format_exception")(error.type(), error.value(), trace);
-        return CrLf(Utf8Of(py::str("").attr("join")(lines)));
+        return CrLf(ShownUtf8Of(py::str("").attr("join")(lines)));
     } catch (...) {
         PyErr_Clear();
         return kFallbackMessage;
@@ -364,7 +376,7 @@ std::string CapturedText(const py::module_& qvn, const char* name) {
     if (!IsTrue(buffer))
         return {};
     py::object value = buffer.attr("getvalue")();
-    return IsTrue(value) ? StrOf(value) : std::string();
+    return IsTrue(value) ? ShownUtf8Of(py::str(value)) : std::string();
 }
 
 void AppendOutput(CUDRScript& job, const std::string& out, const std::string& err,
@@ -401,18 +413,19 @@ bool RunGuarded(CUDRScript& job) {
     const std::string err = CapturedText(qvn, "_stderr");
     if (PyErr_Occurred()) {
         PyErr_Clear();
-        AppendOutput(job, out, err, StrOf(qvn.attr("_lastError")));
+        AppendOutput(job, out, err, ShownUtf8Of(py::str(qvn.attr("_lastError"))));
         return false;
     }
     if (!err.empty()) {
         AppendOutput(job, out, err, std::string());
         return false;
     }
-    CResultReader reader(job);
+    CPyReadBudget budget;
+    CResultReader reader(job, budget);
     reader.ReadGraphs(graphs);
     reader.ReadTables(tables);
     reader.ReadSummaries(summaries);
-    ReadControlSets(job, controls);
+    ReadControlSets(job, controls, budget);
     return true;
 }
 

@@ -143,6 +143,10 @@ void CPyValue::Set(CPyValue key, CPyValue value) {
     m_entries.emplace_back(std::move(key), std::move(value));
 }
 
+void CPyValue::AddEntry(CPyValue key, CPyValue value) {
+    m_entries.emplace_back(std::move(key), std::move(value));
+}
+
 const CPyValue* CPyValue::Find(const std::string& key) const {
     for (const auto& [k, v] : m_entries) {
         if (k.m_kind == kText && k.m_text == key)

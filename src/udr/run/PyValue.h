@@ -52,8 +52,10 @@ public:
     const std::vector<double>& Floats() const { return m_floats; }
     const std::vector<std::int32_t>& Ints() const { return m_ints; }
 
-    // Dictionaries: Set replaces an existing key in place.
+    // Dictionaries: Set replaces an existing key in place; AddEntry appends a key the caller knows
+    // to be new (as those read from a dictionary of the interpreter), without the search.
     void Set(CPyValue key, CPyValue value);
+    void AddEntry(CPyValue key, CPyValue value);
     void Set(const std::string& key, CPyValue value) { Set(Text(key), std::move(value)); }
     const CPyValue* Find(const std::string& key) const;
     const TEntries& Entries() const { return m_entries; }
