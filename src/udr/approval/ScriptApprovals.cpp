@@ -68,16 +68,24 @@ bool CScriptApprovals::IsTrustedFile(const CStr& path) const {
     ProgramIni().GetString(INI_PUBLIC, CStr(u"TrustedScriptFolder"), folder, 1024, CStr());
     if (folder.IsEmpty())
         return false;
-    return IsPathInsideFolder(NPlatform::Utf16ToUtf8(path.Value()), NPlatform::Utf16ToUtf8(folder.Value()));
+    // The setting may be written with either separator; a drive or network root names nothing here.
+    return IsPathInsideFolder(NPlatform::Utf16ToUtf8(path.Value()), CFileSpec(folder).GetLocalPath());
 }
 
 bool IsPathInsideFolder(const std::string& path, const std::string& folder) {
+    // Only absolute paths: a relative one would be taken inside whatever folder the program was
+    // started in, which says nothing about where the file is.
+    if (path.empty() || folder.empty() || path.front() != '/' || folder.front() != '/')
+        return false;
     std::error_code ec;
     const std::filesystem::path file(NPlatform::CanonicalPath(path, ec));
     if (ec || file.empty())
         return false;
     const std::filesystem::path base(NPlatform::CanonicalPath(folder, ec));
     if (ec || base.empty())
+        return false;
+    // The root holds every file: trusting it would run every script unasked.
+    if (base == base.root_path())
         return false;
     auto f = file.begin();
     for (auto b = base.begin(); b != base.end(); ++b) {

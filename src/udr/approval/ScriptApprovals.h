@@ -19,8 +19,8 @@ public:
     bool IsApproved(const CStr& text) const;
     // Stores the hash with the date and the script's name; false when the file was not written.
     bool Approve(const CStr& text, const CStr& name);
-    // Whether the file lies in the trusted folder or below it, links and ".." resolved on both
-    // paths, compared by whole path components.
+    // Whether the file (its local path, as GetLocalPath gives it) lies in the trusted folder or
+    // below it, links and ".." resolved on both paths, compared by whole path components.
     bool IsTrustedFile(const CStr& path) const;
 
     void Refuse(const CStr& text) { m_refused.insert(HashOf(text)); }
@@ -31,5 +31,6 @@ private:
     std::set<std::string> m_refused;
 };
 
-// Whether path lies inside folder (or is it), by whole components of the canonical paths.
+// Whether path lies inside folder (or is it), by whole components of the canonical paths. Both
+// must be absolute local paths; the file-system root as folder holds nothing.
 bool IsPathInsideFolder(const std::string& path, const std::string& folder);

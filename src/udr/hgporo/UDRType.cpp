@@ -3,6 +3,7 @@
 #include "core/data/ByteStream.h"
 #include "core/storage/FileSpec.h"
 #include "hgreports/lists/ReportItemFactory.h"
+#include "platform/runtime/TextCodec.h"
 #include "reduction/prepared/SamplePreparedData.h"
 #include "reduction/prepared/T2PreparedData.h"
 #include "reportsys/build/SummaryTableBuilder.h"
@@ -62,7 +63,9 @@ public:
                                            m_sample, data);
     }
 
-    CStr GetSourceFile() const override { return m_sample.GetFileSpec().GetPath(); }
+    CStr GetSourceFile() const override {
+        return CStr(NPlatform::Utf8ToUtf16(m_sample.GetFileSpec().GetLocalPath()));
+    }
 
 private:
     const CT2Sample& m_sample;

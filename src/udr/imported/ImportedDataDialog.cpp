@@ -8,6 +8,7 @@
 #include "forms/files/FileSelector.h"
 #include "forms/files/FileTypeTable.h"
 #include "forms/lists/MMListBoxField.h"
+#include "platform/runtime/TextCodec.h"
 #include "udr/imported/ImportedPoreDataParser.h"
 #include "udr/imported/ImportedPoreDataSetList.h"
 #include "udr/imported/ImportedStrings.h"
@@ -25,15 +26,19 @@ constexpr int kImportFileRecord = 1;
 } // namespace
 
 bool ImportImportedPoreDataFile(const CStr& path, CImportedPoreDataSetList& list, HWND parent) {
-    std::ifstream file(CFileSpec(path).GetLocalPath(), std::ios::binary);
+    const CFileSpec spec(path);
+    const std::string local = spec.GetLocalPath();
+    // The messages name the file as this system writes it, not in its stored form.
+    const CStr shown = local.empty() ? spec.GetDisplayPath() : CStr(NPlatform::Utf8ToUtf16(local));
+    std::ifstream file(local, std::ios::binary);
     if (!file) {
-        PostFileErrorMessage(errno, path);
+        PostFileErrorMessage(errno, shown);
         return false;
     }
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::istringstream text(ImportedTextToUtf8(bytes), std::ios::binary);
     CStr message;
-    CImportedPoreDataParser().ImportDataSets(text, list, message, path);
+    CImportedPoreDataParser().ImportDataSets(text, list, message, shown);
     if (!message.IsEmpty())
         PostUserMessage(message, parent);
     return true;

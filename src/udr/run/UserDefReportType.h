@@ -19,7 +19,8 @@ public:
                                                    const CUDRScripts& scripts, int slot) = 0;
         // Called once before the slots are run.
         virtual void Prepare() {}
-        // The file the scripts came from (the sample's path); empty for an untitled document.
+        // The file the scripts came from: the sample's local path (GetLocalPath), as the
+        // approval compares and shows it; empty for an untitled document.
         virtual CStr GetSourceFile() const { return CStr(); }
     };
 
