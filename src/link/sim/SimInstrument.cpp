@@ -120,14 +120,31 @@ float CSimInstrument::ReadMercuryTemperature() {
     return static_cast<float>(kTemperature + Noise(kTemperatureNoise));
 }
 
+void CSimInstrument::StartEvacuation(double ratePerMinute, double crossover) {
+    m_evacuating = true;
+    m_evacuationRate = std::isfinite(ratePerMinute) && ratePerMinute > 0.0 ? ratePerMinute : 0.0;
+    m_crossover = std::isfinite(crossover) && crossover > 0.0 ? crossover : 0.0;
+}
+
+void CSimInstrument::SetGaugePressure(double pressure) {
+    if (std::isfinite(pressure))
+        m_manifold->GetGauge().SetPressure(pressure);
+}
+
 void CSimInstrument::OnTimeOut() {
-    // While the low-pressure side generates, its reading follows the target rather than the
-    // valves.
+    // While the low-pressure side generates or evacuates, its reading follows that rather than
+    // the valves.
     CMockGauge& gauge = m_manifold->GetGauge();
-    if (m_hasLPTarget)
+    if (m_evacuating) {
+        const double p = gauge.GetPressure();
+        const double step = m_evacuationRate * kTickMs / 60'000.0;
+        gauge.SetPressure(p > m_crossover ? std::max(p - step, m_crossover)
+                                          : (p + CMockManifold::kVacuum) / 2.0);
+    } else if (m_hasLPTarget) {
         gauge.SetPressure((gauge.GetPressure() + m_lpTarget) / 2.0);
-    else
+    } else {
         gauge.Update();
+    }
     m_manifold->GetServo().Update();
     m_pump->Update();
     ++m_ticks;

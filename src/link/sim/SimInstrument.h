@@ -49,6 +49,13 @@ public:
     }
     void ClearLPTarget() { m_hasLPTarget = false; }
     bool HasLPTarget() const { return m_hasLPTarget; }
+    // Evacuation of the low-pressure side: the reading falls by the rate (psia per minute) each
+    // tick down to the crossover pressure, then half way to the vacuum each tick, until stopped.
+    void StartEvacuation(double ratePerMinute, double crossover);
+    void StopEvacuation() { m_evacuating = false; }
+    bool IsEvacuating() const { return m_evacuating; }
+    // The reading held at a pressure, as an analysis table plays it.
+    void SetGaugePressure(double pressure);
 
     // Writes the fields of the manual status record that the hardware fills; the other bytes keep
     // what they held.
@@ -82,4 +89,7 @@ private:
     DWORD m_statusCalls = 0;
     double m_lpTarget = 0;
     bool m_hasLPTarget = false;
+    bool m_evacuating = false;
+    double m_evacuationRate = 0;
+    double m_crossover = 0;
 };

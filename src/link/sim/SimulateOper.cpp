@@ -25,6 +25,9 @@ constexpr UINT kPortRecordSize = 16;
 constexpr UINT kHPFactorOffset1 = 32;
 constexpr UINT kHPFactorOffset2 = 40;
 constexpr UINT kEvacuateCalibrate = 28;
+constexpr UINT kMediumCrossover = 12;
+constexpr UINT kFastCrossover = 16;
+constexpr double kMicronsPerPsi = 51.71 * 1000.0;
 constexpr UINT kLPServoSlot = 5;
 constexpr UINT kHPSlots[] = {8, 9};
 constexpr std::int32_t kUncalibrated = -1;
@@ -67,7 +70,17 @@ void CSimulateOper::OnMessage(BYTE id, BYTE* /*buffer*/, UINT /*length*/) {
 }
 
 void CSimulateOper::SendOperationStatus() {
+    ShowReadings();
     SendCopy(kOperationStatus, m_status.data(), kStatusSize);
+}
+
+// Every status record carries the pressures the hardware holds now, as a unit reports them
+// whatever it runs; a side whose table plays reports the table's pressure instead.
+void CSimulateOper::ShowReadings() {
+    if (!m_lp.active)
+        Store<float>(m_status.data() + kLPPressure, static_cast<float>(m_instrument.GetGaugePressure()));
+    if (!m_hp.active)
+        Store<float>(m_status.data() + kHPPressure, static_cast<float>(m_instrument.GetPump().GetPressure()));
 }
 
 void CSimulateOper::OnRecord(CScrCommTransportSim& end, int type, UINT length, const BYTE* payload) {
@@ -191,9 +204,10 @@ void CSimulateOper::RunStep(int type, UINT length, const BYTE* payload) {
         if (!std::isfinite(target))
             break;
         // The readings move toward the target, so that a running generate shows them moving.
-        if (type == 13)
+        if (type == 13) {
+            m_instrument.StopEvacuation();
             m_instrument.SetLPTarget(target);
-        else
+        } else
             m_instrument.GetPump().GoToTarget(target);
         break;
     }
@@ -212,15 +226,19 @@ void CSimulateOper::RunStep(int type, UINT length, const BYTE* payload) {
 }
 
 void CSimulateOper::EndHeldOperation(CScrCommTransportSim& /*end*/, int record) {
+    // The held operation was all the side did: with it the side is idle again.
     switch (record) {
     case 13:
     case 15:
         m_instrument.ClearLPTarget();
+        m_instrument.StopEvacuation();
         SetStep(kLPStep, 0);
+        SetState(kLPState, 0);
         break;
     case 14:
         m_instrument.GetPump().Off();
         SetStep(kHPStep, 0);
+        SetState(kHPState, 0);
         break;
     default:
         return;
@@ -247,18 +265,25 @@ void CSimulateOper::StartMassInit(bool highPressure, CScrCommTransportSim& end) 
     end.StartHeldRun();
 }
 
+// The step reports the rate and where the evacuation changes over, as the status panel shows
+// them. The crossover is the fast one on the second gauge, else the medium one: a vacuum-gauge
+// reading in microns of mercury when a gauge is named, else a pressure. The side evacuates at the
+// rate down to the crossover, then to the vacuum.
 void CSimulateOper::Evacuate(const BYTE* payload) {
     std::memcpy(m_evacuation.data(), payload, kEvacuationSize);
     const bool gaugeTwo = Load<std::int32_t>(payload + 4) != 0;
     const float rate = Load<float>(payload);
-    const bool crossover = gaugeTwo ? Load<float>(payload + 16) != 0.0f : Load<float>(payload + 12) != 0.0f;
+    const float crossover = Load<float>(payload + (gaugeTwo ? kFastCrossover : kMediumCrossover));
     const bool vacuumGauge = gaugeTwo || Load<std::int32_t>(payload + 8) != 0;
-    SetStep(kLPStep, kStepEvacuate, rate, crossover ? 1.0f : 0.0f, vacuumGauge ? 1.0f : 0.0f);
+    SetStep(kLPStep, kStepEvacuate, rate, crossover, vacuumGauge ? 1.0f : 0.0f);
+    m_instrument.ClearLPTarget();
+    m_instrument.StartEvacuation(rate, vacuumGauge ? crossover / kMicronsPerPsi : crossover);
 }
 
 void CSimulateOper::RunState(int type, UINT length, const BYTE* payload) {
     switch (type) {
     case 18:
+        m_instrument.StopEvacuation();
         SetStep(kLPStep, 0);
         SendOperationStatus();
         SetState(kLPState, 0);
@@ -273,9 +298,12 @@ void CSimulateOper::RunState(int type, UINT length, const BYTE* payload) {
         SetState(type == 20 ? kLPState : kHPState, 1);
         break;
     case 27:
-        if (Has(length, 4))
-            m_lpRecording = Load<std::int32_t>(payload) == kLPRecordingCode;
-        return;
+        if (!Has(length, 4))
+            return;
+        // The low-pressure state the unit reports; the servo calibration's code also records.
+        m_lpRecording = Load<std::int32_t>(payload) == kLPRecordingCode;
+        SetState(kLPState, Load<DWORD>(payload));
+        break;
     case 28:
         if (!Has(length, 4))
             return;
@@ -496,6 +524,7 @@ void CSimulateOper::PlayLP() {
         recipient.RecordValues(0, FirstLPValues());
     const float pressure = Pressure(m_lp, m_lp.index);
     NoteDirection(m_lp, pressure);
+    m_instrument.SetGaugePressure(pressure);
     const std::vector<double> volumes = StepVolumes(m_lp, pressure, false);
     ShowLive(m_lp, false, pressure, volumes);
     SetStep(kLPStep, kStepLPGenerate, pressure);

@@ -131,6 +131,7 @@ private:
     void RunState(int type, UINT length, const BYTE* payload);
     void SetStep(UINT offset, DWORD kind, float p1 = 0.0f, float p2 = 0.0f, float p3 = 0.0f);
     void SetState(UINT offset, DWORD code);
+    void ShowReadings();
     void Evacuate(const BYTE* payload);
     bool LoadTable(SPlayback& playback, CScrCommTransportSim& end, UINT length, const BYTE* payload,
                    UINT size, UINT countOffset, UINT maxSteps);

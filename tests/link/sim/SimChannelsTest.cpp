@@ -5,6 +5,7 @@
 
 #include "link/Crc16.h"
 #include "link/ManualCommand.h"
+#include "link/sim/MockPump.h"
 #include "link/sim/SimInstrument.h"
 #include "link/sim/SimulateStartupArm.h"
 #include "support/TempHome.h"
@@ -295,6 +296,11 @@ TEST_F(SimChannelsTest, TheOperationChannelAnswersWithItsStatusRecord) {
     ASSERT_TRUE(status);
     Bytes expected(148, 0);
     expected[36] = 1;
+    // The pressures the hardware holds: the gauge at atmosphere, the pump at rest.
+    NRecordBytes::Store<float>(expected.data() + 40, static_cast<float>(Instrument().GetGaugePressure()));
+    NRecordBytes::Store<float>(expected.data() + 104,
+                               static_cast<float>(Instrument().GetPump().GetPressure()));
+    EXPECT_NEAR(Instrument().GetGaugePressure(), 14.7, 1e-9);
     EXPECT_EQ(status->body, expected);
     Send(kOperation, 5);
     EXPECT_EQ(Messages(kOperation).size(), 1u);

@@ -477,6 +477,7 @@ TEST_F(SimScriptTest, StepAndStateRecordsChangeTheOperationStatus) {
         {CScript().Add(16).GetBytes(), 48, 11, 0.0f},
         {CScript().Add(20).GetBytes(), 32, 1, 0.0f},
         {CScript().Add(21).GetBytes(), 100, 1, 0.0f},
+        {CScript().Int(27, 3).GetBytes(), 32, 3, 0.0f},
         {CScript().Int(28, 7).GetBytes(), 100, 7, 0.0f},
         {CScript().Add(18).GetBytes(), 48, 0, 0.0f},
         {CScript().Add(19).GetBytes(), 108, 0, 0.0f},
@@ -493,12 +494,12 @@ TEST_F(SimScriptTest, StepAndStateRecordsChangeTheOperationStatus) {
         }
     }
     Run(kLP, CScript().Add(15, evacuation).GetBytes());
-    EXPECT_FLOAT_EQ(Read<float>(Bytes(OperRecord(), OperRecord() + 148), 56), 1.0f) << "medium crossover set";
+    EXPECT_FLOAT_EQ(Read<float>(Bytes(OperRecord(), OperRecord() + 148), 56), 5.0f) << "the medium crossover";
     EXPECT_FLOAT_EQ(Read<float>(Bytes(OperRecord(), OperRecord() + 148), 60), 1.0f) << "crossover gauge 1";
 
     Settle();
     Clear(kOperation);
-    Run(kLP, CScript().Int(27, 2).Add(17).Add(22).Add(32).Add(33).Add(99).Add(-5).GetBytes());
+    Run(kLP, CScript().Add(17).Add(22).Add(32).Add(33).Add(99).Add(-5).GetBytes());
     Settle();
     EXPECT_TRUE(Messages(kOperation, 100).empty()) << "nothing sent for these";
 }

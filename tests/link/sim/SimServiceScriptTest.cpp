@@ -5,6 +5,7 @@
 // it; a stop on an end with no script changes nothing.
 #include "SimTestSupport.h"
 
+#include "link/sim/MockManifold.h"
 #include "link/sim/MockPump.h"
 #include "link/sim/SimInstrument.h"
 #include "link/sim/SimulateOper.h"
@@ -68,6 +69,8 @@ TEST_F(SimServiceScriptTest, AnOperationThatEndsTheScriptHoldsItUntilAStop) {
         Send(c.channel, 3, script.GetBytes());
         Advance(10'000);
         EXPECT_EQ(RunState(c.channel), 1) << "still running long after its last record";
+        EXPECT_EQ(Read<DWORD>(OperationStatus(), c.channel == kLP ? kLPStateCode : kHPStateCode), 2u)
+            << "the state the script set";
         EXPECT_EQ(Step(c.channel), 1) << "the step stays reported";
         EXPECT_EQ(Read<DWORD>(OperationStatus(), c.stepOffset), c.stepKind);
         const UINT other = c.channel == kLP ? kHP : kLP;
@@ -79,6 +82,8 @@ TEST_F(SimServiceScriptTest, AnOperationThatEndsTheScriptHoldsItUntilAStop) {
         EXPECT_EQ(Last(c.channel, 11)->body[4], 4) << "a stop ends it with run state 4";
         EXPECT_FALSE(m_demo->GetScriptEnd(c.channel).HasScript());
         EXPECT_EQ(Read<DWORD>(OperationStatus(), c.stepOffset), 0u) << "the operation ends with it";
+        const UINT stateOffset = c.channel == kLP ? kLPStateCode : kHPStateCode;
+        EXPECT_EQ(Read<DWORD>(OperationStatus(), stateOffset), 0u) << "and the side is idle again";
         Advance(3000);
         EXPECT_EQ(RunState(c.channel), 4);
         Send(c.channel, kAbort);
@@ -165,4 +170,63 @@ TEST_F(SimServiceScriptTest, AStopWithoutAScriptChangesNothing) {
     ASSERT_EQ(RunState(kLP), 3);
     Send(kLP, kStop);
     EXPECT_EQ(RunState(kLP), 3) << "an ended script is not reported stopped afterwards";
+}
+
+TEST_F(SimServiceScriptTest, EveryStatusCarriesThePressuresTheHardwareHolds) {
+    Send(kLP, 3, CScript().Words(kPhase, 1).Int(27, 2).Double(13, 5.0).GetBytes());
+    Send(kHP, 3, CScript().Words(kPhase, 1).Int(28, 2).Double(14, 2000.0).GetBytes());
+    Advance(60'000);
+    ASSERT_NEAR(Instrument().GetGaugePressure(), 5.0, 0.01);
+    ASSERT_NEAR(Instrument().GetPump().GetPressure(), 2000.0, 1.0);
+    const Bytes status = OperationStatus();
+    EXPECT_FLOAT_EQ(Read<float>(status, 40), static_cast<float>(Instrument().GetGaugePressure()));
+    EXPECT_FLOAT_EQ(Read<float>(status, 104), static_cast<float>(Instrument().GetPump().GetPressure()));
+    EXPECT_EQ(Read<DWORD>(status, kLPStateCode), 2u);
+    EXPECT_EQ(Read<DWORD>(status, kHPStateCode), 2u);
+}
+
+TEST_F(SimServiceScriptTest, AnEvacuationLowersThePressureAtItsRateThenToTheVacuum) {
+    struct SCase {
+        const char* name;
+        std::int32_t gaugeTwo;
+        std::int32_t gaugeOne;
+        float crossover;
+    };
+    const SCase cases[] = {
+        {"medium crossover as a pressure", 0, 0, 0.2f},
+        {"medium crossover on gauge one", 0, 1, 10'000.0f},
+        {"fast crossover on gauge two", 1, 0, 900.0f},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(kDefaultModel);
+        Instrument().SetGaugePressure(14.69);
+        Bytes block(32, 0);
+        NRecordBytes::Store<float>(block.data(), 2.0f);
+        NRecordBytes::Store<std::int32_t>(block.data() + 4, c.gaugeTwo);
+        NRecordBytes::Store<std::int32_t>(block.data() + 8, c.gaugeOne);
+        NRecordBytes::Store<float>(block.data() + (c.gaugeTwo ? 16 : 12), c.crossover);
+        Send(kLP, 3, CScript().Words(kPhase, 1).Int(27, 3).Add(15, block).GetBytes());
+        for (int tick = 0; tick < 100 && !Instrument().IsEvacuating(); ++tick)
+            Advance(100);
+        ASSERT_TRUE(Instrument().IsEvacuating());
+        const double start = Instrument().GetGaugePressure();
+        EXPECT_NEAR(start, 14.69, 1e-9);
+        Advance(30'000);
+        // 2 psia a minute for 30 s, give or take one tick.
+        EXPECT_NEAR(Instrument().GetGaugePressure(), start - 1.0, 0.02);
+        const Bytes status = OperationStatus();
+        EXPECT_FLOAT_EQ(Read<float>(status, 40), static_cast<float>(Instrument().GetGaugePressure()));
+        EXPECT_EQ(Read<DWORD>(status, kLPStateCode), 3u) << "evacuating";
+        EXPECT_FLOAT_EQ(Read<float>(status, kLPStep + 8), c.crossover) << "the step names the crossover";
+        Advance(7 * 60'000);
+        EXPECT_NEAR(Instrument().GetGaugePressure(), CMockManifold::kVacuum, 1e-6)
+            << "past the crossover, the vacuum";
+
+        Send(kLP, kStop);
+        const double stopped = Instrument().GetGaugePressure();
+        Advance(5000);
+        EXPECT_NEAR(Instrument().GetGaugePressure(), stopped, 1e-3) << "the stop ends the evacuation";
+        EXPECT_EQ(Read<DWORD>(OperationStatus(), kLPStateCode), 0u);
+    }
 }
