@@ -120,8 +120,10 @@ void CSimulateOper::OnRecord(CScrCommTransportSim& end, int type, UINT length, c
         RunState(type, length, payload);
         return;
     case 29:
-        if (LoadTable(m_lp, end, length, payload, kLPTableSize, kLPStepCountOffset, kLPMaxSteps))
+        if (LoadTable(m_lp, end, length, payload, kLPTableSize, kLPStepCountOffset, kLPMaxSteps)) {
+            ++m_lpRuns;
             MakeModels(m_lp, false);
+        }
         return;
     case 30:
         if (Has(length, 8)) {
@@ -369,7 +371,8 @@ void CSimulateOper::MakeModels(SPlayback& playback, bool highPressure) {
         if (!TakesPart(playback, i, highPressure) || i >= kModelPorts)
             continue;
         const float stem = Load<float>(playback.table.data() + kPortRecordSize * i + kStemOffset);
-        CSimSampleModel& model = playback.models[i].emplace(m_samples[i], std::isfinite(stem) ? stem : 0.0);
+        CSimSampleModel& model =
+            playback.models[i].emplace(SampleOf(playback, i, highPressure), std::isfinite(stem) ? stem : 0.0);
         if (!highPressure)
             continue;
         const double pressure = Load<float>(playback.table.data() + kHPFactorOffset1 + 4 * i);
@@ -377,6 +380,52 @@ void CSimulateOper::MakeModels(SPlayback& playback, bool highPressure) {
         if (!std::isfinite(pressure) || !std::isfinite(volume))
             continue;
         playback.offsets[i] = volume - model.Step(pressure);
+    }
+}
+
+CSimulateOper::SRunSample CSimulateOper::EntryOf(const SPlayback& playback, UINT port) {
+    const BYTE* record = playback.table.data() + kPortRecordSize * port;
+    SRunSample entry;
+    entry.mass = Load<float>(record);
+    entry.stem = Load<float>(record + kStemOffset);
+    entry.constant = Load<float>(record + kConstantOffset);
+    return entry;
+}
+
+bool CSimulateOper::SRunSample::SameEntry(const SRunSample& other) const {
+    return mass == other.mass && stem == other.stem && constant == other.constant;
+}
+
+// A low-pressure run notes each port's sample under its entry (sample mass and penetrometer) with
+// the volume it reached; a high-pressure port simulates the sample whose entry it repeats and
+// whose volume it names as the one the sample's low-pressure run ended at, wherever that run was.
+// An entry never seen keeps the port's own sample.
+const SSimSample& CSimulateOper::SampleOf(const SPlayback& playback, UINT port, bool highPressure) {
+    SRunSample entry = EntryOf(playback, port);
+    if (!highPressure) {
+        if (m_runSamples.size() >= kRunSamplesKept)
+            m_runSamples.erase(m_runSamples.begin());
+        entry.sample = m_samples[port];
+        entry.run = m_lpRuns;
+        entry.port = port;
+        m_runSamples.push_back(entry);
+        return m_samples[port];
+    }
+    const float reached = Load<float>(playback.table.data() + kHPFactorOffset2 + 4 * port);
+    const SRunSample* nearest = nullptr;
+    for (const SRunSample& known : m_runSamples) {
+        // The later of two as near.
+        if (known.SameEntry(entry) &&
+            (!nearest || std::fabs(known.reached - reached) <= std::fabs(nearest->reached - reached)))
+            nearest = &known;
+    }
+    return nearest ? nearest->sample : m_samples[port];
+}
+
+void CSimulateOper::NoteReached(const std::vector<double>& volumes) {
+    for (SRunSample& known : m_runSamples) {
+        if (known.run == m_lpRuns && known.port < volumes.size())
+            known.reached = static_cast<float>(volumes[known.port]);
     }
 }
 
@@ -421,9 +470,11 @@ float CSimulateOper::Pressure(const SPlayback& playback, DWORD step) const {
 }
 
 bool CSimulateOper::TakesPart(const SPlayback& playback, UINT port, bool highPressure) const {
+    // The download marks an empty port by a mass of 1 without constant or head; its stem volume
+    // is 0 on the low-pressure side and 1 on the high-pressure side.
     const BYTE* record = playback.table.data() + kPortRecordSize * port;
-    const bool idle = Load<float>(record) == 1.0f && Load<float>(record + 4) == 1.0f &&
-                      Load<float>(record + 8) == 0.0f && Load<float>(record + 12) == 0.0f;
+    const bool idle = Load<float>(record) == 1.0f && Load<float>(record + kConstantOffset) == 0.0f &&
+                      Load<float>(record + kHeadOffset) == 0.0f;
     if (idle)
         return false;
     if (!highPressure)
@@ -526,6 +577,7 @@ void CSimulateOper::PlayLP() {
     NoteDirection(m_lp, pressure);
     m_instrument.SetGaugePressure(pressure);
     const std::vector<double> volumes = StepVolumes(m_lp, pressure, false);
+    NoteReached(volumes);
     ShowLive(m_lp, false, pressure, volumes);
     SetStep(kLPStep, kStepLPGenerate, pressure);
     SendOperationStatus();

@@ -69,8 +69,9 @@ public:
     static constexpr UINT kModelPorts = 4;
     using TSamples = std::array<SSimSample, kModelPorts>;
 
-    // The instrument and the calibration block must outlive the end. Port i of either side
-    // simulates samples[i].
+    // The instrument and the calibration block must outlive the end. Low-pressure port i
+    // simulates samples[i]; a high-pressure port goes on with the sample of the low-pressure run
+    // its entry names (sample mass, stem volume and constant), else samples[i].
     CSimulateOper(CCommDataLink* link, CSimInstrument& instrument, TSimCalBlockPtr calibration,
                   const TSamples& samples = DefaultSamples());
     static TSamples DefaultSamples();
@@ -138,6 +139,26 @@ private:
     void BumpChangeCounter();
     void MarkUncalibrated(UINT slot);
 
+    // A port's entry in a table: the sample's mass and its penetrometer's stem volume and
+    // constant; with the volume its low-pressure run reached, they name the sample from that run
+    // to its high-pressure run.
+    struct SRunSample {
+        float mass = 0;
+        float stem = 0;
+        float constant = 0;
+        float reached = 0;
+        SSimSample sample;
+        // The low-pressure run (counted from 1) and the port.
+        unsigned run = 0;
+        UINT port = 0;
+        bool SameEntry(const SRunSample& other) const;
+    };
+    static constexpr std::size_t kRunSamplesKept = 64;
+    static SRunSample EntryOf(const SPlayback& playback, UINT port);
+    const SSimSample& SampleOf(const SPlayback& playback, UINT port, bool highPressure);
+    // The volumes the low-pressure ports' samples reached at this step.
+    void NoteReached(const std::vector<double>& volumes);
+
     void PlayLP();
     void PlayHP();
     float Pressure(const SPlayback& playback, DWORD step) const;
@@ -168,6 +189,9 @@ private:
     std::array<std::int32_t, 2> m_hpValues{};
     bool m_lpRecording = false;
     TSamples m_samples;
+    // The samples of the low-pressure runs, the latest last.
+    std::vector<SRunSample> m_runSamples;
+    unsigned m_lpRuns = 0;
     CScrCommTransportSim* m_lpMassInit = nullptr;
     CScrCommTransportSim* m_hpMassInit = nullptr;
 };

@@ -29,6 +29,8 @@ void PutPort(Bytes& table, UINT offset, float q0, float q1, float q2, float q3) 
 
 // The stem volume of the penetrometers in the tables (mL).
 constexpr float kStem = 0.4f;
+// A model with four low-pressure ports.
+constexpr int kFourPortModel = 7;
 
 Bytes LPTable(const std::vector<float>& pressures, float volume) {
     Bytes table(CSimulateOper::kLPTableSize, 0);
@@ -373,6 +375,89 @@ TEST_F(SimScriptTest, TheHPTableMovesThePumpAndMarksTheHighPressureCalibration) 
     EXPECT_EQ(Read<std::int32_t>(calibration, 256), -1);
     EXPECT_EQ(Read<std::int32_t>(calibration, 288), -1);
     EXPECT_EQ(Read<DWORD>(OperationStatus(), 144), 1u);
+}
+
+// The download marks an empty port by a mass of 1 without constant or head, with stem volume 0
+// on the low-pressure side and 1 on the high-pressure side: such a port takes no part, and its
+// panel fields show neither volume nor progress.
+TEST_F(SimScriptTest, AnEmptyPortInEitherFormShowsNoProgress) {
+    const struct {
+        const char* name;
+        float stem;
+    } forms[] = {{"low-pressure form", 0.0f}, {"high-pressure form", 1.0f}};
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        Make(kDefaultModel);
+        Bytes table = LPTable({2.0f, 10.0f, 100.0f}, -2.0f);
+        PutPort(table, 16, 1.0f, form.stem, 0.0f, 0.0f);
+        CScript script;
+        script.Words(kArrays, 2).Words(kDefine, 0, 4).Words(kDefine, 1, 1).Add(29, table).Add(kEndOfData);
+        Download(kLP, script);
+        Advance(10'000);
+        ASSERT_FALSE(m_demo->GetOperationEnd().IsLPPlaying());
+        EXPECT_EQ(m_demo->GetOperationEnd().GetLPModel(1), nullptr);
+        const Bytes status = OperationStatus();
+        EXPECT_FLOAT_EQ(Read<float>(status, 0), 100.0f) << "the measured port";
+        EXPECT_EQ(Read<float>(status, 4), 0.0f) << "no progress on the empty port";
+        EXPECT_EQ(Read<float>(status, 20), 0.0f) << "no volume on the empty port";
+        for (const std::vector<float>& values : Block(kLP, 0, 0).records)
+            EXPECT_EQ(values[3], 0.0f);
+    }
+}
+
+// A sample measured at low pressure on the third port and at high pressure on the first goes on
+// with its own pores, not with those of the sample the first port simulates: the high-pressure
+// entry repeats its low-pressure entry (mass and penetrometer) and names the volume it reached.
+TEST_F(SimScriptTest, TheHighPressureRunGoesOnWithTheSampleOfItsLowPressureRun) {
+    Make(kFourPortModel);
+    const std::vector<float> lpPressures = {2.0f, 10.0f, 30.0f};
+    Bytes lp(CSimulateOper::kLPTableSize, 0);
+    PutPort(lp, 0, 1.0f, 0.0f, 0.0f, 0.0f);
+    PutPort(lp, 16, 1.0f, 0.0f, 0.0f, 0.0f);
+    PutPort(lp, 32, 0.75f, kStem, -2.0f, 0.0f);
+    PutPort(lp, 48, 0.75f, kStem, -3.0f, 0.0f); // another penetrometer, same mass
+    NRecordBytes::Store<DWORD>(lp.data() + 76, static_cast<DWORD>(lpPressures.size()));
+    for (std::size_t k = 0; k < lpPressures.size(); ++k)
+        NRecordBytes::Store<float>(lp.data() + 80 + 8 * k, lpPressures[k]);
+    CScript lpScript;
+    lpScript.Words(kArrays, 2).Words(kDefine, 0, 8).Words(kDefine, 1, 1).Add(29, lp).Add(kEndOfData).Add(18);
+    Download(kLP, lpScript);
+    Advance(10'000);
+    ASSERT_FALSE(m_demo->GetOperationEnd().IsLPPlaying());
+    const CSimSampleModel* third = m_demo->GetOperationEnd().GetLPModel(2);
+    ASSERT_NE(third, nullptr);
+    const float reached = static_cast<float>(third->VolumeAt(30.0, 30.0));
+
+    Bytes hp(CSimulateOper::kHPTableSize, 0);
+    PutPort(hp, 0, 0.75f, kStem, -2.0f, 0.0f);
+    PutPort(hp, 16, 1.0f, 1.0f, 0.0f, 0.0f);
+    NRecordBytes::Store<float>(hp.data() + 32, 30.0f);
+    NRecordBytes::Store<float>(hp.data() + 40, reached);
+    NRecordBytes::Store<DWORD>(hp.data() + 72, 1);
+    NRecordBytes::Store<float>(hp.data() + 80, 2000.0f);
+    CScript hpScript;
+    hpScript.Words(kArrays, 2).Words(kDefine, 0, 4).Words(kDefine, 1, 1).Add(31, hp).Add(kEndOfData).Add(19);
+    Download(kHP, hpScript);
+    Advance(10'000);
+    const CSimSampleModel* continued = m_demo->GetOperationEnd().GetHPModel(0);
+    ASSERT_NE(continued, nullptr);
+    EXPECT_EQ(continued->GetSample().medianDiameter, CSimSampleModel::DefaultForPort(2).medianDiameter);
+    EXPECT_NE(continued->GetSample().medianDiameter, CSimSampleModel::DefaultForPort(0).medianDiameter);
+    const SBlock data = Block(kHP, 0, 0);
+    ASSERT_EQ(data.records.size(), 1u);
+    const CSimSampleModel sample(CSimSampleModel::DefaultForPort(2), kStem);
+    const double volume = reached + sample.IntrusionVolume(2000.0) - sample.IntrusionVolume(30.0);
+    EXPECT_FLOAT_EQ(data.records[0][1], static_cast<float>(volume / 0.002));
+
+    // An entry no low-pressure run had keeps the port's own sample.
+    PutPort(hp, 0, 0.5f, kStem, -2.0f, 0.0f);
+    CScript another;
+    another.Words(kArrays, 2).Words(kDefine, 0, 4).Words(kDefine, 1, 1).Add(31, hp).Add(kEndOfData).Add(19);
+    Download(kHP, another);
+    Advance(10'000);
+    ASSERT_NE(m_demo->GetOperationEnd().GetHPModel(0), nullptr);
+    EXPECT_EQ(m_demo->GetOperationEnd().GetHPModel(0)->GetSample().medianDiameter,
+              CSimSampleModel::DefaultForPort(0).medianDiameter);
 }
 
 TEST_F(SimScriptTest, ATableWithoutStepsOrCutShortStartsNothing) {
