@@ -1,23 +1,27 @@
 #include "app/LogFile.h"
 
+#include "platform/runtime/TextCodec.h"
+
 #include <array>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <string>
 
 namespace {
 
-constexpr char kMark[2] = {'\xFF', '\xFE'};
+constexpr char kUtf16Mark[2] = {'\xFF', '\xFE'};
 
 int LastError() {
     return errno != 0 ? errno : EIO;
 }
 
-bool HasMark(const std::string& path) {
+bool HasUtf16Mark(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     char bytes[2] = {};
     in.read(bytes, 2);
-    return in.gcount() == 2 && bytes[0] == kMark[0] && bytes[1] == kMark[1];
+    return in.gcount() == 2 && bytes[0] == kUtf16Mark[0] && bytes[1] == kUtf16Mark[1];
 }
 
 std::uint64_t FileSize(const std::string& path) {
@@ -26,11 +30,10 @@ std::uint64_t FileSize(const std::string& path) {
     return error ? 0 : static_cast<std::uint64_t>(size);
 }
 
-// Characters are two bytes from the mark on; a cut in the middle of one would swap every byte after.
 void SkipPastLineFeed(std::istream& in) {
-    char unit[2];
-    while (in.read(unit, 2)) {
-        if (unit[0] == '\n' && unit[1] == '\0')
+    char byte = 0;
+    while (in.get(byte)) {
+        if (byte == '\n')
             return;
     }
 }
@@ -41,6 +44,20 @@ bool CopyRest(std::istream& in, std::ostream& out) {
         in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
         out.write(buffer.data(), in.gcount());
     }
+    return static_cast<bool>(out);
+}
+
+// The UTF-16LE text after the mark, as UTF-8 (an odd last byte is dropped).
+bool CopyUtf16AsUtf8(std::istream& in, std::ostream& out) {
+    in.seekg(2);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::u16string text;
+    text.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+        text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                      (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    const std::string utf8 = NPlatform::Utf16ToUtf8(text);
+    out.write(utf8.data(), static_cast<std::streamsize>(utf8.size()));
     return static_cast<bool>(out);
 }
 
@@ -55,9 +72,12 @@ CFileSpec MakeScratch(const CFileSpec& log) {
     return scratch;
 }
 
-// The mark, then the old file's characters from `from` on (starting after the next line feed
-// when asked), into a scratch file that then takes the log's place. False leaves the old file.
-bool Rewrite(const CFileSpec& log, std::uint64_t from, bool fromLineStart) {
+// What goes from the old log into its replacement.
+using TCopy = std::function<bool(std::istream& in, std::ostream& out)>;
+
+// The old file through copy into a scratch file that then takes the log's place. False leaves
+// the old file.
+bool Rewrite(const CFileSpec& log, const TCopy& copy) {
     const std::string path = log.GetLocalPath();
     const std::string scratchPath = MakeScratch(log).GetLocalPath();
     std::error_code error;
@@ -65,13 +85,8 @@ bool Rewrite(const CFileSpec& log, std::uint64_t from, bool fromLineStart) {
     {
         std::ifstream in(path, std::ios::binary);
         std::ofstream out(scratchPath, std::ios::binary | std::ios::trunc);
-        if (in && out) {
-            out.write(kMark, 2);
-            in.seekg(static_cast<std::streamoff>(from));
-            if (fromLineStart)
-                SkipPastLineFeed(in);
-            written = CopyRest(in, out) && out.flush();
-        }
+        if (in && out)
+            written = copy(in, out) && out.flush();
     }
     if (written)
         std::filesystem::rename(scratchPath, path, error);
@@ -82,12 +97,20 @@ bool Rewrite(const CFileSpec& log, std::uint64_t from, bool fromLineStart) {
     return true;
 }
 
-int CreateWithMark(const std::string& path) {
+// The old file's lines from the first that starts after `from`.
+bool CutBefore(const CFileSpec& log, std::uint64_t from) {
+    return Rewrite(log, [from](std::istream& in, std::ostream& out) {
+        in.seekg(static_cast<std::streamoff>(from));
+        SkipPastLineFeed(in);
+        return CopyRest(in, out);
+    });
+}
+
+int CreateEmpty(const std::string& path) {
     errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out)
         return LastError();
-    out.write(kMark, 2);
     return out.flush() ? 0 : LastError();
 }
 
@@ -101,18 +124,15 @@ int CLogFile::Open(const CFileSpec& spec, std::uint64_t limit) {
         return ENOENT;
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
-        if (const int status = CreateWithMark(path))
+        if (const int status = CreateEmpty(path))
             return status;
-    } else if (!HasMark(path) && !Rewrite(spec, 0, false)) {
+    } else if (HasUtf16Mark(path) && !Rewrite(spec, CopyUtf16AsUtf8)) {
         return LastError();
     }
     const std::uint64_t size = FileSize(path);
-    if (size >= limit + kSlack) {
-        // From an even offset, where characters start; the mark makes the offsets of the text even.
-        const std::uint64_t from = (size - limit + 1) & ~std::uint64_t{1};
-        // When the cut cannot be written the old file is used as it is.
-        Rewrite(spec, from, true);
-    }
+    // When the cut cannot be written the old file is used as it is.
+    if (size >= limit + kSlack)
+        CutBefore(spec, size - limit);
     errno = 0;
     m_stream.open(path, std::ios::binary | std::ios::in | std::ios::out | std::ios::ate);
     if (!m_stream.is_open())
@@ -137,14 +157,8 @@ std::uint64_t CLogFile::GetSize() {
 bool CLogFile::WriteLine(const CStr& line) {
     if (!m_stream.is_open())
         return false;
-    std::string bytes;
-    bytes.reserve(2 * static_cast<std::size_t>(line.GetLength()) + 2);
-    for (const char16_t unit : line.Value()) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
+    std::string bytes = NPlatform::Utf16ToUtf8(line.Value());
     bytes += '\n';
-    bytes += '\0';
     m_stream.seekp(0, std::ios::end);
     m_stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     m_stream.flush();

@@ -1,8 +1,9 @@
 #pragma once
-// The application log on disk: UTF-16LE with a byte-order mark, one line per message ended by a
-// line feed alone. Opening repairs a file without the mark and cuts an oversized one back to its
-// newest lines, so the file grows to limit + 50,000 bytes and then starts again from at most
-// limit bytes.
+// The application log on disk: UTF-8 without a byte-order mark, one line per message ended by a
+// line feed alone, so that any text tool reads it. A log of an older version in UTF-16LE (its
+// byte-order mark tells) is turned into UTF-8 when opened. Opening cuts an oversized log back to
+// its newest whole lines, so the file grows to limit + 50,000 bytes and then starts again from at
+// most limit bytes.
 #include "core/storage/FileSpec.h"
 #include "core/text/Str.h"
 

@@ -65,7 +65,7 @@ TEST_F(ApplicationTest, StartsWithItsMainWindowMenuAndLog) {
     EXPECT_TRUE(app->HoldsInstanceGuard());
     EXPECT_EQ(GetProgramDefaults(), app->GetDefaults());
     EXPECT_TRUE(logger.IsLogOpen());
-    EXPECT_EQ(ReadBytes(LogPath()).substr(0, 2), kByteOrderMark);
+    EXPECT_NE(ReadBytes(LogPath()).substr(0, 2), kByteOrderMark) << "UTF-8, without a mark";
     EXPECT_FALSE(IniValue(u"private", u"MainWinPos").IsEmpty()) << "written at once";
     app->ExitInstance();
     EXPECT_EQ(AfxGetMainWnd(), nullptr);

@@ -27,13 +27,11 @@ protected:
     bool InstallSink(DWORD limit = k400KiB) {
         return m_logger.SetSink(std::make_unique<CLogSinkDouble>(m_record, SpecOf(LogPath()), limit));
     }
-    // The lines of the log after its mark.
+    // The lines of the log, read as UTF-8.
     std::vector<std::u16string> LogLines() const {
-        const std::string bytes = ReadBytes(LogPath());
+        const std::u16string text = NPlatform::Utf8ToUtf16(ReadBytes(LogPath()));
         std::vector<std::u16string> lines(1);
-        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-            const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                                        (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        for (const char16_t unit : text) {
             if (unit == u'\n')
                 lines.emplace_back();
             else
@@ -86,7 +84,9 @@ TEST_F(LoggerTest, EachMessageIsLoggedWithItsTimeAndHandedToTheSink) {
     PostUserStatus(CStr(u"busy"), 0);
     PostLogMessage(CStr(u"quiet"));
 
-    EXPECT_EQ(ReadBytes(LogPath()).substr(0, 2), kByteOrderMark);
+    EXPECT_EQ(ReadBytes(LogPath()), NPlatform::Utf16ToUtf8(Stamped(u"Proceed?") + u"\n" + Stamped(u"busy") +
+                                                           u"\n" + Stamped(u"quiet") + u"\n"))
+        << "plain UTF-8, one line each";
     EXPECT_EQ(LogLines(),
               (std::vector<std::u16string>{Stamped(u"Proceed?"), Stamped(u"busy"), Stamped(u"quiet")}));
     ASSERT_EQ(m_record.history.size(), 3u);
@@ -200,37 +200,41 @@ TEST_F(LoggerTest, MessageWindowCallsReachTheSink) {
     EXPECT_TRUE(m_record.logWindowShown);
 }
 
-TEST_F(LoggerTest, AHandWrittenLogWithoutMarkGetsOneAndKeepsItsText) {
-    const std::string old = Utf16Bytes(u"old line\n");
-    WriteBytes(LogPath(), old);
+TEST_F(LoggerTest, ALogOfAnOlderVersionInUtf16IsKeptAsUtf8) {
+    WriteBytes(LogPath(), kByteOrderMark + Utf16Bytes(u"old line \u00b0C \u03bcm\n"));
     ASSERT_TRUE(InstallSink());
-    EXPECT_EQ(ReadBytes(LogPath()), kByteOrderMark + old);
+    EXPECT_EQ(ReadBytes(LogPath()), "old line \xC2\xB0"
+                                    "C \xCE\xBCm\n");
+    PostLogMessage(CStr(u"new \u00b5"));
+    EXPECT_EQ(LogLines(), (std::vector<std::u16string>{u"old line \u00b0C \u03bcm", Stamped(u"new \u00b5")}));
+}
+
+TEST_F(LoggerTest, AHandWrittenUtf8LogKeepsItsText) {
+    WriteBytes(LogPath(), "old line\n");
+    ASSERT_TRUE(InstallSink());
+    EXPECT_EQ(ReadBytes(LogPath()), "old line\n");
     PostLogMessage(CStr(u"new"));
     EXPECT_EQ(LogLines(), (std::vector<std::u16string>{u"old line", Stamped(u"new")}));
 }
 
 namespace {
 
-// A log of exactly `size` bytes: the mark, then numbered lines of 100 characters.
+// A log of exactly `size` bytes: numbered lines of 100 bytes.
 std::string MakeLog(std::size_t size) {
-    std::string bytes = kByteOrderMark;
+    std::string bytes;
     for (int line = 0; bytes.size() < size; ++line) {
-        std::u16string text = NPlatform::Utf8ToUtf16("line " + std::to_string(line) + " ");
-        text.resize(99, u'x');
-        text += u'\n';
-        bytes += Utf16Bytes(text);
+        std::string text = "line " + std::to_string(line) + " ";
+        text.resize(99, 'x');
+        bytes += text + '\n';
     }
-    bytes.resize(size - 2);
-    bytes += Utf16Bytes(u"\n");
+    bytes.resize(size - 1);
+    bytes += '\n';
     return bytes;
 }
 
-// The mark, then what follows the first line feed at or after the cut.
+// What follows the first line feed at or after the cut.
 std::string CutLog(const std::string& bytes, std::size_t limit) {
-    std::size_t at = bytes.size() - limit;
-    while (bytes.compare(at, 2, std::string("\n\0", 2)) != 0)
-        at += 2;
-    return kByteOrderMark + bytes.substr(at + 2);
+    return bytes.substr(bytes.find('\n', bytes.size() - limit) + 1);
 }
 
 } // namespace
@@ -242,7 +246,7 @@ TEST_F(LoggerTest, AnOversizedLogIsCutToItsNewestLinesWhenOpened) {
         bool cut;
     } const cases[] = {
         {"0", 459'600, true},     {"399", 459'600, true},  {"-20", 459'600, true},  {"abc", 459'600, true},
-        {nullptr, 459'600, true}, {"400", 459'598, false}, {"500", 459'600, false},
+        {nullptr, 459'600, true}, {"400", 459'599, false}, {"500", 459'600, false},
     };
     for (const auto& c : cases) {
         const std::string iniPath = m_home.Path() + "/hgporo.INI";
@@ -257,7 +261,7 @@ TEST_F(LoggerTest, AnOversizedLogIsCutToItsNewestLinesWhenOpened) {
         if (c.cut) {
             EXPECT_EQ(limit, k400KiB);
             EXPECT_EQ(after, CutLog(log, k400KiB)) << c.logSize;
-            EXPECT_LE(after.size(), 409'602u);
+            EXPECT_LE(after.size(), 409'600u);
         } else {
             EXPECT_EQ(after, log) << c.logSize;
         }
@@ -267,7 +271,7 @@ TEST_F(LoggerTest, AnOversizedLogIsCutToItsNewestLinesWhenOpened) {
 TEST_F(LoggerTest, TheSinksLimitIsKeptWithinRange) {
     WriteBytes(LogPath(), MakeLog(459'600));
     ASSERT_TRUE(InstallSink(0));
-    EXPECT_LE(ReadBytes(LogPath()).size(), 409'602u);
+    EXPECT_LE(ReadBytes(LogPath()).size(), 409'600u);
 }
 
 TEST_F(LoggerTest, ALogGrowingPastTheLimitIsCutBeforeTheNextLine) {
@@ -281,7 +285,7 @@ TEST_F(LoggerTest, ALogGrowingPastTheLimitIsCutBeforeTheNextLine) {
     PostLogMessage(CStr(u"newest"));
     const std::string after = ReadBytes(LogPath());
     EXPECT_LT(after.size(), 409'700u);
-    EXPECT_EQ(after.substr(0, 2), kByteOrderMark);
+    EXPECT_EQ(after.substr(0, 5), "line ") << "cut at the start of a line";
     EXPECT_EQ(LogLines().back(), Stamped(u"newest"));
 }
 
