@@ -17,6 +17,7 @@
 #include "forms/files/FileTypeTable.h"
 #include "forms/files/ShellFileDialog.h"
 #include "platform/runtime/AppHost.h"
+#include "platform/runtime/CloseSignals.h"
 #include "platform/runtime/CrashHandler.h"
 #include "platform/runtime/DeleteLater.h"
 #include "platform/runtime/Environment.h"
@@ -41,6 +42,7 @@ constexpr UINT kIdsFileSubsystemFailed = 1559;
 constexpr UINT kIdsTitle = 1573;
 constexpr UINT kIdsUnexpectedError = 3034;
 constexpr UINT kIdsLastRunCrashed = 3036;
+constexpr UINT kIdsClosedBySignal = 3037;
 constexpr UINT kIdsSampleNotWritable = 3353;
 constexpr UINT kIdsDefaultsNotLoaded = 3355;
 
@@ -68,6 +70,10 @@ CBaseApp::CBaseApp(const SAppOptions& options)
     : m_host(options.host), m_logger(options.logger ? options.logger : &ProgramLogger()),
       m_startUnits(options.startUnits), m_canCloseUnits(options.canCloseUnits),
       m_shutdownUnits(options.shutdownUnits), m_createSPCManager(options.createSPCManager) {
+    // A signal that comes before the loop runs is kept and heard once it does.
+    if (options.closeOnSignals)
+        m_closeSignals =
+            std::make_unique<NPlatform::CCloseSignals>([this](int signal) { OnCloseSignal(signal); });
     if (!options.crashHandlers)
         return;
     m_crashHandler = std::make_unique<NPlatform::CCrashHandler>();
@@ -77,6 +83,7 @@ CBaseApp::CBaseApp(const SAppOptions& options)
 
 CBaseApp::~CBaseApp() {
     ExitInstance();
+    m_closeSignals.reset();
 }
 
 int CBaseApp::Main() {
@@ -316,6 +323,19 @@ void CBaseApp::OnEscapedException() {
     // Freed first, so that the operator can start the program again while the box is open.
     ReleaseInstanceGuard();
     ShowStartupMessage(kIdsUnexpectedError);
+}
+
+void CBaseApp::OnCloseSignal(int signal) {
+    // A dialog's own loop must have returned before the windows under it go.
+    NPlatform::RunInOuterLoop([this, signal] {
+        if (!m_frame || !m_frame->GetSafeHwnd()) {
+            NPlatform::CAppHost::Quit(0);
+            return;
+        }
+        PostLogMessage(CStr(FormatFromResource(kIdsClosedBySignal) %
+                            CStr(NPlatform::Utf8ToUtf16(NPlatform::CCloseSignals::SignalName(signal)))));
+        m_frame->CloseWithoutQuestions();
+    });
 }
 
 BOOL CBaseApp::OnIdle(LONG idleCount) {

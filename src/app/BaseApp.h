@@ -29,6 +29,7 @@ class zMenu;
 
 namespace NPlatform {
 class CAppHost;
+class CCloseSignals;
 class CCrashHandler;
 class CInstanceGuard;
 } // namespace NPlatform
@@ -39,6 +40,8 @@ struct SAppOptions {
     // The message service the log sink is installed in; the program's own when null.
     CLogger* logger = nullptr;
     bool crashHandlers = true;
+    // SIGTERM, SIGINT and SIGHUP close the program through the main frame without questions.
+    bool closeOnSignals = true;
     // The instrument units, which live above the application shell: what starts those of
     // start-up list n, whether they let the program close, and what shuts them all down.
     std::function<int(int list)> startUnits;
@@ -138,6 +141,8 @@ private:
     BOOL StartupResult(bool defaultsLoaded, int openError);
     void ShowStartupMessage(UINT stringId);
     void OnEscapedException();
+    // The system asked the program to close: it closes as File > Exit does, without questions.
+    void OnCloseSignal(int signal);
     void DestroyMainFrame();
 
     NPlatform::CAppHost* m_host;
@@ -146,6 +151,7 @@ private:
     std::function<bool()> m_canCloseUnits;
     std::function<void()> m_shutdownUnits;
     std::unique_ptr<NPlatform::CCrashHandler> m_crashHandler;
+    std::unique_ptr<NPlatform::CCloseSignals> m_closeSignals;
     std::unique_ptr<NPlatform::CInstanceGuard> m_guard;
     std::unique_ptr<CDefaults> m_defaults;
     std::unique_ptr<zMenu> m_menu;
