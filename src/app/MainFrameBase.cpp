@@ -46,7 +46,7 @@ constexpr UINT kServiceCommand = 22;
 // Commands of the menu whose handlers are not part of the program yet: they stay in the menu,
 // grayed, so that the menu shows what the program will offer.
 constexpr UINT kCommandsWithoutHandler[] = {
-    1017, 1101, 10014, 57649, 57650, 57651,
+    kImportCommand,
 };
 // The document commands that only work once a document kind is registered.
 constexpr UINT kEditDefaultSampleCommand = 1033;
@@ -104,6 +104,8 @@ BOOL CMainFrameBase::LoadFrame(DWORD style, const CStr& title) {
     if (!Create(title.Value().c_str(), style & ~WS_VISIBLE))
         return FALSE;
     NPlatform::SetFrameIcon(this, m_iconId);
+    // The unit windows and dialogs without an icon of their own show the program's.
+    NPlatform::SetProgramIcon(m_iconId);
     // The in-process instrument link posts its messages here.
     CCommPhysicalLocalBase::SetPostTarget(GetSafeHwnd());
     LoadBackgroundPictures();
@@ -204,6 +206,10 @@ void CMainFrameBase::SetDestroyHandler(std::function<void()> handler) {
 // --- set-up ---------------------------------------------------------------------------------
 
 bool CMainFrameBase::InitFrame() {
+    // The library manager looks after the file dialogs' shell libraries, which this system's
+    // dialogs do not have: its entry could only ever be grayed.
+    if (!kShellLibrariesAvailable && m_menu)
+        m_menu->DeleteMenu(kLibraryManagerCommand, MF_BYCOMMAND);
     LoadUserMenu();
     RegisterCommands();
     UpdateDocumentCommands();
@@ -423,10 +429,10 @@ void CMainFrameBase::PublishWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam
 }
 
 bool CMainFrameBase::OnClose() {
-    if (m_unitCloseCheck && !m_unitCloseCheck())
+    if (!m_closeWithoutQuestions && m_unitCloseCheck && !m_unitCloseCheck())
         return false;
     m_placement.Save();
-    if (!CloseAllDocumentWindows(0))
+    if (!m_closeWithoutQuestions && !CloseAllDocumentWindows(0))
         return false;
     g_closing = true;
     if (CDefaults* defaults = GetProgramDefaults())
@@ -435,6 +441,14 @@ bool CMainFrameBase::OnClose() {
         m_menu->Unsubscribe(this, MENU_EVENT_COMMAND);
     m_placement.Detach(true);
     return true;
+}
+
+void CMainFrameBase::CloseWithoutQuestions() {
+    if (!GetSafeHwnd())
+        return;
+    m_closeWithoutQuestions = true;
+    SendMessage(WM_CLOSE);
+    m_closeWithoutQuestions = false;
 }
 
 LRESULT CMainFrameBase::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {

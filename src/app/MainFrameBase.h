@@ -214,6 +214,10 @@ public:
     void SetUnitStartCallback(int list, std::function<void()> callback);
     // Asked before the frame closes (the units may be busy); false keeps the program open.
     void SetUnitCloseCheck(std::function<bool()> check) { m_unitCloseCheck = std::move(check); }
+    // Closes as File > Exit does, but asks nothing: neither the units nor the document windows are
+    // asked. The settings and the placement are written; the document windows go with the frame,
+    // as at the program's end, their unsaved changes not written over their files.
+    void CloseWithoutQuestions();
     // Where an exception that a handler lets escape goes (the application's loop ends then);
     // without one it travels on.
     void SetExceptionHandler(std::function<void(std::exception_ptr)> handler);
@@ -239,9 +243,13 @@ public:
     // The files next to the program: the help file (the program file with the name of string
     // 1020), the manual, the video page and the user tools list lie in its folder.
     static CFileSpec GetHelpFileSpec();
+    // The help page Help > Help Topics opens: the program folder's, else the one installed beside
+    // the executable.
+    static CFileSpec GetHelpPageSpec();
     // Builds the user tools from "menu.txt" into the Tools menu (the menu's last popup) and
     // subscribes their commands. Nothing changes when the file cannot be read.
     void LoadUserMenu();
+    void AddUserTools(CMenu& tools);
     const std::vector<CFileSpec>& GetUserTools() const { return m_userTools; }
     // Rebuilds the open windows at the end of the Window menu.
     void RebuildWindowMenu();
@@ -355,6 +363,7 @@ private:
     TApplicationHook m_hook;
     std::map<int, std::function<void()>> m_unitStarts;
     std::function<bool()> m_unitCloseCheck;
+    bool m_closeWithoutQuestions = false;
     std::function<void(std::exception_ptr)> m_exceptionHandler;
     std::function<void()> m_destroyHandler;
 };

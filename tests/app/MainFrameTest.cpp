@@ -345,7 +345,8 @@ TEST_F(MainFrameTest, TheRestrictedModeGraysItsCommands) {
     frame->UpdateDocumentCommands();
     for (const UINT id : {1100u, 1031u, 1097u})
         EXPECT_FALSE(Grayed(id)) << id;
-    EXPECT_TRUE(Grayed(1101)) << "no shell libraries to manage";
+    EXPECT_EQ(menu.GetMenuState(1101, MF_BYCOMMAND), MENU_ITEM_NONE)
+        << "no shell libraries to manage: the library manager's entry is not in the menu";
 }
 
 class CLogWindowRequests : public IUserMessageService {

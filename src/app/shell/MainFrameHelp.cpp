@@ -12,6 +12,7 @@
 
 #include <boost/format.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -19,6 +20,7 @@ namespace {
 
 constexpr UINT kIdsHelpFile = 1020;
 constexpr UINT kIdsFileNotOpened = 1402;
+constexpr UINT kIdsNoTools = 1405;
 constexpr UINT kIdsAddressNotOpened = 1953;
 constexpr const WCHAR* kMakerWebSite = u"https://www.example.com/";
 constexpr const WCHAR* kUserMenuFile = u"menu.txt";
@@ -82,6 +84,21 @@ CFileSpec CMainFrameBase::GetHelpFileSpec() {
     return spec;
 }
 
+CFileSpec CMainFrameBase::GetHelpPageSpec() {
+    const CFileSpec spec = GetHelpFileSpec();
+    if (spec.FileExists())
+        return spec;
+    // The build installs the help page beside the executable; a program folder named by
+    // HGPORO_HOME holds none of its own.
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return spec;
+    CFileSpec installed(CStr(NPlatform::Utf8ToUtf16((exe.parent_path() / "x").string())));
+    installed.SetFileName(CStr(kIdsHelpFile));
+    return installed.FileExists() ? installed : spec;
+}
+
 void CMainFrameBase::OpenFileTarget(const CFileSpec& file) const {
     int result = 0;
     {
@@ -103,7 +120,7 @@ void CMainFrameBase::OpenWebTarget(const CStr& address) const {
 }
 
 INT CMainFrameBase::OnHelpFile(zEvent* /*event*/) {
-    OpenFileTarget(GetHelpFileSpec());
+    OpenFileTarget(GetHelpPageSpec());
     return 1;
 }
 
@@ -150,14 +167,28 @@ INT CMainFrameBase::OnLibraryManager(zEvent* /*event*/) {
 
 void CMainFrameBase::LoadUserMenu() {
     m_userTools.clear();
-    const CFileSpec menuFile = FileNextToProgram(nullptr, kUserMenuFile);
-    std::ifstream in(menuFile.GetLocalPath(), std::ios::binary);
-    const int count = m_menu && in ? m_menu->GetMenuItemCount() : 0;
+    const int count = m_menu ? m_menu->GetMenuItemCount() : 0;
     CMenu* tools = count > 0 ? m_menu->GetSubMenu(count - 1) : nullptr;
     if (!tools)
         return;
-    const auto beforeLast = [tools] { return static_cast<UINT>(tools->GetMenuItemCount() - 1); };
-    tools->InsertMenu(beforeLast(), MF_BYPOSITION | MF_SEPARATOR);
+    AddUserTools(*tools);
+    if (tools->GetMenuItemCount() == 0)
+        tools->AppendMenu(MF_STRING | MF_GRAYED, 0, CStr(kIdsNoTools).Value().c_str());
+    m_menu->Subscribe(this, &CMainFrameBase::OnToolCommand, kFirstToolCommand,
+                      kFirstToolCommand + static_cast<DWORD>(m_userTools.size()));
+}
+
+// The tools of "menu.txt" go first; a separator parts them from the library manager when its
+// entry follows.
+void CMainFrameBase::AddUserTools(CMenu& tools) {
+    const CFileSpec menuFile = FileNextToProgram(nullptr, kUserMenuFile);
+    std::ifstream in(menuFile.GetLocalPath(), std::ios::binary);
+    if (!in)
+        return;
+    const int fixedItems = tools.GetMenuItemCount();
+    const auto insertAt = [&tools, fixedItems] {
+        return static_cast<UINT>(tools.GetMenuItemCount() - fixedItems);
+    };
     CMenu* submenu = nullptr;
     std::string raw;
     while (std::getline(in, raw)) {
@@ -179,8 +210,8 @@ void CMainFrameBase::LoadUserMenu() {
             CMenu popup;
             popup.CreatePopupMenu();
             const HMENU handle = popup.GetSafeHmenu();
-            tools->InsertMenu(beforeLast(), MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(handle),
-                              label.Value().c_str());
+            tools.InsertMenu(insertAt(), MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(handle),
+                             label.Value().c_str());
             // The Tools menu owns it now.
             popup.Detach();
             submenu = CMenu::FromHandle(handle);
@@ -198,9 +229,8 @@ void CMainFrameBase::LoadUserMenu() {
         if (submenu)
             submenu->AppendMenu(MF_STRING, id, label.Value().c_str());
         else
-            tools->InsertMenu(beforeLast(), MF_BYPOSITION | MF_STRING, id, label.Value().c_str());
+            tools.InsertMenu(insertAt(), MF_BYPOSITION | MF_STRING, id, label.Value().c_str());
     }
-    tools->InsertMenu(beforeLast(), MF_BYPOSITION | MF_SEPARATOR);
-    m_menu->Subscribe(this, &CMainFrameBase::OnToolCommand, kFirstToolCommand,
-                      kFirstToolCommand + static_cast<DWORD>(m_userTools.size()));
+    if (fixedItems > 0 && tools.GetMenuItemCount() > fixedItems)
+        tools.InsertMenu(insertAt(), MF_BYPOSITION | MF_SEPARATOR);
 }

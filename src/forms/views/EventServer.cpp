@@ -92,6 +92,14 @@ std::size_t CEventServer::GetSubscriptionCount() const {
                                                   [](const auto& entry) { return !entry->removed; }));
 }
 
+bool CEventServer::HasSubscriberFor(DWORD kind, DWORD id) const {
+    return std::any_of(subscriptions.begin(), subscriptions.end(), [kind, id](const auto& entry) {
+        const EventSubscription& s = entry->subscription;
+        return !entry->removed && s.kind == kind && s.firstId != 0 &&
+               (s.firstId == id || (s.firstId < id && id <= s.lastId));
+    });
+}
+
 void CEventServer::Compact() {
     std::erase_if(subscriptions, [](const std::shared_ptr<SEntry>& entry) { return entry->removed; });
     m_hasRemoved = false;

@@ -52,6 +52,9 @@ public:
 
     // Live subscriptions.
     std::size_t GetSubscriptionCount() const;
+    // Whether a live subscription names the identifier (its own or within its range); those for any
+    // identifier do not count.
+    bool HasSubscriberFor(DWORD kind, DWORD id) const;
 
     // While 0, Fire delivers nothing; the owner writes it directly around programmatic refreshes.
     BYTE firing = 1;

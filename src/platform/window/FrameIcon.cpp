@@ -3,6 +3,8 @@
 #include "platform/window/IconsNative.h"
 #include "platform/window/WndNative.h"
 
+#include <QApplication>
+#include <QIcon>
 #include <QVariant>
 #include <QWidget>
 
@@ -32,6 +34,19 @@ UINT GetFrameIcon(const CWnd* frame) {
     if (!widget)
         return 0;
     return widget->property(kIconProperty).value<UINT>();
+}
+
+bool ShowsProgramPicture(const CWnd* window) {
+    const QWidget* widget = OuterOf(window);
+    return widget && !widget->windowIcon().isNull();
+}
+
+bool SetProgramIcon(UINT iconId) {
+    const QIcon icon = ToQIcon(LoadIcon(iconId));
+    if (icon.isNull())
+        return false;
+    QApplication::setWindowIcon(icon);
+    return true;
 }
 
 bool FrameShowsIcon(const CWnd* frame) {

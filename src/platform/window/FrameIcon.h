@@ -14,5 +14,11 @@ bool SetFrameIcon(CWnd* frame, UINT iconId);
 UINT GetFrameIcon(const CWnd* frame);
 // Whether the frame shows a picture (its icon id names an icon of the resource module).
 bool FrameShowsIcon(const CWnd* frame);
+// Whether the window shows a picture of the program's own in its title bar (its frame icon or the
+// program's), rather than the toolkit's.
+bool ShowsProgramPicture(const CWnd* window);
+// The program's icon, which every window without one of its own shows (rather than the toolkit's).
+// False when the resource module has no icon of that id.
+bool SetProgramIcon(UINT iconId);
 
 } // namespace NPlatform

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace NPlatform {
 namespace {
 
@@ -76,6 +78,15 @@ public:
         case WM_MDINEXT:
             m_area->activateNextSubWindow();
             return 0;
+        case WM_MDICASCADE:
+            m_area->cascadeSubWindows();
+            return 0;
+        case WM_MDITILE:
+            m_area->tileSubWindows();
+            return 0;
+        case WM_MDIICONARRANGE:
+            ArrangeMinimised();
+            return 0;
         case WM_MDIGETACTIVE: {
             QMdiSubWindow* active = m_area->activeSubWindow();
             if (auto* maximized = reinterpret_cast<BOOL*>(lParam))
@@ -91,6 +102,29 @@ public:
     QMdiArea* Area() const { return m_area; }
 
 private:
+    // The minimised children side by side along the bottom edge, a new row above when one is full.
+    void ArrangeMinimised() {
+        const QRect area = m_area->viewport()->rect();
+        int x = 0;
+        int y = area.bottom() + 1;
+        int rowHeight = 0;
+        for (QMdiSubWindow* sub : m_area->subWindowList(QMdiArea::CreationOrder)) {
+            if (!sub->isMinimized() || sub->isHidden())
+                continue;
+            const QSize size = sub->size();
+            if (x > 0 && x + size.width() > area.width()) {
+                x = 0;
+                y -= rowHeight;
+                rowHeight = 0;
+            }
+            if (rowHeight == 0)
+                y -= size.height();
+            sub->move(x, y);
+            x += size.width();
+            rowHeight = std::max(rowHeight, size.height());
+        }
+    }
+
     static QMdiSubWindow* SubWindowOf(WPARAM wParam) {
         CWnd* child = CWnd::FromHandle(reinterpret_cast<HWND>(wParam));
         SNative* n = child ? child->Native() : nullptr;
@@ -201,4 +235,39 @@ void CMDIFrameWnd::MDIActivate(CWnd* child) {
 void CMDIFrameWnd::MDINext() {
     if (CWnd* client = GetMDIClient())
         client->SendMessage(WM_MDINEXT);
+}
+
+void CMDIFrameWnd::MDICascade() {
+    if (CWnd* client = GetMDIClient())
+        client->SendMessage(WM_MDICASCADE);
+}
+
+void CMDIFrameWnd::MDITile() {
+    if (CWnd* client = GetMDIClient())
+        client->SendMessage(WM_MDITILE);
+}
+
+void CMDIFrameWnd::MDIIconArrange() {
+    if (CWnd* client = GetMDIClient())
+        client->SendMessage(WM_MDIICONARRANGE);
+}
+
+BOOL CMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+    // From a menu or an accelerator only.
+    if (lParam == 0) {
+        switch (LOWORD(wParam)) {
+        case ID_WINDOW_CASCADE:
+            MDICascade();
+            return TRUE;
+        case ID_WINDOW_TILE_HORZ:
+            MDITile();
+            return TRUE;
+        case ID_WINDOW_ARRANGE:
+            MDIIconArrange();
+            return TRUE;
+        default:
+            break;
+        }
+    }
+    return CWnd::OnCommand(wParam, lParam);
 }

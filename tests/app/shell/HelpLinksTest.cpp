@@ -81,10 +81,9 @@ TEST_F(HelpLinksTest, TheToolsOfMenuTxtGoIntoTheToolsMenuAndItsSubmenus) {
                                      "\n"
                                      "Viewer,\\viewer.sh\n");
     StartFrame();
-    EXPECT_EQ(Items(ToolsMenu()),
-              (std::vector<std::u16string>{u"-", u"Editor 1400", u"> Graphs", u"Viewer 1402", u"-",
-                                           u"&Library Manager... 1101"}));
-    CMenu* graphs = ToolsMenu()->GetSubMenu(2);
+    EXPECT_EQ(Items(ToolsMenu()), (std::vector<std::u16string>{u"Editor 1400", u"> Graphs", u"Viewer 1402"}))
+        << "no library manager: this system's file dialogs have no shell libraries";
+    CMenu* graphs = ToolsMenu()->GetSubMenu(1);
     ASSERT_NE(graphs, nullptr);
     EXPECT_EQ(Items(graphs), (std::vector<std::u16string>{u"Plot 1401"})) << "a missing tool takes no id";
     ASSERT_EQ(frame->GetUserTools().size(), 3u);
@@ -99,9 +98,10 @@ TEST_F(HelpLinksTest, TheToolsOfMenuTxtGoIntoTheToolsMenuAndItsSubmenus) {
     EXPECT_TRUE(messages.messages.empty());
 }
 
-TEST_F(HelpLinksTest, WithoutMenuTxtTheToolsMenuStaysAsItIs) {
+TEST_F(HelpLinksTest, WithoutMenuTxtTheToolsMenuSaysThatNoToolIsDefined) {
     StartFrame();
-    EXPECT_EQ(Items(ToolsMenu()), (std::vector<std::u16string>{u"&Library Manager... 1101"}));
+    EXPECT_EQ(Items(ToolsMenu()), (std::vector<std::u16string>{u"(no tools defined) 0"}));
+    EXPECT_TRUE(ToolsMenu()->GetMenuState(0, MF_BYPOSITION) & MF_GRAYED);
     EXPECT_TRUE(frame->GetUserTools().empty());
     Command(1400);
     EXPECT_TRUE(opener.opened.empty());
@@ -112,8 +112,7 @@ TEST_F(HelpLinksTest, ALineTooLongEndsTheReadingAndKeepsTheToolsBefore) {
     WriteTool("b.sh");
     WriteBytes(HomeFile("menu.txt"), "A,a.sh\n" + std::string(4095, 'x') + "\nB,b.sh\n");
     StartFrame();
-    EXPECT_EQ(Items(ToolsMenu()),
-              (std::vector<std::u16string>{u"-", u"A 1400", u"-", u"&Library Manager... 1101"}));
+    EXPECT_EQ(Items(ToolsMenu()), (std::vector<std::u16string>{u"A 1400"}));
 }
 
 TEST_F(HelpLinksTest, TheHelpCommandsOpenTheFilesNextToTheProgram) {
