@@ -1,4 +1,5 @@
 #include "core/numeric/NumArray.h"
+#include "core/numeric/NumArrayValues.h"
 
 #include "core/data/ByteStream.h"
 
@@ -91,17 +92,30 @@ template <class T> bool TNumArray<T>::Read(std::istream& is) {
         is.setstate(std::ios::failbit);
         return false;
     }
+    return ReadNumValues(is, count, *this);
+}
+
+template <class T> bool ReadNumValues(std::istream& is, std::uint32_t count, TNumArray<T>& out) {
     if (!NStream::CanRead(is, static_cast<std::uint64_t>(count) * sizeof(T)))
         return false;
-    TNumArray<T> read(count);
-    for (T& value : read) {
-        if (!NStream::Read(is, value))
-            return false;
+    // Doubling from one chunk keeps the copies linear in the values read.
+    constexpr std::uint32_t kChunk = 1u << 13;
+    TNumArray<T> read;
+    while (read.GetCount() < count) {
+        const std::uint32_t from = read.GetCount();
+        read.Resize(from + std::min(count - from, std::max(kChunk, from)));
+        for (std::uint32_t i = from; i < read.GetCount(); ++i) {
+            if (!NStream::Read(is, read[i]))
+                return false;
+        }
     }
-    *this = std::move(read);
+    out = std::move(read);
     return true;
 }
 
 template class TNumArray<double>;
 template class TNumArray<std::uint16_t>;
 template class TNumArray<std::int32_t>;
+template bool ReadNumValues(std::istream&, std::uint32_t, TNumArray<double>&);
+template bool ReadNumValues(std::istream&, std::uint32_t, TNumArray<std::uint16_t>&);
+template bool ReadNumValues(std::istream&, std::uint32_t, TNumArray<std::int32_t>&);

@@ -1,6 +1,7 @@
 #include "udr/models/DoubleMatrix.h"
 
 #include "core/data/ByteStream.h"
+#include "core/numeric/NumArrayValues.h"
 
 #include <algorithm>
 #include <istream>
@@ -69,17 +70,15 @@ bool ReadDoubleMatrix(std::istream& is, CDoubleMatrix& matrix) {
     }
     if (!NStream::CanRead(is, static_cast<std::uint64_t>(rows) * columns * 8))
         return false;
-    // Rows are allocated as they arrive, so a stream that cannot tell its length makes memory
-    // grow only with the data it really holds.
+    // Rows, and the values of each row, are stored as they arrive, so a stream that cannot tell
+    // its length makes memory grow only with the data it really holds.
     CDoubleMatrix read;
     if (columns > 0) {
         read.m_store.reserve(std::min<std::uint32_t>(rows, 1024));
         for (std::uint32_t r = 0; r < rows; ++r) {
-            CDoubleArray row(columns);
-            for (double& value : row) {
-                if (!NStream::Read(is, value))
-                    return false;
-            }
+            CDoubleArray row;
+            if (!ReadNumValues(is, columns, row))
+                return false;
             read.m_store.push_back(std::move(row));
         }
         read.m_rows = rows;

@@ -13,6 +13,15 @@ namespace {
 // The answer when ln p equals the line's A, where the line gives no temperature.
 constexpr double kFallbackTemperature = 273.15;
 
+// The interpolations divide by the step between neighbouring axis values.
+bool HasEqualNeighbours(const CDoubleArray& axis) {
+    for (std::uint32_t i = 0; i + 1 < axis.GetCount(); ++i) {
+        if (axis[i] == axis[i + 1])
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void CGasCompressibilityTable::Clear() {
@@ -72,7 +81,9 @@ bool CGasCompressibilityTable::ReadItems(std::istream& is) {
         return false;
     if (version > 1 && !(m_curve3.Read(is) && m_curve4.Read(is)))
         return false;
-    return true;
+    // Refused only once the whole table is read, so a stream that holds more after it stays in
+    // step.
+    return !HasEqualNeighbours(m_rowAxis) && !HasEqualNeighbours(m_temperatures);
 }
 
 bool CGasCompressibilityTable::Write(std::ostream& os) const {

@@ -24,8 +24,9 @@ public:
     // An empty table with the default scalars.
     void Clear();
     // Any version byte: items a version lacks keep their defaults, a version above the newest is
-    // read as the newest. A failed read leaves the table cleared. The name is not stored and
-    // stays.
+    // read as the newest. A table whose row or temperature axis holds two equal neighbours is
+    // refused (the interpolation divides by their step). A failed read leaves the table cleared.
+    // The name is not stored and stays.
     bool Read(std::istream& is);
     // Always the newest version.
     bool Write(std::ostream& os) const;

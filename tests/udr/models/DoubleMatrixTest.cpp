@@ -9,6 +9,7 @@
 using NModelTest::CAllocationWatch;
 using NModelTest::CBytes;
 using NModelTest::CEndlessStreambuf;
+using NModelTest::CUnseekableStreambuf;
 
 namespace {
 
@@ -96,6 +97,68 @@ TEST(DoubleArrayTest, CountAboveTheLimitFailsWhateverTheStreamHolds) {
     }
     EXPECT_TRUE(is.fail());
     EXPECT_EQ(array.GetCount(), 0u);
+}
+
+TEST(DoubleArrayTest, CountOnAStreamThatCannotSeekAllocatesWithTheBytes) {
+    if (!CAllocationWatch::Available())
+        GTEST_SKIP() << "allocation hooks exist only in the sanitizer build";
+    // The largest count a stored array may claim, 100 bytes there, for each kind of array.
+    const std::string bytes =
+        CBytes().U32(TNumArray<double>::kMaxStreamCount).Raw(std::string(96, '\x11')).Str();
+    const auto check = [&bytes](auto array, const char* kind) {
+        CUnseekableStreambuf buffer(bytes);
+        std::istream is(&buffer);
+        CAllocationWatch watch;
+        EXPECT_FALSE(array.Read(is)) << kind;
+        EXPECT_LT(watch.LargestAllocation(), kSmallAllocation) << kind;
+        EXPECT_LT(watch.TotalAllocated(), kSmallAllocation) << kind;
+    };
+    check(CDoubleArray(), "double");
+    check(CIntArray(), "int");
+    check(CWordArray(), "word");
+}
+
+TEST(DoubleArrayTest, StreamThatCannotSeekReadsWholeArrays) {
+    // Longer than one step of the reading, and not a multiple of it.
+    std::vector<double> values(70001);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = 0.5 * static_cast<double>(i) - 7;
+    CUnseekableStreambuf buffer(CBytes().Doubles(values).Str());
+    std::istream is(&buffer);
+    CDoubleArray array{1};
+    ASSERT_TRUE(array.Read(is));
+    EXPECT_EQ(std::vector<double>(array.begin(), array.end()), values);
+    EXPECT_EQ(array.GetCapacity(), array.GetCount());
+}
+
+TEST(DoubleMatrixTest, ClaimedRowOnAStreamThatCannotSeekAllocatesWithTheBytes) {
+    if (!CAllocationWatch::Available())
+        GTEST_SKIP() << "allocation hooks exist only in the sanitizer build";
+    // One row of 536,870,911 values claimed in 108 bytes.
+    const std::string bytes =
+        CBytes().U32(1).U32(CDoubleMatrix::kMaxStreamColumns).Raw(std::string(100, '\x22')).Str();
+    ASSERT_EQ(bytes.size(), 108u);
+    CUnseekableStreambuf buffer(bytes);
+    std::istream is(&buffer);
+    CDoubleMatrix m = MakeMatrix({{1, 2}});
+    CAllocationWatch watch;
+    EXPECT_FALSE(ReadDoubleMatrix(is, m));
+    EXPECT_LT(watch.LargestAllocation(), kSmallAllocation);
+    EXPECT_LT(watch.TotalAllocated(), kSmallAllocation);
+    EXPECT_EQ(Values(m), (std::vector<std::vector<double>>{{1, 2}}));
+}
+
+TEST(DoubleMatrixTest, StreamThatCannotSeekReadsWholeMatrices) {
+    std::vector<std::vector<double>> rows(3, std::vector<double>(20000));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t c = 0; c < rows[r].size(); ++c)
+            rows[r][c] = static_cast<double>(r) * 1e5 + static_cast<double>(c);
+    }
+    CUnseekableStreambuf buffer(CBytes().Matrix(rows).Str());
+    std::istream is(&buffer);
+    CDoubleMatrix m;
+    ASSERT_TRUE(ReadDoubleMatrix(is, m));
+    EXPECT_EQ(Values(m), rows);
 }
 
 TEST(DoubleMatrixTest, RoundTripsAndSizes) {

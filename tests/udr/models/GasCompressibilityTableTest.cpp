@@ -165,6 +165,28 @@ TEST(GasCompressibilityTableTest, TruncatedStreamsClearTheTable) {
     }
 }
 
+TEST(GasCompressibilityTableTest, EqualNeighbouringAxisValuesAreRefused) {
+    struct SCase {
+        const char* name;
+        std::vector<double> rows;
+        std::vector<double> temperatures;
+    };
+    for (const SCase& c : {SCase{"rows", {0, 100, 100}, {250, 300, 350}},
+                           SCase{"temperatures", {0, 100, 200}, {250, 250, 350}},
+                           SCase{"both at the start", {5, 5, 200}, {300, 300, 350}}}) {
+        STable t;
+        t.rows = c.rows;
+        t.temperatures = c.temperatures;
+        CGasCompressibilityTable table = MakeTable(STable());
+        table.SetName(CStr(u"kept"));
+        std::istringstream is(TableBytes(t, 6), std::ios::binary);
+        EXPECT_FALSE(table.Read(is)) << c.name;
+        EXPECT_EQ(is.peek(), std::char_traits<char>::eof()) << c.name << ": the whole table is read";
+        EXPECT_EQ(NModelTest::Image(table), NModelTest::Image(CGasCompressibilityTable())) << c.name;
+        EXPECT_EQ(table.GetName(), CStr(u"kept")) << c.name;
+    }
+}
+
 TEST(GasCompressibilityTableTest, SizesBeyondTheStreamFailWithoutAllocating) {
     if (!NModelTest::CAllocationWatch::Available())
         GTEST_SKIP() << "allocation hooks exist only in the sanitizer build";
@@ -370,7 +392,11 @@ TEST(GasCompressibilityTableTest, SaturationRequestsThatCannotBeAnswered) {
     sameTemperatures.saturation1 = {5, 6};
     sameTemperatures.highestTemperature = 300;
     sameTemperatures.highestPressure = 100;
-    EXPECT_FALSE(MakeTable(sameTemperatures).GetSaturationPressure(out, 100, false));
+    // Refused when read; what is left answers nothing.
+    CGasCompressibilityTable refused;
+    std::istringstream sameBytes(TableBytes(sameTemperatures, 6), std::ios::binary);
+    EXPECT_FALSE(refused.Read(sameBytes));
+    EXPECT_FALSE(refused.GetSaturationPressure(out, 100, false));
 
     STable noRows = shortCurve;
     noRows.rows = {};

@@ -94,6 +94,19 @@ private:
     char m_zeros[4096] = {};
 };
 
+// A stream that serves its bytes once and cannot tell its length, as a pipe or a socket: a
+// reader learns that a count is too large only by running out of bytes.
+class CUnseekableStreambuf : public std::streambuf {
+public:
+    explicit CUnseekableStreambuf(std::string bytes) : m_bytes(std::move(bytes)) {
+        char* begin = m_bytes.data();
+        setg(begin, begin, begin + m_bytes.size());
+    }
+
+private:
+    std::string m_bytes;
+};
+
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
                                                                              std::size_t),
