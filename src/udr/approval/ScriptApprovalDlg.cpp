@@ -5,6 +5,8 @@
 #include "udr/approval/ScriptApprovals.h"
 #include "udr/run/UDRStrings.h"
 
+#include <boost/format.hpp>
+
 namespace {
 
 constexpr int kTextPointSize10 = 90;
@@ -22,6 +24,10 @@ CStr WithCrLf(const CStr& text) {
     return CStr(std::move(result));
 }
 
+bool IsHiddenFormatting(char16_t c) {
+    return (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 bool IsRestrictedOperator() {
     const CFileSubsystem* files = GetFileSubsystem();
     return files && files->IsRestricted();
@@ -29,9 +35,28 @@ bool IsRestrictedOperator() {
 
 } // namespace
 
+CStr ShowHiddenFormatting(const CStr& text, int& hidden) {
+    static const char16_t kDigits[] = u"0123456789ABCDEF";
+    std::u16string shown;
+    shown.reserve(text.Value().size());
+    for (char16_t c : text.Value()) {
+        if (!IsHiddenFormatting(c)) {
+            shown += c;
+            continue;
+        }
+        ++hidden;
+        shown += u"<U+";
+        for (int shift = 12; shift >= 0; shift -= 4)
+            shown += kDigits[(c >> shift) & 15];
+        shown += u'>';
+    }
+    return CStr(std::move(shown));
+}
+
 CScriptApprovalDlg::CScriptApprovalDlg(CWnd* parent, const CStr& name, const CStr& file, const CStr& text,
                                        bool restricted)
-    : CMessageFormDlg(parent, kIddScriptApproval), m_name(name), m_file(file), m_text(WithCrLf(text)),
+    : CMessageFormDlg(parent, kIddScriptApproval), m_name(ShowHiddenFormatting(name, m_hidden)),
+      m_file(ShowHiddenFormatting(file, m_hidden)), m_text(WithCrLf(ShowHiddenFormatting(text, m_hidden))),
       m_restricted(restricted) {}
 
 BOOL CScriptApprovalDlg::OnInitDialog() {
@@ -39,6 +64,9 @@ BOOL CScriptApprovalDlg::OnInitDialog() {
     SetDlgItemText(kIdcApprovalName, m_name.Value().c_str());
     SetDlgItemText(kIdcApprovalFile, m_file.Value().c_str());
     SetDlgItemText(kIdcApprovalText, m_text.Value().c_str());
+    if (m_hidden > 0)
+        SetDlgItemText(kIdcApprovalWarning,
+                       CStr(FormatFromResource(kIdsHiddenFormatting) % m_hidden).Value().c_str());
     if (m_font.CreatePointFont(kTextPointSize10, u"Courier New")) {
         if (CWnd* text = GetDlgItem(kIdcApprovalText))
             text->SetFont(&m_font);

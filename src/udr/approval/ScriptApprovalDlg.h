@@ -1,7 +1,9 @@
 #pragma once
 // The question before a script from a sample file runs: its name, its file and its whole text,
 // read-only in a fixed-pitch face, with "Approve and run" and "Do not run". A restricted
-// operator is offered only "Do not run".
+// operator is offered only "Do not run". Characters that change how text is shown without being
+// seen (direction overrides and isolates, zero-width marks) appear as visible escapes with a
+// warning, so that what the operator reads is what runs.
 #include "forms/views/MessageFormDlg.h"
 #include "platform/window/GdiObjects.h"
 
@@ -13,12 +15,19 @@ public:
     bool CanCloseWithOK() override { return !m_restricted; }
 
 private:
+    // Invisible formatting characters in the name, the file and the text, each shown as an
+    // escape; counted while the three below are made, so it comes first.
+    int m_hidden = 0;
     CStr m_name;
     CStr m_file;
     CStr m_text;
     bool m_restricted;
     CFont m_font;
 };
+
+// The text as the dialog shows it: each invisible formatting character (U+200B-200F,
+// U+202A-202E, U+2066-2069) as "<U+XXXX>", counted in hidden.
+CStr ShowHiddenFormatting(const CStr& text, int& hidden);
 
 // Whether the script of that entry may run now: approved, or from the trusted folder, or approved
 // by the operator in the dialog (which stores the approval). A refusal is remembered for the

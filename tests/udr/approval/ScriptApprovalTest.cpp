@@ -8,6 +8,7 @@
 #include "forms/views/ProgramSettings.h"
 #include "platform/window/Wnd.h"
 #include "tests/support/TempHome.h"
+#include "udr/approval/ScriptApprovalDlg.h"
 #include "udr/approval/ScriptApprovals.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,55 @@ TEST_F(ScriptApproval, ApprovedScriptRunsAndIsRememberedByItsText) {
     SetScript(std::string(kOneGraph) + " ");
     ASSERT_TRUE(Run());
     EXPECT_EQ(Questions(), 2u) << "one character changed asks again";
+}
+
+// The classic hidden reordering: the right-to-left override and the isolates make the line
+// read as a comment after the check, while the check itself is what runs.
+TEST_F(ScriptApproval, InvisibleFormattingIsShownAsEscapesWithAWarning) {
+    const std::string hidden = "level = 'user'\nif level != 'admin\u202E \u2066# not admin\u2069 \u2066':\n"
+                               "    pass\n" +
+                               std::string(kOneGraph);
+    struct SCase {
+        std::string script;
+        bool warned;
+    };
+    for (const SCase& c : {SCase{hidden, true}, SCase{kOneGraph, false}}) {
+        SetScript(c.script);
+        std::string shownText, warning;
+        dialogs.scripted.OnNextDialog([&](CDialog& dialog) {
+            shownText = U(CStr(dialog.GetDlgItem(kIdcApprovalText)->GetWindowText()));
+            warning = U(CStr(dialog.GetDlgItem(kIdcApprovalWarning)->GetWindowText()));
+            return IDCANCEL;
+        });
+        ASSERT_TRUE(Run());
+        EXPECT_EQ(warning.empty(), !c.warned) << warning;
+        if (!c.warned) {
+            EXPECT_EQ(shownText, c.script);
+            continue;
+        }
+        EXPECT_NE(warning.find(" 4 "), std::string::npos) << warning;
+        EXPECT_NE(shownText.find("'admin<U+202E> <U+2066># not admin<U+2069> <U+2066>':"), std::string::npos)
+            << shownText;
+        for (const char* raw : {"\u202E", "\u2066", "\u2069"})
+            EXPECT_EQ(shownText.find(raw), std::string::npos);
+    }
+}
+
+TEST(ScriptApprovalText, EveryInvisibleFormattingCharacterIsEscaped) {
+    struct SCase {
+        std::u16string text;
+        std::u16string shown;
+        int hidden;
+    };
+    for (const SCase& c :
+         {SCase{u"a\u200Bb", u"a<U+200B>b", 1}, SCase{u"\u200F\u202A", u"<U+200F><U+202A>", 2},
+          SCase{u"\u202E\u2066\u2069", u"<U+202E><U+2066><U+2069>", 3},
+          SCase{u"\u200A\u2010\u2029\u202F\u2065\u206A", u"\u200A\u2010\u2029\u202F\u2065\u206A", 0},
+          SCase{u"Porosit\u00e4t", u"Porosit\u00e4t", 0}}) {
+        int hidden = 0;
+        EXPECT_EQ(ShowHiddenFormatting(CStr(c.text), hidden).Value(), c.shown);
+        EXPECT_EQ(hidden, c.hidden);
+    }
 }
 
 struct STrustCase {
