@@ -1,5 +1,6 @@
 #include "forms/files/FileListSelector.h"
 
+#include "core/catalogue/FileSelectorInfo.h"
 #include "core/catalogue/FolderAttrCache.h"
 #include "core/runtime/UserMessage.h"
 #include "forms/fields/MMButtonField.h"
@@ -184,6 +185,9 @@ bool CFileListSelector::CanCloseWithOK() {
     if (m_callerCheck)
         *m_callerCheck = m_check;
     m_chosen = m_paths;
+    // The next selector of the same kind opens on the folder the user browsed to.
+    if (m_info)
+        m_info->SetFolder(m_folder);
     return true;
 }
 
