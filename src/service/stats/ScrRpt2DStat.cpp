@@ -13,6 +13,8 @@
 
 #include <boost/format.hpp>
 
+#include <cmath>
+
 namespace {
 
 CStr Stat2DVariableName(int variant, WORD variable) {
@@ -47,10 +49,24 @@ struct SStat2DPasses {
     SScr2DExtremes extremes;
 };
 
+// The records that count, a point that is not finite included: such a point makes the quantities
+// that read it not evaluated rather than leaving the item without a fit.
+bool Stat2DHasPoints(const SStat2DPasses& p) {
+    return p.fit.GetCount() + p.fit.GetNonFiniteCount() >= 1;
+}
+
+// A band with too few points, or a line through one point: not a value that can be judged. A value
+// that is not a number is left to the judging, which shows it cannot be evaluated.
+bool Stat2DNotFormed(WORD n, double value, bool fitBased, const SStat2DPasses& p) {
+    if (!std::isfinite(value))
+        return false;
+    return ((n == 12 || n == 13) && value == kScrStatMarker) || (fitBased && p.fit.GetCount() < 2);
+}
+
 void RunStat2DPasses(const CScrRecording* recording, CScrCollTableData& table,
                      const C2DCommonDataInterface& settings, SStat2DPasses& p) {
     AccumulateFit2D(recording, table, p.fit, p.xStats, p.yStats, settings);
-    if (p.fit.GetCount() < 1)
+    if (!Stat2DHasPoints(p))
         return;
     p.extremes = Make2DBand(p.yStats);
     AccumulateDeviations2D(recording, table, p.fit, p.bandFit, p.extremes, settings);
@@ -182,7 +198,7 @@ CReportTableData* CScrRpt2DStat::FillResultTable(CSummaryTableBuilder& builder,
     SStat2DPasses p;
     RunStat2DPasses(recording, table, *this, p);
     std::vector<std::pair<CStr, CStr>> rows;
-    if (p.fit.GetCount() >= 1) {
+    if (Stat2DHasPoints(p)) {
         for (WORD n = 0; n < kStatCount; ++n) {
             if (!m_entries[n].selected)
                 continue;
@@ -191,7 +207,9 @@ CReportTableData* CScrRpt2DStat::FillResultTable(CSummaryTableBuilder& builder,
             const double value =
                 ComputeStatistic2D(n, p.fit, p.bandFit, p.xStats, p.yStats, p.extremes, ok, fitBased);
             CStr text;
-            if ((n == 12 || n == 13) && value == kScrStatMarker)
+            if (!std::isfinite(value))
+                text = StatResultText(EvaluateStatistic(n, value));
+            else if ((n == 12 || n == 13) && value == kScrStatMarker)
                 text = CStr(
                     FormatFromText(u"%1% %2%") % CStr() %
                     CStr(FormatFromResource(kIdsStat2DTooFewBandPoints) % p.extremes.y10 % p.extremes.y90));
@@ -224,7 +242,7 @@ CReportTableData* CScrRpt2DStat::FillResultTable(CSummaryTableBuilder& builder,
     }
     if (!columns.yFound)
         builder.AddRow(CStr(u" "), CStr(kIdsStatNotRecorded));
-    if (p.fit.GetCount() < 1) {
+    if (!Stat2DHasPoints(p)) {
         builder.AddRow(CStr(u" "), CStr(kIdsStatNoFit));
         return builder.GetTable();
     }
@@ -266,7 +284,7 @@ SScrItemVerdict CScrRpt2DStat::GetVerdict(const CScrRecording* recording, CScrCo
         return MakeNotEvaluatedVerdict(m_title);
     SStat2DPasses p;
     RunStat2DPasses(recording, *table, *this, p);
-    if (p.fit.GetCount() < 1)
+    if (!Stat2DHasPoints(p))
         return MakeNotEvaluatedVerdict(m_title);
     int flags[4] = {0, 0, 0, 0};
     for (WORD n = 0; n < kStatCount; ++n) {
@@ -277,7 +295,7 @@ SScrItemVerdict CScrRpt2DStat::GetVerdict(const CScrRecording* recording, CScrCo
         const double value =
             ComputeStatistic2D(n, p.fit, p.bandFit, p.xStats, p.yStats, p.extremes, ok, fitBased);
         int status = SScrStatEvaluation::NOT_EVALUATED;
-        if (!((n == 12 || n == 13) && value == kScrStatMarker) && !(fitBased && p.fit.GetCount() < 2))
+        if (!Stat2DNotFormed(n, value, fitBased, p))
             status = EvaluateStatistic(n, value).status;
         if (status == SScrStatEvaluation::NOT_EVALUATED)
             flags[3] = 1;

@@ -10,10 +10,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 constexpr double kStatMsPerMinute = 60000.0;
+// A statistic over values of which one was not finite: it cannot be evaluated.
+constexpr double kStatNotANumber = std::numeric_limits<double>::quiet_NaN();
 
 // The x of a record: minutes of its time, minutes since the first record, or its value.
 double StatXOf(const BYTE* record, short xMode, DWORD t0, std::size_t xColumn) {
@@ -121,7 +124,8 @@ double ComputeStatistic1D(DWORD i, CRunningStats& stats, CScrCollTableData& tabl
     case 5:
         return static_cast<double>(ElapsedMinutes(table));
     case 6:
-        return spread;
+        // The windows' extremes pass over a value that is not a number; the spread does not.
+        return stats.HasNonFinite() ? kStatNotANumber : spread;
     default:
         ok = false;
         return 0;
@@ -206,6 +210,9 @@ double ComputeStatistic2D(DWORD n, const CLinearFit& fit, const CLinearFit& band
                           const SScr2DExtremes& extremes, bool& ok, bool& fitBased) {
     ok = true;
     fitBased = Is2DFitBased(static_cast<int>(n));
+    // The deviations, the band and the differences pass over a point that is not finite.
+    if (n >= 11 && n <= 14 && fit.HasNonFinite())
+        return kStatNotANumber;
     switch (n) {
     case 0:
         return fit.GetSlope();

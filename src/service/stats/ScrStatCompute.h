@@ -21,7 +21,10 @@ inline constexpr int kScr2DStatCount = 15;
 // within a window of the minutes. A column the records do not carry adds nothing.
 void AccumulateColumn1D(CRunningStats& stats, WORD column, CScrCollTableData& table, double& spread,
                         WORD windowMinutes);
-// Statistic i (0 mean to 6 largest change); ok false and 0 above 6.
+// Statistic i (0 mean to 6 largest change); ok false and 0 above 6. A statistic of a column that
+// holds a value that is not finite is not a number: it cannot be evaluated (the elapsed time, which
+// reads only the time stamps, stays).
+
 double ComputeStatistic1D(DWORD i, CRunningStats& stats, CScrCollTableData& table, double spread, bool& ok);
 // Whole minutes from the first to the last record; 31 s and more count as a minute.
 DWORD ElapsedMinutes(CScrCollTableData& table);
@@ -73,6 +76,9 @@ void AccumulateDeviations2D(const CScrRecording* recording, CScrCollTableData& t
                             CLinearFit& bandFit, SScr2DExtremes& extremes,
                             const C2DCommonDataInterface& settings);
 // Quantity n (0 to 14); ok false and 0 beyond; fitBased for the quantities that need two fit points.
+// A quantity over a point with a coordinate that is not finite is not a number: it cannot be
+// evaluated (the x and y extremes and spreads look only at their own column).
+
 double ComputeStatistic2D(DWORD n, const CLinearFit& fit, const CLinearFit& bandFit,
                           const CRunningStats& xStats, const CRunningStats& yStats,
                           const SScr2DExtremes& extremes, bool& ok, bool& fitBased);

@@ -8,6 +8,8 @@
 #include "service/stats/ScrStatCompute.h"
 #include "service/summary/ScrRptSummaryVar.h"
 
+#include <cmath>
+
 namespace {
 
 ScrSummaryValueComputer g_scrSummaryValueComputer = ComputeScrSummaryValue;
@@ -34,6 +36,9 @@ SScrSummaryValue ComputeSummaryStat1D(const CScrRptSummaryVar& variable, const C
     const short statistic = variable.GetStat1D();
     const double value = ComputeStatistic1D(static_cast<DWORD>(statistic < 0 ? kScr1DStatCount : statistic),
                                             stats, table, spread, ok);
+    // A statistic of a column holding a value that is not finite cannot be formed.
+    if (ok && !std::isfinite(value))
+        return SScrSummaryValue{-1, kScrSummaryNotFormed};
     if (!ok || !SummaryStat1DFollowsUnit(statistic))
         return SScrSummaryValue{-1, value};
     return SScrSummaryValue{-1, ScaleToUnitChoice(variable.GetVariant(), value, choice)};
@@ -47,7 +52,7 @@ SScrSummaryValue ComputeSummaryStat2D(const CScrRptSummaryVar& variable, const C
     CRunningStats xStats;
     CRunningStats yStats;
     AccumulateFit2D(&recording, table, fit, xStats, yStats, variable);
-    if (fit.GetCount() < 1)
+    if (fit.GetCount() < 1 && !fit.HasNonFinite())
         return SScrSummaryValue{kScrSummaryErrorNoPoints, kScrSummaryNotFormed};
     SScr2DExtremes extremes = Make2DBand(yStats);
     CLinearFit bandFit{0};
@@ -59,9 +64,9 @@ SScrSummaryValue ComputeSummaryStat2D(const CScrRptSummaryVar& variable, const C
     const double value = ComputeStatistic2D(n, fit, bandFit, xStats, yStats, extremes, ok, fitBased);
     if (!ok)
         return SScrSummaryValue{-1, value};
-    // A line through one point, or a band with too few points, cannot be formed; the marker keeps
-    // its value so the sub-report judges it not evaluated.
-    if ((fitBased && fit.GetCount() < 2) || value == kScrStatMarker)
+    // A line through one point, a band with too few points or a quantity over a point that is not
+    // finite cannot be formed; the marker keeps its value so the sub-report judges it not evaluated.
+    if ((fitBased && fit.GetCount() < 2) || value == kScrStatMarker || !std::isfinite(value))
         return SScrSummaryValue{-1, kScrSummaryNotFormed};
     return SScrSummaryValue{-1, ScaleQuantity(variable.GetVariant(), n, value, variable.Get2D())};
 }
