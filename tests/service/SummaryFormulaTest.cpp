@@ -127,8 +127,8 @@ TEST_F(SummaryFormulaTest, CheckModeCountsEveryVariableZeroAndOnlyCollectsTheNam
     AddVariable(u"Gone", u"Nowhere");
     given.Set("Flow", 5.0);
     const SFormulaOutcome division = Evaluate("10 / Flow", true);
-    EXPECT_FALSE(division.error) << "a division by a number near 0 gives 0";
-    EXPECT_EQ(division.value, 0.0);
+    EXPECT_FALSE(division.error) << "a division by a number near 0 is no error of the formula";
+    EXPECT_TRUE(std::isnan(division.value)) << "its value cannot be formed";
     EXPECT_EQ(division.used, std::vector<std::string>{"Flow"});
     const SFormulaOutcome logarithm = Evaluate("log(Flow) + Gone", true);
     EXPECT_TRUE(logarithm.error) << "the flag is set, and the check does not take it as a formula error";

@@ -250,8 +250,14 @@ TEST_F(SummarySubRptTest, TheResultTableHoldsTheFormulaTheValueAndEachUseOfAShow
           {shown, meanRow},
           {kBlank, kBlank}}},
         {u"meanT", u"T", {{"T:", "Unknown constant: 'meanT'\n"}}},
-        // Only the expression's own error flag: the error text is empty.
-        {u"log(Flow)", u"Flow log", {{"Flow log:", ""}}},
+        // Only the expression's own error flag: the value cannot be formed, and says so with its
+        // limits.
+        {u"log(Flow)",
+         u"Flow log",
+         {{formula, "log(Flow)"},
+          {"Flow log:", ",\n" + Text(kIdsSummaryValue) + " = " + Text(kIdsSummaryNotFormed) +
+                            SummaryFormat(kIdsSummaryValueBoth, {"19.000000", "21.000000", " C"})},
+          {kBlank, kBlank}}},
         {u"Gone", u"G", {{"G:", "Error: " + Text(kIdsSummaryRecordingMissing) + " : Nowhere\n"}}},
     };
     for (const SCase& c : cases) {

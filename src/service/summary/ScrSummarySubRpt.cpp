@@ -217,9 +217,12 @@ bool CScrSummarySubRpt::CollectResultRows(CScrCollectedData* data, const CScrNam
         const double value = SubRptFormulaValue(expression.Evaluate(context, error), context);
         errorText.Empty();
         context.WriteErrors(errorText);
-        evaluated = !error && errorText.IsEmpty();
+        // The formula's own error (a logarithm of a value that is not positive) leaves a value that
+        // cannot be formed: shown so, with its limits, and never judged. Errors of the variables
+        // (no recording, no records) replace the value with their lines.
+        evaluated = errorText.IsEmpty();
         if (evaluated) {
-            AddValueRow(collected, value, label);
+            AddValueRow(collected, error ? kScrSummaryNotFormed : value, label);
             for (std::size_t i = 0; i < context.GetUsedVariables().size(); ++i) {
                 if (context.GetUsedVariables()[i].variable->IsShown())
                     collected.emplace_back(CStr(kIdsSummaryShownRow), context.FormatUsedVariable(i));

@@ -3,8 +3,10 @@
 #include "service/summary/SymExpressionContextScrFormula.h"
 
 #include "service/summary/ScrSummaryStrings.h"
+#include "service/summary/ScrSummaryValue.h"
 #include "service/summary/SymExpressionImpVar.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -95,7 +97,11 @@ CStr CSymExpressionContextScrFormula::FormatUsedVariable(std::size_t index) cons
     const SScrUsedVariable& used = m_used[index];
     CStr text = used.variable->GetLabel();
     text += CStr(u" = ");
-    text += FormatScrSummaryValue(used.value, used.variable->GetDecimals());
+    // A statistic that cannot be formed says so rather than print its marker or "nan".
+    if (used.value == kScrSummaryNotFormed || !std::isfinite(used.value))
+        text += CStr(kIdsSummaryNotFormed);
+    else
+        text += FormatScrSummaryValue(used.value, used.variable->GetDecimals());
     text += u' ';
     text += used.variable->GetUnitsText();
     return text;
