@@ -3,6 +3,7 @@
 #include "core/catalogue/FileManager.h"
 #include "core/catalogue/FolderAttrCache.h"
 #include "forms/files/FileSelector.h"
+#include "forms/files/HeldMessages.h"
 
 #include <algorithm>
 
@@ -44,14 +45,16 @@ bool MaskHasExtensionOf(const CStr& mask, const CFileSpec& spec) {
     return false;
 }
 
-void RefreshCatalogueFolder(const CFileSpec& spec) {
+std::vector<CStr> RefreshCatalogueFolder(const CFileSpec& spec) {
     CFileManager* catalogue = GetFileCatalogue();
     if (!catalogue)
-        return;
+        return {};
     CFileSpec folder;
     folder.SetFolder(spec.GetFolder());
     std::vector<CatalogRecord> records;
+    CHeldMessages held;
     catalogue->CollectFileData(folder, records, {}, {});
+    return held.Held();
 }
 
 CMMFileFilter::CMMFileFilter(const CFileSelector& selector, int statusMask)

@@ -12,8 +12,10 @@ class CFileSelector;
 
 // Whether spec's extension is one of mask's ("*.SMP" or "*.SMP; *.MTH"), without case.
 bool MaskHasExtensionOf(const CStr& mask, const CFileSpec& spec);
-// Brings the catalogue's attribute cache of the spec's folder up to date with the disk.
-void RefreshCatalogueFolder(const CFileSpec& spec);
+// Brings the catalogue's attribute cache of the spec's folder up to date with the disk. A file of
+// the folder that cannot be read is no reason to stop whoever looks at the folder with a box: what
+// reading them would have shown is held back and returned (each message names its file).
+std::vector<CStr> RefreshCatalogueFolder(const CFileSpec& spec);
 
 class CMMFileFilter {
 public:
@@ -24,10 +26,10 @@ public:
     // file has none).
     bool PassesStatus(int status) const;
     bool PassesApplication(const CStr& application) const;
-
-private:
+    // Whether the extension is one of the offered types'.
     bool MatchesOfferedType(const CFileSpec& spec) const;
 
+private:
     const CFileSelector& m_selector;
     int m_statusMask;
     // Folders whose attribute cache this filter brought up to date: once per folder and run.

@@ -1,14 +1,16 @@
 #include "forms/files/ShellFileDialog.h"
 
-#include "core/catalogue/FileManager.h"
 #include "core/catalogue/FileSelectorInfo.h"
+#include "core/runtime/UserMessage.h"
 #include "forms/files/DialogEventHandler.h"
 #include "forms/files/MMFileFilter.h"
+#include "forms/files/QuietFileListing.h"
 #include "platform/runtime/ProgramFolder.h"
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/FileDialog.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -62,12 +64,24 @@ std::vector<SDialogColumn> FromDialogColumns(const std::vector<SFileDialogColumn
 }
 
 // The file identifier and status the list shows, as the catalogue has them.
-std::u16string ColumnText(const std::u16string& path, EFileDialogColumn column) {
-    CFileManager* catalogue = GetFileCatalogue();
-    if (!catalogue)
-        return {};
+std::u16string ColumnText(CQuietFileListing& listing, const std::u16string& path, EFileDialogColumn column) {
     const WORD attribute = column == EFileDialogColumn::Status ? kStatusAttribute : kApplicationAttribute;
-    return catalogue->GetFileAttribute(CFileSpec(CStr(path)), attribute).Value();
+    return listing.Attribute(CFileSpec(CStr(path)), attribute).Value();
+}
+
+// Why the chosen files cannot be opened: said now, once per file, and the dialog stays open.
+bool ChosenFilesReadable(CQuietFileListing& listing, const std::vector<std::u16string>& paths) {
+    bool readable = true;
+    for (const std::u16string& path : paths) {
+        if (CFileSpec(CStr(CStr(path), u"/")).FolderExists())
+            continue;
+        const CStr problem = listing.ProblemNow(CFileSpec(CStr(path)));
+        if (problem.IsEmpty())
+            continue;
+        PostUserMessage(problem);
+        readable = false;
+    }
+    return readable;
 }
 
 bool IsSaveKind(int kind) {
@@ -171,7 +185,14 @@ int RunItemDialog(CFileSelector& selector, CFileSpec& resultSpec, CStr& resultPa
     CDialogEventHandler handler(selector);
     options.places = AddDialogPlaces();
     options.columns = ToDialogColumns(handler.LoadColumns());
-    options.columnText = ColumnText;
+    // Shared with the options' handlers, which a runner may keep beyond this call.
+    const auto listing = std::make_shared<CQuietFileListing>();
+    options.columnText = [listing](const std::u16string& path, EFileDialogColumn column) {
+        return ColumnText(*listing, path, column);
+    };
+    options.fileNote = [listing](const std::u16string& path) {
+        return listing->Problem(CFileSpec(CStr(path))).Value();
+    };
     options.onTypeChange = [&handler](NPlatform::IFileDialogView& dialog) { handler.OnTypeChange(dialog); };
     options.onFolderChange = [&handler](NPlatform::IFileDialogView& dialog) {
         handler.OnFolderChange(dialog);
@@ -181,11 +202,13 @@ int RunItemDialog(CFileSelector& selector, CFileSpec& resultSpec, CStr& resultPa
     };
     const CMMFileFilter filter(selector, selector.GetStatusMask());
     if (!save && FiltersItems(record.kind))
-        options.showFile = [&filter](const std::u16string& path) {
-            return filter.IncludeItem(CFileSpec(CStr(path)), false);
+        options.showFile = [&filter, listing](const std::u16string& path) {
+            return listing->Lists(filter, CFileSpec(CStr(path)));
         };
     std::vector<CStr> checked;
     options.okCheck = [&](const std::vector<std::u16string>& paths) {
+        if (!save && !ChosenFilesReadable(*listing, paths))
+            return false;
         checked = FromPaths(paths);
         if (save && checked.size() == 1 && CFileSpec(checked.front()).FileExists() &&
             !handler.OnOverwrite(CFileSpec(checked.front())))

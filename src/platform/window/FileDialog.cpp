@@ -2,6 +2,7 @@
 
 #include "platform/window/WndNative.h"
 
+#include <QColor>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -64,6 +65,11 @@ public:
     explicit CItemFilterProxy(const SFileDialogOptions& options) : m_options(options) {}
 
     QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::ToolTipRole || role == Qt::ForegroundRole) {
+            const std::u16string note = Note(index);
+            if (!note.empty())
+                return role == Qt::ToolTipRole ? QVariant(ToQString(note)) : QVariant(QColor(Qt::gray));
+        }
         const SFileDialogColumn* column = ProgramColumn(index.column());
         if (!column)
             return QSortFilterProxyModel::data(index, role);
@@ -107,8 +113,9 @@ private:
         return nullptr;
     }
 
-    // The index may be the proxy's or the model's; both lead to the same file.
-    std::u16string ColumnText(const QModelIndex& index, EFileDialogColumn kind) const {
+    // The file of a row; empty for a folder. The index may be the proxy's or the model's; both
+    // lead to the same file.
+    std::u16string FileOf(const QModelIndex& index) const {
         auto* model = qobject_cast<QFileSystemModel*>(sourceModel());
         if (!model)
             return {};
@@ -116,7 +123,19 @@ private:
         const QModelIndex name = source.siblingAtColumn(kNameSection);
         if (!name.isValid() || model->isDir(name))
             return {};
-        return m_options.columnText(FromQString(model->filePath(name)), kind);
+        return FromQString(model->filePath(name));
+    }
+
+    std::u16string ColumnText(const QModelIndex& index, EFileDialogColumn kind) const {
+        const std::u16string file = FileOf(index);
+        return file.empty() ? std::u16string() : m_options.columnText(file, kind);
+    }
+
+    std::u16string Note(const QModelIndex& index) const {
+        if (!m_options.fileNote)
+            return {};
+        const std::u16string file = FileOf(index);
+        return file.empty() ? std::u16string() : m_options.fileNote(file);
     }
 
     const SFileDialogOptions& m_options;

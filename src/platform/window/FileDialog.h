@@ -76,6 +76,9 @@ struct SFileDialogOptions {
     std::vector<SFileDialogColumn> columns;
     // The text of a program column (file identifier, status) for a file.
     std::function<std::u16string(const std::u16string& path, EFileDialogColumn column)> columnText;
+    // Why a listed file cannot be used; empty for a usable one. A file with a note is greyed in
+    // the list and shows the note as its row's tip: the list never shows a message of its own.
+    std::function<std::u16string(const std::u16string& path)> fileNote;
     // Reported while the dialog opens (type first, then folder) and on every change after.
     std::function<void(IFileDialogView&)> onTypeChange;
     std::function<void(IFileDialogView&)> onFolderChange;

@@ -11,8 +11,12 @@
 #include "platform/window/SimulatedInput.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
+#include <thread>
 
 using namespace NFileDialogTest;
 using NPlatform::CScopedFileDialogRunner;
@@ -589,4 +593,168 @@ TEST_F(ScreenFileDialogTest, HandlersMoveTheTypeAndTheFolderWithoutAReportOfThei
     EXPECT_EQ(type, 2);
     EXPECT_EQ(folder, CStr(Text(PathOf("sub"))).Value());
     EXPECT_EQ(events, (std::vector<std::string>{"type", "folder"}));
+}
+
+namespace {
+
+// Lists the dialog's folder as the on-screen list does: every file is asked about several times
+// (filtering, sorting and drawing each ask again), its program columns and its row's note; then
+// each of the files to choose is offered to the OK check, as the user's OK would offer it.
+class CListingFileDialogRunner : public NPlatform::IFileDialogRunner {
+public:
+    explicit CListingFileDialogRunner(const CAnsweringMessages& messages) : m_messages(messages) {}
+
+    NPlatform::SFileDialogResult Run(const NPlatform::SFileDialogOptions& options, HWND) override {
+        using NPlatform::EFileDialogColumn;
+        mode = options.mode;
+        for (int round = 0; round < 3; ++round) {
+            for (const auto& entry : std::filesystem::directory_iterator(CStr(options.folder).GetNarrow())) {
+                const std::u16string path = CStr(Text(entry.path().string())).Value();
+                const std::string name = entry.path().filename().string();
+                if (!NPlatform::FileDialogListsEntry(options, path, entry.is_directory()))
+                    continue;
+                if (options.columnText) {
+                    options.columnText(path, EFileDialogColumn::FileId);
+                    options.columnText(path, EFileDialogColumn::Status);
+                }
+                notes[name] = options.fileNote ? CStr(options.fileNote(path)) : CStr();
+            }
+        }
+        shownWhileListing = m_messages.shown.size();
+        for (const std::string& name : choices) {
+            const std::u16string path = CStr(Text(CStr(options.folder).GetNarrow() + name)).Value();
+            const std::size_t before = m_messages.shown.size();
+            accepted[name] = !options.okCheck || options.okCheck({path});
+            saidWhenChosen[name] = m_messages.shown.size() - before;
+        }
+        return {};
+    }
+
+    std::vector<std::string> choices;
+    NPlatform::EFileDialogMode mode = NPlatform::EFileDialogMode::Open;
+    std::map<std::string, CStr> notes; // the listed files and their rows' notes
+    std::size_t shownWhileListing = 0;
+    std::map<std::string, bool> accepted;
+    std::map<std::string, std::size_t> saidWhenChosen;
+
+private:
+    const CAnsweringMessages& m_messages;
+};
+
+} // namespace
+
+// A damaged sample, service test or report beside a sound sample: no dialog of the program shows
+// a message while it lists the folder; the damaged file's row carries the reason, and choosing it
+// to open says it once and keeps the dialog open.
+TEST_F(CFileDialogTest, DamagedFilesAreMarkedInTheListAndExplainedOnlyWhenChosen) {
+    MakeSubsetFile("Good.SMP", "TestApp", "1");
+    const std::vector<std::string> damaged{"Bad.SMP", "Bad.SVT", "Bad.RPT", "Bad.STB"};
+    for (const std::string& name : damaged) {
+        MakeSubsetFile(name, "TestApp", "1");
+        std::filesystem::resize_file(PathOf(name), std::filesystem::file_size(PathOf(name)) / 2);
+    }
+    for (const FileTypeRecord& own : FileTypeRecords()) {
+        SCOPED_TRACE("kind " + std::to_string(own.kind));
+        CListingFileDialogRunner runner(messages);
+        CScopedFileDialogRunner scope(runner);
+        runner.choices = damaged;
+        messages.shown.clear();
+        CFileSpec spec;
+        CStr path;
+        std::vector<CStr> chosen;
+        RunItemDialog(Selector(own), spec, path, CStr(), chosen);
+        EXPECT_EQ(runner.shownWhileListing, 0u)
+            << CStr(messages.shown.empty() ? CStr() : messages.shown[0].second);
+        int marked = 0;
+        for (const std::string& name : damaged) {
+            if (!runner.notes.count(name))
+                continue;
+            const CStr note = runner.notes[name];
+            EXPECT_GE(note.Find(Text(name)), 0) << name << ": " << note;
+            ++marked;
+            if (runner.mode != NPlatform::EFileDialogMode::Open)
+                continue;
+            EXPECT_FALSE(runner.accepted[name]) << name;
+            EXPECT_EQ(runner.saidWhenChosen[name], 1u) << name;
+            EXPECT_TRUE(messages.Saw(note)) << name;
+        }
+        if (runner.mode != NPlatform::EFileDialogMode::Folder)
+            EXPECT_GE(marked, 1) << "each file dialog lists a damaged file of its types";
+        if (runner.notes.count("Good.SMP"))
+            EXPECT_TRUE(runner.notes["Good.SMP"].IsEmpty());
+    }
+}
+
+namespace {
+
+// The on-screen dialog with the program's options, watched: which files its list asked about, and
+// its view once it has opened.
+class CWatchedScreenRunner : public NPlatform::IFileDialogRunner {
+public:
+    NPlatform::SFileDialogResult Run(const NPlatform::SFileDialogOptions& options, HWND parent) override {
+        NPlatform::SFileDialogOptions watched = options;
+        watched.showFile = [this, options](const std::u16string& path) {
+            asked.insert(CFileSpec(CStr(path)).GetFileName().GetNarrow());
+            return !options.showFile || options.showFile(path);
+        };
+        watched.onFolderChange = [this, options](NPlatform::IFileDialogView& view) {
+            opened = &view;
+            if (options.onFolderChange)
+                options.onFolderChange(view);
+        };
+        NPlatform::IFileDialogRunner* self = NPlatform::InstallFileDialogRunner(nullptr);
+        const NPlatform::SFileDialogResult result = NPlatform::RunFileDialog(watched, parent);
+        NPlatform::InstallFileDialogRunner(self);
+        return result;
+    }
+
+    std::set<std::string> asked;
+    NPlatform::IFileDialogView* opened = nullptr;
+};
+
+} // namespace
+
+// The sample dialog on the screen over a folder with a damaged sample: listing it shows nothing,
+// OK on it says why once and the dialog stays open for another choice.
+TEST_F(ScreenFileDialogTest, ADamagedSampleIsListedQuietlyAndExplainedWhenChosen) {
+    MakeSubsetFile("Good.SMP", "TestApp", "1");
+    MakeSubsetFile("Bad.SMP", "TestApp", "1");
+    std::filesystem::resize_file(PathOf("Bad.SMP"), std::filesystem::file_size(PathOf("Bad.SMP")) / 2);
+    CWatchedScreenRunner watched;
+    CScopedFileDialogRunner scope(watched);
+    std::size_t shownWhileListing = 99;
+    std::size_t shownWhenChosen = 0;
+    bool stillOpen = false;
+    int tries = 0;
+    std::function<void()> close = [&] {
+        shownWhenChosen = messages.shown.size();
+        stillOpen = true;
+        NPlatform::SimulateKey(VK_ESCAPE);
+    };
+    std::function<void()> step = [&] {
+        if ((!watched.opened || !watched.asked.count("Bad.SMP")) && ++tries < 5000) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            NPlatform::RunLater(step);
+            return;
+        }
+        shownWhileListing = messages.shown.size();
+        if (!watched.opened) {
+            NPlatform::SimulateKey(VK_ESCAPE);
+            return;
+        }
+        watched.opened->SetFileNameText(u"Bad.SMP");
+        NPlatform::RunLater(close);
+        NPlatform::SimulateKey(VK_RETURN);
+    };
+    NPlatform::RunLater(step);
+    CFileSpec spec;
+    CStr path;
+    std::vector<CStr> chosen;
+    EXPECT_EQ(RunItemDialog(Selector(3), spec, path, CStr(), chosen), 2);
+    EXPECT_TRUE(watched.asked.count("Bad.SMP")) << "the list asked about the damaged sample";
+    EXPECT_EQ(shownWhileListing, 0u);
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(shownWhenChosen, 1u);
+    EXPECT_GE(messages.shown[0].second.Find(Text("Bad.SMP")), 0) << messages.shown[0].second;
+    EXPECT_TRUE(chosen.empty());
 }
