@@ -154,11 +154,13 @@ void CInterpTable::EnsureSlopes() const {
     for (std::uint32_t i = 0; i < n; ++i) {
         double w1 = std::fabs(m[i + 3] - m[i + 2]);
         double w2 = std::fabs(m[i + 1] - m[i]);
-        // Slopes equal within their rounding weigh as equal.
-        if (w1 <= r[i + 3] + r[i + 2])
+        // Where the slopes on both sides are equal within their rounding the stretch is straight
+        // and they weigh as equal. One side alone within rounding says nothing: near the
+        // inflection of a densely sampled smooth curve one difference is always that small.
+        if (w1 <= r[i + 3] + r[i + 2] && w2 <= r[i + 1] + r[i]) {
             w1 = 0;
-        if (w2 <= r[i + 1] + r[i])
             w2 = 0;
+        }
         if (w1 + w2 == 0)
             m_t[i] = (m[i + 1] + m[i + 2]) / 2;
         else

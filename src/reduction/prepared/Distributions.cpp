@@ -268,6 +268,40 @@ namespace {
 constexpr double kRowRounding = std::numeric_limits<float>::epsilon();
 } // namespace
 
+namespace {
+
+// True when the slopes beside the run [first, last] both lie above it or both below it: the run is
+// then the crest (or trough) of the slope table, which on a densely sampled smooth curve is flat
+// within rounding over a few points without being straight.
+bool IsCrest(const CNumArray& slopes, std::uint32_t first, std::uint32_t last) {
+    if (first == 0 || last + 1 >= slopes.GetCount())
+        return false;
+    const double before = slopes[first - 1] - slopes[first];
+    const double after = slopes[last + 1] - slopes[first];
+    return (before < 0 && after < 0) || (before > 0 && after > 0);
+}
+
+// A run of slopes equal within rounding to its first is a straight stretch of the curve: every
+// slope of it takes the value of its first, so the slope table is exactly flat there and its
+// rounding noise makes no extrema. A run at a crest keeps its slopes: flattening it would move
+// the steepest point to the run's first knot.
+void FlattenStraightRuns(CNumArray& slopes, const CNumArray& rounding) {
+    const std::uint32_t count = slopes.GetCount();
+    for (std::uint32_t first = 0; first < count;) {
+        std::uint32_t last = first;
+        while (last + 1 < count &&
+               std::fabs(slopes[last + 1] - slopes[first]) <= rounding[last + 1] + rounding[first])
+            ++last;
+        if (!IsCrest(slopes, first, last)) {
+            for (std::uint32_t i = first + 1; i <= last; ++i)
+                slopes[i] = slopes[first];
+        }
+        first = last + 1;
+    }
+}
+
+} // namespace
+
 void CT2PreparedData::ComputeThresholdPressure() {
     m_thresholdPressure = 0;
     const WORD n = GetPointCount(0);
@@ -295,14 +329,7 @@ void CT2PreparedData::ComputeThresholdPressure() {
         slopes[i] = t1.GetSlope(knots[i]);
         slopeRounding[i] = t1.GetSlopeRounding(i);
     }
-    // A run of slopes equal within rounding is a flat stretch of the slope table: every slope of
-    // it takes the value of its first, so the table is exactly flat there.
-    for (std::uint32_t i = 1, first = 0; i < count; ++i) {
-        if (std::fabs(slopes[i] - slopes[first]) <= slopeRounding[i] + slopeRounding[first])
-            slopes[i] = slopes[first];
-        else
-            first = i;
-    }
+    FlattenStraightRuns(slopes, slopeRounding);
     CInterpTable t2(1);
     t2.SetEnvelopeForward(knots, slopes);
     t2.SetRounding(kRowRounding, slopeRounding);

@@ -134,6 +134,42 @@ INSTANTIATE_TEST_SUITE_P(Distributions, ThresholdOnLinearSegments,
                          testing::Values(SLinearCase{70, 60.0}, SLinearCase{80, 70.13290370191717},
                                          SLinearCase{90, 74.86869328610182}));
 
+// Densely sampled smooth curves: 2,500 points, evenly spaced in log pressure from 1 to 60,000 psia,
+// of a log-normal intrusion V = T * Phi(ln(P / Pm) / s), whose steepest rise dV/dP lies exactly at
+// Pm * exp(-s^2). Near it the slopes of neighbouring points agree within the rows' rounding over
+// several points without the curve being straight; the search must still find the crest, within
+// half a point spacing (0.44 %), as the search without any rounding rule does on these curves.
+struct SDenseCase {
+    double spread;
+    double threshold;
+};
+
+class ThresholdOnDenseLogNormal : public testing::TestWithParam<SDenseCase> {};
+
+TEST_P(ThresholdOnDenseLogNormal, IsTheSteepestPointOfTheCurve) {
+    const SDenseCase c = GetParam();
+    constexpr int kPoints = 2500;
+    constexpr double kTotal = 0.5;
+    const double median = c.threshold * std::exp(c.spread * c.spread);
+    CSampleParts parts;
+    std::vector<SPoint> points;
+    for (int i = 0; i < kPoints; ++i) {
+        const double p = std::pow(60000.0, static_cast<double>(i) / (kPoints - 1));
+        const double u = std::log(p / median) / (c.spread * std::sqrt(2.0));
+        points.push_back({p, kTotal * 0.5 * (1 + std::erf(u))});
+    }
+    parts.AddSet(points);
+    auto data = parts.Make();
+    ASSERT_TRUE(data->Prepare());
+    EXPECT_NEAR(data->GetThresholdPressureValue(), c.threshold, c.threshold * 0.0025);
+}
+
+INSTANTIATE_TEST_SUITE_P(Distributions, ThresholdOnDenseLogNormal,
+                         testing::Values(SDenseCase{0.3, 140}, SDenseCase{0.3, 1400}, SDenseCase{0.45, 140},
+                                         SDenseCase{0.45, 1400}, SDenseCase{0.6, 140}, SDenseCase{0.6, 1400},
+                                         SDenseCase{0.8, 140}, SDenseCase{0.8, 1400}, SDenseCase{1.0, 140},
+                                         SDenseCase{1.0, 1400}));
+
 TEST(Distributions, SkippedComparisonsLeaveThresholdAndPorosityAlone) {
     CSampleParts parts;
     std::vector<SPoint> points;
