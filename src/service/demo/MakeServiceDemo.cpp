@@ -4,6 +4,7 @@
 //
 //   hgsvtdemo <program folder>
 #include "core/catalogue/FileManager.h"
+#include "platform/runtime/ProgramFolder.h"
 #include "platform/runtime/TextCodec.h"
 #include "sample/document/FileFamilies.h"
 #include "scripts/steps/ScrStepFamily.h"
@@ -24,9 +25,10 @@ int main(int argc, char** argv) {
     const CStr family(kCurrentFamilyName);
     CFileManager catalogue(family);
     catalogue.RegisterAppName(1050, family);
-    if (!WriteDemonstrationTests(catalogue, CStr(NPlatform::Utf8ToUtf16(argv[1])))) {
+    const std::string folder = NPlatform::AbsoluteFromCurrentFolder(argv[1]);
+    if (!WriteDemonstrationTests(catalogue, CStr(NPlatform::Utf8ToUtf16(folder)))) {
         std::fprintf(stderr, "hgsvtdemo: the demonstration tests could not all be written into %s\n",
-                     argv[1]);
+                     folder.c_str());
         return 1;
     }
     return 0;

@@ -50,6 +50,24 @@ TEST(ProgramFolder, HomeVariableWins) {
     EXPECT_EQ(ProgramFolder(), "/some/where/else");
 }
 
+// A relative program folder counts from the current folder: the catalogue would otherwise read
+// it as one beginning at the root.
+TEST(ProgramFolder, RelativeHomeCountsFromTheCurrentFolder) {
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    const struct {
+        const char* home;
+        std::filesystem::path expected;
+    } cases[] = {
+        {"build/release/src/program", cwd / "build/release/src/program"},
+        {"./lab/../home/", cwd / "home"},
+        {"/already/absolute/", "/already/absolute"},
+    };
+    for (const auto& one : cases) {
+        CHomeVariable set{std::string(one.home)};
+        EXPECT_EQ(ProgramFolder(), one.expected.string()) << one.home;
+    }
+}
+
 TEST(TempHome, GivesAFreshFolderAsProgramFolderAndRemovesIt) {
     CHomeVariable before(std::string("/previous/home"));
     std::string path;

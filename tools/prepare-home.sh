@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Prepares a program folder for a first start: its data folders, an INI file configuring the
+# simulated unit, the default sample and the demonstration service tests. What the folder already
+# holds is kept. A relative folder or tool path counts from the current folder.
+#
+#   prepare-home.sh <program folder> <hgdefaultsample> <hgsvtdemo>
+set -euo pipefail
+if [ $# -ne 3 ]; then
+  echo "usage: prepare-home.sh <program folder> <hgdefaultsample> <hgsvtdemo>" >&2
+  exit 2
+fi
+home=$1
+defaultsample=$2
+svtdemo=$3
+# The program needs the INI file to exist; the folders are those its file dialogs start in.
+mkdir -p "$home"/{data,param,service/userdiag,service/template,referenc,scripts,Libraries,Hardware}
+# A new INI file configures one unit, the simulated instrument (a serial number beginning with
+# DEM), so that a first start shows a unit coming up.
+[ -f "$home/hgporo.INI" ] ||
+  printf '[public]\n[private]\nUnits=1\nCommTimeout=10\n[Unit 1]\nModel=T430\nSerial=DEM1\n' >"$home/hgporo.INI"
+# A new default sample (the one File > New Sample starts from) reports the summary, the table
+# and the main graph, so that a first analysis gives a report. An existing one is kept.
+"$defaultsample" "$home" ||
+  echo "run.sh: the default sample could not be prepared; the program makes its own." >&2
+# The demonstration service tests, so that the units' service-test commands have files to work
+# on; a file of the same name the operator already has is never replaced.
+"$svtdemo" "$home" ||
+  echo "run.sh: the demonstration service tests could not be written." >&2
