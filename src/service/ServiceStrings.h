@@ -36,6 +36,10 @@ inline constexpr UINT kIdsScrBlockMalformed = 7602;
 inline constexpr UINT kIdsScrBlockTableMismatch = 7603;
 inline constexpr UINT kIdsScrRecordsDropped = 7604;
 inline constexpr UINT kIdsScrNoFreeName = 7605;
+// Own texts of a run that was stopped or lost records: the report header's row and the marks.
+inline constexpr UINT kIdsScrRunRow = 7606;
+inline constexpr UINT kIdsScrRunStopped = 7607;
+inline constexpr UINT kIdsScrRunRecordsMissing = 7608;
 
 // The report items of the data sections.
 inline constexpr UINT kIdsSectionTitleRow = 2096;

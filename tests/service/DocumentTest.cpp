@@ -13,6 +13,7 @@
 #include "service/document/ScrSample.h"
 #include "service/document/ScrSampleInfo.h"
 #include "service/document/ScrTestFiles.h"
+#include "service/recorded/ScrCollectedData.h"
 #include "service/sections/ScrRptLog.h"
 #include "tests/core/ContainerCheck.h"
 #include "tests/sample/ReportTextSupport.h"
@@ -463,6 +464,63 @@ TEST_F(ReportTest, ThePassFailSummaryFollowsTheVerdicts) {
         test.reset();
         std::filesystem::remove(PathOf("r.SVT"));
     }
+}
+
+// A run the operator stopped, or one that lost records, never passes: its summary and its report
+// header say why, and what its items judged passed is not evaluated; failures stay failures.
+TEST_F(ReportTest, AStoppedOrCutShortRunNeverPasses) {
+    const std::string stopped = "stopped by the operator: not every test could be evaluated";
+    const std::string missing = "records are missing: not every test could be evaluated";
+    struct SCase {
+        const char* name;
+        WORD marks;
+        std::vector<SScrItemVerdict> verdicts;
+        std::vector<std::vector<NReportText::Row>> tables;
+    };
+    const SCase cases[] = {
+        {"stopped, every verdict passed",
+         CScrCollectedData::kRunStopped,
+         {V(u"p1", 1, 0, 0, 0), V(u"p2", 1, 0, 1, 0)},
+         {{{"Run:", stopped}}, {{"p1:", "Not evaluated"}, {"p2:", "Warning"}}}},
+        {"records missing, one failed",
+         CScrCollectedData::kRecordsMissing,
+         {V(u"bad", 0, 1, 0, 0), V(u"ok", 1, 0, 0, 0)},
+         {{{"Run:", missing}}, {{"bad:", "Failed"}, {"ok:", "Not evaluated"}}}},
+        {"both, nothing judged",
+         CScrCollectedData::kRunStopped | CScrCollectedData::kRecordsMissing,
+         {V(u"x", 0, 0, 0, 0)},
+         {{{"Run:", stopped + "; " + missing}}}},
+    };
+    for (const SCase& c : cases) {
+        std::vector<std::unique_ptr<CScrRpt>> sections;
+        sections.push_back(std::make_unique<CTestSection>(1, CStr(u"S"), c.verdicts));
+        auto test = MakeWithSections(std::move(sections));
+        test->GetRecordedData()->MarkRun(c.marks);
+        CReportModel model;
+        test->AddResultSummary(model);
+        ASSERT_EQ(model.GetReportTypes().size(), 1u) << c.name;
+        const CReportTypeData& type = *model.GetReportTypes().front();
+        const auto tables = NReportText::Tables(type);
+        ASSERT_GE(tables.size(), c.tables.size()) << c.name;
+        const std::size_t first = tables.size() - c.tables.size();
+        for (std::size_t t = 0; t < c.tables.size(); ++t)
+            EXPECT_EQ(NReportText::Rows(tables[first + t]), c.tables[t]) << c.name << " table " << t;
+        const auto header = NReportText::Rows(type.GetHeader()->GetTable(2));
+        EXPECT_EQ(NReportText::ValueOf(header, "Run:"), c.tables[0][0].second) << c.name;
+        test.reset();
+        std::filesystem::remove(PathOf("r.SVT"));
+    }
+    // A complete run's header has no such row.
+    std::vector<std::unique_ptr<CScrRpt>> sections;
+    sections.push_back(
+        std::make_unique<CTestSection>(1, CStr(u"S"), std::vector<SScrItemVerdict>{V(u"p", 1, 0, 0, 0)}));
+    auto complete = MakeWithSections(std::move(sections));
+    CReportModel model;
+    complete->AddResultSummary(model);
+    ASSERT_EQ(model.GetReportTypes().size(), 1u);
+    EXPECT_EQ(NReportText::ValueOf(
+                  NReportText::Rows(model.GetReportTypes().front()->GetHeader()->GetTable(2)), "Run:"),
+              "<missing>");
 }
 
 TEST_F(ReportTest, NoVerdictsNoSummary) {

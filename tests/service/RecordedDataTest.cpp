@@ -302,6 +302,8 @@ std::string CollectedRecord(int version, int tables) {
     bytes.Raw(Dates());
     if (version >= 4)
         bytes.Raw(std::string("\x01\0\0\0", 4)).Raw(std::string("\x03\0\0\0\x01\0", 6));
+    if (version >= 5)
+        bytes.U16(CScrCollectedData::kRunStopped);
     return bytes.Str();
 }
 
@@ -312,7 +314,7 @@ protected:
 };
 
 TEST_F(CUnboundCollected, ReadsEveryStoredVersion) {
-    const std::pair<int, int> cases[] = {{1, 32}, {2, 128}, {3, 128}, {4, 128}};
+    const std::pair<int, int> cases[] = {{1, 32}, {2, 128}, {3, 128}, {4, 128}, {5, 128}};
     for (const auto& [version, tables] : cases) {
         ASSERT_NE(ReadRecord(data, CollectedRecord(version, tables)), 0) << version;
         EXPECT_EQ(data.GetInstrumentText(), CStr(u"Legacy unit")) << version;
@@ -321,19 +323,25 @@ TEST_F(CUnboundCollected, ReadsEveryStoredVersion) {
         for (WORD t = 1; t < 128; ++t)
             EXPECT_EQ(data.GetTable(t)->RecordCount, 0u) << version << " " << t;
         EXPECT_EQ(data.GetStepResult(3), version >= 4 ? 1 : 0) << version;
+        EXPECT_EQ(data.GetRunMarks(), version >= 5 ? CScrCollectedData::kRunStopped : 0) << version;
     }
 }
 
-TEST_F(CUnboundCollected, WritesVersion4OfTheSizeItAnnounces) {
+TEST_F(CUnboundCollected, WritesVersion5OfTheSizeItAnnounces) {
     ASSERT_NE(ReadRecord(data, CollectedRecord(4, 128)), 0);
     data.SetStepResult(9, -1);
+    data.MarkRun(CScrCollectedData::kRecordsMissing);
     const std::string bytes = WriteRecord(data);
-    EXPECT_EQ(bytes[0], 4);
+    EXPECT_EQ(bytes[0], 5);
     EXPECT_EQ(bytes.size(), data.GetSize());
-    EXPECT_EQ(data.GetSize(), 809 + CStr(u"Legacy unit").GetStreamSize() + 127 * 9 + 13 + 6 * 2);
+    EXPECT_EQ(data.GetSize(), 811 + CStr(u"Legacy unit").GetStreamSize() + 127 * 9 + 13 + 6 * 2);
     CScrCollectedData again(static_cast<CCoordSubset*>(nullptr));
     ASSERT_NE(ReadRecord(again, bytes), 0);
+    EXPECT_EQ(again.GetRunMarks(), CScrCollectedData::kRecordsMissing);
     EXPECT_EQ(WriteRecord(again), bytes);
+    // A repeat's clearing takes the marks away with the records.
+    again.Clear();
+    EXPECT_FALSE(again.IsRunIncomplete());
 }
 
 TEST_F(CUnboundCollected, AStoredBlockTableThatDoesNotAddUpFailsTheRead) {

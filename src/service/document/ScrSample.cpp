@@ -60,7 +60,35 @@ void AddAllPassedRow(CSummaryTableBuilder& table) {
     table.AddRowId(0, CStr(kIdsScrAllPassed));
 }
 
+// A run that was stopped or lost records can never pass: what its items judged passed was judged on
+// incomplete data and is not evaluated; what failed or warned stays so.
+SScrSectionVerdict JudgedOnIncompleteData(const SScrSectionVerdict& verdict) {
+    SScrSectionVerdict judged(verdict.GetTitle());
+    for (const SScrItemVerdict& item : verdict.GetItems()) {
+        const bool notEvaluated = item.GetFlag(0) != 0 || item.GetFlag(3) != 0;
+        judged.Add(
+            SScrItemVerdict(item.GetText(), 0, item.GetFlag(1), item.GetFlag(2), notEvaluated ? 1 : 0));
+    }
+    return judged;
+}
+
 } // namespace
+
+CStr ScrRunMarksText(WORD marks) {
+    CStr text;
+    const std::pair<WORD, UINT> kMarks[] = {{CScrCollectedData::kRunStopped, kIdsScrRunStopped},
+                                            {CScrCollectedData::kRecordsMissing, kIdsScrRunRecordsMissing}};
+    for (const auto& [mark, id] : kMarks) {
+        if ((marks & mark) == 0)
+            continue;
+        if (!text.IsEmpty())
+            text += CStr(u"; ");
+        text += CStr(id);
+    }
+    return text;
+}
+
+namespace {} // namespace
 
 CScrSample::CScrSample(int variant, Hub* hub, const CFileSpec& spec, int mode, bool reportErrors)
     : CSampleBase(hub, spec, mode), m_variant(variant) {
@@ -312,6 +340,8 @@ void CScrSample::AddReportHeader(CReportTypeData& reportType, bool withNote) {
     header->AddTable3Pair(CStr(kIdsScrHeaderEnd), end.FormatDateTime());
     header->AddTable3Pair(CStr(kIdsScrHeaderPrinted), now.FormatDateTime());
     header->AddTable2Row(CStr(kIdsScrPathRow), GetFileSpec().GetCompactPath(kCompactPathChars));
+    if (m_recorded && m_recorded->IsRunIncomplete())
+        header->AddTable2Row(CStr(kIdsScrRunRow), ScrRunMarksText(m_recorded->GetRunMarks()));
     if (withNote && m_info)
         header->SetNoteText(m_info->GetNotes());
 }
@@ -320,16 +350,19 @@ void CScrSample::AddResultSummary(CReportModel& model) {
     if (!m_reportOptions || !m_conditions || !m_recorded)
         return;
     const CScrRptList& list = m_reportOptions->GetList();
+    const bool incomplete = m_recorded->IsRunIncomplete();
     std::vector<SScrSectionVerdict> taken;
     for (std::size_t n = 0; n < list.GetCount(); ++n) {
         CScrRpt* section = list.GetAt(n);
         if (!section->IsEnabled() || !section->HasShownItems(m_recorded.get()))
             continue;
         SScrSectionVerdict verdict = section->GetVerdicts(list.GetRecordings(), m_recorded.get());
-        if (verdict.AnyTextFlagged())
-            taken.push_back(std::move(verdict));
+        if (!verdict.AnyTextFlagged())
+            continue;
+        taken.push_back(incomplete ? JudgedOnIncompleteData(verdict) : std::move(verdict));
     }
-    if (taken.empty())
+    // An incomplete run says so even when it judges nothing.
+    if (taken.empty() && !incomplete)
         return;
     CReportTypeData* type = model.AddReportType(CStr(kIdsScrSummaryTitle));
     AddReportHeader(*type, true);
@@ -343,7 +376,7 @@ void CScrSample::AddResultSummary(CReportModel& model) {
     heading->SetLayoutFlags();
     heading->SetText(CStr(kIdsScrSummaryTitle));
     heading->SetRect(RECT{30, 0, 775, 20}, true);
-    bool allPassed = true;
+    bool allPassed = !incomplete;
     for (const SScrSectionVerdict& verdict : taken)
         allPassed = allPassed && verdict.AllTextsUnmarked();
     CSummaryTableBuilder results(type, heading, CStr(kIdsScrSummaryTable), 75, 775, &model);
@@ -351,6 +384,8 @@ void CScrSample::AddResultSummary(CReportModel& model) {
         AddAllPassedRow(results);
         return;
     }
+    if (incomplete)
+        results.AddRow(CStr(kIdsScrRunRow), ScrRunMarksText(m_recorded->GetRunMarks()));
     CReportDataItemBase* after = results.GetTable();
     for (const SScrSectionVerdict& verdict : taken) {
         CSummaryTableBuilder table(type, after, verdict.GetTitle(), 75, 775, &model);

@@ -88,6 +88,7 @@ EScrBlockAppend CScrCollectedData::AppendRecordingBlock(const BYTE* block, UINT 
     CScrCollTableData* table = sound ? m_tables[header.array].get() : nullptr;
     if (table == nullptr || (table->RecordCount != 0 && table->ValueCount != header.channels)) {
         Log(CStr(FormatFromResource(kIdsScrBlockMalformed) % (sound ? header.array : 0) % length));
+        MarkRun(kRecordsMissing);
         return EScrBlockAppend::Malformed;
     }
     const WORD t = header.array;
@@ -105,6 +106,8 @@ EScrBlockAppend CScrCollectedData::AppendRecordingBlock(const BYTE* block, UINT 
             dropped = true;
     }
     m_taken[t] = std::max(m_taken[t], header.records);
+    if (dropped)
+        MarkRun(kRecordsMissing);
     if (dropped && !m_dropLogged[t]) {
         m_dropLogged[t] = true;
         Log(CStr(FormatFromResource(kIdsScrRecordsDropped) % t));
@@ -208,10 +211,11 @@ void CScrCollectedData::Clear() {
     m_instrumentText.Empty();
     m_startTime.Clear();
     m_endTime.Clear();
+    m_runMarks = 0;
 }
 
 std::size_t CScrCollectedData::GetSize() const {
-    std::size_t size = 809 + m_instrumentText.GetStreamSize() + 6 * m_stepResults.size();
+    std::size_t size = 811 + m_instrumentText.GetStreamSize() + 6 * m_stepResults.size();
     for (const auto& table : m_tables)
         size += table->GetSize();
     return size;
@@ -261,6 +265,9 @@ WORD CScrCollectedData::ReadBody(std::istream& is) {
             m_stepResults.emplace(step, result);
         }
     }
+    m_runMarks = 0;
+    if (version >= 5 && !NStream::Read(is, m_runMarks))
+        return 0;
     return AreBlockIdsUnique() ? 1 : 0;
 }
 
@@ -281,6 +288,7 @@ WORD CScrCollectedData::WriteBody(std::ostream& os) {
         NStream::Write(os, static_cast<std::int32_t>(step));
         NStream::Write(os, static_cast<std::int16_t>(result));
     }
+    NStream::Write(os, m_runMarks);
     return os ? 1 : 0;
 }
 

@@ -30,6 +30,13 @@ class CScrCollectedData : public CollectedDataBase {
 public:
     static constexpr WORD kTableCount = 128;
     using StepResults = std::map<int, short>;
+    // What kept a run from recording all it should have; a run with any mark cannot pass.
+    enum ERunMark : WORD {
+        // The operator stopped the run.
+        kRunStopped = 1,
+        // Records the unit sent, or should have sent, are not in the tables.
+        kRecordsMissing = 2,
+    };
 
     // Builds the 128 empty tables and binds to the parent's file, reading the stored record.
     explicit CScrCollectedData(CCoordSubset* parent);
@@ -56,6 +63,10 @@ public:
     const CDateTime& GetStartTime() const { return m_startTime; }
     const CDateTime& GetEndTime() const { return m_endTime; }
     // 0 for a step without a stored result.
+    // Stored with the data; a repeat's clearing takes them away with the records.
+    void MarkRun(WORD marks) { m_runMarks = static_cast<WORD>(m_runMarks | marks); }
+    WORD GetRunMarks() const { return m_runMarks; }
+    bool IsRunIncomplete() const { return m_runMarks != 0; }
     short GetStepResult(int step) const;
     void SetStepResult(int step, short result) { m_stepResults[step] = result; }
     const StepResults& GetStepResults() const { return m_stepResults; }
@@ -73,7 +84,7 @@ public:
 
     void Clear() override;
     std::size_t GetSize() const override;
-    BYTE GetVersion() const override { return 4; }
+    BYTE GetVersion() const override { return 5; }
     CReportDataItemBase* AddReportItems(CReportTypeData* reportType, CReportModel* model,
                                         CReportDataItemBase* after) override;
 
@@ -96,6 +107,7 @@ private:
     CDateTime m_startTime;
     CDateTime m_endTime;
     StepResults m_stepResults;
+    WORD m_runMarks = 0;
     std::weak_ptr<CSampleLog> m_log;
     // Dropped records are logged once per table and run.
     std::array<bool, kTableCount> m_dropLogged{};

@@ -344,6 +344,9 @@ void CServiceTestAnalysisState::OnRunFinished() {
         const CStr text(FormatFromResource(kIdsEnded) % TestPath());
         test->AddLogEntry(CDateTime(), text);
         AddEventLogEntry(text);
+        // A run that was stopped or lost records says so where its results are read.
+        if (const WORD marks = test->GetRecordedData()->GetRunMarks())
+            test->AddLogEntry(CDateTime(), ScrRunMarksText(marks));
     }
     if (m_kind != CServiceTestWizard::KIND_SCHEDULED) {
         m_wizard.SetButtonVisible(0, 1);
@@ -382,6 +385,8 @@ void CServiceTestAnalysisState::SetPortState(UINT slot, WORD word) {
 void CServiceTestAnalysisState::OnBlocksSkipped(UINT array, WORD firstBlock, WORD count) {
     if (count == 0)
         return;
+    if (const auto test = Test())
+        test->GetRecordedData()->MarkRun(CScrCollectedData::kRecordsMissing);
     TellOnce(kToldSkipped,
              CStr(FormatFromResource(kIdsTestBlocksSkipped) % ServiceTestNumber(array) %
                   ServiceTestNumber(firstBlock) %
@@ -427,6 +432,11 @@ void CServiceTestAnalysisState::TellOnce(std::size_t kind, const CStr& text, boo
 // --- the header's commands ------------------------------------------------------------------
 
 void CServiceTestAnalysisState::Stop() {
+    // What the run recorded up to here cannot pass the test; the mark goes into the file at once.
+    if (const auto test = Test()) {
+        test->GetRecordedData()->MarkRun(CScrCollectedData::kRunStopped);
+        SaveTest();
+    }
     if (m_header) {
         m_header->EnableActionA(false);
         m_header->EnableActionB(false);
