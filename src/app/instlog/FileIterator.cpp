@@ -5,6 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+namespace {
+// "damaged entry"
+constexpr UINT kIdsDamagedEntry = 2827;
+} // namespace
+
 namespace NInstLog {
 namespace {
 
@@ -29,13 +34,40 @@ bool ReadStreamText(std::istream& is, CStr& text) {
     return static_cast<bool>(is);
 }
 
-// Version 1: u16 n and n narrow characters.
+// Version 1: u16 n and n narrow characters. A zero byte among them is no character: the count
+// is not the record's own (a stretch of other records read as one).
 bool ReadCountedText(std::istream& is, CStr& text) {
     WORD count = 0;
     if (!NStream::Read(is, count))
         return false;
     text.ReadNarrow(is, count);
-    return static_cast<bool>(is);
+    return static_cast<bool>(is) && text.GetLength() == count;
+}
+
+// A length that reaches past the record's own text takes in the records behind it; what gives
+// it away is a terminator before the stored end of the text. The wide form stores 7 + 2 (n + 1)
+// bytes for n characters (7 for none), the narrow one 8 + n + 1; a counted text has no terminator.
+bool TextFillsItsLength(std::streamoff stored, const CStr& text, std::uint8_t form) {
+    const auto length = static_cast<std::streamoff>(text.GetLength());
+    if (form == kTextMarker)
+        return length == 0 ? stored == 7 || stored == 9 : stored == 7 + 2 * (length + 1);
+    return stored == 8 + length + 1;
+}
+
+// Every field of a stored time within the range the C library gives it, or all zero (no date).
+bool IsPlausibleTime(const CDateTime& time) {
+    if (time.IsNull())
+        return true;
+    static constexpr int kLow[] = {0, 0, 0, 1, 0, 0, 0, 0, -1};
+    static constexpr int kHigh[] = {61, 59, 23, 31, 11, 1100, 6, 365, 1};
+    bool plausible = true;
+    std::size_t field = 0;
+    auto check = [&](auto... values) {
+        ((plausible = plausible && values >= kLow[field] && values <= kHigh[field], ++field), ...);
+    };
+    CDateTime copy(time);
+    copy.Fields(check);
+    return plausible;
 }
 
 } // namespace
@@ -43,11 +75,67 @@ bool ReadCountedText(std::istream& is, CStr& text) {
 bool ReadRecord(std::istream& is, SRecord& record) {
     if (!NStream::Read(is, record.version) || record.version > 2)
         return false;
-    const bool textRead =
-        record.version == 1 ? ReadCountedText(is, record.text) : ReadStreamText(is, record.text);
-    if (!textRead || !NStream::Read(is, record.category))
+    if (record.version == 1) {
+        if (!ReadCountedText(is, record.text))
+            return false;
+    } else {
+        const std::streampos textStart = is.tellg();
+        const auto form = static_cast<std::uint8_t>(is.peek());
+        if (!ReadStreamText(is, record.text) ||
+            !TextFillsItsLength(is.tellg() - textStart, record.text, form))
+            return false;
+    }
+    if (!NStream::Read(is, record.category))
         return false;
-    return record.time.Read(is) && static_cast<bool>(is);
+    return record.time.Read(is) && static_cast<bool>(is) && IsPlausibleTime(record.time);
+}
+
+namespace {
+
+// The record that starts at the offset, if one reads there; its end on success.
+bool ReadRecordAt(std::istringstream& in, std::size_t offset, SRecord& record, std::size_t& end) {
+    in.clear();
+    in.seekg(static_cast<std::streamoff>(offset));
+    if (!ReadRecord(in, record))
+        return false;
+    end = static_cast<std::size_t>(in.tellg());
+    return true;
+}
+
+// Only versions 0 to 2 start a record, and their version field's high byte is 0: most offsets
+// are passed over without a read.
+bool MayStartRecord(const std::string& bytes, std::size_t offset) {
+    return offset + 2 <= bytes.size() && static_cast<std::uint8_t>(bytes[offset]) <= 2 &&
+           bytes[offset + 1] == 0;
+}
+
+} // namespace
+
+std::vector<SLogItem> ScanLog(const std::string& bytes) {
+    std::vector<SLogItem> items;
+    std::istringstream in(bytes);
+    std::size_t offset = 0;
+    while (offset < bytes.size()) {
+        SLogItem item;
+        item.begin = offset;
+        if (ReadRecordAt(in, offset, item.record, item.end)) {
+            item.readable = true;
+            offset = item.end;
+            items.push_back(std::move(item));
+            continue;
+        }
+        std::size_t next = offset + 1;
+        SRecord probe;
+        std::size_t probeEnd = 0;
+        while (next < bytes.size() &&
+               !(MayStartRecord(bytes, next) && ReadRecordAt(in, next, probe, probeEnd)))
+            ++next;
+        item.end = next;
+        item.record = SRecord();
+        items.push_back(std::move(item));
+        offset = next;
+    }
+    return items;
 }
 
 } // namespace NInstLog
@@ -71,20 +159,14 @@ void CFileIterator::Read(const CFileSpec& file, const NInstLog::SFilter& filter,
     // costs two seeks each time.
     std::ostringstream whole;
     whole << stream.rdbuf();
-    std::istringstream in(std::move(whole).str());
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0);
-    NInstLog::SRecord record;
-    for (std::streamoff recordStart = 0;; recordStart = in.tellg()) {
-        if (!NInstLog::ReadRecord(in, record)) {
-            if (recordStart < size)
-                m_unreadTail = in.str().substr(static_cast<std::size_t>(recordStart));
-            break;
-        }
-        if (!filter.Accepts(record.category, record.time))
+    for (NInstLog::SLogItem& item : NInstLog::ScanLog(whole.str())) {
+        // A damaged stretch has no category or time to filter by; it shows where entries are missing.
+        if (item.readable && !filter.Accepts(item.record.category, item.record.time))
             continue;
-        NInstLog::SEntry entry(config->FindEventDesc(record.category, -1), record.text, record.time);
+        NInstLog::SEntry entry = item.readable
+                                     ? NInstLog::SEntry(config->FindEventDesc(item.record.category, -1),
+                                                        item.record.text, item.record.time)
+                                     : DamagedEntry();
         if (filter.newestFirst)
             m_entries.push_front(std::move(entry));
         else
@@ -96,6 +178,12 @@ void CFileIterator::Read(const CFileSpec& file, const NInstLog::SFilter& filter,
                 m_entries.pop_front();
         }
     }
+}
+
+NInstLog::SEntry CFileIterator::DamagedEntry() {
+    NInstLog::SEntry entry;
+    entry.text = CStr(kIdsDamagedEntry);
+    return entry;
 }
 
 void CFileIterator::Next() {

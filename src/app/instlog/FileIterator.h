@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <list>
 #include <string>
+#include <vector>
 
 namespace NInstLog {
 
@@ -18,8 +19,23 @@ struct SRecord {
 };
 
 // False at the end of the file, on a damaged record (a length or byte count beyond what
-// remains, an unknown text form, a short read) and on a version above 2.
+// remains, an unknown text form, a text with a terminator before its end, a time stamp with a
+// field out of its range, a short read) and on a version above 2.
 bool ReadRecord(std::istream& is, SRecord& record);
+
+// One stretch of a log file: a record that reads, or the bytes from one that does not up to the
+// next record that does (or the end of the file).
+struct SLogItem {
+    bool readable = false;
+    SRecord record;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+// The whole file, oldest first. Records are framed but carry no marker, so after a damaged record
+// the reader looks byte by byte for the next place where a whole record reads: one damaged record
+// hides only itself.
+std::vector<SLogItem> ScanLog(const std::string& bytes);
 
 } // namespace NInstLog
 
@@ -35,10 +51,8 @@ public:
     // Whether the file could be opened (a missing file cannot).
     bool FileOpened() const { return m_opened; }
     std::size_t GetCount() const { return m_entries.size(); }
-    // The bytes from the first record that could not be read to the end of the file: empty when
-    // every record was read. Whoever rewrites the file keeps them, as the reader cannot tell what
-    // they hold.
-    const std::string& GetUnreadTail() const { return m_unreadTail; }
+    // The entry shown in place of a stretch that cannot be read: no time, the null descriptor.
+    static NInstLog::SEntry DamagedEntry();
 
 private:
     void Read(const CFileSpec& file, const NInstLog::SFilter& filter, int maxCount);
@@ -47,5 +61,4 @@ private:
     std::list<NInstLog::SEntry>::const_iterator m_current;
     std::weak_ptr<NInstLog::CConfig> m_config;
     bool m_opened = false;
-    std::string m_unreadTail;
 };

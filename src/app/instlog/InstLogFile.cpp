@@ -45,11 +45,22 @@ WORD ParseKeepDays(const CStr& text) {
     return static_cast<WORD>(static_cast<unsigned long long>(value) & 0xFFFF);
 }
 
-NInstLog::SFilter PruneFilter() {
-    NInstLog::SFilter filter = NInstLog::DefaultFilter();
-    filter.categories = {0, 1, 2, 3, 4, 5, NInstLog::SFilter::kOtherMessages};
-    filter.newestFirst = true;
-    return filter;
+// The category a record is kept and written under: that of its descriptor, so a category that no
+// descriptor knows becomes the null descriptor's.
+WORD StoredCategory(const NInstLog::CConfig& config, const NInstLog::SRecord& record) {
+    const NInstLog::EventDescPtr desc = config.FindEventDesc(record.category, -1);
+    return static_cast<WORD>(desc ? desc->category : NInstLog::NullEventDesc().category);
+}
+
+// The whole file; false when it cannot be opened.
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream.is_open())
+        return false;
+    std::ostringstream whole;
+    whole << stream.rdbuf();
+    bytes = std::move(whole).str();
+    return true;
 }
 
 } // namespace
@@ -148,29 +159,36 @@ void CInstLogFile::PruneOldEntries() {
         cutoff[category] = nowSeconds - static_cast<std::time_t>(ParseKeepDays(days)) * kSecondsPerDay;
     }
 
-    // Newest first. A file that is there but will not open is not replaced by an empty one.
-    CFileIterator entries(m_config, m_file, PruneFilter(), 0);
-    if (!entries.FileOpened() && m_file.FileExists())
+    // A file that is there but will not open is not replaced by an empty one.
+    std::string bytes;
+    if (!ReadWholeFile(m_file.GetLocalPath(), bytes) && m_file.FileExists())
         return;
-    std::vector<const NInstLog::SEntry*> kept;
-    kept.reserve(entries.GetCount());
+    const std::vector<NInstLog::SLogItem> items = NInstLog::ScanLog(bytes);
+
+    // Newest first, the readable records count towards the always-kept ones. What cannot be read
+    // (a damaged record, or one of a newer program) stays byte for byte where it was: a later
+    // version, or a person, may still read it.
+    std::vector<bool> keep(items.size(), true);
     std::size_t walked = 0;
-    for (; !entries.AtEnd(); entries.Next(), ++walked) {
-        const NInstLog::SEntry& entry = entries.Current();
-        const auto category = static_cast<std::size_t>(entry.GetCategory());
-        const bool recent = category < cutoff.size() && entry.time.GetTime64() >= cutoff[category];
-        if (walked < kAlwaysKept || recent)
-            kept.push_back(&entry);
+    for (std::size_t i = items.size(); i-- > 0;) {
+        if (!items[i].readable)
+            continue;
+        const std::size_t category = StoredCategory(*config, items[i].record);
+        const bool recent = category < cutoff.size() && items[i].record.time.GetTime64() >= cutoff[category];
+        keep[i] = walked++ < kAlwaysKept || recent;
     }
 
-    // Oldest first again, every record in the current version.
+    // Oldest first again, every readable record in the current version.
     std::ostringstream rewritten;
     bool good = true;
-    for (auto it = kept.rbegin(); it != kept.rend() && good; ++it)
-        good = WriteRecord(rewritten, static_cast<WORD>((*it)->GetCategory()), (*it)->time, (*it)->text);
-    // What could not be read (a damaged record, or one of a newer program) stays as it was, with
-    // everything after it: a later version, or a person, may still read it.
-    rewritten << entries.GetUnreadTail();
+    for (std::size_t i = 0; i < items.size() && good; ++i) {
+        const NInstLog::SLogItem& item = items[i];
+        if (!item.readable)
+            rewritten.write(bytes.data() + item.begin, static_cast<std::streamsize>(item.end - item.begin));
+        else if (keep[i])
+            good = WriteRecord(rewritten, StoredCategory(*config, item.record), item.record.time,
+                               item.record.text);
+    }
     if (!good || !NPlatform::WriteFileAtomic(m_file.GetLocalPath(), rewritten.str()))
         return;
     unit->WriteUnitString(u"LogFileUpdate", today);

@@ -62,12 +62,15 @@ protected:
     SUnitLog m_log;
 };
 
-TEST_F(InstLogFileTest, ReadsVersionsZeroOneAndTwoAndStopsAtVersionThree) {
+TEST_F(InstLogFileTest, ReadsVersionsZeroOneAndTwoAndShowsVersionThreeAsDamaged) {
     WriteLog(Record(0, u"zero", 0, kNow - 30) + NarrowRecord("caf\xE9", 1, kNow - 20) +
              NarrowRecord("", 2, kNow - 15) + Record(2, u"two", 3, kNow - 10) +
              Record(3, u"three", 2, kNow - 5) + Record(2, u"after", 2, kNow));
     const auto entries = ReadAll();
-    ASSERT_EQ(entries.size(), 4u);
+    ASSERT_EQ(entries.size(), 6u);
+    EXPECT_EQ(entries[4].text, u"damaged entry");
+    EXPECT_EQ(entries[4].time, 0);
+    EXPECT_EQ(entries[5].text, u"after");
     EXPECT_EQ(entries[0].text, u"zero");
     EXPECT_EQ(entries[0].category, 0);
     EXPECT_EQ(entries[0].time, kNow - 30);
@@ -94,16 +97,19 @@ TEST_F(InstLogFileTest, AppendedRecordsReadBackAsWritten) {
     EXPECT_EQ(StoredVersions(), (std::vector<int>{2, 2, 2}));
 }
 
-TEST_F(InstLogFileTest, TruncatedTailKeepsTheEarlierRecords) {
+TEST_F(InstLogFileTest, TruncatedTailKeepsTheEarlierRecordsAndShowsOneDamagedEntry) {
     const std::string good = Record(2, u"first", 0, kNow - 10) + Record(2, u"second", 1, kNow - 5);
     const std::string last = Record(2, u"last", 2, kNow);
     for (std::size_t cut = 1; cut < last.size(); ++cut) {
         WriteLog(good + last.substr(0, cut));
-        EXPECT_EQ(ReadAll().size(), 2u) << "cut after " << cut << " bytes";
+        const auto entries = ReadAll();
+        ASSERT_EQ(entries.size(), 3u) << "cut after " << cut << " bytes";
+        EXPECT_EQ(entries[1].text, u"second");
+        EXPECT_EQ(entries[2].text, u"damaged entry");
     }
     // An unknown text form is damage too, not an empty text.
     WriteLog(good + U16(2) + std::string("\x01\x02\x03\x04\x05", 5) + U16(0) + Time(kNow));
-    EXPECT_EQ(ReadAll().size(), 2u);
+    EXPECT_EQ(ReadAll().size(), 3u);
 }
 
 // The largest allocation while a read runs. The sanitizer's hooks cannot be taken away again, so
@@ -153,8 +159,10 @@ TEST_F(InstLogFileTest, CorruptByteCountAllocatesNothingLarge) {
         CLargestAllocation largest;
         const auto entries = ReadAll();
         EXPECT_LT(largest.Stop(), 1u << 20);
-        ASSERT_EQ(entries.size(), 1u);
+        ASSERT_EQ(entries.size(), 3u);
         EXPECT_EQ(entries[0].text, u"kept");
+        EXPECT_EQ(entries[1].text, u"damaged entry");
+        EXPECT_EQ(entries[2].text, u"hidden");
     }
 }
 

@@ -239,6 +239,20 @@ TEST_F(InstLogViewTest, LinesShowTimeCategoryAndTextInTabbedColumnsNewestFirst) 
     EXPECT_FALSE(view->GetFilter().categories.empty());
 }
 
+TEST_F(InstLogViewTest, ADamagedRecordShowsAsOneLineAndTheEntriesAfterItShow) {
+    Add(0, kNow - 120, u"before");
+    // A record whose text is cut short, then entries written after it.
+    std::string torn = ReadBytes(m_home.LogPath());
+    const std::string whole = torn;
+    Add(0, kNow - 90, u"torn record");
+    torn = ReadBytes(m_home.LogPath()).substr(0, whole.size() + 12);
+    WriteBytes(m_home.LogPath(), torn);
+    Add(1, kNow - 60, u"after");
+    CInstLogView* view = Open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Texts(view), (std::vector<std::u16string>{u"after", u"damaged entry", u"before"}));
+}
+
 TEST_F(InstLogViewTest, HiddenBoxesAreOffWhateverWasStored) {
     CInstLogView* all = Open(0x3F);
     ASSERT_NE(all, nullptr);
