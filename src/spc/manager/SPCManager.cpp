@@ -7,10 +7,11 @@
 #include "core/storage/SubsetFile.h"
 #include "platform/window/Wnd.h"
 #include "spc/control/SPCControl.h"
-#include "spc/regression/SPCRegression.h"
 #include "spc/history/T3SPCPSDHistory.h"
+#include "spc/regression/SPCRegression.h"
 #include "spc/values/T3SPCData.h"
 #include "spc/variables/SPCVarList.h"
+#include "spc/variables/SPCWriteFailure.h"
 
 namespace {
 
@@ -26,14 +27,15 @@ bool WriteList(CBaseSPCVarList& list) {
     return file && file->Commit();
 }
 
-// The user confirmed a choice that did not reach the disk: that is said, whatever the cause.
+constexpr UINT kIdsListNotSaved = 19832;
+
+// The user confirmed a choice that did not reach the disk: that is said, with the cause.
 void ReportFailedWrite(CBaseSPCVarList& list) {
     if (!list.IsBound()) {
         list.ReportFileError();
         return;
     }
-    const CSubsetFile* file = list.GetSubsetFile();
-    PostFileErrorMessage(file ? file->GetLastError() : 0, list.GetFileSpec());
+    TellSPCWriteFailure(kIdsListNotSaved, list);
 }
 
 bool IsRestrictedUser() {
@@ -99,10 +101,17 @@ void CSPCManager::UpdateMenu() {
 }
 
 void CSPCManager::EditVariables() {
+    if (m_list && m_list->Edit(AfxGetMainWnd()))
+        SaveVariableList();
+}
+
+bool CSPCManager::SaveVariableList() {
     if (!m_list)
-        return;
-    if (m_list->Edit(AfxGetMainWnd()) && !WriteList(*m_list))
-        ReportFailedWrite(*m_list);
+        return false;
+    if (WriteList(*m_list))
+        return true;
+    ReportFailedWrite(*m_list);
+    return false;
 }
 
 CT3SPCManager::CT3SPCManager(Hub* hub, const CStr& folder)

@@ -37,6 +37,8 @@ public:
     const CFileSpec& GetFileSpec() const { return m_file; }
     CBaseSPCVarList* GetVariableList() const { return m_list.get(); }
     CMakeSPCData* GetMaker() const { return m_maker.get(); }
+    // Writes the list into its file; a failure is told with its reason.
+    bool SaveVariableList();
 
 protected:
     virtual UINT GetEditCommand() const { return 1085; }

@@ -9,10 +9,12 @@
 #include "spc/report/SPCPrint.h"
 #include "spc/report/SPCSaveMessageBox.h"
 #include "spc/variables/SPCVarList.h"
+#include "spc/variables/SPCWriteFailure.h"
 
 namespace {
 
 constexpr UINT kIdsDefaultTitle = 2297;
+constexpr UINT kIdsDefinitionNotSaved = 19833;
 constexpr int kReadMode = 3;
 // The version byte, four flags and the logo's two sizes.
 constexpr std::size_t kFixedBytes = 25;
@@ -124,6 +126,13 @@ bool CSPCReport::WriteThroughOwnHold() {
     const bool written = WriteSubset(own) && own->Commit();
     hub->SetStatus(this, key, kReadMode);
     return written;
+}
+
+bool CSPCReport::SaveDefinition() {
+    if (WriteToFile(GetFileSpec()))
+        return true;
+    TellSPCWriteFailure(kIdsDefinitionNotSaved, *this);
+    return false;
 }
 
 void CSPCReport::DecideWriteBack(CWnd* parent) {

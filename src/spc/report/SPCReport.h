@@ -42,6 +42,9 @@ public:
     // variable list edits that file; any other file is opened for the write alone: the report
     // stays bound to its own file.
     bool WriteToFile(const CFileSpec& spec) override;
+    // The definition written into its own file, as the editor's Save button writes it; a failure
+    // is told with its reason.
+    bool SaveDefinition();
 
     // With the recalculate flag: the write-back of this run, from the question (when the INI file
     // asks for it; the answers are kept there) or from the stored answer. Without the flag nothing

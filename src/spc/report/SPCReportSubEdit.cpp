@@ -94,7 +94,7 @@ INT CSPCReportSubEdit::OnSave(zEvent* /*event*/) {
         if (m_destination->HasAnyError())
             return 1;
     }
-    m_report->WriteToFile(m_report->GetFileSpec());
+    m_report->SaveDefinition();
     return 1;
 }
 

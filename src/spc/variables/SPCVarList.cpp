@@ -2,17 +2,40 @@
 
 #include "core/catalogue/BaseRequest.h"
 #include "core/catalogue/Hub.h"
+#include "core/runtime/UserMessage.h"
 #include "spc/variables/SPCVarComboBox.h"
 #include "spc/variables/T3SPCOptionsEditor.h"
 #include "spc/variables/T3SPCVariable.h"
 
+#include <boost/format.hpp>
+
+namespace {
+
+constexpr UINT kIdsReadOnlyList = 19831;
+
+// A list file this user may not write is held for reading, which the catalogue opens read-only:
+// the lab's list is still there to show and to report with.
+int OpenModeFor(const CFileSpec& file) {
+    return file.FileExists() && !file.IsWritable(false) ? HUB_READ : kSPCVarListMode;
+}
+
+} // namespace
+
 CBaseSPCVarList::CBaseSPCVarList(Hub* hub, const CFileSpec& file, std::unique_ptr<CSPCVarTable> table)
-    : CCoordSubset(hub, file, kSPCVarListMode, 0), m_table(std::move(table)) {
+    : CCoordSubset(hub, file, OpenModeFor(file), 0), m_table(std::move(table)) {
     Clear();
     Bind();
-    // Told once here; the program runs on the one-entry list, and later writes fail quietly.
-    if (!IsBound())
+    // Told once here; the program runs on the one-entry list.
+    if (!IsBound()) {
         ReportFileError();
+        return;
+    }
+    if (IsReadOnly())
+        PostUserMessage(CStr(FormatFromResource(kIdsReadOnlyList) % GetFileSpec().GetDisplayPath()));
+}
+
+bool CBaseSPCVarList::IsReadOnly() const {
+    return IsBound() && GetFileStatus() == HUB_READ;
 }
 
 CBaseSPCVarList::CBaseSPCVarList(const CBaseSPCVarList& other)

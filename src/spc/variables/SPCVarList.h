@@ -17,9 +17,13 @@ inline constexpr int kSPCVarListMode = 4;
 class CBaseSPCVarList : public CCoordSubset {
 public:
     // Opened on the file (mode 4) and bound, which reads the list; a missing or unreadable list
-    // leaves the one-entry list. The list owns the table.
+    // leaves the one-entry list. A file this user may not write is opened for reading: its list
+    // is shown and the user told that changes cannot be saved. The list owns the table.
     CBaseSPCVarList(Hub* hub, const CFileSpec& file, std::unique_ptr<CSPCVarTable> table);
     ~CBaseSPCVarList() override = default;
+
+    // Held for reading only: an edit cannot be saved.
+    bool IsReadOnly() const;
 
     // A report may open the SPC file to save its definition while the list holds it for editing.
     int OnQuery(const CHubKey& key, CBaseRequest& request) override;

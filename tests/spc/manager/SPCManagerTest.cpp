@@ -37,21 +37,6 @@
 
 namespace {
 
-// Counts the file-error messages that name one file.
-class CFileErrorCounter : public IUserMessageService {
-public:
-    explicit CFileErrorCounter(std::string path) : m_path(std::move(path)) {}
-    int Show(int /*kind*/, const CStr& text, HWND /*parent*/, DWORD /*flags*/) override {
-        if (std::string(text.GetNarrow()).find(m_path) != std::string::npos)
-            ++count;
-        return 0;
-    }
-    int count = 0;
-
-private:
-    std::string m_path;
-};
-
 std::string FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -194,40 +179,69 @@ TEST_F(SPCManagerTest, AnUnreadableListGivesTheOneEntryListAndTheProgramRuns) {
     EXPECT_EQ(StoredIds(), (std::vector<short>{0}));
 }
 
-// An SPC file this user may not write: the failure is reported once at start-up and the program
-// runs on the one-entry list; a confirmed edit reports the failed write; the file stays as it was.
-TEST_F(SPCManagerTest, AnSPCFileThisUserMayNotWriteIsReportedAndLeftAsItWas) {
+// An SPC file this user may not write: the lab's list is read and shown, the user is told once at
+// start-up that changes cannot be saved, a saved control chart keeps its chart; a confirmed edit
+// of the list and the chart editor's Save each tell the user why nothing was saved; the file
+// stays as it was.
+TEST_F(SPCManagerTest, AnSPCFileThisUserMayNotWriteShowsItsListAndTellsEveryFailedSave) {
+    const std::vector<short> ids{0, 100, 113, 115, 118, 123, 127};
     {
         CFileManager writer(CStr(u"T410"));
         CT3SPCManager first(&writer, Folder());
-        first.GetVariableList()->AddVariable(CT3SPCVariable(100, 0, 0));
+        for (std::size_t i = 1; i < ids.size(); ++i)
+            first.GetVariableList()->AddVariable(CT3SPCVariable(ids[i], 0, 0));
+        ASSERT_TRUE(first.SaveVariableList());
+        CSPCControl chart(&writer, first.GetFileSpec(), first.GetVariableList()->Clone(), first.GetMaker());
+        chart.charts[0].SetVariable(CT3SPCVariable(113, 0, 0));
+        ASSERT_TRUE(chart.SaveDefinition());
     }
     std::filesystem::permissions(SPCPath(), std::filesystem::perms(0644));
     const std::string before = FileBytes(SPCPath());
-    ASSERT_EQ(StoredIds(), (std::vector<short>{0, 100}));
-    const int result = NSubsetFileTest::RunAsOtherUser(home.Path(), [this] {
-        CFileErrorCounter errors(SPCPath());
-        IUserMessageService* previous = InstallUserMessageService(&errors);
+    ASSERT_EQ(StoredIds(), ids);
+    const CStr readOnly(19853u);
+    const int result = NSubsetFileTest::RunAsOtherUser(home.Path(), [&] {
+        NCatalogueTest::CMessageRecorder messages;
+        // The messages that name the SPC file (start-up tells of others too).
+        const auto aboutTheFile = [&messages] {
+            std::vector<CStr> texts;
+            for (const auto& [kind, text] : messages.shown) {
+                if (kind == UMK_OK && text.Find(CStr(u"SPC_DATA.dat")) >= 0)
+                    texts.push_back(text);
+            }
+            return texts;
+        };
         Start();
-        int code = 0;
-        if (errors.count != 1)
-            code = 1;
-        else if (manager->GetVariableList()->GetCount() != 1)
-            code = 2;
-        runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+        const CBaseSPCVarList& list = *manager->GetVariableList();
+        std::vector<short> shown;
+        for (WORD i = 0; i < list.GetCount(); ++i)
+            shown.push_back(list.GetVariable(i)->GetId());
+        if (shown != ids)
+            return 1;
+        // One message at start-up, saying that changes cannot be saved; no file error.
+        if (aboutTheFile().size() != 1 || aboutTheFile()[0].Find(CStr(u"cannot be saved")) < 0)
+            return 2;
+        // The variables' boxes show the list.
+        bool boxOn = false;
+        runner.OnNextDialog([&boxOn](CDialog& dialog) -> INT_PTR {
             NPlatform::ActivateForTest(&dialog);
+            auto* box = dynamic_cast<CButton*>(dialog.GetDlgItem(112));
+            boxOn = box && box->GetCheck() == BST_CHECKED;
             NPlatform::SimulateClick(dialog.GetDlgItem(101));
             NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
-            return IDCANCEL;
+            return IDOK;
         });
         Command(CT3SPCManager::kEditCommand);
-        if (code == 0 && errors.count != 2)
-            code = 3;
+        if (!boxOn)
+            return 3;
+        if (aboutTheFile().size() != 2 || aboutTheFile()[1].Find(readOnly) < 0)
+            return 4;
+        CSPCControl chart(manager->GetFileSpec(), manager->GetVariableList()->Clone(), manager->GetMaker());
+        if (chart.charts[0].GetVariable().GetId() != 113)
+            return 5;
+        if (chart.SaveDefinition() || aboutTheFile().size() != 3 || aboutTheFile()[2].Find(readOnly) < 0)
+            return 6;
         End();
-        if (code == 0 && errors.count != 2)
-            code = 4;
-        InstallUserMessageService(previous);
-        return code;
+        return aboutTheFile().size() == 3 ? 0 : 7;
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(FileBytes(SPCPath()), before);
