@@ -6,6 +6,7 @@
 #include "core/storage/SubsetFile.h"
 
 #include <cmath>
+#include <sstream>
 
 namespace {
 
@@ -86,13 +87,21 @@ bool CBaseSPCData::FindValue(const CBaseSPCVariable& variable, double& out) cons
     return false;
 }
 
-bool CBaseSPCData::NeedsUpdate(bool force) const {
-    if (force)
-        return true;
+bool CBaseSPCData::IsMarkedClean() const {
     const CSubsetFile* file = GetSubsetFile();
-    if (!file || file->GetAttribute(FATTR_CLEANLINESS) != CStr(CleanTag()))
+    return file && file->GetAttribute(FATTR_CLEANLINESS) == CStr(CleanTag());
+}
+
+bool CBaseSPCData::NeedsUpdate(bool force) const {
+    if (force || !IsMarkedClean())
         return true;
     return m_variables->GetCount() == 0;
+}
+
+std::string CBaseSPCData::RecordBytes() {
+    std::ostringstream os(std::ios::binary);
+    WriteBody(os);
+    return os.str();
 }
 
 // The record goes first: "Clean" on values that never reached the file would keep every later

@@ -10,6 +10,7 @@
 
 #include <ctime>
 #include <memory>
+#include <string>
 
 class CBaseSPCVarList;
 
@@ -42,6 +43,11 @@ public:
     // The first stored variable that is the same variable gives its value; out stays otherwise.
     bool FindValue(const CBaseSPCVariable& variable, double& out) const;
     bool NeedsUpdate(bool force) const;
+    // Attribute 7 of the file says the stored values are current.
+    bool IsMarkedClean() const;
+    // The record as it is written into the file: two records that write the same bytes hold the
+    // same time, variables and values.
+    std::string RecordBytes();
     // Writes the record and then marks the values current; false, with the values left "Dirty",
     // when the record could not be written.
     bool MarkClean();

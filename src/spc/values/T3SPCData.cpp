@@ -201,10 +201,27 @@ CStr CT3SPCData::WriteBack() {
     return FileErrorText(file ? file->GetLastError() : 0);
 }
 
+namespace {
+
+bool HoldsAVariable(const CBaseSPCVarList& list) {
+    for (WORD i = 0; i < list.GetCount(); ++i) {
+        const CBaseSPCVariable* variable = list.GetVariable(i);
+        if (variable && variable->GetId() != 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void CT3SPCData::UpdateValues(const CBaseSPCVarList& list, bool force, bool save) {
     SetNotWrittenReason(CStr());
     if (!NeedsUpdate(force))
         return;
+    // A current record of a list without variables has nothing to gain from a reduction.
+    if (!force && IsMarkedClean() && !HoldsAVariable(list))
+        return;
+    const std::string stored = RecordBytes();
     std::unique_ptr<CT2Sample> sample = CreateT2Sample(GetFileSpec(), kReadMode);
     if (!sample || !sample->IsBound() || sample->GetStatus() == SAMPLE_NO_DATA)
         return;
@@ -241,6 +258,10 @@ void CT3SPCData::UpdateValues(const CBaseSPCVarList& list, bool force, bool save
     // are not stored: "Clean" would outlive the points that follow.
     const bool running = sample->GetStatus() == SAMPLE_ANALYSING;
     if (!save || running)
+        return;
+    // A current record that computes to what the file holds already (nothing to store among
+    // them) is not written again: every report would rewrite every sample.
+    if (IsMarkedClean() && RecordBytes() == stored)
         return;
     const CStr reason = WriteBack();
     if (reason.IsEmpty())
