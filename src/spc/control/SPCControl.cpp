@@ -219,7 +219,7 @@ void CSPCControl::GenerateControlChart(CReportTypeData* type, CReportModel* mode
         std::vector<double> xs;
         std::vector<double> ys;
         for (WORD i = 0; i < count; ++i) {
-            if (!samples.HasValue(i, m))
+            if (!samples.HasValue(i, m) || !samples.IsOnAxis(sort, i))
                 continue;
             xs.push_back(samples.GetXPosition(sort, i));
             ys.push_back(samples.GetDisplayValue(i, m));

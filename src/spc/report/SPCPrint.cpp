@@ -20,8 +20,12 @@ namespace {
 constexpr UINT kIdsChartType = 2321;
 constexpr UINT kIdsScreenTitle = 2322;
 constexpr UINT kIdsNoFolder = 2645;
-constexpr int kSampleSelector = 1;
 constexpr UINT kIdsNotWrittenHead = 19855;
+constexpr UINT kIdsUndatedHead = 19835;
+// The report's tabs, named for what they hold.
+constexpr UINT kIdsChartsTab = 19837;
+constexpr UINT kIdsValuesTab = 19838;
+constexpr UINT kIdsUnreadableHead = 19836;
 constexpr UINT kIdsProgress = 19856;
 constexpr UINT kIdsProgressDone = 19857;
 
@@ -81,7 +85,7 @@ CInteruptFunc* CSPCPrint::Step() {
             ShowProgress(ProgressText(build->GetNextIndex()));
         return this;
     case kGenerate:
-        m_chartType = m_model->AddReportType(CStr(kIdsChartType));
+        m_chartType = m_model->AddReportType(CStr(kIdsChartsTab));
         if (m_chartType) {
             samples.AddReportHeader(*m_chartType, m_report->showTitle != 0, m_report->GetTitle(),
                                     m_report->showLogo != 0, m_report->logoFile,
@@ -97,7 +101,7 @@ CInteruptFunc* CSPCPrint::Step() {
             return this;
         break;
     case kValueTable:
-        m_tableType = m_model->AddReportType(m_report->GetTypeName());
+        m_tableType = m_model->AddReportType(CStr(kIdsValuesTab));
         if (m_tableType) {
             samples.AddReportHeader(*m_tableType, m_report->showTitle != 0, m_report->GetTitle(),
                                     m_report->showLogo != 0, m_report->logoFile,
@@ -117,7 +121,7 @@ CInteruptFunc* CSPCPrint::Step() {
     }
     Output();
     ShowProgress(CStr(FormatFromResource(kIdsProgressDone) % m_report->GetTypeName()));
-    ShowNotWritten();
+    ShowClosingNotes();
     delete this;
     return nullptr;
 }
@@ -136,17 +140,32 @@ void CSPCPrint::ShowProgress(const CStr& text) {
     m_statusText = text;
 }
 
-// One message names every sample whose values stayed unwritten, each with its reason; the log
-// already holds each one.
-void CSPCPrint::ShowNotWritten() const {
-    const std::vector<CStr>& lines = m_report->GetSamples().GetNotWritten();
+namespace {
+
+// A heading and its lines, after a blank line when the text holds something already.
+void AppendSection(CStr& text, UINT heading, const std::vector<CStr>& lines) {
     if (lines.empty())
         return;
-    CStr text(kIdsNotWrittenHead);
+    if (!text.IsEmpty())
+        text += u"\n\n";
+    text += CStr(heading);
     for (const CStr& line : lines) {
         text += u'\n';
         text += line;
     }
+}
+
+} // namespace
+
+// One message at the end of the run names every sample that needs the user's attention: values
+// that stayed unwritten (each with its reason), samples without a date on a time axis, and what
+// the damaged samples would have shown box by box. The log already holds each one.
+void CSPCPrint::ShowClosingNotes() const {
+    const CSPCSampleList& samples = m_report->GetSamples();
+    CStr text;
+    AppendSection(text, kIdsNotWrittenHead, samples.GetNotWritten());
+    AppendSection(text, kIdsUndatedHead, samples.GetUndatedOnTimeAxis());
+    AppendSection(text, kIdsUnreadableHead, samples.GetUnreadable());
     PostUserMessage(text);
 }
 
@@ -157,8 +176,8 @@ bool CSPCPrint::Output() {
     m_state = kOutput;
     CSPCSampleList& samples = m_report->GetSamples();
     if (samples.GetSampleCount() == 0) {
-        const CFileSubsystem* files = GetFileSubsystem();
-        const CStr folder = files ? files->FindSelectorInfo(kSampleSelector).GetFolder() : CStr();
+        const CStr& collected = samples.GetCollectedFolder();
+        const CStr folder = collected.IsEmpty() ? samples.GetListedFolder() : collected;
         PostUserMessage(CStr(FormatFromResource(kIdsNoFolder) % folder));
         return false;
     }

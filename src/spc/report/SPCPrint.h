@@ -44,7 +44,8 @@ private:
     CStr ProgressText(WORD collected) const;
     // The status message of the run changed to the text.
     void ShowProgress(const CStr& text);
-    void ShowNotWritten() const;
+    // The run's closing message, when a sample needs the user's attention.
+    void ShowClosingNotes() const;
 
     int m_state = kCollect;
     std::unique_ptr<CSPCReport> m_report;

@@ -18,6 +18,7 @@
 #include "reportsys/model/ReportModel.h"
 #include "reportsys/model/ReportTableData.h"
 #include "reportsys/model/ReportTypeData.h"
+#include "spc/report/SPCMessageGatherer.h"
 #include "spc/values/T3SPCData.h"
 
 #include <boost/format.hpp>
@@ -97,6 +98,7 @@ void CSPCSampleList::Clear() {
     ClearRunData();
     m_files.RemoveAll();
     m_folderMode = 0;
+    m_collectedFolder.Empty();
 }
 
 void CSPCSampleList::ClearRunData() {
@@ -157,20 +159,42 @@ std::vector<int> CSPCSampleList::ExcludedCategories() const {
     return categories;
 }
 
+// The folder entry of a folder-mode list names its folder with the sample mask; no sample file
+// has a wildcard in its name.
+CStr CSPCSampleList::KeptFolder() const {
+    if (m_files.GetCount() == 0 || !m_files[0].HasWildcards())
+        return CStr();
+    return m_files[0].GetFolder();
+}
+
+CStr CSPCSampleList::GetListedFolder() const {
+    const CStr kept = KeptFolder();
+    if (!kept.IsEmpty())
+        return kept;
+    const CFileSubsystem* files = GetFileSubsystem();
+    return files ? files->FindSelectorInfo(kSampleSelector).GetFolder() : CStr();
+}
+
 bool CSPCSampleList::SelectSamples(const CStr& caption, CWnd* parent) {
     const FileTypeRecord* shared = FindFileTypeRecord(kSampleListRecord);
     if (!shared)
         return false;
     std::vector<CStr> paths;
-    for (WORD i = 0; i < m_files.GetCount(); ++i)
-        paths.push_back(m_files[i].GetPath());
+    for (WORD i = 0; i < m_files.GetCount(); ++i) {
+        if (!m_files[i].HasWildcards())
+            paths.push_back(m_files[i].GetPath());
+    }
     CFileSelectorInfo* info = nullptr;
     if (CFileSubsystem* files = GetFileSubsystem())
         info = &files->FindSelectorInfo(kSampleSelector);
     const CDefaults* defaults = GetProgramDefaults();
     const CStr mask = defaults ? defaults->GetFileMask(kSampleFileType) : CStr(u"*.SMP");
     CFileSpec start{mask};
-    if (info)
+    // A folder-mode list reopens on its own folder.
+    const CStr kept = m_folderMode != 0 ? KeptFolder() : CStr();
+    if (!kept.IsEmpty())
+        start.SetFolder(kept);
+    else if (info)
         start.SetFolder(info->GetFolder());
     FileTypeRecord record = *shared;
     record.title = caption;
@@ -187,21 +211,26 @@ bool CSPCSampleList::SelectSamples(const CStr& caption, CWnd* parent) {
     if (!selector.Run())
         return false;
     m_files.RemoveAll();
+    m_folderMode = folderMode ? 1 : 0;
+    if (folderMode) {
+        CFileSpec folder{mask};
+        folder.SetFolder(selector.GetFolder());
+        m_files.Add(folder);
+    }
     for (const CStr& path : paths)
         m_files.Add(CFileSpec(path));
-    m_folderMode = folderMode ? 1 : 0;
     return true;
 }
 
 void CSPCSampleList::CollectFolderSamples() {
-    const CFileSubsystem* files = GetFileSubsystem();
-    if (m_folderMode != 0 && files)
-        CollectFolderSamples(files->FindSelectorInfo(kSampleSelector).GetFolder());
+    if (m_folderMode != 0)
+        CollectFolderSamples(GetListedFolder());
 }
 
 void CSPCSampleList::CollectFolderSamples(const CStr& folder) {
     if (m_folderMode == 0)
         return;
+    m_collectedFolder = folder;
     CFileManager* catalogue = GetFileCatalogue();
     m_files.RemoveAll();
     if (!catalogue)
@@ -232,6 +261,7 @@ void CSPCSampleList::StartRun(std::unique_ptr<CSPCVarTable> variables) {
     m_variables = std::move(variables);
     m_records.assign(m_files.GetCount(), SSPCSampleRecord{});
     m_notWritten.clear();
+    m_unreadable.clear();
     m_order.resize(m_files.GetCount());
     std::iota(m_order.begin(), m_order.end(), WORD{0});
 }
@@ -243,14 +273,23 @@ bool CSPCSampleList::CollectSample(WORD k, const CBaseSPCVarList& list, bool for
     const CFileSpec& spec = GetSampleFile(k);
     if (CFileManager* catalogue = GetFileCatalogue())
         record.identification = catalogue->GetFileAttribute(spec, kIdentificationAttribute);
+    // A damaged sample would stop the run with its boxes until dismissed; the closing message
+    // names them instead.
+    CSPCMessageGatherer gathered;
+    const auto keepGathered = [this, &gathered] {
+        m_unreadable.insert(m_unreadable.end(), gathered.GetGathered().begin(), gathered.GetGathered().end());
+    };
     DWORD status = kNoMaker;
     CBaseSPCData* made = nullptr;
     if (m_maker)
         m_maker->MakeSPCData(status, spec, made);
     std::unique_ptr<CBaseSPCData> data(made);
-    if (!IsSuccess(status) || !data)
+    if (!IsSuccess(status) || !data) {
+        keepGathered();
         return false;
+    }
     data->UpdateValues(list, force, save);
+    keepGathered();
     if (!data->GetNotWrittenReason().IsEmpty())
         m_notWritten.emplace_back(CStr(FormatFromResource(kIdsNotWrittenLine) % spec.GetDisplayPath() %
                                        data->GetNotWrittenReason()));
@@ -273,6 +312,7 @@ bool CSPCSampleList::CollectSample(WORD k, const CBaseSPCVarList& list, bool for
 
 // A stable sort: samples with equal keys keep the list's order, so that a run repeats itself.
 void CSPCSampleList::OrderSamples(ESort type) {
+    m_orderType = type;
     m_order.resize(m_records.size());
     std::iota(m_order.begin(), m_order.end(), WORD{0});
     if (type == kSortByName) {
@@ -320,9 +360,33 @@ double CSPCSampleList::GetDisplayValue(WORD i, WORD v) const {
     return GetVariable(v)->MakeNumeric().GetFormatter().ToDisplay(GetValue(i, v));
 }
 
+namespace {
+
+bool IsTimeAxis(CSPCSampleList::ESort type) {
+    return type == CSPCSampleList::kSortDate || type == CSPCSampleList::kSortMinutes ||
+           type == CSPCSampleList::kSortDays;
+}
+
+} // namespace
+
+bool CSPCSampleList::IsOnAxis(ESort type, WORD i) const {
+    return !IsTimeAxis(type) || GetDisplayedRecord(i).analysisTime > 0;
+}
+
+std::vector<CStr> CSPCSampleList::GetUndatedOnTimeAxis() const {
+    std::vector<CStr> files;
+    if (!IsTimeAxis(m_orderType))
+        return files;
+    for (WORD i = 0; i < m_records.size(); ++i) {
+        if (!IsOnAxis(m_orderType, i))
+            files.push_back(GetSampleFile(GetDisplayedFile(i)).GetDisplayPath());
+    }
+    return files;
+}
+
 double CSPCSampleList::GetXPosition(ESort type, WORD i) const {
     const auto t = static_cast<double>(GetDisplayedRecord(i).analysisTime);
-    const auto t0 = static_cast<double>(GetDisplayedRecord(0).analysisTime);
+    const auto t0 = static_cast<double>(m_earliest);
     switch (type) {
     case kSortDate:
         return (t - 63072000.0) / kSecondsPerDay / 365.25 + 1972.0;
@@ -377,8 +441,10 @@ CReportTableData* CSPCSampleList::AddValueTable(CReportTypeData& type, CReportMo
     const WORD n = GetSampleCount();
     STableColumnInfo* number = AddColumn(*table, model, CStr(kIdsNumber), 35, true);
     STableColumnInfo* name = AddColumn(*table, model, CStr(kIdsFileName), 100, false);
-    STableColumnInfo* ident = AddColumn(*table, model, CStr(kIdsIdentification), 185, false);
-    STableColumnInfo* date = AddColumn(*table, model, CStr(kIdsDate), 80, true);
+    // The date column is wide enough for a date on one line ("11 Jan 2026"); the identification
+    // gives up the room.
+    STableColumnInfo* ident = AddColumn(*table, model, CStr(kIdsIdentification), 160, false);
+    STableColumnInfo* date = AddColumn(*table, model, CStr(kIdsDate), 105, true);
     for (WORD i = 0; i < n; ++i) {
         const SSPCSampleRecord& record = GetDisplayedRecord(i);
         if (number) {

@@ -64,12 +64,20 @@ public:
     CMakeSPCData* GetMaker() const { return m_maker; }
 
     // The sample files chosen in the multi-file selector under the caption, in the user's order,
-    // with the folder-mode box; false (the table as it was) when the user cancelled.
+    // with the folder-mode box; false (the table as it was) when the user cancelled. In folder
+    // mode the folder the selector showed is kept as the table's first entry, the folder with the
+    // sample mask, ahead of the chosen files (kept for when the box is cleared again).
     bool SelectSamples(const CStr& caption, CWnd* parent = nullptr);
 
-    // In folder mode, the file table becomes every sample file of the sample folder (the file
-    // subsystem's, or the one given) that is no new sample (status 8) and was not written by an
-    // application of another category than the maker's; for the run only, as nothing saves it.
+    // The folder a folder-mode report lists: the one kept by the selector, else the sample folder
+    // of the file subsystem (a definition saved before folders were kept).
+    CStr GetListedFolder() const;
+    // The folder the last collection listed; empty before one.
+    const CStr& GetCollectedFolder() const { return m_collectedFolder; }
+
+    // In folder mode, the file table becomes every sample file of the listed folder (or the one
+    // given) that is no new sample (status 8) and was not written by an application of another
+    // category than the maker's; for the run only, as nothing saves it.
     void CollectFolderSamples();
     void CollectFolderSamples(const CStr& folder);
 
@@ -81,8 +89,17 @@ public:
     bool CollectSample(WORD k, const CBaseSPCVarList& list, bool force, bool save);
     // The lines "file: reason" of the run's samples whose values could not be written back.
     const std::vector<CStr>& GetNotWritten() const { return m_notWritten; }
+    // The messages that collecting the run's samples would have shown one box at a time (a
+    // damaged file, a part that cannot be read), in the order they came.
+    const std::vector<CStr>& GetUnreadable() const { return m_unreadable; }
     // The display order for the x-axis type, after the collection.
     void OrderSamples(ESort type);
+    // The files of the samples without an analysis time, in display order, when the order's
+    // x-axis counts time (types 2 to 4): those samples have no place on it.
+    std::vector<CStr> GetUndatedOnTimeAxis() const;
+    // The sample at display position i has a place on the x axis of the type: every sample does
+    // on a numbered axis, a sample with an analysis time on a time axis.
+    bool IsOnAxis(ESort type, WORD i) const;
 
     WORD GetVariableCount() const;
     // The table's default (empty) variable when v is out of range.
@@ -96,6 +113,8 @@ public:
     double GetValue(WORD i, WORD v) const;
     // The value in the user's active unit.
     double GetDisplayValue(WORD i, WORD v) const;
+    // On a time axis t0 is the earliest analysis time of the run: an undated sample, which sorts
+    // first, does not move every other sample decades away.
     double GetXPosition(ESort type, WORD i) const;
     std::int64_t GetEarliestTime() const { return m_earliest; }
     std::int64_t GetLatestTime() const { return m_latest; }
@@ -116,6 +135,8 @@ protected:
     WORD WriteBody(std::ostream& os) override;
 
 private:
+    // The folder of the folder entry; empty without one.
+    CStr KeptFolder() const;
     void ClearRunData();
     // The categories whose applications' files a sample list never takes: 1 to 5 but the maker's.
     std::vector<int> ExcludedCategories() const;
@@ -126,7 +147,10 @@ private:
     std::vector<WORD> m_order;
     std::vector<SSPCSampleRecord> m_records;
     std::vector<CStr> m_notWritten;
+    std::vector<CStr> m_unreadable;
+    ESort m_orderType = kSortByTime;
     std::int64_t m_earliest = 0;
     std::int64_t m_latest = 0;
+    CStr m_collectedFolder;
     CMakeSPCData* m_maker;
 };

@@ -10,6 +10,7 @@
 
 #include "app/Defaults.h"
 #include "bench/BenchSampleFile.h"
+#include "core/runtime/DateTime.h"
 #include "core/runtime/DeferredCallQueue.h"
 #include "core/storage/FAttrGroup.h"
 #include "core/storage/SubsetFile.h"
@@ -24,6 +25,7 @@
 #include "reportsys/model/ReportTextData.h"
 #include "reportsys/model/ReportTypeData.h"
 #include "sample/info/T2SampleInfo.h"
+#include "sample/measured/T2CollectedData.h"
 #include "spc/control/ControlGraphEdit.h"
 #include "spc/control/SPCControlEdit.h"
 #include "spc/manager/SPCManager.h"
@@ -40,6 +42,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -59,25 +62,6 @@ constexpr int kDateAxisButton = 1334;
 double MassOf(int i) {
     return 1.0 + 0.25 * i;
 }
-
-// The system file dialog of Save As, answering with one path.
-class CSpcSaveAsAnswer : public ISystemFileDialog {
-public:
-    CSpcSaveAsAnswer() : m_previous(CFileSelector::SetSystemFileDialog(this)) {}
-    ~CSpcSaveAsAnswer() override { CFileSelector::SetSystemFileDialog(m_previous); }
-    CSpcSaveAsAnswer(const CSpcSaveAsAnswer&) = delete;
-    CSpcSaveAsAnswer& operator=(const CSpcSaveAsAnswer&) = delete;
-    int Ask(CFileSelector&, std::vector<CStr>& chosen) override {
-        ++asked;
-        chosen.push_back(path);
-        return 1;
-    }
-    CStr path;
-    int asked = 0;
-
-private:
-    ISystemFileDialog* m_previous;
-};
 
 class SpcControlChartEndToEndTest : public NSpcEndToEnd::CSpcProgramRig {
 protected:
@@ -103,20 +87,6 @@ protected:
         }
         return graphs;
     }
-    static void ChartHandler(NPlatform::CScriptedDialogRunner& runner, short id, bool sigmaLimits) {
-        runner.OnNextDialog([id, sigmaLimits](CDialog& dialog) -> INT_PTR {
-            NPlatform::ActivateForTest(&dialog);
-            EXPECT_TRUE(ChooseInCombo(dialog, CControlGraphEdit::kVariableCombo,
-                                      CT3SPCVariable(id, 0, 0).GetNameText()));
-            if (sigmaLimits) {
-                // The centre at the mean, the limits at three deviations (the default count).
-                NPlatform::SimulateClick(dialog.GetDlgItem(CControlGraphEdit::kFirstCenterButton + 1));
-                NPlatform::SimulateClick(dialog.GetDlgItem(CControlGraphEdit::kSigmaButton));
-            }
-            NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
-            return IDOK;
-        });
-    }
     // What the sample file holds as its SPC mark.
     static CStr Cleanliness(const CFileSpec& spec) {
         CSubsetFile file(nullptr, spec, CHubKey{}, 3);
@@ -127,7 +97,7 @@ protected:
     // titles and the statistics tables, the workbook the planted masses; the PDF's page rendered
     // at 300 dpi is the printed page.
     void SaveAsFromTheReportWindow(CReportFrame& report, const std::vector<CReportGraphData*>& graphs) {
-        CSpcSaveAsAnswer answer;
+        NSpcEndToEnd::CSystemFileAnswer answer;
         const CFileSpec pdfSpec = FileIn(1, "SavedChart.PDF");
         answer.path = pdfSpec.GetPath();
         report.SendCommand(CReportFrame::kFileSaveAs);
@@ -205,8 +175,11 @@ TEST_F(SpcControlChartEndToEndTest, FromTheMenuToTheScreenAndToAnXlsFile) {
     for (int i = 0; i < kSamples; ++i) {
         samples.push_back(FileIn(1, "chart" + std::to_string(i) + ".SMP"));
         const double mass = MassOf(i);
-        ASSERT_TRUE(WriteBenchSample(samples.back(), 1, 40, 10, 3000.0, [mass](CT2Sample& sample) {
+        // Analysed a day apart: the chart's x axis counts dates.
+        const std::time_t analysed = 1767225600 + i * 86400;
+        ASSERT_TRUE(WriteBenchSample(samples.back(), 1, 40, 10, 3000.0, [mass, analysed](CT2Sample& sample) {
             sample.GetT2SampleInfo()->GetMasses().sampleMass.SetValue(mass);
+            sample.GetT2CollectedData()->SetHighPressureEnd(CDateTime(analysed));
             return true;
         }));
     }

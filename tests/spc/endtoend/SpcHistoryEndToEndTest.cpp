@@ -312,13 +312,13 @@ TEST_F(SpcHistoryEndToEndTest, AFolderByDateToTheScreenThenToXlsPdfAndThePrinter
     EXPECT_NEAR(static_cast<double>(peaks.back() - peaks.front()),
                 20.0 * (kHistorySamples - 1) * std::log10(1.25), 3.0);
 
-    // The log names the file cut short with the reason, in one line.
+    // The log names the file cut short with the reason, in one line (beside what opening it said,
+    // which the run's closing message gathers instead of a box of its own).
     const auto logged = std::find_if(messages->shown.begin(), messages->shown.end(), [](const auto& shown) {
-        return shown.first == UMK_LOG && shown.second.Find(CStr(u"hist-99-notes.SMP")) >= 0;
+        return shown.first == UMK_LOG && shown.second.Find(CStr(u"hist-99-notes.SMP")) >= 0 &&
+               shown.second.Find(CStr(u"the file cannot be opened as a sample")) >= 0;
     });
-    ASSERT_NE(logged, messages->shown.end());
-    EXPECT_GE(logged->second.Find(CStr(u"the file cannot be opened as a sample")), 0)
-        << logged->second.GetNarrow();
+    EXPECT_NE(logged, messages->shown.end());
 
     report->MoveWindow(0, 0, 1100, 900, TRUE);
     Settle();

@@ -5,15 +5,37 @@
 #include "tests/runs/endtoend/RunningProgram.h"
 
 #include "core/runtime/DeferredCallQueue.h"
+#include "forms/files/FileSelector.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/window/Menu.h"
 #include "platform/window/SimulatedInput.h"
 #include "reportsys/gui/frame/ReportFrame.h"
 #include "reportsys/model/ReportModel.h"
+#include "spc/control/ControlGraphEdit.h"
+#include "spc/variables/T3SPCVariable.h"
 
 #include <functional>
 
 namespace NSpcEndToEnd {
+
+// The system file dialog (Save As, a folder's browse button), answering with one path.
+class CSystemFileAnswer : public ISystemFileDialog {
+public:
+    CSystemFileAnswer() : m_previous(CFileSelector::SetSystemFileDialog(this)) {}
+    ~CSystemFileAnswer() override { CFileSelector::SetSystemFileDialog(m_previous); }
+    CSystemFileAnswer(const CSystemFileAnswer&) = delete;
+    CSystemFileAnswer& operator=(const CSystemFileAnswer&) = delete;
+    int Ask(CFileSelector&, std::vector<CStr>& chosen) override {
+        ++asked;
+        chosen.push_back(path);
+        return 1;
+    }
+    CStr path;
+    int asked = 0;
+
+private:
+    ISystemFileDialog* m_previous;
+};
 
 class CSpcProgramRig : public NEndToEnd::CRunningProgram {
 protected:
@@ -40,6 +62,21 @@ protected:
                 found = report;
         }
         return found;
+    }
+    // The next chart editor takes the variable and, with sigmaLimits, the centre at the mean and
+    // the limits at three deviations (the default count).
+    static void ChartHandler(NPlatform::CScriptedDialogRunner& runner, short id, bool sigmaLimits) {
+        runner.OnNextDialog([id, sigmaLimits](CDialog& dialog) -> INT_PTR {
+            NPlatform::ActivateForTest(&dialog);
+            EXPECT_TRUE(ChooseInCombo(dialog, CControlGraphEdit::kVariableCombo,
+                                      CT3SPCVariable(id, 0, 0).GetNameText()));
+            if (sigmaLimits) {
+                NPlatform::SimulateClick(dialog.GetDlgItem(CControlGraphEdit::kFirstCenterButton + 1));
+                NPlatform::SimulateClick(dialog.GetDlgItem(CControlGraphEdit::kSigmaButton));
+            }
+            NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
+            return IDOK;
+        });
     }
     // Moves the combo's selection from the top down until it shows the text.
     static bool ChooseInCombo(CDialog& dialog, int id, const CStr& text) {

@@ -1,6 +1,7 @@
 #pragma once
 // A maker of SPC data for the report tests: the sample list's peer, answering for listed file
 // names with planted analysis times and values; any other file cannot be opened.
+#include "core/runtime/UserMessage.h"
 #include "spc/values/T3SPCData.h"
 #include "spc/variables/T3SPCVariable.h"
 
@@ -16,6 +17,8 @@ struct SPlanted {
     std::map<short, double> values;
     // The reason an update asked to save gives for not writing the values back; empty: written.
     CStr notWritten;
+    // A message box that opening the sample shows (a damaged file); empty: none.
+    CStr box;
 };
 
 // Planted values, with the write-back's outcome planted too.
@@ -42,6 +45,7 @@ public:
             out = nullptr;
             return;
         }
+        PostUserMessage(found->second.box);
         auto* data = new CPlantedData(found->second.notWritten);
         data->SetAnalysisTime(found->second.time);
         for (const auto& [id, value] : found->second.values)

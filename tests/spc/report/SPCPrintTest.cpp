@@ -8,6 +8,7 @@
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/SimulatedInput.h"
 #include "reportsys/model/DataSetColumn.h"
+#include "reportsys/model/ReportGraphData.h"
 #include "reportsys/model/ReportHeaderData.h"
 #include "reportsys/model/ReportModel.h"
 #include "reportsys/model/ReportTableData.h"
@@ -99,8 +100,9 @@ TEST_F(SPCPrintTest, TheValueTableFollowsTheDisplayOrderAndTheReportGoesToItsFil
     EXPECT_EQ(steps, 1 + 5 + 1 + 1 + 1);
     CReportModel& model = *static_cast<CSPCPrint*>(job)->GetModel();
     EXPECT_EQ(model.GetTitle(), CStr(u"SPC Report"));
-    CReportTypeData* charts = model.FindReportType(CStr(u"SPC Report"));
-    CReportTypeData* values = model.FindReportType(CStr(u"Control Chart"));
+    // The tabs are named for what they hold.
+    CReportTypeData* charts = model.FindReportType(CStr(u"Charts"));
+    CReportTypeData* values = model.FindReportType(CStr(u"Table of Values"));
     ASSERT_NE(charts, nullptr);
     ASSERT_NE(values, nullptr);
     CReportTableData* table = nullptr;
@@ -117,7 +119,7 @@ TEST_F(SPCPrintTest, TheValueTableFollowsTheDisplayOrderAndTheReportGoesToItsFil
     ASSERT_EQ(table->GetColumnCount(), 6);
     const char* captions[] = {"No.",  "File Name",   "Identification",
                               "Date", "Sample Mass", "Total Intrusion Volume"};
-    const DWORD widths[] = {35, 100, 185, 80, 172, 172};
+    const DWORD widths[] = {35, 100, 160, 105, 172, 172};
     for (int c = 0; c < 6; ++c) {
         EXPECT_EQ(table->GetColumn(c)->displayWidth, widths[c]) << c;
         EXPECT_EQ(Text(table->GetColumn(c)->caption).rfind(captions[c], 0), 0u)
@@ -214,6 +216,58 @@ TEST_F(SPCPrintTest, ProgressInTheStatusBarAndOneMessageForTheSamplesNotWrittenB
     EXPECT_NE(boxes[0].find("/lab/b.SMP: the file is read-only"), std::string::npos) << boxes[0];
     EXPECT_NE(boxes[0].find("/lab/c.SMP: disk full"), std::string::npos) << boxes[0];
     EXPECT_EQ(boxes[0].find("a.SMP"), std::string::npos) << boxes[0];
+    EXPECT_TRUE(std::filesystem::exists(PathOf("SPCReport.XLS")));
+}
+
+// On a time axis an undated sample (one that cannot be opened, or one without its date) has no
+// place, and the others count from the earliest dated sample; a damaged sample's box does not stop
+// the run. One closing message names the undated samples and holds the damaged sample's text.
+TEST_F(SPCPrintTest, UndatedAndDamagedSamplesAreNamedInTheClosingMessageAndLeftOffTheTimeAxis) {
+    NCatalogueTest::CMessageRecorder boxes;
+    auto report = MakeReport();
+    report->xAxisType = CSPCSampleList::kSortDays;
+    report->valueTable = 1;
+    Sample(*report, "gone.SMP", {}, 0);
+    Sample(*report, "a.SMP", {{100, 1.0}}, kDay);
+    Sample(*report, "undated.SMP", {{100, 5.0}}, 0);
+    Sample(*report, "b.SMP", {{100, 2.0}}, kDay + 2 * 86400);
+    maker.samples["/lab/b.SMP"].box = CStr(u"Part of the sample file /lab/b.SMP cannot be read.");
+    CInteruptFunc* job = new CSPCPrint(std::move(report), std::make_unique<CReportModel>());
+    int steps = 0;
+    ASSERT_TRUE(StepUntil(job, CSPCPrint::kValueTable, steps));
+    CReportModel& model = *static_cast<CSPCPrint*>(job)->GetModel();
+    std::vector<double> xs;
+    std::vector<double> ys;
+    for (const auto& type : model.GetReportTypes()) {
+        for (const CReportItemEntry& entry : type->GetItems()) {
+            const auto* graph = dynamic_cast<CReportGraphData*>(entry.GetItem());
+            const CRSGraphCurveData* curve = graph && xs.empty() ? graph->GetCurve(0) : nullptr;
+            if (curve && curve->GetColumn(0) && curve->GetColumn(1)) {
+                xs = curve->GetColumn(0)->GetNumbers();
+                ys = curve->GetColumn(1)->GetNumbers();
+            }
+        }
+    }
+    EXPECT_EQ(xs, (std::vector<double>{1.0, 3.0}));
+    EXPECT_EQ(ys, (std::vector<double>{1.0, 2.0}));
+    while (job && steps < 100) {
+        job = job->Step();
+        ++steps;
+    }
+    EXPECT_EQ(job, nullptr);
+    std::vector<std::string> shown;
+    for (const auto& [kind, text] : boxes.shown) {
+        if (kind == UMK_OK)
+            shown.push_back(Text(text));
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string& closing = shown[0];
+    for (const char* part : {"no analysis date", "/lab/gone.SMP", "/lab/undated.SMP",
+                             "could not be read whole", "Part of the sample file /lab/b.SMP cannot be read."})
+        EXPECT_NE(closing.find(part), std::string::npos) << part << " in " << closing;
+    EXPECT_EQ(closing.find("/lab/a.SMP"), std::string::npos) << closing;
+    // The log keeps the damaged sample's text.
+    EXPECT_TRUE(boxes.Saw(UMK_LOG, CStr(u"/lab/b.SMP cannot be read")));
     EXPECT_TRUE(std::filesystem::exists(PathOf("SPCReport.XLS")));
 }
 

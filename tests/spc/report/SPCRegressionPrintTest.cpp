@@ -120,8 +120,8 @@ TEST_F(SPCRegressionPrintTest, TwoPairsWithLabelsToAnXlsFile) {
     }
     ASSERT_NE(job, nullptr);
     CReportModel& model = *static_cast<CSPCPrint*>(job)->GetModel();
-    ASSERT_NE(model.FindReportType(CStr(u"Regression")), nullptr);
-    CReportTypeData* charts = model.FindReportType(CStr(u"SPC Report"));
+    ASSERT_NE(model.FindReportType(CStr(u"Table of Values")), nullptr);
+    CReportTypeData* charts = model.FindReportType(CStr(u"Charts"));
     ASSERT_NE(charts, nullptr);
     std::vector<CReportGraphData*> graphs;
     for (const CReportItemEntry& entry : charts->GetItems()) {

@@ -175,16 +175,42 @@ TEST_F(SPCSampleListRunTest, TheDateAsAYearWithItsFraction) {
     EXPECT_EQ(Positions(CSPCSampleList::kSortDate), (std::vector<double>{1972.0, 1973.0}));
 }
 
-TEST_F(SPCSampleListRunTest, ASampleWithoutTimeComesFirstAndIsTheFirstTime) {
+// An undated sample still sorts first, but a time axis counts from the earliest dated sample and
+// has no place for it: it is named for the closing message. A numbered axis places every sample.
+TEST_F(SPCSampleListRunTest, AnUndatedSampleHasNoPlaceOnATimeAxisAndIsNamed) {
     Plant("/lab/a.SMP", kTen);
     Plant("/lab/b.SMP", 0);
-    Run(CSPCSampleList::kSortMinutes);
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"/lab/b.SMP", "/lab/a.SMP"}));
-    EXPECT_EQ(samples.GetXPosition(CSPCSampleList::kSortMinutes, 0), 1.0);
-    EXPECT_EQ(samples.GetXPosition(CSPCSampleList::kSortMinutes, 1), kTen / 60.0 + 1.0);
+    Plant("/lab/c.SMP", kTen + 86400);
+    const std::vector<std::string> undated{
+        NPlatform::Utf16ToUtf8(SpecOf("/lab/b.SMP").GetDisplayPath().Value())};
+    const struct {
+        CSPCSampleList::ESort sort;
+        std::vector<double> dated; // positions 1 and 2
+        bool onAxis;
+    } cases[] = {
+        {CSPCSampleList::kSortMinutes, {1.0, 1441.0}, false},
+        {CSPCSampleList::kSortDays, {1.0, 2.0}, false},
+        {CSPCSampleList::kSortByTime, {2.0, 3.0}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sort);
+        Run(c.sort);
+        EXPECT_EQ(Shown(), (std::vector<std::string>{"/lab/b.SMP", "/lab/a.SMP", "/lab/c.SMP"}));
+        EXPECT_EQ(samples.IsOnAxis(c.sort, 0), c.onAxis);
+        EXPECT_TRUE(samples.IsOnAxis(c.sort, 1));
+        EXPECT_EQ(samples.GetXPosition(c.sort, 1), c.dated[0]);
+        EXPECT_EQ(samples.GetXPosition(c.sort, 2), c.dated[1]);
+        std::vector<std::string> named;
+        for (const CStr& file : samples.GetUndatedOnTimeAxis())
+            named.push_back(NPlatform::Utf16ToUtf8(file.Value()));
+        EXPECT_EQ(named, c.onAxis ? std::vector<std::string>{} : undated);
+    }
+    // The date as a year: no 1970 for the undated sample, which is off the axis.
+    Run(CSPCSampleList::kSortDate);
+    EXPECT_FALSE(samples.IsOnAxis(CSPCSampleList::kSortDate, 0));
     // The span counts only the samples with a time.
     EXPECT_EQ(samples.GetEarliestTime(), kTen);
-    EXPECT_EQ(samples.GetLatestTime(), kTen);
+    EXPECT_EQ(samples.GetLatestTime(), kTen + 86400);
 }
 
 TEST_F(SPCSampleListRunTest, EqualTimesKeepTheListsOrder) {

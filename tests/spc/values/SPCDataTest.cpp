@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -684,6 +685,74 @@ TEST_F(SPCDataTest, ASampleWhoseWriteFailsIsNamedAndTheOthersAreWritten) {
     EXPECT_TRUE(samples.HasValue(1, 1));
     // The log names it too.
     EXPECT_TRUE(messages.Saw(UMK_LOG, CStr(u"b.smp")));
+}
+
+// A clean sample whose update has nothing new to store (a list without variables, or values that
+// compute to what the file holds) is not written again, however many reports run over it.
+TEST_F(SPCDataTest, ACleanSampleWithNothingNewToStoreIsNotWrittenAgain) {
+    WriteSampleA("a.smp");
+    const std::filesystem::file_time_type longAgo =
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+    const struct {
+        const char* name;
+        std::vector<short> ids;
+        bool force;
+    } cases[] = {
+        {"the empty list", {}, false},
+        {"the empty list, recalculated", {}, true},
+        {"values as stored, recalculated", {100, 113}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto list = std::make_unique<CT3SPCVarList>(&catalogue, Spec("SPC_DATA.dat"));
+        for (short id : c.ids)
+            list->AddVariable(CT3SPCVariable(id, 0.0, 0.0));
+        Record("a.smp")->UpdateValues(*list, true, true);
+        ASSERT_EQ(Cleanliness("a.smp"), CStr(u"Clean"));
+        const std::string before = FileBytes(PathOf("a.smp"));
+        std::filesystem::last_write_time(PathOf("a.smp"), longAgo);
+        for (int pass = 0; pass < 3; ++pass) {
+            auto record = Record("a.smp");
+            record->UpdateValues(*list, c.force, true);
+            EXPECT_EQ(record->GetValueCount(), c.ids.size());
+            EXPECT_TRUE(record->GetNotWrittenReason().IsEmpty());
+        }
+        EXPECT_EQ(std::filesystem::last_write_time(PathOf("a.smp")), longAgo);
+        EXPECT_EQ(FileBytes(PathOf("a.smp")), before);
+    }
+}
+
+// A damaged sample file in a run's collection shows no box: what it would have shown is kept for
+// the run's closing message (and still logged); the intact sample gathers nothing.
+TEST_F(SPCDataTest, ADamagedSampleShowsNoBoxDuringACollectionAndIsKeptForTheClosingMessage) {
+    NCatalogueTest::CMessageRecorder messages;
+    WriteSampleA("good.smp");
+    WriteSampleA("bad.smp");
+    {
+        std::string bytes = FileBytes(PathOf("bad.smp"));
+        std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 3),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(2 * bytes.size() / 3), '\xA5');
+        std::ofstream out(PathOf("bad.smp"), std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    auto list = ListOf({100});
+    CT3MakeSPCData maker;
+    CSPCSampleList samples(&maker);
+    samples.AddSampleFile(Spec("good.smp"));
+    samples.AddSampleFile(Spec("bad.smp"));
+    samples.StartRun(list->GetTable().Clone());
+    EXPECT_TRUE(samples.CollectSample(0, *list, true, false));
+    EXPECT_TRUE(samples.GetUnreadable().empty());
+    samples.CollectSample(1, *list, true, false);
+    for (const auto& [kind, text] : messages.shown)
+        EXPECT_NE(kind, UMK_OK) << text.GetNarrow();
+    ASSERT_FALSE(samples.GetUnreadable().empty());
+    bool named = false;
+    for (const CStr& text : samples.GetUnreadable()) {
+        named = named || text.Find(CStr(u"bad.smp")) >= 0;
+        EXPECT_TRUE(messages.Saw(UMK_LOG, text)) << text.GetNarrow();
+    }
+    EXPECT_TRUE(named);
 }
 
 TEST(SPCDataRecord, GoldenBytesOfTwoVariablesAndEveryCutReadsAsCleared) {
