@@ -525,6 +525,7 @@ bool CSubsetFile::CommitDirectory() {
     m_dirty = false;
     m_committedEnd = std::max<std::uint64_t>(DirectoryEnd(), m_directory->GetUsedEnd(kFileHeaderSize));
     WritePendingFreeMarks();
+    ShrinkToUsedEnd();
     // A failure of an earlier try is over once the document is on the disk.
     m_lastError = 0;
     m_reportedError = 0;
@@ -874,13 +875,7 @@ std::shared_ptr<CWriteSegment> CSubsetFile::OpenWriteSegment(CBaseMMI* user, WOR
         return std::make_shared<CWriteSegment>(0, R::REASON_SECOND_WRITER);
     if (!m_stream && !CreateFile())
         return std::make_shared<CWriteSegment>(0, R::REASON_NOT_WRITABLE);
-    WORD type = 0;
-    for (unsigned candidate = base + kFirstSequentialType; candidate <= kLastSequentialType; ++candidate) {
-        if (m_directory->FindEntry(static_cast<WORD>(candidate)).type == 0) {
-            type = static_cast<WORD>(candidate);
-            break;
-        }
-    }
+    const WORD type = FindFreeSequentialType(base);
     if (type == 0 || m_directory->IsFull())
         return std::make_shared<CWriteSegment>(type, R::REASON_NO_TYPE);
     if (!CreateSequentialEntry(type))
@@ -888,6 +883,58 @@ std::shared_ptr<CWriteSegment> CSubsetFile::OpenWriteSegment(CBaseMMI* user, WOR
     auto segment = std::make_shared<CWriteSegment>(this, user, type);
     segment->EnsureLast();
     return segment;
+}
+
+WORD CSubsetFile::FindFreeSequentialType(WORD base) const {
+    for (unsigned candidate = base + kFirstSequentialType; candidate <= kLastSequentialType; ++candidate) {
+        if (m_directory->FindEntry(static_cast<WORD>(candidate)).type == 0)
+            return static_cast<WORD>(candidate);
+    }
+    return 0;
+}
+
+WORD CSubsetFile::WriteWholeSegment(CBaseMMI* user, WORD base, const std::string& data) {
+    if (m_readOnly || !m_directory || !UserHoldsKey(user) || FindOpenWriteSegment() ||
+        data.size() > CSeqFileSegment::kMaxDataLength)
+        return 0;
+    if (!m_stream && !CreateFile())
+        return 0;
+    const WORD type = FindFreeSequentialType(base);
+    if (type == 0 || m_directory->IsFull())
+        return 0;
+    // The header of a sequential segment carries length 0; its directory entry counts the header.
+    const std::uint64_t size = kSegmentHeaderSize + data.size();
+    const CFreeList undo = m_directory->GetFreeList();
+    const DWORD offset = AllocateSpace(size);
+    if (offset == 0) {
+        RestoreFreeList(undo);
+        return 0;
+    }
+    errno = 0;
+    if (!WriteAt(offset, SegmentImage(type, 0, data))) {
+        const int error = SystemError();
+        // Nothing on the disk points at the space; it may be handed out again.
+        RestoreFreeList(undo);
+        OnError(error);
+        return 0;
+    }
+    m_header.modified = static_cast<std::int32_t>(Now());
+    m_directory->SetEntry(type, offset, static_cast<DWORD>(size));
+    m_dirty = true;
+    return type;
+}
+
+void CSubsetFile::ShrinkToUsedEnd() {
+    // A write segment appends behind its entry's recorded length: its tail is not known here.
+    if (!m_stream || m_readOnly || FindOpenWriteSegment())
+        return;
+    const std::uint64_t end = GetUsedEnd();
+    if (FileSize() <= end || !m_stream->flush())
+        return;
+    std::error_code error;
+    std::filesystem::resize_file(m_spec.GetLocalPath(), end, error);
+    if (!error)
+        m_directory->TrimFreeList(end);
 }
 
 bool CSubsetFile::CreateSequentialEntry(WORD type) {

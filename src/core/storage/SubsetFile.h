@@ -114,6 +114,13 @@ public:
     // Always a segment; one that could not be opened comes closed with its reason.
     std::shared_ptr<CReadSegment> OpenReadSegment(CBaseMMI* user, WORD type, bool checkAccess);
     std::shared_ptr<CWriteSegment> OpenWriteSegment(CBaseMMI* user, WORD base);
+    // A sequential segment whose data is known whole before it is written: on the disk the same
+    // as one written piece by piece, but placed like any other subset, in freed space where a
+    // block holds it and at the end otherwise, so that a document that writes a new segment at
+    // every save reuses the space of the one it replaced. The type given to it; 0 on failure
+    // (read-only file, a user who does not hold the file's key, another write segment open, no
+    // free type, data too long, a write failed).
+    WORD WriteWholeSegment(CBaseMMI* user, WORD base, const std::string& data);
 
     // Puts a new file on the disk at once, as a whole: header, then the empty directory at offset 32.
     bool CreateFile();
@@ -184,6 +191,10 @@ private:
     void RefreshAllSegmentBounds();
     void CloseSegments(WORD type, WORD reason);
     bool CreateSequentialEntry(WORD type);
+    // The first sequential type from base on that the directory does not hold; 0 when none is left.
+    WORD FindFreeSequentialType(WORD base) const;
+    // Cuts off the end of the file that neither document uses, once a commit has let go of it.
+    void ShrinkToUsedEnd();
     bool UpdateSegmentLength(WORD type, std::uint64_t newEnd);
     DWORD ReadSegmentBytes(std::uint64_t offset, void* buffer, DWORD count, bool& good);
     bool WriteSegmentBytes(std::uint64_t offset, const void* data, DWORD count);

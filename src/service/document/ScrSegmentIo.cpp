@@ -9,33 +9,12 @@
 #include <sstream>
 #include <string>
 
-namespace {
-
-constexpr DWORD kPieceBytes = 4096;
-
-} // namespace
-
+// Written whole, the segment goes into the space an earlier save gave up where it fits.
 WORD WriteRecordSegment(CSubsetFile& file, CBaseMMI* owner, CDataContainer& record) {
     std::ostringstream os(std::ios::binary);
     if (record.Write(os) == 0)
         return 0;
-    const std::string bytes = std::move(os).str();
-    const std::shared_ptr<CWriteSegment> segment = file.OpenWriteSegment(owner, kScrSegmentBase);
-    if (!segment->IsOpen())
-        return 0;
-    const WORD id = segment->GetSubsetType();
-    for (std::size_t done = 0; done < bytes.size() && segment->IsOpen();) {
-        const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(kPieceBytes, bytes.size() - done));
-        segment->Write(bytes.data() + done, piece);
-        done += piece;
-    }
-    const bool written = segment->IsOpen() && segment->GetDataLength() == bytes.size();
-    segment->Close(CSeqFileSegment::REASON_NORMAL);
-    if (!written) {
-        file.RemoveSubset(id);
-        return 0;
-    }
-    return id;
+    return file.WriteWholeSegment(owner, kScrSegmentBase, std::move(os).str());
 }
 
 bool ReadRecordSegment(CSubsetFile& file, CBaseMMI* owner, WORD id, CDataContainer& record) {

@@ -325,6 +325,64 @@ TEST_F(SeqSegmentTest, AnEmptySegmentBetweenTwoRemovedSubsetsIsNeverWrittenOver)
         EXPECT_EQ(ReadBack(*reader, type), Pattern(15000, type)) << type;
 }
 
+// A segment written whole reads like one written piece by piece, and a document that replaces
+// its segment at every save reuses the space: the file holds at most two of them.
+TEST_F(SeqSegmentTest, WholeSegmentsReuseFreedSpaceAndTheFileShrinks) {
+    CBlobItem other(5, Pattern(3000, 5));
+    ASSERT_TRUE(m_file->WriteSubset(other));
+    WORD previous = 0;
+    std::uintmax_t settled = 0;
+    for (int save = 0; save < 200; ++save) {
+        const std::string data = Pattern(46000, save);
+        const WORD type = m_file->WriteWholeSegment(FakeUser(1), 1100, data);
+        ASSERT_NE(type, 0) << save;
+        ASSERT_EQ(ReadWhole(type), data);
+        if (previous != 0)
+            m_file->RemoveSubset(previous);
+        ASSERT_TRUE(m_file->Commit()) << save;
+        previous = type;
+        // Once the first saves have laid the file out, it no longer grows.
+        const std::uintmax_t size = std::filesystem::file_size(PathOf("seq.smp"));
+        if (save < 10)
+            settled = std::max(settled, size);
+        else
+            ASSERT_LE(size, settled) << save;
+    }
+    // The old and the new document of a save: at most two segments, two directories and the rest.
+    const CDirectory& directory = *m_file->GetDirectory();
+    EXPECT_LT(settled, 2u * (46018 + 3005 + 18 + directory.GetSize()) + 18 + directory.GetSize());
+    // Removing the last segment lets the file shrink to what is left.
+    m_file->RemoveSubset(previous);
+    ASSERT_TRUE(m_file->Commit());
+    EXPECT_LT(std::filesystem::file_size(PathOf("seq.smp")), 46000u);
+    m_file.reset();
+    auto reader = Open("seq.smp", 1);
+    ASSERT_TRUE(reader->IsValid());
+    EXPECT_FALSE(reader->IsDamaged());
+    EXPECT_EQ(ReadBack(*reader, 5), Pattern(3000, 5));
+}
+
+TEST_F(SeqSegmentTest, AWholeSegmentIsRefusedWhereAWriteSegmentWouldBe) {
+    auto writer = Writer();
+    ASSERT_TRUE(writer->IsOpen());
+    EXPECT_EQ(m_file->WriteWholeSegment(FakeUser(1), 1100, "x"), 0);
+    writer->Close(CSeqFileSegment::REASON_NORMAL);
+    EXPECT_EQ(m_file->WriteWholeSegment(FakeUser(2), 1100, "x"), 0) << "a user without the key";
+    EXPECT_EQ(
+        m_file->WriteWholeSegment(FakeUser(1), 1100, std::string(CSeqFileSegment::kMaxDataLength + 1, 'x')),
+        0);
+    const WORD type = m_file->WriteWholeSegment(FakeUser(1), 1100, "whole");
+    EXPECT_EQ(type, 3101);
+    ASSERT_TRUE(m_file->Commit());
+    m_file.reset();
+    auto reader = Open("seq.smp", 1);
+    auto segment = reader->OpenReadSegment(nullptr, type, false);
+    ASSERT_TRUE(segment->IsOpen());
+    std::string data(segment->GetDataLength(), '\0');
+    segment->Read(data.data(), static_cast<DWORD>(data.size()));
+    EXPECT_EQ(data, "whole");
+}
+
 TEST_F(SeqSegmentTest, StreamBuffersCarryDataBothWays) {
     WORD type = 0;
     std::string written;

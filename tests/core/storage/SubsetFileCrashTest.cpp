@@ -297,6 +297,34 @@ TEST_F(SubsetFileCrashTest, DirectoryAndFreeListGrowthIsCrashSafe) {
     EXPECT_GT(file->GetDirectory()->GetFreeList().GetCapacity(), 50);
 }
 
+// A document that writes each save's segment whole puts it into the space the segment before
+// the last one left, and the file loses its free tail: every step of such a save, the cut at the
+// end included, leaves the old or the new document.
+TEST_F(SubsetFileCrashTest, AWholeSegmentInFreedSpaceAndTheShrinkingFileAreCrashSafe) {
+    WriteAll(PathOf("whole.smp"), MakeFile({2000, 300}));
+    WORD last = 0;
+    {
+        auto file = Open("whole.smp", 4);
+        const WORD first = file->WriteWholeSegment(nullptr, kSegmentBase, Payload(20000, 1));
+        ASSERT_NE(first, 0);
+        ASSERT_TRUE(file->Commit());
+        last = file->WriteWholeSegment(nullptr, kSegmentBase, Payload(20000, 2));
+        ASSERT_NE(last, 0);
+        file->RemoveSubset(first);
+        ASSERT_TRUE(file->Commit());
+    }
+    const std::string before = ReadAll(PathOf("whole.smp"));
+    CheckEveryCrashPoint(before, [last](CSubsetFile& f) {
+        // A segment that could not be written leaves the document as it was, as the documents do.
+        if (f.WriteWholeSegment(nullptr, kSegmentBase, Payload(19000, 3)) == 0)
+            return;
+        f.RemoveSubset(last);
+        f.Commit();
+    });
+    EXPECT_LT(ReadAll(PathOf("crash.smp")).size(), before.size());
+    EXPECT_EQ(DocumentOf("crash.smp").segments.size(), 1u);
+}
+
 TEST_F(SubsetFileCrashTest, AGrowingSubsetNeverLosesBothVersions) {
     // Many small free blocks and a subset that grows: neither its new place nor the directory's may
     // be its old place, for a failed header write would then leave neither version.
