@@ -7,6 +7,7 @@
 #include "link/RecordBytes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -109,6 +110,10 @@ void CCommOperation::Replay(CCommOperationNotify* observer, std::size_t slot) {
         observer->OnLPPortText(port, m_lpPortTexts[port]);
     for (WORD port = 0; port < kHPPortCount && present(); ++port)
         observer->OnHPPortText(port, m_hpPortTexts[port]);
+    for (WORD port = 0; port < kLPPortCount && present(); ++port)
+        observer->OnPortMass(false, port, m_lpPortMasses[port]);
+    for (WORD port = 0; port < kHPPortCount && present(); ++port)
+        observer->OnPortMass(true, port, m_hpPortMasses[port]);
     const TRecord record = m_previous;
     const std::array<std::function<void()>, 10> steps{
         [&] { observer->OnLPState(m_lpState); },
@@ -141,6 +146,20 @@ void CCommOperation::SetHPPortText(WORD port, const CStr& text) {
         return;
     m_hpPortTexts[port] = text;
     ForEachObserver([&](CCommOperationNotify& o) { o.OnHPPortText(port, m_hpPortTexts[port]); });
+}
+
+void CCommOperation::SetPortMass(bool highPressure, WORD port, double grams) {
+    if (port >= (highPressure ? kHPPortCount : kLPPortCount))
+        return;
+    const double mass = std::isfinite(grams) && grams > 0.0 ? grams : 0.0;
+    (highPressure ? m_hpPortMasses[port] : m_lpPortMasses[port]) = mass;
+    ForEachObserver([&](CCommOperationNotify& o) { o.OnPortMass(highPressure, port, mass); });
+}
+
+double CCommOperation::GetPortMass(bool highPressure, WORD port) const {
+    if (port >= (highPressure ? kHPPortCount : kLPPortCount))
+        return 0.0;
+    return highPressure ? m_hpPortMasses[port] : m_lpPortMasses[port];
 }
 
 void CCommOperation::NotifyOutgasRate(float value) {

@@ -62,6 +62,8 @@ public:
 
     virtual void OnLPPortText(WORD /*port*/, const CStr& /*text*/) {}
     virtual void OnHPPortText(WORD /*port*/, const CStr& /*text*/) {}
+    // The mass in grams of the sample on a port; 0 when the port has none or its mass is unknown.
+    virtual void OnPortMass(bool /*highPressure*/, WORD /*port*/, double /*grams*/) {}
     virtual void OnLPState(UINT /*code*/) {}
     virtual void OnHPState(UINT /*code*/) {}
     // A pointer to the channel's copy of the 36-byte step.
@@ -111,6 +113,9 @@ public:
     // Ports outside the range are ignored.
     void SetLPPortText(WORD port, const CStr& text);
     void SetHPPortText(WORD port, const CStr& text);
+    // The sample mass of a port (0: none known), so that observers can show volumes per gram.
+    void SetPortMass(bool highPressure, WORD port, double grams);
+    double GetPortMass(bool highPressure, WORD port) const;
     void NotifyOutgasRate(float value);
 
     // The value, a blank and the unit label, in the user's units: the transducer's format, or
@@ -153,4 +158,6 @@ private:
     bool m_hasRecord = false;
     std::array<CStr, NOperationRecord::kLPPortCount> m_lpPortTexts;
     std::array<CStr, NOperationRecord::kHPPortCount> m_hpPortTexts;
+    std::array<double, NOperationRecord::kLPPortCount> m_lpPortMasses{};
+    std::array<double, NOperationRecord::kHPPortCount> m_hpPortMasses{};
 };

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ public:
     }
     void OnHPPortText(WORD port, const CStr& text) override {
         Add("HPPortText", std::to_string(port) + "=" + text.GetNarrow());
+    }
+    void OnPortMass(bool highPressure, WORD port, double grams) override {
+        std::ostringstream mass;
+        mass << grams;
+        Add(highPressure ? "HPPortMass" : "LPPortMass", std::to_string(port) + "=" + mass.str());
     }
     void OnLPState(UINT code) override { Add("LPState", std::to_string(code)); }
     void OnHPState(UINT code) override { Add("HPState", std::to_string(code)); }
@@ -274,6 +280,7 @@ TEST_F(OperationChannel, UnitChangeBeforeTheFirstRecordDoesNothing) {
 TEST_F(OperationChannel, LateObserverIsReplayedTheCurrentState) {
     channel.SetLPPortText(1, CStr(u"S-1"));
     channel.SetHPPortText(0, CStr(u"H-0"));
+    channel.SetPortMass(false, 1, 2.5);
     Deliver(SampleRecord());
     CRecorder a(log, "A");
     a.Attach(&channel);
@@ -284,6 +291,12 @@ TEST_F(OperationChannel, LateObserverIsReplayedTheCurrentState) {
         "A:LPPortText 3=",
         "A:HPPortText 0=H-0",
         "A:HPPortText 1=",
+        "A:LPPortMass 0=0",
+        "A:LPPortMass 1=2.5",
+        "A:LPPortMass 2=0",
+        "A:LPPortMass 3=0",
+        "A:HPPortMass 0=0",
+        "A:HPPortMass 1=0",
         "A:LPState 3",
         "A:HPState 5",
         "A:LPStep 6",
@@ -317,6 +330,22 @@ TEST_F(OperationChannel, PortTextsAndOutgasRateReachEveryObserver) {
     channel.NotifyOutgasRate(12.0f);
     EXPECT_EQ(log, (std::vector<std::string>{"A:LPPortText 3=x", "B:LPPortText 3=x", "A:HPPortText 1=y",
                                              "B:HPPortText 1=y", "A:OutgasRate 12", "B:OutgasRate 12"}));
+}
+
+TEST_F(OperationChannel, PortMassesReachEveryObserverAndOnlyRealMassesCount) {
+    CRecorder a(log, "A"), b(log, "B");
+    a.Attach(&channel);
+    b.Attach(&channel);
+    channel.SetPortMass(false, 3, 1.25);
+    channel.SetPortMass(true, 1, -2.0);
+    channel.SetPortMass(true, 0, std::nan(""));
+    channel.SetPortMass(false, 4, 1.0);
+    channel.SetPortMass(true, 2, 1.0);
+    EXPECT_EQ(log, (std::vector<std::string>{"A:LPPortMass 3=1.25", "B:LPPortMass 3=1.25", "A:HPPortMass 1=0",
+                                             "B:HPPortMass 1=0", "A:HPPortMass 0=0", "B:HPPortMass 0=0"}));
+    EXPECT_EQ(channel.GetPortMass(false, 3), 1.25);
+    EXPECT_EQ(channel.GetPortMass(true, 1), 0.0);
+    EXPECT_EQ(channel.GetPortMass(false, 4), 0.0);
 }
 
 TEST_F(OperationChannel, ObserverLeavingDuringADispatchIsSkippedAndOthersContinue) {

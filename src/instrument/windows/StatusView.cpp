@@ -11,6 +11,7 @@
 
 #include <boost/format.hpp>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -163,20 +164,63 @@ CStr CStatusView::GetStepText(const BYTE* step) {
             format % WithUnit<DVacuumGauge>(p(1));
         next = 3;
         break;
-    default:
+    default: {
+        // A kind named without placeholders shows its parameters after its name, up to the last
+        // that is set: their meaning is the unit's, so they are plain numbers.
+        const CStr name(kIdsStepBase + kind);
+        if (name.Find(u'%') < 0)
+            return WithParameters(name, p);
         break;
+    }
     }
     for (int i = next; i < 8; ++i)
         format % static_cast<double>(p(i));
     return CStr(format);
 }
 
-CStr CStatusView::GetVolumeHeader() {
-    return CStr(FormatFromResource(30334) % DIntrusionVol().GetUnitsLabel().ToWide());
+template <class TParameter> CStr CStatusView::WithParameters(const CStr& name, const TParameter& p) {
+    int count = 8;
+    while (count > 0 && p(count - 1) == 0.0f)
+        --count;
+    std::u16string text = name.Value();
+    for (int i = 0; i < count; ++i) {
+        text += i == 0 ? u": " : u", ";
+        text += CStr(FormatFromText(u"%g") % static_cast<double>(p(i))).Value();
+    }
+    return CStr(text);
 }
 
-CStr CStatusView::GetVolumeText(float volume) {
-    return CStr(FormatFromText(u"%.3f") % DIntrusionVol::Formatter().ToDisplay(static_cast<double>(volume)));
+CStr CStatusView::GetVolumeHeader(bool perGram) {
+    const CStr label = perGram ? DIntrusionVol().GetUnitsLabel() : DPenVolume().GetUnitsLabel();
+    return CStr(FormatFromResource(30334) % label.ToWide());
+}
+
+CStr CStatusView::GetVolumeText(float volume, double grams, bool perGram) {
+    const double millilitres = static_cast<double>(volume);
+    const double shown = !perGram      ? DPenVolume::Formatter().ToDisplay(millilitres)
+                         : grams > 0.0 ? DIntrusionVol::Formatter().ToDisplay(millilitres / grams)
+                                       : 0.0;
+    return CStr(FormatFromText(u"%.3f") % shown);
+}
+
+bool CStatusView::IsPerGram(const SColumn& column) {
+    bool anyMass = false;
+    for (WORD port = 0; port < column.portCount; ++port) {
+        const bool hasMass = column.masses[port] > 0.0;
+        if (!column.portTexts[port].IsEmpty() && !hasMass)
+            return false;
+        anyMass |= hasMass;
+    }
+    return anyMass;
+}
+
+void CStatusView::OnPortMass(bool highPressure, WORD port, double grams) {
+    const int side = highPressure ? 1 : 0;
+    SColumn& column = m_columns[side];
+    if (port >= column.portCount || !Detail(side))
+        return;
+    column.masses[port] = grams > 0.0 ? grams : 0.0;
+    Repaint();
 }
 
 bool CStatusView::Shown(int side) const {
@@ -272,14 +316,16 @@ void CStatusView::DrawColumn(CDC* dc, int side, int x0, int x1) {
     if (detail) {
         Text(dc, CStr(UINT(30332)), l, y0, l + 6 * W, y1, DT_WORDBREAK);
         Text(dc, CStr(UINT(30333)), l + 6 * W, y0, r - 26 * W, y1, DT_WORDBREAK);
-        Text(dc, GetVolumeHeader(), r - 24 * W, y0, r - 12 * W, y1, DT_WORDBREAK);
+        const bool perGram = IsPerGram(column);
+        Text(dc, GetVolumeHeader(perGram), r - 24 * W, y0, r - 12 * W, y1, DT_WORDBREAK);
         Text(dc, CStr(UINT(30335)), r - 10 * W, y0, r, y1, DT_WORDBREAK);
         for (int i = 0; i < column.portCount; ++i) {
             const int top = y1 + i * H;
             const int bottom = top + H;
             Text(dc, CStr(FormatFromText(u"%d") % (i + 1)), l, top, l + 6 * W, bottom, DT_SINGLELINE);
             Text(dc, column.portTexts[i], l + 6 * W, top, r - 26 * W, bottom, DT_SINGLELINE);
-            Text(dc, GetVolumeText(column.volumes[i]), r - 24 * W, top, r - 12 * W, bottom, DT_SINGLELINE);
+            Text(dc, GetVolumeText(column.volumes[i], column.masses[i], perGram), r - 24 * W, top, r - 12 * W,
+                 bottom, DT_SINGLELINE);
             const float p = column.progress[i];
             const int percent = p < 0 ? 0 : static_cast<int>(p);
             // The bar never leaves its cell; the text shows the value as it came.
@@ -287,8 +333,12 @@ void CStatusView::DrawColumn(CDC* dc, int side, int x0, int x1) {
                            CStr(FormatFromText(u"%d%%") % percent), short(std::min(percent, 100)));
         }
         Text(dc, CStr(UINT(30336)), l, yS, l + 10 * W, yT, DT_SINGLELINE);
-        Text(dc, column.state, l + 10 * W, yS, l + 25 * W, yT, DT_SINGLELINE);
-        Text(dc, CStr(UINT(30337)), r - 27 * W, yS, r - 15 * W, yT, DT_SINGLELINE | DT_RIGHT);
+        // The state may run on up to the right-aligned pressure label ("Generating pressure" is
+        // wider than its cell).
+        const CStr pressureLabel(UINT(30337));
+        const int labelLeft = r - 15 * W - static_cast<int>(dc->GetTextExtent(pressureLabel.Value()).cx);
+        Text(dc, column.state, l + 10 * W, yS, std::max(l + 25 * W, labelLeft - W), yT, DT_SINGLELINE);
+        Text(dc, pressureLabel, r - 27 * W, yS, r - 15 * W, yT, DT_SINGLELINE | DT_RIGHT);
         Text(dc, column.pressure, r - 15 * W, yS, r, yT, DT_SINGLELINE | DT_RIGHT);
     }
     dc->SelectStockObject(NULL_BRUSH);

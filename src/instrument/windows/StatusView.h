@@ -26,6 +26,8 @@ public:
         std::array<CStr, 4> portTexts;
         std::array<float, 4> volumes{};
         std::array<float, 4> progress{};
+        // The sample masses in grams (0: none known).
+        std::array<double, 4> masses{};
         CStr state;
         CStr pressure;
         CStr step;
@@ -41,10 +43,14 @@ public:
     static int GetPanelHeight(int kind, bool fourPort);
     static CStr GetStateText(UINT code);
     static CStr GetStepText(const BYTE* step);
-    // The volume column's header and a port's intruded volume (held in mL), in the user's volume
-    // unit.
-    static CStr GetVolumeHeader();
-    static CStr GetVolumeText(float volume);
+    // The volume column's header and a port's intruded volume (held in mL): per gram in the
+    // user's specific-volume unit when the column's samples have their masses, else in the
+    // user's volume unit.
+    static CStr GetVolumeHeader(bool perGram);
+    static CStr GetVolumeText(float volume, double grams, bool perGram);
+    // Whether the column shows volumes per gram: some port has a sample mass and no port with a
+    // text lacks one.
+    static bool IsPerGram(const SColumn& column);
     // The standard font's line height and average character width, read once.
     static int LineHeight();
     static int CharWidth();
@@ -55,6 +61,7 @@ public:
 
     void OnLPPortText(WORD port, const CStr& text) override { SetPortText(0, port, text); }
     void OnHPPortText(WORD port, const CStr& text) override { SetPortText(1, port, text); }
+    void OnPortMass(bool highPressure, WORD port, double grams) override;
     void OnLPState(UINT code) override { SetState(0, code); }
     void OnHPState(UINT code) override { SetState(1, code); }
     void OnLPStep(const BYTE* step) override { SetStep(0, step); }
@@ -78,6 +85,8 @@ private:
     CStatusView(CMMViewFrame* frame, const RECT& rect, int kind, bool fourPort, COLORREF background,
                 COLORREF text);
 
+    // "name: p1, p2, ...", the parameters up to the last that is not 0.
+    template <class TParameter> static CStr WithParameters(const CStr& name, const TParameter& p);
     bool Shown(int side) const;
     bool Detail(int side) const;
     bool IsListOf(int side) const { return m_kind == 5 + side; }

@@ -575,6 +575,8 @@ void CSimulateOper::PlayLP() {
         recipient.RecordValues(0, FirstLPValues());
     const float pressure = Pressure(m_lp, m_lp.index);
     NoteDirection(m_lp, pressure);
+    // The table takes over the low-pressure side from the evacuation before it.
+    m_instrument.StopEvacuation();
     m_instrument.SetGaugePressure(pressure);
     const std::vector<double> volumes = StepVolumes(m_lp, pressure, false);
     NoteReached(volumes);

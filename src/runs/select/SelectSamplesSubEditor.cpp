@@ -39,17 +39,23 @@ CSelectSamplesSubEditor::~CSelectSamplesSubEditor() = default;
 
 void CSelectSamplesSubEditor::Refresh() {
     CHgPoroSelectSamplesSubEditor::Refresh();
+    ShowSamplesOnPorts();
+}
+
+void CSelectSamplesSubEditor::Commit() {
+    CHgPoroSelectSamplesSubEditor::Commit();
+    CommitExtras();
+    // The masses entered on the page reach the panels with the samples.
+    ShowSamplesOnPorts();
+}
+
+void CSelectSamplesSubEditor::ShowSamplesOnPorts() {
     if (!m_state)
         return;
     for (UINT port = 0; port < m_portCount; ++port) {
         const std::shared_ptr<CSampleBase> sample = GetSamples()->GetSample(port);
         m_state->GetWizard().ShowSampleOnPort(port, sample.get());
     }
-}
-
-void CSelectSamplesSubEditor::Commit() {
-    CHgPoroSelectSamplesSubEditor::Commit();
-    CommitExtras();
 }
 
 void CSelectSamplesSubEditor::OnBrowseButton(UINT i) {

@@ -41,6 +41,8 @@ public:
 
 private:
     INT OnReportDestButton(zEvent* event);
+    // Each port's sample (its name and mass) goes to the unit's status panels.
+    void ShowSamplesOnPorts();
 
     UINT m_portCount;
     CSelectSampleState* m_state;

@@ -80,6 +80,8 @@ void CPenCalState::SetPortTexts(bool shown) {
         const CStr text = shown && port < m_data->m_text.size() && m_data->HasPortFile(port)
                               ? m_data->m_text[port]
                               : CStr();
+        // A penetrometer has no sample: its volumes are shown in millilitres.
+        m_unit.operation->SetPortMass(false, static_cast<WORD>(port), 0.0);
         m_unit.operation->SetLPPortText(static_cast<WORD>(port), text);
     }
 }

@@ -7,6 +7,7 @@
 #include "runs/samples/HgPoroSamplesData.h"
 #include "sample/conditions/T2AnalysisCond.h"
 #include "sample/document/T2Sample.h"
+#include "sample/info/SampleInformationBase.h"
 
 #include <boost/format.hpp>
 
@@ -97,6 +98,10 @@ void CAnalysisWizardType::ShowSampleOnPort(UINT port, const CSampleBase* sample)
     if (!m_unit.operation)
         return;
     const CStr text = sample ? sample->GetFileSpec().GetName() : CStr();
+    // The panels show the port's volume per gram of this mass.
+    const CSampleInformationBase* info = sample ? sample->GetSampleInfo() : nullptr;
+    m_unit.operation->SetPortMass(IsHighPressure(), static_cast<WORD>(port),
+                                  info ? info->GetMasses().sampleMass.GetValue() : 0.0);
     if (IsHighPressure())
         m_unit.operation->SetHPPortText(static_cast<WORD>(port), text);
     else

@@ -179,7 +179,7 @@ TEST_F(UnitWindowsTest, PanelSizesPerKind) {
     step[0] = 4;
     const float p1 = 2.5f;
     std::memcpy(step + 4, &p1, 4);
-    EXPECT_EQ(CStatusView::GetStepText(step), CStr(u"Unit step 4"));
+    EXPECT_EQ(CStatusView::GetStepText(step), CStr(u"Unit step 4: 2.5"));
 }
 
 // The state words name what the unit does under the codes the program's scripts set and the
@@ -222,18 +222,24 @@ TEST_F(UnitWindowsTest, StepTextsAndVolumesInTheUsersUnits) {
         // parameter is set.
         {7, {1000.f, 100.f, 0.f, 4.f}, u"Evacuating at 6.895 MPa/min until 0.6895 MPa"},
         {7, {1000.f, 500.f, 1.f, 4.f}, u"Evacuating at 6.895 MPa/min until 500 µmHg"},
-        // An idle unit runs no step; the other kinds are named, their raw numbers left out.
+        // An idle unit runs no step; the other kinds are named, with their parameters up to the
+        // last that is set.
         {0, {}, u"No step running"},
-        {4, {1000.f, 2.5f}, u"Unit step 4"},
-        {11, {}, u"Low-pressure step"},
+        {4, {1000.f, 2.5f}, u"Unit step 4: 1000, 2.5"},
+        {5, {0.f, 0.f, 3.f}, u"Unit step 5: 0, 0, 3"},
+        {11, {}, u"Filling with mercury"},
+        {11, {0.5f}, u"Filling with mercury: 0.5"},
         {26, {1000.f}, u""},
     };
     for (const SCase& c : cases) {
         const auto step = StepRecord(c.kind, c.parameters);
         EXPECT_EQ(CStatusView::GetStepText(step.data()), CStr(c.text)) << "kind " << c.kind;
     }
-    EXPECT_EQ(CStatusView::GetVolumeHeader(), CStr(u"Vol. (µL/g)"));
-    EXPECT_EQ(CStatusView::GetVolumeText(0.25f), CStr(u"250.000"));
+    // 0.25 mL of a 2.5 g sample: 100 µL/g; without its mass, 250 µL.
+    EXPECT_EQ(CStatusView::GetVolumeHeader(true), CStr(u"Vol. (µL/g)"));
+    EXPECT_EQ(CStatusView::GetVolumeText(0.25f, 2.5, true), CStr(u"100.000"));
+    EXPECT_EQ(CStatusView::GetVolumeHeader(false), CStr(u"Vol. (µL)"));
+    EXPECT_EQ(CStatusView::GetVolumeText(0.25f, 0.0, false), CStr(u"250.000"));
 }
 
 TEST_F(UnitWindowsTest, StepTextsAndVolumesInTheDefaultUnits) {
@@ -241,8 +247,34 @@ TEST_F(UnitWindowsTest, StepTextsAndVolumesInTheDefaultUnits) {
     const CUserUnit volume(Intrusion_T::Instance(), 66);
     const auto step = StepRecord(3, {1000.f, 2.5f});
     EXPECT_EQ(CStatusView::GetStepText(step.data()), CStr(u"High pressure: 1,000.00 psia"));
-    EXPECT_EQ(CStatusView::GetVolumeHeader(), CStr(u"Vol. (mL/g)"));
-    EXPECT_EQ(CStatusView::GetVolumeText(0.25f), CStr(u"0.250"));
+    EXPECT_EQ(CStatusView::GetVolumeHeader(true), CStr(u"Vol. (mL/g)"));
+    EXPECT_EQ(CStatusView::GetVolumeText(0.25f, 2.5, true), CStr(u"0.100"));
+    EXPECT_EQ(CStatusView::GetVolumeHeader(false), CStr(u"Vol. (mL)"));
+    EXPECT_EQ(CStatusView::GetVolumeText(0.25f, 2.5, false), CStr(u"0.250"));
+}
+
+TEST_F(UnitWindowsTest, VolumesArePerGramOnlyWhenEverySampleShownHasItsMass) {
+    struct SCase {
+        const char* name;
+        std::array<const char16_t*, 4> texts;
+        std::array<double, 4> masses;
+        bool perGram;
+    };
+    const SCase cases[] = {
+        {"no sample", {u"", u"", u"", u""}, {0, 0, 0, 0}, false},
+        {"every sample with its mass", {u"A", u"", u"C", u""}, {2.5, 0, 1.0, 0}, true},
+        {"a sample without a mass", {u"A", u"B", u"", u""}, {2.5, 0, 0, 0}, false},
+        {"a mass without a name", {u"", u"", u"", u""}, {0, 3.0, 0, 0}, true},
+    };
+    for (const SCase& c : cases) {
+        CStatusView::SColumn column;
+        column.portCount = 4;
+        for (std::size_t i = 0; i < 4; ++i) {
+            column.portTexts[i] = CStr(c.texts[i]);
+            column.masses[i] = c.masses[i];
+        }
+        EXPECT_EQ(CStatusView::IsPerGram(column), c.perGram) << c.name;
+    }
 }
 
 TEST_F(UnitWindowsTest, CompactPanelKeepsOnlyTheStepAndUnitFrameRenders) {

@@ -223,6 +223,21 @@ protected:
         EXPECT_EQ(lp.portTexts[0], CStr(u"first"));
         EXPECT_EQ(lp.portTexts[1], CStr(u"second"));
         EXPECT_FALSE(lp.step.IsEmpty());
+        // The volumes are per gram of each port's sample, and labelled so.
+        const std::shared_ptr<CHgPoroSamplesData> samples =
+            Wizard(kLowPressureKind).GetType().GetSamplesData();
+        for (UINT port = 0; port < 2; ++port) {
+            const std::shared_ptr<CSampleBase> sample = samples->GetSample(port);
+            ASSERT_NE(sample, nullptr);
+            const double grams = sample->GetSampleInfo()->GetMasses().sampleMass.GetValue();
+            ASSERT_GT(grams, 0.0);
+            EXPECT_DOUBLE_EQ(lp.masses[port], grams) << port;
+        }
+        EXPECT_TRUE(CStatusView::IsPerGram(lp));
+        EXPECT_EQ(CStatusView::GetVolumeHeader(true),
+                  CStr(FormatFromResource(30334) % DIntrusionVol().GetUnitsLabel().ToWide()));
+        std::filesystem::create_directories("/tmp/hgtools/shots");
+        Snapshot(window, "/tmp/hgtools/shots/panel_analysis_run.png");
 
         auto* state = dynamic_cast<CHgPoroStateCommon*>(Wizard(kLowPressureKind).GetCurrentState());
         ASSERT_NE(state, nullptr);

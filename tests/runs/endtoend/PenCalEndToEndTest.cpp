@@ -13,6 +13,9 @@
 #include "forms/wizard/WizzardButtonView.h"
 #include "forms/wizard/WizzardView.h"
 #include "instrument/windows/StatusView.h"
+#include "link/RecordBytes.h"
+#include "link/sim/DemoPhysicalT300.h"
+#include "link/sim/SimulateOper.h"
 #include "platform/window/FileDialog.h"
 #include "platform/window/SimulatedInput.h"
 #include "platform/window/WinConst.h"
@@ -242,6 +245,24 @@ TEST_F(PenCalEndToEndTest, ACalibrationFromTheMenuToThePenetrometerFiles) {
         EXPECT_EQ(panel->GetColumn(0).portTexts[0], PenCal().GetPenCalData()->m_text[0]);
         EXPECT_EQ(panel->GetColumn(0).portTexts[1], PenCal().GetPenCalData()->m_text[1]);
         EXPECT_FALSE(panel->GetColumn(0).portTexts[0].IsEmpty());
+        // The panel shows what the unit reports: the calibration runs (not idle), and the
+        // penetrometers' volumes are in millilitres, there being no sample to divide by.
+        auto* startup = dynamic_cast<CInstInitT300*>(Unit()->GetStartupObject());
+        auto* demo = startup ? dynamic_cast<CDemoPhysicalT300*>(startup->GetPhysical()) : nullptr;
+        ASSERT_NE(demo, nullptr);
+        const auto unitState = [demo] {
+            return NRecordBytes::Load<DWORD>(demo->GetOperationEnd().GetStatusRecord() +
+                                             CSimulateOper::kLPState);
+        };
+        ASSERT_TRUE(RunUntil([&] { return unitState() != 0; }, 10'000)) << "the script sets the unit's state";
+        Advance(1500);
+        const DWORD lpState = unitState();
+        EXPECT_NE(lpState, 0u) << "the unit is not idle";
+        EXPECT_EQ(panel->GetColumn(0).state, CStatusView::GetStateText(lpState));
+        EXPECT_NE(panel->GetColumn(0).state, CStatusView::GetStateText(0));
+        EXPECT_FALSE(CStatusView::IsPerGram(panel->GetColumn(0)));
+        std::filesystem::create_directories("/tmp/hgtools/shots");
+        Snapshot(*window, "/tmp/hgtools/shots/panel_pencal_run.png");
         Snapshot(*window, "e2e_pencal_running.png");
         for (int offset : {kLowPressureCommand, kLowPressureReferenceCommand}) {
             Command(offset);

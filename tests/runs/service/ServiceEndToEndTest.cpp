@@ -11,11 +11,15 @@
 #include "forms/wizard/WizzardButtonView.h"
 #include "instrument/manual/MCCtrlServoValve.h"
 #include "instrument/manual/ManualControlViewT300.h"
+#include "instrument/windows/InstrumentSimpleController.h"
 #include "instrument/windows/StatusView.h"
+#include "instrument/windows/UnitWindowDesc.h"
 #include "link/CommOperation.h"
 #include "link/DT2Pressure.h"
 #include "link/RecordBytes.h"
 #include "link/sim/DemoPhysicalT300.h"
+#include "link/sim/MockPump.h"
+#include "link/sim/SimInstrument.h"
 #include "link/sim/SimulateOper.h"
 #include "link/sim/SimulateScr.h"
 #include "runs/service/EvacuateLPView.h"
@@ -25,6 +29,9 @@
 #include "runs/service/MassInitController.h"
 #include "runs/service/ServiceController.h"
 #include "sample/conditions/SampleDescriptors.h"
+
+#include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -112,6 +119,51 @@ protected:
     bool WaitIdle(UINT offset) {
         return RunUntil([&] { return Wizard(offset).GetState() == CServiceWizzard::kIdle; }, 10'000);
     }
+    // The panel of the unit's status window, which opens at the first start and stays.
+    static CStatusView* UnitPanel() {
+        for (const auto& controller : Unit()->GetControllers()) {
+            if (controller->GetDesc().commandOffset != NUnitWindows::kStatusWindow.commandOffset)
+                continue;
+            if (auto* frame = dynamic_cast<CInstrumentSimpleFrame*>(controller->GetFrame()))
+                return dynamic_cast<CStatusView*>(frame->GetPaneWindow(0));
+        }
+        return nullptr;
+    }
+    static CWnd* UnitPanelFrame() {
+        for (const auto& controller : Unit()->GetControllers())
+            if (controller->GetDesc().commandOffset == NUnitWindows::kStatusWindow.commandOffset)
+                return controller->GetFrame();
+        return nullptr;
+    }
+    // Each column of the panel says what the simulated unit's last status record says: state,
+    // pressure and step.
+    static void ExpectPanelShowsTheUnit(const char* when) {
+        SCOPED_TRACE(when);
+        CStatusView* panel = UnitPanel();
+        ASSERT_NE(panel, nullptr);
+        const BYTE* status = Demo()->GetOperationEnd().GetStatusRecord();
+        const auto word = [status](UINT offset) { return NRecordBytes::Load<DWORD>(status + offset); };
+        const auto real = [status](UINT offset) { return NRecordBytes::Load<float>(status + offset); };
+        const CStatusView::SColumn& lp = panel->GetColumn(0);
+        const CStatusView::SColumn& hp = panel->GetColumn(1);
+        EXPECT_EQ(lp.state, CStatusView::GetStateText(word(CSimulateOper::kLPState)));
+        EXPECT_EQ(hp.state, CStatusView::GetStateText(word(CSimulateOper::kHPState)));
+        EXPECT_EQ(lp.pressure, CCommOperation::FormatLowPressure(word(CSimulateOper::kLPSource) != 0,
+                                                                 real(CSimulateOper::kLPPressure)));
+        EXPECT_EQ(hp.pressure, CCommOperation::FormatHighPressure(real(CSimulateOper::kHPPressure)));
+        EXPECT_EQ(lp.step, CStatusView::GetStepText(status + CSimulateOper::kLPStep));
+        EXPECT_EQ(hp.step, CStatusView::GetStepText(status + CSimulateOper::kHPStep));
+        // The record carries what the hardware holds.
+        EXPECT_NEAR(real(CSimulateOper::kLPPressure), Demo()->GetInstrument().GetGaugePressure(), 0.5);
+        EXPECT_NEAR(real(CSimulateOper::kHPPressure), Demo()->GetInstrument().GetPump().GetPressure(), 60.0);
+    }
+    // A picture of the unit's status window for a person to look at.
+    static void ShootPanel(const std::string& name) {
+        std::filesystem::create_directories(kShots);
+        if (CWnd* frame = UnitPanelFrame())
+            Snapshot(*frame, kShots + name);
+    }
+    static inline const std::string kShots = "/tmp/hgtools/shots/";
 };
 
 } // namespace
@@ -302,4 +354,76 @@ TEST_F(ServiceEndToEndTest, AUnitFoundInAMassInitialisation) {
     EXPECT_EQ(hp->GetFrame(), nullptr);
     EXPECT_EQ(End(true).GetMessageCount(kStop) + End(true).GetMessageCount(kAbort), 0u);
     (void)kLPMassInit;
+}
+
+TEST_F(ServiceEndToEndTest, TheUnitsStatusPanelShowsWhatTheUnitHoldsAndDoes) {
+    ASSERT_TRUE(Start("T410"));
+    Advance(2000);
+    ASSERT_NE(UnitPanel(), nullptr) << "the status window opens at the first start";
+    ExpectPanelShowsTheUnit("idle");
+    EXPECT_EQ(UnitPanel()->GetColumn(0).state, CStatusView::GetStateText(0));
+    EXPECT_NEAR(Demo()->GetInstrument().GetGaugePressure(), 14.7, 0.5);
+    ShootPanel("panel_idle.png");
+
+    // Both sides generate: 5 psia and 2,000 psia held, outside any analysis.
+    struct SGenerate {
+        UINT offset;
+        const char16_t* typed;
+    };
+    for (const SGenerate& g : {SGenerate{kGenerateLP, u"5"}, SGenerate{kGenerateHP, u"2000"}}) {
+        Command(g.offset);
+        CMMFormView* form = Form(g.offset);
+        ASSERT_NE(form, nullptr);
+        Type(*form, CGenerateLPWizzard::kTargetField, CStr(g.typed));
+        Click(Wizard(g.offset), 0);
+        ASSERT_EQ(Wizard(g.offset).GetState(), CServiceWizzard::kRunning);
+    }
+    CSimInstrument& unit = Demo()->GetInstrument();
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return std::abs(unit.GetGaugePressure() - 5.0) < 0.01 &&
+                   std::abs(unit.GetPump().GetPressure() - 2000.0) < 1.0;
+        },
+        120'000));
+    Advance(1000);
+    ExpectPanelShowsTheUnit("generating");
+    EXPECT_EQ(UnitPanel()->GetColumn(0).state, CStatusView::GetStateText(2));
+    EXPECT_EQ(UnitPanel()->GetColumn(1).state, CStatusView::GetStateText(2));
+    EXPECT_EQ(UnitPanel()->GetColumn(0).pressure, CCommOperation::FormatLowPressure(true, 5.0f));
+    ShootPanel("panel_generating.png");
+
+    // Stopped: the side is idle again and its step is gone; the pressure stays where it stood.
+    Click(Wizard(kGenerateHP), 3);
+    ASSERT_TRUE(WaitIdle(kGenerateHP));
+    Advance(1000);
+    ExpectPanelShowsTheUnit("HP stopped");
+    EXPECT_EQ(UnitPanel()->GetColumn(1).state, CStatusView::GetStateText(0));
+    EXPECT_EQ(UnitPanel()->GetColumn(0).state, CStatusView::GetStateText(2)) << "LP still generates";
+    Click(Wizard(kGenerateLP), 3);
+    ASSERT_TRUE(WaitIdle(kGenerateLP));
+    Advance(1000);
+    ExpectPanelShowsTheUnit("both stopped");
+    EXPECT_EQ(UnitPanel()->GetColumn(0).state, CStatusView::GetStateText(0));
+    ShootPanel("panel_stopped.png");
+
+    // Evacuating with the default settings from atmosphere: the pressure falls at the set rate.
+    const double start = 14.69;
+    unit.SetGaugePressure(start);
+    Command(kEvacuate);
+    ASSERT_NE(Form(kEvacuate), nullptr);
+    Click(Wizard(kEvacuate), 0);
+    ASSERT_EQ(Wizard(kEvacuate).GetState(), CServiceWizzard::kRunning);
+    Advance(30'000);
+    const float rate = NRecordBytes::Load<float>(Demo()->GetOperationEnd().GetEvacuationBlock().data());
+    ASSERT_GT(rate, 0.0f);
+    EXPECT_NEAR(unit.GetGaugePressure(), start - rate * 0.5, rate * 0.05)
+        << "30 s at " << rate << " psia/min";
+    ExpectPanelShowsTheUnit("evacuating");
+    EXPECT_EQ(UnitPanel()->GetColumn(0).state, CStatusView::GetStateText(3));
+    ShootPanel("panel_evacuating.png");
+    Click(Wizard(kEvacuate), 3);
+    ASSERT_TRUE(WaitIdle(kEvacuate));
+    Advance(1000);
+    ExpectPanelShowsTheUnit("evacuation stopped");
+    EXPECT_EQ(UnitPanel()->GetColumn(0).state, CStatusView::GetStateText(0));
 }
