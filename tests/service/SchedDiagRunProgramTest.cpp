@@ -11,6 +11,7 @@
 #include "app/instlog/InstLogEntry.h"
 #include "core/catalogue/FileManager.h"
 #include "core/runtime/UserMessage.h"
+#include "forms/wizard/WizzardView.h"
 #include "instrument/diag/SchedStartOrNotDlg.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/window/SimulatedInput.h"
@@ -21,6 +22,7 @@
 #include "service/recorded/ScrCollTableData.h"
 #include "service/recorded/ScrCollectedData.h"
 #include "service/run/ServiceTestAnalysisState.h"
+#include "service/run/ServiceTestSelectSamplesStateView.h"
 #include "service/schedule/SchedDiagWizard.h"
 #include "service/schedule/SchedSkipOrRunDlg.h"
 #include "service/schedule/ScheduleFolders.h"
@@ -137,7 +139,8 @@ protected:
             CStr(FormatFromResource(CServiceTestAnalysisState::kIdsStarted) % spec.GetDisplayPath()));
     }
     bool Ended(const CFileSpec& spec) const {
-        return eventLog.Has(CStr(FormatFromResource(CServiceTestAnalysisState::kIdsEnded) % spec.GetDisplayPath()));
+        return eventLog.Has(
+            CStr(FormatFromResource(CServiceTestAnalysisState::kIdsEnded) % spec.GetDisplayPath()));
     }
     static DWORD FinalRecords(const CFileSpec& spec) {
         CScrSample test(0, GetFileCatalogue(), spec, HUB_READ, true);
@@ -270,6 +273,68 @@ TEST_F(SchedDiagRunProgramTest, ADailyEntryRunsItsSeriesOnceInItsWindow) {
     clock.SetTime(At(9, 0, 1));
     Unit()->CheckSchedule();
     EXPECT_FALSE(Schedule().GetRunFlag(IScheduleDiagnostics::kDaily));
+}
+
+// The operator starts a service test by hand on the same channel while the start is offered: the
+// count-down running out finds the unit busy, so the entry waits (logged, not marked as run, nothing
+// copied) and the operator's test runs to its end with every record; once the operator's window
+// lets the unit go, the entry is offered again and its series runs.
+TEST_F(SchedDiagRunProgramTest, AnEntryComingDueWhileATestRunsWaitsForTheUnit) {
+    ASSERT_TRUE(StartProgram());
+    Unit()->GetLog()->AddObserver(&eventLog);
+    clock.SetTime(At(7, 59, 30));
+    SetDailyEntry(At(8, 0), At(9, 0), {Template("QuickCheck.SVT")}, false, 15);
+    Unit()->CheckSchedule();
+    ASSERT_TRUE(RunUntil([] { return Offer() != nullptr; }, 2 * 60'000));
+
+    // The service test of the high-pressure command, on the scheduled series' channel.
+    Command(NServiceTestProgram::kHighPressureOffset);
+    CServiceTestController* own = ServiceController(NServiceTestProgram::kHighPressureOffset);
+    ASSERT_NE(own, nullptr);
+    CServiceTestWizard& wizard = own->GetWizard();
+    const CFileSpec test = FileIn(3, "ServiceCheck.SVT");
+    ASSERT_TRUE(wizard.GetSamplesData()->TakeFile(0, test));
+    CWizzardView* page = own->GetScrFrame() ? own->GetScrFrame()->GetCurrentPageView() : nullptr;
+    CMMFrameInterface* pageView = page ? page->GetStateView() : nullptr;
+    auto* choice =
+        dynamic_cast<CServiceTestSelectSamplesStateView*>(pageView ? pageView->GetViewWindow() : nullptr);
+    ASSERT_NE(choice, nullptr);
+    choice->RefreshAll();
+    Settle();
+    ClickButtonOf(wizard, 1);
+    ASSERT_EQ(wizard.GetCurrentStateId(), CServiceTestWizard::kRunState);
+    ASSERT_TRUE(Unit()->GetConfig()->IsBusy());
+    const auto run = [&wizard] { return dynamic_cast<CServiceTestAnalysisState*>(wizard.GetCurrentState()); };
+
+    // The offer's minute runs out while the test runs.
+    ASSERT_TRUE(RunUntil([] { return Offer() == nullptr; }, 2 * 60'000));
+    const CStr postponed(
+        FormatFromResource(CSchedStartOrNotDlg::kIdsPostponed) %
+        CStr(UINT(CSchedStartOrNotDlg::kIdsEntryBase + IScheduleDiagnostics::kDaily)).ToWide());
+    EXPECT_TRUE(eventLog.Has(postponed));
+    EXPECT_FALSE(StoredDailyRunFlag()) << "a postponed entry is not marked as run";
+    EXPECT_TRUE(Wizard().GetTestFiles().empty());
+    EXPECT_EQ(Scheduled()->GetFrame(), nullptr);
+    const std::string daily = ScheduleFolderOf(CScrScheduleDiagnosticData::kFreqDaily).GetNarrow();
+    EXPECT_TRUE(!std::filesystem::exists(daily) || std::filesystem::is_empty(daily)) << "nothing copied";
+
+    ASSERT_TRUE(RunUntil([&] { return run() && run()->IsRunEnded(); }, kSchedRunLimitMs));
+    Settle();
+    EXPECT_EQ(FinalRecords(test), 1u) << "the operator's test ends with its final point";
+    EXPECT_EQ(Offer(), nullptr) << "not offered while the operator's window holds the unit";
+
+    // Finished: the unit is free and the entry, still inside its window, is offered again.
+    ClickButtonOf(wizard, 3);
+    ASSERT_FALSE(Unit()->GetConfig()->IsBusy());
+    ASSERT_TRUE(RunUntil([] { return Offer() != nullptr; }, 60'000));
+    EXPECT_LT(clock.Now(), At(9, 0));
+    Offer()->OnOK();
+    const std::vector<CFileSpec> copies = Wizard().GetTestFiles();
+    ASSERT_EQ(copies.size(), 1u);
+    ASSERT_TRUE(RunUntil([] { return Wizard().GetCurrentStateId() == -1; }, kSchedRunLimitMs));
+    EXPECT_TRUE(Ended(copies[0]));
+    EXPECT_EQ(FinalRecords(copies[0]), 1u);
+    EXPECT_TRUE(StoredDailyRunFlag());
 }
 
 TEST_F(SchedDiagRunProgramTest, AnOvernightEntryRunsOnceAndIsReArmedAfterItsEnd) {

@@ -90,6 +90,12 @@ void CSchedStartOrNotDlg::StartTests() {
     if (m_started || !m_schedule || !m_unit)
         return;
     m_started = true;
+    // The unit may have become busy during the offer (a run started by hand): the scheduled tests
+    // would take over its channel. The entry waits for the unit to be free again.
+    if (IsUnitBusy()) {
+        Postpone();
+        return;
+    }
     const CStr serial = m_unit->GetConfig() ? m_unit->GetConfig()->GetSerial() : CStr();
     std::vector<CFileSpec> prepared;
     int running = 0;
@@ -111,5 +117,21 @@ void CSchedStartOrNotDlg::StartTests() {
 
 void CSchedStartOrNotDlg::LogTestNotCopied(const CFileSpec& test) {
     if (CInstLog* log = m_unit ? m_unit->GetLog() : nullptr)
-        log->AddAnalysisEntry(CDateTime(), CStr(FormatFromResource(kIdsNotCopied) % test.GetDisplayPath()), 1);
+        log->AddAnalysisEntry(CDateTime(), CStr(FormatFromResource(kIdsNotCopied) % test.GetDisplayPath()),
+                              1);
+}
+
+bool CSchedStartOrNotDlg::IsUnitBusy() const {
+    return !m_unit->GetConfig() || m_unit->GetConfig()->IsBusy();
+}
+
+void CSchedStartOrNotDlg::Postpone() {
+    // Not fired after all: the next look at the schedule (the unit's busy state changing back, or
+    // the hourly look) offers the entry again while its window lasts; a once entry keeps its tests.
+    m_schedule->SetRunFlag(m_entry, false);
+    m_schedule->WriteToFile();
+    if (CInstLog* log = m_unit->GetLog())
+        log->AddAnalysisEntry(
+            CDateTime(),
+            CStr(FormatFromResource(kIdsPostponed) % CStr(UINT(kIdsEntryBase + m_entry)).ToWide()), 1);
 }

@@ -19,6 +19,8 @@ public:
     static constexpr UINT kIdsProgramName = 1;
     // Entered in the unit's event log for a test whose copy could not be made.
     static constexpr UINT kIdsNotCopied = 7660;
+    // Entered in the unit's event log when the unit is busy at the start: the entry waits.
+    static constexpr UINT kIdsPostponed = 7661;
 
     CSchedStartOrNotDlg(ISchedDiagRunner* runner, IScheduleDiagnostics* schedule, CInstrumentSystemBase* unit,
                         int entry);
@@ -33,7 +35,8 @@ public:
 
     // Copies the entry's tests for this start (a test that could not be copied is left out and
     // entered in the unit's event log), hands the copies and the entry's prompt settings to the
-    // scheduled-diagnostics controller and opens its window.
+    // scheduled-diagnostics controller and opens its window. A unit that became busy during the
+    // offer postpones the entry instead (entered in the event log).
     void StartTests();
     // The unit goes first: nothing of it is touched from now on.
     void ForgetUnit();
@@ -44,6 +47,8 @@ public:
 
 private:
     void LogTestNotCopied(const CFileSpec& test);
+    bool IsUnitBusy() const;
+    void Postpone();
 
     CStr m_text;
     ISchedDiagRunner* m_runner;
