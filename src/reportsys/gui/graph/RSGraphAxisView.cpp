@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -470,12 +471,51 @@ double CRSGraphAxisView::Mapped(double value) const {
     return IsLinear() ? value : std::log10(value);
 }
 
+namespace {
+
+// The words of the text in lines no longer than room where the words allow; a word longer than
+// room keeps a line of its own.
+std::vector<CStr> WrapCaption(CDC* dc, const CStr& text, int room) {
+    std::vector<CStr> lines;
+    std::u16string line;
+    std::u16string rest = text.Value();
+    while (!rest.empty()) {
+        const std::size_t space = rest.find(u' ');
+        const std::u16string word = rest.substr(0, space);
+        rest = space == std::u16string::npos ? std::u16string() : rest.substr(space + 1);
+        const std::u16string longer = line.empty() ? word : line + u' ' + word;
+        if (!line.empty() && dc->GetTextExtent(longer).cx > room) {
+            lines.emplace_back(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.empty() || lines.empty())
+        lines.emplace_back(line);
+    return lines;
+}
+
+} // namespace
+
 void CRSGraphAxisView::Measure(CDC* dc, int availableWidth, int availableHeight) {
     m_captionHeight = 0;
+    m_captionLineHeight = 0;
+    m_captionLines.clear();
     if (m_axis->caption.GetLength() > 0) {
         m_axis->captionStyle.SelectInto(dc);
         CRect box(0, 0, 32000, 0);
-        m_captionHeight = dc->DrawText(m_axis->caption.Value(), &box, DT_CALCRECT | DT_NOPREFIX);
+        m_captionLineHeight = dc->DrawText(m_axis->caption.Value(), &box, DT_CALCRECT | DT_NOPREFIX);
+        // A side axis's caption runs along the plot's height (the last layout pass's, else the
+        // graph's): a longer one is wrapped, so that it neither runs into the graph above or below
+        // nor is cut off at the window's edge.
+        const bool side = !IsHorizontal() && m_axis->position < GRAPH_AXIS_DEPTH;
+        const int room = m_plotRectSet ? std::abs(m_plotBottom - m_plotTop) : std::abs(availableHeight);
+        if (side && room > 0)
+            m_captionLines = WrapCaption(dc, m_axis->caption, room);
+        else
+            m_captionLines.push_back(m_axis->caption);
+        m_captionHeight = m_captionLineHeight * static_cast<int>(m_captionLines.size());
         m_axis->captionStyle.RestoreFrom(dc);
     }
     if (!m_plotRectSet) {
@@ -632,7 +672,6 @@ void CRSGraphAxisView::DrawCaption(CDC* dc) const {
     const int outside = m_stackingOffset + m_tickLength + m_labelThickness;
     const int captionRoom = static_cast<int>(1.5 * m_captionHeight);
     m_axis->captionStyle.SelectInto(dc);
-    const CSize extent = dc->GetTextExtent(m_axis->caption.Value());
     const int centreX = (m_plotLeft + m_plotRight + m_highOverhang - m_lowOverhang) / 2;
     const int centreY = (m_plotTop + m_plotBottom + m_lowOverhang - m_highOverhang) / 2;
     switch (m_axis->position) {
@@ -645,13 +684,21 @@ void CRSGraphAxisView::DrawCaption(CDC* dc) const {
         break;
     }
     case GRAPH_AXIS_LEFT:
-        // Turned a quarter left: the text runs upwards with its top towards the left edge.
-        dc->TextOut(m_plotLeft - captionRoom - outside + 1, centreY + extent.cx / 2, m_axis->caption.Value());
+        // Turned a quarter left: the text runs upwards with its top towards the left edge; the
+        // first line is the outermost.
+        for (std::size_t i = 0; i < m_captionLines.size(); ++i) {
+            const CSize extent = dc->GetTextExtent(m_captionLines[i].Value());
+            dc->TextOut(m_plotLeft - captionRoom - outside + 1 + static_cast<int>(i) * m_captionLineHeight,
+                        centreY + extent.cx / 2, m_captionLines[i].Value());
+        }
         break;
     default:
         // Turned a quarter right: the text runs downwards with its top towards the right edge.
-        dc->TextOut(m_plotRight + outside + captionRoom - 1, centreY - extent.cx / 2,
-                    m_axis->caption.Value());
+        for (std::size_t i = 0; i < m_captionLines.size(); ++i) {
+            const CSize extent = dc->GetTextExtent(m_captionLines[i].Value());
+            dc->TextOut(m_plotRight + outside + captionRoom - 1 - static_cast<int>(i) * m_captionLineHeight,
+                        centreY - extent.cx / 2, m_captionLines[i].Value());
+        }
         break;
     }
     m_axis->captionStyle.RestoreFrom(dc);

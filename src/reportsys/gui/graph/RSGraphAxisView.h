@@ -9,6 +9,8 @@
 
 #include <functional>
 
+#include <vector>
+
 class CDC;
 class CModalDlgManager;
 class CWnd;
@@ -166,6 +168,9 @@ private:
     double m_firstTick = 0;
     double m_majorStep = 1;
     double m_minorStep = 0.2;
+    // The caption's lines: one, or on a side axis as many as it takes to fit the plot's height.
+    std::vector<CStr> m_captionLines;
+    int m_captionLineHeight = 0;
     int m_captionHeight = 0;
     int m_labelThickness = 0;
     int m_tickLength = 0;

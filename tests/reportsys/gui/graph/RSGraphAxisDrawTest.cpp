@@ -155,6 +155,46 @@ TEST_F(AxisDraw, AxisLineTicksAndLabelsOutsideThePlot) {
     EXPECT_EQ(Inked(CRect(0, 0, kWidth, kHeight)), 0);
 }
 
+// A side axis's caption longer than the plot is high is wrapped into lines that stay within the
+// plot's height (a graph above or below keeps its own text clear), and the axis grows by the
+// lines; one that fits stays one line.
+TEST_F(AxisDraw, ASideCaptionLongerThanThePlotWrapsWithinItsHeight) {
+    constexpr int kShortTop = 150;
+    constexpr int kShortBottom = 250;
+    const CStr caption(u"Median Pore Diameter by Volume (nm)");
+    CRSGraphAxisData tallAxis = MakeAxis(GRAPH_AXIS_LEFT);
+    tallAxis.caption = caption;
+    CRSGraphAxisView tall(&tallAxis);
+    tall.Measure(&dc, kWidth, kHeight);
+    Place(tall);
+    tall.Measure(&dc, kWidth, kHeight);
+    const int oneLine = tall.GetCaptionHeight();
+    ASSERT_GT(oneLine, 0);
+    ASSERT_LT(dc.GetTextExtent(caption.Value()).cx, kBottom - kTop) << "the case needs a caption that fits";
+
+    for (const BYTE position : {BYTE(GRAPH_AXIS_LEFT), BYTE(GRAPH_AXIS_RIGHT)}) {
+        SCOPED_TRACE(static_cast<int>(position));
+        dc.FillSolidRect(0, 0, kWidth, kHeight, kWhite);
+        CRSGraphAxisData axis = MakeAxis(position);
+        axis.caption = caption;
+        CRSGraphAxisView view(&axis);
+        view.ApplySteps(2, 0.5);
+        view.SetPlotRect(kLeft, kShortBottom, kRight, kShortTop, true);
+        view.Measure(&dc, kWidth, kHeight);
+        EXPECT_GE(view.GetCaptionHeight(), 2 * oneLine);
+        EXPECT_EQ(view.GetThickness(), view.GetTickLength() + view.GetLabelThickness() +
+                                           static_cast<int>(1.5 * view.GetCaptionHeight()));
+        view.DrawAxis(&dc, CRSGraphAxisView::kAtPlotEdge, CRSGraphAxisView::kAtPlotEdge, true);
+        // Beside the plot, clear of the tick labels' overhang: ink only between its top and bottom.
+        const CRect outside = position == GRAPH_AXIS_LEFT
+                                  ? CRect(0, 0, kLeft - view.GetTickLength(), kHeight)
+                                  : CRect(kRight + view.GetTickLength(), 0, kWidth, kHeight);
+        EXPECT_GT(Inked(CRect(outside.left, kShortTop, outside.right, kShortBottom)), 0);
+        EXPECT_EQ(Inked(CRect(outside.left, 0, outside.right, kShortTop - 10)), 0);
+        EXPECT_EQ(Inked(CRect(outside.left, kShortBottom + 10, outside.right, kHeight)), 0);
+    }
+}
+
 TEST_F(AxisDraw, StackingOffsetMovesTheLineOutwards) {
     dc.FillSolidRect(0, 0, kWidth, kHeight, kWhite);
     CRSGraphAxisData axis = MakeAxis(GRAPH_AXIS_LEFT);
