@@ -84,6 +84,18 @@ UINT HistoryValueCaptionId(short quantity, short direction) {
     return kIdsHistoryFirstValueAxis + 2 * q - d;
 }
 
+// The quantity and the unit its values are shown in, as the grid's caption names its unit.
+CStr HistoryValueCaption(short quantity, short direction) {
+    CStr caption(HistoryValueCaptionId(quantity, direction));
+    const CStr unit = HistoryValueFormat(quantity).GetUnitsLabel();
+    if (unit.IsEmpty())
+        return caption;
+    caption += CStr(u" (");
+    caption += unit;
+    caption += CStr(u")");
+    return caption;
+}
+
 } // namespace
 
 CT3SPCPSDHistoryPrint::CT3SPCPSDHistoryPrint(CReportTypeData* type, CReportModel* model,
@@ -204,7 +216,7 @@ void CT3SPCPSDHistoryPrint::MakeGraph() {
         axis->manualMaximum = static_cast<double>(GetSampleCount());
     }
     m_graph->AddAxis(GRAPH_AXIS_LEFT, kValueAxis,
-                     CStr(HistoryValueCaptionId(m_report->shownQuantity, m_report->direction)));
+                     HistoryValueCaption(m_report->shownQuantity, m_report->direction));
     if (CRSGraphAxisData* axis =
             m_graph->AddAxis(GRAPH_AXIS_BOTTOM, kGridAxis, HistoryGridCaption(m_report->rangeKind))) {
         const TFormatter<double>& format = HistoryGridFormat(m_report->rangeKind);

@@ -177,7 +177,8 @@ TEST_F(T3SPCPSDHistoryJobTest, TheGraphHasTheSampleValueAndGridAxes) {
         ASSERT_NE(values, nullptr);
         EXPECT_EQ(values->position, GRAPH_AXIS_LEFT);
         EXPECT_EQ(values->autoMinimum, 1);
-        EXPECT_EQ(values->caption, CStr(u"Differential Intrusion Volume"));
+        // The quantity with the unit its values are shown in.
+        EXPECT_EQ(values->caption, CStr(u"Differential Intrusion Volume (mL/g/nm)"));
         const CRSGraphAxisData* grid = run.graph->FindAxis(0);
         ASSERT_NE(grid, nullptr);
         EXPECT_EQ(grid->position, GRAPH_AXIS_BOTTOM);
@@ -287,8 +288,9 @@ TEST_F(T3SPCPSDHistoryJobTest, PercentageAndPoreAreaUseTheirColumnsAndAnEmptySet
         const std::vector<double>& column = Column(run, 0);
         ExpectSameColumn(column, Expected("a.SMP", 1, quantity, 0, 1));
         EXPECT_NE(column, Expected("a.SMP", 1, 0, 0, 1));
-        EXPECT_EQ(run.graph->FindAxis(1)->caption, CStr(quantity == 1 ? u"Differential Intrusion Percentage"
-                                                                      : u"Differential Intrusion Pore Area"));
+        EXPECT_EQ(run.graph->FindAxis(1)->caption,
+                  CStr(quantity == 1 ? u"Differential Intrusion Percentage (%)"
+                                     : u"Differential Intrusion Pore Area (m²/g)"));
     }
     auto report = History({"intrusion-only.SMP"}, 0, 0, 1);
     SHistoryRun run;
@@ -297,7 +299,7 @@ TEST_F(T3SPCPSDHistoryJobTest, PercentageAndPoreAreaUseTheirColumnsAndAnEmptySet
     ASSERT_EQ(column.size(), 116u);
     for (double v : column)
         EXPECT_EQ(v, DT2DiffPoreVolume::Formatter().ToDisplay(0.0));
-    EXPECT_EQ(run.graph->FindAxis(1)->caption, CStr(u"Differential Extrusion Volume"));
+    EXPECT_EQ(run.graph->FindAxis(1)->caption, CStr(u"Differential Extrusion Volume (mL/g/nm)"));
 }
 
 // The operator changes the units between two runs: the grid column, the grid axis and the values
