@@ -33,6 +33,10 @@ double CXlsTableWriter::CellNumber(double value) {
         return value;
     if (magnitude < kExactWhole && value == std::trunc(value))
         return value;
+    // A value a single cannot hold exactly was computed in double precision (statistics, limits,
+    // fit coefficients, times): it keeps every digit.
+    if (static_cast<double>(static_cast<float>(value)) != value)
+        return value;
     char text[32];
     const auto written = std::to_chars(std::begin(text), std::end(text), static_cast<float>(value));
     double shortest = value;

@@ -19,8 +19,8 @@ public:
 
     explicit CXlsTableWriter(const CFileSpec& path);
 
-    // The cell gets the number the report shows: the shortest decimal that reads back as the
-    // value's single-precision form (see CellNumber).
+    // The cell gets the number the report shows: the shortest decimal of the value in its own
+    // precision (see CellNumber).
     void SetNumber(std::int64_t row, std::int64_t column, double value);
     void SetText(std::int64_t row, std::int64_t column, const CStr& text);
     void SetOffsets(std::int64_t row, std::int64_t column) {
@@ -37,10 +37,11 @@ public:
     std::int64_t GetLastColumn() const { return m_lastColumn; }
     const YExcel::CWorkbook& GetWorkbook() const { return m_workbook; }
 
-    // Report values are computed from single-precision data, so their last double digits are
-    // noise (0.10000000149011612 for a stored 0.1): a value becomes the shortest decimal that
-    // reads back as its single-precision form, as a double. Whole numbers, and values a single
-    // cannot hold (too large, too small, not finite), stay as they are.
+    // A value a single holds exactly came from single-precision data, and its last double digits
+    // are noise (0.10000000149011612 for a stored 0.1): it becomes the shortest decimal that reads
+    // back as that single, as a double. Any other value was computed in double precision and stays
+    // as it is, every digit kept; so do whole numbers and values a single cannot hold (too large,
+    // too small, not finite).
     static double CellNumber(double value);
 
     // IXlsCellSink, for the items' WriteXls.

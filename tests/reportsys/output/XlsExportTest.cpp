@@ -200,8 +200,9 @@ TEST(ReportTypeXls, TextIsOneCellAndTheHeaderStacksItsParts) {
     }
 }
 
-// Numbers the report holds in single precision read back as the decimal the report shows.
-TEST(XlsCellNumber, ShortestDecimalOfTheSingleValue) {
+// Numbers the report holds in single precision read back as the decimal the report shows;
+// numbers computed in double precision keep every digit.
+TEST(XlsCellNumber, ShortestDecimalInTheValuesOwnPrecision) {
     const struct {
         double value;
         double written;
@@ -209,10 +210,16 @@ TEST(XlsCellNumber, ShortestDecimalOfTheSingleValue) {
         {static_cast<float>(0.1), 0.1},
         {0.1, 0.1},
         {-static_cast<double>(0.2f), -0.2},
-        {1808635.4000000001, 1808635.4},
+        {static_cast<float>(1808635.4), 1808635.4},
         {static_cast<float>(3.14159265), 3.1415927},
         {static_cast<float>(56234.13), 56234.13},
-        {1.0e-7 * 3, 3.0e-7},
+        {static_cast<float>(3.0e-7), 3.0e-7},
+        // Doubles: statistics, limits, fit coefficients, elapsed times.
+        {46000.123456789, 46000.123456789},
+        {1808635.4000000001, 1808635.4000000001},
+        {0.123456789012, 0.123456789012},
+        {1.0e-7 * 3, 1.0e-7 * 3},
+        {-2.718281828459045, -2.718281828459045},
         // Whole numbers stay whole, even beyond a single's 24 bits.
         {16777217.0, 16777217.0},
         {-40.0, -40.0},
@@ -226,9 +233,9 @@ TEST(XlsCellNumber, ShortestDecimalOfTheSingleValue) {
     EXPECT_TRUE(std::isnan(CXlsTableWriter::CellNumber(std::numeric_limits<double>::quiet_NaN())));
 }
 
-// A report type with its header, a text block and a table of single-precision values, through
-// the export and read back by an independent reader.
-TEST_F(XlsExportTest, HeaderTextAndSingleValuesReadBackAsShown) {
+// A report type with its header, a text block and a table of single- and double-precision
+// values, through the export and read back by an independent reader.
+TEST_F(XlsExportTest, HeaderTextAndNumbersOfBothPrecisionsReadBackAsShown) {
     if (!HaveXlrd())
         GTEST_SKIP() << "python3-xlrd is needed to read the workbook back";
     CReportTypeData* type = model.AddReportType(CStr(u"Summary"));
@@ -243,8 +250,9 @@ TEST_F(XlsExportTest, HeaderTextAndSingleValuesReadBackAsShown) {
     table->SetShowTitle(false);
     table->SetShowHeader(false);
     CDataSetColumn* column = model.NewColumn();
-    const double values[] = {static_cast<float>(0.1), 1808635.4000000001, 7.0};
-    column->SetNumbers(values, 3);
+    const double values[] = {static_cast<float>(0.1), 1808635.4000000001, 7.0, 46000.123456789,
+                             0.123456789012};
+    column->SetNumbers(values, 5);
     table->AddColumn(0, CStr(u"c"), column);
 
     ASSERT_TRUE(Export(Local("summary.xls")));
@@ -265,11 +273,13 @@ TEST_F(XlsExportTest, HeaderTextAndSingleValuesReadBackAsShown) {
     EXPECT_EQ(texts["Summary report"], std::make_pair(0, 0));
     EXPECT_EQ(texts["Quartz 12"], std::make_pair(1, 0));
     const int textRow = texts["Intrusion data summary"].first;
-    ASSERT_EQ(numbers.size(), 3u);
+    ASSERT_EQ(numbers.size(), 5u);
     EXPECT_EQ(numbers[0].first, textRow + 1);
     EXPECT_EQ(numbers[0].second, 0.1);
-    EXPECT_EQ(numbers[1].second, 1808635.4);
+    EXPECT_EQ(numbers[1].second, 1808635.4000000001);
     EXPECT_EQ(numbers[2].second, 7.0);
+    EXPECT_EQ(numbers[3].second, 46000.123456789);
+    EXPECT_EQ(numbers[4].second, 0.123456789012);
 }
 
 // Report types of 3 and 5 rows and 2 and 4 columns: the second starts at column 3, and column 2
@@ -313,8 +323,10 @@ TEST_F(XlsExportTest, LibreOfficeConvertsTheWorkbooksToCsv) {
     writer.SetNumber(0, 1, -1.5);
     writer.SetNumber(0, 2, std::numeric_limits<double>::quiet_NaN());
     writer.SetText(0, 3, CStr(u"Ω"));
-    // Report values are single-precision: the cell holds the decimal the single reads as.
-    writer.SetNumber(1, 0, 12345.678901234567);
+    // A single-precision value: the cell holds the decimal the single reads as; a double keeps
+    // every digit.
+    writer.SetNumber(1, 0, static_cast<float>(12345.678901234567));
+    writer.SetNumber(2, 0, 12345.678901234567);
     ASSERT_TRUE(writer.Close());
 
     std::filesystem::create_directory(Local("csv"));
@@ -324,7 +336,8 @@ TEST_F(XlsExportTest, LibreOfficeConvertsTheWorkbooksToCsv) {
     ASSERT_EQ(status, 0) << output;
     EXPECT_EQ(ReadWholeFile(Local("csv/report.csv")), "1,2,\"|\",100,101,102,103\n,,\"|\",110,111,112,113\n,,"
                                                       "\"|\",120,121,122,123\n,,\"|\",,,,\n,,\"|\",,,,\n");
-    EXPECT_EQ(ReadWholeFile(Local("csv/cells.csv")), "\"µm³/g Å °C\",-1.5,,\"Ω\"\n12345.679,,,\n");
+    EXPECT_EQ(ReadWholeFile(Local("csv/cells.csv")),
+              "\"µm³/g Å °C\",-1.5,,\"Ω\"\n12345.679,,,\n12345.6789012346,,,\n");
 }
 
 TEST_F(XlsExportTest, CellsPastTheSheetAreReportedAndNeverWrapped) {
