@@ -31,6 +31,8 @@ CDemoPhysicalT300::CDemoPhysicalT300(int modelCode, std::uint64_t seed, const SS
     : m_random(seed), m_calibration(std::make_shared<TSimCalBlock>()) {
     const bool fourPorts = HasFourPorts(modelCode);
     m_instrument = std::make_unique<CSimInstrument>(fourPorts ? 4 : 2, fourPorts ? 2 : 1, m_random);
+    for (UINT port = 0; port < SSimUnitSettings::kPorts; ++port)
+        m_instrument->SetLPPortReady(port, !settings.lpPortNotReady[port]);
     CCommDataLink* link = &GetPeerDataLink();
     m_lpScript = std::make_unique<CSimulateScr>(link, kLPScriptChannel);
     m_hpScript = std::make_unique<CSimulateScr>(link, kHPScriptChannel);

@@ -175,7 +175,15 @@ void CSimInstrument::FillValves(BYTE* record) const {
     Put<std::int32_t>(record, kLPServoRaising, Flag(servo.IsRaise()));
     const UINT ports = std::min<UINT>(m_lpPorts, kLPPortCount);
     for (UINT i = 0; i < ports; ++i)
-        Put<std::int32_t>(record, kLPPortStates + 4 * i, i == 0 ? 2 : static_cast<std::int32_t>(i));
+        Put<std::int32_t>(record, kLPPortStates + 4 * i,
+                          m_lpPortNotReady[i] ? 0
+                          : i == 0            ? 2
+                                              : static_cast<std::int32_t>(i));
+}
+
+void CSimInstrument::SetLPPortReady(UINT port, bool ready) {
+    if (port < m_lpPortNotReady.size())
+        m_lpPortNotReady[port] = !ready;
 }
 
 void CSimInstrument::FillPump(BYTE* record) const {

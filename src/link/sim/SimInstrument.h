@@ -6,6 +6,7 @@
 #include "core/runtime/TimeOneShot.h"
 #include "platform/runtime/WinTypes.h"
 
+#include <array>
 #include <memory>
 
 class CMockManifold;
@@ -57,6 +58,9 @@ public:
     // The reading held at a pressure, as an analysis table plays it.
     void SetGaugePressure(double pressure);
 
+    // A low-pressure port (0-based) that is not ready reports state 0 in the manual status.
+    void SetLPPortReady(UINT port, bool ready);
+
     // Writes the fields of the manual status record that the hardware fills; the other bytes keep
     // what they held.
     void FillManualStatus(BYTE* record);
@@ -89,6 +93,7 @@ private:
     DWORD m_statusCalls = 0;
     double m_lpTarget = 0;
     bool m_hasLPTarget = false;
+    std::array<bool, 4> m_lpPortNotReady{};
     bool m_evacuating = false;
     double m_evacuationRate = 0;
     double m_crossover = 0;

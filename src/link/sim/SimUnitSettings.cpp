@@ -41,5 +41,10 @@ SSimUnitSettings SSimUnitSettings::Read(const KeyReader& read) {
     settings.forceDownload = Number(read, "SimForceDownload", 0) != 0;
     settings.lpMassInit = Number(read, "SimLPMassInit", 0) != 0;
     settings.hpMassInit = Number(read, "SimHPMassInit", 0) != 0;
+    const std::string notReady = read("SimLPPortNotReady");
+    for (const char c : notReady) {
+        if (c >= '1' && c < static_cast<char>('1' + kPorts))
+            settings.lpPortNotReady[static_cast<unsigned>(c - '1')] = true;
+    }
     return settings;
 }

@@ -32,4 +32,7 @@ struct SSimUnitSettings {
     // side.
     bool lpMassInit = false;
     bool hpMassInit = false;
+    // "SimLPPortNotReady": the numbers (1 to 4) of the low-pressure ports the unit reports as not
+    // ready, separated by anything that is not a digit.
+    std::array<bool, kPorts> lpPortNotReady{};
 };

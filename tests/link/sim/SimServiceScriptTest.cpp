@@ -8,6 +8,7 @@
 #include "link/sim/MockManifold.h"
 #include "link/sim/MockPump.h"
 #include "link/sim/SimInstrument.h"
+#include "link/sim/SimUnitSettings.h"
 #include "link/sim/SimulateOper.h"
 #include "link/sim/SimulateScr.h"
 
@@ -228,5 +229,31 @@ TEST_F(SimServiceScriptTest, AnEvacuationLowersThePressureAtItsRateThenToTheVacu
         Advance(5000);
         EXPECT_NEAR(Instrument().GetGaugePressure(), stopped, 1e-3) << "the stop ends the evacuation";
         EXPECT_EQ(Read<DWORD>(OperationStatus(), kLPStateCode), 0u);
+    }
+}
+
+TEST_F(SimServiceScriptTest, TheSettingsMarkLowPressurePortsNotReady) {
+    struct SCase {
+        const char* text;
+        std::array<bool, 4> ready;
+    };
+    const SCase cases[] = {
+        {"", {true, true, true, true}},
+        {"2", {true, false, true, true}},
+        {"1, 3", {false, true, false, true}},
+        {"5 0 x", {true, true, true, true}},
+    };
+    constexpr int kFourPortModel = 7;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const SSimUnitSettings settings = SSimUnitSettings::Read([&c](const std::string& key) {
+            return key == "SimLPPortNotReady" ? std::string(c.text) : std::string();
+        });
+        Make(kFourPortModel, kSeed, settings);
+        Clear(kManual);
+        Send(kManual, 0);
+        const Bytes status = Last(kManual, 8)->body;
+        for (UINT port = 0; port < 4; ++port)
+            EXPECT_EQ(Read<std::int32_t>(status, 88 + 4 * port) != 0, c.ready[port]) << "port " << port + 1;
     }
 }

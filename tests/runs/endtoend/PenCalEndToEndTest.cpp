@@ -10,6 +10,7 @@
 #include "forms/fields/MMButtonField.h"
 #include "forms/files/FileTypeTable.h"
 #include "forms/lists/MMListBoxField.h"
+#include "forms/views/MMPostErrorDlg.h"
 #include "forms/wizard/WizzardButtonView.h"
 #include "forms/wizard/WizzardView.h"
 #include "instrument/windows/StatusView.h"
@@ -350,3 +351,34 @@ TEST_F(PenCalEndToEndTest, ASecondPassStoresTheMeanOfBoth) {
 }
 
 } // namespace
+
+// A unit whose settings mark a low-pressure port not ready: Start shows the port warning and the
+// calibration does not start.
+TEST_F(PenCalEndToEndTest, APortTheUnitReportsNotReadyKeepsTheCalibrationFromStarting) {
+    ASSERT_TRUE(Start("T410", "SimLPPortNotReady=2\n"));
+    ASSERT_NO_FATAL_FAILURE(MakePenetrometer("Pen A", 5.0));
+    ASSERT_NO_FATAL_FAILURE(MakePenetrometer("Pen B", 6.0));
+    ASSERT_NO_FATAL_FAILURE(UseFixedDensityByDefault());
+    CScriptedAnswers answers;
+    Command(kPenCalCommand);
+    ASSERT_NE(Form(), nullptr);
+    ChoosePenetrometer(0, "Pen A");
+    ChoosePenetrometer(1, "Pen B");
+    Type(Ids::kAssembly, "50");
+    Type(Ids::kAssembly + 1, "60");
+    Advance(2000);
+    ASSERT_EQ(PenCal().GetButtonEnabled(0), 1);
+    ClickWizardButton(0);
+    EXPECT_EQ(PenCal().GetCurrentStateId(), CPenCalWizard::kSelectState) << "the run did not start";
+    EXPECT_EQ(PenCal().GetPenCalData()->m_passes, 0);
+    CMMPostErrorDlg* warning = PenCal().GetWarningWindow();
+    ASSERT_NE(warning, nullptr);
+    CStr expected(30376);
+    expected += CStr(u"2");
+    EXPECT_EQ(warning->GetMessage(), expected);
+    std::filesystem::create_directories("/tmp/hgtools/shots");
+    Snapshot(*warning, "/tmp/hgtools/shots/pencal_port_not_ready.png");
+    warning->SendMessage(WM_CLOSE);
+    Settle();
+    ClickWizardButton(3);
+}
