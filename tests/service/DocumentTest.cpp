@@ -507,6 +507,12 @@ TEST_F(ReportTest, AStoppedOrCutShortRunNeverPasses) {
             EXPECT_EQ(NReportText::Rows(tables[first + t]), c.tables[t]) << c.name << " table " << t;
         const auto header = NReportText::Rows(type.GetHeader()->GetTable(2));
         EXPECT_EQ(NReportText::ValueOf(header, "Run:"), c.tables[0][0].second) << c.name;
+        // The contents report's recorded data say so too.
+        CReportModel contents;
+        CReportTypeData* listing = contents.AddReportType(CStr(u"contents"));
+        const auto recorded = NReportText::Rows(dynamic_cast<const CReportTableData*>(
+            test->GetRecordedData()->AddReportItems(listing, &contents, nullptr)));
+        EXPECT_EQ(NReportText::ValueOf(recorded, "Run:"), c.tables[0][0].second) << c.name;
         test.reset();
         std::filesystem::remove(PathOf("r.SVT"));
     }

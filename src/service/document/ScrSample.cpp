@@ -74,22 +74,6 @@ SScrSectionVerdict JudgedOnIncompleteData(const SScrSectionVerdict& verdict) {
 
 } // namespace
 
-CStr ScrRunMarksText(WORD marks) {
-    CStr text;
-    const std::pair<WORD, UINT> kMarks[] = {{CScrCollectedData::kRunStopped, kIdsScrRunStopped},
-                                            {CScrCollectedData::kRecordsMissing, kIdsScrRunRecordsMissing}};
-    for (const auto& [mark, id] : kMarks) {
-        if ((marks & mark) == 0)
-            continue;
-        if (!text.IsEmpty())
-            text += CStr(u"; ");
-        text += CStr(id);
-    }
-    return text;
-}
-
-namespace {} // namespace
-
 CScrSample::CScrSample(int variant, Hub* hub, const CFileSpec& spec, int mode, bool reportErrors)
     : CSampleBase(hub, spec, mode), m_variant(variant) {
     SetSegmentThreshold();

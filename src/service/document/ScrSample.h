@@ -93,9 +93,6 @@ private:
     bool m_damaged = false;
 };
 
-// The marks of a run that was stopped or lost records, as the test's log and report show them.
-CStr ScrRunMarksText(WORD marks);
-
 // The factories of the two variants' test files.
 std::unique_ptr<CCoordSubset> CreateScrSampleVariant0(const CFileSpec& spec, int mode);
 std::unique_ptr<CCoordSubset> CreateScrSampleVariant1(const CFileSpec& spec, int mode);

@@ -292,6 +292,20 @@ WORD CScrCollectedData::WriteBody(std::ostream& os) {
     return os ? 1 : 0;
 }
 
+CStr ScrRunMarksText(WORD marks) {
+    CStr text;
+    const std::pair<WORD, UINT> kMarks[] = {{CScrCollectedData::kRunStopped, kIdsScrRunStopped},
+                                            {CScrCollectedData::kRecordsMissing, kIdsScrRunRecordsMissing}};
+    for (const auto& [mark, id] : kMarks) {
+        if ((marks & mark) == 0)
+            continue;
+        if (!text.IsEmpty())
+            text += CStr(u"; ");
+        text += CStr(id);
+    }
+    return text;
+}
+
 CReportDataItemBase* CScrCollectedData::AddReportItems(CReportTypeData* reportType, CReportModel* model,
                                                        CReportDataItemBase* after) {
     CSummaryTableBuilder table(reportType, after, CStr(kIdsScrRecordedTitle), 75, 775, model);
@@ -299,5 +313,7 @@ CReportDataItemBase* CScrCollectedData::AddReportItems(CReportTypeData* reportTy
     table.AddRowId(kIdsScrInstrumentRow, m_instrumentText);
     table.AddRowId(kIdsScrStartTime, m_startTime.FormatDateTime());
     table.AddRowId(kIdsScrEndTime, m_endTime.FormatDateTime());
+    if (IsRunIncomplete())
+        table.AddRowId(kIdsScrRunRow, ScrRunMarksText(m_runMarks));
     return table.GetTable();
 }

@@ -26,6 +26,10 @@ enum class EScrBlockAppend {
     RecordsDropped,
 };
 
+// The marks of a run that was stopped or lost records (`CScrCollectedData::ERunMark`), as the
+// test's log and reports show them.
+CStr ScrRunMarksText(WORD marks);
+
 class CScrCollectedData : public CollectedDataBase {
 public:
     static constexpr WORD kTableCount = 128;
