@@ -99,6 +99,7 @@ protected:
             RegisterSampleDocuments();
             RegisterHgSampleReports();
         };
+        options.applicationHook = applicationHook;
         options.createDefaultSample = [](CFileManager& catalogue, const CFileSpec& spec, int mode) {
             return static_cast<CCoordSubset*>(
                 CreateT2DefaultSample(&catalogue, spec, CStr(kCurrentFamilyName), mode).release());
@@ -255,6 +256,8 @@ protected:
     std::unique_ptr<NCatalogueTest::CMessageRecorder> messages;
     // Further lines of the settings file's private section (service mode, ...).
     std::string privateLines;
+    // What command 1300 makes, as main.cpp's method-wizard hook; none greys the command.
+    std::function<CWnd*(CMainFrameBase& frame, int arg)> applicationHook;
     // What a test folder's own libraries add to the program as main.cpp installs them, called
     // where main.cpp calls it (before the application starts), and what puts that back after Stop.
     std::function<void()> installMore;

@@ -1,0 +1,124 @@
+// Where the running program's windows open on a 1280 x 1024 display: the unit's start-up progress
+// window over the middle of the main window, a sample's report frame wide enough for a whole page,
+// and the help page the Help menu opens. Pictures of them go to HGPORO_SCREENSHOTS when it is set.
+#include "tests/runs/endtoend/RunningProgram.h"
+
+#include "app/MainFrameBase.h"
+#include "instrument/CommInstInitDialog.h"
+#include "instrument/InstInitT300.h"
+#include "platform/runtime/ShellOpen.h"
+#include "platform/window/DeviceContext.h"
+#include "platform/window/FrameIcon.h"
+#include "platform/window/MdiFrameWnd.h"
+#include "platform/window/WinConst.h"
+#include "reportsys/gui/frame/ReportFrame.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using NEndToEnd::CRunningProgram;
+
+class WindowPlacesTest : public CRunningProgram {
+protected:
+    static CRect ScreenRect(CWnd& window) {
+        CRect rect;
+        window.GetWindowRect(&rect);
+        return rect;
+    }
+    // A picture for a person to look at, where HGPORO_SCREENSHOTS says, else in the test folder.
+    static void Picture(CWnd& window, const std::string& name) {
+        const char* shots = std::getenv("HGPORO_SCREENSHOTS");
+        if (!shots) {
+            Snapshot(window, name);
+            return;
+        }
+        NPlatform::ProcessUiEvents();
+        EXPECT_TRUE(window.SaveImage(std::string(shots) + "/" + name)) << name;
+    }
+};
+
+TEST_F(WindowPlacesTest, TheProgressWindowOpensOverTheMiddleOfTheMainWindow) {
+    ASSERT_TRUE(Start("T430", "SimForceDownload=1\n", false));
+    CCommInstInitDialog* dialog = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&dialog] {
+            CInstInitT300* starting = GetUnitStarting();
+            dialog = starting ? starting->GetProgressDialog() : nullptr;
+            return dialog && dialog->IsWindowVisible();
+        },
+        NEndToEnd::kStartLimitMs));
+    const CRect main = ScreenRect(*frame);
+    const CRect progress = ScreenRect(*dialog);
+    const CPoint middle((main.left + main.right) / 2, (main.top + main.bottom) / 2);
+    EXPECT_LE(std::abs((progress.left + progress.right) / 2 - middle.x), 10) << "centred across";
+    EXPECT_LE(std::abs((progress.top + progress.bottom) / 2 - middle.y), 10) << "centred down";
+    Picture(*dialog, "progress-window.png");
+    Picture(*frame, "first-start-progress.png");
+}
+
+TEST_F(WindowPlacesTest, EveryUnitWindowShowsAnIconOfTheProgram) {
+    ASSERT_TRUE(Start("T430"));
+    EXPECT_TRUE(NPlatform::FrameShowsIcon(frame));
+    int windows = 0;
+    for (const auto& controller : Unit()->GetControllers()) {
+        CWnd* window = controller->GetFrame();
+        if (!window)
+            continue;
+        ++windows;
+        EXPECT_TRUE(NPlatform::ShowsProgramPicture(window)) << controller->GetTitle().GetNarrow();
+    }
+    EXPECT_GE(windows, 2);
+    Picture(*frame, "first-start.png");
+}
+
+// The default sample's report on the screen: its frame shows a whole page width beside the report
+// list, within the main window.
+TEST_F(WindowPlacesTest, AReportFrameOpensWideEnoughForAWholePage) {
+    ASSERT_TRUE(Start("T430"));
+    auto sample = CreateT2Sample(app->GetDefaults()->GetDefaultSampleFile(), HUB_READ);
+    ASSERT_TRUE(sample);
+    sample->SendSummaryReport(0, 0);
+    Settle();
+    ASSERT_FALSE(frame->GetAuxiliaryWindows().empty()) << "a report frame opened";
+    auto* report = dynamic_cast<CReportFrame*>(frame->GetAuxiliaryWindows().back());
+    ASSERT_NE(report, nullptr);
+    CDC screen;
+    screen.CreateCompatibleDC(nullptr);
+    const int pageWidth = screen.GetDeviceCaps(LOGPIXELSX) * 17 / 2;
+    CRect client;
+    report->GetClientRect(&client);
+    EXPECT_GE(client.Width(), pageWidth) << "a Letter or A4 page's width besides the report list";
+    CRect area;
+    frame->GetMDIClient()->GetClientRect(&area);
+    EXPECT_LE(ScreenRect(*report).Width(), area.Width());
+    EXPECT_LE(ScreenRect(*report).Height(), area.Height());
+    Picture(*frame, "report-frame.png");
+}
+
+// Help > Help Topics opens the help page the build puts beside the program, which is this program's
+// user guide.
+TEST_F(WindowPlacesTest, HelpTopicsOpensTheUserGuide) {
+    ASSERT_TRUE(Start("T430"));
+    std::string opened;
+    NPlatform::TShellOpener previous =
+        NPlatform::InstallShellOpener([&opened](const std::string& target, bool /*isUrl*/) {
+            opened = target;
+            return NPlatform::SHELL_OPEN_DONE;
+        });
+    frame->SendMessage(WM_COMMAND, CMainFrameBase::kHelpFileCommand, 0);
+    Settle();
+    NPlatform::InstallShellOpener(std::move(previous));
+    ASSERT_FALSE(opened.empty());
+    ASSERT_TRUE(std::filesystem::exists(opened)) << opened;
+    const std::string page = ReadBytes(opened);
+    EXPECT_NE(page.find("<h1>hgporo user guide</h1>"), std::string::npos);
+    for (const char* section : {"First start", "A first analysis on the simulated unit", "Samples",
+                                "Reports and exports", "Service mode", "Configuration keys"})
+        EXPECT_NE(page.find(std::string(">") + section + "</h2>"), std::string::npos) << section;
+    EXPECT_TRUE(messages->shown.empty()) << "no 'could not be opened'";
+}
+
+} // namespace
