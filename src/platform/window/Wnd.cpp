@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QScreen>
 
 #include <algorithm>
 #include <unordered_map>
@@ -19,6 +20,17 @@ std::unordered_map<const NPlatform::CMsgTarget*, CWnd*>& Handles() {
 }
 
 CWnd* g_mainWnd = nullptr;
+
+// A top-level window shown maximised for the first time takes the screen's free area itself, so
+// that it fills the screen where no window manager maximises it (a bare X display).
+void ShowMaximizedOnScreen(NPlatform::SNative& n) {
+    if (NPlatform::IsTopLevel(n) && !n.outer->isVisible()) {
+        const QScreen* screen = n.outer->screen() ? n.outer->screen() : QGuiApplication::primaryScreen();
+        if (screen)
+            n.outer->setGeometry(screen->availableGeometry());
+    }
+    n.outer->showMaximized();
+}
 
 HWND AsHandle(const CWnd* wnd) {
     return const_cast<CWnd*>(wnd);
@@ -284,7 +296,7 @@ BOOL CWnd::ShowWindow(int cmd) {
     if (frame && (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED))
         n.outer->showMinimized();
     else if (frame && cmd == SW_MAXIMIZE)
-        n.outer->showMaximized();
+        ShowMaximizedOnScreen(n);
     else if (frame && (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL))
         n.outer->showNormal();
     else

@@ -10,6 +10,8 @@
 #include "reportsys/model/ReportGraphData.h"
 #include "reportsys/model/ReportModel.h"
 
+#include "platform/window/DeviceContext.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
@@ -17,6 +19,8 @@
 namespace {
 
 constexpr UINT kIdsOutputTitle = 3067;
+// Beside the page's width: the vertical scroll bar and a margin on either side, in pixels.
+constexpr int kPageAllowance = 48;
 
 void RestoreAxisRanges(CReportTypeData* reportType) {
     for (const CReportItemEntry& entry : reportType->GetItems()) {
@@ -93,6 +97,32 @@ bool CReportFrame::OpenReport(CMainFrameBase* host, std::unique_ptr<CReportModel
     }
     AddAllTabs();
     return true;
+}
+
+void CReportFrame::SizeToPageWidth() {
+    CWnd* parent = GetParent();
+    if (!parent)
+        return;
+    CRect area;
+    parent->GetClientRect(&area);
+    CRect window;
+    GetWindowRect(&window);
+    parent->ScreenToClient(&window);
+    CRect client;
+    GetClientRect(&client);
+    const int borders = window.Width() - client.Width();
+    CDC screen;
+    screen.CreateCompatibleDC(nullptr);
+    const int dpi = std::max(screen.GetDeviceCaps(LOGPIXELSX), 72);
+    // 8.5 in (Letter) is wider than 210 mm (A4); the scroll bar and a margin on each side besides.
+    const int page = dpi * 17 / 2 + kPageAllowance;
+    const int areaWidth = static_cast<int>(area.Width());
+    const int areaHeight = static_cast<int>(area.Height());
+    const int width = std::min(page + m_selectorWidth + borders, areaWidth);
+    // Where the cascade put it, moved in so that the page fits.
+    const int left = std::clamp(static_cast<int>(window.left), 0, std::max(0, areaWidth - width));
+    const int top = std::clamp(static_cast<int>(window.top), 0, areaHeight / 4);
+    MoveWindow(left, top, width, std::max(areaHeight - top, 0));
 }
 
 void CReportFrame::AddAllTabs() {

@@ -45,6 +45,10 @@ public:
     void EditDefaultStyles();
 
     void SetReportPath(const CStr& path) { m_reportPath = path; }
+    // Wide enough for a whole page (A4 or Letter, whichever is wider, at the screen's resolution)
+    // beside the report list, and as tall as the main window's client area allows; never larger
+    // than that area.
+    void SizeToPageWidth();
     CRSysView* GetView() const { return m_view.get(); }
     CTBRptSel* GetSelectorBar() const { return m_selector.get(); }
     CMainFrameBase* GetHost() const { return m_host; }

@@ -95,6 +95,7 @@ bool SendReportToDestination(CMainFrameBase* host, std::unique_ptr<CReportModel>
     default:
         spec.SetExtension(CStr(u"*.REP"));
         frame->SetReportPath(spec.GetPath());
+        frame->SizeToPageWidth();
         frame->SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
         frame->ShowWindow(SW_SHOW);
         return true;
