@@ -27,6 +27,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <system_error>
 
@@ -70,6 +71,7 @@ constexpr UINT kIdsNotADocument = 2719;
 constexpr UINT kIdsOpenElsewhere = 3364;
 constexpr UINT kIdsReadFailedNotSaved = 3365;
 constexpr UINT kIdsReadFailedShownReadOnly = 3366;
+constexpr UINT kIdsNotOurFile = 3367;
 
 // The model codes of the application attribute check: files of an older model are renamed to its
 // successor, and an installation of the first pair warns about files of the second.
@@ -331,7 +333,10 @@ void CMainFrameBase::OpenPath(const CFileSpec& spec, bool proposed) {
                 document->FlushIfExclusive();
             }
         } else {
-            ShowMessage(kIdsNotADocument, spec.GetCompactPath(kCompactPathChars));
+            // A file that can be read but not as a document is someone else's (or damaged); one
+            // that cannot even be read is a file-system matter.
+            const bool readable = std::ifstream(spec.GetLocalPath(), std::ios::binary).good();
+            ShowMessage(readable ? kIdsNotOurFile : kIdsNotADocument, spec.GetCompactPath(kCompactPathChars));
             return;
         }
     } else {

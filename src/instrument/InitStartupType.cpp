@@ -7,17 +7,62 @@
 #include "core/runtime/UserMessage.h"
 #include "core/storage/IniFile.h"
 #include "instrument/InstInitT300.h"
+#include "instrument/Instrument.h"
 #include "instrument/InstrumentSystemT300.h"
+#include "instrument/windows/InstrumentControllerBase.h"
+#include "instrument/windows/UnitWindowDesc.h"
+#include "link/ScrCommTransport.h"
 #include "platform/window/Wnd.h"
 
 #include <boost/format.hpp>
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace {
 
 constexpr UINT kStartUnitsMessage = 1334;
+constexpr UINT kIdsWindowsOpenNothingRuns = 1990;
+
+bool ScriptRuns(const CInstrumentSystemT300& unit) {
+    const CInstrument* poller = unit.GetPoller();
+    if (!poller)
+        return false;
+    return (poller->GetScriptA() && poller->GetScriptA()->GetRunState() != 0) ||
+           (poller->GetScriptB() && poller->GetScriptB()->GetRunState() != 0);
+}
+
+// The unit's own watching windows, which are open without keeping the unit busy.
+bool IsWatchingWindow(const SUnitWindowDesc& desc) {
+    for (const SUnitWindowDesc* watching : {&NUnitWindows::kInstrumentWindow, &NUnitWindows::kStatusWindow,
+                                            &NUnitWindows::kLogWindow, &NUnitWindows::kDiagView}) {
+        if (std::u16string_view(desc.placementKey) == watching->placementKey)
+            return true;
+    }
+    return false;
+}
+
+// Whether a script runs on any unit of the list; the titles of the other open windows (analysis,
+// service and calibration windows) are added to `open`.
+bool AnyScriptRuns(const CInitStartupType& units, std::u16string& open) {
+    bool runs = false;
+    for (int index = 0; index < units.GetMaxCount(); ++index) {
+        const auto* unit = dynamic_cast<const CInstrumentSystemT300*>(units.GetUnit(index));
+        if (!unit)
+            continue;
+        runs = runs || ScriptRuns(*unit);
+        for (const auto& controller : unit->GetControllers()) {
+            if (!controller || !controller->GetFrame() || IsWatchingWindow(controller->GetDesc()))
+                continue;
+            if (!open.empty())
+                open += u", ";
+            open += controller->GetTitle().Value();
+        }
+    }
+    return runs;
+}
 
 } // namespace
 
@@ -96,6 +141,11 @@ bool CInitStartupType::CanCloseUnits(UINT questionId) {
         const CInitStartupType& units = Get(list);
         if (units.GetUnitCount() == 0 || !IsRunOnceActive())
             continue;
+        // A window that keeps the unit busy before anything started (an analysis window on its
+        // selection page) is named as what it is, not as a unit at work.
+        std::u16string open;
+        if (questionId == 0 && !AnyScriptRuns(units, open) && !open.empty())
+            return AskUserYesNo(CStr(FormatFromResource(kIdsWindowsOpenNothingRuns) % CStr(open))).IsYes();
         return AskUserYesNoId(questionId == 0 ? kIdsCloseQuestion : questionId).IsYes();
     }
     return true;

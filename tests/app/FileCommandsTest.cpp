@@ -198,12 +198,15 @@ TEST_F(FileCommandsTest, OpenOfANewNameNoKindListsShows1406AndMakesNoFile) {
     EXPECT_FALSE(frame->HasPendingFileAttributes(Spec("new.xyz").GetPath()));
 }
 
-TEST_F(FileCommandsTest, AnExistingFileThatIsNoDocumentShows2719WithItsPathCut) {
+// A text file under a document's name is not ours: the message says so rather than blame the file
+// system.
+TEST_F(FileCommandsTest, AnExistingFileThatIsNoDocumentIsNamedNotOursWithItsPathCut) {
     WriteBytes(Folder() + "/plain.deg", "just some text, no document");
     Choose({"plain.deg"});
     ASSERT_TRUE(Menu(kOpen));
     EXPECT_EQ(Windows(), 0u);
-    ASSERT_TRUE(messages->Saw(2719));
+    EXPECT_FALSE(messages->Saw(2719)) << "no file-system error";
+    ASSERT_TRUE(messages->Saw(3367));
     const CStr compact = Spec("plain.deg").GetCompactPath(54);
     EXPECT_NE(messages->shown.back().second.Value().find(compact.Value()), std::u16string::npos);
     EXPECT_EQ(Bytes("plain.deg"), "just some text, no document");
