@@ -3,6 +3,7 @@
 #include "forms/fields/MMNumericEditField.h"
 #include "forms/fields/MMRadioField.h"
 #include "sample/report/editors/GraphAxisSubEditor.h"
+#include "spc/variables/SPCValueFieldRange.h"
 #include "spc/variables/SPCVarComboBox.h"
 #include "spc/variables/SPCVarList.h"
 
@@ -40,6 +41,7 @@ CControlGraphEdit::CControlGraphEdit(CWnd* parent, CControlGraph* working, CBase
     limits->EnableWhenSelected(sigma, kSigmaButton);
     limits->EnableWhenSelected(limit1, kLimitValuesButton);
     limits->EnableWhenSelected(limit2, kLimitValuesButton);
+    WidenToSPCListRange(*this, *m_list, {kCenterValue, kLimit1, kLimit2, kAxisBase + 2, kAxisBase + 3});
 }
 
 bool CControlGraph::Edit(CWnd* parent, CBaseSPCVarList* list, std::size_t slot) {

@@ -6,6 +6,7 @@
 #include "spc/control/ControlGraphEdit.h"
 #include "spc/regression/SPCRegression.h"
 #include "spc/report/SPCReportSubEdit.h"
+#include "spc/variables/SPCValueFieldRange.h"
 #include "spc/variables/SPCVarComboBox.h"
 #include "spc/variables/SPCVarList.h"
 
@@ -53,6 +54,8 @@ CSPCRegressionEdit::CSPCRegressionEdit(CWnd* parent, CSPCRegression* report)
                                                  [this] { TakeSelections(); });
         AddField(m_combos[slot]);
     }
+    for (int base : kAxisBases)
+        WidenToSPCListRange(*this, list, {base + 2, base + 3});
 }
 
 bool CSPCRegressionEdit::AttachFields() {

@@ -125,6 +125,35 @@ TEST_F(ControlGraphEditTest, CancelLeavesTheChart) {
     EXPECT_DOUBLE_EQ(graph.sigma.GetValue(), 2.0);
 }
 
+// A pressure variable shows up to 61,000 psia: limits, a centre and an axis range beyond the plain
+// ±10,000 are taken.
+TEST_F(ControlGraphEditTest, ValueFieldsTakeWhatTheListsVariablesShow) {
+    list.AddVariable(CT3SPCVariable(124, 0, 0));
+    const auto type = [](CDialog& dialog, int id, const char16_t* text) {
+        CWnd* edit = dialog.GetDlgItem(id);
+        edit->SetFocus();
+        edit->SetWindowText(u"");
+        NPlatform::SimulateTyping(text);
+    };
+    runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+        NPlatform::ActivateForTest(&dialog);
+        NPlatform::SimulateClick(dialog.GetDlgItem(CControlGraphEdit::kLimitValuesButton));
+        type(dialog, CControlGraphEdit::kLimit1, u"60000");
+        type(dialog, CControlGraphEdit::kLimit2, u"45000");
+        NPlatform::SimulateClick(dialog.GetDlgItem(CControlGraphEdit::kAxisBase));
+        type(dialog, CControlGraphEdit::kAxisBase + 2, u"20000");
+        type(dialog, CControlGraphEdit::kAxisBase + 3, u"61000");
+        NPlatform::ProcessUiEvents();
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
+        return IDOK;
+    });
+    EXPECT_TRUE(graph.Edit(nullptr, &list, 0));
+    EXPECT_DOUBLE_EQ(graph.limit1.GetValue(), 60000.0);
+    EXPECT_DOUBLE_EQ(graph.limit2.GetValue(), 45000.0);
+    EXPECT_DOUBLE_EQ(graph.axis.minimum.GetValue(), 20000.0);
+    EXPECT_DOUBLE_EQ(graph.axis.maximum.GetValue(), 61000.0);
+}
+
 // The last list entry that is the chart's variable; none gives entry 0.
 TEST(ControlGraphEditMatch, TheLastMatchingEntryOrNone) {
     CT3SPCVarList list(nullptr, CFileSpec::NullSpec());
