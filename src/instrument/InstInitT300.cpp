@@ -133,7 +133,6 @@ void CInstInitT300::OnFailed(CCommPhysicalTCP* physical, int /*code*/) {
     }
     if (physical)
         physical->DetachObserver();
-    ShowUnitMessage(kIdsUnitSkipped);
     Fail();
 }
 
@@ -227,6 +226,7 @@ void CInstInitT300::Fail() {
     if (m_completed || m_tearingDown || m_cancelled)
         return;
     ShowUnitMessage(kIdsFailed);
+    m_failureShown = true;
     m_timer.Start(kFailDelayMs);
 }
 
@@ -245,7 +245,7 @@ void CInstInitT300::OnTimeOut() {
         return;
     m_tearingDown = true;
     m_connectPending = false;
-    if (!m_cancelled)
+    if (!m_cancelled && !m_failureShown)
         ShowUnitMessage(kIdsUnitSkipped);
     CloseProgressDialog();
     if (g_starting == this)

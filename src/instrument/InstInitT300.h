@@ -91,6 +91,8 @@ private:
     bool m_completed = false;
     bool m_tearingDown = false;
     bool m_cancelled = false;
+    // The failure's message has been shown: the end of the start-up adds no second one.
+    bool m_failureShown = false;
     int m_outstanding = 0;
     CInstrumentSystemT300* m_system = nullptr;
     int m_unit;

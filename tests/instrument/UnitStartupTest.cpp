@@ -135,11 +135,13 @@ TEST_F(UnitStartupTest, FailedSecondUnitLeavesItsSlotEmptyAndTheThirdStarts) {
     ASSERT_NE(list.GetUnit(2), nullptr);
     EXPECT_EQ(list.GetUnit(2)->GetConfig()->GetUnitNumber(), 3);
     EXPECT_EQ(list.GetUnit(2)->GetMenuPosition(), 2);
-    EXPECT_TRUE(m_messages.Has(CInstInitT300::kIdsUnitSkipped));
+    EXPECT_EQ(m_messages.Count(CInstInitT300::kIdsFailed) + m_messages.Count(CInstInitT300::kIdsUnitSkipped),
+              1)
+        << "one message for the unit that did not start";
 }
 
-// The operator answers No to the firmware question: the unit is skipped (2017, then 2365) and
-// the busy period still ends exactly once.
+// The operator answers No to the firmware question: the unit is skipped with one message (2017)
+// and the busy period still ends exactly once.
 TEST_F(UnitStartupTest, RefusedDownloadSkipsTheUnitOnce) {
     WriteIni("[private]\nUnits=1\n[Unit 1]\nSerial=DEM1\nSimForceDownload=1\n");
     m_messages.defaultAnswer = 1;
@@ -148,7 +150,7 @@ TEST_F(UnitStartupTest, RefusedDownloadSkipsTheUnitOnce) {
     Advance(2000);
     EXPECT_EQ(CInitStartupType::Get(0).GetUnitCount(), 0);
     EXPECT_EQ(m_messages.Count(CInstInitT300::kIdsFailed), 1);
-    EXPECT_EQ(m_messages.Count(CInstInitT300::kIdsUnitSkipped), 1);
+    EXPECT_EQ(m_messages.Count(CInstInitT300::kIdsUnitSkipped), 0) << "no second box";
 }
 
 // The progress window is on the screen while a unit starts and while its firmware goes down; its
