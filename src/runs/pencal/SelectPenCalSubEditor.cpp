@@ -89,7 +89,8 @@ CSelectPenCalSubEditor::CSelectPenCalSubEditor(CSelectStateView* view, CSelectPe
     }
     for (UINT port = 0; port < kMaxPorts; ++port) {
         const bool used = port < m_portCount && port < m_data->GetPortCount();
-        if (used && m_mode == CSelectPenCalState::kResultsMode)
+        // The masses entered stay for the next pass; a new calibration starts from the defaults.
+        if (used && (m_mode == CSelectPenCalState::kResultsMode || m_data->m_passes > 0))
             m_assemblyMass[port].SetValue(m_data->m_assemblyMass[port].GetValue());
         const bool hasFile = used && m_data->HasPortFile(port);
         if (hasFile) {
@@ -172,6 +173,7 @@ void CSelectPenCalSubEditor::MakeRow(UINT port, bool hasFile) {
 void CSelectPenCalSubEditor::MakeFormControls() {
     m_passes = AddStatic(kPasses);
     AddStatic(kHint);
+    AddStatic(kTableDensity);
     if (HasControl(m_view, kFixedRadio) && HasControl(m_view, kTableRadio)) {
         auto* radio = new CMMRadioField(kFixedRadio, kTableRadio, &m_densityType);
         if (AddField(radio)) {
@@ -272,9 +274,22 @@ void CSelectPenCalSubEditor::Recompute() {
         RecomputeResults(button0, button1);
     SetStaticText(kPasses, CStr(FormatFromResource(kIdsPasses) % static_cast<unsigned>(m_data->m_passes)));
     ShowControl(kHint, true);
+    ShowTableDensity();
     m_state->SetButtonFlags(button0, button1);
     m_state->UpdateWizardButtons();
     m_recomputing = false;
+}
+
+void CSelectPenCalSubEditor::ShowTableDensity() {
+    const bool shown = m_mode == CSelectPenCalState::kResultsMode && m_densityType == 1;
+    ShowControl(kTableDensity, shown);
+    if (!shown)
+        return;
+    const DHgDensity density(GetHgDensity());
+    SetStaticText(kTableDensity,
+                  CStr(FormatFromResource(kIdsTableDensity) % m_data->m_temperature.FormatForEdit().Trim() %
+                       m_data->m_temperature.GetUnitsLabel() % density.FormatForEdit().Trim() %
+                       density.GetUnitsLabel()));
 }
 
 void CSelectPenCalSubEditor::RecomputeSelection(bool& button0, bool& button1) {

@@ -50,6 +50,7 @@ public:
     static constexpr int kFixedDensity = 1071;
     static constexpr int kFixedDensityLabel = 1072;
     static constexpr int kDensityGrid = 1073;
+    static constexpr int kTableDensity = 1074;
     static constexpr int kHint = 1084;
     // Texts.
     static constexpr UINT kIdsNoFile = 19086;
@@ -58,6 +59,7 @@ public:
     static constexpr UINT kIdsStatistics = 30065;
     static constexpr UINT kIdsSelectionHint = 30068;
     static constexpr UINT kIdsResultsHint = 30069;
+    static constexpr UINT kIdsTableDensity = 30382;
     // The file-selector record and the file descriptor kind of penetrometer files.
     static constexpr int kPenetrometerSelector = 7;
     static constexpr int kPenetrometerKind = 6;
@@ -113,6 +115,8 @@ private:
     void RecomputeSelection(bool& button0, bool& button1);
     void RecomputeResults(bool& button0, bool& button1);
     CStr StatisticsText(double mean, double deviation) const;
+    // On the results page, with the density from the table: the temperature and the density used.
+    void ShowTableDensity();
     INT OnValueCommitted(zEvent* event);
     INT OnDensityTypeClicked(zEvent* event);
 

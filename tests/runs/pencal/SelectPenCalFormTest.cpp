@@ -116,6 +116,44 @@ TEST_F(SelectPenCalFormTest, WhereTheDensityComesFrom) {
     EXPECT_FALSE(Enabled(Ids::kFixedDensity));
 }
 
+// The next selection pass keeps the assembly masses entered, so that Store writes them.
+TEST_F(SelectPenCalFormTest, TheNextPassKeepsTheAssemblyMasses) {
+    Open();
+    Choose(0, "a.PEN");
+    Choose(1, "b.PEN");
+    StartPass({"50", "60"});
+    EndRun();
+    Type(Ids::kFilled, "77");
+    Type(Ids::kFilled + 1, "87");
+    wizard->OnButton(0);
+    Settle();
+    ASSERT_EQ(wizard->GetCurrentStateId(), CPenCalWizard::kSelectState);
+    EXPECT_EQ(Form()->GetAssemblyField(0)->GetValue().GetValue(), 50.0);
+    EXPECT_EQ(Form()->GetAssemblyField(1)->GetValue().GetValue(), 60.0);
+    EXPECT_EQ(TextOf(Ids::kAssembly + 1).Trim(), DAssemblyMass(60.0).FormatForEdit().Trim());
+    EXPECT_EQ(wizard->GetButtonEnabled(0), 1) << "the next pass can start at once";
+}
+
+// With the density from the table the results page names the temperature and the density used.
+TEST_F(SelectPenCalFormTest, TheResultsNameTheTemperatureAndTheDensityFromTheTable) {
+    Open();
+    Choose(0, "a.PEN");
+    ClickRadio(Ids::kTableRadio);
+    StartPass({"50"});
+    Data().m_temperature.SetValue(22.5);
+    EndRun();
+    Type(Ids::kFilled, "77");
+    ASSERT_EQ(Form()->GetDensityType(), 1);
+    ASSERT_TRUE(Visible(Ids::kTableDensity));
+    const DHGTemperature temperature(22.5);
+    const DHgDensity density(Form()->GetDensityTable().DensityAtTemperature(temperature).GetValue());
+    EXPECT_EQ(TextOf(Ids::kTableDensity),
+              CStr(FormatFromResource(Ids::kIdsTableDensity) % temperature.FormatForEdit().Trim() %
+                   temperature.GetUnitsLabel() % density.FormatForEdit().Trim() % density.GetUnitsLabel()));
+    ClickRadio(Ids::kFixedRadio);
+    EXPECT_FALSE(Visible(Ids::kTableDensity)) << "a fixed density is on the page already";
+}
+
 TEST_F(SelectPenCalFormTest, TheResultsShowTheVolumeAndTheSeriesStatistics) {
     Open();
     Choose(0, "a.PEN");
