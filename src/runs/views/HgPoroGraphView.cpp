@@ -5,10 +5,13 @@
 #include "forms/fields/MMRadioField.h"
 #include "forms/views/MessageFormDlg.h"
 #include "link/DT2Pressure.h"
+#include "reportsys/model/RSGraphAxisData.h"
 #include "reportsys/model/ReportGraphData.h"
 #include "runs/samples/AnalysisSamplesData.h"
 #include "sample/conditions/SampleDescriptors.h"
+#include "sample/conditions/T2AnalysisCond.h"
 #include "sample/document/T2Sample.h"
+#include "sample/info/SampleInformationBase.h"
 #include "sample/measured/T2CollectedData.h"
 #include "sample/measured/T2PenetrometerProp.h"
 
@@ -37,6 +40,39 @@ bool IsLinearText(const CStr& text) {
 CStr UnitsLabel(const TFormatter<double>& formatter) {
     return formatter.GetUnitsLabel();
 }
+
+double SampleMass(const CT2Sample& sample) {
+    const CSampleInformationBase* info = sample.GetSampleInfo();
+    return info ? info->GetSampleMassValue().GetValue() : 0.0;
+}
+
+// The volumes of the curves: per gram (mL/g) when every sample's mass is known, else as measured
+// (mL).
+const TFormatter<double>& VolumeFormatter(bool perGram) {
+    return perGram ? DIntrusionVol::Formatter() : DPenStemVolume::Formatter();
+}
+
+// The pressures (psia) of the sample's table, lowest and highest: the range the run measures in.
+std::pair<double, double> TablePressures(CT2Sample& sample) {
+    const CT2AnalysisCond* conditions = sample.GetAnalysisCond();
+    if (!conditions)
+        return {0.0, 0.0};
+    const CT2PressureTable& table = conditions->m_pressureTable;
+    double low = 0;
+    double high = 0;
+    for (WORD i = 0; i < table.GetCount(); ++i) {
+        const double p = table.GetRow(i).m_pressure.GetValue();
+        if (!(p > 0) || !std::isfinite(p))
+            continue;
+        low = low > 0 ? std::min(low, p) : p;
+        high = std::max(high, p);
+    }
+    return {low, high};
+}
+
+// A point below the table's lowest pressure is the unit's mark of the run's start (the evacuated
+// penetrometer), not a measured point.
+constexpr double kBelowTheRun = 0.5;
 
 } // namespace
 
@@ -72,7 +108,35 @@ void CHgPoroGraphView::Observe(CT2CollectedData* data) {
 
 void CHgPoroGraphView::SetCaptions() {
     SetXCaption(CStr(FormatFromResource(kIdsXCaption) % UnitsLabel(DT2Pressure::Formatter())));
-    SetYCaption(CStr(FormatFromResource(kIdsYCaption) % UnitsLabel(DIntrusionVol::Formatter())));
+    SetYCaption(CStr(FormatFromResource(kIdsYCaption) % UnitsLabel(VolumeFormatter(m_perGram))));
+}
+
+std::vector<std::shared_ptr<CT2Sample>> CHgPoroGraphView::ShownSamples() const {
+    std::vector<std::shared_ptr<CT2Sample>> shown;
+    if (!m_samples)
+        return shown;
+    for (UINT slot = 0; slot < m_samples->GetSampleCount() && slot < GetCurveCount(); ++slot)
+        shown.push_back(std::dynamic_pointer_cast<CT2Sample>(m_samples->GetSample(slot)));
+    return shown;
+}
+
+// Without a point to draw the axes show the run's pressure range, not a range made up around
+// nothing; with points they follow the curves.
+void CHgPoroGraphView::SetEmptyRange(bool empty, double low, double high) {
+    CRSGraphAxisData* x = GetGraph().FindAxis(kXAxis);
+    CRSGraphAxisData* y = GetGraph().FindAxis(kYAxis);
+    if (!x || !y)
+        return;
+    const bool fixed = empty && low > 0 && high > low;
+    x->autoMinimum = x->autoMaximum = fixed ? 0 : 1;
+    y->autoMinimum = y->autoMaximum = fixed ? 0 : 1;
+    if (!fixed)
+        return;
+    const TFormatter<double>& pressure = DT2Pressure::Formatter();
+    x->manualMinimum = pressure.ToDisplay(low);
+    x->manualMaximum = pressure.ToDisplay(high);
+    y->manualMinimum = 0;
+    y->manualMaximum = 1;
 }
 
 void CHgPoroGraphView::LoadSettings() {
@@ -111,36 +175,56 @@ void CHgPoroGraphView::ChooseScale() {
 void CHgPoroGraphView::Refresh() {
     const bool linear = m_scale == LIVE_GRAPH_LINEAR;
     SetXAxisFlag(linear);
-    if (m_samples) {
-        for (UINT slot = 0; slot < m_samples->GetSampleCount() && slot < GetCurveCount(); ++slot) {
-            const auto sample = std::dynamic_pointer_cast<CT2Sample>(m_samples->GetSample(slot));
-            if (sample)
-                FillCurve(static_cast<WORD>(slot), *sample);
+    const std::vector<std::shared_ptr<CT2Sample>> shown = ShownSamples();
+    bool perGram = false;
+    for (const auto& sample : shown) {
+        if (!sample)
+            continue;
+        if (!(SampleMass(*sample) > 0)) {
+            perGram = false;
+            break;
         }
+        perGram = true;
     }
+    m_perGram = perGram;
+    SetCaptions();
+    bool empty = true;
+    double low = 0;
+    double high = 0;
+    for (UINT slot = 0; slot < shown.size(); ++slot) {
+        if (!shown[slot])
+            continue;
+        const auto [first, last] = TablePressures(*shown[slot]);
+        low = low > 0 && first > 0 ? std::min(low, first) : std::max(low, first);
+        high = std::max(high, last);
+        empty = !FillCurve(static_cast<WORD>(slot), *shown[slot]) && empty;
+    }
+    SetEmptyRange(empty, low, high);
     Redraw();
 }
 
-void CHgPoroGraphView::FillCurve(WORD slot, CT2Sample& sample) {
+bool CHgPoroGraphView::FillCurve(WORD slot, CT2Sample& sample) {
     CT2CollectedData* collected = sample.GetT2CollectedData();
     if (!collected)
-        return;
+        return false;
     Observe(collected);
     const std::shared_ptr<CT2PenetrometerProp> pen = collected->GetPenetrometerProp();
     if (!pen)
-        return;
+        return false;
     const bool logarithmic = m_scale == LIVE_GRAPH_LOGARITHMIC;
     const CIntrusionData& points = collected->GetIntrusionData();
     const TFormatter<double>& pressure = DT2Pressure::Formatter();
-    const TFormatter<double>& volume = DIntrusionVol::Formatter();
+    const TFormatter<double>& volume = VolumeFormatter(m_perGram);
+    const double mass = m_perGram ? SampleMass(sample) : 1.0;
+    const double start = TablePressures(sample).first * kBelowTheRun;
     m_x.clear();
     m_y.clear();
     for (WORD i = 0; i < points.GetPointCount(); ++i) {
         const double p = points.GetPressure(i, *pen);
-        const double v = points.GetVolume(i, *pen);
+        const double v = points.GetVolume(i, *pen) / mass;
         // Excluded points come back negative. A point that is not finite, and on the logarithmic
         // scale one at pressure 0 (the head correction can give it), has no place on the axes.
-        if (p < 0 || !std::isfinite(p) || !std::isfinite(v) || (logarithmic && p == 0))
+        if (p < 0 || !std::isfinite(p) || !std::isfinite(v) || (logarithmic && p == 0) || p < start)
             continue;
         const double x = pressure.ToDisplay(p);
         const double y = volume.ToDisplay(v);
@@ -149,10 +233,9 @@ void CHgPoroGraphView::FillCurve(WORD slot, CT2Sample& sample) {
         m_x.push_back(x);
         m_y.push_back(y);
     }
-    if (m_x.empty())
-        return;
     StoreCurveData(slot, static_cast<int>(m_x.size()), m_x.data(), m_y.data(), false);
     SetCurveName(slot, sample.GetFileSpec().GetFileName());
+    return !m_x.empty();
 }
 
 void CHgPoroGraphView::OnCollectedDataChanged(CT2CollectedData& /*data*/) {
@@ -169,7 +252,7 @@ void CHgPoroGraphView::OnUnitChanged(CUnitsType family, short /*code*/) {
     if (isPressure)
         SetXCaption(CStr(FormatFromResource(kIdsXCaption) % UnitsLabel(DT2Pressure::Formatter())));
     if (isVolume)
-        SetYCaption(CStr(FormatFromResource(kIdsYCaption) % UnitsLabel(DIntrusionVol::Formatter())));
+        SetYCaption(CStr(FormatFromResource(kIdsYCaption) % UnitsLabel(VolumeFormatter(m_perGram))));
     if (isPressure || isVolume)
         Refresh();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The live intrusion graph of an analysis: one curve per sample slot, redrawn whenever a sample's
 // collected data change (after every data batch of the run), in the user's pressure and volume
-// units on a logarithmic or linear pressure axis. The scale is a setting of the unit
+// units on a logarithmic or linear pressure axis. Volumes are per gram when every sample's mass is
+// known, else as measured, and the axis says which; before the first point the axes show the
+// run's pressure range. The scale is a setting of the unit
 // ("LiveGraphXScale" in its section of the program's settings file). The graph is also the wizard
 // header's run controller: its button chooses the scale.
 #include "core/units/BaseUnitsNotify.h"
@@ -57,14 +59,21 @@ public:
     void SelectPort(int port) override { SetUnitNumber(port); }
     void RunAction() override { ChooseScale(); }
 
+    // The volumes are per gram (every shown sample's mass known).
+    bool IsPerGram() const { return m_perGram; }
+
 private:
-    void FillCurve(WORD slot, CT2Sample& sample);
+    // False when the sample has no point to draw.
+    bool FillCurve(WORD slot, CT2Sample& sample);
     void Observe(CT2CollectedData* data);
     void SetCaptions();
+    std::vector<std::shared_ptr<CT2Sample>> ShownSamples() const;
+    void SetEmptyRange(bool empty, double low, double high);
 
     std::shared_ptr<CAnalysisSamplesData> m_samples;
     CMessageFormDlg* m_scaleDialog = nullptr;
     ELiveGraphScale m_scale = LIVE_GRAPH_LOGARITHMIC;
+    bool m_perGram = false;
     std::vector<CT2CollectedData*> m_observed;
     std::vector<double> m_x;
     std::vector<double> m_y;

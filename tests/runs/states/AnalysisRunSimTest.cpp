@@ -27,11 +27,14 @@
 #include "runs/views/AnalysisStateView.h"
 #include "runs/views/HgPoroGraphView.h"
 #include "sample/conditions/SampleDescriptors.h"
+#include "sample/conditions/T2AnalysisCond.h"
+#include "sample/info/T2SampleInfo.h"
 #include "sample/log/SampleLog.h"
 #include "sample/measured/T2CollectedData.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -245,13 +248,23 @@ void ExpectedCurve(CT2Sample& sample, std::vector<double>& x, std::vector<double
     const auto pen = collected->GetPenetrometerProp();
     if (!pen)
         return;
+    // As the live graph draws it: from the table's lowest pressure on (the unit's start mark lies
+    // far below it), per gram when the sample's mass is known (both samples here have theirs).
+    const CT2PressureTable& table = sample.GetAnalysisCond()->m_pressureTable;
+    double lowest = table.GetRow(0).m_pressure.GetValue();
+    for (WORD i = 0; i < table.GetCount(); ++i)
+        lowest = std::min(lowest, table.GetRow(i).m_pressure.GetValue());
+    const double mass = sample.GetT2SampleInfo()->GetMasses().sampleMass.GetValue();
+    const bool perGram = mass > 0;
     const CIntrusionData& points = collected->GetIntrusionData();
     for (WORD i = 0; i < points.GetPointCount(); ++i) {
         const double p = points.GetPressure(i, *pen);
-        if (p <= 0)
+        if (p <= 0 || p < lowest / 2)
             continue;
         x.push_back(DT2Pressure::Formatter().ToDisplay(p));
-        y.push_back(DIntrusionVol::Formatter().ToDisplay(points.GetVolume(i, *pen)));
+        const double v = points.GetVolume(i, *pen);
+        y.push_back(perGram ? DIntrusionVol::Formatter().ToDisplay(v / mass)
+                            : DPenStemVolume::Formatter().ToDisplay(v));
     }
 }
 

@@ -146,9 +146,10 @@ TEST_F(HgPoroGraphViewTest, CurvesHoldThePointsInDisplayUnitsWithoutUnplottableP
     EXPECT_EQ(graph.GetCurve(0)->GetName(), CStr(u"a.smp"));
     // The second sample has no points: its curve stays empty.
     EXPECT_TRUE(graph.GetXValues(1).empty());
-    // On the linear scale pressure 0 has its place.
+    // On the linear scale too pressure 0 lies below the run's table (the unit's mark of the run's
+    // start): it stays out.
     graph.SetScale(CHgPoroGraphView::LIVE_GRAPH_LINEAR);
-    EXPECT_EQ(graph.GetXValues(0).size(), x.size() + 1);
+    EXPECT_EQ(graph.GetXValues(0), x);
     for (double v : graph.GetYValues(0))
         EXPECT_TRUE(std::isfinite(v));
 }
