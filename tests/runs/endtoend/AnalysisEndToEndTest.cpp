@@ -33,6 +33,8 @@
 #include "reduction/prepared/T2PreparedData.h"
 #include "reportsys/gui/RSysView.h"
 #include "reportsys/gui/frame/ReportFrame.h"
+#include "reportsys/model/RSGraphAxisData.h"
+#include "reportsys/model/ReportGraphData.h"
 #include "reportsys/model/ReportModel.h"
 #include "reportsys/model/ReportTypeData.h"
 #include "reportsys/report/BaseReport.h"
@@ -56,6 +58,9 @@
 #include "tests/core/CatalogueTestSupport.h"
 
 #include <boost/format.hpp>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <algorithm>
 #include <array>
@@ -92,7 +97,8 @@ std::u16string Local(const CFileSpec& spec) {
 }
 
 // The intrusion curve as the live graph must draw it: every point of the file that the axes can
-// show, in the user's units.
+// show from the table's lowest pressure on (the unit's start mark lies far below it), per gram of
+// the sample, in the user's units.
 struct SCurve {
     std::vector<double> x;
     std::vector<double> y;
@@ -105,10 +111,15 @@ SCurve CurveOf(CT2Sample& sample, bool logarithmic) {
     if (!pen)
         return curve;
     const CIntrusionData& points = collected->GetIntrusionData();
+    const double mass = sample.GetT2SampleInfo()->GetMasses().sampleMass.GetValue();
+    const CT2PressureTable& table = sample.GetAnalysisCond()->m_pressureTable;
+    double lowest = table.GetRow(0).m_pressure.GetValue();
+    for (WORD i = 0; i < table.GetCount(); ++i)
+        lowest = std::min(lowest, table.GetRow(i).m_pressure.GetValue());
     for (WORD i = 0; i < points.GetPointCount(); ++i) {
         const double p = points.GetPressure(i, *pen);
-        const double v = points.GetVolume(i, *pen);
-        if (p < 0 || !std::isfinite(p) || !std::isfinite(v) || (logarithmic && p == 0))
+        const double v = points.GetVolume(i, *pen) / mass;
+        if (p < 0 || !std::isfinite(p) || !std::isfinite(v) || (logarithmic && p == 0) || p < lowest / 2)
             continue;
         curve.x.push_back(DT2Pressure::Formatter().ToDisplay(p));
         curve.y.push_back(DIntrusionVol::Formatter().ToDisplay(v));
@@ -571,16 +582,28 @@ struct SPanelMoment {
 
 class SimulatedSampleEndToEndTest : public AnalysisEndToEndTest {
 protected:
-    // The high-pressure rows: Browse, the sample chosen in the system file dialog; the assembly
-    // mass typed.
-    void ChooseHighPressureRow(UINT row) {
+    // A row's Browse, the sample chosen in the system file dialog.
+    void ChooseSample(UINT row, const std::string& name) {
         SCOPED_TRACE(row);
+        files.Choose({Local(SampleSpec(name))});
+        Click(CAnalysisSamplesSubEditor::kBrowseButton + static_cast<int>(row));
+        ASSERT_TRUE(Samples()->GetSlotFile(row) == SampleSpec(name));
+    }
+    // The high-pressure rows: the sample chosen; the assembly mass typed.
+    void ChooseHighPressureRow(UINT row) {
+        ASSERT_NO_FATAL_FAILURE(ChooseSample(row, kSamples[row]));
         const int r = static_cast<int>(row);
-        files.Choose({Local(SampleSpec(kSamples[row]))});
-        Click(CAnalysisSamplesSubEditor::kBrowseButton + r);
-        ASSERT_TRUE(Samples()->GetSlotFile(row) == SampleSpec(kSamples[row]));
         Type(CHPSelectSamplesSubEditor::kAssemblyMass + r, kAssemblyMasses[row],
              CHPSelectSamplesSubEditor::kAssemblyMass + 1 - r);
+    }
+    // A new sample as File > New Sample makes it: everything from the program folder's default
+    // sample, with a short low-pressure table.
+    static void MakeSampleFromDefault(const std::string& name) {
+        auto sample = CreateT2Sample(SampleSpec(name), HUB_EXCLUSIVE);
+        ASSERT_TRUE(sample);
+        sample->SetText(Text("Newcomer's first sample"));
+        ShortenLowPressureTable(sample->GetAnalysisCond()->m_pressureTable);
+        ASSERT_TRUE(sample->WriteToFile(CFileSpec::NullSpec()));
     }
     // The high-pressure table's pressures, in the order the unit plays them.
     static std::vector<double> HighPressureSteps(CT2Sample& sample) {
@@ -742,9 +765,9 @@ TEST_F(SimulatedSampleEndToEndTest, LowThenHighPressureRunsFindTheSimulatedPores
         const double first = points.GetPressure(0, *pen);
         const double mass = std::stod(kSampleMasses[slot]);
         const double total = (sample.IntrusionVolume(highest) - sample.IntrusionVolume(first)) / mass;
-        EXPECT_NEAR(prepared.GetTotalIntrusionVolume(), total, total * 0.02);
+        EXPECT_NEAR(prepared.GetTotalIntrusionVolume(), total, total * 0.005);
         const double median = sample.MedianDiameter(first, highest) * 1e4; // Å, as the data hold it
-        EXPECT_NEAR(prepared.GetMedianDiameterByVolume(), median, median * 0.05);
+        EXPECT_NEAR(prepared.GetMedianDiameterByVolume(), median, median * 0.01);
         EXPECT_GT(prepared.GetPercentStemUsed(), 0);
         EXPECT_LT(prepared.GetPercentStemUsed(), 100);
 
@@ -765,6 +788,135 @@ TEST_F(SimulatedSampleEndToEndTest, LowThenHighPressureRunsFindTheSimulatedPores
         Settle();
         Snapshot(*report, "e2e_lp_hp_report_graph.png");
     }
+}
+
+// A newcomer's first analysis: the program folder as ./run.sh prepares it, one sample made from
+// its default sample (the demonstration penetrometer and masses), measured at low pressure on the
+// third port and at high pressure on the first. The high-pressure run goes on with the third
+// port's simulated pores, and every summary value is the model's.
+TEST_F(SimulatedSampleEndToEndTest, ADefaultSampleOnTheThirdThenTheFirstPortGivesEverySummaryValue) {
+    const std::string prepare = std::string(HGPORO_DEFAULTSAMPLE) + " '" + home.Path() + "'";
+    ASSERT_EQ(std::system(prepare.c_str()), 0);
+    ASSERT_TRUE(Start("T430", kSimulatedSamples + "SimMedian3=1.5\n"))
+        << "the program or its unit did not start";
+    const std::string name = "newcomer.SMP";
+    ASSERT_NO_FATAL_FAILURE(MakeSampleFromDefault(name));
+    constexpr UINT kThirdPort = 2;
+    constexpr UINT kFirstPort = 0;
+
+    m_kind = kLowPressureKind;
+    Command(kLowPressureCommand);
+    ASSERT_NE(Frame(kLowPressureKind), nullptr);
+    ASSERT_NO_FATAL_FAILURE(ChooseSample(kThirdPort, name));
+    {
+        const std::shared_ptr<CT2Sample> chosen = Samples()->GetT2Sample(kThirdPort);
+        ASSERT_TRUE(chosen && chosen->GetPenetrometerProp());
+        EXPECT_DOUBLE_EQ(chosen->GetPenetrometerProp()->m_penVolume.GetValue(), 6.1)
+            << "the demonstration penetrometer";
+    }
+    ClickWizardButton(1);
+    ASSERT_EQ(Wizard(kLowPressureKind).GetCurrentStateId(), CAnalysisWizard::kRunState);
+
+    // The live graph before the first point: no point, the run's pressure range, volumes per
+    // gram (the sample's mass is known) and said to be so.
+    CHgPoroGraphView* graph = LiveGraph();
+    ASSERT_NE(graph, nullptr);
+    const CT2PressureTable& table = Samples()->GetT2Sample(kThirdPort)->GetAnalysisCond()->m_pressureTable;
+    double tableLowest = table.GetRow(0).m_pressure.GetValue();
+    double tableHighest = tableLowest;
+    for (WORD i = 0; i < table.GetCount(); ++i) {
+        tableLowest = std::min(tableLowest, table.GetRow(i).m_pressure.GetValue());
+        tableHighest = std::max(tableHighest, table.GetRow(i).m_pressure.GetValue());
+    }
+    const auto expectGraphStart = [&] {
+        for (WORD curve = 0; curve < graph->GetCurveCount(); ++curve)
+            EXPECT_TRUE(graph->GetXValues(curve).empty()) << "curve " << curve;
+        const CRSGraphAxisData* x = graph->GetGraph().FindAxis(CLiveGraphBase::kXAxis);
+        const CRSGraphAxisData* y = graph->GetGraph().FindAxis(CLiveGraphBase::kYAxis);
+        ASSERT_TRUE(x && y);
+        EXPECT_EQ(x->autoMinimum, 0);
+        EXPECT_DOUBLE_EQ(x->manualMinimum, DT2Pressure::Formatter().ToDisplay(tableLowest));
+        EXPECT_DOUBLE_EQ(x->manualMaximum, DT2Pressure::Formatter().ToDisplay(tableHighest));
+        EXPECT_TRUE(graph->IsPerGram());
+        EXPECT_NE(y->GetCaption().Find(DIntrusionVol::Formatter().GetUnitsLabel()), -1)
+            << y->GetCaption().GetNarrow();
+    };
+    expectGraphStart();
+    CAnalysisFrame* lpWindow = Frame(kLowPressureKind);
+    Snapshot(*lpWindow, "e2e_live_graph_start.png");
+    bool pictured = false;
+    const auto pictureMidRun = [&] {
+        if (pictured || PointsHeld(kThirdPort) < 4)
+            return;
+        pictured = true;
+        Snapshot(*lpWindow, "e2e_live_graph_middle.png");
+        ASSERT_FALSE(graph->GetXValues(kThirdPort).empty());
+        EXPECT_GE(graph->GetXValues(kThirdPort).front(), DT2Pressure::Formatter().ToDisplay(tableLowest / 2))
+            << "no point below the run's pressures";
+        const auto pen = Samples()->GetT2Sample(kThirdPort)->GetPenetrometerProp();
+        EXPECT_LT(graph->GetYValues(kThirdPort).back(),
+                  DIntrusionVol::Formatter().ToDisplay(pen->m_stemVolume.GetValue() / 2.5))
+            << "per gram of the 2.5 g sample";
+    };
+    ASSERT_TRUE(
+        RunUntil([] { return Wizard(kLowPressureKind).GetCurrentStateId() == CAnalysisWizard::kReviewState; },
+                 kRunLimitMs, pictureMidRun))
+        << "the low-pressure run did not end";
+    EXPECT_TRUE(pictured);
+    ClickWizardButton(3);
+
+    m_kind = kHighPressureKind;
+    Command(kHighPressureCommand);
+    ASSERT_NE(Frame(kHighPressureKind), nullptr);
+    ASSERT_NO_FATAL_FAILURE(ChooseSample(kFirstPort, name));
+    ClickWizardButton(1);
+    ASSERT_EQ(Wizard(kHighPressureKind).GetCurrentStateId(), CAnalysisWizard::kRunState);
+    ASSERT_TRUE(RunUntil(
+        [] { return Wizard(kHighPressureKind).GetCurrentStateId() == CAnalysisWizard::kReviewState; },
+        kRunLimitMs))
+        << "the high-pressure run did not end";
+
+    const auto file = CreateT2Sample(SampleSpec(name), HUB_READ);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->GetStoredStatus(), SAMPLE_HIGH_PRESSURE_DATA);
+    const std::shared_ptr<CT2PenetrometerProp> pen = file->GetT2CollectedData()->GetPenetrometerProp();
+    ASSERT_TRUE(pen);
+    const CIntrusionData& points = file->GetT2CollectedData()->GetIntrusionData();
+    const SPreparedSource source = MakePreparedSource(*file);
+    CT2PreparedData prepared(source, nullptr);
+    ASSERT_TRUE(prepared.Prepare());
+
+    // The model of the third port's sample, in the demonstration penetrometer's stem.
+    const std::vector<double> steps = HighPressureSteps(*file);
+    const double highest = *std::max_element(steps.begin(), steps.end());
+    const double head = static_cast<float>(pen->m_headPressure.GetValue());
+    SSimSample simulated = CSimSampleModel::DefaultForPort(kThirdPort);
+    simulated.spread = kSpread;
+    const CSimSampleModel model(simulated, static_cast<float>(pen->m_stemVolume.GetValue()));
+    const double mass = file->GetT2SampleInfo()->GetMasses().sampleMass.GetValue();
+    const double first = points.GetPressure(0, *pen);
+    const double top = model.SamplePressure(highest, head);
+    const double total = (model.IntrusionVolume(top) - model.IntrusionVolume(first)) / mass;
+    const double median = model.MedianDiameter(first, highest) * 1e4; // Å, as the data hold it
+    // The bulk volume the masses give: the penetrometer less the mercury around the sample.
+    const double mercury =
+        file->GetT2SampleInfo()->GetAssemblyMass().GetValue() - mass - pen->m_assemblyMass.GetValue();
+    const double bulk = pen->m_penVolume.GetValue() - mercury / source.mercuryDensity;
+    const double porosity = total * mass / bulk * 100.0;
+
+    EXPECT_NEAR(prepared.GetMedianDiameterByVolume(), median, median * 0.01);
+    EXPECT_NEAR(prepared.GetTotalIntrusionVolume(), total, total * 0.005);
+    EXPECT_NEAR(prepared.GetBulkDensity(), mass / bulk, mass / bulk * 0.005);
+    EXPECT_NEAR(prepared.GetApparentDensity(), mass / (bulk - total * mass),
+                mass / (bulk - total * mass) * 0.005);
+    EXPECT_NEAR(prepared.GetPorosity().GetValue(), porosity, porosity * 0.005);
+    EXPECT_FALSE(prepared.IsPorosityOutOfRange());
+    std::printf(
+        "newcomer: median %.2f A (model %.2f), total %.5f mL/g (model %.5f), bulk %.4f g/mL (model %.4f), "
+        "apparent %.4f g/mL (model %.4f), porosity %.3f %% (model %.3f)\n",
+        prepared.GetMedianDiameterByVolume(), median, prepared.GetTotalIntrusionVolume(), total,
+        prepared.GetBulkDensity(), mass / bulk, prepared.GetApparentDensity(), mass / (bulk - total * mass),
+        prepared.GetPorosity().GetValue(), porosity);
 }
 
 // The simulated unit keeps the firmware it was given beside the unit's files: the program asks
