@@ -21,6 +21,7 @@
 #include "reportsys/gui/graph/ReportGraphRangeWin.h"
 #include "sample/cache/T2FileCache.h"
 #include "sample/report/T2ReportOptions.h"
+#include "udr/hgporo/UDRType.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,6 +35,11 @@ public:
           m_listFactory(CT2ReportOptions::SetReportListFactory(&MakeCurrentReportListData)),
           m_previousReports(SetT2SampleReports(&m_reports)), m_catalogue(CStr(u"T410")) {
         RegisterSampleDocuments();
+        // The report items as the program registers them: a sample file written here carries the
+        // program's report list, so that the program opens it whole.
+        RegisterHgSampleReports();
+        NHgPoro::RegisterUDRType();
+        SetT2SampleReports(&m_reports);
     }
     ~CBenchReportContext() {
         CT2FileCache::Instance().DeleteAll();
