@@ -131,19 +131,20 @@ CSubsetFile* CFileManager::OpenAndRegister(const SOpenFileRequest& request) {
     FileData* open = m_files.FindBySpec(request.spec);
     const CHubKey key{0, request.spec.GetPath()};
     const bool wasRegistered = request.user && open && IsRegistered(request.user, open->key);
+    // A user who holds the file already keeps it, with the access it had, whatever becomes of a
+    // second open: its document still has to be saved into the file.
+    const int heldStatus = wasRegistered ? GetStatus(request.user, open->key) : HUB_NONE;
     if (request.user && Register(request.user, key.kind, key.name, request.mode).IsEmpty()) {
         m_lastError = FM_ERR_HUB;
-        if (wasRegistered)
-            ReleaseFile(request.user, open->file.get());
         return nullptr;
     }
     if (NeedsCache(request) && !GetCache(request.spec)) {
         m_lastError = request.spec.FolderExists() ? EACCES : ENOENT;
-        DropUser(request.user, key, open ? open->file.get() : nullptr, wasRegistered);
+        DropUser(request.user, key, heldStatus);
         return nullptr;
     }
     if (open)
-        return ShareOpenFile(request, *open, wasRegistered, key);
+        return ShareOpenFile(request, *open, heldStatus, key);
     return OpenNewFile(request, key);
 }
 
@@ -153,7 +154,7 @@ bool CFileManager::NeedsCache(const SOpenFileRequest& request) const {
     return request.flag != 0 && request.mode != HUB_ATTRIBUTES_ONLY && request.kind != OPEN_KIND_READ_ONLY;
 }
 
-CSubsetFile* CFileManager::ShareOpenFile(const SOpenFileRequest& request, FileData& entry, bool wasRegistered,
+CSubsetFile* CFileManager::ShareOpenFile(const SOpenFileRequest& request, FileData& entry, int heldStatus,
                                          const CHubKey& key) {
     const int mode = request.mode;
     // The catalogue's own reading (no user: the default files) never writes, so an editor's
@@ -163,13 +164,13 @@ CSubsetFile* CFileManager::ShareOpenFile(const SOpenFileRequest& request, FileDa
     const bool shareable =
         ownReading || mode == HUB_ATTRIBUTES_ONLY || mode == HUB_READ || mode == HUB_EDIT_DETACHED;
     if (shareable || !IsHeldExclusively(entry.key, request.user)) {
-        if (!wasRegistered)
+        if (heldStatus == HUB_NONE)
             entry.file->AddUser();
         return entry.file.get();
     }
     // Held for exclusive editing by someone else: in use, which is not a matter of permissions.
     m_lastError = FM_ERR_IN_USE;
-    DropUser(request.user, key, entry.file.get(), wasRegistered);
+    DropUser(request.user, key, heldStatus);
     return nullptr;
 }
 
@@ -179,7 +180,7 @@ CSubsetFile* CFileManager::OpenNewFile(const SOpenFileRequest& request, const CH
     auto file = std::make_unique<CSubsetFile>(this, request.spec, key, kind, this);
     if (!file->IsValid()) {
         m_lastError = file->GetLastError() != 0 ? file->GetLastError() : NSubsetFile::ERR_INVALID;
-        DropUser(request.user, key, nullptr, false);
+        DropUser(request.user, key, HUB_NONE);
         return nullptr;
     }
     file->AddUser();
@@ -190,11 +191,11 @@ bool CFileManager::IsHeldExclusively(const CHubKey& key, const CBaseMMI* user) c
     return IsHeldByOther(user, key, HUB_EXCLUSIVE);
 }
 
-void CFileManager::DropUser(CBaseMMI* user, const CHubKey& key, CSubsetFile* file, bool wasRegistered) {
+void CFileManager::DropUser(CBaseMMI* user, const CHubKey& key, int heldStatus) {
     if (!user)
         return;
-    if (wasRegistered && file)
-        ReleaseFile(user, file);
+    if (heldStatus != HUB_NONE)
+        SetStatus(user, key, heldStatus);
     else
         Unregister(user, key);
 }

@@ -105,13 +105,15 @@ public:
 
 private:
     CSubsetFile* OpenAndRegister(const SOpenFileRequest& request);
-    CSubsetFile* ShareOpenFile(const SOpenFileRequest& request, FileData& entry, bool wasRegistered,
+    CSubsetFile* ShareOpenFile(const SOpenFileRequest& request, FileData& entry, int heldStatus,
                                const CHubKey& key);
     CSubsetFile* OpenNewFile(const SOpenFileRequest& request, const CHubKey& key);
     bool NeedsCache(const SOpenFileRequest& request) const;
     // Another user of the key edits it exclusively.
     bool IsHeldExclusively(const CHubKey& key, const CBaseMMI* user) const;
-    void DropUser(CBaseMMI* user, const CHubKey& key, CSubsetFile* file, bool wasRegistered);
+    // A refused open: a user who held the file gets its access back (heldStatus), anyone else is
+    // taken off the key.
+    void DropUser(CBaseMMI* user, const CHubKey& key, int heldStatus);
     void CloseFile(FileData* entry);
     int ListFolder(CFolderAttrCache& cache, const CStr& folder, std::vector<CatalogRecord>& out,
                    const std::vector<CAppNameEntry>& include, const std::vector<CAppNameEntry>& exclude);

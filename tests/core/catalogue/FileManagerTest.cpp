@@ -100,15 +100,52 @@ TEST_F(FileManagerTest, AHubRefusalGives1000AndLeavesTheFileToItsOtherUsers) {
     EXPECT_FALSE(catalogue.IsRegistered(&asker, file->GetKey()));
 }
 
-TEST_F(FileManagerTest, ARefusalOfAUserAlreadyOnTheFileReleasesIt) {
+// A user already on the file whose second open is refused, by another user of the file or because
+// someone else edits it exclusively, keeps the file and the access it had.
+TEST_F(FileManagerTest, ARefusedSecondOpenLeavesTheUserItsFileAndItsAccess) {
     MakeFile("a.smp", {{kSample, "x"}});
     CScriptedClient holder(&catalogue), user(&catalogue);
     CSubsetFile* file = catalogue.OpenFile(&holder, Spec("a.smp"), HUB_READ, 1);
     ASSERT_EQ(catalogue.OpenFile(&user, Spec("a.smp"), HUB_READ, 1), file);
     holder.answer = HUB_REFUSE;
     EXPECT_EQ(catalogue.OpenFile(&user, Spec("a.smp"), HUB_EXCLUSIVE, 1), nullptr);
-    EXPECT_EQ(file->GetUserCount(), 1);
-    EXPECT_FALSE(catalogue.IsRegistered(&user, file->GetKey()));
+    EXPECT_EQ(catalogue.GetLastError(), FM_ERR_HUB);
+    EXPECT_EQ(file->GetUserCount(), 2);
+    EXPECT_EQ(catalogue.GetStatus(&user, file->GetKey()), HUB_READ);
+
+    holder.answer = HUB_NO_OBJECTION;
+    ASSERT_EQ(catalogue.OpenFile(&holder, Spec("a.smp"), HUB_EXCLUSIVE, 1), file);
+    EXPECT_EQ(catalogue.OpenFile(&user, Spec("a.smp"), HUB_WRITE, 1), nullptr);
+    EXPECT_EQ(catalogue.GetLastError(), FM_ERR_IN_USE);
+    EXPECT_EQ(file->GetUserCount(), 2);
+    EXPECT_EQ(catalogue.GetStatus(&user, file->GetKey()), HUB_READ);
+    catalogue.ReleaseFile(&holder, file);
+    catalogue.ReleaseFile(&user, file);
+    EXPECT_FALSE(IsOpen("a.smp"));
+}
+
+// The document that edits the file keeps its file and its lock when a second open of its own is
+// refused, and its save reaches the file.
+TEST_F(FileManagerTest, ADocumentWhoseSecondOpenIsRefusedStillSavesIntoItsFile) {
+    MakeFile("a.smp", {{kSample, "x"}});
+    {
+        CTestDoc document(&catalogue, Spec("a.smp"), HUB_EXCLUSIVE, kSample);
+        ASSERT_TRUE(document.IsBound());
+        CScriptedClient reader(&catalogue);
+        ASSERT_NE(catalogue.OpenFile(&reader, Spec("a.smp"), HUB_READ, 1), nullptr);
+        reader.answer = HUB_REFUSE;
+        EXPECT_EQ(catalogue.OpenFile(&document, Spec("a.smp"), HUB_WRITE, 1), nullptr);
+        EXPECT_EQ(catalogue.GetStatus(&document, document.GetFileKey()), HUB_EXCLUSIVE);
+        ASSERT_TRUE(IsOpen("a.smp"));
+
+        document.payload = "saved afterwards";
+        EXPECT_TRUE(document.WriteToFile(CFileSpec::NullSpec()));
+        catalogue.ReleaseAll(&reader);
+    }
+    EXPECT_FALSE(IsOpen("a.smp"));
+    CTestDoc reopened(&catalogue, Spec("a.smp"), HUB_READ, kSample);
+    ASSERT_TRUE(reopened.IsBound());
+    EXPECT_EQ(reopened.payload, "saved afterwards");
 }
 
 TEST_F(FileManagerTest, AFileEditedExclusivelyElsewhereIsReportedInUseNotAsPermissionDenied) {
