@@ -60,12 +60,11 @@ using TestStep = std::function<void(CScrSample&)>;
 class CRecording {
 public:
     explicit CRecording(const std::string& tag, const TestStep& make = {}, const TestStep& run = {})
-        : m_catalogue(CStr(u"T410")) {
+        : m_tag(tag), m_catalogue(CStr(u"T410")) {
         namespace fs = std::filesystem;
         m_folder = fs::temp_directory_path() / ("hgporo-bench-" + tag + "-" + std::to_string(::getpid()));
         fs::create_directories(m_folder);
-        CStr path;
-        path = (m_folder / (tag + ".SVT")).string();
+        const CStr path = Path();
         {
             CScrSample made(0, &m_catalogue, CFileSpec(path), HUB_EXCLUSIVE, false);
             made.SetDefaults();
@@ -98,12 +97,21 @@ public:
     CRecording& operator=(const CRecording&) = delete;
 
     CScrSample& Test() { return *m_test; }
+    // For a benchmark that opens the file itself: the reader lets go of it.
+    void CloseTest() { m_test.reset(); }
+    CStr Path() const {
+        CStr path;
+        path = (m_folder / (m_tag + ".SVT")).string();
+        return path;
+    }
+    CFileManager& Catalogue() { return m_catalogue; }
     CScrCollectedData* Data() { return m_test->GetRecordedData(); }
     CScrCollTableData& Table() { return *Data()->GetTable(0); }
     const CScrNamedEntry* Recording() const { return m_recording; }
     const CScrNamedValues& Names() const { return m_names; }
 
 private:
+    std::string m_tag;
     std::filesystem::path m_folder;
     CFileManager m_catalogue;
     std::unique_ptr<CScrSample> m_test;
