@@ -221,7 +221,10 @@ bool CFolderAttrCache::OpenDatabase() {
         return false;
     }
     // Results ignored: a database that cannot take them still works, only slower or less safely.
-    sqlite3_exec(m_db, "PRAGMA journal_mode = TRUNCATE", nullptr, nullptr, nullptr);
+    // The rollback journal is deleted at the end of each transaction, so that no empty journal
+    // file is left in every folder the catalogue has seen; a crash mid-transaction still leaves
+    // the journal that rolls the database back at its next open.
+    sqlite3_exec(m_db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
     sqlite3_exec(m_db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
     return true;
 }

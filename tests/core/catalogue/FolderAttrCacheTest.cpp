@@ -680,6 +680,27 @@ TEST_F(FolderAttrCacheTest, CommittedAttributesAreStoredWithTheirTime) {
     EXPECT_TRUE(reader.opened.empty());
 }
 
+// Between listings and stores the folder holds the database and the documents only: no journal
+// file is left behind for the user to wonder about.
+TEST_F(FolderAttrCacheTest, NoJournalFileStaysInTheFolderBetweenTransactions) {
+    WriteSample("A.SMP");
+    WriteSample("B.SMP");
+    auto cache = MakeCache();
+    List(*cache);
+    CFAttrGroup group;
+    group.SetAttribute(FATTR_APPNAME, CStr(u"T410"));
+    cache->SetFileAttributes(SpecOf(folder / "A.SMP"), group, TimeOf(folder / "A.SMP"));
+    fs::remove(folder / "B.SMP");
+    ChangeFolderTime();
+    List(*cache);
+
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"A.SMP", "QVNDIR.DB3"}));
+}
+
 class CPendingDocuments : public IPendingAttributeSource {
 public:
     CStr GetPendingAttribute(const CStr& fullPath, WORD id) override {
