@@ -309,13 +309,16 @@ std::unique_ptr<CCoordSubset> CPenCalWizard::OpenPenetrometerFile(const CFileSpe
     std::unique_ptr<CCoordSubset> document = CreateT2PenetrometerPropDocument(file, kStoreOpenMode);
     if (dynamic_cast<CT2PenetrometerProp*>(document.get()) && document->IsBound())
         return document;
-    const int fileError = document ? document->GetFileError() : 0;
-    const CFileManager* catalogue = GetFileCatalogue();
-    PostFileErrorMessage(FailureCode(fileError != 0 ? fileError
-                                     : catalogue    ? catalogue->GetLastError()
-                                                    : 0),
-                         file);
+    PostFileErrorMessage(PenFileOpenError(document.get()), file);
     return nullptr;
+}
+
+int PenFileOpenError(const CCoordSubset* document) {
+    const int fileError = document ? document->GetFileError() : 0;
+    if (fileError != 0)
+        return fileError;
+    const CFileManager* catalogue = GetFileCatalogue();
+    return FailureCode(catalogue ? catalogue->GetLastError() : 0);
 }
 
 // --- states ---------------------------------------------------------------------------------

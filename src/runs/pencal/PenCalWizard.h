@@ -125,5 +125,9 @@ private:
     mutable int m_lineHeight = 0;
 };
 
+// Why a penetrometer document could not be opened, for its file error message: its own file's
+// error, else the catalogue's reason for refusing the open, else the system's, else an I/O error.
+int PenFileOpenError(const CCoordSubset* document);
+
 // "1, 2, 4": the port numbers as the store's messages list them.
 CStr PortListText(const std::vector<UINT>& ports);

@@ -10,6 +10,7 @@
 #include "forms/views/EventServer.h"
 #include "platform/window/Wnd.h"
 #include "runs/pencal/LPPenComboBrowseCreate.h"
+#include "runs/pencal/PenCalWizard.h"
 #include "runs/pencal/PenCalWizardData.h"
 #include "runs/select/SelectPenCalState.h"
 #include "runs/select/SelectStateView.h"
@@ -19,6 +20,7 @@
 
 #include <boost/format.hpp>
 
+#include <cerrno>
 #include <functional>
 
 namespace {
@@ -364,13 +366,14 @@ void CSelectPenCalSubEditor::OnPenetrometerChosen(UINT port) {
     CFileSpec file;
     double volume = 0;
     if (combo && combo->GetSelectedFile(file, false) && !file.GetPath().IsEmpty()) {
+        errno = 0;
         std::unique_ptr<CCoordSubset> document = CreateT2PenetrometerPropDocument(file, kReadMode);
         auto* pen = dynamic_cast<CT2PenetrometerProp*>(document.get());
         if (pen && pen->IsBound()) {
             volume = pen->m_penVolume.GetValue();
             m_penText[port] = combo->GetItemText(combo->GetCurSel());
         } else {
-            PostFileErrorMessage(pen ? pen->GetFileError() : 0, file);
+            PostFileErrorMessage(PenFileOpenError(document.get()), file);
             combo->ShowNoFile();
             file = CFileSpec();
             m_penText[port] = CStr(kIdsNoFile);

@@ -222,8 +222,12 @@ TEST_F(SelectPenCalFormTest, AFileThatDoesNotReadFallsBackToNoFile) {
     EXPECT_EQ(Data().m_text[0], CStr(Ids::kIdsNoFile));
     EXPECT_EQ(Form()->GetCombo(0)->GetCurSel(), 0);
     bool fileError = false;
-    for (const auto& [kind, text] : answers.shown)
-        fileError |= text.Find(Text("broken.PEN")) >= 0;
+    for (const auto& [kind, text] : answers.shown) {
+        if (text.Find(Text("broken.PEN")) < 0)
+            continue;
+        fileError = true;
+        EXPECT_EQ(text.Find(CStr(FileErrorText(0))), -1) << "a reason, not success: " << text.GetNarrow();
+    }
     EXPECT_TRUE(fileError);
     EXPECT_EQ(wizard->GetButtonEnabled(0), 0);
 }
