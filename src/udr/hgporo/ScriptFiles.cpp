@@ -1,5 +1,6 @@
 #include "udr/hgporo/ScriptFiles.h"
 
+#include "core/storage/FileSpec.h"
 #include "platform/runtime/TextCodec.h"
 #include "udr/hgporo/UDRTypeIds.h"
 
@@ -101,6 +102,14 @@ bool HasHighBytes(std::string_view bytes) {
     return false;
 }
 
+// The file selector hands paths in their stored form (backslashes); they are opened, named and
+// shown as this system writes them.
+CStr LocalPathOf(const CStr& path) {
+    const CFileSpec spec(path);
+    const std::string local = spec.GetLocalPath();
+    return local.empty() ? spec.GetDisplayPath() : CStr(NPlatform::Utf8ToUtf16(local));
+}
+
 CStr BaseName(const CStr& path) {
     const fs::path p(NPlatform::Utf16ToUtf8(path.Value()));
     return CStr(NPlatform::Utf8ToUtf16(p.stem().string()));
@@ -172,22 +181,23 @@ SScriptFileBatch ReadScriptFiles(const std::vector<CStr>& paths, int maxFiles) {
     if (maxFiles > 0 && count > static_cast<std::size_t>(maxFiles))
         count = static_cast<std::size_t>(maxFiles);
     for (std::size_t i = 0; i < count; ++i) {
+        const CStr path = LocalPathOf(paths[i]);
         CStr text;
         int code = kScriptFilesRead;
-        if (!ReadScriptFile(paths[i], text, code)) {
-            batch.unreadable.push_back(paths[i]);
+        if (!ReadScriptFile(path, text, code)) {
+            batch.unreadable.push_back(path);
             continue;
         }
         const bool refusal = code != kScriptFilesRead && code != kScriptFileNotAscii;
         if (refusal && batch.MayAdd()) {
             batch.code = code;
-            batch.codeFile = paths[i];
+            batch.codeFile = path;
         } else if (code == kScriptFileNotAscii && batch.code == kScriptFilesRead) {
             batch.code = code;
-            batch.codeFile = paths[i];
+            batch.codeFile = path;
         }
         if (!refusal)
-            batch.files.push_back({BaseName(paths[i]), std::move(text)});
+            batch.files.push_back({BaseName(path), std::move(text)});
     }
     if (!batch.MayAdd())
         batch.files.clear();

@@ -34,7 +34,8 @@ struct SScriptFileBatch {
 
 inline constexpr std::uint64_t kScriptFileLimit = 0x40000000;
 
-// At most maxFiles of the paths (all when maxFiles <= 0), in order.
+// At most maxFiles of the paths (all when maxFiles <= 0), in order. Paths may be in their stored
+// form (backslashes, as the file selector hands them); the batch names files by their local path.
 SScriptFileBatch ReadScriptFiles(const std::vector<CStr>& paths, int maxFiles);
 
 // The text with the line ends a script file's text gets (carriage return + line feed; a carriage

@@ -9,6 +9,7 @@
 #include "forms/fields/MMCheckField.h"
 #include "forms/fields/MMTextEditField.h"
 #include "platform/window/Wnd.h"
+#include "sample/base/SampleBase.h"
 #include "sample/conditions/editors/ReadOnlyPage.h"
 #include "sample/report/T2ReportOptions.h"
 #include "sample/report/editors/ReportOptsEditor.h"
@@ -19,8 +20,10 @@
 
 namespace {
 
-// The answers of the hub that hold the item's fields back (a run, a view-only window).
-constexpr WORD kUDRPageModeMask = 54;
+// Only a run going on the sample holds the page back: scripts are added to samples that hold
+// their data, which is when a lab has something to report. A view-only window stays read-only
+// through KeepReadOnly whatever the status.
+constexpr WORD kUDRPageModeMask = SAMPLE_ANALYSING;
 constexpr DWORD kUDRPageStatusQuery = 4;
 
 bool IsRestrictedUser() {

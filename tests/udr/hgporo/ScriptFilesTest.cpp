@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -116,6 +118,28 @@ TEST_F(ScriptFileBatch, AFileThatCannotBeReadIsNamedAndTheOthersAreAdded) {
     EXPECT_EQ(batch.files[1].name, W("micro"));
     const std::string message = NPlatform::Utf16ToUtf8(ScriptFileUnreadableMessage(W(folder)).Value());
     EXPECT_NE(message.find("folder.py"), std::string::npos);
+}
+
+// The file selector hands its choices in the stored form, with backslashes.
+TEST_F(ScriptFileBatch, PathsInTheStoredFormAreReadAndNamedAsLocalPaths) {
+    const CStr plain = Write("plain.py", "pass\n");
+    const CStr micro = Write("micro.py", "\xEF\xBB\xBF\xC2\xB5");
+    const std::string gone = m_home.Path() + "/gone.py";
+    const auto stored = [](const std::string& path) {
+        std::string text = path;
+        std::replace(text.begin(), text.end(), '/', '\\');
+        return W(text);
+    };
+    const SScriptFileBatch batch =
+        ReadScriptFiles({stored(NPlatform::Utf16ToUtf8(plain.Value())),
+                         stored(NPlatform::Utf16ToUtf8(micro.Value())), stored(gone)},
+                        10);
+    ASSERT_EQ(batch.files.size(), 2u);
+    EXPECT_EQ(batch.files[0].name, W("plain"));
+    EXPECT_EQ(batch.files[0].text, CStr(u"pass\r\n"));
+    EXPECT_EQ(batch.codeFile, micro);
+    ASSERT_EQ(batch.unreadable.size(), 1u);
+    EXPECT_EQ(batch.unreadable[0], W(gone));
 }
 
 TEST_F(ScriptFileBatch, OnlyTheFirstFilesUpToTheRoomLeftAreRead) {

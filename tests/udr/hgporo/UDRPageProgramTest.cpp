@@ -6,6 +6,7 @@
 #include "tests/hgreports/models/SampleWindow.h"
 #include "tests/hgreports/summary/SummarySamples.h"
 #include "tests/support/TempHome.h"
+#include "tests/udr/hgporo/UDRPageDriver.h"
 #include "tests/udr/run/ScriptTestSupport.h"
 
 #include "forms/editors/Container.h"
@@ -31,12 +32,10 @@
 #include <vector>
 
 using namespace NScriptTest;
+using namespace NUDRPage;
 using NHgPoro::CUDRType;
 
 namespace {
-
-constexpr int kReportList = 2233;
-constexpr int kEditItem = 2234;
 
 CStr Utf16Of(const std::string& utf8) {
     return CStr(NPlatform::Utf8ToUtf16(utf8));
@@ -57,60 +56,12 @@ protected:
         NPlatform::PumpMessages();
     }
 
-    static CUDRType* ItemOf(const CT2Sample& sample) {
-        CHgReportListBase* list = GetHgReportList(*sample.GetReportOptions());
-        return list ? dynamic_cast<CUDRType*>(list->GetReport(POSITION_USER_DEFINED)) : nullptr;
-    }
     CStr WriteScript(const std::string& name, const std::string& text) {
         const std::string path = m_home.Path() + "/" + name;
         std::ofstream(path, std::ios::binary) << text;
         return Utf16Of(path);
     }
-    static void Press(CWnd& form, int id) {
-        NPlatform::SimulateClick(form.GetDlgItem(id));
-        NPlatform::ProcessUiEvents();
-    }
-    static void ChooseInCombo(CWnd& form, int id, int downs) {
-        form.GetDlgItem(id)->SetFocus();
-        NPlatform::ProcessUiEvents();
-        NPlatform::SimulateKey(VK_HOME);
-        for (int i = 0; i < downs; ++i)
-            NPlatform::SimulateKey(VK_DOWN);
-        NPlatform::ProcessUiEvents();
-    }
-    // The report options page of the window, the user-defined item chosen in its list and its
-    // page opened with the page's Edit button.
-    CUDREditor* OpenItemPage(CT2Sample& sample) {
-        CContainer* window = m_window.container;
-        if (!sample.GetReportOptions()->OpenEditor(window->GetSafeHwnd())) {
-            ADD_FAILURE() << "no report options page";
-            return nullptr;
-        }
-        NPlatform::ProcessUiEvents();
-        auto* options =
-            dynamic_cast<CReportOptsEditor*>(window->FindPageByTemplate(CReportOptsEditor::kTemplate));
-        auto* list = options ? dynamic_cast<CListBox*>(options->GetDlgItem(kReportList)) : nullptr;
-        if (!list) {
-            ADD_FAILURE() << "no report list";
-            return nullptr;
-        }
-        for (int i = 0; i < list->GetCount(); ++i) {
-            if (list->GetText(i).find(CStr(IDS_UDR_REPORT_NAME).Value()) == std::u16string::npos)
-                continue;
-            RECT rect{};
-            list->GetItemRect(i, &rect);
-            NPlatform::SimulateClickAt(list,
-                                       POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
-            NPlatform::ProcessUiEvents();
-            Press(*options, kEditItem);
-            EXPECT_GE(window->FindChildContainer(IDD_UDR_EDITOR), 0)
-                << "no child page, edit enabled " << options->GetDlgItem(kEditItem)->IsWindowEnabled();
-            const int index = window->FindChildContainer(IDD_UDR_EDITOR);
-            CContainer* child = index >= 0 ? window->GetChildContainer(index) : nullptr;
-            return child ? dynamic_cast<CUDREditor*>(child->FindPageByTemplate(IDD_UDR_EDITOR)) : nullptr;
-        }
-        return nullptr;
-    }
+    CUDREditor* OpenItemPage(CT2Sample& sample) { return NUDRPage::OpenItemPage(m_window.container, sample); }
 
     CTempHome m_home;
     CScriptDialogRunner m_dialogs;
