@@ -180,7 +180,8 @@ public:
     }
 
 private:
-    CStr Titled(const std::string& title) const { return Wide(m_job.GetTitleUtf8() + title); }
+    // The job's title ("name :") and the script's, a blank between them.
+    CStr Titled(const std::string& title) const { return Wide(m_job.GetTitleUtf8() + " " + title); }
     std::string Text(py::handle dict, const char* key) { return TextEntry(dict, key, m_budget); }
     std::string Str(py::handle value, const char* key) { return StrOf(value, key, m_budget); }
 

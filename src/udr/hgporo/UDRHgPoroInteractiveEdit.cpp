@@ -213,7 +213,8 @@ void CUDRHgPoroInteractiveEdit::PlaceTablePanes() {
 }
 
 bool CUDRType::OpenInteractiveEditor(CWnd* parent, Hub* hub, CT2Sample* sample, int index) {
-    if (!sample || index < 0 || index >= kUDRSlotCount)
+    const int slot = SlotOfPage(index);
+    if (!sample || slot < 0)
         return false;
     auto* summary = const_cast<CPorosimetrySummary*>(FirstSummary(*sample));
     if (!summary)
@@ -225,7 +226,7 @@ bool CUDRType::OpenInteractiveEditor(CWnd* parent, Hub* hub, CT2Sample* sample, 
         summary->Calculate(sample, data, true);
     }
     return OpenInteractivePage(parent, IDD_UDR_INTERACTIVE, [&](CContainer* container) {
-        new CUDRHgPoroInteractiveEdit(container, hub, sample, this, index);
+        new CUDRHgPoroInteractiveEdit(container, hub, sample, this, slot);
     });
 }
 

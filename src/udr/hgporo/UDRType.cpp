@@ -209,6 +209,24 @@ CStr CUDRType::GetConfigName(int index) const {
     return GetConfig(index).name;
 }
 
+int CUDRType::SlotOfPage(int index) const {
+    for (int slot = 0; slot < kUDRSlotCount; ++slot) {
+        const SUDRConfig& config = GetConfig(slot);
+        if (config.hasScript == 0 || !GetScripts().Find(config.scriptId))
+            continue;
+        if (index-- == 0)
+            return slot;
+    }
+    return -1;
+}
+
+int CUDRType::GetInteractiveEditorCount() const {
+    int count = 0;
+    while (SlotOfPage(count) >= 0)
+        ++count;
+    return count;
+}
+
 CStr CUDRType::GetJobTitle(int slot) const {
     CStr name = GetConfig(slot).name;
     if (name == CStr(IDS_UDR_SLOT_DEFAULT_NAME)) {

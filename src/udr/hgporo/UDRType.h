@@ -46,10 +46,13 @@ public:
     // The item's page beside the report options: its slots and scripts list.
     bool Edit(CContainer* container) override;
     int GetOutputCount() const override { return GetSubReportCount(); }
-    CStr GetInteractiveEditorName(int index) const override { return GetConfigName(index); }
-    // One interactive page per slot.
-    int GetInteractiveEditorCount() const override { return GetConfigCount(); }
-    // Slot index's page: none when the report list's first item is no summary.
+    // One interactive page per slot that runs a script, in slot order: a slot without one has
+    // nothing to show. Page index names the slot SlotOfPage gives.
+    CStr GetInteractiveEditorName(int index) const override { return GetConfigName(SlotOfPage(index)); }
+    int GetInteractiveEditorCount() const override;
+    // The slot of interactive page index; -1 when there is no such page.
+    int SlotOfPage(int index) const;
+    // Page index's slot: none when the report list's first item is no summary.
     bool OpenInteractiveEditor(CWnd* parent, Hub* hub, CT2Sample* sample, int index) override;
     CStr GetPageTitle(WORD page) const override { return FormatSubReportTitle(page); }
     CReportDataItemBase* AppendSettingsReport(CReportTypeData* reportType, CReportModel* model,

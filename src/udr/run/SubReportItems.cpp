@@ -16,6 +16,9 @@
 #include "udr/engine/PyManager.h"
 #include "udr/run/SubReport.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr int kLeft = 75;
@@ -65,6 +68,51 @@ CReportDataItemBase* BuildGraph(const CUDRSubReport& subReport, CReportModel* mo
     return graph;
 }
 
+// The widest cell of a column, in characters; a caption counts by its longest word, since it
+// breaks between words.
+int WidestText(const std::vector<CStr>& column) {
+    int widest = 0;
+    for (std::size_t k = 0; k < column.size(); ++k) {
+        const std::u16string& text = column[k].Value();
+        if (k > 0) {
+            widest = std::max(widest, static_cast<int>(text.size()));
+            continue;
+        }
+        std::size_t start = 0;
+        while (start <= text.size()) {
+            const std::size_t end = std::min(text.find(u' ', start), text.size());
+            widest = std::max(widest, static_cast<int>(end - start));
+            start = end + 1;
+        }
+    }
+    return widest;
+}
+
+// Each column as wide as its widest cell, at least as wide as the builder made it, so that a
+// number is never broken inside (at its decimal point); columns that together need more than the
+// table's width share it in proportion to what they need.
+void FitColumnWidths(CColumnTableBuilder& builder, const std::vector<std::vector<CStr>>& columns) {
+    // Hundredths of an inch per character of the table font, with a little room around.
+    constexpr int kCharWidth = 9;
+    constexpr int kPadding = 16;
+    std::vector<int> needed;
+    int total = 0;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const STableColumnInfo* info = builder.GetColumnInfo(static_cast<int>(c));
+        const int least = info ? static_cast<int>(info->displayWidth) : 0;
+        needed.push_back(std::max(least, WidestText(columns[c]) * kCharWidth + kPadding));
+        total += needed.back();
+    }
+    const int available = kRight - kLeft;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        STableColumnInfo* info = builder.GetColumnInfo(static_cast<int>(c));
+        if (!info)
+            continue;
+        const int width = total > available ? needed[c] * available / total : needed[c];
+        info->displayWidth = static_cast<DWORD>(width);
+    }
+}
+
 CReportDataItemBase* BuildTables(const SUDRTable& table, CReportModel* model, CReportTypeData* reportType,
                                  CReportDataItemBase* previous) {
     for (const SUDRTableEntry& entry : table.entries) {
@@ -79,6 +127,7 @@ CReportDataItemBase* BuildTables(const SUDRTable& table, CReportModel* model, CR
             for (std::size_t k = 1; k < column.size(); ++k)
                 builder.AddText(index, column[k]);
         }
+        FitColumnWidths(builder, entry.columns);
         if (builder.GetTable())
             previous = builder.GetTable();
     }

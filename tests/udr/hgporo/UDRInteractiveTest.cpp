@@ -158,12 +158,12 @@ TEST_F(UDRInteractive, GraphsAndTheFirstSummarySectionFillTheirPanes) {
         ASSERT_NE(page, nullptr);
         ASSERT_NE(page->GetGraphItem(0), nullptr);
         // The run puts the slot's job title in front of the script's.
-        EXPECT_EQ(GraphTitle(*page, 0), "Counts :Graph 1");
+        EXPECT_EQ(GraphTitle(*page, 0), "Counts : Graph 1");
         ASSERT_EQ(page->GetGraphItem(0)->GetCurveCount(), 1);
         EXPECT_FALSE(page->GetGraphItem(0)->GetCurve(0)->GetColumn(CURVE_SLOT_X)->GetNumbers().empty());
         if (graphs == 2) {
             ASSERT_NE(page->GetGraphItem(2), nullptr);
-            EXPECT_EQ(GraphTitle(*page, 2), "Counts :Graph 2");
+            EXPECT_EQ(GraphTitle(*page, 2), "Counts : Graph 2");
             EXPECT_EQ(page->GetTablePane(2), nullptr);
         } else {
             EXPECT_EQ(page->GetGraphItem(2), nullptr);

@@ -11,7 +11,10 @@
 #include "hgreports/models/fractal/FractalDimension.h"
 #include "hgreports/models/porestructure/PoreStructureReport.h"
 #include "hgreports/summary/PorosimetrySummary.h"
+#include "platform/window/PageDC.h"
+#include "reportsys/gui/ReportTableWin.h"
 #include "reportsys/model/ReportModel.h"
+#include "reportsys/model/ReportTableData.h"
 #include "reportsys/model/ReportTypeData.h"
 #include "udr/approval/ScriptApprovals.h"
 #include "udr/hgporo/PyScript.h"
@@ -120,6 +123,28 @@ protected:
         return numbers;
     }
 
+    // The report window opened on the first page whose name holds the title, pictured into the
+    // test's temporary folder for a person to look at.
+    static void PicturePage(CReportModel& model, const CStr& title, const std::string& name) {
+        int tab = -1;
+        int index = 0;
+        const CReportTypeData* page = nullptr;
+        for (const auto& type : model.GetReportTypes()) {
+            if (tab < 0 && U(type->GetName()).find(U(title)) != std::string::npos) {
+                tab = index;
+                page = type.get();
+            }
+            ++index;
+        }
+        ASSERT_GE(tab, 0);
+        CReportViewWindow window(model, 640, const_cast<CReportTypeData*>(page));
+        ASSERT_TRUE(window.IsOpen());
+        EXPECT_TRUE(window.ClickTab(tab));
+        const std::string path = ::testing::TempDir() + name;
+        ASSERT_TRUE(window.SaveImage(path));
+        EXPECT_GT(std::filesystem::file_size(path), 0u);
+    }
+
     CTempHome m_home;
     CScriptDialogRunner m_dialogs;
     ReportItemMaker m_previous;
@@ -199,8 +224,8 @@ TEST_F(UDRReport, TheScriptComputesSampleAFromItsParameters) {
     EXPECT_EQ(std::system(("xmllint --noout '" + xml + "'").c_str()), 0);
 
     // The job title leads every title, so the two slots' graphs differ.
-    EXPECT_EQ(U(item->GetPageTitle(0)), "Script 1 :dV/dlogD");
-    EXPECT_EQ(U(item->GetPageTitle(3)), "Narrow :dV/dlogD");
+    EXPECT_EQ(U(item->GetPageTitle(0)), "Script 1 : dV/dlogD");
+    EXPECT_EQ(U(item->GetPageTitle(3)), "Narrow : dV/dlogD");
 }
 
 TEST_F(UDRReport, TheParameterDictionaryHasItsKeysInOrderAndItsTypes) {
@@ -299,24 +324,66 @@ TEST_F(UDRReport, ScreenshotOfTheReportWindowOnTheScriptsGraph) {
     std::unique_ptr<CT2Sample> sample = OpenSample("a.smp");
     CReportModel model;
     sample->BuildReport(model);
-    const CStr graphTitle = ItemOf(*sample)->GetPageTitle(0);
-    int tab = -1;
-    int index = 0;
+    PicturePage(model, ItemOf(*sample)->GetPageTitle(0), "udr_report_window.png");
+}
+
+// Tables with texts outside ASCII and numbers of up to 22 characters in several columns: the
+// page's title keeps the slot's name apart from the script's, and no number is broken over two
+// lines (at its decimal point) in its column.
+TEST_F(UDRReport, ScriptTablesReadWellOnTheirPage) {
+    const std::string script = R"(import math
+values = [math.e, 1234.5678901234, 0.000123456789, 2.0 / 3.0]
+t = table('Porosität Verteilung')
+t.addtable('Größen und Kennwerte')
+t.addcolumn('Größe', ['Porosität', 'Dichte', 'Fläche', 'Völumen'])
+t.addcolumn('Wert', values)
+t.addtable('Vier Spalten (µm)')
+for i in range(4):
+    t.addcolumn('Durchmesser %d' % (i + 1), [v * (i + 1) for v in values])
+t.addtable('Eine Zeile')
+t.addcolumn('E', ['1'])
+)";
+    WriteSample("a.smp", NSummaryTest::SampleA, [&](CT2Sample& sample) {
+        CUDRType* item = ItemOf(sample);
+        ASSERT_NE(item, nullptr);
+        item->SetEnabled(1);
+        item->GetConfig(0).hasScript = 1;
+        item->GetConfig(0).scriptId = item->GetScripts().Add(W("porositaet"), W(script));
+        item->GetConfig(0).name = W("porositaet.py");
+    });
+    CScriptApprovals::Instance().Approve(W(script), W("porositaet"));
+    std::unique_ptr<CT2Sample> sample = OpenSample("a.smp");
+    ASSERT_NE(sample, nullptr);
+    CReportModel model;
+    sample->BuildReport(model);
     const CReportTypeData* page = nullptr;
     for (const auto& type : model.GetReportTypes()) {
-        if (tab < 0 && U(type->GetName()).find(U(graphTitle)) != std::string::npos) {
-            tab = index;
+        if (U(type->GetName()).find("porositaet.py : Porosität Verteilung") != std::string::npos)
             page = type.get();
-        }
-        ++index;
     }
-    ASSERT_GE(tab, 0);
-    CReportViewWindow window(model, 640, const_cast<CReportTypeData*>(page));
-    ASSERT_TRUE(window.IsOpen());
-    EXPECT_TRUE(window.ClickTab(tab));
-    const std::string path = ::testing::TempDir() + "udr_report_window.png";
-    ASSERT_TRUE(window.SaveImage(path));
-    EXPECT_GT(std::filesystem::file_size(path), 0u);
+    ASSERT_NE(page, nullptr);
+    // Each table's row heights, in the order of the tables; the last table's one row has one line.
+    CPageDC dc(850, 1100, 100, 100, DT_RASPRINTER);
+    std::vector<std::pair<std::string, std::vector<int>>> heights;
+    for (const auto& entry : page->GetItems()) {
+        auto* table = dynamic_cast<CReportTableData*>(entry.GetItem());
+        if (!table)
+            continue;
+        CReportTableWin view;
+        view.InitWindow(table, nullptr);
+        view.ComputeLayout(&dc);
+        heights.emplace_back(U(table->GetTitle()), std::vector<int>());
+        for (int row = 0; row < view.GetRowCount(); ++row)
+            heights.back().second.push_back(view.RowHeightOf(row));
+    }
+    ASSERT_EQ(heights.size(), 3u);
+    ASSERT_EQ(heights[2].second.size(), 1u);
+    const int oneLine = heights[2].second[0];
+    ASSERT_GT(oneLine, 0);
+    for (std::size_t t = 0; t < 2; ++t) {
+        EXPECT_EQ(heights[t].second, std::vector<int>(4, oneLine)) << heights[t].first;
+    }
+    PicturePage(model, ItemOf(*sample)->GetPageTitle(0), "udr_script_tables.png");
 }
 
 std::string ReadText(const std::string& path) {

@@ -140,7 +140,7 @@ TEST(UDRTypeStream, ANewItemHasFiveDefaultSlotsAndNoScripts) {
     EXPECT_EQ(item.GetScripts().capacity, 10);
     EXPECT_EQ(item.GetOutputCount(), 0) << "no page in a sample's report";
     EXPECT_EQ(item.GetConfigCount(), 5);
-    EXPECT_EQ(item.GetInteractiveEditorCount(), 5) << "one page per slot";
+    EXPECT_EQ(item.GetInteractiveEditorCount(), 0) << "no page without a script";
     EXPECT_TRUE(item.HasEditor());
     EXPECT_FALSE(item.HasGraphData());
     EXPECT_EQ(item.GetName(), CStr(IDS_UDR_REPORT_NAME));

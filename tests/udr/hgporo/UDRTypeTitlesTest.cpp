@@ -75,6 +75,26 @@ TEST(UDRTypeTitles, JobTitlesAndEditorNames) {
     EXPECT_EQ(U(item.GetJobTitle(0)), "Pores :");
     EXPECT_EQ(U(item.GetJobTitle(1)), word + " 2 :");
     EXPECT_EQ(U(item.GetJobTitle(4)), word + " 5 :");
+    // Only slots that run a script have a page: none yet.
+    EXPECT_EQ(item.GetInteractiveEditorCount(), 0);
+    EXPECT_EQ(item.GetInteractiveEditorName(0), CStr(IDS_UDR_SLOT_DEFAULT_NAME));
+}
+
+TEST(UDRTypeTitles, InteractivePagesAreTheSlotsThatRunAScript) {
+    CUDRType item;
+    const int id = item.GetScripts().Add(W("s"), W("pass\n"));
+    item.GetConfig(0).name = W("Pores");
+    for (int slot : {0, 3}) {
+        item.GetConfig(slot).hasScript = 1;
+        item.GetConfig(slot).scriptId = id;
+    }
+    // A slot whose script was removed from the list has nothing to show either.
+    item.GetConfig(4).hasScript = 1;
+    item.GetConfig(4).scriptId = id + 1;
+    ASSERT_EQ(item.GetInteractiveEditorCount(), 2);
+    EXPECT_EQ(item.SlotOfPage(0), 0);
+    EXPECT_EQ(item.SlotOfPage(1), 3);
+    EXPECT_EQ(item.SlotOfPage(2), -1);
     EXPECT_EQ(U(item.GetInteractiveEditorName(0)), "Pores");
     EXPECT_EQ(item.GetInteractiveEditorName(1), CStr(IDS_UDR_SLOT_DEFAULT_NAME));
     EXPECT_EQ(item.GetInteractiveEditorName(7), CStr(IDS_UDR_SLOT_DEFAULT_NAME));

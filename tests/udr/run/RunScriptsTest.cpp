@@ -55,7 +55,7 @@ TEST_F(RunScripts, UsedSlotsRunInOrderAndAnEmptySlotStaysEmpty) {
     EXPECT_EQ(creator->created, (std::vector<int>{0, 2}));
     ASSERT_EQ(Output(0).size(), 1u);
     EXPECT_EQ(Output(0).front().GetKind(), CUDRSubReport::kGraph);
-    EXPECT_EQ(U(Output(0).front().GetTitle()), "Slot 1 :G");
+    EXPECT_EQ(U(Output(0).front().GetTitle()), "Slot 1 : G");
     EXPECT_TRUE(Output(1).empty());
     ASSERT_EQ(Output(2).size(), 1u);
     EXPECT_EQ(Output(2).front().GetKind(), CUDRSubReport::kSummary);

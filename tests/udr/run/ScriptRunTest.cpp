@@ -24,7 +24,7 @@ TEST(ScriptRun, TrapezoidSummaryHoldsTheKnownAnswer) {
     const auto results = Results(*job);
     ASSERT_EQ(results.size(), 1u);
     ASSERT_EQ(results[0].GetKind(), CUDRSubReport::kSummary);
-    EXPECT_EQ(U(results[0].GetTitle()), "Job :Integral");
+    EXPECT_EQ(U(results[0].GetTitle()), "Job : Integral");
     const SUDRSummary& summary = *results[0].GetSummary();
     ASSERT_EQ(summary.sections.size(), 1u);
     ASSERT_EQ(summary.sections[0].rows.size(), 1u);
@@ -65,7 +65,7 @@ TEST(ScriptRun, GraphCurvesKeepTheirValuesAndStyles) {
     ASSERT_EQ(results.size(), 1u);
     ASSERT_EQ(results[0].GetKind(), CUDRSubReport::kGraph);
     const SUDRGraph& graph = *results[0].GetGraph();
-    EXPECT_EQ(U(graph.title), "Job :Waves");
+    EXPECT_EQ(U(graph.title), "Job : Waves");
     ASSERT_EQ(graph.curves.size(), 2u);
     for (const SUDRCurve& curve : graph.curves)
         ASSERT_EQ(curve.points.size(), 101u);
@@ -171,12 +171,12 @@ TEST_P(NonAsciiTexts, ArriveUnchanged) {
     const auto results = Results(*job);
     ASSERT_EQ(results.size(), 2u);
     const SUDRGraph& graph = *results[0].GetGraph();
-    EXPECT_EQ(U(graph.title), "Job :µ Å ö");
+    EXPECT_EQ(U(graph.title), "Job : µ Å ö");
     EXPECT_EQ(U(graph.xLabel), "x µm");
     EXPECT_EQ(U(graph.yLabel), "y Å");
     EXPECT_EQ(U(graph.curves[0].name), "curve ö");
     const SUDRSummary& summary = *results[1].GetSummary();
-    EXPECT_EQ(U(summary.title), "Job :Σ");
+    EXPECT_EQ(U(summary.title), "Job : Σ");
     EXPECT_EQ(U(summary.sections[0].name), "sect µ");
     EXPECT_EQ(U(summary.sections[0].rows[0].first), "label Å");
     EXPECT_EQ(U(summary.sections[0].rows[0].second), "ö value");

@@ -52,7 +52,7 @@ TEST_F(SubReportItems, GraphTakesItsPlaceAxesAndCurves) {
     EXPECT_EQ(graph->GetRect().right, 775);
     EXPECT_EQ(graph->GetRect().bottom, 650);
     EXPECT_EQ(graph->GetVerticalAnchorMode(), CReportDataItemBase::kAnchorNone);
-    EXPECT_EQ(U(graph->GetTitleItem()->GetText()), "Job :Waves");
+    EXPECT_EQ(U(graph->GetTitleItem()->GetText()), "Job : Waves");
     ASSERT_EQ(graph->GetAxes().size(), 3u);
     const std::pair<BYTE, DWORD> descriptors[] = {{0, 1}, {2, 2}, {3, 3}};
     const char* captions[] = {"x", "sin", "cos"};
