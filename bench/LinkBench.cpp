@@ -182,6 +182,9 @@ void BM_TransportStreamLoopbackTcp(benchmark::State& state) {
             state.SkipWithError("the transfer stalled");
             return;
         }
+        // The unit may have every byte before the program has seen the last sends complete: the
+        // sent notices are waited for, not taken at the moment the bytes arrived.
+        WaitUntil([&] { return sender.sent + sender.dropped >= messages; });
         if (sender.dropped != 0 || sender.sent != messages)
             state.SkipWithError("messages were not all reported sent");
     }

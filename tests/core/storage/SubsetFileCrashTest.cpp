@@ -550,13 +550,15 @@ TEST_F(SubsetFileCrashTest, AKilledFirstSaveLeavesNoFileOrOneThatOpens) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(ready[0]);
-            const char go = 'g';
-            if (::write(ready[1], &go, 1) != 1)
-                ::_exit(1);
             for (int g = 0;; ++g) {
                 std::filesystem::remove(path);
                 auto file = std::make_unique<CSubsetFile>(nullptr, spec, key, 2);
                 SaveGeneration(*file, g);
+                // The kills fall from the first file's rename on: on a slow disk a window that
+                // opened earlier could close before any file was in place.
+                const char go = 'g';
+                if (g == 0 && ::write(ready[1], &go, 1) != 1)
+                    ::_exit(1);
             }
         }
         ::close(ready[1]);
