@@ -59,6 +59,9 @@ using NServiceTestProgram::kLowPressureOffset;
 constexpr DWORD kRunProgramLimitMs = 10 * 60'000;
 constexpr int kServiceFolderEntry = 3;
 constexpr UINT kIdsPassFailSummary = 2710;
+// The header's hold and continue prompts.
+constexpr UINT kHoldTitle = 2180;
+constexpr UINT kContinueTitle = 2181;
 // The quick check's script: record start, wait, record end, stored point.
 constexpr WORD kCheckSteps = 4;
 
@@ -386,6 +389,95 @@ TEST_P(ServiceTestRunProgramTest, TheWindowsHeaderHoldsResumesAndStopsTheRunOnTh
     EXPECT_EQ(ReadTest(Wizard().GetSamplesData()->GetSlotFile(0))->GetStoredStatus(),
               CServiceTestAnalysisState::kStatusEnded);
     EXPECT_EQ(end.GetMessageCount(3), 1u);
+}
+
+// Repeat Test, then the repeated run driven through the header and the window: the header keeps
+// the new run's buttons after the finished run's state has gone, each prompt says what its action
+// does on the unit and logs that, and the second run's log receives the unit's entries.
+TEST_P(ServiceTestRunProgramTest, ARepeatedRunIsHeldAndStoppedThroughTheHeaderAndTheWindow) {
+    ASSERT_TRUE(StartProgram());
+    Command(Offset());
+    ASSERT_NE(Window(), nullptr);
+    const CFileSpec spec = FileIn(kServiceFolderEntry, "ServiceCheck.SVT");
+    ASSERT_TRUE(Wizard().GetSamplesData()->TakeFile(0, spec));
+    ChoicePage()->RefreshAll();
+    Settle();
+    ClickWizardButton(1);
+    ASSERT_TRUE(RunUntil([this] { return RunEnded(); }, kRunProgramLimitMs));
+    Settle();
+    const auto logOf = [this, &spec] {
+        std::vector<CStr> texts;
+        const auto test = ReadTest(spec);
+        for (const auto& item : test->GetSampleLog()->GetItems())
+            texts.push_back(item.GetText());
+        return texts;
+    };
+    const std::size_t firstRunEntries = logOf().size();
+
+    CWizzardState* finished = Wizard().GetCurrentState();
+    ClickWizardButton(0);
+    ASSERT_EQ(Wizard().GetCurrentStateId(), CServiceTestWizard::kRunState);
+    ASSERT_NE(Wizard().GetCurrentState(), finished);
+    Settle(); // the finished state goes on the loop's next turn
+    CWizardHeader* header = Window()->GetHeader();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->GetRunState(), static_cast<CAnalysisStateInterface*>(Run()))
+        << "the finished run's state took the header's commands with it";
+    CSimulateScr& end = Demo().GetScriptEnd(Offset() == kLowPressureOffset ? 4 : 5);
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return end.GetRecordingCount() > 0 && header->GetActionButton(1) &&
+                   header->GetActionButton(1)->IsWindowEnabled();
+        },
+        kRunProgramLimitMs));
+    // Checks the open prompt's title (the unit's name, then what the prompt does) and confirms it.
+    const auto confirm = [&](UINT titleId) {
+        Settle();
+        ASSERT_NE(header->GetPrompt(), nullptr);
+        const std::u16string pattern = CStr(titleId).Value();
+        const std::u16string does = pattern.substr(pattern.find(u"%1%") + 3);
+        EXPECT_TRUE(header->GetPrompt()->GetWindowText().ends_with(does))
+            << CStr(header->GetPrompt()->GetWindowText()) << " does not end with " << CStr(does);
+        NPlatform::SimulateClick(header->GetPrompt()->GetDlgItem(IDOK));
+        Settle();
+    };
+    // The header's first button sends command 6 and says so.
+    ASSERT_TRUE(header->GetActionButton(0)->IsWindowEnabled());
+    NPlatform::SimulateClick(header->GetActionButton(0));
+    confirm(CServiceTestAnalysisState::kIdsCommand6Title);
+    EXPECT_EQ(end.GetMessageCount(6), 1u);
+    EXPECT_EQ(end.GetMessageCount(9), 0u);
+    // Hold and continue through the header.
+    NPlatform::SimulateClick(header->GetActionButton(1));
+    confirm(kHoldTitle);
+    ASSERT_TRUE(RunUntil([&] { return end.IsHeld(); }, 10'000));
+    NPlatform::SimulateClick(header->GetActionButton(2));
+    confirm(kContinueTitle);
+    ASSERT_TRUE(RunUntil([&] { return !end.IsHeld(); }, 10'000));
+    EXPECT_EQ(end.GetMessageCount(7), 1u);
+    EXPECT_EQ(end.GetMessageCount(8), 1u);
+    // The window's Stop stops the test on the unit and says so.
+    ClickWizardButton(2);
+    confirm(CServiceTestAnalysisState::kIdsStopTitle);
+    EXPECT_EQ(end.GetMessageCount(9), 1u);
+    ASSERT_TRUE(RunUntil([this] { return RunEnded(); }, kRunProgramLimitMs));
+    Settle();
+
+    const std::vector<CStr> log = logOf();
+    const CStr path = spec.GetDisplayPath();
+    const CStr command6(FormatFromResource(CServiceTestAnalysisState::kIdsCommand6Log) % path.ToWide() % 1);
+    const CStr stopped(FormatFromResource(CServiceTestAnalysisState::kIdsStoppedLog) % path.ToWide() % 1);
+    const CStr ended(FormatFromResource(CServiceTestAnalysisState::kIdsEnded) % path);
+    EXPECT_NE(std::find(log.begin(), log.end(), command6), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), stopped), log.end());
+    const auto stoppedAt = std::find(log.begin(), log.end(), stopped);
+    EXPECT_NE(std::find(stoppedAt, log.end(), ended), log.end()) << "the second run's end follows its stop";
+    // The unit's own entries of the second run reach its log as they did the first run's.
+    const std::size_t secondRunEntries = log.size() - firstRunEntries;
+    EXPECT_GE(secondRunEntries, firstRunEntries + 2) << "first run " << firstRunEntries;
+    const std::vector<std::string> events = EventLogLines();
+    EXPECT_TRUE(Lists(events, command6));
+    EXPECT_TRUE(Lists(events, stopped));
 }
 
 TEST_P(ServiceTestRunProgramTest, TheDestinationDialogTurnsTheAutomaticReportOff) {

@@ -154,8 +154,9 @@ bool CAnalysisStatePromptBase::OnConfirm() {
     } else if (!selected) {
         return true;
     }
+    const UINT logTextId = LogTextIdOfState();
     PerformAction();
-    WriteLogEntries(eventLog);
+    WriteLogEntries(logTextId, eventLog);
     if (m_header)
         m_header->ForgetPrompt(this);
     m_header = nullptr;
@@ -185,8 +186,13 @@ void CAnalysisStatePromptBase::PerformAction() {
     }
 }
 
-void CAnalysisStatePromptBase::WriteLogEntries(const std::shared_ptr<IInstrumentEventLog>& eventLog) {
-    const UINT textId = LogTextId(m_kind);
+UINT CAnalysisStatePromptBase::LogTextIdOfState() const {
+    const UINT own = m_runState ? m_runState->GetActionLogTextId(m_kind) : 0;
+    return own ? own : LogTextId(m_kind);
+}
+
+void CAnalysisStatePromptBase::WriteLogEntries(UINT textId,
+                                               const std::shared_ptr<IInstrumentEventLog>& eventLog) {
     if (!m_samples || textId == 0)
         return;
     if (m_samples->IsSingleSample()) {

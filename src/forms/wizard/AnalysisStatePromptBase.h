@@ -54,7 +54,10 @@ private:
     void AddTickRows();
     bool AnyTicked() const;
     void PerformAction();
-    void WriteLogEntries(const std::shared_ptr<IInstrumentEventLog>& eventLog);
+    // The run state's own log text for the kind, else the usual one; taken before the action,
+    // which may end the run.
+    UINT LogTextIdOfState() const;
+    void WriteLogEntries(UINT textId, const std::shared_ptr<IInstrumentEventLog>& eventLog);
     void WriteLogEntry(int slot, UINT textId, const std::shared_ptr<IInstrumentEventLog>& eventLog);
     // Once only, however the prompt ended.
     void DeleteOnNextTurn();

@@ -229,6 +229,8 @@ int CWizardHeader::OpenPrompt(int kind, UINT titleStringId) {
     if (!m_runState)
         return 0;
     DiscardPrompt();
+    if (const UINT own = m_runState->GetPromptTitleId(kind))
+        titleStringId = own;
     const CStr unitName = m_unit ? m_unit->GetName() : CStr();
     const CStr title(FormatFromResource(titleStringId) % unitName.ToWide());
     auto* prompt = new CAnalysisStatePromptBase(GetWizardFrame(), kind, title, this, m_runState, m_samples);

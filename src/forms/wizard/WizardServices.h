@@ -68,6 +68,11 @@ public:
     virtual bool IsAction0PerSample() = 0;
     virtual bool AreActions1And2PerSample() = 0;
     virtual bool IsAction3PerSample() = 0;
+    // Where the state's action of a prompt kind differs from what the header's texts say: the
+    // prompt's title (the unit's name as %1%) and its log entry (the sample's path %1%, its port
+    // %2%). 0 keeps the header's own text.
+    virtual UINT GetPromptTitleId(int /*kind*/) { return 0; }
+    virtual UINT GetActionLogTextId(int /*kind*/) { return 0; }
 };
 
 // The run controller bound to the header's controller button.

@@ -39,8 +39,18 @@ void CHgPoroStateCommon::SetHeader(CWizardHeader* header) {
         m_header->SetSamplesData(m_promptSource);
 }
 
-void CHgPoroStateCommon::DetachHeader() {
+bool CHgPoroStateCommon::HoldsHeader() {
     if (!m_header)
+        return false;
+    if (CAnalysisStateInterface* commands = GetCommandInterface())
+        return m_header->GetRunState() == commands;
+    return !m_header->GetRunState() && m_header->GetSamplesData() == m_promptSource;
+}
+
+void CHgPoroStateCommon::DetachHeader() {
+    // A state that goes after the next one took the header over (a repeated run) leaves the
+    // newcomer's buttons and prompts alone.
+    if (!HoldsHeader())
         return;
     m_header->CloseActionPrompt();
     m_header->ClearRunState();

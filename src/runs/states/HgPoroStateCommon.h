@@ -41,7 +41,11 @@ protected:
     virtual void AttachHeader() {}
     // The commands the header's prompts call; null for none.
     virtual CAnalysisStateInterface* GetCommandInterface() { return nullptr; }
+    // Takes back from the header what this state handed it, when the header still holds it.
     void DetachHeader();
+    // Whether the header still shows this state's commands (or, for a state without commands,
+    // its samples with no run's commands).
+    bool HoldsHeader();
     // The panel's window; the state closes it when it goes.
     void SetStatusPanel(CWnd* panel);
 

@@ -220,7 +220,7 @@ void CServiceTestAnalysisState::OnButton2() {
     m_header->EnableActionA(false);
     m_header->EnableActionB(false);
     m_header->EnableActionC(false);
-    m_header->OpenPrompt(0, kIdsStopQuestion);
+    m_header->OpenPrompt(0, kIdsStopTitle);
 }
 
 void CServiceTestAnalysisState::OnButton3() {
@@ -325,10 +325,8 @@ void CServiceTestAnalysisState::AttachSampleLogs() {
 }
 
 void CServiceTestAnalysisState::DetachSampleLogs() {
-    if (!m_logSink)
-        return;
-    if (CScrLogMonitor* monitor = m_unit.LogMonitor(m_channel == m_unit.hpScript && m_channel))
-        monitor->SetSampleLog(0, {});
+    // The monitor holds the sink weakly: letting it go detaches this state's log only. A state
+    // that goes after the next run attached its own (a repeat) leaves that run's log in place.
     m_logSink.reset();
 }
 
@@ -469,6 +467,28 @@ void CServiceTestAnalysisState::Resume() {
 void CServiceTestAnalysisState::SendCommand6() {
     if (m_channel)
         m_channel->SendMessage6();
+}
+
+UINT CServiceTestAnalysisState::GetPromptTitleId(int kind) {
+    switch (kind) {
+    case 0:
+        return kIdsStopTitle;
+    case 3:
+        return kIdsCommand6Title;
+    default:
+        return 0;
+    }
+}
+
+UINT CServiceTestAnalysisState::GetActionLogTextId(int kind) {
+    switch (kind) {
+    case 0:
+        return kIdsStoppedLog;
+    case 3:
+        return kIdsCommand6Log;
+    default:
+        return 0;
+    }
 }
 
 BYTE CServiceTestAnalysisState::GetDefaultTick(int kind, int slot) {

@@ -39,7 +39,10 @@ public:
     static constexpr UINT kIdsStarted = 2528;
     static constexpr UINT kIdsEnded = 2529;
     static constexpr UINT kIdsInstrument = 2221;
-    static constexpr UINT kIdsStopQuestion = 2178;
+    static constexpr UINT kIdsStopTitle = 7623;
+    static constexpr UINT kIdsCommand6Title = 7624;
+    static constexpr UINT kIdsStoppedLog = 7625;
+    static constexpr UINT kIdsCommand6Log = 7626;
     // The test's path in the status pane.
     static constexpr int kTitleChars = 35;
 
@@ -96,6 +99,10 @@ public:
     BYTE GetDefaultTick(int kind, int slot) override;
     bool IsAction0PerSample() override { return false; }
     bool AreActions1And2PerSample() override { return false; }
+    // The window's Stop (kind 0) stops the test; the header's first button (kind 3) sends the unit
+    // command 6: their prompts and log entries say so.
+    UINT GetPromptTitleId(int kind) override;
+    UINT GetActionLogTextId(int kind) override;
     bool IsAction3PerSample() override { return false; }
     void Stop();
     void Hold();
