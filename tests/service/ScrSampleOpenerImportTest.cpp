@@ -7,8 +7,10 @@
 #include "service/ServiceTests.h"
 #include "service/demo/ServiceDemo.h"
 #include "service/document/ScrAnalysisCond.h"
+#include "service/document/ScrReportOpt.h"
 #include "service/document/ScrSample.h"
 #include "service/document/ScrSampleOpener.h"
+#include "service/sections/ScrRptList.h"
 #include "tests/core/CatalogueTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +94,24 @@ TEST_F(ScrSampleOpenerImportTest, TheProgramsOpenerIsTheOneThePageFinds) {
     InstallScrSampleOpener();
     EXPECT_NE(dynamic_cast<CScrSampleOpener*>(GetScrScriptOpener()), nullptr);
     SetScrScriptOpener(previous);
+}
+
+// A test that opens damaged (a section of a kind this program cannot read) gives no steps, and
+// says why naming the file.
+TEST_F(ScrSampleOpenerImportTest, ADamagedTestGivesNoStepsAndSaysWhy) {
+    ASSERT_TRUE(WriteQuickCheck(catalogue, Text(PathOf("d.SVT"))));
+    WORD kind = 0;
+    {
+        CScrSample written(0, &catalogue, Spec("d.SVT"), HUB_READ, true);
+        ASSERT_GT(written.GetReportOptions()->GetList().GetCount(), 0u);
+        kind = written.GetReportOptions()->GetList().GetAt(0)->GetTypeId();
+    }
+    const ScrRptMaker previous = SetScrRptMaker(kind, nullptr);
+    messages.shown.clear();
+    std::unique_ptr<IScrOpenedScript> opened = opener.Open(0, Spec("d.SVT"));
+    SetScrRptMaker(kind, previous);
+    EXPECT_EQ(opened, nullptr);
+    EXPECT_TRUE(AnyMessageNames("d.SVT"));
 }
 
 } // namespace

@@ -38,6 +38,10 @@ std::unique_ptr<IScrOpenedScript> CScrSampleOpener::Open(int variant, const CFil
         test->ReportFileError();
         return nullptr;
     }
+    // A test that could not be read whole has told so on opening; its steps may be part of what
+    // was lost, so none are taken from it.
+    if (test->IsDamaged())
+        return nullptr;
     return std::make_unique<CScrOpenedSample>(std::move(test));
 }
 
