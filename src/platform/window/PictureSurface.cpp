@@ -27,10 +27,25 @@ CPictureImage::~CPictureImage() = default;
 CPictureImage::CPictureImage(CPictureImage&&) noexcept = default;
 CPictureImage& CPictureImage::operator=(CPictureImage&&) noexcept = default;
 
+namespace {
+
+// A damaged file can decode to pixels whose colour index lies beyond its colour table, which
+// drawing would read past: the table is filled up to every index the format can hold.
+void FillColourTable(QImage& image) {
+    const int indices = image.format() == QImage::Format_Indexed8 ? 256 : image.depth() == 1 ? 2 : 0;
+    if (indices > 0 && image.colorCount() < indices) {
+        QList<QRgb> table = image.colorTable();
+        table.resize(indices, qRgb(0, 0, 0));
+        image.setColorTable(table);
+    }
+}
+
+} // namespace
+
 bool CPictureImage::LoadFile(const std::string& path) {
-    if (!m_impl)
-        m_impl = std::make_unique<SImpl>();
+    Clear();
     m_impl->image = QImage(QString::fromStdString(path));
+    FillColourTable(m_impl->image);
     return !m_impl->image.isNull();
 }
 
@@ -39,16 +54,8 @@ bool CPictureImage::LoadData(const BYTE* data, std::size_t size) {
     if (!data || size == 0 || size > static_cast<std::size_t>(INT_MAX))
         return false;
     m_impl->image.loadFromData(data, static_cast<int>(size));
-    QImage& image = m_impl->image;
-    // A damaged file can decode to pixels whose colour index lies beyond its colour table, which
-    // drawing would read past: the table is filled up to every index the format can hold.
-    const int indices = image.format() == QImage::Format_Indexed8 ? 256 : image.depth() == 1 ? 2 : 0;
-    if (indices > 0 && image.colorCount() < indices) {
-        QList<QRgb> table = image.colorTable();
-        table.resize(indices, qRgb(0, 0, 0));
-        image.setColorTable(table);
-    }
-    return !image.isNull();
+    FillColourTable(m_impl->image);
+    return !m_impl->image.isNull();
 }
 
 void CPictureImage::Clear() {

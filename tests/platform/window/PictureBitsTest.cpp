@@ -1,10 +1,13 @@
 #include "platform/window/PictureBits.h"
 
 #include "platform/window/PageDC.h"
+#include "platform/window/PictureSurface.h"
+#include "support/TempHome.h"
 #include "tests/platform/BmpBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 namespace {
@@ -95,6 +98,31 @@ TEST(PictureBitsTest, WholeBitmapsOfEveryKindDraw) {
         EXPECT_EQ(drawn.bottom, c.bottom) << c.name;
         EXPECT_EQ(drawn.top, c.top) << c.name;
         EXPECT_EQ(PictureFileSize(Data(c.bytes), c.bytes.size()), CSize(8, 8)) << c.name;
+    }
+}
+
+// An 8-bit bitmap with two colours whose lower rows use index 200: read from a file or from
+// memory, those pixels draw in black, the colour the table is filled with.
+TEST(PictureBitsTest, ColourIndicesPastTheTableDrawBlackFromAFileAndFromMemory) {
+    SBmpFields eight;
+    eight.depth = 8;
+    eight.compression = 0;
+    eight.colours = 2;
+    eight.bits = Rows(4, std::string(8, '\xC8')) + Rows(4, std::string(8, '\x01'));
+    const std::string bytes = Bmp(eight);
+    CTempHome home;
+    const std::string path = home.Path() + "/past.bmp";
+    std::ofstream(path, std::ios::binary) << bytes;
+    NPlatform::CPictureImage fromFile;
+    NPlatform::CPictureImage fromMemory;
+    ASSERT_TRUE(fromFile.LoadFile(path));
+    ASSERT_TRUE(fromMemory.LoadData(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()));
+    for (const NPlatform::CPictureImage* image : {&fromFile, &fromMemory}) {
+        NPlatform::CPictureSurface surface;
+        ASSERT_TRUE(surface.Create(8, 8, kWhite));
+        surface.DrawImage(*image, 0, 0, 8, 8);
+        EXPECT_EQ(surface.GetPixel(3, 7), RGB(0, 0, 0)) << (image == &fromFile ? "file" : "memory");
+        EXPECT_EQ(surface.GetPixel(3, 0), kRed) << (image == &fromFile ? "file" : "memory");
     }
 }
 
