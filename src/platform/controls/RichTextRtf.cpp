@@ -458,6 +458,11 @@ private:
                 m_fontIndex = value;
             } else if (word == "fcharset" && hasParameter) {
                 m_fontCharsets[m_fontIndex] = value;
+            } else if (word == "u" && hasParameter) {
+                // A face name outside the code page is written as \uN with its stand-ins.
+                UnicodeChar(value);
+            } else if (word == "uc" && hasParameter) {
+                m_state.skipCount = std::clamp(value, 0, 8);
             }
             return;
         }
@@ -467,6 +472,12 @@ private:
             return;
         }
         TextWord(word, hasParameter, value, on);
+    }
+
+    // \uN: the character (a negative N stands for N + 65536), then the stand-ins to pass over.
+    void UnicodeChar(int value) {
+        Char(static_cast<char16_t>(value < 0 ? value + 65536 : value));
+        m_pendingSkip = std::max(0, m_state.skipCount);
     }
 
     void TextWord(const std::string& word, bool hasParameter, int value, bool on) {
@@ -521,8 +532,7 @@ private:
         } else if (word == "uc" && hasParameter) {
             m_state.skipCount = std::clamp(value, 0, 8);
         } else if (word == "u" && hasParameter) {
-            Char(static_cast<char16_t>(value < 0 ? value + 65536 : value));
-            m_pendingSkip = std::max(0, m_state.skipCount);
+            UnicodeChar(value);
         } else if (word == "emdash") {
             Char(u'\u2014');
         } else if (word == "endash") {

@@ -271,6 +271,27 @@ TEST(RichTextRtfTest, DefaultFaceRoundTripsByItsName) {
     EXPECT_EQ(unnamedAgain.paragraphs[0].runs[0].face, u"");
 }
 
+// Face names outside the code page are written as \uN with a stand-in and read back whole.
+TEST(RichTextRtfTest, NonAsciiFaceNamesRoundTrip) {
+    SRichDocument doc;
+    doc.defaultFace = u"\u5B8B\u4F53";
+    SRichParagraph paragraph = Paragraph(u"default ");
+    SRichRun other;
+    other.text = u"other";
+    other.face = u"Caf\u00E9 \u0416";
+    paragraph.runs.push_back(other);
+    doc.paragraphs.push_back(paragraph);
+    const SRichDocument again = ReadBack(doc);
+    EXPECT_EQ(again.defaultFace, u"\u5B8B\u4F53") << WriteRtf(doc);
+    ASSERT_EQ(again.paragraphs.size(), 1u);
+    ASSERT_EQ(again.paragraphs[0].runs.size(), 2u);
+    EXPECT_EQ(again.paragraphs[0].runs[1].face, u"Caf\u00E9 \u0416");
+    // Another writer's table with two stand-ins after each character.
+    SRichDocument read;
+    ASSERT_TRUE(ReadRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\uc2 \\u23435??\\u20307??;}}x}", read));
+    EXPECT_EQ(read.defaultFace, u"\u5B8B\u4F53");
+}
+
 TEST(RichTextRtfTest, EmptyParagraphsRoundTripAtTheEndToo) {
     const std::vector<std::vector<const char16_t*>> cases = {{u"a", u""}, {u"a", u"", u"b", u""}, {u""},
                                                              {u"", u""},  {u"a", u"", u""},       {u"a"}};
