@@ -12,3 +12,6 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan.supp:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 ctest --test-dir build/test --output-on-failure -j "$(nproc)"
+# One test program run whole in one process, in a shuffled order (seed 0 takes the time; the seed
+# is printed), so that a test that leaves a registration or hook installed fails here.
+build/test/tests/hgreports/hgreports_tests --gtest_shuffle --gtest_random_seed=0 --gtest_brief=1

@@ -10,6 +10,7 @@
 #include "core/catalogue/SubsetFactory.h"
 #include "hgreports/items/ReportItemIds.h"
 #include "hgreports/lists/HgReportList.h"
+#include "hgreports/lists/ReportItemFactory.h"
 #include "hgreports/lists/ReportListData.h"
 #include "hgreports/sample/HgSampleReports.h"
 #include "platform/print/PrinterSettings.h"
@@ -31,6 +32,7 @@
 #include "sample/measured/T2CollectedData.h"
 #include "sample/measured/T2PenetrometerProp.h"
 #include "sample/report/T2ReportOptions.h"
+#include "sample/report/editors/ReportOptsEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CReportWalkthroughFixture : public NSampleAppTest::CSampleAppFixture {
 protected:
@@ -49,6 +52,12 @@ protected:
         m_previousAccess = SetPreparedDataAccess(MakePreparedDataAccess(CreatePreparedDataFromFile));
         m_previousList = CT2ReportOptions::SetReportListFactory(nullptr);
         m_previousReports = SetT2SampleReports(nullptr);
+        // Everything the registration installs is put back as it was after the test.
+        for (const EHgReportItem kind : kRegisteredItems)
+            m_previousMakers.push_back(SetReportItemMaker(kind, {}));
+        m_previousFitter = SetSampleCompressibilityFitter({});
+        m_previousLegacyCopy = SetLegacyPoreStructureCopy({});
+        m_previousOpener = CReportOptsEditor::SetIntrusionPageOpener(nullptr);
         RegisterHgSampleReports();
         m_previousServices = SetReportServices(&m_reportServices);
         m_previousSender = SetSampleReportSender(MakeSampleReportSender(nullptr));
@@ -72,6 +81,12 @@ protected:
         SetSampleReportSender(std::move(m_previousSender));
         SetReportServices(m_previousServices);
         SetT2SampleReports(m_previousReports);
+        CReportOptsEditor::SetIntrusionPageOpener(m_previousOpener);
+        SetLegacyPoreStructureCopy(std::move(m_previousLegacyCopy));
+        SetSampleCompressibilityFitter(std::move(m_previousFitter));
+        for (std::size_t i = 0; i < m_previousMakers.size(); ++i)
+            SetReportItemMaker(kRegisteredItems[i], std::move(m_previousMakers[i]));
+        m_previousMakers.clear();
         CT2ReportOptions::SetReportListFactory(m_previousList);
         SetPreparedDataAccess(m_previousAccess);
         CT2PenetrometerProp::SetBlankSampleOpener(nullptr);
@@ -173,6 +188,14 @@ private:
     SPreparedDataAccess m_previousAccess;
     CT2ReportOptions::ReportListFactory m_previousList = nullptr;
     IT2SampleReports* m_previousReports = nullptr;
+    // The items the program's registration makes.
+    static constexpr EHgReportItem kRegisteredItems[] = {
+        EHgReportItem::Summary, EHgReportItem::Compressibility, EHgReportItem::PoreStructure,
+        EHgReportItem::Reverberi};
+    std::vector<ReportItemMaker> m_previousMakers;
+    SampleCompressibilityFitter m_previousFitter;
+    LegacyPoreStructureCopy m_previousLegacyCopy;
+    CReportOptsEditor::IntrusionPageOpener m_previousOpener = nullptr;
     IReportServices* m_previousServices = nullptr;
     SampleReportSender m_previousSender;
 };
