@@ -279,6 +279,7 @@ TEST_P(ServiceTestRunProgramTest, AServiceTestFromTheMenuToItsReport) {
     EXPECT_TRUE(Lists(events, started));
     EXPECT_TRUE(Lists(events, ended));
     EXPECT_EQ(window->GetStatusTitle(), CStr());
+    EXPECT_EQ(status->GetStepText(), CStr()) << "the last step's line stays after the run";
     Shot(*window, Shot("finished"));
 
     // The report on the screen, the pass/fail summary first; the same test reopened builds it again.

@@ -69,6 +69,11 @@ void CScrWndStatus::ForgetView(const CScrStatusView* view) {
 void CScrWndStatus::SetSteps(const CScrAnlScript* steps) {
     m_steps = steps;
     m_stepCount = steps ? steps->GetCount() : 0;
+    if (steps)
+        return;
+    // No script runs: the last step's line would read as if it still did.
+    m_text = CStr();
+    Repaint();
 }
 
 void CScrWndStatus::OnHeld(bool held) {
