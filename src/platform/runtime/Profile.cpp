@@ -100,10 +100,14 @@ std::string Encode(std::u16string_view text, EEncoding encoding) {
 }
 
 void SplitLines(std::u16string_view text, SProfileText& profile) {
+    // The file is written back with the line ends it has: CR LF, LF, or a bare CR.
     if (text.find(u"\r\n") != std::u16string_view::npos)
         profile.newline = u"\r\n";
+    else if (text.find(u'\n') == std::u16string_view::npos && text.find(u'\r') != std::u16string_view::npos)
+        profile.newline = u"\r";
+    const char16_t separator = profile.newline == u"\r" ? u'\r' : u'\n';
     while (!text.empty()) {
-        const auto end = text.find(u'\n');
+        const auto end = text.find(separator);
         std::u16string_view line = text.substr(0, end);
         if (!line.empty() && line.back() == u'\r')
             line.remove_suffix(1);

@@ -194,6 +194,20 @@ TEST_F(ProfileTest, NamesThatWouldNotReadBackAreRefusedAndTheFileKept) {
     EXPECT_EQ(Get(u"private", u"A"), u"\u0416");
 }
 
+// A file keeps its line ends, whichever they are; a second identical write changes nothing.
+TEST_F(ProfileTest, EveryKindOfLineEndIsKeptAndASecondWriteChangesNothing) {
+    for (const std::string newline : {"\n", "\r\n", "\r"}) {
+        WriteRaw("[private]" + newline + "A=1" + newline);
+        ASSERT_TRUE(NPlatform::WritePrivateProfileString(u"private", u"B", u"2", Ini()));
+        const std::string once = ReadRaw();
+        EXPECT_EQ(once, "[private]" + newline + "A=1" + newline + "B=2" + newline);
+        ASSERT_TRUE(NPlatform::WritePrivateProfileString(u"private", u"B", u"2", Ini()));
+        EXPECT_EQ(ReadRaw(), once);
+        EXPECT_EQ(Get(u"private", u"A"), u"1");
+        EXPECT_EQ(Get(u"private", u"B"), u"2");
+    }
+}
+
 TEST_F(ProfileTest, SecondIdenticalWriteLeavesTheFileAsItWas) {
     WriteRaw("[private]\nA=1\n");
     for (std::u16string_view key : {u" B", u"B ", u"C"}) {
