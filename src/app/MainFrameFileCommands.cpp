@@ -269,12 +269,16 @@ int CMainFrameBase::OnOpen() {
     // never equal the path the operator accepts.
     const CStr folder = files->GetGroupSelectorInfo(FindFileDescriptor(sampleMask).id).GetFolder();
     const CFileSpec initial = ProposeSampleFile(sampleType, folder);
+    // The dialog opens on the sample files of that folder with no name in its name box: a name
+    // that no file has yet belongs to New Sample. The next free name, typed, still makes a sample.
+    CFileSpec shown(folder);
+    shown.SetNameFromPath(CStr(kSampleMask));
 
     FileTypeRecord record = *shared;
     record.title = CStr(FormatFromResource(kIdsOpenCaption));
     record.showsApplicationColumn = 1;
     record.showsExtraColumn = 1;
-    CFileSelector selector(record, initial.GetPath(), &files->FindSelectorInfo(kSelectorInfoKey), 0, CStr(),
+    CFileSelector selector(record, shown.GetPath(), &files->FindSelectorInfo(kSelectorInfoKey), 0, CStr(),
                            this);
     // Every kind a window can be opened for is offered, the service tests and their parts too: a
     // file whose type is not listed would have the listed type's extension added to its name.

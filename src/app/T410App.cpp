@@ -9,6 +9,7 @@
 #include "core/catalogue/SubsetFactory.h"
 #include "core/units/BaseUnits.h"
 #include "core/units/UnitFamilies.h"
+#include "forms/files/FileSelector.h"
 #include "platform/window/Wnd.h"
 
 #include <array>
@@ -109,6 +110,8 @@ void CT410App::SetUpMainFrame(CMainFrameBase* frame) {
     for (const WCHAR* related : kRelatedFamilies)
         names.emplace_back(0, CStr(related), kAppNameCategory);
     GetFileSubsystem()->GetCatalogue().SetIncludeList(names);
+    // The file dialogs name a file's status as the program's file lists do.
+    CFileSelector::SetFileStatusNamer(&CMainFrameBase::GetFileStatusName);
     ConfigureUnitsDialog();
     if (zMenu* hub = GetMenuHub())
         m_unitsCommand.SubscribeTo(*hub);

@@ -98,13 +98,16 @@ protected:
     std::u16string Path(const std::string& name) const { return Spec(name).GetPath().Value(); }
 
     // A text document file as the program writes it.
-    void MakeTextFile(const std::string& name, const std::string& text, const std::string& writer = {}) {
+    void MakeTextFile(const std::string& name, const std::string& text, const std::string& writer = {},
+                      const std::string& status = {}) {
         CSubsetFile file(nullptr, Spec(name), CHubKey{}, 2);
         ASSERT_TRUE(file.IsValid());
         NCatalogueTest::CPayloadItem item(kTextType, text);
         ASSERT_TRUE(file.WriteSubset(item));
         if (!writer.empty())
             file.SetAttribute(0, CStr(NPlatform::Utf8ToUtf16(writer)));
+        if (!status.empty())
+            file.SetAttribute(3, CStr(NPlatform::Utf8ToUtf16(status)));
         ASSERT_TRUE(file.Commit());
     }
     std::string Bytes(const std::string& name) const { return ReadBytes(Folder() + "/" + name); }
@@ -163,6 +166,44 @@ TEST_F(FileCommandsTest, OpenOfAFileAlreadyOpenActivatesItsWindowAndReadsNothing
     EXPECT_EQ(Windows(), 2u);
     EXPECT_EQ(ActiveContainer(), first);
     EXPECT_EQ(ActiveDocument()->text, CStr(u"edited in memory"));
+}
+
+// The name a new sample would get is New Sample's: Open's name box names no file that is missing.
+TEST_F(FileCommandsTest, OpenProposesNoNameOfAFileThatDoesNotExist) {
+    CSampleServicesDouble samples;
+    samples.nextName = CStr(u"000-001.SMP");
+    files.Cancel();
+    ASSERT_TRUE(Menu(kOpen));
+    ASSERT_EQ(files.Runs().size(), 1u);
+    EXPECT_EQ(files.Runs()[0].fileName, u"*.SMP");
+    EXPECT_EQ(Windows(), 0u);
+}
+
+// The status column of the Open dialog names each file's status as the program's file lists do.
+TEST_F(FileCommandsTest, OpenShowsEachFilesStatusAsText) {
+    struct SCase {
+        const char* status;
+        CStr shown;
+    };
+    const SCase cases[] = {
+        {"8", CStr(1509u)},   {"16", CStr(1512u)}, {"256", CStr(1512u)}, {"32", CStr(1513u)},
+        {"512", CStr(1513u)}, {"2", CStr(1507u)},  {"4", CStr(1508u)},   {"64", CStr(1511u)},
+        {"0", CStr(u"0")},    {"77", CStr(u"77")}, {"", CStr()},
+    };
+    for (const SCase& c : cases) {
+        const std::string name = std::string("s") + c.status + ".deg";
+        MakeTextFile(name, "text", {}, c.status);
+    }
+    files.Cancel();
+    ASSERT_TRUE(Menu(kOpen));
+    ASSERT_EQ(files.Runs().size(), 1u);
+    const NPlatform::SFileDialogOptions& open = files.Runs()[0];
+    ASSERT_TRUE(static_cast<bool>(open.columnText));
+    for (const SCase& c : cases) {
+        const std::string name = std::string("s") + c.status + ".deg";
+        EXPECT_EQ(open.columnText(Path(name), NPlatform::EFileDialogColumn::Status), c.shown.Value())
+            << "status " << c.status;
+    }
 }
 
 TEST_F(FileCommandsTest, OpenOfANewNameMakesTheDocumentWithPendingAttributesUntilSaved) {

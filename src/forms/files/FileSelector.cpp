@@ -17,6 +17,7 @@
 #include <boost/format.hpp>
 
 #include <algorithm>
+#include <charconv>
 
 namespace {
 
@@ -45,6 +46,11 @@ ISystemFileDialog*& SystemDialogSlot() {
 IDestinationEditor*& DestinationEditorSlot() {
     static IDestinationEditor* editor = nullptr;
     return editor;
+}
+
+FileStatusNamer& StatusNamerSlot() {
+    static FileStatusNamer namer = nullptr;
+    return namer;
 }
 
 bool HasWildcardChars(const CStr& text) {
@@ -107,6 +113,31 @@ int MapStatusCode(int code) {
     if (code == 512)
         return 32;
     return code;
+}
+
+CStr FileStatusText(const CStr& attribute) {
+    CStr trimmed(attribute);
+    trimmed.Trim();
+    int status = 0;
+    const std::string narrow = trimmed.GetNarrow();
+    const auto [end, error] = std::from_chars(narrow.data(), narrow.data() + narrow.size(), status);
+    // Status 0 is the "all" entry of the filter, not a file's state.
+    if (narrow.empty() || error != std::errc() || end != narrow.data() + narrow.size() || status == 0)
+        return attribute;
+    const int code = MapStatusCode(status);
+    if (const FileStatusNamer namer = StatusNamerSlot()) {
+        if (CStr name = namer(code); !name.IsEmpty())
+            return name;
+    }
+    for (const FileStatusEntry& entry : FileStatusList()) {
+        if (entry.code == code)
+            return entry.text;
+    }
+    return attribute;
+}
+
+FileStatusNamer CFileSelector::SetFileStatusNamer(FileStatusNamer namer) {
+    return std::exchange(StatusNamerSlot(), namer);
 }
 
 ISystemFileDialog* CFileSelector::SetSystemFileDialog(ISystemFileDialog* dialog) {

@@ -68,6 +68,11 @@ struct FileStatusEntry {
 const std::vector<FileStatusEntry>& FileStatusList();
 // Codes 256 and 512 compare as 16 and 32.
 int MapStatusCode(int code);
+// The name the program gives a file status; empty for a status it does not name.
+using FileStatusNamer = CStr (*)(int status);
+// A file's status attribute (decimal text) as the file lists show it: the program's name for it,
+// else the status list's, else the number as it stands.
+CStr FileStatusText(const CStr& attribute);
 
 // The system file dialog (the shell dialog replacement plugs in here).
 class ISystemFileDialog {
@@ -174,6 +179,7 @@ public:
     // Process-wide plug-ins; not owned, null removes. Each returns the previous one.
     static ISystemFileDialog* SetSystemFileDialog(ISystemFileDialog* dialog);
     static IDestinationEditor* SetDestinationEditor(IDestinationEditor* editor);
+    static FileStatusNamer SetFileStatusNamer(FileStatusNamer namer);
 
     // The sort order of the own form's list (p = ±(column + 1)).
     static int CompareRecords(LPARAM first, LPARAM second, LPARAM p);

@@ -63,10 +63,12 @@ std::vector<SDialogColumn> FromDialogColumns(const std::vector<SFileDialogColumn
     return layout;
 }
 
-// The file identifier and status the list shows, as the catalogue has them.
+// The file identifier as the catalogue has it, and the status by its name.
 std::u16string ColumnText(CQuietFileListing& listing, const std::u16string& path, EFileDialogColumn column) {
-    const WORD attribute = column == EFileDialogColumn::Status ? kStatusAttribute : kApplicationAttribute;
-    return listing.Attribute(CFileSpec(CStr(path)), attribute).Value();
+    const CFileSpec spec{CStr(path)};
+    if (column == EFileDialogColumn::Status)
+        return FileStatusText(listing.Attribute(spec, kStatusAttribute)).Value();
+    return listing.Attribute(spec, kApplicationAttribute).Value();
 }
 
 // Why the chosen files cannot be opened: said now, once per file, and the dialog stays open.

@@ -475,15 +475,22 @@ TEST_F(FileMenuMethodTest, AMethodSavedFromASampleIsChosenInTheMethodComboOfANew
 
 namespace {
 
-// The system file dialog as a user answers it who keeps the proposed name in the name box and
-// presses OK: the folder and name the dialog was opened with, through its OK check.
+// The next free sample name in a folder, as New Sample would propose it there.
+std::u16string NextFreeSamplePath(const std::u16string& folder) {
+    std::u16string path = folder;
+    if (!path.empty() && path.back() != u'/')
+        path += u'/';
+    ISampleServices* samples = GetSampleServices();
+    return samples ? path + samples->GetNextFreeSampleName(kSampleDocumentType, CStr(folder)).Value() : path;
+}
+
+// The system file dialog as a user answers it who types the next free sample name into the name
+// box of the folder the dialog opened in and presses OK, through its OK check.
 class CProposedNameRunner : public NPlatform::IFileDialogRunner {
 public:
     NPlatform::SFileDialogResult Run(const NPlatform::SFileDialogOptions& options, HWND) override {
-        proposed = options.folder;
-        if (!proposed.empty() && proposed.back() != u'/')
-            proposed += u'/';
-        proposed += options.fileName;
+        shownName = options.fileName;
+        proposed = NextFreeSamplePath(options.folder);
         NPlatform::SFileDialogResult result;
         const std::vector<std::u16string> paths = {proposed};
         if (options.okCheck && !options.okCheck(paths))
@@ -493,6 +500,7 @@ public:
         return result;
     }
     std::u16string proposed;
+    std::u16string shownName;
 };
 
 class FileMenuOpenTest : public FileMenuSampleTest {};
@@ -509,6 +517,7 @@ TEST_F(FileMenuOpenTest, OpenOfTheProposedNewNameAloneMakesASampleAndAdvancesThe
         ASSERT_TRUE(Menu(kOpen));
     }
     ASSERT_FALSE(proposedName.proposed.empty());
+    EXPECT_EQ(proposedName.shownName, u"*.SMP") << "the name box names no missing file";
     const CFileSpec proposed{CStr(proposedName.proposed)};
     EXPECT_TRUE(proposed.HasExtensionOf(CStr(u"*.SMP"))) << NPlatform::Utf16ToUtf8(proposedName.proposed);
     CContainer* window = ActiveContainer();
@@ -527,10 +536,7 @@ TEST_F(FileMenuOpenTest, OpenOfTheProposedNewNameAloneMakesASampleAndAdvancesThe
     files.Cancel();
     Menu(kOpen);
     ASSERT_FALSE(files.Runs().empty());
-    std::u16string next = files.Runs().back().folder;
-    if (!next.empty() && next.back() != u'/')
-        next += u'/';
-    next += files.Runs().back().fileName;
+    const std::u16string next = NextFreeSamplePath(files.Runs().back().folder);
     const DWORD sequence = defaults->GetIdControl().GetSequence();
     messages->answers.push_back(0);
     files.Choose({NPlatform::Utf8ToUtf16(other), next});
