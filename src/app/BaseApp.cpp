@@ -24,6 +24,7 @@
 #include "platform/runtime/InstanceGuard.h"
 #include "platform/runtime/MessageLoop.h"
 #include "platform/runtime/ProgramFolder.h"
+#include "platform/runtime/StaleTempFiles.h"
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/Wnd.h"
 
@@ -57,6 +58,16 @@ bool RelatedFilePattern(int fileType, CStr& pattern) {
         return false;
     pattern = row.mask;
     return true;
+}
+
+// Writes killed part-way in an earlier run leave their temporary files in the program folder and
+// its data folders; with the instance guard held no other copy writes there, and a file changed
+// since this run began is left alone all the same.
+void ClearEarlierRunsTempFiles() {
+    constexpr int kDataFolderDepth = 2;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto nowNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+    NPlatform::RemoveStaleTempFiles(NPlatform::ProgramFolder(), nowNs, kDataFolderDepth);
 }
 
 HWND LiveMainWindow() {
@@ -105,6 +116,7 @@ BOOL CBaseApp::InitInstance() {
 BOOL CBaseApp::StartFrame() {
     if (!TakeInstanceGuard())
         return FALSE;
+    ClearEarlierRunsTempFiles();
     m_helpFile = GetProgramFileSpec();
     m_helpFile.SetFileName(CStr(kIdsHelpFile));
     CFileVersionInfo version;

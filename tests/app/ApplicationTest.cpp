@@ -26,6 +26,7 @@
 #include "support/TestHost.h"
 
 #include <boost/format.hpp>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -176,6 +177,29 @@ TEST_F(ApplicationTest, AReportLeftByACrashIsToldOnTheNextStart) {
                         CStr(NPlatform::Utf8ToUtf16(home.Path() + "/Log/log_10.00_May-01-2026.dmp")));
     EXPECT_TRUE(BoxShown(expected.Value()));
     EXPECT_FALSE(std::filesystem::exists(home.Path() + "/Log/crash.note"));
+}
+
+// Writes killed part-way in an earlier run left their temporary files beside their targets; the
+// start clears them in the program folder and its data folders and keeps what is not one of them.
+TEST_F(ApplicationTest, TemporaryFilesLeftByAnEarlierRunAreClearedAtTheStart) {
+    std::filesystem::create_directories(home.Path() + "/Data/Run1");
+    const std::string stale[] = {home.Path() + "/.hgtmpK1ll3d", home.Path() + "/Data/.hgtmpAbC123",
+                                 home.Path() + "/Data/Run1/.hgtmpXyZ789"};
+    const std::string kept = home.Path() + "/Data/sample.smp";
+    const auto earlier = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const std::string& path : stale) {
+        WriteBytes(path, "partly written");
+        std::filesystem::last_write_time(path, earlier);
+    }
+    WriteBytes(kept, "a sample");
+    std::filesystem::last_write_time(kept, earlier);
+
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance());
+    for (const std::string& path : stale)
+        EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    EXPECT_TRUE(std::filesystem::exists(kept));
+    EXPECT_TRUE(std::filesystem::exists(IniPath()));
 }
 
 TEST_F(ApplicationTest, TheStoredPlacementIsRestored) {
