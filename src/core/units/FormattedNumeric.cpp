@@ -10,6 +10,10 @@ template <class T> T TFormattedNumeric<T>::SetFromText(const CStr& text) {
 
 template <class T> T TFormattedNumeric<T>::SetValue(T v) {
     m_value = v;
+    // A value within the limits is held as it is: only one outside them needs the display text
+    // (formatting and reading it back is by far the dearest step of reading a stored record).
+    if (m_formatter->GetMinimum() <= v && v <= m_formatter->GetMaximum())
+        return m_value;
     const T shown = m_formatter->DisplayedValue(v);
     const T low = m_formatter->DisplayedValue(m_formatter->GetMinimum());
     const T high = m_formatter->DisplayedValue(m_formatter->GetMaximum());

@@ -304,6 +304,9 @@ bool WritePrivateProfileString(std::u16string_view section, std::u16string_view 
     // An existing key keeps its spelling.
     const std::u16string_view name = at.key ? KeyOf(profile->lines[*at.key])->key : Trimmed(key);
     const std::u16string entry = std::u16string(name) + u'=' + std::u16string(value);
+    // A value stored as it stands already leaves the file untouched: no rewrite, no sync.
+    if (at.key && profile->lines[*at.key] == entry)
+        return true;
     if (at.key) {
         profile->lines[*at.key] = entry;
     } else if (at.section) {

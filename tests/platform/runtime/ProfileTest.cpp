@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -218,4 +219,23 @@ TEST_F(ProfileTest, SecondIdenticalWriteLeavesTheFileAsItWas) {
         EXPECT_EQ(Get(u"private", key), u"2");
     }
     EXPECT_EQ(ReadRaw(), "[private]\nA=1\nB=2\nC=2\n");
+}
+
+// Settings read and written back unchanged at every start of a record must not rewrite (and sync)
+// the whole file each time: the file stays the very same file until a value really changes.
+TEST_F(ProfileTest, AValueStoredAlreadyDoesNotReplaceTheFile) {
+    WriteRaw("[unit]\r\nResetTime=1700000000\r\n; kept\r\n");
+    const auto inodeOf = [this] {
+        struct stat info {};
+        EXPECT_EQ(::stat(Ini().c_str(), &info), 0);
+        return info.st_ino;
+    };
+    const auto before = inodeOf();
+    for (std::u16string_view key : {u"ResetTime", u"resettime", u" ResetTime "}) {
+        ASSERT_TRUE(NPlatform::WritePrivateProfileString(u"unit", key, u"1700000000", Ini()));
+        EXPECT_EQ(inodeOf(), before) << "rewritten for an unchanged value";
+    }
+    ASSERT_TRUE(NPlatform::WritePrivateProfileString(u"unit", u"ResetTime", u"1700000001", Ini()));
+    EXPECT_NE(inodeOf(), before);
+    EXPECT_EQ(ReadRaw(), "[unit]\r\nResetTime=1700000001\r\n; kept\r\n");
 }
