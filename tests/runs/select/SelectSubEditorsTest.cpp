@@ -4,6 +4,7 @@
 #include "SelectFixture.h"
 
 #include "forms/files/FileSelectComboField.h"
+#include "platform/controls/ComboBox.h"
 #include "platform/window/Dialog.h"
 #include "platform/window/ScriptedDialogRunner.h"
 #include "reportsys/output/ReportDest.h"
@@ -270,6 +271,34 @@ TEST_F(SelectRowsTest, DestinationButtonOpensTheTwoDestinationDialog) {
         EXPECT_EQ(type.GetReportDest1().GetReportSwitch(), confirm ? 0 : 1);
         EXPECT_EQ(type.GetReportDest2().GetExportSwitch(), confirm ? 1 : 0);
     }
+}
+
+// The export after the analysis names what it writes: its list is never empty.
+TEST_F(SelectRowsTest, DestinationDialogListsWhatTheExportWrites) {
+    Open(2, 5);
+    wizard->GetType().GetReportDest2().SetExportSwitch(1);
+    NPlatform::CScriptedDialogRunner runner;
+    NPlatform::CScopedDialogRunner scoped(runner);
+    int entries = -1;
+    int selected = -1;
+    std::u16string shown;
+    runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+        NPlatform::ActivateForTest(&dialog);
+        NPlatform::ProcessUiEvents();
+        if (auto* list = dynamic_cast<CComboBox*>(dialog.GetDlgItem(1449))) {
+            entries = list->GetCount();
+            selected = list->GetCurSel();
+            shown = list->GetLBText(selected);
+        }
+        dialog.SendMessage(WM_COMMAND, IDCANCEL);
+        return IDCANCEL;
+    });
+    NPlatform::SimulateClick(Control(1460));
+    Settle();
+    ASSERT_EQ(runner.Dialogs().size(), 1u);
+    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(selected, 0);
+    EXPECT_EQ(shown, CStr(1809u).Value());
 }
 
 TEST_F(SelectRowsTest, ScreenshotsOfTheFilledPages) {
