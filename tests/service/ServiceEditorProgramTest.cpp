@@ -27,6 +27,7 @@
 #include "scripts/steps/ScrStepFamily.h"
 #include "service/ServiceTests.h"
 #include "service/document/ScrAnalysisCond.h"
+#include "service/document/ScrReportChoiceDlg.h"
 #include "service/document/ScrReportOpt.h"
 #include "service/document/ScrSample.h"
 #include "service/document/ScrSampleInfo.h"
@@ -971,6 +972,90 @@ TEST_F(ServiceEditorProgramTest, TheInformationPagesImportLogEntryAndSaveAs) {
     EXPECT_TRUE(window->IsModified());
     window->SetModified(false);
     Close(window);
+}
+
+// The report types of a report model, by name.
+std::vector<std::string> ReportTypeNames(const CReportModel& model) {
+    std::vector<std::string> names;
+    for (const auto& type : model.GetReportTypes())
+        names.push_back(type->GetName().GetNarrow());
+    return names;
+}
+
+TEST_F(ServiceEditorProgramTest, TheReportButtonOfARecordedTestAsksForTheSectionsToReport) {
+    ASSERT_TRUE(StartProgram());
+    // A test that was never run has nothing to report.
+    CContainer* unrun = OpenByMenu("service/ServiceCheck.SVT");
+    ASSERT_NE(unrun, nullptr);
+    ASSERT_NE(unrun->GetReportButton(), nullptr);
+    EXPECT_FALSE(unrun->GetReportButton()->IsWindowEnabled());
+    Close(unrun);
+
+    // The whole report of the recorded test, as the end of a run makes it.
+    const CFileSpec spec = Spec("service/Example.SVT");
+    std::size_t sections = 0;
+    {
+        CScrSample test(0, GetFileCatalogue(), spec, HUB_READ, true);
+        ASSERT_TRUE(test.IsBound());
+        sections = test.GetReportOptions()->GetList().GetCount();
+    }
+    ASSERT_GE(sections, 2u);
+    OpenSampleFileAndApply(spec, 0, false);
+    Settle();
+    const CReportModel* whole = ReportNaming("Example");
+    ASSERT_NE(whole, nullptr);
+    const std::vector<std::string> wholeTypes = ReportTypeNames(*whole);
+    const std::string dropped = " - " + std::to_string(sections);
+    const auto names = [&dropped](const std::vector<std::string>& types) {
+        return std::count_if(types.begin(), types.end(), [&dropped](const std::string& name) {
+            return name.size() > dropped.size() &&
+                   name.compare(name.size() - dropped.size(), dropped.size(), dropped) == 0;
+        });
+    };
+    ASSERT_EQ(names(wholeTypes), 1) << "the last section is in the whole report";
+
+    CContainer* window = OpenByMenu("service/Example.SVT");
+    ASSERT_NE(window, nullptr);
+    CMMButtonField* report = window->GetReportButton();
+    ASSERT_NE(report, nullptr);
+    ASSERT_TRUE(report->IsWindowEnabled()) << "a recorded test can be reported";
+
+    // Cancelled: no report.
+    const std::size_t framesBefore = frame->GetAuxiliaryWindows().size();
+    std::size_t rowsShown = 0;
+    runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+        auto& choice = dynamic_cast<CScrReportChoiceDlg&>(dialog);
+        rowsShown = static_cast<std::size_t>(choice.GetListField()->GetCount());
+        ClickInDialog(dialog, IDCANCEL);
+        return IDCANCEL;
+    });
+    NPlatform::SimulateClick(report);
+    Settle();
+    EXPECT_EQ(rowsShown, sections) << "one row a section, no empty row";
+    EXPECT_EQ(frame->GetAuxiliaryWindows().size(), framesBefore);
+
+    // The last section switched off: the report leaves it out and keeps the rest.
+    runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+        auto& choice = dynamic_cast<CScrReportChoiceDlg&>(dialog);
+        choice.GetListField()->SetCheckAndNotify(static_cast<int>(sections) - 1, false);
+        ClickInDialog(dialog, IDOK);
+        return IDOK;
+    });
+    NPlatform::SimulateClick(report);
+    Settle();
+    ASSERT_EQ(frame->GetAuxiliaryWindows().size(), framesBefore + 1);
+    const CReportModel* chosen = ReportNaming("Example");
+    ASSERT_NE(chosen, nullptr);
+    ASSERT_NE(chosen, whole);
+    const std::vector<std::string> chosenTypes = ReportTypeNames(*chosen);
+    EXPECT_EQ(names(chosenTypes), 0);
+    EXPECT_EQ(chosenTypes.size() + 1, wholeTypes.size());
+    Close(window);
+
+    // The choice was for that report only: the file keeps the section switched on.
+    CScrSample after(0, GetFileCatalogue(), spec, HUB_READ, true);
+    ASSERT_TRUE(after.IsBound());
+    EXPECT_TRUE(after.GetReportOptions()->GetList().GetAt(sections - 1)->IsEnabled());
 }
 
 } // namespace

@@ -7,8 +7,10 @@
 
 namespace {
 
-// Sample documents offer the page chooser and, once they hold data, the Report button, which sends
-// the sample's report to the screen. No user-defined report type exists yet.
+// Sample documents offer the page chooser and, once they hold data (a finished service test among
+// them), the Report button, which sends the sample's report to the screen after the document's own
+// choice of reports (a service test asks which of its sections to report). No user-defined report
+// type exists yet.
 class CSampleContainerDocuments : public IContainerDocuments {
 public:
     bool IsSampleDocument(const CCoordSubset& data) const override {
@@ -17,14 +19,15 @@ public:
     bool IsUserReportType(const CCoordSubset&) const override { return false; }
     bool HasReportPages(const CCoordSubset& data) const override {
         const auto* sample = dynamic_cast<const CSampleBase*>(&data);
-        return sample && sample->CanReport() && sample->MatchesStatusMask(kStatusWithData);
+        // Whether the choice is taken is asked only when the button is pressed.
+        return sample && sample->MatchesStatusMask(kStatusWithData);
     }
     void ExportUserReports(CCoordSubset&) override {}
-    void ReportToScreen(const CFileSpec& file) override { OpenSampleFileAndApply(file, kToScreen, false); }
+    void ReportToScreen(const CFileSpec& file) override { OpenSampleFileAndApply(file, kToScreen, true); }
 
 private:
     static constexpr WORD kStatusWithData =
-        SAMPLE_ENTERED_DATA | SAMPLE_LOW_PRESSURE_DATA | SAMPLE_HIGH_PRESSURE_DATA;
+        SAMPLE_SERVICE_TEST | SAMPLE_ENTERED_DATA | SAMPLE_LOW_PRESSURE_DATA | SAMPLE_HIGH_PRESSURE_DATA;
     static constexpr int kToScreen = 0;
 };
 

@@ -296,6 +296,11 @@ bool CScrSample::ChooseReports(CWnd* parent) {
     return m_reportOptions && m_reportOptions->ChooseReports(parent);
 }
 
+bool CScrSample::CanReport() const {
+    // The choice changes only the switches of this copy's sections, never the file.
+    return m_reportOptions && m_reportOptions->ChooseReports(nullptr);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reports
 

@@ -47,6 +47,8 @@ public:
     bool WriteRunData(CSubsetFile* file) override { return WriteRecordedData(file); }
     bool ImportFromFile(const CFileSpec& spec, int mode) override { return ImportSettings(spec, mode); }
     int CountSelectedReports() const override;
+    // The operator's choice of sections for a report asked for by hand; false when cancelled.
+    bool CanReport() const override;
     void BuildReport(CReportModel& model) override { BuildTestReport(model); }
     void AddSummaryItems(CReportTypeData& reportType, CReportModel& model, int option) override;
     void MakeIdControlForFile(NewSampleIDControl& result, const CFileSpec& templateSpec,
