@@ -23,6 +23,7 @@
 #include "service/recorded/ScrCollectedData.h"
 #include "service/run/ServiceTestAnalysisState.h"
 #include "service/run/ServiceTestSelectSamplesStateView.h"
+#include "service/schedule/SchedDiagState.h"
 #include "service/schedule/SchedDiagWizard.h"
 #include "service/schedule/SchedSkipOrRunDlg.h"
 #include "service/schedule/ScheduleFolders.h"
@@ -257,6 +258,10 @@ TEST_F(SchedDiagRunProgramTest, ADailyEntryRunsItsSeriesOnceInItsWindow) {
               (std::vector<UINT>{CScrSchedDiagDlg::kTemplate, CSchedSkipOrRunDlg::kTemplate}));
     EXPECT_EQ(promptClosedAfter, kSchedRunPromptMs);
     EXPECT_FALSE(Started(copies[1]));
+    // The skipped test is in the event log, and its copy, which never held a record, is gone.
+    EXPECT_TRUE(
+        eventLog.Has(CStr(FormatFromResource(CSchedDiagState::kIdsSkipped) % copies[1].GetFileName())));
+    EXPECT_FALSE(copies[1].FileExists()) << "the skipped copy is left in the Daily folder";
     const CStr missing(FormatFromResource(CServiceTestSamplesData::kIdsFileMissing) %
                        copies[2].GetFileName());
     EXPECT_TRUE(messages->Saw(UMK_STATUS, missing));

@@ -90,14 +90,22 @@ protected:
             0, CStr(FormatFromResource(CServiceTestAnalysisState::kIdsStarted) % spec.GetDisplayPath()));
     }
     bool EndedIn(const CFileSpec& spec) const {
-        return eventLog.Has(0,
-                            CStr(FormatFromResource(CServiceTestAnalysisState::kIdsEnded) % spec.GetDisplayPath()));
+        return eventLog.Has(
+            0, CStr(FormatFromResource(CServiceTestAnalysisState::kIdsEnded) % spec.GetDisplayPath()));
     }
     DWORD FinalRecords(const CFileSpec& spec) {
         const auto test = ReopenTest(spec);
         const int index = test->GetConditions()->GetScript().GetCollector().IndexOf(CStr(u"Final"));
         CScrCollTableData* table = test->GetRecordedData()->GetTable(static_cast<WORD>(index));
         return table ? table->RecordCount : 0;
+    }
+    // A skipped test is entered in the unit's event log, and the copy made for the run, which holds
+    // nothing, is gone.
+    void ExpectSkipped(const CFileSpec& spec) const {
+        EXPECT_TRUE(
+            eventLog.Has(0, CStr(FormatFromResource(CSchedDiagState::kIdsSkipped) % spec.GetFileName())))
+            << spec.GetFileName().GetNarrow();
+        EXPECT_FALSE(spec.FileExists()) << "the skipped copy is left behind";
     }
     int MessagesContaining(const CStr& text) const {
         int count = 0;
@@ -151,7 +159,7 @@ TEST_F(SchedDiagRunTest, SeriesRunsSkipsTheUnansweredAndTheMissingAndGoesOn) {
     EXPECT_EQ(closedAfter, kFifteenMinutesMs);
     EXPECT_NE(promptText.Find(b.GetDisplayPath()), -1) << promptText.GetNarrow();
     EXPECT_FALSE(StartedIn(b));
-    EXPECT_EQ(FinalRecords(b), 0u);
+    ExpectSkipped(b);
     // C: told once, entered in the event log, not run.
     const CStr missing(FormatFromResource(CServiceTestSamplesData::kIdsFileMissing) % c.GetFileName());
     EXPECT_EQ(MessagesContaining(missing), 1);
@@ -205,7 +213,7 @@ TEST_F(SchedDiagRunTest, ConfirmationWithPromptingOffIsSkippedWithoutAPromptAlso
     ASSERT_TRUE(RunSeries());
     EXPECT_EQ(dialogs.Dialogs().size(), 1u) << "no prompt without prompting";
     EXPECT_FALSE(StartedIn(b2));
-    EXPECT_EQ(FinalRecords(b2), 0u);
+    ExpectSkipped(b2);
     EXPECT_TRUE(EndedIn(a));
     ExpectSeriesOver();
 }

@@ -12,6 +12,9 @@
 
 #include <boost/format.hpp>
 
+#include <filesystem>
+#include <system_error>
+
 CSchedDiagState::CSchedDiagState(CSchedDiagWizard& wizard, const SAnalysisUnit& unit,
                                  std::shared_ptr<CServiceTestSamplesData> samples,
                                  std::vector<CFileSpec>* files, bool promptEnabled, int promptTimeout)
@@ -66,11 +69,23 @@ void CSchedDiagState::Enter() {
         return;
     }
     if (confirm && (m_promptEnabled == 0 || !AskOperator(test))) {
+        SkipTest(test);
         PostEvent(CServiceTestWizard::kEventBack);
         return;
     }
     CWizzardState::Enter();
     PostEvent(CServiceTestWizard::kEventGoOn);
+}
+
+void CSchedDiagState::SkipTest(const CFileSpec& test) {
+    m_samples->ReleaseSample(0);
+    if (m_unit.eventLog)
+        m_unit.eventLog->AddAnalysisEntry(CDateTime(),
+                                          CStr(FormatFromResource(kIdsSkipped) % test.GetFileName()), 1);
+    // The copy was made for this run alone and holds nothing recorded; left behind it would read as a
+    // test that never ended.
+    std::error_code error;
+    std::filesystem::remove(test.GetLocalPath(), error);
 }
 
 bool CSchedDiagState::AskOperator(const CFileSpec& test) {

@@ -20,6 +20,8 @@ class CServiceTestSamplesData;
 class CSchedDiagState : public CWizzardState, public CTimeOneShotEvH {
 public:
     static constexpr UINT kIdsPrompt = 2811;
+    // The event log's entry for a test skipped at its prompt: its file name.
+    static constexpr UINT kIdsSkipped = 7662;
     static constexpr int kConfirmOpenMode = 3;
     static constexpr int kSlotOpenMode = 4;
     static constexpr DWORD kMinuteMs = 60'000;
@@ -48,6 +50,7 @@ private:
     void PostEvent(int event);
     // The test could not be taken into the slot: the unit's event log says why.
     void LogUnopenedTest(const CFileSpec& test);
+    void SkipTest(const CFileSpec& test);
     // True when the operator chose to run the test.
     bool AskOperator(const CFileSpec& test);
 
