@@ -10,6 +10,7 @@
 #include "service/stats/ScrStatStrings.h"
 #include "service/summary/ScrRptSummaryVar.h"
 #include "service/summary/ScrSummaryValue.h"
+#include "tests/support/TwoPassReference.h"
 
 #include <gtest/gtest.h>
 
@@ -41,17 +42,11 @@ SReference ReferenceOf(CScrCollTableData& table, std::size_t column) {
     std::vector<double> values;
     for (DWORD i = 0; i < table.RecordCount; ++i)
         values.push_back(static_cast<double>(RecordValueOf(table.GetRecord(i), column)));
-    r.min = r.max = values.front();
-    for (double v : values) {
-        r.mean += v;
-        r.min = std::min(r.min, v);
-        r.max = std::max(r.max, v);
-    }
-    r.mean /= static_cast<long double>(values.size());
-    long double squares = 0;
-    for (double v : values)
-        squares += (v - r.mean) * (v - r.mean);
-    r.sd = std::sqrt(squares / static_cast<long double>(values.size()));
+    const STwoPassReference two = TwoPassOf(values);
+    r.mean = two.mean;
+    r.sd = two.Deviation(static_cast<long double>(values.size()));
+    r.min = *std::min_element(values.begin(), values.end());
+    r.max = *std::max_element(values.begin(), values.end());
     return r;
 }
 
@@ -133,8 +128,9 @@ TEST_F(StatNonFiniteTest, AConstantSignalHasExactlyZeroSpreadAndPassesATightLimi
     const double expected[] = {static_cast<double>(ref.mean), 0, 0, ref.min, ref.max, -1, 0};
     for (DWORD i = 0; i < 7; ++i) {
         const double value = ComputeStatistic1D(i, stats, table, spread, ok);
-        if (i != 5)
+        if (i != 5) {
             EXPECT_EQ(value, expected[i]) << "statistic " << i;
+        }
     }
     // A deviation limit of one part in a billion holds.
     JudgeOnly(1);

@@ -5,6 +5,7 @@
 // The program runs in a child process (this test program started again on its child test) that
 // the test sends the signal to.
 #include "tests/runs/endtoend/RunningProgram.h"
+#include "tests/support/SelfChild.h"
 
 #include "forms/fields/MMButtonField.h"
 #include "forms/wizard/WizzardButtonView.h"
@@ -49,29 +50,6 @@ std::string StateName(EChildState state) {
 // The child's order: its state and the folder it leaves its program folder in.
 std::string ChildOrder(EChildState state, const fs::path& result) {
     return StateName(state) + ":" + result.string();
-}
-
-pid_t StartChild(const std::string& order) {
-    std::vector<std::string> variables;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("GTEST_", 0) == 0 || entry.rfind(kChildVariable, 0) == 0)
-            continue;
-        variables.push_back(entry);
-    }
-    variables.push_back(std::string(kChildVariable) + "=" + order);
-    std::vector<char*> envp;
-    for (std::string& v : variables)
-        envp.push_back(v.data());
-    envp.push_back(nullptr);
-    std::string self = fs::read_symlink("/proc/self/exe").string();
-    std::string filter = std::string("--gtest_filter=") + kChildTest;
-    std::string disabled = "--gtest_also_run_disabled_tests";
-    char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
-    pid_t pid = -1;
-    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
-        pid = -1;
-    return pid;
 }
 
 bool WaitForFile(const fs::path& path, pid_t child) {
@@ -152,7 +130,7 @@ protected:
         const fs::path result =
             fs::path(home.Path()) / ("child-" + StateName(c.state) + "-" + std::to_string(c.signal));
         fs::create_directories(result);
-        const pid_t child = StartChild(ChildOrder(c.state, result));
+        const pid_t child = StartSelfOnTest(kChildTest, kChildVariable, ChildOrder(c.state, result));
         if (child < 0) {
             ADD_FAILURE() << "the child did not start";
             return {};

@@ -4,6 +4,7 @@
 
 #include "core/numeric/LinearFit.h"
 #include "core/numeric/RunningStats.h"
+#include "tests/support/TwoPassReference.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +24,8 @@ struct SReference {
 };
 
 SReference TwoPass(const std::vector<double>& values) {
-    SReference r;
-    for (double v : values)
-        r.mean += v;
-    r.mean /= static_cast<long double>(values.size());
-    long double squares = 0;
-    for (double v : values)
-        squares += (v - r.mean) * (v - r.mean);
-    r.sd = std::sqrt(squares / static_cast<long double>(values.size()));
-    return r;
+    const STwoPassReference two = TwoPassOf(values);
+    return {two.mean, two.Deviation(static_cast<long double>(values.size()))};
 }
 
 CRunningStats StatsOf(const std::vector<double>& values) {

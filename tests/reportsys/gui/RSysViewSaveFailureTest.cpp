@@ -6,6 +6,7 @@
 #include "reportsys/gui/RSysView.h"
 
 #include "OutputFixture.h"
+#include "tests/support/SelfChild.h"
 
 #include <gtest/gtest.h>
 
@@ -55,33 +56,9 @@ std::vector<std::string> Entries(const fs::path& folder) {
     return names;
 }
 
-// Starts this test program on the child test with the order in the environment; the shard
-// settings of the parent are left out so that the child runs its one test.
-pid_t StartChild(const std::string& order) {
-    std::vector<std::string> variables;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("GTEST_", 0) == 0 || entry.rfind(kChildVariable, 0) == 0)
-            continue;
-        variables.push_back(entry);
-    }
-    variables.push_back(std::string(kChildVariable) + "=" + order);
-    std::vector<char*> envp;
-    for (std::string& v : variables)
-        envp.push_back(v.data());
-    envp.push_back(nullptr);
-    std::string self = fs::read_symlink("/proc/self/exe").string();
-    std::string filter = "--gtest_filter=ReportOutputChild.DISABLED_Run";
-    std::string disabled = "--gtest_also_run_disabled_tests";
-    char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, envp.data()) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+// This test program again on the child test, with the order in the environment.
+pid_t StartQuietChild(const std::string& order) {
+    return StartSelfOnTest("ReportOutputChild.DISABLED_Run", kChildVariable, order, true);
 }
 
 int WaitForChild(pid_t pid) {
@@ -170,7 +147,7 @@ TEST_F(RSysViewSaveFailureTest, AWriteThatFailsPartWayKeepsTheEarlierFile) {
         const std::size_t limit = written.size() / 2;
         ASSERT_GT(limit, 0u);
         const pid_t child =
-            StartChild("once|" + target.string() + "|" + std::to_string(limit) + "|" + side.string());
+            StartQuietChild("once|" + target.string() + "|" + std::to_string(limit) + "|" + side.string());
         ASSERT_GT(child, 0);
         EXPECT_EQ(WaitForChild(child), 0);
         EXPECT_TRUE(fs::exists(side / "done")) << "the child ran its test";
@@ -199,7 +176,7 @@ protected:
         for (int round = 0; round < kRounds; ++round) {
             fs::remove(side / "started");
             fs::remove(side / "saved");
-            const pid_t child = StartChild("loop|" + target.string() + "|0|" + side.string());
+            const pid_t child = StartQuietChild("loop|" + target.string() + "|0|" + side.string());
             ASSERT_GT(child, 0);
             // Every other round the kill comes only after the child's first complete save, so that
             // it also meets saves over an existing file; the others may meet the very first one.

@@ -65,18 +65,6 @@ double MassOf(int i) {
 
 class SpcControlChartEndToEndTest : public NSpcEndToEnd::CSpcProgramRig {
 protected:
-    ~SpcControlChartEndToEndTest() override { StopProgram(); }
-
-    bool StartProgram() {
-        if (!Start("T410"))
-            return false;
-        spc = CreateT3SPCManager(app->GetDefaults()->GetProgramFolder(), app->GetMenuHub());
-        return spc != nullptr;
-    }
-    void StopProgram() {
-        spc.reset();
-        Stop();
-    }
     static std::vector<CReportGraphData*> Graphs(CReportModel& model) {
         std::vector<CReportGraphData*> graphs;
         for (const auto& type : model.GetReportTypes()) {
@@ -165,8 +153,6 @@ protected:
             EXPECT_TRUE(shown) << MassOf(i);
         }
     }
-
-    std::unique_ptr<CT3SPCManager> spc;
 };
 
 TEST_F(SpcControlChartEndToEndTest, FromTheMenuToTheScreenAndToAnXlsFile) {

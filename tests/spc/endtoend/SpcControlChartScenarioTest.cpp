@@ -83,25 +83,6 @@ struct SPlantedSample {
     double volume = 0;
 };
 
-// The system file dialog of Save As, answering with one path.
-class CScenarioSaveAs : public ISystemFileDialog {
-public:
-    CScenarioSaveAs() : m_previous(CFileSelector::SetSystemFileDialog(this)) {}
-    ~CScenarioSaveAs() override { CFileSelector::SetSystemFileDialog(m_previous); }
-    CScenarioSaveAs(const CScenarioSaveAs&) = delete;
-    CScenarioSaveAs& operator=(const CScenarioSaveAs&) = delete;
-    int Ask(CFileSelector&, std::vector<CStr>& chosen) override {
-        ++asked;
-        chosen.push_back(path);
-        return 1;
-    }
-    CStr path;
-    int asked = 0;
-
-private:
-    ISystemFileDialog* m_previous;
-};
-
 bool AddScenarioPoint(CIntrusionData& points, const CT2PenetrometerProp& pen, double pressure,
                       double volume) {
     const auto ms = static_cast<std::uint32_t>(points.GetPointCount()) * 60000u;
@@ -152,17 +133,6 @@ bool NearlyEqual(double a, double b, double relative) {
 
 class SpcControlChartScenarioTest : public NSpcEndToEnd::CSpcProgramRig {
 protected:
-    ~SpcControlChartScenarioTest() override {
-        spc.reset();
-        Stop();
-    }
-
-    bool StartProgram() {
-        if (!Start("T410"))
-            return false;
-        spc = CreateT3SPCManager(app->GetDefaults()->GetProgramFolder(), app->GetMenuHub());
-        return spc != nullptr;
-    }
     template <class T> static std::vector<T*> ItemsOf(const CReportTypeData& type) {
         std::vector<T*> items;
         for (const CReportItemEntry& entry : type.GetItems()) {
@@ -170,18 +140,6 @@ protected:
                 items.push_back(item);
         }
         return items;
-    }
-    // One chart: its variable, the centre at the mean and the limits three deviations away.
-    void ChartWithSigmaLimits(short id) {
-        runner.OnNextDialog([id](CDialog& dialog) -> INT_PTR {
-            NPlatform::ActivateForTest(&dialog);
-            EXPECT_TRUE(ChooseInCombo(dialog, CControlGraphEdit::kVariableCombo,
-                                      CT3SPCVariable(id, 0, 0).GetNameText()));
-            NPlatform::SimulateClick(dialog.GetDlgItem(CControlGraphEdit::kFirstCenterButton + 1));
-            NPlatform::SimulateClick(dialog.GetDlgItem(CControlGraphEdit::kSigmaButton));
-            NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
-            return IDOK;
-        });
     }
     static CStr Cleanliness(const CFileSpec& spec) {
         CSubsetFile file(nullptr, spec, CHubKey{}, 3);
@@ -241,7 +199,6 @@ protected:
                   0);
     }
 
-    std::unique_ptr<CT3SPCManager> spc;
     std::vector<SPlantedSample> samples;
 };
 
@@ -309,7 +266,7 @@ TEST_F(SpcControlChartScenarioTest, TwentyFiveBundlesThreeChartsToScreenFilesAnd
         return IDOK;
     });
     for (short id : {kVolume, kMass, kParameter})
-        ChartWithSigmaLimits(id);
+        ChartHandler(runner, id, true);
     runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
         NPlatform::ActivateForTest(&dialog);
         NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
@@ -389,7 +346,7 @@ TEST_F(SpcControlChartScenarioTest, TwentyFiveBundlesThreeChartsToScreenFilesAnd
 
     // Save As: PDF, then XLS.
     {
-        CScenarioSaveAs answer;
+        NSpcEndToEnd::CSystemFileAnswer answer;
         const CFileSpec pdfSpec = FileIn(1, "Scenario.PDF");
         answer.path = pdfSpec.GetPath();
         report->SendCommand(CReportFrame::kFileSaveAs);

@@ -35,16 +35,6 @@ constexpr int kFolderSamples = 4;
 
 class SpcFolderModeTest : public NSpcEndToEnd::CSpcProgramRig {
 protected:
-    ~SpcFolderModeTest() override {
-        spc.reset();
-        Stop();
-    }
-    bool StartProgram() {
-        if (!Start("T410"))
-            return false;
-        spc = CreateT3SPCManager(app->GetDefaults()->GetProgramFolder(), app->GetMenuHub());
-        return spc != nullptr;
-    }
     static bool WriteSample(const CFileSpec& spec, double mass) {
         return WriteBenchSample(spec, 1, 40, 10, 3000.0, [mass](CT2Sample& sample) {
             sample.GetT2SampleInfo()->GetMasses().sampleMass.SetValue(mass);
@@ -65,8 +55,6 @@ protected:
         }
         return {};
     }
-
-    std::unique_ptr<CT3SPCManager> spc;
 };
 
 TEST_F(SpcFolderModeTest, TheFolderShownInTheSelectorIsReportedKeptAndReopened) {

@@ -106,17 +106,10 @@ protected:
         });
     }
     ~SpcHistoryEndToEndTest() override {
-        spc.reset();
-        Stop();
+        StopProgram();
         m_printers.reset();
     }
 
-    bool StartProgram() {
-        if (!Start("T410"))
-            return false;
-        spc = CreateT3SPCManager(app->GetDefaults()->GetProgramFolder(), app->GetMenuHub());
-        return spc != nullptr;
-    }
     // The report window whose graph holds a surface, with that graph.
     CReportFrame* HistoryWindow(CReportGraphData** graph) const {
         for (CWnd* window : frame->GetAuxiliaryWindows()) {
@@ -197,7 +190,6 @@ protected:
 
     std::string printerFile;
     int offeredInFolder = -1;
-    std::unique_ptr<CT3SPCManager> spc;
     NPlatform::CScriptedFileDialogRunner files;
     NPlatform::CScopedFileDialogRunner filesScope{files};
 

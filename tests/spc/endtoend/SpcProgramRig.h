@@ -4,6 +4,7 @@
 // title, and a combo entry chosen with the keyboard.
 #include "tests/runs/endtoend/RunningProgram.h"
 
+#include "app/Defaults.h"
 #include "core/runtime/DeferredCallQueue.h"
 #include "forms/files/FileSelector.h"
 #include "platform/controls/ComboBox.h"
@@ -12,9 +13,11 @@
 #include "reportsys/gui/frame/ReportFrame.h"
 #include "reportsys/model/ReportModel.h"
 #include "spc/control/ControlGraphEdit.h"
+#include "spc/manager/SPCManager.h"
 #include "spc/variables/T3SPCVariable.h"
 
 #include <functional>
+#include <memory>
 
 namespace NSpcEndToEnd {
 
@@ -39,6 +42,21 @@ private:
 
 class CSpcProgramRig : public NEndToEnd::CRunningProgram {
 protected:
+    ~CSpcProgramRig() override { StopProgram(); }
+
+    // The program, and its SPC manager made as main.cpp makes it through the start-up hook: over the
+    // program folder, on the program's menu hub.
+    bool StartProgram() {
+        if (!Start("T410"))
+            return false;
+        spc = CreateT3SPCManager(app->GetDefaults()->GetProgramFolder(), app->GetMenuHub());
+        return spc != nullptr;
+    }
+    // The manager goes before the file subsystem and the menu, as the application lets it go.
+    void StopProgram() {
+        spc.reset();
+        Stop();
+    }
     bool Menu(UINT id) {
         NPlatform::SimulateMenuPopup(frame, 0);
         NPlatform::ProcessUiEvents();
@@ -92,6 +110,8 @@ protected:
         }
         return false;
     }
+
+    std::unique_ptr<CT3SPCManager> spc;
 };
 
 } // namespace NSpcEndToEnd

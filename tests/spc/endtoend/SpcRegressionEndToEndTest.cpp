@@ -108,21 +108,15 @@ std::string RegressionFileBytes(const std::string& path) {
 
 class SpcRegressionEndToEndTest : public NSpcEndToEnd::CSpcProgramRig {
 protected:
-    ~SpcRegressionEndToEndTest() override {
-        spc.reset();
-        Stop();
-    }
-
     // The program with its SPC manager as main.cpp makes it, the default sample naming user
     // parameters 1 and 2 (shown, so that SPC > Variables offers them), the planted samples and
     // the file that is no sample in the sample folder.
     bool StartWithSamples() {
-        if (!Start("T410"))
+        if (!StartProgram())
             return false;
-        spc = CreateT3SPCManager(app->GetDefaults()->GetProgramFolder(), app->GetMenuHub());
         auto* defaults =
             dynamic_cast<CT2DefaultSample*>(GetFileSubsystem()->GetDefaultObject(kSampleDocumentType));
-        if (!spc || !defaults || !defaults->GetT2SampleInfo())
+        if (!defaults || !defaults->GetT2SampleInfo())
             return false;
         CT2UserParameterList& parameters = defaults->GetT2SampleInfo()->GetUserParameters();
         parameters[0].m_name = CStr(kFirstParameterName);
@@ -256,7 +250,6 @@ protected:
         }
     }
 
-    std::unique_ptr<CT3SPCManager> spc;
     std::vector<SRegressionPlanted> planted;
     std::vector<CFileSpec> samples;
     std::string notASample;

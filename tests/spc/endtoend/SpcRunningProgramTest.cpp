@@ -40,22 +40,6 @@ constexpr double kPressure = 20.0;
 
 class SpcRunningProgramTest : public NSpcEndToEnd::CSpcProgramRig {
 protected:
-    ~SpcRunningProgramTest() override { StopProgram(); }
-
-    // The program, and its SPC manager made as main.cpp makes it through the start-up hook: over the
-    // program folder, on the program's menu hub.
-    bool StartProgram() {
-        if (!Start("T410"))
-            return false;
-        spc = CreateT3SPCManager(app->GetDefaults()->GetProgramFolder(), app->GetMenuHub());
-        return spc != nullptr;
-    }
-    // The manager goes before the file subsystem and the menu, as the application lets it go.
-    void StopProgram() {
-        spc.reset();
-        Stop();
-    }
-
     std::vector<std::u16string> MenuBar() const {
         std::vector<std::u16string> titles;
         CMenu* bar = GetMenu(frame);
@@ -89,7 +73,6 @@ protected:
         return frame->GetContainerOf(frame->GetActiveDocumentWindow(0, false));
     }
 
-    std::unique_ptr<CT3SPCManager> spc;
     NPlatform::CScriptedFileDialogRunner files;
     NPlatform::CScopedFileDialogRunner filesScope{files};
 };

@@ -2,6 +2,7 @@
 // and count, against a two-pass reference in long double and the rules for the edge cases.
 #include "spc/report/SPCStatistics.h"
 #include "tests/spc/report/SpcNumpyReference.h"
+#include "tests/support/TwoPassReference.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +23,8 @@ struct SReference {
 };
 
 SReference TwoPass(const std::vector<double>& values) {
-    SReference r;
-    for (double v : values)
-        r.mean += v;
-    r.mean /= static_cast<long double>(values.size());
-    long double squares = 0;
-    for (double v : values)
-        squares += (v - r.mean) * (v - r.mean);
-    r.deviation = std::sqrt(squares / static_cast<long double>(values.size() - 1));
-    return r;
+    const STwoPassReference two = TwoPassOf(values);
+    return {two.mean, two.Deviation(static_cast<long double>(values.size() - 1))};
 }
 
 std::vector<double> Normal(unsigned seed, std::size_t n, double mean, double deviation) {

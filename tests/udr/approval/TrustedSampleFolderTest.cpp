@@ -5,6 +5,7 @@
 // a trusted folder that is the program's working folder or the root trusts nothing outside it.
 #include "tests/hgreports/summary/SummarySamples.h"
 #include "tests/support/TempHome.h"
+#include "tests/udr/hgporo/UDRSampleFixture.h"
 #include "tests/udr/run/ScriptTestSupport.h"
 
 #include "forms/views/ProgramSettings.h"
@@ -40,25 +41,10 @@ struct STrustedCase {
     bool asks;
 };
 
-class TrustedSampleFolder : public CSummarySampleFixture, public testing::WithParamInterface<STrustedCase> {
+class TrustedSampleFolder : public CUDRSampleFixture, public testing::WithParamInterface<STrustedCase> {
 protected:
-    TrustedSampleFolder()
-        : m_previous(SetReportItemMaker(EHgReportItem::UserDefined, {})),
-          m_previousPoreStructure(SetReportItemMaker(EHgReportItem::PoreStructure, {})) {
-        RegisterPoreStructureReport();
-        NHgPoro::RegisterUDRType();
-    }
-    ~TrustedSampleFolder() override {
-        SetReportItemMaker(EHgReportItem::PoreStructure, m_previousPoreStructure);
-        SetReportItemMaker(EHgReportItem::UserDefined, m_previous);
-        CScriptApprovals::Instance().ForgetRefusals();
-        NPlatform::PumpMessages();
-    }
+    ~TrustedSampleFolder() override { CScriptApprovals::Instance().ForgetRefusals(); }
 
-    static CUDRType* ItemOf(const CT2Sample& sample) {
-        CHgReportListBase* list = GetHgReportList(*sample.GetReportOptions());
-        return list ? dynamic_cast<CUDRType*>(list->GetReport(POSITION_USER_DEFINED)) : nullptr;
-    }
     void WriteScriptSample(const std::string& name) {
         fs::create_directories(fs::path(PathOf(name)).parent_path());
         WriteSample(name, NSummaryTest::SampleA, [](CT2Sample& sample) {
@@ -99,8 +85,6 @@ protected:
 
     CTempHome m_home;
     CScriptDialogRunner m_dialogs;
-    ReportItemMaker m_previous;
-    ReportItemMaker m_previousPoreStructure;
 };
 
 TEST_P(TrustedSampleFolder, AsksForSamplesOutsideOnly) {

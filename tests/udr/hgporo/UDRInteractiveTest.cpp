@@ -4,6 +4,7 @@
 #include "tests/hgreports/models/SampleWindow.h"
 #include "tests/hgreports/summary/SummarySamples.h"
 #include "tests/support/TempHome.h"
+#include "tests/udr/hgporo/UDRSampleFixture.h"
 #include "tests/udr/run/ScriptTestSupport.h"
 
 #include "hgreports/models/porestructure/PoreStructureReport.h"
@@ -57,25 +58,10 @@ std::string GraphTitle(CInteractive& page, int position) {
     return graph && graph->GetTitleItem() ? graph->GetTitleItem()->GetText().GetNarrow() : std::string();
 }
 
-class UDRInteractive : public CSummarySampleFixture {
+class UDRInteractive : public CUDRSampleFixture {
 protected:
-    UDRInteractive()
-        : m_previous(SetReportItemMaker(EHgReportItem::UserDefined, {})),
-          m_previousPoreStructure(SetReportItemMaker(EHgReportItem::PoreStructure, {})) {
-        RegisterPoreStructureReport();
-        NHgPoro::RegisterUDRType();
-    }
-    ~UDRInteractive() override {
-        m_window.Close();
-        SetReportItemMaker(EHgReportItem::PoreStructure, m_previousPoreStructure);
-        SetReportItemMaker(EHgReportItem::UserDefined, m_previous);
-        NPlatform::PumpMessages();
-    }
+    ~UDRInteractive() override { m_window.Close(); }
 
-    static CUDRType* ItemOf(const CT2Sample& sample) {
-        CHgReportListBase* list = GetHgReportList(*sample.GetReportOptions());
-        return list ? dynamic_cast<CUDRType*>(list->GetReport(POSITION_USER_DEFINED)) : nullptr;
-    }
     // The counting file's path: each run of the script adds one character.
     std::string RunsFile() const { return m_home.Path() + "/runs.txt"; }
     std::size_t Runs() const {
@@ -131,8 +117,6 @@ protected:
     CTempHome m_home;
     CScriptDialogRunner m_dialogs;
     CSampleWindow m_window;
-    ReportItemMaker m_previous;
-    ReportItemMaker m_previousPoreStructure;
 };
 
 TEST_F(UDRInteractive, AScriptWithoutGraphsOrSummaryShowsTheMessages) {

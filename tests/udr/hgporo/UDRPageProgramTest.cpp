@@ -7,6 +7,7 @@
 #include "tests/hgreports/summary/SummarySamples.h"
 #include "tests/support/TempHome.h"
 #include "tests/udr/hgporo/UDRPageDriver.h"
+#include "tests/udr/hgporo/UDRSampleFixture.h"
 #include "tests/udr/run/ScriptTestSupport.h"
 
 #include "forms/editors/Container.h"
@@ -41,20 +42,9 @@ CStr Utf16Of(const std::string& utf8) {
     return CStr(NPlatform::Utf8ToUtf16(utf8));
 }
 
-class UDRPageProgram : public CSummarySampleFixture {
+class UDRPageProgram : public CUDRSampleFixture {
 protected:
-    UDRPageProgram()
-        : m_previous(SetReportItemMaker(EHgReportItem::UserDefined, {})),
-          m_previousPoreStructure(SetReportItemMaker(EHgReportItem::PoreStructure, {})) {
-        RegisterPoreStructureReport();
-        NHgPoro::RegisterUDRType();
-    }
-    ~UDRPageProgram() override {
-        m_window.Close();
-        SetReportItemMaker(EHgReportItem::PoreStructure, m_previousPoreStructure);
-        SetReportItemMaker(EHgReportItem::UserDefined, m_previous);
-        NPlatform::PumpMessages();
-    }
+    ~UDRPageProgram() override { m_window.Close(); }
 
     CStr WriteScript(const std::string& name, const std::string& text) {
         const std::string path = m_home.Path() + "/" + name;
@@ -67,8 +57,6 @@ protected:
     CScriptDialogRunner m_dialogs;
     CSampleWindow m_window;
     CAnsweringFileDialog m_files;
-    ReportItemMaker m_previous;
-    ReportItemMaker m_previousPoreStructure;
 };
 
 TEST_F(UDRPageProgram, ScriptsAddedOnThePageRunInTheSamplesReportAndAreKept) {

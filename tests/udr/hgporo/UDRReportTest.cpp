@@ -5,6 +5,7 @@
 #include "tests/hgreports/summary/SummarySamples.h"
 #include "tests/reportsys/ReportViewWindow.h"
 #include "tests/support/TempHome.h"
+#include "tests/udr/hgporo/UDRSampleFixture.h"
 #include "tests/udr/run/ScriptTestSupport.h"
 
 #include "forms/views/ProgramSettings.h"
@@ -66,26 +67,9 @@ table('Points').addtable('t')
 table.addcolumn('D', list(d))
 )";
 
-class UDRReport : public CSummarySampleFixture {
+class UDRReport : public CUDRSampleFixture {
 protected:
-    UDRReport()
-        : m_previous(SetReportItemMaker(EHgReportItem::UserDefined, {})),
-          m_previousPoreStructure(SetReportItemMaker(EHgReportItem::PoreStructure, {})) {
-        // The summary's models need the pore-structure item, as the program registers it.
-        RegisterPoreStructureReport();
-        NHgPoro::RegisterUDRType();
-    }
-    ~UDRReport() override {
-        SetReportItemMaker(EHgReportItem::PoreStructure, m_previousPoreStructure);
-        SetReportItemMaker(EHgReportItem::UserDefined, m_previous);
-        CScriptApprovals::Instance().ForgetRefusals();
-        NPlatform::PumpMessages();
-    }
-
-    static CUDRType* ItemOf(const CT2Sample& sample) {
-        CHgReportListBase* list = GetHgReportList(*sample.GetReportOptions());
-        return list ? dynamic_cast<CUDRType*>(list->GetReport(POSITION_USER_DEFINED)) : nullptr;
-    }
+    ~UDRReport() override { CScriptApprovals::Instance().ForgetRefusals(); }
 
     // Sample A with the summary and the item on, the script in slot 1 and, when asked, in
     // slot 2 over 100..10,000 psia.
@@ -147,8 +131,6 @@ protected:
 
     CTempHome m_home;
     CScriptDialogRunner m_dialogs;
-    ReportItemMaker m_previous;
-    ReportItemMaker m_previousPoreStructure;
 };
 
 TEST_F(UDRReport, TheScriptComputesSampleAFromItsParameters) {
