@@ -525,7 +525,6 @@ bool CSubsetFile::CommitDirectory() {
     m_dirty = false;
     m_committedEnd = std::max<std::uint64_t>(DirectoryEnd(), m_directory->GetUsedEnd(kFileHeaderSize));
     WritePendingFreeMarks();
-    ShrinkToUsedEnd();
     // A failure of an earlier try is over once the document is on the disk.
     m_lastError = 0;
     m_reportedError = 0;
@@ -922,19 +921,6 @@ WORD CSubsetFile::WriteWholeSegment(CBaseMMI* user, WORD base, const std::string
     m_directory->SetEntry(type, offset, static_cast<DWORD>(size));
     m_dirty = true;
     return type;
-}
-
-void CSubsetFile::ShrinkToUsedEnd() {
-    // A write segment appends behind its entry's recorded length: its tail is not known here.
-    if (!m_stream || m_readOnly || FindOpenWriteSegment())
-        return;
-    const std::uint64_t end = GetUsedEnd();
-    if (FileSize() <= end || !m_stream->flush())
-        return;
-    std::error_code error;
-    std::filesystem::resize_file(m_spec.GetLocalPath(), end, error);
-    if (!error)
-        m_directory->TrimFreeList(end);
 }
 
 bool CSubsetFile::CreateSequentialEntry(WORD type) {

@@ -193,8 +193,6 @@ private:
     bool CreateSequentialEntry(WORD type);
     // The first sequential type from base on that the directory does not hold; 0 when none is left.
     WORD FindFreeSequentialType(WORD base) const;
-    // Cuts off the end of the file that neither document uses, once a commit has let go of it.
-    void ShrinkToUsedEnd();
     bool UpdateSegmentLength(WORD type, std::uint64_t newEnd);
     DWORD ReadSegmentBytes(std::uint64_t offset, void* buffer, DWORD count, bool& good);
     bool WriteSegmentBytes(std::uint64_t offset, const void* data, DWORD count);
