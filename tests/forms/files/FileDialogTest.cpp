@@ -452,7 +452,8 @@ TEST_F(CFileDialogTest, ListShowsTheLayoutsColumnsAndKeepsTheConfirmedOnes) {
                                               EFileDialogColumn::Status, EFileDialogColumn::DateModified}));
     ASSERT_TRUE(static_cast<bool>(shown.columnText));
     EXPECT_EQ(shown.columnText(PathText("a.SMP").Value(), EFileDialogColumn::FileId), u"TestApp");
-    EXPECT_EQ(shown.columnText(PathText("a.SMP").Value(), EFileDialogColumn::Status), u"16");
+    // Without the program's status names the dialog's own list names the status.
+    EXPECT_EQ(shown.columnText(PathText("a.SMP").Value(), EFileDialogColumn::Status), u"Prepared");
     // What was shown on OK is the layout of the next run.
     CDialogEventHandler handler(*selector);
     EXPECT_EQ(handler.LoadColumns(), CDialogEventHandler::DefaultColumns(3, true));
