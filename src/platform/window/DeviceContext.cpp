@@ -13,10 +13,14 @@
 #include <QPolygon>
 #include <QRegion>
 #include <QTransform>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -100,6 +104,15 @@ QBrush ToQBrush(const CBrush& brush) {
     if (brush.Hatch() >= 0)
         return QBrush(NPlatform::ToQColor(brush.Colour()), HatchPattern(brush.Hatch()));
     return QBrush(NPlatform::ToQColor(brush.Colour()));
+}
+
+bool SameFont(const LOGFONT& a, const LOGFONT& b) {
+    return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement &&
+           a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
+           a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
+           a.lfOutPrecision == b.lfOutPrecision && a.lfClipPrecision == b.lfClipPrecision &&
+           a.lfQuality == b.lfQuality && a.lfPitchAndFamily == b.lfPitchAndFamily &&
+           std::equal(std::begin(a.lfFaceName), std::end(a.lfFaceName), std::begin(b.lfFaceName));
 }
 
 // Pixels per logical unit of the fixed mapping modes at 96 pixels per inch.
@@ -208,25 +221,94 @@ struct CDC::SImpl {
         state.font = &defaultFont;
     }
 
+    // What Painter() last set on the painter.
+    struct SApplied {
+        QPainter* painter = nullptr;
+        int penStyle = 0;
+        int penWidth = 0;
+        COLORREF penColour = 0;
+        bool brushHollow = false;
+        int brushHatch = 0;
+        COLORREF brushColour = 0;
+        LOGFONT font;
+        int bkMode = 0;
+        COLORREF background = 0;
+        QTransform transform;
+        std::optional<QRegion> clip;
+        QPainter::CompositionMode composition = QPainter::CompositionMode_SourceOver;
+    };
+    std::optional<SApplied> applied;
+
     // The painter with this context's pen, brush, font and clipping, or null when it only measures.
+    // Only what differs from what was last set on the painter is set again: a graph draws tens of
+    // thousands of lines in one state, and setting a font, clip or transform costs far more than
+    // the line.
     QPainter* Painter() {
         if (!painter)
             return nullptr;
-        painter->setPen(ToQPen(*state.pen));
-        painter->setBrush(ToQBrush(*state.brush));
-        painter->setFont(NPlatform::ToQFont(state.font->LogFont()));
-        // A hatch brush fills the gaps with the background colour in the opaque mode.
-        painter->setBackgroundMode(state.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
-        painter->setBackground(NPlatform::ToQColor(state.background));
-        painter->resetTransform();
-        if (state.clip)
-            painter->setClipRegion(*state.clip);
-        else
-            painter->setClipping(false);
-        painter->setTransform(state.Transform());
-        painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        const bool fresh = !applied || applied->painter != painter;
+        if (fresh) {
+            applied.emplace();
+            applied->painter = painter;
+        }
+        SApplied& done = *applied;
+        ApplyPen(done, fresh);
+        ApplyBrush(done, fresh);
+        const LOGFONT& font = state.font->LogFont();
+        if (fresh || !SameFont(done.font, font)) {
+            painter->setFont(CachedFont(false).font);
+            done.font = font;
+        }
+        if (fresh || done.bkMode != state.bkMode || done.background != state.background) {
+            // A hatch brush fills the gaps with the background colour in the opaque mode.
+            painter->setBackgroundMode(state.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+            painter->setBackground(NPlatform::ToQColor(state.background));
+            done.bkMode = state.bkMode;
+            done.background = state.background;
+        }
+        const QTransform transform = state.Transform();
+        if (fresh || done.transform != transform || done.clip != state.clip) {
+            // The clip is in device pixels: it is set while no transform holds.
+            painter->resetTransform();
+            if (state.clip)
+                painter->setClipRegion(*state.clip);
+            else
+                painter->setClipping(false);
+            painter->setTransform(transform);
+            done.transform = transform;
+            done.clip = state.clip;
+        }
+        if (fresh || done.composition != QPainter::CompositionMode_SourceOver) {
+            painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+            done.composition = QPainter::CompositionMode_SourceOver;
+        }
         return painter;
     }
+
+    void ApplyPen(SApplied& done, bool fresh) {
+        const CPen& pen = *state.pen;
+        if (!fresh && done.penStyle == pen.Style() && done.penWidth == pen.Width() &&
+            done.penColour == pen.Colour())
+            return;
+        painter->setPen(ToQPen(pen));
+        done.penStyle = pen.Style();
+        done.penWidth = pen.Width();
+        done.penColour = pen.Colour();
+    }
+
+    void ApplyBrush(SApplied& done, bool fresh) {
+        const CBrush& brush = *state.brush;
+        if (!fresh && done.brushHollow == brush.IsHollow() && done.brushHatch == brush.Hatch() &&
+            done.brushColour == brush.Colour())
+            return;
+        painter->setBrush(ToQBrush(brush));
+        done.brushHollow = brush.IsHollow();
+        done.brushHatch = brush.Hatch();
+        done.brushColour = brush.Colour();
+    }
+
+    // Whatever set the painter's state outside Painter() makes the next call set all of it.
+    void ForgetApplied() { applied.reset(); }
 
     // The painter for lines and filled shapes, which combine with the target by the raster
     // operation; null when an inverting operation has no pixels to invert.
@@ -238,6 +320,7 @@ struct CDC::SImpl {
         if (!engine || engine->type() != QPaintEngine::Raster)
             return nullptr;
         p->setCompositionMode(QPainter::RasterOp_NotDestination);
+        applied->composition = QPainter::RasterOp_NotDestination;
         return p;
     }
 
@@ -245,9 +328,33 @@ struct CDC::SImpl {
     // mapped anchor, and for bit-block transfers, which are in device pixels.
     QPainter* DevicePainter() {
         QPainter* p = Painter();
-        if (p)
+        if (p) {
             p->resetTransform();
+            applied->transform = QTransform();
+        }
         return p;
+    }
+
+    // A font made from the selected description, with its metrics.
+    struct SFontEntry {
+        SFontEntry(const LOGFONT& description, double height, QFont made)
+            : logFont(description), scale(height), font(std::move(made)), metrics(font) {}
+        LOGFONT logFont;
+        double scale;
+        QFont font;
+        QFontMetrics metrics;
+    };
+
+    // The font in logical units (index 0) or at its size on the device (index 1). The last one made
+    // of each is kept: making a font and finding its metrics costs far more than measuring or
+    // drawing a short text, and a table or a graph draws hundreds of texts in one font.
+    const SFontEntry& CachedFont(bool device) const {
+        const LOGFONT& description = state.font->LogFont();
+        const double scale = device && state.mapMode != MM_TEXT ? std::abs(state.Transform().m22()) : 0.0;
+        std::optional<SFontEntry>& entry = fontCache[device ? 1 : 0];
+        if (!entry || entry->scale != scale || !SameFont(entry->logFont, description))
+            entry.emplace(description, scale, device ? DeviceFont() : Font());
+        return *entry;
     }
 
     QFont Font() const { return NPlatform::ToQFont(state.font->LogFont()); }
@@ -262,9 +369,11 @@ struct CDC::SImpl {
         font.setPixelSize(std::max(1, static_cast<int>(std::lround((height ? height : 13) * scale))));
         return font;
     }
+    mutable std::optional<SFontEntry> fontCache[2];
 
     // Ends the drawing into the selected bitmap, which is no longer tied to this context.
     void EndOwnPainter() {
+        ForgetApplied();
         if (ownPainter && ownPainter->isActive())
             ownPainter->end();
         ownPainter.reset();
@@ -363,6 +472,7 @@ CBitmap* CDC::SelectObject(CBitmap* bitmap) {
             bitmap->m_selectedInto->ReleaseBitmap(bitmap);
         // The bitmap's image is reached through the class's own implementation pointer.
         m_impl->ownPainter = std::make_unique<QPainter>();
+        m_impl->ForgetApplied();
         if (m_impl->ownPainter->begin(&bitmap->Impl()->image))
             m_impl->painter = m_impl->ownPainter.get();
         bitmap->m_selectedInto = this;
@@ -567,11 +677,14 @@ BOOL CDC::LineTo(int x, int y) {
 
 namespace {
 
-QPolygon ToQPolygon(const POINT* points, int count) {
-    QPolygon polygon;
+// The points as the painter takes them; a marker's few points stay on the stack.
+using CQPoints = QVarLengthArray<QPoint, 16>;
+
+CQPoints ToQPoints(const POINT* points, int count) {
+    CQPoints converted(count);
     for (int i = 0; i < count; ++i)
-        polygon << QPoint(points[i].x, points[i].y);
-    return polygon;
+        converted[i] = QPoint(points[i].x, points[i].y);
+    return converted;
 }
 
 } // namespace
@@ -580,7 +693,7 @@ BOOL CDC::Polyline(const POINT* points, int count) {
     if (!points || count < 2)
         return FALSE;
     if (QPainter* painter = m_impl->ShapePainter())
-        painter->drawPolyline(ToQPolygon(points, count));
+        painter->drawPolyline(ToQPoints(points, count).constData(), count);
     return TRUE;
 }
 
@@ -588,7 +701,7 @@ BOOL CDC::Polygon(const POINT* points, int count) {
     if (!points || count < 2)
         return FALSE;
     if (QPainter* painter = m_impl->ShapePainter())
-        painter->drawPolygon(ToQPolygon(points, count),
+        painter->drawPolygon(ToQPoints(points, count).constData(), count,
                              m_impl->state.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     return TRUE;
 }
@@ -784,8 +897,9 @@ int CDC::DrawText(std::u16string_view text, RECT* rect, UINT format) {
     QString shown = (format & DT_NOPREFIX) ? NPlatform::ToQString(text) : NPlatform::StripMnemonic(text);
     // The origins move text in every mode, MM_TEXT too; the other modes also scale it.
     const bool mapped = m_impl->state.mapMode != MM_TEXT || !m_impl->state.Transform().isIdentity();
-    const QFont font = m_impl->DeviceFont();
-    const QFontMetrics metrics(font);
+    const CDC::SImpl::SFontEntry& made = m_impl->CachedFont(true);
+    const QFont& font = made.font;
+    const QFontMetrics& metrics = made.metrics;
     const QTransform mapping = m_impl->state.Transform();
     const QRect area = mapped ? mapping.mapRect(ToQRect(*rect)) : ToQRect(*rect);
     const int flags = QtTextFlags(format);
@@ -805,6 +919,7 @@ int CDC::DrawText(std::u16string_view text, RECT* rect, UINT format) {
             painter->fillRect(bounds.intersected(area), NPlatform::ToQColor(m_impl->state.background));
         painter->setPen(NPlatform::ToQColor(m_impl->state.text));
         painter->drawText(area, flags, shown);
+        m_impl->ForgetApplied();
     }
     return bounds.height();
 }
@@ -815,8 +930,9 @@ BOOL CDC::TextOut(int x, int y, std::u16string_view text) {
     if (!painter)
         return TRUE;
     const QString shown = NPlatform::ToQString(text);
-    const QFont font = m_impl->DeviceFont();
-    const QFontMetrics metrics(font);
+    const CDC::SImpl::SFontEntry& made = m_impl->CachedFont(true);
+    const QFont& font = made.font;
+    const QFontMetrics& metrics = made.metrics;
     painter->save();
     painter->setFont(font);
     painter->translate(anchor);
@@ -834,7 +950,7 @@ BOOL CDC::TextOut(int x, int y, std::u16string_view text) {
 }
 
 CSize CDC::GetTextExtent(std::u16string_view text) const {
-    const QFontMetrics metrics(m_impl->Font());
+    const QFontMetrics& metrics = m_impl->CachedFont(false).metrics;
     return {metrics.horizontalAdvance(NPlatform::ToQString(text)), metrics.height()};
 }
 
@@ -848,8 +964,9 @@ BOOL CDC::GetTextExtentPoint32(const WCHAR* text, int count, SIZE* size) const {
 BOOL CDC::GetTextMetrics(TEXTMETRIC* metrics) const {
     if (!metrics)
         return FALSE;
-    const QFont font = m_impl->Font();
-    const QFontMetrics fm(font);
+    const CDC::SImpl::SFontEntry& made = m_impl->CachedFont(false);
+    const QFont& font = made.font;
+    const QFontMetrics& fm = made.metrics;
     metrics->tmHeight = fm.height();
     metrics->tmAscent = fm.ascent();
     metrics->tmDescent = fm.descent();
@@ -1015,12 +1132,15 @@ QPainter* VectorPainterOf(CDC& dc) {
     QPainter* painter = dc.Impl()->Painter();
     if (!painter)
         return nullptr;
+    // The caller draws with the painter as it likes.
+    dc.Impl()->ForgetApplied();
     const QPaintEngine* engine = painter->paintEngine();
     return engine && engine->type() != QPaintEngine::Raster ? painter : nullptr;
 }
 
 void BindWindow(CDC& dc, QPainter* painter, const CFont& font) {
     CDC::SImpl& impl = *dc.Impl();
+    impl.ForgetApplied();
     impl.painter = painter;
     impl.defaultFont.CreateFontIndirect(&font.LogFont());
     impl.state.font = &impl.defaultFont;

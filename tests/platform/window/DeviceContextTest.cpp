@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -132,6 +133,67 @@ TEST_F(DeviceContextTest, TextIsMeasuredInTheSelectedFont) {
     EXPECT_EQ(metrics.tmHeight, wide.cy);
     EXPECT_GT(metrics.tmAveCharWidth, 0);
     dc.SelectObject(old);
+}
+
+// The context sets on its painter only what changed since the last primitive; every change made
+// between two primitives must still reach the second one, also when the same pen, brush or font
+// object is made anew, and after text, which draws with the text colour.
+TEST_F(DeviceContextTest, EveryChangeBetweenTwoPrimitivesReachesTheSecond) {
+    CPen pen(PS_SOLID, 1, kRed);
+    CBrush brush(kRed);
+    CPen* oldPen = dc.SelectObject(&pen);
+    CBrush* oldBrush = dc.SelectObject(&brush);
+    struct SStep {
+        const char* what;
+        std::function<void()> change;
+        COLORREF expected;
+    };
+    const SStep steps[] = {
+        {"the same pen made again in another colour", [&] { pen.CreatePen(PS_SOLID, 1, kBlue); }, kBlue},
+        {"text drawn with another colour before the line",
+         [&] {
+             dc.SetTextColor(kRed);
+             CRect area(0, 0, 1, 1);
+             dc.DrawText(u"", &area, DT_SINGLELINE);
+             dc.TextOut(30, 0, u"x");
+         },
+         kBlue},
+        {"a stock pen selected", [&] { dc.SelectStockObject(BLACK_PEN); }, kBlack},
+        {"the pen selected back", [&] { dc.SelectObject(&pen); }, kBlue},
+    };
+    int y = 2;
+    for (const SStep& step : steps) {
+        step.change();
+        dc.MoveTo(0, y);
+        dc.LineTo(20, y);
+        EXPECT_EQ(dc.GetPixel(5, y), step.expected) << step.what;
+        y += 2;
+    }
+
+    // A clip set between two fills holds for the second only, and its removal too.
+    dc.FillSolidRect(0, 0, 40, 20, kWhite);
+    dc.Rectangle(0, 0, 10, 10);
+    dc.IntersectClipRect(20, 0, 25, 20);
+    dc.Rectangle(15, 0, 30, 10);
+    EXPECT_EQ(dc.GetPixel(17, 5), kWhite) << "outside the new clip";
+    EXPECT_EQ(dc.GetPixel(22, 5), kRed);
+    dc.SelectClipRgn(nullptr);
+    brush.CreateSolidBrush(kBlue);
+    dc.Rectangle(15, 10, 30, 20);
+    EXPECT_EQ(dc.GetPixel(17, 15), kBlue) << "the clip gone, the brush made again";
+
+    // A font made again in another size is measured in that size.
+    CFont font;
+    ASSERT_TRUE(font.CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 3, 2, 2, 0, u"MS Shell Dlg"));
+    CFont* oldFont = dc.SelectObject(&font);
+    const CSize small = dc.GetTextExtent(u"Pressure");
+    ASSERT_TRUE(font.CreateFont(-22, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 3, 2, 2, 0, u"MS Shell Dlg"));
+    const CSize large = dc.GetTextExtent(u"Pressure");
+    EXPECT_GT(large.cx, small.cx);
+    EXPECT_GT(large.cy, small.cy);
+    dc.SelectObject(oldFont);
+    dc.SelectObject(oldBrush);
+    dc.SelectObject(oldPen);
 }
 
 // The percent bar of the drawn panels: white, the left part filled, centred grey text on a
