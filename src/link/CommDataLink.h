@@ -15,6 +15,7 @@
 
 class CCommDataLinkChannel;
 class CCommMonitor;
+class ICommUnconfirmedSink;
 
 class CCommDataLink : public CCommPhysicalEvH, public CTimeOneShotEvH {
 public:
@@ -57,6 +58,10 @@ public:
     UINT GetNextExpectedSequence() const { return m_nextExpected; }
     CCommDataLinkChannel* GetChannel(UINT channel) const;
     CCommMonitor* GetMonitor() const { return m_monitor; }
+    // Hears of the messages that may not have reached the unit when a connection of a channel
+    // dropped (not owned; null for none).
+    void SetUnconfirmedSink(ICommUnconfirmedSink* sink) { m_unconfirmedSink = sink; }
+    ICommUnconfirmedSink* GetUnconfirmedSink() const { return m_unconfirmedSink; }
 
     // Physical client interface.
     void OnSendComplete() override;
@@ -146,6 +151,7 @@ private:
 
     std::array<CCommDataLinkChannel*, NCommFrame::kChannelCount> m_channels{};
     CCommMonitor* m_monitor = nullptr;
+    ICommUnconfirmedSink* m_unconfirmedSink = nullptr;
 
     std::array<CTimeOneShot, NCommFrame::kSequenceCount> m_frameTimers;
     CTimeIDOneShot<CCommDataLink, UINT> m_keepAliveTimer{this, kKeepAliveTimer};

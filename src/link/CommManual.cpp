@@ -133,7 +133,7 @@ void CCommManual::DispatchReadback() {
 }
 
 bool CCommManual::SendManualCommand(CManualCommand& command) {
-    if (IsQueueFull() || !command.OwnsBuffer() || command.HasOverflow())
+    if (IsQueueFull() || IsInDoubt(kManualCommand) || !command.OwnsBuffer() || command.HasOverflow())
         return false;
     return SendOwned(kManualCommand, command.TakeBuffer());
 }
@@ -188,6 +188,11 @@ void CCommManual::OnMessageSent(BYTE id, const BYTE* data, UINT /*length*/) {
 
 void CCommManual::OnMessageDropped(BYTE id, const BYTE* data, UINT /*length*/) {
     ReleaseSent(id, data);
+}
+
+bool CCommManual::IsSafeToRepeat(BYTE id) const {
+    return id != kManualCommand && id != kCalPointType0 && id != kCalPointType1 && id != kCalPointType2 &&
+           id != kServoItem;
 }
 
 BYTE* CCommManual::GetReceiveBuffer(BYTE id, UINT length) {

@@ -76,8 +76,10 @@ public:
     void RemoveSink(CManualSnk* sink);
     std::size_t GetSinkCount() const { return m_sinks.size(); }
 
-    // Refused (false) while the send queue is full, and for a command that overflowed or was
-    // already sent: the command then keeps its bytes. Otherwise the channel takes them over.
+    // Refused (false) while the send queue is full, for a command that overflowed or was
+    // already sent, and while a command sent before a drop may have reached the unit and the
+    // unit has not answered since: the command then keeps its bytes. Otherwise the channel
+    // takes them over.
     bool SendManualCommand(CManualCommand& command);
     // Copies of the caller's bytes (408, 24, 24, 24 and 32 of them); not held back on a full
     // queue, so they may be lost there. False for a null pointer or a dropped message.
@@ -98,6 +100,9 @@ public:
     void OnMessage(BYTE id, BYTE* buffer, UINT length) override;
     void OnMessageSent(BYTE id, const BYTE* data, UINT length) override;
     void OnMessageDropped(BYTE id, const BYTE* data, UINT length) override;
+    // Status polls and the whole calibration block (it replaces the unit's) are safe to send
+    // again; a manual command, a calibration point and a servo item act on the unit each time.
+    bool IsSafeToRepeat(BYTE id) const override;
 
 private:
     class CWalk;

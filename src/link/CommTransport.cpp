@@ -3,9 +3,12 @@
 #include "core/runtime/UserMessage.h"
 #include "link/CommDataLink.h"
 #include "link/CommPhysical.h"
+#include "platform/runtime/Clock.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -96,6 +99,12 @@ bool CCommTransport::IsStreamMode() const {
 }
 
 bool CCommTransport::SendMessage(BYTE id, const BYTE* data, UINT length) {
+    if (IsInDoubt(id)) {
+        // The unit may have acted on the one before: its answer on the new connection says.
+        Log("not sent again before the unit answers: the one before may have reached it", id, length);
+        OnMessageDropped(id, data, length);
+        return false;
+    }
     if (IsStreamMode())
         return SendOnStream(id, data, length);
     if (IsQueueFull()) {
@@ -157,7 +166,7 @@ void CCommTransport::OnStreamBlockDone(DWORD tag, bool written) {
     const SStreamSend done = *it;
     m_streamSends.erase(it);
     if (written) {
-        OnMessageSent(done.id, done.data, done.length);
+        ReportDelivered(done.id, done.data, done.length);
         return;
     }
     Log("not delivered: the stream connection went before the unit had it all", done.id, done.length);
@@ -304,7 +313,7 @@ void CCommTransport::SettleAwaiting() {
         // Taken off first: the channel may send again from its hook.
         m_awaiting.pop_front();
         if (delivery == CCommPhysical::EDelivery::Delivered) {
-            OnMessageSent(done.id, done.data, done.length);
+            ReportDelivered(done.id, done.data, done.length);
             continue;
         }
         Log("not delivered: the connection went before the unit had it all", done.id, done.length);
@@ -314,6 +323,53 @@ void CCommTransport::SettleAwaiting() {
 
 void CCommTransport::OnPhysicalDelivered() {
     SettleAwaiting();
+}
+
+// Acknowledged by the unit's TCP is not read by the unit: until a message from the unit follows,
+// it may still sit in the unit's receive buffer, and a unit that goes loses it unreported.
+void CCommTransport::ReportDelivered(BYTE id, const BYTE* data, UINT length) {
+    if (m_unconfirmed.size() >= kUnconfirmedLimit)
+        m_unconfirmed.pop_front();
+    m_unconfirmed.push_back(SUnconfirmed{id, length, GetTickCount()});
+    OnMessageSent(id, data, length);
+}
+
+bool CCommTransport::IsInDoubt(BYTE id) const {
+    return !IsSafeToRepeat(id) && std::find(m_inDoubt.begin(), m_inDoubt.end(), id) != m_inDoubt.end();
+}
+
+void CCommTransport::ReportUnconfirmed() {
+    if (m_unconfirmed.empty())
+        return;
+    // A unit that kept a message unread for longer than the link waits for any answer was not
+    // reading any more before the drop; what came earlier it had taken.
+    const DWORD now = GetTickCount();
+    const DWORD window = CCommDataLink::GetFrameTimeout();
+    std::vector<SCommUnconfirmed> messages;
+    for (const SUnconfirmed& sent : std::exchange(m_unconfirmed, {})) {
+        if (now - sent.tick <= window)
+            messages.push_back(SCommUnconfirmed{sent.id, sent.length, IsSafeToRepeat(sent.id)});
+    }
+    if (messages.empty())
+        return;
+    for (const SCommUnconfirmed& message : messages) {
+        if (!message.safeToRepeat && !IsInDoubt(message.id))
+            m_inDoubt.push_back(message.id);
+    }
+    LogUnconfirmed(messages);
+    CCommDataLink* link = GetDataLink();
+    if (ICommUnconfirmedSink* sink = link ? link->GetUnconfirmedSink() : nullptr)
+        sink->OnUnconfirmed(GetChannelNumber(), messages);
+    for (const SCommUnconfirmed& message : messages)
+        OnMessageUnconfirmed(message.id, message.length);
+}
+
+void CCommTransport::LogUnconfirmed(const std::vector<SCommUnconfirmed>& messages) const {
+    CStr text;
+    text = "Channel " + std::to_string(GetChannelNumber()) +
+           ": the connection dropped; these messages may not have reached the unit: " +
+           DescribeUnconfirmed(messages);
+    PostLogMessage(text);
 }
 
 void CCommTransport::ReleaseHeldSegments(SQueueItem& item) {
@@ -334,6 +390,7 @@ void CCommTransport::OnLinkReset() {
     // that dropped has settled which of them the unit had.
     SettleAwaiting();
     RestartStream();
+    ReportUnconfirmed();
     DropQueue();
     AbortReceive();
 }
@@ -389,6 +446,9 @@ void CCommTransport::StoreBody(const BYTE* data, UINT count, bool packetMode) {
 }
 
 void CCommTransport::FinishMessage() {
+    // The unit is reading: it answers after what was sent before.
+    m_unconfirmed.clear();
+    m_inDoubt.clear();
     const BYTE id = m_rcvId;
     BYTE* buffer = m_rcvBuffer;
     const UINT size = m_rcvSize;
@@ -519,6 +579,7 @@ void CCommTransport::OnStreamConnected() {
 
 void CCommTransport::OnStreamDisconnected() {
     m_connectStarted = false;
+    ReportUnconfirmed();
 }
 
 void CCommTransport::OnStreamError(const CStr& text) {

@@ -12,6 +12,7 @@
 // the body fits in 1024 bytes, else with the identifier and the u32 body length (5 bytes);
 // later segments are body bytes only.
 #include "link/CommDataLinkChannel.h"
+#include "link/CommUnconfirmed.h"
 #include "link/TCPTermFE.h"
 #include "platform/runtime/WinTypes.h"
 
@@ -36,6 +37,9 @@ public:
     // No channel takes a longer one, so a longer length means the stream is out of step: it is
     // made afresh instead of being read through to the end of a length that may be gigabytes.
     static constexpr UINT kMaxStreamSkip = 0xFFFF;
+    // Messages kept while the unit has not answered since its TCP acknowledged them; past this
+    // many the oldest go first (the unit is the likelier to have read those).
+    static constexpr UINT kUnconfirmedLimit = 256;
 
     // Registers with the data link under `channel`. When the link's medium is a network one,
     // creates the channel's stream to the medium's address and port base + channel, and with
@@ -53,11 +57,17 @@ public:
     // once its last segment went out), and dropped when the connection or the link goes
     // first. `data` stays the caller's and must stay valid until
     // OnMessageSent or OnMessageDropped names it; with null data and a non-empty body the
-    // channel supplies the body through GetSegmentData. False when the queue is full: then
-    // OnMessageDropped has already been called for it.
+    // channel supplies the body through GetSegmentData. False when the queue is full, or for a
+    // command that is not safe to repeat while one like it may have reached the unit before a
+    // drop and the unit has not answered since: then OnMessageDropped has already been called.
     bool SendMessage(BYTE id, const BYTE* data, UINT length);
     bool IsQueueFull() const;
     UINT GetQueuedCount() const;
+    // Messages acknowledged by the unit's TCP that no message from the unit has followed yet.
+    UINT GetUnconfirmedCount() const { return static_cast<UINT>(m_unconfirmed.size()); }
+    // True while a message with this identifier is held back because one may have reached the
+    // unit before the last drop.
+    bool IsInDoubt(BYTE id) const;
 
     // Stream bytes as they come off the channel's stream, message boundaries anywhere.
     void OnStreamReceive(const BYTE* data, UINT length);
@@ -95,6 +105,12 @@ public:
     virtual void OnMessageAborted(BYTE /*id*/, BYTE* /*buffer*/, UINT /*length*/) {}
     // Body bytes of a message for which no buffer was given (packet mode only).
     virtual void OnPartialData(BYTE /*id*/, const BYTE* /*data*/, UINT /*length*/) {}
+    // Whether the unit may act on this message twice without harm (status polls, reads). A
+    // channel names the commands that are not; everything else counts as safe.
+    virtual bool IsSafeToRepeat(BYTE /*id*/) const { return true; }
+    // A message reported sent may not have reached the unit: the connection dropped after the
+    // unit's TCP acknowledged it and before the unit answered anything.
+    virtual void OnMessageUnconfirmed(BYTE /*id*/, UINT /*length*/) {}
 
     CTCPTermFE* GetStream() const { return m_stream.get(); }
     // Messages whose frames all went out, waiting for the medium to confirm them.
@@ -141,6 +157,12 @@ private:
     void CompleteSent(BYTE id, const BYTE* data, UINT length);
     // Reports the waiting messages the medium has confirmed or lost, oldest first.
     void SettleAwaiting();
+    // A message the unit's TCP acknowledged: reported sent, and kept until the unit answers.
+    void ReportDelivered(BYTE id, const BYTE* data, UINT length);
+    // The connection dropped: what the unit acknowledged within the frame time-out before
+    // and never answered is reported as possibly not reached.
+    void ReportUnconfirmed();
+    void LogUnconfirmed(const std::vector<SCommUnconfirmed>& messages) const;
     void AbortReceive();
     void BeginMessage(BYTE id, UINT length);
     void StoreBody(const BYTE* data, UINT count, bool packetMode);
@@ -171,6 +193,18 @@ private:
         unsigned long long mark = 0;
     };
     std::deque<SAwaiting> m_awaiting;
+
+    // Messages the unit's TCP acknowledged, with the tick of that moment, until a message from
+    // the unit follows them.
+    struct SUnconfirmed {
+        BYTE id = 0;
+        UINT length = 0;
+        DWORD tick = 0;
+    };
+    std::deque<SUnconfirmed> m_unconfirmed;
+    // Commands not safe to repeat that were reported possibly not reached; sending one of them
+    // again waits until the unit has answered on the new connection.
+    std::vector<BYTE> m_inDoubt;
 
     std::unique_ptr<CTCPTermFE> m_stream;
     std::unique_ptr<CStreamObserver> m_streamObserver;

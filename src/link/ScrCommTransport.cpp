@@ -312,6 +312,19 @@ void CScrCommTransport::OnMessageDropped(BYTE id, const BYTE* data, UINT /*lengt
         FailRecordSink();
 }
 
+bool CScrCommTransport::IsSafeToRepeat(BYTE id) const {
+    return id < kDownloadScript || id > kAbort;
+}
+
+void CScrCommTransport::OnMessageUnconfirmed(BYTE id, UINT /*length*/) {
+    if (id == kRequestBlock)
+        FailBlockReceiver();
+    else if (id == kRequestRecords)
+        FailRecordSink();
+    else if (!IsSafeToRepeat(id))
+        ForEachState([id](CScrStateNotify& o) { o.OnCommandInDoubt(id); });
+}
+
 void CScrCommTransport::OnLinkReset() {
     CCommTransport::OnLinkReset();
     FailBlockReceiver();

@@ -89,6 +89,10 @@ public:
     // After every status.
     virtual void OnStatusDone() {}
     virtual void OnStatusText(const CStr& /*text*/, DWORD /*value*/) {}
+    // A command (download, continue, prompt value, hold, resume, stop, abort, message 6) may not
+    // have reached the unit: its connection dropped before the unit answered. The same command
+    // is not sent again until the unit's next status, which shows whether it was acted on.
+    virtual void OnCommandInDoubt(BYTE /*id*/) {}
 
     void Register();
     void Unregister();
@@ -218,6 +222,12 @@ public:
     void OnMessageSent(BYTE id, const BYTE* data, UINT length) override;
     void OnMessageDropped(BYTE id, const BYTE* data, UINT length) override;
     void OnMessageAborted(BYTE id, BYTE* buffer, UINT length) override;
+    // Status polls and the requests for records and blocks are reads; every other message to
+    // the unit changes what its script does.
+    bool IsSafeToRepeat(BYTE id) const override;
+    // A request the unit may never have read is asked again by its requester; a command is
+    // left to the unit's next status.
+    void OnMessageUnconfirmed(BYTE id, UINT length) override;
     // A request under way when the link resets gets no answer any more: its requester hears so.
     void OnLinkReset() override;
 
