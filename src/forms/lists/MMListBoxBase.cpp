@@ -98,33 +98,28 @@ bool CMMListBoxBase::Attach(CMMBaseView* view) {
     return true;
 }
 
-// Each item keeps the place it was added at, so items with the same text keep their own data. A
-// sorting control may put a later item before earlier ones, which then move down by one.
+// Each item keeps its own data, also among items of the same text: the data go in with their item
+// and travel with it when a sorting control puts a later item before it. Only the places of the
+// items to select are followed, so a long list moves in without a walk over every earlier item.
 void CMMListBoxBase::MovePendingIntoControl() {
-    std::vector<int> places;
-    places.reserve(m_pending.size());
+    std::vector<int> selectedPlaces;
     for (const PendingListItem& item : m_pending) {
         const int at = AddControlString(item.text);
-        if (at >= 0) {
-            for (int& place : places) {
-                if (place >= at)
-                    ++place;
-            }
-        }
-        places.push_back(at);
-    }
-    for (std::size_t i = 0; i < m_pending.size(); ++i) {
-        if (places[i] < 0)
+        if (at < 0)
             continue;
+        for (int& place : selectedPlaces) {
+            if (place >= at)
+                ++place;
+        }
         if (m_dataMode == LIST_DATA_VALUE)
-            SetItemData(places[i], m_pending[i].value);
+            SetItemData(at, item.value);
         else if (m_dataMode == LIST_DATA_POINTER)
-            SetItemDataPointer(places[i], m_pending[i].pointer);
+            SetItemDataPointer(at, item.pointer);
+        if (item.selected)
+            selectedPlaces.push_back(at);
     }
-    for (std::size_t i = 0; i < m_pending.size(); ++i) {
-        if (places[i] >= 0 && m_pending[i].selected)
-            m_selection = SetSel(places[i], true);
-    }
+    for (int place : selectedPlaces)
+        m_selection = SetSel(place, true);
     m_pending.clear();
 }
 

@@ -12,8 +12,10 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <algorithm>
+#include <map>
 
 namespace NPlatform {
 namespace {
@@ -181,6 +183,8 @@ public:
 
     LRESULT DefProc(SNative& n, UINT msg, WPARAM wParam, LPARAM lParam) override {
         SyncCheckMode(n);
+        if (NeedsPendingApplied(msg))
+            ApplyPending();
         const auto index = static_cast<int>(static_cast<INT_PTR>(wParam));
         switch (msg) {
         case LB_ADDSTRING:
@@ -191,6 +195,7 @@ public:
             return DeleteString(index);
         case LB_RESETCONTENT: {
             const CQuiet quiet(*this);
+            m_pending = SPendingSelection{m_pending.posted};
             m_list->clear();
             return 0;
         }
@@ -201,7 +206,7 @@ public:
         case LB_SETCURSEL:
             return SetCurSel(n, index);
         case LB_GETSEL:
-            return IsValid(index) ? (m_list->item(index)->isSelected() ? 1 : 0) : LB_ERR;
+            return IsValid(index) ? IsSelected(index) : LB_ERR;
         case LB_SETSEL:
             return SetSel(n, wParam != 0, static_cast<int>(lParam));
         case LB_GETSELCOUNT:
@@ -261,6 +266,7 @@ public:
     }
 
     void ApplyStyle(SNative& n, DWORD oldStyle) override {
+        ApplyPending();
         CWindowClass::ApplyStyle(n, oldStyle);
         QAbstractItemView::SelectionMode mode = QAbstractItemView::SingleSelection;
         if (n.style & LBS_NOSEL)
@@ -340,7 +346,127 @@ public:
                                                : BST_UNCHECKED;
     }
 
+    // What the messages changed reaches the view: before it paints or takes a click, and before
+    // any message that reads or depends on the view's selection or scroll position.
+    void ApplyPending() {
+        if (!m_list) {
+            m_pending = SPendingSelection{m_pending.posted};
+            return;
+        }
+        ApplyPendingSelection();
+        const int scrollTo = m_pending.scrollTo;
+        m_pending.scrollTo = -1;
+        if (IsValid(scrollTo))
+            m_list->scrollToItem(m_list->item(scrollTo));
+    }
+
 private:
+    // Selection changes made through messages are kept here and given to the view's selection
+    // model as one change at the next turn of the loop (or sooner, see ApplyPending): the model's
+    // work for each change grows with the selection already made, so a long list selected row by
+    // row took time in the square of its rows. The scroll to a new caret row waits the same way,
+    // since it lays out every row added since the last one.
+    struct SPendingSelection {
+        bool posted = false;
+        // -1 nothing; 0 every row deselected, 1 every row selected, before the rows below.
+        int all = -1;
+        std::map<int, bool> rows;
+        int scrollTo = -1;
+    };
+
+    // Messages that read the view's selection, caret or scroll position, or act on them.
+    static bool NeedsPendingApplied(UINT msg) {
+        switch (msg) {
+        case LB_GETCURSEL:
+        case LB_GETSELCOUNT:
+        case LB_GETSELITEMS:
+        case LB_GETCARETINDEX:
+        case LB_SETCARETINDEX:
+        case LB_GETTOPINDEX:
+        case LB_SETTOPINDEX:
+        case LB_SELECTSTRING:
+        case LB_SETTABSTOPS:
+        case LB_GETITEMRECT:
+        case LB_ITEMFROMPOINT:
+        case WM_KEYDOWN:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void PostApply() {
+        if (m_pending.posted)
+            return;
+        m_pending.posted = true;
+        QTimer::singleShot(0, &m_guard, [this] {
+            m_pending.posted = false;
+            ApplyPending();
+        });
+    }
+
+    int IsSelected(int index) const {
+        const auto pending = m_pending.rows.find(index);
+        if (pending != m_pending.rows.end())
+            return pending->second ? 1 : 0;
+        if (m_pending.all >= 0)
+            return m_pending.all;
+        return m_list->item(index)->isSelected() ? 1 : 0;
+    }
+
+    QItemSelectionRange RowRange(int first, int last) const {
+        return QItemSelectionRange(m_list->model()->index(first, 0), m_list->model()->index(last, 0));
+    }
+
+    // Consecutive rows of one state go as one range.
+    void ApplyPendingSelection() {
+        if (m_pending.all < 0 && m_pending.rows.empty())
+            return;
+        const CQuiet quiet(*this);
+        QItemSelectionModel* model = m_list->selectionModel();
+        if (m_pending.all >= 0 && m_list->count() > 0) {
+            QItemSelection every;
+            every.append(RowRange(0, m_list->count() - 1));
+            model->select(every, m_pending.all ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+        }
+        QItemSelection selected;
+        QItemSelection deselected;
+        for (auto run = m_pending.rows.begin(); run != m_pending.rows.end();) {
+            auto end = std::next(run);
+            int last = run->first;
+            while (end != m_pending.rows.end() && end->first == last + 1 && end->second == run->second)
+                last = (end++)->first;
+            if (IsValid(run->first) && IsValid(last))
+                (run->second ? selected : deselected).append(RowRange(run->first, last));
+            run = end;
+        }
+        m_pending.all = -1;
+        m_pending.rows.clear();
+        if (!deselected.isEmpty())
+            model->select(deselected, QItemSelectionModel::Deselect);
+        if (!selected.isEmpty())
+            model->select(selected, QItemSelectionModel::Select);
+    }
+
+    // A row inserted (by +1) or deleted (by -1) at `row`: the pending changes keep to their rows.
+    void ShiftPending(int row, int by) {
+        // Every row meant the rows there were then.
+        if (m_pending.all >= 0)
+            ApplyPendingSelection();
+        std::map<int, bool>& rows = m_pending.rows;
+        std::vector<std::pair<int, bool>> moved;
+        for (auto at = rows.lower_bound(row); at != rows.end(); at = rows.erase(at)) {
+            if (by > 0 || at->first != row)
+                moved.emplace_back(at->first + by, at->second);
+        }
+        rows.insert(moved.begin(), moved.end());
+        int& scrollTo = m_pending.scrollTo;
+        if (by < 0 && scrollTo == row)
+            scrollTo = -1;
+        else if (scrollTo >= row)
+            scrollTo += by;
+    }
+
     // Changes made through messages do not notify.
     class CQuiet {
     public:
@@ -383,6 +509,7 @@ private:
 
     int InsertAt(int index, const QString& text) {
         const CQuiet quiet(*this);
+        ShiftPending(index, 1);
         auto* item = new QListWidgetItem(text);
         item->setData(kDataRole, QVariant::fromValue<qulonglong>(0));
         ApplyCheckMode(*item);
@@ -412,6 +539,7 @@ private:
         if (!IsValid(index))
             return LB_ERR;
         const CQuiet quiet(*this);
+        ShiftPending(index, -1);
         delete m_list->takeItem(index);
         return m_list->count();
     }
@@ -433,21 +561,28 @@ private:
             m_list->clearSelection();
             return LB_ERR;
         }
-        m_list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
-        m_list->scrollToItem(m_list->item(index));
+        {
+            // The view's own answer to a new current row scrolls to it at once.
+            const QSignalBlocker blocked(m_list->selectionModel());
+            m_list->selectionModel()->setCurrentIndex(m_list->model()->index(index, 0),
+                                                      QItemSelectionModel::ClearAndSelect);
+        }
+        m_list->viewport()->update();
+        m_pending.scrollTo = index;
+        PostApply();
         return index;
     }
 
     LRESULT SetSel(const SNative& n, bool select, int index) {
         if (!IsMultiple(n) || (index != -1 && !IsValid(index)))
             return LB_ERR;
-        const CQuiet quiet(*this);
         if (index == -1) {
-            for (int i = 0; i < m_list->count(); ++i)
-                m_list->item(i)->setSelected(select);
-            return LB_OKAY;
+            m_pending.rows.clear();
+            m_pending.all = select ? 1 : 0;
+        } else {
+            m_pending.rows[index] = select;
         }
-        m_list->item(index)->setSelected(select);
+        PostApply();
         return LB_OKAY;
     }
 
@@ -582,6 +717,7 @@ private:
     bool m_checks = false;
     // In dialog units; empty: every 32 units.
     std::vector<int> m_tabUnits;
+    SPendingSelection m_pending;
 };
 
 std::vector<int> COwnerDrawDelegate::Layout(const QString& text, const QFontMetrics& metrics) const {
@@ -600,8 +736,10 @@ std::vector<int> COwnerDrawDelegate::Layout(const QString& text, const QFontMetr
 }
 
 bool CQtListBox::viewportEvent(QEvent* event) {
-    if (owner && native && (event->type() == QEvent::Paint || event->type() == QEvent::MouseButtonPress))
+    if (owner && native && (event->type() == QEvent::Paint || event->type() == QEvent::MouseButtonPress)) {
+        owner->ApplyPending();
         owner->SyncCheckMode(*native);
+    }
     if (owner && native && event->type() == QEvent::MouseButtonPress)
         owner->PressingItem(static_cast<QMouseEvent*>(event)->position().toPoint());
     return QListWidget::viewportEvent(event);

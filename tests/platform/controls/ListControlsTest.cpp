@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -306,6 +307,73 @@ TEST_F(ListControlsTest, ExtendedSelectionSelectsSeveralItems) {
     EXPECT_EQ(dialog.Count("LBN_SELCHANGE 504"), 1);
     EXPECT_EQ(list->SetSel(-1, FALSE), LB_OKAY);
     EXPECT_EQ(list->GetSelCount(), 0);
+}
+
+// The program's selection changes reach the view together, later: until then the list answers
+// from them, and they keep to their items when rows are inserted or deleted before them.
+TEST_F(ListControlsTest, SelectionMadeRowByRowAnswersAtOnceAndFollowsItsRows) {
+    auto* list = Item<CListBox>(504);
+    Fill(*list, {u"a", u"b", u"c", u"d", u"e"});
+    EXPECT_EQ(list->SetSel(-1, TRUE), LB_OKAY);
+    EXPECT_EQ(list->SetSel(2, FALSE), LB_OKAY);
+    EXPECT_EQ(list->SetSel(7, TRUE), LB_ERR);
+    struct SStep {
+        const char* what;
+        std::function<void()> change;
+        std::vector<int> selected;
+    };
+    const std::vector<SStep> steps = {
+        {"as asked", [] {}, {0, 1, 3, 4}},
+        {"a row inserted before", [&] { list->InsertString(1, u"new"); }, {0, 2, 4, 5}},
+        {"a row selected, then one inserted before it",
+         [&] {
+             list->SetSel(3, TRUE);
+             list->InsertString(0, u"top");
+         },
+         {1, 3, 4, 5, 6}},
+        {"a row deleted before", [&] { list->DeleteString(0); }, {0, 2, 3, 4, 5}},
+        {"a row deselected, then one deleted before it",
+         [&] {
+             list->SetSel(3, FALSE);
+             list->DeleteString(1);
+         },
+         {0, 1, 3, 4}},
+        {"after the loop ran", [] { NPlatform::ProcessUiEvents(); }, {0, 1, 3, 4}},
+    };
+    for (const SStep& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        std::vector<int> byRow;
+        for (int i = 0; i < list->GetCount(); ++i) {
+            if (list->GetSel(i) == 1)
+                byRow.push_back(i);
+        }
+        EXPECT_EQ(byRow, step.selected);
+        std::vector<int> picked(8, -1);
+        picked.resize(static_cast<std::size_t>(list->GetSelItems(8, picked.data())));
+        EXPECT_EQ(picked, step.selected);
+    }
+    EXPECT_EQ(list->GetText(2), u"c");
+    EXPECT_EQ(list->GetText(4), u"e");
+    EXPECT_TRUE(dialog.log.empty()) << "the program's own selection does not notify";
+}
+
+TEST_F(ListControlsTest, TheChosenRowOfALongListIsScrolledIntoView) {
+    auto* list = Item<CListBox>(503);
+    for (int i = 0; i < 60; ++i)
+        list->AddString((u"row " + std::u16string(1, static_cast<char16_t>(u'A' + i / 26)) +
+                         std::u16string(1, static_cast<char16_t>(u'A' + i % 26)))
+                            .c_str());
+    EXPECT_EQ(list->SetCurSel(59), 59);
+    EXPECT_EQ(list->GetCurSel(), 59);
+    NPlatform::ProcessUiEvents();
+    RECT row{};
+    RECT client{};
+    ASSERT_EQ(list->GetItemRect(59, &row), LB_OKAY);
+    list->GetClientRect(&client);
+    EXPECT_GT(list->GetTopIndex(), 0);
+    EXPECT_LE(row.bottom, client.bottom + 1);
+    EXPECT_TRUE(dialog.log.empty());
 }
 
 TEST_F(ListControlsTest, CheckListTicksByClickOnTheBoxAndReportsTheItem) {

@@ -1,0 +1,88 @@
+// Selecting in a list field of 1,000 and 10,000 rows on a real form: filling the plain list (every
+// add selects its item's row, as the field's add does), selecting every row of a multiple-selection
+// list one by one, and clearing that selection at once. Linear work shows as a tenfold time at ten
+// times the rows.
+#include "../res/listfields.h"
+#include "forms/lists/MMListBoxField.h"
+#include "forms/views/MessageFormDlg.h"
+#include "platform/runtime/MessageLoop.h"
+#include "platform/window/SimulatedInput.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+class CBenchListForm : public CMessageFormDlg {
+public:
+    CBenchListForm() : CMessageFormDlg(nullptr, IDD_TEST_LIST_FORM) {}
+    CMMListBoxField* Add(int id) {
+        auto* field = new CMMListBoxField(id);
+        return AddField(field) ? field : nullptr;
+    }
+    bool Open() {
+        if (!CreateModeless(nullptr))
+            return false;
+        NPlatform::ActivateForTest(this);
+        return true;
+    }
+};
+
+CStr RowText(int row) {
+    const std::string text = "Sample " + std::to_string(100000 + row);
+    return CStr(std::u16string(text.begin(), text.end()));
+}
+
+void Fill(CMMListBoxField& list, int rows) {
+    list.ResetContent();
+    for (int row = 0; row < rows; ++row)
+        list.AddItem(RowText(row), static_cast<DWORD>(row), false);
+}
+
+// The plain list filled through the field.
+void ListFill(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    CBenchListForm form;
+    CMMListBoxField* list = form.Add(IDC_TEST_LIST);
+    if (!list || !form.Open()) {
+        state.SkipWithError("no form");
+        return;
+    }
+    for (auto _ : state) {
+        Fill(*list, rows);
+        NPlatform::ProcessUiEvents();
+    }
+    state.counters["rows"] = list->GetCount();
+    state.SetItemsProcessed(state.iterations() * rows);
+    form.DestroyWindow();
+}
+BENCHMARK(ListFill)->ArgName("rows")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Every row of the multiple-selection list selected one by one, then all of them cleared at once.
+void ListSelectEveryRow(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    CBenchListForm form;
+    CMMListBoxField* list = form.Add(IDC_TEST_LIST_MULTI);
+    if (!list || !form.Open()) {
+        state.SkipWithError("no form");
+        return;
+    }
+    Fill(*list, rows);
+    for (auto _ : state) {
+        for (int row = 0; row < rows; ++row)
+            list->SetSel(row, true);
+        NPlatform::ProcessUiEvents();
+        state.PauseTiming();
+        if (list->GetSelCount() != rows)
+            state.SkipWithError("not every row was selected");
+        state.ResumeTiming();
+        list->SetSel(-1, false);
+        NPlatform::ProcessUiEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+    form.DestroyWindow();
+}
+BENCHMARK(ListSelectEveryRow)->ArgName("rows")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
