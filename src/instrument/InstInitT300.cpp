@@ -81,6 +81,8 @@ CInstInitT300::~CInstInitT300() {
     if (g_starting == this)
         g_starting = nullptr;
     m_timer.Stop();
+    if (m_link)
+        m_link->SetUnconfirmedSink(nullptr);
     CloseProgressDialog();
     m_scriptMonitor.reset();
     m_poller.reset();
@@ -98,9 +100,21 @@ void CInstInitT300::SetTcpHookForTest(TTcpHook hook) {
 
 void CInstInitT300::BeginHandshake() {
     m_link = std::make_unique<CCommDataLink>(m_physical.get());
+    m_link->SetUnconfirmedSink(this);
     m_startup = std::make_unique<CInstInitStartup>(m_link.get(), this, m_config, m_system);
     m_startup->SetDialogControls(kTcpStatic, kNetworkButton, kBoardButton);
     m_startup->CheckFirmwareImage(false);
+}
+
+void CInstInitT300::OnUnconfirmed(UINT channel, const std::vector<SCommUnconfirmed>& messages) {
+    CInstLog* log = m_system ? m_system->GetLog() : nullptr;
+    if (!log || messages.empty())
+        return;
+    CStr list;
+    list = DescribeUnconfirmed(messages);
+    log->AddMessageEntry(
+        CDateTime(), CStr(FormatFromResource(kIdsUnconfirmed) % m_config->GetDisplayName() % channel % list),
+        0);
 }
 
 void CInstInitT300::GetUnitDescription(CStr& out) const {

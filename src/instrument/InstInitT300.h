@@ -12,6 +12,7 @@
 #include "core/runtime/TimeOneShot.h"
 #include "instrument/CommInstInitBase.h"
 #include "link/CommPhysicalTCPNotify.h"
+#include "link/CommUnconfirmed.h"
 
 #include <functional>
 #include <memory>
@@ -28,6 +29,7 @@ class CInstrumentSystemT300;
 class CInstInitT300 : public CCommInstInitBase,
                       public CInitItemNotify,
                       public CCommPhysicalTCPNotify,
+                      public ICommUnconfirmedSink,
                       public CTimeOneShotEvH {
 public:
     static constexpr DWORD kConnectTimeoutMs = 30000;
@@ -37,6 +39,7 @@ public:
     static constexpr UINT kIdsScriptsRunning = 2018;
     static constexpr UINT kIdsStarted = 2532;
     static constexpr UINT kIdsUnitSkipped = 2365;
+    static constexpr UINT kIdsUnconfirmed = 1992;
     static constexpr UINT kIdsInitialising = 30169;
     static constexpr UINT kIdsDescription = 30170;
     static constexpr int kTcpStatic = 2170;
@@ -62,6 +65,8 @@ public:
     void OnConnected(CCommPhysicalTCP* physical) override;
     void OnFailed(CCommPhysicalTCP* physical, int code) override;
     void OnClosed(CCommPhysicalTCP* /*physical*/) override {}
+    // Messages that may not have reached the unit when a connection dropped go to its event log.
+    void OnUnconfirmed(UINT channel, const std::vector<SCommUnconfirmed>& messages) override;
     void OnTimeOut() override;
 
     // Message 102 of the initialisation channel: the poller starts.
