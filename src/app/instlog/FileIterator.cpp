@@ -2,8 +2,11 @@
 
 #include "core/data/ByteStream.h"
 
+#include <deque>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace {
 // "damaged entry"
@@ -72,6 +75,28 @@ bool IsPlausibleTime(const CDateTime& time) {
 
 } // namespace
 
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream.is_open())
+        return false;
+    // A regular file in one read of the size it has now (what is appended meanwhile waits for the
+    // next read); anything else as the stream gives it.
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::is_regular_file(path, error)
+                                    ? std::filesystem::file_size(path, error)
+                                    : std::uintmax_t{0};
+    if (!error && size > 0) {
+        bytes.resize(static_cast<std::size_t>(size));
+        stream.read(bytes.data(), static_cast<std::streamsize>(size));
+        bytes.resize(static_cast<std::size_t>(stream.gcount()));
+        return true;
+    }
+    std::ostringstream whole;
+    whole << stream.rdbuf();
+    bytes = std::move(whole).str();
+    return true;
+}
+
 bool ReadRecord(std::istream& is, SRecord& record) {
     if (!NStream::Read(is, record.version) || record.version > 2)
         return false;
@@ -92,8 +117,33 @@ bool ReadRecord(std::istream& is, SRecord& record) {
 
 namespace {
 
+// Reads the bytes where they are: an istringstream would first copy the whole file.
+class CByteViewBuf : public std::streambuf {
+public:
+    explicit CByteViewBuf(const std::string& bytes) {
+        char* first = const_cast<char*>(bytes.data());
+        setg(first, first, first + bytes.size());
+    }
+
+protected:
+    pos_type seekoff(off_type offset, std::ios_base::seekdir dir, std::ios_base::openmode which) override {
+        const off_type size = egptr() - eback();
+        const off_type base = dir == std::ios_base::beg   ? 0
+                              : dir == std::ios_base::cur ? gptr() - eback()
+                                                          : size;
+        const off_type at = base + offset;
+        if (!(which & std::ios_base::in) || at < 0 || at > size)
+            return pos_type(off_type(-1));
+        setg(eback(), eback() + at, egptr());
+        return pos_type(at);
+    }
+    pos_type seekpos(pos_type position, std::ios_base::openmode which) override {
+        return seekoff(off_type(position), std::ios_base::beg, which);
+    }
+};
+
 // The record that starts at the offset, if one reads there; its end on success.
-bool ReadRecordAt(std::istringstream& in, std::size_t offset, SRecord& record, std::size_t& end) {
+bool ReadRecordAt(std::istream& in, std::size_t offset, SRecord& record, std::size_t& end) {
     in.clear();
     in.seekg(static_cast<std::streamoff>(offset));
     if (!ReadRecord(in, record))
@@ -113,15 +163,28 @@ bool MayStartRecord(const std::string& bytes, std::size_t offset) {
 
 std::vector<SLogItem> ScanLog(const std::string& bytes) {
     std::vector<SLogItem> items;
-    std::istringstream in(bytes);
-    std::size_t offset = 0;
+    ScanLog(bytes, [&items](SLogItem& item) { items.push_back(std::move(item)); });
+    return items;
+}
+
+bool ReadRecordAt(const std::string& bytes, std::size_t offset, SRecord& record) {
+    CByteViewBuf view(bytes);
+    std::istream in(&view);
+    std::size_t end = 0;
+    return ReadRecordAt(in, offset, record, end);
+}
+
+void ScanLog(const std::string& bytes, const std::function<void(SLogItem&)>& visit, std::size_t from) {
+    CByteViewBuf view(bytes);
+    std::istream in(&view);
+    std::size_t offset = from;
     while (offset < bytes.size()) {
         SLogItem item;
         item.begin = offset;
         if (ReadRecordAt(in, offset, item.record, item.end)) {
             item.readable = true;
             offset = item.end;
-            items.push_back(std::move(item));
+            visit(item);
             continue;
         }
         std::size_t next = offset + 1;
@@ -132,51 +195,85 @@ std::vector<SLogItem> ScanLog(const std::string& bytes) {
             ++next;
         item.end = next;
         item.record = SRecord();
-        items.push_back(std::move(item));
+        visit(item);
         offset = next;
     }
-    return items;
+}
+
+// A file rewritten or replaced under the same name almost never keeps its first and last
+// stretches before the mark and its length there; hashing those is far cheaper than the whole.
+std::size_t CLogIndex::PrefixMark(const std::string& bytes) const {
+    constexpr std::size_t kSample = 65536;
+    const std::string_view framed(bytes.data(), m_framed);
+    const std::size_t head = std::hash<std::string_view>{}(framed.substr(0, kSample));
+    const std::size_t tail =
+        std::hash<std::string_view>{}(framed.substr(m_framed > kSample ? m_framed - kSample : 0));
+    return head ^ (tail * 31) ^ m_framed;
+}
+
+void CLogIndex::Update(const std::string& bytes) {
+    if (m_framed > bytes.size() || PrefixMark(bytes) != m_framedMark) {
+        m_items.clear();
+        m_framed = 0;
+    }
+    while (!m_items.empty() && m_items.back().end > m_framed)
+        m_items.pop_back();
+    ScanLog(
+        bytes,
+        [this](SLogItem& item) {
+            m_items.push_back(
+                SItem{item.begin, item.end, item.readable, item.record.category, item.record.time});
+            if (item.readable)
+                m_framed = item.end;
+        },
+        m_framed);
+    m_framedMark = PrefixMark(bytes);
 }
 
 } // namespace NInstLog
 
 CFileIterator::CFileIterator(std::weak_ptr<NInstLog::CConfig> config, const CFileSpec& file,
-                             const NInstLog::SFilter& filter, int maxCount)
+                             const NInstLog::SFilter& filter, int maxCount,
+                             std::shared_ptr<NInstLog::CLogIndex> index)
     : m_config(std::move(config)) {
-    Read(file, filter, maxCount);
+    if (!index)
+        index = std::make_shared<NInstLog::CLogIndex>();
+    Read(file, filter, maxCount, *index);
     m_current = m_entries.begin();
 }
 
-void CFileIterator::Read(const CFileSpec& file, const NInstLog::SFilter& filter, int maxCount) {
+void CFileIterator::Read(const CFileSpec& file, const NInstLog::SFilter& filter, int maxCount,
+                         NInstLog::CLogIndex& index) {
     const auto config = m_config.lock();
     if (!config)
         return;
-    std::ifstream stream(file.GetLocalPath(), std::ios::binary);
-    m_opened = stream.is_open();
-    if (!m_opened)
-        return;
     // Read whole first: every record checks what remains of the stream, which on the file itself
     // costs two seeks each time.
-    std::ostringstream whole;
-    whole << stream.rdbuf();
-    for (NInstLog::SLogItem& item : NInstLog::ScanLog(whole.str())) {
+    std::string bytes;
+    m_opened = NInstLog::ReadWholeFile(file.GetLocalPath(), bytes);
+    if (!m_opened)
+        return;
+    index.Update(bytes);
+    // Only the newest admitted stretches are kept; their records are read again for their texts.
+    std::deque<const NInstLog::CLogIndex::SItem*> kept;
+    for (const NInstLog::CLogIndex::SItem& item : index.Items()) {
         // A damaged stretch has no category or time to filter by; it shows where entries are missing.
-        if (item.readable && !filter.Accepts(item.record.category, item.record.time))
+        if (item.readable && !filter.Accepts(item.category, item.time))
             continue;
-        NInstLog::SEntry entry = item.readable
-                                     ? NInstLog::SEntry(config->FindEventDesc(item.record.category, -1),
-                                                        item.record.text, item.record.time)
-                                     : DamagedEntry();
+        kept.push_back(&item);
+        if (maxCount > 0 && kept.size() > static_cast<std::size_t>(maxCount))
+            kept.pop_front();
+    }
+    for (const NInstLog::CLogIndex::SItem* item : kept) {
+        NInstLog::SRecord record;
+        NInstLog::SEntry entry =
+            item->readable && NInstLog::ReadRecordAt(bytes, item->begin, record)
+                ? NInstLog::SEntry(config->FindEventDesc(record.category, -1), record.text, record.time)
+                : DamagedEntry();
         if (filter.newestFirst)
             m_entries.push_front(std::move(entry));
         else
             m_entries.push_back(std::move(entry));
-        if (maxCount > 0 && m_entries.size() > static_cast<std::size_t>(maxCount)) {
-            if (filter.newestFirst)
-                m_entries.pop_back();
-            else
-                m_entries.pop_front();
-        }
     }
 }
 

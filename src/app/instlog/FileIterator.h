@@ -3,8 +3,10 @@
 // newest, in the order the filter asks for. The file is open only while the iterator is made.
 #include "app/instlog/InstLogBase.h"
 
+#include <functional>
 #include <iosfwd>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,9 @@ struct SRecord {
 // field out of its range, a short read) and on a version above 2.
 bool ReadRecord(std::istream& is, SRecord& record);
 
+// The file's bytes in one read; false when it cannot be opened.
+bool ReadWholeFile(const std::string& path, std::string& bytes);
+
 // One stretch of a log file: a record that reads, or the bytes from one that does not up to the
 // next record that does (or the end of the file).
 struct SLogItem {
@@ -36,13 +41,49 @@ struct SLogItem {
 // the reader looks byte by byte for the next place where a whole record reads: one damaged record
 // hides only itself.
 std::vector<SLogItem> ScanLog(const std::string& bytes);
+// The same stretches handed one by one to `visit` as they are read, so that a reader that keeps
+// only some of them never holds the whole file's records; the scan starts at `from`, which must be
+// where a stretch begins.
+void ScanLog(const std::string& bytes, const std::function<void(SLogItem&)>& visit, std::size_t from = 0);
+// The record that starts at the offset, if one reads there whole.
+bool ReadRecordAt(const std::string& bytes, std::size_t offset, SRecord& record);
+
+// The framing of a log file as last read: each stretch's place, and a readable record's category
+// and time, without its text. A later read of the same file parses only what was appended since;
+// the bytes up to the end of the last readable record must still be those indexed (a pruned,
+// replaced or cut file is indexed again from its start).
+class CLogIndex {
+public:
+    struct SItem {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        bool readable = false;
+        WORD category = 0;
+        CDateTime time;
+    };
+
+    void Update(const std::string& bytes);
+    const std::vector<SItem>& Items() const { return m_items; }
+
+private:
+    std::size_t PrefixMark(const std::string& bytes) const;
+
+    std::vector<SItem> m_items;
+    // The bytes before this offset are framed for good: a damaged stretch at the end may still
+    // become a record as the file grows.
+    std::size_t m_framed = 0;
+    std::size_t m_framedMark = 0;
+};
 
 } // namespace NInstLog
 
 class CFileIterator : public NInstLog::CIteratorImpl {
 public:
+    // The index is the file's from earlier reads, kept by the log for the next one; none: the
+    // file is framed afresh.
     CFileIterator(std::weak_ptr<NInstLog::CConfig> config, const CFileSpec& file,
-                  const NInstLog::SFilter& filter, int maxCount);
+                  const NInstLog::SFilter& filter, int maxCount,
+                  std::shared_ptr<NInstLog::CLogIndex> index = nullptr);
 
     void Next() override;
     bool AtEnd() const override { return m_current == m_entries.end(); }
@@ -55,7 +96,8 @@ public:
     static NInstLog::SEntry DamagedEntry();
 
 private:
-    void Read(const CFileSpec& file, const NInstLog::SFilter& filter, int maxCount);
+    void Read(const CFileSpec& file, const NInstLog::SFilter& filter, int maxCount,
+              NInstLog::CLogIndex& index);
 
     std::list<NInstLog::SEntry> m_entries;
     std::list<NInstLog::SEntry>::const_iterator m_current;

@@ -52,17 +52,6 @@ WORD StoredCategory(const NInstLog::CConfig& config, const NInstLog::SRecord& re
     return static_cast<WORD>(desc ? desc->category : NInstLog::NullEventDesc().category);
 }
 
-// The whole file; false when it cannot be opened.
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream.is_open())
-        return false;
-    std::ostringstream whole;
-    whole << stream.rdbuf();
-    bytes = std::move(whole).str();
-    return true;
-}
-
 } // namespace
 
 CInstLogFile::CInstLogFile(std::weak_ptr<NInstLog::CConfig> config) : m_config(std::move(config)) {
@@ -84,7 +73,9 @@ CFileSpec CInstLogFile::GetLogFileSpec(const NInstLog::UnitConfigPtr& unit) cons
 }
 
 NInstLog::CIterator CInstLogFile::CreateIterator(int maxCount, const NInstLog::SFilter& filter) {
-    return NInstLog::CIterator(std::make_shared<CFileIterator>(m_config, m_file, filter, maxCount));
+    if (!m_index)
+        m_index = std::make_shared<NInstLog::CLogIndex>();
+    return NInstLog::CIterator(std::make_shared<CFileIterator>(m_config, m_file, filter, maxCount, m_index));
 }
 
 bool CInstLogFile::WriteRecord(std::ostream& os, WORD category, const CDateTime& time, const CStr& text) {
@@ -161,7 +152,7 @@ void CInstLogFile::PruneOldEntries() {
 
     // A file that is there but will not open is not replaced by an empty one.
     std::string bytes;
-    if (!ReadWholeFile(m_file.GetLocalPath(), bytes) && m_file.FileExists())
+    if (!NInstLog::ReadWholeFile(m_file.GetLocalPath(), bytes) && m_file.FileExists())
         return;
     const std::vector<NInstLog::SLogItem> items = NInstLog::ScanLog(bytes);
 

@@ -8,6 +8,10 @@
 
 #include <iosfwd>
 
+namespace NInstLog {
+class CLogIndex;
+}
+
 class CInstLogFile : public NInstLog::CData, public NInstLog::CObserver {
 public:
     // However old, the newest this many entries survive every pruning.
@@ -40,6 +44,8 @@ private:
 
     std::weak_ptr<NInstLog::CConfig> m_config;
     CFileSpec m_file;
+    // The file's framing from the last read, so that a refill parses only what was appended.
+    std::shared_ptr<NInstLog::CLogIndex> m_index;
     bool m_appendFailureReported = false;
 };
 

@@ -143,4 +143,45 @@ TEST_F(InstLogDamageTest, ScanningSplitsTheFileIntoRecordsAndDamagedStretches) {
     EXPECT_TRUE(NInstLog::ScanLog(std::string()).empty());
 }
 
+// The window's refills keep the file's framing and parse only what was appended; whatever happened
+// to the file in between, the kept framing must be the one a fresh scan finds.
+TEST_F(InstLogDamageTest, AKeptFramingFollowsEveryChangeOfTheFile) {
+    std::string records;
+    for (int i = 0; i < kGood; ++i)
+        records += GoodRecord(i);
+    const std::string extra = GoodRecord(kGood);
+    std::string other = records;
+    other.replace(other.size() - extra.size(), extra.size(), Record(2, CStr(u"same length, other"), 1, kNow));
+    struct SStep {
+        const char* what;
+        std::string bytes;
+    };
+    const std::vector<SStep> steps = {
+        {"first read", records},
+        {"a record appended", records + extra},
+        {"half a record written at the end", records + extra + extra.substr(0, extra.size() / 2)},
+        {"that record completed", records + extra + extra},
+        {"nothing changed", records + extra + extra},
+        {"cut back", records},
+        {"replaced by a file of the same length", other},
+        {"emptied", std::string()},
+        {"written again", records + extra},
+    };
+    NInstLog::CLogIndex index;
+    for (const SStep& step : steps) {
+        SCOPED_TRACE(step.what);
+        index.Update(step.bytes);
+        const std::vector<NInstLog::SLogItem> fresh = NInstLog::ScanLog(step.bytes);
+        ASSERT_EQ(index.Items().size(), fresh.size());
+        for (std::size_t i = 0; i < fresh.size(); ++i) {
+            const NInstLog::CLogIndex::SItem& kept = index.Items()[i];
+            EXPECT_EQ(kept.begin, fresh[i].begin);
+            EXPECT_EQ(kept.end, fresh[i].end);
+            EXPECT_EQ(kept.readable, fresh[i].readable);
+            EXPECT_EQ(kept.category, fresh[i].record.category);
+            EXPECT_TRUE(kept.time == fresh[i].record.time);
+        }
+    }
+}
+
 } // namespace
