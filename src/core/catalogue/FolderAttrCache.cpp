@@ -7,6 +7,7 @@
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/WaitCursor.h"
 
+#include <algorithm>
 #include <boost/format.hpp>
 #include <chrono>
 #include <fstream>
@@ -82,6 +83,29 @@ CStr ErrorText(sqlite3* db) {
 }
 
 // The status attribute read the way the C library's atoi reads it.
+// Names of plain ASCII letters compare without the locale's case mapping, which a listing would
+// otherwise pay twice for every file.
+bool SameNameInCapitals(const CStr& a, const CStr& b) {
+    const std::u16string& x = a.Value();
+    const std::u16string& y = b.Value();
+    const auto ascii = [](const std::u16string& text) {
+        return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
+    };
+    if (ascii(x) && ascii(y)) {
+        const auto upper = [](char16_t c) {
+            return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+        };
+        return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [&](char16_t l, char16_t r) {
+                   return upper(l) == upper(r);
+               });
+    }
+    CStr left(a);
+    CStr right(b);
+    left.MakeUpper();
+    right.MakeUpper();
+    return left.Value() == right.Value();
+}
+
 WORD StatusOf(const CFAttrGroup& attributes) {
     return static_cast<WORD>(ParseAttributeInt(CStr(), attributes.GetAttributeText(FATTR_STATUS)));
 }
@@ -460,24 +484,25 @@ int CFolderAttrCache::Refresh(std::vector<CatalogRecord>& out, const std::vector
     int filesRead = 0;
     bool stop = false;
     // Looked up by exact name: the map's collating order costs a locale comparison per step, and
-    // a warm listing asks once for every file of the folder.
-    std::unordered_map<std::u16string, std::int64_t> known;
+    // a warm listing asks once for every file of the folder. The names are the map's own (its
+    // entries stay where they are while files are read into it).
+    std::unordered_map<std::u16string_view, SKnownFile> known;
     known.reserve(m_entries.size());
     for (const auto& [cachedName, entry] : m_entries)
-        known.emplace(cachedName.Value(), entry.lastWriteTime);
-    std::unordered_set<std::u16string> seen;
-    seen.reserve(names.size());
+        known.emplace(cachedName.Value(), SKnownFile{entry.lastWriteTime, false});
     // Reading documents is what makes a cold listing slow; a warm one never shows the cursor.
     std::optional<NPlatform::CWaitCursor> busy;
     for (const std::string& localName : names) {
         const CStr name(NPlatform::Utf8ToUtf16(localName));
         std::int64_t lastWriteTime = 0;
-        if (!IsListable(name, lastWriteTime))
+        if (!IsListable(name, localName, lastWriteTime))
             continue;
-        seen.insert(name.Value());
         const auto cached = known.find(name.Value());
-        if (cached != known.end() && cached->second == lastWriteTime)
-            continue;
+        if (cached != known.end()) {
+            cached->second.seen = true;
+            if (cached->second.lastWriteTime == lastWriteTime)
+                continue;
+        }
         if (!busy)
             busy.emplace();
         ReadFile(name, lastWriteTime, filesRead, stop);
@@ -486,7 +511,7 @@ int CFolderAttrCache::Refresh(std::vector<CatalogRecord>& out, const std::vector
     }
     // A file the walk did not see is gone (or no longer a document): it leaves the listing.
     if (!stop && !ec)
-        DropUnseen(seen);
+        DropUnseen(known);
     Close();
     if (m_corrupt) {
         // The next listing starts from a new database.
@@ -499,11 +524,12 @@ int CFolderAttrCache::Refresh(std::vector<CatalogRecord>& out, const std::vector
     return kListed;
 }
 
-void CFolderAttrCache::DropUnseen(const std::unordered_set<std::u16string>& seen) {
+void CFolderAttrCache::DropUnseen(const std::unordered_map<std::u16string_view, SKnownFile>& known) {
+    // A file new to this walk was seen; of the others, those the walk marked.
     std::vector<CStr> gone;
-    for (const auto& [name, entry] : m_entries) {
-        if (seen.count(name.Value()) == 0)
-            gone.push_back(name);
+    for (const auto& [name, file] : known) {
+        if (!file.seen)
+            gone.push_back(CStr(std::u16string(name)));
     }
     for (const CStr& name : gone) {
         m_entries.erase(name);
@@ -518,7 +544,8 @@ std::int64_t CFolderAttrCache::FolderStamp() const {
     return ec ? 0 : stamp;
 }
 
-bool CFolderAttrCache::IsListable(const CStr& name, std::int64_t& lastWriteTime) const {
+bool CFolderAttrCache::IsListable(const CStr& name, const std::string& localName,
+                                  std::int64_t& lastWriteTime) const {
     // The cache's own files, by their exact names.
     const std::u16string& text = name.Value();
     if (text == kDatabaseName || text == kLegacyCacheName || text == kJournalName)
@@ -528,7 +555,7 @@ bool CFolderAttrCache::IsListable(const CStr& name, std::int64_t& lastWriteTime)
         return false;
     std::error_code ec;
     bool isFolder = false;
-    return NPlatform::FolderOrWriteTime(LocalPath(name), isFolder, lastWriteTime, ec) && !isFolder;
+    return NPlatform::FolderOrWriteTime(m_localFolder + localName, isFolder, lastWriteTime, ec) && !isFolder;
 }
 
 void CFolderAttrCache::ReadFile(const CStr& name, std::int64_t lastWriteTime, int& filesRead, bool& stop) {
@@ -551,20 +578,17 @@ void CFolderAttrCache::CollectResults(std::vector<CatalogRecord>& out,
                                       const std::vector<CAppNameEntry>& include,
                                       const std::vector<CAppNameEntry>& exclude) const {
     out.clear();
-    std::u16string previousUpper;
-    bool anyAdded = false;
+    out.reserve(m_entries.size());
+    const CStr* previous = nullptr;
     for (const auto& [name, entry] : m_entries) {
         const CFAttrGroup& attributes = entry.attributes;
         if (!exclude.empty() && !attributes.NoneMatch(exclude, false))
             continue;
         if (attributes.NoneMatch(include, true) && attributes.NoneMatch(m_include, true))
             continue;
-        CStr upper(name);
-        upper.MakeUpper();
-        if (anyAdded && upper.Value() == previousUpper)
+        if (previous && SameNameInCapitals(*previous, name))
             continue;
-        previousUpper = upper.Value();
-        anyAdded = true;
+        previous = &name;
         CatalogRecord record;
         record.fileName = name;
         record.description = attributes.GetAttributeText(FATTR_DESCRIPTION);

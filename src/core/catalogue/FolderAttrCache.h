@@ -14,6 +14,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -137,7 +139,8 @@ private:
     void FinishEntry(CatalogEntry& entry, bool exists, std::vector<CStr>& vanished);
     int Refresh(std::vector<CatalogRecord>& out, const std::vector<CAppNameEntry>& include,
                 const std::vector<CAppNameEntry>& exclude);
-    bool IsListable(const CStr& name, std::int64_t& lastWriteTime) const;
+    // localName: the name as the folder walk gave it.
+    bool IsListable(const CStr& name, const std::string& localName, std::int64_t& lastWriteTime) const;
     void ReadFile(const CStr& name, std::int64_t lastWriteTime, int& filesRead, bool& stop);
     void CollectResults(std::vector<CatalogRecord>& out, const std::vector<CAppNameEntry>& include,
                         const std::vector<CAppNameEntry>& exclude) const;
@@ -148,7 +151,11 @@ private:
     bool DeleteRows(const char16_t* sql, const CStr& name);
     void DeleteFileAttributes(const CStr& name);
     // Forgets every entry whose file the folder walk did not see.
-    void DropUnseen(const std::unordered_set<std::u16string>& seen);
+    struct SKnownFile {
+        std::int64_t lastWriteTime = 0;
+        bool seen = false;
+    };
+    void DropUnseen(const std::unordered_map<std::u16string_view, SKnownFile>& known);
     // The folder's modification time in nanoseconds; 0 when it cannot be read.
     std::int64_t FolderStamp() const;
 
