@@ -10,6 +10,12 @@
 #include <fstream>
 #include <sstream>
 
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace NServiceTest;
@@ -208,6 +214,60 @@ TEST_F(RecordedDataTest, ARunSavesBlockByBlockAndAReaderGetsEveryRecord) {
     EXPECT_EQ(reader->collected->GetStepResult(4), 1);
     EXPECT_EQ(reader->collected->GetStepResult(-2), 7);
     EXPECT_EQ(reader->collected->GetStepResult(3), 0);
+}
+
+// In a child: a run whose saves fail as on a full disk (a file-size limit of 0 fails every write,
+// root's as well) while the table passes two stored blocks, then succeed again. The exit code names
+// the first check that failed.
+int RunWithBlockSavesFailing(CRecordingDoc& doc) {
+    CScrCollTableData& table = *doc.collected->GetTable(0);
+    SendTestRecords(*doc.collected, 0, 8, 1000, 0);
+    if (!doc.Save())
+        return 10;
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit before = limit;
+    limit.rlim_cur = 0;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const int saves = doc.runSaves;
+    SendTestRecords(*doc.collected, 0, 8, 3000, 1000);
+    if (doc.runSaves < saves + 2)
+        return 11;
+    if (doc.Save())
+        return 12;
+    // What could not be written is still read, from memory.
+    if (!HoldsRecords(table, 4000, 8))
+        return 13;
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    SendTestRecords(*doc.collected, 0, 8, 1000, 4000);
+    if (!doc.Save())
+        return 14;
+    return HoldsRecords(table, 5000, 8) ? 0 : 15;
+}
+
+// Stored blocks whose save failed stay with the run, and the next save that succeeds writes them:
+// the file then holds every record.
+TEST_F(RecordedDataTest, BlocksWhoseSaveFailedAreKeptAndWrittenByTheNextSave) {
+    NewTestFile("a.SVT");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int code = 20;
+        {
+            auto doc = Open("a.SVT", kRunWriteStatus);
+            code = RunWithBlockSavesFailing(*doc);
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(NContainerCheck::CheckContainerFile(PathOf("a.SVT"), kScrSegmentThreshold), "");
+    auto reader = Open("a.SVT", HUB_READ);
+    EXPECT_TRUE(HoldsRecords(*reader->collected->GetTable(0), 5000, 8));
+    EXPECT_GE(reader->collected->GetTable(0)->GetBlocks().size(), 4u);
 }
 
 TEST_F(RecordedDataTest, WalkingATableWritesNothingWhenNothingIsNew) {

@@ -23,6 +23,7 @@ CScrCollTableData::~CScrCollTableData() = default;
 
 void CScrCollTableData::Clear() {
     m_blocks.clear();
+    m_unsaved.clear();
     m_loaded.reset();
     m_loadedIndex = 0;
     m_loadedFirst = 0;
@@ -31,13 +32,42 @@ void CScrCollTableData::Clear() {
 }
 
 void CScrCollTableData::DropLoadedBlock() {
+    m_unsaved.clear();
     m_loaded.reset();
     m_loadedIndex = 0;
     m_loadedFirst = 0;
 }
 
 CScrCollDataBlock* CScrCollTableData::GetLoadedBlock(std::size_t entry) const {
-    return m_loaded && m_loadedIndex == entry ? m_loaded.get() : nullptr;
+    if (m_loaded && m_loadedIndex == entry)
+        return m_loaded.get();
+    for (const SUnsavedBlock& unsaved : m_unsaved) {
+        if (unsaved.entry == entry)
+            return unsaved.block.get();
+    }
+    return nullptr;
+}
+
+void CScrCollTableData::LetLoadedBlockGo() {
+    // The file ends up the same either way; writing only what is new keeps a live view that walks
+    // a long table during a run from writing and syncing the test once per block. A block whose
+    // records could not be written stays in memory and goes with the next save of the test.
+    if (m_loaded && m_loaded->HasUnwritten() && !m_owner->SaveDocumentForBlock() && m_loaded->HasUnwritten())
+        m_unsaved.push_back(SUnsavedBlock{m_loadedIndex, std::move(m_loaded)});
+    m_loaded.reset();
+    m_loadedIndex = 0;
+    m_loadedFirst = 0;
+}
+
+std::unique_ptr<CScrCollDataBlock> CScrCollTableData::TakeUnsavedBlock(std::size_t entry) {
+    for (auto it = m_unsaved.begin(); it != m_unsaved.end(); ++it) {
+        if (it->entry == entry) {
+            std::unique_ptr<CScrCollDataBlock> block = std::move(it->block);
+            m_unsaved.erase(it);
+            return block;
+        }
+    }
+    return nullptr;
 }
 
 bool CScrCollTableData::IsBlockTableSound() const {
@@ -89,16 +119,12 @@ bool CScrCollTableData::IsLoadedBlockSound(std::size_t entry) const {
 }
 
 bool CScrCollTableData::LoadBlock(std::size_t entry) {
-    if (GetLoadedBlock(entry))
+    if (m_loaded && m_loadedIndex == entry)
         return IsLoadedBlockSound(entry);
-    if (m_loaded) {
-        // The file ends up the same either way; writing only what is new keeps a live view that
-        // walks a long table during a run from writing and syncing the test once per block.
-        if (m_loaded->HasUnwritten())
-            m_owner->SaveDocumentForBlock();
-        m_loaded.reset();
-    }
-    m_loaded = std::make_unique<CScrCollDataBlock>(m_blocks[entry].id, m_blocks[entry].records, m_owner);
+    LetLoadedBlockGo();
+    m_loaded = TakeUnsavedBlock(entry);
+    if (!m_loaded)
+        m_loaded = std::make_unique<CScrCollDataBlock>(m_blocks[entry].id, m_blocks[entry].records, m_owner);
     m_loadedIndex = entry;
     m_loadedFirst = 0;
     for (std::size_t j = 0; j < entry; ++j)
@@ -150,10 +176,9 @@ bool CScrCollTableData::AppendRecord(const BYTE* record, WORD valueCount) {
         const WORD id = m_owner->NextFreeBlockId();
         if (id == 0)
             return false;
-        // The full block reaches the file before the table names a block that is not there yet.
-        if (m_loaded && m_loaded->HasUnwritten())
-            m_owner->SaveDocumentForBlock();
-        DropLoadedBlock();
+        // The full block reaches the file before the table names a block that is not there yet;
+        // when it cannot, it stays in memory until a save takes both.
+        LetLoadedBlockGo();
         m_blocks.push_back(SBlockEntry{id, 0});
         if (!LoadBlock(m_blocks.size() - 1))
             return false;
@@ -167,6 +192,12 @@ bool CScrCollTableData::AppendRecord(const BYTE* record, WORD valueCount) {
 }
 
 bool CScrCollTableData::WriteLoadedBlock(CSubsetFile* file) {
+    // Once its body is in the file the directory that the save commits names it.
+    for (auto it = m_unsaved.begin(); it != m_unsaved.end();) {
+        if (!it->block->WriteSubset(file))
+            return false;
+        it = m_unsaved.erase(it);
+    }
     if (!m_loaded || !m_loaded->HasUnwritten())
         return true;
     return m_loaded->WriteSubset(file);

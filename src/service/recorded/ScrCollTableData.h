@@ -40,12 +40,12 @@ public:
     void RemoveObserver(CScrCollTableDataNotify* observer);
     void NotifyObservers();
 
-    // Writes the loaded block when it holds records not yet written; true when there was nothing to
-    // write.
+    // Writes the blocks held in memory because their save failed, then the loaded block when it
+    // holds records not yet written; true when there was nothing to write.
     bool WriteLoadedBlock(CSubsetFile* file);
-    // The loaded block, when it is the block of the entry.
+    // The block of the entry when it is in memory (loaded, or kept after a failed save).
     CScrCollDataBlock* GetLoadedBlock(std::size_t entry) const;
-    // Drops the loaded block without writing it.
+    // Drops the blocks in memory without writing them.
     void DropLoadedBlock();
 
     const std::vector<SBlockEntry>& GetBlocks() const { return m_blocks; }
@@ -70,6 +70,15 @@ private:
     // not yet written. False when the block is missing or does not match its entry.
     bool LoadBlock(std::size_t entry);
     bool IsLoadedBlockSound(std::size_t entry) const;
+    // The loaded block leaves memory once its new records are in the file; when the save fails
+    // it is kept aside.
+    void LetLoadedBlockGo();
+    std::unique_ptr<CScrCollDataBlock> TakeUnsavedBlock(std::size_t entry);
+
+    struct SUnsavedBlock {
+        std::size_t entry = 0;
+        std::unique_ptr<CScrCollDataBlock> block;
+    };
 
     CScrCollectedData* m_owner;
     std::vector<SBlockEntry> m_blocks;
@@ -77,6 +86,8 @@ private:
     // The table's index of the loaded block's first record.
     DWORD m_loadedFirst = 0;
     std::unique_ptr<CScrCollDataBlock> m_loaded;
+    // Blocks whose records a failed save did not write, in the order they were let go.
+    std::vector<SUnsavedBlock> m_unsaved;
     std::array<CScrCollTableDataNotify*, kMaxObservers> m_observers{};
     std::size_t m_observerCount = 0;
 };

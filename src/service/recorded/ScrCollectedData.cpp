@@ -134,10 +134,10 @@ WORD CScrCollectedData::NextFreeBlockId() const {
     return next <= CScrCollDataBlock::kLastId ? static_cast<WORD>(next) : 0;
 }
 
-void CScrCollectedData::SaveDocumentForBlock() {
+bool CScrCollectedData::SaveDocumentForBlock() {
     if (!IsWritingStatus(GetFileStatus()))
-        return;
-    GetRoot()->WriteToFile(CFileSpec::NullSpec());
+        return false;
+    return GetRoot()->WriteToFile(CFileSpec::NullSpec());
 }
 
 // ---------------------------------------------------------------------------------------------

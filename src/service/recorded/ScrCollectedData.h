@@ -83,8 +83,8 @@ public:
     void OnNotify(const CHubKey& key, CBaseRequest& event) override;
     bool SaveRecordedData(CSubsetFile* file);
     // A loaded block is about to be dropped with records not yet written: the document writes
-    // itself when its file status allows.
-    void SaveDocumentForBlock();
+    // itself when its file status allows. False when it was not written.
+    bool SaveDocumentForBlock();
 
     void Clear() override;
     std::size_t GetSize() const override;
