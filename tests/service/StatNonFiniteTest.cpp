@@ -225,6 +225,55 @@ TEST_F(Stat2DNonFiniteTest, ANaNInOneColumnLeavesEveryQuantityThatReadsItNotEval
     }
 }
 
+// One table: each of the fifteen quantities over finite columns that give a divisor of zero. A
+// slope over x that does not vary, a correlation or an intercept of x on y over y that does not
+// vary, the deviations from a line without a slope and the span of a flat band cannot be formed:
+// not evaluated, in the item and in the summary variables, rather than 0 and passed.
+TEST_F(Stat2DNonFiniteTest, AQuantityWhoseDivisorIsZeroIsNotEvaluated) {
+    struct SCase {
+        const char* name;
+        std::vector<float> x;
+        std::vector<float> y;
+        std::set<int> notFormed;
+    };
+    const std::vector<float> rising = {0.f, 1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f, 8.f, 9.f, 10.f};
+    const std::vector<float> x5(11, 5.f);
+    const std::vector<float> y7(11, 7.f);
+    const SCase cases[] = {
+        {"constant x", x5, rising, {0, 1, 3, 11, 12, 13}},
+        {"constant y", rising, y7, {2, 3, 13}},
+        {"both constant", x5, y7, {0, 1, 2, 3, 11, 12, 13}},
+        {"a line", rising, rising, {}},
+    };
+    CScrRptSummaryVar variable(0, nullptr);
+    variable.SetRecordingName(CStr(u"Readings"));
+    variable.SetKind(CScrRptSummaryVar::kStat2D);
+    variable.Get2D().xMode = CScr2DComboBoxData::X_VARIABLE;
+    variable.Get2D().xVariable = kVarA;
+    variable.Get2D().yVariable = kVarC;
+    for (const SCase& c : cases) {
+        FillXY(c.x, c.y);
+        for (int n = 0; n < 15; ++n) {
+            const std::string where = std::string(c.name) + ", quantity " + std::to_string(n);
+            const bool formed = !c.notFormed.count(n);
+            JudgeOnly2D(n);
+            const std::string row = Result2D(n);
+            if (formed)
+                EXPECT_NE(row, Text(kIdsStatCannotEvaluate)) << where;
+            else
+                EXPECT_EQ(row, Text(kIdsStatCannotEvaluate)) << where;
+            if (Is2DJudged(n)) {
+                const SScrItemVerdict verdict = two.GetVerdict(recording, &Table());
+                EXPECT_EQ(verdict.GetFlag(3) != 0, !formed) << where;
+                EXPECT_EQ(verdict.GetFlag(0) != 0, formed) << where;
+            }
+            variable.SetStat2D(static_cast<short>(n));
+            const SScrSummaryValue value = ComputeScrSummaryValue(variable, *recording, Table());
+            EXPECT_EQ(value.value == kScrSummaryNotFormed, !formed) << where << " (summary variable)";
+        }
+    }
+}
+
 TEST_F(Stat2DNonFiniteTest, AnAllNaNColumnIsNotEvaluatedRatherThanWithoutPoints) {
     FillXY({0.f, 1.f, 2.f}, {kNaNf, kNaNf, kNaNf});
     for (int n : {0, 3, 9, 10, 11, 12, 13, 14}) {

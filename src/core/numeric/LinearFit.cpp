@@ -70,3 +70,17 @@ double CLinearFit::GetCorrelation() const {
         return 0.0;
     return m_sxy / std::sqrt(product);
 }
+
+bool CLinearFit::CanFormSlope() const {
+    if (m_mode == 0)
+        return m_sxx > 0;
+    return m_mode == 1 && m_sumX2 > 0;
+}
+
+bool CLinearFit::CanFormXIntercept() const {
+    return m_mode == 0 && m_syy > 0;
+}
+
+bool CLinearFit::CanFormCorrelation() const {
+    return m_n > 0 && m_sxx * m_syy > 0;
+}

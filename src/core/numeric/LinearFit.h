@@ -26,6 +26,13 @@ public:
     double GetXIntercept() const;
     double GetCovariance() const;
     double GetCorrelation() const;
+    // Whether the quantity has a divisor other than zero: the slope and intercept need x that
+    // varies (mode 1: an x other than 0), the intercept of x on y needs y that varies, the
+    // correlation both. Where these are false the getters answer 0, which callers that judge the
+    // value must not take for a result.
+    bool CanFormSlope() const;
+    bool CanFormXIntercept() const;
+    bool CanFormCorrelation() const;
 
 private:
     int m_count = 0;

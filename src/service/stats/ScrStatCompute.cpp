@@ -205,6 +205,31 @@ void AccumulateDeviations2D(const CScrRecording* recording, CScrCollTableData& t
     });
 }
 
+// A quantity whose divisor is zero cannot be formed: a slope over x that does not vary, the
+// intercept of x on y or a correlation over y that does not vary, the deviations from a line that
+// has no slope, and the band's span when the band's slope is zero. A band with too few points keeps
+// its own marker.
+bool CanForm2D(DWORD n, const CLinearFit& fit, const CLinearFit& bandFit) {
+    const bool fitted = fit.GetCount() >= 2;
+    const bool banded = bandFit.GetCount() >= 2;
+    switch (n) {
+    case 0:
+    case 1:
+    case 11:
+        return !fitted || fit.CanFormSlope();
+    case 2:
+        return !fitted || fit.CanFormXIntercept();
+    case 3:
+        return !fitted || fit.CanFormCorrelation();
+    case 12:
+        return !banded || bandFit.CanFormSlope();
+    case 13:
+        return !banded || (bandFit.CanFormSlope() && bandFit.GetSlope() != 0);
+    default:
+        return true;
+    }
+}
+
 double ComputeStatistic2D(DWORD n, const CLinearFit& fit, const CLinearFit& bandFit,
                           const CRunningStats& xStats, const CRunningStats& yStats,
                           const SScr2DExtremes& extremes, bool& ok, bool& fitBased) {
@@ -212,6 +237,8 @@ double ComputeStatistic2D(DWORD n, const CLinearFit& fit, const CLinearFit& band
     fitBased = Is2DFitBased(static_cast<int>(n));
     // The deviations, the band and the differences pass over a point that is not finite.
     if (n >= 11 && n <= 14 && fit.HasNonFinite())
+        return kStatNotANumber;
+    if (!CanForm2D(n, fit, bandFit))
         return kStatNotANumber;
     switch (n) {
     case 0:
@@ -243,8 +270,7 @@ double ComputeStatistic2D(DWORD n, const CLinearFit& fit, const CLinearFit& band
     case 13: {
         if (bandFit.GetCount() < 2)
             return kScrStatMarker;
-        const double bandSlope = bandFit.GetSlope();
-        return bandSlope == 0 ? 0.0 : (extremes.y90 - extremes.y10) / bandSlope;
+        return (extremes.y90 - extremes.y10) / bandFit.GetSlope();
     }
     case 14:
         return extremes.difference;

@@ -77,7 +77,9 @@ void AccumulateDeviations2D(const CScrRecording* recording, CScrCollTableData& t
                             const C2DCommonDataInterface& settings);
 // Quantity n (0 to 14); ok false and 0 beyond; fitBased for the quantities that need two fit points.
 // A quantity over a point with a coordinate that is not finite is not a number: it cannot be
-// evaluated (the x and y extremes and spreads look only at their own column).
+// evaluated (the x and y extremes and spreads look only at their own column). So is a quantity
+// whose divisor is zero (CanForm2D).
+bool CanForm2D(DWORD n, const CLinearFit& fit, const CLinearFit& bandFit);
 
 double ComputeStatistic2D(DWORD n, const CLinearFit& fit, const CLinearFit& bandFit,
                           const CRunningStats& xStats, const CRunningStats& yStats,
