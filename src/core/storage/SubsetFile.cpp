@@ -485,10 +485,14 @@ bool CSubsetFile::CommitDirectory() {
     const DWORD offset = TakeDirectoryRoom(capacity, size);
     if (offset == 0)
         return fail(0);
+    const std::uint64_t roomEnd = std::uint64_t{offset} + kSegmentHeaderSize + size;
     CDirectoryData next = m_directory->GetData();
-    next.freeList =
-        FreeListAfterCommit(next.freeList, offset, std::uint64_t{offset} + kSegmentHeaderSize + size);
+    next.freeList = FreeListAfterCommit(next.freeList, offset, roomEnd);
     next.freeList.RaiseCapacity(capacity);
+    // The space behind the new document is cut off once the commit has landed: the directory that
+    // lands must not list it as free, or it would name space past the end of the file.
+    if (const std::uint64_t end = EndAfterCommit(roomEnd))
+        next.freeList.Exclude({{end, std::numeric_limits<std::uint64_t>::max()}});
     CDirectory image;
     image.SetData(next);
     std::ostringstream os(std::ios::binary);
@@ -522,9 +526,12 @@ bool CSubsetFile::CommitDirectory() {
     m_directory->SetData(next);
     m_released.clear();
     m_releasedEnd = 0;
+    // The disk names this directory now, not one whose header write failed before.
+    m_unsureEnd = 0;
     m_dirty = false;
     m_committedEnd = std::max<std::uint64_t>(DirectoryEnd(), m_directory->GetUsedEnd(kFileHeaderSize));
     WritePendingFreeMarks();
+    CutFreeTail();
     // A failure of an earlier try is over once the document is on the disk.
     m_lastError = 0;
     m_reportedError = 0;
@@ -547,6 +554,25 @@ void CSubsetFile::WritePendingFreeMarks() {
         WriteAt(mark.offset, os.str());
     }
     m_pendingFreeMarks.clear();
+}
+
+std::uint64_t CSubsetFile::EndAfterCommit(std::uint64_t directoryEnd) const {
+    if (FindOpenWriteSegment())
+        return 0;
+    return std::max(directoryEnd, m_directory->GetUsedEnd(kFileHeaderSize));
+}
+
+void CSubsetFile::CutFreeTail() {
+    // Only behind a header that is on the disk: until then the old document may lie in the tail. A
+    // crash before the cut leaves a longer file whose tail nothing names; a cut that fails, the same.
+    const std::uint64_t end = EndAfterCommit(DirectoryEnd());
+    if (end == 0 || FileSize() <= end || !m_lock.IsOpen())
+        return;
+    if (m_ioHook && !m_ioHook({SSubsetFileIo::TRUNCATE, end, nullptr}))
+        return;
+    if (m_stream->flush())
+        m_lock.Truncate(end);
+    m_stream->clear();
 }
 
 DWORD CSubsetFile::AllocateSpace(std::uint64_t size) {

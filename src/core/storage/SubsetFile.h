@@ -7,9 +7,11 @@
 // Nothing the document on the disk uses is ever written over. Every subset write goes to space no
 // directory points at; the new directory follows it there at the commit (Commit, Flush, the
 // directory's own write, or closing), and the 32-byte header, rewritten last, switches the file from
-// the old document to the new one. A crash at any point leaves one of the two, whole. While the
-// file is open for writing, an advisory lock keeps a second writer off it; that one gets the file
-// read-only. A directory with damaged entries opens read-only with the entries that are sound.
+// the old document to the new one. A crash at any point leaves one of the two, whole. Space behind
+// the new document is left out of its directory and cut off once that header is on the disk.
+// While the file is open for writing, an advisory lock keeps a second writer off it; that one gets
+// the file read-only. A directory with damaged entries opens read-only with the entries that are
+// sound.
 #include "core/storage/Directory.h"
 #include "core/storage/FAttrSubset.h"
 #include "core/storage/FileSpec.h"
@@ -29,8 +31,9 @@ class CSeqFileSegment;
 
 // One step a save takes on the disk, shown to a test hook before it is taken.
 struct SSubsetFileIo {
-    // REPLACE: the whole file, written under a temporary name and renamed into place.
-    enum EKind { WRITE, SYNC, REPLACE } kind;
+    // REPLACE: the whole file, written under a temporary name and renamed into place. TRUNCATE:
+    // the file cut to `offset` bytes once a commit has let go of its tail.
+    enum EKind { WRITE, SYNC, REPLACE, TRUNCATE } kind;
     std::uint64_t offset;
     const std::string* bytes; // the bytes of a write
 };
@@ -166,6 +169,11 @@ private:
     // size. 0 on failure.
     DWORD TakeDirectoryRoom(WORD& capacity, std::size_t& size);
     void WritePendingFreeMarks();
+    // Where the document ends once a commit puts its directory at [.., directoryEnd); 0 while a
+    // write segment is open, for that one grows behind its recorded length.
+    std::uint64_t EndAfterCommit(std::uint64_t directoryEnd) const;
+    // Cuts off the file behind the committed document.
+    void CutFreeTail();
     DWORD AllocateSpace(std::uint64_t size);
     DWORD MoveWriteSegment(CSeqFileSegment& segment, DWORD size);
     bool CopyForward(std::uint64_t from, std::uint64_t to, std::uint64_t length);

@@ -90,6 +90,15 @@ bool CFileLock::Sync() {
     return false;
 }
 
+bool CFileLock::Truncate(unsigned long long size) {
+    if (m_fd < 0)
+        return false;
+    if (::ftruncate(m_fd, static_cast<off_t>(size)) == 0)
+        return true;
+    m_error = errno;
+    return false;
+}
+
 CFileSizeLimit::CFileSizeLimit(unsigned long long bytes) {
     // Without this the kernel ends the process at the first write past the cap instead of failing it.
     m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);

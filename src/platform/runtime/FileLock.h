@@ -32,6 +32,8 @@ public:
     static void SetLockRequestForTesting(int (*request)(int fd));
     // Pushes what has been written to the file through any of its streams down to the disk.
     bool Sync();
+    // Cuts the file to `size` bytes (a stream writing to it must have flushed first).
+    bool Truncate(unsigned long long size);
 
 private:
     int m_fd = -1;

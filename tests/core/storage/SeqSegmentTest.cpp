@@ -327,8 +327,9 @@ TEST_F(SeqSegmentTest, AnEmptySegmentBetweenTwoRemovedSubsetsIsNeverWrittenOver)
 }
 
 // A segment written whole reads like one written piece by piece, and a document that replaces
-// its segment at every save reuses the space: the file holds at most two of them.
-TEST_F(SeqSegmentTest, WholeSegmentsReuseFreedSpace) {
+// its segment at every save reuses the space: the file holds at most two of them, and it loses
+// its free tail.
+TEST_F(SeqSegmentTest, WholeSegmentsReuseFreedSpaceAndTheFileShrinks) {
     CBlobItem other(5, Pattern(3000, 5));
     ASSERT_TRUE(m_file->WriteSubset(other));
     WORD previous = 0;
@@ -353,8 +354,11 @@ TEST_F(SeqSegmentTest, WholeSegmentsReuseFreedSpace) {
     // The old and the new document of a save: at most two segments, two directories and the rest.
     const CDirectory& directory = *m_file->GetDirectory();
     EXPECT_LT(settled, 2u * (46018 + 3005 + 18 + directory.GetSize()) + 18 + directory.GetSize());
+    // Removing the last segment lets the file shrink to what is left.
     m_file->RemoveSubset(previous);
     ASSERT_TRUE(m_file->Commit());
+    ASSERT_EQ(NContainerCheck::CheckContainerFile(PathOf("seq.smp")), "");
+    EXPECT_LT(std::filesystem::file_size(PathOf("seq.smp")), 46000u);
     m_file.reset();
     auto reader = Open("seq.smp", 1);
     ASSERT_TRUE(reader->IsValid());

@@ -2,6 +2,7 @@
 // every save path at each of its writes and syncs (with the write torn at a page boundary), and kill
 // a child process that saves without pause at random moments.
 #include "SubsetFileFixtures.h"
+#include "tests/core/ContainerCheck.h"
 
 #include "core/storage/SeqFileSegment.h"
 
@@ -298,8 +299,9 @@ TEST_F(SubsetFileCrashTest, DirectoryAndFreeListGrowthIsCrashSafe) {
 }
 
 // A document that writes each save's segment whole puts it into the space the segment before
-// the last one left: every step of such a save leaves the old or the new document.
-TEST_F(SubsetFileCrashTest, AWholeSegmentInFreedSpaceIsCrashSafe) {
+// the last one left, and the file loses its free tail: every step of such a save, the cut at the
+// end included, leaves the old or the new document.
+TEST_F(SubsetFileCrashTest, AWholeSegmentInFreedSpaceAndTheShrinkingFileAreCrashSafe) {
     WriteAll(PathOf("whole.smp"), MakeFile({2000, 300}));
     WORD last = 0;
     {
@@ -319,10 +321,111 @@ TEST_F(SubsetFileCrashTest, AWholeSegmentInFreedSpaceIsCrashSafe) {
             return;
         f.RemoveSubset(last);
         f.Commit();
+        // The directory went behind the space the save freed; the next commit moves it forward
+        // and cuts the file there.
+        f.Commit();
     });
-    EXPECT_LE(ReadAll(PathOf("crash.smp")).size(), before.size());
+    EXPECT_LT(ReadAll(PathOf("crash.smp")).size(), before.size());
     EXPECT_EQ(DocumentOf("crash.smp").segments.size(), 1u);
 }
+
+// Where a child process that saves is killed: the save removes the last subset, so that the file's
+// tail is free and is cut once the new header is on the disk.
+enum class EKillPoint { BEFORE_HEADER, BEFORE_HEADER_SYNC, BEFORE_CUT };
+
+struct SKillCase {
+    const char* name;
+    EKillPoint point;
+    bool saved; // the new document stands
+};
+
+void PrintTo(const SKillCase& kill, std::ostream* os) {
+    *os << kill.name;
+}
+
+class SubsetFileKillPointTest : public SubsetFileCrashTest, public ::testing::WithParamInterface<SKillCase> {
+protected:
+    static void SaveWithoutTheLastSubset(CSubsetFile& file) {
+        file.RemoveSubset(7);
+        SetDescription(file, "second save");
+        file.Commit();
+    }
+
+    // Runs the save in a child that kills itself at the point; its exit status.
+    int SaveKilledAt(EKillPoint point) {
+        const CFileSpec spec = Spec("killed.smp");
+        const CHubKey key = KeyOf("killed.smp");
+        const pid_t child = fork();
+        if (child < 0)
+            return -1;
+        if (child == 0) {
+            CSubsetFile file(nullptr, spec, key, 4);
+            bool headerWritten = false;
+            file.SetIoHook([&](const SSubsetFileIo& io) {
+                const bool header = io.kind == SSubsetFileIo::WRITE && io.offset == 0;
+                const bool kill = (point == EKillPoint::BEFORE_HEADER && header) ||
+                                  (point == EKillPoint::BEFORE_HEADER_SYNC && headerWritten &&
+                                   io.kind == SSubsetFileIo::SYNC) ||
+                                  (point == EKillPoint::BEFORE_CUT && io.kind == SSubsetFileIo::TRUNCATE);
+                if (kill)
+                    ::raise(SIGKILL);
+                headerWritten = headerWritten || header;
+                return true;
+            });
+            SaveWithoutTheLastSubset(file);
+            // The point was never reached: not the crash this test is about.
+            ::_exit(3);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return status;
+    }
+};
+
+TEST_P(SubsetFileKillPointTest, TheFileOpensChecksCleanAndHoldsOneWholeSave) {
+    // The first subset's space joins the free space in front, so that the save's directory finds
+    // room there and everything behind the second subset becomes free.
+    WriteAll(PathOf("killed.smp"), MakeFile({2000, 300, 40000}));
+    {
+        auto file = Open("killed.smp", 4);
+        file->RemoveSubset(5);
+        ASSERT_TRUE(file->Commit());
+    }
+    const std::string before = ReadAll(PathOf("killed.smp"));
+    const SDocument oldDocument = DocumentOf("killed.smp");
+    {
+        auto file = Open("killed.smp", 4);
+        SaveWithoutTheLastSubset(*file);
+    }
+    const SDocument newDocument = DocumentOf("killed.smp");
+    const std::size_t cut = ReadAll(PathOf("killed.smp")).size();
+    ASSERT_LT(cut, before.size()) << "the save leaves no free tail to cut";
+
+    WriteAll(PathOf("killed.smp"), before);
+    const int status = SaveKilledAt(GetParam().point);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    EXPECT_EQ(NContainerCheck::CheckContainerFile(PathOf("killed.smp")), "");
+    EXPECT_TRUE(DocumentOf("killed.smp") == (GetParam().saved ? newDocument : oldDocument));
+    if (GetParam().saved)
+        EXPECT_EQ(ReadAll(PathOf("killed.smp")).size(), before.size()) << "cut before the commit";
+
+    // The next save ends the file where its document ends.
+    {
+        auto file = Open("killed.smp", 4);
+        ASSERT_TRUE(file->IsValid());
+        SetDescription(*file, "the save after the kill");
+        ASSERT_TRUE(file->Commit());
+        EXPECT_EQ(std::filesystem::file_size(PathOf("killed.smp")), file->GetUsedEnd());
+    }
+    EXPECT_EQ(NContainerCheck::CheckContainerFile(PathOf("killed.smp")), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AroundTheCut, SubsetFileKillPointTest,
+    ::testing::Values(SKillCase{"BeforeTheHeader", EKillPoint::BEFORE_HEADER, false},
+                      SKillCase{"BeforeTheHeadersSync", EKillPoint::BEFORE_HEADER_SYNC, true},
+                      SKillCase{"AfterTheCommitBeforeTheCut", EKillPoint::BEFORE_CUT, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SubsetFileCrashTest, AGrowingSubsetNeverLosesBothVersions) {
     // Many small free blocks and a subset that grows: neither its new place nor the directory's may

@@ -1,5 +1,7 @@
 #include "SubsetFileFixtures.h"
+#include "tests/core/ContainerCheck.h"
 
+#include "core/storage/SeqFileSegment.h"
 #include "core/storage/SubsetFileImage.h"
 #include "platform/runtime/FileLock.h"
 
@@ -904,5 +906,160 @@ TEST_F(SubsetFileTest, AnAttributeSubsetOfVersion1IsTheOldWideRecord) {
     ASSERT_TRUE(file->IsValid());
     EXPECT_EQ(file->GetAttribute(FATTR_KIND), CStr(u"Old"));
 }
+
+// ---------------------------------------------------------------------------------------------
+// A save that frees the end of the file cuts it off: the file ends where its document ends, and
+// the directory on the disk lists no free space past that end.
+
+// What a document should hold: plain subsets and sequential segments by type.
+using TExpected = std::map<WORD, std::string>;
+using TSaveStep = std::function<void(CSubsetFile&, TExpected&)>;
+
+std::string ShrinkPayload(std::size_t size, int seed) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>('A' + (i + static_cast<std::size_t>(seed) * 7) % 26);
+    return bytes;
+}
+
+TSaveStep Put(WORD type, std::size_t size, int seed) {
+    return [=](CSubsetFile& file, TExpected& expected) {
+        CBlobItem item(type, ShrinkPayload(size, seed));
+        ASSERT_TRUE(file.WriteSubset(item)) << type;
+        expected[type] = item.payload;
+    };
+}
+
+TSaveStep Drop(WORD type) {
+    return [=](CSubsetFile& file, TExpected& expected) {
+        file.RemoveSubset(type);
+        expected.erase(type);
+    };
+}
+
+// A new segment written whole, and every segment of the save before removed, as a service test's
+// save does.
+TSaveStep ReplaceSegments(std::size_t size, int seed) {
+    return [=](CSubsetFile& file, TExpected& expected) {
+        std::vector<WORD> old;
+        for (const auto& [type, data] : expected) {
+            if (type >= CDirectory::kDefaultThreshold)
+                old.push_back(type);
+        }
+        const std::string data = ShrinkPayload(size, seed);
+        const WORD type = size > 0 ? file.WriteWholeSegment(nullptr, 1100, data) : 0;
+        ASSERT_TRUE(size == 0 || type != 0);
+        for (WORD previous : old)
+            Drop(previous)(file, expected);
+        if (type != 0)
+            expected[type] = data;
+    };
+}
+
+struct SShrinkCase {
+    const char* name;
+    std::vector<std::size_t> sizes; // of subsets 5, 6, 7 ...
+    std::vector<std::vector<TSaveStep>> saves;
+};
+
+void PrintTo(const SShrinkCase& shrink, std::ostream* os) {
+    *os << shrink.name;
+}
+
+class SubsetFileShrinkTest : public SubsetFileTest, public ::testing::WithParamInterface<SShrinkCase> {
+protected:
+    std::string ReadSegment(CSubsetFile& file, WORD type) {
+        auto reader = file.OpenReadSegment(nullptr, type, false);
+        if (!reader->IsOpen())
+            return "<not open>";
+        std::string data(reader->GetDataLength(), '\0');
+        if (!data.empty() && reader->Read(data.data(), static_cast<DWORD>(data.size())) == 0)
+            return "<unreadable>";
+        return data;
+    }
+
+    // The file on the disk checks clean, ends where its document ends, and holds what is expected.
+    void CheckFile(const TExpected& expected, const std::string& where) {
+        const std::string path = PathOf("shrink.smp");
+        ASSERT_EQ(NContainerCheck::CheckContainerFile(path), "") << where;
+        auto file = Open("shrink.smp", 1);
+        ASSERT_TRUE(file->IsValid()) << where;
+        ASSERT_FALSE(file->IsDamaged()) << where;
+        EXPECT_EQ(std::filesystem::file_size(path), file->GetUsedEnd()) << where << ": a free tail is left";
+        std::set<WORD> types = file->GetSubsetTypes();
+        types.erase(NSubsetFile::kAttributeType);
+        std::set<WORD> wanted;
+        for (const auto& [type, data] : expected) {
+            wanted.insert(type);
+            const std::string found =
+                type >= CDirectory::kDefaultThreshold ? ReadSegment(*file, type) : ReadBack(*file, type);
+            EXPECT_EQ(found, data) << where << ": type " << type;
+        }
+        EXPECT_EQ(types, wanted) << where;
+    }
+};
+
+TEST_P(SubsetFileShrinkTest, TheFileLosesItsFreeTailAndChecksCleanAfterEverySave) {
+    TExpected expected;
+    {
+        auto file = Open("shrink.smp", 2);
+        WORD type = 5;
+        for (std::size_t size : GetParam().sizes)
+            Put(type++, size, 1)(*file, expected);
+        ASSERT_TRUE(file->Commit());
+    }
+    CheckFile(expected, "first save");
+    std::uintmax_t largest = std::filesystem::file_size(PathOf("shrink.smp"));
+    // The directory of a save goes into freed space when a block holds it, else behind everything,
+    // the space it frees included: then the save after it moves the directory forward and the tail
+    // goes. That save is the last one here, changing only the description.
+    std::vector<std::vector<TSaveStep>> saves = GetParam().saves;
+    saves.push_back({[](CSubsetFile& file, TExpected&) {
+        CStr text;
+        text = "saved once more";
+        file.SetAttribute(FATTR_DESCRIPTION, text);
+    }});
+    int count = 0;
+    for (const auto& save : saves) {
+        const std::string where = "save " + std::to_string(++count);
+        {
+            auto file = Open("shrink.smp", 4);
+            ASSERT_TRUE(file->IsValid()) << where;
+            for (const TSaveStep& step : save)
+                step(*file, expected);
+            ASSERT_TRUE(file->Commit()) << where;
+        }
+        CheckFile(expected, where);
+        if (count < static_cast<int>(saves.size()))
+            largest = std::max(largest, std::filesystem::file_size(PathOf("shrink.smp")));
+    }
+    EXPECT_LT(std::filesystem::file_size(PathOf("shrink.smp")), largest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SaveSequences, SubsetFileShrinkTest,
+    ::testing::Values(SShrinkCase{"LastSubsetRemoved", {3000, 3000, 20000}, {{Drop(7)}}},
+                      SShrinkCase{"LastSubsetGetsShorter", {3000, 3000, 20000}, {{Put(7, 200, 2)}}},
+                      SShrinkCase{"MiddleSubsetRemovedThenItsSpaceReused",
+                                  {3000, 20000, 3000},
+                                  {{Drop(6)}, {Put(8, 1000, 3)}, {Put(9, 15000, 4)}}},
+                      SShrinkCase{"MiddleAndLastRemoved", {3000, 20000, 20000}, {{Drop(6), Drop(7)}}},
+                      SShrinkCase{"LastRemovedOverTwoSaves", {3000, 20000, 20000}, {{Drop(7)}, {Drop(6)}}},
+                      SShrinkCase{"EverythingRemoved", {3000, 3000, 20000}, {{Drop(5), Drop(6), Drop(7)}}},
+                      SShrinkCase{
+                          "LastGrowsThenShrinks", {3000, 3000}, {{Put(6, 40000, 5)}, {Put(6, 100, 6)}}},
+                      SShrinkCase{"WholeSegmentsGetSmaller",
+                                  {3000},
+                                  {{ReplaceSegments(30000, 1)},
+                                   {ReplaceSegments(30000, 2)},
+                                   {ReplaceSegments(20000, 3)},
+                                   {ReplaceSegments(5000, 4)},
+                                   {ReplaceSegments(0, 5)}}},
+                      SShrinkCase{"WholeSegmentsBesideAGrowingSubset",
+                                  {3000},
+                                  {{ReplaceSegments(30000, 1), Put(5, 9000, 2)},
+                                   {ReplaceSegments(30000, 3), Put(5, 2000, 4)},
+                                   {ReplaceSegments(1000, 5)}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
