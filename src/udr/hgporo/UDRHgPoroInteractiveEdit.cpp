@@ -67,7 +67,9 @@ CUDRHgPoroInteractiveEdit::CUDRHgPoroInteractiveEdit(CContainer* container, Hub*
     CreateRangeGraphWindow(kRangePosition, false);
     UpdateRangeWindow();
     AttachFields();
-    Rerun();
+    // The script already ran above over the same sample and range: the panes take that output
+    // rather than a second run, which can take seconds.
+    CInteractive::Refresh();
     // The page was sized before its panes existed: place them now.
     CRect client;
     GetClientRect(&client);

@@ -1,6 +1,7 @@
 // A slot's interactive page over sample A in its own sample window: the panes a script's graphs and
-// summary fill or the messages in their place, a dragged range that runs the script once on its
-// release and is kept in the slot, and what closing the page and releasing the sample leave.
+// summary fill or the messages in their place, one run of the script when the page opens, a dragged
+// range that runs the script once on its release and is kept in the slot, and what closing the page
+// and releasing the sample leave.
 #include "tests/hgreports/models/SampleWindow.h"
 #include "tests/hgreports/summary/SummarySamples.h"
 #include "tests/support/TempHome.h"
@@ -164,6 +165,21 @@ TEST_F(UDRInteractive, GraphsAndTheFirstSummarySectionFillTheirPanes) {
             CSampleWindow::Picture(*page, "udr_interactive_page.png");
         }
     }
+}
+
+TEST_F(UDRInteractive, OpeningThePageRunsTheScriptOnce) {
+    CT2Sample* sample = OpenSampleA(Script(2, true));
+    ASSERT_NE(sample, nullptr);
+    const std::size_t runs = Runs();
+    CUDRHgPoroInteractiveEdit* page = OpenPage(*sample, 1);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(Runs(), runs + 1);
+    // That one run fills every pane.
+    EXPECT_EQ(GraphTitle(*page, 0), "Counts : Graph 1");
+    EXPECT_EQ(GraphTitle(*page, 2), "Counts : Graph 2");
+    const std::vector<std::string> rows = RowsOf(page->GetTopTable());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].substr(0, 7), "points|");
 }
 
 TEST_F(UDRInteractive, AReleasedRangeRunsTheScriptOnceAndStaysInTheSlot) {
