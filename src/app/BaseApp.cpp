@@ -7,6 +7,7 @@
 #include "app/Logger.h"
 #include "app/MainFrameBase.h"
 #include "app/ProgramFile.h"
+#include "app/RunOnceEntry.h"
 #include "app/shell/PictureExDlg.h"
 #include "app/zMenu.h"
 #include "core/catalogue/FileManager.h"
@@ -212,7 +213,10 @@ bool CBaseApp::CreateFrame() {
         return false;
     if (m_startUnits) {
         const std::function<int(int)> start = m_startUnits;
-        m_frame->SetUnitStartCallback(0, [start] { start(0); });
+        m_frame->SetUnitStartCallback(0, [this, start] {
+            start(0);
+            m_unitStartRan = true;
+        });
     }
     m_frame->SetUnitCloseCheck(m_canCloseUnits);
     SetMainWnd(m_frame.get());
@@ -359,6 +363,12 @@ BOOL CBaseApp::OnIdle(LONG idleCount) {
         NPlatform::RunLater([this] { CompleteStartup(); });
         return FALSE;
     }
+    if (m_probeAwaitsUnits && m_unitStartRan && !IsRunOnceActive()) {
+        m_probeAwaitsUnits = false;
+        ReportLaunchProbe("units");
+        NPlatform::CAppHost::Quit(0);
+        return FALSE;
+    }
     return OnAppIdle(idleCount);
 }
 
@@ -370,6 +380,12 @@ void CBaseApp::CompleteStartup() {
     if (m_launchProbeStart < 0)
         return;
     ReportLaunchProbe("ready");
+    // The units start from a posted message after this; the probe then waits until every
+    // configured unit has come up or been skipped (the run-once entry is let go then).
+    if (m_startUnits) {
+        m_probeAwaitsUnits = true;
+        return;
+    }
     NPlatform::CAppHost::Quit(0);
 }
 

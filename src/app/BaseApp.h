@@ -170,8 +170,12 @@ private:
     std::exception_ptr m_escaped;
     // Launch timing (tools/launchbench.sh): the wall-clock nanoseconds at which the process was
     // started, from HGPORO_LAUNCH_PROBE; the times since are printed when the main window shows
-    // and when the start-up is complete, and the program then ends. Negative when not asked.
+    // and when the start-up is complete, then, where units are started, when the last configured
+    // unit is up or skipped ("units"), and the program then ends. Negative when not asked.
     long long m_launchProbeStart = -1;
+    bool m_probeAwaitsUnits = false;
+    // The posted unit start has run (the units may still be coming up).
+    bool m_unitStartRan = false;
     // Main has shown the main window; FinishStartup is still to run.
     bool m_startupPending = false;
 };
