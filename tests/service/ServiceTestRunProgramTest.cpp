@@ -117,6 +117,23 @@ protected:
     }
     bool RunEnded() const { return Run() && Run()->IsRunEnded(); }
     void ClickWizardButton(int button) { ClickButtonOf(Wizard(), button); }
+    // The test put in the choice's slot, and Next: its run starts on the unit.
+    void StartServiceCheck(const CFileSpec& spec) {
+        ASSERT_TRUE(Wizard().GetSamplesData()->TakeFile(0, spec));
+        ChoicePage()->RefreshAll();
+        Settle();
+        ClickWizardButton(1);
+        ASSERT_EQ(Wizard().GetCurrentStateId(), CServiceTestWizard::kRunState);
+    }
+    // Until the unit has sent a recording and the header offers its hold button; false at the limit.
+    bool WaitForRecordingAndHeader(CSimulateScr& end, CWizardHeader& header) {
+        return RunUntil(
+            [&] {
+                return end.GetRecordingCount() > 0 && header.GetActionButton(1) &&
+                       header.GetActionButton(1)->IsWindowEnabled();
+            },
+            kRunProgramLimitMs);
+    }
     void ChooseInCombo(CWnd* page, int id, int downs) {
         CWnd* combo = page->GetDlgItem(id);
         ASSERT_NE(combo, nullptr) << id;
@@ -352,20 +369,11 @@ TEST_P(ServiceTestRunProgramTest, TheWindowsHeaderHoldsResumesAndStopsTheRunOnTh
     ASSERT_TRUE(StartProgram());
     Command(Offset());
     ASSERT_NE(Window(), nullptr);
-    ASSERT_TRUE(Wizard().GetSamplesData()->TakeFile(0, FileIn(kServiceFolderEntry, "ServiceCheck.SVT")));
-    ChoicePage()->RefreshAll();
-    Settle();
-    ClickWizardButton(1);
-    ASSERT_EQ(Wizard().GetCurrentStateId(), CServiceTestWizard::kRunState);
+    ASSERT_NO_FATAL_FAILURE(StartServiceCheck(FileIn(kServiceFolderEntry, "ServiceCheck.SVT")));
     CWizardHeader* header = Window()->GetHeader();
     ASSERT_NE(header, nullptr);
     CSimulateScr& end = Demo().GetScriptEnd(Offset() == kLowPressureOffset ? 4 : 5);
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            return end.GetRecordingCount() > 0 && header->GetActionButton(1) &&
-                   header->GetActionButton(1)->IsWindowEnabled();
-        },
-        kRunProgramLimitMs));
+    ASSERT_TRUE(WaitForRecordingAndHeader(end, *header));
     const auto confirm = [&] {
         Settle();
         ASSERT_NE(header->GetPrompt(), nullptr);
@@ -400,10 +408,7 @@ TEST_P(ServiceTestRunProgramTest, ARepeatedRunIsHeldAndStoppedThroughTheHeaderAn
     Command(Offset());
     ASSERT_NE(Window(), nullptr);
     const CFileSpec spec = FileIn(kServiceFolderEntry, "ServiceCheck.SVT");
-    ASSERT_TRUE(Wizard().GetSamplesData()->TakeFile(0, spec));
-    ChoicePage()->RefreshAll();
-    Settle();
-    ClickWizardButton(1);
+    ASSERT_NO_FATAL_FAILURE(StartServiceCheck(spec));
     ASSERT_TRUE(RunUntil([this] { return RunEnded(); }, kRunProgramLimitMs));
     Settle();
     const auto logOf = [this, &spec] {
@@ -425,12 +430,7 @@ TEST_P(ServiceTestRunProgramTest, ARepeatedRunIsHeldAndStoppedThroughTheHeaderAn
     EXPECT_EQ(header->GetRunState(), static_cast<CAnalysisStateInterface*>(Run()))
         << "the finished run's state took the header's commands with it";
     CSimulateScr& end = Demo().GetScriptEnd(Offset() == kLowPressureOffset ? 4 : 5);
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            return end.GetRecordingCount() > 0 && header->GetActionButton(1) &&
-                   header->GetActionButton(1)->IsWindowEnabled();
-        },
-        kRunProgramLimitMs));
+    ASSERT_TRUE(WaitForRecordingAndHeader(end, *header));
     // Checks the open prompt's title (the unit's name, then what the prompt does) and confirms it.
     const auto confirm = [&](UINT titleId) {
         Settle();
@@ -479,6 +479,52 @@ TEST_P(ServiceTestRunProgramTest, ARepeatedRunIsHeldAndStoppedThroughTheHeaderAn
     const std::vector<std::string> events = EventLogLines();
     EXPECT_TRUE(Lists(events, command6));
     EXPECT_TRUE(Lists(events, stopped));
+}
+
+// A test that ran to its end, chosen again through the slot's browse: the operator is asked, the
+// file as it was stays beside it, the test's recorded data are cleared and Next runs it anew.
+TEST_P(ServiceTestRunProgramTest, AFinishedTestChosenAgainIsAskedAboutKeptAsACopyAndRunAnew) {
+    ASSERT_TRUE(StartProgram());
+    Command(Offset());
+    ASSERT_NE(Window(), nullptr);
+    const CFileSpec spec = FileIn(kServiceFolderEntry, "ServiceCheck.SVT");
+    ASSERT_NO_FATAL_FAILURE(StartServiceCheck(spec));
+    ASSERT_TRUE(RunUntil([this] { return RunEnded(); }, kRunProgramLimitMs));
+    Settle();
+    const DWORD firstRun = RecordsOf(*ReadTest(spec), u"Readings");
+    ASSERT_GT(firstRun, 0u);
+    ClickWizardButton(1);
+    ASSERT_NE(ChoicePage(), nullptr);
+
+    const std::size_t shownBefore = messages->shown.size();
+    files.Choose({RunProgramLocal(spec)});
+    NPlatform::SimulateClick(ChoicePage()->GetDlgItem(CAnalysisSamplesSubEditor::kBrowseButton));
+    Settle();
+    const CFileSpec copy = FileIn(kServiceFolderEntry, "ServiceCheck-Copy1.SVT");
+    const CStr question(FormatFromResource(CServiceTestSamplesData::kIdsRunAgain) % spec.GetDisplayPath() %
+                        copy.GetFileName());
+    ASSERT_GT(messages->shown.size(), shownBefore) << "nothing was asked";
+    EXPECT_EQ(messages->shown[shownBefore], std::make_pair(static_cast<int>(UMK_YES_NO), question));
+    ASSERT_EQ(Wizard().GetSamplesData()->GetSlotFile(0), spec);
+    EXPECT_EQ(Wizard().GetButtonEnabled(1), 1);
+    ASSERT_TRUE(copy.FileExists());
+    EXPECT_EQ(RecordsOf(*ReadTest(copy), u"Readings"), firstRun);
+    EXPECT_EQ(ReadTest(copy)->GetStoredStatus(), CServiceTestAnalysisState::kStatusEnded);
+    {
+        const auto cleared = ReadTest(spec);
+        EXPECT_EQ(cleared->GetStoredStatus(), CServiceTestAnalysisState::kStatusCleared);
+        EXPECT_EQ(RecordsOf(*cleared, u"Readings"), 0u);
+    }
+
+    ClickWizardButton(1);
+    ASSERT_EQ(Wizard().GetCurrentStateId(), CServiceTestWizard::kRunState);
+    ASSERT_TRUE(RunUntil([this] { return RunEnded(); }, kRunProgramLimitMs));
+    Settle();
+    const auto again = ReadTest(spec);
+    EXPECT_EQ(again->GetStoredStatus(), CServiceTestAnalysisState::kStatusEnded);
+    EXPECT_EQ(RecordsOf(*again, u"Final"), 1u);
+    EXPECT_LE(RecordsOf(*again, u"Readings"), firstRun + 1);
+    EXPECT_EQ(RecordsOf(*ReadTest(copy), u"Readings"), firstRun) << "the copy kept the first run";
 }
 
 TEST_P(ServiceTestRunProgramTest, TheDestinationDialogTurnsTheAutomaticReportOff) {

@@ -3,6 +3,7 @@
 // the run, a repeat starts from empty data, and a restart of the program in the middle of a run
 // follows it on without a second download.
 #include "ServiceTestWizardRig.h"
+#include "tests/app/MessageRecorder.h"
 
 #include "forms/views/InstrumentSystemFrame.h"
 #include "forms/wizard/WizzardView.h"
@@ -21,6 +22,9 @@
 #include "support/ViewFrameRig.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -42,6 +46,10 @@ protected:
     }
     static CStr Marked(UINT id, const CFileSpec& spec) {
         return CStr(FormatFromResource(id) % spec.GetDisplayPath());
+    }
+    static std::string FileBytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 };
 
@@ -164,11 +172,111 @@ TEST_F(ServiceTestRunTest, ARestoredRunWhoseScriptStoppedIsDropped) {
                 lpChannel.SendAbort());
     ASSERT_TRUE(RunUntil([&] { return lpChannel.GetRunState() == NScrStatus::kIdle; }, 60'000));
 
+    const std::size_t shownBefore = messages.shown.size();
     MakeWizard();
     EXPECT_EQ(wizard->GetCurrentStateId(), 0);
     EXPECT_FALSE(wizard->IsActive());
     EXPECT_FALSE(IsRunOnceActive());
     EXPECT_FALSE(config->IsBusy());
+
+    // The drop is told in the unit's event log and the test's log, and the operator hears of it.
+    const CStr dropped = Marked(CServiceTestWizard::kIdsRunDropped, spec);
+    EXPECT_TRUE(eventLog.Has(0, dropped));
+    EXPECT_TRUE(Has(LogOf(spec), dropped));
+    ASSERT_GT(messages.shown.size(), shownBefore);
+    EXPECT_EQ(messages.shown[shownBefore].second, dropped);
+    // The test no longer says it is running: it ended with records missing, so it cannot pass.
+    {
+        const auto ended = ReopenTest(spec);
+        EXPECT_EQ(ended->GetStoredStatus(), CServiceTestAnalysisState::kStatusEnded);
+        EXPECT_NE(ended->GetRecordedData()->GetRunMarks() & CScrCollectedData::kRecordsMissing, 0);
+    }
+
+    // Chosen again (the operator agrees), it runs anew from empty data.
+    wizard->Enter();
+    ASSERT_TRUE(wizard->GetSamplesData()->TakeFile(0, spec));
+    EXPECT_TRUE(Spec("svc-Copy1.SVT").FileExists());
+    EXPECT_EQ(ReopenTest(spec)->GetStoredStatus(), CServiceTestAnalysisState::kStatusCleared);
+    wizard->OnButton(1);
+    NPlatform::PumpMessages();
+    ASSERT_EQ(wizard->GetCurrentStateId(), CServiceTestWizard::kRunState);
+    ASSERT_TRUE(RunUntil([&] { return RunEnded(); }));
+    EXPECT_EQ(RecordsIn(spec, u"Final"), 1u);
+    EXPECT_EQ(ReopenTest(spec)->GetRecordedData()->GetRunMarks(), 0);
+}
+
+// A test that ran to its end, chosen for another run: the operator is asked first; Yes keeps the
+// file as it was beside it and clears the test's recorded data, No leaves the test and the slot
+// as they were.
+TEST_F(ServiceTestRunTest, AFinishedTestChosenAgainIsClearedOnlyAfterTheQuestionWithACopyKept) {
+    struct SCase {
+        const char* name;
+        int answer;
+        bool taken;
+    };
+    const SCase cases[] = {{"yes", 0, true}, {"no", 1, false}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string("svc-") + c.name;
+        const CFileSpec spec = MakeTest(name + ".SVT");
+        MakeWizard();
+        StartRun(spec);
+        ASSERT_TRUE(RunUntil([&] { return RunEnded(); }));
+        const DWORD firstRun = RecordsIn(spec, u"Readings");
+        ASSERT_GT(firstRun, 0u);
+        wizard->OnButton(1);
+        NPlatform::PumpMessages();
+        ASSERT_EQ(wizard->GetCurrentStateId(), CServiceTestWizard::kSelectState);
+        const std::string before = FileBytes(PathOf(name + ".SVT"));
+
+        CMessageRecorder asked;
+        asked.answers.push_back(c.answer);
+        EXPECT_EQ(wizard->GetSamplesData()->TakeFile(0, spec), c.taken);
+        ASSERT_EQ(asked.messages.size(), 1u);
+        EXPECT_EQ(asked.messages[0].kind, UMK_YES_NO);
+        EXPECT_EQ(asked.messages[0].text, CStr(FormatFromResource(CServiceTestSamplesData::kIdsRunAgain) %
+                                               spec.GetDisplayPath() % Text(name + "-Copy1.SVT")));
+        const CFileSpec copy = Spec(name + "-Copy1.SVT");
+        EXPECT_EQ(copy.FileExists(), c.taken);
+        EXPECT_EQ(wizard->GetSamplesData()->CountLoadedSamples(), c.taken ? 1u : 0u);
+        if (!c.taken) {
+            EXPECT_EQ(FileBytes(PathOf(name + ".SVT")), before);
+            wizard.reset();
+            continue;
+        }
+        // The copy is the test as it was; the test itself is empty and says why in its log.
+        EXPECT_EQ(FileBytes(copy.GetLocalPath()), before);
+        EXPECT_EQ(RecordsIn(copy, u"Readings"), firstRun);
+        EXPECT_EQ(ReopenTest(spec)->GetStoredStatus(), CServiceTestAnalysisState::kStatusCleared);
+        EXPECT_EQ(RecordsIn(spec, u"Readings"), 0u);
+        EXPECT_TRUE(Has(LogOf(spec), CStr(FormatFromResource(CServiceTestSamplesData::kIdsEarlierRunKept) %
+                                          copy.GetFileName())));
+        wizard->OnButton(1);
+        NPlatform::PumpMessages();
+        ASSERT_EQ(wizard->GetCurrentStateId(), CServiceTestWizard::kRunState);
+        ASSERT_TRUE(RunUntil([&] { return RunEnded(); }));
+        EXPECT_EQ(RecordsIn(spec, u"Final"), 1u);
+        EXPECT_EQ(RecordsIn(copy, u"Final"), 1u);
+        wizard.reset();
+    }
+}
+
+// A test another holder has open (a run in another window) is not offered: it stays as it is.
+TEST_F(ServiceTestRunTest, ARunningTestHeldElsewhereIsRefusedAndLeftAlone) {
+    const CFileSpec spec = MakeTest("svc.SVT");
+    MakeWizard();
+    StartRun(spec);
+    CServiceTestSamplesData other(CServiceTestWizard::kServiceSubset, CServiceTestWizard::kUnitScriptVariant);
+    CMessageRecorder asked;
+    EXPECT_FALSE(other.TakeFile(0, spec));
+    ASSERT_EQ(asked.messages.size(), 1u);
+    EXPECT_EQ(
+        asked.messages[0].text,
+        CStr(FormatFromResource(CServiceTestSamplesData::kIdsStatusNotAccepted) % spec.GetDisplayPath()));
+    EXPECT_FALSE(Spec("svc-Copy1.SVT").FileExists());
+    EXPECT_EQ(ReopenTest(spec)->GetStoredStatus(), CServiceTestAnalysisState::kStatusRunning);
+    ASSERT_TRUE(RunUntil([&] { return RunEnded(); }));
+    EXPECT_EQ(RecordsIn(spec, u"Final"), 1u);
 }
 
 } // namespace

@@ -279,6 +279,11 @@ bool CScrSample::WriteToFile(const CFileSpec& spec) {
     return written;
 }
 
+void CScrSample::ClearForNewRun() {
+    m_recorded->Clear();
+    SetStatus(SAMPLE_NO_DATA);
+}
+
 bool CScrSample::ImportSettings(const CFileSpec& spec, int /*flag*/) {
     if (GetStatus() != kClearedStatus || !m_info || !m_conditions || !m_reportOptions)
         return false;

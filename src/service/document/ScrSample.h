@@ -65,6 +65,9 @@ public:
     bool ImportSettings(const CFileSpec& spec, int flag);
     bool ChooseReports(CWnd* parent);
     bool WriteRecordedData(CSubsetFile* file);
+    // Readies the test for another run: its recorded data emptied (the step results stay) and status
+    // 8, not yet written.
+    void ClearForNewRun();
 
     // The results report: the pass/fail summary, then one report type per enabled section that
     // has something to show. Returns the last section's last item.

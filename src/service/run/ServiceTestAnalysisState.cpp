@@ -202,8 +202,7 @@ void CServiceTestAnalysisState::OnButton0() {
     const auto test = Test();
     if (!test)
         return;
-    test->GetRecordedData()->Clear();
-    test->SetStatus(kStatusCleared);
+    test->ClearForNewRun();
     SaveTest();
     PostEvent(CServiceTestWizard::kEventRepeat);
 }

@@ -1,19 +1,26 @@
 #include "service/run/ServiceTestSamplesData.h"
 
+#include "core/catalogue/FileManager.h"
 #include "core/catalogue/FileSubsystem.h"
 #include "core/catalogue/SubsetFactory.h"
+#include "core/runtime/DateTime.h"
 #include "core/runtime/UserMessage.h"
 #include "forms/files/FileSelector.h"
 #include "forms/files/FileTypeTable.h"
+#include "platform/runtime/FileSystem.h"
 #include "platform/window/Wnd.h"
 #include "service/document/ScrSample.h"
 
 #include <boost/format.hpp>
 
+#include <string>
+
 namespace {
 
-// The run's file choice: a test is put in the slot only when it has no recorded data left from
-// an earlier run (status 8, or no status stored), and a test holding data clears the samples flag.
+// The run's file choice: a test is put in the slot as it is when it has no recorded data left from
+// an earlier run (status 8, or no status stored); one that ran before (ended, or left running by a
+// run that was dropped) only after the operator agreed to clear its data, with a copy kept beside
+// it. A test holding data clears the samples flag.
 constexpr DWORD kTestClearMask = 1;
 constexpr DWORD kTestAcceptMask = 8;
 constexpr DWORD kTestNoticeFlag = 1;
@@ -81,21 +88,78 @@ bool CServiceTestSamplesData::TakeFile(UINT slot, const CFileSpec& spec) {
     if (!IsActiveSlot(slot) || spec.IsNull() || !CloseFileWindow(spec))
         return false;
     const bool existed = spec.FileExists();
-    if (existed && (ReadStatusAttribute(spec) & GetAcceptMask()) == 0) {
-        constexpr UINT kIdsStatusNotAccepted = 1518;
-        PostUserMessage(CStr(FormatFromResource(kIdsStatusNotAccepted) % spec.GetDisplayPath()));
+    const bool ranBefore = existed && (ReadStatusAttribute(spec) & GetAcceptMask()) == 0;
+    CFileSpec kept;
+    if (ranBefore && !AskToRunAgain(slot, spec, kept))
         return false;
-    }
     ReleaseSample(slot);
+    if (ranBefore && !KeepCopy(spec, kept))
+        return false;
     OpenSample(slot, spec, kOpenModeEdit, false, GetTestFileType());
     const std::shared_ptr<CSampleBase> test = GetSample(slot);
     if (!test)
+        return false;
+    if (ranBefore && !ClearForNewRun(slot, kept))
         return false;
     if (!existed)
         test->WriteToFile(CFileSpec::NullSpec());
     if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd())
         main->PostMessage(kSelectionChangedMessage, 0, 0);
     return true;
+}
+
+bool CServiceTestSamplesData::AskToRunAgain(UINT slot, const CFileSpec& spec, CFileSpec& kept) {
+    // The slot's own hold of the file is no other user's.
+    if (GetSlotFile(slot) == spec)
+        ReleaseSample(slot);
+    const DWORD status = ReadStatusAttribute(spec);
+    CFileManager* catalogue = GetFileCatalogue();
+    // A test still held elsewhere may be running in another window: its data stay as they are.
+    const bool held = catalogue && catalogue->FindKey(0, spec.GetPath()) != Hub::EmptyKey();
+    if (held || (status != SAMPLE_SERVICE_TEST && status != SAMPLE_ANALYSING)) {
+        PostUserMessage(CStr(FormatFromResource(kIdsStatusNotAccepted) % spec.GetDisplayPath()));
+        return false;
+    }
+    kept = KeptCopyName(spec);
+    if (kept.IsNull())
+        return false;
+    return AskUserYesNo(CStr(FormatFromResource(kIdsRunAgain) % spec.GetDisplayPath() % kept.GetFileName()))
+        .IsYes();
+}
+
+CFileSpec CServiceTestSamplesData::KeptCopyName(const CFileSpec& spec) {
+    for (int count = 1; count < kMaxKeptCopies; ++count) {
+        const std::string digits = std::to_string(count);
+        CFileSpec copy(spec);
+        copy.SetName(CStr(spec.GetName().Value() + u"-Copy" + std::u16string(digits.begin(), digits.end())));
+        if (!copy.FileExists())
+            return copy;
+    }
+    return CFileSpec();
+}
+
+bool CServiceTestSamplesData::KeepCopy(const CFileSpec& spec, const CFileSpec& kept) {
+    std::error_code error;
+    if (NPlatform::CopyFile(spec.GetLocalPath(), kept.GetLocalPath(), true, error))
+        return true;
+    CStr reason;
+    reason = error.message();
+    PostUserMessage(
+        CStr(FormatFromResource(kIdsCopyFailed) % spec.GetDisplayPath() % kept.GetFileName() % reason));
+    return false;
+}
+
+bool CServiceTestSamplesData::ClearForNewRun(UINT slot, const CFileSpec& kept) {
+    const std::shared_ptr<CScrSample> test = std::dynamic_pointer_cast<CScrSample>(GetSample(slot));
+    if (!test)
+        return false;
+    test->ClearForNewRun();
+    test->AddLogEntry(CDateTime(), CStr(FormatFromResource(kIdsEarlierRunKept) % kept.GetFileName()));
+    if (test->WriteToFile(CFileSpec::NullSpec()))
+        return true;
+    PostFileErrorMessage(test->GetFileError(), test->GetFileSpec());
+    ReleaseSample(slot);
+    return false;
 }
 
 void CServiceTestSamplesData::OpenSample(UINT i, const CFileSpec& spec, int openMode, bool requireExisting,

@@ -19,6 +19,13 @@ public:
     // The folder the tests are chosen from.
     static constexpr int kTestFolderEntry = 3;
     static constexpr int kOpenModeEdit = 4;
+    // A test that cannot be chosen in its status; the question before a finished test runs again,
+    // what its log then says, and a copy that could not be made.
+    static constexpr UINT kIdsStatusNotAccepted = 1518;
+    static constexpr UINT kIdsRunAgain = 7627;
+    static constexpr UINT kIdsEarlierRunKept = 7628;
+    static constexpr UINT kIdsCopyFailed = 7629;
+    static constexpr int kMaxKeptCopies = 10000;
 
     // subsetType: the wizard's subset type; variant: the unit's script variant.
     CServiceTestSamplesData(WORD subsetType, int variant);
@@ -33,7 +40,10 @@ public:
     // The file choice of the slot; true when a test now stands in it.
     bool SelectFile(UINT slot);
     // Puts the file into the slot without a dialog (what SelectFile does once a file is chosen);
-    // a file that does not exist yet is made as a new test at once.
+    // a file that does not exist yet is made as a new test at once. A test that ran before (ended,
+    // or left running by a dropped run) and is held nowhere else is offered for another run, as the
+    // finished run's Repeat does: on Yes the file as it is is copied beside it ("-Copy" and a count)
+    // and then its recorded data are cleared; without the copy nothing is cleared.
     bool TakeFile(UINT slot, const CFileSpec& spec);
     // The test of slot 0; null when none is loaded.
     std::shared_ptr<CScrSample> GetTest() const;
@@ -44,6 +54,15 @@ public:
     bool BrowseSamples(UINT i, bool allowSeveral) override;
 
 private:
+    // The question of a test that ran before; kept gets the name of the copy.
+    bool AskToRunAgain(UINT slot, const CFileSpec& spec, CFileSpec& kept);
+    // The first free "<name>-Copy<n>" beside the test; empty when none is left.
+    static CFileSpec KeptCopyName(const CFileSpec& spec);
+    static bool KeepCopy(const CFileSpec& spec, const CFileSpec& kept);
+    // The slot's test emptied for the run and written; false (told, the slot emptied) when it
+    // could not be written.
+    bool ClearForNewRun(UINT slot, const CFileSpec& kept);
+
     WORD m_subsetType;
     int m_variant;
 };

@@ -1,15 +1,22 @@
 #include "service/run/ServiceTestWizard.h"
 
 #include "app/RunOnceEntry.h"
+#include "app/instlog/InstLogBase.h"
 #include "core/catalogue/FileSubsystem.h"
 #include "core/data/ByteStream.h"
+#include "core/runtime/DateTime.h"
+#include "core/runtime/UserMessage.h"
 #include "core/storage/StateFileRecord.h"
 #include "core/storage/SubsetFileLinks.h"
 #include "instrument/InstConfigT410.h"
 #include "platform/runtime/DeleteLater.h"
+#include "service/document/ScrSample.h"
+#include "service/recorded/ScrCollectedData.h"
 #include "service/run/ServiceTestAnalysisState.h"
 #include "service/run/ServiceTestSamplesData.h"
 #include "service/run/ServiceTestSelectSamplesState.h"
+
+#include <boost/format.hpp>
 
 #include <istream>
 #include <ostream>
@@ -260,7 +267,33 @@ bool CServiceTestWizard::QueryEnd() {
     }
     SetBusy(false);
     SetState(nullptr, 0, 0);
+    NoteDroppedRun();
     return false;
+}
+
+void CServiceTestWizard::NoteDroppedRun() {
+    const CFileSpec spec = m_samples->GetSlotFile(0);
+    if (spec.IsNull())
+        return;
+    const CStr text(FormatFromResource(kIdsRunDropped) % spec.GetDisplayPath());
+    if (m_unit.eventLog)
+        m_unit.eventLog->AddAnalysisEntry(CDateTime(), text, 1);
+    PostUserNotice(text);
+    m_samples->ReleaseSamples();
+    if (!spec.FileExists())
+        return;
+    m_samples->OpenSample(0, spec, CServiceTestSamplesData::kOpenModeEdit, true, 0);
+    const auto test = m_samples->GetTest();
+    // Only a test this run left running is ended here: one chosen or run again meanwhile is not.
+    if (test && test->GetStoredStatus() == CServiceTestAnalysisState::kStatusRunning) {
+        test->AddLogEntry(CDateTime(), text);
+        // What the unit recorded after the last save is not in the test: it cannot pass.
+        test->GetRecordedData()->MarkRun(CScrCollectedData::kRecordsMissing);
+        test->SetStatus(CServiceTestAnalysisState::kStatusEnded);
+        if (!test->WriteToFile(CFileSpec::NullSpec()))
+            PostFileErrorMessage(test->GetFileError(), spec);
+    }
+    m_samples->ReleaseSamples();
 }
 
 // --- the record -----------------------------------------------------------------------------

@@ -45,6 +45,8 @@ public:
     static constexpr UINT kIdsCancel = 2028;
     static constexpr UINT kIdsStop = 2027;
     static constexpr UINT kIdsAnother = 2026;
+    // A stored run dropped at start-up.
+    static constexpr UINT kIdsRunDropped = 7630;
     // The folder of the user-diagnostic tests, which their reports go to.
     static constexpr int kUserDiagFolderEntry = 4;
     // Every unit of this system runs scripts of variant 0.
@@ -125,6 +127,9 @@ private:
     WORD RecordedStateId() const;
     // Marks the unit busy, or takes back this wizard's own marking.
     void SetBusy(bool busy);
+    // A stored run the unit no longer runs: told in the unit's event log and the test's log, and the
+    // test, which it left running, ended (with records missing) so that it can be chosen again.
+    void NoteDroppedRun();
 
     int m_kind;
     SAnalysisUnit m_unit;
