@@ -10,6 +10,7 @@
 #include "reportsys/model/ReportTableData.h"
 #include "reportsys/model/ReportTypeData.h"
 #include "spc/report/SPCStatistics.h"
+#include "spc/report/SPCStatisticsRow.h"
 #include "spc/variables/SPCVarList.h"
 #include <boost/format.hpp>
 #include <vector>
@@ -76,16 +77,10 @@ std::size_t CSPCControl::GetSize() const {
 }
 
 void CSPCControl::MatchListVariable(CControlGraph& chart) {
-    const CBaseSPCVarList& list = GetVariableList();
-    const CBaseSPCVariable& stored = chart.GetVariable();
-    for (WORD i = 0; i < list.GetCount(); ++i) {
-        const CBaseSPCVariable* candidate = list.GetVariable(i);
-        if (candidate && candidate->IsSameVariable(stored) && candidate->GetFirst() == stored.GetFirst()) {
-            chart.SetVariable(*candidate);
-            return;
-        }
-    }
-    chart.Clear();
+    if (const CBaseSPCVariable* found = FindListVariable(chart.GetVariable()))
+        chart.SetVariable(*found);
+    else
+        chart.Clear();
 }
 
 WORD CSPCControl::ReadBody(std::istream& is) {
@@ -154,35 +149,15 @@ void AddLine(CReportGraphData& graph, double y, std::int32_t style) {
     line->visible = 1;
 }
 
-void AddStatisticsCell(CReportTableData& table, CReportModel& model, const CStr& text, DWORD width) {
-    CDataSetColumn* column = model.NewColumn();
-    if (!column)
-        return;
-    column->AppendString(text);
-    STableColumnInfo* info = table.AddColumn(column->GetId(), CStr(), column);
-    if (!info)
-        return;
-    info->displayWidth = width;
-    info->flags &= ~(TABLE_COLUMN_CENTRED | TABLE_COLUMN_RIGHT);
-}
-
 void AddStatisticsTable(CReportTypeData& type, CReportModel& model, CReportGraphData& graph, WORD m,
                         const SSPCStatistics& s) {
-    CReportTableData* table = type.AddTable();
-    if (!table)
-        return;
-    table->SetTitle(CStr(FormatFromResource(kIdsTableTitle) % m));
-    table->SetRect(RECT{kLeft, 0, kRight, kTableHeight}, true);
-    table->AnchorTo(&graph, kTableGap);
-    table->SetShowHeader(false);
-    table->SetOptionBit1(false);
-    table->SetOptionBit2(false);
-    table->SetShowTitle(false);
-    AddStatisticsCell(*table, model, CStr(FormatFromResource(kIdsMean) % s.mean), 160);
-    AddStatisticsCell(*table, model, CStr(FormatFromResource(kIdsDeviation) % s.deviation), 220);
-    AddStatisticsCell(*table, model, CStr(FormatFromResource(kIdsVariation) % s.variation), 160);
-    // A plain count: a list holds up to 65,535 files.
-    AddStatisticsCell(*table, model, CStr(FormatFromResource(kIdsCount) % s.count), 160);
+    AddSPCStatisticsRow(type, model, graph, CStr(FormatFromResource(kIdsTableTitle) % m),
+                        SSPCRowPlace{kLeft, kRight, kTableHeight, kTableGap},
+                        {{CStr(FormatFromResource(kIdsMean) % s.mean), 160},
+                         {CStr(FormatFromResource(kIdsDeviation) % s.deviation), 220},
+                         {CStr(FormatFromResource(kIdsVariation) % s.variation), 160},
+                         // A plain count: a list holds up to 65,535 files.
+                         {CStr(FormatFromResource(kIdsCount) % s.count), 160}});
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "reportsys/model/ReportTableData.h"
 #include "reportsys/model/ReportTypeData.h"
 #include "spc/regression/RegressionStatistics.h"
+#include "spc/report/SPCStatisticsRow.h"
 #include "spc/variables/SPCVarList.h"
 
 #include <boost/format.hpp>
@@ -105,16 +106,10 @@ std::size_t CSPCRegression::GetSize() const {
 }
 
 void CSPCRegression::MatchListVariable(SRegressionAxis& slot) {
-    const CBaseSPCVarList& list = GetVariableList();
-    const CBaseSPCVariable& stored = *slot.variable;
-    for (WORD i = 0; i < list.GetCount(); ++i) {
-        const CBaseSPCVariable* candidate = list.GetVariable(i);
-        if (candidate && candidate->IsSameVariable(stored) && candidate->GetFirst() == stored.GetFirst()) {
-            slot.SetVariable(*candidate);
-            return;
-        }
-    }
-    slot.variable->Clear();
+    if (const CBaseSPCVariable* found = FindListVariable(*slot.variable))
+        slot.SetVariable(*found);
+    else
+        slot.variable->Clear();
 }
 
 WORD CSPCRegression::ReadBody(std::istream& is) {
@@ -176,35 +171,16 @@ void ScaleRegressionAxis(CRSGraphAxisData& axis, const CGraphAxisOptions& option
     axis.manualMaximum = options.maximum.GetFormatter().ToDisplay(options.maximum.GetValue());
 }
 
-void AddRegressionCell(CReportTableData& table, CReportModel& model, const CStr& text, DWORD width) {
-    CDataSetColumn* column = model.NewColumn();
-    if (!column)
-        return;
-    column->AppendString(text);
-    STableColumnInfo* info = table.AddColumn(column->GetId(), CStr(), column);
-    if (!info)
-        return;
-    info->displayWidth = width;
-    info->flags &= ~(TABLE_COLUMN_CENTRED | TABLE_COLUMN_RIGHT);
-}
-
 void AddRegressionTable(CReportTypeData& type, CReportModel& model, CReportGraphData& graph, WORD e,
                         const SSPCRegressionStatistics& s) {
-    CReportTableData* table = type.AddTable();
-    if (!table)
-        return;
-    table->SetTitle(CStr(FormatFromResource(kIdsRegressionTable) % e));
-    table->SetRect(RECT{kRegressionLeft, 0, kRegressionRight, kRegressionTableHeight}, true);
-    table->AnchorTo(&graph, kRegressionTableGap);
-    table->SetShowHeader(false);
-    table->SetOptionBit1(false);
-    table->SetOptionBit2(false);
-    table->SetShowTitle(false);
-    AddRegressionCell(*table, model, CStr(FormatFromResource(kIdsSlope) % s.slope), 150);
-    AddRegressionCell(*table, model, CStr(FormatFromResource(kIdsIntercept) % s.intercept), 150);
-    AddRegressionCell(*table, model, CStr(FormatFromResource(kIdsCorrelation) % s.correlation), 250);
-    // A plain count: a list holds up to 65,535 files.
-    AddRegressionCell(*table, model, CStr(FormatFromResource(kIdsPoints) % s.count), 150);
+    AddSPCStatisticsRow(
+        type, model, graph, CStr(FormatFromResource(kIdsRegressionTable) % e),
+        SSPCRowPlace{kRegressionLeft, kRegressionRight, kRegressionTableHeight, kRegressionTableGap},
+        {{CStr(FormatFromResource(kIdsSlope) % s.slope), 150},
+         {CStr(FormatFromResource(kIdsIntercept) % s.intercept), 150},
+         {CStr(FormatFromResource(kIdsCorrelation) % s.correlation), 250},
+         // A plain count: a list holds up to 65,535 files.
+         {CStr(FormatFromResource(kIdsPoints) % s.count), 150}});
 }
 
 struct SRegressionPoints {

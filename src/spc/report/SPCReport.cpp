@@ -54,6 +54,16 @@ std::size_t CSPCReport::GetSize() const {
            kFixedBytes;
 }
 
+const CBaseSPCVariable* CSPCReport::FindListVariable(const CBaseSPCVariable& stored) const {
+    const CBaseSPCVarList& list = GetVariableList();
+    for (WORD i = 0; i < list.GetCount(); ++i) {
+        const CBaseSPCVariable* candidate = list.GetVariable(i);
+        if (candidate && candidate->IsSameVariable(stored) && candidate->GetFirst() == stored.GetFirst())
+            return candidate;
+    }
+    return nullptr;
+}
+
 WORD CSPCReport::ReadBody(std::istream& is) {
     short flags[4] = {};
     double sizes[2] = {};

@@ -12,6 +12,7 @@
 #include <memory>
 
 class CBaseSPCVarList;
+class CBaseSPCVariable;
 class CInteruptFunc;
 class CMakeSPCData;
 class CReportModel;
@@ -76,6 +77,9 @@ public:
     const CSPCSampleList& GetSamples() const { return m_samples; }
     CReportModel* GetModel() const { return m_model; }
     void SetModel(CReportModel* model) { m_model = model; }
+    // The list's variable that a stored one names (the same variable, from the same first value),
+    // or null when the list no longer holds it.
+    const CBaseSPCVariable* FindListVariable(const CBaseSPCVariable& stored) const;
 
 protected:
     WORD ReadBody(std::istream& is) override;

@@ -14,6 +14,7 @@
 #include "spc/variables/SPCVarList.h"
 #include "tests/core/CatalogueTestSupport.h"
 #include "tests/spc/report/PlantedMaker.h"
+#include "tests/spc/report/SPCChartRun.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +29,7 @@ using NSPCReportTest::CPlantedMaker;
 
 constexpr std::time_t kDay = 1700000000;
 
-struct SChart {
-    CReportGraphData* graph = nullptr;
-    CReportTableData* table = nullptr;
-};
+using SChart = NSPCReportTest::SGraphAndTable;
 
 class ControlChartTest : public ::testing::Test {
 protected:
@@ -53,23 +51,7 @@ protected:
     }
     // The run's collection and the charts, as the print job drives them.
     std::vector<SChart> Generate() {
-        auto variables = std::make_unique<CT3SPCVarTable>();
-        CSPCSampleList::ESort sort = CSPCSampleList::kSortByTime;
-        report->CollectVariables(*variables, sort);
-        CInteruptFunc* job = CreateBuildJob(report->GetSamples(), std::move(variables), sort, false, false,
-                                            report->GetVariableList());
-        while (job)
-            job = job->Step();
-        type = model.AddReportType(CStr(u"Control Chart"));
-        EXPECT_EQ(report->Generate(type, &model), nullptr);
-        std::vector<SChart> charts;
-        for (const CReportItemEntry& entry : type->GetItems()) {
-            if (auto* graph = dynamic_cast<CReportGraphData*>(entry.GetItem()))
-                charts.push_back({graph, nullptr});
-            else if (auto* table = dynamic_cast<CReportTableData*>(entry.GetItem()); table && !charts.empty())
-                charts.back().table = table;
-        }
-        return charts;
+        return NSPCReportTest::GenerateCharts(*report, model, CStr(u"Control Chart"), type);
     }
     static std::vector<double> Points(const CReportGraphData& graph, int slot) {
         const CRSGraphCurveData* curve = graph.GetCurve(0);
@@ -81,12 +63,7 @@ protected:
             at.push_back(overlay->function.Value(0.0));
         return at;
     }
-    static std::vector<std::string> Cells(CReportTableData& table) {
-        std::vector<std::string> cells;
-        for (int c = 0; c < table.GetColumnCount(); ++c)
-            cells.push_back(NPlatform::Utf16ToUtf8(table.GetColumn(c)->GetCellText(0).Value()));
-        return cells;
-    }
+    static std::vector<std::string> Cells(CReportTableData& table) { return NSPCReportTest::RowCells(table); }
 
     CPlantedMaker maker;
     std::unique_ptr<CSPCControl> report;

@@ -16,6 +16,7 @@
 #include "tests/core/CatalogueTestSupport.h"
 #include "tests/spc/report/PlantedMaker.h"
 #include "tests/spc/report/RegressionReference.h"
+#include "tests/spc/report/SPCChartRun.h"
 
 #include <gtest/gtest.h>
 
@@ -39,10 +40,7 @@ constexpr short kXId = 100;
 constexpr short kYId = 121;
 constexpr short kY2Id = 113;
 
-struct SPair {
-    CReportGraphData* graph = nullptr;
-    CReportTableData* table = nullptr;
-};
+using SPair = NSPCReportTest::SGraphAndTable;
 
 // The number after the colon of a statistics text.
 double NumberOf(const std::string& text) {
@@ -80,30 +78,9 @@ protected:
     }
     // The run's collection and the pairs, as the print job drives them.
     std::vector<SPair> Generate() {
-        auto variables = std::make_unique<CT3SPCVarTable>();
-        CSPCSampleList::ESort sort = CSPCSampleList::kSortByTime;
-        report->CollectVariables(*variables, sort);
-        CInteruptFunc* job = CreateBuildJob(report->GetSamples(), std::move(variables), sort, false, false,
-                                            report->GetVariableList());
-        while (job)
-            job = job->Step();
-        type = model->AddReportType(CStr(u"Regression"));
-        EXPECT_EQ(report->Generate(type, model.get()), nullptr);
-        std::vector<SPair> pairs;
-        for (const CReportItemEntry& entry : type->GetItems()) {
-            if (auto* graph = dynamic_cast<CReportGraphData*>(entry.GetItem()))
-                pairs.push_back({graph, nullptr});
-            else if (auto* table = dynamic_cast<CReportTableData*>(entry.GetItem()); table && !pairs.empty())
-                pairs.back().table = table;
-        }
-        return pairs;
+        return NSPCReportTest::GenerateCharts(*report, *model, CStr(u"Regression"), type);
     }
-    static std::vector<std::string> Cells(CReportTableData& table) {
-        std::vector<std::string> cells;
-        for (int c = 0; c < table.GetColumnCount(); ++c)
-            cells.push_back(NPlatform::Utf16ToUtf8(table.GetColumn(c)->GetCellText(0).Value()));
-        return cells;
-    }
+    static std::vector<std::string> Cells(CReportTableData& table) { return NSPCReportTest::RowCells(table); }
     static const CRSGraphOverlayData& Line(const CReportGraphData& graph) {
         EXPECT_EQ(graph.GetOverlays().size(), 1u);
         return *graph.GetOverlays().front();

@@ -7,6 +7,7 @@
 #include "spc/variables/SPCVarList.h"
 #include "spc/variables/T3SPCVariable.h"
 #include "tests/core/CatalogueTestSupport.h"
+#include "tests/spc/SPCDefinitionTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,30 +15,7 @@
 
 namespace {
 
-template <class T> std::string Raw(T value) {
-    std::ostringstream os(std::ios::binary);
-    NStream::Write(os, value);
-    return os.str();
-}
-
-std::string Written(CBaseDataContainer& item) {
-    std::ostringstream os(std::ios::binary);
-    EXPECT_NE(item.Write(os), 0);
-    return os.str();
-}
-
-std::string Written(const CStr& text) {
-    std::ostringstream os(std::ios::binary);
-    text.Write(os);
-    return os.str();
-}
-
-std::unique_ptr<CT3SPCVarList> ListOf(std::initializer_list<CT3SPCVariable> variables) {
-    auto list = std::make_unique<CT3SPCVarList>(nullptr, CFileSpec::NullSpec());
-    for (const CT3SPCVariable& variable : variables)
-        list->AddVariable(variable);
-    return list;
-}
+using namespace NSPCDefinitionTest;
 
 std::unique_ptr<CSPCControl> Unbound(std::unique_ptr<CT3SPCVarList> list) {
     return std::make_unique<CSPCControl>(nullptr, CFileSpec::NullSpec(), std::move(list), nullptr);
@@ -45,18 +23,7 @@ std::unique_ptr<CSPCControl> Unbound(std::unique_ptr<CT3SPCVarList> list) {
 
 // Every header option away from its default, two sample files, two charts.
 void FillIn(CSPCControl& report) {
-    report.showTitle = 0;
-    report.SetTitle(CStr(u"Lab 3 weekly"));
-    report.showLogo = 0;
-    report.logoFile = CStr(u"lab.bmp");
-    report.logoHeight.SetValue(0.5);
-    report.logoWidth.SetValue(3.0);
-    report.destination.SetDestination(kDestFile);
-    report.destination.SetFileType(kExportXls);
-    report.valueTable = 1;
-    report.recalculate = 1;
-    report.GetSamples().AddSampleFile(NCatalogueTest::SpecOf("/lab/a.SMP"));
-    report.GetSamples().AddSampleFile(NCatalogueTest::SpecOf("/lab/b.SMP"));
+    FillInHeader(report);
     report.xAxisType = CSPCSampleList::kSortDate;
     report.charts[0].SetVariable(CT3SPCVariable(113, 0, 0));
     report.charts[0].limitMode = CControlGraph::kLimitsAtSigma;

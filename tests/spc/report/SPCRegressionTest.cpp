@@ -7,6 +7,7 @@
 #include "spc/variables/SPCVarList.h"
 #include "spc/variables/T3SPCVariable.h"
 #include "tests/core/CatalogueTestSupport.h"
+#include "tests/spc/SPCDefinitionTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,53 +15,19 @@
 
 namespace {
 
-template <class T> std::string RegressionRaw(T value) {
-    std::ostringstream os(std::ios::binary);
-    NStream::Write(os, value);
-    return os.str();
-}
-
-std::string RegressionWritten(CBaseDataContainer& item) {
-    std::ostringstream os(std::ios::binary);
-    EXPECT_NE(item.Write(os), 0);
-    return os.str();
-}
-
-std::string RegressionWritten(const CStr& text) {
-    std::ostringstream os(std::ios::binary);
-    text.Write(os);
-    return os.str();
-}
-
-std::unique_ptr<CT3SPCVarList> RegressionList(std::initializer_list<CT3SPCVariable> variables) {
-    auto list = std::make_unique<CT3SPCVarList>(nullptr, CFileSpec::NullSpec());
-    for (const CT3SPCVariable& variable : variables)
-        list->AddVariable(variable);
-    return list;
-}
+using namespace NSPCDefinitionTest;
 
 std::unique_ptr<CSPCRegression> UnboundRegression(std::unique_ptr<CT3SPCVarList> list) {
     return std::make_unique<CSPCRegression>(nullptr, CFileSpec::NullSpec(), std::move(list), nullptr);
 }
 
 std::unique_ptr<CT3SPCVarList> ThreeVariables() {
-    return RegressionList({CT3SPCVariable(100, 0, 0), CT3SPCVariable(113, 0, 0), CT3SPCVariable(118, 20, 0)});
+    return ListOf({CT3SPCVariable(100, 0, 0), CT3SPCVariable(113, 0, 0), CT3SPCVariable(118, 20, 0)});
 }
 
 // Every header option away from its default, two sample files, x and two y slots with a gap.
 void FillInRegression(CSPCRegression& report) {
-    report.showTitle = 0;
-    report.SetTitle(CStr(u"Lab 3 weekly"));
-    report.showLogo = 0;
-    report.logoFile = CStr(u"lab.bmp");
-    report.logoHeight.SetValue(0.5);
-    report.logoWidth.SetValue(3.0);
-    report.destination.SetDestination(kDestFile);
-    report.destination.SetFileType(kExportXls);
-    report.valueTable = 1;
-    report.recalculate = 1;
-    report.GetSamples().AddSampleFile(NCatalogueTest::SpecOf("/lab/a.SMP"));
-    report.GetSamples().AddSampleFile(NCatalogueTest::SpecOf("/lab/b.SMP"));
+    FillInHeader(report);
     report.labelPoints = 1;
     report.slots[0].SetVariable(CT3SPCVariable(100, 0, 0));
     report.slots[0].axis.autoScale = 0;
@@ -74,7 +41,7 @@ void FillInRegression(CSPCRegression& report) {
 }
 
 TEST(SPCRegressionRecord, AClearedReportIsNamedByItsTypeWithFourEmptySlots) {
-    auto report = UnboundRegression(RegressionList({}));
+    auto report = UnboundRegression(ListOf({}));
     EXPECT_EQ(report->GetText(), CStr(u"Regression"));
     EXPECT_EQ(report->GetTypeName(), CStr(u"Regression"));
     EXPECT_EQ(report->GetSubsetType(), 576);
@@ -90,29 +57,27 @@ TEST(SPCRegressionRecord, AClearedReportIsNamedByItsTypeWithFourEmptySlots) {
 TEST(SPCRegressionRecord, TheStreamFieldByFieldAndBackAndEveryCut) {
     auto report = UnboundRegression(ThreeVariables());
     FillInRegression(*report);
-    const std::string bytes = RegressionWritten(*report);
+    const std::string bytes = Written(*report);
     EXPECT_EQ(report->GetSize(), bytes.size());
-    std::string expected = std::string(1, '\x01') + RegressionWritten(report->destination) +
-                           RegressionRaw<short>(0) + RegressionWritten(CStr(u"Lab 3 weekly")) +
-                           RegressionRaw<short>(0) + RegressionWritten(CStr(u"lab.bmp")) +
-                           RegressionRaw<short>(1) + RegressionRaw<short>(1) + RegressionRaw(0.5) +
-                           RegressionRaw(3.0) + RegressionWritten(report->GetSamples()) +
-                           RegressionRaw<short>(1);
+    std::string expected = std::string(1, '\x01') + Written(report->destination) + Raw<short>(0) +
+                           Written(CStr(u"Lab 3 weekly")) + Raw<short>(0) + Written(CStr(u"lab.bmp")) +
+                           Raw<short>(1) + Raw<short>(1) + Raw(0.5) + Raw(3.0) +
+                           Written(report->GetSamples()) + Raw<short>(1);
     for (SRegressionAxis& slot : report->slots) {
         // The variable's 18 bytes, then the axis options as a container.
-        const std::string variable = RegressionWritten(*slot.variable);
+        const std::string variable = Written(*slot.variable);
         EXPECT_EQ(variable.size(), 18u);
-        expected += variable + RegressionWritten(slot.axis);
+        expected += variable + Written(slot.axis);
     }
     EXPECT_EQ(bytes, expected);
     // Slot 3's variable: id 118, first parameter 20.
-    const std::string slot3 = RegressionRaw<short>(118) + RegressionRaw(20.0) + RegressionRaw(0.0);
+    const std::string slot3 = Raw<short>(118) + Raw(20.0) + Raw(0.0);
     EXPECT_NE(bytes.find(slot3), std::string::npos);
 
     auto back = UnboundRegression(ThreeVariables());
     std::istringstream is(bytes);
     ASSERT_NE(back->Read(is), 0);
-    EXPECT_EQ(RegressionWritten(*back), bytes);
+    EXPECT_EQ(Written(*back), bytes);
     EXPECT_EQ(back->labelPoints, 1);
     EXPECT_EQ(back->GetSamples().GetSampleCount(), 2);
     EXPECT_EQ(back->slots[3].GetSize(), report->slots[3].GetSize());
@@ -144,9 +109,9 @@ TEST(SPCRegressionRecord, AStoredVariableTheListNoLongerHoldsClearsOnlyThatVaria
     report->slots[1].SetVariable(CT3SPCVariable(118, 20, 0));
     report->slots[1].axis.autoScale = 0;
     report->slots[1].axis.maximum.SetValue(50.0);
-    const std::string bytes = RegressionWritten(*report);
+    const std::string bytes = Written(*report);
     auto back = UnboundRegression(
-        RegressionList({CT3SPCVariable(100, 0, 0), CT3SPCVariable(113, 0, 0), CT3SPCVariable(118, 30, 0)}));
+        ListOf({CT3SPCVariable(100, 0, 0), CT3SPCVariable(113, 0, 0), CT3SPCVariable(118, 30, 0)}));
     std::istringstream is(bytes);
     ASSERT_NE(back->Read(is), 0);
     EXPECT_EQ(back->slots[0].variable->GetId(), 100);
@@ -194,12 +159,12 @@ TEST_F(SPCRegressionFileTest, SavingLeavesTheListAndTheControlChartAsTheyWere) {
         ASSERT_TRUE(report.IsBound());
         FillInRegression(report);
         ASSERT_TRUE(report.WriteToFile(Spec("SPC_DATA.dat")));
-        written = RegressionWritten(report);
+        written = Written(report);
     }
     EXPECT_EQ(ReadFromDisk("SPC_DATA.dat", kSPCVarListSubsetType), listBytes);
     EXPECT_EQ(ReadFromDisk("SPC_DATA.dat", 577), chartBytes);
     CSPCRegression again(&catalogue, Spec("SPC_DATA.dat"), ThreeVariables(), nullptr);
-    EXPECT_EQ(RegressionWritten(again), written);
+    EXPECT_EQ(Written(again), written);
     EXPECT_EQ(again.GetTitle(), CStr(u"Lab 3 weekly"));
     EXPECT_EQ(again.slots[3].variable->GetId(), 118);
     EXPECT_EQ(again.labelPoints, 1);
