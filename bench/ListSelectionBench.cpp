@@ -17,15 +17,16 @@ namespace {
 class CBenchListForm : public CMessageFormDlg {
 public:
     CBenchListForm() : CMessageFormDlg(nullptr, IDD_TEST_LIST_FORM) {}
-    CMMListBoxField* Add(int id) {
+    // The form open with a field on the list of that identifier; null (the benchmark skipped) when
+    // either cannot be made.
+    CMMListBoxField* OpenWithList(int id, benchmark::State& state) {
         auto* field = new CMMListBoxField(id);
-        return AddField(field) ? field : nullptr;
-    }
-    bool Open() {
-        if (!CreateModeless(nullptr))
-            return false;
+        if (!AddField(field) || !CreateModeless(nullptr)) {
+            state.SkipWithError("no form");
+            return nullptr;
+        }
         NPlatform::ActivateForTest(this);
-        return true;
+        return field;
     }
 };
 
@@ -44,11 +45,9 @@ void Fill(CMMListBoxField& list, int rows) {
 void ListFill(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     CBenchListForm form;
-    CMMListBoxField* list = form.Add(IDC_TEST_LIST);
-    if (!list || !form.Open()) {
-        state.SkipWithError("no form");
+    CMMListBoxField* list = form.OpenWithList(IDC_TEST_LIST, state);
+    if (!list)
         return;
-    }
     for (auto _ : state) {
         Fill(*list, rows);
         NPlatform::ProcessUiEvents();
@@ -63,11 +62,9 @@ BENCHMARK(ListFill)->ArgName("rows")->Arg(1000)->Arg(10000)->Unit(benchmark::kMi
 void ListSelectEveryRow(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     CBenchListForm form;
-    CMMListBoxField* list = form.Add(IDC_TEST_LIST_MULTI);
-    if (!list || !form.Open()) {
-        state.SkipWithError("no form");
+    CMMListBoxField* list = form.OpenWithList(IDC_TEST_LIST_MULTI, state);
+    if (!list)
         return;
-    }
     Fill(*list, rows);
     for (auto _ : state) {
         for (int row = 0; row < rows; ++row)
