@@ -178,7 +178,11 @@ CRSysSplitterWnd::~CRSysSplitterWnd() {
 }
 
 int CRSysSplitterWnd::SplitY() const {
-    return static_cast<int>((m_height - kBarHeight) * m_fraction);
+    const int room = m_height - kBarHeight;
+    const int stored = static_cast<int>(room * m_fraction);
+    if (m_movedByUser || !m_upper || !m_upper->GetSafeHwnd())
+        return stored;
+    return std::max(stored, std::min(m_upper->GetHeightForContent(), room / 2));
 }
 
 void CRSysSplitterWnd::CreatePanes(CReportTypeData* reportType) {
@@ -195,16 +199,22 @@ void CRSysSplitterWnd::CreatePanes(CReportTypeData* reportType) {
 }
 
 void CRSysSplitterWnd::Layout() {
-    const int split = SplitY();
-    if (m_upper && m_upper->GetSafeHwnd()) {
+    if (!m_upper || !m_upper->GetSafeHwnd()) {
+        if (m_lower && m_lower->GetSafeHwnd())
+            m_lower->MoveWindow(0, 0, m_width, m_height, TRUE);
+        return;
+    }
+    // The header lays itself out again at the pane's new width, which may change the height it
+    // needs: once more then, so that the bar sits where the header at this width needs it.
+    for (int pass = 0; pass < 2; ++pass) {
+        const int split = SplitY();
         m_upper->MoveWindow(0, 0, m_width, split, TRUE);
         if (m_lower && m_lower->GetSafeHwnd())
             m_lower->MoveWindow(0, split + kBarHeight - 1, m_width,
                                 std::max(0, m_height - split - kBarHeight + 1), TRUE);
-        return;
+        if (SplitY() == split)
+            return;
     }
-    if (m_lower && m_lower->GetSafeHwnd())
-        m_lower->MoveWindow(0, 0, m_width, m_height, TRUE);
 }
 
 LRESULT CRSysSplitterWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -220,6 +230,10 @@ LRESULT CRSysSplitterWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (y >= split && y <= split + kBarHeight) {
             m_dragging = true;
             m_dragStart = y;
+            // The drag moves the bar from where it is shown, which the header may have set.
+            if (!m_movedByUser && m_height > kBarHeight)
+                m_fraction = static_cast<double>(split) / (m_height - kBarHeight);
+            m_movedByUser = true;
         }
         return 0;
     }

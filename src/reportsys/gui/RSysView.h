@@ -79,7 +79,8 @@ public:
     double GetFraction() const { return m_fraction; }
     CReportTypeWin* GetUpperPane() const { return m_upper.get(); }
     CReportTypeWin* GetLowerPane() const { return m_lower.get(); }
-    // The top of the bar between the panes.
+    // The top of the bar between the panes: where the user left it, or, until the user moves it,
+    // low enough for the header to show whole while the items keep at least half the height.
     int SplitY() const;
 
     // The stored fraction: one outside [0, 1] is clamped, one that is no number is 0.2.
@@ -93,6 +94,7 @@ private:
     int m_width = 1;
     int m_height = 5;
     bool m_dragging = false;
+    bool m_movedByUser = false;
     int m_dragStart = 0;
     std::unique_ptr<CReportTypeWin> m_upper;
     std::unique_ptr<CReportTypeWin> m_lower;

@@ -101,6 +101,22 @@ CRect CReportTypeWin::GetViewArea() const {
     return client;
 }
 
+CSize CReportTypeWin::GetContentExtent() const {
+    int right = 0;
+    int bottom = 0;
+    for (const SEntry& entry : m_views) {
+        const CRect r = entry.view->GetScreenRect();
+        right = std::max(right, static_cast<int>(r.right));
+        bottom = std::max(bottom, static_cast<int>(r.bottom));
+    }
+    return CSize(right, bottom);
+}
+
+int CReportTypeWin::GetHeightForContent() const {
+    const int bar = m_hBar && m_hBar->GetSafeHwnd() ? kBarSize : 0;
+    return GetContentExtent().cy + bar;
+}
+
 std::vector<CReportDataItemViewBase*> CReportTypeWin::GetItemViews() const {
     std::vector<CReportDataItemViewBase*> views;
     for (const SEntry& entry : m_views)

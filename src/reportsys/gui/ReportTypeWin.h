@@ -64,6 +64,10 @@ public:
     CPoint GetScrollOrigin() const { return {m_horizontal.nPos, m_vertical.nPos}; }
     // The area the items are shown in: the client less the scroll bars.
     CRect GetViewArea() const;
+    // The view area's size that shows every item whole without scrolling.
+    CSize GetContentExtent() const;
+    // The window's height that shows every item whole above the horizontal scroll bar.
+    int GetHeightForContent() const;
 
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
