@@ -7,12 +7,16 @@
 #include "app/zMenu.h"
 #include "core/catalogue/FileManager.h"
 #include "core/catalogue/SubsetFactory.h"
+#include "core/storage/IniFile.h"
 #include "core/units/BaseUnits.h"
 #include "core/units/UnitFamilies.h"
 #include "forms/files/FileSelector.h"
 #include "platform/window/Wnd.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -40,6 +44,40 @@ constexpr SDocumentKindRow kDocumentKinds[] = {
 constexpr DWORD kSampleReportFlags = 0x36;
 constexpr DWORD kExporterKey = 4;
 constexpr int kSampleExporter = 19102;
+
+constexpr int kMostUnits = 4;
+constexpr int kModelLength = 64;
+
+// The model a unit's section names ("Model", else the older "InstType"); empty when neither does.
+CStr UnitModel(const CIniFile& ini, int unit) {
+    const std::string number = std::to_string(unit);
+    const CStr section(u"Unit ", CStr(std::u16string(number.begin(), number.end())));
+    CStr model;
+    for (const WCHAR* key : {u"Model", u"InstType"}) {
+        ini.GetString(section, CStr(key), model, kModelLength, CStr());
+        if (!model.Trim().IsEmpty())
+            break;
+    }
+    return model;
+}
+
+// The models of the configured units, each once and in the units' order ("T430", "T410, T430");
+// empty when no unit names its model.
+CStr ConfiguredUnitModels(const CFileSpec& iniSpec) {
+    const CIniFile ini(iniSpec);
+    int count = 0;
+    ini.GetInt(INI_PRIVATE, CStr(u"Units"), count, 0);
+    std::vector<CStr> models;
+    for (int unit = 1; unit <= std::clamp(count, 0, kMostUnits); ++unit) {
+        const CStr model = UnitModel(ini, unit);
+        if (!model.IsEmpty() && std::find(models.begin(), models.end(), model) == models.end())
+            models.push_back(model);
+    }
+    CStr text;
+    for (const CStr& model : models)
+        text = text.IsEmpty() ? model : CStr(CStr(text, u", "), model);
+    return text;
+}
 
 void ConfigureUnitsDialog() {
     CBaseUnits& units = CBaseUnits::Instance();
@@ -86,6 +124,9 @@ CFileSubsystem* CT410App::CreateFileSubsystem() {
         catalogue.RegisterAppName(type, CStr(kFamily));
     for (const WCHAR* related : kRelatedFamilies)
         catalogue.AddKnownApplication(CStr(related));
+    // Every model of the family writes the family's name into its files; the file lists show the
+    // models of this installation's units instead, the names on the units the user works with.
+    catalogue.SetAppDisplayName(CStr(kFamily), ConfiguredUnitModels(GetDefaults()->GetIniFileSpec()));
     return files;
 }
 

@@ -106,6 +106,18 @@ void CFileManager::SetIncludeList(const std::vector<CAppNameEntry>& list) {
     m_includeList = list;
 }
 
+void CFileManager::SetAppDisplayName(const CStr& name, const CStr& shown) {
+    if (shown.IsEmpty())
+        m_appDisplayNames.erase(name);
+    else
+        m_appDisplayNames[name] = shown;
+}
+
+CStr CFileManager::GetAppDisplayName(const CStr& name) const {
+    const auto found = m_appDisplayNames.find(name);
+    return found == m_appDisplayNames.end() ? name : found->second;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Opening and releasing
 

@@ -68,6 +68,11 @@ public:
     // Whether a file whose attribute 0 is the name belongs to this program.
     bool IsKnownApplication(const CStr& name) const;
     void SetIncludeList(const std::vector<CAppNameEntry>& list);
+    // What file lists show for a file whose attribute 0 is the name: the stored name stays what
+    // filters and checks compare, but the user knows the family by the models of the units. An
+    // empty text shows the stored name again.
+    void SetAppDisplayName(const CStr& name, const CStr& shown);
+    CStr GetAppDisplayName(const CStr& name) const;
     const std::vector<CAppNameEntry>& GetIncludeList() const { return m_includeList; }
 
     // Opening and releasing. Null on failure, with GetLastError telling why.
@@ -130,6 +135,7 @@ private:
     CSubsetFile* m_currentDefault = nullptr;
     std::map<int, std::vector<CStr>> m_appNames;
     std::set<CStr> m_knownApps;
+    std::map<CStr, CStr> m_appDisplayNames;
     std::map<WORD, CFileSpec> m_defaultSpecs;
     IShellLibraryExpander* m_libraries = nullptr;
 };

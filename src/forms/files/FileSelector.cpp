@@ -563,8 +563,11 @@ void CFileSelector::AddListRow(CatalogRecord& record, int /*index*/) {
     int column = 3;
     if (m_statusField)
         m_list->SetItemText(row, column++, record.selectorText.c_str());
-    if (m_record->showsApplicationColumn)
-        m_list->SetItemText(row, column++, record.appName.c_str());
+    if (m_record->showsApplicationColumn) {
+        const CFileManager* catalogue = GetFileCatalogue();
+        const CStr application = catalogue ? catalogue->GetAppDisplayName(record.appName) : record.appName;
+        m_list->SetItemText(row, column++, application.c_str());
+    }
     if (m_record->showsExtraColumn)
         m_list->SetItemText(row, column, record.identification.c_str());
     record.selectorFlag = record.fileName == m_fileName ? 1 : 0;

@@ -1,5 +1,6 @@
 #include "forms/files/ShellFileDialog.h"
 
+#include "core/catalogue/FileManager.h"
 #include "core/catalogue/FileSelectorInfo.h"
 #include "core/runtime/UserMessage.h"
 #include "forms/files/DialogEventHandler.h"
@@ -63,12 +64,14 @@ std::vector<SDialogColumn> FromDialogColumns(const std::vector<SFileDialogColumn
     return layout;
 }
 
-// The file identifier as the catalogue has it, and the status by its name.
+// The application under the name the user knows it by, and the status by its name.
 std::u16string ColumnText(CQuietFileListing& listing, const std::u16string& path, EFileDialogColumn column) {
     const CFileSpec spec{CStr(path)};
     if (column == EFileDialogColumn::Status)
         return FileStatusText(listing.Attribute(spec, kStatusAttribute)).Value();
-    return listing.Attribute(spec, kApplicationAttribute).Value();
+    const CStr application = listing.Attribute(spec, kApplicationAttribute);
+    const CFileManager* catalogue = GetFileCatalogue();
+    return (catalogue ? catalogue->GetAppDisplayName(application) : application).Value();
 }
 
 // Why the chosen files cannot be opened: said now, once per file, and the dialog stays open.
