@@ -38,6 +38,8 @@ bool ShapeExtent(int left, int top, int right, int bottom, int& width, int& heig
 }
 
 constexpr int kNullRegion = 1;
+// Shapes larger than this are drawn where they stand rather than through a picture.
+constexpr int kMaxStampReach = 256;
 constexpr int kSimpleRegion = 2;
 
 struct SStockObjects {
@@ -704,6 +706,43 @@ BOOL CDC::Polygon(const POINT* points, int count) {
         painter->drawPolygon(ToQPoints(points, count).constData(), count,
                              m_impl->state.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     return TRUE;
+}
+
+void CDC::DrawStamped(const POINT* centres, int count, int reach, const CStampShape& shape) {
+    if (!centres || count <= 0)
+        return;
+    const SDcState& state = m_impl->state;
+    QPainter* painter = m_impl->painter;
+    const QPaintEngine* engine = painter ? painter->paintEngine() : nullptr;
+    // A hatch lines up with the target's origin, an inverting mode reads the target, and a
+    // mapping scales the shape: those are drawn where they stand.
+    const bool hatched = !state.brush->IsHollow() && state.brush->Hatch() >= 0;
+    const bool stamp = engine && engine->type() == QPaintEngine::Raster && count > 1 && reach > 0 &&
+                       reach <= kMaxStampReach && state.rop2 == R2_COPYPEN && !hatched &&
+                       state.Transform().isIdentity();
+    if (!stamp) {
+        for (int i = 0; i < count; ++i)
+            shape.Draw(*this, centres[i].x, centres[i].y);
+        return;
+    }
+    const int side = 2 * reach + 1;
+    QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter local(&picture);
+        CDC pictureDC;
+        pictureDC.m_impl->painter = &local;
+        pictureDC.m_impl->state = state;
+        pictureDC.m_impl->state.clip.reset();
+        shape.Draw(pictureDC, reach, reach);
+        pictureDC.m_impl->ForgetApplied();
+        pictureDC.m_impl->painter = nullptr;
+    }
+    QPainter* target = m_impl->DevicePainter();
+    if (!target)
+        return;
+    for (int i = 0; i < count; ++i)
+        target->drawImage(QPoint(centres[i].x - reach, centres[i].y - reach), picture);
 }
 
 int CDC::SetPolyFillMode(int mode) {

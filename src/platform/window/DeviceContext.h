@@ -10,6 +10,14 @@
 #include <string_view>
 
 class CWnd;
+class CDC;
+
+// One shape drawn around a centre, for CDC::DrawStamped.
+class CStampShape {
+public:
+    virtual ~CStampShape() = default;
+    virtual void Draw(CDC& dc, int x, int y) const = 0;
+};
 
 class CDC {
 public:
@@ -100,6 +108,11 @@ public:
     BOOL Polygon(const POINT* points, int count);
     int SetPolyFillMode(int mode);
     int GetPolyFillMode() const;
+    // The shape, in the current pen, brush and modes, around each centre; reach is how far it
+    // goes from its centre. On a bitmap it is drawn once into a transparent picture that is then
+    // copied around every centre, which gives the pixels of drawing it at each far faster; a
+    // graph draws thousands of equal markers. Elsewhere it is drawn at each centre.
+    void DrawStamped(const POINT* centres, int count, int reach, const CStampShape& shape);
     // The ellipse inside the rectangle (right and bottom edges excluded, as for Rectangle).
     BOOL Ellipse(int left, int top, int right, int bottom);
     BOOL Ellipse(const RECT* rect);

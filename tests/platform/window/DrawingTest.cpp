@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -497,6 +498,57 @@ TEST_F(DrawingTest, PictureOfTheDrawingCalls) {
     std::filesystem::remove(path);
     ASSERT_TRUE(bitmap.SavePng(path.string()));
     EXPECT_GT(std::filesystem::file_size(path), 0u);
+}
+
+// Stamping draws the shape once and copies it: the pixels must be those of drawing it at every
+// centre, for lines, filled outlines and ellipses, thin and wide pens, near the bitmap's edges and
+// through a clip.
+TEST_F(DrawingTest, StampedShapesGiveThePixelsOfDrawingEach) {
+    class CShape : public CStampShape {
+    public:
+        void Draw(CDC& target, int x, int y) const override {
+            const POINT cross[] = {{x - 4, y - 4}, {x + 4, y + 4}, {x, y}, {x + 4, y - 4}, {x - 4, y + 4}};
+            target.Polyline(cross, 5);
+            const POINT triangle[] = {{x - 3, y + 3}, {x, y - 3}, {x + 3, y + 3}};
+            target.Polygon(triangle, 3);
+            target.Ellipse(x - 2, y - 2, x + 3, y + 3);
+        }
+    };
+    const CShape shape;
+    const POINT centres[] = {{0, 0}, {10, 12}, {11, 12}, {50, 50}, {53, 49}, {99, 60}, {30, 99}, {70, 5}};
+    CDC reference;
+    ASSERT_TRUE(reference.CreateCompatibleDC(nullptr));
+    CBitmap referenceBitmap;
+    ASSERT_TRUE(referenceBitmap.CreateCompatibleBitmap(&reference, kSide, kSide));
+    CBitmap* referencePrevious = reference.SelectObject(&referenceBitmap);
+    for (int width : {1, 2, 3}) {
+        for (bool clipped : {false, true}) {
+            CPen wide(PS_SOLID, width, kBlue);
+            for (CDC* target : {&dc, &reference}) {
+                target->SelectClipRgn(nullptr);
+                target->FillSolidRect(0, 0, kSide, kSide, kWhite);
+                target->SelectObject(&wide);
+                target->SelectObject(&brush);
+                if (clipped)
+                    target->IntersectClipRect(5, 5, 60, 80);
+            }
+            dc.DrawStamped(centres, static_cast<int>(std::size(centres)), 12, shape);
+            for (const POINT& centre : centres)
+                shape.Draw(reference, centre.x, centre.y);
+            int differing = 0;
+            for (int y = 0; y < kSide; ++y) {
+                for (int x = 0; x < kSide; ++x)
+                    differing += bitmap.GetPixel(x, y) != referenceBitmap.GetPixel(x, y) ? 1 : 0;
+            }
+            EXPECT_EQ(differing, 0) << "pen width " << width << (clipped ? ", clipped" : "");
+            EXPECT_GT(Count(kBlue), 0);
+        }
+    }
+    for (CDC* target : {&dc, &reference}) {
+        target->SelectClipRgn(nullptr);
+        target->SelectObject(&pen);
+    }
+    reference.SelectObject(referencePrevious);
 }
 
 } // namespace

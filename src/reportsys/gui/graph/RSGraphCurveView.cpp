@@ -12,11 +12,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -56,6 +58,19 @@ CStr FormatG(double value) {
     std::snprintf(buffer, sizeof buffer, "%.6g", value);
     return CStr(std::u16string(buffer, buffer + std::char_traits<char>::length(buffer)));
 }
+
+// One marker of a curve, for stamping.
+class CMarkerStamp : public CStampShape {
+public:
+    CMarkerStamp(int shape, int half) : m_shape(shape), m_half(half) {}
+    void Draw(CDC& dc, int x, int y) const override {
+        CRSGraphCurveView::DrawMarker(&dc, m_shape, x, y, m_half, m_half);
+    }
+
+private:
+    int m_shape;
+    int m_half;
+};
 
 } // namespace
 
@@ -461,18 +476,37 @@ void CRSGraphCurveView::DrawMarkers(CDC* dc) const {
         }
     } else {
         const int shape = m_curve->GetMarker();
-        for (int i = 0; i < n; ++i) {
-            const POINT p = PointPixel(i);
-            if (!m_filled[static_cast<std::size_t>(i)] && inside(p))
-                DrawMarker(dc, shape, p.x, p.y, half, half);
-        }
+        // Within one pass every marker is the same shape in the same solid colour, so a second
+        // marker on a pixel that already carries one changes no pixel: dense curves put several
+        // points on one pixel, and drawing each marker once there saves most of the drawing. The
+        // markers of a pass are stamped: drawn once and copied to each place.
+        const bool once = dc->GetROP2() == R2_COPYPEN;
+        const CMarkerStamp stamp(shape, half);
+        const int reach = half + 2 * LineWidth(dc) + 2;
+        std::unordered_set<std::uint64_t> drawn;
+        std::vector<POINT> centres;
+        const auto pass = [&](BYTE filled) {
+            drawn.clear();
+            centres.clear();
+            for (int i = 0; i < n; ++i) {
+                if (m_filled[static_cast<std::size_t>(i)] != filled)
+                    continue;
+                const POINT p = PointPixel(i);
+                if (!inside(p))
+                    continue;
+                const std::uint64_t key =
+                    (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.x)) << 32) |
+                    static_cast<std::uint32_t>(p.y);
+                if (once && !drawn.insert(key).second)
+                    continue;
+                centres.push_back(p);
+            }
+            dc->DrawStamped(centres.data(), static_cast<int>(centres.size()), reach, stamp);
+        };
+        pass(0);
         CBrush solid(m_curve->GetColor());
         CBrush* previous = dc->SelectObject(&solid);
-        for (int i = 0; i < n; ++i) {
-            const POINT p = PointPixel(i);
-            if (m_filled[static_cast<std::size_t>(i)] && inside(p))
-                DrawMarker(dc, shape, p.x, p.y, half, half);
-        }
+        pass(1);
         dc->SelectObject(previous);
     }
     if (oldBrush)

@@ -68,6 +68,50 @@ TEST_F(GraphDraw, EachMarkerShapeByItsPixels) {
     dc.SelectObject(oldPen);
 }
 
+// A dense curve puts several points on one pixel; its markers, hollow and filled, must come out
+// as those of the same curve with each pixel's point once, whatever the order the points come in.
+TEST_F(GraphDraw, PointsSharingAPixelDrawAsOnePoint) {
+    const std::vector<double> xs = {1, 2, 3, 1, 2, 3, 1, 4, 4};
+    const std::vector<double> ys = {1, 2, 1, 1, 2, 1, 1, 3, 3};
+    const std::vector<double> fills = {0, 0, 1, 0, 1, 1, 0, 0, 1};
+    const auto render = [&](const std::vector<std::size_t>& points, CDC& target) {
+        CGraphFixture graph;
+        graph.graph.AddAxis(GRAPH_AXIS_BOTTOM, 1, CStr(u"x"));
+        graph.graph.AddAxis(GRAPH_AXIS_LEFT, 2, CStr(u"y"));
+        std::vector<double> x;
+        std::vector<double> y;
+        std::vector<double> fill;
+        for (std::size_t i : points) {
+            x.push_back(xs[i]);
+            y.push_back(ys[i]);
+            fill.push_back(fills[i]);
+        }
+        CRSGraphCurveData* curve = graph.Curve(u"c", x, y, GRAPH_POINTS);
+        curve->SetColumn(CURVE_SLOT_FILL, graph.Numbers(fill), 0);
+        curve->SetMarker(1);
+        CReportGraphWin win;
+        win.Attach(&graph.graph);
+        target.FillSolidRect(0, 0, 800, 600, kWhite);
+        win.CalcLayout(&target, CRect(0, 0, 800, 600));
+        win.DrawGraph(&target);
+    };
+    render({0, 1, 2, 3, 4, 5, 6, 7, 8}, dc);
+    CDC once;
+    ASSERT_TRUE(once.CreateCompatibleDC(nullptr));
+    CBitmap onceBitmap;
+    ASSERT_TRUE(onceBitmap.CreateCompatibleBitmap(&once, 800, 600));
+    CBitmap* oncePrevious = once.SelectObject(&onceBitmap);
+    // Each pixel's point once: hollow at 1 and 4 only, filled at 2, 3 and 4.
+    render({0, 1, 2, 4, 7, 8}, once);
+    int differing = 0;
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x)
+            differing += dc.GetPixel(x, y) != once.GetPixel(x, y) ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0);
+    once.SelectObject(oncePrevious);
+}
+
 TEST_F(GraphDraw, OnePointHistogramFillsTheXRange) {
     data.graph.AddAxis(GRAPH_AXIS_BOTTOM, 1, CStr(u"x"));
     CRSGraphAxisData* axis = data.graph.AddAxis(GRAPH_AXIS_LEFT, 2, CStr(u"y"));
