@@ -12,9 +12,9 @@
 #include "reportsys/gui/RSysView.h"
 #include "reportsys/gui/ReportTypeWin.h"
 #include "reportsys/model/ReportModel.h"
+#include "reportsys/model/XmlTextWriter.h"
 
 #include <boost/format.hpp>
-#include <pugixml.hpp>
 
 #include <cerrno>
 #include <sstream>
@@ -87,17 +87,6 @@ std::string SingleByteCrLf(std::wstring_view text) {
             bytes.push_back(static_cast<std::uint32_t>(ch) <= 0xFF ? static_cast<char>(ch) : '?');
     }
     return bytes;
-}
-
-std::string WithCrLf(const std::string& text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 32);
-    for (char ch : text) {
-        if (ch == '\n')
-            out.push_back('\r');
-        out.push_back(ch);
-    }
-    return out;
 }
 
 } // namespace
@@ -187,14 +176,14 @@ bool CRSysView::ExportModelToXml(const CFileSpec& path) {
     const CReportModel* model = m_frame.GetModel();
     if (!model)
         return false;
-    pugi::xml_document document;
-    pugi::xml_node root = document;
-    model->WriteXml(root);
-    std::ostringstream os(std::ios::binary);
-    // Each node on a line of its own, unindented, behind a byte-order mark; the line ends are CR LF
-    // as the laboratory systems that read these files expect.
-    document.save(os, "\t", pugi::format_write_bom, pugi::encoding_utf8);
-    return WriteWholeFile(path, WithCrLf(os.str()));
+    std::string text;
+    text.reserve(model->XmlSizeHint());
+    // Each element on a line of its own, unindented, behind a byte-order mark; the line ends are
+    // CR LF as the laboratory systems that read these files expect.
+    CXmlTextWriter xml(text, CXmlTextWriter::SFormat{"", true});
+    model->WriteXml(xml);
+    xml.EndDocument();
+    return WriteWholeFile(path, text);
 }
 
 bool CRSysView::WriteThroughWindow(const WCHAR* windowName, const std::list<CStr>& names, bool dataRows,

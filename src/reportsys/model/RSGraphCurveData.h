@@ -17,9 +17,7 @@
 #include <memory>
 
 class CDataSetColumn;
-namespace pugi {
-class xml_node;
-}
+class CXmlTextWriter;
 class CReportGraphData;
 
 enum EGraphCurveSlot : int {
@@ -65,7 +63,7 @@ public:
 
     // A "curve" element with the x and y values side by side, then one per linked curve; nothing
     // (nor for the linked curves) without both an x and a y column.
-    void WriteXml(pugi::xml_node& graphNode, const CStr& xCaption, const CStr& yCaption) const;
+    void WriteXml(CXmlTextWriter& xml, const CStr& xCaption, const CStr& yCaption) const;
 
     void SetGraphType(BYTE type);
     void SetMarker(BYTE value);

@@ -15,9 +15,7 @@
 #include <memory>
 
 class CDataSetColumn;
-namespace pugi {
-class xml_node;
-}
+class CXmlTextWriter;
 
 enum EReportItemKind : DWORD {
     REPORT_ITEM_TEXT = 0,
@@ -114,8 +112,8 @@ public:
     // hold any.
     virtual void ResolveColumns(const std::list<std::unique_ptr<CDataSetColumn>>& /*columns*/) {}
 
-    // The XML export: the item's element appended to the node; items without one write nothing.
-    virtual void WriteXml(pugi::xml_node& /*node*/) const {}
+    // The XML export: the item's element written into the document; items without one write nothing.
+    virtual void WriteXml(CXmlTextWriter& /*xml*/) const {}
 
     // The spreadsheet export: the item's cells from (row, column) on; items without cells use none.
     virtual SXlsExtent WriteXls(IXlsCellSink& /*sink*/, int /*row*/, int /*column*/) const { return {}; }

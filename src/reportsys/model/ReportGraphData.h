@@ -44,7 +44,7 @@ public:
     // read whole fails and leaves the graph as it was.
     bool Write(std::ostream& os) const override;
     bool Read(std::istream& is) override;
-    void WriteXml(pugi::xml_node& node) const override;
+    void WriteXml(CXmlTextWriter& xml) const override;
     bool ReadBody(std::istream& is, WORD version);
     // The version of the graph body last read (not that of the common part).
     WORD GetReadVersion() const { return CReportVersionCtrl::GetReadVersion(); }

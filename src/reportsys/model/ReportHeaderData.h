@@ -31,7 +31,7 @@ public:
     // read; a body that cannot be read whole fails and leaves the header as it was.
     bool Write(std::ostream& os) const override;
     bool Read(std::istream& is) override;
-    void WriteXml(pugi::xml_node& node) const override;
+    void WriteXml(CXmlTextWriter& xml) const override;
     // The parts one under another, each from the row after the previous part's rows.
     SXlsExtent WriteXls(IXlsCellSink& sink, int row, int column) const override;
     WORD GetReadVersion() const { return CReportVersionCtrl::GetReadVersion(); }

@@ -50,7 +50,7 @@ public:
     // The common part, then the image body (version 18; 17 has no source byte and holds data).
     bool Write(std::ostream& os) const override;
     bool Read(std::istream& is) override;
-    void WriteXml(pugi::xml_node& node) const override;
+    void WriteXml(CXmlTextWriter& xml) const override;
     WORD GetReadVersion() const { return CReportVersionCtrl::GetReadVersion(); }
 
     // Stores the path and tells a bitmap file ("BM") from a metafile by its first bytes. Only a

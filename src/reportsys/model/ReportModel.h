@@ -13,9 +13,7 @@
 #include <string>
 #include <unordered_map>
 
-namespace pugi {
-class xml_node;
-}
+class CXmlTextWriter;
 
 class CReportModel : public CEventServer {
 public:
@@ -63,10 +61,13 @@ public:
     bool SaveFile(const std::string& path) const;
     bool LoadFile(const std::string& path);
 
-    // The XML export: a "reportmodel" element under the node, with the title and the report types.
-    void WriteXml(pugi::xml_node& node) const;
+    // The XML export: a "reportmodel" element, with the title and the report types.
+    void WriteXml(CXmlTextWriter& xml) const;
     // The whole XML document in UTF-8, starting with a byte-order mark.
     std::string ToXml() const;
+    // Room to reserve for the XML text: about what the values of every column take there. Room
+    // never written costs no memory, and a long report's text then grows without being copied.
+    std::size_t XmlSizeHint() const;
     // Written atomically, as the report file is.
     bool SaveXmlFile(const std::string& path) const;
 

@@ -37,7 +37,7 @@ public:
     // and leaves the columns as they were.
     bool Write(std::ostream& os) const override;
     bool Read(std::istream& is) override;
-    void WriteXml(pugi::xml_node& node) const override;
+    void WriteXml(CXmlTextWriter& xml) const override;
     // The body after its version words, in the layout of that version.
     bool ReadBody(std::istream& is, WORD version);
     // The version of the table body last read (not that of the common part).
@@ -84,8 +84,8 @@ public:
     bool IsOptionTable() const;
     // A label and value block as "parameter" elements named by the trimmed label without its
     // closing colon; any other table as "tablecolumn" elements of its visible columns.
-    void WriteOptionTableXml(pugi::xml_node& node) const;
-    void WriteTableXml(pugi::xml_node& node) const;
+    void WriteOptionTableXml(CXmlTextWriter& xml) const;
+    void WriteTableXml(CXmlTextWriter& xml) const;
 
     // Title (two rows), captions (one row), then one row per value index until no column has one.
     SXlsExtent WriteXls(IXlsCellSink& sink, int row, int column) const override;

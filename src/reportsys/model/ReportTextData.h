@@ -27,7 +27,7 @@ public:
     // the item.
     bool Write(std::ostream& os) const override;
     bool Read(std::istream& is) override;
-    void WriteXml(pugi::xml_node& node) const override;
+    void WriteXml(CXmlTextWriter& xml) const override;
     // The text (the RTF itself for rich text) in one cell.
     SXlsExtent WriteXls(IXlsCellSink& sink, int row, int column) const override;
     WORD GetReadVersion() const { return CReportVersionCtrl::GetReadVersion(); }

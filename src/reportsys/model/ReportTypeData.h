@@ -12,9 +12,7 @@
 #include <memory>
 
 class CDataSetColumn;
-namespace pugi {
-class xml_node;
-}
+class CXmlTextWriter;
 class CReportGraphData;
 class CReportHeaderData;
 class CReportTableData;
@@ -76,7 +74,7 @@ public:
     bool Read(std::istream& is);
     // A "reporttype" element named by the caption (by the name when the caption is empty), with
     // each item's element in list order.
-    void WriteXml(pugi::xml_node& node) const;
+    void WriteXml(CXmlTextWriter& xml) const;
 
     // The spreadsheet export: writes the items in the order SortItems gives (the list itself keeps
     // its order) one below the other from row 0, column 0, each starting where the previous one's

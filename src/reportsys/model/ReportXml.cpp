@@ -9,14 +9,15 @@
 #include "reportsys/model/ReportModel.h"
 #include "reportsys/model/ReportTableData.h"
 #include "reportsys/model/ReportTextData.h"
-
-#include <pugixml.hpp>
+#include "reportsys/model/XmlTextWriter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -24,16 +25,27 @@ std::string Utf8(const CStr& text) {
     return text.GetNarrow();
 }
 
-pugi::xml_node AddText(pugi::xml_node& parent, const char* name, const CStr& text) {
-    pugi::xml_node node = parent.append_child(name);
-    node.append_child(pugi::node_pcdata).set_value(Utf8(text).c_str());
-    return node;
+void AddText(CXmlTextWriter& xml, const char* name, const CStr& text) {
+    xml.BeginElement(name);
+    xml.Text(Utf8(text));
+    xml.EndElement();
 }
 
-void AddNumber(pugi::xml_node& parent, double value) {
+// "%g": six significant digits. The exports hold up to millions of numbers, so finite values are
+// formatted by std::to_chars, which gives the same text without the locale and format parsing.
+void AddNumber(CXmlTextWriter& xml, double value) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", value);
-    parent.append_child("number").append_child(pugi::node_pcdata).set_value(buffer);
+    std::size_t length = 0;
+    if (std::isfinite(value)) {
+        const std::to_chars_result result =
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+        length = static_cast<std::size_t>(result.ptr - buffer);
+    } else {
+        length = static_cast<std::size_t>(std::snprintf(buffer, sizeof buffer, "%g", value));
+    }
+    xml.BeginElement("number");
+    xml.Text(std::string_view(buffer, length));
+    xml.EndElement();
 }
 
 CStr Trimmed(CStr text) {
@@ -52,96 +64,139 @@ const CStr& TextAt(const CDataSetColumn* column, std::size_t row) {
     return column->GetStrings()[row];
 }
 
+// The numbers of one curve's column: "<curvedata axistitle=...>" and a "<number>" per point.
+void AddCurveData(CXmlTextWriter& xml, const CStr& caption, const std::vector<double>& values,
+                  std::size_t points) {
+    xml.BeginElement("curvedata");
+    xml.Attribute("axistitle", Utf8(caption));
+    for (std::size_t i = 0; i < points; ++i)
+        AddNumber(xml, values[i]);
+    xml.EndElement();
+}
+
+// A table column's values: a "string" per text, per number a "number", or an empty "string" where
+// the number is missing (NaN).
+void AddColumnValues(CXmlTextWriter& xml, const CDataSetColumn* values) {
+    if (!values)
+        return;
+    const auto rows = static_cast<std::size_t>(values->GetValueCount());
+    for (std::size_t row = 0; row < rows; ++row) {
+        if (values->GetKind() == CDataSetColumn::kTexts) {
+            AddText(xml, "string", values->GetStrings()[row]);
+            continue;
+        }
+        const double value = values->GetNumbers()[row];
+        if (std::isnan(value)) {
+            xml.BeginElement("string");
+            xml.EndElement();
+        } else {
+            AddNumber(xml, value);
+        }
+    }
+}
+
 } // namespace
 
-void CReportModel::WriteXml(pugi::xml_node& node) const {
-    pugi::xml_node model = node.append_child("reportmodel");
-    AddText(model, "title", m_title);
+void CReportModel::WriteXml(CXmlTextWriter& xml) const {
+    xml.BeginElement("reportmodel");
+    AddText(xml, "title", m_title);
     for (const auto& type : m_reportTypes)
-        type->WriteXml(model);
+        type->WriteXml(xml);
+    xml.EndElement();
+}
+
+std::size_t CReportModel::XmlSizeHint() const {
+    // A number's element on its own indented line; a text's element and the text.
+    constexpr std::size_t kPerNumber = 48;
+    constexpr std::size_t kPerText = 48;
+    std::size_t size = 4096;
+    for (const auto& column : m_columns) {
+        size += column->GetNumbers().size() * kPerNumber;
+        for (const CStr& text : column->GetStrings())
+            size += kPerText + 3 * static_cast<std::size_t>(text.GetLength());
+    }
+    return size;
 }
 
 std::string CReportModel::ToXml() const {
-    pugi::xml_document document;
-    pugi::xml_node root = document;
-    WriteXml(root);
-    std::ostringstream os;
-    document.save(os, "  ", pugi::format_default | pugi::format_write_bom, pugi::encoding_utf8);
-    return os.str();
+    std::string text;
+    text.reserve(XmlSizeHint());
+    CXmlTextWriter xml(text, CXmlTextWriter::SFormat{"  ", false});
+    WriteXml(xml);
+    xml.EndDocument();
+    return text;
 }
 
 bool CReportModel::SaveXmlFile(const std::string& path) const {
     return NPlatform::WriteFileAtomic(path, ToXml());
 }
 
-void CReportTypeData::WriteXml(pugi::xml_node& node) const {
-    pugi::xml_node type = node.append_child("reporttype");
-    type.append_attribute("name").set_value(Utf8(m_caption.IsEmpty() ? GetName() : m_caption).c_str());
+void CReportTypeData::WriteXml(CXmlTextWriter& xml) const {
+    xml.BeginElement("reporttype");
+    xml.Attribute("name", Utf8(m_caption.IsEmpty() ? GetName() : m_caption));
     for (const CReportItemEntry& entry : m_items)
-        entry.GetItem()->WriteXml(type);
+        entry.GetItem()->WriteXml(xml);
+    xml.EndElement();
 }
 
-void CReportTextData::WriteXml(pugi::xml_node& node) const {
-    AddText(node, "text", m_text);
+void CReportTextData::WriteXml(CXmlTextWriter& xml) const {
+    AddText(xml, "text", m_text);
 }
 
-void CReportImageData::WriteXml(pugi::xml_node& node) const {
+void CReportImageData::WriteXml(CXmlTextWriter& xml) const {
     static const char* const kTypes[] = {nullptr, "bitmapdata", "bitmapfile", "metafile"};
-    pugi::xml_node image = node.append_child("image");
+    xml.BeginElement("image");
     if (m_source >= kSourceBitmapData && m_source <= kSourceMetafile)
-        image.append_attribute("type").set_value(kTypes[m_source]);
-    image.append_child(pugi::node_pcdata).set_value(Utf8(m_path).c_str());
+        xml.Attribute("type", kTypes[m_source]);
+    xml.Text(Utf8(m_path));
+    xml.EndElement();
 }
 
-void CReportHeaderData::WriteXml(pugi::xml_node& node) const {
-    pugi::xml_node header = node.append_child("header");
+void CReportHeaderData::WriteXml(CXmlTextWriter& xml) const {
+    xml.BeginElement("header");
     for (const CReportDataItemBase* part : GetParts())
-        part->WriteXml(header);
+        part->WriteXml(xml);
+    xml.EndElement();
 }
 
-void CReportGraphData::WriteXml(pugi::xml_node& node) const {
-    pugi::xml_node graph = node.append_child("graph");
-    AddText(graph, "title", m_texts[0]->GetText());
-    AddText(graph, "subtitle", m_texts[1]->GetText());
+void CReportGraphData::WriteXml(CXmlTextWriter& xml) const {
+    xml.BeginElement("graph");
+    AddText(xml, "title", m_texts[0]->GetText());
+    AddText(xml, "subtitle", m_texts[1]->GetText());
     for (const auto& curve : m_curves) {
         const CRSGraphAxisData* x = FindAxis(curve->GetSlot(CURVE_SLOT_X).axisId);
         const CRSGraphAxisData* y = FindAxis(curve->GetSlot(CURVE_SLOT_Y).axisId);
-        curve->WriteXml(graph, x ? x->GetCaption() : CStr(), y ? y->GetCaption() : CStr());
+        curve->WriteXml(xml, x ? x->GetCaption() : CStr(), y ? y->GetCaption() : CStr());
     }
+    xml.EndElement();
 }
 
-void CRSGraphCurveData::WriteXml(pugi::xml_node& graphNode, const CStr& xCaption,
-                                 const CStr& yCaption) const {
+void CRSGraphCurveData::WriteXml(CXmlTextWriter& xml, const CStr& xCaption, const CStr& yCaption) const {
     for (const CRSGraphCurveData* curve = this; curve; curve = curve->m_linked.get()) {
         const CDataSetColumn* x = curve->GetColumn(CURVE_SLOT_X);
         const CDataSetColumn* y = curve->GetColumn(CURVE_SLOT_Y);
         if (!x || !y)
             return;
-        pugi::xml_node element = graphNode.append_child("curve");
-        AddText(element, "title", curve->m_name);
-        pugi::xml_node xs = element.append_child("curvedata");
-        xs.append_attribute("axistitle").set_value(Utf8(xCaption).c_str());
-        pugi::xml_node ys = element.append_child("curvedata");
-        ys.append_attribute("axistitle").set_value(Utf8(yCaption).c_str());
+        xml.BeginElement("curve");
+        AddText(xml, "title", curve->m_name);
         const std::size_t points = std::min(x->GetNumbers().size(), y->GetNumbers().size());
-        for (std::size_t i = 0; i < points; ++i) {
-            AddNumber(xs, x->GetNumbers()[i]);
-            AddNumber(ys, y->GetNumbers()[i]);
-        }
+        AddCurveData(xml, xCaption, x->GetNumbers(), points);
+        AddCurveData(xml, yCaption, y->GetNumbers(), points);
+        xml.EndElement();
     }
 }
 
-void CReportTableData::WriteXml(pugi::xml_node& node) const {
+void CReportTableData::WriteXml(CXmlTextWriter& xml) const {
     if (IsOptionTable())
-        WriteOptionTableXml(node);
+        WriteOptionTableXml(xml);
     else
-        WriteTableXml(node);
+        WriteTableXml(xml);
 }
 
-void CReportTableData::WriteOptionTableXml(pugi::xml_node& node) const {
-    pugi::xml_node table = node.append_child("option_table");
+void CReportTableData::WriteOptionTableXml(CXmlTextWriter& xml) const {
+    xml.BeginElement("option_table");
     if (m_options & TABLE_SHOW_TITLE)
-        AddText(table, "title", m_title);
+        AddText(xml, "title", m_title);
     const CDataSetColumn* labels = m_columns[0]->column;
     const CDataSetColumn* values = m_columns[1]->column;
     const int rows = std::min(labels->GetValueCount(), values->GetValueCount());
@@ -149,41 +204,31 @@ void CReportTableData::WriteOptionTableXml(pugi::xml_node& node) const {
         CStr label = Trimmed(TextAt(labels, static_cast<std::size_t>(i)));
         if (label.GetLength() > 0 && label.GetAt(label.GetLength() - 1) == u':')
             label = CStr(std::u16string(label.Value(), 0, label.Value().size() - 1));
-        pugi::xml_node parameter =
-            AddText(table, "parameter", Trimmed(TextAt(values, static_cast<std::size_t>(i))));
-        parameter.prepend_attribute("name").set_value(Utf8(label).c_str());
+        xml.BeginElement("parameter");
+        xml.Attribute("name", Utf8(label));
+        xml.Text(Utf8(Trimmed(TextAt(values, static_cast<std::size_t>(i)))));
+        xml.EndElement();
     }
+    xml.EndElement();
 }
 
-void CReportTableData::WriteTableXml(pugi::xml_node& node) const {
-    pugi::xml_node table = node.append_child("table");
+void CReportTableData::WriteTableXml(CXmlTextWriter& xml) const {
+    xml.BeginElement("table");
     if (m_options & TABLE_SHOW_TITLE)
-        AddText(table, "title", m_title);
+        AddText(xml, "title", m_title);
     for (std::size_t p = 0; p < m_columns.size(); ++p) {
         const STableColumnInfo& info = *m_columns[p];
         if (!info.IsVisible())
             continue;
-        pugi::xml_node column = table.append_child("tablecolumn");
-        column.append_attribute("column").set_value(static_cast<unsigned>(p));
+        xml.BeginElement("tablecolumn");
+        xml.Attribute("column", std::to_string(p));
         if (m_options & TABLE_SHOW_HEADER) {
             CStr caption = info.caption;
             caption.ReplaceAll(WCHAR(8), WCHAR(u' '));
-            AddText(column, "title", caption);
+            AddText(xml, "title", caption);
         }
-        const CDataSetColumn* values = info.column;
-        if (!values)
-            continue;
-        const auto rows = static_cast<std::size_t>(values->GetValueCount());
-        for (std::size_t row = 0; row < rows; ++row) {
-            if (values->GetKind() == CDataSetColumn::kTexts) {
-                AddText(column, "string", values->GetStrings()[row]);
-                continue;
-            }
-            const double value = values->GetNumbers()[row];
-            if (std::isnan(value))
-                column.append_child("string");
-            else
-                AddNumber(column, value);
-        }
+        AddColumnValues(xml, info.column);
+        xml.EndElement();
     }
+    xml.EndElement();
 }

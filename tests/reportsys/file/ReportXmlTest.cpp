@@ -4,14 +4,17 @@
 #include "reportsys/model/ReportModel.h"
 #include "reportsys/model/ReportTableData.h"
 #include "reportsys/model/ReportTextData.h"
+#include "reportsys/model/XmlTextWriter.h"
 
 #include "ReportTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -167,6 +170,73 @@ TEST(ReportXml, TextImageAndHeaderElements) {
               std::string::npos)
         << body;
     ExpectWellFormed(model, "header");
+}
+
+// The export writes its text while it walks the model; the text must stay the document library's
+// own saved form, in both forms the program writes, for every character a text or a name can hold.
+TEST(ReportXml, TheWrittenTextIsTheDocumentLibrarysSavedForm) {
+    std::string every;
+    for (int ch = 1; ch < 256; ++ch)
+        every.push_back(static_cast<char>(ch));
+    struct SCase {
+        const char* what;
+        CXmlTextWriter::SFormat format;
+        const char* indent;
+        unsigned flags;
+    };
+    const SCase cases[] = {
+        {"indented", {"  ", false}, "  ", pugi::format_default | pugi::format_write_bom},
+        {"export: unindented, CR LF", {"", true}, "\t", pugi::format_write_bom},
+    };
+    for (const SCase& test : cases) {
+        std::string written;
+        CXmlTextWriter xml(written, test.format);
+        pugi::xml_document document;
+        pugi::xml_node model = document.append_child("reportmodel");
+        xml.BeginElement("reportmodel");
+        xml.BeginElement("title");
+        xml.Text(every);
+        model.append_child("title").append_child(pugi::node_pcdata).set_value(every.c_str());
+        xml.EndElement();
+        xml.BeginElement("reporttype");
+        xml.Attribute("name", every);
+        pugi::xml_node type = model.append_child("reporttype");
+        type.append_attribute("name").set_value(every.c_str());
+        xml.BeginElement("string");
+        xml.EndElement();
+        type.append_child("string");
+        xml.BeginElement("parameter");
+        xml.Attribute("name", "it's \"A\"");
+        xml.Text(std::string("cut\0here", 8));
+        pugi::xml_node parameter = type.append_child("parameter");
+        parameter.append_attribute("name").set_value("it's \"A\"");
+        parameter.append_child(pugi::node_pcdata).set_value("cut");
+        xml.EndElement();
+        xml.BeginElement("mixed");
+        xml.Text("line\nbreak");
+        xml.BeginElement("inner");
+        xml.EndElement();
+        xml.Text("");
+        pugi::xml_node mixed = type.append_child("mixed");
+        mixed.append_child(pugi::node_pcdata).set_value("line\nbreak");
+        mixed.append_child("inner");
+        mixed.append_child(pugi::node_pcdata).set_value("");
+        xml.EndElement();
+        xml.EndElement();
+        xml.BeginElement("reporttype");
+        model.append_child("reporttype");
+        xml.EndDocument();
+
+        std::ostringstream saved;
+        document.save(saved, test.indent, test.flags, pugi::encoding_utf8);
+        std::string expected;
+        for (char ch : saved.str()) {
+            if (ch == '\n' && test.format.crLf)
+                expected.push_back('\r');
+            expected.push_back(ch);
+        }
+        EXPECT_EQ(written, expected) << test.what;
+    }
 }
 
 } // namespace
