@@ -29,6 +29,10 @@ DWORD CT2PreparedData::BuildPointTable(double a, double b) {
     m_rangePressureHigh = b;
     m_subtractFirstVolume = 0;
     m_dataSetCount = 0;
+    // At most one row per point: the table is grown to that once and emptied, keeping the room, so
+    // that adding the rows moves no row (a report prepares its data many times, and a table of
+    // thousands of rows growing step by step costs more than filling it).
+    m_rows.SetSize(m_source.points->GetPointCount());
     m_rows.RemoveAll();
     // The corrections belong to the rows: new rows are uncorrected.
     m_corrected = false;

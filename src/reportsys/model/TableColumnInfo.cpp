@@ -13,18 +13,19 @@
 
 namespace {
 
-// Prints with a format made from a pattern such as "%%%d.%df", with the width and precision held
-// within bounds, into a string that grows to the text's length.
-std::string PrintNumber(const char* pattern, DWORD width, DWORD precision, double value) {
-    char format[32];
-    std::snprintf(format, sizeof format, pattern,
-                  static_cast<int>(std::min(width, STableColumnInfo::kMaxTextWidth)),
-                  static_cast<int>(std::min(precision, STableColumnInfo::kMaxPrecision)));
-    const int length = std::snprintf(nullptr, 0, format, value);
+// Prints with a format such as "%*.*f", with the width and precision held within bounds. Tables
+// print thousands of numbers: one print into a buffer on the stack does for all but huge texts.
+std::string PrintNumber(const char* format, DWORD width, DWORD precision, double value) {
+    const int shownWidth = static_cast<int>(std::min(width, STableColumnInfo::kMaxTextWidth));
+    const int shownPrecision = static_cast<int>(std::min(precision, STableColumnInfo::kMaxPrecision));
+    char buffer[128];
+    const int length = std::snprintf(buffer, sizeof buffer, format, shownWidth, shownPrecision, value);
     if (length <= 0)
         return {};
+    if (static_cast<std::size_t>(length) < sizeof buffer)
+        return std::string(buffer, static_cast<std::size_t>(length));
     std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), format, value);
+    std::snprintf(text.data(), text.size(), format, shownWidth, shownPrecision, value);
     text.resize(static_cast<std::size_t>(length));
     return text;
 }
@@ -55,19 +56,19 @@ CStr FormatTableNumber(double value, DWORD formatKind, DWORD textWidth, DWORD pr
     std::string text;
     switch (formatKind) {
     case TABLE_FORMAT_EXPONENT:
-        text = PrintNumber("%%%d.%de", textWidth, precision, value);
+        text = PrintNumber("%*.*e", textWidth, precision, value);
         break;
     case TABLE_FORMAT_FIXED:
-        text = PrintNumber("%%%d.%df", textWidth, precision, value);
+        text = PrintNumber("%*.*f", textWidth, precision, value);
         break;
     case TABLE_FORMAT_GENERAL:
-        text = PrintNumber("%%%d.%dg", textWidth, precision, value);
+        text = PrintNumber("%*.*g", textWidth, precision, value);
         break;
     case TABLE_FORMAT_AUTOMATIC:
         if (OutsideLimits(value, upperLimit, lowerLimit))
-            text = PrintNumber("%%%d.%de", textWidth, exponentPrecision, value);
+            text = PrintNumber("%*.*e", textWidth, exponentPrecision, value);
         else
-            text = PrintNumber("%%%d.%df", textWidth, precision, value);
+            text = PrintNumber("%*.*f", textWidth, precision, value);
         break;
     default:
         text = PrintPlain(value);
