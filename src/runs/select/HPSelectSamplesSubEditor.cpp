@@ -54,6 +54,7 @@ CHPSelectSamplesSubEditor::CHPSelectSamplesSubEditor(CSelectStateView* view, CSe
             if (AddField(mass))
                 m_massFields[k] = mass;
         }
+        AddSampleMassField(k);
         CAnalysisSamplesSubEditor::EnableRow(k, false, false);
         if (m_massFields[k])
             m_massFields[k]->Disable();
@@ -99,12 +100,14 @@ void CHPSelectSamplesSubEditor::RefreshRow(UINT i) {
                                       : m_assemblyMasses[i].GetFormatter().GetDefault());
     if (m_massFields[i])
         m_massFields[i]->Refresh();
+    RefreshSampleMass(i);
 }
 
 void CHPSelectSamplesSubEditor::EnableRow(UINT i, bool hasSample, bool busy) {
     CSelectSamplesSubEditor::EnableRow(i, hasSample, busy);
     if (i < m_massFields.size() && m_massFields[i])
         m_massFields[i]->Enable(hasSample && !busy);
+    EnableSampleMass(i, hasSample && !busy);
 }
 
 void CHPSelectSamplesSubEditor::CommitExtras() {
@@ -114,6 +117,7 @@ void CHPSelectSamplesSubEditor::CommitExtras() {
         const std::shared_ptr<CT2Sample> sample = T2SampleOf(*GetSamples(), k);
         if (CT2SampleInfo* info = sample ? sample->GetT2SampleInfo() : nullptr)
             info->GetAssemblyMass().SetValue(m_assemblyMasses[k].GetValue());
+        CommitSampleMass(k);
     }
     CSelectSampleState* state = GetState();
     if (!state)

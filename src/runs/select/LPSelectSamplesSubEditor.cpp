@@ -26,22 +26,13 @@ std::shared_ptr<CT2Sample> T2SampleOf(const CAnalysisSamplesData& samples, UINT 
 CLPSelectSamplesSubEditor::CLPSelectSamplesSubEditor(CSelectStateView* view, CSelectSampleState* state)
     : CSelectSamplesSubEditor(view, state, LowPressurePorts(state)) {
     const UINT ports = GetPortCount();
-    m_sampleMasses.resize(ports);
     m_penEditors.assign(ports, nullptr);
-    m_massFields.assign(ports, nullptr);
     for (UINT k = 0; k < ports; ++k) {
         const int p = static_cast<int>(k);
         m_penEditors[k] =
             new CLPPenPropSubEditor(view, kPenCombo + p, kPenStatic1 + p, kPenStatic2 + p, kAssemblyMass + p,
                                     kAssemblyMassLabel + p, kAssemblyMassUnits + p);
-        if (view && view->GetDlgItem(kSampleMass + p)) {
-            auto* mass = new CMMNumericEditField<double>(kSampleMass + p, &m_sampleMasses[k],
-                                                         kSampleMassLabel + p, kSampleMassUnits + p);
-            if (AddField(mass)) {
-                mass->Disable();
-                m_massFields[k] = mass;
-            }
-        }
+        AddSampleMassField(k);
         CAnalysisSamplesSubEditor::EnableRow(k, false, false);
         m_penEditors[k]->DisableAll();
     }
@@ -60,11 +51,7 @@ void CLPSelectSamplesSubEditor::RefreshRow(UINT i) {
     CT2CollectedData* collected = sample ? sample->GetT2CollectedData() : nullptr;
     if (m_penEditors[i])
         m_penEditors[i]->SetPenProp(collected ? collected->GetPenetrometerProp() : nullptr);
-    const CT2SampleInfo* info = sample ? sample->GetT2SampleInfo() : nullptr;
-    m_sampleMasses[i].SetValue(info ? info->GetMasses().sampleMass.GetValue()
-                                    : m_sampleMasses[i].GetFormatter().GetDefault());
-    if (m_massFields[i])
-        m_massFields[i]->Refresh();
+    RefreshSampleMass(i);
 }
 
 void CLPSelectSamplesSubEditor::EnableRow(UINT i, bool hasSample, bool busy) {
@@ -78,18 +65,13 @@ void CLPSelectSamplesSubEditor::EnableRow(UINT i, bool hasSample, bool busy) {
         else
             m_penEditors[i]->DisableAll();
     }
-    if (m_massFields[i])
-        m_massFields[i]->Enable(editable);
+    EnableSampleMass(i, editable);
 }
 
 void CLPSelectSamplesSubEditor::CommitExtras() {
     for (UINT k = 0; k < GetSlotCount() && k < m_penEditors.size(); ++k) {
         if (m_penEditors[k])
             m_penEditors[k]->Commit();
-        if (m_massFields[k])
-            m_massFields[k]->CommitChange();
-        const std::shared_ptr<CT2Sample> sample = T2SampleOf(*GetSamples(), k);
-        if (CT2SampleInfo* info = sample ? sample->GetT2SampleInfo() : nullptr)
-            info->GetMasses().sampleMass.SetValue(m_sampleMasses[k].GetValue());
+        CommitSampleMass(k);
     }
 }

@@ -2,10 +2,8 @@
 // The low-pressure rows (kinds 0 and 1): per port the sample, its penetrometer with the assembly
 // mass and the sample mass.
 #include "runs/select/SelectSamplesSubEditor.h"
-#include "sample/conditions/SampleDescriptors.h"
 
 class CLPPenPropSubEditor;
-template <class T> class CMMNumericEditField;
 
 class CLPSelectSamplesSubEditor : public CSelectSamplesSubEditor {
 public:
@@ -15,9 +13,6 @@ public:
     static constexpr int kAssemblyMass = 1008;
     static constexpr int kAssemblyMassLabel = 1012;
     static constexpr int kAssemblyMassUnits = 1016;
-    static constexpr int kSampleMass = 260;
-    static constexpr int kSampleMassLabel = 1032;
-    static constexpr int kSampleMassUnits = 1036;
 
     // Four ports for model codes 1, 3, 5 and 7, two for the others.
     CLPSelectSamplesSubEditor(CSelectStateView* view, CSelectSampleState* state);
@@ -30,10 +25,7 @@ public:
     CLPPenPropSubEditor* GetPenEditor(UINT port) const {
         return port < m_penEditors.size() ? m_penEditors[port] : nullptr;
     }
-    const DSampleMass& GetSampleMass(UINT port) const { return m_sampleMasses[port]; }
 
 private:
     std::vector<CLPPenPropSubEditor*> m_penEditors;
-    std::vector<CMMNumericEditField<double>*> m_massFields;
-    std::vector<DSampleMass> m_sampleMasses;
 };

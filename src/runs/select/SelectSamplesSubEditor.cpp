@@ -1,6 +1,7 @@
 #include "runs/select/SelectSamplesSubEditor.h"
 
 #include "forms/fields/MMButtonField.h"
+#include "forms/fields/MMNumericEditField.h"
 #include "platform/window/Wnd.h"
 #include "reportsys/output/ReportDest.h"
 #include "runs/samples/HgPoroSamplesData.h"
@@ -8,6 +9,8 @@
 #include "runs/select/SelectSampleState.h"
 #include "runs/select/SelectStateView.h"
 #include "runs/types/AnalysisWizardType.h"
+#include "sample/document/T2Sample.h"
+#include "sample/info/T2SampleInfo.h"
 
 namespace {
 
@@ -25,7 +28,7 @@ std::shared_ptr<CAnalysisSamplesData> SamplesOf(CSelectSampleState* state) {
 CSelectSamplesSubEditor::CSelectSamplesSubEditor(CSelectStateView* view, CSelectSampleState* state,
                                                  UINT portCount)
     : CHgPoroSelectSamplesSubEditor(view, SamplesOf(state)), m_portCount(portCount), m_state(state),
-      m_view(view) {
+      m_view(view), m_sampleMasses(portCount), m_sampleMassFields(portCount, nullptr) {
     CWnd* wnd = view ? view->GetWnd() : nullptr;
     if (wnd && wnd->GetDlgItem(kReportDestButton)) {
         auto* button = new CMMButtonField(kReportDestButton);
@@ -47,6 +50,45 @@ void CSelectSamplesSubEditor::Commit() {
     CommitExtras();
     // The masses entered on the page reach the panels with the samples.
     ShowSamplesOnPorts();
+}
+
+void CSelectSamplesSubEditor::AddSampleMassField(UINT port) {
+    const int id = kSampleMass + static_cast<int>(port);
+    if (port >= m_portCount || !m_view || !m_view->GetDlgItem(id))
+        return;
+    auto* field =
+        new CMMNumericEditField<double>(id, &m_sampleMasses[port], kSampleMassLabel + static_cast<int>(port),
+                                        kSampleMassUnits + static_cast<int>(port));
+    if (!AddField(field))
+        return;
+    field->Disable();
+    m_sampleMassFields[port] = field;
+}
+
+void CSelectSamplesSubEditor::RefreshSampleMass(UINT port) {
+    if (port >= m_portCount)
+        return;
+    const auto sample = std::dynamic_pointer_cast<CT2Sample>(GetSamples()->GetSample(port));
+    const CT2SampleInfo* info = sample ? sample->GetT2SampleInfo() : nullptr;
+    m_sampleMasses[port].SetValue(info ? info->GetMasses().sampleMass.GetValue()
+                                       : m_sampleMasses[port].GetFormatter().GetDefault());
+    if (m_sampleMassFields[port])
+        m_sampleMassFields[port]->Refresh();
+}
+
+void CSelectSamplesSubEditor::EnableSampleMass(UINT port, bool editable) {
+    if (port < m_portCount && m_sampleMassFields[port])
+        m_sampleMassFields[port]->Enable(editable);
+}
+
+void CSelectSamplesSubEditor::CommitSampleMass(UINT port) {
+    if (port >= m_portCount)
+        return;
+    if (m_sampleMassFields[port])
+        m_sampleMassFields[port]->CommitChange();
+    const auto sample = std::dynamic_pointer_cast<CT2Sample>(GetSamples()->GetSample(port));
+    if (CT2SampleInfo* info = sample ? sample->GetT2SampleInfo() : nullptr)
+        info->GetMasses().sampleMass.SetValue(m_sampleMasses[port].GetValue());
 }
 
 void CSelectSamplesSubEditor::ShowSamplesOnPorts() {

@@ -2,18 +2,25 @@
 // What the low- and high-pressure selection rows share: the chosen samples shown on the unit's
 // port display, values committed before New and Browse, and the report-destination button.
 #include "runs/select/HgPoroSelectSamplesSubEditor.h"
+#include "sample/conditions/SampleDescriptors.h"
 
 #include <functional>
+#include <vector>
 
 class CReportDest;
 class CSelectSampleState;
 class CSelectStateView;
+template <class T> class CMMNumericEditField;
 
 class CSelectSamplesSubEditor : public CHgPoroSelectSamplesSubEditor {
 public:
     static constexpr int kReportDestButton = 1460;
     // Shown in the destination dialog's optional text field.
     static constexpr UINT kReportDestCaption = 19993;
+    // Each port's sample mass (the form's control for port k is the id + k), on both sides.
+    static constexpr int kSampleMass = 260;
+    static constexpr int kSampleMassLabel = 1032;
+    static constexpr int kSampleMassUnits = 1036;
 
     // Edits the two destinations in place; true when the operator confirmed.
     using TReportDestEditor = std::function<bool(CReportDest& first, CReportDest& second)>;
@@ -38,6 +45,17 @@ public:
     UINT GetPortCount() const { return m_portCount; }
     CSelectSampleState* GetState() const { return m_state; }
     CSelectStateView* GetView() const { return m_view; }
+    const DSampleMass& GetSampleMass(UINT port) const { return m_sampleMasses[port]; }
+
+protected:
+    // The port's sample-mass field when the form holds its control, disabled until a sample is in
+    // the row.
+    void AddSampleMassField(UINT port);
+    // The field shows the mass of the port's sample, or the default without one.
+    void RefreshSampleMass(UINT port);
+    void EnableSampleMass(UINT port, bool editable);
+    // The field's value goes into the port's sample.
+    void CommitSampleMass(UINT port);
 
 private:
     INT OnReportDestButton(zEvent* event);
@@ -47,4 +65,6 @@ private:
     UINT m_portCount;
     CSelectSampleState* m_state;
     CSelectStateView* m_view;
+    std::vector<DSampleMass> m_sampleMasses;
+    std::vector<CMMNumericEditField<double>*> m_sampleMassFields;
 };

@@ -25,7 +25,7 @@ std::vector<int> HighPressureMoved() {
     return ids;
 }
 
-const std::vector<int> kHighPressureRows{750, 710, 800, 600, 650, 700, 1040, 1044, 1048};
+const std::vector<int> kHighPressureRows{750, 710, 800, 600, 650, 700, 1040, 1044, 1048, 260, 1032, 1036};
 const SSelectLayout kHighPressure{2, {}, kHighPressureRows, HighPressureMoved()};
 const SSelectLayout kHighPressureReference{
     2, {1074, 1075, 1076, 1077}, kHighPressureRows, HighPressureMoved()};
