@@ -537,6 +537,14 @@ void CAnalysisState::ApplyBlankRun() {
     SaveSample(*sample, sampleSlot);
 }
 
+bool CAnalysisState::WantsSummaryReport(const CT2Sample& sample) const {
+    if (m_reportDest2.GetExportSwitch() == 0)
+        return false;
+    // A sample with no report ticked gets no window of raw points on the screen: the message that
+    // nothing is selected says where to tick its reports. A file or the printer still gets it.
+    return m_reportDest2.GetDestination() != kDestScreen || sample.CountSelectedReports() != 0;
+}
+
 void CAnalysisState::OnRunFinished() {
     ApplyBlankRun();
     const bool firstPass = IsGeneratedFirstPass();
@@ -557,7 +565,7 @@ void CAnalysisState::OnRunFinished() {
         OnStateChanged();
         if (m_reportDest1.GetReportSwitch() != 0)
             OpenSampleFileAndApply(sample->GetFileSpec(), m_reportDest1, true);
-        if (m_reportDest2.GetExportSwitch() != 0)
+        if (WantsSummaryReport(*sample))
             sample->SendSummaryReport(m_reportDest2, m_reportDest2.GetExportSwitch());
         AddEventLogEntry(m_isHP ? NRunStrings::kEventHPDone : NRunStrings::kEventLPDone, *sample, slot);
     }

@@ -137,6 +137,8 @@ private:
     bool SaveSample(CSampleBase& sample, UINT slot);
     bool IsGeneratedFirstPass() const;
     void ApplyBlankRun();
+    // Whether the run's end sends the sample's summary report to the second destination.
+    bool WantsSummaryReport(const CT2Sample& sample) const;
     void PostEndEvent(int event);
     // One more analysis started (started) or completed on the side, in the unit's diagnostics.
     void CountAnalysis(bool started);
