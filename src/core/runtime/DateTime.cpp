@@ -96,13 +96,19 @@ CStr CDateTime::FormatTime() {
 
 CStr CDateTime::FormatDateTime() {
     m_dateTime.Empty();
-    const CStr date = FormatDate();
-    const CStr time = FormatTime();
-    if (date.IsEmpty() || time.IsEmpty())
+    m_date.Empty();
+    m_time.Empty();
+    if (IsNull())
         return m_dateTime;
-    m_dateTime = date;
+    // One conversion for both halves: each asks the system for the time zone again.
+    const std::tm shown = ShownTm();
+    m_date = CStr(NPlatform::CurrentLocale().FormatShortDate(shown));
+    m_time = CStr(NPlatform::CurrentLocale().FormatTime(shown));
+    if (m_date.IsEmpty() || m_time.IsEmpty())
+        return m_dateTime;
+    m_dateTime = m_date;
     m_dateTime += u' ';
-    m_dateTime += time;
+    m_dateTime += m_time;
     return m_dateTime;
 }
 
