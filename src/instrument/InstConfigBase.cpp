@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace {
@@ -122,16 +123,23 @@ bool CInstConfigBase::IsDemoSerial(const CStr& serial) {
 
 void CInstConfigBase::ReadUnitString(const CStr& key, CStr& out, const CStr& defaultText, const CIniFile* ini,
                                      bool keepEmpty) const {
-    const CIniFile programIni(GetProgramIniSpec());
-    const CIniFile& file = ini ? *ini : programIni;
+    // The program INI file is named only when no file is given: naming it parses its path.
+    std::optional<CIniFile> programIni;
+    if (!ini)
+        programIni.emplace(GetProgramIniSpec());
+    const CIniFile& file = ini ? *ini : *programIni;
     file.GetString(m_section, key, out, kMaxValueLength + 1, defaultText);
     if (out.IsEmpty() && !keepEmpty)
         out = defaultText;
 }
 
-void CInstConfigBase::WriteUnitString(const CStr& key, const CStr& value) const {
-    CIniFile ini(GetProgramIniSpec());
-    ini.WriteString(m_section, key, value);
+void CInstConfigBase::WriteUnitString(const CStr& key, const CStr& value, CIniFile* ini) const {
+    if (ini) {
+        ini->WriteString(m_section, key, value);
+        return;
+    }
+    CIniFile programIni(GetProgramIniSpec());
+    programIni.WriteString(m_section, key, value);
 }
 
 void CInstConfigBase::SetSessionID(DWORD session) {

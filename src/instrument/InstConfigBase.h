@@ -76,7 +76,8 @@ public:
     // A missing key gives the default, and so does an empty value unless keepEmpty.
     void ReadUnitString(const CStr& key, CStr& out, const CStr& defaultText, const CIniFile* ini = nullptr,
                         bool keepEmpty = false) const;
-    void WriteUnitString(const CStr& key, const CStr& value) const;
+    // Into `ini` when given, else into the program INI file.
+    void WriteUnitString(const CStr& key, const CStr& value, CIniFile* ini = nullptr) const;
 
     // Notes whether the unit reports another session than last time, and keeps the new one.
     void SetSessionID(DWORD session);

@@ -1,6 +1,8 @@
 #include "instrument/diag/ServiceDueDiag.h"
 
+#include "app/ProgramFile.h"
 #include "core/runtime/UserMessage.h"
+#include "core/storage/IniFile.h"
 #include "instrument/InstConfigBase.h"
 #include "instrument/InstrumentSystemT300.h"
 #include "platform/runtime/Clock.h"
@@ -59,17 +61,24 @@ int CServiceDueDiag::DaysLeft(double cycleDays, std::time_t resetTime, std::time
 void CServiceDueDiag::Clear() {
     if (!m_config)
         return;
+    // Every read of the record comes here for each item: the settings file is named once, and the
+    // reset time is written back only when the file does not hold it as written already.
+    CIniFile ini(GetProgramIniSpec());
     CStr text;
-    m_config->ReadUnitString(m_cycleKey, text, Number(m_maxCycleDays));
+    m_config->ReadUnitString(m_cycleKey, text, Number(m_maxCycleDays), &ini);
     long long cycle = LeadingInteger(text);
     if (cycle < 1 || cycle > m_maxCycleDays)
         cycle = m_maxCycleDays;
     m_cycleDays = static_cast<float>(cycle);
-    const std::time_t now = NPlatform::CurrentClock().Now();
-    m_config->ReadUnitString(m_resetKey, text, Number(now));
+    CStr stored;
+    m_config->ReadUnitString(m_resetKey, stored, CStr(), &ini, true);
+    // A missing or empty key is created with now.
+    text = stored.IsEmpty() ? Number(NPlatform::CurrentClock().Now()) : stored;
     // The stored time is a 32-bit count of seconds.
     m_resetTime = static_cast<std::time_t>(static_cast<std::int32_t>(LeadingInteger(text)));
-    m_config->WriteUnitString(m_resetKey, Number(m_resetTime));
+    const CStr written = Number(m_resetTime);
+    if (stored != written)
+        m_config->WriteUnitString(m_resetKey, written, &ini);
     Recompute();
 }
 

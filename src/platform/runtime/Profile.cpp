@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 namespace NPlatform {
@@ -127,9 +128,12 @@ std::optional<SProfileText> Load(const std::string& fileName) {
     std::ifstream in(fileName, std::ios::binary);
     if (!in)
         return std::nullopt;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Taken in one block copy, not character by character: settings are read at every turn.
+    std::ostringstream text(std::ios::binary);
+    text << in.rdbuf();
     if (in.bad())
         return std::nullopt;
+    const std::string bytes = std::move(text).str();
     SplitLines(Decode(bytes, profile.encoding), profile);
     return profile;
 }

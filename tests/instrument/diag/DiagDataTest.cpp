@@ -369,6 +369,38 @@ TEST_F(DiagDataTest, ServiceCycleComesFromTheUnitSection) {
     EXPECT_TRUE(m_messages.Has(CServiceDueDiag::kIdsAskReset));
 }
 
+// Every read of the record reloads the reset times: what the section holds is taken as its
+// leading number and kept in the file as that number, and a missing or empty key becomes now.
+TEST_F(DiagDataTest, EveryReadReloadsTheResetTimeAndStoresItAsItsNumber) {
+    struct SCase {
+        const char16_t* stored;
+        std::time_t reset;
+        const char16_t* kept;
+    };
+    const SCase cases[] = {
+        {u"1699136000", 1699136000, u"1699136000"},
+        {u"1699136000 days", 1699136000, u"1699136000"},
+        {u"+1699136000", 1699136000, u"1699136000"},
+        {u"", 1700000000, u"1700000000"},
+        {u"abc", 0, u"0"},
+        {u"99999999999", 1215752191, u"1215752191"},
+    };
+    auto record = MakeRecord();
+    for (const SCase& c : cases) {
+        const std::string what = CStr(c.stored).GetNarrow();
+        for (const char16_t* key : {u"LPServiceResetTime", u"HPServiceResetTime", u"HgServiceResetTime"})
+            m_config->WriteUnitString(key, c.stored);
+        std::istringstream is(Bytes(*record));
+        ASSERT_NE(record->Read(is), 0) << what;
+        for (int item = 0; item < 3; ++item)
+            EXPECT_EQ(Item<CServiceDueDiag>(*record, item).GetResetTime(), c.reset)
+                << what << " item " << item;
+        CStr kept;
+        m_config->ReadUnitString(u"HgServiceResetTime", kept, CStr(u"<none>"), nullptr, true);
+        EXPECT_EQ(kept, CStr(c.kept)) << what;
+    }
+}
+
 TEST_F(DiagDataTest, OutgasLampsAgainstTheLimit) {
     const float L = 0.017f;
     struct SCase {
