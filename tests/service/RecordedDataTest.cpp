@@ -270,6 +270,32 @@ TEST_F(RecordedDataTest, BlocksWhoseSaveFailedAreKeptAndWrittenByTheNextSave) {
     EXPECT_GE(reader->collected->GetTable(0)->GetBlocks().size(), 4u);
 }
 
+// A reader that jumps about the table (backwards, then across the blocks and back) finds each
+// record where a reader walking it from the start does.
+TEST_F(RecordedDataTest, RecordsReadInAnyOrderAreTheRecordsAtTheirIndex) {
+    NewTestFile("a.SVT");
+    {
+        auto doc = Open("a.SVT", kRunWriteStatus);
+        SendRecords(*doc->collected, 0, 8, 5000, 28);
+        ASSERT_TRUE(doc->Save());
+    }
+    auto reader = Open("a.SVT", HUB_READ);
+    CScrCollTableData& table = *reader->collected->GetTable(0);
+    ASSERT_GE(table.GetBlocks().size(), 4u);
+    std::vector<DWORD> order;
+    for (DWORD i = 5000; i-- > 0;)
+        order.push_back(i);
+    for (DWORD i = 0; i < 5000; i += 1237)
+        order.insert(order.end(), {i, 4999 - i, 1565, 1564, 3130, 0});
+    for (const DWORD i : order) {
+        const BYTE* record = table.GetRecord(i);
+        ASSERT_NE(record, nullptr) << i;
+        ASSERT_EQ(RecordTimeAt(record), TimeOf(i)) << i;
+        ASSERT_EQ(RecordValueAt(record, 7), ValueOf(i, 7)) << i;
+    }
+    EXPECT_EQ(table.GetRecord(5000), nullptr);
+}
+
 TEST_F(RecordedDataTest, WalkingATableWritesNothingWhenNothingIsNew) {
     NewTestFile("a.SVT");
     auto doc = Open("a.SVT", kRunWriteStatus);

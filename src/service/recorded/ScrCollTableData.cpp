@@ -7,6 +7,7 @@
 #include "service/recorded/ScrCollDataNotify.h"
 #include "service/recorded/ScrCollectedData.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -23,6 +24,7 @@ CScrCollTableData::~CScrCollTableData() = default;
 
 void CScrCollTableData::Clear() {
     m_blocks.clear();
+    m_firsts.clear();
     m_unsaved.clear();
     m_loaded.reset();
     m_loadedIndex = 0;
@@ -91,13 +93,30 @@ WORD CScrCollTableData::ReadBody(std::istream& is) {
     if (!NStream::Read(is, count) || !NStream::CanRead(is, 4ULL * count))
         return 0;
     m_blocks.resize(count);
-    for (SBlockEntry& entry : m_blocks) {
-        if (!NStream::Read(is, entry.id) || !NStream::Read(is, entry.records))
-            return 0;
+    bool read = true;
+    for (SBlockEntry& entry : m_blocks)
+        read = read && NStream::Read(is, entry.id) && NStream::Read(is, entry.records);
+    read = read && NStream::Read(is, RecordCount) && NStream::Read(is, ValueCount);
+    // The index follows the block table, however much of it was read.
+    IndexBlocks();
+    return read && IsBlockTableSound() ? 1 : 0;
+}
+
+void CScrCollTableData::IndexBlocks() {
+    m_firsts.clear();
+    m_firsts.reserve(m_blocks.size());
+    DWORD first = 0;
+    for (const SBlockEntry& entry : m_blocks) {
+        m_firsts.push_back(first);
+        first += entry.records;
     }
-    if (!NStream::Read(is, RecordCount) || !NStream::Read(is, ValueCount))
-        return 0;
-    return IsBlockTableSound() ? 1 : 0;
+}
+
+std::size_t CScrCollTableData::FindBlockOf(DWORD index) const {
+    // The last entry that starts at or before the record: entries without records start where
+    // the next one does and are passed over.
+    const auto after = std::upper_bound(m_firsts.begin(), m_firsts.end(), index);
+    return static_cast<std::size_t>(after - m_firsts.begin()) - 1;
 }
 
 WORD CScrCollTableData::WriteBody(std::ostream& os) {
@@ -126,9 +145,7 @@ bool CScrCollTableData::LoadBlock(std::size_t entry) {
     if (!m_loaded)
         m_loaded = std::make_unique<CScrCollDataBlock>(m_blocks[entry].id, m_blocks[entry].records, m_owner);
     m_loadedIndex = entry;
-    m_loadedFirst = 0;
-    for (std::size_t j = 0; j < entry; ++j)
-        m_loadedFirst += m_blocks[j].records;
+    m_loadedFirst = m_firsts[entry];
     return IsLoadedBlockSound(entry);
 }
 
@@ -139,15 +156,12 @@ const BYTE* CScrCollTableData::GetRecord(DWORD index) {
     if (m_loaded && m_loadedIndex < m_blocks.size() && index >= m_loadedFirst &&
         index - m_loadedFirst < m_blocks[m_loadedIndex].records && IsLoadedBlockSound(m_loadedIndex))
         return m_loaded->GetRecord(index - m_loadedFirst);
-    DWORD r = index;
-    std::size_t j = 0;
-    while (j < m_blocks.size() && r >= m_blocks[j].records) {
-        r -= m_blocks[j].records;
-        ++j;
-    }
-    if (j >= m_blocks.size() || !LoadBlock(j))
+    // The index of the blocks' first records finds the block at once: a walk over a long table
+    // costs in proportion to its blocks, not to their square.
+    const std::size_t j = FindBlockOf(index);
+    if (j >= m_blocks.size() || index - m_firsts[j] >= m_blocks[j].records || !LoadBlock(j))
         return nullptr;
-    return m_loaded->GetRecord(r);
+    return m_loaded->GetRecord(index - m_firsts[j]);
 }
 
 DWORD CScrCollTableData::FindRecordAtOrAfter(DWORD time) {
@@ -180,6 +194,7 @@ bool CScrCollTableData::AppendRecord(const BYTE* record, WORD valueCount) {
         // when it cannot, it stays in memory until a save takes both.
         LetLoadedBlockGo();
         m_blocks.push_back(SBlockEntry{id, 0});
+        m_firsts.push_back(RecordCount);
         if (!LoadBlock(m_blocks.size() - 1))
             return false;
     }

@@ -70,6 +70,10 @@ private:
     // not yet written. False when the block is missing or does not match its entry.
     bool LoadBlock(std::size_t entry);
     bool IsLoadedBlockSound(std::size_t entry) const;
+    // The first records of the blocks from the block table, after it was read.
+    void IndexBlocks();
+    // The entry whose records hold the index (below RecordCount); the block count when none does.
+    std::size_t FindBlockOf(DWORD index) const;
     // The loaded block leaves memory once its new records are in the file; when the save fails
     // it is kept aside.
     void LetLoadedBlockGo();
@@ -82,6 +86,8 @@ private:
 
     CScrCollectedData* m_owner;
     std::vector<SBlockEntry> m_blocks;
+    // The table's index of each block's first record, entry by entry.
+    std::vector<DWORD> m_firsts;
     std::size_t m_loadedIndex = 0;
     // The table's index of the loaded block's first record.
     DWORD m_loadedFirst = 0;
