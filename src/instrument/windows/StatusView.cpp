@@ -62,10 +62,22 @@ DWORD LoadU32(const BYTE* p) {
 
 // A step parameter held in the quantity's base unit, shown in the user's unit with its label,
 // without the padding that aligns it in a column.
-template <class TQuantity> std::wstring WithUnit(float value) {
+template <class TQuantity> CStr UnitText(float value) {
     TQuantity quantity;
     quantity.SetValue(static_cast<double>(value));
-    return quantity.FormatWithUnit().Trim().ToWide();
+    return quantity.FormatWithUnit().Trim();
+}
+
+template <class TQuantity> std::wstring WithUnit(float value) {
+    return UnitText<TQuantity>(value).ToWide();
+}
+
+// A step kind's text to be filled with its parameters; a text naming fewer of them than given
+// shows those it names.
+boost::wformat StepFormat(DWORD kind) {
+    auto format = FormatFromResource(CStatusView::kIdsStepBase + kind);
+    format.exceptions(boost::io::no_error_bits);
+    return format;
 }
 
 void Text(CDC* dc, const CStr& text, int left, int top, int right, int bottom, UINT format) {
@@ -142,50 +154,40 @@ CStr CStatusView::GetStepText(const BYTE* step) {
     if (kind >= kStepKinds)
         return CStr();
     const auto p = [step](int i) { return LoadFloat(step + 4 + 4 * i); };
-    auto format = FormatFromResource(kIdsStepBase + kind);
-    format.exceptions(boost::io::no_error_bits);
-    int next = 0;
     switch (kind) {
     case 3:
     case 6:
-    case 24:
-    case 25:
-        // Pressure steps: the first parameter is the pressure.
-        format % WithUnit<DT2Pressure>(p(0));
-        next = 1;
-        break;
-    case 7:
+        // Generating a pressure on one side: the first parameter is its target.
+        return CStr(StepFormat(kind) % WithUnit<DT2Pressure>(p(0)));
+    case 7: {
         // Evacuation: the rate, then where it changes over, a pressure or (with the third
         // parameter set) a vacuum-gauge reading; the third parameter itself is not shown.
-        format % WithUnit<DHGEvacRate>(p(0));
-        if (p(2) == 0.0f)
-            format % WithUnit<DMediumCrossoverPressure>(p(1));
-        else
-            format % WithUnit<DVacuumGauge>(p(1));
-        next = 3;
-        break;
-    default: {
-        // A kind named without placeholders shows its parameters after its name, up to the last
-        // that is set: their meaning is the unit's, so they are plain numbers.
-        const CStr name(kIdsStepBase + kind);
-        if (name.Find(u'%') < 0)
-            return WithParameters(name, p);
-        break;
+        const std::wstring crossover =
+            p(2) == 0.0f ? WithUnit<DMediumCrossoverPressure>(p(1)) : WithUnit<DVacuumGauge>(p(1));
+        return CStr(StepFormat(kind) % WithUnit<DHGEvacRate>(p(0)) % crossover);
     }
+    case 24:
+    case 25:
+        // Of these the unit's reports say only that the first parameter is a pressure.
+        return WithParameters(CStr(kIdsStepBase + kind), p, true);
+    default:
+        // The other kinds' parameters carry the unit's own meaning: plain numbers.
+        return WithParameters(CStr(kIdsStepBase + kind), p, false);
     }
-    for (int i = next; i < 8; ++i)
-        format % static_cast<double>(p(i));
-    return CStr(format);
 }
 
-template <class TParameter> CStr CStatusView::WithParameters(const CStr& name, const TParameter& p) {
+template <class TParameter>
+CStr CStatusView::WithParameters(const CStr& name, const TParameter& p, bool firstIsPressure) {
     int count = 8;
-    while (count > 0 && p(count - 1) == 0.0f)
+    while (count > (firstIsPressure ? 1 : 0) && p(count - 1) == 0.0f)
         --count;
     std::u16string text = name.Value();
     for (int i = 0; i < count; ++i) {
         text += i == 0 ? u": " : u", ";
-        text += CStr(FormatFromText(u"%g") % static_cast<double>(p(i))).Value();
+        if (i == 0 && firstIsPressure)
+            text += UnitText<DT2Pressure>(p(i)).Value();
+        else
+            text += CStr(FormatFromText(u"%g") % static_cast<double>(p(i))).Value();
     }
     return CStr(text);
 }

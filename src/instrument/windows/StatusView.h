@@ -85,8 +85,10 @@ private:
     CStatusView(CMMViewFrame* frame, const RECT& rect, int kind, bool fourPort, COLORREF background,
                 COLORREF text);
 
-    // "name: p1, p2, ...", the parameters up to the last that is not 0.
-    template <class TParameter> static CStr WithParameters(const CStr& name, const TParameter& p);
+    // "name: p1, p2, ...", the parameters up to the last that is not 0; the first, when it is a
+    // pressure, always and in the user's pressure unit.
+    template <class TParameter>
+    static CStr WithParameters(const CStr& name, const TParameter& p, bool firstIsPressure);
     bool Shown(int side) const;
     bool Detail(int side) const;
     bool IsListOf(int side) const { return m_kind == 5 + side; }

@@ -19,8 +19,11 @@
 #include <boost/format.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -202,39 +205,70 @@ TEST_F(UnitWindowsTest, StateCodesShowWhatTheUnitDoes) {
         EXPECT_EQ(CStatusView::GetStateText(c.code), CStr(c.text)) << c.code;
 }
 
-TEST_F(UnitWindowsTest, StepTextsAndVolumesInTheUsersUnits) {
-    // MPa, MPa/min and microlitres per gram instead of psia, psia/min and millilitres per gram.
-    const CUserUnit pressure(Pressure_T::Instance(), 13);
-    const CUserUnit rate(PressureRate_T::Instance(), 13);
-    const CUserUnit volume(Intrusion_T::Instance(), 67);
+// Every step kind the unit reports, in the default units (psia) and in MPa: the kinds whose
+// meaning is known say what the unit does with their pressures and rates in the user's units;
+// the others are named by number with their parameters as the unit sends them.
+TEST_F(UnitWindowsTest, StepTextsOfEveryKindInTheUsersUnits) {
+    const std::initializer_list<float> sample = {1000.f, 100.f, 0.f, 4.f};
     struct SCase {
         DWORD kind;
         std::initializer_list<float> parameters;
-        const char16_t* text;
+        const char16_t* psia;
+        const char16_t* mpa;
     };
-    const SCase cases[] = {
-        // The first parameter of the pressure steps is a pressure (1000 psia = 6.8948 MPa).
-        {3, {1000.f, 2.5f, 7.f}, u"High pressure: 6.8948 MPa"},
-        {6, {100.f, 1.f}, u"Low pressure: 0.6895 MPa"},
-        {24, {1000.f}, u"Pressure: 6.8948 MPa"},
-        {25, {30000.f, 0.5f}, u"Pressure: 206.8427 MPa"},
-        // Evacuation: the rate, then a crossover pressure, or a vacuum-gauge reading when the third
-        // parameter is set.
-        {7, {1000.f, 100.f, 0.f, 4.f}, u"Evacuating at 6.895 MPa/min until 0.6895 MPa"},
-        {7, {1000.f, 500.f, 1.f, 4.f}, u"Evacuating at 6.895 MPa/min until 500 µmHg"},
-        // An idle unit runs no step; the other kinds are named, with their parameters up to the
-        // last that is set.
-        {0, {}, u"No step running"},
-        {4, {1000.f, 2.5f}, u"Unit step 4: 1000, 2.5"},
-        {5, {0.f, 0.f, 3.f}, u"Unit step 5: 0, 0, 3"},
-        {11, {}, u"Filling with mercury"},
-        {11, {0.5f}, u"Filling with mercury: 0.5"},
-        {26, {1000.f}, u""},
+    const SCase named[] = {
+        // An idle side: the unit clears its step.
+        {0, {}, u"No step running", u"No step running"},
+        // Generating a pressure: the target (1000 psia = 6.8948 MPa).
+        {3, sample, u"Generating high pressure to 1,000.00 psia", u"Generating high pressure to 6.8948 MPa"},
+        {6, sample, u"Generating low pressure to 1,000.00 psia", u"Generating low pressure to 6.8948 MPa"},
+        // Evacuation: the rate, then the crossover as a pressure, or as a vacuum-gauge reading
+        // when the third parameter is set.
+        {7, sample, u"Evacuating at 1,000.0 psia/min, crossover at 100.00 psia",
+         u"Evacuating at 6.895 MPa/min, crossover at 0.6895 MPa"},
+        {7,
+         {1000.f, 500.f, 1.f, 4.f},
+         u"Evacuating at 1,000.0 psia/min, crossover at 500 µmHg",
+         u"Evacuating at 6.895 MPa/min, crossover at 500 µmHg"},
+        // The mercury fill as the unit reports it (no parameters), and with any it may send.
+        {11, {}, u"Filling with mercury", u"Filling with mercury"},
+        {11, {0.5f}, u"Filling with mercury: 0.5", u"Filling with mercury: 0.5"},
+        // Only the first parameter of these is known: a pressure, shown even when it is 0.
+        {24, sample, u"Unit step 24: 1,000.00 psia, 100, 0, 4", u"Unit step 24: 6.8948 MPa, 100, 0, 4"},
+        {25, {30000.f, 0.5f}, u"Unit step 25: 30,000.00 psia, 0.5", u"Unit step 25: 206.8427 MPa, 0.5"},
+        {25, {}, u"Unit step 25: 0.00 psia", u"Unit step 25: 0.0000 MPa"},
+        // Beyond the last kind there is no text.
+        {26, sample, u"", u""},
+        {0xFFFFFFFF, sample, u"", u""},
     };
-    for (const SCase& c : cases) {
-        const auto step = StepRecord(c.kind, c.parameters);
-        EXPECT_EQ(CStatusView::GetStepText(step.data()), CStr(c.text)) << "kind " << c.kind;
+    std::vector<SCase> cases(std::begin(named), std::end(named));
+    // The remaining kinds: named by number, their parameters up to the last that is set.
+    std::vector<std::u16string> texts;
+    for (DWORD kind = 1; kind < CStatusView::kStepKinds; ++kind) {
+        if (std::any_of(std::begin(named), std::end(named),
+                        [kind](const SCase& c) { return c.kind == kind; }))
+            continue;
+        const std::string text = "Unit step " + std::to_string(kind) + ": 1000, 100, 0, 4";
+        texts.emplace_back(text.begin(), text.end());
+        cases.push_back({kind, sample, nullptr, nullptr});
     }
+    ASSERT_EQ(texts.size(), 19u);
+    for (const bool mpa : {false, true}) {
+        SCOPED_TRACE(mpa ? "MPa" : "psia");
+        const CUserUnit pressure(Pressure_T::Instance(), mpa ? 13 : 12);
+        const CUserUnit rate(PressureRate_T::Instance(), mpa ? 13 : 12);
+        std::size_t unnamed = 0;
+        for (const SCase& c : cases) {
+            const auto step = StepRecord(c.kind, c.parameters);
+            const std::u16string expected = c.psia ? (mpa ? c.mpa : c.psia) : texts[unnamed++];
+            EXPECT_EQ(CStatusView::GetStepText(step.data()), CStr(expected)) << "kind " << c.kind;
+        }
+    }
+}
+
+TEST_F(UnitWindowsTest, VolumesInTheUsersUnits) {
+    // Microlitres per gram instead of millilitres per gram.
+    const CUserUnit volume(Intrusion_T::Instance(), 67);
     // 0.25 mL of a 2.5 g sample: 100 µL/g; without its mass, 250 µL.
     EXPECT_EQ(CStatusView::GetVolumeHeader(true), CStr(u"Vol. (µL/g)"));
     EXPECT_EQ(CStatusView::GetVolumeText(0.25f, 2.5, true), CStr(u"100.000"));
@@ -242,11 +276,8 @@ TEST_F(UnitWindowsTest, StepTextsAndVolumesInTheUsersUnits) {
     EXPECT_EQ(CStatusView::GetVolumeText(0.25f, 0.0, false), CStr(u"250.000"));
 }
 
-TEST_F(UnitWindowsTest, StepTextsAndVolumesInTheDefaultUnits) {
-    const CUserUnit pressure(Pressure_T::Instance(), 12);
+TEST_F(UnitWindowsTest, VolumesInTheDefaultUnits) {
     const CUserUnit volume(Intrusion_T::Instance(), 66);
-    const auto step = StepRecord(3, {1000.f, 2.5f});
-    EXPECT_EQ(CStatusView::GetStepText(step.data()), CStr(u"High pressure: 1,000.00 psia"));
     EXPECT_EQ(CStatusView::GetVolumeHeader(true), CStr(u"Vol. (mL/g)"));
     EXPECT_EQ(CStatusView::GetVolumeText(0.25f, 2.5, true), CStr(u"0.100"));
     EXPECT_EQ(CStatusView::GetVolumeHeader(false), CStr(u"Vol. (mL)"));

@@ -213,6 +213,7 @@ TEST_F(ServiceEndToEndTest, AnEvacuationWithEditedSettingsFromTheMenuToTheStop) 
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->GetColumn(0).step, CStatusView::GetStepText(status + CSimulateOper::kLPStep))
         << "the status panel shows the evacuation step";
+    EXPECT_EQ(panel->GetColumn(0).step.Find(u"Evacuating at "), 0) << panel->GetColumn(0).step.GetNarrow();
     Snapshot(*Service(kEvacuate)->GetFrame(), "service_evacuate_running.png");
 
     EXPECT_TRUE(Greyed(kLPAnalysis));
@@ -251,9 +252,11 @@ TEST_F(ServiceEndToEndTest, GeneratingAPressureOnEachSide) {
         double target;
         int stateRecord;
         int targetRecord;
+        const char16_t* step;
     };
-    for (const SCase& c : {SCase{kGenerateLP, false, u"30", 30.0, 27, 13},
-                           SCase{kGenerateHP, true, u"2000", 2000.0, 28, 14}}) {
+    for (const SCase& c :
+         {SCase{kGenerateLP, false, u"30", 30.0, 27, 13, u"Generating low pressure to 30.00 psia"},
+          SCase{kGenerateHP, true, u"2000", 2000.0, 28, 14, u"Generating high pressure to 2,000.00 psia"}}) {
         SCOPED_TRACE(c.offset);
         Command(c.offset);
         CMMFormView* form = Form(c.offset);
@@ -287,6 +290,10 @@ TEST_F(ServiceEndToEndTest, GeneratingAPressureOnEachSide) {
         const CStr later = view->GetControlText(CEvacuateLPView::kFirstReading);
         EXPECT_FALSE(later.IsEmpty());
         EXPECT_NE(early, later) << "the live pressure moves";
+        // The window's status panel says what the unit does, with the target in the user's unit.
+        CStatusView* panel = Service(c.offset)->GetServiceFrame()->GetStatusPanel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->GetColumn(c.highPressure ? 1 : 0).step, CStr(c.step));
         Snapshot(*Service(c.offset)->GetFrame(),
                  std::string("service_generate_") + (c.highPressure ? "hp" : "lp") + "_running.png");
         Click(wizard, 3);
