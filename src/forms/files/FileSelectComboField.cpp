@@ -70,11 +70,11 @@ void CFileSelectComboField::Refill(bool force) {
     CComboAddBrowseCtrl::AddBrowseItem();
 }
 
+// A file type's document kind names where its files are gathered only through a library of the
+// system, and this system has none: the files are those of the combo's own file-type folder. (The
+// document kind is no directory kind: taken as one, the penetrometer files were looked for in the
+// service templates' folder, so the combos listed only files chosen or made through them.)
 CStr CFileSelectComboField::FilesFolder() const {
-    const FileDescriptor& descriptor = FindFileDescriptor(CFileSpec(m_mask));
-    CFileSubsystem* files = GetFileSubsystem();
-    if (descriptor.kind != kNoDocumentKind && files)
-        return files->FindSelectorInfo(descriptor.kind).GetFolder();
     return m_fileType ? m_fileType->GetFolder() : CStr();
 }
 

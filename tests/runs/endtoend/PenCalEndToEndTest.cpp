@@ -8,6 +8,7 @@
 
 #include "app/instlog/InstLogView.h"
 #include "forms/fields/MMButtonField.h"
+#include "forms/files/FileSelectComboField.h"
 #include "forms/files/FileTypeTable.h"
 #include "forms/lists/MMListBoxField.h"
 #include "forms/views/MMPostErrorDlg.h"
@@ -32,6 +33,7 @@
 
 #include <boost/format.hpp>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -348,6 +350,29 @@ TEST_F(PenCalEndToEndTest, ASecondPassStoresTheMeanOfBoth) {
     EXPECT_NEAR(ReadPen("Pen A").volume, (2.0 + second) / 2, 1e-12);
     EXPECT_NEAR(ReadPen("Pen B").volume, 2.0, 1e-12);
     EXPECT_FALSE(PenCal().IsActive());
+}
+
+TEST_F(PenCalEndToEndTest, TheCombosListThePenetrometerFilesOfTheFolder) {
+    ASSERT_TRUE(Start("T410")) << "the program or its unit did not start";
+    // One file written through the program, one put into the folder by copying it, as files
+    // brought from another computer arrive.
+    ASSERT_NO_FATAL_FAILURE(MakePenetrometer("Pen A", 5.0));
+    std::filesystem::copy_file(PenSpec("Pen A").GetLocalPath(), PenSpec("Pen C").GetLocalPath());
+    Command(kPenCalCommand);
+    ASSERT_NE(Form(), nullptr);
+    for (UINT port = 0; port < Form()->GetPortCount(); ++port) {
+        SCOPED_TRACE(port);
+        CFileSelectComboField* combo = Form()->GetCombo(port);
+        ASSERT_NE(combo, nullptr);
+        combo->OnDropDown();
+        std::vector<CFileSpec> listed;
+        for (const CStr& path : combo->GetPaths())
+            if (!path.IsEmpty())
+                listed.emplace_back(path);
+        for (const char* stem : {"Pen A", "Pen C"})
+            EXPECT_NE(std::find(listed.begin(), listed.end(), PenSpec(stem)), listed.end()) << stem;
+    }
+    ClickWizardButton(3);
 }
 
 } // namespace
