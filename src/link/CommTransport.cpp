@@ -388,9 +388,11 @@ void CCommTransport::OnLinkReset() {
     ++m_resetGeneration;
     // Messages written whole before the reset are older than anything queued; a connection
     // that dropped has settled which of them the unit had.
+    m_resetting = true;
     SettleAwaiting();
     RestartStream();
     ReportUnconfirmed();
+    m_resetting = false;
     DropQueue();
     AbortReceive();
 }

@@ -118,6 +118,9 @@ public:
     // Messages handed to the stream and not yet confirmed delivered.
     UINT GetStreamPendingCount() const { return static_cast<UINT>(m_streamSends.size()); }
     bool IsConnectStarted() const { return m_connectStarted; }
+    // True while the link reset is being passed on to the channel, which then hears of every
+    // request cut off anyway.
+    bool IsResetting() const { return m_resetting; }
     bool IsReceiving() const { return m_receiving; }
 
 private:
@@ -209,6 +212,7 @@ private:
     std::unique_ptr<CTCPTermFE> m_stream;
     std::unique_ptr<CStreamObserver> m_streamObserver;
     bool m_connectStarted = false;
+    bool m_resetting = false;
 
     std::array<SQueueItem, kQueueEntries> m_queue{};
     UINT m_uiNextQueueItem = 0;

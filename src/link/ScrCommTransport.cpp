@@ -317,9 +317,10 @@ bool CScrCommTransport::IsSafeToRepeat(BYTE id) const {
 }
 
 void CScrCommTransport::OnMessageUnconfirmed(BYTE id, UINT /*length*/) {
-    if (id == kRequestBlock)
+    // A reset tells the requesters itself, once: each telling counts as one of their attempts.
+    if (id == kRequestBlock && !IsResetting())
         FailBlockReceiver();
-    else if (id == kRequestRecords)
+    else if (id == kRequestRecords && !IsResetting())
         FailRecordSink();
     else if (!IsSafeToRepeat(id))
         ForEachState([id](CScrStateNotify& o) { o.OnCommandInDoubt(id); });

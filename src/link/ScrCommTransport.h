@@ -225,8 +225,9 @@ public:
     // Status polls and the requests for records and blocks are reads; every other message to
     // the unit changes what its script does.
     bool IsSafeToRepeat(BYTE id) const override;
-    // A request the unit may never have read is asked again by its requester; a command is
-    // left to the unit's next status.
+    // A request the unit may never have read is asked again by its requester (told here when
+    // only the channel's stream dropped, by the reset otherwise); a command is left to the
+    // unit's next status.
     void OnMessageUnconfirmed(BYTE id, UINT length) override;
     // A request under way when the link resets gets no answer any more: its requester hears so.
     void OnLinkReset() override;

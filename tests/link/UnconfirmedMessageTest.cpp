@@ -208,8 +208,18 @@ TEST_F(UnconfirmedMessageTest, ACommandThatMayHaveReachedTheUnitIsNotSentAgainBe
     EXPECT_TRUE(WaitUntil([&] { return unit.received == both; }));
 }
 
+namespace {
+
+// A medium without streams, so that the channels below open no connection.
+class CStreamlessPhysical : public CNetPhysical {
+public:
+    bool IsLocal() const override { return true; }
+};
+
+} // namespace
+
 TEST(UnconfirmedMessageKinds, OnlyReadsAndWholeReplacementsAreSafeToRepeat) {
-    CNetPhysical physical;
+    CStreamlessPhysical physical;
     CCommDataLink link(&physical);
     CScrCommTransport script(&link, kScriptChannel);
     CCommManual manual(&link);
