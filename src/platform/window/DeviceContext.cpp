@@ -225,6 +225,9 @@ struct CDC::SImpl {
 
     // What Painter() last set on the painter.
     struct SApplied {
+        // Declared, so that std::optional can tell it is default-constructible inside the
+        // enclosing class (clang asks before the member initialisers are seen).
+        SApplied() {}
         QPainter* painter = nullptr;
         int penStyle = 0;
         int penWidth = 0;
