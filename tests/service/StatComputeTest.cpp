@@ -160,24 +160,27 @@ protected:
     CScrRpt2DStat item{0};
 };
 
-TEST_F(TwoVariableComputeTest, ConstantXGivesNoLine) {
+// A line over x that does not vary cannot be formed: its slope, intercept and correlation are not
+// numbers (the items then say they cannot be evaluated), never a 0 that limits would judge.
+TEST_F(TwoVariableComputeTest, ConstantXFormsNoLine) {
     CScrCollTableData& table = FillXY({0, 0, 0}, {1, 5, 2});
     const STwoVariable r = Run2D(recording, table, item);
-    EXPECT_EQ(r.Q(0), 0.0);
-    EXPECT_EQ(r.Q(1), 0.0);
-    EXPECT_EQ(r.Q(3), 0.0);
+    EXPECT_TRUE(std::isnan(r.Q(0)));
+    EXPECT_TRUE(std::isnan(r.Q(1)));
+    EXPECT_TRUE(std::isnan(r.Q(3)));
 }
 
 TEST_F(TwoVariableComputeTest, ZeroYGivesABandOfOneValue) {
     CScrCollTableData& table = FillXY({0, 1, 2, 3}, {0, 0, 0, 0});
     const STwoVariable r = Run2D(recording, table, item);
-    EXPECT_EQ(r.Q(2), 0.0);
-    EXPECT_EQ(r.Q(3), 0.0);
+    // The intercept of x on y, the correlation and the band's span need a y that varies.
+    EXPECT_TRUE(std::isnan(r.Q(2)));
+    EXPECT_TRUE(std::isnan(r.Q(3)));
     EXPECT_EQ(r.extremes.y10, 0.0);
     EXPECT_EQ(r.extremes.y90, 0.0);
     EXPECT_EQ(r.band.GetCount(), 4);
     EXPECT_EQ(r.Q(12), 0.0);
-    EXPECT_EQ(r.Q(13), 0.0);
+    EXPECT_TRUE(std::isnan(r.Q(13)));
 }
 
 TEST_F(TwoVariableComputeTest, TimeModesGiveMinutes) {
