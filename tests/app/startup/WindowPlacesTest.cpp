@@ -11,7 +11,13 @@
 #include "platform/window/FrameIcon.h"
 #include "platform/window/MdiFrameWnd.h"
 #include "platform/window/WinConst.h"
+#include "reportsys/gui/RSysView.h"
+#include "reportsys/gui/ReportTypeWin.h"
 #include "reportsys/gui/frame/ReportFrame.h"
+#include "reportsys/gui/frame/SendReport.h"
+#include "reportsys/model/ReportHeaderData.h"
+#include "reportsys/model/ReportModel.h"
+#include "reportsys/output/ReportDest.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +27,9 @@ namespace {
 
 using NEndToEnd::CRunningProgram;
 
+// The scroll state's bar, as the report windows number it.
+constexpr int kVerticalBar = 1;
+
 class WindowPlacesTest : public CRunningProgram {
 protected:
     static CRect ScreenRect(CWnd& window) {
@@ -29,6 +38,12 @@ protected:
         return rect;
     }
     // A picture for a person to look at, where HGPORO_SCREENSHOTS says, else in the test folder.
+    // The report frame opened last; null when none is open.
+    CReportFrame* NewestReportFrame() const {
+        if (frame->GetAuxiliaryWindows().empty())
+            return nullptr;
+        return dynamic_cast<CReportFrame*>(frame->GetAuxiliaryWindows().back());
+    }
     static void Picture(CWnd& window, const std::string& name) {
         const char* shots = std::getenv("HGPORO_SCREENSHOTS");
         if (!shots) {
@@ -82,8 +97,7 @@ TEST_F(WindowPlacesTest, AReportFrameOpensWideEnoughForAWholePage) {
     ASSERT_TRUE(sample);
     sample->SendSummaryReport(0, 0);
     Settle();
-    ASSERT_FALSE(frame->GetAuxiliaryWindows().empty()) << "a report frame opened";
-    auto* report = dynamic_cast<CReportFrame*>(frame->GetAuxiliaryWindows().back());
+    CReportFrame* report = NewestReportFrame();
     ASSERT_NE(report, nullptr);
     CDC screen;
     screen.CreateCompatibleDC(nullptr);
@@ -96,6 +110,48 @@ TEST_F(WindowPlacesTest, AReportFrameOpensWideEnoughForAWholePage) {
     EXPECT_LE(ScreenRect(*report).Width(), area.Width());
     EXPECT_LE(ScreenRect(*report).Height(), area.Height());
     Picture(*frame, "report-frame.png");
+}
+
+// A sample's report (its header with the company, the sample and the analysis conditions above the
+// items): the header pane opens tall and wide enough for the whole header, and the items keep most
+// of the frame.
+TEST_F(WindowPlacesTest, ASamplesReportOpensWithItsHeaderWhole) {
+    ASSERT_TRUE(Start("T430"));
+    // A report header as an analysed sample's report has it: the company, the program and the
+    // unit, then the sample's and the analysis' rows.
+    auto model = std::make_unique<CReportModel>();
+    model->SetTitle(CStr(u"Report"));
+    CReportHeaderData* made = model->AddReportType(CStr(u"Summary Report"))->AddHeader();
+    made->SetTitle(CStr(u"Quorvane Instrument Corporation"));
+    made->SetTable1Column1(CStr(u"hgporo"));
+    for (const char16_t* label : {u"Sample:", u"Operator:", u"Submitter:", u"File:"})
+        made->AddTable2Row(CStr(label), CStr(u"000-000"));
+    for (const char16_t* label : {u"LP Analysis End", u"HP Analysis End", u"Report Time", u"Pressure Range",
+                                  u"Hg Advancing Angle", u"Hg Receding Angle", u"Penetrometer"})
+        made->AddTable3Pair(CStr(label), CStr(u"14 Dec 2026 21:13:55"));
+    ASSERT_TRUE(SendReportToDestination(frame, std::move(model), CReportDest(),
+                                        app->GetDefaults()->GetDefaultSampleFile()));
+    Settle();
+    CReportFrame* report = NewestReportFrame();
+    ASSERT_NE(report, nullptr);
+    ASSERT_NE(report->GetView(), nullptr);
+    const CRSysSplitterWnd* splitter = report->GetView()->GetSplitter();
+    ASSERT_NE(splitter, nullptr);
+    const CReportTypeWin* header = splitter->GetUpperPane();
+    const CReportTypeWin* items = splitter->GetLowerPane();
+    ASSERT_NE(header, nullptr);
+    ASSERT_NE(items, nullptr);
+    ASSERT_NE(header->GetHeaderView(), nullptr) << "the header pane shows the report's header";
+    const CSize content = header->GetContentExtent();
+    const CRect shown = header->GetViewArea();
+    EXPECT_GT(content.cy, 0);
+    EXPECT_GE(shown.Height(), content.cy) << "the header pane shows its header whole";
+    EXPECT_GE(shown.Width(), content.cx) << "and the page's whole width";
+    EXPECT_EQ(header->GetScrollState(kVerticalBar).nPos, 0) << "the header's first line at the top";
+    CRect itemsRect;
+    items->GetClientRect(&itemsRect);
+    EXPECT_GE(itemsRect.Height(), ScreenRect(*report).Height() / 3) << "the items keep most of the frame";
+    Picture(*frame, "report-frame-header.png");
 }
 
 // Help > Help Topics opens the help page the build puts beside the program, which is this program's
