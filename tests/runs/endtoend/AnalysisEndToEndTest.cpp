@@ -8,6 +8,7 @@
 #include "support/ReportPointTable.h"
 
 #include "app/instlog/InstLogView.h"
+#include "forms/editors/Container.h"
 #include "forms/fields/MMButtonField.h"
 #include "forms/files/FileSelectComboField.h"
 #include "forms/files/FileTypeTable.h"
@@ -917,6 +918,81 @@ TEST_F(SimulatedSampleEndToEndTest, ADefaultSampleOnTheThirdThenTheFirstPortGive
         prepared.GetMedianDiameterByVolume(), median, prepared.GetTotalIntrusionVolume(), total,
         prepared.GetBulkDensity(), mass / bulk, prepared.GetApparentDensity(), mass / (bulk - total * mass),
         prepared.GetPorosity().GetValue(), porosity);
+}
+
+// --- the run's end and the high-pressure page -----------------------------------------------
+
+using RunEndAndPagesTest = SimulatedSampleEndToEndTest;
+
+// A run whose sample has no report ticked: its end says where to tick them and opens no report
+// window (no summary of raw points either).
+TEST_F(RunEndAndPagesTest, ARunWithNoReportTickedOpensNoReportWindow) {
+    ASSERT_TRUE(Start("T430", kSimulatedSamples));
+    const std::string name = kSamples[0];
+    ASSERT_NO_FATAL_FAILURE(MakeRunSample(name));
+    ASSERT_NO_FATAL_FAILURE(MakePenetrometer());
+    {
+        auto sample = CreateT2Sample(SampleSpec(name), HUB_EXCLUSIVE);
+        ASSERT_TRUE(sample);
+        CHgReportListBase* list = GetHgReportList(*sample->GetReportOptions());
+        ASSERT_NE(list, nullptr);
+        for (WORD p = 0; p < list->GetCount(); ++p) {
+            if (CBaseReport* item = list->GetAt(p))
+                item->SetEnabled(0);
+        }
+        ASSERT_EQ(sample->CountSelectedReports(), 0);
+        ASSERT_TRUE(sample->WriteToFile(CFileSpec::NullSpec()));
+    }
+    m_kind = kLowPressureKind;
+    Command(kLowPressureCommand);
+    auto* rows = dynamic_cast<CLPSelectSamplesSubEditor*>(SelectView()->GetSubEditor());
+    ASSERT_NE(rows, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ChooseLowPressureRow(*rows, 0));
+    ClickWizardButton(1);
+    ASSERT_EQ(Wizard(kLowPressureKind).GetCurrentStateId(), CAnalysisWizard::kRunState);
+    messages->shown.clear();
+    ASSERT_TRUE(
+        RunUntil([] { return Wizard(kLowPressureKind).GetCurrentStateId() == CAnalysisWizard::kReviewState; },
+                 kRunLimitMs));
+    Settle();
+    EXPECT_TRUE(ReportFrames().empty()) << "no report window";
+    EXPECT_TRUE(messages->Saw(UMK_STATUS,
+                              CStr(FormatFromResource(kIdsNothingToReport) % SampleSpec(name).GetFileName())))
+        << "the message says where to tick reports";
+}
+
+// The high-pressure page shows each port's sample mass beside its assembly mass, as the
+// low-pressure page does, and a mass typed there goes into the sample.
+TEST_F(RunEndAndPagesTest, TheHighPressurePageShowsTheSampleMass) {
+    ASSERT_TRUE(Start("T430", kSimulatedSamples));
+    for (UINT row = 0; row < kSamples.size(); ++row) {
+        ASSERT_NO_FATAL_FAILURE(MakeRunSample(kSamples[row]));
+        auto sample = CreateT2Sample(SampleSpec(kSamples[row]), HUB_EXCLUSIVE);
+        ASSERT_TRUE(sample);
+        sample->GetT2SampleInfo()->GetMasses().sampleMass.SetValue(std::stod(kSampleMasses[row]));
+        sample->SetStatus(SAMPLE_LOW_PRESSURE_DATA);
+        ASSERT_TRUE(sample->WriteToFile(CFileSpec::NullSpec()));
+    }
+    m_kind = kHighPressureKind;
+    Command(kHighPressureCommand);
+    ASSERT_NE(Frame(kHighPressureKind), nullptr);
+    auto* rows = dynamic_cast<CHPSelectSamplesSubEditor*>(SelectView()->GetSubEditor());
+    ASSERT_NE(rows, nullptr);
+    for (UINT row = 0; row < kSamples.size(); ++row) {
+        SCOPED_TRACE(row);
+        const int r = static_cast<int>(row);
+        ASSERT_NO_FATAL_FAILURE(ChooseSample(row, kSamples[row]));
+        ASSERT_NE(Control(CHPSelectSamplesSubEditor::kSampleMass + r), nullptr) << "the page has the field";
+        EXPECT_TRUE(Control(CHPSelectSamplesSubEditor::kSampleMass + r)->IsWindowVisible());
+        EXPECT_TRUE(Enabled(CHPSelectSamplesSubEditor::kSampleMass + r));
+        EXPECT_DOUBLE_EQ(rows->GetSampleMass(row).GetValue(), std::stod(kSampleMasses[row]));
+        EXPECT_DOUBLE_EQ(std::stod(NPlatform::Utf16ToUtf8(
+                             Control(CHPSelectSamplesSubEditor::kSampleMass + r)->GetWindowText())),
+                         std::stod(kSampleMasses[row]));
+    }
+    Type(CHPSelectSamplesSubEditor::kSampleMass, "3.75", CHPSelectSamplesSubEditor::kAssemblyMass);
+    rows->Commit();
+    EXPECT_DOUBLE_EQ(Samples()->GetT2Sample(0)->GetT2SampleInfo()->GetMasses().sampleMass.GetValue(), 3.75);
 }
 
 // The simulated unit keeps the firmware it was given beside the unit's files: the program asks
