@@ -114,17 +114,24 @@ namespace {
 
 constexpr int kOuterLoopRetryMs = 20;
 
-// Asks the open menu and the modal window to end; true while a nested loop still runs.
+// Asks the open menu and the modal window to end; true while a nested loop may still run. A box
+// shown before the program's own loop starts (a start-up message) runs the only loop there is, so
+// the loop level alone does not tell: an open modal window or menu counts as a loop of its own
+// until it has gone.
 bool EndNestedLoops() {
-    if (QWidget* popup = QApplication::activePopupWidget())
+    bool nested = QThread::currentThread()->loopLevel() > 1;
+    if (QWidget* popup = QApplication::activePopupWidget()) {
         popup->close();
+        nested = true;
+    }
     if (QWidget* modal = QApplication::activeModalWidget()) {
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->done(QDialog::Rejected);
         else
             modal->close();
+        nested = true;
     }
-    return QThread::currentThread()->loopLevel() > 1;
+    return nested;
 }
 
 } // namespace

@@ -2,11 +2,15 @@
 // callback from its event loop, once per signal; the handlers in place before come back when the
 // object goes.
 #include "platform/runtime/CloseSignals.h"
+#include "platform/runtime/DeleteLater.h"
 #include "platform/window/SimulatedInput.h"
+#include "platform/window/Wnd.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -46,6 +50,32 @@ TEST(CloseSignals, TheActionsBeforeComeBack) {
     ::sigaction(SIGHUP, nullptr, &after);
     EXPECT_EQ(after.sa_handler, SIG_IGN);
     ::sigaction(SIGHUP, &previous, nullptr);
+}
+
+// A message box shown before the program's loop runs (a start-up message) holds the only event
+// loop: the close still waits until the box has gone, since the box lives on the stack under it
+// and would be destroyed with its parent window.
+TEST(CloseSignals, TheCloseWaitsForABoxThatHoldsTheOnlyLoop) {
+    bool boxOpen = false;
+    bool ran = false;
+    bool ranWhileTheBoxWasOpen = false;
+    NPlatform::RunLater([&] {
+        NPlatform::RunInOuterLoop([&] {
+            ran = true;
+            ranWhileTheBoxWasOpen = boxOpen;
+        });
+    });
+    boxOpen = true;
+    const int answer = MessageBox(nullptr, u"The script folder does not exist.", u"hgporo", MB_OK);
+    boxOpen = false;
+    // The close is tried again on a short timer once the box is asked to end.
+    for (int turn = 0; turn < 400 && !ran; ++turn) {
+        NPlatform::ProcessUiEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(answer, IDCANCEL) << "the box is ended as Cancel would end it";
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(ranWhileTheBoxWasOpen);
 }
 
 TEST(CloseSignals, TheNamesOfTheSignals) {
