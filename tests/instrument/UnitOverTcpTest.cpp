@@ -52,6 +52,17 @@ protected:
         return done();
     }
 
+    // The T430 of the settings file started over the loopback server; null when it did not come up.
+    CInstrumentSystemBase* StartNetworkUnit() {
+        WriteIni("[private]\nUnits=1\nPCIP=127.0.0.1\n[Unit 1]\nSerial=SN12\nModel=T430\nTCPAddr=127.0.0.1\n"
+                 "AnnounceAddr=127.0.0.1\n");
+        RequestUnitStart(StartAnalyzerUnits, 0, 1020);
+        RunUnitStartCallback(0);
+        if (!AdvanceUntil([] { return CInitStartupType::Get(0).GetUnit(0) != nullptr; }, 60'000))
+            ADD_FAILURE() << "the unit did not start";
+        return CInitStartupType::Get(0).GetUnit(0);
+    }
+
     NTransportTest::CSimUnitServer m_server{true, 8, 5};
     WORD m_previousBase = 0;
 };
@@ -80,12 +91,8 @@ TEST_F(UnitOverTcpTest, NetworkUnitComesUpOverLoopbackStreams) {
 // data to the unit, which is logged and shown once, and the unit is not completely calibrated.
 TEST_F(UnitOverTcpTest, TheFirstCalibrationMergeOfANetworkUnitIsLoggedAndShown) {
     ASSERT_TRUE(m_server.IsReady());
-    WriteIni("[private]\nUnits=1\nPCIP=127.0.0.1\n[Unit 1]\nSerial=SN12\nModel=T430\nTCPAddr=127.0.0.1\n"
-             "AnnounceAddr=127.0.0.1\n");
-    RequestUnitStart(StartAnalyzerUnits, 0, 1020);
-    RunUnitStartCallback(0);
-    ASSERT_TRUE(AdvanceUntil([] { return CInitStartupType::Get(0).GetUnit(0) != nullptr; }, 60'000));
-    CInstrumentSystemBase* unit = CInitStartupType::Get(0).GetUnit(0);
+    CInstrumentSystemBase* unit = StartNetworkUnit();
+    ASSERT_NE(unit, nullptr);
     ASSERT_NE(unit->GetCalSystem(), nullptr);
     EXPECT_EQ(m_messages.Count(CInstInitInitT300::kIdsNotCalibrated), 1);
     EXPECT_EQ(m_messages.Count(CInstInitInitT300::kIdsBlockChanged), 1);
@@ -109,12 +116,8 @@ public:
 // has answered.
 TEST_F(UnitOverTcpTest, ACommandTheUnitNeverReadIsEnteredInItsEventLogWhenTheConnectionDrops) {
     ASSERT_TRUE(m_server.IsReady());
-    WriteIni("[private]\nUnits=1\nPCIP=127.0.0.1\n[Unit 1]\nSerial=SN12\nModel=T430\nTCPAddr=127.0.0.1\n"
-             "AnnounceAddr=127.0.0.1\n");
-    RequestUnitStart(StartAnalyzerUnits, 0, 1020);
-    RunUnitStartCallback(0);
-    ASSERT_TRUE(AdvanceUntil([] { return CInitStartupType::Get(0).GetUnit(0) != nullptr; }, 60'000));
-    CInstrumentSystemBase* unit = CInitStartupType::Get(0).GetUnit(0);
+    CInstrumentSystemBase* unit = StartNetworkUnit();
+    ASSERT_NE(unit, nullptr);
     ASSERT_TRUE(AdvanceUntil([unit] { return unit->GetPoller()->GetFailureCount() == 0; }, 2000));
     CLogTexts log;
     unit->GetLog()->AddObserver(&log);
