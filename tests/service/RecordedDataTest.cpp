@@ -3,6 +3,7 @@
 #include "service/recorded/ScrCollDataNotify.h"
 #include "tests/core/ContainerCheck.h"
 #include "tests/sample/SampleTestSupport.h"
+#include "tests/support/NoFileGrowth.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 
 #include <csignal>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -224,12 +224,7 @@ int RunWithBlockSavesFailing(CRecordingDoc& doc) {
     SendTestRecords(*doc.collected, 0, 8, 1000, 0);
     if (!doc.Save())
         return 10;
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    ::getrlimit(RLIMIT_FSIZE, &limit);
-    const rlimit before = limit;
-    limit.rlim_cur = 0;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
+    CNoFileGrowth noGrowth;
     const int saves = doc.runSaves;
     SendTestRecords(*doc.collected, 0, 8, 3000, 1000);
     if (doc.runSaves < saves + 2)
@@ -239,7 +234,7 @@ int RunWithBlockSavesFailing(CRecordingDoc& doc) {
     // What could not be written is still read, from memory.
     if (!HoldsRecords(table, 4000, 8))
         return 13;
-    ::setrlimit(RLIMIT_FSIZE, &before);
+    noGrowth.Lift();
     SendTestRecords(*doc.collected, 0, 8, 1000, 4000);
     if (!doc.Save())
         return 14;

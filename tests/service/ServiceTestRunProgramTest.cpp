@@ -125,6 +125,17 @@ protected:
         ClickWizardButton(1);
         ASSERT_EQ(Wizard().GetCurrentStateId(), CServiceTestWizard::kRunState);
     }
+    // The program, the side's service-test window, and the demonstration ServiceCheck.SVT (spec)
+    // run from its choice to its end.
+    void RunServiceCheckToItsEnd(CFileSpec& spec) {
+        ASSERT_TRUE(StartProgram());
+        Command(Offset());
+        ASSERT_NE(Window(), nullptr);
+        spec = FileIn(kServiceFolderEntry, "ServiceCheck.SVT");
+        ASSERT_NO_FATAL_FAILURE(StartServiceCheck(spec));
+        ASSERT_TRUE(RunUntil([this] { return RunEnded(); }, kRunProgramLimitMs));
+        Settle();
+    }
     // Until the unit has sent a recording and the header offers its hold button; false at the limit.
     bool WaitForRecordingAndHeader(CSimulateScr& end, CWizardHeader& header) {
         return RunUntil(
@@ -404,13 +415,8 @@ TEST_P(ServiceTestRunProgramTest, TheWindowsHeaderHoldsResumesAndStopsTheRunOnTh
 // the new run's buttons after the finished run's state has gone, each prompt says what its action
 // does on the unit and logs that, and the second run's log receives the unit's entries.
 TEST_P(ServiceTestRunProgramTest, ARepeatedRunIsHeldAndStoppedThroughTheHeaderAndTheWindow) {
-    ASSERT_TRUE(StartProgram());
-    Command(Offset());
-    ASSERT_NE(Window(), nullptr);
-    const CFileSpec spec = FileIn(kServiceFolderEntry, "ServiceCheck.SVT");
-    ASSERT_NO_FATAL_FAILURE(StartServiceCheck(spec));
-    ASSERT_TRUE(RunUntil([this] { return RunEnded(); }, kRunProgramLimitMs));
-    Settle();
+    CFileSpec spec;
+    ASSERT_NO_FATAL_FAILURE(RunServiceCheckToItsEnd(spec));
     const auto logOf = [this, &spec] {
         std::vector<CStr> texts;
         const auto test = ReadTest(spec);
@@ -484,13 +490,8 @@ TEST_P(ServiceTestRunProgramTest, ARepeatedRunIsHeldAndStoppedThroughTheHeaderAn
 // A test that ran to its end, chosen again through the slot's browse: the operator is asked, the
 // file as it was stays beside it, the test's recorded data are cleared and Next runs it anew.
 TEST_P(ServiceTestRunProgramTest, AFinishedTestChosenAgainIsAskedAboutKeptAsACopyAndRunAnew) {
-    ASSERT_TRUE(StartProgram());
-    Command(Offset());
-    ASSERT_NE(Window(), nullptr);
-    const CFileSpec spec = FileIn(kServiceFolderEntry, "ServiceCheck.SVT");
-    ASSERT_NO_FATAL_FAILURE(StartServiceCheck(spec));
-    ASSERT_TRUE(RunUntil([this] { return RunEnded(); }, kRunProgramLimitMs));
-    Settle();
+    CFileSpec spec;
+    ASSERT_NO_FATAL_FAILURE(RunServiceCheckToItsEnd(spec));
     const DWORD firstRun = RecordsOf(*ReadTest(spec), u"Readings");
     ASSERT_GT(firstRun, 0u);
     ClickWizardButton(1);

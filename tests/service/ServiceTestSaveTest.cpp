@@ -15,6 +15,7 @@
 #include "service/run/ServiceTestAnalysisState.h"
 #include "service/run/ServiceTestSamplesData.h"
 #include "service/run/ServiceTestWizard.h"
+#include "tests/support/NoFileGrowth.h"
 
 #include <boost/format.hpp>
 
@@ -25,7 +26,6 @@
 
 #include <csignal>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,18 +62,13 @@ protected:
             return 12;
         const std::size_t shown = messages.shown.size();
         const std::size_t logged = eventLog.entries.size();
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        ::getrlimit(RLIMIT_FSIZE, &limit);
-        const rlimit before = limit;
-        limit.rlim_cur = 0;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+        CNoFileGrowth noGrowth;
         // Several blocks arrive while the test cannot be written: they stay with the run.
         RunUntil([] { return false; }, 15'000);
         const DWORD inFile = RecordsIn(spec, u"Readings");
         if (RecordsHeld(u"Readings") < inFile + 10)
             return 13;
-        ::setrlimit(RLIMIT_FSIZE, &before);
+        noGrowth.Lift();
         if (!RunUntil([&] { return RunEnded(); }))
             return 14;
         // Told once, in the words of the run, with the file's own error; the file's own reports
