@@ -8,7 +8,9 @@ Checks, from the repository root given as the one argument (default: this script
 - every include between libraries follows an arrow of the map's layer picture, directly or through a
   lower library (the program reaches every library);
 - Qt, POSIX and zlib are included only in src/platform/, Python and pybind11 only in src/udr/engine/;
-- every header opens with a comment that says what it holds.
+- every header opens with a comment that says what it holds;
+- no include circle that touches src/app/ or src/instrument/ holds 10 files or more (a header and
+  its source count as one node, an edge is a quoted include), so that their sub-folders stay layered.
 Prints each failure and exits with 1 when there is any.
 """
 import os
@@ -26,6 +28,10 @@ SYSTEM_ONLY_IN = (
     (re.compile(r"^(Python\.h|pybind11/)"), "udr/engine", "Python"),
 )
 GUI = "reportsys/gui"
+QUOTED_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+# The folders whose files must stay layered, and the size (in files) from which a circle is refused.
+CIRCLE_FOLDERS = ("app", "instrument")
+CIRCLE_LIMIT = 10
 
 
 def read(path):
@@ -134,6 +140,77 @@ def check_header_comments(root, problems):
             problems.append(f"src/{relative} does not open with a comment")
 
 
+def include_graph(root):
+    """Nodes are a file's path under src/ without its extension (a header and its source as one),
+    with the files each holds; an edge goes to every node whose file a quoted include names, found
+    beside the including file, from src/, or else as the one file whose path ends so."""
+    relatives = [relative for _, relative in source_files(root)]
+    known = set(relatives)
+    by_name = {}
+    for relative in relatives:
+        by_name.setdefault(os.path.basename(relative), []).append(relative)
+    nodes, edges = {}, {}
+    for path, relative in source_files(root):
+        node = os.path.splitext(relative)[0]
+        nodes.setdefault(node, set()).add(relative)
+        targets = edges.setdefault(node, set())
+        for included in QUOTED_INCLUDE.findall(read(path)):
+            beside = os.path.normpath(os.path.join(os.path.dirname(relative), included)).replace(os.sep, "/")
+            found = [c for c in (beside, os.path.normpath(included).replace(os.sep, "/")) if c in known]
+            found = found or [c for c in by_name.get(os.path.basename(included), []) if c.endswith(included)]
+            if found and os.path.splitext(found[0])[0] != node:
+                targets.add(os.path.splitext(found[0])[0])
+    return nodes, edges
+
+
+def strong_components(edges):
+    """Tarjan's strongly connected components, without recursion."""
+    index, low, on_stack, stack, components = {}, {}, set(), [], []
+    for start in sorted(edges):
+        if start in index:
+            continue
+        work = [(start, iter(sorted(edges.get(start, ()))))]
+        index[start] = low[start] = len(index)
+        stack.append(start)
+        on_stack.add(start)
+        while work:
+            node, successors = work[-1]
+            following = next(successors, None)
+            if following is not None:
+                if following not in index:
+                    index[following] = low[following] = len(index)
+                    stack.append(following)
+                    on_stack.add(following)
+                    work.append((following, iter(sorted(edges.get(following, ())))))
+                elif following in on_stack:
+                    low[node] = min(low[node], index[following])
+                continue
+            work.pop()
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[node])
+            if low[node] == index[node]:
+                component = []
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    component.append(member)
+                    if member == node:
+                        break
+                components.append(sorted(component))
+    return components
+
+
+def check_include_circles(root, problems):
+    nodes, edges = include_graph(root)
+    for component in strong_components(edges):
+        folders = sorted({node.split("/")[0] for node in component} & set(CIRCLE_FOLDERS))
+        size = sum(len(nodes[node]) for node in component)
+        if len(component) < 2 or not folders or size < CIRCLE_LIMIT:
+            continue
+        where = ", ".join(f"src/{folder}/" for folder in folders)
+        problems.append(f"include circle of {size} files in {where}: {' '.join(component)}")
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     text = read(os.path.join(root, MAP))
@@ -142,6 +219,7 @@ def main():
     check_readmes(root, problems)
     check_includes(root, text, problems)
     check_header_comments(root, problems)
+    check_include_circles(root, problems)
     for problem in problems:
         print(problem)
     return 1 if problems else 0

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Cases of the architecture check: a small tree that keeps the map passes, and each kind of break
 (an include against the arrows, Qt or Python in the wrong library, a header with no opening comment,
-a folder with no line, a named path that does not exist) is reported. Each case writes its tree into
+a folder with no line, a named path that does not exist, an include circle of ten files in a layered
+folder) is reported. Each case writes its tree into
 a temporary folder and runs the real check on it."""
 import os
 import pathlib
@@ -42,6 +43,23 @@ CLEAN = {
     "src/program/main.cpp": "#include \"high/Top.h\"\n#include \"low/area/Base.h\"\n",
 }
 
+
+
+def include_ring(folder, pairs):
+    """A header and source per class whose sources include the next class's header, the last one the
+    first's: one include circle of 2 x pairs files; in src/app/ with the map's line and a README."""
+    names = [f"Part{number}" for number in range(pairs)]
+    files = {}
+    if folder == "app":
+        files["docs/architecture.md"] = MAP + "- `src/app/` the shell\n"
+        files["src/app/README.md"] = "# app\n"
+    for number, name in enumerate(names):
+        following = names[(number + 1) % pairs]
+        files[f"src/{folder}/{name}.h"] = f"#pragma once\n// Part {number}.\n"
+        files[f"src/{folder}/{name}.cpp"] = f'#include "{folder}/{name}.h"\n#include "{folder}/{following}.h"\n'
+    return files
+
+
 # (name, files changed from the clean tree (None removes one), a text the report must hold)
 CASES = [
     ("clean tree", {}, None),
@@ -63,6 +81,10 @@ CASES = [
     ("top folder without a README", {"src/high/README.md": None}, "src/high/ has no README.md"),
     ("a named path that is gone", {"docs/architecture.md": MAP + "- `src/gone/` nothing\n"},
      "names src/gone/, which does not exist"),
+    ("include circle of ten files in the shell", include_ring("app", 5),
+     "include circle of 10 files in src/app/: app/Part0 app/Part1 app/Part2 app/Part3 app/Part4"),
+    ("include circle under ten files in the shell", include_ring("app", 4), None),
+    ("include circle in a folder that is not checked", include_ring("low", 6), None),
 ]
 
 
