@@ -59,20 +59,7 @@ void CMMButtonField::OnClicked() {
 }
 
 bool CMMButtonField::SubclassControl(CMMBaseView* view) {
-    if (GetSafeHwnd())
-        return true;
-    if (!CMMField::Attach(view) || m_controlId == 0)
-        return false;
-    CWnd* parent = view ? view->GetWnd() : (m_owner ? m_owner->GetWnd() : nullptr);
-    if (!parent || !parent->GetDlgItem(m_controlId))
-        return false;
-    if (!SubclassDlgItem(static_cast<UINT>(m_controlId), parent))
-        return false;
-    m_subclassed = true;
-    ReapplyStates();
-    if (!m_valueText.IsEmpty())
-        SetText(m_valueText);
-    return true;
+    return m_subclass.SubclassShowing(*this, *this, view, m_valueText);
 }
 
 bool CMMButtonField::Attach(CMMBaseView* view) {
@@ -88,9 +75,7 @@ CWnd* CMMButtonField::GetWnd() {
 }
 
 void CMMButtonField::ReleaseControls() {
-    if (m_subclassed && GetSafeHwnd())
-        UnsubclassWindow();
-    m_subclassed = false;
+    m_subclass.Release(this);
 }
 
 LRESULT CMMButtonField::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {

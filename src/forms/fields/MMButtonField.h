@@ -1,6 +1,7 @@
 #pragma once
 // A push-button field: clicking it (mouse, space, Enter) raises kind 1. Check boxes and radio
 // buttons derive from it.
+#include "forms/fields/FieldSubclass.h"
 #include "forms/fields/MMField.h"
 #include "platform/controls/Button.h"
 
@@ -32,5 +33,5 @@ protected:
     bool SubclassControl(CMMBaseView* view);
     void CreateButton(CWnd* parent, const RECT& rect, DWORD style, const CStr& text, UINT iconId);
 
-    bool m_subclassed = false;
+    CFieldSubclass m_subclass;
 };

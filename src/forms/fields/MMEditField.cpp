@@ -103,14 +103,8 @@ bool CMMEditField::Attach(CMMBaseView* view) {
         }
         return true;
     }
-    if (!CMMField::Attach(view) || m_controlId == 0)
+    if (!m_subclass.Subclass(*this, *this, view))
         return false;
-    CWnd* parent = m_owner->GetWnd();
-    if (!parent || !parent->GetDlgItem(m_controlId))
-        return false;
-    if (!SubclassDlgItem(static_cast<UINT>(m_controlId), parent))
-        return false;
-    m_subclassed = true;
     ReapplyStates();
     DWORD add = 0;
     if ((GetStyle() & ES_MULTILINE) && !(GetStyle() & ES_WANTRETURN))
@@ -171,9 +165,7 @@ void CMMEditField::Show(bool show) {
 }
 
 void CMMEditField::ReleaseControls() {
-    if (m_subclassed && GetSafeHwnd())
-        UnsubclassWindow();
-    m_subclassed = false;
+    m_subclass.Release(this);
     if (m_label)
         m_label->ReleaseControls();
     if (m_unitsLabel)

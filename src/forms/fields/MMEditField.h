@@ -4,6 +4,7 @@
 // yellow (warning) or grey (disabled), marks the form modified while the user types, and raises
 // kind 12 on every valid change and kind 4 after a commit. A label and a units label beside the
 // control follow its enabled and shown states.
+#include "forms/fields/FieldSubclass.h"
 #include "forms/fields/MMField.h"
 #include "platform/controls/Edit.h"
 #include "platform/window/GdiObjects.h"
@@ -80,5 +81,5 @@ private:
     CBrush m_warningBrush{RGB(255, 255, 0)};
     std::unique_ptr<CBrush> m_customBrush;
     BYTE m_opaque = 1;
-    bool m_subclassed = false;
+    CFieldSubclass m_subclass;
 };

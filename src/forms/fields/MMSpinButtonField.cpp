@@ -120,14 +120,8 @@ void CSpinField::CommitFromBuddy() {
 bool CSpinField::Attach(CMMBaseView* view) {
     if (GetSafeHwnd())
         return true;
-    if (!CMMField::Attach(view) || m_controlId == 0)
+    if (!m_subclass.Subclass(*this, *this, view))
         return false;
-    CWnd* parent = m_owner ? m_owner->GetWnd() : nullptr;
-    if (!parent || !parent->GetDlgItem(m_controlId))
-        return false;
-    if (!SubclassDlgItem(static_cast<UINT>(m_controlId), parent))
-        return false;
-    m_subclassed = true;
     CCommitGuard guard(m_committing);
     if (m_buddy && m_buddy->Attach(view)) {
         SetBuddy(m_buddy.get());
@@ -197,9 +191,7 @@ void CSpinField::Refresh() {
 
 void CSpinField::ReleaseControls() {
     m_timer.Stop();
-    if (m_subclassed && GetSafeHwnd())
-        UnsubclassWindow();
-    m_subclassed = false;
+    m_subclass.Release(this);
     if (m_buddy)
         m_buddy->ReleaseControls();
 }

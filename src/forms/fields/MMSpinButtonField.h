@@ -4,6 +4,7 @@
 // value is committed, pulled into the range, stored and shown again. So a user may type "25"
 // without fighting the field: it becomes the maximum once the typing rests.
 #include "core/runtime/TimeOneShot.h"
+#include "forms/fields/FieldSubclass.h"
 #include "forms/fields/MMField.h"
 #include "forms/fields/MMNumericEditField.h"
 #include "platform/controls/SpinButtonCtrl.h"
@@ -76,6 +77,6 @@ private:
     unsigned short m_last = 1;
     CTimeOneShot m_timer;
     std::unique_ptr<CFixedNumericEditField> m_buddy;
-    bool m_subclassed = false;
+    CFieldSubclass m_subclass;
     bool m_committing = false;
 };

@@ -24,20 +24,7 @@ CMMStaticField::CMMStaticField(CMMBaseView* owner, const RECT& rect, DWORD style
 }
 
 bool CMMStaticField::Attach(CMMBaseView* view) {
-    if (GetSafeHwnd())
-        return true;
-    if (!CMMField::Attach(view) || m_controlId == 0)
-        return false;
-    CWnd* parent = m_owner ? m_owner->GetWnd() : nullptr;
-    if (!parent || !parent->GetDlgItem(m_controlId))
-        return false;
-    if (!SubclassDlgItem(static_cast<UINT>(m_controlId), parent))
-        return false;
-    m_subclassed = true;
-    ReapplyStates();
-    if (!m_valueText.IsEmpty())
-        SetText(m_valueText);
-    return true;
+    return m_subclass.SubclassShowing(*this, *this, view, m_valueText);
 }
 
 bool CMMStaticField::IsActive() {
@@ -53,7 +40,5 @@ CWnd* CMMStaticField::GetWnd() {
 }
 
 void CMMStaticField::ReleaseControls() {
-    if (m_subclassed && GetSafeHwnd())
-        UnsubclassWindow();
-    m_subclassed = false;
+    m_subclass.Release(this);
 }

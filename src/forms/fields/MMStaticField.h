@@ -1,6 +1,7 @@
 #pragma once
 // A static text field: labels and units beside edit fields, and texts a form changes. It never
 // takes the focus.
+#include "forms/fields/FieldSubclass.h"
 #include "forms/fields/MMField.h"
 #include "platform/controls/Static.h"
 
@@ -20,5 +21,5 @@ public:
     void ReleaseControls() override;
 
 private:
-    bool m_subclassed = false;
+    CFieldSubclass m_subclass;
 };

@@ -16,23 +16,10 @@ int CMMCheckListBoxField::SelectString(const CStr& text, bool state) {
 }
 
 int CMMCheckListBoxField::SelectIndex(int index, bool state) {
-    m_selection = SelectListItem(index, state);
+    m_selection = SelectInList(index, state);
     CommitChange();
     FireList(LIST_EVENT_SELECTION, m_selection);
     return m_selection;
-}
-
-int CMMCheckListBoxField::SelectListItem(int index, bool state) {
-    if (!GetControl())
-        return -1;
-    const bool multiple = (GetStyle() & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL)) != 0;
-    // No item to select: index -1 would select every item of a multiple-selection list.
-    if (multiple && index < 0 && state)
-        return -1;
-    const int result = multiple ? CListBox::SetSel(index, state ? TRUE : FALSE) : SetCurSel(index);
-    if (result == LB_ERR)
-        return -1;
-    return index < 0 ? 0 : index;
 }
 
 int CMMCheckListBoxField::SetSel(int index, bool state) {
@@ -46,12 +33,6 @@ int CMMCheckListBoxField::AddControlString(const CStr& text) {
 
 int CMMCheckListBoxField::InsertControlString(int index, const CStr& text) {
     return CListBox::InsertString(index, text.c_str());
-}
-
-int CMMCheckListBoxField::FindStringExact(const CStr& text) {
-    if (text.IsEmpty())
-        return FindPendingItem(text);
-    return CListBox::FindStringExact(-1, text.c_str());
 }
 
 bool CMMCheckListBoxField::Attach(CMMBaseView* view) {
@@ -71,14 +52,6 @@ void CMMCheckListBoxField::OnControlSubclassed() {
     constexpr DWORD kNeeded = LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
     if ((GetStyle() & kNeeded) != kNeeded)
         ModifyStyle(0, kNeeded);
-}
-
-CWnd* CMMCheckListBoxField::GetControl() {
-    return GetSafeHwnd() ? static_cast<CWnd*>(this) : nullptr;
-}
-
-CWnd* CMMCheckListBoxField::GetWnd() {
-    return this;
 }
 
 LRESULT CMMCheckListBoxField::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -21,23 +21,14 @@ public:
     int SetSel(int index, bool state) override;
     int AddControlString(const CStr& text) override;
     int InsertControlString(int index, const CStr& text) override;
-    int FindStringExact(const CStr& text) override;
 
-    using CMMField::GetText;
-    using CMMField::SetFocus;
-    using CMMListBoxBase::AddString;
-    using CMMListBoxBase::InsertString;
     bool Attach(CMMBaseView* view) override;
-    CWnd* GetControl() override;
-    CWnd* GetWnd() override;
 
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     BOOL OnChildNotify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 protected:
     void OnControlSubclassed() override;
-    // The list's own selection of one item; -1 on failure, else the index (0 for a negative one).
-    int SelectListItem(int index, bool state);
 
     // Values that derived fields keep per item.
     std::vector<DWORD> m_values;

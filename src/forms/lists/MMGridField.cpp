@@ -182,14 +182,8 @@ void CMMGridField::ShowColumnPrompt() {
 bool CMMGridField::Attach(CMMBaseView* view) {
     if (GetSafeHwnd())
         return true;
-    if (!CMMField::Attach(view) || m_controlId == 0)
+    if (!m_subclass.Subclass(*this, *this, view))
         return false;
-    CWnd* parent = m_owner->GetWnd();
-    if (!parent || !parent->GetDlgItem(m_controlId))
-        return false;
-    if (!SubclassDlgItem(static_cast<UINT>(m_controlId), parent))
-        return false;
-    m_subclassed = true;
     ReapplyStates();
     if (m_subEditor) {
         m_subEditor->SetUpGrid();
@@ -221,9 +215,7 @@ void CMMGridField::NotifyOwnerModified() {
 }
 
 void CMMGridField::ReleaseControls() {
-    if (m_subclassed && GetSafeHwnd())
-        UnsubclassWindow();
-    m_subclassed = false;
+    m_subclass.Release(this);
 }
 
 void CMMGridField::OnUnitChanged(CUnitsType family, short /*code*/) {

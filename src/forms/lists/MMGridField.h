@@ -8,6 +8,7 @@
 //
 // Rows and columns here are the kit's: row 0 is the heading row and column 0 the row numbers.
 #include "core/units/BaseUnitsNotify.h"
+#include "forms/fields/FieldSubclass.h"
 #include "forms/fields/MMField.h"
 #include "forms/lists/MMBaseColumnInfo.h"
 #include "platform/controls/GridCtrl.h"
@@ -89,5 +90,5 @@ private:
     CMMGridSubEditor* m_subEditor;
     std::vector<std::unique_ptr<CMMBaseColumnInfo>> m_columnInfos;
     BYTE m_rangeCheck = 1;
-    bool m_subclassed = false;
+    CFieldSubclass m_subclass;
 };

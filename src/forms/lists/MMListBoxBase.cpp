@@ -83,15 +83,9 @@ bool CMMListBoxBase::Attach(CMMBaseView* view) {
     if (GetControl())
         return true;
     m_selection = -1;
-    if (!CMMField::Attach(view) || m_controlId == 0)
-        return false;
-    CWnd* parent = m_owner->GetWnd();
     CWnd* self = GetWnd();
-    if (!parent || !self || !parent->GetDlgItem(m_controlId))
+    if (!self || !m_subclass.Subclass(*this, *self, view))
         return false;
-    if (!self->SubclassDlgItem(static_cast<UINT>(m_controlId), parent))
-        return false;
-    m_subclassed = true;
     OnControlSubclassed();
     ReapplyStates();
     MovePendingIntoControl();
@@ -129,10 +123,7 @@ void CMMListBoxBase::Refresh() {
 }
 
 void CMMListBoxBase::ReleaseControls() {
-    CWnd* self = GetWnd();
-    if (m_subclassed && self && self->GetSafeHwnd())
-        self->UnsubclassWindow();
-    m_subclassed = false;
+    m_subclass.Release(GetWnd());
 }
 
 void CMMListBoxBase::FireList(DWORD kind, int arg) {

@@ -6,6 +6,7 @@
 //
 // Items carry either a 32-bit value or a pointer, decided by the first item added for the life of
 // the field. Plain strings carry kNoItemValue.
+#include "forms/fields/FieldSubclass.h"
 #include "forms/fields/MMField.h"
 
 #include <vector>
@@ -97,5 +98,5 @@ private:
 
     std::vector<PendingListItem> m_pending;
     int m_dataMode = LIST_DATA_NONE;
-    bool m_subclassed = false;
+    CFieldSubclass m_subclass;
 };

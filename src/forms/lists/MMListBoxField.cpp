@@ -35,16 +35,9 @@ int CMMListBoxField::SelectIndex(int index, bool state) {
 }
 
 int CMMListBoxField::SetSel(int index, bool state) {
-    if (!m_enabledCopy || !GetControl())
+    if (!m_enabledCopy)
         return -1;
-    const bool multiple = (GetStyle() & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL)) != 0;
-    // No item to select: index -1 would select every item of a multiple-selection list.
-    if (multiple && index < 0 && state)
-        return -1;
-    const int result = multiple ? CListBox::SetSel(index, state ? TRUE : FALSE) : SetCurSel(index);
-    if (result == LB_ERR)
-        return -1;
-    return index < 0 ? 0 : index;
+    return SelectInList(index, state);
 }
 
 int CMMListBoxField::AddControlString(const CStr& text) {
@@ -57,12 +50,6 @@ int CMMListBoxField::InsertControlString(int index, const CStr& text) {
     return CListBox::InsertString(index, text.c_str());
 }
 
-int CMMListBoxField::FindStringExact(const CStr& text) {
-    if (text.IsEmpty())
-        return FindPendingItem(text);
-    return CListBox::FindStringExact(-1, text.c_str());
-}
-
 void CMMListBoxField::WidenExtentFor(const CStr& text) {
     if (!GetControl())
         return;
@@ -73,14 +60,6 @@ void CMMListBoxField::WidenExtentFor(const CStr& text) {
     const int measure = (GetStyle() & LBS_USETABSTOPS) ? width + 2 : width + 3;
     if (GetHorizontalExtent() < measure)
         SetHorizontalExtent(measure + 3);
-}
-
-CWnd* CMMListBoxField::GetControl() {
-    return GetSafeHwnd() ? static_cast<CWnd*>(this) : nullptr;
-}
-
-CWnd* CMMListBoxField::GetWnd() {
-    return this;
 }
 
 void CMMListBoxField::Enable(bool enable) {

@@ -19,14 +19,7 @@ public:
     int SetSel(int index, bool state) override;
     int AddControlString(const CStr& text) override;
     int InsertControlString(int index, const CStr& text) override;
-    int FindStringExact(const CStr& text) override;
 
-    using CMMField::GetText;
-    using CMMField::SetFocus;
-    using CMMListBoxBase::AddString;
-    using CMMListBoxBase::InsertString;
-    CWnd* GetControl() override;
-    CWnd* GetWnd() override;
     // Only the enabled copy follows; the window keeps its state.
     void Enable(bool enable) override;
     bool IsEnabledCopy() const { return m_enabledCopy != 0; }

@@ -1,13 +1,28 @@
 #pragma once
 // What the list-box field and the check-list field answer alike: the list base's item access
-// and selection queries, read straight from their list control.
+// and selection queries, read straight from their list control, and the list's own selection.
 #include "forms/lists/MMListBoxBase.h"
+#include "platform/controls/ListBox.h"
 
 #include <vector>
 
 template <class TList> class TMMListBoxFieldBase : public TList, public CMMListBoxBase {
 public:
     using CMMListBoxBase::CMMListBoxBase;
+
+    using CMMField::GetText;
+    using CMMField::SetFocus;
+    using CMMListBoxBase::AddString;
+    using CMMListBoxBase::InsertString;
+
+    CWnd* GetControl() override { return this->GetSafeHwnd() ? static_cast<CWnd*>(this) : nullptr; }
+    CWnd* GetWnd() override { return this; }
+
+    int FindStringExact(const CStr& text) override {
+        if (text.IsEmpty())
+            return this->FindPendingItem(text);
+        return TList::FindStringExact(-1, text.c_str());
+    }
 
     // The remembered selection.
     int GetCurSel() override { return m_selection; }
@@ -36,5 +51,21 @@ public:
                 m_selectedIndices.push_back(i);
         }
         return m_selectedIndices;
+    }
+
+protected:
+    // Selects (state set) or clears the item in the list itself; -1 on failure or without a
+    // control, else the index (0 for a negative one).
+    int SelectInList(int index, bool state) {
+        if (!this->GetControl())
+            return -1;
+        const bool multiple = (this->GetStyle() & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL)) != 0;
+        // No item to select: index -1 would select every item of a multiple-selection list.
+        if (multiple && index < 0 && state)
+            return -1;
+        const int result = multiple ? TList::SetSel(index, state ? TRUE : FALSE) : this->SetCurSel(index);
+        if (result == LB_ERR)
+            return -1;
+        return index < 0 ? 0 : index;
     }
 };

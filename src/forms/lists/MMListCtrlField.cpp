@@ -64,14 +64,8 @@ void CMMListCtrlField::OnColumnClick(int column) {
 bool CMMListCtrlField::Attach(CMMBaseView* view) {
     if (GetControl())
         return true;
-    if (!CMMField::Attach(view) || m_controlId == 0)
+    if (!m_subclass.Subclass(*this, *this, view))
         return false;
-    CWnd* parent = m_owner->GetWnd();
-    if (!parent || !parent->GetDlgItem(m_controlId))
-        return false;
-    if (!SubclassDlgItem(static_cast<UINT>(m_controlId), parent))
-        return false;
-    m_subclassed = true;
     m_enabledCopy = IsEnabled() ? 1 : 0;
     ReapplyStates();
     SetExtendedStyle(GetExtendedStyle() | LVS_EX_FULLROWSELECT);
@@ -94,9 +88,7 @@ void CMMListCtrlField::Enable(bool enable) {
 }
 
 void CMMListCtrlField::ReleaseControls() {
-    if (m_subclassed && GetSafeHwnd())
-        UnsubclassWindow();
-    m_subclassed = false;
+    m_subclass.Release(this);
 }
 
 LRESULT CMMListCtrlField::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -6,6 +6,7 @@
 //
 // Events (while the field is enabled): 1 click or right click, 5 double click, 3 an item became
 // selected; all with argument 0.
+#include "forms/fields/FieldSubclass.h"
 #include "forms/fields/MMField.h"
 #include "platform/controls/ListCtrl.h"
 
@@ -49,5 +50,5 @@ private:
     PFNLVCOMPARE m_compare;
     BYTE m_multiSelect;
     BYTE m_enabledCopy = 1;
-    bool m_subclassed = false;
+    CFieldSubclass m_subclass;
 };
