@@ -10,6 +10,64 @@
 #include <istream>
 #include <ostream>
 
+namespace {
+
+// Days from 1 January 1970 to the date of the proleptic Gregorian calendar (month 1 to 12).
+std::int64_t DaysFromCivil(std::int64_t year, int month, int day) {
+    year -= month <= 2 ? 1 : 0;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const std::int64_t yearOfEra = year - era * 400;
+    const std::int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+// Every field within the range a clock shows it in, and the summer-time flag given.
+bool IsPlainWallClock(const std::tm& time) {
+    return time.tm_sec >= 0 && time.tm_sec <= 59 && time.tm_min >= 0 && time.tm_min <= 59 &&
+           time.tm_hour >= 0 && time.tm_hour <= 23 && time.tm_mday >= 1 && time.tm_mday <= 31 &&
+           time.tm_mon >= 0 && time.tm_mon <= 11 && time.tm_isdst >= 0;
+}
+
+bool ShowsSameClock(const std::tm& fields, const std::tm& shown) {
+    return fields.tm_sec == shown.tm_sec && fields.tm_min == shown.tm_min &&
+           fields.tm_hour == shown.tm_hour && fields.tm_mday == shown.tm_mday &&
+           fields.tm_mon == shown.tm_mon && fields.tm_year == shown.tm_year &&
+           (fields.tm_isdst > 0) == (shown.tm_isdst > 0);
+}
+
+} // namespace
+
+// mktime asks the system for the time zone again on every call (the zone file's status at least),
+// which a list of thousands of times pays for each line; localtime_r does not. When the local
+// clock shows the fields at some moment, with the same summer-time flag, that moment's broken-down
+// time is also what mktime's normalisation leads to. The moment is found from the fields read as
+// universal time, moved by the zone's offset near it; anything else takes the long way.
+bool CDateTime::FindShownClock(const std::tm& fields, std::tm& shown) {
+    if (!IsPlainWallClock(fields))
+        return false;
+    const std::time_t universal =
+        static_cast<std::time_t>(DaysFromCivil(fields.tm_year + 1900LL, fields.tm_mon + 1, fields.tm_mday)) *
+            86'400 +
+        fields.tm_hour * 3'600 + fields.tm_min * 60 + fields.tm_sec;
+    std::time_t offsetAt = universal;
+    // The offset near the universal reading may be the other side of a change; the second try
+    // takes the offset at the first try's moment.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::tm probe{};
+        if (!localtime_r(&offsetAt, &probe))
+            return false;
+        const std::time_t moment = universal - probe.tm_gmtoff;
+        // mktime's value below the epoch is shown as the epoch.
+        if (moment < 0 || !localtime_r(&moment, &shown))
+            return false;
+        if (ShowsSameClock(fields, shown))
+            return true;
+        offsetAt = moment;
+    }
+    return false;
+}
+
 CDateTime::CDateTime() : CDateTime(NPlatform::CurrentClock().Now()) {}
 
 CDateTime::CDateTime(std::time_t time) {
@@ -68,8 +126,10 @@ std::time_t CDateTime::GetTime64() const {
 }
 
 std::tm CDateTime::ShownTm() const {
-    const std::time_t value = GetTime64();
     std::tm local{};
+    if (FindShownClock(ToTm(), local))
+        return local;
+    const std::time_t value = GetTime64();
     localtime_r(&value, &local);
     return local;
 }

@@ -43,6 +43,8 @@ private:
     std::tm ToTm() const;
     // The local time that the record stands for, as the C library normalises it.
     std::tm ShownTm() const;
+    // The same without mktime where the fields are a time the local clock shows; false otherwise.
+    static bool FindShownClock(const std::tm& fields, std::tm& shown);
 
     // Each holds the low 16 bits of the C library's field of the same name.
     std::int16_t m_sec = 0;
