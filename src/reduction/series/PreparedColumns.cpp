@@ -10,6 +10,7 @@
 
 #include <array>
 #include <boost/format.hpp>
+#include <utility>
 
 namespace {
 
@@ -221,8 +222,8 @@ CStr GetPreparedAxisCaption(int kind) {
     return CStr(FormatFromText(u"%1% (%2%)") % name.ToWide() % unit.ToWide());
 }
 
-void SetPreparedAxisGrid(PreparedAxisGrid grid) {
-    AxisGrid() = std::move(grid);
+PreparedAxisGrid SetPreparedAxisGrid(PreparedAxisGrid grid) {
+    return std::exchange(AxisGrid(), std::move(grid));
 }
 
 void ApplyPreparedAxisGrid(bool horizontal, CRSGraphAxisData& axis) {

@@ -102,9 +102,9 @@ CStr GetPreparedAxisCaption(int kind);
 
 // The user's default grid of a new axis (horizontal for the x axis, vertical for the y axes).
 // The program's settings live above this library, so the application installs it at start-up;
-// until then new axes get no grid.
+// until then new axes get no grid. Answers the one it replaces.
 using PreparedAxisGrid = std::function<void(bool horizontal, CRSGraphAxisData& axis)>;
-void SetPreparedAxisGrid(PreparedAxisGrid grid);
+PreparedAxisGrid SetPreparedAxisGrid(PreparedAxisGrid grid);
 // Gives the axis the installed default grid (nothing while none is installed).
 void ApplyPreparedAxisGrid(bool horizontal, CRSGraphAxisData& axis);
 
