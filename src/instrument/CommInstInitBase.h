@@ -25,6 +25,8 @@ public:
     // False below 12 failures; from 12 on the unit is given up and the answer is true.
     virtual bool OnPollFailure(DWORD failures);
     virtual void ShowUnitMessage(UINT stringId) = 0;
+    // The initialisation exchange after the handshake is done: the live-state poller starts.
+    virtual void StartInstrument() {}
     virtual UINT GetFirmwareQuestion(const CStr& /*unitVersion*/, const CStr& /*imageVersion*/) const {
         return kIdsFirmwareQuestion;
     }

@@ -105,6 +105,14 @@ int CInitStartupType::FindUnit(const CInstrumentSystemBase* unit) const {
     return -1;
 }
 
+bool CInitStartupType::PlaceUnit(int index, CInstrumentSystemBase* unit) {
+    if (index < 0 || index >= m_maxCount || !unit)
+        return false;
+    m_units[static_cast<std::size_t>(index)] = unit;
+    unit->SetUnitList(this);
+    return true;
+}
+
 void CInitStartupType::SetUnitStart(TUnitStart callback, int commandValue) {
     m_unitStart = std::move(callback);
     m_commandValue = commandValue;
@@ -176,9 +184,8 @@ int CInitStartupAnalyzer::MenuPosition(int index) const {
 }
 
 void CInitStartupAnalyzer::AddUnit(int index, CInstrumentSystemBase* unit, int commandValue) {
-    if (index < 0 || index >= m_maxCount || !unit)
+    if (!PlaceUnit(index, unit))
         return;
-    m_units[static_cast<std::size_t>(index)] = unit;
     unit->BuildMenu(index + 1, MenuPosition(index), index + commandValue);
 }
 
@@ -199,9 +206,8 @@ CStr CInitStartupAnalyzer::FormatUnitName(int unit) const {
 // --- the sample-preparation list ---------------------------------------------------------------
 
 void CInitStartupPrepUnit::AddUnit(int index, CInstrumentSystemBase* unit, int commandValue) {
-    if (index < 0 || index >= m_maxCount || !unit)
+    if (!PlaceUnit(index, unit))
         return;
-    m_units[static_cast<std::size_t>(index)] = unit;
     unit->BuildMenu(index + 1, index, index + commandValue);
 }
 

@@ -4,6 +4,7 @@
 // analysers ("Units"); list 1, the sample-preparation units ("Torrins"), is never started here
 // but takes part in the closing question and the shutdown.
 #include "core/text/Str.h"
+#include "instrument/UnitList.h"
 #include "platform/runtime/WinTypes.h"
 
 #include <array>
@@ -12,7 +13,7 @@
 class CInstConfigBase;
 class CInstrumentSystemBase;
 
-class CInitStartupType {
+class CInitStartupType : public IUnitList {
 public:
     static constexpr int kSlots = 6;
     static constexpr UINT kIdsCloseQuestion = 1988;
@@ -50,8 +51,7 @@ public:
     void SetUnitStart(TUnitStart callback, int commandValue);
     const TUnitStart& GetUnitStart() const { return m_unitStart; }
 
-    // False when the unit object is not in the list.
-    virtual bool RemoveUnit(CInstrumentSystemBase* unit, bool closeIfLast) = 0;
+    // Places the unit and its popup; the unit leaves this list again when it is lost.
     virtual void AddUnit(int index, CInstrumentSystemBase* unit, int commandValue) = 0;
     virtual CStr GetCountKey() const = 0;
     virtual CStr FormatUnitName(int unit) const = 0;
@@ -63,6 +63,9 @@ protected:
     CInitStartupType() = default;
     int OccupiedBefore(int index) const;
     int FindUnit(const CInstrumentSystemBase* unit) const;
+    // Puts the unit in its slot, from which it leaves this list when it is lost; false for a
+    // slot out of range or no unit.
+    bool PlaceUnit(int index, CInstrumentSystemBase* unit);
 
     std::array<CInstrumentSystemBase*, kSlots> m_units{};
     TUnitStart m_unitStart;

@@ -3,8 +3,8 @@
 #include "app/instlog/InstLog.h"
 #include "core/runtime/DateTime.h"
 #include "core/runtime/UserMessage.h"
+#include "instrument/CommInstInitBase.h"
 #include "instrument/InstConfigT410.h"
-#include "instrument/InstInitT300.h"
 #include "instrument/InstrumentSystemT300.h"
 #include "instrument/cal/CalSystem.h"
 #include "link/RecordBytes.h"
@@ -28,8 +28,8 @@ void WriteWords(BYTE* record, UINT length, const std::array<std::int32_t, 6>& wo
 
 } // namespace
 
-CInstInitInitT300::CInstInitInitT300(CCommDataLink* link, CInstInitT300* owner, CInstrumentSystemBase* system,
-                                     std::shared_ptr<CInstConfigT410> config)
+CInstInitInitT300::CInstInitInitT300(CCommDataLink* link, CCommInstInitBase* owner,
+                                     CInstrumentSystemBase* system, std::shared_ptr<CInstConfigT410> config)
     : CCommTransport(link, kChannel, true), m_owner(owner), m_system(system), m_config(std::move(config)) {}
 
 CInstInitInitT300::~CInstInitInitT300() = default;

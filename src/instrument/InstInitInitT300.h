@@ -10,7 +10,7 @@
 #include <vector>
 
 class CInstConfigT410;
-class CInstInitT300;
+class CCommInstInitBase;
 class CInstrumentSystemBase;
 
 class CInstInitInitT300 : public CCommTransport {
@@ -35,7 +35,7 @@ public:
         kDone = 102,
     };
 
-    CInstInitInitT300(CCommDataLink* link, CInstInitT300* owner, CInstrumentSystemBase* system,
+    CInstInitInitT300(CCommDataLink* link, CCommInstInitBase* owner, CInstrumentSystemBase* system,
                       std::shared_ptr<CInstConfigT410> config);
     ~CInstInitInitT300() override;
 
@@ -57,7 +57,7 @@ private:
     void LogCalibrationChanges(bool blockChanged, bool dataChanged, bool first);
     void SendOwned(BYTE id, std::vector<BYTE> body);
 
-    CInstInitT300* m_owner;
+    CCommInstInitBase* m_owner;
     CInstrumentSystemBase* m_system;
     std::shared_ptr<CInstConfigT410> m_config;
     std::array<BYTE, kVariantSize> m_variant{};

@@ -70,8 +70,8 @@ public:
     void OnTimeOut() override;
 
     // Message 102 of the initialisation channel: the poller starts.
-    void StartInstrument();
-    void RequestCalibrationBlock();
+    void StartInstrument() override;
+    void RequestCalibrationBlock() override;
 
     int GetUnitNumber() const { return m_unit; }
     bool IsCompleted() const { return m_completed; }

@@ -1,10 +1,8 @@
 #include "instrument/InstrumentComBase.h"
 
-#include "instrument/InstrumentSystemT300.h"
-
 #include <algorithm>
 
-bool CInstrumentComBase::AddSystem(CInstrumentSystemBase* system) {
+bool CInstrumentComBase::AddSystem(IRegisteredUnit* system) {
     if (std::find(m_systems.begin(), m_systems.end(), system) != m_systems.end())
         return true;
     const auto free = std::find(m_systems.begin(), m_systems.end(), nullptr);
@@ -14,8 +12,8 @@ bool CInstrumentComBase::AddSystem(CInstrumentSystemBase* system) {
     return true;
 }
 
-bool CInstrumentComBase::RemoveSystem(CInstrumentSystemBase* system) {
-    std::replace(m_systems.begin(), m_systems.end(), system, static_cast<CInstrumentSystemBase*>(nullptr));
+bool CInstrumentComBase::RemoveSystem(IRegisteredUnit* system) {
+    std::replace(m_systems.begin(), m_systems.end(), system, static_cast<IRegisteredUnit*>(nullptr));
     return GetSystemCount() == 0;
 }
 
@@ -26,7 +24,7 @@ std::size_t CInstrumentComBase::GetSystemCount() const {
 
 void CInstrumentComBase::CloseAllSystems() {
     const auto systems = m_systems;
-    for (CInstrumentSystemBase* system : systems) {
+    for (IRegisteredUnit* system : systems) {
         if (system)
             system->UnitLost(false, true);
     }

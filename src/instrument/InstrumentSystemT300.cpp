@@ -14,19 +14,17 @@
 #include "forms/files/FileSelector.h"
 #include "forms/files/FileTypeTable.h"
 #include "forms/views/MMViewFrame.h"
-#include "instrument/InitStartupType.h"
 #include "instrument/InstConfigT410.h"
-#include "instrument/InstInitT300.h"
 #include "instrument/InstLogUnit.h"
 #include "instrument/Instrument.h"
 #include "instrument/InstrumentComBase.h"
 #include "instrument/ServiceEntries.h"
+#include "instrument/UnitList.h"
 #include "instrument/cal/CalSystem.h"
 #include "instrument/cal/MonitorTemperature.h"
 #include "instrument/diag/ConfigIdleNotifier.h"
 #include "instrument/diag/DiagDataT410.h"
 #include "instrument/diag/DiagViewT410.h"
-#include "instrument/diag/SchedStartOrNotDlg.h"
 #include "instrument/diag/ScheduleDiagnostics.h"
 #include "instrument/manual/ManualControlViewT300.h"
 #include "instrument/system/ScrLogMonitor.h"
@@ -52,12 +50,6 @@ namespace {
 std::set<const CInstrumentSystemBase*>& LiveUnits() {
     static std::set<const CInstrumentSystemBase*> units;
     return units;
-}
-
-zMenu* g_menuHost = nullptr;
-std::function<bool()>& ServiceMode() {
-    static std::function<bool()> serviceMode;
-    return serviceMode;
 }
 
 IServiceEntries* g_serviceEntries = nullptr;
@@ -86,15 +78,6 @@ DWORD LoadU32(const BYTE* p) {
 
 } // namespace
 
-void CInstrumentSystemBase::SetMenuHost(zMenu* menu, std::function<bool()> serviceMode) {
-    g_menuHost = menu;
-    ServiceMode() = std::move(serviceMode);
-}
-
-zMenu* CInstrumentSystemBase::GetMenuHost() {
-    return g_menuHost;
-}
-
 void CInstrumentSystemBase::SetUnitControllersHook(TUnitControllersHook hook) {
     UnitControllersHook() = std::move(hook);
 }
@@ -118,10 +101,6 @@ private:
     CInstrumentSystemBase& m_unit;
 };
 
-bool CInstrumentSystemBase::IsServiceMode() {
-    return ServiceMode() && ServiceMode()();
-}
-
 CInstrumentSystemBase::CInstrumentSystemBase(CInstrumentComBase* startup) : m_startup(startup) {
     LiveUnits().insert(this);
     if (m_startup)
@@ -134,8 +113,8 @@ CInstrumentSystemBase::~CInstrumentSystemBase() {
     m_idleNotifier.reset();
     CloseScheduleDialogs();
     RemoveServiceMenu();
-    if (g_menuHost)
-        g_menuHost->Unsubscribe(this, MENU_EVENT_UPDATE), g_menuHost->Unsubscribe(this, MENU_EVENT_COMMAND);
+    if (zMenu* menu = GetMenuHost())
+        menu->Unsubscribe(this, MENU_EVENT_UPDATE), menu->Unsubscribe(this, MENU_EVENT_COMMAND);
     // Windows first: their panels observe the poller's channels.
     DeleteControllers();
     // The monitors listen on the poller's channels, which go with the start-up object below.
@@ -165,7 +144,7 @@ void CInstrumentSystemBase::SetConfig(std::shared_ptr<CInstConfigT410> config) {
         logViews->EnableCategory(box, true);
     logConfig->SetViewFactory(std::move(logViews), 0);
     m_log = std::make_shared<CInstLog>(logConfig);
-    m_idleNotifier = std::make_unique<CConfigIdleNotifier>(this, m_config);
+    m_idleNotifier = std::make_unique<CConfigIdleNotifier>([this] { CheckSchedule(); }, m_config);
 }
 
 CStr CInstrumentSystemBase::GetUnitName() const {
@@ -179,7 +158,7 @@ UINT CInstrumentSystemBase::CommandId(UINT offset) const {
 void CInstrumentSystemBase::BuildMenu(int unit, int position, int commandValue) {
     m_menuPosition = position;
     m_menuCommand = commandValue;
-    zMenu* menu = g_menuHost;
+    zMenu* menu = GetMenuHost();
     if (!menu)
         return;
     const CStr caption(FormatFromResource(kIdsUnitMenu) % unit);
@@ -208,7 +187,7 @@ void CInstrumentSystemBase::BuildMenu(int unit, int position, int commandValue) 
 void CInstrumentSystemBase::AddServiceMenu() {
     if (!m_problemDiagnostic && g_serviceEntries && m_config)
         m_problemDiagnostic = g_serviceEntries->MakeProblemDiagnostic(*this);
-    zMenu* menu = g_menuHost;
+    zMenu* menu = GetMenuHost();
     if (m_serviceMenu || !menu)
         return;
     m_serviceMenu = std::make_unique<CServiceMenu>(*this);
@@ -221,8 +200,8 @@ void CInstrumentSystemBase::AddServiceMenu() {
 void CInstrumentSystemBase::RemoveServiceMenu() {
     if (!m_serviceMenu)
         return;
-    if (g_menuHost)
-        g_menuHost->Unsubscribe(m_serviceMenu.get(), MENU_EVENT_COMMAND);
+    if (zMenu* menu = GetMenuHost())
+        menu->Unsubscribe(m_serviceMenu.get(), MENU_EVENT_COMMAND);
     m_serviceMenu.reset();
 }
 
@@ -260,7 +239,7 @@ bool CInstrumentSystemBase::IsScheduleEntryGrey() {
     // The scheduled-diagnostics controller keeps the item (unit free or its run active, templates
     // present); its state is brought up to date first, as a command of a unit window is.
     auto* controller = dynamic_cast<CInstrumentControllerBase*>(m_scheduleRunner);
-    zMenu* menu = g_menuHost;
+    zMenu* menu = GetMenuHost();
     if (!controller || !menu)
         return false;
     controller->OnUpdate(controller->GetCommandId());
@@ -292,7 +271,7 @@ void CInstrumentSystemBase::EditSchedule() {
 
 void CInstrumentSystemBase::RemoveMenu(int position) {
     RemoveServiceMenu();
-    if (zMenu* menu = g_menuHost; menu && m_menuPosition >= 0) {
+    if (zMenu* menu = GetMenuHost(); menu && m_menuPosition >= 0) {
         menu->Unsubscribe(this, MENU_EVENT_UPDATE);
         menu->Unsubscribe(this, MENU_EVENT_COMMAND);
         menu->DeleteMenu(static_cast<UINT>(position), MF_BYPOSITION);
@@ -307,7 +286,7 @@ INT CInstrumentSystemBase::OnMenuUpdate(zEvent* /*event*/) {
 }
 
 void CInstrumentSystemBase::UpdateMenu() {
-    zMenu* menu = g_menuHost;
+    zMenu* menu = GetMenuHost();
     if (!menu || !m_config)
         return;
     const bool service = IsServiceMode();
@@ -351,8 +330,8 @@ INT CInstrumentSystemBase::ToggleManualControl(zEvent* /*event*/) {
     if (!m_config || !IsServiceMode())
         return 1;
     m_config->SetManualControl(!m_config->IsManualControl());
-    if (m_config->IsManualControl() && g_menuHost)
-        g_menuHost->Fire(nullptr, MENU_EVENT_COMMAND, CommandId(kInstrumentWindowOffset));
+    if (zMenu* menu = GetMenuHost(); menu && m_config->IsManualControl())
+        menu->Fire(nullptr, MENU_EVENT_COMMAND, CommandId(kInstrumentWindowOffset));
     return 1;
 }
 
@@ -505,8 +484,8 @@ void CInstrumentSystemBase::Start(CInstrument* poller) {
         m_calSystem->ConnectToInstrument(m_poller, m_log.get());
         CInstrumentComBase* startup = m_startup;
         m_calSystem->SetBlockRequester([startup] {
-            if (auto* init = dynamic_cast<CInstInitT300*>(startup))
-                init->RequestCalibrationBlock();
+            if (startup)
+                startup->RequestCalibrationBlock();
         });
     }
     // The monitor's switch is program-wide; demonstration units leave it off unless it is set.
@@ -672,8 +651,7 @@ void CInstrumentSystemBase::UnitLost(bool /*ask*/, bool notify) {
     NPlatform::RunLater([this] {
         if (!LiveUnits().contains(this))
             return;
-        CInitStartupType& list = CInitStartupType::GetListOfConfig(m_config.get());
-        if (list.RemoveUnit(this, false))
+        if (m_unitList && m_unitList->RemoveUnit(this, false))
             return;
         // Not in a list: its popup must not stay behind in the main menu.
         if (HasMenu())

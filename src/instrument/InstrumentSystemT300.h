@@ -5,6 +5,8 @@
 // the last one registered, deletes that object when it goes.
 #include "core/runtime/TimeOneShot.h"
 #include "core/text/Str.h"
+#include "instrument/RegisteredUnit.h"
+#include "instrument/UnitMenuHost.h"
 #include "platform/runtime/WinTypes.h"
 
 #include <ctime>
@@ -20,7 +22,6 @@ class CInstConfigT410;
 class CInstrumentControllerBase;
 class CMonitorTemperature;
 class CScrLogMonitor;
-class zMenu;
 struct zEvent;
 class CInstLog;
 class CInstrument;
@@ -32,8 +33,9 @@ class IScheduleDiagnostics;
 class ISchedDiagRunner;
 class IServiceEntries;
 class IUnitProblemDiagnostic;
+class IUnitList;
 
-class CInstrumentSystemBase {
+class CInstrumentSystemBase : public CUnitMenuHost, public IRegisteredUnit {
 public:
     static constexpr UINT kIdsUnitLost = 1989;
     static constexpr UINT kIdsUnitMenu = 2016;
@@ -56,12 +58,7 @@ public:
     // The service-test kind of this unit kind's configuration.
     static constexpr int kServiceTestVariant = 0;
 
-    // The main menu the units put their popups into, and whether the program runs in service
-    // mode; the shell sets both once its main frame exists.
-    static void SetMenuHost(zMenu* menu, std::function<bool()> serviceMode);
-    static zMenu* GetMenuHost();
-    // False until the shell has said how to ask.
-    static bool IsServiceMode();
+    // The main menu host and the service mode are CUnitMenuHost's, reached through this class too.
     // What a started unit adds to its windows once its own are made: the analysis windows of the
     // run subsystem, which sits above this one. Installed once at program start; none adds
     // nothing.
@@ -124,7 +121,9 @@ public:
 
     // The unit is gone: message 1989 and, on the next turn of the loop, the unit leaves its list
     // (which deletes it). Happens once.
-    void UnitLost(bool ask, bool notify);
+    void UnitLost(bool ask, bool notify) override;
+    // The list the unit was placed in, which takes it out when it is lost; set by the list.
+    void SetUnitList(IUnitList* list) { m_unitList = list; }
     bool IsLost() const { return m_lost; }
 
     // The unit's initialisation completed: the poller is the unit's now, and its script log
@@ -219,6 +218,7 @@ private:
     std::unique_ptr<CScrLogMonitor> m_logMonitors[2];
     std::vector<std::unique_ptr<CInstrumentControllerBase>> m_controllers;
     bool m_lost = false;
+    IUnitList* m_unitList = nullptr;
     std::unique_ptr<IScheduleDiagnostics> m_schedule;
     ISchedDiagRunner* m_scheduleRunner = nullptr;
     CTimeIDOneShot<CInstrumentSystemBase, int> m_scheduleTimer{this, 0};

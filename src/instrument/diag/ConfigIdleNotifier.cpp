@@ -1,9 +1,8 @@
 #include "instrument/diag/ConfigIdleNotifier.h"
 
-#include "instrument/InstrumentSystemT300.h"
-
-CConfigIdleNotifier::CConfigIdleNotifier(CInstrumentSystemBase* unit, std::shared_ptr<CInstConfigBase> config)
-    : CInstConfigData(std::move(config)), m_unit(unit) {
+CConfigIdleNotifier::CConfigIdleNotifier(std::function<void()> onBusyChanged,
+                                         std::shared_ptr<CInstConfigBase> config)
+    : CInstConfigData(std::move(config)), m_onBusyChanged(std::move(onBusyChanged)) {
     Attach();
 }
 
@@ -12,6 +11,6 @@ CConfigIdleNotifier::~CConfigIdleNotifier() {
 }
 
 void CConfigIdleNotifier::OnBusyChanged(bool /*busy*/) {
-    if (m_unit)
-        m_unit->CheckSchedule();
+    if (m_onBusyChanged)
+        m_onBusyChanged();
 }

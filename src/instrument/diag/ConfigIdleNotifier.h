@@ -1,17 +1,18 @@
 #pragma once
-// Tells a unit to look at its diagnostics schedule whenever its busy state changes: an entry
-// that fell due while the unit was busy is offered once the unit is free.
+// Calls its hook whenever the unit's busy state changes: the unit looks at its diagnostics
+// schedule then, so that an entry that fell due while the unit was busy is offered once the unit
+// is free.
 #include "instrument/InstConfigData.h"
 
-class CInstrumentSystemBase;
+#include <functional>
 
 class CConfigIdleNotifier : public CInstConfigData {
 public:
-    CConfigIdleNotifier(CInstrumentSystemBase* unit, std::shared_ptr<CInstConfigBase> config);
+    CConfigIdleNotifier(std::function<void()> onBusyChanged, std::shared_ptr<CInstConfigBase> config);
     ~CConfigIdleNotifier() override;
 
     void OnBusyChanged(bool busy) override;
 
 private:
-    CInstrumentSystemBase* m_unit;
+    std::function<void()> m_onBusyChanged;
 };

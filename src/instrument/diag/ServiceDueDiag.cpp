@@ -4,7 +4,7 @@
 #include "core/runtime/UserMessage.h"
 #include "core/storage/IniFile.h"
 #include "instrument/InstConfigBase.h"
-#include "instrument/InstrumentSystemT300.h"
+#include "instrument/UnitMenuHost.h"
 #include "platform/runtime/Clock.h"
 #include "platform/window/WinConst.h"
 
@@ -105,7 +105,7 @@ bool CServiceDueDiag::Reset(bool ask) {
 }
 
 bool CServiceDueDiag::CanReset() const {
-    return CInstrumentSystemBase::IsServiceMode();
+    return CUnitMenuHost::IsServiceMode();
 }
 
 WORD CServiceDueDiag::ReadBody(std::istream& /*is*/) {

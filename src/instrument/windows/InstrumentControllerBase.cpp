@@ -8,7 +8,7 @@
 #include "core/runtime/UserMessage.h"
 #include "forms/views/InstrumentSystemFrame.h"
 #include "instrument/InstConfigBase.h"
-#include "instrument/InstrumentSystemT300.h"
+#include "instrument/UnitMenuHost.h"
 #include "platform/window/MdiChildWnd.h"
 #include "platform/window/WinConst.h"
 
@@ -24,7 +24,7 @@ CInstrumentControllerBase::CInstrumentControllerBase(std::shared_ptr<CInstConfig
 }
 
 CInstrumentControllerBase::~CInstrumentControllerBase() {
-    if (zMenu* menu = CInstrumentSystemBase::GetMenuHost(); menu && m_registered) {
+    if (zMenu* menu = CUnitMenuHost::GetMenuHost(); menu && m_registered) {
         menu->Unsubscribe(this, MENU_EVENT_COMMAND);
         menu->Unsubscribe(this, MENU_EVENT_UPDATE);
     }
@@ -38,7 +38,7 @@ CInstrumentControllerBase::~CInstrumentControllerBase() {
 }
 
 void CInstrumentControllerBase::Register() {
-    if (zMenu* menu = CInstrumentSystemBase::GetMenuHost()) {
+    if (zMenu* menu = CUnitMenuHost::GetMenuHost()) {
         menu->Subscribe(this, &CInstrumentControllerBase::OnCommand, m_commandId, 0);
         menu->SubscribeMenuUpdate(this, &CInstrumentControllerBase::OnMenuUpdate);
         m_registered = true;
@@ -57,7 +57,7 @@ INT CInstrumentControllerBase::OnMenuUpdate(zEvent* /*event*/) {
 
 INT CInstrumentControllerBase::OnCommand(zEvent* /*event*/) {
     OnUpdate(m_commandId);
-    zMenu* menu = CInstrumentSystemBase::GetMenuHost();
+    zMenu* menu = CUnitMenuHost::GetMenuHost();
     const UINT state = menu ? menu->GetMenuState(m_commandId, MF_BYCOMMAND) : 0;
     if (state != MENU_ITEM_NONE && (state & MF_GRAYED) != 0) {
         OnUnavailable(m_commandId);
