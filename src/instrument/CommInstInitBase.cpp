@@ -21,7 +21,7 @@ void CCommInstInitBase::ShowProgressDialog() {
         return;
     CStr description;
     GetUnitDescription(description);
-    m_dialog = new CCommInstInitDialog(*this, description);
+    m_dialog = new CCommInstInitDialog([this] { Cancel(); }, description);
     if (!m_dialog->CreateModeless(AfxGetMainWnd())) {
         delete m_dialog;
         m_dialog = nullptr;

@@ -1,12 +1,11 @@
 #include "instrument/CommInstInitDialog.h"
 
 #include "forms/fields/MMStaticField.h"
-#include "instrument/CommInstInitBase.h"
 #include "platform/runtime/DeleteLater.h"
 #include "platform/window/Wnd.h"
 
-CCommInstInitDialog::CCommInstInitDialog(CCommInstInitBase& host, const CStr& unitDescription)
-    : CMMFormDialog(AfxGetMainWnd(), kTemplate, unitDescription), m_host(&host),
+CCommInstInitDialog::CCommInstInitDialog(std::function<void()> cancelStartup, const CStr& unitDescription)
+    : CMMFormDialog(AfxGetMainWnd(), kTemplate, unitDescription), m_cancelStartup(std::move(cancelStartup)),
       m_boot(new CMMStaticField(kBootText)), m_application(new CMMStaticField(kApplicationText)),
       m_statusField(new CMMStaticField(kStatusText)) {
     AddField(m_boot);
@@ -26,8 +25,9 @@ void CCommInstInitDialog::SetIdentTexts(const CStr& boot, const CStr& applicatio
     m_application->SetText(application);
 }
 
-// The operator gives the unit up; the host decides what closes.
+// The operator gives the unit up; the host decides what closes. The hook is called from a copy:
+// the host may forget this dialog on the way.
 void CCommInstInitDialog::OnCancel() {
-    if (CCommInstInitBase* host = m_host)
-        host->Cancel();
+    if (const std::function<void()> cancelStartup = m_cancelStartup)
+        cancelStartup();
 }

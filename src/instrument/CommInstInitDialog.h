@@ -1,9 +1,10 @@
 #pragma once
 // The progress of one unit's start-up: the unit's boot and application texts and a status line.
-// Cancelling it ends the unit's start-up.
+// Cancelling it ends the unit's start-up through the hook its host hands in.
 #include "forms/views/MMFormDialog.h"
 
-class CCommInstInitBase;
+#include <functional>
+
 class CMMStaticField;
 
 class CCommInstInitDialog : public CMMFormDialog {
@@ -14,19 +15,19 @@ public:
     static constexpr int kApplicationText = 1032;
     static constexpr int kStatusText = 1044;
 
-    CCommInstInitDialog(CCommInstInitBase& host, const CStr& unitDescription);
+    CCommInstInitDialog(std::function<void()> cancelStartup, const CStr& unitDescription);
     ~CCommInstInitDialog() override;
 
     void SetStatus(const CStr& text);
     void SetIdentTexts(const CStr& boot, const CStr& application);
     const CStr& GetStatus() const { return m_status; }
     // The host goes first; the dialog then only closes.
-    void ForgetHost() { m_host = nullptr; }
+    void ForgetHost() { m_cancelStartup = nullptr; }
 
     void OnCancel() override;
 
 private:
-    CCommInstInitBase* m_host;
+    std::function<void()> m_cancelStartup;
     CMMStaticField* m_boot;
     CMMStaticField* m_application;
     CMMStaticField* m_statusField;
