@@ -2,18 +2,16 @@
 // The live view of a service test's table item: the item's table of the last records in a report
 // window of its own, refilled whenever the recorded table grows. Closing the view stops it
 // following the table.
-#include "reportsys/model/ReportModel.h"
 #include "service/recorded/ScrCollDataNotify.h"
-#include "service/report/ScrRptEntryView.h"
+#include "service/report/ScrRptReportWinView.h"
 #include "service/report/ScrRptTable.h"
 
 #include <memory>
 #include <vector>
 
 class CColumnTableBuilder;
-class CReportTypeWin;
 
-class CScrRptTableView : public CScrRptEntryView, public CScrCollTableDataNotify {
+class CScrRptTableView : public CScrRptReportWinView, public CScrCollTableDataNotify {
 public:
     // Over the parent window, on the host's place when there is a host.
     CScrRptTableView(CWnd* parent, const RECT& rect, CScrRptTable& item, const CScrRecording* recording,
@@ -24,13 +22,7 @@ public:
     // No longer follows the table; the report window goes.
     void CloseEntryView() override;
 
-    const CReportModel& GetModel() const { return m_model; }
-    CReportTableData* GetTable() const;
-    CReportTypeWin* GetReportWindow() const { return m_window.get(); }
-
-protected:
-    // The report window takes the view's client area again.
-    void LayOutContents() override;
+    CReportTableData* GetTable() const override;
 
 private:
     void Refill();
@@ -39,7 +31,5 @@ private:
     const CScrRecording* m_recording;
     CScrCollTableData* m_table;
     std::vector<CScrRptTable::SActiveColumn> m_columns;
-    CReportModel m_model;
     std::unique_ptr<CColumnTableBuilder> m_builder;
-    std::unique_ptr<CReportTypeWin> m_window;
 };

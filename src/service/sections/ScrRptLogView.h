@@ -2,18 +2,15 @@
 // The live view of a service test's sample log: the log's table (its newest entries) in a report
 // window of its own, refilled whenever the log gains an entry. The log may go first: the view then
 // shows what it had and follows nothing.
-#include "reportsys/model/ReportModel.h"
 #include "sample/log/SampleLog.h"
-#include "service/report/ScrRptEntryView.h"
+#include "service/report/ScrRptReportWinView.h"
 
 #include <memory>
 
 class CColumnTableBuilder;
-class CReportTableData;
-class CReportTypeWin;
 class CScrRptLog;
 
-class CScrRptLogView : public CScrRptEntryView, public ISampleLogObserver {
+class CScrRptLogView : public CScrRptReportWinView, public ISampleLogObserver {
 public:
     // Over the parent window, on the host's place when there is a host.
     CScrRptLogView(CWnd* parent, CWnd* host, const RECT& rect, const CScrRptLog& section,
@@ -24,19 +21,12 @@ public:
     // No longer follows the log; the report window goes.
     void CloseEntryView() override;
 
-    const CReportModel& GetModel() const { return m_model; }
-    CReportTableData* GetTable() const;
-    CReportTypeWin* GetReportWindow() const { return m_window.get(); }
-
-protected:
-    void LayOutContents() override;
+    CReportTableData* GetTable() const override;
 
 private:
     void Refill();
 
-    CReportModel m_model;
     std::unique_ptr<CColumnTableBuilder> m_builder;
-    std::unique_ptr<CReportTypeWin> m_window;
     std::weak_ptr<CSampleLog> m_log;
     bool m_observing = false;
 };

@@ -10,33 +10,17 @@
 #include "service/stats/ScrRpt1DStat.h"
 #include "service/stats/ScrRpt2DStat.h"
 
-namespace {
-
-// Told to the report window after a refill: the data changed, then lay out again.
-constexpr DWORD kStatViewDataChanged = 5;
-constexpr DWORD kStatViewLayout = 0;
-
-} // namespace
-
 CScrRptStatView::CScrRptStatView(CWnd* parent, CWnd* host, const RECT& rect, const CScrRptItemBase& item,
                                  const char16_t* modelName, const CScrRecording* recording,
                                  CScrCollTableData* table)
-    : CScrRptEntryView(parent, host, rect), m_recording(recording), m_table(table) {
-    m_model.SetTitle(CStr(modelName));
+    : CScrRptReportWinView(parent, host, rect, CStr(modelName)), m_recording(recording), m_table(table) {
     CStr title;
     item.GetTitle(title);
-    CReportTypeData* type = m_model.AddReportType(title);
-    m_builder = std::make_unique<CSummaryTableBuilder>(type, nullptr, title, 75, 775, &m_model);
+    CReportTypeData* type = Model().AddReportType(title);
+    m_builder = std::make_unique<CSummaryTableBuilder>(type, nullptr, title, 75, 775, &Model());
     m_builder->SetLabelWidthRatio(0.33);
-    // A live table takes no mouse actions of a report page.
-    if (CReportTableData* results = m_builder->GetTable())
-        results->SetFlags(static_cast<BYTE>(results->GetFlags() & ~CReportDataItemBase::kFlagMouse));
-    m_window = std::make_unique<CReportTypeWin>(CReportTypeWin::kModeItems);
-    m_window->Attach(type);
-    CRect client;
-    if (GetSafeHwnd())
-        GetClientRect(&client);
-    m_window->Create(u"Statistics", client, this);
+    TakeNoMouse(m_builder->GetTable());
+    OpenReportWindow(type, CReportTypeWin::kModeItems, u"Statistics");
 }
 
 void CScrRptStatView::Start() {
@@ -59,10 +43,7 @@ void CScrRptStatView::Refill() {
     if (!m_table || !m_builder)
         return;
     FillResults(*m_builder, m_recording, *m_table);
-    if (m_window && m_window->GetSafeHwnd()) {
-        m_window->OnReportTypeChanged(kStatViewDataChanged);
-        m_window->OnReportTypeChanged(kStatViewLayout);
-    }
+    ShowRefilled();
 }
 
 void CScrRptStatView::OnNewData() {
@@ -70,28 +51,12 @@ void CScrRptStatView::OnNewData() {
         Refill();
 }
 
-void CScrRptStatView::LayOutContents() {
-    if (!GetSafeHwnd() || !m_window || !m_window->GetSafeHwnd())
-        return;
-    CRect client;
-    GetClientRect(&client);
-    if (CReportTableData* results = GetTable())
-        results->SetRect(client, false);
-    m_window->MoveWindow(&client);
-    m_window->OnReportTypeChanged(kStatViewLayout);
-}
-
 void CScrRptStatView::CloseEntryView() {
     if (m_table) {
         m_table->RemoveObserver(this);
         m_table = nullptr;
     }
-    if (m_window) {
-        m_window->Detach();
-        if (m_window->GetSafeHwnd())
-            m_window->DestroyWindow();
-        m_window.reset();
-    }
+    CloseReportWindow();
 }
 
 CScrRpt1DStatView::CScrRpt1DStatView(CWnd* parent, const RECT& rect, const CScrRpt1DStat& item,

@@ -2,20 +2,17 @@
 // The live views of the statistics items: the item's results table in a report window of its own,
 // refilled whenever the recorded table grows. Closing a view stops it following the table. They
 // are entry views, so a data section's view hosts them in its frame like the other items' views.
-#include "reportsys/model/ReportModel.h"
 #include "service/recorded/ScrCollDataNotify.h"
-#include "service/report/ScrRptEntryView.h"
 #include "service/report/ScrRptItemBase.h"
+#include "service/report/ScrRptReportWinView.h"
 
 #include <memory>
 
-class CReportTableData;
-class CReportTypeWin;
 class CScrRpt1DStat;
 class CScrRpt2DStat;
 class CSummaryTableBuilder;
 
-class CScrRptStatView : public CScrRptEntryView, public CScrCollTableDataNotify {
+class CScrRptStatView : public CScrRptReportWinView, public CScrCollTableDataNotify {
 public:
     ~CScrRptStatView() override;
 
@@ -23,17 +20,13 @@ public:
     // No longer follows the table; the report window goes.
     void CloseEntryView() override;
 
-    const CReportModel& GetModel() const { return m_model; }
-    CReportTableData* GetTable() const;
-    CReportTypeWin* GetReportWindow() const { return m_window.get(); }
+    CReportTableData* GetTable() const override;
 
 protected:
     CScrRptStatView(CWnd* parent, CWnd* host, const RECT& rect, const CScrRptItemBase& item,
                     const char16_t* modelName, const CScrRecording* recording, CScrCollTableData* table);
     // Called by the derived constructor, once the item's refill can run.
     void Start();
-    // The table and the report window take the view's client area again.
-    void LayOutContents() override;
     virtual void FillResults(CSummaryTableBuilder& builder, const CScrRecording* recording,
                              CScrCollTableData& table) = 0;
 
@@ -42,9 +35,7 @@ private:
 
     const CScrRecording* m_recording;
     CScrCollTableData* m_table;
-    CReportModel m_model;
     std::unique_ptr<CSummaryTableBuilder> m_builder;
-    std::unique_ptr<CReportTypeWin> m_window;
 };
 
 class CScrRpt1DStatView : public CScrRptStatView {

@@ -9,29 +9,16 @@
 #include "service/recorded/ScrCollTableData.h"
 #include "service/recorded/ScrCollectedData.h"
 
-namespace {
-
-// Told to the report window after a rebuild: the data changed, then lay out again.
-constexpr DWORD kSubRptViewDataChanged = 5;
-constexpr DWORD kSubRptViewLayout = 0;
-
-} // namespace
-
 CScrSummarySubRptView::CScrSummarySubRptView(CWnd* parent, const RECT& rect, CScrSummarySubRpt& subReport,
                                              const CScrNamedValues* recordings, CScrCollectedData* data,
                                              CWnd* host)
-    : CScrRptEntryView(parent, host, rect), m_subReport(subReport), m_recordings(recordings), m_data(data) {
-    m_model.SetTitle(CStr(u"SVT 1-D Stat Report Model"));
+    : CScrRptReportWinView(parent, host, rect, CStr(u"SVT 1-D Stat Report Model")), m_subReport(subReport),
+      m_recordings(recordings), m_data(data) {
     CStr title;
-    CReportTypeData* type = m_model.AddReportType(subReport.GetTitle(title));
-    m_builder = std::make_unique<CSummaryTableBuilder>(type, nullptr, title, 75, 775, &m_model);
+    CReportTypeData* type = Model().AddReportType(subReport.GetTitle(title));
+    m_builder = std::make_unique<CSummaryTableBuilder>(type, nullptr, title, 75, 775, &Model());
     m_builder->SetLabelWidthRatio(0.33);
-    m_window = std::make_unique<CReportTypeWin>(CReportTypeWin::kModeAll);
-    m_window->Attach(type);
-    CRect client;
-    if (GetSafeHwnd())
-        GetClientRect(&client);
-    m_window->Create(u"Summary", client, this);
+    OpenReportWindow(type, CReportTypeWin::kModeAll, u"Summary");
     if (m_data)
         m_data->AddObserver(this);
     ResizeEntryView();
@@ -57,10 +44,7 @@ bool CScrSummarySubRptView::HasRecords() const {
 
 void CScrSummarySubRptView::Rebuild() {
     m_subReport.WriteResultTable(*m_builder, m_data, m_recordings);
-    if (m_window && m_window->GetSafeHwnd()) {
-        m_window->OnReportTypeChanged(kSubRptViewDataChanged);
-        m_window->OnReportTypeChanged(kSubRptViewLayout);
-    }
+    ShowRefilled();
 }
 
 void CScrSummarySubRptView::OnNewData() {
@@ -68,26 +52,10 @@ void CScrSummarySubRptView::OnNewData() {
         Rebuild();
 }
 
-void CScrSummarySubRptView::LayOutContents() {
-    if (!GetSafeHwnd() || !m_window || !m_window->GetSafeHwnd())
-        return;
-    CRect client;
-    GetClientRect(&client);
-    if (CReportTableData* table = GetTable())
-        table->SetRect(client, false);
-    m_window->MoveWindow(&client);
-    m_window->OnReportTypeChanged(kSubRptViewLayout);
-}
-
 void CScrSummarySubRptView::CloseEntryView() {
     if (m_data) {
         m_data->RemoveObserver(this);
         m_data = nullptr;
     }
-    if (m_window) {
-        m_window->Detach();
-        if (m_window->GetSafeHwnd())
-            m_window->DestroyWindow();
-        m_window.reset();
-    }
+    CloseReportWindow();
 }

@@ -2,18 +2,15 @@
 // The live view of a summary's formula sub-report: its result table in a report window of its own,
 // rebuilt over the whole recorded data whenever a recording block arrives. Closing the view stops
 // it following the recorded data.
-#include "reportsys/model/ReportModel.h"
 #include "service/recorded/ScrCollDataNotify.h"
-#include "service/report/ScrRptEntryView.h"
+#include "service/report/ScrRptReportWinView.h"
 #include "service/summary/ScrSummarySubRpt.h"
 
 #include <memory>
 
-class CReportTableData;
-class CReportTypeWin;
 class CSummaryTableBuilder;
 
-class CScrSummarySubRptView : public CScrRptEntryView, public CScrCollDataNotify {
+class CScrSummarySubRptView : public CScrRptReportWinView, public CScrCollDataNotify {
 public:
     // Over the parent window, on the host's place when there is a host. None of the sub-report,
     // the recordings and the recorded data is owned.
@@ -25,13 +22,7 @@ public:
     // No longer follows the recorded data; the report window goes.
     void CloseEntryView() override;
 
-    const CReportModel& GetModel() const { return m_model; }
-    CReportTableData* GetTable() const;
-    CReportTypeWin* GetReportWindow() const { return m_window.get(); }
-
-protected:
-    // The report window takes the view's client area again.
-    void LayOutContents() override;
+    CReportTableData* GetTable() const override;
 
 private:
     bool HasRecords() const;
@@ -40,7 +31,5 @@ private:
     CScrSummarySubRpt& m_subReport;
     const CScrNamedValues* m_recordings;
     CScrCollectedData* m_data;
-    CReportModel m_model;
     std::unique_ptr<CSummaryTableBuilder> m_builder;
-    std::unique_ptr<CReportTypeWin> m_window;
 };
