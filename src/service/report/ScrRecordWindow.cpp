@@ -2,6 +2,7 @@
 
 #include "service/report/ScrRecordWindow.h"
 
+#include "core/data/ByteStream.h"
 #include "service/recorded/ScrCollTableData.h"
 
 #include <algorithm>
@@ -76,4 +77,22 @@ float RecordValueOf(const BYTE* record, std::size_t i) {
     float value = 0;
     std::memcpy(&value, record + 4 + 4 * i, sizeof value);
     return value;
+}
+
+bool ReadRecordLimits(std::istream& is, SScrRecordLimits& l) {
+    return NStream::Read(is, l.pointStep) && NStream::Read(is, l.startLimited) &&
+           NStream::Read(is, l.startMinutes) && NStream::Read(is, l.endLimited) &&
+           NStream::Read(is, l.endMinutes) && NStream::Read(is, l.countMode) &&
+           NStream::Read(is, l.firstCount) && NStream::Read(is, l.lastCount);
+}
+
+void WriteRecordLimits(std::ostream& os, const SScrRecordLimits& l) {
+    NStream::Write(os, l.pointStep);
+    NStream::Write(os, l.startLimited);
+    NStream::Write(os, l.startMinutes);
+    NStream::Write(os, l.endLimited);
+    NStream::Write(os, l.endMinutes);
+    NStream::Write(os, l.countMode);
+    NStream::Write(os, l.firstCount);
+    NStream::Write(os, l.lastCount);
 }

@@ -5,6 +5,8 @@
 #include "core/text/Str.h"
 #include "platform/runtime/WinTypes.h"
 
+#include <iosfwd>
+
 class CScrCollTableData;
 
 struct SScrRecordLimits {
@@ -40,3 +42,8 @@ CStr FormatRecordTime(DWORD milliseconds);
 DWORD RecordTimeOf(const BYTE* record);
 // Value i of a record (after its time).
 float RecordValueOf(const BYTE* record, std::size_t i);
+
+// The stored limits up to the count of the last records; the time-from-first flag is stored apart,
+// after the item's own fields.
+bool ReadRecordLimits(std::istream& is, SScrRecordLimits& limits);
+void WriteRecordLimits(std::ostream& os, const SScrRecordLimits& limits);

@@ -64,13 +64,13 @@ BYTE GraphType(WORD points, WORD lines) {
 
 } // namespace
 
-CScrRptGraph::CScrRptGraph(int variant) : CScrRptItemBase(variant) {
+CScrRptGraph::CScrRptGraph(int variant) : CScrRptChartItem(variant, true) {
     Clear();
 }
 
 void CScrRptGraph::Clear() {
     GetShowIf().SetDefaults();
-    m_title = CStr(kIdsScrGraphTitle);
+    Title() = CStr(kIdsScrGraphTitle);
     m_limits = SScrRecordLimits{};
     m_showPoints = 0;
     m_showLines = 1;
@@ -83,12 +83,7 @@ void CScrRptGraph::Clear() {
 }
 
 std::size_t CScrRptGraph::GetSize() const {
-    return 205 + GetShowIf().GetSize() + m_title.GetStreamSize();
-}
-
-CStr& CScrRptGraph::GetTitle(CStr& out) const {
-    out = m_title;
-    return out;
+    return 205 + GetShowIf().GetSize() + Title().GetStreamSize();
 }
 
 std::unique_ptr<CScrRptItemBase> CScrRptGraph::Clone() const {
@@ -97,7 +92,7 @@ std::unique_ptr<CScrRptItemBase> CScrRptGraph::Clone() const {
 
 void CScrRptGraph::SetUpGraph(CReportGraphData& graph, CReportModel& model) const {
     const int variant = GetVariant();
-    graph.SetTitle(m_title);
+    graph.SetTitle(Title());
     CStr xCaption;
     if (m_xMode == X_RECORD_TIME)
         xCaption = Caption(CStr(kIdsScrChoiceRecordTime), CStr(kIdsScrMinutes));
@@ -214,23 +209,6 @@ void CScrRptGraph::FillGraph(CReportGraphData& graph, const CScrRecording* recor
     }
 }
 
-CReportDataItemBase* CScrRptGraph::AddResultItems(CReportTypeData* reportType, CReportModel* model,
-                                                  CReportDataItemBase* after, const CScrRecording* recording,
-                                                  CScrCollTableData* table, std::shared_ptr<CSampleLog> log,
-                                                  const CStr* /*sectionTitle*/) {
-    log.reset();
-    CReportGraphData* graph = reportType->AddGraph();
-    graph->SetRect(RECT{75, 0, 775, 650}, true);
-    if (after)
-        graph->AnchorTo(after, 6);
-    else
-        graph->ClearAnchors();
-    SetUpGraph(*graph, *model);
-    if (table)
-        FillGraph(*graph, recording, *table);
-    return graph;
-}
-
 bool CScrRptGraph::Edit(CWnd* parent, const CScrRecording* recording, int /*reserved*/) {
     CScrRptGraphEditor editor(parent, *this, recording);
     return editor.Run();
@@ -241,7 +219,7 @@ CReportDataItemBase* CScrRptGraph::AddReportItems(CReportTypeData* reportType, C
     const int variant = GetVariant();
     CSummaryTableBuilder table(reportType, after, CStr(kIdsScrGraphListing), 75, 775, model);
     table.SetLabelWidthRatio(0.5);
-    table.AddRowId(kIdsSectionTitleRow, m_title);
+    table.AddRowId(kIdsSectionTitleRow, Title());
     DescribeCondition(table);
     table.AddYesNoRowId(kIdsScrShowPointsRow, m_showPoints != 0);
     table.AddYesNoRowId(kIdsScrShowLinesRow, m_showLines != 0);
@@ -267,11 +245,7 @@ WORD CScrRptGraph::ReadBody(std::istream& is) {
     if (!ReadShowIfOfVersion(is, version, 5))
         return 0;
     SScrRecordLimits& l = m_limits;
-    if (!NStream::Read(is, l.pointStep) || !NStream::Read(is, l.startLimited) ||
-        !NStream::Read(is, l.startMinutes) || !NStream::Read(is, l.endLimited) ||
-        !NStream::Read(is, l.endMinutes) || !NStream::Read(is, l.countMode) ||
-        !NStream::Read(is, l.firstCount) || !NStream::Read(is, l.lastCount) ||
-        !NStream::Read(is, m_showPoints) || !NStream::Read(is, m_showLines))
+    if (!ReadRecordLimits(is, l) || !NStream::Read(is, m_showPoints) || !NStream::Read(is, m_showLines))
         return 0;
     const int stored = version == 1 ? kLegacySlots : kSlots;
     if (version == 1) {
@@ -312,9 +286,9 @@ WORD CScrRptGraph::ReadBody(std::istream& is) {
     if (version == 1 && !NStream::Read(is, secondOn))
         return 0;
     if (version <= 3)
-        m_title.ReadNarrow(is, kLegacyTitleBytes);
+        Title().ReadNarrow(is, kLegacyTitleBytes);
     else
-        m_title.Read(is);
+        Title().Read(is);
     if (!is)
         return 0;
     if (version == 1) {
@@ -335,14 +309,7 @@ WORD CScrRptGraph::WriteBody(std::ostream& os) {
     if (GetShowIf().Write(os) == 0)
         return 0;
     const SScrRecordLimits& l = m_limits;
-    NStream::Write(os, l.pointStep);
-    NStream::Write(os, l.startLimited);
-    NStream::Write(os, l.startMinutes);
-    NStream::Write(os, l.endLimited);
-    NStream::Write(os, l.endMinutes);
-    NStream::Write(os, l.countMode);
-    NStream::Write(os, l.firstCount);
-    NStream::Write(os, l.lastCount);
+    WriteRecordLimits(os, l);
     NStream::Write(os, m_showPoints);
     NStream::Write(os, m_showLines);
     for (const SSlot& slot : m_slots)
@@ -357,7 +324,7 @@ WORD CScrRptGraph::WriteBody(std::ostream& os) {
         NStream::Write(os, slot.maximum);
     NStream::Write(os, m_xMode);
     NStream::Write(os, l.timeFromFirst);
-    m_title.Write(os);
+    Title().Write(os);
     for (const SSlot& slot : m_slots)
         NStream::Write(os, slot.on);
     return os ? 1 : 0;

@@ -3,13 +3,11 @@
 // on an axis of its own, against the record time, the time since the first record or another
 // recorded variable, over the records its limits choose.
 #include "service/report/ScrRecordWindow.h"
-#include "service/report/ScrRptItemBase.h"
+#include "service/report/ScrRptChartItem.h"
 
 #include <array>
 
-class CReportGraphData;
-
-class CScrRptGraph : public CScrRptItemBase {
+class CScrRptGraph : public CScrRptChartItem {
 public:
     static constexpr int kSlots = 7;
     static constexpr int kLegacySlots = 3;
@@ -27,14 +25,8 @@ public:
 
     explicit CScrRptGraph(int variant);
 
-    CStr& GetTitle(CStr& out) const override;
-    void SetTitle(const CStr& title) { m_title = title; }
     WORD GetTypeId() const override { return kGraph; }
     std::unique_ptr<CScrRptItemBase> Clone() const override;
-    CReportDataItemBase* AddResultItems(CReportTypeData* reportType, CReportModel* model,
-                                        CReportDataItemBase* after, const CScrRecording* recording,
-                                        CScrCollTableData* table, std::shared_ptr<CSampleLog> log,
-                                        const CStr* sectionTitle) override;
     bool Edit(CWnd* parent, const CScrRecording* recording, int reserved) override;
     std::unique_ptr<CScrRptEntryView> CreateView(CWnd* parent, CWnd* host, const SScrRect& rect,
                                                  const CScrRecording* recording, CScrCollTableData* table,
@@ -54,9 +46,10 @@ public:
     }
 
     // Axes 1-7 and the curves of the slots that are on, over new columns of the model.
-    void SetUpGraph(CReportGraphData& graph, CReportModel& model) const;
+    void SetUpGraph(CReportGraphData& graph, CReportModel& model) const override;
     // The chosen records into the curves (cleared first).
-    void FillGraph(CReportGraphData& graph, const CScrRecording* recording, CScrCollTableData& table) const;
+    void FillGraph(CReportGraphData& graph, const CScrRecording* recording,
+                   CScrCollTableData& table) const override;
 
     void Clear() override;
     std::size_t GetSize() const override;
@@ -69,7 +62,6 @@ protected:
     WORD WriteBody(std::ostream& os) override;
 
 private:
-    CStr m_title;
     SScrRecordLimits m_limits;
     WORD m_showPoints = 0;
     WORD m_showLines = 1;

@@ -2,17 +2,16 @@
 // The editor of a service test's graph item: its title and show-if rule, which records it plots,
 // points and lines, the horizontal axis (record time, time since the first record or a variable)
 // and for each axis its variable, range and scale. Cancel puts the item back as it was.
-#include "scripts/editors/ScrStepEditor.h"
 #include "service/report/ScrRptGraph.h"
+#include "service/report/ScrRptItemEditor.h"
 
 #include <array>
 #include <vector>
 
-class CScrRptGraphEditor : public CScrStepEditor {
+class CScrRptGraphEditor : public CScrRptItemEditor {
 public:
     static constexpr UINT kTemplate = 1127;
     enum EControl : int {
-        kTitle = 1551,
         kShowPoints = 1667,
         kShowLines = 1710,
         kAutoFirst = 1720,
@@ -20,19 +19,6 @@ public:
         kMaximumFirst = 1750,
         kSlotFirst = 1760,
         kScaleFirst = 1770,
-        kPointStep = 2000,
-        kStartOn = 2001,
-        kEndOn = 2002,
-        kStartTime = 2003,
-        kEndTime = 2004,
-        kStartUnits = 2005,
-        kEndUnits = 2006,
-        kFirstMode = 2009,
-        kLastMode = 2010,
-        kFirstCount = 2011,
-        kLastCount = 2012,
-        kFirstUnits = 2013,
-        kLastUnits = 2014,
     };
     static constexpr int kSlots = CScrRptGraph::kSlots;
 
@@ -49,16 +35,6 @@ private:
     void AddSlotChoices(int slot);
 
     CScrRptGraph& m_item;
-    std::vector<WORD> m_variables;
-    CStr m_title;
-    unsigned short m_pointStep;
-    short m_startOn;
-    short m_endOn;
-    double m_startMinutes;
-    double m_endMinutes;
-    unsigned short m_countMode;
-    unsigned short m_firstCount;
-    unsigned short m_lastCount;
     short m_showPoints;
     short m_showLines;
     std::array<int, kSlots> m_choices{};

@@ -48,13 +48,13 @@ CStr AxisCaption(int variant, WORD id) {
 
 } // namespace
 
-CScrRptHistogram::CScrRptHistogram(int variant) : CScrRptItemBase(variant) {
+CScrRptHistogram::CScrRptHistogram(int variant) : CScrRptChartItem(variant, false) {
     Clear();
 }
 
 void CScrRptHistogram::Clear() {
     GetShowIf().SetDefaults();
-    m_title = CStr(kIdsScrHistogramTitle);
+    Title() = CStr(kIdsScrHistogramTitle);
     for (int s = 0; s < kSlots; ++s) {
         m_variables[s] = s == 0 ? 0 : 1;
         m_on[s] = s == 0 ? 1 : 0;
@@ -66,12 +66,7 @@ void CScrRptHistogram::Clear() {
 }
 
 std::size_t CScrRptHistogram::GetSize() const {
-    return 45 + GetShowIf().GetSize() + m_title.GetStreamSize();
-}
-
-CStr& CScrRptHistogram::GetTitle(CStr& out) const {
-    out = m_title;
-    return out;
+    return 45 + GetShowIf().GetSize() + Title().GetStreamSize();
 }
 
 std::unique_ptr<CScrRptItemBase> CScrRptHistogram::Clone() const {
@@ -94,7 +89,7 @@ void CScrRptHistogram::SetRange(bool linear, double low, double high, WORD bins)
 
 void CScrRptHistogram::SetUpGraph(CReportGraphData& graph, CReportModel& model) const {
     const int variant = GetVariant();
-    graph.SetTitle(m_title);
+    graph.SetTitle(Title());
     CRSGraphAxisData* x = graph.AddAxis(GRAPH_AXIS_BOTTOM, kXAxis, AxisCaption(variant, m_variables[0]));
     CRSGraphAxisData* y = graph.AddAxis(GRAPH_AXIS_LEFT, kCountAxis, CStr(u"Counts"));
     // The counted range as stored, even when the counting swaps it.
@@ -183,23 +178,6 @@ void CScrRptHistogram::FillGraph(CReportGraphData& graph, const CScrRecording* r
     }
 }
 
-CReportDataItemBase*
-CScrRptHistogram::AddResultItems(CReportTypeData* reportType, CReportModel* model, CReportDataItemBase* after,
-                                 const CScrRecording* recording, CScrCollTableData* table,
-                                 std::shared_ptr<CSampleLog> log, const CStr* /*sectionTitle*/) {
-    log.reset();
-    CReportGraphData* graph = reportType->AddGraph();
-    graph->SetRect(RECT{75, 0, 775, 650}, false);
-    if (after)
-        graph->AnchorTo(after, 6);
-    else
-        graph->ClearAnchors();
-    SetUpGraph(*graph, *model);
-    if (table)
-        FillGraph(*graph, recording, *table);
-    return graph;
-}
-
 bool CScrRptHistogram::Edit(CWnd* parent, const CScrRecording* recording, int /*reserved*/) {
     CScrRptHistogramEditor editor(parent, *this, recording);
     return editor.Run();
@@ -209,7 +187,7 @@ CReportDataItemBase* CScrRptHistogram::AddReportItems(CReportTypeData* reportTyp
                                                       CReportDataItemBase* after) {
     CSummaryTableBuilder table(reportType, after, CStr(kIdsScrHistogramListing), 75, 775, model);
     table.SetLabelWidthRatio(0.5);
-    table.AddRowId(kIdsSectionTitleRow, m_title);
+    table.AddRowId(kIdsSectionTitleRow, Title());
     DescribeCondition(table);
     for (int s = 0; s < kSlots; ++s) {
         const CStr value =
@@ -228,9 +206,9 @@ WORD CScrRptHistogram::ReadBody(std::istream& is) {
             return 0;
     }
     if (version == 1)
-        m_title.ReadNarrow(is, kLegacyTitleBytes);
+        Title().ReadNarrow(is, kLegacyTitleBytes);
     else
-        m_title.Read(is);
+        Title().Read(is);
     if (!is)
         return 0;
     for (WORD& on : m_on) {
@@ -249,7 +227,7 @@ WORD CScrRptHistogram::WriteBody(std::ostream& os) {
         return 0;
     for (WORD variable : m_variables)
         NStream::Write(os, variable);
-    m_title.Write(os);
+    Title().Write(os);
     for (WORD on : m_on)
         NStream::Write(os, on);
     NStream::Write(os, m_linear);

@@ -2,13 +2,11 @@
 // The histogram item of a service test's report: how the recorded values of up to six variables of
 // one recording are spread over a range of equal bins, drawn as histogram curves over the bin
 // centres. Slot 0 is always counted and names the horizontal axis.
-#include "service/report/ScrRptItemBase.h"
+#include "service/report/ScrRptChartItem.h"
 
 #include <array>
 
-class CReportGraphData;
-
-class CScrRptHistogram : public CScrRptItemBase {
+class CScrRptHistogram : public CScrRptChartItem {
 public:
     static constexpr int kSlots = 6;
     static constexpr int kLegacyTitleBytes = 64;
@@ -16,14 +14,8 @@ public:
 
     explicit CScrRptHistogram(int variant);
 
-    CStr& GetTitle(CStr& out) const override;
-    void SetTitle(const CStr& title) { m_title = title; }
     WORD GetTypeId() const override { return kHistogram; }
     std::unique_ptr<CScrRptItemBase> Clone() const override;
-    CReportDataItemBase* AddResultItems(CReportTypeData* reportType, CReportModel* model,
-                                        CReportDataItemBase* after, const CScrRecording* recording,
-                                        CScrCollTableData* table, std::shared_ptr<CSampleLog> log,
-                                        const CStr* sectionTitle) override;
     bool Edit(CWnd* parent, const CScrRecording* recording, int reserved) override;
     std::unique_ptr<CScrRptEntryView> CreateView(CWnd* parent, CWnd* host, const SScrRect& rect,
                                                  const CScrRecording* recording, CScrCollTableData* table,
@@ -40,9 +32,10 @@ public:
     WORD GetBins() const { return m_bins; }
 
     // The axes and one curve per slot that is on, over new columns of the model.
-    void SetUpGraph(CReportGraphData& graph, CReportModel& model) const;
+    void SetUpGraph(CReportGraphData& graph, CReportModel& model) const override;
     // Counts every record of the table into the curves.
-    void FillGraph(CReportGraphData& graph, const CScrRecording* recording, CScrCollTableData& table) const;
+    void FillGraph(CReportGraphData& graph, const CScrRecording* recording,
+                   CScrCollTableData& table) const override;
 
     void Clear() override;
     std::size_t GetSize() const override;
@@ -55,7 +48,6 @@ protected:
     WORD WriteBody(std::ostream& os) override;
 
 private:
-    CStr m_title;
     std::array<WORD, kSlots> m_variables{};
     std::array<WORD, kSlots> m_on{};
     WORD m_linear = 1;

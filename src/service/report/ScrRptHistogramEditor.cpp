@@ -20,18 +20,8 @@ constexpr SNumberFormat kBound{0, 6, NUMBER_SIGNIFICANT};
 
 CScrRptHistogramEditor::CScrRptHistogramEditor(CWnd* parent, CScrRptHistogram& item,
                                                const CScrRecording* recording)
-    : CScrStepEditor(parent, kTemplate, item, false), m_item(item), m_linear(item.IsLinear() ? 1 : 0),
+    : CScrRptItemEditor(parent, kTemplate, item, recording), m_item(item), m_linear(item.IsLinear() ? 1 : 0),
       m_bins(item.GetBins()), m_low(item.GetLow()), m_high(item.GetHigh()) {
-    item.GetTitle(m_title);
-    if (recording) {
-        m_variables = recording->GetValues();
-    } else {
-        const int count = GetScriptVariableTable(item.GetVariant()).GetVariableCount();
-        for (int id = 0; id < count; ++id)
-            m_variables.push_back(static_cast<WORD>(id));
-    }
-    AddText(kTitle, m_title, 0);
-    AddField(new CScrShowIfButton(item, this));
     AddRadio(kLogarithmic, kLinear, m_linear);
     auto* bins = new CMMNumericEditField<unsigned short>(kBins, &m_bins, kWholeNumber, kWholeNumber);
     bins->SetLimits(10, 1024);
@@ -49,36 +39,29 @@ CScrRptHistogramEditor::CScrRptHistogramEditor(CWnd* parent, CScrRptHistogram& i
 
 void CScrRptHistogramEditor::AddSlotChoices(int slot) {
     int& choice = m_choices[slot];
-    const auto found = std::find(m_variables.begin(), m_variables.end(), m_item.GetVariable(slot));
-    const bool shown = (slot == 0 || m_item.IsSlotOn(slot)) && found != m_variables.end();
-    choice = shown ? 1 + static_cast<int>(found - m_variables.begin()) : kChoiceNone;
+    const auto found =
+        std::find(OfferedVariables().begin(), OfferedVariables().end(), m_item.GetVariable(slot));
+    const bool shown = (slot == 0 || m_item.IsSlotOn(slot)) && found != OfferedVariables().end();
+    choice = shown ? 1 + static_cast<int>(found - OfferedVariables().begin()) : kChoiceNone;
     auto* combo = new CMMComboBoxTypedField<int>(kSlotFirst + slot, &choice);
     if (slot > 0)
         combo->AddItem(CStr(kIdsScrChoiceNone), kChoiceNone, choice == kChoiceNone);
-    const CScrFamilyTable& family = GetScriptVariableTable(m_item.GetVariant());
-    for (std::size_t i = 0; i < m_variables.size(); ++i) {
-        const SScrVariableDesc* variable = family.GetVariable(m_variables[i]);
-        const CStr name = variable ? CStr(static_cast<UINT>(variable->nameId)) : CStr();
-        if (name.IsEmpty())
-            continue;
-        const int value = 1 + static_cast<int>(i);
-        combo->AddItem(name, static_cast<DWORD>(value), choice == value);
-    }
+    AddVariableItems(*combo, 1, choice);
     AddField(combo);
 }
 
 bool CScrRptHistogramEditor::Accept() {
-    m_item.SetTitle(m_title);
+    StoreTitle();
     m_item.SetRange(m_linear != 0, m_low, m_high, m_bins);
     for (int s = 0; s < CScrRptHistogram::kSlots; ++s) {
         const int choice = m_choices[s];
         const std::size_t place = static_cast<std::size_t>(choice - 1);
-        if (choice == kChoiceNone || place >= m_variables.size()) {
+        if (choice == kChoiceNone || place >= OfferedVariables().size()) {
             // Slot 0 keeps its variable when nothing was chosen; the others go off.
             m_item.SetSlot(s, false, m_item.GetVariable(s));
             continue;
         }
-        m_item.SetSlot(s, true, m_variables[place]);
+        m_item.SetSlot(s, true, OfferedVariables()[place]);
     }
     return true;
 }

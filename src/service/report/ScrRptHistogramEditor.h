@@ -2,17 +2,16 @@
 // The editor of a service test's histogram item: its title and show-if rule, the counted range
 // (linear or logarithmic, bins, low and high) and the variable of each of its six slots. The range
 // is stored only on OK; Cancel puts the item back as it was.
-#include "scripts/editors/ScrStepEditor.h"
 #include "service/report/ScrRptHistogram.h"
+#include "service/report/ScrRptItemEditor.h"
 
 #include <array>
 #include <vector>
 
-class CScrRptHistogramEditor : public CScrStepEditor {
+class CScrRptHistogramEditor : public CScrRptItemEditor {
 public:
     static constexpr UINT kTemplate = 1210;
     enum EControl : int {
-        kTitle = 1551,
         kSlotFirst = 1760,
         kLogarithmic = 1770,
         kLinear = 1771,
@@ -33,8 +32,6 @@ private:
     void AddSlotChoices(int slot);
 
     CScrRptHistogram& m_item;
-    std::vector<WORD> m_variables;
-    CStr m_title;
     unsigned short m_linear;
     unsigned short m_bins;
     double m_low;

@@ -39,13 +39,13 @@ CStr VariableName(int variant, WORD id) {
 
 } // namespace
 
-CScrRptTable::CScrRptTable(int variant) : CScrRptItemBase(variant) {
+CScrRptTable::CScrRptTable(int variant) : CScrRptTitledItem(variant) {
     Clear();
 }
 
 void CScrRptTable::Clear() {
     GetShowIf().SetDefaults();
-    m_title = CStr(kIdsScrTableTitle);
+    Title() = CStr(kIdsScrTableTitle);
     m_limits = SScrRecordLimits{};
     for (int c = 0; c < kColumns; ++c) {
         m_kinds[c] = c == 0 ? COLUMN_ELAPSED : COLUMN_VARIABLE;
@@ -54,12 +54,7 @@ void CScrRptTable::Clear() {
 }
 
 std::size_t CScrRptTable::GetSize() const {
-    return 63 + GetShowIf().GetSize() + m_title.GetStreamSize();
-}
-
-CStr& CScrRptTable::GetTitle(CStr& out) const {
-    out = m_title;
-    return out;
+    return 63 + GetShowIf().GetSize() + Title().GetStreamSize();
 }
 
 std::unique_ptr<CScrRptItemBase> CScrRptTable::Clone() const {
@@ -153,7 +148,7 @@ CReportDataItemBase* CScrRptTable::AddResultItems(CReportTypeData* reportType, C
         text->SetText(message);
         return text;
     }
-    CColumnTableBuilder builder(reportType, after, m_title, static_cast<WORD>(columns.size()), 75, 775,
+    CColumnTableBuilder builder(reportType, after, Title(), static_cast<WORD>(columns.size()), 75, 775,
                                 model);
     AddHeaders(builder, columns);
     Fill(builder, columns, *table);
@@ -169,7 +164,7 @@ CReportDataItemBase* CScrRptTable::AddReportItems(CReportTypeData* reportType, C
                                                   CReportDataItemBase* after) {
     CSummaryTableBuilder table(reportType, after, CStr(kIdsScrTableListing), 75, 775, model);
     table.SetLabelWidthRatio(0.5);
-    table.AddRowId(kIdsSectionTitleRow, m_title);
+    table.AddRowId(kIdsSectionTitleRow, Title());
     DescribeCondition(table);
     for (int c = 0; c < kColumns; ++c) {
         CStr value;
@@ -197,10 +192,7 @@ WORD CScrRptTable::ReadBody(std::istream& is) {
     if (!ReadShowIfOfVersion(is, version, 4))
         return 0;
     SScrRecordLimits& l = m_limits;
-    if (!NStream::Read(is, l.pointStep) || !NStream::Read(is, l.startLimited) ||
-        !NStream::Read(is, l.startMinutes) || !NStream::Read(is, l.endLimited) ||
-        !NStream::Read(is, l.endMinutes) || !NStream::Read(is, l.countMode) ||
-        !NStream::Read(is, l.firstCount) || !NStream::Read(is, l.lastCount))
+    if (!ReadRecordLimits(is, l))
         return 0;
     for (WORD& kind : m_kinds) {
         if (!NStream::Read(is, kind))
@@ -211,9 +203,9 @@ WORD CScrRptTable::ReadBody(std::istream& is) {
             return 0;
     }
     if (version <= 2)
-        m_title.ReadNarrow(is, static_cast<int>(kLegacyTitleBytes));
+        Title().ReadNarrow(is, static_cast<int>(kLegacyTitleBytes));
     else
-        m_title.Read(is);
+        Title().Read(is);
     if (!is)
         return 0;
     l.timeFromFirst = 0;
@@ -226,19 +218,12 @@ WORD CScrRptTable::WriteBody(std::ostream& os) {
     if (GetShowIf().Write(os) == 0)
         return 0;
     const SScrRecordLimits& l = m_limits;
-    NStream::Write(os, l.pointStep);
-    NStream::Write(os, l.startLimited);
-    NStream::Write(os, l.startMinutes);
-    NStream::Write(os, l.endLimited);
-    NStream::Write(os, l.endMinutes);
-    NStream::Write(os, l.countMode);
-    NStream::Write(os, l.firstCount);
-    NStream::Write(os, l.lastCount);
+    WriteRecordLimits(os, l);
     for (WORD kind : m_kinds)
         NStream::Write(os, kind);
     for (WORD variable : m_variables)
         NStream::Write(os, variable);
-    m_title.Write(os);
+    Title().Write(os);
     NStream::Write(os, l.timeFromFirst);
     return os ? 1 : 0;
 }

@@ -3,14 +3,14 @@
 // each the record's time, the time since the first record, or a recorded variable in that
 // variable's own format, over the records its limits choose.
 #include "service/report/ScrRecordWindow.h"
-#include "service/report/ScrRptItemBase.h"
+#include "service/report/ScrRptTitledItem.h"
 
 #include <array>
 #include <vector>
 
 class CColumnTableBuilder;
 
-class CScrRptTable : public CScrRptItemBase {
+class CScrRptTable : public CScrRptTitledItem {
 public:
     enum EColumnKind : WORD { COLUMN_NONE = 0, COLUMN_TIME = 1, COLUMN_VARIABLE = 2, COLUMN_ELAPSED = 3 };
     static constexpr int kColumns = 8;
@@ -27,8 +27,6 @@ public:
     };
     std::vector<SActiveColumn> GetActiveColumns(const CScrRecording* recording) const;
 
-    CStr& GetTitle(CStr& out) const override;
-    void SetTitle(const CStr& title) { m_title = title; }
     WORD GetTypeId() const override { return kTable; }
     std::unique_ptr<CScrRptItemBase> Clone() const override;
     CReportDataItemBase* AddResultItems(CReportTypeData* reportType, CReportModel* model,
@@ -65,7 +63,6 @@ protected:
     WORD WriteBody(std::ostream& os) override;
 
 private:
-    CStr m_title;
     SScrRecordLimits m_limits;
     std::array<WORD, kColumns> m_kinds{};
     std::array<WORD, kColumns> m_variables{};

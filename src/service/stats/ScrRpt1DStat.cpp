@@ -31,7 +31,7 @@ CStr Stat1DUnitsOf(int variant, WORD variable) {
 
 } // namespace
 
-CScrRpt1DStat::CScrRpt1DStat(int variant) : CScrRptItemBase(variant) {
+CScrRpt1DStat::CScrRpt1DStat(int variant) : CScrRptStatItem(variant) {
     Clear();
 }
 
@@ -39,17 +39,12 @@ void CScrRpt1DStat::Clear() {
     GetShowIf().SetDefaults();
     m_choice.Clear();
     m_entries = {};
-    m_title = CStr(kIdsStat1DTitle);
+    Title() = CStr(kIdsStat1DTitle);
 }
 
 std::size_t CScrRpt1DStat::GetSize() const {
-    return 1 + GetShowIf().GetSize() + 7 + 2 * kStatCount + m_title.GetStreamSize() + 40 * kStatCount +
+    return 1 + GetShowIf().GetSize() + 7 + 2 * kStatCount + Title().GetStreamSize() + 40 * kStatCount +
            NScrStatStream::TextsSize(m_entries);
-}
-
-CStr& CScrRpt1DStat::GetTitle(CStr& out) const {
-    out = m_title;
-    return out;
 }
 
 std::unique_ptr<CScrRptItemBase> CScrRpt1DStat::Clone() const {
@@ -97,19 +92,8 @@ CStr CScrRpt1DStat::StatLabel(WORD i) const {
 
 SScrStatEvaluation CScrRpt1DStat::EvaluateStatistic(WORD i, double value) const {
     const double shown = FollowsUnitChoice(i) ? ScaleToUnitChoice(GetVariant(), value, m_choice) : value;
-    const CStr valueText = FormatStatValue(shown, i);
     const CStr units = ResultUnitsText(i);
-    if (i >= kStatCount)
-        return SScrStatEvaluation{valueText, units, SScrStatEvaluation::NO_LIMIT};
-    return EvaluateStatEntry(m_entries[i], shown, valueText, units,
-                             [this, i](double limit) { return FormatStatValue(limit, i); });
-}
-
-CStr CScrRpt1DStat::LimitsText(WORD i, int level) const {
-    if (i >= kStatCount)
-        return CStr(u" ");
-    return StatLimitsText(m_entries[i], level, StatUnitsText(i),
-                          [this, i](double limit) { return FormatStatValue(limit, i); });
+    return EvaluateShown(i, shown, units);
 }
 
 CReportTableData* CScrRpt1DStat::FillResultTable(CSummaryTableBuilder& builder,
@@ -139,57 +123,34 @@ CReportTableData* CScrRpt1DStat::FillResultTable(CSummaryTableBuilder& builder,
     return builder.GetTable();
 }
 
-CReportDataItemBase* CScrRpt1DStat::AddResultItems(CReportTypeData* reportType, CReportModel* model,
-                                                   CReportDataItemBase* after, const CScrRecording* recording,
-                                                   CScrCollTableData* table, std::shared_ptr<CSampleLog> log,
-                                                   const CStr* /*sectionTitle*/) {
-    log.reset();
-    if (!table)
-        return after;
-    CSummaryTableBuilder builder(reportType, after, m_title, 75, 775, model);
-    builder.SetLabelWidthRatio(0.33);
-    return FillResultTable(builder, recording, *table);
-}
-
-std::unique_ptr<CScrRptEntryView> CScrRpt1DStat::CreateView(CWnd* parent, CWnd* host, const SScrRect& rect,
-                                                            const CScrRecording* recording,
-                                                            CScrCollTableData* table,
-                                                            std::shared_ptr<CSampleLog> /*log*/) {
-    auto view = std::make_unique<CScrRpt1DStatView>(parent, CScrRptEntryView::ToRect(rect), *this, recording,
-                                                    table, host);
-    // The caller deletes it; it never deletes itself when its window goes.
-    view->KeepUntilDeleted();
-    return view;
-}
-
 SScrItemVerdict CScrRpt1DStat::GetVerdict(const CScrRecording* recording, CScrCollTableData* table) {
     const std::size_t count = recording ? recording->GetValues().size() : 0;
     const std::size_t col = recording ? FindWordIndex(m_choice.variable, recording->GetValues()) : 0;
     if (col >= count)
-        return MakeNotEvaluatedVerdict(m_title);
-    bool judged = false;
-    for (const SScrStatEntry& e : m_entries)
-        judged = judged || (e.selected && e.HasLimit());
-    if (!judged)
+        return MakeNotEvaluatedVerdict(Title());
+    if (!JudgesAny())
         return MakeEmptyFlaggedText();
     if (!table || table->RecordCount == 0)
-        return MakeNotEvaluatedVerdict(m_title);
+        return MakeNotEvaluatedVerdict(Title());
     CRunningStats stats;
     double spread = 0;
     AccumulateColumn1D(stats, static_cast<WORD>(col), *table, spread, m_choice.windowMinutes);
-    int flags[4] = {0, 0, 0, 0};
+    SVerdictFlags flags;
     for (WORD i = 0; i < kStatCount; ++i) {
         if (!m_entries[i].selected || !m_entries[i].HasLimit())
             continue;
         bool ok = false;
         const double value = ComputeStatistic1D(i, stats, *table, spread, ok);
         const int status = ok ? EvaluateStatistic(i, value).status : SScrStatEvaluation::NOT_EVALUATED;
-        if (status == SScrStatEvaluation::NOT_EVALUATED)
-            flags[3] = 1;
-        else if (status <= SScrStatEvaluation::SECOND_LEVEL)
-            flags[status] = 1;
+        flags.Add(status);
     }
-    return CFlaggedText(m_title, flags[0], flags[1], flags[2], flags[3]);
+    return MakeVerdict(flags);
+}
+
+std::unique_ptr<CScrRptStatView> CScrRpt1DStat::MakeView(CWnd* parent, const RECT& rect,
+                                                         const CScrRecording* recording,
+                                                         CScrCollTableData* table, CWnd* host) const {
+    return std::make_unique<CScrRpt1DStatView>(parent, rect, *this, recording, table, host);
 }
 
 bool CScrRpt1DStat::Edit(CWnd* parent, const CScrRecording* recording, int /*reserved*/) {
@@ -201,7 +162,7 @@ CReportDataItemBase* CScrRpt1DStat::AddReportItems(CReportTypeData* reportType, 
                                                    CReportDataItemBase* after) {
     CSummaryTableBuilder table(reportType, after, CStr(kIdsStat1DListing), 75, 775, model);
     table.SetLabelWidthRatio(0.5);
-    table.AddRowId(kIdsStatTitleRow, m_title);
+    table.AddRowId(kIdsStatTitleRow, Title());
     DescribeCondition(table);
     table.AddRow(CStr(kIdsStat1DVariableRow), Stat1DVariableName(GetVariant(), m_choice.variable));
     for (WORD i = 0; i < kStatCount; ++i) {
@@ -212,8 +173,7 @@ CReportDataItemBase* CScrRpt1DStat::AddReportItems(CReportTypeData* reportType, 
             table.AddRow(defaultLabel, CStr(kIdsStatNo));
             continue;
         }
-        AddStatListingRows(table, defaultLabel, m_entries[i], StatUnitsText(i),
-                           [this, i](double limit) { return FormatStatValue(limit, i); });
+        AddStatListingRows(table, defaultLabel, m_entries[i], StatUnitsText(i), LimitFormat(i));
     }
     return table.GetTable();
 }
@@ -224,7 +184,7 @@ CReportDataItemBase* CScrRpt1DStat::AddReportItems(CReportTypeData* reportType, 
 bool CScrRpt1DStat::ReadVersion5(std::istream& is) {
     if (!NStream::Read(is, m_choice.variable) || !NScrStatStream::ReadSelected(is, m_entries))
         return false;
-    m_title.Read(is);
+    Title().Read(is);
     return is && NStream::Read(is, m_choice.windowMinutes) && NScrStatStream::ReadLevel(is, m_entries, 0) &&
            NStream::Read(is, m_choice.unitChoice) && NScrStatStream::ReadLevel(is, m_entries, 1) &&
            NScrStatStream::ReadTexts(is, m_entries) && NScrStatStream::ReadMessages(is, m_entries);
@@ -236,7 +196,7 @@ bool CScrRpt1DStat::ReadLegacy(std::istream& is, BYTE version) {
     const std::size_t selected = version == 1 ? kStat1DVersion1Selected : kStatCount;
     if (!NScrStatStream::ReadSelected(is, std::span(m_entries).first(selected)))
         return false;
-    m_title.ReadNarrow(is, kLegacyTitleBytes);
+    Title().ReadNarrow(is, kLegacyTitleBytes);
     if (!is)
         return false;
     if (version >= 2 && !NStream::Read(is, m_choice.windowMinutes))
@@ -264,11 +224,11 @@ WORD CScrRpt1DStat::ReadBody(std::istream& is) {
         return ReadVersion5(is) ? 1 : 0;
     if (m_choice.Read(is) == 0)
         return 0;
-    return NScrStatStream::ReadCurrentEntries(is, m_title, m_entries) ? 1 : 0;
+    return NScrStatStream::ReadCurrentEntries(is, Title(), m_entries) ? 1 : 0;
 }
 
 WORD CScrRpt1DStat::WriteBody(std::ostream& os) {
     if (GetShowIf().Write(os) == 0 || m_choice.Write(os) == 0)
         return 0;
-    return NScrStatStream::WriteCurrentEntries(os, m_title, m_entries) ? 1 : 0;
+    return NScrStatStream::WriteCurrentEntries(os, Title(), m_entries) ? 1 : 0;
 }

@@ -63,6 +63,12 @@ bool Stat2DNotFormed(WORD n, double value, bool fitBased, const SStat2DPasses& p
     return ((n == 12 || n == 13) && value == kScrStatMarker) || (fitBased && p.fit.GetCount() < 2);
 }
 
+// Quantity n over the passes; fitBased tells whether it reads the straight line.
+double Stat2DQuantity(WORD n, const SStat2DPasses& p, bool& fitBased) {
+    bool ok = false;
+    return ComputeStatistic2D(n, p.fit, p.bandFit, p.xStats, p.yStats, p.extremes, ok, fitBased);
+}
+
 void RunStat2DPasses(const CScrRecording* recording, CScrCollTableData& table,
                      const C2DCommonDataInterface& settings, SStat2DPasses& p) {
     AccumulateFit2D(recording, table, p.fit, p.xStats, p.yStats, settings);
@@ -74,7 +80,7 @@ void RunStat2DPasses(const CScrRecording* recording, CScrCollTableData& table,
 
 } // namespace
 
-CScrRpt2DStat::CScrRpt2DStat(int variant) : CScrRptItemBase(variant) {
+CScrRpt2DStat::CScrRpt2DStat(int variant) : CScrRptStatItem(variant) {
     Clear();
 }
 
@@ -82,16 +88,11 @@ void CScrRpt2DStat::Clear() {
     GetShowIf().SetDefaults();
     m_pair.Clear();
     m_entries = {};
-    m_title = CStr(kIdsStat2DTitle);
+    Title() = CStr(kIdsStat2DTitle);
 }
 
 std::size_t CScrRpt2DStat::GetSize() const {
-    return GetShowIf().GetSize() + m_title.GetStreamSize() + 29 + 631 + NScrStatStream::TextsSize(m_entries);
-}
-
-CStr& CScrRpt2DStat::GetTitle(CStr& out) const {
-    out = m_title;
-    return out;
+    return GetShowIf().GetSize() + Title().GetStreamSize() + 29 + 631 + NScrStatStream::TextsSize(m_entries);
 }
 
 std::unique_ptr<CScrRptItemBase> CScrRpt2DStat::Clone() const {
@@ -176,19 +177,8 @@ CStr CScrRpt2DStat::StatLabel(WORD n) const {
 
 SScrStatEvaluation CScrRpt2DStat::EvaluateStatistic(WORD n, double value) const {
     const double shown = ScaleQuantity(GetVariant(), n, value, m_pair);
-    const CStr valueText = FormatStatValue(shown, n);
     const CStr units = StatUnitsText(n);
-    if (n >= kStatCount)
-        return SScrStatEvaluation{valueText, units, SScrStatEvaluation::NO_LIMIT};
-    return EvaluateStatEntry(m_entries[n], shown, valueText, units,
-                             [this, n](double limit) { return FormatStatValue(limit, n); });
-}
-
-CStr CScrRpt2DStat::LimitsText(WORD n, int level) const {
-    if (n >= kStatCount)
-        return CStr(u" ");
-    return StatLimitsText(m_entries[n], level, StatUnitsText(n),
-                          [this, n](double limit) { return FormatStatValue(limit, n); });
+    return EvaluateShown(n, shown, units);
 }
 
 CReportTableData* CScrRpt2DStat::FillResultTable(CSummaryTableBuilder& builder,
@@ -202,10 +192,8 @@ CReportTableData* CScrRpt2DStat::FillResultTable(CSummaryTableBuilder& builder,
         for (WORD n = 0; n < kStatCount; ++n) {
             if (!m_entries[n].selected)
                 continue;
-            bool ok = false;
             bool fitBased = false;
-            const double value =
-                ComputeStatistic2D(n, p.fit, p.bandFit, p.xStats, p.yStats, p.extremes, ok, fitBased);
+            const double value = Stat2DQuantity(n, p, fitBased);
             CStr text;
             if (!std::isfinite(value))
                 text = StatResultText(EvaluateStatistic(n, value));
@@ -251,58 +239,33 @@ CReportTableData* CScrRpt2DStat::FillResultTable(CSummaryTableBuilder& builder,
     return builder.GetTable();
 }
 
-CReportDataItemBase* CScrRpt2DStat::AddResultItems(CReportTypeData* reportType, CReportModel* model,
-                                                   CReportDataItemBase* after, const CScrRecording* recording,
-                                                   CScrCollTableData* table, std::shared_ptr<CSampleLog> log,
-                                                   const CStr* /*sectionTitle*/) {
-    log.reset();
-    if (!table)
-        return after;
-    CSummaryTableBuilder builder(reportType, after, m_title, 75, 775, model);
-    builder.SetLabelWidthRatio(0.33);
-    return FillResultTable(builder, recording, *table);
-}
-
-std::unique_ptr<CScrRptEntryView> CScrRpt2DStat::CreateView(CWnd* parent, CWnd* host, const SScrRect& rect,
-                                                            const CScrRecording* recording,
-                                                            CScrCollTableData* table,
-                                                            std::shared_ptr<CSampleLog> /*log*/) {
-    auto view = std::make_unique<CScrRpt2DStatView>(parent, CScrRptEntryView::ToRect(rect), *this, recording,
-                                                    table, host);
-    // The caller deletes it; it never deletes itself when its window goes.
-    view->KeepUntilDeleted();
-    return view;
-}
-
 SScrItemVerdict CScrRpt2DStat::GetVerdict(const CScrRecording* recording, CScrCollTableData* table) {
-    bool judged = false;
-    for (const SScrStatEntry& e : m_entries)
-        judged = judged || (e.selected && e.HasLimit());
-    if (!judged)
+    if (!JudgesAny())
         return MakeEmptyFlaggedText();
     if (!table)
-        return MakeNotEvaluatedVerdict(m_title);
+        return MakeNotEvaluatedVerdict(Title());
     SStat2DPasses p;
     RunStat2DPasses(recording, *table, *this, p);
     if (!Stat2DHasPoints(p))
-        return MakeNotEvaluatedVerdict(m_title);
-    int flags[4] = {0, 0, 0, 0};
+        return MakeNotEvaluatedVerdict(Title());
+    SVerdictFlags flags;
     for (WORD n = 0; n < kStatCount; ++n) {
         if (!m_entries[n].selected)
             continue;
-        bool ok = false;
         bool fitBased = false;
-        const double value =
-            ComputeStatistic2D(n, p.fit, p.bandFit, p.xStats, p.yStats, p.extremes, ok, fitBased);
+        const double value = Stat2DQuantity(n, p, fitBased);
         int status = SScrStatEvaluation::NOT_EVALUATED;
         if (!Stat2DNotFormed(n, value, fitBased, p))
             status = EvaluateStatistic(n, value).status;
-        if (status == SScrStatEvaluation::NOT_EVALUATED)
-            flags[3] = 1;
-        else if (status <= SScrStatEvaluation::SECOND_LEVEL)
-            flags[status] = 1;
+        flags.Add(status);
     }
-    return CFlaggedText(m_title, flags[0], flags[1], flags[2], flags[3]);
+    return MakeVerdict(flags);
+}
+
+std::unique_ptr<CScrRptStatView> CScrRpt2DStat::MakeView(CWnd* parent, const RECT& rect,
+                                                         const CScrRecording* recording,
+                                                         CScrCollTableData* table, CWnd* host) const {
+    return std::make_unique<CScrRpt2DStatView>(parent, rect, *this, recording, table, host);
 }
 
 bool CScrRpt2DStat::Edit(CWnd* parent, const CScrRecording* recording, int /*reserved*/) {
@@ -314,7 +277,7 @@ CReportDataItemBase* CScrRpt2DStat::AddReportItems(CReportTypeData* reportType, 
                                                    CReportDataItemBase* after) {
     CSummaryTableBuilder table(reportType, after, CStr(kIdsStat2DListing), 75, 775, model);
     table.SetLabelWidthRatio(0.5);
-    table.AddRowId(kIdsStatTitleRow, m_title);
+    table.AddRowId(kIdsStatTitleRow, Title());
     DescribeCondition(table);
     table.AddRowId(kIdsStat2DXRow, XLabel());
     table.AddRowId(kIdsStat2DYRow, Stat2DVariableName(GetVariant(), m_pair.yVariable));
@@ -328,8 +291,7 @@ CReportDataItemBase* CScrRpt2DStat::AddReportItems(CReportTypeData* reportType, 
             table.AddRowId(label, CStr(kIdsStatNo));
             continue;
         }
-        AddStatListingRows(table, CStr(label), m_entries[n], StatUnitsText(n),
-                           [this, n](double limit) { return FormatStatValue(limit, n); });
+        AddStatListingRows(table, CStr(label), m_entries[n], StatUnitsText(n), LimitFormat(n));
     }
     return table.GetTable();
 }
@@ -347,7 +309,7 @@ bool CScrRpt2DStat::ReadVersion7(std::istream& is) {
     if (!NStream::Read(is, m_pair.xMode) || !ReadPairFields(is) ||
         !NScrStatStream::ReadSelected(is, m_entries))
         return false;
-    m_title.Read(is);
+    Title().Read(is);
     return is && NScrStatStream::ReadLevel(is, m_entries, 0) && NStream::Read(is, m_pair.xUnitChoice) &&
            NStream::Read(is, m_pair.yUnitChoice) && NScrStatStream::ReadLevel(is, m_entries, 1) &&
            NScrStatStream::ReadTexts(is, m_entries) && NScrStatStream::ReadMessages(is, m_entries);
@@ -364,7 +326,7 @@ bool CScrRpt2DStat::ReadLegacy(std::istream& is, BYTE version) {
     if (!ReadPairFields(is) ||
         !NScrStatStream::ReadSelected(is, std::span(m_entries).first(Stat2DLegacySelected(version))))
         return false;
-    m_title.ReadNarrow(is, kLegacyTitleBytes);
+    Title().ReadNarrow(is, kLegacyTitleBytes);
     if (!is)
         return false;
     if (version >= 4 && !NScrStatStream::ReadLevel(is, m_entries, 0))
@@ -388,11 +350,11 @@ WORD CScrRpt2DStat::ReadBody(std::istream& is) {
         return ReadVersion7(is) ? 1 : 0;
     if (m_pair.Read(is) == 0)
         return 0;
-    return NScrStatStream::ReadCurrentEntries(is, m_title, m_entries) ? 1 : 0;
+    return NScrStatStream::ReadCurrentEntries(is, Title(), m_entries) ? 1 : 0;
 }
 
 WORD CScrRpt2DStat::WriteBody(std::ostream& os) {
     if (GetShowIf().Write(os) == 0 || m_pair.Write(os) == 0)
         return 0;
-    return NScrStatStream::WriteCurrentEntries(os, m_title, m_entries) ? 1 : 0;
+    return NScrStatStream::WriteCurrentEntries(os, Title(), m_entries) ? 1 : 0;
 }

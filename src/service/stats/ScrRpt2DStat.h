@@ -3,26 +3,19 @@
 // recorded variable against time or another variable, with up to fifteen quantities (slopes,
 // intercepts, correlation, spreads, extremes, deviations from the line and the 10 %-90 % transit),
 // nine of which are judged against the lab's limits on two levels.
-#include "service/report/ScrRptItemBase.h"
 #include "service/stats/Scr2DComboBoxData.h"
+#include "service/stats/ScrRptStatItem.h"
 #include "service/stats/ScrStatCompute.h"
-#include "service/stats/ScrStatEntry.h"
 
 #include <array>
 
-class CReportTableData;
-class CSummaryTableBuilder;
-
-class CScrRpt2DStat : public CScrRptItemBase, public C2DCommonDataInterface {
+class CScrRpt2DStat : public CScrRptStatItem, public C2DCommonDataInterface {
 public:
     static constexpr int kStatCount = kScr2DStatCount;
     static constexpr BYTE kVersion = 10;
-    static constexpr int kLegacyTitleBytes = 64;
 
     explicit CScrRpt2DStat(int variant);
 
-    CStr& GetTitle(CStr& out) const override;
-    void SetTitle(const CStr& title) { m_title = title; }
     WORD GetTypeId() const override { return kStat2D; }
     std::unique_ptr<CScrRptItemBase> Clone() const override;
 
@@ -42,29 +35,20 @@ public:
         return m_pair.xMode == CScr2DComboBoxData::X_TIME || m_pair.xMode == CScr2DComboBoxData::X_ELAPSED;
     }
 
-    CReportDataItemBase* AddResultItems(CReportTypeData* reportType, CReportModel* model,
-                                        CReportDataItemBase* after, const CScrRecording* recording,
-                                        CScrCollTableData* table, std::shared_ptr<CSampleLog> log,
-                                        const CStr* sectionTitle) override;
-    // The live statistics table over the recording's table (the caller owns it).
-    std::unique_ptr<CScrRptEntryView> CreateView(CWnd* parent, CWnd* host, const SScrRect& rect,
-                                                 const CScrRecording* recording, CScrCollTableData* table,
-                                                 std::shared_ptr<CSampleLog> log) override;
     SScrItemVerdict GetVerdict(const CScrRecording* recording, CScrCollTableData* table) override;
     bool Edit(CWnd* parent, const CScrRecording* recording, int reserved) override;
 
     CReportTableData* FillResultTable(CSummaryTableBuilder& builder, const CScrRecording* recording,
-                                      CScrCollTableData& table) const;
+                                      CScrCollTableData& table) const override;
 
     SScrStatEvaluation EvaluateStatistic(WORD n, double value) const;
-    CStr FormatStatValue(double value, WORD n) const;
-    CStr StatUnitsText(WORD n) const;
+    CStr FormatStatValue(double value, WORD n) const override;
+    CStr StatUnitsText(WORD n) const override;
     CStr XUnitsText() const;
     CStr YUnitsText() const;
     // What x is: the record time, the time since the first record, or the x variable's name.
     CStr XLabel() const;
     CStr StatLabel(WORD n) const;
-    CStr LimitsText(WORD n, int level) const;
 
     void Clear() override;
     std::size_t GetSize() const override;
@@ -75,13 +59,15 @@ public:
 protected:
     WORD ReadBody(std::istream& is) override;
     WORD WriteBody(std::ostream& os) override;
+    std::span<const SScrStatEntry> Entries() const override { return m_entries; }
+    std::unique_ptr<CScrRptStatView> MakeView(CWnd* parent, const RECT& rect, const CScrRecording* recording,
+                                              CScrCollTableData* table, CWnd* host) const override;
 
 private:
     bool ReadPairFields(std::istream& is);
     bool ReadVersion7(std::istream& is);
     bool ReadLegacy(std::istream& is, BYTE version);
 
-    CStr m_title;
     CScr2DComboBoxData m_pair;
     std::array<SScrStatEntry, kStatCount> m_entries;
 };

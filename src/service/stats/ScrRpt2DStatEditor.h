@@ -4,9 +4,8 @@
 // counts, and for each quantity whether it is reported; the judged ones also take decimals, label
 // and limits. Cancel puts the item back as it was.
 #include "scripts/editors/ScrStepEditor.h"
+#include "service/stats/NoviceRpt2DStatSubEditor.h"
 #include "service/stats/ScrRpt2DStat.h"
-
-class CNoviceRpt2DStatSubEditor;
 
 class CScrRpt2DStatEditor : public CScrStepEditor {
 public:
@@ -15,13 +14,13 @@ public:
         kRecordingName = 1550,
         kTitle = 1551,
         // The pair's controls are those of the variable pair's sub-editor.
-        kX = 1571,
-        kRestricted = 1572,
-        kMin = 1574,
-        kMax = 1575,
-        kXUnit = 1579,
-        kY = 1580,
-        kYUnit = 1581,
+        kX = CNoviceRpt2DStatSubEditor::kX,
+        kRestricted = CNoviceRpt2DStatSubEditor::kRestricted,
+        kMin = CNoviceRpt2DStatSubEditor::kMin,
+        kMax = CNoviceRpt2DStatSubEditor::kMax,
+        kXUnit = CNoviceRpt2DStatSubEditor::kXUnit,
+        kY = CNoviceRpt2DStatSubEditor::kY,
+        kYUnit = CNoviceRpt2DStatSubEditor::kYUnit,
         kSelectedFirst = 1820,
         kDecimalsFirst = 1840,
         kLabelFirst = 1860,
@@ -29,7 +28,7 @@ public:
     };
     // x positions 0 and 1 are the record time and the time since the first record; 2 + p the
     // recording's variable p.
-    static constexpr unsigned short kFirstXVariable = 2;
+    static constexpr unsigned short kFirstXVariable = CNoviceRpt2DStatSubEditor::kFirstXVariable;
 
     CScrRpt2DStatEditor(CWnd* parent, CScrRpt2DStat& item, const CScrRecording* recording);
 
