@@ -11,19 +11,13 @@
 #include "service/editors/ScrPartImport.h"
 
 CScrAnalysisCondEditor::CScrAnalysisCondEditor(CScrAnalysisCond* conditions, CContainer* container)
-    : CMMIEditor(kTemplate, container, conditions, conditions->GetHub(), conditions->GetFileSpec()),
+    : CScrTestPageEditor(kTemplate, container, conditions, conditions->GetHub(), conditions->GetFileSpec()),
       m_conditions(conditions) {
     using namespace NScrEditorParts;
     if (auto* name = new CMMTextEditField(kName, &conditions->EditName(), 41); AddField(name))
         AddModeField(name, kNameMask);
-    if (auto* import = new CMMButtonField(kImportButton); AddField(import)) {
-        AddModeField(import, kImportMask);
-        import->Subscribe(this, &CScrAnalysisCondEditor::OnImportClicked, FIELD_EVENT_CLICK, kImportButton,
-                          kImportButton);
-    }
-    if (auto* saveAs = new CMMButtonField(kSaveAsButton); AddField(saveAs))
-        saveAs->Subscribe(this, &CScrAnalysisCondEditor::OnSaveAsClicked, FIELD_EVENT_CLICK, kSaveAsButton,
-                          kSaveAsButton);
+    AddImportButton(kImportMask);
+    AddSaveAsButton();
     AttachFields();
     m_stepsEditable = ApplyStatus(*this, m_status);
     m_steps = conditions->GetScript().CreateSubedit(this, m_stepsEditable);
@@ -61,16 +55,6 @@ bool CScrAnalysisCondEditor::OnSaveAs() {
                     chosen))
         return false;
     return SaveScrPartAs(*this, *m_conditions, chosen);
-}
-
-INT CScrAnalysisCondEditor::OnImportClicked(zEvent* /*event*/) {
-    OnImport();
-    return 1;
-}
-
-INT CScrAnalysisCondEditor::OnSaveAsClicked(zEvent* /*event*/) {
-    OnSaveAs();
-    return 1;
 }
 
 bool CreateScrAnalysisCondEditor(CScrAnalysisCond& conditions, CContainer* container) {

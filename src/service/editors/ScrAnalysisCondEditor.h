@@ -2,19 +2,17 @@
 // The conditions page of a service test's window, also the window of a stand-alone "*.SAC" file:
 // the conditions' name and the script's steps, importing the conditions from another file and
 // saving them as a conditions file of their own.
-#include "forms/editors/MMIEditor.h"
+#include "service/editors/ScrTestPageEditor.h"
 
 class CContainer;
 class CScrAnalysisCond;
 class CScrAnlScriptSubedit;
 struct zEvent;
 
-class CScrAnalysisCondEditor : public CMMIEditor {
+class CScrAnalysisCondEditor : public CScrTestPageEditor {
 public:
     static constexpr UINT kTemplate = 1122;
     static constexpr int kName = 1500;
-    static constexpr int kImportButton = 1661;
-    static constexpr int kSaveAsButton = 1663;
     static constexpr UINT kImportTitle = 2082;
     static constexpr UINT kSaveAsTitle = 2088;
 
@@ -26,13 +24,10 @@ public:
     CScrAnlScriptSubedit* GetSteps() const { return m_steps; }
     bool IsStepListEditable() const { return m_stepsEditable; }
 
-    bool OnImport();
-    bool OnSaveAs();
+    bool OnImport() override;
+    bool OnSaveAs() override;
 
 private:
-    INT OnImportClicked(zEvent* event);
-    INT OnSaveAsClicked(zEvent* event);
-
     CScrAnalysisCond* m_conditions;
     CScrAnlScriptSubedit* m_steps = nullptr;
     unsigned short m_status = 0;

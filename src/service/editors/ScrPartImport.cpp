@@ -81,7 +81,7 @@ bool ImportScrPart(CMMIEditor& editor, CScrSegmentSubset& subset, const CFileSpe
     return true;
 }
 
-bool SaveScrPartAs(CMMIEditor& editor, CScrSegmentSubset& subset, const CFileSpec& spec) {
+bool SaveScrPartAs(CMMIEditor& editor, CCoordSubset& subset, const CFileSpec& spec) {
     editor.CommitData();
     if (subset.WriteToFile(spec))
         return true;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class CCoordSubset;
 class CDataContainer;
 class CFileSpec;
 class CMMIEditor;
@@ -30,7 +31,8 @@ private:
 // The part from the file (a file of its own or a test holding one); success refreshes the editor's
 // window and marks the editor modified, failure shows the file error for the chosen file.
 bool ImportScrPart(CMMIEditor& editor, CScrSegmentSubset& subset, const CFileSpec& spec);
-// The part written to a file of its own; failure shows message 2062 and marks the editor modified.
-bool SaveScrPartAs(CMMIEditor& editor, CScrSegmentSubset& subset, const CFileSpec& spec);
+// The part (or the whole test) written, with what the editor's fields hold, to a file of its own;
+// failure shows message 2062 and marks the editor modified.
+bool SaveScrPartAs(CMMIEditor& editor, CCoordSubset& subset, const CFileSpec& spec);
 // The information, conditions and report options of another test; all or nothing.
 bool ImportScrTestSettings(CScrSample& test, const CFileSpec& spec);

@@ -11,24 +11,18 @@
 #include "service/editors/ScrRptListSubEdit.h"
 
 CScrReportOptEditor::CScrReportOptEditor(CScrReportOpt* options, CContainer* container)
-    : CMMIEditor(kTemplate, container, options, options->GetHub(), options->GetFileSpec()),
+    : CScrTestPageEditor(kTemplate, container, options, options->GetHub(), options->GetFileSpec()),
       m_options(options) {
     using namespace NScrEditorParts;
     if (auto* name = new CMMTextEditField(kName, &options->EditName(), 41); AddField(name))
         AddModeField(name, kNameMask);
-    if (auto* import = new CMMButtonField(kImportButton); AddField(import)) {
-        AddModeField(import, kSectionsImportMask);
-        import->Subscribe(this, &CScrReportOptEditor::OnImportClicked, FIELD_EVENT_CLICK, kImportButton,
-                          kImportButton);
-    }
+    AddImportButton(kSectionsImportMask);
     if (auto* add = new CMMButtonField(kAddSectionsButton); AddField(add)) {
         AddModeField(add, kSectionsImportMask);
         add->Subscribe(this, &CScrReportOptEditor::OnAddSectionsClicked, FIELD_EVENT_CLICK,
                        kAddSectionsButton, kAddSectionsButton);
     }
-    if (auto* saveAs = new CMMButtonField(kSaveAsButton); AddField(saveAs))
-        saveAs->Subscribe(this, &CScrReportOptEditor::OnSaveAsClicked, FIELD_EVENT_CLICK, kSaveAsButton,
-                          kSaveAsButton);
+    AddSaveAsButton();
     AttachFields();
     m_sections = new CScrRptListSubEdit(options->GetVariant(), this, &options->GetList());
     AttachFields();
@@ -86,18 +80,8 @@ bool CScrReportOptEditor::OnSaveAs() {
     return SaveScrPartAs(*this, *m_options, chosen);
 }
 
-INT CScrReportOptEditor::OnImportClicked(zEvent* /*event*/) {
-    OnImport();
-    return 1;
-}
-
 INT CScrReportOptEditor::OnAddSectionsClicked(zEvent* /*event*/) {
     OnAddSections();
-    return 1;
-}
-
-INT CScrReportOptEditor::OnSaveAsClicked(zEvent* /*event*/) {
-    OnSaveAs();
     return 1;
 }
 

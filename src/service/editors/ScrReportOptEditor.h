@@ -2,20 +2,18 @@
 // The report-options page of a service test's window, also the window of a stand-alone "*.SRO"
 // file: the options' name and the section list, importing the options, adding the sections of
 // another file and saving the options as a file of their own.
-#include "forms/editors/MMIEditor.h"
+#include "service/editors/ScrTestPageEditor.h"
 
 class CContainer;
 class CScrReportOpt;
 class CScrRptListSubEdit;
 struct zEvent;
 
-class CScrReportOptEditor : public CMMIEditor {
+class CScrReportOptEditor : public CScrTestPageEditor {
 public:
     static constexpr UINT kTemplate = 1124;
     static constexpr int kName = 1512;
-    static constexpr int kImportButton = 1661;
     static constexpr int kAddSectionsButton = 1662;
-    static constexpr int kSaveAsButton = 1663;
     static constexpr UINT kImportTitle = 2086;
     static constexpr UINT kAddSectionsTitle = 2083;
     static constexpr UINT kSaveAsTitle = 2089;
@@ -27,14 +25,12 @@ public:
 
     CScrRptListSubEdit* GetSections() const { return m_sections; }
 
-    bool OnImport();
+    bool OnImport() override;
     bool OnAddSections();
-    bool OnSaveAs();
+    bool OnSaveAs() override;
 
 private:
-    INT OnImportClicked(zEvent* event);
     INT OnAddSectionsClicked(zEvent* event);
-    INT OnSaveAsClicked(zEvent* event);
 
     CScrReportOpt* m_options;
     CScrRptListSubEdit* m_sections = nullptr;

@@ -18,18 +18,12 @@
 #include <cerrno>
 
 CScrSimpleSampleEditor::CScrSimpleSampleEditor(CScrSample* test, CContainer* container)
-    : CMMIEditor(kTemplate, container, test, test->GetHub(), test->GetFileSpec()), m_test(test) {
+    : CScrTestPageEditor(kTemplate, container, test, test->GetHub(), test->GetFileSpec()), m_test(test) {
     using namespace NScrEditorParts;
     if (CScrSampleInfo* info = test->GetInfo())
         AddIdentFields(*this, *info, 3, 0);
-    if (auto* import = new CMMButtonField(kImportButton); AddField(import)) {
-        AddModeField(import, kImportMask);
-        import->Subscribe(this, &CScrSimpleSampleEditor::OnImportClicked, FIELD_EVENT_CLICK, kImportButton,
-                          kImportButton);
-    }
-    if (auto* saveAs = new CMMButtonField(kSaveAsButton); AddField(saveAs))
-        saveAs->Subscribe(this, &CScrSimpleSampleEditor::OnSaveAsClicked, FIELD_EVENT_CLICK, kSaveAsButton,
-                          kSaveAsButton);
+    AddImportButton(kImportMask);
+    AddSaveAsButton();
     AttachFields();
     // The step list learns from the holders whether it may change before it is made.
     m_stepsEditable = ApplyStatus(*this, m_status);
@@ -84,23 +78,7 @@ bool CScrSimpleSampleEditor::OnSaveAs() {
     if (!ChooseFile(GetWnd(), 15, kSaveAsTitle, kSaveCaption, {mask}, chosen))
         return false;
     // Whatever the fields hold goes with the test.
-    CommitData();
-    if (!m_test->WriteToFile(chosen)) {
-        ShowWriteFailed(GetWnd());
-        SetModified(true);
-        return false;
-    }
-    return true;
-}
-
-INT CScrSimpleSampleEditor::OnImportClicked(zEvent* /*event*/) {
-    OnImport();
-    return 1;
-}
-
-INT CScrSimpleSampleEditor::OnSaveAsClicked(zEvent* /*event*/) {
-    OnSaveAs();
-    return 1;
+    return SaveScrPartAs(*this, *m_test, chosen);
 }
 
 bool CreateScrSimpleSampleEditor(CScrSample& test, CContainer* container) {

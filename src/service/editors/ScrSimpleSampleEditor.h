@@ -2,7 +2,7 @@
 // The basic view of a service test's window: the whole test on one form, with its name, operator
 // and file-name prefix, its conditions and report options chosen from files, its steps and its
 // report sections, reading settings from another test and saving the test under another name.
-#include "forms/editors/MMIEditor.h"
+#include "service/editors/ScrTestPageEditor.h"
 
 class CContainer;
 class CScrAnalysisCondNoviceSubEditor;
@@ -12,11 +12,9 @@ class CScrRptListSubEdit;
 class CScrSample;
 struct zEvent;
 
-class CScrSimpleSampleEditor : public CMMIEditor {
+class CScrSimpleSampleEditor : public CScrTestPageEditor {
 public:
     static constexpr UINT kTemplate = 1120;
-    static constexpr int kImportButton = 1661;
-    static constexpr int kSaveAsButton = 1663;
     static constexpr UINT kImportTitle = 2080;
     static constexpr UINT kSaveAsTitle = 2087;
     static constexpr UINT kChooseCaption = 2430;
@@ -34,13 +32,10 @@ public:
     CScrReportOptNoviceSubEditor* GetReportOptionsPart() const { return m_options; }
     bool IsStepListEditable() const { return m_stepsEditable; }
 
-    bool OnImport();
-    bool OnSaveAs();
+    bool OnImport() override;
+    bool OnSaveAs() override;
 
 private:
-    INT OnImportClicked(zEvent* event);
-    INT OnSaveAsClicked(zEvent* event);
-
     CScrSample* m_test;
     CScrAnalysisCondNoviceSubEditor* m_conditions = nullptr;
     CScrReportOptNoviceSubEditor* m_options = nullptr;

@@ -99,13 +99,7 @@ bool CScrSmpInfoEditor::OnSaveAs() {
     if (!ChooseFile(GetWnd(), 15, CScrSimpleSampleEditor::kSaveAsTitle, CScrSimpleSampleEditor::kSaveCaption,
                     {VariantMask(u"*.SVT", m_test->GetVariant())}, chosen))
         return false;
-    CommitData();
-    if (!m_test->WriteToFile(chosen)) {
-        ShowWriteFailed(GetWnd());
-        SetModified(true);
-        return false;
-    }
-    return true;
+    return SaveScrPartAs(*this, *m_test, chosen);
 }
 
 bool CScrSmpInfoEditor::OnLogEntry() {

@@ -61,4 +61,8 @@ public:
 protected:
     CScrRpt() = default;
     CScrRpt(const CScrRpt&) = default;
+
+    // The section's bold title text that heads its results, below `after` (none: unanchored).
+    static CReportDataItemBase* AddResultsHeading(CReportTypeData* reportType, CReportDataItemBase* after,
+                                                  const CStr& title);
 };

@@ -7,7 +7,6 @@
 #include "reportsys/model/ReportTableData.h"
 #include "reportsys/model/ReportTextData.h"
 #include "reportsys/model/ReportTypeData.h"
-#include "reportsys/style/ReportFontStyle.h"
 #include "service/ServiceStrings.h"
 #include "service/recorded/ScrCollTableData.h"
 #include "service/recorded/ScrCollectedData.h"
@@ -128,20 +127,7 @@ CReportDataItemBase* CScrRptData::AddResultItems(CReportTypeData* reportType, CR
         error->SetText(ErrorText(recording ? kIdsScrRecordingEmpty : kIdsScrRecordingMissing, m_dataSet));
         return error;
     }
-    CReportTextData* heading = reportType->AddText();
-    ReportFontStyle font = heading->GetFont();
-    font.style.size = 18;
-    font.style.effects = static_cast<BYTE>(font.style.effects | REPORT_FONT_BOLD);
-    font.useDefault = 0;
-    heading->SetFont(font);
-    if (after)
-        heading->AnchorTo(after, 6);
-    else
-        heading->ClearAnchors();
-    heading->SetText(m_title);
-    heading->SetRect(RECT{30, 0, 775, 20}, true);
-    heading->SetLayoutFlags();
-    CReportDataItemBase* anchor = heading;
+    CReportDataItemBase* anchor = AddResultsHeading(reportType, after, m_title);
     for (const auto& item : m_items) {
         if (!IsItemShown(*item, data))
             continue;

@@ -7,7 +7,6 @@
 #include "reportsys/model/ReportTableData.h"
 #include "reportsys/model/ReportTextData.h"
 #include "reportsys/model/ReportTypeData.h"
-#include "reportsys/style/ReportFontStyle.h"
 #include "service/recorded/ScrCollectedData.h"
 #include "service/report/ScrRptEntryView.h"
 #include "service/sections/ScrRptData.h"
@@ -147,20 +146,7 @@ CReportDataItemBase* CScrRptSummary::AddResultItems(CReportTypeData* reportType,
     // Each variable finds its own recording; the first one only says that the script records.
     if (!data || !recordings || recordings->GetCount() == 0)
         return nullptr;
-    CReportTextData* heading = reportType->AddText();
-    ReportFontStyle font = heading->GetFont();
-    font.style.size = 18;
-    font.style.effects = static_cast<BYTE>(font.style.effects | REPORT_FONT_BOLD);
-    font.useDefault = 0;
-    heading->SetFont(font);
-    if (after)
-        heading->AnchorTo(after, 6);
-    else
-        heading->ClearAnchors();
-    heading->SetText(m_title);
-    heading->SetRect(RECT{30, 0, 775, 20}, true);
-    heading->SetLayoutFlags();
-    CReportDataItemBase* anchor = heading;
+    CReportDataItemBase* anchor = AddResultsHeading(reportType, after, m_title);
     for (const auto& subReport : m_subReports) {
         if (IsSubReportShown(*subReport, data))
             anchor = subReport->AddSummaryResults(reportType, model, anchor, recordings, data);
