@@ -1,4 +1,5 @@
 #include "ServiceTestSupport.h"
+#include "ViewRigSupport.h"
 #include "reportsys/gui/graph/ReportGraphWin.h"
 #include "reportsys/model/DataSetColumn.h"
 #include "reportsys/model/RSGraphCurveData.h"
@@ -88,9 +89,7 @@ TEST_F(ChartViewTest, TheGraphViewsCurvesGrowWithTheTableUntilItIsClosed) {
     const std::size_t closedWith = Points(*view, 0);
     Send(10);
     EXPECT_EQ(Points(*view, 0), closedWith) << "a closed view follows the table no more";
-    rig.frame->DestroyWindow();
-    rig.frame = nullptr;
-    rig.Pump();
+    NServiceTest::DestroyRigFrame(rig);
     Send(10);
     EXPECT_EQ(Table().RecordCount, 140u);
 }
@@ -112,9 +111,7 @@ TEST_F(ChartViewTest, TheHistogramViewCountsEveryNewRecord) {
     rig.Pump();
     EXPECT_EQ(Counted(*view), 300.0);
     Picture(*view, "service_histogram_view.png");
-    rig.frame->DestroyWindow();
-    rig.frame = nullptr;
-    rig.Pump();
+    NServiceTest::DestroyRigFrame(rig);
     Send(10);
     EXPECT_EQ(Table().RecordCount, 310u);
 }

@@ -182,6 +182,14 @@ TEST_F(DataSectionEditTest, AnUnknownRecordingStaysFirstAndNewItemsOfferEveryVar
     std::vector<std::string> entries;
     int selected = -1;
     int slotEntries = 0;
+    // The new histogram's editor counts the variables its first slot offers.
+    const auto countSlotEntries = [&] {
+        runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+            slotEntries =
+                Field<CMMComboBoxTypedField<int>>(dialog, CScrRptHistogramEditor::kSlotFirst)->GetCount();
+            return Close(dialog, IDOK);
+        });
+    };
     runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
         auto* dataSet = Field<CMMComboBoxField>(dialog, Edit::kDataSet);
         for (int i = 0; i < dataSet->GetCount(); ++i)
@@ -190,11 +198,7 @@ TEST_F(DataSectionEditTest, AnUnknownRecordingStaysFirstAndNewItemsOfferEveryVar
         Click(dialog, Edit::kNewHistogram);
         return Close(dialog, IDOK);
     });
-    runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
-        slotEntries =
-            Field<CMMComboBoxTypedField<int>>(dialog, CScrRptHistogramEditor::kSlotFirst)->GetCount();
-        return Close(dialog, IDOK);
-    });
+    countSlotEntries();
     EXPECT_TRUE(section.Edit(nullptr, &recordings));
     EXPECT_EQ(entries, (std::vector<std::string>{"Gone", "Continuous", "Readings"}));
     EXPECT_EQ(selected, 0);
@@ -208,11 +212,7 @@ TEST_F(DataSectionEditTest, AnUnknownRecordingStaysFirstAndNewItemsOfferEveryVar
         Click(dialog, Edit::kNewHistogram);
         return Close(dialog, IDOK);
     });
-    runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
-        slotEntries =
-            Field<CMMComboBoxTypedField<int>>(dialog, CScrRptHistogramEditor::kSlotFirst)->GetCount();
-        return Close(dialog, IDOK);
-    });
+    countSlotEntries();
     EXPECT_TRUE(section.Edit(nullptr, &recordings));
     EXPECT_EQ(slotEntries, 3);
 }

@@ -1,3 +1,4 @@
+#include "ItemEditorTestSupport.h"
 #include "forms/fields/MMNumericEditField.h"
 #include "forms/lists/MMComboBoxTypedField.h"
 #include "platform/runtime/MessageLoop.h"
@@ -13,40 +14,19 @@
 
 namespace {
 
-class GraphEditorTest : public ::testing::Test {
+class GraphEditorTest : public NServiceTest::TItemEditorTest<CScrRptGraph, CScrRptGraphEditor> {
 protected:
     GraphEditorTest() {
         RegisterStepPrototypesT300();
-        // Made once the family is registered: its show-if rule takes the family's conditions.
-        item = std::make_unique<CScrRptGraph>(0);
-        recording = recordings.Add(CStr(u"Readings"));
-        recording->GetValues() = {1, 3, 7};
+        MakeItem();
     }
-
-    template <class F> static F* Field(CDialog& dialog, int id) {
-        return dynamic_cast<F*>(dynamic_cast<CScrRptGraphEditor&>(dialog).FindField(id));
-    }
-    static void Choose(CDialog& dialog, int id, int index) {
-        auto* combo = Field<CMMComboBoxTypedField<int>>(dialog, id);
-        ASSERT_NE(combo, nullptr);
-        combo->SelectIndex(index, true);
-        combo->CommitChange();
-    }
-
-    CScrNamedValues recordings{0};
-    CScrNamedEntry* recording = nullptr;
-    std::unique_ptr<CScrRptGraph> item;
-    NPlatform::CScriptedDialogRunner runner;
-    NPlatform::CScopedDialogRunner scoped{runner};
 };
 
 TEST_F(GraphEditorTest, CancelLeavesTheGraphAndOkStoresTheAxes) {
     runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
         Field<CMMNumericEditField<unsigned short>>(dialog, CScrRptGraphEditor::kPointStep)->SetNumber(9);
         Choose(dialog, CScrRptGraphEditor::kSlotFirst + 3, 1);
-        NPlatform::SimulateClick(dialog.GetDlgItem(IDCANCEL));
-        NPlatform::ProcessUiEvents();
-        return IDCANCEL;
+        return Press(dialog, IDCANCEL);
     });
     EXPECT_FALSE(item->Edit(nullptr, recording, 0));
     EXPECT_EQ(item->GetLimits().pointStep, 1);
@@ -61,12 +41,7 @@ TEST_F(GraphEditorTest, CancelLeavesTheGraphAndOkStoresTheAxes) {
         Choose(dialog, CScrRptGraphEditor::kSlotFirst, 0);
         Choose(dialog, CScrRptGraphEditor::kSlotFirst + 1, 2);
         Choose(dialog, CScrRptGraphEditor::kSlotFirst + 2, 2);
-        const std::filesystem::path picture = std::filesystem::current_path() / "service_graph_editor.png";
-        std::filesystem::remove(picture);
-        EXPECT_TRUE(dialog.SaveImage(picture.string()));
-        NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
-        NPlatform::ProcessUiEvents();
-        return IDOK;
+        return SaveAndConfirm(dialog, "service_graph_editor.png");
     });
     EXPECT_TRUE(item->Edit(nullptr, recording, 0));
     EXPECT_EQ(xEntries, 5) << "two times, then the recording's three variables";

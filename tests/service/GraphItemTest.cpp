@@ -1,3 +1,4 @@
+#include "ReportItemTestSupport.h"
 #include "ServiceTestSupport.h"
 #include "reportsys/model/DataSetColumn.h"
 #include "reportsys/model/RSGraphAxisData.h"
@@ -20,27 +21,11 @@ constexpr WORD kValues = 4;
 // The records start 1,000 s into the test, one a second; record i holds i + 0.5 j for variable j.
 constexpr UINT kFirst = 1000;
 
-class GraphItemTest : public CRecordingFileTest {
+class GraphItemTest : public CChartItemTest {
 protected:
-    GraphItemTest() {
+    GraphItemTest() : CChartItemTest(kValues, kFirst) {
         RegisterStepPrototypesT300();
-        recording = recordings.Add(CStr(u"Readings"));
-        recording->GetValues() = {0, 1, 2, 3};
-        NewTestFile("g.SVT");
-        doc = Open("g.SVT", kRunWriteStatus);
-    }
-    ~GraphItemTest() override { doc.reset(); }
-
-    CScrCollTableData& Table(UINT records) {
-        SendTestRecords(*doc->collected, 0, kValues, records, kFirst);
-        return *doc->collected->GetTable(0);
-    }
-    CReportGraphData& Graph(CScrRptGraph& item, CScrCollTableData& table) {
-        CReportTypeData* type = model.AddReportType(CStr(u"page"));
-        auto* graph = dynamic_cast<CReportGraphData*>(
-            item.AddResultItems(type, &model, nullptr, recording, &table, nullptr, nullptr));
-        EXPECT_NE(graph, nullptr);
-        return *graph;
+        OpenRecording("g.SVT");
     }
     static const std::vector<double>& Xs(const CReportGraphData& graph) {
         return graph.GetCurve(0)->GetColumn(CURVE_SLOT_X)->GetNumbers();
@@ -48,11 +33,6 @@ protected:
     static const std::vector<double>& Ys(const CReportGraphData& graph, int curve) {
         return graph.GetCurve(curve)->GetColumn(CURVE_SLOT_Y)->GetNumbers();
     }
-
-    CScrNamedValues recordings{0};
-    CScrNamedEntry* recording = nullptr;
-    std::unique_ptr<CRecordingDoc> doc;
-    CReportModel model;
 };
 
 TEST_F(GraphItemTest, TheDefaultsPlotTheLast2000RecordsAgainstTheTimeSinceTheFirst) {
@@ -146,14 +126,8 @@ TEST_F(GraphItemTest, TheListingNamesTheAxesAndSlots) {
     CScrRptGraph item(0);
     item.GetSlot(3).on = 1;
     item.GetSlot(3).variable = 7;
-    CReportTypeData* type = model.AddReportType(CStr(u"contents"));
-    auto* listing = dynamic_cast<CReportTableData*>(item.AddReportItems(type, &model, nullptr));
-    ASSERT_NE(listing, nullptr);
-    const auto rows = NReportText::Rows(listing);
-    const auto name = [](WORD id) {
-        return std::string(
-            CStr(static_cast<UINT>(GetScriptVariableTable(0).GetVariable(id)->nameId)).GetNarrow());
-    };
+    const auto rows = ListingRows(item);
+    const auto name = VariableName;
     EXPECT_EQ(NReportText::ValueOf(rows, "Title"), "Graph");
     EXPECT_EQ(NReportText::ValueOf(rows, "X axis"), "Time since first record");
     EXPECT_EQ(NReportText::ValueOf(rows, "Variable 1"), name(0));
@@ -249,24 +223,10 @@ TEST_F(GraphItemTest, TheCurrentVersionRoundTripsAndEveryCutFails) {
     item.GetSlot(5).on = 1;
     item.GetSlot(5).autoRange = 0;
     item.GetSlot(5).maximum = 42.0;
-    const std::string bytes = WriteRecord(item);
-    EXPECT_EQ(bytes.size(), item.GetSize());
-    CScrRptGraph back(0);
-    ASSERT_NE(ReadRecord(back, bytes), 0);
-    EXPECT_EQ(WriteRecord(back), bytes);
-    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
-        CScrRptGraph partial(0);
-        partial.SetTitle(CStr(u"before"));
-        EXPECT_EQ(ReadRecord(partial, bytes.substr(0, cut)), 0) << cut;
-        CStr title;
-        EXPECT_EQ(partial.GetTitle(title), CStr(u"Graph")) << cut;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectRoundTripAndEveryCutFails(item, CStr(u"Graph")));
     InstallServiceTests();
-    std::ostringstream os;
-    ASSERT_TRUE(WriteScriptReportItem(os, &item));
-    std::istringstream is(os.str());
     std::unique_ptr<CScrRptItem> made;
-    ASSERT_TRUE(ReadScriptReportItem(0, is, made));
+    ASSERT_NO_FATAL_FAILURE(RemakeReportItem(item, made));
     EXPECT_NE(dynamic_cast<CScrRptGraph*>(made.get()), nullptr);
 }
 

@@ -1,3 +1,4 @@
+#include "ItemEditorTestSupport.h"
 #include "forms/fields/MMNumericEditField.h"
 #include "forms/lists/MMComboBoxTypedField.h"
 #include "platform/runtime/MessageLoop.h"
@@ -13,40 +14,19 @@
 
 namespace {
 
-class HistogramEditorTest : public ::testing::Test {
+class HistogramEditorTest : public NServiceTest::TItemEditorTest<CScrRptHistogram, CScrRptHistogramEditor> {
 protected:
     HistogramEditorTest() {
         RegisterStepPrototypesT300();
-        // Made once the family is registered: its show-if rule takes the family's conditions.
-        item = std::make_unique<CScrRptHistogram>(0);
-        recording = recordings.Add(CStr(u"Readings"));
-        recording->GetValues() = {1, 3, 7};
+        MakeItem();
     }
-
-    template <class F> static F* Field(CDialog& dialog, int id) {
-        return dynamic_cast<F*>(dynamic_cast<CScrRptHistogramEditor&>(dialog).FindField(id));
-    }
-    static void Choose(CDialog& dialog, int id, int index) {
-        auto* combo = Field<CMMComboBoxTypedField<int>>(dialog, id);
-        ASSERT_NE(combo, nullptr);
-        combo->SelectIndex(index, true);
-        combo->CommitChange();
-    }
-
-    CScrNamedValues recordings{0};
-    CScrNamedEntry* recording = nullptr;
-    std::unique_ptr<CScrRptHistogram> item;
-    NPlatform::CScriptedDialogRunner runner;
-    NPlatform::CScopedDialogRunner scoped{runner};
 };
 
 TEST_F(HistogramEditorTest, CancelKeepsTheRangeAndOkStoresRangeAndSlots) {
     runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
         Field<CMMNumericEditField<unsigned short>>(dialog, CScrRptHistogramEditor::kBins)->SetNumber(40);
         Choose(dialog, CScrRptHistogramEditor::kSlotFirst + 2, 2);
-        NPlatform::SimulateClick(dialog.GetDlgItem(IDCANCEL));
-        NPlatform::ProcessUiEvents();
-        return IDCANCEL;
+        return Press(dialog, IDCANCEL);
     });
     EXPECT_FALSE(item->Edit(nullptr, recording, 0));
     EXPECT_EQ(item->GetBins(), 128);
@@ -62,13 +42,7 @@ TEST_F(HistogramEditorTest, CancelKeepsTheRangeAndOkStoresRangeAndSlots) {
         // Slot 0: temperature (the recording's third); slot 2: vacuum (none first, then the three).
         Choose(dialog, CScrRptHistogramEditor::kSlotFirst, 2);
         Choose(dialog, CScrRptHistogramEditor::kSlotFirst + 2, 2);
-        const std::filesystem::path picture =
-            std::filesystem::current_path() / "service_histogram_editor.png";
-        std::filesystem::remove(picture);
-        EXPECT_TRUE(dialog.SaveImage(picture.string()));
-        NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
-        NPlatform::ProcessUiEvents();
-        return IDOK;
+        return SaveAndConfirm(dialog, "service_histogram_editor.png");
     });
     EXPECT_TRUE(item->Edit(nullptr, recording, 0));
     EXPECT_EQ(slotZeroEntries, 3) << "slot 0 offers the variables only";

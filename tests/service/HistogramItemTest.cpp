@@ -1,3 +1,4 @@
+#include "ReportItemTestSupport.h"
 #include "ServiceTestSupport.h"
 #include "reportsys/model/DataSetColumn.h"
 #include "reportsys/model/RSGraphAxisData.h"
@@ -21,27 +22,11 @@ using namespace NServiceTest;
 constexpr WORD kValues = 3;
 
 // Record i holds i, i + 0.5 and i + 1 for the variables 0, 1 and 2.
-class HistogramItemTest : public CRecordingFileTest {
+class HistogramItemTest : public CChartItemTest {
 protected:
-    HistogramItemTest() {
+    HistogramItemTest() : CChartItemTest(kValues, 0) {
         RegisterStepPrototypesT300();
-        recording = recordings.Add(CStr(u"Readings"));
-        recording->GetValues() = {0, 1, 2};
-        NewTestFile("h.SVT");
-        doc = Open("h.SVT", kRunWriteStatus);
-    }
-    ~HistogramItemTest() override { doc.reset(); }
-
-    CScrCollTableData& Table(UINT records) {
-        SendTestRecords(*doc->collected, 0, kValues, records, 0);
-        return *doc->collected->GetTable(0);
-    }
-    CReportGraphData& Graph(CScrRptHistogram& item, CScrCollTableData& table) {
-        CReportTypeData* type = model.AddReportType(CStr(u"page"));
-        auto* graph = dynamic_cast<CReportGraphData*>(
-            item.AddResultItems(type, &model, nullptr, recording, &table, nullptr, nullptr));
-        EXPECT_NE(graph, nullptr);
-        return *graph;
+        OpenRecording("h.SVT");
     }
     static std::vector<double> Counts(const CReportGraphData& graph, int curve) {
         return graph.GetCurve(curve)->GetColumn(CURVE_SLOT_Y)->GetNumbers();
@@ -49,11 +34,6 @@ protected:
     static double Sum(const std::vector<double>& counts) {
         return std::accumulate(counts.begin(), counts.end(), 0.0);
     }
-
-    CScrNamedValues recordings{0};
-    CScrNamedEntry* recording = nullptr;
-    std::unique_ptr<CRecordingDoc> doc;
-    CReportModel model;
 };
 
 TEST_F(HistogramItemTest, WithTheDefaultsTheUpperBoundIsNotCountedAndZeroIsBin0) {
@@ -130,14 +110,8 @@ TEST_F(HistogramItemTest, AVariableTheRecordingLacksLeavesTheCurvesEmpty) {
 TEST_F(HistogramItemTest, TheListingNamesEverySlot) {
     CScrRptHistogram item(0);
     item.SetSlot(1, true, 3);
-    CReportTypeData* type = model.AddReportType(CStr(u"contents"));
-    auto* listing = dynamic_cast<CReportTableData*>(item.AddReportItems(type, &model, nullptr));
-    ASSERT_NE(listing, nullptr);
-    const auto rows = NReportText::Rows(listing);
-    const auto name = [](WORD id) {
-        return std::string(
-            CStr(static_cast<UINT>(GetScriptVariableTable(0).GetVariable(id)->nameId)).GetNarrow());
-    };
+    const auto rows = ListingRows(item);
+    const auto name = VariableName;
     EXPECT_EQ(NReportText::ValueOf(rows, "Title"), "Histogram");
     EXPECT_EQ(NReportText::ValueOf(rows, "Variable 0"), name(0));
     EXPECT_EQ(NReportText::ValueOf(rows, "Variable 1"), name(3));
@@ -198,24 +172,10 @@ TEST_F(HistogramItemTest, TheCurrentVersionRoundTripsAndEveryCutFails) {
     item.SetTitle(CStr(u"Temperatures"));
     item.SetSlot(4, true, 7);
     item.SetRange(true, 19.5, 21.5, 20);
-    const std::string bytes = WriteRecord(item);
-    EXPECT_EQ(bytes.size(), item.GetSize());
-    CScrRptHistogram back(0);
-    ASSERT_NE(ReadRecord(back, bytes), 0);
-    EXPECT_EQ(WriteRecord(back), bytes);
-    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
-        CScrRptHistogram partial(0);
-        partial.SetTitle(CStr(u"before"));
-        EXPECT_EQ(ReadRecord(partial, bytes.substr(0, cut)), 0) << cut;
-        CStr title;
-        EXPECT_EQ(partial.GetTitle(title), CStr(u"Histogram")) << cut;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectRoundTripAndEveryCutFails(item, CStr(u"Histogram")));
     InstallServiceTests();
-    std::ostringstream os;
-    ASSERT_TRUE(WriteScriptReportItem(os, &item));
-    std::istringstream is(os.str());
     std::unique_ptr<CScrRptItem> made;
-    ASSERT_TRUE(ReadScriptReportItem(0, is, made));
+    ASSERT_NO_FATAL_FAILURE(RemakeReportItem(item, made));
     EXPECT_NE(dynamic_cast<CScrRptHistogram*>(made.get()), nullptr);
 }
 

@@ -1,6 +1,8 @@
 // A service test's window in the running program: opening a "*.SVT" file as File > Open does shows
 // the test on its basic view; what the operator types and the sections added there are saved with the test
 // and shown again when the file is opened anew; every page of the window opens.
+#include "DialogInputSupport.h"
+#include "ProgramWindowsSupport.h"
 #include "ServiceTestControllerProgram.h"
 
 #include "TestSections.h"
@@ -68,21 +70,13 @@ std::u16string EditorProgramWide(const std::string& text) {
 }
 
 void ClickInDialog(CDialog& dialog, int id) {
-    NPlatform::SimulateClick(dialog.GetDlgItem(id));
-    NPlatform::ProcessUiEvents();
+    NServiceTest::Click(dialog, id);
 }
 
 // Types over the text of a dialog's control as an operator does, then leaves it for OK.
 void TypeInDialog(CDialog& dialog, int id, const char16_t* text) {
     NPlatform::ActivateForTest(&dialog);
-    dialog.GetDlgItem(id)->SetFocus();
-    NPlatform::ProcessUiEvents();
-    NPlatform::SimulateKey(VK_END);
-    NPlatform::SimulateKey(VK_HOME, true);
-    NPlatform::SimulateKey(VK_DELETE);
-    NPlatform::SimulateTyping(text);
-    dialog.GetDlgItem(IDOK)->SetFocus();
-    NPlatform::ProcessUiEvents();
+    NServiceTest::TypeOver(dialog, id, text, true);
 }
 
 class ServiceEditorProgramTest : public NServiceTestProgram::CServiceTestProgram {
@@ -155,17 +149,7 @@ protected:
         runner.OnNextDialog([names](CDialog& dialog) -> INT_PTR {
             auto& selector = dynamic_cast<CFileSelector&>(dialog);
             NPlatform::ActivateForTest(&selector);
-            CMMListCtrlField* list = selector.GetListField();
-            list->SetItemState(-1, 0, LVIS_SELECTED);
-            for (int row = 0; row < list->GetItemCount(); ++row) {
-                const std::string name = CStr(list->GetItemText(row, 0)).GetNarrow();
-                if (std::find(names.begin(), names.end(), name) != names.end())
-                    list->SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
-            }
-            NPlatform::ProcessUiEvents();
-            NPlatform::SimulateClick(selector.GetDlgItem(IDC_FSEL_OK));
-            NPlatform::ProcessUiEvents();
-            return IDOK;
+            return NServiceTest::ConfirmSelectorFiles(selector, names);
         });
     }
     // The model of the newest report window whose title names the file.

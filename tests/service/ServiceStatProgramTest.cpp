@@ -1,5 +1,7 @@
 // The statistics items in the running program: Open Files with Reports on the installed example
 // judges its temperature, and a copy with narrowed limits names the item that failed.
+#include "ExampleTestSupport.h"
+#include "ProgramWindowsSupport.h"
 #include "ServiceTestControllerProgram.h"
 #include "tests/sample/ReportTextSupport.h"
 
@@ -46,27 +48,10 @@ protected:
         runner.OnNextDialog([names](CDialog& dialog) -> INT_PTR {
             auto& selector = dynamic_cast<CFileSelector&>(dialog);
             NPlatform::ActivateForTest(&selector);
-            CMMListCtrlField* list = selector.GetListField();
-            list->SetItemState(-1, 0, LVIS_SELECTED);
-            for (int row = 0; row < list->GetItemCount(); ++row) {
-                const std::string name = CStr(list->GetItemText(row, 0)).GetNarrow();
-                if (std::find(names.begin(), names.end(), name) != names.end())
-                    list->SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
-            }
-            NPlatform::ProcessUiEvents();
-            NPlatform::SimulateClick(selector.GetDlgItem(IDC_FSEL_OK));
-            NPlatform::ProcessUiEvents();
-            return IDOK;
+            return NServiceTest::ConfirmSelectorFiles(selector, names);
         });
     }
-    std::vector<CReportFrame*> ReportFrames() const {
-        std::vector<CReportFrame*> frames;
-        for (CWnd* window : frame->GetAuxiliaryWindows()) {
-            if (auto* report = dynamic_cast<CReportFrame*>(window))
-                frames.push_back(report);
-        }
-        return frames;
-    }
+    std::vector<CReportFrame*> ReportFrames() const { return NServiceTest::ReportFramesOf(frame); }
     // The report Open Files with Reports shows for the file of the service folder.
     const CReportModel* OpenWithReports(const std::string& name) {
         const std::size_t before = ReportFrames().size();
@@ -110,12 +95,7 @@ TEST_F(ServiceStatProgramTest, NarrowedMeanLimitsFailTheItem) {
         path = Path("service/Narrow.SVT");
         CScrSample test(0, GetFileCatalogue(), CFileSpec(path), HUB_EXCLUSIVE, true);
         ASSERT_TRUE(test.IsBound());
-        auto* section = dynamic_cast<CScrRptData*>(test.GetReportOptions()->GetList().GetAt(1));
-        ASSERT_NE(section, nullptr);
-        auto* statistics = dynamic_cast<CScrRpt1DStat*>(section->GetItem(3));
-        ASSERT_NE(statistics, nullptr);
-        statistics->GetEntry(CScrRpt1DStat::MEAN).limit[SScrStatEntry::FIRST_UPPER] = 20;
-        ASSERT_TRUE(test.WriteToFile(CFileSpec::NullSpec()));
+        ASSERT_NO_FATAL_FAILURE(NServiceTest::NarrowExampleMeanLimit(test));
     }
     const CReportModel* model = OpenWithReports("Narrow.SVT");
     ASSERT_NE(model, nullptr);

@@ -5,6 +5,7 @@
 // pane the script's step; at the end the test is marked in its log and the unit's event log, the
 // report comes up with its pass/fail summary first and the same test reopened gives the same
 // report. Then repeat, another test and finish. Low- and high-pressure commands alike.
+#include "ProgramWindowsSupport.h"
 #include "ServiceTestControllerProgram.h"
 
 #include "app/instlog/InstLogView.h"
@@ -165,13 +166,7 @@ protected:
             index < 0 ? nullptr : test.GetRecordedData()->GetTable(static_cast<WORD>(index));
         return table ? table->RecordCount : 0;
     }
-    std::vector<CReportFrame*> ReportFrames() const {
-        std::vector<CReportFrame*> frames;
-        for (CWnd* window : frame->GetAuxiliaryWindows())
-            if (auto* report = dynamic_cast<CReportFrame*>(window))
-                frames.push_back(report);
-        return frames;
-    }
+    std::vector<CReportFrame*> ReportFrames() const { return NServiceTest::ReportFramesOf(frame); }
     std::vector<std::string> EventLogLines() {
         std::vector<std::string> lines;
         Window()->ShowPage(CScrWindowFrame::kLogPage);

@@ -40,6 +40,14 @@ protected:
         }
         return times;
     }
+    // The program ends without leaving the run: its wizard and the run-once holder go, and no side
+    // stays marked busy.
+    void EndProgram() {
+        wizard.reset();
+        NPlatform::PumpMessages();
+        DestroyRunOnceHolder();
+        config->ClearBusy();
+    }
     // What the unit's start-up asks about: a script running on a side nobody marked busy.
     bool StartUpWouldAsk() const {
         return lpChannel.GetRunState() != NScrStatus::kIdle && !config->IsLPBusy();
@@ -49,11 +57,7 @@ protected:
 TEST_F(ServiceTestRunRestartTest, TheRebuiltWizardFollowsTheRunAndEveryRecordLandsOnce) {
     const CFileSpec spec = MakeTest("svc.SVT");
     MakeWizard();
-    wizard->Enter();
-    ASSERT_TRUE(wizard->GetSamplesData()->TakeFile(0, spec));
-    wizard->OnButton(1);
-    NPlatform::PumpMessages();
-    ASSERT_EQ(wizard->GetCurrentStateId(), CServiceTestWizard::kRunState);
+    ASSERT_NO_FATAL_FAILURE(StartRun(spec));
     ASSERT_TRUE(RunUntil([&] { return TimesIn(spec, u"Readings").size() >= 8; }, 60'000));
     EXPECT_EQ(End().GetMessageCount(kRestartDownload), 1u);
     // The run is on record in the unit's state file.
@@ -61,10 +65,7 @@ TEST_F(ServiceTestRunRestartTest, TheRebuiltWizardFollowsTheRunAndEveryRecordLan
     ASSERT_TRUE(config->GetStateFileSpec().FileExists());
 
     // The program ends without leaving the run; the unit records on meanwhile.
-    wizard.reset();
-    NPlatform::PumpMessages();
-    DestroyRunOnceHolder();
-    config->ClearBusy();
+    EndProgram();
     EXPECT_TRUE(StartUpWouldAsk()) << "an unclaimed script: what the start-up asks about";
     RunUntil([] { return false; }, 6'000);
     ASSERT_NE(lpChannel.GetRunState(), NScrStatus::kIdle) << "the unit ended the script before the restart";
@@ -109,17 +110,10 @@ TEST_F(ServiceTestRunRestartTest, TheRebuiltWizardFollowsTheRunAndEveryRecordLan
 TEST_F(ServiceTestRunRestartTest, ADroppedStoredRunLeavesAnotherRunsBusyMarking) {
     const CFileSpec spec = MakeTest("svc.SVT");
     MakeWizard();
-    wizard->Enter();
-    ASSERT_TRUE(wizard->GetSamplesData()->TakeFile(0, spec));
-    wizard->OnButton(1);
-    NPlatform::PumpMessages();
-    ASSERT_EQ(wizard->GetCurrentStateId(), CServiceTestWizard::kRunState);
+    ASSERT_NO_FATAL_FAILURE(StartRun(spec));
     ASSERT_TRUE(RunUntil([&] { return lpChannel.GetRunState() != NScrStatus::kIdle; }, 60'000));
     ASSERT_TRUE(wizard->WriteRecord());
-    wizard.reset();
-    NPlatform::PumpMessages();
-    DestroyRunOnceHolder();
-    config->ClearBusy();
+    EndProgram();
     // The unit is stopped while the program is down, and left idle.
     lpChannel.SendStop();
     RunUntil([&] { return lpChannel.GetRunState() == NScrStatus::kIdle; }, 10'000);

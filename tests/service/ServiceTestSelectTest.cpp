@@ -43,6 +43,20 @@ protected:
         wizard->GetReportDest().SetReportSwitch(0);
         wizard->Enter();
     }
+    // A service-test wizard entered with the test chosen: Next is refused, the wizard stays on the
+    // choice, the file is not written and the unit is not started.
+    void ExpectNextRefused(const CFileSpec& spec) {
+        wizard = std::make_unique<CServiceTestWizard>(CServiceTestWizard::KIND_SERVICE, unit, &lpChannel);
+        wizard->Enter();
+        ASSERT_TRUE(wizard->GetSamplesData()->TakeFile(0, spec));
+        const std::string before = BytesOf(spec);
+        ASSERT_NE(Choice(), nullptr);
+        EXPECT_FALSE(Choice()->OnNext());
+        NPlatform::PumpMessages();
+        EXPECT_EQ(wizard->GetCurrentStateId(), CServiceTestWizard::kSelectState);
+        EXPECT_EQ(BytesOf(spec), before);
+        EXPECT_EQ(lpChannel.GetRunState(), NScrStatus::kIdle);
+    }
     CServiceTestSelectSamplesState* Choice() const {
         return dynamic_cast<CServiceTestSelectSamplesState*>(wizard->GetCurrentState());
     }
@@ -133,16 +147,7 @@ TEST_F(ServiceTestSelectTest, ATestWithoutStepsIsRefusedAndNothingIsWritten) {
             script.RemoveAt(0);
         ASSERT_TRUE(test.WriteToFile(CFileSpec::NullSpec()));
     }
-    wizard = std::make_unique<CServiceTestWizard>(CServiceTestWizard::KIND_SERVICE, unit, &lpChannel);
-    wizard->Enter();
-    ASSERT_TRUE(wizard->GetSamplesData()->TakeFile(0, spec));
-    const std::string before = BytesOf(spec);
-    ASSERT_NE(Choice(), nullptr);
-    EXPECT_FALSE(Choice()->OnNext());
-    NPlatform::PumpMessages();
-    EXPECT_EQ(wizard->GetCurrentStateId(), CServiceTestWizard::kSelectState);
-    EXPECT_EQ(BytesOf(spec), before);
-    EXPECT_EQ(lpChannel.GetRunState(), NScrStatus::kIdle);
+    ASSERT_NO_FATAL_FAILURE(ExpectNextRefused(spec));
 }
 
 TEST_F(ServiceTestSelectTest, AScriptWithMoreThan128RecordingsIsRefusedAndNothingIsWritten) {
@@ -159,17 +164,8 @@ TEST_F(ServiceTestSelectTest, AScriptWithMoreThan128RecordingsIsRefusedAndNothin
         }
         ASSERT_TRUE(test.WriteToFile(CFileSpec::NullSpec()));
     }
-    wizard = std::make_unique<CServiceTestWizard>(CServiceTestWizard::KIND_SERVICE, unit, &lpChannel);
-    wizard->Enter();
-    ASSERT_TRUE(wizard->GetSamplesData()->TakeFile(0, spec));
-    const std::string before = BytesOf(spec);
-    ASSERT_NE(Choice(), nullptr);
-    EXPECT_FALSE(Choice()->OnNext());
-    NPlatform::PumpMessages();
+    ASSERT_NO_FATAL_FAILURE(ExpectNextRefused(spec));
     EXPECT_TRUE(Shown(CServiceTestSelectSamplesState::kIdsTooManyRecordings));
-    EXPECT_EQ(wizard->GetCurrentStateId(), CServiceTestWizard::kSelectState);
-    EXPECT_EQ(BytesOf(spec), before);
-    EXPECT_EQ(lpChannel.GetRunState(), NScrStatus::kIdle);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The units of the recorded variables in the running program: Open Files with Reports on the
 // installed example prints its statistics with the units the values were recorded in, and a unit
 // choice converts a statistic into that unit.
+#include "ProgramWindowsSupport.h"
 #include "ServiceTestControllerProgram.h"
 #include "tests/sample/ReportTextSupport.h"
 
@@ -81,16 +82,7 @@ protected:
         runner.OnNextDialog([name](CDialog& dialog) -> INT_PTR {
             auto& selector = dynamic_cast<CFileSelector&>(dialog);
             NPlatform::ActivateForTest(&selector);
-            CMMListCtrlField* list = selector.GetListField();
-            list->SetItemState(-1, 0, LVIS_SELECTED);
-            for (int row = 0; row < list->GetItemCount(); ++row) {
-                if (CStr(list->GetItemText(row, 0)).GetNarrow() == name)
-                    list->SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
-            }
-            NPlatform::ProcessUiEvents();
-            NPlatform::SimulateClick(selector.GetDlgItem(IDC_FSEL_OK));
-            NPlatform::ProcessUiEvents();
-            return IDOK;
+            return NServiceTest::ConfirmSelectorFiles(selector, {name});
         });
         Command(CInstrumentSystemBase::kOpenServiceFilesOffset);
         const std::vector<CReportFrame*> frames = ReportFrames();
@@ -98,14 +90,7 @@ protected:
     }
 
 private:
-    std::vector<CReportFrame*> ReportFrames() const {
-        std::vector<CReportFrame*> frames;
-        for (CWnd* window : frame->GetAuxiliaryWindows()) {
-            if (auto* report = dynamic_cast<CReportFrame*>(window))
-                frames.push_back(report);
-        }
-        return frames;
-    }
+    std::vector<CReportFrame*> ReportFrames() const { return NServiceTest::ReportFramesOf(frame); }
 };
 
 TEST_F(ServiceUnitsProgramTest, TheExamplePrintsTheTemperatureInDegreesCelsius) {

@@ -1,4 +1,5 @@
 // The demonstration tests' statistics items: the example's report judges its temperature.
+#include "ExampleTestSupport.h"
 #include "core/catalogue/FileManager.h"
 #include "core/catalogue/Hub.h"
 #include "core/catalogue/SubsetFactory.h"
@@ -103,12 +104,7 @@ TEST_F(StatDemoTest, NarrowedLimitsNameTheItemAsFailed) {
     {
         CScrSample test(0, &catalogue, NCatalogueTest::SpecOf(Service("Narrow.SVT")), HUB_EXCLUSIVE, true);
         ASSERT_TRUE(test.IsBound());
-        auto* section = dynamic_cast<CScrRptData*>(test.GetReportOptions()->GetList().GetAt(1));
-        ASSERT_NE(section, nullptr);
-        auto* statistics = dynamic_cast<CScrRpt1DStat*>(section->GetItem(3));
-        ASSERT_NE(statistics, nullptr);
-        statistics->GetEntry(CScrRpt1DStat::MEAN).limit[SScrStatEntry::FIRST_UPPER] = 20;
-        ASSERT_TRUE(test.WriteToFile(CFileSpec::NullSpec()));
+        ASSERT_NO_FATAL_FAILURE(NServiceTest::NarrowExampleMeanLimit(test));
     }
     CReportModel model;
     Report("Narrow.SVT", model);

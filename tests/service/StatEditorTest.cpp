@@ -1,3 +1,4 @@
+#include "DialogInputSupport.h"
 #include "StatTestSupport.h"
 #include "forms/fields/MMNumericEditField.h"
 #include "forms/lists/MMComboBoxTypedField.h"
@@ -17,6 +18,8 @@
 
 namespace {
 
+using NServiceTest::Click;
+
 using namespace NStatTest;
 using E = SScrStatEntry;
 
@@ -32,20 +35,9 @@ void SaveStatPicture(CDialog& dialog, const char* name) {
     EXPECT_TRUE(dialog.SaveImage(picture.string())) << name;
 }
 
-void Click(CDialog& dialog, int id) {
-    NPlatform::SimulateClick(dialog.GetDlgItem(id));
-    NPlatform::ProcessUiEvents();
-}
-
 // Types over the text of a control as an operator does, then leaves it for the OK button.
 void TypeText(CDialog& dialog, int id, const char16_t* text) {
-    dialog.GetDlgItem(id)->SetFocus();
-    NPlatform::ProcessUiEvents();
-    NPlatform::SimulateKey(VK_END);
-    NPlatform::SimulateKey(VK_HOME, true);
-    NPlatform::SimulateTyping(text);
-    dialog.GetDlgItem(IDOK)->SetFocus();
-    NPlatform::ProcessUiEvents();
+    NServiceTest::TypeOver(dialog, id, text, false);
 }
 
 class StatEditorTest : public ::testing::Test {

@@ -1,6 +1,7 @@
 // The live views the statistics items make for a section's view: placed on the host window's
 // place, owned by the caller, and never deleting themselves when their window goes with its parent.
 #include "StatTestSupport.h"
+#include "ViewRigSupport.h"
 #include "reportsys/gui/ReportTypeWin.h"
 #include "service/stats/ScrRpt1DStat.h"
 #include "service/stats/ScrRpt2DStat.h"
@@ -17,27 +18,7 @@ namespace {
 
 using namespace NStatTest;
 
-constexpr WORD kLiveValues = 3;
-
-class StatLiveViewItemTest : public CStatTableTest {
-protected:
-    StatLiveViewItemTest() {
-        one.GetChoice().variable = kVarC;
-        one.GetEntry(CScrRpt1DStat::MEAN).selected = 1;
-        one.GetEntry(CScrRpt1DStat::MEAN).decimals = CStr(u"3");
-        two.GetPair().xMode = CScr2DComboBoxData::X_ELAPSED;
-        two.GetPair().yVariable = kVarC;
-        two.GetEntry(0).selected = 1;
-    }
-    void Send(UINT count) {
-        NServiceTest::SendTestRecords(*doc->collected, kStatTable, kLiveValues, count, sent);
-        sent += count;
-    }
-
-    CScrRpt1DStat one{0};
-    CScrRpt2DStat two{0};
-    UINT sent = 0;
-};
+class StatLiveViewItemTest : public CStatItemsLiveTest {};
 
 double FirstNumber(const CReportTableData* table) {
     const Rows rows = RowsOf(table);
@@ -88,9 +69,7 @@ TEST_F(StatLiveViewItemTest, TheViewTakesTheHostsPlaceAndOutlivesItsWindow) {
 
         // The parent goes first: the view stays for its owner and follows the table no more.
         host.DestroyWindow();
-        rig.frame->DestroyWindow();
-        rig.frame = nullptr;
-        rig.Pump();
+        NServiceTest::DestroyRigFrame(rig);
         EXPECT_EQ(view->GetSafeHwnd(), nullptr);
         EXPECT_EQ(view->GetReportWindow(), nullptr);
         Send(10);

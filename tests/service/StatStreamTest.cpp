@@ -135,22 +135,34 @@ template <class TItem> void ExpectEveryTruncationFails(const std::string& bytes,
 
 class StatStreamTest : public CStatTableTest {};
 
+// The current forms' part after the variable choice: every other entry selected, the title, both
+// levels, the texts and the messages of `count` entries.
+void WriteCurrentEntries(CFixture& f, int count, const char16_t* title) {
+    f.Repeat(count, [](CFixture& f, int i) { f.I16(i % 2 == 0 ? 1 : 0); });
+    f.Text(title);
+    WriteLevel(f, count, 0);
+    WriteLevel(f, count, 1);
+    WriteTexts(f, count);
+    WriteMessages(f, count);
+}
+
 // ---------------------------------------------------------------------------------------------
 // One-variable
 
-CFixture OneVariableV8(CScrShowIfData& rule) {
+// Variable 7 over a 15-minute window in its second unit.
+CScr1DComboBoxData TestChoice() {
     CScr1DComboBoxData choice;
     choice.variable = 7;
     choice.windowMinutes = 15;
     choice.unitChoice = 1;
+    return choice;
+}
+
+CFixture OneVariableV8(CScrShowIfData& rule) {
+    CScr1DComboBoxData choice = TestChoice();
     CFixture f;
     f.U8(8).Object(rule).Object(choice);
-    f.Repeat(7, [](CFixture& f, int i) { f.I16(i % 2 == 0 ? 1 : 0); });
-    f.Text(u"Temperature");
-    WriteLevel(f, 7, 0);
-    WriteLevel(f, 7, 1);
-    WriteTexts(f, 7);
-    WriteMessages(f, 7);
+    WriteCurrentEntries(f, 7, u"Temperature");
     return f;
 }
 
@@ -195,18 +207,10 @@ TEST_F(StatStreamTest, OneVariableVersion7TakesAConditionNumber) {
     };
     const SCase cases[] = {{0, 1, -1}, {2, 0, 1}, {9, 1, -1}};
     for (const SCase& c : cases) {
-        CScr1DComboBoxData choice;
-        choice.variable = 7;
-        choice.windowMinutes = 15;
-        choice.unitChoice = 1;
+        CScr1DComboBoxData choice = TestChoice();
         CFixture f;
         f.U8(7).I32(c.k).Object(choice);
-        f.Repeat(7, [](CFixture& f, int i) { f.I16(i % 2 == 0 ? 1 : 0); });
-        f.Text(u"Temperature");
-        WriteLevel(f, 7, 0);
-        WriteLevel(f, 7, 1);
-        WriteTexts(f, 7);
-        WriteMessages(f, 7);
+        WriteCurrentEntries(f, 7, u"Temperature");
         CScrRpt1DStat item(0);
         ASSERT_TRUE(ReadFrom(item, f.Bytes())) << c.k;
         ExpectOneVariableFull(item);
@@ -222,18 +226,10 @@ TEST_F(StatStreamTest, OneVariableVersion7TakesAConditionNumber) {
 }
 
 TEST_F(StatStreamTest, OneVariableVersions6And5) {
-    CScr1DComboBoxData choice;
-    choice.variable = 7;
-    choice.windowMinutes = 15;
-    choice.unitChoice = 1;
+    CScr1DComboBoxData choice = TestChoice();
     CFixture v6;
     v6.U8(6).Object(choice);
-    v6.Repeat(7, [](CFixture& f, int i) { f.I16(i % 2 == 0 ? 1 : 0); });
-    v6.Text(u"Temperature");
-    WriteLevel(v6, 7, 0);
-    WriteLevel(v6, 7, 1);
-    WriteTexts(v6, 7);
-    WriteMessages(v6, 7);
+    WriteCurrentEntries(v6, 7, u"Temperature");
 
     CFixture v5;
     v5.U8(5).U16(7);
@@ -358,12 +354,7 @@ void ExpectTwoVariableEntries(const CScrRpt2DStat& item) {
 void WriteTwoVariableBody(CFixture& f) {
     CScr2DComboBoxData pair = TestPair();
     f.Object(pair);
-    f.Repeat(15, [](CFixture& f, int n) { f.I16(n % 2 == 0 ? 1 : 0); });
-    f.Text(u"Slope");
-    WriteLevel(f, 15, 0);
-    WriteLevel(f, 15, 1);
-    WriteTexts(f, 15);
-    WriteMessages(f, 15);
+    WriteCurrentEntries(f, 15, u"Slope");
 }
 
 TEST_F(StatStreamTest, TwoVariableVersions10To8) {

@@ -1,5 +1,6 @@
 // The variable-choice sections of the statistics, in forms that host them with their statistic
 // lists and labels, and inside the statistics items' own editors.
+#include "DialogInputSupport.h"
 #include "StatTestSupport.h"
 #include "core/catalogue/ScriptFamily.h"
 #include "core/text/Str.h"
@@ -29,6 +30,9 @@
 #include <vector>
 
 namespace {
+
+using NServiceTest::Click;
+using NServiceTest::Enabled;
 
 using Combo = CMMComboBoxTypedField<unsigned short>;
 using Sub1D = CNoviceRpt1DStatSubEditor;
@@ -80,16 +84,6 @@ void Pick(CMMBaseView& view, int id, int index) {
     combo.SelectIndex(index, true);
     LRESULT result = 0;
     combo.OnChildNotify(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), 0, &result);
-}
-
-void Click(CDialog& dialog, int id) {
-    NPlatform::SimulateClick(dialog.GetDlgItem(id));
-    NPlatform::ProcessUiEvents();
-}
-
-bool Enabled(CDialog& dialog, int id) {
-    CWnd* control = dialog.GetDlgItem(id);
-    return control && control->IsWindowEnabled();
 }
 
 void SavePicture(CDialog& dialog, const char* name) {

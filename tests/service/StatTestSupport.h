@@ -9,6 +9,8 @@
 #include "reportsys/model/TableColumnInfo.h"
 #include "scripts/steps/ScrStepFamily.h"
 #include "service/report/ScrRptItemBase.h"
+#include "service/stats/ScrRpt1DStat.h"
+#include "service/stats/ScrRpt2DStat.h"
 
 #include <cstring>
 #include <string>
@@ -105,6 +107,31 @@ protected:
     CScrNamedValues recordings{0};
     CScrNamedEntry* recording = nullptr;
     std::unique_ptr<NServiceTest::CRecordingDoc> doc;
+};
+
+// Both statistics items over the third variable, each reporting one statistic, and the test
+// recording sent to the table block by block as a unit does.
+class CStatItemsLiveTest : public CStatTableTest {
+protected:
+    static constexpr WORD kLiveValues = 3;
+
+    CStatItemsLiveTest() {
+        one.GetChoice().variable = kVarC;
+        one.GetEntry(CScrRpt1DStat::MEAN).selected = 1;
+        one.GetEntry(CScrRpt1DStat::MEAN).decimals = CStr(u"3");
+        two.GetPair().xMode = CScr2DComboBoxData::X_ELAPSED;
+        two.GetPair().yVariable = kVarC;
+        two.GetEntry(0).selected = 1;
+    }
+    // Sends the next records of the test recording (value i + 0.5 j at i seconds), in blocks.
+    void Send(UINT count) {
+        NServiceTest::SendTestRecords(*doc->collected, kStatTable, kLiveValues, count, sent);
+        sent += count;
+    }
+
+    CScrRpt1DStat one{0};
+    CScrRpt2DStat two{0};
+    UINT sent = 0;
 };
 
 } // namespace NStatTest

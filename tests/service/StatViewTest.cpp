@@ -1,4 +1,5 @@
 #include "StatTestSupport.h"
+#include "ViewRigSupport.h"
 #include "reportsys/gui/ReportTypeWin.h"
 #include "service/stats/ScrRpt1DStat.h"
 #include "service/stats/ScrRpt2DStat.h"
@@ -14,44 +15,30 @@ namespace {
 
 using namespace NStatTest;
 
-constexpr WORD kViewValues = 3;
-
 double ViewNumber(const Rows& rows, std::size_t row) {
     return row < rows.size() ? std::strtod(rows[row].second.c_str(), nullptr) : -1.0;
 }
 
-class StatViewTest : public CStatTableTest {
+class StatViewTest : public CStatItemsLiveTest {
 protected:
-    StatViewTest() {
-        one.GetChoice().variable = kVarC;
-        one.GetEntry(CScrRpt1DStat::MEAN).selected = 1;
-        one.GetEntry(CScrRpt1DStat::MEAN).decimals = CStr(u"3");
-        two.GetPair().xMode = CScr2DComboBoxData::X_ELAPSED;
-        two.GetPair().yVariable = kVarC;
-        two.GetEntry(0).selected = 1;
-    }
-    // Sends the next records of the test recording (value i + 0.5 j at i seconds), in blocks.
-    void Send(UINT count) {
-        NServiceTest::SendTestRecords(*doc->collected, kStatTable, kViewValues, count, sent);
-        sent += count;
+    // Both views over the table, one above the other in the frame.
+    void OpenBothViews(NViewFrameTest::CFrameRig& rig) {
+        rig.Open([&](NViewFrameTest::CTestFrame& frame) {
+            oneView = new CScrRpt1DStatView(&frame, CRect(0, 0, 600, 200), one, recording, &Table());
+            frame.AddView(oneView);
+            twoView = new CScrRpt2DStatView(&frame, CRect(0, 200, 600, 400), two, recording, &Table());
+            frame.AddView(twoView);
+        });
     }
 
-    CScrRpt1DStat one{0};
-    CScrRpt2DStat two{0};
     CScrRpt1DStatView* oneView = nullptr;
     CScrRpt2DStatView* twoView = nullptr;
-    UINT sent = 0;
 };
 
 TEST_F(StatViewTest, BothViewsFollowTheTableUntilClosed) {
     Send(30);
     NViewFrameTest::CFrameRig rig;
-    rig.Open([&](NViewFrameTest::CTestFrame& frame) {
-        oneView = new CScrRpt1DStatView(&frame, CRect(0, 0, 600, 200), one, recording, &Table());
-        frame.AddView(oneView);
-        twoView = new CScrRpt2DStatView(&frame, CRect(0, 200, 600, 400), two, recording, &Table());
-        frame.AddView(twoView);
-    });
+    OpenBothViews(rig);
     ASSERT_NE(oneView, nullptr);
     ASSERT_NE(twoView, nullptr);
     ASSERT_NE(oneView->GetReportWindow(), nullptr);
@@ -82,9 +69,7 @@ TEST_F(StatViewTest, BothViewsFollowTheTableUntilClosed) {
     Send(10);
     rig.Pump();
     EXPECT_NEAR(ViewNumber(RowsOf(oneView->GetTable()), 1), 35.5, 1e-9) << "a closed view follows no more";
-    rig.frame->DestroyWindow();
-    rig.frame = nullptr;
-    rig.Pump();
+    NServiceTest::DestroyRigFrame(rig);
     // The views are gone; the table must not call them (AddressSanitizer watches).
     Send(10);
     EXPECT_EQ(Table().RecordCount, 90u);
@@ -92,16 +77,9 @@ TEST_F(StatViewTest, BothViewsFollowTheTableUntilClosed) {
 
 TEST_F(StatViewTest, ViewsDestroyedWithTheirFrameLeaveTheTable) {
     NViewFrameTest::CFrameRig rig;
-    rig.Open([&](NViewFrameTest::CTestFrame& frame) {
-        oneView = new CScrRpt1DStatView(&frame, CRect(0, 0, 600, 200), one, recording, &Table());
-        frame.AddView(oneView);
-        twoView = new CScrRpt2DStatView(&frame, CRect(0, 200, 600, 400), two, recording, &Table());
-        frame.AddView(twoView);
-    });
+    OpenBothViews(rig);
     EXPECT_TRUE(RowsOf(oneView->GetTable()).empty()) << "nothing recorded yet";
-    rig.frame->DestroyWindow();
-    rig.frame = nullptr;
-    rig.Pump();
+    NServiceTest::DestroyRigFrame(rig);
     Send(5);
     EXPECT_EQ(Table().RecordCount, 5u);
 }

@@ -2,6 +2,7 @@
 // their buttons and arrow keys, the OK rules of the summary editor (duplicate names and formula
 // errors refuse, duplicate labels and titles warn), the variable and sub-report editors' own OK
 // rules and fields, and Cancel putting back what the nested editors changed.
+#include "DialogInputSupport.h"
 #include "SummaryTestSupport.h"
 #include "core/runtime/UserMessage.h"
 #include "forms/fields/MMTextEditField.h"
@@ -23,6 +24,9 @@
 #include <vector>
 
 namespace {
+
+using NServiceTest::Click;
+using NServiceTest::Enabled;
 
 using Edit = CScrRptSummaryEdit;
 using VarEdit = CScrRptSummaryVarEdit;
@@ -65,26 +69,9 @@ void SaveSummaryPicture(CDialog& dialog, const char* name) {
     EXPECT_TRUE(dialog.SaveImage(picture.string())) << picture;
 }
 
-void Click(CDialog& dialog, int id) {
-    NPlatform::SimulateClick(dialog.GetDlgItem(id));
-    NPlatform::ProcessUiEvents();
-}
-
 // Types over the text of a control as an operator does, then leaves it for the OK button.
 void TypeText(CDialog& dialog, int id, const char16_t* text) {
-    dialog.GetDlgItem(id)->SetFocus();
-    NPlatform::ProcessUiEvents();
-    NPlatform::SimulateKey(VK_END);
-    NPlatform::SimulateKey(VK_HOME, true);
-    NPlatform::SimulateKey(VK_DELETE);
-    NPlatform::SimulateTyping(text);
-    dialog.GetDlgItem(IDOK)->SetFocus();
-    NPlatform::ProcessUiEvents();
-}
-
-bool Enabled(CDialog& dialog, int id) {
-    CWnd* control = dialog.GetDlgItem(id);
-    return control && control->IsWindowEnabled();
+    NServiceTest::TypeOver(dialog, id, text, true);
 }
 
 CMMFancyListField* Rows(CDialog& dialog, int id) {

@@ -1,4 +1,5 @@
 #include "SummaryTestSupport.h"
+#include "ViewRigSupport.h"
 #include "reportsys/gui/ReportTypeWin.h"
 #include "service/summary/ScrSummarySubRptView.h"
 #include "support/ViewFrameRig.h"
@@ -69,9 +70,7 @@ TEST_F(SummaryViewTest, AppendedBlocksRebuildTheTableAndAClosedViewIsToldNothing
     Send(10);
     rig.Pump();
     EXPECT_NE(ValueRow().find("22.5000 C"), std::string::npos) << "a closed view follows the data no more";
-    rig.frame->DestroyWindow();
-    rig.frame = nullptr;
-    rig.Pump();
+    NServiceTest::DestroyRigFrame(rig);
     // The view is gone; the recorded data must not call it (AddressSanitizer watches).
     Send(10);
     EXPECT_EQ(Data()->GetTable(0)->RecordCount, 90u);
@@ -92,9 +91,7 @@ TEST_F(SummaryViewTest, AViewOverNoRecordsShowsNothingUntilTheFirstBlock) {
     Send(5);
     rig.Pump();
     EXPECT_EQ(TableRows(view->GetTable()).size(), 4u);
-    rig.frame->DestroyWindow();
-    rig.frame = nullptr;
-    rig.Pump();
+    NServiceTest::DestroyRigFrame(rig);
     Send(5);
 }
 

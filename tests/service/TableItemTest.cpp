@@ -1,3 +1,4 @@
+#include "ReportItemTestSupport.h"
 #include "ServiceTestSupport.h"
 #include "reportsys/model/ReportModel.h"
 #include "reportsys/model/ReportTextData.h"
@@ -284,30 +285,15 @@ TEST_F(TableItemTest, TheCurrentVersionRoundTripsAndEveryCutFails) {
     item.GetLimits().pointStep = 7;
     item.SetColumn(3, CScrRptTable::COLUMN_TIME, kNoScrVariable);
     item.GetShowIf().SetMode(0);
-    const std::string bytes = WriteRecord(item);
-    EXPECT_EQ(bytes.size(), item.GetSize());
-    CScrRptTable back(0);
-    ASSERT_NE(ReadRecord(back, bytes), 0);
-    EXPECT_EQ(WriteRecord(back), bytes);
-    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
-        CScrRptTable partial(0);
-        partial.SetTitle(CStr(u"before"));
-        EXPECT_EQ(ReadRecord(partial, bytes.substr(0, cut)), 0) << cut;
-        CStr title;
-        EXPECT_EQ(partial.GetTitle(title), CStr(u"Table"))
-            << "a failed read leaves the defaults, cut " << cut;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectRoundTripAndEveryCutFails(item, CStr(u"Table")));
 }
 
 TEST_F(TableItemTest, TheProgramMakesTablesByTheirTypeCode) {
     InstallServiceTests();
     CScrRptTable item(0);
     item.SetTitle(CStr(u"Made"));
-    std::ostringstream os;
-    ASSERT_TRUE(WriteScriptReportItem(os, &item));
-    std::istringstream is(os.str());
     std::unique_ptr<CScrRptItem> made;
-    ASSERT_TRUE(ReadScriptReportItem(0, is, made));
+    ASSERT_NO_FATAL_FAILURE(RemakeReportItem(item, made));
     auto* table = dynamic_cast<CScrRptTable*>(made.get());
     ASSERT_NE(table, nullptr);
     CStr title;

@@ -1,4 +1,5 @@
 #include "ServiceTestSupport.h"
+#include "ViewRigSupport.h"
 #include "reportsys/gui/ReportTypeWin.h"
 #include "reportsys/model/DataSetColumn.h"
 #include "reportsys/model/ReportTableData.h"
@@ -77,9 +78,7 @@ TEST_F(TableViewTest, TheRowsGrowWithTheTableAndAClosedViewIsToldNothing) {
     Send(10);
     rig.Pump();
     EXPECT_EQ(Rows(), 70) << "a closed view follows the table no more";
-    rig.frame->DestroyWindow();
-    rig.frame = nullptr;
-    rig.Pump();
+    NServiceTest::DestroyRigFrame(rig);
     // The view is gone; the table must not call it (AddressSanitizer watches).
     Send(10);
     EXPECT_EQ(Table().RecordCount, 90u);
@@ -93,9 +92,7 @@ TEST_F(TableViewTest, AViewDestroyedWithItsFrameLeavesTheTable) {
     });
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(Rows(), 0) << "nothing recorded yet";
-    rig.frame->DestroyWindow();
-    rig.frame = nullptr;
-    rig.Pump();
+    NServiceTest::DestroyRigFrame(rig);
     Send(5);
     EXPECT_EQ(Table().RecordCount, 5u);
 }
