@@ -7,6 +7,10 @@
 #include "core/catalogue/ScriptFamily.h"
 #include "link/ScrRecBlockSet.h"
 #include "sample/measured/CollectedDataBase.h"
+#include "scripts/compiler/ScrAnlScript.h"
+#include "scripts/steps/ScrAnlRecordStart.h"
+#include "scripts/steps/ScrAnlWaitStep.h"
+#include "service/document/ScrAnalysisCond.h"
 #include "service/document/ScrSample.h"
 #include "service/recorded/ScrCollTableData.h"
 #include "service/recorded/ScrCollectedData.h"
@@ -118,6 +122,24 @@ private:
     CScrNamedValues m_names{0};
     CScrNamedEntry* m_recording = nullptr;
 };
+
+// The test's script made anew: it records variables 0 .. 7 as "Readings" (table 0) for so many
+// seconds, then stops.
+inline void MakeReadingsScript(CScrSample& test, double seconds) {
+    CScrAnlScript& script = test.GetConditions()->GetScript();
+    script.Clear();
+    auto start = std::make_unique<CScrAnlRecordStart>();
+    start->GetData().SetName(CStr(u"Readings"));
+    for (int position = 0; position < kValues; ++position)
+        start->GetData().Select(position, true);
+    auto wait = std::make_unique<CScrAnlWaitStep>();
+    wait->m_mode = CScrAnlWaitStep::kSeconds;
+    wait->m_seconds = seconds;
+    start->RegisterRecording(script.GetCollector());
+    script.InsertAt(std::move(start), 0);
+    script.InsertAt(std::move(wait), 1);
+    script.InsertAt(std::make_unique<CScrAnlRecordStop>(), 2);
+}
 
 // The data section "Readings" over the recording, holding a graph of variables 1 to 6 over the
 // time since the first record; the caller adds its other items after it.

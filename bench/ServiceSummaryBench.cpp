@@ -123,19 +123,7 @@ std::unique_ptr<CScrRptData> MakeSummaryBenchDataSection() {
 // The script records variables 0 .. 7 as "Readings" (table 0), and the report has the summary,
 // the data section and the log section.
 void MakeSummaryBenchTest(CScrSample& test) {
-    CScrAnlScript& script = test.GetConditions()->GetScript();
-    script.Clear();
-    auto start = std::make_unique<CScrAnlRecordStart>();
-    start->GetData().SetName(CStr(u"Readings"));
-    for (int position = 0; position < NServiceBench::kValues; ++position)
-        start->GetData().Select(position, true);
-    auto wait = std::make_unique<CScrAnlWaitStep>();
-    wait->m_mode = CScrAnlWaitStep::kSeconds;
-    wait->m_seconds = NServiceBench::kRecords;
-    start->RegisterRecording(script.GetCollector());
-    script.InsertAt(std::move(start), 0);
-    script.InsertAt(std::move(wait), 1);
-    script.InsertAt(std::make_unique<CScrAnlRecordStop>(), 2);
+    NServiceBench::MakeReadingsScript(test, NServiceBench::kRecords);
     CScrRptList& sections = test.GetReportOptions()->GetList();
     sections.InsertAt(MakeSummaryBenchSummary(), 0);
     sections.InsertAt(MakeSummaryBenchDataSection(), 1);

@@ -49,19 +49,7 @@ private:
 // The script records variables 0 .. 7 as "Readings" (table 0); the only section shows them: a
 // graph of six variables over time, then the temperature's statistics, every one judged.
 void MakeBlockBenchTest(CScrSample& test) {
-    CScrAnlScript& script = test.GetConditions()->GetScript();
-    script.Clear();
-    auto start = std::make_unique<CScrAnlRecordStart>();
-    start->GetData().SetName(CStr(u"Readings"));
-    for (int position = 0; position < NServiceBench::kValues; ++position)
-        start->GetData().Select(position, true);
-    auto wait = std::make_unique<CScrAnlWaitStep>();
-    wait->m_mode = CScrAnlWaitStep::kSeconds;
-    wait->m_seconds = 2 * NServiceBench::kRecords;
-    start->RegisterRecording(script.GetCollector());
-    script.InsertAt(std::move(start), 0);
-    script.InsertAt(std::move(wait), 1);
-    script.InsertAt(std::make_unique<CScrAnlRecordStop>(), 2);
+    NServiceBench::MakeReadingsScript(test, 2 * NServiceBench::kRecords);
 
     auto section = NServiceBench::MakeReadingsSection();
     auto statistics = std::make_unique<CScrRpt1DStat>(0);
