@@ -1,6 +1,7 @@
 #include "forms/views/MMDrawView.h"
 
 #include "forms/views/MMViewFrame.h"
+#include "forms/views/WindowParts.h"
 #include "platform/runtime/DeleteLater.h"
 #include "platform/window/DeviceContext.h"
 
@@ -33,12 +34,7 @@ void CMMDrawView::SetPosition(const RECT& rect) {
 }
 
 BOOL CMMDrawView::OnEraseBackground(CDC* dc) {
-    if (!dc)
-        return FALSE;
-    CRect client;
-    GetClientRect(&client);
-    dc->FillSolidRect(&client, m_background);
-    return TRUE;
+    return FillClientBackground(*this, dc, m_background);
 }
 
 void CMMDrawView::OnSizeHook(UINT /*type*/, int /*cx*/, int /*cy*/) {}

@@ -1,6 +1,7 @@
 #include "forms/views/MMFormDialog.h"
 
 #include "forms/fields/MMButtonField.h"
+#include "forms/views/WindowParts.h"
 
 #include <boost/format.hpp>
 
@@ -32,12 +33,7 @@ bool CMMFormDialog::CanCancel() {
 }
 
 void CMMFormDialog::GetMinMaxInfo(MINMAXINFO* info) {
-    if (!info)
-        return;
-    if (m_minTrackRect.Width() != 0)
-        info->ptMinTrackSize.x = m_minTrackRect.Width();
-    if (m_minTrackRect.Height() != 0)
-        info->ptMinTrackSize.y = m_minTrackRect.Height();
+    ApplyTrackRects(info, m_minTrackRect, CRect());
 }
 
 void CMMFormDialog::OnActivateHook(UINT /*state*/, CWnd* /*other*/, BOOL /*minimized*/) {}

@@ -10,8 +10,7 @@
 #include <algorithm>
 
 CMMFormView::CMMFormView(CMMViewFrame* frame, UINT templateId, const RECT& rect, bool noScroll)
-    : CFormView(templateId), CMMBaseView(static_cast<int>(templateId)), CMMFrameInterface(frame),
-      m_background(GetSysColor(COLOR_3DFACE)) {
+    : TMMFrameView(frame, static_cast<int>(templateId), templateId), m_background(GetSysColor(COLOR_3DFACE)) {
     CRect place(rect);
     if (place.Width() == 0 && place.Height() == 0) {
         const CSize size = MeasureDialogTemplateSize(templateId);
@@ -124,16 +123,4 @@ LRESULT CMMFormView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
         return CFormView::WindowProc(msg, wParam, lParam);
     }
-}
-
-BOOL CMMFormView::PreTranslateMessage(MSG* msg) {
-    if (PreTranslateViewKeys(*this, msg))
-        return TRUE;
-    return CFormView::PreTranslateMessage(msg);
-}
-
-void CMMFormView::PostNcDestroy() {
-    CFormView::PostNcDestroy();
-    if (m_deletesItself)
-        NPlatform::DeleteLater(this);
 }

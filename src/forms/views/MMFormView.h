@@ -3,13 +3,12 @@
 // pages and instrument panels. Its owner attaches the fields after creating it. Its status text
 // and error state go to the frame. Views are made with new; each deletes itself once its window
 // is gone.
-#include "forms/views/MMBaseView.h"
-#include "forms/views/MMFrameInterface.h"
+#include "forms/views/MMFrameView.h"
 #include "platform/window/View.h"
 
 class CMMViewFrame;
 
-class CMMFormView : public CFormView, public CMMBaseView, public CMMFrameInterface {
+class CMMFormView : public TMMFrameView<CFormView> {
 public:
     // An empty rectangle takes the template's own size at the frame's origin.
     CMMFormView(CMMViewFrame* frame, UINT templateId, const RECT& rect = RECT{}, bool noScroll = false);
@@ -31,25 +30,16 @@ public:
     void SetMinLayoutRect(const RECT& rect);
 
     using CMMBaseView::GetTemplateId;
-    CWnd* GetWnd() override { return this; }
     // Some field besides the two invisible tab stops.
     bool HasFields() override;
     void ShowStatusText(const CStr& text) override;
     void OnFieldError(CMMField* field) override;
     void OnFieldErrorCleared(CMMField* field) override;
-    void RestoreFocus() override { CMMBaseView::RestoreFocus(); }
-    bool HandleMnemonic(UINT key) override { return CMMBaseView::HandleMnemonic(key); }
-    void FocusNextField() override { SetCurrentField(GetFirstFocusField()); }
-    void FocusPreviousField() override { SetCurrentField(GetLastFocusField()); }
     void EnsureTabStopFields() override;
-    CWnd* GetViewWindow() override { return GetSafeHwnd() ? this : nullptr; }
 
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
-    BOOL PreTranslateMessage(MSG* msg) override;
-    void PostNcDestroy() override;
 
 private:
     COLORREF m_background;
     RECT m_minLayoutRect{0, 0, 0, 0};
-    bool m_deletesItself = true;
 };

@@ -1,6 +1,7 @@
 #include "forms/views/MMFrameInterface.h"
 
 #include "forms/views/MMViewFrame.h"
+#include "forms/views/WindowParts.h"
 
 CMMFrameInterface::CMMFrameInterface(CMMViewFrame* frame) : m_frame(frame) {
     if (m_frame)
@@ -15,14 +16,5 @@ CMMFrameInterface::~CMMFrameInterface() {
 }
 
 void CMMFrameInterface::ApplyTrackLimits(MINMAXINFO* info) const {
-    if (!info)
-        return;
-    if (m_minTrackRect.Width() != 0)
-        info->ptMinTrackSize.x = m_minTrackRect.Width();
-    if (m_minTrackRect.Height() != 0)
-        info->ptMinTrackSize.y = m_minTrackRect.Height();
-    if (m_maxTrackRect.Width() != 0)
-        info->ptMaxTrackSize.x = m_maxTrackRect.Width();
-    if (m_maxTrackRect.Height() != 0)
-        info->ptMaxTrackSize.y = m_maxTrackRect.Height();
+    ApplyTrackRects(info, m_minTrackRect, m_maxTrackRect);
 }

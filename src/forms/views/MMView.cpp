@@ -3,6 +3,7 @@
 #include "forms/fields/MMField.h"
 #include "forms/fields/MMTabField.h"
 #include "forms/views/MMViewFrame.h"
+#include "forms/views/WindowParts.h"
 #include "platform/runtime/DeleteLater.h"
 #include "platform/window/DeviceContext.h"
 
@@ -43,7 +44,7 @@ void ForwardKeyMenu(CMMBaseView& form, CMMFrameInterface& view, WPARAM wParam, L
 }
 
 CMMView::CMMView(CMMViewFrame* frame, const RECT& rect, int templateId)
-    : CMMBaseView(templateId), CMMFrameInterface(frame), m_background(GetSysColor(COLOR_3DFACE)) {
+    : TMMFrameView(frame, templateId), m_background(GetSysColor(COLOR_3DFACE)) {
     if (frame && frame->GetSafeHwnd())
         CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, ViewRect(frame, rect), frame, 0);
 }
@@ -134,12 +135,7 @@ void CMMView::OnSizeHook(UINT /*type*/, int /*cx*/, int /*cy*/) {
 }
 
 BOOL CMMView::OnEraseBackground(CDC* dc) {
-    if (!dc)
-        return FALSE;
-    CRect client;
-    GetClientRect(&client);
-    dc->FillSolidRect(&client, m_background);
-    return TRUE;
+    return FillClientBackground(*this, dc, m_background);
 }
 
 void CMMView::GetMinMaxInfo(MINMAXINFO* info) {
@@ -183,16 +179,4 @@ LRESULT CMMView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
         return CView::WindowProc(msg, wParam, lParam);
     }
-}
-
-BOOL CMMView::PreTranslateMessage(MSG* msg) {
-    if (PreTranslateViewKeys(*this, msg))
-        return TRUE;
-    return CView::PreTranslateMessage(msg);
-}
-
-void CMMView::PostNcDestroy() {
-    CView::PostNcDestroy();
-    if (m_deletesItself)
-        NPlatform::DeleteLater(this);
 }

@@ -3,8 +3,7 @@
 // bar: fields placed right (1) run from the right edge leftwards, fields placed left (2) or spread
 // (3) from the left edge rightwards; one spread field shares all free width out as the gaps.
 // Views are made with new; each deletes itself once its window is gone.
-#include "forms/views/MMBaseView.h"
-#include "forms/views/MMFrameInterface.h"
+#include "forms/views/MMFrameView.h"
 #include "platform/window/View.h"
 
 #include <vector>
@@ -17,7 +16,7 @@ enum ELayoutPlacement : int {
     LAYOUT_SPREAD = 3,
 };
 
-class CMMView : public CView, public CMMBaseView, public CMMFrameInterface {
+class CMMView : public TMMFrameView<CView> {
 public:
     // An empty rectangle fills the frame's client area.
     CMMView(CMMViewFrame* frame, const RECT& rect, int templateId = 0);
@@ -35,18 +34,10 @@ public:
     COLORREF GetBackgroundColour() const { return m_background; }
     int GetLayoutFieldCount() const { return static_cast<int>(m_layoutFields.size()); }
 
-    CWnd* GetWnd() override { return this; }
     bool HasFields() override;
-    void RestoreFocus() override { CMMBaseView::RestoreFocus(); }
-    bool HandleMnemonic(UINT key) override { return CMMBaseView::HandleMnemonic(key); }
-    void FocusNextField() override { SetCurrentField(GetFirstFocusField()); }
-    void FocusPreviousField() override { SetCurrentField(GetLastFocusField()); }
     void EnsureTabStopFields() override;
-    CWnd* GetViewWindow() override { return GetSafeHwnd() ? this : nullptr; }
 
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
-    BOOL PreTranslateMessage(MSG* msg) override;
-    void PostNcDestroy() override;
 
 private:
     struct LayoutField {
@@ -56,11 +47,7 @@ private:
 
     std::vector<LayoutField> m_layoutFields;
     COLORREF m_background;
-    bool m_deletesItself = true;
 };
 
-// The keyboard handling every view with fields shares: Tab and Alt+letter go through the dialog
-// manager within the view, except Ctrl+Tab, which belongs to the frame.
-BOOL PreTranslateViewKeys(CWnd& view, MSG* msg);
 // The system command of a view: Alt+letter that matches no mnemonic of the view goes to its frame.
 void ForwardKeyMenu(CMMBaseView& form, CMMFrameInterface& view, WPARAM wParam, LPARAM lParam);

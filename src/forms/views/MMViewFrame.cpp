@@ -1,6 +1,7 @@
 #include "forms/views/MMViewFrame.h"
 
 #include "forms/views/MMFrameInterface.h"
+#include "forms/views/WindowParts.h"
 #include "platform/runtime/DeleteLater.h"
 #include "platform/window/DeviceContext.h"
 
@@ -193,25 +194,11 @@ void CMMViewFrame::OnMoveHook(int /*x*/, int /*y*/) {}
 void CMMViewFrame::OnMDIActivateHook(BOOL /*activate*/, CWnd* /*activated*/, CWnd* /*deactivated*/) {}
 
 void CMMViewFrame::GetMinMaxInfo(MINMAXINFO* info) {
-    if (!info)
-        return;
-    if (m_minTrackRect.Width() != 0)
-        info->ptMinTrackSize.x = m_minTrackRect.Width();
-    if (m_minTrackRect.Height() != 0)
-        info->ptMinTrackSize.y = m_minTrackRect.Height();
-    if (m_maxTrackRect.Width() != 0)
-        info->ptMaxTrackSize.x = m_maxTrackRect.Width();
-    if (m_maxTrackRect.Height() != 0)
-        info->ptMaxTrackSize.y = m_maxTrackRect.Height();
+    ApplyTrackRects(info, m_minTrackRect, m_maxTrackRect);
 }
 
 BOOL CMMViewFrame::OnEraseBackground(CDC* dc) {
-    if (!dc)
-        return FALSE;
-    CRect client;
-    GetClientRect(&client);
-    dc->FillSolidRect(&client, m_background);
-    return TRUE;
+    return FillClientBackground(*this, dc, m_background);
 }
 
 LRESULT CMMViewFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
