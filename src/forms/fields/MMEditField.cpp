@@ -221,16 +221,21 @@ void CMMEditField::OnDeleteKeyUp() {
         FlagRefusedChars();
     } else if (m_errorCode == FIELD_ERROR_CHARS) {
         // The last refused character is gone; whatever else is wrong shows instead.
-        const int code = Validate();
-        if (code == FIELD_ERROR_NONE) {
-            SetValid(true, FIELD_ERROR_NONE, true);
-        } else {
-            m_errorCode = code;
-            LoadErrorText(code);
+        if (Revalidate() != FIELD_ERROR_NONE)
             ShowErrorText();
-        }
     }
     Invalidate();
+}
+
+int CMMEditField::Revalidate() {
+    const int code = Validate();
+    if (code == FIELD_ERROR_NONE) {
+        SetValid(true, FIELD_ERROR_NONE, true);
+    } else {
+        m_errorCode = code;
+        LoadErrorText(code);
+    }
+    return code;
 }
 
 LRESULT CMMEditField::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -66,6 +66,9 @@ protected:
     void FlagRefusedChars();
     void OnPaste();
     void OnDeleteKeyUp();
+    // Validates the text again: valid makes the field valid, anything else becomes the field's
+    // error code and text (shown by the caller when it wants). Answers the code.
+    int Revalidate();
 
     DWORD m_styleWord = 0;
     BYTE m_notify = 1;

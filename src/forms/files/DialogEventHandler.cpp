@@ -195,9 +195,13 @@ bool CDialogEventHandler::TypeMatches(const CFileSpec& spec) const {
 }
 
 CStr CDialogEventHandler::CurrentTypeExtension() const {
-    CStr mask = m_selector.GetFilters().currentMask;
+    return CurrentTypeExtensionOf(m_selector);
+}
+
+CStr CDialogEventHandler::CurrentTypeExtensionOf(const CFileSelector& selector) {
+    CStr mask = selector.GetFilters().currentMask;
     if (mask.IsEmpty())
-        mask = m_selector.GetRecord().mask;
+        mask = selector.GetRecord().mask;
     const int semicolon = mask.Find(u';');
     if (semicolon >= 0)
         mask = mask.Mid(0, semicolon);

@@ -51,6 +51,9 @@ public:
     std::vector<SDialogColumn> LoadColumns() const;
     static void SaveColumns(const std::vector<SDialogColumn>& columns);
     static std::vector<SDialogColumn> DefaultColumns(int kind, bool hasStatusFilter);
+    // The extension of the selector's current type (its record's when no type is current), the
+    // first of several; empty for "*.*".
+    static CStr CurrentTypeExtensionOf(const CFileSelector& selector);
 
     static const SDialogColumn kNameColumn;
     static const SDialogColumn kFileIdColumn;

@@ -45,13 +45,7 @@ int CMMDirSelectEditField::Validate() {
 }
 
 void CMMDirSelectEditField::ApplyValidation() {
-    const int code = Validate();
-    if (code == FIELD_ERROR_NONE) {
-        SetValid(true, FIELD_ERROR_NONE, true);
-    } else {
-        m_errorCode = code;
-        LoadErrorText(code);
-    }
+    Revalidate();
     if (GetSafeHwnd())
         Invalidate();
 }

@@ -108,25 +108,13 @@ std::vector<CStr> FromPaths(const std::vector<std::u16string>& paths) {
     return texts;
 }
 
-CStr CurrentTypeExtension(const CFileSelector& selector) {
-    CStr mask = selector.GetFilters().currentMask;
-    if (mask.IsEmpty())
-        mask = selector.GetRecord().mask;
-    const int semicolon = mask.Find(u';');
-    if (semicolon >= 0)
-        mask = mask.Mid(0, semicolon);
-    mask.Trim();
-    const CStr extension = CFileSpec(mask).GetExtension();
-    return extension == CStr(u".*") ? CStr() : extension;
-}
-
 CStr DefaultExtension(const CFileSelector& selector) {
     const CStr own = selector.GetInitialFile().GetExtensionNoDot();
     return own.IsEmpty() ? CFileSpec(selector.GetRecord().mask).GetExtensionNoDot() : own;
 }
 
 int TypeIndex(const CFileSelector& selector) {
-    const CFileSpec current(CStr(u"*", CurrentTypeExtension(selector)));
+    const CFileSpec current(CStr(u"*", CDialogEventHandler::CurrentTypeExtensionOf(selector)));
     const auto& entries = selector.GetFilters().entries;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (MaskHasExtensionOf(entries[i].mask, current))
@@ -139,7 +127,7 @@ int TypeIndex(const CFileSelector& selector) {
 CFileSpec WithTypeExtension(const CFileSelector& selector, const CStr& path) {
     CFileSpec spec(path);
     if (spec.GetExtension().IsEmpty() && !spec.GetFileName().IsEmpty())
-        spec.SetExtension(CurrentTypeExtension(selector));
+        spec.SetExtension(CDialogEventHandler::CurrentTypeExtensionOf(selector));
     return spec;
 }
 

@@ -1,4 +1,5 @@
 #include "forms/lists/MMCheckListBoxField.h"
+#include "forms/fields/FocusForwarding.h"
 
 CMMCheckListBoxField::CMMCheckListBoxField(int controlId) : TMMListBoxFieldBase(controlId) {}
 
@@ -56,14 +57,9 @@ void CMMCheckListBoxField::OnControlSubclassed() {
 
 LRESULT CMMCheckListBoxField::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_SETFOCUS: {
-        const LRESULT result = CCheckListBox::WindowProc(msg, wParam, lParam);
-        OnGotFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));
-        return result;
-    }
+    case WM_SETFOCUS:
     case WM_KILLFOCUS:
-        OnLostFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));
-        return CCheckListBox::WindowProc(msg, wParam, lParam);
+        return ForwardFocusToField<CCheckListBox>(*this, *this, msg, wParam, lParam);
     default:
         return CCheckListBox::WindowProc(msg, wParam, lParam);
     }

@@ -1,5 +1,6 @@
 #include "forms/lists/MMListBoxField.h"
 
+#include "forms/fields/FocusForwarding.h"
 #include "forms/views/DialogFont.h"
 #include "forms/views/MMBaseView.h"
 #include "platform/window/DeviceContext.h"
@@ -73,16 +74,9 @@ void CMMListBoxField::OnControlSubclassed() {
 
 LRESULT CMMListBoxField::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_SETFOCUS: {
-        const LRESULT result = CListBox::WindowProc(msg, wParam, lParam);
-        if (m_enabledCopy)
-            OnGotFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));
-        return result;
-    }
+    case WM_SETFOCUS:
     case WM_KILLFOCUS:
-        if (m_enabledCopy)
-            OnLostFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));
-        return CListBox::WindowProc(msg, wParam, lParam);
+        return ForwardFocusToField<CListBox>(*this, *this, msg, wParam, lParam, m_enabledCopy != 0);
     default:
         return CListBox::WindowProc(msg, wParam, lParam);
     }

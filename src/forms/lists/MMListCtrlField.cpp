@@ -1,5 +1,6 @@
 #include "forms/lists/MMListCtrlField.h"
 
+#include "forms/fields/FocusForwarding.h"
 #include "forms/lists/MMListBoxBase.h"
 #include "forms/views/MMBaseView.h"
 #include "platform/window/DeviceContext.h"
@@ -93,16 +94,9 @@ void CMMListCtrlField::ReleaseControls() {
 
 LRESULT CMMListCtrlField::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_SETFOCUS: {
-        const LRESULT result = CListCtrl::WindowProc(msg, wParam, lParam);
-        if (m_enabledCopy)
-            OnGotFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));
-        return result;
-    }
+    case WM_SETFOCUS:
     case WM_KILLFOCUS:
-        if (m_enabledCopy)
-            OnLostFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));
-        return CListCtrl::WindowProc(msg, wParam, lParam);
+        return ForwardFocusToField<CListCtrl>(*this, *this, msg, wParam, lParam, m_enabledCopy != 0);
     case WM_KEYUP: {
         const LRESULT result = CListCtrl::WindowProc(msg, wParam, lParam);
         OnKeyUp(static_cast<UINT>(wParam), static_cast<UINT>(lParam & 0xFFFF),
