@@ -541,6 +541,16 @@ template <class T> void CMMGridSubEditor::PutNumericCell(int row, int column, T 
     m_grid->UpdateCorner();
 }
 
+CMMGridField* CMMGridSubEditor::BeginRefill(int rows) {
+    CMMGridField* grid = GetGrid();
+    if (!grid || !grid->GetSafeHwnd())
+        return nullptr;
+    BeginCellBatch();
+    RebuildGrid();
+    AppendRows(rows);
+    return grid;
+}
+
 void CMMGridSubEditor::EndCellBatch() {
     if (m_cellBatch > 0 && --m_cellBatch == 0 && m_grid && m_grid->GetSafeHwnd()) {
         m_grid->SyncFieldError();

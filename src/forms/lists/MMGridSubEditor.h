@@ -133,6 +133,10 @@ protected:
     // the last batch brings them up to date once. Filling thousands of rows stays quick.
     void BeginCellBatch() { ++m_cellBatch; }
     void EndCellBatch();
+    // Starts filling the grid anew: a cell batch opens (EndCellBatch closes it), the data rows go
+    // and `rows` empty ones come. Answers the grid; null, with nothing done, while the grid has no
+    // window.
+    CMMGridField* BeginRefill(int rows);
 
 private:
     template <class T> void PutNumericCell(int row, int column, T value, bool blankIsZero);

@@ -173,6 +173,15 @@ void CInstrumentSystemFrame::MovePageView() {
         page->MoveWindow(&m_pageRect, TRUE);
 }
 
+int CInstrumentSystemFrame::GetButtonPaneHeight() const {
+    CWnd* pane = m_buttonPane ? m_buttonPane->GetViewWindow() : nullptr;
+    if (!pane)
+        return 0;
+    CRect place;
+    pane->GetWindowRect(&place);
+    return place.Height();
+}
+
 void CInstrumentSystemFrame::PlaceButtonPane() {
     if (!m_buttonPane || !GetSafeHwnd() || IsIconic())
         return;

@@ -68,8 +68,14 @@ public:
     void RemoveView(CMMFrameInterface* view) override;
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
-private:
+protected:
+    // The height of the button pane's window; 0 without one.
+    int GetButtonPaneHeight() const;
+    // The button pane along the bottom edge at its own height; nothing while the frame has no
+    // window or is minimised.
     void PlaceButtonPane();
+
+private:
     void LayoutWithStatusPane(CWnd* status);
     // The status bar in simple mode, made on first use; its height.
     int EnsureStatusBar();
