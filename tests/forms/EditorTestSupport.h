@@ -212,9 +212,11 @@ protected:
         return Show(doc, rect);
     }
 
-    // A new top-level container that owns the document, created, activated and watched.
-    CContainer* Show(CCoordSubset* doc, const RECT& rect) {
+    // A new top-level container that owns the document, created, activated and watched; a
+    // read-only one shows the document without letting it change.
+    CContainer* Show(CCoordSubset* doc, const RECT& rect, bool readOnly = false) {
         auto* container = new CContainer(doc, true);
+        container->SetReadOnly(readOnly);
         container->AddObserver(&log);
         opened.push_back(container);
         if (!container->Create(rect)) {

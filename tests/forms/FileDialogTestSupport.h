@@ -93,6 +93,10 @@ protected:
     CFileManager catalogue;
     FileTypeRecord record;
     std::unique_ptr<CFileSelector> selector;
+    // What the item dialog answered in a test's runs.
+    CFileSpec spec;
+    CStr path;
+    std::vector<CStr> chosen;
 };
 
 } // namespace NFileDialogTest

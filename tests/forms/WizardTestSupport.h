@@ -2,6 +2,7 @@
 // Shared pieces of the wizard tests: a state that notes what reaches it, a handler whose states a
 // test describes, a wizard frame that owns its handler, and the fixture that gives them a main
 // window.
+#include "FormFixtures.h"
 #include "FormTestSupport.h"
 
 #include "forms/fields/MMButtonField.h"
@@ -165,19 +166,13 @@ private:
     int* m_closes;
 };
 
-class WizardFixture : public testing::Test {
+class WizardFixture : public TMainWindowTest<CTestWizardFrame> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
-        SetMainWnd(&main);
-    }
     void TearDown() override {
-        if (frame && frame->GetSafeHwnd())
-            frame->DestroyWindow();
+        DestroyFrame();
         frame = nullptr;
         Settle();
-        SetMainWnd(nullptr);
-        main.DestroyWindow();
+        DestroyMainWindow();
         Settle();
     }
 
@@ -202,8 +197,6 @@ protected:
         return std::find(journal.begin(), journal.end(), entry) != journal.end();
     }
 
-    CMDIFrameWnd main;
     SJournal journal;
     int closes = 0;
-    CTestWizardFrame* frame = nullptr;
 };

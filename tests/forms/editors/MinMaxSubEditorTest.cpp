@@ -1,6 +1,7 @@
 // The minimum/maximum pair driven through its two edit controls: equal ends are accepted, a
 // minimum typed above the maximum is marked with code 5, and putting the maximum right clears the
 // mark from both fields.
+#include "FormFixtures.h"
 #include "FormTestSupport.h"
 
 #include "forms/editors/MMMinMaxSubEditor.h"
@@ -31,15 +32,8 @@ public:
     CMMMinMaxSubEditor<double>* pair;
 };
 
-class MinMaxSubEditorTest : public testing::Test {
+class MinMaxSubEditorTest : public CFormWindowsTest {
 protected:
-    void TearDown() override {
-        ProcessUiEvents();
-        NPlatform::PumpMessages();
-    }
-
-    CTempHome home;
-    CRecordingMessages messages;
     TFormattedNumeric<double> minimum{TestPressureFormatter()};
     TFormattedNumeric<double> maximum{TestPressureFormatter()};
 };

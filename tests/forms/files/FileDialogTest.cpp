@@ -240,9 +240,6 @@ TEST_F(CFileDialogTest, ItemDialogReturnsTheChosenFilesInOrder) {
     CScopedFileDialogRunner scope(runner);
     runner.Choose({PathText("b.SMP").Value(), PathText("a").Value()});
     CFileSelector& own = Selector(3);
-    CFileSpec spec;
-    CStr path;
-    std::vector<CStr> chosen;
     EXPECT_EQ(RunItemDialog(own, spec, path, CStr(u"Pick"), chosen), 1);
     EXPECT_EQ(chosen, (std::vector<CStr>{Spec("b.SMP").GetPath(), Spec("a.SMP").GetPath()}));
     EXPECT_EQ(path, Spec("b.SMP").GetPath());
@@ -259,9 +256,6 @@ TEST_F(CFileDialogTest, ASelectorOfSeveralFilesHandsItsInitialEntriesToTheDialog
     const std::vector<CStr> recent{Spec("b.SMP").GetPath(), Spec("a.SMP").GetPath()};
     CFileSelector& several = Selector(3);
     several.SetInitialEntries(recent);
-    CFileSpec spec;
-    CStr path;
-    std::vector<CStr> chosen;
     RunItemDialog(several, spec, path, CStr(), chosen);
     ASSERT_EQ(runner.Runs().size(), 1u);
     EXPECT_EQ(runner.Runs().front().initialFiles,
@@ -283,9 +277,6 @@ TEST_F(CFileDialogTest, ItemDialogCancelledOrRefusedChoosesNothing) {
     runner.Cancel();
     runner.Choose({PathText("gone/a.SMP").Value()});
     CFileSelector& own = Selector(5);
-    CFileSpec spec;
-    CStr path;
-    std::vector<CStr> chosen;
     EXPECT_EQ(RunItemDialog(own, spec, path, CStr(), chosen), 2);
     EXPECT_EQ(RunItemDialog(own, spec, path, CStr(), chosen), 2);
     EXPECT_TRUE(chosen.empty());
@@ -296,9 +287,6 @@ TEST_F(CFileDialogTest, FolderKindPicksAFolder) {
     CScriptedFileDialogRunner runner;
     CScopedFileDialogRunner scope(runner);
     runner.Choose({PathText("target").Value()});
-    CFileSpec spec;
-    CStr path;
-    std::vector<CStr> chosen;
     EXPECT_EQ(RunItemDialog(Selector(13), spec, path, CStr(), chosen), 1);
     EXPECT_EQ(runner.Runs().front().mode, NPlatform::EFileDialogMode::Folder);
     EXPECT_EQ(chosen, (std::vector<CStr>{PathText("target")}));
@@ -307,9 +295,6 @@ TEST_F(CFileDialogTest, FolderKindPicksAFolder) {
 TEST_F(CFileDialogTest, DialogsOpenInTheFolderAsThisSystemNamesIt) {
     CScriptedFileDialogRunner runner;
     CScopedFileDialogRunner scope(runner);
-    CFileSpec spec;
-    CStr path;
-    std::vector<CStr> chosen;
     runner.Cancel();
     EXPECT_EQ(RunItemDialog(Selector(3), spec, path, CStr(), chosen), 2);
     runner.Cancel();
@@ -328,9 +313,6 @@ TEST_F(CFileDialogTest, ExplorerDialogKeepsEveryChosenPathInOrder) {
     CScriptedFileDialogRunner runner;
     CScopedFileDialogRunner scope(runner);
     runner.Choose({PathText("b.SMP").Value(), PathText("a.SMP").Value()});
-    CFileSpec spec;
-    CStr path;
-    std::vector<CStr> chosen;
     ASSERT_EQ(RunExplorerDialog(Selector(3), spec, path, CStr(), chosen), IDOK);
     EXPECT_TRUE(runner.Runs().back().multiSelect);
     ASSERT_EQ(chosen.size(), 2u);
@@ -345,9 +327,6 @@ TEST_F(CFileDialogTest, OpeningLeavesTheNameAloneAndPutsTheFocusOnOk) {
     runner.Cancel();
     CFileSelector& own = Selector(3);
     own.AddFileTypes({1, 2}, CStr());
-    CFileSpec spec;
-    CStr path;
-    std::vector<CStr> chosen;
     RunItemDialog(own, spec, path, CStr(), chosen);
     EXPECT_TRUE(runner.LastState().okFocused);
     EXPECT_FALSE(runner.LastState().fileNameHidden);
@@ -365,9 +344,6 @@ TEST_F(CFileDialogTest, ChosenTypeCompletesTheTypedName) {
     single.multiSelect = 0;
     CFileSelector& own = Selector(single);
     own.AddFileTypes({1, 2}, CStr());
-    CFileSpec spec;
-    CStr path;
-    std::vector<CStr> chosen;
     ASSERT_EQ(RunItemDialog(own, spec, path, CStr(), chosen), 1);
     EXPECT_EQ(runner.LastState().fileNameText, u"draft.MTH");
     EXPECT_EQ(chosen, (std::vector<CStr>{Spec("draft.MTH").GetPath()}));
@@ -409,9 +385,6 @@ TEST_F(CFileDialogTest, TypeChangeAfterOpeningMovesToTheGroupsFolder) {
     CScriptedFileDialogRunner runner;
     CScopedFileDialogRunner scope(runner);
     runner.Cancel();
-    CFileSpec spec;
-    CStr path;
-    std::vector<CStr> chosen;
     RunItemDialog(*selector, spec, path, CStr(), chosen);
     // The opening type change leaves the folder the selector gave.
     EXPECT_EQ(runner.LastState().folder, runner.Runs().back().folder);
@@ -426,9 +399,6 @@ TEST_F(CFileDialogTest, FolderKindHidesTheNameBox) {
     CScriptedFileDialogRunner runner;
     CScopedFileDialogRunner scope(runner);
     runner.Cancel();
-    CFileSpec spec;
-    CStr path;
-    std::vector<CStr> chosen;
     RunItemDialog(Selector(13), spec, path, CStr(), chosen);
     EXPECT_TRUE(runner.LastState().fileNameHidden);
 }
@@ -438,9 +408,6 @@ TEST_F(CFileDialogTest, ListShowsTheLayoutsColumnsAndKeepsTheConfirmedOnes) {
     CScriptedFileDialogRunner runner;
     CScopedFileDialogRunner scope(runner);
     runner.Choose({PathText("a.SMP").Value()});
-    CFileSpec spec;
-    CStr path;
-    std::vector<CStr> chosen;
     ASSERT_EQ(RunItemDialog(Selector(3), spec, path, CStr(), chosen), 1);
     const NPlatform::SFileDialogOptions& shown = runner.Runs().back();
     using NPlatform::EFileDialogColumn;
@@ -470,9 +437,6 @@ TEST_F(CFileDialogTest, PlacesLeadToTheProgramFolder) {
     CScriptedFileDialogRunner runner;
     CScopedFileDialogRunner scope(runner);
     runner.Cancel();
-    CFileSpec spec;
-    CStr path;
-    std::vector<CStr> chosen;
     RunItemDialog(Selector(3), spec, path, CStr(), chosen);
     const auto& places = runner.Runs().back().places;
     ASSERT_FALSE(places.empty());
@@ -748,9 +712,6 @@ TEST_F(ScreenFileDialogTest, ADamagedSampleIsListedQuietlyAndExplainedWhenChosen
         NPlatform::SimulateKey(VK_RETURN);
     };
     NPlatform::RunLater(step);
-    CFileSpec spec;
-    CStr path;
-    std::vector<CStr> chosen;
     EXPECT_EQ(RunItemDialog(Selector(3), spec, path, CStr(), chosen), 2);
     EXPECT_TRUE(watched.asked.count("Bad.SMP")) << "the list asked about the damaged sample";
     EXPECT_EQ(shownWhileListing, 0u);

@@ -3,6 +3,7 @@
 // combo writes the chosen item's value into its variable, lists raise their events, and the fancy
 // list asks its owner to move the caret item on Ctrl+Up / Ctrl+Down.
 #include "FormTestSupport.h"
+#include "lists/FancyFormSupport.h"
 
 #include "forms/lists/MMCheckListBoxField.h"
 #include "forms/lists/MMComboBoxTypedField.h"
@@ -397,26 +398,11 @@ public:
     std::vector<std::pair<UINT, int>> moves;
 };
 
-struct SFancyForm {
-    CListForm form;
-    CTestFancyCtrl* fancy = new CTestFancyCtrl(&form, IDC_TEST_FANCY);
-
+struct SFancyForm : TFancyForm<CListForm, CTestFancyCtrl> {
     SFancyForm() {
         fancy->InsertItem(-1, u"Red", 1, false, RGB(200, 0, 0));
         fancy->InsertItem(-1, u"Green", 2, false, RGB(0, 160, 0));
         fancy->InsertItem(-1, u"Blue", 3, false, RGB(0, 0, 200));
-    }
-    CMMFancyListField& List() { return *fancy->GetEmbeddedListField(); }
-    std::vector<std::u16string> Texts() {
-        std::vector<std::u16string> texts;
-        for (int i = 0; i < List().GetCount(); ++i)
-            texts.push_back(List().GetItemText(i).Value());
-        return texts;
-    }
-    // The caret item as the user would choose it, and the keyboard focus on the list.
-    void Select(int index) {
-        List().SelectIndex(index, true);
-        FocusControl(form, IDC_TEST_FANCY);
     }
 };
 

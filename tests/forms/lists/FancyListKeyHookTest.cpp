@@ -2,6 +2,7 @@
 // its selection, keys it declines keep the list's own handling, and Ctrl+arrows still reach
 // OnMoveEntry.
 #include "FormTestSupport.h"
+#include "lists/FancyFormSupport.h"
 
 #include "forms/lists/MMFancyListCtrl.h"
 #include "forms/lists/MMFancyListField.h"
@@ -55,24 +56,10 @@ public:
     std::vector<std::pair<UINT, int>> moves;
 };
 
-struct SHookedForm {
-    CHookForm form;
-    CHookedFancyCtrl* fancy = new CHookedFancyCtrl(&form, IDC_TEST_FANCY);
-
+struct SHookedForm : TFancyForm<CHookForm, CHookedFancyCtrl> {
     SHookedForm() {
         for (const char16_t* text : {u"Red", u"Green", u"Blue"})
             fancy->InsertItem(-1, CStr(text), 0, false, RGB(0, 0, 0));
-    }
-    CMMFancyListField& List() { return *fancy->GetEmbeddedListField(); }
-    std::vector<std::u16string> Texts() {
-        std::vector<std::u16string> texts;
-        for (int i = 0; i < List().GetCount(); ++i)
-            texts.push_back(List().GetItemText(i).Value());
-        return texts;
-    }
-    void Select(int index) {
-        List().SelectIndex(index, true);
-        FocusControl(form, IDC_TEST_FANCY);
     }
     static void Press(UINT key, bool control = false) {
         NPlatform::SimulateKey(key, false, control);

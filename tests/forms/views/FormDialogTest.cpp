@@ -1,6 +1,7 @@
 // Form dialogs driven through their controls by identifier, as a person would: fields attach and
 // show their data, commit on focus loss, report errors in the status bar and keep OK disabled,
 // and the enable rules of check boxes and radio groups follow the clicks.
+#include "FormFixtures.h"
 #include "FormTestSupport.h"
 
 #include "forms/fields/FieldSizeLog.h"
@@ -60,16 +61,8 @@ bool IsControlEnabled(CWnd& form, int controlId) {
     return control && control->IsWindowEnabled();
 }
 
-class FormDialogTest : public testing::Test {
+class FormDialogTest : public CFormWindowsTest {
 protected:
-    void TearDown() override {
-        // Windows deleted on the loop's next turn go now, before the leak check.
-        ProcessUiEvents();
-        NPlatform::PumpMessages();
-    }
-
-    CTempHome home;
-    CRecordingMessages messages;
     STestData data;
 };
 

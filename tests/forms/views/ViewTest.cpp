@@ -1,5 +1,6 @@
 // Views in a view frame: the keyboard focus cycles through the views that have fields and skips
 // drawn ones, button bars are laid out from both edges, and frames report their closing.
+#include "FormFixtures.h"
 #include "FormTestSupport.h"
 
 #include "forms/fields/MMButtonField.h"
@@ -48,19 +49,13 @@ CMMFormView* MakeFieldView(CTestFrame& frame, UINT templateId, const CRect& rect
     return view;
 }
 
-class ViewTest : public testing::Test {
+class ViewTest : public TMainWindowTest<CTestFrame> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
-        SetMainWnd(&main);
-    }
     void TearDown() override {
-        if (frame && frame->GetSafeHwnd())
-            frame->DestroyWindow();
+        DestroyFrame();
         ProcessUiEvents();
         NPlatform::PumpMessages();
-        SetMainWnd(nullptr);
-        main.DestroyWindow();
+        DestroyMainWindow();
     }
 
     // Opens a frame whose views makeViews creates, shown and active.
@@ -71,8 +66,6 @@ protected:
         NPlatform::ActivateForTest(frame);
     }
 
-    CMDIFrameWnd main;
-    CTestFrame* frame = nullptr;
     CStr a1 = u"a1", a2 = u"a2", b1 = u"b1", b2 = u"b2";
 };
 
