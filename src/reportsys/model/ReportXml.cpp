@@ -3,6 +3,7 @@
 #include "core/text/Str.h"
 #include "platform/runtime/FileSystem.h"
 #include "reportsys/model/DataSetColumn.h"
+#include "reportsys/model/GeneralNumberText.h"
 #include "reportsys/model/ReportGraphData.h"
 #include "reportsys/model/ReportHeaderData.h"
 #include "reportsys/model/ReportImageData.h"
@@ -12,9 +13,7 @@
 #include "reportsys/model/XmlTextWriter.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,26 +25,13 @@ std::string Utf8(const CStr& text) {
 }
 
 void AddText(CXmlTextWriter& xml, const char* name, const CStr& text) {
-    xml.BeginElement(name);
-    xml.Text(Utf8(text));
-    xml.EndElement();
+    xml.TextElement(name, Utf8(text));
 }
 
-// "%g": six significant digits. The exports hold up to millions of numbers, so finite values are
-// formatted by std::to_chars, which gives the same text without the locale and format parsing.
+// "%g": six significant digits, as the document library printed them.
 void AddNumber(CXmlTextWriter& xml, double value) {
-    char buffer[32];
-    std::size_t length = 0;
-    if (std::isfinite(value)) {
-        const std::to_chars_result result =
-            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-        length = static_cast<std::size_t>(result.ptr - buffer);
-    } else {
-        length = static_cast<std::size_t>(std::snprintf(buffer, sizeof buffer, "%g", value));
-    }
-    xml.BeginElement("number");
-    xml.Text(std::string_view(buffer, length));
-    xml.EndElement();
+    char buffer[NGeneralNumber::kMostChars];
+    xml.TextElement("number", std::string_view(buffer, NGeneralNumber::Format(value, buffer)));
 }
 
 CStr Trimmed(CStr text) {

@@ -1,5 +1,8 @@
 #include "reportsys/model/XmlTextWriter.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 // Control characters are written as character references of two digits; in texts tab, line feed and
@@ -25,8 +28,7 @@ void CXmlTextWriter::NewLine() {
 }
 
 void CXmlTextWriter::Indent() {
-    for (std::size_t level = 0; level < m_open.size(); ++level)
-        m_out.append(m_format.indent);
+    m_out.append(m_indents.data(), m_open.size() * m_format.indent.size());
 }
 
 // A tag after an element's tag goes on a line of its own at its level; after a text it follows on.
@@ -50,6 +52,8 @@ void CXmlTextWriter::BeginElement(const char* name) {
     m_out.push_back('<');
     m_out.append(name);
     m_open.push_back(name);
+    if (m_indents.size() < m_open.size() * m_format.indent.size())
+        m_indents.append(m_format.indent);
     m_startOpen = true;
     m_newLine = true;
     m_indent = true;
@@ -84,6 +88,53 @@ void CXmlTextWriter::EndElement() {
         m_out.append(name);
         m_out.push_back('>');
     }
+    m_newLine = true;
+    m_indent = true;
+}
+
+bool CXmlTextWriter::IsPlainText(std::string_view value) const {
+    return std::none_of(value.begin(), value.end(), [this](char ch) {
+        const auto byte = static_cast<unsigned char>(ch);
+        return NeedsEscape(byte, false) || (byte == '\n' && m_format.crLf);
+    });
+}
+
+void CXmlTextWriter::TextElement(const char* name, std::string_view value) {
+    value = value.substr(0, value.find('\0'));
+    const std::size_t nameLength = std::strlen(name);
+    const std::size_t indent = m_indent ? m_open.size() * m_format.indent.size() : 0;
+    char line[256];
+    // '>', CR LF, the indentation, "<name>", the text and "</name>".
+    const std::size_t most = 3 + indent + 2 * nameLength + 5 + value.size();
+    if (most > sizeof line || !IsPlainText(value)) {
+        BeginElement(name);
+        Text(value);
+        EndElement();
+        return;
+    }
+    char* end = line;
+    const auto put = [&end](const char* text, std::size_t length) {
+        std::memcpy(end, text, length);
+        end += length;
+    };
+    if (m_startOpen)
+        *end++ = '>';
+    if (m_newLine) {
+        if (m_format.crLf)
+            *end++ = '\r';
+        *end++ = '\n';
+    }
+    put(m_indents.data(), indent);
+    *end++ = '<';
+    put(name, nameLength);
+    *end++ = '>';
+    put(value.data(), value.size());
+    *end++ = '<';
+    *end++ = '/';
+    put(name, nameLength);
+    *end++ = '>';
+    m_out.append(line, static_cast<std::size_t>(end - line));
+    m_startOpen = false;
     m_newLine = true;
     m_indent = true;
 }

@@ -27,6 +27,9 @@ public:
     // Text up to its first NUL character, as the document library keeps it.
     void Text(std::string_view value);
     void EndElement();
+    // An element that holds one text and nothing else: the same as BeginElement, Text and
+    // EndElement, written in one piece, as nearly every element of a long export is (each number).
+    void TextElement(const char* name, std::string_view value);
     // Ends the last line; every element must have ended.
     void EndDocument();
 
@@ -36,10 +39,14 @@ private:
     void Indent();
     void StartLine();
     void Escaped(std::string_view value, bool attribute);
+    // The text is written as it stands: no character of it is escaped or turned into CR LF.
+    bool IsPlainText(std::string_view value) const;
 
     std::string& m_out;
     SFormat m_format;
     std::vector<const char*> m_open;
+    // The indent string repeated for the deepest level so far: a line's indentation is one append.
+    std::string m_indents;
     // The element last begun has not closed its start tag: it has no text or child yet.
     bool m_startOpen = false;
     bool m_newLine = false;

@@ -222,6 +222,31 @@ TEST(ReportXml, TheWrittenTextIsTheDocumentLibrarysSavedForm) {
         mixed.append_child("inner");
         mixed.append_child(pugi::node_pcdata).set_value("");
         xml.EndElement();
+        // Elements of one text, as numbers and titles are written: straight after an open start
+        // tag, after a sibling, at a deeper level, and texts that are escaped, cut at a NUL, broken
+        // over lines or longer than a line's buffer.
+        xml.BeginElement("curvedata");
+        xml.Attribute("axistitle", "x");
+        pugi::xml_node data = type.append_child("curvedata");
+        data.append_attribute("axistitle").set_value("x");
+        const std::string texts[] = {"1.5",
+                                     "",
+                                     "-2.5e-07",
+                                     "a<b&c>d",
+                                     std::string{'1', '2', '\0', '3'},
+                                     "two\nlines",
+                                     std::string(300, '7'),
+                                     every};
+        for (const std::string& text : texts) {
+            xml.TextElement("number", text);
+            data.append_child("number").append_child(pugi::node_pcdata).set_value(text.c_str());
+        }
+        xml.BeginElement("deeper");
+        xml.TextElement("number", "4");
+        xml.EndElement();
+        pugi::xml_node deeper = data.append_child("deeper");
+        deeper.append_child("number").append_child(pugi::node_pcdata).set_value("4");
+        xml.EndElement();
         xml.EndElement();
         xml.BeginElement("reporttype");
         model.append_child("reporttype");
