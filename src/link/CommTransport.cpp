@@ -417,15 +417,18 @@ void CCommTransport::DropQueue() {
 
 void CCommTransport::AbortReceive() {
     const bool had = m_receiving && m_rcvBuffer;
-    const BYTE id = m_rcvId;
-    BYTE* buffer = m_rcvBuffer;
-    const UINT size = m_rcvSize;
+    const SReceiving message = EndReceiving();
+    m_streamHeaderCount = 0;
+    if (had)
+        OnMessageAborted(message.id, message.buffer, message.size);
+}
+
+CCommTransport::SReceiving CCommTransport::EndReceiving() {
+    const SReceiving message{m_rcvId, m_rcvBuffer, m_rcvSize};
     m_receiving = false;
     m_received = 0;
     m_rcvBuffer = nullptr;
-    m_streamHeaderCount = 0;
-    if (had)
-        OnMessageAborted(id, buffer, size);
+    return message;
 }
 
 void CCommTransport::BeginMessage(BYTE id, UINT length) {
@@ -451,13 +454,8 @@ void CCommTransport::FinishMessage() {
     // The unit is reading: it answers after what was sent before.
     m_unconfirmed.clear();
     m_inDoubt.clear();
-    const BYTE id = m_rcvId;
-    BYTE* buffer = m_rcvBuffer;
-    const UINT size = m_rcvSize;
-    m_receiving = false;
-    m_received = 0;
-    m_rcvBuffer = nullptr;
-    OnMessage(id, buffer, size);
+    const SReceiving message = EndReceiving();
+    OnMessage(message.id, message.buffer, message.size);
 }
 
 void CCommTransport::OnReceive(const BYTE* data, UINT length) {

@@ -167,6 +167,13 @@ private:
     void ReportUnconfirmed();
     void LogUnconfirmed(const std::vector<SCommUnconfirmed>& messages) const;
     void AbortReceive();
+    // The message being received, as it stands; the transport is no longer receiving it.
+    struct SReceiving {
+        BYTE id;
+        BYTE* buffer;
+        UINT size;
+    };
+    SReceiving EndReceiving();
     void BeginMessage(BYTE id, UINT length);
     void StoreBody(const BYTE* data, UINT count, bool packetMode);
     void FinishMessage();

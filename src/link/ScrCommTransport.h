@@ -71,10 +71,29 @@ struct SScrBlockView {
 
 class CScrCommTransport;
 
-class CScrStateNotify {
+// What an observer of a channel keeps: the channel, and whether it is on the channel's list. The
+// channel sets both as it adds, removes and forgets its observers. Each kind of observer has a
+// base of its own, so that a class observing both ways holds each once.
+template <class TObserver> class TScrChannelObserver {
+public:
+    bool IsRegistered() const { return m_registered; }
+    CScrCommTransport* GetChannel() const { return m_channel; }
+
+protected:
+    explicit TScrChannelObserver(CScrCommTransport* channel) : m_channel(channel) {}
+    ~TScrChannelObserver() = default;
+
+    CScrCommTransport* m_channel;
+    bool m_registered = false;
+
+private:
+    friend class CScrCommTransport;
+};
+
+class CScrStateNotify : public TScrChannelObserver<CScrStateNotify> {
 public:
     // The channel is only remembered; Register joins it.
-    explicit CScrStateNotify(CScrCommTransport* channel = nullptr) : m_channel(channel) {}
+    explicit CScrStateNotify(CScrCommTransport* channel = nullptr) : TScrChannelObserver(channel) {}
     CScrStateNotify(const CScrStateNotify&) = delete;
     CScrStateNotify& operator=(const CScrStateNotify&) = delete;
     virtual ~CScrStateNotify();
@@ -96,18 +115,11 @@ public:
 
     void Register();
     void Unregister();
-    bool IsRegistered() const { return m_registered; }
-    CScrCommTransport* GetChannel() const { return m_channel; }
-
-private:
-    friend class CScrCommTransport;
-    CScrCommTransport* m_channel;
-    bool m_registered = false;
 };
 
-class CScrDataNotify {
+class CScrDataNotify : public TScrChannelObserver<CScrDataNotify> {
 public:
-    explicit CScrDataNotify(CScrCommTransport* channel = nullptr) : m_channel(channel) {}
+    explicit CScrDataNotify(CScrCommTransport* channel = nullptr) : TScrChannelObserver(channel) {}
     CScrDataNotify(const CScrDataNotify&) = delete;
     CScrDataNotify& operator=(const CScrDataNotify&) = delete;
     // Also stops waiting for records or a block.
@@ -127,13 +139,9 @@ public:
 
     void Register();
     void Unregister();
-    bool IsRegistered() const { return m_registered; }
-    CScrCommTransport* GetChannel() const { return m_channel; }
 
 private:
     friend class CScrCommTransport;
-    CScrCommTransport* m_channel;
-    bool m_registered = false;
     // Waiting as the channel's record sink or block receiver.
     bool m_waiting = false;
 };

@@ -1,6 +1,7 @@
 // The in-process medium: delivery only from the message loop, cancelled packets never seen,
 // the pool of message numbers.
 #include "link/CommPhysicalLocal.h"
+#include "PacketDrain.h"
 #include "link/CommDataLink.h"
 #include "link/CommMonitor.h"
 #include "link/CommPhysicalLocalBase.h"
@@ -16,24 +17,7 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-class CRecordingClient : public CCommPhysicalEvH {
-public:
-    explicit CRecordingClient(CCommPhysical* physical) : CCommPhysicalEvH(physical) { Attach(); }
-
-    void OnSendComplete() override { ++completions; }
-    void OnReceive() override {
-        if (!drain)
-            return;
-        while (const BYTE* packet = GetPhysical()->PeekReceived()) {
-            packets.emplace_back(packet, packet + GetPhysical()->PeekReceivedLength());
-            GetPhysical()->ReleaseReceived();
-        }
-    }
-
-    bool drain = true;
-    int completions = 0;
-    std::vector<Bytes> packets;
-};
+using CRecordingClient = NTransportTest::CPacketDrain;
 
 // Two bare ends joined to each other, each with a recording client.
 class CommPhysicalLocalBase : public testing::Test {

@@ -2,6 +2,7 @@
 // clock; only socket traffic turns the real loop.
 #include "link/CommPhysicalTCP.h"
 #include "LoopbackUnit.h"
+#include "PacketDrain.h"
 #include "core/runtime/UserMessage.h"
 #include "link/CommDataLink.h"
 #include "link/CommDataLinkChannel.h"
@@ -30,29 +31,7 @@ public:
     std::vector<int> failures;
 };
 
-// Plays the data link: takes every packet out of the ring at once, unless told not to.
-class CRecordingClient : public CCommPhysicalEvH {
-public:
-    explicit CRecordingClient(CCommPhysical* physical) : CCommPhysicalEvH(physical) { Attach(); }
-
-    void OnSendComplete() override { ++completions; }
-    void OnReceive() override {
-        if (!drain)
-            return;
-        while (const BYTE* packet = GetPhysical()->PeekReceived()) {
-            packets.emplace_back(packet, packet + GetPhysical()->PeekReceivedLength());
-            GetPhysical()->ReleaseReceived();
-        }
-    }
-    void OnConnected() override { ++connected; }
-    void OnDisconnected() override { ++disconnected; }
-
-    bool drain = true;
-    int completions = 0;
-    int connected = 0;
-    int disconnected = 0;
-    std::vector<Bytes> packets;
-};
+using CRecordingClient = NTransportTest::CPacketDrain;
 
 // Keeps the log lines, which are the only trace of most socket failures.
 class CLogRecorder : public IUserMessageService {

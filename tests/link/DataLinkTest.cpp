@@ -29,13 +29,7 @@ public:
               UINT length2) override {
         if (!canSend || headerLength + length1 + length2 > kMaxPacket)
             return false;
-        Bytes packet;
-        for (const auto& [data, length] :
-             {std::pair{header, headerLength}, {piece1, length1}, {piece2, length2}})
-            if (data && length)
-                packet.insert(packet.end(), static_cast<const BYTE*>(data),
-                              static_cast<const BYTE*>(data) + length);
-        sent.push_back(packet);
+        sent.push_back(JoinPieces(header, headerLength, piece1, length1, piece2, length2));
         ++pending;
         // As on TCP, where the socket takes the bytes inside the call.
         if (completeInSend)
@@ -66,16 +60,7 @@ public:
     void Connect() { NotifyConnected(); }
 
     // A frame as the peer would send it on this medium.
-    Bytes Frame(WORD header, const Bytes& payload = {}) const {
-        Bytes packet{0, 0, static_cast<BYTE>(header & 0xFF), static_cast<BYTE>(header >> 8)};
-        packet.insert(packet.end(), payload.begin(), payload.end());
-        if (!noCrc) {
-            const WORD crc = NCrc16::Compute(packet.data() + 2, packet.size() - 2);
-            packet[0] = static_cast<BYTE>(crc & 0xFF);
-            packet[1] = static_cast<BYTE>(crc >> 8);
-        }
-        return packet;
-    }
+    Bytes Frame(WORD header, const Bytes& payload = {}) const { return PeerFrame(header, payload, noCrc); }
     WORD LastHeader() const { return sent.empty() ? 0xFFFF : View(sent.back()).header; }
 
     bool noCrc = true;

@@ -6,6 +6,7 @@
 #include "link/CommDataLinkChannel.h"
 #include "link/CommMonitor.h"
 #include "link/CommPhysical.h"
+#include "link/Crc16.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/MessageLoop.h"
 
@@ -14,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace NLinkTest {
@@ -327,6 +329,30 @@ inline SFrameView View(const Bytes& packet) {
     view.header = static_cast<WORD>(packet[2] | (packet[3] << 8));
     view.payload.assign(packet.begin() + 4, packet.end());
     return view;
+}
+
+// The pieces a medium is given to send, as one packet.
+inline Bytes JoinPieces(const void* header, UINT headerLength, const void* piece1, UINT length1,
+                        const void* piece2, UINT length2) {
+    Bytes packet;
+    for (const auto& [data, length] : {std::pair{header, headerLength}, {piece1, length1}, {piece2, length2}})
+        if (data && length)
+            packet.insert(packet.end(), static_cast<const BYTE*>(data),
+                          static_cast<const BYTE*>(data) + length);
+    return packet;
+}
+
+// A frame as the peer sends it: the CRC over header and payload (zero on a medium without), the
+// header word, the payload.
+inline Bytes PeerFrame(WORD header, const Bytes& payload, bool noCrc) {
+    Bytes packet{0, 0, static_cast<BYTE>(header & 0xFF), static_cast<BYTE>(header >> 8)};
+    packet.insert(packet.end(), payload.begin(), payload.end());
+    if (!noCrc) {
+        const WORD crc = NCrc16::Compute(packet.data() + 2, packet.size() - 2);
+        packet[0] = static_cast<BYTE>(crc & 0xFF);
+        packet[1] = static_cast<BYTE>(crc >> 8);
+    }
+    return packet;
 }
 
 } // namespace NLinkTest

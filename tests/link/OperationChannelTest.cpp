@@ -284,30 +284,13 @@ TEST_F(OperationChannel, LateObserverIsReplayedTheCurrentState) {
     Deliver(SampleRecord());
     CRecorder a(log, "A");
     a.Attach(&channel);
-    const std::vector<std::string> expected = {
-        "A:LPPortText 0=",
-        "A:LPPortText 1=S-1",
-        "A:LPPortText 2=",
-        "A:LPPortText 3=",
-        "A:HPPortText 0=H-0",
-        "A:HPPortText 1=",
-        "A:LPPortMass 0=0",
-        "A:LPPortMass 1=2.5",
-        "A:LPPortMass 2=0",
-        "A:LPPortMass 3=0",
-        "A:HPPortMass 0=0",
-        "A:HPPortMass 1=0",
-        "A:LPState 3",
-        "A:HPState 5",
-        "A:LPStep 6",
-        "A:HPStep 24",
-        "A:LPPressureText",
-        "A:HPPressureText",
-        "A:LPPortVolumes 20,21,22,23",
-        "A:HPPortVolumes 40,41",
-        "A:LPPortProgress 10,11,12,13",
-        "A:HPPortProgress 30,31",
+    std::vector<std::string> expected = {
+        "A:LPPortText 0=",    "A:LPPortText 1=S-1", "A:LPPortText 2=",  "A:LPPortText 3=",
+        "A:HPPortText 0=H-0", "A:HPPortText 1=",    "A:LPPortMass 0=0", "A:LPPortMass 1=2.5",
+        "A:LPPortMass 2=0",   "A:LPPortMass 3=0",   "A:HPPortMass 0=0", "A:HPPortMass 1=0",
     };
+    // Then the record's dispatch as a full record has it, up to the calibration.
+    expected.insert(expected.end(), kFullDispatch.begin(), kFullDispatch.end() - 2);
     EXPECT_EQ(log, expected);
 }
 

@@ -127,6 +127,19 @@ Bytes Join(std::initializer_list<Bytes> parts) {
     return all;
 }
 
+// The channel's ready listener and both observers, registered, writing into one log.
+struct SWatchers {
+    SWatchers(CScrCommTransport& channel, std::vector<std::string>& log)
+        : s(&channel, log), d(&channel, log) {
+        channel.SetListener(&ready);
+        s.Register();
+        d.Register();
+    }
+    CReadyCount ready;
+    CStateLog s;
+    CDataLog d;
+};
+
 class ScriptChannel : public testing::Test {
 protected:
     void DeliverStatus(const Bytes& status) { Feed(channel, CScrCommTransport::kStatus, status); }
@@ -137,33 +150,23 @@ protected:
 };
 
 TEST_F(ScriptChannel, FirstStatusReportsWhatDiffersFromZeroAndMakesTheChannelReady) {
-    CReadyCount ready;
-    channel.SetListener(&ready);
-    CStateLog s(&channel, log);
-    CDataLog d(&channel, log);
-    s.Register();
-    d.Register();
+    SWatchers w(channel, log);
     EXPECT_TRUE(log.empty()) << "no replay before the first status";
     DeliverStatus(Status());
     EXPECT_EQ(log, (std::vector<std::string>{"S:RunState 1", "S:Value 77", "S:Step 2/9", "D:Range 10-20",
                                              "S:Done"}));
-    EXPECT_EQ(ready.count, 1);
+    EXPECT_EQ(w.ready.count, 1);
     EXPECT_EQ(channel.GetRunState(), kRunning);
     EXPECT_EQ(channel.GetStepNumber(), 2);
 }
 
 TEST_F(ScriptChannel, IdenticalStatusOnlyEndsTheStatus) {
-    CReadyCount ready;
-    channel.SetListener(&ready);
-    CStateLog s(&channel, log);
-    CDataLog d(&channel, log);
-    s.Register();
-    d.Register();
+    SWatchers w(channel, log);
     DeliverStatus(Status({{1, 2, 3, 0}}));
     log.clear();
     DeliverStatus(Status({{1, 2, 3, 0}}));
     EXPECT_EQ(log, (std::vector<std::string>{"S:Done"}));
-    EXPECT_EQ(ready.count, 1);
+    EXPECT_EQ(w.ready.count, 1);
 }
 
 struct SStatusChange {
@@ -468,25 +471,20 @@ class ScriptBadBody : public ScriptChannel, public testing::WithParamInterface<S
 
 TEST_P(ScriptBadBody, IsRefusedLoggedAndLeavesTheChannelWorking) {
     CLogCapture capture;
-    CReadyCount ready;
-    channel.SetListener(&ready);
-    CStateLog s(&channel, log);
-    CDataLog d(&channel, log);
-    s.Register();
-    d.Register();
-    channel.RequestRecordedBlocks(0, 0, &d);
+    SWatchers w(channel, log);
+    channel.RequestRecordedBlocks(0, 0, &w.d);
     FeedDeclared(channel, GetParam().id, GetParam().declared, Bytes(GetParam().declared, 0x7F));
     if (GetParam().id == CScrCommTransport::kRecordedBlock) {
         // The answer to the request came and was refused: the requester hears that its block
         // will not come, and may ask again.
         EXPECT_EQ(log, (std::vector<std::string>{"D:Block 0"}));
-        EXPECT_TRUE(d.block.empty());
+        EXPECT_TRUE(w.d.block.empty());
         log.clear();
-        channel.RequestRecordedBlocks(0, 0, &d);
+        channel.RequestRecordedBlocks(0, 0, &w.d);
     } else {
         EXPECT_TRUE(log.empty());
     }
-    EXPECT_EQ(ready.count, 0);
+    EXPECT_EQ(w.ready.count, 0);
     // A length no channel takes also makes the stream afresh, which is logged as well.
     EXPECT_EQ(capture.lines.size(), GetParam().declared > CCommTransport::kMaxStreamSkip ? 2u : 1u);
 

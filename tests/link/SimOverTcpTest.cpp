@@ -24,46 +24,6 @@ using namespace NTransportTest;
 
 namespace {
 
-class CRunLog : public CScrStateNotify {
-public:
-    using CScrStateNotify::CScrStateNotify;
-    void OnRunState(std::int8_t state) override { states.push_back(state); }
-    std::vector<int> states;
-};
-
-class CDataLog : public CScrDataNotify {
-public:
-    using CScrDataNotify::CScrDataNotify;
-    void OnRecordedBlock(const SScrBlockView* view) override {
-        ++blocks;
-        if (view->block)
-            block.assign(view->block, view->block + view->length);
-    }
-    int blocks = 0;
-    Bytes block;
-};
-
-class COperationLog : public CCommOperationNotify {
-public:
-    void OnLPStep(const BYTE* step) override {
-        if (NOperationRecord::StepKind(step) == CSimulateOper::kStepLPGenerate)
-            pressures.push_back(NOperationRecord::StepParameter(step, 0));
-    }
-    std::vector<float> pressures;
-};
-
-class CValveLog : public CManualSnk {
-public:
-    void OnManualStatusPart1(const BYTE* part) override {
-        valve2 = NRecordBytes::Load<std::int32_t>(part + 20);
-        pressure = NRecordBytes::Load<float>(part);
-    }
-    void OnManualStatusDone() override { ++records; }
-    std::int32_t valve2 = -1;
-    float pressure = 0;
-    int records = 0;
-};
-
 // true: the channels talk on their streams.
 class SimOverTcpTest : public testing::TestWithParam<bool> {
 protected:
@@ -75,18 +35,14 @@ protected:
     }
     ~SimOverTcpTest() override { CCommTransport::SetStreamBasePort(m_previousBase); }
 
-    void Advance(DWORD ms) {
-        for (DWORD passed = 0; passed < ms; passed += 100) {
-            m_clock.Advance(100);
-            NPlatform::RunDueTimers();
-            for (int i = 0; i < 3; ++i)
-                NPlatform::WaitForEvents(1);
-        }
+    // The sockets' events turn the real loop.
+    static void WaitForSockets() {
+        for (int i = 0; i < 3; ++i)
+            NPlatform::WaitForEvents(1);
     }
+    void Advance(DWORD ms) { TurnClock(m_clock, ms, WaitForSockets); }
     bool AdvanceUntil(const std::function<bool()>& done, DWORD limitMs) {
-        for (DWORD passed = 0; passed < limitMs && !done(); passed += 100)
-            Advance(100);
-        return done();
+        return TurnClockUntil(m_clock, done, limitMs, WaitForSockets);
     }
     // Connects, and with streams waits until every channel made has gone over to its stream.
     void Start() {
@@ -142,43 +98,21 @@ TEST_P(SimOverTcpTest, ManualControlOpensAValveAndTheGaugeFollows) {
 
 TEST_P(SimOverTcpTest, AnAnalysisRunsThroughTheScriptAndOperationChannelsAndItsBlockIsFetched) {
     ASSERT_TRUE(m_server.IsReady());
-    CScrCommTransport lp(&m_link, 4);
-    CRunLog run(&lp);
-    CDataLog data(&lp);
-    run.Register();
-    data.Register();
-    CCommOperation operation(&m_link);
-    COperationLog operationLog;
-    operationLog.Attach(&operation);
+    SLPAnalysisChannels c(m_link);
     ASSERT_NO_FATAL_FAILURE(Start());
 
     const std::vector<float> pressures = {0.5f, 1.5f, 4.0f, 3.0f};
-    Bytes table(CSimulateOper::kLPTableSize, 0);
-    NRecordBytes::Store<float>(table.data() + 8, -4.0f);
-    NRecordBytes::Store<DWORD>(table.data() + 76, static_cast<DWORD>(pressures.size()));
-    for (std::size_t k = 0; k < pressures.size(); ++k)
-        NRecordBytes::Store<float>(table.data() + 80 + 8 * k, pressures[k]);
-    NRecordBytes::Store<float>(table.data() + 16, 1.0f);
-    NRecordBytes::Store<float>(table.data() + 20, 1.0f);
-    CScript script;
-    script.Words(0x7FF0, 0)
-        .Words(0x7FF8, 2)
-        .Words(0x7FF9, 0, 4)
-        .Words(0x7FF9, 1, 1)
-        .Int(27, 7)
-        .Add(29, table)
-        .Add(0x7FF4)
-        .Add(18);
-    ASSERT_TRUE(lp.DownloadScript(script.GetBytes(), 0));
+    ASSERT_TRUE(c.lp.DownloadScript(LPAnalysisScript(LPPressureTable(pressures)).GetBytes(), 0));
 
-    ASSERT_TRUE(AdvanceUntil([&] { return !run.states.empty() && run.states.back() == 3; }, 20'000));
-    EXPECT_EQ(run.states.front(), 1);
-    EXPECT_EQ(operationLog.pressures, pressures);
+    ASSERT_TRUE(AdvanceUntil([&] { return !c.run.states.empty() && c.run.states.back() == 3; }, 20'000));
+    EXPECT_EQ(c.run.states.front(), 1);
+    EXPECT_EQ(c.operationLog.pressures, pressures);
 
-    ASSERT_TRUE(lp.RequestRecordedBlocks(0, 0, &data));
-    ASSERT_TRUE(AdvanceUntil([&] { return data.blocks == 1; }, 2000));
+    ASSERT_TRUE(c.lp.RequestRecordedBlocks(0, 0, &c.data));
+    ASSERT_TRUE(AdvanceUntil([&] { return c.data.blocks == 1; }, 2000));
     NScrRecBlock::SHeader header;
-    ASSERT_TRUE(NScrRecBlock::ReadHeader(data.block.data(), static_cast<UINT>(data.block.size()), header));
+    ASSERT_TRUE(
+        NScrRecBlock::ReadHeader(c.data.block.data(), static_cast<UINT>(c.data.block.size()), header));
     EXPECT_EQ(header.channels, 4);
     EXPECT_EQ(header.records, pressures.size() + 1);
     ExpectModeUsed();

@@ -1,13 +1,18 @@
 #pragma once
 // A simulated unit behind the program's own data link, over the in-process pair, on the fake
 // clock: program-side channels record what the unit answers, with readers of a script end's
-// status and recorded blocks. And a builder for the record scripts the unit runs.
+// status and recorded blocks. And a builder for the record scripts the unit runs, the loggers the
+// tests attach to the program's channels, and the turning of the fake clock.
 #include "TransportTestSupport.h"
 
 #include "link/CommDataLink.h"
+#include "link/CommManual.h"
+#include "link/CommOperation.h"
 #include "link/RecordBytes.h"
+#include "link/ScrCommTransport.h"
 #include "link/ScrRecBlockSet.h"
 #include "link/sim/DemoPhysicalT300.h"
+#include "link/sim/SimulateOper.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/MessageLoop.h"
 
@@ -15,6 +20,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -103,6 +109,130 @@ struct SBlock {
     std::vector<std::vector<float>> records;
 };
 
+// The time stamps and values of the block's records, whose header is read already.
+inline void ReadBlockRecords(const BYTE* bytes, SBlock& block) {
+    for (UINT n = 0; n < block.header.records; ++n) {
+        const BYTE* record = ScrRecBlockRecordAt(bytes, block.header.channels, n);
+        block.times.push_back(NScrRecBlock::RecordTime(record));
+        std::vector<float> values;
+        for (UINT v = 0; v < block.header.channels; ++v)
+            values.push_back(NScrRecBlock::RecordValue(record, v));
+        block.records.push_back(values);
+    }
+}
+
+// Time passes on the fake clock in the steps of the thread timer: each step runs the due timers,
+// then lets the loop work (the posted messages, or with sockets their events).
+inline void TurnClock(
+    NPlatform::CFakeClock& clock, DWORD ms,
+    const std::function<void()>& work = [] { NPlatform::PumpMessages(); }) {
+    for (DWORD passed = 0; passed < ms; passed += 100) {
+        clock.Advance(100);
+        NPlatform::RunDueTimers();
+        work();
+    }
+}
+// Whether done came true within the limit.
+inline bool TurnClockUntil(
+    NPlatform::CFakeClock& clock, const std::function<bool()>& done, DWORD limitMs,
+    const std::function<void()>& work = [] { NPlatform::PumpMessages(); }) {
+    for (DWORD passed = 0; passed < limitMs && !done(); passed += 100)
+        TurnClock(clock, 100, work);
+    return done();
+}
+
+// The run states a script end's status reports.
+class CRunStateLog : public CScrStateNotify {
+public:
+    using CScrStateNotify::CScrStateNotify;
+    void OnRunState(std::int8_t state) override { states.push_back(state); }
+    std::vector<int> states;
+};
+
+// The record counts of a script end's first two arrays and the last recorded block it was sent
+// (empty when the block was refused).
+class CRecordedBlockLog : public CScrDataNotify {
+public:
+    using CScrDataNotify::CScrDataNotify;
+    void OnArrayStatus(UINT array, WORD, WORD, WORD records) override {
+        if (array < counts.size())
+            counts[array] = records;
+    }
+    void OnRecordedBlock(const SScrBlockView* view) override {
+        ++blocks;
+        block.assign(view->block, view->block + view->length);
+    }
+    std::array<WORD, 2> counts{};
+    int blocks = 0;
+    Bytes block;
+};
+
+// The low-pressure side's states and the pressures its generate steps aim at.
+class CLPOperationLog : public CCommOperationNotify {
+public:
+    void OnLPState(UINT code) override { states.push_back(code); }
+    void OnLPStep(const BYTE* step) override {
+        if (NOperationRecord::StepKind(step) == CSimulateOper::kStepLPGenerate)
+            pressures.push_back(NOperationRecord::StepParameter(step, 0));
+    }
+    std::vector<UINT> states;
+    std::vector<float> pressures;
+};
+
+// Valve 2's state and the gauge's pressure from manual control's status records.
+class CValveLog : public CManualSnk {
+public:
+    void OnManualStatusPart1(const BYTE* part) override {
+        valve2 = NRecordBytes::Load<std::int32_t>(part + 20);
+        pressure = NRecordBytes::Load<float>(part);
+    }
+    void OnManualStatusDone() override { ++records; }
+    std::int32_t valve2 = -1;
+    float pressure = 0.0f;
+    int records = 0;
+};
+
+// The program's low-pressure script channel (4) with its run-state and block loggers registered,
+// and the operation channel with its low-pressure logger attached.
+struct SLPAnalysisChannels {
+    explicit SLPAnalysisChannels(CCommDataLink& link) : lp(&link, 4), run(&lp), data(&lp), operation(&link) {
+        run.Register();
+        data.Register();
+        operationLog.Attach(&operation);
+    }
+    CScrCommTransport lp;
+    CRunStateLog run;
+    CRecordedBlockLog data;
+    CCommOperation operation;
+    CLPOperationLog operationLog;
+};
+
+// The low-pressure table of a run through the pressures, one generate step each.
+inline Bytes LPPressureTable(const std::vector<float>& pressures) {
+    Bytes table(CSimulateOper::kLPTableSize, 0);
+    NRecordBytes::Store<float>(table.data() + 8, -4.0f);
+    NRecordBytes::Store<DWORD>(table.data() + 76, static_cast<DWORD>(pressures.size()));
+    for (std::size_t k = 0; k < pressures.size(); ++k)
+        NRecordBytes::Store<float>(table.data() + 80 + 8 * k, pressures[k]);
+    NRecordBytes::Store<float>(table.data() + 16, 1.0f);
+    NRecordBytes::Store<float>(table.data() + 20, 1.0f);
+    return table;
+}
+
+// The analysis script that runs the low-pressure table on port 0 and records as it goes.
+inline CScript LPAnalysisScript(const Bytes& table) {
+    CScript script;
+    script.Words(0x7FF0, 0)
+        .Words(0x7FF8, 2)
+        .Words(0x7FF9, 0, 4)
+        .Words(0x7FF9, 1, 1)
+        .Int(27, 7)
+        .Add(29, table)
+        .Add(0x7FF4)
+        .Add(18);
+    return script;
+}
+
 class CSimUnitTest : public testing::Test {
 protected:
     static constexpr int kDefaultModel = 8;
@@ -133,11 +263,7 @@ protected:
     void Settle() { NPlatform::PumpMessages(); }
     // Time passes in the steps of the thread timer.
     void Advance(DWORD ms) {
-        for (DWORD passed = 0; passed < ms; passed += 100) {
-            m_clock.Advance(100);
-            NPlatform::RunDueTimers();
-            Settle();
-        }
+        TurnClock(m_clock, ms, [this] { Settle(); });
     }
 
     const std::vector<SMessage>& Messages(UINT channel) const { return m_channels[channel]->messages; }
@@ -185,14 +311,7 @@ protected:
             ADD_FAILURE() << "no readable block";
             return block;
         }
-        for (UINT n = 0; n < block.header.records; ++n) {
-            const BYTE* record = ScrRecBlockRecordAt(answer->body.data(), block.header.channels, n);
-            block.times.push_back(NScrRecBlock::RecordTime(record));
-            std::vector<float> values;
-            for (UINT v = 0; v < block.header.channels; ++v)
-                values.push_back(NScrRecBlock::RecordValue(record, v));
-            block.records.push_back(values);
-        }
+        ReadBlockRecords(answer->body.data(), block);
         return block;
     }
 

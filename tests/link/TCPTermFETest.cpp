@@ -2,6 +2,7 @@
 // ways, partial writes, many streams at once, and the transport in stream mode on top.
 #include "link/TCPTermFE.h"
 #include "LoopbackUnit.h"
+#include "StreamPortsFixture.h"
 #include "StreamServer.h"
 #include "TransportTestSupport.h"
 #include "link/CommDataLink.h"
@@ -47,6 +48,22 @@ CStr Loopback() {
 Bytes Text(const std::string& text) {
     return Bytes(text.begin(), text.end());
 }
+
+WORD ListenOn(CStreamServer& server) {
+    server.Listen();
+    return server.Port();
+}
+
+// A stream to a listening server, connecting, with an observer that was attached first.
+struct SWatchedStream {
+    SWatchedStream() {
+        stream.AddObserver(&observer);
+        stream.Connect();
+    }
+    CStreamServer server;
+    CTCPTermFE stream{Loopback(), ListenOn(server)};
+    CRecordingObserver observer;
+};
 
 class TCPTermFETest : public testing::Test {
 protected:
@@ -144,42 +161,32 @@ TEST_F(TCPTermFETest, ABlockQueuedWhileNotConnectedIsWrittenOnceConnected) {
 }
 
 TEST_F(TCPTermFETest, AConnectionClosedByTheUnitIsMadeAgainAtOnce) {
-    CStreamServer server;
-    server.Listen();
-    CTCPTermFE stream(Loopback(), server.Port());
-    CRecordingObserver observer;
-    stream.AddObserver(&observer);
-    stream.Connect();
-    ASSERT_TRUE(WaitUntil([&] { return observer.connected == 1 && server.IsConnected(); }));
+    SWatchedStream w;
+    ASSERT_TRUE(WaitUntil([&] { return w.observer.connected == 1 && w.server.IsConnected(); }));
 
-    server.CloseConnection();
-    ASSERT_TRUE(WaitUntil([&] { return observer.connected == 2 && server.Accepted() == 2; }));
-    EXPECT_EQ(observer.disconnected, 1);
-    EXPECT_TRUE(stream.IsConnected());
+    w.server.CloseConnection();
+    ASSERT_TRUE(WaitUntil([&] { return w.observer.connected == 2 && w.server.Accepted() == 2; }));
+    EXPECT_EQ(w.observer.disconnected, 1);
+    EXPECT_TRUE(w.stream.IsConnected());
 }
 
 TEST_F(TCPTermFETest, CloseLeavesTheStreamClosedUntilTheNextConnect) {
-    CStreamServer server;
-    server.Listen();
-    CTCPTermFE stream(Loopback(), server.Port());
-    CRecordingObserver observer;
-    stream.AddObserver(&observer);
-    stream.Connect();
-    ASSERT_TRUE(WaitUntil([&] { return observer.connected == 1 && server.IsConnected(); }));
+    SWatchedStream w;
+    ASSERT_TRUE(WaitUntil([&] { return w.observer.connected == 1 && w.server.IsConnected(); }));
 
-    stream.Close();
-    EXPECT_EQ(observer.disconnected, 1);
-    EXPECT_FALSE(stream.IsOpen());
-    ASSERT_TRUE(WaitUntil([&] { return !server.IsConnected(); }));
+    w.stream.Close();
+    EXPECT_EQ(w.observer.disconnected, 1);
+    EXPECT_FALSE(w.stream.IsOpen());
+    ASSERT_TRUE(WaitUntil([&] { return !w.server.IsConnected(); }));
     Advance(5 * CTCPTermFE::kConnectWaitMs);
     SettleLoop();
-    EXPECT_EQ(server.Accepted(), 1);
+    EXPECT_EQ(w.server.Accepted(), 1);
     // A second Close has nobody to tell.
-    stream.Close();
-    EXPECT_EQ(observer.disconnected, 1);
+    w.stream.Close();
+    EXPECT_EQ(w.observer.disconnected, 1);
 
-    stream.Connect();
-    ASSERT_TRUE(WaitUntil([&] { return observer.connected == 2 && server.Accepted() == 2; }));
+    w.stream.Connect();
+    ASSERT_TRUE(WaitUntil([&] { return w.observer.connected == 2 && w.server.Accepted() == 2; }));
 }
 
 TEST_F(TCPTermFETest, AnObserverAddedWhileConnectedIsToldAtOnceAndEachObserverOnlyOnce) {
@@ -231,29 +238,24 @@ TEST_F(TCPTermFETest, BlocksWrittenInPartsArriveWholeAndInOrder) {
 }
 
 TEST_F(TCPTermFETest, ABlockCutOffByALostConnectionIsNotContinuedOnTheNextOne) {
-    CStreamServer server;
-    server.Listen();
-    CTCPTermFE stream(Loopback(), server.Port());
-    CRecordingObserver observer;
-    stream.AddObserver(&observer);
-    stream.Connect();
-    ASSERT_TRUE(WaitUntil([&] { return stream.IsConnected() && server.IsConnected(); }));
+    SWatchedStream w;
+    ASSERT_TRUE(WaitUntil([&] { return w.stream.IsConnected() && w.server.IsConnected(); }));
 
-    server.PauseReading(true);
+    w.server.PauseReading(true);
     const Bytes big = Body(6 * 1024 * 1024, 3);
-    stream.Send(big.data(), static_cast<UINT>(big.size()));
+    w.stream.Send(big.data(), static_cast<UINT>(big.size()));
     SettleLoop();
-    ASSERT_GT(stream.GetPendingBytes(), 0u);
-    ASSERT_LT(stream.GetPendingBytes(), big.size());
+    ASSERT_GT(w.stream.GetPendingBytes(), 0u);
+    ASSERT_LT(w.stream.GetPendingBytes(), big.size());
     const Bytes next = Text("next");
-    stream.Send(next.data(), 4);
+    w.stream.Send(next.data(), 4);
 
     // The unit drops the connection with the block half read.
-    server.CloseConnection();
-    server.PauseReading(false);
-    ASSERT_TRUE(WaitUntil([&] { return server.Accepted() == 2 && server.received.size() >= 4; }));
+    w.server.CloseConnection();
+    w.server.PauseReading(false);
+    ASSERT_TRUE(WaitUntil([&] { return w.server.Accepted() == 2 && w.server.received.size() >= 4; }));
     SettleLoop();
-    EXPECT_EQ(server.received, next);
+    EXPECT_EQ(w.server.received, next);
 }
 
 TEST_F(TCPTermFETest, AnObserverMayDeleteTheStreamFromItsCall) {
@@ -327,18 +329,14 @@ public:
 
 class TransportStreamTest : public TCPTermFETest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_ports.IsReady());
-        m_previousBase = CCommTransport::GetStreamBasePort();
-        CCommTransport::SetStreamBasePort(m_ports.Base());
-    }
+    void SetUp() override { ASSERT_TRUE(m_streamBase.PointAt(m_ports)); }
     void TearDown() override {
-        CCommTransport::SetStreamBasePort(m_previousBase);
+        m_streamBase.Restore();
         TCPTermFETest::TearDown();
     }
 
     CUnitPorts m_ports;
-    WORD m_previousBase = CTCPTermFE::kBasePort;
+    CStreamBasePort m_streamBase;
     CNetPhysical m_physical;
     CCommDataLink m_link{&m_physical};
     CCountingMonitor m_monitor{&m_link};
@@ -524,23 +522,18 @@ TEST_F(TransportStreamTest, AHeaderNoChannelTakesMakesTheStreamConnectionAfreshO
 }
 
 TEST_F(TCPTermFETest, OneReadReportHandsOverABoundedPieceOfAFlood) {
-    CStreamServer server;
-    server.Listen();
-    CTCPTermFE stream(Loopback(), server.Port());
-    CRecordingObserver observer;
-    stream.AddObserver(&observer);
-    stream.Connect();
-    ASSERT_TRUE(WaitUntil([&] { return stream.IsConnected() && server.IsConnected(); }));
+    SWatchedStream w;
+    ASSERT_TRUE(WaitUntil([&] { return w.stream.IsConnected() && w.server.IsConnected(); }));
 
     size_t before = 0;
     size_t biggestCall = 0;
-    observer.onReceive = [&] {
-        biggestCall = std::max(biggestCall, observer.received.size() - before);
-        before = observer.received.size();
+    w.observer.onReceive = [&] {
+        biggestCall = std::max(biggestCall, w.observer.received.size() - before);
+        before = w.observer.received.size();
     };
     const Bytes flood(1024 * 1024, 0x33);
-    server.SendRaw(flood);
-    ASSERT_TRUE(WaitUntil([&] { return observer.received.size() == flood.size(); }));
+    w.server.SendRaw(flood);
+    ASSERT_TRUE(WaitUntil([&] { return w.observer.received.size() == flood.size(); }));
     EXPECT_LE(biggestCall, CTCPTermFE::kMaxReadPerEvent);
 }
 

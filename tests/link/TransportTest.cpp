@@ -31,13 +31,7 @@ public:
     bool IsLocal() const override { return true; }
     bool Send(const void* header, UINT headerLength, const void* piece1, UINT length1, const void* piece2,
               UINT length2) override {
-        Bytes packet;
-        for (const auto& [data, length] :
-             {std::pair{header, headerLength}, {piece1, length1}, {piece2, length2}})
-            if (data && length)
-                packet.insert(packet.end(), static_cast<const BYTE*>(data),
-                              static_cast<const BYTE*>(data) + length);
-        sent.push_back(packet);
+        sent.push_back(NLinkTest::JoinPieces(header, headerLength, piece1, length1, piece2, length2));
         ++pending;
         return true;
     }
@@ -53,13 +47,7 @@ public:
             Complete();
     }
     void Inject(WORD header, const Bytes& payload = {}) {
-        Bytes packet{0, 0, static_cast<BYTE>(header & 0xFF), static_cast<BYTE>(header >> 8)};
-        packet.insert(packet.end(), payload.begin(), payload.end());
-        if (!noCrc) {
-            const WORD crc = NCrc16::Compute(packet.data() + 2, packet.size() - 2);
-            packet[0] = static_cast<BYTE>(crc & 0xFF);
-            packet[1] = static_cast<BYTE>(crc >> 8);
-        }
+        const Bytes packet = NLinkTest::PeerFrame(header, payload, noCrc);
         BYTE* slot = AcquireReceiveBuffer();
         ASSERT_NE(slot, nullptr);
         std::copy(packet.begin(), packet.end(), slot);

@@ -5,6 +5,7 @@
 // per-channel stream and on frames over the unit's connection. Also: a corrupted message header
 // from the unit puts the channel back in step, and the channel delivers again.
 #include "LoopbackUnit.h"
+#include "StreamPortsFixture.h"
 #include "StreamServer.h"
 #include "TransportTestSupport.h"
 
@@ -126,25 +127,20 @@ void TurnFor(int turns) {
         NPlatform::WaitForEvents(5);
 }
 
-class UnacknowledgedDataTest : public testing::Test {
+class UnacknowledgedDataTest : public CStreamPortsTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_ports.IsReady());
-        m_previousBase = CCommTransport::GetStreamBasePort();
-        CCommTransport::SetStreamBasePort(m_ports.Base());
+    // Once the channel streams, the unit stops reading and the bodies are sent: the program writes
+    // what the sockets take and hears the acknowledgements that come.
+    void SendToPausedUnit(CRecordingTransport& transport, CStreamServer& unit,
+                          const std::vector<Bytes>& bodies) {
+        ASSERT_TRUE(WaitUntil([&] { return m_link.IsStreamMode() && unit.IsConnected(); }));
+        unit.PauseReading(true);
+        for (const Bytes& body : bodies)
+            transport.SendMessage(body[0], body.data(), static_cast<UINT>(body.size()));
+        TurnFor(100);
+        std::this_thread::sleep_for(kAcknowledgeSettle);
+        TurnFor(20);
     }
-    void TearDown() override {
-        CCommTransport::SetStreamBasePort(m_previousBase);
-        SettleLoop();
-    }
-
-    NPlatform::CFakeClock m_clock{1000};
-    NPlatform::CScopedClock m_scopedClock{m_clock};
-    CLogLines m_log;
-    CUnitPorts m_ports;
-    WORD m_previousBase = CTCPTermFE::kBasePort;
-    CNetPhysical m_physical;
-    CCommDataLink m_link{&m_physical};
 };
 
 // The unit's side of a channel in packet mode that sends segments exactly as the test makes
@@ -225,17 +221,9 @@ protected:
 TEST_F(UnacknowledgedDataTest, AStreamWhoseUnitStopsReadingReportsWhatItsTcpNeverAcknowledged) {
     CRecordingTransport transport(&m_link, kChannel, true);
     CStreamServer& unit = m_ports[kChannel];
-    ASSERT_TRUE(WaitUntil([&] { return m_link.IsStreamMode() && unit.IsConnected(); }));
-    unit.PauseReading(true);
-
     const std::vector<Bytes> bodies = MakeBodies();
     const std::vector<unsigned long long> ends = StreamEnds(bodies);
-    for (const Bytes& body : bodies)
-        transport.SendMessage(body[0], body.data(), static_cast<UINT>(body.size()));
-    // The program writes what the sockets take and hears the acknowledgements that come.
-    TurnFor(100);
-    std::this_thread::sleep_for(kAcknowledgeSettle);
-    TurnFor(20);
+    ASSERT_NO_FATAL_FAILURE(SendToPausedUnit(transport, unit, bodies));
     const SOutcome before = Outcome(transport, bodies);
     const unsigned long long written = transport.GetStream()->GetWrittenOnConnection();
     const unsigned long long taken = unit.received.size() + unit.Unread();
@@ -315,15 +303,9 @@ TEST_F(UnacknowledgedFramesTest, FramesWhoseUnitStopsReadingReportWhatItsTcpNeve
 TEST_F(UnacknowledgedDataTest, ACorruptedStreamHeaderResetsTheStreamReportsWhatWasInFlightAndDeliversAgain) {
     CRecordingTransport transport(&m_link, kChannel, true);
     CStreamServer& unit = m_ports[kChannel];
-    ASSERT_TRUE(WaitUntil([&] { return m_link.IsStreamMode() && unit.IsConnected(); }));
-    unit.PauseReading(true);
     const std::vector<Bytes> bodies = MakeBodies();
     const std::vector<unsigned long long> ends = StreamEnds(bodies);
-    for (const Bytes& body : bodies)
-        transport.SendMessage(body[0], body.data(), static_cast<UINT>(body.size()));
-    TurnFor(100);
-    std::this_thread::sleep_for(kAcknowledgeSettle);
-    TurnFor(20);
+    ASSERT_NO_FATAL_FAILURE(SendToPausedUnit(transport, unit, bodies));
     const unsigned long long taken = unit.received.size() + unit.Unread();
     ASSERT_GT(transport.GetStream()->GetWrittenOnConnection(), taken);
 

@@ -5,6 +5,7 @@
 // reached (to the channel, to the data link's sink and in the log), and a command that is not
 // safe to repeat is not sent a second time before the unit has answered on the new connection.
 #include "LoopbackUnit.h"
+#include "StreamPortsFixture.h"
 #include "StreamServer.h"
 #include "TransportTestSupport.h"
 
@@ -61,18 +62,15 @@ public:
     std::vector<BYTE> inDoubt;
 };
 
-class UnconfirmedMessageTest : public testing::Test {
+class UnconfirmedMessageTest : public CStreamPortsTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_ports.IsReady());
-        m_previousBase = CCommTransport::GetStreamBasePort();
-        CCommTransport::SetStreamBasePort(m_ports.Base());
+        CStreamPortsTest::SetUp();
         m_link.SetUnconfirmedSink(&m_sink);
     }
     void TearDown() override {
         m_link.SetUnconfirmedSink(nullptr);
-        CCommTransport::SetStreamBasePort(m_previousBase);
-        SettleLoop();
+        CStreamPortsTest::TearDown();
     }
 
     // Sends `count` short messages numbered from `first` and waits until the unit's TCP has
@@ -88,13 +86,6 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return channel.sent.size() == before + static_cast<size_t>(count); }));
     }
 
-    NPlatform::CFakeClock m_clock{1000};
-    NPlatform::CScopedClock m_scopedClock{m_clock};
-    CLogLines m_log;
-    CUnitPorts m_ports;
-    WORD m_previousBase = CTCPTermFE::kBasePort;
-    CNetPhysical m_physical;
-    CCommDataLink m_link{&m_physical};
     CSinkLog m_sink;
     std::vector<std::unique_ptr<Bytes>> m_bodies;
 };

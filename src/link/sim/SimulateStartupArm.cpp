@@ -1,5 +1,6 @@
 #include "link/sim/SimulateStartupArm.h"
 
+#include "link/CommStartupFE.h"
 #include "link/Crc16.h"
 #include "link/RecordBytes.h"
 
@@ -15,24 +16,8 @@ using NRecordBytes::Store;
 
 namespace {
 
-enum : BYTE {
-    kToLoader = 0,
-    kLoaderStarted = 1,
-    kToApplication = 2,
-    kApplicationStarted = 3,
-    kIdentify = 4,
-    kFileStart = 6,
-    kChunkRequest = 7,
-    kChunk = 8,
-    kFileDone = 9,
-    kNetworkSettings = 10,
-    kProceed = 11,
-    kShortIdent = 14,
-    kSessionReady = 15,
-    kBoardIdent = 16,
-    kStartTime = 17,
-    kSessionId = 18,
-};
+// The simulated unit answers in the front end's message ids.
+using StartupIds = CCommStartupFE;
 
 constexpr const char* kBootText = "Demo Boot Block";
 constexpr const char* kApplicationText = "Demo Application";
@@ -143,13 +128,13 @@ WORD CSimulateStartupArm::GetRunningCrc() const {
 
 BYTE* CSimulateStartupArm::GetReceiveBuffer(BYTE id, UINT length) {
     switch (id) {
-    case kFileStart:
+    case StartupIds::kFileStart:
         return CheckReceiveLength(id, length, m_fileStart.size()) ? m_fileStart.data() : nullptr;
-    case kChunk:
+    case StartupIds::kChunk:
         return ReceiveInto(m_chunkData, id, length, kMaxChunk);
-    case kNetworkSettings:
+    case StartupIds::kNetworkSettings:
         return CheckReceiveLength(id, length, m_addresses.size()) ? m_addresses.data() : nullptr;
-    case kStartTime:
+    case StartupIds::kStartTime:
         return CheckReceiveLength(id, length, m_session.size()) ? m_session.data() : nullptr;
     default:
         return nullptr;
@@ -158,29 +143,29 @@ BYTE* CSimulateStartupArm::GetReceiveBuffer(BYTE id, UINT length) {
 
 void CSimulateStartupArm::OnMessage(BYTE id, BYTE* buffer, UINT length) {
     switch (id) {
-    case kToLoader:
+    case StartupIds::kToLoader:
         Store<DWORD>(m_ident.data() + kApplicationOffset, 0);
-        SendMessage(kLoaderStarted, nullptr, 0);
+        SendMessage(StartupIds::kLoaderStarted, nullptr, 0);
         return;
-    case kToApplication:
+    case StartupIds::kToApplication:
         Store<DWORD>(m_ident.data() + kApplicationOffset, 1);
-        SendMessage(kApplicationStarted, nullptr, 0);
+        SendMessage(StartupIds::kApplicationStarted, nullptr, 0);
         return;
-    case kIdentify:
+    case StartupIds::kIdentify:
         Identify();
         return;
-    case kFileStart:
+    case StartupIds::kFileStart:
         StartFile(buffer, length);
         return;
-    case kChunk:
+    case StartupIds::kChunk:
         TakeChunk(buffer, length);
         return;
-    case kProceed:
-        SendCopy(kSessionReady, std::vector<BYTE>(kSessionReadySize, 0));
+    case StartupIds::kProceed:
+        SendCopy(StartupIds::kSessionReady, std::vector<BYTE>(kSessionReadySize, 0));
         return;
-    case kStartTime:
+    case StartupIds::kStartTime:
         if (buffer && length == m_session.size())
-            SendCopy(kSessionId, m_session.data(), length);
+            SendCopy(StartupIds::kSessionId, m_session.data(), length);
         return;
     default:
         return;
@@ -189,9 +174,9 @@ void CSimulateStartupArm::OnMessage(BYTE id, BYTE* buffer, UINT length) {
 
 void CSimulateStartupArm::Identify() {
     if (m_mode == 0)
-        SendCopy(kShortIdent, m_ident.data(), kShortIdentSize);
+        SendCopy(StartupIds::kShortIdent, m_ident.data(), kShortIdentSize);
     else if (m_mode == 1)
-        SendCopy(kBoardIdent, m_ident.data(), kIdentSize);
+        SendCopy(StartupIds::kBoardIdent, m_ident.data(), kIdentSize);
 }
 
 void CSimulateStartupArm::StartFile(const BYTE* body, UINT length) {
@@ -213,7 +198,7 @@ void CSimulateStartupArm::TakeChunk(const BYTE* data, UINT length) {
         WriteText(kApplicationTextOffset, kApplicationText);
         if (!m_stateFile.empty())
             WriteState(m_stateFile, crc);
-        SendCopy(kFileDone, std::vector<BYTE>(1, 0));
+        SendCopy(StartupIds::kFileDone, std::vector<BYTE>(1, 0));
         return;
     }
     m_position += m_chunk;
@@ -225,5 +210,5 @@ void CSimulateStartupArm::RequestChunk() {
     std::vector<BYTE> body(8);
     Store<DWORD>(body.data(), m_position);
     Store<DWORD>(body.data() + 4, m_chunk);
-    SendCopy(kChunkRequest, std::move(body));
+    SendCopy(StartupIds::kChunkRequest, std::move(body));
 }

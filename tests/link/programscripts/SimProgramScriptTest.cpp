@@ -34,27 +34,11 @@ struct SPrompt {
     }
 };
 
-class CRunLog : public CScrStateNotify {
+class CRunLog : public CRunStateLog {
 public:
-    using CScrStateNotify::CScrStateNotify;
-    void OnRunState(std::int8_t state) override { states.push_back(state); }
+    using CRunStateLog::CRunStateLog;
     void OnWaitPrompt(bool flag, BYTE kind, WORD text) override { prompts.push_back({flag, kind, text}); }
-    std::vector<int> states;
     std::vector<SPrompt> prompts;
-};
-
-class CBlockLog : public CScrDataNotify {
-public:
-    using CScrDataNotify::CScrDataNotify;
-    void OnArrayStatus(UINT array, WORD, WORD, WORD records) override {
-        if (array < counts.size())
-            counts[array] = records;
-    }
-    void OnRecordedBlock(const SScrBlockView* view) override {
-        block.assign(view->block, view->block + view->length);
-    }
-    std::array<WORD, 2> counts{};
-    Bytes block;
 };
 
 template <class TStep>
@@ -73,17 +57,9 @@ protected:
         m_data.Register();
     }
 
-    void Advance(DWORD ms) {
-        for (DWORD passed = 0; passed < ms; passed += 100) {
-            m_clock.Advance(100);
-            NPlatform::RunDueTimers();
-            NPlatform::PumpMessages();
-        }
-    }
+    void Advance(DWORD ms) { TurnClock(m_clock, ms); }
     bool AdvanceUntil(const std::function<bool()>& done, DWORD limitMs) {
-        for (DWORD passed = 0; passed < limitMs && !done(); passed += 100)
-            Advance(100);
-        return done();
+        return TurnClockUntil(m_clock, done, limitMs);
     }
     // Appends a step and registers its recording, as the step-list editor does.
     void Append(std::unique_ptr<CScrAnlStep> step) {
@@ -107,14 +83,7 @@ protected:
             ADD_FAILURE() << "no block " << number << " of array " << array;
             return block;
         }
-        for (UINT n = 0; n < block.header.records; ++n) {
-            const BYTE* record = ScrRecBlockRecordAt(m_data.block.data(), block.header.channels, n);
-            block.times.push_back(NScrRecBlock::RecordTime(record));
-            std::vector<float> values;
-            for (UINT v = 0; v < block.header.channels; ++v)
-                values.push_back(NScrRecBlock::RecordValue(record, v));
-            block.records.push_back(values);
-        }
+        ReadBlockRecords(m_data.block.data(), block);
         return block;
     }
     bool Ended() const { return !m_run.states.empty() && m_run.states.back() != 1; }
@@ -126,7 +95,7 @@ protected:
     CCommDataLink m_link{&m_demo};
     CScrCommTransport m_channel{&m_link, kLPChannel};
     CRunLog m_run{&m_channel};
-    CBlockLog m_data{&m_channel};
+    CRecordedBlockLog m_data{&m_channel};
     CScrAnlScript m_list;
 };
 

@@ -20,50 +20,6 @@ using namespace NSimTest;
 
 namespace {
 
-class CRunLog : public CScrStateNotify {
-public:
-    using CScrStateNotify::CScrStateNotify;
-    void OnRunState(std::int8_t state) override { states.push_back(state); }
-    std::vector<int> states;
-};
-
-class CDataLog : public CScrDataNotify {
-public:
-    using CScrDataNotify::CScrDataNotify;
-    void OnArrayStatus(UINT array, WORD, WORD, WORD records) override {
-        if (array < 2)
-            records_[array] = records;
-    }
-    void OnRecordedBlock(const SScrBlockView* view) override {
-        block.assign(view->block, view->block + view->length);
-    }
-    std::array<WORD, 2> records_{};
-    Bytes block;
-};
-
-class COperationLog : public CCommOperationNotify {
-public:
-    void OnLPState(UINT code) override { states.push_back(code); }
-    void OnLPStep(const BYTE* step) override {
-        if (NOperationRecord::StepKind(step) == CSimulateOper::kStepLPGenerate)
-            pressures.push_back(NOperationRecord::StepParameter(step, 0));
-    }
-    std::vector<UINT> states;
-    std::vector<float> pressures;
-};
-
-class CValveLog : public CManualSnk {
-public:
-    void OnManualStatusPart1(const BYTE* part) override {
-        valve2 = NRecordBytes::Load<std::int32_t>(part + 20);
-        pressure = NRecordBytes::Load<float>(part);
-    }
-    void OnManualStatusDone() override { ++records; }
-    std::int32_t valve2 = -1;
-    float pressure = 0.0f;
-    int records = 0;
-};
-
 // The program's start-up channel as far as these tests need it: it answers each message with
 // the next step of the handshake.
 class CHandshake : public CCommTransport {
@@ -134,17 +90,9 @@ private:
 
 class SimStackTest : public testing::Test {
 protected:
-    void Advance(DWORD ms) {
-        for (DWORD passed = 0; passed < ms; passed += 100) {
-            m_clock.Advance(100);
-            NPlatform::RunDueTimers();
-            NPlatform::PumpMessages();
-        }
-    }
+    void Advance(DWORD ms) { TurnClock(m_clock, ms); }
     bool AdvanceUntil(const std::function<bool()>& done, DWORD limitMs) {
-        for (DWORD passed = 0; passed < limitMs && !done(); passed += 100)
-            Advance(100);
-        return done();
+        return TurnClockUntil(m_clock, done, limitMs);
     }
 
     NPlatform::CFakeClock m_clock{90'000};
@@ -173,52 +121,32 @@ TEST_F(SimStackTest, TheStartupHandshakeDownloadsTheImageAndOpensASession) {
 }
 
 TEST_F(SimStackTest, AnAnalysisRunsThroughTheProgramsScriptAndOperationChannels) {
-    CScrCommTransport lp(&m_link, 4);
-    CRunLog run(&lp);
-    CDataLog data(&lp);
-    run.Register();
-    data.Register();
-    CCommOperation operation(&m_link);
-    COperationLog operationLog;
-    operationLog.Attach(&operation);
+    SLPAnalysisChannels c(m_link);
 
     const std::vector<float> pressures = {0.5f, 1.5f, 4.0f, 3.0f};
-    Bytes table(CSimulateOper::kLPTableSize, 0);
+    Bytes table = LPPressureTable(pressures);
+    // The penetrometer's constant, through which the first port's volume is read.
     NRecordBytes::Store<float>(table.data() + 4, 0.4f);
-    NRecordBytes::Store<float>(table.data() + 8, -4.0f);
-    NRecordBytes::Store<DWORD>(table.data() + 76, static_cast<DWORD>(pressures.size()));
-    for (std::size_t k = 0; k < pressures.size(); ++k)
-        NRecordBytes::Store<float>(table.data() + 80 + 8 * k, pressures[k]);
-    NRecordBytes::Store<float>(table.data() + 16, 1.0f);
-    NRecordBytes::Store<float>(table.data() + 20, 1.0f);
-    CScript script;
-    script.Words(0x7FF0, 0)
-        .Words(0x7FF8, 2)
-        .Words(0x7FF9, 0, 4)
-        .Words(0x7FF9, 1, 1)
-        .Int(27, 7)
-        .Add(29, table)
-        .Add(0x7FF4)
-        .Add(18);
-    ASSERT_TRUE(lp.DownloadScript(script.GetBytes(), 0));
+    ASSERT_TRUE(c.lp.DownloadScript(LPAnalysisScript(table).GetBytes(), 0));
 
-    ASSERT_TRUE(AdvanceUntil([&] { return !run.states.empty() && run.states.back() == 3; }, 20'000));
-    EXPECT_EQ(run.states.front(), 1);
-    EXPECT_EQ(data.records_[0], pressures.size() + 1);
-    EXPECT_EQ(data.records_[1], 2) << "rising at step 0, falling at step 3";
-    EXPECT_EQ(operationLog.pressures, pressures);
-    ASSERT_GE(operationLog.states.size(), 3u);
-    EXPECT_EQ(operationLog.states[operationLog.states.size() - 3], CSimulateOper::kStateRising);
-    EXPECT_EQ(operationLog.states[operationLog.states.size() - 2], CSimulateOper::kStateFalling);
-    EXPECT_EQ(operationLog.states.back(), 0u);
+    ASSERT_TRUE(AdvanceUntil([&] { return !c.run.states.empty() && c.run.states.back() == 3; }, 20'000));
+    EXPECT_EQ(c.run.states.front(), 1);
+    EXPECT_EQ(c.data.counts[0], pressures.size() + 1);
+    EXPECT_EQ(c.data.counts[1], 2) << "rising at step 0, falling at step 3";
+    EXPECT_EQ(c.operationLog.pressures, pressures);
+    ASSERT_GE(c.operationLog.states.size(), 3u);
+    EXPECT_EQ(c.operationLog.states[c.operationLog.states.size() - 3], CSimulateOper::kStateRising);
+    EXPECT_EQ(c.operationLog.states[c.operationLog.states.size() - 2], CSimulateOper::kStateFalling);
+    EXPECT_EQ(c.operationLog.states.back(), 0u);
 
-    ASSERT_TRUE(lp.RequestRecordedBlocks(0, 0, &data));
-    ASSERT_TRUE(AdvanceUntil([&] { return !data.block.empty(); }, 2000));
+    ASSERT_TRUE(c.lp.RequestRecordedBlocks(0, 0, &c.data));
+    ASSERT_TRUE(AdvanceUntil([&] { return !c.data.block.empty(); }, 2000));
     NScrRecBlock::SHeader header;
-    ASSERT_TRUE(NScrRecBlock::ReadHeader(data.block.data(), static_cast<UINT>(data.block.size()), header));
+    ASSERT_TRUE(
+        NScrRecBlock::ReadHeader(c.data.block.data(), static_cast<UINT>(c.data.block.size()), header));
     EXPECT_EQ(header.channels, 4);
     ASSERT_EQ(header.records, pressures.size() + 1);
-    const BYTE* last = ScrRecBlockRecordAt(data.block.data(), 4, header.records - 1);
+    const BYTE* last = ScrRecBlockRecordAt(c.data.block.data(), 4, header.records - 1);
     EXPECT_FLOAT_EQ(NScrRecBlock::RecordValue(last, 0), 3.0f);
     CSimSampleModel sample(CSimSampleModel::DefaultForPort(0), 0.4f);
     for (const float p : pressures)
