@@ -88,6 +88,13 @@ void ShowMessage(UINT id, const CStr& value) {
     PostUserMessage(CStr(FormatFromResource(id) % value.ToWide()));
 }
 
+// The sample mask in a folder: what a file selector opened on that folder proposes.
+CFileSpec SampleMaskIn(const CStr& folder) {
+    CFileSpec spec(folder);
+    spec.SetNameFromPath(CStr(kSampleMask));
+    return spec;
+}
+
 CStr NameWithoutExtension(const CFileSpec& spec) {
     return spec.GetName();
 }
@@ -183,8 +190,7 @@ CContainer* CMainFrameBase::GetContainerOf(CDocumentWindow* window) const {
 }
 
 CFileSpec CMainFrameBase::ProposeSampleFile(WORD type, const CStr& folder) const {
-    CFileSpec spec(folder);
-    spec.SetNameFromPath(CStr(kSampleMask));
+    CFileSpec spec = SampleMaskIn(folder);
     ISampleServices* samples = GetSampleServices();
     CStr name = samples ? samples->GetNextFreeSampleName(type, folder) : CStr();
     if (name.IsEmpty()) {
@@ -271,8 +277,7 @@ int CMainFrameBase::OnOpen() {
     const CFileSpec initial = ProposeSampleFile(sampleType, folder);
     // The dialog opens on the sample files of that folder with no name in its name box: a name
     // that no file has yet belongs to New Sample. The next free name, typed, still makes a sample.
-    CFileSpec shown(folder);
-    shown.SetNameFromPath(CStr(kSampleMask));
+    CFileSpec shown = SampleMaskIn(folder);
 
     FileTypeRecord record = *shared;
     record.title = CStr(FormatFromResource(kIdsOpenCaption));
@@ -683,8 +688,7 @@ int CMainFrameBase::OnExport() {
     if (m_exporters.empty() || !files || !shared)
         return 1;
     CFileSelectorInfo& info = files->FindSelectorInfo(kSelectorInfoKey);
-    CFileSpec proposed(info.GetFolder());
-    proposed.SetNameFromPath(CStr(kSampleMask));
+    CFileSpec proposed = SampleMaskIn(info.GetFolder());
     // An analysed sample in the active window is the likely one to export.
     const CContainer* active = GetContainerOf(GetActiveDocumentWindow(0, false));
     const CCoordSubset* data = active ? active->GetDataObject() : nullptr;
@@ -740,8 +744,7 @@ int CMainFrameBase::OnListFiles() {
     IReportServices* reports = GetReportServices();
     if (!files || !shared || !reports)
         return 1;
-    CFileSpec proposed(files->FindSelectorInfo(kSelectorInfoKey).GetFolder());
-    proposed.SetNameFromPath(CStr(kSampleMask));
+    CFileSpec proposed = SampleMaskIn(files->FindSelectorInfo(kSelectorInfoKey).GetFolder());
     const CContainer* active = GetContainerOf(GetActiveDocumentWindow(0, false));
     const CCoordSubset* data = active ? active->GetDataObject() : nullptr;
     if (data && data->GetFileSpec().GetExtension().CompareNoCase(proposed.GetExtension()) == 0 &&
@@ -778,8 +781,7 @@ int CMainFrameBase::OnReportSamples() {
     if (!files || !shared || !samples || m_reportFlags.empty())
         return 1;
     CFileSelectorInfo& info = files->FindSelectorInfo(kSelectorInfoKey);
-    CFileSpec proposed(info.GetFolder());
-    proposed.SetNameFromPath(CStr(kSampleMask));
+    CFileSpec proposed = SampleMaskIn(info.GetFolder());
     // An analysed sample in the active window whose kind reports it is the likely one.
     const CContainer* active = GetContainerOf(GetActiveDocumentWindow(0, false));
     const CCoordSubset* data = active ? active->GetDataObject() : nullptr;

@@ -4,6 +4,7 @@
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/Wnd.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -16,6 +17,21 @@ constexpr UINT kPlacementLength = 44;
 // A show command the system knows; anything else shows the window normally.
 bool IsShowCommand(UINT command) {
     return command <= static_cast<UINT>(SW_RESTORE);
+}
+
+// The stored value's fields in their order: the open flag, then the placement's.
+std::array<long, kFieldCount> PlacementFields(WORD openFlag, const WINDOWPLACEMENT& p) {
+    return {openFlag,
+            static_cast<long>(p.flags),
+            static_cast<long>(p.showCmd),
+            p.ptMinPosition.x,
+            p.ptMinPosition.y,
+            p.ptMaxPosition.x,
+            p.ptMaxPosition.y,
+            p.rcNormalPosition.left,
+            p.rcNormalPosition.top,
+            p.rcNormalPosition.right,
+            p.rcNormalPosition.bottom};
 }
 
 void InvalidateMainWindow() {
@@ -99,17 +115,7 @@ void CWindowPlacementRecord::Save() {
 }
 
 CStr CWindowPlacementRecord::FormatValue(WORD openFlag, const WINDOWPLACEMENT& p) {
-    const std::array<long, kFieldCount> fields{openFlag,
-                                               static_cast<long>(p.flags),
-                                               static_cast<long>(p.showCmd),
-                                               p.ptMinPosition.x,
-                                               p.ptMinPosition.y,
-                                               p.ptMaxPosition.x,
-                                               p.ptMaxPosition.y,
-                                               p.rcNormalPosition.left,
-                                               p.rcNormalPosition.top,
-                                               p.rcNormalPosition.right,
-                                               p.rcNormalPosition.bottom};
+    const std::array<long, kFieldCount> fields = PlacementFields(openFlag, p);
     std::string text;
     for (const long field : fields) {
         if (!text.empty())
@@ -120,17 +126,11 @@ CStr CWindowPlacementRecord::FormatValue(WORD openFlag, const WINDOWPLACEMENT& p
 }
 
 int CWindowPlacementRecord::ParseValue(const CStr& text, WORD& openFlag, WINDOWPLACEMENT& p) {
-    std::array<int, kFieldCount> fields{openFlag,
-                                        static_cast<int>(p.flags),
-                                        static_cast<int>(p.showCmd),
-                                        p.ptMinPosition.x,
-                                        p.ptMinPosition.y,
-                                        p.ptMaxPosition.x,
-                                        p.ptMaxPosition.y,
-                                        p.rcNormalPosition.left,
-                                        p.rcNormalPosition.top,
-                                        p.rcNormalPosition.right,
-                                        p.rcNormalPosition.bottom};
+    // Fields the text does not hold keep their current values.
+    const std::array<long, kFieldCount> current = PlacementFields(openFlag, p);
+    std::array<int, kFieldCount> fields{};
+    std::transform(current.begin(), current.end(), fields.begin(),
+                   [](long field) { return static_cast<int>(field); });
     const std::string narrow = NPlatform::Utf16ToUtf8(text.Value());
     const int read = std::sscanf(narrow.c_str(), "%i %i %i %i %i %i %i %i %i %i %i", &fields[0], &fields[1],
                                  &fields[2], &fields[3], &fields[4], &fields[5], &fields[6], &fields[7],

@@ -68,6 +68,17 @@ void RegisterTextFactory() {
 
 class FileCommandsTest : public CShellTest {
 protected:
+    // Two programs, each with an exporter of its own: this one (T410, code 4, exporter 19102) and a
+    // second with an application code of its own (Lab2, code 2, exporter 19110), and a file of each.
+    void SetUpTwoProgramsExports(CReportServicesDouble& reports) {
+        reports.knownExporters = {19102, 19110};
+        GetFileCatalogue()->SetIncludeList(
+            {CAppNameEntry(0, CStr(u"T410"), 4), CAppNameEntry(0, CStr(u"Lab2"), 2)});
+        frame->RegisterExporter(4, 19102);
+        frame->RegisterExporter(2, 19110);
+        MakeTextFile("a.deg", "first", "T410");
+        MakeTextFile("b.deg", "second", "Lab2");
+    }
     void SetUp() override {
         WriteIni("[private]\nShowSplash=0\n");
         std::filesystem::create_directories(Folder());
@@ -589,14 +600,7 @@ TEST_F(FileCommandsTest, NewSampleNamesTheFileFromTheSequenceAndOpensItUntitled)
 
 TEST_F(FileCommandsTest, ExportHandsEachProgramsFilesToItsExporterLowestCodeFirst) {
     CReportServicesDouble reports;
-    reports.knownExporters = {19102, 19110};
-    // A second program with an application code of its own.
-    GetFileCatalogue()->SetIncludeList(
-        {CAppNameEntry(0, CStr(u"T410"), 4), CAppNameEntry(0, CStr(u"Lab2"), 2)});
-    frame->RegisterExporter(4, 19102);
-    frame->RegisterExporter(2, 19110);
-    MakeTextFile("a.deg", "first", "T410");
-    MakeTextFile("b.deg", "second", "Lab2");
+    SetUpTwoProgramsExports(reports);
     MakeTextFile("c.deg", "third", "T410");
     MakeTextFile("d.deg", "fourth", "Unknown program");
 
@@ -625,13 +629,7 @@ TEST_F(FileCommandsTest, ExportHandsEachProgramsFilesToItsExporterLowestCodeFirs
 
 TEST_F(FileCommandsTest, EveryExporterOfOneExportSharesTheDestinationAndTheOptions) {
     CReportServicesDouble reports;
-    reports.knownExporters = {19102, 19110};
-    GetFileCatalogue()->SetIncludeList(
-        {CAppNameEntry(0, CStr(u"T410"), 4), CAppNameEntry(0, CStr(u"Lab2"), 2)});
-    frame->RegisterExporter(4, 19102);
-    frame->RegisterExporter(2, 19110);
-    MakeTextFile("a.deg", "first", "T410");
-    MakeTextFile("b.deg", "second", "Lab2");
+    SetUpTwoProgramsExports(reports);
     frame->ExportFiles({Spec("a.deg"), Spec("b.deg")});
     ASSERT_EQ(reports.exportDestinations.size(), 2u);
     EXPECT_EQ(reports.exportDestinations[0], reports.exportDestinations[1]);
