@@ -108,15 +108,6 @@ QBrush ToQBrush(const CBrush& brush) {
     return QBrush(NPlatform::ToQColor(brush.Colour()));
 }
 
-bool SameFont(const LOGFONT& a, const LOGFONT& b) {
-    return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement &&
-           a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
-           a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
-           a.lfOutPrecision == b.lfOutPrecision && a.lfClipPrecision == b.lfClipPrecision &&
-           a.lfQuality == b.lfQuality && a.lfPitchAndFamily == b.lfPitchAndFamily &&
-           std::equal(std::begin(a.lfFaceName), std::end(a.lfFaceName), std::begin(b.lfFaceName));
-}
-
 // Pixels per logical unit of the fixed mapping modes at 96 pixels per inch.
 double FixedScale(int mode) {
     switch (mode) {
@@ -241,6 +232,8 @@ struct CDC::SImpl {
         QTransform transform;
         std::optional<QRegion> clip;
         QPainter::CompositionMode composition = QPainter::CompositionMode_SourceOver;
+        // A text drawing set the painter's font and pen itself.
+        bool textFontAndPen = false;
     };
     std::optional<SApplied> applied;
 
@@ -248,7 +241,14 @@ struct CDC::SImpl {
     // Only what differs from what was last set on the painter is set again: a graph draws tens of
     // thousands of lines in one state, and setting a font, clip or transform costs far more than
     // the line.
-    QPainter* Painter() {
+    QPainter* Painter() { return Applied(state.Transform()); }
+
+    // The same painter without the mapping: for text, which stays upright and is placed by its
+    // mapped anchor, and for bit-block transfers, which are in device pixels. A run of texts keeps
+    // the device's transform, instead of setting the mapping and taking it off again per text.
+    QPainter* DevicePainter() { return Applied(QTransform()); }
+
+    QPainter* Applied(const QTransform& transform) {
         if (!painter)
             return nullptr;
         const bool fresh = !applied || applied->painter != painter;
@@ -257,10 +257,12 @@ struct CDC::SImpl {
             applied->painter = painter;
         }
         SApplied& done = *applied;
-        ApplyPen(done, fresh);
+        const bool afterText = done.textFontAndPen;
+        done.textFontAndPen = false;
+        ApplyPen(done, fresh || afterText);
         ApplyBrush(done, fresh);
         const LOGFONT& font = state.font->LogFont();
-        if (fresh || !SameFont(done.font, font)) {
+        if (fresh || afterText || !SameFont(done.font, font)) {
             painter->setFont(CachedFont(false).font);
             done.font = font;
         }
@@ -271,9 +273,9 @@ struct CDC::SImpl {
             done.bkMode = state.bkMode;
             done.background = state.background;
         }
-        const QTransform transform = state.Transform();
-        if (fresh || done.transform != transform || done.clip != state.clip) {
-            // The clip is in device pixels: it is set while no transform holds.
+        if (fresh || done.clip != state.clip) {
+            // The clip is in device pixels: it is set while no transform holds, and stays where it
+            // is when the transform changes afterwards.
             painter->resetTransform();
             if (state.clip)
                 painter->setClipRegion(*state.clip);
@@ -282,6 +284,9 @@ struct CDC::SImpl {
             painter->setTransform(transform);
             done.transform = transform;
             done.clip = state.clip;
+        } else if (done.transform != transform) {
+            painter->setTransform(transform);
+            done.transform = transform;
         }
         if (fresh || done.composition != QPainter::CompositionMode_SourceOver) {
             painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -314,6 +319,13 @@ struct CDC::SImpl {
 
     // Whatever set the painter's state outside Painter() makes the next call set all of it.
     void ForgetApplied() { applied.reset(); }
+    // A text drawing changes only the painter's font and pen (its transform is the device's, as
+    // DevicePainter() left it): the next call sets those two again and keeps the rest, so that a
+    // page of table cells does not set its clip, brush and transform again for every cell.
+    void ForgetTextFontAndPen() {
+        if (applied)
+            applied->textFontAndPen = true;
+    }
 
     // The painter for lines and filled shapes, which combine with the target by the raster
     // operation; null when an inverting operation has no pixels to invert.
@@ -326,17 +338,6 @@ struct CDC::SImpl {
             return nullptr;
         p->setCompositionMode(QPainter::RasterOp_NotDestination);
         applied->composition = QPainter::RasterOp_NotDestination;
-        return p;
-    }
-
-    // The same painter without the mapping: for text, which stays upright and is placed by its
-    // mapped anchor, and for bit-block transfers, which are in device pixels.
-    QPainter* DevicePainter() {
-        QPainter* p = Painter();
-        if (p) {
-            p->resetTransform();
-            applied->transform = QTransform();
-        }
         return p;
     }
 
@@ -961,7 +962,7 @@ int CDC::DrawText(std::u16string_view text, RECT* rect, UINT format) {
             painter->fillRect(bounds.intersected(area), NPlatform::ToQColor(m_impl->state.background));
         painter->setPen(NPlatform::ToQColor(m_impl->state.text));
         painter->drawText(area, flags, shown);
-        m_impl->ForgetApplied();
+        m_impl->ForgetTextFontAndPen();
     }
     return bounds.height();
 }
@@ -973,21 +974,25 @@ BOOL CDC::TextOut(int x, int y, std::u16string_view text) {
         return TRUE;
     const QString shown = NPlatform::ToQString(text);
     const CDC::SImpl::SFontEntry& made = m_impl->CachedFont(true);
-    const QFont& font = made.font;
     const QFontMetrics& metrics = made.metrics;
-    painter->save();
-    painter->setFont(font);
-    painter->translate(anchor);
-    // The escapement turns the text counter-clockwise about its top left corner.
+    painter->setFont(made.font);
+    // The escapement turns the text counter-clockwise about its top left corner. Upright text is
+    // placed at its anchor under the device's transform, so that a run of texts keeps it.
     const LONG escapement = m_impl->state.font->LogFont().lfEscapement;
-    if (escapement != 0)
+    QPointF origin = anchor;
+    if (escapement != 0) {
+        painter->translate(anchor);
         painter->rotate(-escapement / 10.0);
+        origin = QPointF();
+    }
     if (m_impl->state.bkMode == OPAQUE)
-        painter->fillRect(QRect(0, 0, metrics.horizontalAdvance(shown), metrics.height()),
+        painter->fillRect(QRectF(origin, QSizeF(metrics.horizontalAdvance(shown), metrics.height())),
                           NPlatform::ToQColor(m_impl->state.background));
     painter->setPen(NPlatform::ToQColor(m_impl->state.text));
-    painter->drawText(QPoint(0, metrics.ascent()), shown);
-    painter->restore();
+    painter->drawText(origin + QPointF(0, metrics.ascent()), shown);
+    if (escapement != 0)
+        painter->resetTransform();
+    m_impl->ForgetTextFontAndPen();
     return TRUE;
 }
 

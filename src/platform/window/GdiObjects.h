@@ -5,6 +5,8 @@
 #include "platform/window/Geometry.h"
 #include "platform/window/WinConst.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,6 +39,16 @@ struct LOGFONT {
     BYTE lfPitchAndFamily = 0;
     WCHAR lfFaceName[LF_FACESIZE] = {};
 };
+
+// Every field equal, the whole face-name array included.
+inline bool SameFont(const LOGFONT& a, const LOGFONT& b) {
+    return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement &&
+           a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
+           a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
+           a.lfOutPrecision == b.lfOutPrecision && a.lfClipPrecision == b.lfClipPrecision &&
+           a.lfQuality == b.lfQuality && a.lfPitchAndFamily == b.lfPitchAndFamily &&
+           std::equal(std::begin(a.lfFaceName), std::end(a.lfFaceName), std::begin(b.lfFaceName));
+}
 
 struct TEXTMETRIC {
     LONG tmHeight = 0;

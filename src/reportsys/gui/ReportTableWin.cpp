@@ -185,8 +185,8 @@ CReportTableWin::SCellMetrics CReportTableWin::MeasureCell(CDC* dc, STableColumn
         return {lineHeight * 3 / 2, lineHeight / 2};
     if (IsNumberColumn(info) && (info->flags & TABLE_COLUMN_CENTRED))
         return {lineHeight, 0};
-    return {MeasureText(dc, info->GetCellText(row), CellWidth(info),
-                        DT_WORDBREAK | DT_NOPREFIX | AlignFlags(info->flags)),
+    return {m_cellHeights.Measure(*dc, info->GetCellText(row), CellWidth(info),
+                                  DT_WORDBREAK | DT_NOPREFIX | AlignFlags(info->flags)),
             0};
 }
 

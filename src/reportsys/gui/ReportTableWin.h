@@ -5,6 +5,7 @@
 // text and as tab-separated data rows. The user selects columns and edits the table through its
 // commands.
 #include "platform/window/Wnd.h"
+#include "reportsys/gui/CellTextHeights.h"
 #include "reportsys/gui/ReportDataItemViewBase.h"
 #include "reportsys/model/ReportTableData.h"
 
@@ -138,6 +139,7 @@ private:
     int m_rowHeight = 0;
     int m_rowRaise = 0;
     int m_lineHeight = 0;
+    mutable CCellTextHeights m_cellHeights;
     std::vector<int> m_rowTops;
     std::vector<int> m_rowRaises;
     int m_rowCount = 0;

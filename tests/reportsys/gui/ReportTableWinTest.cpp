@@ -177,6 +177,28 @@ TEST_F(ReportTableWinTest, AWrappedCellMakesOnlyItsOwnRowTaller) {
     EXPECT_EQ(view.RowHeightOf(0), view.RowHeightOf(2));
 }
 
+// The heights a layout measured are not taken for a changed text or a changed body font.
+TEST_F(ReportTableWinTest, ALayoutAfterATextOrFontChangeMeasuresTheNewCells) {
+    AddTexts(u"Note", {u"short", u"a long remark that has to wrap over several lines of its narrow cell"},
+             60);
+    AttachView();
+    view.ComputeLayout(&dc);
+    const int shortRow = view.RowHeightOf(0);
+    ASSERT_GT(view.RowHeightOf(1), 2 * shortRow);
+
+    data[0]->SetString(1, CStr(u"brief"));
+    view.ComputeLayout(&dc);
+    EXPECT_EQ(view.RowHeightOf(1), shortRow);
+
+    ReportFontStyle big = table.GetBodyStyle();
+    big.useDefault = 0;
+    big.SetFace(CStr(u"DejaVu Sans"), 40, 0);
+    table.SetBodyStyle(big);
+    view.ComputeLayout(&dc);
+    EXPECT_GT(view.RowHeightOf(0), shortRow);
+    EXPECT_EQ(view.RowHeightOf(1), view.RowHeightOf(0));
+}
+
 TEST_F(ReportTableWinTest, ARowTallerThanThePageIsCut) {
     std::u16string longText;
     for (int i = 0; i < 400; ++i)
