@@ -68,15 +68,15 @@ public:
     // Empty for a bad index.
     std::u16string GetText(int index) const;
     int GetTextLen(int index) const;
-    DWORD_PTR GetItemData(int index) const;
-    int SetItemData(int index, DWORD_PTR data);
-    void* GetItemDataPtr(int index) const;
-    int SetItemDataPtr(int index, void* data);
     // As the combo box's searches (ComboBox.h).
     int FindString(int startAfter, const WCHAR* text) const;
     int FindStringExact(int startAfter, const WCHAR* text) const;
     // Selects the first item that begins with the text (single selection).
     int SelectString(int startAfter, const WCHAR* text);
+    DWORD_PTR GetItemData(int index) const;
+    int SetItemData(int index, DWORD_PTR data);
+    void* GetItemDataPtr(int index) const;
+    int SetItemDataPtr(int index, void* data);
     // The width in pixels the list can scroll horizontally (0 until set).
     int GetHorizontalExtent() const;
     void SetHorizontalExtent(int extent);

@@ -1,5 +1,7 @@
 #include "platform/runtime/AtomicOutputFile.h"
 
+#include "platform/runtime/FileSystem.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -19,15 +21,6 @@ std::string FolderOf(const std::string& path) {
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Renaming over a symbolic link would replace the link; the file it points to is the one meant.
-std::string ResolveLink(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_symlink(path, ec))
-        return path;
-    const auto target = std::filesystem::weakly_canonical(path, ec);
-    return ec ? path : target.string();
 }
 
 bool WriteAll(int fd, std::string_view bytes, int& error) {

@@ -84,7 +84,8 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// Renaming over a symbolic link would replace the link; the file it points to is the one meant.
+} // namespace
+
 std::string ResolveLink(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::is_symlink(path, ec))
@@ -92,8 +93,6 @@ std::string ResolveLink(const std::string& path) {
     const auto target = std::filesystem::weakly_canonical(path, ec);
     return ec ? path : target.string();
 }
-
-} // namespace
 
 bool PathExists(const std::string& path, std::error_code& ec) {
     struct stat info {};

@@ -10,6 +10,9 @@
 
 namespace NPlatform {
 
+// The file a symbolic link points to (the path itself when it is no link or cannot be followed):
+// renaming over a link would replace the link, and the file it points to is the one meant.
+std::string ResolveLink(const std::string& path);
 // False for a missing path; ec is set only for errors other than "not found".
 bool PathExists(const std::string& path, std::error_code& ec);
 bool IsDirectory(const std::string& path, std::error_code& ec);

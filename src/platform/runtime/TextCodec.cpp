@@ -180,4 +180,13 @@ std::u16string WideToUtf16(std::wstring_view text) {
     return out;
 }
 
+std::u16string LowerAscii(std::u16string_view text) {
+    std::u16string lower(text);
+    for (char16_t& c : lower) {
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c - u'A' + u'a');
+    }
+    return lower;
+}
+
 } // namespace NPlatform

@@ -18,4 +18,8 @@ std::string Utf16ToCp1252(std::u16string_view text);
 std::wstring Utf16ToWide(std::u16string_view text);
 std::u16string WideToUtf16(std::wstring_view text);
 
+// Only 'A' to 'Z' lowered: names compared whatever the user's locale is (font faces, window
+// classes).
+std::u16string LowerAscii(std::u16string_view text);
+
 } // namespace NPlatform

@@ -1,5 +1,6 @@
 #include "platform/window/GdiObjects.h"
 
+#include "platform/runtime/TextCodec.h"
 #include "platform/window/DeviceContext.h"
 #include "platform/window/IconsNative.h"
 #include "platform/window/WndNative.h"
@@ -21,15 +22,6 @@ constexpr int kDefaultPointSize10 = 80;
 constexpr const char16_t* kSansFace = u"DejaVu Sans";
 constexpr const char16_t* kMonoFace = u"DejaVu Sans Mono";
 constexpr const char16_t* kSerifFace = u"DejaVu Serif";
-
-std::u16string LowerAscii(std::u16string_view text) {
-    std::u16string lower(text);
-    for (char16_t& c : lower) {
-        if (c >= u'A' && c <= u'Z')
-            c = static_cast<char16_t>(c - u'A' + u'a');
-    }
-    return lower;
-}
 
 void CopyFace(WCHAR (&target)[LF_FACESIZE], const WCHAR* face) {
     std::fill(std::begin(target), std::end(target), u'\0');
@@ -321,7 +313,7 @@ std::u16string MapFontFace(std::u16string_view face) {
     static const std::array<std::u16string_view, 5> mono = {u"courier", u"courier new", u"consolas",
                                                             u"lucida console", u"fixedsys"};
     static const std::array<std::u16string_view, 3> serif = {u"times new roman", u"times", u"georgia"};
-    const std::u16string lower = LowerAscii(face);
+    const std::u16string lower = NPlatform::LowerAscii(face);
     if (std::find(sans.begin(), sans.end(), lower) != sans.end())
         return kSansFace;
     if (std::find(mono.begin(), mono.end(), lower) != mono.end())

@@ -4,6 +4,7 @@
 #include "platform/window/WndNative.h"
 
 #include "platform/runtime/MessageLoop.h"
+#include "platform/runtime/TextCodec.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -15,15 +16,6 @@
 
 namespace NPlatform {
 namespace {
-
-std::u16string LowerAscii(std::u16string_view text) {
-    std::u16string lower(text);
-    for (char16_t& c : lower) {
-        if (c >= u'A' && c <= u'Z')
-            c = static_cast<char16_t>(c - u'A' + u'a');
-    }
-    return lower;
-}
 
 // Window classes by lower-case name: the registry the window layer is built around.
 std::map<std::u16string, TWindowClassFactory>& ClassRegistry() {

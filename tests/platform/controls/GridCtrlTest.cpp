@@ -305,13 +305,22 @@ TEST_F(GridCtrlTest, NewCellsTakeTheDefaultCellsSettings) {
 
 namespace {
 
-TEST(GridCtrlLifetime, DestroyingTheDialogWhileACellIsEditedIsHarmless) {
-    CListLogDialog dialog{kGridDialog};
-    ASSERT_TRUE(dialog.Create(kGridDialog));
+// The dialog's grid with two rows of two cells; null when the dialog or its grid is not made.
+CGridCtrl* CreateTwoByTwoGrid(CListLogDialog& dialog) {
+    if (!dialog.Create(kGridDialog))
+        return nullptr;
     auto* grid = dynamic_cast<CGridCtrl*>(dialog.GetDlgItem(kGrid));
-    ASSERT_NE(grid, nullptr);
+    if (!grid)
+        return nullptr;
     grid->SetColumnCount(2);
     grid->SetRowCount(2);
+    return grid;
+}
+
+TEST(GridCtrlLifetime, DestroyingTheDialogWhileACellIsEditedIsHarmless) {
+    CListLogDialog dialog{kGridDialog};
+    CGridCtrl* grid = CreateTwoByTwoGrid(dialog);
+    ASSERT_NE(grid, nullptr);
     NPlatform::ActivateForTest(&dialog);
     RECT r{};
     ASSERT_TRUE(grid->GetCellRect(1, 1, &r));
@@ -329,11 +338,8 @@ namespace {
 
 TEST(GridCtrlLifetime, DialogClosedFromTheEndOfAnEditGoesQuietly) {
     CListLogDialog dialog{kGridDialog};
-    ASSERT_TRUE(dialog.Create(kGridDialog));
-    auto* grid = dynamic_cast<CGridCtrl*>(dialog.GetDlgItem(kGrid));
+    CGridCtrl* grid = CreateTwoByTwoGrid(dialog);
     ASSERT_NE(grid, nullptr);
-    grid->SetColumnCount(2);
-    grid->SetRowCount(2);
     dialog.onNotify = [&dialog](const NMHDR& hdr) -> LRESULT {
         if (hdr.code == GVN_ENDLABELEDIT)
             dialog.DestroyWindow();

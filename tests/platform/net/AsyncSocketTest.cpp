@@ -108,6 +108,23 @@ SOCKET Listen(CSockets& sockets, WORD* port) {
     return s;
 }
 
+// Writes chunks of 4096 bytes of fill for the given turns of the loop, each turn until the
+// socket takes no more; the bytes it took.
+unsigned long long SendUntilFull(SOCKET socket, char fill, int turns) {
+    const std::vector<char> chunk(4096, fill);
+    unsigned long long written = 0;
+    for (int turn = 0; turn < turns; ++turn) {
+        for (;;) {
+            const int n = NPlatform::SendSocket(socket, chunk.data(), static_cast<int>(chunk.size()));
+            if (n <= 0)
+                break;
+            written += static_cast<unsigned long long>(n);
+        }
+        NPlatform::WaitForEvents(5);
+    }
+    return written;
+}
+
 class AsyncSocket : public testing::Test {
 protected:
     void TearDown() override { NPlatform::PumpMessages(); }
@@ -307,17 +324,7 @@ TEST_F(AsyncSocket, UnacknowledgedBytesAreCountedAndAcknowledgementsReported) {
     EXPECT_EQ(waiting, 0u);
 
     // The server reads nothing: the client writes until both ends are full.
-    std::vector<char> chunk(4096, 'x');
-    unsigned long long written = 3;
-    for (int turn = 0; turn < 100; ++turn) {
-        for (;;) {
-            const int n = NPlatform::SendSocket(client, chunk.data(), static_cast<int>(chunk.size()));
-            if (n <= 0)
-                break;
-            written += static_cast<unsigned long long>(n);
-        }
-        NPlatform::WaitForEvents(5);
-    }
+    const unsigned long long written = 3 + SendUntilFull(client, 'x', 100);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     DWORD taken = 0;
     ASSERT_EQ(NPlatform::BytesWaiting(server, &taken), 0);
@@ -339,17 +346,7 @@ TEST_F(AsyncSocket, AnAbortedConnectionSendsNothingItStillHeld) {
     SOCKET client = INVALID_SOCKET, server = INVALID_SOCKET;
     ASSERT_NO_FATAL_FAILURE(MakePair(&client, &server));
     ASSERT_EQ(NPlatform::SetSendBufferSize(client, 4096), 0);
-    std::vector<char> chunk(4096, 'y');
-    unsigned long long written = 0;
-    for (int turn = 0; turn < 50; ++turn) {
-        for (;;) {
-            const int n = NPlatform::SendSocket(client, chunk.data(), static_cast<int>(chunk.size()));
-            if (n <= 0)
-                break;
-            written += static_cast<unsigned long long>(n);
-        }
-        NPlatform::WaitForEvents(5);
-    }
+    const unsigned long long written = SendUntilFull(client, 'y', 50);
     DWORD held = 0;
     ASSERT_EQ(NPlatform::UnacknowledgedBytes(client, &held), 0);
     ASSERT_GT(held, 0u);
@@ -358,6 +355,7 @@ TEST_F(AsyncSocket, AnAbortedConnectionSendsNothingItStillHeld) {
 
     // The server reads all it can: never the bytes the client still held.
     unsigned long long received = 0;
+    std::vector<char> chunk(4096);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     for (int turn = 0; turn < 100; ++turn) {
         const int n = NPlatform::RecvSocket(server, chunk.data(), static_cast<int>(chunk.size()));

@@ -3,6 +3,7 @@
 #include "platform/window/DeviceContext.h"
 #include "platform/window/GdiObjects.h"
 #include "platform/window/PageDC.h"
+#include "tests/platform/print/OutputFiles.h"
 #include "tests/support/PdfReader.h"
 #include "tests/support/TempHome.h"
 
@@ -21,26 +22,8 @@ namespace {
 using NPlatform::CPdfWriter;
 namespace fs = std::filesystem;
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 void WriteText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-// Entries of the folder other than the named ones: what a failed save left behind.
-std::vector<std::string> Leftovers(const std::string& folder, std::initializer_list<std::string> expected) {
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (std::find(expected.begin(), expected.end(), name) == expected.end())
-            left.push_back(name);
-    }
-    return left;
 }
 
 // Draws "Page n" and a frame on each of count pages.
@@ -90,7 +73,7 @@ TEST(PdfWriter, PagesTextAndFontsReadBackInAnIndependentReader) {
     ASSERT_FALSE(fonts.empty());
     for (const std::string& row : fonts)
         EXPECT_TRUE(NPdfReader::FontEmbedded(row)) << row;
-    EXPECT_EQ(Leftovers(home.Path(), {"three.pdf"}), std::vector<std::string>{});
+    EXPECT_EQ(OutputLeftovers(home.Path(), {"three.pdf"}), std::vector<std::string>{});
 }
 
 TEST(PdfWriter, ADocumentWithoutPagesIsNotWritten) {
@@ -121,10 +104,10 @@ TEST(PdfWriter, FailedSavesKeepTheEarlierFileAndLeaveNoTemporary) {
         DrawPages(writer, 1);
         EXPECT_EQ(writer.Save(c.path), c.expected) << c.what;
     }
-    EXPECT_EQ(ReadAll(folder + "/earlier.pdf"), "earlier contents");
+    EXPECT_EQ(ReadOutputFile(folder + "/earlier.pdf"), "earlier contents");
     EXPECT_TRUE(fs::is_directory(folder + "/taken.pdf"));
     EXPECT_TRUE(fs::is_empty(folder + "/taken.pdf"));
-    EXPECT_EQ(Leftovers(folder, {"earlier.pdf", "plain", "taken.pdf"}), std::vector<std::string>{});
+    EXPECT_EQ(OutputLeftovers(folder, {"earlier.pdf", "plain", "taken.pdf"}), std::vector<std::string>{});
 }
 
 TEST(PdfWriter, AWriteCutShortByAFileSizeLimitKeepsTheEarlierFile) {
@@ -145,8 +128,8 @@ TEST(PdfWriter, AWriteCutShortByAFileSizeLimitKeepsTheEarlierFile) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(CPdfWriter::ESaveResult::kWriteFailed));
-    EXPECT_EQ(ReadAll(path), "earlier contents");
-    EXPECT_EQ(Leftovers(home.Path(), {"report.pdf"}), std::vector<std::string>{});
+    EXPECT_EQ(ReadOutputFile(path), "earlier contents");
+    EXPECT_EQ(OutputLeftovers(home.Path(), {"report.pdf"}), std::vector<std::string>{});
 }
 
 } // namespace

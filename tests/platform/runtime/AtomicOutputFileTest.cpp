@@ -1,5 +1,6 @@
 #include "platform/runtime/AtomicOutputFile.h"
 
+#include "HomeFilesTest.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -17,16 +18,8 @@
 
 namespace {
 
-class AtomicOutputFileTest : public testing::Test {
+class AtomicOutputFileTest : public CHomeFilesTest {
 protected:
-    std::string Local(const std::string& name) const { return m_home.Path() + "/" + name; }
-    void Put(const std::string& name, const std::string& bytes) const {
-        std::ofstream(Local(name), std::ios::binary) << bytes;
-    }
-    std::string Get(const std::string& name) const {
-        std::ifstream in(Local(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
     // Names in the home folder other than the ones the test made itself.
     std::vector<std::string> Leftovers(std::initializer_list<std::string> expected) const {
         std::vector<std::string> names;
@@ -37,8 +30,6 @@ protected:
         }
         return names;
     }
-
-    CTempHome m_home;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/runtime/FileSystem.h"
 
+#include "HomeFilesTest.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -12,19 +13,7 @@
 
 namespace {
 
-class FileSystemTest : public testing::Test {
-protected:
-    std::string Local(const std::string& name) const { return m_home.Path() + "/" + name; }
-    void Put(const std::string& name, const std::string& bytes) const {
-        std::ofstream(Local(name), std::ios::binary) << bytes;
-    }
-    std::string Get(const std::string& name) const {
-        std::ifstream in(Local(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
-    CTempHome m_home;
-};
+class FileSystemTest : public CHomeFilesTest {};
 
 } // namespace
 

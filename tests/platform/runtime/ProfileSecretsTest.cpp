@@ -1,5 +1,6 @@
 #include "platform/runtime/Profile.h"
 
+#include "HomeFilesTest.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -77,19 +78,7 @@ std::string Utf8(std::u16string_view text) {
     return bytes;
 }
 
-class ProfileSecretsTest : public testing::Test {
-protected:
-    std::string Local(const std::string& name) const { return m_home.Path() + "/" + name; }
-    void Put(const std::string& name, const std::string& bytes) const {
-        std::ofstream(Local(name), std::ios::binary) << bytes;
-    }
-    std::string Get(const std::string& name) const {
-        std::ifstream in(Local(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
-    CTempHome m_home;
-};
+class ProfileSecretsTest : public CHomeFilesTest {};
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "platform/runtime/ZipWriter.h"
 
+#include "HomeFilesTest.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -76,16 +77,8 @@ std::string Quoted(const std::string& text) {
     return quoted + "'";
 }
 
-class ZipWriterTest : public testing::Test {
+class ZipWriterTest : public CHomeFilesTest {
 protected:
-    std::string Local(const std::string& name) const { return m_home.Path() + "/" + name; }
-    void Put(const std::string& name, const std::string& bytes) const {
-        std::ofstream(Local(name), std::ios::binary) << bytes;
-    }
-    std::string Get(const std::string& name) const {
-        std::ifstream in(Local(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
     std::vector<std::string> Names(const std::string& folder = {}) const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? m_home.Path() : folder))
@@ -115,8 +108,6 @@ protected:
             names.push_back(text.substr(start, end - start));
         return names;
     }
-
-    CTempHome m_home;
 };
 
 } // namespace
