@@ -84,28 +84,20 @@ void CInterpTable::DropSlopes() {
 }
 
 void CInterpTable::SetEnvelopeForward(const CNumArray& x, const CNumArray& y) {
-    const std::uint32_t n = CommonCount(x, y);
-    m_x.SetCount(n);
-    m_y.SetCount(n);
-    std::uint32_t kept = 0;
-    for (std::uint32_t i = 0; i < n; ++i) {
-        if (kept > 0 && !(x[i] > m_x[kept - 1]))
-            continue;
-        m_x[kept] = x[i];
-        m_y[kept] = y[i];
-        ++kept;
-    }
-    m_x.Resize(kept);
-    m_y.Resize(kept);
-    DropSlopes();
+    SetEnvelope(x, y, false);
 }
 
 void CInterpTable::SetEnvelopeBackward(const CNumArray& x, const CNumArray& y) {
+    SetEnvelope(x, y, true);
+}
+
+void CInterpTable::SetEnvelope(const CNumArray& x, const CNumArray& y, bool backward) {
     const std::uint32_t n = CommonCount(x, y);
     m_x.SetCount(n);
     m_y.SetCount(n);
     std::uint32_t kept = 0;
-    for (std::uint32_t i = n; i-- > 0;) {
+    for (std::uint32_t step = 0; step < n; ++step) {
+        const std::uint32_t i = backward ? n - 1 - step : step;
         if (kept > 0 && !(x[i] > m_x[kept - 1]))
             continue;
         m_x[kept] = x[i];

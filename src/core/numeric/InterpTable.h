@@ -44,6 +44,8 @@ public:
     const CNumArray& GetY() const { return m_y; }
 
 private:
+    // Keeps the points whose x rises past every kept one, walking x from the first point or the last.
+    void SetEnvelope(const CNumArray& x, const CNumArray& y, bool backward);
     void Assign(const CNumArray& x, const CNumArray& y);
     void SortByX();
     void MergeEqualX();

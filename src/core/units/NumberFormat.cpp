@@ -1,5 +1,6 @@
 #include "core/units/NumberFormat.h"
 
+#include "core/units/FixedNumpunct.h"
 #include "platform/runtime/Locale.h"
 
 #include <algorithm>
@@ -14,25 +15,6 @@
 
 namespace {
 
-// The punctuation of the installed regional settings, for the standard stream's number output.
-class CUserNumpunct : public std::numpunct<wchar_t> {
-public:
-    explicit CUserNumpunct(const NPlatform::ILocale& locale)
-        : m_decimal(static_cast<wchar_t>(locale.DecimalSeparator())),
-          m_group(static_cast<wchar_t>(locale.GroupSeparator())),
-          m_grouping(locale.GroupSeparator() != 0 ? locale.Grouping() : std::string()) {}
-
-protected:
-    wchar_t do_decimal_point() const override { return m_decimal; }
-    wchar_t do_thousands_sep() const override { return m_group; }
-    std::string do_grouping() const override { return m_grouping; }
-
-private:
-    wchar_t m_decimal;
-    wchar_t m_group;
-    std::string m_grouping;
-};
-
 // The stream every number is written through on this thread, kept between calls: a stream and a
 // locale with its own punctuation cost more to make than the number costs to write. The locale is
 // made again only when the regional settings' punctuation has changed.
@@ -44,7 +26,8 @@ public:
         const wchar_t group = static_cast<wchar_t>(locale.GroupSeparator());
         std::string grouping = group != 0 ? locale.Grouping() : std::string();
         if (!m_imbued || decimal != m_decimal || group != m_group || grouping != m_grouping) {
-            m_stream.imbue(std::locale(std::locale::classic(), new CUserNumpunct(locale)));
+            // The punctuation of the installed regional settings.
+            m_stream.imbue(std::locale(std::locale::classic(), new CFixedNumpunct(decimal, group, grouping)));
             m_decimal = decimal;
             m_group = group;
             m_grouping = std::move(grouping);

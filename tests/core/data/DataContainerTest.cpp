@@ -4,22 +4,12 @@
 #include "core/runtime/DateTime.h"
 
 #include "support/StreamBytes.h"
+#include "tests/core/data/ContainerBytes.h"
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 
 namespace {
-
-std::string Written(CDataContainer& object) {
-    std::ostringstream os(std::ios::binary);
-    EXPECT_NE(object.Write(os), 0);
-    return os.str();
-}
-
-WORD ReadFrom(CDataContainer& object, const std::string& bytes) {
-    std::istringstream is(bytes, std::ios::binary);
-    return object.Read(is);
-}
 
 // Version 3 added m_extra after m_value; version 2 streams end after m_value.
 class CVersionedRecord : public CDataContainer {
@@ -63,7 +53,7 @@ CVersionedRecord Filled() {
 
 TEST(DataContainer, WritesVersionByteThenBody) {
     CVersionedRecord record = Filled();
-    const std::string bytes = Written(record);
+    const std::string bytes = ContainerBytes(record);
     EXPECT_EQ(bytes, Bytes({3, 0x04, 0x03, 0x02, 0x01, 0x06, 0x05}));
     EXPECT_EQ(bytes.size(), record.GetSize());
 }
@@ -77,7 +67,7 @@ class DataContainerFailedRead : public testing::TestWithParam<FailingStream> {};
 
 TEST_P(DataContainerFailedRead, ClearsAndFails) {
     CVersionedRecord record = Filled();
-    EXPECT_EQ(ReadFrom(record, GetParam().bytes), 0);
+    EXPECT_EQ(ReadContainerBytes(record, GetParam().bytes), 0);
     EXPECT_EQ(record.m_value, 0);
     EXPECT_EQ(record.m_extra, 0);
 }
@@ -92,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DataContainer, OlderVersionIsReadAndSeenByTheBodyReader) {
     CVersionedRecord record = Filled();
-    EXPECT_NE(ReadFrom(record, Bytes({2, 7, 0, 0, 0})), 0);
+    EXPECT_NE(ReadContainerBytes(record, Bytes({2, 7, 0, 0, 0})), 0);
     EXPECT_EQ(record.m_versionSeen, 2);
     EXPECT_EQ(record.GetVersionByte(), 2);
     EXPECT_EQ(record.m_value, 7);
@@ -101,21 +91,21 @@ TEST(DataContainer, OlderVersionIsReadAndSeenByTheBodyReader) {
 TEST(DataContainer, NewerVersionIsReadWhenAccepted) {
     CVersionedRecord record;
     record.m_acceptUpTo = 4;
-    EXPECT_NE(ReadFrom(record, Bytes({4, 7, 0, 0, 0, 8, 0})), 0);
+    EXPECT_NE(ReadContainerBytes(record, Bytes({4, 7, 0, 0, 0, 8, 0})), 0);
     EXPECT_EQ(record.m_versionSeen, 4);
     EXPECT_EQ(record.m_extra, 8);
 }
 
 TEST(DataContainer, VersionIsComparedAsUnsignedByte) {
     CVersionedRecord record = Filled();
-    EXPECT_EQ(ReadFrom(record, Bytes({0x80, 7, 0, 0, 0, 8, 0})), 0);
+    EXPECT_EQ(ReadContainerBytes(record, Bytes({0x80, 7, 0, 0, 0, 8, 0})), 0);
     EXPECT_EQ(record.m_value, 0);
 }
 
 TEST(DataContainer, WriteAlwaysWritesCurrentVersion) {
     CVersionedRecord record;
-    ASSERT_NE(ReadFrom(record, Bytes({2, 7, 0, 0, 0})), 0);
-    const std::string bytes = Written(record);
+    ASSERT_NE(ReadContainerBytes(record, Bytes({2, 7, 0, 0, 0})), 0);
+    const std::string bytes = ContainerBytes(record);
     EXPECT_EQ(bytes[0], 3);
     EXPECT_EQ(record.GetVersionByte(), 3);
 }
@@ -123,7 +113,7 @@ TEST(DataContainer, WriteAlwaysWritesCurrentVersion) {
 TEST(DataContainer, FailingBodyClears) {
     CVersionedRecord record = Filled();
     record.m_failBody = true;
-    EXPECT_EQ(ReadFrom(record, Bytes({3, 7, 0, 0, 0, 8, 0})), 0);
+    EXPECT_EQ(ReadContainerBytes(record, Bytes({3, 7, 0, 0, 0, 8, 0})), 0);
     EXPECT_EQ(record.m_value, 0);
     EXPECT_EQ(record.m_extra, 0);
 }
@@ -140,7 +130,7 @@ TEST(DataContainer, DefaultBodyFails) {
     CNoBody object;
     std::ostringstream os;
     EXPECT_EQ(object.Write(os), 0);
-    EXPECT_EQ(ReadFrom(object, Bytes({1, 0, 0, 0, 0})), 0);
+    EXPECT_EQ(ReadContainerBytes(object, Bytes({1, 0, 0, 0, 0})), 0);
     EXPECT_TRUE(object.m_cleared);
 }
 
@@ -215,7 +205,7 @@ TEST(DataContainerSnapshot, SurvivesWrongGetSize) {
 TEST(DataContainerCopy, CopyHasNoSnapshotsButTheVersionByte) {
     CVersionedRecord record;
     record.PushSnapshot();
-    ASSERT_NE(ReadFrom(record, Bytes({2, 7, 0, 0, 0})), 0);
+    ASSERT_NE(ReadContainerBytes(record, Bytes({2, 7, 0, 0, 0})), 0);
 
     const CVersionedRecord copy(record);
     EXPECT_FALSE(copy.HasSnapshot());
@@ -227,7 +217,7 @@ TEST(DataContainerCopy, CopyHasNoSnapshotsButTheVersionByte) {
 TEST(DataContainerCopy, AssignmentDiscardsTargetSnapshots) {
     CVersionedRecord source;
     source.PushSnapshot();
-    ASSERT_NE(ReadFrom(source, Bytes({2, 7, 0, 0, 0})), 0);
+    ASSERT_NE(ReadContainerBytes(source, Bytes({2, 7, 0, 0, 0})), 0);
     CVersionedRecord target = Filled();
     target.PushSnapshot();
     target.PushSnapshot();
@@ -284,7 +274,7 @@ CPlain FilledPlain() {
 
 TEST(PlainRecord, WritesItsFieldsInOrderLittleEndian) {
     CPlain plain = FilledPlain();
-    const std::string bytes = Written(plain);
+    const std::string bytes = ContainerBytes(plain);
     std::string expected = Bytes({2,    0x02, 0x01, 0,    0,    0,    0,    0,    0,    0xF0, 0x3F, 0xFF,
                                   0xFF, 0xFF, 0xFF, 0x0D, 0x0C, 0x0B, 0x0A, 0x11, 0x33, 0x22, 1});
     expected += Bytes({0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0});
@@ -294,33 +284,33 @@ TEST(PlainRecord, WritesItsFieldsInOrderLittleEndian) {
 
 TEST(PlainRecord, RoundTripsAndSnapshots) {
     CPlain plain = FilledPlain();
-    const std::string bytes = Written(plain);
+    const std::string bytes = ContainerBytes(plain);
     CPlain read;
-    EXPECT_NE(ReadFrom(read, bytes), 0);
-    EXPECT_EQ(Written(read), bytes);
+    EXPECT_NE(ReadContainerBytes(read, bytes), 0);
+    EXPECT_EQ(ContainerBytes(read), bytes);
 
     plain.PushSnapshot();
     plain.m_codes[1] = 0;
     plain.m_when.Clear();
     EXPECT_NE(plain.RestoreSnapshot(), 0);
-    EXPECT_EQ(Written(plain), bytes);
+    EXPECT_EQ(ContainerBytes(plain), bytes);
 }
 
 TEST(PlainRecord, StoredBoolOtherThanOneReadsAsTrue) {
     CPlain plain = FilledPlain();
-    std::string bytes = Written(plain);
+    std::string bytes = ContainerBytes(plain);
     bytes[22] = 7;
     CPlain read;
-    ASSERT_NE(ReadFrom(read, bytes), 0);
+    ASSERT_NE(ReadContainerBytes(read, bytes), 0);
     EXPECT_TRUE(read.m_flag);
 }
 
 TEST(PlainRecord, EveryTruncationFailsAndClears) {
     CPlain plain = FilledPlain();
-    const std::string bytes = Written(plain);
+    const std::string bytes = ContainerBytes(plain);
     for (std::size_t length = 0; length < bytes.size(); ++length) {
         CPlain read = FilledPlain();
-        EXPECT_EQ(ReadFrom(read, bytes.substr(0, length)), 0) << length;
+        EXPECT_EQ(ReadContainerBytes(read, bytes.substr(0, length)), 0) << length;
         EXPECT_EQ(read.m_count, 0) << length;
         EXPECT_TRUE(read.m_when.IsNull()) << length;
     }

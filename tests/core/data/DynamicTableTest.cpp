@@ -3,23 +3,13 @@
 #include "core/data/ByteStream.h"
 
 #include "support/StreamBytes.h"
+#include "tests/core/data/ContainerBytes.h"
 #include <gtest/gtest.h>
 #include <sstream>
 #include <streambuf>
 #include <string>
 
 namespace {
-
-std::string Written(CDataContainer& object) {
-    std::ostringstream os(std::ios::binary);
-    EXPECT_NE(object.Write(os), 0);
-    return os.str();
-}
-
-WORD ReadFrom(CDataContainer& object, const std::string& bytes) {
-    std::istringstream is(bytes, std::ios::binary);
-    return object.Read(is);
-}
 
 // A 20-byte row.
 struct CRow {
@@ -63,7 +53,7 @@ TEST(DynamicTable, EmptyTableWritesCountAndDefault) {
     std::string expected = Bytes({1, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F});
     expected += std::string(8, '\0');
     expected += Bytes({4, 3, 2, 1});
-    EXPECT_EQ(Written(table), expected);
+    EXPECT_EQ(ContainerBytes(table), expected);
 }
 
 TEST(DynamicTable, GetSizeMatchesBytesWritten) {
@@ -71,7 +61,7 @@ TEST(DynamicTable, GetSizeMatchesBytesWritten) {
         TDynamicTable<CRow> table;
         table.SetSize(count);
         EXPECT_EQ(table.GetSize(), 3 + 20u * (count + 1u));
-        EXPECT_EQ(Written(table).size(), table.GetSize());
+        EXPECT_EQ(ContainerBytes(table).size(), table.GetSize());
     }
 }
 
@@ -80,13 +70,13 @@ TEST(DynamicTable, RoundTripsElementsAndDefault) {
     table.SetDefault(-2);
     table.Add(5);
     table.Add(6);
-    const std::string bytes = Written(table);
+    const std::string bytes = ContainerBytes(table);
     EXPECT_EQ(bytes, Bytes({1, 2, 0, 0xFE, 0xFF, 5, 0, 6, 0}));
 
     TDynamicTable<std::int16_t> read;
     for (int i = 0; i < 4; ++i)
         read.Add(9);
-    ASSERT_NE(ReadFrom(read, bytes), 0);
+    ASSERT_NE(ReadContainerBytes(read, bytes), 0);
     ASSERT_EQ(read.GetCount(), 2);
     EXPECT_EQ(read[0], 5);
     EXPECT_EQ(read[1], 6);
@@ -191,7 +181,7 @@ TEST(DynamicTableRead, OversizedCountFailsBeforeGrowing) {
     table.Add(CRow{1, 2, 3});
     std::string bytes = Bytes({1, 0xFF, 0xFF});
     bytes += std::string(40, '\x01');
-    EXPECT_EQ(ReadFrom(table, bytes), 0);
+    EXPECT_EQ(ReadContainerBytes(table, bytes), 0);
     ASSERT_EQ(table.GetCount(), 1);
     EXPECT_EQ(table[0], table.GetDefault());
 }
@@ -201,10 +191,10 @@ TEST(DynamicTableRead, EveryTruncationFailsCleanly) {
     table.SetDefault(CRow{0, 0, 4});
     for (int i = 0; i < 3; ++i)
         table.Add(CRow{double(i), 1, i});
-    const std::string bytes = Written(table);
+    const std::string bytes = ContainerBytes(table);
     for (std::size_t length = 0; length < bytes.size(); ++length) {
         TDynamicTable<CRow> read;
-        EXPECT_EQ(ReadFrom(read, bytes.substr(0, length)), 0) << length;
+        EXPECT_EQ(ReadContainerBytes(read, bytes.substr(0, length)), 0) << length;
         for (WORD i = 0; i < read.GetCount(); ++i)
             EXPECT_EQ(read[i], read.GetDefault()) << length;
     }
@@ -241,10 +231,10 @@ TEST(DynamicTableDC, GetSizeAndBytes) {
     EXPECT_EQ(table.GetSize(), 26u);
     const std::string expected = Bytes(
         {1, 2, 0, 0, 0, 1, 1, 0, 2, 0, 0, 0, 1, 3, 0, 7, 6, 5, 4, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
-    EXPECT_EQ(Written(table), expected);
+    EXPECT_EQ(ContainerBytes(table), expected);
 
     TDynamicTableDC<CCell> read;
-    ASSERT_NE(ReadFrom(read, expected), 0);
+    ASSERT_NE(ReadContainerBytes(read, expected), 0);
     ASSERT_EQ(read.GetCount(), 2);
     EXPECT_EQ(read[0].m_value, 0x04050607);
     EXPECT_EQ(read[1].m_tag, -1);
@@ -263,24 +253,24 @@ TEST(DynamicTableDC, FailingElementFailsTheRead) {
     TDynamicTableDC<CCell> table;
     table.Add(CCell(3, 4));
     table.Add(CCell(5, 6));
-    std::string bytes = Written(table);
+    std::string bytes = ContainerBytes(table);
     bytes[19] = 0; // the second element's version byte
     TDynamicTableDC<CCell> read;
-    EXPECT_EQ(ReadFrom(read, bytes), 0);
+    EXPECT_EQ(ReadContainerBytes(read, bytes), 0);
 }
 
 TEST(DynamicTableDC, OversizedCountAndTruncationsFailCleanly) {
     TDynamicTableDC<CCell> oversized;
-    EXPECT_EQ(ReadFrom(oversized, Bytes({1, 0xFF, 0xFF, 0, 0, 1, 0, 0, 0, 0, 0, 0})), 0);
+    EXPECT_EQ(ReadContainerBytes(oversized, Bytes({1, 0xFF, 0xFF, 0, 0, 1, 0, 0, 0, 0, 0, 0})), 0);
     EXPECT_EQ(oversized.GetCount(), 0);
 
     TDynamicTableDC<CCell> table;
     table.Add(CCell(3, 4));
     table.Add(CCell(5, 6));
-    const std::string bytes = Written(table);
+    const std::string bytes = ContainerBytes(table);
     for (std::size_t length = 0; length < bytes.size(); ++length) {
         TDynamicTableDC<CCell> read;
-        EXPECT_EQ(ReadFrom(read, bytes.substr(0, length)), 0) << length;
+        EXPECT_EQ(ReadContainerBytes(read, bytes.substr(0, length)), 0) << length;
     }
 }
 
@@ -305,7 +295,7 @@ TEST(DynamicPtrTable, NullSlotWritesAbsentFlagOnly) {
     TDynamicPtrTable<CCell> table;
     table.SetSize(1);
     EXPECT_EQ(table.GetSize(), 5u);
-    EXPECT_EQ(Written(table), Bytes({1, 1, 0, 1, 0}));
+    EXPECT_EQ(ContainerBytes(table), Bytes({1, 1, 0, 1, 0}));
 }
 
 TEST(DynamicPtrTable, RoundTripsPresentAndNullSlots) {
@@ -313,14 +303,14 @@ TEST(DynamicPtrTable, RoundTripsPresentAndNullSlots) {
     table.Add(new CCell(1, 2));
     table.Add(nullptr);
     table.Add(new CCell(3, 4));
-    const std::string bytes = Written(table);
+    const std::string bytes = ContainerBytes(table);
     EXPECT_EQ(table.GetSize(), 3 + 3 * 2 + 2 * 7u);
     EXPECT_EQ(bytes.size(), table.GetSize());
 
     TDynamicPtrTable<CCell> read;
     read.SetSize(2);
     read.SetAt(1, new CCell(9, 9));
-    ASSERT_NE(ReadFrom(read, bytes), 0);
+    ASSERT_NE(ReadContainerBytes(read, bytes), 0);
     ASSERT_EQ(read.GetCount(), 3);
     ASSERT_NE(read[0], nullptr);
     EXPECT_EQ(read[0]->m_value, 2);
@@ -352,7 +342,7 @@ TEST(DynamicPtrTable, ReadReplacingElementsWithNullDeletesThem) {
     TDynamicPtrTable<CTracked> table;
     table.Add(new CTracked(1, &deaths));
     table.Add(new CTracked(2, &deaths));
-    ASSERT_NE(ReadFrom(table, Bytes({1, 1, 0, 1, 0})), 0);
+    ASSERT_NE(ReadContainerBytes(table, Bytes({1, 1, 0, 1, 0})), 0);
     EXPECT_EQ(deaths, 2);
     ASSERT_EQ(table.GetCount(), 1);
     EXPECT_EQ(table[0], nullptr);
@@ -385,22 +375,22 @@ TEST(DynamicPtrTable, OwningTableDoesNotShareOnAssign) {
 
 TEST(DynamicPtrTable, ReferringTableCannotBeRead) {
     TDynamicPtrTable<CCell> table(false);
-    EXPECT_EQ(ReadFrom(table, Bytes({1, 0, 0})), 0);
+    EXPECT_EQ(ReadContainerBytes(table, Bytes({1, 0, 0})), 0);
 }
 
 TEST(DynamicPtrTable, OversizedCountAndTruncationsFailCleanly) {
     TDynamicPtrTable<CCell> oversized;
-    EXPECT_EQ(ReadFrom(oversized, Bytes({1, 0xFF, 0xFF, 1, 0, 1, 0})), 0);
+    EXPECT_EQ(ReadContainerBytes(oversized, Bytes({1, 0xFF, 0xFF, 1, 0, 1, 0})), 0);
     EXPECT_EQ(oversized.GetCount(), 0);
 
     TDynamicPtrTable<CCell> table;
     table.Add(new CCell(1, 2));
     table.Add(nullptr);
     table.Add(new CCell(3, 4));
-    const std::string bytes = Written(table);
+    const std::string bytes = ContainerBytes(table);
     for (std::size_t length = 0; length < bytes.size(); ++length) {
         TDynamicPtrTable<CCell> read;
-        EXPECT_EQ(ReadFrom(read, bytes.substr(0, length)), 0) << length;
+        EXPECT_EQ(ReadContainerBytes(read, bytes.substr(0, length)), 0) << length;
     }
 }
 
@@ -412,7 +402,7 @@ public:
 
 TEST(DynamicPtrTable, ElementThatCannotBeCreatedFailsTheRead) {
     TDynamicPtrTable<CAbstractCell> table;
-    EXPECT_EQ(ReadFrom(table, Bytes({1, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0})), 0);
+    EXPECT_EQ(ReadContainerBytes(table, Bytes({1, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0})), 0);
 }
 
 TEST(DynamicPtrTable, FixedTableSkipsSurplusAndEmptiesMissingSlots) {
@@ -435,7 +425,7 @@ TEST(DynamicPtrTable, FixedTableSkipsSurplusAndEmptiesMissingSlots) {
 
     TDynamicPtrTable<CCell, 2> fewer;
     fewer.SetAt(1, new CCell(8, 8));
-    ASSERT_NE(ReadFrom(fewer, Bytes({1, 1, 0, 0, 0, 1, 5, 0, 6, 0, 0, 0})), 0);
+    ASSERT_NE(ReadContainerBytes(fewer, Bytes({1, 1, 0, 0, 0, 1, 5, 0, 6, 0, 0, 0})), 0);
     ASSERT_NE(fewer[0], nullptr);
     EXPECT_EQ(fewer[0]->m_value, 6);
     EXPECT_EQ(fewer[1], nullptr);

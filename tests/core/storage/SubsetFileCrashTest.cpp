@@ -275,6 +275,21 @@ INSTANTIATE_TEST_SUITE_P(SavePaths, SubsetFileCrashPointTest,
                                                }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+namespace {
+
+// Forks a child that tells the parent through ready[1] how far it got; the child's copy of the
+// read end is closed. The child's id (0 in the child), or -1 when the pipe or the fork failed.
+pid_t ForkWithReadyPipe(int (&ready)[2]) {
+    if (pipe(ready) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0)
+        ::close(ready[0]);
+    return child;
+}
+
+} // namespace
+
 TEST_F(SubsetFileCrashTest, DirectoryAndFreeListGrowthIsCrashSafe) {
     // 48 free blocks fill the 50-record free list (with its two marks): the save that frees more
     // makes the directory grow by 400 bytes, and the directory must move to fit.
@@ -579,11 +594,9 @@ TEST_F(SubsetFileCrashTest, RandomKillsOfAWriterLeaveOneWholeSave) {
     constexpr int kKills = 200;
     for (int kill = 0; kill < kKills; ++kill) {
         int ready[2] = {-1, -1};
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t child = fork();
+        const pid_t child = ForkWithReadyPipe(ready);
         ASSERT_GE(child, 0);
         if (child == 0) {
-            ::close(ready[0]);
             auto file = std::make_unique<CSubsetFile>(nullptr, spec, key, 4);
             // Started: from here on the parent's clock runs.
             const char go = 'g';
@@ -647,11 +660,9 @@ TEST_F(SubsetFileCrashTest, AKilledFirstSaveLeavesNoFileOrOneThatOpens) {
     for (int kill = 0; kill < 60; ++kill) {
         std::filesystem::remove(path);
         int ready[2] = {-1, -1};
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t child = fork();
+        const pid_t child = ForkWithReadyPipe(ready);
         ASSERT_GE(child, 0);
         if (child == 0) {
-            ::close(ready[0]);
             for (int g = 0;; ++g) {
                 std::filesystem::remove(path);
                 auto file = std::make_unique<CSubsetFile>(nullptr, spec, key, 2);

@@ -1,6 +1,7 @@
 // Numbers written by NNumberText::Write against the standard stream with the same punctuation,
 // which is how every number was written before the direct path: the text must not change in any
 // regional setting, format or magnitude.
+#include "core/units/FixedNumpunct.h"
 #include "core/units/NumberFormat.h"
 
 #include "platform/runtime/Locale.h"
@@ -37,22 +38,6 @@ private:
     std::string m_grouping;
 };
 
-class CNumberTextNumpunct : public std::numpunct<wchar_t> {
-public:
-    CNumberTextNumpunct(wchar_t decimal, wchar_t group, std::string grouping)
-        : m_decimal(decimal), m_group(group), m_grouping(std::move(grouping)) {}
-
-protected:
-    wchar_t do_decimal_point() const override { return m_decimal; }
-    wchar_t do_thousands_sep() const override { return m_group; }
-    std::string do_grouping() const override { return m_grouping; }
-
-private:
-    wchar_t m_decimal;
-    wchar_t m_group;
-    std::string m_grouping;
-};
-
 struct SNumberTextPunct {
     char16_t decimal;
     char16_t group;
@@ -62,9 +47,9 @@ struct SNumberTextPunct {
 std::u16string StreamText(double value, const SNumberFormat& format, const SNumberTextPunct& punct) {
     std::wostringstream os;
     const std::string grouping = punct.group != 0 ? punct.grouping : "";
-    os.imbue(std::locale(std::locale::classic(),
-                         new CNumberTextNumpunct(static_cast<wchar_t>(punct.decimal),
-                                                 static_cast<wchar_t>(punct.group), grouping)));
+    os.imbue(
+        std::locale(std::locale::classic(), new CFixedNumpunct(static_cast<wchar_t>(punct.decimal),
+                                                               static_cast<wchar_t>(punct.group), grouping)));
     if (format.mode == NUMBER_FIXED)
         os.setf(std::ios::fixed, std::ios::floatfield);
     else if (format.mode == NUMBER_EXPONENT)
