@@ -27,36 +27,35 @@ private:
     WORD m_variant;
 };
 
-class CScrAnlHPTerminate : public CScrAnlStep {
+// Ends the run on one side: no settings, and an empty body in the file.
+class CScrAnlTerminateStep : public CScrAnlStep {
 public:
-    WORD GetTypeId() const override { return kHPTerminate; }
-    std::unique_ptr<CScrAnlStep> Clone() const override {
-        return std::make_unique<CScrAnlHPTerminate>(*this);
-    }
-    void Emit(CScrScriptT410& script, WORD textIndex, CScrRecordCollector& collector) const override;
     void Clear() override {}
     std::size_t GetSize() const override { return 1; }
-    CStr GetName() const override;
 
 protected:
     WORD ReadBody(std::istream&) override { return 1; }
     WORD WriteBody(std::ostream&) override { return 1; }
 };
 
-class CScrAnlLPTerminate : public CScrAnlStep {
+class CScrAnlHPTerminate : public CScrAnlTerminateStep {
+public:
+    WORD GetTypeId() const override { return kHPTerminate; }
+    std::unique_ptr<CScrAnlStep> Clone() const override {
+        return std::make_unique<CScrAnlHPTerminate>(*this);
+    }
+    void Emit(CScrScriptT410& script, WORD textIndex, CScrRecordCollector& collector) const override;
+    CStr GetName() const override;
+};
+
+class CScrAnlLPTerminate : public CScrAnlTerminateStep {
 public:
     WORD GetTypeId() const override { return kLPTerminate; }
     std::unique_ptr<CScrAnlStep> Clone() const override {
         return std::make_unique<CScrAnlLPTerminate>(*this);
     }
     void Emit(CScrScriptT410& script, WORD textIndex, CScrRecordCollector& collector) const override;
-    void Clear() override {}
-    std::size_t GetSize() const override { return 1; }
     CStr GetName() const override;
-
-protected:
-    WORD ReadBody(std::istream&) override { return 1; }
-    WORD WriteBody(std::ostream&) override { return 1; }
 };
 
 // Documents the script; emits nothing but holds one operator text.
