@@ -74,11 +74,9 @@ std::set<std::string> Listing(const std::string& folder) {
 
 class ProblemDiagnosticEndToEnd : public NEndToEnd::CRunningProgram {
 protected:
-    ProblemDiagnosticEndToEnd() { InstallProblemDiagnosticPackage(); }
     ~ProblemDiagnosticEndToEnd() override {
         m_files.reset();
         Stop();
-        CInstrumentSystemBase::SetServiceEntries(nullptr);
     }
 
     bool StartUnit() {

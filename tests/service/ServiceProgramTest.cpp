@@ -79,19 +79,15 @@ class ServiceProgramTest : public NEndToEnd::CRunningProgram {
 protected:
     ServiceProgramTest() {
         privateLines = "StartServiceMode=1\n";
-        // As main.cpp installs them.
+        // The program's own registration of the step family, counted.
         installMore = [this] {
             m_previousRegistration = SetStepFamilyRegistration([this] {
                 ++registrations;
-                RegisterStepPrototypesT300();
+                if (m_previousRegistration)
+                    m_previousRegistration();
             });
-            InstallServiceTests();
         };
-        removeMore = [this] {
-            SetServiceTestSamples(nullptr);
-            SetScrSampleFileTypesRegistrar(nullptr);
-            SetStepFamilyRegistration(m_previousRegistration);
-        };
+        removeMore = [this] { SetStepFamilyRegistration(m_previousRegistration); };
     }
     ~ServiceProgramTest() override { Stop(); }
 

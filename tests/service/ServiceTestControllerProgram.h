@@ -1,8 +1,7 @@
 #pragma once
-// The running program with its service-test windows, as main.cpp installs them: the service-test
-// documents with the step family, and the units' hook that adds the analysis windows and then the
-// service-test windows. The demonstration tests are written into the fresh program folder first,
-// as ./run.sh does, and service mode is on unless a test says otherwise.
+// The running program with its service-test windows, as main.cpp composes it. The demonstration
+// tests are written into the fresh program folder first, as ./run.sh does, and service mode is on
+// unless a test says otherwise.
 #include "tests/runs/endtoend/RunningProgram.h"
 
 #include "forms/fields/MMButtonField.h"
@@ -32,24 +31,7 @@ constexpr int kUserDiagOffset = 12;
 
 class CServiceTestProgram : public NEndToEnd::CRunningProgram {
 protected:
-    CServiceTestProgram() {
-        privateLines = "StartServiceMode=1\n";
-        // As main.cpp installs them.
-        installMore = [this] {
-            m_previousFamily = SetStepFamilyRegistration([] { RegisterStepPrototypesT300(); });
-            InstallServiceTests();
-            InstallScrSampleOpener();
-            InstallServiceTestEntries();
-        };
-        removeMore = [this] {
-            CInstrumentSystemBase::SetServiceEntries(nullptr);
-            SetScrScriptOpener(nullptr);
-            SetServiceTestSamples(nullptr);
-            SetScrSampleFileTypesRegistrar(nullptr);
-            SetStepFamilyRegistration(m_previousFamily);
-        };
-        installUnitWindows = &InstallServiceTestWindows;
-    }
+    CServiceTestProgram() { privateLines = "StartServiceMode=1\n"; }
     ~CServiceTestProgram() override { Stop(); }
 
     // The demonstration tests (with the templates) unless told not to, then the program up to a
@@ -97,9 +79,6 @@ protected:
         menu->Fire(menu, MENU_EVENT_UPDATE, 0);
         return (menu->GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) == 0;
     }
-
-private:
-    TStepFamilyRegistration m_previousFamily;
 };
 
 } // namespace NServiceTestProgram

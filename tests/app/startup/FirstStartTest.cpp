@@ -37,15 +37,8 @@ constexpr int kDiagnosticsCommand = 45;
 constexpr int kHighPressureKind = 2;
 constexpr int kHighPressureCommand = 31;
 
-// As main.cpp does: the units' start registers the analysis scripts' steps.
 class FirstStartTest : public CRunningProgram {
 protected:
-    FirstStartTest() : m_previousRegistration(SetStepFamilyRegistration(RegisterStepPrototypesT300)) {}
-    ~FirstStartTest() override {
-        Stop();
-        SetStepFamilyRegistration(m_previousRegistration);
-    }
-
     CRect MdiArea() const {
         CRect area;
         frame->GetMDIClient()->GetWindowRect(&area);
@@ -66,9 +59,6 @@ protected:
         bar.bottom = client.top;
         return bar;
     }
-
-private:
-    TStepFamilyRegistration m_previousRegistration;
 };
 
 TEST_F(FirstStartTest, MainFrameFillsTheScreenAndTheUnitWindowsCascade) {

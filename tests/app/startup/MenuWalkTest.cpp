@@ -7,7 +7,6 @@
 #include "instrument/windows/InstrumentControllerBase.h"
 #include "platform/window/MdiFrameWnd.h"
 #include "platform/window/Menu.h"
-#include "sample/wizard/HgPoroMethodWizard.h"
 
 #include <set>
 #include <string>
@@ -52,14 +51,9 @@ void Collect(CMenu& menu, const std::u16string& path, std::vector<SItem>& items)
     }
 }
 
-// The program composed as main.cpp composes it: its service-test documents, windows and unit
-// entries, and its method-wizard hook; service mode on.
+// The program composed as main.cpp composes it; service mode on.
 class MenuWalkTest : public NServiceTestProgram::CServiceTestProgram {
 protected:
-    MenuWalkTest() {
-        applicationHook = [](CMainFrameBase&, int) -> CWnd* { return new CHgPoroMethodWizard(); };
-    }
-
     // Every command of every menu, each popup opened first so that its update handlers have run.
     std::vector<SItem> WalkMenus() {
         std::vector<SItem> items;

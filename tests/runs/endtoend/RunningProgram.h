@@ -1,12 +1,10 @@
 #pragma once
-// The whole program as main.cpp puts it together, over a fresh program folder with the settings
-// file that ./run.sh writes for a first start (one simulated unit, serial DEM1), on the fake clock:
-// the application with its main frame and menu hub, the sample documents and their report items,
-// the analysers' start-up with their analysis windows, the report services that open finished
-// reports on the screen, and the event-log report. Stop puts back every process-wide registration
-// that Start replaced. A test folder whose libraries main.cpp also installs adds them through
-// installMore and removeMore, and the units' windows of main.cpp's hook through
-// installUnitWindows. Service mode follows the settings, as in the program.
+// The whole program as main.cpp composes it (the same composition), over a fresh program folder
+// with the settings file that ./run.sh writes for a first start (one simulated unit, serial DEM1),
+// on the fake clock, with the test's logger and the scripted dialogs. Stop ends the application
+// and lets the composition put back every hook and registration it installed. A test adds only its
+// doubles on top, through installMore and removeMore. Service mode follows the settings, as in the
+// program.
 #include "tests/app/ShellTestSupport.h"
 #include "tests/core/CatalogueTestSupport.h"
 
@@ -32,6 +30,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/MessageLoop.h"
 #include "platform/window/SimulatedInput.h"
+#include "program/ProgramComposition.h"
 #include "reduction/prepared/PreparedDataOperations.h"
 #include "reduction/prepared/SamplePreparedData.h"
 #include "reportsys/gui/export/LogReportServices.h"
@@ -57,8 +56,6 @@
 
 namespace NEndToEnd {
 
-// The analysers' popup menus, as main.cpp numbers them.
-constexpr int kAnalyzerCommandValue = 1020;
 // The unit may take its firmware first.
 constexpr DWORD kStartLimitMs = 30 * 60'000;
 
@@ -79,49 +76,21 @@ protected:
         CInitStartupType::Get(0).ResetForTest();
         CInitStartupType::Get(1).ResetForTest();
 
-        m_familyContext = GetCurrentSubsetOptions();
-        m_previousServices = GetSampleServices();
-        m_previousDocuments = GetContainerDocuments();
-        m_previousFactory = CCoordSubset::SetEditorFrameFactory(nullptr);
-        m_previousAccess = SetPreparedDataAccess(MakePreparedDataAccess(CreatePreparedDataFromFile));
-        m_previousList = CT2ReportOptions::SetReportListFactory(nullptr);
-        m_previousReports = SetT2SampleReports(nullptr);
+        program = std::make_unique<CProgramComposition>();
         m_started = true;
-        InstallSampleServices();
         if (installMore)
             installMore();
 
-        SAppOptions options;
-        options.host = &TestAppHost();
+        SAppOptions options = program->MakeAppOptions(&TestAppHost());
         options.logger = &logger;
         options.crashHandlers = false;
-        options.registerDocuments = [] {
-            RegisterSampleDocuments();
-            RegisterHgSampleReports();
-        };
-        options.applicationHook = applicationHook;
-        options.createDefaultSample = [](CFileManager& catalogue, const CFileSpec& spec, int mode) {
-            return static_cast<CCoordSubset*>(
-                CreateT2DefaultSample(&catalogue, spec, CStr(kCurrentFamilyName), mode).release());
-        };
-        CInitStartupType::Get(0).SetUnitStart(StartAnalyzerUnits, kAnalyzerCommandValue);
-        if (installUnitWindows)
-            installUnitWindows();
-        options.startUnits = [this](int list) {
+        // Counted, for the report of a unit that did not start.
+        options.startUnits = [this, start = options.startUnits](int list) {
             ++m_startCalls;
-            if (app)
-                CInstrumentSystemBase::SetMenuHost(app->GetMenuHub(), [this] {
-                    const CDefaults* defaults = app ? app->GetDefaults() : nullptr;
-                    return defaults && defaults->IsServiceModeOn();
-                });
-            return RunUnitStartCallback(list);
-        };
-        options.canCloseUnits = [] { return CInitStartupType::CanCloseUnits(0); };
-        options.shutdownUnits = [] {
-            CInitStartupType::ShutdownAllUnits();
-            CT2FileCache::Instance().DeleteAll();
+            return start(list);
         };
         app = std::make_unique<CT410App>(options);
+        program->Attach(*app);
         if (!app->InitInstance()) {
             ADD_FAILURE() << "the application did not start";
             return false;
@@ -130,11 +99,6 @@ protected:
         // The operator's answers from here on: yes to every question (the unit's firmware is
         // downloaded when it differs from the program's image).
         messages = std::make_unique<NCatalogueTest::CMessageRecorder>();
-        m_reportServices = std::make_unique<CReportServicesImpl>(nullptr);
-        m_previousReportServices = SetReportServices(m_reportServices.get());
-        m_previousSender = SetSampleReportSender(MakeSampleReportSender(nullptr));
-        m_logReports = std::make_unique<CLogReportServicesImpl>(nullptr);
-        m_previousLogReports = NInstLog::SetLogReportServices(m_logReports.get());
         // The frame starts the units once its loop turns (its start-up message).
         if (!waitForUnit)
             return true;
@@ -158,26 +122,16 @@ protected:
         if (app)
             app->ExitInstance();
         Settle();
+        program->Detach();
         app.reset();
         frame = nullptr;
-        CT2FileCache::Instance().DeleteAll();
         CInitStartupType::Get(0).ResetForTest();
         CInitStartupType::Get(1).ResetForTest();
-        CInstrumentSystemBase::SetUnitControllersHook({});
-        CInstrumentSystemBase::SetMenuHost(nullptr, {});
-        NInstLog::SetLogReportServices(m_previousLogReports);
-        SetSampleReportSender(m_previousSender);
-        SetReportServices(m_previousReportServices);
-        SetT2SampleReports(m_previousReports);
-        CT2ReportOptions::SetReportListFactory(m_previousList);
-        SetPreparedDataAccess(m_previousAccess);
-        CCoordSubset::SetEditorFrameFactory(m_previousFactory);
-        SetSampleServices(m_previousServices);
-        SetContainerDocuments(m_previousDocuments);
-        RestoreCurrentSubsetOptions(m_familyContext);
-        DestroyRunOnceHolder();
+        // The test's doubles go before what they were put over.
         if (removeMore)
             removeMore();
+        program.reset();
+        DestroyRunOnceHolder();
     }
 
     static void Settle() {
@@ -256,31 +210,15 @@ protected:
     std::unique_ptr<NCatalogueTest::CMessageRecorder> messages;
     // Further lines of the settings file's private section (service mode, ...).
     std::string privateLines;
-    // What command 1300 makes, as main.cpp's method-wizard hook; none greys the command.
-    std::function<CWnd*(CMainFrameBase& frame, int arg)> applicationHook;
-    // What a test folder's own libraries add to the program as main.cpp installs them, called
-    // where main.cpp calls it (before the application starts), and what puts that back after Stop.
+    // The test's doubles, put over the composed program before the application starts, and what
+    // takes them off again before the composition goes.
     std::function<void()> installMore;
     std::function<void()> removeMore;
-    // The units' windows hook as main.cpp installs it; a test folder that links the service tests
-    // installs the one that adds their windows as well.
-    std::function<void()> installUnitWindows = &InstallAnalysisWindows;
+    std::unique_ptr<CProgramComposition> program;
 
 private:
     bool m_started = false;
     int m_startCalls = 0;
-    std::shared_ptr<CSubsetOptions> m_familyContext;
-    ISampleServices* m_previousServices = nullptr;
-    IContainerDocuments* m_previousDocuments = nullptr;
-    CCoordSubset::EditorFrameFactory m_previousFactory = nullptr;
-    SPreparedDataAccess m_previousAccess;
-    CT2ReportOptions::ReportListFactory m_previousList = nullptr;
-    IT2SampleReports* m_previousReports = nullptr;
-    std::unique_ptr<CReportServicesImpl> m_reportServices;
-    IReportServices* m_previousReportServices = nullptr;
-    SampleReportSender m_previousSender;
-    std::unique_ptr<CLogReportServicesImpl> m_logReports;
-    NInstLog::ILogReportServices* m_previousLogReports = nullptr;
 };
 
 } // namespace NEndToEnd

@@ -44,17 +44,17 @@ class CSpcProgramRig : public NEndToEnd::CRunningProgram {
 protected:
     ~CSpcProgramRig() override { StopProgram(); }
 
-    // The program, and its SPC manager made as main.cpp makes it through the start-up hook: over the
-    // program folder, on the program's menu hub.
+    // The program, and the SPC manager its start made over the program folder, on the program's
+    // menu hub.
     bool StartProgram() {
         if (!Start("T410"))
             return false;
-        spc = CreateT3SPCManager(app->GetDefaults()->GetProgramFolder(), app->GetMenuHub());
+        spc = program->GetSPCManager();
         return spc != nullptr;
     }
-    // The manager goes before the file subsystem and the menu, as the application lets it go.
+    // The manager goes with the application.
     void StopProgram() {
-        spc.reset();
+        spc = nullptr;
         Stop();
     }
     bool Menu(UINT id) {
@@ -111,7 +111,7 @@ protected:
         return false;
     }
 
-    std::unique_ptr<CT3SPCManager> spc;
+    CT3SPCManager* spc = nullptr;
 };
 
 } // namespace NSpcEndToEnd

@@ -42,14 +42,6 @@ const char* const kScript = "graph('Script pressures', 'n', 'p')\n"
 
 class UDRRunningProgram : public NEndToEnd::CRunningProgram {
 protected:
-    UDRRunningProgram() {
-        // The item at its place in the report list, as main.cpp registers it.
-        installMore = [this] {
-            m_previousMaker = SetReportItemMaker(EHgReportItem::UserDefined, {});
-            NHgPoro::RegisterUDRType();
-        };
-        removeMore = [this] { SetReportItemMaker(EHgReportItem::UserDefined, m_previousMaker); };
-    }
     ~UDRRunningProgram() override {
         Stop();
         CScriptApprovals::Instance().ForgetRefusals();
@@ -109,9 +101,6 @@ protected:
     NPlatform::CScriptedFileDialogRunner files;
     NPlatform::CScopedFileDialogRunner filesScope{files};
     CScriptDialogRunner dialogs;
-
-private:
-    ReportItemMaker m_previousMaker;
 };
 
 TEST_F(UDRRunningProgram, ScriptAddedOnAnAnalysedSampleMakesItsReportPages) {

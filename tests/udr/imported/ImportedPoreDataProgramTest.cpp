@@ -1,7 +1,8 @@
-// Imported pore data in the running program: registered as the program registers them, pasted
+// Imported pore data in the running program: installed as the program composes it, pasted
 // and edited through the main graph page's context commands of a sample open in its window, drawn
 // on that page and by a linked report graph, kept with the sample through save and reopen, and
 // read from sample files written before any imported data were kept.
+#include "tests/hgreports/models/SampleWindow.h"
 #include "tests/hgreports/summary/SummarySamples.h"
 
 #include "forms/FormTestSupport.h"
@@ -14,6 +15,7 @@
 #include "platform/window/MdiFrameWnd.h"
 #include "platform/window/ScriptedDialogRunner.h"
 #include "platform/window/SimulatedInput.h"
+#include "program/ProgramComposition.h"
 #include "reduction/series/PreparedColumns.h"
 #include "reportsys/model/DataSetColumn.h"
 #include "reportsys/model/RSGraphCurveData.h"
@@ -21,7 +23,6 @@
 #include "reportsys/model/ReportModel.h"
 #include "reportsys/model/ReportTypeData.h"
 #include "udr/imported/ImportedDataDialog.h"
-#include "udr/imported/ImportedPoreDataRegistration.h"
 #include "udr/imported/ImportedPoreDataSetList.h"
 
 #include <gtest/gtest.h>
@@ -53,25 +54,6 @@ CImportedPoreDataSetList* ImportedOf(const CT2Sample& sample) {
     return dynamic_cast<CImportedPoreDataSetList*>(sample.GetReportOptions()->GetImportedSets());
 }
 
-// The program's registration while a test runs, the one before it put back afterwards.
-class CImportedRegistration {
-public:
-    CImportedRegistration()
-        : m_sets(CT2ReportOptions::SetImportedSetsFactory(nullptr)), m_access(GetImportedPoreDataAccess()) {
-        InstallImportedPoreData();
-    }
-    ~CImportedRegistration() {
-        CT2ReportOptions::SetImportedSetsFactory(m_sets);
-        SetImportedPoreDataAccess(m_access);
-    }
-    CImportedRegistration(const CImportedRegistration&) = delete;
-    CImportedRegistration& operator=(const CImportedRegistration&) = delete;
-
-private:
-    CT2ReportOptions::ImportedSetsFactory m_sets;
-    IImportedPoreDataAccess* m_access;
-};
-
 class ImportedProgram : public CSummarySampleFixture {
 protected:
     ImportedProgram() : m_scope(runner) { NPlatform::SetClipboardText(u""); }
@@ -93,19 +75,7 @@ protected:
         if (!main.GetSafeHwnd())
             main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1300, 900));
         SetMainWnd(&main);
-        std::unique_ptr<CT2Sample> opened = CreateT2Sample(Spec(name), HUB_EDIT_WRITE);
-        if (!opened || !opened->IsBound())
-            return nullptr;
-        CT2Sample* sample = opened.release();
-        container = new CContainer(sample, true);
-        if (!container->Create(CRect(0, 0, 1200, 800))) {
-            container = nullptr;
-            return nullptr;
-        }
-        container->ActivateFrame();
-        NPlatform::ActivateForTest(container);
-        NPlatform::ProcessUiEvents();
-        return sample;
+        return OpenInNewWindow(Spec(name), container);
     }
     void CloseWindow() {
         if (!container)
@@ -136,7 +106,8 @@ protected:
         return count;
     }
 
-    CImportedRegistration registration;
+    // The program's hooks as main.cpp composes them, put back after the test.
+    CProgramComposition program;
     NSummaryTest::CSummaryMaker summaryMaker;
     NPlatform::CScriptedDialogRunner runner;
     CRecordingMessages messages;
