@@ -5,6 +5,7 @@
 #include "core/storage/SubsetFile.h"
 #include "reportsys/build/SummaryTableBuilder.h"
 #include "reportsys/model/ReportTableData.h"
+#include "sample/base/VersionedRead.h"
 #include "sample/conditions/ReportValueLine.h"
 #include "sample/info/SampleInfoStrings.h"
 
@@ -76,16 +77,8 @@ std::size_t CSampleInformationBase::GetSize() const {
 }
 
 WORD CSampleInformationBase::Read(std::istream& is) {
-    m_readVersion = 0;
-    if (!NStream::Read(is, m_readVersion) || m_readVersion > kNewest) {
-        SetDefaults();
-        return 0;
-    }
-    if (ReadBody(is) == 0) {
-        SetDefaults();
-        return 0;
-    }
-    return 1;
+    return NSamplePart::ReadVersioned(
+        is, m_readVersion, kNewest, [this] { SetDefaults(); }, [this, &is] { return ReadBody(is); });
 }
 
 WORD CSampleInformationBase::ReadBody(std::istream& is) {

@@ -16,7 +16,10 @@ Hub* HubOf(CMMIEditor& editor) {
 } // namespace
 
 bool QuerySampleStatus(CMMIEditor& editor, WORD& status) {
-    Hub* hub = HubOf(editor);
+    return QuerySampleStatus(editor, HubOf(editor), status);
+}
+
+bool QuerySampleStatus(CMMIEditor& editor, Hub* hub, WORD& status) {
     if (!hub || editor.GetFileKey().IsEmpty())
         return false;
     CodeRequest ask(4, SAMPLE_REQUEST_STATUS);

@@ -7,6 +7,7 @@
 class CBaseRequest;
 class CMMIEditor;
 class CHubKey;
+class Hub;
 
 namespace NSampleStatusMode {
 // Mode masks of the sample editors.
@@ -19,6 +20,8 @@ constexpr WORD kImportMask = 54;
 
 // Asks the holders of the editor's file for the status (request kind 4); false when none answered.
 bool QuerySampleStatus(CMMIEditor& editor, WORD& status);
+// The same through the given hub (the one the editor registered its file with); false without one.
+bool QuerySampleStatus(CMMIEditor& editor, Hub* hub, WORD& status);
 // Asks the holders to set the status (request kind 5); true when one accepted.
 bool RequestSampleStatus(CMMIEditor& editor, WORD status);
 // The status a notice (request kind 10 on the editor's file) announces; false for any other event.

@@ -11,6 +11,7 @@
 #include "reportsys/model/DataSetColumn.h"
 #include "reportsys/model/ReportModel.h"
 #include "reportsys/model/TableColumnInfo.h"
+#include "sample/base/VersionedRead.h"
 #include "sample/log/SampleLogEntryDlg.h"
 #include "sample/log/SampleLogSubset.h"
 #include "sample/measured/CollectedDataBase.h"
@@ -50,16 +51,8 @@ std::size_t CSampleLog::GetSize() const {
 }
 
 WORD CSampleLog::Read(std::istream& is) {
-    m_readVersion = 0;
-    if (!NStream::Read(is, m_readVersion) || m_readVersion > GetVersion()) {
-        SetDefaults();
-        return 0;
-    }
-    if (ReadBody(is) == 0) {
-        SetDefaults();
-        return 0;
-    }
-    return 1;
+    return NSamplePart::ReadVersioned(
+        is, m_readVersion, GetVersion(), [this] { SetDefaults(); }, [this, &is] { return ReadBody(is); });
 }
 
 void CSampleLog::ReadItems(std::istream& is, std::uint64_t count) {

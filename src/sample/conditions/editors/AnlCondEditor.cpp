@@ -19,6 +19,7 @@
 #include "sample/conditions/editors/PTableGrid.h"
 #include "sample/conditions/editors/ReadOnlyPage.h"
 #include "sample/conditions/editors/ReverberiEditor.h"
+#include "sample/info/SampleStatusMode.h"
 #include <boost/format.hpp>
 
 namespace {
@@ -147,25 +148,14 @@ void CAnlCondEditor::CreateFields() {
 
 // The holders of the file say in which mode they hold it; without an answer the mode stays 0.
 void CAnlCondEditor::AskMode() {
-    Hub* hub = m_conditions->GetHub();
-    if (!hub || GetFileKey().IsEmpty())
-        return;
-    CodeRequest ask(4, kStatusQuery);
-    if (hub->Query(&GetHubClient(), GetFileKey(), ask) != HUB_ACCEPT)
-        return;
-    m_mode = ask.GetCode();
-    ApplyModeMask(m_mode, false);
+    if (QuerySampleStatus(*this, m_conditions->GetHub(), m_mode))
+        ApplyModeMask(m_mode, false);
 }
 
 void CAnlCondEditor::OnNotify(const CHubKey& key, CBaseRequest& event) {
     CMMIEditor::OnNotify(key, event);
-    if (GetFileKey().IsEmpty() || !(key == GetFileKey()))
-        return;
-    const CodeRequest* code = AsCodeRequest(event, CODE_REQUEST_MODE_MASK);
-    if (!code)
-        return;
-    m_mode = code->GetCode();
-    UpdateEnables();
+    if (IsStatusNotice(*this, key, event, m_mode))
+        UpdateEnables();
 }
 
 void CAnlCondEditor::RefreshAll() {

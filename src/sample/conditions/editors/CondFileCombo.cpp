@@ -2,6 +2,7 @@
 
 #include "core/catalogue/FileSubsystem.h"
 #include "core/runtime/UserMessage.h"
+#include "forms/editors/Editor.h"
 #include "sample/conditions/T2AnalysisCond.h"
 
 #include <cerrno>
@@ -57,4 +58,19 @@ bool LoadSubsetFromFile(CCoordSubset& part, const CFileSpec& spec) {
     part.Read(back);
     PostFileErrorMessage(error != 0 ? error : EIO, spec);
     return false;
+}
+
+bool LoadSubsetIntoEditor(Editor& editor, CCoordSubset& part, const CFileSpec& spec) {
+    if (!LoadSubsetFromFile(part, spec)) {
+        editor.RefreshAll();
+        return false;
+    }
+    return ShowLoadedPart(&editor);
+}
+
+bool ShowLoadedPart(CMMBaseView* owner) {
+    RefreshFormWindow(owner);
+    if (owner)
+        owner->SetModified(true);
+    return true;
 }

@@ -7,6 +7,8 @@
 
 class CCoordSubset;
 class CFileSpec;
+class CMMBaseView;
+class Editor;
 class CT2AnalysisCond;
 
 class CCondFileCombo : public CFileSelectComboField {
@@ -32,3 +34,12 @@ bool LoadConditionsFromFile(CT2AnalysisCond& conditions, const CFileSpec& spec);
 // The same for any part of a sample that is also a document of its own: a read that fails leaves
 // the part as it was, byte for byte, and posts the file error naming the file.
 bool LoadSubsetFromFile(CCoordSubset& part, const CFileSpec& spec);
+
+// Reads the part that the editor shows from the file: after a read that failed the editor shows
+// the part as it was kept; after one that worked the whole form window shows the new values and
+// the editor is modified.
+bool LoadSubsetIntoEditor(Editor& editor, CCoordSubset& part, const CFileSpec& spec);
+
+// After a sub-editor read its part from a file: the owner's whole form window shows the new
+// values and the owner (when there is one) is modified. True, the sub-editor's answer.
+bool ShowLoadedPart(CMMBaseView* owner);

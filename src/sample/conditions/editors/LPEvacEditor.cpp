@@ -9,6 +9,7 @@
 #include "forms/fields/MMStaticField.h"
 #include "sample/conditions/LPEvacuation.h"
 #include "sample/conditions/editors/ReadOnlyPage.h"
+#include "sample/info/SampleStatusMode.h"
 
 namespace {
 
@@ -28,7 +29,6 @@ enum EControl : int {
 
 // A run or a wizard holds the file in one of these modes: the stored values are theirs.
 constexpr WORD kBusyBits = 0x36;
-constexpr DWORD kStatusQuery = 4;
 
 } // namespace
 
@@ -116,11 +116,8 @@ CLPEvacEditor::CLPEvacEditor(CLPEvacuation* evacuation, CContainer* container, H
     for (CMMField* field : m_sub->GetFields())
         AddModeField(field, kRunMask);
     AttachFields();
-    CodeRequest ask(4, kStatusQuery);
-    if (hub && !GetFileKey().IsEmpty() && hub->Query(&GetHubClient(), GetFileKey(), ask) == HUB_ACCEPT) {
-        m_mode = ask.GetCode();
+    if (QuerySampleStatus(*this, hub, m_mode))
         ApplyModeMask(m_mode, false);
-    }
     if ((m_mode & kBusyBits) == 0)
         m_sub->LoadFields();
     RefreshAll();
@@ -138,12 +135,8 @@ void CLPEvacEditor::RefreshAll() {
 
 void CLPEvacEditor::OnNotify(const CHubKey& key, CBaseRequest& event) {
     CMMIEditor::OnNotify(key, event);
-    if (GetFileKey().IsEmpty() || !(key == GetFileKey()))
-        return;
-    if (const CodeRequest* code = AsCodeRequest(event, CODE_REQUEST_MODE_MASK)) {
-        m_mode = code->GetCode();
+    if (IsStatusNotice(*this, key, event, m_mode))
         UpdateEnables();
-    }
 }
 
 // --- the evacuation's own entries -------------------------------------------------------------

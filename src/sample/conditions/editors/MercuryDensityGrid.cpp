@@ -57,12 +57,9 @@ void CMercuryDensityGrid::FillGrid() {
 }
 
 void CMercuryDensityGrid::Refill(int focusRow) {
-    CMMGridField* grid = GetGrid();
-    if (!grid || !grid->GetSafeHwnd())
+    CMMGridField* grid = BeginRefill(m_table->GetCount());
+    if (!grid)
         return;
-    BeginCellBatch();
-    RebuildGrid();
-    AppendRows(m_table->GetCount());
     for (WORD row = 0; row < m_table->GetCount(); ++row) {
         SetCellValue(row, 0, (*m_table)[row].m_temperature.GetValue());
         SetCellValue(row, 1, (*m_table)[row].m_density.GetValue());

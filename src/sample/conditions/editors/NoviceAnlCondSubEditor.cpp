@@ -17,11 +17,7 @@ CNoviceAnlCondSubEditor::CNoviceAnlCondSubEditor(CMMBaseView* owner, CT2Analysis
 bool CNoviceAnlCondSubEditor::LoadFromFile(const CFileSpec& spec) {
     if (!LoadConditionsFromFile(*m_conditions, spec))
         return false;
-    CMMBaseView* owner = GetOwner();
-    RefreshFormWindow(owner);
-    if (owner)
-        owner->SetModified(true);
-    return true;
+    return ShowLoadedPart(GetOwner());
 }
 
 CNoviceAnlCondSubEditor* CreateNoviceAnlCondSubEditor(CMMBaseView* owner, CT2AnalysisCond* conditions) {

@@ -178,12 +178,9 @@ void CPTableGrid::RebuildFromTable() {
 }
 
 void CPTableGrid::Refill(int focusRow) {
-    CMMGridField* grid = GetGrid();
-    if (!grid || !grid->GetSafeHwnd())
+    CMMGridField* grid = BeginRefill(m_table->GetCount());
+    if (!grid)
         return;
-    BeginCellBatch();
-    RebuildGrid();
-    AppendRows(m_table->GetCount());
     m_lastCandidate = LeadingRunEnd();
     for (int row = 0; row < m_table->GetCount(); ++row)
         FillRow(row);

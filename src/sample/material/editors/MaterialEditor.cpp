@@ -75,11 +75,5 @@ void CMaterialEditor::RefreshAll() {
 }
 
 bool CMaterialEditor::LoadFromFile(const CFileSpec& spec) {
-    if (!LoadSubsetFromFile(*m_properties, spec)) {
-        RefreshAll();
-        return false;
-    }
-    RefreshFormWindow(this);
-    SetModified(true);
-    return true;
+    return LoadSubsetIntoEditor(*this, *m_properties, spec);
 }

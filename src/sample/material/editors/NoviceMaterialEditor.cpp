@@ -52,11 +52,7 @@ void CNoviceMaterialEditor::Refresh() {
 bool CNoviceMaterialEditor::LoadFromFile(const CFileSpec& spec) {
     if (!m_properties || !LoadSubsetFromFile(*m_properties, spec))
         return false;
-    CMMBaseView* owner = GetOwner();
-    RefreshFormWindow(owner);
-    if (owner)
-        owner->SetModified(true);
-    return true;
+    return ShowLoadedPart(GetOwner());
 }
 
 void CNoviceMaterialEditor::OpenFullEditor() {

@@ -66,11 +66,5 @@ void CPenPropEditor::RefreshAll() {
 }
 
 bool CPenPropEditor::LoadFromFile(const CFileSpec& spec) {
-    if (!LoadSubsetFromFile(*m_properties, spec)) {
-        RefreshAll();
-        return false;
-    }
-    RefreshFormWindow(this);
-    SetModified(true);
-    return true;
+    return LoadSubsetIntoEditor(*this, *m_properties, spec);
 }

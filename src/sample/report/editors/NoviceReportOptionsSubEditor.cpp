@@ -25,9 +25,5 @@ CNoviceReportOptionsSubEditor::CNoviceReportOptionsSubEditor(CMMBaseView* owner,
 bool CNoviceReportOptionsSubEditor::LoadFromFile(const CFileSpec& spec) {
     if (!m_options || !LoadSubsetFromFile(*m_options, spec))
         return false;
-    CMMBaseView* owner = GetOwner();
-    RefreshFormWindow(owner);
-    if (owner)
-        owner->SetModified(true);
-    return true;
+    return ShowLoadedPart(GetOwner());
 }

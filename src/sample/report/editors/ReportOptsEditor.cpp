@@ -1,4 +1,5 @@
 #include "sample/report/editors/ReportOptsEditor.h"
+#include "sample/info/SampleStatusMode.h"
 #include "sample/report/editors/ReptParmsSubEditor.h"
 
 #include "core/catalogue/Hub.h"
@@ -88,24 +89,13 @@ void CReportOptsEditor::CreateFields() {
 
 // The holders of the file say in which mode they hold it; without an answer the mode stays 0.
 void CReportOptsEditor::AskMode() {
-    Hub* hub = m_options ? m_options->GetHub() : nullptr;
-    if (!hub || GetFileKey().IsEmpty())
-        return;
-    CodeRequest ask(4, kStatusQuery);
-    if (hub->Query(&GetHubClient(), GetFileKey(), ask) != HUB_ACCEPT)
-        return;
-    m_mode = ask.GetCode();
+    QuerySampleStatus(*this, m_options ? m_options->GetHub() : nullptr, m_mode);
 }
 
 void CReportOptsEditor::OnNotify(const CHubKey& key, CBaseRequest& event) {
     CMMIEditor::OnNotify(key, event);
-    if (GetFileKey().IsEmpty() || !(key == GetFileKey()))
-        return;
-    const CodeRequest* code = AsCodeRequest(event, CODE_REQUEST_MODE_MASK);
-    if (!code)
-        return;
-    m_mode = code->GetCode();
-    UpdateEnables();
+    if (IsStatusNotice(*this, key, event, m_mode))
+        UpdateEnables();
 }
 
 void CReportOptsEditor::RefreshAll() {
@@ -180,15 +170,7 @@ IReportListItem* CReportOptsEditor::SelectedItem() const {
 }
 
 bool CReportOptsEditor::LoadFromFile(const CFileSpec& spec) {
-    if (!m_options)
-        return false;
-    if (!LoadSubsetFromFile(*m_options, spec)) {
-        RefreshAll();
-        return false;
-    }
-    RefreshFormWindow(this);
-    SetModified(true);
-    return true;
+    return m_options && LoadSubsetIntoEditor(*this, *m_options, spec);
 }
 
 // --- pages ----------------------------------------------------------------------------------
