@@ -113,18 +113,9 @@ protected:
 
     // The document open for editing in a frame of its own that owns it; its first page.
     CContainer* OpenFrame(CCoordSubset* doc, bool readOnly) {
-        auto* container = new CContainer(doc, true);
-        container->SetReadOnly(readOnly);
-        container->AddObserver(&log);
-        opened.push_back(container);
-        if (!container->Create(CRect(0, 0, 900, 700))) {
-            opened.pop_back();
-            return nullptr;
-        }
-        container->ActivateFrame();
-        NPlatform::ActivateForTest(container);
-        NPlatform::ProcessUiEvents();
-        page = container->GetCurrentPage();
+        CContainer* container = Show(doc, CRect(0, 0, 900, 700), readOnly);
+        if (container)
+            page = container->GetCurrentPage();
         return container;
     }
     CContainer* OpenPen(const std::string& name, bool readOnly = false) {
@@ -162,6 +153,15 @@ protected:
         CWnd* control = PageControl(id);
         return control && control->IsWindowEnabled();
     }
+    // Every control of the page is disabled, and stays so when the page and its window refresh.
+    void ExpectPageDisabledThroughRefresh(CContainer& window, const std::vector<int>& controls) {
+        for (int id : controls)
+            EXPECT_FALSE(PageEnabled(id)) << id;
+        page->RefreshAll();
+        window.RefreshAll();
+        for (int id : controls)
+            EXPECT_FALSE(PageEnabled(id)) << "after a refresh: " << id;
+    }
     bool PageChecked(int id) {
         auto* button = dynamic_cast<CButton*>(PageControl(id));
         return button && button->GetCheck() == BST_CHECKED;
@@ -189,11 +189,7 @@ protected:
         data.Write(os);
         return os.str();
     }
-    static std::u16string Trim(std::u16string text) {
-        const auto first = text.find_first_not_of(u' ');
-        const auto last = text.find_last_not_of(u' ');
-        return first == std::u16string::npos ? std::u16string() : text.substr(first, last - first + 1);
-    }
+    static std::u16string Trim(std::u16string text) { return NCondEditorTest::Trimmed(std::move(text)); }
     // Opens a stand-alone document in the window the running program gives it, lets the test edit its
     // current page, and saves through the window; the program's window factories are restored after.
     void EditInOwnWindowAndSave(std::unique_ptr<CCoordSubset> document,

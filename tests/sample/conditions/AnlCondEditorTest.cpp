@@ -18,12 +18,6 @@ namespace {
 
 using namespace NCondEditorTest;
 
-std::u16string Trimmed(std::u16string text) {
-    const auto first = text.find_first_not_of(u' ');
-    const auto last = text.find_last_not_of(u' ');
-    return first == std::u16string::npos ? std::u16string() : text.substr(first, last - first + 1);
-}
-
 class AnlCondEditorTest : public CCondEditorFixture {
 protected:
     void SetUp() override { WriteConditions("a.anc"); }

@@ -26,6 +26,13 @@
 
 namespace NCondEditorTest {
 
+// The text without the spaces a number field pads it with.
+inline std::u16string Trimmed(std::u16string text) {
+    const auto first = text.find_first_not_of(u' ');
+    const auto last = text.find_last_not_of(u' ');
+    return first == std::u16string::npos ? std::u16string() : text.substr(first, last - first + 1);
+}
+
 using namespace NEditorTest;
 
 // Holds the file as a run would: reports its mode when asked and tells the editors of a new one.
@@ -86,18 +93,9 @@ protected:
     // The file open for editing in a frame of its own; the frame owns the conditions.
     CContainer* OpenConditions(const std::string& name, bool readOnly = false) {
         conditions = new CT2AnalysisCond(&catalogue, Spec(name), HUB_EDIT_WRITE);
-        auto* container = new CContainer(conditions, true);
-        container->SetReadOnly(readOnly);
-        container->AddObserver(&log);
-        opened.push_back(container);
-        if (!container->Create(CRect(0, 0, 900, 700))) {
-            opened.pop_back();
-            return nullptr;
-        }
-        container->ActivateFrame();
-        NPlatform::ActivateForTest(container);
-        NPlatform::ProcessUiEvents();
-        editor = dynamic_cast<CAnlCondEditor*>(container->GetCurrentPage());
+        CContainer* container = Show(conditions, CRect(0, 0, 900, 700), readOnly);
+        if (container)
+            editor = dynamic_cast<CAnlCondEditor*>(container->GetCurrentPage());
         return container;
     }
 

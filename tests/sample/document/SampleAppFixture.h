@@ -4,6 +4,7 @@
 // message and file-dialog runners, fields typed by control id.
 #include "forms/FormTestSupport.h"
 #include "tests/app/ShellTestSupport.h"
+#include "tests/sample/MainFrameSupport.h"
 #include "tests/sample/SampleProgram.h"
 
 #include "app/MainFrameBase.h"
@@ -82,14 +83,11 @@ private:
     IUserMessageService* m_previous;
 };
 
-class CSampleAppFixture : public CShellTest {
+class CSampleAppFixture : public NSampleTest::CSampleProgramTest {
 protected:
     void SetUp() override {
         // As the program starts: the services (with the document windows), then the application.
-        WriteIni("[private]\nShowSplash=0\n");
-        ASSERT_TRUE(program.Start(logger));
-        app = program.app.get();
-        frame = program.frame;
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
         messages.emplace();
     }
     void TearDown() override {
@@ -103,17 +101,6 @@ protected:
         program.Stop();
     }
 
-    bool Menu(UINT id) {
-        NPlatform::SimulateMenuPopup(frame, 0);
-        NPlatform::ProcessUiEvents();
-        const bool chosen = NPlatform::SimulateMenuCommand(frame, id) != FALSE;
-        NPlatform::ProcessUiEvents();
-        NPlatform::PumpMessages();
-        return chosen;
-    }
-    CContainer* ActiveContainer() const {
-        return frame->GetContainerOf(frame->GetActiveDocumentWindow(0, false));
-    }
     static void Snapshot(CWnd& window, const std::string& name) {
         NPlatform::ProcessUiEvents();
         const std::filesystem::path path = std::filesystem::current_path() / name;
@@ -177,12 +164,7 @@ protected:
         NPlatform::PumpMessages();
     }
 
-    CSampleProgram program;
-    CT410App* app = nullptr;
-    CMainFrameBase* frame = nullptr;
     std::optional<CAnsweredMessages> messages;
-    NPlatform::CScriptedFileDialogRunner files;
-    NPlatform::CScopedFileDialogRunner filesScope{files};
 };
 
 } // namespace NSampleAppTest

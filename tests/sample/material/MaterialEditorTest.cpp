@@ -131,13 +131,7 @@ TEST_F(MaterialEditorTest, ReadOnlyWindowKeepsEveryControlDisabled) {
     });
     CContainer* window = OpenMaterial("m.mtp", true);
     ASSERT_NE(window, nullptr);
-    const int controls[] = {133, 146, 139, 140, 143, 160, 149, 150, 155, 156, 113, 116};
-    for (int id : controls)
-        EXPECT_FALSE(PageEnabled(id)) << id;
-    page->RefreshAll();
-    window->RefreshAll();
-    for (int id : controls)
-        EXPECT_FALSE(PageEnabled(id)) << "after a refresh: " << id;
+    ExpectPageDisabledThroughRefresh(*window, {133, 146, 139, 140, 143, 160, 149, 150, 155, 156, 113, 116});
 }
 
 TEST_F(MaterialEditorTest, FullEditorPicture) {

@@ -3,6 +3,7 @@
 // holds it.
 #include "forms/FormTestSupport.h"
 #include "tests/app/ShellTestSupport.h"
+#include "tests/sample/MainFrameSupport.h"
 
 #include "app/MainFrameBase.h"
 #include "app/SampleServices.h"
@@ -37,28 +38,14 @@ namespace {
 constexpr UINT kSave = 1002;
 constexpr UINT kOpen = 1052;
 
-class PartWindowsTest : public CShellTest {
+class PartWindowsTest : public NSampleTest::CSampleProgramTest {
 protected:
     void SetUp() override {
-        WriteIni("[private]\nShowSplash=0\n");
-        ASSERT_TRUE(program.Start(logger));
-        app = program.app.get();
-        frame = program.frame;
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
         std::filesystem::create_directories(home.Path() + "/param");
     }
     void TearDown() override { program.Stop(); }
 
-    bool Menu(UINT id) {
-        NPlatform::SimulateMenuPopup(frame, 0);
-        NPlatform::ProcessUiEvents();
-        const bool chosen = NPlatform::SimulateMenuCommand(frame, id) != FALSE;
-        NPlatform::ProcessUiEvents();
-        NPlatform::PumpMessages();
-        return chosen;
-    }
-    CContainer* ActiveContainer() const {
-        return frame->GetContainerOf(frame->GetActiveDocumentWindow(0, false));
-    }
     std::string PathOf(const std::string& name) const { return home.Path() + "/param/" + name; }
     CFileSpec SpecOf(const std::string& name) const {
         CStr path;
@@ -89,12 +76,6 @@ protected:
             ExpectAllControlsDisabled(child);
         }
     }
-
-    CSampleProgram program;
-    CT410App* app = nullptr;
-    CMainFrameBase* frame = nullptr;
-    NPlatform::CScriptedFileDialogRunner files;
-    NPlatform::CScopedFileDialogRunner filesScope{files};
 };
 
 TEST_F(PartWindowsTest, PenetrometerFileOpensEditsAndSavesThroughTheFileMenu) {

@@ -184,13 +184,7 @@ TEST_F(PenPropEditorTest, ReadOnlyWindowKeepsEveryControlDisabled) {
     WritePen("a.pen", [](CT2PenetrometerProp& p) { p.m_correctionType = CORRECTION_BLANK_RUN; });
     CContainer* window = OpenPen("a.pen", true);
     ASSERT_NE(window, nullptr);
-    const int controls[] = {101, 103, 106, 109, 112, 115, 2322, 2323, 2324, 2325};
-    for (int id : controls)
-        EXPECT_FALSE(PageEnabled(id)) << id;
-    page->RefreshAll();
-    window->RefreshAll();
-    for (int id : controls)
-        EXPECT_FALSE(PageEnabled(id)) << "after a refresh: " << id;
+    ExpectPageDisabledThroughRefresh(*window, {101, 103, 106, 109, 112, 115, 2322, 2323, 2324, 2325});
     Snapshot(*window, "penetrometer_editor_read_only.png");
 }
 

@@ -1,0 +1,54 @@
+#pragma once
+// The running program for the sample documents' window tests, and driving its main frame as the
+// operator does: a command of its menu bar and the container of its active document window.
+#include "tests/app/ShellTestSupport.h"
+#include "tests/sample/SampleProgram.h"
+
+#include "app/MainFrameBase.h"
+#include "app/T410App.h"
+#include "forms/editors/Container.h"
+#include "platform/runtime/MessageLoop.h"
+#include "platform/window/FileDialog.h"
+#include "platform/window/ScriptedDialogRunner.h"
+#include "platform/window/SimulatedInput.h"
+
+namespace NSampleTest {
+
+// Opens the first menu of the bar and chooses the command; whether the menu offered it. The
+// events it starts have run when it returns.
+inline bool ChooseMenuCommand(CMainFrameBase* frame, UINT id) {
+    NPlatform::SimulateMenuPopup(frame, 0);
+    NPlatform::ProcessUiEvents();
+    const bool chosen = NPlatform::SimulateMenuCommand(frame, id) != FALSE;
+    NPlatform::ProcessUiEvents();
+    NPlatform::PumpMessages();
+    return chosen;
+}
+
+// The container of the frame's active document window; null without one.
+inline CContainer* ActiveContainerOf(CMainFrameBase* frame) {
+    return frame->GetContainerOf(frame->GetActiveDocumentWindow(0, false));
+}
+
+// The program started over the test's fresh home without a splash window; the system's file
+// dialog answers as the test scripts it.
+class CSampleProgramTest : public CShellTest {
+protected:
+    void StartProgram() {
+        WriteIni("[private]\nShowSplash=0\n");
+        ASSERT_TRUE(program.Start(logger));
+        app = program.app.get();
+        frame = program.frame;
+    }
+
+    bool Menu(UINT id) { return ChooseMenuCommand(frame, id); }
+    CContainer* ActiveContainer() const { return ActiveContainerOf(frame); }
+
+    CSampleProgram program;
+    CT410App* app = nullptr;
+    CMainFrameBase* frame = nullptr;
+    NPlatform::CScriptedFileDialogRunner files;
+    NPlatform::CScopedFileDialogRunner filesScope{files};
+};
+
+} // namespace NSampleTest
