@@ -1,5 +1,9 @@
 #include "ReportTestSupport.h"
 
+#include "reportsys/model/ReportModel.h"
+#include "reportsys/model/ReportTableData.h"
+#include "reportsys/model/ReportTypeData.h"
+
 #include "platform/runtime/Environment.h"
 #include "reportsys/style/CurveDefaults.h"
 #include "reportsys/style/FontStyleTable.h"
@@ -61,4 +65,12 @@ void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes)
     std::filesystem::create_directories(path.parent_path());
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+CReportTableData* FirstTableOf(CReportModel& model) {
+    for (const auto& entry : model.GetReportTypes().front()->GetItems()) {
+        if (auto* table = dynamic_cast<CReportTableData*>(entry.GetItem()))
+            return table;
+    }
+    return nullptr;
 }

@@ -2,6 +2,7 @@
 // A fresh program folder and a fresh per-user configuration folder for one test, with the
 // process-wide report defaults (styles and curve defaults) back at their built-in values and the
 // files untried, as in a new process.
+#include "core/text/Str.h"
 #include "support/TempHome.h"
 
 #include <filesystem>
@@ -32,6 +33,19 @@ private:
 // Whether permissions can be tested by dropping to another user (only root can).
 bool CanDropToOtherUser();
 int RunAsOtherUser(int (*body)(void*), void* context);
+
+// The text as the program's string takes a UTF-8 one by assignment.
+inline CStr CStrFromUtf8(const std::string& text) {
+    CStr out;
+    out = text;
+    return out;
+}
+
+class CReportModel;
+class CReportTableData;
+
+// The first table of the model's first report type; null without one.
+CReportTableData* FirstTableOf(CReportModel& model);
 
 std::string ReadWholeFile(const std::filesystem::path& path);
 void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes);

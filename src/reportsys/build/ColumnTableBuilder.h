@@ -3,16 +3,10 @@
 // fills it value by value. Tables made without a report type belong to the caller.
 #include "core/text/Str.h"
 #include "platform/runtime/WinTypes.h"
+#include "reportsys/model/ReportModelFwd.h"
 
 #include <memory>
 #include <vector>
-
-class CDataSetColumn;
-class CReportDataItemBase;
-class CReportModel;
-class CReportTableData;
-class CReportTypeData;
-struct STableColumnInfo;
 
 class CColumnTableBuilder {
 public:

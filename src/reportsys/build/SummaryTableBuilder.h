@@ -3,15 +3,9 @@
 // and fills it row by row. Tables made without a report type belong to the caller.
 #include "core/text/Str.h"
 #include "platform/runtime/WinTypes.h"
+#include "reportsys/model/ReportModelFwd.h"
 
 #include <memory>
-
-class CDataSetColumn;
-class CReportDataItemBase;
-class CReportModel;
-class CReportTableData;
-class CReportTypeData;
-struct STableColumnInfo;
 
 class CSummaryTableBuilder {
 public:

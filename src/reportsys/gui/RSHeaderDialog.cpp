@@ -2,6 +2,7 @@
 
 #include "core/storage/FileSpec.h"
 #include "forms/files/FileSelector.h"
+#include "reportsys/gui/LeadingNumber.h"
 #include "reportsys/gui/RptFontDialog.h"
 
 #include <cmath>
@@ -22,14 +23,8 @@ std::u16string FormatInches(double value) {
 }
 
 double ParseInches(const std::u16string& text, double fallback) {
-    std::string narrow;
-    for (char16_t ch : text)
-        narrow.push_back(ch < 0x80 ? static_cast<char>(ch) : '?');
-    std::istringstream in(narrow);
-    in.imbue(std::locale::classic());
-    double value = 0;
-    in >> value;
-    return in.fail() || !std::isfinite(value) ? fallback : std::max(0.0, value);
+    const std::optional<double> value = ReadLeadingNumber(text);
+    return !value || !std::isfinite(*value) ? fallback : std::max(0.0, *value);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/runtime/Profile.h"
 #include "platform/window/DeviceContext.h"
 #include "platform/window/GdiObjects.h"
+#include "reportsys/gui/LeadingNumber.h"
 #include "reportsys/gui/ReportTypeWin.h"
 #include "reportsys/model/ReportModel.h"
 #include "reportsys/style/UserDataFile.h"
@@ -26,21 +27,13 @@ constexpr double kDefaultFraction = 0.2;
 
 // The leading decimal number of the text in the classic locale, 0 when none.
 double ParsePrefix(const std::u16string& text) {
-    std::string narrow;
-    for (char16_t ch : text)
-        narrow.push_back(ch < 0x80 ? static_cast<char>(ch) : '?');
-    std::istringstream in(narrow);
-    in.imbue(std::locale::classic());
-    double value = 0;
-    in >> value;
-    if (in.fail()) {
-        // "nan" and "inf" are no split positions; other text parses as nothing.
-        return narrow.find_first_not_of(" \t") != std::string::npos &&
-                       (narrow.find("nan") != std::string::npos || narrow.find("inf") != std::string::npos)
-                   ? std::nan("")
-                   : 0.0;
-    }
-    return value;
+    if (const std::optional<double> value = ReadLeadingNumber(text))
+        return *value;
+    // "nan" and "inf" are no split positions; other text parses as nothing.
+    return text.find_first_not_of(u" \t") != std::u16string::npos &&
+                   (text.find(u"nan") != std::u16string::npos || text.find(u"inf") != std::u16string::npos)
+               ? std::nan("")
+               : 0.0;
 }
 
 } // namespace

@@ -170,13 +170,27 @@ void CReportDataItemViewBase::SetScreenRect(const RECT& rect, bool notify) {
             OnItemChanged(REPORT_CHANGE_RECT);
         return;
     }
-    CReportDataItemBase* item = GetItem();
-    if (!item || m_screenX == 0 || m_screenY == 0)
+    CReportDataItemBase* item = ScaledItem();
+    if (!item)
         return;
     const CRect hundredths(Unscale(rect.left, m_screenX), Unscale(rect.top, m_screenY) - m_verticalOffset,
                            Unscale(rect.right, m_screenX),
                            Unscale(rect.bottom, m_screenY) - m_verticalOffset);
     item->SetRect(hundredths, notify);
+}
+
+CReportDataItemBase* CReportDataItemViewBase::ScaledItem() const {
+    CReportDataItemBase* item = GetItem();
+    return item && m_screenX != 0 && m_screenY != 0 ? item : nullptr;
+}
+
+void CReportDataItemViewBase::SizeOwnRect(int right, int bottom, bool notify) {
+    if (right == m_ownRect.right && bottom == m_ownRect.bottom)
+        return;
+    m_ownRect.right = right;
+    m_ownRect.bottom = bottom;
+    if (notify)
+        OnItemChanged(REPORT_CHANGE_SIZED);
 }
 
 void CReportDataItemViewBase::MoveScreen(int x, int y, bool notify) {
@@ -188,42 +202,30 @@ void CReportDataItemViewBase::MoveScreen(int x, int y, bool notify) {
             OnItemChanged(REPORT_CHANGE_MOVED);
         return;
     }
-    CReportDataItemBase* item = GetItem();
-    if (!item || m_screenX == 0 || m_screenY == 0)
+    CReportDataItemBase* item = ScaledItem();
+    if (!item)
         return;
     item->MoveTo(Unscale(x, m_screenX), Unscale(y, m_screenY) - m_verticalOffset, notify);
 }
 
 void CReportDataItemViewBase::ResizeScreen(int width, int height, bool notify) {
     if (m_keepsOwnRect) {
-        const int right = m_ownRect.left + width - 1;
-        const int bottom = m_ownRect.top + height - 1;
-        if (right == m_ownRect.right && bottom == m_ownRect.bottom)
-            return;
-        m_ownRect.right = right;
-        m_ownRect.bottom = bottom;
-        if (notify)
-            OnItemChanged(REPORT_CHANGE_SIZED);
+        SizeOwnRect(m_ownRect.left + width - 1, m_ownRect.top + height - 1, notify);
         return;
     }
-    CReportDataItemBase* item = GetItem();
-    if (!item || m_screenX == 0 || m_screenY == 0)
+    CReportDataItemBase* item = ScaledItem();
+    if (!item)
         return;
     item->SetSize(Unscale(width, m_screenX), Unscale(height, m_screenY), notify);
 }
 
 void CReportDataItemViewBase::SetScreenHeight(int height, bool notify) {
     if (m_keepsOwnRect) {
-        const int bottom = m_ownRect.top + height - 1;
-        if (bottom == m_ownRect.bottom)
-            return;
-        m_ownRect.bottom = bottom;
-        if (notify)
-            OnItemChanged(REPORT_CHANGE_SIZED);
+        SizeOwnRect(m_ownRect.right, m_ownRect.top + height - 1, notify);
         return;
     }
-    CReportDataItemBase* item = GetItem();
-    if (!item || m_screenX == 0 || m_screenY == 0)
+    CReportDataItemBase* item = ScaledItem();
+    if (!item)
         return;
     const RECT& r = item->GetRect();
     const int hundredths = Unscale(height, m_screenY);

@@ -158,6 +158,10 @@ protected:
     virtual void OnWindowPlaced() {}
 
 private:
+    // The item, while the screen scale is known (both factors set); null otherwise.
+    CReportDataItemBase* ScaledItem() const;
+    // A view that keeps its own rectangle changes only that on a resize, and tells it when asked.
+    void SizeOwnRect(int right, int bottom, bool notify);
     // Applies the screen rectangle to the owner window, shifted by the scrolling window's origin;
     // move and size choose what changes.
     void PlaceWindow(bool move, bool size);

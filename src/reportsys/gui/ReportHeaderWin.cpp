@@ -4,6 +4,7 @@
 #include "platform/window/DeviceContext.h"
 #include "platform/window/GdiObjects.h"
 #include "platform/window/Menu.h"
+#include "reportsys/gui/LoadedPopupMenu.h"
 #include "reportsys/gui/RSHeaderDialog.h"
 #include "reportsys/gui/ReportTypeWin.h"
 #include "reportsys/model/ReportImageData.h"
@@ -24,7 +25,6 @@ constexpr UINT kPageOnly = 2545;
 constexpr int kOutOfSight = 32767;
 constexpr UINT kReportText = 3068;
 // Shift+F9 opens the context menu, as the right button does.
-constexpr UINT kVkF9 = 0x78;
 
 STableColumnInfo* PageCell(const CReportHeaderData* header) {
     const CReportTableData* table = header ? header->GetTable(1) : nullptr;
@@ -294,10 +294,8 @@ void CReportHeaderWin::ShowContextMenu(POINT screen) {
     const CReportDataItemBase* item = GetItem();
     if (!item || (item->GetFlags() & CReportDataItemBase::kFlagMouse) == 0)
         return;
-    CMenu menu;
-    if (!menu.LoadMenu(kContextMenu))
-        return;
-    CMenu* popup = menu.GetSubMenu(0);
+    const CLoadedPopupMenu menu(kContextMenu);
+    CMenu* popup = menu.GetPopup();
     if (!popup)
         return;
     popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
@@ -321,10 +319,8 @@ LRESULT CReportHeaderWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_KEYDOWN:
         // The keyboard's way to the menu the right button opens.
-        if (wParam == kVkF9 && GetKeyState(VK_SHIFT) < 0) {
-            POINT corner{0, 0};
-            ClientToScreen(&corner);
-            ShowContextMenu(corner);
+        if (IsContextMenuKey(wParam)) {
+            ShowContextMenu(ClientOriginOnScreen(*this));
             return 0;
         }
         break;

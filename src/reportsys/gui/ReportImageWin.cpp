@@ -7,13 +7,13 @@
 #include "platform/window/EnhMetaFile.h"
 #include "platform/window/GdiObjects.h"
 #include "platform/window/PictureBits.h"
+#include "reportsys/gui/LoadedPopupMenu.h"
 #include "reportsys/gui/ReportTypeWin.h"
 
 #include <boost/format.hpp>
 
 namespace {
 
-constexpr UINT kVkF9 = 0x78;
 constexpr UINT kIdsPictureNotShown = 3348;
 
 } // namespace
@@ -142,7 +142,7 @@ LRESULT CReportImageWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         ChoosePicture();
         return 0;
     case WM_KEYDOWN:
-        if (wParam == kVkF9 && GetKeyState(VK_SHIFT) < 0) {
+        if (IsContextMenuKey(wParam)) {
             ChoosePicture();
             return 0;
         }

@@ -5,6 +5,7 @@
 #include "platform/window/DeviceContext.h"
 #include "platform/window/GdiObjects.h"
 #include "platform/window/Menu.h"
+#include "reportsys/gui/LoadedPopupMenu.h"
 #include "reportsys/gui/ReportTableDialogs.h"
 #include "reportsys/gui/ReportTypeWin.h"
 #include "reportsys/gui/RptFontDialog.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr UINT kVkLeft = 0x25;
 constexpr UINT kVkRight = 0x27;
-constexpr UINT kVkF9 = 0x78;
 constexpr UINT kEraseBackground = 0x0014;
 // The sizing frame of a window border, counted twice in the item height.
 constexpr int kSizingFrame = 4;
@@ -787,10 +787,8 @@ void CReportTableWin::ShowContextMenu(POINT screen) {
     const CReportDataItemBase* item = GetItem();
     if (!m_table || !item || (item->GetFlags() & CReportDataItemBase::kFlagMouse) == 0)
         return;
-    CMenu menu;
-    if (!menu.LoadMenu(kContextMenu))
-        return;
-    CMenu* popup = menu.GetSubMenu(0);
+    const CLoadedPopupMenu menu(kContextMenu);
+    CMenu* popup = menu.GetPopup();
     if (!popup)
         return;
     const int count = m_table->GetColumnCount();
@@ -1089,10 +1087,8 @@ LRESULT CReportTableWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             SelectNextColumn(wParam == kVkRight);
             return 0;
         }
-        if (wParam == kVkF9 && GetKeyState(VK_SHIFT) < 0) {
-            POINT corner{0, 0};
-            ClientToScreen(&corner);
-            ShowContextMenu(corner);
+        if (IsContextMenuKey(wParam)) {
+            ShowContextMenu(ClientOriginOnScreen(*this));
             return 0;
         }
         break;

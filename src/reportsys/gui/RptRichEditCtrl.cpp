@@ -3,6 +3,7 @@
 #include "platform/window/FontDialog.h"
 #include "platform/window/Menu.h"
 #include "platform/window/WinConst.h"
+#include "reportsys/gui/LoadedPopupMenu.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -142,10 +143,8 @@ void CRptRichEditCtrl::EndEdit() {
 }
 
 void CRptRichEditCtrl::ShowContextMenu(POINT screen) {
-    CMenu menu;
-    if (!menu.LoadMenu(kContextMenu))
-        return;
-    CMenu* popup = menu.GetSubMenu(0);
+    const CLoadedPopupMenu menu(kContextMenu);
+    CMenu* popup = menu.GetPopup();
     if (!popup)
         return;
     popup->EnableMenuItem(kUndoCommand, MF_BYCOMMAND | (CanUndo() ? MF_ENABLED : MF_GRAYED));

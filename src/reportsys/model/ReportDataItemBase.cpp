@@ -149,6 +149,16 @@ bool CReportDataItemBase::ReadCommonPartAndVersion(std::istream& is, WORD& versi
     return ReadCommonPart(is) && NStream::Read(is, mark) && NStream::Read(is, version);
 }
 
+bool CReportDataItemBase::ReadCommonPartAndKnownVersion(std::istream& is, WORD& version, WORD newest,
+                                                        WORD oldest) {
+    if (!ReadCommonPartAndVersion(is, version))
+        return false;
+    if (version >= oldest && version <= newest)
+        return true;
+    is.setstate(std::ios::failbit);
+    return false;
+}
+
 bool CReportDataItemBase::ReadCommonPart(std::istream& is) {
     WORD first = 0;
     WORD version = 0;

@@ -107,6 +107,9 @@ public:
     // The common part, then the body's record mark and version words, which every kind stores
     // before its body.
     bool ReadCommonPartAndVersion(std::istream& is, WORD& version);
+    // The same for a kind that knows only the versions oldest to newest: another one cannot be
+    // taken apart, and fails the stream.
+    bool ReadCommonPartAndKnownVersion(std::istream& is, WORD& version, WORD newest, WORD oldest = 0);
 
     // Binds the item to the model's columns by the column ids it stores; only tables and graphs
     // hold any.

@@ -302,12 +302,8 @@ bool CReportHeaderData::Read(std::istream& is) {
     // The smallest column record: words, id, empty name, kind and count.
     constexpr std::uint64_t kMinColumn = 4 + 4 + 7 + 8;
     WORD version = 0;
-    if (!ReadCommonPartAndVersion(is, version))
+    if (!ReadCommonPartAndKnownVersion(is, version, kRecordVersion, kOldestVersion))
         return false;
-    if (version < kOldestVersion || version > kRecordVersion) {
-        is.setstate(std::ios::failbit);
-        return false;
-    }
     WORD titleShown = 0;
     WORD imageShown = 0;
     WORD prepared = 0;

@@ -135,12 +135,8 @@ bool CReportImageData::Write(std::ostream& os) const {
 
 bool CReportImageData::Read(std::istream& is) {
     WORD version = 0;
-    if (!ReadCommonPartAndVersion(is, version))
+    if (!ReadCommonPartAndKnownVersion(is, version, kRecordVersion))
         return false;
-    if (version > kRecordVersion) {
-        is.setstate(std::ios::failbit);
-        return false;
-    }
     BYTE source = kSourceBitmapData;
     if (version >= 18 && !NStream::Read(is, source))
         return false;

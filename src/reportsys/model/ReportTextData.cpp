@@ -24,13 +24,9 @@ bool CReportTextData::Write(std::ostream& os) const {
 
 bool CReportTextData::Read(std::istream& is) {
     WORD version = 0;
-    if (!ReadCommonPartAndVersion(is, version))
+    // Every known version has this layout.
+    if (!ReadCommonPartAndKnownVersion(is, version, kRecordVersion))
         return false;
-    // Every known version has this layout; a newer one cannot be taken apart.
-    if (version > kRecordVersion) {
-        is.setstate(std::ios::failbit);
-        return false;
-    }
     BYTE flags = 0;
     DWORD plain = 0;
     CStr text;

@@ -1,5 +1,6 @@
 // The destination dialogs and their sub-editors driven offscreen through their controls.
 #include "reportsys/gui/dest/ReportDestDlg.h"
+#include "ReportTestSupport.h"
 
 #include "forms/fields/MMSpinButtonField.h"
 #include "forms/fields/MMTextEditField.h"
@@ -24,12 +25,6 @@
 namespace {
 
 using NPlatform::CScriptedDialogRunner;
-
-CStr Utf8(const std::string& text) {
-    CStr out;
-    out = text;
-    return out;
-}
 
 std::string RecordBytes(CReportDest& dest) {
     std::ostringstream os;
@@ -105,8 +100,8 @@ protected:
     // A file destination in the test's folder.
     CReportDest FileDest(WORD type = kExportXls, const char* name = "Report") const {
         CFileSpec spec;
-        spec.SetFolder(Utf8(folder.string()));
-        spec.SetName(Utf8(name));
+        spec.SetFolder(CStrFromUtf8(folder.string()));
+        spec.SetName(CStrFromUtf8(name));
         return CReportDest(kDestFile, spec, 1, 1, type, 1);
     }
 
@@ -321,7 +316,7 @@ TEST_F(ReportDestDlgTest, AFolderOrNameThatCannotBeWrittenMarksTheNameAndRefuses
         std::u16string typed; // "<folder>" stands for the test's folder
         const char* what;
     };
-    const std::u16string existing = Utf8(folder.string()).Value();
+    const std::u16string existing = CStrFromUtf8(folder.string()).Value();
     const std::u16string missing = existing + u"/nowhere";
     const SCase cases[] = {
         {IDC_RDEST_FOLDER, missing, "a missing folder"},
@@ -364,7 +359,7 @@ TEST_F(ReportDestDlgTest, SeveralFilesKeepTheStarNameThatNamesEachOutputAfterIts
     CExportDestDlg dialog(nullptr, &dest, true);
     Open(dialog);
     PickEntry(dialog, IDC_XDEST_TYPE, 2); // PDF
-    TypeInto(dialog, IDC_XDEST_FOLDER, Utf8(folder.string()).Value());
+    TypeInto(dialog, IDC_XDEST_FOLDER, CStrFromUtf8(folder.string()).Value());
     Leave();
     auto* name = dialog.FindField(IDC_RDEST_NAME);
     ASSERT_NE(name, nullptr);
@@ -378,10 +373,10 @@ TEST_F(ReportDestDlgTest, ADestinationWithoutFolderGetsOneFromTheFolderText) {
     EXPECT_EQ(dest.GetFileSpec().GetFileName(), CStr(u"*.rep"));
     CReportDestDlg dialog(nullptr, &dest, false, false);
     Open(dialog);
-    TypeInto(dialog, IDC_RDEST_FOLDER, Utf8(folder.string()).Value());
+    TypeInto(dialog, IDC_RDEST_FOLDER, CStrFromUtf8(folder.string()).Value());
     Leave();
     CFileSpec expected;
-    expected.SetFolder(Utf8(folder.string()));
+    expected.SetFolder(CStrFromUtf8(folder.string()));
     EXPECT_EQ(dest.GetFileSpec().GetFolder(), expected.GetFolder());
     EXPECT_EQ(dest.GetFileSpec().GetName(), CStr(u"*")) << "the hidden star stays";
 }
@@ -430,7 +425,7 @@ TEST_F(CopiesTest, TheCopiesAreCommittedHalfASecondAfterTheLastChangeWithinOneTo
             EXPECT_EQ(Text(*dialog, edit), c.typed);
             Wait(200);
             EXPECT_EQ(dest.GetCopies(), c.stored);
-            EXPECT_EQ(Text(*dialog, edit), Utf8(std::to_string(c.stored)).Value());
+            EXPECT_EQ(Text(*dialog, edit), CStrFromUtf8(std::to_string(c.stored)).Value());
             dialog->DestroyWindow();
         }
     }
@@ -478,7 +473,7 @@ TEST_F(CopiesTest, TheArrowsStepTheCopiesAndStopAtTheEnds) {
         NPlatform::ProcessUiEvents();
         Wait(600);
         EXPECT_EQ(dest.GetCopies(), step.stored);
-        EXPECT_EQ(Text(dialog, IDC_RDEST_COPIES_EDIT), Utf8(std::to_string(step.stored)).Value());
+        EXPECT_EQ(Text(dialog, IDC_RDEST_COPIES_EDIT), CStrFromUtf8(std::to_string(step.stored)).Value());
     }
 }
 
@@ -505,7 +500,7 @@ TEST_F(ReportDestDlgTest, CancelLeavesEveryDestinationExactlyAsItWas) {
                 if (form == kSwitch || form == kTwo)
                     Click(dialog, IDC_RDEST_SWITCH);
                 Click(dialog, fileButton);
-                TypeInto(dialog, folderId, Utf8(folder.string()).Value());
+                TypeInto(dialog, folderId, CStrFromUtf8(folder.string()).Value());
                 Leave();
                 PickEntry(dialog, typeId, 1);
                 if (form == kName || form == kExport) {
@@ -515,7 +510,7 @@ TEST_F(ReportDestDlgTest, CancelLeavesEveryDestinationExactlyAsItWas) {
                 if (form == kTwo) {
                     Click(dialog, IDC_XDEST_SWITCH);
                     Click(dialog, IDC_XDEST_FILE);
-                    TypeInto(dialog, IDC_XDEST_FOLDER, Utf8(folder.string()).Value());
+                    TypeInto(dialog, IDC_XDEST_FOLDER, CStrFromUtf8(folder.string()).Value());
                     Leave();
                 }
                 dialog.SendMessage(WM_COMMAND, confirm ? IDOK : IDCANCEL);
@@ -549,7 +544,7 @@ TEST_F(ReportDestDlgTest, CancelLeavesEveryDestinationExactlyAsItWas) {
             CReportDest& edited = exportOnly ? exportDest : report;
             EXPECT_EQ(edited.GetDestination(), kDestFile);
             CFileSpec expected;
-            expected.SetFolder(Utf8(folder.string()));
+            expected.SetFolder(CStrFromUtf8(folder.string()));
             EXPECT_EQ(edited.GetFileSpec().GetFolder(), expected.GetFolder());
             if (form == kName || form == kExport) {
                 EXPECT_EQ(edited.GetFileSpec().GetName(), CStr(u"Chosen"));

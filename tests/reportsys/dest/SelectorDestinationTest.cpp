@@ -1,5 +1,6 @@
 // The file selectors of kinds 5 to 9 edit their report destination through the report system's
 // dialogs once files are chosen.
+#include "ReportTestSupport.h"
 #include "reportsys/gui/dest/SelectorDestinations.h"
 
 #include "forms/files/FileSelector.h"
@@ -22,12 +23,6 @@
 namespace {
 
 using NPlatform::CScriptedDialogRunner;
-
-CStr Utf8(const std::string& text) {
-    CStr out;
-    out = text;
-    return out;
-}
 
 std::string RecordBytes(const CReportDest& dest) {
     CReportDest copy(dest);
@@ -63,7 +58,7 @@ protected:
     }
     ~SelectorDestinationTest() override { CFileSelector::SetDestinationEditor(m_previous); }
 
-    CStr PathOf(const char* name) const { return Utf8((folder / name).string()); }
+    CStr PathOf(const char* name) const { return CStrFromUtf8((folder / name).string()); }
 
     CTempHome home;
     std::filesystem::path folder;

@@ -37,14 +37,6 @@ std::string Narrow(const CStr& text) {
     return text.GetNarrow();
 }
 
-CReportTableData* FirstTable(CReportModel& model) {
-    for (const auto& entry : model.GetReportTypes().front()->GetItems()) {
-        if (auto* table = dynamic_cast<CReportTableData*>(entry.GetItem()))
-            return table;
-    }
-    return nullptr;
-}
-
 NInstLog::SLogReportColumns ThreeRows() {
     NInstLog::SLogReportColumns columns;
     columns.date = {CStr(u"11/14/2023"), CStr(u"11/14/2023"), CStr(u"11/13/2023")};
@@ -64,7 +56,7 @@ TEST(EventLogReportModelTest, FourColumnsOfTheLogUnderAHeader) {
     for (const auto& entry : type.GetItems())
         header = header || dynamic_cast<CReportHeaderData*>(entry.GetItem()) != nullptr;
     EXPECT_TRUE(header);
-    CReportTableData* table = FirstTable(*model);
+    CReportTableData* table = FirstTableOf(*model);
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->GetColumnCount(), 4);
     const DWORD widths[] = {70, 100, 100, 400};
@@ -87,7 +79,7 @@ TEST(EventLogReportModelTest, TheNumberColumnWidensTheCategory) {
     // An empty entry does not move the numbers on.
     columns.number = {CStr(u"9"), CStr(), CStr(u" ")};
     const auto model = MakeEventLogReportModel(columns, CStr(), 0, 0);
-    CReportTableData* table = FirstTable(*model);
+    CReportTableData* table = FirstTableOf(*model);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->GetColumn(2)->displayWidth, 130u);
     EXPECT_EQ(table->GetColumn(3)->displayWidth, 370u);
@@ -231,7 +223,7 @@ TEST_F(LogReportTest, TheReportOpensOnTheScreenWithEveryAdmittedEntry) {
     CReportModel* model = reportFrame->GetModel();
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->GetTitle(), CStr(2260u));
-    CReportTableData* table = FirstTable(*model);
+    CReportTableData* table = FirstTableOf(*model);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(Narrow(table->GetColumn(3)->GetCellText(0)), "Transducer calibrated");
     EXPECT_EQ(Narrow(table->GetColumn(3)->GetCellText(2)), "Analysis started on port 1");

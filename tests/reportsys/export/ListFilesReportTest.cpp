@@ -1,6 +1,7 @@
 // The file-list report over files the catalogue knows, and the unit menus' commands on
 // service-test files with a double of the service tests.
 #include "reportsys/gui/export/ListFilesReport.h"
+#include "ReportTestSupport.h"
 #include "reportsys/gui/export/ServiceTestFiles.h"
 #include "tests/forms/AnsweringFileDialog.h"
 
@@ -48,14 +49,6 @@ std::string Narrow(const CStr& text) {
     return text.GetNarrow();
 }
 
-CReportTableData* FirstTable(CReportModel& model) {
-    for (const auto& entry : model.GetReportTypes().front()->GetItems()) {
-        if (auto* table = dynamic_cast<CReportTableData*>(entry.GetItem()))
-            return table;
-    }
-    return nullptr;
-}
-
 void Pump() {
     for (int i = 0; i < 3; ++i) {
         NPlatform::ProcessUiEvents();
@@ -95,7 +88,7 @@ TEST_F(FileListTest, OneRowPerFileWithTheStatusNameOfTheRegisteredKind) {
     EXPECT_EQ(type.GetCaption(), CStr(1676u));
     ASSERT_NE(type.GetHeader(), nullptr);
     EXPECT_EQ(type.GetHeader()->GetTitleItem()->GetText(), CStr(u"Listed"));
-    CReportTableData* table = FirstTable(*model);
+    CReportTableData* table = FirstTableOf(*model);
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->GetColumnCount(), 6);
     const UINT captions[] = {2289, 2290, 2261, 2262, 1674, 1675};
@@ -134,7 +127,7 @@ TEST_F(FileListTest, OneRowPerFileWithTheStatusNameOfTheRegisteredKind) {
 TEST_F(FileListTest, TheStatusColumnIsHiddenWhenNoFileIsOfARegisteredKind) {
     MakeFile("More.DAT", {{1, "x"}}, {});
     const auto model = MakeFileListReportModel(CStr(u"t"), {Spec("Notes.DAT"), Spec("More.DAT")}, host.get());
-    CReportTableData* table = FirstTable(*model);
+    CReportTableData* table = FirstTableOf(*model);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->GetColumn(5)->flags & TABLE_COLUMN_VISIBLE, 0u);
     EXPECT_NE(table->GetColumn(4)->flags & TABLE_COLUMN_VISIBLE, 0u);
@@ -187,6 +180,16 @@ private:
 
 class UnitCommandsTest : public FileListTest {
 protected:
+    // The options dialog's answer: the reports go to files (button 1362), then OK.
+    void AnswerReportsToFiles() {
+        runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+            NPlatform::ActivateForTest(&dialog);
+            NPlatform::SimulateClick(dialog.GetDlgItem(1362));
+            NPlatform::ProcessUiEvents();
+            dialog.SendMessage(WM_COMMAND, IDOK);
+            return IDOK;
+        });
+    }
     void SetUp() override {
         FileListTest::SetUp();
         for (const char* name : {"One.SVT", "Two.SVT", "Bad.SVT"})
@@ -232,13 +235,7 @@ TEST_F(UnitCommandsTest, SeveralFilesGiveOneOptionsDialogAndOneReportEach) {
 
 TEST_F(UnitCommandsTest, SeveralReportsToFilesNeverOverwriteEachOther) {
     // The user sends the reports to files; two of the files share a name.
-    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
-        NPlatform::ActivateForTest(&dialog);
-        NPlatform::SimulateClick(dialog.GetDlgItem(1362));
-        NPlatform::ProcessUiEvents();
-        dialog.SendMessage(WM_COMMAND, IDOK);
-        return IDOK;
-    });
+    AnswerReportsToFiles();
     ReportServiceTestFileList(0, {Spec("One.SVT"), Spec("elsewhere/One.SVT"), Spec("Two.SVT")});
     Pump();
     EXPECT_TRUE(ReportFrames().empty());
@@ -275,7 +272,7 @@ TEST_F(UnitCommandsTest, TheListOfServiceTestFilesIsTitledWithTheFolder) {
     title += CStr(u" - ");
     title += Spec("One.SVT").GetFolder();
     EXPECT_EQ(type.GetHeader()->GetTitleItem()->GetText(), title);
-    CReportTableData* table = FirstTable(*model);
+    CReportTableData* table = FirstTableOf(*model);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->GetColumn(5)->flags & TABLE_COLUMN_VISIBLE, 0u);
 }
@@ -322,13 +319,7 @@ TEST_F(UnitCommandsTest, AnEmptyOrTextFileOpensNoReportAndIsNamed) {
 TEST_F(UnitCommandsTest, OpenedSampleFilesAreReportedToTheDestinationOfTheOptionsDialog) {
     CSampleServicesDouble samples;
     // Several files: the options dialog, where the user picks a file destination.
-    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
-        NPlatform::ActivateForTest(&dialog);
-        NPlatform::SimulateClick(dialog.GetDlgItem(1362));
-        NPlatform::ProcessUiEvents();
-        dialog.SendMessage(WM_COMMAND, IDOK);
-        return IDOK;
-    });
+    AnswerReportsToFiles();
     OpenServiceTestFileList({Spec("One.SVT"), Spec("Two.SVT")});
     EXPECT_EQ(runner.Dialogs(), std::vector<UINT>{IDD_EXPORT_OPTIONS});
     ASSERT_EQ(samples.reports.size(), 2u);

@@ -1,5 +1,6 @@
 #include "core/storage/FileSpec.h"
 #include "reportsys/gui/PdfOutput.h"
+#include "tests/platform/print/OutputFiles.h"
 #include "tests/reportsys/PrintFixture.h"
 #include "tests/support/PdfReader.h"
 
@@ -17,30 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 CFileSpec Spec(const std::string& path) {
     return CFileSpec(CStr(std::u16string(path.begin(), path.end())));
 }
 
 std::u16string Wide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
-}
-
-// The entries of the folder besides the expected ones.
-std::vector<std::string> Leftovers(const std::string& folder, std::initializer_list<std::string> expected) {
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (std::find(expected.begin(), expected.end(), name) == expected.end())
-            left.push_back(name);
-    }
-    return left;
 }
 
 class RSysViewPdfTest : public PrintFixture {
@@ -82,8 +65,8 @@ TEST_F(RSysViewPdfTest, TwoTypesOfOneAndTwoPagesGiveThreeNumberedA4Pages) {
     // The view's job state is gone.
     EXPECT_EQ(view->GetPrintWindowCount(), 0);
     EXPECT_FALSE(view->IsPrinting());
-    EXPECT_EQ(Leftovers(home.Path(), {"report.pdf", "printed.pdf"}).size(),
-              Leftovers(home.Path(), {"report.pdf", "printed.pdf"}).size());
+    EXPECT_EQ(OutputLeftovers(home.Path(), {"report.pdf", "printed.pdf"}).size(),
+              OutputLeftovers(home.Path(), {"report.pdf", "printed.pdf"}).size());
 }
 
 TEST_F(RSysViewPdfTest, NothingToWriteIsSaidAndWritesNoFile) {
@@ -160,9 +143,9 @@ TEST_F(RSysViewPdfTest, FailedTargetsSayWhatFailedAndKeepTheEarlierFile) {
             << c.what << ": " << messages.messages[0].text.GetNarrow();
         EXPECT_NE(messages.messages[0].text.Value().find(c.says), std::u16string::npos) << c.what;
     }
-    EXPECT_EQ(ReadAll(folder + "/plain"), "a regular file");
+    EXPECT_EQ(ReadOutputFile(folder + "/plain"), "a regular file");
     EXPECT_TRUE(fs::is_empty(folder + "/taken.pdf"));
-    EXPECT_EQ(Leftovers(folder, {"plain", "taken.pdf"}), std::vector<std::string>{});
+    EXPECT_EQ(OutputLeftovers(folder, {"plain", "taken.pdf"}), std::vector<std::string>{});
 }
 
 TEST_F(RSysViewPdfTest, AWriteCutShortKeepsTheEarlierFileAndSaysSo) {
@@ -186,8 +169,8 @@ TEST_F(RSysViewPdfTest, AWriteCutShortKeepsTheEarlierFileAndSaysSo) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(ReadAll(path), "the earlier report");
-    EXPECT_EQ(Leftovers(home.Path(), {"report.pdf"}), std::vector<std::string>{});
+    EXPECT_EQ(ReadOutputFile(path), "the earlier report");
+    EXPECT_EQ(OutputLeftovers(home.Path(), {"report.pdf"}), std::vector<std::string>{});
 }
 
 TEST_F(RSysViewPdfTest, AWriterKilledAtAnyMomentLeavesNoDamagedFile) {
@@ -214,7 +197,7 @@ TEST_F(RSysViewPdfTest, AWriterKilledAtAnyMomentLeavesNoDamagedFile) {
         if (fs::exists(path)) {
             EXPECT_EQ(NPdfReader::Pages(path), 3) << "round " << round;
         }
-        for (const std::string& left : Leftovers(home.Path(), {"killed.pdf"}))
+        for (const std::string& left : OutputLeftovers(home.Path(), {"killed.pdf"}))
             EXPECT_EQ(left.rfind(".hgtmp", 0), 0u) << left;
     }
 }

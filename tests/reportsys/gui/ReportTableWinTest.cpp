@@ -9,6 +9,7 @@
 #include "reportsys/gui/ReportTypeWin.h"
 #include "reportsys/model/DataSetColumn.h"
 #include "reportsys/model/ReportTableData.h"
+#include "tests/reportsys/gui/ShownReportType.h"
 
 #include <gtest/gtest.h>
 
@@ -327,12 +328,9 @@ TEST_F(ReportTableWinTest, ItemHeightFollowsTheContentInAReportTypeWindow) {
     auto* other = new CReportTableData;
     other->SetName(CStr(u"Other"));
     reportType.InsertItem(other, CStr(u"Other"), true);
-    CWnd top;
-    ASSERT_TRUE(
-        top.CreateEx(0, nullptr, u"Report", WS_OVERLAPPEDWINDOW, CRect(10, 10, 610, 410), nullptr, 0));
-    CReportTypeWin win(CReportTypeWin::kModeItems);
-    win.Attach(&reportType);
-    ASSERT_TRUE(win.Create(u"", CRect(0, 0, 500, 300), &top));
+    CShownReportType shown(CReportTypeWin::kModeItems);
+    ASSERT_TRUE(shown.Show(reportType, CRect(10, 10, 610, 410), CRect(0, 0, 500, 300)));
+    CReportTypeWin& win = shown.win;
     auto* tableView = dynamic_cast<CReportTableWin*>(win.FindItemView(table.GetId(), table.GetName()));
     ASSERT_NE(tableView, nullptr);
     const int threeRows = table.GetRect().bottom - table.GetRect().top;
@@ -415,12 +413,9 @@ TEST_F(ReportTableWinTest, ContextMenuListsTheColumnsAndRunsTheChoice) {
     table.SetName(CStr(u"Table"));
     CReportTypeData reportType(CStr(u"Type"));
     reportType.InsertItem(&table, CStr(u"Table"), false);
-    CWnd top;
-    ASSERT_TRUE(
-        top.CreateEx(0, nullptr, u"Report", WS_OVERLAPPEDWINDOW, CRect(10, 10, 610, 410), nullptr, 0));
-    CReportTypeWin win(CReportTypeWin::kModeItems);
-    win.Attach(&reportType);
-    ASSERT_TRUE(win.Create(u"", CRect(0, 0, 500, 300), &top));
+    CShownReportType shown(CReportTypeWin::kModeItems);
+    ASSERT_TRUE(shown.Show(reportType, CRect(10, 10, 610, 410), CRect(0, 0, 500, 300)));
+    CReportTypeWin& win = shown.win;
     auto* tableView = dynamic_cast<CReportTableWin*>(win.FindItemView(table.GetId(), table.GetName()));
     ASSERT_NE(tableView, nullptr);
     CPopupMenuRecorder menus;
@@ -475,15 +470,12 @@ TEST_F(ReportTableWinTest, PaintsTheVisiblePartWithTheHeaderInView) {
     note->SetName(CStr(u"Other"));
     note->SetRect(CRect(75, 9000, 774, 9100), false);
     reportType.InsertItem(note, CStr(u"Other"), true);
-    CWnd top;
-    ASSERT_TRUE(
-        top.CreateEx(0, nullptr, u"Report", WS_OVERLAPPEDWINDOW, CRect(10, 10, 810, 510), nullptr, 0));
-    CReportTypeWin win(CReportTypeWin::kModeItems);
-    win.Attach(&reportType);
-    ASSERT_TRUE(win.Create(u"", CRect(0, 0, 780, 480), &top));
+    CShownReportType shown(CReportTypeWin::kModeItems);
+    ASSERT_TRUE(shown.Show(reportType, CRect(10, 10, 810, 510), CRect(0, 0, 780, 480)));
+    CReportTypeWin& win = shown.win;
     auto* tableView = dynamic_cast<CReportTableWin*>(win.FindItemView(table.GetId(), table.GetName()));
     ASSERT_NE(tableView, nullptr);
-    NPlatform::ActivateForTest(&top);
+    NPlatform::ActivateForTest(&shown.frame);
     tableView->SelectCell(0, 0);
     // Scrolled into the rows: the window is far taller than what is shown.
     win.SendMessage(WM_VSCROLL, SB_PAGEDOWN);

@@ -1,6 +1,7 @@
 #include "reportsys/gui/frame/ReportFrame.h"
 
 #include "app/MainFrameBase.h"
+#include "core/runtime/UserMessage.h"
 #include "platform/controls/CommonConst.h"
 #include "platform/window/WheelScroll.h"
 #include "platform/window/WinConst.h"
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr UINT kIdsOutputTitle = 3067;
+constexpr UINT kIdsNoFrame = 3341;
 // Beside the page's width: the vertical scroll bar and a margin on either side, in pixels.
 constexpr int kPageAllowance = 48;
 
@@ -66,6 +68,20 @@ void CReportFrame::OnDestroyHook() {
 bool CReportFrame::OnCreateChild() {
     // The views come with the report, in OpenReport.
     return true;
+}
+
+CReportFrame* CReportFrame::OpenNew(CMainFrameBase* host, std::unique_ptr<CReportModel> model,
+                                    WORD destination) {
+    auto* frame = new CReportFrame;
+    if (frame->OpenReport(host, std::move(model), destination))
+        return frame;
+    PostUserMessage(CStr(kIdsNoFrame));
+    // A frame whose window was made deletes itself once the window is gone.
+    if (frame->GetSafeHwnd())
+        frame->DestroyWindow();
+    else
+        delete frame;
+    return nullptr;
 }
 
 bool CReportFrame::OpenReport(CMainFrameBase* host, std::unique_ptr<CReportModel> model, WORD destination) {

@@ -36,6 +36,9 @@ public:
     // whatever the answer. destination: 0 the screen, any other an output frame. False when the
     // frame window could not be made, or, for an output frame, its view.
     bool OpenReport(CMainFrameBase* host, std::unique_ptr<CReportModel> model, WORD destination);
+    // A new frame with the report open, or null once the user was told that no report window could
+    // be made; the failed frame is gone by then.
+    static CReportFrame* OpenNew(CMainFrameBase* host, std::unique_ptr<CReportModel> model, WORD destination);
 
     // 0 for a report type that is not in the model.
     int IsReportTypeShown(const CReportTypeData* reportType) const;

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr UINT kIdsNoFrame = 3341;
 constexpr UINT kIdsUnreadableReport = 3347;
 
 } // namespace
@@ -28,15 +27,10 @@ bool CReportServicesImpl::OpenReportFile(const CFileSpec& file) {
         PostUserMessage(CStr(FormatFromResource(kIdsUnreadableReport) % file.GetDisplayPath()));
         return false;
     }
-    auto* frame = new CReportFrame;
-    if (!frame->OpenReport(m_host ? m_host : CMainFrameBase::GetMainFrame(), std::move(model), kDestScreen)) {
-        PostUserMessage(CStr(kIdsNoFrame));
-        if (frame->GetSafeHwnd())
-            frame->DestroyWindow();
-        else
-            delete frame;
+    CReportFrame* frame = CReportFrame::OpenNew(m_host ? m_host : CMainFrameBase::GetMainFrame(),
+                                                std::move(model), kDestScreen);
+    if (!frame)
         return false;
-    }
     frame->SetReportPath(file.GetPath());
     frame->ShowWindow(SW_SHOW);
     frame->ActivateFrame();

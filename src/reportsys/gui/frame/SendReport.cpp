@@ -14,7 +14,6 @@
 namespace {
 
 constexpr UINT kIdsNoFolder = 3340;
-constexpr UINT kIdsNoFrame = 3341;
 constexpr UINT kIdsUnknownDestination = 3346;
 // The destination editors allow no more; a stored record may hold anything.
 constexpr WORD kMaxCopies = 10;
@@ -73,16 +72,9 @@ bool SendReportToDestination(CMainFrameBase* host, std::unique_ptr<CReportModel>
         PostUserMessage(CStr(FormatFromResource(kIdsUnknownDestination) % code % name));
         return false;
     }
-    auto* frame = new CReportFrame;
-    if (!frame->OpenReport(host, std::move(model), code)) {
-        PostUserMessage(CStr(kIdsNoFrame));
-        // A frame whose window was made deletes itself once the window is gone.
-        if (frame->GetSafeHwnd())
-            frame->DestroyWindow();
-        else
-            delete frame;
+    CReportFrame* frame = CReportFrame::OpenNew(host, std::move(model), code);
+    if (!frame)
         return false;
-    }
     CFileSpec spec = OutputSpec(destination, source);
     bool done = true;
     switch (code) {

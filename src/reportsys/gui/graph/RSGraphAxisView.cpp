@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -277,13 +277,15 @@ void CRSGraphAxisView::PixelEdge(double& start, double& span) const {
     span = static_cast<double>(m_plotTop) - m_plotBottom;
 }
 
+CRSGraphAxisView::SPixelMapping CRSGraphAxisView::PixelMapping() const {
+    SPixelMapping mapping;
+    MappedEnds(mapping.from, mapping.to);
+    PixelEdge(mapping.start, mapping.span);
+    return mapping;
+}
+
 int CRSGraphAxisView::ValueToPixel(double value) const {
-    double from = 0;
-    double to = 0;
-    double start = 0;
-    double span = 0;
-    MappedEnds(from, to);
-    PixelEdge(start, span);
+    const auto [from, to, start, span] = PixelMapping();
     if (to == from) {
         return ClampToPixel(std::floor(start + kPixelOffset));
     }
@@ -291,12 +293,7 @@ int CRSGraphAxisView::ValueToPixel(double value) const {
 }
 
 double CRSGraphAxisView::PixelToValue(int pixel) const {
-    double from = 0;
-    double to = 0;
-    double start = 0;
-    double span = 0;
-    MappedEnds(from, to);
-    PixelEdge(start, span);
+    const auto [from, to, start, span] = PixelMapping();
     const double value = span == 0 ? from : from + (pixel - start) * (to - from) / span;
     return IsLinear() ? value : Pow10(value);
 }

@@ -157,6 +157,14 @@ private:
     // The mapped ends (logarithms on logarithmic axes), swapped on a reversed axis.
     void MappedEnds(double& from, double& to) const;
     void PixelEdge(double& start, double& span) const;
+    // The mapped ends and the pixel edge together: what maps a value to a pixel and back.
+    struct SPixelMapping {
+        double from = 0;
+        double to = 0;
+        double start = 0;
+        double span = 0;
+    };
+    SPixelMapping PixelMapping() const;
 
     CRSGraphAxisData* m_axis;
     double m_displayedMinimum = 0;

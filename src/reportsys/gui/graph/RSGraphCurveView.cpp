@@ -257,14 +257,21 @@ POINT CRSGraphCurveView::PointPixel(int i) const {
     return {m_xAxis->ValueToPixel(m_x[index]), m_yAxis->ValueToPixel(m_y[index])};
 }
 
-void CRSGraphCurveView::InnerRect(double& left, double& top, double& right, double& bottom) const {
+CRSGraphCurveView::SInnerRect CRSGraphCurveView::InnerRect() const {
     SCurveDefaults defaults;
     GetCurveDefaults(defaults);
     const int w2 = (m_curve->GetDefaultWidth() ? defaults.defaultLineWidth : m_curve->GetLineWidth()) / 2;
-    left = std::min(m_left, m_right) + w2;
-    right = std::max(m_left, m_right) - w2;
-    top = std::min(m_top, m_bottom) + w2;
-    bottom = std::max(m_top, m_bottom) - w2;
+    SInnerRect clip;
+    clip.left = std::min(m_left, m_right) + w2;
+    clip.right = std::max(m_left, m_right) - w2;
+    clip.top = std::min(m_top, m_bottom) + w2;
+    clip.bottom = std::max(m_top, m_bottom) - w2;
+    return clip;
+}
+
+CPen CRSGraphCurveView::LinePen(CDC* dc) const {
+    return CPen(CRSGraphOverlayView::PenStyle(static_cast<long>(m_curve->GetLineStyle())), LineWidth(dc),
+                m_curve->GetColor());
 }
 
 int CRSGraphCurveView::MarkerHalfSize(CDC* dc) const {
@@ -366,14 +373,9 @@ void CRSGraphCurveView::DrawBars(CDC* dc) const {
 }
 
 void CRSGraphCurveView::DrawLine(CDC* dc) const {
-    CPen pen(CRSGraphOverlayView::PenStyle(static_cast<long>(m_curve->GetLineStyle())), LineWidth(dc),
-             m_curve->GetColor());
+    CPen pen = LinePen(dc);
     CPen* oldPen = dc->SelectObject(&pen);
-    double left = 0;
-    double top = 0;
-    double right = 0;
-    double bottom = 0;
-    InnerRect(left, top, right, bottom);
+    const SInnerRect clip = InnerRect();
     for (std::size_t i = 1; i < m_x.size(); ++i) {
         const POINT a = PointPixel(static_cast<int>(i - 1));
         const POINT b = PointPixel(static_cast<int>(i));
@@ -385,7 +387,7 @@ void CRSGraphCurveView::DrawLine(CDC* dc) const {
         double t0 = 0;
         double t1 = 1;
         const double p[4] = {-dx, dx, -dy, dy};
-        const double q[4] = {x0 - left, right - x0, y0 - top, bottom - y0};
+        const double q[4] = {x0 - clip.left, clip.right - x0, y0 - clip.top, clip.bottom - y0};
         bool visible = true;
         for (int k = 0; k < 4 && visible; ++k) {
             if (p[k] == 0) {
@@ -416,14 +418,9 @@ void CRSGraphCurveView::DrawLine(CDC* dc) const {
 void CRSGraphCurveView::DrawSmooth(CDC* dc) {
     if (m_runs.empty())
         BuildRuns();
-    CPen pen(CRSGraphOverlayView::PenStyle(static_cast<long>(m_curve->GetLineStyle())), LineWidth(dc),
-             m_curve->GetColor());
+    CPen pen = LinePen(dc);
     CPen* oldPen = dc->SelectObject(&pen);
-    double left = 0;
-    double top = 0;
-    double right = 0;
-    double bottom = 0;
-    InnerRect(left, top, right, bottom);
+    const SInnerRect clip = InnerRect();
     const bool logX = !m_xAxis->IsLinear();
     std::vector<POINT> kept;
     for (SRun& run : m_runs) {
@@ -433,14 +430,14 @@ void CRSGraphCurveView::DrawSmooth(CDC* dc) {
         int to = m_xAxis->ValueToPixel(m_x[run.last]);
         if (from > to)
             std::swap(from, to);
-        from = std::max(from, static_cast<int>(std::ceil(left)));
-        to = std::min(to, static_cast<int>(std::floor(right)));
+        from = std::max(from, static_cast<int>(std::ceil(clip.left)));
+        to = std::min(to, static_cast<int>(std::floor(clip.right)));
         kept.clear();
         for (int column = from; column <= to; ++column) {
             const double value = m_xAxis->PixelToValue(column);
             const double x = logX ? std::log10(value) : value;
             const int y = m_yAxis->ValueToPixel(run.table.Evaluate(x));
-            if (y < top || y > bottom)
+            if (y < clip.top || y > clip.bottom)
                 continue;
             kept.push_back({column, y});
         }

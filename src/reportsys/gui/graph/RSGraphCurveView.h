@@ -15,6 +15,7 @@
 
 class CBrush;
 class CDC;
+class CPen;
 class CRSGraphAxisView;
 class CRSGraphCurveData;
 class CRSGraphOverlayView;
@@ -115,8 +116,16 @@ private:
     void DrawMarkers(CDC* dc) const;
     void DrawLabels(CDC* dc) const;
     int MarkerHalfSize(CDC* dc) const;
+    struct SInnerRect {
+        double left = 0;
+        double top = 0;
+        double right = 0;
+        double bottom = 0;
+    };
     // Clip rectangle shrunk by half the line width.
-    void InnerRect(double& left, double& top, double& right, double& bottom) const;
+    SInnerRect InnerRect() const;
+    // The pen of the curve's line in its style, width and colour.
+    CPen LinePen(CDC* dc) const;
 
     CRSGraphCurveData* m_curve;
     CRSGraphAxisView* m_xAxis;

@@ -5,6 +5,7 @@
 #include "platform/window/MetaFileDC.h"
 #include "platform/window/PageDC.h"
 #include "platform/window/WinConst.h"
+#include "reportsys/gui/LoadedPopupMenu.h"
 #include "reportsys/gui/ReportTypeWin.h"
 #include "reportsys/gui/graph/RSGraphAxisDlg.h"
 #include "reportsys/gui/graph/RSGraphCurveDlg.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr UINT kVkF9 = 0x78;
 constexpr int kPanelGap = 15;
 constexpr int kPanelTop = 5;
 constexpr int kMinPanelHeight = 80;
@@ -718,13 +718,7 @@ void CReportGraphWin::WriteText(std::wostream& os) {
     const CReportTextData* subtitle = m_graph->GetSubtitleItem();
     os << (title ? title->GetText() : CStr()) << L"\n"
        << (subtitle ? subtitle->GetText() : CStr()) << L"\n\n";
-    for (const auto& view : m_curveViews) {
-        view->WriteText(os);
-        os << L"\n";
-    }
-    if (m_surfaceView)
-        m_surfaceView->WriteText(os);
-    os << L"\n";
+    WriteViewTexts(os);
 }
 
 std::wstring CReportGraphWin::ClipboardText() const {
@@ -733,6 +727,11 @@ std::wstring CReportGraphWin::ClipboardText() const {
         return {};
     const CReportTextData* title = m_graph->GetTitleItem();
     os << (title ? title->GetText() : CStr()) << L"\n\n";
+    WriteViewTexts(os);
+    return os.str();
+}
+
+void CReportGraphWin::WriteViewTexts(std::wostream& os) const {
     for (const auto& view : m_curveViews) {
         view->WriteText(os);
         os << L"\n";
@@ -740,7 +739,6 @@ std::wstring CReportGraphWin::ClipboardText() const {
     if (m_surfaceView)
         m_surfaceView->WriteText(os);
     os << L"\n";
-    return os.str();
 }
 
 bool CReportGraphWin::CopyText() {
@@ -1240,10 +1238,8 @@ void CReportGraphWin::RequestContextMenu(UINT flags, int x, int y) {
 }
 
 void CReportGraphWin::ShowContextMenu(UINT /*flags*/, int x, int y) {
-    CMenu menu;
-    if (!menu.LoadMenu(kContextMenu))
-        return;
-    CMenu* popup = menu.GetSubMenu(0);
+    const CLoadedPopupMenu menu(kContextMenu);
+    CMenu* popup = menu.GetPopup();
     if (!popup)
         return;
     int count = 0;
@@ -1339,7 +1335,7 @@ LRESULT CReportGraphWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_KEYDOWN:
-        if (wParam == kVkF9 && GetKeyState(VK_SHIFT) < 0) {
+        if (IsContextMenuKey(wParam)) {
             RequestContextMenu(0, 0, 0);
             return 0;
         }

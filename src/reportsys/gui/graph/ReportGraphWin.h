@@ -164,6 +164,8 @@ protected:
     int m_plotTop = 0;
 
 private:
+    // The curves' texts, each followed by an empty line, then the surface's.
+    void WriteViewTexts(std::wostream& os) const;
     CRSGraphAxisView* FindOrMakeAxisView(DWORD axisId, std::vector<std::shared_ptr<CRSGraphAxisView>>* own);
     void ComputeRange(CRSGraphAxisView* view);
     void MarkerOverride(CDC* dc);

@@ -8,6 +8,7 @@
 #include "reportsys/gui/ReportTypeWin.h"
 #include "reportsys/gui/graph/ReportGraphWin.h"
 #include "reportsys/model/ReportTypeData.h"
+#include "tests/reportsys/gui/ShownReportType.h"
 
 #include "GraphFixture.h"
 #include "ReportTestSupport.h"
@@ -154,12 +155,9 @@ TEST_F(GraphPicture, HeaderAndOneGraphPrintOnOnePage) {
     CReportGraphData* item = type.AddGraph();
     NSampleReport::FillPoreSizeGraph(item, columns, {});
     item->SetRect(CRect(75, 10, 775, 2500), false);
-    CWnd frame;
-    ASSERT_TRUE(
-        frame.CreateEx(0, nullptr, u"Report", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700), nullptr, 0));
-    CReportTypeWin win(CReportTypeWin::kModeAll);
-    win.Attach(&type);
-    ASSERT_TRUE(win.Create(u"", CRect(0, 0, 880, 680), &frame));
+    CShownReportType shown(CReportTypeWin::kModeAll);
+    ASSERT_TRUE(shown.Show(type, CRect(0, 0, 900, 700), CRect(0, 0, 880, 680)));
+    CReportTypeWin& win = shown.win;
     CPageDC page(850, 1100, 100, 100, DT_RASPRINTER);
     win.SetPageRect(&page, CRect(0, 0, 850, 1100));
     ASSERT_EQ(win.Paginate(&page), 1);
@@ -182,12 +180,9 @@ TEST_F(GraphPicture, ReportPageWithTableAndGraphAt96And300Dpi) {
     options.graphCurves = 3;
     options.graphPoints = 60;
     NSampleReport::Build(type, columns, NSampleReport::WriteLogo(home.Path()), options);
-    CWnd frame;
-    ASSERT_TRUE(
-        frame.CreateEx(0, nullptr, u"Report", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700), nullptr, 0));
-    CReportTypeWin win(CReportTypeWin::kModeAll);
-    win.Attach(&type);
-    ASSERT_TRUE(win.Create(u"", CRect(0, 0, 880, 680), &frame));
+    CShownReportType shown(CReportTypeWin::kModeAll);
+    ASSERT_TRUE(shown.Show(type, CRect(0, 0, 900, 700), CRect(0, 0, 880, 680)));
+    CReportTypeWin& win = shown.win;
     for (int dpi : {96, 300}) {
         const int width = 827 * dpi / 100;
         const int height = 1169 * dpi / 100;
