@@ -7,6 +7,7 @@
 #include "instrument/InstConfigBase.h"
 #include "link/ScrCommTransport.h"
 #include "runs/monitor/AnalysisSamplesSlots.h"
+#include "runs/monitor/RecordVersion.h"
 #include "runs/monitor/ScrAnlMonCtrl.h"
 #include "runs/monitor/ScrAnlMonLog.h"
 #include "runs/monitor/ScrAnlMonSlots.h"
@@ -194,14 +195,7 @@ void CScrAnlMon::Save(std::ostream& os) {
 }
 
 void CScrAnlMon::Load(std::istream& is) {
-    WORD version = 0;
-    if (!NStream::Read(is, version))
-        return;
-    if (version != kRecordVersion) {
-        is.setstate(std::ios::failbit);
-        return;
-    }
-    if (!m_log->Load(is))
+    if (!NRunRecord::ReadVersion(is, kRecordVersion) || !m_log->Load(is))
         return;
     m_table->Load(is);
 }

@@ -3,6 +3,7 @@
 #include "runs/monitor/ScrAnlMonLog.h"
 
 #include "core/data/ByteStream.h"
+#include "runs/monitor/RecordVersion.h"
 #include "runs/monitor/ScrAnlMon.h"
 
 #include <istream>
@@ -69,13 +70,8 @@ void CScrAnlMonLog::Save(std::ostream& os) const {
 }
 
 bool CScrAnlMonLog::Load(std::istream& is) {
-    WORD version = 0;
-    if (!NStream::Read(is, version))
+    if (!NRunRecord::ReadVersion(is, kVersion))
         return false;
-    if (version != kVersion) {
-        is.setstate(std::ios::failbit);
-        return false;
-    }
     WORD announced = 0;
     WORD received = 0;
     if (!NStream::Read(is, announced) || !NStream::Read(is, received))

@@ -4,6 +4,7 @@
 
 #include "core/data/ByteStream.h"
 #include "link/ScrRecBlockSet.h"
+#include "runs/monitor/RecordVersion.h"
 #include "runs/monitor/ScrAnlMon.h"
 
 #include <istream>
@@ -210,13 +211,8 @@ void CScrAnlMonTable::Save(std::ostream& os) const {
 }
 
 bool CScrAnlMonTable::Load(std::istream& is) {
-    WORD version = 0;
-    if (!NStream::Read(is, version))
+    if (!NRunRecord::ReadVersion(is, kVersion))
         return false;
-    if (version != kVersion) {
-        is.setstate(std::ios::failbit);
-        return false;
-    }
     std::array<std::array<WORD, kArrays>, 5> tables{};
     for (auto& table : tables) {
         for (WORD& value : table) {

@@ -44,8 +44,6 @@ constexpr UINT kProgramNameString = 1;
 // Arrays the run script declares.
 constexpr UINT kPointArray = 0;
 constexpr UINT kMarkerArray = 1;
-// The mercury temperature (f32) in the third part of the manual status, which starts at byte 160.
-constexpr UINT kTemperatureInPart3 = NManualStatus::kMercuryTemperature - 160;
 
 CStr Number(long long value) {
     CStr text;
@@ -77,17 +75,15 @@ CAnalysisState::CAnalysisState(CWizzardStateMgr* wizard, CWizardHeader* header,
                                std::shared_ptr<CHgPoroSamplesData> samples, const SAnalysisUnit& unit,
                                const TAnalysisRunMonitorFactory& monitorFactory,
                                std::optional<SHPRunOptions> hp)
-    : CWizzardState(wizard), CHgPoroStateCommon(samples), CScrStateNotify(hp ? nullptr : unit.lpScript),
-      m_hgSamples(std::move(samples)), m_unit(unit), m_isHP(hp ? 1 : 0), m_reportDest1(reportDest1),
-      m_reportDest2(reportDest2) {
+    : CWizzardState(wizard), CHgPoroStateCommon(samples), CUnitRunState(unit),
+      CScrStateNotify(hp ? nullptr : unit.lpScript), m_hgSamples(std::move(samples)), m_isHP(hp ? 1 : 0),
+      m_reportDest1(reportDest1), m_reportDest2(reportDest2) {
     if (hp) {
         m_xdcrOffset = hp->xdcrOffset ? 1 : 0;
         m_hpRunMode = hp->runMode;
         m_atmosphericPressure = hp->atmosphericPressure;
         m_secondPass = hp->secondPass ? 1 : 0;
     }
-    if (unit.manual)
-        m_temperatureSink.Attach(unit.manual);
     if (monitorFactory)
         m_monitor = monitorFactory(*this, wizard);
     if (!hp)
@@ -185,14 +181,7 @@ int CAnalysisState::GetSaveSize() {
 }
 
 void CAnalysisState::Save(std::ostream& os) {
-    if (m_monitor) {
-        m_monitor->Save(os);
-    } else {
-        // Without a monitor the record keeps its size, so that the wizard's record stays readable.
-        const std::string zeros(IAnalysisRunMonitor::kSavedSize, '\0');
-        os.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
-    }
-    NStream::Write(os, kSavedVersion);
+    SaveRecordHead(m_monitor.get(), os, kSavedVersion);
     for (BYTE marker : m_firstMarker)
         NStream::Write(os, marker);
     for (WORD count : m_startCount)
@@ -202,17 +191,8 @@ void CAnalysisState::Save(std::ostream& os) {
 }
 
 void CAnalysisState::Load(std::istream& is) {
-    if (m_monitor)
-        m_monitor->Load(is);
-    else
-        is.ignore(IAnalysisRunMonitor::kSavedSize);
-    WORD version = 0;
-    if (!is || !NStream::Read(is, version))
+    if (!LoadRecordHead(m_monitor.get(), is, kSavedVersion))
         return;
-    if (version != kSavedVersion) {
-        is.setstate(std::ios::failbit);
-        return;
-    }
     std::array<BYTE, kMaxSlots> markers{};
     std::array<WORD, kMaxSlots> counts{};
     for (BYTE& marker : markers)
@@ -249,14 +229,6 @@ void CAnalysisState::PostEndEvent(int event) {
 }
 
 // --- the run ------------------------------------------------------------------------------
-
-CStr CAnalysisState::GetPromptTitle() {
-    return CStr(kProgramNameString);
-}
-
-CStr CAnalysisState::GetPromptText(UINT /*flags*/, WORD textIndex) {
-    return CStr(FormatFromResource(NRunStrings::kPromptTextBase + textIndex) % m_unit.name);
-}
 
 void CAnalysisState::BuildRunScript(CScrScriptT410& script) {
     NAnalysisDownload::Ports ports(m_isHP ? 2 : 4);
@@ -599,11 +571,6 @@ void CAnalysisState::SetPortState(UINT slot, WORD word) {
     UpdateButtons();
 }
 
-void CAnalysisState::CTemperatureSink::OnManualStatusPart3(const BYTE* part) {
-    if (part)
-        m_owner.SetTemperature(NRecordBytes::Load<float>(part + kTemperatureInPart3));
-}
-
 void CAnalysisState::OnStep(WORD current, WORD /*highest*/) {
     if (m_isHP || current != kMercuryFillStep)
         return;
@@ -618,26 +585,6 @@ void CAnalysisState::OnStep(WORD current, WORD /*highest*/) {
 }
 
 // --- commands of the header's prompts ---------------------------------------------------------
-
-void CAnalysisState::PerformAction0() {
-    if (CScrCommTransport* channel = Channel())
-        channel->SendStop();
-}
-
-void CAnalysisState::PerformAction1() {
-    if (CScrCommTransport* channel = Channel())
-        channel->SendHold();
-}
-
-void CAnalysisState::PerformAction2() {
-    if (CScrCommTransport* channel = Channel())
-        channel->SendResume();
-}
-
-void CAnalysisState::PerformAction3() {
-    if (CScrCommTransport* channel = Channel())
-        channel->SendMessage6();
-}
 
 bool CAnalysisState::IsPortInState(int kind, UINT slot) const {
     const WORD word = m_samples->GetSampleState(slot);

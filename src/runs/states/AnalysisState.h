@@ -14,6 +14,7 @@
 #include "reportsys/output/ReportDest.h"
 #include "runs/states/AnalysisRunHooks.h"
 #include "runs/states/HgPoroStateCommon.h"
+#include "runs/states/UnitRunState.h"
 #include "runs/types/AnalysisUnit.h"
 
 #include <array>
@@ -38,8 +39,7 @@ struct SHPRunOptions {
 
 class CAnalysisState : public CWizzardState,
                        public CHgPoroStateCommon,
-                       public IAnalysisRunHooks,
-                       public CAnalysisStateInterface,
+                       public CUnitRunState,
                        public CScrStateNotify {
 public:
     static constexpr UINT kMaxSlots = 4;
@@ -76,12 +76,8 @@ public:
     bool QueryEnd() override;
 
     // IAnalysisRunHooks
-    CStr GetPromptTitle() override;
-    CStr GetPromptText(UINT flags, WORD textIndex) override;
     void BuildRunScript(CScrScriptT410& script) override;
-    WORD GetScriptId() override { return 0; }
     void OnRunStarted() override;
-    void AfterDownload() override {}
     bool OnDataBlock(const BYTE* block, UINT length, UINT first) override;
     void AttachSampleLogs() override;
     void DetachSampleLogs() override;
@@ -92,23 +88,14 @@ public:
     void SetPortState(UINT slot, WORD word) override;
     void OnBlocksSkipped(UINT array, WORD firstBlock, WORD count) override;
 
-    // CAnalysisStateInterface: stop, hold, resume and the fourth command.
-    void PerformAction0() override;
-    void PerformAction1() override;
-    void PerformAction2() override;
-    void PerformAction3() override;
+    // CAnalysisStateInterface
     BYTE GetDefaultTick(int kind, int slot) override;
-    bool IsAction0PerSample() override { return false; }
-    bool AreActions1And2PerSample() override { return false; }
-    bool IsAction3PerSample() override { return false; }
     // Kind 0 (stop): running or held; 1 and 3: running; 2 (resume): held.
     bool IsPortInState(int kind, UINT slot) const;
 
     // CScrStateNotify (low pressure only)
     void OnHeld(bool held) override { SetHeld(held); }
     void OnStep(WORD current, WORD highest) override;
-    // The mercury temperature the unit's manual status reports.
-    void SetTemperature(double temperature) { m_temperature = temperature; }
 
     BYTE GetFirstMarker(UINT slot) const { return slot < kMaxSlots ? m_firstMarker[slot] : 0; }
     WORD GetStartCount(UINT slot) const { return slot < kMaxSlots ? m_startCount[slot] : 0; }
@@ -142,27 +129,14 @@ private:
     void PostEndEvent(int event);
     // One more analysis started (started) or completed on the side, in the unit's diagnostics.
     void CountAnalysis(bool started);
-    CScrCommTransport* Channel() const;
-
-    // Follows the mercury temperature of the unit's manual status.
-    class CTemperatureSink : public CManualSnk {
-    public:
-        explicit CTemperatureSink(CAnalysisState& owner) : m_owner(owner) {}
-        void OnManualStatusPart3(const BYTE* part) override;
-
-    private:
-        CAnalysisState& m_owner;
-    };
+    CScrCommTransport* Channel() const override;
 
     std::shared_ptr<CHgPoroSamplesData> m_hgSamples;
-    CTemperatureSink m_temperatureSink{*this};
-    SAnalysisUnit m_unit;
     std::unique_ptr<IAnalysisRunMonitor> m_monitor;
     BYTE m_isHP;
     BYTE m_xdcrOffset = 0;
     int m_hpRunMode = 0;
     double m_atmosphericPressure = 0;
-    double m_temperature = 0;
     BYTE m_secondPass = 0;
     CReportDest m_reportDest1;
     CReportDest m_reportDest2;

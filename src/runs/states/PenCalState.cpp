@@ -29,9 +29,6 @@ namespace {
 
 // The header's dialog of button 2.
 constexpr UINT kButton2Prompt = 2178;
-constexpr UINT kProgramNameString = 1;
-// The mercury temperature (f32) in the third part of the manual status, which starts at byte 160.
-constexpr UINT kTemperatureInPart3 = NManualStatus::kMercuryTemperature - 160;
 
 } // namespace
 
@@ -39,11 +36,8 @@ CPenCalState::CPenCalState(CWizzardStateMgr* wizard, CWizardHeader* header,
                            std::shared_ptr<CPenCalWizardData> data,
                            std::shared_ptr<CAnalysisSamplesData> samples, const SAnalysisUnit& unit,
                            const TAnalysisRunMonitorFactory& monitorFactory)
-    : CWizzardState(wizard), CScrStateNotify(unit.lpScript), m_data(std::move(data)),
-      m_samples(std::move(samples)), m_promptSource(std::make_shared<CSamplesPromptSource>(m_samples)),
-      m_unit(unit) {
-    if (unit.manual)
-        m_temperatureSink.Attach(unit.manual);
+    : CWizzardState(wizard), CUnitRunState(unit), CScrStateNotify(unit.lpScript), m_data(std::move(data)),
+      m_samples(std::move(samples)), m_promptSource(std::make_shared<CSamplesPromptSource>(m_samples)) {
     if (monitorFactory)
         m_monitor = monitorFactory(*this, wizard);
     CScrStateNotify::Register();
@@ -118,26 +112,11 @@ CMMFrameInterface* CPenCalState::CreateView(CWizzardView* wizardView) {
 }
 
 void CPenCalState::Save(std::ostream& os) {
-    if (m_monitor) {
-        m_monitor->Save(os);
-    } else {
-        // Without a monitor the record keeps its size, so that the wizard's record stays readable.
-        const std::string zeros(IAnalysisRunMonitor::kSavedSize, '\0');
-        os.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
-    }
-    NStream::Write(os, kSavedVersion);
+    SaveRecordHead(m_monitor.get(), os, kSavedVersion);
 }
 
 void CPenCalState::Load(std::istream& is) {
-    if (m_monitor)
-        m_monitor->Load(is);
-    else
-        is.ignore(IAnalysisRunMonitor::kSavedSize);
-    WORD version = 0;
-    if (!is || !NStream::Read(is, version))
-        return;
-    if (version != kSavedVersion)
-        is.setstate(std::ios::failbit);
+    LoadRecordHead(m_monitor.get(), is, kSavedVersion);
 }
 
 bool CPenCalState::QueryEnd() {
@@ -150,14 +129,6 @@ bool CPenCalState::QueryEnd() {
 }
 
 // --- the run ------------------------------------------------------------------------------
-
-CStr CPenCalState::GetPromptTitle() {
-    return CStr(kProgramNameString);
-}
-
-CStr CPenCalState::GetPromptText(UINT /*flags*/, WORD textIndex) {
-    return CStr(FormatFromResource(NRunStrings::kPromptTextBase + textIndex) % m_unit.name);
-}
 
 void CPenCalState::BuildRunScript(CScrScriptT410& script) {
     const bool fourPorts = CAnalysisWizardType::PortCountFor(m_unit.ModelCode(), false) == 4;
@@ -197,32 +168,7 @@ void CPenCalState::OnStep(WORD current, WORD /*highest*/) {
         m_data->m_temperature.SetValue(m_temperature);
 }
 
-void CPenCalState::CTemperatureSink::OnManualStatusPart3(const BYTE* part) {
-    if (part)
-        m_owner.SetTemperature(NRecordBytes::Load<float>(part + kTemperatureInPart3));
-}
-
 // --- commands of the header's prompts ---------------------------------------------------------
-
-void CPenCalState::PerformAction0() {
-    if (CScrCommTransport* channel = Channel())
-        channel->SendStop();
-}
-
-void CPenCalState::PerformAction1() {
-    if (CScrCommTransport* channel = Channel())
-        channel->SendHold();
-}
-
-void CPenCalState::PerformAction2() {
-    if (CScrCommTransport* channel = Channel())
-        channel->SendResume();
-}
-
-void CPenCalState::PerformAction3() {
-    if (CScrCommTransport* channel = Channel())
-        channel->SendMessage6();
-}
 
 bool CPenCalState::IsPortInState(int kind) const {
     const bool running = RunState() == NScrStatus::kRunning;

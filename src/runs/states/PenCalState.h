@@ -10,6 +10,7 @@
 #include "link/CommManual.h"
 #include "link/ScrCommTransport.h"
 #include "runs/states/AnalysisRunHooks.h"
+#include "runs/states/UnitRunState.h"
 #include "runs/types/AnalysisUnit.h"
 #include "runs/views/PenCalStateView.h"
 
@@ -21,8 +22,7 @@ class CSamplesPromptSource;
 class CWizardHeader;
 
 class CPenCalState : public CWizzardState,
-                     public IAnalysisRunHooks,
-                     public CAnalysisStateInterface,
+                     public CUnitRunState,
                      public CScrStateNotify,
                      public IPenCalViewState {
 public:
@@ -54,12 +54,8 @@ public:
     bool QueryEnd() override;
 
     // IAnalysisRunHooks
-    CStr GetPromptTitle() override;
-    CStr GetPromptText(UINT flags, WORD textIndex) override;
     void BuildRunScript(CScrScriptT410& script) override;
-    WORD GetScriptId() override { return 0; }
     void OnRunStarted() override {}
-    void AfterDownload() override {}
     // Accepted and ignored: the calibration keeps no points.
     bool OnDataBlock(const BYTE* /*block*/, UINT /*length*/, UINT /*first*/) override { return true; }
     void AttachSampleLogs() override {}
@@ -71,15 +67,8 @@ public:
     void SetPortState(UINT /*slot*/, WORD /*word*/) override { UpdateButtons(); }
     void OnBlocksSkipped(UINT /*array*/, WORD /*firstBlock*/, WORD /*count*/) override {}
 
-    // CAnalysisStateInterface: stop, hold, resume and the fourth command.
-    void PerformAction0() override;
-    void PerformAction1() override;
-    void PerformAction2() override;
-    void PerformAction3() override;
+    // CAnalysisStateInterface
     BYTE GetDefaultTick(int kind, int slot) override;
-    bool IsAction0PerSample() override { return false; }
-    bool AreActions1And2PerSample() override { return false; }
-    bool IsAction3PerSample() override { return false; }
     // Kind 0 (stop): running or held; 1 and 3: running; 2 (resume): running and held.
     bool IsPortInState(int kind) const;
 
@@ -94,32 +83,17 @@ public:
 
     // The header's action buttons: A while running and not held, B while not held, C while held.
     void UpdateButtons();
-    void SetTemperature(double temperature) { m_temperature = temperature; }
-    double GetTemperature() const { return m_temperature; }
 
 private:
-    CScrCommTransport* Channel() const { return m_unit.lpScript; }
+    CScrCommTransport* Channel() const override { return m_unit.lpScript; }
     std::int8_t RunState() const;
     void SetPortTexts(bool shown);
-
-    // Follows the mercury temperature of the unit's manual status.
-    class CTemperatureSink : public CManualSnk {
-    public:
-        explicit CTemperatureSink(CPenCalState& owner) : m_owner(owner) {}
-        void OnManualStatusPart3(const BYTE* part) override;
-
-    private:
-        CPenCalState& m_owner;
-    };
 
     std::shared_ptr<CPenCalWizardData> m_data;
     std::shared_ptr<CAnalysisSamplesData> m_samples;
     std::shared_ptr<CSamplesPromptSource> m_promptSource;
-    SAnalysisUnit m_unit;
-    CTemperatureSink m_temperatureSink{*this};
     std::unique_ptr<IAnalysisRunMonitor> m_monitor;
     CWizardHeader* m_header = nullptr;
     CPenCalStateView* m_view = nullptr;
-    double m_temperature = 0;
     BYTE m_held = 0;
 };
