@@ -53,6 +53,26 @@ CAnalysisWizardType::CAnalysisWizardType(const SAnalysisUnit& unit, bool highPre
 
 CAnalysisWizardType::~CAnalysisWizardType() = default;
 
+UINT CAnalysisWizardType::GetPortCount() const {
+    return PortCountFor(m_unit.ModelCode(), IsHighPressure());
+}
+
+void CAnalysisWizardType::SetBusy(bool busy) {
+    if (!m_unit.config)
+        return;
+    const bool hp = IsHighPressure();
+    if (!busy)
+        hp ? m_unit.config->ClearHPBusy() : m_unit.config->ClearLPBusy();
+    else
+        hp ? m_unit.config->SetHPBusy() : m_unit.config->SetLPBusy();
+}
+
+bool CAnalysisWizardType::GetSideBusy() const {
+    if (!m_unit.config)
+        return false;
+    return IsHighPressure() ? m_unit.config->IsHPBusy() : m_unit.config->IsLPBusy();
+}
+
 void CAnalysisWizardType::Clear() {
     m_samples->Clear();
     m_reportDest1 = CReportDest();
@@ -131,4 +151,23 @@ bool CAnalysisWizardType::CompareConditions(CStr& messages, bool highPressure,
                                  reference->GetFileSpec().GetCompactPath(kCompactPathChars) %
                                  sample->GetFileSpec().GetCompactPath(kCompactPathChars)));
     return false;
+}
+
+std::shared_ptr<CT2Sample> CAnalysisWizardType::CompareLoadedSamples(CStr& messages, bool managedOnly,
+                                                                     bool& findings) const {
+    std::shared_ptr<CT2Sample> reference;
+    for (UINT port = 0; port < GetPortCount(); ++port) {
+        const std::shared_ptr<CT2Sample> sample = m_samples->GetT2Sample(port);
+        if (!sample)
+            continue;
+        if (managedOnly && !sample->IsFileManaged(messages)) {
+            findings = true;
+            continue;
+        }
+        if (reference)
+            findings |= !CompareConditions(messages, IsHighPressure(), reference, sample);
+        else
+            reference = sample;
+    }
+    return reference;
 }

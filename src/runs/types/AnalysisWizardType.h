@@ -38,11 +38,13 @@ public:
     // Releases the port's sample, empties its text and its log monitor entry.
     virtual void ReleasePort(UINT port);
     virtual CScrCommTransport* GetScriptChannel() const;
-    virtual UINT GetPortCount() const = 0;
+    // The ports of the unit's side.
+    virtual UINT GetPortCount() const;
     // 0 (nothing found) or 2 (the findings were appended to messages, each ending in "\r\n").
     virtual int Validate(CStr& messages) = 0;
-    virtual void SetBusy(bool busy) = 0;
-    virtual bool GetSideBusy() const = 0;
+    // The busy flag of the unit's side in its configuration (none without a configuration).
+    virtual void SetBusy(bool busy);
+    virtual bool GetSideBusy() const;
     virtual void ShowSampleOnPort(UINT port, const CSampleBase* sample);
     // The run state of the wizard's state 2 (secondPass false) or 3.
     virtual std::unique_ptr<CWizzardState> CreateRunState(CWizzardStateMgr* wizard, CWizardHeader* header,
@@ -72,6 +74,10 @@ protected:
     // The samples whose conditions differ from the first one's: message 30372 for each.
     bool CompareConditions(CStr& messages, bool highPressure, const std::shared_ptr<CT2Sample>& reference,
                            const std::shared_ptr<CT2Sample>& sample) const;
+    // The first loaded sample (null for none); every later one whose conditions differ from it
+    // sets findings. With managedOnly, a sample whose file is not managed sets findings (its
+    // message appended) and takes no part.
+    std::shared_ptr<CT2Sample> CompareLoadedSamples(CStr& messages, bool managedOnly, bool& findings) const;
 
     SAnalysisUnit m_unit;
     CReportDest m_reportDest1;

@@ -30,23 +30,6 @@ void CHPAnalysisWizardType::Clear() {
     m_runMode = 0;
 }
 
-UINT CHPAnalysisWizardType::GetPortCount() const {
-    return PortCountFor(m_unit.ModelCode(), true);
-}
-
-void CHPAnalysisWizardType::SetBusy(bool busy) {
-    if (!m_unit.config)
-        return;
-    if (busy)
-        m_unit.config->SetHPBusy();
-    else
-        m_unit.config->ClearHPBusy();
-}
-
-bool CHPAnalysisWizardType::GetSideBusy() const {
-    return m_unit.config && m_unit.config->IsHPBusy();
-}
-
 bool CHPAnalysisWizardType::CheckMaxPressure(const std::shared_ptr<CT2Sample>& reference, CStr& messages) {
     if (!m_unit.config)
         return true;
@@ -70,16 +53,7 @@ bool CHPAnalysisWizardType::CheckMaxPressure(const std::shared_ptr<CT2Sample>& r
 
 int CHPAnalysisWizardType::Validate(CStr& messages) {
     bool findings = false;
-    std::shared_ptr<CT2Sample> reference;
-    for (UINT port = 0; port < GetPortCount(); ++port) {
-        const std::shared_ptr<CT2Sample> sample = m_samples->GetT2Sample(port);
-        if (!sample)
-            continue;
-        if (reference)
-            findings |= !CompareConditions(messages, true, reference, sample);
-        else
-            reference = sample;
-    }
+    const std::shared_ptr<CT2Sample> reference = CompareLoadedSamples(messages, false, findings);
     if (m_runMode != 0 && m_samples->CountLoadedSamples() != 2) {
         AppendFinding(messages, CStr(NRunStrings::kBlankRunNeedsTwo));
         findings = true;

@@ -33,10 +33,6 @@ CLPAnalysisWizardType::CLPAnalysisWizardType(int variant, const SAnalysisUnit& u
 
 CLPAnalysisWizardType::~CLPAnalysisWizardType() = default;
 
-UINT CLPAnalysisWizardType::GetPortCount() const {
-    return PortCountFor(m_unit.ModelCode(), false);
-}
-
 DAtmosphericPress& CLPAnalysisWizardType::GetAtmosphericPressure() {
     static DAtmosphericPress unused;
     return unused;
@@ -52,35 +48,9 @@ WORD& CLPAnalysisWizardType::GetRunMode() {
     return unused;
 }
 
-void CLPAnalysisWizardType::SetBusy(bool busy) {
-    if (!m_unit.config)
-        return;
-    if (busy)
-        m_unit.config->SetLPBusy();
-    else
-        m_unit.config->ClearLPBusy();
-}
-
-bool CLPAnalysisWizardType::GetSideBusy() const {
-    return m_unit.config && m_unit.config->IsLPBusy();
-}
-
 int CLPAnalysisWizardType::Validate(CStr& messages) {
     bool findings = false;
-    std::shared_ptr<CT2Sample> reference;
-    for (UINT port = 0; port < GetPortCount(); ++port) {
-        const std::shared_ptr<CT2Sample> sample = m_samples->GetT2Sample(port);
-        if (!sample)
-            continue;
-        if (!sample->IsFileManaged(messages)) {
-            findings = true;
-            continue;
-        }
-        if (reference)
-            findings |= !CompareConditions(messages, false, reference, sample);
-        else
-            reference = sample;
-    }
+    const std::shared_ptr<CT2Sample> reference = CompareLoadedSamples(messages, true, findings);
     if (!reference)
         return kFindings;
     const CStr warning = m_portMonitor->GetWarningText();

@@ -16,10 +16,7 @@ public:
     std::size_t GetSize() const override { return BaseSize() + 1; }
     int GetKind() const override { return m_variant; }
     bool IsHighPressure() const override { return false; }
-    UINT GetPortCount() const override;
     int Validate(CStr& messages) override;
-    void SetBusy(bool busy) override;
-    bool GetSideBusy() const override;
     std::unique_ptr<CWizzardState> CreateRunState(CWizzardStateMgr* wizard, CWizardHeader* header,
                                                   bool secondPass) override;
     UINT RegenerateTables() override;
