@@ -3,7 +3,7 @@
 // it. While the form is open the window closes only through the form's Close (or Save): its close
 // button and Ctrl+F4 are refused by the frame's close query, since closing past the form would
 // skip the question whether to put back the calibration of the opening.
-#include "forms/views/InstrumentSystemFrame.h"
+#include "runs/window/ControllerFrame.h"
 
 #include <memory>
 
@@ -13,7 +13,7 @@ class CCommManual;
 class CInstConfigT410;
 class CInstLog;
 
-class CCalHWInstFrame : public CInstrumentSystemFrame {
+class CCalHWInstFrame : public CControllerFrame {
 public:
     // Without a form.
     static constexpr int kMinHeight = 358;
@@ -22,13 +22,8 @@ public:
     CCalHWInstFrame(CInstrumentControllerBase* controller, std::shared_ptr<CInstConfigT410> config,
                     CCommManual* manual, CCalSystem* calSystem, std::shared_ptr<CInstLog> log);
 
-    int GetExtraWidth() override { return 0; }
-    int GetExtraHeight() override { return 0; }
     bool OnCreateChild() override;
     bool CanClose() override;
-    void OnCloseHook() override;
-    void OnDestroyHook() override;
-    void OnSizeHook(UINT type, int cx, int cy) override;
 
     // The form's window size, or the minimum without a form.
     int GetMinHeight() const;
@@ -37,6 +32,10 @@ public:
     // The form's own Close: the next close query lets the window go.
     void AllowClose() { m_closeAllowed = true; }
 
+protected:
+    void OnDetach() override;
+    void OnResized(UINT type, int cx, int cy) override;
+
 private:
     std::shared_ptr<CInstConfigT410> m_config;
     CCommManual* m_manual;
@@ -44,5 +43,4 @@ private:
     std::shared_ptr<CInstLog> m_log;
     CCalHWInstDlg* m_form = nullptr;
     bool m_closeAllowed = false;
-    bool m_detached = false;
 };

@@ -25,7 +25,7 @@ std::shared_ptr<CMercuryProperties> DefaultMercury() {
 } // namespace
 
 CSelectPenCalState::CSelectPenCalState(CPenCalWizard& wizard, BYTE mode)
-    : CWizzardState(&wizard), m_wizard(wizard), m_mode(mode), m_data(wizard.GetPenCalData()),
+    : CSelectStateBase(&wizard), m_wizard(wizard), m_mode(mode), m_data(wizard.GetPenCalData()),
       m_mercury(DefaultMercury()) {}
 
 CSelectPenCalState::~CSelectPenCalState() {
@@ -63,20 +63,10 @@ void CSelectPenCalState::OnButton3() {
     m_wizard.OnButton3();
 }
 
-CMMFrameInterface* CSelectPenCalState::CreateView(CWizzardView* wizardView) {
-    if (!wizardView || !wizardView->GetFrame())
-        return nullptr;
-    auto* view = new CSelectStateView(this, wizardView);
-    if (!view->GetSafeHwnd())
-        return nullptr;
+void CSelectPenCalState::OnViewMade() {
     // The fields are attached now: the form shows its values and flags.
     if (CSelectPenCalSubEditor* editor = GetSubEditor())
         editor->Recompute();
-    return view;
-}
-
-CMMFrameInterface* CSelectPenCalState::GetCurrentView() {
-    return m_view;
 }
 
 void CSelectPenCalState::OnErrorsChanged(bool hasErrors) {

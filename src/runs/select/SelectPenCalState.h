@@ -3,8 +3,7 @@
 // (selection mode) and the results page after a pass (results mode). Both show the calibration
 // form over the wizard's calibration data; the form's flags decide which of the wizard's buttons
 // may go on. Leaving the calibration after a pass has started asks first.
-#include "forms/wizard/WizzardState.h"
-#include "runs/select/SelectStateInterace.h"
+#include "runs/select/SelectStateBase.h"
 #include "sample/conditions/MercuryProperties.h"
 
 #include <memory>
@@ -13,7 +12,7 @@ class CPenCalWizard;
 class CPenCalWizardData;
 class CSelectPenCalSubEditor;
 
-class CSelectPenCalState : public CWizzardState, public CSelectStateInterace {
+class CSelectPenCalState : public CSelectStateBase {
 public:
     static constexpr BYTE kResultsMode = 0;
     static constexpr BYTE kSelectionMode = 1;
@@ -28,19 +27,9 @@ public:
     void OnButton0() override;
     void OnButton2() override { OnButton3(); }
     void OnButton3() override;
-    CMMFrameInterface* CreateView(CWizzardView* wizardView) override;
-    CMMFrameInterface* GetCurrentView() override;
-    int GetSaveSize() override { return 0; }
-    void Load(std::istream& /*is*/) override {}
-    void Save(std::ostream& /*os*/) override {}
 
     // CSelectStateInterace
     UINT GetTemplateId() const override { return kTemplateId; }
-    void SetView(CSelectStateView* view) override { m_view = view; }
-    void ForgetView(CSelectStateView* view) override {
-        if (m_view == view)
-            m_view = nullptr;
-    }
     void OnErrorsChanged(bool hasErrors) override;
     CSubEditor* CreateSubEditor(CSelectStateView* view) override;
 
@@ -48,7 +37,6 @@ public:
     CPenCalWizard& GetWizard() const { return m_wizard; }
     const std::shared_ptr<CPenCalWizardData>& GetPenCalData() const { return m_data; }
     const CMercuryProperties& GetMercuryProperties() const { return *m_mercury; }
-    CSelectStateView* GetView() const { return m_view; }
     UINT GetPortCount() const;
 
     // Written by the form: whether buttons 0 and 1 may go on.
@@ -65,11 +53,13 @@ public:
     // Writes the form into the calibration data.
     void CommitForm();
 
+protected:
+    void OnViewMade() override;
+
 private:
     CPenCalWizard& m_wizard;
     BYTE m_mode;
     std::shared_ptr<CPenCalWizardData> m_data;
-    CSelectStateView* m_view = nullptr;
     BYTE m_button0 = 0;
     BYTE m_button1 = 0;
     std::shared_ptr<CMercuryProperties> m_mercury;

@@ -17,7 +17,8 @@ constexpr UINT kHPReferenceTemplate = 30053;
 
 } // namespace
 
-CSelectSampleState::CSelectSampleState(CAnalysisWizard& wizard) : CWizzardState(&wizard), m_wizard(wizard) {}
+CSelectSampleState::CSelectSampleState(CAnalysisWizard& wizard)
+    : CSelectStateBase(&wizard), m_wizard(wizard) {}
 
 CSelectSampleState::~CSelectSampleState() {
     // The view's window can outlive the state (it is deleted on the loop's next turn, and the
@@ -62,19 +63,6 @@ void CSelectSampleState::OnButton1() {
 
 void CSelectSampleState::OnButton3() {
     m_wizard.OnButton3();
-}
-
-CMMFrameInterface* CSelectSampleState::CreateView(CWizzardView* wizardView) {
-    if (!wizardView || !wizardView->GetFrame())
-        return nullptr;
-    auto* view = new CSelectStateView(this, wizardView);
-    if (!view->GetSafeHwnd())
-        return nullptr;
-    return view;
-}
-
-CMMFrameInterface* CSelectSampleState::GetCurrentView() {
-    return m_view;
 }
 
 void CSelectSampleState::OnErrorsChanged(bool hasErrors) {

@@ -13,12 +13,21 @@ public:
 
     virtual UINT GetTemplateId() const = 0;
     // Null when the view goes away.
-    virtual void SetView(CSelectStateView* view) = 0;
+    virtual void SetView(CSelectStateView* view) { m_view = view; }
     // The view goes: forgotten only while it is the one the state knows (a replaced view may go
     // after its successor was made).
-    virtual void ForgetView(CSelectStateView* view) = 0;
+    virtual void ForgetView(CSelectStateView* view) {
+        if (m_view == view)
+            m_view = nullptr;
+    }
     virtual void OnErrorsChanged(bool hasErrors) = 0;
     // Makes the sub-editor the view hosts (owned by the view) and lays the view out; null when the
     // state has none.
     virtual CSubEditor* CreateSubEditor(CSelectStateView* view) = 0;
+
+    // The view while it exists.
+    CSelectStateView* GetView() const { return m_view; }
+
+protected:
+    CSelectStateView* m_view = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "forms/wizard/WizzardView.h"
 #include "instrument/InstConfigT410.h"
 #include "link/CommOperation.h"
+#include "runs/service/ServiceRunEnd.h"
 #include "runs/service/ServiceWindowDesc.h"
 
 namespace {
@@ -57,14 +58,8 @@ void CMassInitWizzard::Leave() {
 void CMassInitWizzard::OnRunState(std::int8_t state) {
     if (!m_active)
         return;
-    if (state == NScrStatus::kIdle) {
+    if (NServiceRun::FollowRunEnd(state, GetChannel()))
         Leave();
-        return;
-    }
-    if (state == NScrStatus::kFinished || state == NScrStatus::kStopped) {
-        if (CScrCommTransport* channel = GetChannel())
-            channel->SendAbort();
-    }
 }
 
 CMMFrameInterface* CMassInitWizzard::CreateView(CWizzardView* wizardView) {

@@ -21,12 +21,10 @@ int SServiceFrameSize::MinHeight(bool fourPort) const {
 
 CServiceFrame::CServiceFrame(CInstrumentControllerBase* controller, CWizzardHandler* wizard,
                              const SServiceUnit& unit, int statusKind, const SServiceFrameSize& size)
-    : CInstrumentSystemFrame(controller), m_handler(wizard), m_unit(unit), m_statusKind(statusKind),
-      m_size(size) {}
+    : CControllerFrame(controller), m_handler(wizard), m_unit(unit), m_statusKind(statusKind), m_size(size) {}
 
 bool CServiceFrame::OnCreateChild() {
-    if (CInstrumentControllerBase* controller = GetController())
-        NPlatform::SetFrameIcon(this, controller->GetDesc().iconId);
+    SetControllerIcon();
     if (m_unit.config)
         m_statusPanel =
             CStatusView::Create(this, m_unit.operation, *m_unit.config, m_statusKind, m_unit.IsFourPort());
@@ -44,57 +42,30 @@ bool CServiceFrame::OnCreateChild() {
     return true;
 }
 
-void CServiceFrame::OnCloseHook() {
-    if (CInstrumentControllerBase* controller = GetController())
-        controller->OnFrameClosedByUser();
-    CInstrumentSystemFrame::OnCloseHook();
+void CServiceFrame::OnDetach() {
+    ReleaseWizardViews();
+    m_statusPanel = nullptr;
 }
 
-void CServiceFrame::OnDestroyHook() {
-    if (!m_detached) {
-        m_detached = true;
-        ReleaseWizardViews();
-        m_statusPanel = nullptr;
-        if (CInstrumentControllerBase* controller = GetController())
-            controller->OnFrameDestroyed();
-    }
-    CInstrumentSystemFrame::OnDestroyHook();
-}
-
-void CServiceFrame::OnSizeHook(UINT type, int cx, int cy) {
-    CInstrumentSystemFrame::OnSizeHook(type, cx, cy);
-    if (m_detached)
-        return;
-    if (CInstrumentControllerBase* controller = GetController()) {
-        controller->SetMinimised(type == SIZE_MINIMIZED);
-        // A minimised window shows the short title.
-        SetWindowText(controller->GetTitle().Value());
-    }
+void CServiceFrame::OnResized(UINT type, int /*cx*/, int /*cy*/) {
     if (type != SIZE_MINIMIZED)
         Layout();
 }
 
 void CServiceFrame::OnViewErrorState(bool hasErrors) {
-    CInstrumentSystemFrame::OnViewErrorState(hasErrors);
+    CControllerFrame::OnViewErrorState(hasErrors);
     if (auto* wizard = dynamic_cast<CServiceWizzard*>(GetWizard()))
         wizard->SetStartEnabled(hasErrors);
 }
 
 void CServiceFrame::Layout() {
-    if (!GetSafeHwnd() || IsIconic() || m_detached)
+    if (!GetSafeHwnd() || IsIconic() || IsDetached())
         return;
     CRect client;
     GetClientRect(&client);
     const int width = client.Width();
-    int bottom = client.bottom;
-    if (CMMFrameInterface* pane = GetButtonPane()) {
-        if (CWnd* window = pane->GetViewWindow()) {
-            CRect rect;
-            window->GetWindowRect(&rect);
-            bottom -= rect.Height();
-            window->MoveWindow(0, bottom, width, rect.Height(), TRUE);
-        }
-    }
+    int bottom = client.bottom - GetButtonPaneHeight();
+    PlaceButtonPane();
     if (m_statusPanel && m_statusPanel->GetSafeHwnd()) {
         const int height = CStatusView::GetPanelHeight(m_statusKind, m_unit.IsFourPort());
         bottom = std::max(0, bottom - height);

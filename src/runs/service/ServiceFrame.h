@@ -3,8 +3,8 @@
 // top, the side's status panel below it at its own height, the wizard's buttons along the bottom.
 // Closing it while the wizard holds it presses the wizard's stop or close button; closing it
 // otherwise keeps it closed at the next start. The wizard outlives the window.
-#include "forms/views/InstrumentSystemFrame.h"
 #include "runs/service/ServiceWizzard.h"
+#include "runs/window/ControllerFrame.h"
 
 class CStatusView;
 
@@ -20,23 +20,22 @@ struct SServiceFrameSize {
     int MinHeight(bool fourPort) const;
 };
 
-class CServiceFrame : public CInstrumentSystemFrame {
+class CServiceFrame : public CControllerFrame {
 public:
     // The size gives the minimum tracking size; statusKind the kind of the status panel shown.
     CServiceFrame(CInstrumentControllerBase* controller, CWizzardHandler* wizard, const SServiceUnit& unit,
                   int statusKind, const SServiceFrameSize& size);
 
-    int GetExtraWidth() override { return 0; }
-    int GetExtraHeight() override { return 0; }
     bool OnCreateChild() override;
-    void OnCloseHook() override;
-    void OnDestroyHook() override;
-    void OnSizeHook(UINT type, int cx, int cy) override;
     // A form's error state reaches a service wizard's Start button.
     void OnViewErrorState(bool hasErrors) override;
 
     CStatusView* GetStatusPanel() const { return m_statusPanel; }
     const SServiceFrameSize& GetSize() const { return m_size; }
+
+protected:
+    void OnDetach() override;
+    void OnResized(UINT type, int cx, int cy) override;
 
 private:
     void Layout();
@@ -46,5 +45,4 @@ private:
     int m_statusKind;
     SServiceFrameSize m_size;
     CStatusView* m_statusPanel = nullptr;
-    bool m_detached = false;
 };

@@ -13,6 +13,7 @@
 #include "instrument/Instrument.h"
 #include "instrument/InstrumentSystemT300.h"
 #include "link/CommOperation.h"
+#include "runs/service/ServiceRunEnd.h"
 #include "runs/service/ServiceWindowDesc.h"
 #include "scripts/record/ScrDownload.h"
 #include "scripts/record/ScrScriptT410.h"
@@ -204,14 +205,8 @@ void CServiceWizzard::OnButton3() {
 void CServiceWizzard::OnRunState(std::int8_t state) {
     if (m_state != kRunning)
         return;
-    if (state == NScrStatus::kIdle) {
+    if (NServiceRun::FollowRunEnd(state, GetChannel()))
         Leave();
-        return;
-    }
-    if (state == NScrStatus::kFinished || state == NScrStatus::kStopped) {
-        if (CScrCommTransport* channel = GetChannel())
-            channel->SendAbort();
-    }
 }
 
 void CServiceWizzard::SetStartEnabled(bool hasErrors) {

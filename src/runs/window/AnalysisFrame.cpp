@@ -218,14 +218,7 @@ void CAnalysisFrame::Layout() {
         top = rect.Height();
         header->MoveWindow(0, 0, width, top, TRUE);
     }
-    int bottom = client.bottom;
-    if (CMMFrameInterface* pane = GetButtonPane()) {
-        if (CWnd* window = pane->GetViewWindow()) {
-            CRect rect;
-            window->GetWindowRect(&rect);
-            bottom -= rect.Height();
-        }
-    }
+    int bottom = client.bottom - GetButtonPaneHeight();
     if (m_statusPanel && m_statusPanel->GetSafeHwnd()) {
         const int height = CStatusView::GetPanelHeight(m_panelKind, m_analysisController->IsFourPort());
         bottom = std::max(top, bottom - height);
