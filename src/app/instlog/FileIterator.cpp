@@ -2,11 +2,11 @@
 
 #include "core/data/ByteStream.h"
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <string_view>
 
 namespace {
 // "damaged entry"
@@ -200,34 +200,81 @@ void ScanLog(const std::string& bytes, const std::function<void(SLogItem&)>& vis
     }
 }
 
+CLogBytes::CLogBytes(std::string bytes) : m_memory(std::move(bytes)), m_size(m_memory.size()) {}
+
+CLogBytes::~CLogBytes() = default;
+
+bool CLogBytes::Open(const std::string& path) {
+    m_file.reset();
+    m_memory.clear();
+    m_size = 0;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::is_regular_file(path, error)
+                                    ? std::filesystem::file_size(path, error)
+                                    : std::uintmax_t{0};
+    if (error || size == 0) {
+        if (!ReadWholeFile(path, m_memory))
+            return false;
+        m_size = m_memory.size();
+        return true;
+    }
+    auto file = std::make_unique<std::ifstream>(path, std::ios::binary);
+    if (!file->is_open())
+        return false;
+    // What is appended after this waits for the next read.
+    m_file = std::move(file);
+    m_size = static_cast<std::size_t>(size);
+    return true;
+}
+
+std::string CLogBytes::Read(std::size_t begin, std::size_t end) {
+    end = std::min(end, m_size);
+    if (begin >= end)
+        return std::string();
+    if (!m_file)
+        return m_memory.substr(begin, end - begin);
+    std::string bytes(end - begin, '\0');
+    m_file->clear();
+    m_file->seekg(static_cast<std::streamoff>(begin));
+    m_file->read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(m_file->gcount(), 0)));
+    return bytes;
+}
+
 // A file rewritten or replaced under the same name almost never keeps its first and last
 // stretches before the mark and its length there; hashing those is far cheaper than the whole.
-std::size_t CLogIndex::PrefixMark(const std::string& bytes) const {
+std::size_t CLogIndex::PrefixMark(CLogBytes& bytes) const {
     constexpr std::size_t kSample = 65536;
-    const std::string_view framed(bytes.data(), m_framed);
-    const std::size_t head = std::hash<std::string_view>{}(framed.substr(0, kSample));
+    const std::size_t head = std::hash<std::string>{}(bytes.Read(0, std::min(m_framed, kSample)));
     const std::size_t tail =
-        std::hash<std::string_view>{}(framed.substr(m_framed > kSample ? m_framed - kSample : 0));
+        std::hash<std::string>{}(bytes.Read(m_framed > kSample ? m_framed - kSample : 0, m_framed));
     return head ^ (tail * 31) ^ m_framed;
 }
 
 void CLogIndex::Update(const std::string& bytes) {
-    if (m_framed > bytes.size() || PrefixMark(bytes) != m_framedMark) {
+    CLogBytes memory(bytes);
+    Update(memory);
+}
+
+void CLogIndex::Update(CLogBytes& bytes) {
+    const bool kept = m_framed <= bytes.Size() && PrefixMark(bytes) == m_framedMark;
+    if (!kept) {
         m_items.clear();
         m_framed = 0;
     }
     while (!m_items.empty() && m_items.back().end > m_framed)
         m_items.pop_back();
-    ScanLog(
-        bytes,
-        [this](SLogItem& item) {
-            m_items.push_back(
-                SItem{item.begin, item.end, item.readable, item.record.category, item.record.time});
-            if (item.readable)
-                m_framed = item.end;
-        },
-        m_framed);
-    m_framedMark = PrefixMark(bytes);
+    // A record only looks ahead, so what follows the framed part scans alone, its offsets moved.
+    const std::size_t base = m_framed;
+    ScanLog(bytes.Read(base, bytes.Size()), [this, base](SLogItem& item) {
+        m_items.push_back(
+            SItem{base + item.begin, base + item.end, item.readable, item.record.category, item.record.time});
+        if (item.readable)
+            m_framed = base + item.end;
+    });
+    // The mark of a framed part that did not move is the one just compared.
+    if (!kept || m_framed != base)
+        m_framedMark = PrefixMark(bytes);
 }
 
 } // namespace NInstLog
@@ -247,10 +294,8 @@ void CFileIterator::Read(const CFileSpec& file, const NInstLog::SFilter& filter,
     const auto config = m_config.lock();
     if (!config)
         return;
-    // Read whole first: every record checks what remains of the stream, which on the file itself
-    // costs two seeks each time.
-    std::string bytes;
-    m_opened = NInstLog::ReadWholeFile(file.GetLocalPath(), bytes);
+    NInstLog::CLogBytes bytes;
+    m_opened = bytes.Open(file.GetLocalPath());
     if (!m_opened)
         return;
     index.Update(bytes);
@@ -264,10 +309,14 @@ void CFileIterator::Read(const CFileSpec& file, const NInstLog::SFilter& filter,
         if (maxCount > 0 && kept.size() > static_cast<std::size_t>(maxCount))
             kept.pop_front();
     }
+    // Every record read checks what remains of its stream, which on the file itself costs two
+    // seeks each time: the stretch holding the kept records is read in one piece first.
+    const std::size_t first = kept.empty() ? 0 : kept.front()->begin;
+    const std::string texts = kept.empty() ? std::string() : bytes.Read(first, kept.back()->end);
     for (const NInstLog::CLogIndex::SItem* item : kept) {
         NInstLog::SRecord record;
         NInstLog::SEntry entry =
-            item->readable && NInstLog::ReadRecordAt(bytes, item->begin, record)
+            item->readable && NInstLog::ReadRecordAt(texts, item->begin - first, record)
                 ? NInstLog::SEntry(config->FindEventDesc(record.category, -1), record.text, record.time)
                 : DamagedEntry();
         if (filter.newestFirst)

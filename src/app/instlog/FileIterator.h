@@ -3,6 +3,7 @@
 // newest, in the order the filter asks for. The file is open only while the iterator is made.
 #include "app/instlog/InstLogBase.h"
 
+#include <fstream>
 #include <functional>
 #include <iosfwd>
 #include <list>
@@ -48,6 +49,29 @@ void ScanLog(const std::string& bytes, const std::function<void(SLogItem&)>& vis
 // The record that starts at the offset, if one reads there whole.
 bool ReadRecordAt(const std::string& bytes, std::size_t offset, SRecord& record);
 
+// The bytes of a log file as they are when it is opened, read range by range, so that a read
+// that needs only the file's ends and its newest records does not copy the whole file. A file
+// that is not a regular one, and the bytes handed in by a caller, are held in memory whole.
+class CLogBytes {
+public:
+    CLogBytes() = default;
+    explicit CLogBytes(std::string bytes);
+    CLogBytes(const CLogBytes&) = delete;
+    CLogBytes& operator=(const CLogBytes&) = delete;
+    ~CLogBytes();
+
+    // False when the file cannot be opened.
+    bool Open(const std::string& path);
+    std::size_t Size() const { return m_size; }
+    // The bytes from begin up to end (at most Size()); fewer where the file ends earlier now.
+    std::string Read(std::size_t begin, std::size_t end);
+
+private:
+    std::string m_memory;
+    std::unique_ptr<std::ifstream> m_file;
+    std::size_t m_size = 0;
+};
+
 // The framing of a log file as last read: each stretch's place, and a readable record's category
 // and time, without its text. A later read of the same file parses only what was appended since;
 // the bytes up to the end of the last readable record must still be those indexed (a pruned,
@@ -63,10 +87,12 @@ public:
     };
 
     void Update(const std::string& bytes);
+    // The same over a file's bytes: only the ends of the framed part and what follows it are read.
+    void Update(CLogBytes& bytes);
     const std::vector<SItem>& Items() const { return m_items; }
 
 private:
-    std::size_t PrefixMark(const std::string& bytes) const;
+    std::size_t PrefixMark(CLogBytes& bytes) const;
 
     std::vector<SItem> m_items;
     // The bytes before this offset are framed for good: a damaged stretch at the end may still

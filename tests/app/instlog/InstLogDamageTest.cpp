@@ -145,18 +145,21 @@ TEST_F(InstLogDamageTest, ScanningSplitsTheFileIntoRecordsAndDamagedStretches) {
 
 // The window's refills keep the file's framing and parse only what was appended; whatever happened
 // to the file in between, the kept framing must be the one a fresh scan finds.
-TEST_F(InstLogDamageTest, AKeptFramingFollowsEveryChangeOfTheFile) {
+struct SFramingStep {
+    const char* what;
+    std::string bytes;
+};
+
+// A file as it changes between reads: appended to, caught mid-write, unchanged, cut back, replaced
+// by one of the same length, emptied and written again.
+std::vector<SFramingStep> FramingSteps() {
     std::string records;
     for (int i = 0; i < kGood; ++i)
         records += GoodRecord(i);
     const std::string extra = GoodRecord(kGood);
     std::string other = records;
     other.replace(other.size() - extra.size(), extra.size(), Record(2, CStr(u"same length, other"), 1, kNow));
-    struct SStep {
-        const char* what;
-        std::string bytes;
-    };
-    const std::vector<SStep> steps = {
+    return {
         {"first read", records},
         {"a record appended", records + extra},
         {"half a record written at the end", records + extra + extra.substr(0, extra.size() / 2)},
@@ -167,8 +170,11 @@ TEST_F(InstLogDamageTest, AKeptFramingFollowsEveryChangeOfTheFile) {
         {"emptied", std::string()},
         {"written again", records + extra},
     };
+}
+
+TEST_F(InstLogDamageTest, AKeptFramingFollowsEveryChangeOfTheFile) {
     NInstLog::CLogIndex index;
-    for (const SStep& step : steps) {
+    for (const SFramingStep& step : FramingSteps()) {
         SCOPED_TRACE(step.what);
         index.Update(step.bytes);
         const std::vector<NInstLog::SLogItem> fresh = NInstLog::ScanLog(step.bytes);
@@ -180,6 +186,42 @@ TEST_F(InstLogDamageTest, AKeptFramingFollowsEveryChangeOfTheFile) {
             EXPECT_EQ(kept.readable, fresh[i].readable);
             EXPECT_EQ(kept.category, fresh[i].record.category);
             EXPECT_TRUE(kept.time == fresh[i].record.time);
+        }
+    }
+}
+
+// The window's reads keep the file's framing and read only its ends and the kept records: through
+// every change of the file, each list (whole, the newest few, one category, either order) shows
+// what a read of the whole file without a kept framing shows.
+TEST_F(InstLogDamageTest, ReadsWithAKeptFramingShowWhatAFreshReadShows) {
+    struct SView {
+        const char* what;
+        int maxCount;
+        std::vector<int> categories;
+        bool newestFirst;
+    };
+    const SView views[] = {
+        {"everything", 0, {0, 1, 2, 3, 4, NInstLog::SFilter::kOtherMessages}, false},
+        {"the newest five", 5, {0, 1, 2, 3, 4, NInstLog::SFilter::kOtherMessages}, true},
+        {"one category", 0, {1}, true},
+    };
+    auto texts = [](auto&& it) {
+        std::vector<std::pair<std::u16string, std::time_t>> out;
+        for (; !it.AtEnd(); it.Next())
+            out.emplace_back(it.Current().text.Value(), it.Current().time.GetTime64());
+        return out;
+    };
+    const CFileSpec spec = m_log.File().GetFileSpec();
+    for (const SFramingStep& step : FramingSteps()) {
+        SCOPED_TRACE(step.what);
+        WriteBytes(m_home.LogPath(), step.bytes);
+        for (const SView& view : views) {
+            SCOPED_TRACE(view.what);
+            NInstLog::SFilter filter = NInstLog::DefaultFilter();
+            filter.categories = view.categories;
+            filter.newestFirst = view.newestFirst;
+            CFileIterator fresh(m_log.config, spec, filter, view.maxCount);
+            EXPECT_EQ(texts(m_log.log->CreateIterator(view.maxCount, filter)), texts(fresh));
         }
     }
 }
