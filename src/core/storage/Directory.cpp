@@ -5,9 +5,11 @@
 #include "core/storage/SubsetFileFormat.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <istream>
 #include <limits>
 #include <ostream>
+#include <string>
 #include <utility>
 
 namespace {
@@ -21,6 +23,14 @@ struct SRange {
 
 bool Overlaps(const SRange& a, std::uint64_t start, std::uint64_t end) {
     return start < a.end && a.start < end;
+}
+
+// The unsigned number stored in the bytes, lowest byte first.
+std::uint32_t LittleEndian(const char* bytes, std::size_t size) {
+    std::uint32_t value = 0;
+    for (std::size_t i = size; i-- > 0;)
+        value = value << 8 | static_cast<std::uint8_t>(bytes[i]);
+    return value;
 }
 
 } // namespace
@@ -38,14 +48,16 @@ bool CDirectoryData::ReadBody(std::istream& is, BYTE version) {
     // Entries past the slots would come from nowhere; a count that claims them is damage.
     if (count > slots || !NStream::CanRead(is, slots * kEntrySize))
         return false;
+    // The slots in one read: read field by field they were most of the time a document took to open.
+    std::string table(slots * kEntrySize, '\0');
+    if (!is.read(table.data(), static_cast<std::streamsize>(table.size())))
+        return false;
     entries.clear();
-    for (std::size_t slot = 0; slot < slots; ++slot) {
-        SDirectoryEntry entry;
-        if (!NStream::Read(is, entry.type) || !NStream::Read(is, entry.offset) ||
-            !NStream::Read(is, entry.length))
-            return false;
-        if (slot < count)
-            entries.push_back(entry);
+    for (std::size_t slot = 0; slot < count; ++slot) {
+        const char* at = table.data() + slot * kEntrySize;
+        entries.push_back(SDirectoryEntry{static_cast<WORD>(LittleEndian(at, 2)),
+                                          static_cast<DWORD>(LittleEndian(at + 2, 4)),
+                                          static_cast<DWORD>(LittleEndian(at + 6, 4))});
     }
     freeList.Clear();
     if (legacy)

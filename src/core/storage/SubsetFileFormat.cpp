@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -103,10 +104,18 @@ int ReadSubsetSegment(std::istream& is, WORD type, std::int64_t offset, DWORD le
         return NSubsetFile::ERR_SEGMENT;
     std::string body;
     errno = 0;
-    if (!NStream::CanRead(is, length))
+    // One look at what remains: each costs the file three seeks and the read buffer, and every
+    // part of a document opened is one segment.
+    const std::optional<std::uint64_t> left = NStream::Remaining(is);
+    if (!is || (left && *left < length))
         return NSubsetFile::ERR_SEGMENT;
-    if (!NStream::ReadBytes(is, length, body))
+    if (left) {
+        body.resize(length);
+        if (!is.read(body.data(), static_cast<std::streamsize>(length)))
+            return SystemError();
+    } else if (!NStream::ReadBytes(is, length, body)) {
         return SystemError();
+    }
     std::istringstream bodyStream(std::move(body), std::ios::binary);
     if (item.Read(bodyStream) == 0)
         return EIO;

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
+#include <sstream>
 
 using namespace NSubsetFileTest;
 
@@ -330,6 +332,71 @@ TEST_F(SubsetFileTest, ASegmentLengthThatDisagreesWithTheDirectoryIsReported) {
     catalogue.defaultPayload = BlobImage(5, "from default");
     EXPECT_NE(file->ReadItem(item), 0);
     EXPECT_EQ(item.payload, "from default");
+}
+
+// A stream that goes to a place but cannot tell where it ends, so cannot tell what remains:
+// segments are read in bounded chunks as the bytes arrive.
+class CNoEndBuf : public std::streambuf {
+public:
+    explicit CNoEndBuf(std::string bytes) : m_bytes(std::move(bytes)) {
+        setg(m_bytes.data(), m_bytes.data(), m_bytes.data() + m_bytes.size());
+    }
+
+protected:
+    pos_type seekoff(off_type offset, std::ios_base::seekdir dir, std::ios_base::openmode which) override {
+        if (dir == std::ios_base::end)
+            return pos_type(off_type(-1));
+        const off_type at = offset + (dir == std::ios_base::cur ? gptr() - eback() : 0);
+        if (!(which & std::ios_base::in) || at < 0 || at > egptr() - eback())
+            return pos_type(off_type(-1));
+        setg(eback(), eback() + at, egptr());
+        return pos_type(at);
+    }
+    pos_type seekpos(pos_type position, std::ios_base::openmode which) override {
+        return seekoff(off_type(position), std::ios_base::beg, which);
+    }
+
+private:
+    std::string m_bytes;
+};
+
+// One segment read where it starts: from a file whole, its body cut short by the end of the file,
+// a header that names another length, and from a stream that cannot tell its length.
+TEST_F(SubsetFileTest, ASegmentReadsWholeAndAShortOneIsReportedWithoutReadingOn) {
+    const std::string body = BlobImage(5, std::string(300, 'p'));
+    std::ostringstream headerStream(std::ios::binary);
+    CSegmentHeader header;
+    header.type = 5;
+    header.length = static_cast<DWORD>(body.size());
+    ASSERT_TRUE(header.Write(headerStream));
+    const std::string segment = std::string(7, 'x') + headerStream.str() + body;
+    struct SCase {
+        const char* name;
+        std::string bytes;
+        DWORD length;
+        bool seekable;
+        int error;
+    };
+    const SCase cases[] = {
+        {"whole", segment, header.length, true, 0},
+        {"cut short", segment.substr(0, segment.size() - 1), header.length, true, NSubsetFile::ERR_SEGMENT},
+        {"other length", segment, header.length + 1, true, NSubsetFile::ERR_SEGMENT},
+        {"whole, no end to tell", segment, header.length, false, 0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(PathOf("segment.bin"), c.bytes);
+        std::ifstream file(PathOf("segment.bin"), std::ios::binary);
+        CNoEndBuf endless(c.bytes);
+        std::istream stream(&endless);
+        CBlobItem item(5, "stale");
+        const int error = c.seekable ? ReadSubsetSegment(file, 5, 7, c.length, item)
+                                     : ReadSubsetSegment(stream, 5, 7, c.length, item);
+        EXPECT_EQ(error, c.error);
+        if (c.error == 0) {
+            EXPECT_EQ(item.payload, std::string(300, 'p'));
+        }
+    }
 }
 
 TEST_F(SubsetFileTest, AMissingSubsetIsError1001WithoutAMessage) {
