@@ -105,12 +105,7 @@ bool CDFTModelSpecBase::Read(std::istream& is, int version) {
     }
     if (!is)
         return false;
-    m_modelNumber = modelNumber;
-    m_kind = kind;
-    m_geometry = geometry;
-    m_bathTemperature = bathTemperature;
-    m_gas = gas;
-    m_identifier = identifier;
+    Set(modelNumber, kind, geometry, bathTemperature, gas, identifier);
     m_text3 = text3;
     m_text4 = text4;
     m_headerValid = true;

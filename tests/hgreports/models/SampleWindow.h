@@ -21,6 +21,44 @@
 #include <memory>
 #include <string>
 
+// The sample of the file open for editing in a new, active window that owns it; null, and no
+// window, on failure.
+inline CT2Sample* OpenInNewWindow(const CFileSpec& spec, CContainer*& container) {
+    std::unique_ptr<CT2Sample> opened = CreateT2Sample(spec, HUB_EDIT_WRITE);
+    if (!opened || !opened->IsBound())
+        return nullptr;
+    CT2Sample* sample = opened.release();
+    container = new CContainer(sample, true);
+    if (!container->Create(CRect(0, 0, 1200, 800))) {
+        container = nullptr;
+        return nullptr;
+    }
+    container->ActivateFrame();
+    NPlatform::ActivateForTest(container);
+    NPlatform::ProcessUiEvents();
+    return sample;
+}
+
+// Drags the range window's upper line leftwards, step by step, until it stands below the value;
+// every step is a press, moves and a release of the mouse. False when the line is not found.
+inline bool DragRangeUpperEndBelow(CReportGraphRangeWin& range, double value) {
+    for (int attempt = 0; attempt < 60 && range.GetRangeEnd() >= value; ++attempt) {
+        CRect client;
+        range.GetClientRect(&client);
+        const int y = client.Height() / 2;
+        int from = -1;
+        for (int x = client.right - 1; x >= 0 && from < 0; --x) {
+            if (range.HitTest(POINT{x, y}) == 2)
+                from = x;
+        }
+        if (from < 0)
+            return false;
+        NPlatform::SimulateDragAt(&range, POINT{from, y}, POINT{from - 15, y}, false, false, 5);
+        NPlatform::ProcessUiEvents();
+    }
+    return range.GetRangeEnd() < value;
+}
+
 class CSampleWindow {
 public:
     // Without the page chooser the window shows the sample's basic view only.
@@ -48,20 +86,8 @@ public:
     // The sample of the file open for editing in a new window that owns it; null on failure.
     CT2Sample* Open(const CFileSpec& spec) {
         Close();
-        std::unique_ptr<CT2Sample> opened = CreateT2Sample(spec, HUB_EDIT_WRITE);
-        if (!opened || !opened->IsBound())
-            return nullptr;
-        CT2Sample* sample = opened.release();
-        container = new CContainer(sample, true);
-        if (!container->Create(CRect(0, 0, 1200, 800))) {
-            container = nullptr;
-            return nullptr;
-        }
-        container->ActivateFrame();
-        NPlatform::ActivateForTest(container);
-        NPlatform::ProcessUiEvents();
-        m_sample = sample;
-        return sample;
+        m_sample = OpenInNewWindow(spec, container);
+        return m_sample;
     }
     void Close() {
         if (container)

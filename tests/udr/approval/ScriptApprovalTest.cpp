@@ -31,10 +31,9 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
-class ScriptApproval : public testing::Test {
+class ScriptApproval : public CScriptRunFixture {
 protected:
-    ScriptApproval() : type(state) {
-        creator->state = state.get();
+    ScriptApproval() {
         creator->sourceFile = W(home.Path() + "/elsewhere/sample.SMP");
         SetScript(kOneGraph);
     }
@@ -57,13 +56,6 @@ protected:
             std::count(dialogs.dialogs.begin(), dialogs.dialogs.end(), kIddScriptApproval));
     }
     bool RanGraph() { return Output().size() == 1 && Output().front().GetKind() == CUDRSubReport::kGraph; }
-
-    CTempHome home;
-    std::shared_ptr<STestState> state = std::make_shared<STestState>();
-    CUserDefReportType type;
-    std::shared_ptr<CTestCreator> creator = std::make_shared<CTestCreator>();
-    CReport report;
-    CScriptDialogRunner dialogs;
 };
 
 TEST_F(ScriptApproval, RefusedScriptRunsNotAndIsNotAskedAgain) {

@@ -19,9 +19,8 @@ namespace {
 
 const char* const kOneGraph = "graph('G', 'x', 'y')\ngraph.add('c', [1, 2], [3, 4])\n";
 
-class RunScripts : public testing::Test {
+class RunScripts : public CScriptRunFixture {
 protected:
-    RunScripts() : type(state) { creator->state = state.get(); }
     ~RunScripts() override {
         if (HWND window = type.GetMessageWindow(); window && IsWindow(window))
             CWnd::FromHandle(window)->DestroyWindow();
@@ -38,13 +37,6 @@ protected:
     }
     TSubReportList& Output(int slot) { return *state->outputs[static_cast<std::size_t>(slot)]; }
     bool Run(bool interactive = false) { return type.RunScripts(report, interactive, creator); }
-
-    CTempHome home;
-    std::shared_ptr<STestState> state = std::make_shared<STestState>();
-    CUserDefReportType type;
-    std::shared_ptr<CTestCreator> creator = std::make_shared<CTestCreator>();
-    CReport report;
-    CScriptDialogRunner dialogs;
 };
 
 TEST_F(RunScripts, UsedSlotsRunInOrderAndAnEmptySlotStaysEmpty) {

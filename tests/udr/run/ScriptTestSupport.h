@@ -8,10 +8,13 @@
 #include "platform/window/DialogRunner.h"
 #include "platform/window/ScriptedDialogRunner.h"
 #include "reportsys/report/Report.h"
+#include "support/TempHome.h"
 #include "udr/engine/PyManager.h"
 #include "udr/run/UDRScript.h"
 #include "udr/run/UDRStrings.h"
 #include "udr/run/UserDefReportType.h"
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
@@ -113,6 +116,20 @@ public:
 
 private:
     NPlatform::IDialogRunner* m_previous;
+};
+
+// A report type of the test state whose scripts the test creator makes, in a fresh program
+// folder, with the dialog runner installed for the test.
+class CScriptRunFixture : public testing::Test {
+protected:
+    CScriptRunFixture() : type(state) { creator->state = state.get(); }
+
+    CTempHome home;
+    std::shared_ptr<STestState> state = std::make_shared<STestState>();
+    CUserDefReportType type;
+    std::shared_ptr<CTestCreator> creator = std::make_shared<CTestCreator>();
+    CReport report;
+    CScriptDialogRunner dialogs;
 };
 
 // Runs one job on the interpreter thread and waits for it without a window.
