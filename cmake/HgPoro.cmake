@@ -33,6 +33,63 @@ if(HGPORO_UNITY)
   endif()
 endif()
 
+# Precompiled headers: the standard and Boost headers most sources include (GoogleTest's too in test
+# programs, Qt's in the platform library, the only one that includes Qt) are parsed once per build
+# instead of once per unity batch. Every library shares one precompiled header and every test
+# program another, each made by a host target with the same compile flags; a precompiled header is
+# only used where the flags match, so the platform library (which alone adds the multimedia
+# definitions) has its own, without Boost, which it does not see. Off by default: in the sanitizer
+# build, loading the 125-200 MB headers into every batch cost more system time than the parsing it
+# saved (a clean build took 122 CPU-minutes with them against 112 without); HGPORO_PCH=ON builds with them.
+option(HGPORO_PCH "Precompile the standard, Boost, Qt and GoogleTest headers most sources include" OFF)
+set(_hgporo_pch_std
+    <algorithm> <array> <bit> <cassert> <cerrno> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib>
+    <cstring> <ctime> <deque> <filesystem> <forward_list> <fstream> <functional> <iosfwd> <istream>
+    <iterator> <limits> <list> <map> <memory> <optional> <ostream> <set> <span> <sstream> <string>
+    <string_view> <unordered_map> <unordered_set> <utility> <vector>)
+set(HGPORO_PCH_LIBRARY ${_hgporo_pch_std} <boost/format.hpp>)
+set(HGPORO_PCH_TESTS ${HGPORO_PCH_LIBRARY} <gtest/gtest.h>)
+set(HGPORO_PCH_PLATFORM
+    ${_hgporo_pch_std} <QApplication> <QEvent> <QImage> <QKeyEvent> <QPainter> <QPointer> <QString>
+    <QStyle> <QWidget>)
+
+# The host of one kind's precompiled header: a library of one empty source that takes the usage
+# requirements (definitions, include folders, options) every target of the kind gets.
+function(hgporo_pch_host host)
+  if(TARGET ${host})
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "HEADERS;DEPS" ${ARGN})
+  set(_src ${CMAKE_BINARY_DIR}/pch/${host}.cpp)
+  file(CONFIGURE OUTPUT ${_src} CONTENT "// The precompiled header is made from this target's flags.\n")
+  add_library(${host} STATIC ${_src})
+  target_link_libraries(${host} PRIVATE ${ARG_DEPS})
+  target_precompile_headers(${host} PRIVATE ${ARG_HEADERS})
+endfunction()
+
+# Gives target the precompiled header of its kind: LIBRARY, TESTS or, for a target whose flags
+# differ from its kind's, HEADERS of its own.
+function(hgporo_pch target)
+  if(NOT HGPORO_PCH)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "LIBRARY;TESTS" "" "HEADERS" ${ARGN})
+  if(ARG_HEADERS)
+    target_precompile_headers(${target} PRIVATE ${ARG_HEADERS})
+    return()
+  endif()
+  # The shared headers hold Boost's: a target that reaches no Boost through its own dependencies
+  # (the resource compiler's tests) would otherwise lack its definitions and be refused the header.
+  target_link_libraries(${target} PRIVATE Boost::boost)
+  if(ARG_LIBRARY)
+    hgporo_pch_host(hgporo_pch_library HEADERS ${HGPORO_PCH_LIBRARY} DEPS hgplatform Boost::boost)
+    target_precompile_headers(${target} REUSE_FROM hgporo_pch_library)
+  else()
+    hgporo_pch_host(hgporo_pch_tests HEADERS ${HGPORO_PCH_TESTS} DEPS hgtestsupport Boost::boost GTest::gtest)
+    target_precompile_headers(${target} REUSE_FROM hgporo_pch_tests)
+  endif()
+endfunction()
+
 function(hgporo_unity target)
   if(NOT HGPORO_UNITY)
     return()
@@ -47,9 +104,10 @@ function(hgporo_unity target)
 endfunction()
 
 # One static library per source folder, its area sub-folders included; sources are picked up by
-# glob so that people working in different files of one folder never touch the same list.
+# glob so that people working in different files of one folder never touch the same list. A library
+# whose compile flags differ from the others' names the headers of its own precompiled header in PCH.
 function(hgporo_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;PCH" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(_ex ${ARG_EXCLUDE})
     list(REMOVE_ITEM _srcs ${CMAKE_CURRENT_SOURCE_DIR}/${_ex})
@@ -65,6 +123,11 @@ function(hgporo_library name)
   hgporo_unity(${name} ${_srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(ARG_PCH)
+    hgporo_pch(${name} HEADERS ${ARG_PCH})
+  else()
+    hgporo_pch(${name} LIBRARY)
+  endif()
 endfunction()
 
 # How many processes each test program is split into. Every shard is one CTest entry, so
@@ -95,6 +158,7 @@ function(hgporo_test_folder name)
   hgporo_unity(${name} ${_srcs})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} hgtestsupport GTest::gtest GTest::gmock)
+  hgporo_pch(${name} TESTS)
   math(EXPR _last "${HGPORO_TEST_SHARDS} - 1")
   foreach(_i RANGE ${_last})
     add_test(NAME ${name}.${_i} COMMAND ${name} --gtest_brief=1)
