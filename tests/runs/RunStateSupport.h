@@ -7,6 +7,9 @@
 #include "link/ScrRecBlockSet.h"
 #include "runs/states/AnalysisRunHooks.h"
 #include "scripts/record/ScrScriptT410.h"
+#include "tests/core/CatalogueTestSupport.h"
+
+#include <boost/format.hpp>
 
 #include <cstring>
 #include <istream>
@@ -94,6 +97,17 @@ public:
                            int) override {}
     void AddEntry(int category, const CDateTime&, const CStr& text, int) override {
         entries.emplace_back(category, text);
+    }
+    // Whether an analysis entry (category 0) holds the string resource's text for the file on the
+    // port.
+    bool HasPortEntry(UINT id, const std::string& file, int port) const {
+        const CStr wanted(FormatFromResource(id) % NCatalogueTest::Text(file) %
+                          NCatalogueTest::Text(std::to_string(port)));
+        for (const auto& [category, text] : entries) {
+            if (category == 0 && text == wanted)
+                return true;
+        }
+        return false;
     }
     NInstLog::CIterator CreateIterator(int, const NInstLog::SFilter&) override { return {}; }
     void GetEventDescs(std::vector<NInstLog::EventDescPtr>&) override {}

@@ -283,13 +283,7 @@ TEST_F(CalLPServoTest, ARefusedDownloadLeavesTheWizardInSetUpWithoutALogEntry) {
     SServiceUnit unit = MakeServiceUnit(*Unit());
     unit.lpScript = &refusing;
     CCalLPServoWizzard wizard(unit, &Cal());
-    wizard.Initialise();
-    wizard.Enter();
-    wizard.OnButton0();
-    Settle();
-    EXPECT_EQ(wizard.GetState(), CServiceWizzard::kSetUp);
-    EXPECT_TRUE(wizard.GetButtonEnabled(0));
-    EXPECT_EQ(RunOnceLevels(), 0);
+    ExpectStartRefused(wizard);
     EXPECT_EQ(CountLog(CStr(CCalLPServoWizzard::kIdsLogStarted)), 0);
     EXPECT_EQ(CountShownId(NServiceWindows::kIdsScriptNotSent), 1);
     wizard.OnButton3();

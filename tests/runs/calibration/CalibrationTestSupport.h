@@ -2,6 +2,7 @@
 // The calibration windows over a unit started as the program starts it (the in-process simulated
 // unit): the unit's calibration system, the simulated unit's calibration block and the texts of
 // the unit's event-log entries.
+#include "../EventLogFollower.h"
 #include "../service/ServiceTestSupport.h"
 
 #include "app/instlog/InstLog.h"
@@ -16,23 +17,10 @@ class CCalibrationTest : public NServiceTest::CServiceTest {
 protected:
     static CCalSystem& Cal() { return *Unit()->GetCalSystem(); }
     // Entries written to the unit's event log from now on.
-    void RecordLog() {
-        m_log = Unit()->GetSharedLog();
-        if (m_log)
-            m_log->AddObserver(&m_recorder);
-    }
-    ~CCalibrationTest() override {
-        if (m_log)
-            m_log->RemoveObserver(&m_recorder);
-    }
+    void RecordLog() { m_follower.Follow(Unit()->GetSharedLog()); }
     // The texts of the entries recorded, oldest first.
-    const std::vector<std::u16string>& LogTexts() const { return m_recorder.texts; }
-    int CountLog(const CStr& text) const {
-        int count = 0;
-        for (const std::u16string& entry : LogTexts())
-            count += entry == text.Value() ? 1 : 0;
-        return count;
-    }
+    const std::vector<std::u16string>& LogTexts() const { return m_follower.texts; }
+    int CountLog(const CStr& text) const { return m_follower.Count(text); }
     // Whether a shown message contains the part.
     bool Shown(const CStr& part) const {
         for (const auto& [kind, text] : messages.shown)
@@ -42,12 +30,7 @@ protected:
     }
 
 private:
-    struct SRecorder : NInstLog::CObserver {
-        void OnEntry(const NInstLog::SEntry& entry) override { texts.push_back(entry.text.Value()); }
-        std::vector<std::u16string> texts;
-    };
-    std::shared_ptr<CInstLog> m_log;
-    SRecorder m_recorder;
+    NRunsTest::CEventLogFollower m_follower;
 };
 
 } // namespace NCalTest

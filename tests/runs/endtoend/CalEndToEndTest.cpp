@@ -3,6 +3,7 @@
 // signals, a point typed in megapascal that goes out in psia, Save with the export that the unit's
 // Load Calibration then reads back, Close with the revert) and the low-pressure servo calibration
 // from its instruction page to the stored item 6. The tests write screenshots of the windows.
+#include "../EventLogFollower.h"
 #include "RunningProgram.h"
 
 #include "app/OptionKeyNotify.h"
@@ -51,8 +52,7 @@ constexpr int kSideCommands[] = {30, 31, 40, 41, 32, 33, 34, 36};
 class CalEndToEndTest : public CRunningProgram {
 protected:
     ~CalEndToEndTest() override {
-        if (m_log)
-            m_log->RemoveObserver(&m_recorder);
+        m_follower.Stop();
         ClearOptionKeyFlag(kOptionKeyServiceMode);
         CInstrumentSystemBase::SetCalFileQuestion({});
     }
@@ -62,17 +62,14 @@ protected:
         ASSERT_TRUE(Start("T410"));
         CInstrumentSystemBase::SetMenuHost(app->GetMenuHub(), [] { return true; });
         SetOptionKeyFlag(kOptionKeyServiceMode);
-        m_log = Unit()->GetSharedLog();
-        m_log->AddObserver(&m_recorder);
+        m_follower.Follow(Unit()->GetSharedLog());
     }
 
     // The program ended and started again on the same program folder, in service mode. The
     // event log is let go first: it holds the unit's configuration, which must go with the
     // program that made it.
     void RestartInServiceMode() {
-        if (m_log)
-            m_log->RemoveObserver(&m_recorder);
-        m_log.reset();
+        m_follower.Stop();
         Stop();
         StartInServiceMode();
         Advance(2000);
@@ -129,12 +126,7 @@ protected:
         return NRecordBytes::Load<std::uint32_t>(Unit()->GetPoller()->GetManual()->GetRecord() + 160 + 48 +
                                                  4 * signal);
     }
-    int CountLog(const CStr& text) const {
-        int count = 0;
-        for (const std::u16string& entry : m_recorder.texts)
-            count += entry == text.Value() ? 1 : 0;
-        return count;
-    }
+    int CountLog(const CStr& text) const { return m_follower.Count(text); }
     bool Shown(const CStr& part) const {
         for (const auto& [kind, text] : messages->shown)
             if (text.Find(part) >= 0)
@@ -159,12 +151,7 @@ protected:
     }
 
 private:
-    struct SRecorder : NInstLog::CObserver {
-        void OnEntry(const NInstLog::SEntry& entry) override { texts.push_back(entry.text.Value()); }
-        std::vector<std::u16string> texts;
-    };
-    std::shared_ptr<CInstLog> m_log;
-    SRecorder m_recorder;
+    NRunsTest::CEventLogFollower m_follower;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 // calibration on the simulated unit, the filled masses typed on the results page give the volumes,
 // and Store writes them into the penetrometer files; a second calibration stores the mean of its
 // two passes.
+#include "../OperatorSupport.h"
 #include "RunningProgram.h"
 
 #include "app/instlog/InstLogView.h"
@@ -60,35 +61,10 @@ std::u16string Local(const CFileSpec& spec) {
     return std::u16string(path.begin(), path.end());
 }
 
-// The operator's answers to questions, in order (Yes when none is left); every message is kept.
-class CScriptedAnswers : public IUserMessageService {
+// The operator's answers to Yes/No questions, in order (Yes when none is left).
+class CScriptedAnswers : public NRunsTest::CScriptedAnswers {
 public:
-    CScriptedAnswers() : m_previous(InstallUserMessageService(this)) {}
-    ~CScriptedAnswers() override { InstallUserMessageService(m_previous); }
-    CScriptedAnswers(const CScriptedAnswers&) = delete;
-    CScriptedAnswers& operator=(const CScriptedAnswers&) = delete;
-
-    int Show(int kind, const CStr& text, HWND, DWORD) override {
-        shown.emplace_back(kind, text);
-        if (kind != UMK_YES_NO || answers.empty())
-            return 0;
-        const int answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    bool Saw(const CStr& text) const {
-        for (const auto& entry : shown) {
-            if (entry.second == text)
-                return true;
-        }
-        return false;
-    }
-
-    std::deque<int> answers;
-    std::vector<std::pair<int, CStr>> shown;
-
-private:
-    IUserMessageService* m_previous;
+    CScriptedAnswers() : NRunsTest::CScriptedAnswers({UMK_YES_NO}) {}
 };
 
 class PenCalEndToEndTest : public CRunningProgram {
@@ -150,14 +126,7 @@ protected:
     CStr TextOf(int id) const { return Control(id) ? CStr(Control(id)->GetWindowText()) : CStr(); }
     void Type(int id, const std::string& text) {
         ASSERT_NE(Control(id), nullptr) << id;
-        Control(id)->SetFocus();
-        NPlatform::ProcessUiEvents();
-        NPlatform::SimulateKey(VK_END);
-        NPlatform::SimulateKey(VK_HOME, true);
-        NPlatform::SimulateTyping(Text(text).Value());
-        if (CWnd* next = Control(Ids::kCombo))
-            next->SetFocus();
-        NPlatform::ProcessUiEvents();
+        NRunsTest::TypeOver(*Control(id), Text(text), Control(Ids::kCombo));
     }
     // The combo's browse entry, picked with End, and the file chosen in the system's dialog.
     void ChoosePenetrometer(int port, const std::string& stem) {
@@ -171,11 +140,7 @@ protected:
         ASSERT_TRUE(PenCal().GetPenCalData()->HasPortFile(static_cast<UINT>(port)));
     }
     void ClickWizardButton(int button) {
-        CWizzardButtonView* panel = PenCal().GetButtonView();
-        ASSERT_NE(panel, nullptr);
-        CMMButtonField* field = panel->GetActiveButton(button);
-        ASSERT_NE(field, nullptr) << "button " << button << " is not offered";
-        NPlatform::SimulateClick(field);
+        ASSERT_NO_FATAL_FAILURE(NRunsTest::ClickWizardButton(PenCal(), button));
         Settle();
     }
     // The selection of both rows and Start; the run on the unit to the results page.

@@ -1,7 +1,6 @@
 // LP and HP analyses of two samples on the simulated unit, headless on the fake clock: the run state
 // over the real monitor, the unit's script channel over the in-process link, sample files on disk.
-#include "RunStateSupport.h"
-#include "RunsTestSupport.h"
+#include "SimUnitSupport.h"
 
 #include "instrument/InstConfigT410.h"
 #include "link/CommDataLink.h"
@@ -28,52 +27,38 @@ using NRunsTest::Text;
 
 constexpr int kModel = 5;
 
-class AnalysisRunOnSim : public NRunsTest::CRunsTest {
+class AnalysisRunOnSim : public NRunsTest::CSimBothSidesTest {
 protected:
-    AnalysisRunOnSim() {
-        config->SetModelCode(kModel);
-        unit.config = config;
-        unit.eventLog = &eventLog;
-        unit.lpScript = &lpChannel;
-        unit.hpScript = &hpChannel;
-        unit.name = Text("Unit 1");
-        NPlatform::PumpMessages();
+    AnalysisRunOnSim() : CSimBothSidesTest({.model = kModel, .seed = 5, .clockStartMs = 30'000}) {}
+
+    // The type's run state over the real monitor on a.smp (port 1) and b.smp (port 2), with no
+    // reports, entered; the simulated minutes pass until the wizard hears the end or the limit.
+    void RunOnBothSamples(CAnalysisWizardType& type, int minuteLimit, std::unique_ptr<CWizzardState>& state) {
+        type.GetReportDest1().SetReportSwitch(0);
+        type.GetReportDest2().SetExportSwitch(0);
+        InstallRunMonitor(type);
+        ASSERT_TRUE(type.GetSamplesData()->SetSlotFile(0, Spec("a.smp")));
+        ASSERT_TRUE(type.GetSamplesData()->SetSlotFile(1, Spec("b.smp")));
+        state = type.CreateRunState(&wizard, nullptr, false);
+        ASSERT_TRUE(state);
+        state->Enter();
+        for (int minute = 0; minute < minuteLimit && wizard.events.empty(); ++minute)
+            Advance(60'000);
     }
-    void Advance(DWORD ms) {
-        for (DWORD passed = 0; passed < ms; passed += 100) {
-            clock.Advance(100);
-            NPlatform::RunDueTimers();
-            NPlatform::PumpMessages();
-        }
-    }
-    std::vector<CStr> LogOf(const std::string& name) {
-        std::vector<CStr> texts;
+    // The sample's points (the first pass's and the high-pressure run's), logs and event log
+    // entries after its high-pressure run on the port.
+    void ExpectHighPressureRun(const std::string& name, int port, WORD pointsBefore) {
+        SCOPED_TRACE(name);
         auto sample = Reopen(name);
-        for (const auto& item : sample->GetSampleLog()->GetItems())
-            texts.push_back(item.GetText());
-        return texts;
-    }
-    bool EventLogged(UINT id, const std::string& file, int port) const {
-        const CStr wanted(FormatFromResource(id) % Text(file) % Text(std::to_string(port)));
-        for (const auto& [category, text] : eventLog.entries) {
-            if (category == 0 && text == wanted)
-                return true;
-        }
-        return false;
-    }
-    static bool Has(const std::vector<CStr>& texts, UINT id) {
-        return std::find(texts.begin(), texts.end(), CStr(id)) != texts.end();
+        ASSERT_TRUE(sample);
+        EXPECT_GT(sample->GetT2CollectedData()->GetIntrusionData().GetPointCount(), pointsBefore);
+        EXPECT_EQ(sample->GetStoredStatus(), 32);
+        EXPECT_TRUE(Has(LogOf(name), NRunStrings::kLogHPEnded));
+        EXPECT_TRUE(EventLogged(NRunStrings::kEventHPDone, name, port));
+        CT2PreparedData prepared(MakePreparedSource(*sample), nullptr);
+        EXPECT_TRUE(prepared.Prepare());
     }
 
-    NPlatform::CFakeClock clock{30'000};
-    NPlatform::CScopedClock scoped{clock};
-    CDemoPhysicalT300 demo{kModel, 5};
-    CCommDataLink link{&demo};
-    CScrCommTransport lpChannel{&link, 4};
-    CScrCommTransport hpChannel{&link, 5};
-    std::shared_ptr<CInstConfigT410> config = std::make_shared<CInstConfigT410>(1);
-    NRunsTest::CRecordingEventLog eventLog;
-    SAnalysisUnit unit;
     NRunsTest::CRecordingWizard wizard;
 };
 
@@ -81,16 +66,8 @@ TEST_F(AnalysisRunOnSim, AnLPRunThenAnHPRunOfTwoSamplesStoreTheirPointsLogsAndSt
     MakeSample("a.smp");
     MakeSample("b.smp");
     CLPAnalysisWizardType type(0, unit);
-    type.GetReportDest1().SetReportSwitch(0);
-    type.GetReportDest2().SetExportSwitch(0);
-    InstallRunMonitor(type);
-    ASSERT_TRUE(type.GetSamplesData()->SetSlotFile(0, Spec("a.smp")));
-    ASSERT_TRUE(type.GetSamplesData()->SetSlotFile(1, Spec("b.smp")));
-    std::unique_ptr<CWizzardState> state = type.CreateRunState(&wizard, nullptr, false);
-    ASSERT_TRUE(state);
-    state->Enter();
-    for (int minute = 0; minute < 240 && wizard.events.empty(); ++minute)
-        Advance(60'000);
+    std::unique_ptr<CWizzardState> state;
+    ASSERT_NO_FATAL_FAILURE(RunOnBothSamples(type, 240, state));
     ASSERT_EQ(wizard.events, (std::vector<int>{1})) << "the run ended and the wizard heard it";
     WORD lpPoints[2] = {};
 
@@ -119,29 +96,11 @@ TEST_F(AnalysisRunOnSim, AnLPRunThenAnHPRunOfTwoSamplesStoreTheirPointsLogsAndSt
     state.reset();
     wizard.events.clear();
     CHPAnalysisWizardType hp(0, unit);
-    hp.GetReportDest1().SetReportSwitch(0);
-    hp.GetReportDest2().SetExportSwitch(0);
-    InstallRunMonitor(hp);
-    ASSERT_TRUE(hp.GetSamplesData()->SetSlotFile(0, Spec("a.smp")));
-    ASSERT_TRUE(hp.GetSamplesData()->SetSlotFile(1, Spec("b.smp")));
-    state = hp.CreateRunState(&wizard, nullptr, false);
-    ASSERT_TRUE(state);
-    state->Enter();
-    for (int minute = 0; minute < 600 && wizard.events.empty(); ++minute)
-        Advance(60'000);
+    ASSERT_NO_FATAL_FAILURE(RunOnBothSamples(hp, 600, state));
     ASSERT_EQ(wizard.events, (std::vector<int>{1}));
     for (int port = 1; port <= 2; ++port) {
-        const std::string& name = names[port - 1];
-        SCOPED_TRACE(name);
-        auto sample = Reopen(name);
-        ASSERT_TRUE(sample);
-        EXPECT_GT(sample->GetT2CollectedData()->GetIntrusionData().GetPointCount(), lpPoints[port - 1]);
-        EXPECT_EQ(sample->GetStoredStatus(), 32);
-        EXPECT_TRUE(Has(LogOf(name), NRunStrings::kLogLPEnded));
-        EXPECT_TRUE(Has(LogOf(name), NRunStrings::kLogHPEnded));
-        EXPECT_TRUE(EventLogged(NRunStrings::kEventHPDone, name, port));
-        CT2PreparedData prepared(MakePreparedSource(*sample), nullptr);
-        EXPECT_TRUE(prepared.Prepare());
+        EXPECT_TRUE(Has(LogOf(names[port - 1]), NRunStrings::kLogLPEnded)) << names[port - 1];
+        ExpectHighPressureRun(names[port - 1], port, lpPoints[port - 1]);
     }
     EXPECT_EQ(hpChannel.GetRunState(), NScrStatus::kIdle);
 }
@@ -154,30 +113,13 @@ TEST_F(AnalysisRunOnSim, AnHPRunAddsItsPointsToSamplesWithLowPressureData) {
     MakeSample("a.smp", 16);
     MakeSample("b.smp", 16);
     CHPAnalysisWizardType hp(0, unit);
-    hp.GetReportDest1().SetReportSwitch(0);
-    hp.GetReportDest2().SetExportSwitch(0);
-    InstallRunMonitor(hp);
-    ASSERT_TRUE(hp.GetSamplesData()->SetSlotFile(0, Spec("a.smp")));
-    ASSERT_TRUE(hp.GetSamplesData()->SetSlotFile(1, Spec("b.smp")));
-    std::unique_ptr<CWizzardState> state = hp.CreateRunState(&wizard, nullptr, false);
-    ASSERT_TRUE(state);
-    state->Enter();
-    for (int minute = 0; minute < 600 && wizard.events.empty(); ++minute)
-        Advance(60'000);
+    std::unique_ptr<CWizzardState> state;
+    ASSERT_NO_FATAL_FAILURE(RunOnBothSamples(hp, 600, state));
     ASSERT_EQ(wizard.events, (std::vector<int>{1}));
     const std::string names[] = {"a.smp", "b.smp"};
     for (int port = 1; port <= 2; ++port) {
-        const std::string& name = names[port - 1];
-        SCOPED_TRACE(name);
-        auto sample = Reopen(name);
-        ASSERT_TRUE(sample);
-        EXPECT_GT(sample->GetT2CollectedData()->GetIntrusionData().GetPointCount(), 0);
-        EXPECT_EQ(sample->GetStoredStatus(), 32);
-        EXPECT_TRUE(Has(LogOf(name), NRunStrings::kLogHPStarted));
-        EXPECT_TRUE(Has(LogOf(name), NRunStrings::kLogHPEnded));
-        EXPECT_TRUE(EventLogged(NRunStrings::kEventHPDone, name, port));
-        CT2PreparedData prepared(MakePreparedSource(*sample), nullptr);
-        EXPECT_TRUE(prepared.Prepare());
+        EXPECT_TRUE(Has(LogOf(names[port - 1]), NRunStrings::kLogHPStarted)) << names[port - 1];
+        ExpectHighPressureRun(names[port - 1], port, 0);
     }
     EXPECT_EQ(hpChannel.GetRunState(), NScrStatus::kIdle);
 }

@@ -2,6 +2,7 @@
 // A penetrometer-calibration wizard on a two-port unit, shown in a wizard frame inside a main
 // window over penetrometer files in a fresh program folder, with a stand-in run monitor and the
 // operator's answers to questions scripted.
+#include "../OperatorSupport.h"
 #include "../RunStateSupport.h"
 #include "../RunsTestSupport.h"
 #include "../select/SelectFixture.h"
@@ -25,75 +26,19 @@ namespace NPenCalTest {
 
 using NRunsTest::Text;
 
-// The message service with the operator's answers: each question takes the next one (Yes when
-// none is left); every message is kept.
-class CScriptedAnswers : public IUserMessageService {
+// The operator's answers to the questions with a choice (Yes/No, Yes/No/Cancel, OK/Cancel).
+class CScriptedAnswers : public NRunsTest::CScriptedAnswers {
 public:
-    CScriptedAnswers() : m_previous(InstallUserMessageService(this)) {}
-    ~CScriptedAnswers() override { InstallUserMessageService(m_previous); }
-    CScriptedAnswers(const CScriptedAnswers&) = delete;
-    CScriptedAnswers& operator=(const CScriptedAnswers&) = delete;
-
-    int Show(int kind, const CStr& text, HWND, DWORD) override {
-        shown.emplace_back(kind, text);
-        if (kind != UMK_YES_NO && kind != UMK_YES_NO_CANCEL && kind != UMK_OK_CANCEL)
-            return 0;
-        if (answers.empty())
-            return 0;
-        const int answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    bool Saw(const CStr& text) const {
-        for (const auto& [kind, shownText] : shown) {
-            if (shownText == text)
-                return true;
-        }
-        return false;
-    }
-    int Count(int kind) const {
-        int n = 0;
-        for (const auto& entry : shown)
-            n += entry.first == kind ? 1 : 0;
-        return n;
-    }
-
-    std::deque<int> answers;
-    std::vector<std::pair<int, CStr>> shown;
-
-private:
-    IUserMessageService* m_previous;
+    CScriptedAnswers() : NRunsTest::CScriptedAnswers({UMK_YES_NO, UMK_YES_NO_CANCEL, UMK_OK_CANCEL}) {}
 };
 
-class CPenCalTest : public NRunsTest::CRunsTest {
+class CPenCalTest : public NSelectTest::TWizardWindowTest<CPenCalWizard> {
 protected:
     static constexpr int kTwoPortModel = 4;
 
-    CPenCalTest() {
-        DestroyRunOnceHolder();
-        std::ofstream(home.Path() + "/hgporo.INI") << "[Unit 1]\nSerial=DEM1\n";
-        config = std::make_shared<CInstConfigT410>(1);
-        config->SetModelCode(kTwoPortModel);
-        unit.config = config;
-        unit.eventLog = &eventLog;
-        unit.name = Text("Unit 1");
-        std::filesystem::create_directories(config->GetHardwareFolder().GetLocalPath());
-        EXPECT_TRUE(main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1280, 900)));
-        SetMainWnd(&main);
-    }
-    ~CPenCalTest() override {
-        Close();
-        SetMainWnd(nullptr);
-        main.DestroyWindow();
-        Settle();
-        DestroyRunOnceHolder();
-    }
-
-    static void Settle() {
-        NPlatform::ProcessUiEvents();
-        NPlatform::PumpMessages();
-        NPlatform::ProcessUiEvents();
-    }
+    CPenCalTest() { config->SetModelCode(kTwoPortModel); }
+    // The windows go while the operator's answers are still scripted.
+    ~CPenCalTest() override { TearDownWindows(); }
 
     // The wizard over the unit's state file as it stands; every LP port ready.
     CPenCalWizard& Make() {
@@ -114,13 +59,9 @@ protected:
     void Open() {
         if (!wizard)
             Make();
-        frame = new NSelectTest::CSelectTestFrame();
-        ASSERT_TRUE(frame->CreateChild(CRect(0, 0, 1200, 820)));
-        frameWindow = frame->GetSafeHwnd();
-        frame->ActivateFrame();
-        NPlatform::ActivateForTest(frame);
-        wizard->CreateButtonView(frame);
-        wizard->GetOrCreateWizardView(frame);
+        ShowWizardInFrame();
+        if (HasFatalFailure())
+            return;
         // A restored calibration shows its state at once; an idle one starts with its selection.
         if (wizard->IsActive())
             wizard->RefreshView();
@@ -128,15 +69,7 @@ protected:
             wizard->Enter();
         Settle();
     }
-    void Close() {
-        if (frame && frameWindow && IsWindow(frameWindow))
-            frame->DestroyWindow();
-        frame = nullptr;
-        frameWindow = nullptr;
-        Settle();
-        wizard.reset();
-        Settle();
-    }
+    void Close() { CloseWizard(); }
 
     CSelectPenCalState* State() const {
         return wizard ? dynamic_cast<CSelectPenCalState*>(wizard->GetCurrentState()) : nullptr;
@@ -144,37 +77,16 @@ protected:
     CPenCalState* Run() const {
         return wizard ? dynamic_cast<CPenCalState*>(wizard->GetCurrentState()) : nullptr;
     }
-    CSelectStateView* View() const { return State() ? State()->GetView() : nullptr; }
     CSelectPenCalSubEditor* Form() const { return State() ? State()->GetSubEditor() : nullptr; }
     CPenCalWizardData& Data() const { return *wizard->GetPenCalData(); }
-    CWnd* Control(int id) const { return View() ? View()->GetDlgItem(id) : nullptr; }
-    bool Enabled(int id) const {
-        CWnd* control = Control(id);
-        return control && control->IsWindowEnabled();
-    }
-    bool Visible(int id) const {
-        CWnd* control = Control(id);
-        return control && control->IsWindowVisible();
-    }
     CStr TextOf(int id) const {
         CWnd* control = Control(id);
         return control ? CStr(control->GetWindowText()) : CStr();
     }
 
-    // Replaces the control's text by typing and moves the focus on, as the operator would.
-    void Type(int id, const std::string& text) {
-        CWnd* control = Control(id);
-        ASSERT_NE(control, nullptr);
-        control->SetFocus();
-        NPlatform::ProcessUiEvents();
-        NPlatform::SimulateKey(VK_END);
-        NPlatform::SimulateKey(VK_HOME, true);
-        NPlatform::SimulateTyping(Text(text).Value());
-        // The focus moves on to the first combo, which is always there.
-        if (CWnd* other = Control(CSelectPenCalSubEditor::kCombo))
-            other->SetFocus();
-        NPlatform::ProcessUiEvents();
-    }
+    // Replaces the control's text by typing; the focus moves on to the first combo, which is
+    // always there.
+    void Type(int id, const std::string& text) { TypeAndMoveOn(id, text, CSelectPenCalSubEditor::kCombo); }
     // The port's combo names the file, as after the operator picked it.
     void Choose(UINT port, const std::string& name) {
         CFileSelectComboField* combo = Form()->GetCombo(port);
@@ -185,13 +97,8 @@ protected:
     }
 
     void MakePen(const std::string& name, const std::string& penName, double volume, double mass) {
-        MakeFile(name, {{777, ""}}, {{1, "V01.00"}});
-        CT2PenetrometerProp pen(&catalogue, Spec(name), HUB_EXCLUSIVE);
-        ASSERT_TRUE(pen.IsBound());
-        pen.m_name = Text(penName);
-        pen.m_penVolume.SetValue(volume);
-        pen.m_assemblyMass.SetValue(mass);
-        ASSERT_TRUE(pen.WriteSubset(pen.GetSubsetFile()));
+        MakePenFile(name, penName, mass,
+                    [volume](CT2PenetrometerProp& pen) { pen.m_penVolume.SetValue(volume); });
     }
     struct SPen {
         double volume = -1;
@@ -219,14 +126,6 @@ protected:
         Settle();
     }
 
-    std::shared_ptr<CInstConfigT410> config;
-    NRunsTest::CRecordingEventLog eventLog;
-    SAnalysisUnit unit;
-    NRunsTest::SMonitorFactory monitors;
-    std::unique_ptr<CPenCalWizard> wizard;
-    CMDIFrameWnd main;
-    NSelectTest::CSelectTestFrame* frame = nullptr;
-    HWND frameWindow = nullptr;
     CScriptedAnswers answers;
 };
 

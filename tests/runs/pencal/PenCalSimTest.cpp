@@ -1,8 +1,7 @@
 // The penetrometer calibration on the simulated unit with the fake clock and the real run monitor:
 // a calibration pass from Start to the results page, and restarts of the program while the unit
 // runs it and after the unit has finished it.
-#include "../RunStateSupport.h"
-#include "../RunsTestSupport.h"
+#include "../SimUnitSupport.h"
 
 #include "app/RunOnceEntry.h"
 #include "instrument/InstConfigT410.h"
@@ -30,28 +29,11 @@ namespace {
 using NRunsTest::Text;
 
 constexpr int kModel = 4;
-constexpr UINT kLPChannel = 4;
-constexpr DWORD kRunLimitMs = 4 * 60 * 60 * 1000;
 
-class PenCalSimTest : public NRunsTest::CRunsTest {
+class PenCalSimTest : public NRunsTest::CSimUnitTest {
 protected:
-    PenCalSimTest() {
-        NPlatform::PumpMessages();
-        DestroyRunOnceHolder();
-        std::ofstream(home.Path() + "/hgporo.INI") << "[Unit 1]\nSerial=DEM1\n";
-        config = std::make_shared<CInstConfigT410>(1);
-        config->SetModelCode(kModel);
-        std::filesystem::create_directories(config->GetHardwareFolder().GetLocalPath());
-        unit.config = config;
-        unit.eventLog = &eventLog;
-        unit.name = Text("Unit 1");
-        unit.lpScript = &lpChannel;
-    }
-    ~PenCalSimTest() override {
-        wizard.reset();
-        NPlatform::PumpMessages();
-        DestroyRunOnceHolder();
-    }
+    PenCalSimTest() : CSimUnitTest({.model = kModel, .programFolder = true}) {}
+    ~PenCalSimTest() override { wizard.reset(); }
 
     std::unique_ptr<CPenCalWizard> MakeWizard() {
         auto made =
@@ -75,25 +57,18 @@ protected:
         ASSERT_EQ(w.GetCurrentStateId(), CPenCalWizard::kRunState);
         EXPECT_EQ(data.m_passes, 1);
     }
-    bool RunUntil(const std::function<bool()>& done) {
-        for (DWORD elapsed = 0; elapsed < kRunLimitMs; elapsed += 100) {
-            if (done())
-                return true;
-            clock.Advance(100);
-            NPlatform::RunDueTimers();
-            NPlatform::PumpMessages();
-        }
-        return done();
+    // A pass started and running on the unit when the program ends; the side's busy flag goes
+    // with the program.
+    void EndProgramDuringAPass() {
+        wizard = MakeWizard();
+        StartPass(*wizard);
+        ASSERT_TRUE(RunUntil([&] { return lpChannel.GetRunState() == NScrStatus::kRunning; }));
+        wizard.reset();
+        NPlatform::PumpMessages();
+        DestroyRunOnceHolder();
+        config->ClearLPBusy();
     }
 
-    NPlatform::CFakeClock clock{20'000};
-    NPlatform::CScopedClock scopedClock{clock};
-    CDemoPhysicalT300 demo{kModel, 11};
-    CCommDataLink link{&demo};
-    CScrCommTransport lpChannel{&link, kLPChannel};
-    std::shared_ptr<CInstConfigT410> config;
-    NRunsTest::CRecordingEventLog eventLog;
-    SAnalysisUnit unit;
     std::unique_ptr<CPenCalWizard> wizard;
 };
 
@@ -109,14 +84,8 @@ TEST_F(PenCalSimTest, APassRunsOnTheUnitToTheResultsPage) {
 }
 
 TEST_F(PenCalSimTest, ARestartDuringTheRunFollowsItWithTheSideBusyAndOneBusyLevel) {
-    wizard = MakeWizard();
-    StartPass(*wizard);
-    ASSERT_TRUE(RunUntil([&] { return lpChannel.GetRunState() == NScrStatus::kRunning; }));
     // The program ends here; the unit runs on.
-    wizard.reset();
-    NPlatform::PumpMessages();
-    DestroyRunOnceHolder();
-    config->ClearLPBusy();
+    ASSERT_NO_FATAL_FAILURE(EndProgramDuringAPass());
 
     wizard = MakeWizard();
     ASSERT_TRUE(wizard->IsRunning());
@@ -133,15 +102,9 @@ TEST_F(PenCalSimTest, ARestartDuringTheRunFollowsItWithTheSideBusyAndOneBusyLeve
 }
 
 TEST_F(PenCalSimTest, ASavedRunOfAnIdleUnitComesUpIdle) {
-    wizard = MakeWizard();
-    StartPass(*wizard);
-    ASSERT_TRUE(RunUntil([&] { return lpChannel.GetRunState() == NScrStatus::kRunning; }));
     // The program ends with its record in the run; at the next start the unit is an idle one
     // (switched off in between).
-    wizard.reset();
-    NPlatform::PumpMessages();
-    DestroyRunOnceHolder();
-    config->ClearLPBusy();
+    ASSERT_NO_FATAL_FAILURE(EndProgramDuringAPass());
     CDemoPhysicalT300 idleDemo{kModel, 12};
     CCommDataLink idleLink{&idleDemo};
     CScrCommTransport idleChannel{&idleLink, kLPChannel};

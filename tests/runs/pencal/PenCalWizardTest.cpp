@@ -25,28 +25,10 @@ using NPenCalTest::CPenCalTest;
 using NPenCalTest::Text;
 
 // The wizard's record as the state file holds it, read without a wizard.
-class CRecordProbe : public CSubsetItem {
+class CRecordProbe : public NRunsTest::CWizardRecordProbe {
 public:
-    WORD GetSubsetType() const override { return CPenCalWizard::kSubsetId; }
-    BYTE GetVersion() const override { return CPenCalWizard::kRecordVersion; }
-    void Clear() override { body.clear(); }
-    std::size_t GetSize() const override { return 1 + body.size(); }
-    WORD StateId() const {
-        return body.size() < 2
-                   ? 0xEEEE
-                   : static_cast<WORD>(static_cast<BYTE>(body[0]) | (static_cast<BYTE>(body[1]) << 8));
-    }
-    std::string body;
-
-protected:
-    WORD ReadBody(std::istream& is) override {
-        body.assign(std::istreambuf_iterator<char>(is), std::istreambuf_iterator<char>());
-        return 1;
-    }
-    WORD WriteBody(std::ostream& os) override {
-        os.write(body.data(), static_cast<std::streamsize>(body.size()));
-        return 1;
-    }
+    CRecordProbe() : CWizardRecordProbe(CPenCalWizard::kSubsetId, CPenCalWizard::kRecordVersion) {}
+    WORD StateId() const { return Word(0); }
 };
 
 class PenCalWizardTest : public CPenCalTest {

@@ -1,6 +1,7 @@
 #pragma once
 // A low- or high-pressure analysis wizard with the selection state, shown in a wizard frame inside
 // a main window, over sample files in a fresh program folder.
+#include "../OperatorSupport.h"
 #include "../RunStateSupport.h"
 #include "../RunsTestSupport.h"
 
@@ -46,9 +47,12 @@ public:
     }
 };
 
-class CSelectTest : public NRunsTest::CRunsTest {
+// A wizard of unit 1 (with its event log and a stand-in run monitor) shown in a CSelectTestFrame
+// inside a main window, over files in a fresh program folder; its selection page is read by
+// control id.
+template <class TWizard> class TWizardWindowTest : public NRunsTest::CRunsTest {
 protected:
-    CSelectTest() {
+    TWizardWindowTest() {
         DestroyRunOnceHolder();
         std::ofstream(home.Path() + "/hgporo.INI") << "[Unit 1]\nSerial=DEM1\n";
         config = std::make_shared<CInstConfigT410>(1);
@@ -59,8 +63,13 @@ protected:
         EXPECT_TRUE(main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1280, 900)));
         SetMainWnd(&main);
     }
-    ~CSelectTest() override {
-        Close();
+    ~TWizardWindowTest() override { TearDownWindows(); }
+
+    // The wizard and its frame closed, then the main window; a second call finds nothing to do.
+    void TearDownWindows() {
+        CloseWizard();
+        if (!main.GetSafeHwnd())
+            return;
         SetMainWnd(nullptr);
         main.DestroyWindow();
         Settle();
@@ -74,7 +83,7 @@ protected:
     }
 
     // Closes the wizard's frame (unless the wizard closed it already) and ends the wizard.
-    void Close() {
+    void CloseWizard() {
         if (frame && frameWindow && IsWindow(frameWindow))
             frame->DestroyWindow();
         frame = nullptr;
@@ -82,6 +91,74 @@ protected:
         Settle();
         wizard.reset();
         Settle();
+    }
+
+    // A new frame, active, with the wizard's buttons and its view in it.
+    void ShowWizardInFrame() {
+        frame = new CSelectTestFrame();
+        ASSERT_TRUE(frame->CreateChild(CRect(0, 0, 1200, 820)));
+        frameWindow = frame->GetSafeHwnd();
+        frame->ActivateFrame();
+        NPlatform::ActivateForTest(frame);
+        wizard->CreateButtonView(frame);
+        wizard->GetOrCreateWizardView(frame);
+    }
+
+    // The selection page while the wizard's current state has one.
+    CSelectStateView* View() const {
+        auto* state = wizard ? dynamic_cast<CSelectStateInterace*>(wizard->GetCurrentState()) : nullptr;
+        return state ? state->GetView() : nullptr;
+    }
+    CWnd* Control(int id) const { return View() ? View()->GetDlgItem(id) : nullptr; }
+    bool Visible(int id) const {
+        CWnd* control = Control(id);
+        return control && control->IsWindowVisible();
+    }
+    bool Enabled(int id) const {
+        CWnd* control = Control(id);
+        return control && control->IsWindowEnabled();
+    }
+
+    // Replaces the control's text by typing and moves the focus on to the next control, as the
+    // operator would.
+    void TypeAndMoveOn(int id, const std::string& text, int nextId) {
+        CWnd* control = Control(id);
+        ASSERT_NE(control, nullptr);
+        NRunsTest::TypeOver(*control, Text(text), Control(nextId));
+    }
+
+    // A penetrometer file with its name and assembly mass; `fill` sets what else the test needs.
+    template <class TFill>
+    void MakePenFile(const std::string& name, const std::string& penName, double mass, TFill fill) {
+        MakeFile(name, {{777, ""}}, {{1, "V01.00"}});
+        CT2PenetrometerProp pen(&catalogue, Spec(name), HUB_EXCLUSIVE);
+        ASSERT_TRUE(pen.IsBound());
+        pen.m_name = Text(penName);
+        fill(pen);
+        pen.m_assemblyMass.SetValue(mass);
+        ASSERT_TRUE(pen.WriteSubset(pen.GetSubsetFile()));
+    }
+
+    std::shared_ptr<CInstConfigT410> config;
+    NRunsTest::CRecordingEventLog eventLog;
+    SAnalysisUnit unit;
+    NRunsTest::SMonitorFactory monitors;
+    std::unique_ptr<TWizard> wizard;
+    CMDIFrameWnd main;
+    CSelectTestFrame* frame = nullptr;
+    HWND frameWindow = nullptr;
+};
+
+class CSelectTest : public TWizardWindowTest<CAnalysisWizard> {
+protected:
+    ~CSelectTest() override {
+        Close();
+        TearDownWindows();
+    }
+
+    // Closes the wizard's frame (unless the wizard closed it already) and ends the wizard.
+    void Close() {
+        CloseWizard();
         DestroyRunOnceHolder();
     }
 
@@ -95,13 +172,9 @@ protected:
             type = std::make_shared<CLPAnalysisWizardType>(kind, unit);
         type->SetRunMonitorFactory(monitors.Make());
         wizard = std::make_unique<CAnalysisWizard>(type, MakeSelectSampleStateFactory());
-        frame = new CSelectTestFrame();
-        ASSERT_TRUE(frame->CreateChild(CRect(0, 0, 1200, 820)));
-        frameWindow = frame->GetSafeHwnd();
-        frame->ActivateFrame();
-        NPlatform::ActivateForTest(frame);
-        wizard->CreateButtonView(frame);
-        wizard->GetOrCreateWizardView(frame);
+        ShowWizardInFrame();
+        if (HasFatalFailure())
+            return;
         wizard->Enter();
         Settle();
         ASSERT_NE(View(), nullptr);
@@ -110,21 +183,11 @@ protected:
     CSelectSampleState* State() const {
         return wizard ? dynamic_cast<CSelectSampleState*>(wizard->GetCurrentState()) : nullptr;
     }
-    CSelectStateView* View() const { return State() ? State()->GetView() : nullptr; }
     CSelectSamplesSubEditor* Rows() const {
         return View() ? dynamic_cast<CSelectSamplesSubEditor*>(View()->GetSubEditor()) : nullptr;
     }
     std::shared_ptr<CHgPoroSamplesData> Samples() const { return wizard->GetType().GetSamplesData(); }
 
-    CWnd* Control(int id) const { return View() ? View()->GetDlgItem(id) : nullptr; }
-    bool Visible(int id) const {
-        CWnd* control = Control(id);
-        return control && control->IsWindowVisible();
-    }
-    bool Enabled(int id) const {
-        CWnd* control = Control(id);
-        return control && control->IsWindowEnabled();
-    }
     int Top(int id) const {
         CWnd* control = Control(id);
         if (!control)
@@ -142,29 +205,12 @@ protected:
         Settle();
     }
 
-    // Replaces the control's text by typing and moves the focus on, as the operator would.
-    void Type(int id, const std::string& text, int nextId) {
-        CWnd* control = Control(id);
-        ASSERT_NE(control, nullptr);
-        control->SetFocus();
-        NPlatform::ProcessUiEvents();
-        NPlatform::SimulateKey(VK_END);
-        NPlatform::SimulateKey(VK_HOME, true);
-        NPlatform::SimulateTyping(Text(text).Value());
-        if (CWnd* next = Control(nextId))
-            next->SetFocus();
-        NPlatform::ProcessUiEvents();
-    }
+    void Type(int id, const std::string& text, int nextId) { TypeAndMoveOn(id, text, nextId); }
 
     void MakePenetrometerFile(const std::string& name, const std::string& penName, double constant,
                               double mass) {
-        MakeFile(name, {{777, ""}}, {{1, "V01.00"}});
-        CT2PenetrometerProp pen(&catalogue, Spec(name), HUB_EXCLUSIVE);
-        ASSERT_TRUE(pen.IsBound());
-        pen.m_name = Text(penName);
-        pen.m_constant.SetValue(constant);
-        pen.m_assemblyMass.SetValue(mass);
-        ASSERT_TRUE(pen.WriteSubset(pen.GetSubsetFile()));
+        MakePenFile(name, penName, mass,
+                    [constant](CT2PenetrometerProp& pen) { pen.m_constant.SetValue(constant); });
     }
 
     std::shared_ptr<CT2Sample> SampleIn(UINT slot) const { return Samples()->GetT2Sample(slot); }
@@ -172,15 +218,6 @@ protected:
         const std::shared_ptr<CT2Sample> sample = SampleIn(slot);
         return sample ? sample->GetPenetrometerProp() : nullptr;
     }
-
-    std::shared_ptr<CInstConfigT410> config;
-    NRunsTest::CRecordingEventLog eventLog;
-    SAnalysisUnit unit;
-    NRunsTest::SMonitorFactory monitors;
-    std::unique_ptr<CAnalysisWizard> wizard;
-    CMDIFrameWnd main;
-    CSelectTestFrame* frame = nullptr;
-    HWND frameWindow = nullptr;
 };
 
 } // namespace NSelectTest

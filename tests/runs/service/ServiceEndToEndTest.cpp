@@ -2,8 +2,10 @@
 // unit's menu as an operator opens them and driven through their controls: evacuating the
 // low-pressure side with settings of one's own, generating a pressure on either side, the
 // schematic's servo-valve menu, and a unit found in a mass initialisation.
+#include "../OperatorSupport.h"
 #include "../endtoend/RunningProgram.h"
 #include "ScriptRecords.h"
+#include "UnitControllers.h"
 
 #include "forms/fields/MMButtonField.h"
 #include "forms/views/MMFormView.h"
@@ -42,21 +44,11 @@ constexpr BYTE kDownload = 3, kStop = 9, kAbort = 10;
 class ServiceEndToEndTest : public NEndToEnd::CRunningProgram {
 protected:
     static CServiceController* Service(UINT offset) {
-        for (const auto& controller : Unit()->GetControllers()) {
-            auto* service = dynamic_cast<CServiceController*>(controller.get());
-            if (service && service->GetDesc().commandOffset == offset)
-                return service;
-        }
-        return nullptr;
+        return NServiceTest::ServiceControllerOf(Unit(), offset);
     }
     static CServiceWizzard& Wizard(UINT offset) { return Service(offset)->GetWizard(); }
     static CMassInitController* MassInit(bool highPressure) {
-        for (const auto& controller : Unit()->GetControllers()) {
-            auto* monitor = dynamic_cast<CMassInitController*>(controller.get());
-            if (monitor && monitor->GetMonitor().IsHighPressure() == highPressure)
-                return monitor;
-        }
-        return nullptr;
+        return NServiceTest::MassInitControllerOf(Unit(), highPressure);
     }
     static CDemoPhysicalT300* Demo() {
         auto* startup = dynamic_cast<CInstInitT300*>(Unit()->GetStartupObject());
@@ -76,22 +68,9 @@ protected:
             count += text == CStr(id) ? 1 : 0;
         return count;
     }
-    static int RunOnceLevels() {
-        int levels = 0;
-        while (IsRunOnceActive() && levels < 100) {
-            ReleaseRunOnceEntry();
-            ++levels;
-        }
-        for (int i = 0; i < levels; ++i)
-            AcquireRunOnceEntry();
-        return levels;
-    }
+    static int RunOnceLevels() { return NRunsTest::RunOnceLevels(); }
     void Click(CWizzardHandler& wizard, int button) {
-        CWizzardButtonView* panel = wizard.GetButtonView();
-        ASSERT_NE(panel, nullptr);
-        CMMButtonField* field = panel->GetActiveButton(button);
-        ASSERT_NE(field, nullptr) << "button " << button << " is not offered";
-        NPlatform::SimulateClick(field);
+        ASSERT_NO_FATAL_FAILURE(NRunsTest::ClickWizardButton(wizard, button));
         Settle();
     }
     static CMMFormView* Form(UINT offset) {

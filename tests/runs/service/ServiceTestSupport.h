@@ -3,8 +3,10 @@
 // unit, or one served on loopback that outlives the program's units for a restart): finding the
 // controllers, clicking the wizards' buttons, the simulated unit's script ends and what they
 // received, the run-once level, and the wizard-state file's records as bytes.
+#include "../OperatorSupport.h"
 #include "../window/AnalysisWindowSupport.h"
 #include "ScriptRecords.h"
+#include "UnitControllers.h"
 
 #include "core/storage/SubsetFile.h"
 #include "core/storage/SubsetFileLinks.h"
@@ -36,16 +38,7 @@ constexpr BYTE kDownload = 3;
 
 class CServiceTest : public NAnalysisWindowTest::CAnalysisWindowTest {
 protected:
-    static CServiceController* Service(UINT offset) {
-        if (!Unit())
-            return nullptr;
-        for (const auto& controller : Unit()->GetControllers()) {
-            auto* service = dynamic_cast<CServiceController*>(controller.get());
-            if (service && service->GetDesc().commandOffset == offset)
-                return service;
-        }
-        return nullptr;
-    }
+    static CServiceController* Service(UINT offset) { return ServiceControllerOf(Unit(), offset); }
     static CServiceWizzard& Wizard(UINT offset) { return Service(offset)->GetWizard(); }
     static CEvacuateLPWizzard& Evacuate() {
         return dynamic_cast<CEvacuateLPWizzard&>(Wizard(kEvacuateOffset));
@@ -54,14 +47,7 @@ protected:
         return dynamic_cast<CGenerateLPWizzard&>(Wizard(offset));
     }
     static CMassInitController* MassInit(bool highPressure) {
-        if (!Unit())
-            return nullptr;
-        for (const auto& controller : Unit()->GetControllers()) {
-            auto* monitor = dynamic_cast<CMassInitController*>(controller.get());
-            if (monitor && monitor->GetMonitor().IsHighPressure() == highPressure)
-                return monitor;
-        }
-        return nullptr;
+        return MassInitControllerOf(Unit(), highPressure);
     }
 
     // The simulated unit: in-process for a demonstration unit, else the loopback server's.
@@ -76,26 +62,24 @@ protected:
     }
     UINT Received(bool highPressure, BYTE id) { return End(highPressure).GetMessageCount(id); }
 
+    // Start pressed on a new wizard whose script the unit cannot take whole: the wizard stays on its
+    // set-up page with Start still offered, and no run-once level is taken.
+    static void ExpectStartRefused(CServiceWizzard& wizard) {
+        wizard.Initialise();
+        wizard.Enter();
+        wizard.OnButton0();
+        Settle();
+        EXPECT_EQ(wizard.GetState(), CServiceWizzard::kSetUp);
+        EXPECT_TRUE(wizard.GetButtonEnabled(0));
+        EXPECT_EQ(RunOnceLevels(), 0);
+    }
     static void Click(CWizzardHandler& wizard, int button) {
-        CWizzardButtonView* panel = wizard.GetButtonView();
-        ASSERT_NE(panel, nullptr);
-        CMMButtonField* field = panel->GetActiveButton(button);
-        ASSERT_NE(field, nullptr) << "button " << button << " is not offered";
-        NPlatform::SimulateClick(field);
+        ASSERT_NO_FATAL_FAILURE(NRunsTest::ClickWizardButton(wizard, button));
         Settle();
     }
 
     // The levels of the run-once entry held now (counted by releasing them and taking them again).
-    static int RunOnceLevels() {
-        int levels = 0;
-        while (IsRunOnceActive() && levels < 100) {
-            ReleaseRunOnceEntry();
-            ++levels;
-        }
-        for (int i = 0; i < levels; ++i)
-            AcquireRunOnceEntry();
-        return levels;
-    }
+    static int RunOnceLevels() { return NRunsTest::RunOnceLevels(); }
 
     // The subset of the unit's wizard-state file as it is stored: version byte first.
     static std::optional<std::vector<BYTE>> StoredRecord(WORD subsetId) {

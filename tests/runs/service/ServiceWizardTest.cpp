@@ -337,13 +337,7 @@ TEST_F(ServiceWizardTest, AScriptThatCannotGoOutWholeStartsNothing) {
     const SServiceUnit unit = MakeServiceUnit(*Unit());
     {
         COverflowingWizzard wizard(unit);
-        wizard.Initialise();
-        wizard.Enter();
-        wizard.OnButton0();
-        Settle();
-        EXPECT_EQ(wizard.GetState(), CServiceWizzard::kSetUp);
-        EXPECT_TRUE(wizard.GetButtonEnabled(0));
-        EXPECT_EQ(RunOnceLevels(), 0);
+        ExpectStartRefused(wizard);
         EXPECT_EQ(Received(false, kDownload), 0u);
         EXPECT_EQ(CountShownId(NServiceWindows::kIdsScriptNotSent), 1);
         EXPECT_EQ(StateOf(*StoredRecord(CGenerateLPWizzard::kSubsetId)), CServiceWizzard::kSetUp);

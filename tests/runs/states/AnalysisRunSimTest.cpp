@@ -1,7 +1,6 @@
 // Whole analyses on the simulated unit with the fake clock: the run states with the real run
 // monitor, the unit's LP and then HP script channels, and sample files on disk.
-#include "RunStateSupport.h"
-#include "RunsTestSupport.h"
+#include "SimUnitSupport.h"
 
 #include "forms/wizard/WizardFrameBase.h"
 #include "forms/wizard/WizardHeader.h"
@@ -42,23 +41,10 @@ namespace {
 using NRunsTest::Text;
 
 constexpr int kModel = 5; // four LP and two HP ports
-constexpr UINT kLPChannel = 4;
-constexpr UINT kHPChannel = 5;
-// Simulated time a run may take before the test gives up.
-constexpr DWORD kRunLimitMs = 4 * 60 * 60 * 1000;
 
-class AnalysisRunSimTest : public NRunsTest::CRunsTest {
+class AnalysisRunSimTest : public NRunsTest::CSimBothSidesTest {
 protected:
-    AnalysisRunSimTest() {
-        NPlatform::PumpMessages();
-        config = std::make_shared<CInstConfigT410>(1);
-        config->SetModelCode(kModel);
-        unit.config = config;
-        unit.eventLog = &eventLog;
-        unit.name = Text("Unit 1");
-        unit.lpScript = &lpChannel;
-        unit.hpScript = &hpChannel;
-    }
+    AnalysisRunSimTest() : CSimBothSidesTest({.model = kModel}) {}
 
     // Runs the type's state from Enter until the wizard hears the end; the simulated time taken.
     DWORD Run(CAnalysisWizardType& type, const std::vector<std::string>& names) {
@@ -69,46 +55,32 @@ protected:
         wizard.events.clear();
         auto state = type.CreateRunState(&wizard, nullptr, false);
         state->Enter();
-        DWORD elapsed = 0;
-        while (wizard.events.empty() && elapsed < kRunLimitMs) {
-            clock.Advance(100);
-            elapsed += 100;
-            NPlatform::RunDueTimers();
-            NPlatform::PumpMessages();
-        }
+        const DWORD elapsed = WaitForTheWizardToHear();
         state->Leave();
         return elapsed;
     }
-
-    std::vector<CStr> LogOf(const std::string& name) {
-        std::vector<CStr> texts;
-        const auto sample = Reopen(name);
-        for (const auto& item : sample->GetSampleLog()->GetItems())
-            texts.push_back(item.GetText());
-        return texts;
-    }
-    static bool Has(const std::vector<CStr>& texts, UINT id) {
-        return std::find(texts.begin(), texts.end(), CStr(id)) != texts.end();
-    }
-    bool EventLogged(UINT id, const std::string& file, int port) const {
-        const CStr wanted(FormatFromResource(id) % Text(file) % Text(std::to_string(port)));
-        for (const auto& [category, text] : eventLog.entries) {
-            if (category == 0 && text == wanted)
-                return true;
+    // Simulated time passes until the wizard hears an event or the run limit is reached; the time
+    // taken.
+    DWORD WaitForTheWizardToHear() {
+        DWORD elapsed = 0;
+        while (wizard.events.empty() && elapsed < kRunLimitMs) {
+            Advance(100);
+            elapsed += 100;
         }
-        return false;
+        return elapsed;
+    }
+    // The LP type without reports, over the real monitor, with a.smp on port 1 and b.smp on port 2;
+    // the wizard has heard nothing yet.
+    void PrepareLowPressure(CLPAnalysisWizardType& lp) {
+        lp.GetReportDest1().SetReportSwitch(0);
+        lp.GetReportDest2().SetExportSwitch(0);
+        lp.SetRunMonitorFactory(MakeAnalysisRunMonitorFactory(&lpChannel, config, lp.GetSamplesData()));
+        ASSERT_TRUE(lp.GetSamplesData()->SetSlotFile(0, Spec("a.smp")));
+        ASSERT_TRUE(lp.GetSamplesData()->SetSlotFile(1, Spec("b.smp")));
+        wizard.events.clear();
     }
 
-    NPlatform::CFakeClock clock{20'000};
-    NPlatform::CScopedClock scopedClock{clock};
-    CDemoPhysicalT300 demo{kModel, 11};
-    CCommDataLink link{&demo};
-    CScrCommTransport lpChannel{&link, kLPChannel};
-    CScrCommTransport hpChannel{&link, kHPChannel};
-    std::shared_ptr<CInstConfigT410> config;
-    NRunsTest::CRecordingEventLog eventLog;
     NRunsTest::CRecordingWizard wizard;
-    SAnalysisUnit unit;
 };
 
 TEST_F(AnalysisRunSimTest, LowThenHighPressureRunOfTwoSamples) {
@@ -208,25 +180,13 @@ TEST_F(AnalysisRunSimTest, ARestartDuringTheRunFollowsItToTheEndWithoutLosingPoi
     ASSERT_TRUE(states);
     ASSERT_TRUE(state->QueryEnd());
     EXPECT_EQ(lp.GetSamplesData()->CountLoadedSamples(), 2u);
-    DWORD elapsed = 0;
-    while (wizard.events.empty() && elapsed < kRunLimitMs) {
-        clock.Advance(100);
-        elapsed += 100;
-        NPlatform::RunDueTimers();
-        NPlatform::PumpMessages();
-    }
+    WaitForTheWizardToHear();
     ASSERT_EQ(wizard.events, std::vector<int>{1});
     state->Leave();
 
     for (const char* name : {"a.smp", "b.smp"}) {
         SCOPED_TRACE(name);
-        auto sample = Reopen(name);
-        EXPECT_EQ(sample->GetStoredStatus(), SAMPLE_LOW_PRESSURE_DATA);
-        const CIntrusionData& points = sample->GetT2CollectedData()->GetIntrusionData();
-        EXPECT_GT(points.GetPointCount(), 5);
-        // Every point once: the time stamps never go back, as they would for points fetched twice.
-        for (WORD i = 1; i < points.GetPointCount(); ++i)
-            EXPECT_LE(points.GetMinutes(i - 1), points.GetMinutes(i)) << i;
+        ExpectLowPressurePoints(*Reopen(name));
     }
 
     // Once the unit is idle a restored run state does not resume.
@@ -280,12 +240,7 @@ TEST_F(AnalysisRunSimTest, TheLiveGraphFollowsEveryDataBatch) {
     const auto& hpCounts =
         dynamic_cast<const CAnalysisCountDiag&>(*diag->GetItem(CDiagDataT410::kHPAnalyses));
     CLPAnalysisWizardType lp(0, unit);
-    lp.GetReportDest1().SetReportSwitch(0);
-    lp.GetReportDest2().SetExportSwitch(0);
-    lp.SetRunMonitorFactory(MakeAnalysisRunMonitorFactory(&lpChannel, config, lp.GetSamplesData()));
-    ASSERT_TRUE(lp.GetSamplesData()->SetSlotFile(0, Spec("a.smp")));
-    ASSERT_TRUE(lp.GetSamplesData()->SetSlotFile(1, Spec("b.smp")));
-    wizard.events.clear();
+    ASSERT_NO_FATAL_FAILURE(PrepareLowPressure(lp));
     auto state = lp.CreateRunState(&wizard, nullptr, false);
     state->Enter();
     CHgPoroGraphView graph(nullptr, lp.GetSamplesData(), CRect(), 1);
@@ -369,12 +324,7 @@ TEST_F(AnalysisRunSimTest, TheRunViewShowsTheLiveGraphAboveTheRunsStatusPanel) {
     MakeSample("b.smp");
     {
         CLPAnalysisWizardType lp(0, unit);
-        lp.GetReportDest1().SetReportSwitch(0);
-        lp.GetReportDest2().SetExportSwitch(0);
-        lp.SetRunMonitorFactory(MakeAnalysisRunMonitorFactory(&lpChannel, config, lp.GetSamplesData()));
-        ASSERT_TRUE(lp.GetSamplesData()->SetSlotFile(0, Spec("a.smp")));
-        ASSERT_TRUE(lp.GetSamplesData()->SetSlotFile(1, Spec("b.smp")));
-        wizard.events.clear();
+        ASSERT_NO_FATAL_FAILURE(PrepareLowPressure(lp));
         auto state = lp.CreateRunState(&wizard, header, false);
         auto* run = dynamic_cast<CAnalysisState*>(state.get());
         ASSERT_NE(run, nullptr);

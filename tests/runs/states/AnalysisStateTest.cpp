@@ -56,28 +56,8 @@ protected:
     }
 
     // Sample log texts of a file on disk.
-    std::vector<CStr> LogOf(const std::string& name) {
-        auto sample = Reopen(name);
-        std::vector<CStr> texts;
-        for (const auto& item : sample->GetSampleLog()->GetItems())
-            texts.push_back(item.GetText());
-        return texts;
-    }
-    static bool Has(const std::vector<CStr>& texts, UINT id) {
-        const CStr wanted(id);
-        for (const CStr& text : texts) {
-            if (text == wanted)
-                return true;
-        }
-        return false;
-    }
     bool EventLogged(UINT id, const std::string& file, int port) const {
-        const CStr wanted(FormatFromResource(id) % Text(file) % Text(std::to_string(port)));
-        for (const auto& [category, text] : eventLog.entries) {
-            if (category == 0 && text == wanted)
-                return true;
-        }
-        return false;
+        return eventLog.HasPortEntry(id, file, port);
     }
 
     std::shared_ptr<CInstConfigT410> config;

@@ -31,6 +31,17 @@ protected:
             visible.push_back(Wizard(kind).GetButtonVisible(button) != 0 ? 1 : 0);
         return visible;
     }
+    // Closing the LP analysis window on its review ends the wizard; its command then opens the
+    // window on a new selection.
+    void CloseAfterTheReviewAndOpenAgain(CWnd& frame) {
+        frame.SendMessage(WM_CLOSE);
+        Settle();
+        EXPECT_EQ(Frame(0), nullptr);
+        EXPECT_FALSE(Wizard(0).IsActive());
+        Command(30);
+        ASSERT_NE(Frame(0), nullptr);
+        EXPECT_EQ(Wizard(0).GetCurrentStateId(), CAnalysisWizard::kSelectState);
+    }
     WORD PointsOf(int kind, UINT port) {
         auto sample = Wizard(kind).GetType().GetSamplesData()->GetT2Sample(port);
         return sample && sample->GetT2CollectedData()
@@ -202,13 +213,7 @@ TEST_F(AnalysisFrameTest, ARunGoesOnWhenItsWindowIsClosedAndEndsInTheReview) {
     Settle();
 
     // After the review, closing ends the wizard; the next command starts a new selection.
-    frame->SendMessage(WM_CLOSE);
-    Settle();
-    EXPECT_EQ(Frame(0), nullptr);
-    EXPECT_FALSE(Wizard(0).IsActive());
-    Command(30);
-    ASSERT_NE(Frame(0), nullptr);
-    EXPECT_EQ(Wizard(0).GetCurrentStateId(), CAnalysisWizard::kSelectState);
+    CloseAfterTheReviewAndOpenAgain(*frame);
 }
 
 TEST_F(AnalysisFrameTest, ARunningAnalysisReopensItsWindowAloneAfterARestart) {
@@ -251,13 +256,7 @@ TEST_F(AnalysisFrameTest, ARunningAnalysisReopensItsWindowAloneAfterARestart) {
     ASSERT_TRUE(RunUntil([&] { return Wizard(0).GetCurrentStateId() == CAnalysisWizard::kReviewState; },
                          kRunLimitMs));
     EXPECT_EQ(Reopen("a.smp")->GetStoredStatus(), SAMPLE_LOW_PRESSURE_DATA);
-    Frame(0)->SendMessage(WM_CLOSE);
-    Settle();
-    EXPECT_EQ(Frame(0), nullptr);
-    EXPECT_FALSE(Wizard(0).IsActive());
-    Command(30);
-    ASSERT_NE(Frame(0), nullptr);
-    EXPECT_EQ(Wizard(0).GetCurrentStateId(), CAnalysisWizard::kSelectState);
+    CloseAfterTheReviewAndOpenAgain(*Frame(0));
 }
 
 } // namespace

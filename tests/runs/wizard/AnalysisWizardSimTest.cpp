@@ -1,8 +1,7 @@
 // The analysis wizard on the simulated unit with the fake clock and the real run monitor: a whole
 // low-pressure analysis driven through the wizard's buttons, and a restart of the program in the
 // middle of a run that follows the run to its end without fetching any point twice.
-#include "../RunStateSupport.h"
-#include "../RunsTestSupport.h"
+#include "../SimUnitSupport.h"
 
 #include "app/RunOnceEntry.h"
 #include "instrument/InstConfigT410.h"
@@ -30,30 +29,14 @@ namespace {
 using NRunsTest::Text;
 
 constexpr int kModel = 5;
-constexpr UINT kLPChannel = 4;
-constexpr DWORD kRunLimitMs = 4 * 60 * 60 * 1000;
 
-class AnalysisWizardSimTest : public NRunsTest::CRunsTest {
+class AnalysisWizardSimTest : public NRunsTest::CSimUnitTest {
 protected:
-    AnalysisWizardSimTest() {
-        NPlatform::PumpMessages();
-        DestroyRunOnceHolder();
-        std::ofstream(home.Path() + "/hgporo.INI") << "[Unit 1]\nSerial=DEM1\n";
-        config = std::make_shared<CInstConfigT410>(1);
-        config->SetModelCode(kModel);
-        std::filesystem::create_directories(config->GetHardwareFolder().GetLocalPath());
-        unit.config = config;
-        unit.eventLog = &eventLog;
-        unit.name = Text("Unit 1");
-        unit.lpScript = &lpChannel;
+    AnalysisWizardSimTest() : CSimUnitTest({.model = kModel, .programFolder = true}) {
         MakeSample("a.smp");
         MakeSample("b.smp");
     }
-    ~AnalysisWizardSimTest() override {
-        wizard.reset();
-        NPlatform::PumpMessages();
-        DestroyRunOnceHolder();
-    }
+    ~AnalysisWizardSimTest() override { wizard.reset(); }
 
     std::unique_ptr<CAnalysisWizard> MakeWizard() {
         auto type = std::make_shared<CLPAnalysisWizardType>(0, unit);
@@ -75,38 +58,14 @@ protected:
         w.OnButton(1);
         ASSERT_EQ(w.GetCurrentStateId(), CAnalysisWizard::kRunState);
     }
-    // Lets simulated time pass until the condition holds; false at the limit.
-    bool RunUntil(const std::function<bool()>& done) {
-        for (DWORD elapsed = 0; elapsed < kRunLimitMs; elapsed += 100) {
-            if (done())
-                return true;
-            clock.Advance(100);
-            NPlatform::RunDueTimers();
-            NPlatform::PumpMessages();
-        }
-        return done();
-    }
     void ExpectAnalysed(const std::string& name) {
         SCOPED_TRACE(name);
         auto sample = Reopen(name);
-        EXPECT_EQ(sample->GetStoredStatus(), SAMPLE_LOW_PRESSURE_DATA);
-        const CIntrusionData& points = sample->GetT2CollectedData()->GetIntrusionData();
-        EXPECT_GT(points.GetPointCount(), 5);
-        // Every point once: the time stamps never go back, as they would for points fetched twice.
-        for (WORD i = 1; i < points.GetPointCount(); ++i)
-            EXPECT_LE(points.GetMinutes(i - 1), points.GetMinutes(i)) << i;
+        ExpectLowPressurePoints(*sample);
         CT2PreparedData prepared(MakePreparedSource(*sample), nullptr);
         EXPECT_TRUE(prepared.Prepare());
     }
 
-    NPlatform::CFakeClock clock{20'000};
-    NPlatform::CScopedClock scopedClock{clock};
-    CDemoPhysicalT300 demo{kModel, 11};
-    CCommDataLink link{&demo};
-    CScrCommTransport lpChannel{&link, kLPChannel};
-    std::shared_ptr<CInstConfigT410> config;
-    NRunsTest::CRecordingEventLog eventLog;
-    SAnalysisUnit unit;
     std::unique_ptr<CAnalysisWizard> wizard;
 };
 

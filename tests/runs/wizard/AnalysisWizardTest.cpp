@@ -36,35 +36,11 @@ using NRunsTest::MakeBlock;
 using NRunsTest::Text;
 
 // The wizard's record as the state file holds it, read without a wizard.
-class CRecordProbe : public CSubsetItem {
+class CRecordProbe : public NRunsTest::CWizardRecordProbe {
 public:
-    explicit CRecordProbe(WORD subset) : m_subset(subset) {}
-    WORD GetSubsetType() const override { return m_subset; }
-    BYTE GetVersion() const override { return CAnalysisWizard::kRecordVersion; }
-    void Clear() override { body.clear(); }
-    std::size_t GetSize() const override { return 1 + body.size(); }
-
+    explicit CRecordProbe(WORD subset) : CWizardRecordProbe(subset, CAnalysisWizard::kRecordVersion) {}
     WORD Model() const { return Word(0); }
     WORD StateId() const { return Word(2); }
-    std::string body;
-
-protected:
-    WORD ReadBody(std::istream& is) override {
-        body.assign(std::istreambuf_iterator<char>(is), std::istreambuf_iterator<char>());
-        return 1;
-    }
-    WORD WriteBody(std::ostream& os) override {
-        os.write(body.data(), static_cast<std::streamsize>(body.size()));
-        return 1;
-    }
-
-private:
-    WORD Word(std::size_t at) const {
-        if (body.size() < at + 2)
-            return 0xEEEE;
-        return static_cast<WORD>(static_cast<BYTE>(body[at]) | (static_cast<BYTE>(body[at + 1]) << 8));
-    }
-    WORD m_subset;
 };
 
 class AnalysisWizardTest : public NRunsTest::CRunsTest {
