@@ -84,8 +84,7 @@ bool CSPCControlEdit::CanCloseWithOK() {
         PostUserMessageId(kIdsNoVariable, GetSafeHwnd());
         return false;
     }
-    const CSPCSampleList& samples = m_report->GetSamples();
-    if (samples.GetSampleCount() == 0 && samples.GetFolderMode() == 0) {
+    if (m_report->GetSamples().HasNoSource()) {
         PostUserMessageId(kIdsNoSample, GetSafeHwnd());
         return false;
     }

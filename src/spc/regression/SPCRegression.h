@@ -39,12 +39,12 @@ public:
 
     WORD GetSubsetType() const override { return kSubsetType; }
     CStr GetTypeName() const override;
+    void Clear() override;
+    std::size_t GetSize() const override;
+
     // The x variable at position 0, then the used y slots in order; nothing without an x.
     void CollectVariables(CSPCVarTable& table, CSPCSampleList::ESort& sort) const override;
     bool Edit(CWnd* parent) override;
-
-    void Clear() override;
-    std::size_t GetSize() const override;
 
     // All pairs at once, so no job.
     CInteruptFunc* Generate(CReportTypeData* type, CReportModel* model) override;

@@ -60,6 +60,8 @@ public:
     void AddSampleFile(const CFileSpec& spec);
     void RemoveSampleFiles() { m_files.RemoveAll(); }
     short GetFolderMode() const { return m_folderMode; }
+    // Neither a sample file nor a folder to take samples from: a report has nothing to run on.
+    bool HasNoSource() const { return GetSampleCount() == 0 && GetFolderMode() == 0; }
     void SetFolderMode(short mode) { m_folderMode = mode; }
     CMakeSPCData* GetMaker() const { return m_maker; }
 

@@ -8,6 +8,8 @@
 // report is written as PDF (its text read back, its page rendered at 300 dpi) and as XLS.
 #include "tests/spc/endtoend/SpcProgramRig.h"
 
+#include "tests/spc/endtoend/SpcDialogSteps.h"
+
 #include "app/Defaults.h"
 #include "bench/BenchSampleFile.h"
 #include "core/runtime/DateTime.h"
@@ -63,6 +65,23 @@ double MassOf(int i) {
     return 1.0 + 0.25 * i;
 }
 
+struct SMassStatistics {
+    double mean = 0;
+    double deviation = 0;
+};
+
+// The planted masses' mean and sample standard deviation, worked out here.
+SMassStatistics MassStatistics() {
+    SMassStatistics statistics;
+    for (int i = 0; i < kSamples; ++i)
+        statistics.mean += MassOf(i) / kSamples;
+    double squares = 0.0;
+    for (int i = 0; i < kSamples; ++i)
+        squares += (MassOf(i) - statistics.mean) * (MassOf(i) - statistics.mean);
+    statistics.deviation = std::sqrt(squares / (kSamples - 1));
+    return statistics;
+}
+
 class SpcControlChartEndToEndTest : public NSpcEndToEnd::CSpcProgramRig {
 protected:
     static std::vector<CReportGraphData*> Graphs(CReportModel& model) {
@@ -114,16 +133,11 @@ protected:
                     ++found;
                 EXPECT_EQ(found, graphs.size()) << statistic;
             }
-            double mean = 0.0;
-            for (int i = 0; i < kSamples; ++i)
-                mean += MassOf(i) / kSamples;
-            double squares = 0.0;
-            for (int i = 0; i < kSamples; ++i)
-                squares += (MassOf(i) - mean) * (MassOf(i) - mean);
+            const SMassStatistics statistics = MassStatistics();
             std::ostringstream mass;
-            mass << "Mean: " << mean << " ";
+            mass << "Mean: " << statistics.mean << " ";
             std::ostringstream deviation;
-            deviation << "Std. Deviation: " << std::sqrt(squares / (kSamples - 1)) << " ";
+            deviation << "Std. Deviation: " << statistics.deviation << " ";
             EXPECT_NE(text.find(mass.str()), std::string::npos) << mass.str();
             EXPECT_NE(text.find(deviation.str()), std::string::npos) << deviation.str();
             // Beside the screenshots, for a person to look at.
@@ -196,27 +210,11 @@ TEST_F(SpcControlChartEndToEndTest, FromTheMenuToTheScreenAndToAnXlsFile) {
         NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
         return IDOK;
     });
-    runner.OnNextDialog([&offered](CDialog& dialog) -> INT_PTR {
-        NPlatform::ActivateForTest(&dialog);
-        auto& selector = dynamic_cast<CFileListSelector&>(dialog);
-        CMMListCtrlField& list = *selector.GetListField();
-        offered = static_cast<std::size_t>(list.GetItemCount());
-        for (int row = 0; row < list.GetItemCount(); ++row)
-            list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
-        NPlatform::ProcessUiEvents();
-        NPlatform::SimulateClick(dialog.GetDlgItem(IDC_FSEL_ADD));
-        NPlatform::ProcessUiEvents();
-        NPlatform::SimulateClick(dialog.GetDlgItem(IDC_FSEL_OK));
-        return IDOK;
-    });
+    NSpcDialogSteps::ChooseEveryOfferedSample(runner, offered);
     ChartHandler(runner, kMassId, true);
     ChartHandler(runner, kVolumeId, false);
     // The write-back question: OK writes the values back.
-    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
-        NPlatform::ActivateForTest(&dialog);
-        NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
-        return IDOK;
-    });
+    NSpcDialogSteps::AnswerOk(runner);
     ASSERT_TRUE(Menu(CT3SPCManager::kControlChartCommand));
     EXPECT_EQ(runner.Dialogs(),
               (std::vector<UINT>{CT3SPCOptionsEditor::kTemplateId, CSPCControlEdit::kTemplateId,
@@ -230,13 +228,7 @@ TEST_F(SpcControlChartEndToEndTest, FromTheMenuToTheScreenAndToAnXlsFile) {
     const std::vector<CReportGraphData*> graphs = Graphs(*report->GetModel());
     ASSERT_EQ(graphs.size(), 2u);
     // The mass chart: the centre at the mean, the limits three sample deviations away.
-    double mean = 0.0;
-    for (int i = 0; i < kSamples; ++i)
-        mean += MassOf(i) / kSamples;
-    double squares = 0.0;
-    for (int i = 0; i < kSamples; ++i)
-        squares += (MassOf(i) - mean) * (MassOf(i) - mean);
-    const double deviation = std::sqrt(squares / (kSamples - 1));
+    const auto [mean, deviation] = MassStatistics();
     const auto& lines = graphs[0]->GetOverlays();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NEAR(lines[0]->function.Value(0.0), mean, 1e-12 * mean);

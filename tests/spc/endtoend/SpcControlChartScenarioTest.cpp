@@ -7,6 +7,8 @@
 // readers, and the saved chart printed through the default printer.
 #include "tests/spc/endtoend/SpcProgramRig.h"
 
+#include "tests/spc/endtoend/SpcDialogSteps.h"
+
 #include "app/Defaults.h"
 #include "core/catalogue/FileSubsystem.h"
 #include "core/catalogue/SubsetFactory.h"
@@ -253,25 +255,10 @@ TEST_F(SpcControlChartScenarioTest, TwentyFiveBundlesThreeChartsToScreenFilesAnd
         NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
         return IDOK;
     });
-    runner.OnNextDialog([&offered](CDialog& dialog) -> INT_PTR {
-        NPlatform::ActivateForTest(&dialog);
-        CMMListCtrlField& list = *dynamic_cast<CFileListSelector&>(dialog).GetListField();
-        offered = static_cast<std::size_t>(list.GetItemCount());
-        for (int row = 0; row < list.GetItemCount(); ++row)
-            list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
-        NPlatform::ProcessUiEvents();
-        NPlatform::SimulateClick(dialog.GetDlgItem(IDC_FSEL_ADD));
-        NPlatform::ProcessUiEvents();
-        NPlatform::SimulateClick(dialog.GetDlgItem(IDC_FSEL_OK));
-        return IDOK;
-    });
+    NSpcDialogSteps::ChooseEveryOfferedSample(runner, offered);
     for (short id : {kVolume, kMass, kParameter})
         ChartHandler(runner, id, true);
-    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
-        NPlatform::ActivateForTest(&dialog);
-        NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
-        return IDOK;
-    });
+    NSpcDialogSteps::AnswerOk(runner);
     ASSERT_TRUE(Menu(CT3SPCManager::kControlChartCommand));
     EXPECT_EQ(runner.Dialogs(),
               (std::vector<UINT>{CT3SPCOptionsEditor::kTemplateId, CSPCControlEdit::kTemplateId,

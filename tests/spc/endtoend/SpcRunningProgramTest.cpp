@@ -3,6 +3,7 @@
 // "SPC_DATA.dat" across a restart, the command greyed for a restricted user; then a folder of
 // sample files written by the sample documents, each given its SPC values with write-back, which
 // still open in their sample windows.
+#include "tests/spc/endtoend/SpcDialogSteps.h"
 #include "tests/spc/endtoend/SpcProgramRig.h"
 
 #include "app/Defaults.h"
@@ -98,10 +99,7 @@ TEST_F(SpcRunningProgramTest, VariablesChosenFromTheMenuServeTheSampleFilesOfAFo
         NPlatform::ActivateForTest(&dialog);
         for (int box : kBoxes)
             NPlatform::SimulateClick(dialog.GetDlgItem(box));
-        CWnd* edit = dialog.GetDlgItem(CT3SPCOptionsEditor::kPressureEdit);
-        edit->SetFocus();
-        edit->SetWindowText(u"");
-        NPlatform::SimulateTyping(u"20");
+        NSpcDialogSteps::TypeDensityPressure(dialog, u"20");
         NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
         return IDOK;
     });

@@ -2,6 +2,7 @@
 // from the first start, the edit command and its greying for a restricted user, the editor run
 // from the menu, and the end of its subscriptions.
 #include "tests/app/MainFrameFixture.h"
+#include "tests/spc/endtoend/SpcDialogSteps.h"
 
 #include "app/ProgramFile.h"
 #include "app/shell/T2FileSubsystem.h"
@@ -141,10 +142,7 @@ TEST_F(SPCManagerTest, TheVariablesCommandEditsTheListAndWritesItOnlyWhenConfirm
         NPlatform::ActivateForTest(&dialog);
         for (int box : {101, 112, 130, 117})
             NPlatform::SimulateClick(dialog.GetDlgItem(box));
-        CWnd* edit = dialog.GetDlgItem(CT3SPCOptionsEditor::kPressureEdit);
-        edit->SetFocus();
-        edit->SetWindowText(u"");
-        NPlatform::SimulateTyping(u"20");
+        NSpcDialogSteps::TypeDensityPressure(dialog, u"20");
         NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
         return IDCANCEL;
     });
@@ -272,13 +270,7 @@ TEST_F(SPCManagerTest, TheControlChartCommandOpensTheReportsEditor) {
         NPlatform::SimulateClick(dialog.GetDlgItem(IDCANCEL));
         return IDCANCEL;
     });
-    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
-        NPlatform::ActivateForTest(&dialog);
-        dialog.GetDlgItem(CControlGraphEdit::kVariableCombo)->SetFocus();
-        NPlatform::SimulateKey(VK_DOWN);
-        NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
-        return IDOK;
-    });
+    NSpcDialogSteps::ChooseNextChartVariable(runner);
     Command(CT3SPCManager::kControlChartCommand);
     EXPECT_EQ(runner.Dialogs(),
               (std::vector<UINT>{CSPCControlEdit::kTemplateId, CControlGraphEdit::kTemplateId}));
@@ -394,13 +386,7 @@ TEST_F(SPCReportEditorTest, SelectedSamplesAndSaveReachTheNextReportWhileTheList
         NPlatform::SimulateClick(dialog.GetDlgItem(IDC_FSEL_OK));
         return IDOK;
     });
-    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
-        NPlatform::ActivateForTest(&dialog);
-        dialog.GetDlgItem(CControlGraphEdit::kVariableCombo)->SetFocus();
-        NPlatform::SimulateKey(VK_DOWN);
-        NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
-        return IDOK;
-    });
+    NSpcDialogSteps::ChooseNextChartVariable(runner);
     std::ostringstream held(std::ios::binary);
     manager->GetVariableList()->Write(held);
     const std::string listBefore = held.str();

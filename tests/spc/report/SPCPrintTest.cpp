@@ -17,6 +17,7 @@
 #include "spc/variables/SPCVarList.h"
 #include "tests/core/CatalogueTestSupport.h"
 #include "tests/spc/report/PlantedMaker.h"
+#include "tests/spc/report/PrintFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -34,24 +35,11 @@ std::string Text(const CStr& text) {
     return NPlatform::Utf16ToUtf8(text.Value());
 }
 
-class SPCPrintTest : public NCatalogueTest::CCatalogueTest {
+class SPCPrintTest : public NSPCReportTest::CPrintFixture {
 protected:
     SPCPrintTest() {
         setenv("TZ", "UTC", 1);
         tzset();
-    }
-    // The program's main window, which report frames open under.
-    void SetUp() override {
-        host = std::make_unique<CMainFrameBase>(128, nullptr);
-        ASSERT_TRUE(host->LoadFrame(WS_OVERLAPPEDWINDOW, CStr(u"Main")));
-        SetMainWnd(host.get());
-    }
-    void TearDown() override {
-        NPlatform::PumpMessages();
-        NPlatform::ProcessUiEvents();
-        host.reset();
-        SetMainWnd(nullptr);
-        NPlatform::PumpMessages();
     }
 
     std::unique_ptr<CSPCControl> MakeReport() {
@@ -81,9 +69,12 @@ protected:
         }
         return job != nullptr;
     }
-
-    CPlantedMaker maker;
-    std::unique_ptr<CMainFrameBase> host;
+    // Steps the job to its end, at most 100 steps; null once it ended.
+    static CInteruptFunc* RunToEnd(CInteruptFunc* job) {
+        for (int steps = 0; job && steps < 100; ++steps)
+            job = job->Step();
+        return job;
+    }
 };
 
 TEST_F(SPCPrintTest, TheValueTableFollowsTheDisplayOrderAndTheReportGoesToItsFile) {
@@ -153,13 +144,7 @@ TEST_F(SPCPrintTest, TheValueTableFollowsTheDisplayOrderAndTheReportGoesToItsFil
 
 TEST_F(SPCPrintTest, ARunWithoutSamplesOutputsNothingAndSaysSo) {
     auto report = MakeReport();
-    CInteruptFunc* job = new CSPCPrint(std::move(report), std::make_unique<CReportModel>());
-    int steps = 0;
-    while (job && steps < 100) {
-        job = job->Step();
-        ++steps;
-    }
-    EXPECT_EQ(job, nullptr);
+    EXPECT_EQ(RunToEnd(new CSPCPrint(std::move(report), std::make_unique<CReportModel>())), nullptr);
     EXPECT_FALSE(std::filesystem::exists(PathOf("SPCReport.XLS")));
     bool told = false;
     for (const auto& [kind, text] : messages.shown)
@@ -189,13 +174,7 @@ TEST_F(SPCPrintTest, ProgressInTheStatusBarAndOneMessageForTheSamplesNotWrittenB
     Sample(*report, "c.SMP", {{100, 3.0}}, kDay + 120);
     maker.samples["/lab/b.SMP"].notWritten = CStr(u"the file is read-only");
     maker.samples["/lab/c.SMP"].notWritten = CStr(u"disk full");
-    CInteruptFunc* job = new CSPCPrint(std::move(report), std::make_unique<CReportModel>());
-    int steps = 0;
-    while (job && steps < 100) {
-        job = job->Step();
-        ++steps;
-    }
-    EXPECT_EQ(job, nullptr);
+    EXPECT_EQ(RunToEnd(new CSPCPrint(std::move(report), std::make_unique<CReportModel>())), nullptr);
     std::vector<std::string> posted;
     std::vector<std::string> boxes;
     for (const auto& [kind, text] : status.shown) {

@@ -17,6 +17,7 @@
 #include "spc/variables/SPCVarList.h"
 #include "tests/core/CatalogueTestSupport.h"
 #include "tests/spc/report/PlantedMaker.h"
+#include "tests/spc/report/PrintFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -55,24 +56,7 @@ std::string WorkbookCells(const std::string& path) {
     return output;
 }
 
-class SPCRegressionPrintTest : public NCatalogueTest::CCatalogueTest {
-protected:
-    void SetUp() override {
-        host = std::make_unique<CMainFrameBase>(128, nullptr);
-        ASSERT_TRUE(host->LoadFrame(WS_OVERLAPPEDWINDOW, CStr(u"Main")));
-        SetMainWnd(host.get());
-    }
-    void TearDown() override {
-        NPlatform::PumpMessages();
-        NPlatform::ProcessUiEvents();
-        host.reset();
-        SetMainWnd(nullptr);
-        NPlatform::PumpMessages();
-    }
-
-    CPlantedMaker maker;
-    std::unique_ptr<CMainFrameBase> host;
-};
+class SPCRegressionPrintTest : public NSPCReportTest::CPrintFixture {};
 
 // 25 files, parameter y = 3x - 2 plus seeded noise, the mass as a second y; the 5th file is no
 // sample (it has no time, so it stands first and its number 1 is missing from the labels) and the
