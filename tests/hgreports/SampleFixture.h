@@ -10,6 +10,8 @@
 #include "hgreports/sample/HgSampleReports.h"
 #include "reduction/prepared/PreparedDataOperations.h"
 #include "reduction/prepared/SamplePreparedData.h"
+#include "reportsys/model/ReportModel.h"
+#include "reportsys/model/ReportTypeData.h"
 #include "sample/cache/T2FileCache.h"
 #include "sample/conditions/T2AnalysisCond.h"
 #include "sample/document/T2Sample.h"
@@ -17,10 +19,21 @@
 #include "sample/measured/T2PenetrometerProp.h"
 #include "sample/report/T2ReportOptions.h"
 #include "tests/core/CatalogueTestSupport.h"
+#include "tests/hgreports/BundleSample.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
+
+// The names of the model's report types, in order.
+inline std::vector<std::string> ReportTypeNames(const CReportModel& model) {
+    std::vector<std::string> names;
+    for (const auto& type : model.GetReportTypes())
+        names.emplace_back(type->GetName().GetNarrow());
+    return names;
+}
 
 class CHgSampleFixture : public NCatalogueTest::CCatalogueTest {
 protected:
@@ -50,25 +63,7 @@ protected:
         ASSERT_TRUE(sample && sample->IsBound() && sample->IsComplete());
         sample->SetDefaults();
         sample->SetText(NCatalogueTest::Text("Bundle"));
-        sample->GetT2SampleInfo()->GetMasses().sampleMass.SetValue(bundle.sampleMass);
-        sample->GetT2SampleInfo()->GetAssemblyMass().SetValue(150);
-        CT2PenetrometerProp& pen = *sample->GetPenetrometerProp();
-        pen.m_constant.SetValue(10);
-        pen.m_stemVolume.SetValue(2);
-        pen.m_headPressure.SetValue(4);
-        pen.m_correctionType = CORRECTION_NONE;
-        CIntrusionData& points = sample->GetT2CollectedData()->GetIntrusionData();
-        const double k = sample->GetAnalysisCond()->GetWashburnFactor(true);
-        const std::vector<SPoint> intrusion = bundle.Points(k);
-        for (int c = 0; c < cycles; ++c) {
-            points.AddMarker(points.GetPointCount());
-            for (const SPoint& p : intrusion)
-                ASSERT_TRUE(AddPoint(points, pen, p.pressure, p.volume));
-            points.AddMarker(points.GetPointCount());
-            const double top = intrusion.back().volume;
-            for (auto it = intrusion.rbegin() + 1; it != intrusion.rend(); ++it)
-                ASSERT_TRUE(AddPoint(points, pen, it->pressure, 0.4 * top + 0.6 * it->volume));
-        }
+        ASSERT_TRUE(FillBundleMeasurement(*sample, bundle, cycles));
         sample->SetStatus(SAMPLE_HIGH_PRESSURE_DATA);
         if (configure)
             configure(*sample);
@@ -82,13 +77,6 @@ protected:
     CHgSampleReports m_reports;
 
 private:
-    static bool AddPoint(CIntrusionData& points, const CT2PenetrometerProp& pen, double pressure,
-                         double volume) {
-        const std::uint32_t ms = static_cast<std::uint32_t>(points.GetPointCount()) * 60000u;
-        return points.AddPoint(points.GetPointCount(), pressure,
-                               CIntrusionData::ReadingFromVolume(volume, pen), ms, false);
-    }
-
     std::shared_ptr<CSubsetOptions> m_context;
     SPreparedDataAccess m_previousAccess;
     CT2ReportOptions::ReportListFactory m_previousList;

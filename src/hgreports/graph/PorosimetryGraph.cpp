@@ -7,6 +7,7 @@
 #include "core/units/UnitFamilies.h"
 #include "hgreports/graph/GraphIds.h"
 #include "hgreports/interactive/ImportedPoreDataAccess.h"
+#include "hgreports/items/ItemFieldReader.h"
 #include "hgreports/lists/HgReportList.h"
 #include "hgreports/lists/ReportListData.h"
 #include "link/DT2Pressure.h"
@@ -140,18 +141,6 @@ CGraphAxisOptions MakeOptions(const TFormattedNumeric<double>& descriptor) {
 // Replaces formatter, limits, flag and option word; keeps the sub-editor link.
 void Rebuild(CGraphAxisOptions& target, const CGraphAxisOptions& built) {
     target.Assign(built);
-}
-
-WORD ReadWord(std::istream& is, bool& ok) {
-    WORD value = 0;
-    ok = ok && NStream::Read(is, value);
-    return value;
-}
-
-double ReadDouble(std::istream& is, bool& ok) {
-    double value = 0;
-    ok = ok && NStream::Read(is, value);
-    return value;
 }
 
 // The imported distributions of the sample whose data these are; null without any.
@@ -322,16 +311,16 @@ WORD CPorosimetryGraph::ReadBody(std::istream& is) {
     if (CBaseReport::ReadBody(is) == 0)
         return 0;
     bool ok = true;
-    m_switch1 = ReadWord(is, ok);
-    m_switch2 = ReadWord(is, ok);
-    m_switch3 = version >= 4 ? ReadWord(is, ok) : 0;
-    m_xScale = ReadWord(is, ok);
-    const WORD xQuantity = ReadWord(is, ok);
-    const WORD secondX = version >= 5 ? ReadWord(is, ok) : 0;
-    const WORD dataType = ReadWord(is, ok);
-    WORD overlay = ReadWord(is, ok);
-    m_intrusionDisplay = ReadWord(is, ok);
-    m_extrusionDisplay = ReadWord(is, ok);
+    m_switch1 = ReadNextField<WORD>(is, ok);
+    m_switch2 = ReadNextField<WORD>(is, ok);
+    m_switch3 = version >= 4 ? ReadNextField<WORD>(is, ok) : 0;
+    m_xScale = ReadNextField<WORD>(is, ok);
+    const WORD xQuantity = ReadNextField<WORD>(is, ok);
+    const WORD secondX = version >= 5 ? ReadNextField<WORD>(is, ok) : 0;
+    const WORD dataType = ReadNextField<WORD>(is, ok);
+    WORD overlay = ReadNextField<WORD>(is, ok);
+    m_intrusionDisplay = ReadNextField<WORD>(is, ok);
+    m_extrusionDisplay = ReadNextField<WORD>(is, ok);
     if (!ok)
         return 0;
     // The axis options take the formatters of the stored codes before their values are read.
@@ -350,24 +339,24 @@ WORD CPorosimetryGraph::ReadBody(std::istream& is) {
     m_overlay = overlay;
     if (version >= 6) {
         const TRange pressure = GetPressureRange();
-        const double low = ReadDouble(is, ok);
-        const double high = ReadDouble(is, ok);
+        const double low = ReadNextField<double>(is, ok);
+        const double high = ReadNextField<double>(is, ok);
         SetPressureRange(WithValue(pressure.first, low), WithValue(pressure.second, high));
     }
     if (version >= 7) {
         const TRange pore = GetPoreSizeRange();
-        const double low = ReadDouble(is, ok);
-        const double high = ReadDouble(is, ok);
+        const double low = ReadNextField<double>(is, ok);
+        const double high = ReadNextField<double>(is, ok);
         SetPoreSizeRange(WithValue(pore.first, low), WithValue(pore.second, high));
     }
     if (version >= 8) {
         const TRange particle = GetParticleSizeRange();
-        const double low = ReadDouble(is, ok);
-        const double high = ReadDouble(is, ok);
+        const double low = ReadNextField<double>(is, ok);
+        const double high = ReadNextField<double>(is, ok);
         SetParticleSizeRange(WithValue(particle.first, low), WithValue(particle.second, high));
     }
     if (version >= 7)
-        SetRangeKind(ReadWord(is, ok));
+        SetRangeKind(ReadNextField<WORD>(is, ok));
     return ok && is ? 1 : 0;
 }
 

@@ -68,7 +68,8 @@ void TellTypeWindow(CReportTypeWin* window, bool structure) {
         window->Invalidate(TRUE);
 }
 
-void DestroyTypeWindow(std::shared_ptr<CReportTypeWin>& window) {
+// A report window lets go of its report type before its window goes.
+template <class Window> void DestroyAttachedWindow(std::shared_ptr<Window>& window) {
     if (!window)
         return;
     window->Detach();
@@ -80,15 +81,6 @@ void DestroyTypeWindow(std::shared_ptr<CReportTypeWin>& window) {
 template <class Window> void DestroyPlainWindow(std::shared_ptr<Window>& window) {
     if (!window)
         return;
-    if (window->GetSafeHwnd())
-        window->DestroyWindow();
-    window.reset();
-}
-
-void DestroyGraphWindow(std::shared_ptr<CReportGraphWin>& window) {
-    if (!window)
-        return;
-    window->Detach();
     if (window->GetSafeHwnd())
         window->DestroyWindow();
     window.reset();
@@ -135,15 +127,15 @@ void CInteractive::ReleaseAll() {
     for (auto& window : m_blankWindows)
         DestroyPlainWindow(window);
     for (int p = 0; p < kPositionCount; ++p) {
-        DestroyTypeWindow(m_messageWindows[static_cast<std::size_t>(p)]);
+        DestroyAttachedWindow(m_messageWindows[static_cast<std::size_t>(p)]);
         m_messageTables[static_cast<std::size_t>(p)].reset();
     }
-    DestroyTypeWindow(m_topTableWindow);
+    DestroyAttachedWindow(m_topTableWindow);
     m_topTable.reset();
-    DestroyTypeWindow(m_sideTableWindow);
+    DestroyAttachedWindow(m_sideTableWindow);
     m_sideTable.reset();
     for (int p = 0; p < kPositionCount; ++p) {
-        DestroyGraphWindow(m_graphWindows[static_cast<std::size_t>(p)]);
+        DestroyAttachedWindow(m_graphWindows[static_cast<std::size_t>(p)]);
         m_graphItems[static_cast<std::size_t>(p)].reset();
     }
 }
@@ -302,7 +294,7 @@ void CInteractive::MakeGraphWindow(int position, bool live, std::shared_ptr<CRep
         return;
     const std::size_t i = static_cast<std::size_t>(position);
     m_live[i] = live ? 1 : 0;
-    DestroyGraphWindow(m_graphWindows[i]);
+    DestroyAttachedWindow(m_graphWindows[i]);
     m_graphItems[i] = std::make_shared<CReportGraphData>();
     m_graphWindows[i] = std::move(window);
     CReportGraphData* graph = m_graphItems[i].get();
@@ -337,7 +329,7 @@ void CInteractive::CreateMessagePane(int position, const CStr& text) {
     const std::size_t i = static_cast<std::size_t>(position);
     const CStr name = MessagePaneName(position);
     // The old window lets go of its report type before that goes.
-    DestroyTypeWindow(m_messageWindows[i]);
+    DestroyAttachedWindow(m_messageWindows[i]);
     m_messageTables[i].reset();
     m_messageShown[i] = 0;
     if (CReportTypeData* old = m_model.FindReportType(name))
@@ -369,7 +361,7 @@ void CInteractive::CreateTopTable(int position, double labelSplit, const CStr& t
         return;
     CreateMessagePane(position, title);
     m_topTablePosition = position;
-    DestroyTypeWindow(m_topTableWindow);
+    DestroyAttachedWindow(m_topTableWindow);
     m_topTable.reset();
     CReportTypeData* reportType = m_model.AddReportType(title);
     m_topTable = std::make_shared<CReportOptionsTable>(reportType, nullptr, title, 0, kTableRight, &m_model);
@@ -398,7 +390,7 @@ void CInteractive::CreateSideTableWindow(int position) {
         return;
     CreateMessagePane(position, CStr(kMessageText));
     m_sideTablePosition = position;
-    DestroyTypeWindow(m_sideTableWindow);
+    DestroyAttachedWindow(m_sideTableWindow);
     m_sideTable.reset(CreateSideTable());
     if (m_sideTable)
         m_sideTable->SetSelectable(true);

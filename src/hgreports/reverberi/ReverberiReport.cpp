@@ -4,6 +4,7 @@
 #include "core/numeric/InterpTable.h"
 #include "core/units/BaseUnits.h"
 #include "core/units/UnitFamilies.h"
+#include "hgreports/items/ItemFieldReader.h"
 #include "hgreports/lists/ReportItemFactory.h"
 #include "hgreports/reverberi/ReverberiIds.h"
 #include "reduction/prepared/T2PreparedData.h"
@@ -41,18 +42,6 @@ constexpr int kTableColumns = 6;
 constexpr DWORD kSizeAxis = 1;
 constexpr DWORD kValueAxis = 2;
 constexpr DWORD kStartSizeAxis = 4;
-
-WORD ReadWord(std::istream& is, bool& ok) {
-    WORD value = 0;
-    ok = ok && NStream::Read(is, value);
-    return value;
-}
-
-double ReadDouble(std::istream& is, bool& ok) {
-    double value = 0;
-    ok = ok && NStream::Read(is, value);
-    return value;
-}
 
 void ToLimits(TFormattedNumeric<double>& minimum, TFormattedNumeric<double>& maximum) {
     minimum.SetValue(minimum.GetFormatter().GetMinimum());
@@ -191,19 +180,19 @@ WORD CReverberiReport::ReadBody(std::istream& is) {
     if (CBaseReport::ReadBody(is) == 0)
         return 0;
     bool ok = true;
-    m_tableOutput = ReadWord(is, ok);
+    m_tableOutput = ReadNextField<WORD>(is, ok);
     for (auto* flags : {&m_graphOutput, &m_allStartSizes, &m_autoSizeAxis}) {
         for (WORD& flag : *flags)
-            flag = ReadWord(is, ok);
+            flag = ReadNextField<WORD>(is, ok);
     }
     for (std::size_t k = 0; k < kKinds; ++k) {
         for (DHGPoreSize* size : {&m_startMin[k], &m_startMax[k], &m_axisMin[k], &m_axisMax[k]})
-            size->SetValue(ReadDouble(is, ok));
+            size->SetValue(ReadNextField<double>(is, ok));
     }
     if (ok && version >= 2) {
         TRange pressure = GetPressureRange();
-        pressure.first.SetValue(ReadDouble(is, ok));
-        pressure.second.SetValue(ReadDouble(is, ok));
+        pressure.first.SetValue(ReadNextField<double>(is, ok));
+        pressure.second.SetValue(ReadNextField<double>(is, ok));
         if (ok)
             SetPressureRange(pressure.first, pressure.second);
     }

@@ -18,13 +18,13 @@ public:
     WORD GetKind() const { return m_kind; }
 
     void FillGrid() override;
-    bool ValidateCell(int row, int column, const CStr& text) override;
-    void OnCellChanged(int row, int column, const CStr& text) override;
     bool InsertRow(int row) override;
     bool AppendRow() override;
     bool DeleteRow(int row) override;
     // Delete all: the list holds the default range again.
     void Rebuild() override;
+    bool ValidateCell(int row, int column, const CStr& text) override;
+    void OnCellChanged(int row, int column, const CStr& text) override;
     void OnUnitChanged(CUnitsType family, short code) override;
 
     // The range a new row at index gets.

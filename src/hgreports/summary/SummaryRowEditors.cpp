@@ -13,22 +13,23 @@ template <std::size_t N> void AddFlagBoxes(CMMIEditor& page, std::array<WORD, N>
         page.AddField(new CMMCheckField(firstBox + static_cast<int>(i), reinterpret_cast<short*>(&flags[i])));
 }
 
+// Both pages bind their boxes to the rows' flags and stay read-only for a read-only file.
+template <std::size_t N> void SetUpRowPage(CMMIEditor& page, std::array<WORD, N>& flags, int firstBox) {
+    page.AttachDataObject();
+    AddFlagBoxes(page, flags, firstBox);
+    page.AttachFields();
+    page.RefreshAll();
+    KeepReadOnly(page);
+}
+
 } // namespace
 
 CPoreStructSummaryEditor::CPoreStructSummaryEditor(CPoreStructSummary* rows, CContainer* container)
     : CMMIEditor(kTemplate, container, rows, SummaryPageHub(container), SummaryPageFile(container)) {
-    AttachDataObject();
-    AddFlagBoxes(*this, rows->flags, kFirstBox);
-    AttachFields();
-    RefreshAll();
-    KeepReadOnly(*this);
+    SetUpRowPage(*this, rows->flags, kFirstBox);
 }
 
 CPhyPropSummaryEditor::CPhyPropSummaryEditor(CPhyPropSummary* rows, CContainer* container)
     : CMMIEditor(kTemplate, container, rows, SummaryPageHub(container), SummaryPageFile(container)) {
-    AttachDataObject();
-    AddFlagBoxes(*this, rows->flags, kFirstBox);
-    AttachFields();
-    RefreshAll();
-    KeepReadOnly(*this);
+    SetUpRowPage(*this, rows->flags, kFirstBox);
 }

@@ -2,6 +2,7 @@
 // main graph's interactive page; a sample without data opens on its editor pages as before.
 #include "../../reduction/BundleOfTubes.h"
 #include "../summary/SummarySamples.h"
+#include "tests/hgreports/SampleReportHooks.h"
 #include "tests/sample/document/SampleAppFixture.h"
 
 #include "core/catalogue/SubsetFactory.h"
@@ -26,16 +27,12 @@ class GraphPageWindowTest : public CSampleAppFixture {
 protected:
     void SetUp() override {
         CSampleAppFixture::SetUp();
-        m_previousAccess = SetPreparedDataAccess(MakePreparedDataAccess(CreatePreparedDataFromFile));
-        m_previousList = CT2ReportOptions::SetReportListFactory(&MakeCurrentReportListData);
-        m_previousReports = SetT2SampleReports(&m_reports);
+        m_hooks.Install(&m_reports);
     }
     void TearDown() override {
         CSampleAppFixture::TearDown();
         CT2FileCache::Instance().DeleteAll();
-        SetT2SampleReports(m_previousReports);
-        CT2ReportOptions::SetReportListFactory(m_previousList);
-        SetPreparedDataAccess(m_previousAccess);
+        m_hooks.Restore();
     }
 
     std::u16string PathOf(const std::string& name) const {
@@ -78,9 +75,7 @@ protected:
     CHgSampleReports m_reports;
 
 private:
-    SPreparedDataAccess m_previousAccess;
-    CT2ReportOptions::ReportListFactory m_previousList = nullptr;
-    IT2SampleReports* m_previousReports = nullptr;
+    CSampleReportHooks m_hooks;
 };
 
 TEST_F(GraphPageWindowTest, ASampleWithDataOpensOnTheMainGraphsInteractivePage) {

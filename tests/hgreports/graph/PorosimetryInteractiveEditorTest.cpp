@@ -5,6 +5,7 @@
 #include "../SampleFixture.h"
 #include "../summary/SummarySamples.h"
 #include "tests/forms/AnsweringFileDialog.h"
+#include "tests/hgreports/models/SampleWindow.h"
 
 #include "core/units/DHGPoreSize.h"
 #include "forms/EditorTestSupport.h"
@@ -105,19 +106,7 @@ protected:
         MakeBundleSample("a.smp", SBundle{}, 3, configure);
         main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1300, 900));
         SetMainWnd(&main);
-        std::unique_ptr<CT2Sample> opened = CreateT2Sample(Spec("a.smp"), HUB_EDIT_WRITE);
-        if (!opened || !opened->IsBound())
-            return nullptr;
-        CT2Sample* sample = opened.release();
-        container = new CContainer(sample, true);
-        if (!container->Create(CRect(0, 0, 1200, 800))) {
-            container = nullptr;
-            return nullptr;
-        }
-        container->ActivateFrame();
-        NPlatform::ActivateForTest(container);
-        NPlatform::ProcessUiEvents();
-        return sample;
+        return OpenInNewWindow(Spec("a.smp"), container);
     }
     Editor_t* OpenPage(CT2Sample& sample) {
         CPorosimetryGraph* graph = MainGraphOf(sample);
@@ -164,25 +153,6 @@ protected:
         NPlatform::ProcessUiEvents();
         const std::filesystem::path path = std::filesystem::current_path() / name;
         EXPECT_TRUE(window.SaveImage(path.string())) << name;
-    }
-    // Drags the upper end of the range window leftwards with the mouse until it stands below the
-    // value; every step is a press, moves and a release.
-    static bool DragUpperEndBelow(CReportGraphRangeWin& range, double value) {
-        for (int attempt = 0; attempt < 60 && range.GetRangeEnd() >= value; ++attempt) {
-            CRect client;
-            range.GetClientRect(&client);
-            const int y = client.Height() / 2;
-            int from = -1;
-            for (int x = client.right - 1; x >= 0 && from < 0; --x) {
-                if (range.HitTest(POINT{x, y}) == 2)
-                    from = x;
-            }
-            if (from < 0)
-                return false;
-            NPlatform::SimulateDragAt(&range, POINT{from, y}, POINT{from - 15, y}, false, false, 5);
-            NPlatform::ProcessUiEvents();
-        }
-        return range.GetRangeEnd() < value;
     }
 
     NSummaryTest::CSummaryMaker summaryMaker;
@@ -326,7 +296,7 @@ TEST_F(PorosimetryInteractiveTest, WithTheCheckADragWritesTheSummarysOwnPressure
 
     page->SetModified(false);
     const double target = DT2Pressure::Formatter().ToDisplay(5000.0);
-    ASSERT_TRUE(DragUpperEndBelow(*range, target));
+    ASSERT_TRUE(DragRangeUpperEndBelow(*range, target));
     const double stored = summary->GetPressureRange().second.GetValue();
     EXPECT_LT(stored, 5000.0);
     EXPECT_NEAR(DT2Pressure::Formatter().ToDisplay(stored), range->GetRangeEnd(),

@@ -1,6 +1,7 @@
 // An interactive editor as a page of a document window: laid out from the window's size, asking
 // the window to build its pages again, and freeing everything when the page goes.
 #include "../editors/ReportOptionsWindow.h"
+#include "tests/hgreports/interactive/EmptyImportedSets.h"
 
 #include "core/catalogue/SubsetFactory.h"
 #include "forms/editors/MMIEditor.h"
@@ -58,15 +59,7 @@ public:
 };
 
 // The imported sets of a sample's report options (the access double counts them).
-class CEmptySets : public CDataContainer {
-public:
-    void Clear() override {}
-    std::size_t GetSize() const override { return 1; }
-
-protected:
-    WORD ReadBody(std::istream&) override { return 1; }
-    WORD WriteBody(std::ostream&) override { return 1; }
-};
+using CEmptySets = CEmptyImportedSets;
 
 class InteractivePage : public CReportOptionsWindowFixture {
 protected:

@@ -2,6 +2,7 @@
 // the range write-back in display units, the data graph as the data sets change, and the context
 // menu with its commands.
 #include "hgreports/interactive/T2InteractiveReport.h"
+#include "tests/hgreports/interactive/EmptyImportedSets.h"
 
 #include "../../reportsys/PopupMenuRecorder.h"
 #include "../SampleFixture.h"
@@ -385,15 +386,7 @@ TEST_F(T2Interactive, PictureOfTheFourPanes) {
 // ---- Context menu ----------------------------------------------------------------------------
 
 // The imported sets a sample's report options hold (empty here; the access double counts them).
-class CEmptySets : public CDataContainer {
-public:
-    void Clear() override {}
-    std::size_t GetSize() const override { return 1; }
-
-protected:
-    WORD ReadBody(std::istream&) override { return 1; }
-    WORD WriteBody(std::ostream&) override { return 1; }
-};
+using CEmptySets = CEmptyImportedSets;
 
 class T2ContextMenu : public T2Interactive {
 protected:

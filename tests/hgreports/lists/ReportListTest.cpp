@@ -20,6 +20,7 @@
 #include "reportsys/model/ReportTypeData.h"
 #include "sample/conditions/SampleDescriptors.h"
 #include "support/TempHome.h"
+#include "tests/hgreports/RangeDialogSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -526,14 +527,8 @@ TEST_F(PressureRangeDialogTest, OkWritesTheRangeAndMarksTheHost) {
     runner.OnNextDialog([&caption](CDialog& dialog) -> INT_PTR {
         NPlatform::ActivateForTest(&dialog);
         caption = CStr(dialog.GetWindowText());
-        for (auto [id, text] :
-             {std::pair{IDC_RANGE_PRESSURE_MIN, u"10"}, std::pair{IDC_RANGE_PRESSURE_MAX, u"2000"}}) {
-            dialog.GetDlgItem(id)->SetFocus();
-            NPlatform::ProcessUiEvents();
-            NPlatform::SimulateTyping(text);
-            NPlatform::ProcessUiEvents();
-        }
-        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        TypePressureRange(dialog, u"10", u"2000");
+        PressRangeOk(dialog);
         return IDCANCEL;
     });
     EXPECT_TRUE(item.EditPressureRange(&host));

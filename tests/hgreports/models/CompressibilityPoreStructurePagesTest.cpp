@@ -40,7 +40,20 @@ double Display(double pressure) {
 
 class CompressibilityPoreStructurePagesTest : public CModelItemsFixture {
 protected:
+    using CEditor = CMaterialCompressibilityInteractiveEditor;
+
     CT2Sample* OpenWindow(const std::string& name) { return window.Open(Spec(name)); }
+    // The sample file open in its window on the compressibility item's interactive page; null,
+    // with the failure said, when the window or the page is not made.
+    CMaterialCompressibilityInteractiveEditor* OpenCompressibilityPage(const std::string& name) {
+        CT2Sample* sample = OpenWindow(name);
+        if (!sample) {
+            ADD_FAILURE() << name << " did not open";
+            return nullptr;
+        }
+        return OpenInteractive<CMaterialCompressibilityInteractiveEditor>(*sample, POSITION_COMPRESSIBILITY,
+                                                                          IDD_COMPRESSIBILITY_INTERACTIVE);
+    }
     template <class TEditor> TEditor* OpenInteractive(CT2Sample& sample, WORD position, UINT templateId) {
         CT2Report* item = ListOf(sample)->GetReport(position);
         if (!item || item->GetInteractiveEditorCount() != 1 ||
@@ -92,11 +105,7 @@ void SetFitRange(CT2Sample& sample, double low, double high) {
 
 TEST_F(CompressibilityPoreStructurePagesTest, CompressibilityFitRangeDraggedRefitsTheRowsAndPoints) {
     WriteModelSample("c.smp", SampleC(K()), [](CT2Sample& s) { SetFitRange(s, 17000, 61000); });
-    CT2Sample* sample = OpenWindow("c.smp");
-    ASSERT_NE(sample, nullptr);
-    using CEditor = CMaterialCompressibilityInteractiveEditor;
-    auto* editor =
-        OpenInteractive<CEditor>(*sample, POSITION_COMPRESSIBILITY, IDD_COMPRESSIBILITY_INTERACTIVE);
+    CEditor* editor = OpenCompressibilityPage("c.smp");
     ASSERT_NE(editor, nullptr);
     CMaterialCompressibility* item = editor->GetCompressibilityItem();
     EXPECT_TRUE(item->IsInInteractiveEditor());
@@ -154,11 +163,7 @@ TEST_F(CompressibilityPoreStructurePagesTest, CorrectedDataFollowTheFitRange) {
         params.correctCompressibility = 1;
         params.compressibilitySource = COMPRESSIBILITY_FROM_FIT;
     });
-    CT2Sample* sample = OpenWindow("c.smp");
-    ASSERT_NE(sample, nullptr);
-    using CEditor = CMaterialCompressibilityInteractiveEditor;
-    auto* editor =
-        OpenInteractive<CEditor>(*sample, POSITION_COMPRESSIBILITY, IDD_COMPRESSIBILITY_INTERACTIVE);
+    CEditor* editor = OpenCompressibilityPage("c.smp");
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->PreparesOnRefresh());
     // Curve 1 of the data graph: column 1 (corrected) of data set 0; flat above p1.

@@ -12,6 +12,8 @@
 #include <boost/format.hpp>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 
 namespace {
@@ -20,6 +22,21 @@ using namespace NModelTest;
 
 class FractalDimensionTest : public CModelSampleBTFixture {
 protected:
+    // Sample B as b.smp, with the threshold pressure entered (10 psia) and the item enabled, then
+    // set up by change.
+    void WriteSampleB(const std::function<void(CFractalDimension&)>& change) {
+        WriteSample(
+            "b.smp", [](double) { return SampleB(); },
+            [&change](CT2Sample& sample) {
+                sample.GetMaterialProp()->hasPressure = 1;
+                sample.GetMaterialProp()->pressure.SetValue(10);
+                CHgReportListBase* list = GetHgReportList(*sample.GetReportOptions());
+                auto* item = dynamic_cast<CFractalDimension*>(list->GetReport(POSITION_FRACTAL_DIMENSION));
+                ASSERT_NE(item, nullptr);
+                item->SetEnabled(1);
+                change(*item);
+            });
+    }
     // The curve's prepared data with the threshold pressure entered (0: none entered).
     CT2PreparedData& Prepare(const SCurve& curve, double threshold) {
         NSummaryTest::SetUpParts(parts);
@@ -252,17 +269,7 @@ TEST(FractalPagesTest, SettingsRowsInOrder) {
 }
 
 TEST_F(FractalDimensionTest, NewItemDrawsFitOneAndReportsNoFitForFitTwo) {
-    WriteSample(
-        "b.smp", [](double) { return SampleB(); },
-        [](CT2Sample& sample) {
-            sample.GetMaterialProp()->hasPressure = 1;
-            sample.GetMaterialProp()->pressure.SetValue(10);
-            CHgReportListBase* list = GetHgReportList(*sample.GetReportOptions());
-            auto* item = dynamic_cast<CFractalDimension*>(list->GetReport(POSITION_FRACTAL_DIMENSION));
-            ASSERT_NE(item, nullptr);
-            item->SetEnabled(1);
-            item->showFit2Table = 1;
-        });
+    WriteSampleB([](CFractalDimension& item) { item.showFit2Table = 1; });
     std::unique_ptr<CT2Sample> sample = OpenSample("b.smp");
     ASSERT_TRUE(sample && sample->IsBound());
     CReportModel model;
@@ -296,22 +303,14 @@ TEST_F(FractalDimensionTest, NewItemDrawsFitOneAndReportsNoFitForFitTwo) {
 }
 
 TEST_F(FractalDimensionTest, SampleBReportShowsBothDimensionsAndThePointTable) {
-    WriteSample(
-        "b.smp", [](double) { return SampleB(); },
-        [](CT2Sample& sample) {
-            sample.GetMaterialProp()->hasPressure = 1;
-            sample.GetMaterialProp()->pressure.SetValue(10);
-            CHgReportListBase* list = GetHgReportList(*sample.GetReportOptions());
-            auto* item = dynamic_cast<CFractalDimension*>(list->GetReport(POSITION_FRACTAL_DIMENSION));
-            ASSERT_NE(item, nullptr);
-            item->SetEnabled(1);
-            item->showFit1Graph = 0;
-            item->showFit1Table = 1;
-            item->range1Min.SetValue(10);
-            item->range1Max.SetValue(1000);
-            item->range2Min.SetValue(1000);
-            item->range2Max.SetValue(20000);
-        });
+    WriteSampleB([](CFractalDimension& item) {
+        item.showFit1Graph = 0;
+        item.showFit1Table = 1;
+        item.range1Min.SetValue(10);
+        item.range1Max.SetValue(1000);
+        item.range2Min.SetValue(1000);
+        item.range2Max.SetValue(20000);
+    });
     std::unique_ptr<CT2Sample> sample = OpenSample("b.smp");
     ASSERT_TRUE(sample && sample->IsBound());
     CReportModel model;

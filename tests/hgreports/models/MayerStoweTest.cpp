@@ -42,12 +42,7 @@ protected:
         return dynamic_cast<CMayerStoweReport*>(list->GetReport(POSITION_MAYER_STOWE));
     }
     static bool ShowsText(const CReportTypeData& page, UINT id) {
-        for (const auto& table : NSummaryTest::PageItems(page))
-            for (const auto& row : table.rows)
-                for (const auto& cell : row)
-                    if (cell == CStr(id).GetNarrow())
-                        return true;
-        return false;
+        return NSummaryTest::PageShowsText(page, id);
     }
 };
 

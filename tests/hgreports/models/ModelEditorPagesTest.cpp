@@ -3,7 +3,9 @@
 // a value outside its limits, the radio group writes the area source, the pressure-range button
 // runs its dialog, a page opens once; and a screenshot of each page.
 #include "../editors/ReportOptionsWindow.h"
+#include "tests/hgreports/RangeDialogSteps.h"
 
+#include "forms/fields/MMField.h"
 #include "hgreports/items/ReportItemIds.h"
 #include "hgreports/lists/HgReportList.h"
 #include "hgreports/lists/ReportItemFactory.h"
@@ -12,7 +14,6 @@
 #include "hgreports/models/compressibility/MtrlCmprEditor.h"
 #include "hgreports/models/porestructure/PoreStructureReport.h"
 #include "hgreports/models/porestructure/PoreStructureReportEditor.h"
-#include "forms/fields/MMField.h"
 #include "platform/window/Dialog.h"
 
 #include <gtest/gtest.h>
@@ -65,15 +66,9 @@ protected:
     void AnswerRange(bool ok) {
         runner.OnNextDialog([ok](CDialog& dialog) -> INT_PTR {
             NPlatform::ActivateForTest(&dialog);
-            for (auto [id, text] :
-                 {std::pair{IDC_RANGE_PRESSURE_MIN, u"10"}, std::pair{IDC_RANGE_PRESSURE_MAX, u"2000"}}) {
-                dialog.GetDlgItem(id)->SetFocus();
-                NPlatform::ProcessUiEvents();
-                NPlatform::SimulateTyping(text);
-                NPlatform::ProcessUiEvents();
-            }
+            TypePressureRange(dialog, u"10", u"2000");
             if (ok)
-                dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                PressRangeOk(dialog);
             return IDCANCEL;
         });
     }

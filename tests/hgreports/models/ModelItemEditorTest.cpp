@@ -3,6 +3,7 @@
 // the item, out-of-range pressures are refused with the range message, the pressure-range button
 // runs its dialog, a second opening shows the same page, and a picture of each page.
 #include "../editors/ReportOptionsWindow.h"
+#include "tests/hgreports/RangeDialogSteps.h"
 
 #include "forms/fields/MMField.h"
 #include "hgreports/items/ReportItemIds.h"
@@ -56,14 +57,8 @@ protected:
             NPlatform::ActivateForTest(&dialog);
             if (!ok)
                 return IDCANCEL;
-            for (auto [id, text] :
-                 {std::pair{IDC_RANGE_PRESSURE_MIN, low}, std::pair{IDC_RANGE_PRESSURE_MAX, high}}) {
-                dialog.GetDlgItem(id)->SetFocus();
-                NPlatform::ProcessUiEvents();
-                NPlatform::SimulateTyping(text);
-                NPlatform::ProcessUiEvents();
-            }
-            dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            TypePressureRange(dialog, low, high);
+            PressRangeOk(dialog);
             return IDCANCEL;
         });
     }

@@ -45,23 +45,10 @@ struct SDrag {
     double to;
 };
 
-std::vector<std::string> Names(const CReportModel& model) {
-    std::vector<std::string> names;
-    for (const auto& type : model.GetReportTypes())
-        names.emplace_back(type->GetName().GetNarrow());
-    return names;
-}
-
 class ModelItemsABTEndToEndTest : public CModelItemsFixture {
 protected:
     // The extrusion's Washburn constant of the common set-up (sample T's extrusion).
-    static double KE() {
-        CT2AnalysisCond cond(static_cast<Hub*>(nullptr));
-        cond.m_mercury->m_advancingAngle.SetValue(130);
-        cond.m_mercury->m_recedingAngle.SetValue(100);
-        cond.m_mercury->m_surfaceTension.SetValue(485);
-        return cond.GetWashburnFactor(false);
-    }
+    static double KE() { return NModelTest::SampleTExtrusionFactor(); }
     // The samples as the generator writes them, with nothing switched on yet.
     void WriteSamples() {
         WriteModelSample("a.smp", SampleA(), [](CT2Sample& s) { EnterThreshold(s, 2 * K() / SampleA().d2); });
@@ -147,12 +134,12 @@ protected:
                                        ? item->GetTitle().GetNarrow()
                                        : item->GetPageTitle(static_cast<WORD>(i)).GetNarrow());
         }
-        EXPECT_EQ(Names(model), expected) << name;
+        EXPECT_EQ(ReportTypeNames(model), expected) << name;
         const std::string path = PathOf(name + ".rpt");
         ASSERT_TRUE(model.SaveFile(path));
         CReportModel read;
         ASSERT_TRUE(read.LoadFile(path));
-        EXPECT_EQ(Names(read), expected) << name;
+        EXPECT_EQ(ReportTypeNames(read), expected) << name;
         for (const auto& type : read.GetReportTypes())
             EXPECT_FALSE(type->GetItems().empty()) << name << ": " << type->GetName().GetNarrow();
         const std::string xml = PathOf(name + ".xml");
@@ -195,7 +182,7 @@ TEST_F(ModelItemsABTEndToEndTest, SamplesABAndTThroughTheirPagesIntoReportFiles)
         {POSITION_COMPRESSIBILITY, "report_window_compressibility.png"},
         {POSITION_PORE_STRUCTURE, "report_window_pore_structure.png"},
         {POSITION_MAYER_STOWE, "report_window_mayer_stowe.png"}};
-    const std::vector<std::string> names = Names(model);
+    const std::vector<std::string> names = ReportTypeNames(model);
     for (const auto& [position, file] : shots) {
         const std::string title = list->GetReport(position)->GetPageTitle(0).GetNarrow();
         const auto found = std::find(names.begin(), names.end(), title);

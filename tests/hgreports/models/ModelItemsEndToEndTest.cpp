@@ -3,6 +3,7 @@
 // as a report file and read back page for page, its XML checked by an outside reader, and the
 // report window showing the Mayer-Stowe graph.
 #include "ModelSamplesBT.h"
+#include "tests/hgreports/SampleFixture.h"
 
 #include "hgreports/lists/HgReportList.h"
 #include "hgreports/models/fractal/FractalDimension.h"
@@ -45,13 +46,6 @@ protected:
     std::unique_ptr<CT2Sample> sample;
 };
 
-std::vector<std::string> Names(const CReportModel& model) {
-    std::vector<std::string> names;
-    for (const auto& type : model.GetReportTypes())
-        names.emplace_back(type->GetName().GetNarrow());
-    return names;
-}
-
 TEST_F(ModelItemsEndToEndTest, ReportFileHoldsOnePagePerOutput) {
     CHgReportListBase* list = GetHgReportList(*sample->GetReportOptions());
     auto* fractal = dynamic_cast<CFractalDimension*>(list->GetReport(POSITION_FRACTAL_DIMENSION));
@@ -70,12 +64,12 @@ TEST_F(ModelItemsEndToEndTest, ReportFileHoldsOnePagePerOutput) {
         list->GetReport(POSITION_OPTIONS)->GetTitle().GetNarrow(),
         list->GetReport(POSITION_SAMPLE_LOG)->GetTitle().GetNarrow(),
     };
-    EXPECT_EQ(Names(model), expected);
+    EXPECT_EQ(ReportTypeNames(model), expected);
     const std::string path = PathOf("t.rpt");
     ASSERT_TRUE(model.SaveFile(path));
     CReportModel read;
     ASSERT_TRUE(read.LoadFile(path));
-    EXPECT_EQ(Names(read), expected);
+    EXPECT_EQ(ReportTypeNames(read), expected);
     for (const auto& type : read.GetReportTypes())
         EXPECT_FALSE(type->GetItems().empty()) << type->GetName().GetNarrow();
     const std::string xml = PathOf("t.xml");

@@ -108,18 +108,22 @@ inline std::optional<double> NumpySlope(const std::vector<double>& x, const std:
     return slope;
 }
 
+// The extrusion's Washburn constant of the common set-up (sample T's extrusion): advancing angle
+// 130, receding angle 100, surface tension 485.
+inline double SampleTExtrusionFactor() {
+    CT2AnalysisCond cond(static_cast<Hub*>(nullptr));
+    cond.m_mercury->m_advancingAngle.SetValue(130);
+    cond.m_mercury->m_recedingAngle.SetValue(100);
+    cond.m_mercury->m_surfaceTension.SetValue(485);
+    return cond.GetWashburnFactor(false);
+}
+
 } // namespace NModelTest
 
 // The model samples with the extrusion constant for sample T.
 class CModelSampleBTFixture : public CModelSampleFixture {
 protected:
-    static double KE() {
-        CT2AnalysisCond cond(static_cast<Hub*>(nullptr));
-        cond.m_mercury->m_advancingAngle.SetValue(130);
-        cond.m_mercury->m_recedingAngle.SetValue(100);
-        cond.m_mercury->m_surfaceTension.SetValue(485);
-        return cond.GetWashburnFactor(false);
-    }
+    static double KE() { return NModelTest::SampleTExtrusionFactor(); }
     // The pages of the sample's report.
     static std::vector<const CReportTypeData*> Pages(const CReportModel& model) {
         std::vector<const CReportTypeData*> pages;

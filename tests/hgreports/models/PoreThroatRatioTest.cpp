@@ -29,12 +29,7 @@ protected:
         return *data;
     }
     static bool ShowsText(const CReportTypeData& page, UINT id) {
-        for (const auto& table : NSummaryTest::PageItems(page))
-            for (const auto& row : table.rows)
-                for (const auto& cell : row)
-                    if (cell == CStr(id).GetNarrow())
-                        return true;
-        return false;
+        return NSummaryTest::PageShowsText(page, id);
     }
 
     CSampleParts parts;

@@ -2,6 +2,7 @@
 // enable rules, the size ranges kept in order, the pressure-range dialog, one page per item, the
 // pore-size word of the control texts, and the item's undo point.
 #include "../editors/ReportOptionsWindow.h"
+#include "tests/hgreports/RangeDialogSteps.h"
 
 #include "core/units/BaseUnits.h"
 #include "core/units/UnitFamilies.h"
@@ -125,14 +126,8 @@ TEST_F(ReverberiEditorTest, ThePressureButtonRunsTheRangeDialog) {
     ASSERT_NE(page, nullptr);
     runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
         NPlatform::ActivateForTest(&dialog);
-        for (auto [id, text] :
-             {std::pair{IDC_RANGE_PRESSURE_MIN, u"3"}, std::pair{IDC_RANGE_PRESSURE_MAX, u"300"}}) {
-            dialog.GetDlgItem(id)->SetFocus();
-            NPlatform::ProcessUiEvents();
-            NPlatform::SimulateTyping(text);
-            NPlatform::ProcessUiEvents();
-        }
-        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        TypePressureRange(dialog, u"3", u"300");
+        PressRangeOk(dialog);
         return IDCANCEL;
     });
     Press(*page, 3160);

@@ -4,6 +4,8 @@
 // through saving and opening again.
 #include "SampleRFile.h"
 #include "tests/core/CatalogueTestSupport.h"
+#include "tests/hgreports/SampleReportHooks.h"
+#include "tests/hgreports/models/SampleWindow.h"
 #include "tests/sample/document/SampleAppFixture.h"
 
 #include "hgreports/lists/ReportItemFactory.h"
@@ -62,9 +64,7 @@ class ReverberiInteractiveTest : public CSampleAppFixture {
 protected:
     void SetUp() override {
         CSampleAppFixture::SetUp();
-        m_previousAccess = SetPreparedDataAccess(MakePreparedDataAccess(CreatePreparedDataFromFile));
-        m_previousList = CT2ReportOptions::SetReportListFactory(&MakeCurrentReportListData);
-        m_previousReports = SetT2SampleReports(&m_reports);
+        m_hooks.Install(&m_reports);
         m_previousMaker = SetReportItemMaker(EHgReportItem::Reverberi, {});
         RegisterReverberiReport();
     }
@@ -72,9 +72,7 @@ protected:
         CSampleAppFixture::TearDown();
         CT2FileCache::Instance().DeleteAll();
         SetReportItemMaker(EHgReportItem::Reverberi, m_previousMaker);
-        SetT2SampleReports(m_previousReports);
-        CT2ReportOptions::SetReportListFactory(m_previousList);
-        SetPreparedDataAccess(m_previousAccess);
+        m_hooks.Restore();
     }
 
     std::u16string PathOf(const std::string& name) const {
@@ -121,40 +119,34 @@ protected:
         }
         return nullptr;
     }
-    // Drags the range window's upper line leftwards, step by step, until it stands below the
-    // pressure; every step is a press, moves and a release of the mouse.
-    static bool DragUpperEndBelow(CReportGraphRangeWin& range, double pressure) {
-        for (int attempt = 0; attempt < 60 && range.GetRangeEnd() >= pressure; ++attempt) {
-            CRect client;
-            range.GetClientRect(&client);
-            const int y = client.Height() / 2;
-            int from = -1;
-            for (int x = client.right - 1; x >= 0 && from < 0; --x) {
-                if (range.HitTest(POINT{x, y}) == 2)
-                    from = x;
-            }
-            if (from < 0)
-                return false;
-            NPlatform::SimulateDragAt(&range, POINT{from, y}, POINT{from - 15, y}, false, false, 5);
-            NPlatform::ProcessUiEvents();
+
+    // R.SMP written, opened in its own window and showing the item's interactive page; null, with
+    // the failure said, when any step fails.
+    CReverberiReportInteractiveEditor* OpenSampleRPage(CContainer*& window) {
+        WriteSample("R.SMP");
+        if (HasFatalFailure())
+            return nullptr;
+        window = Open("R.SMP");
+        if (!window) {
+            ADD_FAILURE() << "R.SMP did not open";
+            return nullptr;
         }
-        return range.GetRangeEnd() < pressure;
+        CReverberiReportInteractiveEditor* page = ChooseInteractivePage(window);
+        if (!page)
+            ADD_FAILURE() << "no interactive page of the item";
+        return page;
     }
 
     CReverberiPageOnly m_reports;
 
 private:
-    SPreparedDataAccess m_previousAccess;
-    CT2ReportOptions::ReportListFactory m_previousList = nullptr;
-    IT2SampleReports* m_previousReports = nullptr;
+    CSampleReportHooks m_hooks;
     ReportItemMaker m_previousMaker;
 };
 
 TEST_F(ReverberiInteractiveTest, ThePanesShowTheResultsAndFollowTheDraggedRange) {
-    ASSERT_NO_FATAL_FAILURE(WriteSample("R.SMP"));
-    CContainer* window = Open("R.SMP");
-    ASSERT_NE(window, nullptr);
-    CReverberiReportInteractiveEditor* page = ChooseInteractivePage(window);
+    CContainer* window = nullptr;
+    CReverberiReportInteractiveEditor* page = OpenSampleRPage(window);
     ASSERT_NE(page, nullptr);
     CReverberiReport* item = page->GetReverberi();
     EXPECT_TRUE(item->IsInInteractiveEditor());
@@ -195,7 +187,7 @@ TEST_F(ReverberiInteractiveTest, ThePanesShowTheResultsAndFollowTheDraggedRange)
 
     // 1,808 psia is the pressure of 1,000 A.
     const double limit = DT2Pressure::Formatter().ToDisplay(1808.0);
-    ASSERT_TRUE(DragUpperEndBelow(*range, limit));
+    ASSERT_TRUE(DragRangeUpperEndBelow(*range, limit));
     ASSERT_EQ(item->GetResults().size(), 1u);
     const CReverberiRow& result = item->GetResults()[0];
     ASSERT_TRUE(result.HasSteps());
@@ -262,7 +254,7 @@ TEST_F(ReverberiInteractiveTest, TheRangeAndTheSwitchSurviveSavingAndTheReportUs
     ASSERT_NE(page, nullptr);
     CReverberiReport* item = page->GetReverberi();
     EXPECT_FALSE(item->IsEnabled());
-    ASSERT_TRUE(DragUpperEndBelow(*page->GetRangeWindow(3), DT2Pressure::Formatter().ToDisplay(1808.0)));
+    ASSERT_TRUE(DragRangeUpperEndBelow(*page->GetRangeWindow(3), DT2Pressure::Formatter().ToDisplay(1808.0)));
     const double stored = item->GetPressureRange().second.GetValue();
     // The item into the report from the graph's context menu.
     CPopupMenuRecorder menu;
@@ -306,10 +298,8 @@ TEST_F(ReverberiInteractiveTest, TheRangeAndTheSwitchSurviveSavingAndTheReportUs
 }
 
 TEST_F(ReverberiInteractiveTest, ClosingThePageClearsTheItemsFlag) {
-    ASSERT_NO_FATAL_FAILURE(WriteSample("R.SMP"));
-    CContainer* window = Open("R.SMP");
-    ASSERT_NE(window, nullptr);
-    CReverberiReportInteractiveEditor* page = ChooseInteractivePage(window);
+    CContainer* window = nullptr;
+    CReverberiReportInteractiveEditor* page = OpenSampleRPage(window);
     ASSERT_NE(page, nullptr);
     CReverberiReport* item = page->GetReverberi();
     ASSERT_TRUE(item->IsInInteractiveEditor());

@@ -13,6 +13,7 @@
 #include "sample/info/T2SampleInfo.h"
 #include "sample/measured/T2PenetrometerProp.h"
 #include "sample/report/T2ReportOptions.h"
+#include "tests/hgreports/BundleSample.h"
 
 #include <functional>
 #include <memory>
@@ -30,22 +31,14 @@ inline CReverberiReport* ReverberiOf(CT2Sample& sample) {
 inline bool FillSampleR(CT2Sample& sample, const std::function<void(CReverberiReport&)>& configure,
                         const SSampleR& cycles = {}) {
     const double mass = SBundle{}.sampleMass;
-    sample.GetT2SampleInfo()->GetMasses().sampleMass.SetValue(mass);
-    sample.GetT2SampleInfo()->GetAssemblyMass().SetValue(150);
-    CT2PenetrometerProp& pen = *sample.GetPenetrometerProp();
-    pen.m_constant.SetValue(10);
-    pen.m_stemVolume.SetValue(2);
-    pen.m_headPressure.SetValue(4);
-    pen.m_correctionType = CORRECTION_NONE;
+    const CT2PenetrometerProp& pen = SetBundleMassesAndPenetrometer(sample, mass);
     CIntrusionData& points = sample.GetT2CollectedData()->GetIntrusionData();
     const CT2AnalysisCond& cond = *sample.GetAnalysisCond();
     for (const std::vector<SPoint>& set :
          cycles.Sets(cond.GetWashburnFactor(true), cond.GetWashburnFactor(false), mass)) {
         points.AddMarker(points.GetPointCount());
         for (const SPoint& p : set) {
-            const std::uint32_t ms = static_cast<std::uint32_t>(points.GetPointCount()) * 60000u;
-            if (!points.AddPoint(points.GetPointCount(), p.pressure,
-                                 CIntrusionData::ReadingFromVolume(p.volume, pen), ms, false))
+            if (!AddBundlePoint(points, pen, p.pressure, p.volume))
                 return false;
         }
     }

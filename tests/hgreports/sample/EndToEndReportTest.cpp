@@ -39,13 +39,6 @@ protected:
     std::unique_ptr<CT2Sample> sample;
 };
 
-std::vector<std::string> Names(const CReportModel& model) {
-    std::vector<std::string> names;
-    for (const auto& type : model.GetReportTypes())
-        names.emplace_back(type->GetName().GetNarrow());
-    return names;
-}
-
 TEST_F(EndToEndReportTest, ReportFileHoldsOnePagePerItemWithHeaders) {
     CHgReportListBase* list = GetHgReportList(*sample->GetReportOptions());
     ASSERT_NE(list, nullptr);
@@ -62,7 +55,7 @@ TEST_F(EndToEndReportTest, ReportFileHoldsOnePagePerItemWithHeaders) {
 
     CReportModel read;
     ASSERT_TRUE(read.LoadFile(path));
-    EXPECT_EQ(Names(read), (std::vector<std::string>{table, main, linked + " 1", linked + " 2"}));
+    EXPECT_EQ(ReportTypeNames(read), (std::vector<std::string>{table, main, linked + " 1", linked + " 2"}));
     int page = 0;
     for (const auto& type : read.GetReportTypes()) {
         EXPECT_NE(type->GetHeader(), nullptr) << page;

@@ -191,6 +191,16 @@ inline std::vector<STable> PageItems(const CReportTypeData& type) {
     return items;
 }
 
+// Whether a cell of a table on the page holds string id.
+inline bool PageShowsText(const CReportTypeData& page, UINT id) {
+    for (const auto& table : PageItems(page))
+        for (const auto& row : table.rows)
+            for (const auto& cell : row)
+                if (cell == CStr(id).GetNarrow())
+                    return true;
+    return false;
+}
+
 inline const STable* FindTable(const std::vector<STable>& items, UINT titleId) {
     const std::string title = CStr(titleId).GetNarrow();
     for (const STable& t : items) {

@@ -3,6 +3,7 @@
 // starts them (sample documents, report items, prepared data, the report services and the samples'
 // report sender), a default printer that prints into a PDF file, and a sample of a known bundle of
 // tubes saved in the program's data folder as an analysis leaves it.
+#include "tests/hgreports/BundleSample.h"
 #include "tests/reduction/BundleOfTubes.h"
 #include "tests/sample/document/SampleAppFixture.h"
 
@@ -107,23 +108,7 @@ protected:
         bundle.lowPressure = lowPressure;
         sample->SetDefaults();
         sample->SetText(CStr(kIdentifier));
-        sample->GetT2SampleInfo()->GetMasses().sampleMass.SetValue(bundle.sampleMass);
-        sample->GetT2SampleInfo()->GetAssemblyMass().SetValue(150);
-        CT2PenetrometerProp& pen = *sample->GetPenetrometerProp();
-        pen.m_constant.SetValue(10);
-        pen.m_stemVolume.SetValue(2);
-        pen.m_headPressure.SetValue(4);
-        pen.m_correctionType = CORRECTION_NONE;
-        CIntrusionData& points = sample->GetT2CollectedData()->GetIntrusionData();
-        const std::vector<SPoint> intrusion =
-            bundle.Points(sample->GetAnalysisCond()->GetWashburnFactor(true));
-        points.AddMarker(points.GetPointCount());
-        for (const SPoint& p : intrusion)
-            EXPECT_TRUE(AddPoint(points, pen, p.pressure, p.volume));
-        points.AddMarker(points.GetPointCount());
-        const double top = intrusion.back().volume;
-        for (auto it = intrusion.rbegin() + 1; it != intrusion.rend(); ++it)
-            EXPECT_TRUE(AddPoint(points, pen, it->pressure, 0.4 * top + 0.6 * it->volume));
+        EXPECT_TRUE(FillBundleMeasurement(*sample, bundle, 1));
         if (CHgReportListBase* list = GetHgReportList(*sample->GetReportOptions())) {
             for (WORD position : {POSITION_SUMMARY, POSITION_TABLE, POSITION_MAIN_GRAPH})
                 list->GetAt(position)->SetEnabled(1);
@@ -176,13 +161,6 @@ protected:
     std::string printerFile;
 
 private:
-    static bool AddPoint(CIntrusionData& points, const CT2PenetrometerProp& pen, double pressure,
-                         double volume) {
-        const std::uint32_t ms = static_cast<std::uint32_t>(points.GetPointCount()) * 60000u;
-        return points.AddPoint(points.GetPointCount(), pressure,
-                               CIntrusionData::ReadingFromVolume(volume, pen), ms, false);
-    }
-
     CReportServicesImpl m_reportServices{nullptr};
     std::unique_ptr<NPlatform::CScopedPrinterLookup> m_printers;
     SPreparedDataAccess m_previousAccess;

@@ -93,7 +93,7 @@ CMaterialCompressibility::CMaterialCompressibility() {
 }
 
 CMaterialCompressibility::CMaterialCompressibility(const CMaterialCompressibility& other)
-    : CT2Report(other), m_fit(other.m_fit), m_interactive(other.m_interactive) {}
+    : CModelReport(other), m_fit(other.m_fit), m_interactive(other.m_interactive) {}
 
 CMaterialCompressibility::~CMaterialCompressibility() = default;
 

@@ -4,7 +4,7 @@
 // and residual, with a graph of measured and fitted volumes and a table of the points. The fit
 // itself is the reduction's (CMaterialCompressibilityFit), which the item holds with its fit range
 // and results, so the summary, the reduction's correction and the report all fit the same way.
-#include "hgreports/items/T2Report.h"
+#include "hgreports/models/ModelReport.h"
 #include "reduction/model/MaterialCompressibilityFit.h"
 
 class CColumnTableBuilder;
@@ -13,7 +13,7 @@ class CRSGraphCurveData;
 class CReportGraphData;
 class CSummaryTableBuilder;
 
-class CMaterialCompressibility : public CT2Report {
+class CMaterialCompressibility : public CModelReport {
 public:
     static constexpr BYTE kVersion = 3;
 
@@ -31,9 +31,7 @@ public:
     // "%s %s" of the item's name and the page's output kind (graph or table).
     CStr GetPageTitle(WORD page) const override;
 
-    bool HasEditor() const override { return true; }
     int GetOutputCount() const override;
-    int GetInteractiveEditorCount() const override { return 1; }
     CStr GetInteractiveEditorName(int /*index*/) const override { return GetName(); }
 
     // Fits data set 0 of the prepared data (pressures, volumes before any compressibility

@@ -29,7 +29,6 @@ namespace {
 
 constexpr int kLeft = 75;
 constexpr int kRight = 775;
-constexpr int kGraphGap = 18;
 // Volumes at or below this are no intrusion yet and have no logarithm worth fitting.
 constexpr double kSmallestVolume = 1e-6;
 constexpr COLORREF kGreen = 0x00FF00;
@@ -54,19 +53,6 @@ bool ReadRange(std::istream& is, DT2Pressure& low, DT2Pressure& high) {
 bool Skip8(std::istream& is) {
     double ignored = 0;
     return NStream::Read(is, ignored);
-}
-
-// A graph placed below the anchor, or at the top of the page without one.
-CReportGraphData* AddPlacedGraph(CReportTypeData* reportType, CReportDataItemBase* anchor) {
-    CReportGraphData* graph = reportType ? reportType->AddGraph() : nullptr;
-    if (!graph)
-        return nullptr;
-    graph->SetRect(RECT{kLeft, 0, kRight, 600}, false);
-    if (anchor)
-        graph->AnchorTo(anchor, kGraphGap);
-    else
-        graph->ClearAnchors();
-    return graph;
 }
 
 void AddAxes(CReportGraphData& graph) {
@@ -121,7 +107,7 @@ CFractalDimension::CFractalDimension() {
 }
 
 CFractalDimension::CFractalDimension(const CFractalDimension& other)
-    : CT2Report(other), showThresholdGraph(other.showThresholdGraph), showFit1Graph(other.showFit1Graph),
+    : CModelReport(other), showThresholdGraph(other.showThresholdGraph), showFit1Graph(other.showFit1Graph),
       showFit1Table(other.showFit1Table), range1Min(other.range1Min), range1Max(other.range1Max),
       showFit2Graph(other.showFit2Graph), showFit2Table(other.showFit2Table), range2Min(other.range2Min),
       range2Max(other.range2Max), m_threshold(other.m_threshold),

@@ -3,7 +3,7 @@
 // pressure, fitted within two user ranges, reported as the dimension D = 3 - s with a graph and a
 // table of the points of each fit, and a graph of the volume over the pressure above the threshold.
 // The summary fits a copy of the item at its list position for its own rows.
-#include "hgreports/items/T2Report.h"
+#include "hgreports/models/ModelReport.h"
 #include "hgreports/models/fractal/PowerLawFit.h"
 #include "link/DT2Pressure.h"
 
@@ -25,7 +25,7 @@ enum EFractalOutput : int {
     FRACTAL_OUTPUT_FIT1_TABLE = 5,
 };
 
-class CFractalDimension : public CT2Report {
+class CFractalDimension : public CModelReport {
 public:
     static constexpr BYTE kVersion = 6;
 
@@ -39,9 +39,7 @@ public:
     BYTE GetVersion() const override { return kVersion; }
     CStr GetClassName() const override { return CStr(u"CFractalDimension"); }
 
-    bool HasEditor() const override { return true; }
     int GetOutputCount() const override;
-    int GetInteractiveEditorCount() const override { return 1; }
     CStr GetInteractiveEditorName(int index) const override;
     CStr GetPageTitle(WORD page) const override;
     // The output kind of page `page`, FRACTAL_OUTPUT_NONE past the enabled ones.

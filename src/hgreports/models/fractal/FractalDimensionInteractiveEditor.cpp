@@ -80,8 +80,6 @@ void CFractalDimensionInteractiveEditor::SetUpGraph(int position, CReportModel& 
     case kRangePosition:
         SetUpDataGraph(model, graph);
         break;
-    default:
-        break;
     }
 }
 

@@ -34,7 +34,6 @@ namespace {
 
 constexpr int kLeft = 75;
 constexpr int kRight = 775;
-constexpr int kGraphGap = 18;
 constexpr int kParticleColumn = 21;
 constexpr int kVoidColumn = 20;
 constexpr int kCurveColourIndex = 3;
@@ -56,16 +55,9 @@ CMayerStoweReport::CMayerStoweReport() {
     CMayerStoweReport::Reset();
 }
 
-CMayerStoweReport::CMayerStoweReport(const CMayerStoweReport& other)
-    : CT2Report(other), showGraph(other.showGraph), showTable(other.showTable) {}
+CMayerStoweReport::CMayerStoweReport(const CMayerStoweReport& other) : CGraphTableModelReport(other) {}
 
 CMayerStoweReport::~CMayerStoweReport() = default;
-
-void CMayerStoweReport::Reset() {
-    CT2Report::Reset();
-    showGraph = 1;
-    showTable = 0;
-}
 
 std::size_t CMayerStoweReport::GetSize() const {
     return CBaseReport::GetSize() + 2 * sizeof(double) + 2 * sizeof(WORD);
@@ -79,11 +71,7 @@ WORD CMayerStoweReport::ReadBody(std::istream& is) {
     if (!NStream::Read(is, low) || !NStream::Read(is, high) || !NStream::Read(is, showGraph) ||
         !NStream::Read(is, showTable))
         return 0;
-    TFormattedNumeric<double> minimum = GetPressureRange().first;
-    TFormattedNumeric<double> maximum = GetPressureRange().second;
-    minimum.SetValue(low);
-    maximum.SetValue(high);
-    SetPressureRange(minimum, maximum);
+    SetPressureRangeValues(low, high);
     return is ? 1 : 0;
 }
 
@@ -94,14 +82,6 @@ WORD CMayerStoweReport::WriteBody(std::ostream& os) {
     const bool written = NStream::Write(os, low.GetValue()) && NStream::Write(os, high.GetValue()) &&
                          NStream::Write(os, showGraph) && NStream::Write(os, showTable);
     return written && os ? 1 : 0;
-}
-
-int CMayerStoweReport::GetOutputCount() const {
-    return GraphTableOutputCount(showGraph, showTable);
-}
-
-int CMayerStoweReport::GetOutputKind(WORD page) const {
-    return GraphTableOutputKind(showGraph, showTable, page);
 }
 
 CStr CMayerStoweReport::GetInteractiveEditorName(int /*index*/) const {
@@ -154,14 +134,9 @@ CReportDataItemBase* CMayerStoweReport::OnGenerate(WORD page, CT2PreparedData& d
 
 CReportDataItemBase* CMayerStoweReport::AddGraph(const CT2PreparedData& data, CReportTypeData* reportType,
                                                  CReportModel* model, CReportDataItemBase* anchor) const {
-    CReportGraphData* graph = reportType->AddGraph();
+    CReportGraphData* graph = AddPlacedGraph(reportType, anchor);
     if (!graph)
         return anchor;
-    graph->SetRect(RECT{kLeft, 0, kRight, 600}, false);
-    if (anchor)
-        graph->AnchorTo(anchor, kGraphGap);
-    else
-        graph->ClearAnchors();
     AddPreparedDataAxis(graph, XAXIS_PARTICLE_SIZE, kVoidColumn, kPreparedNoColumn);
     const CStr caption = GetPreparedColumnCaption(kVoidColumn, true);
     graph->SetTitle(caption);

@@ -3,7 +3,7 @@
 // it (particle size per point, the share of the voids still empty, the porosity of the packing and
 // the break-through pressure ratio of intrusion over extrusion), shown as a result table with a
 // graph over the particle size or a table of the points. The item computes nothing itself.
-#include "hgreports/items/T2Report.h"
+#include "hgreports/models/ModelReport.h"
 
 class CSummaryTableBuilder;
 
@@ -13,7 +13,7 @@ enum EMayerStoweOutput : int {
     MAYER_STOWE_OUTPUT_TABLE = 2
 };
 
-class CMayerStoweReport : public CT2Report {
+class CMayerStoweReport : public CGraphTableModelReport {
 public:
     static constexpr BYTE kVersion = 1;
 
@@ -21,17 +21,12 @@ public:
     CMayerStoweReport(const CMayerStoweReport& other);
     ~CMayerStoweReport() override;
 
-    void Reset() override;
     std::size_t GetSize() const override;
     BYTE GetVersion() const override { return kVersion; }
     CStr GetClassName() const override { return CStr(u"CMayerStoweReport"); }
 
-    bool HasEditor() const override { return true; }
-    int GetOutputCount() const override;
-    int GetInteractiveEditorCount() const override { return 1; }
     CStr GetInteractiveEditorName(int index) const override;
     CStr GetPageTitle(WORD page) const override;
-    int GetOutputKind(WORD page) const;
 
     CReportDataItemBase* OnGenerate(WORD page, CT2PreparedData& data, CReportTypeData* reportType,
                                     CReportModel* model, CReportDataItemBase* anchor) override;
@@ -41,9 +36,6 @@ public:
     // The porosity and the break-through pressure ratio; the ratio shows string 3140 without an
     // extrusion branch, where it is 0 and no result.
     static void AddResultRows(CSummaryTableBuilder& table, const CT2PreparedData& data);
-
-    WORD showGraph = 1;
-    WORD showTable = 0;
 
 protected:
     WORD ReadBody(std::istream& is) override;

@@ -4,7 +4,7 @@
 // graph of the intrusion curve (threshold pressure marked) or a table of its points. The summary
 // copies the item and reads its results.
 #include "core/units/DHGPoreSize.h"
-#include "hgreports/items/T2Report.h"
+#include "hgreports/models/ModelReport.h"
 #include "hgreports/models/porestructure/PoreStructureModel.h"
 #include "hgreports/summary/SummaryDescriptors.h"
 #include "link/DT2Pressure.h"
@@ -12,7 +12,7 @@
 class CReportGraphData;
 class CSummaryTableBuilder;
 
-class CPoreStructureReport : public CT2Report {
+class CPoreStructureReport : public CModelReport {
 public:
     static constexpr BYTE kVersion = 2;
     enum EArea : WORD { eAreaBET = 0, eAreaTotalPore = 1 };
@@ -32,9 +32,7 @@ public:
     CStr GetClassName() const override { return CStr(u"CPoreStructureReport"); }
     CStr GetTitle() const override { return GetName(); }
     CStr GetPageTitle(WORD page) const override;
-    bool HasEditor() const override { return true; }
     int GetOutputCount() const override;
-    int GetInteractiveEditorCount() const override { return 1; }
     CStr GetInteractiveEditorName(int /*index*/) const override { return GetName(); }
 
     // Runs the permeability and tortuosity calculation over the data; true when the permeability

@@ -27,7 +27,6 @@ namespace {
 
 constexpr int kLeft = 75;
 constexpr int kRight = 775;
-constexpr int kGraphGap = 18;
 constexpr int kPercentColumn = 10;
 constexpr int kDiameterColumn = 3;
 constexpr int kAkima = 1;
@@ -53,15 +52,13 @@ CPoreThroatRatio::CPoreThroatRatio() {
 }
 
 CPoreThroatRatio::CPoreThroatRatio(const CPoreThroatRatio& other)
-    : CT2Report(other), showGraph(other.showGraph), showTable(other.showTable), m_ratios(other.m_ratios),
-      m_percentages(other.m_percentages), m_computed(other.m_computed) {}
+    : CGraphTableModelReport(other), m_ratios(other.m_ratios), m_percentages(other.m_percentages),
+      m_computed(other.m_computed) {}
 
 CPoreThroatRatio::~CPoreThroatRatio() = default;
 
 void CPoreThroatRatio::Reset() {
-    CT2Report::Reset();
-    showGraph = 1;
-    showTable = 0;
+    CGraphTableModelReport::Reset();
     m_ratios.clear();
     m_percentages.clear();
     m_computed = 0;
@@ -84,11 +81,7 @@ WORD CPoreThroatRatio::ReadBody(std::istream& is) {
         double high = 0;
         if (!NStream::Read(is, low) || !NStream::Read(is, high))
             return 0;
-        TFormattedNumeric<double> minimum = GetPressureRange().first;
-        TFormattedNumeric<double> maximum = GetPressureRange().second;
-        minimum.SetValue(low);
-        maximum.SetValue(high);
-        SetPressureRange(minimum, maximum);
+        SetPressureRangeValues(low, high);
     }
     return is ? 1 : 0;
 }
@@ -100,14 +93,6 @@ WORD CPoreThroatRatio::WriteBody(std::ostream& os) {
     const bool written = NStream::Write(os, showGraph) && NStream::Write(os, showTable) &&
                          NStream::Write(os, low.GetValue()) && NStream::Write(os, high.GetValue());
     return written && os ? 1 : 0;
-}
-
-int CPoreThroatRatio::GetOutputCount() const {
-    return GraphTableOutputCount(showGraph, showTable);
-}
-
-int CPoreThroatRatio::GetOutputKind(WORD page) const {
-    return GraphTableOutputKind(showGraph, showTable, page);
 }
 
 CStr CPoreThroatRatio::GetInteractiveEditorName(int /*index*/) const {
@@ -212,14 +197,9 @@ CReportDataItemBase* CPoreThroatRatio::OnGenerate(WORD page, CT2PreparedData& da
         x->SetName(PercentCaption(L"%s \b(%%)"));
     if (y)
         y->SetName(CStr(IDS_PORE_THROAT_RATIO));
-    CReportGraphData* graph = reportType->AddGraph();
+    CReportGraphData* graph = AddPlacedGraph(reportType, anchor);
     if (!graph)
         return anchor;
-    graph->SetRect(RECT{kLeft, 0, kRight, 600}, false);
-    if (anchor)
-        graph->AnchorTo(anchor, kGraphGap);
-    else
-        graph->ClearAnchors();
     graph->SetTitle(CStr(IDS_PORE_THROAT_NAME));
     CRSGraphAxisData* xAxis = graph->AddAxis(GRAPH_AXIS_BOTTOM, 1, PercentCaption(L"%s (%%)"));
     CRSGraphAxisData* yAxis = graph->AddAxis(GRAPH_AXIS_LEFT, 2, CStr(IDS_PORE_THROAT_RATIO));

@@ -2,7 +2,7 @@
 // The pore-throat ratio item: for every intrusion point, the extrusion pore diameter at the same
 // share of the intruded volume divided by the intrusion pore diameter, over that share, as a graph
 // or a table. It needs an extrusion branch of at least two points.
-#include "hgreports/items/T2Report.h"
+#include "hgreports/models/ModelReport.h"
 
 #include <vector>
 
@@ -15,7 +15,7 @@ enum EPoreThroatOutput : int {
     PORE_THROAT_OUTPUT_TABLE = 2
 };
 
-class CPoreThroatRatio : public CT2Report {
+class CPoreThroatRatio : public CGraphTableModelReport {
 public:
     static constexpr BYTE kVersion = 3;
 
@@ -28,12 +28,10 @@ public:
     BYTE GetVersion() const override { return kVersion; }
     CStr GetClassName() const override { return CStr(u"CPoreThroatRatio"); }
 
-    bool HasEditor() const override { return true; }
-    int GetOutputCount() const override;
-    int GetInteractiveEditorCount() const override { return 1; }
     CStr GetInteractiveEditorName(int index) const override;
     CStr GetPageTitle(WORD page) const override;
-    int GetOutputKind(WORD page) const;
+    bool Edit(CContainer* container) override;
+    bool OpenInteractiveEditor(CWnd* parent, Hub* hub, CT2Sample* sample, int index) override;
 
     // The ratios of the data; 1 when it ran to the end, 0 without data or extrusion branch.
     using CT2Report::Calculate;
@@ -42,8 +40,6 @@ public:
                                     CReportModel* model, CReportDataItemBase* anchor) override;
     CReportDataItemBase* AppendSettingsReport(CReportTypeData* reportType, CReportModel* model,
                                               BYTE exportFlag, CReportDataItemBase* anchor) override;
-    bool Edit(CContainer* container) override;
-    bool OpenInteractiveEditor(CWnd* parent, Hub* hub, CT2Sample* sample, int index) override;
 
     // The percentages as x and the ratios as y; the number of points.
     int FillCurve(CRSGraphCurveData* curve) const;
@@ -53,9 +49,6 @@ public:
     const std::vector<double>& GetRatios() const { return m_ratios; }
     const std::vector<double>& GetPercentages() const { return m_percentages; }
     bool IsComputed() const { return m_computed != 0; }
-
-    WORD showGraph = 1;
-    WORD showTable = 0;
 
 protected:
     WORD ReadBody(std::istream& is) override;
