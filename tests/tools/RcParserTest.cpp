@@ -1,6 +1,7 @@
 // What the parser makes of good scripts: rc/good.rc uses every statement once, and small scripts
 // check the rules one at a time.
 #include "RcParser.h"
+#include "ControlNumbers.h"
 #include "ScriptDir.h"
 #include "platform/runtime/Resources.h"
 
@@ -115,13 +116,7 @@ TEST(RcParser, ControlsGetTheirClassesAndStyles) {
         EXPECT_EQ(c.keyword, e.keyword);
         EXPECT_EQ(c.className, e.className);
         EXPECT_EQ(c.text, e.text);
-        EXPECT_EQ(c.id, e.id);
-        EXPECT_EQ(c.x, e.x);
-        EXPECT_EQ(c.y, e.y);
-        EXPECT_EQ(c.cx, e.cx);
-        EXPECT_EQ(c.cy, e.cy);
-        EXPECT_EQ(c.style, e.style);
-        EXPECT_EQ(c.exStyle, e.exStyle);
+        ExpectSameControlNumbers(c, e);
     }
 }
 

@@ -1,6 +1,7 @@
 // The generated source: literals that mean the same to any compiler, the file written whole or not
 // at all, and the tables generated from rc/good.rc read back through the program's look-ups.
 #include "TablesWriter.h"
+#include "ControlNumbers.h"
 #include "RcParser.h"
 #include "ScriptDir.h"
 #include "platform/runtime/Resources.h"
@@ -145,13 +146,7 @@ TEST_F(GeneratedTables, DialogsMatchTheScript) {
             EXPECT_EQ(Text(c.keyword), ToUtf16(std::u32string(e.keyword.begin(), e.keyword.end())));
             EXPECT_EQ(Text(c.className), ToUtf16(e.className));
             EXPECT_EQ(Text(c.text), ToUtf16(e.text));
-            EXPECT_EQ(c.id, e.id);
-            EXPECT_EQ(c.x, e.x);
-            EXPECT_EQ(c.y, e.y);
-            EXPECT_EQ(c.cx, e.cx);
-            EXPECT_EQ(c.cy, e.cy);
-            EXPECT_EQ(c.style, e.style);
-            EXPECT_EQ(c.exStyle, e.exStyle);
+            ExpectSameControlNumbers(c, e);
         }
     }
 }
