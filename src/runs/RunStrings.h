@@ -13,6 +13,7 @@ constexpr UINT kAlreadyChosen = 2604;
 constexpr UINT kTooManyChosen = 2605;
 constexpr UINT kFolderMissing = 2646;
 constexpr UINT kNotWritable = 2647;
+constexpr UINT kCloseWindowFirst = 30094;
 constexpr UINT kStoredFileGone = 3147;
 
 // Wizard types.

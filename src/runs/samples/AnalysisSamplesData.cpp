@@ -13,6 +13,7 @@
 #include "runs/RunStrings.h"
 #include "sample/base/SampleBase.h"
 
+#include <algorithm>
 #include <boost/format.hpp>
 
 #include <cstdlib>
@@ -304,6 +305,22 @@ bool CAnalysisSamplesData::CloseFileWindow(const CFileSpec& spec) {
     return !window || window->Close(true);
 }
 
+// The operator's window on a chosen file is left as it is, and the operator is told to close it.
+// Closing it unasked lost the window without a word; and a document shared with a window still
+// held the file when the window went, so the run could neither reopen nor write it.
+bool CAnalysisSamplesData::MayTakeFromWindow(const CFileSpec& spec) const {
+    const CContainer* editor = FindEditor(spec);
+    if (!editor)
+        return true;
+    // The slot's own window (its row's Edit) shows the slot's document: choosing again closes it.
+    const CCoordSubset* shown = editor->GetDataObject();
+    if (shown && std::any_of(m_entries.begin(), m_entries.end(),
+                             [shown](const auto& entry) { return entry.get() == shown; }))
+        return true;
+    ShowMessage(NRunStrings::kCloseWindowFirst, spec.GetDisplayPath());
+    return false;
+}
+
 bool CAnalysisSamplesData::CheckNotDuplicate(UINT i, const CFileSpec& spec) {
     if (!IsActiveSlot(i))
         return false;
@@ -379,7 +396,7 @@ bool CAnalysisSamplesData::BrowseSamples(UINT i, bool allowSeveral) {
     for (const CStr& path : chosen) {
         const CFileSpec spec(path);
         const UINT target = slot++;
-        if (!CloseFileWindow(spec))
+        if (!MayTakeFromWindow(spec))
             continue;
         if (!SetSlotFile(target, spec) || spec != proposed)
             continue;

@@ -115,6 +115,9 @@ private:
     bool HasAnyDocument() const;
     // The container behind the editor window that shows the spec, when one does.
     static CContainer* FindEditor(const CFileSpec& spec);
+    // False, with a message saying what to do, when a window the operator opened on the file
+    // keeps it from the selection.
+    bool MayTakeFromWindow(const CFileSpec& spec) const;
 
     DWORD m_clearMask;
     DWORD m_acceptMask;

@@ -7,6 +7,7 @@
 #include "RunningProgram.h"
 #include "support/ReportPointTable.h"
 
+#include "app/FileCommandIds.h"
 #include "app/instlog/InstLogView.h"
 #include "forms/editors/Container.h"
 #include "forms/fields/MMButtonField.h"
@@ -993,6 +994,158 @@ TEST_F(RunEndAndPagesTest, TheHighPressurePageShowsTheSampleMass) {
     Type(CHPSelectSamplesSubEditor::kSampleMass, "3.75", CHPSelectSamplesSubEditor::kAssemblyMass);
     rows->Commit();
     EXPECT_DOUBLE_EQ(Samples()->GetT2Sample(0)->GetT2SampleInfo()->GetMasses().sampleMass.GetValue(), 3.75);
+}
+
+// --- a sample chosen while its window is open ---------------------------------------------------
+
+class SampleWindowChoiceTest : public SimulatedSampleEndToEndTest {
+protected:
+    static constexpr UINT kSaveCommand = 1002;
+    static constexpr UINT kFirstPort = 0;
+
+    // The program folder as ./run.sh prepares it, the simulated unit started.
+    void StartNewcomer() {
+        const std::string prepare = std::string(HGPORO_DEFAULTSAMPLE) + " '" + home.Path() + "'";
+        ASSERT_EQ(std::system(prepare.c_str()), 0);
+        ASSERT_TRUE(Start("T430", kSimulatedSamples)) << "the program or its unit did not start";
+    }
+
+    // The window that shows the file now, if any, and whether the Window menu lists it.
+    CDocumentWindow* WindowOf(const std::string& name) const {
+        return frame->FindDocumentWindow(SampleSpec(name));
+    }
+    bool Listed(const CDocumentWindow* window) const {
+        frame->RebuildWindowMenu();
+        const auto& order = frame->GetWindowMenuOrder();
+        const CWnd* container = frame->GetContainerOf(const_cast<CDocumentWindow*>(window));
+        return std::any_of(order.begin(), order.end(), [window, container](CMDIChildWnd* child) {
+            return child == container || dynamic_cast<CDocumentWindow*>(child) == window;
+        });
+    }
+    // File > New Sample, then File > Save under the name, as a newcomer makes a first sample.
+    CDocumentWindow* NewSavedSample(const std::string& name) {
+        zMenu* menu = app->GetMenuHub();
+        menu->Fire(menu, MENU_EVENT_COMMAND, kNewSampleCommand);
+        Settle();
+        files.Choose({Local(SampleSpec(name))});
+        menu->Fire(menu, MENU_EVENT_COMMAND, kSaveCommand);
+        Settle();
+        EXPECT_TRUE(SampleSpec(name).FileExists());
+        return WindowOf(name);
+    }
+    // File > Open on a sample file.
+    CDocumentWindow* OpenInWindow(const std::string& name) {
+        zMenu* menu = app->GetMenuHub();
+        files.Choose({Local(SampleSpec(name))});
+        menu->Fire(menu, MENU_EVENT_COMMAND, kOpenCommand);
+        Settle();
+        return WindowOf(name);
+    }
+    // A row's Browse with the file chosen in the system file dialog, whatever the row takes.
+    void Browse(UINT row, const std::string& name) {
+        files.Choose({Local(SampleSpec(name))});
+        Click(CAnalysisSamplesSubEditor::kBrowseButton + static_cast<int>(row));
+        Settle();
+    }
+    // Nothing said of a sample opened twice or of a document that could not be made.
+    void ExpectNoRefusal() const {
+        for (const auto& [kind, text] : messages->shown) {
+            EXPECT_EQ(text.Find(CStr(FormatFromResource(kIdsSampleInUseEdit)).Left(12)), -1)
+                << text.GetNarrow();
+            EXPECT_EQ(text.Find(CStr(u"could not be made")), -1) << text.GetNarrow();
+        }
+    }
+};
+
+// A sample chosen on a port while its window is open, as a newcomer does after File > New Sample
+// and File > Save: the choice says plainly that the window must be closed, leaves the window open
+// with what it shows (changes not saved included), and the port stays empty. Once the window is
+// closed, the same choice takes the sample; the newcomer's sample is then measured.
+TEST_F(SampleWindowChoiceTest, ASampleOpenInItsWindowIsNamedAndChosenOnceTheWindowIsClosed) {
+    struct SCase {
+        const char* what;
+        bool measured; // the sample has low-pressure data (chosen on the high-pressure page)
+        bool changed;  // the window has changes that are not saved
+        bool run;      // the low-pressure run measures it afterwards
+    };
+    const SCase cases[] = {
+        {"a saved new sample", false, false, true},
+        {"a new sample changed in its window", false, true, false},
+        {"a measured sample", true, false, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(StartNewcomer());
+        const std::string name = std::string(c.measured  ? "measured"
+                                             : c.changed ? "changed"
+                                                         : "first") +
+                                 ".SMP";
+        CDocumentWindow* window = nullptr;
+        if (c.measured) {
+            ASSERT_NO_FATAL_FAILURE(MakeRunSample(name));
+            auto sample = CreateT2Sample(SampleSpec(name), HUB_EXCLUSIVE);
+            ASSERT_TRUE(sample);
+            sample->SetStatus(SAMPLE_LOW_PRESSURE_DATA);
+            ASSERT_TRUE(sample->WriteToFile(CFileSpec::NullSpec()));
+            sample.reset();
+            window = OpenInWindow(name);
+        } else {
+            window = NewSavedSample(name);
+        }
+        ASSERT_NE(window, nullptr);
+        CContainer* container = frame->GetContainerOf(window);
+        ASSERT_NE(container, nullptr);
+        auto* shown = dynamic_cast<CT2Sample*>(container->GetDataObject());
+        ASSERT_NE(shown, nullptr);
+        if (c.changed) {
+            shown->SetText(Text("Changed in the window"));
+            container->SetModified(true);
+        }
+        ASSERT_TRUE(Listed(window));
+        messages->shown.clear();
+
+        m_kind = c.measured ? kHighPressureKind : kLowPressureKind;
+        Command(c.measured ? kHighPressureCommand : kLowPressureCommand);
+        ASSERT_NE(Frame(m_kind), nullptr);
+        Browse(kFirstPort, name);
+        ExpectNoRefusal();
+        ASSERT_EQ(messages->shown.size(), 1u);
+        EXPECT_EQ(messages->shown.front().second, CStr(FormatFromResource(NRunStrings::kCloseWindowFirst) %
+                                                       SampleSpec(name).GetDisplayPath()));
+        EXPECT_EQ(Samples()->GetT2Sample(kFirstPort), nullptr) << "the port stays empty";
+        EXPECT_TRUE(Samples()->GetSlotFile(kFirstPort).IsNull());
+        ASSERT_EQ(WindowOf(name), window) << "the window is left open";
+        EXPECT_TRUE(Listed(window)) << "and in the Window menu";
+        EXPECT_EQ(container->GetDataObject(), shown);
+        EXPECT_EQ(container->IsModified(), c.changed);
+        if (c.changed)
+            EXPECT_EQ(shown->GetText(), Text("Changed in the window"));
+
+        // Closed (the changes dropped), the file is free for the port.
+        if (c.changed)
+            container->SetModified(false);
+        ASSERT_TRUE(window->Close(true));
+        Settle();
+        ASSERT_EQ(WindowOf(name), nullptr);
+        messages->shown.clear();
+        Browse(kFirstPort, name);
+        ExpectNoRefusal();
+        ASSERT_NE(Samples()->GetT2Sample(kFirstPort), nullptr) << "chosen once its window is closed";
+        if (c.run) {
+            ClickWizardButton(1);
+            ASSERT_EQ(Wizard(kLowPressureKind).GetCurrentStateId(), CAnalysisWizard::kRunState);
+            ASSERT_TRUE(RunUntil(
+                [] { return Wizard(kLowPressureKind).GetCurrentStateId() == CAnalysisWizard::kReviewState; },
+                kRunLimitMs));
+            Settle();
+            ExpectNoRefusal();
+            auto file = CreateT2Sample(SampleSpec(name), HUB_READ);
+            ASSERT_TRUE(file);
+            EXPECT_EQ(file->GetStoredStatus(), SAMPLE_LOW_PRESSURE_DATA);
+            EXPECT_GT(file->GetT2CollectedData()->GetIntrusionData().GetPointCount(), 3);
+        }
+        Stop();
+    }
 }
 
 // The simulated unit keeps the firmware it was given beside the unit's files: the program asks
