@@ -1,5 +1,6 @@
 // The service-test files in the running program: the demonstration tests as ./run.sh installs
 // them, reached through the unit menu's Service Tests entry in service mode and through File > Open.
+#include "ProgramWindowsSupport.h"
 #include "TestSections.h"
 #include "tests/runs/endtoend/RunningProgram.h"
 #include "tests/sample/ReportTextSupport.h"
@@ -110,17 +111,7 @@ protected:
             NPlatform::ActivateForTest(&selector);
             if (!folder.empty())
                 TypeInto(selector, selector.GetFolderField(), Path(folder) + "/");
-            CMMListCtrlField* list = selector.GetListField();
-            list->SetItemState(-1, 0, LVIS_SELECTED);
-            for (int row = 0; row < list->GetItemCount(); ++row) {
-                const std::string name = CStr(list->GetItemText(row, 0)).GetNarrow();
-                if (std::find(names.begin(), names.end(), name) != names.end())
-                    list->SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
-            }
-            NPlatform::ProcessUiEvents();
-            NPlatform::SimulateClick(selector.GetDlgItem(IDC_FSEL_OK));
-            NPlatform::ProcessUiEvents();
-            return IDOK;
+            return NServiceTest::ConfirmSelectorFiles(selector, names);
         });
     }
     static void TypeInto(CFileSelector& selector, CMMField* field, const std::string& text) {
