@@ -39,6 +39,7 @@
 #include "sample/document/T2Sample.h"
 #include "sample/document/T2SampleServices.h"
 #include "sample/report/T2ReportOptions.h"
+#include "sample/report/editors/ReportOptsEditor.h"
 #include "sample/wizard/HgPoroMethodWizard.h"
 #include "scripts/editors/ScrScriptOpener.h"
 #include "scripts/steps/ScrStepFamily.h"
@@ -51,17 +52,30 @@
 #include "udr/hgporo/UDRType.h"
 #include "udr/imported/ImportedPoreDataRegistration.h"
 
+#include <vector>
+
 namespace {
 
 // The analysers' popup menus: command value 1020 + unit index.
 constexpr int kAnalyzerCommandValue = 1020;
 
 // The hook a setter holds, read by putting it straight back.
-template <class T, class Setter>
-T Held(Setter set) {
+template <class T, class Setter> T Held(Setter set) {
     T held = set(T{});
     set(held);
     return held;
+}
+
+// The report items the sample reports' registration makes.
+constexpr EHgReportItem kRegisteredReportItems[] = {EHgReportItem::Summary, EHgReportItem::Compressibility,
+                                                    EHgReportItem::PoreStructure, EHgReportItem::Reverberi};
+
+std::vector<ReportItemMaker> HeldReportItems() {
+    std::vector<ReportItemMaker> makers;
+    for (const EHgReportItem kind : kRegisteredReportItems)
+        makers.push_back(Held<ReportItemMaker>(
+            [kind](ReportItemMaker maker) { return SetReportItemMaker(kind, std::move(maker)); }));
+    return makers;
 }
 
 ReportItemMaker SetUserDefinedReportMaker(ReportItemMaker maker) {
@@ -88,6 +102,12 @@ struct CProgramComposition::SReplaced {
     CT2ReportOptions::ReportListFactory reportList =
         Held<CT2ReportOptions::ReportListFactory>(CT2ReportOptions::SetReportListFactory);
     ReportItemMaker userDefinedReport = Held<ReportItemMaker>(SetUserDefinedReportMaker);
+    std::vector<ReportItemMaker> reportItems = HeldReportItems();
+    SampleCompressibilityFitter compressibilityFitter =
+        Held<SampleCompressibilityFitter>(SetSampleCompressibilityFitter);
+    LegacyPoreStructureCopy legacyPoreStructure = Held<LegacyPoreStructureCopy>(SetLegacyPoreStructureCopy);
+    CReportOptsEditor::IntrusionPageOpener intrusionPage =
+        Held<CReportOptsEditor::IntrusionPageOpener>(CReportOptsEditor::SetIntrusionPageOpener);
     CStr headerProgramName = GetSampleHeaderProgramName();
     PreparedAxisGrid axisGrid;
     CInitStartupType::TUnitStart unitStart = CInitStartupType::Get(0).GetUnitStart();
@@ -158,6 +178,11 @@ CProgramComposition::~CProgramComposition() {
     SetPreparedAxisGrid(std::move(replaced.axisGrid));
     SetSampleHeaderProgramName(replaced.headerProgramName);
     SetUserDefinedReportMaker(std::move(replaced.userDefinedReport));
+    for (std::size_t i = 0; i < replaced.reportItems.size(); ++i)
+        SetReportItemMaker(kRegisteredReportItems[i], std::move(replaced.reportItems[i]));
+    SetSampleCompressibilityFitter(std::move(replaced.compressibilityFitter));
+    SetLegacyPoreStructureCopy(std::move(replaced.legacyPoreStructure));
+    CReportOptsEditor::SetIntrusionPageOpener(replaced.intrusionPage);
     CT2ReportOptions::SetReportListFactory(replaced.reportList);
     SetT2SampleReports(replaced.sampleReports);
     RestoreCurrentSubsetOptions(replaced.familyContext);

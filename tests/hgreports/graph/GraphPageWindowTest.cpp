@@ -29,10 +29,12 @@ protected:
         CSampleAppFixture::SetUp();
         m_hooks.Install(&m_reports);
     }
+    // The hooks go back in the reverse order of their installation: the program's own before the
+    // program itself, which puts back what it replaced.
     void TearDown() override {
+        m_hooks.Restore();
         CSampleAppFixture::TearDown();
         CT2FileCache::Instance().DeleteAll();
-        m_hooks.Restore();
     }
 
     std::u16string PathOf(const std::string& name) const {

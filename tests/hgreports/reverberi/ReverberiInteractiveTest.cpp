@@ -68,11 +68,13 @@ protected:
         m_previousMaker = SetReportItemMaker(EHgReportItem::Reverberi, {});
         RegisterReverberiReport();
     }
+    // The hooks go back in the reverse order of their installation: the program's own before the
+    // program itself, which puts back what it replaced.
     void TearDown() override {
-        CSampleAppFixture::TearDown();
-        CT2FileCache::Instance().DeleteAll();
         SetReportItemMaker(EHgReportItem::Reverberi, m_previousMaker);
         m_hooks.Restore();
+        CSampleAppFixture::TearDown();
+        CT2FileCache::Instance().DeleteAll();
     }
 
     std::u16string PathOf(const std::string& name) const {
