@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the optimised program and runs it: on the user's display, or
-# on a virtual X display (Xvfb) where there is none.
+# Installs what is missing, builds the optimised program (with clang, the compiler the tests use)
+# and runs it: on the user's display, or on a virtual X display (Xvfb) where there is none.
 set -euo pipefail
 # A program folder named relative to where run.sh was started means that folder, not one in the
 # source tree.
@@ -10,7 +10,7 @@ if [ -n "${HGPORO_HOME:-}" ]; then
 fi
 cd "$(dirname "$0")"
 bash tools/install-deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DHGPORO_TESTS=OFF -DHGPORO_BENCH=OFF >/dev/null
+cmake -S . -B build/release -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release -DHGPORO_TESTS=OFF -DHGPORO_BENCH=OFF >/dev/null
 cmake --build build/release --target hgporo hgdefaultsample hgsvtdemo
 program=build/release/src/program/hgporo
 

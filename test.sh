@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds once with AddressSanitizer and UndefinedBehaviorSanitizer,
-# and runs every test.
+# and runs every test. clang, as for ./run.sh: it compiles the sanitised debug build in half the
+# CPU time g++ takes.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/install-deps.sh
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHGPORO_SANITIZE=ON >/dev/null
+cmake -S . -B build/test -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DHGPORO_SANITIZE=ON >/dev/null
 cmake --build build/test
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one fuzz target for a while: tools/fuzz.sh TARGET SECONDS (the targets are listed in
-# fuzz/CMakeLists.txt; tools/fuzz.sh --list names them). Installs clang and the libFuzzer runtime
-# when they are missing, builds the target with clang (libFuzzer, AddressSanitizer,
+# fuzz/CMakeLists.txt; tools/fuzz.sh --list names them). Installs what is missing (clang and its
+# libFuzzer runtime among it), builds the target with clang (libFuzzer, AddressSanitizer,
 # UndefinedBehaviorSanitizer) in build/fuzz, and runs it on its corpus. New corpus entries go to
 # build/fuzz/corpus/TARGET; a crash, leak or slow input is written to build/fuzz/findings/TARGET/
 # and the run fails. Minimise a finding with the same program and -minimize_crash=1 before it goes
@@ -21,17 +21,6 @@ if ! grep -q "^  \"$target|" fuzz/CMakeLists.txt; then
 fi
 
 bash tools/install-deps.sh
-missing=()
-for p in clang libclang-rt-14-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
 
 build=build/fuzz
 if [ ! -f "$build/build.ninja" ]; then

@@ -51,7 +51,7 @@ private:
 };
 
 // A three-way valve: open joins the connect side, closed the vent side.
-class CMockThreeWayValve : public CMockValveInterface {
+class CMockThreeWayValve final : public CMockValveInterface {
 public:
     CMockThreeWayValve(CMockValve* connect, CMockValve* vent) : m_connect(connect), m_vent(vent) {}
 

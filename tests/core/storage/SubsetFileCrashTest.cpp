@@ -119,8 +119,9 @@ protected:
             WriteAll(PathOf("crash.smp"), before);
             std::string torn;
             {
-                auto file = Open("crash.smp", 4);
+                // Declared before the file: its destructor still writes through the hook.
                 std::size_t step = 0;
+                auto file = Open("crash.smp", 4);
                 file->SetIoHook([&](const SSubsetFileIo& io) {
                     if (step++ != stop)
                         return step <= stop;
@@ -500,8 +501,9 @@ TEST_F(SubsetFileCrashTest, AFirstSaveStoppedAnywhereLeavesNoFileOrOneThatOpens)
         std::optional<std::string> atStop;
         std::optional<std::string> torn;
         {
-            auto file = Open("first.smp", 2);
+            // Declared before the file: its destructor still writes through the hook.
             std::size_t step = 0;
+            auto file = Open("first.smp", 2);
             file->SetIoHook([&](const SSubsetFileIo& io) {
                 if (step++ != stop)
                     return step <= stop;

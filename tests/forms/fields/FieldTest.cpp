@@ -85,8 +85,9 @@ INSTANTIATE_TEST_SUITE_P(Codes, FieldErrorTextTest,
                                          SErrorText{9, 1700}, SErrorText{-1, 1700}));
 
 TEST(FieldListTest, DuplicateControlIdIsRefusedAndDeleted) {
-    CStubForm form;
+    // Declared before the form: the form deletes its fields, which count here, when it goes.
     int destroyed = 0;
+    CStubForm form;
     auto* first = new CStubField(5, &destroyed);
     EXPECT_TRUE(form.AddField(first));
     EXPECT_FALSE(form.AddField(new CStubField(5, &destroyed)));
@@ -96,8 +97,9 @@ TEST(FieldListTest, DuplicateControlIdIsRefusedAndDeleted) {
 }
 
 TEST(FieldListTest, SameFieldTwiceIsNotDeleted) {
-    CStubForm form;
+    // Declared before the form: the form deletes its fields, which count here, when it goes.
     int destroyed = 0;
+    CStubForm form;
     auto* field = new CStubField(5, &destroyed);
     form.AddField(field);
     EXPECT_FALSE(form.AddField(field));

@@ -245,6 +245,8 @@ TEST_F(CollectedDataTest, ARunSaveCutAtAnyStepLeavesTheOldPointsOrTheNew) {
         const std::string name = "cut" + std::to_string(allowed) + ".smp";
         NewSampleFile(name);
         {
+            // Declared before the file: its destructor still writes through the hook.
+            int steps = 0;
             auto run = Open(name, kRunWriteStatus);
             for (int i = 1; i <= 10; ++i)
                 ASSERT_TRUE(run->collected->AddRunPoint(i, 0, 0, false));
@@ -252,7 +254,6 @@ TEST_F(CollectedDataTest, ARunSaveCutAtAnyStepLeavesTheOldPointsOrTheNew) {
             for (int i = 11; i <= 20; ++i)
                 ASSERT_TRUE(run->collected->AddRunPoint(i, 0, 0, false));
             // From the cut on, every write and sync fails, as if the machine stopped there.
-            int steps = 0;
             run->GetSubsetFile()->SetIoHook(
                 [&steps, allowed](const SSubsetFileIo&) { return steps++ < allowed; });
             completed = run->Save();
