@@ -6,7 +6,7 @@
 
 class CBaseRequest;
 class CMMIEditor;
-class CHubKey;
+struct CHubKey;
 class Hub;
 
 namespace NSampleStatusMode {
