@@ -1,43 +1,26 @@
 #include "platform/runtime/WaveSound.h"
 
-#include <QString>
-#include <QUrl>
-
-#include <memory>
-
-#ifdef HGPORO_HAVE_MULTIMEDIA
-#include <QSoundEffect>
-#endif
+#include "platform/runtime/ProgramModule.h"
 
 namespace NPlatform {
 namespace {
 
-class CAudioWavePlayer : public IWavePlayer {
+// A build without the multimedia libraries has no wave module: nothing plays.
+class CSilentWavePlayer : public IWavePlayer {
 public:
-    bool Play(const std::string& path) override {
-#ifdef HGPORO_HAVE_MULTIMEDIA
-        m_effect = std::make_unique<QSoundEffect>();
-        m_effect->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
-        m_effect->play();
-        return true;
-#else
-        (void)path;
-        return false;
-#endif
-    }
-    void Stop() override {
-#ifdef HGPORO_HAVE_MULTIMEDIA
-        if (m_effect)
-            m_effect->stop();
-        m_effect.reset();
-#endif
-    }
-
-private:
-#ifdef HGPORO_HAVE_MULTIMEDIA
-    std::unique_ptr<QSoundEffect> m_effect;
-#endif
+    bool Play(const std::string& /*path*/) override { return false; }
+    void Stop() override {}
 };
+
+IWavePlayer* MakeDevicePlayer() {
+    using TMakePlayer = IWavePlayer* (*)();
+    std::string error;
+    const auto make = reinterpret_cast<TMakePlayer>(
+        LoadProgramModuleEntry("libhgwaveplayer.so", "HgMakeWavePlayer", EModuleSymbols::Local, error));
+    if (IWavePlayer* player = make ? make() : nullptr)
+        return player;
+    return new CSilentWavePlayer;
+}
 
 IWavePlayer*& Installed() {
     static IWavePlayer* player = nullptr;
@@ -48,8 +31,8 @@ IWavePlayer& Player() {
     if (Installed())
         return *Installed();
     // Made on first use on the user-interface thread, and kept for the run like the device.
-    static auto* audio = new CAudioWavePlayer;
-    return *audio;
+    static IWavePlayer* device = MakeDevicePlayer();
+    return *device;
 }
 
 } // namespace

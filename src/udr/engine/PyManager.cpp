@@ -1,24 +1,19 @@
 // The interpreter thread: start-up, the job loop and the cancel helper. Every call into the
 // interpreter happens on the interpreter thread, except the helper's lock-raise-unlock.
-#define PY_SSIZE_T_CLEAN
-#include <Python.h>
-
 #include "udr/engine/PyManager.h"
 
 #include "core/runtime/UserMessage.h"
+#include "platform/runtime/ProgramModule.h"
 #include "platform/runtime/TextCodec.h"
+#include "udr/engine/PyEngineCalls.h"
 #include "udr/engine/PyScriptBase.h"
+#include "udr/python/StoredModules.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <filesystem>
 #include <mutex>
 #include <thread>
-
-#ifndef HGUDR_PYTHON_EXECUTABLE
-#define HGUDR_PYTHON_EXECUTABLE "/usr/bin/python3"
-#endif
 
 struct SPyEngineState {
     std::mutex mutex;
@@ -31,7 +26,8 @@ struct SPyEngineState {
     bool packageErrorLogged = false;
     std::atomic<unsigned long> pythonThreadId{0};
     std::atomic<DWORD> threadId{0};
-    PyThreadState* saved = nullptr; // the interpreter thread's state while it waits
+    const SPyEngineCalls* engine = nullptr; // the loaded module, from the thread's start
+    void* saved = nullptr;                  // the interpreter thread's state while it waits
 };
 
 namespace {
@@ -46,106 +42,17 @@ CStr& HomeValue() {
     return home;
 }
 
-std::string StatusText(const PyStatus& status) {
-    std::string text;
-    if (status.func)
-        text = std::string(status.func) + ": ";
-    text += status.err_msg ? status.err_msg : "the interpreter did not start";
-    return text;
-}
-
-// The ordinary configuration of the command-line interpreter, except that the interpreter never
-// touches the process's locale or signal handlers and always names Debian's interpreter as its
-// program, so another python3 first on PATH lends it nothing.
-std::string StartInterpreter() {
-    PyPreConfig pre;
-    PyPreConfig_InitPythonConfig(&pre);
-    pre.utf8_mode = 1;
-    pre.configure_locale = 0;
-    PyStatus status = Py_PreInitialize(&pre);
-    if (PyStatus_Exception(status))
-        return StatusText(status);
-    PyConfig config;
-    PyConfig_InitPythonConfig(&config);
-    config.install_signal_handlers = 0;
-    config.configure_c_stdio = 0;
-    status = PyConfig_SetBytesString(&config, &config.program_name, HGUDR_PYTHON_EXECUTABLE);
-    if (!PyStatus_Exception(status))
-        status = Py_InitializeFromConfig(&config);
-    PyConfig_Clear(&config);
-    if (PyStatus_Exception(status))
-        return StatusText(status);
-    return {};
-}
-
-std::string PendingErrorText() {
-    PyObject *type = nullptr, *value = nullptr, *trace = nullptr;
-    PyErr_Fetch(&type, &value, &trace);
-    std::string text = "unknown error";
-    if (PyObject* shown = value ? PyObject_Str(value) : nullptr) {
-        if (const char* utf8 = PyUnicode_AsUTF8(shown))
-            text = utf8;
-        Py_DECREF(shown);
-    }
-    PyErr_Clear();
-    Py_XDECREF(type);
-    Py_XDECREF(value);
-    Py_XDECREF(trace);
-    return text;
-}
-
-// Runs a few lines of set-up code; false (with the error text) when they raise.
-bool RunSetupCode(const std::string& code, PyObject* globals, std::string& error) {
-    PyObject* result = PyRun_String(code.c_str(), Py_file_input, globals, globals);
-    if (!result) {
-        error = PendingErrorText();
-        return false;
-    }
-    Py_DECREF(result);
-    return true;
-}
-
-std::string PythonLiteral(const std::string& utf8) {
-    std::string literal = "'";
-    for (char ch : utf8) {
-        if (ch == '\\' || ch == '\'')
-            literal += '\\';
-        literal += ch;
-    }
-    return literal + "'";
-}
-
-// Keeps MPLBACKEND at Agg unless the user set it (no windows of another toolkit from this
-// thread) and puts the home's own folders in front of the module path.
-void PrepareModulePath(const std::string& home) {
-    PyObject* globals = PyDict_New();
-    PyDict_SetItemString(globals, "__builtins__", PyEval_GetBuiltins());
-    std::string code = "import os, sys\nos.environ.setdefault('MPLBACKEND', 'Agg')\n";
-    if (!home.empty()) {
-        std::filesystem::path base(home);
-        for (const char* sub : {"Lib/site-packages", "Lib"}) {
-            std::error_code ec;
-            const std::filesystem::path folder = base / sub;
-            if (std::filesystem::is_directory(folder, ec))
-                code += "sys.path.insert(0, " + PythonLiteral(folder.string()) + ")\n";
-        }
-    }
+// The engine module, loaded with its symbols global: the interpreter's extension modules (numpy,
+// scipy) expect the interpreter's own symbols to be there.
+const SPyEngineCalls* LoadEngine(std::string& failure) {
     std::string error;
-    RunSetupCode(code, globals, error);
-    Py_DECREF(globals);
-}
-
-// True when the module imports; a failure other than a missing module is kept for the log.
-bool TryImport(const char* name, std::string& error) {
-    PyObject* module = PyImport_ImportModule(name);
-    if (module) {
-        Py_DECREF(module);
-        return true;
+    const auto entry = reinterpret_cast<TPyEngineEntry>(NPlatform::LoadProgramModuleEntry(
+        kPyEngineModuleFile, HGUDR_PY_ENGINE_ENTRY, NPlatform::EModuleSymbols::Global, error));
+    if (!entry) {
+        failure = "the script engine could not be loaded: " + error;
+        return nullptr;
     }
-    if (!PyErr_ExceptionMatches(PyExc_ModuleNotFoundError))
-        error = std::string(name) + ": " + PendingErrorText();
-    PyErr_Clear();
-    return false;
+    return entry();
 }
 
 } // namespace
@@ -277,13 +184,14 @@ void CPyManager::InterruptWhileCurrent(std::shared_ptr<CPyScriptBase> job) {
             return;
     }
     // Lock order: the interpreter lock before the queue's mutex.
-    const PyGILState_STATE gil = PyGILState_Ensure();
+    const SPyEngineCalls& engine = *m_state->engine;
+    const int gil = engine.ensureLock();
     {
         NThread::CMutexLock lock(m_queue->mutex);
         if (m_queue->current == job)
-            PyThreadState_SetAsyncExc(m_state->pythonThreadId.load(), PyExc_KeyboardInterrupt);
+            engine.raiseInterrupt(m_state->pythonThreadId.load());
     }
-    PyGILState_Release(gil);
+    engine.dropLock(gil);
 }
 
 bool CPyManager::HasScientificPackages() {
@@ -315,14 +223,16 @@ void CPyManager::AnswerWithoutInterpreter(const std::shared_ptr<CPyScriptBase>& 
 
 int CPyManager::Run() {
     m_state->threadId = NThread::CurrentThreadId();
-    std::string failure = StartInterpreter();
     bool packages = false;
     std::string packageError;
+    std::string failure;
+    m_state->engine = LoadEngine(failure);
+    if (m_state->engine)
+        failure = m_state->engine->startInterpreter(NPlatform::Utf16ToUtf8(GetPythonHome().Value()), packages,
+                                                    packageError);
     if (failure.empty()) {
-        m_state->pythonThreadId = PyThread_get_thread_ident();
-        PrepareModulePath(NPlatform::Utf16ToUtf8(GetPythonHome().Value()));
-        packages = TryImport("scipy", packageError) && TryImport("numpy", packageError);
-        m_state->saved = PyEval_SaveThread();
+        m_state->pythonThreadId = m_state->engine->threadIdent();
+        m_state->saved = m_state->engine->releaseLock();
     }
     {
         std::lock_guard<std::mutex> lock(m_state->mutex);
@@ -356,21 +266,26 @@ int CPyManager::Run() {
 }
 
 bool CPyManager::RunJob(const std::shared_ptr<CPyScriptBase>& job) {
-    PyEval_RestoreThread(m_state->saved);
+    const SPyEngineCalls& engine = *m_state->engine;
+    engine.takeLock(m_state->saved);
     // An interrupt meant for an earlier, abandoned job never reaches this one.
-    PyThreadState_SetAsyncExc(m_state->pythonThreadId.load(), nullptr);
-    PyErr_Clear();
+    engine.clearPending(m_state->pythonThreadId.load());
     bool ok = false;
     try {
         ok = job->Run();
     } catch (const std::exception& error) {
-        PyErr_Clear();
+        engine.clearError();
         job->OnEngineError(error.what());
     } catch (...) {
-        PyErr_Clear();
+        engine.clearError();
         job->OnEngineError("the job failed with an unknown exception");
     }
-    PyErr_Clear();
-    m_state->saved = PyEval_SaveThread();
+    engine.clearError();
+    m_state->saved = engine.releaseLock();
     return ok;
+}
+
+bool CPyManager::RunReportScript(CUDRScript& job) {
+    // Jobs run only after a good start-up, which loaded the module.
+    return m_state->engine->runReportScript(job, NStoredModules::Source());
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 class CPyScriptBase;
+class CUDRScript;
 struct SPyEngineState;
 
 // Fixes the folder a lab keeps its own modules in (its "Lib" and "Lib/site-packages" go to the
@@ -55,6 +56,9 @@ public:
     DWORD GetInterpreterThreadId() const;
 
     int Run() override;
+
+    // The run of one report script, for the job's Run on the interpreter thread.
+    bool RunReportScript(CUDRScript& job);
 
 private:
     CPyManager();

@@ -8,7 +8,6 @@
 #include "platform/runtime/TextCodec.h"
 #include "udr/controls/ScriptControlReader.h"
 #include "udr/engine/PyValueConversion.h"
-#include "udr/python/StoredModules.h"
 #include "udr/run/UDRScript.h"
 
 namespace py = pybind11;
@@ -343,11 +342,10 @@ std::string FormatException(const py::error_already_set& error) {
     }
 }
 
-py::module_ LoadStoredModule() {
+py::module_ LoadStoredModule(const std::string& source) {
     py::dict modules = py::module_::import("sys").attr("modules");
     if (modules.contains("qvn"))
         PyDict_DelItemString(modules.ptr(), "qvn");
-    const std::string source = NStoredModules::Source();
     PyObject* code = Py_CompileStringExFlags(source.c_str(), "qvn", Py_file_input, nullptr, -1);
     if (!code)
         throw py::error_already_set();
@@ -390,7 +388,7 @@ void AppendOutput(CUDRScript& job, const std::string& out, const std::string& er
     job.GetResults().emplace_back(std::move(output));
 }
 
-bool RunGuarded(CUDRScript& job) {
+bool RunGuarded(CUDRScript& job, const std::string& storedModule) {
     py::list graphs, tables, summaries, controls;
     py::dict params;
     {
@@ -404,7 +402,7 @@ bool RunGuarded(CUDRScript& job) {
             throw py::error_already_set();
         params = py::reinterpret_steal<py::dict>(made);
     }
-    py::module_ qvn = LoadStoredModule();
+    py::module_ qvn = LoadStoredModule(storedModule);
     py::object initialised = qvn.attr("_Initialize")(graphs, tables, summaries, controls, params);
     if (initialised.equal(py::int_(0)) || PyErr_Occurred())
         return false;
@@ -432,9 +430,9 @@ bool RunGuarded(CUDRScript& job) {
 
 } // namespace
 
-bool RunReportScript(CUDRScript& job) {
+bool RunReportScriptInInterpreter(CUDRScript& job, const std::string& storedModule) {
     try {
-        return RunGuarded(job);
+        return RunGuarded(job, storedModule);
     } catch (py::error_already_set& error) {
         job.GetMessageUtf8() = FormatException(error);
     } catch (const CScriptValueError& error) {

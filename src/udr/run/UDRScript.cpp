@@ -3,7 +3,7 @@
 #include "platform/runtime/MessageLoop.h"
 #include "platform/runtime/TextCodec.h"
 #include "udr/controls/StoichiometrySet.h"
-#include "udr/engine/ScriptRunner.h"
+#include "udr/engine/PyManager.h"
 #include "udr/run/UDRStrings.h"
 
 CUDRScript::CUDRScript(std::shared_ptr<TSubReportList> output, const CStr& title, const CStr& scriptText,
@@ -17,7 +17,7 @@ CUDRScript::CUDRScript(std::shared_ptr<TSubReportList> output, const CStr& title
 }
 
 bool CUDRScript::RunScript() {
-    return RunReportScript(*this);
+    return CPyManager::Instance().RunReportScript(*this);
 }
 
 bool CUDRScript::AddStoichiometrySets(CPyValue& params,

@@ -10,10 +10,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 using namespace NScriptTest;
 
 namespace {
+
+// Whether a file whose name holds the text is mapped into this process.
+bool IsMapped(const std::string& part) {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find(part) != std::string::npos)
+            return true;
+    }
+    return false;
+}
 
 bool IsCase(const char* name) {
     const char* value = std::getenv("HGUDR_FRESH_CASE");
@@ -93,6 +105,18 @@ TEST(FreshInterpreter, AnotherPython3OnThePathLendsNothing) {
     const auto& rows = job->GetResults().front().GetSummary()->sections[0].rows;
     EXPECT_EQ(U(rows[0].second), "/usr/bin/python3");
     EXPECT_EQ(U(rows[1].second), "/usr");
+}
+
+TEST(FreshInterpreter, TheInterpreterIsLoadedWithTheFirstJobOnly) {
+    REQUIRE_CASE("lazy_engine");
+    EXPECT_FALSE(IsMapped("libpython"));
+    EXPECT_FALSE(IsMapped("libhgpyengine"));
+    // numpy's extension modules bind to the interpreter's symbols, loaded with the engine.
+    auto job = RunJob("import numpy\nsummary('S').add('s', ['sum'], [str(numpy.arange(4).sum())])\n");
+    ASSERT_EQ(job->GetMessageUtf8(), "");
+    EXPECT_EQ(U(job->GetResults().front().GetSummary()->sections[0].rows[0].second), "6");
+    EXPECT_TRUE(IsMapped("libhgpyengine"));
+    EXPECT_TRUE(IsMapped("libpython"));
 }
 
 } // namespace
