@@ -119,12 +119,11 @@ void SplitLines(std::u16string_view text, SProfileText& profile) {
     }
 }
 
-// Nothing when the file cannot be read; an empty profile when it does not exist.
-std::optional<SProfileText> Load(const std::string& fileName) {
-    SProfileText profile;
+// The file's bytes; empty when it does not exist, nothing when it cannot be read.
+std::optional<std::string> ReadBytes(const std::string& fileName) {
     std::error_code ec;
     if (!PathExists(fileName, ec))
-        return ec ? std::nullopt : std::optional(profile);
+        return ec ? std::nullopt : std::optional(std::string());
     std::ifstream in(fileName, std::ios::binary);
     if (!in)
         return std::nullopt;
@@ -133,9 +132,48 @@ std::optional<SProfileText> Load(const std::string& fileName) {
     text << in.rdbuf();
     if (in.bad())
         return std::nullopt;
-    const std::string bytes = std::move(text).str();
+    return std::move(text).str();
+}
+
+// Every setting read takes the whole file, and a start reads a hundred of them: decoding the
+// same bytes again each time cost more than the rest of the program's own start-up. Each thread
+// keeps the last decoding of the few files it reads, with the bytes it came from; any change to
+// a file's bytes, whoever made it, decodes it again.
+struct SDecodedProfile {
+    std::string bytes;
+    SProfileText profile;
+};
+
+constexpr std::size_t kDecodedFilesKept = 8;
+
+const SProfileText& Decoded(const std::string& fileName, std::string bytes) {
+    thread_local std::vector<std::pair<std::string, SDecodedProfile>> decoded;
+    auto found = std::find_if(decoded.begin(), decoded.end(),
+                              [&fileName](const auto& entry) { return entry.first == fileName; });
+    if (found != decoded.end() && found->second.bytes == bytes)
+        return found->second.profile;
+    if (found == decoded.end()) {
+        if (decoded.size() >= kDecodedFilesKept)
+            decoded.erase(decoded.begin());
+        found = decoded.insert(decoded.end(), {fileName, SDecodedProfile{}});
+    }
+    SProfileText profile;
     SplitLines(Decode(bytes, profile.encoding), profile);
-    return profile;
+    found->second = SDecodedProfile{std::move(bytes), std::move(profile)};
+    return found->second.profile;
+}
+
+// The decoded file, valid until this thread's next read of a profile; nothing when it cannot be
+// read, an empty profile when it does not exist.
+const SProfileText* LoadShared(const std::string& fileName) {
+    std::optional<std::string> bytes = ReadBytes(fileName);
+    return bytes ? &Decoded(fileName, std::move(*bytes)) : nullptr;
+}
+
+// A copy to change and write back.
+std::optional<SProfileText> Load(const std::string& fileName) {
+    const SProfileText* profile = LoadShared(fileName);
+    return profile ? std::optional(*profile) : std::nullopt;
 }
 
 // The section name of a header line, or nothing for any other line.
@@ -203,7 +241,7 @@ std::u16string_view Unquoted(std::u16string_view value) {
 
 std::optional<std::u16string> ReadValue(std::u16string_view section, std::u16string_view key,
                                         const std::string& fileName) {
-    const auto profile = Load(fileName);
+    const SProfileText* profile = LoadShared(fileName);
     if (!profile)
         return std::nullopt;
     const SLocation at = Find(*profile, section, key);

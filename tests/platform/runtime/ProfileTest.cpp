@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -238,4 +239,40 @@ TEST_F(ProfileTest, AValueStoredAlreadyDoesNotReplaceTheFile) {
     ASSERT_TRUE(NPlatform::WritePrivateProfileString(u"unit", u"ResetTime", u"1700000001", Ini()));
     EXPECT_NE(inodeOf(), before);
     EXPECT_EQ(ReadRaw(), "[unit]\r\nResetTime=1700000001\r\n; kept\r\n");
+}
+
+TEST_F(ProfileTest, EveryReadSeesTheFileAsItIsNow) {
+    // Rewritten in place by another writer between two reads, at once and often to the same size.
+    const struct {
+        const char* bytes;
+        std::u16string_view value;
+    } steps[] = {
+        {"[private]\nKey=one\n", u"one"},
+        {"[private]\nKey=two\n", u"two"},
+        {"[private]\nKey=\xE9t\xE9\n", u"\u00E9t\u00E9"},
+        {"[private]\nKey=\xC3\xA9t\n", u"\u00E9t"},
+        {"", u"none"},
+        {"[private]\nKey=one\n", u"one"},
+    };
+    for (const auto& step : steps) {
+        WriteRaw(step.bytes);
+        EXPECT_EQ(Get(u"private", u"Key"), step.value) << step.bytes;
+    }
+    std::filesystem::remove(Ini());
+    EXPECT_EQ(Get(u"private", u"Key"), u"none");
+    ASSERT_TRUE(NPlatform::WritePrivateProfileString(u"private", u"Key", u"three", Ini()));
+    EXPECT_EQ(Get(u"private", u"Key"), u"three");
+}
+
+TEST_F(ProfileTest, ReadsOfManyFilesInTurnEachGiveTheirOwnValues) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 12; ++i) {
+        files.push_back(m_home.Path() + "/unit" + std::to_string(i) + ".INI");
+        std::ofstream(files.back(), std::ios::binary) << "[private]\nSerial=" << i << "\n";
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < files.size(); ++i)
+            EXPECT_EQ(NPlatform::GetPrivateProfileInt(u"private", u"Serial", -1, files[i]),
+                      static_cast<int>(i));
+    }
 }
