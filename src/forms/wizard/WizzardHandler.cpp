@@ -5,6 +5,7 @@
 #include "forms/wizard/WizzardView.h"
 
 #include <algorithm>
+#include <istream>
 
 namespace {
 
@@ -82,13 +83,16 @@ CMMFrameInterface* CWizzardHandler::GetCurrentView() {
 }
 
 void CWizzardHandler::OnEvent(int event) {
+    MoveBy(m_transitions, event);
+}
+
+void CWizzardHandler::MoveBy(const std::vector<SWizzardTransition>& table, int event) {
     // The current id compared as a signed value: with no current state (-1) nothing matches.
     const int current = GetCurrentStateId();
-    const auto match =
-        std::find_if(m_transitions.begin(), m_transitions.end(), [&](const SWizzardTransition& r) {
-            return static_cast<int>(r.from) == current && static_cast<int>(r.event) == event;
-        });
-    if (match == m_transitions.end())
+    const auto match = std::find_if(table.begin(), table.end(), [&](const SWizzardTransition& r) {
+        return static_cast<int>(r.from) == current && static_cast<int>(r.event) == event;
+    });
+    if (match == table.end())
         return;
     // A copy: entering the next state may add transitions.
     const WORD to = match->to;
@@ -162,4 +166,20 @@ void CWizzardHandler::ForgetButtonView(const CWizzardButtonView* view) {
 void CWizzardHandler::ForgetWizardView(const CWizzardView* view) {
     if (m_wizardView == view)
         m_wizardView = nullptr;
+}
+
+bool CWizzardHandler::RestoreState(int id, std::istream& is) {
+    CWizzardState* state = CreateState(id);
+    SetState(state, id, 0);
+    if (!state)
+        return true;
+    state->Load(is);
+    return static_cast<bool>(is);
+}
+
+WORD CWizzardHandler::RecordedStateId(WORD runState) const {
+    const WORD id = static_cast<WORD>(GetCurrentStateId());
+    if (id == runState && !GetCurrentState())
+        return kNoState;
+    return id;
 }

@@ -6,6 +6,7 @@
 #include "forms/wizard/WizzardStateMgr.h"
 
 #include <array>
+#include <iosfwd>
 #include <vector>
 
 class CInstrumentSystemFrame;
@@ -61,6 +62,17 @@ public:
     // The panel and the wizard view tell the handler when they go.
     void ForgetButtonView(const CWizzardButtonView* view);
     void ForgetWizardView(const CWizzardView* view);
+
+    // A saved record puts the wizard back in `id`'s state without entering it again; the state
+    // then takes its run back from the record. False when that read fails.
+    bool RestoreState(int id, std::istream& is);
+    // The current id as a record keeps it: a run state being left is gone from the manager while
+    // its id still stands, and such a state is kept as none.
+    WORD RecordedStateId(WORD runState) const;
+
+protected:
+    // The first record of the current state and event in `table` moves the wizard; none is ignored.
+    void MoveBy(const std::vector<SWizzardTransition>& table, int event);
 
 private:
     static bool IsButtonIndex(int button) { return button >= 0 && button < kButtonCount; }

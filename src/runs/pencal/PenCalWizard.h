@@ -78,12 +78,10 @@ public:
     // Wizard slots.
     void OnButton1() override;
     void OnButton0() override;
-    void OnButton2() override {}
     void OnButton3() override;
     void Enter() override;
     void Leave() override;
     CMMFrameInterface* CreateView(CWizzardView* wizardView) override;
-    int GetSaveSize() override { return 2; }
     bool QueryEnd() override;
     void OnStateChanged() override;
     CWizzardState* CreateState(int id) override;

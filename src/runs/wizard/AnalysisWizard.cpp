@@ -65,19 +65,14 @@ protected:
         if (!NStream::Read(is, id))
             return 0;
         if (id == kRunState) {
-            CWizzardState* state = m_wizard.CreateState(kRunState);
-            m_wizard.SetState(state, kRunState, 0);
-            if (state) {
-                state->Load(is);
-                if (!is)
-                    return 0;
-            }
+            if (!m_wizard.RestoreState(kRunState, is))
+                return 0;
         }
         return m_wizard.m_type->Read(is) != 0 ? 1 : 0;
     }
 
     WORD WriteBody(std::ostream& os) override {
-        const WORD id = m_wizard.RecordedStateId();
+        const WORD id = m_wizard.RecordedStateId(kRunState);
         NStream::Write(os, CurrentModel());
         NStream::Write(os, id);
         if (id == kRunState)
@@ -393,17 +388,9 @@ void CAnalysisWizard::OnStateChanged() {
         WriteRecord();
 }
 
-WORD CAnalysisWizard::RecordedStateId() const {
-    const WORD id = static_cast<WORD>(GetCurrentStateId());
-    // A run state being left is gone from the manager while its id still stands.
-    if (id == kRunState && !GetCurrentState())
-        return kNoState;
-    return id;
-}
-
 std::size_t CAnalysisWizard::GetRecordSize() const {
     std::size_t size = 5 + m_type->GetSize();
-    if (RecordedStateId() == kRunState)
+    if (RecordedStateId(kRunState) == kRunState)
         size += static_cast<std::size_t>(GetCurrentState()->GetSaveSize());
     return size;
 }

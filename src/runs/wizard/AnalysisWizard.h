@@ -63,12 +63,10 @@ public:
     // Wizard slots.
     void OnButton1() override;
     void OnButton0() override;
-    void OnButton2() override {}
     void OnButton3() override;
     void Enter() override;
     void Leave() override;
     CMMFrameInterface* CreateView(CWizzardView* wizardView) override;
-    int GetSaveSize() override { return 2; }
     bool QueryEnd() override;
     void OnStateChanged() override;
     void OnEvent(int event) override;
@@ -91,8 +89,6 @@ private:
     bool PrepareSecondPass();
     // The wizard's own selection state when no factory was given.
     std::unique_ptr<CWizzardState> MakeDefaultSelectState();
-    // The current state id as recorded: a run only while its state object exists.
-    WORD RecordedStateId() const;
 
     std::shared_ptr<CAnalysisWizardType> m_type;
     TSelectStateFactory m_selectStateFactory;

@@ -55,18 +55,13 @@ protected:
         m_wizard.m_nameCounter = counter;
         if (id != kRunState)
             return 1;
-        CWizzardState* state = m_wizard.CreateState(kRunState);
-        m_wizard.SetState(state, kRunState, 0);
-        if (state) {
-            state->Load(is);
-            if (!is)
-                return 0;
-        }
+        if (!m_wizard.RestoreState(kRunState, is))
+            return 0;
         return 1;
     }
 
     WORD WriteBody(std::ostream& os) override {
-        const WORD id = m_wizard.RecordedStateId();
+        const WORD id = m_wizard.RecordedStateId(kRunState);
         if (m_wizard.m_samples->Write(os) == 0 || m_wizard.m_reportDest.Write(os) == 0)
             return 0;
         NStream::Write(os, m_wizard.m_nameCounter);
@@ -303,17 +298,9 @@ void CServiceTestWizard::OnStateChanged() {
         WriteRecord();
 }
 
-WORD CServiceTestWizard::RecordedStateId() const {
-    const WORD id = static_cast<WORD>(GetCurrentStateId());
-    // A run state being left is gone from the manager while its id still stands.
-    if (id == kRunState && !GetCurrentState())
-        return kNoState;
-    return id;
-}
-
 std::size_t CServiceTestWizard::GetRecordSize() const {
     std::size_t size = 5 + m_samples->GetSize() + m_reportDest.GetSize();
-    if (RecordedStateId() == kRunState)
+    if (RecordedStateId(kRunState) == kRunState)
         size += static_cast<std::size_t>(GetCurrentState()->GetSaveSize());
     return size;
 }

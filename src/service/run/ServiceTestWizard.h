@@ -123,8 +123,6 @@ private:
     friend class CRecord;
 
     bool ReadRecord();
-    // The current state id as recorded: a run only while its state object exists.
-    WORD RecordedStateId() const;
     // Marks the unit busy, or takes back this wizard's own marking.
     void SetBusy(bool busy);
     // A stored run the unit no longer runs: told in the unit's event log and the test's log, and the

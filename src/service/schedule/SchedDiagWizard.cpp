@@ -139,15 +139,5 @@ void CSchedDiagWizard::ApplyEvent(int event) {
         m_endAsked = false;
     else if (m_endAsked)
         return;
-    const int current = GetCurrentStateId();
-    const auto match = std::find_if(m_table.begin(), m_table.end(), [&](const SWizzardTransition& record) {
-        return static_cast<int>(record.from) == current && static_cast<int>(record.event) == event;
-    });
-    if (match == m_table.end())
-        return;
-    const WORD to = match->to;
-    if (to != 0)
-        SetState(CreateState(to), to, 1);
-    else
-        Leave();
+    MoveBy(m_table, event);
 }
