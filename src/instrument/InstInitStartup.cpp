@@ -1,7 +1,7 @@
 #include "instrument/InstInitStartup.h"
 
 #include "core/runtime/UserMessage.h"
-#include "forms/fields/MMButtonField.h"
+#include "forms/fields/MMActionButton.h"
 #include "forms/fields/MMStaticField.h"
 #include "forms/views/MMFormDialog.h"
 #include "instrument/CommInstInitBase.h"
@@ -315,25 +315,6 @@ void CInstInitStartup::Fail(UINT stringId) {
 
 // --- the unit information dialog ---------------------------------------------------------------
 
-namespace {
-
-// A button of the information dialog that runs an action of the start-up object.
-class CActionButton : public CMMButtonField {
-public:
-    CActionButton(int control, std::function<void()> action)
-        : CMMButtonField(control), m_action(std::move(action)) {}
-    void OnClicked() override {
-        CMMButtonField::OnClicked();
-        if (m_action)
-            m_action();
-    }
-
-private:
-    std::function<void()> m_action;
-};
-
-} // namespace
-
 void CInstInitStartup::OnInfoDialogOpen(CMMFormDialog& dialog) {
     m_infoDialog = &dialog;
     if (m_tcpStatic) {
@@ -345,12 +326,12 @@ void CInstInitStartup::OnInfoDialogOpen(CMMFormDialog& dialog) {
     }
     const bool demo = m_config->IsDemoSerial();
     if (m_networkButton) {
-        auto* button = new CActionButton(m_networkButton, [this] { OpenNetworkDialog(); });
+        auto* button = new CMMActionButton(m_networkButton, [this] { OpenNetworkDialog(); });
         button->Enable(!demo && !m_config->IsBusy());
         dialog.AddField(button);
     }
     if (m_boardButton) {
-        auto* button = new CActionButton(m_boardButton, [this] { OpenBoardDialog(); });
+        auto* button = new CMMActionButton(m_boardButton, [this] { OpenBoardDialog(); });
         button->Enable(!demo);
         dialog.AddField(button);
     }

@@ -2,6 +2,7 @@
 
 #include "service/stats/ScrRpt1DStatEditor.h"
 
+#include "forms/fields/MMActionButton.h"
 #include "forms/fields/MMCheckField.h"
 #include "forms/fields/MMNumericEditField.h"
 #include "forms/fields/MMTextEditField.h"
@@ -38,7 +39,7 @@ CScrRpt1DStatEditor::CScrRpt1DStatEditor(CWnd* parent, CScrRpt1DStat& item, cons
         CMMCheckField* box = AddCheck(kSelectedFirst + i, entry.selected);
         CMMTextEditField* decimals = AddText(kDecimalsFirst + i, entry.decimals, 0);
         CMMTextEditField* label = AddText(kLabelFirst + i, entry.label, 0);
-        AddField(new CScrStatActionButton(kLimitsFirst + i, [this, i] { OnLimitsButton(kLimitsFirst + i); }));
+        AddField(new CMMActionButton(kLimitsFirst + i, [this, i] { OnLimitsButton(kLimitsFirst + i); }));
         if (!box)
             continue;
         box->EnableWhenChecked(decimals, true);

@@ -2,6 +2,7 @@
 
 #include "service/stats/ScrRpt2DStatEditor.h"
 
+#include "forms/fields/MMActionButton.h"
 #include "forms/fields/MMCheckField.h"
 #include "forms/fields/MMTextEditField.h"
 #include "scripts/showif/ScrShowIfButton.h"
@@ -23,7 +24,7 @@ CScrRpt2DStatEditor::CScrRpt2DStatEditor(CWnd* parent, CScrRpt2DStat& item, cons
             continue;
         CMMTextEditField* decimals = AddText(kDecimalsFirst + n, entry.decimals, 0);
         CMMTextEditField* label = AddText(kLabelFirst + n, entry.label, 0);
-        AddField(new CScrStatActionButton(kLimitsFirst + n, [this, n] { OnLimitsButton(kLimitsFirst + n); }));
+        AddField(new CMMActionButton(kLimitsFirst + n, [this, n] { OnLimitsButton(kLimitsFirst + n); }));
         if (box) {
             box->EnableWhenChecked(decimals, true);
             box->EnableWhenChecked(label, true);

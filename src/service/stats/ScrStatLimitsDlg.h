@@ -2,12 +2,10 @@
 // The limits of one statistic of a statistics item: each of the four bounds switched on by its box,
 // with its value and its message. Boxes and values act on the statistic at once; the messages are
 // edited on copies that reach the statistic only when the operator presses OK.
-#include "forms/fields/MMButtonField.h"
 #include "forms/views/MessageFormDlg.h"
 #include "service/stats/ScrStatEntry.h"
 
 #include <array>
-#include <functional>
 
 class CScrStatLimitsDlg : public CMessageFormDlg {
 public:
@@ -24,19 +22,4 @@ public:
 private:
     SScrStatEntry& m_entry;
     std::array<CStr, SScrStatEntry::LIMIT_COUNT> m_messages;
-};
-
-// A push button of an editor form that runs an action when clicked.
-class CScrStatActionButton : public CMMButtonField {
-public:
-    CScrStatActionButton(int controlId, std::function<void()> action)
-        : CMMButtonField(controlId), m_action(std::move(action)) {}
-    void OnClicked() override {
-        CMMButtonField::OnClicked();
-        if (m_action)
-            m_action();
-    }
-
-private:
-    std::function<void()> m_action;
 };
