@@ -136,16 +136,8 @@ CStr CScrVariableRef::FormatValue(int variant, double value) const {
     char format[32];
     std::snprintf(format, sizeof format, variable->notation == 0 ? "%%%d.%df" : "%%%d.%de", variable->width,
                   variable->decimals);
-    // Sized by a first pass: a registered width or precision is not trusted to fit a fixed buffer.
-    const int length = std::snprintf(nullptr, 0, format, value);
-    if (length <= 0)
-        return CStr();
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), format, value);
-    text.resize(static_cast<std::size_t>(length));
-    CStr result;
-    result = text;
-    return result;
+    // The registered width or precision is not trusted to fit a fixed buffer.
+    return FormatPrintf(format, value);
 }
 
 // ---- CScrNamedEntry / CScrNamedValues ----

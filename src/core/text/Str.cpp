@@ -7,6 +7,7 @@
 
 #include <boost/format.hpp>
 #include <climits>
+#include <cstdio>
 #include <ostream>
 
 namespace {
@@ -88,6 +89,18 @@ boost::wformat MakeFormat(const std::wstring& text) {
 
 std::u16string FormatText(const boost::wformat& format) {
     return NPlatform::WideToUtf16(format.str());
+}
+
+template <typename... Values> CStr FormatPrintfOf(const char* format, Values... values) {
+    const int length = std::snprintf(nullptr, 0, format, values...);
+    if (length <= 0)
+        return CStr();
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::snprintf(text.data(), text.size(), format, values...);
+    text.resize(static_cast<std::size_t>(length));
+    CStr result;
+    result = text;
+    return result;
 }
 
 } // namespace
@@ -592,4 +605,12 @@ bool CFlaggedTextList::AnyTextFlagged() const {
         if (item.HasAnyFlag())
             return true;
     return false;
+}
+
+CStr FormatPrintf(const char* format, double value) {
+    return FormatPrintfOf(format, value);
+}
+
+CStr FormatPrintf(const char* format, double first, double second) {
+    return FormatPrintfOf(format, first, second);
 }

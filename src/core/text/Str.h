@@ -116,6 +116,11 @@ boost::wformat FormatFromResource(UINT resourceId);
 boost::wformat FormatFromText(const WCHAR* text);
 boost::wformat FormatFromString(const CStr& text);
 
+// Printf-style text of one number, or of two; sized by a first pass, so that a width or precision
+// taken from stored settings cannot overrun a buffer. Empty when the format yields nothing.
+CStr FormatPrintf(const char* format, double value);
+CStr FormatPrintf(const char* format, double first, double second);
+
 struct CStrPair {
     CStrPair(const CStr& a, const CStr& b) : first(a), second(b) {}
     CStr first;

@@ -58,7 +58,7 @@ CStr CScrRpt1DStat::FormatStatValue(double value, WORD i) const {
     if (i == CV)
         return FormatStatRatio(value);
     if (i == ELAPSED)
-        return FormatStatPrintf("%.0f", value);
+        return FormatPrintf("%.0f", value);
     if (i > LARGEST_CHANGE)
         return CStr();
     return CScrVariableRef(m_choice.variable).FormatValue(GetVariant(), value);

@@ -107,15 +107,15 @@ CStr CScrRpt2DStat::FormatStatValue(double value, WORD n) const {
         return CStr();
     switch (Get2DKind(n)) {
     case EScr2DKind::kSlope:
-        return FormatStatPrintf("%g", value);
+        return FormatPrintf("%g", value);
     case EScr2DKind::kY:
         return CScrVariableRef(m_pair.yVariable).FormatValue(GetVariant(), value);
     case EScr2DKind::kX:
         if (IsXTime())
-            return FormatStatPrintf("%.4f", value);
+            return FormatPrintf("%.4f", value);
         return CScrVariableRef(m_pair.xVariable).FormatValue(GetVariant(), value);
     default:
-        return FormatStatPrintf("%.6f", value);
+        return FormatPrintf("%.6f", value);
     }
 }
 

@@ -91,36 +91,16 @@ int ParseStatDecimals(const CStr& text) {
     return static_cast<unsigned>(decimals) <= 9u ? decimals : -1;
 }
 
-CStr FormatStatPrintf(const char* format, double value) {
-    const int length = std::snprintf(nullptr, 0, format, value);
-    if (length <= 0)
-        return CStr();
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), format, value);
-    text.resize(static_cast<std::size_t>(length));
-    CStr result;
-    result = text;
-    return result;
-}
-
 CStr FormatStatDecimals(double value, int decimals) {
     if (decimals < 0 || decimals > 9)
         return CStr();
     char format[8];
     std::snprintf(format, sizeof format, "%%.%dlf", decimals);
-    return FormatStatPrintf(format, value);
+    return FormatPrintf(format, value);
 }
 
 CStr FormatStatRatio(double value) {
-    const int length = std::snprintf(nullptr, 0, "%.6f (%.4f%%)", value, 100.0 * value);
-    if (length <= 0)
-        return CStr();
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), "%.6f (%.4f%%)", value, 100.0 * value);
-    text.resize(static_cast<std::size_t>(length));
-    CStr result;
-    result = text;
-    return result;
+    return FormatPrintf("%.6f (%.4f%%)", value, 100.0 * value);
 }
 
 SScrStatEvaluation EvaluateStatEntry(const SScrStatEntry& entry, double value, const CStr& valueText,

@@ -40,8 +40,6 @@ int ParseStatDecimals(const CStr& text);
 CStr FormatStatDecimals(double value, int decimals);
 // "%.6f (%.4f%%)": a ratio and its percentage.
 CStr FormatStatRatio(double value);
-// Printf-style formatting of one double.
-CStr FormatStatPrintf(const char* format, double value);
 
 using ScrStatLimitFormat = std::function<CStr(double)>;
 

@@ -24,6 +24,21 @@ CStr ReadFrom(const std::string& bytes, std::istringstream& is) {
 
 const WCHAR* const kNull = nullptr;
 
+TEST(StrFormatPrintf, FormatsOneOrTwoNumbers) {
+    EXPECT_EQ(std::string(FormatPrintf("%.2f", 3.14159).GetNarrow()), "3.14");
+    EXPECT_EQ(std::string(FormatPrintf("%.6f (%.4f%%)", 0.5, 50.0).GetNarrow()), "0.500000 (50.0000%)");
+}
+
+TEST(StrFormatPrintf, AWideFieldIsNotCutShort) {
+    // Widths come from stored settings: a text longer than any fixed buffer is kept whole.
+    const CStr text = FormatPrintf("%300.3f", 1.5);
+    EXPECT_EQ(std::string(text.GetNarrow()), std::string(295, ' ') + "1.500");
+}
+
+TEST(StrFormatPrintf, AFormatThatYieldsNothingIsEmpty) {
+    EXPECT_TRUE(FormatPrintf("", 1.0).IsEmpty());
+}
+
 } // namespace
 
 TEST(StrStream, EmptyStringIsSevenBytes) {
