@@ -5,6 +5,7 @@
 // the clipboard, read-only, the automatic-scroll options, EN_CHANGE to the parent, rendering
 // into a rectangle of another device context (for printing), and RTF or plain text streamed in
 // and out.
+#include "platform/controls/CharFormatFields.h"
 #include "platform/controls/RichTextRtf.h"
 #include "platform/window/GdiObjects.h"
 #include "platform/window/Wnd.h"
@@ -47,17 +48,8 @@ constexpr UINT ECOOP_XOR = 4;
 constexpr UINT SF_TEXT = 0x0001;
 constexpr UINT SF_RTF = 0x0002;
 
-struct CHARFORMAT2W {
-    UINT cbSize = sizeof(CHARFORMAT2W);
-    DWORD dwMask = 0;
-    DWORD dwEffects = 0;
-    // Twips.
-    LONG yHeight = 0;
-    LONG yOffset = 0;
-    COLORREF crTextColor = 0;
-    BYTE bCharSet = 0;
-    BYTE bPitchAndFamily = 0;
-    WCHAR szFaceName[LF_FACESIZE] = {};
+struct CHARFORMAT2W : SCharFormatFields {
+    CHARFORMAT2W() { cbSize = sizeof(CHARFORMAT2W); }
     WORD wWeight = 0;
 };
 using CHARFORMAT = CHARFORMAT2W;

@@ -4,6 +4,7 @@
 // ("Microsoft Sans Serif"); the window layer's one substitution table picks the face that is
 // installed when a font is made.
 #include "core/text/Str.h"
+#include "platform/controls/CharFormatFields.h"
 #include "platform/window/DeviceContext.h"
 #include "platform/window/GdiObjects.h"
 
@@ -46,7 +47,7 @@ struct SReportStyle {
 };
 
 // The rich-text character format a report font gives (the fields of the rich-edit control's).
-struct SRichCharFormat {
+struct SRichCharFormat : SCharFormatFields {
     static constexpr DWORD kMaskBold = 0x00000001;
     static constexpr DWORD kMaskItalic = 0x00000002;
     static constexpr DWORD kMaskUnderline = 0x00000004;
@@ -56,17 +57,6 @@ struct SRichCharFormat {
     static constexpr DWORD kMaskColor = 0x40000000;
     static constexpr DWORD kMaskSize = 0x80000000;
     static constexpr DWORD kEffectAutoColor = 0x40000000;
-
-    UINT cbSize = 0;
-    DWORD dwMask = 0;
-    DWORD dwEffects = 0;
-    // Twips.
-    LONG yHeight = 0;
-    LONG yOffset = 0;
-    COLORREF crTextColor = 0;
-    BYTE bCharSet = 0;
-    BYTE bPitchAndFamily = 0;
-    WCHAR szFaceName[LF_FACESIZE] = {};
 };
 
 class ReportFontStyle {
