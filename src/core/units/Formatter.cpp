@@ -119,6 +119,13 @@ template <class T> T TFormatter<T>::ValueAsDisplayed(T base) const {
     return Parse(FormatDisplay(base), stop, parsed) ? parsed : base;
 }
 
+TFormatter<double> FixedFormatter(const UnitExpression& units, double minimum, double maximum,
+                                  double defaultValue, int width, int digits) {
+    return TFormatter<double>(units, minimum, maximum, defaultValue,
+                              SNumberFormat{width, digits, NUMBER_FIXED},
+                              SNumberFormat{0, digits, NUMBER_FIXED});
+}
+
 template class TFormatter<double>;
 template class TFormatter<short>;
 template class TFormatter<unsigned short>;

@@ -41,6 +41,10 @@ private:
     SNumberFormat m_editFormat;
 };
 
+// Fixed-point text of doubles: the display pads to `width`, the edit box keeps the digits unpadded.
+TFormatter<double> FixedFormatter(const UnitExpression& units, double minimum, double maximum,
+                                  double defaultValue, int width, int digits);
+
 extern template class TFormatter<double>;
 extern template class TFormatter<short>;
 extern template class TFormatter<unsigned short>;

@@ -4,19 +4,12 @@
 
 namespace {
 
-TFormatter<double> Fixed(const UnitExpression& units, double minimum, double maximum, double defaultValue,
-                         int width, int digits) {
-    return TFormatter<double>(units, minimum, maximum, defaultValue,
-                              SNumberFormat{width, digits, NUMBER_FIXED},
-                              SNumberFormat{0, digits, NUMBER_FIXED});
-}
-
 TFormatter<double> Plain(double minimum, double maximum, double defaultValue, int width, int digits) {
-    return Fixed(UnitExpression(), minimum, maximum, defaultValue, width, digits);
+    return FixedFormatter(UnitExpression(), minimum, maximum, defaultValue, width, digits);
 }
 
 TFormatter<double> Percentage(double defaultValue, int width, int digits) {
-    return Fixed(UnitExpression(Percentage_T::Instance()), 0.0, 100.0, defaultValue, width, digits);
+    return FixedFormatter(UnitExpression(Percentage_T::Instance()), 0.0, 100.0, defaultValue, width, digits);
 }
 
 } // namespace
@@ -31,7 +24,7 @@ HGPORO_SUMMARY_FORMATTER(DBreakthroughPressRatio, Plain(0.0, 1.0, 1.0, 6, 4))
 // The limits bound what an operator types; a computed result outside them is kept as computed
 // (a permeability of several darcies is a real result).
 HGPORO_SUMMARY_FORMATTER(DPermeability,
-                         Fixed(UnitExpression(millidarcy_T::Instance()), 0.0, 1000.0, 200.0, 9, 4))
+                         FixedFormatter(UnitExpression(millidarcy_T::Instance()), 0.0, 1000.0, 200.0, 9, 4))
 HGPORO_SUMMARY_FORMATTER(DPermConstant, Plain(0.0025, 0.01, 1.0 / 226.0, 7, 5))
 HGPORO_SUMMARY_FORMATTER(DTortFactor, Plain(0.0, 1500.0, 200.0, 7, 3))
 HGPORO_SUMMARY_FORMATTER(DTortuosity, Plain(0.0, 1500.0, 200.0, 9, 4))

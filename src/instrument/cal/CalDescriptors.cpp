@@ -2,20 +2,9 @@
 
 #include "core/units/UnitFamilies.h"
 
-namespace {
-
-TFormatter<double> Fixed(const UnitExpression& units, double minimum, double maximum, double defaultValue,
-                         int width, int decimals) {
-    return TFormatter<double>(units, minimum, maximum, defaultValue,
-                              SNumberFormat{width, decimals, NUMBER_FIXED},
-                              SNumberFormat{0, decimals, NUMBER_FIXED});
-}
-
-} // namespace
-
 #define HGPORO_CAL_FORMATTER(Name, ...)                                                                      \
     const TFormatter<double>& Name::Formatter() {                                                            \
-        static const TFormatter<double> formatter = Fixed(__VA_ARGS__);                                      \
+        static const TFormatter<double> formatter = FixedFormatter(__VA_ARGS__);                             \
         return formatter;                                                                                    \
     }
 

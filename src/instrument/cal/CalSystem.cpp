@@ -32,13 +32,6 @@ double Unsigned(std::int32_t counts) {
     return static_cast<double>(static_cast<std::uint32_t>(counts));
 }
 
-TFormatter<double> Fixed(const UnitExpression& units, double minimum, double maximum, double defaultValue,
-                         int width, int decimals) {
-    return TFormatter<double>(units, minimum, maximum, defaultValue,
-                              SNumberFormat{width, decimals, NUMBER_FIXED},
-                              SNumberFormat{0, decimals, NUMBER_FIXED});
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -337,21 +330,21 @@ const TFormatter<double>& CCalSystem::GetFormatter(int item, int point) const {
     const UnitExpression pf(Picofarad_T::Instance());
     const UnitExpression gauge(microMetersHg_T::Instance());
     const UnitExpression pressure(Pressure_T::Instance());
-    static const TFormatter<double> capA = Fixed(pf, 5.0, 50.0, 5.0, 6, 2);
-    static const TFormatter<double> capB = Fixed(pf, 100.0, 200.0, 200.0, 6, 2);
-    static const TFormatter<double> gaugeA = Fixed(gauge, 0.0, 20.0, 0.0, 6, 0);
-    static const TFormatter<double> gaugeB = Fixed(gauge, 500.0, 800000.0, 0.0, 6, 0);
-    static const TFormatter<double> lpA = Fixed(pressure, 0.0, 1.0, 0.0, 6, 2);
-    static const TFormatter<double> lpB = Fixed(pressure, 30.0, 50.0, 50.0, 6, 2);
-    static const TFormatter<double> hp9A = Fixed(pressure, 0.0, 100.0, 0.0, 7, 1);
-    static const TFormatter<double> hp9BLow = Fixed(pressure, 2000.0, 3000.0, 2800.0, 7, 1);
-    static const TFormatter<double> hp9BOther = Fixed(pressure, 4000.0, 5000.0, 5000.0, 7, 1);
-    static const TFormatter<double> hp10A = Fixed(pressure, 0.0, 5000.0, 0.0, 7, 1);
-    static const TFormatter<double> hp10BLow = Fixed(pressure, 28000.0, 33000.0, 0.0, 7, 1);
-    static const TFormatter<double> hp10BOther = Fixed(pressure, 28000.0, 60000.0, 0.0, 7, 1);
+    static const TFormatter<double> capA = FixedFormatter(pf, 5.0, 50.0, 5.0, 6, 2);
+    static const TFormatter<double> capB = FixedFormatter(pf, 100.0, 200.0, 200.0, 6, 2);
+    static const TFormatter<double> gaugeA = FixedFormatter(gauge, 0.0, 20.0, 0.0, 6, 0);
+    static const TFormatter<double> gaugeB = FixedFormatter(gauge, 500.0, 800000.0, 0.0, 6, 0);
+    static const TFormatter<double> lpA = FixedFormatter(pressure, 0.0, 1.0, 0.0, 6, 2);
+    static const TFormatter<double> lpB = FixedFormatter(pressure, 30.0, 50.0, 50.0, 6, 2);
+    static const TFormatter<double> hp9A = FixedFormatter(pressure, 0.0, 100.0, 0.0, 7, 1);
+    static const TFormatter<double> hp9BLow = FixedFormatter(pressure, 2000.0, 3000.0, 2800.0, 7, 1);
+    static const TFormatter<double> hp9BOther = FixedFormatter(pressure, 4000.0, 5000.0, 5000.0, 7, 1);
+    static const TFormatter<double> hp10A = FixedFormatter(pressure, 0.0, 5000.0, 0.0, 7, 1);
+    static const TFormatter<double> hp10BLow = FixedFormatter(pressure, 28000.0, 33000.0, 0.0, 7, 1);
+    static const TFormatter<double> hp10BOther = FixedFormatter(pressure, 28000.0, 60000.0, 0.0, 7, 1);
     static const TFormatter<double> thermometer =
-        Fixed(UnitExpression(Temperature_T::Instance()), 0.0, 100.0, 0.0, 5, 1);
-    static const TFormatter<double> other = Fixed(UnitExpression(), -1.0, 1.0, 0.0, 2, 0);
+        FixedFormatter(UnitExpression(Temperature_T::Instance()), 0.0, 100.0, 0.0, 5, 1);
+    static const TFormatter<double> other = FixedFormatter(UnitExpression(), -1.0, 1.0, 0.0, 2, 0);
     const bool low = m_config && IsLowRangeModel(m_config->GetModelCode());
     const bool capItem = (item >= 0 && item <= 3) || item == 7 || item == 8;
     if (point == 0 || point == 1) {
