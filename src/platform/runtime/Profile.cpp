@@ -56,16 +56,6 @@ std::u16string DecodeUtf16Le(std::string_view bytes) {
     return text;
 }
 
-std::string EncodeUtf16Le(std::u16string_view text) {
-    std::string bytes;
-    bytes.reserve(2 * text.size());
-    for (const char16_t ch : text) {
-        bytes += static_cast<char>(ch & 0xFF);
-        bytes += static_cast<char>(ch >> 8);
-    }
-    return bytes;
-}
-
 // An old settings file may still be in the Windows code page; decoding it as UTF-8 and writing it
 // back would replace every accented character of the other keys.
 std::u16string Decode(std::string_view bytes, EEncoding& encoding) {
@@ -89,7 +79,7 @@ std::u16string Decode(std::string_view bytes, EEncoding& encoding) {
 std::string Encode(std::u16string_view text, EEncoding encoding) {
     switch (encoding) {
     case EEncoding::Utf16Bom:
-        return std::string(kUtf16Bom) + EncodeUtf16Le(text);
+        return std::string(kUtf16Bom) + Utf16ToUtf16LeBytes(text);
     case EEncoding::Utf8Bom:
         return std::string(kUtf8Bom) + Utf16ToUtf8(text);
     case EEncoding::Cp1252:

@@ -151,6 +151,16 @@ std::u16string Cp1252ToUtf16(std::string_view text) {
     return out;
 }
 
+std::string Utf16ToUtf16LeBytes(std::u16string_view text) {
+    std::string bytes;
+    bytes.reserve(2 * text.size());
+    for (const char16_t ch : text) {
+        bytes += static_cast<char>(ch & 0xFF);
+        bytes += static_cast<char>(ch >> 8);
+    }
+    return bytes;
+}
+
 std::string Utf16ToCp1252(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());

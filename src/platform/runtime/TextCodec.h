@@ -14,6 +14,10 @@ std::string Utf16ToUtf8(std::u16string_view text);
 std::u16string Cp1252ToUtf16(std::string_view text);
 std::string Utf16ToCp1252(std::u16string_view text);
 
+// UTF-16 little-endian bytes, without a byte-order mark: the form of the settings files and
+// text files that other Windows programs read.
+std::string Utf16ToUtf16LeBytes(std::u16string_view text);
+
 // wchar_t is UTF-32 on Linux; the message formatter works in it.
 std::wstring Utf16ToWide(std::u16string_view text);
 std::u16string WideToUtf16(std::wstring_view text);

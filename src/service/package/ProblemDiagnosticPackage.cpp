@@ -126,13 +126,7 @@ std::string BuildUserInformation(const std::array<CStr, 5>& texts, const CStr& d
         text += u'\n';
     }
     text += CStr(kIdsProbDiagDescriptionLabel).Value() + WithoutCarriageReturns(description) + u'\n';
-    std::string bytes;
-    bytes.reserve(2 * text.size());
-    for (const char16_t ch : text) {
-        bytes += static_cast<char>(ch & 0xFF);
-        bytes += static_cast<char>(ch >> 8);
-    }
-    return bytes;
+    return NPlatform::Utf16ToUtf16LeBytes(text);
 }
 
 CStr ProposeArchiveName(const CStr& serial, int year, int month, int day) {

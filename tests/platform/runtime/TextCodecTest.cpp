@@ -120,4 +120,11 @@ TEST(TextCodec, Cp1252MarksWhatItCannotHold) {
     EXPECT_EQ(Utf16ToCp1252(std::u16string(1, 0xD800)), "?");
 }
 
+TEST(TextCodec, Utf16LeBytesAreLowByteFirstWithoutAMark) {
+    EXPECT_EQ(Utf16ToUtf16LeBytes(u""), "");
+    EXPECT_EQ(Utf16ToUtf16LeBytes(u"A\u00E9"), std::string("A\0\xE9\0", 4));
+    // A character outside the basic plane is its two surrogates, each low byte first.
+    EXPECT_EQ(Utf16ToUtf16LeBytes(u"\U0001D11E"), std::string("\x34\xD8\x1E\xDD", 4));
+}
+
 } // namespace
