@@ -35,3 +35,15 @@ protected:
 
     CFieldSubclass m_subclass;
 };
+
+// A push button over the form's control, handed to the form (or a section of it) and clicked into
+// the owner's handler (none: only listed); null when the form refused it, which deletes it.
+template <class Form, class Owner>
+CMMButtonField* AddClickButton(Form& form, int controlId, Owner* owner, INT (Owner::*handler)(zEvent*)) {
+    auto* button = new CMMButtonField(controlId);
+    if (!form.AddField(button))
+        return nullptr;
+    if (handler)
+        button->Subscribe(owner, handler, FIELD_EVENT_CLICK, 0, 0);
+    return button;
+}

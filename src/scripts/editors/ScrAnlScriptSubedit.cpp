@@ -95,12 +95,7 @@ CMMButtonField* CScrAnlScriptSubedit::MakeButton(int controlId,
     CWnd* window = m_view ? m_view->GetWnd() : nullptr;
     if (!window || !window->GetDlgItem(controlId))
         return nullptr;
-    auto* button = new CMMButtonField(controlId);
-    if (!AddField(button))
-        return nullptr;
-    if (handler)
-        button->Subscribe(this, handler, FIELD_EVENT_CLICK, 0, 0);
-    return button;
+    return AddClickButton(*this, controlId, this, handler);
 }
 
 CWnd* CScrAnlScriptSubedit::ParentWindow() const {

@@ -37,11 +37,7 @@ CEditor::CEditor(std::shared_ptr<const CConfig> config, SScrState& state,
 CMMButtonField* CEditor::AddButton(int controlId, INT (CEditor::*handler)(zEvent*)) {
     if (controlId < 0)
         return nullptr;
-    auto* button = new CMMButtonField(controlId);
-    if (!AddField(button))
-        return nullptr;
-    button->Subscribe(this, handler, FIELD_EVENT_CLICK, 0, 0);
-    return button;
+    return AddClickButton(*this, controlId, this, handler);
 }
 
 bool CEditor::Run() {

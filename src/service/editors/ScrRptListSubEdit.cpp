@@ -47,11 +47,7 @@ CMMButtonField* CScrRptListSubEdit::MakeButton(int controlId, INT (CScrRptListSu
     CWnd* window = m_view ? m_view->GetWnd() : nullptr;
     if (!window || !window->GetDlgItem(controlId))
         return nullptr;
-    auto* button = new CMMButtonField(controlId);
-    if (!AddField(button))
-        return nullptr;
-    button->Subscribe(this, handler, FIELD_EVENT_CLICK, 0, 0);
-    return button;
+    return AddClickButton(*this, controlId, this, handler);
 }
 
 CWnd* CScrRptListSubEdit::ParentWindow() const {
