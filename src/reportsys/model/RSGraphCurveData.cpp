@@ -127,6 +127,13 @@ CDataSetColumn* CRSGraphCurveData::GetColumn(int slot) const {
     return s.used ? s.column : nullptr;
 }
 
+void CRSGraphCurveData::ClearPoints() const {
+    if (CDataSetColumn* x = GetColumn(CURVE_SLOT_X))
+        x->Clear();
+    if (CDataSetColumn* y = GetColumn(CURVE_SLOT_Y))
+        y->Clear();
+}
+
 bool CRSGraphCurveData::HasNoData(bool includeChain) const {
     const CDataSetColumn* x = GetColumn(CURVE_SLOT_X);
     if (!x)

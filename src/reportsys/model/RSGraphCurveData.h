@@ -92,6 +92,8 @@ public:
     void RebindYColumn(DWORD axisId);
     const SCurveColumnSlot& GetSlot(int slot) const { return m_slots[static_cast<std::size_t>(slot)]; }
     CDataSetColumn* GetColumn(int slot) const;
+    // Empties the x and y columns in use, before the curve's points are filled again.
+    void ClearPoints() const;
 
     // False when there is no x column; otherwise whether the x column is empty (and, when asked,
     // every linked curve has no data either).

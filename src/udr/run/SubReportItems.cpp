@@ -200,10 +200,7 @@ int FillScriptGraphCurves(const std::shared_ptr<SUDRGraph>& graph, CReportGraphD
         CRSGraphCurveData* curve = target->GetCurve(i);
         CDataSetColumn* x = curve->GetColumn(CURVE_SLOT_X);
         CDataSetColumn* y = curve->GetColumn(CURVE_SLOT_Y);
-        if (x)
-            x->Clear();
-        if (y)
-            y->Clear();
+        curve->ClearPoints();
         COLORREF colour = static_cast<COLORREF>(source.colour);
         if (source.colour < 0) {
             colour = GetCurvePaletteColor(i);

@@ -143,10 +143,7 @@ int CPoreThroatRatio::FillCurve(CRSGraphCurveData* curve) const {
         return 0;
     CDataSetColumn* x = curve->GetColumn(CURVE_SLOT_X);
     CDataSetColumn* y = curve->GetColumn(CURVE_SLOT_Y);
-    if (x)
-        x->Clear();
-    if (y)
-        y->Clear();
+    curve->ClearPoints();
     if (!x || !y)
         return 0;
     x->AppendNumbers(m_percentages.data(), static_cast<int>(m_percentages.size()));
