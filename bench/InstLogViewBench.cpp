@@ -11,6 +11,8 @@
 #include "platform/window/MdiFrameWnd.h"
 #include "platform/window/SimulatedInput.h"
 
+#include "app/instlog/InstLogFrame.h"
+
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
@@ -47,19 +49,6 @@ private:
     fs::path m_folder;
 };
 
-class CBenchFrame : public CMMViewFrame {
-public:
-    explicit CBenchFrame(CInstLog* log) : m_log(log) {}
-    bool OnCreateChild() override {
-        view = dynamic_cast<CInstLogView*>(m_log->CreateView(this, RECT{}, 0));
-        return view != nullptr;
-    }
-    CInstLogView* view = nullptr;
-
-private:
-    CInstLog* m_log;
-};
-
 void BM_InstLogViewRefill(benchmark::State& state) {
     std::random_device seed;
     const fs::path folder = fs::temp_directory_path() / ("hgporo-bench-log-" + std::to_string(seed()));
@@ -78,7 +67,7 @@ void BM_InstLogViewRefill(benchmark::State& state) {
     CMDIFrameWnd main;
     main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700));
     SetMainWnd(&main);
-    auto* frame = new CBenchFrame(&log);
+    auto* frame = new CInstLogFrame(&log);
     if (!frame->CreateChild(CRect(0, 0, 760, 420)) || !frame->view) {
         state.SkipWithError("no log window");
     } else {

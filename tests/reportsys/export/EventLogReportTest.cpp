@@ -6,6 +6,7 @@
 #include "app/instlog/InstLog.h"
 #include "app/instlog/InstLogConfig.h"
 #include "app/instlog/InstLogFile.h"
+#include "app/instlog/InstLogFrame.h"
 #include "app/instlog/InstLogView.h"
 #include "app/instlog/ReportLogDlg.h"
 #include "core/storage/IniFile.h"
@@ -118,19 +119,6 @@ private:
     std::string m_home;
 };
 
-class CLogFrame : public CMMViewFrame {
-public:
-    explicit CLogFrame(CInstLog* log) : m_log(log) {}
-    bool OnCreateChild() override {
-        view = dynamic_cast<CInstLogView*>(m_log->CreateView(this, RECT{}, 0));
-        return view != nullptr;
-    }
-    CInstLogView* view = nullptr;
-
-private:
-    CInstLog* m_log;
-};
-
 class CScriptedRunner : public NPlatform::IDialogRunner {
 public:
     INT_PTR RunModal(CDialog& dialog) override { return step ? step(dialog) : IDCANCEL; }
@@ -175,7 +163,7 @@ protected:
     }
 
     CInstLogView* Open() {
-        frame = new CLogFrame(log.get());
+        frame = new CInstLogFrame(log.get());
         if (!frame->CreateChild(CRect(0, 0, 700, 400)))
             return nullptr;
         return frame->view;
@@ -190,7 +178,7 @@ protected:
     std::shared_ptr<CUnit> unit;
     std::shared_ptr<CInstLogConfig> config;
     std::unique_ptr<CInstLog> log;
-    CLogFrame* frame = nullptr;
+    CInstLogFrame* frame = nullptr;
     CScriptedRunner runner;
     NPlatform::CScopedDialogRunner scoped{runner};
 };
