@@ -3,14 +3,10 @@
 // recalculating and writing back (every sample reduced, summarised and written), a second run
 // reading the stored values, and the same from stored values in folder mode. The counters give the longest
 // build step and the output step.
-#include "BenchReportContext.h"
+#include "SpcBenchProgram.h"
 
-#include "app/MainFrameBase.h"
 #include "core/catalogue/FileSubsystem.h"
 #include "core/storage/SubsetFile.h"
-#include "hgreports/models/compressibility/MaterialCompressibility.h"
-#include "hgreports/models/porestructure/PoreStructureReport.h"
-#include "hgreports/summary/PorosimetrySummary.h"
 #include "reportsys/model/ReportModel.h"
 #include "spc/control/SPCControl.h"
 #include "spc/report/SPCPrint.h"
@@ -64,13 +60,8 @@ SRun RunChart(const std::vector<CFileSpec>& samples, const CFileSpec& pdf, CMake
     report->charts[1].SetVariable(CT3SPCVariable(113, 0, 0));
     report->charts[2].SetVariable(CT3SPCVariable(117, 0, 0));
     report->valueTable = 1;
-    report->recalculate = recalculate ? 1 : 0;
-    report->writeBack = recalculate ? 1 : 0;
-    report->destination.SetDestination(kDestFile);
-    report->destination.SetFileType(kExportPdf);
-    report->destination.SetFileSpec(pdf);
-    for (const CFileSpec& spec : samples)
-        report->GetSamples().AddSampleFile(spec);
+    SetBenchSamples(*report, samples, recalculate);
+    SetBenchPdf(*report, pdf);
     // In folder mode the run lists the sample folder itself; the stored table does not count.
     report->GetSamples().SetFolderMode(folderMode ? 1 : 0);
     SRun run;
@@ -100,23 +91,15 @@ SRun RunChart(const std::vector<CFileSpec>& samples, const CFileSpec& pdf, CMake
 } // namespace
 
 static void SPCControlChartOfAThousandSamples(benchmark::State& state) {
-    CBenchReportContext services;
-    RegisterPorosimetrySummary();
-    RegisterMaterialCompressibility();
-    RegisterPoreStructureReport();
-    CMainFrameBase main(128, nullptr);
-    if (!main.LoadFrame(WS_OVERLAPPEDWINDOW, CStr(u"Main"))) {
-        state.SkipWithError("no main window");
+    CSpcBenchProgram services(state);
+    if (!services.IsReady())
         return;
-    }
-    SetMainWnd(&main);
     // A folder listing takes the files of the applications its catalogue knows (the one that writes
     // the samples), fixed when the folder is first listed: it is set before the samples' folder is
     // made.
     const CFileSpec probe = services.Spec("probe.SMP");
     if (!WriteBenchSample(probe, 1, 110, 39, 2000.0)) {
         state.SkipWithError("the sample files could not be written");
-        SetMainWnd(nullptr);
         return;
     }
     {
@@ -126,14 +109,8 @@ static void SPCControlChartOfAThousandSamples(benchmark::State& state) {
     std::filesystem::create_directories(
         std::filesystem::path(services.Spec("samples/x.SMP").GetLocalPath()).parent_path());
     std::vector<CFileSpec> samples;
-    for (int i = 0, count = SampleCount(); i < count; ++i) {
-        samples.push_back(services.Spec("samples/chart" + std::to_string(i) + ".SMP"));
-        if (!WriteBenchSample(samples.back(), 1, 110, 39, 2000.0 + i)) {
-            state.SkipWithError("the sample files could not be written");
-            SetMainWnd(nullptr);
-            return;
-        }
-    }
+    if (!services.WriteSamples(state, "samples/chart", SampleCount(), samples))
+        return;
     // The file subsystem's sample folder is where a folder-mode run lists its samples.
     CFileSubsystem files(CStr(u"T410"), services.Spec("hgporo.INI"));
     files.FindSelectorInfo(kSampleFolderKind).SetFolder(samples.front().GetFolder());
@@ -163,6 +140,5 @@ static void SPCControlChartOfAThousandSamples(benchmark::State& state) {
     // Equal to the stored run's when the listing found every sample file.
     state.counters["folder_steps"] = folder.steps;
     state.counters["stored_steps"] = stored.steps;
-    SetMainWnd(nullptr);
 }
 BENCHMARK(SPCControlChartOfAThousandSamples)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -2,12 +2,8 @@
 // the idle queue drives it, from stored SPC values to a PDF file. The counters give the history
 // job's time per sample (its open, prepare and column steps together), its longest step, the whole
 // run with the output, and the first paint of the 1,000-column surface in a report window.
-#include "BenchReportContext.h"
+#include "SpcBenchProgram.h"
 
-#include "app/MainFrameBase.h"
-#include "hgreports/models/compressibility/MaterialCompressibility.h"
-#include "hgreports/models/porestructure/PoreStructureReport.h"
-#include "hgreports/summary/PorosimetrySummary.h"
 #include "platform/window/SimulatedInput.h"
 #include "reportsys/gui/ReportTypeWin.h"
 #include "reportsys/gui/graph/ReportGraphWin.h"
@@ -64,19 +60,14 @@ std::unique_ptr<CT3SPCPSDHistory> HistoryBenchReport(const std::vector<CFileSpec
         list->AddVariable(CT3SPCVariable(id, 0, 0));
     auto report = std::make_unique<CT3SPCPSDHistory>(nullptr, CFileSpec::NullSpec(), std::move(list), &maker);
     report->rangeKind = CT3SPCPSDHistory::kOverPoreSize;
-    report->recalculate = recalculate ? 1 : 0;
-    report->writeBack = recalculate ? 1 : 0;
-    for (const CFileSpec& spec : samples)
-        report->GetSamples().AddSampleFile(spec);
+    SetBenchSamples(*report, samples, recalculate);
     return report;
 }
 
 SHistoryBenchRun RunHistory(const std::vector<CFileSpec>& samples, const CFileSpec& pdf, CMakeSPCData& maker,
                             bool recalculate) {
     std::unique_ptr<CT3SPCPSDHistory> report = HistoryBenchReport(samples, maker, recalculate);
-    report->destination.SetDestination(kDestFile);
-    report->destination.SetFileType(kExportPdf);
-    report->destination.SetFileSpec(pdf);
+    SetBenchPdf(*report, pdf);
     SHistoryBenchRun run;
     const std::clock_t cpuStart = std::clock();
     CInteruptFunc* job = new CSPCPrint(std::move(report), std::make_unique<CReportModel>());
@@ -146,25 +137,12 @@ double FirstPaintMs(const std::vector<CFileSpec>& samples, CMakeSPCData& maker, 
 } // namespace
 
 static void SPCHistoryOfAThousandSamples(benchmark::State& state) {
-    CBenchReportContext services;
-    RegisterPorosimetrySummary();
-    RegisterMaterialCompressibility();
-    RegisterPoreStructureReport();
-    CMainFrameBase main(128, nullptr);
-    if (!main.LoadFrame(WS_OVERLAPPEDWINDOW, CStr(u"Main"))) {
-        state.SkipWithError("no main window");
+    CSpcBenchProgram services(state);
+    if (!services.IsReady())
         return;
-    }
-    SetMainWnd(&main);
     std::vector<CFileSpec> samples;
-    for (int i = 0, count = HistoryBenchSampleCount(); i < count; ++i) {
-        samples.push_back(services.Spec("history" + std::to_string(i) + ".SMP"));
-        if (!WriteBenchSample(samples.back(), 1, 110, 39, 2000.0 + i)) {
-            state.SkipWithError("the sample files could not be written");
-            SetMainWnd(nullptr);
-            return;
-        }
-    }
+    if (!services.WriteSamples(state, "history", HistoryBenchSampleCount(), samples))
+        return;
     CT3MakeSPCData maker;
     // The SPC values stored in every sample first, as a report with write-back leaves them.
     const SHistoryBenchRun storing = RunHistory(samples, services.Spec("storing.PDF"), maker, true);
@@ -187,6 +165,5 @@ static void SPCHistoryOfAThousandSamples(benchmark::State& state) {
     state.counters["open_ms_per_sample"] = states.stateMs[CT3SPCPSDHistoryPrint::kOpen] / count;
     state.counters["prepare_ms_per_sample"] = states.stateMs[CT3SPCPSDHistoryPrint::kPrepare] / count;
     state.counters["column_ms_per_sample"] = states.stateMs[CT3SPCPSDHistoryPrint::kColumn] / count;
-    SetMainWnd(nullptr);
 }
 BENCHMARK(SPCHistoryOfAThousandSamples)->Unit(benchmark::kMillisecond)->Iterations(1);

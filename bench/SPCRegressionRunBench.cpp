@@ -3,12 +3,8 @@
 // (4V/A), labels and the table of values on. A first run recalculates and writes the values back (outside the
 // timing); the measured run reads the stored values. The counters give the run's wall and processor time, its
 // longest collection step and the output step.
-#include "BenchReportContext.h"
+#include "SpcBenchProgram.h"
 
-#include "app/MainFrameBase.h"
-#include "hgreports/models/compressibility/MaterialCompressibility.h"
-#include "hgreports/models/porestructure/PoreStructureReport.h"
-#include "hgreports/summary/PorosimetrySummary.h"
 #include "reportsys/model/ReportModel.h"
 #include "sample/info/T2SampleInfo.h"
 #include "spc/regression/SPCRegression.h"
@@ -47,13 +43,8 @@ SRegressionRun RunRegression(const std::vector<CFileSpec>& samples, const CFileS
         report->slots[slot].SetVariable(CT3SPCVariable(kRegressionRunIds[slot], 0, 0));
     report->labelPoints = 1;
     report->valueTable = 1;
-    report->recalculate = recalculate ? 1 : 0;
-    report->writeBack = recalculate ? 1 : 0;
-    report->destination.SetDestination(kDestFile);
-    report->destination.SetFileType(kExportPdf);
-    report->destination.SetFileSpec(pdf);
-    for (const CFileSpec& spec : samples)
-        report->GetSamples().AddSampleFile(spec);
+    SetBenchSamples(*report, samples, recalculate);
+    SetBenchPdf(*report, pdf);
     SRegressionRun run;
     const std::clock_t cpuStart = std::clock();
     CInteruptFunc* job = new CSPCPrint(std::move(report), std::make_unique<CReportModel>());
@@ -73,33 +64,19 @@ SRegressionRun RunRegression(const std::vector<CFileSpec>& samples, const CFileS
 } // namespace
 
 static void SPCRegressionRunOfAThousandSamplesToPdf(benchmark::State& state) {
-    CBenchReportContext services;
-    RegisterPorosimetrySummary();
-    RegisterMaterialCompressibility();
-    RegisterPoreStructureReport();
-    CMainFrameBase main(128, nullptr);
-    if (!main.LoadFrame(WS_OVERLAPPEDWINDOW, CStr(u"Main"))) {
-        state.SkipWithError("no main window");
+    CSpcBenchProgram services(state);
+    if (!services.IsReady())
         return;
-    }
-    SetMainWnd(&main);
     std::filesystem::create_directories(
         std::filesystem::path(services.Spec("samples/x.SMP").GetLocalPath()).parent_path());
     std::vector<CFileSpec> samples;
-    for (int i = 0; i < kRegressionRunSamples; ++i) {
-        samples.push_back(services.Spec("samples/reg" + std::to_string(i) + ".SMP"));
-        const double mass = 1.0 + 0.001 * i;
-        const bool written =
-            WriteBenchSample(samples.back(), 1, 110, 39, 2000.0 + i, [mass](CT2Sample& sample) {
-                sample.GetT2SampleInfo()->GetMasses().sampleMass.SetValue(mass);
-                return true;
-            });
-        if (!written) {
-            state.SkipWithError("the sample files could not be written");
-            SetMainWnd(nullptr);
-            return;
-        }
-    }
+    const bool written = services.WriteSamples(
+        state, "samples/reg", kRegressionRunSamples, samples, [](int i, CT2Sample& sample) {
+            sample.GetT2SampleInfo()->GetMasses().sampleMass.SetValue(1.0 + 0.001 * i);
+            return true;
+        });
+    if (!written)
+        return;
     CT3MakeSPCData maker;
     const SRegressionRun first = RunRegression(samples, services.Spec("first.PDF"), maker, true);
     SRegressionRun stored;
@@ -112,6 +89,5 @@ static void SPCRegressionRunOfAThousandSamplesToPdf(benchmark::State& state) {
     state.counters["output_ms"] = stored.outputMs;
     state.counters["pdf_bytes"] =
         static_cast<double>(std::filesystem::file_size(services.Spec("stored.PDF").GetLocalPath()));
-    SetMainWnd(nullptr);
 }
 BENCHMARK(SPCRegressionRunOfAThousandSamplesToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
