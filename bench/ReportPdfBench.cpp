@@ -1,12 +1,10 @@
 // The PDF export of a long report: report types each with a header, a point table of 2,500 rows
 // over many pages and pore-size graphs of 2,500 points, drawn page by page on the PDF canvas and
 // written atomically.
-#include "core/storage/FileSpec.h"
-#include "platform/window/Wnd.h"
-#include "reportsys/gui/RSysView.h"
-#include "reportsys/model/ReportModel.h"
+#include "BenchReportView.h"
 
-#include "reportsys/FrameStandIn.h"
+#include "core/storage/FileSpec.h"
+
 #include "reportsys/SampleReport.h"
 
 #include <benchmark/benchmark.h>
@@ -41,17 +39,12 @@ void ExportLongReportToPdf(benchmark::State& state) {
         NSampleReport::Build(*type, columns, logo, options);
         names.push_back(CStr(name));
     }
-    CFrameStandIn frame;
-    frame.model = &model;
-    CWnd top;
-    top.CreateEx(0, nullptr, u"Report", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600), nullptr, 0);
-    CRSysView view(frame);
-    view.Create(CRect(0, 0, 800, 600), &top, 1);
+    SBenchReportView report(model, CRect(0, 0, 800, 600));
     const std::string path = (folder / "long.pdf").string();
     const CFileSpec spec(CStr(std::u16string(path.begin(), path.end())));
     for (auto _ : state)
-        benchmark::DoNotOptimize(view.ExportReportTypesToPdf(spec, names));
-    state.counters["pages"] = view.GetTotalPages();
+        benchmark::DoNotOptimize(report.view.ExportReportTypesToPdf(spec, names));
+    state.counters["pages"] = report.view.GetTotalPages();
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

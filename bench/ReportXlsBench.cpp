@@ -2,14 +2,12 @@
 // rows and a pore-size graph of two curves of 2,500 points each, written to a workbook in a
 // temporary folder as the save-as command writes it. The "pages" counter is what the report
 // prints on (the PDF export's A4 canvas).
+#include "BenchReportView.h"
+
 #include "core/storage/FileSpec.h"
 #include "platform/window/PageDC.h"
-#include "platform/window/Wnd.h"
-#include "reportsys/gui/RSysView.h"
 #include "reportsys/gui/ReportTypeWin.h"
-#include "reportsys/model/ReportModel.h"
 
-#include "reportsys/FrameStandIn.h"
 #include "reportsys/SampleReport.h"
 
 #include <benchmark/benchmark.h>
@@ -59,22 +57,17 @@ void ReportExportToXls(benchmark::State& state) {
         NSampleReport::Build(*model.AddReportType(CStr(name)), columns, logo, options);
         names.push_back(CStr(name));
     }
-    CFrameStandIn frame;
-    frame.model = &model;
-    CWnd top;
-    top.CreateEx(0, nullptr, u"Report", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600), nullptr, 0);
-    CRSysView view(frame);
-    view.Create(CRect(0, 0, 780, 560), &top, 1);
+    SBenchReportView report(model, CRect(0, 0, 780, 560));
     const std::string path = (folder / "report.xls").string();
     const CFileSpec spec(CStr(std::u16string(path.begin(), path.end())));
     for (auto _ : state) {
-        if (!view.ExportReportTypesToXls(spec, names))
+        if (!report.view.ExportReportTypesToXls(spec, names))
             state.SkipWithError("the workbook was not written");
     }
-    state.counters["pages"] = CountPages(model, top);
+    state.counters["pages"] = CountPages(model, report.top);
     state.counters["file MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
-    view.DestroyWindow();
-    top.DestroyWindow();
+    report.view.DestroyWindow();
+    report.top.DestroyWindow();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }
