@@ -19,6 +19,7 @@
 #include "reduction/prepared/PreparedDataOperations.h"
 #include "reduction/prepared/SamplePreparedData.h"
 #include "reportsys/gui/graph/ReportGraphRangeWin.h"
+#include "reportsys/model/ReportModel.h"
 #include "sample/cache/T2FileCache.h"
 #include "sample/report/T2ReportOptions.h"
 #include "udr/hgporo/UDRType.h"
@@ -130,4 +131,17 @@ inline void RunRangeDragSteps(benchmark::State& state, CInteractive& page,
                 pane->UpdateWindow();
         }
     }
+}
+
+// The sample's whole report built into a fresh model on every iteration; the pages (report types)
+// of the last one.
+inline std::size_t BuildSampleReportSteps(benchmark::State& state, CT2Sample& sample) {
+    std::size_t pages = 0;
+    for (auto _ : state) {
+        CReportModel model;
+        sample.BuildReport(model);
+        pages = model.GetReportTypes().size();
+        benchmark::DoNotOptimize(pages);
+    }
+    return pages;
 }

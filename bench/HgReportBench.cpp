@@ -34,13 +34,7 @@ void BuildWholeSampleReport(benchmark::State& state) {
         return;
     }
     std::unique_ptr<CT2Sample> sample = CreateT2Sample(sampleSpec, HUB_READ);
-    std::size_t pages = 0;
-    for (auto _ : state) {
-        CReportModel model;
-        sample->BuildReport(model);
-        pages = model.GetReportTypes().size();
-        benchmark::DoNotOptimize(pages);
-    }
+    const std::size_t pages = BuildSampleReportSteps(state, *sample);
     state.counters["pages"] = static_cast<double>(pages);
     state.counters["points"] =
         static_cast<double>(sample->GetT2CollectedData()->GetIntrusionData().GetPointCount());

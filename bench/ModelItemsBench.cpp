@@ -82,13 +82,7 @@ void BuildModelItemsReport(benchmark::State& state) {
         state.SkipWithError("the sample could not be written");
         return;
     }
-    std::size_t pages = 0;
-    for (auto _ : state) {
-        CReportModel model;
-        sample->BuildReport(model);
-        pages = model.GetReportTypes().size();
-        benchmark::DoNotOptimize(pages);
-    }
+    const std::size_t pages = BuildSampleReportSteps(state, *sample);
     state.counters["pages"] = static_cast<double>(pages);
 }
 BENCHMARK(BuildModelItemsReport)->Unit(benchmark::kMillisecond);
