@@ -27,22 +27,29 @@ IWavePlayer*& Installed() {
     return player;
 }
 
-IWavePlayer& Player() {
-    if (Installed())
-        return *Installed();
-    // Made on first use on the user-interface thread, and kept for the run like the device.
-    static IWavePlayer* device = MakeDevicePlayer();
-    return *device;
+// The device's player: made on the first sound on the user-interface thread, and kept for the run
+// like the device.
+IWavePlayer*& Device() {
+    static IWavePlayer* device = nullptr;
+    return device;
+}
+
+// The player a stop goes to; none while nothing was ever played, so that a stop loads nothing.
+IWavePlayer* Playing() {
+    return Installed() ? Installed() : Device();
 }
 
 } // namespace
 
 bool PlayWaveFile(const std::string& path) {
-    return Player().Play(path);
+    if (!Installed() && !Device())
+        Device() = MakeDevicePlayer();
+    return Playing()->Play(path);
 }
 
 void StopWaveFile() {
-    Player().Stop();
+    if (IWavePlayer* player = Playing())
+        player->Stop();
 }
 
 IWavePlayer* InstallWavePlayer(IWavePlayer* player) {
