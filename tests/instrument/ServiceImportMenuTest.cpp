@@ -1,11 +1,7 @@
 // A unit's Import Service Tests entry: bound with the other service entries once per unit, greyed
 // outside service mode and without an installed interface that offers it, and calling the
 // interface with the unit's script variant.
-#include "CalTestSupport.h"
-
-#include "app/zMenu.h"
-#include "instrument/InstrumentSystemT300.h"
-#include "instrument/ServiceEntries.h"
+#include "ServiceMenuRig.h"
 
 #include <vector>
 
@@ -22,35 +18,9 @@ public:
     std::vector<int> variants;
 };
 
-class ServiceImportMenuTest : public testing::Test {
+class ServiceImportMenuTest : public NCalTest::CServiceMenuRig<CImportRecordingEntries> {
 protected:
-    ServiceImportMenuTest() {
-        m_menu.CreateMenu();
-        CInstrumentSystemBase::SetMenuHost(&m_menu, [this] { return m_serviceMode; });
-    }
-    ~ServiceImportMenuTest() override {
-        m_unit.reset();
-        CInstrumentSystemBase::SetServiceEntries(nullptr);
-        CInstrumentSystemBase::SetMenuHost(nullptr, {});
-    }
-    void StartUnit() {
-        m_unit = std::make_unique<CInstrumentSystemT300>(nullptr);
-        m_unit->SetConfig(m_home.config);
-        m_unit->BuildMenu(1, 0, 1020);
-    }
-    void Fire() { m_menu.Fire(&m_menu, MENU_EVENT_COMMAND, kImportTestsId); }
-    bool EntryEnabled() {
-        m_menu.Fire(&m_menu, MENU_EVENT_UPDATE, 0);
-        const UINT state = m_menu.GetMenuState(kImportTestsId, MF_BYCOMMAND);
-        EXPECT_NE(state, static_cast<UINT>(-1)) << "the unit menu has the entry";
-        return (state & MF_GRAYED) == 0;
-    }
-
-    NCalTest::CUnitHome m_home;
-    zMenu m_menu;
-    CImportRecordingEntries m_entries;
-    std::unique_ptr<CInstrumentSystemT300> m_unit;
-    bool m_serviceMode = true;
+    ServiceImportMenuTest() : CServiceMenuRig(kImportTestsId) { m_serviceMode = true; }
 };
 
 TEST_F(ServiceImportMenuTest, TheEntryImportsWithTheUnitsVariantOnlyInServiceMode) {

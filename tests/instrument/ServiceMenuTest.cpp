@@ -1,11 +1,7 @@
 // A unit's service entries: bound once per unit however often asked, unbound with the unit's
 // popup, reaching the service tests only through the installed interface; the problem-diagnostic
 // entry reads the data again, shows the dialog and writes after OK or reads again after Cancel.
-#include "CalTestSupport.h"
-
-#include "app/zMenu.h"
-#include "instrument/InstrumentSystemT300.h"
-#include "instrument/ServiceEntries.h"
+#include "ServiceMenuRig.h"
 
 #include <string>
 #include <vector>
@@ -49,35 +45,10 @@ public:
     std::vector<std::string> calls;
 };
 
-class ServiceMenuTest : public testing::Test {
+// The frame stays outside service mode: the problem-diagnostic entry does not need it.
+class ServiceMenuTest : public NCalTest::CServiceMenuRig<CRecordingEntries> {
 protected:
-    ServiceMenuTest() {
-        m_menu.CreateMenu();
-        CInstrumentSystemBase::SetMenuHost(&m_menu, [] { return false; });
-    }
-    ~ServiceMenuTest() override {
-        m_unit.reset();
-        CInstrumentSystemBase::SetServiceEntries(nullptr);
-        CInstrumentSystemBase::SetMenuHost(nullptr, {});
-    }
-    // The unit as a start-up list places it: its popup from template 1020 at the menu's end.
-    void StartUnit() {
-        m_unit = std::make_unique<CInstrumentSystemT300>(nullptr);
-        m_unit->SetConfig(m_home.config);
-        m_unit->BuildMenu(1, 0, 1020);
-    }
-    void Fire() { m_menu.Fire(&m_menu, MENU_EVENT_COMMAND, kProblemDiagnosticId); }
-    bool EntryEnabled() {
-        m_menu.Fire(&m_menu, MENU_EVENT_UPDATE, 0);
-        const UINT state = m_menu.GetMenuState(kProblemDiagnosticId, MF_BYCOMMAND);
-        EXPECT_NE(state, static_cast<UINT>(-1)) << "the unit menu has the entry";
-        return (state & MF_GRAYED) == 0;
-    }
-
-    NCalTest::CUnitHome m_home;
-    zMenu m_menu;
-    CRecordingEntries m_entries;
-    std::unique_ptr<CInstrumentSystemT300> m_unit;
+    ServiceMenuTest() : CServiceMenuRig(kProblemDiagnosticId) {}
 };
 
 } // namespace
