@@ -82,12 +82,17 @@ TEST(Distributions, FlatCurveHasNoAverageDiameter) {
     EXPECT_EQ(data->GetAverageDiameter4VA(), 0.0);
 }
 
-TEST(Distributions, ThresholdIsTheSteepestRise) {
-    CSampleParts parts;
+// A logistic intrusion of 0.5 mL at 10 psia steps from 100 to 1,000 psia, steepest at 500 psia.
+std::vector<SPoint> LogisticRise() {
     std::vector<SPoint> points;
     for (double p = 100; p <= 1000; p += 10)
         points.push_back({p, 0.5 / (1 + std::exp(-(p - 500) / 40))});
-    parts.AddSet(points);
+    return points;
+}
+
+TEST(Distributions, ThresholdIsTheSteepestRise) {
+    CSampleParts parts;
+    parts.AddSet(LogisticRise());
     auto data = parts.Make();
     ASSERT_TRUE(data->Prepare());
     EXPECT_NEAR(data->GetThresholdPressureValue(), 500, 10);
@@ -102,80 +107,72 @@ TEST(Distributions, ThresholdIsTheSteepestRise) {
     EXPECT_EQ(withMaterial->GetThresholdPressure().second.GetValue(), 321.0);
 }
 
+// A curve and the threshold pressure the search must find on it, within the tolerance.
+struct SThresholdCase {
+    std::vector<SPoint> points;
+    double threshold;
+    double tolerance;
+};
+
+class ThresholdPressure : public testing::TestWithParam<SThresholdCase> {};
+
+TEST_P(ThresholdPressure, IsFoundOnTheCurve) {
+    const SThresholdCase& c = GetParam();
+    CSampleParts parts;
+    parts.AddSet(c.points);
+    auto data = parts.Make();
+    ASSERT_TRUE(data->Prepare());
+    EXPECT_NEAR(data->GetThresholdPressureValue(), c.threshold, c.tolerance);
+}
+
 // Exactly piecewise-linear intrusion curves at 10 psia steps: flat to 60 psia, rising by 0.1 mL per
 // psia up to `top`, then by 0.01 mL per psia up to 200 psia. The rows hold them to single
 // precision only, so the slopes of each straight stretch agree only within rounding; the search
 // must take them as equal, as exact arithmetic does. The expected thresholds are the search
 // evaluated in exact arithmetic: with one steep segment, its knot at 60 psia.
-struct SLinearCase {
-    double top;
-    double threshold;
-};
-
-class ThresholdOnLinearSegments : public testing::TestWithParam<SLinearCase> {};
-
-TEST_P(ThresholdOnLinearSegments, IsTheThresholdOfExactArithmetic) {
-    const SLinearCase c = GetParam();
-    CSampleParts parts;
+SThresholdCase LinearCase(double top, double threshold) {
     std::vector<SPoint> points;
     double volume = 0;
     for (double p = 10; p <= 200; p += 10) {
         if (p > 10)
-            volume += (p <= 60 ? 0.0 : p <= c.top ? 0.1 : 0.01) * 10;
+            volume += (p <= 60 ? 0.0 : p <= top ? 0.1 : 0.01) * 10;
         points.push_back({p, volume});
     }
-    parts.AddSet(points);
-    auto data = parts.Make();
-    ASSERT_TRUE(data->Prepare());
-    EXPECT_NEAR(data->GetThresholdPressureValue(), c.threshold, c.threshold * 1e-6);
+    return {points, threshold, threshold * 1e-6};
 }
 
-INSTANTIATE_TEST_SUITE_P(Distributions, ThresholdOnLinearSegments,
-                         testing::Values(SLinearCase{70, 60.0}, SLinearCase{80, 70.13290370191717},
-                                         SLinearCase{90, 74.86869328610182}));
+INSTANTIATE_TEST_SUITE_P(LinearSegments, ThresholdPressure,
+                         testing::Values(LinearCase(70, 60.0), LinearCase(80, 70.13290370191717),
+                                         LinearCase(90, 74.86869328610182)));
 
 // Densely sampled smooth curves: 2,500 points, evenly spaced in log pressure from 1 to 60,000 psia,
 // of a log-normal intrusion V = T * Phi(ln(P / Pm) / s), whose steepest rise dV/dP lies exactly at
 // Pm * exp(-s^2). Near it the slopes of neighbouring points agree within the rows' rounding over
 // several points without the curve being straight; the search must still find the crest, within
 // half a point spacing (0.44 %), as the search without any rounding rule does on these curves.
-struct SDenseCase {
-    double spread;
-    double threshold;
-};
-
-class ThresholdOnDenseLogNormal : public testing::TestWithParam<SDenseCase> {};
-
-TEST_P(ThresholdOnDenseLogNormal, IsTheSteepestPointOfTheCurve) {
-    const SDenseCase c = GetParam();
+SThresholdCase DenseLogNormalCase(double spread, double threshold) {
     constexpr int kPoints = 2500;
     constexpr double kTotal = 0.5;
-    const double median = c.threshold * std::exp(c.spread * c.spread);
-    CSampleParts parts;
+    const double median = threshold * std::exp(spread * spread);
     std::vector<SPoint> points;
     for (int i = 0; i < kPoints; ++i) {
         const double p = std::pow(60000.0, static_cast<double>(i) / (kPoints - 1));
-        const double u = std::log(p / median) / (c.spread * std::sqrt(2.0));
+        const double u = std::log(p / median) / (spread * std::sqrt(2.0));
         points.push_back({p, kTotal * 0.5 * (1 + std::erf(u))});
     }
-    parts.AddSet(points);
-    auto data = parts.Make();
-    ASSERT_TRUE(data->Prepare());
-    EXPECT_NEAR(data->GetThresholdPressureValue(), c.threshold, c.threshold * 0.0025);
+    return {points, threshold, threshold * 0.0025};
 }
 
-INSTANTIATE_TEST_SUITE_P(Distributions, ThresholdOnDenseLogNormal,
-                         testing::Values(SDenseCase{0.3, 140}, SDenseCase{0.3, 1400}, SDenseCase{0.45, 140},
-                                         SDenseCase{0.45, 1400}, SDenseCase{0.6, 140}, SDenseCase{0.6, 1400},
-                                         SDenseCase{0.8, 140}, SDenseCase{0.8, 1400}, SDenseCase{1.0, 140},
-                                         SDenseCase{1.0, 1400}));
+INSTANTIATE_TEST_SUITE_P(DenseLogNormal, ThresholdPressure,
+                         testing::Values(DenseLogNormalCase(0.3, 140), DenseLogNormalCase(0.3, 1400),
+                                         DenseLogNormalCase(0.45, 140), DenseLogNormalCase(0.45, 1400),
+                                         DenseLogNormalCase(0.6, 140), DenseLogNormalCase(0.6, 1400),
+                                         DenseLogNormalCase(0.8, 140), DenseLogNormalCase(0.8, 1400),
+                                         DenseLogNormalCase(1.0, 140), DenseLogNormalCase(1.0, 1400)));
 
 TEST(Distributions, SkippedComparisonsLeaveThresholdAndPorosityAlone) {
     CSampleParts parts;
-    std::vector<SPoint> points;
-    for (double p = 100; p <= 1000; p += 10)
-        points.push_back({p, 0.5 / (1 + std::exp(-(p - 500) / 40))});
-    parts.AddSet(points);
+    parts.AddSet(LogisticRise());
     auto data = parts.Make();
     ASSERT_TRUE(data->Prepare(true));
     EXPECT_EQ(data->GetThresholdPressureValue(), 0.0);
