@@ -221,14 +221,6 @@ TEST_F(DiagDataTest, HighPressureCyclesAddOnlyWhatTheCounterGained) {
     }
 }
 
-class COwner : public CCommInstInitBase {
-public:
-    void GetUnitDescription(CStr& out) const override { out = CStr(u"Unit 1"); }
-    void OnStartupDone(bool) override {}
-    void Fail() override {}
-    void ShowUnitMessage(UINT) override {}
-};
-
 TEST_F(DiagDataTest, PollersRecordIgnoresTheChannelsReplayBeforeTheFirstStatus) {
     {
         auto record = MakeRecord();
@@ -240,7 +232,7 @@ TEST_F(DiagDataTest, PollersRecordIgnoresTheChannelsReplayBeforeTheFirstStatus) 
     CCommPhysicalLocal local;
     CCommDataLink link(&local);
     Settle();
-    COwner owner;
+    NDiagTest::COwner owner;
     CInstrument poller(&owner, &link, m_config);
     const auto& record = poller.GetDiagData();
     ASSERT_NE(record, nullptr);

@@ -49,14 +49,6 @@ private:
     int m_height;
 };
 
-class COwner : public CCommInstInitBase {
-public:
-    void GetUnitDescription(CStr& out) const override { out = CStr(u"Unit 1"); }
-    void OnStartupDone(bool) override {}
-    void Fail() override {}
-    void ShowUnitMessage(UINT) override {}
-};
-
 // A frame showing a view over a record of the test's own.
 class CLoneFrame : public CMMViewFrame {
 public:
@@ -231,7 +223,7 @@ protected:
     bool m_serviceMode = false;
     CCommPhysicalLocal m_local;
     std::unique_ptr<CCommDataLink> m_link;
-    COwner m_owner;
+    NDiagTest::COwner m_owner;
     std::unique_ptr<CInstrument> m_poller;
     std::unique_ptr<CInstrumentSystemT300> m_unit;
 };
