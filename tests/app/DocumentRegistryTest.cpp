@@ -1,7 +1,7 @@
 // The main frame's registry of document kinds: which type a new file gets, the sample files, the
 // report flags, the application codes of files, the Save As types, the attributes of documents not
 // yet on disk, and the choice among several sample kinds.
-#include "forms/EditorTestSupport.h"
+#include "CatalogueFrameFixture.h"
 
 #include "ServiceDoubles.h"
 #include "app/MainFrameBase.h"
@@ -51,25 +51,11 @@ private:
     WORD m_type;
 };
 
-class DocumentRegistryTest : public CCatalogueTest {
+class DocumentRegistryTest : public CCatalogueFrameTest {
 protected:
-    void SetUp() override {
-        frame = std::make_unique<CMainFrameBase>(128, nullptr);
-        ASSERT_TRUE(frame->LoadFrame(WS_OVERLAPPEDWINDOW, CStr(u"Main")));
-        SetMainWnd(frame.get());
-        frame->ShowWindow(SW_SHOW);
-    }
-    void TearDown() override {
-        SetMainWnd(nullptr);
-        frame.reset();
-        NPlatform::ProcessUiEvents();
-        NPlatform::PumpMessages();
-    }
-
     CScriptedMessages messages;
     NPlatform::CScriptedDialogRunner runner;
     NPlatform::CScopedDialogRunner runnerScope{runner};
-    std::unique_ptr<CMainFrameBase> frame;
 };
 
 TEST_F(DocumentRegistryTest, WithThePorosimetryKindAloneANewFileGetsItsTypeWithoutAsking) {

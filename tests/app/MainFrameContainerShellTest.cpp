@@ -1,6 +1,6 @@
 // The editor containers in the main frame's document list: found by file and type, followed by
 // activation, and gone from the list however their window ends.
-#include "forms/EditorTestSupport.h"
+#include "CatalogueFrameFixture.h"
 
 #include "app/MainFrameBase.h"
 #include "app/MainFrameContainerShell.h"
@@ -11,20 +11,8 @@ namespace {
 
 using namespace NEditorTest;
 
-class MainFrameContainerShellTest : public CCatalogueTest {
+class MainFrameContainerShellTest : public CCatalogueFrameTest {
 protected:
-    void SetUp() override {
-        frame = std::make_unique<CMainFrameBase>(128, nullptr);
-        ASSERT_TRUE(frame->LoadFrame(WS_OVERLAPPEDWINDOW, CStr(u"Main")));
-        SetMainWnd(frame.get());
-        frame->ShowWindow(SW_SHOW);
-    }
-    void TearDown() override {
-        frame.reset();
-        NPlatform::ProcessUiEvents();
-        NPlatform::PumpMessages();
-    }
-
     CContainer* Open(const std::string& name) {
         auto* doc = new CTextDoc(&catalogue, Spec(name), HUB_EDIT_WRITE);
         auto* container = new CContainer(doc, true);
@@ -38,7 +26,6 @@ protected:
     std::size_t Listed() const { return frame->GetDocumentWindows().size(); }
 
     CScriptedMessages answers;
-    std::unique_ptr<CMainFrameBase> frame;
 };
 
 TEST_F(MainFrameContainerShellTest, AnOpenContainerIsListedWithItsFileAndType) {
