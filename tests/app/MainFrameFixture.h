@@ -11,6 +11,16 @@
 
 #include <memory>
 
+// The frame loaded as the program's main window with the main menu as its hub, set up and shown.
+inline void ShowMainFrame(CMainFrameBase& frame, zMenu& menu) {
+    ASSERT_TRUE(frame.LoadFrame(WS_OVERLAPPEDWINDOW, CStr(u"Main")));
+    SetMainWnd(&frame);
+    ASSERT_TRUE(menu.LoadMenu(128));
+    frame.SetHubMenu(&menu);
+    ASSERT_TRUE(frame.InitFrame());
+    frame.ShowWindow(SW_SHOW);
+}
+
 class CMainFrameFixture : public CShellTest {
 protected:
     void SetUp() override { WriteIni("[private]\n"); }
@@ -26,12 +36,7 @@ protected:
         ASSERT_TRUE(defaults->IsValid());
         SetProgramDefaults(defaults.get());
         frame = std::make_unique<CMainFrameBase>(128, nullptr);
-        ASSERT_TRUE(frame->LoadFrame(WS_OVERLAPPEDWINDOW, CStr(u"Main")));
-        SetMainWnd(frame.get());
-        ASSERT_TRUE(menu.LoadMenu(128));
-        frame->SetHubMenu(&menu);
-        ASSERT_TRUE(frame->InitFrame());
-        frame->ShowWindow(SW_SHOW);
+        ASSERT_NO_FATAL_FAILURE(ShowMainFrame(*frame, menu));
         NPlatform::ProcessUiEvents();
     }
 

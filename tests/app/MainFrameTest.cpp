@@ -1,7 +1,7 @@
 // The main frame as the command hub: commands and menu updates on the menu, window messages on
 // the frame's own server, the dispatch rule, the unit start, the document-window list and the
 // menu states.
-#include "ShellTestSupport.h"
+#include "MainFrameFixture.h"
 
 #include "app/Defaults.h"
 #include "app/MainFrameBase.h"
@@ -75,12 +75,7 @@ protected:
         ASSERT_TRUE(defaults->IsValid());
         SetProgramDefaults(defaults.get());
         frame = std::make_unique<CTestFrame>();
-        ASSERT_TRUE(frame->LoadFrame(WS_OVERLAPPEDWINDOW, CStr(u"Main")));
-        SetMainWnd(frame.get());
-        ASSERT_TRUE(menu.LoadMenu(128));
-        frame->SetHubMenu(&menu);
-        ASSERT_TRUE(frame->InitFrame());
-        frame->ShowWindow(SW_SHOW);
+        ASSERT_NO_FATAL_FAILURE(ShowMainFrame(*frame, menu));
     }
     void TearDown() override {
         frame.reset();
