@@ -10,6 +10,7 @@
 #include "platform/runtime/Profile.h"
 #include "platform/runtime/TextCodec.h"
 #include "support/TempHome.h"
+#include "tests/core/Utf8TestSupport.h"
 
 #include <deque>
 #include <filesystem>
@@ -24,29 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-CStr Text(const std::string& utf8) {
-    return CStr(NPlatform::Utf8ToUtf16(utf8));
-}
-std::string Utf8(const CStr& text) {
-    return NPlatform::Utf16ToUtf8(text.Value());
-}
-CFileSpec SpecOf(const fs::path& path) {
-    return CFileSpec(Text(path.string()));
-}
-
-class CMessages : public IUserMessageService {
-public:
-    CMessages() : m_previous(InstallUserMessageService(this)) {}
-    ~CMessages() override { InstallUserMessageService(m_previous); }
-    int Show(int kind, const CStr& text, HWND, DWORD) override {
-        shown.emplace_back(kind, Utf8(text));
-        return 0;
-    }
-    std::vector<std::pair<int, std::string>> shown;
-
-private:
-    IUserMessageService* m_previous;
-};
+using namespace NUtf8Test;
 
 // The main frame's side: handlers kept by command, check marks, password answers in order.
 class CFakeMenu : public IFileSubsystemMenu {

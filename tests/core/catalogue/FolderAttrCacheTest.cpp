@@ -8,6 +8,7 @@
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/WaitCursor.h"
 #include "support/TempHome.h"
+#include "tests/core/Utf8TestSupport.h"
 
 #include <algorithm>
 #include <chrono>
@@ -25,16 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-CStr Text(const std::string& utf8) {
-    return CStr(NPlatform::Utf8ToUtf16(utf8));
-}
-std::string Utf8(const CStr& text) {
-    return NPlatform::Utf16ToUtf8(text.Value());
-}
-
-CFileSpec SpecOf(const fs::path& path) {
-    return CFileSpec(Text(path.string()));
-}
+using namespace NUtf8Test;
 
 void SetTime(const fs::path& path, std::int64_t seconds) {
     fs::last_write_time(
@@ -60,27 +52,6 @@ public:
     }
     std::vector<std::string> opened;
     std::vector<bool> busyWhileReading;
-};
-
-class CMessages : public IUserMessageService {
-public:
-    CMessages() : m_previous(InstallUserMessageService(this)) {}
-    ~CMessages() override { InstallUserMessageService(m_previous); }
-    int Show(int kind, const CStr& text, HWND, DWORD) override {
-        shown.emplace_back(kind, Utf8(text));
-        return answer;
-    }
-    int CountKind(int kind) const {
-        int n = 0;
-        for (const auto& message : shown)
-            n += message.first == kind;
-        return n;
-    }
-    std::vector<std::pair<int, std::string>> shown;
-    int answer = 0;
-
-private:
-    IUserMessageService* m_previous;
 };
 
 // A second connection to the cache's database, as another program instance would hold it.
