@@ -1,6 +1,7 @@
 #include "forms/views/MMDrawView.h"
 
 #include "forms/views/MMViewFrame.h"
+#include "forms/views/SizeHook.h"
 #include "forms/views/WindowParts.h"
 #include "platform/runtime/DeleteLater.h"
 #include "platform/window/DeviceContext.h"
@@ -62,11 +63,8 @@ void CMMDrawView::DrawPercentBar(CDC* dc, short left, short top, short right, sh
 
 LRESULT CMMDrawView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_SIZE: {
-        const LRESULT result = CView::WindowProc(msg, wParam, lParam);
-        OnSizeHook(static_cast<UINT>(wParam), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        return result;
-    }
+    case WM_SIZE:
+        return AfterSizing(*this, CView::WindowProc(msg, wParam, lParam), wParam, lParam);
     case WM_ERASEBKGND:
         return OnEraseBackground(reinterpret_cast<CDC*>(wParam));
     default:

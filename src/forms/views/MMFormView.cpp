@@ -5,6 +5,7 @@
 #include "forms/views/DialogFont.h"
 #include "forms/views/MMView.h"
 #include "forms/views/MMViewFrame.h"
+#include "forms/views/SizeHook.h"
 #include "platform/runtime/DeleteLater.h"
 
 #include <algorithm>
@@ -101,11 +102,8 @@ LRESULT CMMFormView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             OnLButtonUpHook(flags, x, y);
         return result;
     }
-    case WM_SIZE: {
-        const LRESULT result = CFormView::WindowProc(msg, wParam, lParam);
-        OnSizeHook(static_cast<UINT>(wParam), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        return result;
-    }
+    case WM_SIZE:
+        return AfterSizing(*this, CFormView::WindowProc(msg, wParam, lParam), wParam, lParam);
     case WM_DESTROY:
         Apply();
         UnsubclassAll();

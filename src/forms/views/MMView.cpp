@@ -3,6 +3,7 @@
 #include "forms/fields/MMField.h"
 #include "forms/fields/MMTabField.h"
 #include "forms/views/MMViewFrame.h"
+#include "forms/views/SizeHook.h"
 #include "forms/views/WindowParts.h"
 #include "platform/runtime/DeleteLater.h"
 #include "platform/window/DeviceContext.h"
@@ -159,11 +160,8 @@ LRESULT CMMView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         FocusFirstField();
         return result;
     }
-    case WM_SIZE: {
-        const LRESULT result = CView::WindowProc(msg, wParam, lParam);
-        OnSizeHook(static_cast<UINT>(wParam), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        return result;
-    }
+    case WM_SIZE:
+        return AfterSizing(*this, CView::WindowProc(msg, wParam, lParam), wParam, lParam);
     case WM_ERASEBKGND:
         return OnEraseBackground(reinterpret_cast<CDC*>(wParam));
     case WM_GETMINMAXINFO: {

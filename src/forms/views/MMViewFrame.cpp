@@ -1,6 +1,7 @@
 #include "forms/views/MMViewFrame.h"
 
 #include "forms/views/MMFrameInterface.h"
+#include "forms/views/SizeHook.h"
 #include "forms/views/WindowParts.h"
 #include "platform/runtime/DeleteLater.h"
 #include "platform/window/DeviceContext.h"
@@ -203,11 +204,8 @@ BOOL CMMViewFrame::OnEraseBackground(CDC* dc) {
 
 LRESULT CMMViewFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_SIZE: {
-        const LRESULT result = CMDIChildWnd::WindowProc(msg, wParam, lParam);
-        OnSizeHook(static_cast<UINT>(wParam), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        return result;
-    }
+    case WM_SIZE:
+        return AfterSizing(*this, CMDIChildWnd::WindowProc(msg, wParam, lParam), wParam, lParam);
     case WM_MOVE: {
         const LRESULT result = CMDIChildWnd::WindowProc(msg, wParam, lParam);
         OnMoveHook(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
