@@ -60,17 +60,23 @@ void CT2ReportOptions::MakeMembers() {
         m_reportList = ListFactory()();
     if (SetsFactory())
         m_importedSets = SetsFactory()();
-    SetDefaults();
+    // A list or set of sets just made holds its defaults already: clearing it again would rebuild
+    // every report item once more for each sample opened.
+    SetOwnDefaults();
+}
+
+void CT2ReportOptions::SetOwnDefaults() {
+    m_description = CStr(kIdsReportOptionsDescription);
+    m_params.SetDefaults();
+    m_unreadTail.clear();
 }
 
 void CT2ReportOptions::SetDefaults() {
-    m_description = CStr(kIdsReportOptionsDescription);
-    m_params.SetDefaults();
+    SetOwnDefaults();
     if (m_reportList)
         m_reportList->Clear();
     if (m_importedSets)
         m_importedSets->Clear();
-    m_unreadTail.clear();
 }
 
 std::size_t CT2ReportOptions::GetSize() const {

@@ -57,6 +57,7 @@ public:
 
 class CT2ReportOptions : public CCoordSubset {
 public:
+    // A factory's list or set of sets comes in its cleared state: the options do not clear it again.
     using ReportListFactory = std::unique_ptr<IReportListData> (*)();
     using ImportedSetsFactory = std::unique_ptr<CDataContainer> (*)();
     // Installed at start-up by the report subsystems; each returns the one it replaced.
@@ -111,6 +112,8 @@ protected:
 
 private:
     void MakeMembers();
+    // The description, parameters and kept bytes; the list and the sets are left as they are.
+    void SetOwnDefaults();
 
     CStr m_description;
     CT2ReportParams m_params;
