@@ -102,6 +102,25 @@ std::unique_ptr<CT2PreparedData> PreparedFor(const CT2Report& rangeSource, const
     return data;
 }
 
+// Zero into every value. A zero outside a formatter's limits is checked through the display text
+// three times over, and the outcome depends on the formatter alone: a value whose formatter an
+// earlier one shares takes that one's outcome as it is.
+void ZeroAll(std::initializer_list<TFormattedNumeric<double>*> values) {
+    std::vector<const TFormattedNumeric<double>*> zeroed;
+    zeroed.reserve(values.size());
+    for (TFormattedNumeric<double>* value : values) {
+        const auto same = std::find_if(zeroed.begin(), zeroed.end(), [value](const auto* done) {
+            return &done->GetFormatter() == &value->GetFormatter();
+        });
+        if (same != zeroed.end()) {
+            *value = **same;
+            continue;
+        }
+        value->SetValue(0);
+        zeroed.push_back(value);
+    }
+}
+
 } // namespace
 
 CPorosimetrySummary::CPorosimetrySummary()
@@ -145,31 +164,29 @@ void CPorosimetrySummary::Reset() {
 }
 
 void CPorosimetrySummary::ResetResults() {
-    for (TFormattedNumeric<double>* value :
-         std::initializer_list<TFormattedNumeric<double>*>{&totalIntrusionVolume,
-                                                           &totalPoreArea,
-                                                           &bulkDensity,
-                                                           &bulkPressureUsed,
-                                                           &apparentDensity,
-                                                           &apparentPressureUsed,
-                                                           &medianDiameterByVolume,
-                                                           &medianDiameterByArea,
-                                                           &averageDiameter4VA,
-                                                           &porosity,
-                                                           &msPorosity,
-                                                           &breakthroughRatio,
-                                                           &linearCompressibility,
-                                                           &quadraticCompressibility,
-                                                           &poreStructPressureMin,
-                                                           &poreStructPressureMax,
-                                                           &thresholdPressure,
-                                                           &thresholdDiameter,
-                                                           &permeability,
-                                                           &permeabilityConstant,
-                                                           &formationFactor,
-                                                           &tortuosityFactor,
-                                                           &tortuosity})
-        value->SetValue(0);
+    ZeroAll({&totalIntrusionVolume,
+             &totalPoreArea,
+             &bulkDensity,
+             &bulkPressureUsed,
+             &apparentDensity,
+             &apparentPressureUsed,
+             &medianDiameterByVolume,
+             &medianDiameterByArea,
+             &averageDiameter4VA,
+             &porosity,
+             &msPorosity,
+             &breakthroughRatio,
+             &linearCompressibility,
+             &quadraticCompressibility,
+             &poreStructPressureMin,
+             &poreStructPressureMax,
+             &thresholdPressure,
+             &thresholdDiameter,
+             &permeability,
+             &permeabilityConstant,
+             &formationFactor,
+             &tortuosityFactor,
+             &tortuosity});
     pressureRangeMin.SetValue(DT2Pressure::Formatter().GetMinimum());
     pressureRangeMax.SetValue(DT2Pressure::Formatter().GetMaximum());
     poreRangeMin.SetValue(DHGPoreSize::Formatter().GetMinimum());
