@@ -302,8 +302,15 @@ void CPorosimetryGraph::ApplyPreset(int n) {
 }
 
 void CPorosimetryGraph::UpdateTitle() {
+    // A graph read from a file mostly asks again for the title its construction made: formatting
+    // it anew for every graph of every sample opened is the dearest part of reading the list.
+    const STitleSource source{m_dataType, m_xQuantity, m_dataType == kVoidRemaining && IsComplementMode()};
+    if (m_titleSource == source && GetTitle() == m_madeTitle)
+        return;
     SetTitle(CStr(FormatFromResource(IDS_GRAPH_TITLE_FORMAT) % GetDataTypeName(m_dataType).ToWide() %
                   GetXQuantityName(m_xQuantity).ToWide()));
+    m_titleSource = source;
+    m_madeTitle = GetTitle();
 }
 
 WORD CPorosimetryGraph::ReadBody(std::istream& is) {

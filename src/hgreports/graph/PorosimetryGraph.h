@@ -6,6 +6,8 @@
 #include "hgreports/items/T2Report.h"
 #include "sample/report/GraphAxisOptions.h"
 
+#include <optional>
+
 class CDataContainer;
 class CRSGraphCurveData;
 class CReportGraphData;
@@ -122,6 +124,14 @@ protected:
 
 private:
     struct SDrawState;
+    // What the title depends on besides the resource texts: the codes and, for the void-remaining
+    // data, whether the cumulative unit is the complement.
+    struct STitleSource {
+        WORD dataType = 0;
+        WORD xQuantity = 0;
+        bool complement = false;
+        bool operator==(const STitleSource&) const = default;
+    };
     bool IsSetDrawn(WORD set) const;
     void AddSampleCurves(const CT2PreparedData& data, CReportGraphData& graph, CReportModel& model,
                          SDrawState& state, const CStr& namePrefix, bool shaded);
@@ -149,4 +159,6 @@ private:
     CGraphAxisOptions m_secondXAxis;
     CGraphAxisOptions m_yAxis;
     CPorosimetryGraph* m_mainGraph;
+    std::optional<STitleSource> m_titleSource;
+    CStr m_madeTitle;
 };
