@@ -7,16 +7,21 @@
 #include "sample/conditions/SampleStrings.h"
 
 CMercuryProperties::CMercuryProperties() {
-    SetDefaults();
+    // The density table has filled itself with its defaults when it was made.
+    SetValueDefaults();
 }
 
 void CMercuryProperties::SetDefaults() {
+    m_densityTable.SetDefaults();
+    SetValueDefaults();
+}
+
+void CMercuryProperties::SetValueDefaults() {
     m_advancingAngle = DContactAngle();
     m_recedingAngle = DContactAngle();
     m_surfaceTension = DHgSurfaceTension();
     m_densitySource = DENSITY_FROM_TABLE;
     m_density = DHgDensity();
-    m_densityTable.SetDefaults();
     m_linear = DLinearCompressibility();
     m_quadratic = DQuadraticCompressibility();
 }

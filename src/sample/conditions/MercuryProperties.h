@@ -44,4 +44,8 @@ public:
 protected:
     WORD ReadBody(std::istream& is) override;
     WORD WriteBody(std::ostream& os) override;
+
+private:
+    // Every default but the density table's.
+    void SetValueDefaults();
 };

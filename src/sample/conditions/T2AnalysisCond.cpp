@@ -60,19 +60,26 @@ CT2AnalysisCond::~CT2AnalysisCond() = default;
 void CT2AnalysisCond::MakeMembers() {
     m_mercury = std::make_unique<CMercuryProperties>();
     m_reverberi = std::make_unique<CReverberiOptions>();
-    SetDefaults();
+    // The mercury properties, the evacuation, the pressure table and the Reverberi options hold
+    // their defaults from their making: filling their tables a second time was most of the cost of
+    // the conditions of every sample opened.
+    SetPlainDefaults();
 }
 
 void CT2AnalysisCond::SetDefaults() {
-    m_description = CStr(kIdsDefaultCondDescription);
     if (m_mercury)
         m_mercury->SetDefaults();
     m_evacuation.SetDefaults();
-    m_lpEquil.SetDefaults();
-    m_hpEquil.SetDefaults();
     m_pressureTable.SetDefaults();
     if (m_reverberi)
         m_reverberi->SetDefaults();
+    SetPlainDefaults();
+}
+
+void CT2AnalysisCond::SetPlainDefaults() {
+    m_description = CStr(kIdsDefaultCondDescription);
+    m_lpEquil.SetDefaults();
+    m_hpEquil.SetDefaults();
     m_extraIntervalOn = 0;
     m_extraInterval = UEquilInterval();
     m_reverberiMode = 0;

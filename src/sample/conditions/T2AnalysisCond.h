@@ -110,6 +110,9 @@ protected:
 
 private:
     void MakeMembers();
+    // The description, both equilibration settings and the extra interval: the part of the
+    // defaults that no member sets up when it is made.
+    void SetPlainDefaults();
     bool Scanning() const { return m_hpEquil.GetHighPressureMode() != 0; }
     bool IntrusionScan() const { return m_hpEquil.GetScanMode() != 0; }
 };

@@ -81,6 +81,24 @@ TEST(AnalysisCondTest, DefaultRecordRoundTrip) {
     EXPECT_TRUE(back.SameHPConditions(changed));
 }
 
+TEST(AnalysisCondTest, ANewRecordHoldsWhatSettingTheDefaultsLeaves) {
+    // A record is made without filling its tables twice: it must still equal one set back to the
+    // defaults in every part.
+    CT2AnalysisCond cond(static_cast<Hub*>(nullptr));
+    Change(cond);
+    cond.SetDefaults();
+    EXPECT_EQ(WriteRecord(cond), DefaultImage());
+    CMercuryProperties made;
+    CMercuryProperties reset;
+    reset.m_advancingAngle.SetValue(140);
+    reset.m_densitySource = DENSITY_FIXED;
+    while (reset.m_densityTable.GetCount() > 1)
+        reset.m_densityTable.RemoveAt(1);
+    reset.SetDefaults();
+    EXPECT_EQ(WriteRecord(reset), WriteRecord(made));
+    EXPECT_TRUE(reset == made);
+}
+
 TEST(AnalysisCondTest, TruncatedRecordResetsToDefaults) {
     // Short tables keep the record small enough to cut at every byte; every field is still there.
     CT2AnalysisCond source(static_cast<Hub*>(nullptr));
