@@ -1,6 +1,7 @@
 // The method wizard: pages turned by their own back and next buttons, finishing on the last page,
 // the frame fitted to a page, and the choice of a new method file.
 #include "FormTestSupport.h"
+#include "support/FrameOverMainRig.h"
 
 #include "core/catalogue/FileSubsystem.h"
 #include "forms/fields/MMButtonField.h"
@@ -75,31 +76,15 @@ public:
     std::vector<WORD> types;
 };
 
-class MethodWizardTest : public testing::Test {
+class MethodWizardTest : public CFrameOverMainTest<testing::Test, CTestMethodWizard> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
-        SetMainWnd(&main);
-    }
-    void TearDown() override {
-        if (wizard && wizard->GetSafeHwnd())
-            wizard->DestroyWindow();
-        Settle();
-        SetMainWnd(nullptr);
-        main.DestroyWindow();
-        Settle();
-    }
+    void SetUp() override { CreateMain(CRect(0, 0, 800, 600)); }
     void Open(int pages) {
         wizard = new CTestMethodWizard(pages, &closes, &files);
         wizard->finishes = &finishes;
         ASSERT_TRUE(wizard->Create());
         wizard->ActivateFrame();
         NPlatform::ActivateForTest(wizard);
-    }
-    static void Settle() {
-        ProcessUiEvents();
-        NPlatform::PumpMessages();
-        ProcessUiEvents();
     }
     void Press(int pageIndex, int controlId) {
         NPlatform::SimulateClick(wizard->pages[pageIndex]->GetDlgItem(controlId));
@@ -113,9 +98,7 @@ protected:
         return -1;
     }
 
-    CMDIFrameWnd main;
     CFakeMethodFiles files;
-    CTestMethodWizard* wizard = nullptr;
     int closes = 0;
     int finishes = 0;
 };

@@ -1,6 +1,7 @@
 // The method wizard's pages offscreen: walked with their own Next and Back buttons, the summary
 // check showing its explanation, the penetrometer combo, and what a missing page or target does.
 #include "sample/wizard/HgPoroMethodWizard.h"
+#include "support/FrameOverMainRig.h"
 
 #include "core/storage/SubsetOptions.h"
 #include "forms/fields/MMCheckField.h"
@@ -44,7 +45,7 @@ private:
     std::vector<UINT>* m_asked;
 };
 
-class MethodWizardPagesTest : public NCatalogueTest::CCatalogueTest {
+class MethodWizardPagesTest : public CFrameOverMainTest<NCatalogueTest::CCatalogueTest, CTestWizard> {
 protected:
     MethodWizardPagesTest()
         : m_context(GetCurrentSubsetOptions()), library(NCatalogueTest::SpecOf(Folder()).GetPath()) {
@@ -57,18 +58,7 @@ protected:
         CT2PenetrometerProp::SetBlankSampleOpener(nullptr);
     }
 
-    void SetUp() override {
-        ASSERT_TRUE(main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700)));
-        SetMainWnd(&main);
-    }
-    void TearDown() override {
-        if (wizard && wizard->GetSafeHwnd())
-            wizard->DestroyWindow();
-        Settle();
-        SetMainWnd(nullptr);
-        main.DestroyWindow();
-        Settle();
-    }
+    void SetUp() override { CreateMain(CRect(0, 0, 900, 700)); }
     bool Open(IMethodFileServices* services, UINT missing = 0) {
         asked.clear();
         wizard = new CTestWizard(services, missing, &asked);
@@ -80,11 +70,6 @@ protected:
         NPlatform::ActivateForTest(wizard);
         Settle();
         return true;
-    }
-    static void Settle() {
-        ProcessUiEvents();
-        NPlatform::PumpMessages();
-        ProcessUiEvents();
     }
     std::vector<CMethodView*> Pages() const {
         std::vector<CMethodView*> pages;
@@ -119,8 +104,6 @@ protected:
 
     std::shared_ptr<CSubsetOptions> m_context;
     CFolderLibrary library;
-    CMDIFrameWnd main;
-    CTestWizard* wizard = nullptr;
     // The page templates the wizard looked for, in order.
     std::vector<UINT> asked;
 };
