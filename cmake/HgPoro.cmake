@@ -38,7 +38,7 @@ endif()
 # instead of once per unity batch. Every library shares one precompiled header and every test
 # program another, each made by a host target with the same compile flags; a precompiled header is
 # only used where the flags match, so the platform library (which alone adds the multimedia
-# definitions) has its own, without Boost, which it does not see. Off by default: in the sanitizer
+# definitions) has its own, without Boost, which it does not see. Off by default: in g++'s sanitizer
 # build, loading the 125-200 MB headers into every batch cost more system time than the parsing it
 # saved (a clean build took 122 CPU-minutes with them against 112 without); HGPORO_PCH=ON builds with them.
 option(HGPORO_PCH "Precompile the standard, Boost, Qt and GoogleTest headers most sources include" OFF)
