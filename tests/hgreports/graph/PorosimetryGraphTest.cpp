@@ -4,6 +4,8 @@
 #include "hgreports/graph/PorosimetryGraph.h"
 #include "../SampleFixture.h"
 #include "core/data/ByteStream.h"
+#include "core/units/BaseUnits.h"
+#include "core/units/UnitFamilies.h"
 #include "hgreports/graph/GraphIds.h"
 #include "reduction/series/PreparedColumns.h"
 #include "reportsys/model/RSGraphAxisData.h"
@@ -291,6 +293,39 @@ TEST(PorosimetryGraphItemTest, TitleLinksAndPresets) {
     const CPorosimetryGraph copy(linked);
     EXPECT_EQ(copy.GetMainGraph(), &main);
     EXPECT_EQ(copy.GetTitle(), linked.GetTitle());
+}
+
+TEST(PorosimetryGraphItemTest, AReadGraphsTitleFollowsTheCumulativeUnitAndReplacesAnother) {
+    // A graph keeps the title it made while nothing it depends on changed: the cumulative unit
+    // and a title set meanwhile both make the next read title it anew.
+    CPorosimetryGraph graph(1, 0, 0, 0, nullptr, true);
+    graph.ApplyPreset(2);
+    std::ostringstream os(std::ios::binary);
+    ASSERT_NE(graph.Write(os), 0);
+    const std::string record = os.str();
+    const auto title = [] {
+        return CStr(FormatFromResource(19280) % GetDataTypeName(14).ToWide() %
+                    GetXQuantityName(CALC_PORE_SIZE).ToWide());
+    };
+    const CStr before = graph.GetTitle();
+    const CStr madeBefore = title();
+    const short unit = CBaseUnits::Instance().GetActiveUnit(Cumulative_T::Instance());
+    CBaseUnits::Instance().SetActiveUnit(Cumulative_T::Instance(), static_cast<short>(unit == 6 ? 7 : 6));
+    std::istringstream is(record, std::ios::binary);
+    const WORD read = graph.Read(is);
+    const CStr after = graph.GetTitle();
+    const CStr expected = title();
+    graph.SetTitle(CStr(u"Renamed"));
+    std::istringstream again(record, std::ios::binary);
+    const WORD readAgain = graph.Read(again);
+    const CStr remade = graph.GetTitle();
+    CBaseUnits::Instance().SetActiveUnit(Cumulative_T::Instance(), unit);
+    EXPECT_EQ(before, madeBefore);
+    EXPECT_NE(read, 0);
+    EXPECT_NE(readAgain, 0);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(remade, expected);
 }
 
 TEST(PorosimetryGraphItemTest, SettingsRowsInOrder) {
