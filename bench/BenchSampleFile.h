@@ -10,6 +10,8 @@
 #include "sample/info/T2SampleInfo.h"
 #include "sample/measured/T2PenetrometerProp.h"
 
+#include "hgreports/BundleSample.h"
+
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -41,13 +43,6 @@ private:
     std::filesystem::path m_path;
 };
 
-inline bool AddBenchPoint(CIntrusionData& points, const CT2PenetrometerProp& pen, double pressure,
-                          double volume) {
-    const auto ms = static_cast<std::uint32_t>(points.GetPointCount()) * 60000u;
-    return points.AddPoint(points.GetPointCount(), pressure, CIntrusionData::ReadingFromVolume(volume, pen),
-                           ms, false);
-}
-
 // cycles x (up intrusion points, down extrusion points) of a pore distribution around `median`.
 // configure runs on the sample before it is saved; false fails the writing.
 inline bool WriteBenchSample(const CFileSpec& spec, int cycles, int up, int down, double median,
@@ -57,13 +52,7 @@ inline bool WriteBenchSample(const CFileSpec& spec, int cycles, int up, int down
     if (!sample || !sample->IsBound())
         return false;
     sample->SetDefaults();
-    sample->GetT2SampleInfo()->GetMasses().sampleMass.SetValue(2);
-    sample->GetT2SampleInfo()->GetAssemblyMass().SetValue(150);
-    CT2PenetrometerProp& pen = *sample->GetPenetrometerProp();
-    pen.m_constant.SetValue(10);
-    pen.m_stemVolume.SetValue(2);
-    pen.m_headPressure.SetValue(4);
-    pen.m_correctionType = CORRECTION_NONE;
+    const CT2PenetrometerProp& pen = SetBundleMassesAndPenetrometer(*sample, 2);
     CIntrusionData& points = sample->GetT2CollectedData()->GetIntrusionData();
     const double k = sample->GetAnalysisCond()->GetWashburnFactor(true);
     const auto volume = [&](double p) {
@@ -74,7 +63,7 @@ inline bool WriteBenchSample(const CFileSpec& spec, int cycles, int up, int down
         points.AddMarker(points.GetPointCount());
         for (int i = 0; i < up; ++i) {
             const double p = std::pow(10.0, 4.7 * i / (up - 1));
-            if (!AddBenchPoint(points, pen, p, volume(p)))
+            if (!AddBundlePoint(points, pen, p, volume(p)))
                 return false;
         }
         points.AddMarker(points.GetPointCount());
@@ -83,7 +72,7 @@ inline bool WriteBenchSample(const CFileSpec& spec, int cycles, int up, int down
         const int count = down + (c == 0 ? 1 : 0);
         for (int i = 1; i <= count; ++i) {
             const double p = std::pow(10.0, 4.7 - 4.7 * i / count);
-            if (!AddBenchPoint(points, pen, p, 0.4 * top + 0.6 * volume(p)))
+            if (!AddBundlePoint(points, pen, p, 0.4 * top + 0.6 * volume(p)))
                 return false;
         }
     }

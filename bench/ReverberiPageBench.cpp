@@ -32,7 +32,7 @@ bool WriteSevenSetSample(const CFileSpec& spec) {
             for (int i = 0; i < kIntrusionPoints; ++i) {
                 const double x = static_cast<double>(i) / (kIntrusionPoints - 1);
                 const double volume = base + (0.5 - base) * x * (1.0 + 0.02 * c * (1.0 - x));
-                if (!AddBenchPoint(points, pen, std::pow(10.0, 0.3 + 4.2 * x), volume))
+                if (!AddBundlePoint(points, pen, std::pow(10.0, 0.3 + 4.2 * x), volume))
                     return false;
             }
             if (c == 3)
@@ -40,7 +40,7 @@ bool WriteSevenSetSample(const CFileSpec& spec) {
             points.AddMarker(points.GetPointCount());
             for (int i = 1; i <= kExtrusionPoints; ++i) {
                 const double x = static_cast<double>(i) / kExtrusionPoints;
-                if (!AddBenchPoint(points, pen, std::pow(10.0, 4.5 - 4.2 * x), 0.5 - 0.3 * x))
+                if (!AddBundlePoint(points, pen, std::pow(10.0, 4.5 - 4.2 * x), 0.5 - 0.3 * x))
                     return false;
             }
         }

@@ -13,6 +13,7 @@
 #include "sample/measured/T2PenetrometerProp.h"
 #include "sample/report/T2ReportOptions.h"
 #include "tests/core/CatalogueTestSupport.h"
+#include "tests/hgreports/BundleSample.h"
 
 #include <gtest/gtest.h>
 
@@ -42,13 +43,7 @@ protected:
         ASSERT_TRUE(sample && sample->IsBound() && sample->IsComplete());
         sample->SetDefaults();
         sample->SetText(NCatalogueTest::Text("Bundle"));
-        sample->GetT2SampleInfo()->GetMasses().sampleMass.SetValue(bundle.sampleMass);
-        sample->GetT2SampleInfo()->GetAssemblyMass().SetValue(150);
-        CT2PenetrometerProp& pen = *sample->GetPenetrometerProp();
-        pen.m_constant.SetValue(10);
-        pen.m_stemVolume.SetValue(2);
-        pen.m_headPressure.SetValue(4);
-        pen.m_correctionType = CORRECTION_NONE;
+        const CT2PenetrometerProp& pen = SetBundleMassesAndPenetrometer(*sample, bundle.sampleMass);
         CIntrusionData& points = sample->GetT2CollectedData()->GetIntrusionData();
         points.AddMarker(0);
         const double k = sample->GetAnalysisCond()->GetWashburnFactor(true);

@@ -7,6 +7,8 @@
 // readers, and the saved chart printed through the default printer.
 #include "tests/spc/endtoend/SpcProgramRig.h"
 
+#include "tests/hgreports/BundleSample.h"
+
 #include "tests/spc/endtoend/SpcDialogSteps.h"
 
 #include "app/Defaults.h"
@@ -85,13 +87,6 @@ struct SPlantedSample {
     double volume = 0;
 };
 
-bool AddScenarioPoint(CIntrusionData& points, const CT2PenetrometerProp& pen, double pressure,
-                      double volume) {
-    const auto ms = static_cast<std::uint32_t>(points.GetPointCount()) * 60000u;
-    return points.AddPoint(points.GetPointCount(), pressure, CIntrusionData::ReadingFromVolume(volume, pen),
-                           ms, false);
-}
-
 // The sample file of a bundle as the sample documents save it, analysed at the given time.
 bool WriteBundleSample(SPlantedSample& planted, const SBundle& bundle, double parameter,
                        std::time_t analysed) {
@@ -102,21 +97,15 @@ bool WriteBundleSample(SPlantedSample& planted, const SBundle& bundle, double pa
         return false;
     sample->SetDefaults();
     sample->SetText(CStr(std::u16string(planted.identification.begin(), planted.identification.end())));
+    const CT2PenetrometerProp& pen = SetBundleMassesAndPenetrometer(*sample, bundle.sampleMass);
     CT2SampleInfo& info = *sample->GetT2SampleInfo();
-    info.GetMasses().sampleMass.SetValue(bundle.sampleMass);
-    info.GetAssemblyMass().SetValue(150);
     info.GetUserParameters()[0].m_value = parameter;
-    CT2PenetrometerProp& pen = *sample->GetPenetrometerProp();
-    pen.m_constant.SetValue(10);
-    pen.m_stemVolume.SetValue(2);
-    pen.m_headPressure.SetValue(4);
-    pen.m_correctionType = CORRECTION_NONE;
     CIntrusionData& points = sample->GetT2CollectedData()->GetIntrusionData();
     const double k = sample->GetAnalysisCond()->GetWashburnFactor(true);
     const std::vector<SPoint> intrusion = bundle.Points(k);
     points.AddMarker(points.GetPointCount());
     for (const SPoint& p : intrusion) {
-        if (!AddScenarioPoint(points, pen, p.pressure, p.volume))
+        if (!AddBundlePoint(points, pen, p.pressure, p.volume))
             return false;
     }
     CDateTime when;
