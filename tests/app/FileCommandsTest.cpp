@@ -1,6 +1,7 @@
 // The document commands of the File menu in the running program: a small text document kind is
 // registered beside the program's own, and the commands are chosen from the menu with the file and
 // message dialogs answered by script.
+#include "MenuBarSupport.h"
 #include "ServiceDoubles.h"
 #include "ShellTestSupport.h"
 #include "forms/EditorTestSupport.h"
@@ -124,14 +125,7 @@ protected:
     std::string Bytes(const std::string& name) const { return ReadBytes(Folder() + "/" + name); }
 
     // The command from the menu bar, as the user chooses it.
-    bool Menu(UINT id) {
-        NPlatform::SimulateMenuPopup(frame, 0);
-        NPlatform::ProcessUiEvents();
-        const bool chosen = NPlatform::SimulateMenuCommand(frame, id) != FALSE;
-        NPlatform::ProcessUiEvents();
-        NPlatform::PumpMessages();
-        return chosen;
-    }
+    bool Menu(UINT id) { return NMenuBarTest::ChooseMenuCommand(frame, id); }
     void Choose(const std::vector<std::string>& names) {
         std::vector<std::u16string> paths;
         // As the system's dialog gives them.
@@ -140,9 +134,7 @@ protected:
         files.Choose(paths);
     }
 
-    CContainer* ActiveContainer() const {
-        return frame->GetContainerOf(frame->GetActiveDocumentWindow(0, false));
-    }
+    CContainer* ActiveContainer() const { return NMenuBarTest::ActiveContainerOf(frame); }
     CTextDoc* ActiveDocument() const {
         CContainer* window = ActiveContainer();
         return window ? dynamic_cast<CTextDoc*>(window->GetDataObject()) : nullptr;

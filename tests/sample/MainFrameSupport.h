@@ -1,6 +1,7 @@
 #pragma once
 // The running program for the sample documents' window tests, and driving its main frame as the
 // operator does: a command of its menu bar and the container of its active document window.
+#include "tests/app/MenuBarSupport.h"
 #include "tests/app/ShellTestSupport.h"
 #include "tests/sample/SampleProgram.h"
 
@@ -14,21 +15,8 @@
 
 namespace NSampleTest {
 
-// Opens the first menu of the bar and chooses the command; whether the menu offered it. The
-// events it starts have run when it returns.
-inline bool ChooseMenuCommand(CMainFrameBase* frame, UINT id) {
-    NPlatform::SimulateMenuPopup(frame, 0);
-    NPlatform::ProcessUiEvents();
-    const bool chosen = NPlatform::SimulateMenuCommand(frame, id) != FALSE;
-    NPlatform::ProcessUiEvents();
-    NPlatform::PumpMessages();
-    return chosen;
-}
-
-// The container of the frame's active document window; null without one.
-inline CContainer* ActiveContainerOf(CMainFrameBase* frame) {
-    return frame->GetContainerOf(frame->GetActiveDocumentWindow(0, false));
-}
+using NMenuBarTest::ActiveContainerOf;
+using NMenuBarTest::ChooseMenuCommand;
 
 // The program started over the test's fresh home without a splash window; the system's file
 // dialog answers as the test scripts it.
