@@ -56,10 +56,11 @@ inline WORD ReadPayload(std::istream& is, std::string& payload) {
     return NStream::ReadBytes(is, length, payload) ? 1 : 0;
 }
 
-// A subset written straight into a file, for building test files without any data object.
-class CPayloadItem : public CSubsetItem {
+// A subset of the given type whose body is one text; Base is the kind of subset it is.
+template <class Base> class CTextSubset : public Base {
 public:
-    CPayloadItem(WORD type, std::string text) : payload(std::move(text)), m_type(type) {}
+    template <class... Args>
+    explicit CTextSubset(WORD type, Args&&... args) : Base(std::forward<Args>(args)...), m_type(type) {}
     WORD GetSubsetType() const override { return m_type; }
     void Clear() override { payload.clear(); }
     std::size_t GetSize() const override { return 1 + 4 + payload.size(); }
@@ -74,31 +75,67 @@ private:
     WORD m_type;
 };
 
-// A document whose data is one text.
-class CTestDoc : public CCoordSubset {
+// A subset written straight into a file, for building test files without any data object.
+class CPayloadItem : public CTextSubset<CSubsetItem> {
 public:
-    CTestDoc(Hub* hub, const CFileSpec& spec, int mode, WORD type, int flag = 1)
-        : CCoordSubset(hub, spec, mode, flag), m_type(type) {
-        Bind();
-    }
-    CTestDoc(CCoordSubset* parent, WORD type) : CCoordSubset(parent), m_type(type) { Bind(); }
-    // Unbound, without a file.
-    CTestDoc(Hub* hub, WORD type) : CCoordSubset(hub), m_type(type) {}
+    CPayloadItem(WORD type, std::string text) : CTextSubset(type) { payload = std::move(text); }
+};
 
+// A subset written as the given bytes to the letter, for records as an older program stored them.
+class CRawSubsetItem : public CSubsetItem {
+public:
+    CRawSubsetItem(WORD type, std::string bytes) : m_type(type), m_bytes(std::move(bytes)) {}
     WORD GetSubsetType() const override { return m_type; }
-    void Clear() override { payload.clear(); }
-    std::size_t GetSize() const override { return 1 + 4 + payload.size(); }
-    void SetScratchFile(const CFileSpec& spec) { m_scratchSpec = spec; }
-    void AddRelatedFileType(int type) { m_relatedFileTypes.insert(type); }
-
-    std::string payload;
+    void Clear() override {}
+    std::size_t GetSize() const override { return m_bytes.size(); }
+    WORD Write(std::ostream& os) override {
+        os.write(m_bytes.data(), static_cast<std::streamsize>(m_bytes.size()));
+        return os ? 1 : 0;
+    }
 
 protected:
-    WORD ReadBody(std::istream& is) override { return ReadPayload(is, payload); }
-    WORD WriteBody(std::ostream& os) override { return WritePayload(os, payload); }
+    WORD ReadBody(std::istream&) override { return 0; }
+    WORD WriteBody(std::ostream&) override { return 0; }
 
 private:
     WORD m_type;
+    std::string m_bytes;
+};
+
+// A subset of the current version whose body is the given bytes, for bodies the reader must
+// cope with.
+class CBodySubsetItem : public CSubsetItem {
+public:
+    CBodySubsetItem(WORD type, std::string body) : m_type(type), m_body(std::move(body)) {}
+    WORD GetSubsetType() const override { return m_type; }
+    void Clear() override {}
+    std::size_t GetSize() const override { return 1 + m_body.size(); }
+
+protected:
+    WORD ReadBody(std::istream&) override { return 0; }
+    WORD WriteBody(std::ostream& os) override {
+        os.write(m_body.data(), static_cast<std::streamsize>(m_body.size()));
+        return 1;
+    }
+
+private:
+    WORD m_type;
+    std::string m_body;
+};
+
+// A document whose data is one text.
+class CTestDoc : public CTextSubset<CCoordSubset> {
+public:
+    CTestDoc(Hub* hub, const CFileSpec& spec, int mode, WORD type, int flag = 1)
+        : CTextSubset(type, hub, spec, mode, flag) {
+        Bind();
+    }
+    CTestDoc(CCoordSubset* parent, WORD type) : CTextSubset(type, parent) { Bind(); }
+    // Unbound, without a file.
+    CTestDoc(Hub* hub, WORD type) : CTextSubset(type, hub) {}
+
+    void SetScratchFile(const CFileSpec& spec) { m_scratchSpec = spec; }
+    void AddRelatedFileType(int type) { m_relatedFileTypes.insert(type); }
 };
 
 // A hub client that answers as it is told and records what reached it.
@@ -129,7 +166,7 @@ public:
 
     int Show(int kind, const CStr& text, HWND, DWORD) override {
         shown.emplace_back(kind, text);
-        return 0;
+        return Answer(kind);
     }
     // Whether a message of the kind whose text contains the part was shown.
     bool Saw(int kind, const CStr& part) const {
@@ -139,8 +176,26 @@ public:
         }
         return false;
     }
+    // Whether a message with exactly the text was shown.
+    bool Saw(const CStr& text) const {
+        for (const auto& entry : shown) {
+            if (entry.second == text)
+                return true;
+        }
+        return false;
+    }
+    int Count(int kind) const {
+        int n = 0;
+        for (const auto& entry : shown)
+            n += entry.first == kind ? 1 : 0;
+        return n;
+    }
 
     std::vector<std::pair<int, CStr>> shown;
+
+protected:
+    // The answer to a message of the kind: 0 (yes, OK) unless a recorder of its own says otherwise.
+    virtual int Answer(int /*kind*/) { return 0; }
 
 private:
     IUserMessageService* m_previous;

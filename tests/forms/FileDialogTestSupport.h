@@ -20,30 +20,13 @@ namespace NFileDialogTest {
 using NCatalogueTest::SpecOf;
 using NCatalogueTest::Text;
 
-class CAnsweringMessages : public IUserMessageService {
+// Every question answered alike.
+class CAnsweringMessages : public NCatalogueTest::CMessageRecorder {
 public:
-    CAnsweringMessages() : m_previous(InstallUserMessageService(this)) {}
-    ~CAnsweringMessages() override { InstallUserMessageService(m_previous); }
-    CAnsweringMessages(const CAnsweringMessages&) = delete;
-    CAnsweringMessages& operator=(const CAnsweringMessages&) = delete;
-
-    int Show(int kind, const CStr& text, HWND, DWORD) override {
-        shown.emplace_back(kind, text);
-        return answer;
-    }
-    bool Saw(const CStr& text) const {
-        for (const auto& entry : shown) {
-            if (entry.second == text)
-                return true;
-        }
-        return false;
-    }
-
     int answer = 0; // 0 yes / OK, 2 cancel
-    std::vector<std::pair<int, CStr>> shown;
 
-private:
-    IUserMessageService* m_previous;
+protected:
+    int Answer(int) override { return answer; }
 };
 
 inline CStr Formatted(UINT id, const CStr& a, const CStr& b = CStr()) {

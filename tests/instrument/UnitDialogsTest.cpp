@@ -1,6 +1,7 @@
 // The unit's board identification and network-settings dialogs, driven through their controls
 // by a scripted dialog runner, offscreen.
 #include "StartupTestSupport.h"
+#include "support/StepDialogRunner.h"
 
 #include "instrument/ConfigBoardID.h"
 #include "instrument/UnitNetworkDlg.h"
@@ -15,21 +16,9 @@
 
 namespace {
 
-class CScriptedRunner : public NPlatform::IDialogRunner {
-public:
-    INT_PTR RunModal(CDialog& dialog) override {
-        ++runs;
-        return step ? step(dialog) : IDCANCEL;
-    }
-    int RunMessageBox(const NPlatform::SMessageBox&) override { return IDOK; }
-
-    std::function<INT_PTR(CDialog&)> step;
-    int runs = 0;
-};
-
 class UnitDialogsTest : public NStartupTest::CStartupTest {
 protected:
-    CScriptedRunner m_runner;
+    CStepDialogRunner m_runner;
     NPlatform::CScopedDialogRunner m_scopedRunner{m_runner};
 };
 

@@ -2,6 +2,8 @@
 // What the operator does in the run tests' windows: answers to the program's questions, given in
 // order, typing over a control's text and a click on a wizard's button; and how many levels of
 // the run-once entry the program holds.
+#include "tests/core/CatalogueTestSupport.h"
+
 #include "app/RunOnceEntry.h"
 #include "core/runtime/UserMessage.h"
 #include "core/text/Str.h"
@@ -24,16 +26,14 @@ namespace NRunsTest {
 
 // The message service with the operator's answers: each question of the answered kinds takes the
 // next one (0, Yes or OK, when none is left); every message is kept.
-class CScriptedAnswers : public IUserMessageService {
+class CScriptedAnswers : public NCatalogueTest::CMessageRecorder {
 public:
-    explicit CScriptedAnswers(std::initializer_list<int> answeredKinds)
-        : m_answeredKinds(answeredKinds), m_previous(InstallUserMessageService(this)) {}
-    ~CScriptedAnswers() override { InstallUserMessageService(m_previous); }
-    CScriptedAnswers(const CScriptedAnswers&) = delete;
-    CScriptedAnswers& operator=(const CScriptedAnswers&) = delete;
+    explicit CScriptedAnswers(std::initializer_list<int> answeredKinds) : m_answeredKinds(answeredKinds) {}
 
-    int Show(int kind, const CStr& text, HWND, DWORD) override {
-        shown.emplace_back(kind, text);
+    std::deque<int> answers;
+
+protected:
+    int Answer(int kind) override {
         const bool answered =
             std::find(m_answeredKinds.begin(), m_answeredKinds.end(), kind) != m_answeredKinds.end();
         if (!answered || answers.empty())
@@ -42,26 +42,9 @@ public:
         answers.pop_front();
         return answer;
     }
-    bool Saw(const CStr& text) const {
-        for (const auto& entry : shown) {
-            if (entry.second == text)
-                return true;
-        }
-        return false;
-    }
-    int Count(int kind) const {
-        int n = 0;
-        for (const auto& entry : shown)
-            n += entry.first == kind ? 1 : 0;
-        return n;
-    }
-
-    std::deque<int> answers;
-    std::vector<std::pair<int, CStr>> shown;
 
 private:
     std::vector<int> m_answeredKinds;
-    IUserMessageService* m_previous;
 };
 
 // Replaces the control's text by typing over it, as the operator would, and moves the focus on to

@@ -3,6 +3,8 @@
 // (versions 1 to 4), the report dialog and the columns of the report.
 #include "InstLogTestSupport.h"
 #include "LogReportDoubles.h"
+#include "support/StepDialogRunner.h"
+#include "tests/core/CatalogueTestSupport.h"
 
 #include "app/instlog/InstLogView.h"
 #include "app/instlog/InstLogViewFactory.h"
@@ -44,18 +46,6 @@ private:
     NInstLog::CInstLogBase* m_log;
 };
 
-class CScriptedRunner : public NPlatform::IDialogRunner {
-public:
-    INT_PTR RunModal(CDialog& dialog) override {
-        ++runs;
-        return step ? step(dialog) : IDCANCEL;
-    }
-    int RunMessageBox(const NPlatform::SMessageBox&) override { return IDOK; }
-
-    std::function<INT_PTR(CDialog&)> step;
-    int runs = 0;
-};
-
 // Presses OK (or Cancel) the way the button does; the dialog's own answer when it ended.
 INT_PTR Press(CDialog& dialog, int button) {
     dialog.SendMessage(WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
@@ -77,24 +67,14 @@ SStoredSettings ReadStored(const CFileSpec& spec) {
 }
 
 // A settings subset of any version, body as given.
-class CRawSettings : public CSubsetItem {
+class CRawSettings : public NCatalogueTest::CBodySubsetItem {
 public:
-    CRawSettings(BYTE version, std::string body) : m_version(version), m_body(std::move(body)) {}
-    WORD GetSubsetType() const override { return CInstLogViewSettings::kSubsetType; }
+    CRawSettings(BYTE version, std::string body)
+        : CBodySubsetItem(CInstLogViewSettings::kSubsetType, std::move(body)), m_version(version) {}
     BYTE GetVersion() const override { return m_version; }
-    void Clear() override {}
-    std::size_t GetSize() const override { return 1 + m_body.size(); }
-
-protected:
-    WORD ReadBody(std::istream&) override { return 0; }
-    WORD WriteBody(std::ostream& os) override {
-        os.write(m_body.data(), static_cast<std::streamsize>(m_body.size()));
-        return 1;
-    }
 
 private:
     BYTE m_version;
-    std::string m_body;
 };
 
 std::string DestinationBytes(WORD kind) {
@@ -461,7 +441,7 @@ TEST_F(InstLogViewTest, EveryBoxChangeIsWrittenToTheStateFile) {
 
 class ReportLogTest : public InstLogViewTest {
 protected:
-    CScriptedRunner m_runner;
+    CStepDialogRunner m_runner;
     NPlatform::CScopedDialogRunner m_scoped{m_runner};
 };
 

@@ -306,24 +306,7 @@ TEST_F(T2SampleInfoFileTest, OldFileKeepsItsMaterialOnEveryRead) {
     }
     // The information record as an old program stored it.
     {
-        class CRaw : public CSubsetItem {
-        public:
-            explicit CRaw(std::string b) : m_bytes(std::move(b)) {}
-            WORD GetSubsetType() const override { return kT2SampleInfoType; }
-            void Clear() override {}
-            std::size_t GetSize() const override { return m_bytes.size(); }
-            WORD Write(std::ostream& os) override {
-                os.write(m_bytes.data(), static_cast<std::streamsize>(m_bytes.size()));
-                return 1;
-            }
-
-        protected:
-            WORD ReadBody(std::istream&) override { return 0; }
-            WORD WriteBody(std::ostream&) override { return 0; }
-
-        private:
-            std::string m_bytes;
-        } raw(bytes.Str());
+        NCatalogueTest::CRawSubsetItem raw(kT2SampleInfoType, bytes.Str());
         CSubsetFile file(nullptr, Spec("old.smp"), CHubKey{}, 2);
         ASSERT_TRUE(file.WriteSubset(raw));
         ASSERT_TRUE(file.Commit());

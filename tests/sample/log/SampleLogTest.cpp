@@ -3,6 +3,7 @@
 #include "reportsys/model/DataSetColumn.h"
 #include "reportsys/model/ReportModel.h"
 #include "sample/log/SampleLogItem.h"
+#include "tests/core/CatalogueTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,26 +11,7 @@
 
 namespace {
 
-// A subset stored exactly as given, for files of an older layout.
-class CRawSubset : public CSubsetItem {
-public:
-    CRawSubset(WORD type, std::string bytes) : m_type(type), m_bytes(std::move(bytes)) {}
-    WORD GetSubsetType() const override { return m_type; }
-    void Clear() override {}
-    std::size_t GetSize() const override { return m_bytes.size(); }
-    WORD Write(std::ostream& os) override {
-        os.write(m_bytes.data(), static_cast<std::streamsize>(m_bytes.size()));
-        return os ? 1 : 0;
-    }
-
-protected:
-    WORD ReadBody(std::istream&) override { return 0; }
-    WORD WriteBody(std::ostream&) override { return 0; }
-
-private:
-    WORD m_type;
-    std::string m_bytes;
-};
+using CRawSubset = NCatalogueTest::CRawSubsetItem;
 
 std::string Stamp(int minute) {
     CDateTime when(static_cast<std::time_t>(1700000000 + 60 * minute));
