@@ -3,6 +3,7 @@
 // a value outside its limits, the radio group writes the area source, the pressure-range button
 // runs its dialog, a page opens once; and a screenshot of each page.
 #include "../editors/ReportOptionsWindow.h"
+#include "support/UiSteps.h"
 #include "tests/hgreports/RangeDialogSteps.h"
 
 #include "forms/fields/MMField.h"
@@ -72,12 +73,7 @@ protected:
             return IDCANCEL;
         });
     }
-    static void Snapshot(CWnd& window, const std::string& name) {
-        NPlatform::ProcessUiEvents();
-        const std::filesystem::path path = std::filesystem::current_path() / name;
-        std::filesystem::remove(path);
-        EXPECT_TRUE(window.SaveImage(path.string())) << name;
-    }
+    static void Snapshot(CWnd& window, const std::string& name) { NUiSteps::Snapshot(window, name); }
 
 private:
     ReportItemMaker m_previousCompressibility;

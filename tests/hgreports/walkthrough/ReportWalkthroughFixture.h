@@ -3,6 +3,7 @@
 // starts them (sample documents, report items, prepared data, the report services and the samples'
 // report sender), a default printer that prints into a PDF file, and a sample of a known bundle of
 // tubes saved in the program's data folder as an analysis leaves it.
+#include "support/UiSteps.h"
 #include "tests/hgreports/BundleSample.h"
 #include "tests/reduction/BundleOfTubes.h"
 #include "tests/sample/document/SampleAppFixture.h"
@@ -122,12 +123,7 @@ protected:
 
     // The report frames the main frame lists, newest last.
     std::vector<CReportFrame*> ReportFrames() const {
-        std::vector<CReportFrame*> frames;
-        for (CWnd* window : frame->GetAuxiliaryWindows()) {
-            if (auto* report = dynamic_cast<CReportFrame*>(window))
-                frames.push_back(report);
-        }
-        return frames;
+        return NUiSteps::WindowsOfKind<CReportFrame>(frame->GetAuxiliaryWindows());
     }
 
     // Every place of the report that says an item's calculation failed: a page title, a text item

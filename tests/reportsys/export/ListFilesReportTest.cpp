@@ -3,6 +3,7 @@
 #include "reportsys/gui/export/ListFilesReport.h"
 #include "ReportTestSupport.h"
 #include "reportsys/gui/export/ServiceTestFiles.h"
+#include "support/UiSteps.h"
 #include "tests/forms/AnsweringFileDialog.h"
 
 #include "app/MainFrameBase.h"
@@ -201,12 +202,7 @@ protected:
         FileListTest::TearDown();
     }
     std::vector<CReportFrame*> ReportFrames() const {
-        std::vector<CReportFrame*> frames;
-        for (CWnd* window : host->GetAuxiliaryWindows()) {
-            if (auto* frame = dynamic_cast<CReportFrame*>(window))
-                frames.push_back(frame);
-        }
-        return frames;
+        return NUiSteps::WindowsOfKind<CReportFrame>(host->GetAuxiliaryWindows());
     }
     std::set<std::string> FrameTitles() const {
         std::set<std::string> titles;

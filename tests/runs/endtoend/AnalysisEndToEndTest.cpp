@@ -6,6 +6,7 @@
 // run's entries in the event log and the reports on the screen.
 #include "RunningProgram.h"
 #include "support/ReportPointTable.h"
+#include "support/UiSteps.h"
 
 #include "app/FileCommandIds.h"
 #include "app/instlog/InstLogView.h"
@@ -172,24 +173,13 @@ protected:
         table.SetLastLPRow(4);
     }
     void MakePenetrometer() {
-        const CFileSpec spec = PenSpec();
-        std::filesystem::create_directories(std::filesystem::path(spec.GetLocalPath()).parent_path());
-        {
-            CSubsetFile file(nullptr, spec, CHubKey{}, 2);
-            ASSERT_TRUE(file.IsValid());
-            NCatalogueTest::CPayloadItem item(777, "");
-            ASSERT_TRUE(file.WriteSubset(item));
-            file.SetAttribute(1, Text("V01.00"));
-            ASSERT_TRUE(file.Commit());
-        }
-        CT2PenetrometerProp pen(&GetFileSubsystem()->GetCatalogue(), spec, HUB_EXCLUSIVE);
-        ASSERT_TRUE(pen.IsBound());
-        pen.m_name = Text("Pen 5cc");
-        pen.m_constant.SetValue(12.5);
-        pen.m_stemVolume.SetValue(0.392);
-        pen.m_penVolume.SetValue(5.9);
-        pen.m_assemblyMass.SetValue(66.5);
-        ASSERT_TRUE(pen.WriteSubset(pen.GetSubsetFile()));
+        MakePenetrometerFile(PenSpec(), [](CT2PenetrometerProp& pen) {
+            pen.m_name = Text("Pen 5cc");
+            pen.m_constant.SetValue(12.5);
+            pen.m_stemVolume.SetValue(0.392);
+            pen.m_penVolume.SetValue(5.9);
+            pen.m_assemblyMass.SetValue(66.5);
+        });
     }
 
     // The dark (text) pixels of the window's picture inside the child's rectangle: what the
@@ -370,12 +360,7 @@ protected:
     }
 
     std::vector<CReportFrame*> ReportFrames() const {
-        std::vector<CReportFrame*> frames;
-        for (CWnd* window : frame->GetAuxiliaryWindows()) {
-            if (auto* report = dynamic_cast<CReportFrame*>(window))
-                frames.push_back(report);
-        }
-        return frames;
+        return NUiSteps::WindowsOfKind<CReportFrame>(frame->GetAuxiliaryWindows());
     }
     // The newest report window with the title.
     CReportFrame* ReportTitled(const CStr& title) const {

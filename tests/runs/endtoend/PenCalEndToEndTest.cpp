@@ -74,22 +74,11 @@ protected:
         return FileIn(kPenetrometerFolder, stem + CFileSpec(mask).GetExtension().GetNarrow());
     }
     void MakePenetrometer(const std::string& stem, double volume) {
-        const CFileSpec spec = PenSpec(stem);
-        std::filesystem::create_directories(std::filesystem::path(spec.GetLocalPath()).parent_path());
-        {
-            CSubsetFile file(nullptr, spec, CHubKey{}, 2);
-            ASSERT_TRUE(file.IsValid());
-            NCatalogueTest::CPayloadItem item(777, "");
-            ASSERT_TRUE(file.WriteSubset(item));
-            file.SetAttribute(1, Text("V01.00"));
-            ASSERT_TRUE(file.Commit());
-        }
-        CT2PenetrometerProp pen(&GetFileSubsystem()->GetCatalogue(), spec, HUB_EXCLUSIVE);
-        ASSERT_TRUE(pen.IsBound());
-        pen.m_name = Text(stem);
-        pen.m_penVolume.SetValue(volume);
-        pen.m_assemblyMass.SetValue(30);
-        ASSERT_TRUE(pen.WriteSubset(pen.GetSubsetFile()));
+        MakePenetrometerFile(PenSpec(stem), [&](CT2PenetrometerProp& pen) {
+            pen.m_name = Text(stem);
+            pen.m_penVolume.SetValue(volume);
+            pen.m_assemblyMass.SetValue(30);
+        });
     }
     struct SPen {
         double volume = -1;

@@ -5,6 +5,7 @@
 // and lets the composition put back every hook and registration it installed. A test adds only its
 // doubles on top, through installMore and removeMore. Service mode follows the settings, as in the
 // program.
+#include "support/UiSteps.h"
 #include "tests/app/ShellTestSupport.h"
 #include "tests/core/CatalogueTestSupport.h"
 
@@ -44,6 +45,7 @@
 #include "sample/document/FileFamilies.h"
 #include "sample/document/T2Sample.h"
 #include "sample/document/T2SampleServices.h"
+#include "sample/measured/T2PenetrometerProp.h"
 #include "sample/report/T2ReportOptions.h"
 #include "support/TestHost.h"
 
@@ -134,11 +136,7 @@ protected:
         DestroyRunOnceHolder();
     }
 
-    static void Settle() {
-        NPlatform::ProcessUiEvents();
-        NPlatform::PumpMessages();
-        NPlatform::ProcessUiEvents();
-    }
+    static void Settle() { NUiSteps::Settle(); }
     // Time moves on in steps of 100 ms; each step runs what fell due and what was posted.
     void Advance(DWORD ms) {
         for (DWORD passed = 0; passed < ms; passed += 100) {
@@ -195,13 +193,27 @@ protected:
         return spec;
     }
 
-    // Saves the window's picture for a person to look at.
-    static void Snapshot(CWnd& window, const std::string& name) {
-        NPlatform::ProcessUiEvents();
-        const std::filesystem::path path = std::filesystem::current_path() / name;
-        std::filesystem::remove(path);
-        EXPECT_TRUE(window.SaveImage(path.string())) << name;
+    // A penetrometer file as a new one starts (the catalogue's empty first record, version
+    // V01.00), then with the properties fill sets.
+    static void MakePenetrometerFile(const CFileSpec& spec,
+                                     const std::function<void(CT2PenetrometerProp&)>& fill) {
+        std::filesystem::create_directories(std::filesystem::path(spec.GetLocalPath()).parent_path());
+        {
+            CSubsetFile file(nullptr, spec, CHubKey{}, 2);
+            ASSERT_TRUE(file.IsValid());
+            NCatalogueTest::CPayloadItem item(777, "");
+            ASSERT_TRUE(file.WriteSubset(item));
+            file.SetAttribute(1, NCatalogueTest::Text("V01.00"));
+            ASSERT_TRUE(file.Commit());
+        }
+        CT2PenetrometerProp pen(&GetFileSubsystem()->GetCatalogue(), spec, HUB_EXCLUSIVE);
+        ASSERT_TRUE(pen.IsBound());
+        fill(pen);
+        ASSERT_TRUE(pen.WriteSubset(pen.GetSubsetFile()));
     }
+
+    // Saves the window's picture for a person to look at.
+    static void Snapshot(CWnd& window, const std::string& name) { NUiSteps::Snapshot(window, name); }
 
     NPlatform::CFakeClock clock{50'000};
     NPlatform::CScopedClock scopedClock{clock};

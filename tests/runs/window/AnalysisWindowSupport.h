@@ -5,6 +5,7 @@
 // that must find the unit still running), sample files in the data folder, and time on the fake
 // clock.
 #include "../RunsTestSupport.h"
+#include "support/UiSteps.h"
 
 #include "app/RunOnceEntry.h"
 #include "app/zMenu.h"
@@ -113,11 +114,7 @@ protected:
         Settle();
     }
 
-    static void Settle() {
-        NPlatform::ProcessUiEvents();
-        NPlatform::PumpMessages();
-        NPlatform::ProcessUiEvents();
-    }
+    static void Settle() { NUiSteps::Settle(); }
     void Advance(DWORD ms) {
         for (DWORD passed = 0; passed < ms; passed += 100) {
             clock.Advance(100);
@@ -202,12 +199,7 @@ protected:
     }
 
     // Saves the window's picture for a person to look at.
-    static void Snapshot(CWnd& window, const std::string& name) {
-        NPlatform::ProcessUiEvents();
-        const std::filesystem::path path = std::filesystem::current_path() / name;
-        std::filesystem::remove(path);
-        EXPECT_TRUE(window.SaveImage(path.string())) << name;
-    }
+    static void Snapshot(CWnd& window, const std::string& name) { NUiSteps::Snapshot(window, name); }
 
     NPlatform::CFakeClock clock{50'000};
     NPlatform::CScopedClock scopedClock{clock};

@@ -4,6 +4,7 @@
 // holder of the file stands for a run: it answers the editors' status question with its mode and
 // sends mode notices.
 #include "forms/EditorTestSupport.h"
+#include "support/UiSteps.h"
 
 #include "core/catalogue/Hub.h"
 #include "core/storage/SubsetOptions.h"
@@ -163,12 +164,7 @@ protected:
     CMMGridField& GridField() { return *editor->GetGrid()->GetGrid(); }
 
     // Saves the frame's picture for a person to look at.
-    static void Snapshot(CWnd& window, const std::string& name) {
-        NPlatform::ProcessUiEvents();
-        const std::filesystem::path path = std::filesystem::current_path() / name;
-        std::filesystem::remove(path);
-        EXPECT_TRUE(window.SaveImage(path.string())) << name;
-    }
+    static void Snapshot(CWnd& window, const std::string& name) { NUiSteps::Snapshot(window, name); }
 
     std::shared_ptr<CSubsetOptions> familyContext;
     CShellFileDialog shellDialog;

@@ -3,6 +3,7 @@
 // program registers them: commands through the File menu, answers through the scripted dialog,
 // message and file-dialog runners, fields typed by control id.
 #include "forms/FormTestSupport.h"
+#include "support/UiSteps.h"
 #include "tests/app/ShellTestSupport.h"
 #include "tests/sample/MainFrameSupport.h"
 #include "tests/sample/SampleProgram.h"
@@ -101,12 +102,7 @@ protected:
         program.Stop();
     }
 
-    static void Snapshot(CWnd& window, const std::string& name) {
-        NPlatform::ProcessUiEvents();
-        const std::filesystem::path path = std::filesystem::current_path() / name;
-        std::filesystem::remove(path);
-        EXPECT_TRUE(window.SaveImage(path.string())) << name;
-    }
+    static void Snapshot(CWnd& window, const std::string& name) { NUiSteps::Snapshot(window, name); }
     static bool Enabled(CWnd& page, int id) {
         CWnd* control = page.GetDlgItem(id);
         return control && control->IsWindowEnabled();
