@@ -6,6 +6,7 @@
 // gone is skipped with its message, and the entry is not offered again until its window has
 // passed.
 #include "ServiceTestControllerProgram.h"
+#include "support/JuneLocalTime.h"
 
 #include "app/instlog/InstLog.h"
 #include "app/instlog/InstLogEntry.h"
@@ -41,6 +42,8 @@
 
 namespace {
 
+using NTestTime::JuneLocal;
+
 constexpr DWORD kSchedRunPromptMs = 900'000;
 constexpr DWORD kSchedRunLimitMs = 3 * 60 * 60'000;
 
@@ -71,17 +74,6 @@ protected:
         tzset();
     }
 
-    static std::time_t At(int hour, int minute, int second = 0) {
-        std::tm t{};
-        t.tm_year = 2026 - 1900;
-        t.tm_mon = 5;
-        t.tm_mday = 10;
-        t.tm_hour = hour;
-        t.tm_min = minute;
-        t.tm_sec = second;
-        t.tm_isdst = -1;
-        return std::mktime(&t);
-    }
     static void Click(CDialog& dialog, int id) {
         NPlatform::SimulateClick(dialog.GetDlgItem(id));
         NPlatform::ProcessUiEvents();
@@ -168,7 +160,7 @@ TEST_F(SchedDiagRunProgramTest, ADailyEntryRunsItsSeriesOnceInItsWindow) {
         own.GetInfo()->SetIdentText(1, CStr(u"Own check"));
         ASSERT_TRUE(own.WriteToFile(CFileSpec::NullSpec()));
     }
-    clock.SetTime(At(7, 59, 0));
+    clock.SetTime(JuneLocal(7, 59, 0));
     // The daily entry through the unit menu's Scheduled Diagnostics and the dialog's controls.
     runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
         auto* schedule = dynamic_cast<CScrSchedDiagDlg*>(&dialog);
@@ -177,8 +169,8 @@ TEST_F(SchedDiagRunProgramTest, ADailyEntryRunsItsSeriesOnceInItsWindow) {
             return IDCANCEL;
         NPlatform::ActivateForTest(&dialog);
         Click(dialog, CScrSchedDiagDlg::ID_DAILY);
-        schedule->GetStartPicker().SetTime(CScrSchedDiagDlg::PickerTimeOf(At(8, 0)));
-        schedule->GetEndPicker().SetTime(CScrSchedDiagDlg::PickerTimeOf(At(9, 0)));
+        schedule->GetStartPicker().SetTime(CScrSchedDiagDlg::PickerTimeOf(JuneLocal(8, 0)));
+        schedule->GetEndPicker().SetTime(CScrSchedDiagDlg::PickerTimeOf(JuneLocal(9, 0)));
         for (const CFileSpec& test : {a, b, c}) {
             ChooseTemplate(dialog, test);
             Click(dialog, CScrSchedDiagDlg::ID_ADD);
@@ -196,8 +188,8 @@ TEST_F(SchedDiagRunProgramTest, ADailyEntryRunsItsSeriesOnceInItsWindow) {
 
     // At 08:00 the unit offers the start; OK copies the three tests into the Daily folder.
     ASSERT_TRUE(RunUntil([] { return Offer() != nullptr; }, 2 * 60'000));
-    EXPECT_GE(clock.Now(), At(8, 0));
-    EXPECT_LE(clock.Now(), At(8, 0, 1));
+    EXPECT_GE(clock.Now(), JuneLocal(8, 0));
+    EXPECT_LE(clock.Now(), JuneLocal(8, 0, 1));
     EXPECT_TRUE(StoredDailyRunFlag());
     DWORD promptClosedAfter = 0;
     bool busyWhilePrompting = false;
@@ -271,11 +263,11 @@ TEST_F(SchedDiagRunProgramTest, ADailyEntryRunsItsSeriesOnceInItsWindow) {
 
     // Not offered again inside the window; the flag stays until the window has passed.
     EXPECT_TRUE(StoredDailyRunFlag());
-    clock.SetTime(At(9, 0, 0));
+    clock.SetTime(JuneLocal(9, 0, 0));
     Unit()->CheckSchedule();
     EXPECT_EQ(Offer(), nullptr);
     EXPECT_TRUE(StoredDailyRunFlag());
-    clock.SetTime(At(9, 0, 1));
+    clock.SetTime(JuneLocal(9, 0, 1));
     Unit()->CheckSchedule();
     EXPECT_FALSE(Schedule().GetRunFlag(IScheduleDiagnostics::kDaily));
 }
@@ -287,8 +279,8 @@ TEST_F(SchedDiagRunProgramTest, ADailyEntryRunsItsSeriesOnceInItsWindow) {
 TEST_F(SchedDiagRunProgramTest, AnEntryComingDueWhileATestRunsWaitsForTheUnit) {
     ASSERT_TRUE(StartProgram());
     Unit()->GetLog()->AddObserver(&eventLog);
-    clock.SetTime(At(7, 59, 30));
-    SetDailyEntry(At(8, 0), At(9, 0), {Template("QuickCheck.SVT")}, false, 15);
+    clock.SetTime(JuneLocal(7, 59, 30));
+    SetDailyEntry(JuneLocal(8, 0), JuneLocal(9, 0), {Template("QuickCheck.SVT")}, false, 15);
     Unit()->CheckSchedule();
     ASSERT_TRUE(RunUntil([] { return Offer() != nullptr; }, 2 * 60'000));
 
@@ -332,7 +324,7 @@ TEST_F(SchedDiagRunProgramTest, AnEntryComingDueWhileATestRunsWaitsForTheUnit) {
     ClickButtonOf(wizard, 3);
     ASSERT_FALSE(Unit()->GetConfig()->IsBusy());
     ASSERT_TRUE(RunUntil([] { return Offer() != nullptr; }, 60'000));
-    EXPECT_LT(clock.Now(), At(9, 0));
+    EXPECT_LT(clock.Now(), JuneLocal(9, 0));
     Offer()->OnOK();
     const std::vector<CFileSpec> copies = Wizard().GetTestFiles();
     ASSERT_EQ(copies.size(), 1u);
@@ -346,8 +338,8 @@ TEST_F(SchedDiagRunProgramTest, AnOvernightEntryRunsOnceAndIsReArmedAfterItsEnd)
     ASSERT_TRUE(StartProgram());
     Unit()->GetLog()->AddObserver(&eventLog);
     const CFileSpec a = Template("QuickCheck.SVT");
-    clock.SetTime(At(21, 59, 30));
-    SetDailyEntry(At(22, 0), At(2, 0), {a}, false, 15);
+    clock.SetTime(JuneLocal(21, 59, 30));
+    SetDailyEntry(JuneLocal(22, 0), JuneLocal(2, 0), {a}, false, 15);
     Unit()->CheckSchedule();
     ASSERT_TRUE(RunUntil([] { return Offer() != nullptr; }, 2 * 60'000));
     Offer()->OnOK();
@@ -358,14 +350,14 @@ TEST_F(SchedDiagRunProgramTest, AnOvernightEntryRunsOnceAndIsReArmedAfterItsEnd)
     Settle();
 
     // Inside the window, before and after midnight, the entry is not offered again.
-    for (const std::time_t now : {At(23, 0), At(1, 0) + 86'400, At(2, 0) + 86'400}) {
+    for (const std::time_t now : {JuneLocal(23, 0), JuneLocal(1, 0) + 86'400, JuneLocal(2, 0) + 86'400}) {
         clock.SetTime(now);
         Unit()->CheckSchedule();
         EXPECT_EQ(Offer(), nullptr);
         EXPECT_TRUE(StoredDailyRunFlag());
     }
     // Past its end it is armed again for the next night.
-    clock.SetTime(At(2, 0, 1) + 86'400);
+    clock.SetTime(JuneLocal(2, 0, 1) + 86'400);
     Unit()->CheckSchedule();
     EXPECT_EQ(Offer(), nullptr);
     EXPECT_FALSE(Schedule().GetRunFlag(IScheduleDiagnostics::kDaily));

@@ -1,43 +1,24 @@
 // The start of a due schedule entry: a test whose copy cannot be made is left out and entered in
 // the unit's event log, and the entry's prompt setting reaches the runner whether it is on or off,
 // so that an entry without prompting does not inherit the prompting of an earlier one.
-#include "DiagTestSupport.h"
+#include "ScheduleUnitRig.h"
+#include "support/JuneLocalTime.h"
 
 #include "app/instlog/InstLog.h"
 #include "app/instlog/InstLogEntry.h"
-#include "instrument/InstrumentSystemT300.h"
 #include "instrument/diag/SchedStartOrNotDlg.h"
-#include "instrument/diag/ScheduleDiagnostics.h"
-#include "platform/window/MdiFrameWnd.h"
 
 #include <boost/format.hpp>
 
-#include <array>
-#include <ctime>
-
 namespace {
 
-std::time_t StartTestTime(int hour, int minute) {
-    std::tm t{};
-    t.tm_year = 2026 - 1900;
-    t.tm_mon = 5;
-    t.tm_mday = 10;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_isdst = -1;
-    return std::mktime(&t);
-}
+using NTestTime::JuneLocal;
 
 // A schedule whose copies fail for the tests named "lost".
-class CStartCopySchedule : public IScheduleDiagnostics {
+class CStartCopySchedule : public NDiagTest::CScheduleTables {
 public:
-    const SScheduleEntry& GetEntry(int k) const override { return entries[static_cast<std::size_t>(k)]; }
-    int GetTestCount(int k) const override { return static_cast<int>(GetEntry(k).tests.size()); }
-    bool GetRunFlag(int k) const override { return runFlags[static_cast<std::size_t>(k)]; }
-    void SetRunFlag(int k, bool value) override { runFlags[static_cast<std::size_t>(k)] = value; }
     void ClearPassedRunFlags() override {}
     void ClearOnceEntry() override {}
-    bool IsPromptEnabled(int k) const override { return prompt[static_cast<std::size_t>(k)]; }
     int GetDayOfMonth() const override { return 0; }
     int GetDayOfWeek() const override { return 0; }
     bool WriteToFile() override { return true; }
@@ -52,30 +33,14 @@ public:
 
     void Set(int k, std::vector<const char16_t*> names, bool promptOn, int timeout) {
         SScheduleEntry& entry = entries[static_cast<std::size_t>(k)];
-        entry.start = StartTestTime(8, 0);
-        entry.end = StartTestTime(9, 0);
+        entry.start = JuneLocal(8, 0);
+        entry.end = JuneLocal(9, 0);
         entry.tests.clear();
         for (const char16_t* name : names)
             entry.tests.emplace_back(CStr(std::u16string(u"/tests/") + name + u".SVT"));
         entry.promptTimeout = timeout;
         prompt[static_cast<std::size_t>(k)] = promptOn;
     }
-
-    std::array<SScheduleEntry, kEntries> entries{};
-    std::array<bool, kEntries> runFlags{};
-    std::array<bool, kEntries> prompt{};
-};
-
-class CStartRunnerProbe : public ISchedDiagRunner {
-public:
-    void SetTestFiles(const std::vector<CFileSpec>& list) override { files = list; }
-    void SetPromptEnabled(bool enabled) override { promptEnabled = enabled; }
-    void SetPromptTimeout(int minutes) override { promptTimeout = minutes; }
-    void ShowWindow() override { ++shown; }
-    std::vector<CFileSpec> files;
-    bool promptEnabled = false;
-    int promptTimeout = 0;
-    int shown = 0;
 };
 
 class CStartLogProbe : public NInstLog::CObserver {
@@ -84,29 +49,17 @@ public:
     std::vector<CStr> texts;
 };
 
-class SchedStartCopyTest : public NDiagTest::CDiagTest {
+class SchedStartCopyTest : public NDiagTest::CScheduleUnitTest<CStartCopySchedule> {
 protected:
     SchedStartCopyTest() {
-        m_main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1000, 700));
-        SetMainWnd(&m_main);
-        m_unit = std::make_unique<CInstrumentSystemT300>(nullptr);
-        m_unit->SetConfig(m_config);
         m_unit->GetLog()->AddObserver(&m_log);
-        auto schedule = std::make_unique<CStartCopySchedule>();
-        m_schedule = schedule.get();
-        m_unit->SetScheduleData(std::move(schedule), &m_runner);
+        InstallSchedule();
     }
-    ~SchedStartCopyTest() override {
-        m_unit->GetLog()->RemoveObserver(&m_log);
-        m_unit.reset();
-        Settle();
-        SetMainWnd(nullptr);
-        m_main.DestroyWindow();
-    }
+    ~SchedStartCopyTest() override { m_unit->GetLog()->RemoveObserver(&m_log); }
     // Offers the entry at 08:10 and starts it with OK.
     void StartEntry(int k) {
         m_schedule->runFlags.fill(false);
-        m_clock.SetTime(StartTestTime(8, 10));
+        m_clock.SetTime(JuneLocal(8, 10));
         m_unit->CheckSchedule();
         const auto& dialogs = m_unit->GetScheduleDialogs();
         ASSERT_FALSE(dialogs.empty());
@@ -115,13 +68,10 @@ protected:
         Settle();
     }
     static CStr NotCopied(const char16_t* path) {
-        return CStr(FormatFromResource(CSchedStartOrNotDlg::kIdsNotCopied) % CFileSpec(CStr(path)).GetDisplayPath());
+        return CStr(FormatFromResource(CSchedStartOrNotDlg::kIdsNotCopied) %
+                    CFileSpec(CStr(path)).GetDisplayPath());
     }
 
-    CMDIFrameWnd m_main;
-    std::unique_ptr<CInstrumentSystemT300> m_unit;
-    CStartCopySchedule* m_schedule = nullptr;
-    CStartRunnerProbe m_runner;
     CStartLogProbe m_log;
 };
 

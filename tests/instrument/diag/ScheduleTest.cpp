@@ -1,51 +1,33 @@
 // Scheduled diagnostics: when an entry is due, when the unit looks again, the offer with its
 // one-minute count-down, and a busy unit that is not interrupted.
-#include "DiagTestSupport.h"
+#include "ScheduleUnitRig.h"
+#include "support/JuneLocalTime.h"
 
-#include "instrument/InstrumentSystemT300.h"
 #include "instrument/diag/SchedStartOrNotDlg.h"
-#include "instrument/diag/ScheduleDiagnostics.h"
-#include "platform/window/MdiFrameWnd.h"
 
-#include <array>
 #include <ctime>
 
 namespace {
 
+using NTestTime::JuneLocal;
+
 using E = IScheduleDiagnostics;
 
-std::time_t Local(int hour, int minute, int second = 0, int day = 10) {
-    std::tm t{};
-    t.tm_year = 2026 - 1900;
-    t.tm_mon = 5; // June: no change of daylight-saving time near these days
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    t.tm_isdst = -1;
-    return std::mktime(&t);
-}
-
 int WeekdayOf(int day) {
-    const std::time_t time = Local(12, 0, 0, day);
+    const std::time_t time = JuneLocal(12, 0, 0, day);
     std::tm t{};
     localtime_r(&time, &t);
     return t.tm_wday;
 }
 
-class CFakeSchedule : public IScheduleDiagnostics {
+class CFakeSchedule : public NDiagTest::CScheduleTables {
 public:
-    const SScheduleEntry& GetEntry(int k) const override { return entries[static_cast<std::size_t>(k)]; }
-    int GetTestCount(int k) const override { return static_cast<int>(GetEntry(k).tests.size()); }
-    bool GetRunFlag(int k) const override { return runFlags[static_cast<std::size_t>(k)]; }
-    void SetRunFlag(int k, bool value) override { runFlags[static_cast<std::size_t>(k)] = value; }
     void ClearPassedRunFlags() override { ++passedClears; }
     void ClearOnceEntry() override {
         entries[kOnce] = SScheduleEntry{};
         runFlags[kOnce] = false;
         ++onceCleared;
     }
-    bool IsPromptEnabled(int k) const override { return prompt[static_cast<std::size_t>(k)]; }
     int GetDayOfMonth() const override { return dayOfMonth; }
     int GetDayOfWeek() const override { return dayOfWeek; }
     bool WriteToFile() override {
@@ -68,9 +50,6 @@ public:
                 CStr(FormatFromText(u"/tests/t%1%.SVT") % i));
     }
 
-    std::array<SScheduleEntry, kEntries> entries{};
-    std::array<bool, kEntries> runFlags{};
-    std::array<bool, kEntries> prompt{};
     int dayOfMonth = 0;
     int dayOfWeek = 0;
     int writes = 0;
@@ -78,35 +57,9 @@ public:
     int onceCleared = 0;
 };
 
-class CFakeRunner : public ISchedDiagRunner {
-public:
-    void SetTestFiles(const std::vector<CFileSpec>& list) override { files = list; }
-    void SetPromptEnabled(bool enabled) override { promptEnabled = enabled; }
-    void SetPromptTimeout(int minutes) override { promptTimeout = minutes; }
-    void ShowWindow() override { ++shown; }
-    std::vector<CFileSpec> files;
-    bool promptEnabled = false;
-    int promptTimeout = 0;
-    int shown = 0;
-};
-
-class ScheduleTest : public NDiagTest::CDiagTest {
+class ScheduleTest : public NDiagTest::CScheduleUnitTest<CFakeSchedule> {
 protected:
-    ScheduleTest() {
-        m_main.Create(u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1000, 700));
-        SetMainWnd(&m_main);
-        m_unit = std::make_unique<CInstrumentSystemT300>(nullptr);
-        m_unit->SetConfig(m_config);
-        auto schedule = std::make_unique<CFakeSchedule>();
-        m_schedule = schedule.get();
-        m_unit->SetScheduleData(std::move(schedule), &m_runner);
-    }
-    ~ScheduleTest() override {
-        m_unit.reset();
-        Settle();
-        SetMainWnd(nullptr);
-        m_main.DestroyWindow();
-    }
+    ScheduleTest() { InstallSchedule(); }
     // The wait the unit's check chose, in seconds; -1 when it set no timer.
     long long WaitAt(std::time_t now) {
         m_clock.SetTime(now);
@@ -118,11 +71,6 @@ protected:
         const auto& dialogs = m_unit->GetScheduleDialogs();
         return dialogs.empty() ? nullptr : dialogs.back();
     }
-
-    CMDIFrameWnd m_main;
-    std::unique_ptr<CInstrumentSystemT300> m_unit;
-    CFakeSchedule* m_schedule = nullptr;
-    CFakeRunner m_runner;
 };
 
 TEST_F(ScheduleTest, DueTable) {
@@ -156,8 +104,8 @@ TEST_F(ScheduleTest, DueTable) {
     };
     for (const SCase& c : cases) {
         // Only the time of day of the window's ends counts, whatever their date.
-        m_schedule->Set(c.entry, Local(c.startH, c.startM, 0, 1), Local(c.endH, c.endM, 0, 2));
-        EXPECT_EQ(m_unit->IsScheduleDue(c.entry, Local(c.nowH, c.nowM, c.nowS, c.day)), c.due)
+        m_schedule->Set(c.entry, JuneLocal(c.startH, c.startM, 0, 1), JuneLocal(c.endH, c.endM, 0, 2));
+        EXPECT_EQ(m_unit->IsScheduleDue(c.entry, JuneLocal(c.nowH, c.nowM, c.nowS, c.day)), c.due)
             << "entry " << c.entry << " at " << c.nowH << ":" << c.nowM << ":" << c.nowS << " day " << c.day;
     }
 }
@@ -179,31 +127,31 @@ TEST_F(ScheduleTest, WaitUntilThePendingWindowStarts) {
         {"between the ends of a window over midnight", 22, 0, 2, 0, 21, 30, 0, 1'800},
     };
     for (const SCase& c : cases) {
-        m_schedule->Set(E::kDaily, Local(c.startH, c.startM), Local(c.endH, c.endM));
-        EXPECT_EQ(WaitAt(Local(c.nowH, c.nowM, c.nowS)), c.wait) << c.what;
+        m_schedule->Set(E::kDaily, JuneLocal(c.startH, c.startM), JuneLocal(c.endH, c.endM));
+        EXPECT_EQ(WaitAt(JuneLocal(c.nowH, c.nowM, c.nowS)), c.wait) << c.what;
     }
 }
 
 TEST_F(ScheduleTest, WaitOverSeveralEntriesAndWithoutPendingOnes) {
-    EXPECT_EQ(WaitAt(Local(9, 0)), -1); // no entry has tests
-    m_schedule->Set(E::kDaily, Local(10, 0), Local(10, 30));
-    m_schedule->Set(E::kOnce, Local(9, 20), Local(9, 30));
-    EXPECT_EQ(WaitAt(Local(9, 0)), 1'200);
+    EXPECT_EQ(WaitAt(JuneLocal(9, 0)), -1); // no entry has tests
+    m_schedule->Set(E::kDaily, JuneLocal(10, 0), JuneLocal(10, 30));
+    m_schedule->Set(E::kOnce, JuneLocal(9, 20), JuneLocal(9, 30));
+    EXPECT_EQ(WaitAt(JuneLocal(9, 0)), 1'200);
     // The weekly entry on another day is looked at hourly.
-    m_schedule->Set(E::kDaily, Local(0, 0), Local(0, 0), 0);
-    m_schedule->Set(E::kOnce, Local(0, 0), Local(0, 0), 0);
+    m_schedule->Set(E::kDaily, JuneLocal(0, 0), JuneLocal(0, 0), 0);
+    m_schedule->Set(E::kOnce, JuneLocal(0, 0), JuneLocal(0, 0), 0);
     m_schedule->dayOfWeek = (WeekdayOf(10) + 1) % 7;
-    m_schedule->Set(E::kWeekly, Local(9, 10), Local(9, 20));
-    EXPECT_EQ(WaitAt(Local(9, 0)), 3'600);
+    m_schedule->Set(E::kWeekly, JuneLocal(9, 10), JuneLocal(9, 20));
+    EXPECT_EQ(WaitAt(JuneLocal(9, 0)), 3'600);
     // Every entry with tests has run: the check repeats every hour.
     m_schedule->runFlags[E::kWeekly] = true;
-    EXPECT_EQ(WaitAt(Local(9, 0)), 3'600);
+    EXPECT_EQ(WaitAt(JuneLocal(9, 0)), 3'600);
     EXPECT_GT(m_schedule->passedClears, 0);
 }
 
 TEST_F(ScheduleTest, ShortWindowIsOfferedWhenItOpens) {
-    m_schedule->Set(E::kDaily, Local(10, 0), Local(10, 1));
-    m_clock.SetTime(Local(9, 59, 30));
+    m_schedule->Set(E::kDaily, JuneLocal(10, 0), JuneLocal(10, 1));
+    m_clock.SetTime(JuneLocal(9, 59, 30));
     m_unit->CheckSchedule();
     EXPECT_EQ(Offer(), nullptr);
     Advance(31'000);
@@ -211,15 +159,16 @@ TEST_F(ScheduleTest, ShortWindowIsOfferedWhenItOpens) {
     EXPECT_TRUE(m_schedule->runFlags[E::kDaily]);
     EXPECT_EQ(m_schedule->writes, 1);
     const std::u16string text = Offer()->GetMessageText().Value();
-    const std::u16string line = CFileSpec(CStr(u"/tests/t0.SVT")).GetDisplayPath().Value() + u" : leak test\r\n";
+    const std::u16string line =
+        CFileSpec(CStr(u"/tests/t0.SVT")).GetDisplayPath().Value() + u" : leak test\r\n";
     EXPECT_NE(text.find(line), std::u16string::npos) << CStr(text).GetNarrow();
 }
 
 TEST_F(ScheduleTest, ScheduleInstalledInsideItsWindowIsOfferedAtOnce) {
     auto schedule = std::make_unique<CFakeSchedule>();
-    schedule->Set(E::kDaily, Local(8, 0), Local(9, 0));
+    schedule->Set(E::kDaily, JuneLocal(8, 0), JuneLocal(9, 0));
     m_schedule = schedule.get();
-    m_clock.SetTime(Local(8, 30));
+    m_clock.SetTime(JuneLocal(8, 30));
     m_unit->SetScheduleData(std::move(schedule), &m_runner);
     ASSERT_NE(Offer(), nullptr);
     EXPECT_TRUE(Offer()->IsWindowVisible()) << "the operator sees the offer and its count-down";
@@ -227,8 +176,8 @@ TEST_F(ScheduleTest, ScheduleInstalledInsideItsWindowIsOfferedAtOnce) {
 }
 
 TEST_F(ScheduleTest, BusyUnitDefersUntilItIsFree) {
-    m_schedule->Set(E::kDaily, Local(8, 0), Local(9, 0));
-    m_clock.SetTime(Local(8, 10));
+    m_schedule->Set(E::kDaily, JuneLocal(8, 0), JuneLocal(9, 0));
+    m_clock.SetTime(JuneLocal(8, 10));
     m_config->SetBusy();
     m_unit->CheckSchedule();
     EXPECT_EQ(Offer(), nullptr);
@@ -241,10 +190,10 @@ TEST_F(ScheduleTest, BusyUnitDefersUntilItIsFree) {
 }
 
 TEST_F(ScheduleTest, CountDownStartsTheTestsAfterAMinute) {
-    m_schedule->Set(E::kOnce, Local(8, 0), Local(9, 0), 2);
+    m_schedule->Set(E::kOnce, JuneLocal(8, 0), JuneLocal(9, 0), 2);
     m_schedule->prompt[E::kOnce] = true;
     m_schedule->entries[E::kOnce].promptTimeout = 5;
-    m_clock.SetTime(Local(8, 10));
+    m_clock.SetTime(JuneLocal(8, 10));
     m_unit->CheckSchedule();
     ASSERT_NE(Offer(), nullptr);
     Advance(59'000);
@@ -264,8 +213,8 @@ TEST_F(ScheduleTest, CountDownStartsTheTestsAfterAMinute) {
 }
 
 TEST_F(ScheduleTest, CancelKeepsTheRunFlagSoTheEntryIsNotOfferedAgain) {
-    m_schedule->Set(E::kDaily, Local(8, 0), Local(9, 0));
-    m_clock.SetTime(Local(8, 10));
+    m_schedule->Set(E::kDaily, JuneLocal(8, 0), JuneLocal(9, 0));
+    m_clock.SetTime(JuneLocal(8, 10));
     m_unit->CheckSchedule();
     CSchedStartOrNotDlg* offer = Offer();
     ASSERT_NE(offer, nullptr);
@@ -282,8 +231,8 @@ TEST_F(ScheduleTest, CancelKeepsTheRunFlagSoTheEntryIsNotOfferedAgain) {
 }
 
 TEST_F(ScheduleTest, OkStartsAtOnceAndOnlyOnce) {
-    m_schedule->Set(E::kDaily, Local(8, 0), Local(9, 0));
-    m_clock.SetTime(Local(8, 10));
+    m_schedule->Set(E::kDaily, JuneLocal(8, 0), JuneLocal(9, 0));
+    m_clock.SetTime(JuneLocal(8, 10));
     m_unit->CheckSchedule();
     ASSERT_NE(Offer(), nullptr);
     Offer()->OnOK();
