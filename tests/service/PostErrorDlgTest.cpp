@@ -7,6 +7,7 @@
 #include "platform/window/SimulatedInput.h"
 #include "platform/window/WinConst.h"
 #include "platform/window/Wnd.h"
+#include "support/UiSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +30,7 @@ protected:
         main.DestroyWindow();
         Settle();
     }
-    static void Settle() {
-        NPlatform::ProcessUiEvents();
-        NPlatform::PumpMessages();
-        NPlatform::ProcessUiEvents();
-    }
+    static void Settle() { NUiSteps::Settle(); }
 
     CMDIFrameWnd main;
 };

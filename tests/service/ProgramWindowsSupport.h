@@ -7,6 +7,7 @@
 #include "platform/runtime/MessageLoop.h"
 #include "platform/window/SimulatedInput.h"
 #include "reportsys/gui/frame/ReportFrame.h"
+#include "support/UiSteps.h"
 
 #include <algorithm>
 #include <string>
@@ -31,12 +32,7 @@ inline INT_PTR ConfirmSelectorFiles(CFileSelector& selector, const std::vector<s
 
 // The report windows among the main frame's own windows, oldest first.
 inline std::vector<CReportFrame*> ReportFramesOf(const CMainFrameBase* frame) {
-    std::vector<CReportFrame*> frames;
-    for (CWnd* window : frame->GetAuxiliaryWindows()) {
-        if (auto* report = dynamic_cast<CReportFrame*>(window))
-            frames.push_back(report);
-    }
-    return frames;
+    return NUiSteps::WindowsOfKind<CReportFrame>(frame->GetAuxiliaryWindows());
 }
 
 } // namespace NServiceTest

@@ -2,6 +2,7 @@
 // The pieces the schedule tests share: a unit configuration (serial "DEM1") over a fresh program
 // folder with the file subsystem's folder records, the service-test documents registered, the fake
 // clock, local times made as the dialog makes them, and a time zone set for one scope.
+#include "ServiceHome.h"
 #include "tests/core/CatalogueTestSupport.h"
 
 #include "core/catalogue/FileSubsystem.h"
@@ -68,15 +69,7 @@ protected:
         NPlatform::PumpMessages();
         // The program lists the documents of its own family, as its start-up sets it.
         catalogue.SetIncludeList({CAppNameEntry(0, Text("T410"), 4)});
-        std::ofstream(home.Path() + "/hgporo.INI") << "[Unit 1]\nSerial=DEM1\n";
-        InstallServiceTests();
-        RegisterStepPrototypesT300();
-        for (const char* folder : {"/service/template", "/service/userdiag"})
-            std::filesystem::create_directories(home.Path() + folder);
-        files = std::make_unique<CFileSubsystem>(Text("T410"),
-                                                 NCatalogueTest::SpecOf(home.Path() + "/hgporo.INI"));
-        config = std::make_shared<CInstConfigT410>(1);
-        std::filesystem::create_directories(config->GetHardwareFolder().GetLocalPath());
+        NServiceTest::PrepareServiceHome(home.Path(), files, config);
     }
     ~CScheduleRig() override { NPlatform::PumpMessages(); }
 

@@ -137,14 +137,7 @@ protected:
         return false;
     }
 
-    std::vector<CReportFrame*> ReportFrames() const {
-        std::vector<CReportFrame*> frames;
-        for (CWnd* window : frame->GetAuxiliaryWindows()) {
-            if (auto* report = dynamic_cast<CReportFrame*>(window))
-                frames.push_back(report);
-        }
-        return frames;
-    }
+    std::vector<CReportFrame*> ReportFrames() const { return ReportFramesOf(frame); }
     // The models of the report windows opened since `before` windows were there.
     std::vector<const CReportModel*> NewReports(std::size_t before) const {
         std::vector<const CReportModel*> models;

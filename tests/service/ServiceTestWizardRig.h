@@ -3,6 +3,8 @@
 // folder (serial "DEM1", so its state file is "DEM1.sst"), the service-test documents registered
 // and the folder records of the file subsystem, for the tests of the service-test wizards, their
 // test choice and their runs.
+#include "ServiceHome.h"
+#include "support/UiSteps.h"
 #include "tests/core/CatalogueTestSupport.h"
 
 #include "app/RunOnceEntry.h"
@@ -76,19 +78,7 @@ protected:
     CServiceTestRig() {
         NPlatform::PumpMessages();
         DestroyRunOnceHolder();
-        std::ofstream(home.Path() + "/hgporo.INI") << "[Unit 1]\nSerial=DEM1\n";
-        // The test files' types are registered with the script family, which the step prototypes
-        // register: the hook first.
-        InstallServiceTests();
-        RegisterStepPrototypesT300();
-        // The service-test folders exist before the file subsystem reads where they are.
-        for (const char* folder : {"/service/template", "/service/userdiag"})
-            std::filesystem::create_directories(home.Path() + folder);
-        files = std::make_unique<CFileSubsystem>(Text("T410"),
-                                                 NCatalogueTest::SpecOf(home.Path() + "/hgporo.INI"));
-        config = std::make_shared<CInstConfigT410>(1);
-        config->SetModelCode(kModel);
-        std::filesystem::create_directories(config->GetHardwareFolder().GetLocalPath());
+        NServiceTest::PrepareServiceHome(home.Path(), files, config, kModel);
         unit.config = config;
         unit.eventLog = &eventLog;
         unit.name = Text("Unit 1");
@@ -214,11 +204,7 @@ protected:
         main.DestroyWindow();
         Settle();
     }
-    static void Settle() {
-        NPlatform::ProcessUiEvents();
-        NPlatform::PumpMessages();
-        NPlatform::ProcessUiEvents();
-    }
+    static void Settle() { NUiSteps::Settle(); }
     // The frame, shown and active.
     void OpenFrame(const CRect& rect = CRect(0, 0, 1000, 520)) {
         frame = new CServiceTestPageFrame();
