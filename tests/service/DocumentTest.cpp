@@ -171,12 +171,13 @@ TEST_F(DocumentTest, AFullSaveCutAtAnyStepLeavesTheOldTestOrTheNew) {
         const std::string name = "cut" + std::to_string(allowed) + ".SVT";
         ASSERT_TRUE(Write(WriteExampleTest, name));
         {
+            // Declared before the file: its destructor still writes through the hook.
+            int steps = 0;
             auto test = Open(name, kFullWriteStatus);
             ASSERT_TRUE(test->IsBound());
             test->GetConditions()->SetText(CStr(u"new conditions"));
             test->GetReportOptions()->GetList().InsertAt(std::make_unique<CScrRptLog>(), 2);
             test->GetInfo()->SetIdentText(1, CStr(u"new name"));
-            int steps = 0;
             test->GetSubsetFile()->SetIoHook(
                 [&steps, allowed](const SSubsetFileIo&) { return steps++ < allowed; });
             completed = test->WriteToFile(CFileSpec::NullSpec());
@@ -278,24 +279,7 @@ TEST_F(DocumentTest, OlderConditionsRecordsReadAndAreRewrittenWithTheScriptInASe
     MakeFile("v1.SVT", {{kFillerType, ""}}, {{1, "V01.00"}});
     {
         CSubsetFile file(nullptr, Spec("v1.SVT"), CHubKey{}, 4);
-        class CRaw : public CSubsetItem {
-        public:
-            explicit CRaw(std::string b) : m_bytes(std::move(b)) {}
-            WORD GetSubsetType() const override { return kScrCondType; }
-            void Clear() override {}
-            std::size_t GetSize() const override { return m_bytes.size(); }
-            WORD Write(std::ostream& os) override {
-                os.write(m_bytes.data(), static_cast<std::streamsize>(m_bytes.size()));
-                return 1;
-            }
-
-        protected:
-            WORD ReadBody(std::istream&) override { return 0; }
-            WORD WriteBody(std::ostream&) override { return 0; }
-
-        private:
-            std::string m_bytes;
-        } raw(v1);
+        NCatalogueTest::CRawSubsetItem raw(kScrCondType, v1);
         ASSERT_TRUE(file.WriteSubset(raw));
         ASSERT_TRUE(file.Commit());
     }

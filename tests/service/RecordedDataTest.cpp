@@ -323,10 +323,11 @@ TEST_F(RecordedDataTest, ARunSaveCutAtAnyStepLeavesTheOldRecordsOrTheNew) {
         const std::string name = "cut" + std::to_string(allowed) + ".SVT";
         NewTestFile(name);
         {
+            // Declared before the file: its destructor still writes through the hook.
+            int steps = 0;
             auto run = Open(name, kRunWriteStatus);
             SendRecords(*run->collected, 0, 8, 1000, 28);
             ASSERT_TRUE(run->Save());
-            int steps = 0;
             run->GetSubsetFile()->SetIoHook(
                 [&steps, allowed](const SSubsetFileIo&) { return steps++ < allowed; });
             // 1000 more records: the first block fills and is written as the second begins.
@@ -474,24 +475,7 @@ TEST_F(CUnboundCollected, ARecordCutAtAnyByteFailsToRead) {
 // ---------------------------------------------------------------------------------------------
 // Blocks that do not match their table
 
-class CBlockWriter : public CSubsetItem {
-public:
-    CBlockWriter(WORD id, std::string body) : m_id(id), m_body(std::move(body)) {}
-    WORD GetSubsetType() const override { return m_id; }
-    void Clear() override {}
-    std::size_t GetSize() const override { return 1 + m_body.size(); }
-
-protected:
-    WORD ReadBody(std::istream&) override { return 0; }
-    WORD WriteBody(std::ostream& os) override {
-        os.write(m_body.data(), static_cast<std::streamsize>(m_body.size()));
-        return 1;
-    }
-
-private:
-    WORD m_id;
-    std::string m_body;
-};
+using CBlockWriter = NCatalogueTest::CBodySubsetItem;
 
 TEST_F(RecordedDataTest, ABlockThatDoesNotMatchItsEntryEndsTheTableThere) {
     // A file with 30 records in block 2000 and 30 in block 2001, each replaced by a damaged body.
