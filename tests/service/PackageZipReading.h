@@ -1,34 +1,15 @@
 #pragma once
 // Reading a written archive back as a person would: unzip's own test, its list of entry names and
 // each entry's bytes.
-#include <cstdio>
+#include "support/ShellCommand.h"
+
 #include <string>
 #include <vector>
 
 namespace NPackageTest {
 
-inline std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-// The command's standard output; its exit status goes to status.
-inline std::string Shell(const std::string& command, int& status) {
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) {
-        status = -1;
-        return output;
-    }
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, got);
-    status = ::pclose(pipe);
-    return output;
-}
+using NShellCommand::Quoted;
+using NShellCommand::Shell;
 
 inline bool PassesTest(const std::string& archive) {
     int status = 0;

@@ -1,6 +1,7 @@
 #include "platform/runtime/ZipWriter.h"
 
 #include "HomeFilesTest.h"
+#include "support/ShellCommand.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -54,28 +55,8 @@ std::vector<SZipCase> Cases() {
     };
 }
 
-// Runs a shell command, giving its standard output; the exit status goes to status.
-std::string Shell(const std::string& command, int& status) {
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) {
-        status = -1;
-        return output;
-    }
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, got);
-    status = ::pclose(pipe);
-    return output;
-}
-
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+using NShellCommand::Quoted;
+using NShellCommand::Shell;
 
 class ZipWriterTest : public CHomeFilesTest {
 protected:
