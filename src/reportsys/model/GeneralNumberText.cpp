@@ -57,11 +57,12 @@ bool SixDigits(double magnitude, std::uint32_t& digits, int& exponent) {
     }
     if (scaled < 1e5L || scaled >= 1e6L)
         return false;
-    const long double whole = std::floor(scaled);
-    const long double fraction = scaled - whole;
+    // Truncation is the floor here (the value is positive) and, unlike floorl, never a library call.
+    const std::uint32_t whole = static_cast<std::uint32_t>(scaled);
+    const long double fraction = scaled - static_cast<long double>(whole);
     if (std::fabs(fraction - 0.5L) < kTieMargin)
         return false;
-    digits = static_cast<std::uint32_t>(whole) + (fraction > 0.5L ? 1U : 0U);
+    digits = whole + (fraction > 0.5L ? 1U : 0U);
     if (digits == 1000000U) {
         digits = 100000U;
         ++exponent;
