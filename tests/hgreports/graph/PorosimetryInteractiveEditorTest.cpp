@@ -30,6 +30,7 @@
 #include "reportsys/model/ReportModel.h"
 #include "reportsys/model/ReportTypeData.h"
 #include "sample/measured/T2CollectedData.h"
+#include "tests/support/CountedImportedSets.h"
 
 #include <gtest/gtest.h>
 
@@ -42,24 +43,12 @@ namespace {
 
 using Editor_t = CPorosimetryInteractiveEditor;
 
-// Imported distributions as a count in the report options.
-class CImportedSets : public CDataContainer {
-public:
-    void Clear() override { count = 0; }
-    std::size_t GetSize() const override { return 3; }
-    WORD count = 0;
-
-protected:
-    WORD ReadBody(std::istream& is) override { return NStream::Read(is, count) ? 1 : 0; }
-    WORD WriteBody(std::ostream& os) override { return NStream::Write(os, count) ? 1 : 0; }
-};
-
 // Every distribution gives two points, sizes 1,000 and 100 in the display unit; the plot kinds
 // asked for are kept.
 class CImportedDouble : public IImportedPoreDataAccess {
 public:
     int GetDataSetCount(const CDataContainer& sets) const override {
-        return static_cast<const CImportedSets&>(sets).count;
+        return static_cast<const CCountedImportedSets&>(sets).count;
     }
     bool PasteImportedPoreData(CDataContainer&, CWnd*) override { return false; }
     bool EditWithDialog(CDataContainer&, CWnd*) override { return false; }
@@ -82,7 +71,7 @@ class PorosimetryInteractiveTest : public CHgSampleFixture {
 protected:
     PorosimetryInteractiveTest()
         : m_previousSets(CT2ReportOptions::SetImportedSetsFactory(
-              []() -> std::unique_ptr<CDataContainer> { return std::make_unique<CImportedSets>(); })),
+              []() -> std::unique_ptr<CDataContainer> { return std::make_unique<CCountedImportedSets>(); })),
           m_previousAccess(SetImportedPoreDataAccess(&imported)) {}
     ~PorosimetryInteractiveTest() override {
         if (container)
@@ -418,7 +407,7 @@ TEST_F(PorosimetryInteractiveTest, TheOptionsButtonOpensTheIntrusionOptionsPageO
 
 TEST_F(PorosimetryInteractiveTest, ImportedDistributionsFollowTheOverlayFlag) {
     CT2Sample* sample = OpenWindow([](CT2Sample& s) {
-        static_cast<CImportedSets*>(s.GetReportOptions()->GetImportedSets())->count = 2;
+        static_cast<CCountedImportedSets*>(s.GetReportOptions()->GetImportedSets())->count = 2;
     });
     ASSERT_NE(sample, nullptr);
     Editor_t* page = OpenPage(*sample);
@@ -463,7 +452,7 @@ class ImportedOverlayTest : public PorosimetryInteractiveTest {};
 
 TEST_F(ImportedOverlayTest, DataTypesUpToThreeDrawEachDistribution) {
     MakeBundleSample("b.smp", SBundle{}, 1, [](CT2Sample& s) {
-        static_cast<CImportedSets*>(s.GetReportOptions()->GetImportedSets())->count = 2;
+        static_cast<CCountedImportedSets*>(s.GetReportOptions()->GetImportedSets())->count = 2;
     });
     std::unique_ptr<CT2Sample> sample = OpenSample("b.smp");
     ASSERT_NE(sample, nullptr);

@@ -8,6 +8,7 @@
 #include "sample/report/T2ReportOptions.h"
 #include "tests/core/CatalogueTestSupport.h"
 #include "tests/core/ContainerCheck.h"
+#include "tests/support/CountedImportedSets.h"
 
 #include <gtest/gtest.h>
 
@@ -53,24 +54,14 @@ protected:
     }
 };
 
-class CFakeImportedSets : public CDataContainer {
-public:
-    void Clear() override { count = 0; }
-    std::size_t GetSize() const override { return 3; }
-    WORD count = 0;
-
-protected:
-    WORD ReadBody(std::istream& is) override { return NStream::Read(is, count) ? 1 : 0; }
-    WORD WriteBody(std::ostream& os) override { return NStream::Write(os, count) ? 1 : 0; }
-};
-
 class CInstalledFactories {
 public:
     CInstalledFactories()
         : m_list(CT2ReportOptions::SetReportListFactory(
               []() -> std::unique_ptr<IReportListData> { return std::make_unique<CFakeReportList>(); })),
-          m_sets(CT2ReportOptions::SetImportedSetsFactory(
-              []() -> std::unique_ptr<CDataContainer> { return std::make_unique<CFakeImportedSets>(); })) {}
+          m_sets(CT2ReportOptions::SetImportedSetsFactory([]() -> std::unique_ptr<CDataContainer> {
+              return std::make_unique<CCountedImportedSets>();
+          })) {}
     ~CInstalledFactories() {
         CT2ReportOptions::SetReportListFactory(m_list);
         CT2ReportOptions::SetImportedSetsFactory(m_sets);
@@ -102,12 +93,12 @@ TEST(ReportOptionsStream, VersionsWithTheReportSubsystem) {
     for (int version = 1; version <= 3; ++version) {
         CT2ReportOptions options(static_cast<CCoordSubset*>(nullptr));
         ASSERT_NE(options.GetImportedSets(), nullptr);
-        static_cast<CFakeImportedSets*>(options.GetImportedSets())->count = 9;
+        static_cast<CCountedImportedSets*>(options.GetImportedSets())->count = 9;
         ASSERT_EQ(ReadRecord(options, OptionsBytes(version)), 1) << version;
         EXPECT_EQ(options.GetText(), Text("Standard reports"));
         EXPECT_EQ(options.GetParams().headerText, Text("Our lab"));
         EXPECT_EQ(options.CountSelectedReports(), 3);
-        EXPECT_EQ(static_cast<CFakeImportedSets*>(options.GetImportedSets())->count, version >= 3 ? 2 : 0);
+        EXPECT_EQ(static_cast<CCountedImportedSets*>(options.GetImportedSets())->count, version >= 3 ? 2 : 0);
         const std::string written = WriteRecord(options);
         EXPECT_EQ(written.size(), options.GetSize());
         if (version == 3) {
@@ -151,7 +142,7 @@ TEST_F(ReportOptionsFileTest, StoredListSurvivesWithoutTheReportSubsystem) {
     CT2ReportOptions back(&catalogue, Spec("r.rpo"), HUB_READ);
     EXPECT_EQ(back.GetText(), Text("Renamed"));
     EXPECT_EQ(back.CountSelectedReports(), 3);
-    EXPECT_EQ(static_cast<CFakeImportedSets*>(back.GetImportedSets())->count, 2);
+    EXPECT_EQ(static_cast<CCountedImportedSets*>(back.GetImportedSets())->count, 2);
     CSubsetFile file(nullptr, Spec("r.rpo"), CHubKey{}, 3);
     EXPECT_EQ(file.GetAttribute(2), Text("ROpts"));
     EXPECT_EQ(file.GetAttribute(4), Text("Renamed"));
