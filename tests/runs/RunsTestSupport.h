@@ -108,14 +108,7 @@ protected:
     }
 
     static CStr Message(UINT id, const CStr& argument) { return CStr(FormatFromResource(id) % argument); }
-    bool Shown(UINT id, const CStr& argument) const {
-        const CStr text = Message(id, argument);
-        for (const auto& [kind, shown] : messages.shown) {
-            if (shown == text)
-                return true;
-        }
-        return false;
-    }
+    bool Shown(UINT id, const CStr& argument) const { return messages.Saw(Message(id, argument)); }
 
 private:
     std::shared_ptr<CSubsetOptions> m_context;

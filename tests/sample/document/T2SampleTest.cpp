@@ -104,13 +104,7 @@ protected:
         return attributes;
     }
     CStr DiskAttribute(const std::string& name, WORD id) { return AttributesOnDisk(name)[id]; }
-    bool Shown(const CStr& text) const {
-        for (const auto& [kind, shown] : messages.shown) {
-            if (shown == text)
-                return true;
-        }
-        return false;
-    }
+    bool Shown(const CStr& text) const { return messages.Saw(text); }
 
 private:
     std::shared_ptr<CSubsetOptions> m_context;
