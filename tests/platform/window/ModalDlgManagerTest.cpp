@@ -4,6 +4,7 @@
 #include "platform/window/ModalDlgManager.h"
 #include "platform/window/ColorDialog.h"
 #include "platform/window/ScriptedDialogRunner.h"
+#include "tests/support/SelfDeletingModalOwner.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,10 @@ namespace {
 
 using NPlatform::CScriptedDialogRunner;
 
-// A window that owns itself, as item windows do: it deletes itself when its window goes.
-class COwnerWnd : public CWnd {
+// A self-owned window whose command opens the colour dialog.
+class COwnerWnd : public CSelfDeletingModalOwner {
 public:
-    explicit COwnerWnd(bool* deleted) : m_deleted(deleted) {}
-    ~COwnerWnd() override { *m_deleted = true; }
+    using CSelfDeletingModalOwner::CSelfDeletingModalOwner;
 
     // A command that opens the colour dialog and, unless the window went meanwhile, keeps the
     // chosen colour.
@@ -29,20 +29,7 @@ public:
         return result;
     }
 
-    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
-        if (msg == WM_DESTROY)
-            manager.EndForDestroy();
-        return CWnd::WindowProc(msg, wParam, lParam);
-    }
-    void PostNcDestroy() override {
-        manager.DeleteWhenClosed([this] { delete this; });
-    }
-
-    CModalDlgManager manager;
     COLORREF colour = RGB(1, 2, 3);
-
-private:
-    bool* m_deleted;
 };
 
 class ModalDlgManagerTest : public ::testing::Test {

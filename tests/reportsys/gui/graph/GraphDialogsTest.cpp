@@ -18,6 +18,7 @@
 #include "reportsys/model/ReportTextData.h"
 
 #include "ReportTestSupport.h"
+#include "tests/support/SelfDeletingModalOwner.h"
 
 #include <gtest/gtest.h>
 
@@ -438,27 +439,11 @@ namespace {
 
 // A graph-like window that owns itself and its axis view: destroyed while its axis dialog is
 // open, it goes only after the dialog has returned.
-class CAxisOwnerWnd : public CWnd {
+class CAxisOwnerWnd : public CSelfDeletingModalOwner {
 public:
-    explicit CAxisOwnerWnd(bool* deleted) : m_deleted(deleted), view(&axis) {}
-    ~CAxisOwnerWnd() override { *m_deleted = true; }
+    explicit CAxisOwnerWnd(bool* deleted) : CSelfDeletingModalOwner(deleted), view(&axis) {}
 
-    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
-        if (msg == WM_DESTROY)
-            manager.EndForDestroy();
-        return CWnd::WindowProc(msg, wParam, lParam);
-    }
-    void PostNcDestroy() override {
-        manager.DeleteWhenClosed([this] { delete this; });
-    }
-
-    CModalDlgManager manager;
     CRSGraphAxisData axis{GRAPH_AXIS_LEFT, 1, CStr(u"Volume")};
-
-private:
-    bool* m_deleted;
-
-public:
     CRSGraphAxisView view;
 };
 
