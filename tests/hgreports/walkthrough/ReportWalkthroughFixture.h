@@ -35,6 +35,7 @@
 #include "sample/measured/T2PenetrometerProp.h"
 #include "sample/report/T2ReportOptions.h"
 #include "sample/report/editors/ReportOptsEditor.h"
+#include "tests/support/OfficePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -64,12 +65,7 @@ protected:
         m_previousServices = SetReportServices(&m_reportServices);
         m_previousSender = SetSampleReportSender(MakeSampleReportSender(nullptr));
         printerFile = home.Path() + "/office-printer.pdf";
-        m_printers = std::make_unique<NPlatform::CScopedPrinterLookup>([file = printerFile] {
-            NPlatform::SPrinterSet set;
-            set.printers.push_back({u"Office printer", file, false});
-            set.defaultIndex = 0;
-            return set;
-        });
+        m_printers = InstallOfficePrinter(printerFile);
         NSampleAppTest::CSampleAppFixture::SetUp();
     }
 

@@ -38,6 +38,7 @@
 #include "spc/manager/SPCManager.h"
 #include "spc/report/SPCReportSubEdit.h"
 #include "tests/core/UnitsTestSupport.h"
+#include "tests/support/OfficePrinter.h"
 #include "tests/support/PdfReader.h"
 #include "tests/support/XlsReaders.h"
 
@@ -98,12 +99,7 @@ class SpcHistoryEndToEndTest : public NSpcEndToEnd::CSpcProgramRig {
 protected:
     SpcHistoryEndToEndTest() {
         printerFile = home.Path() + "/office-printer.pdf";
-        m_printers = std::make_unique<NPlatform::CScopedPrinterLookup>([file = printerFile] {
-            NPlatform::SPrinterSet set;
-            set.printers.push_back({u"Office printer", file, false});
-            set.defaultIndex = 0;
-            return set;
-        });
+        m_printers = InstallOfficePrinter(printerFile);
     }
     ~SpcHistoryEndToEndTest() override {
         StopProgram();
