@@ -7,13 +7,20 @@
 #include <functional>
 #include <vector>
 
-class CAnsweringFileDialog : public ISystemFileDialog {
+// A system file dialog the selectors ask for as long as it lives; the one before it afterwards.
+class CInstalledFileDialog : public ISystemFileDialog {
 public:
-    CAnsweringFileDialog() : m_previous(CFileSelector::SetSystemFileDialog(this)) {}
-    ~CAnsweringFileDialog() override { CFileSelector::SetSystemFileDialog(m_previous); }
-    CAnsweringFileDialog(const CAnsweringFileDialog&) = delete;
-    CAnsweringFileDialog& operator=(const CAnsweringFileDialog&) = delete;
+    CInstalledFileDialog() : m_previous(CFileSelector::SetSystemFileDialog(this)) {}
+    ~CInstalledFileDialog() override { CFileSelector::SetSystemFileDialog(m_previous); }
+    CInstalledFileDialog(const CInstalledFileDialog&) = delete;
+    CInstalledFileDialog& operator=(const CInstalledFileDialog&) = delete;
 
+private:
+    ISystemFileDialog* m_previous;
+};
+
+class CAnsweringFileDialog : public CInstalledFileDialog {
+public:
     int Ask(CFileSelector& selector, std::vector<CStr>& chosen) override {
         ++asked;
         initial = selector.GetInitialFile().GetPath();
@@ -39,7 +46,4 @@ public:
     std::vector<CStr> masks;
     std::function<void()> onAsk;
     int asked = 0;
-
-private:
-    ISystemFileDialog* m_previous;
 };

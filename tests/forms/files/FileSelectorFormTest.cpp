@@ -13,6 +13,7 @@
 #include "forms/lists/MMListCtrlField.h"
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/SimulatedInput.h"
+#include "tests/forms/AnsweringFileDialog.h"
 
 #include <boost/format.hpp>
 #include <gtest/gtest.h>
@@ -466,13 +467,8 @@ TEST_F(FileSelectorFormTest, CancelDropsTheCatalogue) {
 // --- the selector outside its own form -------------------------------------------------------------
 
 // Answers the system file dialog with prepared paths.
-class CAnsweringDialog : public ISystemFileDialog {
+class CAnsweringDialog : public CInstalledFileDialog {
 public:
-    CAnsweringDialog() : m_previous(CFileSelector::SetSystemFileDialog(this)) {}
-    ~CAnsweringDialog() override { CFileSelector::SetSystemFileDialog(m_previous); }
-    CAnsweringDialog(const CAnsweringDialog&) = delete;
-    CAnsweringDialog& operator=(const CAnsweringDialog&) = delete;
-
     int Ask(CFileSelector& selector, std::vector<CStr>& chosen) override {
         asked = &selector;
         offered = selector.GetFilters().entries;
@@ -484,9 +480,6 @@ public:
     std::vector<CStr> paths;
     CFileSelector* asked = nullptr;
     std::vector<FileFilterEntry> offered;
-
-private:
-    ISystemFileDialog* m_previous;
 };
 
 class CCancellingDestination : public IDestinationEditor {

@@ -12,6 +12,7 @@
 #include "reportsys/gui/dest/ReportDestDlg.h"
 #include "reportsys/gui/dest/ReportDestSubEditor.h"
 #include "support/TempHome.h"
+#include "tests/forms/AnsweringFileDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -32,22 +33,14 @@ std::string RecordBytes(const CReportDest& dest) {
 }
 
 // Answers the system file dialog with prepared paths.
-class CAnsweringDialog : public ISystemFileDialog {
+class CAnsweringDialog : public CInstalledFileDialog {
 public:
-    CAnsweringDialog() : m_previous(CFileSelector::SetSystemFileDialog(this)) {}
-    ~CAnsweringDialog() override { CFileSelector::SetSystemFileDialog(m_previous); }
-    CAnsweringDialog(const CAnsweringDialog&) = delete;
-    CAnsweringDialog& operator=(const CAnsweringDialog&) = delete;
-
     int Ask(CFileSelector& /*selector*/, std::vector<CStr>& chosen) override {
         chosen = paths;
         return 1;
     }
 
     std::vector<CStr> paths;
-
-private:
-    ISystemFileDialog* m_previous;
 };
 
 class SelectorDestinationTest : public ::testing::Test {
