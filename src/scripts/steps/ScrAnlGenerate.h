@@ -1,6 +1,7 @@
 #pragma once
 // Generates a pressure on the low-pressure (variant 0, record 13) or high-pressure (variant 1,
 // record 14) side. The variant comes from the prototype, never from the stream.
+#include "core/data/EmptyBody.h"
 #include "scripts/steps/ScrAnlStep.h"
 
 class CScrAnlGenerate : public CScrAnlStep {
@@ -28,15 +29,7 @@ private:
 };
 
 // Ends the run on one side: no settings, and an empty body in the file.
-class CScrAnlTerminateStep : public CScrAnlStep {
-public:
-    void Clear() override {}
-    std::size_t GetSize() const override { return 1; }
-
-protected:
-    WORD ReadBody(std::istream&) override { return 1; }
-    WORD WriteBody(std::ostream&) override { return 1; }
-};
+class CScrAnlTerminateStep : public CEmptyBody<CScrAnlStep> {};
 
 class CScrAnlHPTerminate : public CScrAnlTerminateStep {
 public:

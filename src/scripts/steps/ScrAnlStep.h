@@ -4,6 +4,7 @@
 // cloning the kind's prototype from the step family, so a stored type id is enough to read one.
 #include "core/catalogue/ScriptFamily.h"
 #include "core/data/DataContainer.h"
+#include "core/data/EmptyBody.h"
 #include "core/text/Str.h"
 #include "platform/runtime/WinTypes.h"
 
@@ -99,18 +100,12 @@ protected:
 
 // The block-end kinds: no fields but the type id they answer, an empty body, no editor, and never
 // offered for insertion (they come with their start).
-class CScrAnlBlockEnd : public CScrAnlStep {
+class CScrAnlBlockEnd : public CEmptyBody<CScrAnlStep> {
 public:
     explicit CScrAnlBlockEnd(WORD typeId) : m_typeId(typeId) {}
     WORD GetTypeId() const override { return m_typeId; }
-    void Clear() override {}
-    std::size_t GetSize() const override { return 1; }
     bool CheckBlockBalance(const CScrAnlStep* const*, int) const override { return false; }
     CStr GetListText() const override { return GetDescription(); }
-
-protected:
-    WORD ReadBody(std::istream&) override { return 1; }
-    WORD WriteBody(std::ostream&) override { return 1; }
 
 private:
     WORD m_typeId;
