@@ -1,6 +1,8 @@
 #include "platform/runtime/WaveSound.h"
 
+#include "platform/runtime/LogNote.h"
 #include "platform/runtime/ProgramModule.h"
+#include "platform/runtime/TextCodec.h"
 
 namespace NPlatform {
 namespace {
@@ -19,6 +21,8 @@ IWavePlayer* MakeDevicePlayer() {
         LoadProgramModuleEntry("libhgwaveplayer.so", "HgMakeWavePlayer", EModuleSymbols::Local, error));
     if (IWavePlayer* player = make ? make() : nullptr)
         return player;
+    // Sounds only accompany what the windows show, but the log says why none are heard.
+    LogNote(u"Sounds are not played: " + Utf8ToUtf16(error.empty() ? "the player could not be made" : error));
     return new CSilentWavePlayer;
 }
 
