@@ -55,6 +55,12 @@ public:
     static WORD GetInstanceCount() { return s_instances; }
 
 protected:
+    // Green when on; else light yellow when the widget can be operated; else white.
+    COLORREF StateFillColour(bool on) const {
+        if (on)
+            return kGreen;
+        return IsOperable() ? kLightYellow : kWhite;
+    }
     // A new widget with this one's construction values; the caller places it.
     virtual CMCCtrlBitmap* MakeClone() const;
     CMCControl* PlaceClone(const POINT& point, char parameter);

@@ -5,53 +5,32 @@
 #include "forms/fields/MMRadioField.h"
 #include "forms/views/MessageFormDlg.h"
 #include "instrument/InstConfigT410.h"
-#include "instrument/manual/MCCtrlValve.h"
 #include "instrument/manual/MCDrawing.h"
 #include "instrument/manual/ManualControlViewBase.h"
 #include "instrument/manual/ManualDescriptors.h"
-#include "link/CommManual.h"
 #include "link/DServoPumpPress.h"
 #include "link/DT2Pressure.h"
 #include "link/ManualCommand.h"
-#include "platform/window/DeviceContext.h"
 #include "platform/window/Menu.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-void Send(CCommManual* channel, CManualCommand command) {
-    if (channel)
-        channel->SendManualCommand(command);
-}
-
-} // namespace
-
 CMCCtrlServoPump::CMCCtrlServoPump(CCommManual* channel, std::shared_ptr<CInstConfigT410> config, char letter)
-    : CMCCtrlBitmap(kBitmap, 3, true, kMenu, CMCCtrlValve::kCursor, true, letter),
-      m_config(std::move(config)), m_channel(channel) {
-    SetKeyed(true);
-}
+    : CMCCtrlServo(kBitmap, kMenu, channel, std::move(config), letter) {}
 
 CMCCtrlBitmap* CMCCtrlServoPump::MakeClone() const {
-    return new CMCCtrlServoPump(m_channel, m_config, GetLayoutLetter());
+    return new CMCCtrlServoPump(GetChannel(), GetConfig(), GetLayoutLetter());
 }
 
 WORD CMCCtrlServoPump::GetMenuId() const {
     return GetOptionKeyFlag(kOptionKeyServiceMode) ? kServiceMenu : kMenu;
 }
 
-COLORREF CMCCtrlServoPump::GetFillColour() const {
-    if (IsRunning())
-        return kGreen;
-    return IsOperable() ? kLightYellow : kWhite;
-}
-
 void CMCCtrlServoPump::SetPumpState(bool targetMode, double target, bool rateMode, double rate,
                                     bool powerMode, int power) {
     m_targetMode = targetMode ? 1 : 0;
-    m_target = target;
+    SetTarget(target);
     m_rateMode = rateMode ? 1 : 0;
     m_rate = rate > 0 ? std::log(10.0) / rate / 60.0 : 0.0;
     m_powerMode = powerMode ? 1 : 0;
@@ -69,7 +48,7 @@ void CMCCtrlServoPump::PrepareMenu(CMenu* menu) {
     if (!menu)
         return;
     menu->EnableMenuItem(kCmdStop, MF_BYCOMMAND | (IsRunning() ? MF_ENABLED : MF_GRAYED));
-    const bool busy = m_config && m_config->IsHPBusy();
+    const bool busy = GetConfig() && GetConfig()->IsHPBusy();
     menu->EnableMenuItem(kCmdSetTarget, MF_BYCOMMAND | (busy ? MF_GRAYED : MF_ENABLED));
 }
 
@@ -83,7 +62,7 @@ void CMCCtrlServoPump::OnCommand(UINT id, CManualControlViewBase* view) {
         HandleSetTarget(view);
         break;
     case kCmdStop:
-        Send(m_channel, NManualCommands::HPPumpStop());
+        Send(NManualCommands::HPPumpStop());
         break;
     case kCmdFixedPower:
         HandleSetFixedPower(view);
@@ -96,16 +75,16 @@ void CMCCtrlServoPump::OnCommand(UINT id, CManualControlViewBase* view) {
 void CMCCtrlServoPump::HandleSetTarget(CManualControlViewBase* view) {
     DServoPumpPress target;
     const TFormatter<double>& limits = DServoPumpPress::Formatter();
-    target.SetValue(std::clamp(m_target, limits.GetMinimum(), limits.GetMaximum()));
+    target.SetValue(std::clamp(GetTarget(), limits.GetMinimum(), limits.GetMaximum()));
     CMessageFormDlg dialog(view, kTargetTemplate);
     auto* pressure = new CMMNumericEditField<double>(102, &target, 103, 104);
     if (dialog.AddField(pressure)) {
-        pressure->SetLimits(limits.GetMinimum(), GetMaxHighPressure(m_config.get()));
+        pressure->SetLimits(limits.GetMinimum(), GetMaxHighPressure(GetConfig().get()));
         dialog.SetFirstFocusField(pressure);
     }
     if (!dialog.RunModal())
         return;
-    Send(m_channel, NManualCommands::HPPumpToTarget(target.GetValue()));
+    Send(NManualCommands::HPPumpToTarget(target.GetValue()));
 }
 
 void CMCCtrlServoPump::HandleSetFixedPower(CManualControlViewBase* view) {
@@ -119,7 +98,7 @@ void CMCCtrlServoPump::HandleSetFixedPower(CManualControlViewBase* view) {
         dialog.SetFirstFocusField(percent);
     if (!dialog.RunModal())
         return;
-    Send(m_channel, NManualCommands::HPPumpFixedPower(power.GetValue(), down == 0 ? 1 : 0));
+    Send(NManualCommands::HPPumpFixedPower(power.GetValue(), down == 0 ? 1 : 0));
 }
 
 CStr CMCCtrlServoPump::GetStateText() const {
@@ -127,7 +106,7 @@ CStr CMCCtrlServoPump::GetStateText() const {
         return CStr();
     if (m_targetMode) {
         DServoPumpPress shown;
-        shown.SetValue(std::max(m_target, 0.0));
+        shown.SetValue(std::max(GetTarget(), 0.0));
         return NMCDrawing::WithUnit(shown);
     }
     if (m_rateMode) {
@@ -143,18 +122,4 @@ CStr CMCCtrlServoPump::GetStateText() const {
         return NMCDrawing::WithUnit(shown);
     }
     return CStr();
-}
-
-void CMCCtrlServoPump::Draw(CDC* dc) {
-    CMCCtrlBitmap::Draw(dc);
-    if (!dc)
-        return;
-    const CPoint at = GetPosition();
-    NMCDrawing::TextBox(dc, CRect(at.x - 80, at.y + 48, at.x + 80, at.y + 64), GetStateText());
-}
-
-CRect CMCCtrlServoPump::GetDrawBounds() const {
-    const CRect rect = GetRect();
-    return CRect(rect.left - 80, rect.top, std::max<int>(rect.right, rect.left + 80),
-                 std::max<int>(rect.bottom, rect.top + 64));
 }

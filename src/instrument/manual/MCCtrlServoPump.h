@@ -2,15 +2,9 @@
 // The high-pressure servo pump: frame 0 stopped, 1 running up, 2 running down, with what it runs
 // towards (target, scan rate or fixed power) in a text box under it while running. It can be sent
 // to a target pressure, run at a fixed power or stopped.
-#include "core/text/Str.h"
-#include "instrument/manual/MCCtrlBitmap.h"
+#include "instrument/manual/MCCtrlServo.h"
 
-#include <memory>
-
-class CCommManual;
-class CInstConfigT410;
-
-class CMCCtrlServoPump : public CMCCtrlBitmap {
+class CMCCtrlServoPump : public CMCCtrlServo {
 public:
     static constexpr WORD kBitmap = 3013;
     static constexpr WORD kMenu = 1144;
@@ -29,18 +23,14 @@ public:
     void PrepareMenu(CMenu* menu) override;
     void Activate(CManualControlViewBase* view) override;
     void OnCommand(UINT id, CManualControlViewBase* view) override;
-    void Draw(CDC* dc) override;
-    COLORREF GetFillColour() const override;
-    CRect GetDrawBounds() const override;
 
     // rate is the unit's pump rate; it is kept as minutes per decade.
     void SetPumpState(bool targetMode, double target, bool rateMode, double rate, bool powerMode, int power);
     bool IsRunning() const { return GetFrame() != 0; }
-    double GetTarget() const { return m_target; }
     double GetMinutesPerDecade() const { return m_rate; }
     WORD GetPowerPercent() const { return m_power; }
-    // The text under the symbol: empty while stopped.
-    CStr GetStateText() const;
+    // The text under the symbol: what the pump runs towards; empty while stopped.
+    CStr GetStateText() const override;
 
     void HandleSetTarget(CManualControlViewBase* view);
     void HandleSetFixedPower(CManualControlViewBase* view);
@@ -50,14 +40,12 @@ public:
 
 protected:
     CMCCtrlBitmap* MakeClone() const override;
+    CRect GetTextBoxOffsets() const override { return CRect(-80, 48, 80, 64); }
 
 private:
     BYTE m_targetMode = 0;
     BYTE m_rateMode = 0;
     BYTE m_powerMode = 0;
-    double m_target = 0.0;
     double m_rate = 1.0;
     WORD m_power = 0;
-    std::shared_ptr<CInstConfigT410> m_config;
-    CCommManual* m_channel;
 };

@@ -1,14 +1,9 @@
 #pragma once
 // The low-pressure servo valve: frame 0 off, 1 on and raising, 2 on and lowering, with its target
 // pressure in a text box above it while on. Setting it asks for the target and the direction.
-#include "instrument/manual/MCCtrlBitmap.h"
+#include "instrument/manual/MCCtrlServo.h"
 
-#include <memory>
-
-class CCommManual;
-class CInstConfigT410;
-
-class CMCCtrlServoValve : public CMCCtrlBitmap {
+class CMCCtrlServoValve : public CMCCtrlServo {
 public:
     static constexpr WORD kBitmap = 3020;
     static constexpr WORD kMenu = 1145;
@@ -26,13 +21,11 @@ public:
     void PrepareMenu(CMenu* menu) override;
     void Activate(CManualControlViewBase* view) override;
     void OnCommand(UINT id, CManualControlViewBase* view) override;
-    void Draw(CDC* dc) override;
-    COLORREF GetFillColour() const override;
-    CRect GetDrawBounds() const override;
 
-    void SetTarget(double target) { m_target = target; }
-    double GetTarget() const { return m_target; }
+    using CMCCtrlServo::SetTarget;
     bool IsOn() const { return GetFrame() != 0; }
+    // The text above the symbol: the target while on; empty while off.
+    CStr GetStateText() const override;
     // Asks for the target and direction (form 30029); on OK the servo is set to them.
     void HandleSet(CManualControlViewBase* view);
     // Posts the unit's command (base + offset) to the main window.
@@ -40,9 +33,5 @@ public:
 
 protected:
     CMCCtrlBitmap* MakeClone() const override;
-
-private:
-    double m_target = 0.0;
-    std::shared_ptr<CInstConfigT410> m_config;
-    CCommManual* m_channel;
+    CRect GetTextBoxOffsets() const override { return CRect(-14, -16, 64, 0); }
 };
