@@ -11,6 +11,7 @@
 
 namespace NViewFrameTest {
 
+// A frame whose views the test makes; a test may refuse its closing through canClose.
 class CTestFrame : public CMMViewFrame {
 public:
     explicit CTestFrame(std::function<void(CTestFrame&)> makeViews) : m_makeViews(std::move(makeViews)) {}
@@ -19,6 +20,9 @@ public:
             m_makeViews(*this);
         return true;
     }
+    bool CanClose() override { return canClose; }
+
+    bool canClose = true;
 
 private:
     std::function<void(CTestFrame&)> m_makeViews;

@@ -11,6 +11,7 @@
 #include "forms/views/TextView.h"
 #include "platform/window/DeviceContext.h"
 #include "platform/window/MdiFrameWnd.h"
+#include "support/ViewFrameRig.h"
 
 #include <boost/format.hpp>
 #include <gtest/gtest.h>
@@ -21,22 +22,7 @@ namespace {
 
 using NPlatform::ProcessUiEvents;
 
-// A frame whose views the test makes.
-class CTestFrame : public CMMViewFrame {
-public:
-    explicit CTestFrame(std::function<void(CTestFrame&)> makeViews) : m_makeViews(std::move(makeViews)) {}
-    bool OnCreateChild() override {
-        if (m_makeViews)
-            m_makeViews(*this);
-        return true;
-    }
-    bool CanClose() override { return canClose; }
-
-    bool canClose = true;
-
-private:
-    std::function<void(CTestFrame&)> m_makeViews;
-};
+using NViewFrameTest::CTestFrame;
 
 // A form view with two text fields between its invisible tab stops.
 CMMFormView* MakeFieldView(CTestFrame& frame, UINT templateId, const CRect& rect, CStr* first, CStr* second) {
