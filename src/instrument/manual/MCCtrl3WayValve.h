@@ -1,32 +1,29 @@
 #pragma once
-// The three-way valve (valve 7): frame 0 in its normal position, 1 switched over. Its commands
-// are those of the isolation valves; a pulse switches over and back without a wait.
-#include "instrument/manual/MCCtrlBitmap.h"
+// The three-way valve (valve 7): frame 0 in its normal position, 1 switched over. It opens and
+// closes as the isolation valves do; a pulse switches over and back without a wait. Its number
+// stands inside the symbol.
+#include "instrument/manual/MCCtrlValveT3.h"
 
 class CCommManual;
 
-class CMCCtrl3WayValve : public CMCCtrlBitmap {
+class CMCCtrl3WayValve : public CMCCtrlValveT3 {
 public:
     static constexpr WORD kBitmap = 3003;
 
     CMCCtrl3WayValve(CCommManual* channel, char letter);
 
+    // Open and Close only: the pulse item keeps the state the menu gives it.
     void PrepareMenu(CMenu* menu) override;
-    void OnKey(UINT virtualKey) override;
-    void Activate(CManualControlViewBase* view) override;
-    void OnCommand(UINT id, CManualControlViewBase* view) override;
     void Draw(CDC* dc) override;
+    // Green in the normal position.
     COLORREF GetFillColour() const override;
-
-    void Open();
-    void Close();
-    void Pulse();
-    bool IsOpen() const { return GetFrame() == 1; }
+    // The number is drawn inside the symbol.
+    CRect GetDrawBounds() const override { return GetRect(); }
+    void Pulse() override;
 
 protected:
     CMCCtrlBitmap* MakeClone() const override;
 
 private:
-    CCommManual* m_channel;
     BYTE m_normalPosition = 1;
 };

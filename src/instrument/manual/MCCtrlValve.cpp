@@ -15,8 +15,10 @@ bool AltOrCtrlDown() {
 } // namespace
 
 CMCCtrlValve::CMCCtrlValve(WORD orientation, WORD menuVariant, char letter)
-    : CMCCtrlBitmap(orientation ? kBitmapUpright : kBitmapFlat, 2, true,
-                    menuVariant ? kMenuPulse : kMenuPlain, kCursor, true, letter),
+    : CMCCtrlValve(orientation ? kBitmapUpright : kBitmapFlat, orientation, menuVariant, letter) {}
+
+CMCCtrlValve::CMCCtrlValve(WORD bitmapId, WORD orientation, WORD menuVariant, char letter)
+    : CMCCtrlBitmap(bitmapId, 2, true, menuVariant ? kMenuPulse : kMenuPlain, kCursor, true, letter),
       m_orientation(orientation), m_menuVariant(menuVariant) {
     SetKeyed(true);
 }
@@ -26,16 +28,18 @@ CMCCtrlBitmap* CMCCtrlValve::MakeClone() const {
 }
 
 COLORREF CMCCtrlValve::GetFillColour() const {
-    if (IsOpen())
-        return kGreen;
-    return IsOperable() ? kLightYellow : kWhite;
+    return StateFillColour(IsOpen());
+}
+
+void CMCCtrlValve::EnableOpenClose(CMenu& menu) const {
+    menu.EnableMenuItem(kCmdClose, MF_BYCOMMAND | (IsOpen() ? MF_ENABLED : MF_GRAYED));
+    menu.EnableMenuItem(kCmdOpen, MF_BYCOMMAND | (IsOpen() ? MF_GRAYED : MF_ENABLED));
 }
 
 void CMCCtrlValve::PrepareMenu(CMenu* menu) {
     if (!menu)
         return;
-    menu->EnableMenuItem(kCmdClose, MF_BYCOMMAND | (IsOpen() ? MF_ENABLED : MF_GRAYED));
-    menu->EnableMenuItem(kCmdOpen, MF_BYCOMMAND | (IsOpen() ? MF_GRAYED : MF_ENABLED));
+    EnableOpenClose(*menu);
     menu->EnableMenuItem(kCmdPulse, MF_BYCOMMAND | MF_ENABLED);
 }
 

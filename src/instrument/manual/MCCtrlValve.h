@@ -33,7 +33,12 @@ public:
     void SetLabel(const CStr& label) { m_label = label; }
 
 protected:
+    // A valve drawn from its own strip; the public constructor picks the strip from the orientation.
+    CMCCtrlValve(WORD bitmapId, WORD orientation, WORD menuVariant, char letter);
+
     CMCCtrlBitmap* MakeClone() const override;
+    // Greys Close while closed and Open while open.
+    void EnableOpenClose(CMenu& menu) const;
     WORD GetOrientation() const { return m_orientation; }
     WORD GetMenuVariant() const { return m_menuVariant; }
 

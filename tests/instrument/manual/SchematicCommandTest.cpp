@@ -216,6 +216,11 @@ TEST_F(SchematicCommands, MenusGreyWhatTheStateRulesOut) {
     EXPECT_TRUE(state(3531, valve, CMCCtrlValve::kCmdClose));
     EXPECT_FALSE(state(3531, valve, CMCCtrlValve::kCmdOpen));
     EXPECT_FALSE(state(3531, valve, CMCCtrlValve::kCmdPulse));
+    CMCControl* threeWay = view->FindWidget('I', 7);
+    EXPECT_EQ(threeWay->GetMenuId(), CMCCtrlValve::kMenuPulse);
+    EXPECT_TRUE(state(3531, threeWay, CMCCtrlValve::kCmdClose));
+    EXPECT_FALSE(state(3531, threeWay, CMCCtrlValve::kCmdOpen));
+    EXPECT_FALSE(state(3531, threeWay, CMCCtrlValve::kCmdPulse));
     CMCControl* servo = view->FindWidget('S', 1);
     EXPECT_TRUE(state(1145, servo, CMCCtrlServoValve::kCmdOff));
     EXPECT_FALSE(state(1145, servo, CMCCtrlServoValve::kCmdGenerateLP));
@@ -229,9 +234,11 @@ TEST_F(SchematicCommands, MenusGreyWhatTheStateRulesOut) {
     config->SetHPBusy();
     EXPECT_TRUE(state(1144, pump, CMCCtrlServoPump::kCmdSetTarget));
 
-    link.Deliver(SRecord().Valve(1, 1).Int(kLPServoOn, 1).Int(kHPPumpRunning, 1).bytes);
+    link.Deliver(SRecord().Valve(1, 1).Valve(7, 1).Int(kLPServoOn, 1).Int(kHPPumpRunning, 1).bytes);
     EXPECT_FALSE(state(3531, valve, CMCCtrlValve::kCmdClose));
     EXPECT_TRUE(state(3531, valve, CMCCtrlValve::kCmdOpen));
+    EXPECT_FALSE(state(3531, threeWay, CMCCtrlValve::kCmdClose));
+    EXPECT_TRUE(state(3531, threeWay, CMCCtrlValve::kCmdOpen));
     EXPECT_FALSE(state(1145, servo, CMCCtrlServoValve::kCmdOff));
     EXPECT_FALSE(state(1144, pump, CMCCtrlServoPump::kCmdStop));
 
@@ -242,6 +249,22 @@ TEST_F(SchematicCommands, MenusGreyWhatTheStateRulesOut) {
     ASSERT_TRUE(service.LoadMenu(CMCCtrlServoPump::kServiceMenu));
     EXPECT_NE(service.GetSubMenu(0)->GetMenuState(CMCCtrlServoPump::kCmdFixedPower, MF_BYCOMMAND),
               MENU_ITEM_NONE);
+}
+
+// The isolation valves enable their pulse item; the three-way valve leaves it as the menu has it.
+TEST_F(SchematicCommands, OnlyTheIsolationValvesEnableThePulseItem) {
+    auto view = Make();
+    for (const char letter : {'V', 'I'}) {
+        CMCControl* valve = view->FindWidget(letter, letter == 'I' ? 7 : 1);
+        CMenu menu;
+        ASSERT_TRUE(menu.LoadMenu(CMCCtrlValve::kMenuPulse));
+        CMenu* popup = menu.GetSubMenu(0);
+        popup->EnableMenuItem(CMCCtrlValve::kCmdPulse, MF_BYCOMMAND | MF_GRAYED);
+        valve->PrepareMenu(popup);
+        EXPECT_EQ((popup->GetMenuState(CMCCtrlValve::kCmdPulse, MF_BYCOMMAND) & MF_GRAYED) != 0,
+                  letter == 'I')
+            << letter;
+    }
 }
 
 // A main window that keeps the commands posted to it.
