@@ -1,11 +1,15 @@
 #include "TestSections.h"
 #include "reportsys/model/ReportModel.h"
 #include "sample/log/SampleLog.h"
+#include "service/sections/ScrRptData.h"
 #include "service/sections/ScrRptLog.h"
+#include "service/summary/ScrRptSummary.h"
 #include "tests/sample/ReportTextSupport.h"
 #include "tests/sample/SampleTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -106,6 +110,42 @@ TEST(LogSectionTest, ReadsVersion1AndClones) {
     EXPECT_FALSE(log.HasEditor());
     log.Clear();
     EXPECT_EQ(log.GetName(name), CStr(u"Sample log"));
+}
+
+// Each kind of section stores its enabled flag in the width its files have always had: a word in the
+// log and the data section, a byte in the summary. Any non-zero flag reads as enabled.
+TEST(SectionListTest, EachKindKeepsTheStoredWidthOfItsEnabledFlag) {
+    struct SCase {
+        const char* kind;
+        std::function<std::unique_ptr<CScrRpt>()> make;
+        // The stored section titled "T" with the flag.
+        std::function<std::string(int flag)> record;
+    };
+    const SCase cases[] = {
+        {"log", [] { return std::make_unique<CScrRptLog>(); },
+         [](int flag) { return CRecordBytes().U8(2).Text(CStr(u"T")).U16(flag).Str(); }},
+        {"data", [] { return std::make_unique<CScrRptData>(0); },
+         [](int flag) {
+             return CRecordBytes().U8(2).Text(CStr(u"T")).Text(CStr(u"Continuous")).U16(flag).U16(0).Str();
+         }},
+        {"summary", [] { return std::make_unique<CScrRptSummary>(0); },
+         [](int flag) {
+             return CRecordBytes().U8(1).Text(CStr(u"T")).U8(flag).U16(0).U16(0).U16(0).U16(0).Str();
+         }},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::unique_ptr<CScrRpt> section = c.make();
+        ASSERT_NE(ReadRecord(*section, c.record(0)), 0);
+        EXPECT_FALSE(section->IsEnabled());
+        EXPECT_EQ(WriteRecord(*section), c.record(0));
+        ASSERT_NE(ReadRecord(*section, c.record(5)), 0);
+        EXPECT_TRUE(section->IsEnabled());
+        EXPECT_EQ(WriteRecord(*section), c.record(1));
+        EXPECT_EQ(section->GetSize(), c.record(1).size());
+        section->SetEnabled(false);
+        EXPECT_EQ(WriteRecord(*section), c.record(0));
+    }
 }
 
 TEST(LogSectionTest, ResultsAreTheLogTable) {

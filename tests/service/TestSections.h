@@ -15,16 +15,11 @@ namespace NServiceTest {
 class CTestSection : public CScrRpt {
 public:
     CTestSection(WORD kind, const CStr& title, std::vector<SScrItemVerdict> verdicts = {})
-        : m_kind(kind), m_title(title), m_verdicts(std::move(verdicts)) {}
+        : CScrRpt(kind), m_verdicts(std::move(verdicts)) {
+        SetTitle(title);
+    }
 
     std::unique_ptr<CScrRpt> Clone() const override { return std::make_unique<CTestSection>(*this); }
-    WORD GetTypeId() const override { return m_kind; }
-    CStr& GetName(CStr& out) const override {
-        out = m_title;
-        return out;
-    }
-    bool IsEnabled() const override { return m_enabled != 0; }
-    void SetEnabled(bool enabled) override { m_enabled = enabled ? 1 : 0; }
     std::unique_ptr<CScrRptView> CreateView(CWnd*, const SScrRect&, const CScrRecordCollector*,
                                             CScrCollectedData*, std::shared_ptr<CSampleLog>) override {
         return nullptr;
@@ -33,23 +28,23 @@ public:
                                         const CScrRecordCollector*, CScrCollectedData*,
                                         std::shared_ptr<CSampleLog>) override {
         CReportTextData* text = reportType->AddText();
-        text->SetText(m_title);
+        text->SetText(GetTitle());
         return text;
     }
     bool HasShownItems(const CScrCollectedData*) const override { return shown; }
     SScrSectionVerdict GetVerdicts(const CScrRecordCollector*, CScrCollectedData*) override {
-        SScrSectionVerdict result(m_title);
+        SScrSectionVerdict result(GetTitle());
         for (const SScrItemVerdict& verdict : m_verdicts)
             result.Add(verdict);
         return result;
     }
     void Clear() override {
-        m_title = CStr(u"Report");
-        m_enabled = 1;
+        SetTitle(CStr(u"Report"));
+        SetEnabled(true);
         m_verdicts.clear();
     }
     std::size_t GetSize() const override {
-        std::size_t size = 1 + m_title.GetStreamSize() + 2 + 2;
+        std::size_t size = 1 + GetTitle().GetStreamSize() + 2 + 2;
         for (const SScrItemVerdict& verdict : m_verdicts)
             size += verdict.GetText().GetStreamSize() + 4;
         return size;
@@ -59,9 +54,9 @@ public:
 
 protected:
     WORD ReadBody(std::istream& is) override {
-        m_title.Read(is);
+        Title().Read(is);
         WORD count = 0;
-        if (!NStream::Read(is, m_enabled) || !NStream::Read(is, count))
+        if (!ReadEnabled<WORD>(is) || !NStream::Read(is, count))
             return 0;
         m_verdicts.clear();
         for (WORD i = 0; i < count; ++i) {
@@ -72,11 +67,11 @@ protected:
                 NStream::Read(is, flag);
             m_verdicts.emplace_back(text, f[0], f[1], f[2], f[3]);
         }
-        return is && m_title != CStr(u"unreadable") ? 1 : 0;
+        return is && GetTitle() != CStr(u"unreadable") ? 1 : 0;
     }
     WORD WriteBody(std::ostream& os) override {
-        m_title.Write(os);
-        NStream::Write(os, m_enabled);
+        Title().Write(os);
+        WriteEnabled<WORD>(os);
         NStream::Write(os, static_cast<WORD>(m_verdicts.size()));
         for (const SScrItemVerdict& verdict : m_verdicts) {
             verdict.GetText().Write(os);
@@ -87,9 +82,6 @@ protected:
     }
 
 private:
-    WORD m_kind;
-    CStr m_title;
-    WORD m_enabled = 1;
     std::vector<SScrItemVerdict> m_verdicts;
 };
 

@@ -2,6 +2,7 @@
 // A section of a service test's report: one entry of the test's report list that becomes one
 // report type of the test report. Sections find their recording by name among the script's
 // recording definitions, take its table from the recorded data and judge it into verdicts.
+#include "core/data/ByteStream.h"
 #include "core/data/DataContainer.h"
 #include "core/text/Str.h"
 #include "scripts/steps/ScrAnlStep.h"
@@ -39,10 +40,18 @@ public:
     virtual bool HasEditor() const { return false; }
 
     virtual std::unique_ptr<CScrRpt> Clone() const = 0;
-    virtual WORD GetTypeId() const = 0;
-    virtual CStr& GetName(CStr& out) const = 0;
-    virtual bool IsEnabled() const = 0;
-    virtual void SetEnabled(bool enabled) = 0;
+    // The kind written before the section in a report list.
+    WORD GetTypeId() const { return m_kind; }
+    // The section's title.
+    CStr& GetName(CStr& out) const {
+        out = m_title;
+        return out;
+    }
+    const CStr& GetTitle() const { return m_title; }
+    void SetTitle(const CStr& title) { m_title = title; }
+    // Only enabled sections go into the test's report and verdicts.
+    bool IsEnabled() const { return m_enabled; }
+    void SetEnabled(bool enabled) { m_enabled = enabled; }
     virtual bool Edit(CWnd* /*parent*/, const CScrRecordCollector* /*recordings*/) { return false; }
     // The live view of the section while a test runs, over the parent window; the caller owns it.
     virtual std::unique_ptr<CScrRptView> CreateView(CWnd* parent, const SScrRect& rect,
@@ -59,10 +68,31 @@ public:
                                            CScrCollectedData* data) = 0;
 
 protected:
-    CScrRpt() = default;
+    explicit CScrRpt(WORD kind) : m_kind(kind) {}
     CScrRpt(const CScrRpt&) = default;
+
+    CStr& Title() { return m_title; }
+    const CStr& Title() const { return m_title; }
+
+    // The enabled flag as stored: each kind of section keeps the width its files have always had
+    // (`Flag`), and any non-zero value reads as enabled.
+    template <class Flag> bool ReadEnabled(std::istream& is) {
+        Flag stored = 0;
+        if (!NStream::Read(is, stored))
+            return false;
+        m_enabled = stored != 0;
+        return true;
+    }
+    template <class Flag> void WriteEnabled(std::ostream& os) const {
+        NStream::Write(os, static_cast<Flag>(m_enabled ? 1 : 0));
+    }
 
     // The section's bold title text that heads its results, below `after` (none: unanchored).
     static CReportDataItemBase* AddResultsHeading(CReportTypeData* reportType, CReportDataItemBase* after,
                                                   const CStr& title);
+
+private:
+    WORD m_kind;
+    CStr m_title;
+    bool m_enabled = true;
 };

@@ -38,27 +38,22 @@ std::optional<CScrShowIfData::Outcomes> OutcomesOf(const CScrCollectedData* data
     return outcomes;
 }
 
-CScrRptData::CScrRptData(int variant) : m_variant(variant) {
+CScrRptData::CScrRptData(int variant) : CScrRpt(KIND_DATA), m_variant(variant) {
     Clear();
 }
 
 void CScrRptData::Clear() {
-    m_title = CStr(u"Report");
+    Title() = CStr(u"Report");
     m_dataSet = CStr(u"Continuous");
-    m_enabled = 1;
+    SetEnabled(true);
     m_items.clear();
 }
 
 std::size_t CScrRptData::GetSize() const {
-    std::size_t size = 1 + m_title.GetStreamSize() + m_dataSet.GetStreamSize() + 4;
+    std::size_t size = 1 + Title().GetStreamSize() + m_dataSet.GetStreamSize() + 4;
     for (const auto& item : m_items)
         size += item->GetSize() + 2;
     return size;
-}
-
-CStr& CScrRptData::GetName(CStr& out) const {
-    out = m_title;
-    return out;
 }
 
 bool CScrRptData::InsertItem(std::unique_ptr<CScrRptItemBase> item, std::size_t index) {
@@ -127,11 +122,11 @@ CReportDataItemBase* CScrRptData::AddResultItems(CReportTypeData* reportType, CR
         error->SetText(ErrorText(recording ? kIdsScrRecordingEmpty : kIdsScrRecordingMissing, m_dataSet));
         return error;
     }
-    CReportDataItemBase* anchor = AddResultsHeading(reportType, after, m_title);
+    CReportDataItemBase* anchor = AddResultsHeading(reportType, after, Title());
     for (const auto& item : m_items) {
         if (!IsItemShown(*item, data))
             continue;
-        anchor = item->AddResultItems(reportType, model, anchor, recording, table, log, &m_title);
+        anchor = item->AddResultItems(reportType, model, anchor, recording, table, log, &Title());
     }
     log.reset();
     return anchor;
@@ -146,7 +141,7 @@ bool CScrRptData::HasShownItems(const CScrCollectedData* data) const {
 }
 
 SScrSectionVerdict CScrRptData::GetVerdicts(const CScrRecordCollector* recordings, CScrCollectedData* data) {
-    SScrSectionVerdict result(m_title);
+    SScrSectionVerdict result(Title());
     const CScrRecording* recording = nullptr;
     CScrCollTableData* table = FindTable(recordings, data, &recording);
     if (!table) {
@@ -167,9 +162,9 @@ CReportDataItemBase* CScrRptData::AddReportItems(CReportTypeData* reportType, CR
                                                  CReportDataItemBase* after) {
     CSummaryTableBuilder table(reportType, after, CStr(), 75, 775, model);
     table.SetLabelWidthRatio(0.5);
-    table.AddRowId(kIdsSectionTitleRow, m_title);
+    table.AddRowId(kIdsSectionTitleRow, Title());
     table.AddRowId(kIdsSectionDataSetRow, m_dataSet);
-    table.AddYesNoRowId(kIdsSectionEnabledRow, m_enabled != 0);
+    table.AddYesNoRowId(kIdsSectionEnabledRow, IsEnabled());
     CReportDataItemBase* last = table.GetTable();
     for (const auto& item : m_items)
         last = item->AddReportItems(reportType, model, last);
@@ -179,16 +174,15 @@ CReportDataItemBase* CScrRptData::AddReportItems(CReportTypeData* reportType, CR
 WORD CScrRptData::ReadBody(std::istream& is) {
     m_items.clear();
     if (GetVersionByte() == 1) {
-        m_title.ReadNarrow(is, kLegacyTextBytes);
+        Title().ReadNarrow(is, kLegacyTextBytes);
         m_dataSet.ReadNarrow(is, kLegacyTextBytes);
     } else {
-        m_title.Read(is);
+        Title().Read(is);
         m_dataSet.Read(is);
     }
     WORD count = 0;
-    if (!is || !NStream::Read(is, m_enabled) || !NStream::Read(is, count))
+    if (!is || !ReadEnabled<WORD>(is) || !NStream::Read(is, count))
         return 0;
-    m_enabled = m_enabled != 0 ? 1 : 0;
     // Every item takes at least its type code and a version byte.
     if (!NStream::CanRead(is, 3ULL * count))
         return 0;
@@ -209,9 +203,9 @@ WORD CScrRptData::ReadBody(std::istream& is) {
 }
 
 WORD CScrRptData::WriteBody(std::ostream& os) {
-    m_title.Write(os);
+    Title().Write(os);
     m_dataSet.Write(os);
-    NStream::Write(os, m_enabled);
+    WriteEnabled<WORD>(os);
     NStream::Write(os, static_cast<WORD>(m_items.size()));
     for (const auto& item : m_items) {
         if (!WriteScriptReportItem(os, item.get()))

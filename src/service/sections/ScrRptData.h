@@ -31,16 +31,11 @@ public:
     int GetVariant() const { return m_variant; }
     const CStr& GetDataSetName() const { return m_dataSet; }
     void SetDataSetName(const CStr& name) { m_dataSet = name; }
-    void SetTitle(const CStr& title) { m_title = title; }
 
     bool HasEditor() const override { return true; }
     // The section's editor under a snapshot of the section: Cancel puts it back as it was.
     bool Edit(CWnd* parent, const CScrRecordCollector* recordings) override;
     std::unique_ptr<CScrRpt> Clone() const override;
-    WORD GetTypeId() const override { return KIND_DATA; }
-    CStr& GetName(CStr& out) const override;
-    bool IsEnabled() const override { return m_enabled != 0; }
-    void SetEnabled(bool enabled) override { m_enabled = enabled ? 1 : 0; }
     std::unique_ptr<CScrRptView> CreateView(CWnd* parent, const SScrRect& rect,
                                             const CScrRecordCollector* recordings, CScrCollectedData* data,
                                             std::shared_ptr<CSampleLog> log) override;
@@ -67,9 +62,7 @@ private:
     bool IsItemShown(const CScrRptItemBase& item, const CScrCollectedData* data) const;
 
     int m_variant;
-    CStr m_title;
     CStr m_dataSet;
-    WORD m_enabled = 1;
     std::vector<std::unique_ptr<CScrRptItemBase>> m_items;
 };
 

@@ -18,25 +18,20 @@ constexpr int kLegacyTitleBytes = 64;
 
 } // namespace
 
-CScrRptLog::CScrRptLog() {
+CScrRptLog::CScrRptLog() : CScrRpt(KIND_LOG) {
     CScrRptLog::Clear();
 }
 
 void CScrRptLog::Clear() {
-    m_title = CStr(kIdsLogSectionTitle);
-    m_enabled = 1;
+    Title() = CStr(kIdsLogSectionTitle);
+    SetEnabled(true);
 }
 
 std::unique_ptr<CScrRpt> CScrRptLog::Clone() const {
     auto copy = std::make_unique<CScrRptLog>();
-    copy->m_title = m_title;
-    copy->m_enabled = m_enabled;
+    copy->SetTitle(GetTitle());
+    copy->SetEnabled(IsEnabled());
     return copy;
-}
-
-CStr& CScrRptLog::GetName(CStr& out) const {
-    out = m_title;
-    return out;
 }
 
 std::unique_ptr<CScrRptView> CScrRptLog::CreateView(CWnd* parent, const SScrRect& rect,
@@ -67,24 +62,21 @@ CReportDataItemBase* CScrRptLog::AddReportItems(CReportTypeData* reportType, CRe
                                                 CReportDataItemBase* after) {
     CSummaryTableBuilder table(reportType, after, CStr(), 75, 775, model);
     table.SetLabelWidthRatio(0.5);
-    table.AddRowId(kIdsSectionTitleRow, m_title);
-    table.AddYesNoRowId(kIdsSectionEnabledRow, m_enabled != 0);
+    table.AddRowId(kIdsSectionTitleRow, Title());
+    table.AddYesNoRowId(kIdsSectionEnabledRow, IsEnabled());
     return table.GetTable();
 }
 
 WORD CScrRptLog::ReadBody(std::istream& is) {
     if (GetVersionByte() == 1)
-        m_title.ReadNarrow(is, kLegacyTitleBytes);
+        Title().ReadNarrow(is, kLegacyTitleBytes);
     else
-        m_title.Read(is);
-    if (!is || !NStream::Read(is, m_enabled))
-        return 0;
-    m_enabled = m_enabled != 0 ? 1 : 0;
-    return 1;
+        Title().Read(is);
+    return is && ReadEnabled<WORD>(is) ? 1 : 0;
 }
 
 WORD CScrRptLog::WriteBody(std::ostream& os) {
-    m_title.Write(os);
-    NStream::Write(os, m_enabled);
+    Title().Write(os);
+    WriteEnabled<WORD>(os);
     return os ? 1 : 0;
 }

@@ -7,11 +7,6 @@ public:
     CScrRptLog();
 
     std::unique_ptr<CScrRpt> Clone() const override;
-    WORD GetTypeId() const override { return KIND_LOG; }
-    CStr& GetName(CStr& out) const override;
-    bool IsEnabled() const override { return m_enabled != 0; }
-    void SetEnabled(bool enabled) override { m_enabled = enabled ? 1 : 0; }
-    void SetTitle(const CStr& title) { m_title = title; }
     std::unique_ptr<CScrRptView> CreateView(CWnd* parent, const SScrRect& rect,
                                             const CScrRecordCollector* recordings, CScrCollectedData* data,
                                             std::shared_ptr<CSampleLog> log) override;
@@ -24,7 +19,7 @@ public:
     SScrSectionVerdict GetVerdicts(const CScrRecordCollector* recordings, CScrCollectedData* data) override;
 
     void Clear() override;
-    std::size_t GetSize() const override { return m_title.GetStreamSize() + 3; }
+    std::size_t GetSize() const override { return GetTitle().GetStreamSize() + 3; }
     BYTE GetVersion() const override { return 2; }
     CReportDataItemBase* AddReportItems(CReportTypeData* reportType, CReportModel* model,
                                         CReportDataItemBase* after) override;
@@ -32,8 +27,4 @@ public:
 protected:
     WORD ReadBody(std::istream& is) override;
     WORD WriteBody(std::ostream& os) override;
-
-private:
-    CStr m_title;
-    WORD m_enabled = 1;
 };

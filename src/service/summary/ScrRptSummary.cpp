@@ -18,27 +18,22 @@
 #include <algorithm>
 #include <sstream>
 
-CScrRptSummary::CScrRptSummary(int variant) : m_variant(variant) {
+CScrRptSummary::CScrRptSummary(int variant) : CScrRpt(KIND_SUMMARY), m_variant(variant) {
     Clear();
 }
 
 void CScrRptSummary::Clear() {
-    m_title = CStr(kIdsSummaryTitle);
-    m_enabled = 1;
+    Title() = CStr(kIdsSummaryTitle);
+    SetEnabled(true);
 }
 
 std::size_t CScrRptSummary::GetSize() const {
-    std::size_t size = m_title.GetStreamSize() + 10;
+    std::size_t size = Title().GetStreamSize() + 10;
     for (const auto& variable : m_variables)
         size += variable->GetSize();
     for (const auto& subReport : m_subReports)
         size += subReport->GetSize();
     return size;
-}
-
-CStr& CScrRptSummary::GetName(CStr& out) const {
-    out = m_title;
-    return out;
 }
 
 CScrRptSummaryVar* CScrRptSummary::AddVariable(std::unique_ptr<CScrRptSummaryVar> variable) {
@@ -146,7 +141,7 @@ CReportDataItemBase* CScrRptSummary::AddResultItems(CReportTypeData* reportType,
     // Each variable finds its own recording; the first one only says that the script records.
     if (!data || !recordings || recordings->GetCount() == 0)
         return nullptr;
-    CReportDataItemBase* anchor = AddResultsHeading(reportType, after, m_title);
+    CReportDataItemBase* anchor = AddResultsHeading(reportType, after, Title());
     for (const auto& subReport : m_subReports) {
         if (IsSubReportShown(*subReport, data))
             anchor = subReport->AddSummaryResults(reportType, model, anchor, recordings, data);
@@ -164,9 +159,9 @@ bool CScrRptSummary::HasShownItems(const CScrCollectedData* data) const {
 
 SScrSectionVerdict CScrRptSummary::GetVerdicts(const CScrRecordCollector* recordings,
                                                CScrCollectedData* data) {
-    SScrSectionVerdict result(m_title);
+    SScrSectionVerdict result(Title());
     if (!recordings || recordings->GetCount() == 0 || !data) {
-        result.Add(MakeNotEvaluatedVerdict(m_title));
+        result.Add(MakeNotEvaluatedVerdict(Title()));
         return result;
     }
     for (const auto& subReport : m_subReports) {
@@ -181,9 +176,9 @@ SScrSectionVerdict CScrRptSummary::GetVerdicts(const CScrRecordCollector* record
 
 CReportDataItemBase* CScrRptSummary::AddReportItems(CReportTypeData* reportType, CReportModel* model,
                                                     CReportDataItemBase* after) {
-    CSummaryTableBuilder table(reportType, after, CStr(u"Name: ", m_title), 75, 775, model);
+    CSummaryTableBuilder table(reportType, after, CStr(u"Name: ", Title()), 75, 775, model);
     table.SetLabelWidthRatio(0.5);
-    table.AddYesNoRowId(kIdsSummaryEnabledRow, m_enabled != 0);
+    table.AddYesNoRowId(kIdsSummaryEnabledRow, IsEnabled());
     CReportDataItemBase* last = table.GetTable();
     for (const auto& subReport : m_subReports)
         last = subReport->AddReportItems(reportType, model, last);
@@ -199,10 +194,10 @@ WORD CScrRptSummary::Read(std::istream& is) {
 WORD CScrRptSummary::ReadBody(std::istream& is) {
     m_variables.clear();
     m_subReports.clear();
-    m_title.Read(is);
+    Title().Read(is);
     std::uint32_t variableCount = 0;
     std::uint32_t subReportCount = 0;
-    if (!is || !NStream::Read(is, m_enabled) || !NStream::Read(is, variableCount) ||
+    if (!is || !ReadEnabled<BYTE>(is) || !NStream::Read(is, variableCount) ||
         !NStream::Read(is, subReportCount))
         return 0;
     if (!NStream::CanRead(is, kMinVariableBytes * variableCount + kMinSubRptBytes * subReportCount))
@@ -227,8 +222,8 @@ WORD CScrRptSummary::ReadBody(std::istream& is) {
 }
 
 WORD CScrRptSummary::WriteBody(std::ostream& os) {
-    m_title.Write(os);
-    NStream::Write(os, m_enabled);
+    Title().Write(os);
+    WriteEnabled<BYTE>(os);
     NStream::Write(os, static_cast<std::uint32_t>(m_variables.size()));
     NStream::Write(os, static_cast<std::uint32_t>(m_subReports.size()));
     for (const auto& variable : m_variables) {

@@ -20,8 +20,6 @@ public:
     CScrRptSummary& operator=(const CScrRptSummary&) = delete;
 
     int GetVariant() const { return m_variant; }
-    const CStr& GetTitle() const { return m_title; }
-    void SetTitle(const CStr& title) { m_title = title; }
 
     const ScrSummaryVarList& GetVariables() const { return m_variables; }
     const std::vector<std::unique_ptr<CScrSummarySubRpt>>& GetSubReports() const { return m_subReports; }
@@ -51,10 +49,6 @@ public:
     bool Edit(CWnd* parent, const CScrRecordCollector* recordings) override;
     // Through the stream, so that the copy owns copies of every variable and sub-report.
     std::unique_ptr<CScrRpt> Clone() const override;
-    WORD GetTypeId() const override { return KIND_SUMMARY; }
-    CStr& GetName(CStr& out) const override;
-    bool IsEnabled() const override { return m_enabled != 0; }
-    void SetEnabled(bool enabled) override { m_enabled = enabled ? 1 : 0; }
     // The section view lists the sub-reports and shows the chosen one live.
     std::unique_ptr<CScrRptView> CreateView(CWnd* parent, const SScrRect& rect,
                                             const CScrRecordCollector* recordings, CScrCollectedData* data,
@@ -85,8 +79,6 @@ private:
     bool IsSubReportShown(const CScrSummarySubRpt& subReport, const CScrCollectedData* data) const;
 
     int m_variant;
-    CStr m_title;
-    BYTE m_enabled = 1;
     ScrSummaryVarList m_variables;
     std::vector<std::unique_ptr<CScrSummarySubRpt>> m_subReports;
 };
