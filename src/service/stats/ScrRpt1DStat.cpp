@@ -31,7 +31,7 @@ CStr Stat1DUnitsOf(int variant, WORD variable) {
 
 } // namespace
 
-CScrRpt1DStat::CScrRpt1DStat(int variant) : CScrRptStatItem(variant) {
+CScrRpt1DStat::CScrRpt1DStat(int variant) : TScrRptStatItem(variant) {
     Clear();
 }
 
@@ -45,10 +45,6 @@ void CScrRpt1DStat::Clear() {
 std::size_t CScrRpt1DStat::GetSize() const {
     return 1 + GetShowIf().GetSize() + 7 + 2 * kStatCount + Title().GetStreamSize() + 40 * kStatCount +
            NScrStatStream::TextsSize(m_entries);
-}
-
-std::unique_ptr<CScrRptItemBase> CScrRpt1DStat::Clone() const {
-    return std::make_unique<CScrRpt1DStat>(*this);
 }
 
 CStr CScrRpt1DStat::FormatStatValue(double value, WORD i) const {
@@ -145,12 +141,6 @@ SScrItemVerdict CScrRpt1DStat::GetVerdict(const CScrRecording* recording, CScrCo
         flags.Add(status);
     }
     return MakeVerdict(flags);
-}
-
-std::unique_ptr<CScrRptStatView> CScrRpt1DStat::MakeView(CWnd* parent, const RECT& rect,
-                                                         const CScrRecording* recording,
-                                                         CScrCollTableData* table, CWnd* host) const {
-    return std::make_unique<CScrRpt1DStatView>(parent, rect, *this, recording, table, host);
 }
 
 bool CScrRpt1DStat::Edit(CWnd* parent, const CScrRecording* recording, int /*reserved*/) {

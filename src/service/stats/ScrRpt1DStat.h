@@ -9,21 +9,16 @@
 
 #include <array>
 
-class CScrRpt1DStat : public CScrRptStatItem {
+class CScrRpt1DStat : public TScrRptStatItem<CScrRpt1DStat, CScrRpt1DStatView, kScr1DStatCount, 8> {
 public:
-    static constexpr int kStatCount = kScr1DStatCount;
-    static constexpr BYTE kVersion = 8;
     enum EStat { MEAN = 0, STD_DEV = 1, CV = 2, MINIMUM = 3, MAXIMUM = 4, ELAPSED = 5, LARGEST_CHANGE = 6 };
 
     explicit CScrRpt1DStat(int variant);
 
     WORD GetTypeId() const override { return kStat1D; }
-    std::unique_ptr<CScrRptItemBase> Clone() const override;
 
     CScr1DComboBoxData& GetChoice() { return m_choice; }
     const CScr1DComboBoxData& GetChoice() const { return m_choice; }
-    SScrStatEntry& GetEntry(int i) { return m_entries[static_cast<std::size_t>(i)]; }
-    const SScrStatEntry& GetEntry(int i) const { return m_entries[static_cast<std::size_t>(i)]; }
 
     SScrItemVerdict GetVerdict(const CScrRecording* recording, CScrCollTableData* table) override;
     bool Edit(CWnd* parent, const CScrRecording* recording, int reserved) override;
@@ -42,21 +37,16 @@ public:
 
     void Clear() override;
     std::size_t GetSize() const override;
-    BYTE GetVersion() const override { return kVersion; }
     CReportDataItemBase* AddReportItems(CReportTypeData* reportType, CReportModel* model,
                                         CReportDataItemBase* after) override;
 
 protected:
     WORD ReadBody(std::istream& is) override;
     WORD WriteBody(std::ostream& os) override;
-    std::span<const SScrStatEntry> Entries() const override { return m_entries; }
-    std::unique_ptr<CScrRptStatView> MakeView(CWnd* parent, const RECT& rect, const CScrRecording* recording,
-                                              CScrCollTableData* table, CWnd* host) const override;
 
 private:
     bool ReadLegacy(std::istream& is, BYTE version);
     bool ReadVersion5(std::istream& is);
 
     CScr1DComboBoxData m_choice;
-    std::array<SScrStatEntry, kStatCount> m_entries;
 };

@@ -80,7 +80,7 @@ void RunStat2DPasses(const CScrRecording* recording, CScrCollTableData& table,
 
 } // namespace
 
-CScrRpt2DStat::CScrRpt2DStat(int variant) : CScrRptStatItem(variant) {
+CScrRpt2DStat::CScrRpt2DStat(int variant) : TScrRptStatItem(variant) {
     Clear();
 }
 
@@ -93,10 +93,6 @@ void CScrRpt2DStat::Clear() {
 
 std::size_t CScrRpt2DStat::GetSize() const {
     return GetShowIf().GetSize() + Title().GetStreamSize() + 29 + 631 + NScrStatStream::TextsSize(m_entries);
-}
-
-std::unique_ptr<CScrRptItemBase> CScrRpt2DStat::Clone() const {
-    return std::make_unique<CScrRpt2DStat>(*this);
 }
 
 CStr CScrRpt2DStat::FormatStatValue(double value, WORD n) const {
@@ -260,12 +256,6 @@ SScrItemVerdict CScrRpt2DStat::GetVerdict(const CScrRecording* recording, CScrCo
         flags.Add(status);
     }
     return MakeVerdict(flags);
-}
-
-std::unique_ptr<CScrRptStatView> CScrRpt2DStat::MakeView(CWnd* parent, const RECT& rect,
-                                                         const CScrRecording* recording,
-                                                         CScrCollTableData* table, CWnd* host) const {
-    return std::make_unique<CScrRpt2DStatView>(parent, rect, *this, recording, table, host);
 }
 
 bool CScrRpt2DStat::Edit(CWnd* parent, const CScrRecording* recording, int /*reserved*/) {

@@ -9,20 +9,15 @@
 
 #include <array>
 
-class CScrRpt2DStat : public CScrRptStatItem, public C2DCommonDataInterface {
+class CScrRpt2DStat : public TScrRptStatItem<CScrRpt2DStat, CScrRpt2DStatView, kScr2DStatCount, 10>,
+                      public C2DCommonDataInterface {
 public:
-    static constexpr int kStatCount = kScr2DStatCount;
-    static constexpr BYTE kVersion = 10;
-
     explicit CScrRpt2DStat(int variant);
 
     WORD GetTypeId() const override { return kStat2D; }
-    std::unique_ptr<CScrRptItemBase> Clone() const override;
 
     CScr2DComboBoxData& GetPair() { return m_pair; }
     const CScr2DComboBoxData& GetPair() const { return m_pair; }
-    SScrStatEntry& GetEntry(int n) { return m_entries[static_cast<std::size_t>(n)]; }
-    const SScrStatEntry& GetEntry(int n) const { return m_entries[static_cast<std::size_t>(n)]; }
 
     // The settings of the shared computations.
     double GetRangeMax() const override { return m_pair.rangeMax; }
@@ -52,16 +47,12 @@ public:
 
     void Clear() override;
     std::size_t GetSize() const override;
-    BYTE GetVersion() const override { return kVersion; }
     CReportDataItemBase* AddReportItems(CReportTypeData* reportType, CReportModel* model,
                                         CReportDataItemBase* after) override;
 
 protected:
     WORD ReadBody(std::istream& is) override;
     WORD WriteBody(std::ostream& os) override;
-    std::span<const SScrStatEntry> Entries() const override { return m_entries; }
-    std::unique_ptr<CScrRptStatView> MakeView(CWnd* parent, const RECT& rect, const CScrRecording* recording,
-                                              CScrCollTableData* table, CWnd* host) const override;
 
 private:
     bool ReadPairFields(std::istream& is);
@@ -69,5 +60,4 @@ private:
     bool ReadLegacy(std::istream& is, BYTE version);
 
     CScr2DComboBoxData m_pair;
-    std::array<SScrStatEntry, kStatCount> m_entries;
 };

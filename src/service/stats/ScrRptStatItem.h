@@ -4,13 +4,14 @@
 // limits' texts and the verdict gathered from the judged statistics.
 #include "platform/window/Geometry.h"
 #include "service/report/ScrRptTitledItem.h"
+#include "service/stats/ScrRptStatView.h"
 #include "service/stats/ScrStatEntry.h"
 
+#include <array>
 #include <memory>
 #include <span>
 
 class CReportTableData;
-class CScrRptStatView;
 class CSummaryTableBuilder;
 
 class CScrRptStatItem : public CScrRptTitledItem {
@@ -59,4 +60,32 @@ protected:
     // Whether a reported statistic has a limit on: an item without one has no verdict.
     bool JudgesAny() const;
     SScrItemVerdict MakeVerdict(const SVerdictFlags& flags) const;
+};
+
+// What each statistics item keeps the same way, apart from its kind: its `Count` statistics, the
+// version its records are written in, its copy and its live view of kind `View`.
+template <class Derived, class View, int Count, BYTE Version> class TScrRptStatItem : public CScrRptStatItem {
+public:
+    static constexpr int kStatCount = Count;
+    static constexpr BYTE kVersion = Version;
+
+    std::unique_ptr<CScrRptItemBase> Clone() const override { return std::make_unique<Derived>(Self()); }
+    SScrStatEntry& GetEntry(int i) { return m_entries[static_cast<std::size_t>(i)]; }
+    const SScrStatEntry& GetEntry(int i) const { return m_entries[static_cast<std::size_t>(i)]; }
+    BYTE GetVersion() const override { return Version; }
+
+protected:
+    explicit TScrRptStatItem(int variant) : CScrRptStatItem(variant) {}
+    TScrRptStatItem(const TScrRptStatItem&) = default;
+
+    std::span<const SScrStatEntry> Entries() const override { return m_entries; }
+    std::unique_ptr<CScrRptStatView> MakeView(CWnd* parent, const RECT& rect, const CScrRecording* recording,
+                                              CScrCollTableData* table, CWnd* host) const override {
+        return std::make_unique<View>(parent, rect, Self(), recording, table, host);
+    }
+
+    std::array<SScrStatEntry, Count> m_entries;
+
+private:
+    const Derived& Self() const { return static_cast<const Derived&>(*this); }
 };
