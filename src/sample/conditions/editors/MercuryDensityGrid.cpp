@@ -4,7 +4,6 @@
 #include "forms/lists/MMColumnInfo.h"
 #include "forms/lists/MMGridField.h"
 #include "forms/lists/MMNumericGridCell.h"
-#include "sample/conditions/MercuryDensityTable.h"
 
 #include <algorithm>
 
@@ -14,7 +13,6 @@ constexpr double kResetTemperature = 25.2;
 constexpr double kResetDensity = 13.5335;
 constexpr double kTemperatureStep = 1.0;
 constexpr double kDensityStep = 0.005;
-constexpr int kRowNumberWidth = 6;
 
 CStr Shown(const TFormatter<double>& formatter, double value) {
     return formatter.FormatDisplay(value).Trim();
@@ -36,16 +34,13 @@ double Within(const TFormatter<double>& formatter, double value) {
 } // namespace
 
 CMercuryDensityGrid::CMercuryDensityGrid(CMMBaseView* owner, int gridControlId, CMercuryDensityTable* table)
-    : CMMGridSubEditor(owner, gridControlId), m_table(table) {
-    SetMinRows(1);
-    SetMaxRows(kMaxRows);
+    : TTableGrid(owner, gridControlId, table, kMaxRows) {
     Bind(new CMMButtonField(2162), new CMMButtonField(2164), new CMMButtonField(2160),
          new CMMButtonField(2163));
 }
 
 void CMercuryDensityGrid::FillGrid() {
-    if (CMMGridField* grid = GetGrid())
-        grid->SetColumnWidth(0, kRowNumberWidth * GetWidthUnit());
+    WidenRowNumberColumn();
     AddColumn(CStr(static_cast<UINT>(20007)), 12, CStr());
     AddColumn(CStr(static_cast<UINT>(20008)), 12, CStr());
     SetColumnInfo(0, std::make_unique<CMMColumnInfo<double>>(DHGTemperature(), CStr(static_cast<UINT>(20007)),
@@ -56,21 +51,9 @@ void CMercuryDensityGrid::FillGrid() {
     Refill(0);
 }
 
-void CMercuryDensityGrid::Refill(int focusRow) {
-    CMMGridField* grid = BeginRefill(m_table->GetCount());
-    if (!grid)
-        return;
-    for (WORD row = 0; row < m_table->GetCount(); ++row) {
-        SetCellValue(row, 0, (*m_table)[row].m_temperature.GetValue());
-        SetCellValue(row, 1, (*m_table)[row].m_density.GetValue());
-    }
-    EndCellBatch();
-    if (IsReadOnly() || IsDisabled())
-        CMMGridSubEditor::SetReadOnly(true);
-    if (m_table->GetCount() > 0)
-        grid->SetFocusCell(std::clamp(focusRow, 0, m_table->GetCount() - 1) + 1, 1);
-    grid->Invalidate();
-    UpdateButtons(m_table->GetCount() > 0);
+void CMercuryDensityGrid::PutRow(WORD row) {
+    SetCellValue(row, 0, GetTable()[row].m_temperature.GetValue());
+    SetCellValue(row, 1, GetTable()[row].m_density.GetValue());
 }
 
 bool CMercuryDensityGrid::ValidateCell(int row, int column, const CStr& /*text*/) {
@@ -82,21 +65,21 @@ bool CMercuryDensityGrid::ValidateCell(int row, int column, const CStr& /*text*/
     const TFormatter<double>& formatter = DHGTemperature::Formatter();
     const double temperature = cell->GetValue();
     if (row > 0 && !AboveAsShown(formatter, temperature,
-                                 m_table->GetRow(static_cast<WORD>(row - 1)).m_temperature.GetValue()))
+                                 GetTable().GetRow(static_cast<WORD>(row - 1)).m_temperature.GetValue()))
         return false;
-    const bool hasNext = row + 1 < m_table->GetCount();
+    const bool hasNext = row + 1 < GetTable().GetCount();
     return !hasNext ||
-           AboveAsShown(formatter, m_table->GetRow(static_cast<WORD>(row + 1)).m_temperature.GetValue(),
+           AboveAsShown(formatter, GetTable().GetRow(static_cast<WORD>(row + 1)).m_temperature.GetValue(),
                         temperature);
 }
 
 void CMercuryDensityGrid::OnCellChanged(int row, int column, const CStr& /*text*/) {
-    if (row < 0 || row >= m_table->GetCount())
+    if (row < 0 || row >= GetTable().GetCount())
         return;
     const auto* cell = dynamic_cast<CMMNumericGridCell<double>*>(GetGrid()->GetCell(row + 1, column + 1));
     if (!cell)
         return;
-    CMercuryDensityEntry& entry = (*m_table)[static_cast<WORD>(row)];
+    CMercuryDensityEntry& entry = GetTable()[static_cast<WORD>(row)];
     if (column == 0)
         entry.m_temperature.SetValue(cell->GetValue());
     else
@@ -104,12 +87,12 @@ void CMercuryDensityGrid::OnCellChanged(int row, int column, const CStr& /*text*
 }
 
 bool CMercuryDensityGrid::ProposeRow(int index, double& temperature, double& density) const {
-    const int n = m_table->GetCount();
-    const auto t = [this](int i) { return m_table->GetRow(static_cast<WORD>(i)).m_temperature.GetValue(); };
-    const auto d = [this](int i) { return m_table->GetRow(static_cast<WORD>(i)).m_density.GetValue(); };
+    const int n = GetTable().GetCount();
+    const auto t = [this](int i) { return GetTable().GetRow(static_cast<WORD>(i)).m_temperature.GetValue(); };
+    const auto d = [this](int i) { return GetTable().GetRow(static_cast<WORD>(i)).m_density.GetValue(); };
     if (n == 0) {
-        temperature = m_table->GetDefault().m_temperature.GetValue();
-        density = m_table->GetDefault().m_density.GetValue();
+        temperature = GetTable().GetDefault().m_temperature.GetValue();
+        density = GetTable().GetDefault().m_density.GetValue();
         return true;
     }
     if (n == 1) {
@@ -139,35 +122,16 @@ bool CMercuryDensityGrid::ProposeRow(int index, double& temperature, double& den
     return true;
 }
 
-bool CMercuryDensityGrid::AddAt(int index) {
+bool CMercuryDensityGrid::InsertNewRow(WORD index) {
     double temperature = 0.0;
     double density = 0.0;
-    if (m_table->GetCount() >= kMaxRows || !ProposeRow(index, temperature, density))
+    if (!ProposeRow(index, temperature, density))
         return false;
-    if (!m_table->InsertEntry(CMercuryDensityEntry(temperature, density), static_cast<WORD>(index)))
-        return false;
-    Refill(index);
-    return true;
-}
-
-bool CMercuryDensityGrid::InsertRow(int row) {
-    return AddAt(row);
-}
-
-bool CMercuryDensityGrid::AppendRow() {
-    return AddAt(m_table->GetCount());
-}
-
-bool CMercuryDensityGrid::DeleteRow(int row) {
-    if (m_table->GetCount() <= 1 || row < 0 || row >= m_table->GetCount())
-        return false;
-    m_table->RemoveAt(static_cast<WORD>(row));
-    Refill(std::min(row, m_table->GetCount() - 1));
-    return true;
+    return GetTable().InsertEntry(CMercuryDensityEntry(temperature, density), index);
 }
 
 void CMercuryDensityGrid::Rebuild() {
-    m_table->RemoveAll();
-    m_table->Add(CMercuryDensityEntry(kResetTemperature, kResetDensity));
+    GetTable().RemoveAll();
+    GetTable().Add(CMercuryDensityEntry(kResetTemperature, kResetDensity));
     Refill(0);
 }

@@ -2,11 +2,10 @@
 // The mercury density table in a grid: temperatures rise strictly from row to row (as shown), a
 // new row takes a temperature and density that continue its neighbours, the last row stays, and
 // the reset leaves one row of 25.2 °C and 13.5335 g/mL.
-#include "forms/lists/MMGridSubEditor.h"
+#include "sample/conditions/MercuryDensityTable.h"
+#include "sample/conditions/editors/TableGrid.h"
 
-class CMercuryDensityTable;
-
-class CMercuryDensityGrid : public CMMGridSubEditor {
+class CMercuryDensityGrid : public TTableGrid<CMercuryDensityTable> {
 public:
     static constexpr int kMaxRows = 2500;
 
@@ -15,9 +14,6 @@ public:
     void FillGrid() override;
     bool ValidateCell(int row, int column, const CStr& text) override;
     void OnCellChanged(int row, int column, const CStr& text) override;
-    bool InsertRow(int row) override;
-    bool AppendRow() override;
-    bool DeleteRow(int row) override;
     // The reset button (after its question).
     void Rebuild() override;
 
@@ -26,8 +22,6 @@ public:
     bool ProposeRow(int index, double& temperature, double& density) const;
 
 private:
-    void Refill(int focusRow);
-    bool AddAt(int index);
-
-    CMercuryDensityTable* m_table;
+    bool InsertNewRow(WORD index) override;
+    void PutRow(WORD row) override;
 };
