@@ -6,10 +6,11 @@
 // the standard data graph (each data set against the quantity of the item's range, the points
 // inside the range marked); and it adds the item's entries to the graph windows' context menus.
 //
-// Every interactive editor of a report item is a CMMIEditor that also derives from this class:
-//  1. it constructs its CMMIEditor part, then this class with itself as host form, the sample and
-//     the item (the constructor sets the item's interactive-editor flag and prepares both data);
-//     it may then change the curve choices;
+// Every interactive editor of a report item derives from CT2InteractiveEditor, a CMMIEditor that
+// is also this class:
+//  1. it constructs CT2InteractiveEditor with its form, the sample and the item (this class's
+//     constructor, with the form as host, sets the item's interactive-editor flag and prepares both
+//     data); it may then change the curve choices;
 //  2. it creates its panes through the host; position 3 is the range window
 //     (CreateRangeGraphWindow(3, live));
 //  3. it calls UpdateRangeWindow, binds its fields, brings the item's results up to date
@@ -17,10 +18,11 @@
 //  4. its SetUpGraph calls SetUpDataGraph for the data graph and its FillGraph UpdateDataCurves;
 //  5. it overrides Refresh: the item calculated again over the range-limited data when they
 //     exist, then CInteractive::Refresh().
-// The page's window end (its PostNcDestroy) calls ReleaseItem: the item's interactive-editor flag
-// cleared, both prepared data freed, the sample and item forgotten. The page object itself is
-// deleted later by the event loop, and by then a window that did not own its sample (a run's
-// sample) may have had the sample deleted. The destructor releases what is still held.
+// The page's window end (CT2InteractiveEditor::PostNcDestroy) calls ReleaseItem: the item's
+// interactive-editor flag cleared, both prepared data freed, the sample and item forgotten. The
+// page object itself is deleted later by the event loop, and by then a window that did not own its
+// sample (a run's sample) may have had the sample deleted. The destructor releases what is still
+// held.
 #include "hgreports/interactive/Interactive.h"
 
 #include <memory>

@@ -17,9 +17,7 @@ constexpr int kSurface = 2;
 CReverberiReportInteractiveEditor::CReverberiReportInteractiveEditor(CContainer* container, Hub* hub,
                                                                      CT2Sample* sample,
                                                                      CReverberiReport* item)
-    : CMMIEditor(IDD_REVERBERI_INTERACTIVE, container, nullptr, hub,
-                 sample ? sample->GetFileSpec() : CFileSpec::NullSpec()),
-      CT2InteractiveReport(this, sample, item), m_report(item) {
+    : CT2InteractiveEditor(IDD_REVERBERI_INTERACTIVE, container, hub, sample, item), m_report(item) {
     Calculate();
     // Every intrusion cycle, no extrusion.
     SetCurveChoices(2, 0);
@@ -86,11 +84,6 @@ void CReverberiReportInteractiveEditor::UpdateSurfaceMessage() {
 void CReverberiReportInteractiveEditor::Refresh() {
     Calculate();
     CInteractive::Refresh();
-}
-
-void CReverberiReportInteractiveEditor::OnSizeHook(UINT type, int cx, int cy) {
-    CMMIEditor::OnSizeHook(type, cx, cy);
-    Layout(cx, cy);
 }
 
 bool CReverberiReport::OpenInteractiveEditor(CWnd* parent, Hub* hub, CT2Sample* sample, int /*index*/) {

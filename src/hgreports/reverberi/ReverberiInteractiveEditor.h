@@ -3,12 +3,11 @@
 // (pane 2) and the sample's data graph with the item's range (pane 3), every intrusion cycle drawn
 // and no extrusion. Dragging the range recomputes the results over the new range and refills every
 // pane.
-#include "forms/editors/MMIEditor.h"
-#include "hgreports/interactive/T2InteractiveReport.h"
+#include "hgreports/interactive/T2InteractiveEditor.h"
 
 class CReverberiReport;
 
-class CReverberiReportInteractiveEditor : public CMMIEditor, public CT2InteractiveReport {
+class CReverberiReportInteractiveEditor : public CT2InteractiveEditor {
 public:
     CReverberiReportInteractiveEditor(CContainer* container, Hub* hub, CT2Sample* sample,
                                       CReverberiReport* item);
@@ -16,12 +15,6 @@ public:
     void SetUpGraph(int position, CReportModel& model, CReportGraphData* graph) override;
     void FillGraph(int position, CReportGraphData* graph) override;
     void Refresh() override;
-    void OnSizeHook(UINT type, int cx, int cy) override;
-    // The item is let go of with the window: the object is deleted later, maybe after the sample.
-    void PostNcDestroy() override {
-        ReleaseItem();
-        CMMIEditor::PostNcDestroy();
-    }
 
     CReverberiReport* GetReverberi() const { return m_report; }
 

@@ -39,9 +39,7 @@ CStr UDRPaneName(int position) {
 
 CUDRHgPoroInteractiveEdit::CUDRHgPoroInteractiveEdit(CContainer* container, Hub* hub, CT2Sample* sample,
                                                      CUDRType* item, int slot)
-    : CMMIEditor(IDD_UDR_INTERACTIVE, container, nullptr, hub,
-                 sample ? sample->GetFileSpec() : CFileSpec::NullSpec()),
-      CT2InteractiveReport(this, sample, item), m_udrItem(item),
+    : CT2InteractiveEditor(IDD_UDR_INTERACTIVE, container, hub, sample, item), m_udrItem(item),
       m_output(item->GetState()->outputs.at(static_cast<std::size_t>(slot))),
       m_config(item->GetHgState().configs.at(static_cast<std::size_t>(slot))), m_slot(slot) {
     // Only this slot runs, and the range operations address it.
@@ -96,8 +94,7 @@ void CUDRHgPoroInteractiveEdit::ReleaseSlot() {
 
 void CUDRHgPoroInteractiveEdit::PostNcDestroy() {
     ReleaseSlot();
-    ReleaseItem();
-    CMMIEditor::PostNcDestroy();
+    CT2InteractiveEditor::PostNcDestroy();
 }
 
 std::shared_ptr<SUDRGraph> CUDRHgPoroInteractiveEdit::OutputGraph(int index) const {
@@ -189,8 +186,7 @@ void CUDRHgPoroInteractiveEdit::Refresh() {
 }
 
 void CUDRHgPoroInteractiveEdit::OnSizeHook(UINT type, int cx, int cy) {
-    CMMIEditor::OnSizeHook(type, cx, cy);
-    Layout(cx, cy);
+    CT2InteractiveEditor::OnSizeHook(type, cx, cy);
     PlaceTablePanes();
 }
 

@@ -4,8 +4,7 @@
 // pressure range (pane 3). Releasing a dragged range runs the slot's script again over the new
 // range; only this slot runs while the page is open. A pane the script gave nothing for shows a
 // one-row message table of the page's own.
-#include "forms/editors/MMIEditor.h"
-#include "hgreports/interactive/T2InteractiveReport.h"
+#include "hgreports/interactive/T2InteractiveEditor.h"
 #include "reportsys/model/ReportModel.h"
 #include "udr/run/SubReport.h"
 
@@ -19,7 +18,7 @@ namespace NHgPoro {
 
 class CUDRType;
 
-class CUDRHgPoroInteractiveEdit : public CMMIEditor, public CT2InteractiveReport {
+class CUDRHgPoroInteractiveEdit : public CT2InteractiveEditor {
 public:
     static constexpr int kTopLeft = 0;
     static constexpr int kTopRight = 1;

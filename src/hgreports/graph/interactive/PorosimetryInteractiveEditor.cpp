@@ -87,8 +87,7 @@ void MarkInteractive(CT2Report* item, bool open) {
 
 CPorosimetryInteractiveEditor::CPorosimetryInteractiveEditor(CContainer* container, Hub* hub,
                                                              CT2Sample* sample, CPorosimetryGraph* graph)
-    : CMMIEditor(kTemplate, container, nullptr, hub, sample ? sample->GetFileSpec() : CFileSpec::NullSpec()),
-      CT2InteractiveReport(this, sample, graph),
+    : CT2InteractiveEditor(kTemplate, container, hub, sample, graph),
       m_penetrometer(sample ? sample->GetPenetrometerProp() : nullptr),
       m_params(sample && sample->GetReportOptions() ? &sample->GetReportOptions()->GetParams() : nullptr),
       m_graph(graph), m_summary(SummaryOf(sample)), m_sample(sample) {
@@ -126,8 +125,7 @@ void CPorosimetryInteractiveEditor::PostNcDestroy() {
     m_sample = nullptr;
     m_penetrometer = nullptr;
     m_params = nullptr;
-    ReleaseItem();
-    CMMIEditor::PostNcDestroy();
+    CT2InteractiveEditor::PostNcDestroy();
 }
 
 void CPorosimetryInteractiveEditor::CreateFields() {
@@ -217,11 +215,6 @@ void CPorosimetryInteractiveEditor::UpdateImportButtons() {
         if (button)
             button->Enable(entered);
     }
-}
-
-void CPorosimetryInteractiveEditor::OnSizeHook(UINT type, int cx, int cy) {
-    CMMIEditor::OnSizeHook(type, cx, cy);
-    Layout(cx, cy);
 }
 
 // ---- The panes --------------------------------------------------------------------------------

@@ -7,9 +7,8 @@
 // item's own pressure range. The form also edits inputs of the reduction (the contact angles and
 // the blank correction), imports collected points into a sample of entered data, and opens the
 // intrusion options; every change prepares the data again and refills the panes at once.
-#include "forms/editors/MMIEditor.h"
 #include "hgreports/graph/interactive/T2PreparedDataMonitor.h"
-#include "hgreports/interactive/T2InteractiveReport.h"
+#include "hgreports/interactive/T2InteractiveEditor.h"
 
 #include <utility>
 
@@ -23,9 +22,7 @@ template <class T> class CMMComboBoxTypedField;
 template <class T> class CMMNumericEditField;
 struct zEvent;
 
-class CPorosimetryInteractiveEditor : public CMMIEditor,
-                                      public CT2PreparedDataMonitor,
-                                      public CT2InteractiveReport {
+class CPorosimetryInteractiveEditor : public CT2InteractiveEditor, public CT2PreparedDataMonitor {
 public:
     static constexpr UINT kTemplate = 19107;
     static constexpr int kItemGraphPosition = 0;
@@ -82,7 +79,6 @@ public:
     // The data curves, then curve 0 as the summary range's two markers (pressure kind only).
     void UpdateDataCurves(CReportGraphData* graph, bool rebuild) override;
     bool OffersImportedData() const override { return true; }
-    void OnSizeHook(UINT type, int cx, int cy) override;
 
     // ---- Reduction inputs ----------------------------------------------------------------------
     int OnDataInputsChanged(int argument) override;

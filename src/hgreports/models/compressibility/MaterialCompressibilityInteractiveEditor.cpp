@@ -29,9 +29,8 @@ bool CorrectsWithItemFit(const CT2Sample* sample) {
 
 CMaterialCompressibilityInteractiveEditor::CMaterialCompressibilityInteractiveEditor(
     CContainer* container, Hub* hub, CT2Sample* sample, CMaterialCompressibility* item)
-    : CMMIEditor(IDD_COMPRESSIBILITY_INTERACTIVE, container, nullptr, hub,
-                 sample ? sample->GetFileSpec() : CFileSpec::NullSpec()),
-      CT2InteractiveReport(this, sample, item), m_item(item), m_reprepare(CorrectsWithItemFit(sample)) {
+    : CT2InteractiveEditor(IDD_COMPRESSIBILITY_INTERACTIVE, container, hub, sample, item), m_item(item),
+      m_reprepare(CorrectsWithItemFit(sample)) {
     CreateRangeGraphWindow(kFitPosition, true);
     SetFitRange();
     CreateSideTableWindow(kPointsPosition);
@@ -142,9 +141,4 @@ void CMaterialCompressibilityInteractiveEditor::RebuildSideTable(CReportStdTable
 void CMaterialCompressibilityInteractiveEditor::OnUnitsChanged() {
     SetFitRange();
     CT2InteractiveReport::OnUnitsChanged();
-}
-
-void CMaterialCompressibilityInteractiveEditor::OnSizeHook(UINT type, int cx, int cy) {
-    CMMIEditor::OnSizeHook(type, cx, cy);
-    Layout(cx, cy);
 }

@@ -4,12 +4,11 @@
 // data with the item's calculation range bottom right. Dragging the fit range refits at once; when
 // the report parameters correct the volumes with this item's fit, the data are prepared again on
 // every refresh, so the corrected curve of the data graph follows the fit range.
-#include "forms/editors/MMIEditor.h"
-#include "hgreports/interactive/T2InteractiveReport.h"
+#include "hgreports/interactive/T2InteractiveEditor.h"
 
 class CMaterialCompressibility;
 
-class CMaterialCompressibilityInteractiveEditor : public CMMIEditor, public CT2InteractiveReport {
+class CMaterialCompressibilityInteractiveEditor : public CT2InteractiveEditor {
 public:
     static constexpr int kFitPosition = 0;
     static constexpr int kResultsPosition = 1;
@@ -19,11 +18,6 @@ public:
                                               CMaterialCompressibility* item);
 
     void Refresh() override;
-    // The item is let go of with the window: the object is deleted later, maybe after the sample.
-    void PostNcDestroy() override {
-        ReleaseItem();
-        CMMIEditor::PostNcDestroy();
-    }
     void OnRangeChanged(int position, double low, double high) override;
     void SetUpGraph(int position, CReportModel& model, CReportGraphData* graph) override;
     void FillGraph(int position, CReportGraphData* graph) override;
@@ -32,7 +26,6 @@ public:
     CReportStdTable* CreateSideTable() override;
     void RebuildSideTable(CReportStdTable* table) override;
     void OnUnitsChanged() override;
-    void OnSizeHook(UINT type, int cx, int cy) override;
 
     CMaterialCompressibility* GetCompressibilityItem() const { return m_item; }
     // The sample's volumes are corrected with this item's fit, so every refresh prepares again.

@@ -33,9 +33,7 @@ void FixXRange(CReportGraphData* graph, double maximum) {
 CFractalDimensionInteractiveEditor::CFractalDimensionInteractiveEditor(CContainer* container, Hub* hub,
                                                                        CT2Sample* sample,
                                                                        CFractalDimension* item)
-    : CMMIEditor(IDD_FRACTAL_INTERACTIVE, container, nullptr, hub,
-                 sample ? sample->GetFileSpec() : CFileSpec::NullSpec()),
-      CT2InteractiveReport(this, sample, item), m_fractal(item) {
+    : CT2InteractiveEditor(IDD_FRACTAL_INTERACTIVE, container, hub, sample, item), m_fractal(item) {
     CreateRangeGraphWindow(kFit1Position, true);
     CreateRangeGraphWindow(kFit2Position, true);
     SetFitRanges();
@@ -54,11 +52,6 @@ void CFractalDimensionInteractiveEditor::SetFitRanges() {
              ToDisplay(m_fractal->range1Max.GetValue()));
     SetRange(kFit2Position, ToDisplay(m_fractal->range2Min.GetValue()),
              ToDisplay(m_fractal->range2Max.GetValue()));
-}
-
-void CFractalDimensionInteractiveEditor::OnSizeHook(UINT type, int cx, int cy) {
-    CMMIEditor::OnSizeHook(type, cx, cy);
-    Layout(cx, cy);
 }
 
 void CFractalDimensionInteractiveEditor::SetUpGraph(int position, CReportModel& model,

@@ -3,12 +3,11 @@
 // pane, the volume above the threshold pressure top right, fit 2 on the range window bottom left
 // and the sample's data with the item's calculation range bottom right. Dragging a fit's range
 // refits at once and the graph's subtitle shows the new dimension (or that no fit was possible).
-#include "forms/editors/MMIEditor.h"
-#include "hgreports/interactive/T2InteractiveReport.h"
+#include "hgreports/interactive/T2InteractiveEditor.h"
 
 class CFractalDimension;
 
-class CFractalDimensionInteractiveEditor : public CMMIEditor, public CT2InteractiveReport {
+class CFractalDimensionInteractiveEditor : public CT2InteractiveEditor {
 public:
     static constexpr int kFit1Position = 0;
     static constexpr int kThresholdPosition = 1;
@@ -21,12 +20,6 @@ public:
     void FillGraph(int position, CReportGraphData* graph) override;
     void OnRangeChanged(int position, double low, double high) override;
     void OnUnitsChanged() override;
-    void OnSizeHook(UINT type, int cx, int cy) override;
-    // The item is let go of with the window: the object is deleted later, maybe after the sample.
-    void PostNcDestroy() override {
-        ReleaseItem();
-        CMMIEditor::PostNcDestroy();
-    }
 
     CFractalDimension* GetFractalItem() const { return m_fractal; }
 

@@ -27,9 +27,7 @@ int ColumnOf(int position) {
 
 CMayerStoweInteractiveEditor::CMayerStoweInteractiveEditor(CContainer* container, Hub* hub, CT2Sample* sample,
                                                            CMayerStoweReport* item)
-    : CMMIEditor(IDD_MAYER_STOWE_INTERACTIVE, container, nullptr, hub,
-                 sample ? sample->GetFileSpec() : CFileSpec::NullSpec()),
-      CT2InteractiveReport(this, sample, item), m_mayerStowe(item) {
+    : CT2InteractiveEditor(IDD_MAYER_STOWE_INTERACTIVE, container, hub, sample, item), m_mayerStowe(item) {
     CreateGraphWindow(kVoidPosition, true);
     CreateGraphWindow(kPercentPosition, true);
     CreateTopTable(kResultsPosition, 0.5, CStr(IDS_MAYER_STOWE_RESULTS));
@@ -42,11 +40,6 @@ CMayerStoweInteractiveEditor::CMayerStoweInteractiveEditor(CContainer* container
     CRect client;
     GetClientRect(&client);
     Layout(client.Width(), client.Height());
-}
-
-void CMayerStoweInteractiveEditor::OnSizeHook(UINT type, int cx, int cy) {
-    CMMIEditor::OnSizeHook(type, cx, cy);
-    Layout(cx, cy);
 }
 
 void CMayerStoweInteractiveEditor::Refresh() {

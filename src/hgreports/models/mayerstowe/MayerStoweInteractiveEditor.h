@@ -3,12 +3,11 @@
 // particle size top left, the porosity and break-through ratio top right, the cumulative
 // percentage over the particle size bottom left and the sample's data with the item's range
 // bottom right. Without the particle model the results pane says why.
-#include "forms/editors/MMIEditor.h"
-#include "hgreports/interactive/T2InteractiveReport.h"
+#include "hgreports/interactive/T2InteractiveEditor.h"
 
 class CMayerStoweReport;
 
-class CMayerStoweInteractiveEditor : public CMMIEditor, public CT2InteractiveReport {
+class CMayerStoweInteractiveEditor : public CT2InteractiveEditor {
 public:
     static constexpr int kVoidPosition = 0;
     static constexpr int kResultsPosition = 1;
@@ -20,12 +19,6 @@ public:
     void SetUpGraph(int position, CReportModel& model, CReportGraphData* graph) override;
     void FillGraph(int position, CReportGraphData* graph) override;
     void FillTopTable(CReportOptionsTable* table) override;
-    void OnSizeHook(UINT type, int cx, int cy) override;
-    // The item is let go of with the window: the object is deleted later, maybe after the sample.
-    void PostNcDestroy() override {
-        ReleaseItem();
-        CMMIEditor::PostNcDestroy();
-    }
 
 private:
     CMayerStoweReport* m_mayerStowe;

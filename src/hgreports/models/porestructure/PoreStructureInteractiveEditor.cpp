@@ -59,9 +59,7 @@ short* Flag(WORD& value) {
 CPoreStructureInteractiveEditor::CPoreStructureInteractiveEditor(CContainer* container, Hub* hub,
                                                                  CT2Sample* sample,
                                                                  CPoreStructureReport* item)
-    : CMMIEditor(IDD_PORE_STRUCTURE_INTERACTIVE, container, nullptr, hub,
-                 sample ? sample->GetFileSpec() : CFileSpec::NullSpec()),
-      CT2InteractiveReport(this, sample, item), m_item(item) {
+    : CT2InteractiveEditor(IDD_PORE_STRUCTURE_INTERACTIVE, container, hub, sample, item), m_item(item) {
     CreateGraphWindow(kGraphPosition, true);
     CreateTopTable(kResultsPosition, 0.5, CStr(IDS_PORE_STRUCTURE_RESULTS));
     CreateRangeGraphWindow(kRangePosition, true);
@@ -199,9 +197,4 @@ void CPoreStructureInteractiveEditor::FillGraph(int position, CReportGraphData* 
 void CPoreStructureInteractiveEditor::FillTopTable(CReportOptionsTable* table) {
     if (table)
         m_item->AddResultRows(*table);
-}
-
-void CPoreStructureInteractiveEditor::OnSizeHook(UINT type, int cx, int cy) {
-    CMMIEditor::OnSizeHook(type, cx, cy);
-    Layout(cx, cy);
 }

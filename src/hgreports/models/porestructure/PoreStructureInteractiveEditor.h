@@ -3,15 +3,14 @@
 // top left, the item's settings and the material's values top right, the results bottom left and
 // the sample's data with the item's calculation range bottom right. Every change of a field is
 // stored at once, the data are prepared again and the results follow.
-#include "forms/editors/MMIEditor.h"
-#include "hgreports/interactive/T2InteractiveReport.h"
+#include "hgreports/interactive/T2InteractiveEditor.h"
 
 #include <optional>
 
 class CPoreStructureReport;
 struct zEvent;
 
-class CPoreStructureInteractiveEditor : public CMMIEditor, public CT2InteractiveReport {
+class CPoreStructureInteractiveEditor : public CT2InteractiveEditor {
 public:
     static constexpr int kGraphPosition = 0;
     static constexpr int kResultsPosition = 2;
@@ -34,12 +33,6 @@ public:
     void SetUpGraph(int position, CReportModel& model, CReportGraphData* graph) override;
     void FillGraph(int position, CReportGraphData* graph) override;
     void FillTopTable(CReportOptionsTable* table) override;
-    void OnSizeHook(UINT type, int cx, int cy) override;
-    // The item is let go of with the window: the object is deleted later, maybe after the sample.
-    void PostNcDestroy() override {
-        ReleaseItem();
-        CMMIEditor::PostNcDestroy();
-    }
 
     CPoreStructureReport* GetPoreStructureItem() const { return m_item; }
 

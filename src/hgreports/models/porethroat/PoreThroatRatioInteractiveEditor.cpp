@@ -21,9 +21,7 @@ constexpr int kTableWidth = 450;
 CPoreThroatRatioInteractiveEditor::CPoreThroatRatioInteractiveEditor(CContainer* container, Hub* hub,
                                                                      CT2Sample* sample,
                                                                      CPoreThroatRatio* item)
-    : CMMIEditor(IDD_PORE_THROAT_INTERACTIVE, container, nullptr, hub,
-                 sample ? sample->GetFileSpec() : CFileSpec::NullSpec()),
-      CT2InteractiveReport(this, sample, item), m_ratio(item) {
+    : CT2InteractiveEditor(IDD_PORE_THROAT_INTERACTIVE, container, hub, sample, item), m_ratio(item) {
     CreateGraphWindow(kGraphPosition, true);
     CreateSideTableWindow(kTablePosition);
     CreateBlankWindow(kBlankPosition);
@@ -35,11 +33,6 @@ CPoreThroatRatioInteractiveEditor::CPoreThroatRatioInteractiveEditor(CContainer*
     CRect client;
     GetClientRect(&client);
     Layout(client.Width(), client.Height());
-}
-
-void CPoreThroatRatioInteractiveEditor::OnSizeHook(UINT type, int cx, int cy) {
-    CMMIEditor::OnSizeHook(type, cx, cy);
-    Layout(cx, cy);
 }
 
 void CPoreThroatRatioInteractiveEditor::Refresh() {

@@ -2,12 +2,11 @@
 // The interactive page of the pore-throat ratio item: the ratios over the intruded share top
 // left, their table bottom left (or why there are none), an empty pane top right and the sample's
 // data with the item's range bottom right.
-#include "forms/editors/MMIEditor.h"
-#include "hgreports/interactive/T2InteractiveReport.h"
+#include "hgreports/interactive/T2InteractiveEditor.h"
 
 class CPoreThroatRatio;
 
-class CPoreThroatRatioInteractiveEditor : public CMMIEditor, public CT2InteractiveReport {
+class CPoreThroatRatioInteractiveEditor : public CT2InteractiveEditor {
 public:
     static constexpr int kGraphPosition = 0;
     static constexpr int kBlankPosition = 1;
@@ -21,12 +20,6 @@ public:
     void SetUpGraph(int position, CReportModel& model, CReportGraphData* graph) override;
     void FillGraph(int position, CReportGraphData* graph) override;
     void FillSideTable(CReportStdTable* table) override;
-    void OnSizeHook(UINT type, int cx, int cy) override;
-    // The item is let go of with the window: the object is deleted later, maybe after the sample.
-    void PostNcDestroy() override {
-        ReleaseItem();
-        CMMIEditor::PostNcDestroy();
-    }
 
 private:
     CPoreThroatRatio* m_ratio;
