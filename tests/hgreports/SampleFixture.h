@@ -20,6 +20,7 @@
 #include "sample/report/T2ReportOptions.h"
 #include "tests/core/CatalogueTestSupport.h"
 #include "tests/hgreports/BundleSample.h"
+#include "tests/hgreports/SavedBundleSample.h"
 
 #include <gtest/gtest.h>
 
@@ -57,17 +58,12 @@ protected:
     // an extrusion back down that keeps 40 % of the volume in the pores.
     void MakeBundleSample(const std::string& name, const SBundle& bundle, int cycles = 1,
                           const std::function<void(CT2Sample&)>& configure = {}) {
-        std::unique_ptr<CCoordSubset> made =
-            CreateCoordSubset(kSampleDocumentType, Spec(name), HUB_EXCLUSIVE, true);
-        auto* sample = dynamic_cast<CT2Sample*>(made.get());
-        ASSERT_TRUE(sample && sample->IsBound() && sample->IsComplete());
-        sample->SetDefaults();
-        sample->SetText(NCatalogueTest::Text("Bundle"));
-        ASSERT_TRUE(FillBundleMeasurement(*sample, bundle, cycles));
-        sample->SetStatus(SAMPLE_HIGH_PRESSURE_DATA);
-        if (configure)
-            configure(*sample);
-        ASSERT_TRUE(sample->WriteToFile(CFileSpec::NullSpec()));
+        SaveNewBundleSample(Spec(name), [&](CT2Sample& sample) {
+            ASSERT_TRUE(FillBundleMeasurement(sample, bundle, cycles));
+            sample.SetStatus(SAMPLE_HIGH_PRESSURE_DATA);
+            if (configure)
+                configure(sample);
+        });
     }
 
     std::unique_ptr<CT2Sample> OpenSample(const std::string& name) {

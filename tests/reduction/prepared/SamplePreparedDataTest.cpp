@@ -14,6 +14,7 @@
 #include "sample/report/T2ReportOptions.h"
 #include "tests/core/CatalogueTestSupport.h"
 #include "tests/hgreports/BundleSample.h"
+#include "tests/hgreports/SavedBundleSample.h"
 
 #include <gtest/gtest.h>
 
@@ -37,23 +38,15 @@ protected:
 
     // A sample of the bundle, made through the registered kinds and saved whole.
     void MakeBundleSample(const std::string& name, const SBundle& bundle) {
-        std::unique_ptr<CCoordSubset> made =
-            CreateCoordSubset(kSampleDocumentType, Spec(name), HUB_EXCLUSIVE, true);
-        auto* sample = dynamic_cast<CT2Sample*>(made.get());
-        ASSERT_TRUE(sample && sample->IsBound() && sample->IsComplete());
-        sample->SetDefaults();
-        sample->SetText(NCatalogueTest::Text("Bundle"));
-        const CT2PenetrometerProp& pen = SetBundleMassesAndPenetrometer(*sample, bundle.sampleMass);
-        CIntrusionData& points = sample->GetT2CollectedData()->GetIntrusionData();
-        points.AddMarker(0);
-        const double k = sample->GetAnalysisCond()->GetWashburnFactor(true);
-        for (const SPoint& p : bundle.Points(k)) {
-            const std::uint32_t ms = static_cast<std::uint32_t>(points.GetPointCount()) * 60000u;
-            ASSERT_TRUE(points.AddPoint(points.GetPointCount(), p.pressure,
-                                        CIntrusionData::ReadingFromVolume(p.volume, pen), ms, false));
-        }
-        sample->SetStatus(SAMPLE_HIGH_PRESSURE_DATA);
-        ASSERT_TRUE(sample->WriteToFile(CFileSpec::NullSpec()));
+        SaveNewBundleSample(Spec(name), [&](CT2Sample& sample) {
+            const CT2PenetrometerProp& pen = SetBundleMassesAndPenetrometer(sample, bundle.sampleMass);
+            CIntrusionData& points = sample.GetT2CollectedData()->GetIntrusionData();
+            points.AddMarker(0);
+            const double k = sample.GetAnalysisCond()->GetWashburnFactor(true);
+            for (const SPoint& p : bundle.Points(k))
+                ASSERT_TRUE(AddBundlePoint(points, pen, p.pressure, p.volume));
+            sample.SetStatus(SAMPLE_HIGH_PRESSURE_DATA);
+        });
     }
 
 private:
