@@ -6,7 +6,9 @@
 #include "platform/window/DeviceContext.h"
 #include "platform/window/WinConst.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 using DWORD_PTR = std::uintptr_t;
 using ULONG_PTR = std::uintptr_t;
@@ -239,18 +241,13 @@ struct NMLISTVIEW {
     LPARAM lParam = 0;
 };
 
-// NM_CLICK, NM_DBLCLK, NM_RCLICK of a list view: the item hit (-1 none) and where.
-struct NMITEMACTIVATE {
-    NMHDR hdr;
-    int iItem = -1;
-    int iSubItem = 0;
-    UINT uNewState = 0;
-    UINT uOldState = 0;
-    UINT uChanged = 0;
-    POINT ptAction{};
-    LPARAM lParam = 0;
+// NM_CLICK, NM_DBLCLK, NM_RCLICK of a list view: the item hit (-1 none) and where, with the
+// modifier keys held. A receiver reads it through the NMHDR at its start, as either structure.
+struct NMITEMACTIVATE : NMLISTVIEW {
     UINT uKeyFlags = 0;
 };
+static_assert(std::is_standard_layout_v<NMLISTVIEW> && offsetof(NMLISTVIEW, hdr) == 0,
+              "WM_NOTIFY receivers find the list view's fields behind the NMHDR they are given");
 
 // Compares two items by their item data: negative, zero or positive.
 using PFNLVCOMPARE = int (*)(LPARAM item1, LPARAM item2, LPARAM sortData);

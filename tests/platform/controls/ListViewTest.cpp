@@ -249,6 +249,36 @@ TEST_F(ListViewTest, DoubleClickAndRightClickNotify) {
     ASSERT_NE(last, dialog.notified.rend());
 }
 
+// A receiver reads a click's structure behind the NMHDR it is given: the item hit and the
+// modifier keys held (shift 4, control 1).
+TEST_F(ListViewTest, ClicksCarryTheItemHitAndTheModifierKeys) {
+    std::vector<NMITEMACTIVATE> clicks;
+    dialog.onNotify = [&](const NMHDR& hdr) -> LRESULT {
+        if (hdr.code == NM_CLICK)
+            clicks.push_back(reinterpret_cast<const NMITEMACTIVATE&>(hdr));
+        return 0;
+    };
+    struct SClick {
+        int item;
+        bool control;
+        bool shift;
+        UINT keyFlags;
+    };
+    const SClick cases[] = {
+        {2, false, false, 0}, {1, true, false, 0x0001}, {0, false, true, 0x0004}, {2, true, true, 0x0005}};
+    for (const SClick& c : cases) {
+        RECT r{};
+        ASSERT_TRUE(list->GetItemRect(c.item, &r, LVIR_BOUNDS));
+        clicks.clear();
+        NPlatform::SimulateClickAt(list, Centre(r), c.control, c.shift);
+        ASSERT_EQ(clicks.size(), 1u) << c.item;
+        EXPECT_EQ(clicks[0].hdr.idFrom, static_cast<UINT_PTR>(kList));
+        EXPECT_EQ(clicks[0].iItem, c.item);
+        EXPECT_EQ(clicks[0].iSubItem, 0);
+        EXPECT_EQ(clicks[0].uKeyFlags, c.keyFlags) << c.item;
+    }
+}
+
 TEST_F(ListViewTest, DialogClosedFromADoubleClickGoesQuietly) {
     dialog.onNotify = [this](const NMHDR& hdr) -> LRESULT {
         if (hdr.code == NM_DBLCLK)
