@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <iterator>
 
@@ -129,6 +130,37 @@ TEST_F(ServiceTestRunTest, ARunWithoutAHeaderStillRunsAndStopsOnTheUnit) {
     Run()->Stop();
     ASSERT_TRUE(RunUntil([&] { return RunEnded(); }));
     EXPECT_EQ(ReopenTest(spec)->GetStoredStatus(), CServiceTestAnalysisState::kStatusEnded);
+}
+
+// The header's prompts tick the test's one slot by its state word: Stop (kind 0) while it runs or
+// is held, Hold and message 6 (kinds 1 and 3) while it runs, Resume (2) while it is held.
+TEST_F(ServiceTestRunTest, ThePromptsTickTheTestsSlotByItsStateWord) {
+    const CFileSpec spec = MakeTest("svc.SVT");
+    MakeWizard();
+    StartRun(spec);
+    ASSERT_TRUE(RunUntil([&] { return lpChannel.GetRunState() != NScrStatus::kIdle || RunEnded(); }));
+    struct SCase {
+        WORD word;
+        std::array<BYTE, 4> ticks;
+    };
+    const SCase cases[] = {
+        {CAnalysisSamplesData::SLOT_RESET, {0, 0, 0, 0}}, {CAnalysisSamplesData::SLOT_RUNNING, {1, 1, 0, 1}},
+        {CAnalysisSamplesData::SLOT_HELD, {1, 0, 1, 0}},  {CAnalysisSamplesData::SLOT_STOPPED, {0, 0, 0, 0}},
+        {CAnalysisSamplesData::SLOT_DONE, {0, 0, 0, 0}},
+    };
+    for (const SCase& c : cases) {
+        Run()->SetPortState(0, c.word);
+        EXPECT_EQ(wizard->GetSamplesData()->GetSampleState(0), c.word);
+        for (int kind = 0; kind < 4; ++kind) {
+            EXPECT_EQ(Run()->GetDefaultTick(kind, 0), c.ticks[kind]) << "word " << c.word << " kind " << kind;
+            // The test has no other slot.
+            EXPECT_EQ(Run()->GetDefaultTick(kind, 1), 0);
+        }
+        EXPECT_EQ(Run()->GetDefaultTick(4, 0), 0);
+    }
+    Run()->SetPortState(0, CAnalysisSamplesData::SLOT_RUNNING);
+    Run()->Stop();
+    ASSERT_TRUE(RunUntil([&] { return RunEnded(); }));
 }
 
 TEST_F(ServiceTestRunTest, ARestartInTheRunFollowsItWithoutASecondDownload) {

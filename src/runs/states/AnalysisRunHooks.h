@@ -52,6 +52,23 @@ public:
     virtual void OnBlocksSkipped(UINT array, WORD firstBlock, WORD count) = 0;
 };
 
+// Declares the hooks every run state answers for itself, because they are what makes one run
+// differ from another: BuildRunScript, OnRunStarted, OnDataBlock, AttachSampleLogs,
+// DetachSampleLogs, OnRunEnded, OnRunFinished, SetHeld, SaveSamples and OnBlocksSkipped. Every run
+// state declares them with it; the prompts, the script id, AfterDownload and SetPortState are
+// declared where they are answered, which may be a base the states share.
+#define HG_ANALYSIS_RUN_HOOKS_OVERRIDES                                                                      \
+    void BuildRunScript(CScrScriptT410& script) override;                                                    \
+    void OnRunStarted() override;                                                                            \
+    bool OnDataBlock(const BYTE* block, UINT length, UINT first) override;                                   \
+    void AttachSampleLogs() override;                                                                        \
+    void DetachSampleLogs() override;                                                                        \
+    void OnRunEnded(std::int8_t lastRunState) override;                                                      \
+    void OnRunFinished() override;                                                                           \
+    void SetHeld(bool held) override;                                                                        \
+    void SaveSamples() override;                                                                             \
+    void OnBlocksSkipped(UINT array, WORD firstBlock, WORD count) override
+
 // What the state needs of the monitor.
 class IAnalysisRunMonitor {
 public:

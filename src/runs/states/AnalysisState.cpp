@@ -75,9 +75,9 @@ CAnalysisState::CAnalysisState(CWizzardStateMgr* wizard, CWizardHeader* header,
                                std::shared_ptr<CHgPoroSamplesData> samples, const SAnalysisUnit& unit,
                                const TAnalysisRunMonitorFactory& monitorFactory,
                                std::optional<SHPRunOptions> hp)
-    : CWizzardState(wizard), CHgPoroStateCommon(samples), CUnitRunState(unit),
-      CScrStateNotify(hp ? nullptr : unit.lpScript), m_hgSamples(std::move(samples)), m_isHP(hp ? 1 : 0),
-      m_reportDest1(reportDest1), m_reportDest2(reportDest2) {
+    : CSamplesRunState(wizard, samples, unit), CScrStateNotify(hp ? nullptr : unit.lpScript),
+      m_hgSamples(std::move(samples)), m_isHP(hp ? 1 : 0), m_reportDest1(reportDest1),
+      m_reportDest2(reportDest2) {
     if (hp) {
         m_xdcrOffset = hp->xdcrOffset ? 1 : 0;
         m_hpRunMode = hp->runMode;
@@ -566,11 +566,6 @@ void CAnalysisState::SaveSamples() {
     }
 }
 
-void CAnalysisState::SetPortState(UINT slot, WORD word) {
-    m_samples->SetSampleState(slot, word);
-    UpdateButtons();
-}
-
 void CAnalysisState::OnStep(WORD current, WORD /*highest*/) {
     if (m_isHP || current != kMercuryFillStep)
         return;
@@ -585,21 +580,6 @@ void CAnalysisState::OnStep(WORD current, WORD /*highest*/) {
 }
 
 // --- commands of the header's prompts ---------------------------------------------------------
-
-bool CAnalysisState::IsPortInState(int kind, UINT slot) const {
-    const WORD word = m_samples->GetSampleState(slot);
-    switch (kind) {
-    case 0:
-        return word == CAnalysisSamplesData::SLOT_RUNNING || word == CAnalysisSamplesData::SLOT_HELD;
-    case 1:
-    case 3:
-        return word == CAnalysisSamplesData::SLOT_RUNNING;
-    case 2:
-        return word == CAnalysisSamplesData::SLOT_HELD;
-    default:
-        return false;
-    }
-}
 
 BYTE CAnalysisState::GetDefaultTick(int kind, int slot) {
     return slot >= 0 && IsPortInState(kind, static_cast<UINT>(slot)) ? 1 : 0;

@@ -7,14 +7,12 @@
 // the end event.
 #include "core/text/Str.h"
 #include "forms/wizard/WizardServices.h"
-#include "forms/wizard/WizzardState.h"
 #include "link/CommManual.h"
 #include "link/ScrCommTransport.h"
 #include "link/ScrRecBlockSet.h"
 #include "reportsys/output/ReportDest.h"
 #include "runs/states/AnalysisRunHooks.h"
-#include "runs/states/HgPoroStateCommon.h"
-#include "runs/states/UnitRunState.h"
+#include "runs/states/SamplesRunState.h"
 #include "runs/types/AnalysisUnit.h"
 
 #include <array>
@@ -37,10 +35,7 @@ struct SHPRunOptions {
     bool secondPass = false;
 };
 
-class CAnalysisState : public CWizzardState,
-                       public CHgPoroStateCommon,
-                       public CUnitRunState,
-                       public CScrStateNotify {
+class CAnalysisState : public CSamplesRunState, public CScrStateNotify {
 public:
     static constexpr UINT kMaxSlots = 4;
     // Values per point of array 0 (pressure and reading per port) and of array 1.
@@ -76,22 +71,10 @@ public:
     bool QueryEnd() override;
 
     // IAnalysisRunHooks
-    void BuildRunScript(CScrScriptT410& script) override;
-    void OnRunStarted() override;
-    bool OnDataBlock(const BYTE* block, UINT length, UINT first) override;
-    void AttachSampleLogs() override;
-    void DetachSampleLogs() override;
-    void OnRunEnded(std::int8_t lastRunState) override;
-    void OnRunFinished() override;
-    void SetHeld(bool held) override;
-    void SaveSamples() override;
-    void SetPortState(UINT slot, WORD word) override;
-    void OnBlocksSkipped(UINT array, WORD firstBlock, WORD count) override;
+    HG_ANALYSIS_RUN_HOOKS_OVERRIDES;
 
     // CAnalysisStateInterface
     BYTE GetDefaultTick(int kind, int slot) override;
-    // Kind 0 (stop): running or held; 1 and 3: running; 2 (resume): held.
-    bool IsPortInState(int kind, UINT slot) const;
 
     // CScrStateNotify (low pressure only)
     void OnHeld(bool held) override { SetHeld(held); }
@@ -105,7 +88,6 @@ public:
     static constexpr int kHPPanelKind = 6;
 
 protected:
-    CAnalysisStateInterface* GetCommandInterface() override { return this; }
     // With a header in a frame, the run's status panel is made there (once).
     void AttachHeader() override;
 

@@ -136,6 +136,22 @@ void CPenCalState::BuildRunScript(CScrScriptT410& script) {
         script, fourPorts, static_cast<float>(CLPAnalysisWizardType::SettingsAtmosphericPressure()));
 }
 
+void CPenCalState::OnRunStarted() {}
+
+bool CPenCalState::OnDataBlock(const BYTE* /*block*/, UINT /*length*/, UINT /*first*/) {
+    return true;
+}
+
+void CPenCalState::AttachSampleLogs() {}
+
+void CPenCalState::DetachSampleLogs() {}
+
+void CPenCalState::OnRunEnded(std::int8_t /*lastRunState*/) {}
+
+void CPenCalState::SaveSamples() {}
+
+void CPenCalState::OnBlocksSkipped(UINT /*array*/, WORD /*firstBlock*/, WORD /*count*/) {}
+
 void CPenCalState::OnRunFinished() {
     if (m_unit.eventLog)
         m_unit.eventLog->AddAnalysisEntry(CDateTime(),

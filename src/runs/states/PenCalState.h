@@ -53,19 +53,10 @@ public:
     // After a restart: true when the unit still runs the calibration and the monitor follows again.
     bool QueryEnd() override;
 
-    // IAnalysisRunHooks
-    void BuildRunScript(CScrScriptT410& script) override;
-    void OnRunStarted() override {}
-    // Accepted and ignored: the calibration keeps no points.
-    bool OnDataBlock(const BYTE* /*block*/, UINT /*length*/, UINT /*first*/) override { return true; }
-    void AttachSampleLogs() override {}
-    void DetachSampleLogs() override {}
-    void OnRunEnded(std::int8_t /*lastRunState*/) override {}
-    void OnRunFinished() override;
-    void SetHeld(bool held) override;
-    void SaveSamples() override {}
+    // IAnalysisRunHooks. The calibration keeps no points, samples or logs: blocks are accepted and
+    // ignored, and only the run's end and hold do anything.
+    HG_ANALYSIS_RUN_HOOKS_OVERRIDES;
     void SetPortState(UINT /*slot*/, WORD /*word*/) override { UpdateButtons(); }
-    void OnBlocksSkipped(UINT /*array*/, WORD /*firstBlock*/, WORD /*count*/) override {}
 
     // CAnalysisStateInterface
     BYTE GetDefaultTick(int kind, int slot) override;

@@ -54,21 +54,29 @@ void CUnitRunState::PerformAction3() {
         channel->SendMessage6();
 }
 
-void CUnitRunState::SaveRecordHead(IAnalysisRunMonitor* monitor, std::ostream& os, WORD version) {
+void CUnitRunState::SaveMonitorRecord(IAnalysisRunMonitor* monitor, std::ostream& os) {
     if (monitor) {
         monitor->Save(os);
-    } else {
-        const std::string zeros(IAnalysisRunMonitor::kSavedSize, '\0');
-        os.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+        return;
     }
-    NStream::Write(os, version);
+    const std::string zeros(IAnalysisRunMonitor::kSavedSize, '\0');
+    os.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
 }
 
-bool CUnitRunState::LoadRecordHead(IAnalysisRunMonitor* monitor, std::istream& is, WORD version) {
+void CUnitRunState::LoadMonitorRecord(IAnalysisRunMonitor* monitor, std::istream& is) {
     if (monitor)
         monitor->Load(is);
     else
         is.ignore(IAnalysisRunMonitor::kSavedSize);
+}
+
+void CUnitRunState::SaveRecordHead(IAnalysisRunMonitor* monitor, std::ostream& os, WORD version) {
+    SaveMonitorRecord(monitor, os);
+    NStream::Write(os, version);
+}
+
+bool CUnitRunState::LoadRecordHead(IAnalysisRunMonitor* monitor, std::istream& is, WORD version) {
+    LoadMonitorRecord(monitor, is);
     return NRunRecord::ReadVersion(is, version);
 }
 

@@ -41,8 +41,11 @@ protected:
     // The side's script channel; null without one.
     virtual CScrCommTransport* Channel() const = 0;
 
-    // The head of the state's saved record: the monitor's record (zeros of its size without a
-    // monitor, so that the wizard's record stays readable) and the state's version.
+    // The monitor's record (zeros of its size without a monitor, so that the wizard's record stays
+    // readable); reading it back skips those bytes without a monitor.
+    static void SaveMonitorRecord(IAnalysisRunMonitor* monitor, std::ostream& os);
+    static void LoadMonitorRecord(IAnalysisRunMonitor* monitor, std::istream& is);
+    // The head of the state's saved record: the monitor's record and the state's version.
     static void SaveRecordHead(IAnalysisRunMonitor* monitor, std::ostream& os, WORD version);
     // True when the head was read and holds `version`; another version fails the stream.
     static bool LoadRecordHead(IAnalysisRunMonitor* monitor, std::istream& is, WORD version);

@@ -81,8 +81,8 @@ CServiceTestAnalysisState::CServiceTestAnalysisState(CServiceTestWizard& wizard,
                                                      std::shared_ptr<CServiceTestSamplesData> samples,
                                                      CReportDest& reportDest, CScrCommTransport* channel,
                                                      const SAnalysisUnit& unit, int kind)
-    : CWizzardState(&wizard), CHgPoroStateCommon(samples), m_wizard(wizard), m_reportDest(reportDest),
-      m_testSamples(std::move(samples)), m_channel(channel), m_unit(unit), m_kind(kind) {
+    : CSamplesRunState(&wizard, samples, unit), m_wizard(wizard), m_reportDest(reportDest),
+      m_testSamples(std::move(samples)), m_channel(channel), m_kind(kind) {
     std::shared_ptr<CInstConfigBase> config = unit.config;
     m_monitor = MakeAnalysisRunMonitorFactory(
         channel, config, std::shared_ptr<CAnalysisSamplesData>(m_testSamples))(*this, &wizard);
@@ -229,19 +229,11 @@ void CServiceTestAnalysisState::OnButton3() {
 }
 
 void CServiceTestAnalysisState::Save(std::ostream& os) {
-    if (m_monitor) {
-        m_monitor->Save(os);
-        return;
-    }
-    const std::string zeros(IAnalysisRunMonitor::kSavedSize, '\0');
-    os.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+    SaveMonitorRecord(m_monitor.get(), os);
 }
 
 void CServiceTestAnalysisState::Load(std::istream& is) {
-    if (m_monitor)
-        m_monitor->Load(is);
-    else
-        is.ignore(IAnalysisRunMonitor::kSavedSize);
+    LoadMonitorRecord(m_monitor.get(), is);
 }
 
 bool CServiceTestAnalysisState::QueryEnd() {
@@ -374,11 +366,6 @@ void CServiceTestAnalysisState::SaveSamples() {
     SaveTest();
 }
 
-void CServiceTestAnalysisState::SetPortState(UINT slot, WORD word) {
-    m_testSamples->SetSampleState(slot, word);
-    UpdateButtons();
-}
-
 void CServiceTestAnalysisState::OnBlocksSkipped(UINT array, WORD firstBlock, WORD count) {
     if (count == 0)
         return;
@@ -491,18 +478,6 @@ UINT CServiceTestAnalysisState::GetActionLogTextId(int kind) {
 }
 
 BYTE CServiceTestAnalysisState::GetDefaultTick(int kind, int slot) {
-    if (slot != 0)
-        return 0;
-    const WORD word = m_testSamples->GetSampleState(0);
-    switch (kind) {
-    case 0:
-        return word == CAnalysisSamplesData::SLOT_RUNNING || word == CAnalysisSamplesData::SLOT_HELD ? 1 : 0;
-    case 1:
-    case 3:
-        return word == CAnalysisSamplesData::SLOT_RUNNING ? 1 : 0;
-    case 2:
-        return word == CAnalysisSamplesData::SLOT_HELD ? 1 : 0;
-    default:
-        return 0;
-    }
+    // The test runs on the one slot.
+    return slot == 0 && IsPortInState(kind, 0) ? 1 : 0;
 }

@@ -11,9 +11,8 @@
 // once per run and entered in the unit's event log; the run goes on.
 #include "core/data/ReportDest.h"
 #include "forms/wizard/WizardServices.h"
-#include "forms/wizard/WizzardState.h"
 #include "runs/states/AnalysisRunHooks.h"
-#include "runs/states/HgPoroStateCommon.h"
+#include "runs/states/SamplesRunState.h"
 #include "runs/types/AnalysisUnit.h"
 #include "service/run/ServiceTestResultHost.h"
 
@@ -26,11 +25,7 @@ class CServiceTestSamplesData;
 class CServiceTestWizard;
 class IScrSampleLog;
 
-class CServiceTestAnalysisState : public CWizzardState,
-                                  public CHgPoroStateCommon,
-                                  public IAnalysisRunHooks,
-                                  public CAnalysisStateInterface,
-                                  public IServiceTestResultHost {
+class CServiceTestAnalysisState : public CSamplesRunState, public IServiceTestResultHost {
 public:
     static constexpr int kRunOpenMode = 5;
     static constexpr WORD kStatusRunning = 2;
@@ -74,22 +69,13 @@ public:
     bool QueryEnd() override;
 
     // IAnalysisRunHooks
+    HG_ANALYSIS_RUN_HOOKS_OVERRIDES;
+    // The unit's name titles the prompts, whose texts are the test script's.
     CStr GetPromptTitle() override;
     CStr GetPromptText(UINT flags, WORD textIndex) override;
-    void BuildRunScript(CScrScriptT410& script) override;
     // The step count of the test's script, which the download sends.
     WORD GetScriptId() override;
-    void OnRunStarted() override;
     void AfterDownload() override;
-    bool OnDataBlock(const BYTE* block, UINT length, UINT first) override;
-    void AttachSampleLogs() override;
-    void DetachSampleLogs() override;
-    void OnRunEnded(std::int8_t lastRunState) override;
-    void OnRunFinished() override;
-    void SetHeld(bool held) override;
-    void SaveSamples() override;
-    void SetPortState(UINT slot, WORD word) override;
-    void OnBlocksSkipped(UINT array, WORD firstBlock, WORD count) override;
 
     // CAnalysisStateInterface: stop, hold, resume and message 6.
     void PerformAction0() override { Stop(); }
@@ -97,13 +83,10 @@ public:
     void PerformAction2() override { Resume(); }
     void PerformAction3() override { SendCommand6(); }
     BYTE GetDefaultTick(int kind, int slot) override;
-    bool IsAction0PerSample() override { return false; }
-    bool AreActions1And2PerSample() override { return false; }
     // The window's Stop (kind 0) stops the test; the header's first button (kind 3) sends the unit
     // command 6: their prompts and log entries say so.
     UINT GetPromptTitleId(int kind) override;
     UINT GetActionLogTextId(int kind) override;
-    bool IsAction3PerSample() override { return false; }
     void Stop();
     void Hold();
     void Resume();
@@ -114,11 +97,11 @@ public:
     void SetResultView(CServiceTestAnalysisStateView* view) override { m_resultView = view; }
 
 protected:
-    CAnalysisStateInterface* GetCommandInterface() override { return this; }
     // The header's prompts log into the test and ask the slot's state: they get the samples too.
     void AttachHeader() override;
 
 private:
+    CScrCommTransport* Channel() const override { return m_channel; }
     std::shared_ptr<CScrSample> Test() const;
     CStr TestPath() const;
     // Saves the test in place; a failure is told once per run.
@@ -137,7 +120,6 @@ private:
     CServiceTestAnalysisStateView* m_resultView = nullptr;
     std::shared_ptr<CServiceTestSamplesData> m_testSamples;
     CScrCommTransport* m_channel;
-    SAnalysisUnit m_unit;
     BYTE m_runEnded = 0;
     int m_kind;
     std::unique_ptr<IAnalysisRunMonitor> m_monitor;
