@@ -137,7 +137,7 @@ TEST_F(ServiceTestWizardTest, TheRecordKeepsTheChoiceTheDestinationAndTheCounter
         auto wizard = MakeWizard();
         wizard->Enter();
         ASSERT_TRUE(wizard->GetSamplesData()->TakeFile(0, test));
-        wizard->SetButtons(CServiceTestWizard::kSelectState);
+        wizard->UpdateButtons(CServiceTestWizard::kSelectState);
         EXPECT_EQ(wizard->GetButtonEnabled(1), 1);
         wizard->SetNameCounter(7);
         wizard->GetReportDest().SetReportSwitch(0);
@@ -160,6 +160,27 @@ TEST_F(ServiceTestWizardTest, TheRecordKeepsTheChoiceTheDestinationAndTheCounter
     // The record as written is as long as the wizard says.
     EXPECT_EQ(again->GetRecordSize(),
               5 + again->GetSamplesData()->GetSize() + again->GetReportDest().GetSize());
+}
+
+TEST_F(ServiceTestWizardTest, LeavingWritesTheRecordWithoutTheChoiceAndFreesTheUnit) {
+    const CFileSpec test = MakeTest("svc.SVT");
+    {
+        auto wizard = MakeWizard();
+        wizard->Enter();
+        ASSERT_TRUE(wizard->GetSamplesData()->TakeFile(0, test));
+        ASSERT_TRUE(wizard->WriteRecord());
+        // What a start would read while the choice is open.
+        EXPECT_EQ(MakeWizard()->GetSamplesData()->GetSlotFile(0), test);
+        wizard->Leave();
+        EXPECT_EQ(wizard->GetCurrentStateId(), -1);
+        EXPECT_FALSE(wizard->IsActive());
+        EXPECT_TRUE(wizard->GetSamplesData()->GetSlotFile(0).IsNull());
+        EXPECT_FALSE(config->IsBusy());
+        EXPECT_FALSE(IsRunOnceActive());
+    }
+    auto again = MakeWizard();
+    EXPECT_TRUE(again->GetSamplesData()->GetSlotFile(0).IsNull());
+    EXPECT_EQ(again->GetCurrentStateId(), 0);
 }
 
 TEST_F(ServiceTestWizardTest, ARecordOlderThanVersion3RestoresNothing) {

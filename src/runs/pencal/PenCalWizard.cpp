@@ -5,9 +5,7 @@
 #include "core/data/ByteStream.h"
 #include "core/numeric/RunningStats.h"
 #include "core/runtime/UserMessage.h"
-#include "core/storage/StateFileRecord.h"
 #include "core/storage/SubsetFileLinks.h"
-#include "forms/views/DialogFont.h"
 #include "forms/views/MMPostErrorDlg.h"
 #include "instrument/InstConfigT410.h"
 #include "platform/window/Wnd.h"
@@ -34,10 +32,6 @@ constexpr int kContentChars = 124;
 constexpr int kContentLines = 38;
 // The penetrometer documents Store opens to write.
 constexpr int kStoreOpenMode = 4;
-
-CFileSpec StateFileOf(const SAnalysisUnit& unit) {
-    return unit.config ? unit.config->GetStateFileSpec() : CFileSpec();
-}
 
 // The key under which two ports name the same file: the normalised path without regard to case.
 std::u16string SameFileKey(const CFileSpec& file) {
@@ -110,7 +104,8 @@ private:
 };
 
 CPenCalWizard::CPenCalWizard(const SAnalysisUnit& unit, const TMonitorFactoryMaker& monitorFactory)
-    : m_unit(unit), m_record(std::make_unique<CRecord>(*this)), m_loading(1) {
+    : m_unit(unit) {
+    SetRecord(std::make_unique<CRecord>(*this));
     const UINT ports = GetPortCount();
     m_data = std::make_shared<CPenCalWizardData>(ports);
     m_samples = std::make_shared<CHgPoroSamplesData>(CPenCalWizardData::kRecordPorts, 0, 0);
@@ -131,18 +126,13 @@ CPenCalWizard::CPenCalWizard(const SAnalysisUnit& unit, const TMonitorFactoryMak
     }
     if (QueryEnd())
         AcquireRunOnceEntry();
-    m_loading = 0;
+    HoldSaves(false);
     WriteRecord();
 }
 
 CPenCalWizard::~CPenCalWizard() {
     // The calibration goes on without the program: its record must keep saying so.
-    m_loading = 1;
-}
-
-bool CPenCalWizard::IsActive() const {
-    const short id = GetCurrentStateId();
-    return id != 0 && id != -1;
+    HoldSaves(true);
 }
 
 bool CPenCalWizard::IsSideBusy() const {
@@ -154,18 +144,11 @@ UINT CPenCalWizard::GetPortCount() const {
 }
 
 int CPenCalWizard::GetContentWidth() const {
-    if (m_charWidth == 0) {
-        const TEXTMETRIC& metrics = GetDialogTextMetrics();
-        m_charWidth = metrics.tmAveCharWidth;
-        m_lineHeight = metrics.tmHeight + metrics.tmExternalLeading;
-    }
-    return kContentChars * m_charWidth;
+    return kContentChars * DialogCharWidth();
 }
 
 int CPenCalWizard::GetContentHeight() const {
-    if (m_lineHeight == 0)
-        GetContentWidth();
-    return kContentLines * m_lineHeight;
+    return kContentLines * DialogLineHeight();
 }
 
 void CPenCalWizard::SetHeader(CWizardHeader* header) {
@@ -323,22 +306,8 @@ int PenFileOpenError(const CCoordSubset* document) {
 
 // --- states ---------------------------------------------------------------------------------
 
-void CPenCalWizard::Enter() {
+void CPenCalWizard::ClearBeforeEnter() {
     m_data->Clear();
-    CWizzardStateMgr::Enter();
-    SetState(CreateState(kSelectState), kSelectState, 1);
-    AcquireRunOnceEntry();
-    OnStateChanged();
-    SetBusy(true);
-}
-
-void CPenCalWizard::Leave() {
-    if (!m_loading)
-        ReleaseRunOnceEntry();
-    ClearCurrentState();
-    CWizzardHandler::Leave();
-    OnStateChanged();
-    SetBusy(false);
 }
 
 CWizzardState* CPenCalWizard::CreateState(int id) {
@@ -361,16 +330,14 @@ CWizzardState* CPenCalWizard::CreateState(int id) {
     return state.release();
 }
 
-CMMFrameInterface* CPenCalWizard::CreateView(CWizzardView* wizardView) {
-    const short id = GetCurrentStateId();
-    if (id != kSelectState && id != kRunState && id != kResultsState)
-        return nullptr;
-    CMMFrameInterface* view = CWizzardStateMgr::CreateView(wizardView);
+bool CPenCalWizard::IsPageState(int id) const {
+    return id == kSelectState || id == kRunState || id == kResultsState;
+}
+
+void CPenCalWizard::ShowPageButtons(int id) {
     UpdateButtons(id);
     if (auto* select = dynamic_cast<CSelectPenCalState*>(GetCurrentState()))
         select->UpdateWizardButtons();
-    OnStateChanged();
-    return view;
 }
 
 void CPenCalWizard::UpdateButtons(int id) {
@@ -432,11 +399,6 @@ bool CPenCalWizard::QueryEnd() {
 
 // --- the saved record -----------------------------------------------------------------------
 
-void CPenCalWizard::OnStateChanged() {
-    if (!m_loading)
-        WriteRecord();
-}
-
 WORD CPenCalWizard::RecordedStateId() const {
     const WORD id = static_cast<WORD>(GetCurrentStateId());
     // A state being left is gone from the manager while its id still stands.
@@ -450,13 +412,4 @@ std::size_t CPenCalWizard::GetRecordSize() const {
     if (RecordedStateId() == kRunState)
         size += static_cast<std::size_t>(GetCurrentState()->GetSaveSize());
     return size;
-}
-
-bool CPenCalWizard::ReadRecord() {
-    const EStateRecordRead read = ReadStateFileRecord(StateFileOf(m_unit), *m_record);
-    return read == EStateRecordRead::kRead || read == EStateRecordRead::kNoFile;
-}
-
-bool CPenCalWizard::WriteRecord() {
-    return WriteStateFileRecord(StateFileOf(m_unit), *m_record);
 }

@@ -23,8 +23,6 @@ class CLPPortMonitor;
 
 class CPenCalWizard : public CAnalysisWizardBase {
 public:
-    static constexpr WORD kSelectState = 1;
-    static constexpr WORD kRunState = 2;
     static constexpr WORD kResultsState = 4;
     static constexpr WORD kSubsetId = 1072;
     static constexpr BYTE kRecordVersion = 1;
@@ -56,11 +54,8 @@ public:
     explicit CPenCalWizard(const SAnalysisUnit& unit, const TMonitorFactoryMaker& monitorFactory = {});
     ~CPenCalWizard() override;
 
-    bool IsActive() const override;
-    bool IsRunning() const override { return GetCurrentStateId() == kRunState; }
-    bool IsLoading() const { return m_loading != 0; }
-
     // CAnalysisWizardBase
+    const SAnalysisUnit& GetUnit() const override { return m_unit; }
     int GetKind() const override { return kKind; }
     bool IsHighPressure() const override { return false; }
     bool IsSideBusy() const override;
@@ -71,7 +66,6 @@ public:
 
     const std::shared_ptr<CPenCalWizardData>& GetPenCalData() const { return m_data; }
     const std::shared_ptr<CHgPoroSamplesData>& GetSamplesData() const { return m_samples; }
-    const SAnalysisUnit& GetUnit() const { return m_unit; }
     NWizard::CLPPortMonitor& GetPortMonitor() const { return *m_portMonitor; }
     const TAnalysisRunMonitorFactory& GetRunMonitorFactory() const { return m_monitorFactory; }
 
@@ -79,17 +73,11 @@ public:
     void OnButton1() override;
     void OnButton0() override;
     void OnButton3() override;
-    void Enter() override;
-    void Leave() override;
-    CMMFrameInterface* CreateView(CWizzardView* wizardView) override;
     bool QueryEnd() override;
-    void OnStateChanged() override;
     CWizzardState* CreateState(int id) override;
 
     // Applies the button table of a state; other ids change nothing.
-    void UpdateButtons(int id);
-    // Writes the record into the unit's state file now; false when it could not be written.
-    bool WriteRecord();
+    void UpdateButtons(int id) override;
     // The record as the state file holds it (version byte first).
     std::size_t GetRecordSize() const;
     // The port warning the last Start showed, while its window is open.
@@ -99,12 +87,18 @@ public:
     // message of what was and was not stored, and the results stay.
     bool StoreResults();
 
+protected:
+    void SetBusy(bool busy) override;
+    bool IsPageState(int id) const override;
+    // The selection and results pages also enable their buttons by what they show.
+    void ShowPageButtons(int id) override;
+    // A new calibration starts empty.
+    void ClearBeforeEnter() override;
+
 private:
     class CRecord;
     friend class CRecord;
 
-    bool ReadRecord();
-    void SetBusy(bool busy);
     // The port's penetrometer file opened for writing, or null (reported) when it is missing or
     // cannot be opened.
     static std::unique_ptr<CCoordSubset> OpenPenetrometerFile(const CFileSpec& file);
@@ -115,12 +109,8 @@ private:
     std::shared_ptr<CHgPoroSamplesData> m_samples;
     std::unique_ptr<NWizard::CLPPortMonitor> m_portMonitor;
     TAnalysisRunMonitorFactory m_monitorFactory;
-    std::unique_ptr<CRecord> m_record;
-    BYTE m_loading = 0;
     // The handle only: the window deletes itself when the operator closes it.
     HWND m_warningWindow = nullptr;
-    mutable int m_charWidth = 0;
-    mutable int m_lineHeight = 0;
 };
 
 // Why a penetrometer document could not be opened, for its file error message: its own file's

@@ -2,9 +2,7 @@
 
 #include "app/RunOnceEntry.h"
 #include "core/data/ByteStream.h"
-#include "core/storage/StateFileRecord.h"
 #include "core/storage/SubsetFileLinks.h"
-#include "forms/views/DialogFont.h"
 #include "forms/views/MMPostErrorDlg.h"
 #include "instrument/InstConfigT410.h"
 #include "platform/window/WaitCursor.h"
@@ -88,19 +86,10 @@ private:
     CAnalysisWizard& m_wizard;
 };
 
-namespace {
-
-CFileSpec StateFileOf(const CAnalysisWizardType& type) {
-    const auto& config = type.GetUnit().config;
-    return config ? config->GetStateFileSpec() : CFileSpec();
-}
-
-} // namespace
-
 CAnalysisWizard::CAnalysisWizard(std::shared_ptr<CAnalysisWizardType> type,
                                  TSelectStateFactory selectStateFactory)
-    : m_type(std::move(type)), m_selectStateFactory(std::move(selectStateFactory)),
-      m_record(std::make_unique<CRecord>(*this)), m_loading(1) {
+    : m_type(std::move(type)), m_selectStateFactory(std::move(selectStateFactory)) {
+    SetRecord(std::make_unique<CRecord>(*this));
     m_type->Clear();
     m_currentId = 0;
     AddTransition(0, kEventButton0, kSelectState);
@@ -119,18 +108,17 @@ CAnalysisWizard::CAnalysisWizard(std::shared_ptr<CAnalysisWizardType> type,
         if (QueryEnd())
             AcquireRunOnceEntry();
     }
-    m_loading = 0;
+    HoldSaves(false);
     WriteRecord();
 }
 
 CAnalysisWizard::~CAnalysisWizard() {
     // The run goes on without the program: its record must keep saying so.
-    m_loading = 1;
+    HoldSaves(true);
 }
 
-bool CAnalysisWizard::IsActive() const {
-    const short id = GetCurrentStateId();
-    return id != 0 && id != -1;
+const SAnalysisUnit& CAnalysisWizard::GetUnit() const {
+    return m_type->GetUnit();
 }
 
 int CAnalysisWizard::GetKind() const {
@@ -150,18 +138,11 @@ UINT CAnalysisWizard::GetPortCount() const {
 }
 
 int CAnalysisWizard::GetContentWidth() const {
-    if (m_charWidth == 0) {
-        const TEXTMETRIC& metrics = GetDialogTextMetrics();
-        m_charWidth = metrics.tmAveCharWidth;
-        m_lineHeight = metrics.tmHeight + metrics.tmExternalLeading;
-    }
-    return (IsHighPressure() ? 120 : 144) * m_charWidth;
+    return (IsHighPressure() ? 120 : 144) * DialogCharWidth();
 }
 
 int CAnalysisWizard::GetContentHeight() const {
-    if (m_lineHeight == 0)
-        GetContentWidth();
-    return static_cast<int>((IsHighPressure() ? 15 : 2) + 10 * GetPortCount()) * m_lineHeight;
+    return static_cast<int>((IsHighPressure() ? 15 : 2) + 10 * GetPortCount()) * DialogLineHeight();
 }
 
 void CAnalysisWizard::SetHeader(CWizardHeader* header) {
@@ -270,23 +251,12 @@ bool CAnalysisWizard::PrepareSecondPass() {
 
 // --- states ---------------------------------------------------------------------------------
 
-void CAnalysisWizard::Enter() {
-    CWizzardStateMgr::Enter();
-    m_type->GetSamplesData()->Clear();
-    SetState(CreateState(kSelectState), kSelectState, 1);
-    AcquireRunOnceEntry();
-    OnStateChanged();
-    m_type->SetBusy(true);
+void CAnalysisWizard::SetBusy(bool busy) {
+    m_type->SetBusy(busy);
 }
 
-void CAnalysisWizard::Leave() {
-    if (!m_loading)
-        ReleaseRunOnceEntry();
-    ClearCurrentState();
+void CAnalysisWizard::ClearOnLeave() {
     m_type->GetSamplesData()->Clear();
-    CWizzardHandler::Leave();
-    OnStateChanged();
-    m_type->SetBusy(false);
 }
 
 CWizzardState* CAnalysisWizard::CreateState(int id) {
@@ -315,16 +285,6 @@ CWizzardState* CAnalysisWizard::CreateState(int id) {
 
 std::unique_ptr<CWizzardState> CAnalysisWizard::MakeDefaultSelectState() {
     return std::make_unique<CSelectionStep>(*this);
-}
-
-CMMFrameInterface* CAnalysisWizard::CreateView(CWizzardView* wizardView) {
-    const short id = GetCurrentStateId();
-    if (id < kSelectState || id > kReviewState)
-        return nullptr;
-    CMMFrameInterface* view = CWizzardStateMgr::CreateView(wizardView);
-    UpdateButtons(id);
-    OnStateChanged();
-    return view;
 }
 
 void CAnalysisWizard::UpdateButtons(int id) {
@@ -372,34 +332,20 @@ bool CAnalysisWizard::QueryEnd() {
     if (!state)
         return false;
     if (state->QueryEnd()) {
-        m_type->SetBusy(true);
+        SetBusy(true);
         m_status = WIZZARD_ACTIVE;
         return true;
     }
-    m_type->SetBusy(false);
+    SetBusy(false);
     SetState(nullptr, 0, 0);
     return false;
 }
 
 // --- the saved record -----------------------------------------------------------------------
 
-void CAnalysisWizard::OnStateChanged() {
-    if (!m_loading)
-        WriteRecord();
-}
-
 std::size_t CAnalysisWizard::GetRecordSize() const {
     std::size_t size = 5 + m_type->GetSize();
     if (RecordedStateId(kRunState) == kRunState)
         size += static_cast<std::size_t>(GetCurrentState()->GetSaveSize());
     return size;
-}
-
-bool CAnalysisWizard::ReadRecord() {
-    const EStateRecordRead read = ReadStateFileRecord(StateFileOf(*m_type), *m_record);
-    return read == EStateRecordRead::kRead || read == EStateRecordRead::kNoFile;
-}
-
-bool CAnalysisWizard::WriteRecord() {
-    return WriteStateFileRecord(StateFileOf(*m_type), *m_record);
 }

@@ -16,8 +16,6 @@ class CSampleBase;
 
 class CAnalysisWizard : public CAnalysisWizardBase {
 public:
-    static constexpr WORD kSelectState = 1;
-    static constexpr WORD kRunState = 2;
     static constexpr WORD kSecondPassState = 3;
     static constexpr WORD kReviewState = 4;
     static constexpr BYTE kRecordVersion = 2;
@@ -43,11 +41,8 @@ public:
                     TSelectStateFactory selectStateFactory = TSelectStateFactory());
     ~CAnalysisWizard() override;
 
-    bool IsActive() const override;
-    bool IsRunning() const override { return GetCurrentStateId() == kRunState; }
-    bool IsLoading() const { return m_loading != 0; }
-
     // CAnalysisWizardBase
+    const SAnalysisUnit& GetUnit() const override;
     int GetKind() const override;
     bool IsHighPressure() const override;
     bool IsSideBusy() const override;
@@ -64,26 +59,26 @@ public:
     void OnButton1() override;
     void OnButton0() override;
     void OnButton3() override;
-    void Enter() override;
-    void Leave() override;
-    CMMFrameInterface* CreateView(CWizzardView* wizardView) override;
     bool QueryEnd() override;
-    void OnStateChanged() override;
     void OnEvent(int event) override;
     CWizzardState* CreateState(int id) override;
 
     // Applies the button table of a state; ids outside 1..4 change nothing.
-    void UpdateButtons(int id);
-    // Writes the record into the unit's state file now; false when it could not be written.
-    bool WriteRecord();
+    void UpdateButtons(int id) override;
     // The record as the state file holds it (version byte first).
     std::size_t GetRecordSize() const;
+
+protected:
+    void SetBusy(bool busy) override;
+    // States 1 to 4 have pages.
+    bool IsPageState(int id) const override { return id >= kSelectState && id <= kReviewState; }
+    // The samples go with the wizard.
+    void ClearOnLeave() override;
 
 private:
     class CRecord;
     friend class CRecord;
 
-    bool ReadRecord();
     // Re-derives the high-pressure tables of the samples whose conditions generate their table
     // from the first pass; whether some sample asks for a second pass.
     bool PrepareSecondPass();
@@ -92,8 +87,4 @@ private:
 
     std::shared_ptr<CAnalysisWizardType> m_type;
     TSelectStateFactory m_selectStateFactory;
-    std::unique_ptr<CRecord> m_record;
-    BYTE m_loading = 0;
-    mutable int m_charWidth = 0;
-    mutable int m_lineHeight = 0;
 };

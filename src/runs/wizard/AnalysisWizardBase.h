@@ -1,21 +1,17 @@
 #pragma once
-// What the analysis wizard and the penetrometer-calibration wizard share on top of the wizard
-// handler: the unit's status panel, the wizard header the states use as their host, and the
-// questions the analysis window asks to size and label itself.
-#include "forms/wizard/WizzardHandler.h"
+// What the analysis wizard and the penetrometer-calibration wizard share on top of a wizard that
+// keeps its record in the unit's state file: the unit's status panel, the questions the analysis
+// window asks to size and label itself, and the dialog font's metrics those sizes are made of.
+#include "runs/wizard/UnitRecordWizard.h"
 
 class CStatusView;
-class CWizardHeader;
 
-class CAnalysisWizardBase : public CWizzardHandler {
+class CAnalysisWizardBase : public CUnitRecordWizard {
 public:
     CAnalysisWizardBase() = default;
     ~CAnalysisWizardBase() override = default;
 
     virtual int GetKind() const = 0;
-    // Entered and not yet ended (a restored run counts).
-    virtual bool IsActive() const = 0;
-    virtual bool IsRunning() const = 0;
     virtual bool IsHighPressure() const = 0;
     virtual bool IsSideBusy() const = 0;
     virtual UINT GetPortCount() const = 0;
@@ -26,11 +22,17 @@ public:
     // The frame's status panel; null detaches it.
     void SetStatusView(CStatusView* view) { m_statusView = view; }
     CStatusView* GetStatusView() const { return m_statusView; }
-    // Stored only; a derived wizard hands it on to its current state.
-    virtual void SetHeader(CWizardHeader* header) { m_header = header; }
-    CWizardHeader* GetHeader() const { return m_header; }
 
 protected:
+    // The dialog font's average character width and line height, read once.
+    int DialogCharWidth() const;
+    int DialogLineHeight() const;
+
     CStatusView* m_statusView = nullptr;
-    CWizardHeader* m_header = nullptr;
+
+private:
+    void ReadDialogMetrics() const;
+
+    mutable int m_charWidth = 0;
+    mutable int m_lineHeight = 0;
 };

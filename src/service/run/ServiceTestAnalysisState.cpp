@@ -178,7 +178,7 @@ void CServiceTestAnalysisState::Enter() {
     // The unit keeps no outcomes of conditional steps: there is nothing to copy into the test.
     test->SetStatus(kStatusRunning);
     SaveTest();
-    m_wizard.SetButtons(CServiceTestWizard::kRunState);
+    m_wizard.UpdateButtons(CServiceTestWizard::kRunState);
 }
 
 void CServiceTestAnalysisState::Leave() {
@@ -341,7 +341,7 @@ void CServiceTestAnalysisState::OnRunFinished() {
         m_wizard.SetButtonVisible(0, 1);
         m_wizard.SetButtonVisible(1, 1);
         m_wizard.SetButtonText(1, CStr(CServiceTestWizard::kIdsAnother));
-        m_wizard.SetButtons(CServiceTestWizard::kRunState);
+        m_wizard.UpdateButtons(CServiceTestWizard::kRunState);
     }
     SetStatusScript(false);
     if (test) {

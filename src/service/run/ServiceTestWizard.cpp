@@ -6,7 +6,6 @@
 #include "core/data/ByteStream.h"
 #include "core/runtime/DateTime.h"
 #include "core/runtime/UserMessage.h"
-#include "core/storage/StateFileRecord.h"
 #include "core/storage/SubsetFileLinks.h"
 #include "instrument/InstConfigT410.h"
 #include "platform/runtime/DeleteLater.h"
@@ -77,8 +76,8 @@ private:
 
 CServiceTestWizard::CServiceTestWizard(int kind, const SAnalysisUnit& unit, CScrCommTransport* channel,
                                        bool start)
-    : m_kind(kind), m_unit(unit), m_channel(channel), m_reportDest(MakeServiceTestDest()),
-      m_record(std::make_unique<CRecord>(*this)) {
+    : m_kind(kind), m_unit(unit), m_channel(channel), m_reportDest(MakeServiceTestDest()) {
+    SetRecord(std::make_unique<CRecord>(*this));
     SetState(nullptr, 0, 0);
     AddTransition(0, kEventRepeat, kSelectState);
     AddTransition(kSelectState, kEventEnd, 0);
@@ -92,7 +91,7 @@ CServiceTestWizard::CServiceTestWizard(int kind, const SAnalysisUnit& unit, CScr
 }
 
 CServiceTestWizard::~CServiceTestWizard() {
-    m_suppressSave = 1;
+    HoldSaves(true);
     *m_alive = false;
 }
 
@@ -103,17 +102,12 @@ void CServiceTestWizard::Initialise() {
         SetState(nullptr, 0, 0);
     if (GetCurrentState() && QueryEnd() && IsActive())
         AcquireRunOnceEntry();
-    m_suppressSave = 0;
+    HoldSaves(false);
     OnStateChanged();
 }
 
-bool CServiceTestWizard::IsActive() const {
-    const short id = GetCurrentStateId();
-    return id != 0 && id != -1;
-}
-
 void CServiceTestWizard::SetHeader(CWizardHeader* header) {
-    m_header = header;
+    CUnitRecordWizard::SetHeader(header);
     if (auto* run = dynamic_cast<CServiceTestAnalysisState*>(GetCurrentState()))
         run->AttachHeader(header);
 }
@@ -175,22 +169,8 @@ void CServiceTestWizard::OnEvent(int event) {
     });
 }
 
-void CServiceTestWizard::Enter() {
-    CWizzardStateMgr::Enter();
-    SetState(CreateState(kSelectState), kSelectState, 1);
-    AcquireRunOnceEntry();
-    SetBusy(true);
-    OnStateChanged();
-}
-
-void CServiceTestWizard::Leave() {
-    if (!m_suppressSave)
-        ReleaseRunOnceEntry();
-    SetState(nullptr, -1, 1);
-    CWizzardHandler::Leave();
+void CServiceTestWizard::ClearOnLeave() {
     m_samples->Clear();
-    OnStateChanged();
-    SetBusy(false);
 }
 
 CWizzardState* CServiceTestWizard::CreateState(int id) {
@@ -207,21 +187,11 @@ CWizzardState* CServiceTestWizard::CreateState(int id) {
     default:
         return nullptr;
     }
-    SetButtons(id);
+    UpdateButtons(id);
     return state;
 }
 
-CMMFrameInterface* CServiceTestWizard::CreateView(CWizzardView* wizardView) {
-    const short id = GetCurrentStateId();
-    if (id != kSelectState && id != kRunState)
-        return nullptr;
-    CMMFrameInterface* view = CWizzardStateMgr::CreateView(wizardView);
-    SetButtons(id);
-    OnStateChanged();
-    return view;
-}
-
-void CServiceTestWizard::SetButtons(int id) {
+void CServiceTestWizard::UpdateButtons(int id) {
     if (id == kSelectState) {
         SetButtonText(0, CStr(kIdsRepeat));
         SetButtonText(1, CStr(kIdsNext));
@@ -293,25 +263,9 @@ void CServiceTestWizard::NoteDroppedRun() {
 
 // --- the record -----------------------------------------------------------------------------
 
-void CServiceTestWizard::OnStateChanged() {
-    if (!m_suppressSave)
-        WriteRecord();
-}
-
 std::size_t CServiceTestWizard::GetRecordSize() const {
     std::size_t size = 5 + m_samples->GetSize() + m_reportDest.GetSize();
     if (RecordedStateId(kRunState) == kRunState)
         size += static_cast<std::size_t>(GetCurrentState()->GetSaveSize());
     return size;
-}
-
-bool CServiceTestWizard::ReadRecord() {
-    const CFileSpec spec = m_unit.config ? m_unit.config->GetStateFileSpec() : CFileSpec();
-    const EStateRecordRead read = ReadStateFileRecord(spec, *m_record);
-    return read == EStateRecordRead::kRead || read == EStateRecordRead::kNoFile;
-}
-
-bool CServiceTestWizard::WriteRecord() {
-    const CFileSpec spec = m_unit.config ? m_unit.config->GetStateFileSpec() : CFileSpec();
-    return WriteStateFileRecord(spec, *m_record);
 }

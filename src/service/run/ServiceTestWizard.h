@@ -9,8 +9,8 @@
 // A transition that a state asks for is made on the loop's next turn, after the asking call has
 // returned: no state goes on running once it has been replaced.
 #include "core/data/ReportDest.h"
-#include "forms/wizard/WizzardHandler.h"
 #include "runs/types/AnalysisUnit.h"
+#include "runs/wizard/UnitRecordWizard.h"
 
 #include <functional>
 #include <memory>
@@ -20,14 +20,11 @@ class CScrAnlScript;
 class CServiceTestAnalysisState;
 class CServiceTestSamplesData;
 class CServiceTestSelectSamplesState;
-class CWizardHeader;
 
-class CServiceTestWizard : public CWizzardHandler {
+class CServiceTestWizard : public CUnitRecordWizard {
 public:
     enum EKind : int { KIND_SERVICE = 0, KIND_DEGAS = 1, KIND_USER_DIAG = 2, KIND_SCHEDULED = 3 };
 
-    static constexpr WORD kSelectState = 1;
-    static constexpr WORD kRunState = 2;
     static constexpr BYTE kRecordVersion = 3;
     static constexpr WORD kServiceSubset = 1055;
     static constexpr WORD kDegasSubset = 1049;
@@ -76,55 +73,47 @@ public:
 
     int GetKind() const { return m_kind; }
     virtual WORD GetSubsetType() const { return kServiceSubset; }
-    virtual bool IsRunning() const { return GetCurrentStateId() == kRunState; }
-    virtual bool IsActive() const;
     // Stored only, and handed to a run state that is current; null detaches it.
-    virtual void SetHeader(CWizardHeader* header);
-    CWizardHeader* GetHeader() const { return m_header; }
+    void SetHeader(CWizardHeader* header) override;
 
     const std::shared_ptr<CServiceTestSamplesData>& GetSamplesData() const { return m_samples; }
     CReportDest& GetReportDest() { return m_reportDest; }
     WORD GetNameCounter() const { return m_nameCounter; }
     void SetNameCounter(WORD counter) { m_nameCounter = counter; }
-    const SAnalysisUnit& GetUnit() const { return m_unit; }
+    const SAnalysisUnit& GetUnit() const override { return m_unit; }
     CScrCommTransport* GetChannel() const { return m_channel; }
-    bool IsSaveSuppressed() const { return m_suppressSave != 0; }
 
     void SetViewHooks(SViewHooks hooks) { m_viewHooks = std::move(hooks); }
     const SViewHooks& GetViewHooks() const { return m_viewHooks; }
 
     // Empties the choice and the destination and sets the name counter to 0.
     virtual void Clear();
-    void SetButtons(int id);
+    void UpdateButtons(int id) override;
 
     // Wizard slots.
     void OnButton1() override;
     void OnButton3() override;
-    void Enter() override;
-    void Leave() override;
-    CMMFrameInterface* CreateView(CWizzardView* wizardView) override;
     bool QueryEnd() override;
-    void OnStateChanged() override;
     // Made on the loop's next turn.
     void OnEvent(int event) override;
     CWizzardState* CreateState(int id) override;
 
-    // Writes the record into the unit's state file now; false when it could not be written.
-    bool WriteRecord();
     // The record as the state file holds it (version byte first).
     std::size_t GetRecordSize() const;
 
 protected:
     // The destination's folder becomes the user-diagnostics folder.
     void PointDestinationAtUserFolder();
+    // Marks the unit busy, or takes back this wizard's own marking.
+    void SetBusy(bool busy) override;
+    bool IsPageState(int id) const override { return id == kSelectState || id == kRunState; }
+    // The choice goes with the wizard.
+    void ClearOnLeave() override;
 
 private:
     class CRecord;
     friend class CRecord;
 
-    bool ReadRecord();
-    // Marks the unit busy, or takes back this wizard's own marking.
-    void SetBusy(bool busy);
     // A stored run the unit no longer runs: told in the unit's event log and the test's log, and the
     // test, which it left running, ended (with records missing) so that it can be chosen again.
     void NoteDroppedRun();
@@ -133,14 +122,11 @@ private:
     SAnalysisUnit m_unit;
     CScrCommTransport* m_channel;
     CReportDest m_reportDest;
-    BYTE m_suppressSave = 1;
     std::shared_ptr<CServiceTestSamplesData> m_samples;
     WORD m_nameCounter = 0;
-    CWizardHeader* m_header = nullptr;
     // The unit was marked busy by this wizard and not yet cleared.
     BYTE m_markedBusy = 0;
     SViewHooks m_viewHooks;
-    std::unique_ptr<CRecord> m_record;
     // Transitions still posted are dropped once the wizard is gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
