@@ -5,7 +5,7 @@
 #include "reportsys/model/ReportTypeData.h"
 #include "spc/regression/SPCRegression.h"
 #include "spc/report/PlantedMaker.h"
-#include "spc/report/SPCBuildTable.h"
+#include "spc/report/SPCRunCollection.h"
 #include "spc/variables/SPCVarList.h"
 #include "spc/variables/T3SPCVariable.h"
 
@@ -30,13 +30,7 @@ static void SPCRegressionGenerateOverAThousandSamples(benchmark::State& state) {
             1700000000 + i, {{100, x}, {113, 2.0 * x + 1.0}, {117, 1.0 / x}, {121, 50.0 - x}}, CStr()};
         report.GetSamples().AddSampleFile(CFileSpec(CStr(std::u16string(path.begin(), path.end()))));
     }
-    auto variables = std::make_unique<CT3SPCVarTable>();
-    CSPCSampleList::ESort sort = CSPCSampleList::kSortByTime;
-    report.CollectVariables(*variables, sort);
-    CInteruptFunc* job = CreateBuildJob(report.GetSamples(), std::move(variables), sort, false, false,
-                                        report.GetVariableList());
-    while (job)
-        job = job->Step();
+    NSPCReportTest::CollectRunValues(report);
     for (auto _ : state) {
         CReportModel model;
         CReportTypeData* type = model.AddReportType(CStr(u"Regression"));

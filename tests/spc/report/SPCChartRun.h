@@ -7,13 +7,11 @@
 #include "reportsys/model/ReportModel.h"
 #include "reportsys/model/ReportTableData.h"
 #include "reportsys/model/ReportTypeData.h"
-#include "spc/report/SPCBuildTable.h"
-#include "spc/variables/SPCVarTable.h"
 #include "spc/report/SPCReport.h"
+#include "tests/spc/report/SPCRunCollection.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,13 +26,7 @@ struct SGraphAndTable {
 // report type of the model named typeName.
 inline std::vector<SGraphAndTable> GenerateCharts(CSPCReport& report, CReportModel& model,
                                                   const CStr& typeName, CReportTypeData*& type) {
-    auto variables = std::make_unique<CT3SPCVarTable>();
-    CSPCSampleList::ESort sort = CSPCSampleList::kSortByTime;
-    report.CollectVariables(*variables, sort);
-    CInteruptFunc* job = CreateBuildJob(report.GetSamples(), std::move(variables), sort, false, false,
-                                        report.GetVariableList());
-    while (job)
-        job = job->Step();
+    CollectRunValues(report);
     type = model.AddReportType(typeName);
     EXPECT_EQ(report.Generate(type, &model), nullptr);
     std::vector<SGraphAndTable> charts;
