@@ -85,6 +85,20 @@ private:
     BYTE m_version = 0;
 };
 
+// Declares, in a class body, the hooks of a record that writes its own body and lists its settings
+// in a report: Clear, GetSize and AddReportItems, then, protected, ReadBody and WriteBody (the
+// access stays protected after it). Every record that overrides all five declares them through it
+// and defines them in its source file.
+#define HG_DATA_CONTAINER_OVERRIDES                                                                          \
+    void Clear() override;                                                                                   \
+    std::size_t GetSize() const override;                                                                    \
+    CReportDataItemBase* AddReportItems(CReportTypeData* reportType, CReportModel* model,                    \
+                                        CReportDataItemBase* after) override;                                \
+                                                                                                             \
+protected:                                                                                                   \
+    WORD ReadBody(std::istream& is) override;                                                                \
+    WORD WriteBody(std::ostream& os) override;
+
 // A data container whose body is the byte image of its Fields list, with its version as a template
 // argument. The derived class supplies Clear and Fields:
 //

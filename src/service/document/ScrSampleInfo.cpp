@@ -25,6 +25,8 @@ CScrSampleInfo::CScrSampleInfo(int variant, CCoordSubset* parent)
     Bind();
 }
 
+// "Test" and "Operator" with empty texts, text 2 shown and text 3 hidden; the other common fields
+// stay as they are.
 void CScrSampleInfo::Clear() {
     SetCaption(1, CStr(u"Test"));
     SetCaption(2, CStr(u"Operator"));
@@ -77,6 +79,11 @@ WORD CScrSampleInfo::WriteBody(std::ostream& os) {
     return written != 0 && os ? 1 : 0;
 }
 
+std::size_t CScrSampleInfo::GetSize() const {
+    return CSampleInformationBase::GetSize() + 5;
+}
+
+// Label 1 with text 1 and, unless text 2 is hidden, label 2 with text 2.
 CReportDataItemBase* CScrSampleInfo::AddReportItems(CReportTypeData* reportType, CReportModel* model,
                                                     CReportDataItemBase* after) {
     CSummaryTableBuilder table(reportType, after, CStr(kIdsSampleInformation), 75, 775, model);

@@ -28,19 +28,9 @@ public:
     WORD ConfirmationFlag = 0;
     WORD TestValue = kDefaultTestValue;
 
-    // "Test" and "Operator" with empty texts, text 2 shown and text 3 hidden; the other common
-    // fields stay as they are.
-    void Clear() override;
     // The information page in the window of the test.
     bool OpenEditor(HWND parent) override;
-    std::size_t GetSize() const override { return CSampleInformationBase::GetSize() + 5; }
-    // Label 1 with text 1 and, unless text 2 is hidden, label 2 with text 2.
-    CReportDataItemBase* AddReportItems(CReportTypeData* reportType, CReportModel* model,
-                                        CReportDataItemBase* after) override;
-
-protected:
-    WORD ReadBody(std::istream& is) override;
-    WORD WriteBody(std::ostream& os) override;
+    HG_DATA_CONTAINER_OVERRIDES
 
 private:
     int m_variant;

@@ -86,15 +86,8 @@ public:
     // itself when its file status allows. False when it was not written.
     bool SaveDocumentForBlock();
 
-    void Clear() override;
-    std::size_t GetSize() const override;
     BYTE GetVersion() const override { return 5; }
-    CReportDataItemBase* AddReportItems(CReportTypeData* reportType, CReportModel* model,
-                                        CReportDataItemBase* after) override;
-
-protected:
-    WORD ReadBody(std::istream& is) override;
-    WORD WriteBody(std::ostream& os) override;
+    HG_DATA_CONTAINER_OVERRIDES
 
 private:
     bool CopyBlocksInto(CSubsetFile* target);

@@ -37,15 +37,8 @@ public:
     void FillGraph(CReportGraphData& graph, const CScrRecording* recording,
                    CScrCollTableData& table) const override;
 
-    void Clear() override;
-    std::size_t GetSize() const override;
     BYTE GetVersion() const override { return 4; }
-    CReportDataItemBase* AddReportItems(CReportTypeData* reportType, CReportModel* model,
-                                        CReportDataItemBase* after) override;
-
-protected:
-    WORD ReadBody(std::istream& is) override;
-    WORD WriteBody(std::ostream& os) override;
+    HG_DATA_CONTAINER_OVERRIDES
 
 private:
     std::array<WORD, kSlots> m_variables{};

@@ -49,6 +49,10 @@ void CScrRptList::RemoveAt(std::size_t index) {
         m_sections.erase(m_sections.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+void CScrRptList::Clear() {
+    DeleteAll();
+}
+
 void CScrRptList::DeleteAll() {
     m_sections.clear();
 }
@@ -74,6 +78,8 @@ CReportDataItemBase* CScrRptList::AddReportItems(CReportTypeData* reportType, CR
     return after;
 }
 
+// A kind nobody makes, or a section that fails its own read, fails the whole read: read as an empty
+// list, the next save would erase every section of the test.
 WORD CScrRptList::ReadBody(std::istream& is) {
     DeleteAll();
     WORD count = 0;

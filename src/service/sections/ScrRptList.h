@@ -38,16 +38,7 @@ public:
     const CScrRecordCollector* GetRecordings() const { return m_recordings; }
     int GetVariant() const { return m_variant; }
 
-    void Clear() override { DeleteAll(); }
-    std::size_t GetSize() const override;
-    CReportDataItemBase* AddReportItems(CReportTypeData* reportType, CReportModel* model,
-                                        CReportDataItemBase* after) override;
-
-protected:
-    // A kind nobody makes, or a section that fails its own read, fails the whole read: read as an
-    // empty list, the next save would erase every section of the test.
-    WORD ReadBody(std::istream& is) override;
-    WORD WriteBody(std::ostream& os) override;
+    HG_DATA_CONTAINER_OVERRIDES
 
 private:
     int m_variant;

@@ -35,14 +35,7 @@ public:
     // Whether the statistic's value is in the variable's unit (and so follows its unit choice).
     static bool FollowsUnitChoice(WORD i) { return i != CV && i != ELAPSED; }
 
-    void Clear() override;
-    std::size_t GetSize() const override;
-    CReportDataItemBase* AddReportItems(CReportTypeData* reportType, CReportModel* model,
-                                        CReportDataItemBase* after) override;
-
-protected:
-    WORD ReadBody(std::istream& is) override;
-    WORD WriteBody(std::ostream& os) override;
+    HG_DATA_CONTAINER_OVERRIDES
 
 private:
     bool ReadLegacy(std::istream& is, BYTE version);

@@ -45,14 +45,7 @@ public:
     CStr XLabel() const;
     CStr StatLabel(WORD n) const;
 
-    void Clear() override;
-    std::size_t GetSize() const override;
-    CReportDataItemBase* AddReportItems(CReportTypeData* reportType, CReportModel* model,
-                                        CReportDataItemBase* after) override;
-
-protected:
-    WORD ReadBody(std::istream& is) override;
-    WORD WriteBody(std::ostream& os) override;
+    HG_DATA_CONTAINER_OVERRIDES
 
 private:
     bool ReadPairFields(std::istream& is);

@@ -88,15 +88,8 @@ public:
     const CStr& GetLimitMessage(int index) const { return m_limitMessage[index]; }
     void SetLimit(int index, bool on, double value, const CStr& message = CStr());
 
-    void Clear() override;
-    std::size_t GetSize() const override;
     BYTE GetVersion() const override { return 2; }
-    CReportDataItemBase* AddReportItems(CReportTypeData* reportType, CReportModel* model,
-                                        CReportDataItemBase* after) override;
-
-protected:
-    WORD ReadBody(std::istream& is) override;
-    WORD WriteBody(std::ostream& os) override;
+    HG_DATA_CONTAINER_OVERRIDES
 
 private:
     CScrSummarySubRpt(const CScrSummarySubRpt&) = default;
