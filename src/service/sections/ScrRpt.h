@@ -29,6 +29,19 @@ struct SScrRect {
     int bottom = 0;
 };
 
+// Declares, in a section's class body, the section hooks every kind of section defines in its source
+// file: Clone, CreateView, AddResultItems, HasShownItems and GetVerdicts. Every section uses it.
+#define HG_SCR_SECTION_OVERRIDES                                                                             \
+    std::unique_ptr<CScrRpt> Clone() const override;                                                         \
+    std::unique_ptr<CScrRptView> CreateView(CWnd* parent, const SScrRect& rect,                              \
+                                            const CScrRecordCollector* recordings, CScrCollectedData* data,  \
+                                            std::shared_ptr<CSampleLog> log) override;                       \
+    CReportDataItemBase* AddResultItems(CReportTypeData* reportType, CReportModel* model,                    \
+                                        CReportDataItemBase* after, const CScrRecordCollector* recordings,   \
+                                        CScrCollectedData* data, std::shared_ptr<CSampleLog> log) override;  \
+    bool HasShownItems(const CScrCollectedData* data) const override;                                        \
+    SScrSectionVerdict GetVerdicts(const CScrRecordCollector* recordings, CScrCollectedData* data) override;
+
 class CScrRpt : public CDataContainer {
 public:
     // The kinds written before each section of a report list.

@@ -35,25 +35,10 @@ public:
     bool HasEditor() const override { return true; }
     // The section's editor under a snapshot of the section: Cancel puts it back as it was.
     bool Edit(CWnd* parent, const CScrRecordCollector* recordings) override;
-    std::unique_ptr<CScrRpt> Clone() const override;
-    std::unique_ptr<CScrRptView> CreateView(CWnd* parent, const SScrRect& rect,
-                                            const CScrRecordCollector* recordings, CScrCollectedData* data,
-                                            std::shared_ptr<CSampleLog> log) override;
-    CReportDataItemBase* AddResultItems(CReportTypeData* reportType, CReportModel* model,
-                                        CReportDataItemBase* after, const CScrRecordCollector* recordings,
-                                        CScrCollectedData* data, std::shared_ptr<CSampleLog> log) override;
-    bool HasShownItems(const CScrCollectedData* data) const override;
-    SScrSectionVerdict GetVerdicts(const CScrRecordCollector* recordings, CScrCollectedData* data) override;
+    HG_SCR_SECTION_OVERRIDES
 
-    void Clear() override;
-    std::size_t GetSize() const override;
     BYTE GetVersion() const override { return 2; }
-    CReportDataItemBase* AddReportItems(CReportTypeData* reportType, CReportModel* model,
-                                        CReportDataItemBase* after) override;
-
-protected:
-    WORD ReadBody(std::istream& is) override;
-    WORD WriteBody(std::ostream& os) override;
+    HG_DATA_CONTAINER_OVERRIDES
 
 private:
     // The recording's table when it exists and holds records.

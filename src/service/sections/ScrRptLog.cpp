@@ -27,6 +27,10 @@ void CScrRptLog::Clear() {
     SetEnabled(true);
 }
 
+std::size_t CScrRptLog::GetSize() const {
+    return GetTitle().GetStreamSize() + 3;
+}
+
 std::unique_ptr<CScrRpt> CScrRptLog::Clone() const {
     auto copy = std::make_unique<CScrRptLog>();
     copy->SetTitle(GetTitle());
@@ -42,6 +46,7 @@ std::unique_ptr<CScrRptView> CScrRptLog::CreateView(CWnd* parent, const SScrRect
                                              log);
 }
 
+// The sample log's table; without a log, nothing (the item passed in).
 CReportDataItemBase* CScrRptLog::AddResultItems(CReportTypeData* reportType, CReportModel* model,
                                                 CReportDataItemBase* after,
                                                 const CScrRecordCollector* /*recordings*/,
@@ -53,6 +58,11 @@ CReportDataItemBase* CScrRptLog::AddResultItems(CReportTypeData* reportType, CRe
     return table->GetTable();
 }
 
+bool CScrRptLog::HasShownItems(const CScrCollectedData* /*data*/) const {
+    return true;
+}
+
+// A log judges nothing.
 SScrSectionVerdict CScrRptLog::GetVerdicts(const CScrRecordCollector* /*recordings*/,
                                            CScrCollectedData* /*data*/) {
     return SScrSectionVerdict(CStr());

@@ -22,6 +22,7 @@ CScrRptSummary::CScrRptSummary(int variant) : CScrRpt(KIND_SUMMARY), m_variant(v
     Clear();
 }
 
+// The title and the enabled flag; the lists stay.
 void CScrRptSummary::Clear() {
     Title() = CStr(kIdsSummaryTitle);
     SetEnabled(true);
@@ -110,6 +111,7 @@ bool CScrRptSummary::Edit(CWnd* parent, const CScrRecordCollector* recordings) {
     return editor.Run();
 }
 
+// Through the stream, so that the copy owns copies of every variable and sub-report.
 std::unique_ptr<CScrRpt> CScrRptSummary::Clone() const {
     std::stringstream image(std::ios::in | std::ios::out | std::ios::binary);
     auto copy = std::make_unique<CScrRptSummary>(m_variant);
@@ -118,6 +120,7 @@ std::unique_ptr<CScrRpt> CScrRptSummary::Clone() const {
     return copy;
 }
 
+// The section view lists the sub-reports and shows the chosen one live.
 std::unique_ptr<CScrRptView> CScrRptSummary::CreateView(CWnd* parent, const SScrRect& rect,
                                                         const CScrRecordCollector* recordings,
                                                         CScrCollectedData* data,
@@ -132,6 +135,7 @@ bool CScrRptSummary::IsSubReportShown(const CScrSummarySubRpt& subReport,
     return subReport.IsShown(outcomes ? &*outcomes : nullptr);
 }
 
+// The heading and every shown sub-report over the first recording; nothing without recordings.
 CReportDataItemBase* CScrRptSummary::AddResultItems(CReportTypeData* reportType, CReportModel* model,
                                                     CReportDataItemBase* after,
                                                     const CScrRecordCollector* recordings,
@@ -191,6 +195,8 @@ WORD CScrRptSummary::Read(std::istream& is) {
     return CScrRpt::Read(is);
 }
 
+// The stored counts are checked against the bytes left, and a variable or sub-report that fails its
+// read fails the summary's.
 WORD CScrRptSummary::ReadBody(std::istream& is) {
     m_variables.clear();
     m_subReports.clear();

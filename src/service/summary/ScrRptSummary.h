@@ -47,33 +47,12 @@ public:
     bool HasEditor() const override { return true; }
     // The summary editor over this section; true when the operator confirmed.
     bool Edit(CWnd* parent, const CScrRecordCollector* recordings) override;
-    // Through the stream, so that the copy owns copies of every variable and sub-report.
-    std::unique_ptr<CScrRpt> Clone() const override;
-    // The section view lists the sub-reports and shows the chosen one live.
-    std::unique_ptr<CScrRptView> CreateView(CWnd* parent, const SScrRect& rect,
-                                            const CScrRecordCollector* recordings, CScrCollectedData* data,
-                                            std::shared_ptr<CSampleLog> log) override;
-    // The heading and every shown sub-report over the first recording; nothing without recordings.
-    CReportDataItemBase* AddResultItems(CReportTypeData* reportType, CReportModel* model,
-                                        CReportDataItemBase* after, const CScrRecordCollector* recordings,
-                                        CScrCollectedData* data, std::shared_ptr<CSampleLog> log) override;
-    bool HasShownItems(const CScrCollectedData* data) const override;
-    SScrSectionVerdict GetVerdicts(const CScrRecordCollector* recordings, CScrCollectedData* data) override;
+    HG_SCR_SECTION_OVERRIDES
 
-    // The title and the enabled flag; the lists stay.
-    void Clear() override;
     // A read replaces both lists, so a read that fails, even at the version byte, leaves none.
     WORD Read(std::istream& is) override;
-    std::size_t GetSize() const override;
     BYTE GetVersion() const override { return 1; }
-    CReportDataItemBase* AddReportItems(CReportTypeData* reportType, CReportModel* model,
-                                        CReportDataItemBase* after) override;
-
-protected:
-    // The stored counts are checked against the bytes left, and a variable or sub-report that
-    // fails its read fails the summary's.
-    WORD ReadBody(std::istream& is) override;
-    WORD WriteBody(std::ostream& os) override;
+    HG_DATA_CONTAINER_OVERRIDES
 
 private:
     bool IsSubReportShown(const CScrSummarySubRpt& subReport, const CScrCollectedData* data) const;
