@@ -22,6 +22,17 @@ struct SScrRecordLimits {
     WORD timeFromFirst = 1;
 };
 
+// What an item that shows a window of the recorded records keeps (the graph and the table items):
+// the limits that choose those records.
+class CScrRecordLimited {
+public:
+    SScrRecordLimits& GetLimits() { return m_limits; }
+    const SScrRecordLimits& GetLimits() const { return m_limits; }
+
+private:
+    SScrRecordLimits m_limits;
+};
+
 // Records start, start + step, ... below end.
 struct SScrRecordWindow {
     DWORD start = 0;

@@ -71,7 +71,7 @@ CScrRptGraph::CScrRptGraph(int variant) : CScrRptChartItem(variant, true) {
 void CScrRptGraph::Clear() {
     GetShowIf().SetDefaults();
     Title() = CStr(kIdsScrGraphTitle);
-    m_limits = SScrRecordLimits{};
+    GetLimits() = SScrRecordLimits{};
     m_showPoints = 0;
     m_showLines = 1;
     for (int s = 0; s < kSlots; ++s) {
@@ -175,7 +175,7 @@ void CScrRptGraph::FillGraph(CReportGraphData& graph, const CScrRecording* recor
         if (positions.back() >= length)
             return;
     }
-    const SScrRecordWindow window = ChooseRecords(table, m_limits);
+    const SScrRecordWindow window = ChooseRecords(table, GetLimits());
     const DWORD points = window.GetPointCount();
     if (points == 0)
         return;
@@ -244,7 +244,7 @@ WORD CScrRptGraph::ReadBody(std::istream& is) {
     Clear();
     if (!ReadShowIfOfVersion(is, version, 5))
         return 0;
-    SScrRecordLimits& l = m_limits;
+    SScrRecordLimits& l = GetLimits();
     if (!ReadRecordLimits(is, l) || !NStream::Read(is, m_showPoints) || !NStream::Read(is, m_showLines))
         return 0;
     const int stored = version == 1 ? kLegacySlots : kSlots;
@@ -308,7 +308,7 @@ WORD CScrRptGraph::ReadBody(std::istream& is) {
 WORD CScrRptGraph::WriteBody(std::ostream& os) {
     if (GetShowIf().Write(os) == 0)
         return 0;
-    const SScrRecordLimits& l = m_limits;
+    const SScrRecordLimits& l = GetLimits();
     WriteRecordLimits(os, l);
     NStream::Write(os, m_showPoints);
     NStream::Write(os, m_showLines);

@@ -7,7 +7,7 @@
 
 #include <array>
 
-class CScrRptGraph : public CScrRptChartItem {
+class CScrRptGraph : public CScrRptChartItem, public CScrRecordLimited {
 public:
     static constexpr int kSlots = 7;
     static constexpr int kLegacySlots = 3;
@@ -32,8 +32,6 @@ public:
                                                  const CScrRecording* recording, CScrCollTableData* table,
                                                  std::shared_ptr<CSampleLog> log) override;
 
-    SScrRecordLimits& GetLimits() { return m_limits; }
-    const SScrRecordLimits& GetLimits() const { return m_limits; }
     SSlot& GetSlot(int s) { return m_slots[s]; }
     const SSlot& GetSlot(int s) const { return m_slots[s]; }
     WORD GetXMode() const { return m_xMode; }
@@ -51,18 +49,10 @@ public:
     void FillGraph(CReportGraphData& graph, const CScrRecording* recording,
                    CScrCollTableData& table) const override;
 
-    void Clear() override;
-    std::size_t GetSize() const override;
     BYTE GetVersion() const override { return 6; }
-    CReportDataItemBase* AddReportItems(CReportTypeData* reportType, CReportModel* model,
-                                        CReportDataItemBase* after) override;
-
-protected:
-    WORD ReadBody(std::istream& is) override;
-    WORD WriteBody(std::ostream& os) override;
+    HG_DATA_CONTAINER_OVERRIDES
 
 private:
-    SScrRecordLimits m_limits;
     WORD m_showPoints = 0;
     WORD m_showLines = 1;
     std::array<SSlot, kSlots> m_slots{};

@@ -46,7 +46,7 @@ CScrRptTable::CScrRptTable(int variant) : CScrRptTitledItem(variant) {
 void CScrRptTable::Clear() {
     GetShowIf().SetDefaults();
     Title() = CStr(kIdsScrTableTitle);
-    m_limits = SScrRecordLimits{};
+    GetLimits() = SScrRecordLimits{};
     for (int c = 0; c < kColumns; ++c) {
         m_kinds[c] = c == 0 ? COLUMN_ELAPSED : COLUMN_VARIABLE;
         m_variables[c] = c == 0 ? kNoScrVariable : static_cast<WORD>(c - 1);
@@ -105,7 +105,7 @@ void CScrRptTable::Fill(CColumnTableBuilder& builder, const std::vector<SActiveC
                         CScrCollTableData& table) const {
     for (std::size_t i = 0; i < columns.size(); ++i)
         builder.ClearColumn(static_cast<int>(i));
-    const SScrRecordWindow window = ChooseRecords(table, m_limits);
+    const SScrRecordWindow window = ChooseRecords(table, GetLimits());
     if (window.end <= window.start)
         return;
     const BYTE* first = table.GetRecord(0);
@@ -191,7 +191,7 @@ WORD CScrRptTable::ReadBody(std::istream& is) {
     const BYTE version = GetVersionByte();
     if (!ReadShowIfOfVersion(is, version, 4))
         return 0;
-    SScrRecordLimits& l = m_limits;
+    SScrRecordLimits& l = GetLimits();
     if (!ReadRecordLimits(is, l))
         return 0;
     for (WORD& kind : m_kinds) {
@@ -217,7 +217,7 @@ WORD CScrRptTable::ReadBody(std::istream& is) {
 WORD CScrRptTable::WriteBody(std::ostream& os) {
     if (GetShowIf().Write(os) == 0)
         return 0;
-    const SScrRecordLimits& l = m_limits;
+    const SScrRecordLimits& l = GetLimits();
     WriteRecordLimits(os, l);
     for (WORD kind : m_kinds)
         NStream::Write(os, kind);

@@ -10,7 +10,7 @@
 
 class CColumnTableBuilder;
 
-class CScrRptTable : public CScrRptTitledItem {
+class CScrRptTable : public CScrRptTitledItem, public CScrRecordLimited {
 public:
     enum EColumnKind : WORD { COLUMN_NONE = 0, COLUMN_TIME = 1, COLUMN_VARIABLE = 2, COLUMN_ELAPSED = 3 };
     static constexpr int kColumns = 8;
@@ -38,8 +38,6 @@ public:
                                                  const CScrRecording* recording, CScrCollTableData* table,
                                                  std::shared_ptr<CSampleLog> log) override;
 
-    SScrRecordLimits& GetLimits() { return m_limits; }
-    const SScrRecordLimits& GetLimits() const { return m_limits; }
     WORD GetColumnKind(int c) const { return m_kinds[c]; }
     WORD GetColumnVariable(int c) const { return m_variables[c]; }
     void SetColumn(int c, WORD kind, WORD variable) {
@@ -52,18 +50,10 @@ public:
     void Fill(CColumnTableBuilder& builder, const std::vector<SActiveColumn>& columns,
               CScrCollTableData& table) const;
 
-    void Clear() override;
-    std::size_t GetSize() const override;
     BYTE GetVersion() const override { return 5; }
-    CReportDataItemBase* AddReportItems(CReportTypeData* reportType, CReportModel* model,
-                                        CReportDataItemBase* after) override;
-
-protected:
-    WORD ReadBody(std::istream& is) override;
-    WORD WriteBody(std::ostream& os) override;
+    HG_DATA_CONTAINER_OVERRIDES
 
 private:
-    SScrRecordLimits m_limits;
     std::array<WORD, kColumns> m_kinds{};
     std::array<WORD, kColumns> m_variables{};
 };
