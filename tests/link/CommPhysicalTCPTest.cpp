@@ -8,6 +8,7 @@
 #include "link/CommDataLinkChannel.h"
 #include "link/CommPhysicalTCPNotify.h"
 #include "platform/runtime/Clock.h"
+#include "support/LogRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -33,31 +34,8 @@ public:
 
 using CRecordingClient = NTransportTest::CPacketDrain;
 
-// Keeps the log lines, which are the only trace of most socket failures.
-class CLogRecorder : public IUserMessageService {
-public:
-    CLogRecorder() : m_previous(InstallUserMessageService(this)) {}
-    ~CLogRecorder() override { InstallUserMessageService(m_previous); }
-
-    int Show(int kind, const CStr& text, HWND, DWORD) override {
-        if (kind == UMK_LOG)
-            lines.emplace_back(text.GetNarrow());
-        return 0;
-    }
-
-    bool HasLineStartingWith(const std::string& start) const {
-        for (const std::string& line : lines) {
-            if (line.rfind(start, 0) == 0)
-                return true;
-        }
-        return false;
-    }
-
-    std::vector<std::string> lines;
-
-private:
-    IUserMessageService* m_previous;
-};
+// The log lines are the only trace of most socket failures.
+using NTestLog::CLogRecorder;
 
 class CommPhysicalTCP : public testing::Test {
 protected:

@@ -2,6 +2,7 @@
 
 #include "core/runtime/UserMessage.h"
 #include "platform/runtime/TextCodec.h"
+#include "support/LogRecorder.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -35,21 +36,7 @@ void Touch(const std::string& path, std::int64_t seconds = 0) {
         SetWriteTime(path, seconds);
 }
 
-// Collects what reaches the application log.
-class CLogRecorder : public IUserMessageService {
-public:
-    CLogRecorder() : m_previous(InstallUserMessageService(this)) {}
-    ~CLogRecorder() override { InstallUserMessageService(m_previous); }
-    int Show(int kind, const CStr& text, HWND, DWORD) override {
-        if (kind == UMK_LOG)
-            logged.push_back(Utf8(text));
-        return 0;
-    }
-    std::vector<std::string> logged;
-
-private:
-    IUserMessageService* m_previous;
-};
+using NTestLog::CLogRecorder;
 
 struct SParts {
     const char16_t* text;
@@ -352,8 +339,8 @@ TEST_F(FileSpecFiles, FileSystemErrorGoesToTheLogOnly) {
     // A name longer than the file system allows is an error, not a missing file.
     const CFileSpec spec(FromUtf8(Local(std::string(300, 'n') + ".smp")));
     EXPECT_FALSE(spec.FileExists());
-    ASSERT_EQ(log.logged.size(), 1u);
-    EXPECT_NE(log.logged[0].find(std::string(300, 'n')), std::string::npos);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find(std::string(300, 'n')), std::string::npos);
 }
 
 namespace {
