@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 
 namespace {
 
@@ -864,25 +865,12 @@ bool CFileSelector::CanCancel() {
 // --- running -----------------------------------------------------------------------------------------
 
 namespace {
+// The document kinds the system's file dialog asks for; every other kind asks through the form.
+constexpr int kSystemDialogKinds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 15, 16};
+
 bool UsesOwnForm(int kind) {
-    switch (kind) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-    case 13:
-    case 15:
-    case 16:
-        return false;
-    default:
-        return true;
-    }
+    return std::find(std::begin(kSystemDialogKinds), std::end(kSystemDialogKinds), kind) ==
+           std::end(kSystemDialogKinds);
 }
 } // namespace
 

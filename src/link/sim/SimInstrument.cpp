@@ -70,26 +70,17 @@ CSimInstrument::CSimInstrument(UINT lpPorts, UINT hpPorts, CRandom& random)
 CSimInstrument::~CSimInstrument() = default;
 
 void CSimInstrument::SetValve(int number, bool open) {
-    switch (number) {
-    case 7:
+    if (number == 7) {
         m_manifold->GetThreeWay7().SetOpen(open);
         return;
-    case 9:
+    }
+    if (number == 9) {
         m_manifold->GetThreeWay9().SetOpen(open);
         return;
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 8:
-    case 10:
-        m_manifold->FindValve(std::to_string(number))->SetOpen(open);
-        return;
-    default:
-        return;
     }
+    // The other numbers up to 10 are the plain valves, named by their numbers.
+    if (number >= 1 && number <= 10)
+        m_manifold->FindValve(std::to_string(number))->SetOpen(open);
 }
 
 void CSimInstrument::ServoSetOn(bool on) {

@@ -12,6 +12,7 @@
 #include "forms/lists/MMComboBoxTypedField.h"
 #include "forms/lists/MMListCtrlField.h"
 #include "platform/runtime/TextCodec.h"
+#include "platform/window/ScriptedDialogRunner.h"
 #include "platform/window/SimulatedInput.h"
 #include "tests/forms/AnsweringFileDialog.h"
 
@@ -524,6 +525,27 @@ TEST_F(FileSelectorFormTest, TheFolderBrowseButtonMovesTheListAndCancelLeavesIt)
     EXPECT_EQ(s.GetFolder(), Spec("other/x1.smp").GetFolder());
     EXPECT_EQ(Names(), std::vector<std::string>{"x1.smp"});
     EXPECT_EQ(s.GetFolderField()->GetErrorCode(), 0);
+}
+
+// Which question a selector asks by its record's document kind: the system's file dialog or the
+// selector's own form. Both are cancelled here.
+TEST_F(FileSelectorFormTest, EachKindAsksThroughTheSystemDialogOrItsOwnForm) {
+    const std::vector<int> systemKinds{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 15, 16};
+    for (int kind = -1; kind <= 20; ++kind) {
+        const bool systemDialog = std::count(systemKinds.begin(), systemKinds.end(), kind) == 1;
+        FileTypeRecord kindRecord = *FindFileTypeRecord(1);
+        kindRecord.kind = kind;
+        CFileSelector asking(kindRecord, Text(PathOf("a.SMP")), nullptr, 0, CStr());
+        CAnsweringDialog dialog;
+        dialog.answer = 0;
+        // The own form, should it run modally, is cancelled at once.
+        NPlatform::CScriptedDialogRunner runner;
+        NPlatform::CScopedDialogRunner scope(runner);
+        runner.AnswerDialog(IDCANCEL);
+        EXPECT_FALSE(asking.Run()) << kind;
+        EXPECT_TRUE(asking.IsCancelled()) << kind;
+        EXPECT_EQ(dialog.asked == &asking, systemDialog) << kind;
+    }
 }
 
 TEST_F(FileSelectorFormTest, FileTypesReplaceTheDefaultEntryAndCombine) {
