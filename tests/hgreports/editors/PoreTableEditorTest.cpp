@@ -152,6 +152,36 @@ TEST_F(PoreTableEditorTest, IntervalPageShowsTheCurrentListsGridAndNewRowsContin
     EXPECT_FALSE(page->GetGrid(TABULAR_PORE_SIZE)->DeleteRow(0)) << "the last row stays";
 }
 
+TEST_F(PoreTableEditorTest, IntervalGridAddsOnlyWithinItsListAndShowsAnEmptyListWithItsDefault) {
+    CPorosimetryTable* table = Table();
+    ASSERT_NE(table, nullptr);
+    CTabularDataSet& intervals = table->GetIntervals();
+    intervals.SetKind(TABULAR_PRESSURE);
+    CTabularList& pressures = *intervals.GetList(TABULAR_PRESSURE);
+    SetValues(pressures, {10, 20});
+    CPoreTableEditor* editor = OpenTable(*table);
+    ASSERT_NE(editor, nullptr);
+    CTabularDataEditor* page = OpenIntervals(*editor);
+    ASSERT_NE(page, nullptr);
+    CTabularListGrid* grid = page->GetGrid(TABULAR_PRESSURE);
+    for (int row : {-1, 3})
+        EXPECT_FALSE(grid->InsertRow(row)) << row;
+    EXPECT_EQ(Values(pressures), (std::vector<double>{10, 20}));
+    EXPECT_EQ(grid->GetDataRowCount(), 2);
+
+    EXPECT_TRUE(grid->DeleteRow(1));
+    EXPECT_EQ(Values(pressures), (std::vector<double>{10}));
+    EXPECT_EQ(grid->GetGrid()->GetFocusCell().row, 1) << "on the row now last";
+
+    pressures.RemoveAll();
+    grid->Refill(5);
+    ASSERT_EQ(pressures.GetCount(), 1);
+    EXPECT_DOUBLE_EQ(pressures[0], pressures.GetDefaultValue().GetValue());
+    EXPECT_EQ(grid->GetDataRowCount(), 1);
+    EXPECT_EQ(grid->GetCellText(0, 0).Trim(), pressures.GetFormatter().FormatDisplay(pressures[0]).Trim());
+    EXPECT_EQ(grid->GetGrid()->GetFocusCell().row, 1) << "the focus held within the rows";
+}
+
 TEST_F(PoreTableEditorTest, SummaryTablePageHoldsTheCurrentListsGridAndItsTitle) {
     // Outlives the page, which the fixture closes after the test.
     static CHGSummaryPorosimetryTable summaryTable(TABULAR_PORE_SIZE);

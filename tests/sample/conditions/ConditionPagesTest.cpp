@@ -147,6 +147,30 @@ TEST_F(ConditionPagesTest, TheLastDensityRowStaysAndResetLeavesOne) {
     EXPECT_DOUBLE_EQ(Densities()[0].second, 13.5335);
 }
 
+TEST_F(ConditionPagesTest, DensityRowsGoOnlyWithinTheTableAndTheFocusFollowsTheChange) {
+    CMercuryEditor* page = OpenMercury({{20.0, 13.54}, {22.0, 13.53}});
+    ASSERT_NE(page, nullptr);
+    CMercuryDensityGrid* grid = page->GetGrid();
+    for (int row : {-1, 3})
+        EXPECT_FALSE(grid->InsertRow(row)) << row;
+    EXPECT_EQ(Densities().size(), 2u);
+    EXPECT_EQ(grid->GetDataRowCount(), 2);
+
+    ASSERT_TRUE(grid->InsertRow(1));
+    ASSERT_EQ(Densities().size(), 3u);
+    EXPECT_DOUBLE_EQ(Densities()[1].first, 21.0);
+    EXPECT_EQ(grid->GetDataRowCount(), 3);
+    EXPECT_EQ(grid->GetGrid()->GetFocusCell().row, 2) << "on the new row";
+
+    ASSERT_TRUE(grid->DeleteRow(2));
+    EXPECT_EQ(grid->GetDataRowCount(), 2);
+    EXPECT_EQ(grid->GetGrid()->GetFocusCell().row, 2) << "on the row now last";
+    ASSERT_TRUE(grid->AppendRow());
+    ASSERT_EQ(Densities().size(), 3u);
+    EXPECT_DOUBLE_EQ(Densities()[2].first, 22.0) << "continues 20 and 21";
+    EXPECT_EQ(grid->GetGrid()->GetFocusCell().row, 3);
+}
+
 TEST_F(ConditionPagesTest, DensitySourceSwitchesTheFieldAndTheGrid) {
     CMercuryEditor* page = OpenMercury({{20.0, 13.54}});
     ASSERT_NE(page, nullptr);
