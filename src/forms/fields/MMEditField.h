@@ -47,13 +47,8 @@ public:
     CMMStaticField* GetUnitsLabelField() const { return m_unitsLabel.get(); }
 
     using CMMField::SetFocus;
-    bool Attach(CMMBaseView* view) override;
+    HG_MM_FIELD_WINDOW_OVERRIDES;
     void SetText(const CStr& text) override;
-    CWnd* GetControl() override;
-    CWnd* GetWnd() override;
-    std::vector<CWnd*> GetWindows() override;
-    void Enable(bool enable) override;
-    void Show(bool show) override;
     void ReleaseControls() override;
 
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;

@@ -43,6 +43,17 @@ enum EFieldRememberedState : int {
     FIELD_STATE_DISABLED = 4,
 };
 
+// Declares the six hooks through which a field binds and presents windows of its own: Attach,
+// GetControl, GetWnd, GetWindows, Enable and Show. Every field that implements all six declares
+// them with this line, each with its own bodies.
+#define HG_MM_FIELD_WINDOW_OVERRIDES                                                                         \
+    bool Attach(CMMBaseView* view) override;                                                                 \
+    CWnd* GetControl() override;                                                                             \
+    CWnd* GetWnd() override;                                                                                 \
+    std::vector<CWnd*> GetWindows() override;                                                                \
+    void Enable(bool enable) override;                                                                       \
+    void Show(bool show) override
+
 class CMMField : public CEventServer {
 public:
     explicit CMMField(int controlId, CMMBaseView* owner = nullptr);

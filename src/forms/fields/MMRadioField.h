@@ -57,12 +57,7 @@ public:
     CMMRadioButton* FindButton(int controlId) const;
     const std::shared_ptr<CTypedFieldData<unsigned short>>& GetData() const { return m_data; }
 
-    bool Attach(CMMBaseView* view) override;
-    CWnd* GetControl() override;
-    CWnd* GetWnd() override;
-    std::vector<CWnd*> GetWindows() override;
-    void Enable(bool enable) override;
-    void Show(bool show) override;
+    HG_MM_FIELD_WINDOW_OVERRIDES;
     bool IsEnabled() override;
     bool HasFocus() override;
     void SetFocus() override;

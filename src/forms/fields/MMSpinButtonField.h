@@ -56,12 +56,7 @@ public:
     void OnTimeOut() override;
 
     using CMMField::SetFocus;
-    bool Attach(CMMBaseView* view) override;
-    CWnd* GetControl() override;
-    CWnd* GetWnd() override;
-    std::vector<CWnd*> GetWindows() override;
-    void Enable(bool enable) override;
-    void Show(bool show) override;
+    HG_MM_FIELD_WINDOW_OVERRIDES;
     void Hide() override;
     // A commit while the timer runs (the form's OK, a lost focus) does not lose the typed number.
     int CommitChange() override;
