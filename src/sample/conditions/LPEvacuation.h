@@ -2,6 +2,7 @@
 // How a sample is evacuated in a low-pressure station before it is filled with mercury: one of two
 // presets or custom values.
 #include "core/data/DataContainer.h"
+#include "sample/base/SampleReportRecord.h"
 #include "sample/conditions/SampleDescriptors.h"
 
 class CFileSpec;
@@ -54,12 +55,7 @@ public:
     void OpenEditor(CMMIEditor* conditionsEditor, const CFileSpec& spec);
 
     // A table of its own below previous; returns it.
-    CReportDataItemBase* AppendReportText(CReportTypeData* reportType, CReportModel* model,
-                                          CReportDataItemBase* previous) const;
-
-protected:
-    WORD ReadBody(std::istream& is) override;
-    WORD WriteBody(std::ostream& os) override;
+    HG_SAMPLE_REPORT_RECORD_HOOKS;
 
 private:
     // The sub-editor binds its fields to the stored values and loads the effective ones into them.

@@ -2,6 +2,7 @@
 // The mercury the reduction works with: contact angles, surface tension, the density (fixed, or
 // from the density table at the temperature recorded during the run) and the compressibility.
 #include "core/data/DataContainer.h"
+#include "sample/base/SampleReportRecord.h"
 #include "sample/conditions/MercuryDensityTable.h"
 #include "sample/conditions/SampleDescriptors.h"
 
@@ -29,9 +30,6 @@ public:
 
     bool operator==(const CMercuryProperties& other) const;
 
-    CReportDataItemBase* AppendReportText(CReportTypeData* reportType, CReportModel* model,
-                                          CReportDataItemBase* previous) const;
-
     DContactAngle m_advancingAngle;
     DContactAngle m_recedingAngle;
     DHgSurfaceTension m_surfaceTension;
@@ -41,9 +39,7 @@ public:
     DLinearCompressibility m_linear;
     DQuadraticCompressibility m_quadratic;
 
-protected:
-    WORD ReadBody(std::istream& is) override;
-    WORD WriteBody(std::ostream& os) override;
+    HG_SAMPLE_REPORT_RECORD_HOOKS;
 
 private:
     // Every default but the density table's.

@@ -4,6 +4,7 @@
 // It reads every stored form since the first and always writes the newest.
 #include "core/runtime/DateTime.h"
 #include "core/storage/CoordSubset.h"
+#include "sample/base/SampleReportRecord.h"
 #include "sample/info/SampleMass.h"
 
 #include <array>
@@ -85,18 +86,14 @@ public:
 
     // The information as a label and value table after the given item: method, the texts in use,
     // masses, the kind of data, the file's program and registered name, notes. Answers the table.
-    CReportDataItemBase* AppendReportText(CReportTypeData* reportType, CReportModel* model,
-                                          CReportDataItemBase* previous) const;
+    HG_SAMPLE_REPORT_RECORD_HOOKS;
 
-protected:
     // Rows shared by the report texts of every kind of sample information.
     void AddMethodAndTextRows(CSummaryTableBuilder& table) const;
     void AddDataTypeRow(CSummaryTableBuilder& table) const;
     void AddFileRows(CSummaryTableBuilder& table) const;
     // The version byte of the record being read.
     BYTE GetReadVersion() const { return m_readVersion; }
-    WORD ReadBody(std::istream& is) override;
-    WORD WriteBody(std::ostream& os) override;
 
 private:
     bool ReadCurrentForm(std::istream& is, BYTE version);

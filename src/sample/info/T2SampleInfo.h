@@ -4,6 +4,7 @@
 // inside this record.
 #include "core/data/DynamicTable.h"
 #include "reportsys/params/UserParameter.h"
+#include "sample/base/SampleReportRecord.h"
 #include "sample/info/SampleInformationBase.h"
 #include "sample/material/T2MaterialProp.h"
 
@@ -66,12 +67,7 @@ public:
 
     // A titled table of the information with the penetrometer and assembly masses, followed by the
     // report texts of the material and the penetrometer properties. Answers the last item added.
-    CReportDataItemBase* AppendReportText(CReportTypeData* reportType, CReportModel* model,
-                                          CReportDataItemBase* previous) const;
-
-protected:
-    WORD ReadBody(std::istream& is) override;
-    WORD WriteBody(std::ostream& os) override;
+    HG_SAMPLE_REPORT_RECORD_HOOKS;
 
 private:
     CT2UserParameterList m_userParameters;

@@ -3,6 +3,7 @@
 // compressibilities the correction of the prepared data may use. A child of the sample information,
 // or a document of its own in a material-properties file.
 #include "core/storage/CoordSubset.h"
+#include "sample/base/SampleReportRecord.h"
 #include "sample/material/MaterialDesc.h"
 
 #include <memory>
@@ -40,11 +41,6 @@ public:
     const CStr& GetName() const { return m_name; }
     void SetName(const CStr& name) { m_name = name; }
 
-    // A titled label and value table of the properties after the given item; the values of a
-    // switched-off flag are left out. Answers the table.
-    CReportDataItemBase* AppendReportText(CReportTypeData* reportType, CReportModel* model,
-                                          CReportDataItemBase* previous) const;
-
     DBETSurfaceArea betSurfaceArea;
     WORD hasDensities = 0;
     DT2Density firstDensity;
@@ -57,9 +53,9 @@ public:
     DLinearCompressibility linearCompressibility;
     DQuadraticCompressibility quadraticCompressibility;
 
-protected:
-    WORD ReadBody(std::istream& is) override;
-    WORD WriteBody(std::ostream& os) override;
+    // A titled label and value table of the properties after the given item; the values of a
+    // switched-off flag are left out. Answers the table.
+    HG_SAMPLE_REPORT_RECORD_HOOKS;
 
 private:
     CStr m_name;

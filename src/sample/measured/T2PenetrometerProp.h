@@ -5,6 +5,7 @@
 // stand-alone ".PEN" document.
 #include "core/storage/CoordSubset.h"
 #include "core/storage/FileSpec.h"
+#include "sample/base/SampleReportRecord.h"
 #include "sample/conditions/SampleDescriptors.h"
 #include "sample/measured/IntrusionData.h"
 
@@ -77,9 +78,6 @@ public:
     bool LoadBlankCorrection(const SBlankSample& blank, const CFileSpec& spec, bool showMessages);
     static BlankSampleOpener SetBlankSampleOpener(BlankSampleOpener opener);
 
-    CReportDataItemBase* AppendReportText(CReportTypeData* reportType, CReportModel* model,
-                                          CReportDataItemBase* previous) const;
-
     CStr m_name;
     DPenConstant m_constant;
     DAssemblyMass m_assemblyMass;
@@ -91,9 +89,7 @@ public:
     CFileSpec m_blankFile;
     WORD m_volumesNotPerGram = 1;
 
-protected:
-    WORD ReadBody(std::istream& is) override;
-    WORD WriteBody(std::ostream& os) override;
+    HG_SAMPLE_REPORT_RECORD_HOOKS;
 
 private:
     void CheckWriteAccess();

@@ -3,6 +3,7 @@
 // the imported pore-data sets. A child of every sample, and a document of its own (*.RPO). The report
 // list and the imported sets belong to the report subsystems, which register how they are made.
 #include "core/storage/CoordSubset.h"
+#include "sample/base/SampleReportRecord.h"
 #include "sample/report/T2ReportParams.h"
 
 #include <memory>
@@ -103,12 +104,7 @@ public:
     // label and value table after the given item, then the report parameters' table and the
     // report list's text. The paths are shown as stored; nothing is opened. Answers the last
     // item added.
-    CReportDataItemBase* AppendReportText(CReportTypeData* reportType, CReportModel* model,
-                                          CReportDataItemBase* previous) const;
-
-protected:
-    WORD ReadBody(std::istream& is) override;
-    WORD WriteBody(std::ostream& os) override;
+    HG_SAMPLE_REPORT_RECORD_HOOKS;
 
 private:
     void MakeMembers();

@@ -5,6 +5,7 @@
 #include "core/data/DataContainer.h"
 #include "core/units/DHGPoreSize.h"
 #include "link/DT2Pressure.h"
+#include "sample/base/SampleReportRecord.h"
 #include "sample/conditions/SampleDescriptors.h"
 #include "sample/report/RefDataFile.h"
 
@@ -71,10 +72,6 @@ public:
     // unknown kind, or while the reduction has registered no prepared-data operations.
     bool GetLegacyRange(const CT2PreparedData& data, SLegacyRange& range) const;
 
-    // The reduction options as a titled label and value table after the given item.
-    CReportDataItemBase* AppendReportText(CReportTypeData* reportType, CReportModel* model,
-                                          CReportDataItemBase* previous) const;
-
     CStr headerText;
     CStr logoFile;
     WORD showHeaderText = 1;
@@ -97,9 +94,8 @@ public:
     DHGPoreSize legacyPoreMin;
     DHGPoreSize legacyPoreMax;
 
-protected:
-    WORD ReadBody(std::istream& is) override;
-    WORD WriteBody(std::ostream& os) override;
+    // The reduction options as a titled label and value table after the given item.
+    HG_SAMPLE_REPORT_RECORD_HOOKS;
 
 private:
     void ReadOldReferenceTable(std::istream& is);
