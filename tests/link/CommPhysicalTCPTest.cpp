@@ -94,7 +94,7 @@ TEST_F(CommPhysicalTCP, ConnectsWhenTheAnnounceTimeHasPassed) {
     EXPECT_EQ(m_tcp.GetState(), CCommPhysicalTCP::STATE_ANNOUNCED);
     ASSERT_NO_FATAL_FAILURE(ConnectNow());
     EXPECT_EQ(m_client.connected, 1);
-    EXPECT_EQ(m_unit.AcceptedCount(), 1);
+    EXPECT_EQ(m_unit.Accepted(), 1);
     CStr address;
     m_tcp.GetAddressText(address);
     EXPECT_TRUE(address == CStr(u"127.0.0.1"));
@@ -114,7 +114,7 @@ TEST_P(CommPhysicalTCPBadAddress, FailsWithCode4AndSendsNothing) {
     Advance(CCommPhysicalTCP::kConnectWaitMs * 2);
     SettleLoop();
     EXPECT_EQ(Announcements(), 0u);
-    EXPECT_EQ(m_unit.AcceptedCount(), 0);
+    EXPECT_EQ(m_unit.Accepted(), 0);
     EXPECT_EQ(m_observer.failures.size(), 1u);
 }
 
@@ -253,7 +253,7 @@ TEST_P(CommPhysicalTCPBadPrefix, ClosesAnnouncesAndReconnects) {
     ASSERT_TRUE(WaitUntil([&] { return Announcements() == 2; }));
 
     Advance(CCommPhysicalTCP::kAnnounceWaitMs);
-    ASSERT_TRUE(WaitUntil([&] { return m_observer.connected == 2 && m_unit.AcceptedCount() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return m_observer.connected == 2 && m_unit.Accepted() == 2; }));
     // The new connection starts with a clean frame.
     SendRaw({4, 0, 'o', 'k'});
     ASSERT_TRUE(WaitUntil([&] { return m_client.packets.size() == 1; }));
@@ -344,7 +344,7 @@ TEST_F(CommPhysicalTCP, FifthFailedAnnouncementGivesUp) {
     EXPECT_TRUE(log.HasLineStartingWith("SendTo - ")) << testing::PrintToString(log.lines);
     Advance(CCommPhysicalTCP::kConnectWaitMs);
     EXPECT_EQ(m_observer.failures.size(), 1u);
-    EXPECT_EQ(m_unit.AcceptedCount(), 0);
+    EXPECT_EQ(m_unit.Accepted(), 0);
 }
 
 TEST_F(CommPhysicalTCP, WithoutObserverARefusedConnectIsRetried) {
@@ -409,7 +409,7 @@ TEST_F(CommPhysicalTCP, AnAnsweredRestartKeepsTheConnection) {
     EXPECT_EQ(m_tcp.GetState(), CCommPhysicalTCP::STATE_CONNECTED);
     Advance(CCommPhysicalTCP::kAnnounceWaitMs * 3);
     EXPECT_EQ(m_observer.closed, 0);
-    EXPECT_EQ(m_unit.AcceptedCount(), 1);
+    EXPECT_EQ(m_unit.Accepted(), 1);
 }
 
 TEST_F(CommPhysicalTCP, RestartWhileNotConnectedLeavesTheConnectCycleAlone) {

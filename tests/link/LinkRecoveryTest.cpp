@@ -90,7 +90,7 @@ protected:
         Advance(CCommPhysicalTCP::kAnnounceWaitMs);
         // No more fake time from here: the link comes up on the unit's answer alone.
         ASSERT_TRUE(WaitUntil([&] { return m_side.ups == 1; }));
-        ASSERT_EQ(m_unit.AcceptedCount(), 1);
+        ASSERT_EQ(m_unit.Accepted(), 1);
     }
 
     // A message each way, compared whole.
@@ -126,7 +126,7 @@ TEST_F(LinkRecoveryTest, TheFirstLinkUpTakesOneRoundTripOnTheFirstConnection) {
     EXPECT_EQ(m_tcp.GetState(), CCommPhysicalTCP::STATE_CONNECTED) << "the restart is called off";
     Advance(3 * CCommPhysicalTCP::kAnnounceWaitMs);
     SettleLoop();
-    EXPECT_EQ(m_unit.AcceptedCount(), 1) << "the connection that carried the answer stays";
+    EXPECT_EQ(m_unit.Accepted(), 1) << "the connection that carried the answer stays";
     ASSERT_NO_FATAL_FAILURE(Exchange(1));
 }
 
@@ -144,7 +144,7 @@ TEST_F(LinkRecoveryTest, AReconnectBringsTheUnitsSequenceNumbersBackIntoStep) {
     EXPECT_TRUE(m_link.IsResetPending());
     Advance(CCommPhysicalTCP::kAnnounceWaitMs);
     ASSERT_TRUE(WaitUntil([&] { return m_side.ups == 2; }));
-    EXPECT_EQ(m_unit.AcceptedCount(), 2);
+    EXPECT_EQ(m_unit.Accepted(), 2);
     EXPECT_EQ(m_unitChannel.resets, unitResets + 1) << "the unit was reset as well";
     EXPECT_EQ(m_unitLink.GetNextExpectedSequence(), 0u);
     ASSERT_NO_FATAL_FAILURE(Exchange(99));
@@ -178,7 +178,7 @@ TEST_F(LinkRecoveryTest, AnIdleHourOnAHealthyConnectionCountsNoExpiry) {
     }
     EXPECT_TRUE(m_side.lost.empty());
     EXPECT_EQ(m_link.GetExpiryCount(), 0u);
-    EXPECT_EQ(m_unit.AcceptedCount(), 1);
+    EXPECT_EQ(m_unit.Accepted(), 1);
     ASSERT_NO_FATAL_FAILURE(Exchange(7));
 }
 

@@ -9,6 +9,7 @@
 //   PointAtUnit(tcp, unit);           // announce to the unit's UDP port, connect to its port
 //   tcp.Connect(unit.Port(), "127.0.0.1");
 //   WaitUntil([&] { return unit.IsConnected() && tcp.GetState() == CCommPhysicalTCP::STATE_CONNECTED; });
+#include "LoopbackListener.h"
 #include "link/CommDataLink.h"
 #include "link/CommMonitor.h"
 #include "link/CommPhysical.h"
@@ -44,54 +45,30 @@ inline void SettleLoop() {
     NPlatform::PumpMessages();
 }
 
-class CLoopbackUnit : public CCommPhysical, public NPlatform::CMsgTarget {
+class CLoopbackUnit : public CCommPhysical, public CLoopbackListener {
 public:
     static constexpr UINT kUdpMsg = WM_USER + 1;
     static constexpr UINT kListenMsg = WM_USER + 2;
     static constexpr UINT kConnectionMsg = WM_USER + 3;
 
-    CLoopbackUnit() {
+    CLoopbackUnit() : CLoopbackListener(kListenMsg, kConnectionMsg) {
         m_udp = NPlatform::OpenSocket(NPlatform::ESocketKind::Udp);
         NPlatform::BindSocket(m_udp, NPlatform::kAddressLoopback, 0);
         NPlatform::GetLocalPort(m_udp, &m_announcePort);
         NPlatform::AsyncSelect(m_udp, this, kUdpMsg, FD_READ);
+        Bind(0);
         Listen();
     }
 
-    ~CLoopbackUnit() override {
-        CloseConnection();
-        StopListening();
-        NPlatform::CloseSocket(m_udp);
-    }
+    ~CLoopbackUnit() override { NPlatform::CloseSocket(m_udp); }
 
     WORD AnnouncePort() const { return m_announcePort; }
-    WORD Port() const { return m_port; }
-    bool IsConnected() const { return m_connection != INVALID_SOCKET; }
-    int AcceptedCount() const { return m_accepted; }
     const std::vector<std::vector<BYTE>>& Announcements() const { return m_announcements; }
     // Packets received while no client is attached, in order.
     const std::vector<std::vector<BYTE>>& Packets() const { return m_packets; }
     // A length prefix outside 2..1036 came in (the connection is then closed).
     bool SawBadFrame() const { return m_badFrame; }
     int SendCompletions() const { return m_completions; }
-
-    // Connects made after this are refused.
-    void StopListening() {
-        if (m_listener == INVALID_SOCKET)
-            return;
-        NPlatform::CloseSocket(m_listener);
-        m_listener = INVALID_SOCKET;
-    }
-
-    void CloseConnection() {
-        if (m_connection == INVALID_SOCKET)
-            return;
-        NPlatform::CloseSocket(m_connection);
-        m_connection = INVALID_SOCKET;
-        m_inbound.clear();
-        m_outbound.clear();
-        m_packetEnds.clear();
-    }
 
     // Takes in what has arrived, then closes: a cut after which nothing the program wrote to
     // its socket is lost, because the unit had it all (a loopback socket holds what was written).
@@ -117,13 +94,6 @@ public:
         return m_readOnConnection >= bytes;
     }
     unsigned long long ReadOnConnection() const { return m_readOnConnection; }
-    // Bytes this end's TCP has taken on the connection and nobody has read yet.
-    DWORD Unread() const {
-        DWORD waiting = 0;
-        if (m_connection != INVALID_SOCKET)
-            NPlatform::BytesWaiting(m_connection, &waiting);
-        return waiting;
-    }
 
     // Bytes exactly as given, for framing the test wants to get wrong or split.
     void SendRaw(const void* data, std::size_t length) {
@@ -163,26 +133,14 @@ public:
     void CancelSend() override {}
 
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
-        const auto s = static_cast<SOCKET>(wParam);
-        const WORD event = WSAGETSELECTEVENT(lParam);
-        if (msg == kUdpMsg && s == m_udp)
+        if (msg == kUdpMsg && static_cast<SOCKET>(wParam) == m_udp) {
             ReadAnnouncements();
-        else if (msg == kListenMsg && s == m_listener && event == FD_ACCEPT)
-            Accept();
-        else if (msg == kConnectionMsg && s == m_connection)
-            OnConnectionEvent(event);
-        return 0;
+            return 0;
+        }
+        return CLoopbackListener::WindowProc(msg, wParam, lParam);
     }
 
 private:
-    void Listen() {
-        m_listener = NPlatform::OpenSocket(NPlatform::ESocketKind::Tcp);
-        NPlatform::BindSocket(m_listener, NPlatform::kAddressLoopback, 0);
-        NPlatform::GetLocalPort(m_listener, &m_port);
-        NPlatform::ListenSocket(m_listener, 4);
-        NPlatform::AsyncSelect(m_listener, this, kListenMsg, FD_ACCEPT);
-    }
-
     void Append(const void* data, UINT length) {
         if (data && length > 0) {
             const auto* bytes = static_cast<const BYTE*>(data);
@@ -200,19 +158,14 @@ private:
         }
     }
 
-    void Accept() {
-        const SOCKET s = NPlatform::AcceptSocket(m_listener);
-        if (s == INVALID_SOCKET)
-            return;
-        // A new connection replaces the old one, as a unit that the program reconnects to.
-        CloseConnection();
-        m_connection = s;
-        m_readOnConnection = 0;
-        ++m_accepted;
-        NPlatform::AsyncSelect(s, this, kConnectionMsg, FD_READ | FD_WRITE | FD_CLOSE);
+    void OnAccepted() override { m_readOnConnection = 0; }
+    void OnConnectionClosed() override {
+        m_inbound.clear();
+        m_outbound.clear();
+        m_packetEnds.clear();
     }
 
-    void OnConnectionEvent(WORD event) {
+    void OnConnectionEvent(WORD event) override {
         if (event == FD_READ)
             ReadAvailable();
         else if (event == FD_WRITE)
@@ -289,11 +242,7 @@ private:
     }
 
     SOCKET m_udp = INVALID_SOCKET;
-    SOCKET m_listener = INVALID_SOCKET;
-    SOCKET m_connection = INVALID_SOCKET;
     WORD m_announcePort = 0;
-    WORD m_port = 0;
-    int m_accepted = 0;
     bool m_paused = false;
     bool m_local = false;
     unsigned long long m_readOnConnection = 0;

@@ -1,10 +1,9 @@
 #pragma once
 // The stream side of a unit played by a test, on 127.0.0.1 only: one listening port per channel
 // that accepts the program's stream, keeps what arrives and sends what it is told.
+#include "LoopbackListener.h"
 #include "TransportTestSupport.h"
 #include "link/CommPhysical.h"
-#include "platform/net/AsyncSocket.h"
-#include "platform/runtime/MessageLoop.h"
 
 #include <chrono>
 #include <functional>
@@ -16,31 +15,17 @@ namespace NTransportTest {
 
 // One listening port of a unit played by the test: accepts the newest connection, reads
 // everything into `received`, and sends what it is told.
-class CStreamServer : public NPlatform::CMsgTarget {
+class CStreamServer : public CLoopbackListener {
 public:
     static constexpr UINT kListenMsg = WM_USER + 11;
     static constexpr UINT kConnectionMsg = WM_USER + 12;
 
     // Bound but not listening, so connects to it are refused until Listen.
-    explicit CStreamServer(WORD port = 0) {
-        m_listener = NPlatform::OpenSocket(NPlatform::ESocketKind::Tcp);
-        m_bound = NPlatform::BindSocket(m_listener, NPlatform::kAddressLoopback, port) == 0;
-        NPlatform::GetLocalPort(m_listener, &m_port);
-    }
-    ~CStreamServer() override {
-        CloseConnection();
-        if (m_listener != INVALID_SOCKET)
-            NPlatform::CloseSocket(m_listener);
+    explicit CStreamServer(WORD port = 0) : CLoopbackListener(kListenMsg, kConnectionMsg) {
+        m_bound = Bind(port);
     }
 
     bool IsBound() const { return m_bound; }
-    WORD Port() const { return m_port; }
-    void Listen() {
-        NPlatform::ListenSocket(m_listener, 4);
-        NPlatform::AsyncSelect(m_listener, this, kListenMsg, FD_ACCEPT);
-    }
-    bool IsConnected() const { return m_connection != INVALID_SOCKET; }
-    int Accepted() const { return m_accepted; }
     // Counts accepted connections, for a reader that must start afresh on each one.
     int Connections() const { return m_connections; }
 
@@ -48,12 +33,6 @@ public:
     void SendRaw(const Bytes& bytes) {
         m_out.insert(m_out.end(), bytes.begin(), bytes.end());
         Flush();
-    }
-    void CloseConnection() {
-        if (m_connection == INVALID_SOCKET)
-            return;
-        NPlatform::CloseSocket(m_connection);
-        m_connection = INVALID_SOCKET;
     }
     // Reads at once, without turning the loop, until `bytes` have come in on this connection
     // (see CLoopbackUnit::ReadUntil), then closes.
@@ -68,41 +47,10 @@ public:
         CloseConnection();
         return all;
     }
-    // Connects made after this are refused.
-    void StopListening() {
-        if (m_listener == INVALID_SOCKET)
-            return;
-        NPlatform::CloseSocket(m_listener);
-        m_listener = INVALID_SOCKET;
-    }
-    // Bytes this end's TCP has taken on the connection and nobody has read yet.
-    DWORD Unread() const {
-        DWORD waiting = 0;
-        if (m_connection != INVALID_SOCKET)
-            NPlatform::BytesWaiting(m_connection, &waiting);
-        return waiting;
-    }
     void PauseReading(bool paused) {
         m_paused = paused;
         if (!paused)
             ReadAll();
-    }
-
-    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
-        const auto s = static_cast<SOCKET>(wParam);
-        const WORD event = WSAGETSELECTEVENT(lParam);
-        if (msg == kListenMsg && s == m_listener && event == FD_ACCEPT)
-            Accept();
-        else if (msg == kConnectionMsg && s == m_connection && event == FD_READ)
-            ReadAll();
-        else if (msg == kConnectionMsg && s == m_connection && event == FD_WRITE)
-            Flush();
-        else if (msg == kConnectionMsg && s == m_connection && event == FD_CLOSE) {
-            ReadAll();
-            CloseConnection();
-            ++m_closedByPeer;
-        }
-        return 0;
     }
 
     Bytes received;
@@ -111,17 +59,21 @@ public:
     int m_closedByPeer = 0;
 
 private:
-    void Accept() {
-        const SOCKET s = NPlatform::AcceptSocket(m_listener);
-        if (s == INVALID_SOCKET)
-            return;
-        CloseConnection();
-        m_connection = s;
-        ++m_accepted;
+    void OnConnectionEvent(WORD event) override {
+        if (event == FD_READ)
+            ReadAll();
+        else if (event == FD_WRITE)
+            Flush();
+        else if (event == FD_CLOSE) {
+            ReadAll();
+            CloseConnection();
+            ++m_closedByPeer;
+        }
+    }
+    void OnAccepted() override {
         received.clear();
         m_out.clear();
         ++m_connections;
-        NPlatform::AsyncSelect(s, this, kConnectionMsg, FD_READ | FD_WRITE | FD_CLOSE);
     }
 
     void Flush() {
@@ -146,13 +98,9 @@ private:
         }
     }
 
-    SOCKET m_listener = INVALID_SOCKET;
-    SOCKET m_connection = INVALID_SOCKET;
     Bytes m_out;
     bool m_bound = false;
     bool m_paused = false;
-    WORD m_port = 0;
-    int m_accepted = 0;
     int m_connections = 0;
 };
 
