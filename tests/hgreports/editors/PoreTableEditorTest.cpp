@@ -58,6 +58,24 @@ protected:
             values.push_back(list[i]);
         return values;
     }
+    // The interval page of the table showing its pressure list, which holds values; null, with the
+    // step that failed reported, when the table or a page is missing.
+    CTabularDataEditor* OpenPressureIntervals(const std::vector<double>& values) {
+        CPorosimetryTable* table = Table();
+        if (!table) {
+            ADD_FAILURE() << "no porosimetry table in the report list";
+            return nullptr;
+        }
+        CTabularDataSet& intervals = table->GetIntervals();
+        intervals.SetKind(TABULAR_PRESSURE);
+        SetValues(*intervals.GetList(TABULAR_PRESSURE), values);
+        CPoreTableEditor* editor = OpenTable(*table);
+        if (!editor) {
+            ADD_FAILURE() << "the table page did not open";
+            return nullptr;
+        }
+        return OpenIntervals(*editor);
+    }
     static void SetValues(CTabularList& list, const std::vector<double>& values) {
         list.RemoveAll();
         for (double v : values)
@@ -104,16 +122,10 @@ TEST_F(PoreTableEditorTest, ChoiceTwelveCaptionFollowsTheCumulativeUnit) {
 }
 
 TEST_F(PoreTableEditorTest, IntervalPageShowsTheCurrentListsGridAndNewRowsContinueTheirNeighbours) {
-    CPorosimetryTable* table = Table();
-    ASSERT_NE(table, nullptr);
-    CTabularDataSet& intervals = table->GetIntervals();
-    intervals.SetKind(TABULAR_PRESSURE);
-    CTabularList& pressures = *intervals.GetList(TABULAR_PRESSURE);
-    SetValues(pressures, {10, 20});
-    CPoreTableEditor* editor = OpenTable(*table);
-    ASSERT_NE(editor, nullptr);
-    CTabularDataEditor* page = OpenIntervals(*editor);
+    CTabularDataEditor* page = OpenPressureIntervals({10, 20});
     ASSERT_NE(page, nullptr);
+    CTabularDataSet& intervals = Table()->GetIntervals();
+    CTabularList& pressures = *intervals.GetList(TABULAR_PRESSURE);
     EXPECT_TRUE(page->GetGrid(TABULAR_PRESSURE)->GetGrid()->IsWindowVisible());
     EXPECT_FALSE(page->GetGrid(TABULAR_PORE_SIZE)->GetGrid()->IsWindowVisible());
 
@@ -153,16 +165,10 @@ TEST_F(PoreTableEditorTest, IntervalPageShowsTheCurrentListsGridAndNewRowsContin
 }
 
 TEST_F(PoreTableEditorTest, IntervalGridAddsOnlyWithinItsListAndShowsAnEmptyListWithItsDefault) {
-    CPorosimetryTable* table = Table();
-    ASSERT_NE(table, nullptr);
-    CTabularDataSet& intervals = table->GetIntervals();
-    intervals.SetKind(TABULAR_PRESSURE);
-    CTabularList& pressures = *intervals.GetList(TABULAR_PRESSURE);
-    SetValues(pressures, {10, 20});
-    CPoreTableEditor* editor = OpenTable(*table);
-    ASSERT_NE(editor, nullptr);
-    CTabularDataEditor* page = OpenIntervals(*editor);
+    CTabularDataEditor* page = OpenPressureIntervals({10, 20});
     ASSERT_NE(page, nullptr);
+    CTabularDataSet& intervals = Table()->GetIntervals();
+    CTabularList& pressures = *intervals.GetList(TABULAR_PRESSURE);
     CTabularListGrid* grid = page->GetGrid(TABULAR_PRESSURE);
     for (int row : {-1, 3})
         EXPECT_FALSE(grid->InsertRow(row)) << row;
