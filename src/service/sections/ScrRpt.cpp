@@ -6,6 +6,15 @@
 #include "reportsys/model/ReportTypeData.h"
 #include "reportsys/style/ReportFontStyle.h"
 
+#include <sstream>
+
+std::unique_ptr<CScrRpt> CScrRpt::CopyThroughStream(std::unique_ptr<CScrRpt> copy) const {
+    std::stringstream image(std::ios::in | std::ios::out | std::ios::binary);
+    if (const_cast<CScrRpt*>(this)->Write(image) == 0 || copy->Read(image) == 0)
+        copy->Clear();
+    return copy;
+}
+
 CReportDataItemBase* CScrRpt::AddResultsHeading(CReportTypeData* reportType, CReportDataItemBase* after,
                                                 const CStr& title) {
     CReportTextData* heading = reportType->AddText();

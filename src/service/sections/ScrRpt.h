@@ -100,6 +100,9 @@ protected:
         NStream::Write(os, static_cast<Flag>(m_enabled ? 1 : 0));
     }
 
+    // The section copied into `copy` through the stream, so that the copy owns copies of everything
+    // the section holds; `copy` cleared when the round trip fails.
+    std::unique_ptr<CScrRpt> CopyThroughStream(std::unique_ptr<CScrRpt> copy) const;
     // The section's bold title text that heads its results, below `after` (none: unanchored).
     static CReportDataItemBase* AddResultsHeading(CReportTypeData* reportType, CReportDataItemBase* after,
                                                   const CStr& title);

@@ -14,8 +14,6 @@
 #include "service/sections/ScrRptDataEdit.h"
 #include "service/sections/ScrRptDataView.h"
 
-#include <sstream>
-
 namespace {
 
 // "Error:%s :  %s" with the message and the data-set name.
@@ -77,11 +75,7 @@ void CScrRptData::SwapItems(std::size_t first, std::size_t second) {
 
 std::unique_ptr<CScrRpt> CScrRptData::Clone() const {
     // Through the stream, so that the copy owns copies of every item.
-    std::stringstream image(std::ios::in | std::ios::out | std::ios::binary);
-    auto copy = std::make_unique<CScrRptData>(m_variant);
-    if (const_cast<CScrRptData*>(this)->Write(image) == 0 || copy->Read(image) == 0)
-        copy->Clear();
-    return copy;
+    return CopyThroughStream(std::make_unique<CScrRptData>(m_variant));
 }
 
 std::unique_ptr<CScrRptView> CScrRptData::CreateView(CWnd* parent, const SScrRect& rect,

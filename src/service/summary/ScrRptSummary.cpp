@@ -16,7 +16,6 @@
 #include "service/summary/ScrSummaryStrings.h"
 
 #include <algorithm>
-#include <sstream>
 
 CScrRptSummary::CScrRptSummary(int variant) : CScrRpt(KIND_SUMMARY), m_variant(variant) {
     Clear();
@@ -113,11 +112,7 @@ bool CScrRptSummary::Edit(CWnd* parent, const CScrRecordCollector* recordings) {
 
 // Through the stream, so that the copy owns copies of every variable and sub-report.
 std::unique_ptr<CScrRpt> CScrRptSummary::Clone() const {
-    std::stringstream image(std::ios::in | std::ios::out | std::ios::binary);
-    auto copy = std::make_unique<CScrRptSummary>(m_variant);
-    if (const_cast<CScrRptSummary*>(this)->Write(image) == 0 || copy->Read(image) == 0)
-        copy->Clear();
-    return copy;
+    return CopyThroughStream(std::make_unique<CScrRptSummary>(m_variant));
 }
 
 // The section view lists the sub-reports and shows the chosen one live.
