@@ -21,16 +21,6 @@ struct SPasswordHash {
     std::string key;
 };
 
-std::string ToHex(const std::string& bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (const char byte : bytes) {
-        hex += kDigits[(static_cast<unsigned char>(byte) >> 4) & 0xF];
-        hex += kDigits[static_cast<unsigned char>(byte) & 0xF];
-    }
-    return hex;
-}
-
 int HexDigit(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -91,8 +81,9 @@ std::string Derive(const CStr& password, const std::string& salt, unsigned itera
 
 CStr HashPassword(const CStr& password) {
     const std::string salt = NPlatform::RandomBytes(kSaltBytes);
-    const std::string text = std::string(kScheme) + '$' + std::to_string(kIterations) + '$' + ToHex(salt) +
-                             '$' + ToHex(Derive(password, salt, kIterations));
+    const std::string text = std::string(kScheme) + '$' + std::to_string(kIterations) + '$' +
+                             NPlatform::ToHex(salt) + '$' +
+                             NPlatform::ToHex(Derive(password, salt, kIterations));
     CStr stored;
     stored = text;
     return stored;

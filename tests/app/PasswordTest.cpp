@@ -7,25 +7,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-std::string Hex(const std::string& bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (const char byte : bytes) {
-        hex += kDigits[(static_cast<unsigned char>(byte) >> 4) & 0xF];
-        hex += kDigits[static_cast<unsigned char>(byte) & 0xF];
-    }
-    return hex;
-}
-
-} // namespace
-
 TEST(CryptoTest, Sha256MatchesTheStandardsExamples) {
-    EXPECT_EQ(Hex(NPlatform::Sha256("abc")),
+    EXPECT_EQ(NPlatform::ToHex(NPlatform::Sha256("abc")),
               "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-    EXPECT_EQ(Hex(NPlatform::Sha256("")), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    EXPECT_EQ(Hex(NPlatform::Sha256("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")),
+    EXPECT_EQ(NPlatform::ToHex(NPlatform::Sha256("")),
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(NPlatform::ToHex(NPlatform::Sha256("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")),
               "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
 }
 
@@ -44,14 +31,14 @@ TEST(CryptoTest, HmacSha256MatchesTheRfcExamples) {
          "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Hex(NPlatform::HmacSha256(c.key, c.data)), c.mac) << c.data;
+        EXPECT_EQ(NPlatform::ToHex(NPlatform::HmacSha256(c.key, c.data)), c.mac) << c.data;
 }
 
 TEST(CryptoTest, Pbkdf2MatchesTheRfcExamples) {
-    EXPECT_EQ(Hex(NPlatform::Pbkdf2Sha256("passwd", "salt", 1, 64)),
+    EXPECT_EQ(NPlatform::ToHex(NPlatform::Pbkdf2Sha256("passwd", "salt", 1, 64)),
               "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
               "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783");
-    EXPECT_EQ(Hex(NPlatform::Pbkdf2Sha256("Password", "NaCl", 80000, 64)),
+    EXPECT_EQ(NPlatform::ToHex(NPlatform::Pbkdf2Sha256("Password", "NaCl", 80000, 64)),
               "4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56"
               "a1d425a1225833549adb841b51c9b3176a272bdebba1d078478f62b397f33c8d");
     EXPECT_TRUE(NPlatform::Pbkdf2Sha256("a", "b", 0, 32).empty());

@@ -95,4 +95,14 @@ bool ConstantTimeEqual(std::string_view a, std::string_view b) {
     return difference == 0;
 }
 
+std::string ToHex(std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (const char byte : bytes) {
+        hex += kDigits[(static_cast<unsigned char>(byte) >> 4) & 0xF];
+        hex += kDigits[static_cast<unsigned char>(byte) & 0xF];
+    }
+    return hex;
+}
+
 } // namespace NPlatform

@@ -18,5 +18,7 @@ std::string Pbkdf2Sha256(std::string_view password, std::string_view salt, unsig
 std::string RandomBytes(std::size_t count);
 // Compares without leaking through the time taken where the two differ.
 bool ConstantTimeEqual(std::string_view a, std::string_view b);
+// Two lowercase hex digits a byte, for keeping digests and salts in text.
+std::string ToHex(std::string_view bytes);
 
 } // namespace NPlatform
