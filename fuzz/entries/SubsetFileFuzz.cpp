@@ -6,6 +6,7 @@
 
 #include "core/storage/FileSpec.h"
 #include "core/storage/SubsetFile.h"
+#include "tests/support/BodySubsetItem.h"
 
 #include <iterator>
 #include <map>
@@ -14,37 +15,7 @@
 namespace NFuzz {
 namespace {
 
-// Any subset, its body kept as bytes with the version it was stored under.
-class CRawSubset : public CSubsetItem {
-public:
-    CRawSubset(WORD type, std::string body = {}, BYTE version = 1)
-        : m_type(type), m_body(std::move(body)), m_storedVersion(version) {}
-
-    WORD GetSubsetType() const override { return m_type; }
-    void Clear() override { m_body.clear(); }
-    std::size_t GetSize() const override { return 1 + m_body.size(); }
-    BYTE GetVersion() const override { return m_storedVersion; }
-    bool AcceptVersion(BYTE /*version*/) const override { return true; }
-
-    const std::string& Body() const { return m_body; }
-    BYTE StoredVersion() const { return m_storedVersion; }
-
-protected:
-    WORD ReadBody(std::istream& is) override {
-        m_storedVersion = GetVersionByte();
-        m_body.assign(std::istreambuf_iterator<char>(is), std::istreambuf_iterator<char>());
-        return 1;
-    }
-    WORD WriteBody(std::ostream& os) override {
-        os.write(m_body.data(), static_cast<std::streamsize>(m_body.size()));
-        return 1;
-    }
-
-private:
-    WORD m_type;
-    std::string m_body;
-    BYTE m_storedVersion;
-};
+using CRawSubset = NTestRecords::CBodySubsetItem;
 
 constexpr WORD kAddedType = 0x7FFE;
 

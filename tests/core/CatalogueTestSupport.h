@@ -10,6 +10,7 @@
 #include "core/runtime/UserMessage.h"
 #include "core/storage/CoordSubset.h"
 #include "core/storage/SubsetFile.h"
+#include "support/BodySubsetItem.h"
 #include "support/TempHome.h"
 
 #include <filesystem>
@@ -102,26 +103,8 @@ private:
     std::string m_bytes;
 };
 
-// A subset of the current version whose body is the given bytes, for bodies the reader must
-// cope with.
-class CBodySubsetItem : public CSubsetItem {
-public:
-    CBodySubsetItem(WORD type, std::string body) : m_type(type), m_body(std::move(body)) {}
-    WORD GetSubsetType() const override { return m_type; }
-    void Clear() override {}
-    std::size_t GetSize() const override { return 1 + m_body.size(); }
-
-protected:
-    WORD ReadBody(std::istream&) override { return 0; }
-    WORD WriteBody(std::ostream& os) override {
-        os.write(m_body.data(), static_cast<std::streamsize>(m_body.size()));
-        return 1;
-    }
-
-private:
-    WORD m_type;
-    std::string m_body;
-};
+// A subset whose body is the given bytes, for bodies the reader must cope with.
+using NTestRecords::CBodySubsetItem;
 
 // A document whose data is one text.
 class CTestDoc : public CTextSubset<CCoordSubset> {

@@ -70,11 +70,7 @@ SStoredSettings ReadStored(const CFileSpec& spec) {
 class CRawSettings : public NCatalogueTest::CBodySubsetItem {
 public:
     CRawSettings(BYTE version, std::string body)
-        : CBodySubsetItem(CInstLogViewSettings::kSubsetType, std::move(body)), m_version(version) {}
-    BYTE GetVersion() const override { return m_version; }
-
-private:
-    BYTE m_version;
+        : CBodySubsetItem(CInstLogViewSettings::kSubsetType, std::move(body), version) {}
 };
 
 std::string DestinationBytes(WORD kind) {

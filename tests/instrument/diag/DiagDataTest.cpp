@@ -18,6 +18,7 @@
 #include "link/CommDataLink.h"
 #include "link/CommPhysicalLocal.h"
 #include "platform/window/Menu.h"
+#include "support/BodySubsetItem.h"
 
 #include <array>
 #include <cmath>
@@ -33,31 +34,10 @@ namespace {
 using NDiagTest::CCountingObserver;
 
 // A subset of the record's type with any body, to put damaged records into the state file.
-class CRawRecord : public CSubsetItem {
+class CRawRecord : public NTestRecords::CBodySubsetItem {
 public:
-    explicit CRawRecord(std::string body, BYTE version = 1) : m_body(std::move(body)), m_version(version) {}
-    WORD GetSubsetType() const override { return CDiagData::kSubsetType; }
-    BYTE GetVersion() const override { return m_version; }
-    void Clear() override {}
-    std::size_t GetSize() const override { return 1 + m_body.size(); }
-
-protected:
-    // Takes whatever body the file holds.
-    WORD ReadBody(std::istream& is) override {
-        m_body.assign(std::istreambuf_iterator<char>(is), std::istreambuf_iterator<char>());
-        return 1;
-    }
-    WORD WriteBody(std::ostream& os) override {
-        os.write(m_body.data(), static_cast<std::streamsize>(m_body.size()));
-        return 1;
-    }
-
-private:
-    std::string m_body;
-    BYTE m_version;
-
-public:
-    const std::string& Body() const { return m_body; }
+    explicit CRawRecord(std::string body, BYTE version = 1)
+        : CBodySubsetItem(CDiagData::kSubsetType, std::move(body), version) {}
 };
 
 template <class T> T At(const std::string& bytes, std::size_t offset) {
@@ -116,7 +96,7 @@ protected:
         CRawRecord raw{std::string()};
         if (!file.IsValid() || file.ReadSubset(raw, false) == 0)
             return {};
-        return std::string(1, '\x01') + raw.Body();
+        return std::string(1, static_cast<char>(raw.StoredVersion())) + raw.Body();
     }
 };
 
