@@ -11,6 +11,7 @@
 #include "scripts/steps/ScrAnlStep.h"
 #include "scripts/steps/ScrAnlWaitStep.h"
 #include "scripts/steps/ScrStepFamily.h"
+#include "tests/scripts/ScriptTestSupport.h"
 
 #include <sstream>
 
@@ -68,12 +69,9 @@ std::vector<std::string> ScriptsSeeds() {
     std::vector<std::string> seeds = SeedRecordKinds(KindTable());
     // A script with a loop, a wait and a recording, as the editor builds one.
     CScrAnlScript script(0);
-    auto repeat = std::make_unique<CScrAnlRepeatStart>();
-    repeat->m_count = 3;
+    auto repeat = NScriptTest::RepeatTimes(3);
     auto end = repeat->CreateEndStep();
-    auto wait = std::make_unique<CScrAnlWaitStep>();
-    wait->m_mode = CScrAnlWaitStep::kSeconds;
-    wait->m_seconds = 10;
+    auto wait = NScriptTest::WaitSeconds(10);
     auto recording = std::make_unique<CScrAnlRecordStart>();
     recording->GetData().SetName(CStr(u"Pressure"));
     recording->GetData().Select(1, true);

@@ -1,12 +1,30 @@
 #pragma once
-// Helpers for reading back the records of a built script.
+// Helpers for making the steps of a script and reading back the records of a built one.
 #include "link/RecordBytes.h"
 #include "scripts/record/ScrScriptBase.h"
+#include "scripts/steps/ScrAnlRepeatStart.h"
+#include "scripts/steps/ScrAnlWaitStep.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace NScriptTest {
+
+// A wait of the given seconds, as the step editor makes one.
+inline std::unique_ptr<CScrAnlWaitStep> WaitSeconds(double seconds) {
+    auto step = std::make_unique<CScrAnlWaitStep>();
+    step->m_mode = CScrAnlWaitStep::kSeconds;
+    step->m_seconds = seconds;
+    return step;
+}
+
+// The start of a block repeated the given number of times; its end comes from CreateEndStep.
+inline std::unique_ptr<CScrAnlRepeatStart> RepeatTimes(double count) {
+    auto step = std::make_unique<CScrAnlRepeatStart>();
+    step->m_count = count;
+    return step;
+}
 
 struct SRecord {
     int type = 0;

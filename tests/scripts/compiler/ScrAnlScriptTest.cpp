@@ -51,12 +51,9 @@ TEST_F(ScrAnlScriptTest, EmptyListCompilesToTheStartRecordAlone) {
 
 TEST_F(ScrAnlScriptTest, RepeatWaitEndCompilesToTheExactRecords) {
     CScrAnlScript list;
-    auto repeat = std::make_unique<CScrAnlRepeatStart>();
-    repeat->m_count = 3;
+    auto repeat = RepeatTimes(3);
     auto end = repeat->CreateEndStep();
-    auto wait = std::make_unique<CScrAnlWaitStep>();
-    wait->m_mode = CScrAnlWaitStep::kSeconds;
-    wait->m_seconds = 10;
+    auto wait = WaitSeconds(10);
     Append(list, std::move(repeat));
     Append(list, std::move(wait));
     Append(list, std::move(end));

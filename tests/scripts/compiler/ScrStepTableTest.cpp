@@ -1,3 +1,4 @@
+#include "ScriptTestSupport.h"
 #include "reportsys/build/ColumnTableBuilder.h"
 #include "reportsys/model/DataSetColumn.h"
 #include "reportsys/model/ReportModel.h"
@@ -33,13 +34,10 @@ protected:
 
 TEST_F(ScrStepTableTest, OneRowPerStepWithItsNumberAndListText) {
     CScrAnlScript list;
-    auto repeat = std::make_unique<CScrAnlRepeatStart>();
-    repeat->m_count = 3;
+    auto repeat = NScriptTest::RepeatTimes(3);
     auto end = repeat->CreateEndStep();
     list.InsertAt(std::move(repeat), 0);
-    auto wait = std::make_unique<CScrAnlWaitStep>();
-    wait->m_mode = CScrAnlWaitStep::kSeconds;
-    wait->m_seconds = 10;
+    auto wait = NScriptTest::WaitSeconds(10);
     list.InsertAt(std::move(wait), 1);
     list.InsertAt(std::move(end), 2);
     auto table = list.AddStepTable(type, nullptr, &model);

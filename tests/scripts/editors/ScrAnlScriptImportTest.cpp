@@ -33,10 +33,7 @@ constexpr COLORREF kImportBlockBlue = RGB(0, 0, 255);
 constexpr COLORREF kImportStepBlack = RGB(0, 0, 0);
 
 std::unique_ptr<CScrAnlStep> ImportWait(double seconds) {
-    auto step = std::make_unique<CScrAnlWaitStep>();
-    step->m_mode = CScrAnlWaitStep::kSeconds;
-    step->m_seconds = seconds;
-    return step;
+    return NScriptTest::WaitSeconds(seconds);
 }
 std::unique_ptr<CScrAnlStep> ImportComment(const char16_t* text) {
     auto step = std::make_unique<CScrAnlCommentStep>();

@@ -14,6 +14,7 @@
 #include "scripts/steps/ScrAnlRepeatStart.h"
 #include "scripts/steps/ScrAnlWaitStep.h"
 #include "tests/scripts/EditorTestSupport.h"
+#include "tests/scripts/ScriptTestSupport.h"
 
 #include <functional>
 #include <string>
@@ -55,16 +56,9 @@ protected:
         raw->RegisterRecording(list.GetCollector());
         return raw;
     }
-    static std::unique_ptr<CScrAnlWaitStep> Wait(double seconds) {
-        auto step = std::make_unique<CScrAnlWaitStep>();
-        step->m_mode = CScrAnlWaitStep::kSeconds;
-        step->m_seconds = seconds;
-        return step;
-    }
+    static std::unique_ptr<CScrAnlWaitStep> Wait(double seconds) { return NScriptTest::WaitSeconds(seconds); }
     static std::unique_ptr<CScrAnlRepeatStart> Repeat(double count) {
-        auto step = std::make_unique<CScrAnlRepeatStart>();
-        step->m_count = count;
-        return step;
+        return NScriptTest::RepeatTimes(count);
     }
     void AppendBlock(double count) {
         auto start = Repeat(count);
