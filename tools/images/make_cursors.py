@@ -9,24 +9,12 @@ lists as CURSOR resources; a cursor's hot spot is the picture's centre.
 Run once after changing a shape; the PNG files are committed, so the build needs no Python.
 """
 import os
-import struct
 import sys
-import zlib
+
+from pngwrite import png_rgba
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "res", "images")
 SIZE = 32
-
-
-def png_rgba(width, height, rows):
-    """rows: lists of (r, g, b, a) pixels."""
-    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in rows)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
 def rect(x0, y0, x1, y1):

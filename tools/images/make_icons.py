@@ -4,22 +4,11 @@
 Run once after changing a shape; the PNG files are committed, so the build needs no Python.
 """
 import os
-import struct
 import sys
-import zlib
+
+from pngwrite import png_rgba
 
 SIZE = 32
-
-
-def png(pixels):
-    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in pixels)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
 def canvas():
@@ -153,7 +142,7 @@ def main():
     os.makedirs(target, exist_ok=True)
     for name, img in ICONS.items():
         with open(os.path.join(target, name), "wb") as out:
-            out.write(png(img))
+            out.write(png_rgba(SIZE, SIZE, img))
 
 
 if __name__ == "__main__":

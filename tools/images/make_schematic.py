@@ -12,41 +12,11 @@ marks black and the rest of the outside white.
 Run once after changing a shape; the PNG files are committed, so the build needs no Python.
 """
 import os
-import struct
 import sys
-import zlib
+
+from pngwrite import png_mono, png_rgba
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "res", "images", "schematic")
-
-
-def png(width, height, rows):
-    """rows: lists of 0 (black) / 1 (white) pixels."""
-    raw = b""
-    for row in rows:
-        line = bytearray((width + 7) // 8)
-        for x, bit in enumerate(row):
-            if bit:
-                line[x // 8] |= 0x80 >> (x % 8)
-        raw += b"\x00" + bytes(line)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 1, 0, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-
-
-def png_rgba(width, height, rows):
-    """rows: lists of (r, g, b, a) pixels."""
-    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in rows)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
 class Shape:
@@ -345,7 +315,7 @@ def main():
     files.update(meter_lamps())
     for name, (w, h, rows) in files.items():
         with open(os.path.join(OUT, name + ".png"), "wb") as f:
-            f.write(png(w, h, rows))
+            f.write(png_mono(w, h, rows))
     # The cursor over operable symbols: a black cross hair in a square, transparent elsewhere.
     ink = outline(4, 4, 28, 28, 2) | rect(15, 0, 17, 32) | rect(0, 15, 32, 17)
     with open(os.path.join(OUT, "valve_cursor.png"), "wb") as f:
