@@ -38,15 +38,7 @@ CScriptApprovals& CScriptApprovals::Instance() {
 }
 
 std::string CScriptApprovals::HashOf(const CStr& text) {
-    static const char kDigits[] = "0123456789abcdef";
-    const std::string digest = NPlatform::Sha256(NPlatform::Utf16ToUtf8(text.Value()));
-    std::string hex;
-    hex.reserve(digest.size() * 2);
-    for (unsigned char byte : digest) {
-        hex += kDigits[byte >> 4];
-        hex += kDigits[byte & 15];
-    }
-    return hex;
+    return NPlatform::ToHex(NPlatform::Sha256(NPlatform::Utf16ToUtf8(text.Value())));
 }
 
 bool CScriptApprovals::IsApproved(const CStr& text) const {
