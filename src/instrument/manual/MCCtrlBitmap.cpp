@@ -1,6 +1,8 @@
 #include "instrument/manual/MCCtrlBitmap.h"
 
 #include "instrument/manual/MCBitmapCache.h"
+#include "link/CommManual.h"
+#include "link/ManualCommand.h"
 #include "platform/window/DeviceContext.h"
 
 #include <cstring>
@@ -141,4 +143,9 @@ void CMCCtrlBitmap::DrawStrip(CDC* dc, bool withState) {
     }
     memory->SelectObject(previous);
     dc->RestoreDC(saved);
+}
+
+void CMCCtrlBitmap::SendOn(CCommManual* channel, CManualCommand command) {
+    if (channel)
+        channel->SendManualCommand(command);
 }

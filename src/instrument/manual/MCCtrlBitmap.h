@@ -9,6 +9,9 @@
 #include <array>
 #include <memory>
 
+class CCommManual;
+class CManualCommand;
+
 class CMCCtrlBitmap : public CMCControl {
 public:
     static constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -61,6 +64,9 @@ protected:
             return kGreen;
         return IsOperable() ? kLightYellow : kWhite;
     }
+    // Sends the command on the unit's manual channel; without a channel nothing is sent. A full send
+    // queue drops the command: the schematic keeps showing the state the unit reports.
+    static void SendOn(CCommManual* channel, CManualCommand command);
     // A new widget with this one's construction values; the caller places it.
     virtual CMCCtrlBitmap* MakeClone() const;
     CMCControl* PlaceClone(const POINT& point, char parameter);

@@ -2,10 +2,10 @@
 
 #include "instrument/manual/MCCtrlValve.h"
 #include "instrument/manual/MCDrawing.h"
-#include "link/CommManual.h"
 #include "link/ManualCommand.h"
 
 #include <algorithm>
+#include <utility>
 
 CMCCtrlServo::CMCCtrlServo(WORD bitmapId, WORD menuId, CCommManual* channel,
                            std::shared_ptr<CInstConfigT410> config, char letter)
@@ -15,8 +15,7 @@ CMCCtrlServo::CMCCtrlServo(WORD bitmapId, WORD menuId, CCommManual* channel,
 }
 
 void CMCCtrlServo::Send(CManualCommand command) const {
-    if (m_channel)
-        m_channel->SendManualCommand(command);
+    SendOn(m_channel, std::move(command));
 }
 
 COLORREF CMCCtrlServo::GetFillColour() const {

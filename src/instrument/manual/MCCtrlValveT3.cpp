@@ -1,7 +1,8 @@
 #include "instrument/manual/MCCtrlValveT3.h"
 
-#include "link/CommManual.h"
 #include "link/ManualCommand.h"
+
+#include <utility>
 
 CMCCtrlValveT3::CMCCtrlValveT3(CCommManual* channel, WORD orientation, char letter)
     : CMCCtrlValve(orientation, 1, letter), m_channel(channel) {}
@@ -10,9 +11,7 @@ CMCCtrlValveT3::CMCCtrlValveT3(CCommManual* channel, WORD bitmapId, WORD orienta
     : CMCCtrlValve(bitmapId, orientation, 1, letter), m_channel(channel) {}
 
 void CMCCtrlValveT3::Send(CManualCommand command) const {
-    // A full send queue drops the command; the schematic keeps showing the reported state.
-    if (m_channel)
-        m_channel->SendManualCommand(command);
+    SendOn(m_channel, std::move(command));
 }
 
 CMCCtrlBitmap* CMCCtrlValveT3::MakeClone() const {

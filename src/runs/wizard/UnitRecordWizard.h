@@ -33,7 +33,6 @@ public:
     CWizardHeader* GetHeader() const { return m_header; }
     // Applies the button table of a state; ids without one change nothing.
     virtual void UpdateButtons(int id) = 0;
-    bool IsSaveHeld() const { return m_saveHeld != 0; }
 
     void Enter() override;
     void Leave() override;
@@ -48,7 +47,7 @@ protected:
     void SetRecord(std::unique_ptr<CSubsetItem> record);
     // False when the state file holds a record that could not be read.
     bool ReadRecord();
-    void HoldSaves(bool hold) { m_saveHeld = hold ? 1 : 0; }
+    void HoldSaves(bool hold) { m_saveHeld = hold; }
 
     // Marks the unit's side busy, or takes the marking back.
     virtual void SetBusy(bool busy) = 0;
@@ -64,5 +63,5 @@ protected:
 
 private:
     std::unique_ptr<CSubsetItem> m_record;
-    BYTE m_saveHeld = 1;
+    bool m_saveHeld = true;
 };
