@@ -1,6 +1,7 @@
 #include "runs/wizard/UnitRecordWizard.h"
 
 #include "app/RunOnceEntry.h"
+#include "core/runtime/UserMessage.h"
 #include "core/storage/StateFileRecord.h"
 #include "core/storage/SubsetFileLinks.h"
 #include "instrument/InstConfigT410.h"
@@ -53,8 +54,13 @@ CMMFrameInterface* CUnitRecordWizard::CreateView(CWizzardView* wizardView) {
 }
 
 void CUnitRecordWizard::OnStateChanged() {
-    if (!m_saveHeld)
-        WriteRecord();
+    if (m_saveHeld || WriteRecord())
+        return;
+    // The run itself goes on; only following it again after a restart is lost, so the log says so.
+    CStr text(u"The wizard's state could not be written to ");
+    text += StateFileOf(GetUnit()).GetPath();
+    text += CStr(u": if the program ends during this run, it will not follow the run at its next start.");
+    PostLogMessage(text);
 }
 
 void CUnitRecordWizard::SetRecord(std::unique_ptr<CSubsetItem> record) {

@@ -3,6 +3,7 @@
 // resumption of a run after a restart of the program.
 #include "../RunStateSupport.h"
 #include "../RunsTestSupport.h"
+#include "support/LogRecorder.h"
 
 #include "app/RunOnceEntry.h"
 #include "core/data/ByteStream.h"
@@ -13,6 +14,7 @@
 #include "instrument/InstConfigT410.h"
 #include "instrument/windows/StatusView.h"
 #include "platform/runtime/MessageLoop.h"
+#include "platform/runtime/TextCodec.h"
 #include "platform/window/MdiFrameWnd.h"
 #include "platform/window/SimulatedInput.h"
 #include "runs/samples/HgPoroSamplesData.h"
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -208,6 +211,22 @@ TEST_F(AnalysisWizardTest, CancelInTheSelectionEndsTheWizardAndFreesTheSide) {
     EXPECT_FALSE(w.IsSideBusy());
     EXPECT_FALSE(IsRunOnceActive());
     EXPECT_EQ(SavedState(), CWizzardStateMgr::kNoState);
+}
+
+TEST_F(AnalysisWizardTest, AStateThatCannotBeWrittenIsLoggedAndTheWizardGoesOn) {
+    // A folder where the state file belongs: no write succeeds, for root as for anyone.
+    const std::string stateFile = config->GetStateFileSpec().GetLocalPath();
+    std::filesystem::remove(stateFile);
+    std::filesystem::create_directories(stateFile);
+    NTestLog::CLogRecorder log;
+    CAnalysisWizard& w = Make();
+    Select(w);
+    EXPECT_EQ(w.GetCurrentStateId(), CAnalysisWizard::kSelectState);
+    const std::string shown = NPlatform::Utf16ToUtf8(config->GetStateFileSpec().GetPath().Value());
+    const std::string expected =
+        "The wizard's state could not be written to " + shown +
+        ": if the program ends during this run, it will not follow the run at its next start.";
+    EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), expected), log.lines.end());
 }
 
 TEST_F(AnalysisWizardTest, RewritesItsRecordOnEveryStateChange) {
