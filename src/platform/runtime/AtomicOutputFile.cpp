@@ -3,9 +3,7 @@
 #include "platform/runtime/FileSystem.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,11 +54,8 @@ bool CAtomicOutputFile::Open(const std::string& path) {
     if (::stat(m_target.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
         return Fail("\"" + path + "\" is a folder, not a file", EISDIR);
 
-    std::string pattern = FolderOf(m_target) + "/" + std::string(kTempPrefix) + "XXXXXX";
-    m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (m_fd < 0)
+    if (!m_temp.Create(FolderOf(m_target)))
         return Fail("Cannot create a temporary file in the folder of \"" + path + "\"", errno);
-    m_tempPath = std::move(pattern);
     m_buffer.reserve(kBufferSize);
     return true;
 }
@@ -80,14 +75,14 @@ bool CAtomicOutputFile::Write(std::string_view bytes) {
         return true;
     }
     int error = 0;
-    if (!WriteAll(m_fd, bytes, error))
+    if (!WriteAll(m_temp.Fd(), bytes, error))
         return Fail("Cannot write \"" + m_requested + "\"", error);
     return true;
 }
 
 bool CAtomicOutputFile::Flush() {
     int error = 0;
-    const bool ok = WriteAll(m_fd, m_buffer, error);
+    const bool ok = WriteAll(m_temp.Fd(), m_buffer, error);
     m_buffer.clear();
     return ok || Fail("Cannot write \"" + m_requested + "\"", error);
 }
@@ -103,17 +98,16 @@ bool CAtomicOutputFile::Commit() {
         return false;
     struct stat old {};
     const mode_t mode = ::stat(m_target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    if (::fchmod(m_fd, mode) != 0)
+    if (::fchmod(m_temp.Fd(), mode) != 0)
         return Fail("Cannot set the permissions of \"" + m_requested + "\"", errno);
-    if (::fsync(m_fd) != 0)
+    if (::fsync(m_temp.Fd()) != 0)
         return Fail("Cannot write \"" + m_requested + "\" to the disk", errno);
-    const int fd = m_fd;
-    m_fd = -1;
-    if (::close(fd) != 0)
+    // The lock stays until the rename is done.
+    if (!m_temp.CloseForWriting())
         return Fail("Cannot finish writing \"" + m_requested + "\"", errno);
-    if (::rename(m_tempPath.c_str(), m_target.c_str()) != 0)
+    if (::rename(m_temp.Path().c_str(), m_target.c_str()) != 0)
         return Fail("Cannot replace \"" + m_requested + "\"", errno);
-    m_tempPath.clear();
+    m_temp.Release();
     return true;
 }
 
@@ -135,14 +129,7 @@ bool CAtomicOutputFile::Fail(const std::string& what, int error) {
 }
 
 void CAtomicOutputFile::RemoveTemp() {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
-    if (!m_tempPath.empty()) {
-        ::unlink(m_tempPath.c_str());
-        m_tempPath.clear();
-    }
+    m_temp.Remove();
 }
 
 } // namespace NPlatform

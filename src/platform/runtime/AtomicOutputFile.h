@@ -3,7 +3,10 @@
 // to a temporary file in the target's folder, and only Commit, after the last byte was written,
 // flushed and synced, renames it over the target. A failed write, a failed commit or an object
 // destroyed without Commit removes the temporary file, so the earlier file stays as it was.
-// A process killed part-way can leave only a file carrying the temporary name (kTempPrefix).
+// A process killed part-way can leave only a file carrying the temporary name (kTempPrefix). The
+// temporary file stays locked while it is written, so no start-up clean-up takes it meanwhile.
+#include "platform/runtime/LockedTempFile.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,7 +16,7 @@ namespace NPlatform {
 class CAtomicOutputFile {
 public:
     // Every temporary file starts with this name, in the target's folder.
-    static constexpr std::string_view kTempPrefix = ".hgtmp";
+    static constexpr std::string_view kTempPrefix = CLockedTempFile::kTempPrefix;
 
     CAtomicOutputFile() = default;
     explicit CAtomicOutputFile(const std::string& path) { Open(path); }
@@ -32,7 +35,7 @@ public:
     // Gives the output up: the temporary file goes, the target is not touched.
     void Abandon();
 
-    bool IsOpen() const { return m_fd >= 0; }
+    bool IsOpen() const { return m_temp.Fd() >= 0; }
     bool Failed() const { return !m_error.empty(); }
     // What failed, with the path and the system's reason, in plain words; empty while all is well.
     const std::string& Error() const { return m_error; }
@@ -40,7 +43,7 @@ public:
     int ErrorCode() const { return m_errorCode; }
     // The target as asked for.
     const std::string& Path() const { return m_requested; }
-    const std::string& TempPath() const { return m_tempPath; }
+    const std::string& TempPath() const { return m_temp.Path(); }
     // Bytes accepted so far (written or in the buffer).
     std::uint64_t Size() const { return m_size; }
 
@@ -51,12 +54,11 @@ private:
 
     std::string m_requested;
     std::string m_target;
-    std::string m_tempPath;
     std::string m_buffer;
     std::string m_error;
     std::uint64_t m_size = 0;
     int m_errorCode = 0;
-    int m_fd = -1;
+    CLockedTempFile m_temp;
 };
 
 } // namespace NPlatform

@@ -1,5 +1,7 @@
 #include "platform/runtime/FileSystem.h"
 
+#include "platform/runtime/LockedTempFile.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -43,34 +45,6 @@ std::string WithTrailingSlash(std::string folder) {
         folder += '/';
     return folder;
 }
-
-// Closes the descriptor and, unless released, removes the temporary file it was made for.
-class CTempFileGuard {
-public:
-    CTempFileGuard(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
-    ~CTempFileGuard() {
-        Close();
-        if (!m_kept)
-            ::unlink(m_path.c_str());
-    }
-    CTempFileGuard(const CTempFileGuard&) = delete;
-    CTempFileGuard& operator=(const CTempFileGuard&) = delete;
-
-    int Fd() const { return m_fd; }
-    bool Close() {
-        if (m_fd < 0)
-            return true;
-        const int result = ::close(m_fd);
-        m_fd = -1;
-        return result == 0;
-    }
-    void Keep() { m_kept = true; }
-
-private:
-    int m_fd;
-    std::string m_path;
-    bool m_kept = false;
-};
 
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -238,21 +212,21 @@ bool WriteFileAtomic(const std::string& requestedPath, std::string_view bytes, E
     if (requestedPath.empty())
         return false;
     const std::string path = ResolveLink(requestedPath);
-    std::string tempPath = FolderOf(path) + "/.hgtmpXXXXXX";
-    const int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
-    if (fd < 0)
+    // Locked until renamed, so that no start-up clean-up takes it meanwhile; removed on failure.
+    CLockedTempFile temp;
+    if (!temp.Create(FolderOf(path)))
         return false;
-    CTempFileGuard temp(fd, tempPath);
+    const int fd = temp.Fd();
 
     why = EAtomicWriteFailure::kWrite;
     struct stat old {};
     const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    if (::fchmod(fd, mode) != 0 || !WriteAll(fd, bytes) || ::fsync(fd) != 0 || !temp.Close())
+    if (::fchmod(fd, mode) != 0 || !WriteAll(fd, bytes) || ::fsync(fd) != 0 || !temp.CloseForWriting())
         return false;
     why = EAtomicWriteFailure::kRename;
-    if (::rename(tempPath.c_str(), path.c_str()) != 0)
+    if (::rename(temp.Path().c_str(), path.c_str()) != 0)
         return false;
-    temp.Keep();
+    temp.Release();
     why = EAtomicWriteFailure::kNone;
     return true;
 }

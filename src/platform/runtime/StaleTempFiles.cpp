@@ -25,26 +25,31 @@ bool IsTempName(const std::string& name) {
     return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0;
 }
 
-// A file some process holds a lock on is in use, whatever its age.
-bool IsLockedByOthers(const std::string& path) {
+// Whether some process holds a record lock (fcntl) on the open file.
+bool HasRecordLock(int fd) {
+    struct flock region {};
+    region.l_type = F_RDLCK;
+    region.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_GETLK, &region) != 0 || region.l_type != F_UNLCK;
+}
+
+// A file some process holds a lock on is in use, whatever its age: the program's own writers hold
+// one (flock) on their temporary file until it is renamed. The file goes only while this sweep
+// holds that lock itself, so no writer can take it up in between.
+bool RemoveUnlessLocked(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
-        return true;
-    bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    if (!locked) {
-        struct flock region {};
-        region.l_type = F_RDLCK;
-        region.l_whence = SEEK_SET;
-        locked = ::fcntl(fd, F_GETLK, &region) != 0 || region.l_type != F_UNLCK;
-    }
-    ::close(fd); // lets go of the flock taken for the test
-    return locked;
+        return false;
+    const bool removed =
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && !HasRecordLock(fd) && ::unlink(path.c_str()) == 0;
+    ::close(fd); // lets go of the lock
+    return removed;
 }
 
 bool RemoveIfStale(const std::string& path, const struct stat& info, std::int64_t notAfterNs) {
-    if (!S_ISREG(info.st_mode) || ChangeTimeNs(info) >= notAfterNs || IsLockedByOthers(path))
+    if (!S_ISREG(info.st_mode) || ChangeTimeNs(info) >= notAfterNs)
         return false;
-    return ::unlink(path.c_str()) == 0;
+    return RemoveUnlessLocked(path);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/runtime/StaleTempFiles.h"
 
+#include "platform/runtime/AtomicOutputFile.h"
+
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -139,4 +142,25 @@ TEST_F(StaleTempFilesTest, AFolderCarryingTheNameAndALinkToAFolderAreLeftAlone) 
 
 TEST_F(StaleTempFilesTest, AMissingFolderRemovesNothing) {
     EXPECT_EQ(NPlatform::RemoveStaleTempFiles(m_home.Path() + "/none", m_startNs, 2), 0);
+}
+
+// A save paused part-way (another instance sharing the folder, a slow disk) may leave its
+// temporary file unchanged since before the start; its writers hold it locked, so it stays, and
+// the save completes.
+TEST_F(StaleTempFilesTest, TheTemporaryFilesOfWritesInProgressStay) {
+    const std::string stale = Put("Data/.hgtmpOld001", -3600);
+    const std::string target = m_home.Path() + "/Data/sample.smp";
+    NPlatform::CAtomicOutputFile file(target);
+    ASSERT_TRUE(file.Write(std::string(100'000, 'a'))) << file.Error();
+    SetChangeTime(file.TempPath(), m_startNs - 3600 * kSecondNs);
+
+    EXPECT_EQ(Sweep(), 1);
+    EXPECT_FALSE(fs::exists(stale));
+    ASSERT_TRUE(fs::exists(file.TempPath()));
+
+    ASSERT_TRUE(file.Write("end")) << file.Error();
+    ASSERT_TRUE(file.Commit()) << file.Error();
+    std::ifstream in(target, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, std::string(100'000, 'a') + "end");
 }
