@@ -32,6 +32,7 @@
 #include "reportsys/gui/export/ServiceTestFiles.h"
 #include "reportsys/gui/frame/ReportServicesImpl.h"
 #include "reportsys/model/RSGraphAxisData.h"
+#include "runs/window/AnalysisWindows.h"
 #include "sample/base/SampleBase.h"
 #include "sample/cache/PreparedDataAccess.h"
 #include "sample/cache/T2FileCache.h"
@@ -237,9 +238,12 @@ SAppOptions CProgramComposition::MakeAppOptions(NPlatform::CAppHost* host) {
     options.canCloseUnits = [] { return CInitStartupType::CanCloseUnits(0); };
     // The cached prepared data of reference files hold their samples open in the catalogue, so
     // they go once the units have stopped and before the file subsystem closes the catalogue.
-    // A report script still running is interrupted while the threads' own data still exist.
+    // A report script still running is interrupted while the threads' own data still exist. An
+    // analysis on a simulated unit ends with the program, so it ends as interrupted while its
+    // unit and its samples still exist.
     options.shutdownUnits = [] {
         CPyManager::CancelCurrentIfStarted();
+        EndSimulatedRunsWithTheProgram();
         CInitStartupType::ShutdownAllUnits();
         CT2FileCache::Instance().DeleteAll();
     };

@@ -32,11 +32,15 @@ constexpr UINT kLogLPStopped = 30396;
 constexpr UINT kLogHPStopped = 30397;
 constexpr UINT kLogBlocksSkipped = 30398;
 constexpr UINT kLogBlockDropped = 30399;
+constexpr UINT kLogLPInterrupted = 30385;
+constexpr UINT kLogHPInterrupted = 30386;
 // Run states: event log entries.
 constexpr UINT kEventLPStarted = 30400;
 constexpr UINT kEventHPStarted = 30401;
 constexpr UINT kEventLPDone = 30402;
 constexpr UINT kEventHPDone = 30403;
+constexpr UINT kEventLPInterrupted = 30387;
+constexpr UINT kEventHPInterrupted = 30388;
 constexpr UINT kEventSaveFailed = 30390;
 // Prompt texts: 30404 + text index.
 constexpr UINT kPromptTextBase = 30404;

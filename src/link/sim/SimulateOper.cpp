@@ -117,7 +117,7 @@ void CSimulateOper::OnRecord(CScrCommTransportSim& end, int type, UINT length, c
     case 21:
     case 27:
     case 28:
-        RunState(type, length, payload);
+        RunState(end, type, length, payload);
         return;
     case 29:
         if (LoadTable(m_lp, end, length, payload, kLPTableSize, kLPStepCountOffset, kLPMaxSteps)) {
@@ -249,16 +249,34 @@ void CSimulateOper::EndHeldOperation(CScrCommTransportSim& /*end*/, int record) 
 }
 
 void CSimulateOper::OnScriptCleared(CScrCommTransportSim& end) {
-    if (&end == m_lpMassInit) {
-        m_lpMassInit = nullptr;
-        SetState(kLPState, 0);
-    } else if (&end == m_hpMassInit) {
-        m_hpMassInit = nullptr;
-        SetState(kHPState, 0);
-    } else {
-        return;
-    }
-    SendOperationStatus();
+    // What the cleared script recorded of the low-pressure side stops with it.
+    if (&end == m_lpStateEnd)
+        m_lpRecording = false;
+    const bool lp = EndSide(end, m_lpMassInit, m_lpStateEnd, kLPState);
+    const bool hp = EndSide(end, m_hpMassInit, m_hpStateEnd, kHPState);
+    if (lp || hp)
+        SendOperationStatus();
+}
+
+// The side's state code goes back to 0 when the cleared end ran its mass initialisation or set
+// its code; true when the status record changed (a mass initialisation's end is always told).
+bool CSimulateOper::EndSide(const CScrCommTransportSim& end, CScrCommTransportSim*& massInit,
+                            CScrCommTransportSim*& stateEnd, UINT stateOffset) {
+    const bool endsMassInit = &end == massInit;
+    if (!endsMassInit && &end != stateEnd)
+        return false;
+    if (endsMassInit)
+        massInit = nullptr;
+    if (&end == stateEnd)
+        stateEnd = nullptr;
+    const bool wasSet = Load<DWORD>(m_status.data() + stateOffset) != 0;
+    SetState(stateOffset, 0);
+    return endsMassInit || wasSet;
+}
+
+void CSimulateOper::SetHPSampleOrigin(UINT hpPort, std::optional<UINT> lpPort) {
+    if (hpPort < m_hpOrigins.size())
+        m_hpOrigins[hpPort] = lpPort;
 }
 
 void CSimulateOper::StartMassInit(bool highPressure, CScrCommTransportSim& end) {
@@ -282,7 +300,7 @@ void CSimulateOper::Evacuate(const BYTE* payload) {
     m_instrument.StartEvacuation(rate, vacuumGauge ? crossover / kMicronsPerPsi : crossover);
 }
 
-void CSimulateOper::RunState(int type, UINT length, const BYTE* payload) {
+void CSimulateOper::RunState(CScrCommTransportSim& end, int type, UINT length, const BYTE* payload) {
     switch (type) {
     case 18:
         m_instrument.StopEvacuation();
@@ -305,11 +323,13 @@ void CSimulateOper::RunState(int type, UINT length, const BYTE* payload) {
         // The low-pressure state the unit reports; the servo calibration's code also records.
         m_lpRecording = Load<std::int32_t>(payload) == kLPRecordingCode;
         SetState(kLPState, Load<DWORD>(payload));
+        m_lpStateEnd = &end;
         break;
     case 28:
         if (!Has(length, 4))
             return;
         SetState(kHPState, Load<DWORD>(payload));
+        m_hpStateEnd = &end;
         break;
     default:
         return;
@@ -381,6 +401,9 @@ void CSimulateOper::MakeModels(SPlayback& playback, bool highPressure) {
             continue;
         playback.offsets[i] = volume - model.Step(pressure);
     }
+    // The host names the origins anew for every high-pressure table.
+    if (highPressure)
+        m_hpOrigins.fill(std::nullopt);
 }
 
 CSimulateOper::SRunSample CSimulateOper::EntryOf(const SPlayback& playback, UINT port) {
@@ -397,9 +420,11 @@ bool CSimulateOper::SRunSample::SameEntry(const SRunSample& other) const {
 }
 
 // A low-pressure run notes each port's sample under its entry (sample mass and penetrometer) with
-// the volume it reached; a high-pressure port simulates the sample whose entry it repeats and
-// whose volume it names as the one the sample's low-pressure run ended at, wherever that run was.
-// An entry never seen keeps the port's own sample.
+// the volume it reached. A high-pressure port simulates the sample of the low-pressure port the
+// host named for it, which the sample file records and which therefore holds across a restart of
+// the program; without one, the sample whose entry it repeats and whose volume it names as the one
+// the sample's low-pressure run ended at, wherever that run was. An entry never seen keeps the
+// port's own sample.
 const SSimSample& CSimulateOper::SampleOf(const SPlayback& playback, UINT port, bool highPressure) {
     SRunSample entry = EntryOf(playback, port);
     if (!highPressure) {
@@ -411,6 +436,8 @@ const SSimSample& CSimulateOper::SampleOf(const SPlayback& playback, UINT port, 
         m_runSamples.push_back(entry);
         return m_samples[port];
     }
+    if (port < m_hpOrigins.size() && m_hpOrigins[port] && *m_hpOrigins[port] < kModelPorts)
+        return m_samples[*m_hpOrigins[port]];
     const float reached = Load<float>(playback.table.data() + kHPFactorOffset2 + 4 * port);
     const SRunSample* nearest = nullptr;
     for (const SRunSample& known : m_runSamples) {

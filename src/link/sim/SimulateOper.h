@@ -70,8 +70,9 @@ public:
     using TSamples = std::array<SSimSample, kModelPorts>;
 
     // The instrument and the calibration block must outlive the end. Low-pressure port i
-    // simulates samples[i]; a high-pressure port goes on with the sample of the low-pressure run
-    // its entry names (sample mass, stem volume and constant), else samples[i].
+    // simulates samples[i]; a high-pressure port goes on with the sample of the low-pressure port
+    // the host named for it (SetHPSampleOrigin), else with the sample of the low-pressure run its
+    // entry names (sample mass, stem volume and constant), else samples[i].
     CSimulateOper(CCommDataLink* link, CSimInstrument& instrument, TSimCalBlockPtr calibration,
                   const TSamples& samples = DefaultSamples());
     static TSamples DefaultSamples();
@@ -87,9 +88,15 @@ public:
     float ReadVariable(UINT variable) override;
     // Generating stops the pump or the low-pressure target; the side's step clears.
     void EndHeldOperation(CScrCommTransportSim& end, int record) override;
-    // An abort on the end that runs a mass initialisation ends it: the side's state code goes
-    // back to 0.
+    // An abort ends what the cleared script had the side do: a mass initialisation, or the state
+    // code its record 27 or 28 set (the servo calibration's recording with it); the side's state
+    // code goes back to 0.
     void OnScriptCleared(CScrCommTransportSim& end) override;
+    // The low-pressure port of this unit on which the sample of a high-pressure port ran its
+    // low-pressure run, as the host knows it from the sample; none when the sample did not run
+    // here. Told before the high-pressure table arrives, it names the sample the port simulates
+    // for that table (and only that one), whatever the unit remembers.
+    void SetHPSampleOrigin(UINT hpPort, std::optional<UINT> lpPort);
     // The unit is in a mass initialisation of one side: state code 1 and a run held on `end`.
     void StartMassInit(bool highPressure, CScrCommTransportSim& end);
     // The analysis playback.
@@ -129,9 +136,11 @@ private:
     void RunPump(int type, UINT length, const BYTE* payload);
     void RunServo(int type, UINT length, const BYTE* payload);
     void RunStep(int type, UINT length, const BYTE* payload);
-    void RunState(int type, UINT length, const BYTE* payload);
+    void RunState(CScrCommTransportSim& end, int type, UINT length, const BYTE* payload);
     void SetStep(UINT offset, DWORD kind, float p1 = 0.0f, float p2 = 0.0f, float p3 = 0.0f);
     void SetState(UINT offset, DWORD code);
+    bool EndSide(const CScrCommTransportSim& end, CScrCommTransportSim*& massInit,
+                 CScrCommTransportSim*& stateEnd, UINT stateOffset);
     void ShowReadings();
     void Evacuate(const BYTE* payload);
     bool LoadTable(SPlayback& playback, CScrCommTransportSim& end, UINT length, const BYTE* payload,
@@ -194,4 +203,9 @@ private:
     unsigned m_lpRuns = 0;
     CScrCommTransportSim* m_lpMassInit = nullptr;
     CScrCommTransportSim* m_hpMassInit = nullptr;
+    // The script ends whose record 27 or 28 set the side's state code.
+    CScrCommTransportSim* m_lpStateEnd = nullptr;
+    CScrCommTransportSim* m_hpStateEnd = nullptr;
+    // Per high-pressure port: the low-pressure port its next table's sample came from.
+    std::array<std::optional<UINT>, kModelPorts> m_hpOrigins{};
 };

@@ -212,8 +212,17 @@ void CAnalysisState::Load(std::istream& is) {
 
 bool CAnalysisState::QueryEnd() {
     CScrCommTransport* channel = Channel();
-    if (!channel || channel->GetRunState() == NScrStatus::kIdle)
+    if (!channel)
         return false;
+    if (channel->GetRunState() == NScrStatus::kIdle) {
+        if (m_unit.IsSimulated()) {
+            m_samples->ReleaseSamples();
+            m_samples->OpenSamples(kRunOpenMode);
+            EndInterrupted();
+            m_samples->ReleaseSamples();
+        }
+        return false;
+    }
     m_samples->ReleaseSamples();
     m_samples->OpenSamples(kRunOpenMode);
     if (m_samples->GetSamplesFlag() == 0 || !m_monitor)
@@ -258,6 +267,7 @@ void CAnalysisState::BuildRunScript(CScrScriptT410& script) {
     }
     if (!first)
         return;
+    TellSampleOrigins();
     std::optional<NAnalysisDownload::SHPRun> hpRun;
     if (m_isHP) {
         NAnalysisDownload::SHPRun run;
@@ -278,6 +288,22 @@ void CAnalysisState::BuildRunScript(CScrScriptT410& script) {
         CountAnalysis(true);
     }
     OnStateChanged();
+}
+
+// The sample file names the unit and the low-pressure port of its low-pressure run; a simulated
+// unit simulates that port's pores again, also after the program was restarted.
+void CAnalysisState::TellSampleOrigins() const {
+    if (!m_isHP || !m_unit.tellSampleOrigin)
+        return;
+    for (UINT slot = 0; slot < SlotCount(); ++slot) {
+        std::optional<UINT> origin;
+        if (const std::shared_ptr<CT2Sample> sample = SampleAt(slot)) {
+            const CT2CollectedData* collected = CollectedOf(*sample);
+            if (collected->GetLowPressurePort() != 0 && collected->GetLowPressureSerial() == m_unit.Serial())
+                origin = collected->GetLowPressurePort() - 1u;
+        }
+        m_unit.tellSampleOrigin(slot, origin);
+    }
 }
 
 void CAnalysisState::OnRunStarted() {
@@ -469,18 +495,47 @@ void CAnalysisState::OnRunEnded(std::int8_t lastRunState) {
         if (!sample)
             continue;
         sample->AddLogEntry(now, CStr(text));
-        CT2CollectedData* collected = CollectedOf(*sample);
-        const WORD port = static_cast<WORD>(slot + 1);
-        if (m_isHP) {
-            collected->SetHighPressurePort(port);
-            collected->SetHighPressureEnd(now);
-        } else {
-            collected->SetLowPressurePort(port);
-            collected->SetLowPressureEnd(now);
-        }
+        NoteRunEnd(*sample, slot, now);
         if (!stopped)
             CountAnalysis(false);
     }
+}
+
+void CAnalysisState::NoteRunEnd(CT2Sample& sample, UINT slot, const CDateTime& now) const {
+    CT2CollectedData* collected = CollectedOf(sample);
+    const WORD port = static_cast<WORD>(slot + 1);
+    if (m_isHP) {
+        collected->SetHighPressurePort(port);
+        collected->SetHighPressureEnd(now);
+    } else {
+        collected->SetLowPressurePort(port);
+        collected->SetLowPressureEnd(now);
+    }
+}
+
+void CAnalysisState::EndInterrupted() {
+    const CDateTime now;
+    for (UINT slot = 0; slot < SlotCount(); ++slot) {
+        const std::shared_ptr<CT2Sample> sample = SampleAt(slot);
+        if (!sample)
+            continue;
+        sample->AddLogEntry(now,
+                            CStr(m_isHP ? NRunStrings::kLogHPInterrupted : NRunStrings::kLogLPInterrupted));
+        NoteRunEnd(*sample, slot, now);
+        SetEndStatus(*sample);
+        SaveSample(*sample, slot);
+        AddEventLogEntry(m_isHP ? NRunStrings::kEventHPInterrupted : NRunStrings::kEventLPInterrupted,
+                         *sample, slot);
+    }
+}
+
+void CAnalysisState::SetEndStatus(CT2Sample& sample) const {
+    if (m_isHP)
+        sample.SetStatus(SAMPLE_HIGH_PRESSURE_DATA);
+    else if (CollectedOf(sample)->GetIntrusionData().GetPointCount() > 0)
+        sample.SetStatus(SAMPLE_LOW_PRESSURE_DATA);
+    else
+        sample.SetStatus(SAMPLE_NO_DATA);
 }
 
 bool CAnalysisState::IsGeneratedFirstPass() const {
@@ -524,12 +579,7 @@ void CAnalysisState::OnRunFinished() {
         const std::shared_ptr<CT2Sample> sample = SampleAt(slot);
         if (!sample)
             continue;
-        if (m_isHP)
-            sample->SetStatus(SAMPLE_HIGH_PRESSURE_DATA);
-        else if (CollectedOf(*sample)->GetIntrusionData().GetPointCount() > 0)
-            sample->SetStatus(SAMPLE_LOW_PRESSURE_DATA);
-        else
-            sample->SetStatus(SAMPLE_NO_DATA);
+        SetEndStatus(*sample);
         SaveSample(*sample, slot);
         if (firstPass)
             continue;

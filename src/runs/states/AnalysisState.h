@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+class CDateTime;
 class CHgPoroSamplesData;
 class CSampleBase;
 class CT2Sample;
@@ -67,8 +68,13 @@ public:
     void Load(std::istream& is) override;
     void Save(std::ostream& os) override;
     // After a restart: true when the unit still runs the script, the samples reopen and the
-    // monitor follows again.
+    // monitor follows again. A simulated unit that runs nothing started anew with the program:
+    // the run ended with the program before, and it is ended as interrupted now.
     bool QueryEnd() override;
+    // The run ends with the program (the simulated unit goes with it): each sample keeps every
+    // point it collected, gets the status its data supports, as after a stop, and is saved; its
+    // log and the unit's event log say that the program's end interrupted the run.
+    void EndInterrupted();
 
     // IAnalysisRunHooks
     HG_ANALYSIS_RUN_HOOKS_OVERRIDES;
@@ -105,6 +111,12 @@ private:
     // succeeds again; the data stays in the sample and goes to the file with the next save.
     bool SaveSample(CSampleBase& sample, UINT slot);
     bool IsGeneratedFirstPass() const;
+    // The status a sample's data supports at the run's end: HP 32; LP 16 with points, else 8.
+    void SetEndStatus(CT2Sample& sample) const;
+    // The run's port and end time in the sample's collected data.
+    void NoteRunEnd(CT2Sample& sample, UINT slot, const CDateTime& now) const;
+    // A simulated unit is told which of its low-pressure ports each sample came from.
+    void TellSampleOrigins() const;
     void ApplyBlankRun();
     // Whether the run's end sends the sample's summary report to the second destination.
     bool WantsSummaryReport(const CT2Sample& sample) const;

@@ -1,5 +1,6 @@
 #include "runs/window/AnalysisWindows.h"
 
+#include "instrument/InitStartupType.h"
 #include "instrument/InstConfigT410.h"
 #include "instrument/InstrumentSystemT300.h"
 #include "runs/select/SelectSampleState.h"
@@ -32,4 +33,21 @@ void AddAnalysisControllers(CInstrumentSystemBase& system) {
 
 void InstallAnalysisWindows() {
     CInstrumentSystemBase::SetUnitControllersHook(&AddAnalysisControllers);
+}
+
+void EndSimulatedRunsWithTheProgram() {
+    for (int list = 0; list < 2; ++list) {
+        const CInitStartupType& units = CInitStartupType::Get(list);
+        for (int index = 0; index < units.GetMaxCount(); ++index) {
+            const CInstrumentSystemBase* unit = units.GetUnit(index);
+            if (!unit)
+                continue;
+            for (const auto& controller : unit->GetControllers()) {
+                const auto* analysis = dynamic_cast<const CAnalysisController*>(controller.get());
+                if (auto* wizard =
+                        analysis ? dynamic_cast<CAnalysisWizard*>(&analysis->GetWizard()) : nullptr)
+                    wizard->EndRunWithTheProgram();
+            }
+        }
+    }
 }

@@ -10,5 +10,8 @@ class CInstrumentSystemBase;
 void AddAnalysisControllers(CInstrumentSystemBase& system);
 // Hooks AddAnalysisControllers into every unit's start-up.
 void InstallAnalysisWindows();
+// The program ends: every analysis running on a simulated unit of the started units ends as
+// interrupted (CAnalysisWizard::EndRunWithTheProgram), before the units close.
+void EndSimulatedRunsWithTheProgram();
 // The selection state the analysis wizards start with.
 CAnalysisWizard::TSelectStateFactory AnalysisSelectStateFactory();

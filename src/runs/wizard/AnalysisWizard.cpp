@@ -27,6 +27,13 @@ namespace {
 constexpr UINT kIdsRunAnyway = 30023;
 constexpr UINT kIdsBackToSelection = 30024;
 
+// Each port lets go of its sample: every panel of the unit stops naming it and showing its
+// mass, and the port's log stops following it.
+void ReleasePorts(CAnalysisWizardType& type) {
+    for (UINT port = 0; port < type.GetPortCount(); ++port)
+        type.ReleasePort(port);
+}
+
 // The selection step when no selection editors were supplied: its buttons reach the wizard.
 class CSelectionStep : public CWizzardState {
 public:
@@ -70,7 +77,7 @@ protected:
     }
 
     WORD WriteBody(std::ostream& os) override {
-        const WORD id = m_wizard.RecordedStateId(kRunState);
+        const WORD id = m_wizard.RecordedId();
         NStream::Write(os, CurrentModel());
         NStream::Write(os, id);
         if (id == kRunState)
@@ -200,6 +207,7 @@ void CAnalysisWizard::OnButton3() {
     // A running analysis keeps its samples: its stop is the run's own command.
     if (GetCurrentStateId() == kRunState)
         return;
+    ReleasePorts(*m_type);
     m_type->GetSamplesData()->Clear();
     OnStateChanged();
     OnEvent(kEventCancel);
@@ -256,6 +264,7 @@ void CAnalysisWizard::SetBusy(bool busy) {
 }
 
 void CAnalysisWizard::ClearOnLeave() {
+    ReleasePorts(*m_type);
     m_type->GetSamplesData()->Clear();
 }
 
@@ -272,8 +281,7 @@ CWizzardState* CAnalysisWizard::CreateState(int id) {
         state = m_type->CreateRunState(this, m_header, id == kSecondPassState);
         break;
     case kReviewState:
-        for (UINT port = 0; port < GetPortCount(); ++port)
-            m_type->ReleasePort(port);
+        ReleasePorts(*m_type);
         state = std::make_unique<CReviewState>(this, m_header, samples);
         break;
     default:
@@ -343,9 +351,22 @@ bool CAnalysisWizard::QueryEnd() {
 
 // --- the saved record -----------------------------------------------------------------------
 
+WORD CAnalysisWizard::RecordedId() const {
+    return m_runEndedWithProgram ? WORD{0} : RecordedStateId(kRunState);
+}
+
+void CAnalysisWizard::EndRunWithTheProgram() {
+    auto* run = dynamic_cast<CAnalysisState*>(GetCurrentState());
+    if (!IsRunning() || !run || m_runEndedWithProgram || !GetUnit().IsSimulated())
+        return;
+    run->EndInterrupted();
+    m_runEndedWithProgram = true;
+    WriteRecord();
+}
+
 std::size_t CAnalysisWizard::GetRecordSize() const {
     std::size_t size = 5 + m_type->GetSize();
-    if (RecordedStateId(kRunState) == kRunState)
+    if (RecordedId() == kRunState)
         size += static_cast<std::size_t>(GetCurrentState()->GetSaveSize());
     return size;
 }

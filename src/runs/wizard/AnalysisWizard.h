@@ -67,6 +67,9 @@ public:
     void UpdateButtons(int id) override;
     // The record as the state file holds it (version byte first).
     std::size_t GetRecordSize() const;
+    // The program ends while this wizard runs an analysis on a simulated unit, which ends with
+    // the program: the run ends as interrupted and the record no longer holds a running analysis.
+    void EndRunWithTheProgram();
 
 protected:
     void SetBusy(bool busy) override;
@@ -82,9 +85,12 @@ private:
     // Re-derives the high-pressure tables of the samples whose conditions generate their table
     // from the first pass; whether some sample asks for a second pass.
     bool PrepareSecondPass();
+    // The state id the record holds: none once the run ended with the program.
+    WORD RecordedId() const;
     // The wizard's own selection state when no factory was given.
     std::unique_ptr<CWizzardState> MakeDefaultSelectState();
 
     std::shared_ptr<CAnalysisWizardType> m_type;
     TSelectStateFactory m_selectStateFactory;
+    bool m_runEndedWithProgram = false;
 };
