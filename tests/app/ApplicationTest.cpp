@@ -15,6 +15,7 @@
 #include "forms/files/FileTypeTable.h"
 #include "link/CommDataLink.h"
 #include "platform/runtime/AppHost.h"
+#include "platform/runtime/AtomicOutputFile.h"
 #include "platform/runtime/Environment.h"
 #include "platform/runtime/InstanceGuard.h"
 #include "platform/runtime/MessageLoop.h"
@@ -30,6 +31,8 @@
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -200,6 +203,54 @@ TEST_F(ApplicationTest, TemporaryFilesLeftByAnEarlierRunAreClearedAtTheStart) {
         EXPECT_FALSE(std::filesystem::exists(path)) << path;
     EXPECT_TRUE(std::filesystem::exists(kept));
     EXPECT_TRUE(std::filesystem::exists(IniPath()));
+}
+
+// Another program sharing the data folder is part-way through a save, paused since before this
+// start; the start's clean-up leaves its temporary file, and the save completes. A temporary file
+// nobody writes any more still goes.
+TEST_F(ApplicationTest, TheStartLeavesTheTemporaryFileOfAnotherProgramsSave) {
+    std::filesystem::create_directories(home.Path() + "/Data");
+    const std::string target = home.Path() + "/Data/sample.smp";
+    const std::string stale = home.Path() + "/Data/.hgtmpAbC123";
+    const auto earlier = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    WriteBytes(target, "old sample");
+    WriteBytes(stale, "partly written");
+    std::filesystem::last_write_time(stale, earlier);
+
+    int paused[2];
+    int resume[2];
+    ASSERT_EQ(::pipe(paused), 0);
+    ASSERT_EQ(::pipe(resume), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        NPlatform::CAtomicOutputFile file(target);
+        std::error_code ec;
+        bool ok = file.Write("new sample, first half;");
+        std::filesystem::last_write_time(file.TempPath(), earlier, ec);
+        const char state = ok && !ec ? 'p' : 'x';
+        (void)!::write(paused[1], &state, 1);
+        char go = 0;
+        (void)!::read(resume[0], &go, 1);
+        ok = ok && file.Write(" second half") && file.Commit();
+        ::_exit(ok ? 0 : 1);
+    }
+    char state = 0;
+    ASSERT_EQ(::read(paused[0], &state, 1), 1);
+    EXPECT_EQ(state, 'p');
+
+    auto app = MakeApp();
+    const bool started = app->InitInstance();
+    const char go = 'g';
+    EXPECT_EQ(::write(resume[1], &go, 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    for (const int fd : {paused[0], paused[1], resume[0], resume[1]})
+        ::close(fd);
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the paused save completed";
+    EXPECT_EQ(ReadBytes(target), "new sample, first half; second half");
+    EXPECT_FALSE(std::filesystem::exists(stale));
 }
 
 TEST_F(ApplicationTest, TheStoredPlacementIsRestored) {
