@@ -161,6 +161,30 @@ TEST_F(LoggerTest, FileErrorsNameThePathTheCodeAndItsText) {
     EXPECT_FALSE(CStr(1409u).IsEmpty());
 }
 
+// A write a document refused records no system error: the message says what failed and why, and
+// never the C library's text for 0 ("Success").
+TEST_F(LoggerTest, AFileErrorWithoutASystemErrorNamesTheFileAndNoSuccess) {
+    ASSERT_TRUE(InstallSink());
+    const CStr path(u"/data/test.SVT");
+    const struct {
+        int code;
+        std::u16string text;
+    } cases[] = {
+        {0, u"The file /data/test.SVT could not be used; no reason was recorded."},
+        {kFileErrorReadOnlyHold, u"The file /data/test.SVT could not be used (error 1009: The file is open "
+                                 u"here for reading only, so it was not written.)."},
+    };
+    for (const auto& row : cases) {
+        m_record.shown.clear();
+        PostFileErrorMessage(row.code, path);
+        ASSERT_EQ(m_record.shown.size(), 1u) << row.code;
+        EXPECT_EQ(m_record.shown[0].text.Value(), row.text);
+        EXPECT_EQ(m_record.shown[0].text.Find(CStr(u"Success")), -1);
+        EXPECT_EQ(m_record.shown[0].text.Find(CStr(u"error 0")), -1);
+    }
+    EXPECT_EQ(FileErrorText(0).Value(), u"no reason was recorded");
+}
+
 TEST_F(LoggerTest, SocketErrorsAreLoggedUnderTheCallsName) {
     ASSERT_TRUE(InstallSink());
     struct {

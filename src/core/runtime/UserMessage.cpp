@@ -36,6 +36,8 @@ CUserMessage Ask(int kind, const CStr& text, HWND parent) {
 }
 
 constexpr UINT kFileErrorMessage = 1392;
+constexpr UINT kFileErrorWithoutReason = 1393;
+constexpr UINT kNoReasonRecorded = 1391;
 constexpr int kFileErrorStringOffset = 408;
 constexpr UINT kSystemErrorFormat = 3151;
 
@@ -92,6 +94,10 @@ void PostUserMessageId(UINT stringId, HWND parent) {
     Show(UMK_OK, CStr(stringId), parent);
 }
 
+void PostUserInfoId(UINT stringId, HWND parent) {
+    Show(UMK_INFO, CStr(stringId), parent);
+}
+
 void PostUserNotice(const CStr& text, DWORD flags) {
     if (!text.IsEmpty())
         Show(UMK_STATUS, text, nullptr, flags);
@@ -112,6 +118,9 @@ void PostLogMessage(const CStr& text) {
 }
 
 CStr FileErrorText(int code) {
+    // The C library's text for 0 reads "Success".
+    if (code == 0)
+        return CStr(kNoReasonRecorded);
     if (code < 1000) {
         CStr text;
         text = std::strerror(code);
@@ -123,6 +132,10 @@ CStr FileErrorText(int code) {
 void PostFileErrorMessage(int code, const CStr& path) {
     if (path.IsEmpty())
         return;
+    if (code == 0) {
+        Show(UMK_OK, CStr(FormatFromResource(kFileErrorWithoutReason) % path), nullptr);
+        return;
+    }
     Show(UMK_OK, CStr(FormatFromResource(kFileErrorMessage) % path % code % FileErrorText(code)), nullptr);
 }
 

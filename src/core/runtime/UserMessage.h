@@ -13,7 +13,8 @@
 class CFileSpec;
 
 // Message kinds: 0 log only, 1 modeless message window (not repeated while showing), 2 modeless
-// always, 3 OK box, 4 Yes/No, 5 Yes/No/Cancel, 6 OK/Cancel. Any other kind shows like 3.
+// always, 3 OK box, 4 Yes/No, 5 Yes/No/Cancel, 6 OK/Cancel, 7 OK box that tells of work done (no
+// warning). Any other kind shows like 3.
 enum EUserMessageKind : int {
     UMK_LOG = 0,
     UMK_STATUS_ONCE = 1,
@@ -22,6 +23,7 @@ enum EUserMessageKind : int {
     UMK_YES_NO = 4,
     UMK_YES_NO_CANCEL = 5,
     UMK_OK_CANCEL = 6,
+    UMK_INFO = 7,
 };
 
 // Answers: 0 Yes or OK, 1 No, 2 Cancel, 3 not asked.
@@ -52,13 +54,18 @@ int UnshownAnswer(int kind);
 
 void PostUserMessage(const CStr& text, HWND parent = nullptr);
 void PostUserMessageId(UINT stringId, HWND parent = nullptr);
+// An OK box that tells of something done as asked, not of a fault.
+void PostUserInfoId(UINT stringId, HWND parent = nullptr);
 // flags chooses the message window's form.
 void PostUserNotice(const CStr& text, DWORD flags = 0);
 void PostUserStatus(const CStr& text, DWORD flags = 0);
 void PostUserStatusId(UINT stringId, DWORD flags = 0);
 void PostLogMessage(const CStr& text);
+// File error code of a write a document refused because it holds its file for reading only.
+constexpr int kFileErrorReadOnlyHold = 1009;
 // Message 1392 with the path, the code and the error's text (the C library's text below 1000,
-// string code + 408 from 1000 on); nothing for an empty path.
+// string code + 408 from 1000 on); nothing for an empty path. Code 0 (no reason recorded) gives
+// message 1393 with the path alone.
 void PostFileErrorMessage(int code, const CFileSpec& spec);
 void PostFileErrorMessage(int code, const CStr& path);
 CUserMessage AskUserYesNo(const CStr& text, HWND parent = nullptr);
@@ -72,7 +79,7 @@ bool UpdateUserMessageText(const CStr& oldText, const CStr& newText);
 bool IsUserMessageShown(const CStr& text);
 void ShowErrorLogWindow(bool show);
 
-// The text of a file error code as PostFileErrorMessage shows it.
+// The text of a file error code as PostFileErrorMessage shows it; for 0, that no reason was recorded.
 CStr FileErrorText(int code);
 
 // The socket calls the link stack names by number when one fails.
