@@ -24,8 +24,66 @@ CStr WithCrLf(const CStr& text) {
     return CStr(std::move(result));
 }
 
-bool IsHiddenFormatting(char16_t c) {
-    return (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+struct SCodeRange {
+    char32_t first;
+    char32_t last;
+};
+
+// Code points that show nothing yet are there: Unicode's Default_Ignorable_Code_Point set (which
+// holds every bidirectional control: the marks, embeddings, overrides and isolates), and the line
+// and paragraph separators, which break a line on screen that Python reads as one.
+constexpr SCodeRange kHiddenRanges[] = {
+    {0x00AD, 0x00AD},   // soft hyphen
+    {0x034F, 0x034F},   // combining grapheme joiner
+    {0x061C, 0x061C},   // Arabic letter mark
+    {0x115F, 0x1160},   // Hangul fillers
+    {0x17B4, 0x17B5},   // Khmer inherent vowels
+    {0x180B, 0x180F},   // Mongolian variation selectors and vowel separator
+    {0x200B, 0x200F},   // zero-width space, non-joiner, joiner; left-to-right and right-to-left marks
+    {0x2028, 0x2029},   // line and paragraph separators
+    {0x202A, 0x202E},   // direction embeddings and overrides
+    {0x2060, 0x206F},   // word joiner, invisible operators, direction isolates, deprecated controls
+    {0x3164, 0x3164},   // Hangul filler
+    {0xFE00, 0xFE0F},   // variation selectors
+    {0xFEFF, 0xFEFF},   // zero-width no-break space (byte-order mark)
+    {0xFFA0, 0xFFA0},   // half-width Hangul filler
+    {0xFFF0, 0xFFF8},   // unassigned, kept invisible
+    {0x1BCA0, 0x1BCA3}, // shorthand format controls
+    {0x1D173, 0x1D17A}, // musical beam and phrase controls
+    {0xE0000, 0xE0FFF}, // tags and variation selectors supplement
+};
+
+bool IsHiddenFormatting(char32_t c) {
+    for (const SCodeRange& range : kHiddenRanges) {
+        if (c >= range.first && c <= range.last)
+            return true;
+    }
+    return false;
+}
+
+// The code point that starts at i, and how many units it takes; a lone surrogate stands for itself.
+char32_t CodePointAt(const std::u16string& text, std::size_t i, std::size_t& units) {
+    const char16_t high = text[i];
+    units = 1;
+    if (high < 0xD800 || high > 0xDBFF || i + 1 >= text.size())
+        return high;
+    const char16_t low = text[i + 1];
+    if (low < 0xDC00 || low > 0xDFFF)
+        return high;
+    units = 2;
+    return 0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) + (low - 0xDC00);
+}
+
+// "<U+XXXX>", with five or six digits above U+FFFF.
+void AppendEscape(std::u16string& shown, char32_t c) {
+    static const char16_t kDigits[] = u"0123456789ABCDEF";
+    shown += u"<U+";
+    int shift = 12;
+    while (shift < 20 && (c >> (shift + 4)) != 0)
+        shift += 4;
+    for (; shift >= 0; shift -= 4)
+        shown += kDigits[(c >> shift) & 15];
+    shown += u'>';
 }
 
 bool IsRestrictedOperator() {
@@ -36,19 +94,18 @@ bool IsRestrictedOperator() {
 } // namespace
 
 CStr ShowHiddenFormatting(const CStr& text, int& hidden) {
-    static const char16_t kDigits[] = u"0123456789ABCDEF";
+    const std::u16string& value = text.Value();
     std::u16string shown;
-    shown.reserve(text.Value().size());
-    for (char16_t c : text.Value()) {
+    shown.reserve(value.size());
+    std::size_t units = 1;
+    for (std::size_t i = 0; i < value.size(); i += units) {
+        const char32_t c = CodePointAt(value, i, units);
         if (!IsHiddenFormatting(c)) {
-            shown += c;
+            shown.append(value, i, units);
             continue;
         }
         ++hidden;
-        shown += u"<U+";
-        for (int shift = 12; shift >= 0; shift -= 4)
-            shown += kDigits[(c >> shift) & 15];
-        shown += u'>';
+        AppendEscape(shown, c);
     }
     return CStr(std::move(shown));
 }

@@ -2,8 +2,8 @@
 // The question before a script from a sample file runs: its name, its file and its whole text,
 // read-only in a fixed-pitch face, with "Approve and run" and "Do not run". A restricted
 // operator is offered only "Do not run". Characters that change how text is shown without being
-// seen (direction overrides and isolates, zero-width marks) appear as visible escapes with a
-// warning, so that what the operator reads is what runs.
+// seen (direction controls, zero-width and other invisible marks, line and paragraph separators)
+// appear as visible escapes with a warning, so that what the operator reads is what runs.
 #include "forms/views/MessageFormDlg.h"
 #include "platform/window/GdiObjects.h"
 
@@ -16,7 +16,8 @@ public:
 
 private:
     // Invisible formatting characters in the name, the file and the text, each shown as an
-    // escape; counted while the three below are made, so it comes first.
+    // escape; counted while the three below are made, so it comes first. The warning counts
+    // them wherever they are.
     int m_hidden = 0;
     CStr m_name;
     CStr m_file;
@@ -25,8 +26,9 @@ private:
     CFont m_font;
 };
 
-// The text as the dialog shows it: each invisible formatting character (U+200B-200F,
-// U+202A-202E, U+2066-2069) as "<U+XXXX>", counted in hidden.
+// The text as the dialog shows it: each code point that shows nothing (Unicode's default-ignorable
+// code points, among them every direction control, and the line and paragraph separators) as
+// "<U+XXXX>" (five or six digits above U+FFFF), counted in hidden.
 CStr ShowHiddenFormatting(const CStr& text, int& hidden);
 
 // Whether the script of that entry may run now: approved, or from the trusted folder, or approved

@@ -6,6 +6,9 @@
 #include "core/catalogue/FileSubsystem.h"
 #include "core/storage/FileSpec.h"
 #include "forms/views/ProgramSettings.h"
+#include "platform/window/DeviceContext.h"
+#include "platform/window/GdiObjects.h"
+#include "platform/window/WinConst.h"
 #include "platform/window/Wnd.h"
 #include "tests/support/TempHome.h"
 #include "udr/approval/ScriptApprovalDlg.h"
@@ -13,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -42,9 +46,9 @@ protected:
         NPlatform::PumpMessages();
     }
 
-    void SetScript(const std::string& script) {
+    void SetScript(const std::string& script, const std::string& name = "lab script") {
         state->scripts->Reset();
-        const int id = state->scripts->Add(W("lab script"), W(script));
+        const int id = state->scripts->Add(W(name), W(script));
         state->configs[0]->hasScript = 1;
         state->configs[0]->scriptId = id;
     }
@@ -141,12 +145,98 @@ TEST(ScriptApprovalText, EveryInvisibleFormattingCharacterIsEscaped) {
     for (const SCase& c :
          {SCase{u"a\u200Bb", u"a<U+200B>b", 1}, SCase{u"\u200F\u202A", u"<U+200F><U+202A>", 2},
           SCase{u"\u202E\u2066\u2069", u"<U+202E><U+2066><U+2069>", 3},
-          SCase{u"\u200A\u2010\u2029\u202F\u2065\u206A", u"\u200A\u2010\u2029\u202F\u2065\u206A", 0},
-          SCase{u"Porosit\u00e4t", u"Porosit\u00e4t", 0}}) {
+          SCase{u"\u200A\u2010\u202F", u"\u200A\u2010\u202F", 0},
+          SCase{u"Porosit\u00e4t", u"Porosit\u00e4t", 0}, SCase{u"'user\uFEFF'", u"'user<U+FEFF>'", 1},
+          // Characters beyond U+FFFF are whole code points, escaped with their five digits.
+          SCase{u"x\U000E0001\U000E0041y", u"x<U+E0001><U+E0041>y", 2},
+          SCase{u"\U0001D400\U0001F600", u"\U0001D400\U0001F600", 0},
+          // A lone surrogate is not a hidden character and stays as it was.
+          SCase{std::u16string(1, char16_t(0xD800)) + u"a", std::u16string(1, char16_t(0xD800)) + u"a", 0}}) {
         int hidden = 0;
         EXPECT_EQ(ShowHiddenFormatting(CStr(c.text), hidden).Value(), c.shown);
         EXPECT_EQ(hidden, c.hidden);
     }
+}
+
+// A character is flagged when it shows nothing: a default-ignorable code point (every direction
+// control among them) or a line or paragraph separator. Its visible neighbours are not.
+TEST(ScriptApprovalText, TheDefaultIgnorableCharactersAndSeparatorsAreFlaggedTheirNeighboursNot) {
+    const char32_t flagged[] = {
+        0x00AD,  0x034F,  0x061C,  0x115F,  0x1160,  0x17B4,  0x17B5,  0x180B,  0x180E,  0x180F,  0x200B,
+        0x200D,  0x200E,  0x200F,  0x2028,  0x2029,  0x202A,  0x202E,  0x2060,  0x2061,  0x2064,  0x2065,
+        0x2066,  0x2069,  0x206A,  0x206F,  0x3164,  0xFE00,  0xFE0F,  0xFEFF,  0xFFA0,  0xFFF0,  0xFFF8,
+        0x1BCA0, 0x1BCA3, 0x1D173, 0x1D17A, 0xE0000, 0xE0001, 0xE0020, 0xE007F, 0xE0100, 0xE01EF, 0xE0FFF};
+    const char32_t shown[] = {0x0009,  0x0020,  0x0041,  0x00A0,  0x00AC,  0x00AE,  0x00E4,  0x034E,  0x0350,
+                              0x061B,  0x061D,  0x115E,  0x1161,  0x17B3,  0x17B6,  0x180A,  0x1810,  0x200A,
+                              0x2010,  0x2027,  0x202F,  0x205F,  0x2070,  0x3000,  0x3163,  0x3165,  0xFDFF,
+                              0xFE10,  0xFEFE,  0xFF00,  0xFF9F,  0xFFA1,  0xFFEF,  0xFFF9,  0xFFFC,  0xFFFD,
+                              0x1BC9F, 0x1BCA4, 0x1D172, 0x1D17B, 0x1F600, 0xDFFFF, 0xE1000, 0x10FFFD};
+    const auto units = [](char32_t c) {
+        if (c < 0x10000)
+            return std::u16string(1, static_cast<char16_t>(c));
+        const char32_t v = c - 0x10000;
+        return std::u16string{static_cast<char16_t>(0xD800 + (v >> 10)),
+                              static_cast<char16_t>(0xDC00 + (v & 0x3FF))};
+    };
+    for (const char32_t c : flagged) {
+        int hidden = 0;
+        char escape[16];
+        std::snprintf(escape, sizeof escape, "<U+%04X>", static_cast<unsigned>(c));
+        EXPECT_EQ(U(ShowHiddenFormatting(CStr(u"a" + units(c) + u"b"), hidden)),
+                  std::string("a") + escape + "b")
+            << std::hex << static_cast<unsigned>(c);
+        EXPECT_EQ(hidden, 1) << std::hex << static_cast<unsigned>(c);
+    }
+    for (const char32_t c : shown) {
+        int hidden = 0;
+        const std::u16string text = u"a" + units(c) + u"b";
+        EXPECT_EQ(ShowHiddenFormatting(CStr(text), hidden).Value(), text)
+            << std::hex << static_cast<unsigned>(c);
+        EXPECT_EQ(hidden, 0) << std::hex << static_cast<unsigned>(c);
+    }
+}
+
+// How tall the text needs its static control to be, wrapped at the control's width in its font.
+int NeededHeight(CWnd& control, const CStr& text) {
+    CRect client;
+    control.GetClientRect(&client);
+    CClientDC dc(&control);
+    if (CFont* font = control.GetFont())
+        dc.SelectObject(font);
+    RECT measured{0, 0, client.Width(), 0};
+    dc.DrawText(text.Value(), &measured, DT_CALCRECT | DT_WORDBREAK | DT_LEFT | DT_NOPREFIX);
+    return measured.bottom - measured.top;
+}
+
+// The byte-order mark hides in a comparison that reads as a plain "user"; one more hidden character
+// in the script's name. The warning counts both, says where they are shown, and is read whole.
+TEST_F(ScriptApproval, AByteOrderMarkInAComparisonIsShownAndTheWarningIsReadWhole) {
+    SetScript("role = 'user'\nif role != \"user\uFEFF\":\n    pass\n" + std::string(kOneGraph),
+              "lab\u2060 script");
+    std::string shownName, shownText, warning;
+    int needed = 0;
+    int height = 0;
+    dialogs.scripted.OnNextDialog([&](CDialog& dialog) {
+        shownName = U(CStr(dialog.GetDlgItem(kIdcApprovalName)->GetWindowText()));
+        shownText = U(CStr(dialog.GetDlgItem(kIdcApprovalText)->GetWindowText()));
+        CWnd* label = dialog.GetDlgItem(kIdcApprovalWarning);
+        const CStr text(label->GetWindowText());
+        warning = U(text);
+        CRect client;
+        label->GetClientRect(&client);
+        height = client.Height();
+        needed = NeededHeight(*label, text);
+        return IDCANCEL;
+    });
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(shownName, "lab<U+2060> script");
+    EXPECT_NE(shownText.find("if role != \"user<U+FEFF>\":"), std::string::npos) << shownText;
+    EXPECT_EQ(warning,
+              "Warning: 2 invisible formatting characters (direction controls, zero-width marks, line "
+              "separators or other characters that show nothing) are shown above as <U+....>. The "
+              "script may run differently from how it reads.");
+    EXPECT_GT(needed, 0);
+    EXPECT_LE(needed, height) << "the warning is cut: it needs " << needed << " pixels of " << height;
 }
 
 struct STrustCase {
