@@ -11,6 +11,7 @@
 #include "link/sim/SimulateScr.h"
 
 #include <cmath>
+#include <optional>
 
 using namespace NSimTest;
 
@@ -458,6 +459,97 @@ TEST_F(SimScriptTest, TheHighPressureRunGoesOnWithTheSampleOfItsLowPressureRun) 
     ASSERT_NE(m_demo->GetOperationEnd().GetHPModel(0), nullptr);
     EXPECT_EQ(m_demo->GetOperationEnd().GetHPModel(0)->GetSample().medianDiameter,
               CSimSampleModel::DefaultForPort(0).medianDiameter);
+}
+
+// After a restart of the program the unit remembers no low-pressure run: the host names the
+// low-pressure port the sample file records, and the high-pressure port goes on with that port's
+// sample for the one table that follows. A port not named, or one the unit does not have, keeps
+// its own sample.
+TEST_F(SimScriptTest, TheNamedLowPressurePortGivesTheHighPressureSampleWithoutAnEarlierRun) {
+    struct SCase {
+        const char* name;
+        std::optional<UINT> origin;
+        UINT simulated;
+    };
+    const SCase cases[] = {
+        {"the third port named", 2u, 2},
+        {"no port named", std::nullopt, 0},
+        {"a port the unit does not have", 9u, 0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(kFourPortModel);
+        const CSimSampleModel origin(CSimSampleModel::DefaultForPort(c.simulated), kStem);
+        const float reached = static_cast<float>(origin.VolumeAt(30.0, 30.0));
+        Bytes hp(CSimulateOper::kHPTableSize, 0);
+        PutPort(hp, 0, 0.75f, kStem, -2.0f, 0.0f);
+        PutPort(hp, 16, 1.0f, 1.0f, 0.0f, 0.0f);
+        NRecordBytes::Store<float>(hp.data() + 32, 30.0f);
+        NRecordBytes::Store<float>(hp.data() + 40, reached);
+        NRecordBytes::Store<DWORD>(hp.data() + 72, 1);
+        NRecordBytes::Store<float>(hp.data() + 80, 2000.0f);
+        CScript script;
+        script.Words(kArrays, 2)
+            .Words(kDefine, 0, 4)
+            .Words(kDefine, 1, 1)
+            .Add(31, hp)
+            .Add(kEndOfData)
+            .Add(19);
+        m_demo->GetOperationEnd().SetHPSampleOrigin(0, c.origin);
+        Download(kHP, script);
+        Advance(10'000);
+        const CSimSampleModel* simulated = m_demo->GetOperationEnd().GetHPModel(0);
+        ASSERT_NE(simulated, nullptr);
+        EXPECT_EQ(simulated->GetSample().medianDiameter,
+                  CSimSampleModel::DefaultForPort(c.simulated).medianDiameter);
+        const SBlock data = Block(kHP, 0, 0);
+        ASSERT_EQ(data.records.size(), 1u);
+        const double volume = reached + origin.IntrusionVolume(2000.0) - origin.IntrusionVolume(30.0);
+        EXPECT_FLOAT_EQ(data.records[0][1], static_cast<float>(volume / 0.002));
+
+        // The name held for that table only.
+        Send(kHP, 10);
+        Download(kHP, script);
+        Advance(10'000);
+        ASSERT_NE(m_demo->GetOperationEnd().GetHPModel(0), nullptr);
+        EXPECT_EQ(m_demo->GetOperationEnd().GetHPModel(0)->GetSample().medianDiameter,
+                  CSimSampleModel::DefaultForPort(0).medianDiameter);
+    }
+}
+
+// The abort that clears a script ends the state code the script's record 27 or 28 gave its side
+// (the servo calibration's 4 records the servo target until then); a state another end set stays.
+TEST_F(SimScriptTest, AnAbortEndsTheSideStateTheClearedScriptSet) {
+    struct SCase {
+        const char* name;
+        UINT scriptEnd;
+        int record;
+        std::int32_t code;
+        UINT abortedEnd;
+        UINT stateOffset;
+        DWORD after;
+    };
+    const SCase cases[] = {
+        {"the servo calibration's low-pressure state", kLP, 27, 4, kLP, CSimulateOper::kLPState, 0},
+        {"a high-pressure analysis state", kHP, 28, 7, kHP, CSimulateOper::kHPState, 0},
+        {"the other end aborted", kLP, 27, 4, kHP, CSimulateOper::kLPState, 4},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(kDefaultModel);
+        CScript script;
+        script.Words(kArrays, 1).Words(kDefine, 0, 1).Int(c.record, c.code);
+        for (int i = 0; i < 20; ++i)
+            script.Words(kStepMarker, 1);
+        Download(c.scriptEnd, script);
+        Advance(3000);
+        ASSERT_EQ(NRecordBytes::Load<DWORD>(OperRecord() + c.stateOffset), static_cast<DWORD>(c.code));
+        EXPECT_EQ(m_demo->GetOperationEnd().IsLPRecording(), c.code == 4);
+        Send(c.abortedEnd, 10);
+        Advance(1000);
+        EXPECT_EQ(NRecordBytes::Load<DWORD>(OperationStatus().data() + c.stateOffset), c.after);
+        EXPECT_EQ(m_demo->GetOperationEnd().IsLPRecording(), c.after == 4);
+    }
 }
 
 TEST_F(SimScriptTest, ATableWithoutStepsOrCutShortStartsNothing) {
