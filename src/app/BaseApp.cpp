@@ -2,12 +2,14 @@
 
 #include "app/DebugShowState.h"
 #include "app/Defaults.h"
+#include "app/DocumentWindow.h"
 #include "app/FileVersionInfo.h"
 #include "app/LogUI.h"
 #include "app/Logger.h"
 #include "app/MainFrameBase.h"
 #include "app/ProgramFile.h"
 #include "app/RunOnceEntry.h"
+#include "app/UnsavedDocumentsNote.h"
 #include "app/shell/PictureExDlg.h"
 #include "app/zMenu.h"
 #include "core/catalogue/FileManager.h"
@@ -33,6 +35,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -45,6 +48,8 @@ constexpr UINT kIdsTitle = 1573;
 constexpr UINT kIdsUnexpectedError = 3034;
 constexpr UINT kIdsLastRunCrashed = 3036;
 constexpr UINT kIdsClosedBySignal = 3037;
+constexpr UINT kIdsNotSavedAtSignal = 3038;
+constexpr UINT kIdsNotSavedLastClose = 3039;
 constexpr UINT kIdsSampleNotWritable = 3353;
 constexpr UINT kIdsDefaultsNotLoaded = 3355;
 
@@ -157,6 +162,7 @@ BOOL CBaseApp::FinishStartup() {
     const bool defaultsLoaded = !HasDefaultSubsets() || m_fileSubsystem->LoadDefaultObjects(*this);
     const int openError = m_fileSubsystem->GetCatalogue().GetLastError();
     TellOfLastCrash();
+    TellOfUnsavedDocuments();
     if (m_fileSubsystem->ShowSplash())
         ShowSplashPicture(GetProgramFileSpec());
     ScheduleUnitStart();
@@ -252,6 +258,19 @@ bool CBaseApp::OpenApplicationLog() {
 void CBaseApp::TellOfLastCrash() {
     if (const std::optional<std::string> report = NPlatform::TakeCrashReportNote())
         PostUserMessage(CStr(FormatFromResource(kIdsLastRunCrashed) % CStr(NPlatform::Utf8ToUtf16(*report))));
+}
+
+void CBaseApp::TellOfUnsavedDocuments() {
+    const std::vector<CStr> names = CUnsavedDocumentsNote().Take();
+    if (names.empty())
+        return;
+    CStr list;
+    for (const CStr& name : names) {
+        if (!list.IsEmpty())
+            list += CStr(u"\n");
+        list += name;
+    }
+    PostUserMessage(CStr(FormatFromResource(kIdsNotSavedLastClose) % list));
 }
 
 BOOL CBaseApp::StartupResult(bool defaultsLoaded, int openError) {
@@ -350,8 +369,22 @@ void CBaseApp::OnCloseSignal(int signal) {
         }
         PostLogMessage(CStr(FormatFromResource(kIdsClosedBySignal) %
                             CStr(NPlatform::Utf8ToUtf16(NPlatform::CCloseSignals::SignalName(signal)))));
+        NoteUnsavedDocuments();
         m_frame->CloseWithoutQuestions();
     });
+}
+
+// No one is asked at a logout, so the changes of the documents still open are lost: the log names
+// them, and so does the next start.
+void CBaseApp::NoteUnsavedDocuments() {
+    std::vector<CStr> names;
+    for (const CDocumentWindow* window : m_frame->GetDocumentWindows()) {
+        if (!window->HasUnsavedChanges())
+            continue;
+        names.push_back(window->GetDocumentName());
+        PostLogMessage(CStr(FormatFromResource(kIdsNotSavedAtSignal) % names.back()));
+    }
+    CUnsavedDocumentsNote().Add(names);
 }
 
 BOOL CBaseApp::OnIdle(LONG idleCount) {

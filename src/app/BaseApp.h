@@ -137,12 +137,16 @@ private:
     bool CreateFiles();
     bool OpenApplicationLog();
     void TellOfLastCrash();
+    // The documents whose changes a close by the system lost, told once.
+    void TellOfUnsavedDocuments();
     // The start-up's answer from the default-subset load and the catalogue's open error.
     BOOL StartupResult(bool defaultsLoaded, int openError);
     void ShowStartupMessage(UINT stringId);
     void OnEscapedException();
     // The system asked the program to close: it closes as File > Exit does, without questions.
     void OnCloseSignal(int signal);
+    // Logs the documents with unsaved changes and notes them for the next start.
+    void NoteUnsavedDocuments();
     void DestroyMainFrame();
 
     NPlatform::CAppHost* m_host;

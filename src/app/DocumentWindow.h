@@ -21,4 +21,9 @@ public:
     // The document's file and subset type; an empty spec and 0 without a document.
     virtual CFileSpec GetDocumentFileSpec() const = 0;
     virtual WORD GetDocumentType() const = 0;
+    // Whether the document has changes that are not saved.
+    virtual bool HasUnsavedChanges() const { return false; }
+    // The document as the operator knows it: its file's path, or the window's title while the
+    // document has no file yet.
+    virtual CStr GetDocumentName() const { return GetDocumentFileSpec().GetDisplayPath(); }
 };

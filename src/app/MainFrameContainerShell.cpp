@@ -36,6 +36,13 @@ public:
         const CCoordSubset* data = m_container.GetDataObject();
         return data ? data->GetSubsetType() : 0;
     }
+    bool HasUnsavedChanges() const override { return m_container.IsModified(); }
+    CStr GetDocumentName() const override {
+        const CFileSpec spec = GetDocumentFileSpec();
+        if (m_container.IsUntitled() || spec.IsNull())
+            return CStr(m_container.GetWindowText());
+        return spec.GetDisplayPath();
+    }
 
     void OnContainerDestroyed(CContainer* container) override { m_shell.UnregisterDocumentWindow(container); }
 

@@ -18,6 +18,9 @@
 #include "platform/window/SimulatedInput.h"
 #include "support/TestHost.h"
 
+#include <algorithm>
+#include <boost/format.hpp>
+#include <csignal>
 #include <filesystem>
 #include <grp.h>
 #include <memory>
@@ -718,6 +721,60 @@ TEST_F(FileCommandsTest, ADocumentWhoseWindowCannotOpenLeavesNoFile) {
         for (const auto& entry : std::filesystem::directory_iterator(folder))
             EXPECT_FALSE(CFileSpec(CStr(entry.path().u16string())).HasExtensionOf(CStr(kTextMask)))
                 << entry.path();
+    }
+}
+
+// The system closes the program (a logout, a shutdown) while a document has changes: nothing is
+// asked and the changes are lost, but the application log names the document, and the next start
+// tells of it once; the start after that says nothing.
+TEST_F(FileCommandsTest, ASignalCloseNamesTheDocumentsWhoseChangesWereNotSaved) {
+    MakeTextFile("changed.deg", "first");
+    MakeTextFile("unchanged.deg", "second");
+    Choose({"changed.deg"});
+    ASSERT_TRUE(Menu(kOpen));
+    ASSERT_NE(ActiveDocument(), nullptr);
+    ActiveDocument()->text = CStr(u"typed");
+    ActiveContainer()->SetModified(true);
+    Choose({"unchanged.deg"});
+    ASSERT_TRUE(Menu(kOpen));
+    ASSERT_EQ(Windows(), 2u);
+    const std::u16string changed = Spec("changed.deg").GetDisplayPath().Value();
+    const std::u16string notSaved = CStr(FormatFromResource(3038) % CStr(changed)).Value();
+
+    // The program's own message service (its application log) hears the close, as in the program.
+    messages.reset();
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    for (int turn = 0; turn < 200 && frame->GetSafeHwnd(); ++turn)
+        NPlatform::ProcessUiEvents();
+    ASSERT_EQ(frame->GetSafeHwnd(), nullptr) << "the signal closed the main window";
+    const std::u16string log = NPlatform::Utf8ToUtf16(ReadBytes(LogPath()));
+    EXPECT_NE(log.find(notSaved), std::u16string::npos) << ReadBytes(LogPath());
+    EXPECT_EQ(log.find(u"unchanged.deg"), std::u16string::npos);
+    app->ExitInstance();
+
+    const std::u16string told = CStr(FormatFromResource(3039) % CStr(changed)).Value();
+    for (const bool expected : {true, false}) {
+        SCOPED_TRACE(expected ? "the next start" : "the start after it");
+        app.reset();
+        messages = std::make_unique<CScriptedMessages>();
+        SAppOptions options;
+        options.host = &TestAppHost();
+        options.logger = &logger;
+        options.crashHandlers = false;
+        app = std::make_unique<CT410App>(options);
+        ASSERT_TRUE(app->InitInstance());
+        frame = app->GetMainFrame();
+        std::vector<std::u16string> texts;
+        for (const auto& [kind, text] : messages->shown)
+            texts.push_back(text.Value());
+        const auto count = std::count(texts.begin(), texts.end(), told);
+        EXPECT_EQ(count, expected ? 1 : 0);
+        EXPECT_EQ(std::count_if(
+                      texts.begin(), texts.end(),
+                      [](const std::u16string& text) { return text.find(u".deg") != std::u16string::npos; }),
+                  count)
+            << "nothing else names a document";
+        app->ExitInstance();
     }
 }
 
