@@ -284,6 +284,8 @@ void CMainFrameBase::UpdateDocumentCommands() {
     const bool restricted = files && files->IsRestricted();
     for (const UINT id : kRestrictedCommands)
         SetCommandEnabled(id, !restricted);
+    // No video page ships with the program.
+    SetCommandEnabled(kVideosCommand, !restricted && HasVideoPage());
     for (const UINT id : m_fileSubsystemCommands)
         SetCommandEnabled(id, !restricted);
     SetCommandEnabled(kLibraryManagerCommand, !restricted && kShellLibrariesAvailable);

@@ -17,6 +17,7 @@
 #include "core/storage/FileSpec.h"
 #include "core/text/Str.h"
 #include "forms/views/EventServer.h"
+#include "platform/window/HelpWindow.h"
 #include "platform/window/MdiFrameWnd.h"
 #include "platform/window/PictureSurface.h"
 
@@ -246,6 +247,13 @@ public:
     // The help page Help > Help Topics opens: the program folder's, else the one installed beside
     // the executable.
     static CFileSpec GetHelpPageSpec();
+    // The page Help > Manual and F1 show: the manual's index when a manual lies next to the
+    // program, else the help page.
+    static CFileSpec GetManualPageSpec();
+    // Whether a video page lies next to the program: Help > Videos is grayed without one.
+    static bool HasVideoPage();
+    // The program's help window, once a help command has shown a page (null before).
+    const NPlatform::CHelpWindow* GetHelpWindow() const { return m_helpWindow.get(); }
     // Builds the user tools from "menu.txt" into the Tools menu (the menu's last popup) and
     // subscribes their commands. Nothing changes when the file cannot be read.
     void LoadUserMenu();
@@ -329,6 +337,9 @@ private:
     // 1402 (files) or 1953 (web addresses).
     void OpenFileTarget(const CFileSpec& file) const;
     void OpenWebTarget(const CStr& address) const;
+    // Shows a page in the program's help window; a page that cannot be read is reported with
+    // message 1954.
+    void ShowHelpPage(const CFileSpec& page);
 
     NPlatform::CPictureImage m_backgroundPicture;
     NPlatform::CPictureImage m_centrePicture;
@@ -357,6 +368,7 @@ private:
     std::vector<UINT> m_registryCommands;
     std::list<CMDIChildWnd*> m_windowMenuOrder;
     std::vector<CFileSpec> m_userTools;
+    std::unique_ptr<NPlatform::CHelpWindow> m_helpWindow;
     CWindowPlacementRecord m_placement;
     CStr m_webAddress;
     UINT m_iconId;

@@ -326,8 +326,11 @@ void CFileIterator::Read(const CFileSpec& file, const NInstLog::SFilter& filter,
     }
 }
 
+// Its own kind, so that the window and the report name it as what it is rather than as the
+// first category; it has no time, since the record's own cannot be read.
 NInstLog::SEntry CFileIterator::DamagedEntry() {
     NInstLog::SEntry entry;
+    entry.desc = std::make_shared<const NInstLog::SEventDesc>(0, NInstLog::kDamagedCategory, 0, 0, 0, 0);
     entry.text = CStr(kIdsDamagedEntry);
     return entry;
 }

@@ -10,6 +10,10 @@
 
 namespace NInstLog {
 
+// The kind of the line that stands where stored records cannot be read. Stored categories are
+// 0 to 65535, so no record of the file has it and the stored format is what it was.
+constexpr int kDamagedCategory = -1;
+
 struct SArgValue {
     // A numeric value with decimals (clamped to 0..15), or a text value (flag 1, value 0).
     static SArgValue Numeric(int columnCode, double value, int decimals);

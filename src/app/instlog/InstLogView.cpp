@@ -212,6 +212,8 @@ void CInstLogView::CreateControls() {
 }
 
 CStr CInstLogView::CategoryName(int category) {
+    if (category == NInstLog::kDamagedCategory)
+        return CStr(kDamagedNameId);
     if (category >= 0 && category <= kLastNamedCategory)
         return CStr(static_cast<UINT>(kFirstCategoryNameId + category));
     return CStr(kMessageNameId);

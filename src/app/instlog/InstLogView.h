@@ -34,6 +34,8 @@ public:
     static constexpr UINT kFirstCategoryNameId = 2239;
     static constexpr int kLastNamedCategory = 5;
     static constexpr UINT kMessageNameId = 2241;
+    // The kind of the line that stands for records that cannot be read.
+    static constexpr UINT kDamagedNameId = 2828;
     static constexpr UINT kReportTextId = 2238;
     static constexpr UINT kAddTextId = 2266;
 

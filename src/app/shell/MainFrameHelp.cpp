@@ -1,6 +1,6 @@
-// The main frame's links to what lies outside the program: the help file, the manual and the
-// video page next to the program, the maker's web site and the product page, the user tools of
-// "menu.txt"; and the About box and the library manager.
+// The main frame's links to what lies outside the program: the help page and the manual, shown
+// in the program's own help window, the video page next to the program, the maker's web site and
+// the product page, the user tools of "menu.txt"; and the About box and the library manager.
 #include "app/MainFrameBase.h"
 #include "app/ProgramFile.h"
 #include "app/shell/AboutDlg.h"
@@ -8,6 +8,7 @@
 #include "core/runtime/UserMessage.h"
 #include "platform/runtime/ShellOpen.h"
 #include "platform/runtime/TextCodec.h"
+#include "platform/window/HelpWindow.h"
 #include "platform/window/WaitCursor.h"
 
 #include <boost/format.hpp>
@@ -22,6 +23,8 @@ constexpr UINT kIdsHelpFile = 1020;
 constexpr UINT kIdsFileNotOpened = 1402;
 constexpr UINT kIdsNoTools = 1405;
 constexpr UINT kIdsAddressNotOpened = 1953;
+constexpr UINT kIdsHelpPageNotShown = 1954;
+constexpr UINT kIdsToolsMissing = 1955;
 constexpr const WCHAR* kMakerWebSite = u"https://www.example.com/";
 constexpr const WCHAR* kUserMenuFile = u"menu.txt";
 // Longer lines end the reading of "menu.txt".
@@ -55,11 +58,13 @@ bool IsBlankOnly(const CStr& line) {
     return !line.IsEmpty() && trimmed.Trim().IsEmpty();
 }
 
-// A tool's program, relative to the folder of "menu.txt": a bare name (or one with a separator
-// only at its start) lies in that folder, anything else in the subfolder before its last
-// separator.
+// A tool's program. A path that starts with "/" is the program's own, taken as written. Any
+// other path is relative to the folder of "menu.txt": a bare name (or one with a backslash only
+// at its start) lies in that folder, anything else in the subfolder before its last separator.
 CFileSpec ToolProgram(const CFileSpec& menuFile, const CStr& path) {
     const std::u16string& text = path.Value();
+    if (!text.empty() && text.front() == u'/')
+        return CFileSpec(path);
     const std::size_t last = text.find_last_of(u"\\/");
     CStr folder = menuFile.GetFolder();
     std::u16string name = text;
@@ -74,6 +79,12 @@ CFileSpec ToolProgram(const CFileSpec& menuFile, const CStr& path) {
     program.SetFolder(folder);
     program.SetFileName(CStr(name));
     return program;
+}
+
+// Programs often have no extension, which the file layer's own check takes for no file.
+bool IsProgramFile(const CFileSpec& program) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(program.GetLocalPath(), error);
 }
 
 } // namespace
@@ -99,6 +110,27 @@ CFileSpec CMainFrameBase::GetHelpPageSpec() {
     return installed.FileExists() ? installed : spec;
 }
 
+CFileSpec CMainFrameBase::GetManualPageSpec() {
+    const CFileSpec manual = FileNextToProgram(u"manual", u"index.htm");
+    return manual.FileExists() ? manual : GetHelpPageSpec();
+}
+
+bool CMainFrameBase::HasVideoPage() {
+    return FileNextToProgram(u"video", u"videos.html").FileExists();
+}
+
+void CMainFrameBase::ShowHelpPage(const CFileSpec& page) {
+    if (!m_helpWindow)
+        m_helpWindow = std::make_unique<NPlatform::CHelpWindow>(this);
+    bool shown = false;
+    {
+        NPlatform::CWaitCursor wait;
+        shown = m_helpWindow->ShowPage(page.GetLocalPath());
+    }
+    if (!shown)
+        PostUserMessage(CStr(FormatFromResource(kIdsHelpPageNotShown) % DisplayPath(page)));
+}
+
 void CMainFrameBase::OpenFileTarget(const CFileSpec& file) const {
     int result = 0;
     {
@@ -119,18 +151,22 @@ void CMainFrameBase::OpenWebTarget(const CStr& address) const {
         PostUserMessage(CStr(FormatFromResource(kIdsAddressNotOpened) % address % result));
 }
 
+// The help shows in the program's own window: a desktop without a browser still has it.
 INT CMainFrameBase::OnHelpFile(zEvent* /*event*/) {
-    OpenFileTarget(GetHelpPageSpec());
+    ShowHelpPage(GetHelpPageSpec());
     return 1;
 }
 
 INT CMainFrameBase::OnOpenManual(zEvent* /*event*/) {
-    OpenFileTarget(FileNextToProgram(u"manual", u"index.htm"));
+    ShowHelpPage(GetManualPageSpec());
     return 1;
 }
 
+// No video page ships with the program: the command is grayed unless one was put next to the
+// program, which may hold what only a browser plays.
 INT CMainFrameBase::OnOpenVideos(zEvent* /*event*/) {
-    OpenFileTarget(FileNextToProgram(u"video", u"videos.html"));
+    if (HasVideoPage())
+        OpenFileTarget(FileNextToProgram(u"video", u"videos.html"));
     return 1;
 }
 
@@ -190,6 +226,8 @@ void CMainFrameBase::AddUserTools(CMenu& tools) {
         return static_cast<UINT>(tools.GetMenuItemCount() - fixedItems);
     };
     CMenu* submenu = nullptr;
+    // "label: path" of each listed program that is not there, told once after the reading.
+    CStr missing;
     std::string raw;
     while (std::getline(in, raw)) {
         if (!raw.empty() && raw.back() == '\r')
@@ -222,8 +260,13 @@ void CMainFrameBase::AddUserTools(CMenu& tools) {
         label.Trim();
         path.Trim();
         const CFileSpec program = ToolProgram(menuFile, path);
-        if (!program.FileExists())
+        if (!IsProgramFile(program)) {
+            missing += u'\n';
+            missing += label;
+            missing += CStr(u": ");
+            missing += DisplayPath(program);
             continue;
+        }
         const UINT id = kFirstToolCommand + static_cast<UINT>(m_userTools.size());
         m_userTools.push_back(program);
         if (submenu)
@@ -233,4 +276,6 @@ void CMainFrameBase::AddUserTools(CMenu& tools) {
     }
     if (fixedItems > 0 && tools.GetMenuItemCount() > fixedItems)
         tools.InsertMenu(insertAt(), MF_BYPOSITION | MF_SEPARATOR);
+    if (!missing.IsEmpty())
+        PostUserMessage(CStr(FormatFromResource(kIdsToolsMissing) % DisplayPath(menuFile) % missing));
 }

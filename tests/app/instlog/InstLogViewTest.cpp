@@ -229,6 +229,27 @@ TEST_F(InstLogViewTest, ADamagedRecordShowsAsOneLineAndTheEntriesAfterItShow) {
     EXPECT_EQ(Texts(view), (std::vector<std::u16string>{u"after", u"damaged entry", u"before"}));
 }
 
+// The line of a damaged stretch names its own kind in the list and in the report, not the first
+// category; it has no time of its own to show.
+TEST_F(InstLogViewTest, ADamagedRecordIsItsOwnKindInTheListAndTheReport) {
+    Add(0, kNow - 120, u"before");
+    const std::string whole = ReadBytes(m_home.LogPath());
+    Add(0, kNow - 90, u"torn record");
+    WriteBytes(m_home.LogPath(), ReadBytes(m_home.LogPath()).substr(0, whole.size() + 12));
+    Add(1, kNow - 60, u"after");
+    CInstLogView* view = Open();
+    ASSERT_NE(view, nullptr);
+    const auto lines = Lines(view);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1].substr(0, 25), std::u16string(24, u' ') + u"\t");
+    EXPECT_EQ(lines[1].substr(25), u"Damaged       \tdamaged entry");
+    EXPECT_EQ(lines[2].substr(25), u"Analysis      \tbefore");
+    const NInstLog::SLogReportColumns columns = view->MakeReportColumns(kNow - 1000);
+    EXPECT_EQ(columns.category,
+              (std::vector<CStr>{CStr(u"Calibration"), CStr(u"Damaged"), CStr(u"Analysis")}));
+    EXPECT_EQ(columns.text[1], CStr(u"damaged entry"));
+}
+
 TEST_F(InstLogViewTest, HiddenBoxesAreOffWhateverWasStored) {
     CInstLogView* all = Open(0x3F);
     ASSERT_NE(all, nullptr);

@@ -1,19 +1,26 @@
-// The main frame's links outside the program: the help file, the manual, the video page, the
-// web addresses, the user tools of "menu.txt" with their commands, and the About box.
+// The main frame's links outside the program: the help page and the manual in the program's help
+// window, the video page, the web addresses, the user tools of "menu.txt" with their commands,
+// and the About box.
 #include "MainFrameFixture.h"
 #include "MessageRecorder.h"
 
 #include "app/ProgramFile.h"
 #include "app/shell/AboutDlg.h"
 #include "platform/controls/Static.h"
+#include "platform/runtime/MessageLoop.h"
 #include "platform/runtime/ShellOpen.h"
+#include "platform/window/HelpWindow.h"
 #include "platform/window/SimulatedInput.h"
 
 #include <boost/format.hpp>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -63,6 +70,20 @@ protected:
                 return true;
         return false;
     }
+    // The help page the build makes from the user guide, put where the program looks for it.
+    void InstallHelpPage() const {
+        std::filesystem::copy_file(HGPORO_HELP_PAGE_FILE, HomeFile("hgporo-help.html"),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    std::u16string HelpText() const {
+        const NPlatform::CHelpWindow* help = frame->GetHelpWindow();
+        return help ? help->GetText() : std::u16string();
+    }
+    std::string HelpPage() const {
+        const NPlatform::CHelpWindow* help = frame->GetHelpWindow();
+        return help ? help->GetPagePath() : std::string();
+    }
+    bool Grayed(UINT id) { return (menu.GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) != 0; }
 
     COpenRecorder opener;
     CMessageRecorder messages;
@@ -95,6 +116,64 @@ TEST_F(HelpLinksTest, TheToolsOfMenuTxtGoIntoTheToolsMenuAndItsSubmenus) {
     opener.opened.clear();
     Command(1403);
     EXPECT_TRUE(opener.opened.empty()) << "one past the last tool does nothing";
+    ASSERT_EQ(messages.messages.size(), 1u) << "the missing program is named once, at the reading";
+    EXPECT_EQ(messages.messages[0].text,
+              CStr(FormatFromResource(1955) % CStr(NPlatform::Utf8ToUtf16(HomeFile("menu.txt"))) %
+                   CStr(NPlatform::Utf8ToUtf16("\nMissing: " + HomeFile("nothere.sh")))));
+}
+
+// A program named by its absolute path runs as written; listed programs that are not there are
+// named in one message, and the tools after them keep their order.
+TEST_F(HelpLinksTest, AToolWithAnAbsolutePathRunsAsWrittenAndMissingOnesAreNamed) {
+    const std::string elsewhere = home.Path() + "/elsewhere/bin";
+    std::filesystem::create_directories(elsewhere);
+    WriteBytes(elsewhere + "/grapher", "#!/bin/sh\n");
+    WriteTool("local.sh");
+    WriteBytes(HomeFile("menu.txt"), "Grapher, " + elsewhere +
+                                         "/grapher\n"
+                                         "Gone, /no/such/folder/tool\n"
+                                         "Lost, lost.sh\n"
+                                         "Local, local.sh\n");
+    StartFrame();
+    EXPECT_EQ(Items(ToolsMenu()), (std::vector<std::u16string>{u"Grapher 1400", u"Local 1401"}));
+    Command(1400);
+    Command(1401);
+    EXPECT_EQ(opener.opened, (std::vector<std::string>{"file " + elsewhere + "/grapher",
+                                                       "file " + home.Path() + "/local.sh"}));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    const std::u16string& text = messages.messages[0].text.Value();
+    EXPECT_NE(text.find(u"\nGone: /no/such/folder/tool"), std::u16string::npos)
+        << NPlatform::Utf16ToUtf8(text);
+    EXPECT_NE(text.find(NPlatform::Utf8ToUtf16("\nLost: " + HomeFile("lost.sh"))), std::u16string::npos);
+    EXPECT_EQ(text.find(u"Grapher"), std::u16string::npos);
+}
+
+// Started as a program with its path as the one argument vector entry: a path with blanks and a
+// semicolon is no command line.
+TEST_F(HelpLinksTest, AToolWithAnAbsolutePathStartsAsAProgram) {
+    const std::string folder = home.Path() + "/lab tools";
+    const std::string program = folder + "/plot; touch injected";
+    const std::string marker = home.Path() + "/ran.txt";
+    std::filesystem::create_directories(folder);
+    WriteBytes(program, "#!/bin/sh\nprintf '%s' \"$0\" > '" + marker + "'\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    WriteBytes(HomeFile("menu.txt"), "Plot, " + program + "\n");
+    StartFrame();
+    struct SDesktop {
+        NPlatform::TShellOpener recorder = NPlatform::InstallShellOpener(nullptr);
+        ~SDesktop() { NPlatform::InstallShellOpener(std::move(recorder)); }
+    } desktop;
+    Command(1400);
+    // The program runs on its own; its note is awaited (a program that never runs ends the wait
+    // after a minute, so that the failure shows).
+    for (int wait = 0; wait < 3000 && (!std::filesystem::exists(marker) || ReadBytes(marker).empty());
+         ++wait) {
+        NPlatform::PumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(std::filesystem::exists(marker)) << "the tool did not run";
+    EXPECT_EQ(ReadBytes(marker), program);
+    EXPECT_FALSE(std::filesystem::exists(home.Path() + "/injected"));
     EXPECT_TRUE(messages.messages.empty());
 }
 
@@ -115,29 +194,80 @@ TEST_F(HelpLinksTest, ALineTooLongEndsTheReadingAndKeepsTheToolsBefore) {
     EXPECT_EQ(Items(ToolsMenu()), (std::vector<std::u16string>{u"A 1400"}));
 }
 
-TEST_F(HelpLinksTest, TheHelpCommandsOpenTheFilesNextToTheProgram) {
+// Help Topics, Manual and F1 show the user guide in the program's own window, never through the
+// desktop, which may have no browser; without a manual, Manual and F1 show the guide too.
+TEST_F(HelpLinksTest, TheHelpCommandsShowTheGuideInTheProgramsHelpWindow) {
+    InstallHelpPage();
     StartFrame();
-    Command(CMainFrameBase::kHelpFileCommand);
-    Command(CMainFrameBase::kManualCommand);
-    Command(CMainFrameBase::kVideosCommand);
-    EXPECT_EQ(opener.opened, (std::vector<std::string>{"file " + home.Path() + "/hgporo-help.html",
-                                                       "file " + home.Path() + "/manual/index.htm",
-                                                       "file " + home.Path() + "/video/videos.html"}));
+    const std::vector<std::pair<std::string, std::function<void()>>> ways{
+        {"Help Topics", [this] { Command(CMainFrameBase::kHelpFileCommand); }},
+        {"Manual", [this] { Command(CMainFrameBase::kManualCommand); }},
+        {"F1",
+         [this] {
+             NPlatform::ActivateForTest(frame.get());
+             NPlatform::SimulateKey(VK_F1);
+         }},
+    };
+    for (const auto& [name, run] : ways) {
+        run();
+        ASSERT_NE(frame->GetHelpWindow(), nullptr) << name;
+        EXPECT_TRUE(frame->GetHelpWindow()->IsShown()) << name;
+        EXPECT_EQ(HelpPage(), HomeFile("hgporo-help.html")) << name;
+        const std::u16string text = HelpText();
+        EXPECT_EQ(text.rfind(u"hgporo user guide", 0), 0u) << name;
+        EXPECT_NE(text.find(u"A first analysis on the simulated unit"), std::u16string::npos) << name;
+        EXPECT_NE(text.find(u"What each part does"), std::u16string::npos) << name;
+        EXPECT_EQ(frame->GetHelpWindow()->GetTitle(), u"hgporo user guide") << name;
+    }
+    EXPECT_TRUE(opener.opened.empty()) << "the desktop is not asked";
     EXPECT_TRUE(messages.messages.empty());
 }
 
-TEST_F(HelpLinksTest, F1OpensTheManual) {
+TEST_F(HelpLinksTest, AManualNextToTheProgramShowsInTheHelpWindowForManualAndF1) {
+    InstallHelpPage();
+    std::filesystem::create_directories(HomeFile("manual"));
+    WriteBytes(HomeFile("manual/index.htm"),
+               "<html><head><title>Lab manual</title></head><body><p>Our own procedures.</p></body></html>");
     StartFrame();
+    Command(CMainFrameBase::kManualCommand);
+    EXPECT_EQ(HelpPage(), HomeFile("manual/index.htm"));
+    EXPECT_EQ(HelpText(), u"Our own procedures.");
+    Command(CMainFrameBase::kHelpFileCommand);
+    EXPECT_EQ(HelpPage(), HomeFile("hgporo-help.html"));
     NPlatform::ActivateForTest(frame.get());
     NPlatform::SimulateKey(VK_F1);
-    EXPECT_EQ(opener.opened, (std::vector<std::string>{"file " + home.Path() + "/manual/index.htm"}));
+    EXPECT_EQ(HelpText(), u"Our own procedures.");
+    EXPECT_EQ(frame->GetHelpWindow()->GetTitle(), u"Lab manual");
+    EXPECT_TRUE(opener.opened.empty());
 }
 
-TEST_F(HelpLinksTest, AFileThatDoesNotOpenIsReportedWithItsPathAndTheResult) {
+TEST_F(HelpLinksTest, AHelpPageThatCannotBeReadIsNamedInAMessage) {
     StartFrame();
+    Command(CMainFrameBase::kHelpFileCommand);
+    EXPECT_TRUE(opener.opened.empty());
+    const CStr path(NPlatform::Utf8ToUtf16(HomeFile("hgporo-help.html")));
+    EXPECT_TRUE(MessageShown(CStr(FormatFromResource(1954) % path)));
+    EXPECT_TRUE(HelpText().empty());
+}
+
+// No video page ships: Videos is grayed. A page a laboratory puts there opens through the
+// desktop, which plays what it holds; a failure names it.
+TEST_F(HelpLinksTest, VideosIsGrayedWithoutAVideoPageAndOpensOneThatIsThere) {
+    StartFrame();
+    EXPECT_TRUE(Grayed(CMainFrameBase::kVideosCommand));
+    Command(CMainFrameBase::kVideosCommand);
+    EXPECT_TRUE(opener.opened.empty());
+    EXPECT_TRUE(messages.messages.empty());
+
+    std::filesystem::create_directories(HomeFile("video"));
+    WriteBytes(HomeFile("video/videos.html"), "<html></html>");
+    frame->UpdateDocumentCommands();
+    EXPECT_FALSE(Grayed(CMainFrameBase::kVideosCommand));
+    Command(CMainFrameBase::kVideosCommand);
+    EXPECT_EQ(opener.opened, (std::vector<std::string>{"file " + HomeFile("video/videos.html")}));
     opener.result = NPlatform::SHELL_OPEN_FILE_NOT_FOUND;
     Command(CMainFrameBase::kVideosCommand);
-    const CStr path(NPlatform::Utf8ToUtf16(home.Path() + "/video/videos.html"));
+    const CStr path(NPlatform::Utf8ToUtf16(HomeFile("video/videos.html")));
     EXPECT_TRUE(MessageShown(CStr(FormatFromResource(1402) % path % 2)));
 }
 
