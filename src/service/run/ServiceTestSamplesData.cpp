@@ -157,7 +157,9 @@ bool CServiceTestSamplesData::ClearForNewRun(UINT slot, const CFileSpec& kept) {
     test->AddLogEntry(CDateTime(), CStr(FormatFromResource(kIdsEarlierRunKept) % kept.GetFileName()));
     if (test->WriteToFile(CFileSpec::NullSpec()))
         return true;
-    PostFileErrorMessage(test->GetFileError(), test->GetFileSpec());
+    // No error recorded: the test refused the write, as it holds its file for reading only.
+    const int error = test->GetFileError();
+    PostFileErrorMessage(error != 0 ? error : kFileErrorReadOnlyHold, test->GetFileSpec());
     ReleaseSample(slot);
     return false;
 }
