@@ -9,6 +9,7 @@
 #include "platform/runtime/ShellOpen.h"
 #include "platform/window/DeviceContext.h"
 #include "platform/window/FrameIcon.h"
+#include "platform/window/HelpWindow.h"
 #include "platform/window/MdiFrameWnd.h"
 #include "platform/window/WinConst.h"
 #include "reportsys/gui/RSysView.h"
@@ -154,9 +155,10 @@ TEST_F(WindowPlacesTest, ASamplesReportOpensWithItsHeaderWhole) {
     Picture(*frame, "report-frame-header.png");
 }
 
-// Help > Help Topics opens the help page the build puts beside the program, which is this program's
-// user guide.
-TEST_F(WindowPlacesTest, HelpTopicsOpensTheUserGuide) {
+// Help > Help Topics shows the help page the build puts beside the program, which is this
+// program's user guide, in the program's own help window: the desktop, which may have no browser,
+// is not asked.
+TEST_F(WindowPlacesTest, HelpTopicsShowsTheUserGuideInTheHelpWindow) {
     ASSERT_TRUE(Start("T430"));
     std::string opened;
     NPlatform::TShellOpener previous =
@@ -167,13 +169,18 @@ TEST_F(WindowPlacesTest, HelpTopicsOpensTheUserGuide) {
     frame->SendMessage(WM_COMMAND, CMainFrameBase::kHelpFileCommand, 0);
     Settle();
     NPlatform::InstallShellOpener(std::move(previous));
-    ASSERT_FALSE(opened.empty());
-    ASSERT_TRUE(std::filesystem::exists(opened)) << opened;
-    const std::string page = ReadBytes(opened);
-    EXPECT_NE(page.find("<h1>hgporo user guide</h1>"), std::string::npos);
-    for (const char* section : {"First start", "A first analysis on the simulated unit", "Samples",
-                                "Reports and exports", "Service mode", "Configuration keys"})
-        EXPECT_NE(page.find(std::string(">") + section + "</h2>"), std::string::npos) << section;
+    EXPECT_TRUE(opened.empty()) << opened;
+    const NPlatform::CHelpWindow* help = frame->GetHelpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->IsShown());
+    EXPECT_TRUE(std::filesystem::exists(help->GetPagePath())) << help->GetPagePath();
+    const std::u16string text = help->GetText();
+    EXPECT_EQ(text.rfind(u"hgporo user guide", 0), 0u);
+    for (const char16_t* section :
+         {u"First start", u"A first analysis on the simulated unit", u"Samples", u"Reports and exports",
+          u"Service mode", u"Configuration keys", u"What each part does"})
+        EXPECT_NE(text.find(std::u16string(u"\n") + section + u"\n"), std::u16string::npos)
+            << NPlatform::Utf16ToUtf8(section);
     EXPECT_TRUE(messages->shown.empty()) << "no 'could not be opened'";
 }
 
