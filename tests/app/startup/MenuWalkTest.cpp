@@ -29,6 +29,7 @@ const std::set<UINT> kFrameCommands = {
 // document commands are walked with a document open.
 const std::set<UINT> kStatedExceptions = {
     1017, // File > Import as Samples: not built yet
+    1304, // Help > Videos: no video page ships with the program
 };
 
 struct SItem {
