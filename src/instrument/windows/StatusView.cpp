@@ -24,6 +24,8 @@ constexpr bool kKindFlags[CStatusView::kKinds][4] = {
 };
 
 constexpr COLORREF kBarColour = RGB(0, 0, 128);
+// The state code of a unit side that runs nothing.
+constexpr UINT kIdleState = 0;
 
 struct SMetrics {
     int height = 0;
@@ -216,6 +218,28 @@ bool CStatusView::IsPerGram(const SColumn& column) {
     return anyMass;
 }
 
+bool CStatusView::ShowsValues(const SColumn& column, WORD port) const {
+    return port < column.portCount && !column.portTexts[port].IsEmpty() && column.current[port];
+}
+
+int CStatusView::Percent(float progress) {
+    return progress < 0 ? 0 : static_cast<int>(progress);
+}
+
+CStr CStatusView::GetShownVolume(int side, WORD port) const {
+    const SColumn& column = m_columns[side];
+    if (!ShowsValues(column, port))
+        return CStr();
+    return GetVolumeText(column.volumes[port], column.masses[port], IsPerGram(column));
+}
+
+CStr CStatusView::GetShownProgress(int side, WORD port) const {
+    const SColumn& column = m_columns[side];
+    if (!ShowsValues(column, port))
+        return CStr();
+    return CStr(FormatFromText(u"%d%%") % Percent(column.progress[port]));
+}
+
 void CStatusView::OnPortMass(bool highPressure, WORD port, double grams) {
     const int side = highPressure ? 1 : 0;
     SColumn& column = m_columns[side];
@@ -241,6 +265,9 @@ void CStatusView::SetPortText(int side, WORD port, const CStr& text) {
     SColumn& column = m_columns[side];
     if (port >= column.portCount || !(Detail(side) || IsListOf(side)))
         return;
+    // Another sample, or none: what the unit holds is not this one's until it says so.
+    if (text != column.portTexts[port])
+        column.current[port] = false;
     column.portTexts[port] = text;
     Repaint();
 }
@@ -248,6 +275,7 @@ void CStatusView::SetPortText(int side, WORD port, const CStr& text) {
 void CStatusView::SetState(int side, UINT code) {
     if (!(Detail(side) || IsListOf(side)))
         return;
+    m_columns[side].stateCode = code;
     m_columns[side].state = GetStateText(code);
     Repaint();
 }
@@ -269,9 +297,16 @@ void CStatusView::SetPressure(int side, const CStr& text) {
 void CStatusView::SetValues(int side, const float* values, std::size_t count, bool volumes) {
     if (!Detail(side))
         return;
-    auto& target = volumes ? m_columns[side].volumes : m_columns[side].progress;
+    SColumn& column = m_columns[side];
+    auto& target = volumes ? column.volumes : column.progress;
     for (std::size_t i = 0; i < count && i < target.size(); ++i)
         target[i] = values[i];
+    // Values the unit reports while it is at work are the run's, and so of the samples now on
+    // the ports; an idle unit only repeats what its last run left.
+    if (column.stateCode != kIdleState) {
+        for (WORD port = 0; port < column.portCount; ++port)
+            column.current[port] = column.current[port] || !column.portTexts[port].IsEmpty();
+    }
     Repaint();
 }
 
@@ -326,13 +361,14 @@ void CStatusView::DrawColumn(CDC* dc, int side, int x0, int x1) {
             const int bottom = top + H;
             Text(dc, CStr(FormatFromText(u"%d") % (i + 1)), l, top, l + 6 * W, bottom, DT_SINGLELINE);
             Text(dc, column.portTexts[i], l + 6 * W, top, r - 26 * W, bottom, DT_SINGLELINE);
-            Text(dc, GetVolumeText(column.volumes[i], column.masses[i], perGram), r - 24 * W, top, r - 12 * W,
-                 bottom, DT_SINGLELINE);
-            const float p = column.progress[i];
-            const int percent = p < 0 ? 0 : static_cast<int>(p);
+            const WORD port = static_cast<WORD>(i);
+            Text(dc, GetShownVolume(side, port), r - 24 * W, top, r - 12 * W, bottom, DT_SINGLELINE);
+            if (!ShowsValues(column, port))
+                continue;
+            const int percent = Percent(column.progress[i]);
             // The bar never leaves its cell; the text shows the value as it came.
             DrawPercentBar(dc, short(r - 10 * W), short(top), short(r), short(bottom - 1), kBarColour,
-                           CStr(FormatFromText(u"%d%%") % percent), short(std::min(percent, 100)));
+                           GetShownProgress(side, port), short(std::min(percent, 100)));
         }
         Text(dc, CStr(UINT(30336)), l, yS, l + 10 * W, yT, DT_SINGLELINE);
         // The state may run on up to the right-aligned pressure label ("Generating pressure" is

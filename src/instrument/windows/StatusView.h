@@ -28,6 +28,11 @@ public:
         std::array<float, 4> progress{};
         // The sample masses in grams (0: none known).
         std::array<double, 4> masses{};
+        // Whether the unit's volume and progress of a port are those of the port's sample: the
+        // unit keeps an earlier run's values until it starts the next run, so values count only
+        // once the unit reports them at work after the sample came onto the port.
+        std::array<bool, 4> current{};
+        UINT stateCode = 0;
         CStr state;
         CStr pressure;
         CStr step;
@@ -51,6 +56,10 @@ public:
     // Whether the column shows volumes per gram: some port has a sample mass and no port with a
     // text lacks one.
     static bool IsPerGram(const SColumn& column);
+    // What a port's row shows in its volume and progress cells: nothing while the port has no
+    // sample or the unit's values are not yet its sample's.
+    CStr GetShownVolume(int side, WORD port) const;
+    CStr GetShownProgress(int side, WORD port) const;
     // The standard font's line height and average character width, read once.
     static int LineHeight();
     static int CharWidth();
@@ -92,6 +101,8 @@ private:
     bool Shown(int side) const;
     bool Detail(int side) const;
     bool IsListOf(int side) const { return m_kind == 5 + side; }
+    bool ShowsValues(const SColumn& column, WORD port) const;
+    static int Percent(float progress);
     void SetPortText(int side, WORD port, const CStr& text);
     void SetState(int side, UINT code);
     void SetStep(int side, const BYTE* step);
