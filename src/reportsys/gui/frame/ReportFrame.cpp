@@ -115,6 +115,41 @@ bool CReportFrame::OpenReport(CMainFrameBase* host, std::unique_ptr<CReportModel
     return true;
 }
 
+bool CReportFrame::ShowsReportOf(const CFileSpec& source, const CStr& title) const {
+    return m_model && !m_source.GetPath().IsEmpty() && m_source == source && m_model->GetTitle() == title;
+}
+
+bool CReportFrame::CanReplaceReport() const {
+    return m_view && m_view->GetSafeHwnd() && !m_view->IsPrinting() && !m_view->IsSaving() &&
+           !m_view->GetPrintPreview();
+}
+
+void CReportFrame::ReplaceReport(std::unique_ptr<CReportModel> model) {
+    if (!model || !CanReplaceReport())
+        return;
+    const CReportTypeData* selected = m_view->GetTabCtrl().GetSelectedData();
+    const CStr selectedName = selected ? selected->GetName() : CStr();
+    // The tabs and panes let go of the old report's types before they go with it.
+    m_view->ShowEmpty();
+    m_model = std::move(model);
+    m_shown.assign(m_model->GetReportTypes().size(), 0);
+    SetWindowText(m_model->GetTitle().c_str());
+    AddAllTabs();
+    CReportTypeData* first =
+        m_model->GetReportTypes().empty() ? nullptr : m_model->GetReportTypes().front().get();
+    CReportTypeData* shown = first;
+    for (const auto& entry : m_model->GetReportTypes()) {
+        if (!selectedName.IsEmpty() && entry->GetName() == selectedName) {
+            shown = entry.get();
+            break;
+        }
+    }
+    if (shown)
+        m_view->SelectTab(shown);
+    if (m_selector)
+        m_selector->FillList();
+}
+
 void CReportFrame::SizeToPageWidth() {
     CWnd* parent = GetParent();
     if (!parent)

@@ -2,6 +2,7 @@
 // The child frame that holds one report: it owns the report model, shows it in a report view with
 // a tab per shown report type and, on the screen, the report list beside it. A frame made for the
 // printer or a file holds a view without tabs on the screen, used for one output.
+#include "core/storage/FileSpec.h"
 #include "core/text/Str.h"
 #include "forms/views/MMViewFrame.h"
 #include "reportsys/gui/RSysView.h"
@@ -48,6 +49,16 @@ public:
     void EditDefaultStyles();
 
     void SetReportPath(const CStr& path) { m_reportPath = path; }
+    // The document a report on the screen was made from (none for a report file opened).
+    void SetSource(const CFileSpec& source) { m_source = source; }
+    const CFileSpec& GetSource() const { return m_source; }
+    // Whether this window shows on the screen the report of that title made from that document.
+    bool ShowsReportOf(const CFileSpec& source, const CStr& title) const;
+    // Whether the report can be exchanged now: not while it is printed, saved or previewed.
+    bool CanReplaceReport() const;
+    // The window shows the new report in place of the one it showed (a newer report of the same
+    // document): same place and size, the tab of the same name selected when there is one.
+    void ReplaceReport(std::unique_ptr<CReportModel> model);
     // Wide enough for a whole page (A4 or Letter, whichever is wider, at the screen's resolution)
     // beside the report list, and as tall as the main window's client area allows; never larger
     // than that area.
@@ -90,6 +101,7 @@ private:
     int m_selectorWidth = 0;
     int m_selectorHeight = 0;
     CStr m_reportPath;
+    CFileSpec m_source;
     CMainFrameBase* m_host = nullptr;
     bool m_listed = false;
 };

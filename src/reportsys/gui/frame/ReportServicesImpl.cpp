@@ -63,7 +63,7 @@ void CReportServicesImpl::OpenFilesCommand(int variant, bool openReports) {
 TReportSender MakeSampleReportSender(CMainFrameBase* host) {
     return
         [host](std::unique_ptr<CReportModel> model, const CReportDest& destination, const CFileSpec& source) {
-            return SendReportToDestination(host ? host : CMainFrameBase::GetMainFrame(), std::move(model),
-                                           destination, source);
+            return SendDocumentReport(host ? host : CMainFrameBase::GetMainFrame(), std::move(model),
+                                      destination, source);
         };
 }

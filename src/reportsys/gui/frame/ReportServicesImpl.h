@@ -34,7 +34,8 @@ private:
 };
 
 // What the sample documents hand a finished report to (their report sender): the report goes to the
-// destination through SendReportToDestination, whose answer it gives.
+// destination through SendDocumentReport, whose answer it gives; on the screen a newer report of a
+// sample takes the place of the one already open on it.
 using TReportSender = std::function<bool(std::unique_ptr<CReportModel> model, const CReportDest& destination,
                                          const CFileSpec& source)>;
 TReportSender MakeSampleReportSender(CMainFrameBase* host);

@@ -1,5 +1,6 @@
 #include "reportsys/gui/frame/SendReport.h"
 
+#include "app/MainFrameBase.h"
 #include "core/runtime/UserMessage.h"
 #include "core/storage/FileSpec.h"
 #include "platform/window/WinConst.h"
@@ -61,7 +62,33 @@ bool WriteFile(CReportFrame& frame, const CReportDest& destination, CFileSpec sp
     return frame.GetView()->SaveAs(spec);
 }
 
+// The window showing on the screen the report of that title made from the document, when one can
+// take a newer report.
+CReportFrame* OpenReportOf(CMainFrameBase* host, const CFileSpec& source, const CStr& title) {
+    if (!host || source.GetPath().IsEmpty())
+        return nullptr;
+    for (CWnd* window : host->GetAuxiliaryWindows()) {
+        auto* frame = dynamic_cast<CReportFrame*>(window);
+        if (frame && frame->ShowsReportOf(source, title) && frame->CanReplaceReport())
+            return frame;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+bool SendDocumentReport(CMainFrameBase* host, std::unique_ptr<CReportModel> model,
+                        const CReportDest& destination, const CFileSpec& source) {
+    CReportFrame* open = destination.GetDestination() == kDestScreen && model
+                             ? OpenReportOf(host, source, model->GetTitle())
+                             : nullptr;
+    if (!open)
+        return SendReportToDestination(host, std::move(model), destination, source);
+    open->ReplaceReport(std::move(model));
+    open->SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    open->ShowWindow(SW_SHOW);
+    return true;
+}
 
 bool SendReportToDestination(CMainFrameBase* host, std::unique_ptr<CReportModel> model,
                              const CReportDest& destination, const CFileSpec& source) {
@@ -87,6 +114,7 @@ bool SendReportToDestination(CMainFrameBase* host, std::unique_ptr<CReportModel>
     default:
         spec.SetExtension(CStr(u"*.REP"));
         frame->SetReportPath(spec.GetPath());
+        frame->SetSource(source);
         frame->SizeToPageWidth();
         frame->SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
         frame->ShowWindow(SW_SHOW);

@@ -14,3 +14,10 @@ class CReportModel;
 // user and logged.
 bool SendReportToDestination(CMainFrameBase* host, std::unique_ptr<CReportModel> model,
                              const CReportDest& destination, const CFileSpec& source);
+
+// As SendReportToDestination, except on the screen: a window that already shows the report of the
+// same title made from the same document shows the new report instead, where it stands, so that
+// no outdated copy stays open beside the new one. A window being printed, saved or previewed is
+// left alone, and the new report opens beside it.
+bool SendDocumentReport(CMainFrameBase* host, std::unique_ptr<CReportModel> model,
+                        const CReportDest& destination, const CFileSpec& source);
