@@ -67,6 +67,9 @@ public:
     // Tick labels group thousands ("1,000"); an axis of years clears it, as "1,970.5" reads as no
     // year. Not in the axis record: a report read back from a file groups again.
     BYTE groupDigits = 1;
+    // An axis of counted things (sample numbers) steps in whole units: no tick between two samples.
+    // Not in the axis record, as groupDigits.
+    BYTE wholeSteps = 0;
     // The data range the graph window found; not stored.
     double dataMinimum = 0.1;
     double dataMaximum = 1.0;

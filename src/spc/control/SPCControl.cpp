@@ -207,6 +207,8 @@ void CSPCControl::GenerateControlChart(CReportTypeData* type, CReportModel* mode
             xAxis->autoMaximum = 0;
             xAxis->manualMinimum = 0.0;
             xAxis->manualMaximum = static_cast<double>(count) + 1.0;
+            // Sample numbers: a tick at each sample, none between two.
+            xAxis->wholeSteps = 1;
         }
         if (xAxis) {
             xAxis->linear = 1;

@@ -3,6 +3,7 @@
 #include "forms/fields/MMRadioField.h"
 #include "spc/history/T3SPCPSDHistory.h"
 #include "spc/report/SPCReportSubEdit.h"
+#include "spc/variables/SPCVarList.h"
 
 namespace {
 
@@ -30,6 +31,16 @@ CT3SPCPSDHistoryEdit::CT3SPCPSDHistoryEdit(CWnd* parent, CT3SPCPSDHistory* repor
     AddField(new CMMRadioField(kFirstQuantityButton, kLastQuantityButton, &m_quantity));
     AddField(new CMMRadioField(kFirstDirectionButton, kLastDirectionButton, &m_direction));
     AddField(new CMMRadioField(kFirstRangeButton, kLastRangeButton, &m_range));
+}
+
+bool CT3SPCPSDHistoryEdit::AttachFields() {
+    // The base answers false when it has set the focus itself, which is no failure.
+    const bool result = CMessageFormDlg::AttachFields();
+    CStr caption = m_report->GetVariableList().GetTitleText();
+    caption += CStr(GetWindowText());
+    // A list without a title leaves no blank before the first word.
+    SetTitle(caption.Trim());
+    return result;
 }
 
 bool CT3SPCPSDHistoryEdit::CanCloseWithOK() {

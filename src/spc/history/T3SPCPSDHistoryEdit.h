@@ -21,6 +21,8 @@ public:
     // the base's fields take it.
     CT3SPCPSDHistoryEdit(CWnd* parent, CT3SPCPSDHistory* report);
 
+    // Titled as the other SPC editors: the variable list's title before the form's own.
+    bool AttachFields() override;
     bool CanCloseWithOK() override;
 
 private:

@@ -118,4 +118,16 @@ TEST_F(T3SPCPSDHistoryEditTest, ListedSamplesPointTheDestinationAtTheirFolderAnd
     EXPECT_EQ(report.shownQuantity, 1);
 }
 
+// The window is titled as the other SPC editors are, by its list and its report, with no blank
+// before the first word.
+TEST_F(T3SPCPSDHistoryEditTest, TheTitleNamesTheListAndTheReport) {
+    std::u16string title;
+    runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+        title = dialog.GetWindowText();
+        return IDCANCEL;
+    });
+    report.Edit(nullptr);
+    EXPECT_EQ(title, u"SPC Pore-Size History");
+}
+
 } // namespace

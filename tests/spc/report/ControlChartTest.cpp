@@ -2,6 +2,9 @@
 // anchors, titles, axes and their ranges, the curve and its points, the centre and limit lines
 // with their colours and styles, and the statistics table under each graph.
 #include "platform/runtime/TextCodec.h"
+#include "platform/window/ScriptedDialogRunner.h"
+#include "platform/window/SimulatedInput.h"
+#include "reportsys/gui/graph/RSGraphAxisView.h"
 #include "reportsys/model/DataSetColumn.h"
 #include "reportsys/model/ReportGraphData.h"
 #include "reportsys/model/ReportModel.h"
@@ -12,12 +15,15 @@
 #include "spc/report/SPCBuildTable.h"
 #include "spc/report/SPCStatistics.h"
 #include "spc/variables/SPCVarList.h"
+#include "spc/variables/SPCVariableRows.h"
 #include "tests/core/CatalogueTestSupport.h"
 #include "tests/spc/report/PlantedMaker.h"
 #include "tests/spc/report/SPCChartRun.h"
+#include "tests/support/LabelsFit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -189,6 +195,79 @@ TEST_F(ControlChartTest, EachXAxisTypeGivesItsCaptionPointsAndLabelGrouping) {
         ASSERT_EQ(points.size(), c.points.size()) << c.type;
         for (std::size_t i = 0; i < points.size(); ++i)
             EXPECT_NEAR(points[i], c.points[i], 1e-9 * std::fabs(c.points[i])) << c.type;
+    }
+}
+
+// Three samples leave room for many labels; the sample axis still has a tick at each sample and
+// none between two (no "1.5"), by file name as by analysis order. A time axis in days keeps its
+// finer steps.
+TEST_F(ControlChartTest, TheSampleAxisHasTicksAtWholeSamplesOnly) {
+    Sample("a.SMP", {{100, 1.0}}, kDay);
+    Sample("b.SMP", {{100, 2.0}}, kDay + 86400);
+    Sample("c.SMP", {{100, 3.0}}, kDay + 2 * 86400);
+    report->charts[0].SetVariable(CT3SPCVariable(100, 0, 0));
+    struct SCase {
+        short type;
+        std::vector<double> major;
+        std::vector<double> minor;
+    };
+    const std::vector<SCase> cases = {
+        {0, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}},
+        {1, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}},
+        {4, {1, 1.2, 1.4, 1.6, 1.8, 2, 2.2, 2.4, 2.6, 2.8, 3}, {}},
+    };
+    for (const SCase& c : cases) {
+        report->xAxisType = c.type;
+        const std::vector<SChart> charts = Generate();
+        ASSERT_EQ(charts.size(), 1u) << c.type;
+        ASSERT_NE(charts[0].graph->FindAxis(1), nullptr) << c.type;
+        CRSGraphAxisData axis = *charts[0].graph->FindAxis(1);
+        axis.dataMinimum = 1;
+        axis.dataMaximum = 3;
+        CRSGraphAxisView view(&axis);
+        view.ChooseSteps(CRSGraphAxisView::kMaxLabelLimit);
+        std::vector<double> major;
+        view.ForEachTick(view.GetFirstTick(), view.GetDisplayedMaximum(), view.GetMajorStep(),
+                         [&major](double at) { major.push_back(at); });
+        ASSERT_EQ(major.size(), c.major.size()) << c.type;
+        for (std::size_t i = 0; i < major.size(); ++i)
+            EXPECT_NEAR(major[i], c.major[i], 1e-9) << c.type << " tick " << i;
+        if (c.minor.empty())
+            continue;
+        std::vector<double> minor;
+        view.ForEachTick(view.GetDisplayedMinimum(), view.GetDisplayedMaximum(), view.GetMinorStep(),
+                         [&minor](double at) { minor.push_back(at); });
+        EXPECT_EQ(minor, c.minor) << c.type;
+    }
+}
+
+// The editor names each chart's variable beside its button, whole, with its units: every
+// variable of the list, three charts at a time ("Median Pore Diameter by Volume (µm)" was cut
+// after "by").
+TEST_F(ControlChartTest, TheEditorShowsEachChartsWholeVariableName) {
+    NPlatform::CScriptedDialogRunner runner;
+    NPlatform::CScopedDialogRunner scope{runner};
+    const auto& order = SPCEditorOrder();
+    for (std::size_t first = 0; first < order.size(); first += CSPCControl::kCharts) {
+        std::vector<std::string> names;
+        for (std::size_t slot = 0; slot < CSPCControl::kCharts; ++slot) {
+            const short id = order[std::min(first + slot, order.size() - 1)];
+            report->charts[slot].SetVariable(CT3SPCVariable(id, 0, 0));
+            names.push_back(CT3SPCVariable(id, 0, 0).GetNameText().GetNarrow());
+        }
+        std::string cut = "not shown";
+        runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+            NPlatform::ActivateForTest(&dialog);
+            cut = NLabelsFit::Describe(NLabelsFit::CutLabels(dialog));
+            if (names[0].rfind("Median", 0) == 0 || names[1].rfind("Median", 0) == 0) {
+                const char* shots = std::getenv("HGPORO_SCREENSHOTS");
+                EXPECT_TRUE(dialog.SaveImage((shots ? std::string(shots) + "/" : ::testing::TempDir()) +
+                                             "spc_control_chart_editor.png"));
+            }
+            return IDCANCEL;
+        });
+        report->Edit(nullptr);
+        EXPECT_EQ(cut, "") << names[0] << ", " << names[1] << ", " << names[2];
     }
 }
 

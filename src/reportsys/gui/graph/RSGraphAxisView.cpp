@@ -119,15 +119,25 @@ CRSGraphAxisView::SStep CRSGraphAxisView::FirstCandidate() const {
     return {static_cast<int>(exponent), index};
 }
 
+double CRSGraphAxisView::MinorStepOf(SStep step) const {
+    const double minor = StepValue(MinorOf(step));
+    return m_axis->wholeSteps != 0 && IsLinear() ? std::max(minor, 1.0) : minor;
+}
+
 void CRSGraphAxisView::ChooseSteps(int labelLimit) {
     labelLimit = std::min(labelLimit, kMaxLabelLimit);
     SStep candidate = FirstCandidate();
-    int previousCount = ApplySteps(StepValue(candidate), StepValue(MinorOf(candidate)));
+    const bool whole = m_axis->wholeSteps != 0 && IsLinear();
+    if (whole && StepValue(candidate) < 1)
+        candidate = {0, 0};
+    int previousCount = ApplySteps(StepValue(candidate), MinorStepOf(candidate));
     for (int notch = 0; notch < kMaxNotches; ++notch) {
         const SStep next = NotchDown(candidate);
-        const int count = ApplySteps(StepValue(next), StepValue(MinorOf(next)));
+        if (whole && StepValue(next) < 1)
+            return;
+        const int count = ApplySteps(StepValue(next), MinorStepOf(next));
         if (previousCount >= 2 && count > labelLimit) {
-            ApplySteps(StepValue(candidate), StepValue(MinorOf(candidate)));
+            ApplySteps(StepValue(candidate), MinorStepOf(candidate));
             return;
         }
         candidate = next;

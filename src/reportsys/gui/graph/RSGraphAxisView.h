@@ -141,6 +141,8 @@ private:
     double StepValue(const SStep& step) const;
     SStep NotchDown(SStep step) const;
     SStep MinorOf(SStep step) const;
+    // The minor step's value; on an axis of whole steps never below 1.
+    double MinorStepOf(SStep step) const;
     SStep FirstCandidate() const;
     int CountTicks() const;
     void LabelTexts(double value, CStr& mantissa, CStr& exponent) const;
