@@ -21,7 +21,9 @@
 
 namespace {
 
-// The names of the file status numbers the list reports print.
+// The names of the sample status numbers the file lists and dialogs show: 8 no data yet (a new
+// sample or a method), 2 an analysis under way, 4 data entered by hand, 16 low-pressure data,
+// 32 low- and high-pressure data.
 struct SStatusName {
     int status;
     UINT stringId;
@@ -273,8 +275,10 @@ void CMainFrameBase::RemovePendingFileAttributes(const CStr& path) {
 }
 
 CStr CMainFrameBase::GetFileStatusName(int status) {
+    // Files of the older format keep low- and high-pressure data as 256 and 512.
+    const int code = MapStatusCode(status);
     for (const SStatusName& entry : kStatusNames) {
-        if (entry.status == status)
+        if (entry.status == code)
             return CStr(FormatFromResource(entry.stringId));
     }
     return CStr();

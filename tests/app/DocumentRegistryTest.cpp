@@ -7,11 +7,13 @@
 #include "app/MainFrameBase.h"
 #include "app/NewSampleTypeChoice.h"
 #include "forms/fields/MMButtonField.h"
+#include "forms/files/FileSelector.h"
 #include "forms/files/FileTypeTable.h"
 #include "platform/window/SimulatedInput.h"
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -189,6 +191,30 @@ TEST(FileStatusNameTest, TheListReportsNameFiveStatuses) {
         EXPECT_EQ(CMainFrameBase::GetFileStatusName(status), CStr(id)) << status;
     for (const int status : {0, 1, 3, 64, 255})
         EXPECT_TRUE(CMainFrameBase::GetFileStatusName(status).IsEmpty()) << status;
+}
+
+// What the Open dialog's status column and the List Files report show for a sample at each stage
+// of a low- then a high-pressure run, for one entered by hand and for files of the older format.
+TEST(FileStatusNameTest, TheFileListsNameEachStageByTheDataItHolds) {
+    const std::pair<int, const char*> stages[] = {
+        {8, "No data yet"},
+        {2, "Being analysed"},
+        {16, "Low-pressure data"},
+        {2, "Being analysed"},
+        {32, "Low- and high-pressure data"},
+        {4, "Entered by hand"},
+        {256, "Low-pressure data"},
+        {512, "Low- and high-pressure data"},
+    };
+    // The program names the statuses of the file dialogs as it does at start-up.
+    const FileStatusNamer previous = CFileSelector::SetFileStatusNamer(&CMainFrameBase::GetFileStatusName);
+    for (const auto& [status, text] : stages) {
+        EXPECT_EQ(CMainFrameBase::GetFileStatusName(status).GetNarrow(), std::string(text)) << status;
+        CStr attribute;
+        attribute = std::to_string(status);
+        EXPECT_EQ(FileStatusText(attribute).GetNarrow(), std::string(text)) << status;
+    }
+    CFileSelector::SetFileStatusNamer(previous);
 }
 
 // --- the choice among several sample kinds -------------------------------------------------

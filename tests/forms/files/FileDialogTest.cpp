@@ -420,7 +420,7 @@ TEST_F(CFileDialogTest, ListShowsTheLayoutsColumnsAndKeepsTheConfirmedOnes) {
     ASSERT_TRUE(static_cast<bool>(shown.columnText));
     EXPECT_EQ(shown.columnText(PathText("a.SMP").Value(), EFileDialogColumn::FileId), u"TestApp");
     // Without the program's status names the dialog's own list names the status.
-    EXPECT_EQ(shown.columnText(PathText("a.SMP").Value(), EFileDialogColumn::Status), u"Prepared");
+    EXPECT_EQ(shown.columnText(PathText("a.SMP").Value(), EFileDialogColumn::Status), u"Low-pressure data");
     // What was shown on OK is the layout of the next run.
     CDialogEventHandler handler(*selector);
     EXPECT_EQ(handler.LoadColumns(), CDialogEventHandler::DefaultColumns(3, true));

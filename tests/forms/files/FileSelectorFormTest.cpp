@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,66 @@ TEST_F(FileSelectorFormTest, TheListShowsTheFolderFromTheCatalogue) {
     }
     ASSERT_NE(list->GetHeaderCtrl(), nullptr);
     EXPECT_EQ(list->GetHeaderCtrl()->GetItemCount(), 4) << "name, description, date, status";
+}
+
+// A sample's row through a low- then a high-pressure run, beside a sample entered by hand and
+// files of the older format: the status column says what data each file holds.
+TEST_F(FileSelectorFormTest, TheStatusColumnSaysWhatDataEachFileHolds) {
+    const std::pair<const char*, const char*> files[] = {
+        {"new.smp", "8"},        {"lp-running.smp", "2"}, {"lp-done.smp", "16"},
+        {"hp-running.smp", "2"}, {"hp-done.smp", "32"},   {"by-hand.smp", "4"},
+        {"old-lp.smp", "256"},   {"old-hp.smp", "512"},   {"service.smp", "1"},
+    };
+    for (const auto& [name, status] : files)
+        MakeSample(name, name, status);
+    CFileSelector& s = Open();
+    std::map<std::string, std::string> shown;
+    CMMListCtrlField* list = s.GetListField();
+    for (int row = 0; row < list->GetItemCount(); ++row)
+        shown[CStr(list->GetItemText(row, 0)).GetNarrow()] = CStr(list->GetItemText(row, 3)).GetNarrow();
+    EXPECT_EQ(shown, (std::map<std::string, std::string>{{"new.smp", "No data yet"},
+                                                         {"lp-running.smp", "Being analysed"},
+                                                         {"lp-done.smp", "Low-pressure data"},
+                                                         {"hp-running.smp", "Being analysed"},
+                                                         {"hp-done.smp", "Low- and high-pressure data"},
+                                                         {"by-hand.smp", "Entered by hand"},
+                                                         {"old-lp.smp", "Low-pressure data"},
+                                                         {"old-hp.smp", "Low- and high-pressure data"},
+                                                         {"service.smp", "Test ended"}}));
+}
+
+// The filter offers the same names, each with the status it lists.
+TEST_F(FileSelectorFormTest, TheStatusFilterNamesEachStatusByItsData) {
+    CFileSelector& s = Open(0);
+    auto* combo = s.GetStatusField();
+    ASSERT_NE(combo, nullptr);
+    std::map<DWORD, std::string> offered;
+    for (int i = 0; i < combo->GetCount(); ++i)
+        offered[combo->GetItemData(i)] = combo->GetItemText(i).GetNarrow();
+    EXPECT_EQ(offered, (std::map<DWORD, std::string>{{0, "All"},
+                                                     {1, "Test ended"},
+                                                     {2, "Being analysed"},
+                                                     {4, "Entered by hand"},
+                                                     {8, "No data yet"},
+                                                     {16, "Low-pressure data"},
+                                                     {32, "Low- and high-pressure data"},
+                                                     {64, "Automatic"}}));
+}
+
+// A new sample typed for a high-pressure run (which takes samples with low-pressure data) is
+// refused with what it lacks.
+TEST_F(FileSelectorFormTest, ANewSampleForAHighPressureRunIsRefusedAsHoldingNoData) {
+    MakeSample("new.smp", "n", "8");
+    CFileSelector& s = Open(48);
+    TypeName("new.smp");
+    PressOk();
+    EXPECT_TRUE(IsOpen());
+    EXPECT_TRUE(s.GetChosenPaths().empty());
+    std::vector<std::string> shown;
+    for (const auto& message : messages.shown)
+        shown.push_back(message.second.GetNarrow());
+    EXPECT_EQ(shown,
+              std::vector<std::string>{"The file new.smp holds no data yet and cannot be chosen here."});
 }
 
 TEST_F(FileSelectorFormTest, StatusOf128IsNeverListed) {
