@@ -5,7 +5,11 @@
 #include "LPServoScriptFixture.h"
 #include "RunStateSupport.h"
 
+#include "instrument/Instrument.h"
+#include "instrument/windows/InstrumentSimpleController.h"
 #include "instrument/windows/StatusView.h"
+#include "instrument/windows/UnitWindowDesc.h"
+#include "link/CommOperation.h"
 #include "link/sim/DemoPhysicalT300.h"
 #include "runs/service/CalLPServo.h"
 #include "runs/service/CalLPServoView.h"
@@ -161,6 +165,37 @@ TEST_F(CalLPServoTest, AWholeRunOnTheSimulatedUnitStoresItemSix) {
     EXPECT_EQ(RunOnceLevels(), 0);
     Settle();
     EXPECT_EQ(Servo()->GetFrame(), nullptr);
+}
+
+// The unit's status window says "Servo calibration" while the calibration runs and no longer once
+// it has ended: the abort that clears the calibration's script ends the low-pressure state the
+// script set.
+TEST_F(CalLPServoTest, TheStatusPanelLeavesServoCalibrationWhenTheRunEnds) {
+    StartDemoUnit();
+    RecordLog();
+    SetLinearTransducer();
+    Command(NUnitWindows::kStatusWindow.commandOffset);
+    CStatusView* panel = nullptr;
+    for (const auto& controller : Unit()->GetControllers()) {
+        if (controller->GetDesc().commandOffset != NUnitWindows::kStatusWindow.commandOffset)
+            continue;
+        if (auto* frame = dynamic_cast<CInstrumentSimpleFrame*>(controller->GetFrame()))
+            panel = dynamic_cast<CStatusView*>(frame->GetPaneWindow(0));
+    }
+    ASSERT_NE(panel, nullptr) << "the unit's status window";
+    // The low-pressure state code of the calibration's script.
+    const CStr servo = CStatusView::GetStateText(4);
+    ASSERT_FALSE(servo.IsEmpty());
+    StartServo();
+    ASSERT_TRUE(RunUntil([&] { return panel->GetColumn(0).state == servo; }, 20'000))
+        << "the panel shows the calibration while it runs";
+    ASSERT_TRUE(RunUntil([] { return ServoWizard().GetState() == CServiceWizzard::kIdle; }, 200'000));
+    ASSERT_EQ(CountLog(CStr(CCalLPServoWizzard::kIdsLogStored)), 1);
+    // A few of the poller's status requests.
+    RunUntil([] { return false; }, 3000);
+    EXPECT_EQ(Unit()->GetPoller()->GetOperation()->GetLPStateCode(), 0u);
+    EXPECT_EQ(panel->GetColumn(0).state, CStatusView::GetStateText(0));
+    EXPECT_NE(panel->GetColumn(0).state, servo);
 }
 
 namespace {
