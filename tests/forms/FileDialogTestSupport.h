@@ -25,6 +25,16 @@ class CAnsweringMessages : public NCatalogueTest::CMessageRecorder {
 public:
     int answer = 0; // 0 yes / OK, 2 cancel
 
+    // The texts the user was shown, in order; lines that went to the log only are left out.
+    std::vector<CStr> Boxes() const {
+        std::vector<CStr> texts;
+        for (const auto& [kind, text] : shown) {
+            if (kind != UMK_LOG)
+                texts.push_back(text);
+        }
+        return texts;
+    }
+
 protected:
     int Answer(int) override { return answer; }
 };

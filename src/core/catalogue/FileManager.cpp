@@ -363,6 +363,31 @@ int CFileManager::CollectLibrary(const CFileSpec& spec, std::vector<CatalogRecor
     return result;
 }
 
+void CFileManager::CollectUnreadable(const CFileSpec& spec, std::vector<CatalogRecord>& out) {
+    out.clear();
+    std::vector<CStr> folders;
+    if (!m_libraries || !m_libraries->IsLibrary(spec) || !m_libraries->Expand(spec, folders))
+        folders = {spec.GetFolder()};
+    for (const CStr& folder : folders) {
+        CFileSpec folderSpec;
+        folderSpec.SetFolder(folder);
+        CFolderAttrCache* cache = GetCache(folderSpec);
+        if (!cache)
+            continue;
+        std::vector<CatalogRecord> records;
+        cache->CollectUnreadable(records);
+        for (CatalogRecord& record : records) {
+            record.folder = folderSpec.GetFolder();
+            out.push_back(std::move(record));
+        }
+    }
+}
+
+CStr CFileManager::GetFileProblem(const CFileSpec& spec) {
+    CFolderAttrCache* cache = GetCache(spec);
+    return cache ? cache->GetProblem(spec) : CStr();
+}
+
 CStr CFileManager::GetFileAttribute(const CFileSpec& spec, WORD id) {
     CFolderAttrCache* cache = GetCache(spec);
     return cache ? cache->GetAttributeText(spec, id) : CStr();

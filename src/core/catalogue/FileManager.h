@@ -96,6 +96,11 @@ public:
     // cache, 5 the cache database is unusable.
     int CollectFileData(const CFileSpec& spec, std::vector<CatalogRecord>& out,
                         const std::vector<CAppNameEntry>& include, const std::vector<CAppNameEntry>& exclude);
+    // The files of the spec's folder (a library's folders) that the last listing could not read as
+    // documents, each with its folder and the problem that says why; nothing is read here.
+    void CollectUnreadable(const CFileSpec& spec, std::vector<CatalogRecord>& out);
+    // Why the last listing of the file's folder could not read it; empty when it could.
+    CStr GetFileProblem(const CFileSpec& spec);
     CStr GetFileAttribute(const CFileSpec& spec, WORD id);
     void GetFileAttributes(const CFileSpec& spec, std::vector<CAppNameEntry>& out);
     std::int64_t GetFileLastModified(const CFileSpec& spec);

@@ -4,6 +4,7 @@
 #include "core/runtime/UserMessage.h"
 #include "core/storage/SubsetFile.h"
 #include "platform/runtime/FileSystem.h"
+#include "platform/runtime/RegularFile.h"
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/WaitCursor.h"
 
@@ -21,6 +22,8 @@ namespace {
 
 constexpr UINT kIdsContinueReading = 1395;
 constexpr UINT kIdsDatabaseError = 2492;
+constexpr UINT kIdsFileError = 1392;
+constexpr UINT kIdsNotADocument = 2493;
 
 // Reading attributes only, with no hub user; the catalogue opens such a request read-only.
 constexpr int kAttributesMode = 512;
@@ -110,10 +113,49 @@ WORD StatusOf(const CFAttrGroup& attributes) {
     return static_cast<WORD>(ParseAttributeInt(CStr(), attributes.GetAttributeText(FATTR_STATUS)));
 }
 
+// While a listing reads one file, the boxes that opening it would show are kept back: a folder of
+// damaged files would otherwise stop every listing at one box per file. Questions, status lines and
+// log lines pass through.
+class CQuietRead : public IUserMessageService {
+public:
+    CQuietRead() : m_previous(InstallUserMessageService(this)) {}
+    ~CQuietRead() override { InstallUserMessageService(m_previous); }
+    CQuietRead(const CQuietRead&) = delete;
+    CQuietRead& operator=(const CQuietRead&) = delete;
+
+    int Show(int kind, const CStr& text, HWND parent, DWORD flags) override {
+        if (IsBox(kind)) {
+            m_kept.push_back(text);
+            return UnshownAnswer(kind);
+        }
+        return m_previous ? m_previous->Show(kind, text, parent, flags) : UnshownAnswer(kind);
+    }
+    bool UpdateMessageText(const CStr& oldText, const CStr& newText) override {
+        return m_previous && m_previous->UpdateMessageText(oldText, newText);
+    }
+    void ShowLogWindow(bool show) override {
+        if (m_previous)
+            m_previous->ShowLogWindow(show);
+    }
+
+    const std::vector<CStr>& Kept() const { return m_kept; }
+
+private:
+    static bool IsBox(int kind) {
+        return kind != UMK_LOG && kind != UMK_STATUS_ONCE && kind != UMK_STATUS && kind != UMK_YES_NO &&
+               kind != UMK_YES_NO_CANCEL && kind != UMK_OK_CANCEL;
+    }
+
+    IUserMessageService* m_previous;
+    std::vector<CStr> m_kept;
+};
+
 // Reads through the catalogue, so that the file is shared with whoever else holds it.
 class CCatalogueReader : public IFileAttributeReader {
 public:
     explicit CCatalogueReader(CFileManager* catalogue) : m_catalogue(catalogue) {}
+
+    int GetLastError() const override { return m_catalogue ? m_catalogue->GetLastError() : 0; }
 
     bool ReadAttributes(const CFileSpec& spec, CFAttrGroup& attributes) override {
         if (!m_catalogue)
@@ -481,6 +523,7 @@ int CFolderAttrCache::Refresh(std::vector<CatalogRecord>& out, const std::vector
         return kUnusable;
     std::error_code ec;
     const std::vector<std::string> names = NPlatform::ListFolder(m_localFolder, ec);
+    ++m_walk;
     int filesRead = 0;
     bool stop = false;
     // Looked up by exact name: the map's collating order costs a locale comparison per step, and
@@ -510,8 +553,11 @@ int CFolderAttrCache::Refresh(std::vector<CatalogRecord>& out, const std::vector
             break;
     }
     // A file the walk did not see is gone (or no longer a document): it leaves the listing.
-    if (!stop && !ec)
+    if (!stop && !ec) {
         DropUnseen(known);
+        std::erase_if(m_unreadable, [this](const auto& file) { return file.second.walk != m_walk; });
+    }
+    ForgetUnreadableEntries();
     Close();
     if (m_corrupt) {
         // The next listing starts from a new database.
@@ -553,9 +599,12 @@ bool CFolderAttrCache::IsListable(const CStr& name, const std::string& localName
     const int dot = name.ReverseFind(u'.');
     if (dot <= 0 || dot >= name.GetLength() - 1)
         return false;
+    // Only plain files: a pipe would hold the listing until something wrote to it, and a device
+    // or a socket is no document either.
     std::error_code ec;
-    bool isFolder = false;
-    return NPlatform::FolderOrWriteTime(m_localFolder + localName, isFolder, lastWriteTime, ec) && !isFolder;
+    NPlatform::EEntryKind kind = NPlatform::EEntryKind::Other;
+    return NPlatform::EntryKindAndWriteTime(m_localFolder + localName, kind, lastWriteTime, ec) &&
+           kind == NPlatform::EEntryKind::Regular;
 }
 
 void CFolderAttrCache::ReadFile(const CStr& name, std::int64_t lastWriteTime, int& filesRead, bool& stop) {
@@ -567,11 +616,57 @@ void CFolderAttrCache::ReadFile(const CStr& name, std::int64_t lastWriteTime, in
         }
     }
     CatalogEntry entry{name, lastWriteTime, {}};
-    if (!m_reader || !m_reader->ReadAttributes(FileSpecOf(name), entry.attributes))
+    if (!m_reader)
         return;
+    CStr problem;
+    if (!ReadQuietly(name, entry.attributes, problem)) {
+        NoteUnreadable(name, lastWriteTime, problem);
+        return;
+    }
+    // What opening a readable file had to say (a damaged entry left out) reaches the log once: the
+    // file is not read again until it changes.
+    if (!problem.IsEmpty())
+        PostLogMessage(problem);
+    m_unreadable.erase(name);
     ++filesRead;
     m_entries[name] = entry;
     StoreAttributes(entry);
+}
+
+bool CFolderAttrCache::ReadQuietly(const CStr& name, CFAttrGroup& attributes, CStr& problem) {
+    const CFileSpec spec = FileSpecOf(name);
+    CQuietRead quiet;
+    const bool read = m_reader->ReadAttributes(spec, attributes);
+    if (!quiet.Kept().empty()) {
+        problem = quiet.Kept().front();
+        return read;
+    }
+    if (read)
+        return true;
+    const int code = m_reader->GetLastError();
+    if (code != 0)
+        problem =
+            CStr(FormatFromResource(kIdsFileError) % spec.GetDisplayPath() % code % FileErrorText(code));
+    else
+        problem = CStr(FormatFromResource(kIdsNotADocument) % spec.GetDisplayPath());
+    return false;
+}
+
+// Once the walk is over (its look-up names the map's own keys): a file that was a document and no
+// longer reads is no longer listed as one.
+void CFolderAttrCache::ForgetUnreadableEntries() {
+    for (const auto& [name, file] : m_unreadable) {
+        if (file.walk == m_walk && m_entries.erase(name) > 0)
+            DeleteFileAttributes(name);
+    }
+}
+
+void CFolderAttrCache::NoteUnreadable(const CStr& name, std::int64_t lastWriteTime, const CStr& problem) {
+    SUnreadable& file = m_unreadable[name];
+    const bool told = file.walk != 0 && file.lastWriteTime == lastWriteTime && file.problem == problem;
+    file = SUnreadable{lastWriteTime, problem, m_walk};
+    if (!told)
+        PostLogMessage(problem);
 }
 
 void CFolderAttrCache::CollectResults(std::vector<CatalogRecord>& out,
@@ -691,6 +786,29 @@ CStr CFolderAttrCache::GetAttributeText(const CFileSpec& spec, WORD id) const {
         return g_pendingSource ? g_pendingSource->GetPendingAttribute(spec.GetPath(), id) : CStr();
     const auto found = m_entries.find(spec.GetFileName());
     return found != m_entries.end() ? found->second.attributes.GetAttributeText(id) : CStr();
+}
+
+CStr CFolderAttrCache::GetProblem(const CFileSpec& spec) const {
+    const auto found = m_unreadable.find(spec.GetFileName());
+    if (found == m_unreadable.end())
+        return CStr();
+    std::error_code ec;
+    NPlatform::EEntryKind kind = NPlatform::EEntryKind::Other;
+    std::int64_t lastWriteTime = 0;
+    const bool same = NPlatform::EntryKindAndWriteTime(LocalPath(found->first), kind, lastWriteTime, ec) &&
+                      lastWriteTime == found->second.lastWriteTime;
+    return same ? found->second.problem : CStr();
+}
+
+void CFolderAttrCache::CollectUnreadable(std::vector<CatalogRecord>& out) const {
+    out.clear();
+    for (const auto& [name, file] : m_unreadable) {
+        CatalogRecord record;
+        record.fileName = name;
+        record.lastWriteTime = file.lastWriteTime;
+        record.problem = file.problem;
+        out.push_back(std::move(record));
+    }
 }
 
 std::int64_t CFolderAttrCache::GetLastModified(const CFileSpec& spec) const {

@@ -43,6 +43,9 @@ struct CatalogRecord {
     // Kept for the file selector.
     BYTE selectorFlag = 0;
     CStr selectorText;
+    // Why the file cannot be used; set only on the records of files a listing could not read, which
+    // carry no attributes.
+    CStr problem;
 };
 
 // How the cache gets at a document's attributes when it has to read the file.
@@ -51,6 +54,8 @@ public:
     virtual ~IFileAttributeReader() = default;
     // False when the file cannot be had as a document now (locked, not a subset file, ...).
     virtual bool ReadAttributes(const CFileSpec& spec, CFAttrGroup& attributes) = 0;
+    // The file error code of the last ReadAttributes that failed; 0 when unknown.
+    virtual int GetLastError() const { return 0; }
 };
 
 // The main frame keeps the attributes of documents that are not on the disk yet; it installs this at
@@ -105,6 +110,12 @@ public:
     CStr GetAttributeText(const CFileSpec& spec, WORD id) const;
     // 0 when the file is not cached.
     std::int64_t GetLastModified(const CFileSpec& spec) const;
+    // Why the last listing could not read the file as a document; empty for a file it read, did
+    // not see, or that has changed since.
+    CStr GetProblem(const CFileSpec& spec) const;
+    // One record (status 128, no attributes, the problem set) per file of the folder that the last
+    // listing could not read, in collation order.
+    void CollectUnreadable(std::vector<CatalogRecord>& out) const;
     // Merges the records into the file's cached attributes and stores them; the file is not touched.
     void UpdateAttributes(const CFileSpec& spec, const std::vector<CAppNameEntry>& records);
     // The subset file calls this when it commits: the whole group and the file's new time.
@@ -119,6 +130,13 @@ private:
         bool operator()(const CStr& a, const CStr& b) const;
     };
     using EntryMap = std::map<CStr, CatalogEntry, SNameOrder>;
+    // A file a listing could not read: read again at every listing, told once per change.
+    struct SUnreadable {
+        std::int64_t lastWriteTime = 0;
+        CStr problem;
+        // The walk that last tried it.
+        std::uint64_t walk = 0;
+    };
     class CStatement;
 
     void Initialise();
@@ -142,6 +160,11 @@ private:
     // localName: the name as the folder walk gave it.
     bool IsListable(const CStr& name, const std::string& localName, std::int64_t& lastWriteTime) const;
     void ReadFile(const CStr& name, std::int64_t lastWriteTime, int& filesRead, bool& stop);
+    // Reads without a word to the user; problem: what the read would have shown, or its reason.
+    bool ReadQuietly(const CStr& name, CFAttrGroup& attributes, CStr& problem);
+    // Remembers a file that cannot be read, and writes the problem to the log once per change.
+    void NoteUnreadable(const CStr& name, std::int64_t lastWriteTime, const CStr& problem);
+    void ForgetUnreadableEntries();
     void CollectResults(std::vector<CatalogRecord>& out, const std::vector<CAppNameEntry>& include,
                         const std::vector<CAppNameEntry>& exclude) const;
     bool Store(const CatalogEntry& entry);
@@ -174,6 +197,8 @@ private:
     CFileSpec m_dbSpec;
     std::string m_localFolder; // with its trailing '/'
     EntryMap m_entries;
+    std::map<CStr, SUnreadable, SNameOrder> m_unreadable;
+    std::uint64_t m_walk = 0;
     std::int64_t m_folderTime = 0;
     bool m_valid = true;
     sqlite3* m_db = nullptr;

@@ -5,6 +5,7 @@
 #include "core/storage/SeqFileSegment.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/FileSystem.h"
+#include "platform/runtime/RegularFile.h"
 
 #include <algorithm>
 #include <boost/format.hpp>
@@ -86,6 +87,15 @@ std::int64_t CSubsetFile::Now() const {
 
 void CSubsetFile::OpenExisting(int mode) {
     m_readOnly = mode == 1 || mode == 3;
+    // Not even the lock's open may touch a pipe or a device.
+    std::error_code ec;
+    NPlatform::EEntryKind kind = NPlatform::EEntryKind::Regular;
+    std::int64_t lastWriteTime = 0;
+    if (NPlatform::EntryKindAndWriteTime(m_spec.GetLocalPath(), kind, lastWriteTime, ec) &&
+        kind != NPlatform::EEntryKind::Regular) {
+        OnError(ERR_NOT_A_FILE);
+        return;
+    }
     if (!m_readOnly && !AcquireLock(false)) {
         // Another writer has it, or this user may not write it: the document can still be read.
         if (!IsRefusal(m_lock.GetError())) {
@@ -94,9 +104,9 @@ void CSubsetFile::OpenExisting(int mode) {
         }
         m_readOnly = true;
     }
-    if (!OpenStream(!m_readOnly)) {
+    if (const int error = OpenStream(!m_readOnly); error != 0) {
         m_lock.Release();
-        OnError(SystemError());
+        OnError(error);
         return;
     }
     CSubsetFileHeader header;
@@ -145,15 +155,12 @@ void CSubsetFile::NoteUnlockedFolder() {
     PostLogMessage(text);
 }
 
-bool CSubsetFile::OpenStream(bool forWriting) {
-    const auto mode =
-        forWriting ? std::ios::in | std::ios::out | std::ios::binary : std::ios::in | std::ios::binary;
-    errno = 0;
-    m_stream = std::make_unique<std::fstream>(m_spec.GetLocalPath(), mode);
-    if (m_stream->is_open())
-        return true;
-    m_stream.reset();
-    return false;
+int CSubsetFile::OpenStream(bool forWriting) {
+    int error = 0;
+    m_stream = NPlatform::OpenRegularFile(m_spec.GetLocalPath(), forWriting, error);
+    if (m_stream)
+        return 0;
+    return error == NPlatform::kNotRegularFile ? ERR_NOT_A_FILE : error;
 }
 
 void CSubsetFile::CloseFile() {
@@ -224,9 +231,7 @@ bool CSubsetFile::CreateFile() {
         OnError(m_lock.GetError() == EAGAIN ? EACCES : m_lock.GetError());
         return false;
     }
-    errno = 0;
-    if (!OpenStream(true)) {
-        const int error = SystemError();
+    if (const int error = OpenStream(true); error != 0) {
         CloseFile();
         OnError(error);
         return false;
@@ -741,9 +746,7 @@ bool CSubsetFile::Reopen() {
     m_stream.reset();
     // A read-only file stays read-only: opening it for writing could fail, or let this handle write
     // where another writer holds the lock.
-    if (OpenStream(!m_readOnly))
-        return true;
-    return false;
+    return OpenStream(!m_readOnly) == 0;
 }
 
 // ---------------------------------------------------------------------------------------------

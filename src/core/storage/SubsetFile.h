@@ -145,7 +145,8 @@ private:
 
     void OpenExisting(int mode);
     void StartNewFile();
-    bool OpenStream(bool forWriting);
+    // 0, or why the file could not be opened: the system's error number or ERR_NOT_A_FILE.
+    int OpenStream(bool forWriting);
     bool AcquireLock(bool create);
     void NoteUnlockedFolder();
     void CloseFile();
@@ -211,7 +212,7 @@ private:
     WORD m_users = 0;
     CFileSpec m_spec;
     CHubKey m_key;
-    std::unique_ptr<std::fstream> m_stream;
+    std::unique_ptr<std::iostream> m_stream;
     NPlatform::CFileLock m_lock;
     bool m_valid = false;
     int m_lastError = 0;

@@ -35,6 +35,7 @@ enum EError : int {
     ERR_INVALID = 1005,        // the header or the directory is unreadable or impossible
     ERR_SIZE = 1006,           // the body's size differs from what it promised
     ERR_DIRECTORY_FULL = 1007, // every directory slot is taken
+    ERR_NOT_A_FILE = 1013,     // a pipe, socket or device, which is never opened as a document
 };
 
 } // namespace NSubsetFile

@@ -98,6 +98,8 @@ std::vector<CStr> CFileListSelector::SelectedListPaths() const {
     std::vector<CStr> paths;
     for (int row = m_list->GetNextItem(-1, LVNI_SELECTED); row >= 0;
          row = m_list->GetNextItem(row, LVNI_SELECTED)) {
+        if (!RowProblem(row).IsEmpty())
+            continue;
         CFileSpec spec;
         spec.SetFolder(m_folder);
         spec.SetFileName(CStr(m_list->GetItemText(row, 0)));
@@ -116,10 +118,12 @@ bool CFileListSelector::Add() {
     // A choice switched off takes no files, whoever asks.
     if (IsSwitchedOff())
         return false;
-    const std::vector<CStr> selected = SelectedListPaths();
     // A record for one file takes its file through OK, never through the chosen list.
     if (!m_record->multiSelect)
         return true;
+    // An unreadable file says why, once, and stays in the list; the others are added.
+    SelectionIsUsable();
+    const std::vector<CStr> selected = SelectedListPaths();
     std::vector<CStr> collected;
     {
         NPlatform::CRedrawSuspender quietList(m_list);

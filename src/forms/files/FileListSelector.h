@@ -69,7 +69,7 @@ private:
     bool HasRoomFor(int count) const;
     bool IsSwitchedOff();
     void EnableOk();
-    // The selected rows of the folder's list as paths, in list order.
+    // The selected rows of the folder's list that can be used, as paths, in list order.
     std::vector<CStr> SelectedListPaths() const;
 
     std::vector<CStr>* m_callerPaths;

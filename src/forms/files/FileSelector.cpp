@@ -486,6 +486,11 @@ void CFileSelector::RefreshCatalogue() {
         CFileSpec spec;
         spec.SetFolder(m_folder);
         catalogue->CollectFileData(spec, m_records, m_include, m_exclude);
+        // The files the catalogue could not read are listed greyed, with the reason, so that a
+        // damaged document does not just vanish from its folder.
+        std::vector<CatalogRecord> unreadable;
+        catalogue->CollectUnreadable(spec, unreadable);
+        m_records.insert(m_records.end(), unreadable.begin(), unreadable.end());
     }
     if (m_statusField) {
         const std::vector<FileStatusEntry>& list = FileStatusList();
@@ -528,7 +533,8 @@ int CFileSelector::StatusOfRecord(const CatalogRecord& record) const {
 }
 
 bool CFileSelector::IsCandidate(const CatalogRecord& record) const {
-    if (!m_statusField)
+    // An unreadable file has no status to filter by; its greyed row says why it cannot be used.
+    if (!m_statusField || !record.problem.IsEmpty())
         return true;
     const int s = record.status;
     const int v = m_statusValue;
@@ -558,7 +564,8 @@ void CFileSelector::AddListRow(CatalogRecord& record, int /*index*/) {
     const int row = m_list->InsertItem(m_list->GetItemCount(), record.fileName.c_str());
     if (row < 0)
         return;
-    m_list->SetItemText(row, 1, record.description.c_str());
+    const bool unreadable = !record.problem.IsEmpty();
+    m_list->SetItemText(row, 1, (unreadable ? record.problem : record.description).c_str());
     CDateTime when(static_cast<std::time_t>(record.lastWriteTime));
     m_list->SetItemText(row, 2, CStr(CStr(when.FormatDate(), u" "), when.FormatTime()).c_str());
     int column = 3;
@@ -575,7 +582,8 @@ void CFileSelector::AddListRow(CatalogRecord& record, int /*index*/) {
     if (record.selectorFlag)
         m_list->EnsureVisible(row, FALSE);
     m_list->SetItemData(row, reinterpret_cast<DWORD_PTR>(&record));
-    m_list->SetItemState(row, record.selectorFlag ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    m_list->SetItemState(row, (record.selectorFlag ? LVIS_SELECTED : 0) | (unreadable ? LVIS_CUT : 0),
+                         LVIS_SELECTED | LVIS_CUT);
 }
 
 int CFileSelector::CurrentSortColumn() const {
@@ -631,6 +639,24 @@ int CFileSelector::CompareRecords(LPARAM first, LPARAM second, LPARAM p) {
 
 CatalogRecord* CFileSelector::RowRecord(int row) const {
     return reinterpret_cast<CatalogRecord*>(m_list->GetItemData(row));
+}
+
+CStr CFileSelector::RowProblem(int row) const {
+    const CatalogRecord* record = RowRecord(row);
+    return record ? record->problem : CStr();
+}
+
+bool CFileSelector::SelectionIsUsable() const {
+    bool usable = true;
+    for (int row = m_list->GetNextItem(-1, LVNI_SELECTED); row >= 0;
+         row = m_list->GetNextItem(row, LVNI_SELECTED)) {
+        const CStr problem = RowProblem(row);
+        if (problem.IsEmpty())
+            continue;
+        PostUserMessage(problem);
+        usable = false;
+    }
+    return usable;
 }
 
 void CFileSelector::OnListSelectionChanged() {
@@ -768,6 +794,9 @@ void CFileSelector::OnOK() {
 }
 
 void CFileSelector::TakeSelectedRows(bool all) {
+    // Choosing an unreadable file says why, once, and chooses nothing.
+    if (!SelectionIsUsable())
+        return;
     for (int row = m_list->GetNextItem(-1, LVNI_SELECTED); row >= 0;
          row = m_list->GetNextItem(row, LVNI_SELECTED)) {
         CFileSpec spec;
@@ -829,6 +858,8 @@ bool CFileSelector::CanCloseWithOK() {
             return false;
     } else if (m_allItemsMode && hasList && m_list->GetItemCount() > 0) {
         for (int row = 0; row < m_list->GetItemCount(); ++row) {
+            if (!RowProblem(row).IsEmpty())
+                continue;
             CFileSpec file;
             file.SetFolder(m_folder);
             file.SetFileName(CStr(m_list->GetItemText(row, 0)));

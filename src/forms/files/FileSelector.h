@@ -213,6 +213,10 @@ protected:
     void SortList();
     bool ListHasFileName(const CStr& name) const;
     CatalogRecord* RowRecord(int row) const;
+    // Why the row's file cannot be used; empty for a usable one.
+    CStr RowProblem(int row) const;
+    // False, with each unreadable file's message said once, when the selection holds one.
+    bool SelectionIsUsable() const;
 
     INT OnNameEvent(zEvent* event);
     INT OnFolderEvent(zEvent* event);

@@ -89,6 +89,19 @@ bool ChosenFilesReadable(CQuietFileListing& listing, const std::vector<std::u16s
     return readable;
 }
 
+// A pipe, a socket or a device is never chosen, for reading or for writing: opening a pipe would
+// wait for a writer, and a device has no end.
+bool ChosenArePlainFiles(const std::vector<std::u16string>& paths) {
+    bool plain = true;
+    for (const std::u16string& path : paths) {
+        if (!IsSpecialFile(CStr(path)))
+            continue;
+        PostUserMessage(SpecialFileMessage(CStr(path)));
+        plain = false;
+    }
+    return plain;
+}
+
 bool IsSaveKind(int kind) {
     return kind > kFolderKind || kind == 2;
 }
@@ -198,8 +211,12 @@ int RunItemDialog(CFileSelector& selector, CFileSpec& resultSpec, CStr& resultPa
         options.showFile = [&filter, listing](const std::u16string& path) {
             return listing->Lists(filter, CFileSpec(CStr(path)));
         };
+    else
+        options.showFile = [](const std::u16string& path) { return !IsSpecialFile(CStr(path)); };
     std::vector<CStr> checked;
     options.okCheck = [&](const std::vector<std::u16string>& paths) {
+        if (!ChosenArePlainFiles(paths))
+            return false;
         if (!save && !ChosenFilesReadable(*listing, paths))
             return false;
         checked = FromPaths(paths);
@@ -248,6 +265,8 @@ int RunExplorerDialog(CFileSelector& selector, CFileSpec& resultSpec, CStr& resu
     options.fileName = selector.GetFileName().Value();
     options.title = (record.title.IsEmpty() ? title : record.title).Value();
     options.okLabel = record.okLabel.Value();
+    options.showFile = [](const std::u16string& path) { return !IsSpecialFile(CStr(path)); };
+    options.okCheck = ChosenArePlainFiles;
     const NPlatform::SFileDialogResult answer = NPlatform::RunFileDialog(options);
     if (answer.result != IDOK)
         return IDCANCEL;

@@ -35,6 +35,8 @@ constexpr int kGridLineBlue = 208;
 constexpr int kGridRowPadding = 2;
 // The state an item had when LVN_ITEMCHANGED last reported it.
 constexpr int kReportedRole = Qt::UserRole + 1;
+// Set on a greyed item (LVIS_CUT).
+constexpr int kCutRole = Qt::UserRole + 2;
 
 struct SColumn {
     int format = HDF_LEFT | HDF_STRING;
@@ -156,7 +158,7 @@ public:
         case LVM_SETITEMSTATE:
             return SetItemState(index, reinterpret_cast<const LVITEM*>(lParam));
         case LVM_GETITEMSTATE:
-            return IsItem(index) ? static_cast<LRESULT>(StateOf(index) & static_cast<UINT>(lParam)) : 0;
+            return IsItem(index) ? static_cast<LRESULT>(FullStateOf(index) & static_cast<UINT>(lParam)) : 0;
         case LVM_GETNEXTITEM:
             return NextItem(index, static_cast<int>(lParam));
         case LVM_GETSELECTEDCOUNT:
@@ -310,6 +312,7 @@ private:
     bool IsColumn(int index) const { return index >= 0 && index < static_cast<int>(m_columns.size()); }
     QTreeWidgetItem* Item(int index) const { return m_view->topLevelItem(index); }
 
+    // The states LVN_ITEMCHANGED reports.
     UINT StateOf(int index) const {
         QTreeWidgetItem* item = Item(index);
         UINT state = 0;
@@ -318,6 +321,19 @@ private:
         if (m_view->currentItem() == item)
             state |= LVIS_FOCUSED;
         return state;
+    }
+
+    UINT FullStateOf(int index) const {
+        return StateOf(index) | (Item(index)->data(0, kCutRole).toBool() ? LVIS_CUT : 0);
+    }
+
+    // Every column of the item takes the disabled text colour, whether it holds a text yet or not.
+    void ApplyCut(QTreeWidgetItem* item, bool cut) {
+        item->setData(0, kCutRole, cut);
+        const QVariant colour =
+            cut ? QVariant(m_view->palette().color(QPalette::Disabled, QPalette::Text)) : QVariant();
+        for (int column = 0; column < m_view->columnCount(); ++column)
+            item->setData(column, Qt::ForegroundRole, colour);
     }
 
     // The toolkit's tree keeps at least one column; it shows none while the list has none.
@@ -555,6 +571,8 @@ private:
 
     void ApplyState(int index, UINT state, UINT mask) {
         QTreeWidgetItem* item = Item(index);
+        if (mask & LVIS_CUT)
+            ApplyCut(item, (state & LVIS_CUT) != 0);
         if (mask & LVIS_SELECTED) {
             const QItemSelectionModel::SelectionFlags flags =
                 ((state & LVIS_SELECTED) ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |

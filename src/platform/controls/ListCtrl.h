@@ -1,10 +1,10 @@
 #pragma once
 // The list view ("SysListView32") in report view: columns with a header, items with sub-item
 // texts, a data value per item (lParam, 0 until set), and a selection and focus state per item
-// (LVIS_SELECTED, LVIS_FOCUSED). LVS_SINGLESEL allows one selected item, otherwise Shift and
-// Ctrl extend. Rows are always selected whole (LVS_EX_FULLROWSELECT is kept but changes
-// nothing); LVS_EX_GRIDLINES draws light grey lines between the columns and between the rows.
-// Other views (LVS_ICON, LVS_LIST, ...) show as the report view.
+// (LVIS_SELECTED, LVIS_FOCUSED); an item set LVIS_CUT is drawn greyed. LVS_SINGLESEL allows one selected
+// item, otherwise Shift and Ctrl extend. Rows are always selected whole (LVS_EX_FULLROWSELECT is kept but
+// changes nothing); LVS_EX_GRIDLINES draws light grey lines between the columns and between the rows. Other
+// views (LVS_ICON, LVS_LIST, ...) show as the report view.
 //
 // Every CListCtrl call is an LVM_* message sent to the window, so a handler that takes the
 // control over sees them in its WindowProc. Notifications go out as WM_NOTIFY (wParam = the

@@ -26,6 +26,7 @@ constexpr UINT kIdsUndatedHead = 19835;
 constexpr UINT kIdsChartsTab = 19837;
 constexpr UINT kIdsValuesTab = 19838;
 constexpr UINT kIdsUnreadableHead = 19836;
+constexpr UINT kIdsMissingHead = 19839;
 constexpr UINT kIdsProgress = 19856;
 constexpr UINT kIdsProgressDone = 19857;
 
@@ -158,12 +159,14 @@ void AppendSection(CStr& text, UINT heading, const std::vector<CStr>& lines) {
 } // namespace
 
 // One message at the end of the run names every sample that needs the user's attention: values
-// that stayed unwritten (each with its reason), samples without a date on a time axis, and what
-// the damaged samples would have shown box by box. The log already holds each one.
+// that stayed unwritten (each with its reason), chosen files that are gone, samples without a date
+// on a time axis, and what the damaged samples would have shown box by box. The log already holds
+// each damaged one.
 void CSPCPrint::ShowClosingNotes() const {
     const CSPCSampleList& samples = m_report->GetSamples();
     CStr text;
     AppendSection(text, kIdsNotWrittenHead, samples.GetNotWritten());
+    AppendSection(text, kIdsMissingHead, samples.GetMissing());
     AppendSection(text, kIdsUndatedHead, samples.GetUndatedOnTimeAxis());
     AppendSection(text, kIdsUnreadableHead, samples.GetUnreadable());
     PostUserMessage(text);

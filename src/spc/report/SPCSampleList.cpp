@@ -37,6 +37,14 @@ constexpr int kSampleListRecord = 11;
 constexpr UINT kSampleFileType = 300;
 constexpr double kSecondsPerDay = 86400.0;
 
+// The listing holds every document of the folder; only sample files are wanted.
+bool IsSampleFileName(const CStr& fileName) {
+    CStr upper = fileName;
+    upper.MakeUpper();
+    const std::u16string& name = upper.Value();
+    return name.size() >= 4 && name.compare(name.size() - 4, 4, u".SMP") == 0;
+}
+
 // A status whose low four bits, read as a signed number, are 4 or 5 means success.
 bool IsSuccess(DWORD status) {
     const auto low = static_cast<int>(status & 0xF);
@@ -99,6 +107,7 @@ void CSPCSampleList::Clear() {
     m_files.RemoveAll();
     m_folderMode = 0;
     m_collectedFolder.Empty();
+    m_unlisted.clear();
 }
 
 void CSPCSampleList::ClearRunData() {
@@ -233,6 +242,7 @@ void CSPCSampleList::CollectFolderSamples(const CStr& folder) {
     m_collectedFolder = folder;
     CFileManager* catalogue = GetFileCatalogue();
     m_files.RemoveAll();
+    m_unlisted.clear();
     if (!catalogue)
         return;
     CFileSpec mask;
@@ -243,16 +253,18 @@ void CSPCSampleList::CollectFolderSamples(const CStr& folder) {
     std::vector<CatalogRecord> records;
     catalogue->CollectFileData(mask, records, {}, exclude);
     for (const CatalogRecord& record : records) {
-        // The listing holds every document of the folder; only sample files are wanted.
-        CStr upper = record.fileName;
-        upper.MakeUpper();
-        const std::u16string& name = upper.Value();
-        if (name.size() < 4 || name.compare(name.size() - 4, 4, u".SMP") != 0)
+        if (!IsSampleFileName(record.fileName))
             continue;
         CFileSpec spec;
         spec.SetFolder(folder);
         spec.SetFileName(record.fileName);
         m_files.Add(spec);
+    }
+    // The listing told nobody about the files it could not read; the run's closing message does.
+    catalogue->CollectUnreadable(mask, records);
+    for (const CatalogRecord& record : records) {
+        if (IsSampleFileName(record.fileName))
+            m_unlisted.push_back(record.problem);
     }
 }
 
@@ -261,7 +273,8 @@ void CSPCSampleList::StartRun(std::unique_ptr<CSPCVarTable> variables) {
     m_variables = std::move(variables);
     m_records.assign(m_files.GetCount(), SSPCSampleRecord{});
     m_notWritten.clear();
-    m_unreadable.clear();
+    m_unreadable = m_folderMode != 0 ? m_unlisted : std::vector<CStr>{};
+    m_missing.clear();
     m_order.resize(m_files.GetCount());
     std::iota(m_order.begin(), m_order.end(), WORD{0});
 }
@@ -285,6 +298,12 @@ bool CSPCSampleList::CollectSample(WORD k, const CBaseSPCVarList& list, bool for
         m_maker->MakeSPCData(status, spec, made);
     std::unique_ptr<CBaseSPCData> data(made);
     if (!IsSuccess(status) || !data) {
+        // A file deleted since it was chosen has nothing to say but that it is gone.
+        if (!spec.HasWildcards() && !spec.FileExists()) {
+            record.missing = true;
+            m_missing.push_back(spec.GetDisplayPath());
+            return false;
+        }
         keepGathered();
         return false;
     }
@@ -378,7 +397,7 @@ std::vector<CStr> CSPCSampleList::GetUndatedOnTimeAxis() const {
     if (!IsTimeAxis(m_orderType))
         return files;
     for (WORD i = 0; i < m_records.size(); ++i) {
-        if (!IsOnAxis(m_orderType, i))
+        if (!IsOnAxis(m_orderType, i) && !GetDisplayedRecord(i).missing)
             files.push_back(GetSampleFile(GetDisplayedFile(i)).GetDisplayPath());
     }
     return files;

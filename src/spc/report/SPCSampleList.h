@@ -29,6 +29,8 @@ struct SSPCSampleRecord {
     std::int64_t analysisTime = 0; // 0: no time
     std::array<double, kMaxValues> values{};
     std::array<WORD, kMaxValues> present{};
+    // The file was chosen but is no longer on the disk.
+    bool missing = false;
 };
 
 class CSPCSampleList : public CDataContainer {
@@ -79,7 +81,8 @@ public:
 
     // In folder mode, the file table becomes every sample file of the listed folder (or the one
     // given) that is no new sample (status 8) and was not written by an application of another
-    // category than the maker's; for the run only, as nothing saves it.
+    // category than the maker's; for the run only, as nothing saves it. The sample files of the
+    // folder that cannot be read are left out and named among the run's unreadable samples.
     void CollectFolderSamples();
     void CollectFolderSamples(const CStr& folder);
 
@@ -94,10 +97,13 @@ public:
     // The messages that collecting the run's samples would have shown one box at a time (a
     // damaged file, a part that cannot be read), in the order they came.
     const std::vector<CStr>& GetUnreadable() const { return m_unreadable; }
+    // The chosen files of the run's samples that are no longer on the disk, in list order.
+    const std::vector<CStr>& GetMissing() const { return m_missing; }
     // The display order for the x-axis type, after the collection.
     void OrderSamples(ESort type);
     // The files of the samples without an analysis time, in display order, when the order's
-    // x-axis counts time (types 2 to 4): those samples have no place on it.
+    // x-axis counts time (types 2 to 4): those samples have no place on it. A missing file is
+    // named as missing instead.
     std::vector<CStr> GetUndatedOnTimeAxis() const;
     // The sample at display position i has a place on the x axis of the type: every sample does
     // on a numbered axis, a sample with an analysis time on a time axis.
@@ -150,6 +156,9 @@ private:
     std::vector<SSPCSampleRecord> m_records;
     std::vector<CStr> m_notWritten;
     std::vector<CStr> m_unreadable;
+    std::vector<CStr> m_missing;
+    // What the folder listing could not read, for the next run's unreadable samples.
+    std::vector<CStr> m_unlisted;
     ESort m_orderType = kSortByTime;
     std::int64_t m_earliest = 0;
     std::int64_t m_latest = 0;

@@ -585,12 +585,12 @@ public:
                 notes[name] = options.fileNote ? CStr(options.fileNote(path)) : CStr();
             }
         }
-        shownWhileListing = m_messages.shown.size();
+        shownWhileListing = m_messages.Boxes().size();
         for (const std::string& name : choices) {
             const std::u16string path = CStr(Text(CStr(options.folder).GetNarrow() + name)).Value();
-            const std::size_t before = m_messages.shown.size();
+            const std::size_t before = m_messages.Boxes().size();
             accepted[name] = !options.okCheck || options.okCheck({path});
-            saidWhenChosen[name] = m_messages.shown.size() - before;
+            saidWhenChosen[name] = m_messages.Boxes().size() - before;
         }
         return {};
     }
@@ -629,7 +629,7 @@ TEST_F(CFileDialogTest, DamagedFilesAreMarkedInTheListAndExplainedOnlyWhenChosen
         std::vector<CStr> chosen;
         RunItemDialog(Selector(own), spec, path, CStr(), chosen);
         EXPECT_EQ(runner.shownWhileListing, 0u)
-            << CStr(messages.shown.empty() ? CStr() : messages.shown[0].second);
+            << CStr(messages.Boxes().empty() ? CStr() : messages.Boxes()[0]);
         int marked = 0;
         for (const std::string& name : damaged) {
             if (!runner.notes.count(name))
@@ -692,7 +692,7 @@ TEST_F(ScreenFileDialogTest, ADamagedSampleIsListedQuietlyAndExplainedWhenChosen
     bool stillOpen = false;
     int tries = 0;
     std::function<void()> close = [&] {
-        shownWhenChosen = messages.shown.size();
+        shownWhenChosen = messages.Boxes().size();
         stillOpen = true;
         NPlatform::SimulateKey(VK_ESCAPE);
     };
@@ -702,7 +702,7 @@ TEST_F(ScreenFileDialogTest, ADamagedSampleIsListedQuietlyAndExplainedWhenChosen
             NPlatform::RunLater(step);
             return;
         }
-        shownWhileListing = messages.shown.size();
+        shownWhileListing = messages.Boxes().size();
         if (!watched.opened) {
             NPlatform::SimulateKey(VK_ESCAPE);
             return;
@@ -717,6 +717,6 @@ TEST_F(ScreenFileDialogTest, ADamagedSampleIsListedQuietlyAndExplainedWhenChosen
     EXPECT_EQ(shownWhileListing, 0u);
     EXPECT_TRUE(stillOpen);
     ASSERT_EQ(shownWhenChosen, 1u);
-    EXPECT_GE(messages.shown[0].second.Find(Text("Bad.SMP")), 0) << messages.shown[0].second;
+    EXPECT_GE(messages.Boxes()[0].Find(Text("Bad.SMP")), 0) << messages.Boxes()[0];
     EXPECT_TRUE(chosen.empty());
 }

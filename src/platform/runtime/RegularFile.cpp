@@ -1,0 +1,76 @@
+#include "platform/runtime/RegularFile.h"
+
+#include <cerrno>
+#include <ext/stdio_filebuf.h>
+#include <fcntl.h>
+#include <istream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace NPlatform {
+
+namespace {
+
+using CFileBuffer = __gnu_cxx::stdio_filebuf<char>;
+
+// The stream owns its buffer, which owns (and closes) the descriptor.
+class CDescriptorStream : public std::iostream {
+public:
+    CDescriptorStream(int fd, std::ios::openmode mode) : std::iostream(nullptr), m_buffer(fd, mode) {
+        rdbuf(&m_buffer);
+    }
+
+private:
+    CFileBuffer m_buffer;
+};
+
+EEntryKind KindOf(const struct stat& info) {
+    if (S_ISDIR(info.st_mode))
+        return EEntryKind::Folder;
+    return S_ISREG(info.st_mode) ? EEntryKind::Regular : EEntryKind::Other;
+}
+
+} // namespace
+
+bool EntryKindAndWriteTime(const std::string& path, EEntryKind& kind, std::int64_t& lastWriteTime,
+                           std::error_code& ec) {
+    ec.clear();
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        ec = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    kind = KindOf(info);
+    lastWriteTime = static_cast<std::int64_t>(info.st_mtim.tv_sec);
+    return true;
+}
+
+std::unique_ptr<std::iostream> OpenRegularFile(const std::string& path, bool forWriting, int& error) {
+    error = 0;
+    // Without O_NONBLOCK the open of a pipe would wait for a writer; the kind is asked of the
+    // descriptor itself, so nothing can be swapped in between the look and the open.
+    const int fd = ::open(path.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno != 0 ? errno : EIO;
+        return nullptr;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        error = errno != 0 ? errno : EIO;
+        ::close(fd);
+        return nullptr;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = kNotRegularFile;
+        ::close(fd);
+        return nullptr;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    const std::ios::openmode mode =
+        forWriting ? std::ios::in | std::ios::out | std::ios::binary : std::ios::in | std::ios::binary;
+    return std::make_unique<CDescriptorStream>(fd, mode);
+}
+
+} // namespace NPlatform

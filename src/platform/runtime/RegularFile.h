@@ -1,0 +1,27 @@
+#pragma once
+// Files the program reads and writes are plain files. A pipe, a socket or a device (also behind a
+// link) is never opened as one: opening a pipe for reading waits until something writes to it, and
+// a device has no end. Every open here returns at once.
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <system_error>
+
+namespace NPlatform {
+
+enum class EEntryKind { Folder, Regular, Other };
+
+// The error an open reports for a path that names something other than a plain file.
+constexpr int kNotRegularFile = -1;
+
+// What a folder listing needs of one entry, from one look at the file system with links followed:
+// its kind and its last write time in seconds since 1970. False (ec set) when it cannot be read.
+bool EntryKindAndWriteTime(const std::string& path, EEntryKind& kind, std::int64_t& lastWriteTime,
+                           std::error_code& ec);
+
+// Opens an existing plain file as a binary stream, for reading or for reading and writing, never
+// creating one. Null on failure with error set to the system's error number, or kNotRegularFile.
+std::unique_ptr<std::iostream> OpenRegularFile(const std::string& path, bool forWriting, int& error);
+
+} // namespace NPlatform
