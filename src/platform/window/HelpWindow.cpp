@@ -36,6 +36,31 @@ std::u16string ToU16(const QString& text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
+// The window's title: the page's own, else its file name.
+void ShowTitle(QTextBrowser& browser, const QUrl& page) {
+    const QString title = browser.documentTitle();
+    browser.setWindowTitle(title.isEmpty() ? QFileInfo(page.toLocalFile()).fileName() : title);
+}
+
+QTextBrowser* MakeBrowser(QWidget* owner) {
+    auto* browser = new QTextBrowser(owner);
+    browser->setWindowFlags(Qt::Window);
+    browser->setObjectName(QStringLiteral("helpWindow"));
+    // Pages beside the help page open here; web addresses in the desktop's browser.
+    browser->setOpenLinks(true);
+    browser->setOpenExternalLinks(true);
+    QObject::connect(browser, &QTextBrowser::sourceChanged, browser,
+                     [browser](const QUrl& page) { ShowTitle(*browser, page); });
+    browser->resize(FirstSize(*browser));
+    // Over the middle of its owner, so that it does not start on the owner's menu bar.
+    if (owner) {
+        QRect place = browser->geometry();
+        place.moveCenter(owner->geometry().center());
+        browser->move(std::max(0, place.left()), std::max(0, place.top()));
+    }
+    return browser;
+}
+
 } // namespace
 
 struct CHelpWindow::SImpl {
@@ -44,21 +69,8 @@ struct CHelpWindow::SImpl {
     QPointer<QTextBrowser> browser;
 
     QTextBrowser& Browser() {
-        if (browser)
-            return *browser;
-        browser = new QTextBrowser(owner);
-        browser->setWindowFlags(Qt::Window);
-        browser->setObjectName(QStringLiteral("helpWindow"));
-        // Pages beside the help page open here; web addresses in the desktop's browser.
-        browser->setOpenLinks(true);
-        browser->setOpenExternalLinks(true);
-        QTextBrowser* shown = browser;
-        QObject::connect(browser, &QTextBrowser::sourceChanged, browser, [shown] {
-            const QString title = shown->documentTitle();
-            shown->setWindowTitle(title.isEmpty() ? QFileInfo(shown->source().toLocalFile()).fileName()
-                                                  : title);
-        });
-        browser->resize(FirstSize(*browser));
+        if (!browser)
+            browser = MakeBrowser(owner);
         return *browser;
     }
 };
