@@ -377,16 +377,26 @@ CStr CFileSpec::GetCompactPath(int maxChars) const {
     if (path.GetLength() <= maxChars)
         return path;
     const int slash = path.ReverseFind(u'/');
-    const CStr tail = slash < 0 ? path : path.Mid(slash, path.GetLength() - slash);
-    const int room = maxChars - kEllipsis.GetLength() - tail.GetLength();
-    if (slash < 0 || room < 0) {
-        // The file name alone does not fit: it is cut and marked.
-        const CStr name = slash < 0 ? path : m_fileName;
-        if (maxChars <= kEllipsis.GetLength())
-            return kEllipsis.Left(maxChars);
-        return CStr(name.Left(maxChars - kEllipsis.GetLength()), kEllipsis);
+    if (slash >= 0) {
+        // The middle goes first: the folder nearest the file tells most about it (data/, a
+        // line's folder), so it stays with the name while the start of the path still shows.
+        const int folder = slash > 0 ? path.Left(slash).ReverseFind(u'/') : -1;
+        if (folder > 0) {
+            const CStr tail = path.Mid(folder, path.GetLength() - folder);
+            const int room = maxChars - kEllipsis.GetLength() - tail.GetLength();
+            if (room > 0)
+                return CStr(CStr(path.Left(room), kEllipsis), tail);
+        }
+        const CStr tail = path.Mid(slash, path.GetLength() - slash);
+        const int room = maxChars - kEllipsis.GetLength() - tail.GetLength();
+        if (room >= 0)
+            return CStr(CStr(path.Left(room), kEllipsis), tail);
     }
-    return CStr(CStr(path.Left(room), kEllipsis), tail);
+    // The file name alone does not fit: it is cut and marked.
+    const CStr name = slash < 0 ? path : m_fileName;
+    if (maxChars <= kEllipsis.GetLength())
+        return kEllipsis.Left(maxChars);
+    return CStr(name.Left(maxChars - kEllipsis.GetLength()), kEllipsis);
 }
 
 bool CFileSpec::operator==(const CFileSpec& other) const {

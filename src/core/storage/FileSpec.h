@@ -58,7 +58,8 @@ public:
     // The path as the user's system writes it (on this system with '/'), for messages and titles;
     // the stored path keeps its own separators.
     CStr GetDisplayPath() const;
-    // The display path shortened to at most maxChars characters, the file name kept when it fits.
+    // The display path shortened in the middle to at most maxChars characters: the file name and
+    // the folder nearest it are kept when they fit beside the start of the path, else the name.
     CStr GetCompactPath(int maxChars) const;
 
     // Identity is the file system's: case matters; \ and / do not (both are stored as \).

@@ -74,6 +74,9 @@ bool CFileListSelector::Run() {
 
 bool CFileListSelector::AttachFields() {
     const bool attached = CFileSelector::AttachFields();
+    // Filled again now that the list has its window: long paths are shortened to its width.
+    if (m_chosenCtrl)
+        m_chosenCtrl->Fill();
     UpdateButtons();
     EnableOk();
     return attached;

@@ -1,8 +1,11 @@
 #include "forms/files/SelectedFilesCtrl.h"
 
+#include "core/storage/FileSpec.h"
 #include "forms/lists/MMFancyListField.h"
 #include "forms/lists/MMListBoxBase.h"
+#include "forms/views/DialogFont.h"
 #include "forms/views/MMBaseView.h"
+#include "platform/window/DeviceContext.h"
 #include "platform/window/RedrawSuspender.h"
 
 #include <algorithm>
@@ -44,7 +47,37 @@ void CSelectedFilesCtrl::Fill() {
     if (!m_paths)
         return;
     for (std::size_t i = 0; i < m_paths->size(); ++i)
-        InsertItem(static_cast<int>(i), (*m_paths)[i], kNoItemValue, i == 0, kEntryColour);
+        InsertItem(static_cast<int>(i), EntryText(i), kNoItemValue, i == 0, kEntryColour);
+}
+
+CStr CSelectedFilesCtrl::EntryText(std::size_t index) const {
+    // The user reads the path as the system writes it; the list keeps the stored form.
+    const CFileSpec spec((*m_paths)[index]);
+    const CStr whole = spec.GetDisplayPath();
+    CMMFancyListField* field = GetEmbeddedListField();
+    CWnd* list = field ? field->GetControl() : nullptr;
+    if (!list || !list->GetSafeHwnd() || whole.IsEmpty())
+        return whole;
+    // Too long for the list, the path loses its middle, so that the file name and its folder
+    // still show; measured in the font the entries are drawn with.
+    CClientDC dc(list);
+    CFont* old = dc.SelectObject(GetDialogFont());
+    RECT client{};
+    list->GetClientRect(&client);
+    const int room = static_cast<int>(client.right - client.left);
+    const auto width = [&dc](const CStr& text) {
+        return static_cast<int>(dc.GetTextExtent(text.Value()).cx);
+    };
+    const int wholeWidth = width(whole);
+    CStr shown = whole;
+    if (wholeWidth > room) {
+        int chars = std::max(1, whole.GetLength() * std::max(room, 0) / wholeWidth);
+        shown = spec.GetCompactPath(chars);
+        while (chars > 1 && width(shown) > room)
+            shown = spec.GetCompactPath(--chars);
+    }
+    dc.SelectObject(old);
+    return shown;
 }
 
 void CSelectedFilesCtrl::Refresh() {
@@ -100,7 +133,7 @@ bool CSelectedFilesCtrl::SwapEntries(int a, int b) {
         std::swap((*m_paths)[static_cast<std::size_t>(a)], (*m_paths)[static_cast<std::size_t>(b)]);
         for (int index : {a, b}) {
             DeleteString(index);
-            InsertItem(index, (*m_paths)[static_cast<std::size_t>(index)], kNoItemValue, false, kEntryColour);
+            InsertItem(index, EntryText(static_cast<std::size_t>(index)), kNoItemValue, false, kEntryColour);
         }
         SelectOnly({b});
     }

@@ -1,10 +1,12 @@
 #pragma once
 // The chosen list of the multi-file selector: the paths the user picked, in the order they will
-// be used. It shows the path list it shares with its selector and is filled again whole after
-// every change; Ctrl+Up and Ctrl+Down move the caret entry one place.
+// be used. It shows the path list it shares with its selector, each path as this system writes it
+// and, when too long for the list, shortened in the middle; it is filled again whole after every
+// change. Ctrl+Up and Ctrl+Down move the caret entry one place.
 #include "core/text/Str.h"
 #include "forms/lists/MMFancyListCtrl.h"
 
+#include <cstddef>
 #include <vector>
 
 class CSelectedFilesCtrl : public CMMFancyListCtrl {
@@ -35,6 +37,8 @@ public:
 
 private:
     void SelectOnly(const std::vector<int>& indices);
+    // What the list shows for the path at index.
+    CStr EntryText(std::size_t index) const;
 
     std::vector<CStr>* m_paths;
 };

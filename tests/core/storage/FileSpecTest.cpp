@@ -242,7 +242,10 @@ TEST(FileSpecQueries, CompactPathKeepsTheFileNameAndShowsThisSystemsSeparators) 
     EXPECT_EQ(spec.GetDisplayPath(), spec.GetCompactPath(200));
     const CStr compact = spec.GetCompactPath(24);
     EXPECT_LE(compact.GetLength(), 24);
-    EXPECT_EQ(Utf8(compact), "/very/long.../sample.smp");
+    EXPECT_EQ(Utf8(compact), "/very.../root/sample.smp") << "the folder nearest the file stays";
+    // Without room for the nearest folder and a start of the path, the name stays alone.
+    EXPECT_EQ(Utf8(spec.GetCompactPath(19)), "/very.../sample.smp");
+    EXPECT_EQ(Utf8(spec.GetCompactPath(14)), ".../sample.smp");
     EXPECT_EQ(Utf8(spec.GetCompactPath(8)), "sampl...");
     EXPECT_EQ(Utf8(spec.GetCompactPath(2)), "..");
     EXPECT_TRUE(spec.GetCompactPath(0).IsEmpty());

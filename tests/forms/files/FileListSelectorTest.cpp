@@ -11,6 +11,8 @@
 #include "forms/files/SelectedFilesCtrl.h"
 #include "forms/lists/MMFancyListField.h"
 #include "forms/lists/MMListCtrlField.h"
+#include "forms/views/DialogFont.h"
+#include "platform/window/DeviceContext.h"
 #include "platform/window/ScriptedDialogRunner.h"
 #include "platform/window/SimulatedInput.h"
 
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -158,6 +161,43 @@ TEST_F(FileListSelectorTest, TheCallersListIsShownInItsOrderAndLeftOutOfTheFolde
     EXPECT_TRUE(Enabled(IDC_FSEL_REMOVE));
     EXPECT_TRUE(Enabled(IDC_FSEL_ADD));
     EXPECT_TRUE(Enabled(IDC_FSEL_OK));
+}
+
+// The chosen list shows each path as this system writes it ("/.../data/b.smp"), whichever form
+// the caller stores, for the caller's files and for the added ones; a path too long for the list
+// loses its middle, never its file name and folder. The caller gets its own form back.
+TEST_F(FileListSelectorTest, TheChosenListShowsThePathsAsTheSystemWritesThem) {
+    MakeFolder({"a.smp", "b.smp", "c.smp"});
+    callerPaths = {Path("b.smp")};
+    ASSERT_GE(Path("b.smp").Find(u'\\'), 0) << "the case needs the stored form";
+    Open();
+    SelectRows({"c.smp"});
+    Click(IDC_FSEL_ADD);
+    CWnd* list = Chosen().GetControl();
+    ASSERT_NE(list, nullptr);
+    CClientDC dc(list);
+    dc.SelectObject(GetDialogFont());
+    CRect client;
+    list->GetClientRect(&client);
+    ASSERT_EQ(Chosen().GetCount(), 2);
+    for (const auto& [index, name] :
+         {std::pair{0, std::string("c.smp")}, std::pair{1, std::string("b.smp")}}) {
+        const CStr shown = Chosen().GetItemText(index);
+        const std::string text = shown.GetNarrow();
+        const std::string whole = PathOf(name);
+        ASSERT_GT(dc.GetTextExtent(Text(whole).Value()).cx, client.Width()) << "the case needs a long path";
+        EXPECT_LE(dc.GetTextExtent(shown.Value()).cx, client.Width()) << text;
+        // Shortened: the start of the path, then the data folder and the name.
+        const std::size_t dots = text.find("...");
+        ASSERT_NE(dots, std::string::npos) << text;
+        EXPECT_GT(dots, 0u) << text;
+        EXPECT_EQ(text.substr(0, dots), whole.substr(0, dots)) << text;
+        EXPECT_EQ(text.substr(dots + 3), "/data/" + name) << text;
+    }
+    const char* shots = std::getenv("HGPORO_SCREENSHOTS");
+    EXPECT_TRUE(selector->SaveImage((shots ? std::string(shots) + "/" : ::testing::TempDir()) +
+                                    "file_list_selector_chosen.png"));
+    EXPECT_EQ(selector->GetEditedPaths(), (std::vector<CStr>{Path("c.smp"), Path("b.smp")}));
 }
 
 TEST_F(FileListSelectorTest, AddingKeepsTheFolderListsOrder) {

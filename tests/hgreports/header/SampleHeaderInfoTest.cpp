@@ -226,4 +226,25 @@ TEST_F(SampleHeaderFromSample, GathersTheSampleOnceAndFillsEveryPage) {
     EXPECT_EQ(record, nullptr);
 }
 
+// The header's File line of a sample deep in a lab's folders: shortened in the middle, with this
+// system's separators, keeping the start of the path and the data folder beside the name.
+TEST_F(SampleHeaderFromSample, TheFileLineKeepsTheFolderNearestTheFile) {
+    const std::string folder = "quarterly-alumina-checks-of-line-2/data";
+    std::filesystem::create_directories(PathOf(folder));
+    std::unique_ptr<CCoordSubset> made = MakeSample(folder + "/000-000.SMP");
+    auto* sample = dynamic_cast<CT2Sample*>(made.get());
+    ASSERT_NE(sample, nullptr);
+    CT2PreparedData data(MakePreparedSource(*sample), nullptr);
+    ASSERT_TRUE(data.Prepare());
+    const auto range = data.GetSummaryPressure();
+    std::unique_ptr<SSampleHeaderInfo> record =
+        SSampleHeaderInfo::Create(*sample, data, range.first, range.second);
+    ASSERT_NE(record, nullptr);
+    const std::string whole = PathOf(folder + "/000-000.SMP");
+    ASSERT_GT(whole.size(), 54u) << "the case needs a path longer than the line";
+    const std::string tail = "/data/000-000.SMP";
+    EXPECT_EQ(record->filePath.GetNarrow(), whole.substr(0, 54 - 3 - tail.size()) + "..." + tail);
+    SSampleHeaderInfo::Delete(record);
+}
+
 } // namespace
