@@ -98,6 +98,7 @@ bool CT2InteractiveReport::PrepareData() {
     m_rangeData->Prepare(false);
     m_fullData = std::make_unique<CT2PreparedData>(source, nullptr);
     m_fullData->Prepare(true);
+    ++m_preparations;
     return IsPrepared(m_rangeData.get()) && IsPrepared(m_fullData.get());
 }
 

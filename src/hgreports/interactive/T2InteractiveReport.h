@@ -97,6 +97,8 @@ public:
     CT2Report* GetItem() const { return m_item; }
     CT2PreparedData* GetRangeData() const { return m_rangeData.get(); }
     CT2PreparedData* GetFullData() const { return m_fullData.get(); }
+    // How often both data were prepared: a freed and a new data object may share an address.
+    int GetPreparationCount() const { return m_preparations; }
     // 0 none, 1 the first cycle only, 2 every cycle.
     WORD GetIntrusionChoice() const { return m_intrusionChoice; }
     WORD GetExtrusionChoice() const { return m_extrusionChoice; }
@@ -119,6 +121,7 @@ private:
     std::unique_ptr<CT2PreparedData> m_rangeData;
     std::unique_ptr<CT2PreparedData> m_fullData;
     WORD m_secondCurve = 0;
+    int m_preparations = 0;
     CT2Sample* m_sample;
     CT2Report* m_item;
 };

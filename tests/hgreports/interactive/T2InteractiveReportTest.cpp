@@ -211,8 +211,7 @@ TEST_P(T2WriteBack, TheMovedRangeIsStoredInBaseUnitsWithinTheLimits) {
     CBaseUnits::Instance().SetActiveUnit(SmallLength_T::Instance(), c.lengthUnit);
     CBaseUnits::Instance().SetActiveUnit(CircleArea_T::Instance(), c.circleUnit);
     OpenEditor();
-    const CT2PreparedData* rangeBefore = editor->GetRangeData();
-    const CT2PreparedData* fullBefore = editor->GetFullData();
+    const int preparations = editor->GetPreparationCount();
     const TRange pressureBefore = item->GetPressureRange();
     const int refreshes = editor->refreshes;
     form->SetModified(false);
@@ -231,8 +230,9 @@ TEST_P(T2WriteBack, TheMovedRangeIsStoredInBaseUnitsWithinTheLimits) {
         EXPECT_EQ(item->GetPressureRange().second.GetValue(), pressureBefore.second.GetValue());
     }
     // Every store prepares both data again, refreshes the panes and marks the page.
-    EXPECT_NE(editor->GetRangeData(), rangeBefore);
-    EXPECT_NE(editor->GetFullData(), fullBefore);
+    EXPECT_EQ(editor->GetPreparationCount(), preparations + 1);
+    ASSERT_NE(editor->GetRangeData(), nullptr);
+    ASSERT_NE(editor->GetFullData(), nullptr);
     EXPECT_EQ(editor->refreshes, refreshes + 1);
     EXPECT_TRUE(form->IsModified());
 }

@@ -111,7 +111,10 @@ TEST(PreparedDataWorkedExamples, ComputedBlankModelFromEquilibrationAndMercury) 
     const double f = std::log10(60.0 / 6);
     const double m = 100.0 - 2 - 60;
     const double c = (f * 2.4e-8 + 1.64e-7) * (m / 13.5335) - (f * 1e-8 + 1.78e-7) * 5;
-    EXPECT_DOUBLE_EQ(data->GetBlankModelLinear(), f * 2.67e-7 + 1.23e-7 + c);
+    // Terms of up to 1e-6 cancel to about -2e-8 here, so the result is compared within a
+    // millionth of a millionth of the terms' size, not to its last bits, which depend on how the
+    // compiler orders the operations.
+    EXPECT_NEAR(data->GetBlankModelLinear(), f * 2.67e-7 + 1.23e-7 + c, 1e-12 * 2.67e-7);
     EXPECT_DOUBLE_EQ(data->GetBlankModelQuadratic(), f * -2.78e-12);
 }
 

@@ -113,7 +113,8 @@ TEST_F(SelectionWindowsTest, EditKeepsTheRowBusyAndClosingReadsTheSampleAgain) {
     MakeSample("a.smp", u"first");
     ASSERT_TRUE(samples->SetSlotFile(0, Spec("a.smp")));
     rows->Refresh();
-    const CSampleBase* before = samples->GetSample(0).get();
+    // Not held: the row lets go of a sample nothing else uses. The new one may take its address.
+    const std::weak_ptr<CSampleBase> before = samples->GetSample(0);
     Click(650);
     CContainer* window = WindowOf(Spec("a.smp"));
     ASSERT_NE(window, nullptr);
@@ -133,7 +134,7 @@ TEST_F(SelectionWindowsTest, EditKeepsTheRowBusyAndClosingReadsTheSampleAgain) {
     Settle();
     EXPECT_EQ(WindowOf(Spec("a.smp")), nullptr);
     ASSERT_NE(samples->GetSample(0), nullptr);
-    EXPECT_NE(samples->GetSample(0).get(), before) << "read again from its file";
+    EXPECT_TRUE(before.expired()) << "read again from its file";
     EXPECT_EQ(samples->GetSample(0)->GetText(), CStr(u"edited"));
     EXPECT_EQ(rows->GetRowText(0), CStr(u"edited"));
     for (int id : {550, 600, 650, 700, 800})
