@@ -60,6 +60,8 @@ public:
     explicit CContainer(CContainer* parent);
     ~CContainer() override;
 
+    // The frame's own window creation stays reachable beside the editor's.
+    using CMMViewFrame::Create;
     // False (and the object gone) when the window or its pages cannot be made.
     bool Create(const RECT& rect = RECT{});
     // Index of the child record, -1 when its window cannot be made.

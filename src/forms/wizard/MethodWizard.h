@@ -36,6 +36,7 @@ public:
     virtual bool Finish() = 0;
     virtual bool CanFinish() { return true; }
 
+    using CMMViewFrame::Create;
     // The MDI child with the default rectangle.
     bool Create();
     // Nothing on the first page.

@@ -91,7 +91,7 @@ void CDiagViewBase::OnRButtonUp(UINT /*flags*/, POINT point) {
     }
 }
 
-void CDiagViewBase::OnCommand(UINT id) {
+void CDiagViewBase::OnMenuCommand(UINT id) {
     if (id != kResetCommand)
         return;
     if (auto data = m_data.lock())
@@ -105,7 +105,7 @@ LRESULT CDiagViewBase::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_COMMAND:
         // Every command that reaches the view counts as handled.
-        OnCommand(LOWORD(wParam));
+        OnMenuCommand(LOWORD(wParam));
         return 0;
     default:
         return CMMDrawView::WindowProc(msg, wParam, lParam);

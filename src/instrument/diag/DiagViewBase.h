@@ -28,7 +28,7 @@ public:
     void Draw(CDC* dc) override;
     // A point of the client area: the menu of the tile under it.
     void OnRButtonUp(UINT flags, POINT point);
-    void OnCommand(UINT id);
+    void OnMenuCommand(UINT id);
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void RestoreFocus() override;
 

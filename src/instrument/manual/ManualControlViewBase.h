@@ -73,7 +73,7 @@ public:
     bool HasFields() override { return true; }
     void FocusNextField() override { FocusFirstWidget(); }
     void FocusPreviousField() override { FocusLastWidget(); }
-    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:

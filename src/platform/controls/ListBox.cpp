@@ -195,7 +195,7 @@ public:
             return DeleteString(index);
         case LB_RESETCONTENT: {
             const CQuiet quiet(*this);
-            m_pending = SPendingSelection{m_pending.posted};
+            m_pending = SPendingSelection{.posted = m_pending.posted};
             m_list->clear();
             return 0;
         }
@@ -350,7 +350,7 @@ public:
     // any message that reads or depends on the view's selection or scroll position.
     void ApplyPending() {
         if (!m_list) {
-            m_pending = SPendingSelection{m_pending.posted};
+            m_pending = SPendingSelection{.posted = m_pending.posted};
             return;
         }
         ApplyPendingSelection();

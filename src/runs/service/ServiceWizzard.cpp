@@ -142,7 +142,7 @@ void CServiceWizzard::Enter() {
     m_state = kSetUp;
     SetButtonEnabled(0, 1);
     RefreshView();
-    Save();
+    SaveIfSaving();
 }
 
 void CServiceWizzard::Leave() {
@@ -151,7 +151,7 @@ void CServiceWizzard::Leave() {
         ReleaseRunOnceEntry();
     m_state = kIdle;
     CWizzardHandler::Leave();
-    Save();
+    SaveIfSaving();
 }
 
 void CServiceWizzard::CommitSetUpFields() {
@@ -185,7 +185,7 @@ void CServiceWizzard::OnButton0() {
     AcquireRunOnceEntry();
     SetButtonEnabled(0, 0);
     RefreshView();
-    Save();
+    SaveIfSaving();
     OnStarted();
 }
 
@@ -243,7 +243,7 @@ bool CServiceWizzard::ReadRecordFrom(std::istream& is) {
     return m_record->Read(is) != 0;
 }
 
-void CServiceWizzard::Save() {
+void CServiceWizzard::SaveIfSaving() {
     if (m_saving)
         WriteRecord();
 }

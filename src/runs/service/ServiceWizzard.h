@@ -99,7 +99,7 @@ private:
     class CRecord;
 
     void SetSideBusy(bool busy);
-    void Save();
+    void SaveIfSaving();
     bool ReadRecord();
     bool WriteRecord();
     // The set-up form's typed values go into the data before the script is built: Enter in a

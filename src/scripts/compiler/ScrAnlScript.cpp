@@ -109,7 +109,10 @@ bool CScrAnlScript::HasPositiveValue(int index) const {
         return false;
     double a = 0.0;
     double b = 0.0;
-    const bool answered = step->QueryValueA(a) | step->QueryValueB(b);
+    // Both queries must run: each fills its own value, and either one answering is enough.
+    const bool answeredA = step->QueryValueA(a);
+    const bool answeredB = step->QueryValueB(b);
+    const bool answered = answeredA || answeredB;
     return answered && (a > 0 || b > 0);
 }
 

@@ -16,8 +16,8 @@
 CScrRptDataView::CScrRptDataView(CWnd* parent, const RECT& rect, CScrRpt& section,
                                  const CScrRecordCollector* recordings, CScrCollectedData* data,
                                  std::weak_ptr<CSampleLog> log)
-    : CScrRptView(parent, rect), m_parent(parent), m_section(section),
-      m_dataSection(dynamic_cast<CScrRptData*>(&section)), m_logSection(dynamic_cast<CScrRptLog*>(&section)),
+    : CScrRptView(parent, rect), m_parent(parent), m_dataSection(dynamic_cast<CScrRptData*>(&section)),
+      m_logSection(dynamic_cast<CScrRptLog*>(&section)),
       m_summarySection(dynamic_cast<CScrRptSummary*>(&section)), m_recordings(recordings), m_data(data),
       m_log(std::move(log)) {
     if (GetSafeHwnd())

@@ -34,7 +34,6 @@ private:
     void ShowSubReport(int row, CWnd* host);
 
     CWnd* m_parent;
-    CScrRpt& m_section;
     // Exactly one of them, after the section's kind.
     CScrRptData* m_dataSection;
     CScrRptLog* m_logSection;

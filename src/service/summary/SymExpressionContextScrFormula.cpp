@@ -60,7 +60,7 @@ CSymExpression CSymExpressionContextScrFormula::GetConstant(const std::string& n
     if (index < 0)
         return CSymExpressionContext::GetConstant(name);
     const CScrRptSummaryVar& variable = *(*m_variables)[static_cast<std::size_t>(index)];
-    return CSymExpression(new CSymExpressionImpVar(m_variant, variable, m_data, m_recordings));
+    return CSymExpression(new CSymExpressionImpVar(variable, m_data, m_recordings));
 }
 
 double CSymExpressionContextScrFormula::RecordError(int code, const CScrRptSummaryVar& variable) {

@@ -10,9 +10,9 @@ class CScrRptSummaryVar;
 class CSymExpressionImpVar final : public CSymExpressionImp {
 public:
     // None of the pointers is owned; null data: check mode (the variable counts 0).
-    CSymExpressionImpVar(int variant, const CScrRptSummaryVar& variable, CScrCollectedData* data,
+    CSymExpressionImpVar(const CScrRptSummaryVar& variable, CScrCollectedData* data,
                          const CScrNamedValues* recordings)
-        : m_variant(variant), m_variable(variable), m_data(data), m_recordings(recordings) {}
+        : m_variable(variable), m_data(data), m_recordings(recordings) {}
 
     // Errors of the variable go to the formula context and leave `error` alone; only a context that
     // is not a formula context sets it.
@@ -22,7 +22,6 @@ private:
     // Kind 0 needs its variable, kind 1 its y variable and a recorded x, among the recording's values.
     bool AreColumnsRecorded(const CScrNamedEntry& recording) const;
 
-    int m_variant;
     const CScrRptSummaryVar& m_variable;
     CScrCollectedData* m_data;
     const CScrNamedValues* m_recordings;

@@ -255,7 +255,10 @@ void ReadKind(CUDRControl* control, int kind, const CPyValue& dict, const CPyVal
         }
         double low = 0.0;
         double high = 0.0;
-        const bool limits = Require(dict, "min").ToFloat(low) & Require(dict, "max").ToFloat(high);
+        // Both limits are read: a missing key is an error even when the other limit is no number.
+        const bool hasLow = Require(dict, "min").ToFloat(low);
+        const bool hasHigh = Require(dict, "max").ToFloat(high);
+        const bool limits = hasLow && hasHigh;
         numeric->minimum = limits ? low : -1000.0;
         numeric->maximum = limits ? high : 1000.0;
         numeric->label = Wide(GetDictString(dict, "label"));

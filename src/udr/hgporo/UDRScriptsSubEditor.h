@@ -48,5 +48,4 @@ private:
     CMMButtonField* m_replace = nullptr;
     CMMButtonField* m_edit = nullptr;
     CMMButtonField* m_remove = nullptr;
-    bool m_enabled = true;
 };

@@ -325,7 +325,9 @@ TEST(SymExpression, HandlesShareNodesAndTheLastOneDeletesIt) {
             CSymExpression c;
             c = b;
             EXPECT_EQ(a.GetImp()->GetRefCount(), 3);
-            c = c;
+            // Through a reference: assigning a handle to itself must keep its count.
+            const CSymExpression& self = c;
+            c = self;
             EXPECT_EQ(a.GetImp()->GetRefCount(), 3);
         }
         EXPECT_EQ(a.GetImp()->GetRefCount(), 1);

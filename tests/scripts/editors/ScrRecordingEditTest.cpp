@@ -119,7 +119,7 @@ TEST_F(ScrRecordingEditTest, CancelledEditsLeaveTheUseCountsAsTheyWere) {
             second->GetData().Select(v, true);
         ASSERT_EQ(UseCount(script, u"R"), 2) << c.what;
         for (CScrAnlRecordStart* step : {first, second}) {
-            runner.OnNextDialog([this](CDialog& dialog) -> INT_PTR {
+            runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
                 Click(dialog, E::kFirstCheck + 7);
                 Type(dialog, E::kName, u"Other");
                 Click(dialog, IDCANCEL);
@@ -137,7 +137,7 @@ TEST_F(ScrRecordingEditTest, CancelledEditsLeaveTheUseCountsAsTheyWere) {
 TEST_F(ScrRecordingEditTest, RecordStartEditorStoresTheIntervalWithinItsLimits) {
     CScrAnlRecordStart step;
     for (const auto& [text, accepted] : {std::pair{u"1000", false}, std::pair{u"0.5", true}}) {
-        runner.OnNextDialog([this, text = text](CDialog& dialog) -> INT_PTR {
+        runner.OnNextDialog([text = text](CDialog& dialog) -> INT_PTR {
             Click(dialog, E::kFirstCheck);
             Type(dialog, CScrAnlRecordStartEdit::kInterval, text);
             Click(dialog, IDOK);

@@ -89,7 +89,7 @@ protected:
     }
     // Answers the kind dialog with the kind named `name`.
     void ChooseKind(const CStr& name, std::vector<WORD>* offered = nullptr) {
-        runner.OnNextDialog([this, name, offered](CDialog& dialog) -> INT_PTR {
+        runner.OnNextDialog([name, offered](CDialog& dialog) -> INT_PTR {
             auto& choose = dynamic_cast<CScrAnlSelStep&>(dialog);
             if (offered)
                 *offered = choose.GetOffered();

@@ -76,8 +76,8 @@ public:
 
 CPTableGrid::CPTableGrid(CMMIEditor* owner, int gridControlId, CT2PressureTable* table, WORD highPressureMode,
                          WORD scanMode)
-    : CMMGridSubEditor(owner, gridControlId), m_editor(owner), m_table(table),
-      m_highPressureMode(highPressureMode), m_scanMode(scanMode) {
+    : CMMGridSubEditor(owner, gridControlId), m_table(table), m_highPressureMode(highPressureMode),
+      m_scanMode(scanMode) {
     SetMinRows(1);
     SetMaxRows(kMaxRows);
     auto* fill = new CMMNumericEditField<double>(kFillField, &table->FillPressure(), 106, 107);

@@ -93,7 +93,6 @@ private:
     INT OnFillCommitted(zEvent* event);
     INT OnGenerateClicked(zEvent* event);
 
-    CMMIEditor* m_editor;
     CT2PressureTable* m_table;
     CMMNumericEditField<double>* m_fill = nullptr;
     CMMButtonField* m_generate = nullptr;
