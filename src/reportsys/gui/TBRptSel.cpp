@@ -53,7 +53,10 @@ void CTBRptSel::FillList() {
         widest = std::max(widest, static_cast<int>(dc.GetTextExtent(name).cx));
         ++row;
     }
-    list->SetColumnWidth(0, widest + 10);
+    // As wide as the widest name, and never narrower than the column's caption needs.
+    list->SetColumnWidth(0, LVSCW_AUTOSIZE_USEHEADER);
+    if (list->GetColumnWidth(0) < widest + 10)
+        list->SetColumnWidth(0, widest + 10);
     if (CWnd* save = GetDlgItem(kSave))
         save->EnableWindow(row > 0);
 }

@@ -16,6 +16,10 @@
 
 #include "OutputFixture.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHeaderView>
+
 #include <boost/format.hpp>
 #include <gtest/gtest.h>
 
@@ -462,6 +466,47 @@ TEST_F(ReportFrameTest, TheReportListsButtonsReachTheFrame) {
     Pump();
     EXPECT_TRUE(host->GetAuxiliaryWindows().empty());
     EXPECT_EQ(deleted, 1);
+}
+
+// The report list's header over its names column, found by its caption.
+QHeaderView* ReportListHeader(const QString& caption) {
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* header = qobject_cast<QHeaderView*>(widget);
+        if (header && header->isVisible() && header->count() > 0 &&
+            header->model()->headerData(0, Qt::Horizontal).toString() == caption)
+            return header;
+    }
+    return nullptr;
+}
+
+// The report list's caption reads whole above short names ("Reports Selecte" was cut), and a
+// long name still reads whole below it.
+TEST_F(ReportFrameTest, TheReportListShowsItsWholeCaptionAndNames) {
+    const QString caption = QString::fromStdU16String(CStr(3067u).Value());
+    for (const char16_t* name : {u"First", u"Intrusion and extrusion summary by pore size"}) {
+        auto model = std::make_unique<CReportModel>();
+        model->SetTitle(CStr(u"Report list"));
+        AddTypeWithHeader(*model, name, u"Summary");
+        CReportDest destination(kDestScreen, Spec(home.Path() + "/*.rep"));
+        ASSERT_TRUE(SendReportToDestination(host.get(), std::move(model), destination,
+                                            Spec(home.Path() + "/Run.SMP")));
+        CReportFrame* frame = ScreenFrame();
+        ASSERT_NE(frame, nullptr);
+        frame->MoveWindow(0, 0, 900, 600);
+        Pump();
+        QHeaderView* header = ReportListHeader(caption);
+        ASSERT_NE(header, nullptr);
+        const auto* list = qobject_cast<QAbstractItemView*>(header->parentWidget());
+        ASSERT_NE(list, nullptr);
+        EXPECT_GE(header->sectionSize(0), header->sectionSizeHint(0)) << "caption cut";
+        EXPECT_GE(header->sectionSize(0), list->sizeHintForColumn(0)) << "name cut";
+        if (name[0] == u'F') {
+            const char* shots = std::getenv("HGPORO_SCREENSHOTS");
+            EXPECT_TRUE(frame->SaveImage((shots ? std::string(shots) : home.Path()) + "/report-list.png"));
+        }
+        frame->SendCommand(WM_CLOSE);
+        Pump();
+    }
 }
 
 TEST_F(ReportFrameTest, AReportFileOpensOnTheScreenUnderItsPath) {
