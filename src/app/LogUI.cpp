@@ -23,6 +23,8 @@ UINT BoxStyle(int kind) {
         return MB_YESNOCANCEL | MB_ICONQUESTION;
     case UMK_OK_CANCEL:
         return MB_OKCANCEL | MB_ICONQUESTION;
+    case UMK_INFO:
+        return MB_OK | MB_ICONINFORMATION;
     default:
         return MB_OK | MB_ICONWARNING;
     }

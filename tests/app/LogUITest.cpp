@@ -153,6 +153,7 @@ struct SBoxCase {
     int pressed;
     UINT buttons;
     int answer;
+    UINT icon;
 };
 
 class LogUIBoxes : public LogUITest, public ::testing::WithParamInterface<SBoxCase> {};
@@ -163,18 +164,22 @@ TEST_P(LogUIBoxes, EachKindHasItsBoxAndAnswer) {
     ASSERT_EQ(runner.MessageBoxes().size(), 1u);
     const NPlatform::SMessageBox& box = runner.MessageBoxes().front();
     EXPECT_EQ(box.type & MB_TYPEMASK, GetParam().buttons);
+    EXPECT_EQ(box.type & MB_ICONMASK, GetParam().icon);
     EXPECT_EQ(box.caption, u"Caption");
     EXPECT_EQ(box.parent, frame.GetSafeHwnd());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LogUIBoxes,
-                         ::testing::Values(SBoxCase{UMK_OK, IDOK, MB_OK, 0},
-                                           SBoxCase{UMK_YES_NO, IDYES, MB_YESNO, 0},
-                                           SBoxCase{UMK_YES_NO, IDNO, MB_YESNO, 1},
-                                           SBoxCase{UMK_YES_NO_CANCEL, IDCANCEL, MB_YESNOCANCEL, 2},
-                                           SBoxCase{UMK_OK_CANCEL, IDOK, MB_OKCANCEL, 0},
-                                           SBoxCase{UMK_OK_CANCEL, IDCANCEL, MB_OKCANCEL, 2},
-                                           SBoxCase{17, IDOK, MB_OK, 0}));
+                         ::testing::Values(SBoxCase{UMK_OK, IDOK, MB_OK, 0, MB_ICONWARNING},
+                                           SBoxCase{UMK_YES_NO, IDYES, MB_YESNO, 0, MB_ICONQUESTION},
+                                           SBoxCase{UMK_YES_NO, IDNO, MB_YESNO, 1, MB_ICONQUESTION},
+                                           SBoxCase{UMK_YES_NO_CANCEL, IDCANCEL, MB_YESNOCANCEL, 2,
+                                                    MB_ICONQUESTION},
+                                           SBoxCase{UMK_OK_CANCEL, IDOK, MB_OKCANCEL, 0, MB_ICONQUESTION},
+                                           SBoxCase{UMK_OK_CANCEL, IDCANCEL, MB_OKCANCEL, 2, MB_ICONQUESTION},
+                                           // Work done as asked: no warning sign.
+                                           SBoxCase{UMK_INFO, IDOK, MB_OK, 0, MB_ICONINFORMATION},
+                                           SBoxCase{17, IDOK, MB_OK, 0, MB_ICONWARNING}));
 
 // Runs something while the first box is open, as code run by that box's loop would.
 class CNestingRunner : public NPlatform::IDialogRunner {

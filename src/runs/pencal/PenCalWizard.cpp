@@ -267,14 +267,18 @@ bool CPenCalWizard::StoreResults() {
     if (!failed.empty()) {
         // The results stay on the page, so that the ports that failed can be stored again once
         // their files are put right; the ports already stored are only written again then.
-        const CStr done = stored.empty() ? CStr(kIdsNothingStored)
-                                         : CStr(FormatFromResource(kIdsSomeStored) % PortListText(stored));
-        PostUserMessage(CStr(FormatFromResource(kIdsNotStored) % PortListText(failed) % done));
+        const CStr done =
+            stored.empty() ? CStr(kIdsNothingStored)
+                           : CStr(FormatFromResource(stored.size() == 1 ? kIdsPortStored : kIdsSomeStored) %
+                                  PortListText(stored));
+        const UINT notStored = failed.size() == 1 ? kIdsPortNotStored : kIdsNotStored;
+        PostUserMessage(CStr(FormatFromResource(notStored) % PortListText(failed) % done));
         return false;
     }
     if (stored.empty())
         return false;
-    PostUserMessageId(kIdsStored);
+    // Work done as asked: told without the warning sign of a fault.
+    PostUserInfoId(kIdsStored);
     m_data->Clear();
     OnStateChanged();
     OnEvent(kEventCancel);

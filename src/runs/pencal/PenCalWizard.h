@@ -43,6 +43,8 @@ public:
     static constexpr UINT kIdsDuplicates = 30378;
     static constexpr UINT kIdsNotStored = 30379;
     static constexpr UINT kIdsSomeStored = 30380;
+    static constexpr UINT kIdsPortNotStored = 30383;
+    static constexpr UINT kIdsPortStored = 30384;
     static constexpr UINT kIdsNothingStored = 30381;
 
     // The monitor factory of the run states, made over the wizard's samples data.

@@ -328,11 +328,13 @@ void CSelectPenCalSubEditor::RecomputeResults(bool& button0, bool& button1) {
         EnableControl(Row(kAssembly, port), hasFile);
         EnableControl(Row(kFilled, port), hasFile);
         const double volume = GetVolume(port);
-        EnableControl(Row(kStatistics, port), volume > 0);
-        EnableControl(Row(kStatisticsLabel, port), volume > 0);
+        // Until this pass's filled mass is typed the volumes of the earlier passes are what is known.
+        const bool known = stats[port].GetCount() > 0;
+        EnableControl(Row(kStatistics, port), known);
+        EnableControl(Row(kStatisticsLabel, port), known);
         SetStaticText(Row(kStatistics, port),
-                      volume > 0 ? StatisticsText(stats[port].GetMean(), stats[port].GetStdDev())
-                                 : StatisticsText(0, 0));
+                      known ? StatisticsText(stats[port].GetMean(), stats[port].GetStdDev())
+                            : StatisticsText(0, 0));
         if (!hasFile)
             continue;
         anyFile = true;

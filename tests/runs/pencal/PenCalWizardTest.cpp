@@ -59,10 +59,17 @@ protected:
         Type(CSelectPenCalSubEditor::kFilled, filledA);
         Type(CSelectPenCalSubEditor::kFilled + 1, filledB);
     }
-    // The message of a store that wrote no file because of the ports listed.
+    // The message of a store that wrote no file because of the one port named.
     static CStr NothingStored(const char* failed) {
-        return CStr(FormatFromResource(CPenCalWizard::kIdsNotStored) % Text(failed) %
-                    CStr(CPenCalWizard::kIdsNothingStored));
+        return Text(std::string("The volume of port ") + failed +
+                    " could not be stored. Nothing was stored.");
+    }
+    // The kind of the shown message with exactly the text, or -1.
+    int ShownKind(const CStr& text) const {
+        for (const auto& [kind, shown] : answers.shown)
+            if (shown == text)
+                return kind;
+        return -1;
     }
     // Whether a shown file error names the file and gives the system's reason for the code.
     bool FileErrorShown(const char* name, int code) const {
@@ -178,7 +185,8 @@ TEST_F(PenCalWizardTest, StoreWritesTheMeanOfThePassesAndTheAssemblyMass) {
     const double second0 = Form()->GetVolume(0);
     wizard->OnButton(1);
     Settle();
-    EXPECT_TRUE(answers.Saw(CStr(30066)));
+    // Work done as asked: told with the information sign, not a warning.
+    EXPECT_EQ(ShownKind(Text("The penetrometer volumes were stored.")), UMK_INFO);
     EXPECT_FALSE(wizard->IsActive());
     EXPECT_NEAR(ReadPen("a.PEN").volume, (first0 + second0) / 2, 1e-9);
     EXPECT_NEAR(ReadPen("b.PEN").volume, first1, 1e-9);
@@ -236,6 +244,12 @@ TEST_F(PenCalWizardTest, AFileDeletedBeforeStoreIsNotMadeUpAndTheReasonIsGiven) 
     EXPECT_TRUE(answers.Saw(NothingStored("2")));
     EXPECT_EQ(answers.Count(UMK_YES_NO), 0);
     EXPECT_EQ(ReadPen("a.PEN").volume, 5.5);
+    EXPECT_EQ(wizard->GetCurrentStateId(), CPenCalWizard::kResultsState);
+    // Both files gone: the message names the ports as several.
+    std::filesystem::remove(PathOf("a.PEN"));
+    wizard->OnButton(1);
+    Settle();
+    EXPECT_TRUE(answers.Saw(Text("The volumes of ports 1, 2 could not be stored. Nothing was stored.")));
     EXPECT_EQ(wizard->GetCurrentStateId(), CPenCalWizard::kResultsState);
 }
 

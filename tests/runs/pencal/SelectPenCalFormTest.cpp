@@ -198,6 +198,30 @@ TEST_F(SelectPenCalFormTest, TheResultsShowTheVolumeAndTheSeriesStatistics) {
     EXPECT_EQ(Data().m_series[0].size(), 2u);
 }
 
+// The second pass's results page, before its filled mass is typed, shows what the first pass
+// measured, not zeros; the new volume then joins it.
+TEST_F(SelectPenCalFormTest, TheNextResultsPageShowsTheEarlierPassesUntilTheMassIsTyped) {
+    Open();
+    Choose(0, "a.PEN");
+    ClickRadio(Ids::kFixedRadio);
+    Type(Ids::kFixedDensity, "13.5");
+    StartPass({"50"});
+    EndRun();
+    Type(Ids::kFilled, "77");
+    wizard->OnButton(0);
+    Settle();
+    StartPass({"50"});
+    EndRun();
+    ASSERT_EQ(wizard->GetCurrentStateId(), CPenCalWizard::kResultsState);
+    EXPECT_EQ(TextOf(Ids::kStatistics), Text("Mean 2.0000 mL, s.d. 0.0000"));
+    EXPECT_TRUE(Enabled(Ids::kStatistics));
+    EXPECT_TRUE(Enabled(Ids::kStatisticsLabel));
+    // No volume of this pass yet: neither button goes on.
+    EXPECT_EQ(wizard->GetButtonEnabled(1), 0);
+    Type(Ids::kFilled, "104");
+    EXPECT_EQ(TextOf(Ids::kStatistics), Text("Mean 3.0000 mL, s.d. 1.0000"));
+}
+
 TEST_F(SelectPenCalFormTest, APortWithoutAFileNeverGetsAVolumeNorHoldsTheButtons) {
     Open();
     Choose(0, "a.PEN");
