@@ -7,6 +7,7 @@
 #include "core/storage/SubsetFile.h"
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/WaitCursor.h"
+#include "support/SpecialFiles.h"
 #include "support/TempHome.h"
 #include "tests/core/Utf8TestSupport.h"
 
@@ -606,6 +607,125 @@ TEST_F(FolderAttrCacheTest, FileThatIsNotADocumentIsSkippedUntilItCanBeRead) {
     reader.opened.clear();
     EXPECT_EQ(NamesOf(List(*cache)), (std::vector<std::string>{"Good.SMP"}));
     EXPECT_EQ(reader.opened, (std::vector<std::string>{"Bad.SMP"}));
+}
+
+// A pipe, a socket and a link to a device beside a sample: the listing returns without waiting for
+// a writer of the pipe, lists the sample only and never opens the others, through the cache's own
+// reader and through the catalogue alike.
+TEST_F(FolderAttrCacheTest, OnlyPlainFilesAreListedOrOpened) {
+    WriteSample("Good.SMP");
+    ASSERT_TRUE(NSpecialFiles::Make(folder.string()));
+    auto cache = MakeCache();
+    NSpecialFiles::CPipeWatchdog watchdog((folder / "PIPE.SMP").string());
+    const auto records = List(*cache);
+    CFileManager catalogue(CStr(u"T410"));
+    catalogue.SetIncludeList(ownInclude);
+    std::vector<CatalogRecord> catalogued;
+    catalogue.CollectFileData(SpecOf(folder / "Good.SMP"), catalogued, {}, {});
+    EXPECT_FALSE(watchdog.Stop()) << "a listing waited for a writer of the pipe";
+    EXPECT_EQ(NamesOf(records), (std::vector<std::string>{"Good.SMP"}));
+    EXPECT_EQ(NamesOf(catalogued), (std::vector<std::string>{"Good.SMP"}));
+    EXPECT_EQ(reader.opened, (std::vector<std::string>{"Good.SMP"}));
+    std::vector<CatalogRecord> unreadable;
+    catalogue.CollectUnreadable(SpecOf(folder / "Good.SMP"), unreadable);
+    EXPECT_TRUE(unreadable.empty()) << "what is no file is no damaged document either";
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+namespace {
+
+// Cut short after the given number of bytes.
+void Truncate(const fs::path& path, std::uintmax_t size) {
+    fs::resize_file(path, size);
+}
+
+std::vector<std::string> LogLines(const CMessages& messages) {
+    std::vector<std::string> lines;
+    for (const auto& [kind, text] : messages.shown) {
+        if (kind == UMK_LOG)
+            lines.push_back(text);
+    }
+    return lines;
+}
+
+} // namespace
+
+// Three damaged documents beside a sound one, listed by the catalogue again and again: no listing
+// shows a box; each damaged file gives one log line, and another only when it changes; the catalogue
+// keeps, for each, the message that says why, until it reads again or is gone.
+TEST_F(FolderAttrCacheTest, DamagedFilesAreListedQuietlyWithTheirReasonAndLoggedOncePerChange) {
+    WriteSample("Good.SMP");
+    for (const std::string& name : {"Cut.SMP", "Half.SMP", "Test.SVT"})
+        WriteSample(name);
+    Truncate(folder / "Cut.SMP", 10); // the header itself is cut
+    Truncate(folder / "Half.SMP", fs::file_size(folder / "Half.SMP") / 2);
+    Truncate(folder / "Test.SVT", 200);
+    CFileManager catalogue(CStr(u"T410"));
+    catalogue.SetIncludeList(ownInclude);
+    const CFileSpec any = SpecOf(folder / "Good.SMP");
+    std::vector<CatalogRecord> records;
+    for (int listing = 0; listing < 3; ++listing)
+        catalogue.CollectFileData(any, records, {}, {});
+
+    EXPECT_EQ(NamesOf(records), (std::vector<std::string>{"Good.SMP"}));
+    EXPECT_EQ(messages.shown.size() - LogLines(messages).size(), 0u) << "a listing showed a box";
+    const std::vector<std::string> logged = LogLines(messages);
+    ASSERT_EQ(logged.size(), 3u);
+    std::vector<CatalogRecord> unreadable;
+    catalogue.CollectUnreadable(any, unreadable);
+    ASSERT_EQ(NamesOf(unreadable), (std::vector<std::string>{"Cut.SMP", "Half.SMP", "Test.SVT"}));
+    for (const CatalogRecord& record : unreadable) {
+        const CFileSpec spec = SpecOf(folder / Utf8(record.fileName));
+        SCOPED_TRACE(Utf8(record.fileName));
+        EXPECT_EQ(record.folder, any.GetFolder());
+        EXPECT_EQ(record.status, 128);
+        EXPECT_EQ(record.lastWriteTime, TimeOf(folder / Utf8(record.fileName)));
+        EXPECT_GE(record.problem.Find(spec.GetDisplayPath()), 0) << Utf8(record.problem);
+        EXPECT_EQ(catalogue.GetFileProblem(spec), record.problem);
+        EXPECT_EQ(std::count(logged.begin(), logged.end(), Utf8(record.problem)), 1);
+    }
+    // The header cut short says so through the file error's own text.
+    EXPECT_GE(unreadable[0].problem.Find(CStr(u"not a valid document file")), 0)
+        << Utf8(unreadable[0].problem);
+    EXPECT_TRUE(catalogue.GetFileProblem(any).IsEmpty());
+
+    // Mended, changed again, removed.
+    fs::remove(folder / "Cut.SMP");
+    WriteSample("Cut.SMP", "mended");
+    Truncate(folder / "Half.SMP", 100);
+    SetTime(folder / "Half.SMP", TimeOf(folder / "Half.SMP") + 60);
+    fs::remove(folder / "Test.SVT");
+    ChangeFolderTime();
+    messages.shown.clear();
+    catalogue.CollectFileData(any, records, {}, {});
+
+    EXPECT_EQ(NamesOf(records), (std::vector<std::string>{"Cut.SMP", "Good.SMP"}));
+    EXPECT_EQ(Utf8(records[0].description), "mended");
+    catalogue.CollectUnreadable(any, unreadable);
+    EXPECT_EQ(NamesOf(unreadable), (std::vector<std::string>{"Half.SMP"}));
+    EXPECT_TRUE(catalogue.GetFileProblem(SpecOf(folder / "Cut.SMP")).IsEmpty());
+    ASSERT_EQ(LogLines(messages).size(), 1u);
+    EXPECT_NE(LogLines(messages)[0].find("Half.SMP"), std::string::npos);
+    EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+// A document that no longer reads is no longer listed with what it held.
+TEST_F(FolderAttrCacheTest, ADocumentDamagedSinceItsLastListingLeavesTheListingForItsReason) {
+    WriteSample("A.SMP", "whole");
+    auto cache = MakeCache();
+    ASSERT_EQ(NamesOf(List(*cache)), (std::vector<std::string>{"A.SMP"}));
+    Truncate(folder / "A.SMP", 10);
+    SetTime(folder / "A.SMP", TimeOf(folder / "A.SMP") + 60);
+    ChangeFolderTime();
+
+    EXPECT_TRUE(List(*cache).empty());
+    std::vector<CatalogRecord> unreadable;
+    cache->CollectUnreadable(unreadable);
+    EXPECT_EQ(NamesOf(unreadable), (std::vector<std::string>{"A.SMP"}));
+    EXPECT_FALSE(cache->GetProblem(SpecOf(folder / "A.SMP")).IsEmpty());
+    EXPECT_TRUE(MakeCache()->GetProblem(SpecOf(folder / "A.SMP")).IsEmpty());
+    CDatabase db(DatabasePath());
+    EXPECT_TRUE(db.Rows("SELECT FileName FROM Attributes WHERE FileName = 'A.SMP'").empty());
 }
 
 TEST_F(FolderAttrCacheTest, AttributeQuestionsAnswerFromTheCache) {

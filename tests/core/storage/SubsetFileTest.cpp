@@ -4,6 +4,7 @@
 #include "core/storage/SeqFileSegment.h"
 #include "core/storage/SubsetFileImage.h"
 #include "platform/runtime/FileLock.h"
+#include "support/SpecialFiles.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -245,6 +246,28 @@ TEST_F(SubsetFileTest, ATruncatedHeaderIsRefusedQuietly) {
     EXPECT_FALSE(file->IsValid());
     EXPECT_EQ(file->GetLastError(), NSubsetFile::ERR_INVALID);
     EXPECT_TRUE(m_messages.shown.empty());
+}
+
+// A pipe, a socket or a link to a device opened as a document, in each mode, is refused at once with
+// the error that says what it is; nothing waits for a writer of the pipe or reads the device.
+TEST_F(SubsetFileTest, APipeASocketAndADeviceAreRefusedAtOnceInEveryMode) {
+    ASSERT_TRUE(NSpecialFiles::Make(m_home.Path()));
+    for (int mode : {1, 2, 3}) {
+        for (const std::string& name : NSpecialFiles::Names()) {
+            SCOPED_TRACE(name + " in mode " + std::to_string(mode));
+            m_messages.shown.clear();
+            NSpecialFiles::CPipeWatchdog watchdog(PathOf("PIPE.SMP"));
+            auto file = Open(name, mode);
+            EXPECT_FALSE(watchdog.Stop()) << "the open waited for a writer of the pipe";
+            EXPECT_FALSE(file->IsValid());
+            EXPECT_FALSE(file->IsOpen());
+            EXPECT_EQ(file->GetLastError(), NSubsetFile::ERR_NOT_A_FILE);
+            ASSERT_EQ(m_messages.shown.size(), 1u);
+            const CStr& said = m_messages.shown[0].second;
+            EXPECT_GE(said.Find(Spec(name).GetDisplayPath()), 0) << said;
+            EXPECT_GE(said.Find(CStr(u"a pipe, a socket or a device")), 0) << said;
+        }
+    }
 }
 
 TEST_F(SubsetFileTest, ADirectoryCountPastItsSlotsFailsTheOpen) {

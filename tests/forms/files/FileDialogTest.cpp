@@ -9,6 +9,7 @@
 #include "platform/runtime/Environment.h"
 #include "platform/runtime/Profile.h"
 #include "platform/window/SimulatedInput.h"
+#include "support/SpecialFiles.h"
 
 #include <algorithm>
 #include <chrono>
@@ -647,6 +648,41 @@ TEST_F(CFileDialogTest, DamagedFilesAreMarkedInTheListAndExplainedOnlyWhenChosen
             EXPECT_GE(marked, 1) << "each file dialog lists a damaged file of its types";
         if (runner.notes.count("Good.SMP"))
             EXPECT_TRUE(runner.notes["Good.SMP"].IsEmpty());
+    }
+}
+
+// A pipe, a socket and a link to a device beside a sample, in every dialog of the program: the
+// list neither shows nor reads them (no listing waits for a writer of the pipe), and choosing one,
+// to open or to save, says once that it is no plain file and keeps the dialog open.
+TEST_F(CFileDialogTest, NoDialogListsOrChoosesAPipeASocketOrADevice) {
+    MakeSubsetFile("Good.SMP", "TestApp", "1");
+    ASSERT_TRUE(NSpecialFiles::Make(Folder()));
+    for (const FileTypeRecord& own : FileTypeRecords()) {
+        SCOPED_TRACE("kind " + std::to_string(own.kind));
+        CListingFileDialogRunner runner(messages);
+        CScopedFileDialogRunner scope(runner);
+        runner.choices = NSpecialFiles::Names();
+        messages.shown.clear();
+        NSpecialFiles::CPipeWatchdog watchdog(PathOf("PIPE.SMP"));
+        CFileSpec spec;
+        CStr path;
+        std::vector<CStr> chosen;
+        RunItemDialog(Selector(own), spec, path, CStr(), chosen);
+        EXPECT_FALSE(watchdog.Stop()) << "the dialog waited for a writer of the pipe";
+        EXPECT_EQ(runner.shownWhileListing, 0u);
+        for (const std::string& name : NSpecialFiles::Names()) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(runner.notes.count(name), 0u) << "listed";
+            EXPECT_FALSE(runner.accepted[name]);
+            EXPECT_EQ(runner.saidWhenChosen[name], 1u);
+        }
+        const std::vector<CStr> said = messages.Boxes();
+        ASSERT_EQ(said.size(), NSpecialFiles::Names().size());
+        for (std::size_t i = 0; i < said.size(); ++i) {
+            EXPECT_GE(said[i].Find(Spec(NSpecialFiles::Names()[i]).GetDisplayPath()), 0) << said[i];
+            EXPECT_GE(said[i].Find(CStr(u"a pipe, a socket or a device")), 0) << said[i];
+        }
+        EXPECT_TRUE(chosen.empty());
     }
 }
 

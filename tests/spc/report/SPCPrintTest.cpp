@@ -250,6 +250,83 @@ TEST_F(SPCPrintTest, UndatedAndDamagedSamplesAreNamedInTheClosingMessageAndLeftO
     EXPECT_TRUE(std::filesystem::exists(PathOf("SPCReport.XLS")));
 }
 
+namespace {
+
+// The user's boxes of a run (log lines left out), as text.
+std::vector<std::string> Boxes(const NCatalogueTest::CMessageRecorder& messages) {
+    std::vector<std::string> shown;
+    for (const auto& [kind, text] : messages.shown) {
+        if (kind != UMK_LOG && kind != UMK_STATUS && kind != UMK_STATUS_ONCE)
+            shown.push_back(Text(text));
+    }
+    return shown;
+}
+
+struct SAxisCase {
+    const char* name;
+    CSPCSampleList::ESort axis;
+};
+
+} // namespace
+
+// A chosen sample file deleted since it was chosen: whether the x axis numbers the samples or
+// counts time, the closing message names it as missing (and not as a sample without a date).
+TEST_F(SPCPrintTest, AChosenFileDeletedSinceIsNamedAsMissing) {
+    for (const SAxisCase& c :
+         {SAxisCase{"numbered", CSPCSampleList::kSortByTime},
+          SAxisCase{"by name", CSPCSampleList::kSortByName}, SAxisCase{"days", CSPCSampleList::kSortDays}}) {
+        SCOPED_TRACE(c.name);
+        NCatalogueTest::CMessageRecorder boxes;
+        auto report = MakeReport();
+        report->xAxisType = c.axis;
+        Sample(*report, "a.SMP", {{100, 1.0}}, kDay);
+        Sample(*report, "deleted.SMP", {}, 0);
+        Sample(*report, "b.SMP", {{100, 2.0}}, kDay + 86400);
+        EXPECT_EQ(RunToEnd(new CSPCPrint(std::move(report), std::make_unique<CReportModel>())), nullptr);
+        const std::vector<std::string> shown = Boxes(boxes);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].find("no longer exist"), std::string::npos) << shown[0];
+        EXPECT_NE(shown[0].find("/lab/deleted.SMP"), std::string::npos) << shown[0];
+        EXPECT_EQ(shown[0].find("no analysis date"), std::string::npos) << shown[0];
+        EXPECT_EQ(shown[0].find("/lab/a.SMP"), std::string::npos) << shown[0];
+        EXPECT_EQ(shown[0].find("/lab/b.SMP"), std::string::npos) << shown[0];
+    }
+}
+
+// A folder-mode run over a folder with three damaged sample files: listing the folder shows no
+// box, the report runs on the sound samples, one closing message names the damaged files, and the
+// log has a line for each.
+TEST_F(SPCPrintTest, AFolderModeRunNamesTheDamagedFilesOfTheFolderInItsClosingMessage) {
+    catalogue.SetIncludeList({CAppNameEntry(FATTR_APPNAME, NCatalogueTest::Text("T410"), 4)});
+    const std::vector<std::string> sound{"a.SMP", "b.SMP"};
+    const std::vector<std::string> damaged{"bad1.SMP", "bad2.SMP", "bad3.SMP"};
+    for (const std::string& name : sound) {
+        MakeFile(name, {{NCatalogueTest::kSample, "x"}}, {{FATTR_APPNAME, "T410"}, {FATTR_STATUS, "16"}});
+        maker.samples[PathOf(name)] = NSPCReportTest::SPlanted{kDay, {{100, 1.0}}, CStr(), CStr()};
+    }
+    for (const std::string& name : damaged) {
+        MakeFile(name, {{NCatalogueTest::kSample, "x"}}, {{FATTR_APPNAME, "T410"}, {FATTR_STATUS, "16"}});
+        std::filesystem::resize_file(PathOf(name), std::filesystem::file_size(PathOf(name)) / 2);
+    }
+    NCatalogueTest::CMessageRecorder boxes;
+    auto report = MakeReport();
+    CSPCSampleList& samples = report->GetSamples();
+    samples.SetFolderMode(1);
+    samples.AddSampleFile(Spec("*.SMP"));
+    EXPECT_EQ(RunToEnd(new CSPCPrint(std::move(report), std::make_unique<CReportModel>())), nullptr);
+
+    EXPECT_EQ(maker.made, 2) << "the sound samples, and only they, were reported";
+    const std::vector<std::string> shown = Boxes(boxes);
+    ASSERT_EQ(shown.size(), 1u) << "one closing message, no box of the listing";
+    for (const std::string& name : damaged) {
+        EXPECT_NE(shown[0].find(PathOf(name)), std::string::npos) << name << " in " << shown[0];
+        EXPECT_TRUE(boxes.Saw(UMK_LOG, NCatalogueTest::Text(PathOf(name)))) << name;
+    }
+    for (const std::string& name : sound)
+        EXPECT_EQ(shown[0].find(PathOf(name)), std::string::npos) << shown[0];
+    EXPECT_TRUE(std::filesystem::exists(PathOf("SPCReport.XLS")));
+}
+
 // A run discarded with its queue (the program ends meanwhile) deletes the report and the model.
 TEST_F(SPCPrintTest, ADiscardedRunLeavesNothingBehind) {
     auto report = MakeReport();
