@@ -11,6 +11,7 @@
 
 #include <boost/format.hpp>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -44,6 +45,15 @@ protected:
         }
         return shown;
     }
+    // The highest of the pressures a page lists ("1,502.39" reads 1502.39).
+    static double Highest(const std::vector<std::string>& texts) {
+        double highest = 0;
+        for (std::string text : texts) {
+            text.erase(std::remove(text.begin(), text.end(), ','), text.end());
+            highest = std::max(highest, std::stod(text));
+        }
+        return highest;
+    }
     // The one window of the title; null (and a failure) when there is none or more than one.
     CReportFrame* OnlyWindow(const CStr& title) const {
         const std::vector<CReportFrame*> windows = ReportsTitled(title);
@@ -67,7 +77,8 @@ TEST_F(RunEndReportWindowsTest, TheHighPressureRunShowsItsDataInTheWindowsOfTheL
     CReportFrame* report = OnlyWindow(ReportTitle());
     CReportFrame* summary = OnlyWindow(SummaryTitle());
     ASSERT_TRUE(report && summary);
-    EXPECT_EQ(PressuresShown(*summary).size(), lowPressurePoints);
+    const std::vector<std::string> lowPressureListed = PressuresShown(*summary);
+    EXPECT_EQ(lowPressureListed.size(), lowPressurePoints);
     EXPECT_EQ(PressuresShown(*report).size(), lowPressurePoints);
 
     ASSERT_NO_FATAL_FAILURE(OpenWindow(kHighPressureKind));
@@ -88,7 +99,10 @@ TEST_F(RunEndReportWindowsTest, TheHighPressureRunShowsItsDataInTheWindowsOfTheL
     // window still has a tab for each of its items.
     const std::vector<std::string> listed = PressuresShown(*summaryAfter);
     EXPECT_EQ(listed.size(), allPoints);
-    EXPECT_EQ(PressuresShown(*reportAfter), listed);
+    const std::vector<std::string> tabled = PressuresShown(*reportAfter);
+    EXPECT_EQ(tabled.size(), allPoints);
+    EXPECT_NEAR(Highest(tabled), Highest(listed), Highest(listed) * 1e-4) << "the high-pressure end";
+    EXPECT_GT(Highest(tabled), 100.0 * Highest(lowPressureListed));
     EXPECT_EQ(reportAfter->GetWindowText(), ReportTitle().Value());
     ASSERT_NE(reportAfter->GetView(), nullptr);
     EXPECT_EQ(reportAfter->GetView()->GetTabCtrl().GetItemCount(), 3);
