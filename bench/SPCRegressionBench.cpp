@@ -26,8 +26,11 @@ static void SPCRegressionGenerateOverAThousandSamples(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i) {
         const std::string path = "/bench/s" + std::to_string(i) + ".SMP";
         const double x = 0.5 + 0.001 * i;
-        maker.samples[path] = NSPCReportTest::SPlanted{
-            1700000000 + i, {{100, x}, {113, 2.0 * x + 1.0}, {117, 1.0 / x}, {121, 50.0 - x}}, CStr()};
+        maker.samples[path] =
+            NSPCReportTest::SPlanted{1700000000 + i,
+                                     {{100, x}, {113, 2.0 * x + 1.0}, {117, 1.0 / x}, {121, 50.0 - x}},
+                                     CStr(),
+                                     CStr()};
         report.GetSamples().AddSampleFile(CFileSpec(CStr(std::u16string(path.begin(), path.end()))));
     }
     NSPCReportTest::CollectRunValues(report);

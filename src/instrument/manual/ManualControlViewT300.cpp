@@ -37,7 +37,7 @@ CMCCtrlBitmap* Indicator(WORD bitmapId, WORD frames, char letter, bool keyed) {
 
 CManualControlViewT300::CManualControlViewT300(CMMViewFrame* frame, CCommManual* channel,
                                                std::shared_ptr<CInstConfigT410> config, const RECT& rect)
-    : CManualControlViewGraph(frame, rect), CInstConfigNotify(config), m_channel(channel) {
+    : CManualControlViewGraph(frame, rect), CInstConfigNotify(config) {
     const int model = config ? config->GetModelCode() : kModelCodeUnknown;
     m_olderModel = model >= 0 && model <= 3;
 

@@ -72,6 +72,5 @@ private:
     CMCRedWarningCtrl* m_warning = nullptr;
     bool m_warningShown = false;
     bool m_olderModel = false;
-    CCommManual* m_channel;
     CManualStatus m_status;
 };
