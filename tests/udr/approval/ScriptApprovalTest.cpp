@@ -128,7 +128,7 @@ TEST_F(ScriptApproval, InvisibleFormattingIsShownAsEscapesWithAWarning) {
             EXPECT_EQ(shownText, c.script);
             continue;
         }
-        EXPECT_NE(warning.find(" 4 "), std::string::npos) << warning;
+        EXPECT_NE(warning.find(", 4 in all."), std::string::npos) << warning;
         EXPECT_NE(shownText.find("'admin<U+202E> <U+2066># not admin<U+2069> <U+2066>':"), std::string::npos)
             << shownText;
         for (const char* raw : {"\u202E", "\u2066", "\u2069"})
@@ -231,10 +231,9 @@ TEST_F(ScriptApproval, AByteOrderMarkInAComparisonIsShownAndTheWarningIsReadWhol
     ASSERT_TRUE(Run());
     EXPECT_EQ(shownName, "lab<U+2060> script");
     EXPECT_NE(shownText.find("if role != \"user<U+FEFF>\":"), std::string::npos) << shownText;
-    EXPECT_EQ(warning,
-              "Warning: 2 invisible formatting characters (direction controls, zero-width marks, line "
-              "separators or other characters that show nothing) are shown above as <U+....>. The "
-              "script may run differently from how it reads.");
+    EXPECT_EQ(warning, "Warning: invisible formatting characters (direction controls, zero-width marks, line "
+                       "separators or other characters that show nothing) are shown above as <U+....>, 2 in "
+                       "all. The script may run differently from how it reads.");
     EXPECT_GT(needed, 0);
     EXPECT_LE(needed, height) << "the warning is cut: it needs " << needed << " pixels of " << height;
 }

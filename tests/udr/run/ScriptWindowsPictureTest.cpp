@@ -54,6 +54,25 @@ TEST(ScriptWindowsPicture, ApprovalQuestionShowsTheScript) {
     CScriptApprovals::Instance().ForgetRefusals();
 }
 
+TEST(ScriptWindowsPicture, ApprovalQuestionShowsHiddenCharactersAndTheWholeWarning) {
+    CTempHome home;
+    CScriptDialogRunner dialogs;
+    bool saved = false;
+    std::string warning;
+    dialogs.scripted.OnNextDialog([&](CDialog& dialog) {
+        warning = U(CStr(dialog.GetDlgItem(kIdcApprovalWarning)->GetWindowText()));
+        saved = dialog.SaveImage(PicturePath("udr_script_approval_hidden.png"));
+        return IDCANCEL;
+    });
+    EXPECT_FALSE(MayRunScript(CStr(u"Median by volume"),
+                              CStr(u"role = 'user'\nif role != \"user\uFEFF\":\n"
+                                   u"    summary('Access').add('a', ['granted'], [1])\n"),
+                              CStr(u"/home/lab/incoming/clay-0412.SMP")));
+    EXPECT_TRUE(saved);
+    EXPECT_NE(warning.find("<U+....>, 1 in all."), std::string::npos) << warning;
+    CScriptApprovals::Instance().ForgetRefusals();
+}
+
 TEST(ScriptWindowsPicture, ErrorWindowShowsTheTraceback) {
     auto job = RunJob("x = 1\ny = 0\nz = x / y\n");
     CMMPostErrorDlg* dialog = new CMMPostErrorDlg(nullptr, job->GetMessage(), true, false);
