@@ -6,6 +6,7 @@
 #include "app/shell/AboutDlg.h"
 #include "app/shell/LibraryManagerDlg.h"
 #include "core/runtime/UserMessage.h"
+#include "platform/runtime/DeleteLater.h"
 #include "platform/runtime/ShellOpen.h"
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/HelpWindow.h"
@@ -276,6 +277,9 @@ void CMainFrameBase::AddUserTools(CMenu& tools) {
     }
     if (fixedItems > 0 && tools.GetMenuItemCount() > fixedItems)
         tools.InsertMenu(insertAt(), MF_BYPOSITION | MF_SEPARATOR);
-    if (!missing.IsEmpty())
-        PostUserMessage(CStr(FormatFromResource(kIdsToolsMissing) % DisplayPath(menuFile) % missing));
+    if (missing.IsEmpty())
+        return;
+    // Told once the main window shows, not in front of a program that has not appeared yet.
+    const CStr text(FormatFromResource(kIdsToolsMissing) % DisplayPath(menuFile) % missing);
+    NPlatform::RunLater([text] { PostUserMessage(text); });
 }

@@ -4,9 +4,14 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <algorithm>
@@ -17,6 +22,8 @@ namespace {
 // The window's first size: a page of text at a readable width, within the screen.
 constexpr int kPreferredWidth = 900;
 constexpr int kPreferredHeight = 720;
+// Room for the page's own margins beside a picture and for its frame.
+constexpr qreal kPictureMargin = 100;
 
 QWidget* OuterOf(CWnd* wnd) {
     CWnd::SNative* native = wnd ? wnd->Native() : nullptr;
@@ -36,6 +43,38 @@ std::u16string ToU16(const QString& text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
+// The picture of an image format at its own size (none when it cannot be loaded).
+QSize NaturalSize(QTextDocument& document, const QTextImageFormat& image) {
+    const QVariant resource = document.resource(QTextDocument::ImageResource, QUrl(image.name()));
+    if (resource.canConvert<QImage>())
+        return resource.value<QImage>().size();
+    return resource.canConvert<QPixmap>() ? resource.value<QPixmap>().size() : QSize();
+}
+
+// Pictures wider than the page (a screenshot of the whole screen) are drawn at the page's width,
+// so that the text beside them needs no sideways scrolling.
+void FitPictures(QTextBrowser& browser) {
+    QTextDocument& document = *browser.document();
+    const qreal width = browser.viewport()->width() - 2 * document.documentMargin() - kPictureMargin;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || !fragment.charFormat().isImageFormat())
+                continue;
+            QTextImageFormat image = fragment.charFormat().toImageFormat();
+            const QSize natural = NaturalSize(document, image);
+            if (natural.isEmpty() || width <= 0 || natural.width() <= width)
+                continue;
+            image.setWidth(width);
+            image.setHeight(width * natural.height() / natural.width());
+            QTextCursor cursor(&document);
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(image);
+        }
+    }
+}
+
 // The window's title: the page's own, else its file name.
 void ShowTitle(QTextBrowser& browser, const QUrl& page) {
     const QString title = browser.documentTitle();
@@ -49,8 +88,10 @@ QTextBrowser* MakeBrowser(QWidget* owner) {
     // Pages beside the help page open here; web addresses in the desktop's browser.
     browser->setOpenLinks(true);
     browser->setOpenExternalLinks(true);
-    QObject::connect(browser, &QTextBrowser::sourceChanged, browser,
-                     [browser](const QUrl& page) { ShowTitle(*browser, page); });
+    QObject::connect(browser, &QTextBrowser::sourceChanged, browser, [browser](const QUrl& page) {
+        ShowTitle(*browser, page);
+        FitPictures(*browser);
+    });
     browser->resize(FirstSize(*browser));
     // Over the middle of its owner, so that it does not start on the owner's menu bar.
     if (owner) {
@@ -95,6 +136,7 @@ bool CHelpWindow::ShowPage(const std::string& path) {
         browser.setSource(url);
     browser.moveCursor(QTextCursor::Start);
     browser.show();
+    FitPictures(browser);
     browser.raise();
     browser.activateWindow();
     return true;

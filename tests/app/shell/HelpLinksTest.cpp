@@ -116,6 +116,7 @@ TEST_F(HelpLinksTest, TheToolsOfMenuTxtGoIntoTheToolsMenuAndItsSubmenus) {
     opener.opened.clear();
     Command(1403);
     EXPECT_TRUE(opener.opened.empty()) << "one past the last tool does nothing";
+    NPlatform::PumpMessages();
     ASSERT_EQ(messages.messages.size(), 1u) << "the missing program is named once, at the reading";
     EXPECT_EQ(messages.messages[0].text,
               CStr(FormatFromResource(1955) % CStr(NPlatform::Utf8ToUtf16(HomeFile("menu.txt"))) %
@@ -140,6 +141,7 @@ TEST_F(HelpLinksTest, AToolWithAnAbsolutePathRunsAsWrittenAndMissingOnesAreNamed
     Command(1401);
     EXPECT_EQ(opener.opened, (std::vector<std::string>{"file " + elsewhere + "/grapher",
                                                        "file " + home.Path() + "/local.sh"}));
+    NPlatform::PumpMessages();
     ASSERT_EQ(messages.messages.size(), 1u);
     const std::u16string& text = messages.messages[0].text.Value();
     EXPECT_NE(text.find(u"\nGone: /no/such/folder/tool"), std::u16string::npos)
