@@ -197,14 +197,9 @@ TEST(FileStatusNameTest, TheListReportsNameFiveStatuses) {
 // of a low- then a high-pressure run, for one entered by hand and for files of the older format.
 TEST(FileStatusNameTest, TheFileListsNameEachStageByTheDataItHolds) {
     const std::pair<int, const char*> stages[] = {
-        {8, "No data yet"},
-        {2, "Being analysed"},
-        {16, "Low-pressure data"},
-        {2, "Being analysed"},
-        {32, "Low- and high-pressure data"},
-        {4, "Entered by hand"},
-        {256, "Low-pressure data"},
-        {512, "Low- and high-pressure data"},
+        {8, "No data yet"},         {2, "Being analysed"},        {16, "Low-pressure data"},
+        {2, "Being analysed"},      {32, "Low + high pressure"},  {4, "Entered by hand"},
+        {256, "Low-pressure data"}, {512, "Low + high pressure"},
     };
     // The program names the statuses of the file dialogs as it does at start-up.
     const FileStatusNamer previous = CFileSelector::SetFileStatusNamer(&CMainFrameBase::GetFileStatusName);

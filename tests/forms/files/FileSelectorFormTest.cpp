@@ -164,10 +164,10 @@ TEST_F(FileSelectorFormTest, TheStatusColumnSaysWhatDataEachFileHolds) {
                                                          {"lp-running.smp", "Being analysed"},
                                                          {"lp-done.smp", "Low-pressure data"},
                                                          {"hp-running.smp", "Being analysed"},
-                                                         {"hp-done.smp", "Low- and high-pressure data"},
+                                                         {"hp-done.smp", "Low + high pressure"},
                                                          {"by-hand.smp", "Entered by hand"},
                                                          {"old-lp.smp", "Low-pressure data"},
-                                                         {"old-hp.smp", "Low- and high-pressure data"},
+                                                         {"old-hp.smp", "Low + high pressure"},
                                                          {"service.smp", "Test ended"}}));
 }
 
@@ -185,7 +185,7 @@ TEST_F(FileSelectorFormTest, TheStatusFilterNamesEachStatusByItsData) {
                                                      {4, "Entered by hand"},
                                                      {8, "No data yet"},
                                                      {16, "Low-pressure data"},
-                                                     {32, "Low- and high-pressure data"},
+                                                     {32, "Low + high pressure"},
                                                      {64, "Automatic"}}));
 }
 
