@@ -218,6 +218,27 @@ public:
         }
     }
 
+    // The program's columns (file identifier, status) grow to their widest text each time a
+    // folder is listed, so that no status name is cut short; they never narrow.
+    void FitProgramColumnsWhenListed() {
+        auto* tree = findChild<QTreeView*>(QStringLiteral("treeView"));
+        auto* proxy = qobject_cast<QSortFilterProxyModel*>(proxyModel());
+        auto* model = proxy ? qobject_cast<QFileSystemModel*>(proxy->sourceModel()) : nullptr;
+        if (!tree || !model)
+            return;
+        connect(model, &QFileSystemModel::directoryLoaded, this, [tree] {
+            QHeaderView* header = tree->header();
+            for (const int section : {kFileIdSection, kStatusSection}) {
+                if (section >= header->count() || header->isSectionHidden(section))
+                    continue;
+                const int before = header->sectionSize(section);
+                tree->resizeColumnToContents(section);
+                if (header->sectionSize(section) < before)
+                    header->resizeSection(section, before);
+            }
+        });
+    }
+
     std::vector<SFileDialogColumn> VisibleColumns() const {
         std::vector<SFileDialogColumn> visible;
         QHeaderView* header = Header();
@@ -328,6 +349,7 @@ void Configure(CCheckedFileDialog& dialog, const SFileDialogOptions& options) {
         dialog.setSidebarUrls(urls);
     }
     dialog.ArrangeColumns();
+    dialog.FitProgramColumnsWhenListed();
     dialog.Connect();
 }
 
