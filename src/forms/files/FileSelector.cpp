@@ -498,7 +498,8 @@ void CFileSelector::RefreshCatalogue() {
             const auto it = std::find_if(list.begin(), list.end(), [&](const FileStatusEntry& e) {
                 return MapStatusCode(e.code) == MapStatusCode(record.status);
             });
-            record.selectorText = it == list.end() ? CStr() : it->text;
+            // A file that could not be read has no status to name.
+            record.selectorText = it == list.end() || !record.problem.IsEmpty() ? CStr() : it->text;
         }
     }
     if (m_list && m_list->GetControl())

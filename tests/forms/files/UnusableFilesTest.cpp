@@ -123,6 +123,7 @@ TEST_F(UnusableFilesTest, TheMultiFileSelectorGreysDamagedFilesAndListsNoPipeSoc
         EXPECT_EQ(FileList().GetItemState(row, LVIS_CUT), LVIS_CUT);
         const CStr reason(FileList().GetItemText(row, 1));
         EXPECT_GE(reason.Find(Spec(name).GetDisplayPath()), 0) << reason;
+        EXPECT_EQ(CStr(FileList().GetItemText(row, 3)), CStr()) << "no status is known of it";
         EXPECT_EQ(LogLinesNaming(name), 1u);
     }
 
