@@ -9,6 +9,7 @@
 #include "reduction/prepared/T2PreparedData.h"
 #include "reportsys/build/ColumnTableBuilder.h"
 #include "reportsys/build/SummaryTableBuilder.h"
+#include "reportsys/model/DataSetColumn.h"
 #include "reportsys/model/ReportTableData.h"
 #include "reportsys/model/TableColumnInfo.h"
 #include "sample/report/T2ReportParams.h"
@@ -293,6 +294,9 @@ CReportDataItemBase* CPorosimetryTable::AddDataTable(const CT2PreparedData& data
                 value = std::clamp(100.0 - value, 0.0, 100.0);
             table.AddNumber(k, value);
         }
+        // Prepared data are singles: the spreadsheet keeps their digits, not the conversion's.
+        if (CDataSetColumn* column = table.GetDataColumn(k))
+            column->SetSinglePrecision(true);
         const TFormattedNumeric<double> formatValue = ColumnValue(formatRow, p);
         if (STableColumnInfo* info = table.AddCell(k, GetColumnChoiceHeader(choice, formatValue, smoothed))) {
             info->flags = (info->flags & ~static_cast<DWORD>(TABLE_COLUMN_CENTRED)) | TABLE_COLUMN_RIGHT;

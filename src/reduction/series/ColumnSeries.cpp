@@ -83,5 +83,8 @@ int CT2PreparedData::FillCurveSeries(CRSGraphCurveData* curve, WORD set, int xCo
         return 0;
     xValues->AppendNumbers(x.data(), static_cast<int>(x.size()));
     yValues->AppendNumbers(y.data(), static_cast<int>(y.size()));
+    // Prepared data are singles: the spreadsheet keeps their digits, not the conversion's.
+    xValues->SetSinglePrecision(true);
+    yValues->SetSinglePrecision(true);
     return static_cast<int>(x.size());
 }

@@ -22,6 +22,7 @@ void CDataSetColumn::Clear() {
     m_kind = kEmpty;
     m_texts.clear();
     m_numbers.clear();
+    m_singlePrecision = false;
 }
 
 void CDataSetColumn::AppendString(const CStr& text) {

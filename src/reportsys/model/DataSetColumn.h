@@ -19,7 +19,7 @@ public:
     CDataSetColumn(const CDataSetColumn&) = delete;
     CDataSetColumn& operator=(const CDataSetColumn&) = delete;
 
-    // Kind 0 and both arrays emptied.
+    // Kind 0, both arrays emptied and the numbers no longer single precision.
     virtual void Clear();
     virtual int GetId() const { return m_id; }
     virtual void SetName(const CStr& name) { m_name = name; }
@@ -39,6 +39,12 @@ public:
     const std::vector<CStr>& GetStrings() const { return m_texts; }
     const std::vector<double>& GetNumbers() const { return m_numbers; }
 
+    // Numbers taken from quantities stored in single precision (prepared data), perhaps converted
+    // to a display unit in double: only a single's digits of them mean anything. The spreadsheet
+    // export writes them to that precision. Not part of the column record.
+    void SetSinglePrecision(bool single) { m_singlePrecision = single; }
+    bool IsSinglePrecision() const { return m_singlePrecision; }
+
     // 0 unless this is a number column with numbers.
     double GetMaxNumber() const;
     double GetMinNumber() const;
@@ -54,4 +60,5 @@ private:
     CStr m_name;
     std::vector<CStr> m_texts;
     std::vector<double> m_numbers;
+    bool m_singlePrecision = false;
 };

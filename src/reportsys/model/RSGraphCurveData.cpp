@@ -164,7 +164,7 @@ void WriteValue(IXlsCellSink& sink, int row, int column, const CDataSetColumn& v
         return;
     const double value = values.GetNumbers()[static_cast<std::size_t>(index)];
     if (value == value)
-        sink.WriteNumber(row, column, value);
+        sink.WriteColumnNumber(row, column, value, values.IsSinglePrecision());
 }
 
 } // namespace

@@ -35,7 +35,7 @@ void WriteNumberAt(IXlsCellSink& sink, int row, int column, const CDataSetColumn
         return;
     const double value = values->GetNumbers()[index];
     if (value == value)
-        sink.WriteNumber(row, column, value);
+        sink.WriteColumnNumber(row, column, value, values->IsSinglePrecision());
 }
 
 } // namespace

@@ -318,7 +318,7 @@ bool WriteCell(IXlsCellSink& sink, int row, int column, const CDataSetColumn* va
         return false;
     const double value = values->GetNumbers()[index];
     if (!std::isnan(value))
-        sink.WriteNumber(row, column, value);
+        sink.WriteColumnNumber(row, column, value, values->IsSinglePrecision());
     return true;
 }
 

@@ -24,18 +24,33 @@ bool CXlsTableWriter::Place(std::int64_t& row, std::int64_t& column) {
     return row <= kLastRow && column <= kLastColumn;
 }
 
+namespace {
+
+// Whether a single holds the value's magnitude as a normal number.
+bool InSingleRange(double value) {
+    const double magnitude = std::fabs(value);
+    return std::isfinite(value) && magnitude >= std::numeric_limits<float>::min() &&
+           magnitude <= std::numeric_limits<float>::max();
+}
+
+} // namespace
+
 double CXlsTableWriter::CellNumber(double value) {
     // Beyond 2^53 every double is whole.
     constexpr double kExactWhole = 9007199254740992.0;
-    const double magnitude = std::fabs(value);
-    if (!std::isfinite(value) || magnitude < std::numeric_limits<float>::min() ||
-        magnitude > std::numeric_limits<float>::max())
+    if (!InSingleRange(value))
         return value;
-    if (magnitude < kExactWhole && value == std::trunc(value))
+    if (std::fabs(value) < kExactWhole && value == std::trunc(value))
         return value;
     // A value a single cannot hold exactly was computed in double precision (statistics, limits,
     // fit coefficients, times): it keeps every digit.
     if (static_cast<double>(static_cast<float>(value)) != value)
+        return value;
+    return SingleCellNumber(value);
+}
+
+double CXlsTableWriter::SingleCellNumber(double value) {
+    if (!InSingleRange(value))
         return value;
     char text[32];
     const auto written = std::to_chars(std::begin(text), std::end(text), static_cast<float>(value));
@@ -45,10 +60,10 @@ double CXlsTableWriter::CellNumber(double value) {
     return shortest;
 }
 
-void CXlsTableWriter::SetNumber(std::int64_t row, std::int64_t column, double value) {
+void CXlsTableWriter::SetNumber(std::int64_t row, std::int64_t column, double value, bool singlePrecision) {
     if (Place(row, column))
         m_workbook.Sheet().SetNumber(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column),
-                                     CellNumber(value));
+                                     singlePrecision ? SingleCellNumber(value) : CellNumber(value));
 }
 
 void CXlsTableWriter::SetText(std::int64_t row, std::int64_t column, const CStr& text) {

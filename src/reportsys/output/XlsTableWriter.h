@@ -20,8 +20,9 @@ public:
     explicit CXlsTableWriter(const CFileSpec& path);
 
     // The cell gets the number the report shows: the shortest decimal of the value in its own
-    // precision (see CellNumber).
-    void SetNumber(std::int64_t row, std::int64_t column, double value);
+    // precision (see CellNumber); with singlePrecision, in the precision of the single it was
+    // taken from (see SingleCellNumber).
+    void SetNumber(std::int64_t row, std::int64_t column, double value, bool singlePrecision = false);
     void SetText(std::int64_t row, std::int64_t column, const CStr& text);
     void SetOffsets(std::int64_t row, std::int64_t column) {
         m_rowOffset = row;
@@ -43,10 +44,18 @@ public:
     // as it is, every digit kept; so do whole numbers and values a single cannot hold (too large,
     // too small, not finite).
     static double CellNumber(double value);
+    // A value taken from a single and converted in double (a diameter stored in one unit and
+    // shown in nm: 663.7082031250001) carries the conversion's noise beyond a single's digits,
+    // and need not be a single itself: it becomes the shortest decimal that reads back as the
+    // single nearest to it (663.7082), as a double. Values a single cannot hold stay as they are.
+    static double SingleCellNumber(double value);
 
     // IXlsCellSink, for the items' WriteXls.
     void WriteText(int row, int column, const CStr& text) override { SetText(row, column, text); }
     void WriteNumber(int row, int column, double value) override { SetNumber(row, column, value); }
+    void WriteSingleNumber(int row, int column, double value) override {
+        SetNumber(row, column, value, true);
+    }
 
 private:
     // Adds the offsets and raises the last row and column; false when the cell lies outside.

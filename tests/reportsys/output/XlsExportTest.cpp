@@ -2,6 +2,7 @@
 #include "platform/runtime/AtomicOutputFile.h"
 #include "reportsys/gui/RSysView.h"
 #include "reportsys/model/DataSetColumn.h"
+#include "reportsys/model/ReportGraphData.h"
 #include "reportsys/model/ReportHeaderData.h"
 #include "reportsys/model/ReportModel.h"
 #include "reportsys/model/ReportTableData.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -231,6 +233,85 @@ TEST(XlsCellNumber, ShortestDecimalInTheValuesOwnPrecision) {
     for (const auto& c : cases)
         EXPECT_EQ(CXlsTableWriter::CellNumber(c.value), c.written) << std::hexfloat << c.value;
     EXPECT_TRUE(std::isnan(CXlsTableWriter::CellNumber(std::numeric_limits<double>::quiet_NaN())));
+}
+
+// Pore diameters stored as singles in angstroms and shown in nm (times 0.1, in double) carry the
+// conversion's noise in their last digits. Written as converted singles, each cell gets the
+// shortest decimal of the single nearest it; written as plain numbers, every digit stays.
+TEST(XlsCellNumber, ConvertedSinglesWriteTheShortestDecimalOfTheirSingle) {
+    const struct {
+        float stored;
+        double factor;
+        double noisy;
+        double written;
+    } cases[] = {
+        {6637.082f, 0.1, 663.7082031250001, 663.7082},
+        {241151.39f, 0.1, 24115.139062500002, 24115.139},
+        {18086354.0f, 0.1, 1808635.4000000001, 1808635.4},
+        {0.1f, 1.0, 0.10000000149011612, 0.1},
+        {-0.2f, 1.0, -0.20000000298023224, -0.2},
+        // A pressure stored in psia and shown in MPa.
+        {56234.13f, 0.006894757293168361, 387.7206704013369, 387.72067},
+        {0.0f, 0.1, 0.0, 0.0},
+        {1.0e-30f, 1.0e-15, 1.000000003171077e-45, 1.000000003171077e-45},
+    };
+    for (const auto& c : cases) {
+        const double value = static_cast<double>(c.stored) * c.factor;
+        EXPECT_EQ(value, c.noisy) << std::hexfloat << value;
+        EXPECT_EQ(CXlsTableWriter::SingleCellNumber(value), c.written) << std::hexfloat << value;
+    }
+    // Too large for a single, or not a number: written as they are.
+    EXPECT_EQ(CXlsTableWriter::SingleCellNumber(1.0e300), 1.0e300);
+    EXPECT_TRUE(std::isnan(CXlsTableWriter::SingleCellNumber(std::numeric_limits<double>::quiet_NaN())));
+    // A number the export is not told came from a single is a double and keeps every digit.
+    for (const double value : {663.7082031250001, 24115.139062500002, 1808635.4000000001})
+        EXPECT_EQ(CXlsTableWriter::CellNumber(value), value) << std::hexfloat << value;
+}
+
+// Columns that hold converted singles, in a table and in a graph's curve, read back by an
+// independent reader as the shortest decimal of their singles; double columns beside them keep
+// every digit.
+TEST_F(XlsExportTest, ConvertedSinglesReadBackWithoutTheConversionsNoise) {
+    if (!HaveXlrd())
+        GTEST_SKIP() << "python3-xlrd is needed to read the workbook back";
+    const double diameters[] = {static_cast<double>(6637.082f) * 0.1, static_cast<double>(241151.39f) * 0.1,
+                                static_cast<double>(18086354.0f) * 0.1};
+    CReportTypeData* type = model.AddReportType(CStr(u"Tabular"));
+    CReportTableData* table = type->AddTable();
+    table->SetRect(CRect(75, 100, 775, 200), false);
+    table->SetShowTitle(false);
+    table->SetShowHeader(false);
+    CDataSetColumn* singles = model.NewColumn();
+    singles->SetNumbers(diameters, 3);
+    singles->SetSinglePrecision(true);
+    table->AddColumn(0, CStr(u"Diameter"), singles);
+    CDataSetColumn* doubles = model.NewColumn();
+    doubles->SetNumbers(diameters, 3);
+    table->AddColumn(1, CStr(u"Computed"), doubles);
+    CReportGraphData* graph = type->AddGraph();
+    graph->SetRect(CRect(75, 300, 775, 600), false);
+    CDataSetColumn* x = model.NewColumn();
+    x->SetNumbers(diameters, 2);
+    x->SetSinglePrecision(true);
+    CDataSetColumn* y = model.NewColumn();
+    const double fitted[] = {0.123456789012, 46000.123456789};
+    y->SetNumbers(fitted, 2);
+    graph->AddCurve(CStr(u"c"), x, 1, y, 2, nullptr, 0);
+
+    ASSERT_TRUE(Export(Local("diameters.xls")));
+    const auto book = NXlsReaders::ReadWithXlrd(Local("diameters.xls"));
+    ASSERT_TRUE(book.ok) << book.error;
+    std::vector<double> numbers;
+    for (const auto& [cell, value] : book.cells) {
+        if (const auto* number = std::get_if<double>(&value))
+            numbers.push_back(*number);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    std::vector<double> expected{663.7082,           24115.139,          1808635.4, 663.7082031250001,
+                                 24115.139062500002, 1808635.4000000001, 663.7082,  24115.139,
+                                 0.123456789012,     46000.123456789};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(numbers, expected);
 }
 
 // A report type with its header, a text block and a table of single- and double-precision
