@@ -308,6 +308,60 @@ TEST_F(UnitWindowsTest, VolumesArePerGramOnlyWhenEverySampleShownHasItsMass) {
     }
 }
 
+// The unit keeps a run's volumes and progress until its next run: a port shows them only while it
+// has a sample and once the unit has reported them at work since that sample came onto the port.
+TEST_F(UnitWindowsTest, APortShowsValuesOnlyOnceTheUnitMeasuresItsSample) {
+    m_controllers.push_back(std::make_unique<CInstrumentSimpleController>(
+        m_config, NUnitWindows::kStatusWindow, StatusPane(0, true)));
+    Pump();
+    ASSERT_NE(m_status, nullptr);
+    CStatusView& panel = *m_status;
+    const auto shown = [&panel](int side, WORD port) {
+        return std::pair<std::string, std::string>(panel.GetShownVolume(side, port).GetNarrow(),
+                                                   panel.GetShownProgress(side, port).GetNarrow());
+    };
+    const std::pair<std::string, std::string> nothing{"", ""};
+
+    // An earlier run's end on an empty port.
+    panel.OnLPPortVolumes(TLPPortValues{0.008f, 0.f, 0.f, 0.f});
+    panel.OnLPPortProgress(TLPPortValues{100.f, 0.f, 0.f, 0.f});
+    EXPECT_EQ(shown(0, 0), nothing) << "no sample";
+    // A sample chosen: the values are still the earlier run's.
+    panel.OnLPPortText(0, u"A");
+    panel.OnPortMass(false, 0, 2.0);
+    EXPECT_EQ(shown(0, 0), nothing) << "chosen, the unit idle";
+    panel.OnLPPortVolumes(TLPPortValues{0.008f, 0.f, 0.f, 0.f});
+    EXPECT_EQ(shown(0, 0), nothing) << "repeated by an idle unit";
+    // The unit at work reports the run's values: per gram of the sample.
+    panel.OnLPState(3);
+    EXPECT_EQ(shown(0, 0), nothing) << "at work, nothing measured yet";
+    panel.OnLPPortProgress(TLPPortValues{25.f, 0.f, 0.f, 0.f});
+    EXPECT_EQ(shown(0, 0), std::make_pair(std::string("0.004"), std::string("25%")));
+    EXPECT_EQ(shown(0, 1), nothing) << "a port without a sample";
+    EXPECT_EQ(shown(1, 0), nothing) << "the other side";
+    panel.OnLPPortVolumes(TLPPortValues{0.25f, 0.f, 0.f, 0.f});
+    EXPECT_EQ(shown(0, 0), std::make_pair(std::string("0.125"), std::string("25%")));
+    // The run over: the sample's values stay while it is named.
+    panel.OnLPState(0);
+    EXPECT_EQ(shown(0, 0), std::make_pair(std::string("0.125"), std::string("25%")));
+    // Another sample on the port, then none: nothing of the run before.
+    panel.OnLPPortText(0, u"B");
+    EXPECT_EQ(shown(0, 0), nothing) << "another sample";
+    panel.OnLPPortText(0, u"");
+    panel.OnPortMass(false, 0, 0.0);
+    EXPECT_EQ(shown(0, 0), nothing) << "released";
+    panel.OnLPState(3);
+    panel.OnLPPortVolumes(TLPPortValues{0.5f, 0.f, 0.f, 0.f});
+    EXPECT_EQ(shown(0, 0), nothing) << "no sample, at work";
+    // The high-pressure side keeps its own state.
+    panel.OnHPPortText(0, u"C");
+    panel.OnHPPortVolumes(THPPortValues{0.3f, 0.f});
+    EXPECT_EQ(shown(1, 0), nothing) << "the high-pressure side idle";
+    panel.OnHPState(11);
+    panel.OnHPPortVolumes(THPPortValues{0.1f, 0.f});
+    EXPECT_EQ(shown(1, 0).first, "0.100");
+}
+
 TEST_F(UnitWindowsTest, CompactPanelKeepsOnlyTheStepAndUnitFrameRenders) {
     auto controller =
         std::make_unique<CInstrumentSimpleController>(m_config, NUnitWindows::kLogWindow, StatusPane(3));
