@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -214,6 +216,9 @@ TEST_F(SelectPenCalFormTest, TheNextResultsPageShowsTheEarlierPassesUntilTheMass
     EndRun();
     ASSERT_EQ(wizard->GetCurrentStateId(), CPenCalWizard::kResultsState);
     EXPECT_EQ(TextOf(Ids::kStatistics), Text("Mean 2.0000 mL, s.d. 0.0000"));
+    const char* shots = std::getenv("HGPORO_SCREENSHOTS");
+    EXPECT_TRUE(frame->SaveImage((shots ? std::string(shots) + "/" : ::testing::TempDir()) +
+                                 "pencal_second_results_page.png"));
     EXPECT_TRUE(Enabled(Ids::kStatistics));
     EXPECT_TRUE(Enabled(Ids::kStatisticsLabel));
     // No volume of this pass yet: neither button goes on.

@@ -2,6 +2,7 @@
 // anchors, titles, axes and their ranges, the curve and its points, the centre and limit lines
 // with their colours and styles, and the statistics table under each graph.
 #include "platform/runtime/TextCodec.h"
+#include "platform/window/Dialog.h"
 #include "platform/window/ScriptedDialogRunner.h"
 #include "platform/window/SimulatedInput.h"
 #include "reportsys/gui/graph/RSGraphAxisView.h"
