@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -29,6 +30,26 @@ bool IsLink(const std::u16string& path) {
     std::transform(tail.begin(), tail.end(), tail.begin(),
                    [](char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; });
     return tail == u".lnk";
+}
+
+bool HoldsWildcard(const QString& name) {
+    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+}
+
+// The names in the name box: one name, or several each in quotes as a selection of several
+// shows them.
+QStringList TypedNames(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (!trimmed.startsWith(QLatin1Char('"')))
+        return trimmed.isEmpty() ? QStringList() : QStringList{trimmed};
+    QStringList names;
+    const QStringList parts = trimmed.split(QLatin1Char('"'));
+    // Quoted names sit at the odd places between the quotes.
+    for (qsizetype i = 1; i < parts.size(); i += 2) {
+        if (!parts.at(i).isEmpty())
+            names << parts.at(i);
+    }
+    return names;
 }
 
 QString FilterText(const SFileDialogType& type) {
@@ -141,6 +162,24 @@ private:
     const SFileDialogOptions& m_options;
 };
 
+// Enables the OK button again whenever something greys it while the name box holds a filter.
+class CWildcardOkKeeper : public QObject {
+public:
+    CWildcardOkKeeper(QPushButton& ok, std::function<bool()> nameIsFilter)
+        : QObject(&ok), m_ok(ok), m_nameIsFilter(std::move(nameIsFilter)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_ok && event->type() == QEvent::EnabledChange && !m_ok.isEnabled() &&
+            m_nameIsFilter())
+            m_ok.setEnabled(true);
+        return false;
+    }
+
+private:
+    QPushButton& m_ok;
+    std::function<bool()> m_nameIsFilter;
+};
+
 // OK passes through the caller's check before the dialog may close; the event handlers see
 // the dialog through IFileDialogView.
 class CCheckedFileDialog : public QFileDialog, public IFileDialogView {
@@ -148,6 +187,13 @@ public:
     explicit CCheckedFileDialog(const SFileDialogOptions& options) : m_options(options) {}
 
     void accept() override {
+        // A name with a wildcard is never a file: it says which files the list shows.
+        if (ApplyTypedFilter())
+            return;
+        const QStringList files = selectedFiles();
+        if (std::any_of(files.begin(), files.end(),
+                        [](const QString& file) { return HoldsWildcard(QFileInfo(file).fileName()); }))
+            return;
         if (m_options.okCheck) {
             std::vector<std::u16string> paths;
             for (const QString& file : selectedFiles())
@@ -165,14 +211,55 @@ public:
                 [this](const QString&) { Report(m_options.onFolderChange); });
         connect(this, &QFileDialog::currentChanged, this,
                 [this](const QString&) { Report(m_options.onSelectionChange); });
+        // The dialog greys OK for a name no file has, whenever it looks at the name again: OK
+        // stays usable for a filter in every mode.
+        if (auto* edit = NameBox()) {
+            connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
+                if (QPushButton* ok = OkButton(); ok && HoldsWildcard(text))
+                    ok->setEnabled(true);
+            });
+            connect(edit, &QLineEdit::returnPressed, this, [this] { ApplyTypedFilter(); });
+        }
+        if (QPushButton* ok = OkButton()) {
+            ok->installEventFilter(
+                new CWildcardOkKeeper(*ok, [this] { return HoldsWildcard(FromNameBox()); }));
+            if (HoldsWildcard(FromNameBox()))
+                ok->setEnabled(true);
+        }
     }
 
-    std::u16string GetFileNameText() const override {
-        const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        return edit ? FromQString(edit->text()) : std::u16string();
+    // A wildcard in the name box applies as the list's filter in place of the type's, in the
+    // folder the name gives when it gives one; the type stays chosen, and choosing a type again
+    // brings its own filter back. False when the box holds no wildcard.
+    bool ApplyTypedFilter() {
+        const QStringList names = TypedNames(FromNameBox());
+        if (std::none_of(names.begin(), names.end(), [](const QString& name) { return HoldsWildcard(name); }))
+            return false;
+        QStringList patterns;
+        QString folder;
+        for (const QString& name : names) {
+            const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+            if (slash >= 0)
+                folder = name.left(slash + 1);
+            if (slash + 1 < name.size())
+                patterns << name.mid(slash + 1);
+        }
+        if (!folder.isEmpty()) {
+            const QFileInfo place(directory(), folder);
+            if (place.isDir())
+                setDirectory(place.absoluteFilePath());
+        }
+        auto* model = qobject_cast<QFileSystemModel*>(proxyModel() ? proxyModel()->sourceModel() : nullptr);
+        if (model)
+            model->setNameFilters(patterns.isEmpty() ? QStringList{QStringLiteral("*")} : patterns);
+        if (QPushButton* ok = OkButton())
+            ok->setEnabled(true);
+        return true;
     }
+
+    std::u16string GetFileNameText() const override { return FromQString(FromNameBox()); }
     void SetFileNameText(const std::u16string& text) override {
-        if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        if (auto* edit = NameBox())
             edit->setText(ToQString(text));
     }
     std::u16string GetFolder() const override { return FromQString(directory().absolutePath()); }
@@ -187,15 +274,11 @@ public:
             selectNameFilter(filters.at(index - 1));
     }
     void FocusOk() override {
-        auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-        QPushButton* ok = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
-        if (buttons && !ok)
-            ok = buttons->button(QDialogButtonBox::Save);
-        if (ok)
+        if (QPushButton* ok = OkButton())
             ok->setFocus();
     }
     void HideFileNameBox() override {
-        if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        if (auto* edit = NameBox())
             edit->hide();
         if (auto* label = findChild<QLabel*>(QStringLiteral("fileNameLabel")))
             label->hide();
@@ -215,6 +298,10 @@ public:
                 continue; // a column listed twice shows once
             header->setSectionHidden(section, false);
             header->moveSection(header->visualIndex(section), visual++);
+            // The program's titles take the places of narrower ones (the size's): each column
+            // is at least as wide as its whole title.
+            header->resizeSection(section,
+                                  std::max(header->sectionSize(section), header->sectionSizeHint(section)));
         }
     }
 
@@ -272,6 +359,19 @@ protected:
     }
 
 private:
+    QLineEdit* NameBox() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+    QString FromNameBox() const {
+        const QLineEdit* edit = NameBox();
+        return edit ? edit->text() : QString();
+    }
+    QPushButton* OkButton() const {
+        auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QPushButton* ok = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+        if (buttons && !ok)
+            ok = buttons->button(QDialogButtonBox::Save);
+        return ok;
+    }
+
     QHeaderView* Header() const {
         const auto* tree = findChild<QTreeView*>(QStringLiteral("treeView"));
         return tree ? tree->header() : nullptr;
@@ -424,6 +524,17 @@ void Report(const std::function<void(IFileDialogView&)>& handler, IFileDialogVie
         handler(view);
 }
 
+// A name with a wildcard, which the on-screen dialog applies as its filter; empty when none of
+// the paths has one.
+std::u16string TypedFilter(const std::vector<std::u16string>& paths) {
+    for (const std::u16string& path : paths) {
+        const std::u16string name = FromQString(QFileInfo(ToQString(path)).fileName());
+        if (HoldsWildcard(ToQString(name)))
+            return name;
+    }
+    return {};
+}
+
 // What the on-screen dialog refuses before any check: a missing file where one must exist.
 bool DialogRefuses(const SFileDialogOptions& options, const std::vector<std::u16string>& paths) {
     if (!options.mustExist || options.mode == EFileDialogMode::Save)
@@ -489,6 +600,11 @@ SFileDialogResult CScriptedFileDialogRunner::Run(const SFileDialogOptions& optio
         case EStep::Cancel:
             return result;
         case EStep::Choose:
+            if (std::u16string filter = TypedFilter(step.paths); !filter.empty()) {
+                m_state.fileNameText = filter;
+                m_state.filter = std::move(filter);
+                continue;
+            }
             if (DialogRefuses(options, step.paths) || (options.okCheck && !options.okCheck(step.paths)))
                 return result;
             result.result = IDOK;

@@ -127,12 +127,15 @@ struct SScriptedDialogState {
     int typeIndex = 1;
     bool fileNameHidden = false;
     bool okFocused = false;
+    // The filter a chosen name with a wildcard applied in place of a choice; empty when none did.
+    std::u16string filter;
 };
 
 // A runner for tests: each run reports the opening type and folder changes, plays the scripted
 // steps (type, folder and selection changes, typed names) up to the next choice, offers that
 // choice to the OK check as the user's OK would, and is cancelled when the check refuses, a
-// file that must exist is missing, or no choice is left.
+// file that must exist is missing, or no choice is left. A choice whose name holds a wildcard
+// only filters, as on the screen: the dialog stays open for the next step.
 class CScriptedFileDialogRunner : public IFileDialogRunner {
 public:
     // typeIndex 0: the type the dialog shows when the choice is made.

@@ -85,7 +85,8 @@ bool CServiceTestSamplesData::SelectFile(UINT slot) {
 }
 
 bool CServiceTestSamplesData::TakeFile(UINT slot, const CFileSpec& spec) {
-    if (!IsActiveSlot(slot) || spec.IsNull() || !CloseFileWindow(spec))
+    // A name with a wildcard is the dialog's filter, never a test to create.
+    if (!IsActiveSlot(slot) || spec.IsNull() || spec.HasWildcards() || !CloseFileWindow(spec))
         return false;
     const bool existed = spec.FileExists();
     const bool ranBefore = existed && (ReadStatusAttribute(spec) & GetAcceptMask()) == 0;

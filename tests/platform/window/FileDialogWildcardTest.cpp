@@ -1,0 +1,335 @@
+// A name with a wildcard in a file dialog (typed, or proposed as the name the dialog opens with) is
+// a filter, never a file: OK or Enter shows the files it matches, the dialog stays open, nothing
+// is chosen, checked or made; a real name chosen afterwards is taken as always. Every kind of
+// dialog: open (of a file that must exist, of any name, of several files), save and folder, on
+// the screen (offscreen here) and through the scripted runner the program's tests use.
+#include "platform/runtime/Environment.h"
+#include "platform/runtime/TextCodec.h"
+#include "platform/window/FileDialog.h"
+#include "support/TempHome.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using NPlatform::EFileDialogMode;
+
+// A listing arrives within a few turns of the loop; the tries only stop a test whose dialog
+// never shows what it waits for.
+constexpr int kTries = 5000;
+
+const std::set<std::string> kFiles = {"a1.SMP", "b.SMP", "a1.SVT", "x.SVT", "ab.TXT"};
+constexpr const char* kSubfolder = "sub";
+
+struct SKind {
+    const char* name;
+    EFileDialogMode mode;
+    bool mustExist;
+    bool multiSelect;
+};
+
+const SKind kKinds[] = {
+    {"open an existing file", EFileDialogMode::Open, true, false},
+    {"open any name", EFileDialogMode::Open, false, false},
+    {"open several files", EFileDialogMode::Open, true, true},
+    {"save", EFileDialogMode::Save, false, false},
+    {"folder", EFileDialogMode::Folder, false, false},
+};
+
+// How the name reaches OK.
+enum class EWay { TypedThenEnter, TypedThenOk, ProposedThenOk };
+
+struct SPattern {
+    const char16_t* name;
+    std::set<std::string> files; // what the list shows of the folder's files
+};
+
+const SPattern kPatterns[] = {
+    {u"*.SVT", {"a1.SVT", "x.SVT"}},
+    {u"a?.SMP", {"a1.SMP"}},
+    {u"*", kFiles},
+};
+
+// Runs step once the dialog's loop has turned again (and handled what its listing delivered).
+void Later(const std::function<void()>& step) {
+    QTimer::singleShot(1, step);
+}
+
+// Enter, pressed in the control.
+void PressEnterIn(QWidget& control) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&control, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&control, &release);
+}
+
+QFileDialog* OpenDialog() {
+    return qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+}
+
+QLineEdit* NameBox(QFileDialog& dialog) {
+    return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+QPushButton* OkButton(QFileDialog& dialog) {
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QPushButton* ok = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+    return ok || !buttons ? ok : buttons->button(QDialogButtonBox::Save);
+}
+
+// The names the dialog's list shows in its folder.
+std::set<std::string> Listed(QFileDialog& dialog) {
+    std::set<std::string> names;
+    const auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!tree || !tree->model())
+        return names;
+    const QAbstractItemModel* model = tree->model();
+    for (int row = 0; row < model->rowCount(tree->rootIndex()); ++row)
+        names.insert(model->index(row, 0, tree->rootIndex()).data().toString().toStdString());
+    return names;
+}
+
+class FileDialogWildcardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KeepToolkitSettingsInTheBuildTree();
+        for (const std::string& name : kFiles)
+            std::ofstream(Folder() / name) << "x";
+        fs::create_directories(Folder() / kSubfolder);
+    }
+
+    fs::path Folder() const { return fs::path(home.Path()); }
+
+    NPlatform::SFileDialogOptions Options(const SKind& kind) const {
+        NPlatform::SFileDialogOptions options;
+        options.mode = kind.mode;
+        options.mustExist = kind.mustExist;
+        options.multiSelect = kind.multiSelect;
+        options.folder = NPlatform::Utf8ToUtf16(home.Path());
+        if (kind.mode != EFileDialogMode::Folder)
+            options.types = {{u"Samples", u"*.SMP"}, {u"Tests", u"*.SVT"}};
+        return options;
+    }
+
+    // The folder's entries whose names hold a wildcard (none may be made).
+    std::set<std::string> WildcardEntries() const {
+        std::set<std::string> found;
+        for (const auto& entry : fs::directory_iterator(Folder())) {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_of("*?") != std::string::npos)
+                found.insert(name);
+        }
+        return found;
+    }
+
+    // Runs the dialog on the screen; once its list shows the folder, act runs on it, then look
+    // runs until it says true (or the tries run out) and the dialog is cancelled.
+    NPlatform::SFileDialogResult RunOnScreen(const NPlatform::SFileDialogOptions& options,
+                                             std::function<void(QFileDialog&)> act,
+                                             std::function<bool(QFileDialog&)> look) {
+        int tries = 0;
+        std::function<void()> looking = [&] {
+            QFileDialog* dialog = OpenDialog();
+            if (dialog && !look(*dialog) && ++tries < kTries) {
+                Later(looking);
+                return;
+            }
+            if (dialog)
+                dialog->reject();
+        };
+        std::function<void()> acting = [&] {
+            QFileDialog* dialog = OpenDialog();
+            if ((!dialog || Listed(*dialog).count(kSubfolder) == 0) && ++tries < kTries) {
+                Later(acting);
+                return;
+            }
+            if (!dialog)
+                return;
+            tries = 0;
+            act(*dialog);
+            Later(looking);
+        };
+        Later(acting);
+        return NPlatform::RunFileDialog(options);
+    }
+
+    // The toolkit's dialog remembers its history and layout in the user's settings; a test run
+    // keeps them out of the user's home. The toolkit reads the place once per process.
+    static void KeepToolkitSettingsInTheBuildTree() {
+        static const bool moved = [] {
+            NPlatform::SetEnvironment("XDG_CONFIG_HOME", (fs::current_path() / "toolkit-settings").string());
+            return true;
+        }();
+        (void)moved;
+    }
+
+    CTempHome home;
+};
+
+TEST_F(FileDialogWildcardTest, AWildcardNameOnTheScreenFiltersTheListAndChoosesNothing) {
+    const EWay ways[] = {EWay::TypedThenEnter, EWay::TypedThenOk, EWay::ProposedThenOk};
+    for (const SKind& kind : kKinds) {
+        for (const SPattern& pattern : kPatterns) {
+            for (const EWay way : ways) {
+                const std::string name = NPlatform::Utf16ToUtf8(pattern.name);
+                SCOPED_TRACE(std::string(kind.name) + ", " + name + ", way " +
+                             std::to_string(static_cast<int>(way)));
+                NPlatform::SFileDialogOptions options = Options(kind);
+                if (way == EWay::ProposedThenOk)
+                    options.fileName = pattern.name;
+                int checks = 0;
+                options.okCheck = [&checks](const std::vector<std::u16string>&) {
+                    ++checks;
+                    return true;
+                };
+                // The folder dialog lists folders only; the others every file the name matches.
+                std::set<std::string> expected =
+                    kind.mode == EFileDialogMode::Folder ? std::set<std::string>{} : pattern.files;
+                expected.insert(kSubfolder);
+                bool open = false;
+                std::set<std::string> listed;
+                std::u16string box;
+                const NPlatform::SFileDialogResult result = RunOnScreen(
+                    options,
+                    [&](QFileDialog& dialog) {
+                        QLineEdit* edit = NameBox(dialog);
+                        ASSERT_NE(edit, nullptr);
+                        if (way != EWay::ProposedThenOk) {
+                            edit->setText(QString::fromStdU16String(pattern.name));
+                        }
+                        if (way == EWay::TypedThenEnter) {
+                            PressEnterIn(*edit);
+                            return;
+                        }
+                        QPushButton* ok = OkButton(dialog);
+                        ASSERT_NE(ok, nullptr);
+                        EXPECT_TRUE(ok->isEnabled()) << "OK applies the filter";
+                        ok->click();
+                    },
+                    [&](QFileDialog& dialog) {
+                        open = dialog.isVisible();
+                        listed = Listed(dialog);
+                        box = NameBox(dialog)->text().toStdU16String();
+                        return listed == expected;
+                    });
+                EXPECT_TRUE(open) << "the dialog stays open";
+                EXPECT_EQ(listed, expected);
+                EXPECT_EQ(box, pattern.name) << "the filter stays in the name box";
+                EXPECT_EQ(result.result, IDCANCEL);
+                EXPECT_TRUE(result.paths.empty());
+                EXPECT_EQ(checks, 0) << "nothing was offered to the OK check";
+                EXPECT_TRUE(WildcardEntries().empty());
+            }
+        }
+    }
+}
+
+// After the filter, the list keeps to it until a type is chosen again, and a real name is chosen.
+TEST_F(FileDialogWildcardTest, ARealNameAfterTheFilterIsChosenAndATypeBringsItsOwnFilterBack) {
+    for (const SKind& kind : kKinds) {
+        if (kind.mode == EFileDialogMode::Folder)
+            continue;
+        SCOPED_TRACE(kind.name);
+        NPlatform::SFileDialogOptions options = Options(kind);
+        std::set<std::string> filtered;
+        std::set<std::string> typeAgain;
+        int stage = 0;
+        int tries = 0;
+        std::function<void()> step = [&] {
+            QFileDialog* dialog = OpenDialog();
+            if (!dialog) {
+                if (++tries < kTries)
+                    Later(step);
+                return;
+            }
+            const std::set<std::string> listed = Listed(*dialog);
+            const bool settled = stage == 0   ? listed.count(kSubfolder) != 0
+                                 : stage == 1 ? listed == std::set<std::string>{"a1.SVT", "x.SVT", kSubfolder}
+                                 : stage == 2 ? listed == std::set<std::string>{"a1.SMP", "b.SMP", kSubfolder}
+                                              : false;
+            if (!settled && ++tries < kTries) {
+                Later(step);
+                return;
+            }
+            tries = 0;
+            switch (stage++) {
+            case 0:
+                NameBox(*dialog)->setText(QStringLiteral("*.SVT"));
+                OkButton(*dialog)->click();
+                break;
+            case 1:
+                filtered = listed;
+                dialog->selectNameFilter(dialog->nameFilters().at(0));
+                break;
+            case 2:
+                typeAgain = listed;
+                NameBox(*dialog)->setText(QStringLiteral("b.SMP"));
+                OkButton(*dialog)->click();
+                break;
+            default:
+                // Still open: the real name was not taken.
+                dialog->reject();
+                return;
+            }
+            Later(step);
+        };
+        Later(step);
+        const NPlatform::SFileDialogResult result = NPlatform::RunFileDialog(options);
+        EXPECT_EQ(filtered, (std::set<std::string>{"a1.SVT", "x.SVT", kSubfolder}));
+        EXPECT_EQ(typeAgain, (std::set<std::string>{"a1.SMP", "b.SMP", kSubfolder}));
+        ASSERT_EQ(result.result, IDOK);
+        ASSERT_EQ(result.paths.size(), 1u);
+        EXPECT_EQ(fs::path(NPlatform::Utf16ToUtf8(result.paths.front())).filename(), "b.SMP");
+    }
+}
+
+// The scripted runner answers as the screen does: a wildcard choice filters and the dialog waits
+// for the next step.
+TEST_F(FileDialogWildcardTest, TheScriptedRunnerTakesAWildcardChoiceAsAFilter) {
+    const std::u16string folder = NPlatform::Utf8ToUtf16(home.Path() + "/");
+    for (const SKind& kind : kKinds) {
+        for (const SPattern& pattern : kPatterns) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + NPlatform::Utf16ToUtf8(pattern.name));
+            NPlatform::CScriptedFileDialogRunner runner;
+            NPlatform::CScopedFileDialogRunner scope(runner);
+            NPlatform::SFileDialogOptions options = Options(kind);
+            int checks = 0;
+            options.okCheck = [&checks](const std::vector<std::u16string>&) {
+                ++checks;
+                return true;
+            };
+            runner.Choose({folder + pattern.name});
+            NPlatform::SFileDialogResult result = NPlatform::RunFileDialog(options);
+            EXPECT_EQ(result.result, IDCANCEL);
+            EXPECT_TRUE(result.paths.empty());
+            EXPECT_EQ(runner.LastState().filter, pattern.name);
+            EXPECT_EQ(runner.LastState().fileNameText, pattern.name);
+            EXPECT_EQ(checks, 0);
+            // Then a real name: chosen as always.
+            runner.Choose({folder + pattern.name});
+            runner.Choose({folder + u"x.SVT"});
+            result = NPlatform::RunFileDialog(options);
+            EXPECT_EQ(result.result, IDOK);
+            EXPECT_EQ(result.paths, std::vector<std::u16string>{folder + u"x.SVT"});
+            EXPECT_EQ(checks, 1);
+        }
+    }
+}
+
+} // namespace
