@@ -189,6 +189,17 @@ private:
     TMdiBackgroundPainter m_painter;
 };
 
+// The filter class has no meta-object of its own, so Qt's typed child look-up would take the
+// first child of any kind (a child window, say) for it: the viewport's children are told apart
+// by their C++ type instead.
+CMdiBackgroundFilter* FilterOf(const QWidget& viewport) {
+    for (QObject* child : viewport.children()) {
+        if (auto* filter = dynamic_cast<CMdiBackgroundFilter*>(child))
+            return filter;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void SetMdiBackgroundPainter(CMDIFrameWnd* frame, TMdiBackgroundPainter painter) {
@@ -197,7 +208,9 @@ void SetMdiBackgroundPainter(CMDIFrameWnd* frame, TMdiBackgroundPainter painter)
     if (!area)
         return;
     QWidget* viewport = area->viewport();
-    auto* filter = viewport->findChild<CMdiBackgroundFilter*>(QString(), Qt::FindDirectChildrenOnly);
+    CMdiBackgroundFilter* filter = FilterOf(*viewport);
+    if (!filter && !painter)
+        return;
     if (!filter) {
         filter = new CMdiBackgroundFilter(viewport, nullptr);
         viewport->installEventFilter(filter);
