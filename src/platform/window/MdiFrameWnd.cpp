@@ -6,9 +6,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOption>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace NPlatform {
 namespace {
@@ -18,6 +21,8 @@ constexpr int kDefaultHeight = 600;
 constexpr int kDefaultOrigin = 40;
 // The MDI client's control identifier, as frames number their first pane.
 constexpr int kMdiClientId = 0xE900;
+// Between cascaded windows when the style names no title-bar height.
+constexpr int kDefaultCascadeStep = 24;
 
 SNative* NativeOfSubWindow(QMdiSubWindow* sub) {
     auto* link = dynamic_cast<CNativeLink*>(sub);
@@ -79,7 +84,7 @@ public:
             m_area->activateNextSubWindow();
             return 0;
         case WM_MDICASCADE:
-            m_area->cascadeSubWindows();
+            Cascade();
             return 0;
         case WM_MDITILE:
             m_area->tileSubWindows();
@@ -102,6 +107,47 @@ public:
     QMdiArea* Area() const { return m_area; }
 
 private:
+    // The shown children, from the bottom of the stacking order up, each a title bar lower and
+    // further right than the one before, the top one last. Each keeps its size, cut to what the
+    // area leaves from its place: the toolkit's own cascade sizes each window to its size hint,
+    // which for these windows is little more than a title bar. When the steps leave a window
+    // less than half the area (or its own size, if smaller), the cascade starts again at the
+    // top left. Minimised windows stay where they are; a maximised one is restored first.
+    void Cascade() {
+        std::vector<QMdiSubWindow*> windows;
+        for (QMdiSubWindow* sub : m_area->subWindowList(QMdiArea::StackingOrder)) {
+            if (sub->isHidden() || sub->isMinimized())
+                continue;
+            if (sub->isMaximized())
+                sub->showNormal();
+            windows.push_back(sub);
+        }
+        if (windows.empty())
+            return;
+        const QSize area = m_area->viewport()->size();
+        const int step = CascadeStep(*windows.front());
+        QPoint place(0, 0);
+        for (QMdiSubWindow* sub : windows) {
+            const QSize own = sub->size();
+            const QSize least(std::min(own.width(), area.width() / 2),
+                              std::min(own.height(), area.height() / 2));
+            if (place.x() + least.width() > area.width() || place.y() + least.height() > area.height())
+                place = QPoint(0, 0);
+            const QSize room(area.width() - place.x(), area.height() - place.y());
+            const QSize size = own.boundedTo(room).expandedTo(sub->minimumSize());
+            sub->setGeometry(QRect(place, size));
+            place += QPoint(step, step);
+        }
+    }
+
+    // The height of a child's title bar, the step between cascaded windows.
+    static int CascadeStep(const QMdiSubWindow& sub) {
+        QStyleOptionTitleBar option;
+        option.initFrom(&sub);
+        const int height = sub.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &sub);
+        return height > 0 ? height : kDefaultCascadeStep;
+    }
+
     // The minimised children side by side along the bottom edge, a new row above when one is full.
     void ArrangeMinimised() {
         const QRect area = m_area->viewport()->rect();

@@ -103,6 +103,41 @@ TEST_F(MenuWalkTest, NoCommandThatSomethingHandlesIsGreyed) {
     }
 }
 
+CRect ScreenRectOf(CWnd* window) {
+    CRect rect;
+    window->GetWindowRect(&rect);
+    return rect;
+}
+
+// Window > Cascade: each window keeps the size it had, cut only where the area ends, and never to
+// less than half the area (or its own size, when that is smaller): a window the user can work in,
+// not a title bar. Every window lies inside the area.
+void ExpectCascadeKeepsSizes(CWnd& area, const std::vector<CWnd*>& windows,
+                             const std::vector<CRect>& before) {
+    CRect client;
+    area.GetClientRect(&client);
+    area.ClientToScreen(&client);
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const CRect after = ScreenRectOf(windows[i]);
+        SCOPED_TRACE("window " + std::to_string(i) + ": " + std::to_string(before[i].Width()) + " x " +
+                     std::to_string(before[i].Height()) + " before, " + std::to_string(after.Width()) +
+                     " x " + std::to_string(after.Height()) + " after");
+        EXPECT_LE(after.Width(), before[i].Width());
+        EXPECT_LE(after.Height(), before[i].Height());
+        EXPECT_GE(after.Width(), std::min<LONG>(before[i].Width(), client.Width() / 2));
+        EXPECT_GE(after.Height(), std::min<LONG>(before[i].Height(), client.Height() / 2));
+        EXPECT_GE(after.left, client.left);
+        EXPECT_GE(after.top, client.top);
+        EXPECT_LE(after.right, client.right);
+        EXPECT_LE(after.bottom, client.bottom);
+        // Cut only where the area ends.
+        if (after.Width() < before[i].Width())
+            EXPECT_GE(after.right, client.right - 4);
+        if (after.Height() < before[i].Height())
+            EXPECT_GE(after.bottom, client.bottom - 4);
+    }
+}
+
 // The Window menu's three fixed commands arrange the open windows.
 TEST_F(MenuWalkTest, TheWindowCommandsArrangeTheUnitWindows) {
     ASSERT_TRUE(StartProgram(false));
@@ -113,11 +148,21 @@ TEST_F(MenuWalkTest, TheWindowCommandsArrangeTheUnitWindows) {
             windows.push_back(unitWindow->GetFrame());
     }
     ASSERT_GE(windows.size(), 2u);
-    const auto rectOf = [](CWnd* window) {
-        CRect rect;
-        window->GetWindowRect(&rect);
-        return rect;
+    const auto rectOf = ScreenRectOf;
+    const auto rectsOf = [&windows] {
+        std::vector<CRect> rects;
+        for (CWnd* window : windows)
+            rects.push_back(ScreenRectOf(window));
+        return rects;
     };
+    CWnd* area = frame->GetMDIClient();
+    ASSERT_NE(area, nullptr);
+    // From the places the windows opened at.
+    std::vector<CRect> before = rectsOf();
+    ASSERT_TRUE(NPlatform::SimulateMenuCommand(frame, ID_WINDOW_CASCADE));
+    Settle();
+    ExpectCascadeKeepsSizes(*area, windows, before);
+    Snapshot(*frame, "window_cascade.png");
     ASSERT_TRUE(NPlatform::SimulateMenuCommand(frame, ID_WINDOW_TILE_HORZ));
     Settle();
     // Tiled: side by side or one above the other, none over another.
@@ -129,13 +174,20 @@ TEST_F(MenuWalkTest, TheWindowCommandsArrangeTheUnitWindows) {
                                first.bottom <= second.top || second.bottom <= first.top;
             EXPECT_TRUE(apart) << a << " " << b;
         }
+    // From the tiled places.
+    before = rectsOf();
     ASSERT_TRUE(NPlatform::SimulateMenuCommand(frame, ID_WINDOW_CASCADE));
     Settle();
+    ExpectCascadeKeepsSizes(*area, windows, before);
     // Cascaded: each one lower and further right than the one before, in some order.
     std::set<LONG> tops;
-    for (CWnd* window : windows)
+    std::set<LONG> lefts;
+    for (CWnd* window : windows) {
         tops.insert(rectOf(window).top);
+        lefts.insert(rectOf(window).left);
+    }
     EXPECT_EQ(tops.size(), windows.size()) << "no two windows at the same height";
+    EXPECT_EQ(lefts.size(), windows.size()) << "no two windows at the same left edge";
     EXPECT_TRUE(NPlatform::SimulateMenuCommand(frame, ID_WINDOW_ARRANGE));
     Settle();
 }
