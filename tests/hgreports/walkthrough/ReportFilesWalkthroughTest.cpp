@@ -214,9 +214,11 @@ TEST_F(ReportFilesWalkthroughTest, TheScreenShowsOneReportFramePerSample) {
     EXPECT_NE(std::string(frames[1]->GetModel()->GetTitle().GetNarrow()).find("Quartz B"), std::string::npos);
     EXPECT_TRUE(FilesIn(out).empty());
 
-    // One sample alone goes to the screen as well, its report saved beside it by default.
+    // One sample alone goes to the screen as well, its report saved beside it by default; the
+    // window already showing its report shows the new one.
     ASSERT_TRUE(ReportFiles({SamplePath("Quartz B.SMP")}, {kDestScreen, {}, kExportRep, {}}));
-    ASSERT_EQ(ReportFrames().size(), 3u);
+    ASSERT_EQ(ReportFrames().size(), 2u);
+    EXPECT_EQ(ReportFrames().back(), frames[1]);
     EXPECT_EQ(CFileSpec(ReportFrames().back()->GetReportPath()).GetLocalPath(), SamplePath("Quartz B.REP"));
 }
 

@@ -85,6 +85,9 @@ bool SendDocumentReport(CMainFrameBase* host, std::unique_ptr<CReportModel> mode
     if (!open)
         return SendReportToDestination(host, std::move(model), destination, source);
     open->ReplaceReport(std::move(model));
+    CFileSpec path = OutputSpec(destination, source);
+    path.SetExtension(CStr(u"*.REP"));
+    open->SetReportPath(path.GetPath());
     open->SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
     open->ShowWindow(SW_SHOW);
     return true;
