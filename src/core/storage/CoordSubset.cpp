@@ -439,6 +439,16 @@ int CCoordSubset::GetFileError() const {
     return file ? file->GetLastError() : 0;
 }
 
+int CCoordSubset::GetWriteError() const {
+    if (const int error = GetFileError(); error != 0)
+        return error;
+    if (!m_bound)
+        return 0;
+    const int status = GetFileStatus();
+    const bool writes = status == HUB_EXCLUSIVE || status == HUB_WRITE || status == HUB_EDIT_WRITE;
+    return writes ? 0 : kFileErrorReadOnlyHold;
+}
+
 CStr CCoordSubset::GetFileTitle() const {
     const CSubsetFile* file = GetSubsetFile();
     if (!file)

@@ -102,6 +102,9 @@ public:
     const CFileSpec& GetFileSpec() const;
     const CFileSpec& GetOwnSpec() const { return m_ownSpec; }
     int GetFileError() const;
+    // Why a write of the own file failed: the file's recorded error, else the read-only hold of an
+    // object whose status does not let it write (kFileErrorReadOnlyHold); 0 when neither explains it.
+    int GetWriteError() const;
     // Attribute 0 of the root's file, or attribute 8 when 0 is empty; empty without a file.
     CStr GetFileTitle() const;
     // The family options of the root, or a shared empty set when it has none.

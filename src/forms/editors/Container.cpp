@@ -1110,7 +1110,7 @@ bool CContainer::SaveInPlace() {
     RememberSelectorFolder();
     // A failed write leaves the document modified, so that closing still asks about it.
     if (!m_data->WriteToFile(CFileSpec::NullSpec())) {
-        PostFileErrorMessage(m_data->GetFileError(), spec);
+        PostFileErrorMessage(m_data->GetWriteError(), spec);
         return false;
     }
     DropPendingDocument();

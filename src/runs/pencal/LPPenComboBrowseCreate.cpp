@@ -16,6 +16,6 @@ std::unique_ptr<CCoordSubset> CLPPenComboBrowseCreate::Create(const CFileSpec& f
     if (!document || !document->IsBound())
         return nullptr;
     if (!document->WriteToFile(CFileSpec::NullSpec()))
-        PostFileErrorMessage(document->GetFileError(), file);
+        PostFileErrorMessage(document->GetWriteError(), file);
     return document;
 }

@@ -256,7 +256,7 @@ void CServiceTestWizard::NoteDroppedRun() {
         test->GetRecordedData()->MarkRun(CScrCollectedData::kRecordsMissing);
         test->SetStatus(CServiceTestAnalysisState::kStatusEnded);
         if (!test->WriteToFile(CFileSpec::NullSpec()))
-            PostFileErrorMessage(test->GetFileError(), spec);
+            PostFileErrorMessage(test->GetWriteError(), spec);
     }
     m_samples->ReleaseSamples();
 }

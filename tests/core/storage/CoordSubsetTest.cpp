@@ -1,5 +1,6 @@
 #include "CatalogueTestSupport.h"
 
+#include "core/runtime/UserMessage.h"
 #include "core/storage/SubsetOptions.h"
 #include "platform/runtime/FileLock.h"
 
@@ -141,6 +142,10 @@ TEST_F(CoordSubsetTest, WritingToTheOwnFileNeedsAWritingStatus) {
         CTestDoc reader(&catalogue, Spec("a.smp"), HUB_READ, kSample);
         reader.payload = "reader's";
         EXPECT_FALSE(reader.WriteToFile(CFileSpec::NullSpec()));
+        // The refusal has a reason to tell, not "error 0".
+        EXPECT_EQ(reader.GetFileError(), 0);
+        EXPECT_EQ(reader.GetWriteError(), kFileErrorReadOnlyHold);
+        EXPECT_NE(FileErrorText(reader.GetWriteError()).Find(CStr(u"reading only")), -1);
     }
     EXPECT_EQ(ReadFromDisk("a.smp", kSample), "old");
     for (int status : {HUB_EXCLUSIVE, HUB_WRITE, HUB_EDIT_WRITE}) {
