@@ -3,6 +3,7 @@
 #include "app/MainFrameBase.h"
 #include "core/runtime/UserMessage.h"
 #include "core/storage/FileSpec.h"
+#include "forms/files/FileTypeTable.h"
 #include "reportsys/gui/export/BatchExport.h"
 #include "reportsys/gui/export/ExportOptionsEditor.h"
 #include "reportsys/gui/export/ListFilesReport.h"
@@ -17,6 +18,13 @@
 namespace {
 
 constexpr UINT kIdsUnreadableReport = 3347;
+// The document kind of the analysis samples in the file type table.
+constexpr int kSampleKind = 5;
+
+bool IsAnalysisSample(const CFileSpec& source) {
+    const CStr mask = FindFileDescriptorByKind(kSampleKind).mask;
+    return !mask.IsEmpty() && source.GetExtension().CompareNoCase(CFileSpec(mask).GetExtension()) == 0;
+}
 
 } // namespace
 
@@ -63,7 +71,12 @@ void CReportServicesImpl::OpenFilesCommand(int variant, bool openReports) {
 TReportSender MakeSampleReportSender(CMainFrameBase* host) {
     return
         [host](std::unique_ptr<CReportModel> model, const CReportDest& destination, const CFileSpec& source) {
-            return SendDocumentReport(host ? host : CMainFrameBase::GetMainFrame(), std::move(model),
-                                      destination, source);
+            CMainFrameBase* frame = host ? host : CMainFrameBase::GetMainFrame();
+            // An analysis sample's report follows its data (a run's end adds to it), so one window per
+            // report of the sample shows the newest; other documents' reports open beside each other,
+            // as copies to compare.
+            if (IsAnalysisSample(source))
+                return SendDocumentReport(frame, std::move(model), destination, source);
+            return SendReportToDestination(frame, std::move(model), destination, source);
         };
 }

@@ -151,6 +151,14 @@ TEST_F(DocumentReportTest, ANewerReportOfASampleTakesThePlaceOfTheOneShown) {
     }
     window->GetView()->ClosePrintPreview();
 
+    // Another kind of document's report, sent twice: two copies to compare.
+    const CFileSpec test = Spec(home.Path() + "/Check.SVT");
+    for (int copy = 0; copy < 2; ++copy) {
+        ASSERT_TRUE(send(Report(false, u"Check.SVT"), Screen(), test));
+        Pump();
+        EXPECT_EQ(Windows().size(), ++expected) << "copy " << copy;
+    }
+
     // A file destination writes the file and leaves the windows as they are.
     const CReportDest file(kDestFile, Spec(home.Path() + "/*.REP"), 1, 1, kExportRep, 1);
     ASSERT_TRUE(send(Report(false), file, sample));
