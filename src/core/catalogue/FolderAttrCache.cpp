@@ -620,7 +620,10 @@ void CFolderAttrCache::ReadFile(const CStr& name, std::int64_t lastWriteTime, in
         return;
     CStr problem;
     if (!ReadQuietly(name, entry.attributes, problem)) {
-        NoteUnreadable(name, lastWriteTime, problem);
+        if (!problem.IsEmpty())
+            NoteUnreadable(name, lastWriteTime, problem);
+        else
+            m_unreadable.erase(name);
         return;
     }
     // What opening a readable file had to say (a damaged entry left out) reaches the log once: the
@@ -643,6 +646,10 @@ bool CFolderAttrCache::ReadQuietly(const CStr& name, CFAttrGroup& attributes, CS
     }
     if (read)
         return true;
+    // Another program's file beside the documents (a script, a log, an INI file) is simply not
+    // listed, as always; only a file that begins as a document and cannot be read is damaged.
+    if (!BeginsAsDocument(name))
+        return false;
     const int code = m_reader->GetLastError();
     if (code != 0)
         problem =
@@ -650,6 +657,11 @@ bool CFolderAttrCache::ReadQuietly(const CStr& name, CFAttrGroup& attributes, CS
     else
         problem = CStr(FormatFromResource(kIdsNotADocument) % spec.GetDisplayPath());
     return false;
+}
+
+bool CFolderAttrCache::BeginsAsDocument(const CStr& name) const {
+    std::ifstream file(LocalPath(name), std::ios::binary);
+    return file && BeginsLikeSubsetFile(file);
 }
 
 // Once the walk is over (its look-up names the map's own keys): a file that was a document and no

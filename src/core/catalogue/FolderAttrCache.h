@@ -189,6 +189,8 @@ private:
     void WaitWhileBusy();
 
     std::string LocalPath(const CStr& name) const;
+    // The folder's file begins with a document's magic.
+    bool BeginsAsDocument(const CStr& name) const;
     bool FileIsOnDisk(const CStr& name) const;
     CFileSpec FileSpecOf(const CStr& name) const;
 

@@ -67,6 +67,18 @@ bool CSubsetFileHeader::Write(std::ostream& os) const {
     return static_cast<bool>(os);
 }
 
+bool BeginsLikeSubsetFile(std::istream& is) {
+    std::array<char, 12> bytes{};
+    is.read(bytes.data(), bytes.size());
+    const auto count = static_cast<std::size_t>(is.gcount());
+    if (count == 0)
+        return false;
+    const auto begins = [&](const char(&magic)[12]) {
+        return std::equal(bytes.begin(), bytes.begin() + count, magic);
+    };
+    return begins(kMagic) || begins(kLegacyMagic);
+}
+
 bool CheckSubsetHeader(const CSubsetFileHeader& header) {
     if (!SameMagic(header.magic, kMagic) && !SameMagic(header.magic, kLegacyMagic))
         return false;

@@ -61,6 +61,10 @@ struct CSubsetFileHeader {
 
 // Either magic, version "02" or "01", and "00" after it; the times and the directory play no part.
 bool CheckSubsetHeader(const CSubsetFileHeader& header);
+// Whether the stream's first bytes (as many as it has, at least one) begin either magic: a file
+// that does is one of this program's documents, damaged if it cannot be read; one that does not
+// is some other program's file.
+bool BeginsLikeSubsetFile(std::istream& is);
 
 struct CSegmentHeader {
     WORD type = 0;

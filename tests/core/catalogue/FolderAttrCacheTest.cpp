@@ -660,6 +660,10 @@ TEST_F(FolderAttrCacheTest, DamagedFilesAreListedQuietlyWithTheirReasonAndLogged
     Truncate(folder / "Cut.SMP", 10); // the header itself is cut
     Truncate(folder / "Half.SMP", fs::file_size(folder / "Half.SMP") / 2);
     Truncate(folder / "Test.SVT", 200);
+    // Other programs' files beside them are no damaged documents: neither greyed nor logged.
+    std::ofstream(folder / "pressures.py") << "print('hello')\n";
+    std::ofstream(folder / "hgporo.LOG") << "a log line\n";
+    std::ofstream(folder / "empty.lock").flush();
     CFileManager catalogue(CStr(u"T410"));
     catalogue.SetIncludeList(ownInclude);
     const CFileSpec any = SpecOf(folder / "Good.SMP");
