@@ -158,9 +158,7 @@ bool CServiceTestSamplesData::ClearForNewRun(UINT slot, const CFileSpec& kept) {
     test->AddLogEntry(CDateTime(), CStr(FormatFromResource(kIdsEarlierRunKept) % kept.GetFileName()));
     if (test->WriteToFile(CFileSpec::NullSpec()))
         return true;
-    // No error recorded: the test refused the write, as it holds its file for reading only.
-    const int error = test->GetFileError();
-    PostFileErrorMessage(error != 0 ? error : kFileErrorReadOnlyHold, test->GetFileSpec());
+    PostFileErrorMessage(test->GetWriteError(), test->GetFileSpec());
     ReleaseSample(slot);
     return false;
 }
