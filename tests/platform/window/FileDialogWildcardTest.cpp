@@ -253,8 +253,9 @@ TEST_F(FileDialogWildcardTest, ARealNameAfterTheFilterIsChosenAndATypeBringsItsO
         int tries = 0;
         std::function<void()> step = [&] {
             QFileDialog* dialog = OpenDialog();
+            // Once the dialog has closed nothing is left to do (and this test's state is gone).
             if (!dialog) {
-                if (++tries < kTries)
+                if (stage == 0 && ++tries < kTries)
                     Later(step);
                 return;
             }
