@@ -66,9 +66,13 @@ const SPattern kPatterns[] = {
     {u"*", kFiles},
 };
 
-// Runs step once the dialog's loop has turned again (and handled what its listing delivered).
-void Later(const std::function<void()>& step) {
-    QTimer::singleShot(1, step);
+// Runs step once the dialog's loop has turned again (and handled what its listing delivered); a
+// step for an open dialog goes with it, so that none outlives the test that set it.
+void Later(const std::function<void()>& step, QObject* dialog = nullptr) {
+    if (dialog)
+        QTimer::singleShot(1, dialog, step);
+    else
+        QTimer::singleShot(1, step);
 }
 
 // Enter, pressed in the control.
@@ -147,7 +151,7 @@ protected:
         std::function<void()> looking = [&] {
             QFileDialog* dialog = OpenDialog();
             if (dialog && !look(*dialog) && ++tries < kTries) {
-                Later(looking);
+                Later(looking, dialog);
                 return;
             }
             if (dialog)
@@ -156,14 +160,14 @@ protected:
         std::function<void()> acting = [&] {
             QFileDialog* dialog = OpenDialog();
             if ((!dialog || Listed(*dialog).count(kSubfolder) == 0) && ++tries < kTries) {
-                Later(acting);
+                Later(acting, dialog);
                 return;
             }
             if (!dialog)
                 return;
             tries = 0;
             act(*dialog);
-            Later(looking);
+            Later(looking, dialog);
         };
         Later(acting);
         return NPlatform::RunFileDialog(options);
@@ -265,7 +269,7 @@ TEST_F(FileDialogWildcardTest, ARealNameAfterTheFilterIsChosenAndATypeBringsItsO
                                  : stage == 2 ? listed == std::set<std::string>{"a1.SMP", "b.SMP", kSubfolder}
                                               : false;
             if (!settled && ++tries < kTries) {
-                Later(step);
+                Later(step, dialog);
                 return;
             }
             tries = 0;
@@ -288,7 +292,7 @@ TEST_F(FileDialogWildcardTest, ARealNameAfterTheFilterIsChosenAndATypeBringsItsO
                 dialog->reject();
                 return;
             }
-            Later(step);
+            Later(step, dialog);
         };
         Later(step);
         const NPlatform::SFileDialogResult result = NPlatform::RunFileDialog(options);
