@@ -159,7 +159,7 @@ protected:
     // The editor through its controls: by date, differential volume, intrusion, over pore size,
     // to the screen, every sample file of the folder.
     void DriveTheEditor() {
-        runner.OnNextDialog([this](CDialog& dialog) -> INT_PTR {
+        runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
             NPlatform::ActivateForTest(&dialog);
             for (int id : {CT3SPCPSDHistoryEdit::kFirstSortButton, CT3SPCPSDHistoryEdit::kFirstQuantityButton,
                            CT3SPCPSDHistoryEdit::kFirstDirectionButton,

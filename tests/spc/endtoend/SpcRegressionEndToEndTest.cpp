@@ -162,7 +162,7 @@ protected:
     // (the question that follows answered with OK).
     void EditTheRegression(const std::function<void(CDialog&)>& select,
                            const std::function<void()>& beforeOk = {}, bool recalculate = false) {
-        runner.OnNextDialog([this, beforeOk, recalculate](CDialog& dialog) -> INT_PTR {
+        runner.OnNextDialog([beforeOk, recalculate](CDialog& dialog) -> INT_PTR {
             NPlatform::ActivateForTest(&dialog);
             const CStr names[] = {CStr(kFirstParameterName), CStr(kSecondParameterName),
                                   CT3SPCVariable(kRegressionMassId, 0, 0).GetNameText()};
@@ -180,7 +180,7 @@ protected:
             NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
             return IDOK;
         });
-        runner.OnNextDialog([this, select](CDialog& dialog) -> INT_PTR {
+        runner.OnNextDialog([select](CDialog& dialog) -> INT_PTR {
             NPlatform::ActivateForTest(&dialog);
             select(dialog);
             NPlatform::SimulateClick(dialog.GetDlgItem(IDC_FSEL_OK));

@@ -494,7 +494,7 @@ TEST_F(T3SPCPSDHistoryJobTest, TheColumnsFollowTheRunsOrderNamedByTheTitle) {
     const std::time_t times[] = {kDay + 7200, kDay + 3600, kDay};
     for (std::size_t i = 0; i < listed.size(); ++i) {
         WriteScaled(listed[i], scales[i]);
-        maker.samples[PathOf(listed[i])] = NSPCReportTest::SPlanted{times[i], {}, CStr()};
+        maker.samples[PathOf(listed[i])] = NSPCReportTest::SPlanted{times[i], {}, CStr(), CStr()};
     }
     struct SCase {
         short sort;

@@ -53,7 +53,7 @@ protected:
     void Sample(const std::string& name, std::map<short, double> values, std::time_t time = kDay) {
         const std::string path = "/lab/" + name;
         if (!values.empty())
-            maker.samples[path] = NSPCReportTest::SPlanted{time, std::move(values), CStr()};
+            maker.samples[path] = NSPCReportTest::SPlanted{time, std::move(values), CStr(), CStr()};
         report->GetSamples().AddSampleFile(NCatalogueTest::SpecOf(path));
     }
     // The run's collection and the charts, as the print job drives them.

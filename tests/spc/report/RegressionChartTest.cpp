@@ -69,7 +69,8 @@ protected:
     void Sample(std::map<short, double> values) {
         const std::string path = "/lab/s" + std::to_string(++m_files) + ".SMP";
         if (!values.empty())
-            maker.samples[path] = NSPCReportTest::SPlanted{1700000000 + m_files, std::move(values), CStr()};
+            maker.samples[path] =
+                NSPCReportTest::SPlanted{1700000000 + m_files, std::move(values), CStr(), CStr()};
         report->GetSamples().AddSampleFile(NCatalogueTest::SpecOf(path));
     }
     void Pairs(const std::vector<double>& xs, const std::vector<double>& ys) {

@@ -58,7 +58,7 @@ protected:
                 std::time_t time) {
         const std::string path = "/lab/" + name;
         if (!values.empty())
-            maker.samples[path] = NSPCReportTest::SPlanted{time, std::move(values), CStr()};
+            maker.samples[path] = NSPCReportTest::SPlanted{time, std::move(values), CStr(), CStr()};
         report.GetSamples().AddSampleFile(NCatalogueTest::SpecOf(path));
     }
     // Steps the job until it reaches the state (true) or ends (false).

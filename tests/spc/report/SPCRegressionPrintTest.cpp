@@ -94,7 +94,8 @@ TEST_F(SPCRegressionPrintTest, TwoPairsWithLabelsToAnXlsFile) {
         }
         xs.push_back(x);
         ys.push_back(y);
-        maker.samples[path] = NSPCReportTest::SPlanted{1700000000 + i * 60, std::move(values), CStr()};
+        maker.samples[path] =
+            NSPCReportTest::SPlanted{1700000000 + i * 60, std::move(values), CStr(), CStr()};
     }
     CInteruptFunc* job = new CSPCPrint(std::move(report), std::make_unique<CReportModel>());
     int steps = 0;

@@ -117,7 +117,7 @@ protected:
     }
 
     void Plant(const std::string& path, std::time_t time, std::map<short, double> values = {{100, 1.0}}) {
-        maker.samples[path] = SPlanted{time, std::move(values), CStr()};
+        maker.samples[path] = SPlanted{time, std::move(values), CStr(), CStr()};
         samples.AddSampleFile(SpecOf(path));
     }
     // The whole collection through the job, one step per idle pass; the number of steps.
