@@ -14,6 +14,7 @@
 #include "platform/window/MdiFrameWnd.h"
 #include "platform/window/ScriptedDialogRunner.h"
 
+#include <algorithm>
 #include <deque>
 
 namespace NEditorTest {
@@ -198,8 +199,16 @@ protected:
             if (!log.IsGone(container))
                 container->DestroyWindow();
         }
-        NPlatform::ProcessUiEvents();
-        NPlatform::PumpMessages();
+        // A container deletes itself a turn or two of the loop after its window; one whose turn
+        // has not come must not tell this fixture's log after it is gone.
+        for (int turn = 0; turn < 10 && !AllGone(); ++turn) {
+            NPlatform::ProcessUiEvents();
+            NPlatform::PumpMessages();
+        }
+        for (CContainer* container : opened) {
+            if (!log.IsGone(container))
+                container->RemoveObserver(&log);
+        }
         runnerScope.reset();
         SetMainWnd(nullptr);
         main.DestroyWindow();
@@ -216,6 +225,8 @@ protected:
     // read-only one shows the document without letting it change.
     CContainer* Show(CCoordSubset* doc, const RECT& rect, bool readOnly = false) {
         auto* container = new CContainer(doc, true);
+        // A container gone before may have left its address to this one, which lives.
+        std::erase(log.destroyed, container);
         container->SetReadOnly(readOnly);
         container->AddObserver(&log);
         opened.push_back(container);
@@ -233,6 +244,11 @@ protected:
     void Edit(CTextEditor& page, int controlId, std::u16string_view text) {
         TypeInto(page, controlId, text);
         FocusControl(page, controlId == IDC_TEST_VIEW_FIRST ? IDC_TEST_VIEW_SECOND : IDC_TEST_VIEW_FIRST);
+    }
+
+    bool AllGone() const {
+        return std::all_of(opened.begin(), opened.end(),
+                           [this](CContainer* container) { return log.IsGone(container); });
     }
 
     bool IsGone(CContainer* container) {
