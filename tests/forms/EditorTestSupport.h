@@ -200,14 +200,11 @@ protected:
                 container->DestroyWindow();
         }
         // A container deletes itself a turn or two of the loop after its window; one whose turn
-        // has not come must not tell this fixture's log after it is gone.
+        // has not come must not tell this fixture's log after it is gone. (One handed on to a
+        // replacement is never told gone here: the turns are bounded.)
         for (int turn = 0; turn < 10 && !AllGone(); ++turn) {
             NPlatform::ProcessUiEvents();
             NPlatform::PumpMessages();
-        }
-        for (CContainer* container : opened) {
-            if (!log.IsGone(container))
-                container->RemoveObserver(&log);
         }
         runnerScope.reset();
         SetMainWnd(nullptr);
