@@ -86,13 +86,7 @@ protected:
     void SetUp() override {
         WriteIni("[private]\nShowSplash=0\n");
         std::filesystem::create_directories(Folder());
-        SAppOptions options;
-        options.host = &TestAppHost();
-        options.logger = &logger;
-        options.crashHandlers = false;
-        app = std::make_unique<CT410App>(options);
-        ASSERT_TRUE(app->InitInstance());
-        frame = app->GetMainFrame();
+        ASSERT_TRUE(StartApp());
         RegisterTextFactory();
         frame->RegisterDocumentType(kTextType, kTextType, CStr(kTextMask), 0);
         previousFactory = CCoordSubset::SetEditorFrameFactory(&OpenTextWindow);
@@ -106,6 +100,18 @@ protected:
         NPlatform::PumpMessages();
     }
 
+    // Starts the program as the user does and takes its main window; false when it refuses to start.
+    bool StartApp() {
+        SAppOptions options;
+        options.host = &TestAppHost();
+        options.logger = &logger;
+        options.crashHandlers = false;
+        app = std::make_unique<CT410App>(options);
+        if (!app->InitInstance())
+            return false;
+        frame = app->GetMainFrame();
+        return true;
+    }
     std::string Folder() const { return home.Path() + "/docs"; }
     CFileSpec Spec(const std::string& name) const {
         return CFileSpec(CStr(NPlatform::Utf8ToUtf16(Folder() + "/" + name)));
@@ -757,13 +763,7 @@ TEST_F(FileCommandsTest, ASignalCloseNamesTheDocumentsWhoseChangesWereNotSaved) 
         SCOPED_TRACE(expected ? "the next start" : "the start after it");
         app.reset();
         messages = std::make_unique<CScriptedMessages>();
-        SAppOptions options;
-        options.host = &TestAppHost();
-        options.logger = &logger;
-        options.crashHandlers = false;
-        app = std::make_unique<CT410App>(options);
-        ASSERT_TRUE(app->InitInstance());
-        frame = app->GetMainFrame();
+        ASSERT_TRUE(StartApp());
         std::vector<std::u16string> texts;
         for (const auto& [kind, text] : messages->shown)
             texts.push_back(text.Value());
