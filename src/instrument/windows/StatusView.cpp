@@ -98,8 +98,7 @@ int CStatusView::CharWidth() {
 
 CStatusView::CStatusView(CMMViewFrame* frame, const RECT& rect, int kind, bool fourPort, COLORREF background,
                          COLORREF text)
-    : CMMDrawView(frame, rect, background), m_kind(kind), m_fourPort(fourPort), m_textColour(text),
-      m_backColour(background) {
+    : CMMDrawView(frame, rect, background), m_kind(kind), m_textColour(text), m_backColour(background) {
     m_columns[0].portCount = fourPort ? 4 : 2;
     m_columns[1].portCount = fourPort ? 2 : 1;
 }

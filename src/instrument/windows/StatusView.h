@@ -113,7 +113,6 @@ private:
     void DrawList(CDC* dc, int side, int width);
 
     int m_kind;
-    bool m_fourPort;
     COLORREF m_textColour;
     COLORREF m_backColour;
     SColumn m_columns[2];
