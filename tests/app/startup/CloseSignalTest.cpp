@@ -4,6 +4,7 @@
 // window's place are written, no crash report is left, and the next start says nothing about it.
 // The program runs in a child process (this test program started again on its child test) that
 // the test sends the signal to.
+#include "tests/app/startup/ChildWait.h"
 #include "tests/runs/endtoend/RunningProgram.h"
 #include "tests/support/SelfChild.h"
 
@@ -27,13 +28,14 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using NChildWait::WaitForChild;
+using NChildWait::WaitForFile;
 using NEndToEnd::CRunningProgram;
 
 constexpr const char* kChildVariable = "HGPORO_CLOSE_SIGNAL_CHILD";
 constexpr const char* kChildTest = "CloseSignalTest.DISABLED_ChildProgram";
 // Unit > Service > Evacuate LP: a run of the unit's low-pressure script.
 constexpr UINT kEvacuateCommand = 32;
-constexpr auto kChildLimit = std::chrono::minutes(5);
 
 // What the child does before it waits for the signal.
 enum class EChildState { Idle, Running };
@@ -50,31 +52,6 @@ std::string StateName(EChildState state) {
 // The child's order: its state and the folder it leaves its program folder in.
 std::string ChildOrder(EChildState state, const fs::path& result) {
     return StateName(state) + ":" + result.string();
-}
-
-bool WaitForFile(const fs::path& path, pid_t child) {
-    const auto end = std::chrono::steady_clock::now() + kChildLimit;
-    while (!fs::exists(path)) {
-        if (std::chrono::steady_clock::now() > end || ::waitpid(child, nullptr, WNOHANG) == child)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-// The child's exit code; -1 when a signal ended it or it did not end in time (it is then killed).
-int WaitForChild(pid_t child) {
-    const auto end = std::chrono::steady_clock::now() + kChildLimit;
-    int status = 0;
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > end) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::vector<fs::path> CrashReports(const fs::path& home) {

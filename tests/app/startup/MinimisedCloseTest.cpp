@@ -3,6 +3,7 @@
 // painter off the MDI area with child windows lying minimised in it. The program runs in a child
 // process (this test program started again on its child test) with the crash handlers of the
 // program in place, so that a crash would leave its report in the program folder's "Log".
+#include "tests/app/startup/ChildWait.h"
 #include "tests/runs/endtoend/RunningProgram.h"
 #include "tests/support/SelfChild.h"
 
@@ -22,42 +23,18 @@
 namespace {
 
 namespace fs = std::filesystem;
+using NChildWait::WaitForChild;
+using NChildWait::WaitForFile;
 using NEndToEnd::CRunningProgram;
 
 constexpr const char* kChildVariable = "HGPORO_MINIMISED_CLOSE_CHILD";
 constexpr const char* kChildTest = "MinimisedCloseTest.DISABLED_ChildProgram";
-constexpr auto kChildLimit = std::chrono::minutes(5);
 
 // How the child's program is closed.
 enum class EClose { FileExit, Signal };
 
 std::string CloseName(EClose close) {
     return close == EClose::FileExit ? "exit" : "signal";
-}
-
-bool WaitForFile(const fs::path& path, pid_t child) {
-    const auto end = std::chrono::steady_clock::now() + kChildLimit;
-    while (!fs::exists(path)) {
-        if (std::chrono::steady_clock::now() > end || ::waitpid(child, nullptr, WNOHANG) == child)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-// The child's exit code; -1 when a signal ended it or it did not end in time (it is then killed).
-int WaitForChild(pid_t child) {
-    const auto end = std::chrono::steady_clock::now() + kChildLimit;
-    int status = 0;
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > end) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The files in a program folder's "Log" folder (where crash reports go).
