@@ -11,6 +11,7 @@
 #include "reportsys/output/ReportDest.h"
 
 #include "OutputFixture.h"
+#include "ReportHostTest.h"
 
 #include <gtest/gtest.h>
 
@@ -23,37 +24,10 @@ namespace {
 
 using namespace NOutputFixture;
 
-// A model that counts its deletions, so that a test sees a window let go of it.
-class CDeletionCountedModel : public CReportModel {
-public:
-    explicit CDeletionCountedModel(int& deleted) : m_deleted(deleted) {}
-    ~CDeletionCountedModel() override { ++m_deleted; }
+using CDeletionCountedModel = NReportHostTest::CCountedModel;
 
-private:
-    int& m_deleted;
-};
-
-class DocumentReportTest : public ::testing::Test {
+class DocumentReportTest : public NReportHostTest::CReportHostTest {
 protected:
-    void SetUp() override {
-        host = std::make_unique<CMainFrameBase>(128, nullptr);
-        ASSERT_TRUE(host->LoadFrame(WS_OVERLAPPEDWINDOW, CStr(u"Main")));
-        SetMainWnd(host.get());
-        host->MoveWindow(0, 0, 1000, 800);
-        host->ShowWindow(SW_SHOW);
-    }
-    void TearDown() override {
-        Pump();
-        host.reset();
-        SetMainWnd(nullptr);
-        Pump();
-    }
-    static void Pump() {
-        for (int i = 0; i < 3; ++i) {
-            NPlatform::ProcessUiEvents();
-            NPlatform::PumpMessages();
-        }
-    }
     static CFileSpec Spec(const std::string& path) {
         return CFileSpec(CStr(std::u16string(path.begin(), path.end())));
     }
@@ -88,8 +62,6 @@ protected:
 
     CReportHome home;
     CMessageRecorder messages;
-    std::unique_ptr<CMainFrameBase> host;
-    int deleted = 0;
 };
 
 TEST_F(DocumentReportTest, ANewerReportOfASampleTakesThePlaceOfTheOneShown) {

@@ -15,6 +15,7 @@
 #include "reportsys/output/ReportDest.h"
 
 #include "OutputFixture.h"
+#include "ReportHostTest.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -37,39 +38,19 @@ namespace fs = std::filesystem;
 constexpr int kHorz = 0;
 constexpr int kVert = 1;
 
-// A model that counts its deletions, so that a test sees the frame release it.
-class CCountedModel : public CReportModel {
-public:
-    explicit CCountedModel(int& deleted) : m_deleted(deleted) {}
-    ~CCountedModel() override { ++m_deleted; }
+using NReportHostTest::CCountedModel;
 
-private:
-    int& m_deleted;
-};
-
-class ReportFrameTest : public ::testing::Test {
+class ReportFrameTest : public NReportHostTest::CReportHostTest {
 protected:
     void SetUp() override {
-        host = std::make_unique<CMainFrameBase>(128, nullptr);
-        ASSERT_TRUE(host->LoadFrame(WS_OVERLAPPEDWINDOW, CStr(u"Main")));
-        SetMainWnd(host.get());
-        host->MoveWindow(0, 0, 1000, 800);
-        host->ShowWindow(SW_SHOW);
+        CReportHostTest::SetUp();
+        if (HasFatalFailure())
+            return;
         NPlatform::SetWheelScrollLines(3);
     }
     void TearDown() override {
         NPlatform::ResetWheelScrollLines();
-        Pump();
-        host.reset();
-        SetMainWnd(nullptr);
-        Pump();
-    }
-
-    static void Pump() {
-        for (int i = 0; i < 3; ++i) {
-            NPlatform::ProcessUiEvents();
-            NPlatform::PumpMessages();
-        }
+        CReportHostTest::TearDown();
     }
 
     std::unique_ptr<CReportModel> TwoTypes() {
@@ -91,8 +72,6 @@ protected:
 
     CReportHome home;
     CMessageRecorder messages;
-    std::unique_ptr<CMainFrameBase> host;
-    int deleted = 0;
 };
 
 std::vector<CReportTypeData*> TabTypes(CRSysView& view) {
