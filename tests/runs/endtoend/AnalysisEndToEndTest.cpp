@@ -5,8 +5,10 @@
 // closing the window asks the run instead, and the end brings the review, the saved samples, the
 // run's entries in the event log and the reports on the screen.
 #include "RunningProgram.h"
+#include "ShortPressureTable.h"
 #include "support/ReportPointTable.h"
 #include "support/UiSteps.h"
+#include "tests/runs/WizardControlSteps.h"
 
 #include "app/FileCommandIds.h"
 #include "app/instlog/InstLogView.h"
@@ -158,20 +160,6 @@ protected:
         ASSERT_EQ(sample->CountSelectedReports(), 3);
         ASSERT_TRUE(sample->WriteToFile(CFileSpec::NullSpec()));
     }
-    // Four low-pressure steps up to the first one above the low-pressure limit; the high-pressure
-    // rows stay.
-    static void ShortenLowPressureTable(CT2PressureTable& table) {
-        const WORD last = table.GetLastLPRow();
-        std::vector<CPressureEntry> rows;
-        for (WORD i : {WORD(0), WORD(3), WORD(7), WORD(10)})
-            rows.push_back(table.GetRow(i));
-        for (WORD i = last; i < table.GetCount(); ++i)
-            rows.push_back(table.GetRow(i));
-        table.RemoveAll();
-        for (const CPressureEntry& row : rows)
-            table.Add(row);
-        table.SetLastLPRow(4);
-    }
     void MakePenetrometer() {
         MakePenetrometerFile(PenSpec(), [](CT2PenetrometerProp& pen) {
             pen.m_name = Text("Pen 5cc");
@@ -272,22 +260,10 @@ protected:
     }
     CWnd* Control(int id) const { return SelectView() ? SelectView()->GetDlgItem(id) : nullptr; }
     bool Enabled(int id) const { return Control(id) && Control(id)->IsWindowEnabled(); }
-    void Click(int id) {
-        ASSERT_NE(Control(id), nullptr) << id;
-        NPlatform::SimulateClick(Control(id));
-        Settle();
-    }
+    void Click(int id) { NWizardControlSteps::ClickControl(Control(id), id); }
     // Replaces the control's text by typing and moves the focus on, as the operator would.
     void Type(int id, const std::string& text, int nextId) {
-        ASSERT_NE(Control(id), nullptr) << id;
-        Control(id)->SetFocus();
-        NPlatform::ProcessUiEvents();
-        NPlatform::SimulateKey(VK_END);
-        NPlatform::SimulateKey(VK_HOME, true);
-        NPlatform::SimulateTyping(Text(text).Value());
-        if (CWnd* next = Control(nextId))
-            next->SetFocus();
-        NPlatform::ProcessUiEvents();
+        NWizardControlSteps::TypeInControl(Control(id), id, Text(text).Value(), Control(nextId));
     }
     // The combo's browse entry, picked with End as the operator picks it from the open list.
     void BrowseInCombo(int id) {
@@ -297,14 +273,7 @@ protected:
         NPlatform::SimulateKey(VK_END);
         Settle();
     }
-    void ClickWizardButton(int button) {
-        CWizzardButtonView* panel = Wizard(m_kind).GetButtonView();
-        ASSERT_NE(panel, nullptr);
-        CMMButtonField* field = panel->GetActiveButton(button);
-        ASSERT_NE(field, nullptr) << "button " << button << " is not offered";
-        NPlatform::SimulateClick(field);
-        Settle();
-    }
+    void ClickWizardButton(int button) { NWizardControlSteps::ClickWizardButton(Wizard(m_kind), button); }
 
     // A low-pressure row: Browse, the sample chosen in the system file dialog; the penetrometer
     // through the combo's browse entry; the masses typed.

@@ -4,7 +4,9 @@
 // file dialog answered by the test), the penetrometer through its combo, masses typed, the
 // wizard's buttons clicked. Also every status panel of the unit and the report windows open.
 #include "RunningProgram.h"
+#include "ShortPressureTable.h"
 #include "support/UiSteps.h"
+#include "tests/runs/WizardControlSteps.h"
 
 #include "forms/fields/MMButtonField.h"
 #include "forms/files/FileTypeTable.h"
@@ -68,17 +70,7 @@ protected:
         sample->SetDefaults();
         sample->SetText(Text("Rig " + name));
         sample->SetStatus(SAMPLE_NO_DATA);
-        CT2PressureTable& table = sample->GetAnalysisCond()->m_pressureTable;
-        const WORD last = table.GetLastLPRow();
-        std::vector<CPressureEntry> rows;
-        for (WORD i : {WORD(0), WORD(3), WORD(7), WORD(10)})
-            rows.push_back(table.GetRow(i));
-        for (WORD i = last; i < table.GetCount(); ++i)
-            rows.push_back(table.GetRow(i));
-        table.RemoveAll();
-        for (const CPressureEntry& row : rows)
-            table.Add(row);
-        table.SetLastLPRow(4);
+        ShortenLowPressureTable(sample->GetAnalysisCond()->m_pressureTable);
         CHgReportListBase* list = GetHgReportList(*sample->GetReportOptions());
         ASSERT_NE(list, nullptr);
         for (WORD p = 0; p < list->GetCount(); ++p) {
@@ -104,31 +96,12 @@ protected:
         return page ? dynamic_cast<CSelectStateView*>(page->GetStateView()) : nullptr;
     }
     CWnd* Control(int id) const { return SelectView() ? SelectView()->GetDlgItem(id) : nullptr; }
-    void Click(int id) {
-        ASSERT_NE(Control(id), nullptr) << id;
-        NPlatform::SimulateClick(Control(id));
-        Settle();
-    }
+    void Click(int id) { NWizardControlSteps::ClickControl(Control(id), id); }
     // Replaces the control's text by typing and moves the focus on, as the operator would.
     void Type(int id, const std::string& text, int nextId) {
-        ASSERT_NE(Control(id), nullptr) << id;
-        Control(id)->SetFocus();
-        NPlatform::ProcessUiEvents();
-        NPlatform::SimulateKey(VK_END);
-        NPlatform::SimulateKey(VK_HOME, true);
-        NPlatform::SimulateTyping(Text(text).Value());
-        if (CWnd* next = Control(nextId))
-            next->SetFocus();
-        NPlatform::ProcessUiEvents();
+        NWizardControlSteps::TypeInControl(Control(id), id, Text(text).Value(), Control(nextId));
     }
-    void ClickWizardButton(int button) {
-        CWizzardButtonView* panel = Wizard(m_kind).GetButtonView();
-        ASSERT_NE(panel, nullptr);
-        CMMButtonField* field = panel->GetActiveButton(button);
-        ASSERT_NE(field, nullptr) << "button " << button << " is not offered";
-        NPlatform::SimulateClick(field);
-        Settle();
-    }
+    void ClickWizardButton(int button) { NWizardControlSteps::ClickWizardButton(Wizard(m_kind), button); }
     std::shared_ptr<CHgPoroSamplesData> Samples() const { return Wizard(m_kind).GetType().GetSamplesData(); }
 
     // The unit's analysis window of the kind, opened from the unit's menu on its selection page.

@@ -6,7 +6,9 @@
 // log and the unit's event log, and can be chosen and run again. A sample measured at low
 // pressure before a restart goes on with the same simulated pores at high pressure after it.
 #include "RunningProgram.h"
+#include "ShortPressureTable.h"
 #include "support/UiSteps.h"
+#include "tests/runs/WizardControlSteps.h"
 
 #include "app/MainFrameBase.h"
 #include "app/instlog/InstLog.h"
@@ -107,22 +109,8 @@ protected:
         ASSERT_TRUE(sample);
         sample->SetText(Text("Sample of a run the program's end interrupts"));
         if (shortTable)
-            ShortenLowPressureTable(*sample);
+            ShortenLowPressureTable(sample->GetAnalysisCond()->m_pressureTable);
         ASSERT_TRUE(sample->WriteToFile(CFileSpec::NullSpec()));
-    }
-    // Four low-pressure steps up to the first one above the low-pressure limit.
-    static void ShortenLowPressureTable(CT2Sample& sample) {
-        CT2PressureTable& table = sample.GetAnalysisCond()->m_pressureTable;
-        const WORD last = table.GetLastLPRow();
-        std::vector<CPressureEntry> rows;
-        for (WORD i : {WORD(0), WORD(3), WORD(7), WORD(10)})
-            rows.push_back(table.GetRow(i));
-        for (WORD i = last; i < table.GetCount(); ++i)
-            rows.push_back(table.GetRow(i));
-        table.RemoveAll();
-        for (const CPressureEntry& row : rows)
-            table.Add(row);
-        table.SetLastLPRow(4);
     }
 
     // File > Exit, answered Yes, and what the program's loop does once the main window has gone.
@@ -155,12 +143,7 @@ protected:
         ASSERT_TRUE(Samples(kind)->GetSlotFile(port) == SampleSpec(kSampleName)) << "the sample is chosen";
     }
     void ClickWizardButton(int kind, int button) {
-        CWizzardButtonView* panel = Wizard(kind).GetButtonView();
-        ASSERT_NE(panel, nullptr);
-        CMMButtonField* field = panel->GetActiveButton(button);
-        ASSERT_NE(field, nullptr) << "button " << button << " is not offered";
-        NPlatform::SimulateClick(field);
-        Settle();
+        NWizardControlSteps::ClickWizardButton(Wizard(kind), button);
     }
     void StartRun(int kind, UINT port) {
         ASSERT_NO_FATAL_FAILURE(OpenAndChoose(kind, port));

@@ -33,6 +33,15 @@ protected:
         ASSERT_EQ(wizard->GetCurrentStateId(), CPenCalWizard::kResultsState);
         Type(Ids::kFilled, filled);
     }
+    // Port 1 with a.PEN through a pass at a fixed density, on the results page before its masses.
+    void FirstPassAtFixedDensity() {
+        Open();
+        Choose(0, "a.PEN");
+        ClickRadio(Ids::kFixedRadio);
+        Type(Ids::kFixedDensity, "13.5");
+        StartPass({"50"});
+        EndRun();
+    }
     void ClickRadio(int id) {
         CWnd* button = Control(id);
         ASSERT_NE(button, nullptr);
@@ -157,12 +166,7 @@ TEST_F(SelectPenCalFormTest, TheResultsNameTheTemperatureAndTheDensityFromTheTab
 }
 
 TEST_F(SelectPenCalFormTest, TheResultsShowTheVolumeAndTheSeriesStatistics) {
-    Open();
-    Choose(0, "a.PEN");
-    ClickRadio(Ids::kFixedRadio);
-    Type(Ids::kFixedDensity, "13.5");
-    StartPass({"50"});
-    EndRun();
+    FirstPassAtFixedDensity();
     const DAssemblyMass one(1.0);
     EXPECT_EQ(TextOf(Ids::kHint),
               CStr(FormatFromResource(30069) % one.FormatForEdit() % one.GetUnitsLabel()));
@@ -203,12 +207,7 @@ TEST_F(SelectPenCalFormTest, TheResultsShowTheVolumeAndTheSeriesStatistics) {
 // The second pass's results page, before its filled mass is typed, shows what the first pass
 // measured, not zeros; the new volume then joins it.
 TEST_F(SelectPenCalFormTest, TheNextResultsPageShowsTheEarlierPassesUntilTheMassIsTyped) {
-    Open();
-    Choose(0, "a.PEN");
-    ClickRadio(Ids::kFixedRadio);
-    Type(Ids::kFixedDensity, "13.5");
-    StartPass({"50"});
-    EndRun();
+    FirstPassAtFixedDensity();
     Type(Ids::kFilled, "77");
     wizard->OnButton(0);
     Settle();

@@ -6,6 +6,7 @@
 // clock.
 #include "../RunsTestSupport.h"
 #include "support/UiSteps.h"
+#include "tests/runs/WizardControlSteps.h"
 
 #include "app/RunOnceEntry.h"
 #include "app/zMenu.h"
@@ -189,14 +190,7 @@ protected:
         ClickButton(kind, 1);
         ASSERT_EQ(wizard.GetCurrentStateId(), CAnalysisWizard::kRunState);
     }
-    void ClickButton(int kind, int button) {
-        CWizzardButtonView* panel = Wizard(kind).GetButtonView();
-        ASSERT_NE(panel, nullptr);
-        CMMButtonField* field = panel->GetActiveButton(button);
-        ASSERT_NE(field, nullptr) << "button " << button << " is not offered";
-        NPlatform::SimulateClick(field);
-        Settle();
-    }
+    void ClickButton(int kind, int button) { NWizardControlSteps::ClickWizardButton(Wizard(kind), button); }
 
     // Saves the window's picture for a person to look at.
     static void Snapshot(CWnd& window, const std::string& name) { NUiSteps::Snapshot(window, name); }
