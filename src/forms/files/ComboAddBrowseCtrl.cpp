@@ -12,14 +12,27 @@
 #include "forms/files/MMFileFilter.h"
 #include "platform/window/MdiFrameWnd.h"
 
+#include <boost/format.hpp>
+
 namespace {
 
 constexpr UINT kBrowseTextId = 2840;
-constexpr UINT kSelectorTitleId = 1613;
+constexpr UINT kOpenFileCaptionId = 2849;
+constexpr UINT kOpenKindCaptionId = 2848;
 constexpr UINT kSelectorPromptId = 2430;
 constexpr int kBrowseRecordKind = 4;
 constexpr WORD kDisplayNameAttribute = 4;
 constexpr char16_t kBullet = u'\u2022';
+
+// The captions that name a document kind in the singular, by file-type descriptor; other types
+// are named by their descriptor's title.
+struct SBrowseCaption {
+    int descriptorId;
+    UINT captionId;
+};
+constexpr SBrowseCaption kBrowseCaptions[] = {
+    {1, 1613}, {2, 2842}, {4, 2843}, {6, 2844}, {11, 2845}, {40, 2846}, {15, 2847}, {20, 2847},
+};
 
 bool HasMarker(const CStr& text) {
     return text.GetLength() >= 2 && text.GetAt(0) == kBullet && text.GetAt(1) == u' ';
@@ -32,6 +45,17 @@ CCoordSubset* ActiveEditorDocument() {
 }
 
 } // namespace
+
+CStr BrowseCaption(const CStr& mask) {
+    const FileDescriptor& descriptor = FindFileDescriptor(CFileSpec(mask));
+    for (const SBrowseCaption& caption : kBrowseCaptions) {
+        if (caption.descriptorId == descriptor.id)
+            return CStr(caption.captionId);
+    }
+    if (descriptor.id == 0 || descriptor.GetTitle().IsEmpty())
+        return CStr(kOpenFileCaptionId);
+    return CStr(FormatFromResource(kOpenKindCaptionId) % descriptor.GetTitle().ToWide());
+}
 
 CStr BrowseDisplayName(const CFileSpec& file) {
     RefreshCatalogueFolder(file);
@@ -82,6 +106,18 @@ bool CComboAddBrowseCtrl::Attach(CMMBaseView* view) {
         return false;
     m_previousSelection = GetCurSel();
     return true;
+}
+
+BOOL CComboAddBrowseCtrl::OnChildNotify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    const bool picked = msg == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE;
+    const int selection = picked ? GetCurSel() : -1;
+    if (selection < 0 || GetItemText(selection) != m_browseText)
+        return CMMComboBoxField::OnChildNotify(msg, wParam, lParam, result);
+    if (RunBrowseAction())
+        return CMMComboBoxField::OnChildNotify(msg, wParam, lParam, result);
+    // Nothing was chosen: the field goes on as if the list had never been touched.
+    m_selection = GetCurSel();
+    return FALSE;
 }
 
 void CComboAddBrowseCtrl::OnEditChanged() {
@@ -177,7 +213,7 @@ bool CComboAddBrowseCtrl::RunBrowseAction() {
     if (!shared)
         return false;
     FileTypeRecord record = *shared;
-    record.title = CStr(kSelectorTitleId);
+    record.title = BrowseCaption(m_mask);
     record.okLabel = CStr(kSelectorPromptId);
     record.multiSelect = 0;
     record.mustExist = m_strategy->CanCreate() ? 0 : 1;

@@ -39,6 +39,9 @@ public:
     virtual void AddBrowseItem();
 
     bool Attach(CMMBaseView* view) override;
+    // Picking the browse entry browses first: a cancelled browse puts the earlier entry back
+    // without a word, so the document neither applies nor marks anything.
+    BOOL OnChildNotify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     void OnEditChanged() override;
     bool OnSelectionChanged() override;
     // Without the browse entry's marker.
@@ -74,6 +77,8 @@ protected:
 
 // The browse entry's text in the control: a bullet and a space before the browse text.
 CStr BrowseEntryText(const CStr& browseText);
+// The caption of a browse combo's file dialog, naming the kind of file the mask stands for.
+CStr BrowseCaption(const CStr& mask);
 // The text a combo shows for a file: its description (attribute 4) from the catalogue, else its
 // file name.
 CStr BrowseDisplayName(const CFileSpec& file);

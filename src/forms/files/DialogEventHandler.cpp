@@ -21,6 +21,12 @@ constexpr int kFirstSaveKind = 14;
 constexpr int kNoFileIdKind = 10;
 constexpr int kFolderKind = 13;
 constexpr std::size_t kMaxColumns = 20;
+// What a file holds: no data yet is the status of every new file.
+constexpr int kNewFileStatus = 8;
+constexpr UINT kIdsStatusRefused = 1518;
+constexpr UINT kIdsHoldsNoData = 1519;
+constexpr UINT kIdsNotOurFile = 3367;
+constexpr int kCompactPathChars = 54;
 constexpr std::u16string_view kSection = u"FileSelector";
 
 std::string ProfilePath() {
@@ -29,6 +35,11 @@ std::string ProfilePath() {
 
 CStr Key(const char16_t* stem, std::size_t index) {
     return CStr(std::u16string(stem) + std::u16string(CStr(FormatFromText(u"%1%") % index).Value()));
+}
+
+// The kinds whose list shows only the program's documents (the item filter's kinds).
+bool ListsDocumentsOnly(int kind) {
+    return (kind >= 3 && kind <= 9) || kind >= 11;
 }
 
 int ParseStatus(const CStr& text) {
@@ -134,27 +145,41 @@ bool CDialogEventHandler::CheckFile(CFileSpec& candidate) {
     }
     const FileTypeRecord& record = m_selector.GetRecord();
     const bool typeMatches = TypeMatches(candidate);
-    if (!record.mustExist) {
-        // The completed name is what the user's OK would have chosen on the next round.
-        candidate = AdjustChosenName(candidate, typeMatches);
-    } else if (!typeMatches) {
+    // A file of a type the dialog does not offer is never taken for one it does (a dialog for any
+    // file has no such type).
+    const bool otherTypesFile =
+        !CurrentTypeExtension().IsEmpty() && candidate.FileExists() && !candidate.GetExtension().IsEmpty();
+    if (!typeMatches && (record.mustExist || otherTypesFile)) {
         PostUserMessageId(1423, m_dialog);
         return false;
     }
+    // The completed name is what the user's OK would have chosen on the next round.
+    if (!record.mustExist)
+        candidate = AdjustChosenName(candidate, typeMatches);
     m_selector.ChangeFolder(candidate);
     RefreshCatalogueFolder(candidate);
-    if (!CheckApplication(candidate))
+    if (!CheckDocument(candidate) || !CheckApplication(candidate))
         return false;
-    if (record.kind != 2 && !candidate.FileExists()) {
+    const bool exists = candidate.FileExists();
+    // A new file holds no data yet: where the choice needs data, it is refused before it is offered.
+    if (!exists && !CheckStatusOf(candidate, kNewFileStatus))
+        return false;
+    if (record.kind != 2 && !exists) {
         const CStr question(FormatFromResource(1501) % candidate.GetFileName().ToWide());
         if (AskUserOkCancel(question, m_dialog).IsCancel())
             return false;
     }
-    if (!CheckStatus(candidate)) {
-        PostUserMessageId(1523, m_dialog);
-        return false;
-    }
-    return true;
+    return !exists || CheckStatus(candidate);
+}
+
+bool CDialogEventHandler::CheckDocument(const CFileSpec& candidate) const {
+    if (!ListsDocumentsOnly(m_selector.GetRecord().kind) || !candidate.FileExists() ||
+        BeginsAsDocument(candidate))
+        return true;
+    PostUserMessage(
+        CStr(FormatFromResource(kIdsNotOurFile) % candidate.GetCompactPath(kCompactPathChars).ToWide()),
+        m_dialog);
+    return false;
 }
 
 bool CDialogEventHandler::CheckApplication(const CFileSpec& candidate) const {
@@ -171,14 +196,19 @@ bool CDialogEventHandler::CheckApplication(const CFileSpec& candidate) const {
 }
 
 bool CDialogEventHandler::CheckStatus(const CFileSpec& candidate) const {
-    const int mask = m_selector.GetStatusMask();
-    if (m_selector.GetSkipStatusCheck() || mask == 0)
-        return true;
     CFileManager* catalogue = GetFileCatalogue();
     const CStr status = catalogue ? catalogue->GetFileAttribute(candidate, 3) : CStr();
-    if (status.IsEmpty())
+    return status.IsEmpty() || CheckStatusOf(candidate, ParseStatus(status));
+}
+
+// As the selector's own form: the message says why, not which filter refused.
+bool CDialogEventHandler::CheckStatusOf(const CFileSpec& candidate, int status) const {
+    const int mask = m_selector.GetStatusMask();
+    if (m_selector.GetSkipStatusCheck() || mask == 0 || (mask & status & 0xFFFF) != 0)
         return true;
-    return (mask & ParseStatus(status) & 0xFFFF) != 0;
+    const UINT reason = status == kNewFileStatus ? kIdsHoldsNoData : kIdsStatusRefused;
+    PostUserMessage(CStr(FormatFromResource(reason) % candidate.GetFileName().ToWide()), m_dialog);
+    return false;
 }
 
 bool CDialogEventHandler::OnOverwrite(const CFileSpec& item) {
@@ -219,9 +249,10 @@ CFileSpec CDialogEventHandler::AdjustChosenName(const CFileSpec& chosen, bool ty
         adjusted.SetExtension(extension);
         return adjusted;
     }
-    // A name that already carries the extension of a listed or known file type names that file:
-    // completing it as the current type's would open or create another file beside it.
-    if (typeMatches || FindFileDescriptor(chosen).id != 0)
+    // A name of a listed type names that file; a new name of any other type takes the current type's
+    // extension, so that the file made is one this dialog lists again. (An existing file of another
+    // type never gets here: it is refused.)
+    if (typeMatches)
         return chosen;
     adjusted.SetFileName(CStr(chosen.GetFileName(), extension));
     return adjusted;

@@ -39,8 +39,8 @@ public:
     bool OnFileOk(std::vector<CStr>& paths);
     // False refuses the existing file (message 1503) unless the selector allows overwriting.
     bool OnOverwrite(const CFileSpec& item);
-    // The chosen name with the current type's extension where it has none or one neither listed
-    // nor known to the program.
+    // The chosen name with the current type's extension where it has none or one the dialog does
+    // not list.
     CFileSpec AdjustChosenName(const CFileSpec& chosen, bool typeMatches) const;
     // The file's application, with string 1383 for category-2 files of a mixed catalogue.
     CStr DescribeFileApplication(const CFileSpec& spec) const;
@@ -63,8 +63,15 @@ public:
 private:
     // Candidate checks in order; false stops at the first refusal.
     bool CheckFile(CFileSpec& candidate);
+    // A file under the name of a document that is none (another program's, an empty one) is
+    // refused with a message that says so, where the dialog lists documents only.
+    bool CheckDocument(const CFileSpec& candidate) const;
     bool CheckApplication(const CFileSpec& candidate) const;
+    // The file's stored status against the selector's status mask; a file without one passes.
     bool CheckStatus(const CFileSpec& candidate) const;
+    // False, with the reason said (no data yet, or a status not taken here), when the status mask
+    // refuses the status.
+    bool CheckStatusOf(const CFileSpec& candidate, int status) const;
     CStr CurrentTypeExtension() const;
 
     // The type the dialog's type index names, as "*" with its extension; empty when none.

@@ -2,10 +2,14 @@
 
 #include "core/catalogue/FileManager.h"
 #include "core/catalogue/FolderAttrCache.h"
+#include "core/storage/SubsetFileFormat.h"
 #include "forms/files/FileSelector.h"
 #include "forms/files/HeldMessages.h"
+#include "platform/runtime/RegularFile.h"
 
 #include <algorithm>
+#include <istream>
+#include <memory>
 
 namespace {
 
@@ -57,6 +61,13 @@ std::vector<CStr> RefreshCatalogueFolder(const CFileSpec& spec) {
     return held.Held();
 }
 
+bool BeginsAsDocument(const CFileSpec& spec) {
+    // Through the plain-file open, as every file of the program: a pipe is never waited on.
+    int error = 0;
+    const std::unique_ptr<std::iostream> file = NPlatform::OpenRegularFile(spec.GetLocalPath(), false, error);
+    return file && BeginsLikeSubsetFile(*file);
+}
+
 CMMFileFilter::CMMFileFilter(const CFileSelector& selector, int statusMask)
     : m_selector(selector), m_statusMask(statusMask) {}
 
@@ -64,6 +75,9 @@ bool CMMFileFilter::IncludeItem(const CFileSpec& spec, bool isFolder) const {
     if (isFolder || spec.HasExtensionOf(CStr(u"*.LNK")))
         return true;
     if (!MatchesOfferedType(spec))
+        return false;
+    // Another program's file under a document's name is no choice, whatever the status filter.
+    if (!BeginsAsDocument(spec))
         return false;
     if (m_refreshed.insert(spec.GetFolder()).second)
         RefreshCatalogueFolder(spec);

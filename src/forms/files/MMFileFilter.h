@@ -1,7 +1,7 @@
 #pragma once
 // Decides for the file dialog which files of a folder are listed: folders and links always,
-// other files only when their extension is one of the offered types, their status passes the
-// selector's status mask and their application is one this program accepts.
+// other files only when their extension is one of the offered types, they are documents, their
+// status passes the selector's status mask and their application is one this program accepts.
 #include "core/storage/FileSpec.h"
 #include "core/text/Str.h"
 
@@ -16,6 +16,9 @@ bool MaskHasExtensionOf(const CStr& mask, const CFileSpec& spec);
 // the folder that cannot be read is no reason to stop whoever looks at the folder with a box: what
 // reading them would have shown is held back and returned (each message names its file).
 std::vector<CStr> RefreshCatalogueFolder(const CFileSpec& spec);
+// Whether the file's first bytes are a document's: another program's file under a document's name
+// (a text, an empty file) is none.
+bool BeginsAsDocument(const CFileSpec& spec);
 
 class CMMFileFilter {
 public:

@@ -5,6 +5,7 @@
 #include "forms/files/FileSelectComboField.h"
 #include "forms/files/ShellFileDialog.h"
 #include "platform/controls/ComboBox.h"
+#include "platform/runtime/TextCodec.h"
 #include "res/listfields.h"
 
 using namespace NFileDialogTest;
@@ -98,6 +99,19 @@ CStr BrowseEntry() {
     return BrowseEntryText(CStr(static_cast<UINT>(2840)));
 }
 
+// The selection events the combo raised to its form.
+class CSelectionLog {
+public:
+    explicit CSelectionLog(CEventServer& server) {
+        server.Subscribe(this, &CSelectionLog::OnEvent, LIST_EVENT_SELECTION, 0, 0);
+    }
+    INT OnEvent(zEvent* /*event*/) {
+        ++count;
+        return 0;
+    }
+    int count = 0;
+};
+
 } // namespace
 
 TEST_F(BrowseComboTest, EmptyBoundNameSelectsTheFirstFileAndEndsWithTheBrowseEntry) {
@@ -190,11 +204,15 @@ TEST_F(BrowseComboTest, ByDefaultThePathIsBoundAndSurvivesReopening) {
     }
 }
 
-TEST_F(BrowseComboTest, CancelledBrowseReturnsToTheEarlierItem) {
+// Quietly: the form hears of no pick and is not changed, so a document applies nothing and asks
+// nothing when it closes.
+TEST_F(BrowseComboTest, CancelledBrowseReturnsToTheEarlierItemQuietly) {
     Open(false);
     Pick(1);
     const CStr before = name;
     const CStr beforeFile = file;
+    form.SetModified(false);
+    CSelectionLog selections(*combo);
     runner.Cancel();
     PickLast();
     EXPECT_EQ(form.Combo()->GetCurSel(), 1);
@@ -202,6 +220,9 @@ TEST_F(BrowseComboTest, CancelledBrowseReturnsToTheEarlierItem) {
     EXPECT_EQ(name, before);
     EXPECT_EQ(file, beforeFile);
     EXPECT_EQ(runner.Runs().size(), 1u);
+    EXPECT_EQ(selections.count, 0);
+    EXPECT_FALSE(form.IsModified());
+    EXPECT_TRUE(messages.Boxes().empty());
     // Nothing joined the list, and the browse entry still carries its marker.
     ASSERT_EQ(Texts().size(), 4u);
     EXPECT_EQ(Texts().back(), BrowseEntry());
@@ -222,6 +243,27 @@ TEST_F(BrowseComboTest, BrowsedFileJoinsTheListBeforeThePlainBrowseEntry) {
     EXPECT_EQ(CFileSpec(file), Spec("elsewhere/far.SMP"));
     combo->Refill(true);
     EXPECT_EQ(Texts().back(), BrowseEntry());
+}
+
+// The dialog's caption names the kind of file the combo lists.
+TEST_F(BrowseComboTest, TheBrowseDialogsCaptionNamesTheKindOfFile) {
+    const struct {
+        const char16_t* mask;
+        const char16_t* caption;
+    } cases[] = {
+        {u"*.SMP", u"Open Sample Information File"}, {u"*.MTH", u"Open Method File"},
+        {u"*.RPO", u"Open Report Options File"},     {u"*.ANC", u"Open Analysis Conditions File"},
+        {u"*.PEN", u"Open Penetrometer File"},       {u"*.MTP", u"Open Material Properties File"},
+        {u"*.SVT", u"Open Service Test File"},       {u"*.SRO", u"Open Saved Summary Reports"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BrowseCaption(CStr(c.mask)), CStr(c.caption)) << NPlatform::Utf16ToUtf8(c.mask);
+    }
+    Open(false);
+    runner.Cancel();
+    PickLast();
+    ASSERT_EQ(runner.Runs().size(), 1u);
+    EXPECT_EQ(runner.Runs().back().title, u"Open Sample Information File");
 }
 
 TEST_F(BrowseComboTest, RefillWithoutForceLeavesAnUnchangedFolderAlone) {

@@ -166,15 +166,74 @@ TEST_F(CFileDialogTest, MissingFileAsksWith1501AndCancelKeepsTheDialog) {
     EXPECT_TRUE(handler.OnFileOk(paths));
 }
 
-TEST_F(CFileDialogTest, StatusOutsideTheMaskIsRefusedWith1523UnlessSkipped) {
+// As the selector's own form: the message says why the file is refused (1519 when it holds no
+// data yet, 1518 for any other status), once, naming the file.
+TEST_F(CFileDialogTest, StatusOutsideTheMaskIsRefusedWithItsReasonUnlessSkipped) {
     MakeSubsetFile("running.SMP", "TestApp", "1");
-    CFileSelector& own = Selector(5, 16);
+    MakeSubsetFile("empty.SMP", "TestApp", "8");
+    CFileSelector& own = Selector(5, 48);
     CDialogEventHandler handler(own);
-    std::vector<CStr> paths{PathText("running.SMP")};
-    EXPECT_FALSE(handler.OnFileOk(paths));
-    EXPECT_TRUE(messages.Saw(CStr(static_cast<UINT>(1523))));
+    const struct {
+        const char* name;
+        UINT message;
+    } cases[] = {{"running.SMP", 1518}, {"empty.SMP", 1519}};
+    for (const auto& c : cases) {
+        messages.shown.clear();
+        std::vector<CStr> paths{PathText(c.name)};
+        EXPECT_FALSE(handler.OnFileOk(paths)) << c.name;
+        EXPECT_EQ(messages.Boxes(), (std::vector<CStr>{Formatted(c.message, Text(c.name))})) << c.name;
+    }
     own.SetSkipStatusCheck();
+    std::vector<CStr> paths{PathText("running.SMP")};
     EXPECT_TRUE(handler.OnFileOk(paths));
+}
+
+// A new name makes a file without data: where the choice needs data (the high-pressure Browse takes
+// samples with low-pressure data) it is refused for that reason, and not first offered to be made.
+TEST_F(CFileDialogTest, ANewNameWhereDataAreNeededIsRefusedAsHoldingNoDataWithoutAskingToCreateIt) {
+    CFileSelector& own = Selector(3, 48);
+    CDialogEventHandler handler(own);
+    std::vector<CStr> paths{PathText("000-003.SMP")};
+    EXPECT_FALSE(handler.OnFileOk(paths));
+    EXPECT_EQ(messages.Boxes(), (std::vector<CStr>{Formatted(1519, Text("000-003.SMP"))}));
+    EXPECT_FALSE(Spec("000-003.SMP").FileExists());
+    // Where a new sample may be chosen, the name is offered to be made as before.
+    messages.shown.clear();
+    CDialogEventHandler accepting(Selector(3, 8));
+    EXPECT_TRUE(accepting.OnFileOk(paths));
+    EXPECT_EQ(messages.Boxes(), (std::vector<CStr>{Formatted(1501, Text("000-003.SMP"))}));
+}
+
+// File > Open lists only documents; so does every dialog that lists documents, whatever its status
+// filter: an empty file or another program's text under a document's name is hidden, and chosen by
+// its name it is refused once, with a message that says it is not this program's.
+TEST_F(CFileDialogTest, AnotherProgramsFileUnderADocumentsNameIsHiddenAndRefusedOnceByName) {
+    MakeSubsetFile("good.SMP", "TestApp", "16");
+    std::ofstream(PathOf("empty.SMP")).flush();
+    MakePlainFile("text.SMP");
+    MakePlainFile("text.SVT");
+    for (const int mask : {0, 8, 16, 48}) {
+        CFileSelector& own = Selector(3, mask);
+        own.AddFileTypeByMask(Text("*.SMP"));
+        own.AddFileTypeByMask(Text("*.SVT"));
+        const CMMFileFilter filter(own, mask);
+        EXPECT_EQ(filter.IncludeItem(Spec("good.SMP"), false), mask == 0 || (mask & 16) != 0) << mask;
+        for (const char* name : {"empty.SMP", "text.SMP", "text.SVT"}) {
+            EXPECT_FALSE(filter.IncludeItem(Spec(name), false)) << name << " mask " << mask;
+            messages.shown.clear();
+            CDialogEventHandler handler(own);
+            std::vector<CStr> paths{PathText(name)};
+            EXPECT_FALSE(handler.OnFileOk(paths)) << name;
+            EXPECT_EQ(messages.Boxes(), (std::vector<CStr>{CStr(FormatFromResource(3367) %
+                                                                Spec(name).GetCompactPath(54).ToWide())}))
+                << name << " mask " << mask;
+        }
+    }
+    // A dialog for other files (points to import, kind 1) takes any file.
+    std::vector<CStr> paths{PathText("text.SMP")};
+    messages.shown.clear();
+    EXPECT_TRUE(CDialogEventHandler(Selector(1)).OnFileOk(paths));
+    EXPECT_TRUE(messages.Boxes().empty());
 }
 
 TEST_F(CFileDialogTest, OverwriteRefusedWith1503WithoutPermission) {
@@ -197,16 +256,40 @@ TEST_F(CFileDialogTest, NameWithoutTheTypeExtensionIsCompleted) {
     EXPECT_EQ(handler.AdjustChosenName(Spec("b.SMP"), true).GetFileName(), Text("b.SMP"));
 }
 
-TEST_F(CFileDialogTest, ANameWithAKnownTypesExtensionIsNeverCompletedAgain) {
-    // Samples listed first: a service test, or its conditions or report options, chosen while the
-    // sample type is current keeps its own name.
-    CDialogEventHandler handler(Selector(3));
-    for (const char* name : {"Example.SVT", "Check.SAC", "Check.SRO", "Old.SVT-067", "b.MTH"})
-        EXPECT_EQ(handler.AdjustChosenName(Spec(name), false).GetFileName(), Text(name)) << name;
+// A name of a type the dialog lists keeps its name. A new name of any other type takes the
+// dialog's extension, so that what is made is listed there again (a sample's name typed into the
+// service tests' Browse makes a service test the Browse lists); an existing file of another type is
+// refused rather than taken for the dialog's type.
+TEST_F(CFileDialogTest, ANewNameOfAnotherTypeTakesTheDialogsExtensionAndAnExistingOneIsRefused) {
     MakeSubsetFile("Example.SVT", "TestApp", "1");
-    std::vector<CStr> paths{PathText("Example.SVT")};
-    EXPECT_TRUE(handler.OnFileOk(paths));
-    EXPECT_EQ(CFileSpec(paths.front()).GetFileName(), Text("Example.SVT"));
+    MakeSubsetFile("Sample.SMP", "TestApp", "8");
+    FileTypeRecord tests = *FindFileTypeRecord(3);
+    tests.mask = Text("*.SVT");
+    CFileSelector& own = Selector(tests);
+    own.AddFileTypeByMask(Text("*.SVT"));
+    CDialogEventHandler handler(own);
+    const struct {
+        const char* typed;
+        const char* chosen;
+    } cases[] = {
+        {"Leak check.SMP", "Leak check.SMP.SVT"},
+        {"b.MTH", "b.MTH.SVT"},
+        {"Old.SVT-067", "Old.SVT-067.SVT"},
+        {"New test", "New test.SVT"},
+        {"New.SVT", "New.SVT"},
+        {"Example.SVT", "Example.SVT"},
+    };
+    for (const auto& c : cases) {
+        messages.shown.clear();
+        std::vector<CStr> paths{PathText(c.typed)};
+        EXPECT_TRUE(handler.OnFileOk(paths)) << c.typed;
+        EXPECT_EQ(CFileSpec(paths.front()).GetFileName(), Text(c.chosen)) << c.typed;
+    }
+    messages.shown.clear();
+    std::vector<CStr> paths{PathText("Sample.SMP")};
+    EXPECT_FALSE(handler.OnFileOk(paths));
+    EXPECT_EQ(messages.Boxes(), (std::vector<CStr>{CStr(static_cast<UINT>(1423))}));
+    EXPECT_FALSE(Spec("Sample.SMP.SVT").FileExists());
 }
 
 TEST_F(CFileDialogTest, ColumnLayoutDefaultsAndSurvivesInTheProfile) {
