@@ -8,11 +8,6 @@ constexpr const char16_t* kOptionsPasswordKey = u"OptionPresentationPassword";
 constexpr const char16_t* kServicePasswordKey = u"ServiceModePassword";
 constexpr int kStoredLength = 200;
 
-// The built-in service-mode password of seven characters, kept only as its hash.
-constexpr const char16_t* kDefaultServicePassword =
-    u"pbkdf2-sha256$100000$fb1fb40b33e11fa8546f3a232ad49dda$"
-    u"5851def754b85e26a830801ecdade1f61d0e7cb9fcf866abbe61c696050a6d23";
-
 } // namespace
 
 CStr ReadStoredPassword(CIniFile& ini, const CStr& key) {
@@ -36,9 +31,15 @@ void StoreOptionsPassword(CIniFile& ini, const CStr& password) {
     ini.WriteString(INI_PRIVATE, CStr(kOptionsPasswordKey), HashPassword(password));
 }
 
+bool HasServiceModePassword(CIniFile& ini) {
+    return !ReadStoredPassword(ini, CStr(kServicePasswordKey)).IsEmpty();
+}
+
 bool CheckServiceModePassword(CIniFile& ini, const CStr& entered) {
-    CStr stored = ReadStoredPassword(ini, CStr(kServicePasswordKey));
+    const CStr stored = ReadStoredPassword(ini, CStr(kServicePasswordKey));
+    // No password is built in: a copy of the program must not open service mode to whoever
+    // learns one, so a laboratory that wants the mode sets its own.
     if (stored.IsEmpty())
-        stored = CStr(kDefaultServicePassword);
+        return false;
     return VerifyPassword(entered, stored);
 }

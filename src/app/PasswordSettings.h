@@ -1,8 +1,8 @@
 #pragma once
 // The two passwords the program keeps in its INI file (section "private"): the one that guards
-// the presentation options, chosen by the user, and the service-mode password, whose default is
-// built in. Both are stored as hashes (PasswordHash.h); a value written in clear by hand is
-// replaced by its hash the first time it is read.
+// the presentation options, chosen by the user, and the service-mode password, set by the
+// laboratory (none is built in). Both are stored as hashes (PasswordHash.h); a value written in
+// clear by hand is replaced by its hash the first time it is read.
 #include "core/storage/IniFile.h"
 #include "core/text/Str.h"
 
@@ -14,5 +14,7 @@ CStr ReadStoredPassword(CIniFile& ini, const CStr& key);
 bool CheckOptionsPassword(CIniFile& ini, const CStr& entered);
 void StoreOptionsPassword(CIniFile& ini, const CStr& password);
 
-// "ServiceModePassword", or the built-in password while that key is missing or empty.
+// Whether "ServiceModePassword" holds a password.
+bool HasServiceModePassword(CIniFile& ini);
+// "ServiceModePassword"; with none set no entry passes.
 bool CheckServiceModePassword(CIniFile& ini, const CStr& entered);

@@ -5,9 +5,19 @@
 #include "core/runtime/UserMessage.h"
 #include "forms/fields/MMTextEditField.h"
 
+#include <boost/format.hpp>
+
 namespace {
 constexpr UINT kIdsWrongPassword = 1980;
+constexpr UINT kIdsNoServicePassword = 1981;
+
+// Told instead of asking: with no password set every entry would be refused as wrong, and the
+// laboratory would never learn that it has to set one.
+void TellNoServicePassword(CWnd* parent) {
+    PostUserMessage(CStr(FormatFromResource(kIdsNoServicePassword) % GetProgramIniSpec().GetDisplayPath()),
+                    parent ? parent->GetSafeHwnd() : nullptr);
 }
+} // namespace
 
 CTestPasswordDlg::CTestPasswordDlg(CWnd* parent, const CStr& caption)
     : CMessageFormDlg(parent, kTemplateId, false, caption) {
@@ -32,6 +42,11 @@ bool CTestPasswordDlg::CanCloseWithOK() {
 }
 
 bool AskServiceModePassword(CWnd* parent, const CStr& caption) {
+    CIniFile ini(GetProgramIniSpec());
+    if (!HasServiceModePassword(ini)) {
+        TellNoServicePassword(parent);
+        return false;
+    }
     CTestPasswordDlg dialog(parent, caption);
     return dialog.RunModal();
 }

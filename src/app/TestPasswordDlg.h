@@ -21,5 +21,6 @@ private:
     CMMTextEditField* m_field = nullptr;
 };
 
-// True when the dialog ended with the right password.
+// True when the dialog ended with the right password. With no service-mode password set, says so
+// (message 1981, naming the INI file) instead of asking.
 bool AskServiceModePassword(CWnd* parent, const CStr& caption);

@@ -320,8 +320,17 @@ void EnterPassword(CDialog& dialog, int control, std::u16string_view password) {
 
 } // namespace
 
-TEST_F(DefaultsTest, ServiceModeAsksForThePassword) {
+TEST_F(DefaultsTest, WithNoServicePasswordSetServiceModeAsksNothingAndStaysOff) {
     WriteIni("");
+    CDefaults& defaults = Make();
+    Command(CDefaults::kServiceModeCommand);
+    EXPECT_FALSE(defaults.IsServiceModeOn());
+    EXPECT_EQ(GetOptionKeyFlag(kOptionKeyServiceMode), 0);
+    EXPECT_TRUE(m_runner.Dialogs().empty());
+}
+
+TEST_F(DefaultsTest, ServiceModeAsksForThePassword) {
+    WriteIni("[private]\nServiceModePassword=HgPoro7\n");
     CDefaults& defaults = Make();
     m_runner.AnswerDialog(IDCANCEL);
     Command(CDefaults::kServiceModeCommand);

@@ -42,6 +42,7 @@ protected:
 } // namespace
 
 TEST_F(PasswordDialogTest, AWrongServicePasswordShows1980AndTheDialogStaysForAnotherTry) {
+    WriteBytes(IniPath(), "[private]\nServiceModePassword=HgPoro7\n");
     bool endedAfterWrong = true;
     std::u16string fieldAfterWrong = u"?";
     std::size_t messagesAfterWrong = 0;
@@ -65,7 +66,21 @@ TEST_F(PasswordDialogTest, AWrongServicePasswordShows1980AndTheDialogStaysForAno
     }
 }
 
+TEST_F(PasswordDialogTest, WithNoServicePasswordSetTheProgramSaysSoAndHowToSetOneInsteadOfAsking) {
+    EXPECT_FALSE(AskServiceModePassword(nullptr, CStr(u"hgporo")));
+    EXPECT_TRUE(m_runner.Dialogs().empty());
+    EXPECT_EQ(WrongPasswordMessages(), 0u);
+    ASSERT_EQ(m_messages.messages.size(), 1u);
+    const CStr& text = m_messages.messages[0].text;
+    EXPECT_EQ(m_messages.messages[0].kind, UMK_OK);
+    EXPECT_NE(text.Find(CStr(u"No service-mode password is set")), -1);
+    EXPECT_NE(text.Find(CStr(u"ServiceModePassword=")), -1);
+    EXPECT_NE(text.Find(CStr(u"[private]")), -1);
+    EXPECT_NE(text.Find(CStr(NPlatform::Utf8ToUtf16(IniPath()))), -1);
+}
+
 TEST_F(PasswordDialogTest, CancelRefusesServiceMode) {
+    WriteBytes(IniPath(), "[private]\nServiceModePassword=HgPoro7\n");
     m_runner.AnswerDialog(IDCANCEL);
     EXPECT_FALSE(AskServiceModePassword(nullptr, CStr(u"hgporo")));
     EXPECT_EQ(m_runner.Dialogs(), (std::vector<UINT>{CTestPasswordDlg::kTemplateId}));

@@ -3,6 +3,7 @@
 
 #include "AppTestFiles.h"
 #include "platform/runtime/Crypto.h"
+#include "platform/runtime/TextCodec.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -124,11 +125,15 @@ TEST_F(PasswordSettingsTest, AClearTextPasswordIsHashedOnFirstRead) {
     EXPECT_FALSE(CheckServiceModePassword(ini, CStr(u"HgPoro7")));
 }
 
-TEST_F(PasswordSettingsTest, TheBuiltInServicePasswordHoldsUntilASettingReplacesIt) {
+TEST_F(PasswordSettingsTest, WithoutASettingNoServicePasswordPasses) {
     CIniFile ini = Ini();
-    EXPECT_TRUE(CheckServiceModePassword(ini, CStr(u"HgPoro7")));
-    EXPECT_FALSE(CheckServiceModePassword(ini, CStr(u"hgporo7")));
-    EXPECT_FALSE(CheckServiceModePassword(ini, CStr()));
-    // Nothing is written for the default.
+    EXPECT_FALSE(HasServiceModePassword(ini));
+    for (const char16_t* entered : {u"HgPoro7", u"hgporo", u""})
+        EXPECT_FALSE(CheckServiceModePassword(ini, CStr(entered))) << NPlatform::Utf16ToUtf8(entered);
     EXPECT_EQ(ReadBytes(IniPath()).find("ServiceModePassword"), std::string::npos);
+
+    WriteBytes(IniPath(), "[private]\nServiceModePassword=Lab-2026\n");
+    CIniFile set = Ini();
+    EXPECT_TRUE(HasServiceModePassword(set));
+    EXPECT_TRUE(CheckServiceModePassword(set, CStr(u"Lab-2026")));
 }
