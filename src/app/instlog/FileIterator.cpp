@@ -1,6 +1,7 @@
 #include "app/instlog/FileIterator.h"
 
 #include "core/data/ByteStream.h"
+#include "platform/runtime/RegularFile.h"
 
 #include <algorithm>
 #include <deque>
@@ -76,23 +77,23 @@ bool IsPlausibleTime(const CDateTime& time) {
 } // namespace
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream.is_open())
+    // Through the plain-file open as every file of the program: a pipe or a device under the log's
+    // name is no log, and opening it for reading could wait for ever.
+    int openError = 0;
+    const std::unique_ptr<std::iostream> stream = NPlatform::OpenRegularFile(path, false, openError);
+    if (!stream)
         return false;
-    // A regular file in one read of the size it has now (what is appended meanwhile waits for the
-    // next read); anything else as the stream gives it.
+    // In one read of the size the file has now (what is appended meanwhile waits for the next read).
     std::error_code error;
-    const std::uintmax_t size = std::filesystem::is_regular_file(path, error)
-                                    ? std::filesystem::file_size(path, error)
-                                    : std::uintmax_t{0};
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (!error && size > 0) {
         bytes.resize(static_cast<std::size_t>(size));
-        stream.read(bytes.data(), static_cast<std::streamsize>(size));
-        bytes.resize(static_cast<std::size_t>(stream.gcount()));
+        stream->read(bytes.data(), static_cast<std::streamsize>(size));
+        bytes.resize(static_cast<std::size_t>(stream->gcount()));
         return true;
     }
     std::ostringstream whole;
-    whole << stream.rdbuf();
+    whole << stream->rdbuf();
     bytes = std::move(whole).str();
     return true;
 }
@@ -218,8 +219,9 @@ bool CLogBytes::Open(const std::string& path) {
         m_size = m_memory.size();
         return true;
     }
-    auto file = std::make_unique<std::ifstream>(path, std::ios::binary);
-    if (!file->is_open())
+    int openError = 0;
+    std::unique_ptr<std::iostream> file = NPlatform::OpenRegularFile(path, false, openError);
+    if (!file)
         return false;
     // What is appended after this waits for the next read.
     m_file = std::move(file);

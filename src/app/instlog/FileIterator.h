@@ -68,7 +68,7 @@ public:
 
 private:
     std::string m_memory;
-    std::unique_ptr<std::ifstream> m_file;
+    std::unique_ptr<std::iostream> m_file;
     std::size_t m_size = 0;
 };
 

@@ -2,6 +2,7 @@
 #include "MessageRecorder.h"
 #include "app/instlog/FileIterator.h"
 #include "platform/runtime/Clock.h"
+#include "support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +228,18 @@ TEST_F(InstLogFileTest, MissingFileOrLogWithoutDataGivesAnEmptySequence) {
     EXPECT_TRUE(it.AtEnd());
     EXPECT_EQ(it.Current().GetCategory(), 0);
     EXPECT_TRUE(it.Current().time.IsNull());
+}
+
+// A pipe under the log's name (a person's mistake, or a tool feeding it) is no log: the window's
+// read and the daily pruning see no entries and never wait for a writer, and the pipe stays.
+TEST_F(InstLogFileTest, APipeNamedAsTheLogReadsAsNoEntriesWithoutWaitingAndIsLeftAlone) {
+    ASSERT_EQ(::mkfifo(m_home.LogPath().c_str(), 0666), 0);
+    NSpecialFiles::CPipeWatchdog watchdog(m_home.LogPath());
+    EXPECT_TRUE(ReadAll().empty());
+    EXPECT_TRUE(ReadAll(1, AllCategories(true)).empty());
+    m_log.File().PruneOldEntries();
+    EXPECT_FALSE(watchdog.Stop()) << "a read waited on the pipe until the watchdog wrote to it";
+    EXPECT_TRUE(std::filesystem::is_fifo(m_home.LogPath()));
 }
 
 TEST_F(InstLogFileTest, AppendThatCannotOpenIsReportedOnceUntilOneSucceeds) {
