@@ -37,6 +37,7 @@ constexpr WORD kSettingsType = 338;
 constexpr int kOpenMode = 4;
 constexpr int kRebindMode = 10;
 constexpr int kSelectorInfoKey = 1;
+constexpr int kMethodSelectorInfo = 2;
 constexpr int kOpenRecord = 3;
 constexpr int kSampleSaveAsRecord = 15;
 constexpr int kOtherSaveAsRecord = 16;
@@ -50,6 +51,7 @@ constexpr UINT kIdsSaveAsFailed = 1398;
 constexpr UINT kIdsOtherModel = 1400;
 constexpr UINT kIdsNoDocumentType = 1406;
 constexpr UINT kIdsOpenCaption = 1613;
+constexpr UINT kIdsSaveMethodCaption = 2850;
 constexpr UINT kIdsExportCaption = 1602;
 constexpr UINT kIdsExportDescription = 2427;
 constexpr UINT kIdsListCaption = 1603;
@@ -605,6 +607,10 @@ CFileSpec CMainFrameBase::ChooseSaveAsFile(CCoordSubset& document) {
     if (sample) {
         record.showsApplicationColumn = 1;
         record.showsExtraColumn = 1;
+    } else if (method) {
+        // A method goes where the method lists look, under a caption that says what is saved.
+        record.title = CStr(kIdsSaveMethodCaption);
+        info = &files->FindSelectorInfo(kMethodSelectorInfo);
     } else {
         info = &files->GetGroupSelectorInfo(type);
     }

@@ -5,7 +5,8 @@
 
 namespace {
 
-constexpr int kMethodSelectorKind = 3;
+// The methods' record ("param", "*.MTH"): where Save As and the method wizard put method files.
+constexpr int kMethodSelectorKind = 2;
 constexpr UINT kDefaultMethodTextId = 1833;
 
 CFileSelectorInfo* MethodFileType() {

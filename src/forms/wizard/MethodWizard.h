@@ -26,7 +26,8 @@ class CMethodWizard : public CMMViewFrame {
 public:
     static constexpr UINT kNoLibraryFolderMessage = 3084;
     static constexpr int kMethodLibraryDescriptor = 3;
-    static constexpr int kMethodSelectorGroup = 1;
+    // The methods' record of the file subsystem: the folder the method lists look in.
+    static constexpr int kMethodSelectorGroup = 2;
 
     // services may be null: no shell libraries, and no document is opened.
     explicit CMethodWizard(WORD fileType, IMethodFileServices* services = nullptr);

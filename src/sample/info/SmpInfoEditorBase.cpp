@@ -30,6 +30,9 @@ CMethodCombo* AddMethodCombo(CMMIEditor& form, CSampleInformationBase& info, WOR
     if (!wnd || !wnd->GetSafeHwnd() || !wnd->GetDlgItem(SmpInfoEditorBase::kMethodCombo))
         return nullptr;
     auto* combo = new CMethodCombo(SmpInfoEditorBase::kMethodCombo, &info.EditMethodText(), fileType, CStr());
+    // The sample keeps the name its method file goes by ("(default method)" for the defaults), not
+    // its path: taken for a path, that name led the list as a file that does not exist.
+    combo->BindDisplayName();
     if (!form.AddField(combo))
         return nullptr;
     form.AddModeField(combo, NSampleStatusMode::kMethodComboMask);

@@ -36,7 +36,7 @@ constexpr int kLegacySerialBytes = 32;
 constexpr double kSinglePointPressure = 0.1;
 const WCHAR* const kFamilyWithoutTemperature = u"T3XX";
 constexpr int kImportFileRecord = 1;
-constexpr UINT kImportFileCaption = 1613;
+constexpr UINT kImportFileCaption = 2851;
 
 CStr FormatPointValue(const char* format, double value) {
     char buffer[64];

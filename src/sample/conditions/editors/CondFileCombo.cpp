@@ -10,8 +10,9 @@
 
 namespace {
 
-// The file subsystem's selector of the conditions files.
-constexpr int kConditionsSelector = 1;
+// The file subsystem's record of the parameter files ("param"), the group of the conditions files:
+// where Save As puts them.
+constexpr int kConditionsSelector = 7;
 // Another file is opened for reading only.
 constexpr int kReadMode = 3;
 

@@ -7,8 +7,9 @@
 #include "sample/report/T2ReportOptions.h"
 
 namespace {
-// The file subsystem's selector of the report-options files.
-constexpr int kReportOptionsSelector = 4;
+// The file subsystem's record of the parameter files ("param"), the group of the report-options
+// files: where Save As puts them.
+constexpr int kReportOptionsSelector = 7;
 } // namespace
 
 CNoviceReportOptionsSubEditor::CNoviceReportOptionsSubEditor(CMMBaseView* owner, CT2ReportOptions* options)

@@ -20,8 +20,9 @@ namespace {
 
 // The fields a run holds back.
 constexpr WORD kRunMask = 54;
-// The file subsystem's selector of the report-options files.
-constexpr int kReportOptionsSelector = 4;
+// The file subsystem's record of the parameter files ("param"), the group of the report-options
+// files: where Save As puts them.
+constexpr int kReportOptionsSelector = 7;
 
 enum EControl : int {
     ID_FILE = 139,
