@@ -132,7 +132,9 @@ CSubsetFile* CFileManager::OpenFile(const SOpenFileRequest& request) {
         m_lastError = ENOENT;
         return nullptr;
     }
-    if (request.kind != OPEN_KIND_READ_ONLY && !request.spec.IsWritable(false)) {
+    // Reading attributes writes nothing: a write-protected file answers like any other.
+    if (request.kind != OPEN_KIND_READ_ONLY && request.mode != HUB_ATTRIBUTES_ONLY &&
+        !request.spec.IsWritable(false)) {
         m_lastError = FM_ERR_REFUSED;
         return nullptr;
     }
@@ -151,7 +153,7 @@ CSubsetFile* CFileManager::OpenAndRegister(const SOpenFileRequest& request) {
         return nullptr;
     }
     if (NeedsCache(request) && !GetCache(request.spec)) {
-        m_lastError = request.spec.FolderExists() ? EACCES : ENOENT;
+        m_lastError = m_cacheError;
         DropUser(request.user, key, heldStatus);
         return nullptr;
     }
@@ -312,6 +314,7 @@ CFolderAttrCache* CFileManager::GetCache(const CFileSpec& spec) {
     }
     auto cache = std::make_unique<CFolderAttrCache>(this, spec, m_includeList);
     if (!cache->IsValid()) {
+        m_cacheError = cache->GetLastError();
         m_currentCache = nullptr;
         return nullptr;
     }

@@ -9,6 +9,7 @@
 #include "core/catalogue/FileDataList.h"
 #include "core/catalogue/Hub.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -105,7 +106,8 @@ public:
     void GetFileAttributes(const CFileSpec& spec, std::vector<CAppNameEntry>& out);
     std::int64_t GetFileLastModified(const CFileSpec& spec);
     bool SetFileAttribute(const CFileSpec& spec, WORD id, const CStr& text);
-    // The cache of the spec's folder, made when needed; null when none can be had.
+    // The cache of the spec's folder, made when needed; null when none can be had (the folder is
+    // missing, or its database is held by another program).
     CFolderAttrCache* GetCache(const CFileSpec& spec);
     void UpdateAttributeCache(const CFileSpec& spec, const CFAttrGroup& attributes,
                               std::int64_t lastWriteTime) override;
@@ -135,6 +137,8 @@ private:
     std::vector<std::unique_ptr<CFolderAttrCache>> m_caches;
     CFolderAttrCache* m_currentCache = nullptr;
     int m_lastError = FM_ERR_NONE;
+    // Why the last folder cache could not be had (a C library error code).
+    int m_cacheError = ENOENT;
     std::vector<CAppNameEntry> m_includeList;
     std::map<WORD, CSubsetFile*> m_defaultFiles;
     CSubsetFile* m_currentDefault = nullptr;

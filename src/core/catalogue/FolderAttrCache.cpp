@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <boost/format.hpp>
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <optional>
@@ -24,11 +25,12 @@ constexpr UINT kIdsContinueReading = 1395;
 constexpr UINT kIdsDatabaseError = 2492;
 constexpr UINT kIdsFileError = 1392;
 constexpr UINT kIdsNotADocument = 2493;
+constexpr UINT kIdsKeptInMemory = 2494;
 
-// Reading attributes only, with no hub user; the catalogue opens such a request read-only.
+// Reading attributes only, with no hub user and nothing written: a write-protected document is
+// listed like any other.
 constexpr int kAttributesMode = 512;
 constexpr int kAttributesFlag = 1;
-constexpr int kReadOnlyKind = 1;
 // After this many files read in one walk the user is asked whether to go on.
 constexpr int kFilesBeforeAsking = 100;
 
@@ -62,6 +64,47 @@ bool IsCorruptCode(int result) {
 
 bool IsSuccess(int result) {
     return result == SQLITE_OK || result == SQLITE_ROW || result == SQLITE_DONE;
+}
+
+// Failures that no retry mends while the program runs: the folder or the database may not be
+// written, the disk is full, the device fails. A busy or locked database is another program's
+// transaction and passes.
+bool CannotBeKept(int result) {
+    switch (result & 0xFF) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The C library's code for a failure, so that the user reads the reason the rest of the program
+// gives for it ("No space left on device" rather than SQLite's wording).
+int ErrorCodeOf(sqlite3* db, int result) {
+    const int primary = result & 0xFF;
+    if (primary == SQLITE_IOERR && db && sqlite3_system_errno(db) != 0)
+        return sqlite3_system_errno(db);
+    switch (primary) {
+    case SQLITE_FULL:
+        return ENOSPC;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return EBUSY;
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return EACCES;
+    case SQLITE_NOMEM:
+        return ENOMEM;
+    default:
+        return EIO;
+    }
 }
 
 int BindText(sqlite3_stmt* statement, int index, const CStr& text) {
@@ -160,7 +203,7 @@ public:
     bool ReadAttributes(const CFileSpec& spec, CFAttrGroup& attributes) override {
         if (!m_catalogue)
             return false;
-        SOpenFileRequest request{nullptr, spec, kAttributesMode, kAttributesFlag, kReadOnlyKind};
+        SOpenFileRequest request{nullptr, spec, kAttributesMode, kAttributesFlag, OPEN_KIND_READ_ONLY};
         CSubsetFile* file = m_catalogue->OpenFile(request);
         if (!file)
             return false;
@@ -231,10 +274,11 @@ void CFolderAttrCache::Initialise() {
         m_localFolder += '/';
     if (!m_dbSpec.FolderExists()) {
         m_valid = false;
+        m_error = ENOENT;
         return;
     }
     // A database that is only locked or busy now is left as it is; a corrupt one was rebuilt by Open.
-    m_valid = Open();
+    m_valid = Connect();
     Close();
     if (m_valid)
         m_valid = Load() == kListed;
@@ -249,14 +293,40 @@ bool CFolderAttrCache::IsForFolder(const CFileSpec& spec) const {
 // --- connection -----------------------------------------------------------------------------------
 
 bool CFolderAttrCache::Open() {
+    if (m_inMemory)
+        return false;
     EOpen result = TryOpen();
     if (result == EOpen::Corrupt) {
         DiscardDatabase();
         result = TryOpen();
     }
-    if (result != EOpen::Ready)
+    // Still damaged: it could not be removed, so no new one can take its place.
+    if (result == EOpen::Corrupt)
+        KeepInMemory();
+    const bool ready = result == EOpen::Ready && !m_inMemory;
+    if (!ready)
         Close();
-    return result == EOpen::Ready;
+    return ready;
+}
+
+bool CFolderAttrCache::Connect() {
+    return m_inMemory || Open() || m_inMemory;
+}
+
+void CFolderAttrCache::NoteFailure(int result) {
+    m_corrupt = m_corrupt || IsCorruptCode(result);
+    m_error = ErrorCodeOf(m_db, result);
+    if (CannotBeKept(result))
+        KeepInMemory();
+}
+
+void CFolderAttrCache::KeepInMemory() {
+    if (m_inMemory)
+        return;
+    m_inMemory = true;
+    // Said once for the folder: its listings go on from the files without another word.
+    PostLogMessage(CStr(FormatFromResource(kIdsKeptInMemory) % m_dbSpec.GetDisplayPath() % m_error %
+                        FileErrorText(m_error)));
 }
 
 CFolderAttrCache::EOpen CFolderAttrCache::TryOpen() {
@@ -280,9 +350,7 @@ bool CFolderAttrCache::OpenDatabase() {
     const std::u16string path = NPlatform::Utf8ToUtf16(m_dbSpec.GetLocalPath());
     const int result = sqlite3_open16(path.c_str(), &m_db);
     if (result != SQLITE_OK) {
-        m_corrupt = m_corrupt || IsCorruptCode(result);
-        PostUserStatus(
-            CStr(FormatFromResource(kIdsDatabaseError) % m_dbSpec.GetDisplayPath() % ErrorText(m_db)));
+        NoteFailure(result);
         Close();
         return false;
     }
@@ -313,7 +381,7 @@ CFolderAttrCache::ETable CFolderAttrCache::TableExists(const char16_t* name) {
         return ETable::Present;
     if (result == SQLITE_DONE)
         return ETable::Missing;
-    m_corrupt = m_corrupt || IsCorruptCode(result);
+    NoteFailure(result);
     return ETable::Failed;
 }
 
@@ -420,8 +488,9 @@ bool CFolderAttrCache::CheckResult(int result, bool report) {
         return false;
     if (IsSuccess(result))
         return true;
-    m_corrupt = m_corrupt || IsCorruptCode(result);
-    if (report)
+    NoteFailure(result);
+    // A database sent to memory has said why once; its statements' failures are not told again.
+    if (report && !m_inMemory)
         PostLogMessage(
             CStr(FormatFromResource(kIdsDatabaseError) % m_dbSpec.GetDisplayPath() % ErrorText(m_db)));
     return false;
@@ -435,6 +504,9 @@ void CFolderAttrCache::WaitWhileBusy() {
 // --- loading --------------------------------------------------------------------------------------
 
 int CFolderAttrCache::Load() {
+    // Kept in memory, the map is the only copy there is.
+    if (m_inMemory)
+        return kListed;
     const std::int64_t folderTime = FolderStamp();
     if (m_folderTime != 0 && m_folderTime == folderTime)
         return kListed;
@@ -442,7 +514,7 @@ int CFolderAttrCache::Load() {
     // Until a load succeeds, the next one must read the database again.
     m_folderTime = 0;
     if (!Open())
-        return kUnusable;
+        return m_inMemory ? kListed : kUnusable;
     std::vector<CStr> vanished;
     int result = ReadRows(vanished);
     if (result != SQLITE_OK && m_corrupt) {
@@ -455,7 +527,7 @@ int CFolderAttrCache::Load() {
     if (result != SQLITE_OK) {
         m_entries.clear();
         Close();
-        return kUnusable;
+        return m_inMemory ? kListed : kUnusable;
     }
     for (const CStr& name : vanished)
         DeleteFileAttributes(name);
@@ -519,7 +591,7 @@ int CFolderAttrCache::ReloadAndRefresh(std::vector<CatalogRecord>& out,
 
 int CFolderAttrCache::Refresh(std::vector<CatalogRecord>& out, const std::vector<CAppNameEntry>& include,
                               const std::vector<CAppNameEntry>& exclude) {
-    if (!m_valid || !Open())
+    if (!m_valid || !Connect())
         return kUnusable;
     std::error_code ec;
     const std::vector<std::string> names = NPlatform::ListFolder(m_localFolder, ec);
@@ -559,7 +631,7 @@ int CFolderAttrCache::Refresh(std::vector<CatalogRecord>& out, const std::vector
     }
     ForgetUnreadableEntries();
     Close();
-    if (m_corrupt) {
+    if (m_corrupt && !m_inMemory) {
         // The next listing starts from a new database.
         DiscardDatabase();
         m_folderTime = 0;
@@ -710,11 +782,11 @@ void CFolderAttrCache::CollectResults(std::vector<CatalogRecord>& out,
 // --- storing: the map already holds the entry, and stays ahead of the database when a store fails --
 
 bool CFolderAttrCache::Store(const CatalogEntry& entry) {
-    if (!Open())
+    if (!Connect())
         return false;
-    const bool stored = StoreAttributes(entry);
+    const bool stored = StoreAttributes(entry) || m_inMemory;
     Close();
-    if (m_corrupt) {
+    if (m_corrupt && !m_inMemory) {
         DiscardDatabase();
         m_folderTime = 0;
     }
@@ -722,7 +794,7 @@ bool CFolderAttrCache::Store(const CatalogEntry& entry) {
 }
 
 bool CFolderAttrCache::StoreAttributes(const CatalogEntry& entry) {
-    if (!m_db)
+    if (!m_db || m_inMemory)
         return false;
     // Another writer's lock makes this fail at once; the entry is stored again with its next change.
     if (!CheckResult(Exec("BEGIN IMMEDIATE TRANSACTION"), true))
@@ -777,7 +849,7 @@ bool CFolderAttrCache::DeleteRows(const char16_t* sql, const CStr& name) {
 }
 
 void CFolderAttrCache::DeleteFileAttributes(const CStr& name) {
-    if (!m_db)
+    if (!m_db || m_inMemory)
         return;
     if (!CheckResult(Exec("BEGIN TRANSACTION"), true))
         return;

@@ -82,8 +82,10 @@ public:
     static constexpr int kUnusable = 5;
 
     // Files are read through the catalogue (attributes only, no hub user). The path names the folder;
-    // its file part is ignored. A folder that is missing, or whose database cannot be had, makes the
-    // cache not valid.
+    // its file part is ignored. A folder that is missing, or whose database is held busy by another
+    // program, makes the cache not valid. Where the database cannot be created or written (a
+    // write-protected folder or share, a full disk) the cache is kept in memory only, read from the
+    // files themselves, and says so once in the log.
     CFolderAttrCache(CFileManager* catalogue, const CFileSpec& folder,
                      const std::vector<CAppNameEntry>& include);
     // As above, reading files through the given reader (not owned). busyPause, when given, replaces
@@ -95,6 +97,11 @@ public:
     CFolderAttrCache& operator=(const CFolderAttrCache&) = delete;
 
     bool IsValid() const { return m_valid; }
+    // Why the cache is not valid, as a C library error code (ENOENT: no folder, EBUSY: the database
+    // is held by another program); 0 when it is valid.
+    int GetLastError() const { return m_valid ? 0 : m_error; }
+    // The database is left alone and the folder's attributes live in memory only.
+    bool IsInMemory() const { return m_inMemory; }
     bool IsForFolder(const CFileSpec& spec) const;
     const CFileSpec& GetDatabaseSpec() const { return m_dbSpec; }
     int GetMigrationValue() const { return m_migration; }
@@ -142,6 +149,13 @@ private:
     void Initialise();
     // Opens the connection with both tables in place, rebuilding a corrupt database once.
     bool Open();
+    // At the start of an operation: true with a connection, or without one when the cache is kept
+    // in memory; false when the database cannot be used now.
+    bool Connect();
+    // Remembers why SQLite failed; a database that cannot be created or written sends the cache
+    // to memory.
+    void NoteFailure(int result);
+    void KeepInMemory();
     EOpen TryOpen();
     bool OpenDatabase();
     void Close();
@@ -203,6 +217,9 @@ private:
     std::uint64_t m_walk = 0;
     std::int64_t m_folderTime = 0;
     bool m_valid = true;
+    // Why the database could not be used, as a C library error code.
+    int m_error = 0;
+    bool m_inMemory = false;
     sqlite3* m_db = nullptr;
     // Set when SQLite called the database corrupt or not a database in the running operation.
     bool m_corrupt = false;

@@ -383,20 +383,27 @@ TEST_F(FileManagerTest, ALibraryListsItsFoldersInOrderEachWithItsFolderText) {
     catalogue.SetShellLibraryExpander(nullptr);
 }
 
-TEST_F(FileManagerTest, AFolderWithoutACacheStillLetsItsFilesBeRead) {
-    MakeFile("a.smp", {{kSample, "x"}});
-    // A database that can never be opened, as on a share the program may not write to.
+// A database that can never be opened, as where the program may not create one: the folder's
+// files are listed and opened all the same, and the log says once why.
+TEST_F(FileManagerTest, AFolderWhoseDatabaseCannotBeOpenedIsListedAndOpenedFromItsFiles) {
+    MakeFile("a.smp", {{kSample, "x"}}, {{FATTR_APPNAME, "T410"}});
     std::filesystem::create_directories(PathOf("QVNDIR.DB3") + "/keep");
-    ASSERT_EQ(catalogue.GetCache(Spec("a.smp")), nullptr);
+    catalogue.SetIncludeList({CAppNameEntry(FATTR_APPNAME, Text("T410"), 4)});
+    CFolderAttrCache* cache = catalogue.GetCache(Spec("a.smp"));
+    ASSERT_NE(cache, nullptr);
+    EXPECT_TRUE(cache->IsInMemory());
 
+    std::vector<CatalogRecord> records;
+    for (int listing = 0; listing < 2; ++listing) {
+        ASSERT_EQ(catalogue.CollectFileData(Spec("*.smp"), records, {}, {}), 0);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].fileName, Text("a.smp"));
+    }
     CScriptedClient user(&catalogue);
-    EXPECT_EQ(catalogue.OpenFile(&user, Spec("a.smp"), HUB_EXCLUSIVE, 1), nullptr)
-        << "writing needs the cache";
-    EXPECT_NE(catalogue.GetLastError(), 0);
-    EXPECT_FALSE(catalogue.IsRegistered(&user, CHubKey{0, Spec("a.smp").GetPath()}));
-    EXPECT_NE(catalogue.OpenFile(SOpenFileRequest{&user, Spec("a.smp"), HUB_READ, 1, OPEN_KIND_READ_ONLY}),
-              nullptr);
-    EXPECT_NE(catalogue.OpenFile(&user, Spec("a.smp"), HUB_EXCLUSIVE, 0), nullptr) << "without the flag";
+    EXPECT_NE(catalogue.OpenFile(&user, Spec("a.smp"), HUB_EXCLUSIVE, 1), nullptr);
+    EXPECT_EQ(catalogue.GetLastError(), 0);
+    EXPECT_EQ(messages.Count(UMK_LOG), 1);
+    EXPECT_EQ(messages.shown.size(), 1u) << "no box";
 }
 
 } // namespace

@@ -486,6 +486,8 @@ TEST_F(FolderAttrCacheTest, NewCacheOnALockedDatabaseIsNotValidButKeepsTheFile) 
     ASSERT_EQ(other.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
     auto locked = MakeCache();
     EXPECT_FALSE(locked->IsValid());
+    EXPECT_EQ(locked->GetLastError(), EBUSY);
+    EXPECT_FALSE(locked->IsInMemory()) << "another program's transaction ends; a memory copy would not";
     EXPECT_EQ(pauses, CFolderAttrCache::kMaxBusyRetries);
     ASSERT_EQ(other.Exec("COMMIT"), SQLITE_OK);
 
@@ -823,6 +825,7 @@ TEST_F(FolderAttrCacheTest, FileNotOnDiskIsAskedOfTheMainFrame) {
 TEST_F(FolderAttrCacheTest, MissingFolderGivesNoCache) {
     CFolderAttrCache cache(reader, SpecOf(folder / "absent" / "x.SMP"), ownInclude);
     EXPECT_FALSE(cache.IsValid());
+    EXPECT_EQ(cache.GetLastError(), ENOENT);
     EXPECT_FALSE(fs::exists(folder / "absent"));
 }
 

@@ -1,0 +1,290 @@
+// Samples a lab keeps where the program may not write: a write-protected sample, a colleague's,
+// a folder without write permission, a full disk. Each is listed and read from the files
+// themselves; only a write is refused, and the log says once per folder why the attribute cache
+// lives in memory. Permission cases run in a child that is another user (tests run as root in CI).
+#include "CatalogueTestSupport.h"
+#include "SubsetFileFixtures.h"
+
+#include "core/catalogue/FolderAttrCache.h"
+
+#include <boost/format.hpp>
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/mount.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+using namespace NCatalogueTest;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kReader = 65534;
+
+std::vector<std::string> NamesOf(const std::vector<CatalogRecord>& records) {
+    std::vector<std::string> names;
+    for (const CatalogRecord& record : records)
+        names.push_back(record.fileName.GetNarrow());
+    return names;
+}
+
+// Puts the folder's permissions back however the test ends, so that the folder can be removed by
+// a user who is not root.
+class CPermissionsBack {
+public:
+    explicit CPermissionsBack(fs::path path)
+        : m_path(std::move(path)), m_perms(fs::status(m_path).permissions()) {}
+    ~CPermissionsBack() {
+        std::error_code ignored;
+        fs::permissions(m_path, m_perms, ignored);
+    }
+    CPermissionsBack(const CPermissionsBack&) = delete;
+    CPermissionsBack& operator=(const CPermissionsBack&) = delete;
+
+private:
+    fs::path m_path;
+    fs::perms m_perms;
+};
+
+class ProtectedFolderTest : public CCatalogueTest {
+protected:
+    ProtectedFolderTest() { catalogue.SetIncludeList(Include()); }
+
+    static std::vector<CAppNameEntry> Include() { return {CAppNameEntry(FATTR_APPNAME, Text("T410"), 4)}; }
+
+    void MakeSample(const std::string& name, const std::string& description) {
+        MakeFile(name, {{kSample, "data of " + name}},
+                 {{FATTR_APPNAME, "T410"}, {FATTR_DESCRIPTION, description}});
+    }
+
+    // What a program that ran earlier left: the folder's database with the files of then.
+    void ListInAnEarlierProgram(const std::string& folder) {
+        CFileManager earlier(Text("T410"));
+        earlier.SetIncludeList(Include());
+        std::vector<CatalogRecord> records;
+        ASSERT_EQ(earlier.CollectFileData(SpecOf(folder + "/x.smp"), records, {}, {}), 0);
+        ASSERT_TRUE(fs::exists(folder + "/QVNDIR.DB3"));
+    }
+
+    std::vector<std::string> List(const std::string& folder) {
+        std::vector<CatalogRecord> records;
+        if (catalogue.CollectFileData(SpecOf(folder + "/x.smp"), records, {}, {}) != 0)
+            return {"<not listed>"};
+        return NamesOf(records);
+    }
+
+    int ShownOtherThanLog() const {
+        return static_cast<int>(messages.shown.size()) - messages.Count(UMK_LOG);
+    }
+};
+
+// --- a sample that may not be written ----------------------------------------------------------
+
+struct SProtectedSampleCase {
+    const char* name;
+    bool ownedByTheReader;
+    fs::perms perms;
+};
+
+class WriteProtectedSampleTest : public ProtectedFolderTest,
+                                 public ::testing::WithParamInterface<SProtectedSampleCase> {};
+
+TEST_P(WriteProtectedSampleTest, IsListedAndReadAndOnlyAWriteIsRefused) {
+    const bool root = ::geteuid() == 0;
+    if (!root && !GetParam().ownedByTheReader)
+        GTEST_SKIP() << "only root can give a sample to another user";
+    MakeSample("kept.smp", "archived run");
+    MakeSample("open.smp", "current run");
+    fs::permissions(Folder(), fs::perms(0777));
+    if (root && GetParam().ownedByTheReader)
+        ASSERT_EQ(::chown(PathOf("kept.smp").c_str(), kReader, kReader), 0);
+    fs::permissions(PathOf("kept.smp"), GetParam().perms);
+    fs::permissions(PathOf("open.smp"), fs::perms(0666));
+
+    const int result = NSubsetFileTest::RunAsOtherUser(home.Path(), [&] {
+        messages.shown.clear();
+        if (Spec("kept.smp").IsWritable(false))
+            return 1;
+        std::vector<CatalogRecord> records;
+        if (catalogue.CollectFileData(Spec("*.smp"), records, {}, {}) != 0)
+            return 2;
+        if (NamesOf(records) != std::vector<std::string>{"kept.smp", "open.smp"})
+            return 3;
+        if (records[0].description != Text("archived run"))
+            return 4;
+        std::vector<CatalogRecord> unreadable;
+        catalogue.CollectUnreadable(Spec("*.smp"), unreadable);
+        if (!unreadable.empty() || !catalogue.GetFileProblem(Spec("kept.smp")).IsEmpty())
+            return 5;
+        // A name typed in the file dialog: its attributes are read to check its status.
+        CSubsetFile* attributes = catalogue.OpenFile(nullptr, Spec("kept.smp"), HUB_ATTRIBUTES_ONLY, 0);
+        if (!attributes || attributes->GetAttribute(FATTR_DESCRIPTION) != Text("archived run"))
+            return 6;
+        catalogue.ReleaseFile(nullptr, attributes);
+        {
+            // Opened as the program opens a file it may not write.
+            CTestDoc sample(&catalogue, Spec("kept.smp"), HUB_READ, kSample);
+            if (!sample.IsBound() || sample.payload != "data of kept.smp" ||
+                !sample.GetSubsetFile()->IsReadOnly())
+                return 7;
+        }
+        CScriptedClient writer(&catalogue);
+        if (catalogue.OpenFile(&writer, Spec("kept.smp"), HUB_EXCLUSIVE, 1) != nullptr ||
+            catalogue.GetLastError() != FM_ERR_REFUSED)
+            return 8;
+        return ShownOtherThanLog() == 0 && messages.Count(UMK_LOG) == 0 ? 0 : 9;
+    });
+    EXPECT_EQ(result, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, WriteProtectedSampleTest,
+                         ::testing::Values(SProtectedSampleCase{"OwnSampleWriteProtected", true,
+                                                                fs::perms(0444)},
+                                           SProtectedSampleCase{"ColleaguesSample", false, fs::perms(0644)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- a folder that may not be written ------------------------------------------------------------
+
+struct SProtectedFolderCase {
+    const char* name;
+    bool databaseFromBefore;
+};
+
+class WriteProtectedFolderTest : public ProtectedFolderTest,
+                                 public ::testing::WithParamInterface<SProtectedFolderCase> {};
+
+TEST_P(WriteProtectedFolderTest, IsListedFromItsFilesWithOneLogLinePerFolder) {
+    const std::string other = home.Path() + "/archive";
+    fs::create_directories(other);
+    MakeSample("a.smp", "first");
+    if (GetParam().databaseFromBefore)
+        ListInAnEarlierProgram(Folder());
+    MakeSample("b.smp", "added since");
+    {
+        CSubsetFile file(nullptr, SpecOf(other + "/c.smp"), CHubKey{}, 2);
+        CPayloadItem item(kSample, "data of c.smp");
+        ASSERT_TRUE(file.WriteSubset(item));
+        file.SetAttribute(FATTR_APPNAME, Text("T410"));
+        ASSERT_TRUE(file.Commit());
+    }
+    const bool databaseBefore = fs::exists(PathOf("QVNDIR.DB3"));
+    CPermissionsBack dataBack(Folder());
+    CPermissionsBack otherBack(other);
+    fs::permissions(Folder(), fs::perms(0555));
+    fs::permissions(other, fs::perms(0555));
+
+    const int result = NSubsetFileTest::RunAsOtherUser(home.Path(), [&] {
+        messages.shown.clear();
+        for (int listing = 0; listing < 3; ++listing) {
+            if (List(Folder()) != std::vector<std::string>{"a.smp", "b.smp"})
+                return 1;
+            if (List(other) != std::vector<std::string>{"c.smp"})
+                return 2;
+        }
+        CFolderAttrCache* cache = catalogue.GetCache(Spec("b.smp"));
+        if (!cache || !cache->IsInMemory())
+            return 3;
+        if (catalogue.GetFileAttribute(Spec("b.smp"), FATTR_DESCRIPTION) != Text("added since"))
+            return 4;
+        {
+            CTestDoc sample(&catalogue, Spec("b.smp"), HUB_READ, kSample);
+            if (!sample.IsBound() || sample.payload != "data of b.smp")
+                return 5;
+        }
+        // No box; one line for each folder, with its reason.
+        if (ShownOtherThanLog() != 0 || messages.Count(UMK_LOG) != 2)
+            return 6;
+        const CStr reason = CStr(FormatFromResource(2494) % Spec("QVNDIR.DB3").GetDisplayPath() % EACCES %
+                                 FileErrorText(EACCES));
+        return messages.Saw(reason) ? 0 : 7;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(fs::exists(PathOf("QVNDIR.DB3")), databaseBefore);
+    EXPECT_FALSE(fs::exists(other + "/QVNDIR.DB3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, WriteProtectedFolderTest,
+                         ::testing::Values(SProtectedFolderCase{"NoDatabase", false},
+                                           SProtectedFolderCase{"DatabaseFromBefore", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- a full disk ---------------------------------------------------------------------------------
+
+// A small file system of its own over the data folder, so that a full disk is the real thing.
+class CSmallFileSystem {
+public:
+    explicit CSmallFileSystem(std::string at) : m_at(std::move(at)) {
+        m_mounted = ::mount("tmpfs", m_at.c_str(), "tmpfs", 0, "size=256k,mode=0755") == 0;
+    }
+    ~CSmallFileSystem() {
+        if (m_mounted)
+            ::umount2(m_at.c_str(), MNT_DETACH);
+    }
+    CSmallFileSystem(const CSmallFileSystem&) = delete;
+    CSmallFileSystem& operator=(const CSmallFileSystem&) = delete;
+
+    bool IsMounted() const { return m_mounted; }
+
+    // Writes a file until the file system takes no more; true when it ended full.
+    bool Fill() const {
+        const int fd = ::open((m_at + "/filler.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0)
+            return false;
+        const std::string block(4096, 'f');
+        ssize_t written = 0;
+        while ((written = ::write(fd, block.data(), block.size())) > 0) {
+        }
+        const int error = errno;
+        ::close(fd);
+        return written < 0 && error == ENOSPC;
+    }
+
+private:
+    std::string m_at;
+    bool m_mounted = false;
+};
+
+struct SFullDiskCase {
+    const char* name;
+    bool databaseFromBefore;
+};
+
+class FullDiskTest : public ProtectedFolderTest, public ::testing::WithParamInterface<SFullDiskCase> {};
+
+TEST_P(FullDiskTest, ListsAndOpensFromTheFilesAndSaysWhyOnce) {
+    CSmallFileSystem disk(Folder());
+    if (!disk.IsMounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    MakeSample("a.smp", "first");
+    if (GetParam().databaseFromBefore)
+        ListInAnEarlierProgram(Folder());
+    MakeSample("b.smp", "second");
+    MakeSample("c.smp", "third");
+    ASSERT_TRUE(disk.Fill());
+
+    for (int listing = 0; listing < 3; ++listing)
+        EXPECT_EQ(List(Folder()), (std::vector<std::string>{"a.smp", "b.smp", "c.smp"})) << listing;
+    EXPECT_EQ(catalogue.GetFileAttribute(Spec("c.smp"), FATTR_DESCRIPTION), Text("third"));
+    {
+        // Opened as the program opens a sample it may write: the full disk does not stop it.
+        CTestDoc sample(&catalogue, Spec("b.smp"), HUB_EXCLUSIVE, kSample);
+        EXPECT_TRUE(sample.IsBound()) << "error " << catalogue.GetLastError();
+        EXPECT_EQ(sample.payload, "data of b.smp");
+    }
+    EXPECT_EQ(ShownOtherThanLog(), 0);
+    ASSERT_EQ(messages.Count(UMK_LOG), 1);
+    EXPECT_TRUE(messages.Saw(CStr(FormatFromResource(2494) % Spec("QVNDIR.DB3").GetDisplayPath() % ENOSPC %
+                                  FileErrorText(ENOSPC))))
+        << messages.shown.front().second.GetNarrow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, FullDiskTest,
+                         ::testing::Values(SFullDiskCase{"NoDatabaseYet", false},
+                                           SFullDiskCase{"DatabaseFromBefore", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
