@@ -372,7 +372,10 @@ bool CAnalysisSamplesData::BrowseSamples(UINT i, bool allowSeveral) {
     CFileSpec proposed;
     proposed.SetFolder(dataFolder);
     proposed.SetFileName(kSampleMask);
-    OpenDocumentFile(proposed, m_fileType);
+    // A new name is proposed only where a new sample (one without data yet) may be chosen; a
+    // Browse for samples that hold data lists them and proposes none.
+    if ((m_acceptMask & SAMPLE_NO_DATA) != 0)
+        OpenDocumentFile(proposed, m_fileType);
 
     const FileTypeRecord* shared = FindFileTypeRecord(kSampleSelectorRecord);
     if (!shared)
