@@ -72,6 +72,10 @@ bool CControlGraphEdit::AttachFields() {
     // The base answers false when it has set the focus itself, which is no failure.
     const bool result = CMessageFormDlg::AttachFields();
     SetTitle(CStr(FormatFromResource(kIdsCaption) % static_cast<int>(m_slot + 1)));
+    // Entry 0 is "None"; a newcomer who finds nothing else learns here where variables come from
+    // rather than at the end of the report's settings.
+    if (CWnd* hint = GetDlgItem(kNoVariablesHint); hint && m_list->GetCount() > 1)
+        hint->ShowWindow(SW_HIDE);
     return result;
 }
 

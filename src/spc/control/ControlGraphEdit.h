@@ -13,6 +13,8 @@ class CControlGraphEdit : public CMessageFormDlg {
 public:
     static constexpr UINT kTemplateId = 1142;
     static constexpr int kVariableCombo = 1223;
+    // Shown only while the list holds no variable but "None": where variables are chosen.
+    static constexpr int kNoVariablesHint = 1224;
     static constexpr int kAxisBase = 1225;
     static constexpr int kFirstCenterButton = 1234;
     static constexpr int kCenterValueButton = 1236;

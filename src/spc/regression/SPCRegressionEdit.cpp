@@ -64,6 +64,9 @@ bool CSPCRegressionEdit::AttachFields() {
     CStr caption = m_report->GetVariableList().GetTitleText();
     caption += CStr(GetWindowText());
     SetTitle(caption);
+    // Entry 0 is "None": with nothing else to choose, the hint says where variables come from.
+    if (CWnd* hint = GetDlgItem(kNoVariablesHint); hint && m_report->GetVariableList().GetCount() > 1)
+        hint->ShowWindow(SW_HIDE);
     return result;
 }
 

@@ -15,6 +15,8 @@ public:
     static constexpr UINT kTemplateId = 1140;
     static constexpr std::array<int, 4> kAxisBases{1322, 1334, 1345, 1352};
     static constexpr int kLabelPoints = 1357;
+    // Shown only while the list holds no variable but "None": where variables are chosen.
+    static constexpr int kNoVariablesHint = 1276;
     static constexpr std::array<int, 4> kVariableCombos{1272, 1273, 1274, 1275};
     static constexpr UINT kIdsNoVariable = 2643;
     static constexpr UINT kIdsNoSample = 2644;

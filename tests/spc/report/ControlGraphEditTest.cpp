@@ -165,3 +165,33 @@ TEST(ControlGraphEditMatch, TheLastMatchingEntryOrNone) {
 }
 
 } // namespace
+
+// A list of no variable but "None" says where variables are chosen; a list with some does not.
+TEST_F(ControlGraphEditTest, AnEmptyVariableListSaysWhereVariablesAreChosen) {
+    struct Case {
+        bool withVariables;
+        bool hintShown;
+    };
+    for (const Case& c : {Case{false, true}, Case{true, false}}) {
+        CT3SPCVarList empty{nullptr, CFileSpec::NullSpec()};
+        CBaseSPCVarList& shown = c.withVariables ? static_cast<CBaseSPCVarList&>(list) : empty;
+        bool visible = !c.hintShown;
+        std::u16string text;
+        int entries = -1;
+        runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+            NPlatform::ActivateForTest(&dialog);
+            CWnd* hint = dialog.GetDlgItem(CControlGraphEdit::kNoVariablesHint);
+            visible = hint && hint->IsWindowVisible();
+            text = hint ? hint->GetWindowText() : std::u16string();
+            entries = dynamic_cast<CComboBox*>(dialog.GetDlgItem(CControlGraphEdit::kVariableCombo))->GetCount();
+            if (!c.withVariables)
+                EXPECT_TRUE(dialog.SaveImage(::testing::TempDir() + "spc_control_graph_no_variables.png"));
+            return IDCANCEL;
+        });
+        CControlGraph chart;
+        EXPECT_FALSE(chart.Edit(nullptr, &shown, 0));
+        EXPECT_EQ(visible, c.hintShown) << c.withVariables;
+        EXPECT_NE(text.find(u"SPC > Variables"), std::u16string::npos);
+        EXPECT_EQ(entries, c.withVariables ? 4 : 1);
+    }
+}

@@ -212,3 +212,28 @@ TEST_F(SPCRegressionEditTest, AStoredXTheListNoLongerHoldsIsRefusedUntilAnXIsCho
 }
 
 } // namespace
+
+// With no variable ticked the lists hold only "None", and the editor says where variables are
+// chosen; once some are, the hint is gone.
+TEST_F(SPCRegressionEditTest, AnEmptyVariableListSaysWhereVariablesAreChosen) {
+    auto emptyReport = std::make_unique<CSPCRegression>(
+        nullptr, CFileSpec::NullSpec(), std::make_unique<CT3SPCVarList>(nullptr, CFileSpec::NullSpec()), nullptr);
+    for (CSPCRegression* shown : {emptyReport.get(), report.get()}) {
+        const bool empty = shown == emptyReport.get();
+        bool visible = !empty;
+        std::u16string text;
+        runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+            NPlatform::ActivateForTest(&dialog);
+            CWnd* hint = dialog.GetDlgItem(E::kNoVariablesHint);
+            visible = hint && hint->IsWindowVisible();
+            text = hint ? hint->GetWindowText() : std::u16string();
+            if (empty)
+                EXPECT_TRUE(dialog.SaveImage(::testing::TempDir() + "spc_regression_no_variables.png"));
+            NPlatform::SimulateClick(dialog.GetDlgItem(IDCANCEL));
+            return IDCANCEL;
+        });
+        EXPECT_FALSE(shown->Edit(nullptr));
+        EXPECT_EQ(visible, empty);
+        EXPECT_NE(text.find(u"SPC > Variables"), std::u16string::npos);
+    }
+}
