@@ -18,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/format.hpp>
+
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -129,6 +132,34 @@ TEST_F(ServiceTestSlotTest, ANewNameMakesATestThatShowsItsOwnDefaults) {
     ASSERT_TRUE(made.FileExists());
     EXPECT_EQ(TextOf(kNameEdit), made.GetCompactPath(CAnalysisSamplesSubEditor::kNameChars));
     EXPECT_EQ(TextOf(kValueEdit), Text(std::to_string(CScrSampleInfo::kDefaultTestValue)));
+}
+
+// As File > Open: an empty file or another program's text under a test's name, chosen by its name,
+// is refused once, saying it is not this program's (the list hides them). A new name of another
+// type makes a test under the dialog's extension, which this Browse lists again, never a test named
+// as a sample.
+TEST_F(ServiceTestSlotTest, AFileThatIsNoTestIsRefusedOnceAndANewNameTakesTheTestsExtension) {
+    const CFileSpec empty = InServiceFolder("empty.SVT");
+    const CFileSpec text = InServiceFolder("notes.SVT");
+    std::ofstream(empty.GetLocalPath()).flush();
+    std::ofstream(text.GetLocalPath()) << "notes of the week\n";
+    Open();
+    NCatalogueTest::CMessageRecorder messages;
+    for (const CFileSpec& other : {empty, text}) {
+        messages.shown.clear();
+        Browse(other);
+        ASSERT_EQ(messages.shown.size(), 1u) << other.GetLocalPath();
+        EXPECT_EQ(messages.shown.front().second,
+                  CStr(FormatFromResource(3367) % other.GetCompactPath(54).ToWide()));
+        EXPECT_EQ(wizard->GetSamplesData()->GetTest(), nullptr);
+    }
+
+    const CFileSpec typed = InServiceFolder("Leak check.SMP");
+    const CFileSpec made = InServiceFolder("Leak check.SMP.SVT");
+    Browse(typed);
+    EXPECT_FALSE(typed.FileExists()) << "no test is made under a sample's name";
+    ASSERT_TRUE(made.FileExists());
+    EXPECT_EQ(wizard->GetSamplesData()->GetSlotFile(0), made);
 }
 
 } // namespace
