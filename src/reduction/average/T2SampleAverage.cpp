@@ -184,14 +184,7 @@ bool CT2SampleAverage::MakeAveragedSample(const CFileSpec& target) {
         return false;
     }
     sample->SetStatus(SAMPLE_HIGH_PRESSURE_DATA);
-    sample->GetSampleInfo()->GetMasses().sampleMass.SetValue(m_sampleMass);
-    // The reduction reads the assembly mass from the sample information: the mean goes there too,
-    // or the averaged sample would report the first source's.
-    sample->GetT2SampleInfo()->GetAssemblyMass().SetValue(m_assemblyMass);
-    if (pen) {
-        pen->m_assemblyMass.SetValue(m_assemblyMass);
-        pen->m_penVolume.SetValue(m_penVolume);
-    }
+    TakeMeans(*sample, target);
     CContainer* window = sample->OpenEditorFrame();
     if (!window) {
         created.reset();
@@ -205,9 +198,41 @@ bool CT2SampleAverage::MakeAveragedSample(const CFileSpec& target) {
     return true;
 }
 
+void CT2SampleAverage::TakeMeans(CT2Sample& sample, const CFileSpec& target) const {
+    CT2SampleInfo* info = sample.GetT2SampleInfo();
+    CSampleMass& masses = info->GetMasses();
+    masses.sampleMass.SetValue(m_means.sampleMass);
+    masses.tareMass.SetValue(m_means.tareMass);
+    masses.grossMass.SetValue(m_means.grossMass);
+    // The mercury mass is the filled assembly less the sample and the empty penetrometer: each of
+    // the three must be the mean of its own kind, or the densities come out of mixed masses.
+    info->GetAssemblyMass().SetValue(m_means.assemblyMass);
+    if (CT2PenetrometerProp* pen = sample.GetPenetrometerProp()) {
+        pen->m_assemblyMass.SetValue(m_means.penMass);
+        pen->m_penVolume.SetValue(m_means.penVolume);
+    }
+    // The settings came from the first source, its identity with them: the new sample is the one
+    // its own file names.
+    info->SetIdentText(1, target.GetName());
+}
+
+void CT2SampleAverage::AddToMeans(const CT2PreparedData& prepared) {
+    m_means.sampleMass += prepared.GetSampleMass().GetValue();
+    m_means.assemblyMass += prepared.GetAssemblyMass().GetValue();
+    if (const CT2PenetrometerProp* pen = prepared.GetPenetrometerProp()) {
+        m_means.penMass += pen->m_assemblyMass.GetValue();
+        m_means.penVolume += pen->m_penVolume.GetValue();
+    }
+    const CT2Sample* sample = prepared.GetSource().sample;
+    if (const CT2SampleInfo* info = sample ? sample->GetT2SampleInfo() : nullptr) {
+        m_means.tareMass += info->GetMasses().tareMass.GetValue();
+        m_means.grossMass += info->GetMasses().grossMass.GetValue();
+    }
+}
+
 bool CT2SampleAverage::PrepareSources() {
     m_reference = -1;
-    m_sampleMass = m_assemblyMass = m_penVolume = 0;
+    m_means = SMeans{};
     int usable = 0;
     for (int row = 0; row < kRows; ++row) {
         m_data[row] = SSourceData{};
@@ -224,17 +249,14 @@ bool CT2SampleAverage::PrepareSources() {
         m_data[row].mass = prepared->GetSampleMass().GetValue();
         if (m_reference < 0)
             m_reference = row;
-        m_sampleMass += m_data[row].mass;
-        m_assemblyMass += prepared->GetAssemblyMass().GetValue();
-        if (const CT2PenetrometerProp* pen = prepared->GetPenetrometerProp())
-            m_penVolume += pen->m_penVolume.GetValue();
+        AddToMeans(*prepared);
         ++usable;
     }
     if (usable == 0)
         return false;
-    m_sampleMass /= usable;
-    m_assemblyMass /= usable;
-    m_penVolume /= usable;
+    for (double* sum : {&m_means.sampleMass, &m_means.tareMass, &m_means.grossMass, &m_means.assemblyMass,
+                        &m_means.penMass, &m_means.penVolume})
+        *sum /= usable;
     return true;
 }
 

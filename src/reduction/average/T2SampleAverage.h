@@ -1,7 +1,9 @@
 #pragma once
 // Up to four analysed samples combined into one new sample whose intrusion and extrusion curves
-// are the mean of theirs, on the pressures of the first usable one; the masses and the
-// penetrometer volume are their means. The new sample opens untitled for the operator to save.
+// are the mean of theirs, on the pressures of the first usable one; each mass (the sample's, the
+// assembly's filled with mercury, the empty penetrometer's) and the penetrometer volume is the mean
+// of the same quantity of the sources, so the densities are those the mean masses give. The new
+// sample is identified by its own file's name and opens untitled for the operator to save.
 #include "core/numeric/InterpTable.h"
 #include "core/storage/FileSpec.h"
 #include "forms/views/MMFormDialog.h"
@@ -12,6 +14,7 @@
 class CIntrusionData;
 class CMMButtonField;
 class CMMTextEditField;
+class CT2Sample;
 class CT2PreparedData;
 
 class CT2SampleAverage : public CMMFormDialog {
@@ -38,13 +41,26 @@ public:
     const CFileSpec& GetSource(int row) const { return m_sources[row]; }
     bool HasSource() const;
 
+    // The means of the usable sources' masses and penetrometer volume.
+    struct SMeans {
+        double sampleMass = 0;
+        double tareMass = 0;
+        double grossMass = 0;
+        // The assembly filled with mercury, as weighed for the analysis.
+        double assemblyMass = 0;
+        // The empty penetrometer's own mass.
+        double penMass = 0;
+        double penVolume = 0;
+    };
+
     // Fills the target with the averaged sets; true when at least one set was written. The means
     // of the masses and the penetrometer volume are left in the dialog.
     bool Average(CIntrusionData& target);
     void SetScale(double scale) { m_scale = scale; }
-    double GetMeanSampleMass() const { return m_sampleMass; }
-    double GetMeanAssemblyMass() const { return m_assemblyMass; }
-    double GetMeanPenVolume() const { return m_penVolume; }
+    const SMeans& GetMeans() const { return m_means; }
+    double GetMeanSampleMass() const { return m_means.sampleMass; }
+    double GetMeanAssemblyMass() const { return m_means.assemblyMass; }
+    double GetMeanPenVolume() const { return m_means.penVolume; }
 
 private:
     struct SSourceData {
@@ -69,6 +85,8 @@ private:
     bool BuildSetTables(WORD set, SRange& range);
     bool AddAveragedPoint(CIntrusionData& target, double pressure, WORD index);
     bool MakeAveragedSample(const CFileSpec& target);
+    void AddToMeans(const CT2PreparedData& prepared);
+    void TakeMeans(CT2Sample& sample, const CFileSpec& target) const;
 
     std::array<CFileSpec, kRows> m_sources;
     std::array<CStr, kRows> m_sourceTexts;
@@ -77,9 +95,7 @@ private:
     std::array<SSourceData, kRows> m_data;
     int m_reference = -1;
     double m_scale = 1.0;
-    double m_sampleMass = 0;
-    double m_assemblyMass = 0;
-    double m_penVolume = 0;
+    SMeans m_means;
 };
 
 // Command 8000 of the main menu.

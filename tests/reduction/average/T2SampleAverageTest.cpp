@@ -23,6 +23,7 @@
 #include <boost/format.hpp>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -35,7 +36,16 @@ struct SOpened {
     WORD status = 0;
     WORD points = 0;
     double sampleMass = 0;
+    double assemblyMass = 0;
+    double penMass = 0;
+    double penVolume = 0;
+    CStr sampleId;
     CStr path;
+    // The reduction of the new sample, as its report computes it.
+    double bulkDensity = 0;
+    double apparentDensity = 0;
+    double porosity = 0;
+    bool negativeMercury = false;
 };
 SOpened g_opened;
 
@@ -45,9 +55,28 @@ CContainer* RecordOpened(CCoordSubset& object) {
     g_opened.status = sample.GetStatus();
     g_opened.points = sample.GetT2CollectedData()->GetIntrusionData().GetPointCount();
     g_opened.sampleMass = sample.GetT2SampleInfo()->GetMasses().sampleMass.GetValue();
+    g_opened.assemblyMass = sample.GetT2SampleInfo()->GetAssemblyMass().GetValue();
+    g_opened.penMass = sample.GetPenetrometerProp()->m_assemblyMass.GetValue();
+    g_opened.penVolume = sample.GetPenetrometerProp()->m_penVolume.GetValue();
+    g_opened.sampleId = sample.GetT2SampleInfo()->GetIdentText(1);
     g_opened.path = sample.GetFileSpec().GetPath();
+    CT2PreparedData reduced(MakePreparedSource(sample), nullptr);
+    reduced.Prepare();
+    g_opened.bulkDensity = reduced.GetBulkDensity();
+    g_opened.apparentDensity = reduced.GetApparentDensity();
+    g_opened.porosity = reduced.GetPorosity().GetValue();
+    g_opened.negativeMercury = reduced.HasNegativeMercuryMass();
     return nullptr;
 }
+
+// What a sample was weighed at: the sample, the assembly filled with mercury, the empty
+// penetrometer and its volume.
+struct SWeighing {
+    double sample = 0;
+    double assembly = 0;
+    double pen = 0;
+    double penVolume = 0;
+};
 
 class T2SampleAverageTest : public ::testing::Test {
 protected:
@@ -73,18 +102,31 @@ protected:
     // A saved sample whose sets are the given runs (rising pressures intrude, falling ones extrude).
     void MakeSample(const std::string& name, const std::vector<std::vector<SPoint>>& sets, double mass,
                     double assembly) {
+        MakeWeighedSample(name, sets, [&](const CT2Sample&) {
+            return SWeighing{mass, assembly,
+                             CT2PenetrometerProp(static_cast<Hub*>(nullptr)).m_assemblyMass.GetValue(),
+                             assembly / 10};
+        });
+    }
+    // The same with every mass given; the weighing may ask the sample (its mercury density).
+    void MakeWeighedSample(const std::string& name, const std::vector<std::vector<SPoint>>& sets,
+                           const std::function<SWeighing(const CT2Sample&)>& weigh) {
         std::unique_ptr<CCoordSubset> made =
             CreateCoordSubset(kSampleDocumentType, Spec(name), HUB_EXCLUSIVE, true);
         auto* sample = dynamic_cast<CT2Sample*>(made.get());
         ASSERT_TRUE(sample && sample->IsBound() && sample->IsComplete());
         sample->SetDefaults();
-        sample->GetT2SampleInfo()->GetMasses().sampleMass.SetValue(mass);
-        sample->GetT2SampleInfo()->GetAssemblyMass().SetValue(assembly);
+        // Each source identified as its own file.
+        sample->SetText(Spec(name).GetName());
+        const SWeighing weighing = weigh(*sample);
+        sample->GetT2SampleInfo()->GetMasses().sampleMass.SetValue(weighing.sample);
+        sample->GetT2SampleInfo()->GetAssemblyMass().SetValue(weighing.assembly);
         CT2PenetrometerProp& pen = *sample->GetPenetrometerProp();
         pen.m_constant.SetValue(10);
         pen.m_stemVolume.SetValue(2);
         pen.m_headPressure.SetValue(4);
-        pen.m_penVolume.SetValue(assembly / 10);
+        pen.m_assemblyMass.SetValue(weighing.pen);
+        pen.m_penVolume.SetValue(weighing.penVolume);
         pen.m_correctionType = CORRECTION_NONE;
         CIntrusionData& points = sample->GetT2CollectedData()->GetIntrusionData();
         for (const auto& set : sets) {
@@ -239,6 +281,85 @@ TEST_F(T2SampleAverageTest, OkMakesTheAveragedSampleAndLeavesNoFileWhenNoWindowT
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].second, CStr(FormatFromResource(CT2SampleAverage::kIdsNothingAveraged)));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()), {}), before);
+}
+
+// Two samples of known densities, weighed in penetrometers of their own: the averaged sample's
+// masses are the means of the same masses, and its densities and porosity are those the means
+// give, worked out here by hand. It is named and identified by its own file.
+TEST_F(T2SampleAverageTest, TheAveragedSampleHasTheDensitiesOfItsMeanMasses) {
+    struct SSource {
+        const char* name;
+        double sample;
+        double pen;
+        double penVolume;
+        double bulkDensity;
+        double volumePerGram;
+    };
+    const SSource sources[] = {{"dense.SMP", 2.5, 66.0, 5.9, 2.0142, 0.2},
+                               {"light.SMP", 1.0, 67.0, 6.1, 1.0483, 0.3}};
+    double mercuryDensity = 0;
+    SWeighing mean;
+    double meanBulkVolume = 0;
+    double meanIntruded = 0;
+    for (const SSource& source : sources) {
+        SBundle bundle;
+        bundle.totalVolume = source.volumePerGram;
+        bundle.sampleMass = source.sample;
+        bundle.lowPressure = 1;
+        bundle.highPressure = 30000;
+        SWeighing weighed;
+        ASSERT_NO_FATAL_FAILURE(
+            MakeWeighedSample(source.name, {bundle.Points(1.8e6)}, [&](const CT2Sample& sample) {
+                const CT2CollectedData& collected = *sample.GetT2CollectedData();
+                mercuryDensity = sample.GetAnalysisCond()
+                                     ->m_mercury
+                                     ->GetMercuryDensity(collected.IsTemperatureRecorded(),
+                                                         collected.GetMercuryTemperature())
+                                     .GetValue();
+                // The mercury fills the penetrometer around the sample's bulk volume.
+                const double mercury =
+                    (source.penVolume - source.sample / source.bulkDensity) * mercuryDensity;
+                weighed = SWeighing{source.sample, source.pen + source.sample + mercury, source.pen,
+                                    source.penVolume};
+                return weighed;
+            }));
+        auto prepared = Prepared(source.name);
+        ASSERT_TRUE(prepared);
+        ASSERT_NEAR(prepared->GetBulkDensity(), source.bulkDensity, 1e-9) << source.name;
+        mean.sample += weighed.sample / 2;
+        mean.assembly += weighed.assembly / 2;
+        mean.pen += weighed.pen / 2;
+        mean.penVolume += weighed.penVolume / 2;
+        meanBulkVolume += source.sample / source.bulkDensity / 2;
+        meanIntruded += prepared->GetTotalIntrusionVolume() * source.sample / 2;
+    }
+    ASSERT_GT(mercuryDensity, 13);
+
+    CT2SampleAverage dialog;
+    dialog.SetSource(0, Spec("dense.SMP"));
+    dialog.SetSource(1, Spec("light.SMP"));
+    ASSERT_TRUE(dialog.CanCloseWithOK());
+    ASSERT_EQ(g_opened.count, 1);
+    EXPECT_DOUBLE_EQ(g_opened.sampleMass, mean.sample);
+    EXPECT_DOUBLE_EQ(g_opened.assemblyMass, mean.assembly);
+    EXPECT_DOUBLE_EQ(g_opened.penMass, mean.pen) << "the empty penetrometer's mass";
+    EXPECT_DOUBLE_EQ(g_opened.penVolume, mean.penVolume);
+
+    // By hand: the mercury is the filled assembly less the sample and the empty penetrometer.
+    const double bulkVolume = mean.penVolume - (mean.assembly - mean.sample - mean.pen) / mercuryDensity;
+    EXPECT_NEAR(bulkVolume, meanBulkVolume, 1e-9);
+    const double bulk = mean.sample / bulkVolume;
+    const double apparent = mean.sample / (bulkVolume - meanIntruded);
+    EXPECT_FALSE(g_opened.negativeMercury);
+    EXPECT_NEAR(g_opened.bulkDensity, bulk, 1e-6 * bulk);
+    EXPECT_NEAR(g_opened.apparentDensity, apparent, 1e-4 * apparent);
+    EXPECT_NEAR(g_opened.porosity, (1 - bulk / apparent) * 100, 1e-2);
+    EXPECT_NEAR(bulk, 1.5944, 1e-4) << "between the sources' 2.0142 and 1.0483";
+
+    // The first source's settings, but the identity of the new file, not the first source's.
+    const CFileSpec made(g_opened.path);
+    EXPECT_EQ(g_opened.sampleId, made.GetName());
+    EXPECT_NE(g_opened.sampleId, Spec("dense.SMP").GetName()) << "not the first source's";
 }
 
 } // namespace
