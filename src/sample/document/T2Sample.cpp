@@ -222,7 +222,8 @@ void CT2Sample::OnEditorRefresh(HWND window, WORD flags) {
     CWnd* shown = window ? CWnd::FromHandle(window) : nullptr;
     if (shown)
         shown->ShowWindow(SW_HIDE);
-    m_collected->SetDefaults();
+    // A new kind of data starts without points, still in the penetrometer the lab chose.
+    m_collected->ClearMeasurements();
     if (flags & kResetToOnePoint)
         m_collected->ResetToSinglePoint();
     if (shown)

@@ -74,6 +74,10 @@ CT2CollectedData::~CT2CollectedData() {
 void CT2CollectedData::SetDefaults() {
     if (m_penetrometer)
         m_penetrometer->SetDefaults();
+    ClearMeasurements();
+}
+
+void CT2CollectedData::ClearMeasurements() {
     SetHeaderDefaults();
     m_lpSerial.Empty();
     m_hpSerial.Empty();

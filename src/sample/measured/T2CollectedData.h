@@ -53,7 +53,11 @@ public:
     bool ReloadFromFile(CSubsetFile* file) override;
 
     void Clear() override { SetDefaults(); }
+    // The penetrometer's defaults and no measurement.
     void SetDefaults();
+    // What runs or an import put here: the points, the units, ports and times of the runs. The
+    // penetrometer the sample is analysed in and the recorded temperature stay.
+    void ClearMeasurements();
     std::size_t GetSize() const override;
     BYTE GetVersion() const override { return 4; }
 
