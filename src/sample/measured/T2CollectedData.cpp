@@ -7,6 +7,7 @@
 #include "core/runtime/UserMessage.h"
 #include "core/storage/SubsetFile.h"
 #include "core/storage/SubsetOptions.h"
+#include "core/units/UnitFamilies.h"
 #include "forms/files/FileSelector.h"
 #include "forms/files/FileTypeTable.h"
 #include "link/DT2Pressure.h"
@@ -44,6 +45,15 @@ CStr FormatPointValue(const char* format, double value) {
     CStr text;
     text = buffer;
     return text;
+}
+
+// The point table writes each volume as the penetrometer gives it, in millilitres, whatever volume
+// unit the reports show: its head names that unit.
+CStr MillilitreLabel() {
+    constexpr short kMillilitres = 66;
+    CStr label;
+    Intrusion_T::Instance().GetUnitLabel(label, kMillilitres, 1);
+    return label;
 }
 
 CStr PortText(WORD port) {
@@ -325,7 +335,7 @@ CReportTypeData* CT2CollectedData::WriteTabularText(CReportTypeData* reportType,
     std::vector<std::pair<int, CStr>> heads;
     if (options.pointTable) {
         heads.emplace_back(0, CStr(CStr(kIdsPressureHead), CStr(CStr(u" "), pressureUnit)));
-        heads.emplace_back(1, CStr(CStr(kIdsVolumeHead), CStr(CStr(u" "), DIntrusionVol().GetUnitsLabel())));
+        heads.emplace_back(1, CStr(CStr(kIdsVolumeHead), CStr(CStr(u" "), MillilitreLabel())));
     }
     if (options.rawTable) {
         heads.emplace_back(rawFirst, CStr(CStr(kIdsRawPressureHead), CStr(CStr(u" "), pressureUnit)));
