@@ -33,14 +33,52 @@ bool InSingleRange(double value) {
            magnitude <= std::numeric_limits<float>::max();
 }
 
+// Whole below 2^53 (beyond it every double is whole).
+bool IsWhole(double value) {
+    constexpr double kExactWhole = 9007199254740992.0;
+    return std::fabs(value) < kExactWhole && value == std::trunc(value);
+}
+
+// Enough significant digits to tell every double from its neighbours.
+constexpr int kDoubleDigits = 17;
+// Enough to tell every single from its neighbours, whatever unit it is shown in.
+constexpr int kSingleDigits = 9;
+
+// The value to that many significant digits, rounded as printf rounds it (and so as the report's
+// texts are); empty when it cannot be written.
+std::string Rounded(double value, int digits) {
+    char text[48];
+    const auto written =
+        std::to_chars(std::begin(text), std::end(text), value, std::chars_format::scientific, digits - 1);
+    return written.ec == std::errc() ? std::string(text, written.ptr) : std::string();
+}
+
+// The significant digits of the shortest decimal that reads back as the single.
+int ShortestDigits(float single) {
+    char text[32];
+    const auto written =
+        std::to_chars(std::begin(text), std::end(text), single, std::chars_format::scientific);
+    if (written.ec != std::errc())
+        return kSingleDigits;
+    const char* const first = text;
+    const char* const exponent = std::find(first, static_cast<const char*>(written.ptr), 'e');
+    return static_cast<int>(std::count_if(first, exponent, [](char c) { return c >= '0' && c <= '9'; }));
+}
+
+// The cell shows what the value shows at every precision up to `digits` significant digits, so
+// that a report printing it to fewer digits prints both alike.
+bool RoundsAlike(double cell, double value, int digits) {
+    for (int n = 1; n <= digits; ++n) {
+        if (Rounded(cell, n) != Rounded(value, n))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 double CXlsTableWriter::CellNumber(double value) {
-    // Beyond 2^53 every double is whole.
-    constexpr double kExactWhole = 9007199254740992.0;
-    if (!InSingleRange(value))
-        return value;
-    if (std::fabs(value) < kExactWhole && value == std::trunc(value))
+    if (!InSingleRange(value) || IsWhole(value))
         return value;
     // A value a single cannot hold exactly was computed in double precision (statistics, limits,
     // fit coefficients, times): it keeps every digit.
@@ -50,14 +88,26 @@ double CXlsTableWriter::CellNumber(double value) {
 }
 
 double CXlsTableWriter::SingleCellNumber(double value) {
-    if (!InSingleRange(value))
+    // A whole number is all digits, and a report may print every one of them.
+    if (!InSingleRange(value) || IsWhole(value))
         return value;
-    char text[32];
-    const auto written = std::to_chars(std::begin(text), std::end(text), static_cast<float>(value));
-    double shortest = value;
-    if (written.ec != std::errc() || std::from_chars(text, written.ptr, shortest).ec != std::errc())
-        return value;
-    return shortest;
+    const float single = static_cast<float>(value);
+    // A single itself needs only the digits of its shortest decimal. A value converted from a single
+    // stored in another unit carries a single's digits in that unit, not in this one: it keeps all a
+    // single can need, and the conversion's noise beyond them goes. (A converted value that happens
+    // to be a single is taken for one: its shortest decimal still holds a single's precision here.)
+    const bool isSingle = static_cast<double>(single) == value;
+    for (int digits = isSingle ? ShortestDigits(single) : kSingleDigits; digits < kDoubleDigits; ++digits) {
+        // A decimal that ends on a 5 (9.042105) may round the other way than the value at a
+        // coarser precision (9.04211): such a cell takes a digit more.
+        const std::string text = Rounded(value, digits);
+        double cell = value;
+        if (text.empty() || std::from_chars(text.data(), text.data() + text.size(), cell).ec != std::errc())
+            return value;
+        if (RoundsAlike(cell, value, isSingle ? digits : kSingleDigits))
+            return cell;
+    }
+    return value;
 }
 
 void CXlsTableWriter::SetNumber(std::int64_t row, std::int64_t column, double value, bool singlePrecision) {

@@ -39,15 +39,19 @@ public:
     const YExcel::CWorkbook& GetWorkbook() const { return m_workbook; }
 
     // A value a single holds exactly came from single-precision data, and its last double digits
-    // are noise (0.10000000149011612 for a stored 0.1): it becomes the shortest decimal that reads
-    // back as that single, as a double. Any other value was computed in double precision and stays
-    // as it is, every digit kept; so do whole numbers and values a single cannot hold (too large,
-    // too small, not finite).
+    // are noise (0.10000000149011612 for a stored 0.1): it becomes the decimal the single reads as
+    // (see SingleCellNumber), as a double. Any other value was computed in double precision and
+    // stays as it is, every digit kept; so do whole numbers and values a single cannot hold (too
+    // large, too small, not finite).
     static double CellNumber(double value);
-    // A value taken from a single and converted in double (a diameter stored in one unit and
-    // shown in nm: 663.7082031250001) carries the conversion's noise beyond a single's digits,
-    // and need not be a single itself: it becomes the shortest decimal that reads back as the
-    // single nearest to it (663.7082), as a double. Values a single cannot hold stay as they are.
+    // A number taken from a single, perhaps converted in double to the unit the report shows (a
+    // diameter stored in angstroms and shown in nm: 361727.07500000001): the shortest decimal of
+    // the single itself, or, converted, the value to the nine digits a single can carry in any
+    // unit (361727.075), so that the conversion's noise goes and none of the stored digits. Either
+    // takes more digits where it would round otherwise than the value at a coarser precision
+    // (9.042105 for 9.0421052, which the report prints as 9.04211): printed to any precision the
+    // report prints it, the cell reads as the report does. Whole numbers and values a single
+    // cannot hold stay as they are.
     static double SingleCellNumber(double value);
 
     // IXlsCellSink, for the items' WriteXls.

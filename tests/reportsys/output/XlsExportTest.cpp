@@ -14,6 +14,7 @@
 #include "ReportTestSupport.h"
 #include "XlsRecorder.h"
 #include "app/MessageRecorder.h"
+#include "support/PrintedNumbers.h"
 #include "support/XlsReaders.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <iomanip>
 #include <limits>
 #include <random>
 #include <sys/resource.h>
@@ -235,83 +237,93 @@ TEST(XlsCellNumber, ShortestDecimalInTheValuesOwnPrecision) {
     EXPECT_TRUE(std::isnan(CXlsTableWriter::CellNumber(std::numeric_limits<double>::quiet_NaN())));
 }
 
-// Pore diameters stored as singles in angstroms and shown in nm (times 0.1, in double) carry the
-// conversion's noise in their last digits. Written as converted singles, each cell gets the
-// shortest decimal of the single nearest it; written as plain numbers, every digit stays.
-TEST(XlsCellNumber, ConvertedSinglesWriteTheShortestDecimalOfTheirSingle) {
-    const struct {
-        float stored;
-        double factor;
-        double noisy;
-        double written;
-    } cases[] = {
-        {6637.082f, 0.1, 663.7082031250001, 663.7082},
-        {241151.39f, 0.1, 24115.139062500002, 24115.139},
-        {18086354.0f, 0.1, 1808635.4000000001, 1808635.4},
-        {0.1f, 1.0, 0.10000000149011612, 0.1},
-        {-0.2f, 1.0, -0.20000000298023224, -0.2},
-        // A pressure stored in psia and shown in MPa.
-        {56234.13f, 0.006894757293168361, 387.7206704013369, 387.72067},
-        {0.0f, 0.1, 0.0, 0.0},
-        {1.0e-30f, 1.0e-15, 1.000000003171077e-45, 1.000000003171077e-45},
-    };
-    for (const auto& c : cases) {
-        const double value = static_cast<double>(c.stored) * c.factor;
-        EXPECT_EQ(value, c.noisy) << std::hexfloat << value;
-        EXPECT_EQ(CXlsTableWriter::SingleCellNumber(value), c.written) << std::hexfloat << value;
-    }
-    // Too large for a single, or not a number: written as they are.
-    EXPECT_EQ(CXlsTableWriter::SingleCellNumber(1.0e300), 1.0e300);
-    EXPECT_TRUE(std::isnan(CXlsTableWriter::SingleCellNumber(std::numeric_limits<double>::quiet_NaN())));
-    // A number the export is not told came from a single is a double and keeps every digit.
-    for (const double value : {663.7082031250001, 24115.139062500002, 1808635.4000000001})
-        EXPECT_EQ(CXlsTableWriter::CellNumber(value), value) << std::hexfloat << value;
+// A column of singles, each stored in its own unit and shown in the column's, printed to the
+// column's decimals.
+struct SSingleColumn {
+    const char16_t* caption;
+    double factor; // stored unit to the unit shown
+    int decimals;
+    std::vector<float> stored;
+};
+
+// Singles spread over decades (log-uniform from low to high), drawn from a fixed seed.
+std::vector<float> Spread(std::mt19937& random, double low, double high, int count) {
+    std::uniform_real_distribution<double> exponent(std::log10(low), std::log10(high));
+    std::vector<float> values;
+    for (int i = 0; i < count; ++i)
+        values.push_back(static_cast<float>(std::pow(10.0, exponent(random))));
+    return values;
 }
 
-// Columns that hold converted singles, in a table and in a graph's curve, read back by an
-// independent reader as the shortest decimal of their singles; double columns beside them keep
-// every digit.
-TEST_F(XlsExportTest, ConvertedSinglesReadBackWithoutTheConversionsNoise) {
+// Tables of singles as the porosimetry report holds them (pore diameters stored in angstroms and
+// shown in nm to two decimals, pressures stored in psia and shown in MPa, volumes shown in the unit
+// they are stored in), saved as text and as a workbook: every cell that an independent reader finds
+// in the workbook prints, to the decimals of the text export, what the text export prints. The
+// cells keep a single's precision, without the noise of the conversion.
+TEST_F(XlsExportTest, SinglesReadBackAsTheTextExportPrintsThem) {
     if (!HaveXlrd())
         GTEST_SKIP() << "python3-xlrd is needed to read the workbook back";
-    const double diameters[] = {static_cast<double>(6637.082f) * 0.1, static_cast<double>(241151.39f) * 0.1,
-                                static_cast<double>(18086354.0f) * 0.1};
-    CReportTypeData* type = model.AddReportType(CStr(u"Tabular"));
+    std::mt19937 random(113);
+    std::vector<SSingleColumn> columns{
+        {u"Diameter nm", 0.1, 2, Spread(random, 30.0, 4.0e7, 1500)},
+        {u"Pressure MPa", 0.006894757293168361, 4, Spread(random, 0.1, 61000.0, 1500)},
+        {u"Volume mL/g", 1.0, 4, Spread(random, 1.0e-4, 2.0, 1500)},
+        {u"Percent", 1.0, 5, Spread(random, 1.0e-3, 100.0, 1500)},
+    };
+    // Where the spreadsheet and the report differed: 361727.075 nm printed as 361727.08 (a single
+    // in nm holds 361727.06); 0.12345 printed as 0.1235 (its shortest decimal rounds to 0.1234).
+    const float known[][2] = {
+        {3617270.75f, 6637.082f}, {56234.13f, 14.7f}, {0.12345f, 0.5f}, {9.0421052f, 50.0f}};
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        columns[c].stored.insert(columns[c].stored.end(), std::begin(known[c]), std::end(known[c]));
+    CReportTypeData* type = model.AddReportType(CStr(u"Singles"));
     CReportTableData* table = type->AddTable();
     table->SetRect(CRect(75, 100, 775, 200), false);
     table->SetShowTitle(false);
-    table->SetShowHeader(false);
-    CDataSetColumn* singles = model.NewColumn();
-    singles->SetNumbers(diameters, 3);
-    singles->SetSinglePrecision(true);
-    table->AddColumn(0, CStr(u"Diameter"), singles);
-    CDataSetColumn* doubles = model.NewColumn();
-    doubles->SetNumbers(diameters, 3);
-    table->AddColumn(1, CStr(u"Computed"), doubles);
-    CReportGraphData* graph = type->AddGraph();
-    graph->SetRect(CRect(75, 300, 775, 600), false);
-    CDataSetColumn* x = model.NewColumn();
-    x->SetNumbers(diameters, 2);
-    x->SetSinglePrecision(true);
-    CDataSetColumn* y = model.NewColumn();
-    const double fitted[] = {0.123456789012, 46000.123456789};
-    y->SetNumbers(fitted, 2);
-    graph->AddCurve(CStr(u"c"), x, 1, y, 2, nullptr, 0);
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        std::vector<double> shown;
+        for (const float value : columns[c].stored)
+            shown.push_back(static_cast<double>(value) * columns[c].factor);
+        CDataSetColumn* values = model.NewColumn();
+        values->SetNumbers(shown.data(), static_cast<int>(shown.size()));
+        values->SetSinglePrecision(true);
+        STableColumnInfo* info = table->AddColumn(static_cast<int>(c), CStr(columns[c].caption), values);
+        CReportTableData::ApplyColumnFormat(info, SNumberFormat{0, columns[c].decimals, NUMBER_FIXED});
+    }
+    ASSERT_TRUE(view->ExportReportTypesToText(CFileSpec(CStr(Utf16(Local("singles.txt")))), Names(model)));
+    ASSERT_TRUE(Export(Local("singles.xls")));
 
-    ASSERT_TRUE(Export(Local("diameters.xls")));
-    const auto book = NXlsReaders::ReadWithXlrd(Local("diameters.xls"));
+    const std::vector<std::string> printed =
+        NPrintedNumbers::DecimalNumbers(NPrintedNumbers::Utf16Ascii(ReadWholeFile(Local("singles.txt"))));
+    const auto book = NXlsReaders::ReadWithXlrd(Local("singles.xls"));
     ASSERT_TRUE(book.ok) << book.error;
-    std::vector<double> numbers;
+    std::vector<std::pair<std::pair<int, int>, double>> cells;
     for (const auto& [cell, value] : book.cells) {
         if (const auto* number = std::get_if<double>(&value))
-            numbers.push_back(*number);
+            cells.emplace_back(cell, *number);
     }
-    std::sort(numbers.begin(), numbers.end());
-    std::vector<double> expected{663.7082,           24115.139,          1808635.4, 663.7082031250001,
-                                 24115.139062500002, 1808635.4000000001, 663.7082,  24115.139,
-                                 0.123456789012,     46000.123456789};
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(numbers, expected);
+    const std::size_t rows = columns[0].stored.size();
+    ASSERT_EQ(cells.size(), rows * columns.size());
+    ASSERT_EQ(printed.size(), cells.size());
+    int differing = 0;
+    int denoised = 0;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const auto [row, column] = cells[i].first;
+        const double cell = cells[i].second;
+        const SSingleColumn& source = columns[static_cast<std::size_t>(column)];
+        const float stored = source.stored[static_cast<std::size_t>(row - cells.front().first.first)];
+        if (NPrintedNumbers::PrintedLike(cell, printed[i]) != printed[i] && ++differing <= 10)
+            ADD_FAILURE() << "row " << row << ", column " << column << ": the text prints " << printed[i]
+                          << ", the workbook holds " << std::setprecision(17) << cell;
+        // Within a single's precision of the value shown: no digit the single carries is lost.
+        const double shown = static_cast<double>(stored) * source.factor;
+        const float near = static_cast<float>(shown);
+        const double spacing = std::nextafter(near, std::numeric_limits<float>::infinity()) - near;
+        EXPECT_LE(std::fabs(cell - shown), spacing) << std::setprecision(17) << cell << " for " << shown;
+        denoised += cell != shown ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(denoised, 0) << "the conversion's noise is not written";
 }
 
 // A report type with its header, a text block and a table of single- and double-precision
