@@ -2,9 +2,13 @@
 
 #include "platform/window/WndNative.h"
 
+#include <QApplication>
+#include <QByteArray>
+#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
@@ -13,6 +17,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
+#include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -43,76 +49,131 @@ std::u16string ToU16(const QString& text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
-// The picture of an image format at its own size (none when it cannot be loaded).
-QSize NaturalSize(QTextDocument& document, const QTextImageFormat& image) {
-    const QVariant resource = document.resource(QTextDocument::ImageResource, QUrl(image.name()));
+QImage PictureOf(const QVariant& resource) {
     if (resource.canConvert<QImage>())
-        return resource.value<QImage>().size();
-    return resource.canConvert<QPixmap>() ? resource.value<QPixmap>().size() : QSize();
+        return resource.value<QImage>();
+    if (resource.canConvert<QPixmap>())
+        return resource.value<QPixmap>().toImage();
+    return resource.typeId() == QMetaType::QByteArray ? QImage::fromData(resource.toByteArray()) : QImage();
+}
+
+// Escape and Ctrl+W close the window: without a window manager it has no title bar to close it by.
+bool IsCloseKey(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (key.key() == Qt::Key_Escape)
+        return modifiers == Qt::NoModifier;
+    return key.key() == Qt::Key_W && modifiers == Qt::ControlModifier;
 }
 
 // Pictures wider than the page (a screenshot of the whole screen) are drawn at the page's width,
-// so that the text beside them needs no sideways scrolling.
-void FitPictures(QTextBrowser& browser) {
-    QTextDocument& document = *browser.document();
-    const qreal width = browser.viewport()->width() - 2 * document.documentMargin() - kPictureMargin;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.isValid() || !fragment.charFormat().isImageFormat())
-                continue;
-            QTextImageFormat image = fragment.charFormat().toImageFormat();
-            const QSize natural = NaturalSize(document, image);
-            if (natural.isEmpty() || width <= 0 || natural.width() <= width)
-                continue;
-            image.setWidth(width);
-            image.setHeight(width * natural.height() / natural.width());
-            QTextCursor cursor(&document);
-            cursor.setPosition(fragment.position());
-            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-            cursor.setCharFormat(image);
+// so that the text beside them needs no sideways scrolling. They are fitted as they load, before
+// the page is laid out: a picture resized afterwards would move every line below it, and a link
+// would no longer land on its heading.
+class CHelpBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+    QVariant loadResource(int type, const QUrl& name) override {
+        const QVariant loaded = QTextBrowser::loadResource(type, name);
+        if (type != QTextDocument::ImageResource)
+            return loaded;
+        const QImage picture = PictureOf(loaded);
+        const qreal width = viewport()->width() - 2 * document()->documentMargin() - kPictureMargin;
+        if (picture.isNull() || width <= 0 || picture.width() <= width)
+            return loaded;
+        return picture.scaledToWidth(static_cast<int>(width), Qt::SmoothTransformation);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* key) override {
+        // Left to the window, which closes.
+        if (IsCloseKey(*key)) {
+            key->ignore();
+            return;
         }
+        QTextBrowser::keyPressEvent(key);
     }
-}
+};
 
-// The window's title: the page's own, else its file name.
-void ShowTitle(QTextBrowser& browser, const QUrl& page) {
-    const QString title = browser.documentTitle();
-    browser.setWindowTitle(title.isEmpty() ? QFileInfo(page.toLocalFile()).fileName() : title);
-}
+class CHelpFrame : public QWidget {
+public:
+    CHelpFrame() {
+        setObjectName(QStringLiteral("helpWindow"));
+        auto* layout = new QVBoxLayout(this);
+        browser = new CHelpBrowser(this);
+        // Pages beside the help page open here; web addresses in the desktop's browser.
+        browser->setOpenLinks(true);
+        browser->setOpenExternalLinks(true);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, this, &QWidget::close);
+        layout->addWidget(browser);
+        layout->addWidget(buttons);
+        QObject::connect(browser, &QTextBrowser::sourceChanged, this,
+                         [this](const QUrl& page) { ShowTitle(page); });
+        // The window the user turns to comes over the help, also without a window manager to raise
+        // it; the dialog the help was asked for from keeps it beside itself.
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+            const QWindow* own = windowHandle();
+            if (focus && isVisible() && own && focus != own && focus != own->transientParent())
+                lower();
+        });
+        resize(FirstSize(*this));
+        browser->setFocus();
+    }
 
-QTextBrowser* MakeBrowser(QWidget* owner) {
-    auto* browser = new QTextBrowser(owner);
-    browser->setWindowFlags(Qt::Window);
-    browser->setObjectName(QStringLiteral("helpWindow"));
-    // Pages beside the help page open here; web addresses in the desktop's browser.
-    browser->setOpenLinks(true);
-    browser->setOpenExternalLinks(true);
-    QObject::connect(browser, &QTextBrowser::sourceChanged, browser, [browser](const QUrl& page) {
-        ShowTitle(*browser, page);
-        FitPictures(*browser);
-    });
-    browser->resize(FirstSize(*browser));
+    CHelpBrowser* browser = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* key) override {
+        if (IsCloseKey(*key)) {
+            close();
+            return;
+        }
+        QWidget::keyPressEvent(key);
+    }
+
+private:
+    // The window's title: the page's own, else its file name.
+    void ShowTitle(const QUrl& page) {
+        const QString title = browser->documentTitle();
+        setWindowTitle(title.isEmpty() ? QFileInfo(page.toLocalFile()).fileName() : title);
+    }
+};
+
+// A window of its own rather than one kept over the main window, so that the windows the user
+// opens later come over it. It goes with its owner all the same.
+CHelpFrame* MakeFrame(QWidget* owner) {
+    auto* frame = new CHelpFrame;
+    if (!owner)
+        return frame;
+    QObject::connect(owner, &QObject::destroyed, frame, [frame] { delete frame; });
     // Over the middle of its owner, so that it does not start on the owner's menu bar.
-    if (owner) {
-        QRect place = browser->geometry();
-        place.moveCenter(owner->geometry().center());
-        browser->move(std::max(0, place.left()), std::max(0, place.top()));
-    }
-    return browser;
+    QRect place = frame->geometry();
+    place.moveCenter(owner->geometry().center());
+    frame->move(std::max(0, place.left()), std::max(0, place.top()));
+    return frame;
+}
+
+// Help asked for from a modal dialog is read beside it: the dialog does not block a window that
+// belongs to it.
+void BelongToModalDialog(QWidget& frame) {
+    const QWidget* modal = QApplication::activeModalWidget();
+    frame.winId();
+    if (QWindow* window = frame.windowHandle())
+        window->setTransientParent(modal ? modal->windowHandle() : nullptr);
 }
 
 } // namespace
 
 struct CHelpWindow::SImpl {
     QPointer<QWidget> owner;
-    // The toolkit deletes the browser with its owner; the pointer then turns null.
-    QPointer<QTextBrowser> browser;
+    // Deleted with its owner; the pointer then turns null.
+    QPointer<CHelpFrame> frame;
 
-    QTextBrowser& Browser() {
-        if (!browser)
-            browser = MakeBrowser(owner);
-        return *browser;
+    CHelpFrame& Frame() {
+        if (!frame)
+            frame = MakeFrame(owner);
+        return *frame;
     }
 };
 
@@ -121,41 +182,52 @@ CHelpWindow::CHelpWindow(CWnd* owner) : m_impl(std::make_unique<SImpl>()) {
 }
 
 CHelpWindow::~CHelpWindow() {
-    delete m_impl->browser.data();
+    delete m_impl->frame.data();
 }
 
 bool CHelpWindow::ShowPage(const std::string& path) {
     const QFileInfo page(QString::fromStdString(path));
     if (!page.isFile() || !page.isReadable())
         return false;
-    QTextBrowser& browser = m_impl->Browser();
+    CHelpFrame& frame = m_impl->Frame();
+    BelongToModalDialog(frame);
+    // Shown first, so that the pictures of the page fit the page's width as they load.
+    frame.show();
+    QTextBrowser& browser = *frame.browser;
     const QUrl url = QUrl::fromLocalFile(page.absoluteFilePath());
     if (browser.source() == url)
         browser.reload();
     else
         browser.setSource(url);
     browser.moveCursor(QTextCursor::Start);
-    browser.show();
-    FitPictures(browser);
-    browser.raise();
-    browser.activateWindow();
+    browser.setFocus();
+    frame.raise();
+    frame.activateWindow();
     return true;
 }
 
 bool CHelpWindow::IsShown() const {
-    return m_impl->browser && m_impl->browser->isVisible();
+    return m_impl->frame && m_impl->frame->isVisible();
 }
 
 std::u16string CHelpWindow::GetText() const {
-    return m_impl->browser ? ToU16(m_impl->browser->toPlainText()) : std::u16string();
+    return m_impl->frame ? ToU16(m_impl->frame->browser->toPlainText()) : std::u16string();
 }
 
 std::string CHelpWindow::GetPagePath() const {
-    return m_impl->browser ? m_impl->browser->source().toLocalFile().toStdString() : std::string();
+    return m_impl->frame ? m_impl->frame->browser->source().toLocalFile().toStdString() : std::string();
 }
 
 std::u16string CHelpWindow::GetTitle() const {
-    return m_impl->browser ? ToU16(m_impl->browser->windowTitle()) : std::u16string();
+    return m_impl->frame ? ToU16(m_impl->frame->windowTitle()) : std::u16string();
+}
+
+std::u16string CHelpWindow::GetTopLine() const {
+    if (!m_impl->frame)
+        return {};
+    const QTextBrowser& browser = *m_impl->frame->browser;
+    const QTextCursor top = browser.cursorForPosition(QPoint(browser.viewport()->width() / 2, 1));
+    return ToU16(top.block().text());
 }
 
 } // namespace NPlatform

@@ -4,7 +4,9 @@
 // has a browser or an opener for HTML files. Links within the page and to pages beside it are
 // followed in the window; web addresses go to the desktop's browser.
 //
-// The window stays over the window that owns it and goes with it; it is not modal.
+// The window goes with the window that owns it but is not kept over it: a window the user turns to
+// comes over the help. It is not modal, closes by Escape, Ctrl+W and its Close button, and help
+// asked for from a modal dialog can be read and closed while the dialog stays open.
 #include <memory>
 #include <string>
 
@@ -30,6 +32,8 @@ public:
     std::u16string GetText() const;
     std::string GetPagePath() const;
     std::u16string GetTitle() const;
+    // The line at the top of the window's page area (a heading a link landed on, say).
+    std::u16string GetTopLine() const;
 
 private:
     struct SImpl;

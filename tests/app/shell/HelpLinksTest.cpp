@@ -75,6 +75,15 @@ protected:
         std::filesystem::copy_file(HGPORO_HELP_PAGE_FILE, HomeFile("hgporo-help.html"),
                                    std::filesystem::copy_options::overwrite_existing);
     }
+    // With the picture the build puts beside it.
+    void InstallHelpPageWithPicture() const {
+        InstallHelpPage();
+        const std::filesystem::path picture =
+            std::filesystem::path(HGPORO_HELP_PAGE_FILE).parent_path() / "first-start.png";
+        ASSERT_TRUE(std::filesystem::exists(picture)) << picture;
+        std::filesystem::copy_file(picture, HomeFile("first-start.png"),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
     std::u16string HelpText() const {
         const NPlatform::CHelpWindow* help = frame->GetHelpWindow();
         return help ? help->GetText() : std::u16string();
@@ -241,6 +250,25 @@ TEST_F(HelpLinksTest, AManualNextToTheProgramShowsInTheHelpWindowForManualAndF1)
     EXPECT_EQ(HelpText(), u"Our own procedures.");
     EXPECT_EQ(frame->GetHelpWindow()->GetTitle(), u"Lab manual");
     EXPECT_TRUE(opener.opened.empty());
+}
+
+// The guide's contents links, reached by Tab and followed by Return, show their heading at the
+// top of the help window, those below the guide's picture too.
+TEST_F(HelpLinksTest, TheGuidesContentsLinksLandOnTheirHeadings) {
+    InstallHelpPageWithPicture();
+    StartFrame();
+    const std::vector<std::pair<int, std::u16string>> links{
+        {1, u"First start"}, {5, u"Service mode"}, {6, u"Where files go"}, {8, u"What each part does"}};
+    for (const auto& [tabs, heading] : links) {
+        Command(CMainFrameBase::kHelpFileCommand);
+        ASSERT_NE(frame->GetHelpWindow(), nullptr);
+        NPlatform::ProcessUiEvents();
+        for (int tab = 0; tab < tabs; ++tab)
+            NPlatform::SimulateKey(VK_TAB);
+        NPlatform::SimulateKey(VK_RETURN);
+        EXPECT_EQ(frame->GetHelpWindow()->GetTopLine(), heading) << tabs;
+    }
+    EXPECT_TRUE(messages.messages.empty());
 }
 
 TEST_F(HelpLinksTest, AHelpPageThatCannotBeReadIsNamedInAMessage) {

@@ -1,21 +1,66 @@
 // The program's help window: a local page shown with its title and text, a page that cannot be
-// read leaving the window as it was, a page shown again after the user closed the window, and an
-// owner window that goes before the help window does.
+// read leaving the window as it was, a page shown again after the user closed the window, an
+// owner window that goes before the help window does, contents links that land on their
+// headings below a wide picture, the ways to close the window without a window manager, and help
+// read beside the modal dialog it was asked for from.
 #include "platform/window/HelpWindow.h"
 #include "platform/runtime/MessageLoop.h"
+#include "platform/window/Dialog.h"
+#include "platform/window/SimulatedInput.h"
 #include "platform/window/Wnd.h"
 #include "support/TempHome.h"
 
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 void WritePage(const std::string& path, const std::string& html) {
     std::ofstream(path, std::ios::binary) << html;
+}
+
+// The shown help window (null when none is shown).
+QWidget* HelpWidget() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QStringLiteral("helpWindow") && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+// A left click in the middle of the widget, as the toolkit delivers one.
+void ClickOn(QWidget& widget) {
+    const QPointF middle(widget.width() / 2.0, widget.height() / 2.0);
+    const QPointF global = widget.mapToGlobal(middle);
+    QMouseEvent press(QEvent::MouseButtonPress, middle, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, middle, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(&widget, &release);
+    NPlatform::ProcessUiEvents();
+}
+
+QPushButton* CloseButtonOf(QWidget& window) {
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("Close") && button->isVisible())
+            return button;
+    }
+    return nullptr;
 }
 
 class HelpWindowTest : public testing::Test {
@@ -34,6 +79,23 @@ protected:
         NPlatform::PumpMessages();
     }
     std::string Page(const std::string& name) const { return home.Path() + "/" + name; }
+    // A contents line of links, then a picture wider than any screen, then the sections, each
+    // long enough that the next heading is out of sight.
+    void WriteSectionsPage() const {
+        QImage picture(3000, 2000, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        ASSERT_TRUE(picture.save(QString::fromStdString(Page("screen.png"))));
+        std::string html = "<html><body><h1>Guide</h1><p>";
+        for (const char* section : {"first", "second", "third", "fourth"})
+            html += std::string("<a href=\"#") + section + "\">" + section + "</a> ";
+        html += "</p><p><img src=\"screen.png\"></p>";
+        for (const char* section : {"first", "second", "third", "fourth"}) {
+            html += std::string("<h2 id=\"") + section + "\">The " + section + " part</h2>";
+            for (int line = 0; line < 60; ++line)
+                html += "<p>A line of the " + std::string(section) + " part.</p>";
+        }
+        WritePage(Page("sections.html"), html + "</body></html>");
+    }
 
     CTempHome home;
     CWnd owner;
@@ -83,6 +145,110 @@ TEST_F(HelpWindowTest, TheHelpWindowGoesWithItsOwner) {
     NPlatform::PumpMessages();
     EXPECT_FALSE(help.IsShown());
     EXPECT_TRUE(help.GetText().empty());
+}
+
+// A contents link (reached by Tab, followed by Return) shows its section's heading at the top of
+// the window, also below a picture that is drawn narrower than it is.
+TEST_F(HelpWindowTest, AContentsLinkLandsOnItsHeading) {
+    WriteSectionsPage();
+    NPlatform::CHelpWindow help(&owner);
+    const std::vector<std::pair<int, std::u16string>> links{
+        {1, u"The first part"}, {2, u"The second part"}, {3, u"The third part"}, {4, u"The fourth part"}};
+    for (const auto& [tabs, heading] : links) {
+        ASSERT_TRUE(help.ShowPage(Page("sections.html")));
+        NPlatform::ProcessUiEvents();
+        EXPECT_EQ(help.GetTopLine(), u"Guide") << "a page shows from its top";
+        auto* page = HelpWidget() ? HelpWidget()->findChild<QTextBrowser*>() : nullptr;
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->horizontalScrollBar()->maximum(), 0) << "the picture is drawn at the page's width";
+        for (int tab = 0; tab < tabs; ++tab)
+            NPlatform::SimulateKey(VK_TAB);
+        NPlatform::SimulateKey(VK_RETURN);
+        EXPECT_EQ(help.GetTopLine(), heading) << tabs;
+    }
+}
+
+// Without a window manager there is no title bar to close the window by: Escape, Ctrl+W and the
+// window's own Close button close it, and it shows again when asked for.
+TEST_F(HelpWindowTest, EscapeCtrlWAndTheCloseButtonCloseTheWindow) {
+    NPlatform::CHelpWindow help(&owner);
+    const std::vector<std::pair<std::string, std::function<void()>>> ways{
+        {"Escape", [] { NPlatform::SimulateKey(VK_ESCAPE); }},
+        {"Ctrl+W", [] { NPlatform::SimulateKey('W', false, true); }},
+        {"Close button",
+         [] {
+             QPushButton* close = HelpWidget() ? CloseButtonOf(*HelpWidget()) : nullptr;
+             ASSERT_NE(close, nullptr);
+             ClickOn(*close);
+         }},
+    };
+    for (const auto& [name, closeIt] : ways) {
+        ASSERT_TRUE(help.ShowPage(Page("guide.html"))) << name;
+        NPlatform::ProcessUiEvents();
+        ASSERT_TRUE(help.IsShown()) << name;
+        closeIt();
+        EXPECT_FALSE(help.IsShown()) << name;
+    }
+    // Other keys are the page's: the window stays.
+    ASSERT_TRUE(help.ShowPage(Page("guide.html")));
+    NPlatform::ProcessUiEvents();
+    NPlatform::SimulateKey('W');
+    NPlatform::SimulateKey(VK_ESCAPE, true);
+    EXPECT_TRUE(help.IsShown());
+}
+
+// The help window is a window of its own, not one kept over its owner: the windows the user
+// opens or turns to later can come over it.
+TEST_F(HelpWindowTest, TheWindowIsNotKeptOverItsOwner) {
+    NPlatform::CHelpWindow help(&owner);
+    ASSERT_TRUE(help.ShowPage(Page("guide.html")));
+    QWidget* window = HelpWidget();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->windowHandle(), nullptr);
+    EXPECT_EQ(window->windowHandle()->transientParent(), nullptr);
+}
+
+// Help asked for while a modal dialog runs belongs to that dialog, which therefore does not block
+// it: it is read and closed while the dialog stays open. Asked for later from the main window, it
+// is a window of its own again.
+TEST_F(HelpWindowTest, HelpFromAModalDialogIsReadAndClosedWhileTheDialogStaysOpen) {
+    constexpr UINT kAllControls = 60001;
+    NPlatform::CHelpWindow help(&owner);
+    CDialog dialog(kAllControls, &owner);
+    bool belongsToDialog = false;
+    bool shown = false;
+    bool closedByEscape = false;
+    bool dialogStillOpen = false;
+    // Run by the dialog's own loop; a dialog that never ran its step ends after a while, so that
+    // the failure shows.
+    QTimer step;
+    step.setSingleShot(true);
+    QObject::connect(&step, &QTimer::timeout, [&] {
+        const QWidget* modal = QApplication::activeModalWidget();
+        shown = help.ShowPage(Page("guide.html"));
+        NPlatform::ProcessUiEvents();
+        QWidget* window = HelpWidget();
+        belongsToDialog = modal && window && window->windowHandle() &&
+                          window->windowHandle()->transientParent() == modal->windowHandle();
+        NPlatform::SimulateKey(VK_ESCAPE);
+        closedByEscape = !help.IsShown();
+        dialogStillOpen = dialog.GetSafeHwnd() && !dialog.HasEnded();
+        dialog.EndDialog(IDOK);
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&dialog] { dialog.EndDialog(IDABORT); });
+    step.start(0);
+    guard.start(30'000);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(belongsToDialog);
+    EXPECT_TRUE(closedByEscape);
+    EXPECT_TRUE(dialogStillOpen) << "Escape closed the help, not the dialog";
+
+    ASSERT_TRUE(help.ShowPage(Page("guide.html")));
+    ASSERT_NE(HelpWidget(), nullptr);
+    EXPECT_EQ(HelpWidget()->windowHandle()->transientParent(), nullptr);
 }
 
 } // namespace
