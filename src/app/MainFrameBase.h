@@ -328,6 +328,13 @@ private:
     // reported on an installation that cannot measure it.
     // The renaming of an older model's files is skipped for a file that must not be written.
     void CheckApplicationAttribute(const CFileSpec& spec, const CStr& fileModel, bool writable);
+    // Where File > Export writes: the export folder of the settings, else the sample folder.
+    CFileSpec ExportFolder() const;
+    // Open of an existing file gave no document and told nothing: why, once.
+    void TellWhyNotOpened(const CFileSpec& spec);
+    // Save As's write of the document to the file; a failure is told once, with its own reason
+    // where the write gave one.
+    bool WriteDocumentTo(CCoordSubset& document, const CFileSpec& file);
     // The kinds that list a mask with the spec's extension, ascending.
     std::vector<WORD> FindCandidateKinds(const CFileSpec& spec) const;
     // The Window menu's entries: activates a listed window, or runs the windows dialog.

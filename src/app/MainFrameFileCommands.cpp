@@ -63,6 +63,7 @@ constexpr int kListRecord = 7;
 constexpr int kReportRecord = 5;
 constexpr int kOpenReportsRecord = 1;
 constexpr int kReportFolderKey = 10;
+constexpr int kExportFolderKey = 14;
 constexpr const WCHAR* kListFileName = u"LIST.LST";
 constexpr const WCHAR* kListFilesTitle = u"List Files";
 constexpr UINT kIdsAskSaveChanges = 1710;
@@ -124,6 +125,34 @@ void NameWritingApplication(CCoordSubset& written, const CFileSpec& file, const 
         catalogue && catalogue->GetFileAttribute(file, 0) != application)
         catalogue->SetFileAttribute(file, 0, application);
 }
+
+// Watches what the user is told while an operation runs, passing every message on: an operation
+// that failed and said why needs no second message that guesses.
+class CToldWatch : public IUserMessageService {
+public:
+    CToldWatch() : m_previous(InstallUserMessageService(this)) {}
+    ~CToldWatch() override { InstallUserMessageService(m_previous); }
+    CToldWatch(const CToldWatch&) = delete;
+    CToldWatch& operator=(const CToldWatch&) = delete;
+
+    int Show(int kind, const CStr& text, HWND parent, DWORD flags) override {
+        if (kind != UMK_LOG)
+            m_told = true;
+        return m_previous ? m_previous->Show(kind, text, parent, flags) : UnshownAnswer(kind);
+    }
+    bool UpdateMessageText(const CStr& oldText, const CStr& newText) override {
+        return m_previous && m_previous->UpdateMessageText(oldText, newText);
+    }
+    void ShowLogWindow(bool show) override {
+        if (m_previous)
+            m_previous->ShowLogWindow(show);
+    }
+    bool Told() const { return m_told; }
+
+private:
+    IUserMessageService* m_previous;
+    bool m_told = false;
+};
 
 bool Contains(const WCHAR* const (&list)[2], const CStr& text) {
     for (const WCHAR* entry : list) {
@@ -241,6 +270,7 @@ CContainer* CMainFrameBase::NewDocument(WORD type) {
     const CFileSpec proposed = ProposeSampleFile(type, files->FindSelectorInfo(kSelectorInfoKey).GetFolder());
     files->GetCatalogue().OpenDefaultFile(type);
     const bool existedBefore = proposed.FileExists();
+    const CToldWatch watch;
     std::unique_ptr<CCoordSubset> document = CreateCoordSubset(type, proposed, kOpenMode, true);
     if (document && document->IsBound()) {
         ISampleServices* samples = GetSampleServices();
@@ -258,7 +288,8 @@ CContainer* CMainFrameBase::NewDocument(WORD type) {
     // Released before the file goes, so that nothing holds it open.
     document.reset();
     RemoveCreatedFile(proposed, existedBefore);
-    ShowMessage(kIdsNotBound, NameWithoutExtension(proposed));
+    if (!watch.Told())
+        ShowMessage(kIdsNotBound, NameWithoutExtension(proposed));
     return nullptr;
 }
 
@@ -324,6 +355,9 @@ void CMainFrameBase::OpenPath(const CFileSpec& spec, bool proposed) {
     bool created = false;
     bool readOnly = false;
     bool readFailed = false;
+    // Whatever the attempt tells the user (a file error, a refusal, a damaged part) is its reason;
+    // the frame adds a message only where nothing was said.
+    const CToldWatch watch;
     if (spec.FileExists()) {
         // A file this user may not write is opened for reading, or the catalogue refuses it.
         document = CreateCoordSubsetFromFile(spec, spec.IsWritable(false) ? kOpenMode : HUB_READ, true);
@@ -340,14 +374,13 @@ void CMainFrameBase::OpenPath(const CFileSpec& spec, bool proposed) {
                        !spec.IsWritable(false);
             if (file && !isSample && !readOnly && ParseAttributeInt(CStr(u"3"), file->GetAttribute(3)) == 0) {
                 file->SetNumericAttribute3(kStatusNotWritten);
-                file->Commit();
-                document->FlushIfExclusive();
+                // A commit that failed said why; the flush would only fail and say it again.
+                if (file->Commit())
+                    document->FlushIfExclusive();
             }
         } else {
-            // A file that can be read but not as a document is someone else's (or damaged); one
-            // that cannot even be read is a file-system matter.
-            const bool readable = std::ifstream(spec.GetLocalPath(), std::ios::binary).good();
-            ShowMessage(readable ? kIdsNotOurFile : kIdsNotADocument, spec.GetCompactPath(kCompactPathChars));
+            if (!watch.Told())
+                TellWhyNotOpened(spec);
             return;
         }
     } else {
@@ -374,31 +407,53 @@ void CMainFrameBase::OpenPath(const CFileSpec& spec, bool proposed) {
             FindDocumentTypeForPath(CFileSpec(CStr(kSampleMask)).GetExtension(), &found, nullptr);
         if (proposed && type == generalType && !readOnly)
             samples->TakeNextIdentifier(type, *document);
-        if (GetDocumentTypeMask(kSettingsType) != GetDocumentTypeMask(type))
+        // A file shown read-only keeps the identity it has: no new number goes into it, nor is
+        // one spent on it.
+        if (!readOnly && GetDocumentTypeMask(kSettingsType) != GetDocumentTypeMask(type))
             samples->RefreshInformationFields(*document);
     }
     if (document && document->IsBound()) {
         const CStr before = document->GetSubsetFile() ? document->GetSubsetFile()->GetAttribute(0) : CStr();
         if (OpenDocumentWindow(std::move(document), readOnly)) {
-            // What a failed read left is not the file's content: the operator is told so.
-            if (readFailed)
+            // What a failed read left is not the file's content: the operator is told so, by the
+            // document itself where it named what it could not read.
+            if (readFailed && !watch.Told())
                 ShowMessage(kIdsReadFailedShownReadOnly, spec.GetFileName());
             CheckApplicationAttribute(spec, before, !readOnly);
             return;
         }
     }
-    if (document && samples && samples->IsSample(*document)) {
-        const int status = samples->GetSampleStatus(*document);
-        if (status != kSampleStatusImported && status != kSampleStatusConverted)
+    // What the attempt said already, with its reason, is not said again in other words.
+    if (!watch.Told()) {
+        if (document && samples && samples->IsSample(*document)) {
+            const int status = samples->GetSampleStatus(*document);
+            if (status != kSampleStatusImported && status != kSampleStatusConverted)
+                ShowMessage(kIdsNotBound, NameWithoutExtension(spec));
+        } else if (!document || created) {
             ShowMessage(kIdsNotBound, NameWithoutExtension(spec));
-    } else if (!document || created) {
-        ShowMessage(kIdsNotBound, NameWithoutExtension(spec));
+        }
     }
     document.reset();
     if (created) {
         RemovePendingFileAttributes(spec.GetPath());
         RemoveCreatedFile(spec, false);
     }
+}
+
+void CMainFrameBase::TellWhyNotOpened(const CFileSpec& spec) {
+    // A file that can be read but is no document of any kind this program has is someone else's,
+    // or damaged past its header; one that cannot even be read is a file-system matter, told with
+    // the system's reason.
+    if (std::ifstream(spec.GetLocalPath(), std::ios::binary).good()) {
+        ShowMessage(kIdsNotOurFile, spec.GetCompactPath(kCompactPathChars));
+        return;
+    }
+    const CFileManager* catalogue = GetFileCatalogue();
+    const int code = catalogue ? catalogue->GetLastError() : 0;
+    if (code != 0)
+        PostFileErrorMessage(code, spec);
+    else
+        ShowMessage(kIdsNotADocument, spec.GetCompactPath(kCompactPathChars));
 }
 
 void CMainFrameBase::CheckApplicationAttribute(const CFileSpec& spec, const CStr& fileModel, bool writable) {
@@ -559,10 +614,8 @@ int CMainFrameBase::SaveDocumentAs(CContainer* window, bool replace) {
         if (answer == 0 && !window->Save(false))
             return 0;
     }
-    if (!written->WriteToFile(chosen)) {
-        ShowMessage(chosen.IsWritable(false) ? kIdsSaveAsFailed : kIdsNotWritable, chosen.GetDisplayPath());
+    if (!WriteDocumentTo(*written, chosen))
         return 0;
-    }
     RemovePendingFileAttributes(chosen.GetPath());
     if (chosen == previous) {
         window->SetModified(false);
@@ -585,6 +638,17 @@ int CMainFrameBase::SaveDocumentAs(CContainer* window, bool replace) {
     if (replacement && target != ownType)
         replacement->WriteToFile(chosen);
     return 2;
+}
+
+bool CMainFrameBase::WriteDocumentTo(CCoordSubset& document, const CFileSpec& file) {
+    const CToldWatch watch;
+    if (document.WriteToFile(file))
+        return true;
+    // A write that failed and said why (a full disk, a refused write) is not told a second time
+    // with a guessed reason.
+    if (!watch.Told())
+        ShowMessage(file.IsWritable(false) ? kIdsSaveAsFailed : kIdsNotWritable, file.GetDisplayPath());
+    return false;
 }
 
 CFileSpec CMainFrameBase::ChooseSaveAsFile(CCoordSubset& document) {
@@ -724,6 +788,18 @@ int CMainFrameBase::OnExport() {
     return 1;
 }
 
+CFileSpec CMainFrameBase::ExportFolder() const {
+    CFileSpec folder;
+    const CFileSubsystem* files = GetFileSubsystem();
+    if (!files)
+        return folder;
+    CStr path = files->FindSelectorInfo(kExportFolderKey).GetFolder();
+    if (path.IsEmpty())
+        path = files->FindSelectorInfo(kSelectorInfoKey).GetFolder();
+    folder.SetFolder(path);
+    return folder;
+}
+
 void CMainFrameBase::ExportFiles(const std::vector<CFileSpec>& chosen) {
     // Files of a program without an exporter have nobody to export them.
     std::map<DWORD, std::vector<CFileSpec>> groups;
@@ -733,8 +809,9 @@ void CMainFrameBase::ExportFiles(const std::vector<CFileSpec>& chosen) {
             groups[code].push_back(spec);
     }
     // One destination and one set of options for the whole export: what the user chooses for
-    // the first program's files stays for the next.
-    CReportDest destination(kDestScreen, CFileSpec(), 1, 1, kExportRep, 1);
+    // the first program's files stays for the next. The files go to the folder the settings name
+    // for exports; a destination without one would offer the user nothing that can be accepted.
+    CReportDest destination(kDestScreen, ExportFolder(), 1, 1, kExportRep, 1);
     CExportOptions options(1, 0, 1, 0, 0, 1, 0);
     for (const auto& [code, list] : groups) {
         if (!m_exporters.at(code)(list, destination, options))

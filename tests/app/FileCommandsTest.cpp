@@ -5,6 +5,7 @@
 #include "ServiceDoubles.h"
 #include "ShellTestSupport.h"
 #include "forms/EditorTestSupport.h"
+#include "tests/core/SmallFileSystem.h"
 
 #include "app/MainFrameBase.h"
 #include "app/T410App.h"
@@ -263,6 +264,75 @@ TEST_F(FileCommandsTest, AnExistingFileThatIsNoDocumentIsNamedNotOursWithItsPath
     const CStr compact = Spec("plain.deg").GetCompactPath(54);
     EXPECT_NE(messages->shown.back().second.Value().find(compact.Value()), std::u16string::npos);
     EXPECT_EQ(Bytes("plain.deg"), "just some text, no document");
+}
+
+// The boxes shown, the application log's lines left out.
+std::vector<CStr> Boxes(const CScriptedMessages& messages) {
+    std::vector<CStr> boxes;
+    for (const auto& [kind, text] : messages.shown) {
+        if (kind != UMK_LOG)
+            boxes.push_back(text);
+    }
+    return boxes;
+}
+
+// A document this program reads but cannot open as asked (another window holds it for editing):
+// the refusal is told once, with its reason, and the file is not called another program's.
+TEST_F(FileCommandsTest, AnOpenRefusedForAReasonItToldIsNotCalledAForeignFile) {
+    MakeTextFile("held.deg", "kept");
+    auto holder = std::make_unique<CTextDoc>(GetFileCatalogue(), Spec("held.deg"), HUB_EXCLUSIVE, kTextType);
+    ASSERT_TRUE(holder->IsBound());
+    Choose({"held.deg"});
+    ASSERT_TRUE(Menu(kOpen));
+    EXPECT_EQ(Windows(), 0u);
+    const std::vector<CStr> boxes = Boxes(*messages);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_GE(boxes.front().Find(CStr(u"in use")), 0) << boxes.front().GetNarrow();
+    EXPECT_FALSE(messages->Saw(3367));
+}
+
+// A full disk: a document there still opens (one that the program marks on opening says once that
+// the mark could not be written), and Save As onto it tells the disk's own reason once (error 28),
+// with no second box guessing another, and leaves the window as it was.
+TEST_F(FileCommandsTest, AFullDiskIsToldOnceWithItsOwnReason) {
+    const std::string full = Folder() + "/full";
+    std::filesystem::create_directories(full);
+    CSmallFileSystem disk(full);
+    if (!disk.IsMounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    MakeTextFile("full/a.deg", "first", {}, "8");
+    MakeTextFile("full/unmarked.deg", "second");
+    ASSERT_TRUE(disk.Fill());
+    const std::string before = Bytes("full/a.deg");
+
+    Choose({"full/unmarked.deg"});
+    ASSERT_TRUE(Menu(kOpen));
+    ASSERT_EQ(Windows(), 1u) << "a document on a full disk can still be read";
+    std::vector<CStr> boxes = Boxes(*messages);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_GE(boxes.front().Find(CStr(u"error 28")), 0) << boxes.front().GetNarrow();
+    ActiveContainer()->Close(true);
+    NPlatform::PumpMessages();
+
+    messages->shown.clear();
+    Choose({"full/a.deg"});
+    ASSERT_TRUE(Menu(kOpen));
+    ASSERT_EQ(Windows(), 1u);
+    EXPECT_TRUE(Boxes(*messages).empty());
+    CContainer* window = ActiveContainer();
+    ActiveDocument()->text = CStr(u"edited");
+    window->SetModified(true);
+
+    Choose({"full/b.deg"});
+    ASSERT_TRUE(Menu(kSaveAs));
+    boxes = Boxes(*messages);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_GE(boxes.front().Find(CStr(u"error 28")), 0) << boxes.front().GetNarrow();
+    EXPECT_EQ(boxes.front().Find(CStr(u"write-protected")), -1) << "no guessed reason";
+    EXPECT_EQ(Windows(), 1u);
+    EXPECT_EQ(ActiveContainer(), window);
+    EXPECT_EQ(ActiveDocument()->GetFileSpec(), Spec("full/a.deg"));
+    EXPECT_TRUE(Bytes("full/a.deg") == before);
 }
 
 TEST_F(FileCommandsTest, SaveAndCloseWithoutAnActiveDocumentLeaveTheCommandToOthers) {

@@ -276,13 +276,38 @@ int CSubsetFile::ReadFromFile(CSubsetItem& item, WORD type) {
         m_lastError = ERR_INVALID;
         return ERR_INVALID;
     }
-    if (error != 0) {
-        m_unreadable.insert(type);
-        OnError(error);
-    } else {
+    if (error == 0) {
         m_unreadable.erase(type);
+        m_readErrors.erase(type);
+        return 0;
     }
+    m_unreadable.insert(type);
+    m_readErrors[type] = error;
+    if (m_readReportHolds > 0)
+        m_lastError = error;
+    else
+        OnError(error);
     return error;
+}
+
+int CSubsetFile::GetReadError(WORD type) const {
+    const auto found = m_readErrors.find(type);
+    return found == m_readErrors.end() ? 0 : found->second;
+}
+
+void CSubsetFile::ReleaseReadReports() {
+    if (m_readReportHolds > 0)
+        --m_readReportHolds;
+}
+
+CHeldReadReports::CHeldReadReports(CSubsetFile* file) : m_file(file) {
+    if (m_file)
+        m_file->HoldReadReports();
+}
+
+CHeldReadReports::~CHeldReadReports() {
+    if (m_file)
+        m_file->ReleaseReadReports();
 }
 
 WORD CSubsetFile::ReadSubset(CSubsetItem& item, bool askOthers) {

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -39,6 +40,20 @@ struct SSubsetFileIo {
 };
 class CReadSegment;
 class CWriteSegment;
+class CSubsetFile;
+
+// Holds the read reports of a file (CSubsetFile::HoldReadReports) for its own lifetime; a null file
+// holds nothing.
+class CHeldReadReports {
+public:
+    explicit CHeldReadReports(CSubsetFile* file);
+    ~CHeldReadReports();
+    CHeldReadReports(const CHeldReadReports&) = delete;
+    CHeldReadReports& operator=(const CHeldReadReports&) = delete;
+
+private:
+    CSubsetFile* m_file;
+};
 
 class CSubsetFile : public CSubsetFileErrorNotifyInterface {
 public:
@@ -65,6 +80,13 @@ public:
     // Subsets listed in the directory whose body failed to read the last time it was read, and
     // which a reader therefore got from elsewhere (the default file) or not at all.
     const std::set<WORD>& GetUnreadableTypes() const { return m_unreadable; }
+    // Why a type of GetUnreadableTypes failed to read; 0 for a type that read.
+    int GetReadError(WORD type) const;
+    // While held, a subset whose body fails to read is noted (GetUnreadableTypes, GetReadError)
+    // but not reported: a document that reads all its parts tells the user once, naming those it
+    // could not read. Holds nest; CHeldReadReports takes one for a scope.
+    void HoldReadReports() { ++m_readReportHolds; }
+    void ReleaseReadReports();
     // Writes and commits the directory when anything changed since the last commit.
     bool CommitDirectory();
     // Called before every write and every sync; a false answer makes that step fail as a full or
@@ -224,6 +246,8 @@ private:
     std::vector<CSeqFileSegment*> m_segments;
     bool m_damaged = false;
     std::set<WORD> m_unreadable;
+    std::map<WORD, int> m_readErrors;
+    int m_readReportHolds = 0;
     // The directory in memory differs from the one on the disk.
     bool m_dirty = false;
     // Space given up since the last commit; the document on the disk may still use it.

@@ -8,6 +8,7 @@ namespace {
 
 constexpr int kFolderKind = 13;
 constexpr int kMissingFolderError = 8;
+constexpr UINT kIdsFolderNeeded = 1956;
 
 } // namespace
 
@@ -42,6 +43,15 @@ int CMMDirSelectEditField::Validate() {
     } catch (...) {
     }
     return kMissingFolderError;
+}
+
+void CMMDirSelectEditField::LoadErrorText(int code) {
+    // The form's own words for this error speak of a conflict; a red folder field needs a folder.
+    if (code == kMissingFolderError) {
+        m_errorText = CStr(kIdsFolderNeeded);
+        return;
+    }
+    CMMEditField::LoadErrorText(code);
 }
 
 void CMMDirSelectEditField::ApplyValidation() {

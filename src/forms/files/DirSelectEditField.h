@@ -19,6 +19,7 @@ public:
     bool Attach(CMMBaseView* view) override;
     void Enable(bool enable) override;
     int Validate() override;
+    void LoadErrorText(int code) override;
     void Refresh() override;
     // Leaving the field with a valid, edited folder stores it in the bound text.
     int CommitChange() override;

@@ -21,10 +21,12 @@
 #include "sample/conditions/T2AnalysisCond.h"
 #include "sample/document/FileFamilies.h"
 #include "sample/document/HgPoroBasicSampleEditor.h"
+#include "sample/ident/NewSampleIDControl.h"
 #include "sample/info/HgPoroDefaultMethodEditor.h"
 #include "sample/info/HgPoroSampleInfoEditor.h"
 #include "sample/info/T2SampleInfo.h"
 #include "sample/log/SampleLog.h"
+#include "sample/material/MaterialStrings.h"
 #include "sample/material/T2MaterialProp.h"
 #include "sample/measured/MeasuredStrings.h"
 #include "sample/measured/T2CollectedData.h"
@@ -50,12 +52,65 @@ CStr NumberText(int value) {
     return text;
 }
 
+constexpr UINT kIdsSamplePartsDamaged = 2206;
+constexpr UINT kIdsSampleRecord = 2200;
+constexpr UINT kIdsIdSettings = 2198;
+constexpr UINT kIdsOtherPart = 2199;
+constexpr UINT kIdsFileError = 1392;
+
+// The parts of a sample file by subset type, under the names its pages and reports give them.
+struct SPartName {
+    WORD type;
+    UINT name;
+};
+constexpr SPartName kPartNames[] = {
+    {kSampleDocumentType, kIdsSampleRecord},        {kMethodDocumentType, kIdsSampleRecord},
+    {kSampleIDControlType, kIdsIdSettings},         {kT2SampleInfoType, kIdsInfoCaption},
+    {kMaterialPropType, kIdsMaterialTitle},         {kAnalysisCondFileType, kIdsConditionsCaption},
+    {kPenetrometerFileType, kIdsPenTitle},          {kReportOptionsType, kIdsReportOptionsDescription},
+    {kCollectedDataType, kIdsCollectedDataCaption}, {kSampleLogType, kIdsLogTitle},
+};
+
+CStr PartName(WORD type) {
+    for (const SPartName& part : kPartNames) {
+        if (part.type == type)
+            return CStr(part.name);
+    }
+    return CStr(FormatFromResource(kIdsOtherPart) % type);
+}
+
+// The parts that could not be read, in the order the file lists their types.
+CStr UnreadablePartNames(const CSubsetFile& file) {
+    CStr names;
+    for (const WORD type : file.GetUnreadableTypes()) {
+        if (!names.IsEmpty())
+            names += CStr(u", ");
+        names += PartName(type);
+    }
+    return names;
+}
+
+// Each part's own reason goes to the application log, for whoever looks into the file later.
+void LogReadErrors(const CSubsetFile& file) {
+    const CStr path = file.GetFileSpec().GetDisplayPath();
+    for (const WORD type : file.GetUnreadableTypes()) {
+        const int code = file.GetReadError(type);
+        CStr reason = PartName(type);
+        reason += CStr(u": ");
+        reason += FileErrorText(code);
+        PostLogMessage(CStr(FormatFromResource(kIdsFileError) % path.ToWide() % code % reason.ToWide()));
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Life cycle
 
 CT2Sample::CT2Sample(Hub* hub, const CFileSpec& spec, int mode) : CSampleBase(hub, spec, mode) {
+    // The parts read themselves as they are made; what they cannot read is told once, when the
+    // sample is open.
+    const CHeldReadReports held(GetSubsetFile());
     // Each part is made only when the one before it reached the file: a part without a file would
     // read and write nothing, and the sample is then incomplete and refuses to save.
     m_info = std::make_unique<CT2SampleInfo>(this);
@@ -86,31 +141,43 @@ bool CT2Sample::IsComplete() const {
 
 void CT2Sample::CompleteOpen(bool bind) {
     const bool complete = IsComplete();
-    if (complete) {
-        m_info->SetPenetrometerProp(m_collected->GetPenetrometerProp());
-        m_info->SetSampleLog(GetSampleLog());
-        if (bind)
-            Bind();
-        else
-            BindNoRead();
+    CSubsetFile* file = GetSubsetFile();
+    {
+        const CHeldReadReports held(file);
+        if (complete) {
+            m_info->SetPenetrometerProp(m_collected->GetPenetrometerProp());
+            m_info->SetSampleLog(GetSampleLog());
+            if (bind)
+                Bind();
+            else
+                BindNoRead();
+        }
+        if (complete && file && IsMethodFile(*file))
+            ReadMethodPenetrometer(*file);
     }
     // The parts read themselves as they were made; one that failed stands in with other data.
-    CSubsetFile* file = GetSubsetFile();
-    if (complete && file && IsMethodFile(*file))
-        ReadMethodPenetrometer(*file);
-    if (file && !file->GetUnreadableTypes().empty()) {
-        MarkDamaged();
+    if (NoteUnreadableParts(file))
         return;
-    }
     if (complete)
         ApplyEnteredDataStatus();
 }
 
-void CT2Sample::MarkDamaged() {
+bool CT2Sample::NoteUnreadableParts(const CSubsetFile* file) {
+    if (!file || file->GetUnreadableTypes().empty())
+        return false;
+    // Information that could not be read stands in with the default sample's, whose identifier is
+    // only a template: the sample keeps the identifier its file is listed under.
+    if (file->GetUnreadableTypes().count(kT2SampleInfoType) != 0 && IsRoot())
+        SetText(file->GetAttribute(SAMPLE_ATTR_IDENT));
     if (m_damaged)
-        return;
+        return true;
     m_damaged = true;
-    PostUserMessage(CStr(FormatFromResource(kIdsSampleDamaged) % GetFileSpec().GetDisplayPath()));
+    // One message for the whole file, whatever number of parts failed and however often each was
+    // read: which parts, and that the window is read-only.
+    LogReadErrors(*file);
+    PostUserMessage(CStr(FormatFromResource(kIdsSamplePartsDamaged) % GetFileSpec().GetDisplayPath() %
+                         UnreadablePartNames(*file).ToWide()));
+    return true;
 }
 
 bool CT2Sample::RefuseDamagedWrite() const {
@@ -289,9 +356,12 @@ bool CT2Sample::ReadSampleParts(CSubsetFile* file) {
 }
 
 bool CT2Sample::ReadSubset(CSubsetFile* file) {
-    const bool read = ReadSampleParts(file);
-    if (file && !file->GetUnreadableTypes().empty())
-        MarkDamaged();
+    bool read = false;
+    {
+        const CHeldReadReports held(file);
+        read = ReadSampleParts(file);
+    }
+    NoteUnreadableParts(file);
     if (!read && !m_damaged)
         SetDefaults();
     ApplyEnteredDataStatus();
@@ -308,7 +378,14 @@ bool CT2DefaultSample::ReadSubset(CSubsetFile* file) {
 }
 
 bool CHgPoroMethod::ReadSubset(CSubsetFile* file) {
-    return GetIdControl().ReadSubset(file) && CT2Sample::ReadSubset(file);
+    bool read = false;
+    {
+        const CHeldReadReports held(file);
+        read = GetIdControl().ReadSubset(file) && CT2Sample::ReadSubset(file);
+    }
+    // Numbering that failed to read stops the read before the sample's own parts could tell it.
+    NoteUnreadableParts(file);
+    return read;
 }
 
 bool CT2Sample::ImportMethodParts(const CFileSpec& source) {

@@ -130,13 +130,15 @@ protected:
     // The sample's own sequence; the default sample and the method put the numbering first.
     bool ReadSampleParts(CSubsetFile* file);
     bool WriteSampleParts(CSubsetFile* file);
+    // A part of the file failed to read: the sample is damaged, and says so once, naming the parts.
+    // True when it is.
+    bool NoteUnreadableParts(const CSubsetFile* file);
 
 private:
     // Status 8 with entered data becomes 4, in the file too.
     void ApplyEnteredDataStatus();
     bool IsMethodFile(const CSubsetFile& file) const;
     void ReadMethodPenetrometer(CSubsetFile& file);
-    void MarkDamaged();
     bool RefuseDamagedWrite() const;
 
     std::unique_ptr<CT2SampleInfo> m_info;

@@ -3,6 +3,7 @@
 // themselves; only a write is refused, and the log says once per folder why the attribute cache
 // lives in memory. Permission cases run in a child that is another user (tests run as root in CI).
 #include "CatalogueTestSupport.h"
+#include "SmallFileSystem.h"
 #include "SubsetFileFixtures.h"
 
 #include "core/catalogue/FolderAttrCache.h"
@@ -213,40 +214,6 @@ INSTANTIATE_TEST_SUITE_P(Folders, WriteProtectedFolderTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- a full disk ---------------------------------------------------------------------------------
-
-// A small file system of its own over the data folder, so that a full disk is the real thing.
-class CSmallFileSystem {
-public:
-    explicit CSmallFileSystem(std::string at) : m_at(std::move(at)) {
-        m_mounted = ::mount("tmpfs", m_at.c_str(), "tmpfs", 0, "size=256k,mode=0755") == 0;
-    }
-    ~CSmallFileSystem() {
-        if (m_mounted)
-            ::umount2(m_at.c_str(), MNT_DETACH);
-    }
-    CSmallFileSystem(const CSmallFileSystem&) = delete;
-    CSmallFileSystem& operator=(const CSmallFileSystem&) = delete;
-
-    bool IsMounted() const { return m_mounted; }
-
-    // Writes a file until the file system takes no more; true when it ended full.
-    bool Fill() const {
-        const int fd = ::open((m_at + "/filler.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0)
-            return false;
-        const std::string block(4096, 'f');
-        ssize_t written = 0;
-        while ((written = ::write(fd, block.data(), block.size())) > 0) {
-        }
-        const int error = errno;
-        ::close(fd);
-        return written < 0 && error == ENOSPC;
-    }
-
-private:
-    std::string m_at;
-    bool m_mounted = false;
-};
 
 struct SFullDiskCase {
     const char* name;

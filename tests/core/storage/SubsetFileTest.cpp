@@ -357,6 +357,39 @@ TEST_F(SubsetFileTest, ASegmentLengthThatDisagreesWithTheDirectoryIsReported) {
     EXPECT_EQ(item.payload, "from default");
 }
 
+// A document reading its parts holds the file's reports: each unreadable part is noted with its
+// own reason and told by nobody, so that the document can tell it once; a part read well again
+// forgets its reason, and the hold ends with its scope.
+TEST_F(SubsetFileTest, AHeldReadNotesEachUnreadablePartWithItsReasonAndReportsNothing) {
+    std::string bytes = HandMadeFile({{5, BlobImage(5, "payload")}, {6, BlobImage(6, "other")}});
+    PutU32(bytes, kFirstSubsetAt + 14, 999);
+    WriteAll(PathOf("held.smp"), bytes);
+    auto file = Open("held.smp", 3);
+    ASSERT_TRUE(file->IsValid());
+    m_messages.shown.clear();
+    CBlobItem five(5, ""), six(6, ""), missing(7, "");
+    {
+        const CHeldReadReports outer(file.get());
+        const CHeldReadReports inner(file.get());
+        EXPECT_EQ(file->ReadItem(five), 0);
+        EXPECT_EQ(file->ReadItem(five), 0);
+        EXPECT_NE(file->ReadItem(six), 0);
+        EXPECT_EQ(file->ReadItem(missing), 0);
+    }
+    EXPECT_TRUE(m_messages.shown.empty());
+    EXPECT_EQ(file->GetUnreadableTypes(), std::set<WORD>{5});
+    EXPECT_EQ(file->GetReadError(5), NSubsetFile::ERR_SEGMENT);
+    EXPECT_EQ(file->GetReadError(6), 0);
+    EXPECT_EQ(file->GetReadError(7), 0) << "a part the file does not have is no damage";
+    EXPECT_EQ(file->GetLastError(), NSubsetFile::ERR_NOT_FOUND);
+    EXPECT_EQ(six.payload, "other");
+
+    // Unheld, the failure is reported as before.
+    EXPECT_EQ(file->ReadItem(five), 0);
+    EXPECT_EQ(m_messages.shown.size(), 1u);
+    const CHeldReadReports none(nullptr);
+}
+
 // A stream that goes to a place but cannot tell where it ends, so cannot tell what remains:
 // segments are read in bounded chunks as the bytes arrive.
 class CNoEndBuf : public std::streambuf {

@@ -66,7 +66,8 @@ TEST_F(DirSelectFieldTest, MissingFolderIsError8AndIsNotCommitted) {
     const CStr before = folder;
     TypeAndLeave(home.Path() + "/nowhere");
     EXPECT_EQ(form.field->GetErrorCode(), 8);
-    EXPECT_EQ(form.field->GetErrorText(), CStr(static_cast<UINT>(1709)));
+    // The status line says what the red field needs, not that it conflicts with something.
+    EXPECT_EQ(form.field->GetErrorText(), CStr(static_cast<UINT>(1956)));
     EXPECT_EQ(folder, before);
     EXPECT_EQ(events.committed.Count(), 0u);
 }

@@ -7,6 +7,7 @@
 #include "core/catalogue/FileSubsystem.h"
 #include "forms/files/MethodCombo.h"
 #include "forms/lists/MMGridField.h"
+#include "forms/views/MessageFormDlg.h"
 #include "platform/controls/Static.h"
 #include "platform/runtime/FileLock.h"
 #include "sample/conditions/T2AnalysisCond.h"
@@ -328,6 +329,147 @@ TEST_F(FileMenuSampleTest, ACopyWithADamagedPartOpensReadOnlyAndIsNeverWritten) 
     for (const auto& [kind, text] : messages->shown)
         EXPECT_LT(kind, UMK_YES_NO) << "closing asks nothing";
     EXPECT_TRUE(Bytes(path) == bytes);
+}
+
+// Overwrites the segment header of each part: the file's header and directory stay as they were,
+// the parts no longer read.
+void DamageParts(const std::string& path, const std::vector<WORD>& types) {
+    std::vector<DWORD> offsets;
+    {
+        CSubsetFile file(nullptr, CFileSpec(CStr(NPlatform::Utf8ToUtf16(path))), CHubKey{}, 3);
+        ASSERT_TRUE(file.IsValid());
+        for (const WORD type : types) {
+            const SDirectoryEntry& entry = file.GetDirectory()->FindEntry(type);
+            ASSERT_EQ(entry.type, type);
+            offsets.push_back(entry.offset);
+        }
+    }
+    std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary);
+    for (const DWORD offset : offsets) {
+        out.seekp(offset);
+        out.write(std::string(18, '\0').data(), 18);
+    }
+    ASSERT_TRUE(out.good());
+}
+
+// A sample whose header and directory are intact but some of whose parts no longer read: one Open
+// gives one message, naming those parts; the window shows the rest, read-only; the sample keeps
+// its identifier, and no number of the sequence is spent on it, however often it is opened.
+TEST_F(FileMenuSampleTest, ASampleWithUnreadablePartsOpensReadOnlyWithOneMessageNamingThem) {
+    constexpr WORD kInfo = 626;
+    constexpr WORD kReportOptions = 629;
+    constexpr WORD kCollected = 630;
+    constexpr WORD kLog = 705;
+    struct SCase {
+        const char* name;
+        std::vector<WORD> types;
+        std::vector<UINT> partNames;
+    };
+    const SCase cases[] = {
+        {"CONDS.SMP", {kConditionsType, kReportOptions}, {1835, 1898}},
+        {"INFO.SMP", {kInfo}, {1821}},
+        {"MOST.SMP",
+         {kInfo, kConditionsType, kReportOptions, kCollected, kLog},
+         {1821, 1835, 1898, 1917, 2158}},
+    };
+    const std::string saved = SavedSample(u"Kept ID");
+    ASSERT_FALSE(saved.empty());
+    CSampleBase* defaults = DefaultSample();
+    ASSERT_NE(defaults, nullptr);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = DataFolder() + "/" + c.name;
+        std::filesystem::copy_file(saved, path, std::filesystem::copy_options::overwrite_existing);
+        ASSERT_NO_FATAL_FAILURE(DamageParts(path, c.types));
+        const std::string bytes = Bytes(path);
+        const DWORD sequence = defaults->GetIdControl().GetSequence();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            SCOPED_TRACE(attempt);
+            messages->shown.clear();
+            files.Choose({NPlatform::Utf8ToUtf16(path)});
+            ASSERT_TRUE(Menu(kOpen));
+            CContainer* window = ActiveContainer();
+            ASSERT_NE(window, nullptr);
+            EXPECT_TRUE(window->IsReadOnly());
+            std::vector<CStr> told;
+            for (const auto& [kind, text] : messages->shown) {
+                if (kind != UMK_LOG)
+                    told.push_back(text);
+            }
+            ASSERT_EQ(told.size(), 1u) << "one message for the whole file";
+            EXPECT_GE(told.front().Find(CStr(NPlatform::Utf8ToUtf16(c.name))), 0);
+            for (const UINT part : c.partNames)
+                EXPECT_GE(told.front().Find(CStr(part)), 0) << NPlatform::Utf16ToUtf8(CStr(part).Value());
+            // The parts that read show what the file holds; the identifier is the sample's own.
+            ASSERT_NE(window->GetCurrentPage(), nullptr);
+            CWnd* id = window->GetCurrentPage()->GetDlgItem(1012);
+            ASSERT_NE(id, nullptr);
+            EXPECT_EQ(std::u16string(id->GetWindowText()), u"Kept ID");
+            EXPECT_EQ(defaults->GetIdControl().GetSequence(), sequence) << "no number is spent on it";
+            if (attempt == 0)
+                Snapshot(*window, std::string("damaged_parts_") + c.name + ".png");
+            CloseWindow(window);
+            EXPECT_TRUE(Bytes(path) == bytes) << "nothing is written into it";
+        }
+    }
+}
+
+// File > Export starts in the export folder the settings name, else in the sample folder: the
+// folder is shown, nothing is red and OK can be pressed, and the files land there. A folder typed
+// that does not exist is red, and the dialog says what it needs.
+TEST_F(FileMenuSampleTest, ExportStartsInTheExportFolderOfTheSettings) {
+    constexpr UINT kExport = 1016;
+    constexpr int kFolderField = 1443;
+    constexpr int kSectionCaptions = 125;
+    const std::string exports = home.Path() + "/exports";
+    std::filesystem::create_directories(exports);
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named ? "named in the settings" : "not named");
+        Menu(kCloseAll);
+        program.Stop();
+        WriteIni(std::string("[private]\nShowSplash=0\n") +
+                 (named ? "[ExportDirectoryInfo]\nDirectory=" + exports + "/\n" : std::string()));
+        ASSERT_TRUE(program.Start(logger));
+        app = program.app.get();
+        frame = program.frame;
+        const std::string path = SavedSample(named ? u"Named" : u"Default");
+        ASSERT_FALSE(path.empty());
+        const std::string folder = named ? exports : DataFolder();
+        const std::string stem = std::filesystem::path(path).stem().string();
+        std::u16string shown;
+        bool red = true;
+        bool okEnabled = false;
+        std::u16string said;
+        runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+            CWnd* field = dialog.GetDlgItem(kFolderField);
+            if (!field)
+                return IDCANCEL;
+            shown = field->GetWindowText();
+            red = dynamic_cast<CMMBaseView*>(&dialog) && dynamic_cast<CMMBaseView&>(dialog).HasErrors();
+            okEnabled = Enabled(dialog, IDOK);
+            // A folder that is not there: the field turns red and the dialog tells what it needs.
+            TypeInto(dialog, kFolderField, NPlatform::Utf8ToUtf16(exports + "/missing"));
+            if (auto* form = dynamic_cast<CMessageFormDlg*>(&dialog))
+                said = form->GetStatusBar().GetText();
+            FocusControl(dialog, kSectionCaptions);
+            TypeInto(dialog, kFolderField, NPlatform::Utf8ToUtf16(folder));
+            Click(dialog, IDOK);
+            return IDOK;
+        });
+        files.Choose({NPlatform::Utf8ToUtf16(path)});
+        ASSERT_TRUE(Menu(kExport));
+        EXPECT_EQ(CFileSpec(CStr(shown)).GetFolder(),
+                  CFileSpec(CStr(NPlatform::Utf8ToUtf16(folder + "/"))).GetFolder())
+            << NPlatform::Utf16ToUtf8(shown);
+        EXPECT_FALSE(red);
+        EXPECT_TRUE(okEnabled);
+        EXPECT_EQ(said, CStr(1956u).Value());
+        bool written = false;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            written = written || (entry.path().stem().string() == stem &&
+                                  entry.path().filename() != std::filesystem::path(path).filename());
+        EXPECT_TRUE(written) << "the export lands in " << folder;
+    }
 }
 
 TEST_F(FileMenuSampleTest, TheDefaultSamplesSequenceNamesTheNextNewSample) {

@@ -1,0 +1,43 @@
+#pragma once
+// A small file system of its own over a test folder (a tmpfs of 256 KiB), so that a full disk is
+// the real thing. Mounting needs root, which CI has; a test without it skips. The folder is let go
+// of when the object goes.
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/mount.h>
+#include <unistd.h>
+#include <utility>
+
+class CSmallFileSystem {
+public:
+    explicit CSmallFileSystem(std::string at) : m_at(std::move(at)) {
+        m_mounted = ::mount("tmpfs", m_at.c_str(), "tmpfs", 0, "size=256k,mode=0755") == 0;
+    }
+    ~CSmallFileSystem() {
+        if (m_mounted)
+            ::umount2(m_at.c_str(), MNT_DETACH);
+    }
+    CSmallFileSystem(const CSmallFileSystem&) = delete;
+    CSmallFileSystem& operator=(const CSmallFileSystem&) = delete;
+
+    bool IsMounted() const { return m_mounted; }
+
+    // Writes a file until the file system takes no more; true when it ended full.
+    bool Fill() const {
+        const int fd = ::open((m_at + "/filler.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0)
+            return false;
+        const std::string block(4096, 'f');
+        ssize_t written = 0;
+        while ((written = ::write(fd, block.data(), block.size())) > 0) {
+        }
+        const int error = errno;
+        ::close(fd);
+        return written < 0 && error == ENOSPC;
+    }
+
+private:
+    std::string m_at;
+    bool m_mounted = false;
+};
