@@ -335,6 +335,33 @@ TEST_F(FileCommandsTest, AFullDiskIsToldOnceWithItsOwnReason) {
     EXPECT_TRUE(Bytes("full/a.deg") == before);
 }
 
+// A name typed with blanks around it is the name without them, as the system's own dialogs take
+// it: Save As of "S1 " writes S1, and " S2 " is the existing S2, which is asked about first.
+TEST_F(FileCommandsTest, SaveAsTakesTheTypedNameWithoutTheBlanksAroundIt) {
+    MakeTextFile("a.deg", "first");
+    MakeTextFile("S2.deg", "second");
+    const std::string second = Bytes("S2.deg");
+    Choose({"a.deg"});
+    ASSERT_TRUE(Menu(kOpen));
+    ASSERT_NE(ActiveDocument(), nullptr);
+
+    // Replacing S2 is answered No: nothing is written.
+    messages->answers.push_back(1);
+    Choose({" S2 .deg"});
+    ASSERT_TRUE(Menu(kSaveAs));
+    EXPECT_FALSE(messages->shown.empty()) << "replacing the existing file is asked about";
+    EXPECT_TRUE(Bytes("S2.deg") == second);
+    EXPECT_FALSE(Spec(" S2 .deg").FileExists());
+    EXPECT_EQ(ActiveDocument()->GetFileSpec(), Spec("a.deg"));
+
+    Choose({"S1 .deg"});
+    ASSERT_TRUE(Menu(kSaveAs));
+    EXPECT_FALSE(Spec("S1 .deg").FileExists());
+    EXPECT_TRUE(Spec("S1.deg").FileExists());
+    ASSERT_NE(ActiveDocument(), nullptr);
+    EXPECT_EQ(ActiveDocument()->GetFileSpec(), Spec("S1.deg"));
+}
+
 TEST_F(FileCommandsTest, SaveAndCloseWithoutAnActiveDocumentLeaveTheCommandToOthers) {
     EXPECT_EQ(frame->OnSave(), 0);
     EXPECT_EQ(frame->OnCloseDocument(), 0);

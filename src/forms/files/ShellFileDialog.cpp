@@ -10,6 +10,8 @@
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/FileDialog.h"
 
+#include <boost/format.hpp>
+
 #include <algorithm>
 #include <memory>
 
@@ -18,6 +20,7 @@ namespace {
 constexpr int kFolderKind = 13;
 constexpr int kNoTypesKind = 10;
 constexpr UINT kSaveLabelId = 2422;
+constexpr UINT kIdsReplaceFile = 1520;
 constexpr UINT kFileIdTitleId = 1640;
 constexpr UINT kStatusTitleId = 1639;
 constexpr WORD kApplicationAttribute = 0;
@@ -136,6 +139,28 @@ int TypeIndex(const CFileSelector& selector) {
     return 1;
 }
 
+// A name typed with blanks before or after it ("S1 ") is the name without them, as it is on the
+// systems where the lab's files come from; the extension the dialog added stays.
+std::vector<std::u16string> WithoutBlanksAroundNames(const std::vector<std::u16string>& paths) {
+    std::vector<std::u16string> named;
+    for (const std::u16string& path : paths) {
+        CFileSpec spec{CStr(path)};
+        CStr name = spec.GetName();
+        name.Trim();
+        if (name.IsEmpty() || name == spec.GetName()) {
+            named.push_back(path);
+            continue;
+        }
+        spec.SetName(name);
+        named.push_back(spec.GetPath().Value());
+    }
+    return named;
+}
+
+bool AskReplace(const CFileSpec& file) {
+    return AskUserYesNo(CStr(FormatFromResource(kIdsReplaceFile) % file.GetFileName().ToWide())).IsYes();
+}
+
 // A chosen path without extension takes the current type's.
 CFileSpec WithTypeExtension(const CFileSelector& selector, const CStr& path) {
     CFileSpec spec(path);
@@ -214,15 +239,21 @@ int RunItemDialog(CFileSelector& selector, CFileSpec& resultSpec, CStr& resultPa
     else
         options.showFile = [](const std::u16string& path) { return !IsSpecialFile(CStr(path)); };
     std::vector<CStr> checked;
-    options.okCheck = [&](const std::vector<std::u16string>& paths) {
+    options.okCheck = [&](const std::vector<std::u16string>& given) {
+        const std::vector<std::u16string> paths = save ? WithoutBlanksAroundNames(given) : given;
         if (!ChosenArePlainFiles(paths))
             return false;
         if (!save && !ChosenFilesReadable(*listing, paths))
             return false;
         checked = FromPaths(paths);
-        if (save && checked.size() == 1 && CFileSpec(checked.front()).FileExists() &&
-            !handler.OnOverwrite(CFileSpec(checked.front())))
-            return false;
+        if (save && checked.size() == 1 && CFileSpec(checked.front()).FileExists()) {
+            if (!handler.OnOverwrite(CFileSpec(checked.front())))
+                return false;
+            // The dialog asked about replacing the name as typed, blanks and all: the file it names
+            // without them is asked about here.
+            if (paths != given && !AskReplace(CFileSpec(checked.front())))
+                return false;
+        }
         return handler.OnFileOk(checked);
     };
     const NPlatform::SFileDialogResult answer = NPlatform::RunFileDialog(options);
