@@ -10,7 +10,6 @@
 #include "core/units/UnitFamilies.h"
 #include "forms/files/FileSelector.h"
 #include "forms/files/FileTypeTable.h"
-#include "link/DT2Pressure.h"
 #include "platform/window/Clipboard.h"
 #include "reportsys/build/ColumnTableBuilder.h"
 #include "reportsys/build/SummaryTableBuilder.h"
@@ -53,6 +52,15 @@ CStr MillilitreLabel() {
     constexpr short kMillilitres = 66;
     CStr label;
     Intrusion_T::Instance().GetUnitLabel(label, kMillilitres, 1);
+    return label;
+}
+
+// The points hold pressures in psia whatever pressure unit the user shows elsewhere, so their
+// columns are headed with the unit of the numbers below them.
+CStr PsiaLabel() {
+    constexpr short kPsia = 12;
+    CStr label;
+    Pressure_T::Instance().GetUnitLabel(label, kPsia, 1);
     return label;
 }
 
@@ -329,7 +337,7 @@ CReportTypeData* CT2CollectedData::WriteTabularText(CReportTypeData* reportType,
     const WORD columns = options.pointTable && options.rawTable ? 6 : 3;
     CColumnTableBuilder table(reportType, last, CStr(summary ? kIdsCollectedTitle : kIdsPointTableTitle),
                               columns, 75, 775, model);
-    const CStr pressureUnit = DT2Pressure().GetUnitsLabel();
+    const CStr pressureUnit = PsiaLabel();
     const int rawFirst = options.pointTable ? 2 : 0;
     const int markColumn = options.pointTable ? (options.rawTable ? 5 : 2) : -1;
     std::vector<std::pair<int, CStr>> heads;

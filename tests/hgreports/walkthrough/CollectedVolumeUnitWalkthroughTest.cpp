@@ -8,6 +8,8 @@
 #include "tests/support/PdfReader.h"
 
 #include "reduction/prepared/T2PreparedData.h"
+#include "core/units/BaseUnits.h"
+#include "core/units/UnitFamilies.h"
 #include "reportsys/gui/RSysView.h"
 #include "sample/measured/MeasuredStrings.h"
 
@@ -155,6 +157,45 @@ TEST_F(CollectedVolumeUnitWalkthroughTest, TheSummaryHeadsTheVolumesWithTheUnitT
     EXPECT_TRUE(Contains(pdfText, heading));
     EXPECT_FALSE(Contains(pdfText, heading + "/g"));
     EXPECT_TRUE(Contains(pdfText, volume));
+}
+
+// The points hold psia whatever pressure unit the user shows: the columns say psia over them even
+// while MPa is the active unit, and the highest pressure reads as psia does.
+TEST_F(CollectedVolumeUnitWalkthroughTest, ThePointPressuresAreHeadedPsiaWhateverUnitIsActive) {
+    constexpr short kMegapascals = 13;
+    CBaseUnits& units = CBaseUnits::Instance();
+    const short before = units.GetActiveUnit(Pressure_T::Instance());
+    struct SRestore {
+        CBaseUnits& units;
+        short code;
+        ~SRestore() { units.SetActiveUnit(Pressure_T::Instance(), code); }
+    } restore{units, before};
+    units.SetActiveUnit(Pressure_T::Instance(), kMegapascals);
+
+    const CFileSpec spec = MakeAnalysedSample("Pressures.SMP");
+    std::unique_ptr<CT2Sample> sample = CreateT2Sample(spec, HUB_READ);
+    ASSERT_TRUE(sample && sample->IsComplete());
+    sample->SendSummaryReport(0, 0);
+    sample.reset();
+    NPlatform::ProcessUiEvents();
+    NPlatform::PumpMessages();
+    const std::vector<CReportFrame*> frames = ReportFrames();
+    ASSERT_EQ(frames.size(), 1u);
+    ASSERT_NE(frames.front()->GetModel(), nullptr);
+    const CReportTypeData& page = *frames.front()->GetModel()->GetReportTypes().front();
+    for (UINT heading : {kIdsPressureHead, kIdsRawPressureHead}) {
+        std::string caption;
+        const std::vector<std::string> pressures = ColumnTexts(page, heading, caption);
+        if (heading == kIdsRawPressureHead && pressures.empty())
+            continue;
+        ASSERT_FALSE(pressures.empty()) << heading;
+        EXPECT_EQ(caption, std::string(CStr(heading).GetNarrow()) + " psia");
+        double highest = 0;
+        for (const std::string& text : pressures)
+            highest = std::max(highest, std::atof(text.c_str()));
+        // The simulated run goes past 30,000 psia, about 207 MPa.
+        EXPECT_GT(highest, 30000.0) << caption;
+    }
 }
 
 } // namespace
