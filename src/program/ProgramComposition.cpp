@@ -239,11 +239,12 @@ SAppOptions CProgramComposition::MakeAppOptions(NPlatform::CAppHost* host) {
     // The cached prepared data of reference files hold their samples open in the catalogue, so
     // they go once the units have stopped and before the file subsystem closes the catalogue.
     // A report script still running is interrupted while the threads' own data still exist. An
-    // analysis on a simulated unit ends with the program, so it ends as interrupted while its
-    // unit and its samples still exist.
+    // analysis or a service test on a simulated unit ends with the program, so it ends as
+    // interrupted while its unit and its samples still exist.
     options.shutdownUnits = [] {
         CPyManager::CancelCurrentIfStarted();
         EndSimulatedRunsWithTheProgram();
+        EndSimulatedServiceTestsWithTheProgram();
         CInitStartupType::ShutdownAllUnits();
         CT2FileCache::Instance().DeleteAll();
     };

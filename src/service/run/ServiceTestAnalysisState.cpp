@@ -356,6 +356,25 @@ void CServiceTestAnalysisState::OnRunFinished() {
         m_channel->ClearTextNumber();
 }
 
+void CServiceTestAnalysisState::EndInterrupted() {
+    if (m_runEnded)
+        return;
+    m_runEnded = 1;
+    const auto test = Test();
+    if (!test)
+        return;
+    const CDateTime now;
+    // What the unit recorded after the last fetch is not in the test.
+    test->GetRecordedData()->SetEndTime(now);
+    test->GetRecordedData()->MarkRun(CScrCollectedData::kRecordsMissing);
+    const CStr text(FormatFromResource(kIdsInterrupted) % TestPath());
+    test->AddLogEntry(now, text);
+    test->AddLogEntry(now, ScrRunMarksText(test->GetRecordedData()->GetRunMarks()));
+    AddEventLogEntry(text);
+    test->SetStatus(kStatusEnded);
+    SaveTest();
+}
+
 void CServiceTestAnalysisState::SetHeld(bool held) {
     const WORD word = m_testSamples->GetSampleState(0);
     if (word == CAnalysisSamplesData::SLOT_RUNNING || word == CAnalysisSamplesData::SLOT_HELD)

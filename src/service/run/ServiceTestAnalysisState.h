@@ -38,6 +38,7 @@ public:
     static constexpr UINT kIdsCommand6Title = 7624;
     static constexpr UINT kIdsStoppedLog = 7625;
     static constexpr UINT kIdsCommand6Log = 7626;
+    static constexpr UINT kIdsInterrupted = 7631;
     // The test's path in the status pane.
     static constexpr int kTitleChars = 35;
 
@@ -67,6 +68,11 @@ public:
     // After a restart: true when the unit still runs the test's script and following resumed
     // without a new download.
     bool QueryEnd() override;
+    // The run ends with the program (a simulated unit goes with it): the test keeps every record
+    // fetched so far, is marked as missing the rest, so that it cannot pass, ends and is saved; its
+    // log and the unit's event log say that the program's end interrupted it. Nothing for a run
+    // that has already ended.
+    void EndInterrupted();
 
     // IAnalysisRunHooks
     HG_ANALYSIS_RUN_HOOKS_OVERRIDES;

@@ -1,5 +1,6 @@
 #include "service/run/ServiceTestControllers.h"
 
+#include "instrument/InitStartupType.h"
 #include "instrument/InstConfigT410.h"
 #include "instrument/InstrumentSystemT300.h"
 #include "instrument/windows/UnitWindowDesc.h"
@@ -49,4 +50,19 @@ void AddServiceTestControllers(CInstrumentSystemBase& system) {
 
 void InstallServiceTestWindows() {
     CInstrumentSystemBase::SetUnitControllersHook(&AddUnitWindowsWithServiceTests);
+}
+
+void EndSimulatedServiceTestsWithTheProgram() {
+    for (int list = 0; list < 2; ++list) {
+        const CInitStartupType& units = CInitStartupType::Get(list);
+        for (int index = 0; index < units.GetMaxCount(); ++index) {
+            const CInstrumentSystemBase* unit = units.GetUnit(index);
+            if (!unit)
+                continue;
+            for (const auto& controller : unit->GetControllers()) {
+                if (auto* service = dynamic_cast<const CServiceTestController*>(controller.get()))
+                    service->GetWizard().EndRunWithTheProgram();
+            }
+        }
+    }
 }

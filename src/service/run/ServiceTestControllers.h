@@ -12,3 +12,6 @@ class CInstrumentSystemBase;
 void AddServiceTestControllers(CInstrumentSystemBase& system);
 // Hooks the analysis windows and then the service-test windows into every unit's start-up.
 void InstallServiceTestWindows();
+// A service test on a simulated unit ends with the program, which the unit goes with: every such
+// run of every started unit ends as interrupted, before the units close.
+void EndSimulatedServiceTestsWithTheProgram();

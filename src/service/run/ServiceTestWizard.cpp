@@ -60,7 +60,7 @@ protected:
     }
 
     WORD WriteBody(std::ostream& os) override {
-        const WORD id = m_wizard.RecordedStateId(kRunState);
+        const WORD id = m_wizard.RecordedId();
         if (m_wizard.m_samples->Write(os) == 0 || m_wizard.m_reportDest.Write(os) == 0)
             return 0;
         NStream::Write(os, m_wizard.m_nameCounter);
@@ -241,16 +241,22 @@ void CServiceTestWizard::NoteDroppedRun() {
     if (spec.IsNull())
         return;
     const CStr text(FormatFromResource(kIdsRunDropped) % spec.GetDisplayPath());
+    m_samples->ReleaseSamples();
+    std::shared_ptr<CScrSample> test;
+    if (spec.FileExists()) {
+        m_samples->OpenSample(0, spec, CServiceTestSamplesData::kOpenModeEdit, true, 0);
+        test = m_samples->GetTest();
+        // Only a test this run left running was dropped: one that ended, or was chosen or run
+        // again meanwhile, has nothing to tell.
+        if (test && test->GetStoredStatus() != CServiceTestAnalysisState::kStatusRunning) {
+            m_samples->ReleaseSamples();
+            return;
+        }
+    }
     if (m_unit.eventLog)
         m_unit.eventLog->AddAnalysisEntry(CDateTime(), text, 1);
     PostUserNotice(text);
-    m_samples->ReleaseSamples();
-    if (!spec.FileExists())
-        return;
-    m_samples->OpenSample(0, spec, CServiceTestSamplesData::kOpenModeEdit, true, 0);
-    const auto test = m_samples->GetTest();
-    // Only a test this run left running is ended here: one chosen or run again meanwhile is not.
-    if (test && test->GetStoredStatus() == CServiceTestAnalysisState::kStatusRunning) {
+    if (test) {
         test->AddLogEntry(CDateTime(), text);
         // What the unit recorded after the last save is not in the test: it cannot pass.
         test->GetRecordedData()->MarkRun(CScrCollectedData::kRecordsMissing);
@@ -261,11 +267,29 @@ void CServiceTestWizard::NoteDroppedRun() {
     m_samples->ReleaseSamples();
 }
 
+void CServiceTestWizard::EndRunWithTheProgram() {
+    auto* run = dynamic_cast<CServiceTestAnalysisState*>(GetCurrentState());
+    if (!run || run->IsRunEnded() || !m_unit.IsSimulated())
+        return;
+    run->EndInterrupted();
+    // The scheduled series keeps no record; any other wizard's record stops naming the run.
+    if (m_kind != KIND_SCHEDULED)
+        WriteRecord();
+}
+
 // --- the record -----------------------------------------------------------------------------
+
+WORD CServiceTestWizard::RecordedId() const {
+    // A run that has ended leaves nothing to follow at the next start.
+    const auto* run = dynamic_cast<const CServiceTestAnalysisState*>(GetCurrentState());
+    if (run && run->IsRunEnded())
+        return kNoState;
+    return RecordedStateId(kRunState);
+}
 
 std::size_t CServiceTestWizard::GetRecordSize() const {
     std::size_t size = 5 + m_samples->GetSize() + m_reportDest.GetSize();
-    if (RecordedStateId(kRunState) == kRunState)
+    if (RecordedId() == kRunState)
         size += static_cast<std::size_t>(GetCurrentState()->GetSaveSize());
     return size;
 }

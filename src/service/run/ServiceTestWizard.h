@@ -100,6 +100,9 @@ public:
 
     // The record as the state file holds it (version byte first).
     std::size_t GetRecordSize() const;
+    // The program ends while this wizard runs a test on a simulated unit, which ends with the
+    // program: the run ends as interrupted and the record no longer holds a run.
+    void EndRunWithTheProgram();
 
 protected:
     // The destination's folder becomes the user-diagnostics folder.
@@ -114,9 +117,12 @@ private:
     class CRecord;
     friend class CRecord;
 
-    // A stored run the unit no longer runs: told in the unit's event log and the test's log, and the
-    // test, which it left running, ended (with records missing) so that it can be chosen again.
+    // A stored run the unit no longer runs, whose test it left running: told in the unit's event
+    // log, the test's log and a notice, and the test ended (with records missing) so that it can
+    // be chosen again. A test that ended (or was chosen again) meanwhile is left as it is, unsaid.
     void NoteDroppedRun();
+    // The state id the record holds: a run only while it is going.
+    WORD RecordedId() const;
 
     int m_kind;
     SAnalysisUnit m_unit;
