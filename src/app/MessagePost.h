@@ -1,7 +1,7 @@
 #pragma once
 // A message window: a text shown beside the program until the operator closes it, for the status
-// and notice messages that must not stop the work. It registers with the log sink that opened it
-// while it is open, and deletes itself once its window is gone.
+// and notice messages that must not stop the work, as large as its text needs. It registers with
+// the log sink that opened it while it is open, and deletes itself once its window is gone.
 #include "core/text/Str.h"
 #include "forms/views/MMFormDialog.h"
 
@@ -26,6 +26,9 @@ public:
 
 private:
     CMessagePost(CLogUI& owner, const CStr& text, UINT templateId);
+    // The form's text field holds a line or two: it and the window grow to show the whole text,
+    // the OK button below it (a word too long for the line widens them), and never shrink.
+    void FitText();
 
     CLogUI* m_owner;
     CStr m_text;

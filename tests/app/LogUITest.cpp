@@ -6,9 +6,12 @@
 #include "app/ErrorLogView.h"
 #include "app/LogUI.h"
 #include "app/MessagePost.h"
+#include "platform/window/DeviceContext.h"
 #include "platform/window/DialogRunner.h"
 #include "platform/window/MdiFrameWnd.h"
 #include "platform/window/SimulatedInput.h"
+
+#include <boost/format.hpp>
 
 #include <functional>
 #include <memory>
@@ -146,6 +149,85 @@ TEST_F(LogUITest, TheTextOfAnOpenMessageWindowCanChange) {
     CMessagePost* post = ui->FindMessagePost(CStr(u"Step 2"));
     ASSERT_NE(post, nullptr);
     EXPECT_EQ(post->GetDlgItemText(CMessagePost::kTextControl), u"Step 2");
+}
+
+// The window's text field holds the whole text as the field's font lays it out at its width, and
+// the field and the OK button lie inside the window, the button below the text.
+void ExpectWholeTextShown(CMessagePost& post, const CStr& text) {
+    CWnd* field = post.GetDlgItem(CMessagePost::kTextControl);
+    CWnd* ok = post.GetDlgItem(IDOK);
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(post.GetDlgItemText(CMessagePost::kTextControl), text.Value());
+    CRect shown;
+    field->GetWindowRect(&shown);
+    post.ScreenToClient(&shown);
+    CRect needed(0, 0, shown.Width(), 0);
+    CClientDC dc(field);
+    dc.DrawText(text.Value(), &needed, DT_CALCRECT | DT_WORDBREAK);
+    EXPECT_GE(shown.Height(), needed.Height()) << "every line of the text";
+    EXPECT_GE(shown.Width(), needed.Width()) << "its longest word";
+    CRect client;
+    post.GetClientRect(&client);
+    CRect button;
+    ok->GetWindowRect(&button);
+    post.ScreenToClient(&button);
+    EXPECT_GE(shown.left, 0);
+    EXPECT_LE(shown.right, client.right);
+    EXPECT_LE(shown.bottom, button.top) << "the button under the text";
+    EXPECT_GE(button.left, 0);
+    EXPECT_LE(button.right, client.right);
+    EXPECT_LE(button.bottom, client.bottom);
+}
+
+// A notice or status of several lines (the start's note of a dropped service test with its path,
+// a path longer than a line) shows whole: the window grows to its text as far as its form is too
+// small, and stays centred; a short text keeps the form's size; a text made longer while the
+// window is open grows it too.
+TEST_F(LogUITest, AMessageWindowShowsItsWholeText) {
+    const CStr dropped(FormatFromResource(7630) % CStr(u"/home/lab/hgporo/service/ServiceCheck.SVT"));
+    const CStr longWord(u"Written to /home/lab/hgporo/data/a-folder-with-a-very-long-name-of-its-own/"
+                        u"and-another-one-below-it/Quartz-pellets-batch-2024-11-26.SMP");
+    struct SCase {
+        const char* name;
+        int kind;
+        DWORD flag;
+        CStr text;
+    };
+    const SCase cases[] = {
+        {"status window", UMK_STATUS, 0, dropped},
+        {"notice window", UMK_STATUS, 1, dropped},
+        {"once-only status", UMK_STATUS_ONCE, 0, dropped},
+        {"a word longer than the line", UMK_STATUS, 0, longWord},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui->Show(CStr(u"Short"), c.kind, nullptr, c.flag);
+        ui->Show(c.text, c.kind, nullptr, c.flag);
+        CMessagePost* shortPost = ui->FindMessagePost(CStr(u"Short"));
+        CMessagePost* post = ui->FindMessagePost(c.text);
+        ASSERT_NE(shortPost, nullptr);
+        ASSERT_NE(post, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ExpectWholeTextShown(*shortPost, CStr(u"Short")));
+        ASSERT_NO_FATAL_FAILURE(ExpectWholeTextShown(*post, c.text));
+        CRect small;
+        shortPost->GetWindowRect(&small);
+        CRect grown;
+        post->GetWindowRect(&grown);
+        EXPECT_GE(grown.Height(), small.Height());
+        EXPECT_GE(grown.Width(), small.Width());
+        EXPECT_NEAR(grown.CenterPoint().y, small.CenterPoint().y, 2) << "both centred alike";
+        EXPECT_NEAR(grown.CenterPoint().x, small.CenterPoint().x, 2);
+
+        // The short one's text made long.
+        const CStr longer(c.text, CStr(u" (again)"));
+        ASSERT_TRUE(ui->UpdateMessageText(CStr(u"Short"), longer));
+        ASSERT_NO_FATAL_FAILURE(ExpectWholeTextShown(*shortPost, longer));
+        for (CMessagePost* open : {shortPost, post})
+            NPlatform::SimulateClick(open->GetDlgItem(IDOK));
+        NPlatform::PumpMessages();
+        ASSERT_EQ(ui->GetMessagePostCount(), 0u);
+    }
 }
 
 struct SBoxCase {
