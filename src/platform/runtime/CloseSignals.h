@@ -29,9 +29,11 @@ private:
     std::unique_ptr<SImpl> m_impl;
 };
 
-// Runs action from the outermost event loop: an open menu is closed and a modal dialog or message
-// box is ended as Cancel would end it, and action waits until their loops have returned, so that
-// nothing it destroys is still on the stack below it.
+// Runs action from the outermost event loop: an open menu is closed and every modal dialog or
+// message box, however nested, is ended as Cancel would end it, the innermost first, and action
+// waits until their loops have returned, so that nothing it destroys is still on the stack below
+// it. A dialog of the program's own is asked as its Cancel button asks it; one that has not ended a
+// few turns later (its check refused) is ended regardless, so that action follows within a second.
 void RunInOuterLoop(std::function<void()> action);
 
 } // namespace NPlatform

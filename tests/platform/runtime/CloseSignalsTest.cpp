@@ -3,13 +3,21 @@
 // object goes.
 #include "platform/runtime/CloseSignals.h"
 #include "platform/runtime/DeleteLater.h"
+#include "platform/window/Dialog.h"
 #include "platform/window/SimulatedInput.h"
+#include "platform/window/WinConst.h"
 #include "platform/window/Wnd.h"
+
+#include <QObject>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <functional>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -76,6 +84,135 @@ TEST(CloseSignals, TheCloseWaitsForABoxThatHoldsTheOnlyLoop) {
     EXPECT_EQ(answer, IDCANCEL) << "the box is ended as Cancel would end it";
     EXPECT_TRUE(ran);
     EXPECT_FALSE(ranWhileTheBoxWasOpen);
+}
+
+// A dialog of the program's own, run modally on the screen as the program runs it. It may show
+// itself while it is built (as the form dialogs with a status bar do, before their run makes them
+// modal), refuse its Cancel, ask before it cancels (the question answered No), and open another
+// dialog over itself once it shows.
+class CClosingDialog : public CDialog {
+public:
+    static constexpr UINT kTemplate = 60001;
+    enum class ECancel { Ends, Refuses, AsksFirst };
+
+    CClosingDialog(CWnd* parent, bool showsWhileBuilt, ECancel cancel, std::vector<std::string>& ended,
+                   std::string name)
+        : CDialog(kTemplate, parent), m_showsWhileBuilt(showsWhileBuilt), m_cancel(cancel), m_ended(ended),
+          m_name(std::move(name)) {}
+
+    std::function<void(CClosingDialog& dialog)> onShown;
+    int cancelAsked = 0;
+    INT_PTR result = 0;
+
+    void Run() {
+        result = DoModal();
+        m_ended.push_back(m_name);
+    }
+
+protected:
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        if (m_showsWhileBuilt)
+            ShowWindow(SW_SHOW);
+        NPlatform::RunLater([this] {
+            if (onShown)
+                onShown(*this);
+        });
+        return TRUE;
+    }
+    void OnCancel() override {
+        ++cancelAsked;
+        if (m_cancel == ECancel::Refuses)
+            return;
+        if (m_cancel == ECancel::AsksFirst &&
+            ::MessageBox(GetSafeHwnd(), u"Discard the changes?", u"hgporo", MB_YESNO) != IDYES)
+            return;
+        CDialog::OnCancel();
+    }
+
+private:
+    bool m_showsWhileBuilt;
+    ECancel m_cancel;
+    std::vector<std::string>& m_ended;
+    std::string m_name;
+};
+
+// The close asked for while dialogs run modally, however they were shown and whatever their Cancel
+// does, and one over another: every one of them ends, the innermost first, each as its Cancel ends
+// it when it lets itself be cancelled, and the close runs once all their loops have returned.
+TEST(CloseSignals, TheCloseEndsEveryModalDialogFirst) {
+    using ECancel = CClosingDialog::ECancel;
+    struct SCase {
+        const char* name;
+        bool showsWhileBuilt;
+        ECancel cancel;
+        bool nested;
+    };
+    const SCase cases[] = {
+        {"a dialog made modal as it shows", false, ECancel::Ends, false},
+        {"a dialog shown while it was built", true, ECancel::Ends, false},
+        {"a dialog that refuses its Cancel", true, ECancel::Refuses, false},
+        {"a dialog that asks before it cancels", true, ECancel::AsksFirst, false},
+        {"a dialog over a dialog", true, ECancel::Ends, true},
+        {"a refusing dialog over a dialog", true, ECancel::Refuses, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWnd owner;
+        ASSERT_TRUE(owner.CreateEx(0, u"", u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 600, 400),
+                                   nullptr, 0));
+        std::vector<std::string> ended;
+        bool ran = false;
+        std::vector<std::string> endedWhenRan;
+        const auto close = [&] {
+            NPlatform::RunInOuterLoop([&] {
+                ran = true;
+                endedWhenRan = ended;
+            });
+        };
+        CClosingDialog outer(&owner, c.showsWhileBuilt, c.nested ? ECancel::Ends : c.cancel, ended, "outer");
+        std::unique_ptr<CClosingDialog> inner;
+        if (c.nested) {
+            inner = std::make_unique<CClosingDialog>(&outer, c.showsWhileBuilt, c.cancel, ended, "inner");
+            inner->onShown = [&](CClosingDialog&) { close(); };
+            outer.onShown = [&](CClosingDialog&) { inner->Run(); };
+        } else {
+            outer.onShown = [&](CClosingDialog&) { close(); };
+        }
+        // A dialog the close leaves open is ended by the test after a generous while, so that the
+        // fault fails the test instead of stalling it.
+        bool endedByTheTest = false;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            for (CClosingDialog* open : {inner.get(), &outer}) {
+                if (open && open->IsModalRunning() && !open->HasEnded()) {
+                    endedByTheTest = true;
+                    open->EndDialog(IDCANCEL);
+                }
+            }
+        });
+        watchdog.start(10'000);
+        NPlatform::RunLater([&] { outer.Run(); });
+        for (int turn = 0; turn < 20'000 && !ran; ++turn) {
+            NPlatform::ProcessUiEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        watchdog.stop();
+        ASSERT_TRUE(ran) << "the close ran";
+        EXPECT_FALSE(endedByTheTest) << "the close left a dialog open";
+        const std::vector<std::string> order =
+            c.nested ? std::vector<std::string>{"inner", "outer"} : std::vector<std::string>{"outer"};
+        EXPECT_EQ(endedWhenRan, order) << "every dialog's loop had returned, the innermost first";
+        EXPECT_EQ(outer.result, IDCANCEL);
+        EXPECT_GE(outer.cancelAsked, 1) << "asked as its Cancel asks it";
+        if (inner) {
+            EXPECT_EQ(inner->result, IDCANCEL);
+            EXPECT_GE(inner->cancelAsked, 1);
+        }
+        owner.DestroyWindow();
+        NPlatform::ProcessUiEvents();
+    }
 }
 
 TEST(CloseSignals, TheNamesOfTheSignals) {
