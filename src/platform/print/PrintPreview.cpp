@@ -4,6 +4,7 @@
 #include "platform/print/PrinterDC.h"
 #include "platform/window/WndNative.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPageLayout>
@@ -46,6 +47,23 @@ struct CPrintPreview::SImpl {
 };
 
 namespace {
+
+// The window's own close (its title bar's button, the window manager's) ends the preview as its
+// Close button does; else the view would keep a hidden preview it can neither show nor replace.
+class CCloseAsButton : public QObject {
+public:
+    CCloseAsButton(CPrintPreview::SImpl& impl, QObject* parent) : QObject(parent), m_impl(impl) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close)
+            m_impl.Finish(false);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    CPrintPreview::SImpl& m_impl;
+};
 
 QPushButton* AddButton(QHBoxLayout* bar, const QString& text, const char* name) {
     auto* button = new QPushButton(text);
@@ -112,6 +130,7 @@ CPrintPreview::CPrintPreview(CWnd* owner, const SPrinterSettings* settings, TRen
     QObject::connect(zoomIn, &QPushButton::clicked, impl.window.data(), [this] { ZoomIn(); });
     QObject::connect(zoomOut, &QPushButton::clicked, impl.window.data(), [this] { ZoomOut(); });
     QObject::connect(closeButton, &QPushButton::clicked, impl.window.data(), [this] { Close(); });
+    impl.window->installEventFilter(new CCloseAsButton(impl, impl.window.data()));
 
     impl.window->resize(820, 940);
     impl.preview->setViewMode(QPrintPreviewWidget::SinglePageView);

@@ -336,6 +336,7 @@ void CView::OnFilePrintPreview() {
             ClosePrintPreview();
             if (print)
                 OnFilePrint(false);
+            OnPrintPreviewClosed();
         });
 }
 

@@ -63,6 +63,9 @@ public:
     virtual void OnEndPrinting(CDC* dc, CPrintInfo* info);
 
 protected:
+    // The print preview has closed (by Close, or by Print once its print command has run).
+    // Base: nothing.
+    virtual void OnPrintPreviewClosed() {}
     // The print dialog, or for a direct print or a preview the default printer's settings
     // without a dialog. FALSE when cancelled or when there is no printer (the outcome says which);
     // a preview goes on without a printer, on an A4 page.

@@ -30,6 +30,8 @@ public:
     virtual void SendCommand(UINT id) = 0;
     // The path a report shown on the screen is saved under by default.
     virtual CStr GetReportPath() const { return CStr(); }
+    // The view's print preview has closed (after its print, when it printed).
+    virtual void OnPrintPreviewClosed() {}
 };
 
 class CRptTabCtrlNotify {
@@ -156,6 +158,10 @@ public:
     const std::list<CStr>& GetSelectedNames() const { return m_selectedNames; }
     int GetTotalPages() const { return m_totalPages; }
     int GetPrintWindowCount() const { return static_cast<int>(m_printWindows.size()); }
+
+protected:
+    // The frame hears of it: a newer report it holds back can come in now.
+    void OnPrintPreviewClosed() override { m_frame.OnPrintPreviewClosed(); }
 
 private:
     // Removes the print windows and the job's state.

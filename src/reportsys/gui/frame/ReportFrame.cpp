@@ -51,6 +51,11 @@ UINT CReportFrame::NextViewId() {
     return ++counter;
 }
 
+unsigned CReportFrame::NextReportNumber() {
+    static unsigned counter = 0;
+    return ++counter;
+}
+
 void CReportFrame::Leave() {
     if (m_listed && m_host)
         m_host->RemoveAuxiliaryWindow(this);
@@ -86,6 +91,7 @@ CReportFrame* CReportFrame::OpenNew(CMainFrameBase* host, std::unique_ptr<CRepor
 
 bool CReportFrame::OpenReport(CMainFrameBase* host, std::unique_ptr<CReportModel> model, WORD destination) {
     m_model = std::move(model);
+    m_reportNumber = NextReportNumber();
     m_shown.assign(m_model ? m_model->GetReportTypes().size() : 0, 0);
     if (!CreateChild(CRect()))
         return false;
@@ -132,6 +138,7 @@ void CReportFrame::ReplaceReport(std::unique_ptr<CReportModel> model) {
     // The tabs and panes let go of the old report's types before they go with it.
     m_view->ShowEmpty();
     m_model = std::move(model);
+    m_reportNumber = NextReportNumber();
     m_shown.assign(m_model->GetReportTypes().size(), 0);
     SetWindowText(m_model->GetTitle().c_str());
     AddAllTabs();
@@ -148,6 +155,39 @@ void CReportFrame::ReplaceReport(std::unique_ptr<CReportModel> model) {
         m_view->SelectTab(shown);
     if (m_selector)
         m_selector->FillList();
+}
+
+void CReportFrame::HoldNewerReport(std::unique_ptr<CReportModel> model, const CStr& reportPath) {
+    if (!model)
+        return;
+    m_heldModel = std::move(model);
+    m_heldPath = reportPath;
+    m_heldNumber = NextReportNumber();
+}
+
+unsigned CReportFrame::NewestNumberElsewhere() const {
+    unsigned newest = 0;
+    if (!m_host || !m_model)
+        return newest;
+    for (CWnd* window : m_host->GetAuxiliaryWindows()) {
+        const auto* other = dynamic_cast<const CReportFrame*>(window);
+        if (other && other != this && other->ShowsReportOf(m_source, m_model->GetTitle()))
+            newest = std::max(newest, other->m_reportNumber);
+    }
+    return newest;
+}
+
+void CReportFrame::OnPrintPreviewClosed() {
+    const unsigned newestElsewhere = NewestNumberElsewhere();
+    std::unique_ptr<CReportModel> held = std::move(m_heldModel);
+    if (held && m_heldNumber > newestElsewhere && CanReplaceReport()) {
+        ReplaceReport(std::move(held));
+        SetReportPath(m_heldPath);
+        return;
+    }
+    // A stale twin of a window already showing a newer report would only mislead.
+    if (newestElsewhere > m_reportNumber && GetSafeHwnd())
+        PostMessage(WM_CLOSE);
 }
 
 void CReportFrame::SizeToPageWidth() {

@@ -59,6 +59,13 @@ public:
     // The window shows the new report in place of the one it showed (a newer report of the same
     // document): same place and size, the tab of the same name selected when there is one.
     void ReplaceReport(std::unique_ptr<CReportModel> model);
+    // A newer report of the same document that arrives while the report is in print preview
+    // waits here, with its report path, until the preview closes (a later one takes its place).
+    void HoldNewerReport(std::unique_ptr<CReportModel> model, const CStr& reportPath);
+    bool HoldsNewerReport() const { return m_heldModel != nullptr; }
+    // When the print preview closes, the window takes the report it held back; when another window
+    // already shows a newer report of the same document and title, this one closes instead.
+    void OnPrintPreviewClosed() override;
     // Wide enough for a whole page (A4 or Letter, whichever is wider, at the screen's resolution)
     // beside the report list, and as tall as the main window's client area allows; never larger
     // than that area.
@@ -93,6 +100,10 @@ private:
     void AddShownTabs();
     void Leave();
     void ScrollPane(CReportTypeWin* pane, int delta);
+    // Reports handed to report windows are numbered as they come: a higher number is newer.
+    static unsigned NextReportNumber();
+    // The newest number among the other windows showing this window's report; 0 for none.
+    unsigned NewestNumberElsewhere() const;
 
     std::unique_ptr<CReportModel> m_model;
     std::vector<int> m_shown;
@@ -104,4 +115,8 @@ private:
     CFileSpec m_source;
     CMainFrameBase* m_host = nullptr;
     bool m_listed = false;
+    unsigned m_reportNumber = 0;
+    std::unique_ptr<CReportModel> m_heldModel;
+    CStr m_heldPath;
+    unsigned m_heldNumber = 0;
 };

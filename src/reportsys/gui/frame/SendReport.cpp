@@ -11,6 +11,7 @@
 #include <boost/format.hpp>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -62,31 +63,52 @@ bool WriteFile(CReportFrame& frame, const CReportDest& destination, CFileSpec sp
     return frame.GetView()->SaveAs(spec);
 }
 
-// The window showing on the screen the report of that title made from the document, when one can
-// take a newer report.
-CReportFrame* OpenReportOf(CMainFrameBase* host, const CFileSpec& source, const CStr& title) {
+// The windows showing on the screen the report of that title made from the document.
+std::vector<CReportFrame*> OpenReportsOf(CMainFrameBase* host, const CFileSpec& source, const CStr& title) {
+    std::vector<CReportFrame*> frames;
     if (!host || source.GetPath().IsEmpty())
-        return nullptr;
+        return frames;
     for (CWnd* window : host->GetAuxiliaryWindows()) {
         auto* frame = dynamic_cast<CReportFrame*>(window);
-        if (frame && frame->ShowsReportOf(source, title) && frame->CanReplaceReport())
-            return frame;
+        if (frame && frame->ShowsReportOf(source, title))
+            frames.push_back(frame);
     }
-    return nullptr;
+    return frames;
+}
+
+// Of those, one that can take a newer report now.
+CReportFrame* ReplaceableOf(const std::vector<CReportFrame*>& frames) {
+    const auto found = std::find_if(frames.begin(), frames.end(),
+                                    [](CReportFrame* frame) { return frame->CanReplaceReport(); });
+    return found == frames.end() ? nullptr : *found;
+}
+
+// Of those, one in print preview: it takes a newer report when the preview closes.
+CReportFrame* PreviewedOf(const std::vector<CReportFrame*>& frames) {
+    const auto found = std::find_if(frames.begin(), frames.end(), [](CReportFrame* frame) {
+        return frame->GetView() && frame->GetView()->GetPrintPreview();
+    });
+    return found == frames.end() ? nullptr : *found;
 }
 
 } // namespace
 
 bool SendDocumentReport(CMainFrameBase* host, std::unique_ptr<CReportModel> model,
                         const CReportDest& destination, const CFileSpec& source) {
-    CReportFrame* open = destination.GetDestination() == kDestScreen && model
-                             ? OpenReportOf(host, source, model->GetTitle())
-                             : nullptr;
-    if (!open)
+    if (destination.GetDestination() != kDestScreen || !model)
         return SendReportToDestination(host, std::move(model), destination, source);
-    open->ReplaceReport(std::move(model));
+    const std::vector<CReportFrame*> shown = OpenReportsOf(host, source, model->GetTitle());
     CFileSpec path = OutputSpec(destination, source);
     path.SetExtension(CStr(u"*.REP"));
+    CReportFrame* open = ReplaceableOf(shown);
+    if (!open) {
+        CReportFrame* previewed = PreviewedOf(shown);
+        if (!previewed)
+            return SendReportToDestination(host, std::move(model), destination, source);
+        previewed->HoldNewerReport(std::move(model), path.GetPath());
+        return true;
+    }
+    open->ReplaceReport(std::move(model));
     open->SetReportPath(path.GetPath());
     open->SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
     open->ShowWindow(SW_SHOW);

@@ -17,7 +17,8 @@ bool SendReportToDestination(CMainFrameBase* host, std::unique_ptr<CReportModel>
 
 // As SendReportToDestination, except on the screen: a window that already shows the report of the
 // same title made from the same document shows the new report instead, where it stands, so that
-// no outdated copy stays open beside the new one. A window being printed, saved or previewed is
-// left alone, and the new report opens beside it.
+// no outdated copy stays open beside the new one. A window in print preview holds the new report
+// back and shows it once the preview has closed. A window being printed or saved is left alone,
+// and the new report opens beside it.
 bool SendDocumentReport(CMainFrameBase* host, std::unique_ptr<CReportModel> model,
                         const CReportDest& destination, const CFileSpec& source);
