@@ -878,9 +878,6 @@ int CMainFrameBase::OnReportSamples() {
                 proposed = data->GetFileSpec();
         }
     }
-    CFileSpec initial(proposed.GetFolder());
-    initial.SetNameFromPath(CStr(u"*.RPT"));
-
     FileTypeRecord record = *shared;
     record.title = CStr(FormatFromResource(kIdsReportCaption));
     // The sample files of the lowest sample kind that reports (a kind also lists its method and
@@ -899,6 +896,9 @@ int CMainFrameBase::OnReportSamples() {
         }
         break;
     }
+    // The name field proposes what the list shows, the samples to report.
+    CFileSpec initial(proposed.GetFolder());
+    initial.SetNameFromPath(record.mask);
     record.multiSelect = 1;
     record.showsApplicationColumn = 1;
     record.showsExtraColumn = 1;

@@ -208,6 +208,9 @@ TEST_F(ReportFilesWalkthroughTest, TheScreenShowsOneReportFramePerSample) {
     MakeAnalysedSample("Quartz B.SMP");
     ASSERT_TRUE(ReportFiles({SamplePath("Quartz A.SMP"), SamplePath("Quartz B.SMP")},
                             {kDestScreen, {}, kExportRep, {}}));
+    // The dialog proposes the kind of file it lists, not report files.
+    ASSERT_FALSE(files.Runs().empty());
+    EXPECT_EQ(NPlatform::Utf16ToUtf8(files.Runs().back().fileName), "*.SMP");
     const std::vector<CReportFrame*> frames = ReportFrames();
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_NE(std::string(frames[0]->GetModel()->GetTitle().GetNarrow()).find("Quartz A"), std::string::npos);
