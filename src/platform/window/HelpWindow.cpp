@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -122,6 +123,8 @@ public:
     }
 
     CHelpBrowser* browser = nullptr;
+    // The window the help was asked for from.
+    QPointer<QWidget> cameFrom;
 
 protected:
     void keyPressEvent(QKeyEvent* key) override {
@@ -130,6 +133,13 @@ protected:
             return;
         }
         QWidget::keyPressEvent(key);
+    }
+    // Without a window manager nothing gives the keyboard to another window when this one closes:
+    // the window the help was asked for from takes it back.
+    void closeEvent(QCloseEvent* event) override {
+        QWidget::closeEvent(event);
+        if (isActiveWindow() && cameFrom && cameFrom->isVisible())
+            cameFrom->activateWindow();
     }
 
 private:
@@ -190,6 +200,8 @@ bool CHelpWindow::ShowPage(const std::string& path) {
     if (!page.isFile() || !page.isReadable())
         return false;
     CHelpFrame& frame = m_impl->Frame();
+    if (QWidget* active = QApplication::activeWindow(); active != &frame)
+        frame.cameFrom = active;
     BelongToModalDialog(frame);
     // Shown first, so that the pictures of the page fit the page's width as they load.
     frame.show();

@@ -183,11 +183,16 @@ TEST_F(HelpWindowTest, EscapeCtrlWAndTheCloseButtonCloseTheWindow) {
          }},
     };
     for (const auto& [name, closeIt] : ways) {
+        NPlatform::ActivateForTest(&owner);
         ASSERT_TRUE(help.ShowPage(Page("guide.html"))) << name;
         NPlatform::ProcessUiEvents();
         ASSERT_TRUE(help.IsShown()) << name;
+        ASSERT_NE(CWnd::GetActiveWindow(), &owner) << name << ": the help window has the keyboard";
         closeIt();
+        NPlatform::ProcessUiEvents();
         EXPECT_FALSE(help.IsShown()) << name;
+        EXPECT_EQ(CWnd::GetActiveWindow(), &owner)
+            << name << ": the window the help was asked for from has the keyboard again";
     }
     // Other keys are the page's: the window stays.
     ASSERT_TRUE(help.ShowPage(Page("guide.html")));
@@ -219,6 +224,7 @@ TEST_F(HelpWindowTest, HelpFromAModalDialogIsReadAndClosedWhileTheDialogStaysOpe
     bool shown = false;
     bool closedByEscape = false;
     bool dialogStillOpen = false;
+    bool dialogHasTheKeyboard = false;
     // Run by the dialog's own loop; a dialog that never ran its step ends after a while, so that
     // the failure shows.
     QTimer step;
@@ -231,7 +237,9 @@ TEST_F(HelpWindowTest, HelpFromAModalDialogIsReadAndClosedWhileTheDialogStaysOpe
         belongsToDialog = modal && window && window->windowHandle() &&
                           window->windowHandle()->transientParent() == modal->windowHandle();
         NPlatform::SimulateKey(VK_ESCAPE);
+        NPlatform::ProcessUiEvents();
         closedByEscape = !help.IsShown();
+        dialogHasTheKeyboard = CWnd::GetActiveWindow() == &dialog;
         dialogStillOpen = dialog.GetSafeHwnd() && !dialog.HasEnded();
         dialog.EndDialog(IDOK);
     });
@@ -245,6 +253,7 @@ TEST_F(HelpWindowTest, HelpFromAModalDialogIsReadAndClosedWhileTheDialogStaysOpe
     EXPECT_TRUE(belongsToDialog);
     EXPECT_TRUE(closedByEscape);
     EXPECT_TRUE(dialogStillOpen) << "Escape closed the help, not the dialog";
+    EXPECT_TRUE(dialogHasTheKeyboard);
 
     ASSERT_TRUE(help.ShowPage(Page("guide.html")));
     ASSERT_NE(HelpWidget(), nullptr);
