@@ -83,6 +83,8 @@ TEST_F(ReptParmsSubEditorTest, BrowseTakesTheChosenFile) {
     Press(*page, CReptParmsSubEditor::kReferenceButton);
     CRefFileTableEditor* table = TablePage(kRefTemplate);
     ASSERT_NE(table, nullptr);
+    // The dialog takes only this program's documents.
+    WriteConditions("picked.smp");
     const CStr chosen = Text(PathOf("picked.smp"));
     fileRunner.Choose({chosen.Value()});
     Press(*table, 201);

@@ -225,19 +225,16 @@ TEST_F(ReportFilesWalkthroughTest, TheScreenShowsOneReportFramePerSample) {
     EXPECT_EQ(CFileSpec(ReportFrames().back()->GetReportPath()).GetLocalPath(), SamplePath("Quartz B.REP"));
 }
 
+// Another program's file under a sample's name never reaches the batch: the dialog lists and takes
+// only documents. An output that cannot be written is named once at the end, the others written.
 TEST_F(ReportFilesWalkthroughTest, AFileThatCannotBeReportedIsNamedAtTheEndAndTheOthersAreWritten) {
     MakeAnalysedSample("Quartz A.SMP");
     MakeAnalysedSample("Quartz B.SMP");
-    {
-        std::ofstream broken(SamplePath("Broken.SMP"), std::ios::binary);
-        broken << "not a sample file";
-    }
     // A folder already named as one report: that output cannot be written.
     fs::create_directories(out / "Quartz B.REP");
     messages->shown.clear();
-    ASSERT_TRUE(
-        ReportFiles({SamplePath("Quartz A.SMP"), SamplePath("Broken.SMP"), SamplePath("Quartz B.SMP")},
-                    {kDestFile, out.string(), kExportRep, {}}));
+    ASSERT_TRUE(ReportFiles({SamplePath("Quartz A.SMP"), SamplePath("Quartz B.SMP")},
+                            {kDestFile, out.string(), kExportRep, {}}));
     EXPECT_TRUE(fs::is_regular_file(out / "Quartz A.REP"));
     CReportModel model;
     EXPECT_TRUE(model.LoadFile((out / "Quartz A.REP").string()));
@@ -246,16 +243,10 @@ TEST_F(ReportFilesWalkthroughTest, AFileThatCannotBeReportedIsNamedAtTheEndAndTh
         if (text.Find(CStr(CBatchOutputs::kIdsBatchFailures)) < 0)
             continue;
         ++closing;
-        EXPECT_GE(text.Find(CStr(u"Broken.SMP")), 0) << text.GetNarrow();
-        EXPECT_GE(text.Find(CStr(u"not a sample")), 0) << text.GetNarrow();
         EXPECT_GE(text.Find(CStr(u"Quartz B.SMP")), 0) << text.GetNarrow();
         EXPECT_LT(text.Find(CStr(u"Quartz A.SMP")), 0) << text.GetNarrow();
     }
     EXPECT_EQ(closing, 1) << "one closing message, not one box per file";
-    // The file that is no sample is said only in the closing message, not in a box of its own.
-    const CStr notASample(FormatFromResource(2203) % CStr(u"Broken.SMP").ToWide());
-    for (const auto& [kind, text] : messages->shown)
-        EXPECT_NE(text, notASample);
 }
 
 } // namespace
