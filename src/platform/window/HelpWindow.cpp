@@ -111,13 +111,7 @@ public:
         layout->addWidget(buttons);
         QObject::connect(browser, &QTextBrowser::sourceChanged, this,
                          [this](const QUrl& page) { ShowTitle(page); });
-        // The window the user turns to comes over the help, also without a window manager to raise
-        // it; the dialog the help was asked for from keeps it beside itself.
-        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
-            const QWindow* own = windowHandle();
-            if (focus && isVisible() && own && focus != own && focus != own->transientParent())
-                lower();
-        });
+        qApp->installEventFilter(this);
         resize(FirstSize(*this));
         browser->setFocus();
     }
@@ -126,7 +120,29 @@ public:
     // The window the help was asked for from.
     QPointer<QWidget> cameFrom;
 
+    // Shown in front of the program's windows until the user clicks another of them.
+    void ShowInFront() {
+        show();
+        raise();
+        activateWindow();
+        m_inFront = true;
+    }
+
 protected:
+    // The window the user clicks comes over the help, also without a window manager to raise it;
+    // the dialog the help was asked for from keeps it beside itself.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonPress || !m_inFront || !isVisible())
+            return false;
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        const QWindow* clicked = widget ? widget->window()->windowHandle() : nullptr;
+        const QWindow* own = windowHandle();
+        if (!clicked || !own || clicked == own || clicked == own->transientParent())
+            return false;
+        m_inFront = false;
+        lower();
+        return false;
+    }
     void keyPressEvent(QKeyEvent* key) override {
         if (IsCloseKey(*key)) {
             close();
@@ -143,6 +159,8 @@ protected:
     }
 
 private:
+    bool m_inFront = false;
+
     // The window's title: the page's own, else its file name.
     void ShowTitle(const QUrl& page) {
         const QString title = browser->documentTitle();
@@ -213,8 +231,7 @@ bool CHelpWindow::ShowPage(const std::string& path) {
         browser.setSource(url);
     browser.moveCursor(QTextCursor::Start);
     browser.setFocus();
-    frame.raise();
-    frame.activateWindow();
+    frame.ShowInFront();
     return true;
 }
 
