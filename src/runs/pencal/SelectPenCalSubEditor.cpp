@@ -42,13 +42,10 @@ public:
         return result;
     }
 
-    void Refresh() override {
-        m_quiet = true;
-        CFileSelectComboField::Refresh();
-        if (m_path->IsEmpty() && GetControl())
-            SelectIndex(0, true);
-        m_quiet = false;
-    }
+    void Refresh() override { RefillKeepingChoice(); }
+    // The list is filled afresh as it drops down; the entry shown is still the row's, so that a
+    // click on a file is a change the form hears of.
+    void OnDropDown() override { RefillKeepingChoice(); }
 
     // Back to the "no file" entry.
     void ShowNoFile() {
@@ -57,6 +54,18 @@ public:
     }
 
 private:
+    // A fill selects the folder's first file when the row names none; the row shows "no file",
+    // and a cancelled Browse comes back to it.
+    void RefillKeepingChoice() {
+        m_quiet = true;
+        CFileSelectComboField::Refresh();
+        if (m_path->IsEmpty() && GetControl()) {
+            SelectIndex(0, true);
+            m_previousSelection = GetCurSel();
+        }
+        m_quiet = false;
+    }
+
     CStr* m_path;
     std::function<void()> m_chosen;
     bool m_quiet = false;
