@@ -114,7 +114,38 @@ CSelectPenCalSubEditor::CSelectPenCalSubEditor(CSelectStateView* view, CSelectPe
         }
         MakeRow(port, hasFile);
     }
+    // The page shown again while the state lasts (after a look at another step) shows what the
+    // operator chose on it.
+    if (state->GetKeptForm())
+        TakeKeptValues(*state->GetKeptForm());
     MakeFormControls();
+}
+
+void CSelectPenCalSubEditor::TakeKeptValues(const CSelectPenCalState::SFormValues& kept) {
+    m_densityType = kept.densityType;
+    m_fixedDensity.SetValue(kept.fixedDensity);
+    m_densityTable = kept.densityTable;
+    for (UINT port = 0; port < kMaxPorts; ++port) {
+        m_assemblyMass[port].SetValue(kept.assemblyMasses[port]);
+        m_filledMass[port].SetValue(kept.filledMasses[port]);
+    }
+}
+
+CSelectPenCalState::SFormValues CSelectPenCalSubEditor::KeepValues() {
+    // The form is going: its fields are read without redrawing it.
+    const bool recomputing = m_recomputing;
+    m_recomputing = true;
+    CommitFields();
+    m_recomputing = recomputing;
+    CSelectPenCalState::SFormValues kept;
+    kept.densityType = m_densityType;
+    kept.fixedDensity = m_fixedDensity.GetValue();
+    kept.densityTable = m_densityTable;
+    for (UINT port = 0; port < kMaxPorts; ++port) {
+        kept.assemblyMasses[port] = m_assemblyMass[port].GetValue();
+        kept.filledMasses[port] = m_filledMass[port].GetValue();
+    }
+    return kept;
 }
 
 CSelectPenCalSubEditor::~CSelectPenCalSubEditor() = default;
@@ -401,13 +432,17 @@ void CSelectPenCalSubEditor::OnPenetrometerChosen(UINT port) {
     Recompute();
 }
 
-void CSelectPenCalSubEditor::Commit() {
+void CSelectPenCalSubEditor::CommitFields() {
     for (CMMField* field : GetFields()) {
         if (dynamic_cast<CMMNumericEditField<double>*>(field))
             field->CommitChange();
     }
     if (m_densityRadio)
         m_densityRadio->CommitChange();
+}
+
+void CSelectPenCalSubEditor::Commit() {
+    CommitFields();
     m_data->m_density.SetValue(m_fixedDensity.GetValue());
     m_data->m_densityType = m_densityType;
     for (UINT port = 0; port < m_portCount && port < m_data->GetPortCount(); ++port)
