@@ -14,6 +14,9 @@
 namespace {
 
 constexpr int kNoStatus = 255;
+// A document of a kind that keeps no status (a penetrometer, a material) reads as status 0, as
+// its status property reads empty: nothing about it is hidden, and no status filter takes it.
+constexpr int kNoStatusKept = 0;
 constexpr int kHiddenStatusBit = 0x80;
 
 bool Names(const std::vector<CAppNameEntry>& list, const CStr& application) {
@@ -24,7 +27,7 @@ bool Names(const std::vector<CAppNameEntry>& list, const CStr& application) {
 
 int ReadStatus(const CStr& text) {
     if (text.IsEmpty())
-        return kNoStatus;
+        return kNoStatusKept;
     try {
         return std::stoi(text.GetNarrow());
     } catch (...) {

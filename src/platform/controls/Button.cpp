@@ -12,6 +12,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 namespace NPlatform {
 namespace {
 
@@ -31,24 +35,53 @@ bool IsPushType(DWORD type) {
     return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW;
 }
 
-// An automatic radio button clears the other radio buttons of its group: the siblings from the
-// last one with WS_GROUP up to (not including) the next one with WS_GROUP.
-void ClearRestOfGroup(SNative& n) {
+// The siblings of `n` in its group: from the last one with WS_GROUP up to (not including) the next
+// one with WS_GROUP. Empty for a window without a parent.
+std::vector<SNative*> GroupOf(SNative& n) {
     if (!n.parent)
-        return;
+        return {};
     const auto& list = n.parent->children;
     const auto at = std::find(list.begin(), list.end(), &n);
     if (at == list.end())
-        return;
+        return {};
     auto first = at;
     while (first != list.begin() && !((*first)->style & WS_GROUP))
         --first;
-    for (auto it = first; it != list.end(); ++it) {
-        if (it != first && ((*it)->style & WS_GROUP))
-            break;
-        if (*it != &n && IsRadioType(TypeOf((*it)->style)))
-            Send(**it, BM_SETCHECK, BST_UNCHECKED);
+    const auto last =
+        std::find_if(first + 1, list.end(), [](const SNative* c) { return (c->style & WS_GROUP) != 0; });
+    return std::vector<SNative*>(first, last);
+}
+
+// An automatic radio button clears the other radio buttons of its group.
+void ClearRestOfGroup(SNative& n) {
+    for (SNative* other : GroupOf(n)) {
+        if (other != &n && IsRadioType(TypeOf(other->style)))
+            Send(*other, BM_SETCHECK, BST_UNCHECKED);
     }
+}
+
+bool IsUsableRadio(const SNative& n) {
+    return IsRadioType(TypeOf(n.style)) && !(n.style & WS_DISABLED) && (n.style & WS_VISIBLE) &&
+           !n.destroying;
+}
+
+// The radio button an arrow key moves to from `n`: the next usable one of its group in the
+// direction, round from the group's end to its start; null when `n` is the only one.
+SNative* NextRadioOfGroup(SNative& n, bool forward) {
+    std::vector<SNative*> radios;
+    const std::vector<SNative*> group = GroupOf(n);
+    std::copy_if(group.begin(), group.end(), std::back_inserter(radios),
+                 [&n](SNative* c) { return c == &n || IsUsableRadio(*c); });
+    const auto self = std::find(radios.begin(), radios.end(), &n);
+    if (radios.size() < 2 || self == radios.end())
+        return nullptr;
+    const std::size_t count = radios.size();
+    const std::size_t index = static_cast<std::size_t>(self - radios.begin());
+    return radios[(forward ? index + 1 : index + count - 1) % count];
+}
+
+bool IsArrowKey(WPARAM key) {
+    return key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN;
 }
 
 // Check boxes and radio buttons change their check on a click only in their automatic styles.
@@ -142,6 +175,12 @@ public:
         case BM_GETIMAGE:
             return wParam == IMAGE_ICON ? reinterpret_cast<LRESULT>(m_icon)
                                         : reinterpret_cast<LRESULT>(m_bitmap);
+        case WM_KEYDOWN:
+            if (IsRadioType(TypeOf(n.style)) && IsArrowKey(wParam) && IsCurrent(n, msg, wParam)) {
+                SelectByArrow(n, wParam == VK_RIGHT || wParam == VK_DOWN);
+                return 0;
+            }
+            return CWindowClass::DefProc(n, msg, wParam, lParam);
         default:
             return CWindowClass::DefProc(n, msg, wParam, lParam);
         }
@@ -211,6 +250,17 @@ private:
         n.handler->SetFocus();
         if (n.handler->Native() == &n)
             m_button->click();
+    }
+
+    // An arrow key selects the next radio button of the group, as a click on it does, so that the
+    // choice follows the focus; the toolkit's own handling would only move the focus.
+    static void SelectByArrow(SNative& n, bool forward) {
+        SNative* next = NextRadioOfGroup(n, forward);
+        if (!next)
+            return;
+        next->handler->SetFocus();
+        if (next->handler->Native() == next && Send(*next, BM_GETCHECK) != BST_CHECKED)
+            Send(*next, BM_CLICK);
     }
 
     // Only the push-button family can change in place (the dialog manager moves the default).

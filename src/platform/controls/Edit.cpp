@@ -166,7 +166,10 @@ public:
             n.client->setPalette(palette);
     }
 
-    bool WantsReturn(const SNative& n) const override { return m_multi && (n.style & ES_WANTRETURN); }
+    // A read-only edit types no line break: Return is the dialog's, for its default button.
+    bool WantsReturn(const SNative& n) const override {
+        return m_multi && (n.style & ES_WANTRETURN) && !ReadOnly(n);
+    }
 
     void EnteredByTab(SNative&) override { Select(0, -1); }
     std::unique_ptr<CWnd> MakeOwnObject() const override { return std::make_unique<CEdit>(); }

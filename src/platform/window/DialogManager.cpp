@@ -70,6 +70,19 @@ bool HasMnemonic(std::u16string_view text, WCHAR ch) {
     return false;
 }
 
+// Whether a shown, enabled control under n bears the mnemonic; the documents of an MDI client are
+// windows of their own and are not searched.
+bool HoldsMnemonic(const SNative& n, WCHAR ch) {
+    for (const SNative* child : n.children) {
+        if (!IsEnabledNative(*child) || !IsShownNative(*child) || MdiAreaOf(*child))
+            continue;
+        const bool control = child->children.empty();
+        if (control ? HasMnemonic(child->cls->ReadText(*child), ch) : HoldsMnemonic(*child, ch))
+            return true;
+    }
+    return false;
+}
+
 void FocusTabbedTo(SNative& target) {
     target.handler->SetFocus();
     if (target.handler->Native() == &target)
@@ -157,6 +170,15 @@ SNative* NextTabItem(const SNative& container, const SNative* from, bool previou
             return candidate;
     }
     return from && IsTabCandidate(*from) ? const_cast<SNative*>(from) : nullptr;
+}
+
+bool IsMnemonicOfWindow(const SNative& focus, WCHAR ch) {
+    if (ch == 0)
+        return false;
+    const SNative* window = &focus;
+    while (window->parent && !MdiAreaOf(*window->parent))
+        window = window->parent;
+    return HoldsMnemonic(*window, ch);
 }
 
 bool ActivateMnemonic(SNative& container, WCHAR ch) {

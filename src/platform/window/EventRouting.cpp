@@ -158,6 +158,10 @@ bool RouteKeyPress(CNativeLink& link, SNative& n, QKeyEvent* key) {
     const LPARAM lParam = 1 | (alt ? KF_ALTDOWN_LPARAM : 0) | (key->isAutoRepeat() ? LPARAM{1} << 30 : 0);
     const std::u16string chars = TypedChars(*key);
     DeliverKey(link, n, key, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, VirtualKey(*key), lParam);
+    // F1 asks for help wherever the focus is, whatever the focus window does with the key itself
+    // (an edit or a list takes every key): the help climbs from there to the main window.
+    if (!alt && key->key() == Qt::Key_F1 && link.native == &n)
+        Send(n, WM_HELP);
     for (const char16_t c : chars) {
         if (link.native != &n)
             break;
@@ -172,6 +176,29 @@ bool RouteKeyRelease(CNativeLink& link, SNative& n, QKeyEvent* key) {
     const bool alt = (key->modifiers() & Qt::AltModifier) != 0;
     const LPARAM lParam = 1 | (alt ? KF_ALTDOWN_LPARAM : 0) | static_cast<LPARAM>(0xC0000000u);
     DeliverKey(link, n, key, alt ? WM_SYSKEYUP : WM_KEYUP, VirtualKey(*key), lParam);
+    key->accept();
+    return true;
+}
+
+// The character of Alt+key (without Ctrl, so that AltGr characters stay typed text), 0 for
+// other keys.
+WCHAR MnemonicChar(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers mods = key.modifiers();
+    if (!(mods & Qt::AltModifier) || (mods & Qt::ControlModifier))
+        return 0;
+    const int k = key.key();
+    if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9))
+        return static_cast<WCHAR>(k);
+    const QString text = key.text();
+    return text.size() == 1 && text.at(0).isLetterOrNumber() ? static_cast<WCHAR>(text.at(0).unicode()) : 0;
+}
+
+// Before the toolkit offers a key to the shortcuts (the menu bar's Alt+letter among them): a
+// mnemonic of a control of the focus window's own belongs to that control, as the dialog manager
+// sees the key before the menu.
+std::optional<bool> RouteShortcutOverride(SNative& n, QKeyEvent* key) {
+    if (!IsMnemonicOfWindow(n, MnemonicChar(*key)))
+        return std::nullopt;
     key->accept();
     return true;
 }
@@ -302,6 +329,8 @@ std::optional<bool> RouteEvent(CNativeLink& link, QWidget& widget, QEvent* event
     case QEvent::KeyRelease:
         return isClient ? std::optional<bool>(RouteKeyRelease(link, n, static_cast<QKeyEvent*>(event)))
                         : std::nullopt;
+    case QEvent::ShortcutOverride:
+        return isClient ? RouteShortcutOverride(n, static_cast<QKeyEvent*>(event)) : std::nullopt;
     case QEvent::FocusIn:
         return isClient ? std::optional<bool>(RouteFocusIn(link, n, event)) : std::nullopt;
     case QEvent::FocusOut:

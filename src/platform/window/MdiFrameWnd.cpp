@@ -50,6 +50,9 @@ public:
         // A document window larger than the frame's client area can be scrolled into view.
         area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // When a document window goes, the one that lay under it comes to the front (the window
+        // that opened an editor of its own), as on the system's MDI, not the first one made.
+        area->setActivationOrder(QMdiArea::StackingOrder);
         if (parentWidget && parentWidget->layout())
             parentWidget->layout()->addWidget(area);
         QObject::connect(area, &QMdiArea::subWindowActivated, &m_guard,

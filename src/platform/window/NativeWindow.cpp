@@ -130,6 +130,12 @@ void MoveFocusOut(SNative& n) {
 
 } // namespace
 
+void PassActivationToOwner(const SNative& n) {
+    if (!IsTopLevel(n) || !n.owner || !n.owner->outer || !n.outer || QApplication::activeWindow() != n.outer)
+        return;
+    ActivateTopLevel(n.owner->outer);
+}
+
 void RegisterWindowClass(std::u16string_view name, TWindowClassFactory factory) {
     if (factory)
         ClassRegistry()[LowerAscii(name)] = factory;
@@ -210,6 +216,7 @@ void DestroyNative(SNative* n) {
         DestroyNative(n->owned.back());
     if (n->modalLoop)
         n->modalLoop->quit();
+    PassActivationToOwner(*n);
     MoveFocusOut(*n);
     // A window that goes lets go of the mouse capture that it or a child of it holds.
     if (QWidget* grabber = QWidget::mouseGrabber();

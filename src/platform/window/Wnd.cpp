@@ -288,7 +288,9 @@ BOOL CWnd::ShowWindow(int cmd) {
         return wasVisible;
     if (!show) {
         n.style &= ~WS_VISIBLE;
-        n.outer->hide();
+        NPlatform::PassActivationToOwner(n);
+        if (m_native == &n)
+            n.outer->hide();
         return wasVisible;
     }
     n.style |= WS_VISIBLE;

@@ -216,6 +216,9 @@ SControlColours QueryControlColours(SNative& n, UINT msg);
 QImage RenderWindow(const SNative& n);
 // Activates the top-level widget of w and delivers the resulting events.
 void ActivateTopLevel(QWidget* w);
+// An active top-level window that is hidden or goes away hands the activation to its owner, as the
+// system does: the window that opened a dialog comes back to the front, its focus where it was.
+void PassActivationToOwner(const SNative& n);
 
 // Conversions.
 QString ToQString(std::u16string_view text);
@@ -240,6 +243,9 @@ const CFont& WindowFont(const SNative& n);
 
 // The dialog manager (DialogManager.cpp).
 bool ActivateMnemonic(SNative& container, WCHAR ch);
+// Whether a control of the window that holds the focus (its dialog, its MDI child or its top-level
+// window) bears the mnemonic ch: Alt+ch then belongs to that control rather than to the menu bar.
+bool IsMnemonicOfWindow(const SNative& focus, WCHAR ch);
 SNative* NextTabItem(const SNative& container, const SNative* from, bool previous);
 // Reports a changed client size or position (WM_SIZE / WM_MOVE) once per change.
 void ReportGeometry(SNative& n);

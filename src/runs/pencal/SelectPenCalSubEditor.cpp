@@ -42,13 +42,10 @@ public:
         return result;
     }
 
-    void Refresh() override {
-        m_quiet = true;
-        CFileSelectComboField::Refresh();
-        if (m_path->IsEmpty() && GetControl())
-            SelectIndex(0, true);
-        m_quiet = false;
-    }
+    void Refresh() override { RefillKeepingChoice(); }
+    // The list is filled afresh as it drops down; the entry shown is still the row's, so that a
+    // click on a file is a change the form hears of.
+    void OnDropDown() override { RefillKeepingChoice(); }
 
     // Back to the "no file" entry.
     void ShowNoFile() {
@@ -57,6 +54,18 @@ public:
     }
 
 private:
+    // A fill selects the folder's first file when the row names none; the row shows "no file",
+    // and a cancelled Browse comes back to it.
+    void RefillKeepingChoice() {
+        m_quiet = true;
+        CFileSelectComboField::Refresh();
+        if (m_path->IsEmpty() && GetControl()) {
+            SelectIndex(0, true);
+            m_previousSelection = GetCurSel();
+        }
+        m_quiet = false;
+    }
+
     CStr* m_path;
     std::function<void()> m_chosen;
     bool m_quiet = false;
@@ -105,7 +114,38 @@ CSelectPenCalSubEditor::CSelectPenCalSubEditor(CSelectStateView* view, CSelectPe
         }
         MakeRow(port, hasFile);
     }
+    // The page shown again while the state lasts (after a look at another step) shows what the
+    // operator chose on it.
+    if (state->GetKeptForm())
+        TakeKeptValues(*state->GetKeptForm());
     MakeFormControls();
+}
+
+void CSelectPenCalSubEditor::TakeKeptValues(const CSelectPenCalState::SFormValues& kept) {
+    m_densityType = kept.densityType;
+    m_fixedDensity.SetValue(kept.fixedDensity);
+    m_densityTable = kept.densityTable;
+    for (UINT port = 0; port < kMaxPorts; ++port) {
+        m_assemblyMass[port].SetValue(kept.assemblyMasses[port]);
+        m_filledMass[port].SetValue(kept.filledMasses[port]);
+    }
+}
+
+CSelectPenCalState::SFormValues CSelectPenCalSubEditor::KeepValues() {
+    // The form is going: its fields are read without redrawing it.
+    const bool recomputing = m_recomputing;
+    m_recomputing = true;
+    CommitFields();
+    m_recomputing = recomputing;
+    CSelectPenCalState::SFormValues kept;
+    kept.densityType = m_densityType;
+    kept.fixedDensity = m_fixedDensity.GetValue();
+    kept.densityTable = m_densityTable;
+    for (UINT port = 0; port < kMaxPorts; ++port) {
+        kept.assemblyMasses[port] = m_assemblyMass[port].GetValue();
+        kept.filledMasses[port] = m_filledMass[port].GetValue();
+    }
+    return kept;
 }
 
 CSelectPenCalSubEditor::~CSelectPenCalSubEditor() = default;
@@ -392,13 +432,17 @@ void CSelectPenCalSubEditor::OnPenetrometerChosen(UINT port) {
     Recompute();
 }
 
-void CSelectPenCalSubEditor::Commit() {
+void CSelectPenCalSubEditor::CommitFields() {
     for (CMMField* field : GetFields()) {
         if (dynamic_cast<CMMNumericEditField<double>*>(field))
             field->CommitChange();
     }
     if (m_densityRadio)
         m_densityRadio->CommitChange();
+}
+
+void CSelectPenCalSubEditor::Commit() {
+    CommitFields();
     m_data->m_density.SetValue(m_fixedDensity.GetValue());
     m_data->m_densityType = m_densityType;
     for (UINT port = 0; port < m_portCount && port < m_data->GetPortCount(); ++port)

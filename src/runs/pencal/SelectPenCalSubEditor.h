@@ -9,6 +9,7 @@
 #include "core/text/Str.h"
 #include "forms/editors/SubEditor.h"
 #include "platform/runtime/WinTypes.h"
+#include "runs/select/SelectPenCalState.h"
 #include "sample/conditions/MercuryDensityTable.h"
 #include "sample/conditions/SampleDescriptors.h"
 
@@ -21,7 +22,6 @@ class CMercuryDensityGrid;
 class CMMRadioField;
 class CMMStaticField;
 class CPenCalWizardData;
-class CSelectPenCalState;
 class CSelectStateView;
 template <class T> class CMMNumericEditField;
 struct zEvent;
@@ -80,6 +80,8 @@ public:
     void OnPenetrometerChosen(UINT port);
     // Writes the form into the calibration data.
     void Commit();
+    // What the form shows now, for the state to keep while the form is away.
+    CSelectPenCalState::SFormValues KeepValues();
     void Refresh() override;
 
     UINT GetPortCount() const { return m_portCount; }
@@ -105,6 +107,10 @@ private:
         CMMNumericEditField<double>* filled = nullptr;
     };
 
+    // The values of the form this state showed before, when it kept them.
+    void TakeKeptValues(const CSelectPenCalState::SFormValues& kept);
+    // The numeric fields and the density radio into their values.
+    void CommitFields();
     void MakeRow(UINT port, bool hasFile);
     void MakeFormControls();
     CMMStaticField* AddStatic(int controlId);

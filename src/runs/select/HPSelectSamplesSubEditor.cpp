@@ -41,6 +41,14 @@ CHPSelectSamplesSubEditor::CHPSelectSamplesSubEditor(CSelectStateView* view, CSe
         m_xdcrOffset = files->GetSetXdcrOffset() != 0 ? 1 : 0;
         m_atmosphericPressure.SetValue(files->GetAtmosphericPress().GetValue());
     }
+    // A form shown again within the same selection shows what the operator chose on the last.
+    if (state && state->GetKeptRunChoices()) {
+        const CSelectSampleState::SRunChoices& kept = *state->GetKeptRunChoices();
+        if (state->GetWizard().GetKind() != kReferenceKind)
+            m_runMode = kept.runMode;
+        m_xdcrOffset = kept.xdcrOffset;
+        m_atmosphericPressure.SetValue(kept.atmosphericPressure);
+    }
     m_xdcrOffsetCheck = static_cast<short>(m_xdcrOffset);
 
     const UINT ports = GetPortCount();
@@ -111,28 +119,47 @@ void CHPSelectSamplesSubEditor::EnableRow(UINT i, bool hasSample, bool busy) {
 }
 
 void CHPSelectSamplesSubEditor::CommitExtras() {
-    for (UINT k = 0; k < GetSlotCount() && k < m_massFields.size(); ++k) {
-        if (m_massFields[k])
-            m_massFields[k]->CommitChange();
-        const std::shared_ptr<CT2Sample> sample = T2SampleOf(*GetSamples(), k);
-        if (CT2SampleInfo* info = sample ? sample->GetT2SampleInfo() : nullptr)
-            info->GetAssemblyMass().SetValue(m_assemblyMasses[k].GetValue());
-        CommitSampleMass(k);
-    }
+    for (UINT k = 0; k < GetSlotCount() && k < m_massFields.size(); ++k)
+        CommitSlot(k);
     CSelectSampleState* state = GetState();
     if (!state)
         return;
+    CommitRunChoices();
     CAnalysisWizardType& type = state->GetWizardType();
+    type.GetRunMode() = m_runMode;
+    type.GetOptionFlag() = m_xdcrOffset;
+    type.GetAtmosphericPressure().SetValue(m_atmosphericPressure.GetValue());
+}
+
+void CHPSelectSamplesSubEditor::CommitSlot(UINT port) {
+    if (port >= m_massFields.size())
+        return;
+    if (m_massFields[port])
+        m_massFields[port]->CommitChange();
+    const std::shared_ptr<CT2Sample> sample = T2SampleOf(*GetSamples(), port);
+    if (CT2SampleInfo* info = sample ? sample->GetT2SampleInfo() : nullptr)
+        info->GetAssemblyMass().SetValue(m_assemblyMasses[port].GetValue());
+    CommitSampleMass(port);
+}
+
+void CHPSelectSamplesSubEditor::CommitRunChoices() {
     if (m_runModeField)
         m_runModeField->CommitChange();
     if (GetPortCount() < 2)
         m_runMode = 0;
-    type.GetRunMode() = m_runMode;
     if (m_xdcrOffsetField)
         m_xdcrOffsetField->CommitChange();
     m_xdcrOffset = m_xdcrOffsetCheck != 0 ? 1 : 0;
-    type.GetOptionFlag() = m_xdcrOffset;
     if (m_atmosphereField)
         m_atmosphereField->CommitChange();
-    type.GetAtmosphericPressure().SetValue(m_atmosphericPressure.GetValue());
+}
+
+void CHPSelectSamplesSubEditor::KeepChoices() {
+    CSelectSamplesSubEditor::KeepChoices();
+    CSelectSampleState* state = GetState();
+    if (!state)
+        return;
+    // The choices stay with the selection, not the wizard type: only Start stores them there.
+    CommitRunChoices();
+    state->KeepRunChoices({m_runMode, m_xdcrOffset, m_atmosphericPressure.GetValue()});
 }

@@ -29,13 +29,20 @@ public:
     void RefreshRow(UINT i) override;
     void EnableRow(UINT i, bool hasSample, bool busy) override;
     void CommitExtras() override;
+    void KeepChoices() override;
 
     WORD GetRunMode() const { return m_runMode; }
     WORD GetXdcrOffset() const { return m_xdcrOffset; }
     const DAtmosphericPress& GetAtmosphericPressure() const { return m_atmosphericPressure; }
     const DAssemblyMass& GetAssemblyMass(UINT port) const { return m_assemblyMasses[port]; }
 
+protected:
+    void CommitSlot(UINT port) override;
+
 private:
+    // The radio, the check and the pressure field into their values.
+    void CommitRunChoices();
+
     std::vector<DAssemblyMass> m_assemblyMasses;
     WORD m_runMode = 0;
     WORD m_xdcrOffset = 1;

@@ -36,6 +36,15 @@ public:
         return m_chosen && m_chosen(file);
     }
 
+    // A fill would show the folder's first file chosen when the sample's penetrometer has no
+    // name, although the sample does not hold it: the row shows no file, so that a click on the
+    // first one is a choice the row hears of.
+    void FillFiles() override {
+        CFileSelectComboField::FillFiles();
+        if (m_boundName && m_boundName->IsEmpty() && GetControl())
+            SelectIndex(-1, true);
+    }
+
 private:
     std::function<bool(const CFileSpec&)> m_chosen;
     std::function<void()> m_noFile;

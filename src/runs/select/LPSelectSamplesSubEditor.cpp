@@ -69,9 +69,14 @@ void CLPSelectSamplesSubEditor::EnableRow(UINT i, bool hasSample, bool busy) {
 }
 
 void CLPSelectSamplesSubEditor::CommitExtras() {
-    for (UINT k = 0; k < GetSlotCount() && k < m_penEditors.size(); ++k) {
-        if (m_penEditors[k])
-            m_penEditors[k]->Commit();
-        CommitSampleMass(k);
-    }
+    for (UINT k = 0; k < GetSlotCount() && k < m_penEditors.size(); ++k)
+        CommitSlot(k);
+}
+
+void CLPSelectSamplesSubEditor::CommitSlot(UINT port) {
+    if (port >= m_penEditors.size())
+        return;
+    if (m_penEditors[port])
+        m_penEditors[port]->Commit();
+    CommitSampleMass(port);
 }

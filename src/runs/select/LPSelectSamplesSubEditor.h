@@ -26,6 +26,9 @@ public:
         return port < m_penEditors.size() ? m_penEditors[port] : nullptr;
     }
 
+protected:
+    void CommitSlot(UINT port) override;
+
 private:
     std::vector<CLPPenPropSubEditor*> m_penEditors;
 };

@@ -81,6 +81,11 @@ void CSelectPenCalState::UpdateWizardButtons() {
         OnErrorsChanged(false);
 }
 
+void CSelectPenCalState::KeepChoices(CSelectStateView& view) {
+    if (auto* editor = dynamic_cast<CSelectPenCalSubEditor*>(view.GetSubEditor()))
+        m_keptForm = editor->KeepValues();
+}
+
 CSubEditor* CSelectPenCalState::CreateSubEditor(CSelectStateView* view) {
     if (!view)
         return nullptr;

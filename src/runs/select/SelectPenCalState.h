@@ -4,9 +4,12 @@
 // form over the wizard's calibration data; the form's flags decide which of the wizard's buttons
 // may go on. Leaving the calibration after a pass has started asks first.
 #include "runs/select/SelectStateBase.h"
+#include "sample/conditions/MercuryDensityTable.h"
 #include "sample/conditions/MercuryProperties.h"
 
+#include <array>
 #include <memory>
+#include <optional>
 
 class CPenCalWizard;
 class CPenCalWizardData;
@@ -32,6 +35,17 @@ public:
     UINT GetTemplateId() const override { return kTemplateId; }
     void OnErrorsChanged(bool hasErrors) override;
     CSubEditor* CreateSubEditor(CSelectStateView* view) override;
+    void KeepChoices(CSelectStateView& view) override;
+
+    // The form's values while it is away; the next form of this state starts from them.
+    struct SFormValues {
+        unsigned short densityType = 1;
+        double fixedDensity = 0;
+        CMercuryDensityTable densityTable;
+        std::array<double, 4> assemblyMasses{};
+        std::array<double, 4> filledMasses{};
+    };
+    const std::optional<SFormValues>& GetKeptForm() const { return m_keptForm; }
 
     BYTE GetMode() const { return m_mode; }
     CPenCalWizard& GetWizard() const { return m_wizard; }
@@ -63,4 +77,5 @@ private:
     BYTE m_button0 = 0;
     BYTE m_button1 = 0;
     std::shared_ptr<CMercuryProperties> m_mercury;
+    std::optional<SFormValues> m_keptForm;
 };

@@ -85,6 +85,11 @@ CSubEditor* CSelectSampleState::CreateSubEditor(CSelectStateView* view) {
     return editor;
 }
 
+void CSelectSampleState::KeepChoices(CSelectStateView& view) {
+    if (auto* editor = dynamic_cast<CSelectSamplesSubEditor*>(view.GetSubEditor()))
+        editor->KeepChoices();
+}
+
 CAnalysisWizard::TSelectStateFactory MakeSelectSampleStateFactory() {
     return [](CAnalysisWizard& wizard) -> std::unique_ptr<CWizzardState> {
         return std::make_unique<CSelectSampleState>(wizard);

@@ -5,6 +5,8 @@
 #include "runs/select/SelectStateBase.h"
 #include "runs/wizard/AnalysisWizard.h"
 
+#include <optional>
+
 class CAnalysisWizardType;
 
 class CSelectSampleState : public CSelectStateBase {
@@ -20,6 +22,17 @@ public:
     UINT GetTemplateId() const override;
     void OnErrorsChanged(bool hasErrors) override;
     CSubEditor* CreateSubEditor(CSelectStateView* view) override;
+    void KeepChoices(CSelectStateView& view) override;
+
+    // The run's choices of the high-pressure form while it is away; the next form shows them
+    // rather than the stored run mode and the program settings.
+    struct SRunChoices {
+        WORD runMode = 0;
+        WORD xdcrOffset = 0;
+        double atmosphericPressure = 0;
+    };
+    void KeepRunChoices(const SRunChoices& choices) { m_runChoices = choices; }
+    const std::optional<SRunChoices>& GetKeptRunChoices() const { return m_runChoices; }
 
     CAnalysisWizard& GetWizard() const { return m_wizard; }
     CAnalysisWizardType& GetWizardType() const { return m_wizard.GetType(); }
@@ -31,6 +44,7 @@ public:
 
 private:
     CAnalysisWizard& m_wizard;
+    std::optional<SRunChoices> m_runChoices;
 };
 
 // What the analysis wizards are given to make their selection state.

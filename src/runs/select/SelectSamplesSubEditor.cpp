@@ -52,6 +52,17 @@ void CSelectSamplesSubEditor::Commit() {
     ShowSamplesOnPorts();
 }
 
+void CSelectSamplesSubEditor::KeepChoices() {
+    for (UINT i = 0; i < GetSlotCount(); ++i) {
+        // A row whose sample is open in its window has nothing of its own: the window's edits
+        // stay as they are.
+        if (!GetSamples()->GetSample(i) || IsRowBusy(i))
+            continue;
+        CommitRow(i);
+        CommitSlot(i);
+    }
+}
+
 void CSelectSamplesSubEditor::AddSampleMassField(UINT port) {
     const int id = kSampleMass + static_cast<int>(port);
     if (port >= m_portCount || !m_view || !m_view->GetDlgItem(id))

@@ -35,6 +35,9 @@ public:
     void OnNewButton(UINT i) override;
     // Writes the sub-editor's own values into the samples and the wizard type.
     virtual void CommitExtras() {}
+    // The form goes while the selection goes on: what the rows hold goes into their samples (as
+    // before a Browse), so that the next form shows it again.
+    virtual void KeepChoices();
 
     // Opens the destination dialog on copies of the wizard type's two destinations; only a
     // confirmed dialog writes them back.
@@ -56,6 +59,8 @@ protected:
     void EnableSampleMass(UINT port, bool editable);
     // The field's value goes into the port's sample.
     void CommitSampleMass(UINT port);
+    // The row's own values (masses, penetrometer) go into the port's sample.
+    virtual void CommitSlot(UINT /*port*/) {}
 
 private:
     INT OnReportDestButton(zEvent* event);

@@ -12,8 +12,13 @@ public:
     virtual ~CSelectStateInterace() = default;
 
     virtual UINT GetTemplateId() const = 0;
-    // Null when the view goes away.
-    virtual void SetView(CSelectStateView* view) { m_view = view; }
+    // Null when the view goes away. A view that replaces another takes over what the operator
+    // chose on the one before.
+    virtual void SetView(CSelectStateView* view) {
+        if (view && m_view && m_view != view)
+            KeepChoices(*m_view);
+        m_view = view;
+    }
     // The view goes: forgotten only while it is the one the state knows (a replaced view may go
     // after its successor was made).
     virtual void ForgetView(CSelectStateView* view) {
@@ -24,6 +29,10 @@ public:
     // Makes the sub-editor the view hosts (owned by the view) and lays the view out; null when the
     // state has none.
     virtual CSubEditor* CreateSubEditor(CSelectStateView* view) = 0;
+    // The view goes while the state stays (the operator looks at another step of the window, or
+    // a new view replaces it): what was chosen on it is kept for the next view, so that a choice
+    // lasts until the wizard goes on or is cancelled.
+    virtual void KeepChoices(CSelectStateView& /*view*/) {}
 
     // The view while it exists.
     CSelectStateView* GetView() const { return m_view; }

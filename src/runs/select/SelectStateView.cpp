@@ -114,6 +114,13 @@ bool CSelectStateView::Commit() {
     return true;
 }
 
+void CSelectStateView::Apply() {
+    CMMFormView::Apply();
+    // Only the state's own view speaks for it; one already replaced handed its choices over.
+    if (m_state && m_state->GetView() == this)
+        m_state->KeepChoices(*this);
+}
+
 void CSelectStateView::RefreshAll() {
     // The form refreshes its sub-editors too.
     CMMFormView::RefreshAll();

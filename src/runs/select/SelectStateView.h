@@ -39,6 +39,8 @@ public:
     CSubEditor* GetSubEditor() const { return m_subEditor; }
     CSelectStateInterace* GetState() const { return m_state; }
 
+    // The window goes: a state that stays keeps what was chosen on it.
+    void Apply() override;
     void RefreshAll() override;
     void OnFieldError(CMMField* field) override;
     void OnFieldErrorCleared(CMMField* field) override;

@@ -204,6 +204,40 @@ TEST_F(ControlsTest, RadioButtonsClearTheirGroupOnly) {
     EXPECT_EQ(Count("BN_CLICKED 107"), 1);
 }
 
+// The arrow keys select within the group, as a click would, round from its end to its start;
+// a disabled or hidden button is passed over, and the other group is left alone.
+TEST_F(ControlsTest, ArrowKeysSelectTheNextRadioButtonOfTheGroup) {
+    struct SStep {
+        UINT key;
+        int selected;
+    };
+    const std::vector<SStep> steps{
+        {VK_DOWN, 107}, {VK_RIGHT, 108}, {VK_DOWN, 106}, {VK_UP, 108}, {VK_LEFT, 107}};
+    dialog.CheckRadioButton(109, 110, 110);
+    dialog.CheckRadioButton(106, 108, 106);
+    Focus(106);
+    log.clear();
+    for (const SStep& step : steps) {
+        const std::string click = "BN_CLICKED " + std::to_string(step.selected);
+        const int clicksBefore = Count(click);
+        NPlatform::SimulateKey(step.key);
+        for (int id = 106; id <= 108; ++id)
+            EXPECT_EQ(dialog.IsDlgButtonChecked(id), id == step.selected ? BST_CHECKED : BST_UNCHECKED)
+                << "key " << step.key << ", button " << id;
+        EXPECT_EQ(CWnd::GetFocus(), Item(step.selected)) << "key " << step.key;
+        EXPECT_EQ(Count(click), clicksBefore + 1) << "the owner hears of it";
+    }
+    EXPECT_EQ(dialog.IsDlgButtonChecked(110), BST_CHECKED) << "another group";
+
+    Item(108)->EnableWindow(FALSE);
+    NPlatform::SimulateKey(VK_DOWN);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(106), BST_CHECKED) << "the disabled button is passed over";
+    Item(107)->ShowWindow(SW_HIDE);
+    NPlatform::SimulateKey(VK_DOWN);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(106), BST_CHECKED) << "alone in its group: nothing moves";
+    EXPECT_EQ(CWnd::GetFocus(), Item(106));
+}
+
 TEST_F(ControlsTest, MnemonicsFocusTheLabelledControlOrClickTheButton) {
     Focus(101);
     NPlatform::SimulateKey('V', false, false, true);
@@ -320,6 +354,26 @@ TEST(MultiLineEdit, EnterTypesALineBreakWhenTheEditWantsIt) {
     NPlatform::SimulateTyping(u"two");
     EXPECT_EQ(dialog.GetDlgItem(301)->GetWindowText(), u"one\ntwo");
     EXPECT_FALSE(dialog.HasEnded());
+    dialog.DestroyWindow();
+    NPlatform::ProcessUiEvents();
+}
+
+// A read-only edit types nothing, a line break neither: Return is the dialog's default button's,
+// as in a message shown in an edit.
+TEST(MultiLineEdit, EnterInAReadOnlyEditPressesTheDefaultButton) {
+    CDialog dialog;
+    ASSERT_TRUE(dialog.Create(kModeless));
+    NPlatform::ActivateForTest(&dialog);
+    auto* edit = dynamic_cast<CEdit*>(dialog.GetDlgItem(301));
+    ASSERT_NE(edit, nullptr);
+    edit->SetWindowText(u"A run with a blank needs two samples.");
+    edit->SetReadOnly(TRUE);
+    edit->SetFocus();
+    NPlatform::ProcessUiEvents();
+    NPlatform::SimulateKey(VK_RETURN);
+    EXPECT_EQ(edit->GetWindowText(), u"A run with a blank needs two samples.");
+    EXPECT_TRUE(dialog.HasEnded());
+    EXPECT_EQ(dialog.EndResult(), IDOK);
     dialog.DestroyWindow();
     NPlatform::ProcessUiEvents();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/window/MdiChildWnd.h"
 #include "platform/window/MdiFrameWnd.h"
+#include "platform/window/ScriptedDialogRunner.h"
 #include "platform/window/View.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,73 @@ TEST_F(MdiTest, ClosingAChildFrameDestroysItAndActivatesAnother) {
     EXPECT_EQ(log[0], "second WM_CLOSE");
     EXPECT_EQ(log[1], "second WM_DESTROY");
     EXPECT_EQ(frame.MDIGetActive(), &first);
+}
+
+// The frame that goes hands the front to the one that lay under it (the window that opened it),
+// not to the first one made.
+TEST_F(MdiTest, ClosingTheActiveChildFrameBringsBackTheOneUnderIt) {
+    CNotingChild unit("unit", log);
+    CNotingChild document("document", log);
+    auto nested = std::make_unique<CNotingChild>("nested", log);
+    ASSERT_TRUE(unit.Create(nullptr, u"Unit", kChildFrameStyle, CRect(), nullptr));
+    ASSERT_TRUE(document.Create(nullptr, u"Document", kChildFrameStyle, CRect(), nullptr));
+    unit.MDIActivate();
+    document.MDIActivate();
+    ASSERT_TRUE(nested->Create(nullptr, u"Nested", kChildFrameStyle, CRect(), nullptr));
+    NPlatform::ProcessUiEvents();
+    ASSERT_EQ(frame.MDIGetActive(), nested.get());
+    nested->SendMessage(WM_CLOSE);
+    NPlatform::ProcessUiEvents();
+    EXPECT_EQ(frame.MDIGetActive(), &document);
+}
+
+// A dialog opened over a document window, modal or modeless, gives the front and the focus back to
+// that window and the control it came from when it goes.
+TEST_F(MdiTest, ADialogThatGoesGivesTheFocusBackToTheWindowThatOpenedIt) {
+    constexpr UINT kAllControls = 60001;
+    CNotingChild unit("unit", log);
+    CNotingChild document("document", log);
+    ASSERT_TRUE(document.Create(nullptr, u"Document", kChildFrameStyle, CRect(), nullptr));
+    ASSERT_TRUE(unit.Create(nullptr, u"Unit", kChildFrameStyle, CRect(), nullptr));
+    CFormView form(kAllControls);
+    ASSERT_TRUE(form.CreateEx(0, nullptr, nullptr, WS_VISIBLE, CRect(0, 0, 300, 200), &document, 0));
+    const auto focusInDocument = [&] {
+        document.MDIActivate();
+        form.GetDlgItem(103)->SetFocus();
+        NPlatform::ProcessUiEvents();
+        ASSERT_EQ(CWnd::GetFocus(), form.GetDlgItem(103));
+    };
+    const auto expectBack = [&](const char* how) {
+        EXPECT_EQ(CWnd::GetActiveWindow(), &frame) << how;
+        EXPECT_EQ(frame.MDIGetActive(), &document) << how;
+        EXPECT_EQ(CWnd::GetFocus(), form.GetDlgItem(103)) << how;
+    };
+
+    focusInDocument();
+    {
+        CDialog modeless;
+        ASSERT_TRUE(modeless.Create(kAllControls, &document));
+        NPlatform::ActivateForTest(&modeless);
+        ASSERT_EQ(CWnd::GetActiveWindow(), &modeless);
+        modeless.DestroyWindow();
+        NPlatform::ProcessUiEvents();
+    }
+    expectBack("modeless dialog closed");
+
+    focusInDocument();
+    NPlatform::CScriptedDialogRunner runner;
+    NPlatform::CScopedDialogRunner scoped(runner);
+    runner.OnNextDialog([](CDialog& dialog) -> INT_PTR {
+        NPlatform::ActivateForTest(&dialog);
+        EXPECT_EQ(CWnd::GetActiveWindow(), &dialog);
+        NPlatform::SimulateKey(VK_ESCAPE);
+        return IDOK;
+    });
+    CDialog modal(kAllControls, &document);
+    EXPECT_EQ(modal.DoModal(), IDCANCEL) << "ended by Escape";
+    NPlatform::ProcessUiEvents();
+    expectBack("modal dialog ended");
+    form.DestroyWindow();
 }
 
 TEST_F(MdiTest, MinimiseAndRestore) {

@@ -2,8 +2,14 @@
 // frame that posts the chosen command and sends the init messages before a popup opens.
 #include "WindowTestSupport.h"
 
+#include "platform/controls/Button.h"
+#include "platform/window/MdiChildWnd.h"
 #include "platform/window/MdiFrameWnd.h"
 #include "platform/window/Menu.h"
+#include "platform/window/View.h"
+
+#include <QApplication>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -223,6 +229,39 @@ TEST_F(MenuBarTest, ItemsChangedWhileShownStayChoosable) {
     EXPECT_FALSE(NPlatform::SimulateMenuCommand(&frame, kUnits));
     NPlatform::PumpMessages();
     EXPECT_EQ(frame.log, (TLog{"command 170 from 0", "command 171 from 0"}));
+}
+
+// Alt+letter in a document window: a mnemonic of one of its controls belongs to that control, as
+// the dialog manager sees the key before the menu; a letter no control bears opens the menu.
+TEST_F(MenuBarTest, AControlsMnemonicGoesBeforeTheMenuBars) {
+    constexpr UINT kAllControls = 60001;
+    CMenu check;
+    ASSERT_TRUE(check.CreatePopupMenu());
+    check.AppendMenu(MF_STRING, 180, u"Spelling");
+    ASSERT_TRUE(menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(check.Detach()), u"&Check"));
+    ASSERT_TRUE(SetMenu(&frame, &menu));
+    SetMainWnd(&frame);
+    CMDIChildWnd child;
+    ASSERT_TRUE(child.Create(nullptr, u"Document", 0x56CF0000, CRect(0, 0, 500, 300), nullptr));
+    CFormView form(kAllControls);
+    ASSERT_TRUE(form.CreateEx(0, nullptr, nullptr, WS_VISIBLE, CRect(0, 0, 400, 250), &child, 0));
+    NPlatform::ActivateForTest(&frame);
+    form.GetDlgItem(101)->SetFocus();
+    NPlatform::ProcessUiEvents();
+
+    NPlatform::SimulateKey('C', false, false, true);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no menu opened";
+    EXPECT_EQ(form.IsDlgButtonChecked(104), BST_CHECKED) << "the form's Check took its mnemonic";
+
+    NPlatform::SimulateKey('O', false, false, true);
+    QWidget* popup = QApplication::activePopupWidget();
+    EXPECT_NE(popup, nullptr) << "no control bears O: the Options menu opens";
+    if (popup)
+        popup->close();
+    NPlatform::ProcessUiEvents();
+    form.DestroyWindow();
+    child.DestroyWindow();
+    SetMainWnd(nullptr);
 }
 
 TEST_F(MenuBarTest, TheMenuOutlivesItsWindowAndTheWindowItsMenu) {

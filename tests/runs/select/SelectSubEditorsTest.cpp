@@ -129,13 +129,11 @@ TEST_F(SelectRowsTest, RunModeStartsFromTheTypeExceptForTheReferenceAndOnePort) 
         frame = new NSelectTest::CSelectTestFrame();
         ASSERT_TRUE(frame->CreateChild(CRect(0, 0, 1200, 820)));
         frameWindow = frame->GetSafeHwnd();
+        // The type's choice as a restored record leaves it, before the window opens.
+        type->GetRunMode() = c.typeRunMode;
         wizard->CreateButtonView(frame);
         wizard->GetOrCreateWizardView(frame);
         wizard->Enter();
-        // The type's choice as a restored record would have left it.
-        type->GetRunMode() = c.typeRunMode;
-        wizard->GetWizardView()->SetStateView(nullptr);
-        wizard->GetWizardView()->RefreshView();
         Settle();
         ASSERT_NE(HP(), nullptr);
         EXPECT_EQ(HP()->GetRunMode(), c.shown);
