@@ -158,6 +158,10 @@ bool RouteKeyPress(CNativeLink& link, SNative& n, QKeyEvent* key) {
     const LPARAM lParam = 1 | (alt ? KF_ALTDOWN_LPARAM : 0) | (key->isAutoRepeat() ? LPARAM{1} << 30 : 0);
     const std::u16string chars = TypedChars(*key);
     DeliverKey(link, n, key, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, VirtualKey(*key), lParam);
+    // F1 asks for help wherever the focus is, whatever the focus window does with the key itself
+    // (an edit or a list takes every key): the help climbs from there to the main window.
+    if (!alt && key->key() == Qt::Key_F1 && link.native == &n)
+        Send(n, WM_HELP);
     for (const char16_t c : chars) {
         if (link.native != &n)
             break;
