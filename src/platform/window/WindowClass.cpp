@@ -46,6 +46,15 @@ LRESULT SysChar(SNative& n, WPARAM ch) {
     return Send(*n.parent, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(ch));
 }
 
+// Help asked for climbs to the parent or owner, and from a window without one (a dialog made
+// without an owner) to the program's main window, which shows it.
+LRESULT PassHelpOn(const SNative& n, WPARAM wParam, LPARAM lParam) {
+    CWnd* up = n.handler->GetParent();
+    if (!up && n.handler != AfxGetMainWnd())
+        up = AfxGetMainWnd();
+    return up ? up->SendMessage(WM_HELP, wParam, lParam) : 0;
+}
+
 class CPlainClass : public CWindowClass {
 public:
     void CreateWidgets(SNative& n, QWidget* parentWidget) override {
@@ -123,16 +132,9 @@ LRESULT CWindowClass::DefProc(SNative& n, UINT msg, WPARAM wParam, LPARAM lParam
         dc->FillSolidRect(&all, Background());
         return 1;
     }
-    case WM_KEYDOWN:
-        if (wParam == VK_F1 && IsCurrent(n, msg, wParam)) {
-            n.handler->SendMessage(WM_HELP);
-            return 0;
-        }
-        return IsCurrent(n, msg, wParam) ? DefaultForCurrentEvent(n) : 0;
     case WM_HELP:
-        if (CWnd* up = n.handler->GetParent())
-            return up->SendMessage(WM_HELP, wParam, lParam);
-        return 0;
+        return PassHelpOn(n, wParam, lParam);
+    case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
     case WM_KEYUP:
     case WM_SYSKEYUP:
