@@ -281,6 +281,9 @@ CContainer* CMainFrameBase::NewDocument(WORD type) {
             AddPendingFileAttributes(path, *file->GetAttributes());
         if (CContainer* window = OpenDocumentWindow(std::move(document))) {
             window->SetUntitled(true);
+            // Made from its type's default file, it holds nothing of the operator's yet: closed
+            // untouched it asks nothing (its Save As stays on offer).
+            window->SetModified(false);
             return window;
         }
         RemovePendingFileAttributes(path);

@@ -714,7 +714,8 @@ void CContainer::OnPageStateChanged(Editor* view) {
             if (c->m_saveButton)
                 c->m_saveButton->EnableWindow(FALSE);
         } else if (c->m_saveButton) {
-            c->m_saveButton->EnableWindow(c->IsModified() || c->m_kind != CONTAINER_TOP_LEVEL);
+            c->m_saveButton->EnableWindow(c->IsModified() || c->m_untitled ||
+                                          c->m_kind != CONTAINER_TOP_LEVEL);
         }
     }
     CContainer* root = GetRoot();
@@ -889,7 +890,8 @@ void CContainer::UpdateSaveButton() {
         m_saveButton->EnableWindow(FALSE);
         return;
     }
-    if (IsModified())
+    // An untitled document can always be saved under a name, changed or not.
+    if (IsModified() || m_untitled)
         m_saveButton->EnableWindow(TRUE);
     else if (m_kind == CONTAINER_TOP_LEVEL)
         m_saveButton->EnableWindow(FALSE);
@@ -977,6 +979,7 @@ void CContainer::SetUntitled(bool untitled) {
     SetTitle(title);
     if (m_saveButton)
         m_saveButton->SetWindowText(CStr(untitled ? kCaptionSaveAs : kCaptionSave).Value());
+    UpdateSaveButton();
 }
 
 void CContainer::SetFrameIcon() {
@@ -1046,7 +1049,7 @@ int CContainer::Save(bool closing) {
         PostUserMessage(Formatted(kNotWritable, DocumentSpec().GetDisplayPath()), this);
         return 0;
     }
-    if (!IsModified()) {
+    if (!IsModified() && !m_untitled) {
         if (m_kind != CONTAINER_TOP_LEVEL)
             PostMessage(WM_CLOSE);
         return 1;
@@ -1283,7 +1286,15 @@ INT CContainer::OnCloseClicked(zEvent* /*event*/) {
 }
 
 INT CContainer::OnChooserChanged(zEvent* /*event*/) {
+    // The operator may go on through the views with the arrow keys: the pages of the new view take
+    // no focus from the chooser.
+    const bool chooserFocused = m_chooser && m_chooser->HasFocus();
     SwitchSubPage(true);
+    if (chooserFocused && m_bar && m_chooser && m_chooser->GetSafeHwnd()) {
+        SetActiveView(m_bar);
+        m_bar->SetCurrentField(m_chooser);
+        m_chooser->SetFocus();
+    }
     return m_kind == CONTAINER_TOP_LEVEL ? 1 : 0;
 }
 

@@ -109,9 +109,23 @@ INT CWizardHeaderViewBase::OnStepSelected(zEvent* /*event*/) {
     if (m_selectedKey == -1 || m_selectedKey == m_currentKey)
         return 1;
     m_currentKey = m_selectedKey;
+    const bool listFocused = m_combo && m_combo->HasFocus();
     if (m_wizardFrame)
         m_wizardFrame->ShowPage(m_selectedKey);
+    if (listFocused)
+        KeepListFocus();
     return 1;
+}
+
+// The operator may go on through the list with the arrow keys: the page it brings takes no focus
+// from it, now or when the window is activated again.
+void CWizardHeaderViewBase::KeepListFocus() {
+    if (!m_combo || m_windowGone || !m_combo->GetSafeHwnd())
+        return;
+    if (m_wizardFrame)
+        m_wizardFrame->SetActiveView(this);
+    SetCurrentField(m_combo);
+    m_combo->SetFocus();
 }
 
 void CWizardHeaderViewBase::PostNcDestroy() {

@@ -35,6 +35,7 @@ public:
 private:
     void CreateLabel();
     void CreateCombo();
+    void KeepListFocus();
 
     CWizardFrameBase* m_wizardFrame;
     CMMComboBoxField* m_combo = nullptr;
