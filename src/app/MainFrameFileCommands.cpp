@@ -10,6 +10,7 @@
 #include "core/catalogue/FileSelectorInfo.h"
 #include "core/catalogue/FileSubsystem.h"
 #include "core/catalogue/SubsetFactory.h"
+#include "core/runtime/MessageServiceLayer.h"
 #include "core/runtime/UserMessage.h"
 #include "core/storage/CoordSubset.h"
 #include "core/storage/SubsetFile.h"
@@ -128,29 +129,16 @@ void NameWritingApplication(CCoordSubset& written, const CFileSpec& file, const 
 
 // Watches what the user is told while an operation runs, passing every message on: an operation
 // that failed and said why needs no second message that guesses.
-class CToldWatch : public IUserMessageService {
+class CToldWatch : public CMessageServiceLayer {
 public:
-    CToldWatch() : m_previous(InstallUserMessageService(this)) {}
-    ~CToldWatch() override { InstallUserMessageService(m_previous); }
-    CToldWatch(const CToldWatch&) = delete;
-    CToldWatch& operator=(const CToldWatch&) = delete;
-
     int Show(int kind, const CStr& text, HWND parent, DWORD flags) override {
         if (kind != UMK_LOG)
             m_told = true;
-        return m_previous ? m_previous->Show(kind, text, parent, flags) : UnshownAnswer(kind);
-    }
-    bool UpdateMessageText(const CStr& oldText, const CStr& newText) override {
-        return m_previous && m_previous->UpdateMessageText(oldText, newText);
-    }
-    void ShowLogWindow(bool show) override {
-        if (m_previous)
-            m_previous->ShowLogWindow(show);
+        return CMessageServiceLayer::Show(kind, text, parent, flags);
     }
     bool Told() const { return m_told; }
 
 private:
-    IUserMessageService* m_previous;
     bool m_told = false;
 };
 

@@ -78,6 +78,21 @@ CInitStartupType& CInitStartupType::GetListOfConfig(const CInstConfigBase* /*con
     return Get(0);
 }
 
+void CInitStartupType::ForEachController(const std::function<void(CInstrumentControllerBase&)>& visit) {
+    for (int list = 0; list < 2; ++list) {
+        const CInitStartupType& units = Get(list);
+        for (int index = 0; index < units.GetMaxCount(); ++index) {
+            const CInstrumentSystemBase* unit = units.GetUnit(index);
+            if (!unit)
+                continue;
+            for (const auto& controller : unit->GetControllers()) {
+                if (controller)
+                    visit(*controller);
+            }
+        }
+    }
+}
+
 CInstrumentSystemBase* CInitStartupType::GetUnit(int index) const {
     if (index < 0 || index >= kSlots)
         return nullptr;

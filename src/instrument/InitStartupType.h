@@ -11,6 +11,7 @@
 #include <functional>
 
 class CInstConfigBase;
+class CInstrumentControllerBase;
 class CInstrumentSystemBase;
 
 class CInitStartupType : public IUnitList {
@@ -38,6 +39,8 @@ public:
     static bool CanCloseUnits(UINT questionId);
     // Logs 2533 in each unit's event log and deletes every unit of both lists.
     static void ShutdownAllUnits();
+    // Every window controller of every unit of both lists.
+    static void ForEachController(const std::function<void(CInstrumentControllerBase&)>& visit);
 
     CInstrumentSystemBase* GetUnit(int index) const;
     int GetUnitCount() const;

@@ -1,6 +1,7 @@
 #include "core/catalogue/FolderAttrCache.h"
 
 #include "core/catalogue/FileManager.h"
+#include "core/runtime/MessageServiceLayer.h"
 #include "core/runtime/UserMessage.h"
 #include "core/storage/SubsetFile.h"
 #include "platform/runtime/FileSystem.h"
@@ -159,37 +160,18 @@ WORD StatusOf(const CFAttrGroup& attributes) {
 // While a listing reads one file, the boxes that opening it would show are kept back: a folder of
 // damaged files would otherwise stop every listing at one box per file. Questions, status lines and
 // log lines pass through.
-class CQuietRead : public IUserMessageService {
+class CQuietRead : public CMessageServiceLayer {
 public:
-    CQuietRead() : m_previous(InstallUserMessageService(this)) {}
-    ~CQuietRead() override { InstallUserMessageService(m_previous); }
-    CQuietRead(const CQuietRead&) = delete;
-    CQuietRead& operator=(const CQuietRead&) = delete;
-
     int Show(int kind, const CStr& text, HWND parent, DWORD flags) override {
-        if (IsBox(kind)) {
-            m_kept.push_back(text);
-            return UnshownAnswer(kind);
-        }
-        return m_previous ? m_previous->Show(kind, text, parent, flags) : UnshownAnswer(kind);
-    }
-    bool UpdateMessageText(const CStr& oldText, const CStr& newText) override {
-        return m_previous && m_previous->UpdateMessageText(oldText, newText);
-    }
-    void ShowLogWindow(bool show) override {
-        if (m_previous)
-            m_previous->ShowLogWindow(show);
+        if (!IsPlainBox(kind))
+            return CMessageServiceLayer::Show(kind, text, parent, flags);
+        m_kept.push_back(text);
+        return UnshownAnswer(kind);
     }
 
     const std::vector<CStr>& Kept() const { return m_kept; }
 
 private:
-    static bool IsBox(int kind) {
-        return kind != UMK_LOG && kind != UMK_STATUS_ONCE && kind != UMK_STATUS && kind != UMK_YES_NO &&
-               kind != UMK_YES_NO_CANCEL && kind != UMK_OK_CANCEL;
-    }
-
-    IUserMessageService* m_previous;
     std::vector<CStr> m_kept;
 };
 

@@ -36,18 +36,9 @@ void InstallAnalysisWindows() {
 }
 
 void EndSimulatedRunsWithTheProgram() {
-    for (int list = 0; list < 2; ++list) {
-        const CInitStartupType& units = CInitStartupType::Get(list);
-        for (int index = 0; index < units.GetMaxCount(); ++index) {
-            const CInstrumentSystemBase* unit = units.GetUnit(index);
-            if (!unit)
-                continue;
-            for (const auto& controller : unit->GetControllers()) {
-                const auto* analysis = dynamic_cast<const CAnalysisController*>(controller.get());
-                if (auto* wizard =
-                        analysis ? dynamic_cast<CAnalysisWizard*>(&analysis->GetWizard()) : nullptr)
-                    wizard->EndRunWithTheProgram();
-            }
-        }
-    }
+    CInitStartupType::ForEachController([](CInstrumentControllerBase& controller) {
+        const auto* analysis = dynamic_cast<const CAnalysisController*>(&controller);
+        if (auto* wizard = analysis ? dynamic_cast<CAnalysisWizard*>(&analysis->GetWizard()) : nullptr)
+            wizard->EndRunWithTheProgram();
+    });
 }

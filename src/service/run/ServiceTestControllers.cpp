@@ -53,16 +53,8 @@ void InstallServiceTestWindows() {
 }
 
 void EndSimulatedServiceTestsWithTheProgram() {
-    for (int list = 0; list < 2; ++list) {
-        const CInitStartupType& units = CInitStartupType::Get(list);
-        for (int index = 0; index < units.GetMaxCount(); ++index) {
-            const CInstrumentSystemBase* unit = units.GetUnit(index);
-            if (!unit)
-                continue;
-            for (const auto& controller : unit->GetControllers()) {
-                if (auto* service = dynamic_cast<const CServiceTestController*>(controller.get()))
-                    service->GetWizard().EndRunWithTheProgram();
-            }
-        }
-    }
+    CInitStartupType::ForEachController([](CInstrumentControllerBase& controller) {
+        if (auto* service = dynamic_cast<const CServiceTestController*>(&controller))
+            service->GetWizard().EndRunWithTheProgram();
+    });
 }

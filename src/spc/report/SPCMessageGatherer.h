@@ -3,25 +3,17 @@
 // (a damaged file, a part that cannot be read) are gathered instead of stopping the run one box at
 // a time: the run names them in its closing message. Each still reaches the log; questions,
 // status lines and log lines pass through as they are.
-#include "core/runtime/UserMessage.h"
+#include "core/runtime/MessageServiceLayer.h"
 
 #include <vector>
 
-class CSPCMessageGatherer : public IUserMessageService {
+// Installed until destroyed; the previous service is put back then.
+class CSPCMessageGatherer : public CMessageServiceLayer {
 public:
-    // Installed until destroyed; the previous service is put back then.
-    CSPCMessageGatherer();
-    ~CSPCMessageGatherer() override;
-    CSPCMessageGatherer(const CSPCMessageGatherer&) = delete;
-    CSPCMessageGatherer& operator=(const CSPCMessageGatherer&) = delete;
-
     int Show(int kind, const CStr& text, HWND parent, DWORD flags) override;
-    bool UpdateMessageText(const CStr& oldText, const CStr& newText) override;
-    void ShowLogWindow(bool show) override;
 
     const std::vector<CStr>& GetGathered() const { return m_gathered; }
 
 private:
-    IUserMessageService* m_previous;
     std::vector<CStr> m_gathered;
 };
