@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QPointer>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -134,6 +136,34 @@ void PassActivationToOwner(const SNative& n) {
     if (!IsTopLevel(n) || !n.owner || !n.owner->outer || !n.outer || QApplication::activeWindow() != n.outer)
         return;
     ActivateTopLevel(n.owner->outer);
+}
+
+void ActivateShownTopLevel(const SNative& n) {
+    if (!IsTopLevel(n) || !n.outer || (n.style & WS_DISABLED) || QApplication::activeWindow() == n.outer)
+        return;
+    // After the window has set itself up (its first focus among them), and only when it is still
+    // the last one shown and nothing else took the keyboard meanwhile: a window system that
+    // activates shown windows itself has done so.
+    static QPointer<QWidget> lastShown;
+    lastShown = n.outer;
+    const QPointer<QWidget> shown = n.outer;
+    const QPointer<QWidget> before = QApplication::activeWindow();
+    const bool noneBefore = before.isNull();
+    QTimer::singleShot(0, n.outer, [shown, before, noneBefore] {
+        QWidget* active = QApplication::activeWindow();
+        if (!shown || shown != lastShown || !shown->isVisible() || !shown->isEnabled() || active == shown)
+            return;
+        if (noneBefore ? active != nullptr : (before.isNull() || active != before))
+            return;
+        if (const QWidget* modal = QApplication::activeModalWidget()) {
+            const QWidget* owner = shown;
+            while (owner && owner != modal)
+                owner = owner->parentWidget();
+            if (!owner)
+                return;
+        }
+        ActivateTopLevel(shown);
+    });
 }
 
 void RegisterWindowClass(std::u16string_view name, TWindowClassFactory factory) {

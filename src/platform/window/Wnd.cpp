@@ -303,6 +303,9 @@ BOOL CWnd::ShowWindow(int cmd) {
         n.outer->showNormal();
     else
         n.outer->show();
+    if (!wasVisible && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && cmd != SW_MINIMIZE &&
+        cmd != SW_SHOWMINIMIZED)
+        NPlatform::ActivateShownTopLevel(n);
     return wasVisible;
 }
 

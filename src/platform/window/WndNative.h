@@ -219,6 +219,10 @@ void ActivateTopLevel(QWidget* w);
 // An active top-level window that is hidden or goes away hands the activation to its owner, as the
 // system does: the window that opened a dialog comes back to the front, its focus where it was.
 void PassActivationToOwner(const SNative& n);
+// A top-level window just shown takes the keyboard, as a shown window does on every desktop: on a
+// display without a window manager nobody else gives it. Not while a modal dialog it does not
+// belong to is up, nor when it is disabled, nor when another window took the keyboard first.
+void ActivateShownTopLevel(const SNative& n);
 
 // Conversions.
 QString ToQString(std::u16string_view text);

@@ -1,20 +1,29 @@
 // The program's message windows answer the keyboard as every desktop's boxes do: Return presses
 // the default button and Escape closes, wherever the focus stands when the box opens (the message
 // text itself included), modal or modeless, with one button or two.
+#include "app/startup/ChildWait.h"
 #include "forms/editors/SaveAsMessageBox.h"
 #include "forms/views/MMPostErrorDlg.h"
+#include "platform/runtime/Environment.h"
 #include "platform/runtime/MessageLoop.h"
 #include "platform/window/MdiFrameWnd.h"
 #include "platform/window/ScriptedDialogRunner.h"
 #include "platform/window/SimulatedInput.h"
 #include "platform/window/WinConst.h"
+#include "support/PrivateXServer.h"
+#include "support/SelfChild.h"
 #include "support/UiSteps.h"
+
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -88,6 +97,60 @@ TEST_F(MessageBoxKeysTest, AModelessErrorBoxWithOneButtonClosesOnReturnAndOnEsca
         NUiSteps::Settle();
         EXPECT_FALSE(IsWindow(window));
     }
+}
+
+// Run by the next test in a child on a bare X display: there no window manager hands a new
+// window the keyboard, so the box must take it itself for Return to reach it.
+TEST_F(MessageBoxKeysTest, DISABLED_OnTheDisplayGivenAModelessErrorBoxTakesTheKeyboard) {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    auto* box = new CMMPostErrorDlg(&main, kMessage, true, false);
+    ASSERT_TRUE(box->CreateModeless(&main));
+    const HWND window = box->GetSafeHwnd();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (CWnd::GetActiveWindow() != box && std::chrono::steady_clock::now() < end) {
+        NUiSteps::Settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(CWnd::GetActiveWindow(), box) << "the box has the keyboard";
+    NPlatform::SimulateKey(VK_RETURN);
+    NUiSteps::Settle();
+    EXPECT_FALSE(IsWindow(window)) << "Return pressed its OK";
+}
+
+// Puts an environment variable back as it was when the test ends.
+class CScopedVariable {
+public:
+    CScopedVariable(const char* name, const std::string& value)
+        : m_name(name), m_before(NPlatform::GetEnvironment(name)) {
+        NPlatform::SetEnvironment(name, value);
+    }
+    ~CScopedVariable() {
+        if (m_before)
+            NPlatform::SetEnvironment(m_name, *m_before);
+        else
+            NPlatform::UnsetEnvironment(m_name);
+    }
+    CScopedVariable(const CScopedVariable&) = delete;
+    CScopedVariable& operator=(const CScopedVariable&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_before;
+};
+
+TEST(BareXDisplayTest, AModelessErrorBoxTakesTheKeyboardWithoutAWindowManager) {
+    CPrivateXServer server;
+    if (server.Display().empty())
+        GTEST_SKIP() << "no X server (Xvfb) can be started here";
+    const CScopedVariable display("DISPLAY", server.Display());
+    // The X libraries keep what they load until the process ends: the child checks the keyboard,
+    // not their leaks.
+    const CScopedVariable leaks("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0");
+    const pid_t child =
+        StartSelfOnTest("MessageBoxKeysTest.DISABLED_OnTheDisplayGivenAModelessErrorBoxTakesTheKeyboard",
+                        "QT_QPA_PLATFORM", "xcb");
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(NChildWait::WaitForChild(child), 0) << "the child's output names what failed";
 }
 
 } // namespace
