@@ -3,6 +3,8 @@
 #include "platform/window/DeviceContext.h"
 #include "platform/window/WndNative.h"
 
+#include <QKeyEvent>
+
 #include <algorithm>
 
 namespace NPlatform {
@@ -95,6 +97,19 @@ private:
     int m_defId = 0;
 };
 
+// Alt with a character key is a control's mnemonic or a menu's, never text: the toolkit's edits
+// would type the character too, where no desktop's edit does.
+bool TypesWithAlt(const QEvent& event) {
+    if (event.type() != QEvent::KeyPress)
+        return false;
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    const Qt::KeyboardModifiers mods = key.modifiers();
+    if (!(mods & Qt::AltModifier) || (mods & Qt::ControlModifier))
+        return false;
+    const QString text = key.text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
 } // namespace
 
 LRESULT CWindowClass::DefProc(SNative& n, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -134,8 +149,11 @@ LRESULT CWindowClass::DefProc(SNative& n, UINT msg, WPARAM wParam, LPARAM lParam
     }
     case WM_HELP:
         return PassHelpOn(n, wParam, lParam);
-    case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+        if (!IsCurrent(n, msg, wParam) || TypesWithAlt(*n.currentEvent))
+            return 0;
+        return DefaultForCurrentEvent(n);
+    case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_SYSKEYUP:
     case WM_MOUSEMOVE:

@@ -252,6 +252,9 @@ TEST_F(MenuBarTest, AControlsMnemonicGoesBeforeTheMenuBars) {
     NPlatform::SimulateKey('C', false, false, true);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no menu opened";
     EXPECT_EQ(form.IsDlgButtonChecked(104), BST_CHECKED) << "the form's Check took its mnemonic";
+    EXPECT_EQ(form.GetDlgItemText(101), u"") << "the edit in focus typed nothing";
+    NPlatform::SimulateKey('Z', false, false, true);
+    EXPECT_EQ(form.GetDlgItemText(101), u"") << "nor for a letter nobody bears";
 
     NPlatform::SimulateKey('O', false, false, true);
     QWidget* popup = QApplication::activePopupWidget();

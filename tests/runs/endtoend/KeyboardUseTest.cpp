@@ -91,12 +91,16 @@ TEST_F(KeyboardUseTest, TheRunModeFollowsTheArrowKeysAndItsMnemonicBeforeTheMenu
         EXPECT_EQ(CWnd::GetFocus(), Control(kTwoSamples + step.mode));
     }
 
-    // "&Two samples" and the Tools menu share their letter: the window's control takes it.
-    Key('T', true);
-    EXPECT_FALSE(MenuOpened());
-    EXPECT_EQ(CheckedMode(), 0);
-    EXPECT_EQ(Rows()->GetRunMode(), 0);
-    EXPECT_EQ(CWnd::GetFocus(), Control(kTwoSamples));
+    // Each radio's own letter, also where a menu shares it ("&Sample on port 2…" and the SPC menu,
+    // "&Two samples" and the Tools menu): the window's control takes it.
+    for (const SStep& step : {SStep{'S', 1}, SStep{'M', 2}, SStep{'T', 0}}) {
+        SCOPED_TRACE(std::string("Alt+") + static_cast<char>(step.key));
+        Key(step.key, true);
+        EXPECT_FALSE(MenuOpened());
+        EXPECT_EQ(CheckedMode(), step.mode);
+        EXPECT_EQ(Rows()->GetRunMode(), step.mode);
+        EXPECT_EQ(CWnd::GetFocus(), Control(kTwoSamples + step.mode));
+    }
 
     // "Set the transducer &offset" and the Options menu, with the focus in the Step list.
     const UINT offsetBefore = SelectView()->IsDlgButtonChecked(kOffsetBox);
