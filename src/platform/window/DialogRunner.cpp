@@ -1,6 +1,7 @@
 #include "platform/window/DialogRunner.h"
 
 #include "platform/window/Dialog.h"
+#include "platform/window/HelpKeyFilter.h"
 #include "platform/window/WndNative.h"
 
 #include <QEventLoop>
@@ -86,6 +87,7 @@ public:
         const QString caption = box.caption.empty() ? QStringLiteral("Error") : ToQString(box.caption);
         QMessageBox message(IconOf(box.type), caption, ToQString(box.text), ButtonsOf(box.type),
                             parentWidget);
+        const CHelpKeyFilter help(message);
         return AnswerOf(message.exec());
     }
 };

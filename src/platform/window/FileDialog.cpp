@@ -1,5 +1,6 @@
 #include "platform/window/FileDialog.h"
 
+#include "platform/window/HelpKeyFilter.h"
 #include "platform/window/WndNative.h"
 
 #include <QColor>
@@ -458,6 +459,7 @@ public:
     SFileDialogResult Run(const SFileDialogOptions& options, HWND) override {
         CCheckedFileDialog dialog(options);
         Configure(dialog, options);
+        const CHelpKeyFilter help(dialog);
         SFileDialogResult result;
         if (dialog.exec() != QDialog::Accepted)
             return result;

@@ -3,12 +3,23 @@
 // once per press, from a dialog with an owner and from one without alike.
 #include "WindowTestSupport.h"
 
+#include "app/startup/ChildWait.h"
 #include "platform/runtime/MessageLoop.h"
+#include "platform/window/DialogRunner.h"
+#include "platform/window/FileDialog.h"
 #include "platform/window/ScriptedDialogRunner.h"
+#include "platform/window/SimulatedInput.h"
 #include "platform/window/Wnd.h"
+#include "support/SelfChild.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -124,6 +135,73 @@ TEST_F(HelpKeyTest, OtherKeysAskNothing) {
     CDialog dialog(kAllControls, &main);
     dialog.DoModal();
     EXPECT_EQ(main.helps, 0);
+}
+
+// The toolkit's own dialogs as the program shows them on screen: F1 pressed in one while it waits
+// for the user asks the main window once, and the dialog stays until it is answered.
+struct SToolkitDialogF1 {
+    int helpsWhileUp = -1;
+    bool stillUp = false;
+};
+
+SToolkitDialogF1 PressF1InToolkitDialog(const CHelpCountingWnd& main, const std::function<void()>& run) {
+    // The on-screen runner in place of the fixture's scripted one, while the dialog runs.
+    struct SScreenRunner {
+        NPlatform::IDialogRunner* previous = NPlatform::InstallDialogRunner(nullptr);
+        ~SScreenRunner() { NPlatform::InstallDialogRunner(previous); }
+    } screen;
+    SToolkitDialogF1 seen;
+    const int before = main.helps;
+    // Presses F1 once the dialog waits with the keyboard, then answers it.
+    std::function<void()> press = [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || QApplication::activeWindow() != dialog) {
+            QTimer::singleShot(10, press);
+            return;
+        }
+        NPlatform::SimulateKey(VK_F1);
+        seen.helpsWhileUp = main.helps - before;
+        seen.stillUp = dialog->isVisible();
+        dialog->close();
+    };
+    QTimer::singleShot(0, press);
+    run();
+    return seen;
+}
+
+TEST_F(HelpKeyTest, F1InAMessageBoxAsksTheMainWindowOnce) {
+    const SToolkitDialogF1 seen = PressF1InToolkitDialog(main, [] {
+        NPlatform::SMessageBox box;
+        box.text = u"The document has fields in error. Discard the changes?";
+        box.type = MB_YESNO;
+        NPlatform::CurrentDialogRunner().RunMessageBox(box);
+    });
+    EXPECT_EQ(seen.helpsWhileUp, 1);
+    EXPECT_TRUE(seen.stillUp);
+}
+
+// The file dialog lists its folder with threads of the toolkit's that may outlive it: it runs in a
+// child of its own, so that no other test forks beside them.
+TEST_F(HelpKeyTest, DISABLED_InAChildF1InAFileDialogAsksTheMainWindowOnce) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("hgporo-f1-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const SToolkitDialogF1 seen = PressF1InToolkitDialog(main, [&folder] {
+        NPlatform::SFileDialogOptions options;
+        options.title = u"Open";
+        options.folder = folder.u16string();
+        NPlatform::RunFileDialog(options);
+    });
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(seen.helpsWhileUp, 1);
+    EXPECT_TRUE(seen.stillUp);
+}
+
+TEST_F(HelpKeyTest, F1InAFileDialogAsksTheMainWindowOnce) {
+    const pid_t child = StartSelfOnTest("HelpKeyTest.DISABLED_InAChildF1InAFileDialogAsksTheMainWindowOnce",
+                                        "HGPORO_F1_CHILD", "1");
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(NChildWait::WaitForChild(child), 0) << "the child's output names what failed";
 }
 
 } // namespace
