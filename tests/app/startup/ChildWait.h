@@ -4,9 +4,12 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace NChildWait {
 
@@ -36,6 +39,24 @@ inline int WaitForChild(pid_t child) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// True once the child has written its "ready" file; a child that ended first or never got there is
+// killed and reaped.
+inline bool WaitUntilReady(const std::filesystem::path& ready, pid_t child) {
+    if (WaitForFile(ready, child))
+        return true;
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return false;
+}
+
+// A child's order "what:where" split at its first colon; nullopt without one.
+inline std::optional<std::pair<std::string, std::string>> SplitOrder(const std::string& order) {
+    const std::size_t colon = order.find(':');
+    if (colon == std::string::npos)
+        return std::nullopt;
+    return std::make_pair(order.substr(0, colon), order.substr(colon + 1));
 }
 
 } // namespace NChildWait

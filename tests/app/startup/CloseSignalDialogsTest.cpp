@@ -37,7 +37,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using NChildWait::WaitForChild;
-using NChildWait::WaitForFile;
 using NEndToEnd::CRunningProgram;
 
 constexpr const char* kChildVariable = "HGPORO_CLOSE_SIGNAL_DIALOGS_CHILD";
@@ -153,9 +152,7 @@ protected:
             ADD_FAILURE() << "the child did not start";
             return {};
         }
-        if (!WaitForFile(result / "ready", child)) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, nullptr, 0);
+        if (!NChildWait::WaitUntilReady(result / "ready", child)) {
             ADD_FAILURE() << "the child's dialogs did not open";
             return {};
         }
@@ -174,9 +171,9 @@ TEST_F(CloseSignalDialogsTest, DISABLED_ChildProgram) {
     const std::optional<std::string> order = NPlatform::GetEnvironment(kChildVariable);
     if (!order)
         GTEST_SKIP() << "started by the close-signal dialog tests";
-    const std::size_t colon = order->find(':');
-    ASSERT_NE(colon, std::string::npos);
-    RunChild(std::stoul(order->substr(0, colon)), order->substr(colon + 1));
+    const auto parts = NChildWait::SplitOrder(*order);
+    ASSERT_TRUE(parts);
+    RunChild(std::stoul(parts->first), parts->second);
 }
 
 TEST_F(CloseSignalDialogsTest, ASignalEndsEveryDialogAndClosesTheProgramInOrder) {

@@ -29,7 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using NChildWait::WaitForChild;
-using NChildWait::WaitForFile;
 using NEndToEnd::CRunningProgram;
 
 constexpr const char* kChildVariable = "HGPORO_CLOSE_SIGNAL_CHILD";
@@ -112,9 +111,7 @@ protected:
             ADD_FAILURE() << "the child did not start";
             return {};
         }
-        if (!WaitForFile(result / "ready", child)) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, nullptr, 0);
+        if (!NChildWait::WaitUntilReady(result / "ready", child)) {
             ADD_FAILURE() << "the child's program did not come up";
             return {};
         }
@@ -131,10 +128,9 @@ TEST_F(CloseSignalTest, DISABLED_ChildProgram) {
     const std::optional<std::string> order = NPlatform::GetEnvironment(kChildVariable);
     if (!order)
         GTEST_SKIP() << "started by the close-signal tests";
-    const std::size_t colon = order->find(':');
-    ASSERT_NE(colon, std::string::npos);
-    const EChildState state = order->substr(0, colon) == "idle" ? EChildState::Idle : EChildState::Running;
-    RunChild(state, order->substr(colon + 1));
+    const auto parts = NChildWait::SplitOrder(*order);
+    ASSERT_TRUE(parts);
+    RunChild(parts->first == "idle" ? EChildState::Idle : EChildState::Running, parts->second);
 }
 
 TEST_F(CloseSignalTest, ASignalClosesTheProgramInOrderAndTheNextStartSaysNothing) {

@@ -24,7 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using NChildWait::WaitForChild;
-using NChildWait::WaitForFile;
 using NEndToEnd::CRunningProgram;
 
 constexpr const char* kChildVariable = "HGPORO_MINIMISED_CLOSE_CHILD";
@@ -104,9 +103,7 @@ protected:
             ADD_FAILURE() << "the child did not start";
             return {};
         }
-        if (!WaitForFile(result / "ready", child)) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, nullptr, 0);
+        if (!NChildWait::WaitUntilReady(result / "ready", child)) {
             ADD_FAILURE() << "the child's program did not come up";
             return {};
         }
@@ -132,11 +129,9 @@ TEST_F(MinimisedCloseTest, DISABLED_ChildProgram) {
     const std::optional<std::string> order = NPlatform::GetEnvironment(kChildVariable);
     if (!order)
         GTEST_SKIP() << "started by the minimised-close test";
-    const std::size_t colon = order->find(':');
-    ASSERT_NE(colon, std::string::npos);
-    const EClose close =
-        order->substr(0, colon) == CloseName(EClose::FileExit) ? EClose::FileExit : EClose::Signal;
-    RunChild(close, order->substr(colon + 1));
+    const auto parts = NChildWait::SplitOrder(*order);
+    ASSERT_TRUE(parts);
+    RunChild(parts->first == CloseName(EClose::FileExit) ? EClose::FileExit : EClose::Signal, parts->second);
 }
 
 TEST_F(MinimisedCloseTest, TheProgramClosesInOrderWithTheUnitWindowsMinimised) {

@@ -74,13 +74,9 @@ TEST_F(CollectedVolumeUnitWalkthroughTest, TheSummaryHeadsTheVolumesWithTheUnitT
     ASSERT_TRUE(sample && sample->IsComplete());
     const std::size_t intrusionPoints =
         bundle.Points(sample->GetAnalysisCond()->GetWashburnFactor(true)).size();
-    sample->SendSummaryReport(0, 0);
-    sample.reset();
-    NPlatform::ProcessUiEvents();
-    NPlatform::PumpMessages();
-    const std::vector<CReportFrame*> frames = ReportFrames();
-    ASSERT_EQ(frames.size(), 1u);
-    CReportFrame& report = *frames.front();
+    CReportFrame* shown = ShowSummary(std::move(sample));
+    ASSERT_NE(shown, nullptr) << "one report frame";
+    CReportFrame& report = *shown;
     ASSERT_NE(report.GetModel(), nullptr);
     const CReportTypeData& page = *report.GetModel()->GetReportTypes().front();
     std::string caption;
@@ -175,14 +171,10 @@ TEST_F(CollectedVolumeUnitWalkthroughTest, ThePointPressuresAreHeadedPsiaWhateve
     const CFileSpec spec = MakeAnalysedSample("Pressures.SMP");
     std::unique_ptr<CT2Sample> sample = CreateT2Sample(spec, HUB_READ);
     ASSERT_TRUE(sample && sample->IsComplete());
-    sample->SendSummaryReport(0, 0);
-    sample.reset();
-    NPlatform::ProcessUiEvents();
-    NPlatform::PumpMessages();
-    const std::vector<CReportFrame*> frames = ReportFrames();
-    ASSERT_EQ(frames.size(), 1u);
-    ASSERT_NE(frames.front()->GetModel(), nullptr);
-    const CReportTypeData& page = *frames.front()->GetModel()->GetReportTypes().front();
+    CReportFrame* report = ShowSummary(std::move(sample));
+    ASSERT_NE(report, nullptr) << "one report frame";
+    ASSERT_NE(report->GetModel(), nullptr);
+    const CReportTypeData& page = *report->GetModel()->GetReportTypes().front();
     for (UINT heading : {kIdsPressureHead, kIdsRawPressureHead}) {
         std::string caption;
         const std::vector<std::string> pressures = ColumnTexts(page, heading, caption);

@@ -122,6 +122,17 @@ protected:
         return NUiSteps::WindowsOfKind<CReportFrame>(frame->GetAuxiliaryWindows());
     }
 
+    // The sample's "Summary of" window, as the end of a run opens it (the sample is let go first,
+    // as the run does); nullptr unless it is the one report frame.
+    CReportFrame* ShowSummary(std::unique_ptr<CT2Sample> sample) const {
+        sample->SendSummaryReport(0, 0);
+        sample.reset();
+        NPlatform::ProcessUiEvents();
+        NPlatform::PumpMessages();
+        const std::vector<CReportFrame*> frames = ReportFrames();
+        return frames.size() == 1 ? frames.front() : nullptr;
+    }
+
     // Every place of the report that says an item's calculation failed: a page title, a text item
     // or a text of the model's data (the error tables).
     static std::vector<std::string> FailureTexts(const CReportModel& model) {

@@ -36,14 +36,10 @@ TEST_F(RunEndSummaryWalkthroughTest, TheSummaryShowsEveryPointOnTheScreenAndInIt
     ASSERT_TRUE(sample && sample->IsBound() && sample->IsComplete());
     const WORD points = sample->GetT2CollectedData()->GetIntrusionData().GetPointCount();
     ASSERT_GT(points, 100);
-    sample->SendSummaryReport(0, 0);
-    sample.reset();
-    NPlatform::ProcessUiEvents();
-    NPlatform::PumpMessages();
 
-    const std::vector<CReportFrame*> frames = ReportFrames();
-    ASSERT_EQ(frames.size(), 1u);
-    CReportFrame& report = *frames.front();
+    CReportFrame* shown = ShowSummary(std::move(sample));
+    ASSERT_NE(shown, nullptr) << "one report frame";
+    CReportFrame& report = *shown;
     EXPECT_NE(report.GetWindowText().find(u"Run end.SMP"), std::u16string::npos)
         << NPlatform::Utf16ToUtf8(report.GetWindowText());
     CReportModel* model = report.GetModel();
