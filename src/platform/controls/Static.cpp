@@ -8,8 +8,34 @@
 #include <QPixmap>
 #include <QStyle>
 
+#include <optional>
+
 namespace NPlatform {
 namespace {
+
+// A label's mnemonic letter is drawn underlined, as the buttons beside it draw theirs, so that the
+// user sees which Alt+letter leads to its field. No mnemonic: nothing to mark, the plain text is shown.
+std::optional<QString> UnderlinedMnemonic(std::u16string_view text) {
+    QString html;
+    bool marked = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        QString piece = QString(QChar(text[i]));
+        if (text[i] == u'&' && i + 1 < text.size()) {
+            piece = QString(QChar(text[++i]));
+            if (text[i] != u'&' && !marked) {
+                marked = true;
+                html += QStringLiteral("<u>") + piece.toHtmlEscaped() + QStringLiteral("</u>");
+                continue;
+            }
+        } else if (text[i] == u'&' || text[i] == u'\r') {
+            continue;
+        }
+        html += text[i] == u'\n' ? QStringLiteral("<br>") : piece.toHtmlEscaped();
+    }
+    if (!marked)
+        return std::nullopt;
+    return QStringLiteral("<span style=\"white-space:pre-wrap\">") + html + QStringLiteral("</span>");
+}
 
 class CStaticClass : public CWindowClass {
 public:
@@ -32,7 +58,12 @@ public:
             }
             return;
         }
-        m_label->setText((n.style & SS_NOPREFIX) ? ToQString(n.text) : StripMnemonic(n.text));
+        const std::optional<QString> marked =
+            (n.style & SS_NOPREFIX) ? std::nullopt : UnderlinedMnemonic(n.text);
+        m_label->setTextFormat(marked ? Qt::RichText : Qt::PlainText);
+        m_label->setText(marked                    ? *marked
+                         : (n.style & SS_NOPREFIX) ? ToQString(n.text)
+                                                   : StripMnemonic(n.text));
     }
 
     LRESULT DefProc(SNative& n, UINT msg, WPARAM wParam, LPARAM lParam) override {

@@ -4,8 +4,12 @@
 #include "platform/controls/StatusBarCtrl.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/DeviceContext.h"
+#include "platform/window/WndNative.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -248,6 +252,34 @@ TEST_F(ControlsTest, MnemonicsFocusTheLabelledControlOrClickTheButton) {
     NPlatform::SimulateKey('P', false, false, true);
     EXPECT_EQ(Count("BN_CLICKED 113"), 1);
     EXPECT_EQ(CWnd::GetFocus(), Item(113));
+}
+
+// The label "&Name:" drawn as it is and drawn without its mark: the two pictures differ only under
+// the "N", where the underline is.
+TEST_F(ControlsTest, ALabelDrawsItsMnemonicUnderlined) {
+    CWnd* label = Item(100);
+    QWidget* widget = label->Native()->outer;
+    const QImage marked = widget->grab().toImage();
+    label->SetWindowText(u"Name:");
+    NPlatform::ProcessUiEvents();
+    const QImage plain = widget->grab().toImage();
+    ASSERT_EQ(marked.size(), plain.size());
+    int differing = 0;
+    int lowest = 0;
+    int rightmost = 0;
+    for (int y = 0; y < marked.height(); ++y) {
+        for (int x = 0; x < marked.width(); ++x) {
+            if (marked.pixel(x, y) == plain.pixel(x, y))
+                continue;
+            ++differing;
+            lowest = std::max(lowest, y);
+            rightmost = std::max(rightmost, x);
+        }
+    }
+    EXPECT_GT(differing, 2) << "the underline is drawn";
+    EXPECT_GT(lowest, marked.height() / 2) << "below the letters' middle";
+    EXPECT_LT(rightmost, widget->fontMetrics().horizontalAdvance(QStringLiteral("N")) + 2)
+        << "under the first letter only";
 }
 
 TEST_F(ControlsTest, EnterOnAFocusedPushButtonPressesThatButton) {
