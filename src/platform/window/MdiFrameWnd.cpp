@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace NPlatform {
@@ -90,7 +91,7 @@ public:
             Cascade();
             return 0;
         case WM_MDITILE:
-            m_area->tileSubWindows();
+            Tile();
             return 0;
         case WM_MDIICONARRANGE:
             ArrangeMinimised();
@@ -141,6 +142,45 @@ private:
             sub->setGeometry(QRect(place, size));
             place += QPoint(step, step);
         }
+    }
+
+    // The shown children side by side in a grid of about as many columns as rows, the last row's
+    // windows widened to fill it. A window that cannot shrink to its cell (its minimum size is
+    // larger) overlaps its neighbours but stays inside the area: the toolkit's own tile lays such
+    // windows out beyond the frame's edge, where nobody can reach them. Minimised windows stay
+    // where they are; a maximised one is restored first.
+    void Tile() {
+        std::vector<QMdiSubWindow*> windows;
+        for (QMdiSubWindow* sub : m_area->subWindowList(QMdiArea::CreationOrder)) {
+            if (sub->isHidden() || sub->isMinimized())
+                continue;
+            if (sub->isMaximized())
+                sub->showNormal();
+            windows.push_back(sub);
+        }
+        if (windows.empty())
+            return;
+        const QSize area = m_area->viewport()->size();
+        const int count = static_cast<int>(windows.size());
+        const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
+        const int rows = (count + columns - 1) / columns;
+        for (int i = 0; i < count; ++i) {
+            const int row = i / columns;
+            const int inRow = row == rows - 1 ? count - row * columns : columns;
+            const int column = i % columns;
+            const QRect cell(column * area.width() / inRow, row * area.height() / rows, area.width() / inRow,
+                             area.height() / rows);
+            windows[static_cast<std::size_t>(i)]->setGeometry(
+                InsideArea(*windows[static_cast<std::size_t>(i)], cell, area));
+        }
+    }
+
+    // The cell, grown to the window's minimum size where it must be, moved back inside the area.
+    static QRect InsideArea(const QMdiSubWindow& sub, const QRect& cell, const QSize& area) {
+        const QSize size = cell.size().expandedTo(sub.minimumSize()).boundedTo(area);
+        const int x = std::max(0, std::min(cell.x(), area.width() - size.width()));
+        const int y = std::max(0, std::min(cell.y(), area.height() - size.height()));
+        return QRect(QPoint(x, y), size);
     }
 
     // The height of a child's title bar, the step between cascaded windows.

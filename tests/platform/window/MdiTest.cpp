@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -228,6 +230,54 @@ TEST_F(MdiTest, MinimumTrackSizeHolds) {
     child.GetWindowRect(&window);
     EXPECT_GE(window.Width(), 300);
     EXPECT_GE(window.Height(), 200);
+}
+
+// Window > Tile with few or many windows, small or with a minimum size larger than their share of
+// the frame: every window lies inside the frame's client area, and windows that fit their share do
+// not overlap.
+TEST_F(MdiTest, TileKeepsEveryWindowInsideTheFrame) {
+    struct SCase {
+        int count;
+        SIZE minimum;
+    };
+    for (const SCase& c : {SCase{3, SIZE{}}, SCase{5, SIZE{}}, SCase{14, SIZE{}}, SCase{14, SIZE{400, 300}},
+                           SCase{4, SIZE{850, 650}}}) {
+        SCOPED_TRACE(std::to_string(c.count) + " windows, minimum " + std::to_string(c.minimum.cx));
+        std::vector<std::unique_ptr<CNotingChild>> children;
+        for (int i = 0; i < c.count; ++i) {
+            children.push_back(std::make_unique<CNotingChild>("child", log));
+            children.back()->minimum = c.minimum;
+            ASSERT_TRUE(children.back()->Create(nullptr, u"", kChildFrameStyle,
+                                                CRect(50 * i, 40 * i, 50 * i + 300, 40 * i + 200), nullptr));
+        }
+        frame.MDITile();
+        NPlatform::ProcessUiEvents();
+        CRect client;
+        frame.GetMDIClient()->GetClientRect(&client);
+        frame.GetMDIClient()->ClientToScreen(&client);
+        std::vector<CRect> places;
+        for (const auto& child : children) {
+            CRect place;
+            child->GetWindowRect(&place);
+            EXPECT_TRUE(place.left >= client.left && place.top >= client.top && place.right <= client.right &&
+                        place.bottom <= client.bottom)
+                << "window at " << place.left << "," << place.top << " " << place.Width() << "x"
+                << place.Height();
+            places.push_back(place);
+        }
+        for (std::size_t i = 0; c.minimum.cx == 0 && i < places.size(); ++i) {
+            for (std::size_t j = i + 1; j < places.size(); ++j) {
+                const CRect& a = places[i];
+                const CRect& b = places[j];
+                const bool apart =
+                    a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+                EXPECT_TRUE(apart) << "windows " << i << " and " << j;
+            }
+        }
+        for (const auto& child : children)
+            child->DestroyWindow();
+        NPlatform::ProcessUiEvents();
+    }
 }
 
 TEST_F(MdiTest, AChildFrameNeedsAnMdiFrame) {
