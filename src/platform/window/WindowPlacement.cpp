@@ -86,6 +86,21 @@ RECT ClampToScreens(const RECT& r) {
     return RECT{left, top, left + width, top + height};
 }
 
+// A child window (a document in the main window) is brought inside its parent's area, shrunk to
+// it where it must be: a place saved in a larger frame, or laid out beyond the edge, would leave
+// the window where nobody can see or reach it.
+RECT ClampToParent(const QWidget& outer, const RECT& r) {
+    const QWidget* parent = outer.parentWidget();
+    if (!parent || parent->width() <= 0 || parent->height() <= 0)
+        return r;
+    const QRect available = parent->rect();
+    const int width = std::min(static_cast<int>(r.right - r.left), available.width());
+    const int height = std::min(static_cast<int>(r.bottom - r.top), available.height());
+    const int left = std::clamp(static_cast<int>(r.left), 0, available.width() - width);
+    const int top = std::clamp(static_cast<int>(r.top), 0, available.height() - height);
+    return RECT{left, top, left + width, top + height};
+}
+
 } // namespace
 
 BOOL GetWindowPlacement(const CWnd* wnd, WINDOWPLACEMENT* placement) {
@@ -104,15 +119,16 @@ BOOL GetWindowPlacement(const CWnd* wnd, WINDOWPLACEMENT* placement) {
     return TRUE;
 }
 
-// A top-level window is kept inside the available area of the screen it is most on.
+// A top-level window is kept inside the available area of the screen it is most on, a child window
+// inside its parent.
 BOOL SetWindowPlacement(CWnd* wnd, const WINDOWPLACEMENT* placement) {
     NPlatform::SNative* n = wnd ? wnd->Native() : nullptr;
     if (!n || !n->outer || !placement || placement->length != kPlacementLength)
         return FALSE;
     // Back to normal first, so that the rectangle is the one kept for restoring.
     n->outer->setWindowState(n->outer->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
-    const RECT r =
-        n->outer->isWindow() ? ClampToScreens(placement->rcNormalPosition) : placement->rcNormalPosition;
+    const RECT r = n->outer->isWindow() ? ClampToScreens(placement->rcNormalPosition)
+                                        : ClampToParent(*n->outer, placement->rcNormalPosition);
     wnd->SetWindowPos(nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                       SWP_NOZORDER | SWP_NOACTIVATE);
     if (!n->outer->isVisible()) {
