@@ -191,6 +191,30 @@ void BelongToModalDialog(QWidget& frame) {
         window->setTransientParent(modal ? modal->windowHandle() : nullptr);
 }
 
+// Help asked for from a modal dialog opens beside it, in the screen's room to its right or left
+// (narrowed to that room where it must be), so that the dialog stays in sight: the help is kept
+// above the dialog, and over it would hide what the user asked about. Where neither side has room
+// for a readable page the help keeps its place.
+void PlaceBeside(QWidget& frame, const QWidget& dialog) {
+    constexpr int kLeastWidth = 280;
+    const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QRect beside = dialog.frameGeometry();
+    const int right = room.right() - beside.right();
+    const int left = beside.left() - room.left();
+    if (std::max(left, right) < kLeastWidth)
+        return;
+    const QSize extra = frame.frameGeometry().size() - frame.size();
+    const int width = std::min(frame.frameGeometry().width(), std::max(left, right));
+    const int height = std::min(frame.frameGeometry().height(), room.height());
+    const int x = right >= left ? beside.right() + 1 : beside.left() - width;
+    const int y = std::clamp(beside.top(), room.top(), room.top() + room.height() - height);
+    frame.resize(width - extra.width(), height - extra.height());
+    frame.move(x, y);
+}
+
 } // namespace
 
 struct CHelpWindow::SImpl {
@@ -221,6 +245,8 @@ bool CHelpWindow::ShowPage(const std::string& path) {
     if (QWidget* active = QApplication::activeWindow(); active != &frame)
         frame.cameFrom = active;
     BelongToModalDialog(frame);
+    if (const QWidget* modal = QApplication::activeModalWidget())
+        PlaceBeside(frame, *modal);
     // Shown first, so that the pictures of the page fit the page's width as they load.
     frame.show();
     QTextBrowser& browser = *frame.browser;

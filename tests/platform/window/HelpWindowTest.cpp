@@ -229,13 +229,18 @@ TEST_F(HelpWindowTest, HelpFromAModalDialogIsReadAndClosedWhileTheDialogStaysOpe
     // the failure shows.
     QTimer step;
     step.setSingleShot(true);
+    bool besideTheDialog = false;
     QObject::connect(&step, &QTimer::timeout, [&] {
         const QWidget* modal = QApplication::activeModalWidget();
+        // At the screen's left edge, so that the screen has room beside it.
+        dialog.SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        NPlatform::ProcessUiEvents();
         shown = help.ShowPage(Page("guide.html"));
         NPlatform::ProcessUiEvents();
         QWidget* window = HelpWidget();
         belongsToDialog = modal && window && window->windowHandle() &&
                           window->windowHandle()->transientParent() == modal->windowHandle();
+        besideTheDialog = modal && window && !window->frameGeometry().intersects(modal->frameGeometry());
         NPlatform::SimulateKey(VK_ESCAPE);
         NPlatform::ProcessUiEvents();
         closedByEscape = !help.IsShown();
@@ -251,6 +256,7 @@ TEST_F(HelpWindowTest, HelpFromAModalDialogIsReadAndClosedWhileTheDialogStaysOpe
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_TRUE(shown);
     EXPECT_TRUE(belongsToDialog);
+    EXPECT_TRUE(besideTheDialog) << "the help does not hide the dialog it was asked for from";
     EXPECT_TRUE(closedByEscape);
     EXPECT_TRUE(dialogStillOpen) << "Escape closed the help, not the dialog";
     EXPECT_TRUE(dialogHasTheKeyboard);
