@@ -68,6 +68,12 @@ void CWindowMenuDlg::MinimizeSelected() {
 }
 
 BOOL CWindowMenuDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    // A double-click on a row activates that window, as Activate does.
+    if (LOWORD(wParam) == kListControl && HIWORD(wParam) == LBN_DBLCLK) {
+        ActivateSelected();
+        EndDialog(IDOK);
+        return TRUE;
+    }
     switch (LOWORD(wParam)) {
     case kActivateControl:
         ActivateSelected();

@@ -6,6 +6,7 @@
 #include "app/shell/WindowMenuDlg.h"
 #include "platform/controls/ListConst.h"
 #include "platform/window/MdiChildWnd.h"
+#include "platform/window/SimulatedInput.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,23 @@ TEST_F(WindowMenuTest, MoreWindowsRunsTheWindowsDialogWithEveryWindow) {
     EXPECT_EQ(listed, 12);
     EXPECT_FALSE(saveShown);
     EXPECT_EQ(frame->MDIGetActive(), opened[3]);
+}
+
+TEST_F(WindowMenuTest, ADoubleClickOnARowOfTheWindowsDialogActivatesThatWindow) {
+    const auto opened = OpenMany(12);
+    Activate(opened[0]);
+    Entries();
+    runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+        CWnd* list = dialog.GetDlgItem(CWindowMenuDlg::kListControl);
+        RECT row{};
+        list->SendMessage(LB_GETITEMRECT, 5, reinterpret_cast<LPARAM>(&row));
+        NPlatform::SimulateDoubleClickAt(list, POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2});
+        NPlatform::ProcessUiEvents();
+        return dialog.HasEnded() ? IDOK : IDCANCEL;
+    });
+    Command(CMainFrameBase::kMoreWindowsCommand);
+    NPlatform::ProcessUiEvents();
+    EXPECT_EQ(frame->MDIGetActive(), opened[5]);
 }
 
 } // namespace
