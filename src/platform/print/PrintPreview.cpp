@@ -5,6 +5,7 @@
 #include "platform/window/WndNative.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPageLayout>
@@ -13,8 +14,11 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace NPlatform {
 
@@ -72,6 +76,22 @@ QPushButton* AddButton(QHBoxLayout* bar, const QString& text, const char* name) 
     return button;
 }
 
+// Centred over the window it belongs to and kept on that window's screen, not at the screen's
+// corner over the menu bar where a display without a window manager would put it.
+void PlaceOver(QWidget& window, const QWidget* parent) {
+    const QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QRect over = parent ? parent->frameGeometry() : room;
+    const QSize frame = window.frameGeometry().size() - window.size();
+    window.resize(window.size().boundedTo(room.size() - frame));
+    const QSize size = window.frameGeometry().size();
+    const QPoint centred = over.center() - QPoint(size.width() / 2, size.height() / 2);
+    window.move(std::clamp(centred.x(), room.left(), room.right() + 1 - size.width()),
+                std::clamp(centred.y(), room.top(), room.bottom() + 1 - size.height()));
+}
+
 } // namespace
 
 CPrintPreview::CPrintPreview(CWnd* owner, const SPrinterSettings* settings, TRender render, TClose close)
@@ -92,9 +112,12 @@ CPrintPreview::CPrintPreview(CWnd* owner, const SPrinterSettings* settings, TRen
         impl.printer->setPageOrientation(QPageLayout::Portrait);
     }
 
+    // Kept over its owner's window, the main window when it has none, so that a click there does
+    // not bury it where nothing brings it back.
+    const CWnd* over = owner ? owner : AfxGetMainWnd();
     QWidget* parent = nullptr;
-    if (owner && owner->Native() && owner->Native()->outer)
-        parent = owner->Native()->outer->window();
+    if (over && over->Native() && over->Native()->outer)
+        parent = over->Native()->outer->window();
     impl.window = new QWidget(parent, Qt::Window);
     impl.window->setWindowTitle(QStringLiteral("Print Preview"));
     impl.window->setObjectName(QStringLiteral("PrintPreview"));
@@ -136,6 +159,7 @@ CPrintPreview::CPrintPreview(CWnd* owner, const SPrinterSettings* settings, TRen
     impl.preview->setViewMode(QPrintPreviewWidget::SinglePageView);
     impl.preview->fitInView();
     impl.window->show();
+    PlaceOver(*impl.window, parent);
     impl.preview->updatePreview();
     impl.UpdateLabel();
 }

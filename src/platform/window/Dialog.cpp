@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 
 namespace NPlatform {
@@ -66,16 +67,34 @@ bool IsDefPushButton(const NRes::SDialogControl& control) {
            (control.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
 }
 
+// Where a window stands on the screen, a window inside another (a document) included.
+QRect ScreenRect(const QWidget& widget) {
+    return widget.isWindow() ? widget.frameGeometry()
+                             : QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size());
+}
+
+// The place kept on the screen that holds most of it.
+QPoint OnScreen(const QPoint& at, const QSize& size) {
+    const QScreen* screen = QApplication::screenAt(QRect(at, size).center());
+    if (!screen)
+        screen = QApplication::primaryScreen();
+    if (!screen)
+        return at;
+    const QRect room = screen->availableGeometry();
+    return QPoint(std::max(room.left(), std::min(at.x(), room.right() + 1 - size.width())),
+                  std::max(room.top(), std::min(at.y(), room.bottom() + 1 - size.height())));
+}
+
 QPoint PlaceTopLevel(const QSize& size, const SNative* owner, const QPoint& offset, bool centre) {
     QRect area;
     if (owner && owner->outer && owner->outer->isVisible())
-        area = owner->outer->frameGeometry();
+        area = ScreenRect(*owner->outer);
     else if (const QScreen* screen = QApplication::primaryScreen())
         area = screen->availableGeometry();
     if (centre)
-        return area.center() - QPoint(size.width() / 2, size.height() / 2);
+        return OnScreen(area.center() - QPoint(size.width() / 2, size.height() / 2), size);
     const QPoint origin = owner && owner->client ? owner->client->mapToGlobal(QPoint(0, 0)) : area.topLeft();
-    return origin + offset;
+    return OnScreen(origin + offset, size);
 }
 
 } // namespace
@@ -154,8 +173,12 @@ BOOL CDialog::Build(UINT templateId, CWnd* parent, bool modal) {
     const bool child = (dialog->style & WS_CHILD) != 0;
     RECT rect{offset.left, offset.top, offset.left + client.right, offset.top + client.bottom};
     if (!child) {
-        const NPlatform::SNative* owner = parent ? parent->Native() : nullptr;
-        const bool centre = modal || (dialog->style & DS_CENTER);
+        // A window of its own opens over its owner, the main window when it has none; a template
+        // without a place of its own (every one the program has) is centred over it, so that it
+        // does not start at the screen's corner, over the menu bar.
+        const CWnd* ownerWnd = parent ? parent : AfxGetMainWnd();
+        const NPlatform::SNative* owner = ownerWnd ? ownerWnd->Native() : nullptr;
+        const bool centre = modal || (dialog->style & DS_CENTER) || (dialog->x == 0 && dialog->y == 0);
         const QPoint at = NPlatform::PlaceTopLevel(QSize(client.right, client.bottom), owner,
                                                    QPoint(offset.left, offset.top), centre);
         rect = RECT{at.x(), at.y(), at.x() + client.right, at.y() + client.bottom};

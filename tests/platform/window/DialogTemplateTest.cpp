@@ -259,6 +259,41 @@ TEST_F(DialogTemplateTest, OwnedDialogsGoWithTheirOwner) {
     EXPECT_EQ(owned.GetSafeHwnd(), nullptr);
 }
 
+// A dialog of its own (modeless, from a template without a place) opens centred over its owner,
+// the main window when it is made without one, instead of at the screen's corner.
+TEST_F(DialogTemplateTest, AModelessDialogOpensOverItsOwner) {
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                              CRect(200, 150, 700, 550), nullptr, 0));
+    SetMainWnd(&main);
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, u"Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                               CRect(100, 80, 500, 400), nullptr, 0));
+    NPlatform::ProcessUiEvents();
+    struct SCase {
+        const char* name;
+        CWnd* owner;
+        CWnd* over;
+    };
+    for (const SCase& c : {SCase{"with an owner", &owner, &owner}, SCase{"without one", nullptr, &main}}) {
+        SCOPED_TRACE(c.name);
+        CDialog dialog;
+        ASSERT_TRUE(dialog.Create(kUnits, c.owner));
+        dialog.ShowWindow(SW_SHOW);
+        NPlatform::ProcessUiEvents();
+        CRect placed;
+        dialog.GetWindowRect(&placed);
+        CRect over;
+        c.over->GetWindowRect(&over);
+        EXPECT_NEAR(placed.CenterPoint().x, over.CenterPoint().x, 12);
+        EXPECT_NEAR(placed.CenterPoint().y, over.CenterPoint().y, 24);
+        dialog.DestroyWindow();
+    }
+    SetMainWnd(nullptr);
+    owner.DestroyWindow();
+    main.DestroyWindow();
+}
+
 TEST_F(DialogTemplateTest, ChildFormCarriesTheTemplateControls) {
     CWnd top;
     ASSERT_TRUE(top.CreateEx(0, nullptr, u"", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, 0));
