@@ -35,4 +35,6 @@ protected:
     CStr m_requiredKind;
     BYTE m_noneEntry;
     CStr m_noneText;
+    // The entry of the name the document keeps, while it names no listed file (-1 when none).
+    int m_currentNameItem = -1;
 };
