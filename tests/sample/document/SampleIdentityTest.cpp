@@ -315,4 +315,19 @@ TEST_F(SampleIdentityTest, ReportOnASampleNeverSavedAsksForTheSaveFirst) {
     EXPECT_FALSE(messages->SawText(CStr(FormatFromResource(kIdsNotASampleFile) % name)));
 }
 
+// An averaged sample opens untitled: its Report, too, asks for the save instead of calling its file no
+// sample.
+TEST_F(SampleIdentityTest, ReportOnAnAveragedSampleBeforeItsFirstSaveAsksForTheSave) {
+    ASSERT_NO_FATAL_FAILURE(WriteAnalysedSample("SRCA.SMP", 0.01));
+    ASSERT_NO_FATAL_FAILURE(WriteAnalysedSample("SRCB.SMP", 0.02));
+    CContainer* window = AverageTwo("SRCA.SMP", "SRCB.SMP");
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->IsUntitled());
+    const CStr name = SampleOf(window)->GetFileSpec().GetFileName();
+    messages->shown.clear();
+    ClickReport(window);
+    EXPECT_TRUE(messages->SawText(CStr(FormatFromResource(kIdsReportNeedsSave) % name)));
+    EXPECT_FALSE(messages->SawText(CStr(FormatFromResource(kIdsNotASampleFile) % name)));
+}
+
 } // namespace
