@@ -38,6 +38,7 @@ constexpr UINT kCaptionCancel = 1719;
 constexpr UINT kCaptionClose = 1720;
 constexpr UINT kChooserAllPages = 1721;
 constexpr UINT kChooserBasicView = 1722;
+constexpr UINT kReportNeedsSave = 5182;
 constexpr UINT kCaptionReport = 1734;
 constexpr UINT kReleaseWithErrors = 2075;
 constexpr UINT kAskRelease = 2076;
@@ -1302,10 +1303,18 @@ INT CContainer::OnReportClicked(zEvent* /*event*/) {
     IContainerDocuments* documents = Documents();
     if (!documents || !m_data)
         return 1;
-    if (IsUserReportType())
+    if (IsUserReportType()) {
         documents->ExportUserReports(*m_data);
-    else
-        documents->ReportToScreen(DocumentSpec());
+        return 1;
+    }
+    // The report is made from the sample's file, which holds nothing of a sample never saved (a new
+    // or an averaged one): the operator is asked to save it rather than told it is no sample.
+    const CContainer* root = GetRoot();
+    if (root && root->IsUntitled()) {
+        PostUserMessage(CStr(FormatFromResource(kReportNeedsSave) % DocumentSpec().GetFileName()));
+        return 1;
+    }
+    documents->ReportToScreen(DocumentSpec());
     return 1;
 }
 

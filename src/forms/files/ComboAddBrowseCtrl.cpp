@@ -22,6 +22,7 @@ constexpr UINT kOpenKindCaptionId = 2848;
 constexpr UINT kSelectorPromptId = 2430;
 constexpr int kBrowseRecordKind = 4;
 constexpr WORD kDisplayNameAttribute = 4;
+constexpr UINT kFileAndDescriptionId = 5181;
 constexpr char16_t kBullet = u'\u2022';
 
 // The captions that name a document kind in the singular, by file-type descriptor; other types
@@ -57,12 +58,34 @@ CStr BrowseCaption(const CStr& mask) {
     return CStr(FormatFromResource(kOpenKindCaptionId) % descriptor.GetTitle().ToWide());
 }
 
-CStr BrowseDisplayName(const CFileSpec& file) {
+CStr FileEntryText(const CFileSpec& file, const CStr& description) {
+    const CStr fileName = file.GetFileName();
+    // A description says nothing more when it is the file's own name, or only the mark that stands
+    // for a sample's number (a method's identification template).
+    const bool saysMore = !description.IsEmpty() && description.CompareNoCase(fileName) != 0 &&
+                          description.CompareNoCase(file.GetName()) != 0 && description != CStr(u"$");
+    if (!saysMore)
+        return fileName;
+    return CStr(FormatFromResource(kFileAndDescriptionId) % fileName % description);
+}
+
+CStr BrowseDescription(const CFileSpec& file) {
     RefreshCatalogueFolder(file);
     CFileManager* catalogue = GetFileCatalogue();
-    const CStr name = catalogue ? catalogue->GetFileAttribute(file, kDisplayNameAttribute) : CStr();
-    // A file the catalogue cannot describe still needs a visible entry.
-    return name.IsEmpty() ? file.GetFileName() : name;
+    return catalogue ? catalogue->GetFileAttribute(file, kDisplayNameAttribute) : CStr();
+}
+
+CStr BrowseDisplayName(const CFileSpec& file) {
+    return FileEntryText(file, BrowseDescription(file));
+}
+
+bool NamesFile(const CStr& name, const CFileSpec& file) {
+    if (name.IsEmpty())
+        return false;
+    const CStr description = BrowseDescription(file);
+    // Names kept before the lists named their files: the description alone, else the file name.
+    const CStr earlier = description.IsEmpty() ? file.GetFileName() : description;
+    return name == FileEntryText(file, description) || name == earlier;
 }
 
 std::vector<int> BrowseAttributeGroups(const CStr& mask) {
@@ -189,8 +212,7 @@ bool CComboAddBrowseCtrl::GetSelectedFile(CFileSpec& file, bool lookUp) {
             return false;
         int found = IndexOfPath(BoundPath());
         for (std::size_t i = m_paths.size(); found < 0 && !m_bindsPath && i-- > 0;) {
-            if (m_boundName && !m_boundName->IsEmpty() && !m_paths[i].IsEmpty() &&
-                BrowseDisplayName(CFileSpec(m_paths[i])) == *m_boundName)
+            if (m_boundName && !m_paths[i].IsEmpty() && NamesFile(*m_boundName, CFileSpec(m_paths[i])))
                 found = static_cast<int>(i);
         }
         if (found < 0)

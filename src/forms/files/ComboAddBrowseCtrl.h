@@ -79,9 +79,14 @@ protected:
 CStr BrowseEntryText(const CStr& browseText);
 // The caption of a browse combo's file dialog, naming the kind of file the mask stands for.
 CStr BrowseCaption(const CStr& mask);
-// The text a combo shows for a file: its description (attribute 4) from the catalogue, else its
-// file name.
+// The text a list shows for a file: its file name, so that two files never look alike, followed by
+// its description where that says more than the name.
+CStr FileEntryText(const CFileSpec& file, const CStr& description);
+// The same with the description (attribute 4) from the catalogue.
 CStr BrowseDisplayName(const CFileSpec& file);
+// Whether a kept display name names the file: as the lists name it now, or as they named it before
+// (its description, else its file name).
+bool NamesFile(const CStr& name, const CFileSpec& file);
 // The attribute groups whose columns a browse for mask lists, chosen by the kind of document in
 // the main frame's active editor (a sample, a method, a report): empty for other documents, for
 // "*.ADP" and without an active editor.

@@ -55,9 +55,10 @@ void CFileSelectComboField::Refill(bool force) {
         m_paths.emplace_back();
     }
     const CStr boundPath = BoundPath();
+    m_currentNameItem = -1;
     if (m_showCurrentName && m_boundName && !m_boundName->IsEmpty()) {
         if (!m_bindsPath) {
-            AddItem(*m_boundName, kNoFile, true);
+            m_currentNameItem = AddItem(*m_boundName, kNoFile, true);
             m_paths.emplace_back();
         } else {
             // The document's file leads under its name, as the file itself.
@@ -84,11 +85,25 @@ void CFileSelectComboField::AddFile(const CFileSpec& file, const CStr& text, boo
     const bool isBound = !bound.IsEmpty() && CFileSpec(bound) == file;
     if (isBound && m_showCurrentName && m_bindsPath && IndexOfPath(bound) >= 0)
         return;
+    if (TakeAsCurrentEntry(file, text))
+        return;
     m_paths.push_back(file.GetPath());
     const int item = AddItem(text, static_cast<DWORD>(m_paths.size() - 1), select);
     // A document that names its file selects that file, whatever its display name.
     if (isBound)
         SelectIndex(item, true);
+}
+
+bool CFileSelectComboField::TakeAsCurrentEntry(const CFileSpec& file, const CStr& text) {
+    if (m_bindsPath || m_currentNameItem < 0 || !m_boundName || text != *m_boundName ||
+        GetItemData(m_currentNameItem) != kNoFile)
+        return false;
+    // The name the document keeps is this file's entry: the entry leading the list becomes the
+    // file's, rather than the same text standing twice. (A name that is only a file's description,
+    // as a part keeps it, may be that of several files and names none of them.)
+    m_paths.push_back(file.GetPath());
+    SetItemData(m_currentNameItem, static_cast<DWORD>(m_paths.size() - 1));
+    return true;
 }
 
 void CFileSelectComboField::FillFiles() {
@@ -108,7 +123,7 @@ void CFileSelectComboField::FillFiles() {
             continue;
         if (!file.MatchesPattern(pattern) || !AcceptFile(file))
             continue;
-        const CStr text = records[i].description.IsEmpty() ? records[i].fileName : records[i].description;
+        const CStr text = FileEntryText(file, records[i].description);
         const bool select = i == 0 && (!m_boundName || m_boundName->IsEmpty());
         AddFile(file, text, select);
     }

@@ -30,9 +30,14 @@ protected:
     CStr FilesFolder() const;
     // Appends a listed file and its item.
     void AddFile(const CFileSpec& file, const CStr& text, bool select);
+    // Makes the entry of the name the document keeps the file's entry when the name is the one the
+    // list gives the file; true when it did.
+    bool TakeAsCurrentEntry(const CFileSpec& file, const CStr& text);
 
     BYTE m_showCurrentName;
     CStr m_requiredKind;
     BYTE m_noneEntry;
     CStr m_noneText;
+    // The entry of the name the document keeps, while it names no listed file (-1 when none).
+    int m_currentNameItem = -1;
 };

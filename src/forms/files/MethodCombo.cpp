@@ -27,3 +27,8 @@ void CMethodCombo::FillFiles() {
         AddFile(defaultObject->GetFileSpec(), CStr(kDefaultMethodTextId), false);
     CFileSelectComboField::FillFiles();
 }
+
+bool CMethodCombo::OnSelectionChanged() {
+    m_textBeforeChoice = m_boundName ? *m_boundName : CStr();
+    return CFileSelectComboField::OnSelectionChanged();
+}

@@ -98,6 +98,8 @@ int CT2SampleAverage::GetFirstSource() const {
 void CT2SampleAverage::SetSource(int row, const CFileSpec& spec) {
     if (row < 0 || row >= kRows)
         return;
+    // Other sources may average where these did not.
+    m_failed = false;
     m_sources[row] = spec;
     m_sourceTexts[row] = spec.IsNull() ? CStr() : spec.GetCompactPath(kCompactPathChars);
     if (m_textFields[row])
@@ -107,7 +109,7 @@ void CT2SampleAverage::SetSource(int row, const CFileSpec& spec) {
 
 void CT2SampleAverage::UpdateOkButton() {
     if (GetSafeHwnd() && GetOkField())
-        GetOkField()->Enable(HasSource());
+        GetOkField()->Enable(HasSource() && !m_failed);
 }
 
 INT CT2SampleAverage::OnBrowse(zEvent* event) {
@@ -147,15 +149,34 @@ CFileSpec CT2SampleAverage::ChooseTarget() const {
 }
 
 bool CT2SampleAverage::CanCloseWithOK() {
-    if (!CMMFormDialog::CanCloseWithOK() || GetFirstSource() < 0)
+    // The same sources fail the same way: a Return that reaches the dialog again as the failure's
+    // box closes must not start them over, and over.
+    if (!CMMFormDialog::CanCloseWithOK() || GetFirstSource() < 0 || m_failed)
         return false;
     const CFileSpec target = ChooseTarget();
-    // The default sample's number is taken, so the next averaged or new sample gets another one.
-    if (CSampleBase* defaults = DefaultSample())
-        defaults->AssignSampleID(true, defaults->GetIdControl().GetIDTemplate());
     if (CFileManager* catalogue = GetFileCatalogue())
         catalogue->OpenDefaultFile(kSampleType);
-    return MakeAveragedSample(target);
+    m_made = false;
+    const bool closes = MakeAveragedSample(target);
+    // The default sample's number is the new sample's once it is made, so the next averaged or new
+    // sample gets another one; an attempt that made nothing spends none.
+    if (m_made) {
+        if (CSampleBase* defaults = DefaultSample())
+            defaults->AssignSampleID(true, defaults->GetIdControl().GetIDTemplate());
+    }
+    if (!closes)
+        HoldAfterFailure();
+    return closes;
+}
+
+void CT2SampleAverage::HoldAfterFailure() {
+    m_failed = true;
+    UpdateOkButton();
+    // The keyboard goes to the sources, not to a button a stray Return would press.
+    const int first = GetFirstSource();
+    CWnd* row = first >= 0 && m_textFields[first] ? m_textFields[first]->GetControl() : nullptr;
+    if (row)
+        row->SetFocus();
 }
 
 bool CT2SampleAverage::MakeAveragedSample(const CFileSpec& target) {
@@ -195,6 +216,7 @@ bool CT2SampleAverage::MakeAveragedSample(const CFileSpec& target) {
     window->SetOwnsDataObject(true);
     created.release();
     window->SetUntitled(true);
+    m_made = true;
     return true;
 }
 

@@ -78,6 +78,8 @@ private:
     INT OnBrowse(zEvent* event);
     INT OnClear(zEvent* event);
     void UpdateOkButton();
+    // OK waits for other sources after a failure, and the keyboard goes to the sources.
+    void HoldAfterFailure();
     CFileSpec ChooseTarget() const;
     int GetFirstSource() const;
     bool PrepareSources();
@@ -96,6 +98,10 @@ private:
     int m_reference = -1;
     double m_scale = 1.0;
     SMeans m_means;
+    // The last OK made a sample that a window took.
+    bool m_made = false;
+    // The last OK failed with the sources as they are: OK waits for another choice.
+    bool m_failed = false;
 };
 
 // Command 8000 of the main menu.

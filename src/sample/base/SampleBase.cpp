@@ -12,6 +12,7 @@
 #include "core/storage/FAttrGroup.h"
 #include "core/storage/SubsetFile.h"
 #include "forms/editors/CodeRequest.h"
+#include "forms/files/ComboAddBrowseCtrl.h"
 #include "platform/window/WaitCursor.h"
 #include "reportsys/model/ReportModel.h"
 #include "reportsys/model/ReportTextData.h"
@@ -447,6 +448,21 @@ void CSampleBase::ResetIdFromDefault() {
     m_idControl.SelectSequence(defaults->GetFileSpec(), defaults->GetIdControl().GetSequence());
 }
 
+void CSampleBase::TakeMethodText(const CFileSpec& spec) {
+    CSampleInformationBase* info = GetSampleInfo();
+    if (!info)
+        return;
+    const CSampleBase* defaults = DefaultSampleOf(GetSubsetType());
+    if (defaults && spec == defaults->GetFileSpec()) {
+        info->SetMethodText(CStr(kIdsDefaultMethod));
+        return;
+    }
+    // The method as the method lists name it: its file, and its description where that says more.
+    // A method's own description is mostly its identification template ("$"), which told no two
+    // methods apart.
+    info->SetMethodText(BrowseDisplayName(spec));
+}
+
 void CSampleBase::CopyIdSequence(const NewSampleIDControl& other) {
     m_idControl.SetMask(other.GetMask());
     m_idControl.SelectSequence(GetFileSpec(), other.GetSequence());
@@ -473,10 +489,7 @@ bool CSampleBase::ApplyMethodFile(const CFileSpec& spec, bool ownSequence) {
     if (defaults && spec == defaults->GetFileSpec()) {
         ResetIdFromDefault();
     } else {
-        CFileManager* catalogue = GetCatalogue();
-        CSampleInformationBase* info = GetSampleInfo();
-        if (catalogue && info)
-            info->SetMethodText(catalogue->GetFileAttribute(spec, SAMPLE_ATTR_IDENT));
+        TakeMethodText(spec);
         CFileSpec templateSpec;
         if (ownSequence && !m_idControl.HasSequenceFor(spec))
             templateSpec.SetFileName(CStr(u"*.SMP"));

@@ -149,6 +149,8 @@ public:
     CStr AssignSampleID(bool advance, const CStr& text);
     // The method text becomes "(default method)" and the numbering follows the default sample's file.
     void ResetIdFromDefault();
+    // The method text names the method file applied: "(default method)" for the default sample's.
+    void TakeMethodText(const CFileSpec& spec);
     // The mask and sequence of another control, selected for this sample's file.
     void CopyIdSequence(const NewSampleIDControl& other);
     // Applies a method or template file to a new sample: its parts, its method text and numbering.

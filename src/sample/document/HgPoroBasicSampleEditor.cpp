@@ -85,10 +85,9 @@ INT CHgPoroBasicSampleEditor::OnLogClicked(zEvent* /*event*/) {
 }
 
 void CHgPoroBasicSampleEditor::OnMethodChosen() {
-    CFileSpec chosen;
-    if (!m_methodCombo || !m_methodCombo->GetSelectedFile(chosen, false))
+    if (!m_methodCombo)
         return;
-    if (!ApplyMethodToSample(*m_sample, chosen)) {
+    if (!ApplyChosenMethod(*m_sample, *m_methodCombo, GetContainer())) {
         // The document is as it was; the combo shows its method again.
         RefreshFormWindow(this);
         return;

@@ -2,16 +2,22 @@
 
 #include "core/catalogue/FileSubsystem.h"
 #include "core/runtime/UserMessage.h"
+#include "forms/editors/Container.h"
 #include "forms/files/FileSelector.h"
 #include "forms/files/FileTypeTable.h"
+#include "forms/files/MethodCombo.h"
 #include "sample/conditions/T2AnalysisCond.h"
 #include "sample/document/T2Sample.h"
+#include "sample/info/SampleInfoStrings.h"
 #include "sample/info/T2SampleInfo.h"
 #include "sample/log/SampleLog.h"
 #include "sample/material/T2MaterialProp.h"
 #include "sample/measured/T2PenetrometerProp.h"
 #include "sample/report/T2ReportOptions.h"
 
+#include <boost/format.hpp>
+
+#include <array>
 #include <cerrno>
 #include <sstream>
 
@@ -23,6 +29,18 @@ constexpr int kDataFolderSelector = 1;
 constexpr int kAnyStatus = 62;
 constexpr UINT kIdsImportTitle = 1613;
 constexpr UINT kIdsImportButton = 2430;
+
+constexpr UINT kIdsMethodNotApplied = 5180;
+// Identification texts 1 to 3 carry the sample's number.
+constexpr int kNumberedTexts = 3;
+
+CStr MethodName(const CT2Sample& sample, const CFileSpec& spec) {
+    CFileSubsystem* files = GetFileSubsystem();
+    const CCoordSubset* defaults = files ? files->GetDefaultObject(sample.GetSubsetType()) : nullptr;
+    if (defaults && spec == defaults->GetFileSpec())
+        return CStr(kIdsDefaultMethod);
+    return spec.GetDisplayPath();
+}
 
 void PostReadError(CT2Sample& sample, const CFileSpec& spec) {
     int error = sample.GetFileError();
@@ -69,14 +87,57 @@ bool ImportSampleParts(CT2Sample& sample, const CFileSpec& spec) {
     return false;
 }
 
-bool ApplyMethodToSample(CT2Sample& sample, const CFileSpec& spec) {
+bool ApplyMethodToSample(CT2Sample& sample, const CFileSpec& spec, bool keepIdentity) {
+    CT2SampleInfo* info = sample.GetT2SampleInfo();
+    if (!info)
+        return false;
+    // A method sets a sample up for its analysis; one that holds data keeps the settings it was
+    // measured or entered with.
+    if (sample.GetStatus() != SAMPLE_NO_DATA) {
+        PostUserMessage(CStr(FormatFromResource(kIdsMethodNotApplied) % MethodName(sample, spec) %
+                             sample.GetFileSpec().GetFileName()));
+        return false;
+    }
     CSamplePartsSnapshot snapshot(sample);
-    const DWORD sequence = sample.GetIdControl().GetSequence();
-    if (sample.ApplyMethodFile(spec, true))
+    NewSampleIDControl& numbering = sample.GetIdControl();
+    const DWORD sequence = numbering.GetSequence();
+    const CStr mask = numbering.GetMask();
+    std::array<CStr, kNumberedTexts> texts;
+    for (int n = 1; n <= kNumberedTexts; ++n)
+        texts[n - 1] = info->GetIdentText(n);
+    if (!sample.ImportFromFile(spec, 0)) {
+        snapshot.Restore();
+        numbering.SetSequence(sequence);
+        PostReadError(sample, spec);
+        return false;
+    }
+    // The sample keeps the number it was given when it was made: a number is drawn only for a new
+    // sample, and drawn once, or two samples would share it.
+    numbering.SetMask(mask);
+    numbering.SetSequence(sequence);
+    sample.TakeMethodText(spec);
+    if (keepIdentity) {
+        for (int n = 1; n <= kNumberedTexts; ++n)
+            info->SetIdentText(n, texts[n - 1]);
+    } else {
+        sample.ApplyGeneratedID(CStr());
+    }
+    return true;
+}
+
+bool ApplyChosenMethod(CT2Sample& sample, CMethodCombo& combo, CContainer* window) {
+    CFileSpec chosen;
+    if (!combo.GetSelectedFile(chosen, false))
+        return false;
+    // A sample that was saved is identified already; a new one takes the method's identification
+    // texts with its own number.
+    CContainer* root = window ? window->GetRoot() : nullptr;
+    const bool saved = !root || !root->IsUntitled();
+    if (ApplyMethodToSample(sample, chosen, saved))
         return true;
-    snapshot.Restore();
-    sample.GetIdControl().SetSequence(sequence);
-    PostReadError(sample, spec);
+    // The list showed the choice before it was applied: the sample names its method as before.
+    if (CT2SampleInfo* info = sample.GetT2SampleInfo())
+        info->SetMethodText(combo.GetTextBeforeChoice());
     return false;
 }
 

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+class CContainer;
 class CCoordSubset;
+class CMethodCombo;
 class CSampleBase;
 class CT2Sample;
 class CWnd;
@@ -32,8 +34,15 @@ private:
 // The sample's parts from the file; on failure the document is unchanged and the file error
 // (naming the file) is posted.
 bool ImportSampleParts(CT2Sample& sample, const CFileSpec& spec);
-// The method's parts and numbering; all or nothing in the same way.
-bool ApplyMethodToSample(CT2Sample& sample, const CFileSpec& spec);
+// The method's information, penetrometer, conditions and report options, all or nothing in the
+// same way. The sample keeps its number; with keepIdentity its identification texts stay as they
+// are, else the method's take the sample's number where they hold "$". A sample that holds data
+// takes no method: the operator is told which method and why.
+bool ApplyMethodToSample(CT2Sample& sample, const CFileSpec& spec, bool keepIdentity);
+// The method chosen in a sample window's method list: a saved sample keeps its identification, a
+// new one (its window untitled) takes the method's. When it cannot be applied the sample names its
+// method as before.
+bool ApplyChosenMethod(CT2Sample& sample, CMethodCombo& combo, CContainer* window);
 // Asks for a sample file ("*.SMP", starting in the default data folder); false when cancelled.
 bool ChooseSampleFileToImport(CWnd* parent, CFileSpec& chosen);
 // The operator's note through the log entry dialog; true when an entry was added.

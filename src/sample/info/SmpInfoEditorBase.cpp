@@ -33,6 +33,9 @@ CMethodCombo* AddMethodCombo(CMMIEditor& form, CSampleInformationBase& info, WOR
     // The sample keeps the name its method file goes by ("(default method)" for the defaults), not
     // its path: taken for a path, that name led the list as a file that does not exist.
     combo->BindDisplayName();
+    // A pick changes the sample only once the method is applied: the editor marks the window then,
+    // and a method that cannot be applied leaves the window as it was.
+    combo->SetCommitOnSelection(false);
     if (!form.AddField(combo))
         return nullptr;
     form.AddModeField(combo, NSampleStatusMode::kMethodComboMask);
@@ -168,11 +171,10 @@ INT SmpInfoEditorBase::OnMethodSelected(zEvent* /*event*/) {
 }
 
 void SmpInfoEditorBase::OnMethodChosen() {
-    CFileSpec chosen;
     CT2Sample* sample = GetSample();
-    if (!m_methodCombo || !m_methodCombo->GetSelectedFile(chosen, false) || !sample)
+    if (!m_methodCombo || !sample)
         return;
-    if (!ApplyMethodToSample(*sample, chosen)) {
+    if (!ApplyChosenMethod(*sample, *m_methodCombo, GetContainer())) {
         RefreshAll();
         return;
     }

@@ -99,6 +99,11 @@ CStr BrowseEntry() {
     return BrowseEntryText(CStr(static_cast<UINT>(2840)));
 }
 
+// An entry of one of the two files described "Same name": each names its file, the description beside.
+bool IsSameNameEntry(const CStr& text) {
+    return text == CStr(u"two.SMP (Same name)") || text == CStr(u"three.SMP (Same name)");
+}
+
 // The selection events the combo raised to its form.
 class CSelectionLog {
 public:
@@ -137,10 +142,11 @@ TEST_F(BrowseComboTest, FilesWithTheSameDescriptionStayApart) {
     Open(false);
     std::vector<int> same;
     for (int i = 0; i < form.Combo()->GetCount(); ++i) {
-        if (combo->GetItemText(i) == CStr(u"Same name"))
+        if (IsSameNameEntry(combo->GetItemText(i)))
             same.push_back(i);
     }
     ASSERT_EQ(same.size(), 2u);
+    EXPECT_NE(combo->GetItemText(same[0]), combo->GetItemText(same[1])) << "each names its file";
     CFileSpec first;
     CFileSpec second;
     Pick(same[0]);
@@ -150,7 +156,7 @@ TEST_F(BrowseComboTest, FilesWithTheSameDescriptionStayApart) {
     ASSERT_TRUE(combo->GetSelectedFile(second, false));
     EXPECT_EQ(CFileSpec(file), second);
     EXPECT_NE(first, second);
-    EXPECT_EQ(name, CStr(u"Same name"));
+    EXPECT_EQ(name, combo->GetItemText(same[1]));
     // Refilled, the document's file is selected again, not the other one of the same name.
     combo->Refresh();
     CFileSpec again;
@@ -172,7 +178,7 @@ TEST_F(BrowseComboTest, ByDefaultThePathIsBoundAndSurvivesReopening) {
             first.Open();
             browse->Refresh();
             for (int i = 0; i < first.Combo()->GetCount(); ++i) {
-                if (browse->GetItemText(i) == CStr(u"Same name"))
+                if (IsSameNameEntry(browse->GetItemText(i)))
                     second = i;
             }
             ASSERT_GE(second, 0);
@@ -194,11 +200,12 @@ TEST_F(BrowseComboTest, ByDefaultThePathIsBoundAndSurvivesReopening) {
         CFileSpec selected;
         ASSERT_TRUE(reopened->GetSelectedFile(selected, false));
         EXPECT_EQ(selected, chosen);
-        EXPECT_EQ(reopened->GetItemText(again.Combo()->GetCurSel()), CStr(u"Same name"));
+        EXPECT_EQ(reopened->GetItemText(again.Combo()->GetCurSel()),
+                  CStr(chosen.GetFileName(), u" (Same name)"));
         // Listed once, however it came into the list.
         int same = 0;
         for (int i = 0; i < again.Combo()->GetCount(); ++i)
-            same += reopened->GetItemText(i) == CStr(u"Same name") ? 1 : 0;
+            same += IsSameNameEntry(reopened->GetItemText(i)) ? 1 : 0;
         EXPECT_EQ(same, 2);
         again.DestroyWindow();
     }
@@ -236,10 +243,10 @@ TEST_F(BrowseComboTest, BrowsedFileJoinsTheListBeforeThePlainBrowseEntry) {
     Pick(form.Combo()->GetCount() - 1);
     const std::vector<CStr> texts = Texts();
     ASSERT_EQ(texts.size(), 5u);
-    EXPECT_EQ(texts[3], CStr(u"Far sample"));
+    EXPECT_EQ(texts[3], CStr(u"far.SMP (Far sample)"));
     EXPECT_EQ(texts[4], CStr(static_cast<UINT>(2840)));
     EXPECT_EQ(form.Combo()->GetCurSel(), 3);
-    EXPECT_EQ(name, CStr(u"Far sample"));
+    EXPECT_EQ(name, CStr(u"far.SMP (Far sample)"));
     EXPECT_EQ(CFileSpec(file), Spec("elsewhere/far.SMP"));
     combo->Refill(true);
     EXPECT_EQ(Texts().back(), BrowseEntry());
@@ -286,7 +293,7 @@ TEST_F(BrowseComboTest, RefillWithoutForceRefillsOnceTheWatchedFolderChanged) {
     combo->Refill(false);
     const std::vector<CStr> texts = Texts();
     EXPECT_EQ(texts.back(), BrowseEntry());
-    EXPECT_NE(std::find(texts.begin(), texts.end(), CStr(u"Sample four")), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), CStr(u"four.SMP (Sample four)")), texts.end());
 }
 
 namespace {

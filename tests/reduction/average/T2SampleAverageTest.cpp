@@ -267,8 +267,8 @@ TEST_F(T2SampleAverageTest, OkMakesTheAveragedSampleAndLeavesNoFileWhenNoWindowT
     EXPECT_DOUBLE_EQ(g_opened.sampleMass, 3.0);
     EXPECT_FALSE(CFileSpec(g_opened.path).FileExists());
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].second,
-              CStr(FormatFromResource(CT2SampleAverage::kIdsNotCreated) % CFileSpec(g_opened.path).GetDisplayPath()));
+    EXPECT_EQ(messages.shown[0].second, CStr(FormatFromResource(CT2SampleAverage::kIdsNotCreated) %
+                                             CFileSpec(g_opened.path).GetDisplayPath()));
 
     // Nothing usable: the operator is told and nothing is made.
     ASSERT_NO_FATAL_FAILURE(MakeSample("empty.SMP", {}, 2.0, 150));
@@ -386,6 +386,44 @@ TEST_F(T2SampleAverageTest, OkIsOfferedOnlyWhileARowHoldsASource) {
     EXPECT_FALSE(ok->IsWindowEnabled());
     dialog.SetSource(0, Spec("a.SMP"));
     EXPECT_TRUE(dialog.SaveImage((std::filesystem::current_path() / "sample_averaging.png").string()));
+    dialog.DestroyWindow();
+}
+
+} // namespace
+
+namespace {
+
+// OK on sources that give nothing to average: the box says so, the default sample's number stays
+// for the next sample that is made, and a Return that reaches the dialog again (as the box closes)
+// starts nothing over; another choice of sources offers OK again.
+TEST_F(T2SampleAverageTest, AFailedAttemptTakesNoNumberAndReturnDoesNotStartItAgain) {
+    ASSERT_NO_FATAL_FAILURE(MakeSample("empty.SMP", {}, 2.0, 150));
+    ASSERT_NO_FATAL_FAILURE(MakeSample("a.SMP", {Intrusion(1, 30000, 2.0)}, 2.0, 150));
+    auto* defaults = dynamic_cast<CSampleBase*>(GetFileSubsystem()->GetDefaultObject(kSampleDocumentType));
+    ASSERT_NE(defaults, nullptr);
+    const DWORD sequence = defaults->GetIdControl().GetSequence();
+    CT2SampleAverage dialog;
+    ASSERT_TRUE(dialog.CreateModeless(nullptr));
+    NPlatform::ActivateForTest(&dialog);
+    dialog.SetSource(0, Spec("empty.SMP"));
+    CWnd* ok = dialog.GetDlgItem(IDOK);
+    ASSERT_NE(ok, nullptr);
+    messages.shown.clear();
+    NPlatform::SimulateClick(ok);
+    NPlatform::ProcessUiEvents();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].second, CStr(FormatFromResource(CT2SampleAverage::kIdsNothingAveraged)));
+    EXPECT_EQ(defaults->GetIdControl().GetSequence(), sequence) << "no number for a sample not made";
+    for (int i = 0; i < 3; ++i) {
+        NPlatform::SimulateKey(VK_RETURN);
+        NPlatform::ProcessUiEvents();
+    }
+    EXPECT_EQ(messages.shown.size(), 1u) << "Return tried the same sources again";
+    EXPECT_FALSE(ok->IsWindowEnabled());
+    EXPECT_EQ(defaults->GetIdControl().GetSequence(), sequence);
+    EXPECT_TRUE(dialog.IsWindowEnabled()) << "nothing else was started either";
+    dialog.SetSource(0, Spec("a.SMP"));
+    EXPECT_TRUE(ok->IsWindowEnabled());
     dialog.DestroyWindow();
 }
 

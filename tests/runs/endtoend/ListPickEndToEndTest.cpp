@@ -176,7 +176,8 @@ TEST_F(ListPickEndToEndTest, APenetrometerClickedInALowPressureRowsListGoesIntoI
             << "the pick did not take";
         EXPECT_DOUBLE_EQ(sample->GetPenetrometerProp()->m_constant.GetValue(), 21.5);
         EXPECT_DOUBLE_EQ(sample->GetPenetrometerProp()->m_penVolume.GetValue(), 5.9);
-        EXPECT_EQ(CStr(combo->GetWindowText()), BrowseDisplayName(demo));
+        // The row names the penetrometer its sample now holds.
+        EXPECT_EQ(CStr(combo->GetWindowText()), Text("DEMO1 - 5 cc Bulb"));
     }
     ClickWizardButton(kCancelButton);
 }

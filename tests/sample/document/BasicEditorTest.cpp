@@ -135,7 +135,7 @@ TEST_F(BasicEditorTest, AReadThatFailsHalfwayLeavesTheDocumentByteForByteAsItWas
     EXPECT_EQ(sample.GetT2SampleInfo()->GetIdentText(1), CStr(u"Kept"));
     EXPECT_TRUE(messages->SawText(CStr(u"SOURCE.SMP")));
     messages->shown.clear();
-    EXPECT_FALSE(ApplyMethodToSample(sample, from));
+    EXPECT_FALSE(ApplyMethodToSample(sample, from, false));
     EXPECT_TRUE(DocumentBytes(sample) == before);
     EXPECT_TRUE(messages->SawText(CStr(u"SOURCE.SMP")));
 }

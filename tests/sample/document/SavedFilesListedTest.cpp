@@ -3,6 +3,7 @@
 // window, appear in a new sample window's Method and Report options lists, read from the lists as
 // they show them; the Save As dialogs propose the folder of the kind of file and say what is saved;
 // a Browse from such a list that is cancelled leaves the sample as it was, without a word.
+#include "tests/runs/ListPickSteps.h"
 #include "tests/sample/document/SampleAppFixture.h"
 
 #include "core/catalogue/FileSelectorInfo.h"
@@ -15,6 +16,7 @@
 #include "platform/window/MdiFrameWnd.h"
 #include "sample/conditions/editors/NoviceAnlCondSubEditor.h"
 #include "sample/document/HgPoroBasicSampleEditor.h"
+#include "sample/info/T2SampleInfo.h"
 #include "sample/report/editors/NoviceReportOptionsSubEditor.h"
 #include "sample/wizard/HgPoroMethodWizard.h"
 
@@ -204,6 +206,90 @@ TEST_F(SavedFilesListedTest, ACancelledBrowseFromTheMethodListLeavesANewSampleUn
     EXPECT_EQ(CStr(combo->GetLBText(combo->GetCurSel())).Value(), shown);
     EXPECT_TRUE(messages->shown.empty()) << NPlatform::Utf16ToUtf8(messages->shown.front().second.Value());
     EXPECT_FALSE(window->IsModified());
+}
+
+} // namespace
+
+namespace {
+
+// Two methods from the wizard, each with the Sample ID template "$" as its description, and two
+// report-options files, each described "Report options": a new sample's lists name every file so
+// that no two entries look alike, "(default method)" stands once, and a sample made from a method
+// records that method by its file.
+TEST_F(SavedFilesListedTest, EntriesOfTheListsNameTheirFilesSoThatNoTwoLookAlike) {
+    std::vector<std::u16string> methodPaths;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NO_FATAL_FAILURE(FinishMethodWizard());
+        files.Cancel();
+        Menu(kSaveAs);
+        ASSERT_FALSE(files.Runs().empty());
+        const NPlatform::SFileDialogOptions proposal = files.Runs().back();
+        const std::u16string path = Joined(proposal.folder, i == 0 ? u"FIRST.MTH" : u"SECOND.MTH");
+        files.Choose({path});
+        ASSERT_TRUE(Menu(kSaveAs));
+        ASSERT_TRUE(std::filesystem::exists(NPlatform::Utf16ToUtf8(path)));
+        methodPaths.push_back(path);
+        Menu(kCloseAll);
+    }
+    for (const char16_t* name : {u"LAB1.RPO", u"LAB2.RPO"}) {
+        ASSERT_NE(NewSamplePage(), nullptr);
+        files.Cancel();
+        Menu(kSaveAs);
+        ASSERT_FALSE(files.Runs().empty());
+        const int type = TypeIndexOf(files.Runs().back(), u"*.RPO");
+        ASSERT_NE(type, 0);
+        files.ChangeType(type);
+        files.Choose({Joined(FolderOf(kParameterRecord), name)});
+        messages->answers.push_back(1);
+        Menu(kSaveAs);
+        messages->answers.clear();
+        Menu(kCloseAll);
+    }
+
+    CHgPoroBasicSampleEditor* page = NewSamplePage();
+    ASSERT_NE(page, nullptr);
+    const std::vector<std::u16string> methods = ListTexts(*page, CHgPoroBasicSampleEditor::kMethodCombo);
+    EXPECT_TRUE(Lists(methods, u"FIRST.MTH"));
+    EXPECT_TRUE(Lists(methods, u"SECOND.MTH"));
+    EXPECT_EQ(std::count(methods.begin(), methods.end(), CStr(static_cast<UINT>(1833)).Value()), 1)
+        << "(default method) once";
+    const std::vector<std::u16string> options = ListTexts(*page, CNoviceReportOptionsSubEditor::kCombo);
+    EXPECT_TRUE(Lists(options, u"LAB1.RPO (Report options)"));
+    EXPECT_TRUE(Lists(options, u"LAB2.RPO (Report options)"));
+    for (const auto* list : {&methods, &options}) {
+        std::vector<std::u16string> sorted = *list;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "two entries look alike";
+    }
+
+    // The sample takes the second method and records it by its file, also in the saved file.
+    CContainer* window = ActiveContainer();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NO_FATAL_FAILURE(NListPickSteps::PickFromList(
+        page->GetDlgItem(CHgPoroBasicSampleEditor::kMethodCombo), CStr(u"SECOND.MTH")));
+    NPlatform::PumpMessages();
+    auto* sample = dynamic_cast<CT2Sample*>(window->GetDataObject());
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(sample->GetT2SampleInfo()->GetMethodText(), CStr(u"SECOND.MTH"));
+    const CFileSpec spec = sample->GetFileSpec();
+    files.Choose({spec.GetPath().Value()});
+    ASSERT_TRUE(Menu(kSave));
+    CFileManager* catalogue = GetFileCatalogue();
+    ASSERT_NE(catalogue, nullptr);
+    EXPECT_EQ(catalogue->GetFileAttribute(spec, 9), CStr(u"SECOND.MTH"));
+    // Opened again, its Method list leads with that method, once.
+    CloseWindow(window);
+    files.Choose({spec.GetPath().Value()});
+    ASSERT_TRUE(Menu(kOpen));
+    CContainer* reopened = ActiveContainer();
+    ASSERT_NE(reopened, nullptr);
+    auto* again = dynamic_cast<CHgPoroBasicSampleEditor*>(reopened->GetCurrentPage());
+    ASSERT_NE(again, nullptr);
+    const std::vector<std::u16string> shown = ListTexts(*again, CHgPoroBasicSampleEditor::kMethodCombo);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), u"SECOND.MTH"), 1);
+    auto* combo = dynamic_cast<CComboBox*>(again->GetDlgItem(CHgPoroBasicSampleEditor::kMethodCombo));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(CStr(combo->GetLBText(combo->GetCurSel())), CStr(u"SECOND.MTH"));
 }
 
 } // namespace

@@ -384,8 +384,9 @@ TEST_F(T2SampleTest, ApplyingAMethodTakesItsPartsAndKeepsTheDataEntryChoice) {
     EXPECT_EQ(sample->GetAnalysisCond()->GetText(), Text("Method conditions"));
     EXPECT_EQ(sample->GetPenetrometerProp()->GetText(), Text("Pen 99"));
     EXPECT_EQ(sample->GetT2SampleInfo()->GetCollectedDataType(), COLLECTED_DATA_ENTERED);
-    // The method's description becomes the sample's method text; "$" takes the sequence.
-    EXPECT_EQ(sample->GetT2SampleInfo()->GetMethodText(), Text("sample $"));
+    // The sample's method text names the method's file, with its description beside it; "$" takes
+    // the sequence.
+    EXPECT_EQ(sample->GetT2SampleInfo()->GetMethodText(), Text("meth.MTH (sample $)"));
     EXPECT_EQ(sample->GetText().Find(Text("$")), -1);
 
     // A sample with data takes no method.
