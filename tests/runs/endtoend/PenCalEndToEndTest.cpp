@@ -8,6 +8,7 @@
 #include "RunningProgram.h"
 
 #include "app/instlog/InstLogView.h"
+#include "forms/editors/Container.h"
 #include "forms/fields/MMButtonField.h"
 #include "forms/files/FileSelectComboField.h"
 #include "forms/files/FileTypeTable.h"
@@ -29,7 +30,10 @@
 #include "runs/select/SelectStateView.h"
 #include "sample/conditions/MercuryProperties.h"
 #include "sample/conditions/T2AnalysisCond.h"
+#include "sample/conditions/editors/CondFileCombo.h"
+#include "sample/document/T2Sample.h"
 #include "sample/measured/T2PenetrometerProp.h"
+#include "tests/app/MenuBarSupport.h"
 #include "tests/core/CatalogueTestSupport.h"
 
 #include <boost/format.hpp>
@@ -478,6 +482,73 @@ TEST_F(PenCalEndToEndTest, ANewFileMadeByBrowseIsLabelledByItsOwnName) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), Text("P-0042")), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), Text("Pen A")), texts.end());
     ClickWizardButton(3);
+}
+
+} // namespace
+
+namespace {
+
+constexpr UINT kFileOpenCommand = 1052;
+constexpr int kDataFolder = 1;
+
+class PenCalSampleWindowTest : public PenCalEndToEndTest {
+protected:
+    // A sample in the data folder analysed in the penetrometer of the file (status 8: still to be
+    // analysed).
+    void MakeSampleIn(const std::string& name, const std::string& penetrometer, WORD status) {
+        std::shared_ptr<CT2Sample> sample = CreateT2Sample(FileIn(kDataFolder, name), HUB_EXCLUSIVE);
+        ASSERT_TRUE(sample && sample->IsBound());
+        ASSERT_TRUE(LoadSubsetFromFile(*sample->GetPenetrometerProp(), PenSpec(penetrometer)));
+        sample->SetStatus(status);
+        ASSERT_TRUE(sample->WriteToFile(CFileSpec::NullSpec()));
+    }
+    // File > Open of the sample: its window.
+    CContainer* OpenSampleWindow(const std::string& name) {
+        files.Choose({Local(FileIn(kDataFolder, name))});
+        EXPECT_TRUE(NMenuBarTest::ChooseMenuCommand(frame, kFileOpenCommand));
+        Settle();
+        CContainer* window = NMenuBarTest::ActiveContainerOf(frame);
+        EXPECT_NE(window, nullptr) << name;
+        return window;
+    }
+    static const CT2PenetrometerProp* PenetrometerOf(const CContainer* window) {
+        const auto* sample = window ? dynamic_cast<const CT2Sample*>(window->GetDataObject()) : nullptr;
+        return sample ? sample->GetPenetrometerProp() : nullptr;
+    }
+};
+
+// Sample windows opened before a calibration: the one of a sample still to be analysed in the
+// calibrated penetrometer shows the volume Store wrote (its window marked changed, to be saved);
+// an analysed sample keeps the penetrometer it was measured in.
+TEST_F(PenCalSampleWindowTest, AnOpenSampleWindowTakesTheStoredVolume) {
+    ASSERT_TRUE(Start("T410")) << "the program or its unit did not start";
+    ASSERT_NO_FATAL_FAILURE(MakePenetrometer("Pen A", 5.0));
+    ASSERT_NO_FATAL_FAILURE(MakePenetrometer("Pen B", 6.0));
+    ASSERT_NO_FATAL_FAILURE(UseFixedDensityByDefault());
+    ASSERT_NO_FATAL_FAILURE(MakeSampleIn("WAITING.SMP", "Pen A", SAMPLE_NO_DATA));
+    ASSERT_NO_FATAL_FAILURE(MakeSampleIn("DONE.SMP", "Pen B", SAMPLE_HIGH_PRESSURE_DATA));
+    CScriptedAnswers answers;
+    CContainer* waiting = OpenSampleWindow("WAITING.SMP");
+    CContainer* done = OpenSampleWindow("DONE.SMP");
+    ASSERT_NE(PenetrometerOf(waiting), nullptr);
+    ASSERT_NE(PenetrometerOf(done), nullptr);
+    EXPECT_EQ(PenetrometerOf(waiting)->m_penVolume.GetValue(), 5.0);
+    EXPECT_FALSE(waiting->IsModified());
+
+    Command(kPenCalCommand);
+    ASSERT_NE(Frame(kPenCalKind), nullptr);
+    RunPass(true);
+    Type(Ids::kFilled, "77");
+    Type(Ids::kFilled + 1, "87");
+    ClickWizardButton(1);
+    ASSERT_TRUE(answers.Saw(CStr(CPenCalWizard::kIdsStored)));
+    ASSERT_NEAR(ReadPen("Pen A").volume, 2.0, 1e-12);
+
+    EXPECT_NEAR(PenetrometerOf(waiting)->m_penVolume.GetValue(), 2.0, 1e-12);
+    EXPECT_EQ(PenetrometerOf(waiting)->m_assemblyMass.GetValue(), 50);
+    EXPECT_TRUE(waiting->IsModified()) << "changed, to be saved";
+    EXPECT_EQ(PenetrometerOf(done)->m_penVolume.GetValue(), 6.0) << "measured in the old volume";
+    EXPECT_FALSE(done->IsModified());
 }
 
 } // namespace
