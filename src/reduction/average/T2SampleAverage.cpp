@@ -253,7 +253,12 @@ void CT2SampleAverage::TakeSourceCorrections(CT2Sample& sample) const {
     // had, so that every report of the sample says it.
     if (CT2PenetrometerProp* pen = sample.GetPenetrometerProp())
         pen->m_correctionType = CORRECTION_NONE;
-    sample.GetReportOptions()->GetParams().correctCompressibility = 0;
+    CT2ReportParams& params = sample.GetReportOptions()->GetParams();
+    params.correctCompressibility = 0;
+    // The sources' reductions already levelled the volumes that ran against the pressure, before
+    // their compressibility correction; levelling the means again would undo that correction
+    // where it makes the volumes fall.
+    params.reductionOptionA = 1;
     CT2SampleInfo* info = sample.GetT2SampleInfo();
     const CStr& notes = info->GetNotes();
     const CStr note = GetSourcesNote();

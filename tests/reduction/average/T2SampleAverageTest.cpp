@@ -467,12 +467,15 @@ void CalculatedBlank(CT2Sample& sample) {
     // Equilibrated by rate: the blank model has no equilibration term.
     sample.GetAnalysisCond()->m_hpEquil.m_equilType = EQUIL_BY_RATE;
 }
-void Compressibility(CT2Sample& sample) {
+void CompressibilityOf(CT2Sample& sample, double linear) {
     CT2ReportParams& params = sample.GetReportOptions()->GetParams();
     params.correctCompressibility = 1;
     params.compressibilitySource = COMPRESSIBILITY_FROM_MATERIAL_LINEAR;
-    sample.GetMaterialProp()->linearCompressibility.SetValue(2e-6);
+    sample.GetMaterialProp()->linearCompressibility.SetValue(linear);
     sample.GetMaterialProp()->quadraticCompressibility.SetValue(0);
+}
+void Compressibility(CT2Sample& sample) {
+    CompressibilityOf(sample, 2e-6);
 }
 void RecordedAt(CT2Sample& sample, double celsius) {
     DHGTemperature temperature;
@@ -495,6 +498,8 @@ TEST_F(T2SampleAverageTest, CopiesOfOneSampleAverageToThatSample) {
         {"plain", {}, 19930, 0},
         {"blank", &CalculatedBlank, 19928, 0},
         {"compress", &Compressibility, 19931, 0},
+        // A sample that gives way under pressure: its corrected volumes fall at the top.
+        {"yielding", [](CT2Sample& s) { CompressibilityOf(s, -4e-6); }, 19931, 0},
         {"warm", [](CT2Sample& s) { RecordedAt(s, 19.9); }, 19930, 19.9},
         {"all",
          [](CT2Sample& s) {
