@@ -68,6 +68,17 @@ struct SOpened {
     double mercuryDensity = 0;
 };
 SOpened g_opened;
+// Where the window factory saves the new sample as the operator's Save As would; empty: not saved.
+CFileSpec g_saveAs;
+// What the saved file reduces to when it is opened again.
+struct SReopened {
+    bool read = false;
+    double bulkDensity = 0;
+    double apparentDensity = 0;
+    double totalVolume = 0;
+    bool temperatureRecorded = false;
+};
+SReopened g_reopened;
 
 CContainer* RecordOpened(CCoordSubset& object) {
     auto& sample = dynamic_cast<CT2Sample&>(object);
@@ -97,6 +108,16 @@ CContainer* RecordOpened(CCoordSubset& object) {
     g_opened.temperatureRecorded = collected.IsTemperatureRecorded();
     g_opened.temperature = collected.GetMercuryTemperature().GetValue();
     g_opened.mercuryDensity = reduced.GetHgDensity().GetValue();
+    if (!g_saveAs.IsNull() && sample.WriteToFile(g_saveAs)) {
+        if (auto saved = MakePreparedDataFromFile(g_saveAs); saved && saved->Prepare()) {
+            g_reopened.read = true;
+            g_reopened.bulkDensity = saved->GetBulkDensity();
+            g_reopened.apparentDensity = saved->GetApparentDensity();
+            g_reopened.totalVolume = saved->GetTotalIntrusionVolume();
+            g_reopened.temperatureRecorded =
+                saved->GetSample()->GetT2CollectedData()->IsTemperatureRecorded();
+        }
+    }
     return nullptr;
 }
 
@@ -603,7 +624,11 @@ TEST_F(T2SampleAverageTest, TwoDifferentSourcesAverageToFiguresWorkedApart) {
         EXPECT_NEAR(prepared->GetApparentDensity(), source.apparent, 1e-4) << source.name;
     }
 
-    ASSERT_NO_FATAL_FAILURE(AverageByClicks({"first.SMP", "second.SMP"}));
+    // Saved and opened again, the averaged sample reduces to the same figures.
+    g_saveAs = Spec("averaged.SMP");
+    g_reopened = SReopened{};
+    AverageByClicks({"first.SMP", "second.SMP"});
+    g_saveAs = CFileSpec();
     ASSERT_EQ(g_opened.count, 1);
     // averaged volumes mL/g: 0.000021, 0.050208, 0.168752, 0.304183, 0.395882
     // averaged: temperature 20.0 C bulk 1.490579 apparent 3.636387 porosity 59.0094 %
@@ -619,6 +644,11 @@ TEST_F(T2SampleAverageTest, TwoDifferentSourcesAverageToFiguresWorkedApart) {
     EXPECT_NEAR(g_opened.bulkDensity, 1.490579, 2e-6);
     EXPECT_NEAR(g_opened.apparentDensity, 3.636387, 2e-5);
     EXPECT_NEAR(g_opened.porosity, 59.0094, 2e-4);
+    ASSERT_TRUE(g_reopened.read);
+    EXPECT_TRUE(g_reopened.temperatureRecorded);
+    EXPECT_NEAR(g_reopened.bulkDensity, 1.490579, 2e-6);
+    EXPECT_NEAR(g_reopened.apparentDensity, 3.636387, 2e-5);
+    EXPECT_NEAR(g_reopened.totalVolume, 0.395882, 2e-6);
     EXPECT_EQ(g_opened.notes, CStr(FormatFromResource(CT2SampleAverage::kIdsAveragedNote) %
                                    CStr(u"first.SMP, second.SMP") % CStr(19929u)));
 }
