@@ -17,6 +17,8 @@
 #include "sample/info/T2SampleInfo.h"
 #include "sample/measured/T2CollectedData.h"
 #include "sample/measured/T2PenetrometerProp.h"
+#include "sample/report/T2ReportOptions.h"
+#include "sample/report/T2ReportParams.h"
 
 #include <boost/format.hpp>
 
@@ -37,6 +39,11 @@ constexpr int kVolumeColumn = 1;
 constexpr int kMinutesColumn = 26;
 constexpr double kMillisecondsPerMinute = 60000.0;
 constexpr const WCHAR* kSampleMask = u"*.SMP";
+// The texts of the blank correction types, each followed by the same with the compressibility
+// correction, as the report header names them.
+constexpr UINT kIdsBlankRunText = 19926;
+constexpr UINT kIdsCalculatedText = 19928;
+constexpr UINT kIdsNoBlankText = 19930;
 
 CSampleBase* DefaultSample() {
     CFileSubsystem* files = GetFileSubsystem();
@@ -50,6 +57,21 @@ CStr DataFolder() {
 
 bool Between(double value, double a, double b) {
     return value >= std::min(a, b) && value <= std::max(a, b);
+}
+
+// The corrections the reduction of a source applied to its volumes.
+CStr CorrectionsText(const CT2PreparedData& prepared) {
+    const CT2PenetrometerProp* pen = prepared.GetPenetrometerProp();
+    const WORD kind = pen != nullptr ? pen->m_correctionType : static_cast<WORD>(CORRECTION_NONE);
+    UINT id = kIdsNoBlankText;
+    if (kind == CORRECTION_BLANK_RUN)
+        id = kIdsBlankRunText;
+    else if (kind == CORRECTION_CALCULATED)
+        id = kIdsCalculatedText;
+    const CT2ReportParams* params = prepared.GetReportParams();
+    if (params != nullptr && params->correctCompressibility != 0)
+        ++id;
+    return CStr(id);
 }
 
 } // namespace
@@ -206,6 +228,7 @@ bool CT2SampleAverage::MakeAveragedSample(const CFileSpec& target) {
     }
     sample->SetStatus(SAMPLE_HIGH_PRESSURE_DATA);
     TakeMeans(*sample, target);
+    TakeSourceCorrections(*sample);
     CContainer* window = sample->OpenEditorFrame();
     if (!window) {
         created.reset();
@@ -233,9 +256,57 @@ void CT2SampleAverage::TakeMeans(CT2Sample& sample, const CFileSpec& target) con
         pen->m_assemblyMass.SetValue(m_means.penMass);
         pen->m_penVolume.SetValue(m_means.penVolume);
     }
+    // The density of the mercury follows the temperature the sources were measured at; without a
+    // recorded one the reduction takes the fixed density, as the sources' did.
+    if (m_means.temperatures > 0) {
+        DHGTemperature temperature;
+        temperature.SetValue(m_means.temperature);
+        sample.GetT2CollectedData()->SetMercuryTemperature(temperature);
+    }
     // The settings came from the first source, its identity with them: the new sample is the one
     // its own file names.
     info->SetIdentText(1, target.GetName());
+}
+
+void CT2SampleAverage::TakeSourceCorrections(CT2Sample& sample) const {
+    // The averaged volumes are the sources' corrected ones: a blank or compressibility correction
+    // applied again would count the penetrometer's and the sample's compression twice. The
+    // settings taken from the first source are turned off, and the notes keep what the sources
+    // had, so that every report of the sample says it.
+    if (CT2PenetrometerProp* pen = sample.GetPenetrometerProp())
+        pen->m_correctionType = CORRECTION_NONE;
+    CT2ReportParams& params = sample.GetReportOptions()->GetParams();
+    params.correctCompressibility = 0;
+    // The sources' reductions already levelled the volumes that ran against the pressure, before
+    // their compressibility correction; levelling the means again would undo that correction
+    // where it makes the volumes fall.
+    params.reductionOptionA = 1;
+    CT2SampleInfo* info = sample.GetT2SampleInfo();
+    const CStr& notes = info->GetNotes();
+    const CStr note = GetSourcesNote();
+    info->SetNotes(notes.IsEmpty() ? note : CStr(CStr(note, u"\r\n"), notes));
+}
+
+CStr CT2SampleAverage::GetSourcesNote() const {
+    CStr names;
+    CStr each;
+    const CStr* common = nullptr;
+    bool same = true;
+    for (const SSourceData& data : m_data) {
+        if (!data.prepared)
+            continue;
+        const CStr separator = names.IsEmpty() ? CStr() : CStr(u", ");
+        names += CStr(separator, data.name);
+        each += CStr(each.IsEmpty() ? CStr() : CStr(u"; "),
+                     CStr(FormatFromResource(kIdsAveragedNoteSource) % data.name % data.corrections));
+        if (common == nullptr)
+            common = &data.corrections;
+        else if (*common != data.corrections)
+            same = false;
+    }
+    if (common == nullptr)
+        return CStr();
+    return CStr(FormatFromResource(kIdsAveragedNote) % names % (same ? *common : each));
 }
 
 void CT2SampleAverage::AddToMeans(const CT2PreparedData& prepared) {
@@ -249,6 +320,11 @@ void CT2SampleAverage::AddToMeans(const CT2PreparedData& prepared) {
     if (const CT2SampleInfo* info = sample ? sample->GetT2SampleInfo() : nullptr) {
         m_means.tareMass += info->GetMasses().tareMass.GetValue();
         m_means.grossMass += info->GetMasses().grossMass.GetValue();
+    }
+    const CT2CollectedData* collected = sample ? sample->GetT2CollectedData() : nullptr;
+    if (collected != nullptr && collected->IsTemperatureRecorded()) {
+        m_means.temperature += collected->GetMercuryTemperature().GetValue();
+        ++m_means.temperatures;
     }
 }
 
@@ -269,6 +345,8 @@ bool CT2SampleAverage::PrepareSources() {
             continue;
         m_data[row].prepared = prepared;
         m_data[row].mass = prepared->GetSampleMass().GetValue();
+        m_data[row].name = m_sources[row].GetFileName();
+        m_data[row].corrections = CorrectionsText(*prepared);
         if (m_reference < 0)
             m_reference = row;
         AddToMeans(*prepared);
@@ -279,6 +357,8 @@ bool CT2SampleAverage::PrepareSources() {
     for (double* sum : {&m_means.sampleMass, &m_means.tareMass, &m_means.grossMass, &m_means.assemblyMass,
                         &m_means.penMass, &m_means.penVolume})
         *sum /= usable;
+    if (m_means.temperatures > 0)
+        m_means.temperature /= m_means.temperatures;
     return true;
 }
 

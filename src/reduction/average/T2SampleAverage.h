@@ -2,8 +2,11 @@
 // Up to four analysed samples combined into one new sample whose intrusion and extrusion curves
 // are the mean of theirs, on the pressures of the first usable one; each mass (the sample's, the
 // assembly's filled with mercury, the empty penetrometer's) and the penetrometer volume is the mean
-// of the same quantity of the sources, so the densities are those the mean masses give. The new
-// sample is identified by its own file's name and opens untitled for the operator to save.
+// of the same quantity of the sources, so the densities are those the mean masses give, and the
+// mercury temperature is the mean of the sources' recorded ones. The averaged volumes are the
+// sources' corrected volumes: the new sample applies no blank or compressibility correction of its
+// own and does not level them again, and its notes say which corrections the sources had. The new sample is
+// identified by its own file's name and opens untitled for the operator to save.
 #include "core/numeric/InterpTable.h"
 #include "core/storage/FileSpec.h"
 #include "forms/views/MMFormDialog.h"
@@ -27,6 +30,9 @@ public:
     static constexpr UINT kIdsBrowseTitle = 19053;
     static constexpr UINT kIdsNotCreated = 1397;
     static constexpr UINT kIdsNothingAveraged = 20060;
+    // The note of an averaged sample: the sources and the corrections their volumes carry.
+    static constexpr UINT kIdsAveragedNote = 5200;
+    static constexpr UINT kIdsAveragedNoteSource = 5201;
 
     explicit CT2SampleAverage(CWnd* parent = nullptr);
     ~CT2SampleAverage() override;
@@ -51,6 +57,9 @@ public:
         // The empty penetrometer's own mass.
         double penMass = 0;
         double penVolume = 0;
+        // The mean of the recorded mercury temperatures, over the sources that recorded one.
+        double temperature = 0;
+        int temperatures = 0;
     };
 
     // Fills the target with the averaged sets; true when at least one set was written. The means
@@ -61,6 +70,9 @@ public:
     double GetMeanSampleMass() const { return m_means.sampleMass; }
     double GetMeanAssemblyMass() const { return m_means.assemblyMass; }
     double GetMeanPenVolume() const { return m_means.penVolume; }
+    // What the new sample's notes say of its sources: their names and the corrections their
+    // volumes carry.
+    CStr GetSourcesNote() const;
 
 private:
     struct SSourceData {
@@ -68,6 +80,9 @@ private:
         CInterpTable volume{1};
         CInterpTable time{1};
         double mass = 0;
+        // The source's name and the text of the corrections its reduction applied.
+        CStr name;
+        CStr corrections;
     };
     // The pressure range every usable source covers in the set, in the set's direction.
     struct SRange {
@@ -89,6 +104,7 @@ private:
     bool MakeAveragedSample(const CFileSpec& target);
     void AddToMeans(const CT2PreparedData& prepared);
     void TakeMeans(CT2Sample& sample, const CFileSpec& target) const;
+    void TakeSourceCorrections(CT2Sample& sample) const;
 
     std::array<CFileSpec, kRows> m_sources;
     std::array<CStr, kRows> m_sourceTexts;

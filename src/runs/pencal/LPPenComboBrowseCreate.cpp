@@ -15,6 +15,10 @@ std::unique_ptr<CCoordSubset> CLPPenComboBrowseCreate::Create(const CFileSpec& f
         CreateCoordSubset(kPenetrometerFileType, file, kCreateMode, true);
     if (!document || !document->IsBound())
         return nullptr;
+    // A new file starts as a copy of the program's default penetrometer, label included: it is
+    // labelled by its own name, so that the lists tell it apart, until the operator names it.
+    if (auto* pen = dynamic_cast<CT2PenetrometerProp*>(document.get()))
+        pen->SetText(file.GetName());
     if (!document->WriteToFile(CFileSpec::NullSpec()))
         PostFileErrorMessage(document->GetWriteError(), file);
     return document;

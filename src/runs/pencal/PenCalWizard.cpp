@@ -10,6 +10,7 @@
 #include "instrument/InstConfigT410.h"
 #include "platform/window/Wnd.h"
 #include "runs/pencal/PenCalWizardData.h"
+#include "runs/pencal/SelectPenCalSubEditor.h"
 #include "runs/samples/HgPoroSamplesData.h"
 #include "runs/select/SelectPenCalState.h"
 #include "runs/states/PenCalState.h"
@@ -19,6 +20,7 @@
 
 #include <boost/format.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <istream>
 #include <map>
@@ -45,6 +47,22 @@ int FailureCode(int code) {
     if (code != 0)
         return code;
     return errno != 0 ? errno : EIO;
+}
+
+// The ports (1-based) whose penetrometer file another port names too.
+std::vector<UINT> PortsSharingAFile(const CPenCalWizardData& data, UINT ports) {
+    std::map<std::u16string, std::vector<UINT>> byFile;
+    for (UINT port = 0; port < ports; ++port) {
+        if (data.HasPortFile(port))
+            byFile[SameFileKey(data.m_file[port])].push_back(port + 1);
+    }
+    std::vector<UINT> shared;
+    for (const auto& [file, named] : byFile) {
+        if (named.size() > 1)
+            shared.insert(shared.end(), named.begin(), named.end());
+    }
+    std::sort(shared.begin(), shared.end());
+    return shared;
 }
 
 } // namespace
@@ -170,6 +188,13 @@ void CPenCalWizard::SetBusy(bool busy) {
 
 void CPenCalWizard::OnButton0() {
     if (GetCurrentStateId() == kSelectState) {
+        // One penetrometer cannot be on two ports: refused before the run rather than at Store,
+        // after the whole calibration.
+        const std::vector<UINT> shared = PortsSharingAFile(*m_data, GetPortCount());
+        if (!shared.empty()) {
+            PostUserMessage(CStr(FormatFromResource(kIdsSameFileAtStart) % PortListText(shared)));
+            return;
+        }
         const CStr warning = m_portMonitor->GetWarningText();
         if (!warning.IsEmpty()) {
             // Deletes itself when the operator closes it; the selection stays as it is.
@@ -226,6 +251,7 @@ bool CPenCalWizard::StoreResults() {
     struct SToSave {
         UINT port;
         std::unique_ptr<CCoordSubset> document;
+        double volume;
     };
     std::vector<SToSave> toSave;
     std::vector<UINT> failed;
@@ -248,7 +274,7 @@ bool CPenCalWizard::StoreResults() {
         auto& pen = static_cast<CT2PenetrometerProp&>(*document);
         pen.m_penVolume.SetValue(stats.GetMean());
         pen.m_assemblyMass.SetValue(m_data->m_assemblyMass[port].GetValue());
-        toSave.push_back({port, std::move(document)});
+        toSave.push_back({port, std::move(document), stats.GetMean()});
     }
     std::vector<UINT> stored;
     if (failed.empty()) {
@@ -256,6 +282,8 @@ bool CPenCalWizard::StoreResults() {
             errno = 0;
             if (entry.document->WriteToFile(CFileSpec::NullSpec())) {
                 stored.push_back(entry.port + 1);
+                // The page shows the volume the file now holds.
+                m_data->m_lastVolume[entry.port].SetValue(entry.volume);
                 continue;
             }
             PostFileErrorMessage(FailureCode(entry.document->GetFileError()), m_data->m_file[entry.port]);
@@ -264,6 +292,7 @@ bool CPenCalWizard::StoreResults() {
     }
     // Every document goes before the operator is told: none stays open behind a message.
     toSave.clear();
+    ShowStoredVolumes();
     if (!failed.empty()) {
         // The results stay on the page, so that the ports that failed can be stored again once
         // their files are put right; the ports already stored are only written again then.
@@ -283,6 +312,12 @@ bool CPenCalWizard::StoreResults() {
     OnStateChanged();
     OnEvent(kEventCancel);
     return true;
+}
+
+void CPenCalWizard::ShowStoredVolumes() {
+    auto* page = dynamic_cast<CSelectPenCalState*>(GetCurrentState());
+    if (CSelectPenCalSubEditor* form = page ? page->GetSubEditor() : nullptr)
+        form->Recompute();
 }
 
 // Only a file that is there is written: Store must not make up a penetrometer from a volume and

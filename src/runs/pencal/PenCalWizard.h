@@ -46,6 +46,8 @@ public:
     static constexpr UINT kIdsPortNotStored = 30383;
     static constexpr UINT kIdsPortStored = 30384;
     static constexpr UINT kIdsNothingStored = 30381;
+    // Start with two ports on one penetrometer file.
+    static constexpr UINT kIdsSameFileAtStart = 5202;
 
     // The monitor factory of the run states, made over the wizard's samples data.
     using TMonitorFactoryMaker =
@@ -104,6 +106,8 @@ private:
     // The port's penetrometer file opened for writing, or null (reported) when it is missing or
     // cannot be opened.
     static std::unique_ptr<CCoordSubset> OpenPenetrometerFile(const CFileSpec& file);
+    // The results page shown again with the volumes the files hold now.
+    void ShowStoredVolumes();
     WORD RecordedStateId() const;
 
     SAnalysisUnit m_unit;

@@ -307,6 +307,9 @@ void CSelectPenCalSubEditor::Recompute() {
             continue;
         EnableControl(Row(kPortLabel, port), true);
         EnableControl(Row(kPenLabel, port), true);
+        // The volume the port's file holds: after Store, the one just stored.
+        if (port < m_data->GetPortCount())
+            ShowVolume(port, m_data->m_lastVolume[port].GetValue(), m_data->HasPortFile(port));
     }
     bool button0 = false;
     bool button1 = false;
@@ -414,6 +417,7 @@ void CSelectPenCalSubEditor::OnPenetrometerChosen(UINT port) {
         if (pen && pen->IsBound()) {
             volume = pen->m_penVolume.GetValue();
             m_penText[port] = combo->GetItemText(combo->GetCurSel());
+            TakeStoredAssemblyMass(port, *pen);
         } else {
             PostFileErrorMessage(PenFileOpenError(document.get()), file);
             combo->ShowNoFile();
@@ -430,6 +434,17 @@ void CSelectPenCalSubEditor::OnPenetrometerChosen(UINT port) {
     m_data->m_file[port] = file;
     m_data->m_lastVolume[port].SetValue(volume);
     Recompute();
+}
+
+// The file's own assembly mass, as the last calibration stored it, is the one to weigh against;
+// a file that never had one (the minimum) leaves what the operator typed.
+void CSelectPenCalSubEditor::TakeStoredAssemblyMass(UINT port, const CT2PenetrometerProp& pen) {
+    const double stored = pen.m_assemblyMass.GetValue();
+    if (m_mode != CSelectPenCalState::kSelectionMode || !(stored > 1))
+        return;
+    m_assemblyMass[port].SetValue(stored);
+    if (m_rows[port].assembly)
+        m_rows[port].assembly->Refresh();
 }
 
 void CSelectPenCalSubEditor::CommitFields() {

@@ -23,6 +23,7 @@ class CMMRadioField;
 class CMMStaticField;
 class CPenCalWizardData;
 class CSelectStateView;
+class CT2PenetrometerProp;
 template <class T> class CMMNumericEditField;
 struct zEvent;
 
@@ -112,6 +113,7 @@ private:
     // The numeric fields and the density radio into their values.
     void CommitFields();
     void MakeRow(UINT port, bool hasFile);
+    void TakeStoredAssemblyMass(UINT port, const CT2PenetrometerProp& pen);
     void MakeFormControls();
     CMMStaticField* AddStatic(int controlId);
     void SetStaticText(int controlId, const CStr& text);

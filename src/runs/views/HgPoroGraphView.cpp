@@ -70,6 +70,16 @@ std::pair<double, double> TablePressures(CT2Sample& sample) {
     return {low, high};
 }
 
+// The volume axis spans at least this many of the smallest steps the volume unit shows: a run that
+// has intruded next to nothing (the low-pressure part of a dense sample) is drawn flat on an axis
+// of readable volumes, not on one of millionths the unit never shows.
+constexpr double kVolumeStepsShown = 10.0;
+
+// The smallest volume step the unit shows, in display units.
+double ShownVolumeStep(const TFormatter<double>& volume) {
+    return std::pow(10.0, -std::max(0, volume.GetDisplayFormat().precision));
+}
+
 // A point below the table's lowest pressure is the unit's mark of the run's start (the evacuated
 // penetrometer), not a measured point.
 constexpr double kBelowTheRun = 0.5;
@@ -130,6 +140,9 @@ void CHgPoroGraphView::SetEmptyRange(bool empty, double low, double high) {
     const bool fixed = empty && low > 0 && high > low;
     x->autoMinimum = x->autoMaximum = fixed ? 0 : 1;
     y->autoMinimum = y->autoMaximum = fixed ? 0 : 1;
+    // Widened from the data upwards only: the volume axis keeps starting at the curves' lowest.
+    y->minimumSpan = kVolumeStepsShown * ShownVolumeStep(VolumeFormatter(m_perGram));
+    y->manualMinimum = 0;
     if (!fixed)
         return;
     const TFormatter<double>& pressure = DT2Pressure::Formatter();

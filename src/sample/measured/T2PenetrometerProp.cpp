@@ -233,7 +233,22 @@ bool CT2PenetrometerProp::WriteSubset(CSubsetFile* file) {
     }
     if (GetParent() != nullptr || !written)
         return written;
-    return CommitStandAloneAttributes(*file, kPenetrometerFileType, CStr(u"PenProp"), m_name);
+    if (!CommitStandAloneAttributes(*file, kPenetrometerFileType, CStr(u"PenProp"), m_name))
+        return false;
+    AnnounceWritten(file->GetFileSpec());
+    return true;
+}
+
+void CT2PenetrometerProp::AnnounceWritten(const CFileSpec& spec) {
+    Hub* hub = GetHub();
+    if (hub == nullptr)
+        return;
+    const CHubKey key = hub->Register(this, kPenetrometerFileType, CStr(kPenetrometerWrittenKey), HUB_READ);
+    if (key.IsEmpty())
+        return;
+    CPenetrometerWritten notice(spec, m_name, m_penVolume.GetValue(), m_assemblyMass.GetValue());
+    hub->Notify(this, key, notice);
+    hub->Unregister(this, key);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // and mercury head, and the blank correction the reduction applies, with the blank run copied in so
 // that the sample no longer depends on the blank's file. A child subset of the collected data, or a
 // stand-alone ".PEN" document.
+#include "core/catalogue/BaseRequest.h"
 #include "core/storage/CoordSubset.h"
 #include "core/storage/FileSpec.h"
 #include "sample/base/SampleReportRecord.h"
@@ -40,6 +41,23 @@ public:
     virtual SBlankSample GetBlank() const = 0;
 };
 using BlankSampleOpener = std::unique_ptr<IBlankSampleFile> (*)(const CFileSpec& spec);
+
+// What a stand-alone penetrometer file tells, once written (the calibration's Store, the
+// penetrometer window's Save), to the sample windows that listen under the hub key
+// {kPenetrometerFileType, kPenetrometerWrittenKey}: the file and what it now holds.
+inline constexpr DWORD kPenetrometerWrittenNotice = 21;
+inline constexpr const WCHAR* kPenetrometerWrittenKey = u":penetrometer written";
+class CPenetrometerWritten : public CBaseRequest {
+public:
+    CPenetrometerWritten(const CFileSpec& written, const CStr& penetrometer, double penVolume, double penMass)
+        : CBaseRequest(kPenetrometerWrittenNotice, 0, 0), file(written), name(penetrometer),
+          volume(penVolume), assemblyMass(penMass) {}
+
+    CFileSpec file;
+    CStr name;
+    double volume;
+    double assemblyMass;
+};
 
 class CT2PenetrometerProp : public CCoordSubset {
 public:
@@ -93,6 +111,8 @@ public:
 
 private:
     void CheckWriteAccess();
+    // Tells the listening sample windows what the stand-alone file now holds.
+    void AnnounceWritten(const CFileSpec& spec);
     void ClearBlank();
     bool IsOwnSubsetKey(const CHubKey& key) const;
 

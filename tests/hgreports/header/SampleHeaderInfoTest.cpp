@@ -2,9 +2,11 @@
 // values and the page count, from a sample saved as the program saves it.
 #include "hgreports/header/SampleHeaderInfo.h"
 
+#include "core/catalogue/FileSubsystem.h"
 #include "core/catalogue/SubsetFactory.h"
 #include "core/storage/SubsetOptions.h"
 #include "hgreports/header/HeaderStrings.h"
+#include "reduction/average/T2SampleAverage.h"
 #include "reduction/prepared/PreparedDataOperations.h"
 #include "reduction/prepared/SamplePreparedData.h"
 #include "reduction/prepared/T2PreparedData.h"
@@ -18,10 +20,12 @@
 #include "sample/measured/T2PenetrometerProp.h"
 #include "sample/report/T2ReportOptions.h"
 #include "tests/core/CatalogueTestSupport.h"
+#include "tests/sample/DefaultSampleSource.h"
 
 #include <boost/format.hpp>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -245,6 +249,89 @@ TEST_F(SampleHeaderFromSample, TheFileLineKeepsTheFolderNearestTheFile) {
     const std::string tail = "/data/000-000.SMP";
     EXPECT_EQ(record->filePath.GetNarrow(), whole.substr(0, 54 - 3 - tail.size()) + "..." + tail);
     SSampleHeaderInfo::Delete(record);
+}
+
+} // namespace
+
+namespace {
+
+// The report header of the sample averaging made, as its window would report it: the pairs by
+// label, and the note.
+struct SAveragedHeader {
+    int made = 0;
+    std::map<CStr, CStr> pairs;
+    CStr note;
+};
+SAveragedHeader g_averaged;
+
+CContainer* ReportAveraged(CCoordSubset& object) {
+    auto& sample = dynamic_cast<CT2Sample&>(object);
+    ++g_averaged.made;
+    CT2PreparedData data(MakePreparedSource(sample), nullptr);
+    data.Prepare();
+    const auto range = data.GetSummaryPressure();
+    std::unique_ptr<SSampleHeaderInfo> record =
+        SSampleHeaderInfo::Create(sample, data, range.first, range.second);
+    CReportHeaderData header;
+    record->FillHeader(header);
+    for (DWORD column : {0xFF0007u, 0xFF0009u}) {
+        const std::vector<CStr>& labels = header.FindColumn(column)->GetStrings();
+        const std::vector<CStr>& values = header.FindColumn(column + 1)->GetStrings();
+        for (std::size_t row = 0; row < labels.size() && row < values.size(); ++row)
+            g_averaged.pairs[labels[row]] = values[row];
+    }
+    g_averaged.note = header.GetNote()->GetText();
+    return nullptr;
+}
+
+class AveragedSampleHeader : public SampleHeaderFromSample {
+protected:
+    AveragedSampleHeader() : m_files(Text("T410"), SpecOf(home.Path() + "/hgporo.INI")) {
+        CDefaultSampleSource source(home.Path() + "/T410.SMP");
+        EXPECT_TRUE(m_files.LoadDefaultObjects(source));
+        m_files.FindSelectorInfo(1).SetFolder(Text(home.Path() + "/"));
+        g_averaged = SAveragedHeader{};
+        m_previousFactory = CCoordSubset::SetEditorFrameFactory(&ReportAveraged);
+    }
+    ~AveragedSampleHeader() override { CCoordSubset::SetEditorFrameFactory(m_previousFactory); }
+
+    // A source reduced with a calculated blank and a compressibility correction, its run at the
+    // temperature.
+    void SaveSource(const std::string& name, double celsius) {
+        std::unique_ptr<CCoordSubset> made = MakeSample(name);
+        auto* sample = dynamic_cast<CT2Sample*>(made.get());
+        ASSERT_NE(sample, nullptr);
+        DHGTemperature temperature;
+        temperature.SetValue(celsius);
+        sample->GetT2CollectedData()->SetMercuryTemperature(temperature);
+        ASSERT_TRUE(sample->GetT2CollectedData()->IsTemperatureRecorded());
+        ASSERT_TRUE(sample->WriteToFile(CFileSpec::NullSpec()));
+    }
+
+private:
+    CFileSubsystem m_files;
+    CCoordSubset::EditorFrameFactory m_previousFactory = nullptr;
+};
+
+// The averaged sample's report names the corrections its sources' volumes carry and the mercury
+// temperature of their runs (their mean), as the sources' reports do.
+TEST_F(AveragedSampleHeader, NamesTheSourcesCorrectionsAndTheirMercuryTemperature) {
+    ASSERT_NO_FATAL_FAILURE(SaveSource("first.SMP", 19.0));
+    ASSERT_NO_FATAL_FAILURE(SaveSource("second.SMP", 21.0));
+    CT2SampleAverage dialog;
+    dialog.SetSource(0, Spec("first.SMP"));
+    dialog.SetSource(1, Spec("second.SMP"));
+    dialog.CanCloseWithOK();
+    ASSERT_EQ(g_averaged.made, 1);
+    DHGTemperature mean;
+    mean.SetValue(20.0);
+    EXPECT_EQ(g_averaged.pairs[CStr(kIdsHeaderTemperature)], mean.FormatWithUnit());
+    // Its own reduction corrects nothing again ...
+    EXPECT_EQ(g_averaged.pairs[CStr(kIdsHeaderPenetrometerType)], CStr(kIdsHeaderBlankNone));
+    // ... and the note says what the sources had.
+    const CStr sources(kIdsHeaderBlankCalculated + 1);
+    EXPECT_NE(g_averaged.note.Find(Text("first.SMP, second.SMP")), -1) << g_averaged.note.GetNarrow();
+    EXPECT_NE(g_averaged.note.Find(sources), -1) << g_averaged.note.GetNarrow();
 }
 
 } // namespace

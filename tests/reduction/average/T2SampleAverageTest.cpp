@@ -3,17 +3,25 @@
 // window takes it.
 #include "reduction/average/T2SampleAverage.h"
 #include "BundleOfTubes.h"
+#include "core/catalogue/FileManager.h"
 #include "core/catalogue/FileSubsystem.h"
 #include "core/catalogue/SubsetFactory.h"
 #include "core/storage/SubsetOptions.h"
+#include "forms/files/FileSelector.h"
+#include "forms/files/ShellFileDialog.h"
+#include "platform/runtime/MessageLoop.h"
+#include "platform/window/ScriptedDialogRunner.h"
 #include "platform/window/SimulatedInput.h"
 #include "reduction/prepared/SamplePreparedData.h"
 #include "reduction/prepared/T2PreparedData.h"
 #include "sample/conditions/T2AnalysisCond.h"
 #include "sample/document/T2Sample.h"
 #include "sample/info/T2SampleInfo.h"
+#include "sample/material/T2MaterialProp.h"
 #include "sample/measured/T2CollectedData.h"
 #include "sample/measured/T2PenetrometerProp.h"
+#include "sample/report/T2ReportOptions.h"
+#include "sample/report/T2ReportParams.h"
 #include "support/TempHome.h"
 #include "tests/core/CatalogueTestSupport.h"
 #include "tests/sample/DefaultSampleSource.h"
@@ -22,6 +30,8 @@
 
 #include <boost/format.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 
@@ -46,8 +56,29 @@ struct SOpened {
     double apparentDensity = 0;
     double porosity = 0;
     bool negativeMercury = false;
+    double totalVolume = 0;
+    // The volumes of the intrusion set (mL/g), by pressure.
+    std::vector<std::pair<double, double>> volumes;
+    // The corrections the new sample would apply itself, what its notes say, and the mercury.
+    WORD correctionType = CORRECTION_NONE;
+    WORD correctCompressibility = 0;
+    CStr notes;
+    bool temperatureRecorded = false;
+    double temperature = 0;
+    double mercuryDensity = 0;
 };
 SOpened g_opened;
+// Where the window factory saves the new sample as the operator's Save As would; empty: not saved.
+CFileSpec g_saveAs;
+// What the saved file reduces to when it is opened again.
+struct SReopened {
+    bool read = false;
+    double bulkDensity = 0;
+    double apparentDensity = 0;
+    double totalVolume = 0;
+    bool temperatureRecorded = false;
+};
+SReopened g_reopened;
 
 CContainer* RecordOpened(CCoordSubset& object) {
     auto& sample = dynamic_cast<CT2Sample&>(object);
@@ -66,6 +97,27 @@ CContainer* RecordOpened(CCoordSubset& object) {
     g_opened.apparentDensity = reduced.GetApparentDensity();
     g_opened.porosity = reduced.GetPorosity().GetValue();
     g_opened.negativeMercury = reduced.HasNegativeMercuryMass();
+    g_opened.totalVolume = reduced.GetTotalIntrusionVolume();
+    g_opened.volumes.clear();
+    for (WORD j = 0; j < reduced.GetPointCount(0); ++j)
+        g_opened.volumes.emplace_back(reduced.GetRow(0, j).Get(0), reduced.GetRow(0, j).Get(1));
+    g_opened.correctionType = sample.GetPenetrometerProp()->m_correctionType;
+    g_opened.correctCompressibility = sample.GetReportOptions()->GetParams().correctCompressibility;
+    g_opened.notes = sample.GetT2SampleInfo()->GetNotes();
+    const CT2CollectedData& collected = *sample.GetT2CollectedData();
+    g_opened.temperatureRecorded = collected.IsTemperatureRecorded();
+    g_opened.temperature = collected.GetMercuryTemperature().GetValue();
+    g_opened.mercuryDensity = reduced.GetHgDensity().GetValue();
+    if (!g_saveAs.IsNull() && sample.WriteToFile(g_saveAs)) {
+        if (auto saved = MakePreparedDataFromFile(g_saveAs); saved && saved->Prepare()) {
+            g_reopened.read = true;
+            g_reopened.bulkDensity = saved->GetBulkDensity();
+            g_reopened.apparentDensity = saved->GetApparentDensity();
+            g_reopened.totalVolume = saved->GetTotalIntrusionVolume();
+            g_reopened.temperatureRecorded =
+                saved->GetSample()->GetT2CollectedData()->IsTemperatureRecorded();
+        }
+    }
     return nullptr;
 }
 
@@ -108,9 +160,11 @@ protected:
                              assembly / 10};
         });
     }
-    // The same with every mass given; the weighing may ask the sample (its mercury density).
+    // The same with every mass given; the weighing may ask the sample (its mercury density). The
+    // setting, when given, sets the corrections and the run's temperature as a lab's sample has them.
     void MakeWeighedSample(const std::string& name, const std::vector<std::vector<SPoint>>& sets,
-                           const std::function<SWeighing(const CT2Sample&)>& weigh) {
+                           const std::function<SWeighing(const CT2Sample&)>& weigh,
+                           const std::function<void(CT2Sample&)>& setting = {}) {
         std::unique_ptr<CCoordSubset> made =
             CreateCoordSubset(kSampleDocumentType, Spec(name), HUB_EXCLUSIVE, true);
         auto* sample = dynamic_cast<CT2Sample*>(made.get());
@@ -137,8 +191,43 @@ protected:
                                             CIntrusionData::ReadingFromVolume(p.volume, pen), ms, false));
             }
         }
+        if (setting)
+            setting(*sample);
         sample->SetStatus(SAMPLE_HIGH_PRESSURE_DATA);
         ASSERT_TRUE(sample->WriteToFile(CFileSpec::NullSpec()));
+    }
+
+    // Sample Averaging as the operator runs it: each named file is chosen through a row's Browse
+    // in the program's file dialog, then OK. The new sample goes to the window factory (g_opened).
+    void AverageByClicks(const std::vector<std::string>& names) {
+        // The application names its family for its samples at start-up; the dialog takes only
+        // files of that family.
+        ASSERT_NE(GetFileCatalogue(), nullptr);
+        GetFileCatalogue()->RegisterAppName(0, Text("T410"));
+        GetFileCatalogue()->RegisterAppName(kSampleDocumentType, Text("T410"));
+        CShellFileDialog shell;
+        ISystemFileDialog* previousShell = CFileSelector::SetSystemFileDialog(&shell);
+        NPlatform::CScriptedFileDialogRunner files;
+        NPlatform::CScopedFileDialogRunner filesScope{files};
+        for (const std::string& name : names)
+            files.Choose({Spec(name).GetPath().Value()});
+        NPlatform::CScriptedDialogRunner runner;
+        NPlatform::CScopedDialogRunner scope{runner};
+        runner.OnNextDialog([&names](CDialog& dialog) -> INT_PTR {
+            NPlatform::ActivateForTest(&dialog);
+            for (std::size_t row = 0; row < names.size(); ++row) {
+                NPlatform::SimulateClick(
+                    dialog.GetDlgItem(CT2SampleAverage::kBrowseControl + static_cast<int>(row)));
+                NPlatform::ProcessUiEvents();
+            }
+            NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
+            NPlatform::ProcessUiEvents();
+            return IDOK;
+        });
+        RunSampleAveraging();
+        CFileSelector::SetSystemFileDialog(previousShell);
+        EXPECT_TRUE(runner.AllAnswersUsed());
+        EXPECT_EQ(files.Runs().size(), names.size()) << "one file dialog per Browse";
     }
 
     // Intrusion of the bundle over a pressure range, as absolute volumes.
@@ -425,6 +514,177 @@ TEST_F(T2SampleAverageTest, AFailedAttemptTakesNoNumberAndReturnDoesNotStartItAg
     dialog.SetSource(0, Spec("a.SMP"));
     EXPECT_TRUE(ok->IsWindowEnabled());
     dialog.DestroyWindow();
+}
+
+// The settings a lab's sample may carry into the averaging.
+void CalculatedBlank(CT2Sample& sample) {
+    sample.GetPenetrometerProp()->m_correctionType = CORRECTION_CALCULATED;
+    // Equilibrated by rate: the blank model has no equilibration term.
+    sample.GetAnalysisCond()->m_hpEquil.m_equilType = EQUIL_BY_RATE;
+}
+void CompressibilityOf(CT2Sample& sample, double linear) {
+    CT2ReportParams& params = sample.GetReportOptions()->GetParams();
+    params.correctCompressibility = 1;
+    params.compressibilitySource = COMPRESSIBILITY_FROM_MATERIAL_LINEAR;
+    sample.GetMaterialProp()->linearCompressibility.SetValue(linear);
+    sample.GetMaterialProp()->quadraticCompressibility.SetValue(0);
+}
+void Compressibility(CT2Sample& sample) {
+    CompressibilityOf(sample, 2e-6);
+}
+void RecordedAt(CT2Sample& sample, double celsius) {
+    DHGTemperature temperature;
+    temperature.SetValue(celsius);
+    sample.GetT2CollectedData()->SetMercuryTemperature(temperature);
+}
+
+// Copies of one sample average to that sample: whatever corrections its reduction applied and
+// whatever temperature its run recorded, the averaged sample has its densities, porosity and
+// volumes, applies no correction again, and its notes name the corrections the sources had.
+TEST_F(T2SampleAverageTest, CopiesOfOneSampleAverageToThatSample) {
+    struct SCase {
+        const char* name;
+        std::function<void(CT2Sample&)> setting;
+        // The text of the corrections the source's reduction applied.
+        UINT corrections;
+        double temperature; // 0: none recorded
+    };
+    const SCase cases[] = {
+        {"plain", {}, 19930, 0},
+        {"blank", &CalculatedBlank, 19928, 0},
+        {"compress", &Compressibility, 19931, 0},
+        // A sample that gives way under pressure: its corrected volumes fall at the top.
+        {"yielding", [](CT2Sample& s) { CompressibilityOf(s, -4e-6); }, 19931, 0},
+        {"warm", [](CT2Sample& s) { RecordedAt(s, 19.9); }, 19930, 19.9},
+        {"all",
+         [](CT2Sample& s) {
+             CalculatedBlank(s);
+             Compressibility(s);
+             RecordedAt(s, 21.5);
+         },
+         19929, 21.5},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string first = std::string(c.name) + "1.SMP";
+        const std::string copy = std::string(c.name) + "2.SMP";
+        SBundle bundle;
+        bundle.totalVolume = 0.3;
+        bundle.lowPressure = 1;
+        bundle.highPressure = 30000;
+        ASSERT_NO_FATAL_FAILURE(MakeWeighedSample(
+            first, {bundle.Points(1.8e6)},
+            [](const CT2Sample&) {
+                // 2 g of bulk volume 1.25 mL in a 6 mL penetrometer, filled with 64.3 g of mercury.
+                return SWeighing{2.0, 66.0 + 2.0 + 64.3, 66.0, 6.0};
+            },
+            c.setting));
+        std::filesystem::copy_file(Folder() + "/" + first, Folder() + "/" + copy);
+        auto source = Prepared(first);
+        ASSERT_TRUE(source && source->GetState() >= PREPARED_REDUCED_OLD);
+        ASSERT_GT(source->GetApparentDensity(), source->GetBulkDensity());
+
+        g_opened = SOpened{};
+        ASSERT_NO_FATAL_FAILURE(AverageByClicks({first, copy}));
+        ASSERT_EQ(g_opened.count, 1);
+        EXPECT_NEAR(g_opened.mercuryDensity, source->GetHgDensity().GetValue(), 1e-9);
+        EXPECT_NEAR(g_opened.bulkDensity, source->GetBulkDensity(), 1e-6 * source->GetBulkDensity());
+        EXPECT_NEAR(g_opened.apparentDensity, source->GetApparentDensity(),
+                    1e-5 * source->GetApparentDensity());
+        EXPECT_NEAR(g_opened.porosity, source->GetPorosity().GetValue(), 1e-3);
+        EXPECT_NEAR(g_opened.totalVolume, source->GetTotalIntrusionVolume(), 1e-5);
+        ASSERT_EQ(g_opened.volumes.size(), source->GetPointCount(0));
+        double largestDifference = 0;
+        for (WORD j = 0; j < source->GetPointCount(0); ++j)
+            largestDifference = std::max(largestDifference,
+                                         std::fabs(g_opened.volumes[j].second - source->GetRow(0, j).Get(1)));
+        EXPECT_LT(largestDifference, 1e-5) << "mL/g, the volumes row by row";
+
+        EXPECT_EQ(g_opened.correctionType, CORRECTION_NONE) << "no blank applied again";
+        EXPECT_EQ(g_opened.correctCompressibility, 0) << "no compressibility applied again";
+        EXPECT_EQ(g_opened.notes, CStr(FormatFromResource(CT2SampleAverage::kIdsAveragedNote) %
+                                       CStr(Text(first + ", " + copy)) % CStr(c.corrections)));
+        EXPECT_EQ(g_opened.temperatureRecorded, c.temperature != 0);
+        if (c.temperature != 0)
+            EXPECT_NEAR(g_opened.temperature, c.temperature, 1e-9);
+    }
+}
+
+// Two different samples, each reduced with a calculated blank and a compressibility correction
+// and run at its own temperature, against the figures tests/reduction/average/averaged_figures.py
+// works out apart from the program (its output pasted below).
+TEST_F(T2SampleAverageTest, TwoDifferentSourcesAverageToFiguresWorkedApart) {
+    const std::vector<double> pressures = {10.0, 100.0, 1000.0, 10000.0, 30000.0};
+    struct SSource {
+        const char* name;
+        SWeighing weighing;
+        double temperature;
+        std::vector<double> volumes; // mL as measured
+        double total;                // mL/g, the script's
+        double bulk;
+        double apparent;
+    };
+    const SSource sources[] = {
+        {"first.SMP",
+         {1.0, 137.0, 66.0, 6.0},
+         19.0,
+         {0.0, 0.05, 0.20, 0.35, 0.40},
+         0.462931,
+         1.199828,
+         2.698895},
+        {"second.SMP",
+         {2.0, 137.0, 67.0, 6.2},
+         21.0,
+         {0.0, 0.10, 0.30, 0.50, 0.60},
+         0.362358,
+         1.695990,
+         4.400086},
+    };
+    for (const SSource& source : sources) {
+        std::vector<SPoint> run;
+        for (std::size_t j = 0; j < pressures.size(); ++j)
+            run.push_back(SPoint{pressures[j], source.volumes[j]});
+        ASSERT_NO_FATAL_FAILURE(MakeWeighedSample(
+            source.name, {run}, [&](const CT2Sample&) { return source.weighing; },
+            [&](CT2Sample& sample) {
+                CalculatedBlank(sample);
+                Compressibility(sample);
+                RecordedAt(sample, source.temperature);
+            }));
+        auto prepared = Prepared(source.name);
+        ASSERT_TRUE(prepared);
+        EXPECT_NEAR(prepared->GetTotalIntrusionVolume(), source.total, 1e-5) << source.name;
+        EXPECT_NEAR(prepared->GetBulkDensity(), source.bulk, 1e-5) << source.name;
+        EXPECT_NEAR(prepared->GetApparentDensity(), source.apparent, 1e-4) << source.name;
+    }
+
+    // Saved and opened again, the averaged sample reduces to the same figures.
+    g_saveAs = Spec("averaged.SMP");
+    g_reopened = SReopened{};
+    AverageByClicks({"first.SMP", "second.SMP"});
+    g_saveAs = CFileSpec();
+    ASSERT_EQ(g_opened.count, 1);
+    // averaged volumes mL/g: 0.000021, 0.050208, 0.168752, 0.304183, 0.395882
+    // averaged: temperature 20.0 C bulk 1.490579 apparent 3.636387 porosity 59.0094 %
+    const std::vector<double> volumes = {0.000021, 0.050208, 0.168752, 0.304183, 0.395882};
+    ASSERT_EQ(g_opened.volumes.size(), volumes.size());
+    for (std::size_t j = 0; j < volumes.size(); ++j) {
+        EXPECT_DOUBLE_EQ(g_opened.volumes[j].first, pressures[j]);
+        EXPECT_NEAR(g_opened.volumes[j].second, volumes[j], 2e-6) << "at " << pressures[j] << " psia";
+    }
+    EXPECT_TRUE(g_opened.temperatureRecorded);
+    EXPECT_NEAR(g_opened.temperature, 20.0, 1e-9);
+    EXPECT_NEAR(g_opened.mercuryDensity, 13.5462, 1e-9);
+    EXPECT_NEAR(g_opened.bulkDensity, 1.490579, 2e-6);
+    EXPECT_NEAR(g_opened.apparentDensity, 3.636387, 2e-5);
+    EXPECT_NEAR(g_opened.porosity, 59.0094, 2e-4);
+    ASSERT_TRUE(g_reopened.read);
+    EXPECT_TRUE(g_reopened.temperatureRecorded);
+    EXPECT_NEAR(g_reopened.bulkDensity, 1.490579, 2e-6);
+    EXPECT_NEAR(g_reopened.apparentDensity, 3.636387, 2e-5);
+    EXPECT_NEAR(g_reopened.totalVolume, 0.395882, 2e-6);
+    EXPECT_EQ(g_opened.notes, CStr(FormatFromResource(CT2SampleAverage::kIdsAveragedNote) %
+                                   CStr(u"first.SMP, second.SMP") % CStr(19929u)));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "RunningProgram.h"
 
 #include "app/instlog/InstLogView.h"
+#include "forms/editors/Container.h"
 #include "forms/fields/MMButtonField.h"
 #include "forms/files/FileSelectComboField.h"
 #include "forms/files/FileTypeTable.h"
@@ -29,13 +30,17 @@
 #include "runs/select/SelectStateView.h"
 #include "sample/conditions/MercuryProperties.h"
 #include "sample/conditions/T2AnalysisCond.h"
+#include "sample/conditions/editors/CondFileCombo.h"
+#include "sample/document/T2Sample.h"
 #include "sample/measured/T2PenetrometerProp.h"
+#include "tests/app/MenuBarSupport.h"
 #include "tests/core/CatalogueTestSupport.h"
 
 #include <boost/format.hpp>
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +70,14 @@ std::u16string Local(const CFileSpec& spec) {
 class CScriptedAnswers : public NRunsTest::CScriptedAnswers {
 public:
     CScriptedAnswers() : NRunsTest::CScriptedAnswers({UMK_YES_NO}) {}
+
+    // Looks at the windows while a message is up, as the operator sees them then.
+    std::function<void(const CStr& text)> whileShown;
+    int Show(int kind, const CStr& text, HWND owner, DWORD flags) override {
+        if (whileShown)
+            whileShown(text);
+        return NRunsTest::CScriptedAnswers::Show(kind, text, owner, flags);
+    }
 };
 
 class PenCalEndToEndTest : public CRunningProgram {
@@ -73,22 +86,23 @@ protected:
         const CStr mask = FindFileDescriptorByKind(kPenetrometerKind).mask;
         return FileIn(kPenetrometerFolder, stem + CFileSpec(mask).GetExtension().GetNarrow());
     }
-    void MakePenetrometer(const std::string& stem, double volume) {
+    void MakePenetrometer(const std::string& stem, double volume, double assemblyMass = 30) {
         MakePenetrometerFile(PenSpec(stem), [&](CT2PenetrometerProp& pen) {
             pen.m_name = Text(stem);
             pen.m_penVolume.SetValue(volume);
-            pen.m_assemblyMass.SetValue(30);
+            pen.m_assemblyMass.SetValue(assemblyMass);
         });
     }
     struct SPen {
         double volume = -1;
         double mass = -1;
+        CStr label;
     };
     static SPen ReadPen(const std::string& stem) {
         CT2PenetrometerProp pen(&GetFileSubsystem()->GetCatalogue(), PenSpec(stem), HUB_READ);
         if (!pen.IsBound())
             return {};
-        return {pen.m_penVolume.GetValue(), pen.m_assemblyMass.GetValue()};
+        return {pen.m_penVolume.GetValue(), pen.m_assemblyMass.GetValue(), pen.GetText()};
     }
     // The default sample's mercury: the fixed density of 13.5.
     static void UseFixedDensityByDefault() {
@@ -190,6 +204,7 @@ TEST_F(PenCalEndToEndTest, ACalibrationFromTheMenuToThePenetrometerFiles) {
     ChoosePenetrometer(0, "Pen A");
     ChoosePenetrometer(1, "Pen B");
     Type(Ids::kAssembly, "50");
+    Type(Ids::kAssembly + 1, "1");
     EXPECT_EQ(PenCal().GetButtonEnabled(0), 0) << "row 2 has a file and no assembly mass";
     Snapshot(*window, "e2e_pencal_selection.png");
 
@@ -361,3 +376,179 @@ TEST_F(PenCalEndToEndTest, APortTheUnitReportsNotReadyKeepsTheCalibrationFromSta
     Settle();
     ClickWizardButton(3);
 }
+
+namespace {
+
+// A penetrometer file keeps the assembly mass its last calibration stored: choosing the file
+// shows that mass, and Start is offered without typing it again.
+TEST_F(PenCalEndToEndTest, ChoosingAFileShowsTheAssemblyMassItHolds) {
+    ASSERT_TRUE(Start("T410")) << "the program or its unit did not start";
+    ASSERT_NO_FATAL_FAILURE(MakePenetrometer("Pen A", 5.0, 40.5));
+    Command(kPenCalCommand);
+    ASSERT_NE(Form(), nullptr);
+    EXPECT_EQ(TextOf(Ids::kAssembly).Trim(), DAssemblyMass(1.0).FormatForEdit().Trim())
+        << "before the choice";
+    ChoosePenetrometer(0, "Pen A");
+    EXPECT_EQ(TextOf(Ids::kAssembly).Trim(), DAssemblyMass(40.5).FormatForEdit().Trim());
+    EXPECT_EQ(PenCal().GetButtonEnabled(0), 1);
+    ClickWizardButton(0);
+    ASSERT_EQ(PenCal().GetCurrentStateId(), CPenCalWizard::kRunState);
+    EXPECT_DOUBLE_EQ(PenCal().GetPenCalData()->m_assemblyMass[0].GetValue(), 40.5);
+    PenCal().OnButton(2);
+    Settle();
+}
+
+// One penetrometer file on two ports is refused at Start, not after the whole run at Store.
+TEST_F(PenCalEndToEndTest, StartRefusesOneFileOnTwoPorts) {
+    ASSERT_TRUE(Start("T410")) << "the program or its unit did not start";
+    ASSERT_NO_FATAL_FAILURE(MakePenetrometer("Pen A", 5.0));
+    CScriptedAnswers answers;
+    Command(kPenCalCommand);
+    ASSERT_NE(Form(), nullptr);
+    ChoosePenetrometer(0, "Pen A");
+    ChoosePenetrometer(1, "Pen A");
+    Type(Ids::kAssembly, "50");
+    Type(Ids::kAssembly + 1, "60");
+    ASSERT_EQ(PenCal().GetButtonEnabled(0), 1);
+    ClickWizardButton(0);
+    EXPECT_TRUE(answers.Saw(CStr(FormatFromResource(CPenCalWizard::kIdsSameFileAtStart) % Text("1, 2"))));
+    EXPECT_EQ(PenCal().GetCurrentStateId(), CPenCalWizard::kSelectState) << "no run started";
+    EXPECT_EQ(PenCal().GetPenCalData()->m_passes, 0);
+    // Port 2 on a file of its own: Start goes on.
+    ASSERT_NO_FATAL_FAILURE(MakePenetrometer("Pen B", 6.0));
+    ChoosePenetrometer(1, "Pen B");
+    Type(Ids::kAssembly + 1, "60");
+    ClickWizardButton(0);
+    EXPECT_EQ(PenCal().GetCurrentStateId(), CPenCalWizard::kRunState);
+    PenCal().OnButton(2);
+    Settle();
+}
+
+// While the operator reads that the volumes were stored, the page shows the volumes the files
+// hold now, not the ones they held before.
+TEST_F(PenCalEndToEndTest, AfterStoreThePageShowsTheVolumesStored) {
+    ASSERT_TRUE(Start("T410")) << "the program or its unit did not start";
+    ASSERT_NO_FATAL_FAILURE(MakePenetrometer("Pen A", 5.0));
+    ASSERT_NO_FATAL_FAILURE(MakePenetrometer("Pen B", 6.0));
+    ASSERT_NO_FATAL_FAILURE(UseFixedDensityByDefault());
+    CScriptedAnswers answers;
+    Command(kPenCalCommand);
+    ASSERT_NE(Frame(kPenCalKind), nullptr);
+    RunPass(true);
+    EXPECT_EQ(TextOf(Ids::kVolume), CStr(FormatFromResource(30064) % DPenVolume(5.0).FormatForEdit() %
+                                         DPenVolume().GetUnitsLabel()))
+        << "the file's volume before Store";
+    Type(Ids::kFilled, "77");
+    Type(Ids::kFilled + 1, "87");
+    std::vector<CStr> shown;
+    answers.whileShown = [&](const CStr& text) {
+        if (text == CStr(CPenCalWizard::kIdsStored))
+            shown = {TextOf(Ids::kVolume), TextOf(Ids::kVolume + 1), TextOf(Ids::kStatistics)};
+    };
+    ClickWizardButton(1);
+    answers.whileShown = nullptr;
+    ASSERT_EQ(shown.size(), 3u) << "the volumes were stored";
+    const CStr stored = CStr(FormatFromResource(30064) % DPenVolume(27 / 13.5).FormatForEdit() %
+                             DPenVolume().GetUnitsLabel());
+    EXPECT_NEAR(ReadPen("Pen A").volume, 2.0, 1e-12);
+    EXPECT_EQ(shown[0], stored);
+    EXPECT_EQ(shown[1], stored);
+    EXPECT_EQ(shown[2], Statistics(2.0, 0));
+}
+
+// A penetrometer file made by a combo's Browse starts as a copy of the program's default one; it
+// is labelled by its own name, so that the lists tell it from the others.
+TEST_F(PenCalEndToEndTest, ANewFileMadeByBrowseIsLabelledByItsOwnName) {
+    ASSERT_TRUE(Start("T410")) << "the program or its unit did not start";
+    ASSERT_NO_FATAL_FAILURE(MakePenetrometer("Pen A", 5.0));
+    CScriptedAnswers answers;
+    Command(kPenCalCommand);
+    ASSERT_NE(Form(), nullptr);
+    ASSERT_FALSE(std::filesystem::exists(PenSpec("P-0042").GetLocalPath()));
+    ChoosePenetrometer(1, "P-0042");
+    EXPECT_TRUE(answers.Saw(CStr(FormatFromResource(1501) % PenSpec("P-0042").GetFileName())) ||
+                answers.Saw(UMK_YES_NO, PenSpec("P-0042").GetFileName()))
+        << "asked before the file was made";
+    ASSERT_TRUE(std::filesystem::exists(PenSpec("P-0042").GetLocalPath()));
+    EXPECT_EQ(ReadPen("P-0042").label, Text("P-0042"));
+    EXPECT_EQ(PenCal().GetPenCalData()->m_text[1], Text("P-0042"));
+    // Port 1's list names it so too, beside the file made before.
+    CFileSelectComboField* combo = Form()->GetCombo(0);
+    ASSERT_NE(combo, nullptr);
+    combo->OnDropDown();
+    std::vector<CStr> texts;
+    for (int i = 0; i < combo->GetCount(); ++i)
+        texts.push_back(combo->GetItemText(i));
+    EXPECT_NE(std::find(texts.begin(), texts.end(), Text("P-0042")), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), Text("Pen A")), texts.end());
+    ClickWizardButton(3);
+}
+
+} // namespace
+
+namespace {
+
+constexpr UINT kFileOpenCommand = 1052;
+constexpr int kDataFolder = 1;
+
+class PenCalSampleWindowTest : public PenCalEndToEndTest {
+protected:
+    // A sample in the data folder analysed in the penetrometer of the file (status 8: still to be
+    // analysed).
+    void MakeSampleIn(const std::string& name, const std::string& penetrometer, WORD status) {
+        std::shared_ptr<CT2Sample> sample = CreateT2Sample(FileIn(kDataFolder, name), HUB_EXCLUSIVE);
+        ASSERT_TRUE(sample && sample->IsBound());
+        ASSERT_TRUE(LoadSubsetFromFile(*sample->GetPenetrometerProp(), PenSpec(penetrometer)));
+        sample->SetStatus(status);
+        ASSERT_TRUE(sample->WriteToFile(CFileSpec::NullSpec()));
+    }
+    // File > Open of the sample: its window.
+    CContainer* OpenSampleWindow(const std::string& name) {
+        files.Choose({Local(FileIn(kDataFolder, name))});
+        EXPECT_TRUE(NMenuBarTest::ChooseMenuCommand(frame, kFileOpenCommand));
+        Settle();
+        CContainer* window = NMenuBarTest::ActiveContainerOf(frame);
+        EXPECT_NE(window, nullptr) << name;
+        return window;
+    }
+    static const CT2PenetrometerProp* PenetrometerOf(const CContainer* window) {
+        const auto* sample = window ? dynamic_cast<const CT2Sample*>(window->GetDataObject()) : nullptr;
+        return sample ? sample->GetPenetrometerProp() : nullptr;
+    }
+};
+
+// Sample windows opened before a calibration: the one of a sample still to be analysed in the
+// calibrated penetrometer shows the volume Store wrote (its window marked changed, to be saved);
+// an analysed sample keeps the penetrometer it was measured in.
+TEST_F(PenCalSampleWindowTest, AnOpenSampleWindowTakesTheStoredVolume) {
+    ASSERT_TRUE(Start("T410")) << "the program or its unit did not start";
+    ASSERT_NO_FATAL_FAILURE(MakePenetrometer("Pen A", 5.0));
+    ASSERT_NO_FATAL_FAILURE(MakePenetrometer("Pen B", 6.0));
+    ASSERT_NO_FATAL_FAILURE(UseFixedDensityByDefault());
+    ASSERT_NO_FATAL_FAILURE(MakeSampleIn("WAITING.SMP", "Pen A", SAMPLE_NO_DATA));
+    ASSERT_NO_FATAL_FAILURE(MakeSampleIn("DONE.SMP", "Pen B", SAMPLE_HIGH_PRESSURE_DATA));
+    CScriptedAnswers answers;
+    CContainer* waiting = OpenSampleWindow("WAITING.SMP");
+    CContainer* done = OpenSampleWindow("DONE.SMP");
+    ASSERT_NE(PenetrometerOf(waiting), nullptr);
+    ASSERT_NE(PenetrometerOf(done), nullptr);
+    EXPECT_EQ(PenetrometerOf(waiting)->m_penVolume.GetValue(), 5.0);
+    EXPECT_FALSE(waiting->IsModified());
+
+    Command(kPenCalCommand);
+    ASSERT_NE(Frame(kPenCalKind), nullptr);
+    RunPass(true);
+    Type(Ids::kFilled, "77");
+    Type(Ids::kFilled + 1, "87");
+    ClickWizardButton(1);
+    ASSERT_TRUE(answers.Saw(CStr(CPenCalWizard::kIdsStored)));
+    ASSERT_NEAR(ReadPen("Pen A").volume, 2.0, 1e-12);
+
+    EXPECT_NEAR(PenetrometerOf(waiting)->m_penVolume.GetValue(), 2.0, 1e-12);
+    EXPECT_EQ(PenetrometerOf(waiting)->m_assemblyMass.GetValue(), 50);
+    EXPECT_TRUE(waiting->IsModified()) << "changed, to be saved";
+    EXPECT_EQ(PenetrometerOf(done)->m_penVolume.GetValue(), 6.0) << "measured in the old volume";
+    EXPECT_FALSE(done->IsModified());
+}
+
+} // namespace

@@ -119,6 +119,9 @@ TEST_F(PenCalWizardTest, ButtonsOfEachStateThroughAPass) {
     EXPECT_TRUE(IsRunOnceActive());
     expectButtons({{1, 0, 0, 1}, {0, -1, -1, 1}, {30057, 0, 0, 2028}}, "select, nothing chosen");
     Choose(0, "a.PEN");
+    // The file holds an assembly mass (40): the row has one at once.
+    expectButtons({{1, 0, 0, 1}, {1, -1, -1, 1}, {30057, 0, 0, 2028}}, "select, the file's assembly mass");
+    Type(CSelectPenCalSubEditor::kAssembly, "1");
     expectButtons({{1, 0, 0, 1}, {0, -1, -1, 1}, {30057, 0, 0, 2028}}, "select, no assembly mass");
     Type(CSelectPenCalSubEditor::kAssembly, "50");
     expectButtons({{1, 0, 0, 1}, {1, -1, -1, 1}, {30057, 0, 0, 2028}}, "select, ready");

@@ -11,6 +11,7 @@
 #include "platform/window/Dialog.h"
 #include "platform/window/ScriptedDialogRunner.h"
 #include "platform/window/SimulatedInput.h"
+#include "reportsys/gui/graph/ReportGraphWin.h"
 #include "reportsys/model/ReportGraphData.h"
 #include "runs/samples/HgPoroSamplesData.h"
 #include "runs/types/LPAnalysisWizardType.h"
@@ -18,6 +19,7 @@
 #include "sample/conditions/SampleDescriptors.h"
 #include "sample/measured/T2CollectedData.h"
 #include "sample/measured/T2PenetrometerProp.h"
+#include "support/ViewFrameRig.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +154,52 @@ TEST_F(HgPoroGraphViewTest, CurvesHoldThePointsInDisplayUnitsWithoutUnplottableP
     EXPECT_EQ(graph.GetXValues(0), x);
     for (double v : graph.GetYValues(0))
         EXPECT_TRUE(std::isfinite(v));
+}
+
+// A run that has intruded next to nothing (millionths of a millilitre, as a dense sample's
+// low-pressure part gives) is drawn on a volume axis of the numbers the volume unit shows, from 0,
+// not on one labelled in millionths ("4 x 10-6").
+TEST_F(HgPoroGraphViewTest, AVolumeOfNextToNothingIsShownOnReadableNumbers) {
+    auto samples = Samples();
+    NViewFrameTest::CFrameRig rig;
+    CHgPoroGraphView* graph = nullptr;
+    rig.Open([&](NViewFrameTest::CTestFrame& frame) {
+        graph = new CHgPoroGraphView(&frame, samples, CRect(0, 0, 600, 400), 1);
+        frame.AddView(graph);
+    });
+    ASSERT_NE(graph, nullptr);
+    CT2CollectedData* collected = samples->GetT2Sample(0)->GetT2CollectedData();
+    const CT2PenetrometerProp& pen = *collected->GetPenetrometerProp();
+    const double volumes[] = {0.0, 1e-6, 2e-6, 4e-6};
+    const double pressures[] = {1.0, 2.0, 5.0, 10.0};
+    for (int i = 0; i < 4; ++i)
+        collected->AddRunPoint(pressures[i], CIntrusionData::ReadingFromVolume(volumes[i], pen), 1000, false);
+    collected->NotifyObserver();
+    rig.Pump();
+    ASSERT_EQ(graph->GetYValues(0).size(), 4u);
+
+    const CRSGraphAxisView* volumeAxis = nullptr;
+    for (const auto& view : graph->GetGraphWin()->GetAxisViews()) {
+        if (view->GetAxis()->id == CLiveGraphBase::kYAxis)
+            volumeAxis = view.get();
+    }
+    ASSERT_NE(volumeAxis, nullptr);
+    EXPECT_FALSE(volumeAxis->UsesExponentForm());
+    EXPECT_NEAR(volumeAxis->GetDisplayedMinimum(), 0.0, 1e-12);
+    EXPECT_GE(volumeAxis->GetDisplayedMaximum(), 0.0005) << "at least five of the unit's 0.0001 steps";
+    std::vector<std::string> labels;
+    volumeAxis->ForEachTick(volumeAxis->GetFirstTick(), volumeAxis->GetDisplayedMaximum(),
+                            volumeAxis->GetMajorStep(), [&](double value) {
+                                CStr mantissa;
+                                CStr exponent;
+                                CRSGraphAxisView::FormatTickLabel(value, volumeAxis->GetMajorStep(), true,
+                                                                  volumeAxis->UsesExponentForm(),
+                                                                  volumeAxis->IsFine(), mantissa, exponent);
+                                EXPECT_TRUE(exponent.IsEmpty()) << mantissa.GetNarrow();
+                                labels.push_back(mantissa.GetNarrow());
+                            });
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(labels.front(), "0.0000");
 }
 
 TEST_F(HgPoroGraphViewTest, UnitChangesRenewTheirCaption) {

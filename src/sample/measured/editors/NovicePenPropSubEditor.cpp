@@ -1,5 +1,7 @@
 #include "sample/measured/editors/NovicePenPropSubEditor.h"
 
+#include "core/catalogue/BaseMMI.h"
+#include "core/catalogue/Hub.h"
 #include "forms/editors/Container.h"
 #include "forms/editors/ContainerShell.h"
 #include "forms/editors/Editor.h"
@@ -10,6 +12,7 @@
 #include "forms/views/MMViewFrame.h"
 #include "sample/conditions/editors/CondFileCombo.h"
 #include "sample/conditions/editors/ReadOnlyPage.h"
+#include "sample/measured/T2CollectedData.h"
 #include "sample/measured/T2PenetrometerProp.h"
 #include "sample/measured/editors/PartFileCombo.h"
 #include "sample/measured/editors/PenPropEditor.h"
@@ -20,6 +23,30 @@ namespace {
 constexpr int kDefaultMassLabel = 107;
 constexpr int kDefaultMassUnit = 108;
 constexpr UINT kIdsCorrectionFormat = 19100;
+
+// Hears, for the window's penetrometer part, of every penetrometer file written.
+class CPenetrometerWrittenWatch : public CBaseMMI {
+public:
+    CPenetrometerWrittenWatch(Hub* hub, CNovicePenPropSubEditor& editor) : CBaseMMI(hub), m_editor(editor) {
+        if (m_hub)
+            m_key = m_hub->Register(this, kPenetrometerFileType, CStr(kPenetrometerWrittenKey), HUB_READ);
+    }
+    ~CPenetrometerWrittenWatch() override {
+        if (m_hub && !m_key.IsEmpty())
+            m_hub->Unregister(this, m_key);
+    }
+    CPenetrometerWrittenWatch(const CPenetrometerWrittenWatch&) = delete;
+    CPenetrometerWrittenWatch& operator=(const CPenetrometerWrittenWatch&) = delete;
+
+    void OnNotify(const CHubKey& key, CBaseRequest& event) override {
+        if (const auto* written = dynamic_cast<const CPenetrometerWritten*>(&event); written && key == m_key)
+            m_editor.OnPenetrometerWritten(*written);
+    }
+
+private:
+    CNovicePenPropSubEditor& m_editor;
+    CHubKey m_key;
+};
 
 } // namespace
 
@@ -40,6 +67,7 @@ CNovicePenPropSubEditor::CNovicePenPropSubEditor(CT2PenetrometerProp* properties
         edit->Subscribe(this, &CNovicePenPropSubEditor::OnEditClicked, FIELD_EVENT_CLICK, kEditButton,
                         kEditButton);
     AddField(new CMMStaticField(kCorrectionText));
+    m_writtenWatch = std::make_unique<CPenetrometerWrittenWatch>(m_properties->GetHub(), *this);
 }
 
 CNovicePenPropSubEditor::~CNovicePenPropSubEditor() = default;
@@ -72,6 +100,26 @@ bool CNovicePenPropSubEditor::LoadFromFile(const CFileSpec& spec) {
     ShowCorrectionText();
     m_host->SetModified(true);
     return true;
+}
+
+bool CNovicePenPropSubEditor::SampleAwaitsItsRun() const {
+    const CCoordSubset* collected = m_properties->GetParent();
+    const auto* sample = collected ? dynamic_cast<const ISampleRunFacts*>(collected->GetParent()) : nullptr;
+    return sample && sample->GetSampleStatus() == kStatusNoData;
+}
+
+void CNovicePenPropSubEditor::OnPenetrometerWritten(const CPenetrometerWritten& written) {
+    // An analysed sample keeps the penetrometer it was measured in; a window that does not let
+    // the operator choose the penetrometer now is not changed behind the operator's back.
+    if (written.name != m_properties->GetText() || m_full.IsOpen() || !SampleAwaitsItsRun())
+        return;
+    CMMField* combo = FindField(m_comboId);
+    if (!combo || !combo->GetControl() || !combo->GetControl()->IsWindowEnabled())
+        return;
+    if (written.volume == m_properties->m_penVolume.GetValue() &&
+        written.assemblyMass == m_properties->m_assemblyMass.GetValue())
+        return;
+    LoadFromFile(written.file);
 }
 
 void CNovicePenPropSubEditor::OpenFullEditor() {

@@ -4,13 +4,19 @@
 // with label 107 and unit 108 when the host gives 0), and where the host's template has them,
 // button 1108 that opens the full penetrometer editor as a page of the host's window and static
 // 1101 that names the blank correction. While the full editor is open, the combo and the mass
-// field are disabled: the two would otherwise edit the same properties at once.
+// field are disabled: the two would otherwise edit the same properties at once. When a
+// penetrometer file of the shown penetrometer's name is written (a calibration stored its volume),
+// a sample still to be analysed takes the file again, as if the operator had chosen it anew.
 #include "core/text/Str.h"
 #include "forms/editors/NestedEditorPage.h"
 #include "forms/editors/SubEditor.h"
-#include "platform/runtime/WinTypes.h"
 
+#include "platform/runtime/WinTypes.h"
+#include <memory>
+
+class CBaseMMI;
 class CContainer;
+class CPenetrometerWritten;
 class CFileSpec;
 class CPenPropEditor;
 class CT2PenetrometerProp;
@@ -35,18 +41,23 @@ public:
     CPenPropEditor* GetFullEditor() const;
     int GetComboId() const { return m_comboId; }
     int GetMassId() const { return m_massId; }
+    // A penetrometer file was written: the sample takes it when it shows that penetrometer, still
+    // awaits its run and its window lets the operator choose the penetrometer.
+    void OnPenetrometerWritten(const CPenetrometerWritten& written);
 
 private:
     INT OnEditClicked(zEvent* event);
     void OnFullEditorGone();
     void EnableOwnFields(bool enable);
     void ShowCorrectionText();
+    bool SampleAwaitsItsRun() const;
 
     CT2PenetrometerProp* m_properties;
     Editor* m_host;
     int m_comboId;
     int m_massId;
     CNestedEditorPage m_full;
+    std::unique_ptr<CBaseMMI> m_writtenWatch;
 };
 
 // A new sub-editor on the host, its fields attached and shown; null without properties or host.
