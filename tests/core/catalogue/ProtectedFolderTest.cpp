@@ -249,6 +249,37 @@ TEST_P(FullDiskTest, ListsAndOpensFromTheFilesAndSaysWhyOnce) {
         << messages.shown.front().second.GetNarrow();
 }
 
+// A folder that was never listed, on a full disk: the database cannot be made, and no empty one is
+// left behind in the user's folder.
+TEST_F(ProtectedFolderTest, AFullDiskLeavesNoEmptyDatabaseBehind) {
+    CSmallFileSystem disk(Folder());
+    if (!disk.IsMounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    MakeSample("a.smp", "first");
+    ASSERT_TRUE(disk.Fill());
+
+    EXPECT_EQ(List(Folder()), (std::vector<std::string>{"a.smp"}));
+    EXPECT_FALSE(fs::exists(PathOf("QVNDIR.DB3")));
+    EXPECT_FALSE(fs::exists(PathOf("QVNDIR.DB3-journal")));
+}
+
+// A read-only mount is logged with its own reason, not as a missing permission.
+TEST_F(ProtectedFolderTest, AReadOnlyMountIsLoggedWithItsOwnReason) {
+    CSmallFileSystem disk(Folder());
+    if (!disk.IsMounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    MakeSample("a.smp", "first");
+    ASSERT_TRUE(disk.MakeReadOnly());
+
+    EXPECT_EQ(List(Folder()), (std::vector<std::string>{"a.smp"}));
+    EXPECT_EQ(catalogue.GetFileAttribute(Spec("a.smp"), FATTR_DESCRIPTION), Text("first"));
+    EXPECT_EQ(ShownOtherThanLog(), 0);
+    ASSERT_EQ(messages.Count(UMK_LOG), 1);
+    EXPECT_TRUE(messages.Saw(
+        CStr(FormatFromResource(2494) % Spec("QVNDIR.DB3").GetDisplayPath() % EROFS % FileErrorText(EROFS))))
+        << messages.shown.front().second.GetNarrow();
+}
+
 INSTANTIATE_TEST_SUITE_P(Disks, FullDiskTest,
                          ::testing::Values(SFullDiskCase{"NoDatabaseYet", false},
                                            SFullDiskCase{"DatabaseFromBefore", true}),
