@@ -7,6 +7,7 @@
 #include "SubsetFileFixtures.h"
 
 #include "core/catalogue/FolderAttrCache.h"
+#include "core/catalogue/SubsetFactory.h"
 
 #include <boost/format.hpp>
 #include <cerrno>
@@ -278,6 +279,31 @@ TEST_F(ProtectedFolderTest, AReadOnlyMountIsLoggedWithItsOwnReason) {
     EXPECT_TRUE(messages.Saw(
         CStr(FormatFromResource(2494) % Spec("QVNDIR.DB3").GetDisplayPath() % EROFS % FileErrorText(EROFS))))
         << messages.shown.front().second.GetNarrow();
+}
+
+// The refusal of a write names its reason: the file's write-protection, a read-only mount; a file
+// that may be written is refused without a guessed one.
+TEST_F(ProtectedFolderTest, ARefusedWriteSaysWhy) {
+    MakeSample("kept.smp", "kept");
+    MakeSample("open.smp", "open");
+    fs::permissions(PathOf("kept.smp"), fs::perms(0444));
+    EXPECT_EQ(
+        NotWritableMessage(Spec("kept.smp")),
+        CStr(FormatFromResource(5222) % Spec("kept.smp").GetDisplayPath() % EACCES % FileErrorText(EACCES)));
+    EXPECT_EQ(NotWritableMessage(Spec("open.smp")),
+              CStr(FormatFromResource(2647) % Spec("open.smp").GetDisplayPath()));
+
+    const std::string at = Folder() + "/share";
+    fs::create_directories(at);
+    CSmallFileSystem disk(at);
+    if (!disk.IsMounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    MakeSample("share/a.smp", "on the share");
+    ASSERT_TRUE(disk.MakeReadOnly());
+    for (const char* name : {"share/a.smp", "share/new.smp"})
+        EXPECT_EQ(NotWritableMessage(Spec(name)),
+                  CStr(FormatFromResource(5223) % Spec(name).GetDisplayPath() % EROFS % FileErrorText(EROFS)))
+            << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Disks, FullDiskTest,
