@@ -889,17 +889,21 @@ void CFolderAttrCache::SetFinerTime(const CatalogEntry& entry) {
 
 // A finer time counts only while it lies within the second that LastModified holds: a program that
 // knows only the seconds may have stored the file since.
+// Matched by exact name in one pass: the map's collating order would cost a locale comparison per
+// step for every file of a large folder.
 void CFolderAttrCache::ReadFinerTimes() {
     CStatement statement;
     if (Prepare(kLoadFinerTimesSql, statement) != SQLITE_OK)
         return;
-    while (Step(statement.handle) == SQLITE_ROW) {
-        const auto found = m_entries.find(ColumnText(statement.handle, 0));
-        if (found == m_entries.end())
-            continue;
-        const std::int64_t ns = sqlite3_column_int64(statement.handle, 1);
-        if (SecondsOf(ns) == found->second.lastWriteTime)
-            found->second.lastWriteTimeNs = ns;
+    std::unordered_map<std::u16string, std::int64_t> times;
+    while (Step(statement.handle) == SQLITE_ROW)
+        times.emplace(ColumnText(statement.handle, 0).Value(), sqlite3_column_int64(statement.handle, 1));
+    if (times.empty())
+        return;
+    for (auto& [name, entry] : m_entries) {
+        const auto found = times.find(name.Value());
+        if (found != times.end() && SecondsOf(found->second) == entry.lastWriteTime)
+            entry.lastWriteTimeNs = found->second;
     }
 }
 
