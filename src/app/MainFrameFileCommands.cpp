@@ -70,7 +70,6 @@ constexpr const WCHAR* kListFilesTitle = u"List Files";
 constexpr UINT kIdsAskSaveChanges = 1710;
 constexpr UINT kIdsFieldErrors = 1711;
 constexpr UINT kIdsDefaultFile = 1772;
-constexpr UINT kIdsNotWritable = 2647;
 constexpr UINT kIdsNotADocument = 2719;
 constexpr UINT kIdsOpenElsewhere = 3364;
 constexpr UINT kIdsReadFailedNotSaved = 3365;
@@ -637,8 +636,12 @@ bool CMainFrameBase::WriteDocumentTo(CCoordSubset& document, const CFileSpec& fi
         return true;
     // A write that failed and said why (a full disk, a refused write) is not told a second time
     // with a guessed reason.
-    if (!watch.Told())
-        ShowMessage(file.IsWritable(false) ? kIdsSaveAsFailed : kIdsNotWritable, file.GetDisplayPath());
+    if (watch.Told())
+        return false;
+    if (file.IsWritable(false))
+        ShowMessage(kIdsSaveAsFailed, file.GetDisplayPath());
+    else
+        PostUserMessage(NotWritableMessage(file));
     return false;
 }
 

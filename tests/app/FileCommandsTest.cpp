@@ -335,6 +335,46 @@ TEST_F(FileCommandsTest, AFullDiskIsToldOnceWithItsOwnReason) {
     EXPECT_TRUE(Bytes("full/a.deg") == before);
 }
 
+// A write-protected document: Save of it, and Save As over it, say why it cannot be written (the
+// mark, error 13) and leave it as it was. The mark binds every user, so the case needs no other one.
+TEST_F(FileCommandsTest, SaveAndSaveAsOverAWriteProtectedFileSayWhy) {
+    MakeTextFile("a.deg", "first");
+    MakeTextFile("kept.deg", "kept");
+    std::filesystem::permissions(Folder() + "/kept.deg", std::filesystem::perms(0444));
+    const std::string kept = Bytes("kept.deg");
+    const auto toldWhy = [this] {
+        const std::vector<CStr> boxes = Boxes(*messages);
+        return boxes.size() == 1 && boxes.front().Find(CStr(u"kept.deg")) >= 0 &&
+               boxes.front().Find(CStr(u"write-protected")) >= 0 &&
+               boxes.front().Find(CStr(u"error 13")) >= 0;
+    };
+
+    Choose({"a.deg"});
+    ASSERT_TRUE(Menu(kOpen));
+    ActiveDocument()->text = CStr(u"edited");
+    ActiveContainer()->SetModified(true);
+    messages->shown.clear();
+    // Replacing the existing file is answered Yes.
+    messages->answers.push_back(0);
+    Choose({"kept.deg"});
+    ASSERT_TRUE(Menu(kSaveAs));
+    EXPECT_TRUE(toldWhy()) << (Boxes(*messages).empty() ? std::string()
+                                                        : Boxes(*messages).back().GetNarrow());
+    EXPECT_TRUE(Bytes("kept.deg") == kept);
+    ASSERT_NE(ActiveDocument(), nullptr);
+    EXPECT_EQ(ActiveDocument()->GetFileSpec(), Spec("a.deg"));
+
+    Choose({"kept.deg"});
+    ASSERT_TRUE(Menu(kOpen));
+    ASSERT_NE(ActiveDocument(), nullptr);
+    ASSERT_EQ(ActiveDocument()->GetFileSpec(), Spec("kept.deg"));
+    messages->shown.clear();
+    ASSERT_TRUE(Menu(kSave));
+    EXPECT_TRUE(toldWhy()) << (Boxes(*messages).empty() ? std::string()
+                                                        : Boxes(*messages).back().GetNarrow());
+    EXPECT_TRUE(Bytes("kept.deg") == kept);
+}
+
 // A name typed with blanks around it is the name without them, as the system's own dialogs take
 // it: Save As of "S1 " writes S1, and " S2 " is the existing S2, which is asked about first.
 TEST_F(FileCommandsTest, SaveAsTakesTheTypedNameWithoutTheBlanksAroundIt) {

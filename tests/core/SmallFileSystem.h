@@ -23,6 +23,11 @@ public:
 
     bool IsMounted() const { return m_mounted; }
 
+    // Mounts it again read-only, as a write-protected share or medium is.
+    bool MakeReadOnly() const {
+        return m_mounted && ::mount(nullptr, m_at.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
     // Writes a file until the file system takes no more; true when it ended full.
     bool Fill() const {
         const int fd = ::open((m_at + "/filler.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

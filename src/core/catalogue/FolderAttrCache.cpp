@@ -13,6 +13,7 @@
 #include <boost/format.hpp>
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sqlite3.h>
@@ -55,6 +56,18 @@ constexpr const char16_t* kInsertAttributeSql =
 constexpr const char16_t* kDeleteLastModifiedSql = u"DELETE FROM LastModified where FileName=?";
 constexpr const char16_t* kInsertLastModifiedSql =
     u"INSERT INTO LastModified (FileName, TimeStamp) VALUES (?, ?)";
+// The files' last-write times in nanoseconds, beside the seconds of LastModified.
+constexpr const char* kCreateFinerTimeSql =
+    "CREATE TABLE IF NOT EXISTS LastModifiedNs (FileName VARCHAR NOT NULL PRIMARY KEY, Nanoseconds INTEGER)";
+constexpr const char16_t* kDeleteFinerTimeSql = u"DELETE FROM LastModifiedNs WHERE FileName = ?";
+constexpr const char16_t* kInsertFinerTimeSql =
+    u"INSERT INTO LastModifiedNs (FileName, Nanoseconds) VALUES (?, ?)";
+constexpr const char16_t* kLoadFinerTimesSql = u"SELECT FileName, Nanoseconds FROM LastModifiedNs";
+
+std::int64_t SecondsOf(std::int64_t ns) {
+    constexpr std::int64_t kSecond = 1'000'000'000;
+    return ns >= 0 ? ns / kSecond : -((-ns + kSecond - 1) / kSecond);
+}
 
 IPendingAttributeSource* g_pendingSource = nullptr;
 
@@ -189,8 +202,8 @@ public:
         CSubsetFile* file = m_catalogue->OpenFile(request);
         if (!file)
             return false;
-        if (const CFAttrGroup* group = file->GetAttributes())
-            attributes = *group;
+        // A document open in a window may hold changes it has not saved.
+        attributes = file->GetCommittedAttributes();
         m_catalogue->ReleaseFile(nullptr, file);
         return true;
     }
@@ -277,6 +290,7 @@ bool CFolderAttrCache::IsForFolder(const CFileSpec& spec) const {
 bool CFolderAttrCache::Open() {
     if (m_inMemory)
         return false;
+    m_createdDatabase = false;
     EOpen result = TryOpen();
     if (result == EOpen::Corrupt) {
         DiscardDatabase();
@@ -288,6 +302,8 @@ bool CFolderAttrCache::Open() {
     const bool ready = result == EOpen::Ready && !m_inMemory;
     if (!ready)
         Close();
+    if (m_inMemory)
+        RemoveEmptyDatabase();
     return ready;
 }
 
@@ -298,6 +314,12 @@ bool CFolderAttrCache::Connect() {
 void CFolderAttrCache::NoteFailure(int result) {
     m_corrupt = m_corrupt || IsCorruptCode(result);
     m_error = ErrorCodeOf(m_db, result);
+    // SQLite says only that it may not write; the file system says why (a read-only mount is no
+    // missing permission).
+    if (m_error == EACCES) {
+        if (const int refusal = NPlatform::WriteRefusal(m_dbSpec.GetLocalPath()); refusal != 0)
+            m_error = refusal;
+    }
     if (CannotBeKept(result))
         KeepInMemory();
 }
@@ -327,8 +349,24 @@ CFolderAttrCache::EOpen CFolderAttrCache::TryOpen() {
     return OpenDatabase() ? EOpen::Ready : EOpen::Failed;
 }
 
+void CFolderAttrCache::RemoveEmptyDatabase() {
+    if (!m_createdDatabase)
+        return;
+    m_createdDatabase = false;
+    Close();
+    std::error_code ec;
+    const std::string path = m_dbSpec.GetLocalPath();
+    if (std::filesystem::file_size(path, ec) != 0 || ec)
+        return;
+    NPlatform::RemoveFile(path, ec);
+    NPlatform::RemoveFile(LocalPath(kJournalName), ec);
+}
+
 bool CFolderAttrCache::OpenDatabase() {
     Close();
+    std::error_code ec;
+    if (!NPlatform::PathExists(m_dbSpec.GetLocalPath(), ec) && !ec)
+        m_createdDatabase = true;
     const std::u16string path = NPlatform::Utf8ToUtf16(m_dbSpec.GetLocalPath());
     const int result = sqlite3_open16(path.c_str(), &m_db);
     if (result != SQLITE_OK) {
@@ -511,6 +549,7 @@ int CFolderAttrCache::Load() {
         Close();
         return m_inMemory ? kListed : kUnusable;
     }
+    ReadFinerTimes();
     for (const CStr& name : vanished)
         DeleteFileAttributes(name);
     Close();
@@ -534,7 +573,7 @@ int CFolderAttrCache::ReadRows(std::vector<CStr>& vanished) {
         // Rows come sorted by their exact characters, so one file's rows are together.
         if (name.Value() != entry.name.Value()) {
             FinishEntry(entry, exists, vanished);
-            entry = CatalogEntry{name, 0, {}};
+            entry = CatalogEntry{name, 0, 0, {}};
             exists = FileIsOnDisk(name);
             if (exists)
                 entry.lastWriteTime = sqlite3_column_int64(statement.handle, 3);
@@ -586,23 +625,24 @@ int CFolderAttrCache::Refresh(std::vector<CatalogRecord>& out, const std::vector
     std::unordered_map<std::u16string_view, SKnownFile> known;
     known.reserve(m_entries.size());
     for (const auto& [cachedName, entry] : m_entries)
-        known.emplace(cachedName.Value(), SKnownFile{entry.lastWriteTime, false});
+        known.emplace(cachedName.Value(), SKnownFile{entry.lastWriteTime, entry.lastWriteTimeNs, false});
     // Reading documents is what makes a cold listing slow; a warm one never shows the cursor.
     std::optional<NPlatform::CWaitCursor> busy;
     for (const std::string& localName : names) {
         const CStr name(NPlatform::Utf8ToUtf16(localName));
         std::int64_t lastWriteTime = 0;
-        if (!IsListable(name, localName, lastWriteTime))
+        std::int64_t lastWriteTimeNs = 0;
+        if (!IsListable(name, localName, lastWriteTime, lastWriteTimeNs))
             continue;
         const auto cached = known.find(name.Value());
         if (cached != known.end()) {
             cached->second.seen = true;
-            if (cached->second.lastWriteTime == lastWriteTime)
+            if (cached->second.IsCurrent(lastWriteTime, lastWriteTimeNs))
                 continue;
         }
         if (!busy)
             busy.emplace();
-        ReadFile(name, lastWriteTime, filesRead, stop);
+        ReadFile(name, lastWriteTime, lastWriteTimeNs, filesRead, stop);
         if (stop)
             break;
     }
@@ -644,8 +684,8 @@ std::int64_t CFolderAttrCache::FolderStamp() const {
     return ec ? 0 : stamp;
 }
 
-bool CFolderAttrCache::IsListable(const CStr& name, const std::string& localName,
-                                  std::int64_t& lastWriteTime) const {
+bool CFolderAttrCache::IsListable(const CStr& name, const std::string& localName, std::int64_t& lastWriteTime,
+                                  std::int64_t& lastWriteTimeNs) const {
     // The cache's own files, by their exact names.
     const std::u16string& text = name.Value();
     if (text == kDatabaseName || text == kLegacyCacheName || text == kJournalName)
@@ -657,11 +697,13 @@ bool CFolderAttrCache::IsListable(const CStr& name, const std::string& localName
     // or a socket is no document either.
     std::error_code ec;
     NPlatform::EEntryKind kind = NPlatform::EEntryKind::Other;
-    return NPlatform::EntryKindAndWriteTime(m_localFolder + localName, kind, lastWriteTime, ec) &&
+    return NPlatform::EntryKindAndWriteTime(m_localFolder + localName, kind, lastWriteTime, ec,
+                                            &lastWriteTimeNs) &&
            kind == NPlatform::EEntryKind::Regular;
 }
 
-void CFolderAttrCache::ReadFile(const CStr& name, std::int64_t lastWriteTime, int& filesRead, bool& stop) {
+void CFolderAttrCache::ReadFile(const CStr& name, std::int64_t lastWriteTime, std::int64_t lastWriteTimeNs,
+                                int& filesRead, bool& stop) {
     if (filesRead > kFilesBeforeAsking) {
         filesRead = 0;
         if (AskUserYesNoId(kIdsContinueReading).IsNo()) {
@@ -669,7 +711,7 @@ void CFolderAttrCache::ReadFile(const CStr& name, std::int64_t lastWriteTime, in
             return;
         }
     }
-    CatalogEntry entry{name, lastWriteTime, {}};
+    CatalogEntry entry{name, lastWriteTime, lastWriteTimeNs, {}};
     if (!m_reader)
         return;
     CStr problem;
@@ -819,7 +861,50 @@ bool CFolderAttrCache::SetLastModified(const CatalogEntry& entry) {
         return false;
     BindText(statement.handle, 1, entry.name);
     sqlite3_bind_int64(statement.handle, 2, entry.lastWriteTime);
-    return CheckResult(Step(statement.handle), true);
+    if (!CheckResult(Step(statement.handle), true))
+        return false;
+    SetFinerTime(entry);
+    return true;
+}
+
+// LastModified keeps whole seconds, as every program sharing the database reads them; the finer
+// time goes into a table of its own, which a program that does not know it leaves alone. Where that
+// table cannot be had, only the seconds are kept.
+void CFolderAttrCache::SetFinerTime(const CatalogEntry& entry) {
+    if (Exec(kCreateFinerTimeSql) != SQLITE_OK)
+        return;
+    CStatement remove;
+    if (Prepare(kDeleteFinerTimeSql, remove) == SQLITE_OK &&
+        BindText(remove.handle, 1, entry.name) == SQLITE_OK)
+        Step(remove.handle);
+    if (entry.lastWriteTimeNs == 0)
+        return;
+    CStatement insert;
+    if (Prepare(kInsertFinerTimeSql, insert) != SQLITE_OK)
+        return;
+    BindText(insert.handle, 1, entry.name);
+    sqlite3_bind_int64(insert.handle, 2, entry.lastWriteTimeNs);
+    Step(insert.handle);
+}
+
+// A finer time counts only while it lies within the second that LastModified holds: a program that
+// knows only the seconds may have stored the file since.
+// Matched by exact name in one pass: the map's collating order would cost a locale comparison per
+// step for every file of a large folder.
+void CFolderAttrCache::ReadFinerTimes() {
+    CStatement statement;
+    if (Prepare(kLoadFinerTimesSql, statement) != SQLITE_OK)
+        return;
+    std::unordered_map<std::u16string, std::int64_t> times;
+    while (Step(statement.handle) == SQLITE_ROW)
+        times.emplace(ColumnText(statement.handle, 0).Value(), sqlite3_column_int64(statement.handle, 1));
+    if (times.empty())
+        return;
+    for (auto& [name, entry] : m_entries) {
+        const auto found = times.find(name.Value());
+        if (found != times.end() && SecondsOf(found->second) == entry.lastWriteTime)
+            entry.lastWriteTimeNs = found->second;
+    }
 }
 
 bool CFolderAttrCache::DeleteRows(const char16_t* sql, const CStr& name) {
@@ -836,6 +921,11 @@ void CFolderAttrCache::DeleteFileAttributes(const CStr& name) {
     if (!CheckResult(Exec("BEGIN TRANSACTION"), true))
         return;
     const bool deleted = DeleteRows(kDeleteAttributesSql, name) && DeleteRows(kDeleteLastModifiedSql, name);
+    if (deleted) {
+        CStatement finer;
+        if (Prepare(kDeleteFinerTimeSql, finer) == SQLITE_OK && BindText(finer.handle, 1, name) == SQLITE_OK)
+            Step(finer.handle);
+    }
     Exec(deleted ? "COMMIT" : "ROLLBACK");
 }
 
@@ -888,7 +978,7 @@ void CFolderAttrCache::UpdateAttributes(const CFileSpec& spec, const std::vector
     const CStr name = spec.GetFileName();
     auto found = m_entries.find(name);
     if (found == m_entries.end())
-        found = m_entries.emplace(name, CatalogEntry{name, 0, {}}).first;
+        found = m_entries.emplace(name, CatalogEntry{name, 0, 0, {}}).first;
     found->second.attributes.SetAttributes(records);
     Store(found->second);
 }
@@ -902,6 +992,14 @@ void CFolderAttrCache::SetFileAttributes(const CFileSpec& spec, const CFAttrGrou
     entry.name = name;
     entry.attributes = attributes;
     entry.lastWriteTime = lastWriteTime;
+    // The finer time of the file as the commit left it, when it is the time given.
+    std::error_code ec;
+    NPlatform::EEntryKind kind = NPlatform::EEntryKind::Other;
+    std::int64_t seconds = 0;
+    std::int64_t ns = 0;
+    const bool known =
+        NPlatform::EntryKindAndWriteTime(LocalPath(name), kind, seconds, ec, &ns) && seconds == lastWriteTime;
+    entry.lastWriteTimeNs = known ? ns : 0;
     Store(entry);
 }
 

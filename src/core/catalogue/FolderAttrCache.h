@@ -27,6 +27,9 @@ struct sqlite3_stmt;
 struct CatalogEntry {
     CStr name; // file name with extension, no folder
     std::int64_t lastWriteTime = 0;
+    // The same time in nanoseconds, which tells apart two writes within one second; 0 when only the
+    // seconds are known (an entry read from the database).
+    std::int64_t lastWriteTimeNs = 0;
     CFAttrGroup attributes;
 };
 
@@ -156,6 +159,9 @@ private:
     // to memory.
     void NoteFailure(int result);
     void KeepInMemory();
+    // The database file that this operation's open created and that holds nothing (a full disk
+    // refused its tables) is not left behind in the folder.
+    void RemoveEmptyDatabase();
     EOpen TryOpen();
     bool OpenDatabase();
     void Close();
@@ -172,8 +178,10 @@ private:
     int Refresh(std::vector<CatalogRecord>& out, const std::vector<CAppNameEntry>& include,
                 const std::vector<CAppNameEntry>& exclude);
     // localName: the name as the folder walk gave it.
-    bool IsListable(const CStr& name, const std::string& localName, std::int64_t& lastWriteTime) const;
-    void ReadFile(const CStr& name, std::int64_t lastWriteTime, int& filesRead, bool& stop);
+    bool IsListable(const CStr& name, const std::string& localName, std::int64_t& lastWriteTime,
+                    std::int64_t& lastWriteTimeNs) const;
+    void ReadFile(const CStr& name, std::int64_t lastWriteTime, std::int64_t lastWriteTimeNs, int& filesRead,
+                  bool& stop);
     // Reads without a word to the user; problem: what the read would have shown, or its reason.
     bool ReadQuietly(const CStr& name, CFAttrGroup& attributes, CStr& problem);
     // Remembers a file that cannot be read, and writes the problem to the log once per change.
@@ -185,12 +193,19 @@ private:
     bool StoreAttributes(const CatalogEntry& entry);
     bool InsertAttributes(const CatalogEntry& entry);
     bool SetLastModified(const CatalogEntry& entry);
+    void SetFinerTime(const CatalogEntry& entry);
+    void ReadFinerTimes();
     bool DeleteRows(const char16_t* sql, const CStr& name);
     void DeleteFileAttributes(const CStr& name);
     // Forgets every entry whose file the folder walk did not see.
     struct SKnownFile {
         std::int64_t lastWriteTime = 0;
+        std::int64_t lastWriteTimeNs = 0;
         bool seen = false;
+        // The cached attributes are those of the file as it is now.
+        bool IsCurrent(std::int64_t time, std::int64_t timeNs) const {
+            return lastWriteTime == time && (lastWriteTimeNs == 0 || lastWriteTimeNs == timeNs);
+        }
     };
     void DropUnseen(const std::unordered_map<std::u16string_view, SKnownFile>& known);
     // The folder's modification time in nanoseconds; 0 when it cannot be read.
@@ -220,6 +235,8 @@ private:
     // Why the database could not be used, as a C library error code.
     int m_error = 0;
     bool m_inMemory = false;
+    // The database file did not exist before the running operation opened it.
+    bool m_createdDatabase = false;
     sqlite3* m_db = nullptr;
     // Set when SQLite called the database corrupt or not a database in the running operation.
     bool m_corrupt = false;

@@ -7,7 +7,10 @@
 #include "core/storage/SubsetFile.h"
 #include "core/storage/SubsetOptions.h"
 
+#include "platform/runtime/RegularFile.h"
+
 #include <boost/format.hpp>
+#include <cerrno>
 #include <climits>
 #include <map>
 
@@ -16,6 +19,9 @@ namespace {
 constexpr UINT kIdsFileNotAccessible = 1398;
 constexpr UINT kIdsNoFolder = 2646;
 constexpr UINT kIdsNotWritable = 2647;
+constexpr UINT kIdsWriteProtected = 5222;
+constexpr UINT kIdsReadOnlyFileSystem = 5223;
+constexpr UINT kIdsNotWritableError = 5224;
 
 struct SFactoryEntry {
     CoordSubsetFactory factory;
@@ -35,7 +41,7 @@ void ReportUnbound(CCoordSubset& object, const CFileSpec& spec, bool report) {
         return;
     }
     if (!spec.IsWritable(false)) {
-        PostUserMessage(CStr(FormatFromResource(kIdsNotWritable) % spec.GetDisplayPath()));
+        PostUserMessage(NotWritableMessage(spec));
         return;
     }
     if (report)
@@ -43,6 +49,17 @@ void ReportUnbound(CCoordSubset& object, const CFileSpec& spec, bool report) {
 }
 
 } // namespace
+
+CStr NotWritableMessage(const CFileSpec& spec) {
+    const CStr path = spec.GetDisplayPath();
+    const int code = NPlatform::WriteRefusal(spec.GetLocalPath());
+    if (code == 0)
+        return CStr(FormatFromResource(kIdsNotWritable) % path);
+    const UINT id = code == EACCES  ? kIdsWriteProtected
+                    : code == EROFS ? kIdsReadOnlyFileSystem
+                                    : kIdsNotWritableError;
+    return CStr(FormatFromResource(id) % path % code % FileErrorText(code));
+}
 
 bool RegisterCoordSubsetFactory(WORD code, CoordSubsetFactory factory, int precedence, WORD value) {
     return Factories().emplace(code, SFactoryEntry{std::move(factory), precedence, value}).second;

@@ -32,5 +32,8 @@ std::unique_ptr<CCoordSubset> CreateCoordSubset(WORD code, const CFileSpec& spec
 // type of the highest precedence (the higher code among equals); none when the file cannot be read
 // or holds no registered subset.
 std::unique_ptr<CCoordSubset> CreateCoordSubsetFromFile(const CFileSpec& spec, int mode, bool report);
+// "The file ... cannot be written" with the reason the file system gives (write-protected, a
+// read-only file system, ...) and its error number; without a reason when the file may be written.
+CStr NotWritableMessage(const CFileSpec& spec);
 // The code CreateCoordSubsetFromFile builds for a file holding these subset types; 0 for none.
 WORD ChooseSubsetCode(const std::set<WORD>& types);

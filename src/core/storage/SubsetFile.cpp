@@ -124,6 +124,7 @@ void CSubsetFile::OpenExisting(int mode) {
         return;
     }
     m_attributes = std::make_unique<CFAttrSubset>(this);
+    m_committedAttributes = m_attributes->GetGroup();
 }
 
 void CSubsetFile::StartNewFile() {
@@ -837,8 +838,13 @@ bool CSubsetFile::Commit() {
     const bool written = m_attributes->WriteTo(*this) != 0;
     const bool committed = written && CommitDirectory();
     ResetStream();
+    // The catalogue lists what the file holds: after a failed commit that is still the document as
+    // it was, and whatever changed on the disk changed the file's time, so it is read again.
+    if (!committed)
+        return false;
+    m_committedAttributes = m_attributes->GetGroup();
     UpdateCatalogue();
-    return committed;
+    return true;
 }
 
 void CSubsetFile::UpdateCatalogue() {

@@ -132,6 +132,9 @@ public:
     bool HasAttribute(const CAppNameEntry& wanted) const;
     bool MatchesAttributes(const CAppNameEntry& wanted) const;
     CFAttrGroup* GetAttributes();
+    // The attributes as the file on the disk holds them: those read on opening or last committed,
+    // without changes made since (a listing shows what the file holds).
+    const CFAttrGroup& GetCommittedAttributes() const { return m_committedAttributes; }
 
     bool SetUserStatus(CBaseMMI* user, int status);
     void SetSequentialThreshold(WORD type);
@@ -241,6 +244,7 @@ private:
     int m_reportedError = 0;
     CSubsetFileHeader m_header;
     std::unique_ptr<CFAttrSubset> m_attributes;
+    CFAttrGroup m_committedAttributes;
     ISubsetFileCatalogue* m_catalogue = nullptr;
     std::unique_ptr<CDirectory> m_directory;
     std::vector<CSeqFileSegment*> m_segments;

@@ -3,6 +3,7 @@
 #include "core/catalogue/FileManager.h"
 #include "core/catalogue/FileSubsystem.h"
 #include "core/catalogue/Hub.h"
+#include "core/catalogue/SubsetFactory.h"
 #include "core/runtime/UserMessage.h"
 #include "core/storage/CoordSubset.h"
 #include "core/storage/SubsetFile.h"
@@ -45,7 +46,6 @@ constexpr UINT kAskRelease = 2076;
 constexpr UINT kTitlePrefix = 2161;
 constexpr UINT kForeignFile = 2391;
 constexpr UINT kNoFolder = 2646;
-constexpr UINT kNotWritable = 2647;
 constexpr UINT kUntitledTitle = 2922;
 constexpr UINT kReadOnlyMark = 2924;
 constexpr int kStatusHeight = 23;
@@ -1047,7 +1047,7 @@ void CContainer::DropPendingDocument() {
 
 int CContainer::Save(bool closing) {
     if (IsReadOnly()) {
-        PostUserMessage(Formatted(kNotWritable, DocumentSpec().GetDisplayPath()), this);
+        PostUserMessage(NotWritableMessage(DocumentSpec()), this);
         return 0;
     }
     if (!IsModified() && !m_untitled) {
@@ -1108,7 +1108,7 @@ bool CContainer::SaveInPlace() {
         return false;
     }
     if (spec.FileExists() && !spec.IsWritable(false)) {
-        PostUserMessage(Formatted(kNotWritable, spec.GetDisplayPath()), this);
+        PostUserMessage(NotWritableMessage(spec), this);
         return false;
     }
     RememberSelectorFolder();

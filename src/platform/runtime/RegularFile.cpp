@@ -13,6 +13,8 @@ namespace {
 
 using CFileBuffer = __gnu_cxx::stdio_filebuf<char>;
 
+constexpr std::int64_t kNanoseconds = 1'000'000'000;
+
 // The stream owns its buffer, which owns (and closes) the descriptor.
 class CDescriptorStream : public std::iostream {
 public:
@@ -33,7 +35,7 @@ EEntryKind KindOf(const struct stat& info) {
 } // namespace
 
 bool EntryKindAndWriteTime(const std::string& path, EEntryKind& kind, std::int64_t& lastWriteTime,
-                           std::error_code& ec) {
+                           std::error_code& ec, std::int64_t* lastWriteTimeNs) {
     ec.clear();
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
@@ -42,7 +44,27 @@ bool EntryKindAndWriteTime(const std::string& path, EEntryKind& kind, std::int64
     }
     kind = KindOf(info);
     lastWriteTime = static_cast<std::int64_t>(info.st_mtim.tv_sec);
+    if (lastWriteTimeNs)
+        *lastWriteTimeNs = lastWriteTime * kNanoseconds + static_cast<std::int64_t>(info.st_mtim.tv_nsec);
     return true;
+}
+
+int WriteRefusal(const std::string& path) {
+    struct stat info {};
+    std::string target = path;
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno != ENOENT)
+            return errno != 0 ? errno : EIO;
+        // A new file: its folder must take it.
+        const std::size_t slash = path.find_last_of('/');
+        target = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    } else if ((info.st_mode & S_IWUSR) == 0) {
+        // The read-only mark binds every user, root too.
+        return EACCES;
+    }
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0)
+        return 0;
+    return errno != 0 ? errno : EACCES;
 }
 
 std::unique_ptr<std::iostream> OpenRegularFile(const std::string& path, bool forWriting, int& error) {

@@ -16,9 +16,15 @@ enum class EEntryKind { Folder, Regular, Other };
 constexpr int kNotRegularFile = -1;
 
 // What a folder listing needs of one entry, from one look at the file system with links followed:
-// its kind and its last write time in seconds since 1970. False (ec set) when it cannot be read.
+// its kind and its last write time in seconds since 1970, and when asked the same time in
+// nanoseconds (two writes within one second differ there). False (ec set) when it cannot be read.
 bool EntryKindAndWriteTime(const std::string& path, EEntryKind& kind, std::int64_t& lastWriteTime,
-                           std::error_code& ec);
+                           std::error_code& ec, std::int64_t* lastWriteTimeNs = nullptr);
+
+// Why this process may not write the file (or create it, when it is missing, in its folder): EACCES
+// for the read-only mark or missing permission, EROFS for a read-only file system, another system
+// error number for anything else; 0 when it may.
+int WriteRefusal(const std::string& path);
 
 // Opens an existing plain file as a binary stream, for reading or for reading and writing, never
 // creating one. Null on failure with error set to the system's error number, or kNotRegularFile.

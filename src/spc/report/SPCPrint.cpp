@@ -80,9 +80,10 @@ CInteruptFunc* CSPCPrint::Step() {
         return this;
     }
     case kBuild:
-        if (!StepJob())
+        if (!StepJob()) {
             m_state = kGenerate;
-        else if (const auto* build = dynamic_cast<const CSPCBuildTable*>(m_job))
+            LogCollected();
+        } else if (const auto* build = dynamic_cast<const CSPCBuildTable*>(m_job))
             ShowProgress(ProgressText(build->GetNextIndex()));
         return this;
     case kGenerate:
@@ -134,6 +135,13 @@ CStr CSPCPrint::ProgressText(WORD collected) const {
     return CStr(FormatFromResource(kIdsProgress) % m_report->GetTypeName() % k % count);
 }
 
+// The log holds the progress as it began ("sample 1 of n"); it says how far the collection went.
+void CSPCPrint::LogCollected() const {
+    const WORD count = m_report->GetSamples().GetSampleCount();
+    if (count > 0)
+        PostLogMessage(CStr(FormatFromResource(kIdsProgress) % m_report->GetTypeName() % count % count));
+}
+
 void CSPCPrint::ShowProgress(const CStr& text) {
     if (text == m_statusText)
         return;
@@ -164,7 +172,7 @@ void AppendSection(CStr& text, UINT heading, const std::vector<CStr>& lines) {
 // each damaged one.
 void CSPCPrint::ShowClosingNotes() const {
     const CSPCSampleList& samples = m_report->GetSamples();
-    CStr text;
+    CStr text = samples.LeftOutText();
     AppendSection(text, kIdsNotWrittenHead, samples.GetNotWritten());
     AppendSection(text, kIdsMissingHead, samples.GetMissing());
     AppendSection(text, kIdsUndatedHead, samples.GetUndatedOnTimeAxis());

@@ -44,6 +44,7 @@ private:
     CStr ProgressText(WORD collected) const;
     // The status message of the run changed to the text.
     void ShowProgress(const CStr& text);
+    void LogCollected() const;
     // The run's closing message, when a sample needs the user's attention.
     void ShowClosingNotes() const;
 

@@ -57,6 +57,8 @@ constexpr UINT kIdsNotWrittenLine = 19852;
 constexpr UINT kIdsEarliest = 2294;
 constexpr UINT kIdsLatest = 2295;
 constexpr UINT kIdsReported = 2296;
+constexpr UINT kIdsLeftOutLabel = 5220;
+constexpr UINT kIdsLeftOut = 5221;
 constexpr UINT kIdsNumber = 2289;
 constexpr UINT kIdsFileName = 2290;
 constexpr UINT kIdsIdentification = 2291;
@@ -108,6 +110,7 @@ void CSPCSampleList::Clear() {
     m_folderMode = 0;
     m_collectedFolder.Empty();
     m_unlisted.clear();
+    m_leftOut = 0;
 }
 
 void CSPCSampleList::ClearRunData() {
@@ -243,6 +246,7 @@ void CSPCSampleList::CollectFolderSamples(const CStr& folder) {
     CFileManager* catalogue = GetFileCatalogue();
     m_files.RemoveAll();
     m_unlisted.clear();
+    m_leftOut = 0;
     if (!catalogue)
         return;
     CFileSpec mask;
@@ -258,7 +262,9 @@ void CSPCSampleList::CollectFolderSamples(const CStr& folder) {
         CFileSpec spec;
         spec.SetFolder(folder);
         spec.SetFileName(record.fileName);
-        m_files.Add(spec);
+        // The table counts in 16 bits; what does not fit is counted, never dropped without a word.
+        if (m_files.Add(spec) < 0)
+            ++m_leftOut;
     }
     // The listing told nobody about the files it could not read; the run's closing message does.
     catalogue->CollectUnreadable(mask, records);
@@ -440,6 +446,14 @@ void CSPCSampleList::AddReportHeader(CReportTypeData& type, bool showTitle, cons
     header->AddTable3Pair(CStr(kIdsEarliest), DateTimeText(m_earliest));
     header->AddTable3Pair(CStr(kIdsLatest), DateTimeText(m_latest));
     header->AddTable3Pair(CStr(kIdsReported), DateTimeText(NPlatform::CurrentClock().Now()));
+    if (m_leftOut > 0)
+        header->AddTable3Pair(CStr(kIdsLeftOutLabel), LeftOutText());
+}
+
+CStr CSPCSampleList::LeftOutText() const {
+    if (m_leftOut == 0)
+        return CStr();
+    return CStr(FormatFromResource(kIdsLeftOut) % m_leftOut % GetSampleCount());
 }
 
 CReportTableData* CSPCSampleList::AddValueTable(CReportTypeData& type, CReportModel& model,

@@ -99,6 +99,11 @@ public:
     const std::vector<CStr>& GetUnreadable() const { return m_unreadable; }
     // The chosen files of the run's samples that are no longer on the disk, in list order.
     const std::vector<CStr>& GetMissing() const { return m_missing; }
+    // The sample files of the listed folder that the table had no room for (it holds at most
+    // 65,535): the report and the run's closing message say how many were left out.
+    std::size_t GetLeftOutCount() const { return m_leftOut; }
+    // "N samples were left out ...", empty when none were.
+    CStr LeftOutText() const;
     // The display order for the x-axis type, after the collection.
     void OrderSamples(ESort type);
     // The files of the samples without an analysis time, in display order, when the order's
@@ -159,6 +164,7 @@ private:
     std::vector<CStr> m_missing;
     // What the folder listing could not read, for the next run's unreadable samples.
     std::vector<CStr> m_unlisted;
+    std::size_t m_leftOut = 0;
     ESort m_orderType = kSortByTime;
     std::int64_t m_earliest = 0;
     std::int64_t m_latest = 0;

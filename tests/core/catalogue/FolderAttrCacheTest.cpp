@@ -181,8 +181,9 @@ TEST_F(FolderAttrCacheTest, FirstListingCreatesSchemaAndMigrationRowAndReadsEver
     EXPECT_FALSE(NPlatform::IsWaitCursorShown());
 
     CDatabase db(DatabasePath());
+    // The two tables every program sharing the folder reads, and the files' finer times beside them.
     EXPECT_EQ(db.Rows("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"),
-              (std::vector<std::vector<std::string>>{{"Attributes"}, {"LastModified"}}));
+              (std::vector<std::vector<std::string>>{{"Attributes"}, {"LastModified"}, {"LastModifiedNs"}}));
     EXPECT_EQ(db.Rows("SELECT FileName, AttributeID, Value FROM Attributes WHERE AttributeID = 5"),
               (std::vector<std::vector<std::string>>{{"QVNDIR.DB3", "5", "0"}}));
     EXPECT_EQ(db.Rows("SELECT Value FROM Attributes WHERE FileName = 'B.SMP' AND AttributeID = 4"),

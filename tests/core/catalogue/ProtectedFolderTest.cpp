@@ -7,6 +7,7 @@
 #include "SubsetFileFixtures.h"
 
 #include "core/catalogue/FolderAttrCache.h"
+#include "core/catalogue/SubsetFactory.h"
 
 #include <boost/format.hpp>
 #include <cerrno>
@@ -247,6 +248,62 @@ TEST_P(FullDiskTest, ListsAndOpensFromTheFilesAndSaysWhyOnce) {
     EXPECT_TRUE(messages.Saw(CStr(FormatFromResource(2494) % Spec("QVNDIR.DB3").GetDisplayPath() % ENOSPC %
                                   FileErrorText(ENOSPC))))
         << messages.shown.front().second.GetNarrow();
+}
+
+// A folder that was never listed, on a full disk: the database cannot be made, and no empty one is
+// left behind in the user's folder.
+TEST_F(ProtectedFolderTest, AFullDiskLeavesNoEmptyDatabaseBehind) {
+    CSmallFileSystem disk(Folder());
+    if (!disk.IsMounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    MakeSample("a.smp", "first");
+    ASSERT_TRUE(disk.Fill());
+
+    EXPECT_EQ(List(Folder()), (std::vector<std::string>{"a.smp"}));
+    EXPECT_FALSE(fs::exists(PathOf("QVNDIR.DB3")));
+    EXPECT_FALSE(fs::exists(PathOf("QVNDIR.DB3-journal")));
+}
+
+// A read-only mount is logged with its own reason, not as a missing permission.
+TEST_F(ProtectedFolderTest, AReadOnlyMountIsLoggedWithItsOwnReason) {
+    CSmallFileSystem disk(Folder());
+    if (!disk.IsMounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    MakeSample("a.smp", "first");
+    ASSERT_TRUE(disk.MakeReadOnly());
+
+    EXPECT_EQ(List(Folder()), (std::vector<std::string>{"a.smp"}));
+    EXPECT_EQ(catalogue.GetFileAttribute(Spec("a.smp"), FATTR_DESCRIPTION), Text("first"));
+    EXPECT_EQ(ShownOtherThanLog(), 0);
+    ASSERT_EQ(messages.Count(UMK_LOG), 1);
+    EXPECT_TRUE(messages.Saw(
+        CStr(FormatFromResource(2494) % Spec("QVNDIR.DB3").GetDisplayPath() % EROFS % FileErrorText(EROFS))))
+        << messages.shown.front().second.GetNarrow();
+}
+
+// The refusal of a write names its reason: the file's write-protection, a read-only mount; a file
+// that may be written is refused without a guessed one.
+TEST_F(ProtectedFolderTest, ARefusedWriteSaysWhy) {
+    MakeSample("kept.smp", "kept");
+    MakeSample("open.smp", "open");
+    fs::permissions(PathOf("kept.smp"), fs::perms(0444));
+    EXPECT_EQ(
+        NotWritableMessage(Spec("kept.smp")),
+        CStr(FormatFromResource(5222) % Spec("kept.smp").GetDisplayPath() % EACCES % FileErrorText(EACCES)));
+    EXPECT_EQ(NotWritableMessage(Spec("open.smp")),
+              CStr(FormatFromResource(2647) % Spec("open.smp").GetDisplayPath()));
+
+    const std::string at = Folder() + "/share";
+    fs::create_directories(at);
+    CSmallFileSystem disk(at);
+    if (!disk.IsMounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    MakeSample("share/a.smp", "on the share");
+    ASSERT_TRUE(disk.MakeReadOnly());
+    for (const char* name : {"share/a.smp", "share/new.smp"})
+        EXPECT_EQ(NotWritableMessage(Spec(name)),
+                  CStr(FormatFromResource(5223) % Spec(name).GetDisplayPath() % EROFS % FileErrorText(EROFS)))
+            << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Disks, FullDiskTest,

@@ -4,6 +4,7 @@
 #include "core/storage/SubsetOptions.h"
 
 #include <boost/format.hpp>
+#include <cerrno>
 #include <fstream>
 #include <set>
 
@@ -127,14 +128,16 @@ TEST_F(SubsetFactoryTest, AMissingFolderPosts2646AndStillReturnsTheUnboundObject
     EXPECT_EQ(messages.shown[0].second, CStr(FormatFromResource(2646) % spec.GetDisplayPath()));
 }
 
-TEST_F(SubsetFactoryTest, AFileThatMayNotBeWrittenPosts2647) {
+// The refusal says why: the file is write-protected (error 13).
+TEST_F(SubsetFactoryTest, AFileThatMayNotBeWrittenPostsItsReason) {
     MakeFile("ro.smp", {{kSample, "x"}});
     MakeReadOnly("ro.smp");
     std::unique_ptr<CCoordSubset> object = CreateCoordSubset(kSample, Spec("ro.smp"), HUB_EXCLUSIVE, true);
     ASSERT_NE(object, nullptr);
     EXPECT_FALSE(object->IsBound());
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].second, CStr(FormatFromResource(2647) % Spec("ro.smp").GetDisplayPath()));
+    EXPECT_EQ(messages.shown[0].second, CStr(FormatFromResource(5222) % Spec("ro.smp").GetDisplayPath() %
+                                             EACCES % FileErrorText(EACCES)));
 }
 
 TEST_F(SubsetFactoryTest, AnyOtherFailureIsReportedOnlyWhenAsked) {

@@ -116,6 +116,8 @@ TEST_F(SpcFolderModeTest, TheFolderShownInTheSelectorIsReportedKeptAndReopened) 
         << "no report window; last message: "
         << (messages->shown.empty() ? std::string() : messages->shown.back().second.GetNarrow());
     EXPECT_EQ(ChartPoints(*ReportTitled(screenTitle)->GetModel()), planted);
+    // The log says how far the collection went, not only where it began.
+    EXPECT_TRUE(messages->Saw(UMK_LOG, CStr(u"sample 4 of 4")));
 
     // The program's next sample selector starts in the folder the user chose.
     EXPECT_EQ(GetFileSubsystem()->FindSelectorInfo(1).GetFolder(), spcFolderText);

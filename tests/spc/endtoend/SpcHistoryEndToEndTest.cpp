@@ -215,7 +215,11 @@ TEST_F(SpcHistoryEndToEndTest, AFolderByDateToTheScreenThenToXlsPdfAndThePrinter
     const CFileSpec noSample = FileIn(1, kNoSample);
     ASSERT_TRUE(WriteBenchSample(noSample, 1, 60, 20, 3000.0));
     const std::string cut = FileBytes(noSample.GetLocalPath());
+    // Damaged where its time does not show it (a copy that kept the time): the listing trusts
+    // the attributes it has, and only opening the file finds it short.
+    const auto written = std::filesystem::last_write_time(noSample.GetLocalPath());
     std::filesystem::resize_file(noSample.GetLocalPath(), cut.size() / 2);
+    std::filesystem::last_write_time(noSample.GetLocalPath(), written);
     for (const CFileSpec& spec : samples)
         before.push_back(FileBytes(spec.GetLocalPath()));
 

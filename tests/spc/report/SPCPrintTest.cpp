@@ -21,9 +21,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -325,6 +330,117 @@ TEST_F(SPCPrintTest, AFolderModeRunNamesTheDamagedFilesOfTheFolderInItsClosingMe
     for (const std::string& name : sound)
         EXPECT_EQ(shown[0].find(PathOf(name)), std::string::npos) << shown[0];
     EXPECT_TRUE(std::filesystem::exists(PathOf("SPCReport.XLS")));
+}
+
+// Copies of one sample under other names, with the attribute rows a listing of the folder would
+// have stored for them: a folder larger than a report can hold, without reading every copy.
+void LinkCopies(const std::string& folder, const std::string& original, int copies) {
+    const std::string database = folder + "/QVNDIR.DB3";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_stmt* attributes = nullptr;
+    sqlite3_stmt* times = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "INSERT INTO Attributes SELECT ?1, AttributeID, Value FROM Attributes WHERE "
+                                 "FileName = ?2",
+                                 -1, &attributes, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "INSERT INTO LastModified SELECT ?1, TimeStamp FROM LastModified WHERE "
+                                 "FileName = ?2",
+                                 -1, &times, nullptr),
+              SQLITE_OK);
+    // A file takes only so many links; every 50,000 copies a new one is the source, with the time
+    // of the original so that the rows above still describe it.
+    std::string source = folder + "/" + original;
+    for (int i = 0; i < copies; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "copy%05d.SMP", i);
+        const std::string copy = folder + "/" + name;
+        if (i % 50000 == 0 && i > 0) {
+            std::filesystem::copy_file(source, copy);
+            std::filesystem::last_write_time(copy, std::filesystem::last_write_time(source));
+            source = copy;
+        } else {
+            std::filesystem::create_hard_link(source, copy);
+        }
+        for (sqlite3_stmt* statement : {attributes, times}) {
+            sqlite3_bind_text(statement, 1, name, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(statement, 2, original.c_str(), -1, SQLITE_TRANSIENT);
+            EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE);
+            sqlite3_reset(statement);
+        }
+    }
+    sqlite3_finalize(attributes);
+    sqlite3_finalize(times);
+    EXPECT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// The texts of the header's third table (its label and value pairs).
+std::vector<std::string> HeaderPairs(CReportTypeData& type) {
+    std::vector<std::string> texts;
+    for (const CReportItemEntry& entry : type.GetItems()) {
+        auto* header = dynamic_cast<CReportHeaderData*>(entry.GetItem());
+        CReportTableData* table = header ? header->GetTable(3) : nullptr;
+        if (!table)
+            continue;
+        for (int c = 0; c < table->GetColumnCount(); ++c) {
+            for (WORD row = 0; row < header->GetTable3Rows(); ++row)
+                texts.push_back(Text(table->GetColumn(c)->GetCellText(row)));
+        }
+    }
+    return texts;
+}
+
+// A folder with more samples than a report holds (65,535): the report runs on those it holds, and
+// its header and its closing message say how many were left out.
+TEST_F(SPCPrintTest, AFolderLargerThanAReportSaysHowManySamplesWereLeftOut) {
+    constexpr int kLeftOut = 7;
+    catalogue.SetIncludeList({CAppNameEntry(FATTR_APPNAME, NCatalogueTest::Text("T410"), 4)});
+    MakeFile("a.SMP", {{NCatalogueTest::kSample, "x"}}, {{FATTR_APPNAME, "T410"}, {FATTR_STATUS, "16"}});
+    maker.samples[PathOf("a.SMP")] = NSPCReportTest::SPlanted{kDay, {{100, 1.0}}, CStr(), CStr()};
+    std::vector<CatalogRecord> records;
+    ASSERT_EQ(catalogue.CollectFileData(Spec("*.SMP"), records, {}, {}), 0);
+    LinkCopies(Folder(), "a.SMP", 65535 + kLeftOut - 1);
+
+    NCatalogueTest::CMessageRecorder boxes;
+    auto report = MakeReport();
+    CSPCSampleList& samples = report->GetSamples();
+    samples.SetFolderMode(1);
+    samples.AddSampleFile(Spec("*.SMP"));
+    CInteruptFunc* job = new CSPCPrint(std::move(report), std::make_unique<CReportModel>());
+    int steps = 0;
+    while (job && static_cast<CSPCPrint*>(job)->GetState() != CSPCPrint::kRunGeneration && steps < 70000) {
+        job = job->Step();
+        ++steps;
+    }
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(samples.GetSampleCount(), 65535);
+    CReportTypeData* charts = static_cast<CSPCPrint*>(job)->GetModel()->FindReportType(CStr(u"Charts"));
+    ASSERT_NE(charts, nullptr);
+    const std::string leftOut = std::to_string(kLeftOut) + " sample files of the folder were left out";
+    const std::vector<std::string> pairs = HeaderPairs(*charts);
+    EXPECT_TRUE(std::any_of(pairs.begin(), pairs.end(), [&](const std::string& text) {
+        return text.find(leftOut) != std::string::npos;
+    })) << "the header says what it left out";
+    EXPECT_EQ(RunToEnd(job), nullptr);
+
+    const std::vector<std::string> shown = Boxes(boxes);
+    ASSERT_EQ(shown.size(), 1u) << "the closing message";
+    EXPECT_NE(shown[0].find(leftOut), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find("65535"), std::string::npos) << shown[0];
+}
+
+// The log says how far the collection went, not only where it began.
+TEST_F(SPCPrintTest, TheLogCountsTheLastSampleCollected) {
+    NCatalogueTest::CMessageRecorder log;
+    auto report = MakeReport();
+    Sample(*report, "a.SMP", {{100, 1.0}}, kDay);
+    Sample(*report, "b.SMP", {{100, 2.0}}, kDay + 60);
+    EXPECT_EQ(RunToEnd(new CSPCPrint(std::move(report), std::make_unique<CReportModel>())), nullptr);
+    EXPECT_TRUE(log.Saw(UMK_LOG, CStr(u"sample 2 of 2")));
 }
 
 // A run discarded with its queue (the program ends meanwhile) deletes the report and the model.
