@@ -6,12 +6,14 @@
 #include "core/catalogue/SubsetFactory.h"
 #include "core/data/ByteStream.h"
 #include "core/runtime/UserMessage.h"
+#include "core/storage/SubsetFile.h"
 #include "core/storage/SubsetOptions.h"
 #include "forms/editors/Container.h"
 #include "forms/files/FileSelector.h"
 #include "forms/files/FileTypeTable.h"
 #include "runs/RunStrings.h"
 #include "sample/base/SampleBase.h"
+#include "sample/document/T2Sample.h"
 
 #include <algorithm>
 #include <boost/format.hpp>
@@ -239,7 +241,28 @@ void CAnalysisSamplesData::OpenSample(UINT i, const CFileSpec& spec, int openMod
         ShowNotice(NRunStrings::kNotASample, spec.GetName());
         sample.reset();
     }
+    // A run saves its data into the sample as it comes; one that cannot take them is not taken.
+    if (sample && openMode != kOpenModeRead && RefuseUnwritable(*sample))
+        sample.reset();
     SetEntry(i, std::move(sample));
+}
+
+bool CAnalysisSamplesData::RefuseUnwritable(const CSampleBase& sample) {
+    const UINT reason = UnwritableReason(sample);
+    if (reason == 0)
+        return false;
+    ShowMessage(reason, sample.GetFileSpec().GetDisplayPath());
+    return true;
+}
+
+UINT CAnalysisSamplesData::UnwritableReason(const CSampleBase& sample) {
+    const auto* t2 = dynamic_cast<const CT2Sample*>(&sample);
+    const CSubsetFile* file = sample.GetSubsetFile();
+    if ((t2 && t2->IsDamaged()) || (file && file->IsDamaged()))
+        return NRunStrings::kDamagedNotTaken;
+    if (!file || file->IsReadOnly())
+        return NRunStrings::kReadOnlyNotTaken;
+    return 0;
 }
 
 bool CAnalysisSamplesData::OpenSamples(int openMode) {

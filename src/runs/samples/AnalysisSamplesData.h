@@ -110,6 +110,12 @@ public:
 protected:
     WORD ReadBody(std::istream& is) override;
     WORD WriteBody(std::ostream& os) override;
+    // True, with one message saying why, for a sample a run could not save its data into: one
+    // opened damaged (shown read-only) or held for reading only. A run must not take it, since
+    // its data would be lost and every save would fail again.
+    static bool RefuseUnwritable(const CSampleBase& sample);
+    // The message id saying why the sample cannot be written; 0 when it can.
+    static UINT UnwritableReason(const CSampleBase& sample);
 
 private:
     bool HasAnyDocument() const;

@@ -9,6 +9,7 @@
 #include "forms/files/FileTypeTable.h"
 #include "platform/runtime/FileSystem.h"
 #include "platform/window/Wnd.h"
+#include "runs/RunStrings.h"
 #include "service/document/ScrSample.h"
 
 #include <boost/format.hpp>
@@ -172,13 +173,26 @@ void CServiceTestSamplesData::OpenSample(UINT i, const CFileSpec& spec, int open
         SetEntry(i, nullptr);
         return;
     }
+    // A write-protected test is refused before it is opened, as an analysis sample is.
+    if (openMode != kOpenModeRead && spec.FileExists() && !spec.IsWritable(false)) {
+        PostUserMessage(CStr(FormatFromResource(NRunStrings::kNotWritable) % spec.GetDisplayPath()));
+        SetEntry(i, nullptr);
+        return;
+    }
     std::unique_ptr<CCoordSubset> made = CreateCoordSubset(GetTestFileType(), spec, openMode, true);
     auto* test = dynamic_cast<CScrSample*>(made.get());
-    // A test that could not be read whole opens read-only; a run must not write over it.
-    if (!test || !test->IsBound() || test->IsOpenRefused() || test->IsDamaged()) {
+    if (!test || !test->IsBound() || test->IsOpenRefused()) {
         ShowTestNotice(kIdsNotOpened, spec.GetFileName());
         return;
     }
+    // A test that could not be read whole opens read-only; a run must not write over it, and the
+    // operator hears why it was not taken.
+    if (test->IsDamaged()) {
+        PostUserMessage(CStr(FormatFromResource(NRunStrings::kDamagedNotTaken) % spec.GetDisplayPath()));
+        return;
+    }
+    if (openMode != kOpenModeRead && RefuseUnwritable(*test))
+        return;
     made.release();
     SetEntry(i, std::shared_ptr<CSampleBase>(test));
 }
