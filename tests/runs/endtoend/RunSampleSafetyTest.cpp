@@ -90,7 +90,9 @@ protected:
             count += entry.second == text ? 1 : 0;
         return count;
     }
-    bool InReview() const { return Wizard(m_kind).GetCurrentStateId() == CAnalysisWizard::kReviewState; }
+    bool InReview() const {
+        return Controller(m_kind) && Wizard(m_kind).GetCurrentStateId() == CAnalysisWizard::kReviewState;
+    }
 };
 
 struct SRefusalCase {
@@ -149,8 +151,11 @@ TEST_F(RunSampleSafetyTest, ARunWhoseSavesFailEndsAndKeepsItsDataWhileTheOperato
 
     const int kind = m_kind;
     Operator([this, kind] {
-        RunUntil([kind] { return Wizard(kind).GetCurrentStateId() == CAnalysisWizard::kReviewState; },
-                 kRunLimitMs);
+        RunUntil(
+            [kind] {
+                return !Controller(kind) || Wizard(kind).GetCurrentStateId() == CAnalysisWizard::kReviewState;
+            },
+            kRunLimitMs);
     });
     ClickWizardButton(kStartButton);
     ASSERT_EQ(Wizard(m_kind).GetCurrentStateId(), CAnalysisWizard::kRunState);
