@@ -119,6 +119,9 @@ protected:
 
 private:
     bool HasAnyDocument() const;
+    // The document of the file in the mode, of the given type (0: by the file's application);
+    // empty when what was made is no sample.
+    std::shared_ptr<CSampleBase> MakeSample(const CFileSpec& spec, int openMode, WORD fileType) const;
     // The container behind the editor window that shows the spec, when one does.
     static CContainer* FindEditor(const CFileSpec& spec);
     // False, with a message saying what to do, when a window the operator opened on the file

@@ -10,6 +10,7 @@
 #include "platform/runtime/FileSystem.h"
 #include "platform/window/Wnd.h"
 #include "runs/RunStrings.h"
+#include "runs/samples/HeldUserMessages.h"
 #include "service/document/ScrSample.h"
 
 #include <boost/format.hpp>
@@ -179,20 +180,25 @@ void CServiceTestSamplesData::OpenSample(UINT i, const CFileSpec& spec, int open
         SetEntry(i, nullptr);
         return;
     }
+    CHeldUserMessages held;
     std::unique_ptr<CCoordSubset> made = CreateCoordSubset(GetTestFileType(), spec, openMode, true);
     auto* test = dynamic_cast<CScrSample*>(made.get());
     if (!test || !test->IsBound() || test->IsOpenRefused()) {
+        held.Release();
         ShowTestNotice(kIdsNotOpened, spec.GetFileName());
         return;
     }
-    // A test that could not be read whole opens read-only; a run must not write over it, and the
-    // operator hears why it was not taken.
-    if (test->IsDamaged()) {
-        PostUserMessage(CStr(FormatFromResource(NRunStrings::kDamagedNotTaken) % spec.GetDisplayPath()));
+    // A test that could not be read whole opens read-only; a run must not write over it. The
+    // operator hears why it was not taken, in one message; what the opening found goes to the log.
+    const UINT reason = test->IsDamaged()           ? NRunStrings::kDamagedNotTaken
+                        : openMode != kOpenModeRead ? UnwritableReason(*test)
+                                                    : 0;
+    if (reason != 0) {
+        held.Drop();
+        PostUserMessage(CStr(FormatFromResource(reason) % spec.GetDisplayPath()));
         return;
     }
-    if (openMode != kOpenModeRead && RefuseUnwritable(*test))
-        return;
+    held.Release();
     made.release();
     SetEntry(i, std::shared_ptr<CSampleBase>(test));
 }

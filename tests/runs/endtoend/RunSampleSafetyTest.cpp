@@ -98,6 +98,8 @@ protected:
 struct SRefusalCase {
     const char* name;
     int kind;
+    // The unit's menu command that opens the window.
+    int command;
     // The status the file says it has: one the window's Browse lists.
     WORD status;
 };
@@ -106,15 +108,18 @@ class DamagedSampleRefusedTest : public RunSampleSafetyTest,
                                  public ::testing::WithParamInterface<SRefusalCase> {};
 
 // Chosen as the operator chooses it, a damaged sample stays out of the run's ports: one message
-// says why (besides the sample's own word on which parts could not be read), no box tells of a
-// failed save, the file is left as it was and the port stays empty.
+// says why (the sample's own word on which parts could not be read goes to the log), no box tells
+// of a failed save, the file is left as it was and the port stays empty.
 TEST_P(DamagedSampleRefusedTest, ADamagedSampleIsRefusedWithOneMessageSayingWhy) {
     const SRefusalCase& param = GetParam();
     ASSERT_TRUE(Start("T430"));
     ASSERT_NO_FATAL_FAILURE(MakeRunSample("BAD.SMP"));
     ASSERT_NO_FATAL_FAILURE(Damage("BAD.SMP", param.status));
     const std::string before = FileBytes(SampleSpec("BAD.SMP"));
-    ASSERT_NO_FATAL_FAILURE(OpenWindow(param.kind));
+    m_kind = param.kind;
+    Command(param.command);
+    ASSERT_NE(Frame(param.kind), nullptr);
+    ASSERT_EQ(Wizard(param.kind).GetCurrentStateId(), CAnalysisWizard::kSelectState);
 
     messages->shown.clear();
     files.Choose({Local(SampleSpec("BAD.SMP"))});
@@ -126,16 +131,20 @@ TEST_P(DamagedSampleRefusedTest, ADamagedSampleIsRefusedWithOneMessageSayingWhy)
     std::string seen;
     for (const auto& [kind, text] : messages->shown)
         seen += std::to_string(kind) + ": " + NPlatform::Utf16ToUtf8(text.Value()) + "\n";
-    EXPECT_EQ(messages->Count(UMK_OK), 2) << "the sample's note on its parts and the refusal, nothing more\n"
-                                          << seen;
+    EXPECT_EQ(messages->Count(UMK_OK), 1) << "the refusal, nothing more\n" << seen;
+    EXPECT_TRUE(messages->Saw(UMK_LOG, CStr(u"could not be read"))) << "the damaged parts are in the log\n"
+                                                                    << seen;
     EXPECT_EQ(Samples()->GetSample(0), nullptr);
     EXPECT_EQ(Samples()->CountLoadedSamples(), 0u);
     EXPECT_EQ(FileBytes(SampleSpec("BAD.SMP")), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryAnalysisWindow, DamagedSampleRefusedTest,
-                         ::testing::Values(SRefusalCase{"LowPressure", 0, SAMPLE_NO_DATA},
-                                           SRefusalCase{"HighPressure", 2, SAMPLE_LOW_PRESSURE_DATA}),
+                         ::testing::Values(SRefusalCase{"LowPressure", 0, 30, SAMPLE_NO_DATA},
+                                           SRefusalCase{"LowPressureReference", 1, 40, SAMPLE_NO_DATA},
+                                           SRefusalCase{"HighPressure", 2, 31, SAMPLE_LOW_PRESSURE_DATA},
+                                           SRefusalCase{"HighPressureReference", 3, 41,
+                                                        SAMPLE_LOW_PRESSURE_DATA}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The disk refuses port 1's saves from the run's start: each save would have shown a box inside
