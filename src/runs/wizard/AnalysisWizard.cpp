@@ -192,8 +192,10 @@ void CAnalysisWizard::OnButton1() {
         if (result == 1) {
             CMMPostErrorDlg dialog(AfxGetMainWnd(), messages, false, true, CStr(kIdsRunAnyway),
                                    CStr(kIdsBackToSelection));
-            // The selection may have gone on without the operator while the dialog was up.
-            if (dialog.DoModal() != IDOK || GetCurrentStateId() != kSelectState)
+            // The program went on while the dialog was up: the wizard (with its unit) may have gone,
+            // or left the selection.
+            const std::weak_ptr<bool> alive = m_alive;
+            if (dialog.DoModal() != IDOK || alive.expired() || GetCurrentStateId() != kSelectState)
                 return;
         } else if (result == 2) {
             // Deletes itself when the operator closes it; the selection stays for mending.
@@ -228,9 +230,11 @@ bool CAnalysisWizard::ConfirmHighPressureRerun() {
     }
     if (held.IsEmpty())
         return true;
+    const std::weak_ptr<bool> alive = m_alive;
     const bool go = AskUserOkCancel(CStr(FormatFromResource(kIdsHighPressureRerun) % held)).IsYes();
-    // Nothing goes on from a selection that was left while the question was up.
-    return go && GetCurrentStateId() == kSelectState;
+    // Nothing goes on from a wizard that went, or a selection that was left, while the question
+    // was up.
+    return go && !alive.expired() && GetCurrentStateId() == kSelectState;
 }
 
 void CAnalysisWizard::OnButton0() {

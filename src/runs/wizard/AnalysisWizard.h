@@ -95,4 +95,6 @@ private:
     std::shared_ptr<CAnalysisWizardType> m_type;
     TSelectStateFactory m_selectStateFactory;
     bool m_runEndedWithProgram = false;
+    // Expires with the wizard: what waited on the operator sees whether it still exists.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

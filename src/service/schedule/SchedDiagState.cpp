@@ -25,6 +25,12 @@ CSchedDiagState::CSchedDiagState(CSchedDiagWizard& wizard, const SAnalysisUnit& 
 
 CSchedDiagState::~CSchedDiagState() {
     m_promptTimer.Stop();
+    // A prompt still open asks about a test of a state that is gone: it ends as a skip and
+    // no longer reaches this state.
+    if (m_prompt) {
+        m_prompt->ForgetState();
+        m_prompt->OnCancel();
+    }
 }
 
 void CSchedDiagState::PostEvent(int event) {
