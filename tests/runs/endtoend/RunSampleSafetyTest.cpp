@@ -6,6 +6,7 @@
 #include "AnalysisRunRig.h"
 
 #include "core/runtime/DateTime.h"
+#include "platform/runtime/FileLock.h"
 #include "runs/RunStrings.h"
 #include "sample/base/SampleBaseStrings.h"
 #include "sample/info/T2SampleInfo.h"
@@ -146,6 +147,27 @@ INSTANTIATE_TEST_SUITE_P(EveryAnalysisWindow, DamagedSampleRefusedTest,
                                            SRefusalCase{"HighPressureReference", 3, 41,
                                                         SAMPLE_LOW_PRESSURE_DATA}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A sample another program writes opens for reading only: chosen by Browse it is refused with the
+// one message that says so, and the port stays empty.
+TEST_F(RunSampleSafetyTest, ASampleAnotherProgramWritesIsRefusedWithOneMessageSayingWhy) {
+    ASSERT_TRUE(Start("T430"));
+    ASSERT_NO_FATAL_FAILURE(MakeRunSample("HELD.SMP"));
+    NPlatform::CFileLock otherWriter;
+    ASSERT_TRUE(otherWriter.Acquire(SampleSpec("HELD.SMP").GetLocalPath(), false));
+    const std::string before = FileBytes(SampleSpec("HELD.SMP"));
+    ASSERT_NO_FATAL_FAILURE(OpenWindow(kLowPressureKind));
+
+    messages->shown.clear();
+    files.Choose({Local(SampleSpec("HELD.SMP"))});
+    Click(CAnalysisSamplesSubEditor::kBrowseButton);
+
+    const CStr path = SampleSpec("HELD.SMP").GetDisplayPath();
+    EXPECT_EQ(ShownWith(CStr(FormatFromResource(NRunStrings::kReadOnlyNotTaken) % path)), 1);
+    EXPECT_EQ(messages->Count(UMK_OK), 1) << "the refusal, nothing more";
+    EXPECT_EQ(Samples()->CountLoadedSamples(), 0u);
+    EXPECT_EQ(FileBytes(SampleSpec("HELD.SMP")), before);
+}
 
 // The disk refuses port 1's saves from the run's start: each save would have shown a box inside
 // the run, whose loop went on until the run ended and took its state, and the program crashed
