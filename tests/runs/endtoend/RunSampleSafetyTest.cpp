@@ -148,6 +148,24 @@ INSTANTIATE_TEST_SUITE_P(EveryAnalysisWindow, DamagedSampleRefusedTest,
                                                         SAMPLE_LOW_PRESSURE_DATA}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The refusal is only for a file a run could not write: a new name typed in a port's Browse still
+// makes a sample and takes it, with no message.
+TEST_F(RunSampleSafetyTest, ANewSampleTypedInABrowseIsStillMadeAndTaken) {
+    ASSERT_TRUE(Start("T430"));
+    ASSERT_NO_FATAL_FAILURE(OpenWindow(kLowPressureKind));
+    const CFileSpec typed = SampleSpec("R02A.SMP");
+    ASSERT_FALSE(typed.FileExists());
+
+    messages->shown.clear();
+    files.Choose({Local(typed)});
+    Click(CAnalysisSamplesSubEditor::kBrowseButton + 1);
+
+    EXPECT_TRUE(typed.FileExists());
+    EXPECT_NE(Samples()->GetSample(1), nullptr);
+    EXPECT_TRUE(Samples()->GetSlotFile(1) == typed);
+    EXPECT_EQ(messages->Count(UMK_OK), 0);
+}
+
 // A sample another program writes opens for reading only: chosen by Browse it is refused with the
 // one message that says so, and the port stays empty.
 TEST_F(RunSampleSafetyTest, ASampleAnotherProgramWritesIsRefusedWithOneMessageSayingWhy) {
