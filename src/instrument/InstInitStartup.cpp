@@ -253,7 +253,13 @@ void CInstInitStartup::AskForDownload() {
     m_host->GetUnitDescription(description);
     const UINT question = m_host->GetFirmwareQuestion(m_config->GetIdentText2(), m_imageVersion);
     const CStr text(FormatFromResource(question) % description);
-    if (!AskUserYesNo(text).IsYes()) {
+    // The question waits for the operator while the program goes on: a start-up that failed or
+    // was given up meanwhile has gone, and nothing more of it is done.
+    const std::weak_ptr<bool> alive = m_alive;
+    const bool download = AskUserYesNo(text).IsYes();
+    if (alive.expired())
+        return;
+    if (!download) {
         m_host->OnStartupDone(false);
         return;
     }
@@ -339,7 +345,8 @@ void CInstInitStartup::OnInfoDialogOpen(CMMFormDialog& dialog) {
 
 bool CInstInitStartup::OpenNetworkDialog() {
     CUnitNetworkDlg dialog(m_infoDialog, m_address1, m_address2, m_config->GetUnitNumber());
-    if (dialog.DoModal() != IDOK)
+    const std::weak_ptr<bool> alive = m_alive;
+    if (dialog.DoModal() != IDOK || alive.expired())
         return false;
     const CStr address1 = dialog.GetAddressText(1);
     const CStr address2 = dialog.GetAddressText(2);

@@ -118,5 +118,7 @@ private:
     int m_networkButton = 0;
     int m_boardButton = 0;
     CMMFormDialog* m_infoDialog = nullptr;
+    // Expires with the start-up: what waited on the operator sees whether it still exists.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     CTimeOneShot m_timer;
 };

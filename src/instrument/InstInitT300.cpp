@@ -202,7 +202,14 @@ void CInstInitT300::OnInitItemReady(CInitItem* item) {
         OnComplete();
         return;
     }
-    if (!AskUserYesNo(CStr(FormatFromResource(kIdsScriptsRunning) % m_config->GetDisplayName())).IsYes()) {
+    // The question waits for the operator while the program goes on: a start-up given up
+    // meanwhile (its unit gone) does nothing more.
+    const std::weak_ptr<bool> alive = m_alive;
+    const bool stop =
+        AskUserYesNo(CStr(FormatFromResource(kIdsScriptsRunning) % m_config->GetDisplayName())).IsYes();
+    if (alive.expired())
+        return;
+    if (!stop) {
         Fail();
         return;
     }

@@ -108,6 +108,8 @@ private:
     std::unique_ptr<CInstInitInitT300> m_init;
     std::unique_ptr<CInstrument> m_poller;
     std::unique_ptr<CInstInitScrMon> m_scriptMonitor;
+    // Expires with this object: what waited on the operator sees whether it still exists.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // The program's start of its analysers: list 0 with the factory below, at most 4 units.

@@ -15,6 +15,8 @@ constexpr UINT kFolderMissing = 2646;
 constexpr UINT kNotWritable = 2647;
 constexpr UINT kCloseWindowFirst = 30094;
 constexpr UINT kStoredFileGone = 3147;
+constexpr UINT kDamagedNotTaken = 5120;
+constexpr UINT kReadOnlyNotTaken = 5121;
 
 // Wizard types.
 constexpr UINT kConditionsDiffer = 30372;
@@ -32,6 +34,7 @@ constexpr UINT kLogLPStopped = 30396;
 constexpr UINT kLogHPStopped = 30397;
 constexpr UINT kLogBlocksSkipped = 30398;
 constexpr UINT kLogBlockDropped = 30399;
+constexpr UINT kLogEarlierHPRun = 5124;
 constexpr UINT kLogLPInterrupted = 30385;
 constexpr UINT kLogHPInterrupted = 30386;
 // Run states: event log entries.

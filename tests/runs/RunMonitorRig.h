@@ -144,12 +144,16 @@ public:
     CUserMessages& operator=(const CUserMessages&) = delete;
 
     int Show(int kind, const CStr& text, HWND, DWORD) override {
-        if (kind != UMK_LOG)
-            shown.emplace_back(text.GetNarrow());
+        if (kind == UMK_LOG)
+            return 0;
+        shown.emplace_back(text.GetNarrow());
+        kinds.push_back(kind);
         return 0;
     }
 
     std::vector<std::string> shown;
+    // The kind of each message shown.
+    std::vector<int> kinds;
 
 private:
     IUserMessageService* m_previous;

@@ -316,4 +316,24 @@ TEST_F(SchedDiagRunTest, ThePromptShowsTheTestAndTheProgramName) {
     ExpectSeriesOver();
 }
 
+// The prompt waits for the operator while the program goes on: the series ended meanwhile (the
+// header's End) takes the prompting state with it, and the answer given after does nothing more of
+// that state. The series is over, the test neither run nor left behind as a copy.
+TEST_F(SchedDiagRunTest, ASeriesEndedWhileItsPromptWaitsDoesNothingMoreWithTheAnswer) {
+    const CFileSpec b = ConfirmedCheck("B.SVT");
+    bool ended = false;
+    dialogs.OnNextDialog([this, &ended](CDialog&) -> INT_PTR {
+        wizard->OnButton(2);
+        for (int turn = 0; turn < 3; ++turn)
+            NPlatform::PumpMessages();
+        ended = wizard->GetCurrentStateId() == -1;
+        return IDOK;
+    });
+    StartSeries({b}, true, 15);
+    ASSERT_TRUE(RunSeries());
+    EXPECT_TRUE(ended) << "the series ended while its prompt waited";
+    EXPECT_FALSE(StartedIn(b));
+    ExpectSeriesOver();
+}
+
 } // namespace

@@ -3,12 +3,14 @@
 // refresh), a new name makes a new test that shows its own, and Clear empties the row.
 #include "ServiceTestWizardRig.h"
 
+#include "core/storage/SubsetFile.h"
 #include "forms/files/ShellFileDialog.h"
 #include "forms/wizard/WizardFrameBase.h"
 #include "forms/wizard/WizzardView.h"
 #include "platform/window/FileDialog.h"
 #include "platform/window/MdiFrameWnd.h"
 #include "platform/window/SimulatedInput.h"
+#include "runs/RunStrings.h"
 #include "runs/select/AnalysisSamplesSubEditor.h"
 #include "service/document/ScrSampleInfo.h"
 #include "service/run/ServiceTestSamplesData.h"
@@ -22,6 +24,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -160,6 +163,47 @@ TEST_F(ServiceTestSlotTest, AFileThatIsNoTestIsRefusedOnceAndANewNameTakesTheTes
     EXPECT_FALSE(typed.FileExists()) << "no test is made under a sample's name";
     ASSERT_TRUE(made.FileExists());
     EXPECT_EQ(wizard->GetSamplesData()->GetSlotFile(0), made);
+}
+
+// A test whose information part cannot be read opens read-only: chosen by Browse it is refused
+// with one message saying why (and none on a failed save), the row stays empty and the file is
+// left as it was. A write-protected test is refused as a write-protected sample is.
+TEST_F(ServiceTestSlotTest, ATestARunCouldNotWriteIsRefusedWithOneMessageSayingWhy) {
+    const CFileSpec damaged = MakeMarkedTest("damaged.SVT", 75, CStr(u"Leak check"));
+    {
+        CSubsetFile file(nullptr, damaged, CHubKey{}, 2);
+        ASSERT_TRUE(file.IsValid());
+        NCatalogueTest::CPayloadItem broken(kScrSampleInfoType, std::string(40, '\xC8'));
+        ASSERT_TRUE(file.WriteSubset(broken));
+        ASSERT_TRUE(file.Commit());
+    }
+    const CFileSpec locked = MakeMarkedTest("locked.SVT", 75, CStr(u"Leak check"));
+    std::filesystem::permissions(locked.GetLocalPath(), std::filesystem::perms::owner_read,
+                                 std::filesystem::perm_options::replace);
+    Open();
+    NCatalogueTest::CMessageRecorder messages;
+    const struct {
+        CFileSpec spec;
+        UINT reason;
+    } cases[] = {{damaged, NRunStrings::kDamagedNotTaken}, {locked, NRunStrings::kNotWritable}};
+    for (const auto& [spec, reason] : cases) {
+        SCOPED_TRACE(spec.GetLocalPath());
+        std::ifstream before(spec.GetLocalPath(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+        messages.shown.clear();
+        Browse(spec);
+        EXPECT_TRUE(messages.Saw(CStr(FormatFromResource(reason) % spec.GetDisplayPath())));
+        std::string seen;
+        for (const auto& [kind, text] : messages.shown)
+            seen += std::to_string(kind) + ": " + std::string(text.GetNarrow()) + "\n";
+        EXPECT_EQ(messages.Count(UMK_OK), 1) << "one message\n" << seen;
+        EXPECT_EQ(wizard->GetSamplesData()->GetTest(), nullptr);
+        EXPECT_EQ(TextOf(kNameEdit), CStr());
+        EXPECT_EQ(wizard->GetButtonEnabled(1), 0);
+        std::ifstream after(spec.GetLocalPath(), std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()),
+                  bytes);
+    }
 }
 
 } // namespace

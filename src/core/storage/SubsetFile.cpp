@@ -74,8 +74,25 @@ CSubsetFile::~CSubsetFile() {
 
 void CSubsetFile::OnError(int code) {
     m_lastError = code;
+    if (m_errorReportHolds > 0)
+        return;
     m_reportedError = code;
     PostFileErrorMessage(code, m_spec);
+}
+
+void CSubsetFile::ReleaseErrorReports() {
+    if (m_errorReportHolds > 0)
+        --m_errorReportHolds;
+}
+
+CHeldErrorReports::CHeldErrorReports(CSubsetFile* file) : m_file(file) {
+    if (m_file)
+        m_file->HoldErrorReports();
+}
+
+CHeldErrorReports::~CHeldErrorReports() {
+    if (m_file)
+        m_file->ReleaseErrorReports();
 }
 
 std::int64_t CSubsetFile::Now() const {

@@ -55,6 +55,19 @@ private:
     CSubsetFile* m_file;
 };
 
+// Holds the error reports of a file (CSubsetFile::HoldErrorReports) for its own lifetime; a null
+// file holds nothing.
+class CHeldErrorReports {
+public:
+    explicit CHeldErrorReports(CSubsetFile* file);
+    ~CHeldErrorReports();
+    CHeldErrorReports(const CHeldErrorReports&) = delete;
+    CHeldErrorReports& operator=(const CHeldErrorReports&) = delete;
+
+private:
+    CSubsetFile* m_file;
+};
+
 class CSubsetFile : public CSubsetFileErrorNotifyInterface {
 public:
     // Modes 1 and 3 open read-only; 2 opens read-write and starts a new file when the file is missing
@@ -67,8 +80,15 @@ public:
     CSubsetFile(const CSubsetFile&) = delete;
     CSubsetFile& operator=(const CSubsetFile&) = delete;
 
-    // Keeps the code as the last error and shows the file-error report for the file.
+    // Keeps the code as the last error and shows the file-error report for the file, unless the
+    // reports are held.
     void OnError(int code) override;
+    // While held, an error is kept as the last error but not shown: a caller that must not stop
+    // for a box (a run saving its data between two batches of the unit) tells the user itself,
+    // and IsLastErrorReported stays false. Holds nest; CHeldErrorReports takes one for a scope.
+    void HoldErrorReports() { ++m_errorReportHolds; }
+    void ReleaseErrorReports();
+    bool AreErrorReportsHeld() const { return m_errorReportHolds > 0; }
 
     bool IsValid() const { return m_valid; }
     int GetLastError() const { return m_lastError; }
@@ -252,6 +272,7 @@ private:
     std::set<WORD> m_unreadable;
     std::map<WORD, int> m_readErrors;
     int m_readReportHolds = 0;
+    int m_errorReportHolds = 0;
     // The directory in memory differs from the one on the disk.
     bool m_dirty = false;
     // Space given up since the last commit; the document on the disk may still use it.

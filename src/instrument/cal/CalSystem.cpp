@@ -233,9 +233,10 @@ void CCalSystem::ResetToDefaults() {
     if (!m_data)
         return;
     m_data->Clear();
-    DownloadCalibration();
     OnCalDataChanged();
     m_data->WriteToFile();
+    // Last: a failed download tells the operator in a box, after which nothing here is done.
+    DownloadCalibration();
 }
 
 bool CCalSystem::SendCalibrationPoint(int type, const SCalPoint& point) {

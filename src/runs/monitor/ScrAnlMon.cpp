@@ -84,8 +84,9 @@ void CScrAnlMon::Enter() {
 
 void CScrAnlMon::EndUnstarted(UINT messageId) {
     // Nothing runs: the operator hears why, and the run is wound down as one that was stopped,
-    // so the samples are not left marked as being analysed.
-    PostUserMessage(CStr(FormatFromResource(messageId) % GetDebugName()));
+    // so the samples are not left marked as being analysed. A notice, not a box: a box's loop
+    // would go on turning the run, which could end and take this monitor before the box returned.
+    PostUserNotice(CStr(FormatFromResource(messageId) % GetDebugName()), kNoticeFlag);
     m_ctrl->OnRunState(NScrStatus::kStopped);
 }
 
@@ -151,7 +152,8 @@ void CScrAnlMon::CountDown() {
 }
 
 void CScrAnlMon::ForceWindDown() {
-    PostUserMessage(CStr(FormatFromResource(kIdsWindDownTimeout) % GetDebugName()));
+    // A notice the wind-down does not wait on (see EndUnstarted).
+    PostUserNotice(CStr(FormatFromResource(kIdsWindDownTimeout) % GetDebugName()), kNoticeFlag);
     if (m_pending == 0)
         return;
     if (m_log->GetMode() == CScrAnlMonLog::kFinal)

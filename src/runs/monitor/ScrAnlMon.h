@@ -49,6 +49,8 @@ public:
     static constexpr UINT kIdsWindDownTimeout = 30920;
     static constexpr UINT kIdsDownloadRefused = 30921;
     static constexpr UINT kIdsNotStarted = 30922;
+    // The form of the monitor's notices: the message window of notices.
+    static constexpr DWORD kNoticeFlag = 1;
     // From the download until the unit reports the run (running or already ended).
     static constexpr DWORD kStartLimitMs = 60'000;
 

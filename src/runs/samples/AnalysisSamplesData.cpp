@@ -6,12 +6,15 @@
 #include "core/catalogue/SubsetFactory.h"
 #include "core/data/ByteStream.h"
 #include "core/runtime/UserMessage.h"
+#include "core/storage/SubsetFile.h"
 #include "core/storage/SubsetOptions.h"
 #include "forms/editors/Container.h"
 #include "forms/files/FileSelector.h"
 #include "forms/files/FileTypeTable.h"
 #include "runs/RunStrings.h"
+#include "runs/samples/HeldUserMessages.h"
 #include "sample/base/SampleBase.h"
+#include "sample/document/T2Sample.h"
 
 #include <algorithm>
 #include <boost/format.hpp>
@@ -216,30 +219,67 @@ void CAnalysisSamplesData::OpenSample(UINT i, const CFileSpec& spec, int openMod
         }
     }
     std::shared_ptr<CSampleBase> sample;
-    if (!requireExisting || spec.FileExists()) {
-        WORD type = fileType;
-        if (type == 0) {
-            CFileSubsystem* files = GetFileSubsystem();
-            if (files && files->IsFileOfAppCategory(spec, 1))
-                type = kCategory1Type;
-            else if (files && files->IsFileOfAppCategory(spec, 2))
-                type = kCategory2Type;
-            else
-                type = m_fileType;
+    {
+        CHeldUserMessages held;
+        if (!requireExisting || spec.FileExists())
+            sample = MakeSample(spec, openMode, fileType);
+        // A run saves its data into the sample as it comes; one that cannot take them is not taken,
+        // and the operator hears why in one message, not what the opening found on the way.
+        const bool opened = sample && sample->IsBound() && !sample->IsOpenRefused();
+        if (opened && openMode != kOpenModeRead && UnwritableReason(*sample) != 0) {
+            held.Drop();
+            RefuseUnwritable(*sample);
+            SetEntry(i, nullptr);
+            return;
         }
-        std::unique_ptr<CCoordSubset> made = CreateCoordSubset(type, spec, openMode, true);
-        if (auto* asSample = dynamic_cast<CSampleBase*>(made.get())) {
-            made.release();
-            sample.reset(asSample);
-            if (!spec.FileExists())
-                sample->ResetIdFromDefault();
-        }
+        held.Release();
     }
     if (!sample || !sample->IsBound() || sample->IsOpenRefused()) {
         ShowNotice(NRunStrings::kNotASample, spec.GetName());
         sample.reset();
     }
     SetEntry(i, std::move(sample));
+}
+
+std::shared_ptr<CSampleBase> CAnalysisSamplesData::MakeSample(const CFileSpec& spec, int openMode,
+                                                              WORD fileType) const {
+    WORD type = fileType;
+    if (type == 0) {
+        CFileSubsystem* files = GetFileSubsystem();
+        if (files && files->IsFileOfAppCategory(spec, 1))
+            type = kCategory1Type;
+        else if (files && files->IsFileOfAppCategory(spec, 2))
+            type = kCategory2Type;
+        else
+            type = m_fileType;
+    }
+    std::unique_ptr<CCoordSubset> made = CreateCoordSubset(type, spec, openMode, true);
+    auto* asSample = dynamic_cast<CSampleBase*>(made.get());
+    if (!asSample)
+        return nullptr;
+    made.release();
+    std::shared_ptr<CSampleBase> sample(asSample);
+    if (!spec.FileExists())
+        sample->ResetIdFromDefault();
+    return sample;
+}
+
+bool CAnalysisSamplesData::RefuseUnwritable(const CSampleBase& sample) {
+    const UINT reason = UnwritableReason(sample);
+    if (reason == 0)
+        return false;
+    ShowMessage(reason, sample.GetFileSpec().GetDisplayPath());
+    return true;
+}
+
+UINT CAnalysisSamplesData::UnwritableReason(const CSampleBase& sample) {
+    const auto* t2 = dynamic_cast<const CT2Sample*>(&sample);
+    const CSubsetFile* file = sample.GetSubsetFile();
+    if ((t2 && t2->IsDamaged()) || (file && file->IsDamaged()))
+        return NRunStrings::kDamagedNotTaken;
+    if (!file || file->IsReadOnly())
+        return NRunStrings::kReadOnlyNotTaken;
+    return 0;
 }
 
 bool CAnalysisSamplesData::OpenSamples(int openMode) {

@@ -110,9 +110,18 @@ public:
 protected:
     WORD ReadBody(std::istream& is) override;
     WORD WriteBody(std::ostream& os) override;
+    // True, with one message saying why, for a sample a run could not save its data into: one
+    // opened damaged (shown read-only) or held for reading only. A run must not take it, since
+    // its data would be lost and every save would fail again.
+    static bool RefuseUnwritable(const CSampleBase& sample);
+    // The message id saying why the sample cannot be written; 0 when it can.
+    static UINT UnwritableReason(const CSampleBase& sample);
 
 private:
     bool HasAnyDocument() const;
+    // The document of the file in the mode, of the given type (0: by the file's application);
+    // empty when what was made is no sample.
+    std::shared_ptr<CSampleBase> MakeSample(const CFileSpec& spec, int openMode, WORD fileType) const;
     // The container behind the editor window that shows the spec, when one does.
     static CContainer* FindEditor(const CFileSpec& spec);
     // False, with a message saying what to do, when a window the operator opened on the file

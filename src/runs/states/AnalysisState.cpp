@@ -4,6 +4,7 @@
 #include "core/data/ByteStream.h"
 #include "core/runtime/DateTime.h"
 #include "core/runtime/UserMessage.h"
+#include "core/storage/SubsetFile.h"
 #include "forms/wizard/WizardFrameBase.h"
 #include "forms/wizard/WizardHeader.h"
 #include "forms/wizard/WizzardStateMgr.h"
@@ -316,6 +317,7 @@ void CAnalysisState::OnRunStarted() {
         CT2CollectedData* collected = CollectedOf(*sample);
         const WORD port = static_cast<WORD>(slot + 1);
         if (m_isHP) {
+            KeepEarlierHighPressureRun(*sample, now);
             collected->SetHighPressureSerial(m_unit.Serial());
             collected->SetHighPressurePort(port);
             collected->SetHighPressureStart(now);
@@ -335,6 +337,18 @@ void CAnalysisState::OnRunStarted() {
     }
 }
 
+// A second high-pressure run takes the record's times; the first run's stay in the sample's log.
+void CAnalysisState::KeepEarlierHighPressureRun(CT2Sample& sample, const CDateTime& now) const {
+    CT2CollectedData* collected = CollectedOf(sample);
+    CDateTime start = collected->GetHighPressureStart();
+    // The second pass of one run is no earlier run.
+    if (start.IsNull() || m_secondPass)
+        return;
+    CDateTime end = collected->GetHighPressureEnd();
+    sample.AddLogEntry(now, CStr(FormatFromResource(NRunStrings::kLogEarlierHPRun) % start.FormatDateTime() %
+                                 end.FormatDateTime() % Number(collected->GetHighPressurePort())));
+}
+
 void CAnalysisState::AddEventLogEntry(UINT stringId, const CSampleBase& sample, UINT slot) {
     if (!m_unit.eventLog)
         return;
@@ -344,7 +358,14 @@ void CAnalysisState::AddEventLogEntry(UINT stringId, const CSampleBase& sample, 
 }
 
 bool CAnalysisState::SaveSample(CSampleBase& sample, UINT slot) {
-    const bool saved = sample.WriteToFile(CFileSpec::NullSpec());
+    bool saved = false;
+    {
+        // No box while the run saves: a box's loop would go on turning the run, which may end
+        // and take this state with it before the box returns. The failure is told below, as a
+        // notice the run does not wait for.
+        const CHeldErrorReports held(sample.GetSubsetFile());
+        saved = sample.WriteToFile(CFileSpec::NullSpec());
+    }
     if (slot >= kMaxSlots)
         return saved;
     if (saved || m_saveFailed[slot]) {

@@ -115,6 +115,8 @@ private:
     void SetEndStatus(CT2Sample& sample) const;
     // The run's port and end time in the sample's collected data.
     void NoteRunEnd(CT2Sample& sample, UINT slot, const CDateTime& now) const;
+    // Into the sample's log, the times of a high-pressure run the new one's times replace.
+    void KeepEarlierHighPressureRun(CT2Sample& sample, const CDateTime& now) const;
     // A simulated unit is told which of its low-pressure ports each sample came from.
     void TellSampleOrigins() const;
     void ApplyBlankRun();

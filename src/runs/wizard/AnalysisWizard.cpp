@@ -2,6 +2,8 @@
 
 #include "app/RunOnceEntry.h"
 #include "core/data/ByteStream.h"
+#include "core/runtime/DateTime.h"
+#include "core/runtime/UserMessage.h"
 #include "core/storage/SubsetFileLinks.h"
 #include "forms/views/MMPostErrorDlg.h"
 #include "instrument/InstConfigT410.h"
@@ -17,6 +19,8 @@
 #include "sample/document/T2Sample.h"
 #include "sample/measured/T2CollectedData.h"
 
+#include <boost/format.hpp>
+
 #include <istream>
 #include <ostream>
 #include <vector>
@@ -26,6 +30,8 @@ namespace {
 // Texts of the confirmation shown when the pre-run checks ask the operator.
 constexpr UINT kIdsRunAnyway = 30023;
 constexpr UINT kIdsBackToSelection = 30024;
+constexpr UINT kIdsHighPressureRerun = 5122;
+constexpr UINT kIdsHoldsHighPressureRun = 5123;
 
 // Each port lets go of its sample: every panel of the unit stops naming it and showing its
 // mass, and the port's log stops following it.
@@ -174,6 +180,8 @@ void CAnalysisWizard::OnButton1() {
     if (GetCurrentStateId() == kSelectState) {
         if (!m_type->GetSamplesData()->CloseSampleEditors())
             return;
+        if (!ConfirmHighPressureRerun())
+            return;
         CStr messages;
         int result = 0;
         {
@@ -184,7 +192,10 @@ void CAnalysisWizard::OnButton1() {
         if (result == 1) {
             CMMPostErrorDlg dialog(AfxGetMainWnd(), messages, false, true, CStr(kIdsRunAnyway),
                                    CStr(kIdsBackToSelection));
-            if (dialog.DoModal() != IDOK)
+            // The program went on while the dialog was up: the wizard (with its unit) may have gone,
+            // or left the selection.
+            const std::weak_ptr<bool> alive = m_alive;
+            if (dialog.DoModal() != IDOK || alive.expired() || GetCurrentStateId() != kSelectState)
                 return;
         } else if (result == 2) {
             // Deletes itself when the operator closes it; the selection stays for mending.
@@ -197,6 +208,33 @@ void CAnalysisWizard::OnButton1() {
         }
     }
     OnEvent(kEventGoOn);
+}
+
+// A high-pressure run over a sample that holds one already adds a second cycle and takes the
+// run's times: the operator is asked first, told what each sample holds.
+bool CAnalysisWizard::ConfirmHighPressureRerun() {
+    if (!IsHighPressure())
+        return true;
+    const std::shared_ptr<CHgPoroSamplesData> samples = m_type->GetSamplesData();
+    CStr held;
+    for (UINT port = 0; port < GetPortCount(); ++port) {
+        const std::shared_ptr<CT2Sample> sample = samples->GetT2Sample(port);
+        CT2CollectedData* collected = sample ? sample->GetT2CollectedData() : nullptr;
+        if (!collected || (sample->GetStatus() & SAMPLE_HIGH_PRESSURE_DATA) == 0)
+            continue;
+        CDateTime start = collected->GetHighPressureStart();
+        CDateTime end = collected->GetHighPressureEnd();
+        held += CStr(FormatFromResource(kIdsHoldsHighPressureRun) % sample->GetFileSpec().GetFileName() %
+                     start.FormatDateTime() % end.FormatDateTime());
+        held += CStr(u"\n");
+    }
+    if (held.IsEmpty())
+        return true;
+    const std::weak_ptr<bool> alive = m_alive;
+    const bool go = AskUserOkCancel(CStr(FormatFromResource(kIdsHighPressureRerun) % held)).IsYes();
+    // Nothing goes on from a wizard that went, or a selection that was left, while the question
+    // was up.
+    return go && !alive.expired() && GetCurrentStateId() == kSelectState;
 }
 
 void CAnalysisWizard::OnButton0() {

@@ -85,6 +85,8 @@ private:
     // Re-derives the high-pressure tables of the samples whose conditions generate their table
     // from the first pass; whether some sample asks for a second pass.
     bool PrepareSecondPass();
+    // False when the operator cancels a high-pressure run over samples holding one already.
+    bool ConfirmHighPressureRerun();
     // The state id the record holds: none once the run ended with the program.
     WORD RecordedId() const;
     // The wizard's own selection state when no factory was given.
@@ -93,4 +95,6 @@ private:
     std::shared_ptr<CAnalysisWizardType> m_type;
     TSelectStateFactory m_selectStateFactory;
     bool m_runEndedWithProgram = false;
+    // Expires with the wizard: what waited on the operator sees whether it still exists.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

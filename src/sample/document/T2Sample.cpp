@@ -183,6 +183,10 @@ bool CT2Sample::NoteUnreadableParts(const CSubsetFile* file) {
 bool CT2Sample::RefuseDamagedWrite() const {
     if (!m_damaged)
         return false;
+    // A caller that holds the file's error reports (a run between two batches of the unit) tells
+    // the refusal itself; a box here would stop it inside its own work.
+    if (const CSubsetFile* file = GetSubsetFile(); file && file->AreErrorReportsHeld())
+        return true;
     PostUserMessage(CStr(FormatFromResource(kIdsSampleNotSaved) % GetFileSpec().GetDisplayPath()));
     return true;
 }

@@ -9,6 +9,8 @@
 #include "forms/files/FileTypeTable.h"
 #include "platform/runtime/FileSystem.h"
 #include "platform/window/Wnd.h"
+#include "runs/RunStrings.h"
+#include "runs/samples/HeldUserMessages.h"
 #include "service/document/ScrSample.h"
 
 #include <boost/format.hpp>
@@ -172,13 +174,31 @@ void CServiceTestSamplesData::OpenSample(UINT i, const CFileSpec& spec, int open
         SetEntry(i, nullptr);
         return;
     }
+    // A write-protected test is refused before it is opened, as an analysis sample is.
+    if (openMode != kOpenModeRead && spec.FileExists() && !spec.IsWritable(false)) {
+        PostUserMessage(CStr(FormatFromResource(NRunStrings::kNotWritable) % spec.GetDisplayPath()));
+        SetEntry(i, nullptr);
+        return;
+    }
+    CHeldUserMessages held;
     std::unique_ptr<CCoordSubset> made = CreateCoordSubset(GetTestFileType(), spec, openMode, true);
     auto* test = dynamic_cast<CScrSample*>(made.get());
-    // A test that could not be read whole opens read-only; a run must not write over it.
-    if (!test || !test->IsBound() || test->IsOpenRefused() || test->IsDamaged()) {
+    if (!test || !test->IsBound() || test->IsOpenRefused()) {
+        held.Release();
         ShowTestNotice(kIdsNotOpened, spec.GetFileName());
         return;
     }
+    // A test that could not be read whole opens read-only; a run must not write over it. The
+    // operator hears why it was not taken, in one message; what the opening found goes to the log.
+    const UINT reason = test->IsDamaged()           ? NRunStrings::kDamagedNotTaken
+                        : openMode != kOpenModeRead ? UnwritableReason(*test)
+                                                    : 0;
+    if (reason != 0) {
+        held.Drop();
+        PostUserMessage(CStr(FormatFromResource(reason) % spec.GetDisplayPath()));
+        return;
+    }
+    held.Release();
     made.release();
     SetEntry(i, std::shared_ptr<CSampleBase>(test));
 }

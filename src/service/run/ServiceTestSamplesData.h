@@ -18,6 +18,7 @@ public:
     static constexpr UINT kSelectionChangedMessage = 1425;
     // The folder the tests are chosen from.
     static constexpr int kTestFolderEntry = 3;
+    static constexpr int kOpenModeRead = 3;
     static constexpr int kOpenModeEdit = 4;
     // A test that cannot be chosen in its status; the question before a finished test runs again,
     // what its log then says, and a copy that could not be made.

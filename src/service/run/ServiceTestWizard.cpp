@@ -6,6 +6,7 @@
 #include "core/data/ByteStream.h"
 #include "core/runtime/DateTime.h"
 #include "core/runtime/UserMessage.h"
+#include "core/storage/SubsetFile.h"
 #include "core/storage/SubsetFileLinks.h"
 #include "instrument/InstConfigT410.h"
 #include "platform/runtime/DeleteLater.h"
@@ -261,10 +262,20 @@ void CServiceTestWizard::NoteDroppedRun() {
         // What the unit recorded after the last save is not in the test: it cannot pass.
         test->GetRecordedData()->MarkRun(CScrCollectedData::kRecordsMissing);
         test->SetStatus(CServiceTestAnalysisState::kStatusEnded);
-        if (!test->WriteToFile(CFileSpec::NullSpec()))
-            PostFileErrorMessage(test->GetWriteError(), spec);
     }
+    bool failed = false;
+    int writeError = 0;
+    if (test) {
+        // The failure is told once, by the box below, and only after the wizard's own work is
+        // done: nothing of this wizard is used once its box has let the program's loop turn.
+        const CHeldErrorReports held(test->GetSubsetFile());
+        failed = !test->WriteToFile(CFileSpec::NullSpec());
+        writeError = failed ? test->GetWriteError() : 0;
+    }
+    test.reset();
     m_samples->ReleaseSamples();
+    if (failed)
+        PostFileErrorMessage(writeError, spec);
 }
 
 void CServiceTestWizard::EndRunWithTheProgram() {

@@ -25,6 +25,12 @@ CSchedDiagState::CSchedDiagState(CSchedDiagWizard& wizard, const SAnalysisUnit& 
 
 CSchedDiagState::~CSchedDiagState() {
     m_promptTimer.Stop();
+    // A prompt still open asks about a test of a state that is gone: it ends as a skip and
+    // no longer reaches this state.
+    if (m_prompt) {
+        m_prompt->ForgetState();
+        m_prompt->OnCancel();
+    }
 }
 
 void CSchedDiagState::PostEvent(int event) {
@@ -68,7 +74,13 @@ void CSchedDiagState::Enter() {
         PostEvent(CServiceTestWizard::kEventBack);
         return;
     }
-    if (confirm && (m_promptEnabled == 0 || !AskOperator(test))) {
+    // The prompt waits for the operator while the program goes on: the wizard may have left this
+    // state meanwhile, and then nothing more of it is done.
+    const std::weak_ptr<bool> alive = m_alive;
+    const bool skip = confirm && (m_promptEnabled == 0 || !AskOperator(test));
+    if (alive.expired())
+        return;
+    if (skip) {
         SkipTest(test);
         PostEvent(CServiceTestWizard::kEventBack);
         return;
@@ -93,7 +105,10 @@ bool CSchedDiagState::AskOperator(const CFileSpec& test) {
     const CStr text(FormatFromResource(kIdsPrompt) % CStr(test.GetDisplayPath().Value() + u"\n"));
     CSchedSkipOrRunDlg prompt(this, text);
     m_prompt = &prompt;
+    const std::weak_ptr<bool> alive = m_alive;
     prompt.DoModal();
+    if (alive.expired())
+        return false;
     m_prompt = nullptr;
     m_promptTimer.Stop();
     return !prompt.IsCancelled();

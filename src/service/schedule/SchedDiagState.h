@@ -58,6 +58,8 @@ private:
     SAnalysisUnit m_unit;
     CTimeOneShot m_promptTimer;
     CSchedSkipOrRunDlg* m_prompt = nullptr;
+    // Expires with the state: what waited on the operator's prompt sees whether it still exists.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::shared_ptr<CServiceTestSamplesData> m_samples;
     std::vector<CFileSpec>* m_files;
     BYTE m_promptEnabled;

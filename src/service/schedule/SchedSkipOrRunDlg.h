@@ -16,6 +16,8 @@ public:
     ~CSchedSkipOrRunDlg() override;
 
     const CStr& GetPromptText() const { return m_text; }
+    // The state that asked went while the prompt was open: nothing reaches it any more.
+    void ForgetState() { m_state = nullptr; }
 
 private:
     CStr m_text;

@@ -157,6 +157,7 @@ TEST_F(ScrAnlMonEnd, AWindDownThatDoesNotCompleteIsEndedByForceAndTheOperatorTol
     EXPECT_EQ(m_hooks->Count("Detach"), 1);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_NE(messages.shown[0].find("did not complete in time"), std::string::npos) << messages.shown[0];
+    EXPECT_EQ(messages.kinds[0], UMK_STATUS) << "a notice the run does not wait on, not a box";
     SendStatus(NScrStatus::kIdle, {}, 0, 5);
     Advance(2'100);
     EXPECT_EQ(m_hooks->Count("Finished"), 1);
@@ -200,6 +201,7 @@ TEST_F(ScrAnlMonEnd, AScriptThatCannotBeSentEndsTheRunAsStoppedAndTellsTheOperat
     EXPECT_EQ(m_hooks->Count("Started"), 0);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_NE(messages.shown[0].find("could not be sent"), std::string::npos) << messages.shown[0];
+    EXPECT_EQ(messages.kinds[0], UMK_STATUS) << "a notice the run does not wait on, not a box";
     Advance(2'100);
     EXPECT_EQ(m_hooks->Count("Ended 4"), 1);
     EXPECT_EQ(Aborts(), 1u);
@@ -218,6 +220,7 @@ TEST_F(ScrAnlMonEnd, ARunTheUnitNeverStartsEndsAsStoppedAndTellsTheOperator) {
     Advance(1'100);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_NE(messages.shown[0].find("did not start"), std::string::npos) << messages.shown[0];
+    EXPECT_EQ(messages.kinds[0], UMK_STATUS) << "a notice the run does not wait on, not a box";
     Advance(2'100);
     EXPECT_EQ(m_hooks->Count("Ended 4"), 1);
     EXPECT_EQ(Aborts(), 1u);
