@@ -7,6 +7,8 @@
 #include "core/runtime/ReportDestinationNames.h"
 #include "core/runtime/UserMessage.h"
 #include "core/units/BaseUnits.h"
+#include "core/units/BaseUnitsNotify.h"
+#include "core/units/UnitFamilies.h"
 #include "forms/fields/MMCheckField.h"
 #include "forms/fields/MMRadioField.h"
 #include "forms/views/MessageFormDlg.h"
@@ -87,6 +89,36 @@ CDefaults*& ProgramDefaultsSlot() {
 
 } // namespace
 
+namespace {
+
+bool HasUnitCode(const CUnitsType& family, short code) {
+    for (const UnitTableRecord* record = family.GetRecords(); record && record->code != UNIT_CODE_END;
+         ++record) {
+        if (record->code == code)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// A rate of pressure is shown per minute in the pressure unit the operator chose (MPa/min with
+// MPa); the Units dialog offers the pressure only, so the rate follows it.
+class CDefaults::CPressureRateFollower : public CBaseUnitsNotify {
+public:
+    static void Follow(short pressureCode) {
+        CBaseUnits& units = CBaseUnits::Instance();
+        const CUnitsType& rate = PressureRate_T::Instance();
+        if (!HasUnitCode(rate, pressureCode) || units.GetActiveUnit(rate) == pressureCode)
+            return;
+        units.SetActiveUnit(rate, pressureCode);
+    }
+    void OnUnitChanged(CUnitsType family, short code) override {
+        if (family.IsSameType(Pressure_T::Instance()))
+            Follow(code);
+    }
+};
+
 CDefaults::CDefaults() {
     m_programFile = GetProgramFileSpec();
     m_programFolder = m_programFile.GetFolder();
@@ -134,13 +166,18 @@ void CDefaults::RegisterCommands(zMenu& menu) {
 }
 
 INT CDefaults::OnInitMenu(zEvent*) {
-    if (m_menu)
-        m_menu->CheckCommand(kServiceModeCommand, IsServiceModeOn());
+    if (!m_menu)
+        return 0;
+    m_menu->CheckCommand(kServiceModeCommand, IsServiceModeOn());
+    m_menu->CheckCommand(kFillHistCommand, GetFillHist());
     return 0;
 }
 
 void CDefaults::Load() {
     CBaseUnits::Instance().LoadUserUnits(m_iniSpec);
+    CPressureRateFollower::Follow(CBaseUnits::Instance().GetActiveUnit(Pressure_T::Instance()));
+    if (!m_rateFollower)
+        m_rateFollower = std::make_unique<CPressureRateFollower>();
     LoadGrid();
     int value = 0;
     m_ini->GetInt(INI_PRIVATE, CStr(u"FillHist"), value, 0);

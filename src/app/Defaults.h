@@ -77,6 +77,9 @@ public:
     EGridStyle GetMinorStyle() const { return m_minorStyle; }
 
 private:
+    // Keeps the pressure-rate unit (the evacuation rate's) with the pressure unit chosen.
+    class CPressureRateFollower;
+
     void LoadGrid();
     void LoadPrintFromScreenDest();
     void StartServiceMode();
@@ -99,6 +102,7 @@ private:
     std::int64_t m_serviceStart = 0;
     CEventServer* m_menuHub = nullptr;
     zMenu* m_menu = nullptr;
+    std::unique_ptr<CPressureRateFollower> m_rateFollower;
 };
 
 // The program's settings object, set by start-up (null before and after).

@@ -25,6 +25,7 @@ namespace {
 
 constexpr UINT kStartUnitsMessage = 1334;
 constexpr UINT kIdsWindowsOpenNothingRuns = 1990;
+constexpr UINT kIdsCloseInterrupts = 5142;
 
 bool ScriptRuns(const CInstrumentSystemT300& unit) {
     const CInstrument* poller = unit.GetPoller();
@@ -42,6 +43,21 @@ bool IsWatchingWindow(const SUnitWindowDesc& desc) {
             return true;
     }
     return false;
+}
+
+// What the units of the list run now, one line for each window's run.
+std::u16string DescribeRuns(const CInitStartupType& units) {
+    std::u16string lines;
+    for (int index = 0; index < units.GetMaxCount(); ++index) {
+        const CInstrumentSystemBase* unit = units.GetUnit(index);
+        const CStr runs = unit ? unit->DescribeRuns() : CStr();
+        if (runs.IsEmpty())
+            continue;
+        if (!lines.empty())
+            lines += u"\n";
+        lines += runs.Value();
+    }
+    return lines;
 }
 
 // Whether a script runs on any unit of the list; the titles of the other open windows (analysis,
@@ -166,6 +182,9 @@ bool CInitStartupType::CanCloseUnits(UINT questionId) {
             continue;
         // A window that keeps the unit busy before anything started (an analysis window on its
         // selection page) is named as what it is, not as a unit at work.
+        // The runs the close would interrupt are named by port and file.
+        if (const std::u16string runs = DescribeRuns(units); questionId == 0 && !runs.empty())
+            return AskUserYesNo(CStr(FormatFromResource(kIdsCloseInterrupts) % CStr(runs))).IsYes();
         std::u16string open;
         if (questionId == 0 && !AnyScriptRuns(units, open) && !open.empty())
             return AskUserYesNo(CStr(FormatFromResource(kIdsWindowsOpenNothingRuns) % CStr(open))).IsYes();

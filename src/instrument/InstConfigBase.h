@@ -85,6 +85,12 @@ public:
     void SetManualControl(bool on);
     bool IsManualControl() const { return m_manualControl != 0; }
 
+    // What runs on the unit now, one line for each window's run, named for the operator; empty
+    // while nothing runs. The unit object answers it while it stands.
+    using TRunDescriber = std::function<CStr()>;
+    void SetRunDescriber(TRunDescriber describer) { m_runDescriber = std::move(describer); }
+    CStr DescribeRuns() const { return m_runDescriber ? m_runDescriber() : CStr(); }
+
     // The information command: opens the dialog and counts as handled.
     INT OnInfoCommand(zEvent* event);
 
@@ -128,4 +134,5 @@ private:
     std::vector<CInstConfigNotify*> m_notifyObservers;
     int m_manualControl = 0;
     CEventServer* m_commandServer = nullptr;
+    TRunDescriber m_runDescriber;
 };

@@ -109,6 +109,9 @@ CInstrumentSystemBase::CInstrumentSystemBase(CInstrumentComBase* startup) : m_st
 
 CInstrumentSystemBase::~CInstrumentSystemBase() {
     LiveUnits().erase(this);
+    // Views of the unit may keep its configuration a little longer.
+    if (m_config)
+        m_config->SetRunDescriber({});
     m_scheduleTimer.Stop();
     m_idleNotifier.reset();
     CloseScheduleDialogs();
@@ -145,6 +148,20 @@ void CInstrumentSystemBase::SetConfig(std::shared_ptr<CInstConfigT410> config) {
     logConfig->SetViewFactory(std::move(logViews), 0);
     m_log = std::make_shared<CInstLog>(logConfig);
     m_idleNotifier = std::make_unique<CConfigIdleNotifier>([this] { CheckSchedule(); }, m_config);
+    m_config->SetRunDescriber([this] { return DescribeRuns(); });
+}
+
+CStr CInstrumentSystemBase::DescribeRuns() const {
+    std::u16string lines;
+    for (const auto& controller : m_controllers) {
+        const CStr run = controller ? controller->DescribeRun() : CStr();
+        if (run.IsEmpty())
+            continue;
+        if (!lines.empty())
+            lines += u"\n";
+        lines += run.Value();
+    }
+    return CStr(lines);
 }
 
 CStr CInstrumentSystemBase::GetUnitName() const {
@@ -333,6 +350,12 @@ INT CInstrumentSystemBase::ToggleManualControl(zEvent* /*event*/) {
     if (zMenu* menu = GetMenuHost(); menu && m_config->IsManualControl())
         menu->Fire(nullptr, MENU_EVENT_COMMAND, CommandId(kInstrumentWindowOffset));
     return 1;
+}
+
+void CInstrumentSystemBase::OnOptionKey(int flag, int state) {
+    if (flag != kOptionKeyServiceMode || state != 0 || !m_config || !m_config->IsManualControl())
+        return;
+    m_config->SetManualControl(false);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // state poller once started, its calibration system (with the block as last merged) and
 // temperature monitor, and its place in the main menu. It registers with the unit's start-up object and, as
 // the last one registered, deletes that object when it goes.
+#include "app/OptionKeyNotify.h"
 #include "core/runtime/TimeOneShot.h"
 #include "core/text/Str.h"
 #include "instrument/RegisteredUnit.h"
@@ -35,7 +36,7 @@ class IServiceEntries;
 class IUnitProblemDiagnostic;
 class IUnitList;
 
-class CInstrumentSystemBase : public CUnitMenuHost, public IRegisteredUnit {
+class CInstrumentSystemBase : public CUnitMenuHost, public IRegisteredUnit, public COptionKeyNotify {
 public:
     static constexpr UINT kIdsUnitLost = 1989;
     static constexpr UINT kIdsUnitMenu = 2016;
@@ -90,6 +91,11 @@ public:
     void UpdateMenu();
     INT OnMenuUpdate(zEvent* event);
     INT ToggleManualControl(zEvent* event);
+    // What the unit's windows run now, one line each (see CInstrumentControllerBase::DescribeRun).
+    CStr DescribeRuns() const;
+    // Manual control lasts only as long as service mode: its end (the command or the time limit)
+    // takes manual control off the unit, so every schematic of the unit is display-only again.
+    void OnOptionKey(int flag, int state) override;
     INT OnLoadCalibrationFile(zEvent* event);
     INT OnSaveCalibrationFile(zEvent* event);
     // The service-test file commands go to the report system; they work in service mode only.

@@ -280,6 +280,20 @@ TEST_F(ApplicationTest, ClosingSavesThePlacementAndTheSettings) {
     EXPECT_EQ(app->ExitInstance(), 0);
 }
 
+TEST_F(ApplicationTest, FillHistogramsShowsItsCheckMarkWhileItIsOn) {
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance());
+    zMenu* hub = app->GetMenuHub();
+    for (const bool expected : {true, false, true}) {
+        ASSERT_TRUE(NPlatform::SimulateMenuCommand(app->GetMainFrame(), 1032));
+        NPlatform::PumpMessages();
+        ASSERT_EQ(app->GetDefaults()->GetFillHist(), expected);
+        ASSERT_TRUE(NPlatform::SimulateMenuPopup(app->GetMainFrame(), 1));
+        EXPECT_EQ((hub->GetMenuState(1032, MF_BYCOMMAND) & MF_CHECKED) != 0, expected);
+    }
+    EXPECT_EQ(app->ExitInstance(), 0);
+}
+
 TEST_F(ApplicationTest, TheCommandsOfTheSettingsFilesAndUnitsAreServed) {
     auto app = MakeApp();
     ASSERT_TRUE(app->InitInstance());

@@ -289,8 +289,9 @@ TEST_F(ProblemDiagnosticEndToEnd, TheFileListAddsAtTheSelectedRowAndRemovesOnlyF
     OpenDialog([&](CProblemDiagnosticDlg& dialog) -> INT_PTR {
         CMMListBoxField& list = *dialog.GetListField();
         const auto enabled = [&dialog](int id) { return dialog.GetDlgItem(id)->IsWindowEnabled(); };
-        // Only the empty row: nothing to remove.
-        EXPECT_EQ(list.GetCurSel(), 0);
+        // No files, no rows: nothing looks like a file to send, nothing to remove.
+        EXPECT_EQ(list.GetCount(), 0);
+        EXPECT_EQ(list.GetCurSel(), -1);
         EXPECT_FALSE(enabled(CProblemDiagnosticDlg::ID_REMOVE));
         EXPECT_FALSE(enabled(CProblemDiagnosticDlg::ID_REMOVE_ALL));
         // The selector started on the sample files of the data folder.
@@ -299,6 +300,7 @@ TEST_F(ProblemDiagnosticEndToEnd, TheFileListAddsAtTheSelectedRowAndRemovesOnlyF
         EXPECT_NE(Files().initial.Find(Text("*.SMP")), -1) << Utf8(Files().initial);
         EXPECT_EQ(dialog.GetFiles(), (std::vector<CFileSpec>{b, a}));
         EXPECT_EQ(list.GetItemText(0), b.GetDisplayPath());
+        EXPECT_EQ(list.GetCount(), 3) << "the two files and the row that adds at the end";
         EXPECT_EQ(list.GetItemText(2), CStr());
         EXPECT_TRUE(enabled(CProblemDiagnosticDlg::ID_REMOVE));
         // Inserted before the selected row.
@@ -316,7 +318,7 @@ TEST_F(ProblemDiagnosticEndToEnd, TheFileListAddsAtTheSelectedRowAndRemovesOnlyF
         EXPECT_EQ(dialog.GetFiles().size(), 2u);
         Click(dialog, CProblemDiagnosticDlg::ID_REMOVE_ALL);
         EXPECT_TRUE(dialog.GetFiles().empty());
-        EXPECT_EQ(list.GetItemText(0), CStr());
+        EXPECT_EQ(list.GetCount(), 0);
         EXPECT_FALSE(enabled(CProblemDiagnosticDlg::ID_REMOVE_ALL));
         // A cancelled archive selector writes nothing.
         Click(dialog, CProblemDiagnosticDlg::ID_CREATE);

@@ -299,6 +299,9 @@ TEST_F(ServiceProgramTest, OpenFilesWithReportsShowsTheResultsAndTheirFileReadsB
     ASSERT_GE(temperature.size(), 2u);
     ASSERT_GE(drift.size(), 2u);
     EXPECT_NE(temperature[1].second.find("20.2995"), std::string::npos) << temperature[1].second;
+    // The limits in the value's own precision, not six decimals whatever the value shows.
+    EXPECT_NE(temperature[1].second.find("19.0000 to 21.0000"), std::string::npos) << temperature[1].second;
+    EXPECT_EQ(temperature[1].second.find("19.000000"), std::string::npos) << temperature[1].second;
     EXPECT_EQ(temperature[1].second.find("drifting"), std::string::npos) << temperature[1].second;
     EXPECT_NE(drift[1].second.find("3.6"), std::string::npos) << drift[1].second;
     EXPECT_NE(drift[1].second.find("drifting"), std::string::npos) << drift[1].second;

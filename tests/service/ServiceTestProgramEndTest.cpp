@@ -5,6 +5,7 @@
 // test that ended before the program closed leaves nothing to follow either. The next start says
 // nothing of either; only a run the program lost without its close (a crash) is told, once.
 #include "ServiceTestControllerProgram.h"
+#include "tests/runs/OperatorSupport.h"
 
 #include "app/MainFrameBase.h"
 #include "app/instlog/InstLog.h"
@@ -222,6 +223,24 @@ TEST_F(ServiceTestProgramEndTest, FileExitDuringATestEndsItAsInterruptedAndTheNe
     ASSERT_NO_FATAL_FAILURE(StartServiceCheck());
     ASSERT_TRUE(RunUntil([] { return RunEnded(); }, kRunLimitMs));
     EXPECT_EQ(ReadTest()->GetRecordedData()->GetRunMarks(), 0);
+}
+
+TEST_F(ServiceTestProgramEndTest, FileExitDuringATestNamesItByPortAndFileAndNoKeepsItRunning) {
+    ASSERT_TRUE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(StartServiceCheck());
+    messages.reset();
+    auto* answers = new NRunsTest::CScriptedAnswers({UMK_YES_NO});
+    answers->answers = {1};
+    messages.reset(answers);
+
+    ASSERT_TRUE(NPlatform::SimulateMenuCommand(frame, CMainFrameBase::kExitCommand));
+    Settle();
+    ASSERT_NE(frame->GetSafeHwnd(), nullptr) << "No keeps the program open";
+    EXPECT_TRUE(Wizard().IsRunning()) << "and the test goes on";
+    ASSERT_EQ(answers->Count(UMK_YES_NO), 1);
+    const CStr& question = answers->shown.back().second;
+    EXPECT_GE(question.Find(CStr(u"port 1 (ServiceCheck.SVT)")), 0) << question.GetNarrow();
+    EXPECT_GE(question.Find(ServiceController(kLowPressureOffset)->GetTitle()), 0) << question.GetNarrow();
 }
 
 // A crash in the middle of the test: nothing ended the run, and the next start finds it in the

@@ -114,10 +114,16 @@ TEST_F(SummarySubRptTest, TheValueRowCarriesTheLimitTextTheValueWithUnitsAndTheA
     const std::string head = ",\n" + Text(kIdsSummaryValue) + " = ";
     const std::string within = Text(kIdsSummaryWithinLimits);
     const std::string notFormed = Text(kIdsSummaryNotFormed);
-    const std::string firstBoth = SummaryFormat(kIdsSummaryValueBoth, {"19.000000", "21.000000", " C "});
-    const std::string secondUpper = SummaryFormat(kIdsSummaryWarningUpper, {"1.000000", " C "});
-    const std::string firstLower = SummaryFormat(kIdsSummaryValueLower, {"19.000000", " C "});
-    const std::string secondLower = SummaryFormat(kIdsSummaryWarningLower, {"0.500000", " C "});
+    // The limits are written in the value's precision; one with more decimals of its own keeps
+    // them (0.5 beside a whole value); without a usable precision, in the general notation.
+    const auto firstBoth = [](const std::string& low, const std::string& high) {
+        return SummaryFormat(kIdsSummaryValueBoth, {low, high, " C "});
+    };
+    const auto secondUpper = [](const std::string& high) {
+        return SummaryFormat(kIdsSummaryWarningUpper, {high, " C "});
+    };
+    const std::string firstLower = SummaryFormat(kIdsSummaryValueLower, {"19.0", " C "});
+    const std::string secondLower = SummaryFormat(kIdsSummaryWarningLower, {"0.5", " C "});
     struct SCase {
         std::vector<SSubRptLimit> limits;
         short decimals;
@@ -131,31 +137,31 @@ TEST_F(SummarySubRptTest, TheValueRowCarriesTheLimitTextTheValueWithUnitsAndTheA
          4,
          20.2995,
          SubRpt::kWithin,
-         within + head + "20.2995 C" + firstBoth},
+         within + head + "20.2995 C" + firstBoth("19.0000", "21.0000")},
         {{{kSubRptLower1, 19, u""}, {kSubRptUpper2, 1, u""}},
          1,
          20.0,
          SubRpt::kWarned,
-         Text(kIdsSummaryWarningBroken) + head + "20.0 C" + firstLower + secondUpper},
+         Text(kIdsSummaryWarningBroken) + head + "20.0 C" + firstLower + secondUpper("1.0")},
         {{{kSubRptLower2, 0.5, u""}}, 0, 3.6, SubRpt::kWithin, within + head + "4 C" + secondLower},
         // Decimals above 9 write no value; the units and the limits stay.
         {{{kSubRptLower1, 19, u""}, {kSubRptUpper1, 21, u""}},
          12,
          20.0,
          SubRpt::kWithin,
-         within + head + " C" + firstBoth},
+         within + head + " C" + firstBoth("19", "21")},
         // A value that cannot be judged shows as such, without units or limit verdict.
         {{{kSubRptLower1, 19, u""}, {kSubRptUpper1, 21, u""}},
          2,
          kScrSummaryNotFormed,
          SubRpt::kNotFormed,
-         head + notFormed + firstBoth},
+         head + notFormed + firstBoth("19.00", "21.00")},
         {{}, 2, std::numeric_limits<double>::quiet_NaN(), SubRpt::kNotFormed, head + notFormed},
         {{{kSubRptUpper2, 1, u""}},
          2,
          std::numeric_limits<double>::infinity(),
          SubRpt::kNotFormed,
-         head + notFormed + secondUpper},
+         head + notFormed + secondUpper("1.00")},
     };
     for (const SCase& c : cases) {
         SetSubRptLimits(*subReport, c.limits);
@@ -228,7 +234,7 @@ TEST_F(SummarySubRptTest, TheResultTableHoldsTheFormulaTheValueAndEachUseOfAShow
     const std::string shown = Text(kIdsSummaryShownRow);
     const std::string value = Text(kIdsSummaryWithinLimits) + ",\n" + Text(kIdsSummaryValue) +
                               " = 20.2995 C" +
-                              SummaryFormat(kIdsSummaryValueBoth, {"19.000000", "21.000000", " C"});
+                              SummaryFormat(kIdsSummaryValueBoth, {"19.0000", "21.0000", " C"});
     CStr meanText;
     meanText = "Mean T = 20.30 " + Units7();
     const std::string meanRow = meanText.Trim().GetNarrow();
@@ -256,7 +262,7 @@ TEST_F(SummarySubRptTest, TheResultTableHoldsTheFormulaTheValueAndEachUseOfAShow
          u"Flow log",
          {{formula, "log(Flow)"},
           {"Flow log:", ",\n" + Text(kIdsSummaryValue) + " = " + Text(kIdsSummaryNotFormed) +
-                            SummaryFormat(kIdsSummaryValueBoth, {"19.000000", "21.000000", " C"})},
+                            SummaryFormat(kIdsSummaryValueBoth, {"19.0000", "21.0000", " C"})},
           {kBlank, kBlank}}},
         {u"Gone", u"G", {{"G:", "Error: " + Text(kIdsSummaryRecordingMissing) + " : Nowhere\n"}}},
     };

@@ -42,6 +42,10 @@ UINT CPictureEx::FrameWaitMs(WORD delay) {
     return delay > kShortestDelay ? static_cast<UINT>(delay) * 10u : kShortDelayWaitMs;
 }
 
+UINT CPictureEx::StillWaitMs(WORD delay) {
+    return delay > kShortestDelay ? static_cast<UINT>(delay) * 10u : kStillShowMs;
+}
+
 bool CPictureEx::Load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -73,6 +77,7 @@ bool CPictureEx::LoadGif(const BYTE* data, std::size_t size) {
     if (info.frames.size() == 1) {
         if (!m_picture.LoadData(data, size))
             return false;
+        m_stillDelay = info.frames.front().delay;
     } else {
         for (const SGifFrameData& frameData : info.frames) {
             SGifFrame frame;
@@ -122,8 +127,13 @@ bool CPictureEx::Draw() {
         ShowFrame();
         return true;
     }
+    Stop();
+    m_animating = true;
+    NPlatform::PlayWaveFile(GetSoundFile().GetLocalPath());
     m_surface.DrawImage(m_picture, 0, 0, m_width, m_height);
     Invalidate(FALSE);
+    if (GetSafeHwnd())
+        SetTimer(kFrameTimer, StillWaitMs(m_stillDelay));
     return true;
 }
 
@@ -150,6 +160,8 @@ void CPictureEx::DisposeFrame() {
 
 void CPictureEx::OnFrameTimer() {
     KillTimer(kFrameTimer);
+    if (m_animating && m_frames.size() <= 1)
+        return EndAnimation();
     if (!m_animating || m_currentFrame >= m_frames.size())
         return;
     DisposeFrame();
@@ -182,6 +194,7 @@ void CPictureEx::UnLoad() {
     m_width = 0;
     m_height = 0;
     m_currentFrame = 0;
+    m_stillDelay = 0;
     m_isGif = false;
     m_prepared = false;
     m_background = RGB(255, 255, 255);

@@ -1,8 +1,9 @@
 #pragma once
 // A child window that shows a picture: a still picture of any kind the layer reads, or an
-// animated GIF played once, frame by frame, with its sound. Frames are drawn into an off-screen
-// surface that the window copies when it paints. The frames advance on a window timer of the
-// user-interface thread, so nothing else touches the surface; Stop ends the animation at once.
+// animated GIF played once, frame by frame, with its sound. A still picture plays its sound too
+// and ends by itself, after its own delay when its GIF gives one, else after kStillShowMs. Frames are drawn
+// into an off-screen surface that the window copies when it paints. The frames advance on a window timer of
+// the user-interface thread, so nothing else touches the surface; Stop ends the animation at once.
 #include "app/shell/GifFrames.h"
 #include "core/storage/FileSpec.h"
 #include "platform/window/PictureSurface.h"
@@ -34,6 +35,9 @@ public:
     // A frame whose delay is this or less (in hundredths of a second) stays this long instead.
     static constexpr WORD kShortestDelay = 4;
     static constexpr UINT kShortDelayWaitMs = 100;
+    // How long a still picture without a delay of its own stays: about as long as a short
+    // animated splash plays, so that the start goes on without a click.
+    static constexpr UINT kStillShowMs = 3000;
 
     CPictureEx();
     ~CPictureEx() override;
@@ -47,8 +51,8 @@ public:
     // read or is no picture.
     bool Load(const std::string& path);
     bool LoadFromMemory(const BYTE* data, std::size_t size);
-    // Shows the picture: an animation with more than one frame starts playing, a still picture
-    // is drawn. False without a loaded picture.
+    // Shows the picture with its sound: an animation with more than one frame starts playing, a
+    // still picture is drawn and stays for its time. False without a loaded picture.
     bool Draw();
     // Ends the animation where it is (it can be started again with Draw).
     void Stop();
@@ -59,6 +63,8 @@ public:
 
     // How long a frame of that delay stays, in milliseconds.
     static UINT FrameWaitMs(WORD delay);
+    // How long a still picture whose GIF gives that delay stays, in milliseconds.
+    static UINT StillWaitMs(WORD delay);
 
     bool IsLoaded() const { return m_prepared; }
     bool IsAnimating() const { return m_animating; }
@@ -84,6 +90,8 @@ private:
     int m_height = 0;
     COLORREF m_background = RGB(255, 255, 255);
     std::size_t m_currentFrame = 0;
+    // The delay of a one-frame GIF (0 for other pictures).
+    WORD m_stillDelay = 0;
     bool m_isGif = false;
     bool m_animating = false;
     bool m_prepared = false;

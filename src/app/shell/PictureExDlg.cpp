@@ -22,7 +22,12 @@ BOOL CPictureExDlg::OnInitDialog() {
     const BOOL result = CMMFormDialog::OnInitDialog();
     if (!PlacePicture())
         return result;
-    if (m_picture.Load(m_picture.GetImageFile().GetLocalPath())) {
+    // A file that is no picture shows nothing: the start goes on at once.
+    if (!m_picture.Load(m_picture.GetImageFile().GetLocalPath())) {
+        OnPictureEnd();
+        return result;
+    }
+    {
         m_picture.AddNotify(this);
         // The dialog fits the picture.
         const CSize size = m_picture.GetPictureSize();

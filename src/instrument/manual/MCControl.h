@@ -30,6 +30,11 @@ public:
     virtual void OnKey(UINT /*virtualKey*/) {}
     virtual void Activate(CManualControlViewBase* /*view*/) {}
     virtual void OnCommand(UINT /*id*/, CManualControlViewBase* /*view*/) {}
+    // Whether Activate, the key or the menu command moves something in the unit (a valve, the
+    // servo valve, the pump), so that the view can ask first while a run uses the unit.
+    virtual bool ActivateOperates() const { return false; }
+    virtual bool KeyOperates(UINT /*virtualKey*/) const { return false; }
+    virtual bool CommandOperates(UINT /*id*/) const { return false; }
     virtual void Draw(CDC* /*dc*/) {}
     virtual void DrawFrameOnly(CDC* /*dc*/) {}
     virtual void DrawHidden(CDC* /*dc*/) {}

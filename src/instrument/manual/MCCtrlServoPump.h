@@ -23,6 +23,10 @@ public:
     void PrepareMenu(CMenu* menu) override;
     void Activate(CManualControlViewBase* view) override;
     void OnCommand(UINT id, CManualControlViewBase* view) override;
+    bool ActivateOperates() const override { return true; }
+    bool CommandOperates(UINT id) const override {
+        return id == kCmdSetTarget || id == kCmdStop || id == kCmdFixedPower;
+    }
 
     // rate is the unit's pump rate; it is kept as minutes per decade.
     void SetPumpState(bool targetMode, double target, bool rateMode, double rate, bool powerMode, int power);

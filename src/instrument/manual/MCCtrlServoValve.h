@@ -21,6 +21,9 @@ public:
     void PrepareMenu(CMenu* menu) override;
     void Activate(CManualControlViewBase* view) override;
     void OnCommand(UINT id, CManualControlViewBase* view) override;
+    // Setting or switching off; the two window commands open windows that ask for themselves.
+    bool ActivateOperates() const override { return true; }
+    bool CommandOperates(UINT id) const override { return id == kCmdSet || id == kCmdOff; }
 
     using CMCCtrlServo::SetTarget;
     bool IsOn() const { return GetFrame() != 0; }

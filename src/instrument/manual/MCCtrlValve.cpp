@@ -48,6 +48,10 @@ void CMCCtrlValve::OnKey(UINT virtualKey) {
         Pulse();
 }
 
+bool CMCCtrlValve::KeyOperates(UINT virtualKey) const {
+    return virtualKey == 'P' && !AltOrCtrlDown();
+}
+
 void CMCCtrlValve::Activate(CManualControlViewBase* /*view*/) {
     if (IsOpen())
         Close();

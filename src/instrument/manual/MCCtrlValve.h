@@ -21,6 +21,9 @@ public:
     void OnKey(UINT virtualKey) override;
     void Activate(CManualControlViewBase* view) override;
     void OnCommand(UINT id, CManualControlViewBase* view) override;
+    bool ActivateOperates() const override { return true; }
+    bool KeyOperates(UINT virtualKey) const override;
+    bool CommandOperates(UINT id) const override { return id >= kCmdOpen && id <= kCmdPulse; }
     void Draw(CDC* dc) override;
     COLORREF GetFillColour() const override;
     CRect GetDrawBounds() const override;

@@ -153,8 +153,23 @@ int CManualControlViewBase::HitTest(CPoint point) const {
 void CManualControlViewBase::ActivateCurrent() {
     if (!m_operable)
         return;
-    if (CMCControl* widget = GetWidget(m_current))
-        widget->Activate(this);
+    CMCControl* widget = GetWidget(m_current);
+    if (!widget || !ConfirmOperation(*widget, widget->ActivateOperates()))
+        return;
+    widget->Activate(this);
+}
+
+bool CManualControlViewBase::ConfirmOperation(const CMCControl& widget, bool operates) {
+    if (!operates)
+        return true;
+    if (!m_operable)
+        return false;
+    const std::weak_ptr<int> life = m_life;
+    const int current = m_current;
+    const bool goOn = AskBeforeOperating();
+    if (life.expired())
+        return false;
+    return goOn && m_operable && m_current == current && GetWidget(current) == &widget;
 }
 
 void CManualControlViewBase::OnMouseMove(UINT /*flags*/, CPoint point) {
@@ -224,8 +239,10 @@ void CManualControlViewBase::OnKeyDown(UINT key, UINT /*repeat*/, UINT /*flags*/
     }
     if (!m_operable)
         return TakeFocus();
-    if (CMCControl* widget = GetWidget(m_current))
-        widget->OnKey(key);
+    CMCControl* widget = GetWidget(m_current);
+    if (!widget || !ConfirmOperation(*widget, widget->KeyOperates(key)))
+        return;
+    widget->OnKey(key);
 }
 
 void CManualControlViewBase::ShowWidgetMenu(CPoint point) {
@@ -251,8 +268,10 @@ BOOL CManualControlViewBase::OnCommand(WPARAM wParam, LPARAM /*lParam*/) {
     // Notifications of controls carry a code in the high word.
     if (HIWORD(wParam) != 0)
         return TRUE;
-    if (CMCControl* widget = GetWidget(m_current))
-        widget->OnCommand(LOWORD(wParam), this);
+    CMCControl* widget = GetWidget(m_current);
+    if (!widget || !ConfirmOperation(*widget, widget->CommandOperates(LOWORD(wParam))))
+        return TRUE;
+    widget->OnCommand(LOWORD(wParam), this);
     return TRUE;
 }
 

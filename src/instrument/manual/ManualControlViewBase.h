@@ -6,6 +6,7 @@
 // visited is left to the derived views.
 #include "forms/views/MMDrawView.h"
 
+#include <memory>
 #include <vector>
 
 class CMCControl;
@@ -76,7 +77,16 @@ public:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
+protected:
+    // Asked before an input moves something in the unit; true lets it go on. A question asked
+    // here runs a loop of its own, during which the view may go.
+    virtual bool AskBeforeOperating() { return true; }
+
 private:
+    // Whether the widget's operation may go on: an input that moves nothing always may; for one
+    // that does, AskBeforeOperating decides, and afterwards the view must still stand, still be
+    // operable and still have that widget current. False tells the caller to leave at once.
+    bool ConfirmOperation(const CMCControl& widget, bool operates);
     void HideSelection();
     void ShowSelection();
     bool ShowsSelection() const { return m_active && m_focused; }
@@ -89,4 +99,6 @@ private:
     int m_current = -1;
     std::vector<CMCControl*> m_pending;
     CManualControlObserver* m_observer = nullptr;
+    // Expires with the view: what a question's loop leaves behind checks it.
+    std::shared_ptr<int> m_life = std::make_shared<int>(0);
 };

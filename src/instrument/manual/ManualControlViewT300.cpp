@@ -1,5 +1,6 @@
 #include "instrument/manual/ManualControlViewT300.h"
 
+#include "core/runtime/UserMessage.h"
 #include "instrument/InstConfigT410.h"
 #include "instrument/manual/MCCtrl3WayValve.h"
 #include "instrument/manual/MCCtrlBitmap.h"
@@ -12,6 +13,8 @@
 #include "instrument/manual/MCRedWarningCtrl.h"
 #include "instrument/manual/SchematicLayouts.h"
 #include "link/CommOperation.h"
+
+#include <boost/format.hpp>
 
 #include <cmath>
 #include <vector>
@@ -139,6 +142,14 @@ void CManualControlViewT300::ApplyManualControl(bool on) {
     ActivateWidget(on ? 0 : -1);
     if (GetSafeHwnd())
         Invalidate(TRUE);
+}
+
+bool CManualControlViewT300::AskBeforeOperating() {
+    const CInstConfigBase* config = GetConfig();
+    const CStr runs = config ? config->DescribeRuns() : CStr();
+    if (runs.IsEmpty())
+        return true;
+    return AskUserYesNo(CStr(FormatFromResource(kIdsRunDisturbed) % runs), GetSafeHwnd()).IsYes();
 }
 
 void CManualControlViewT300::OnManualControl(bool on) {

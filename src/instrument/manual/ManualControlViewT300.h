@@ -30,6 +30,7 @@ class CManualControlViewT300 : public CManualControlViewGraph,
                                public CInstConfigNotify {
 public:
     static constexpr UINT kIdsWarning = 30027;
+    static constexpr UINT kIdsRunDisturbed = 5143;
     static constexpr int kPrototypeCount = 29;
 
     // Made with new; the view deletes itself when its window goes.
@@ -49,6 +50,11 @@ public:
     CMCCtrlBitmap* FindWidget(char letter, WORD key) const;
     bool IsWarningShown() const { return m_warningShown; }
     bool IsOlderModel() const { return m_olderModel; }
+
+protected:
+    // While a run uses the unit (an analysis, a calibration, a service test), asks whether to
+    // operate anyway, naming the run.
+    bool AskBeforeOperating() override;
 
 private:
     void ApplyManualControl(bool on);

@@ -135,6 +135,18 @@ CStr CInstrumentControllerBase::GetTitle() const {
     return CStr(format % (m_config ? m_config->GetDisplayName() : CStr()));
 }
 
+CStr CInstrumentControllerBase::DescribeRunOnPorts(const std::vector<SRunPort>& ports) const {
+    std::u16string list;
+    for (const SRunPort& port : ports) {
+        if (!list.empty())
+            list += u", ";
+        list += CStr(FormatFromResource(kIdsRunPort) % port.port % port.file.GetFileName()).Value();
+    }
+    if (list.empty())
+        return GetTitle();
+    return CStr(FormatFromResource(kIdsRunOnPorts) % GetTitle() % CStr(list));
+}
+
 void CInstrumentControllerBase::OnFrameClosedByUser() {
     m_placement.Detach(false);
 }

@@ -3,18 +3,28 @@
 // opens the window or brings it to the top, and keeps where it was and whether it was open, so
 // that the windows open at the last program end come back when the unit has started again.
 #include "app/WindowPlacementRecord.h"
+#include "core/storage/FileSpec.h"
 #include "core/text/Str.h"
 #include "instrument/windows/UnitWindowDesc.h"
 
 #include <memory>
+#include <vector>
 
 class CInstConfigBase;
 class CInstrumentSystemFrame;
 struct zEvent;
 
+// A port of a run and the file the run works on there (1 is the first port).
+struct SRunPort {
+    UINT port = 0;
+    CFileSpec file;
+};
+
 class CInstrumentControllerBase {
 public:
     static constexpr UINT kIdsUnavailable = 1994;
+    static constexpr UINT kIdsRunPort = 5140;
+    static constexpr UINT kIdsRunOnPorts = 5141;
     // Where a new window goes before its stored placement is applied.
     static constexpr int kDefaultX = 50;
     static constexpr int kDefaultY = 5;
@@ -39,6 +49,11 @@ public:
 
     void ShowWindow();
     CStr GetTitle() const;
+    // What the window runs on the unit now, as the operator knows it (the window, then each port
+    // with its file); empty while it runs nothing.
+    virtual CStr DescribeRun() const { return CStr(); }
+    // The window's title followed by the ports and their files.
+    CStr DescribeRunOnPorts(const std::vector<SRunPort>& ports) const;
     UINT GetCommandId() const { return m_commandId; }
     const SUnitWindowDesc& GetDesc() const { return m_desc; }
     CInstrumentSystemFrame* GetFrame() const { return m_frame; }

@@ -11,6 +11,7 @@
 #include "forms/editors/Container.h"
 #include "forms/files/FileSelector.h"
 #include "forms/files/FileTypeTable.h"
+#include "instrument/windows/InstrumentControllerBase.h"
 #include "runs/RunStrings.h"
 #include "runs/samples/HeldUserMessages.h"
 #include "sample/base/SampleBase.h"
@@ -109,6 +110,15 @@ UINT CAnalysisSamplesData::CountLoadedSamples() const {
 
 const CFileSpec& CAnalysisSamplesData::GetSlotFile(UINT i) const {
     return i < m_slotCount ? m_files[i] : CFileSpec::NullSpec();
+}
+
+std::vector<SRunPort> CAnalysisSamplesData::GetRunPorts() const {
+    std::vector<SRunPort> ports;
+    for (UINT i = 0; i < m_slotCount; ++i) {
+        if (IsActiveSlot(i) && !m_files[i].GetFileName().IsEmpty())
+            ports.push_back({i + 1, m_files[i]});
+    }
+    return ports;
 }
 
 WORD CAnalysisSamplesData::GetSampleState(UINT i) const {

@@ -20,6 +20,7 @@
 class CContainer;
 class CDocumentWindow;
 class CSampleBase;
+struct SRunPort;
 
 class CAnalysisSamplesData : public CDataContainer {
 public:
@@ -62,6 +63,8 @@ public:
     std::shared_ptr<CSampleBase> GetSample(UINT i) const { return GetEntry(i).lock(); }
     UINT CountLoadedSamples() const;
     const CFileSpec& GetSlotFile(UINT i) const;
+    // The active slots that name a file, as ports (slot 0 is port 1) with their files.
+    std::vector<SRunPort> GetRunPorts() const;
 
     WORD GetSampleState(UINT i) const;
     void SetSampleState(UINT i, WORD state);

@@ -71,6 +71,10 @@ int CServiceController::GetPreferredHeight() const {
     return m_size.MinHeight(m_unit.IsFourPort());
 }
 
+CStr CServiceController::DescribeRun() const {
+    return m_wizard->GetState() == CServiceWizzard::kRunning ? DescribeRunOnPorts({}) : CStr();
+}
+
 CEvacuateLP::CEvacuateLP(const SServiceUnit& unit)
     : CServiceController(NServiceWindows::kEvacuateLP, MakeWizzard<CEvacuateLPWizzard>(unit), unit,
                          kEvacuateSize) {}

@@ -22,6 +22,9 @@ public:
     void OnUpdate(UINT commandId) override;
     int GetPreferredWidth() const override;
     int GetPreferredHeight() const override;
+    // While its operation runs on the unit (an evacuation, a generated pressure, the servo's
+    // calibration): the window's title.
+    CStr DescribeRun() const override;
 
     CServiceWizzard& GetWizard() const { return *m_wizard; }
     CServiceFrame* GetServiceFrame() const;

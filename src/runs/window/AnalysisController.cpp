@@ -9,7 +9,9 @@
 #include "runs/monitor/InstallRunMonitor.h"
 #include "runs/monitor/ScrAnlMon.h"
 #include "runs/pencal/PenCalWizard.h"
+#include "runs/pencal/PenCalWizardData.h"
 #include "runs/samples/HgPoroSamplesData.h"
+#include "runs/types/AnalysisWizardData.h"
 #include "runs/types/HPAnalysisWizardType.h"
 #include "runs/types/LPAnalysisWizardType.h"
 #include "runs/window/AnalysisFrame.h"
@@ -55,6 +57,22 @@ CAnalysisController::~CAnalysisController() {
         frame->DestroyWindow();
     }
     m_wizard.reset();
+}
+
+CStr CAnalysisController::DescribeRun() const {
+    if (!m_wizard->IsRunning())
+        return CStr();
+    std::vector<SRunPort> ports;
+    if (const auto* analysis = dynamic_cast<const CAnalysisWizard*>(m_wizard.get())) {
+        if (const auto data = analysis->GetWizardData(); data && data->GetSamplesData())
+            ports = data->GetSamplesData()->GetRunPorts();
+    } else if (const auto* penCal = dynamic_cast<const CPenCalWizard*>(m_wizard.get())) {
+        const CPenCalWizardData& data = *penCal->GetPenCalData();
+        for (UINT port = 0; port < data.GetPortCount(); ++port)
+            if (data.HasPortFile(port))
+                ports.push_back({port + 1, data.m_file[port]});
+    }
+    return DescribeRunOnPorts(ports);
 }
 
 CAnalysisFrame* CAnalysisController::GetAnalysisFrame() const {

@@ -36,6 +36,8 @@ public:
     void OnWindowCreated(bool restored) override;
     int GetPreferredWidth() const override;
     int GetPreferredHeight() const override;
+    // While the wizard runs: the window with each port's sample (or penetrometer) file.
+    CStr DescribeRun() const override;
 
     // CManualControlObserver
     void OnSelectionChanged(int index) override { SetActiveWidget(index); }

@@ -85,9 +85,13 @@ void CProblemDiagnosticDlg::FillList(int position) {
     m_list->ResetContent();
     for (const CFileSpec& file : m_files)
         m_list->AddString(file.GetDisplayPath());
-    m_list->AddString(CStr());
-    const int last = static_cast<int>(m_files.size());
-    m_list->SelectIndex(position < 0 || position > last ? last : position, true);
+    // The empty last row stands for "add at the end"; an empty list shows no row at all, so that
+    // nothing looks like a file to be sent.
+    if (!m_files.empty()) {
+        m_list->AddString(CStr());
+        const int last = static_cast<int>(m_files.size());
+        m_list->SelectIndex(position < 0 || position > last ? last : position, true);
+    }
     UpdateButtons();
 }
 

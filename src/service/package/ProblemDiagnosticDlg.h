@@ -58,7 +58,8 @@ private:
     INT OnRemoveAllClicked(zEvent* event);
     INT OnCreateClicked(zEvent* event);
     INT OnSelectionChanged(zEvent* event);
-    // The list again (full paths, then the empty row), the row at position selected.
+    // The list again (full paths, then the empty row; nothing for no files), the row at position
+    // selected.
     void FillList(int position);
     void UpdateButtons();
     // The row a change applies to: -1 for none or the empty last row.

@@ -119,6 +119,13 @@ void CServiceTestController::SetPromptTimeout(int minutes) {
         wizard->SetPromptTimeout(minutes);
 }
 
+CStr CServiceTestController::DescribeRun() const {
+    if (!m_wizard || !m_wizard->IsRunning())
+        return CStr();
+    const auto& samples = m_wizard->GetSamplesData();
+    return DescribeRunOnPorts(samples ? samples->GetRunPorts() : std::vector<SRunPort>());
+}
+
 CScrWindowFrame* CServiceTestController::GetScrFrame() const {
     return dynamic_cast<CScrWindowFrame*>(GetFrame());
 }

@@ -56,6 +56,8 @@ public:
     void OnUpdate(UINT commandId) override { UpdateMenuItem(commandId); }
     int GetPreferredWidth() const override { return kFrameWidth; }
     int GetPreferredHeight() const override { return kFrameHeight; }
+    // While the wizard runs: the window with each port's test file.
+    CStr DescribeRun() const override;
 
     // Whether the command is offered now, and the menu item set so.
     bool IsCommandEnabled() const;

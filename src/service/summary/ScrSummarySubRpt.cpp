@@ -20,15 +20,6 @@
 
 namespace {
 
-// A limit value as "%lf" writes it: fixed, six decimals.
-CStr SubRptFixedText(double value) {
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%f", value);
-    CStr text;
-    text = buffer;
-    return text;
-}
-
 // A limit value in the general notation with at most six significant digits.
 CStr SubRptGeneralText(double value) {
     char buffer[64];
@@ -36,6 +27,25 @@ CStr SubRptGeneralText(double value) {
     CStr text;
     text = buffer;
     return text;
+}
+
+// Whether the value written with that many decimals is the value itself.
+bool IsWholeAtDecimals(double value, int decimals) {
+    const double scaled = value * std::pow(10.0, decimals);
+    return std::fabs(scaled - std::round(scaled)) < 1e-6;
+}
+
+// A limit beside the value it judges, in that value's precision ("19.0 to 21.0"); a limit with
+// more decimals of its own keeps them, up to six, so that it never reads as another limit. Without
+// a usable precision the limit is written in the general notation.
+CStr SubRptLimitText(double limit, int decimals) {
+    constexpr int kMostDecimals = 6;
+    if (decimals < 0 || decimals > 9 || !std::isfinite(limit))
+        return SubRptGeneralText(limit);
+    int shown = decimals;
+    while (shown < kMostDecimals && !IsWholeAtDecimals(limit, shown))
+        ++shown;
+    return FormatScrSummaryValue(limit, shown);
 }
 
 CStr SubRptIntText(int value) {
@@ -189,8 +199,8 @@ int CScrSummarySubRpt::AddValueRow(ScrSummaryRows& rows, double value, const CSt
     for (int level = 0; level < 2; ++level) {
         const auto lower = static_cast<std::size_t>(LimitIndex(false, level));
         const auto upper = static_cast<std::size_t>(LimitIndex(true, level));
-        const CStr low = SubRptFixedText(m_limitValue[lower]);
-        const CStr high = SubRptFixedText(m_limitValue[upper]);
+        const CStr low = SubRptLimitText(m_limitValue[lower], m_decimals);
+        const CStr high = SubRptLimitText(m_limitValue[upper], m_decimals);
         if (m_limitOn[lower] != 0 && m_limitOn[upper] != 0)
             text += CStr(FormatFromResource(kBoth[level]) % low % high % m_units);
         else if (m_limitOn[upper] != 0)

@@ -169,16 +169,32 @@ TEST_F(PictureExTest, StopEndsTheAnimationAtOnceWithoutTellingTheObservers) {
     EXPECT_EQ(counter.ends, 0);
 }
 
-TEST_F(PictureExTest, AOneFrameGifIsAStillPicture) {
-    ASSERT_TRUE(LoadGif(MakeTestGif(3, 2, {{1, 1, 1, 0, 1}})));
-    EXPECT_EQ(m_picture.GetFrameCount(), 0u);
-    SEndCounter counter;
-    m_picture.AddNotify(&counter);
-    ASSERT_TRUE(m_picture.Draw());
-    EXPECT_FALSE(m_picture.IsAnimating());
-    EXPECT_TRUE(m_sound.calls.empty());
-    Pass(10000);
-    EXPECT_EQ(counter.ends, 0) << "a still picture stays";
+TEST_F(PictureExTest, AOneFrameGifIsAStillPictureThatPlaysItsSoundAndEndsAfterItsTime) {
+    // Without a delay of its own it stays as long as a short animation plays; a delay of its own
+    // counts as a frame's does.
+    const struct {
+        WORD delay;
+        DWORD ms;
+    } cases[] = {{0, CPictureEx::kStillShowMs}, {4, CPictureEx::kStillShowMs}, {250, 2500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.delay);
+        m_sound.calls.clear();
+        ASSERT_TRUE(LoadGif(MakeTestGif(3, 2, {{1, 1, 1, c.delay, 1}})));
+        EXPECT_EQ(m_picture.GetFrameCount(), 0u);
+        SEndCounter counter;
+        m_picture.AddNotify(&counter);
+        ASSERT_TRUE(m_picture.Draw());
+        EXPECT_EQ(m_picture.GetSurface().GetPixel(1, 1), kBlue) << "the picture is shown";
+        ASSERT_EQ(m_sound.calls.size(), 1u);
+        EXPECT_EQ(m_sound.calls[0], "play " + home.Path() + "/splash.wav");
+        Pass(c.ms - 1);
+        EXPECT_EQ(counter.ends, 0);
+        Pass(1);
+        EXPECT_EQ(counter.ends, 1) << "a still picture ends by itself";
+        EXPECT_EQ(m_sound.calls.back(), "stop");
+        Pass(10000);
+        EXPECT_EQ(counter.ends, 1);
+    }
 }
 
 TEST_F(PictureExTest, DataThatIsNoPictureDoesNotLoad) {
@@ -247,6 +263,40 @@ TEST_F(SplashDialogTest, TheSplashClosesAfterTheLastFrame) {
     EXPECT_EQ(endedAfter, (std::vector<bool>{false, false, true}));
     ASSERT_FALSE(m_sound.calls.empty());
     EXPECT_EQ(m_sound.calls.front(), "play " + home.Path() + "/splash.wav");
+}
+
+TEST_F(SplashDialogTest, AStillSplashClosesByItselfWithItsSound) {
+    WriteGif(MakeTestGif(4, 3, {{0, 0, 0, 0, 1}}));
+    WriteWave();
+    std::vector<bool> endedAfter;
+    runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+        NPlatform::PumpMessages();
+        endedAfter.push_back(dialog.HasEnded());
+        Pass(CPictureEx::kStillShowMs - 100);
+        endedAfter.push_back(dialog.HasEnded());
+        Pass(100);
+        endedAfter.push_back(dialog.HasEnded());
+        return IDOK;
+    });
+    CPictureExDlg dialog(nullptr, Folder());
+    dialog.DoModal();
+    EXPECT_EQ(endedAfter, (std::vector<bool>{false, false, true})) << "no click is needed";
+    ASSERT_FALSE(m_sound.calls.empty());
+    EXPECT_EQ(m_sound.calls.front(), "play " + home.Path() + "/splash.wav");
+}
+
+TEST_F(SplashDialogTest, ASplashFileThatIsNoPictureClosesAtOnce) {
+    WriteGif("this is not a picture");
+    WriteWave();
+    bool ended = false;
+    runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+        NPlatform::PumpMessages();
+        ended = dialog.HasEnded();
+        return IDOK;
+    });
+    CPictureExDlg dialog(nullptr, Folder());
+    dialog.DoModal();
+    EXPECT_TRUE(ended);
 }
 
 TEST_F(SplashDialogTest, AClickClosesTheSplashDuringTheAnimation) {

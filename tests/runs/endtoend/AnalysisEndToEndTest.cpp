@@ -8,6 +8,7 @@
 #include "ShortPressureTable.h"
 #include "support/ReportPointTable.h"
 #include "support/UiSteps.h"
+#include "tests/runs/OperatorSupport.h"
 #include "tests/runs/WizardControlSteps.h"
 
 #include "app/FileCommandIds.h"
@@ -24,13 +25,17 @@
 #include "hgreports/lists/HgReportList.h"
 #include "hgreports/lists/HgReportListBase.h"
 #include "instrument/InstInitStartup.h"
+#include "instrument/manual/MCCtrlBitmap.h"
 #include "instrument/manual/ManualControlViewT300.h"
+#include "instrument/windows/InstrumentSimpleController.h"
 #include "instrument/windows/StatusView.h"
+#include "instrument/windows/UnitWindowDesc.h"
 #include "link/DT2Pressure.h"
 #include "link/sim/SimSampleModel.h"
 #include "link/sim/SimulateOper.h"
 #include "platform/window/FileDialog.h"
 #include "platform/window/GdiObjects.h"
+#include "platform/window/Menu.h"
 #include "platform/window/PictureBits.h"
 #include "platform/window/SimulatedInput.h"
 #include "platform/window/WinConst.h"
@@ -1132,6 +1137,183 @@ TEST_F(SimulatedSampleEndToEndTest, TheFirmwareQuestionComesOnlyForAChangedImage
 
     ASSERT_TRUE(Start("T410"));
     EXPECT_FALSE(FirmwareAsked()) << "the unit kept what it was given";
+}
+
+// Manual control and what runs on the unit: manual control lasts only while service mode does,
+// and a valve operated while a run uses the unit asks first, naming the run; the exit question
+// names the runs it interrupts.
+class ManualControlDuringRunTest : public AnalysisEndToEndTest {
+protected:
+    static constexpr UINT kServiceModeCommand = 1097;
+
+    ManualControlDuringRunTest() { privateLines = "StartServiceMode=1\n"; }
+
+    UINT UnitCommand(UINT offset) const {
+        return static_cast<UINT>(Unit()->GetConfig()->GetCommandBase()) + offset;
+    }
+    // A command of the main menu, chosen as a click does.
+    void MenuCommand(UINT id) {
+        ASSERT_TRUE(NPlatform::SimulateMenuCommand(frame, id));
+        Settle();
+    }
+    bool ManualControlTicked() const {
+        NPlatform::SimulateMenuPopup(frame, 0);
+        return (app->GetMenuHub()->GetMenuState(UnitCommand(CInstrumentSystemBase::kManualControlOffset),
+                                                MF_BYCOMMAND) &
+                MF_CHECKED) != 0;
+    }
+    // The schematic of the unit's instrument window.
+    static CManualControlViewT300* InstrumentWindowSchematic() {
+        for (const auto& controller : Unit()->GetControllers()) {
+            if (&controller->GetDesc() != &NUnitWindows::kInstrumentWindow)
+                continue;
+            auto* window = dynamic_cast<CInstrumentSimpleFrame*>(controller->GetFrame());
+            return window ? dynamic_cast<CManualControlViewT300*>(window->GetPaneWindow(0)) : nullptr;
+        }
+        return nullptr;
+    }
+    // The schematic of the analysis window's Step > Manual Control page.
+    static CManualControlViewT300* AnalysisWindowSchematic(CAnalysisFrame& window) {
+        window.ShowPage(CAnalysisFrame::kSchematicPage);
+        Settle();
+        return dynamic_cast<CManualControlViewT300*>(window.GetInstrumentPageView());
+    }
+    // The valve's symbol double-clicked, as the mouse does it.
+    static void DoubleClickValve(CManualControlViewT300& view, WORD valve) {
+        CMCCtrlBitmap* widget = view.FindWidget('V', valve);
+        ASSERT_NE(widget, nullptr);
+        NPlatform::SimulateDoubleClickAt(&view, widget->GetRect().CenterPoint());
+        Settle();
+    }
+    // Whether the unit reports the valve open within a few seconds.
+    bool ValveOpens(CManualControlViewT300& view, WORD valve) {
+        CMCCtrlBitmap* widget = view.FindWidget('V', valve);
+        return widget && RunUntil([widget] { return widget->GetFrame() == 1; }, 5'000);
+    }
+    // Both samples chosen and the low-pressure run started from its window.
+    void StartLowPressureRun() {
+        for (const std::string& name : kSamples)
+            ASSERT_NO_FATAL_FAILURE(MakeRunSample(name));
+        ASSERT_NO_FATAL_FAILURE(MakePenetrometer());
+        Command(kLowPressureCommand);
+        ASSERT_NE(Frame(kLowPressureKind), nullptr);
+        auto* rows = dynamic_cast<CLPSelectSamplesSubEditor*>(SelectView()->GetSubEditor());
+        ASSERT_NE(rows, nullptr);
+        for (UINT row = 0; row < kSamples.size(); ++row)
+            ASSERT_NO_FATAL_FAILURE(ChooseLowPressureRow(*rows, row));
+        ClickWizardButton(1);
+        ASSERT_TRUE(Wizard(kLowPressureKind).IsRunning());
+    }
+    // From now on the operator answers each yes/no question in turn from the list.
+    NRunsTest::CScriptedAnswers& AnswerInTurn(std::initializer_list<int> answers) {
+        messages.reset();
+        auto* scripted = new NRunsTest::CScriptedAnswers({UMK_YES_NO});
+        scripted->answers.assign(answers.begin(), answers.end());
+        messages.reset(scripted);
+        return *scripted;
+    }
+};
+
+TEST_F(ManualControlDuringRunTest, ServiceModeEndedByItsCommandTakesManualControlOffEveryWindow) {
+    ASSERT_TRUE(Start("T410"));
+    MenuCommand(UnitCommand(CInstrumentSystemBase::kManualControlOffset));
+    ASSERT_TRUE(ManualControlTicked());
+    CManualControlViewT300* instrument = InstrumentWindowSchematic();
+    ASSERT_NE(instrument, nullptr) << "manual control opens the instrument window";
+    Command(kLowPressureCommand);
+    CAnalysisFrame* window = Frame(kLowPressureKind);
+    ASSERT_NE(window, nullptr);
+    CManualControlViewT300* step = AnalysisWindowSchematic(*window);
+    ASSERT_NE(step, nullptr);
+    ASSERT_TRUE(instrument->IsOperable());
+    ASSERT_TRUE(step->IsOperable());
+
+    MenuCommand(kServiceModeCommand);
+    ASSERT_FALSE(app->GetDefaults()->IsServiceModeOn());
+    EXPECT_FALSE(Unit()->GetConfig()->IsManualControl());
+    EXPECT_FALSE(ManualControlTicked()) << "the item is not left ticked and greyed";
+    for (CManualControlViewT300* view : {instrument, step}) {
+        EXPECT_FALSE(view->IsOperable());
+        EXPECT_FALSE(view->IsActive());
+    }
+    DoubleClickValve(*instrument, 1);
+    EXPECT_FALSE(ValveOpens(*instrument, 1)) << "the instrument window's valve stays closed";
+    DoubleClickValve(*step, 1);
+    EXPECT_FALSE(ValveOpens(*step, 1)) << "the Step page's valve stays closed";
+}
+
+TEST_F(ManualControlDuringRunTest, ServiceModeEndedByItsTimeLimitTakesManualControlOff) {
+    ASSERT_TRUE(Start("T410"));
+    // Off, then on again through the command: now it runs under its time limit.
+    MenuCommand(kServiceModeCommand);
+    MenuCommand(kServiceModeCommand);
+    ASSERT_TRUE(app->GetDefaults()->IsServiceModeOn());
+    MenuCommand(UnitCommand(CInstrumentSystemBase::kManualControlOffset));
+    CManualControlViewT300* instrument = InstrumentWindowSchematic();
+    ASSERT_NE(instrument, nullptr);
+    ASSERT_TRUE(instrument->IsOperable());
+
+    clock.Advance(73 * 3600 * 1000);
+    Advance(60'000);
+    ASSERT_FALSE(app->GetDefaults()->IsServiceModeOn()) << "73 hours are over";
+    EXPECT_FALSE(Unit()->GetConfig()->IsManualControl());
+    EXPECT_FALSE(ManualControlTicked());
+    EXPECT_FALSE(instrument->IsOperable());
+    DoubleClickValve(*instrument, 1);
+    EXPECT_FALSE(ValveOpens(*instrument, 1));
+}
+
+TEST_F(ManualControlDuringRunTest, AValveOperatedDuringARunAsksFirstNamingTheRun) {
+    ASSERT_TRUE(Start("T410"));
+    ASSERT_NO_FATAL_FAILURE(StartLowPressureRun());
+    MenuCommand(UnitCommand(CInstrumentSystemBase::kManualControlOffset));
+    CManualControlViewT300* step = AnalysisWindowSchematic(*Frame(kLowPressureKind));
+    ASSERT_NE(step, nullptr);
+    ASSERT_TRUE(step->IsOperable());
+    ASSERT_EQ(step->FindWidget('V', 2)->GetFrame(), 0);
+
+    // No: the valve stays as it is; the question named the run, its ports and files.
+    NRunsTest::CScriptedAnswers& answers = AnswerInTurn({1, 0});
+    DoubleClickValve(*step, 2);
+    ASSERT_EQ(answers.Count(UMK_YES_NO), 1);
+    const CStr& question = answers.shown.back().second;
+    for (const std::string& part : {std::string("port 1 (first.SMP)"), std::string("port 2 (second.SMP)")})
+        EXPECT_GE(question.Find(Text(part)), 0) << NPlatform::Utf16ToUtf8(question.Value());
+    EXPECT_GE(question.Find(Controller(kLowPressureKind)->GetTitle()), 0);
+    EXPECT_FALSE(ValveOpens(*step, 2));
+
+    // Yes: the operator meant it, and the valve opens.
+    DoubleClickValve(*step, 2);
+    EXPECT_EQ(answers.Count(UMK_YES_NO), 2);
+    EXPECT_TRUE(ValveOpens(*step, 2));
+}
+
+TEST_F(ManualControlDuringRunTest, ANonOperatingClickDuringARunAsksNothing) {
+    ASSERT_TRUE(Start("T410"));
+    ASSERT_NO_FATAL_FAILURE(StartLowPressureRun());
+    MenuCommand(UnitCommand(CInstrumentSystemBase::kManualControlOffset));
+    CManualControlViewT300* step = AnalysisWindowSchematic(*Frame(kLowPressureKind));
+    ASSERT_NE(step, nullptr);
+    NRunsTest::CScriptedAnswers& answers = AnswerInTurn({1});
+    // A reading's box moves nothing in the unit.
+    CMCCtrlBitmap* reading = step->FindWidget('T', 1);
+    ASSERT_NE(reading, nullptr);
+    NPlatform::SimulateDoubleClickAt(step, reading->GetRect().CenterPoint());
+    Settle();
+    EXPECT_EQ(answers.Count(UMK_YES_NO), 0);
+}
+
+TEST_F(ManualControlDuringRunTest, TheExitQuestionNamesTheRunByPortAndFile) {
+    ASSERT_TRUE(Start("T410"));
+    ASSERT_NO_FATAL_FAILURE(StartLowPressureRun());
+    NRunsTest::CScriptedAnswers& answers = AnswerInTurn({1});
+    EXPECT_FALSE(CInitStartupType::CanCloseUnits(0)) << "No keeps the program open";
+    ASSERT_EQ(answers.Count(UMK_YES_NO), 1);
+    const CStr& question = answers.shown.back().second;
+    EXPECT_EQ(question.Find(CStr(1988u)), -1) << "not only 'a unit is still working'";
+    for (const std::string& part : {std::string("port 1 (first.SMP)"), std::string("port 2 (second.SMP)")})
+        EXPECT_GE(question.Find(Text(part)), 0) << NPlatform::Utf16ToUtf8(question.Value());
+    EXPECT_GE(question.Find(Controller(kLowPressureKind)->GetTitle()), 0);
 }
 
 } // namespace

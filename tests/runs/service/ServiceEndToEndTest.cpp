@@ -11,6 +11,7 @@
 #include "forms/views/MMFormView.h"
 #include "forms/views/TextView.h"
 #include "forms/wizard/WizzardButtonView.h"
+#include "instrument/manual/MCCtrlBitmap.h"
 #include "instrument/manual/MCCtrlServoValve.h"
 #include "instrument/manual/ManualControlViewT300.h"
 #include "instrument/windows/InstrumentSimpleController.h"
@@ -220,6 +221,45 @@ TEST_F(ServiceEndToEndTest, AnEvacuationWithEditedSettingsFromTheMenuToTheStop) 
     EXPECT_EQ(wizard.GetSettings().GetEvacTime().GetValue(), 7);
     EXPECT_EQ(CStr(form->GetDlgItemText(1413)).Trim(), CStr(u"7"));
     Click(wizard, 3);
+}
+
+TEST_F(ServiceEndToEndTest, WhileAnEvacuationRunsTheExitQuestionAndAValveOperatedNameIt) {
+    privateLines = "StartServiceMode=1\n";
+    ASSERT_TRUE(Start("T410"));
+    Command(kEvacuate);
+    ASSERT_NE(Form(kEvacuate), nullptr);
+    Click(Wizard(kEvacuate), 0);
+    ASSERT_EQ(Wizard(kEvacuate).GetState(), CServiceWizzard::kRunning);
+    messages.reset();
+    auto* answers = new NRunsTest::CScriptedAnswers({UMK_YES_NO});
+    answers->answers = {1, 1};
+    messages.reset(answers);
+    const CStr title = Service(kEvacuate)->GetTitle();
+
+    EXPECT_FALSE(CInitStartupType::CanCloseUnits(0)) << "No keeps the program open";
+    ASSERT_EQ(answers->Count(UMK_YES_NO), 1);
+    EXPECT_GE(answers->shown.back().second.Find(title), 0) << answers->shown.back().second.GetNarrow();
+
+    // Manual control on: a valve double-clicked in the instrument window asks first, naming it.
+    Command(static_cast<int>(CInstrumentSystemBase::kManualControlOffset));
+    CManualControlViewT300* schematic = nullptr;
+    for (const auto& controller : Unit()->GetControllers()) {
+        auto* window = &controller->GetDesc() == &NUnitWindows::kInstrumentWindow
+                           ? dynamic_cast<CInstrumentSimpleFrame*>(controller->GetFrame())
+                           : nullptr;
+        if (window)
+            schematic = dynamic_cast<CManualControlViewT300*>(window->GetPaneWindow(0));
+    }
+    ASSERT_NE(schematic, nullptr);
+    CMCCtrlBitmap* valve = schematic->FindWidget('V', 1);
+    ASSERT_NE(valve, nullptr);
+    NPlatform::SimulateDoubleClickAt(schematic, valve->GetRect().CenterPoint());
+    Settle();
+    ASSERT_EQ(answers->Count(UMK_YES_NO), 2);
+    EXPECT_GE(answers->shown.back().second.Find(title), 0) << answers->shown.back().second.GetNarrow();
+
+    Click(Wizard(kEvacuate), 3);
+    ASSERT_TRUE(WaitIdle(kEvacuate));
 }
 
 TEST_F(ServiceEndToEndTest, GeneratingAPressureOnEachSide) {
