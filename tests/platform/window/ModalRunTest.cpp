@@ -4,10 +4,13 @@
 // a window that goes while a box of its own waits ends that box first; a dialog embedded in a window
 // is never ended by Escape or Return.
 #include "WindowTestSupport.h"
+#include "support/OfficePrinter.h"
 
+#include "platform/print/PrintDialog.h"
 #include "platform/runtime/MessageLoop.h"
 #include "platform/window/ColorDialog.h"
 #include "platform/window/DialogRunner.h"
+#include "platform/window/FontDialog.h"
 #include "platform/window/MdiChildWnd.h"
 #include "platform/window/MdiFrameWnd.h"
 #include "platform/window/Menu.h"
@@ -20,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +34,8 @@ namespace {
 constexpr UINT kAllControls = 60001;
 constexpr UINT kChildForm = 60002;
 constexpr UINT kModeless = 60003;
+// The report system's print template, the one the program prints through.
+constexpr UINT kPrintTemplate = 1022;
 constexpr UINT kOpen = 101;
 constexpr UINT kClose = 102;
 constexpr int kChildEdit = 201;
@@ -165,6 +171,21 @@ TEST_F(ModalRunTest, NothingBeneathARunningDialogOrBoxTakesMouseKeysOrMenus) {
         {"a dialog that shows itself while it sets up",
          [](CWnd& parent) { CSelfShowingDialog(kAllControls, &parent).DoModal(); }},
         {"the colour dialog", [](CWnd& parent) { CColorDialog(RGB(10, 20, 30), 0, &parent).DoModal(); }},
+        {"the font dialog",
+         [](CWnd& parent) {
+             LOGFONT initial;
+             initial.lfHeight = -12;
+             std::copy_n(u"DejaVu Sans", 11, initial.lfFaceName);
+             CFontDialog(&initial, 0, nullptr, &parent).DoModal();
+         }},
+        {"the print dialog",
+         [](CWnd& parent) {
+             const auto printer = InstallOfficePrinter(
+                 (std::filesystem::temp_directory_path() / "hgporo-modal-print.pdf").string());
+             CPrintDialog dialog(FALSE, PD_ENABLEPRINTTEMPLATE, &parent);
+             dialog.m_pd.printTemplate = kPrintTemplate;
+             dialog.DoModal();
+         }},
         {"a message box",
          [](CWnd& parent) {
              NPlatform::SMessageBox box;
