@@ -32,6 +32,8 @@ struct SStateScript {
     // Run at the end of Enter and of OnButton0 (after the call is noted).
     std::function<void(CTestState&)> onEnter;
     std::function<void(CTestState&)> onButton0;
+    // Run after the event the view's button raised, the state left by then or not.
+    std::function<void(CTestState&)> afterGo;
     // A form view (template IDD_TEST_WIZARD_STATE) as the state's view.
     bool hasView = false;
 };
@@ -85,6 +87,8 @@ public:
         Note("go");
         if (CWizzardStateMgr* parent = GetParent())
             parent->OnEvent(7);
+        if (m_script.afterGo)
+            m_script.afterGo(*this);
         ++m_calls;
         return 1;
     }

@@ -2,6 +2,10 @@
 
 #include "platform/runtime/MessageLoop.h"
 
+#include <QCoreApplication>
+#include <QObject>
+#include <QThread>
+
 #include <vector>
 
 namespace NPlatform {
@@ -9,8 +13,8 @@ namespace {
 
 constexpr UINT kRunPending = WM_USER;
 
-// Receives the one posted message that runs what waits; it lives for the whole run, as the
-// queue it posts to does.
+// Receives the one posted message that runs what waits; it lives for the whole run, as the queue
+// it posts to does.
 class CLaterTarget : public CMsgTarget {
 public:
     void Add(std::function<void()> deleter) {
@@ -40,11 +44,41 @@ CLaterTarget& LaterTarget() {
     return *target;
 }
 
+// Runs its deleter when it goes. The toolkit deletes it later and knows which loop let it go: a
+// nested loop (a box's, a dialog's) started after that does not delete it.
+class CLaterCarrier : public QObject {
+public:
+    explicit CLaterCarrier(std::function<void()> deleter) : m_deleter(std::move(deleter)) {}
+    ~CLaterCarrier() override { m_deleter(); }
+    CLaterCarrier(const CLaterCarrier&) = delete;
+    CLaterCarrier& operator=(const CLaterCarrier&) = delete;
+
+private:
+    std::function<void()> m_deleter;
+};
+
+// Whether a loop of the user-interface thread is running now, on that thread.
+bool InRunningLoop() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    QThread* current = QThread::currentThread();
+    return app && current == app->thread() && current->loopLevel() > 0;
+}
+
 } // namespace
 
 void RunLater(std::function<void()> deleter) {
     if (deleter)
         LaterTarget().Add(std::move(deleter));
+}
+
+void RunDeferredDelete(std::function<void()> deleter) {
+    if (!deleter)
+        return;
+    if (!InRunningLoop()) {
+        RunLater(std::move(deleter));
+        return;
+    }
+    (new CLaterCarrier(std::move(deleter)))->deleteLater();
 }
 
 } // namespace NPlatform

@@ -188,6 +188,10 @@ BOOL CDialog::Build(UINT templateId, CWnd* parent, bool modal) {
                                          caption, dialog->style & ~WS_VISIBLE, rect, parent, 0);
     if (!n)
         return FALSE;
+    // Modal from its first show: a dialog that shows itself while it sets up (in WM_INITDIALOG)
+    // would otherwise come up modeless, and a window already shown does not become modal.
+    if (modal && !child)
+        n->outer->setWindowModality(Qt::ApplicationModal);
     const LOGFONT logFont = NPlatform::TemplateLogFont(*dialog);
     n->font.CreateFontIndirect(&logFont);
     n->cls->ApplyFont(*n, NPlatform::ToQFont(logFont));

@@ -1,4 +1,5 @@
 // The dialog manager's keyboard rules: tab stops, the default button, Escape and mnemonics.
+#include "platform/window/Dialog.h"
 #include "platform/window/WndNative.h"
 
 #include <QApplication>
@@ -107,16 +108,33 @@ BOOL PressButton(SNative& container, int id) {
     return TRUE;
 }
 
+// A dialog embedded in a window (a panel beside a view) belongs to that window: Escape and Return
+// never end it. A dialog's own window and a form view answer as dialogs do.
+bool IsEmbeddedDialog(const SNative& container) {
+    const auto* dialog = dynamic_cast<const CDialog*>(container.handler);
+    return dialog && (container.style & WS_CHILD) && !dialog->IsModalRunning();
+}
+
+bool EndsDialog(int id) {
+    return id == IDOK || id == IDCANCEL;
+}
+
 BOOL Return(SNative& container) {
     SNative* focus = FocusChildOf(container);
     if (focus && focus->cls->WantsReturn(*focus))
         return FALSE;
-    if (focus && focus->cls->IsPushButton(*focus))
+    const bool embedded = IsEmbeddedDialog(container);
+    if (focus && focus->cls->IsPushButton(*focus)) {
+        if (embedded && EndsDialog(focus->id))
+            return TRUE;
         return PressButton(container, focus->id);
+    }
     const LRESULT def = Send(container, DM_GETDEFID);
     const int id = HIWORD(static_cast<std::uintptr_t>(def)) == DC_HASDEFID
                        ? LOWORD(static_cast<std::uintptr_t>(def))
                        : IDOK;
+    if (embedded && EndsDialog(id))
+        return TRUE;
     return PressButton(container, id);
 }
 
@@ -129,7 +147,7 @@ BOOL KeyDown(SNative& container, WPARAM key) {
     case VK_RETURN:
         return Return(container);
     case VK_ESCAPE:
-        return PressButton(container, IDCANCEL);
+        return IsEmbeddedDialog(container) ? TRUE : PressButton(container, IDCANCEL);
     default:
         return FALSE;
     }

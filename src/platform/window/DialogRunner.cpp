@@ -68,7 +68,15 @@ public:
         SNative* n = dialog.Native();
         if (!n)
             return -1;
-        n->outer->setWindowModality(Qt::ApplicationModal);
+        // However the dialog was made, it keeps the other windows from input from now on; one
+        // that is already up without it takes it only by showing again.
+        if (n->outer->windowModality() != Qt::ApplicationModal) {
+            const bool shown = n->outer->isVisible();
+            n->outer->hide();
+            n->outer->setWindowModality(Qt::ApplicationModal);
+            if (shown)
+                n->outer->show();
+        }
         dialog.ShowWindow(SW_SHOW);
         dialog.SetActiveWindow();
         if (!dialog.HasEnded() && dialog.Native()) {

@@ -668,7 +668,8 @@ TPopupMenuChooser SetPopupMenuChooser(TPopupMenuChooser chooser) {
 
 BOOL SimulateMenuCommand(CWnd* wnd, UINT id) {
     CMenuBarHost* bar = BarOf(wnd);
-    if (!bar || !bar->root)
+    // The menu bar of a window under a running modal dialog or box cannot be reached.
+    if (!bar || !bar->root || IsBlockedByModal(bar))
         return FALSE;
     const SFound found = FindByCommand(bar->root, id);
     if (!found.menu)
@@ -682,7 +683,8 @@ BOOL SimulateMenuCommand(CWnd* wnd, UINT id) {
 
 BOOL SimulateMenuPopup(CWnd* wnd, int position) {
     CMenuBarHost* bar = BarOf(wnd);
-    if (!bar || !bar->root || position < 0 || static_cast<std::size_t>(position) >= bar->root->items.size())
+    if (!bar || !bar->root || IsBlockedByModal(bar) || position < 0 ||
+        static_cast<std::size_t>(position) >= bar->root->items.size())
         return FALSE;
     SMenuNative* popup = bar->root->items[static_cast<std::size_t>(position)].popup.get();
     if (!popup || !popup->popupWidget)

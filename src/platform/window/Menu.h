@@ -116,10 +116,11 @@ CMenu* GetMenu(const CWnd* wnd);
 namespace NPlatform {
 
 // For tests, as SimulatedInput.h: the user chooses the command item id of the window's menu
-// bar; FALSE (and nothing posted) when the bar has no such item or it is grayed or disabled.
+// bar; FALSE (and nothing posted) when the bar has no such item or it is grayed or disabled, or
+// when a running modal dialog or box keeps the window from input.
 BOOL SimulateMenuCommand(CWnd* wnd, UINT id);
 // The user opens the popup at position of the window's menu bar: the init messages are sent
-// as when it opens. FALSE when there is no popup there.
+// as when it opens. FALSE when there is no popup there, or the window is kept from input as above.
 BOOL SimulateMenuPopup(CWnd* wnd, int position);
 // For tests: CMenu::TrackPopupMenu asks this function instead of the user. It sees the menu as
 // shown (states included) and the screen point, and answers the identifier chosen, 0 for none.

@@ -7,10 +7,12 @@
 #include "platform/runtime/TextCodec.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -130,12 +132,47 @@ void MoveFocusOut(SNative& n) {
         focus->clearFocus();
 }
 
+// A box or a file or print dialog of the toolkit made over a window that goes is ended and let go
+// first: whoever runs it (from the stack) gets its answer and deletes it once its run returns,
+// rather than the window deleting it under that run as its child. Also one already closed whose
+// run has not returned yet.
+void EndToolkitDialogsOver(QWidget* outer) {
+    const QList<QDialog*> dialogs = outer->findChildren<QDialog*>();
+    for (QDialog* dialog : dialogs) {
+        if (!dialog->isWindow() || LinkOf(dialog))
+            continue;
+        if (dialog->isVisible())
+            dialog->reject();
+        dialog->setParent(nullptr, dialog->windowFlags());
+    }
+}
+
 } // namespace
 
 void PassActivationToOwner(const SNative& n) {
     if (!IsTopLevel(n) || !n.owner || !n.owner->outer || !n.outer || QApplication::activeWindow() != n.outer)
         return;
     ActivateTopLevel(n.owner->outer);
+}
+
+bool IsBlockedByModal(const QWidget* widget) {
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !widget)
+        return false;
+    // The modal window itself and the windows it owns (its boxes, its popups, the help asked for
+    // from it) take input.
+    for (const QWidget* w = widget->window(); w;
+         w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
+        if (w == modal)
+            return false;
+    }
+    const QWindow* modalWindow = modal->windowHandle();
+    for (const QWindow* w = widget->window()->windowHandle(); w && modalWindow;
+         w = w->transientParent() ? w->transientParent() : w->parent()) {
+        if (w == modalWindow)
+            return false;
+    }
+    return true;
 }
 
 void ActivateShownTopLevel(const SNative& n) {
@@ -258,6 +295,7 @@ void DestroyNative(SNative* n) {
     Unlink(*n, order);
     Detach(*n);
     if (n->outer) {
+        EndToolkitDialogsOver(n->outer);
         n->outer->hide();
         if (IsBusy(*n))
             n->outer->deleteLater();

@@ -94,10 +94,12 @@ SKey KeyOfChar(char16_t c, bool& shift) {
     return {key, QString(QChar(c))};
 }
 
+// Keys reach the focus window, but none of a window that a modal dialog or box keeps from input.
 QWidget* FocusTarget() {
-    if (QWidget* focus = QApplication::focusWidget())
-        return focus;
-    return QApplication::activeWindow();
+    QWidget* target = QApplication::focusWidget();
+    if (!target)
+        target = QApplication::activeWindow();
+    return IsBlockedByModal(target) ? nullptr : target;
 }
 
 void SendKey(const SKey& key, Qt::KeyboardModifiers modifiers) {
@@ -143,6 +145,9 @@ void SendMouse(QWidget* target, QEvent::Type type, const QPointF& local, Qt::Mou
     QWidget* receiver = QWidget::mouseGrabber();
     if (!receiver)
         receiver = target;
+    // A window under a running modal dialog or box takes no clicks, as the toolkit drops real ones.
+    if (IsBlockedByModal(receiver))
+        return;
     QMouseEvent event(type, receiver->mapFromGlobal(global), global, button, held, modifiers);
     QApplication::sendEvent(receiver, &event);
 }
@@ -158,6 +163,8 @@ void SendClicks(CWnd* wnd, POINT point, Qt::MouseButton button, Qt::KeyboardModi
     QWidget* target = widget->childAt(at);
     if (!target)
         target = widget;
+    if (IsBlockedByModal(target))
+        return;
     const QPointF local = target->mapFrom(widget, at);
     // The toolkit moves the focus on a click only for real input; a simulated one does it here.
     if ((widget->focusPolicy() & Qt::ClickFocus) && widget->isEnabled())
@@ -263,6 +270,8 @@ void SimulateDragAt(CWnd* wnd, POINT from, POINT to, bool control, bool shift, i
     if (shift)
         modifiers |= Qt::ShiftModifier;
     QWidget* window = n->client;
+    if (IsBlockedByModal(window))
+        return;
     if ((window->focusPolicy() & Qt::ClickFocus) && window->isEnabled())
         wnd->SetFocus();
     // The part of the control under the press gets the whole drag, as the mouse grab gives it.

@@ -1,7 +1,9 @@
 #pragma once
 // The user's input, made by tests: key presses and clicks go through the toolkit as real input
 // would, so focus moves, pre-translation, the controls' own handling and the notifications all
-// run as they do for a person. Works without a window system (QT_QPA_PLATFORM=offscreen).
+// run as they do for a person. Works without a window system (QT_QPA_PLATFORM=offscreen). While a
+// modal dialog or box runs, clicks and keys aimed at any other window of the program reach
+// nothing, as the toolkit drops real input there.
 #include "platform/runtime/WinTypes.h"
 #include "platform/window/Geometry.h"
 

@@ -223,6 +223,9 @@ void PassActivationToOwner(const SNative& n);
 // display without a window manager nobody else gives it. Not while a modal dialog it does not
 // belong to is up, nor when it is disabled, nor when another window took the keyboard first.
 void ActivateShownTopLevel(const SNative& n);
+// Whether a modal dialog or box the widget's window does not belong to is running: the user's
+// mouse, keys and menus then reach nothing of that window, as the toolkit blocks real input.
+bool IsBlockedByModal(const QWidget* widget);
 
 // Conversions.
 QString ToQString(std::u16string_view text);

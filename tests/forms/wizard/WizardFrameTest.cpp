@@ -5,6 +5,13 @@
 #include "forms/lists/MMComboBoxField.h"
 #include "forms/wizard/WizardHeaderViewBase.h"
 #include "forms/wizard/WizzardButtonView.h"
+#include "platform/window/DialogRunner.h"
+#include "platform/window/WinConst.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -267,6 +274,51 @@ TEST_F(WizardFrameTest, StateViewButtonMovingTheWizardOnIsSafe) {
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(Noted("leave 6"));
     EXPECT_TRUE(Noted("delete 6"));
+}
+
+// A state whose button moves the wizard on and then reports something in a box (as a state's
+// save does on a file error) is left while the box waits; it goes once the program's loop turns
+// again, not under the box its own code is still waiting on.
+TEST_F(WizardFrameTest, AStateLeftByItsButtonOutlivesTheBoxItThenShows) {
+    OpenFrame();
+    Handler().scripts[5].hasView = true;
+    Handler().AddTransition(5, 7, 6);
+    bool boxShown = false;
+    bool deletedUnderTheBox = true;
+    Handler().scripts[5].afterGo = [&](CTestState&) {
+        // The box on the screen, in its own loop; answered once that loop has turned a while.
+        NPlatform::IDialogRunner* scripted = NPlatform::InstallDialogRunner(nullptr);
+        int turns = 0;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || ++turns < 10)
+                return;
+            deletedUnderTheBox = Noted("delete 5");
+            box->close();
+        });
+        answer.start(5);
+        NPlatform::SMessageBox box;
+        box.text = u"The sample could not be saved.";
+        box.type = MB_OK | MB_ICONERROR;
+        boxShown = NPlatform::CurrentDialogRunner().RunMessageBox(box) != 0;
+        NPlatform::InstallDialogRunner(scripted);
+    };
+    Handler().Go(5);
+    CWnd* page = Handler().GetWizardView()->GetStateWindow();
+    ASSERT_NE(page, nullptr);
+    // The click comes from the program's loop, as the operator's does.
+    QEventLoop program;
+    QTimer::singleShot(0, [&] {
+        NPlatform::SimulateClick(page->GetDlgItem(IDC_TEST_WIZARD_STATE_GO));
+        program.quit();
+    });
+    program.exec();
+    Settle();
+    EXPECT_TRUE(boxShown);
+    EXPECT_EQ(Handler().GetCurrentStateId(), 6);
+    EXPECT_FALSE(deletedUnderTheBox) << "the box's loop deleted the state its code was still in";
+    EXPECT_TRUE(Noted("delete 5"));
 }
 
 TEST_F(WizardFrameTest, PanelAndHandlerForgetEachOther) {

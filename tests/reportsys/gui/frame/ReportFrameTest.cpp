@@ -4,6 +4,7 @@
 #include "core/storage/FileSpec.h"
 #include "forms/files/FileSelector.h"
 #include "platform/controls/CommonConst.h"
+#include "platform/controls/ListCtrl.h"
 #include "platform/print/PrinterSettings.h"
 #include "platform/runtime/MessageLoop.h"
 #include "platform/window/SimulatedInput.h"
@@ -445,6 +446,54 @@ TEST_F(ReportFrameTest, TheReportListsButtonsReachTheFrame) {
     Pump();
     EXPECT_TRUE(host->GetAuxiliaryWindows().empty());
     EXPECT_EQ(deleted, 1);
+}
+
+// Escape or Return in the report list, wherever its focus is, leaves the list and its buttons in
+// place: the list is part of the report window, not a dialog to end.
+TEST_F(ReportFrameTest, EscapeOrReturnInTheReportListLeavesItInPlace) {
+    struct SCase {
+        const char* name;
+        int focus;
+        UINT key;
+    };
+    const SCase cases[] = {
+        {"Escape on a selected entry", CTBRptSel::kList, VK_ESCAPE},
+        {"Return on a selected entry", CTBRptSel::kList, VK_RETURN},
+        {"Escape on the Hide button", CTBRptSel::kHide, VK_ESCAPE},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CReportDest destination(kDestScreen, Spec(home.Path() + "/*.rep"));
+        ASSERT_TRUE(
+            SendReportToDestination(host.get(), TwoTypes(), destination, Spec(home.Path() + "/Run.SMP")));
+        CReportFrame* frame = ScreenFrame();
+        ASSERT_NE(frame, nullptr);
+        CTBRptSel* panel = frame->GetSelectorBar();
+        ASSERT_NE(panel, nullptr);
+        NPlatform::ActivateForTest(frame);
+        CListCtrl* list = panel->List();
+        ASSERT_NE(list, nullptr);
+        RECT entry{};
+        ASSERT_TRUE(list->GetItemRect(0, &entry, LVIR_BOUNDS));
+        NPlatform::SimulateClickAt(list,
+                                   POINT{(entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2});
+        panel->GetDlgItem(c.focus)->SetFocus();
+        Pump();
+        NPlatform::SimulateKey(c.key);
+        Pump();
+        EXPECT_TRUE(panel->IsWindowVisible());
+        EXPECT_TRUE(list->IsWindowVisible());
+        for (const int button :
+             {CTBRptSel::kShow, CTBRptSel::kDelete, CTBRptSel::kHide, CTBRptSel::kSave, CTBRptSel::kPrint,
+              CTBRptSel::kPreview, CTBRptSel::kStyle, CTBRptSel::kClose}) {
+            CWnd* control = panel->GetDlgItem(button);
+            EXPECT_TRUE(control && control->IsWindowVisible()) << button;
+        }
+        EXPECT_EQ(ScreenFrame(), frame) << "the report window stays";
+        EXPECT_EQ(frame->GetModel()->GetReportTypes().size(), 2u) << "no report type went";
+        frame->SendCommand(WM_CLOSE);
+        Pump();
+    }
 }
 
 // The report list's header over its names column, found by its caption.
