@@ -100,6 +100,8 @@ private:
     // False when an observer deleted the stream meanwhile.
     bool CloseAndNotify();
     void ReportConnectFailure(int code);
+    // The connect met itself (the unit's address is this machine's): closed and tried again.
+    void RefuseSelfConnection();
     // A read or write failed: report it and start afresh.
     void FailAndReconnect(int code);
     void RetryLater();

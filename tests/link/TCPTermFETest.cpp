@@ -15,8 +15,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
 #include <memory>
+#include <net/if.h>
+#include <sched.h>
 #include <string>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace NTransportTest;
@@ -543,4 +551,128 @@ TEST(TransportLocalTest, NoStreamOnTheInProcessMedium) {
     CRecordingTransport transport(&link, 2, true);
     EXPECT_EQ(transport.GetStream(), nullptr);
     EXPECT_FALSE(transport.IsConnectStarted());
+}
+
+// ---------------------------------------------------------------------------------------------
+// A unit address on this machine whose stream port lies in the system's range for local ports:
+// with nothing listening there, a connect can be given that same port for its own end and meet
+// itself. In a network namespace of its own, where that port is the only local port, every
+// connect does.
+
+namespace {
+
+// This thread in a network namespace of its own with the loopback up and `port` as the only port
+// a connect is given for its own end; back in the test program's namespace when it goes.
+class CSelfConnectingNamespace {
+public:
+    explicit CSelfConnectingNamespace(WORD port) {
+        m_home = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+        if (m_home < 0 || ::unshare(CLONE_NEWNET) != 0)
+            return;
+        m_entered = true;
+        m_ready = LoopbackUp() && SetLocalPorts(port, port);
+    }
+    ~CSelfConnectingNamespace() {
+        if (m_entered && ::setns(m_home, CLONE_NEWNET) != 0)
+            ADD_FAILURE() << "the test program's network namespace could not be entered again";
+        if (m_home >= 0)
+            ::close(m_home);
+    }
+    CSelfConnectingNamespace(const CSelfConnectingNamespace&) = delete;
+    CSelfConnectingNamespace& operator=(const CSelfConnectingNamespace&) = delete;
+
+    // False where the system refuses a namespace to this user (not root).
+    bool Entered() const { return m_entered; }
+    bool Ready() const { return m_ready; }
+    // The system's usual range again: a connect gets a port of its own.
+    bool WidenLocalPorts() { return SetLocalPorts(32768, 60999); }
+
+private:
+    static bool LoopbackUp() {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        ifreq request{};
+        std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+        bool up = fd >= 0 && ::ioctl(fd, SIOCGIFFLAGS, &request) == 0;
+        request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP);
+        up = up && ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return up;
+    }
+    static bool SetLocalPorts(WORD low, WORD high) {
+        std::ofstream range("/proc/sys/net/ipv4/ip_local_port_range");
+        range << low << ' ' << high << '\n';
+        range.flush();
+        return static_cast<bool>(range);
+    }
+
+    int m_home = -1;
+    bool m_entered = false;
+    bool m_ready = false;
+};
+
+constexpr const char* kSelfConnected = "connected to itself";
+
+} // namespace
+
+TEST_F(TCPTermFETest, AStreamThatMeetsItselfIsClosedAndTriedAgainUntilTheUnitListens) {
+    const WORD port = CTCPTermFE::kBasePort + 2;
+    CSelfConnectingNamespace local(port);
+    if (!local.Entered())
+        GTEST_SKIP() << "no network namespace for this user";
+    ASSERT_TRUE(local.Ready());
+
+    CTCPTermFE stream(Loopback(), port);
+    CRecordingObserver observer;
+    stream.AddObserver(&observer);
+    stream.Connect();
+    ASSERT_TRUE(WaitUntil([&] { return observer.connected > 0 || observer.disconnected > 0; }));
+    SettleLoop();
+    EXPECT_EQ(observer.connected, 0) << "a connection to itself is no unit";
+    EXPECT_FALSE(stream.IsConnected());
+    EXPECT_FALSE(stream.IsOpen()) << "closed at once, which frees the port";
+    EXPECT_EQ(m_log.Count(kSelfConnected), 1u);
+
+    // Tried again on the connect timer, told once.
+    Advance(CTCPTermFE::kConnectWaitMs);
+    ASSERT_TRUE(WaitUntil([&] { return observer.disconnected >= 2; }));
+    EXPECT_EQ(observer.connected, 0);
+    EXPECT_EQ(m_log.Count(kSelfConnected), 1u);
+
+    // Once the unit listens on its port, the next try reaches it and bytes go both ways.
+    ASSERT_TRUE(local.WidenLocalPorts());
+    CStreamServer server(port);
+    ASSERT_TRUE(server.IsBound()) << "the port is free again";
+    server.Listen();
+    Advance(CTCPTermFE::kConnectWaitMs);
+    ASSERT_TRUE(WaitUntil([&] { return stream.IsConnected() && server.IsConnected(); }));
+    EXPECT_EQ(observer.connected, 1);
+    const Bytes hello = Text("hello");
+    stream.Send(hello.data(), 5);
+    ASSERT_TRUE(WaitUntil([&] { return server.received.size() == 5; }));
+    EXPECT_EQ(server.received, hello);
+}
+
+TEST_F(TCPTermFETest, AChannelWhoseStreamMeetsItselfStaysOnFramesUntilTheUnitListens) {
+    const WORD port = static_cast<WORD>(CCommTransport::GetStreamBasePort() + 3);
+    CSelfConnectingNamespace local(port);
+    if (!local.Entered())
+        GTEST_SKIP() << "no network namespace for this user";
+    ASSERT_TRUE(local.Ready());
+
+    CNetPhysical physical;
+    CCommDataLink link(&physical);
+    CRecordingTransport transport(&link, 3, true);
+    ASSERT_NE(transport.GetStream(), nullptr);
+    ASSERT_EQ(transport.GetStream()->GetPort(), port);
+    ASSERT_TRUE(WaitUntil([&] { return m_log.Count(kSelfConnected) > 0 || link.IsStreamMode(); }));
+    SettleLoop();
+    EXPECT_FALSE(link.IsStreamMode()) << "the channel's messages stay on the link's frames";
+
+    ASSERT_TRUE(local.WidenLocalPorts());
+    CStreamServer server(port);
+    ASSERT_TRUE(server.IsBound());
+    server.Listen();
+    Advance(CTCPTermFE::kConnectWaitMs);
+    ASSERT_TRUE(WaitUntil([&] { return link.IsStreamMode() && server.IsConnected(); }));
 }
