@@ -12,7 +12,7 @@
 namespace {
 
 constexpr long kSocketEvents = FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE | FD_DELIVERED;
-// "The stream to %1% port %2% met itself: ..."
+// "The connection to %1% port %2% met itself: ..."
 constexpr UINT kIdsConnectedToItself = 5160;
 
 // The failing calls by their number in the log's table of socket call names.
