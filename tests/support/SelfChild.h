@@ -86,12 +86,20 @@ inline std::optional<int> WaitForSelfChild(pid_t child,
     return status;
 }
 
-// Runs the test in a quiet child with its order and waits for it: the child's exit code (0 when its
-// test passed), or -1 when a signal ended it or it was killed at the limit.
+// The exit code of a child test that ran to its end through EndSelfChild without a failure, so that
+// a child whose test was not found or skipped (which also ends with 0) does not pass for it.
+constexpr int kSelfChildPassed = 86;
+
+// Runs the test in a quiet child with its order and waits for it: 0 when the child's test ran to
+// EndSelfChild and passed; otherwise its exit code (255 when it ended with 0 without getting there),
+// or -1 when a signal ended it or it was killed at the limit.
 inline int RunSelfOnTest(const std::string& test, const std::string& variable, const std::string& order,
                          std::chrono::seconds limit = std::chrono::minutes(5)) {
     const std::optional<int> status = WaitForSelfChild(StartSelfOnTest(test, variable, order, true), limit);
-    return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
+    if (!status || !WIFEXITED(*status))
+        return -1;
+    const int code = WEXITSTATUS(*status);
+    return code == kSelfChildPassed ? 0 : code == 0 ? 255 : code;
 }
 
 // The child's side: its order when this process was started as a child on `variable`.
@@ -102,11 +110,12 @@ inline std::optional<std::string> SelfChildOrder(const std::string& variable) {
     return std::string(order);
 }
 
-// Ends a child test at once with its verdict as the exit code. No exit handlers run: a child that
-// changed its user or its limits could not finish them (the leak check cannot look at a process
-// that dropped its user), and it has nothing else to hand back.
+// Ends a child test at once with its verdict as the exit code (kSelfChildPassed, or 1 after a
+// failure). No exit handlers run: a child that changed its user or its limits could not finish them
+// (the leak check cannot look at a process that dropped its user), and it has nothing else to hand
+// back.
 [[noreturn]] inline void EndSelfChild() {
     std::fflush(stdout);
     std::fflush(stderr);
-    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    ::_exit(::testing::Test::HasFailure() ? 1 : kSelfChildPassed);
 }
