@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
-#include <iostream>
+#include <istream>
 #include <iterator>
 #include <string>
 #include <string_view>
