@@ -25,16 +25,23 @@
 
 extern char** environ;
 
+// sharedHome: the child's program folders (CTempHome) are this process's current one (HGPORO_HOME),
+// so that a child test's fixture works on the files this test prepared.
 inline pid_t StartSelfOnTest(const std::string& test, const std::string& variable, const std::string& order,
-                             bool quiet = false) {
+                             bool quiet = false, bool sharedHome = false) {
+    static constexpr const char* kSharedHome = "HGPORO_TEST_SHARED_HOME";
     std::vector<std::string> variables;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
-        if (entry.rfind("GTEST_", 0) == 0 || entry.rfind(variable + "=", 0) == 0)
+        if (entry.rfind("GTEST_", 0) == 0 || entry.rfind(variable + "=", 0) == 0 ||
+            entry.rfind(std::string(kSharedHome) + "=", 0) == 0)
             continue;
         variables.push_back(entry);
     }
     variables.push_back(variable + "=" + order);
+    const char* home = std::getenv("HGPORO_HOME");
+    if (sharedHome && home)
+        variables.push_back(std::string(kSharedHome) + "=" + home);
     std::vector<char*> envp;
     for (std::string& v : variables)
         envp.push_back(v.data());
@@ -92,10 +99,11 @@ constexpr int kSelfChildPassed = 86;
 
 // Runs the test in a quiet child with its order and waits for it: 0 when the child's test ran to
 // EndSelfChild and passed; otherwise its exit code (255 when it ended with 0 without getting there),
-// or -1 when a signal ended it or it was killed at the limit.
+// or -1 when a signal ended it or it was killed at the limit. sharedHome as for StartSelfOnTest.
 inline int RunSelfOnTest(const std::string& test, const std::string& variable, const std::string& order,
-                         std::chrono::seconds limit = std::chrono::minutes(5)) {
-    const std::optional<int> status = WaitForSelfChild(StartSelfOnTest(test, variable, order, true), limit);
+                         std::chrono::seconds limit = std::chrono::minutes(5), bool sharedHome = false) {
+    const std::optional<int> status =
+        WaitForSelfChild(StartSelfOnTest(test, variable, order, true, sharedHome), limit);
     if (!status || !WIFEXITED(*status))
         return -1;
     const int code = WEXITSTATUS(*status);
