@@ -3,6 +3,7 @@
 // a child process that saves without pause at random moments.
 #include "SubsetFileFixtures.h"
 #include "tests/core/ContainerCheck.h"
+#include "tests/support/SelfChild.h"
 
 #include "core/storage/SeqFileSegment.h"
 
@@ -349,6 +350,8 @@ TEST_F(SubsetFileCrashTest, AWholeSegmentInFreedSpaceAndTheShrinkingFileAreCrash
 // tail is free and is cut once the new header is on the disk.
 enum class EKillPoint { BEFORE_HEADER, BEFORE_HEADER_SYNC, BEFORE_CUT };
 
+constexpr const char* kKillChildVariable = "HGPORO_SUBSET_KILL_CHILD";
+
 struct SKillCase {
     const char* name;
     EKillPoint point;
@@ -367,36 +370,42 @@ protected:
         file.Commit();
     }
 
-    // Runs the save in a child that kills itself at the point; its exit status.
+    // Runs the save in a child (a new process on this program folder) that kills itself at the
+    // point; its wait status, or -1 when it did not end.
     int SaveKilledAt(EKillPoint point) {
-        const CFileSpec spec = Spec("killed.smp");
-        const CHubKey key = KeyOf("killed.smp");
-        const pid_t child = fork();
-        if (child < 0)
-            return -1;
-        if (child == 0) {
-            CSubsetFile file(nullptr, spec, key, 4);
-            bool headerWritten = false;
-            file.SetIoHook([&](const SSubsetFileIo& io) {
-                const bool header = io.kind == SSubsetFileIo::WRITE && io.offset == 0;
-                const bool kill = (point == EKillPoint::BEFORE_HEADER && header) ||
-                                  (point == EKillPoint::BEFORE_HEADER_SYNC && headerWritten &&
-                                   io.kind == SSubsetFileIo::SYNC) ||
-                                  (point == EKillPoint::BEFORE_CUT && io.kind == SSubsetFileIo::TRUNCATE);
-                if (kill)
-                    ::raise(SIGKILL);
-                headerWritten = headerWritten || header;
-                return true;
-            });
-            SaveWithoutTheLastSubset(file);
-            // The point was never reached: not the crash this test is about.
-            ::_exit(3);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return status;
+        return WaitForSelfChild(StartSelfOnTest("SubsetFileCrashTest.DISABLED_SaveKilledAtAPoint",
+                                                kKillChildVariable, std::to_string(static_cast<int>(point)),
+                                                true, true))
+            .value_or(-1);
     }
 };
+
+// Started by SaveKilledAt in a new process: the second save of killed.smp, killed at the point of
+// its order.
+TEST_F(SubsetFileCrashTest, DISABLED_SaveKilledAtAPoint) {
+    const std::optional<std::string> order = SelfChildOrder(kKillChildVariable);
+    if (!order)
+        GTEST_SKIP() << "started by the kill-point tests";
+    const auto point = static_cast<EKillPoint>(std::stoi(*order));
+    CSubsetFile file(nullptr, Spec("killed.smp"), KeyOf("killed.smp"), 4);
+    bool headerWritten = false;
+    file.SetIoHook([&](const SSubsetFileIo& io) {
+        const bool header = io.kind == SSubsetFileIo::WRITE && io.offset == 0;
+        const bool kill =
+            (point == EKillPoint::BEFORE_HEADER && header) ||
+            (point == EKillPoint::BEFORE_HEADER_SYNC && headerWritten && io.kind == SSubsetFileIo::SYNC) ||
+            (point == EKillPoint::BEFORE_CUT && io.kind == SSubsetFileIo::TRUNCATE);
+        if (kill)
+            ::raise(SIGKILL);
+        headerWritten = headerWritten || header;
+        return true;
+    });
+    file.RemoveSubset(7);
+    SetDescription(file, "second save");
+    file.Commit();
+    ADD_FAILURE() << "the point was never reached: not the crash this test is about";
+    EndSelfChild();
+}
 
 TEST_P(SubsetFileKillPointTest, TheFileOpensChecksCleanAndHoldsOneWholeSave) {
     // The first subset's space joins the free space in front, so that the save's directory finds
