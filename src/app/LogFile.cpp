@@ -1,13 +1,18 @@
 #include "app/LogFile.h"
 
+#include "core/storage/SubsetFileFormat.h"
+#include "platform/runtime/AtomicOutputFile.h"
+#include "platform/runtime/RegularFile.h"
 #include "platform/runtime/TextCodec.h"
 
 #include <array>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <istream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -17,11 +22,19 @@ int LastError() {
     return errno != 0 ? errno : EIO;
 }
 
+// The platform's refusal of something that is no plain file, as the program's file errors say it.
+int AsFileError(int error) {
+    return error == NPlatform::kNotRegularFile ? NSubsetFile::ERR_NOT_A_FILE : error;
+}
+
 bool HasUtf16Mark(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    int error = 0;
+    const std::unique_ptr<std::iostream> in = NPlatform::OpenRegularFile(path, false, error);
+    if (!in)
+        return false;
     char bytes[2] = {};
-    in.read(bytes, 2);
-    return in.gcount() == 2 && bytes[0] == kUtf16Mark[0] && bytes[1] == kUtf16Mark[1];
+    in->read(bytes, 2);
+    return in->gcount() == 2 && bytes[0] == kUtf16Mark[0] && bytes[1] == kUtf16Mark[1];
 }
 
 std::uint64_t FileSize(const std::string& path) {
@@ -38,17 +51,18 @@ void SkipPastLineFeed(std::istream& in) {
     }
 }
 
-bool CopyRest(std::istream& in, std::ostream& out) {
+bool CopyRest(std::istream& in, NPlatform::CAtomicOutputFile& out) {
     std::array<char, 65536> buffer;
     while (in) {
         in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        out.write(buffer.data(), in.gcount());
+        if (!out.Write(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount()))))
+            return false;
     }
-    return static_cast<bool>(out);
+    return true;
 }
 
 // The UTF-16LE text after the mark, as UTF-8 (an odd last byte is dropped).
-bool CopyUtf16AsUtf8(std::istream& in, std::ostream& out) {
+bool CopyUtf16AsUtf8(std::istream& in, NPlatform::CAtomicOutputFile& out) {
     in.seekg(2);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::u16string text;
@@ -56,42 +70,26 @@ bool CopyUtf16AsUtf8(std::istream& in, std::ostream& out) {
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
         text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
                                       (static_cast<unsigned char>(bytes[i + 1]) << 8));
-    const std::string utf8 = NPlatform::Utf16ToUtf8(text);
-    out.write(utf8.data(), static_cast<std::streamsize>(utf8.size()));
-    return static_cast<bool>(out);
-}
-
-// A new file beside the log, so that putting it in the log's place is a rename within one folder;
-// the log's own name with the extension CPY when none can be made.
-CFileSpec MakeScratch(const CFileSpec& log) {
-    CFileSpec scratch(log);
-    if (scratch.MakeTempFile(log.GetFolder(), CStr(u"LOG")))
-        return scratch;
-    scratch = log;
-    scratch.SetExtension(CStr(u"CPY"));
-    return scratch;
+    return out.Write(NPlatform::Utf16ToUtf8(text));
 }
 
 // What goes from the old log into its replacement.
-using TCopy = std::function<bool(std::istream& in, std::ostream& out)>;
+using TCopy = std::function<bool(std::istream& in, NPlatform::CAtomicOutputFile& out)>;
 
-// The old file through copy into a scratch file that then takes the log's place. False leaves
-// the old file.
+// The old file through copy into a new one that then takes the log's place with the old one's
+// permissions: in a program folder that several accounts share, the others keep their log. False
+// leaves the old file.
 bool Rewrite(const CFileSpec& log, const TCopy& copy) {
     const std::string path = log.GetLocalPath();
-    const std::string scratchPath = MakeScratch(log).GetLocalPath();
-    std::error_code error;
-    bool written = false;
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::ofstream out(scratchPath, std::ios::binary | std::ios::trunc);
-        if (in && out)
-            written = copy(in, out) && out.flush();
+    int error = 0;
+    const std::unique_ptr<std::iostream> in = NPlatform::OpenRegularFile(path, false, error);
+    if (!in) {
+        errno = error > 0 ? error : EIO;
+        return false;
     }
-    if (written)
-        std::filesystem::rename(scratchPath, path, error);
-    if (!written || error) {
-        std::filesystem::remove(scratchPath, error);
+    NPlatform::CAtomicOutputFile out(path);
+    if (!out.IsOpen() || !copy(*in, out) || !out.Commit()) {
+        errno = out.ErrorCode() != 0 ? out.ErrorCode() : EIO;
         return false;
     }
     return true;
@@ -99,19 +97,11 @@ bool Rewrite(const CFileSpec& log, const TCopy& copy) {
 
 // The old file's lines from the first that starts after `from`.
 bool CutBefore(const CFileSpec& log, std::uint64_t from) {
-    return Rewrite(log, [from](std::istream& in, std::ostream& out) {
+    return Rewrite(log, [from](std::istream& in, NPlatform::CAtomicOutputFile& out) {
         in.seekg(static_cast<std::streamoff>(from));
         SkipPastLineFeed(in);
         return CopyRest(in, out);
     });
-}
-
-int CreateEmpty(const std::string& path) {
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return LastError();
-    return out.flush() ? 0 : LastError();
 }
 
 } // namespace
@@ -122,48 +112,46 @@ int CLogFile::Open(const CFileSpec& spec, std::uint64_t limit) {
     const std::string path = spec.GetLocalPath();
     if (path.empty())
         return ENOENT;
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
-        if (const int status = CreateEmpty(path))
-            return status;
-    } else if (HasUtf16Mark(path) && !Rewrite(spec, CopyUtf16AsUtf8)) {
+    int error = 0;
+    // Made when missing; a pipe or a device is refused here, before anything reads it.
+    if (!NPlatform::OpenRegularFileForWriting(path, NPlatform::EWriteMode::Append, error))
+        return AsFileError(error);
+    errno = 0;
+    if (HasUtf16Mark(path) && !Rewrite(spec, CopyUtf16AsUtf8))
         return LastError();
-    }
     const std::uint64_t size = FileSize(path);
     // When the cut cannot be written the old file is used as it is.
     if (size >= limit + kSlack)
         CutBefore(spec, size - limit);
-    errno = 0;
-    m_stream.open(path, std::ios::binary | std::ios::in | std::ios::out | std::ios::ate);
-    if (!m_stream.is_open())
-        return LastError();
+    m_stream = NPlatform::OpenRegularFile(path, true, error);
+    if (!m_stream)
+        return AsFileError(error);
+    m_stream->seekp(0, std::ios::end);
     return 0;
 }
 
 void CLogFile::Close() {
-    if (m_stream.is_open())
-        m_stream.close();
-    m_stream.clear();
+    m_stream.reset();
 }
 
 std::uint64_t CLogFile::GetSize() {
-    if (!m_stream.is_open())
+    if (!m_stream)
         return 0;
-    m_stream.seekp(0, std::ios::end);
-    const std::streamoff position = m_stream.tellp();
+    m_stream->seekp(0, std::ios::end);
+    const std::streamoff position = m_stream->tellp();
     return position < 0 ? 0 : static_cast<std::uint64_t>(position);
 }
 
 bool CLogFile::WriteLine(const CStr& line) {
-    if (!m_stream.is_open())
+    if (!m_stream)
         return false;
     std::string bytes = NPlatform::Utf16ToUtf8(line.Value());
     bytes += '\n';
-    m_stream.seekp(0, std::ios::end);
-    m_stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    m_stream.flush();
-    if (m_stream)
+    m_stream->seekp(0, std::ios::end);
+    m_stream->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    m_stream->flush();
+    if (*m_stream)
         return true;
-    m_stream.clear();
+    m_stream->clear();
     return false;
 }

@@ -8,17 +8,20 @@
 #include "core/text/Str.h"
 
 #include <cstdint>
-#include <fstream>
+#include <iosfwd>
+#include <memory>
 
 class CLogFile {
 public:
     // How far past the limit the file may grow before it is cut back.
     static constexpr std::uint64_t kSlack = 50'000;
 
-    // 0, or the error number of the failed step (the file is then closed).
+    // 0, or the error number of the failed step (the file is then closed); a path that names a
+    // pipe, a socket or a device is refused at once with ERR_NOT_A_FILE. A log cut to size or
+    // turned into UTF-8 keeps its permissions.
     int Open(const CFileSpec& spec, std::uint64_t limit);
     void Close();
-    bool IsOpen() const { return m_stream.is_open(); }
+    bool IsOpen() const { return m_stream != nullptr; }
     // Bytes in the file; 0 when it is not open.
     std::uint64_t GetSize();
     // The line and a line feed, flushed. False when the file is not open or the write failed.
@@ -26,5 +29,5 @@ public:
 
 private:
     CFileSpec m_spec;
-    std::fstream m_stream;
+    std::unique_ptr<std::iostream> m_stream;
 };

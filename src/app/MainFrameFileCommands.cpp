@@ -19,6 +19,7 @@
 #include "forms/fields/MMField.h"
 #include "forms/files/FileSelector.h"
 #include "forms/files/FileTypeTable.h"
+#include "platform/runtime/RegularFile.h"
 #include "platform/window/RedrawSuspender.h"
 #include "platform/window/WaitCursor.h"
 
@@ -28,8 +29,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <istream>
 #include <map>
+#include <memory>
 #include <system_error>
 
 namespace {
@@ -434,7 +436,8 @@ void CMainFrameBase::TellWhyNotOpened(const CFileSpec& spec) {
     // A file that can be read but is no document of any kind this program has is someone else's,
     // or damaged past its header; one that cannot even be read is a file-system matter, told with
     // the system's reason.
-    if (std::ifstream(spec.GetLocalPath(), std::ios::binary).good()) {
+    int openError = 0;
+    if (NPlatform::OpenRegularFile(spec.GetLocalPath(), false, openError)) {
         ShowMessage(kIdsNotOurFile, spec.GetCompactPath(kCompactPathChars));
         return;
     }

@@ -2,9 +2,11 @@
 
 #include "platform/runtime/FileSystem.h"
 #include "platform/runtime/ProgramFolder.h"
+#include "platform/runtime/RegularFile.h"
 #include "platform/runtime/TextCodec.h"
 
-#include <fstream>
+#include <istream>
+#include <memory>
 
 namespace {
 
@@ -34,8 +36,11 @@ std::vector<CStr> CUnsavedDocumentsNote::Take() const {
 
 std::vector<CStr> CUnsavedDocumentsNote::Read() const {
     std::vector<CStr> names;
-    std::ifstream in(m_path, std::ios::binary);
-    for (std::string line; std::getline(in, line);) {
+    int openError = 0;
+    const std::unique_ptr<std::iostream> in = NPlatform::OpenRegularFile(m_path, false, openError);
+    if (!in)
+        return names;
+    for (std::string line; std::getline(*in, line);) {
         if (!line.empty())
             names.emplace_back(NPlatform::Utf8ToUtf16(line));
     }

@@ -11,14 +11,16 @@
 #include "link/Crc16.h"
 #include "link/RecordBytes.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/RegularFile.h"
 #include "platform/runtime/TextCodec.h"
 
 #include <boost/format.hpp>
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
+#include <istream>
+#include <memory>
 #include <vector>
 
 using NRecordBytes::Load;
@@ -99,9 +101,11 @@ std::string CInstInitStartup::FindFirmwareImage(const CFileSpec& configured) {
 }
 
 bool CInstInitStartup::ReadFirmwareImage(const std::string& path, WORD& crc, CStr& version) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    int openError = 0;
+    const std::unique_ptr<std::iostream> opened = NPlatform::OpenRegularFile(path, false, openError);
+    if (!opened)
         return false;
+    std::istream& file = *opened;
     file.seekg(0, std::ios::end);
     const std::streamoff size = file.tellg();
     file.seekg(0, std::ios::beg);

@@ -32,6 +32,7 @@
 #include "instrument/windows/InstrumentSimpleController.h"
 #include "instrument/windows/StatusView.h"
 #include "platform/runtime/DeleteLater.h"
+#include "platform/runtime/FileSystem.h"
 
 #include <boost/format.hpp>
 
@@ -40,7 +41,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <set>
 
 namespace {
@@ -595,10 +595,9 @@ bool CInstrumentSystemBase::WriteInfoFile() {
         bytes.push_back(static_cast<char>(c & 0xFF));
         bytes.push_back(static_cast<char>(c >> 8));
     }
-    std::ofstream out(m_config->GetInfoFileSpec().GetLocalPath(), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
+    // Written beside and renamed into place: a pipe or a device under the name is replaced, never
+    // written to, and the file keeps its permissions.
+    if (!NPlatform::WriteFileAtomic(m_config->GetInfoFileSpec().GetLocalPath(), bytes)) {
         PostUserMessageId(kIdsInfoFileFailed);
         return false;
     }

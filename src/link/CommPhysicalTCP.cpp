@@ -5,6 +5,8 @@
 #include "platform/net/ArpTable.h"
 #include "platform/runtime/MessageLoop.h"
 
+#include <boost/format.hpp>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -12,6 +14,8 @@
 namespace {
 
 constexpr long kSocketEvents = FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE | FD_DELIVERED;
+// "The connection to %1% port %2% met itself: ..."
+constexpr UINT kIdsConnectedToItself = 5160;
 
 // The failing calls by their number in the log's table of socket call names.
 enum ESocketCall : int {
@@ -396,6 +400,10 @@ void CCommPhysicalTCP::OnConnectEvent(WORD error) {
         CloseAndAnnounce();
         return;
     }
+    if (NPlatform::IsConnectedToItself(m_socket)) {
+        RefuseSelfConnection();
+        return;
+    }
     STcpShared::Get().CloseUdp();
     m_state = STATE_CONNECTED;
     m_writtenOnConnection = 0;
@@ -406,6 +414,18 @@ void CCommPhysicalTCP::OnConnectEvent(WORD error) {
     if (m_observer)
         m_observer->OnConnected(this);
     NotifyConnected();
+}
+
+// Nothing listens on the unit's port of this machine, and the system gave the connect that same
+// port for its own end: both ends opened at once into one connection that only ever hears itself.
+// It goes as a refused connect does, so the owner hears of the failure and the unit is announced
+// to again.
+void CCommPhysicalTCP::RefuseSelfConnection() {
+    CStr address;
+    address = m_ipText.data();
+    PostLogMessage(CStr(FormatFromResource(kIdsConnectedToItself) % address % m_port));
+    SetError(WSAECONNREFUSED);
+    CloseAndAnnounce();
 }
 
 void CCommPhysicalTCP::OnCloseEvent() {

@@ -120,6 +120,8 @@ private:
     // Connected, or connected with a restart pending: packets move both ways.
     bool IsCarrying() const { return m_state == STATE_CONNECTED || m_state == STATE_RESTART; }
     void OnConnectEvent(WORD error);
+    // The connect met itself (the unit's address is this machine's): closed like a refused one.
+    void RefuseSelfConnection();
     void OnCloseEvent();
     void CloseAndAnnounce();
     void CloseTcpSocket();

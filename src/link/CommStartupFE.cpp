@@ -2,10 +2,12 @@
 
 #include "link/CommDataLink.h"
 #include "link/RecordBytes.h"
+#include "platform/runtime/RegularFile.h"
 #include "platform/runtime/TextCodec.h"
 
 #include <algorithm>
 #include <cstring>
+#include <istream>
 #include <string_view>
 
 using NRecordBytes::Load;
@@ -120,15 +122,15 @@ bool CCommStartupFE::SendNetworkSettings(const CStr& address1, const CStr& addre
 
 void CCommStartupFE::SendFileStart(const std::string& path, BYTE kind) {
     CloseFile();
-    m_file.open(path, std::ios::binary);
+    int openError = 0;
+    m_file = NPlatform::OpenRegularFile(path, false, openError);
     if (!m_file) {
-        m_file.clear();
         OnFileDone(kind, kOpenFailedStatus);
         return;
     }
-    m_file.seekg(0, std::ios::end);
-    const std::streamoff size = m_file.tellg();
-    m_file.seekg(0, std::ios::beg);
+    m_file->seekg(0, std::ios::end);
+    const std::streamoff size = m_file->tellg();
+    m_file->seekg(0, std::ios::beg);
     if (size < 0 || size > static_cast<std::streamoff>(0xFFFFFFFFu)) {
         CloseFile();
         OnFileDone(kind, kOpenFailedStatus);
@@ -145,9 +147,7 @@ void CCommStartupFE::SendFileStart(const std::string& path, BYTE kind) {
 }
 
 void CCommStartupFE::CloseFile() {
-    if (m_file.is_open())
-        m_file.close();
-    m_file.clear();
+    m_file.reset();
     m_fileOpen = false;
 }
 
@@ -164,10 +164,10 @@ void CCommStartupFE::TakeChunkRequest(const BYTE* body, UINT length) {
         return;
     }
     std::vector<BYTE> piece(count);
-    m_file.seekg(offset, std::ios::beg);
+    m_file->seekg(offset, std::ios::beg);
     if (count > 0)
-        m_file.read(reinterpret_cast<char*>(piece.data()), count);
-    if (!m_file || m_file.gcount() != static_cast<std::streamsize>(count)) {
+        m_file->read(reinterpret_cast<char*>(piece.data()), count);
+    if (!*m_file || m_file->gcount() != static_cast<std::streamsize>(count)) {
         CloseFile();
         OnFileDone(m_downloadKind, kOpenFailedStatus);
         return;

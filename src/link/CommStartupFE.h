@@ -17,7 +17,7 @@
 #include "link/CommTransport.h"
 
 #include <array>
-#include <fstream>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,7 +159,8 @@ private:
 
     BYTE m_downloadKind = 0;
     DWORD m_fileLength = 0;
-    std::ifstream m_file;
+    // The file being sent, opened only when it is a plain file.
+    std::unique_ptr<std::iostream> m_file;
     bool m_fileOpen = false;
     // Bodies handed to the transport until it reports them sent or dropped.
     std::vector<std::unique_ptr<std::vector<BYTE>>> m_outgoing;

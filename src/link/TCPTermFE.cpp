@@ -4,12 +4,16 @@
 #include "platform/net/AsyncSocket.h"
 #include "platform/runtime/MessageLoop.h"
 
+#include <boost/format.hpp>
+
 #include <algorithm>
 #include <string>
 
 namespace {
 
 constexpr long kSocketEvents = FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE | FD_DELIVERED;
+// "The connection to %1% port %2% met itself: ..."
+constexpr UINT kIdsConnectedToItself = 5160;
 
 // The failing calls by their number in the log's table of socket call names.
 enum ESocketCall : int {
@@ -327,6 +331,10 @@ void CTCPTermFE::OnConnectEvent(WORD error) {
             RetryLater();
         return;
     }
+    if (NPlatform::IsConnectedToItself(m_socket)) {
+        RefuseSelfConnection();
+        return;
+    }
     m_timer.Stop();
     m_connectFailureLogged = false;
     m_writtenOnConnection = 0;
@@ -335,6 +343,17 @@ void CTCPTermFE::OnConnectEvent(WORD error) {
         PostSocketErrorMessage(NPlatform::WSAGetLastError(), CALL_SETSOCKOPT);
     m_connected = true;
     ForEachObserver([](CObserver& o) { o.OnConnected(); });
+}
+
+// Nothing listens on the port of this machine, and the system gave the connect that same port for
+// its own end: both ends opened at once into one connection that only ever hears itself. It is
+// closed at once, which frees the port, and tried again like a refused connect.
+void CTCPTermFE::RefuseSelfConnection() {
+    if (!m_connectFailureLogged)
+        PostLogMessage(CStr(FormatFromResource(kIdsConnectedToItself) % m_address % m_port));
+    m_connectFailureLogged = true;
+    if (CloseAndNotify() && m_wanted)
+        RetryLater();
 }
 
 void CTCPTermFE::FailAndReconnect(int code) {

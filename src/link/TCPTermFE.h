@@ -54,7 +54,8 @@ public:
     CTCPTermFE& operator=(const CTCPTermFE&) = delete;
 
     // (Re)opens the connection; until Close, a failed attempt is tried again after
-    // kConnectWaitMs and a lost connection at once.
+    // kConnectWaitMs and a lost connection at once. A connection that meets itself (the unit's
+    // address is this machine's and nothing listens on its port) counts as a failed attempt.
     void Connect();
     // Leaves the stream closed until the next Connect; observers hear OnDisconnected when a
     // socket was open.
@@ -100,6 +101,8 @@ private:
     // False when an observer deleted the stream meanwhile.
     bool CloseAndNotify();
     void ReportConnectFailure(int code);
+    // The connect met itself (the unit's address is this machine's): closed and tried again.
+    void RefuseSelfConnection();
     // A read or write failed: report it and start afresh.
     void FailAndReconnect(int code);
     void RetryLater();

@@ -24,17 +24,23 @@
 #include "platform/window/Menu.h"
 #include "platform/window/SimulatedInput.h"
 #include "platform/window/WindowPlacement.h"
+#include "support/SelfChild.h"
 #include "support/TestHost.h"
 
 #include <boost/format.hpp>
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
+
+constexpr const char* kOtherSaveVariable = "HGPORO_OTHER_PROGRAMS_SAVE_CHILD";
 
 class ApplicationTest : public CShellTest {
 protected:
@@ -217,40 +223,50 @@ TEST_F(ApplicationTest, TheStartLeavesTheTemporaryFileOfAnotherProgramsSave) {
     WriteBytes(stale, "partly written");
     std::filesystem::last_write_time(stale, earlier);
 
-    int paused[2];
-    int resume[2];
-    ASSERT_EQ(::pipe(paused), 0);
-    ASSERT_EQ(::pipe(resume), 0);
-    const pid_t writer = ::fork();
-    ASSERT_GE(writer, 0);
-    if (writer == 0) {
-        NPlatform::CAtomicOutputFile file(target);
-        std::error_code ec;
-        bool ok = file.Write("new sample, first half;");
-        std::filesystem::last_write_time(file.TempPath(), earlier, ec);
-        const char state = ok && !ec ? 'p' : 'x';
-        (void)!::write(paused[1], &state, 1);
-        char go = 0;
-        (void)!::read(resume[0], &go, 1);
-        ok = ok && file.Write(" second half") && file.Commit();
-        ::_exit(ok ? 0 : 1);
-    }
-    char state = 0;
-    ASSERT_EQ(::read(paused[0], &state, 1), 1);
-    EXPECT_EQ(state, 'p');
+    // The other program: a new process that writes half, then waits for the file "resume".
+    const std::string paused = home.Path() + "/paused";
+    const std::string resume = home.Path() + "/resume";
+    const pid_t writer = StartSelfOnTest("OtherProgramsSave.DISABLED_WritesInTwoHalves", kOtherSaveVariable,
+                                         target + "\n" + home.Path(), true);
+    ASSERT_GT(writer, 0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (!std::filesystem::exists(paused) && std::chrono::steady_clock::now() < end &&
+           ::waitpid(writer, nullptr, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(ReadBytes(paused), "p");
 
     auto app = MakeApp();
     const bool started = app->InitInstance();
-    const char go = 'g';
-    EXPECT_EQ(::write(resume[1], &go, 1), 1);
-    int status = 0;
-    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
-    for (const int fd : {paused[0], paused[1], resume[0], resume[1]})
-        ::close(fd);
+    WriteBytes(resume, "g");
+    const std::optional<int> status = WaitForSelfChild(writer);
     ASSERT_TRUE(started);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the paused save completed";
+    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "the paused save completed";
     EXPECT_EQ(ReadBytes(target), "new sample, first half; second half");
     EXPECT_FALSE(std::filesystem::exists(stale));
+}
+
+// Started by the test above in a new process: the save of another program, paused half-way
+// with its temporary file dated an hour back until the test's start has run.
+TEST(OtherProgramsSave, DISABLED_WritesInTwoHalves) {
+    const std::optional<std::string> order = SelfChildOrder(kOtherSaveVariable);
+    if (!order)
+        GTEST_SKIP() << "started by the application's start-up tests";
+    const std::size_t split = order->find('\n');
+    ASSERT_NE(split, std::string::npos);
+    const std::string target = order->substr(0, split);
+    const std::string folder = order->substr(split + 1);
+    const auto earlier = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    NPlatform::CAtomicOutputFile file(target);
+    std::error_code ec;
+    const bool firstHalf = file.Write("new sample, first half;");
+    std::filesystem::last_write_time(file.TempPath(), earlier, ec);
+    WriteBytes(folder + "/paused.new", firstHalf && !ec ? "p" : "x");
+    std::filesystem::rename(folder + "/paused.new", folder + "/paused");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (!std::filesystem::exists(folder + "/resume") && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(file.Write(" second half"));
+    EXPECT_TRUE(file.Commit()) << file.Error();
 }
 
 TEST_F(ApplicationTest, TheStoredPlacementIsRestored) {

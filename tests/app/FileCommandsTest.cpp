@@ -17,6 +17,7 @@
 #include "platform/window/FileDialog.h"
 #include "platform/window/Menu.h"
 #include "platform/window/SimulatedInput.h"
+#include "support/SelfChild.h"
 #include "support/TestHost.h"
 
 #include <algorithm>
@@ -25,11 +26,14 @@
 #include <filesystem>
 #include <grp.h>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr const char* kReadOnlyChildVariable = "HGPORO_READ_ONLY_OPEN_CHILD";
 
 using NEditorTest::CScriptedMessages;
 using NEditorTest::CTextDoc;
@@ -641,10 +645,27 @@ TEST_F(FileCommandsTest, AFileAnotherWriterHoldsOpensReadOnly) {
 }
 
 // A user without write access to the file: it opens read-only instead of being refused, and
-// nothing reaches it. Root may write anything, so the case runs in a child as another user.
+// nothing reaches it. Root may write anything, so the case runs in a new process of this test
+// program that becomes another user; it leaves the path of its program folder in the file of its
+// order, since it cannot remove that folder itself once it is another user.
 TEST_F(FileCommandsTest, AFileTheUserMayNotWriteOpensReadOnly) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to switch to another user";
+    const std::string note = home.Path() + "/child-home";
+    EXPECT_EQ(RunSelfOnTest("FileCommandsTest.DISABLED_AsAnotherUserAFileItMayNotWriteOpensReadOnly",
+                            kReadOnlyChildVariable, note),
+              0);
+    const std::filesystem::path childHome = ReadBytes(note);
+    EXPECT_FALSE(childHome.empty()) << "the child ran";
+    if (childHome.filename().string().rfind("hgporo-test-", 0) == 0)
+        std::filesystem::remove_all(childHome);
+}
+
+TEST_F(FileCommandsTest, DISABLED_AsAnotherUserAFileItMayNotWriteOpensReadOnly) {
+    const std::optional<std::string> note = SelfChildOrder(kReadOnlyChildVariable);
+    if (!note)
+        GTEST_SKIP() << "started by AFileTheUserMayNotWriteOpensReadOnly";
+    WriteBytes(*note, home.Path());
     MakeTextFile("locked.deg", "kept");
     const std::string before = Bytes("locked.deg");
     namespace fs = std::filesystem;
@@ -657,27 +678,20 @@ TEST_F(FileCommandsTest, AFileTheUserMayNotWriteOpensReadOnly) {
     fs::permissions(Folder() + "/locked.deg",
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     Choose({"locked.deg"});
-    const pid_t child = ::fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(100);
-        if (!Menu(kOpen) || Windows() != 1)
-            ::_exit(1);
-        CContainer* window = ActiveContainer();
-        CTextDoc* document = ActiveDocument();
-        if (!window || !document || !window->IsReadOnly() || document->text != CStr(u"kept"))
-            ::_exit(2);
-        if (messages->Saw(2719))
-            ::_exit(3);
-        Menu(kSave);
-        ::_exit(messages->Saw(2647) ? 0 : 4);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0);
+    EXPECT_TRUE(Menu(kOpen));
+    EXPECT_EQ(Windows(), 1);
+    CContainer* window = ActiveContainer();
+    CTextDoc* document = ActiveDocument();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(window->IsReadOnly());
+    EXPECT_EQ(document->text, CStr(u"kept"));
+    EXPECT_FALSE(messages->Saw(2719));
+    Menu(kSave);
+    EXPECT_TRUE(messages->Saw(2647));
     EXPECT_TRUE(Bytes("locked.deg") == before);
+    EndSelfChild();
 }
 
 TEST_F(FileCommandsTest, SaveAllTakesTheTextStillBeingTyped) {

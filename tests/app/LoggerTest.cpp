@@ -5,6 +5,7 @@
 #include "core/runtime/DateTime.h"
 #include "core/storage/IniFile.h"
 #include "platform/runtime/Clock.h"
+#include "support/SpecialFiles.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -311,6 +313,49 @@ TEST_F(LoggerTest, ALogGrowingPastTheLimitIsCutBeforeTheNextLine) {
     EXPECT_LT(after.size(), 409'700u);
     EXPECT_EQ(after.substr(0, 5), "line ") << "cut at the start of a line";
     EXPECT_EQ(LogLines().back(), Stamped(u"newest"));
+}
+
+// Every way the log is replaced keeps its permissions: in a program folder that several operator
+// accounts share, the others go on writing it.
+TEST_F(LoggerTest, ALogReplacedOnACutOrAConversionKeepsItsPermissions) {
+    enum class EReplace { CutWhenOpened, CutBeforeTheNextLine, Utf16Converted };
+    struct {
+        EReplace replace;
+        const char* name;
+    } const ways[] = {
+        {EReplace::CutWhenOpened, "cut when opened"},
+        {EReplace::CutBeforeTheNextLine, "cut before the next line"},
+        {EReplace::Utf16Converted, "turned into UTF-8"},
+    };
+    for (const auto& way : ways) {
+        for (const auto permissions : {std::filesystem::perms(0644), std::filesystem::perms(0664),
+                                       std::filesystem::perms(0640), std::filesystem::perms(0600)}) {
+            const std::string before = way.replace == EReplace::CutWhenOpened ? MakeLog(459'600)
+                                       : way.replace == EReplace::CutBeforeTheNextLine
+                                           ? MakeLog(459'400)
+                                           : kByteOrderMark + Utf16Bytes(u"old\n");
+            WriteBytes(LogPath(), before);
+            std::filesystem::permissions(LogPath(), permissions);
+            ASSERT_TRUE(InstallSink(k400KiB));
+            if (way.replace == EReplace::CutBeforeTheNextLine) {
+                PostLogMessage(CStr(std::u16string(200, u'a')));
+                PostLogMessage(CStr(u"newest"));
+            }
+            const std::string after = ReadBytes(LogPath());
+            EXPECT_NE(after.substr(0, before.size()), before) << way.name << ": the file was replaced";
+            EXPECT_EQ(std::filesystem::status(LogPath()).permissions(), permissions)
+                << way.name << std::oct << ", mode " << static_cast<int>(permissions);
+        }
+    }
+}
+
+// A pipe named as the log is refused at once, not waited on until something writes to it.
+TEST_F(LoggerTest, APipeNamedAsTheLogIsRefusedWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(LogPath().c_str(), 0644), 0);
+    NSpecialFiles::CPipeWatchdog watchdog(LogPath(), std::chrono::seconds(20));
+    EXPECT_FALSE(InstallSink());
+    EXPECT_FALSE(watchdog.Stop()) << "the open waited on the pipe";
+    EXPECT_EQ(std::filesystem::status(LogPath()).type(), std::filesystem::file_type::fifo);
 }
 
 TEST(LogSizeLimitTest, LogSizeIsReadInKiBWithinItsRange) {

@@ -5,8 +5,10 @@
 #include "core/runtime/UserMessage.h"
 #include "core/storage/FileSpec.h"
 #include "core/storage/SubsetFile.h"
+#include "support/SelfChild.h"
 #include "support/TempHome.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -142,6 +144,8 @@ public:
     std::string defaultPayload;
 };
 
+constexpr const char* kOtherUserChildVariable = "HGPORO_OTHER_USER_CHILD";
+
 // Runs a permission case in a forked child and gives its exit status (0: passed). Tests run as
 // root in CI, and permissions do not bind root: there the child first becomes another user (and
 // the test folder is opened to it), so that the case means what it says.
@@ -162,6 +166,27 @@ inline int RunAsOtherUser(const std::string& folder, const std::function<int()>&
     if (::waitpid(child, &status, 0) != child)
         return 202;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 203;
+}
+
+// The same in a new process of this test program: the child test (a disabled test of the same
+// fixture, which calls BecomeOtherUser first and EndSelfChild last) works on this test's program
+// folder. 0 when it passed.
+inline int RunTestAsOtherUser(const std::string& folder, const std::string& childTest) {
+    if (::geteuid() == 0)
+        std::filesystem::permissions(folder, std::filesystem::perms(0777));
+    return RunSelfOnTest(childTest, kOtherUserChildVariable, "other user", std::chrono::minutes(5), true);
+}
+
+// The child's side: false when this process is no such child; otherwise it is another user now
+// (when it ran as root).
+inline bool BecomeOtherUser() {
+    constexpr uid_t kOtherUser = 65534;
+    if (!SelfChildOrder(kOtherUserChildVariable))
+        return false;
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0))
+        ADD_FAILURE() << "could not become user " << kOtherUser;
+    return true;
 }
 
 inline std::string ReadAll(const std::string& path) {

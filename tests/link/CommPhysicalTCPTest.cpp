@@ -3,6 +3,7 @@
 #include "link/CommPhysicalTCP.h"
 #include "LoopbackUnit.h"
 #include "PacketDrain.h"
+#include "SelfConnectingNamespace.h"
 #include "core/runtime/UserMessage.h"
 #include "link/CommDataLink.h"
 #include "link/CommDataLinkChannel.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <string>
@@ -602,3 +604,34 @@ TEST_F(CommPhysicalTCP, DataLinksExchangeMessagesOverLoopback) {
 }
 
 } // namespace
+
+// A unit address on this machine whose port lies in the system's range for local ports: with
+// nothing listening there, the connect can meet itself. That is no unit: it goes as a refused
+// connect does, and the unit is announced to again.
+TEST(CommPhysicalTCPSelfConnect, AConnectThatMeetsItselfIsRefusedAndTheUnitAnnouncedToAgain) {
+    NPlatform::CFakeClock clock;
+    NPlatform::CScopedClock scopedClock(clock);
+    CLogRecorder log;
+    const WORD port = 52240;
+    CSelfConnectingNamespace local(port);
+    if (!local.Entered())
+        GTEST_SKIP() << "no network namespace for this user";
+    ASSERT_TRUE(local.Ready());
+
+    CRecordingObserver observer;
+    CCommPhysicalTCP tcp(&observer);
+    tcp.SetAnnounceTarget("127.0.0.1", 9);
+    tcp.SetAnnounceLocalPort(0);
+    tcp.SetArpFlush(false);
+    tcp.Configure("T410", "SN12345", "127.0.0.1", port, "127.0.0.1");
+    tcp.Connect(port, "127.0.0.1");
+    ASSERT_TRUE(WaitUntil([&] { return observer.closed > 0 || observer.connected > 0; }));
+    EXPECT_EQ(observer.connected, 0) << "a connection to itself is no unit";
+    EXPECT_TRUE(tcp.HasError());
+    EXPECT_EQ(tcp.GetState(), CCommPhysicalTCP::STATE_ANNOUNCED);
+    EXPECT_EQ(
+        std::count_if(log.lines.begin(), log.lines.end(),
+                      [](const std::string& line) { return line.find("met itself") != std::string::npos; }),
+        1)
+        << testing::PrintToString(log.lines);
+}

@@ -2,6 +2,7 @@
 // ways, partial writes, many streams at once, and the transport in stream mode on top.
 #include "link/TCPTermFE.h"
 #include "LoopbackUnit.h"
+#include "SelfConnectingNamespace.h"
 #include "StreamPortsFixture.h"
 #include "StreamServer.h"
 #include "TransportTestSupport.h"
@@ -15,8 +16,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
 #include <memory>
+#include <net/if.h>
+#include <sched.h>
 #include <string>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace NTransportTest;
@@ -543,4 +552,78 @@ TEST(TransportLocalTest, NoStreamOnTheInProcessMedium) {
     CRecordingTransport transport(&link, 2, true);
     EXPECT_EQ(transport.GetStream(), nullptr);
     EXPECT_FALSE(transport.IsConnectStarted());
+}
+
+// ---------------------------------------------------------------------------------------------
+// A unit address on this machine whose stream port lies in the system's range for local ports:
+// with nothing listening there, a connect can be given that same port for its own end and meet
+// itself. In a network namespace of its own, where that port is the only local port, every
+// connect does.
+
+namespace {
+
+constexpr const char* kSelfConnected = "met itself";
+
+} // namespace
+
+TEST_F(TCPTermFETest, AStreamThatMeetsItselfIsClosedAndTriedAgainUntilTheUnitListens) {
+    const WORD port = CTCPTermFE::kBasePort + 2;
+    CSelfConnectingNamespace local(port);
+    if (!local.Entered())
+        GTEST_SKIP() << "no network namespace for this user";
+    ASSERT_TRUE(local.Ready());
+
+    CTCPTermFE stream(Loopback(), port);
+    CRecordingObserver observer;
+    stream.AddObserver(&observer);
+    stream.Connect();
+    ASSERT_TRUE(WaitUntil([&] { return observer.connected > 0 || observer.disconnected > 0; }));
+    SettleLoop();
+    EXPECT_EQ(observer.connected, 0) << "a connection to itself is no unit";
+    EXPECT_FALSE(stream.IsConnected());
+    EXPECT_FALSE(stream.IsOpen()) << "closed at once, which frees the port";
+    EXPECT_EQ(m_log.Count(kSelfConnected), 1u);
+
+    // Tried again on the connect timer, told once.
+    Advance(CTCPTermFE::kConnectWaitMs);
+    ASSERT_TRUE(WaitUntil([&] { return observer.disconnected >= 2; }));
+    EXPECT_EQ(observer.connected, 0);
+    EXPECT_EQ(m_log.Count(kSelfConnected), 1u);
+
+    // Once the unit listens on its port, the next try reaches it and bytes go both ways.
+    ASSERT_TRUE(local.WidenLocalPorts());
+    CStreamServer server(port);
+    ASSERT_TRUE(server.IsBound()) << "the port is free again";
+    server.Listen();
+    Advance(CTCPTermFE::kConnectWaitMs);
+    ASSERT_TRUE(WaitUntil([&] { return stream.IsConnected() && server.IsConnected(); }));
+    EXPECT_EQ(observer.connected, 1);
+    const Bytes hello = Text("hello");
+    stream.Send(hello.data(), 5);
+    ASSERT_TRUE(WaitUntil([&] { return server.received.size() == 5; }));
+    EXPECT_EQ(server.received, hello);
+}
+
+TEST_F(TCPTermFETest, AChannelWhoseStreamMeetsItselfStaysOnFramesUntilTheUnitListens) {
+    const WORD port = static_cast<WORD>(CCommTransport::GetStreamBasePort() + 3);
+    CSelfConnectingNamespace local(port);
+    if (!local.Entered())
+        GTEST_SKIP() << "no network namespace for this user";
+    ASSERT_TRUE(local.Ready());
+
+    CNetPhysical physical;
+    CCommDataLink link(&physical);
+    CRecordingTransport transport(&link, 3, true);
+    ASSERT_NE(transport.GetStream(), nullptr);
+    ASSERT_EQ(transport.GetStream()->GetPort(), port);
+    ASSERT_TRUE(WaitUntil([&] { return m_log.Count(kSelfConnected) > 0 || link.IsStreamMode(); }));
+    SettleLoop();
+    EXPECT_FALSE(link.IsStreamMode()) << "the channel's messages stay on the link's frames";
+
+    ASSERT_TRUE(local.WidenLocalPorts());
+    CStreamServer server(port);
+    ASSERT_TRUE(server.IsBound());
+    server.Listen();
+    Advance(CTCPTermFE::kConnectWaitMs);
+    ASSERT_TRUE(WaitUntil([&] { return link.IsStreamMode() && server.IsConnected(); }));
 }

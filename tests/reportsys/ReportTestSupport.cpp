@@ -7,6 +7,7 @@
 #include "platform/runtime/Environment.h"
 #include "reportsys/style/CurveDefaults.h"
 #include "reportsys/style/FontStyleTable.h"
+#include "support/SelfChild.h"
 
 #include <fstream>
 #include <iterator>
@@ -19,6 +20,7 @@ namespace {
 constexpr const char* kConfigVariable = "XDG_CONFIG_HOME";
 // The customary id of "nobody".
 constexpr uid_t kOtherUser = 65534;
+constexpr const char* kOtherUserChildVariable = "HGPORO_REPORT_USER_CHILD";
 
 } // namespace
 
@@ -41,19 +43,15 @@ bool CanDropToOtherUser() {
     return geteuid() == 0;
 }
 
-int RunAsOtherUser(int (*body)(void*), void* context) {
-    const pid_t child = fork();
-    if (child < 0)
-        return -1;
-    if (child == 0) {
-        if (setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0)
-            _exit(125);
-        _exit(body(context));
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+int RunAsOtherUser(const std::string& childTest, const std::string& order) {
+    return RunSelfOnTest(childTest, kOtherUserChildVariable, order);
+}
+
+std::optional<std::string> DropToOtherUser() {
+    std::optional<std::string> order = SelfChildOrder(kOtherUserChildVariable);
+    if (order && (setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0))
+        ADD_FAILURE() << "could not become user " << kOtherUser;
+    return order;
 }
 
 std::string ReadWholeFile(const std::filesystem::path& path) {

@@ -28,11 +28,13 @@ private:
     std::optional<std::string> m_previousConfig;
 };
 
-// Runs body in a forked child that has dropped to an unprivileged user id; answers the child's
-// exit code (body's result), or -1 when the child could not be run or died.
 // Whether permissions can be tested by dropping to another user (only root can).
 bool CanDropToOtherUser();
-int RunAsOtherUser(int (*body)(void*), void* context);
+// Runs the child test (a disabled test of this program that calls DropToOtherUser first and
+// EndSelfChild last) in a new process with the order in HGPORO_REPORT_USER_CHILD; 0 when it passed.
+int RunAsOtherUser(const std::string& childTest, const std::string& order);
+// The child's side: its order, once it is another user; empty when this process is no such child.
+std::optional<std::string> DropToOtherUser();
 
 // The text as the program's string takes a UTF-8 one by assignment.
 inline CStr CStrFromUtf8(const std::string& text) {

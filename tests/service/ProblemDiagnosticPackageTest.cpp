@@ -8,15 +8,19 @@
 #include "service/package/ProblemDiagnosticData.h"
 #include "service/package/ProblemDiagnosticPackage.h"
 #include "tests/core/CatalogueTestSupport.h"
+#include "tests/support/SelfChild.h"
 
 #include <boost/format.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr const char* kPackageChildVariable = "HGPORO_PROBLEM_PACKAGE_CHILD";
 
 using NCatalogueTest::Text;
 using NPackageTest::Entries;
@@ -66,6 +70,33 @@ protected:
         return package;
     }
 };
+
+// Started by the tests above in new processes on their program folder, as another user.
+TEST_F(ProblemDiagnosticPackageTest, DISABLED_AsAnotherUserWritesIntoALockedFolder) {
+    if (!SelfChildOrder(kPackageChildVariable))
+        GTEST_SKIP() << "started by AnArchiveThatCannotBeWrittenLeavesNothingAndSaysSo";
+    const SProblemPackage package = Package();
+    ASSERT_TRUE(::setgid(65534) == 0 && ::setuid(65534) == 0);
+    const SPackageOutcome outcome = WriteProblemPackage(Spec("locked/package.zip"), package);
+    EXPECT_FALSE(outcome.written);
+    ASSERT_FALSE(outcome.failures.empty());
+    EXPECT_EQ(outcome.message, CStr(FormatFromResource(kIdsProbDiagFailed) %
+                                    Spec("locked/package.zip").GetDisplayPath() % outcome.failures.front()));
+    EndSelfChild();
+}
+
+TEST_F(ProblemDiagnosticPackageTest, DISABLED_AsAnotherUserPacksWhatItMayRead) {
+    if (!SelfChildOrder(kPackageChildVariable))
+        GTEST_SKIP() << "started by AFileTheUserMayNotReadIsNamedAndTheRestIsPacked";
+    SProblemPackage package = Package();
+    package.files.insert(package.files.begin(), Spec("secret/Locked.SMP"));
+    ASSERT_TRUE(::setgid(65534) == 0 && ::setuid(65534) == 0);
+    const SPackageOutcome outcome = WriteProblemPackage(Spec("out/package.zip"), package);
+    EXPECT_TRUE(outcome.written);
+    EXPECT_EQ(outcome.failures.size(), 1u);
+    EXPECT_GE(outcome.message.Find(Text("Locked.SMP")), 0);
+    EndSelfChild();
+}
 
 } // namespace
 
@@ -210,20 +241,9 @@ TEST_F(ProblemDiagnosticPackageTest, AnArchiveThatCannotBeWrittenLeavesNothingAn
     // Tests run as root, who may write anywhere: the package is written as another user.
     std::filesystem::create_directories(PathOf("locked"));
     const std::vector<std::string> before = Names();
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(3);
-        const SPackageOutcome outcome = WriteProblemPackage(Spec("locked/package.zip"), package);
-        const CStr expected(FormatFromResource(kIdsProbDiagFailed) %
-                            Spec("locked/package.zip").GetDisplayPath() % outcome.failures.front());
-        ::_exit(!outcome.written && outcome.message == expected ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(RunSelfOnTest("ProblemDiagnosticPackageTest.DISABLED_AsAnotherUserWritesIntoALockedFolder",
+                            kPackageChildVariable, "locked", std::chrono::minutes(5), true),
+              0);
     EXPECT_EQ(Names(), before);
 }
 
@@ -239,19 +259,9 @@ TEST_F(ProblemDiagnosticPackageTest, AFileTheUserMayNotReadIsNamedAndTheRestIsPa
          {home.Path(), Folder(), PathOf("secret"), PathOf("Hardware"), PathOf("a"), PathOf("b")})
         std::filesystem::permissions(folder, std::filesystem::perms(0755));
     std::filesystem::permissions(PathOf("out"), std::filesystem::perms(0777));
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(3);
-        const SPackageOutcome outcome = WriteProblemPackage(Spec("out/package.zip"), package);
-        const bool named = outcome.failures.size() == 1 && outcome.message.Find(Text("Locked.SMP")) >= 0;
-        ::_exit(outcome.written && named ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(RunSelfOnTest("ProblemDiagnosticPackageTest.DISABLED_AsAnotherUserPacksWhatItMayRead",
+                            kPackageChildVariable, "out", std::chrono::minutes(5), true),
+              0);
     EXPECT_TRUE(PassesTest(PathOf("out/package.zip")));
     EXPECT_EQ(Entries(PathOf("out/package.zip")),
               (std::vector<std::string>{"UserInformation.TXT", "Sample.SMP", "Sample_2.SMP", "hgporo.INI",

@@ -4,11 +4,14 @@
 #include "tests/core/ContainerCheck.h"
 #include "tests/sample/SampleTestSupport.h"
 #include "tests/support/NoFileGrowth.h"
+#include "tests/support/SelfChild.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <csignal>
@@ -17,6 +20,8 @@
 #include <unistd.h>
 
 namespace {
+
+constexpr const char* kRecordedChildVariable = "HGPORO_RECORDED_DATA_CHILD";
 
 using namespace NServiceTest;
 
@@ -245,24 +250,26 @@ int RunWithBlockSavesFailing(CRecordingDoc& doc) {
 // the file then holds every record.
 TEST_F(RecordedDataTest, BlocksWhoseSaveFailedAreKeptAndWrittenByTheNextSave) {
     NewTestFile("a.SVT");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        int code = 20;
-        {
-            auto doc = Open("a.SVT", kRunWriteStatus);
-            code = RunWithBlockSavesFailing(*doc);
-        }
-        ::_exit(code);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The failing saves run in a new process on this program folder: their file-size limit binds
+    // the whole process.
+    EXPECT_EQ(RunSelfOnTest("RecordedDataTest.DISABLED_SavesFailForAWhileInAChild", kRecordedChildVariable,
+                            "a.SVT", std::chrono::minutes(5), true),
+              0);
     EXPECT_EQ(NContainerCheck::CheckContainerFile(PathOf("a.SVT"), kScrSegmentThreshold), "");
     auto reader = Open("a.SVT", HUB_READ);
     EXPECT_TRUE(HoldsRecords(*reader->collected->GetTable(0), 5000, 8));
     EXPECT_GE(reader->collected->GetTable(0)->GetBlocks().size(), 4u);
+}
+
+TEST_F(RecordedDataTest, DISABLED_SavesFailForAWhileInAChild) {
+    const std::optional<std::string> name = SelfChildOrder(kRecordedChildVariable);
+    if (!name)
+        GTEST_SKIP() << "started by BlocksWhoseSaveFailedAreKeptAndWrittenByTheNextSave";
+    {
+        auto doc = Open(*name, kRunWriteStatus);
+        EXPECT_EQ(RunWithBlockSavesFailing(*doc), 0);
+    }
+    EndSelfChild();
 }
 
 // A reader that jumps about the table (backwards, then across the blocks and back) finds each

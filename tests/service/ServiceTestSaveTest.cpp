@@ -16,13 +16,17 @@
 #include "service/run/ServiceTestSamplesData.h"
 #include "service/run/ServiceTestWizard.h"
 #include "tests/support/NoFileGrowth.h"
+#include "tests/support/SelfChild.h"
 
 #include <boost/format.hpp>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include <csignal>
 
@@ -30,6 +34,8 @@
 #include <unistd.h>
 
 namespace {
+
+constexpr const char* kSaveChildVariable = "HGPORO_SERVICE_TEST_SAVE_CHILD";
 
 using NServiceRunTest::Text;
 
@@ -105,15 +111,10 @@ protected:
 
 TEST_F(ServiceTestSaveTest, ASaveThatFailsDuringTheRunIsToldOnceAndTheRunEndsNormally) {
     const CFileSpec spec = MakeTest("svc.SVT");
-    // The limit and the ignored signal stay with the child.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-        ::_exit(RunWithSavesFailingForAWhile(spec));
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The limit and the ignored signal stay with the child: a new process on this program folder.
+    EXPECT_EQ(RunSelfOnTest("ServiceTestSaveTest.DISABLED_RunsWithSavesFailingInAChild", kSaveChildVariable,
+                            "svc.SVT", std::chrono::minutes(5), true),
+              0);
 
     // The test ended as any test does, and its log keeps the failure once between start and end.
     EXPECT_EQ(ReopenTest(spec)->GetStoredStatus(), CServiceTestAnalysisState::kStatusEnded);
@@ -124,6 +125,14 @@ TEST_F(ServiceTestSaveTest, ASaveThatFailsDuringTheRunIsToldOnceAndTheRunEndsNor
               CStr(FormatFromResource(CServiceTestAnalysisState::kIdsStarted) % spec.GetDisplayPath()));
     EXPECT_EQ(log[1], failure);
     EXPECT_EQ(log[2], CStr(FormatFromResource(CServiceTestAnalysisState::kIdsEnded) % spec.GetDisplayPath()));
+}
+
+TEST_F(ServiceTestSaveTest, DISABLED_RunsWithSavesFailingInAChild) {
+    const std::optional<std::string> name = SelfChildOrder(kSaveChildVariable);
+    if (!name)
+        GTEST_SKIP() << "started by ASaveThatFailsDuringTheRunIsToldOnceAndTheRunEndsNormally";
+    EXPECT_EQ(RunWithSavesFailingForAWhile(Spec(*name)), 0);
+    EndSelfChild();
 }
 
 } // namespace

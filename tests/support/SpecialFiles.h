@@ -1,8 +1,9 @@
 #pragma once
 // A named pipe, a socket and a link to a device in a folder, as a user's folder may hold them, and a
 // watchdog that keeps a test from hanging when the code under test opens the pipe and waits for a
-// writer: should the step not have returned after a grace period, the watchdog plays the writer
-// (which ends the wait) and remembers that it had to, so that the test fails instead of hanging.
+// writer (or, asked to, for a reader): should the step not have returned after a grace period, the
+// watchdog plays the other end (which ends the wait) and remembers that it had to, so that the test
+// fails instead of hanging.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -42,8 +43,11 @@ inline bool Make(const std::string& folder) {
 
 class CPipeWatchdog {
 public:
-    explicit CPipeWatchdog(std::string pipe, std::chrono::seconds grace = std::chrono::seconds(60))
-        : m_pipe(std::move(pipe)), m_thread([this, grace] { Watch(grace); }) {}
+    // alsoReader: a step that opens the pipe for writing is released too, by a reader that stays
+    // until the watch ends.
+    explicit CPipeWatchdog(std::string pipe, std::chrono::seconds grace = std::chrono::seconds(60),
+                           bool alsoReader = false)
+        : m_pipe(std::move(pipe)), m_alsoReader(alsoReader), m_thread([this, grace] { Watch(grace); }) {}
     ~CPipeWatchdog() { Stop(); }
     CPipeWatchdog(const CPipeWatchdog&) = delete;
     CPipeWatchdog& operator=(const CPipeWatchdog&) = delete;
@@ -66,6 +70,10 @@ private:
         std::unique_lock<std::mutex> lock(m_mutex);
         if (m_wake.wait_for(lock, grace, [this] { return m_done; }))
             return;
+        // A writer that waits is released by a reader; the step had not returned by now.
+        const int reader = m_alsoReader ? ::open(m_pipe.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        if (reader >= 0)
+            m_fired = true;
         // Until the step returns, every reader that waits on the pipe is released.
         while (!m_done) {
             const int fd = ::open(m_pipe.c_str(), O_WRONLY | O_NONBLOCK);
@@ -75,9 +83,12 @@ private:
             }
             m_wake.wait_for(lock, std::chrono::milliseconds(50), [this] { return m_done; });
         }
+        if (reader >= 0)
+            ::close(reader);
     }
 
     std::string m_pipe;
+    bool m_alsoReader = false;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_done = false;

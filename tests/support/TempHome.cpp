@@ -27,8 +27,10 @@ std::filesystem::path MakeFreshFolder() {
 
 } // namespace
 
-CTempHome::CTempHome()
-    : m_path(MakeFreshFolder().string()), m_previousHome(NPlatform::GetEnvironment(kHomeVariable)) {
+CTempHome::CTempHome() : m_previousHome(NPlatform::GetEnvironment(kHomeVariable)) {
+    const std::optional<std::string> shared = NPlatform::GetEnvironment(kSharedHomeVariable);
+    m_shared = shared && !shared->empty();
+    m_path = m_shared ? *shared : MakeFreshFolder().string();
     NPlatform::SetEnvironment(kHomeVariable, m_path);
 }
 
@@ -37,6 +39,8 @@ CTempHome::~CTempHome() {
         NPlatform::SetEnvironment(kHomeVariable, *m_previousHome);
     else
         NPlatform::UnsetEnvironment(kHomeVariable);
+    if (m_shared)
+        return;
     std::error_code error;
     std::filesystem::remove_all(m_path, error);
 }

@@ -5,13 +5,15 @@
 #include "core/runtime/UserMessage.h"
 #include "core/units/NumberFormat.h"
 #include "platform/runtime/FileSystem.h"
+#include "platform/runtime/RegularFile.h"
 
 #include <boost/format.hpp>
 
 #include <array>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
+#include <memory>
+#include <ostream>
 #include <sstream>
 
 namespace {
@@ -99,20 +101,23 @@ bool CInstLogFile::WriteAppended(const NInstLog::SEntry& entry) {
     WriteRecord(record, static_cast<WORD>(entry.GetCategory()), entry.time, entry.text);
     const std::string bytes = record.str();
     const std::string path = m_file.GetLocalPath();
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    if (!out.is_open()) {
-        ReportAppendFailure(errno != 0 ? errno : EIO);
+    int openError = 0;
+    // A pipe or a device named as the log is refused at once instead of holding the program.
+    std::unique_ptr<std::ostream> out =
+        NPlatform::OpenRegularFileForWriting(path, NPlatform::EWriteMode::Append, openError);
+    if (!out) {
+        ReportAppendFailure(openError);
         return false;
     }
-    out.seekp(0, std::ios::end);
-    const std::streamoff oldSize = out.tellp();
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
+    out->seekp(0, std::ios::end);
+    const std::streamoff oldSize = out->tellp();
+    errno = 0;
+    out->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out->flush();
     const int writeError = errno != 0 ? errno : EIO;
-    const bool written = static_cast<bool>(out);
-    out.close();
-    if (written && out)
+    const bool written = static_cast<bool>(*out);
+    out.reset();
+    if (written)
         return true;
     if (oldSize >= 0) {
         std::error_code ec;

@@ -7,6 +7,7 @@
 #include "app/shell/LibraryManagerDlg.h"
 #include "core/runtime/UserMessage.h"
 #include "platform/runtime/DeleteLater.h"
+#include "platform/runtime/RegularFile.h"
 #include "platform/runtime/ShellOpen.h"
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/HelpWindow.h"
@@ -15,7 +16,8 @@
 #include <boost/format.hpp>
 
 #include <filesystem>
-#include <fstream>
+#include <istream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -219,7 +221,9 @@ void CMainFrameBase::LoadUserMenu() {
 // entry follows.
 void CMainFrameBase::AddUserTools(CMenu& tools) {
     const CFileSpec menuFile = FileNextToProgram(nullptr, kUserMenuFile);
-    std::ifstream in(menuFile.GetLocalPath(), std::ios::binary);
+    int openError = 0;
+    const std::unique_ptr<std::iostream> in =
+        NPlatform::OpenRegularFile(menuFile.GetLocalPath(), false, openError);
     if (!in)
         return;
     const int fixedItems = tools.GetMenuItemCount();
@@ -230,7 +234,7 @@ void CMainFrameBase::AddUserTools(CMenu& tools) {
     // "label: path" of each listed program that is not there, told once after the reading.
     CStr missing;
     std::string raw;
-    while (std::getline(in, raw)) {
+    while (std::getline(*in, raw)) {
         if (!raw.empty() && raw.back() == '\r')
             raw.pop_back();
         if (raw.size() > kMaxUserMenuLine)

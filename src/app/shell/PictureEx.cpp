@@ -1,10 +1,12 @@
 #include "app/shell/PictureEx.h"
 
+#include "platform/runtime/RegularFile.h"
 #include "platform/runtime/WaveSound.h"
 #include "platform/window/GdiObjects.h"
 
-#include <fstream>
+#include <istream>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -47,11 +49,12 @@ UINT CPictureEx::StillWaitMs(WORD delay) {
 }
 
 bool CPictureEx::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    int openError = 0;
+    const std::unique_ptr<std::iostream> in = NPlatform::OpenRegularFile(path, false, openError);
     if (!in)
         return false;
-    const std::vector<BYTE> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    const std::vector<BYTE> data((std::istreambuf_iterator<char>(*in)), std::istreambuf_iterator<char>());
+    if (in->bad())
         return false;
     return LoadFromMemory(data.data(), data.size());
 }

@@ -14,9 +14,11 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
+#include <istream>
+#include <memory>
 #include <optional>
 #include <sqlite3.h>
+#include <sstream>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -446,7 +448,10 @@ bool CFolderAttrCache::ReadLegacyMigration() {
     std::error_code ec;
     if (!NPlatform::PathExists(path, ec) || NPlatform::IsDirectory(path, ec))
         return false;
-    std::ifstream file(path, std::ios::binary);
+    int openError = 0;
+    const std::unique_ptr<std::iostream> opened = NPlatform::OpenRegularFile(path, false, openError);
+    std::istringstream nothing;
+    std::istream& file = opened ? static_cast<std::istream&>(*opened) : nothing;
     const std::string header(kLegacyHeader, std::char_traits<char>::length(kLegacyHeader) + 1);
     std::string bytes(header.size(), '\0');
     unsigned char value[4] = {};
@@ -756,8 +761,9 @@ bool CFolderAttrCache::ReadQuietly(const CStr& name, CFAttrGroup& attributes, CS
 }
 
 bool CFolderAttrCache::BeginsAsDocument(const CStr& name) const {
-    std::ifstream file(LocalPath(name), std::ios::binary);
-    return file && BeginsLikeSubsetFile(file);
+    int openError = 0;
+    const std::unique_ptr<std::iostream> file = NPlatform::OpenRegularFile(LocalPath(name), false, openError);
+    return file && BeginsLikeSubsetFile(*file);
 }
 
 // Once the walk is over (its look-up names the map's own keys): a file that was a document and no

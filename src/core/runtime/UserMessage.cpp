@@ -2,6 +2,7 @@
 
 #include "platform/net/AsyncSocket.h"
 #include "platform/runtime/LogNote.h"
+#include "platform/runtime/RegularFile.h"
 
 #include <array>
 #include <boost/format.hpp>
@@ -39,6 +40,8 @@ constexpr UINT kFileErrorMessage = 1392;
 constexpr UINT kFileErrorWithoutReason = 1393;
 constexpr UINT kNoReasonRecorded = 1391;
 constexpr int kFileErrorStringOffset = 408;
+// "It is a pipe, a socket or a device, not a plain file; only plain files are opened."
+constexpr UINT kNotAPlainFile = 1421;
 constexpr UINT kSystemErrorFormat = 3151;
 
 constexpr std::array<SSocketCallName, 15> kSocketCallNames = {{
@@ -121,6 +124,8 @@ CStr FileErrorText(int code) {
     // The C library's text for 0 reads "Success".
     if (code == 0)
         return CStr(kNoReasonRecorded);
+    if (code == NPlatform::kNotRegularFile)
+        return CStr(kNotAPlainFile);
     if (code < 1000) {
         CStr text;
         text = std::strerror(code);

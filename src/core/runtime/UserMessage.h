@@ -79,7 +79,8 @@ bool UpdateUserMessageText(const CStr& oldText, const CStr& newText);
 bool IsUserMessageShown(const CStr& text);
 void ShowErrorLogWindow(bool show);
 
-// The text of a file error code as PostFileErrorMessage shows it; for 0, that no reason was recorded.
+// The text of a file error code as PostFileErrorMessage shows it; for 0, that no reason was recorded;
+// for the platform's refusal of a pipe or a device, that only plain files are opened.
 CStr FileErrorText(int code);
 
 // The socket calls the link stack names by number when one fails.

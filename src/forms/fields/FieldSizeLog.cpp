@@ -4,6 +4,9 @@
 #include "forms/views/ProgramSettings.h"
 #include "platform/runtime/Profile.h"
 #include "platform/runtime/ProgramFolder.h"
+#include "platform/runtime/RegularFile.h"
+
+#include <ostream>
 
 CFieldSizeLog& CFieldSizeLog::Instance() {
     static CFieldSizeLog log;
@@ -26,8 +29,9 @@ bool CFieldSizeLog::IsOn() {
 
 void CFieldSizeLog::Open() {
     m_opened = true;
-    m_file = std::make_unique<std::ofstream>(LogPath(), std::ios::out | std::ios::app);
-    if (!*m_file)
+    int error = 0;
+    m_file = NPlatform::OpenRegularFileForWriting(LogPath(), NPlatform::EWriteMode::Append, error);
+    if (!m_file)
         return;
     CDateTime now;
     *m_file << std::string(69, '-') << '\n' << "Start:" << now.FormatDateTime().GetNarrow() << '\n';

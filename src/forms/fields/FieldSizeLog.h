@@ -5,7 +5,7 @@
 // first use.
 #include "core/text/Str.h"
 
-#include <fstream>
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -14,7 +14,8 @@ public:
     static CFieldSizeLog& Instance();
 
     bool IsOn();
-    // Appends "Dialog d: Control c: need n  avail a ". A file that cannot be opened drops lines.
+    // Appends "Dialog d: Control c: need n  avail a ". A file that cannot be opened (or is
+    // no plain file) drops lines.
     void Write(int dialogId, int controlId, int need, int avail);
     // Forgets the switch and closes the file, so that the next use reads the settings of the
     // program folder in force then.
@@ -29,5 +30,5 @@ private:
 
     int m_switch = -1; // -1: not read yet
     bool m_opened = false;
-    std::unique_ptr<std::ofstream> m_file;
+    std::unique_ptr<std::ostream> m_file;
 };

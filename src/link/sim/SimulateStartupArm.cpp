@@ -3,13 +3,16 @@
 #include "link/CommStartupFE.h"
 #include "link/Crc16.h"
 #include "link/RecordBytes.h"
+#include "platform/runtime/FileSystem.h"
+#include "platform/runtime/RegularFile.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <istream>
 #include <iterator>
+#include <memory>
+#include <string_view>
 
 using NRecordBytes::Load;
 using NRecordBytes::Store;
@@ -70,20 +73,24 @@ std::optional<WORD> CSimulateStartupArm::FileCrc(const std::string& path) {
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error || size > kMaxImageBytes)
         return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
+    int openError = 0;
+    const std::unique_ptr<std::iostream> file = NPlatform::OpenRegularFile(path, false, openError);
     if (!file)
         return std::nullopt;
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(file), {}};
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(*file), {}};
     if (bytes.size() != size)
         return std::nullopt;
     return NCrc16::Compute(bytes.data(), bytes.size());
 }
 
 std::optional<WORD> CSimulateStartupArm::ReadState(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+    int openError = 0;
+    const std::unique_ptr<std::iostream> file = NPlatform::OpenRegularFile(path, false, openError);
+    if (!file)
+        return std::nullopt;
     std::array<char, kStateSize + 1> bytes{};
-    file.read(bytes.data(), bytes.size());
-    if (file.gcount() != static_cast<std::streamsize>(kStateSize))
+    file->read(bytes.data(), bytes.size());
+    if (file->gcount() != static_cast<std::streamsize>(kStateSize))
         return std::nullopt;
     if (std::memcmp(bytes.data(), kStateTag, sizeof kStateTag) != 0 ||
         Load<WORD>(reinterpret_cast<const BYTE*>(bytes.data()) + 4) != kStateFormat)
@@ -98,22 +105,13 @@ bool CSimulateStartupArm::WriteState(const std::string& path, WORD crc) {
     std::memcpy(bytes.data(), kStateTag, sizeof kStateTag);
     Store<WORD>(bytes.data() + 4, kStateFormat);
     Store<WORD>(bytes.data() + 6, crc);
-    const std::string temporary = path + ".new";
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (!folder.empty())
         std::filesystem::create_directories(folder, error);
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file.write(reinterpret_cast<const char*>(bytes.data()), bytes.size()) || !file.flush()) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, path, error);
-    if (error)
-        std::remove(temporary.c_str());
-    return !error;
+    // Renamed into place whole, keeping the old file's permissions.
+    return NPlatform::WriteFileAtomic(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 CSimulateStartupArm::~CSimulateStartupArm() = default;

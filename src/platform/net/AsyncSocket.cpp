@@ -430,6 +430,18 @@ int GetLocalPort(SOCKET s, WORD* port) {
     return 0;
 }
 
+bool IsConnectedToItself(SOCKET s) {
+    sockaddr_in local{};
+    sockaddr_in peer{};
+    socklen_t localLength = sizeof(local);
+    socklen_t peerLength = sizeof(peer);
+    if (::getsockname(Fd(s), reinterpret_cast<sockaddr*>(&local), &localLength) != 0 ||
+        ::getpeername(Fd(s), reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0)
+        return false;
+    return local.sin_family == AF_INET && peer.sin_family == AF_INET &&
+           local.sin_addr.s_addr == peer.sin_addr.s_addr && local.sin_port == peer.sin_port;
+}
+
 int ConnectSocket(SOCKET s, DWORD address, WORD port) {
     const sockaddr_in sa = MakeAddress(address, port);
     const int result = ::connect(Fd(s), reinterpret_cast<const sockaddr*>(&sa), sizeof(sa));

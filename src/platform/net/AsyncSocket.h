@@ -100,6 +100,10 @@ int SetSendBufferSize(SOCKET s, int bytes);
 int BindSocket(SOCKET s, DWORD address, WORD port);
 // The port the socket is bound to (useful after binding port 0).
 int GetLocalPort(SOCKET s, WORD* port);
+// A connected stream whose two ends are one address and port: a connect to a port of this machine
+// inside the system's range for local ports can meet itself (both ends open at once) when nothing
+// listens there. False when the socket is not connected or cannot be asked.
+bool IsConnectedToItself(SOCKET s);
 // Non-blocking: a connection under way answers SOCKET_ERROR with WSAEWOULDBLOCK, and the
 // outcome arrives as FD_CONNECT (with an error code when it failed).
 int ConnectSocket(SOCKET s, DWORD address, WORD port);

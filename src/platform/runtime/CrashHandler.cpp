@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Environment.h"
 #include "platform/runtime/ProgramFolder.h"
+#include "platform/runtime/RegularFile.h"
 
 #include <array>
 #include <atomic>
@@ -13,8 +14,9 @@
 #include <exception>
 #include <execinfo.h>
 #include <fcntl.h>
-#include <fstream>
+#include <istream>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -496,11 +498,12 @@ std::string DumpFileName(int hour, int minute, int month, int day, int year) {
 
 std::optional<std::string> TakeCrashReportNote() {
     const std::string notePath = ProgramFolder() + "/Log/" + kNoteName;
-    std::ifstream in(notePath, std::ios::binary);
+    int openError = 0;
+    std::unique_ptr<std::iostream> in = OpenRegularFile(notePath, false, openError);
     if (!in)
         return std::nullopt;
-    std::string dumpPath((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
+    std::string dumpPath((std::istreambuf_iterator<char>(*in)), std::istreambuf_iterator<char>());
+    in.reset();
     ::unlink(notePath.c_str());
     if (dumpPath.empty())
         return std::nullopt;

@@ -114,11 +114,14 @@ bool IsReadOnlyFile(const std::string& path, std::error_code& ec) {
 }
 
 bool CanOpenForAppend(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    // Without O_NONBLOCK a pipe would hold the open until something reads it.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
+    struct stat info {};
+    const bool plain = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     ::close(fd);
-    return true;
+    return plain;
 }
 
 std::int64_t LastWriteTime(const std::string& path, std::error_code& ec) {

@@ -24,7 +24,7 @@ bool IsRegularFile(const std::string& path, std::error_code& ec);
 // The file carries the read-only mark (no owner-write bit, binding every user), or this process may
 // not write it: the effective user's access, whoever owns the file, or a read-only file system.
 bool IsReadOnlyFile(const std::string& path, std::error_code& ec);
-// Opens an existing file for appending and closes it again.
+// Opens an existing plain file for appending and closes it again; false for anything else.
 bool CanOpenForAppend(const std::string& path);
 // Seconds since 1970 (UTC); 0 with ec set on failure.
 std::int64_t LastWriteTime(const std::string& path, std::error_code& ec);

@@ -1,6 +1,7 @@
 #include "platform/runtime/Profile.h"
 
 #include "platform/runtime/FileSystem.h"
+#include "platform/runtime/RegularFile.h"
 #include "platform/runtime/TextCodec.h"
 
 #include <QString>
@@ -9,8 +10,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <istream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -114,13 +116,14 @@ std::optional<std::string> ReadBytes(const std::string& fileName) {
     std::error_code ec;
     if (!PathExists(fileName, ec))
         return ec ? std::nullopt : std::optional(std::string());
-    std::ifstream in(fileName, std::ios::binary);
+    int openError = 0;
+    const std::unique_ptr<std::iostream> in = OpenRegularFile(fileName, false, openError);
     if (!in)
         return std::nullopt;
     // Taken in one block copy, not character by character: settings are read at every turn.
     std::ostringstream text(std::ios::binary);
-    text << in.rdbuf();
-    if (in.bad())
+    text << in->rdbuf();
+    if (in->bad())
         return std::nullopt;
     return std::move(text).str();
 }
@@ -401,11 +404,12 @@ std::optional<std::string> CopyProfileWithoutSecrets(const std::string& fileName
     std::error_code error;
     if (!std::filesystem::is_regular_file(fileName, error))
         return std::nullopt;
-    std::ifstream in(fileName, std::ios::binary);
+    int openError = 0;
+    const std::unique_ptr<std::iostream> in = OpenRegularFile(fileName, false, openError);
     if (!in)
         return std::nullopt;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    const std::string bytes((std::istreambuf_iterator<char>(*in)), std::istreambuf_iterator<char>());
+    if (in->bad())
         return std::nullopt;
     EEncoding encoding = EEncoding::Utf8;
     const std::u16string text = Decode(bytes, encoding);

@@ -2,11 +2,13 @@
 
 #include "platform/runtime/FileSystem.h"
 #include "platform/runtime/ProgramFolder.h"
+#include "platform/runtime/RegularFile.h"
 #include "platform/runtime/TextCodec.h"
 
 #include <QString>
 
-#include <fstream>
+#include <istream>
+#include <memory>
 #include <vector>
 
 namespace NPlatform {
@@ -78,9 +80,12 @@ std::vector<std::string> SplitTabs(const std::string& line) {
 // Lines that do not have the three fields are dropped, so a damaged store loses only them.
 std::vector<SEntry> Load() {
     std::vector<SEntry> entries;
-    std::ifstream in(RegistryStorePath(), std::ios::binary);
+    int openError = 0;
+    const std::unique_ptr<std::iostream> in = OpenRegularFile(RegistryStorePath(), false, openError);
+    if (!in)
+        return entries;
     std::string line;
-    while (std::getline(in, line)) {
+    while (std::getline(*in, line)) {
         const std::vector<std::string> parts = SplitTabs(line);
         if (parts.size() == 3)
             entries.push_back({Unescape(parts[0]), Unescape(parts[1]), Unescape(parts[2])});

@@ -95,4 +95,56 @@ std::unique_ptr<std::iostream> OpenRegularFile(const std::string& path, bool for
     return std::make_unique<CDescriptorStream>(fd, mode);
 }
 
+namespace {
+
+int LastErrorOr(int fallback) {
+    return errno != 0 ? errno : fallback;
+}
+
+// Keeps the descriptor when it names a plain file, back in blocking mode; closes it otherwise.
+bool KeepIfPlainFile(int fd, int& error) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        error = LastErrorOr(EIO);
+        ::close(fd);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = kNotRegularFile;
+        ::close(fd);
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<std::ostream> OpenRegularFileForWriting(const std::string& path, EWriteMode mode,
+                                                        int& error) {
+    error = 0;
+    errno = 0;
+    const bool append = mode == EWriteMode::Append;
+    // O_TRUNC would empty a file before its kind is known; the kind is asked of the descriptor.
+    const int fd = ::open(
+        path.c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : 0) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        // A writer that will not wait is refused by a pipe nobody reads.
+        error = errno == ENXIO ? kNotRegularFile : LastErrorOr(EIO);
+        return nullptr;
+    }
+    if (!KeepIfPlainFile(fd, error))
+        return nullptr;
+    if (!append && ::ftruncate(fd, 0) != 0) {
+        error = LastErrorOr(EIO);
+        ::close(fd);
+        return nullptr;
+    }
+    const std::ios::openmode streamMode =
+        append ? std::ios::out | std::ios::app | std::ios::binary : std::ios::out | std::ios::binary;
+    return std::make_unique<CDescriptorStream>(fd, streamMode);
+}
+
 } // namespace NPlatform

@@ -30,4 +30,13 @@ int WriteRefusal(const std::string& path);
 // creating one. Null on failure with error set to the system's error number, or kNotRegularFile.
 std::unique_ptr<std::iostream> OpenRegularFile(const std::string& path, bool forWriting, int& error);
 
+// What OpenRegularFileForWriting does with a file that is already there.
+enum class EWriteMode { Append, Truncate };
+
+// Opens a plain file for writing, making it (0666 less the umask) when it is missing: new bytes go
+// to its end, or it is emptied first. A pipe (with or without a reader), a socket or a device is
+// refused without a byte written and before anything is emptied. Null on failure with error set
+// as for OpenRegularFile.
+std::unique_ptr<std::ostream> OpenRegularFileForWriting(const std::string& path, EWriteMode mode, int& error);
+
 } // namespace NPlatform

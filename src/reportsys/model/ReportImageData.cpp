@@ -1,10 +1,11 @@
 #include "reportsys/model/ReportImageData.h"
 
 #include "core/data/ByteStream.h"
+#include "platform/runtime/RegularFile.h"
 
 #include <filesystem>
-#include <fstream>
 #include <istream>
+#include <memory>
 #include <ostream>
 
 namespace {
@@ -26,11 +27,12 @@ bool ReadPictureFile(const std::string& path, std::uint64_t cap, std::vector<std
     const std::uintmax_t size = std::filesystem::file_size(p, ec);
     if (ec || size > cap)
         return false;
-    std::ifstream file(path, std::ios::binary);
+    int openError = 0;
+    const std::unique_ptr<std::iostream> file = NPlatform::OpenRegularFile(path, false, openError);
     if (!file)
         return false;
     std::string bytes;
-    if (!NStream::ReadBytes(file, size, bytes))
+    if (!NStream::ReadBytes(*file, size, bytes))
         return false;
     out.assign(bytes.begin(), bytes.end());
     return true;

@@ -2,10 +2,11 @@
 
 #include "core/data/ByteStream.h"
 #include "platform/runtime/FileSystem.h"
+#include "platform/runtime/RegularFile.h"
 
 #include <algorithm>
-#include <fstream>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <sstream>
 
@@ -220,8 +221,9 @@ bool CReportModel::SaveFile(const std::string& path) const {
 }
 
 bool CReportModel::LoadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+    int openError = 0;
+    const std::unique_ptr<std::iostream> file = NPlatform::OpenRegularFile(path, false, openError);
     if (!file)
         return false;
-    return Read(file);
+    return Read(*file);
 }

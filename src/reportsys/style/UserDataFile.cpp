@@ -3,9 +3,11 @@
 #include "platform/runtime/Environment.h"
 #include "platform/runtime/FileSystem.h"
 #include "platform/runtime/ProgramFolder.h"
+#include "platform/runtime/RegularFile.h"
 
 #include <filesystem>
-#include <fstream>
+#include <istream>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -68,13 +70,15 @@ bool Save(std::string_view name, std::string_view bytes) {
 }
 
 bool Load(std::string_view name, std::size_t limit, std::string& bytes) {
-    std::ifstream file(PathToRead(name), std::ios::binary);
+    int openError = 0;
+    const std::unique_ptr<std::iostream> file =
+        NPlatform::OpenRegularFile(PathToRead(name), false, openError);
     if (!file)
         return false;
     bytes.assign(limit, '\0');
-    file.read(bytes.data(), static_cast<std::streamsize>(limit));
-    bytes.resize(static_cast<std::size_t>(file.gcount()));
-    return !file.bad();
+    file->read(bytes.data(), static_cast<std::streamsize>(limit));
+    bytes.resize(static_cast<std::size_t>(file->gcount()));
+    return !file->bad();
 }
 
 } // namespace NReportFiles

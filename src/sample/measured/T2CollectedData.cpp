@@ -10,6 +10,7 @@
 #include "core/units/UnitFamilies.h"
 #include "forms/files/FileSelector.h"
 #include "forms/files/FileTypeTable.h"
+#include "platform/runtime/RegularFile.h"
 #include "platform/window/Clipboard.h"
 #include "reportsys/build/ColumnTableBuilder.h"
 #include "reportsys/build/SummaryTableBuilder.h"
@@ -25,7 +26,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <istream>
+#include <memory>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -288,9 +290,11 @@ bool CT2CollectedData::ImportPoints(bool fromClipboard) {
         if (!selector.Run())
             return false;
         source = selector.GetSelectedPath();
-        auto file = std::make_unique<std::ifstream>(CFileSpec(source).GetLocalPath(), std::ios::binary);
-        if (!*file) {
-            PostFileErrorMessage(errno, source);
+        int openError = 0;
+        std::unique_ptr<std::iostream> file =
+            NPlatform::OpenRegularFile(CFileSpec(source).GetLocalPath(), false, openError);
+        if (!file) {
+            PostFileErrorMessage(openError, source);
             return false;
         }
         text = std::move(file);

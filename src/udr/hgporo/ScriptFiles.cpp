@@ -1,14 +1,16 @@
 #include "udr/hgporo/ScriptFiles.h"
 
 #include "core/storage/FileSpec.h"
+#include "platform/runtime/RegularFile.h"
 #include "platform/runtime/TextCodec.h"
 #include "udr/hgporo/UDRTypeIds.h"
 
 #include <boost/format.hpp>
 
 #include <filesystem>
-#include <fstream>
+#include <istream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 namespace {
@@ -127,9 +129,11 @@ bool ReadScriptFile(const CStr& path, CStr& text, int& code) {
     const std::uintmax_t size = fs::file_size(file, error);
     if (error)
         return false;
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream)
+    int openError = 0;
+    const std::unique_ptr<std::iostream> opened = NPlatform::OpenRegularFile(file.string(), false, openError);
+    if (!opened)
         return false;
+    std::istream& stream = *opened;
     std::string head(4, '\0');
     stream.read(head.data(), 4);
     head.resize(static_cast<std::size_t>(stream.gcount()));

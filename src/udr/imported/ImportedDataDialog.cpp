@@ -8,6 +8,7 @@
 #include "forms/files/FileSelector.h"
 #include "forms/files/FileTypeTable.h"
 #include "forms/lists/MMListBoxField.h"
+#include "platform/runtime/RegularFile.h"
 #include "platform/runtime/TextCodec.h"
 #include "udr/imported/ImportedPoreDataParser.h"
 #include "udr/imported/ImportedPoreDataSetList.h"
@@ -15,8 +16,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
+#include <istream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -30,12 +32,13 @@ bool ImportImportedPoreDataFile(const CStr& path, CImportedPoreDataSetList& list
     const std::string local = spec.GetLocalPath();
     // The messages name the file as this system writes it, not in its stored form.
     const CStr shown = local.empty() ? spec.GetDisplayPath() : CStr(NPlatform::Utf8ToUtf16(local));
-    std::ifstream file(local, std::ios::binary);
+    int openError = 0;
+    const std::unique_ptr<std::iostream> file = NPlatform::OpenRegularFile(local, false, openError);
     if (!file) {
-        PostFileErrorMessage(errno, shown);
+        PostFileErrorMessage(openError, shown);
         return false;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string bytes((std::istreambuf_iterator<char>(*file)), std::istreambuf_iterator<char>());
     std::istringstream text(ImportedTextToUtf8(bytes), std::ios::binary);
     CStr message;
     CImportedPoreDataParser().ImportDataSets(text, list, message, shown);

@@ -2,17 +2,20 @@
 
 #include "core/data/ByteStream.h"
 #include "core/storage/FileSpec.h"
+#include "platform/runtime/RegularFile.h"
 
 #include <cstdint>
-#include <fstream>
+#include <istream>
+#include <memory>
 
 CDFTModel::CDFTModel(const CStr& path) {
     m_header.Clear();
     bool read = false;
     const std::string localPath = CFileSpec(path).GetLocalPath();
     if (!localPath.empty()) {
-        std::ifstream file(localPath, std::ios::binary);
-        read = file.is_open() && ReadModel(file);
+        int openError = 0;
+        const std::unique_ptr<std::iostream> file = NPlatform::OpenRegularFile(localPath, false, openError);
+        read = file && ReadModel(*file);
     }
     if (!read) {
         // Half a model is no model: nothing of a failed read stays for a caller to take.

@@ -2,10 +2,13 @@
 #include "MessageRecorder.h"
 #include "app/instlog/FileIterator.h"
 #include "platform/runtime/Clock.h"
+#include "support/SelfChild.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +20,7 @@ using namespace NLogBytes;
 constexpr std::time_t kNow = 1'700'000'000;
 constexpr std::time_t kDay = 86'400;
 constexpr std::size_t kAlwaysKept = CInstLogFile::kAlwaysKept;
+constexpr const char* kPruneChildVariable = "HGPORO_EVENT_LOG_PRUNE_CHILD";
 
 class InstLogPruneTest : public testing::Test {
 protected:
@@ -174,26 +178,20 @@ TEST_F(InstLogPruneTest, RecordsBehindADamagedOrNewerRecordSurviveThePruning) {
     EXPECT_EQ(m_log.unit->Read(u"LogFileUpdate"), CDateTime(kNow).FormatDate());
 }
 
-// The child prunes with a file-size limit below the new file's size, so the system kills it in
-// the middle of writing; the old log and the day's mark must be untouched.
+// The child (a new process on the same program folder) prunes with a file-size limit below the new
+// file's size, so the system kills it in the middle of writing; the old log and the day's mark
+// must be untouched.
 TEST_F(InstLogPruneTest, CrashWhileWritingLeavesTheOldLogIntact) {
     m_log.unit->WriteUnitString(u"Analysis", u"0");
     WriteLog(Record(0, u"analysis old", 0, kNow - 10 * kDay) +
              Record(2, u"analysis older", 0, kNow - 20 * kDay) + NewestEntries());
     const std::string before = ReadBytes(m_home.LogPath());
     for (const rlim_t limit : {rlim_t{1}, rlim_t{before.size() / 2}, rlim_t{before.size() * 9 / 10}}) {
-        const pid_t child = ::fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            std::signal(SIGXFSZ, SIG_DFL);
-            const rlimit fileSize{limit, limit};
-            ::setrlimit(RLIMIT_FSIZE, &fileSize);
-            m_log.File().PruneOldEntries();
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "limit " << limit;
+        const std::optional<int> status =
+            WaitForSelfChild(StartSelfOnTest("InstLogPruneChild.DISABLED_PrunesUnderASizeLimit",
+                                             kPruneChildVariable, std::to_string(limit), true));
+        ASSERT_TRUE(status) << "limit " << limit;
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGXFSZ) << "limit " << limit;
         EXPECT_EQ(ReadBytes(m_home.LogPath()), before) << "limit " << limit;
         EXPECT_TRUE(m_log.unit->Read(u"LogFileUpdate").IsEmpty());
     }
@@ -208,22 +206,43 @@ TEST_F(InstLogPruneTest, FolderThatCannotBeWrittenKeepsTheLogAndReportsOnce) {
         GTEST_SKIP() << "needs root to switch to another user";
     WriteLog(Record(0, u"kept as it is", 0, kNow - 10));
     const std::string before = ReadBytes(m_home.LogPath());
-    const pid_t child = ::fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(100);
-        CMessageRecorder recorder;
-        m_log.log->AddMessageEntry(CDateTime(kNow), CStr(u"one"), 1);
-        m_log.log->AddMessageEntry(CDateTime(kNow), CStr(u"two"), 1);
-        ::_exit(static_cast<int>(recorder.messages.size()));
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(RunSelfOnTest("InstLogPruneChild.DISABLED_AppendsAsAnotherUser", kPruneChildVariable, "append"),
+              0);
     EXPECT_EQ(ReadBytes(m_home.LogPath()), before);
     EXPECT_TRUE(m_log.unit->Read(u"LogFileUpdate").IsEmpty());
+}
+
+// Started by the tests above in a new process on their program folder (HGPORO_HOME): the unit's
+// log pruned under the file-size limit of the order, which ends the process in the middle.
+TEST(InstLogPruneChild, DISABLED_PrunesUnderASizeLimit) {
+    const std::optional<std::string> order = SelfChildOrder(kPruneChildVariable);
+    if (!order)
+        GTEST_SKIP() << "started by the event log's pruning tests";
+    NPlatform::CFakeClock clock(0, kNow);
+    NPlatform::CScopedClock scoped(clock);
+    SUnitLog log;
+    std::signal(SIGXFSZ, SIG_DFL);
+    const auto limit = static_cast<rlim_t>(std::stoull(*order));
+    const rlimit fileSize{limit, limit};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &fileSize), 0);
+    log.File().PruneOldEntries();
+    EndSelfChild();
+}
+
+// Two entries appended as another user, who may read the log but not write in its folder: the
+// failure is told once.
+TEST(InstLogPruneChild, DISABLED_AppendsAsAnotherUser) {
+    if (!SelfChildOrder(kPruneChildVariable))
+        GTEST_SKIP() << "started by the event log's pruning tests";
+    NPlatform::CFakeClock clock(0, kNow);
+    NPlatform::CScopedClock scoped(clock);
+    SUnitLog log;
+    ASSERT_TRUE(::setgid(65534) == 0 && ::setuid(65534) == 0);
+    CMessageRecorder recorder;
+    log.log->AddMessageEntry(CDateTime(kNow), CStr(u"one"), 1);
+    log.log->AddMessageEntry(CDateTime(kNow), CStr(u"two"), 1);
+    EXPECT_EQ(recorder.messages.size(), 1u);
+    EndSelfChild();
 }
 
 } // namespace

@@ -52,17 +52,21 @@ TEST_F(StateFileRecordTest, AFileTheUserMayNotWriteRefusesTheWriteAndStaysAsItWa
     const std::string before = ReadAll(PathOf("DEM1.sst"));
     ::chmod(PathOf("DEM1.sst").c_str(), 0444);
 
-    const int status = RunAsOtherUser(m_home.Path(), [&] {
-        CBlobItem second(kRecordType, "second");
-        if (WriteStateFileRecord(spec, second))
-            return 1;
-        CBlobItem read(kRecordType);
-        if (ReadStateFileRecord(spec, read) != EStateRecordRead::kRead || read.payload != "first")
-            return 2;
-        return 0;
-    });
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(RunTestAsOtherUser(m_home.Path(), "StateFileRecordTest.DISABLED_AsAnotherUserWritesTheRecord"),
+              0);
     EXPECT_EQ(ReadAll(PathOf("DEM1.sst")), before);
+}
+
+TEST_F(StateFileRecordTest, DISABLED_AsAnotherUserWritesTheRecord) {
+    if (!BecomeOtherUser())
+        GTEST_SKIP() << "started by AFileTheUserMayNotWriteRefusesTheWriteAndStaysAsItWas";
+    const CFileSpec spec = Spec("DEM1.sst");
+    CBlobItem second(kRecordType, "second");
+    EXPECT_FALSE(WriteStateFileRecord(spec, second));
+    CBlobItem read(kRecordType);
+    EXPECT_EQ(ReadStateFileRecord(spec, read), EStateRecordRead::kRead);
+    EXPECT_EQ(read.payload, "first");
+    EndSelfChild();
 }
 
 } // namespace

@@ -3,21 +3,27 @@
 // a child process that saves without pause at random moments.
 #include "SubsetFileFixtures.h"
 #include "tests/core/ContainerCheck.h"
+#include "tests/support/SelfChild.h"
 
 #include "core/storage/SeqFileSegment.h"
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
 #include <random>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace NSubsetFileTest;
 
 namespace {
+
+constexpr const char* kKillChildVariable = "HGPORO_SUBSET_KILL_CHILD";
 
 constexpr std::size_t kPage = 4096;
 constexpr WORD kSegmentBase = 1100;
@@ -278,15 +284,23 @@ INSTANTIATE_TEST_SUITE_P(SavePaths, SubsetFileCrashPointTest,
 
 namespace {
 
-// Forks a child that tells the parent through ready[1] how far it got; the child's copy of the
-// read end is closed. The child's id (0 in the child), or -1 when the pipe or the fork failed.
-pid_t ForkWithReadyPipe(int (&ready)[2]) {
-    if (pipe(ready) != 0)
-        return -1;
-    const pid_t child = fork();
-    if (child == 0)
-        ::close(ready[0]);
-    return child;
+// Waits until the child has written `count` bytes in all to its progress file; false when it
+// ended first or took longer than any step can.
+bool ProgressReached(const std::string& progress, std::uintmax_t count, pid_t child) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    std::error_code error;
+    while (std::filesystem::file_size(progress, error) < count || error) {
+        if (std::chrono::steady_clock::now() > end || waitpid(child, nullptr, WNOHANG) != 0)
+            return false;
+        usleep(100);
+    }
+    return true;
+}
+
+// A child of the kill tests: a new process of this program on this program folder, which writes
+// one byte to the progress file at each step it reports.
+pid_t StartKilledChild(const std::string& test, const std::string& order) {
+    return StartSelfOnTest(test, kKillChildVariable, order, true, true);
 }
 
 } // namespace
@@ -367,36 +381,42 @@ protected:
         file.Commit();
     }
 
-    // Runs the save in a child that kills itself at the point; its exit status.
+    // Runs the save in a child (a new process on this program folder) that kills itself at the
+    // point; its wait status, or -1 when it did not end.
     int SaveKilledAt(EKillPoint point) {
-        const CFileSpec spec = Spec("killed.smp");
-        const CHubKey key = KeyOf("killed.smp");
-        const pid_t child = fork();
-        if (child < 0)
-            return -1;
-        if (child == 0) {
-            CSubsetFile file(nullptr, spec, key, 4);
-            bool headerWritten = false;
-            file.SetIoHook([&](const SSubsetFileIo& io) {
-                const bool header = io.kind == SSubsetFileIo::WRITE && io.offset == 0;
-                const bool kill = (point == EKillPoint::BEFORE_HEADER && header) ||
-                                  (point == EKillPoint::BEFORE_HEADER_SYNC && headerWritten &&
-                                   io.kind == SSubsetFileIo::SYNC) ||
-                                  (point == EKillPoint::BEFORE_CUT && io.kind == SSubsetFileIo::TRUNCATE);
-                if (kill)
-                    ::raise(SIGKILL);
-                headerWritten = headerWritten || header;
-                return true;
-            });
-            SaveWithoutTheLastSubset(file);
-            // The point was never reached: not the crash this test is about.
-            ::_exit(3);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return status;
+        return WaitForSelfChild(StartSelfOnTest("SubsetFileCrashTest.DISABLED_SaveKilledAtAPoint",
+                                                kKillChildVariable, std::to_string(static_cast<int>(point)),
+                                                true, true))
+            .value_or(-1);
     }
 };
+
+// Started by SaveKilledAt in a new process: the second save of killed.smp, killed at the point of
+// its order.
+TEST_F(SubsetFileCrashTest, DISABLED_SaveKilledAtAPoint) {
+    const std::optional<std::string> order = SelfChildOrder(kKillChildVariable);
+    if (!order)
+        GTEST_SKIP() << "started by the kill-point tests";
+    const auto point = static_cast<EKillPoint>(std::stoi(*order));
+    CSubsetFile file(nullptr, Spec("killed.smp"), KeyOf("killed.smp"), 4);
+    bool headerWritten = false;
+    file.SetIoHook([&](const SSubsetFileIo& io) {
+        const bool header = io.kind == SSubsetFileIo::WRITE && io.offset == 0;
+        const bool kill =
+            (point == EKillPoint::BEFORE_HEADER && header) ||
+            (point == EKillPoint::BEFORE_HEADER_SYNC && headerWritten && io.kind == SSubsetFileIo::SYNC) ||
+            (point == EKillPoint::BEFORE_CUT && io.kind == SSubsetFileIo::TRUNCATE);
+        if (kill)
+            ::raise(SIGKILL);
+        headerWritten = headerWritten || header;
+        return true;
+    });
+    file.RemoveSubset(7);
+    SetDescription(file, "second save");
+    file.Commit();
+    ADD_FAILURE() << "the point was never reached: not the crash this test is about";
+    EndSelfChild();
+}
 
 TEST_P(SubsetFileKillPointTest, TheFileOpensChecksCleanAndHoldsOneWholeSave) {
     // The first subset's space joins the free space in front, so that the save's directory finds
@@ -588,48 +608,28 @@ TEST_F(SubsetFileCrashTest, RandomKillsOfAWriterLeaveOneWholeSave) {
         auto file = Open("killed.smp", 2);
         SaveGeneration(*file, 0);
     }
-    const CFileSpec spec = Spec("killed.smp");
-    const CHubKey key = KeyOf("killed.smp");
+    const std::string progress = PathOf("killed.progress");
     std::mt19937 random(21);
     std::set<int> seen;
     int generation = 1;
     constexpr int kKills = 200;
     for (int kill = 0; kill < kKills; ++kill) {
-        int ready[2] = {-1, -1};
-        const pid_t child = ForkWithReadyPipe(ready);
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            auto file = std::make_unique<CSubsetFile>(nullptr, spec, key, 4);
-            // Started: from here on the parent's clock runs.
-            const char go = 'g';
-            if (::write(ready[1], &go, 1) != 1)
-                ::_exit(1);
-            for (int g = generation;; ++g) {
-                SaveGeneration(*file, g);
-                // Tells the parent a save is whole (it reads only the first).
-                [[maybe_unused]] const auto told = ::write(ready[1], "s", 1);
-                // Now and then the file is closed and opened again, as an editor would.
-                if (g % 9 == 0) {
-                    file.reset();
-                    file = std::make_unique<CSubsetFile>(nullptr, spec, key, 4);
-                }
-            }
-        }
-        ::close(ready[1]);
-        char go = 0;
-        bool started = ::read(ready[0], &go, 1) == 1;
+        std::filesystem::remove(progress);
+        const pid_t child = StartKilledChild("SubsetFileCrashTest.DISABLED_SavesGenerationsUntilKilled",
+                                             std::to_string(generation));
+        ASSERT_GT(child, 0);
+        // Started: from here on the parent's clock runs.
+        bool started = ProgressReached(progress, 1, child);
         // Every other child is first let finish one save, so that on a loaded machine, where a
         // child may not get through a save within the delay, the kills still fall at many points.
         if (started && kill % 2 == 1)
-            started = ::read(ready[0], &go, 1) == 1;
+            started = ProgressReached(progress, 2, child);
         // A save pushes to the disk twice and takes some milliseconds: the kills fall before, within
         // and after the first few saves of each child.
         if (started)
             usleep(static_cast<useconds_t>(random() % 100000));
         ::kill(child, SIGKILL);
-        ::close(ready[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
+        waitpid(child, nullptr, 0);
 
         auto file = Open("killed.smp", 1);
         ASSERT_TRUE(file->IsValid()) << "kill " << kill;
@@ -655,35 +655,19 @@ TEST_F(SubsetFileCrashTest, RandomKillsOfAWriterLeaveOneWholeSave) {
 // file is missing or opens.
 TEST_F(SubsetFileCrashTest, AKilledFirstSaveLeavesNoFileOrOneThatOpens) {
     const std::string path = PathOf("fresh.smp");
-    const CFileSpec spec = Spec("fresh.smp");
-    const CHubKey key = KeyOf("fresh.smp");
+    const std::string progress = PathOf("fresh.progress");
     std::mt19937 random(62);
     int opened = 0;
     for (int kill = 0; kill < 60; ++kill) {
         std::filesystem::remove(path);
-        int ready[2] = {-1, -1};
-        const pid_t child = ForkWithReadyPipe(ready);
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (int g = 0;; ++g) {
-                std::filesystem::remove(path);
-                auto file = std::make_unique<CSubsetFile>(nullptr, spec, key, 2);
-                SaveGeneration(*file, g);
-                // The kills fall from the first file's rename on: on a slow disk a window that
-                // opened earlier could close before any file was in place.
-                const char go = 'g';
-                if (g == 0 && ::write(ready[1], &go, 1) != 1)
-                    ::_exit(1);
-            }
-        }
-        ::close(ready[1]);
-        char go = 0;
-        if (::read(ready[0], &go, 1) == 1)
+        std::filesystem::remove(progress);
+        const pid_t child =
+            StartKilledChild("SubsetFileCrashTest.DISABLED_MakesNewFilesUntilKilled", "fresh");
+        ASSERT_GT(child, 0);
+        if (ProgressReached(progress, 1, child))
             usleep(static_cast<useconds_t>(random() % 20000));
         ::kill(child, SIGKILL);
-        ::close(ready[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
+        waitpid(child, nullptr, 0);
         if (!std::filesystem::exists(path))
             continue;
         auto file = Open("fresh.smp", 1);
@@ -692,6 +676,48 @@ TEST_F(SubsetFileCrashTest, AKilledFirstSaveLeavesNoFileOrOneThatOpens) {
         ++opened;
     }
     EXPECT_GT(opened, 0);
+}
+
+// Started by RandomKillsOfAWriterLeaveOneWholeSave in a new process: saves one generation after
+// another from the one of its order until it is killed.
+TEST_F(SubsetFileCrashTest, DISABLED_SavesGenerationsUntilKilled) {
+    const std::optional<std::string> order = SelfChildOrder(kKillChildVariable);
+    if (!order)
+        GTEST_SKIP() << "started by the kill tests";
+    const CFileSpec spec = Spec("killed.smp");
+    const CHubKey key = KeyOf("killed.smp");
+    std::ofstream progress(PathOf("killed.progress"), std::ios::binary);
+    auto file = std::make_unique<CSubsetFile>(nullptr, spec, key, 4);
+    progress << 'g' << std::flush;
+    for (int g = std::stoi(*order);; ++g) {
+        SaveGeneration(*file, g);
+        // Tells the parent a save is whole.
+        progress << 's' << std::flush;
+        // Now and then the file is closed and opened again, as an editor would.
+        if (g % 9 == 0) {
+            file.reset();
+            file = std::make_unique<CSubsetFile>(nullptr, spec, key, 4);
+        }
+    }
+}
+
+// Started by AKilledFirstSaveLeavesNoFileOrOneThatOpens in a new process: makes one new file after
+// another until it is killed.
+TEST_F(SubsetFileCrashTest, DISABLED_MakesNewFilesUntilKilled) {
+    if (!SelfChildOrder(kKillChildVariable))
+        GTEST_SKIP() << "started by the kill tests";
+    const CFileSpec spec = Spec("fresh.smp");
+    const CHubKey key = KeyOf("fresh.smp");
+    std::ofstream progress(PathOf("fresh.progress"), std::ios::binary);
+    for (int g = 0;; ++g) {
+        std::filesystem::remove(PathOf("fresh.smp"));
+        auto file = std::make_unique<CSubsetFile>(nullptr, spec, key, 2);
+        SaveGeneration(*file, g);
+        // The kills fall from the first file's rename on: on a slow disk a window that opened
+        // earlier could close before any file was in place.
+        if (g == 0)
+            progress << 'g' << std::flush;
+    }
 }
 
 } // namespace

@@ -600,24 +600,27 @@ TEST_F(SubsetFileTest, AFileThisUserMayNotWriteOpensReadOnlyUntouched) {
     // that the owner's write bit does not count for it.
     std::filesystem::permissions(PathOf("locked.smp"), std::filesystem::perms(0644));
     std::filesystem::permissions(PathOf("open.smp"), std::filesystem::perms(0666));
-    const int result = RunAsOtherUser(m_home.Path(), [&] {
-        if (Spec("locked.smp").IsWritable(false))
-            return 1;
-        if (!Spec("open.smp").IsWritable(false))
-            return 2;
-        auto file = Open("locked.smp", 4);
-        if (!file->IsValid() || !file->IsReadOnly())
-            return 3;
-        if (ReadBack(*file, 5) != std::string(100, 'a'))
-            return 4;
-        CBlobItem item(5, "x");
-        if (file->WriteSubset(item) || file->GetLastError() != NSubsetFile::ERR_READ_ONLY)
-            return 5;
-        auto other = Open("open.smp", 4);
-        return other->IsValid() && !other->IsReadOnly() ? 0 : 6;
-    });
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(RunTestAsOtherUser(m_home.Path(), "SubsetFileTest.DISABLED_AsAnotherUserOpensTheLockedFile"),
+              0);
     EXPECT_EQ(ReadAll(PathOf("locked.smp")), before);
+}
+
+TEST_F(SubsetFileTest, DISABLED_AsAnotherUserOpensTheLockedFile) {
+    if (!BecomeOtherUser())
+        GTEST_SKIP() << "started by AFileThisUserMayNotWriteOpensReadOnlyUntouched";
+    EXPECT_FALSE(Spec("locked.smp").IsWritable(false));
+    EXPECT_TRUE(Spec("open.smp").IsWritable(false));
+    auto file = Open("locked.smp", 4);
+    ASSERT_TRUE(file->IsValid());
+    EXPECT_TRUE(file->IsReadOnly());
+    EXPECT_EQ(ReadBack(*file, 5), std::string(100, 'a'));
+    CBlobItem item(5, "x");
+    EXPECT_FALSE(file->WriteSubset(item));
+    EXPECT_EQ(file->GetLastError(), NSubsetFile::ERR_READ_ONLY);
+    auto other = Open("open.smp", 4);
+    EXPECT_TRUE(other->IsValid());
+    EXPECT_FALSE(other->IsReadOnly());
+    EndSelfChild();
 }
 
 int RefuseLocking(int /*fd*/) {

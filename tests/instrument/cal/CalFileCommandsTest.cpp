@@ -6,7 +6,9 @@
 #include "instrument/InstrumentSystemT300.h"
 #include "instrument/cal/CalSystem.h"
 #include "platform/runtime/Clock.h"
+#include "tests/support/SelfChild.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +17,8 @@
 #include <unistd.h>
 
 namespace {
+
+constexpr const char* kCalChildVariable = "HGPORO_CAL_FILE_CHILD";
 
 using NCalTest::CUnitHome;
 using NCalTest::CWindowMessages;
@@ -132,22 +136,24 @@ TEST_F(CalFileCommandsTest, AUserWhoCannotWriteTheBackupLoadsNothing) {
         fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
     }
     fs::permissions(m_chosen, fs::perms::others_read, fs::perm_options::add);
-    const pid_t child = ::fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(100);
-        m_unit.OnLoadCalibrationFile(nullptr);
-        const bool kept = Cal().GetCounts(0, 0) == 8448;
-        const bool told = m_messages.Count(CCalSystem::kIdsExportFailed) == 1;
-        const bool notLoaded = m_messages.Count(CCalSystem::kIdsImported) == 0;
-        ::_exit(kept && told && notLoaded ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(RunSelfOnTest("CalFileCommandsTest.DISABLED_AsAnotherUserLoadsACalibrationFile",
+                            kCalChildVariable, "load", std::chrono::minutes(5), true),
+              0);
     EXPECT_FALSE(fs::exists(Backup()));
+}
+
+// Started by the test above in a new process on its program folder: the unit calibrated as there,
+// then File > Load Calibration as another user.
+TEST_F(CalFileCommandsTest, DISABLED_AsAnotherUserLoadsACalibrationFile) {
+    if (!SelfChildOrder(kCalChildVariable))
+        GTEST_SKIP() << "started by AUserWhoCannotWriteTheBackupLoadsNothing";
+    CalibrateAll();
+    ASSERT_TRUE(::setgid(65534) == 0 && ::setuid(65534) == 0);
+    m_unit.OnLoadCalibrationFile(nullptr);
+    EXPECT_EQ(Cal().GetCounts(0, 0), 8448);
+    EXPECT_EQ(m_messages.Count(CCalSystem::kIdsExportFailed), 1);
+    EXPECT_EQ(m_messages.Count(CCalSystem::kIdsImported), 0);
+    EndSelfChild();
 }
 
 TEST_F(CalFileCommandsTest, NoCancelOrNoServiceModeLoadsNothing) {

@@ -19,17 +19,23 @@
 #include "link/CommPhysicalLocal.h"
 #include "platform/window/Menu.h"
 #include "support/BodySubsetItem.h"
+#include "support/SelfChild.h"
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr const char* kDiagChildVariable = "HGPORO_DIAG_DATA_CHILD";
 
 using NDiagTest::CCountingObserver;
 
@@ -520,30 +526,34 @@ TEST_F(DiagDataTest, StateFileThatCannotBeWrittenKeepsValuesInMemory) {
             fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::owner_write |
                                               fs::perms::group_read | fs::perms::others_read);
 
-    auto inChild = [this] {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-                ::_exit(100);
-            auto record = MakeRecord();
-            int result = record->IsWritable() ? 1 : 0;
-            record->SetItemReals(CDiagDataT410::kOutgasRate, {0.75});
-            result |= record->SaveNow() ? 0 : 2;
-            result |= Item<CManifoldOutgasRateDiag>(*record, 3).GetRate() == 0.75f ? 4 : 0;
-            ::_exit(result);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // Another user works on the record in a new process on this program folder; what it saw is
+    // checked there against the bits expected (1: writable, 2: the save failed, 4: the value held).
+    auto inChild = [](int expected) {
+        return RunSelfOnTest("DiagDataTest.DISABLED_AsAnotherUserSavesTheRecord", kDiagChildVariable,
+                             std::to_string(expected), std::chrono::minutes(5), true);
     };
     // The record in the file is read; writing the change fails.
-    EXPECT_EQ(inChild(), 1 | 2 | 4);
+    EXPECT_EQ(inChild(1 | 2 | 4), 0);
     EXPECT_EQ(StoredRecord(), before);
 
     // No record to read and none can be written: the record is not writable from the start.
     fs::remove(m_config->GetStateFileSpec().GetLocalPath());
-    EXPECT_EQ(inChild(), 2 | 4);
+    EXPECT_EQ(inChild(2 | 4), 0);
     EXPECT_FALSE(fs::exists(m_config->GetStateFileSpec().GetLocalPath()));
+}
+
+TEST_F(DiagDataTest, DISABLED_AsAnotherUserSavesTheRecord) {
+    const std::optional<std::string> order = SelfChildOrder(kDiagChildVariable);
+    if (!order)
+        GTEST_SKIP() << "started by StateFileThatCannotBeWrittenKeepsValuesInMemory";
+    ASSERT_TRUE(::setgid(65534) == 0 && ::setuid(65534) == 0);
+    auto record = MakeRecord();
+    int result = record->IsWritable() ? 1 : 0;
+    record->SetItemReals(CDiagDataT410::kOutgasRate, {0.75});
+    result |= record->SaveNow() ? 0 : 2;
+    result |= Item<CManifoldOutgasRateDiag>(*record, 3).GetRate() == 0.75f ? 4 : 0;
+    EXPECT_EQ(result, std::stoi(*order));
+    EndSelfChild();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/window/PageDC.h"
 #include "tests/platform/print/OutputFiles.h"
 #include "tests/support/PdfReader.h"
+#include "tests/support/SelfChild.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -21,6 +23,8 @@ namespace {
 
 using NPlatform::CPdfWriter;
 namespace fs = std::filesystem;
+
+constexpr const char* kPdfChildVariable = "HGPORO_PDF_WRITER_CHILD";
 
 void WriteText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -114,22 +118,23 @@ TEST(PdfWriter, AWriteCutShortByAFileSizeLimitKeepsTheEarlierFile) {
     CTempHome home;
     const std::string path = home.Path() + "/report.pdf";
     WriteText(path, "earlier contents");
-    CPdfWriter writer;
-    DrawPages(writer, 4);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{512, 512};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        ::_exit(static_cast<int>(writer.Save(path)));
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(CPdfWriter::ESaveResult::kWriteFailed));
+    EXPECT_EQ(RunSelfOnTest("PdfWriterChild.DISABLED_SavesPastASizeLimit", kPdfChildVariable, path), 0);
     EXPECT_EQ(ReadOutputFile(path), "earlier contents");
     EXPECT_EQ(OutputLeftovers(home.Path(), {"report.pdf"}), std::vector<std::string>{});
+}
+
+// Started by the test above in a new process: the limit binds the whole process.
+TEST(PdfWriterChild, DISABLED_SavesPastASizeLimit) {
+    const std::optional<std::string> path = SelfChildOrder(kPdfChildVariable);
+    if (!path)
+        GTEST_SKIP() << "started by the PDF writer's tests";
+    CPdfWriter writer;
+    DrawPages(writer, 4);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{512, 512};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    EXPECT_EQ(writer.Save(*path), CPdfWriter::ESaveResult::kWriteFailed);
+    EndSelfChild();
 }
 
 } // namespace

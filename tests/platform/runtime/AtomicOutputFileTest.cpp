@@ -1,6 +1,7 @@
 #include "platform/runtime/AtomicOutputFile.h"
 
 #include "HomeFilesTest.h"
+#include "support/SelfChild.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -17,6 +19,8 @@
 #include <vector>
 
 namespace {
+
+constexpr const char* kAtomicChildVariable = "HGPORO_ATOMIC_OUTPUT_CHILD";
 
 class AtomicOutputFileTest : public CHomeFilesTest {
 protected:
@@ -118,28 +122,30 @@ TEST_F(AtomicOutputFileTest, TargetsThatCannotBeWrittenFailWithThePathInTheError
     EXPECT_TRUE(Leftovers({"plain", "folder"}).empty());
 }
 
-// A write that fails part-way: a child under a file-size limit (root ignores folder permissions,
-// a size limit binds everyone) writes past it and reports what it saw through its exit code.
+// A write that fails part-way: a child process under a file-size limit (root ignores folder
+// permissions, a size limit binds everyone) writes past it; its own checks decide its exit code.
 TEST_F(AtomicOutputFileTest, AWriteFailingPartWayKeepsTheEarlierFileAndLeavesNoTemporaryFile) {
     Put("out.bin", "old contents");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{100000, 100000};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        NPlatform::CAtomicOutputFile file(Local("out.bin"));
-        bool wrote = true;
-        for (int i = 0; i < 10 && wrote; ++i)
-            wrote = file.Write(std::string(30000, 'q'));
-        const bool committed = file.Commit();
-        const bool named = file.Error().find(Local("out.bin")) != std::string::npos;
-        ::_exit(committed ? 1 : named ? 0 : 2);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(RunSelfOnTest("AtomicOutputFileChild.DISABLED_WritesPastASizeLimit", kAtomicChildVariable,
+                            Local("out.bin")),
+              0);
     EXPECT_EQ(Get("out.bin"), "old contents");
     EXPECT_TRUE(Leftovers({"out.bin"}).empty());
+}
+
+// Started by the test above in a new process: the limit binds the whole process.
+TEST(AtomicOutputFileChild, DISABLED_WritesPastASizeLimit) {
+    const std::optional<std::string> path = SelfChildOrder(kAtomicChildVariable);
+    if (!path)
+        GTEST_SKIP() << "started by the atomic output file's tests";
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{100000, 100000};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    NPlatform::CAtomicOutputFile file(*path);
+    bool wrote = true;
+    for (int i = 0; i < 10 && wrote; ++i)
+        wrote = file.Write(std::string(30000, 'q'));
+    EXPECT_FALSE(file.Commit());
+    EXPECT_NE(file.Error().find(*path), std::string::npos) << file.Error();
+    EndSelfChild();
 }

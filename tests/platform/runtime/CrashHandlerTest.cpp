@@ -1,6 +1,7 @@
 // The crash handler: a fatal error in a process writes a report with a backtrace into the "Log"
 // folder, leaves a note for the next start and ends the process with exit code 1. Crashes happen
-// in child processes, so that the test process lives on.
+// in child processes (this test program started again), so that the test process lives on.
+#include "support/SelfChild.h"
 #include "support/TempHome.h"
 
 #include "platform/runtime/CrashHandler.h"
@@ -15,9 +16,11 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -78,23 +81,49 @@ std::vector<std::filesystem::path> Reports(const std::string& home) {
     return reports;
 }
 
+constexpr const char* kCrashVariable = "HGPORO_CRASH_CHILD";
+constexpr const char* kCrashChildTest = "CrashChildProcess.DISABLED_Crash";
+
+// The ways a child ends, by name in its order.
+void Crash(const std::string& kind) {
+    if (kind == "segv")
+        std::raise(SIGSEGV);
+    else if (kind == "fpe")
+        std::raise(SIGFPE);
+    else if (kind == "abort")
+        std::abort();
+    if (kind == "terminate") {
+        try {
+            throw std::runtime_error("pump stalled");
+        } catch (...) {
+            std::terminate();
+        }
+    }
+    for (const auto& [name, sig] :
+         {std::pair{"term", SIGTERM}, std::pair{"int", SIGINT}, std::pair{"hup", SIGHUP}}) {
+        if (kind != name)
+            continue;
+        // Whatever this process inherited (a background job of a script starts with SIGINT
+        // ignored, nohup with SIGHUP ignored), the signal is raised at its default.
+        std::signal(sig, SIG_DFL);
+        sigset_t one;
+        sigemptyset(&one);
+        sigaddset(&one, sig);
+        ::sigprocmask(SIG_UNBLOCK, &one, nullptr);
+        std::raise(sig);
+    }
+}
+
 class CrashInChild : public ::testing::Test {
 protected:
-    // Runs crash in a child process with the handlers installed; answers the child's status.
-    int CrashChild(const std::function<void()>& crash, const char* dumpType = nullptr) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            if (dumpType)
-                ::setenv("QVN_MINI_DUMP_TYPE", dumpType, 1);
-            CCrashHandler handler;
-            handler.SetProcessExceptionHandlers();
-            handler.SetThreadExceptionHandlers();
-            crash();
-            ::_exit(99);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return status;
+    // Ends a new process of this program (the program folder is this test's) the way named, with
+    // the handlers installed; answers the child's wait status, or -1 when it did not end.
+    int CrashChild(const std::string& kind, const char* dumpType = nullptr) {
+        const std::string order = kind + ":" + (dumpType ? dumpType : "");
+        const std::optional<int> status =
+            WaitForSelfChild(StartSelfOnTest(kCrashChildTest, kCrashVariable, order, true));
+        EXPECT_TRUE(status) << kind << ": the child ended";
+        return status.value_or(-1);
     }
 
     std::string OnlyReport() {
@@ -106,9 +135,28 @@ protected:
     CTempHome home;
 };
 
+// The child process of CrashInChild: it takes the program folder (HGPORO_HOME) of its parent's test.
+TEST(CrashChildProcess, DISABLED_Crash) {
+    const std::optional<std::string> order = NPlatform::GetEnvironment(kCrashVariable);
+    if (!order)
+        GTEST_SKIP() << "started by the crash tests";
+    const std::size_t colon = order->find(':');
+    ASSERT_NE(colon, std::string::npos);
+    const std::string dumpType = order->substr(colon + 1);
+    if (!dumpType.empty())
+        NPlatform::SetEnvironment("QVN_MINI_DUMP_TYPE", dumpType);
+    else
+        NPlatform::UnsetEnvironment("QVN_MINI_DUMP_TYPE");
+    CCrashHandler handler;
+    handler.SetProcessExceptionHandlers();
+    handler.SetThreadExceptionHandlers();
+    Crash(order->substr(0, colon));
+    ::_exit(99);
+}
+
 TEST_F(CrashInChild, ASegmentationFaultWritesAReportAndEndsWithCode1) {
     ASSERT_FALSE(std::filesystem::exists(home.Path() + "/Log"));
-    const int status = CrashChild([] { std::raise(SIGSEGV); });
+    const int status = CrashChild("segv");
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     const std::string report = OnlyReport();
@@ -118,20 +166,14 @@ TEST_F(CrashInChild, ASegmentationFaultWritesAReportAndEndsWithCode1) {
 }
 
 TEST_F(CrashInChild, AnUncaughtExceptionNamesItsText) {
-    const int status = CrashChild([] {
-        try {
-            throw std::runtime_error("pump stalled");
-        } catch (...) {
-            std::terminate();
-        }
-    });
+    const int status = CrashChild("terminate");
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(OnlyReport().find("std::terminate: pump stalled"), std::string::npos);
 }
 
 TEST_F(CrashInChild, AbortIsReported) {
-    const int status = CrashChild([] { std::abort(); });
+    const int status = CrashChild("abort");
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(OnlyReport().find("(SIGABRT)"), std::string::npos);
@@ -141,8 +183,9 @@ TEST_F(CrashInChild, AbortIsReported) {
 // program closes in order on them, CloseSignals.h), so a child without a handler of its own for
 // them ends by the signal and leaves no report and no note.
 TEST_F(CrashInChild, SignalsThatAskToCloseWriteNoReport) {
-    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
-        const int status = CrashChild([sig] { std::raise(sig); });
+    for (const auto& [name, sig] :
+         {std::pair{"term", SIGTERM}, std::pair{"int", SIGINT}, std::pair{"hup", SIGHUP}}) {
+        const int status = CrashChild(name);
         ASSERT_TRUE(WIFSIGNALED(status)) << sig;
         EXPECT_EQ(WTERMSIG(status), sig);
         EXPECT_TRUE(Reports(home.Path()).empty()) << sig;
@@ -151,7 +194,7 @@ TEST_F(CrashInChild, SignalsThatAskToCloseWriteNoReport) {
 }
 
 TEST_F(CrashInChild, TheNormalKindHoldsOnlyTheBacktrace) {
-    CrashChild([] { std::raise(SIGFPE); }, "MiniDumpNormal");
+    CrashChild("fpe", "MiniDumpNormal");
     const std::string report = OnlyReport();
     EXPECT_NE(report.find("Backtrace:"), std::string::npos);
     EXPECT_EQ(report.find("Memory map:"), std::string::npos);
@@ -159,14 +202,14 @@ TEST_F(CrashInChild, TheNormalKindHoldsOnlyTheBacktrace) {
 }
 
 TEST_F(CrashInChild, HandleDataListsTheOpenFiles) {
-    CrashChild([] { std::raise(SIGSEGV); }, "MiniDumpWithHandleData");
+    CrashChild("segv", "MiniDumpWithHandleData");
     const std::string report = OnlyReport();
     EXPECT_NE(report.find("Open files:"), std::string::npos);
     EXPECT_EQ(report.find("Memory map:"), std::string::npos);
 }
 
 TEST_F(CrashInChild, TheNextStartFindsTheReportOnce) {
-    CrashChild([] { std::raise(SIGSEGV); });
+    CrashChild("segv");
     const auto reports = Reports(home.Path());
     ASSERT_EQ(reports.size(), 1u);
     const std::optional<std::string> note = NPlatform::TakeCrashReportNote();

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <vector>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 

@@ -1,17 +1,20 @@
 #include "platform/runtime/ZipWriter.h"
 
 #include "HomeFilesTest.h"
+#include "support/SelfChild.h"
 #include "support/ShellCommand.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <sys/resource.h>
@@ -57,6 +60,8 @@ std::vector<SZipCase> Cases() {
 
 using NShellCommand::Quoted;
 using NShellCommand::Shell;
+
+constexpr const char* kZipChildVariable = "HGPORO_ZIP_WRITER_CHILD";
 
 class ZipWriterTest : public CHomeFilesTest {
 protected:
@@ -224,49 +229,67 @@ TEST_F(ZipWriterTest, AFolderThatCannotBeWrittenGetsNoArchive) {
     // Tests run as root, who may write anywhere: the writer runs as another user.
     std::filesystem::create_directory(Local("locked"));
     std::filesystem::permissions(Local("locked"), std::filesystem::perms(0755));
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(3);
-        NPlatform::CZipWriter zip;
-        const bool created = zip.Create(Local("locked/out.zip"));
-        const bool closed = zip.AddBytes("a.txt", "a") && zip.Close();
-        ::_exit(!created && !closed && !zip.Error().empty() ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(
+        RunSelfOnTest("ZipWriterChild.DISABLED_WritesAsAnotherUser", kZipChildVariable, Local("locked")), 0);
     EXPECT_TRUE(Names(Local("locked")).empty());
 }
 
+// Started by the test above in a new process: the writer as user 65534 in the folder of its order.
+TEST(ZipWriterChild, DISABLED_WritesAsAnotherUser) {
+    const std::optional<std::string> folder = SelfChildOrder(kZipChildVariable);
+    if (!folder)
+        GTEST_SKIP() << "started by the zip writer's tests";
+    ASSERT_TRUE(::setgid(65534) == 0 && ::setuid(65534) == 0);
+    NPlatform::CZipWriter zip;
+    EXPECT_FALSE(zip.Create(*folder + "/out.zip"));
+    EXPECT_FALSE(zip.AddBytes("a.txt", "a") && zip.Close());
+    EXPECT_FALSE(zip.Error().empty());
+    EndSelfChild();
+}
+
+// The whole archive's size first, then the file system stops the writer at every byte short of it.
+// The limit binds the whole process, so the writes run in a new process of their own.
 TEST_F(ZipWriterTest, AWriteCutAtAnyPointLeavesNoFileOrTheOldOne) {
-    // The whole archive's size first, then the file system stops the writer at every byte short of it.
-    const auto build = [this](const std::string& name) {
+    EXPECT_EQ(RunSelfOnTest("ZipWriterChild.DISABLED_WritesCutAtEveryByte", kZipChildVariable, m_home.Path()),
+              0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"old.zip", "whole.zip"}));
+    EXPECT_EQ(Get("old.zip"), "old archive");
+}
+
+// Started by the test above in a new process, on the folder of its order.
+TEST(ZipWriterChild, DISABLED_WritesCutAtEveryByte) {
+    const std::optional<std::string> folder = SelfChildOrder(kZipChildVariable);
+    if (!folder)
+        GTEST_SKIP() << "started by the zip writer's tests";
+    const auto local = [&folder](const std::string& name) { return *folder + "/" + name; };
+    const auto build = [&local](const std::string& name) {
         NPlatform::CZipWriter zip;
-        return zip.Create(Local(name)) && zip.AddBytes("a.txt", "alpha alpha alpha") &&
+        return zip.Create(local(name)) && zip.AddBytes("a.txt", "alpha alpha alpha") &&
                zip.AddBytes("b.txt", Incompressible(40)) && zip.Close();
     };
+    const auto names = [&folder] {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(*folder))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
     ASSERT_TRUE(build("whole.zip"));
-    const auto size = static_cast<rlim_t>(std::filesystem::file_size(Local("whole.zip")));
-    Put("old.zip", "old archive");
+    const auto size = static_cast<rlim_t>(std::filesystem::file_size(local("whole.zip")));
+    std::ofstream(local("old.zip"), std::ios::binary) << "old archive";
+    std::signal(SIGXFSZ, SIG_IGN);
     for (rlim_t cut = 0; cut < size; ++cut) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{cut, cut};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-            const bool fresh = build("new.zip");
-            const bool replaced = build("old.zip");
-            ::_exit(!fresh && !replaced ? 0 : 1);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status)) << cut;
-        ASSERT_EQ(WEXITSTATUS(status), 0) << "cut at " << cut;
-        ASSERT_EQ(Names(), (std::vector<std::string>{"old.zip", "whole.zip"})) << "cut at " << cut;
-        ASSERT_EQ(Get("old.zip"), "old archive") << "cut at " << cut;
+        rlimit limit{cut, RLIM_INFINITY};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        const bool fresh = build("new.zip");
+        const bool replaced = build("old.zip");
+        limit.rlim_cur = RLIM_INFINITY;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        EXPECT_FALSE(fresh) << "cut at " << cut;
+        EXPECT_FALSE(replaced) << "cut at " << cut;
+        ASSERT_EQ(names(), (std::vector<std::string>{"old.zip", "whole.zip"})) << "cut at " << cut;
+        std::ifstream old(local("old.zip"), std::ios::binary);
+        ASSERT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "old archive") << "cut at " << cut;
     }
+    EndSelfChild();
 }

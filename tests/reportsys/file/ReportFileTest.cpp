@@ -7,11 +7,15 @@
 
 #include "ReportTestSupport.h"
 #include "core/data/ByteStream.h"
+#include "support/SelfChild.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <csignal>
@@ -19,6 +23,8 @@
 #include <unistd.h>
 
 namespace {
+
+constexpr const char* kSaverChildVariable = "HGPORO_REPORT_SAVER_CHILD";
 
 // Writes the fields of a report file one by one, as the format lays them out, independently of
 // the model's writer.
@@ -728,14 +734,16 @@ TEST(ReportFile, SaveIsAtomicAndLoadReadsItBack) {
     EXPECT_FALSE(read.LoadFile(home.Path() + "/none.rep"));
 }
 
-struct SSaveContext {
-    std::string path;
-};
-
-int SaveAsOtherUser(void* context) {
+// Started by the test below in a new process: a save of a new report over the old one as
+// another user.
+TEST(ReportFileChild, DISABLED_SavesAsAnotherUser) {
+    const std::optional<std::string> path = DropToOtherUser();
+    if (!path)
+        GTEST_SKIP() << "started by ASaveThatIsRefusedLeavesTheOldReport";
     CReportModel model;
     model.SetTitle(CStr(u"New"));
-    return model.SaveFile(static_cast<SSaveContext*>(context)->path) ? 1 : 0;
+    EXPECT_FALSE(model.SaveFile(*path));
+    EndSelfChild();
 }
 
 TEST(ReportFile, ASaveThatIsRefusedLeavesTheOldReport) {
@@ -750,8 +758,7 @@ TEST(ReportFile, ASaveThatIsRefusedLeavesTheOldReport) {
     std::filesystem::permissions(home.Path(), std::filesystem::perms::owner_all |
                                                   std::filesystem::perms::others_read |
                                                   std::filesystem::perms::others_exec);
-    SSaveContext context{path};
-    EXPECT_EQ(RunAsOtherUser(SaveAsOtherUser, &context), 0);
+    EXPECT_EQ(RunAsOtherUser("ReportFileChild.DISABLED_SavesAsAnotherUser", path), 0);
     CReportModel read;
     ASSERT_TRUE(read.LoadFile(path));
     EXPECT_EQ(read.GetTitle(), CStr(u"Golden"));
@@ -765,23 +772,37 @@ TEST(ReportFile, ASaveKilledAtAnyPointLeavesAWholeReport) {
     CReportModel old;
     old.SetTitle(CStr(u"Old"));
     ASSERT_TRUE(old.SaveFile(path));
+    const std::string ready = path + ".ready";
     for (int delay = 0; delay < 40; ++delay) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            CReportModel model;
-            BuildGoldenModel(model);
-            for (;;)
-                model.SaveFile(path);
-        }
+        std::filesystem::remove(ready);
+        const pid_t child =
+            StartSelfOnTest("ReportFileChild.DISABLED_SavesAgainAndAgain", kSaverChildVariable, path, true);
+        ASSERT_GT(child, 0);
+        // The saves start once the child says so; the kill falls somewhere within one of them.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+        while (!std::filesystem::exists(ready) && std::chrono::steady_clock::now() < end &&
+               waitpid(child, nullptr, WNOHANG) == 0)
+            usleep(1000);
         usleep(static_cast<useconds_t>(200 + 150 * delay));
         kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
+        waitpid(child, nullptr, 0);
         CReportModel read;
         ASSERT_TRUE(read.LoadFile(path)) << delay;
         EXPECT_TRUE(read.GetTitle() == CStr(u"Old") || read.GetTitle() == CStr(u"Golden")) << delay;
     }
+}
+
+// Started by the test above in a new process: saves the golden report over the file of its order
+// until it is killed, after saying that it starts.
+TEST(ReportFileChild, DISABLED_SavesAgainAndAgain) {
+    const std::optional<std::string> path = SelfChildOrder(kSaverChildVariable);
+    if (!path)
+        GTEST_SKIP() << "started by ASaveKilledAtAnyPointLeavesAWholeReport";
+    CReportModel model;
+    BuildGoldenModel(model);
+    std::ofstream(*path + ".ready") << 1;
+    for (;;)
+        model.SaveFile(*path);
 }
 
 } // namespace

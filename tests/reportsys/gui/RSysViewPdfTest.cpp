@@ -3,6 +3,7 @@
 #include "tests/platform/print/OutputFiles.h"
 #include "tests/reportsys/PrintFixture.h"
 #include "tests/support/PdfReader.h"
+#include "tests/support/SelfChild.h"
 
 #include <chrono>
 #include <csignal>
@@ -15,6 +16,8 @@
 #include <unistd.h>
 
 namespace {
+
+constexpr const char* kPdfChildVariable = "HGPORO_REPORT_PDF_CHILD";
 
 namespace fs = std::filesystem;
 
@@ -154,21 +157,10 @@ TEST_F(RSysViewPdfTest, AWriteCutShortKeepsTheEarlierFileAndSaysSo) {
     CreateView();
     const std::string path = home.Path() + "/report.pdf";
     std::ofstream(path, std::ios::binary) << "the earlier report";
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{1024, 1024};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        const bool written = view->ExportReportTypesToPdf(Spec(path), AllNames());
-        const bool said = messages.messages.size() == 1 && messages.messages[0].kind == UMK_OK &&
-                          messages.messages[0].text.Value().find(Wide(path)) != std::u16string::npos;
-        ::_exit(!written && said && !LoggedSuccess() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The limit binds the whole process: the export runs in a new process on this program folder.
+    EXPECT_EQ(RunSelfOnTest("RSysViewPdfTest.DISABLED_ExportsUnderASizeLimit", kPdfChildVariable, path,
+                            std::chrono::minutes(5), true),
+              0);
     EXPECT_EQ(ReadOutputFile(path), "the earlier report");
     EXPECT_EQ(OutputLeftovers(home.Path(), {"report.pdf"}), std::vector<std::string>{});
 }
@@ -182,17 +174,20 @@ TEST_F(RSysViewPdfTest, AWriterKilledAtAnyMomentLeavesNoDamagedFile) {
     const std::string path = home.Path() + "/killed.pdf";
     std::mt19937 random(20261213);
     std::uniform_int_distribution<int> delay(20, 1500);
+    // Beside the program folder, so that the folder holds only what the export leaves.
+    const std::string ready = home.Path() + "-ready";
     for (int round = 0; round < 6; ++round) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (;;)
-                view->ExportReportTypesToPdf(Spec(path), AllNames());
-        }
+        fs::remove(ready);
+        const pid_t child = StartSelfOnTest("RSysViewPdfTest.DISABLED_ExportsAgainAndAgain",
+                                            kPdfChildVariable, path + "\n" + ready, true, true);
+        ASSERT_GT(child, 0);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+        while (!fs::exists(ready) && std::chrono::steady_clock::now() < end &&
+               ::waitpid(child, nullptr, WNOHANG) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::this_thread::sleep_for(std::chrono::milliseconds(delay(random)));
         ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::waitpid(child, nullptr, 0);
         // Absent before the first rename, else whole.
         if (fs::exists(path)) {
             EXPECT_EQ(NPdfReader::Pages(path), 3) << "round " << round;
@@ -200,6 +195,40 @@ TEST_F(RSysViewPdfTest, AWriterKilledAtAnyMomentLeavesNoDamagedFile) {
         for (const std::string& left : OutputLeftovers(home.Path(), {"killed.pdf"}))
             EXPECT_EQ(left.rfind(".hgtmp", 0), 0u) << left;
     }
+    fs::remove(ready);
+}
+
+// Started by the tests above in new processes on their program folder.
+TEST_F(RSysViewPdfTest, DISABLED_ExportsUnderASizeLimit) {
+    const std::optional<std::string> path = SelfChildOrder(kPdfChildVariable);
+    if (!path)
+        GTEST_SKIP() << "started by AWriteCutShortKeepsTheEarlierFileAndSaysSo";
+    AddType(u"Summary", 1);
+    AddType(u"Intrusion", 2);
+    CreateView();
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1024, 1024};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    EXPECT_FALSE(view->ExportReportTypesToPdf(Spec(*path), AllNames()));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].kind, UMK_OK);
+    EXPECT_NE(messages.messages[0].text.Value().find(Wide(*path)), std::u16string::npos);
+    EXPECT_FALSE(LoggedSuccess());
+    EndSelfChild();
+}
+
+TEST_F(RSysViewPdfTest, DISABLED_ExportsAgainAndAgain) {
+    const std::optional<std::string> order = SelfChildOrder(kPdfChildVariable);
+    if (!order)
+        GTEST_SKIP() << "started by AWriterKilledAtAnyMomentLeavesNoDamagedFile";
+    const std::size_t split = order->find('\n');
+    ASSERT_NE(split, std::string::npos);
+    AddType(u"Summary", 1);
+    AddType(u"Intrusion", 2);
+    CreateView();
+    std::ofstream(order->substr(split + 1)) << 1;
+    for (;;)
+        view->ExportReportTypesToPdf(Spec(order->substr(0, split)), AllNames());
 }
 
 TEST_F(RSysViewPdfTest, PageOneAsAPictureShowsHeaderTableAndGraph) {

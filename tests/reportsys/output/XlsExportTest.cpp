@@ -15,6 +15,7 @@
 #include "XlsRecorder.h"
 #include "app/MessageRecorder.h"
 #include "support/PrintedNumbers.h"
+#include "support/SelfChild.h"
 #include "support/XlsReaders.h"
 
 #include <gtest/gtest.h>
@@ -24,14 +25,18 @@
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <iomanip>
 #include <limits>
+#include <optional>
 #include <random>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr const char* kXlsChildVariable = "HGPORO_XLS_EXPORT_CHILD";
 
 std::string Narrow(const std::u16string& text) {
     CStr str(text);
@@ -532,30 +537,19 @@ TEST_F(XlsExportTest, AFailedExportNamesThePathAndKeepsTheEarlierFile) {
     EXPECT_EQ(ReadWholeFile(Local("plain")), "plain file");
 
     const std::string target = Local("earlier.xls");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{200000, 200000};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        messages.messages.clear();
-        const bool written = Export(target);
-        const auto shown = Shown();
-        const bool named = shown.size() == 1 && shown[0].find(Displayed(target)) != std::string::npos;
-        ::_exit(written ? 1 : named ? 0 : 2);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The limit binds the whole process: the export runs in a new process on this program folder.
+    EXPECT_EQ(RunSelfOnTest("XlsExportTest.DISABLED_ExportsUnderASizeLimit", kXlsChildVariable, target,
+                            std::chrono::minutes(5), true),
+              0);
     EXPECT_EQ(ReadWholeFile(target), "earlier workbook");
     EXPECT_TRUE(Leftovers({"plain", "earlier.xls", "folder.xls"}).empty());
 }
 
 // A writer killed at spread-out moments while it writes one workbook again and again: the target
 // is absent (before the first rename) or a whole workbook of one of the versions, and only files
-// carrying the temporary name can be left beside it. The child says through a pipe when a save
-// is done, so that most kills fall at seeded points within a later save.
+// carrying the temporary name can be left beside it. The child (a new process) adds a byte to a
+// file beside the folder when a save is done, so that most kills fall at seeded points within a
+// later save.
 TEST_F(XlsExportTest, AnExportKilledAtAnyMomentLeavesNoDamagedWorkbook) {
     if (!HaveXlrd())
         GTEST_SKIP() << "python3-xlrd is needed to read the workbooks back";
@@ -563,44 +557,41 @@ TEST_F(XlsExportTest, AnExportKilledAtAnyMomentLeavesNoDamagedWorkbook) {
     std::mt19937 random(4242);
     long saveMicroseconds = 0;
     int whole = 0;
+    // Beside the program folder, so that the folder holds only what the writer leaves.
+    const std::string saves = home.Path() + "-saves";
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
-        int pipeFds[2];
-        ASSERT_EQ(::pipe(pipeFds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(pipeFds[0]);
-            for (int version = 1;; ++version) {
-                CXlsTableWriter writer(CFileSpec(CStr(Utf16(target))));
-                writer.SetNumber(0, 0, version);
-                for (int r = 1; r < 2000; ++r)
-                    for (int c = 0; c < 5; ++c)
-                        writer.SetNumber(r, c, r * 10.0 + c);
-                writer.SetText(2000, 0, CStr(u"end"));
-                writer.Close();
-                [[maybe_unused]] const auto sent = ::write(pipeFds[1], "s", 1);
+        std::filesystem::remove(saves);
+        const pid_t child = StartSelfOnTest("XlsExportTest.DISABLED_WritesAgainAndAgain", kXlsChildVariable,
+                                            target + "\n" + saves, true, true);
+        ASSERT_GT(child, 0);
+        // Waits until the child has done `count` saves in all.
+        const auto savesDone = [&saves, child](std::uintmax_t count) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+            std::error_code error;
+            while (std::filesystem::file_size(saves, error) < count || error) {
+                if (std::chrono::steady_clock::now() > end || ::waitpid(child, nullptr, WNOHANG) != 0)
+                    return false;
+                ::usleep(100);
             }
-        }
-        ::close(pipeFds[1]);
-        char done = 0;
+            return true;
+        };
         if (round == 0) {
             // Measures one save to spread the later kills over its length.
-            ASSERT_EQ(::read(pipeFds[0], &done, 1), 1);
+            ASSERT_TRUE(savesDone(1));
             const auto start = std::chrono::steady_clock::now();
-            ASSERT_EQ(::read(pipeFds[0], &done, 1), 1);
+            ASSERT_TRUE(savesDone(2));
             saveMicroseconds = std::max<long>(1000, std::chrono::duration_cast<std::chrono::microseconds>(
                                                         std::chrono::steady_clock::now() - start)
                                                         .count());
         } else if (round % 4 != 1) {
-            ASSERT_EQ(::read(pipeFds[0], &done, 1), 1);
+            ASSERT_TRUE(savesDone(1));
         }
         std::uniform_int_distribution<long> delay(0, saveMicroseconds);
         ::usleep(static_cast<useconds_t>(delay(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ::close(pipeFds[0]);
         for (const auto& name : Leftovers({"killed.xls"}))
             EXPECT_EQ(name.rfind(std::string(NPlatform::CAtomicOutputFile::kTempPrefix), 0), 0u) << name;
         if (!std::filesystem::exists(target))
@@ -613,4 +604,41 @@ TEST_F(XlsExportTest, AnExportKilledAtAnyMomentLeavesNoDamagedWorkbook) {
         ++whole;
     }
     EXPECT_GT(whole, 0);
+    std::filesystem::remove(saves);
+}
+
+// Started by the tests above in new processes.
+TEST_F(XlsExportTest, DISABLED_ExportsUnderASizeLimit) {
+    const std::optional<std::string> target = SelfChildOrder(kXlsChildVariable);
+    if (!target)
+        GTEST_SKIP() << "started by AFailedExportNamesThePathAndKeepsTheEarlierFile";
+    AddTableType(model, u"Big", 3000, 20, 1);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{200000, 200000};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    EXPECT_FALSE(Export(*target));
+    const auto shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find(Displayed(*target)), std::string::npos) << shown[0];
+    EndSelfChild();
+}
+
+TEST_F(XlsExportTest, DISABLED_WritesAgainAndAgain) {
+    const std::optional<std::string> order = SelfChildOrder(kXlsChildVariable);
+    if (!order)
+        GTEST_SKIP() << "started by AnExportKilledAtAnyMomentLeavesNoDamagedWorkbook";
+    const std::size_t split = order->find('\n');
+    ASSERT_NE(split, std::string::npos);
+    const std::string target = order->substr(0, split);
+    std::ofstream saves(order->substr(split + 1), std::ios::binary);
+    for (int version = 1;; ++version) {
+        CXlsTableWriter writer(CFileSpec(CStr(Utf16(target))));
+        writer.SetNumber(0, 0, version);
+        for (int r = 1; r < 2000; ++r)
+            for (int c = 0; c < 5; ++c)
+                writer.SetNumber(r, c, r * 10.0 + c);
+        writer.SetText(2000, 0, CStr(u"end"));
+        writer.Close();
+        saves << 's' << std::flush;
+    }
 }

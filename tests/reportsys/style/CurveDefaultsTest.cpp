@@ -4,6 +4,7 @@
 
 #include "core/data/ByteStream.h"
 #include "platform/runtime/Environment.h"
+#include "support/SelfChild.h"
 
 #include <gtest/gtest.h>
 
@@ -114,18 +115,19 @@ TEST(CurveDefaults, SavingToTheProgramFolderRemovesTheUsersOlderCopy) {
     EXPECT_EQ(Current(), (SCurveDefaults{9, 3, 9}));
 }
 
-struct SSaveContext {
-    SCurveDefaults values;
-};
-
-int SaveAsOtherUser(void* context) {
-    SetCurveDefaults(static_cast<SSaveContext*>(context)->values);
-    if (!SaveCurveDefaults())
-        return 1;
+// Started by the test below in a new process on its folders: the defaults saved and read back as
+// another user.
+TEST(CurveDefaultsChild, DISABLED_SavesAsAnotherUser) {
+    if (!DropToOtherUser())
+        GTEST_SKIP() << "started by AReadOnlyProgramFolderSendsTheFileToTheUsersFolder";
+    const SCurveDefaults values{4, 2, 3};
+    SetCurveDefaults(values);
+    EXPECT_TRUE(SaveCurveDefaults());
     ResetCurveDefaults();
     SCurveDefaults read;
     GetCurveDefaults(read);
-    return read == static_cast<SSaveContext*>(context)->values ? 0 : 2;
+    EXPECT_TRUE(read == values);
+    EndSelfChild();
 }
 
 TEST(CurveDefaults, AReadOnlyProgramFolderSendsTheFileToTheUsersFolder) {
@@ -137,8 +139,7 @@ TEST(CurveDefaults, AReadOnlyProgramFolderSendsTheFileToTheUsersFolder) {
     fs::permissions(home.ConfigHome(), fs::perms::all);
     fs::permissions(home.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                      fs::perms::others_read | fs::perms::others_exec);
-    SSaveContext context{SCurveDefaults{4, 2, 3}};
-    EXPECT_EQ(RunAsOtherUser(SaveAsOtherUser, &context), 0);
+    EXPECT_EQ(RunAsOtherUser("CurveDefaultsChild.DISABLED_SavesAsAnotherUser", "save"), 0);
     EXPECT_FALSE(fs::exists(fs::path(home.Path()) / "curve.dta"));
     EXPECT_EQ(ReadWholeFile(fs::path(home.UserFolder()) / "curve.dta"), CurveFile(0x3456, 8, 4, 2, 3));
 }

@@ -19,7 +19,9 @@
 #include "runs/calibration/CalSignalDescriptors.h"
 #include "runs/calibration/CalSignalDlg.h"
 #include "tests/app/MessageRecorder.h"
+#include "tests/support/SelfChild.h"
 
+#include <chrono>
 #include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +30,8 @@ using namespace NCalTest;
 using namespace NServiceTest;
 
 namespace {
+
+constexpr const char* kCalFormChildVariable = "HGPORO_CAL_FORM_CHILD";
 
 constexpr UINT kHardwareOffset = 35;
 // The message service's answers.
@@ -538,9 +542,6 @@ TEST_F(CalHWInstTest, ACalibrationFileThatCannotBeWrittenKeepsTheFormOpen) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to switch to another user";
     StartDemoUnit();
-    CCalHWInstDlg& form = Open();
-    EnterPoint(241, u"5");
-    ASSERT_TRUE(form.IsChanged());
     const CFileSpec file = Cal().GetData()->GetOwnFile();
     namespace fs = std::filesystem;
     for (fs::path folder = fs::path(file.GetLocalPath()).parent_path();
@@ -549,21 +550,26 @@ TEST_F(CalHWInstTest, ACalibrationFileThatCannotBeWrittenKeepsTheFormOpen) {
                                     fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(file.GetLocalPath(), fs::perms::owner_read | fs::perms::owner_write |
                                              fs::perms::group_read | fs::perms::others_read);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(100);
-        answers.messages.clear();
-        Press(CCalHWInstDlg::kSaveButton);
-        int result = Form() == &form ? 1 : 0;
-        result |= form.IsChanged() ? 2 : 0;
-        result |=
-            !answers.messages.empty() && answers.messages[0].text.Find(file.GetDisplayPath()) >= 0 ? 4 : 0;
-        result |= answers.messages.size() == 1 ? 8 : 0;
-        ::_exit(result);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1 | 2 | 4 | 8) << "open, changed, one file error naming the file";
+    // The save as another user: a new process on this program folder.
+    EXPECT_EQ(RunSelfOnTest("CalHWInstTest.DISABLED_AsAnotherUserSavesTheForm", kCalFormChildVariable, "save",
+                            std::chrono::minutes(5), true),
+              0);
+}
+
+TEST_F(CalHWInstTest, DISABLED_AsAnotherUserSavesTheForm) {
+    if (!SelfChildOrder(kCalFormChildVariable))
+        GTEST_SKIP() << "started by ACalibrationFileThatCannotBeWrittenKeepsTheFormOpen";
+    StartDemoUnit();
+    CCalHWInstDlg& form = Open();
+    EnterPoint(241, u"5");
+    ASSERT_TRUE(form.IsChanged());
+    const CFileSpec file = Cal().GetData()->GetOwnFile();
+    ASSERT_TRUE(::setgid(65534) == 0 && ::setuid(65534) == 0);
+    answers.messages.clear();
+    Press(CCalHWInstDlg::kSaveButton);
+    EXPECT_EQ(Form(), &form) << "the form stays open";
+    EXPECT_TRUE(form.IsChanged());
+    ASSERT_EQ(answers.messages.size(), 1u) << "one file error";
+    EXPECT_GE(answers.messages[0].text.Find(file.GetDisplayPath()), 0) << "naming the file";
+    EndSelfChild();
 }

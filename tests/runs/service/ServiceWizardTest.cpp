@@ -14,13 +14,17 @@
 #include "runs/service/GenerateView.h"
 #include "scripts/record/ScrScriptT410.h"
 #include "scripts/steps/ScrAnlLPEvacuate.h"
+#include "tests/support/SelfChild.h"
 
+#include <chrono>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace NServiceTest;
 
 namespace {
+
+constexpr const char* kWizardChildVariable = "HGPORO_SERVICE_WIZARD_CHILD";
 
 struct SWizardCase {
     const char* name;
@@ -375,27 +379,30 @@ TEST_F(ServiceWizardTest, AStateFileThatCannotBeWrittenLeavesTheWizardWorkingWit
                                     fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                               fs::perms::others_read);
+    // The wizard as another user: a new process on this program folder, which checks that the
+    // record is read, not saved, and the wizard works.
+    EXPECT_EQ(RunSelfOnTest("ServiceWizardTest.DISABLED_AsAnotherUserRunsGenerateLP", kWizardChildVariable,
+                            "generate", std::chrono::minutes(5), true),
+              0);
+    EXPECT_EQ(*StoredRecord(CGenerateLPWizzard::kSubsetId), before);
+}
+
+TEST_F(ServiceWizardTest, DISABLED_AsAnotherUserRunsGenerateLP) {
+    if (!SelfChildOrder(kWizardChildVariable))
+        GTEST_SKIP() << "started by the Generate LP wizard's permission test";
+    StartDemoUnit();
     SServiceUnit unit;
     unit.config = Unit()->GetConfig();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(100);
-        CGenerateLPWizzard wizard(unit);
-        wizard.Initialise();
-        int result = wizard.IsSaving() ? 0 : 1;
-        result |= wizard.GetTarget().GetValue() == 14.7 ? 0 : 2;
-        wizard.Enter();
-        result |= wizard.GetState() == CServiceWizzard::kSetUp ? 4 : 0;
-        wizard.OnButton3();
-        result |= wizard.GetState() == CServiceWizzard::kIdle ? 8 : 0;
-        ::_exit(result);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1 | 4 | 8) << "read, not saved, working";
-    EXPECT_EQ(*StoredRecord(CGenerateLPWizzard::kSubsetId), before);
+    ASSERT_TRUE(::setgid(65534) == 0 && ::setuid(65534) == 0);
+    CGenerateLPWizzard wizard(unit);
+    wizard.Initialise();
+    EXPECT_FALSE(wizard.IsSaving()) << "not saved";
+    EXPECT_EQ(wizard.GetTarget().GetValue(), 14.7) << "read";
+    wizard.Enter();
+    EXPECT_EQ(wizard.GetState(), CServiceWizzard::kSetUp);
+    wizard.OnButton3();
+    EXPECT_EQ(wizard.GetState(), CServiceWizzard::kIdle);
+    EndSelfChild();
 }
 
 TEST_F(ServiceWizardTest, TheCloseButtonPressesButtonThree) {
