@@ -118,14 +118,7 @@ private:
     // less than half the area (or its own size, if smaller), the cascade starts again at the
     // top left. Minimised windows stay where they are; a maximised one is restored first.
     void Cascade() {
-        std::vector<QMdiSubWindow*> windows;
-        for (QMdiSubWindow* sub : m_area->subWindowList(QMdiArea::StackingOrder)) {
-            if (sub->isHidden() || sub->isMinimized())
-                continue;
-            if (sub->isMaximized())
-                sub->showNormal();
-            windows.push_back(sub);
-        }
+        const std::vector<QMdiSubWindow*> windows = WindowsToArrange(QMdiArea::StackingOrder);
         if (windows.empty())
             return;
         const QSize area = m_area->viewport()->size();
@@ -144,20 +137,27 @@ private:
         }
     }
 
-    // The shown children side by side in a grid of about as many columns as rows, the last row's
-    // windows widened to fill it. A window that cannot shrink to its cell (its minimum size is
-    // larger) overlaps its neighbours but stays inside the area: the toolkit's own tile lays such
-    // windows out beyond the frame's edge, where nobody can reach them. Minimised windows stay
-    // where they are; a maximised one is restored first.
-    void Tile() {
+    // The shown children that Cascade and Tile lay out, in the order given: minimised ones stay
+    // where they are, a maximised one is restored first.
+    std::vector<QMdiSubWindow*> WindowsToArrange(QMdiArea::WindowOrder order) const {
         std::vector<QMdiSubWindow*> windows;
-        for (QMdiSubWindow* sub : m_area->subWindowList(QMdiArea::CreationOrder)) {
+        for (QMdiSubWindow* sub : m_area->subWindowList(order)) {
             if (sub->isHidden() || sub->isMinimized())
                 continue;
             if (sub->isMaximized())
                 sub->showNormal();
             windows.push_back(sub);
         }
+        return windows;
+    }
+
+    // The shown children side by side in a grid of about as many columns as rows, the last row's
+    // windows widened to fill it. A window that cannot shrink to its cell (its minimum size is
+    // larger) overlaps its neighbours but stays inside the area: the toolkit's own tile lays such
+    // windows out beyond the frame's edge, where nobody can reach them. Minimised windows stay
+    // where they are; a maximised one is restored first.
+    void Tile() {
+        const std::vector<QMdiSubWindow*> windows = WindowsToArrange(QMdiArea::CreationOrder);
         if (windows.empty())
             return;
         const QSize area = m_area->viewport()->size();

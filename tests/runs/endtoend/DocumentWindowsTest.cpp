@@ -35,16 +35,6 @@ protected:
         MenuCommand(kNewSampleCommand);
         return dynamic_cast<CContainer*>(Front());
     }
-    // The shown control with the identifier anywhere in the window.
-    static CWnd* Shown(CWnd& window, int id) {
-        for (CWnd* child = window.GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
-            if (child->GetDlgCtrlID() == id && child->IsWindowVisible())
-                return child;
-            if (CWnd* found = Shown(*child, id))
-                return found;
-        }
-        return nullptr;
-    }
     static void ShowPage(CContainer& sample, Editor* page) {
         ASSERT_NE(page, nullptr);
         sample.SelectPage(sample.GetPageIndex(page), true);

@@ -471,16 +471,24 @@ TEST_F(PenCalEndToEndTest, ANewFileMadeByBrowseIsLabelledByItsOwnName) {
         << "asked before the file was made";
     ASSERT_TRUE(std::filesystem::exists(PenSpec("P-0042").GetLocalPath()));
     EXPECT_EQ(ReadPen("P-0042").label, Text("P-0042"));
-    EXPECT_EQ(PenCal().GetPenCalData()->m_text[1], Text("P-0042"));
-    // Port 1's list names it so too, beside the file made before.
+    // The lists name each file (its label beside where that says more): port 2 shows the new
+    // one, and port 1's list holds it beside the file made before, the two told apart.
+    const auto names = [](const CStr& entry, const char* stem) {
+        return entry.Value().starts_with(Text(stem).Value());
+    };
+    EXPECT_TRUE(names(PenCal().GetPenCalData()->m_text[1], "P-0042"))
+        << PenCal().GetPenCalData()->m_text[1].GetNarrow();
     CFileSelectComboField* combo = Form()->GetCombo(0);
     ASSERT_NE(combo, nullptr);
     combo->OnDropDown();
-    std::vector<CStr> texts;
-    for (int i = 0; i < combo->GetCount(); ++i)
-        texts.push_back(combo->GetItemText(i));
-    EXPECT_NE(std::find(texts.begin(), texts.end(), Text("P-0042")), texts.end());
-    EXPECT_NE(std::find(texts.begin(), texts.end(), Text("Pen A")), texts.end());
+    int newOnes = 0;
+    int earlierOnes = 0;
+    for (int i = 0; i < combo->GetCount(); ++i) {
+        newOnes += names(combo->GetItemText(i), "P-0042") ? 1 : 0;
+        earlierOnes += names(combo->GetItemText(i), "Pen A") ? 1 : 0;
+    }
+    EXPECT_EQ(newOnes, 1);
+    EXPECT_EQ(earlierOnes, 1);
     ClickWizardButton(3);
 }
 

@@ -65,6 +65,17 @@ class CRunningProgram : public CShellTest {
 protected:
     ~CRunningProgram() override { Stop(); }
 
+    // The shown control with the identifier anywhere in the window.
+    static CWnd* Shown(CWnd& window, int id) {
+        for (CWnd* child = window.GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+            if (child->GetDlgCtrlID() == id && child->IsWindowVisible())
+                return child;
+            if (CWnd* found = Shown(*child, id))
+                return found;
+        }
+        return nullptr;
+    }
+
     // The settings file of ./run.sh (model aside: the caller's, and any further lines of the
     // unit's section), then the program up to a running unit. False when the application or the
     // unit did not start. A caller that drives the unit's start-up itself does not wait for it.

@@ -36,16 +36,6 @@ protected:
         ASSERT_TRUE(NPlatform::SimulateMenuCommand(frame, id));
         Settle();
     }
-    // The shown control with the identifier anywhere in the window.
-    static CWnd* Shown(CWnd& window, int id) {
-        for (CWnd* child = window.GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
-            if (child->GetDlgCtrlID() == id && child->IsWindowVisible())
-                return child;
-            if (CWnd* found = Shown(*child, id))
-                return found;
-        }
-        return nullptr;
-    }
     // Options > Units, the pressure's radio button clicked, the dialog closed.
     void ChoosePressureUnit(int radio) {
         MenuCommand(kUnitsCommand);
