@@ -405,14 +405,14 @@ TEST_F(CFileDialogTest, ExplorerDialogKeepsEveryChosenPathInOrder) {
     EXPECT_EQ(CFileSpec(path), Spec("b.SMP"));
 }
 
-TEST_F(CFileDialogTest, OpeningLeavesTheNameAloneAndPutsTheFocusOnOk) {
+TEST_F(CFileDialogTest, OpeningLeavesTheNameAloneAndMakesOkTheDefault) {
     CScriptedFileDialogRunner runner;
     CScopedFileDialogRunner scope(runner);
     runner.Cancel();
     CFileSelector& own = Selector(3);
     own.AddFileTypes({1, 2}, CStr());
     RunItemDialog(own, spec, path, CStr(), chosen);
-    EXPECT_TRUE(runner.LastState().okFocused);
+    EXPECT_TRUE(runner.LastState().okDefault);
     EXPECT_FALSE(runner.LastState().fileNameHidden);
     EXPECT_EQ(runner.LastState().fileNameText, runner.Runs().back().fileName);
     EXPECT_EQ(runner.LastState().folder, runner.Runs().back().folder);
