@@ -12,12 +12,15 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <QTreeView>
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace NScreenFileDialog {
 
@@ -83,11 +86,23 @@ private:
             m_acted = true;
             m_tries = 0;
             m_act(*m_dialog);
+            Later();
+            return;
+        }
+        // A box of the toolkit's own over the dialog is noted and closed, as a user closes it.
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            toolkitBoxes.push_back(box->text().toStdString());
+            box->reject();
         }
         // Acted on: the dialog has until the tries run out to close.
         Later();
     }
 
+public:
+    // The texts of the toolkit's own boxes closed while the dialog ran.
+    std::vector<std::string> toolkitBoxes;
+
+private:
     std::function<void(QFileDialog&)> m_act;
     std::function<bool(QFileDialog&)> m_ready;
     QPointer<QFileDialog> m_dialog;
@@ -106,6 +121,10 @@ public:
     // act runs on the next file dialog shown, once ready says so (at once without it).
     void WhenShown(std::function<void(QFileDialog&)> act, std::function<bool(QFileDialog&)> ready = {}) {
         m_step = std::make_unique<CDialogStep>(std::move(act), std::move(ready));
+    }
+    // The toolkit's own boxes the last step closed.
+    std::vector<std::string> ToolkitBoxes() const {
+        return m_step ? m_step->toolkitBoxes : std::vector<std::string>{};
     }
 
 private:

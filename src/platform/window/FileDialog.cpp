@@ -318,8 +318,7 @@ public:
         if (QPushButton* ok = OkButton())
             ok->setDefault(true);
         // The keys typed at once go into the name box: Return there still presses OK.
-        if (auto* edit = NameBox(); edit && edit->isVisible())
-            edit->setFocus(Qt::OtherFocusReason);
+        FocusNameBox();
     }
     void HideFileNameBox() override {
         if (auto* edit = NameBox())
@@ -402,8 +401,7 @@ protected:
         });
         // Also without a window manager, the keys typed at once reach the dialog.
         ActivateTopLevel(this);
-        if (auto* edit = NameBox(); edit && edit->isVisible())
-            edit->setFocus(Qt::OtherFocusReason);
+        FocusNameBox();
     }
 
 private:
@@ -435,6 +433,15 @@ private:
         const QString own =
             FirstExtension(ToQString(m_options.types[static_cast<std::size_t>(index - 1)].mask));
         setDefaultSuffix(own.isEmpty() ? ToQString(m_options.defaultExtension) : own);
+    }
+
+    // The proposed name is selected, so that a name typed replaces it.
+    void FocusNameBox() {
+        QLineEdit* edit = NameBox();
+        if (!edit || !edit->isVisible())
+            return;
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
     }
 
     QLineEdit* NameBox() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
