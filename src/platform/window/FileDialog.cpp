@@ -4,6 +4,7 @@
 #include "platform/window/WndNative.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFileDialog>
@@ -20,6 +21,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace NPlatform {
 
@@ -124,7 +126,16 @@ protected:
         if (!model)
             return true;
         const QModelIndex index = model->index(row, 0, parent);
-        return FileDialogListsEntry(m_options, FromQString(model->filePath(index)), model->isDir(index));
+        // The list asks again for every row each time the model sorts a new part of the folder in:
+        // a file is judged once for each time it was written.
+        const QString path = model->filePath(index);
+        const QDateTime written = model->lastModified(index);
+        const auto known = m_judged.find(path);
+        if (known != m_judged.end() && known->second.written == written)
+            return known->second.listed;
+        const bool listed = FileDialogListsEntry(m_options, FromQString(path), model->isDir(index));
+        m_judged[path] = {written, listed};
+        return listed;
     }
 
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
@@ -170,7 +181,13 @@ private:
         return file.empty() ? std::u16string() : m_options.fileNote(file);
     }
 
+    struct SJudged {
+        QDateTime written;
+        bool listed = false;
+    };
+
     const SFileDialogOptions& m_options;
+    mutable std::unordered_map<QString, SJudged> m_judged;
 };
 
 // File icons by kind only (folder, file, drive). The toolkit's own provider looks up every
