@@ -151,6 +151,30 @@ bool Contains(const WCHAR* const (&list)[2], const CStr& text) {
     return false;
 }
 
+// The Save As captions that name a document kind in the singular, by file-type descriptor; other
+// kinds are named by their descriptor's title.
+struct SSaveAsCaption {
+    int descriptorId;
+    UINT captionId;
+};
+constexpr UINT kIdsSaveKindCaption = 5240;
+constexpr SSaveAsCaption kSaveAsCaptions[] = {
+    {4, 5241}, {6, 5242}, {11, 5243}, {40, 5244}, {15, 5245}, {20, 5245}, {5, 5246}, {8, 5247}, {7, 2665},
+};
+
+// The caption of the Save As of a document that is neither a sample nor a method: the kind of
+// document saved; empty where no kind is known (the record's own caption stays).
+CStr SaveAsCaption(const CStr& mask) {
+    const FileDescriptor& descriptor = FindFileDescriptor(CFileSpec(mask));
+    for (const SSaveAsCaption& caption : kSaveAsCaptions) {
+        if (caption.descriptorId == descriptor.id)
+            return CStr(caption.captionId);
+    }
+    if (descriptor.id == 0 || descriptor.GetTitle().IsEmpty())
+        return CStr();
+    return CStr(FormatFromResource(kIdsSaveKindCaption) % descriptor.GetTitle().ToWide());
+}
+
 } // namespace
 
 // --- command entries ------------------------------------------------------------------------
@@ -674,6 +698,8 @@ CFileSpec CMainFrameBase::ChooseSaveAsFile(CCoordSubset& document) {
         info = &files->FindSelectorInfo(kMethodSelectorInfo);
     } else {
         info = &files->GetGroupSelectorInfo(type);
+        if (const CStr caption = SaveAsCaption(mask); !caption.IsEmpty())
+            record.title = caption;
     }
     CFileSelector selector(record, proposal.GetPath(), info, 0, CStr(), this);
     AddSaveAsTypes(document, &selector);

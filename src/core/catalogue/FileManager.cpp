@@ -366,6 +366,11 @@ int CFileManager::CollectLibrary(const CFileSpec& spec, std::vector<CatalogRecor
     return result;
 }
 
+void CFileManager::RefreshFileData(const CFileSpec& spec) {
+    if (CFolderAttrCache* cache = GetCache(spec))
+        cache->RefreshFile(spec);
+}
+
 void CFileManager::CollectUnreadable(const CFileSpec& spec, std::vector<CatalogRecord>& out) {
     out.clear();
     std::vector<CStr> folders;

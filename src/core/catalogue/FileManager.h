@@ -97,6 +97,9 @@ public:
     // cache, 5 the cache database is unusable.
     int CollectFileData(const CFileSpec& spec, std::vector<CatalogRecord>& out,
                         const std::vector<CAppNameEntry>& include, const std::vector<CAppNameEntry>& exclude);
+    // The one file read again when it changed since its folder's cache last saw it; the folder is
+    // not walked.
+    void RefreshFileData(const CFileSpec& spec);
     // The files of the spec's folder (a library's folders) that the last listing could not read as
     // documents, each with its folder and the problem that says why; nothing is read here.
     void CollectUnreadable(const CFileSpec& spec, std::vector<CatalogRecord>& out);

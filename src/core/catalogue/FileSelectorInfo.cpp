@@ -37,6 +37,12 @@ int ToInt(const CStr& text) {
     return static_cast<int>(negative ? -result : result);
 }
 
+// The folder as this system writes it (the settings may hold it in the backslash form).
+CStr FolderAsTheUserReadsIt(const CFileSpec& spec) {
+    const std::string local = spec.GetLocalFolder();
+    return local.empty() ? spec.GetFolder() : CStr(NPlatform::Utf8ToUtf16(local));
+}
+
 CStr Decimal(int value) {
     const std::string digits = std::to_string(value);
     return CStr(std::u16string(digits.begin(), digits.end()));
@@ -71,8 +77,11 @@ void CFileSelectorInfo::Load(const CIniFile& ini) {
                   CStr(ProgramFolderText(), m_defaultSubfolder));
     CFileSpec folder(m_location);
     folder.SetFolder(directory);
+    const CStr set = folder.GetFolder();
     EnsureFolder(folder, m_missingFolderMessageId, m_defaultSubfolder);
     SetFolder(folder.GetFolder());
+    m_missingSetting = folder.GetFolder() == set ? CStr() : directory;
+    m_standIn = m_missingSetting.IsEmpty() ? CStr() : m_location.GetFolder();
 }
 
 void CFileSelectorInfo::LoadLibraryRecord(const CIniFile& ini) {
@@ -92,7 +101,9 @@ void CFileSelectorInfo::Save(CIniFile& ini) const {
     ini.WriteString(m_key, CStr(u"Status"), Decimal(m_statusFilter));
     ini.WriteString(m_key, CStr(u"SortColumn"), Decimal(m_sortColumn));
     ini.WriteString(m_key, CStr(u"SortAscending"), Decimal(m_sortAscending));
-    ini.WriteString(m_key, CStr(u"Directory"), m_location.GetFolder());
+    // A folder that was missing at the start is still the lab's setting while the stand-in is in use.
+    const bool standingIn = !m_missingSetting.IsEmpty() && m_location.GetFolder() == m_standIn;
+    ini.WriteString(m_key, CStr(u"Directory"), standingIn ? m_missingSetting : m_location.GetFolder());
 }
 
 void CFileSelectorInfo::SetFolder(const CStr& folder) {
@@ -121,7 +132,7 @@ void EnsureFolder(CFileSpec& spec, int messageId, const CStr& subfolder) {
     if (spec.FolderExists())
         return;
     const UINT message = messageId != 0 ? static_cast<UINT>(messageId) : kIdsFolderMissing;
-    PostUserMessage(CStr(FormatFromResource(message) % spec.GetFolder()));
+    PostUserMessage(CStr(FormatFromResource(message) % FolderAsTheUserReadsIt(spec)));
     spec.SetFolder(CStr(ProgramFolderText(), subfolder));
     if (!spec.FolderExists())
         spec.SetFolder(ProgramFolderText());

@@ -16,7 +16,9 @@ public:
     virtual ~CFileSelectorInfo() = default;
 
     // "Status", "SortColumn", "SortAscending" and "Directory" from the key's section; a remembered
-    // folder that is gone is replaced as EnsureFolder does, after the record's message.
+    // folder that is gone is replaced as EnsureFolder does, after the record's message. The setting
+    // itself stays as the lab made it: Save writes it back unless the user chose another folder, so
+    // that a share not mounted at one start is used again once it is there.
     void Load(const CIniFile& ini);
     // As Load; the library group always lives in the program folder's "Libraries".
     void LoadLibraryRecord(const CIniFile& ini);
@@ -50,14 +52,18 @@ private:
     int m_sortColumn = 0;
     int m_sortAscending = 0;
     CStr m_defaultSubfolder;
+    // The folder of the settings that was missing when they were read, and the folder used in its
+    // place; both empty when the setting was used as it stands.
+    CStr m_missingSetting;
+    CStr m_standIn;
 };
 
 // The program folder as a folder text, with its trailing separator.
 CStr ProgramFolderText();
 
 // Leaves the spec alone when its folder exists. Otherwise tells the user (messageId, or 1566 when 0,
-// with the folder) and moves the spec to the program folder's subfolder, or to the program folder
-// itself when that subfolder is missing too.
+// with the folder as this system writes it) and moves the spec to the program folder's subfolder, or to the
+// program folder itself when that subfolder is missing too.
 void EnsureFolder(CFileSpec& spec, int messageId, const CStr& subfolder);
 
 // A file of the system's folder-gathering kind ("*.library-ms") that exists.

@@ -1009,6 +1009,36 @@ void CFolderAttrCache::SetFileAttributes(const CFileSpec& spec, const CFAttrGrou
     Store(entry);
 }
 
+// --- one file -------------------------------------------------------------------------------------
+
+void CFolderAttrCache::RefreshFile(const CFileSpec& spec) {
+    const CStr name = spec.GetFileName();
+    if (name.IsEmpty() || !m_dbSpec.FolderExists() || Load() != kListed || !m_valid || !Connect())
+        return;
+    std::int64_t lastWriteTime = 0;
+    if (!IsListable(name, NPlatform::Utf16ToUtf8(name.Value()), lastWriteTime)) {
+        // Gone, or no plain file: it leaves the listing, as the folder walk would leave it out.
+        m_unreadable.erase(name);
+        if (m_entries.erase(name) > 0)
+            DeleteFileAttributes(name);
+    } else if (const auto cached = m_entries.find(name);
+               cached == m_entries.end() || cached->second.lastWriteTime != lastWriteTime) {
+        int filesRead = 0;
+        bool stop = false;
+        ReadFile(name, lastWriteTime, filesRead, stop);
+        // A document that no longer reads is no longer listed as one.
+        const auto unreadable = m_unreadable.find(name);
+        if (unreadable != m_unreadable.end() && unreadable->second.lastWriteTime == lastWriteTime &&
+            m_entries.erase(name) > 0)
+            DeleteFileAttributes(name);
+    }
+    Close();
+    if (m_corrupt && !m_inMemory) {
+        DiscardDatabase();
+        m_folderTime = 0;
+    }
+}
+
 // --- paths ----------------------------------------------------------------------------------------
 
 std::string CFolderAttrCache::LocalPath(const CStr& name) const {

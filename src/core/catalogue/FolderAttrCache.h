@@ -114,6 +114,10 @@ public:
     int ReloadAndRefresh(std::vector<CatalogRecord>& out, const std::vector<CAppNameEntry>& include,
                          const std::vector<CAppNameEntry>& exclude);
 
+    // Reads the one file again when it is new or changed (or drops it when it is gone), without
+    // walking the folder: for a file the user has just chosen in a folder of thousands.
+    void RefreshFile(const CFileSpec& spec);
+
     // Appends the cached attributes of the file, {id, text, 0} in order.
     void GetAttributes(const CFileSpec& spec, std::vector<CAppNameEntry>& out) const;
     // For a file that is not on the disk, the main frame's pending document answers.

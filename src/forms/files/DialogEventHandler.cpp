@@ -72,7 +72,7 @@ void CDialogEventHandler::OnFolderChange(NPlatform::IFileDialogView& dialog) {
         dialog.HideFileNameBox();
     if (!m_firstChange)
         return;
-    dialog.FocusOk();
+    dialog.MakeOkDefault();
     m_firstChange = 0;
 }
 
@@ -157,7 +157,8 @@ bool CDialogEventHandler::CheckFile(CFileSpec& candidate) {
     if (!record.mustExist)
         candidate = AdjustChosenName(candidate, typeMatches);
     m_selector.ChangeFolder(candidate);
-    RefreshCatalogueFolder(candidate);
+    // Only the chosen file is read again: its folder may hold tens of thousands.
+    RefreshCatalogueFile(candidate);
     if (!CheckDocument(candidate) || !CheckApplication(candidate))
         return false;
     const bool exists = candidate.FileExists();

@@ -64,6 +64,15 @@ std::vector<CStr> RefreshCatalogueFolder(const CFileSpec& spec) {
     return held.Held();
 }
 
+std::vector<CStr> RefreshCatalogueFile(const CFileSpec& spec) {
+    CFileManager* catalogue = GetFileCatalogue();
+    if (!catalogue)
+        return {};
+    CHeldMessages held;
+    catalogue->RefreshFileData(spec);
+    return held.Held();
+}
+
 bool BeginsAsDocument(const CFileSpec& spec) {
     // Through the plain-file open, as every file of the program: a pipe is never waited on.
     int error = 0;

@@ -16,6 +16,8 @@ bool MaskHasExtensionOf(const CStr& mask, const CFileSpec& spec);
 // the folder that cannot be read is no reason to stop whoever looks at the folder with a box: what
 // reading them would have shown is held back and returned (each message names its file).
 std::vector<CStr> RefreshCatalogueFolder(const CFileSpec& spec);
+// As RefreshCatalogueFolder for the one file only: the folder is not walked again.
+std::vector<CStr> RefreshCatalogueFile(const CFileSpec& spec);
 // Whether the file's first bytes are a document's: another program's file under a document's name
 // (a text, an empty file) is none.
 bool BeginsAsDocument(const CFileSpec& spec);

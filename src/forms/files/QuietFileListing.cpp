@@ -43,8 +43,7 @@ CStr CQuietFileListing::Problem(const CFileSpec& spec) {
 }
 
 CStr CQuietFileListing::ProblemNow(const CFileSpec& spec) {
-    m_readFolders.insert(spec.GetFolder());
-    RefreshCatalogueFolder(spec);
+    RefreshCatalogueFile(spec);
     CFileManager* catalogue = GetFileCatalogue();
     return catalogue ? catalogue->GetFileProblem(spec) : CStr();
 }

@@ -21,7 +21,7 @@ public:
     CStr Attribute(const CFileSpec& spec, WORD id);
     // Why the catalogue could not read the file; empty when it could or the file changed since.
     CStr Problem(const CFileSpec& spec);
-    // As Problem, after reading the file's folder again: for a file the user has just chosen.
+    // As Problem, after reading the file again: for a file the user has just chosen.
     CStr ProblemNow(const CFileSpec& spec);
 
 private:

@@ -4,9 +4,11 @@
 #include "platform/window/WndNative.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -19,6 +21,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace NPlatform {
 
@@ -51,6 +54,15 @@ QStringList TypedNames(const QString& text) {
             names << parts.at(i);
     }
     return names;
+}
+
+// The extension of a mask's first pattern ("*.SMP;*.MTH" gives "SMP"); empty when it holds a
+// wildcard or none.
+QString FirstExtension(const QString& mask) {
+    const QString first = mask.section(QLatin1Char(';'), 0, 0).trimmed();
+    const qsizetype dot = first.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot < 0 ? QString() : first.mid(dot + 1);
+    return HoldsWildcard(extension) ? QString() : extension;
 }
 
 QString FilterText(const SFileDialogType& type) {
@@ -114,7 +126,16 @@ protected:
         if (!model)
             return true;
         const QModelIndex index = model->index(row, 0, parent);
-        return FileDialogListsEntry(m_options, FromQString(model->filePath(index)), model->isDir(index));
+        // The list asks again for every row each time the model sorts a new part of the folder in:
+        // a file is judged once for each time it was written.
+        const QString path = model->filePath(index);
+        const QDateTime written = model->lastModified(index);
+        const auto known = m_judged.find(path);
+        if (known != m_judged.end() && known->second.written == written)
+            return known->second.listed;
+        const bool listed = FileDialogListsEntry(m_options, FromQString(path), model->isDir(index));
+        m_judged[path] = {written, listed};
+        return listed;
     }
 
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
@@ -160,7 +181,32 @@ private:
         return file.empty() ? std::u16string() : m_options.fileNote(file);
     }
 
+    struct SJudged {
+        QDateTime written;
+        bool listed = false;
+    };
+
     const SFileDialogOptions& m_options;
+    mutable std::unordered_map<QString, SJudged> m_judged;
+};
+
+// File icons by kind only (folder, file, drive). The toolkit's own provider looks up every
+// file's type by its contents, which holds the dialog for seconds in a folder of tens of
+// thousands of documents; the program's columns say what a document is.
+class CPlainIconProvider : public QFileIconProvider {
+public:
+    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo& info) const override {
+        if (info.isRoot())
+            return icon(Drive);
+        return icon(info.isDir() ? Folder : File);
+    }
+    QString type(const QFileInfo& info) const override {
+        if (info.isDir())
+            return QStringLiteral("Folder");
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("File") : suffix.toUpper() + QStringLiteral(" File");
+    }
 };
 
 // Enables the OK button again whenever something greys it while the name box holds a filter.
@@ -195,19 +241,30 @@ public:
         if (std::any_of(files.begin(), files.end(),
                         [](const QString& file) { return HoldsWildcard(QFileInfo(file).fileName()); }))
             return;
-        if (m_options.okCheck) {
-            std::vector<std::u16string> paths;
-            for (const QString& file : selectedFiles())
-                paths.push_back(FromQString(file));
-            if (!m_options.okCheck(paths))
-                return;
+        // Where a file must exist, a missing one is refused before the caller's check is asked.
+        if (!m_options.okCheck || MissingWhereOneMustExist(files)) {
+            QFileDialog::accept();
+            return;
+        }
+        std::vector<std::u16string> paths;
+        for (const QString& file : files)
+            paths.push_back(FromQString(file));
+        if (!m_options.okCheck(paths))
+            return;
+        // A new name the caller's check took is taken, also where the toolkit chooses existing
+        // files only (a choice of several files): the caller makes the file.
+        if (NamesANewFile(files)) {
+            QDialog::accept();
+            return;
         }
         QFileDialog::accept();
     }
 
     void Connect() {
-        connect(this, &QFileDialog::filterSelected, this,
-                [this](const QString&) { Report(m_options.onTypeChange); });
+        connect(this, &QFileDialog::filterSelected, this, [this](const QString&) {
+            FollowTypeWithSuffix();
+            Report(m_options.onTypeChange);
+        });
         connect(this, &QFileDialog::directoryEntered, this,
                 [this](const QString&) { Report(m_options.onFolderChange); });
         connect(this, &QFileDialog::currentChanged, this,
@@ -274,9 +331,11 @@ public:
         if (index >= 1 && index <= filters.size())
             selectNameFilter(filters.at(index - 1));
     }
-    void FocusOk() override {
+    void MakeOkDefault() override {
         if (QPushButton* ok = OkButton())
-            ok->setFocus();
+            ok->setDefault(true);
+        // The keys typed at once go into the name box: Return there still presses OK.
+        FocusNameBox();
     }
     void HideFileNameBox() override {
         if (auto* edit = NameBox())
@@ -357,9 +416,51 @@ protected:
             Report(m_options.onTypeChange);
             Report(m_options.onFolderChange);
         });
+        // Also without a window manager, the keys typed at once reach the dialog.
+        ActivateTopLevel(this);
+        FocusNameBox();
     }
 
 private:
+    bool MissingWhereOneMustExist(const QStringList& files) const {
+        if (!m_options.mustExist || m_options.mode == EFileDialogMode::Save)
+            return false;
+        return std::any_of(files.begin(), files.end(),
+                           [](const QString& file) { return !QFileInfo::exists(file); });
+    }
+
+    // Some name is new and none is a folder (which the dialog enters instead of choosing it).
+    static bool NamesANewFile(const QStringList& files) {
+        bool missing = false;
+        for (const QString& file : files) {
+            const QFileInfo info(file);
+            if (info.isDir())
+                return false;
+            missing = missing || !info.exists();
+        }
+        return missing;
+    }
+
+    // A name typed without an extension takes the chosen type's, as the system's dialog completes
+    // it; a type of any extension ("*.*") leaves the caller's default.
+    void FollowTypeWithSuffix() {
+        const int index = GetTypeIndex();
+        if (index < 1 || index > static_cast<int>(m_options.types.size()))
+            return;
+        const QString own =
+            FirstExtension(ToQString(m_options.types[static_cast<std::size_t>(index - 1)].mask));
+        setDefaultSuffix(own.isEmpty() ? ToQString(m_options.defaultExtension) : own);
+    }
+
+    // The proposed name is selected, so that a name typed replaces it.
+    void FocusNameBox() {
+        QLineEdit* edit = NameBox();
+        if (!edit || !edit->isVisible())
+            return;
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+    }
+
     QLineEdit* NameBox() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
     QString FromNameBox() const {
         const QLineEdit* edit = NameBox();
@@ -400,7 +501,7 @@ QString InitialFilesText(const std::vector<std::u16string>& files) {
     return quoted.join(QLatin1Char(' '));
 }
 
-void Configure(CCheckedFileDialog& dialog, const SFileDialogOptions& options) {
+void Configure(CCheckedFileDialog& dialog, const SFileDialogOptions& options, CPlainIconProvider& icons) {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setViewMode(QFileDialog::Detail);
     dialog.setAcceptMode(options.mode == EFileDialogMode::Save ? QFileDialog::AcceptSave
@@ -431,6 +532,7 @@ void Configure(CCheckedFileDialog& dialog, const SFileDialogOptions& options) {
         const int index = std::clamp(options.typeIndex, 1, static_cast<int>(filters.size()));
         dialog.selectNameFilter(filters.at(index - 1));
     }
+    dialog.setIconProvider(&icons);
     dialog.setProxyModel(new CItemFilterProxy(options));
     if (!options.folder.empty())
         dialog.setDirectory(ToQString(options.folder));
@@ -457,8 +559,10 @@ void Configure(CCheckedFileDialog& dialog, const SFileDialogOptions& options) {
 class CScreenFileDialogRunner : public IFileDialogRunner {
 public:
     SFileDialogResult Run(const SFileDialogOptions& options, HWND) override {
+        // Made first, so that it outlives the dialog's listing.
+        CPlainIconProvider icons;
         CCheckedFileDialog dialog(options);
-        Configure(dialog, options);
+        Configure(dialog, options, icons);
         const CHelpKeyFilter help(dialog);
         SFileDialogResult result;
         if (dialog.exec() != QDialog::Accepted)
@@ -514,7 +618,7 @@ public:
     void SetFolder(const std::u16string& folder) override { m_state.folder = folder; }
     int GetTypeIndex() const override { return m_state.typeIndex; }
     void SetTypeIndex(int index) override { m_state.typeIndex = index; }
-    void FocusOk() override { m_state.okFocused = true; }
+    void MakeOkDefault() override { m_state.okDefault = true; }
     void HideFileNameBox() override { m_state.fileNameHidden = true; }
 
 private:

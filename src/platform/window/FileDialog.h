@@ -32,7 +32,8 @@ public:
     // 1-based, as the item dialog counts; 0 when no types are offered.
     virtual int GetTypeIndex() const = 0;
     virtual void SetTypeIndex(int index) = 0;
-    virtual void FocusOk() = 0;
+    // OK answers Return; the name box keeps the keys the user types.
+    virtual void MakeOkDefault() = 0;
     // Hides the file-name box and its label (a folder choice needs no name).
     virtual void HideFileNameBox() = 0;
 };
@@ -126,7 +127,7 @@ struct SScriptedDialogState {
     std::u16string folder;
     int typeIndex = 1;
     bool fileNameHidden = false;
-    bool okFocused = false;
+    bool okDefault = false;
     // The filter a chosen name with a wildcard applied in place of a choice; empty when none did.
     std::u16string filter;
 };

@@ -6,9 +6,11 @@
 
 #include "app/FileCommandIds.h"
 #include "core/storage/SubsetFile.h"
+#include "forms/editors/Container.h"
 #include "platform/runtime/DeleteLater.h"
 #include "platform/window/SimulatedInput.h"
 #include "sample/document/T2Sample.h"
+#include "support/ScreenFileDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -118,6 +120,28 @@ TEST_F(FileDialogApplicationTest, TheApplicationColumnNamesTheUnitsModelAndTheFi
             std::filesystem::remove(SampleSpec(name).GetDisplayPath().GetNarrow());
         Stop();
     }
+}
+
+// File > Open on the screen, a sample's name typed at once and Return: the name reaches the File
+// name box (not the Open button), Return opens that sample.
+TEST_F(FileDialogApplicationTest, ANameTypedAtOnceInFileOpenOpensThatSample) {
+    ASSERT_TRUE(Start("T410"));
+    ASSERT_NO_FATAL_FAILURE(MakeOwnSample());
+    NScreenFileDialog::CScreenFileDialogs screen;
+    std::string typedInto;
+    screen.WhenShown([&typedInto](QFileDialog&) {
+        NPlatform::SimulateTyping(NPlatform::Utf8ToUtf16(kOwnSample));
+        if (QWidget* focus = QApplication::focusWidget())
+            typedInto = focus->objectName().toStdString();
+        NPlatform::SimulateKey(VK_RETURN);
+    });
+    app->GetMenuHub()->Fire(frame, MENU_EVENT_COMMAND, kOpenCommand);
+    Settle();
+    EXPECT_EQ(typedInto, "fileNameEdit");
+    CContainer* window = frame->GetContainerOf(frame->GetActiveDocumentWindow(0, false));
+    ASSERT_NE(window, nullptr) << "no sample opened";
+    ASSERT_NE(window->GetDataObject(), nullptr);
+    EXPECT_EQ(window->GetDataObject()->GetFileSpec(), SampleSpec(kOwnSample));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "support/TempHome.h"
 #include "tests/core/Utf8TestSupport.h"
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +82,16 @@ protected:
         NPlatform::GetPrivateProfileString(NPlatform::Utf8ToUtf16(section), NPlatform::Utf8ToUtf16(key), u"",
                                            out, 10000, IniPath().string());
         return NPlatform::Utf16ToUtf8(out);
+    }
+
+    // The messages that name the exports folder.
+    std::vector<std::string> AboutExports() const {
+        std::vector<std::string> told;
+        for (const auto& message : messages.shown) {
+            if (message.second.find("exports") != std::string::npos)
+                told.push_back(message.second);
+        }
+        return told;
     }
 
     CTempHome home;
@@ -219,6 +230,57 @@ TEST_F(FileSubsystemTest, RecordsTakeTheirRememberedFolderOrFallBackWithAMessage
 
     // Neither the remembered folder nor the default subfolder: the program folder.
     EXPECT_EQ(subsystem->FindSelectorInfo(10).GetLocation().GetLocalFolder(), home.Path() + "/");
+}
+
+// A folder the lab set that is missing at a start (a share not mounted yet): each start uses the
+// default folder and says so with the folder as this system writes it; the setting stays as the lab
+// wrote it across starts, and once the folder is there it is used again without a word.
+TEST_F(FileSubsystemTest, AFolderMissingAtAStartStaysTheSettingAndIsUsedOnceItIsThere) {
+    constexpr int kExportRecord = 14;
+    const fs::path share = fs::path(home.Path()) / "share" / "exports";
+    std::string asSet = share.string() + "/";
+    std::replace(asSet.begin(), asSet.end(), '/', '\\');
+    fs::create_directories(fs::path(home.Path()) / "data");
+    WriteIni("[ExportDirectoryInfo]\nDirectory=" + asSet + "\n");
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        messages.shown.clear();
+        {
+            auto subsystem = Make();
+            const CFileSelectorInfo& exports = subsystem->FindSelectorInfo(kExportRecord);
+            ASSERT_EQ(Utf8(exports.GetKey()), "ExportDirectoryInfo");
+            EXPECT_EQ(exports.GetLocation().GetLocalFolder(), home.Path() + "/data/");
+            const std::vector<std::string> told = AboutExports();
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_NE(told.front().find(share.string() + "/"), std::string::npos) << told.front();
+            EXPECT_EQ(told.front().find('\\'), std::string::npos) << told.front();
+        }
+        EXPECT_EQ(IniText("ExportDirectoryInfo", "Directory"), asSet) << "the setting is kept at exit";
+    }
+
+    fs::create_directories(share);
+    messages.shown.clear();
+    {
+        auto subsystem = Make();
+        EXPECT_EQ(subsystem->FindSelectorInfo(kExportRecord).GetLocation().GetLocalFolder(),
+                  share.string() + "/");
+        EXPECT_TRUE(AboutExports().empty());
+    }
+    EXPECT_EQ(IniText("ExportDirectoryInfo", "Directory"), asSet);
+}
+
+// A folder chosen while the default stood in for a missing one is the new setting.
+TEST_F(FileSubsystemTest, AFolderChosenWhileTheDefaultStandsInIsSaved) {
+    constexpr int kExportRecord = 14;
+    fs::create_directories(fs::path(home.Path()) / "data");
+    WriteIni("[ExportDirectoryInfo]\nDirectory=" + home.Path() + "/unmounted/\n");
+    {
+        auto subsystem = Make();
+        subsystem->FindSelectorInfo(kExportRecord).SetFolder(Text(home.Path() + "/chosen/"));
+    }
+    CFileSpec saved;
+    saved.SetFolder(Text(IniText("ExportDirectoryInfo", "Directory")));
+    EXPECT_EQ(saved.GetLocalFolder(), home.Path() + "/chosen/");
 }
 
 TEST_F(FileSubsystemTest, LibraryRecordAlwaysUsesTheProgramsLibrariesFolder) {

@@ -126,6 +126,33 @@ TEST_F(CFileDialogTest, ItemFilterOverRealFiles) {
     EXPECT_FALSE(finished.IncludeItem(Spec("ok.SMP"), false));
 }
 
+// Choosing a file reads that file again for the catalogue (it may have changed since the list was
+// made) and leaves the rest of its folder, which may hold tens of thousands, to the next listing.
+TEST_F(CFileDialogTest, ChoosingAFileReadsThatFileAgainAndNotItsWholeFolder) {
+    MakeSubsetFile("chosen.SMP", "TestApp", "1");
+    MakeSubsetFile("other.SMP", "TestApp", "1");
+    MakeSubsetFile("changed.SMP", "TestApp", "2");
+    std::vector<CatalogRecord> records;
+    ASSERT_EQ(catalogue.CollectFileData(Spec("any.SMP"), records, {}, {}), 0);
+    // Both files change on the disk behind the catalogue's back, a while later.
+    for (const char* name : {"chosen.SMP", "other.SMP"}) {
+        std::filesystem::copy_file(PathOf("changed.SMP"), PathOf(name),
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::last_write_time(PathOf(name), std::filesystem::last_write_time(PathOf(name)) +
+                                                           std::chrono::seconds(10));
+    }
+    CScriptedFileDialogRunner runner;
+    CScopedFileDialogRunner scope(runner);
+    runner.Choose({PathText("chosen.SMP").Value()});
+    FileTypeRecord single = *FindFileTypeRecord(3);
+    single.multiSelect = 0;
+    ASSERT_EQ(RunItemDialog(Selector(single), spec, path, CStr(), chosen), 1);
+    EXPECT_EQ(catalogue.GetFileAttribute(Spec("chosen.SMP"), 3), Text("2"))
+        << "the chosen file is read again";
+    EXPECT_EQ(catalogue.GetFileAttribute(Spec("other.SMP"), 3), Text("1"))
+        << "the folder is not walked again";
+}
+
 TEST_F(CFileDialogTest, ExcludedApplicationIsHiddenEvenWhenKnown) {
     MakeSubsetFile("mine.SMP", "TestApp", "1");
     CFileSelector& own = Selector(3, 0);
@@ -405,14 +432,14 @@ TEST_F(CFileDialogTest, ExplorerDialogKeepsEveryChosenPathInOrder) {
     EXPECT_EQ(CFileSpec(path), Spec("b.SMP"));
 }
 
-TEST_F(CFileDialogTest, OpeningLeavesTheNameAloneAndPutsTheFocusOnOk) {
+TEST_F(CFileDialogTest, OpeningLeavesTheNameAloneAndMakesOkTheDefault) {
     CScriptedFileDialogRunner runner;
     CScopedFileDialogRunner scope(runner);
     runner.Cancel();
     CFileSelector& own = Selector(3);
     own.AddFileTypes({1, 2}, CStr());
     RunItemDialog(own, spec, path, CStr(), chosen);
-    EXPECT_TRUE(runner.LastState().okFocused);
+    EXPECT_TRUE(runner.LastState().okDefault);
     EXPECT_FALSE(runner.LastState().fileNameHidden);
     EXPECT_EQ(runner.LastState().fileNameText, runner.Runs().back().fileName);
     EXPECT_EQ(runner.LastState().folder, runner.Runs().back().folder);

@@ -5,6 +5,8 @@
 // Browse, which may make a new sample, still proposes one.
 #include "AnalysisRunRig.h"
 
+#include "support/ScreenFileDialog.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -48,6 +50,29 @@ TEST_F(HighPressureBrowseTest, TheLowPressureBrowseStillProposesANewSample) {
     const CFileSpec proposed{CStr(BrowseRow(0))};
     EXPECT_FALSE(proposed.GetName().IsEmpty());
     EXPECT_FALSE(proposed.HasWildcards()) << NPlatform::Utf16ToUtf8(proposed.GetPath().Value());
+}
+
+// Port 1's Browse of the low-pressure window, which may choose samples for both ports, on the
+// screen: a new sample's name typed at once and Return, the program's question to make it
+// answered OK, and the sample is made for port 1 with no refusal of the toolkit's own.
+TEST_F(HighPressureBrowseTest, PortOnesBrowseMakesANewSampleTypedOnTheScreen) {
+    ASSERT_TRUE(Start("T430"));
+    ASSERT_NO_FATAL_FAILURE(OpenWindow(kLowPressureKind));
+    NScreenFileDialog::CScreenFileDialogs screen;
+    bool severalAllowed = false;
+    screen.WhenShown([&severalAllowed](QFileDialog& dialog) {
+        severalAllowed = dialog.fileMode() == QFileDialog::ExistingFiles;
+        NPlatform::SimulateTyping(u"R01A.SMP");
+        NPlatform::SimulateKey(VK_RETURN);
+    });
+    Click(CAnalysisSamplesSubEditor::kBrowseButton);
+    Settle();
+    EXPECT_TRUE(severalAllowed) << "port 1's Browse may choose a sample for each port";
+    EXPECT_TRUE(screen.ToolkitBoxes().empty()) << screen.ToolkitBoxes().front();
+    const CFileSpec made = SampleSpec("R01A.SMP");
+    EXPECT_TRUE(messages->Saw(CStr(FormatFromResource(1501) % made.GetFileName().ToWide())));
+    EXPECT_TRUE(Samples()->GetSlotFile(0) == made)
+        << NPlatform::Utf16ToUtf8(Samples()->GetSlotFile(0).GetPath().Value());
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "tests/runs/ListPickSteps.h"
 #include "tests/sample/document/SampleAppFixture.h"
 
+#include "support/ScreenFileDialog.h"
+
 #include "core/catalogue/FileSelectorInfo.h"
 #include "core/catalogue/FileSubsystem.h"
 #include "forms/files/ComboAddBrowseCtrl.h"
@@ -22,6 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
+#include <QMouseEvent>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -35,6 +40,36 @@ constexpr UINT kMethodWizard = 1300;
 constexpr UINT kSaveAs = 1000;
 constexpr int kMethodRecord = 2;
 constexpr int kParameterRecord = 7;
+
+// A click in the middle of a control of the toolkit's file dialog, as the mouse gives it (the
+// toolkit moves the focus on a click only for real input: a simulated one does it here).
+void ClickOn(QWidget& control) {
+    if (control.focusPolicy() & Qt::ClickFocus)
+        control.setFocus(Qt::MouseFocusReason);
+    const QPointF middle(control.width() / 2.0, control.height() / 2.0);
+    const QPointF global = control.mapToGlobal(middle);
+    QMouseEvent press(QEvent::MouseButtonPress, middle, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&control, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, middle, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(&control, &release);
+    NPlatform::ProcessUiEvents();
+}
+
+// Down pressed in the dialog's list of types until it shows the type of the mask; false when
+// it has none.
+bool ChooseTypeByKeys(QComboBox& types, const QString& mask) {
+    types.setFocus(Qt::TabFocusReason);
+    for (int pressed = 0; pressed <= types.count(); ++pressed) {
+        if (types.currentText().contains(mask))
+            return true;
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(&types, &down);
+        NPlatform::ProcessUiEvents();
+    }
+    return types.currentText().contains(mask);
+}
 
 class SavedFilesListedTest : public CSampleAppFixture {
 protected:
@@ -206,6 +241,71 @@ TEST_F(SavedFilesListedTest, ACancelledBrowseFromTheMethodListLeavesANewSampleUn
     EXPECT_EQ(CStr(combo->GetLBText(combo->GetCurSel())).Value(), shown);
     EXPECT_TRUE(messages->shown.empty()) << NPlatform::Utf16ToUtf8(messages->shown.front().second.Value());
     EXPECT_FALSE(window->IsModified());
+}
+
+// In a sample's Save As on the screen, the type Report Options Files chosen and a name typed
+// without an extension: the file written is report options under that name with the type's
+// extension, not a whole sample.
+TEST_F(SavedFilesListedTest, ANameWithoutExtensionTakesTheExtensionOfTheTypeChosen) {
+    ASSERT_NE(NewSamplePage(), nullptr);
+    NScreenFileDialog::CScreenFileDialogs screen;
+    bool typeChosen = false;
+    screen.WhenShown([&typeChosen](QFileDialog& dialog) {
+        QComboBox* types = NScreenFileDialog::TypeBox(dialog);
+        QLineEdit* name = NScreenFileDialog::NameBox(dialog);
+        if (!types || !name || !(typeChosen = ChooseTypeByKeys(*types, QStringLiteral("*.RPO"))))
+            return;
+        ClickOn(*name);
+        NPlatform::SimulateKey('A', false, true);
+        NPlatform::SimulateTyping(u"MYRPT");
+        NPlatform::SimulateKey(VK_RETURN);
+    });
+    // Only the part is written: the sample itself stays unsaved.
+    messages->answers.push_back(1);
+    Menu(kSaveAs);
+    ASSERT_TRUE(typeChosen) << "the sample's Save As offers report options";
+    const std::string param = home.Path() + "/param/";
+    const std::string data = home.Path() + "/data/";
+    EXPECT_TRUE(std::filesystem::exists(param + "MYRPT.RPO"));
+    EXPECT_FALSE(std::filesystem::exists(param + "MYRPT.SMP"));
+    EXPECT_FALSE(std::filesystem::exists(data + "MYRPT.SMP"));
+}
+
+// The Save As of a document that is neither a sample nor a method says which kind it saves.
+TEST_F(SavedFilesListedTest, TheSaveAsOfAPartOnItsOwnIsTitledByItsKind) {
+    const struct {
+        const char16_t* mask;
+        const char16_t* name;
+        const char16_t* caption;
+    } cases[] = {
+        {u"*.RPO", u"OWN.RPO", u"Save Report Options File"},
+        {u"*.ANC", u"OWN.ANC", u"Save Analysis Conditions File"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = NPlatform::Utf16ToUtf8(c.mask);
+        // The part saved from a sample, then opened in its own window.
+        ASSERT_NE(NewSamplePage(), nullptr);
+        files.Cancel();
+        Menu(kSaveAs);
+        ASSERT_FALSE(files.Runs().empty());
+        files.ChangeType(TypeIndexOf(files.Runs().back(), c.mask));
+        const std::u16string path = Joined(FolderOf(kParameterRecord), c.name);
+        files.Choose({path});
+        messages->answers.push_back(1);
+        Menu(kSaveAs);
+        messages->answers.clear();
+        Menu(kCloseAll);
+        ASSERT_TRUE(std::filesystem::exists(NPlatform::Utf16ToUtf8(path))) << what;
+        files.Choose({path});
+        ASSERT_TRUE(Menu(kOpen));
+        ASSERT_NE(ActiveContainer(), nullptr) << what;
+
+        files.Cancel();
+        Menu(kSaveAs);
+        ASSERT_FALSE(files.Runs().empty());
+        EXPECT_EQ(files.Runs().back().title, c.caption);
+        Menu(kCloseAll);
+    }
 }
 
 } // namespace

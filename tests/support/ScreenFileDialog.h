@@ -1,0 +1,135 @@
+#pragma once
+// The program's file dialogs on the screen (offscreen in tests) in place of the scripted runner a
+// rig installs, and a step that acts on the next such dialog while it runs: as soon as it is shown
+// (the keys a user types at once), or once it is ready (its list shows the folder, say). A dialog
+// the step leaves open is cancelled after a while, so that a test that went wrong fails on what it
+// looks at instead of waiting for ever.
+#include "platform/window/FileDialog.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QTreeView>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace NScreenFileDialog {
+
+// The toolkit's dialog delivers its listing within a few turns of the loop; the tries only stop a
+// test whose dialog never shows what it waits for.
+constexpr int kTries = 5000;
+
+inline QLineEdit* NameBox(QFileDialog& dialog) {
+    return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+inline QComboBox* TypeBox(QFileDialog& dialog) {
+    return dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+}
+
+// The rows the dialog's list shows in its folder.
+inline int ListedRows(QFileDialog& dialog) {
+    const auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    return tree && tree->model() ? tree->model()->rowCount(tree->rootIndex()) : 0;
+}
+
+// Once the list shows at least rows entries of the folder.
+inline std::function<bool(QFileDialog&)> Listing(int rows) {
+    return [rows](QFileDialog& dialog) { return ListedRows(dialog) >= rows; };
+}
+
+// Waits for the next file dialog shown, then acts on it in its own loop.
+class CDialogStep : public QObject {
+public:
+    CDialogStep(std::function<void(QFileDialog&)> act, std::function<bool(QFileDialog&)> ready)
+        : m_act(std::move(act)), m_ready(std::move(ready)) {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* dialog = event->type() == QEvent::Show ? qobject_cast<QFileDialog*>(watched) : nullptr;
+        if (!dialog || m_dialog)
+            return false;
+        m_dialog = dialog;
+        qApp->removeEventFilter(this);
+        Later();
+        return false;
+    }
+
+private:
+    void Later() {
+        if (m_dialog)
+            QTimer::singleShot(1, m_dialog, [this] { Step(); });
+    }
+
+    void Step() {
+        if (!m_dialog || !m_dialog->isVisible())
+            return;
+        if (++m_tries >= kTries) {
+            m_dialog->reject();
+            return;
+        }
+        if (!m_acted && m_ready && !m_ready(*m_dialog)) {
+            Later();
+            return;
+        }
+        if (!m_acted) {
+            m_acted = true;
+            m_tries = 0;
+            m_act(*m_dialog);
+            Later();
+            return;
+        }
+        // A box of the toolkit's own over the dialog is noted and closed, as a user closes it.
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            toolkitBoxes.push_back(box->text().toStdString());
+            box->reject();
+        }
+        // Acted on: the dialog has until the tries run out to close.
+        Later();
+    }
+
+public:
+    // The texts of the toolkit's own boxes closed while the dialog ran.
+    std::vector<std::string> toolkitBoxes;
+
+private:
+    std::function<void(QFileDialog&)> m_act;
+    std::function<bool(QFileDialog&)> m_ready;
+    QPointer<QFileDialog> m_dialog;
+    bool m_acted = false;
+    int m_tries = 0;
+};
+
+// While it lives, every file dialog of the program runs on the screen.
+class CScreenFileDialogs {
+public:
+    CScreenFileDialogs() : m_previous(NPlatform::InstallFileDialogRunner(nullptr)) {}
+    ~CScreenFileDialogs() { NPlatform::InstallFileDialogRunner(m_previous); }
+    CScreenFileDialogs(const CScreenFileDialogs&) = delete;
+    CScreenFileDialogs& operator=(const CScreenFileDialogs&) = delete;
+
+    // act runs on the next file dialog shown, once ready says so (at once without it).
+    void WhenShown(std::function<void(QFileDialog&)> act, std::function<bool(QFileDialog&)> ready = {}) {
+        m_step = std::make_unique<CDialogStep>(std::move(act), std::move(ready));
+    }
+    // The toolkit's own boxes the last step closed.
+    std::vector<std::string> ToolkitBoxes() const {
+        return m_step ? m_step->toolkitBoxes : std::vector<std::string>{};
+    }
+
+private:
+    NPlatform::IFileDialogRunner* m_previous;
+    std::unique_ptr<CDialogStep> m_step;
+};
+
+} // namespace NScreenFileDialog
