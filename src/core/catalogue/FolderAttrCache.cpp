@@ -1016,16 +1016,19 @@ void CFolderAttrCache::RefreshFile(const CFileSpec& spec) {
     if (name.IsEmpty() || !m_dbSpec.FolderExists() || Load() != kListed || !m_valid || !Connect())
         return;
     std::int64_t lastWriteTime = 0;
-    if (!IsListable(name, NPlatform::Utf16ToUtf8(name.Value()), lastWriteTime)) {
+    std::int64_t lastWriteTimeNs = 0;
+    if (!IsListable(name, NPlatform::Utf16ToUtf8(name.Value()), lastWriteTime, lastWriteTimeNs)) {
         // Gone, or no plain file: it leaves the listing, as the folder walk would leave it out.
         m_unreadable.erase(name);
         if (m_entries.erase(name) > 0)
             DeleteFileAttributes(name);
     } else if (const auto cached = m_entries.find(name);
-               cached == m_entries.end() || cached->second.lastWriteTime != lastWriteTime) {
+               cached == m_entries.end() ||
+               !SKnownFile{cached->second.lastWriteTime, cached->second.lastWriteTimeNs, false}.IsCurrent(
+                   lastWriteTime, lastWriteTimeNs)) {
         int filesRead = 0;
         bool stop = false;
-        ReadFile(name, lastWriteTime, filesRead, stop);
+        ReadFile(name, lastWriteTime, lastWriteTimeNs, filesRead, stop);
         // A document that no longer reads is no longer listed as one.
         const auto unreadable = m_unreadable.find(name);
         if (unreadable != m_unreadable.end() && unreadable->second.lastWriteTime == lastWriteTime &&
