@@ -13,7 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -21,7 +20,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -146,31 +144,11 @@ public:
 
 constexpr const char* kOtherUserChildVariable = "HGPORO_OTHER_USER_CHILD";
 
-// Runs a permission case in a forked child and gives its exit status (0: passed). Tests run as
-// root in CI, and permissions do not bind root: there the child first becomes another user (and
-// the test folder is opened to it), so that the case means what it says.
-inline int RunAsOtherUser(const std::string& folder, const std::function<int()>& body) {
-    constexpr uid_t kOtherUser = 65534;
-    if (::geteuid() == 0)
-        std::filesystem::permissions(folder, std::filesystem::perms(0777));
-    const pid_t child = ::fork();
-    if (child < 0)
-        return 200;
-    if (child == 0) {
-        if (::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0))
-            ::_exit(201);
-        ::_exit(body());
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child)
-        return 202;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 203;
-}
-
-// The same in a new process of this test program: the child test (a disabled test of the same
-// fixture, which calls BecomeOtherUser first and EndSelfChild last) works on this test's program
-// folder. 0 when it passed.
+// Runs a permission case in a new process of this test program and gives its verdict (0: passed).
+// Tests run as root in CI, and permissions do not bind root: there the child test (a disabled test
+// of the same fixture, which calls BecomeOtherUser before the case itself and EndSelfChild last)
+// becomes another user first, so that the case means what it says. The child works on this test's
+// program folder, which is opened to it.
 inline int RunTestAsOtherUser(const std::string& folder, const std::string& childTest) {
     if (::geteuid() == 0)
         std::filesystem::permissions(folder, std::filesystem::perms(0777));

@@ -79,6 +79,16 @@ protected:
         return NamesOf(records);
     }
 
+    // Runs the child test of this test's suite and parameter (a disabled test of the same
+    // fixture) in a new process of this program as another user, on this test's folder.
+    int RunChildTest(const std::string& childTest) const {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string name = test->name();
+        const std::string parameter = name.substr(name.find('/'));
+        return NSubsetFileTest::RunTestAsOtherUser(home.Path(),
+                                                   test->test_suite_name() + ("." + childTest) + parameter);
+    }
+
     int ShownOtherThanLog() const {
         return static_cast<int>(messages.shown.size()) - messages.Count(UMK_LOG);
     }
@@ -107,40 +117,40 @@ TEST_P(WriteProtectedSampleTest, IsListedAndReadAndOnlyAWriteIsRefused) {
     fs::permissions(PathOf("kept.smp"), GetParam().perms);
     fs::permissions(PathOf("open.smp"), fs::perms(0666));
 
-    const int result = NSubsetFileTest::RunAsOtherUser(home.Path(), [&] {
-        messages.shown.clear();
-        if (Spec("kept.smp").IsWritable(false))
-            return 1;
-        std::vector<CatalogRecord> records;
-        if (catalogue.CollectFileData(Spec("*.smp"), records, {}, {}) != 0)
-            return 2;
-        if (NamesOf(records) != std::vector<std::string>{"kept.smp", "open.smp"})
-            return 3;
-        if (records[0].description != Text("archived run"))
-            return 4;
-        std::vector<CatalogRecord> unreadable;
-        catalogue.CollectUnreadable(Spec("*.smp"), unreadable);
-        if (!unreadable.empty() || !catalogue.GetFileProblem(Spec("kept.smp")).IsEmpty())
-            return 5;
-        // A name typed in the file dialog: its attributes are read to check its status.
-        CSubsetFile* attributes = catalogue.OpenFile(nullptr, Spec("kept.smp"), HUB_ATTRIBUTES_ONLY, 0);
-        if (!attributes || attributes->GetAttribute(FATTR_DESCRIPTION) != Text("archived run"))
-            return 6;
-        catalogue.ReleaseFile(nullptr, attributes);
-        {
-            // Opened as the program opens a file it may not write.
-            CTestDoc sample(&catalogue, Spec("kept.smp"), HUB_READ, kSample);
-            if (!sample.IsBound() || sample.payload != "data of kept.smp" ||
-                !sample.GetSubsetFile()->IsReadOnly())
-                return 7;
-        }
-        CScriptedClient writer(&catalogue);
-        if (catalogue.OpenFile(&writer, Spec("kept.smp"), HUB_EXCLUSIVE, 1) != nullptr ||
-            catalogue.GetLastError() != FM_ERR_REFUSED)
-            return 8;
-        return ShownOtherThanLog() == 0 && messages.Count(UMK_LOG) == 0 ? 0 : 9;
-    });
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(RunChildTest("DISABLED_AsTheReader"), 0);
+}
+
+TEST_P(WriteProtectedSampleTest, DISABLED_AsTheReader) {
+    if (!NSubsetFileTest::BecomeOtherUser())
+        GTEST_SKIP() << "started by IsListedAndReadAndOnlyAWriteIsRefused";
+    messages.shown.clear();
+    EXPECT_FALSE(Spec("kept.smp").IsWritable(false));
+    std::vector<CatalogRecord> records;
+    ASSERT_EQ(catalogue.CollectFileData(Spec("*.smp"), records, {}, {}), 0);
+    ASSERT_EQ(NamesOf(records), (std::vector<std::string>{"kept.smp", "open.smp"}));
+    EXPECT_EQ(records[0].description, Text("archived run"));
+    std::vector<CatalogRecord> unreadable;
+    catalogue.CollectUnreadable(Spec("*.smp"), unreadable);
+    EXPECT_TRUE(unreadable.empty());
+    EXPECT_TRUE(catalogue.GetFileProblem(Spec("kept.smp")).IsEmpty());
+    // A name typed in the file dialog: its attributes are read to check its status.
+    CSubsetFile* attributes = catalogue.OpenFile(nullptr, Spec("kept.smp"), HUB_ATTRIBUTES_ONLY, 0);
+    ASSERT_NE(attributes, nullptr);
+    EXPECT_EQ(attributes->GetAttribute(FATTR_DESCRIPTION), Text("archived run"));
+    catalogue.ReleaseFile(nullptr, attributes);
+    {
+        // Opened as the program opens a file it may not write.
+        CTestDoc sample(&catalogue, Spec("kept.smp"), HUB_READ, kSample);
+        EXPECT_TRUE(sample.IsBound());
+        EXPECT_EQ(sample.payload, "data of kept.smp");
+        EXPECT_TRUE(sample.GetSubsetFile() && sample.GetSubsetFile()->IsReadOnly());
+    }
+    CScriptedClient writer(&catalogue);
+    EXPECT_EQ(catalogue.OpenFile(&writer, Spec("kept.smp"), HUB_EXCLUSIVE, 1), nullptr);
+    EXPECT_EQ(catalogue.GetLastError(), FM_ERR_REFUSED);
+    EXPECT_EQ(ShownOtherThanLog(), 0);
+    EXPECT_EQ(messages.Count(UMK_LOG), 0);
+    EndSelfChild();
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, WriteProtectedSampleTest,
@@ -179,34 +189,37 @@ TEST_P(WriteProtectedFolderTest, IsListedFromItsFilesWithOneLogLinePerFolder) {
     fs::permissions(Folder(), fs::perms(0555));
     fs::permissions(other, fs::perms(0555));
 
-    const int result = NSubsetFileTest::RunAsOtherUser(home.Path(), [&] {
-        messages.shown.clear();
-        for (int listing = 0; listing < 3; ++listing) {
-            if (List(Folder()) != std::vector<std::string>{"a.smp", "b.smp"})
-                return 1;
-            if (List(other) != std::vector<std::string>{"c.smp"})
-                return 2;
-        }
-        CFolderAttrCache* cache = catalogue.GetCache(Spec("b.smp"));
-        if (!cache || !cache->IsInMemory())
-            return 3;
-        if (catalogue.GetFileAttribute(Spec("b.smp"), FATTR_DESCRIPTION) != Text("added since"))
-            return 4;
-        {
-            CTestDoc sample(&catalogue, Spec("b.smp"), HUB_READ, kSample);
-            if (!sample.IsBound() || sample.payload != "data of b.smp")
-                return 5;
-        }
-        // No box; one line for each folder, with its reason.
-        if (ShownOtherThanLog() != 0 || messages.Count(UMK_LOG) != 2)
-            return 6;
-        const CStr reason = CStr(FormatFromResource(2494) % Spec("QVNDIR.DB3").GetDisplayPath() % EACCES %
-                                 FileErrorText(EACCES));
-        return messages.Saw(reason) ? 0 : 7;
-    });
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(RunChildTest("DISABLED_AsTheReader"), 0);
     EXPECT_EQ(fs::exists(PathOf("QVNDIR.DB3")), databaseBefore);
     EXPECT_FALSE(fs::exists(other + "/QVNDIR.DB3"));
+}
+
+TEST_P(WriteProtectedFolderTest, DISABLED_AsTheReader) {
+    if (!NSubsetFileTest::BecomeOtherUser())
+        GTEST_SKIP() << "started by IsListedFromItsFilesWithOneLogLinePerFolder";
+    const std::string other = home.Path() + "/archive";
+    messages.shown.clear();
+    for (int listing = 0; listing < 3; ++listing) {
+        SCOPED_TRACE(listing);
+        ASSERT_EQ(List(Folder()), (std::vector<std::string>{"a.smp", "b.smp"}));
+        ASSERT_EQ(List(other), std::vector<std::string>{"c.smp"});
+    }
+    CFolderAttrCache* cache = catalogue.GetCache(Spec("b.smp"));
+    ASSERT_NE(cache, nullptr);
+    EXPECT_TRUE(cache->IsInMemory());
+    EXPECT_EQ(catalogue.GetFileAttribute(Spec("b.smp"), FATTR_DESCRIPTION), Text("added since"));
+    {
+        CTestDoc sample(&catalogue, Spec("b.smp"), HUB_READ, kSample);
+        EXPECT_TRUE(sample.IsBound());
+        EXPECT_EQ(sample.payload, "data of b.smp");
+    }
+    // No box; one line for each folder, with its reason.
+    EXPECT_EQ(ShownOtherThanLog(), 0);
+    EXPECT_EQ(messages.Count(UMK_LOG), 2);
+    const CStr reason =
+        CStr(FormatFromResource(2494) % Spec("QVNDIR.DB3").GetDisplayPath() % EACCES % FileErrorText(EACCES));
+    EXPECT_TRUE(messages.Saw(reason));
+    EndSelfChild();
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, WriteProtectedFolderTest,

@@ -387,43 +387,44 @@ TEST_F(PenCalWizardTest, RunStateRecordRoundTripsAndRefusesOtherVersions) {
 
 namespace {
 
-// Runs as another user in a forked child (permissions do not bind root): the child owns the two
-// penetrometer files, one of them read-only. Exit codes name the first check that failed.
+// Runs in a child process that is another user (permissions do not bind root): the child reaches
+// the results page, gives itself the two penetrometer files, one of them read-only, and stores.
 TEST_F(PenCalWizardTest, AReadOnlyFileIsReportedAndStoringAgainAfterItIsMendedCountsThePassOnce) {
+    EXPECT_EQ(NSubsetFileTest::RunTestAsOtherUser(
+                  Folder(), "PenCalWizardTest.DISABLED_AsTheFilesOwnerStoresIntoAReadOnlyFileAndAgain"),
+              0);
+}
+
+TEST_F(PenCalWizardTest, DISABLED_AsTheFilesOwnerStoresIntoAReadOnlyFileAndAgain) {
+    if (!SelfChildOrder(NSubsetFileTest::kOtherUserChildVariable))
+        GTEST_SKIP() << "started by AReadOnlyFileIsReportedAndStoringAgainAfterItIsMendedCountsThePassOnce";
     ToResults("77", "87");
+    ASSERT_NE(Form(), nullptr);
     const double volume0 = Form()->GetVolume(0);
     const double volume1 = Form()->GetVolume(1);
     constexpr uid_t kOtherUser = 65534;
     for (const char* name : {"a.PEN", "b.PEN"})
         ASSERT_EQ(::chown(PathOf(name).c_str(), kOtherUser, kOtherUser), 0);
     std::filesystem::permissions(PathOf("b.PEN"), std::filesystem::perms::owner_read);
-    const int status = NSubsetFileTest::RunAsOtherUser(Folder(), [&] {
-        answers.answers = {1};
-        answers.shown.clear();
-        wizard->OnButton(1);
-        Settle();
-        if (wizard->GetCurrentStateId() != CPenCalWizard::kResultsState)
-            return 1;
-        if (!answers.Saw(NothingStored("2")))
-            return 2;
-        // The reason the system gave, not "error 0".
-        if (!FileErrorShown("b.PEN", EACCES))
-            return 3;
-        if (ReadPen("a.PEN").volume != 5.5)
-            return 4;
-        // The operator mends the file and stores again: the pass counts once.
-        std::filesystem::permissions(PathOf("b.PEN"), std::filesystem::perms::owner_read |
-                                                          std::filesystem::perms::owner_write);
-        wizard->OnButton(1);
-        Settle();
-        if (wizard->IsActive())
-            return 5;
-        if (std::fabs(ReadPen("a.PEN").volume - volume0) > 1e-9 ||
-            std::fabs(ReadPen("b.PEN").volume - volume1) > 1e-9)
-            return 6;
-        return 0;
-    });
-    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(NSubsetFileTest::BecomeOtherUser());
+    answers.answers = {1};
+    answers.shown.clear();
+    wizard->OnButton(1);
+    Settle();
+    EXPECT_EQ(wizard->GetCurrentStateId(), CPenCalWizard::kResultsState);
+    EXPECT_TRUE(answers.Saw(NothingStored("2")));
+    // The reason the system gave, not "error 0".
+    EXPECT_TRUE(FileErrorShown("b.PEN", EACCES));
+    EXPECT_EQ(ReadPen("a.PEN").volume, 5.5);
+    // The operator mends the file and stores again: the pass counts once.
+    std::filesystem::permissions(PathOf("b.PEN"),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    wizard->OnButton(1);
+    Settle();
+    EXPECT_FALSE(wizard->IsActive());
+    EXPECT_NEAR(ReadPen("a.PEN").volume, volume0, 1e-9);
+    EXPECT_NEAR(ReadPen("b.PEN").volume, volume1, 1e-9);
+    EndSelfChild();
 }
 
 } // namespace

@@ -72,6 +72,8 @@ protected:
             ids.push_back(list.GetVariable(i)->GetId());
         return ids;
     }
+    // The list of the SPC file that another user may only read.
+    static std::vector<short> ReadOnlyFileIds() { return {0, 100, 113, 115, 118, 123, 127}; }
     bool Greyed(UINT id) {
         frame->SendMessage(WM_INITMENU, reinterpret_cast<WPARAM>(menu.GetSafeHmenu()), 0);
         return (menu.GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) != 0;
@@ -182,7 +184,7 @@ TEST_F(SPCManagerTest, AnUnreadableListGivesTheOneEntryListAndTheProgramRuns) {
 // of the list and the chart editor's Save each tell the user why nothing was saved; the file
 // stays as it was.
 TEST_F(SPCManagerTest, AnSPCFileThisUserMayNotWriteShowsItsListAndTellsEveryFailedSave) {
-    const std::vector<short> ids{0, 100, 113, 115, 118, 123, 127};
+    const std::vector<short> ids = ReadOnlyFileIds();
     {
         CFileManager writer(CStr(u"T410"));
         CT3SPCManager first(&writer, Folder());
@@ -196,53 +198,57 @@ TEST_F(SPCManagerTest, AnSPCFileThisUserMayNotWriteShowsItsListAndTellsEveryFail
     std::filesystem::permissions(SPCPath(), std::filesystem::perms(0644));
     const std::string before = FileBytes(SPCPath());
     ASSERT_EQ(StoredIds(), ids);
-    const CStr readOnly(19853u);
-    const int result = NSubsetFileTest::RunAsOtherUser(home.Path(), [&] {
-        NCatalogueTest::CMessageRecorder messages;
-        // The messages that name the SPC file (start-up tells of others too).
-        const auto aboutTheFile = [&messages] {
-            std::vector<CStr> texts;
-            for (const auto& [kind, text] : messages.shown) {
-                if (kind == UMK_OK && text.Find(CStr(u"SPC_DATA.dat")) >= 0)
-                    texts.push_back(text);
-            }
-            return texts;
-        };
-        Start();
-        const CBaseSPCVarList& list = *manager->GetVariableList();
-        std::vector<short> shown;
-        for (WORD i = 0; i < list.GetCount(); ++i)
-            shown.push_back(list.GetVariable(i)->GetId());
-        if (shown != ids)
-            return 1;
-        // One message at start-up, saying that changes cannot be saved; no file error.
-        if (aboutTheFile().size() != 1 || aboutTheFile()[0].Find(CStr(u"cannot be saved")) < 0)
-            return 2;
-        // The variables' boxes show the list.
-        bool boxOn = false;
-        runner.OnNextDialog([&boxOn](CDialog& dialog) -> INT_PTR {
-            NPlatform::ActivateForTest(&dialog);
-            auto* box = dynamic_cast<CButton*>(dialog.GetDlgItem(112));
-            boxOn = box && box->GetCheck() == BST_CHECKED;
-            NPlatform::SimulateClick(dialog.GetDlgItem(101));
-            NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
-            return IDOK;
-        });
-        Command(CT3SPCManager::kEditCommand);
-        if (!boxOn)
-            return 3;
-        if (aboutTheFile().size() != 2 || aboutTheFile()[1].Find(readOnly) < 0)
-            return 4;
-        CSPCControl chart(manager->GetFileSpec(), manager->GetVariableList()->Clone(), manager->GetMaker());
-        if (chart.charts[0].GetVariable().GetId() != 113)
-            return 5;
-        if (chart.SaveDefinition() || aboutTheFile().size() != 3 || aboutTheFile()[2].Find(readOnly) < 0)
-            return 6;
-        End();
-        return aboutTheFile().size() == 3 ? 0 : 7;
-    });
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(NSubsetFileTest::RunTestAsOtherUser(
+                  home.Path(), "SPCManagerTest.DISABLED_AsAnotherUserUsesTheReadOnlySPCFile"),
+              0);
     EXPECT_EQ(FileBytes(SPCPath()), before);
+}
+
+TEST_F(SPCManagerTest, DISABLED_AsAnotherUserUsesTheReadOnlySPCFile) {
+    if (!NSubsetFileTest::BecomeOtherUser())
+        GTEST_SKIP() << "started by AnSPCFileThisUserMayNotWriteShowsItsListAndTellsEveryFailedSave";
+    const CStr readOnly(19853u);
+    NCatalogueTest::CMessageRecorder messages;
+    // The messages that name the SPC file (start-up tells of others too).
+    const auto aboutTheFile = [&messages] {
+        std::vector<CStr> texts;
+        for (const auto& [kind, text] : messages.shown) {
+            if (kind == UMK_OK && text.Find(CStr(u"SPC_DATA.dat")) >= 0)
+                texts.push_back(text);
+        }
+        return texts;
+    };
+    Start();
+    const CBaseSPCVarList& list = *manager->GetVariableList();
+    std::vector<short> shown;
+    for (WORD i = 0; i < list.GetCount(); ++i)
+        shown.push_back(list.GetVariable(i)->GetId());
+    EXPECT_EQ(shown, ReadOnlyFileIds());
+    // One message at start-up, saying that changes cannot be saved; no file error.
+    ASSERT_EQ(aboutTheFile().size(), 1u);
+    EXPECT_GE(aboutTheFile()[0].Find(CStr(u"cannot be saved")), 0);
+    // The variables' boxes show the list.
+    bool boxOn = false;
+    runner.OnNextDialog([&boxOn](CDialog& dialog) -> INT_PTR {
+        NPlatform::ActivateForTest(&dialog);
+        auto* box = dynamic_cast<CButton*>(dialog.GetDlgItem(112));
+        boxOn = box && box->GetCheck() == BST_CHECKED;
+        NPlatform::SimulateClick(dialog.GetDlgItem(101));
+        NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
+        return IDOK;
+    });
+    Command(CT3SPCManager::kEditCommand);
+    EXPECT_TRUE(boxOn);
+    ASSERT_EQ(aboutTheFile().size(), 2u);
+    EXPECT_GE(aboutTheFile()[1].Find(readOnly), 0);
+    CSPCControl chart(manager->GetFileSpec(), manager->GetVariableList()->Clone(), manager->GetMaker());
+    EXPECT_EQ(chart.charts[0].GetVariable().GetId(), 113);
+    EXPECT_FALSE(chart.SaveDefinition());
+    ASSERT_EQ(aboutTheFile().size(), 3u);
+    EXPECT_GE(aboutTheFile()[2].Find(readOnly), 0);
+    End();
+    EXPECT_EQ(aboutTheFile().size(), 3u);
+    EndSelfChild();
 }
 
 // SPC > New Control Chart opens the report's editor (form 1141) on the list's clone: OK is refused

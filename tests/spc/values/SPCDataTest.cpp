@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <sstream>
@@ -569,34 +570,35 @@ TEST_F(SPCDataTest, AReadOnlySampleGivesItsValuesAndIsNeverWritten) {
         std::filesystem::permissions(PathOf(name), std::filesystem::perms(0644));
     const std::string clean = FileBytes(PathOf("clean.smp"));
     const std::string dirty = FileBytes(PathOf("dirty.smp"));
-    const int result = NSubsetFileTest::RunAsOtherUser(home.Path(), [&] {
-        if (Spec("clean.smp").IsWritable(false))
-            return 1;
-        CT3MakeSPCData maker;
-        for (const char* name : {"clean.smp", "dirty.smp"}) {
-            DWORD status = 0;
-            CBaseSPCData* made = nullptr;
-            maker.MakeSPCData(status, Spec(name), made);
-            if ((status & 0xFFFF) != CT3MakeSPCData::kMade || made == nullptr)
-                return 2;
-            std::unique_ptr<CBaseSPCData> record(made);
-            const bool current = std::string(name) == "clean.smp";
-            if (record->NeedsUpdate(false) == current)
-                return 3;
-            record->UpdateValues(*list, false, true);
-            double value = 0.0;
-            if (!record->FindValue(CT3SPCVariable(100, 0, 0), value) || value != (current ? 1.0 : 2.0))
-                return 4;
-            // Only values computed again had anything to write back.
-            const CStr expected = current ? CStr() : CStr(CT3SPCData::kIdsReadOnly);
-            if (record->GetNotWrittenReason() != expected)
-                return 5;
-        }
-        return 0;
-    });
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(NSubsetFileTest::RunTestAsOtherUser(
+                  home.Path(), "SPCDataTest.DISABLED_AsAnotherUserReadsTheReadOnlySamples"),
+              0);
     EXPECT_EQ(FileBytes(PathOf("clean.smp")), clean);
     EXPECT_EQ(FileBytes(PathOf("dirty.smp")), dirty);
+}
+
+TEST_F(SPCDataTest, DISABLED_AsAnotherUserReadsTheReadOnlySamples) {
+    if (!NSubsetFileTest::BecomeOtherUser())
+        GTEST_SKIP() << "started by AReadOnlySampleGivesItsValuesAndIsNeverWritten";
+    EXPECT_FALSE(Spec("clean.smp").IsWritable(false));
+    auto list = ListOf({100});
+    CT3MakeSPCData maker;
+    for (const char* name : {"clean.smp", "dirty.smp"}) {
+        SCOPED_TRACE(name);
+        DWORD status = 0;
+        CBaseSPCData* made = nullptr;
+        maker.MakeSPCData(status, Spec(name), made);
+        std::unique_ptr<CBaseSPCData> record(made);
+        EXPECT_EQ(status & 0xFFFF, CT3MakeSPCData::kMade);
+        ASSERT_NE(record, nullptr);
+        const bool current = std::string(name) == "clean.smp";
+        EXPECT_NE(record->NeedsUpdate(false), current);
+        record->UpdateValues(*list, false, true);
+        EXPECT_EQ(Value(*record, 100), current ? 1.0 : 2.0);
+        // Only values computed again had anything to write back.
+        EXPECT_EQ(record->GetNotWrittenReason(), current ? CStr() : CStr(CT3SPCData::kIdsReadOnly));
+    }
+    EndSelfChild();
 }
 
 // Folder mode: the sample files of the folder, without new samples (status 8) and other files;
