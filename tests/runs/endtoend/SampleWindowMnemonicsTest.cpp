@@ -6,7 +6,12 @@
 #include "forms/editors/Container.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/Static.h"
+#include "platform/window/FileDialog.h"
 #include "platform/window/MdiFrameWnd.h"
+#include "sample/document/T2Sample.h"
+#include "sample/measured/T2CollectedData.h"
+#include "sample/measured/T2PenetrometerProp.h"
+#include "tests/app/MenuBarSupport.h"
 
 #include <map>
 #include <string>
@@ -17,6 +22,8 @@ namespace {
 
 constexpr UINT kNewSampleCommand = 1293;
 constexpr UINT kEditDefaultSampleCommand = 1033;
+constexpr UINT kFileOpenCommand = 1052;
+constexpr int kDataFolder = 1;
 
 // The letter a control's text marks with "&", 0 for none ("&&" is a plain "&").
 char16_t MarkedLetter(const std::u16string& s) {
@@ -102,6 +109,8 @@ protected:
         }
     }
 
+    NPlatform::CScriptedFileDialogRunner files;
+
     void CheckEveryView(CContainer& window, const std::string& name) {
         window.SelectSubPage(0);
         Settle();
@@ -115,6 +124,36 @@ protected:
         }
     }
 };
+
+// A sample that holds a low-pressure run opens on its Intrusion view (the graph with its settings
+// beside it, over the frame's Save, Close and Report): there too each letter leads to one control.
+TEST_F(SampleWindowMnemonicsTest, EachLetterOfTheIntrusionViewOfAnAnalysedSampleLeadsToOneControl) {
+    ASSERT_TRUE(Start("T430"));
+    const CFileSpec spec = FileIn(kDataFolder, "RUN1.SMP");
+    {
+        auto sample = CreateT2Sample(spec, HUB_EXCLUSIVE);
+        ASSERT_TRUE(sample && sample->IsBound());
+        sample->SetDefaults();
+        CT2PenetrometerProp& pen = *sample->GetPenetrometerProp();
+        CIntrusionData& points = sample->GetT2CollectedData()->GetIntrusionData();
+        points.AddMarker(0);
+        for (const double pressure : {1.0, 5.0, 10.0, 20.0, 40.0}) {
+            const WORD i = points.GetPointCount();
+            ASSERT_TRUE(points.AddPoint(i, pressure, CIntrusionData::ReadingFromVolume(0.01 * (i + 1), pen),
+                                        i * 60000u, false));
+        }
+        sample->SetStatus(SAMPLE_LOW_PRESSURE_DATA);
+        ASSERT_TRUE(sample->WriteToFile(CFileSpec::NullSpec()));
+    }
+    const std::string path = spec.GetLocalPath();
+    files.Choose({std::u16string(path.begin(), path.end())});
+    ASSERT_TRUE(NMenuBarTest::ChooseMenuCommand(frame, kFileOpenCommand));
+    Settle();
+    CContainer* window = NMenuBarTest::ActiveContainerOf(frame);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(Shown(*window, 3110), nullptr) << "the Intrusion view with its Show the second curve box";
+    CheckShownView(*window, "analysed sample, Intrusion view");
+}
 
 TEST_F(SampleWindowMnemonicsTest, EachLetterOfANewSampleLeadsToOneControl) {
     ASSERT_TRUE(Start("T430"));
