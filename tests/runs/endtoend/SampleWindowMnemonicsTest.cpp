@@ -110,6 +110,7 @@ protected:
     }
 
     NPlatform::CScriptedFileDialogRunner files;
+    NPlatform::CScopedFileDialogRunner filesScope{files};
 
     void CheckEveryView(CContainer& window, const std::string& name) {
         window.SelectSubPage(0);
