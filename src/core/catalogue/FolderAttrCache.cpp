@@ -38,6 +38,12 @@ constexpr int kAttributesFlag = 1;
 // After this many files read in one walk the user is asked whether to go on.
 constexpr int kFilesBeforeAsking = 100;
 
+// The cached entry holds the file as it is now; an entry read from the database knows the seconds
+// only, as the folder walk judges it.
+bool IsCurrentEntry(const CatalogEntry& entry, std::int64_t time, std::int64_t timeNs) {
+    return CatalogFileState{entry.lastWriteTime, entry.lastWriteTimeNs, {}, {}}.IsCurrent(time, timeNs);
+}
+
 // The journal that SQLite keeps beside the database in truncate mode; it is never a document.
 constexpr const WCHAR* kJournalName = u"QVNDIR.DB3-journal";
 
@@ -973,6 +979,15 @@ void CFolderAttrCache::CollectUnreadable(std::vector<CatalogRecord>& out) const 
     }
 }
 
+void CFolderAttrCache::CollectFileStates(CatalogFileStates& out) const {
+    out.clear();
+    out.reserve(m_entries.size());
+    for (const auto& [name, entry] : m_entries)
+        out.emplace(name.Value(), CatalogFileState{entry.lastWriteTime, entry.lastWriteTimeNs,
+                                                   entry.attributes.GetAttributeText(FATTR_APPNAME),
+                                                   entry.attributes.GetAttributeText(FATTR_STATUS)});
+}
+
 std::int64_t CFolderAttrCache::GetLastModified(const CFileSpec& spec) const {
     const auto found = m_entries.find(spec.GetFileName());
     return found != m_entries.end() ? found->second.lastWriteTime : 0;
@@ -1016,16 +1031,17 @@ void CFolderAttrCache::RefreshFile(const CFileSpec& spec) {
     if (name.IsEmpty() || !m_dbSpec.FolderExists() || Load() != kListed || !m_valid || !Connect())
         return;
     std::int64_t lastWriteTime = 0;
-    if (!IsListable(name, NPlatform::Utf16ToUtf8(name.Value()), lastWriteTime)) {
+    std::int64_t lastWriteTimeNs = 0;
+    if (!IsListable(name, NPlatform::Utf16ToUtf8(name.Value()), lastWriteTime, lastWriteTimeNs)) {
         // Gone, or no plain file: it leaves the listing, as the folder walk would leave it out.
         m_unreadable.erase(name);
         if (m_entries.erase(name) > 0)
             DeleteFileAttributes(name);
     } else if (const auto cached = m_entries.find(name);
-               cached == m_entries.end() || cached->second.lastWriteTime != lastWriteTime) {
+               cached == m_entries.end() || !IsCurrentEntry(cached->second, lastWriteTime, lastWriteTimeNs)) {
         int filesRead = 0;
         bool stop = false;
-        ReadFile(name, lastWriteTime, filesRead, stop);
+        ReadFile(name, lastWriteTime, lastWriteTimeNs, filesRead, stop);
         // A document that no longer reads is no longer listed as one.
         const auto unreadable = m_unreadable.find(name);
         if (unreadable != m_unreadable.end() && unreadable->second.lastWriteTime == lastWriteTime &&

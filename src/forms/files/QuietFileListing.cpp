@@ -30,8 +30,22 @@ CStr SpecialFileMessage(const CStr& path) {
 }
 
 void CQuietFileListing::ReadFolder(const CFileSpec& spec) {
-    if (m_readFolders.insert(spec.GetFolder()).second)
-        RefreshCatalogueFolder(spec);
+    if (!m_readFolders.insert(spec.GetFolder()).second)
+        return;
+    RefreshCatalogueFolder(spec);
+    if (CFileManager* catalogue = GetFileCatalogue())
+        catalogue->CollectFileStates(spec, m_known[spec.GetFolder()]);
+}
+
+const CatalogFileState* CQuietFileListing::KnownDocument(const CFileSpec& spec, std::int64_t time,
+                                                         std::int64_t timeNs) const {
+    const auto folder = m_known.find(spec.GetFolder());
+    if (folder == m_known.end())
+        return nullptr;
+    const auto file = folder->second.find(spec.GetFileName().Value());
+    if (file == folder->second.end() || !file->second.IsCurrent(time, timeNs))
+        return nullptr;
+    return &file->second;
 }
 
 CStr CQuietFileListing::Problem(const CFileSpec& spec) {
@@ -49,8 +63,18 @@ CStr CQuietFileListing::ProblemNow(const CFileSpec& spec) {
 }
 
 bool CQuietFileListing::Lists(const CMMFileFilter& filter, const CFileSpec& spec) {
-    if (IsSpecialFile(spec.GetPath()))
+    const std::string local = spec.GetLocalPath();
+    std::error_code ec;
+    NPlatform::EEntryKind kind = NPlatform::EEntryKind::Regular;
+    std::int64_t time = 0;
+    std::int64_t timeNs = 0;
+    const bool found = !local.empty() && NPlatform::EntryKindAndWriteTime(local, kind, time, ec, &timeNs);
+    if (found && kind == NPlatform::EEntryKind::Other)
         return false;
+    ReadFolder(spec);
+    // A document the catalogue read as it is now is judged by what the catalogue holds.
+    if (const CatalogFileState* known = found ? KnownDocument(spec, time, timeNs) : nullptr)
+        return filter.IncludeDocument(spec, known->appName, known->status);
     if (!Problem(spec).IsEmpty())
         return filter.MatchesOfferedType(spec);
     return filter.IncludeItem(spec, false);

@@ -4,9 +4,11 @@
 // event loop) would let the model change under the call that asked. The catalogue reads a folder
 // quietly and keeps, for each file it could not read, the message that says why: for its row, and
 // for the moment it is chosen.
+#include "core/catalogue/FolderAttrCache.h"
 #include "core/storage/FileSpec.h"
 #include "core/text/Str.h"
 
+#include <map>
 #include <set>
 
 class CMMFileFilter;
@@ -27,8 +29,15 @@ public:
 private:
     // The folder's files read once for this listing.
     void ReadFolder(const CFileSpec& spec);
+    // The catalogue's answer for a document it read and that has not changed since (the file on
+    // the disk was last written at the given times); nullptr otherwise.
+    const CatalogFileState* KnownDocument(const CFileSpec& spec, std::int64_t time,
+                                          std::int64_t timeNs) const;
 
     std::set<CStr> m_readFolders;
+    // The catalogue's documents of each folder read, as they were after its walk: a list of
+    // thousands of files judges each with one look-up instead of reading it.
+    std::map<CStr, CatalogFileStates> m_known;
 };
 
 // A path that names something other than a plain file (a pipe, a socket, a device, also behind a
