@@ -8,8 +8,9 @@
 #include "core/storage/FileSpec.h"
 #include "core/text/Str.h"
 
-#include <map>
 #include <set>
+#include <string>
+#include <unordered_map>
 
 class CMMFileFilter;
 
@@ -27,17 +28,17 @@ public:
     CStr ProblemNow(const CFileSpec& spec);
 
 private:
-    // The folder's files read once for this listing.
+    // The folder's files read once for this listing, where a file is new or changed.
     void ReadFolder(const CFileSpec& spec);
-    // The catalogue's answer for a document it read and that has not changed since (the file on
-    // the disk was last written at the given times); nullptr otherwise.
-    const CatalogFileState* KnownDocument(const CFileSpec& spec, std::int64_t time,
-                                          std::int64_t timeNs) const;
+    void CollectKnown(const CFileSpec& spec);
+    // The catalogue's attributes of a document it read and that has not changed on the disk since;
+    // nullptr otherwise. special: the path names a pipe, a socket or a device.
+    const CatalogFileState* CurrentDocument(const CFileSpec& spec, bool& special);
 
     std::set<CStr> m_readFolders;
-    // The catalogue's documents of each folder read, as they were after its walk: a list of
-    // thousands of files judges each with one look-up instead of reading it.
-    std::map<CStr, CatalogFileStates> m_known;
+    // The catalogue's documents of each folder listed, taken once and again after its walk: a list
+    // of thousands of files judges each with one look-up instead of reading it.
+    std::unordered_map<std::u16string, CatalogFileStates> m_known;
 };
 
 // A path that names something other than a plain file (a pipe, a socket, a device, also behind a
