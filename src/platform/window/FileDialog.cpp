@@ -135,6 +135,7 @@ public:
                 m_judged.clear();
                 m_waiting.clear();
                 m_waitingEntries.clear();
+                m_folder = nullptr;
             });
         }
         QSortFilterProxyModel::setSourceModel(source);
@@ -152,7 +153,7 @@ protected:
         const auto known = m_judged.find(entry);
         if (known != m_judged.end())
             return known->second;
-        const QString path = model->filePath(index);
+        const QString path = PathOf(*model, index, parent);
         const bool folder = model->isDir(index);
         if (folder || !m_options.showFile || IsLink(FromQString(path))) {
             const bool listed = FileDialogListsEntry(m_options, FromQString(path), folder);
@@ -218,7 +219,24 @@ private:
         QString path;
     };
 
+    // The entry's path from its folder's, which the model would otherwise compose again for every
+    // file of the folder.
+    QString PathOf(const QFileSystemModel& model, const QModelIndex& index, const QModelIndex& parent) const {
+        const void* folder = parent.internalPointer();
+        if (folder != m_folder || m_folderPath.isEmpty()) {
+            m_folder = folder;
+            m_folderPath = parent.isValid() ? model.filePath(parent) : QString();
+        }
+        if (m_folderPath.isEmpty())
+            return model.filePath(index);
+        const QString name = model.fileName(index);
+        return m_folderPath.endsWith(QLatin1Char('/')) ? m_folderPath + name
+                                                       : m_folderPath + QLatin1Char('/') + name;
+    }
+
     void Forget(const QModelIndex& parent, int first, int last) {
+        // A removed folder's place may be taken by another.
+        m_folder = nullptr;
         const QAbstractItemModel* model = sourceModel();
         for (int row = first; model && row <= last; ++row) {
             const void* entry = model->index(row, 0, parent).internalPointer();
@@ -268,6 +286,9 @@ private:
     mutable std::deque<SWaiting> m_waiting;
     mutable std::unordered_set<const void*> m_waitingEntries;
     mutable bool m_sliceDue = false;
+    // The folder whose entries were last asked about, and its path.
+    mutable const void* m_folder = nullptr;
+    mutable QString m_folderPath;
     bool m_shownOnce = false;
 };
 
