@@ -406,6 +406,12 @@ void CFileManager::GetFileAttributes(const CFileSpec& spec, std::vector<CAppName
         cache->GetAttributes(spec, out);
 }
 
+void CFileManager::CollectFileStates(const CFileSpec& spec, CatalogFileStates& out) {
+    out.clear();
+    if (CFolderAttrCache* cache = GetCache(spec))
+        cache->CollectFileStates(out);
+}
+
 std::int64_t CFileManager::GetFileLastModified(const CFileSpec& spec) {
     CFolderAttrCache* cache = GetCache(spec);
     return cache ? cache->GetLastModified(spec) : 0;

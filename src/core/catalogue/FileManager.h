@@ -7,6 +7,7 @@
 // in for subsets a file lacks.
 #include "core/catalogue/AppNameEntry.h"
 #include "core/catalogue/FileDataList.h"
+#include "core/catalogue/FolderAttrCache.h"
 #include "core/catalogue/Hub.h"
 
 #include <cerrno>
@@ -108,6 +109,9 @@ public:
     CStr GetFileAttribute(const CFileSpec& spec, WORD id);
     void GetFileAttributes(const CFileSpec& spec, std::vector<CAppNameEntry>& out);
     std::int64_t GetFileLastModified(const CFileSpec& spec);
+    // The cached documents of the spec's folder by exact name (see CFolderAttrCache); empty when the
+    // folder has no cache.
+    void CollectFileStates(const CFileSpec& spec, CatalogFileStates& out);
     bool SetFileAttribute(const CFileSpec& spec, WORD id, const CStr& text);
     // The cache of the spec's folder, made when needed; null when none can be had (the folder is
     // missing, or its database is held by another program).

@@ -38,6 +38,12 @@ constexpr int kAttributesFlag = 1;
 // After this many files read in one walk the user is asked whether to go on.
 constexpr int kFilesBeforeAsking = 100;
 
+// The cached entry holds the file as it is now; an entry read from the database knows the seconds
+// only, as the folder walk judges it.
+bool IsCurrentEntry(const CatalogEntry& entry, std::int64_t time, std::int64_t timeNs) {
+    return CatalogFileState{entry.lastWriteTime, entry.lastWriteTimeNs, {}, {}}.IsCurrent(time, timeNs);
+}
+
 // The journal that SQLite keeps beside the database in truncate mode; it is never a document.
 constexpr const WCHAR* kJournalName = u"QVNDIR.DB3-journal";
 
@@ -973,6 +979,15 @@ void CFolderAttrCache::CollectUnreadable(std::vector<CatalogRecord>& out) const 
     }
 }
 
+void CFolderAttrCache::CollectFileStates(CatalogFileStates& out) const {
+    out.clear();
+    out.reserve(m_entries.size());
+    for (const auto& [name, entry] : m_entries)
+        out.emplace(name.Value(), CatalogFileState{entry.lastWriteTime, entry.lastWriteTimeNs,
+                                                   entry.attributes.GetAttributeText(FATTR_APPNAME),
+                                                   entry.attributes.GetAttributeText(FATTR_STATUS)});
+}
+
 std::int64_t CFolderAttrCache::GetLastModified(const CFileSpec& spec) const {
     const auto found = m_entries.find(spec.GetFileName());
     return found != m_entries.end() ? found->second.lastWriteTime : 0;
@@ -1023,9 +1038,7 @@ void CFolderAttrCache::RefreshFile(const CFileSpec& spec) {
         if (m_entries.erase(name) > 0)
             DeleteFileAttributes(name);
     } else if (const auto cached = m_entries.find(name);
-               cached == m_entries.end() ||
-               !SKnownFile{cached->second.lastWriteTime, cached->second.lastWriteTimeNs, false}.IsCurrent(
-                   lastWriteTime, lastWriteTimeNs)) {
+               cached == m_entries.end() || !IsCurrentEntry(cached->second, lastWriteTime, lastWriteTimeNs)) {
         int filesRead = 0;
         bool stop = false;
         ReadFile(name, lastWriteTime, lastWriteTimeNs, filesRead, stop);

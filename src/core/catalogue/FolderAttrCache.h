@@ -51,6 +51,21 @@ struct CatalogRecord {
     CStr problem;
 };
 
+// What a listing needs of one cached document, looked up by its exact name: whether the file is
+// still the one read (its last-write time) and the attributes that decide whether it is listed.
+struct CatalogFileState {
+    std::int64_t lastWriteTime = 0;
+    // 0 when only the seconds are known.
+    std::int64_t lastWriteTimeNs = 0;
+    CStr appName;
+    CStr status; // the status attribute's text
+    // The file on the disk, last written at these times, is the one whose attributes are kept.
+    bool IsCurrent(std::int64_t time, std::int64_t timeNs) const {
+        return lastWriteTime == time && (lastWriteTimeNs == 0 || lastWriteTimeNs == timeNs);
+    }
+};
+using CatalogFileStates = std::unordered_map<std::u16string, CatalogFileState>;
+
 // How the cache gets at a document's attributes when it has to read the file.
 class IFileAttributeReader {
 public:
@@ -122,6 +137,9 @@ public:
     void GetAttributes(const CFileSpec& spec, std::vector<CAppNameEntry>& out) const;
     // For a file that is not on the disk, the main frame's pending document answers.
     CStr GetAttributeText(const CFileSpec& spec, WORD id) const;
+    // Every cached document by its exact name, as the cache holds it now (no walk of the folder):
+    // one look-up per file for a list of thousands.
+    void CollectFileStates(CatalogFileStates& out) const;
     // 0 when the file is not cached.
     std::int64_t GetLastModified(const CFileSpec& spec) const;
     // Why the last listing could not read the file as a document; empty for a file it read, did

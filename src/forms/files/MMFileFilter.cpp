@@ -96,9 +96,12 @@ bool CMMFileFilter::IncludeItem(const CFileSpec& spec, bool isFolder) const {
     CFileManager* catalogue = GetFileCatalogue();
     const CStr application = catalogue ? catalogue->GetFileAttribute(spec, 0) : CStr();
     const CStr status = catalogue ? catalogue->GetFileAttribute(spec, 3) : CStr();
-    if (!PassesStatus(ReadStatus(status)))
-        return false;
-    return PassesApplication(application);
+    return PassesStatus(ReadStatus(status)) && PassesApplication(application);
+}
+
+bool CMMFileFilter::IncludeDocument(const CFileSpec& spec, const CStr& application,
+                                    const CStr& status) const {
+    return MatchesOfferedType(spec) && PassesStatus(ReadStatus(status)) && PassesApplication(application);
 }
 
 bool CMMFileFilter::PassesStatus(int status) const {

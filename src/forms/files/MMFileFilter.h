@@ -27,6 +27,9 @@ public:
     CMMFileFilter(const CFileSelector& selector, int statusMask);
 
     bool IncludeItem(const CFileSpec& spec, bool isFolder) const;
+    // IncludeItem for a file known to be a document, with its application and status attributes
+    // (attributes 0 and 3) as the catalogue holds them: nothing is read from the disk.
+    bool IncludeDocument(const CFileSpec& spec, const CStr& application, const CStr& status) const;
     // The status and application checks on a file's attributes 3 and 0 (255 and "" when the
     // file has none).
     bool PassesStatus(int status) const;

@@ -4,10 +4,13 @@
 // event loop) would let the model change under the call that asked. The catalogue reads a folder
 // quietly and keeps, for each file it could not read, the message that says why: for its row, and
 // for the moment it is chosen.
+#include "core/catalogue/FolderAttrCache.h"
 #include "core/storage/FileSpec.h"
 #include "core/text/Str.h"
 
 #include <set>
+#include <string>
+#include <unordered_map>
 
 class CMMFileFilter;
 
@@ -25,10 +28,17 @@ public:
     CStr ProblemNow(const CFileSpec& spec);
 
 private:
-    // The folder's files read once for this listing.
+    // The folder's files read once for this listing, where a file is new or changed.
     void ReadFolder(const CFileSpec& spec);
+    void CollectKnown(const CFileSpec& spec);
+    // The catalogue's attributes of a document it read and that has not changed on the disk since;
+    // nullptr otherwise. special: the path names a pipe, a socket or a device.
+    const CatalogFileState* CurrentDocument(const CFileSpec& spec, bool& special);
 
     std::set<CStr> m_readFolders;
+    // The catalogue's documents of each folder listed, taken once and again after its walk: a list
+    // of thousands of files judges each with one look-up instead of reading it.
+    std::unordered_map<std::u16string, CatalogFileStates> m_known;
 };
 
 // A path that names something other than a plain file (a pipe, a socket, a device, also behind a

@@ -805,8 +805,11 @@ public:
     NPlatform::SFileDialogResult Run(const NPlatform::SFileDialogOptions& options, HWND parent) override {
         NPlatform::SFileDialogOptions watched = options;
         watched.showFile = [this, options](const std::u16string& path) {
-            asked.insert(CFileSpec(CStr(path)).GetFileName().GetNarrow());
-            return !options.showFile || options.showFile(path);
+            const std::string name = CFileSpec(CStr(path)).GetFileName().GetNarrow();
+            asked.insert(name);
+            const bool listed = !options.showFile || options.showFile(path);
+            answers[name] = listed;
+            return listed;
         };
         watched.onFolderChange = [this, options](NPlatform::IFileDialogView& view) {
             opened = &view;
@@ -820,10 +823,52 @@ public:
     }
 
     std::set<std::string> asked;
+    // Whether the list shows each file it asked about, as last answered.
+    std::map<std::string, bool> answers;
     NPlatform::IFileDialogView* opened = nullptr;
 };
 
 } // namespace
+
+// The list judges a document the catalogue has read by what the catalogue holds, but only while
+// the file is the one it read: a document rewritten since with a hidden status, or replaced by
+// another program's text, is judged as it is now.
+TEST_F(ScreenFileDialogTest, AFileChangedSinceTheCatalogueReadItIsListedAsItIsNow) {
+    MakeSubsetFile("kept.SMP", "TestApp", "1");
+    MakeSubsetFile("turned.SMP", "TestApp", "1");
+    MakeSubsetFile("text.SMP", "TestApp", "1");
+    MakeSubsetFile("hidden.SMP", "TestApp", "128");
+    std::vector<CatalogRecord> records;
+    ASSERT_EQ(catalogue.CollectFileData(Spec("any.SMP"), records, {}, {}), 0);
+    std::filesystem::copy_file(PathOf("hidden.SMP"), PathOf("turned.SMP"),
+                               std::filesystem::copy_options::overwrite_existing);
+    MakePlainFile("text.SMP");
+    for (const char* name : {"turned.SMP", "text.SMP"})
+        std::filesystem::last_write_time(PathOf(name), std::filesystem::last_write_time(PathOf(name)) +
+                                                           std::chrono::seconds(10));
+    CWatchedScreenRunner watched;
+    CScopedFileDialogRunner scope(watched);
+    const std::set<std::string> files = {"kept.SMP", "turned.SMP", "text.SMP", "hidden.SMP"};
+    int tries = 0;
+    std::function<void()> step = [&] {
+        const bool askedAll = std::all_of(files.begin(), files.end(), [&](const std::string& name) {
+            return watched.asked.count(name) > 0;
+        });
+        if (!askedAll && ++tries < 5000) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            NPlatform::RunLater(step);
+            return;
+        }
+        NPlatform::SimulateKey(VK_ESCAPE);
+    };
+    NPlatform::RunLater(step);
+    FileTypeRecord single = *FindFileTypeRecord(3);
+    single.multiSelect = 0;
+    EXPECT_EQ(RunItemDialog(Selector(single), spec, path, CStr(), chosen), 2);
+    EXPECT_EQ(watched.answers,
+              (std::map<std::string, bool>{
+                  {"kept.SMP", true}, {"turned.SMP", false}, {"text.SMP", false}, {"hidden.SMP", false}}));
+}
 
 // The sample dialog on the screen over a folder with a damaged sample: listing it shows nothing,
 // OK on it says why once and the dialog stays open for another choice.

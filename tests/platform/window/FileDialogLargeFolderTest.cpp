@@ -1,0 +1,163 @@
+// A file dialog over a large folder answers the keys typed while its list fills: the item filter
+// judges the folder's files a slice at a time, and a key typed after the first files were judged
+// reaches the name box before the last one is. The list ends as the filter says, every file
+// judged once. On the screen (offscreen here), with the key posted as the keyboard delivers it.
+#include "platform/runtime/Environment.h"
+#include "platform/runtime/TextCodec.h"
+#include "platform/window/FileDialog.h"
+#include "support/TempHome.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFiles = 3000;
+// The key is typed once this many files were judged: the toolkit has brought the folder's first
+// part in and the rest is on its way.
+constexpr int kJudgedBeforeTheKey = 200;
+// A listing arrives within a few turns of the loop; the tries only stop a test whose dialog never
+// shows what it waits for.
+constexpr int kTries = 20000;
+
+std::string FileName(int i) {
+    return "S" + std::to_string(10000 + i) + ".SMP";
+}
+
+// Every other file is one the filter refuses.
+bool Wanted(const std::string& name) {
+    return (std::stoi(name.substr(1, 5)) % 2) == 0;
+}
+
+QFileDialog* OpenDialog() {
+    return qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+}
+
+QLineEdit* NameBox(QFileDialog& dialog) {
+    return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+std::set<std::string> Listed(QFileDialog& dialog) {
+    std::set<std::string> names;
+    const auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!tree || !tree->model())
+        return names;
+    const QAbstractItemModel* model = tree->model();
+    for (int row = 0; row < model->rowCount(tree->rootIndex()); ++row)
+        names.insert(model->index(row, 0, tree->rootIndex()).data().toString().toStdString());
+    return names;
+}
+
+// How many files the filter had judged when the name box took a key.
+class CKeyWatch : public QObject {
+public:
+    explicit CKeyWatch(const int& judged) : m_judged(judged) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && judgedAtKey < 0)
+            judgedAtKey = m_judged;
+        return false;
+    }
+
+    int judgedAtKey = -1;
+
+private:
+    const int& m_judged;
+};
+
+class FileDialogLargeFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KeepToolkitSettingsInTheBuildTree();
+        for (int i = 0; i < kFiles; ++i)
+            std::ofstream(Folder() / FileName(i)) << "x";
+    }
+
+    fs::path Folder() const { return fs::path(home.Path()); }
+
+    // As the wildcard tests: the toolkit's settings stay out of the user's home.
+    static void KeepToolkitSettingsInTheBuildTree() {
+        static const bool moved = [] {
+            NPlatform::SetEnvironment("XDG_CONFIG_HOME", (fs::current_path() / "toolkit-settings").string());
+            return true;
+        }();
+        (void)moved;
+    }
+
+    CTempHome home;
+};
+
+TEST_F(FileDialogLargeFolderTest, AKeyTypedWhileTheListFillsIsTakenBeforeTheLastFileIsJudged) {
+    std::map<std::string, int> judgedTimes;
+    int judged = 0;
+    CKeyWatch watch(judged);
+    std::set<std::string> expected;
+    for (int i = 0; i < kFiles; ++i) {
+        if (Wanted(FileName(i)))
+            expected.insert(FileName(i));
+    }
+
+    NPlatform::SFileDialogOptions options;
+    options.mode = NPlatform::EFileDialogMode::Open;
+    options.folder = NPlatform::Utf8ToUtf16(home.Path());
+    options.types = {{u"Samples", u"*.SMP"}};
+    options.showFile = [&](const std::u16string& path) {
+        const std::string name = fs::path(NPlatform::Utf16ToUtf8(path)).filename().string();
+        ++judgedTimes[name];
+        if (++judged == kJudgedBeforeTheKey) {
+            if (QFileDialog* dialog = OpenDialog(); dialog && NameBox(*dialog)) {
+                NameBox(*dialog)->installEventFilter(&watch);
+                QApplication::postEvent(NameBox(*dialog), new QKeyEvent(QEvent::KeyPress, Qt::Key_Z,
+                                                                        Qt::NoModifier, QStringLiteral("z")));
+                QApplication::postEvent(NameBox(*dialog), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Z,
+                                                                        Qt::NoModifier, QStringLiteral("z")));
+            }
+        }
+        return Wanted(name);
+    };
+
+    std::set<std::string> listed;
+    QString typed;
+    int tries = 0;
+    std::function<void()> looking = [&] {
+        QFileDialog* dialog = OpenDialog();
+        if (dialog) {
+            listed = Listed(*dialog);
+            typed = NameBox(*dialog) ? NameBox(*dialog)->text() : QString();
+        }
+        const bool done = dialog && listed == expected && judged >= kFiles && watch.judgedAtKey >= 0;
+        if (!done && ++tries < kTries) {
+            QTimer::singleShot(1, dialog ? static_cast<QObject*>(dialog) : qApp, looking);
+            return;
+        }
+        if (dialog)
+            dialog->reject();
+    };
+    QTimer::singleShot(1, looking);
+    NPlatform::RunFileDialog(options);
+
+    ASSERT_GE(watch.judgedAtKey, kJudgedBeforeTheKey) << "the key reached the name box";
+    EXPECT_LT(watch.judgedAtKey, kFiles) << "the key waited for the whole folder to be judged";
+    EXPECT_EQ(typed, QStringLiteral("z"));
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(judgedTimes.size(), static_cast<std::size_t>(kFiles));
+    for (const auto& [name, times] : judgedTimes)
+        EXPECT_EQ(times, 1) << name << " was judged again without a change";
+}
+
+} // namespace
