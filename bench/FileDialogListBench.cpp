@@ -2,6 +2,7 @@
 // (the folder's attribute cache filled beforehand): the time from the dialog's start until its list
 // shows every sample, and the longest time the dialog's loop did not turn while the list filled
 // (how long a key pressed then would wait).
+#include "BenchFolderSupport.h"
 #include "core/catalogue/FileManager.h"
 #include "core/catalogue/FileSelectorInfo.h"
 #include "core/catalogue/FolderAttrCache.h"
@@ -25,7 +26,6 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -38,55 +38,13 @@ constexpr int kOpenRecord = 3;
 // The dialog is given up after this long: the list never filled.
 constexpr qint64 kGiveUpMs = 120000;
 
-CFileSpec SpecOf(const fs::path& path) {
-    return CFileSpec(CStr(NPlatform::Utf8ToUtf16(path.string())));
-}
+using NBench::CAlwaysYes;
+using NBench::SpecOf;
 
-// Goes on reading however many documents are new.
-class CAlwaysYes : public IUserMessageService {
-public:
-    CAlwaysYes() : m_previous(InstallUserMessageService(this)) {}
-    ~CAlwaysYes() override { InstallUserMessageService(m_previous); }
-    int Show(int, const CStr&, HWND, DWORD) override { return 0; }
-
-private:
-    IUserMessageService* m_previous;
-};
-
-// One folder for the whole run: one sample written, then copied under 50,000 names.
-class CSampleFolder {
-public:
-    CSampleFolder() {
-        std::random_device seed;
-        m_path = fs::temp_directory_path() / ("hgporo-bench-dialog-" + std::to_string(seed()));
-        fs::create_directories(Folder());
-        const fs::path model = m_path / "model.SMP";
-        {
-            CSubsetFile file(nullptr, SpecOf(model), CHubKey{0, SpecOf(model).GetPath()}, 2);
-            file.CreateFile();
-            file.SetAttribute(FATTR_APPNAME, CStr(u"T410"));
-            file.SetAttribute(FATTR_KIND, CStr(u"Sample"));
-            file.SetAttribute(FATTR_STATUS, CStr(u"2"));
-            file.SetAttribute(FATTR_DESCRIPTION, CStr(u"A sample of the dialog benchmark"));
-            file.SetAttribute(FATTR_IDENTIFICATION, CStr(u"LOT-0001"));
-            file.Commit();
-        }
-        for (int i = 0; i < kSamples; ++i)
-            fs::copy_file(model, Folder() / ("S" + std::to_string(100000 + i) + ".SMP"));
-    }
-    ~CSampleFolder() {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-
-    fs::path Folder() const { return m_path / "data"; }
-
-private:
-    fs::path m_path;
-};
-
-const CSampleFolder& Samples() {
-    static const CSampleFolder folder;
+// One folder for the whole run: one sample copied under 50,000 names.
+const NBench::CCopiedSampleFolder& Samples() {
+    static const NBench::CCopiedSampleFolder folder("hgporo-bench-dialog-", kSamples,
+                                                    CStr(u"A sample of the dialog benchmark"));
     return folder;
 }
 
@@ -147,7 +105,7 @@ private:
 };
 
 void BM_OpenDialogListsFiftyThousandSamples(benchmark::State& state) {
-    const CSampleFolder& samples = Samples();
+    const NBench::CCopiedSampleFolder& samples = Samples();
     CAlwaysYes yes;
     CFileManager catalogue(CStr(u"T410"));
     catalogue.AddKnownApplication(CStr(u"T410"));

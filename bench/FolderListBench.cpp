@@ -1,6 +1,7 @@
 // Listing a folder of 5,000 small documents through the file catalogue and its attribute cache: cold
 // (no cache database, so every document is opened once for its attributes), warm in the same
 // catalogue (nothing opened), and in a new catalogue over the filled database.
+#include "BenchFolderSupport.h"
 #include "core/catalogue/FileManager.h"
 #include "core/catalogue/FolderAttrCache.h"
 #include "core/runtime/UserMessage.h"
@@ -12,7 +13,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -22,57 +22,21 @@ namespace fs = std::filesystem;
 
 constexpr int kDocuments = 5000;
 
-CFileSpec SpecOf(const fs::path& path) {
-    return CFileSpec(CStr(NPlatform::Utf8ToUtf16(path.string())));
-}
+using NBench::CAlwaysYes;
+using NBench::SpecOf;
 
-// Goes on reading however many documents are new.
-class CAlwaysYes : public IUserMessageService {
+// One folder of documents for the whole run: one sample copied under 5,000 names.
+class CDocumentFolder : public NBench::CCopiedSampleFolder {
 public:
-    CAlwaysYes() : m_previous(InstallUserMessageService(this)) {}
-    ~CAlwaysYes() override { InstallUserMessageService(m_previous); }
-    int Show(int, const CStr&, HWND, DWORD) override { return 0; }
+    CDocumentFolder()
+        : CCopiedSampleFolder("hgporo-bench-list-", kDocuments, CStr(u"A sample of the listing benchmark")) {}
 
-private:
-    IUserMessageService* m_previous;
-};
-
-// One folder of documents for the whole run: one document written, then copied under 5,000 names.
-class CDocumentFolder {
-public:
-    CDocumentFolder() {
-        std::random_device seed;
-        m_path = fs::temp_directory_path() / ("hgporo-bench-list-" + std::to_string(seed()));
-        fs::create_directories(m_path / "data");
-        const fs::path model = m_path / "model.SMP";
-        {
-            CSubsetFile file(nullptr, SpecOf(model), CHubKey{0, SpecOf(model).GetPath()}, 2);
-            file.CreateFile();
-            file.SetAttribute(FATTR_APPNAME, CStr(u"T410"));
-            file.SetAttribute(FATTR_KIND, CStr(u"Sample"));
-            file.SetAttribute(FATTR_STATUS, CStr(u"2"));
-            file.SetAttribute(FATTR_DESCRIPTION, CStr(u"A sample of the listing benchmark"));
-            file.SetAttribute(FATTR_IDENTIFICATION, CStr(u"LOT-0001"));
-            file.Commit();
-        }
-        for (int i = 0; i < kDocuments; ++i)
-            fs::copy_file(model, Folder() / ("S" + std::to_string(100000 + i) + ".SMP"));
-    }
-    ~CDocumentFolder() {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-
-    fs::path Folder() const { return m_path / "data"; }
     CFileSpec FolderSpec() const { return SpecOf(Folder() / "any.SMP"); }
     void DropCache() const {
         std::error_code ignored;
         fs::remove(Folder() / "QVNDIR.DB3", ignored);
         fs::remove(Folder() / "QVNDIR.DB3-journal", ignored);
     }
-
-private:
-    fs::path m_path;
 };
 
 const CDocumentFolder& Documents() {
