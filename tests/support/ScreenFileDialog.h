@@ -4,6 +4,7 @@
 // (the keys a user types at once), or once it is ready (its list shows the folder, say). A dialog
 // the step leaves open is cancelled after a while, so that a test that went wrong fails on what it
 // looks at instead of waiting for ever.
+#include "platform/runtime/Environment.h"
 #include "platform/window/FileDialog.h"
 
 #include <QAbstractItemModel>
@@ -17,12 +18,24 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace NScreenFileDialog {
+
+// The toolkit's dialog remembers its history and layout in the user's settings; a test run keeps
+// them out of the user's home, in the build tree. The toolkit reads the place once per process.
+inline void KeepToolkitSettingsInTheBuildTree() {
+    static const bool moved = [] {
+        NPlatform::SetEnvironment("XDG_CONFIG_HOME",
+                                  (std::filesystem::current_path() / "toolkit-settings").string());
+        return true;
+    }();
+    (void)moved;
+}
 
 // The toolkit's dialog delivers its listing within a few turns of the loop; the tries only stop a
 // test whose dialog never shows what it waits for.

@@ -5,6 +5,7 @@
 #include "platform/runtime/Environment.h"
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/FileDialog.h"
+#include "support/ScreenFileDialog.h"
 #include "support/TempHome.h"
 
 #include <QApplication>
@@ -83,21 +84,12 @@ private:
 class FileDialogLargeFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        KeepToolkitSettingsInTheBuildTree();
+        NScreenFileDialog::KeepToolkitSettingsInTheBuildTree();
         for (int i = 0; i < kFiles; ++i)
             std::ofstream(Folder() / FileName(i)) << "x";
     }
 
     fs::path Folder() const { return fs::path(home.Path()); }
-
-    // As the wildcard tests: the toolkit's settings stay out of the user's home.
-    static void KeepToolkitSettingsInTheBuildTree() {
-        static const bool moved = [] {
-            NPlatform::SetEnvironment("XDG_CONFIG_HOME", (fs::current_path() / "toolkit-settings").string());
-            return true;
-        }();
-        (void)moved;
-    }
 
     CTempHome home;
 };

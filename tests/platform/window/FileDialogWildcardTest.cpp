@@ -6,6 +6,7 @@
 #include "platform/runtime/Environment.h"
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/FileDialog.h"
+#include "support/ScreenFileDialog.h"
 #include "support/TempHome.h"
 
 #include <QApplication>
@@ -112,7 +113,7 @@ std::set<std::string> Listed(QFileDialog& dialog) {
 class FileDialogWildcardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        KeepToolkitSettingsInTheBuildTree();
+        NScreenFileDialog::KeepToolkitSettingsInTheBuildTree();
         for (const std::string& name : kFiles)
             std::ofstream(Folder() / name) << "x";
         fs::create_directories(Folder() / kSubfolder);
@@ -171,16 +172,6 @@ protected:
         };
         Later(acting);
         return NPlatform::RunFileDialog(options);
-    }
-
-    // The toolkit's dialog remembers its history and layout in the user's settings; a test run
-    // keeps them out of the user's home. The toolkit reads the place once per process.
-    static void KeepToolkitSettingsInTheBuildTree() {
-        static const bool moved = [] {
-            NPlatform::SetEnvironment("XDG_CONFIG_HOME", (fs::current_path() / "toolkit-settings").string());
-            return true;
-        }();
-        (void)moved;
     }
 
     CTempHome home;
