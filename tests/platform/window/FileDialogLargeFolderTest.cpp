@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -40,9 +41,9 @@ std::string FileName(int i) {
     return "S" + std::to_string(10000 + i) + ".SMP";
 }
 
-// Every other file is one the filter refuses.
+// Every other file is one the filter refuses (by its number, S10000 … S12999).
 bool Wanted(const std::string& name) {
-    return (std::stoi(name.substr(1, 5)) % 2) == 0;
+    return name.size() > 6 && std::isdigit(static_cast<unsigned char>(name[5])) && (name[5] - '0') % 2 == 0;
 }
 
 QFileDialog* OpenDialog() {
@@ -109,7 +110,12 @@ TEST_F(FileDialogLargeFolderTest, AKeyTypedWhileTheListFillsIsTakenBeforeTheLast
     options.folder = NPlatform::Utf8ToUtf16(home.Path());
     options.types = {{u"Samples", u"*.SMP"}};
     options.showFile = [&](const std::u16string& path) {
-        const std::string name = fs::path(NPlatform::Utf16ToUtf8(path)).filename().string();
+        const fs::path file(NPlatform::Utf16ToUtf8(path));
+        // A folder the toolkit looks at meanwhile (one an earlier dialog of this process showed,
+        // kept in its history) is not this test's.
+        if (file.parent_path().lexically_normal() != Folder().lexically_normal())
+            return true;
+        const std::string name = file.filename().string();
         ++judgedTimes[name];
         if (++judged == kJudgedBeforeTheKey) {
             if (QFileDialog* dialog = OpenDialog(); dialog && NameBox(*dialog)) {
