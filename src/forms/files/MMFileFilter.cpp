@@ -37,7 +37,8 @@ int ReadStatus(const CStr& text) {
 
 } // namespace
 
-bool MaskHasExtensionOf(const CStr& mask, const CFileSpec& spec) {
+std::vector<CFileSpec> MaskParts(const CStr& mask) {
+    std::vector<CFileSpec> parts;
     int start = 0;
     while (start <= mask.GetLength()) {
         int end = mask.Find(u';', start);
@@ -45,11 +46,17 @@ bool MaskHasExtensionOf(const CStr& mask, const CFileSpec& spec) {
             end = mask.GetLength();
         CStr part = mask.Mid(start, end - start);
         part.Trim();
-        if (!part.IsEmpty() && spec.HasExtensionOf(part))
-            return true;
+        if (!part.IsEmpty())
+            parts.emplace_back(part);
         start = end + 1;
     }
-    return false;
+    return parts;
+}
+
+bool MaskHasExtensionOf(const CStr& mask, const CFileSpec& spec) {
+    const std::vector<CFileSpec> parts = MaskParts(mask);
+    return std::any_of(parts.begin(), parts.end(),
+                       [&](const CFileSpec& part) { return spec.HasSameExtension(part); });
 }
 
 std::vector<CStr> RefreshCatalogueFolder(const CFileSpec& spec) {
@@ -96,12 +103,25 @@ bool CMMFileFilter::IncludeItem(const CFileSpec& spec, bool isFolder) const {
     CFileManager* catalogue = GetFileCatalogue();
     const CStr application = catalogue ? catalogue->GetFileAttribute(spec, 0) : CStr();
     const CStr status = catalogue ? catalogue->GetFileAttribute(spec, 3) : CStr();
-    return PassesStatus(ReadStatus(status)) && PassesApplication(application);
+    return PassesAttributes(application, status);
 }
 
 bool CMMFileFilter::IncludeDocument(const CFileSpec& spec, const CStr& application,
                                     const CStr& status) const {
-    return MatchesOfferedType(spec) && PassesStatus(ReadStatus(status)) && PassesApplication(application);
+    return MatchesOfferedType(spec) && PassesAttributes(application, status);
+}
+
+bool CMMFileFilter::PassesAttributes(const CStr& application, const CStr& status) const {
+    return PassesStatus(ReadStatus(status)) && PassesApplication(application);
+}
+
+std::vector<CFileSpec> CMMFileFilter::OfferedTypes() const {
+    std::vector<CFileSpec> types;
+    for (const FileFilterEntry& entry : m_selector.GetFilters().entries) {
+        for (CFileSpec& part : MaskParts(entry.mask))
+            types.push_back(std::move(part));
+    }
+    return types;
 }
 
 bool CMMFileFilter::PassesStatus(int status) const {

@@ -10,7 +10,9 @@
 
 class CFileSelector;
 
-// Whether spec's extension is one of mask's ("*.SMP" or "*.SMP; *.MTH"), without case.
+// The patterns of a mask ("*.SMP" or "*.SMP; *.MTH").
+std::vector<CFileSpec> MaskParts(const CStr& mask);
+// Whether spec's extension is one of mask's, without case.
 bool MaskHasExtensionOf(const CStr& mask, const CFileSpec& spec);
 // Brings the catalogue's attribute cache of the spec's folder up to date with the disk. A file of
 // the folder that cannot be read is no reason to stop whoever looks at the folder with a box: what
@@ -34,6 +36,11 @@ public:
     // file has none).
     bool PassesStatus(int status) const;
     bool PassesApplication(const CStr& application) const;
+    // Both checks on the attributes' texts as the catalogue keeps them.
+    bool PassesAttributes(const CStr& application, const CStr& status) const;
+    // The offered types, one pattern ("*.SMP") each: a file matches the offered types when its
+    // extension is one of theirs.
+    std::vector<CFileSpec> OfferedTypes() const;
     // Whether the extension is one of the offered types'.
     bool MatchesOfferedType(const CFileSpec& spec) const;
 

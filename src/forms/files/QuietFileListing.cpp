@@ -8,11 +8,48 @@
 
 #include <boost/format.hpp>
 
+#include <algorithm>
+#include <map>
+#include <utility>
+
 namespace {
 
 constexpr UINT kIdsFileError = 1392;
 constexpr WORD kListingApplicationAttribute = 0;
 constexpr WORD kListingStatusAttribute = 3;
+
+// A folder's documents as the catalogue held them when the dialog entered it, and the filter's
+// word on them; read by a judging thread only.
+struct SFolderDocuments {
+    std::u16string folder;
+    std::shared_ptr<const CatalogFileStates> states;
+    std::vector<CFileSpec> offered;
+    std::map<std::pair<std::u16string, std::u16string>, bool> passes;
+};
+
+// What CQuietFileListing::Lists says of a file the catalogue read as it is now.
+NPlatform::EFileJudgment JudgeDocument(const SFolderDocuments& documents, const std::u16string& name) {
+    using NPlatform::EFileJudgment;
+    const CFileSpec spec{CStr(documents.folder + name)};
+    std::error_code ec;
+    NPlatform::EEntryKind kind = NPlatform::EEntryKind::Regular;
+    std::int64_t time = 0;
+    std::int64_t timeNs = 0;
+    const std::string local = spec.GetLocalPath();
+    if (local.empty() || !NPlatform::EntryKindAndWriteTime(local, kind, time, ec, &timeNs))
+        return EFileJudgment::Unknown;
+    if (kind == NPlatform::EEntryKind::Other)
+        return EFileJudgment::Refused;
+    const auto file = documents.states->find(spec.GetFileName().Value());
+    if (kind != NPlatform::EEntryKind::Regular || file == documents.states->end() ||
+        !file->second.IsCurrent(time, timeNs))
+        return EFileJudgment::Unknown;
+    const bool offered = std::any_of(documents.offered.begin(), documents.offered.end(),
+                                     [&](const CFileSpec& type) { return spec.HasSameExtension(type); });
+    const auto passes = documents.passes.find({file->second.appName.Value(), file->second.status.Value()});
+    return offered && passes != documents.passes.end() && passes->second ? EFileJudgment::Listed
+                                                                         : EFileJudgment::Refused;
+}
 
 } // namespace
 
@@ -39,8 +76,21 @@ void CQuietFileListing::ReadFolder(const CFileSpec& spec) {
 }
 
 void CQuietFileListing::CollectKnown(const CFileSpec& spec) {
-    if (CFileManager* catalogue = GetFileCatalogue())
-        catalogue->CollectFileStates(spec, m_known[spec.GetFolder().Value()]);
+    CFileManager* catalogue = GetFileCatalogue();
+    if (!catalogue)
+        return;
+    auto states = std::make_shared<CatalogFileStates>();
+    catalogue->CollectFileStates(spec, *states);
+    m_known[spec.GetFolder().Value()] = std::move(states);
+}
+
+std::shared_ptr<const CatalogFileStates> CQuietFileListing::Known(const CFileSpec& spec) {
+    auto folder = m_known.find(spec.GetFolder().Value());
+    if (folder == m_known.end()) {
+        CollectKnown(spec);
+        folder = m_known.find(spec.GetFolder().Value());
+    }
+    return folder == m_known.end() ? nullptr : folder->second;
 }
 
 const CatalogFileState* CQuietFileListing::CurrentDocument(const CFileSpec& spec, bool& special) {
@@ -57,18 +107,31 @@ const CatalogFileState* CQuietFileListing::CurrentDocument(const CFileSpec& spec
         return nullptr;
     // What the catalogue holds already, without a walk of the folder; the walk comes when a file
     // is new or changed.
-    auto folder = m_known.find(spec.GetFolder().Value());
-    if (folder == m_known.end()) {
-        CollectKnown(spec);
-        folder = m_known.find(spec.GetFolder().Value());
-    }
-    if (folder == m_known.end())
+    const std::shared_ptr<const CatalogFileStates> known = Known(spec);
+    if (!known)
         return nullptr;
-    const CatalogFileStates& known = folder->second;
-    const auto file = known.find(spec.GetFileName().Value());
-    if (file == known.end() || !file->second.IsCurrent(time, timeNs))
+    const auto file = known->find(spec.GetFileName().Value());
+    if (file == known->end() || !file->second.IsCurrent(time, timeNs))
         return nullptr;
     return &file->second;
+}
+
+NPlatform::FolderFileJudge CQuietFileListing::FolderJudge(const CMMFileFilter& filter, const CStr& folder) {
+    CFileSpec spec;
+    const std::u16string& text = folder.Value();
+    const bool separated = !text.empty() && (text.back() == u'/' || text.back() == u'\\');
+    spec.SetFolder(separated ? folder : CStr(text + u"/"));
+    std::shared_ptr<const CatalogFileStates> known = Known(spec);
+    if (!known)
+        return {};
+    auto documents = std::make_shared<SFolderDocuments>();
+    documents->folder = spec.GetFolder().Value();
+    documents->offered = filter.OfferedTypes();
+    for (const auto& [name, state] : *known)
+        documents->passes.try_emplace({state.appName.Value(), state.status.Value()},
+                                      filter.PassesAttributes(state.appName, state.status));
+    documents->states = std::move(known);
+    return [documents](const std::u16string& name) { return JudgeDocument(*documents, name); };
 }
 
 CStr CQuietFileListing::Problem(const CFileSpec& spec) {

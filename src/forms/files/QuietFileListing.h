@@ -7,7 +7,9 @@
 #include "core/catalogue/FolderAttrCache.h"
 #include "core/storage/FileSpec.h"
 #include "core/text/Str.h"
+#include "platform/window/FileDialog.h"
 
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -26,11 +28,16 @@ public:
     CStr Problem(const CFileSpec& spec);
     // As Problem, after reading the file again: for a file the user has just chosen.
     CStr ProblemNow(const CFileSpec& spec);
+    // What Lists says of the folder's files the catalogue read as they are now, and Unknown of the
+    // others, from what the catalogue holds at this call: for a judging thread of the file dialog,
+    // which it lets list a large folder without holding the dialog. Empty without a catalogue.
+    NPlatform::FolderFileJudge FolderJudge(const CMMFileFilter& filter, const CStr& folder);
 
 private:
     // The folder's files read once for this listing, where a file is new or changed.
     void ReadFolder(const CFileSpec& spec);
     void CollectKnown(const CFileSpec& spec);
+    std::shared_ptr<const CatalogFileStates> Known(const CFileSpec& spec);
     // The catalogue's attributes of a document it read and that has not changed on the disk since;
     // nullptr otherwise. special: the path names a pipe, a socket or a device.
     const CatalogFileState* CurrentDocument(const CFileSpec& spec, bool& special);
@@ -38,7 +45,8 @@ private:
     std::set<CStr> m_readFolders;
     // The catalogue's documents of each folder listed, taken once and again after its walk: a list
     // of thousands of files judges each with one look-up instead of reading it.
-    std::unordered_map<std::u16string, CatalogFileStates> m_known;
+    // A table is replaced, never changed: a folder's judge in another thread may hold it.
+    std::unordered_map<std::u16string, std::shared_ptr<const CatalogFileStates>> m_known;
 };
 
 // A path that names something other than a plain file (a pipe, a socket, a device, also behind a

@@ -232,12 +232,16 @@ int RunItemDialog(CFileSelector& selector, CFileSpec& resultSpec, CStr& resultPa
         handler.OnSelectionChange(dialog);
     };
     const CMMFileFilter filter(selector, selector.GetStatusMask());
-    if (!save && FiltersItems(record.kind))
+    if (!save && FiltersItems(record.kind)) {
         options.showFile = [&filter, listing](const std::u16string& path) {
             return listing->Lists(filter, CFileSpec(CStr(path)));
         };
-    else
+        options.folderJudge = [&filter, listing](const std::u16string& folder) {
+            return listing->FolderJudge(filter, CStr(folder));
+        };
+    } else {
         options.showFile = [](const std::u16string& path) { return !IsSpecialFile(CStr(path)); };
+    }
     std::vector<CStr> checked;
     options.okCheck = [&](const std::vector<std::u16string>& given) {
         const std::vector<std::u16string> paths = save ? WithoutBlanksAroundNames(given) : given;

@@ -1,9 +1,9 @@
 #include "platform/window/FileDialog.h"
 
 #include "platform/window/HelpKeyFilter.h"
+#include "platform/window/ItemFilterProxy.h"
 #include "platform/window/WndNative.h"
 
-#include <QColor>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFileDialog>
@@ -20,9 +20,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <deque>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace NPlatform {
 
@@ -71,226 +68,6 @@ QString FilterText(const SFileDialogType& type) {
     patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
     return ToQString(type.title) + QStringLiteral(" (") + patterns + QStringLiteral(")");
 }
-
-// The file-system model's columns: name, size, type, date modified. The program's columns take
-// the places of size (file identifier) and type (status); the layout hides what it does not list.
-constexpr int kNameSection = 0;
-constexpr int kFileIdSection = 1;
-constexpr int kStatusSection = 2;
-constexpr int kDateSection = 3;
-
-int SectionOf(EFileDialogColumn column) {
-    switch (column) {
-    case EFileDialogColumn::Name:
-        return kNameSection;
-    case EFileDialogColumn::FileId:
-        return kFileIdSection;
-    case EFileDialogColumn::Status:
-        return kStatusSection;
-    case EFileDialogColumn::DateModified:
-        return kDateSection;
-    }
-    return kNameSection;
-}
-
-// Hides what the item filter refuses and shows the program's columns; the file-system model
-// below does the listing.
-class CItemFilterProxy : public QSortFilterProxyModel {
-public:
-    explicit CItemFilterProxy(const SFileDialogOptions& options) : m_options(options) {}
-
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (role == Qt::ToolTipRole || role == Qt::ForegroundRole) {
-            const std::u16string note = Note(index);
-            if (!note.empty())
-                return role == Qt::ToolTipRole ? QVariant(ToQString(note)) : QVariant(QColor(Qt::gray));
-        }
-        const SFileDialogColumn* column = ProgramColumn(index.column());
-        if (!column)
-            return QSortFilterProxyModel::data(index, role);
-        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-            return ToQString(ColumnText(index, column->kind));
-        // The size column's right alignment does not suit a text.
-        return role == Qt::TextAlignmentRole ? QVariant() : QSortFilterProxyModel::data(index, role);
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        const SFileDialogColumn* column = orientation == Qt::Horizontal ? ProgramColumn(section) : nullptr;
-        if (column && role == Qt::DisplayRole)
-            return ToQString(column->title);
-        return QSortFilterProxyModel::headerData(section, orientation, role);
-    }
-
-    // The judgments are kept per entry of the model: an entry the model reports changed or removed
-    // is judged again, before the proxy looks at it (the first connection is served first).
-    void setSourceModel(QAbstractItemModel* source) override {
-        if (source) {
-            connect(source, &QAbstractItemModel::dataChanged, this,
-                    [this](const QModelIndex& first, const QModelIndex& last) {
-                        Forget(first.parent(), first.row(), last.row());
-                    });
-            connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-                    [this](const QModelIndex& parent, int first, int last) { Forget(parent, first, last); });
-            connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-                m_judged.clear();
-                m_waiting.clear();
-                m_waitingEntries.clear();
-                m_folder = nullptr;
-            });
-        }
-        QSortFilterProxyModel::setSourceModel(source);
-    }
-
-protected:
-    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
-        auto* model = qobject_cast<QFileSystemModel*>(sourceModel());
-        if (!model)
-            return true;
-        const QModelIndex index = model->index(row, 0, parent);
-        // The list asks again for every row each time the model sorts a new part of the folder in:
-        // an entry is judged once until the model reports it changed.
-        const void* entry = index.internalPointer();
-        const auto known = m_judged.find(entry);
-        if (known != m_judged.end())
-            return known->second;
-        const QString path = PathOf(*model, index, parent);
-        const bool folder = model->isDir(index);
-        if (folder || !m_options.showFile || IsLink(FromQString(path))) {
-            const bool listed = FileDialogListsEntry(m_options, FromQString(path), folder);
-            m_judged[entry] = listed;
-            return listed;
-        }
-        // The model brings a large folder in at once; judging it there would hold the loop, and
-        // every key the user types, for the whole folder. Files are judged a slice at a time and
-        // shown when judged.
-        JudgeLater(entry, path);
-        return false;
-    }
-
-    // The name column in the model's own order (natural order, folders first), which the model
-    // keeps: comparing the names' texts again would sort a large folder a second time.
-    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
-        const SFileDialogColumn* column = ProgramColumn(left.column());
-        if (!column && left.column() == kNameSection)
-            return left.row() < right.row();
-        if (!column)
-            return QSortFilterProxyModel::lessThan(left, right);
-        return ColumnText(left, column->kind) < ColumnText(right, column->kind);
-    }
-
-private:
-    const SFileDialogColumn* ProgramColumn(int section) const {
-        if (!m_options.columnText || (section != kFileIdSection && section != kStatusSection))
-            return nullptr;
-        for (const SFileDialogColumn& column : m_options.columns) {
-            if (SectionOf(column.kind) == section)
-                return &column;
-        }
-        return nullptr;
-    }
-
-    // The file of a row; empty for a folder. The index may be the proxy's or the model's; both
-    // lead to the same file.
-    std::u16string FileOf(const QModelIndex& index) const {
-        auto* model = qobject_cast<QFileSystemModel*>(sourceModel());
-        if (!model)
-            return {};
-        const QModelIndex source = index.model() == this ? mapToSource(index) : index;
-        const QModelIndex name = source.siblingAtColumn(kNameSection);
-        if (!name.isValid() || model->isDir(name))
-            return {};
-        return FromQString(model->filePath(name));
-    }
-
-    std::u16string ColumnText(const QModelIndex& index, EFileDialogColumn kind) const {
-        const std::u16string file = FileOf(index);
-        return file.empty() ? std::u16string() : m_options.columnText(file, kind);
-    }
-
-    std::u16string Note(const QModelIndex& index) const {
-        if (!m_options.fileNote)
-            return {};
-        const std::u16string file = FileOf(index);
-        return file.empty() ? std::u16string() : m_options.fileNote(file);
-    }
-
-    struct SWaiting {
-        const void* entry;
-        QString path;
-    };
-
-    // The entry's path from its folder's, which the model would otherwise compose again for every
-    // file of the folder.
-    QString PathOf(const QFileSystemModel& model, const QModelIndex& index, const QModelIndex& parent) const {
-        const void* folder = parent.internalPointer();
-        if (folder != m_folder || m_folderPath.isEmpty()) {
-            m_folder = folder;
-            m_folderPath = parent.isValid() ? model.filePath(parent) : QString();
-        }
-        if (m_folderPath.isEmpty())
-            return model.filePath(index);
-        const QString name = model.fileName(index);
-        return m_folderPath.endsWith(QLatin1Char('/')) ? m_folderPath + name
-                                                       : m_folderPath + QLatin1Char('/') + name;
-    }
-
-    void Forget(const QModelIndex& parent, int first, int last) {
-        // A removed folder's place may be taken by another.
-        m_folder = nullptr;
-        const QAbstractItemModel* model = sourceModel();
-        for (int row = first; model && row <= last; ++row) {
-            const void* entry = model->index(row, 0, parent).internalPointer();
-            m_judged.erase(entry);
-            m_waitingEntries.erase(entry);
-        }
-    }
-
-    void JudgeLater(const void* entry, const QString& path) const {
-        if (!m_waitingEntries.insert(entry).second)
-            return;
-        m_waiting.push_back({entry, path});
-        if (m_sliceDue)
-            return;
-        m_sliceDue = true;
-        QTimer::singleShot(0, this, [this] { const_cast<CItemFilterProxy*>(this)->JudgeSlice(); });
-    }
-
-    // One slice of the waiting files, then the loop turns again. The list shows what is judged
-    // after the first slice (a small folder at once) and when none is left waiting; showing it
-    // after every slice would ask the list for every row of the folder again each time.
-    void JudgeSlice() {
-        for (std::size_t count = 0; count < kSliceFiles && !m_waiting.empty(); ++count) {
-            // A question the judging asks turns the loop: the slice takes its file out first.
-            const SWaiting file = m_waiting.front();
-            m_waiting.pop_front();
-            // Removed or changed while it waited: the list asks for it again.
-            if (m_waitingEntries.erase(file.entry) == 0)
-                continue;
-            m_judged[file.entry] = FileDialogListsEntry(m_options, FromQString(file.path), false);
-        }
-        const bool first = !m_shownOnce;
-        m_shownOnce = true;
-        if (first || m_waiting.empty())
-            invalidateRowsFilter();
-        m_sliceDue = !m_waiting.empty();
-        if (m_sliceDue)
-            QTimer::singleShot(0, this, [this] { JudgeSlice(); });
-    }
-
-    // Files judged in one turn of the loop.
-    static constexpr std::size_t kSliceFiles = 500;
-
-    const SFileDialogOptions& m_options;
-    // Whether each entry of the model (by its place in the model) is listed.
-    mutable std::unordered_map<const void*, bool> m_judged;
-    mutable std::deque<SWaiting> m_waiting;
-    mutable std::unordered_set<const void*> m_waitingEntries;
-    mutable bool m_sliceDue = false;
-    // The folder whose entries were last asked about, and its path.
-    mutable const void* m_folder = nullptr;
-    mutable QString m_folderPath;
-    bool m_shownOnce = false;
-};
 
 // File icons by kind only (folder, file, drive). The toolkit's own provider looks up every
 // file's type by its contents, which holds the dialog for seconds in a folder of tens of
@@ -455,7 +232,7 @@ public:
             header->setSectionHidden(section, true);
         int visual = 0;
         for (const SFileDialogColumn& column : m_options.columns) {
-            const int section = SectionOf(column.kind);
+            const int section = FileDialogSectionOf(column.kind);
             if (section >= header->count() || !header->isSectionHidden(section))
                 continue; // a column listed twice shows once
             header->setSectionHidden(section, false);
@@ -477,7 +254,7 @@ public:
             return;
         connect(model, &QFileSystemModel::directoryLoaded, this, [tree] {
             QHeaderView* header = tree->header();
-            for (const int section : {kFileIdSection, kStatusSection}) {
+            for (const int section : {kFileDialogFileIdSection, kFileDialogStatusSection}) {
                 if (section >= header->count() || header->isSectionHidden(section))
                     continue;
                 const int before = header->sectionSize(section);
@@ -498,7 +275,7 @@ public:
             if (header->isSectionHidden(section))
                 continue;
             for (const SFileDialogColumn& column : m_options.columns) {
-                if (SectionOf(column.kind) == section) {
+                if (FileDialogSectionOf(column.kind) == section) {
                     visible.push_back(column);
                     break;
                 }

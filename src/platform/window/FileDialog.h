@@ -46,6 +46,9 @@ struct SFileDialogColumn {
     bool operator==(const SFileDialogColumn& other) const = default;
 };
 
+enum class EFileJudgment { Unknown, Listed, Refused };
+using FolderFileJudge = std::function<EFileJudgment(const std::u16string& name)>;
+
 // A folder in the side pane.
 struct SFileDialogPlace {
     std::u16string path;
@@ -70,6 +73,12 @@ struct SFileDialogOptions {
     // Whether a file is listed. Folders and links are listed whatever it says; without it
     // every file is.
     std::function<bool(const std::u16string& path)> showFile;
+    // Made when the dialog enters a folder, on the dialog's thread: a judge of that folder's files
+    // by name, asked from other threads (several at once) while the dialog lists the folder, so
+    // that a large folder is listed without holding the dialog's keys. It says what showFile would of a file
+    // it can judge from what it holds, and Unknown of the others, which go to showFile; it touches nothing
+    // the program changes meanwhile. Without it, or an empty judge, showFile judges all.
+    std::function<FolderFileJudge(const std::u16string& folder)> folderJudge;
     // Runs on OK with the chosen paths; false keeps the dialog open with the user's input.
     std::function<bool(const std::vector<std::u16string>& paths)> okCheck;
     std::vector<SFileDialogPlace> places;

@@ -3,11 +3,13 @@
 #include "forms/fields/FieldSizeLog.h"
 #include "forms/files/DialogEventHandler.h"
 #include "forms/files/MMFileFilter.h"
+#include "forms/files/QuietFileListing.h"
 #include "forms/files/ShellFileDialog.h"
 #include "forms/views/ProgramSettings.h"
 #include "platform/runtime/DeleteLater.h"
 #include "platform/runtime/Environment.h"
 #include "platform/runtime/Profile.h"
+#include "platform/runtime/TextCodec.h"
 #include "platform/window/SimulatedInput.h"
 #include "support/SpecialFiles.h"
 
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -124,6 +127,57 @@ TEST_F(CFileDialogTest, ItemFilterOverRealFiles) {
     const CMMFileFilter finished(own, 16);
     EXPECT_TRUE(finished.IncludeItem(Spec("done.SMP"), false));
     EXPECT_FALSE(finished.IncludeItem(Spec("ok.SMP"), false));
+}
+
+// A folder's judge, asked from another thread as the dialog asks it, says of every file what the
+// listing says, from what the catalogue held when the judge was made; a file the catalogue has not
+// read as it is now is left to the listing.
+TEST_F(CFileDialogTest, AFolderJudgeSaysWhatTheListingSaysOfEveryDocumentTheCatalogueReadAsItIs) {
+    MakeSubsetFile("ok.SMP", "TestApp", "1");
+    MakeSubsetFile("done.SMP", "TestApp", "16");
+    MakeSubsetFile("hidden.SMP", "TestApp", "128");
+    MakeSubsetFile("foreign.SMP", "OtherApp", "1");
+    MakeSubsetFile("noapp.SMP", "", "1");
+    MakeSubsetFile("excluded.SMP", "Excluded", "1");
+    MakeSubsetFile("turned.SMP", "TestApp", "1");
+    MakeSubsetFile("method.MTH", "TestApp", "1");
+    std::vector<CatalogRecord> records;
+    ASSERT_EQ(catalogue.CollectFileData(Spec("any.SMP"), records, {}, {}), 0);
+    ASSERT_EQ(catalogue.CollectFileData(Spec("any.MTH"), records, {}, {}), 0);
+    // Changed, or new, since the catalogue read the folder.
+    std::filesystem::copy_file(PathOf("hidden.SMP"), PathOf("turned.SMP"),
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::last_write_time(PathOf("turned.SMP"),
+                                     std::filesystem::last_write_time(PathOf("turned.SMP")) +
+                                         std::chrono::seconds(10));
+    MakeSubsetFile("new.SMP", "TestApp", "1");
+    ASSERT_TRUE(NSpecialFiles::Make(Folder()));
+    CFileSelector& samples = Selector(3, 0);
+    samples.ExcludeAppName(Text("Excluded"));
+    const CMMFileFilter filter(samples, 0);
+
+    using NPlatform::EFileJudgment;
+    const std::map<std::string, EFileJudgment> expected = {
+        {"ok.SMP", EFileJudgment::Listed},       {"done.SMP", EFileJudgment::Listed},
+        {"noapp.SMP", EFileJudgment::Listed},    {"hidden.SMP", EFileJudgment::Refused},
+        {"foreign.SMP", EFileJudgment::Refused}, {"excluded.SMP", EFileJudgment::Refused},
+        {"method.MTH", EFileJudgment::Refused},  {"PIPE.SMP", EFileJudgment::Refused},
+        {"SOCKET.SMP", EFileJudgment::Refused},  {"turned.SMP", EFileJudgment::Unknown},
+        {"new.SMP", EFileJudgment::Unknown},     {"missing.SMP", EFileJudgment::Unknown}};
+    CQuietFileListing listing;
+    const NPlatform::FolderFileJudge judge = listing.FolderJudge(filter, Text(Folder()));
+    ASSERT_TRUE(judge);
+    std::map<std::string, EFileJudgment> judged;
+    std::thread([&] {
+        for (const auto& [name, judgment] : expected)
+            judged[name] = judge(NPlatform::Utf8ToUtf16(name));
+    }).join();
+    EXPECT_EQ(judged, expected);
+    CQuietFileListing fresh;
+    for (const auto& [name, judgment] : judged) {
+        if (judgment != EFileJudgment::Unknown)
+            EXPECT_EQ(fresh.Lists(filter, Spec(name)), judgment == EFileJudgment::Listed) << name;
+    }
 }
 
 // Choosing a file reads that file again for the catalogue (it may have changed since the list was
@@ -806,10 +860,26 @@ public:
         NPlatform::SFileDialogOptions watched = options;
         watched.showFile = [this, options](const std::u16string& path) {
             const std::string name = CFileSpec(CStr(path)).GetFileName().GetNarrow();
-            asked.insert(name);
             const bool listed = !options.showFile || options.showFile(path);
+            const std::lock_guard<std::mutex> lock(m_answering);
+            asked.insert(name);
             answers[name] = listed;
             return listed;
+        };
+        // The folder's judge answers from the dialog's judging threads.
+        watched.folderJudge = [this, options](const std::u16string& folder) -> NPlatform::FolderFileJudge {
+            NPlatform::FolderFileJudge judge = options.folderJudge ? options.folderJudge(folder) : nullptr;
+            if (!judge)
+                return nullptr;
+            return [this, judge](const std::u16string& name) {
+                const NPlatform::EFileJudgment judgment = judge(name);
+                if (judgment != NPlatform::EFileJudgment::Unknown) {
+                    const std::lock_guard<std::mutex> lock(m_answering);
+                    asked.insert(NPlatform::Utf16ToUtf8(name));
+                    answers[NPlatform::Utf16ToUtf8(name)] = judgment == NPlatform::EFileJudgment::Listed;
+                }
+                return judgment;
+            };
         };
         watched.onFolderChange = [this, options](NPlatform::IFileDialogView& view) {
             opened = &view;
@@ -822,10 +892,22 @@ public:
         return result;
     }
 
-    std::set<std::string> asked;
-    // Whether the list shows each file it asked about, as last answered.
-    std::map<std::string, bool> answers;
+    // Which files the list asked about, and whether it shows each, as last answered.
+    std::set<std::string> Asked() {
+        const std::lock_guard<std::mutex> lock(m_answering);
+        return asked;
+    }
+    std::map<std::string, bool> Answers() {
+        const std::lock_guard<std::mutex> lock(m_answering);
+        return answers;
+    }
+
     NPlatform::IFileDialogView* opened = nullptr;
+
+private:
+    std::mutex m_answering;
+    std::set<std::string> asked;
+    std::map<std::string, bool> answers;
 };
 
 } // namespace
@@ -852,7 +934,7 @@ TEST_F(ScreenFileDialogTest, AFileChangedSinceTheCatalogueReadItIsListedAsItIsNo
     int tries = 0;
     std::function<void()> step = [&] {
         const bool askedAll = std::all_of(files.begin(), files.end(), [&](const std::string& name) {
-            return watched.asked.count(name) > 0;
+            return watched.Asked().count(name) > 0;
         });
         if (!askedAll && ++tries < 5000) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -865,7 +947,7 @@ TEST_F(ScreenFileDialogTest, AFileChangedSinceTheCatalogueReadItIsListedAsItIsNo
     FileTypeRecord single = *FindFileTypeRecord(3);
     single.multiSelect = 0;
     EXPECT_EQ(RunItemDialog(Selector(single), spec, path, CStr(), chosen), 2);
-    EXPECT_EQ(watched.answers,
+    EXPECT_EQ(watched.Answers(),
               (std::map<std::string, bool>{
                   {"kept.SMP", true}, {"turned.SMP", false}, {"text.SMP", false}, {"hidden.SMP", false}}));
 }
@@ -888,7 +970,7 @@ TEST_F(ScreenFileDialogTest, ADamagedSampleIsListedQuietlyAndExplainedWhenChosen
         NPlatform::SimulateKey(VK_ESCAPE);
     };
     std::function<void()> step = [&] {
-        if ((!watched.opened || !watched.asked.count("Bad.SMP")) && ++tries < 5000) {
+        if ((!watched.opened || !watched.Asked().count("Bad.SMP")) && ++tries < 5000) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             NPlatform::RunLater(step);
             return;
@@ -904,7 +986,7 @@ TEST_F(ScreenFileDialogTest, ADamagedSampleIsListedQuietlyAndExplainedWhenChosen
     };
     NPlatform::RunLater(step);
     EXPECT_EQ(RunItemDialog(Selector(3), spec, path, CStr(), chosen), 2);
-    EXPECT_TRUE(watched.asked.count("Bad.SMP")) << "the list asked about the damaged sample";
+    EXPECT_TRUE(watched.Asked().count("Bad.SMP")) << "the list asked about the damaged sample";
     EXPECT_EQ(shownWhileListing, 0u);
     EXPECT_TRUE(stillOpen);
     ASSERT_EQ(shownWhenChosen, 1u);

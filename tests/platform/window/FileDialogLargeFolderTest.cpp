@@ -17,13 +17,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -156,6 +160,122 @@ TEST_F(FileDialogLargeFolderTest, AKeyTypedWhileTheListFillsIsTakenBeforeTheLast
     EXPECT_EQ(judgedTimes.size(), static_cast<std::size_t>(kFiles));
     for (const auto& [name, times] : judgedTimes)
         EXPECT_EQ(times, 1) << name << " was judged again without a change";
+}
+
+// Every fifth file is one the folder's judge leaves to the item filter.
+bool LeftToTheFilter(const std::string& name) {
+    return std::stoi(name.substr(1, 5)) % 5 == 0;
+}
+
+// The folder's judge answers for the files it can judge, from threads of its own while the list
+// fills; the item filter is asked about each file the judge left, once, and about nothing the list
+// does not show by name (a file of another type, a folder, a link).
+TEST_F(FileDialogLargeFolderTest, AFolderJudgeAnswersForItsFilesAndLeavesTheOthersToTheItemFilter) {
+    std::ofstream(Folder() / "notes.TXT") << "x";
+    std::ofstream(Folder() / "shortcut.lnk") << "x";
+    fs::create_directory(Folder() / "sub.SMP");
+    std::set<std::string> expected{"sub.SMP", "shortcut.lnk"};
+    std::set<std::string> left;
+    for (int i = 0; i < kFiles; ++i) {
+        if (Wanted(FileName(i)))
+            expected.insert(FileName(i));
+        if (LeftToTheFilter(FileName(i)))
+            left.insert(FileName(i));
+    }
+    std::mutex judging;
+    std::set<std::string> judgedAhead;
+    std::set<std::string> judgedAheadTwice;
+    std::map<std::string, int> filtered;
+
+    NPlatform::SFileDialogOptions options;
+    options.mode = NPlatform::EFileDialogMode::Open;
+    options.folder = NPlatform::Utf8ToUtf16(home.Path());
+    options.types = {{u"Samples", u"*.SMP;*.lnk"}};
+    options.showFile = [&](const std::u16string& path) {
+        const fs::path file(NPlatform::Utf16ToUtf8(path));
+        if (file.parent_path().lexically_normal() != Folder().lexically_normal())
+            return true;
+        ++filtered[file.filename().string()];
+        return Wanted(file.filename().string());
+    };
+    std::u16string judgedFolder;
+    options.folderJudge = [&](const std::u16string& folder) -> NPlatform::FolderFileJudge {
+        judgedFolder = folder;
+        return [&](const std::u16string& name16) {
+            const std::string name = NPlatform::Utf16ToUtf8(name16);
+            {
+                const std::lock_guard<std::mutex> lock(judging);
+                if (!judgedAhead.insert(name).second)
+                    judgedAheadTwice.insert(name);
+            }
+            if (LeftToTheFilter(name))
+                return NPlatform::EFileJudgment::Unknown;
+            return Wanted(name) ? NPlatform::EFileJudgment::Listed : NPlatform::EFileJudgment::Refused;
+        };
+    };
+
+    std::set<std::string> listed;
+    int tries = 0;
+    std::function<void()> looking = [&] {
+        QFileDialog* dialog = OpenDialog();
+        if (dialog)
+            listed = Listed(*dialog);
+        if (!(dialog && listed == expected) && ++tries < kTries) {
+            QTimer::singleShot(1, dialog ? static_cast<QObject*>(dialog) : qApp, looking);
+            return;
+        }
+        if (dialog)
+            dialog->reject();
+    };
+    QTimer::singleShot(1, looking);
+    NPlatform::RunFileDialog(options);
+
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(fs::path(NPlatform::Utf16ToUtf8(judgedFolder)).lexically_normal(), Folder().lexically_normal());
+    const std::lock_guard<std::mutex> lock(judging);
+    EXPECT_TRUE(judgedAheadTwice.empty()) << *judgedAheadTwice.begin() << " was judged twice ahead";
+    for (const std::string& name : judgedAhead)
+        EXPECT_TRUE(name.size() == 10 && name.ends_with(".SMP"))
+            << name << " is no file the list shows by name";
+    for (const std::string& name : left)
+        EXPECT_EQ(filtered[name], 1) << name << " was left by the judge";
+}
+
+// A dialog closed while its folder is judged ends the judging: no file is judged after the dialog
+// has returned.
+TEST_F(FileDialogLargeFolderTest, ClosingTheDialogStopsTheJudgingOfItsFolder) {
+    std::atomic<int> judged = 0;
+    NPlatform::SFileDialogOptions options;
+    options.mode = NPlatform::EFileDialogMode::Open;
+    options.folder = NPlatform::Utf8ToUtf16(home.Path());
+    options.types = {{u"Samples", u"*.SMP"}};
+    options.showFile = [](const std::u16string&) { return true; };
+    options.folderJudge = [&](const std::u16string&) -> NPlatform::FolderFileJudge {
+        return [&](const std::u16string&) {
+            // A slow disk: the whole folder would take seconds.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            ++judged;
+            return NPlatform::EFileJudgment::Listed;
+        };
+    };
+    int tries = 0;
+    std::function<void()> closing = [&] {
+        QFileDialog* dialog = OpenDialog();
+        if (!(dialog && judged >= 20) && ++tries < kTries) {
+            QTimer::singleShot(1, dialog ? static_cast<QObject*>(dialog) : qApp, closing);
+            return;
+        }
+        if (dialog)
+            dialog->reject();
+    };
+    QTimer::singleShot(1, closing);
+    NPlatform::RunFileDialog(options);
+
+    const int whenClosed = judged;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_GE(whenClosed, 20);
+    EXPECT_LT(whenClosed, kFiles);
+    EXPECT_EQ(judged, whenClosed) << "files were judged after the dialog had returned";
 }
 
 } // namespace
