@@ -110,7 +110,10 @@ private:
 // the dialog through IFileDialogView.
 class CCheckedFileDialog : public QFileDialog, public IFileDialogView {
 public:
-    explicit CCheckedFileDialog(const SFileDialogOptions& options) : m_options(options) {}
+    // Made in its folder: the toolkit would list the folder it was last in first, and a large one
+    // would hold back the listing of the folder asked for.
+    explicit CCheckedFileDialog(const SFileDialogOptions& options)
+        : QFileDialog(nullptr, QString(), ToQString(options.folder)), m_options(options) {}
 
     void accept() override {
         // A name with a wildcard is never a file: it says which files the list shows.

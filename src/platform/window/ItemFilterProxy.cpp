@@ -176,7 +176,7 @@ void CItemFilterProxy::setSourceModel(QAbstractItemModel* source) {
         return;
     connect(files, &QFileSystemModel::rootPathChanged, this,
             [this](const QString& folder) { EnterFolder(folder); });
-    // The dialog enters its first folder before the list is put over the model.
+    // The dialog is made in its folder, before the list is put over the model.
     EnterFolder(files->rootPath());
 }
 

@@ -141,36 +141,42 @@ TEST_F(FileDialogSortTest, AClickOnAHeaderSortsTheFilesByWhatTheColumnStandsFor)
     };
     const auto byDate = [](const SFile& a, const SFile& b) { return a.daysOld > b.daysOld; };
     const auto byFileId = [](const SFile& a, const SFile& b) { return std::u16string(a.fileId) < b.fileId; };
+    // The dialog opens sorted as it was last left; each step clicks the column's header until it
+    // shows the order wanted (a click on the sorted column reverses it), and the last leaves the
+    // names in ascending order again.
     struct SStep {
         const char* what;
-        int section; // -1: as the dialog opens
+        int section;
+        Qt::SortOrder order;
         std::function<bool(const SFile&, const SFile&)> less;
     };
-    const std::vector<SStep> steps = {{"opened", -1, byName},
-                                      {"name", 0, byName},
-                                      {"date", 3, byDate},
-                                      {"file id", 1, byFileId},
-                                      {"date again", 3, byDate}};
+    const std::vector<SStep> steps = {
+        {"name", 0, Qt::AscendingOrder, byName},           {"name reversed", 0, Qt::DescendingOrder, byName},
+        {"date", 3, Qt::AscendingOrder, byDate},           {"file id", 1, Qt::AscendingOrder, byFileId},
+        {"date reversed", 3, Qt::DescendingOrder, byDate}, {"name again", 0, Qt::AscendingOrder, byName}};
     std::map<std::string, std::vector<std::string>> seen;
     std::map<std::string, std::vector<std::string>> wanted;
     std::size_t step = 0;
-    bool clicked = false;
+    int clicks = 0;
     int tries = 0;
     std::function<void()> looking = [&] {
         QFileDialog* dialog = OpenDialog();
         if (dialog && Tree(*dialog) && step < steps.size()) {
             const SStep& now = steps[step];
-            if (now.section >= 0 && !clicked) {
+            const QHeaderView& header = *Tree(*dialog)->header();
+            const bool shown =
+                header.sortIndicatorSection() == now.section && header.sortIndicatorOrder() == now.order;
+            if (!shown && clicks < 3) {
                 ClickHeader(*dialog, now.section);
-                clicked = true;
+                ++clicks;
             } else {
                 const std::vector<std::string> order = Order(*dialog);
-                const std::vector<std::string> expected = Sorted(*Tree(*dialog)->header(), now.less);
+                const std::vector<std::string> expected = Sorted(header, now.less);
                 seen[now.what] = order;
                 wanted[now.what] = expected;
-                if (order == expected) {
+                if (order == expected && shown) {
                     ++step;
-                    clicked = false;
+                    clicks = 0;
                 }
             }
         }
