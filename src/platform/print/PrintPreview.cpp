@@ -113,12 +113,14 @@ CPrintPreview::CPrintPreview(CWnd* owner, const SPrinterSettings* settings, TRen
     }
 
     // Kept over its owner's window, the main window when it has none, so that a click there does
-    // not bury it where nothing brings it back.
+    // not bury it where nothing brings it back: a window manager keeps a dialog's window above the
+    // window it belongs to, and a plain window it does not.
     const CWnd* over = owner ? owner : AfxGetMainWnd();
     QWidget* parent = nullptr;
     if (over && over->Native() && over->Native()->outer)
         parent = over->Native()->outer->window();
-    impl.window = new QWidget(parent, Qt::Window);
+    impl.window = new QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     impl.window->setWindowTitle(QStringLiteral("Print Preview"));
     impl.window->setObjectName(QStringLiteral("PrintPreview"));
     auto* layout = new QVBoxLayout(impl.window.data());

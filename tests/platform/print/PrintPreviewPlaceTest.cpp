@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,6 +40,12 @@ TEST(PrintPreviewPlaceTest, OpensOnTheScreenOverItsOwnerOrTheMainWindow) {
         ASSERT_NE(window, nullptr);
         const QWidget* expected = (made ? made : &main)->Native()->outer;
         EXPECT_EQ(window->parentWidget(), expected) << "kept over that window";
+        // A window manager keeps only a dialog's window above the window it belongs to; a plain
+        // window goes behind its owner at a click there.
+        EXPECT_EQ(window->windowType(), Qt::Dialog);
+        ASSERT_NE(window->windowHandle(), nullptr);
+        EXPECT_EQ(window->windowHandle()->transientParent(), expected->windowHandle());
+        EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint)) << "a page is read larger";
         const QRect room = window->screen()->availableGeometry();
         EXPECT_TRUE(room.contains(window->frameGeometry()))
             << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
