@@ -60,6 +60,25 @@ inline std::function<bool(QFileDialog&)> Listing(int rows) {
     return [rows](QFileDialog& dialog) { return ListedRows(dialog) >= rows; };
 }
 
+// Runs a dialog with these options on the screen and looks at it at every other turn of its loop
+// until look says it has seen enough (or the tries run out); then the dialog is cancelled.
+inline void RunLookingAt(const NPlatform::SFileDialogOptions& options,
+                         const std::function<bool(QFileDialog&)>& look, int tries = kTries) {
+    int tried = 0;
+    std::function<void()> looking = [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        const bool seen = dialog && look(*dialog);
+        if (!seen && ++tried < tries) {
+            QTimer::singleShot(1, dialog ? static_cast<QObject*>(dialog) : qApp, looking);
+            return;
+        }
+        if (dialog)
+            dialog->reject();
+    };
+    QTimer::singleShot(1, looking);
+    NPlatform::RunFileDialog(options);
+}
+
 // Waits for the next file dialog shown, then acts on it in its own loop.
 class CDialogStep : public QObject {
 public:

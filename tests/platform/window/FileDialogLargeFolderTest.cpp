@@ -12,7 +12,6 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTimer>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -32,6 +31,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using NScreenFileDialog::NameBox;
 
 constexpr int kFiles = 3000;
 // The key is typed once this many files were judged: the toolkit has brought the folder's first
@@ -52,10 +52,6 @@ bool Wanted(const std::string& name) {
 
 QFileDialog* OpenDialog() {
     return qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-}
-
-QLineEdit* NameBox(QFileDialog& dialog) {
-    return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
 }
 
 std::set<std::string> Listed(QFileDialog& dialog) {
@@ -135,23 +131,14 @@ TEST_F(FileDialogLargeFolderTest, AKeyTypedWhileTheListFillsIsTakenBeforeTheLast
 
     std::set<std::string> listed;
     QString typed;
-    int tries = 0;
-    std::function<void()> looking = [&] {
-        QFileDialog* dialog = OpenDialog();
-        if (dialog) {
-            listed = Listed(*dialog);
-            typed = NameBox(*dialog) ? NameBox(*dialog)->text() : QString();
-        }
-        const bool done = dialog && listed == expected && judged >= kFiles && watch.judgedAtKey >= 0;
-        if (!done && ++tries < kTries) {
-            QTimer::singleShot(1, dialog ? static_cast<QObject*>(dialog) : qApp, looking);
-            return;
-        }
-        if (dialog)
-            dialog->reject();
-    };
-    QTimer::singleShot(1, looking);
-    NPlatform::RunFileDialog(options);
+    NScreenFileDialog::RunLookingAt(
+        options,
+        [&](QFileDialog& dialog) {
+            listed = Listed(dialog);
+            typed = NameBox(dialog) ? NameBox(dialog)->text() : QString();
+            return listed == expected && judged >= kFiles && watch.judgedAtKey >= 0;
+        },
+        kTries);
 
     ASSERT_GE(watch.judgedAtKey, kJudgedBeforeTheKey) << "the key reached the name box";
     EXPECT_LT(watch.judgedAtKey, kFiles) << "the key waited for the whole folder to be judged";
@@ -215,20 +202,13 @@ TEST_F(FileDialogLargeFolderTest, AFolderJudgeAnswersForItsFilesAndLeavesTheOthe
     };
 
     std::set<std::string> listed;
-    int tries = 0;
-    std::function<void()> looking = [&] {
-        QFileDialog* dialog = OpenDialog();
-        if (dialog)
-            listed = Listed(*dialog);
-        if (!(dialog && listed == expected) && ++tries < kTries) {
-            QTimer::singleShot(1, dialog ? static_cast<QObject*>(dialog) : qApp, looking);
-            return;
-        }
-        if (dialog)
-            dialog->reject();
-    };
-    QTimer::singleShot(1, looking);
-    NPlatform::RunFileDialog(options);
+    NScreenFileDialog::RunLookingAt(
+        options,
+        [&](QFileDialog& dialog) {
+            listed = Listed(dialog);
+            return listed == expected;
+        },
+        kTries);
 
     EXPECT_EQ(listed, expected);
     EXPECT_EQ(fs::path(NPlatform::Utf16ToUtf8(judgedFolder)).lexically_normal(), Folder().lexically_normal());
@@ -258,18 +238,8 @@ TEST_F(FileDialogLargeFolderTest, ClosingTheDialogStopsTheJudgingOfItsFolder) {
             return NPlatform::EFileJudgment::Listed;
         };
     };
-    int tries = 0;
-    std::function<void()> closing = [&] {
-        QFileDialog* dialog = OpenDialog();
-        if (!(dialog && judged >= 20) && ++tries < kTries) {
-            QTimer::singleShot(1, dialog ? static_cast<QObject*>(dialog) : qApp, closing);
-            return;
-        }
-        if (dialog)
-            dialog->reject();
-    };
-    QTimer::singleShot(1, closing);
-    NPlatform::RunFileDialog(options);
+    NScreenFileDialog::RunLookingAt(
+        options, [&](QFileDialog&) { return judged >= 20; }, kTries);
 
     const int whenClosed = judged;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -13,7 +13,6 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -32,8 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 using NPlatform::EFileDialogColumn;
 
-constexpr int kTries = 5000;
-
 struct SFile {
     const char* name;
     // Days before now it was last written: months apart, so that no text of the dates sorts as
@@ -48,10 +45,6 @@ const SFile kFiles[] = {
     {"S3.SMP", 40, u"id-b"},
     {"S1.SMP", 100, u"id-d"},
 };
-
-QFileDialog* OpenDialog() {
-    return qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-}
 
 QTreeView* Tree(QFileDialog& dialog) {
     return dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
@@ -158,41 +151,27 @@ TEST_F(FileDialogSortTest, AClickOnAHeaderSortsTheFilesByWhatTheColumnStandsFor)
     std::map<std::string, std::vector<std::string>> wanted;
     std::size_t step = 0;
     int clicks = 0;
-    int tries = 0;
-    std::function<void()> looking = [&] {
-        QFileDialog* dialog = OpenDialog();
-        if (dialog && Tree(*dialog) && step < steps.size()) {
-            const SStep& now = steps[step];
-            const QHeaderView& header = *Tree(*dialog)->header();
-            const bool shown =
-                header.sortIndicatorSection() == now.section && header.sortIndicatorOrder() == now.order;
-            if (!shown && clicks < 3) {
-                ClickHeader(*dialog, now.section);
-                ++clicks;
-            } else {
-                const std::vector<std::string> order = Order(*dialog);
-                const std::vector<std::string> expected = Sorted(header, now.less);
-                seen[now.what] = order;
-                wanted[now.what] = expected;
-                if (order == expected && shown) {
-                    ++step;
-                    clicks = 0;
-                }
-            }
+    NScreenFileDialog::RunLookingAt(options, [&](QFileDialog& dialog) {
+        if (!Tree(dialog))
+            return false;
+        const SStep& now = steps[step];
+        const QHeaderView& header = *Tree(dialog)->header();
+        const bool shown =
+            header.sortIndicatorSection() == now.section && header.sortIndicatorOrder() == now.order;
+        if (!shown && clicks < 3) {
+            ClickHeader(dialog, now.section);
+            ++clicks;
+            return false;
         }
-        if (dialog && step == steps.size()) {
-            dialog->reject();
-            return;
+        const std::vector<std::string> order = Order(dialog);
+        seen[now.what] = order;
+        wanted[now.what] = Sorted(header, now.less);
+        if (order == wanted[now.what] && shown) {
+            ++step;
+            clicks = 0;
         }
-        if (++tries < kTries) {
-            QTimer::singleShot(1, dialog ? static_cast<QObject*>(dialog) : qApp, looking);
-            return;
-        }
-        if (dialog)
-            dialog->reject();
-    };
-    QTimer::singleShot(1, looking);
-    NPlatform::RunFileDialog(options);
+        return step == steps.size();
+    });
 
     EXPECT_EQ(seen, wanted);
     EXPECT_EQ(step, steps.size()) << "the list never showed the order after the click on "
