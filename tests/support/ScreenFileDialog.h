@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,18 @@ inline QComboBox* TypeBox(QFileDialog& dialog) {
 inline int ListedRows(QFileDialog& dialog) {
     const auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     return tree && tree->model() ? tree->model()->rowCount(tree->rootIndex()) : 0;
+}
+
+// The names the dialog's list shows in its folder.
+inline std::set<std::string> Listed(QFileDialog& dialog) {
+    std::set<std::string> names;
+    const auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!tree || !tree->model())
+        return names;
+    const QAbstractItemModel* model = tree->model();
+    for (int row = 0; row < model->rowCount(tree->rootIndex()); ++row)
+        names.insert(model->index(row, 0, tree->rootIndex()).data().toString().toStdString());
+    return names;
 }
 
 // Once the list shows at least rows entries of the folder.

@@ -215,6 +215,26 @@ protected:
         NPlatform::RunDueTimers();
         NPlatform::PumpMessages();
     }
+    // Whether the splash has ended as it first shows, after first ms and 100 ms later.
+    std::vector<bool> EndedAtStartAndAfter(DWORD first) {
+        std::vector<bool> ended;
+        runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
+            NPlatform::PumpMessages();
+            ended.push_back(dialog.HasEnded());
+            Pass(first);
+            ended.push_back(dialog.HasEnded());
+            Pass(100);
+            ended.push_back(dialog.HasEnded());
+            return IDOK;
+        });
+        CPictureExDlg dialog(nullptr, Folder());
+        dialog.DoModal();
+        return ended;
+    }
+    void ExpectItsSoundPlayed() const {
+        ASSERT_FALSE(m_sound.calls.empty());
+        EXPECT_EQ(m_sound.calls.front(), "play " + home.Path() + "/splash.wav");
+    }
 
     NPlatform::CFakeClock m_clock;
     NPlatform::CScopedClock m_scopedClock{m_clock};
@@ -247,42 +267,16 @@ TEST_F(SplashDialogTest, AMissingFileClosesTheSplashAtOnce) {
 TEST_F(SplashDialogTest, TheSplashClosesAfterTheLastFrame) {
     WriteGif(MakeTestGif(4, 3, {{0, 0, 0, 0, 1}, {1, 1, 1, 10, 1}}));
     WriteWave();
-    std::vector<bool> endedAfter;
-    std::u16string saved;
-    runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
-        NPlatform::PumpMessages();
-        endedAfter.push_back(dialog.HasEnded());
-        Pass(100);
-        endedAfter.push_back(dialog.HasEnded());
-        Pass(100);
-        endedAfter.push_back(dialog.HasEnded());
-        return IDOK;
-    });
-    CPictureExDlg dialog(nullptr, Folder());
-    dialog.DoModal();
-    EXPECT_EQ(endedAfter, (std::vector<bool>{false, false, true}));
-    ASSERT_FALSE(m_sound.calls.empty());
-    EXPECT_EQ(m_sound.calls.front(), "play " + home.Path() + "/splash.wav");
+    EXPECT_EQ(EndedAtStartAndAfter(100), (std::vector<bool>{false, false, true}));
+    ExpectItsSoundPlayed();
 }
 
 TEST_F(SplashDialogTest, AStillSplashClosesByItselfWithItsSound) {
     WriteGif(MakeTestGif(4, 3, {{0, 0, 0, 0, 1}}));
     WriteWave();
-    std::vector<bool> endedAfter;
-    runner.OnNextDialog([&](CDialog& dialog) -> INT_PTR {
-        NPlatform::PumpMessages();
-        endedAfter.push_back(dialog.HasEnded());
-        Pass(CPictureEx::kStillShowMs - 100);
-        endedAfter.push_back(dialog.HasEnded());
-        Pass(100);
-        endedAfter.push_back(dialog.HasEnded());
-        return IDOK;
-    });
-    CPictureExDlg dialog(nullptr, Folder());
-    dialog.DoModal();
-    EXPECT_EQ(endedAfter, (std::vector<bool>{false, false, true})) << "no click is needed";
-    ASSERT_FALSE(m_sound.calls.empty());
-    EXPECT_EQ(m_sound.calls.front(), "play " + home.Path() + "/splash.wav");
+    EXPECT_EQ(EndedAtStartAndAfter(CPictureEx::kStillShowMs - 100), (std::vector<bool>{false, false, true}))
+        << "no click is needed";
+    ExpectItsSoundPlayed();
 }
 
 TEST_F(SplashDialogTest, ASplashFileThatIsNoPictureClosesAtOnce) {

@@ -8,6 +8,8 @@
 #include "platform/window/SimulatedInput.h"
 #include "platform/window/WinConst.h"
 
+#include "support/ScreenDialogs.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -30,15 +32,6 @@ public:
 
 private:
     bool& m_deleted;
-};
-
-// The on-screen runner in place of any scripted one, for a scope.
-struct SScreenRunner {
-    NPlatform::IDialogRunner* previous = NPlatform::InstallDialogRunner(nullptr);
-    ~SScreenRunner() { NPlatform::InstallDialogRunner(previous); }
-    SScreenRunner() = default;
-    SScreenRunner(const SScreenRunner&) = delete;
-    SScreenRunner& operator=(const SScreenRunner&) = delete;
 };
 
 // Once the box is up, lets its loop turn a few times, calls whileUp, lets it turn again, then
@@ -84,7 +77,7 @@ struct SSeen {
 // code does; the loop turns once more after the event.
 SSeen LetGoAroundABox(const std::function<void(bool& deleted)>& before,
                       const std::function<void(bool& deleted)>& whileUp) {
-    const SScreenRunner screen;
+    const CScreenDialogs screen;
     SSeen seen;
     bool deleted = false;
     QEventLoop program;

@@ -31,6 +31,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using NScreenFileDialog::Listed;
 using NScreenFileDialog::NameBox;
 
 constexpr int kFiles = 3000;
@@ -52,17 +53,6 @@ bool Wanted(const std::string& name) {
 
 QFileDialog* OpenDialog() {
     return qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-}
-
-std::set<std::string> Listed(QFileDialog& dialog) {
-    std::set<std::string> names;
-    const auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-    if (!tree || !tree->model())
-        return names;
-    const QAbstractItemModel* model = tree->model();
-    for (int row = 0; row < model->rowCount(tree->rootIndex()); ++row)
-        names.insert(model->index(row, 0, tree->rootIndex()).data().toString().toStdString());
-    return names;
 }
 
 // How many files the filter had judged when the name box took a key.

@@ -30,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using NPlatform::EFileDialogMode;
+using NScreenFileDialog::Listed;
 
 // A listing arrives within a few turns of the loop; the tries only stop a test whose dialog
 // never shows what it waits for.
@@ -96,18 +97,6 @@ QPushButton* OkButton(QFileDialog& dialog) {
     auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     QPushButton* ok = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
     return ok || !buttons ? ok : buttons->button(QDialogButtonBox::Save);
-}
-
-// The names the dialog's list shows in its folder.
-std::set<std::string> Listed(QFileDialog& dialog) {
-    std::set<std::string> names;
-    const auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-    if (!tree || !tree->model())
-        return names;
-    const QAbstractItemModel* model = tree->model();
-    for (int row = 0; row < model->rowCount(tree->rootIndex()); ++row)
-        names.insert(model->index(row, 0, tree->rootIndex()).data().toString().toStdString());
-    return names;
 }
 
 class FileDialogWildcardTest : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include "platform/window/ScriptedDialogRunner.h"
 #include "platform/window/SimulatedInput.h"
 #include "platform/window/Wnd.h"
+#include "support/ScreenDialogs.h"
 #include "support/SelfChild.h"
 
 #include <QApplication>
@@ -146,10 +147,7 @@ struct SToolkitDialogF1 {
 
 SToolkitDialogF1 PressF1InToolkitDialog(const CHelpCountingWnd& main, const std::function<void()>& run) {
     // The on-screen runner in place of the fixture's scripted one, while the dialog runs.
-    struct SScreenRunner {
-        NPlatform::IDialogRunner* previous = NPlatform::InstallDialogRunner(nullptr);
-        ~SScreenRunner() { NPlatform::InstallDialogRunner(previous); }
-    } screen;
+    const CScreenDialogs screen;
     SToolkitDialogF1 seen;
     const int before = main.helps;
     // Presses F1 once the dialog waits with the keyboard, then answers it.

@@ -5,6 +5,7 @@
 // is never ended by Escape or Return.
 #include "WindowTestSupport.h"
 #include "support/OfficePrinter.h"
+#include "support/ScreenDialogs.h"
 
 #include "platform/print/PrintDialog.h"
 #include "platform/runtime/MessageLoop.h"
@@ -78,15 +79,6 @@ public:
         SetWindowPos(HWND_TOP, 0, 0, window.Width(), window.Height() + 20, SWP_NOMOVE | SWP_SHOWWINDOW);
         return TRUE;
     }
-};
-
-// The on-screen runner in place of any scripted one, for a scope.
-struct SScreenRunner {
-    NPlatform::IDialogRunner* previous = NPlatform::InstallDialogRunner(nullptr);
-    ~SScreenRunner() { NPlatform::InstallDialogRunner(previous); }
-    SScreenRunner() = default;
-    SScreenRunner(const SScreenRunner&) = delete;
-    SScreenRunner& operator=(const SScreenRunner&) = delete;
 };
 
 // Once a window other than the main one has come up and taken the keyboard, runs act on it; then
@@ -195,7 +187,7 @@ TEST_F(ModalRunTest, NothingBeneathARunningDialogOrBoxTakesMouseKeysOrMenus) {
              NPlatform::CurrentDialogRunner().RunMessageBox(box);
          }},
     };
-    const SScreenRunner screen;
+    const CScreenDialogs screen;
     QWidget* mainWidget = QApplication::activeWindow();
     ASSERT_NE(mainWidget, nullptr);
     for (const SCase& c : cases) {
@@ -226,7 +218,7 @@ TEST_F(ModalRunTest, NothingBeneathARunningDialogOrBoxTakesMouseKeysOrMenus) {
 // A window that goes while a box it owns waits (a timer, a link call-back closing it) ends the box
 // first: the box answers as its Cancel does and the program goes on.
 TEST_F(ModalRunTest, AWindowGoingWhileItsBoxWaitsEndsTheBoxFirst) {
-    const SScreenRunner screen;
+    const CScreenDialogs screen;
     struct SCase {
         const char* name;
         UINT type;

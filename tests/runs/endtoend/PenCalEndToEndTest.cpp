@@ -147,13 +147,21 @@ protected:
         Settle();
     }
     // The selection of both rows and Start; the run on the unit to the results page.
-    void RunPass(bool chooseFiles, const std::function<void()>& whileRunning = {}) {
-        if (chooseFiles) {
-            ChoosePenetrometer(0, "Pen A");
-            ChoosePenetrometer(1, "Pen B");
-        }
+    // The penetrometer files of ports 1 and 2 (none: the ones chosen already) and their assembly
+    // masses, 50 and 60 g.
+    void SelectPorts(const char* first = nullptr, const char* second = nullptr) {
+        if (first)
+            ChoosePenetrometer(0, first);
+        if (second)
+            ChoosePenetrometer(1, second);
         Type(Ids::kAssembly, "50");
         Type(Ids::kAssembly + 1, "60");
+    }
+    void RunPass(bool chooseFiles, const std::function<void()>& whileRunning = {}) {
+        if (chooseFiles)
+            SelectPorts("Pen A", "Pen B");
+        else
+            SelectPorts();
         ASSERT_EQ(PenCal().GetButtonEnabled(0), 1);
         ClickWizardButton(0);
         ASSERT_EQ(PenCal().GetCurrentStateId(), CPenCalWizard::kRunState);
@@ -356,10 +364,7 @@ TEST_F(PenCalEndToEndTest, APortTheUnitReportsNotReadyKeepsTheCalibrationFromSta
     CScriptedAnswers answers;
     Command(kPenCalCommand);
     ASSERT_NE(Form(), nullptr);
-    ChoosePenetrometer(0, "Pen A");
-    ChoosePenetrometer(1, "Pen B");
-    Type(Ids::kAssembly, "50");
-    Type(Ids::kAssembly + 1, "60");
+    SelectPorts("Pen A", "Pen B");
     Advance(2000);
     ASSERT_EQ(PenCal().GetButtonEnabled(0), 1);
     ClickWizardButton(0);
@@ -405,10 +410,7 @@ TEST_F(PenCalEndToEndTest, StartRefusesOneFileOnTwoPorts) {
     CScriptedAnswers answers;
     Command(kPenCalCommand);
     ASSERT_NE(Form(), nullptr);
-    ChoosePenetrometer(0, "Pen A");
-    ChoosePenetrometer(1, "Pen A");
-    Type(Ids::kAssembly, "50");
-    Type(Ids::kAssembly + 1, "60");
+    SelectPorts("Pen A", "Pen A");
     ASSERT_EQ(PenCal().GetButtonEnabled(0), 1);
     ClickWizardButton(0);
     EXPECT_TRUE(answers.Saw(CStr(FormatFromResource(CPenCalWizard::kIdsSameFileAtStart) % Text("1, 2"))));

@@ -141,6 +141,11 @@ protected:
             return nullptr;
         return ActiveContainer();
     }
+    // A saved sample's window, through File > Open; nullptr when none opened.
+    CContainer* OpenSampleWindow(const CFileSpec& spec) {
+        files.Choose({spec.GetPath().Value()});
+        return Menu(kOpen) ? ActiveContainer() : nullptr;
+    }
     static CT2Sample* SampleOf(CContainer* window) {
         return window ? dynamic_cast<CT2Sample*>(window->GetDataObject()) : nullptr;
     }

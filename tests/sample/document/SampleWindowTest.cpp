@@ -55,9 +55,7 @@ TEST_F(SampleWindowTest, NewSampleOpensTheBasicViewAndTypedValuesReadBackAfterSa
     NPlatform::PumpMessages();
     EXPECT_EQ(ActiveContainer(), nullptr);
 
-    files.Choose({spec.GetPath().Value()});
-    ASSERT_TRUE(Menu(kOpen));
-    CContainer* reopened = ActiveContainer();
+    CContainer* reopened = OpenSampleWindow(spec);
     ASSERT_NE(reopened, nullptr);
     auto* again = dynamic_cast<CHgPoroBasicSampleEditor*>(reopened->GetCurrentPage());
     ASSERT_NE(again, nullptr);

@@ -107,6 +107,23 @@ protected:
         }
         return 0;
     }
+    // The part of a new sample that a type of the mask saves, written on its own through Save As
+    // under path; the sample itself stays unsaved and its window is closed.
+    void SavePartOfANewSample(const std::u16string& mask, const std::u16string& path) {
+        ASSERT_NE(NewSamplePage(), nullptr);
+        files.Cancel();
+        Menu(kSaveAs);
+        ASSERT_FALSE(files.Runs().empty());
+        const int type = TypeIndexOf(files.Runs().back(), mask);
+        ASSERT_NE(type, 0) << "a sample's Save As offers " << NPlatform::Utf16ToUtf8(mask);
+        files.ChangeType(type);
+        files.Choose({path});
+        // Only the part is written: the sample itself stays unsaved.
+        messages->answers.push_back(1);
+        Menu(kSaveAs);
+        messages->answers.clear();
+        Menu(kCloseAll);
+    }
     CHgPoroBasicSampleEditor* NewSamplePage() {
         CContainer* window = NewSampleWindow();
         return window ? dynamic_cast<CHgPoroBasicSampleEditor*>(window->GetCurrentPage()) : nullptr;
@@ -179,22 +196,10 @@ TEST_F(SavedFilesListedTest, PartsSavedFromASampleAreListedByTheirListsInANewSam
     };
     for (const auto& c : cases) {
         const std::string what = NPlatform::Utf16ToUtf8(c.mask);
-        ASSERT_NE(NewSamplePage(), nullptr);
-        files.Cancel();
-        Menu(kSaveAs);
-        ASSERT_FALSE(files.Runs().empty());
-        const int type = TypeIndexOf(files.Runs().back(), c.mask);
-        ASSERT_NE(type, 0) << "a sample's Save As offers " << what;
-        files.ChangeType(type);
         const std::u16string path = Joined(FolderOf(kParameterRecord), c.name);
-        files.Choose({path});
-        // Only the part is written: the sample itself stays unsaved.
-        messages->answers.push_back(1);
-        Menu(kSaveAs);
+        ASSERT_NO_FATAL_FAILURE(SavePartOfANewSample(c.mask, path));
         EXPECT_EQ(files.LastState().folder, FolderOf(kParameterRecord)) << what;
         ASSERT_TRUE(std::filesystem::exists(NPlatform::Utf16ToUtf8(path))) << what;
-        messages->answers.clear();
-        Menu(kCloseAll);
 
         CHgPoroBasicSampleEditor* page = NewSamplePage();
         ASSERT_NE(page, nullptr);
@@ -284,17 +289,8 @@ TEST_F(SavedFilesListedTest, TheSaveAsOfAPartOnItsOwnIsTitledByItsKind) {
     for (const auto& c : cases) {
         const std::string what = NPlatform::Utf16ToUtf8(c.mask);
         // The part saved from a sample, then opened in its own window.
-        ASSERT_NE(NewSamplePage(), nullptr);
-        files.Cancel();
-        Menu(kSaveAs);
-        ASSERT_FALSE(files.Runs().empty());
-        files.ChangeType(TypeIndexOf(files.Runs().back(), c.mask));
         const std::u16string path = Joined(FolderOf(kParameterRecord), c.name);
-        files.Choose({path});
-        messages->answers.push_back(1);
-        Menu(kSaveAs);
-        messages->answers.clear();
-        Menu(kCloseAll);
+        ASSERT_NO_FATAL_FAILURE(SavePartOfANewSample(c.mask, path));
         ASSERT_TRUE(std::filesystem::exists(NPlatform::Utf16ToUtf8(path))) << what;
         files.Choose({path});
         ASSERT_TRUE(Menu(kOpen));
@@ -379,9 +375,7 @@ TEST_F(SavedFilesListedTest, EntriesOfTheListsNameTheirFilesSoThatNoTwoLookAlike
     EXPECT_EQ(catalogue->GetFileAttribute(spec, 9), CStr(u"SECOND.MTH"));
     // Opened again, its Method list leads with that method, once.
     CloseWindow(window);
-    files.Choose({spec.GetPath().Value()});
-    ASSERT_TRUE(Menu(kOpen));
-    CContainer* reopened = ActiveContainer();
+    CContainer* reopened = OpenSampleWindow(spec);
     ASSERT_NE(reopened, nullptr);
     auto* again = dynamic_cast<CHgPoroBasicSampleEditor*>(reopened->GetCurrentPage());
     ASSERT_NE(again, nullptr);
