@@ -147,6 +147,14 @@ protected:
         Settle();
     }
     // The selection of both rows and Start; the run on the unit to the results page.
+    // The program on a T410 unit, with penetrometer files Pen A (5 mL) and Pen B (6 mL) and a fixed
+    // mercury density.
+    void StartWithTwoPenetrometers(const std::string& settings = {}) {
+        ASSERT_TRUE(Start("T410", settings)) << "the program or its unit did not start";
+        ASSERT_NO_FATAL_FAILURE(MakePenetrometer("Pen A", 5.0));
+        ASSERT_NO_FATAL_FAILURE(MakePenetrometer("Pen B", 6.0));
+        ASSERT_NO_FATAL_FAILURE(UseFixedDensityByDefault());
+    }
     // The penetrometer files of ports 1 and 2 (none: the ones chosen already) and their assembly
     // masses, 50 and 60 g.
     void SelectPorts(const char* first = nullptr, const char* second = nullptr) {
@@ -187,10 +195,7 @@ protected:
 };
 
 TEST_F(PenCalEndToEndTest, ACalibrationFromTheMenuToThePenetrometerFiles) {
-    ASSERT_TRUE(Start("T410")) << "the program or its unit did not start";
-    ASSERT_NO_FATAL_FAILURE(MakePenetrometer("Pen A", 5.0));
-    ASSERT_NO_FATAL_FAILURE(MakePenetrometer("Pen B", 6.0));
-    ASSERT_NO_FATAL_FAILURE(UseFixedDensityByDefault());
+    ASSERT_NO_FATAL_FAILURE(StartWithTwoPenetrometers());
     const bool runOnceBefore = IsRunOnceActive();
     CScriptedAnswers answers;
 
@@ -291,10 +296,7 @@ TEST_F(PenCalEndToEndTest, ACalibrationFromTheMenuToThePenetrometerFiles) {
 }
 
 TEST_F(PenCalEndToEndTest, ASecondPassStoresTheMeanOfBoth) {
-    ASSERT_TRUE(Start("T410")) << "the program or its unit did not start";
-    ASSERT_NO_FATAL_FAILURE(MakePenetrometer("Pen A", 5.0));
-    ASSERT_NO_FATAL_FAILURE(MakePenetrometer("Pen B", 6.0));
-    ASSERT_NO_FATAL_FAILURE(UseFixedDensityByDefault());
+    ASSERT_NO_FATAL_FAILURE(StartWithTwoPenetrometers());
     CScriptedAnswers answers;
 
     Command(kPenCalCommand);
@@ -357,10 +359,7 @@ TEST_F(PenCalEndToEndTest, TheCombosListThePenetrometerFilesOfTheFolder) {
 // A unit whose settings mark a low-pressure port not ready: Start shows the port warning and the
 // calibration does not start.
 TEST_F(PenCalEndToEndTest, APortTheUnitReportsNotReadyKeepsTheCalibrationFromStarting) {
-    ASSERT_TRUE(Start("T410", "SimLPPortNotReady=2\n"));
-    ASSERT_NO_FATAL_FAILURE(MakePenetrometer("Pen A", 5.0));
-    ASSERT_NO_FATAL_FAILURE(MakePenetrometer("Pen B", 6.0));
-    ASSERT_NO_FATAL_FAILURE(UseFixedDensityByDefault());
+    ASSERT_NO_FATAL_FAILURE(StartWithTwoPenetrometers("SimLPPortNotReady=2\n"));
     CScriptedAnswers answers;
     Command(kPenCalCommand);
     ASSERT_NE(Form(), nullptr);
@@ -429,10 +428,7 @@ TEST_F(PenCalEndToEndTest, StartRefusesOneFileOnTwoPorts) {
 // While the operator reads that the volumes were stored, the page shows the volumes the files
 // hold now, not the ones they held before.
 TEST_F(PenCalEndToEndTest, AfterStoreThePageShowsTheVolumesStored) {
-    ASSERT_TRUE(Start("T410")) << "the program or its unit did not start";
-    ASSERT_NO_FATAL_FAILURE(MakePenetrometer("Pen A", 5.0));
-    ASSERT_NO_FATAL_FAILURE(MakePenetrometer("Pen B", 6.0));
-    ASSERT_NO_FATAL_FAILURE(UseFixedDensityByDefault());
+    ASSERT_NO_FATAL_FAILURE(StartWithTwoPenetrometers());
     CScriptedAnswers answers;
     Command(kPenCalCommand);
     ASSERT_NE(Frame(kPenCalKind), nullptr);
@@ -531,10 +527,7 @@ protected:
 // calibrated penetrometer shows the volume Store wrote (its window marked changed, to be saved);
 // an analysed sample keeps the penetrometer it was measured in.
 TEST_F(PenCalSampleWindowTest, AnOpenSampleWindowTakesTheStoredVolume) {
-    ASSERT_TRUE(Start("T410")) << "the program or its unit did not start";
-    ASSERT_NO_FATAL_FAILURE(MakePenetrometer("Pen A", 5.0));
-    ASSERT_NO_FATAL_FAILURE(MakePenetrometer("Pen B", 6.0));
-    ASSERT_NO_FATAL_FAILURE(UseFixedDensityByDefault());
+    ASSERT_NO_FATAL_FAILURE(StartWithTwoPenetrometers());
     ASSERT_NO_FATAL_FAILURE(MakeSampleIn("WAITING.SMP", "Pen A", SAMPLE_NO_DATA));
     ASSERT_NO_FATAL_FAILURE(MakeSampleIn("DONE.SMP", "Pen B", SAMPLE_HIGH_PRESSURE_DATA));
     CScriptedAnswers answers;
