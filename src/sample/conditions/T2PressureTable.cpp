@@ -22,8 +22,8 @@ constexpr double kDefaultPressures[] = {
     12400, 9600,  7300,  5700,  4300,  3300,  2600,  2000,  1500,  1200,  900,   700,   500,   400,
     300,   240,   190,   145,   110,   85,    65,    50,    30,    15};
 
-// The low-pressure run ends at the first default pressure above this.
-constexpr double kLowPressureLimit = 30.0;
+// The default low-pressure run ends at the first default pressure above this.
+constexpr double kDefaultLowPressureEnd = 30.0;
 
 // How many intermediate points lie strictly before the end of a segment of length `span` cut into
 // `step`s, held to the script buffer.
@@ -47,7 +47,7 @@ void CT2PressureTable::SetDefaults() {
     bool lastFound = false;
     for (double pressure : kDefaultPressures) {
         const int index = Add(CPressureEntry(pressure));
-        if (!lastFound && pressure > kLowPressureLimit) {
+        if (!lastFound && pressure > kDefaultLowPressureEnd) {
             m_lastLPRow = static_cast<WORD>(index);
             lastFound = true;
         }
@@ -56,6 +56,20 @@ void CT2PressureTable::SetDefaults() {
 
 std::size_t CT2PressureTable::GetSize() const {
     return GetDefault().GetSize() + 5 + 43 * static_cast<std::size_t>(GetCount()) + 10;
+}
+
+WORD CT2PressureTable::GetLeadingRunEnd() const {
+    WORD last = 0;
+    while (last + 1 < GetCount() &&
+           (*this)[static_cast<WORD>(last + 1)].m_pressure.GetValue() <= kLowPressureLimit)
+        ++last;
+    return last;
+}
+
+double CT2PressureTable::GetLowPressureEnd() const {
+    if (IsEmpty())
+        return m_fillPressure.GetValue();
+    return (*this)[GetLastLPRow()].m_pressure.GetValue();
 }
 
 WORD CT2PressureTable::ReadBody(std::istream& is) {
@@ -68,7 +82,7 @@ WORD CT2PressureTable::ReadBody(std::istream& is) {
     if (!NStream::Read(is, fill) || !NStream::Read(is, last))
         return 0;
     m_fillPressure.SetValue(fill);
-    m_lastLPRow = last;
+    SetLastLPRow(last);
     return 1;
 }
 
@@ -95,7 +109,7 @@ WORD CT2PressureTable::ReadVersion1(std::istream& is) {
         Add(CPressureEntry(p));
     m_fillPressure.SetValue(fill);
     // Old tables counted the low-pressure end from one.
-    m_lastLPRow = last > 0 ? static_cast<WORD>(last - 1) : 0;
+    SetLastLPRow(last > 0 ? static_cast<WORD>(last - 1) : 0);
     return 1;
 }
 
@@ -103,17 +117,17 @@ WORD CT2PressureTable::WriteBody(std::ostream& os) {
     if (TDynamicTableDC<CPressureEntry>::WriteBody(os) == 0)
         return 0;
     NStream::Write(os, m_fillPressure.GetValue());
-    NStream::Write(os, m_lastLPRow);
+    NStream::Write(os, GetLastLPRow());
     return os ? 1 : 0;
 }
 
 bool CT2PressureTable::RemoveRow(WORD index) {
+    WORD last = GetLastLPRow();
     if (!RemoveAt(index))
         return false;
-    if (index < m_lastLPRow || (index == m_lastLPRow && m_lastLPRow > 0))
-        --m_lastLPRow;
-    if (GetCount() > 0 && m_lastLPRow >= GetCount())
-        m_lastLPRow = static_cast<WORD>(GetCount() - 1);
+    if (index < last || (index == last && last > 0))
+        --last;
+    SetLastLPRow(last);
     return true;
 }
 
@@ -145,8 +159,11 @@ bool CT2PressureTable::AppendSteps(double start, WORD row, std::vector<SLPPoint>
 
 bool CT2PressureTable::BuildLPPointList(std::vector<SLPPoint>& out) const {
     out.push_back({m_fillPressure.GetValue(), 0.0});
+    if (IsEmpty())
+        return true;
     std::vector<SLPPoint> steps;
-    for (std::uint32_t row = 0; row <= m_lastLPRow; ++row) {
+    const WORD last = GetLastLPRow();
+    for (std::uint32_t row = 0; row <= last; ++row) {
         const bool whole = AppendSteps(out.back().pressure, static_cast<WORD>(row), steps);
         out.insert(out.end(), steps.begin(), steps.end());
         if (!whole || out.size() > kMaxScriptPoints) {
@@ -160,9 +177,11 @@ bool CT2PressureTable::BuildLPPointList(std::vector<SLPPoint>& out) const {
 bool CT2PressureTable::BuildHPPointList(std::vector<SHPPoint>& out, bool scanning, bool intrusionScan,
                                         WORD skip) const {
     const std::size_t first = out.size();
-    out.push_back({GetRow(m_lastLPRow).m_pressure.GetValue(), 0.0, 0.0, 0});
+    out.push_back({GetLowPressureEnd(), 0.0, 0.0, 0});
+    if (IsEmpty())
+        return true;
     std::vector<SLPPoint> steps;
-    for (std::uint32_t i = std::uint32_t{m_lastLPRow} + 1 + skip; i < GetCount(); ++i) {
+    for (std::uint32_t i = std::uint32_t{GetLastLPRow()} + 1 + skip; i < GetCount(); ++i) {
         const CPressureEntry& row = (*this)[static_cast<WORD>(i)];
         const double rate = intrusionScan ? row.m_intrScanRate.GetValue() : row.m_pressScanRate.GetValue();
         const double volume = row.m_specificIntVol.GetValue();
@@ -192,9 +211,10 @@ bool CT2PressureTable::FitsScriptBuffer(bool scanning, bool intrusionScan) const
 }
 
 double CT2PressureTable::GetPenultimateLPPressure() const {
-    if (m_lastLPRow == 0)
+    const WORD last = GetLastLPRow();
+    if (last == 0)
         return m_fillPressure.GetValue();
-    return GetRow(static_cast<WORD>(m_lastLPRow - 1)).m_pressure.GetValue();
+    return (*this)[static_cast<WORD>(last - 1)].m_pressure.GetValue();
 }
 
 bool CT2PressureTable::IsEntryWithin(WORD row, const DT2Pressure& maximum) const {
@@ -215,10 +235,16 @@ bool CT2PressureTable::TableFitsMaxPressure(const DT2Pressure& maximum) const {
 void CT2PressureTable::ClipTableToMaxPressure(const DT2Pressure& maximum) {
     WORD i = 0;
     while (i < GetCount()) {
-        if (IsEntryWithin(i, maximum))
-            ++i;
-        else
+        DT2Pressure& pressure = (*this)[i].m_pressure;
+        const bool capped = !NotGreaterAsDisplayed<double>(pressure, maximum);
+        if (capped)
+            pressure.SetValue(maximum.GetValue());
+        const bool repeats =
+            capped && i > 0 && SameEditText<double>((*this)[static_cast<WORD>(i - 1)].m_pressure, maximum);
+        if (repeats || !IsEntryWithin(i, maximum))
             RemoveRow(i);
+        else
+            ++i;
     }
     if (GetCount() == 0) {
         Add(CPressureEntry(maximum.GetValue()));
@@ -227,9 +253,10 @@ void CT2PressureTable::ClipTableToMaxPressure(const DT2Pressure& maximum) {
 }
 
 void CT2PressureTable::SetReverberiScanTable(const DT2Pressure& first, const DT2Pressure& second) {
-    while (GetCount() > 1)
-        RemoveRow(1);
-    const CPressureEntry base = GetRow(0);
+    const CPressureEntry base = IsEmpty() ? GetDefault() : (*this)[GetLastLPRow()];
+    RemoveAll();
+    Add(base);
+    m_lastLPRow = 0;
     for (const DT2Pressure* pressure : {&first, &second, &first}) {
         CPressureEntry row = base;
         row.m_pressure.SetValue(pressure->GetValue());
@@ -306,7 +333,7 @@ void CT2PressureTable::ApplyLegacyScanTables(const SScanTable& pressureScan, con
                                              WORD hpMode, WORD scanMode) {
     std::size_t c1 = 0;
     std::size_t c2 = 0;
-    for (std::uint32_t i = std::uint32_t{m_lastLPRow} + 1; i < GetCount(); ++i) {
+    for (std::uint32_t i = std::uint32_t{GetLastLPRow()} + 1; i < GetCount(); ++i) {
         CPressureEntry& row = (*this)[static_cast<WORD>(i)];
         const double t = row.m_pressure.GetValue();
         while (c1 + 1 < pressureScan.entries.size() && t > pressureScan.At(c1).pressure)
@@ -325,9 +352,9 @@ void CT2PressureTable::ApplyLegacyScanTables(const SScanTable& pressureScan, con
 DSpecificIntVol CT2PressureTable::GetMaxSpecificIntVol(bool highPressure) const {
     DSpecificIntVol result;
     result.SetValue(0.0);
-    const std::uint32_t first = highPressure ? std::uint32_t{m_lastLPRow} + 1 : 0;
-    const std::uint32_t end =
-        highPressure ? GetCount() : std::min<std::uint32_t>(m_lastLPRow + 1u, GetCount());
+    const std::uint32_t last = GetLastLPRow();
+    const std::uint32_t first = highPressure ? last + 1 : 0;
+    const std::uint32_t end = highPressure ? GetCount() : std::min<std::uint32_t>(last + 1u, GetCount());
     for (std::uint32_t i = first; i < end; ++i) {
         const DSpecificIntVol& v = (*this)[static_cast<WORD>(i)].m_specificIntVol;
         if (v.GetValue() > result.GetValue())
@@ -337,8 +364,8 @@ DSpecificIntVol CT2PressureTable::GetMaxSpecificIntVol(bool highPressure) const 
 }
 
 bool CT2PressureTable::Equals(const CT2PressureTable& other) const {
-    if (!SameEditText<double>(m_fillPressure, other.m_fillPressure) || m_lastLPRow != other.m_lastLPRow ||
-        GetCount() != other.GetCount())
+    if (!SameEditText<double>(m_fillPressure, other.m_fillPressure) ||
+        GetLastLPRow() != other.GetLastLPRow() || GetCount() != other.GetCount())
         return false;
     for (WORD i = 0; i < GetCount(); ++i) {
         if (!(*this)[i].Equals(other[i]))
@@ -380,10 +407,11 @@ CReportDataItemBase* CT2PressureTable::AppendReportItems(CReportTypeData* report
             info->displayWidth = c == 0 ? 50 : 108;
         }
     }
+    const WORD last = GetLastLPRow();
     for (WORD i = 0; i < GetCount(); ++i) {
         const CPressureEntry& row = (*this)[i];
         CStr number(FormatFromText(u"%1%") % (i + 1));
-        table.AddText(0, i == m_lastLPRow ? CStr(u"* ", number) : number);
+        table.AddText(0, i == last ? CStr(u"* ", number) : number);
         table.AddText(1, CellText(row.m_increment));
         table.AddText(2, CellText(row.m_pointsPerDecade));
         table.AddText(3, CellText(row.m_pressure));

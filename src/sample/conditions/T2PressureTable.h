@@ -2,9 +2,14 @@
 // The target pressures of an analysis. Rows 0 to the last low-pressure row form the low-pressure
 // run; the following rows the high-pressure run (rising for intrusion, then falling for extrusion).
 // The table turns itself into the point lists that the scripts send to the instrument.
+//
+// The last low-pressure row is always a row of the table and one of the leading rows at or below
+// the low-pressure limit: a stored index past either is taken as the end of those rows, when it is
+// read, set or used. So the grid's tick, the file and the lists sent agree.
 #include "core/data/DynamicTable.h"
 #include "sample/conditions/PressureEntry.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -44,6 +49,8 @@ class CT2PressureTable : public TDynamicTableDC<CPressureEntry> {
 public:
     // The script buffer of a unit holds a bounded number of points: no list grows beyond this.
     static constexpr std::size_t kMaxScriptPoints = 2500;
+    // The low-pressure side cannot go above this (psia).
+    static constexpr double kLowPressureLimit = 50.0;
 
     CT2PressureTable() { SetDefaults(); }
 
@@ -55,8 +62,15 @@ public:
     const CPressureEntry& GetRow(WORD index) const {
         return index < GetCount() ? (*this)[index] : GetDefault();
     }
-    WORD GetLastLPRow() const { return m_lastLPRow; }
-    void SetLastLPRow(WORD row) { m_lastLPRow = row; }
+    // The last of the leading rows at or below the low-pressure limit (0 when row 0 is above it).
+    WORD GetLeadingRunEnd() const;
+    // Rows may change under the stored index (the grid edits them in place): the index is held
+    // to the rule whenever it is asked for.
+    WORD GetLastLPRow() const { return std::min(m_lastLPRow, GetLeadingRunEnd()); }
+    void SetLastLPRow(WORD row) { m_lastLPRow = std::min(row, GetLeadingRunEnd()); }
+    // Where the low-pressure list ends and the high-pressure list starts: the last low-pressure
+    // row's pressure (the fill pressure while the table has no row).
+    double GetLowPressureEnd() const;
     const DFillPressure& GetFillPressure() const { return m_fillPressure; }
     // The editor's field edits the fill pressure in place.
     DFillPressure& FillPressure() { return m_fillPressure; }
@@ -90,7 +104,12 @@ public:
     double GetPenultimateLPPressure() const;
     bool IsEntryWithin(WORD row, const DT2Pressure& maximum) const;
     bool TableFitsMaxPressure(const DT2Pressure& maximum) const;
+    // Rows above the maximum are lowered to it, and a row so lowered that repeats the row before
+    // it goes; rows below the fill pressure go. The run still reaches the unit's maximum and comes
+    // back down as before. With no row left, one row at the maximum.
     void ClipTableToMaxPressure(const DT2Pressure& maximum);
+    // The low-pressure run's last row stays as row 0 (the high-pressure run starts where the
+    // low-pressure run ended), then the pressures first, second, first.
     void SetReverberiScanTable(const DT2Pressure& first, const DT2Pressure& second);
     void SetSingleScanTable(const DT2Pressure& pressure, WORD pointsPerDecade);
     // After the first run of a Reverberi analysis: loop rows to the pressures where the measured

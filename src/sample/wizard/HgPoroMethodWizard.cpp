@@ -130,7 +130,6 @@ void CHgPoroMethodWizard::ApplyMorphology(CLPEvacuation& evacuation, const SMeth
 
 void CHgPoroMethodWizard::BuildPressureTable(CT2PressureTable& table, const SMethodWizardAnswers& answers) {
     const double fill = table.GetFillPressure().GetValue();
-    const WORD lastLowPressureRow = table.GetLastLPRow();
     table.RemoveAll();
     CPressureEntry first;
     first.m_pressure.SetValue(answers.macroporeType == 0 ? 23.0 : 45.0);
@@ -146,9 +145,11 @@ void CHgPoroMethodWizard::BuildPressureTable(CT2PressureTable& table, const SMet
         extrusion.m_pointsPerDecade.SetValue(last.m_pointsPerDecade.GetValue());
         table.AddRow(extrusion);
     }
-    // The new method's own fill pressure and low-pressure limit stay.
+    // The new method's own fill pressure stays. The low-pressure run ends at the first row: the
+    // default table's last low-pressure row lies past these rows and would run the low-pressure
+    // side up the whole table.
     table.SetFillPressure(fill);
-    table.SetLastLPRow(lastLowPressureRow);
+    table.SetLastLPRow(0);
 }
 
 void CHgPoroMethodWizard::SetUpReportList(IReportListData* list, const SMethodWizardAnswers& answers) {

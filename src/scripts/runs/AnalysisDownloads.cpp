@@ -52,16 +52,6 @@ DWORD SecondsToMs(double seconds) {
     return ScrSecondsToMs(seconds);
 }
 
-// The start pressure of the first HP row: the pressure of the row before it (the last LP row), or
-// the fill pressure when the table has no such row.
-double HPStartPressure(const CT2AnalysisCond& conditions) {
-    const CT2PressureTable& table = conditions.m_pressureTable;
-    const WORD last = table.GetLastLPRow();
-    if (last < table.GetCount())
-        return table.GetRow(last).m_pressure.GetValue();
-    return table.GetFillPressure().GetValue();
-}
-
 bool HasSample(const Ports& ports) {
     return std::any_of(ports.begin(), ports.end(), [](const auto& p) { return p.has_value(); });
 }
@@ -103,7 +93,9 @@ std::vector<BYTE> MakeLPBlock(const Ports& ports, const CT2AnalysisCond& conditi
 std::vector<BYTE> MakeHPBlock(const Ports& ports, const CT2AnalysisCond& conditions, const SHPRun& run) {
     std::vector<BYTE> block(CScrT410Types::kHPTableSize, 0);
     StorePorts(block, ports, kHPPortCount, 1.0f);
-    const float startPressure = static_cast<float>(HPStartPressure(conditions));
+    // A port without a collected point starts where the table's low-pressure run ended: the
+    // high-pressure list's first point.
+    const float startPressure = static_cast<float>(conditions.m_pressureTable.GetLowPressureEnd());
     for (std::size_t i = 0; i < kHPPortCount; ++i) {
         const auto& port = i < ports.size() ? ports[i] : std::nullopt;
         const bool hasPoint = port && port->lastPressure;

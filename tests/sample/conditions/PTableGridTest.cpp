@@ -1,6 +1,7 @@
 // The pressure-table grid of the conditions page, edited cell by cell and through its buttons,
 // generate dialog and context menu: the table's rules hold while the operator types.
 #include "CondEditorFixture.h"
+#include "ConditionsBytes.h"
 
 #include "forms/fields/MMNumericEditField.h"
 #include "platform/controls/GridCellCheck.h"
@@ -44,6 +45,34 @@ protected:
             runner.OnNextDialog(std::move(action));
         Click(kGenerate);
         return runner.Dialogs().size() > before;
+    }
+
+    // The row ticked as the last low-pressure row (-1: none, -2: more than one).
+    int TickedRow() {
+        int ticked = -1;
+        for (int row = 0; row + 1 < GridField().GetRowCount(); ++row) {
+            if (CheckMark(row))
+                ticked = ticked == -1 ? row : -2;
+        }
+        return ticked;
+    }
+
+    // A conditions file holding the record's bytes as they stand.
+    void WriteRawConditions(const std::string& name, const std::string& record) {
+        CSubsetFile file(nullptr, Spec(name), CHubKey{}, 2);
+        ASSERT_TRUE(file.IsValid());
+        NCatalogueTest::CRawSubsetItem item(kAnalysisCondFileType, record);
+        ASSERT_TRUE(file.WriteSubset(item));
+        ASSERT_TRUE(file.Commit());
+    }
+
+    // The conditions as a run reads them from the file: the last low-pressure row and the end of
+    // the low-pressure list.
+    std::pair<int, double> AsRead(const std::string& name) {
+        CT2AnalysisCond read(&catalogue, Spec(name), HUB_READ);
+        std::vector<SLPPoint> lp;
+        read.GetLPPointList(lp);
+        return {read.m_pressureTable.GetLastLPRow(), lp.empty() ? -1.0 : lp.back().pressure};
     }
 };
 
@@ -310,6 +339,69 @@ TEST_F(PTableGridTest, ContextMenuSetsAndClearsSelectedCellsOrTheWholeColumn) {
     RightClickCell(1, kPressure);
     EXPECT_EQ(shownMenus.size(), menus);
     NPlatform::SetPopupMenuChooser(previous);
+}
+
+// A hand-edited file whose stored last low-pressure row lies past the table or above the
+// low-pressure limit: the grid ticks the row where the run ends, and the run reads the same.
+TEST_F(PTableGridTest, AStoredLastRowOutsideTheLowPressureRunIsTickedWhereTheRunEnds) {
+    for (const WORD stored : {WORD(200), WORD(19)}) {
+        SCOPED_TRACE(stored);
+        const std::string name = "edited" + std::to_string(stored) + ".anc";
+        CT2AnalysisCond defaults(static_cast<Hub*>(nullptr));
+        ASSERT_NO_FATAL_FAILURE(
+            WriteRawConditions(name, NConditionsBytes::WithStoredLastRow(defaults, stored)));
+        ASSERT_NE(OpenConditions(name), nullptr);
+        EXPECT_EQ(TickedRow(), 14);
+        EXPECT_EQ(conditions->m_pressureTable.GetLastLPRow(), 14);
+        EXPECT_EQ(AsRead(name), (std::pair<int, double>{14, 50.0}));
+        editor->GetContainer()->DestroyWindow();
+        NPlatform::ProcessUiEvents();
+    }
+}
+
+// Generate over high-pressure rows adds high-pressure rows: the low-pressure run keeps its end.
+// Over low-pressure rows the end moves down with its row.
+TEST_F(PTableGridTest, GeneratedPointsMoveTheLastLowPressureRowOnlyWhenTheyGoBeforeIt) {
+    struct SCase {
+        const char* name;
+        int row;
+        int ticked;
+        double lowPressureEnd;
+    };
+    const SCase cases[] = {
+        {"140 to 175, after the low-pressure run", 19, 13, 40.0},
+        {"40 to 50, right after the last low-pressure row", 13, 13, 40.0},
+        {"25 to 30, inside the low-pressure run", 11, 14, 40.0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = "generated" + std::to_string(c.row) + ".anc";
+        WriteConditions(name);
+        CContainer* container = OpenConditions(name);
+        ASSERT_NE(container, nullptr);
+        ASSERT_EQ(TickedRow(), 13);
+        // Down the pressure column with the arrow key, as the operator moves on from row 0.
+        ClickCell(0, kPressure);
+        for (int row = 0; row < c.row; ++row) {
+            NPlatform::SimulateKey(VK_DOWN);
+            NPlatform::ProcessUiEvents();
+        }
+        ASSERT_EQ(GridField().GetFocusCell(), CCellID(c.row + 1, kPressure + 1));
+        // The dialog's own proposal: from the row to the next, three points, the ends already there.
+        ASSERT_TRUE(Generate([](CDialog& dialog) -> INT_PTR {
+            NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
+            NPlatform::ProcessUiEvents();
+            return IDOK;
+        }));
+        ASSERT_EQ(TablePressures().size(), 81u) << "one point between the two rows";
+        EXPECT_EQ(TickedRow(), c.ticked);
+        EXPECT_EQ(conditions->m_pressureTable.GetLastLPRow(), c.ticked);
+        EXPECT_TRUE(container->IsModified());
+        ASSERT_NE(container->Save(false), 0);
+        EXPECT_EQ(AsRead(name), (std::pair<int, double>{c.ticked, c.lowPressureEnd}));
+        container->DestroyWindow();
+        NPlatform::ProcessUiEvents();
+    }
 }
 
 } // namespace

@@ -128,6 +128,12 @@ TEST(PressureTableTest, ClippingKeepsTheLowPressureEnd) {
     EXPECT_DOUBLE_EQ(table.GetRow(13).m_pressure.GetValue(), 40);
     for (WORD i = 0; i < table.GetCount(); ++i)
         EXPECT_LE(table.GetRow(i).m_pressure.GetValue(), 1000);
+    // The rows above the maximum become one row at the maximum: the run still goes up to it and
+    // comes back down the rows below it.
+    std::vector<double> top;
+    for (WORD i = 27; i < 31 && i < table.GetCount(); ++i)
+        top.push_back(table.GetRow(i).m_pressure.GetValue());
+    EXPECT_EQ(top, (std::vector<double>{800, 990, 1000, 900}));
 
     // Rows below the fill pressure go too, and the low-pressure end moves with the rows.
     CT2PressureTable low = TableOf({0.2, 0.3, 2, 40, 100}, 3);
@@ -145,6 +151,7 @@ TEST(PressureTableTest, ClippingKeepsTheLowPressureEnd) {
 }
 
 TEST(PressureTableTest, ReverberiTables) {
+    // After a low-pressure run of the default table (to row 13, 40 psia).
     CT2PressureTable table;
     DT2Pressure p1, p2;
     p1.SetValue(30);
@@ -152,14 +159,15 @@ TEST(PressureTableTest, ReverberiTables) {
     table.SetReverberiScanTable(p1, p2);
     ASSERT_EQ(table.GetCount(), 4);
     EXPECT_EQ(table.GetLastLPRow(), 0);
-    EXPECT_DOUBLE_EQ(table.GetRow(0).m_pressure.GetValue(), 2);
+    EXPECT_DOUBLE_EQ(table.GetRow(0).m_pressure.GetValue(), 40);
     EXPECT_DOUBLE_EQ(table.GetRow(1).m_pressure.GetValue(), 30);
     EXPECT_DOUBLE_EQ(table.GetRow(2).m_pressure.GetValue(), 60000);
     EXPECT_DOUBLE_EQ(table.GetRow(3).m_pressure.GetValue(), 30);
 
     std::vector<SHPPoint> hp;
     table.BuildHPPointList(hp, true, false, 0);
-    EXPECT_DOUBLE_EQ(hp.front().pressure, 2);
+    EXPECT_DOUBLE_EQ(hp.front().pressure, 40)
+        << "the high-pressure run starts where the low-pressure run ended";
 
     // The measured first run: volume rises with pressure, the second run has begun at point 6.
     const std::vector<double> pressures{30, 100, 1000, 10000, 60000, 30, 40};
@@ -187,7 +195,9 @@ TEST(PressureTableTest, ReverberiTables) {
 }
 
 TEST(PressureTableTest, VersionOneRecords) {
-    for (int stored : {0, 3}) {
+    // Stored from one; the row of 500 psia lies above the low-pressure limit, 200 past the table.
+    const std::pair<int, int> cases[] = {{0, 0}, {2, 1}, {3, 1}, {200, 1}};
+    for (const auto& [stored, expected] : cases) {
         const std::string bytes = CRecordBytes()
                                       .U8(1)
                                       .U16(3)
@@ -203,10 +213,99 @@ TEST(PressureTableTest, VersionOneRecords) {
         ASSERT_EQ(table.GetCount(), 3);
         EXPECT_DOUBLE_EQ(table.GetRow(2).m_pressure.GetValue(), 500);
         EXPECT_DOUBLE_EQ(table.GetFillPressure().GetValue(), 0.7);
-        EXPECT_EQ(table.GetLastLPRow(), stored == 0 ? 0 : 2);
+        EXPECT_EQ(table.GetLastLPRow(), expected) << stored;
+        std::vector<SLPPoint> lp;
+        ASSERT_TRUE(table.BuildLPPointList(lp));
+        EXPECT_EQ(Pressures(lp).back(), expected == 0 ? 5 : 50) << stored;
+        // What is written again is what the table uses.
+        CT2PressureTable again;
+        ASSERT_EQ(ReadRecord(again, WriteRecord(table)), 1);
+        EXPECT_EQ(again.GetLastLPRow(), expected) << stored;
     }
     // A count that the record cannot hold fails before anything is read.
     CT2PressureTable table;
     EXPECT_EQ(ReadRecord(table, CRecordBytes().U8(1).U16(60000).Raw(std::string(4, '\0')).F32(5).Str()), 0);
     EXPECT_TRUE(table.Equals(CT2PressureTable()));
+}
+
+// A stored last low-pressure row past the table or above the low-pressure limit is taken as the
+// end of the leading rows at or below the limit: on reading, when set, when a row is edited in
+// place, and in both lists. The lists never reach past the table.
+TEST(PressureTableTest, TheLastLowPressureRowStaysInsideTheTableAndTheLowPressureRange) {
+    struct SCase {
+        int stored;
+        int expected;
+    };
+    // The default table: rows 0 to 14 (50 psia) lie at or below the limit, 80 rows.
+    const SCase cases[] = {{200, 14}, {79, 14}, {19, 14}, {15, 14}, {14, 14}, {13, 13}, {5, 5}, {0, 0}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.stored);
+        CT2PressureTable defaults;
+        std::string bytes = WriteRecord(defaults);
+        bytes[bytes.size() - 2] = static_cast<char>(c.stored & 0xFF);
+        bytes[bytes.size() - 1] = static_cast<char>(c.stored >> 8);
+        CT2PressureTable table;
+        ASSERT_EQ(ReadRecord(table, bytes), 1);
+        EXPECT_EQ(table.GetLastLPRow(), c.expected);
+        const double end = table.GetRow(static_cast<WORD>(c.expected)).m_pressure.GetValue();
+        std::vector<SLPPoint> lp;
+        ASSERT_TRUE(table.BuildLPPointList(lp));
+        EXPECT_EQ(lp.size(), static_cast<std::size_t>(c.expected) + 2);
+        EXPECT_DOUBLE_EQ(lp.back().pressure, end);
+        for (const SLPPoint& point : lp)
+            EXPECT_LE(point.pressure, CT2PressureTable::kLowPressureLimit);
+        std::vector<SHPPoint> hp;
+        ASSERT_TRUE(table.BuildHPPointList(hp, false, false, 0));
+        EXPECT_DOUBLE_EQ(hp.front().pressure, end);
+        EXPECT_EQ(hp.size(), static_cast<std::size_t>(80 - c.expected));
+        EXPECT_DOUBLE_EQ(hp.back().pressure, 15);
+        EXPECT_DOUBLE_EQ(table.GetLowPressureEnd(), end);
+        // Set on a table, the same rule.
+        CT2PressureTable set;
+        set.SetLastLPRow(static_cast<WORD>(c.stored));
+        EXPECT_EQ(set.GetLastLPRow(), c.expected);
+    }
+
+    // A row of the low-pressure run raised above the limit in place ends the run before it.
+    CT2PressureTable edited;
+    edited[5].m_pressure.SetValue(75);
+    EXPECT_EQ(edited.GetLastLPRow(), 4);
+    std::vector<SLPPoint> lp;
+    edited.BuildLPPointList(lp);
+    EXPECT_DOUBLE_EQ(lp.back().pressure, 6);
+
+    // A table without rows: both lists hold the fill pressure only.
+    CT2PressureTable empty = TableOf({}, 7);
+    EXPECT_EQ(empty.GetLastLPRow(), 0);
+    lp.clear();
+    ASSERT_TRUE(empty.BuildLPPointList(lp));
+    EXPECT_EQ(Pressures(lp), (std::vector<double>{0.5}));
+    std::vector<SHPPoint> hp;
+    ASSERT_TRUE(empty.BuildHPPointList(hp, false, false, 0));
+    ASSERT_EQ(hp.size(), 1u);
+    EXPECT_DOUBLE_EQ(hp.front().pressure, 0.5);
+}
+
+// Trimming to a unit's maximum: rows above it come down to it, so that a table with one row at
+// the top keeps its high-pressure run.
+TEST(PressureTableTest, TrimmingCapsTheRowsAboveTheMaximum) {
+    DT2Pressure maximum;
+    maximum.SetValue(33500);
+    CT2PressureTable wizard = TableOf({23, 61000, 23}, 0);
+    wizard.ClipTableToMaxPressure(maximum);
+    ASSERT_EQ(wizard.GetCount(), 3);
+    EXPECT_DOUBLE_EQ(wizard.GetRow(1).m_pressure.GetValue(), 33500);
+    EXPECT_EQ(wizard.GetLastLPRow(), 0);
+    std::vector<SHPPoint> hp;
+    ASSERT_TRUE(wizard.BuildHPPointList(hp, false, false, 0));
+    EXPECT_EQ(hp.size(), 3u);
+
+    CT2PressureTable defaults;
+    defaults.ClipTableToMaxPressure(maximum);
+    EXPECT_TRUE(defaults.TableFitsMaxPressure(maximum));
+    std::vector<double> top;
+    for (WORD i = 43; i < 47; ++i)
+        top.push_back(defaults.GetRow(i).m_pressure.GetValue());
+    EXPECT_EQ(top, (std::vector<double>{25000, 30000, 33500, 27300}));
+    EXPECT_EQ(defaults.GetLastLPRow(), 13);
 }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -41,29 +42,45 @@ class PressureTableCases : public testing::TestWithParam<STableCase> {};
 
 TEST_P(PressureTableCases, RowsFollowThePoreSizesAndTheExtrusionRow) {
     const STableCase& c = GetParam();
+    // A new method's table: the default rows, its own fill pressure.
     CT2PressureTable table;
-    table.AddRow(CPressureEntry(100.0));
     table.SetFillPressure(1.7);
-    table.SetLastLPRow(3);
+    ASSERT_EQ(table.GetLastLPRow(), 13);
     SMethodWizardAnswers answers;
     answers.macroporeType = c.macropore;
     answers.mesoporeType = c.mesopore;
     answers.extrusionRow = c.extrusion;
     CHgPoroMethodWizard::BuildPressureTable(table, answers);
     EXPECT_EQ(RowsOf(table), c.rows);
-    // The new method's own values stay.
+    // The new method's own fill pressure stays; the low-pressure run ends at the first row.
     EXPECT_DOUBLE_EQ(table.GetFillPressure().GetValue(), 1.7);
-    EXPECT_EQ(table.GetLastLPRow(), 3);
+    EXPECT_EQ(table.GetLastLPRow(), 0);
+    std::vector<SLPPoint> lp;
+    ASSERT_TRUE(table.BuildLPPointList(lp));
+    EXPECT_DOUBLE_EQ(lp.front().pressure, 1.7);
+    EXPECT_DOUBLE_EQ(lp.back().pressure, c.rows.front().first);
+    std::vector<SHPPoint> hp;
+    ASSERT_TRUE(table.BuildHPPointList(hp, false, false, 0));
+    EXPECT_DOUBLE_EQ(hp.front().pressure, c.rows.front().first);
+    EXPECT_DOUBLE_EQ(hp.back().pressure, c.rows.back().first);
+    const double top = std::max_element(hp.begin(), hp.end(), [](const SHPPoint& a, const SHPPoint& b) {
+                           return a.pressure < b.pressure;
+                       })->pressure;
+    EXPECT_DOUBLE_EQ(top, 61000.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, PressureTableCases,
     testing::Values(
         STableCase{"Defaults", 0, 0, false, {{23.0, 11}, {61000.0, 11}}},
-        STableCase{"LargeBothWithExtrusion", 1, 1, true, {{45.0, 25}, {61000.0, 25}, {45.0, 25}}},
-        STableCase{"LargeMacroporesOnly", 1, 0, false, {{45.0, 25}, {61000.0, 11}}},
+        STableCase{"DefaultsWithExtrusion", 0, 0, true, {{23.0, 11}, {61000.0, 11}, {23.0, 11}}},
+        STableCase{"LargeMesoporesOnly", 0, 1, false, {{23.0, 11}, {61000.0, 25}}},
         STableCase{
-            "ExtrusionTakesRowAPressureAndRowBPoints", 0, 1, true, {{23.0, 11}, {61000.0, 25}, {23.0, 25}}}),
+            "ExtrusionTakesRowAPressureAndRowBPoints", 0, 1, true, {{23.0, 11}, {61000.0, 25}, {23.0, 25}}},
+        STableCase{"LargeMacroporesOnly", 1, 0, false, {{45.0, 25}, {61000.0, 11}}},
+        STableCase{"LargeMacroporesWithExtrusion", 1, 0, true, {{45.0, 25}, {61000.0, 11}, {45.0, 11}}},
+        STableCase{"LargeBoth", 1, 1, false, {{45.0, 25}, {61000.0, 25}}},
+        STableCase{"LargeBothWithExtrusion", 1, 1, true, {{45.0, 25}, {61000.0, 25}, {45.0, 25}}}),
     [](const testing::TestParamInfo<STableCase>& info) { return std::string(info.param.name); });
 
 TEST(MethodWizardMorphology, OnlyMorphologiesZeroAndFiveTakeTheSecondPreset) {

@@ -2,8 +2,12 @@
 #include "ScriptTestSupport.h"
 #include "sample/conditions/T2AnalysisCond.h"
 #include "scripts/record/ScrScriptT410.h"
+#include "tests/sample/conditions/ConditionsBytes.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
 
 using namespace NScriptTest;
 using namespace NAnalysisDownload;
@@ -91,7 +95,8 @@ TEST_F(AnalysisDownloadsTest, HPBlockStartValuesAndPortSelector) {
     EXPECT_EQ(At<float>(block, 32), 25.5f);
     const CT2PressureTable& table = m_cond.m_pressureTable;
     ASSERT_LT(table.GetLastLPRow(), table.GetCount());
-    EXPECT_EQ(At<float>(block, 36), static_cast<float>(table.GetRow(table.GetLastLPRow()).m_pressure.GetValue()));
+    EXPECT_EQ(At<float>(block, 36),
+              static_cast<float>(table.GetRow(table.GetLastLPRow()).m_pressure.GetValue()));
     EXPECT_EQ(At<float>(block, 40), 0.125f);
     EXPECT_EQ(At<float>(block, 44), 0.0f);
 
@@ -190,6 +195,56 @@ TEST_F(AnalysisDownloadsTest, PenetrometerCalibrationConstants) {
         EXPECT_EQ(At<DWORD>(block, 76), 1u);
         EXPECT_EQ(At<float>(block, 80), 14.25f);
         EXPECT_EQ(At<float>(block, 84), 0.0f);
+    }
+}
+
+// The pressures a block sends, as the unit decodes them.
+std::vector<float> SentPressures(const std::vector<BYTE>& block, std::size_t countAt) {
+    std::vector<float> pressures;
+    for (DWORD i = 0; i < At<DWORD>(block, countAt); ++i)
+        pressures.push_back(At<float>(block, 80 + 8 * i));
+    return pressures;
+}
+
+// The HP block of a port without collected points starts where the LP block ended: its start
+// field and its first point.
+TEST(AnalysisDownloadsHPStart, TheHPBlockStartsWhereTheLPBlockEnded) {
+    struct SCase {
+        const char* name;
+        std::function<void(CT2AnalysisCond&)> make;
+        float lowPressureEnd;
+    };
+    const auto read = [](CT2AnalysisCond& c, const std::string& bytes) {
+        std::istringstream is(bytes, std::ios::binary);
+        ASSERT_NE(c.Read(is), 0);
+    };
+    const SCase cases[] = {
+        {"the default table", [](CT2AnalysisCond&) {}, 40.0f},
+        {"a stored row past the table",
+         [&](CT2AnalysisCond& c) { read(c, NConditionsBytes::WithStoredLastRow(c, 200)); }, 50.0f},
+        {"a table without rows", [](CT2AnalysisCond& c) { c.m_pressureTable.RemoveAll(); }, 0.5f},
+        {"a Reverberi step after a normal LP run",
+         [](CT2AnalysisCond& c) {
+             DT2Pressure first, second;
+             first.SetValue(100);
+             second.SetValue(30000);
+             c.SetReverberiScanTable(first, second);
+         },
+         40.0f},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CT2AnalysisCond conditions{static_cast<Hub*>(nullptr)};
+        c.make(conditions);
+        const Ports ports = {Sample(1.0f)};
+        const std::vector<float> lp = SentPressures(MakeLPBlock(ports, conditions), 76);
+        const std::vector<BYTE> hpBlock = MakeHPBlock(ports, conditions, SHPRun{});
+        const std::vector<float> hp = SentPressures(hpBlock, 72);
+        ASSERT_FALSE(lp.empty());
+        ASSERT_FALSE(hp.empty());
+        EXPECT_EQ(lp.back(), c.lowPressureEnd);
+        EXPECT_EQ(hp.front(), lp.back());
+        EXPECT_EQ(At<float>(hpBlock, 32), lp.back());
     }
 }
 

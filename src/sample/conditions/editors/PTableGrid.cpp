@@ -37,6 +37,8 @@ constexpr SColumn kColumns[] = {{19130, 19998, 8},  {19131, 19999, 13}, {19132, 
                                 {19133, 20001, 13}, {19134, 20002, 15}, {19135, 20003, 18},
                                 {19136, 20004, 15}};
 constexpr int kRowNumberWidth = 6;
+static_assert(CPTableGrid::kLowPressureLimit == CT2PressureTable::kLowPressureLimit,
+              "the grid offers the rows the table takes as low-pressure rows");
 
 bool SameEditText(double a, double b) {
     const TFormatter<double>& formatter = DT2Pressure::Formatter();
@@ -152,10 +154,7 @@ double CPTableGrid::FillPressure() const {
 }
 
 int CPTableGrid::LeadingRunEnd() const {
-    int last = 0;
-    while (last + 1 < m_table->GetCount() && Pressure(last + 1) <= kLowPressureLimit)
-        ++last;
-    return last;
+    return m_table->GetLeadingRunEnd();
 }
 
 bool CPTableGrid::IsHighPressureRow(int row) const {
@@ -182,6 +181,7 @@ void CPTableGrid::Refill(int focusRow) {
     if (!grid)
         return;
     m_lastCandidate = LeadingRunEnd();
+    m_tickRow = m_table->GetLastLPRow();
     for (int row = 0; row < m_table->GetCount(); ++row)
         FillRow(row);
     SetLastLowPressureRow(m_table->GetLastLPRow());
@@ -244,10 +244,14 @@ void CPTableGrid::FillRateCell(int row) {
     SetCellReadOnly(row, kRateColumn);
 }
 
+// The cells are refreshed from the row the grid ticked last: an edited pressure can already have
+// moved the table's last low-pressure row.
 void CPTableGrid::SetLastLowPressureRow(int row) {
     row = std::clamp(row, 0, m_lastCandidate);
-    const int old = m_table->GetLastLPRow();
+    const int old = m_tickRow;
     m_table->SetLastLPRow(static_cast<WORD>(row));
+    row = m_table->GetLastLPRow();
+    m_tickRow = row;
     if (old != row && old >= 0 && old < m_table->GetCount())
         FillCheckCell(old);
     const int from = std::min(old, row) + 1;
@@ -528,9 +532,11 @@ int CPTableGrid::GeneratePoints(int row, double start, double end, int count) {
         last = pressure;
         ++inserted;
     }
-    m_table->SetLastLPRow(static_cast<WORD>(std::min(oldLastLow + inserted, m_table->GetCount() - 1)));
+    // Points that go in after the last low-pressure row are high-pressure points: the low-pressure
+    // run keeps its end. Points before it push it down by their number.
+    const int lastLow = row < oldLastLow ? oldLastLow + inserted : oldLastLow;
+    m_table->SetLastLPRow(static_cast<WORD>(lastLow));
     Refill(row + 1);
-    SetLastLowPressureRow(std::min(oldLastLow + inserted, m_lastCandidate));
     return inserted;
 }
 

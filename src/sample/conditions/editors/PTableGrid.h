@@ -99,4 +99,6 @@ private:
     WORD m_highPressureMode;
     WORD m_scanMode;
     int m_lastCandidate = 0;
+    // The row whose check mark and rate cells the grid shows as the last low-pressure row.
+    int m_tickRow = 0;
 };
