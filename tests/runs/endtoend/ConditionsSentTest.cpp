@@ -174,7 +174,7 @@ protected:
         EXPECT_EQ(sent.highPressure.front(), sent.lowPressure.back());
         EXPECT_EQ(sent.highPressureStart, sent.lowPressure.back());
         if (highPressureRows) {
-            EXPECT_GE(sent.highPressure.size(), 2u);
+            ASSERT_GE(sent.highPressure.size(), 2u);
             EXPECT_GT(sent.highPressure[1], sent.highPressure[0]);
         }
     }
