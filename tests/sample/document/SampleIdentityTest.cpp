@@ -172,6 +172,7 @@ protected:
         ASSERT_NE(page, nullptr);
         files.Choose({path});
         Click(*page, CHgPoroBasicSampleEditor::kImportButton);
+        EXPECT_TRUE(window->IsModified()) << "the sample read " << NPlatform::Utf16ToUtf8(path);
     }
     // An analysed sample file: high-pressure points on a penetrometer of its own.
     void WriteAnalysedSample(const std::string& name, double volumeScale,
@@ -287,7 +288,7 @@ TEST_F(SampleIdentityTest, EveryWayASampleGetsItsIdGivesOneNoOtherSampleHas) {
         {"Read from sample for a new sample",
          [&] {
              CContainer* window = NewSampleWindow();
-             ReadFromSample(window, savedPath);
+             ReadFromSample(window, NPlatform::Utf8ToUtf16(CFileSpec(CStr(savedPath)).GetLocalPath()));
              return window;
          },
          false},
