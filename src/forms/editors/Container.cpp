@@ -1308,9 +1308,10 @@ INT CContainer::OnReportClicked(zEvent* /*event*/) {
         return 1;
     }
     // The report is made from the sample's file, which holds nothing of a sample never saved (a new
-    // or an averaged one): the operator is asked to save it rather than told it is no sample.
+    // or an averaged one) and not the changes the window shows: the operator is asked to save it
+    // rather than told it is no sample, or shown under the file's name what the file does not hold.
     const CContainer* root = GetRoot();
-    if (root && root->IsUntitled()) {
+    if (root && (root->IsUntitled() || root->IsModified())) {
         PostUserMessage(CStr(FormatFromResource(kReportNeedsSave) % DocumentSpec().GetFileName()));
         return 1;
     }

@@ -451,9 +451,11 @@ bool CAnalysisSamplesData::BrowseSamples(UINT i, bool allowSeveral) {
         const UINT target = slot++;
         if (!MayTakeFromWindow(spec))
             continue;
-        if (!SetSlotFile(target, spec) || spec != proposed)
+        const bool made = !spec.FileExists();
+        if (!SetSlotFile(target, spec) || !made)
             continue;
-        // The proposed name took the next number: the sequence moves on.
+        // A new sample took the next number, under the proposed name or one the operator typed: the
+        // sequence moves on, or the next new sample would get the same number.
         if (files) {
             if (auto* defaults = dynamic_cast<CSampleBase*>(files->GetDefaultObject(m_fileType)))
                 defaults->AssignSampleID(true, CStr());

@@ -369,6 +369,18 @@ void CSampleBase::ApplyGeneratedID(const CStr& text) {
         info->ReplaceIdPlaceholder(n, value);
 }
 
+void CSampleBase::ApplyMethodGeneratedID() {
+    CSampleInformationBase* info = GetSampleInfo();
+    if (!info)
+        return;
+    // A method saved from a sample holds that sample's ID as it was written, with no mark for a
+    // number: every sample made from it would carry that one ID. The new sample is identified by
+    // its own number instead.
+    if (info->GetIdentText(1).Find(CStr(u"$")) < 0)
+        info->SetIdentText(1, CStr(u"$"));
+    ApplyGeneratedID(CStr());
+}
+
 const CDateTime* CSampleBase::GetDate1() const {
     const CollectedDataBase* data = GetCollectedData();
     return data ? &data->GetDate1() : nullptr;
@@ -503,7 +515,7 @@ bool CSampleBase::ApplyMethodFile(const CFileSpec& spec, bool ownSequence) {
             m_idControl.SelectSequence(defaults->GetFileSpec(), defaults->GetIdControl().GetSequence());
         }
     }
-    ApplyGeneratedID(CStr());
+    ApplyMethodGeneratedID();
     return true;
 }
 

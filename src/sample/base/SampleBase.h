@@ -144,6 +144,9 @@ public:
     const NewSampleIDControl& GetIdControl() const { return m_idControl; }
     // Replaces "$" in identification texts 1-3 with the text, or with the formatted sequence.
     void ApplyGeneratedID(const CStr& text);
+    // The sample's number in the identification texts a method gave it; a Sample ID without "$"
+    // gives way to the number.
+    void ApplyMethodGeneratedID();
     // A sample ID from the numbering control; with advance set the sequence moves on first and the
     // sample is saved in place so that the number is not given twice.
     CStr AssignSampleID(bool advance, const CStr& text);

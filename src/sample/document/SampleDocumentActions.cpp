@@ -54,6 +54,18 @@ void PostReadError(CT2Sample& sample, const CFileSpec& spec) {
     PostFileErrorMessage(error != 0 ? error : EIO, spec);
 }
 
+std::array<CStr, kNumberedTexts> IdentTexts(const CT2SampleInfo& info) {
+    std::array<CStr, kNumberedTexts> texts;
+    for (int n = 1; n <= kNumberedTexts; ++n)
+        texts[n - 1] = info.GetIdentText(n);
+    return texts;
+}
+
+void SetIdentTexts(CT2SampleInfo& info, const std::array<CStr, kNumberedTexts>& texts) {
+    for (int n = 1; n <= kNumberedTexts; ++n)
+        info.SetIdentText(n, texts[n - 1]);
+}
+
 } // namespace
 
 CSamplePartsSnapshot::CSamplePartsSnapshot(CT2Sample& sample) {
@@ -77,10 +89,17 @@ void CSamplePartsSnapshot::Restore() {
 }
 
 bool ImportSampleParts(CT2Sample& sample, const CFileSpec& spec) {
+    CT2SampleInfo* info = sample.GetT2SampleInfo();
+    if (!info)
+        return false;
     CSamplePartsSnapshot snapshot(sample);
     const DWORD sequence = sample.GetIdControl().GetSequence();
-    if (sample.ImportFromFile(spec, 0))
+    const std::array<CStr, kNumberedTexts> texts = IdentTexts(*info);
+    if (sample.ImportFromFile(spec, 0)) {
+        // The other sample lends its settings, not its identity: two samples would share its ID.
+        SetIdentTexts(*info, texts);
         return true;
+    }
     snapshot.Restore();
     sample.GetIdControl().SetSequence(sequence);
     PostReadError(sample, spec);
@@ -102,9 +121,7 @@ bool ApplyMethodToSample(CT2Sample& sample, const CFileSpec& spec, bool keepIden
     NewSampleIDControl& numbering = sample.GetIdControl();
     const DWORD sequence = numbering.GetSequence();
     const CStr mask = numbering.GetMask();
-    std::array<CStr, kNumberedTexts> texts;
-    for (int n = 1; n <= kNumberedTexts; ++n)
-        texts[n - 1] = info->GetIdentText(n);
+    const std::array<CStr, kNumberedTexts> texts = IdentTexts(*info);
     if (!sample.ImportFromFile(spec, 0)) {
         snapshot.Restore();
         numbering.SetSequence(sequence);
@@ -116,12 +133,10 @@ bool ApplyMethodToSample(CT2Sample& sample, const CFileSpec& spec, bool keepIden
     numbering.SetMask(mask);
     numbering.SetSequence(sequence);
     sample.TakeMethodText(spec);
-    if (keepIdentity) {
-        for (int n = 1; n <= kNumberedTexts; ++n)
-            info->SetIdentText(n, texts[n - 1]);
-    } else {
-        sample.ApplyGeneratedID(CStr());
-    }
+    if (keepIdentity)
+        SetIdentTexts(*info, texts);
+    else
+        sample.ApplyMethodGeneratedID();
     return true;
 }
 

@@ -31,13 +31,14 @@ private:
     std::vector<SPart> m_parts;
 };
 
-// The sample's parts from the file; on failure the document is unchanged and the file error
-// (naming the file) is posted.
+// The sample's parts from the file; the sample keeps its identification texts 1-3, which carry its
+// ID. On failure the document is unchanged and the file error (naming the file) is posted.
 bool ImportSampleParts(CT2Sample& sample, const CFileSpec& spec);
 // The method's information, penetrometer, conditions and report options, all or nothing in the
 // same way. The sample keeps its number; with keepIdentity its identification texts stay as they
-// are, else the method's take the sample's number where they hold "$". A sample that holds data
-// takes no method: the operator is told which method and why.
+// are, else the method's take the sample's number where they hold "$" (a Sample ID without it, as
+// a method saved from a sample holds that sample's, gives way to the number). A sample that holds
+// data takes no method: the operator is told which method and why.
 bool ApplyMethodToSample(CT2Sample& sample, const CFileSpec& spec, bool keepIdentity);
 // The method chosen in a sample window's method list: a saved sample keeps its identification, a
 // new one (its window untitled) takes the method's. When it cannot be applied the sample names its

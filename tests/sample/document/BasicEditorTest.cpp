@@ -64,6 +64,7 @@ protected:
         if (!sample)
             return path;
         sample->GetT2SampleInfo()->SetIdentText(1, CStr(text));
+        sample->GetT2SampleInfo()->EditNotes() = CStr(u"Notes of " + text);
         sample->GetAnalysisCond()->m_lpEquil.m_interval.SetValue(33);
         EXPECT_TRUE(sample->WriteToFile(CFileSpec::NullSpec()));
         return path;
@@ -162,9 +163,11 @@ TEST_F(BasicEditorTest, ImportReadsAnotherSampleAndAnUnreadableFileLeavesTheDocu
     files.Choose({NPlatform::Utf8ToUtf16(good)});
     Click(*page, CHgPoroBasicSampleEditor::kImportButton);
 
-    EXPECT_EQ(sample->GetT2SampleInfo()->GetIdentText(1), CStr(u"Read from a file"));
+    // The other sample's settings and notes, not its Sample ID: the sample keeps its own.
+    EXPECT_EQ(sample->GetT2SampleInfo()->GetNotes(), CStr(u"Notes of Read from a file"));
     EXPECT_EQ(sample->GetAnalysisCond()->m_lpEquil.m_interval.GetValue(), 33);
-    EXPECT_EQ(ControlText(*page, 1012), u"Read from a file");
+    EXPECT_EQ(sample->GetT2SampleInfo()->GetIdentText(1), CStr(u"Typed here"));
+    EXPECT_EQ(ControlText(*page, 1012), u"Typed here");
     EXPECT_TRUE(window->IsModified());
 }
 

@@ -1,9 +1,11 @@
 // A sample's identity in the running program: every way a sample gets its Sample ID (File > New
-// Sample, a method or "(default method)" chosen in its Method list, sample averaging, Save As) gives
-// an ID that no other sample the program made has, and the next New Sample gets another; a saved
-// sample keeps its ID when a method is chosen for it; a method that a sample with data cannot take
-// is refused with the method's name and the reason, and leaves the window unchanged; Report in the
-// window of a sample never saved asks for the save first.
+// Sample, a method or "(default method)" chosen in its Method list, a method saved from another
+// sample, Read from sample, sample averaging, Save As) gives an ID that no other sample the program
+// made has, and the next New Sample gets another; a saved sample keeps its ID when a method is chosen
+// for it or it reads another sample; a method that a sample with data cannot take is refused with
+// the method's name and the reason, and leaves the window unchanged; Report in the window of a
+// sample never saved, or with changes not saved, asks for the save first. (The analysis window's
+// Browse is tried in the runs' tests, which start a unit.)
 #include "tests/runs/ListPickSteps.h"
 #include "tests/sample/document/SampleAppFixture.h"
 
@@ -13,7 +15,16 @@
 #include "forms/files/ComboAddBrowseCtrl.h"
 #include "forms/files/DialogEventHandler.h"
 #include "forms/files/MethodCombo.h"
+#include "hgreports/lists/HgReportList.h"
+#include "hgreports/lists/HgReportListBase.h"
+#include "hgreports/lists/ReportListData.h"
 #include "reduction/average/T2SampleAverage.h"
+#include "reportsys/gui/frame/ReportFrame.h"
+#include "reportsys/model/DataSetColumn.h"
+#include "reportsys/model/ReportHeaderData.h"
+#include "reportsys/model/ReportModel.h"
+#include "reportsys/model/ReportTypeData.h"
+#include "reportsys/report/BaseReport.h"
 #include "sample/document/HgPoroBasicSampleEditor.h"
 #include "sample/info/HgPoroSampleInfoEditor.h"
 #include "sample/info/T2SampleInfo.h"
@@ -42,6 +53,7 @@ constexpr UINT kIdsDefaultMethodText = 1833;
 constexpr UINT kIdsMethodNotApplied = 5180;
 constexpr UINT kIdsReportNeedsSave = 5182;
 constexpr UINT kIdsNotASampleFile = 2203;
+constexpr int kSampleMassField = 1110;
 
 class SampleIdentityTest : public CSampleAppFixture {
 protected:
@@ -84,6 +96,32 @@ protected:
         NListPickSteps::PickFromList(page->GetDlgItem(CHgPoroBasicSampleEditor::kMethodCombo), entry);
         NPlatform::PumpMessages();
     }
+    std::vector<CReportFrame*> ReportFrames() const {
+        return NUiSteps::WindowsOfKind<CReportFrame>(frame->GetAuxiliaryWindows());
+    }
+    // Every text of the headers of the report's pages.
+    static std::vector<CStr> HeadingTexts(const CReportModel& model) {
+        std::vector<CStr> texts;
+        for (const auto& type : model.GetReportTypes()) {
+            for (const CReportItemEntry& entry : type->GetItems()) {
+                const auto* header = dynamic_cast<const CReportHeaderData*>(entry.GetItem());
+                if (!header)
+                    continue;
+                for (const auto& column : header->GetColumns()) {
+                    for (const CStr& text : column->GetStrings())
+                        texts.push_back(text);
+                }
+            }
+        }
+        return texts;
+    }
+    static bool Holds(const std::vector<CStr>& texts, const CStr& part) {
+        for (const CStr& text : texts) {
+            if (text.Find(part) >= 0)
+                return true;
+        }
+        return false;
+    }
     static void ClickReport(CContainer* window) {
         CMMButtonField* report = window->GetReportButton();
         ASSERT_NE(report, nullptr);
@@ -106,16 +144,10 @@ protected:
             return nullptr;
         return ActiveContainer();
     }
-    // A method in the methods' folder whose Sample ID text is "Lot $", saved from a new sample; the
-    // entry the Method lists show for it.
-    CStr SaveLotMethod() {
-        CContainer* window = NewSampleWindow();
-        CHgPoroBasicSampleEditor* page = BasicPage(window);
-        EXPECT_NE(page, nullptr);
-        if (!page)
-            return CStr();
-        Type(*page, 1012, u"Lot $", 1110);
-        const std::u16string path = MethodFolder() + u"LOT.MTH";
+    // The active window saved as a method in the methods' folder (Save As, a name of the method
+    // type), and every window closed; the entry the Method lists show for the method.
+    CStr SaveAsMethod(const std::u16string& name) {
+        const std::u16string path = MethodFolder() + name;
         files.Choose({path});
         messages->answers.push_back(0);
         EXPECT_TRUE(Menu(kSaveAs));
@@ -124,9 +156,28 @@ protected:
         Menu(kCloseAll);
         return BrowseDisplayName(CFileSpec(CStr(path)));
     }
+    // A method whose Sample ID text is "Lot $", saved from a new sample.
+    CStr SaveLotMethod() {
+        CContainer* window = NewSampleWindow();
+        CHgPoroBasicSampleEditor* page = BasicPage(window);
+        EXPECT_NE(page, nullptr);
+        if (!page)
+            return CStr();
+        Type(*page, 1012, u"Lot $", 1110);
+        return SaveAsMethod(u"LOT.MTH");
+    }
+    // Read from sample in the window, the file chosen in its selector.
+    void ReadFromSample(CContainer* window, const std::u16string& path) {
+        CHgPoroBasicSampleEditor* page = BasicPage(window);
+        ASSERT_NE(page, nullptr);
+        files.Choose({path});
+        Click(*page, CHgPoroBasicSampleEditor::kImportButton);
+        EXPECT_TRUE(window->IsModified()) << "the sample read " << NPlatform::Utf16ToUtf8(path);
+    }
     // An analysed sample file: high-pressure points on a penetrometer of its own.
     void WriteAnalysedSample(const std::string& name, double volumeScale,
-                             WORD status = SAMPLE_HIGH_PRESSURE_DATA, const CStr& method = CStr()) {
+                             WORD status = SAMPLE_HIGH_PRESSURE_DATA, const CStr& method = CStr(),
+                             bool summaryReport = false) {
         auto sample = CreateT2Sample(CFileSpec(CStr(DataPath(name))), HUB_EXCLUSIVE);
         ASSERT_TRUE(sample && sample->IsBound());
         sample->GetT2SampleInfo()->SetIdentText(1, CStr(NPlatform::Utf8ToUtf16(name)));
@@ -141,6 +192,12 @@ protected:
             const WORD i = points.GetPointCount();
             ASSERT_TRUE(points.AddPoint(i, p, CIntrusionData::ReadingFromVolume(volumeScale * (i + 1), pen),
                                         i * 60000u, false));
+        }
+        if (summaryReport) {
+            CHgReportListBase* list = GetHgReportList(*sample->GetReportOptions());
+            ASSERT_NE(list, nullptr);
+            ASSERT_NE(list->GetAt(POSITION_SUMMARY), nullptr);
+            list->GetAt(POSITION_SUMMARY)->SetEnabled(1);
         }
         sample->SetStatus(status);
         ASSERT_TRUE(sample->WriteToFile(CFileSpec::NullSpec()));
@@ -178,7 +235,10 @@ TEST_F(SampleIdentityTest, EveryWayASampleGetsItsIdGivesOneNoOtherSampleHas) {
     const CStr savedId = IdOf(first);
     const std::u16string savedPath = SampleOf(first)->GetFileSpec().GetPath().Value();
     ASSERT_NO_FATAL_FAILURE(Save(first));
-    CloseWindow(ActiveContainer());
+    // A method saved from it, as a lab keeps the settings of a sample: it holds the sample's ID as
+    // its Sample ID text, with no "$".
+    const CStr plainMethod = SaveAsMethod(u"PLAIN.MTH");
+    ASSERT_FALSE(plainMethod.IsEmpty());
 
     struct SWay {
         const char* name;
@@ -215,6 +275,27 @@ TEST_F(SampleIdentityTest, EveryWayASampleGetsItsIdGivesOneNoOtherSampleHas) {
          [&] {
              CContainer* window = OpenSaved(savedPath);
              PickMethod(window, defaultMethod);
+             return window;
+         },
+         true},
+        {"a method saved from a sample, for a new sample",
+         [&] {
+             CContainer* window = NewSampleWindow();
+             PickMethod(window, plainMethod);
+             return window;
+         },
+         false},
+        {"Read from sample for a new sample",
+         [&] {
+             CContainer* window = NewSampleWindow();
+             ReadFromSample(window, NPlatform::Utf8ToUtf16(CFileSpec(CStr(savedPath)).GetLocalPath()));
+             return window;
+         },
+         false},
+        {"Read from sample for a saved sample",
+         [&] {
+             CContainer* window = OpenSaved(savedPath);
+             ReadFromSample(window, DataPath("SRCA.SMP"));
              return window;
          },
          true},
@@ -328,6 +409,40 @@ TEST_F(SampleIdentityTest, ReportOnAnAveragedSampleBeforeItsFirstSaveAsksForTheS
     ClickReport(window);
     EXPECT_TRUE(messages->SawText(CStr(FormatFromResource(kIdsReportNeedsSave) % name)));
     EXPECT_FALSE(messages->SawText(CStr(FormatFromResource(kIdsNotASampleFile) % name)));
+}
+
+// A saved sample with a change not saved (its mass, which every value per gram follows): Report
+// asks for the save and shows nothing under the file's name that the file does not hold; once
+// saved, the report's heading names the file and shows the mass the window shows.
+TEST_F(SampleIdentityTest, ReportOnASampleWithChangesNotSavedAsksForTheSaveFirst) {
+    ASSERT_NO_FATAL_FAILURE(WriteAnalysedSample("A1.SMP", 0.01, SAMPLE_HIGH_PRESSURE_DATA, CStr(), true));
+    CContainer* window = OpenSaved(DataPath("A1.SMP"));
+    ASSERT_NE(window, nullptr);
+    CHgPoroBasicSampleEditor* page = BasicPage(window);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(Enabled(*page, kSampleMassField));
+    const CStr storedMass = SampleOf(window)->GetT2SampleInfo()->GetSampleMassValue().FormatWithUnit();
+    Type(*page, kSampleMassField, u"2.5", 1012);
+    ASSERT_TRUE(window->IsModified());
+    const CStr shownMass = SampleOf(window)->GetT2SampleInfo()->GetSampleMassValue().FormatWithUnit();
+    ASSERT_NE(shownMass, storedMass);
+
+    messages->shown.clear();
+    ClickReport(window);
+    EXPECT_TRUE(messages->SawText(CStr(FormatFromResource(kIdsReportNeedsSave) % CStr(u"A1.SMP"))));
+    EXPECT_TRUE(ReportFrames().empty()) << "a report under the file's name of what the file does not hold";
+    EXPECT_TRUE(window->IsModified()) << "the change is still the operator's to save";
+
+    ASSERT_NO_FATAL_FAILURE(Save(window));
+    messages->shown.clear();
+    ClickReport(window);
+    EXPECT_FALSE(messages->SawText(CStr(FormatFromResource(kIdsReportNeedsSave) % CStr(u"A1.SMP"))));
+    const std::vector<CReportFrame*> reports = ReportFrames();
+    ASSERT_EQ(reports.size(), 1u);
+    ASSERT_NE(reports[0]->GetModel(), nullptr);
+    const std::vector<CStr> heading = HeadingTexts(*reports[0]->GetModel());
+    EXPECT_TRUE(Holds(heading, CStr(u"A1.SMP")));
+    EXPECT_TRUE(Holds(heading, shownMass)) << shownMass.GetNarrow();
 }
 
 } // namespace
