@@ -92,7 +92,7 @@ TEST_F(CalFileDialogUnitLostTest, TheLoadCommandStopsWhenTheUnitWentUnderItsFile
     const UINT load = static_cast<UINT>(unit->GetConfig()->GetCommandBase()) +
                       CInstrumentSystemBase::kLoadCalibrationOffset;
     // Yes to every question from here on: a command that went on would ask to load and back up.
-    m_messages.defaultAnswer = IDYES;
+    m_messages.defaultAnswer = 0;
     const int questionsBefore = m_messages.questions;
 
     NScreenFileDialog::CScreenFileDialogs screen;

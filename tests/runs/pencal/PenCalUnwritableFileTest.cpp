@@ -262,27 +262,24 @@ TEST_F(PenCalUnwritableFileTest, StartRefusesAFileWriteProtectedAfterItWasChosen
     ClickButton(3);
 }
 
-// Port 1's file went and port 2's was write-protected after the run: the summary names both ports,
-// and neither file is written.
+// After the run port 1's file went and port 2's was damaged, which opens it for reading only: the
+// summary names both ports, each port's message says why, and neither file is written.
 TEST_F(PenCalUnwritableFileTest, StoreNamesEveryPortItCouldNotStore) {
     ASSERT_NO_FATAL_FAILURE(OpenCalibration());
     ASSERT_NO_FATAL_FAILURE(ShowCalibration());
     ASSERT_NO_FATAL_FAILURE(ToResults());
     std::filesystem::remove(Pen("Pen A").GetLocalPath());
-    WriteProtect("Pen B");
+    ASSERT_NO_FATAL_FAILURE(DamagePen("Pen B"));
     const std::string before = BytesOf(Pen("Pen B"));
     COperatorBoxes boxes;
     ASSERT_NO_FATAL_FAILURE(ClickButton(1));
     EXPECT_TRUE(boxes.Saw(
         CStr(FormatFromResource(kIdsNotStoredPorts) % Narrow("1, 2") % CStr(kIdsNothingStoredAtAll))))
         << boxes.Listing();
-    // Each port's own message names its file and the system's reason.
     EXPECT_TRUE(boxes.Saw(UMK_OK, Pen("Pen A").GetDisplayPath()) &&
                 boxes.Saw(UMK_OK, CStr(FileErrorText(ENOENT))))
         << boxes.Listing();
-    EXPECT_TRUE(boxes.Saw(UMK_OK, Pen("Pen B").GetDisplayPath()) &&
-                boxes.Saw(UMK_OK, CStr(FileErrorText(EACCES))))
-        << boxes.Listing();
+    EXPECT_TRUE(boxes.Saw(Damaged("Pen B"))) << boxes.Listing();
     EXPECT_EQ(BytesOf(Pen("Pen B")), before);
     EXPECT_FALSE(std::filesystem::exists(Pen("Pen A").GetLocalPath())) << "not made up";
     EXPECT_EQ(Calibration().GetCurrentStateId(), CPenCalWizard::kResultsState) << "the results stay";
