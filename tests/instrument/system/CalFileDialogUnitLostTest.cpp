@@ -1,7 +1,7 @@
-// A network unit lost while its calibration-file dialog is open: the link to the simulated unit on
-// loopback fails under the dialog, the unit is given up and goes as the dialog's loop turns, and
-// the operator then picks a file. The command goes no further: no question, no backup of the
-// calibration, nothing sent, and nothing of the unit that went is touched.
+// A network unit lost while the file dialog of its Load or Save Calibration command is open: the
+// link to the simulated unit on loopback fails under the dialog, the unit is given up and goes as
+// the dialog's loop turns, and the operator then picks or names a file. The command goes no
+// further: no question, no backup, nothing loaded or saved, nothing of the unit that went touched.
 #include "../StartupTestSupport.h"
 
 #include "app/zMenu.h"
@@ -19,11 +19,19 @@
 #include <QFileDialog>
 #include <QTimer>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 
 namespace {
 
 constexpr DWORD kUnitStartLimitMs = 60'000;
+std::string CalFileBytes(const CFileSpec& spec) {
+    std::ifstream in(spec.GetLocalPath(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // Twelve failed polls of seven half-second expiries each give the unit up; a bound well past it.
 constexpr int kLossLimitSteps = 2000;
 
@@ -78,7 +86,17 @@ protected:
     ISystemFileDialog* m_previousDialog = nullptr;
 };
 
-TEST_F(CalFileDialogUnitLostTest, TheLoadCommandStopsWhenTheUnitWentUnderItsFileDialog) {
+struct SCalCommand {
+    const char* name;
+    UINT offset;
+    // The file the operator picks or names in the dialog.
+    const char16_t* typed;
+};
+
+class CalFileCommandUnitLostTest : public CalFileDialogUnitLostTest,
+                                   public ::testing::WithParamInterface<SCalCommand> {};
+
+TEST_P(CalFileCommandUnitLostTest, TheCommandStopsWhenTheUnitWentUnderItsFileDialog) {
     ASSERT_TRUE(m_server.IsReady());
     CInstrumentSystemBase* unit = StartNetworkUnit();
     ASSERT_NE(unit, nullptr) << "the unit did not start";
@@ -87,11 +105,15 @@ TEST_F(CalFileDialogUnitLostTest, TheLoadCommandStopsWhenTheUnitWentUnderItsFile
     chosen.SetFolder(unit->GetConfig()->GetHardwareFolder().GetPath());
     chosen.SetFileName(CStr(u"chosen.CAL"));
     ASSERT_TRUE(unit->GetCalSystem()->ExportCalibrationFile(chosen));
+    CFileSpec named;
+    named.SetFolder(unit->GetConfig()->GetHardwareFolder().GetPath());
+    named.SetFileName(CStr(std::u16string(GetParam().typed)));
     const CFileSpec backup = unit->GetCalibrationBackupSpec();
     ASSERT_FALSE(backup.FileExists());
-    const UINT load = static_cast<UINT>(unit->GetConfig()->GetCommandBase()) +
-                      CInstrumentSystemBase::kLoadCalibrationOffset;
-    // Yes to every question from here on: a command that went on would ask to load and back up.
+    const std::string chosenBefore = CalFileBytes(chosen);
+    const UINT command = static_cast<UINT>(unit->GetConfig()->GetCommandBase()) + GetParam().offset;
+    // Yes to every question from here on: a command that went on would ask (to load, to save an
+    // incomplete calibration) and write.
     m_messages.defaultAnswer = 0;
     const int questionsBefore = m_messages.questions;
 
@@ -111,10 +133,11 @@ TEST_F(CalFileDialogUnitLostTest, TheLoadCommandStopsWhenTheUnitWentUnderItsFile
             return;
         }
         goneUnderTheDialog = Unit() == nullptr;
-        // The operator picks the file.
+        // The operator picks or names the file.
         if (QLineEdit* name = NScreenFileDialog::NameBox(*dialog)) {
             name->setFocus();
-            NPlatform::SimulateTyping(u"chosen.CAL");
+            name->selectAll();
+            NPlatform::SimulateTyping(GetParam().typed);
             NPlatform::SimulateKey(VK_RETURN);
         }
     };
@@ -128,7 +151,7 @@ TEST_F(CalFileDialogUnitLostTest, TheLoadCommandStopsWhenTheUnitWentUnderItsFile
         m_server.Unit().CloseConnection();
         (*loseTheUnit)();
     });
-    m_menu.Fire(&m_menu, MENU_EVENT_COMMAND, load);
+    m_menu.Fire(&m_menu, MENU_EVENT_COMMAND, command);
     Settle();
     *loseTheUnit = nullptr;
 
@@ -136,6 +159,15 @@ TEST_F(CalFileDialogUnitLostTest, TheLoadCommandStopsWhenTheUnitWentUnderItsFile
     EXPECT_EQ(Unit(), nullptr);
     EXPECT_EQ(m_messages.questions, questionsBefore) << "nothing was asked after the dialog";
     EXPECT_FALSE(backup.FileExists()) << "no backup of a unit that went";
+    EXPECT_EQ(CalFileBytes(chosen), chosenBefore);
+    if (!(named == chosen))
+        EXPECT_FALSE(named.FileExists()) << "nothing saved of a unit that went";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CalFileCommandUnitLostTest,
+    ::testing::Values(SCalCommand{"Load", CInstrumentSystemBase::kLoadCalibrationOffset, u"chosen.CAL"},
+                      SCalCommand{"Save", CInstrumentSystemBase::kSaveCalibrationOffset, u"saved.CAL"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
