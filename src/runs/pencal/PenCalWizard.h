@@ -105,7 +105,8 @@ private:
     class CRecord;
     friend class CRecord;
 
-    // Start with a port whose penetrometer file Store could not write (told in one message).
+    // Whether a port names a penetrometer file Store could not write into; the operator is told
+    // why, in one message.
     bool HasUnstorablePortFile() const;
     // The results page shown again with the volumes the files hold now.
     void ShowStoredVolumes();
