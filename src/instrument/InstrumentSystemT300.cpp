@@ -434,15 +434,21 @@ INT CInstrumentSystemBase::OnLoadCalibrationFile(zEvent* /*event*/) {
     CFileSpec start;
     start.SetFolder(m_config->GetHardwareFolder().GetPath());
     start.SetFileName(CStr(u"*.CAL"));
+    // The unit can be lost while a dialog or a question of its own is up, and go with it: after
+    // each, nothing of a unit that went or is going is touched.
+    const std::weak_ptr<bool> alive = m_alive;
     const CFileSpec chosen = AskCalFile(false, start);
-    if (chosen.IsNull() || chosen.GetPath().IsEmpty())
+    if (alive.expired() || m_lost || chosen.IsNull() || chosen.GetPath().IsEmpty())
         return 1;
-    if (!AskUserYesNoId(kIdsLoadQuestion).IsYes())
+    const bool yes = AskUserYesNoId(kIdsLoadQuestion).IsYes();
+    if (alive.expired() || m_lost || !yes)
         return 1;
     // The calibration in use is kept before it is replaced; when that copy cannot be written the
     // load stops, so that nothing is lost.
     const CFileSpec backup = GetCalibrationBackupSpec();
     if (!IsSameFile(chosen, backup) && SaveCalibration(backup) == kSaveFailed)
+        return 1;
+    if (alive.expired() || m_lost)
         return 1;
     DownloadCalibration(chosen);
     return 1;
@@ -452,10 +458,13 @@ INT CInstrumentSystemBase::OnSaveCalibrationFile(zEvent* /*event*/) {
     // As Load: a calibration file is a service engineer's matter.
     if (!m_config || !IsServiceMode() || m_config->IsBusy())
         return 1;
+    const std::weak_ptr<bool> alive = m_alive;
     const CFileSpec chosen = AskCalFile(true, GetProposedCalibrationSpec());
-    if (chosen.IsNull() || chosen.GetPath().IsEmpty())
+    if (alive.expired() || chosen.IsNull() || chosen.GetPath().IsEmpty())
         return 1;
     SaveCalibration(chosen);
+    if (alive.expired())
+        return 1;
     // Written whatever the save did, also after No to the question about an incomplete one.
     WriteInfoFile();
     return 1;
@@ -481,8 +490,14 @@ int CInstrumentSystemT300::SaveCalibration(const CFileSpec& file) {
     CCalSystem* cal = GetCalSystem();
     if (!cal)
         return kSaveFailed;
-    if (!cal->IsCalibrationComplete() && !AskUserYesNoId(kIdsIncomplete).IsYes())
-        return kSaveDeclined;
+    if (!cal->IsCalibrationComplete()) {
+        const std::weak_ptr<bool> alive = GetAliveToken();
+        if (!AskUserYesNoId(kIdsIncomplete).IsYes())
+            return kSaveDeclined;
+        // The calibration system went with a unit lost while the question was up.
+        if (alive.expired())
+            return kSaveFailed;
+    }
     return cal->ExportCalibrationFile(file) ? kSaved : kSaveFailed;
 }
 
@@ -669,8 +684,9 @@ void CInstrumentSystemBase::UnitLost(bool /*ask*/, bool notify) {
         if (m_log)
             m_log->AddMessageEntry(CDateTime(), text, 0);
     }
-    // Usually called from inside the unit's own link call-backs: the unit goes once they are over.
-    NPlatform::RunLater([this] {
+    // Usually called from inside the unit's own link call-backs: the unit goes once they are over,
+    // and not under a box or dialog opened meanwhile by code that still uses it.
+    NPlatform::RunDeferredDelete([this] {
         if (!LiveUnits().contains(this))
             return;
         if (m_unitList && m_unitList->RemoveUnit(this, false))

@@ -131,6 +131,8 @@ public:
     // The list the unit was placed in, which takes it out when it is lost; set by the list.
     void SetUnitList(IUnitList* list) { m_unitList = list; }
     bool IsLost() const { return m_lost; }
+    // Expires when the unit goes: code that shows a box or dialog looks at it afterwards.
+    std::weak_ptr<bool> GetAliveToken() const { return m_alive; }
 
     // The unit's initialisation completed: the poller is the unit's now, and its script log
     // monitors are made.
@@ -232,6 +234,7 @@ private:
     std::vector<CSchedStartOrNotDlg*> m_scheduleDialogs;
     std::unique_ptr<CServiceMenu> m_serviceMenu;
     std::unique_ptr<IUnitProblemDiagnostic> m_problemDiagnostic;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 class CInstrumentSystemT300 : public CInstrumentSystemBase {

@@ -3,6 +3,7 @@
 // refresh), a new name makes a new test that shows its own, and Clear empties the row.
 #include "ServiceTestWizardRig.h"
 
+#include "core/runtime/UserMessage.h"
 #include "core/storage/SubsetFile.h"
 #include "forms/files/ShellFileDialog.h"
 #include "forms/wizard/WizardFrameBase.h"
@@ -22,11 +23,14 @@
 
 #include <boost/format.hpp>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 namespace {
+
+constexpr UINT kIdsWriteProtectedFile = 5222;
 
 std::u16string SlotLocalPath(const CFileSpec& spec) {
     const std::string path = spec.GetLocalPath();
@@ -182,17 +186,22 @@ TEST_F(ServiceTestSlotTest, ATestARunCouldNotWriteIsRefusedWithOneMessageSayingW
                                  std::filesystem::perm_options::replace);
     Open();
     NCatalogueTest::CMessageRecorder messages;
+    // The write-protected test's message says why, as the damaged one's does: the system's reason.
     const struct {
         CFileSpec spec;
-        UINT reason;
-    } cases[] = {{damaged, NRunStrings::kDamagedNotTaken}, {locked, NRunStrings::kNotWritable}};
-    for (const auto& [spec, reason] : cases) {
+        CStr message;
+    } cases[] = {
+        {damaged, CStr(FormatFromResource(NRunStrings::kDamagedNotTaken) % damaged.GetDisplayPath())},
+        {locked, CStr(FormatFromResource(kIdsWriteProtectedFile) % locked.GetDisplayPath() % EACCES %
+                      FileErrorText(EACCES))}};
+    for (const auto& [spec, message] : cases) {
         SCOPED_TRACE(spec.GetLocalPath());
         std::ifstream before(spec.GetLocalPath(), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
         messages.shown.clear();
         Browse(spec);
-        EXPECT_TRUE(messages.Saw(CStr(FormatFromResource(reason) % spec.GetDisplayPath())));
+        EXPECT_TRUE(messages.Saw(message))
+            << (messages.shown.empty() ? "" : messages.shown.back().second.GetNarrow());
         std::string seen;
         for (const auto& [kind, text] : messages.shown)
             seen += std::to_string(kind) + ": " + std::string(text.GetNarrow()) + "\n";

@@ -2,15 +2,18 @@
 
 #include "app/RunOnceEntry.h"
 #include "core/catalogue/FileManager.h"
+#include "core/catalogue/SubsetFactory.h"
 #include "core/data/ByteStream.h"
 #include "core/numeric/RunningStats.h"
 #include "core/runtime/UserMessage.h"
+#include "core/storage/SubsetFile.h"
 #include "core/storage/SubsetFileLinks.h"
 #include "forms/views/MMPostErrorDlg.h"
 #include "instrument/InstConfigT410.h"
 #include "platform/window/Wnd.h"
 #include "runs/pencal/PenCalWizardData.h"
 #include "runs/pencal/SelectPenCalSubEditor.h"
+#include "runs/samples/HeldUserMessages.h"
 #include "runs/samples/HgPoroSamplesData.h"
 #include "runs/select/SelectPenCalState.h"
 #include "runs/states/PenCalState.h"
@@ -32,8 +35,9 @@ namespace {
 
 constexpr int kContentChars = 124;
 constexpr int kContentLines = 38;
-// The penetrometer documents Store opens to write.
+// The penetrometer documents Store opens to write; Start only reads them.
 constexpr int kStoreOpenMode = 4;
+constexpr int kReadOpenMode = 3;
 
 // The key under which two ports name the same file: the normalised path without regard to case.
 std::u16string SameFileKey(const CFileSpec& file) {
@@ -195,6 +199,11 @@ void CPenCalWizard::OnButton0() {
             PostUserMessage(CStr(FormatFromResource(kIdsSameFileAtStart) % PortListText(shared)));
             return;
         }
+        // A file can change between its choice and Start: a whole calibration is not run for a
+        // file that Store could not write into.
+        const std::weak_ptr<bool> alive = m_alive;
+        if (HasUnstorablePortFile() || alive.expired())
+            return;
         const CStr warning = m_portMonitor->GetWarningText();
         if (!warning.IsEmpty()) {
             // Deletes itself when the operator closes it; the selection stays as it is.
@@ -220,6 +229,19 @@ CMMPostErrorDlg* CPenCalWizard::GetWarningWindow() const {
     return dynamic_cast<CMMPostErrorDlg*>(CWnd::FromHandle(m_warningWindow));
 }
 
+bool CPenCalWizard::HasUnstorablePortFile() const {
+    const std::weak_ptr<bool> alive = m_alive;
+    for (UINT port = 0; port < GetPortCount(); ++port) {
+        if (!m_data->HasPortFile(port))
+            continue;
+        const bool storable = OpenStorablePenFile(m_data->m_file[port], kReadOpenMode) != nullptr;
+        // What the opening had to say may have been a box, under which the wizard can go.
+        if (alive.expired() || !storable)
+            return true;
+    }
+    return false;
+}
+
 void CPenCalWizard::OnButton1() {
     StoreResults();
 }
@@ -231,6 +253,9 @@ void CPenCalWizard::OnButton3() {
 }
 
 bool CPenCalWizard::StoreResults() {
+    // Every message below is a box, under which the wizard (with its unit) may go: nothing of it is
+    // touched after one without looking.
+    const std::weak_ptr<bool> alive = m_alive;
     const UINT ports = GetPortCount();
     // Duplicates first: no document is opened while two ports name one file.
     std::map<std::u16string, std::vector<UINT>> byFile;
@@ -258,8 +283,10 @@ bool CPenCalWizard::StoreResults() {
     for (UINT port = 0; port < ports; ++port) {
         if (!m_data->HasPortFile(port))
             continue;
-        const CFileSpec& file = m_data->m_file[port];
-        std::unique_ptr<CCoordSubset> document = OpenPenetrometerFile(file);
+        const CFileSpec file = m_data->m_file[port];
+        std::unique_ptr<CCoordSubset> document = OpenStorablePenFile(file, kStoreOpenMode);
+        if (alive.expired())
+            return false;
         if (!document) {
             failed.push_back(port + 1);
             continue;
@@ -287,6 +314,8 @@ bool CPenCalWizard::StoreResults() {
                 continue;
             }
             PostFileErrorMessage(FailureCode(entry.document->GetFileError()), m_data->m_file[entry.port]);
+            if (alive.expired())
+                return false;
             failed.push_back(entry.port + 1);
         }
     }
@@ -308,6 +337,8 @@ bool CPenCalWizard::StoreResults() {
         return false;
     // Work done as asked: told without the warning sign of a fault.
     PostUserInfoId(kIdsStored);
+    if (alive.expired())
+        return true;
     m_data->Clear();
     OnStateChanged();
     OnEvent(kEventCancel);
@@ -322,17 +353,46 @@ void CPenCalWizard::ShowStoredVolumes() {
 
 // Only a file that is there is written: Store must not make up a penetrometer from a volume and
 // a mass. A file that cannot be opened is reported with the reason the system gave.
-std::unique_ptr<CCoordSubset> CPenCalWizard::OpenPenetrometerFile(const CFileSpec& file) {
+std::unique_ptr<CCoordSubset> OpenStorablePenFile(const CFileSpec& file, int mode) {
     if (!file.FileExists()) {
         PostFileErrorMessage(ENOENT, file);
         return nullptr;
     }
+    CHeldUserMessages held;
     errno = 0;
-    std::unique_ptr<CCoordSubset> document = CreateT2PenetrometerPropDocument(file, kStoreOpenMode);
-    if (dynamic_cast<CT2PenetrometerProp*>(document.get()) && document->IsBound())
+    std::unique_ptr<CCoordSubset> document = CreateT2PenetrometerPropDocument(file, mode);
+    if (!dynamic_cast<CT2PenetrometerProp*>(document.get()) || !document->IsBound()) {
+        const int code = PenFileOpenError(document.get());
+        document.reset();
+        held.Release();
+        PostFileErrorMessage(code, file);
+        return nullptr;
+    }
+    const CStr refusal = PenFileWriteRefusal(file, *document);
+    const CSubsetFile* subset = document->GetSubsetFile();
+    // Opened to write and given for reading only: another writer holds the file.
+    const bool heldElsewhere =
+        refusal.IsEmpty() && mode == kStoreOpenMode && (!subset || subset->IsReadOnly());
+    if (refusal.IsEmpty() && !heldElsewhere) {
+        held.Release();
         return document;
-    PostFileErrorMessage(PenFileOpenError(document.get()), file);
+    }
+    document.reset();
+    held.Drop();
+    if (heldElsewhere)
+        PostFileErrorMessage(kFileErrorReadOnlyHold, file);
+    else
+        PostUserMessage(refusal);
     return nullptr;
+}
+
+CStr PenFileWriteRefusal(const CFileSpec& file, const CCoordSubset& document) {
+    const CSubsetFile* subset = document.GetSubsetFile();
+    if (subset && subset->IsDamaged())
+        return CStr(FormatFromResource(CPenCalWizard::kIdsDamagedPenFile) % file.GetDisplayPath());
+    if (!file.IsWritable(false))
+        return NotWritableMessage(file);
+    return CStr();
 }
 
 int PenFileOpenError(const CCoordSubset* document) {

@@ -48,6 +48,8 @@ public:
     static constexpr UINT kIdsNothingStored = 30381;
     // Start with two ports on one penetrometer file.
     static constexpr UINT kIdsSameFileAtStart = 5202;
+    // A damaged penetrometer file, refused when it is chosen.
+    static constexpr UINT kIdsDamagedPenFile = 5203;
 
     // The monitor factory of the run states, made over the wizard's samples data.
     using TMonitorFactoryMaker =
@@ -103,9 +105,9 @@ private:
     class CRecord;
     friend class CRecord;
 
-    // The port's penetrometer file opened for writing, or null (reported) when it is missing or
-    // cannot be opened.
-    static std::unique_ptr<CCoordSubset> OpenPenetrometerFile(const CFileSpec& file);
+    // Whether a port names a penetrometer file Store could not write into; the operator is told
+    // why, in one message.
+    bool HasUnstorablePortFile() const;
     // The results page shown again with the volumes the files hold now.
     void ShowStoredVolumes();
     WORD RecordedStateId() const;
@@ -117,11 +119,23 @@ private:
     TAnalysisRunMonitorFactory m_monitorFactory;
     // The handle only: the window deletes itself when the operator closes it.
     HWND m_warningWindow = nullptr;
+    // Expires with the wizard: the program goes on while a message of the wizard's is up, and its
+    // unit (with the wizard) may go meanwhile.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // Why a penetrometer document could not be opened, for its file error message: its own file's
 // error, else the catalogue's reason for refusing the open, else the system's, else an I/O error.
 int PenFileOpenError(const CCoordSubset* document);
+
+// Why Store could not write into the penetrometer file the document was read from, as the message
+// that tells the operator; empty when it could.
+CStr PenFileWriteRefusal(const CFileSpec& file, const CCoordSubset& document);
+
+// The port's penetrometer file opened in the mode (3 reads, 4 writes), when Store can write into
+// it; otherwise null, and the operator was told why in one message, what the opening itself had to
+// say going to the application log.
+std::unique_ptr<CCoordSubset> OpenStorablePenFile(const CFileSpec& file, int mode);
 
 // "1, 2, 4": the port numbers as the store's messages list them.
 CStr PortListText(const std::vector<UINT>& ports);

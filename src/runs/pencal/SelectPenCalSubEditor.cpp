@@ -20,7 +20,6 @@
 
 #include <boost/format.hpp>
 
-#include <cerrno>
 #include <functional>
 
 namespace {
@@ -411,15 +410,14 @@ void CSelectPenCalSubEditor::OnPenetrometerChosen(UINT port) {
     CFileSpec file;
     double volume = 0;
     if (combo && combo->GetSelectedFile(file, false) && !file.GetPath().IsEmpty()) {
-        errno = 0;
-        std::unique_ptr<CCoordSubset> document = CreateT2PenetrometerPropDocument(file, kReadMode);
+        // Refused now, not after the whole calibration at Store: a file Store could not write into.
+        std::unique_ptr<CCoordSubset> document = OpenStorablePenFile(file, kReadMode);
         auto* pen = dynamic_cast<CT2PenetrometerProp*>(document.get());
-        if (pen && pen->IsBound()) {
+        if (pen) {
             volume = pen->m_penVolume.GetValue();
             m_penText[port] = combo->GetItemText(combo->GetCurSel());
             TakeStoredAssemblyMass(port, *pen);
         } else {
-            PostFileErrorMessage(PenFileOpenError(document.get()), file);
             combo->ShowNoFile();
             file = CFileSpec();
             m_penText[port] = CStr(kIdsNoFile);

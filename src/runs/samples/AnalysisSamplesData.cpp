@@ -216,7 +216,7 @@ void CAnalysisSamplesData::OpenSample(UINT i, const CFileSpec& spec, int openMod
         return;
     }
     if (openMode != kOpenModeRead && !spec.IsWritable(false)) {
-        ShowMessage(NRunStrings::kNotWritable, spec.GetDisplayPath());
+        PostUserMessage(NotWritableMessage(spec));
         return;
     }
     if (CContainer* editor = FindEditor(spec)) {

@@ -176,7 +176,7 @@ void CServiceTestSamplesData::OpenSample(UINT i, const CFileSpec& spec, int open
     }
     // A write-protected test is refused before it is opened, as an analysis sample is.
     if (openMode != kOpenModeRead && spec.FileExists() && !spec.IsWritable(false)) {
-        PostUserMessage(CStr(FormatFromResource(NRunStrings::kNotWritable) % spec.GetDisplayPath()));
+        PostUserMessage(NotWritableMessage(spec));
         SetEntry(i, nullptr);
         return;
     }

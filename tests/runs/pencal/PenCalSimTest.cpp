@@ -15,6 +15,7 @@
 #include "runs/pencal/PenCalWizardData.h"
 #include "runs/samples/HgPoroSamplesData.h"
 #include "runs/states/PenCalState.h"
+#include "sample/measured/T2PenetrometerProp.h"
 #include "scripts/runs/LPPortMonitor.h"
 
 #include <boost/format.hpp>
@@ -46,8 +47,15 @@ protected:
         made->GetPortMonitor().OnManualStatusPart1(part);
         return made;
     }
-    // Start without a form: the selection as the form commits it.
+    // Start without a form: the selection as the form commits it, of a penetrometer file that is
+    // there (Start refuses one Store could not write into).
     void StartPass(CPenCalWizard& w) {
+        if (!Spec("a.PEN").FileExists()) {
+            MakeFile("a.PEN", {{777, ""}}, {{1, "V01.00"}});
+            CT2PenetrometerProp pen(&catalogue, Spec("a.PEN"), HUB_EXCLUSIVE);
+            ASSERT_TRUE(pen.IsBound());
+            ASSERT_TRUE(pen.WriteSubset(pen.GetSubsetFile()));
+        }
         w.Enter();
         CPenCalWizardData& data = *w.GetPenCalData();
         data.m_file[0] = Spec("a.PEN");
