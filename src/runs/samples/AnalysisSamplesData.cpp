@@ -583,46 +583,32 @@ bool CAnalysisSamplesData::SaveUnsavedAs(UINT i, const CFileSpec& spec) {
         ShowMessage(NRunStrings::kChooseAnotherName, spec.GetDisplayPath());
         return false;
     }
+    // The sample's own file keeps what it held before the saves failed, under the status it had
+    // then; the whole sample goes to the new file.
+    PutBackStatus(i);
     if (!sample.WriteToFile(spec))
         return false;
-    // The document moved to the new file; the old one keeps what it held before the run's saves
-    // failed, under the status it had then.
-    const WORD before = m_runHolds[i].statusBefore;
-    const bool replaced = m_runHolds[i].replaced;
-    const CFileSpec old = m_files[i];
     m_runHolds[i] = SRunHold();
     m_files[i] = sample.GetFileSpec();
-    if (!replaced)
-        PutBackStatus(old, before);
     return true;
 }
 
-void CAnalysisSamplesData::PutBackStatus(const CFileSpec& spec, WORD status) {
-    CSubsetFile file(nullptr, spec, CHubKey{}, kOpenModeEdit);
-    const CHeldErrorReports held(&file);
-    if (!file.IsValid() || file.IsReadOnly()) {
-        ShowMessage(NRunStrings::kStatusNotPutBack, spec.GetDisplayPath());
+void CAnalysisSamplesData::PutBackStatus(UINT i) {
+    const SRunHold& hold = m_runHolds[i];
+    CSubsetFile* file = m_entries[i] ? m_entries[i]->GetSubsetFile() : nullptr;
+    // A replaced file is another's now; the file that went is nobody's.
+    if (hold.replaced || !file)
         return;
-    }
-    file.SetAttribute(SAMPLE_ATTR_STATUS, DecimalText(status));
-    if (!file.Commit())
-        ShowMessage(NRunStrings::kStatusNotPutBack, spec.GetDisplayPath());
+    file->SetAttribute(SAMPLE_ATTR_STATUS, DecimalText(hold.statusBefore));
+    const CHeldErrorReports held(file);
+    if (!file->Commit())
+        ShowMessage(NRunStrings::kStatusNotPutBack, m_entries[i]->GetFileSpec().GetDisplayPath());
 }
 
 void CAnalysisSamplesData::LetGoUnsaved(UINT i) {
     if (!IsUnsaved(i))
         return;
-    const SRunHold hold = m_runHolds[i];
+    PutBackStatus(i);
     m_runHolds[i] = SRunHold();
-    if (!hold.replaced) {
-        CSampleBase& sample = *m_entries[i];
-        if (CSubsetFile* file = sample.GetSubsetFile()) {
-            // The status alone: the data this run could not save are what goes.
-            file->SetAttribute(SAMPLE_ATTR_STATUS, DecimalText(hold.statusBefore));
-            const CHeldErrorReports held(file);
-            if (!file->Commit())
-                ShowMessage(NRunStrings::kStatusNotPutBack, sample.GetFileSpec().GetDisplayPath());
-        }
-    }
     ReleaseSample(i);
 }

@@ -154,8 +154,9 @@ private:
     // False, with a message saying what to do, when a window the operator opened on the file
     // keeps it from the selection.
     bool MayTakeFromWindow(const CFileSpec& spec) const;
-    // The file's status attribute set and committed; told when it cannot be.
-    static void PutBackStatus(const CFileSpec& spec, WORD status);
+    // The slot's file, where it is still the one the run took, gets back the status it had before
+    // the run; told when it cannot.
+    void PutBackStatus(UINT i);
 
     DWORD m_clearMask;
     DWORD m_acceptMask;

@@ -203,6 +203,8 @@ TEST_F(RunUnsavedDataTest, ClosingTheWindowAsksAndSavesTheDataElsewhere) {
     ASSERT_NO_FATAL_FAILURE(StartAndThen([this] { FillDisk(); }));
     ASSERT_NO_FATAL_FAILURE(RunToTheReview());
     const std::vector<std::array<double, 3>> stored = RawPoints(*Samples()->GetT2Sample(0));
+    // The Save As dialog moves the data folder's selector on to where it saved.
+    const CFileSpec own = SampleSpec(kName);
     FreeDisk();
 
     std::filesystem::create_directories(home.Path() + "/elsewhere");
@@ -218,7 +220,8 @@ TEST_F(RunUnsavedDataTest, ClosingTheWindowAsksAndSavesTheDataElsewhere) {
     EXPECT_EQ(PointsInFile(elsewhere, &status), stored);
     EXPECT_EQ(status, SAMPLE_HIGH_PRESSURE_DATA);
     WORD ownStatus = 0;
-    PointsInFile(SampleSpec(kName), &ownStatus);
+    PointsInFile(own, &ownStatus);
+
     std::string seen;
     for (const auto& [kind, text] : messages->shown)
         seen += std::to_string(kind) + ": " + NPlatform::Utf16ToUtf8(text.Value()) + "\n";
