@@ -229,6 +229,33 @@ TEST_F(RunUnsavedDataTest, ClosingTheWindowAsksAndSavesTheDataElsewhere) {
     EXPECT_NE(Wizard(m_kind).GetCurrentStateId(), CAnalysisWizard::kReviewState);
 }
 
+// No to the question lets the data go: the review is left, and the sample's file, which keeps what
+// it held before the disk filled, says what it said before the run instead of "being analysed".
+TEST_F(RunUnsavedDataTest, NoToTheQuestionLetsTheDataGoAndTheFileNoLongerSaysItIsAnalysed) {
+    ASSERT_NO_FATAL_FAILURE(MountSmallDataFolder());
+    ASSERT_TRUE(Start("T430"));
+    ASSERT_NO_FATAL_FAILURE(ChooseSampleWithLowPressureData());
+    ASSERT_NO_FATAL_FAILURE(StartAndThen([this] { FillDisk(); }));
+    ASSERT_NO_FATAL_FAILURE(RunToTheReview());
+    const CFileSpec own = SampleSpec(kName);
+    const std::vector<std::array<double, 3>> before = PointsInFile(own);
+    ASSERT_LT(before.size(), RawPoints(*Samples()->GetT2Sample(0)).size());
+    FreeDisk();
+
+    class CLettingGo : public NCatalogueTest::CMessageRecorder {
+        int Answer(int kind) override { return kind == UMK_YES_NO_CANCEL ? 1 : 0; }
+    };
+    messages.reset();
+    messages = std::make_unique<CLettingGo>();
+    ClickWizardButton(1);
+
+    EXPECT_EQ(messages->Count(UMK_YES_NO_CANCEL), 1);
+    EXPECT_EQ(Wizard(m_kind).GetCurrentStateId(), CAnalysisWizard::kSelectState);
+    WORD status = 0;
+    EXPECT_EQ(PointsInFile(own, &status), before) << "the points the file held stay";
+    EXPECT_EQ(status, SAMPLE_LOW_PRESSURE_DATA);
+}
+
 // Cancel to the question keeps the review, its data and its window.
 TEST_F(RunUnsavedDataTest, CancelToTheQuestionKeepsTheReviewAndItsData) {
     ASSERT_NO_FATAL_FAILURE(MountSmallDataFolder());
