@@ -67,15 +67,12 @@ CAnalysisSamplesData::CAnalysisSamplesData(WORD fileType, UINT slotCount, DWORD 
 }
 
 CAnalysisSamplesData::~CAnalysisSamplesData() {
-    for (UINT i = 0; i < m_slotCount; ++i)
-        LetGoUnsaved(i);
+    SaveOrLetGoUnsaved();
     ReleaseSamples();
 }
 
 void CAnalysisSamplesData::Clear() {
-    // Whoever clears has asked the operator about data not saved.
-    for (UINT i = 0; i < m_slotCount; ++i)
-        LetGoUnsaved(i);
+    SaveOrLetGoUnsaved();
     ReleaseSamples();
     for (UINT i = 0; i < m_slotCount; ++i) {
         m_runHolds[i] = SRunHold();
@@ -603,6 +600,15 @@ void CAnalysisSamplesData::PutBackStatus(UINT i) {
     const CHeldErrorReports held(file);
     if (!file->Commit())
         ShowMessage(NRunStrings::kStatusNotPutBack, m_entries[i]->GetFileSpec().GetDisplayPath());
+}
+
+void CAnalysisSamplesData::SaveOrLetGoUnsaved() {
+    // Whoever lets the samples go unasked (the program closing on a signal, a unit that went) gets
+    // one more save of data not saved; what still does not save goes.
+    for (UINT i = 0; i < m_slotCount; ++i) {
+        if (IsUnsaved(i) && !SaveRunSample(i))
+            LetGoUnsaved(i);
+    }
 }
 
 void CAnalysisSamplesData::LetGoUnsaved(UINT i) {

@@ -154,6 +154,8 @@ private:
     // False, with a message saying what to do, when a window the operator opened on the file
     // keeps it from the selection.
     bool MayTakeFromWindow(const CFileSpec& spec) const;
+    // Every unsaved sample saved once more, and let go where that fails.
+    void SaveOrLetGoUnsaved();
     // The slot's file, where it is still the one the run took, gets back the status it had before
     // the run; told when it cannot.
     void PutBackStatus(UINT i);
