@@ -256,6 +256,27 @@ TEST_F(RunUnsavedDataTest, NoToTheQuestionLetsTheDataGoAndTheFileNoLongerSaysItI
     EXPECT_EQ(status, SAMPLE_LOW_PRESSURE_DATA);
 }
 
+// The units shut down with the program closing unasked (a signal): the data held unsaved are saved
+// once more on the way, now that the disk has room, instead of going with the window.
+TEST_F(RunUnsavedDataTest, AnUnaskedEndSavesTheHeldDataOnceMore) {
+    ASSERT_NO_FATAL_FAILURE(MountSmallDataFolder());
+    ASSERT_TRUE(Start("T430"));
+    ASSERT_NO_FATAL_FAILURE(ChooseSampleWithLowPressureData());
+    ASSERT_NO_FATAL_FAILURE(StartAndThen([this] { FillDisk(); }));
+    ASSERT_NO_FATAL_FAILURE(RunToTheReview());
+    const CFileSpec own = SampleSpec(kName);
+    const std::vector<std::array<double, 3>> stored = RawPoints(*Samples()->GetT2Sample(0));
+    ASSERT_LT(PointsInFile(own).size(), stored.size());
+    FreeDisk();
+
+    CInitStartupType::ShutdownAllUnits();
+    Settle();
+
+    WORD status = 0;
+    EXPECT_EQ(PointsInFile(own, &status), stored);
+    EXPECT_EQ(status, SAMPLE_HIGH_PRESSURE_DATA);
+}
+
 // Cancel to the question keeps the review, its data and its window.
 TEST_F(RunUnsavedDataTest, CancelToTheQuestionKeepsTheReviewAndItsData) {
     ASSERT_NO_FATAL_FAILURE(MountSmallDataFolder());
