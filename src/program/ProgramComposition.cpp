@@ -32,6 +32,7 @@
 #include "reportsys/gui/export/ServiceTestFiles.h"
 #include "reportsys/gui/frame/ReportServicesImpl.h"
 #include "reportsys/model/RSGraphAxisData.h"
+#include "runs/samples/UnsavedRunSamples.h"
 #include "runs/window/AnalysisWindows.h"
 #include "sample/base/SampleBase.h"
 #include "sample/cache/PreparedDataAccess.h"
@@ -235,7 +236,10 @@ SAppOptions CProgramComposition::MakeAppOptions(NPlatform::CAppHost* host) {
         m_spc = manager;
         return manager;
     };
-    options.canCloseUnits = [] { return CInitStartupType::CanCloseUnits(0); };
+    // A run's data held unsaved are saved elsewhere or let go before the close is asked about.
+    options.canCloseUnits = [] {
+        return CUnsavedRunSamples::MayCloseProgram() && CInitStartupType::CanCloseUnits(0);
+    };
     // The cached prepared data of reference files hold their samples open in the catalogue, so
     // they go once the units have stopped and before the file subsystem closes the catalogue.
     // A report script still running is interrupted while the threads' own data still exist. An

@@ -17,6 +17,16 @@ constexpr UINT kCloseWindowFirst = 30094;
 constexpr UINT kStoredFileGone = 3147;
 constexpr UINT kDamagedNotTaken = 5120;
 constexpr UINT kReadOnlyNotTaken = 5121;
+// A run's data that could not be saved.
+constexpr UINT kFileReplacedReason = 5161;
+constexpr UINT kUnsavedSampleLine = 5162;
+constexpr UINT kChooseAnotherName = 5163;
+constexpr UINT kStatusNotPutBack = 5164;
+constexpr UINT kEventFileReplaced = 5165;
+constexpr UINT kUnsavedNotice = 5166;
+constexpr UINT kUnsavedQuestion = 5167;
+constexpr UINT kSaveAgainButton = 5168;
+constexpr UINT kStillUnsaved = 5169;
 
 // Wizard types.
 constexpr UINT kConditionsDiffer = 30372;

@@ -62,17 +62,20 @@ CAnalysisSamplesData::CAnalysisSamplesData(WORD fileType, UINT slotCount, DWORD 
     : m_clearMask(clearMask), m_acceptMask(acceptMask), m_slotCount(slotCount), m_files(slotCount),
       m_entries(slotCount), m_checkWords(slotCount, 0), m_stateWords(slotCount, 0),
       m_placed(slotCount, false), m_reserved1(slotCount, 0), m_reserved2(slotCount, 0), m_fileType(fileType),
-      m_singleSlot(slotCount == 1 ? 1 : 0) {
+      m_singleSlot(slotCount == 1 ? 1 : 0), m_runHolds(slotCount) {
     CAnalysisSamplesData::Clear();
 }
 
 CAnalysisSamplesData::~CAnalysisSamplesData() {
+    SaveOrLetGoUnsaved();
     ReleaseSamples();
 }
 
 void CAnalysisSamplesData::Clear() {
+    SaveOrLetGoUnsaved();
     ReleaseSamples();
     for (UINT i = 0; i < m_slotCount; ++i) {
+        m_runHolds[i] = SRunHold();
         m_files[i] = CFileSpec();
         m_entries[i].reset();
         m_checkWords[i] = 0;
@@ -302,7 +305,7 @@ bool CAnalysisSamplesData::OpenSamples(int openMode) {
 }
 
 void CAnalysisSamplesData::ReleaseSample(UINT i) {
-    if (!IsActiveSlot(i) || !m_entries[i])
+    if (!IsActiveSlot(i) || !m_entries[i] || m_runHolds[i].unsaved)
         return;
     if (CContainer* editor = FindEditor(m_files[i])) {
         auto* shown = dynamic_cast<CSampleBase*>(editor->GetDataObject());
@@ -489,4 +492,131 @@ WORD CAnalysisSamplesData::WriteBody(std::ostream& os) {
     for (CFileSpec& spec : m_files)
         spec.Write(os);
     return os ? 1 : 0;
+}
+
+// --- the data a run could not save -------------------------------------------------------------
+
+void CAnalysisSamplesData::NoteRunStart(UINT i) {
+    if (!IsActiveSlot(i))
+        return;
+    SRunHold& hold = m_runHolds[i];
+    // A sample still held from an earlier run keeps what that run noted.
+    if (hold.unsaved || !m_entries[i])
+        return;
+    hold = SRunHold();
+    hold.identity = NPlatform::FileIdentityOf(m_entries[i]->GetFileSpec().GetLocalPath());
+    hold.statusBefore = m_entries[i]->GetStatus();
+}
+
+bool CAnalysisSamplesData::IsFileReplaced(UINT i) const {
+    if (!IsActiveSlot(i) || !m_entries[i])
+        return false;
+    const SRunHold& hold = m_runHolds[i];
+    if (!hold.identity.known)
+        return false;
+    return NPlatform::FileIdentityOf(m_entries[i]->GetFileSpec().GetLocalPath()) != hold.identity;
+}
+
+bool CAnalysisSamplesData::SaveRunSample(UINT i) {
+    if (!IsActiveSlot(i) || !m_entries[i])
+        return false;
+    SRunHold& hold = m_runHolds[i];
+    CSampleBase& sample = *m_entries[i];
+    if (hold.replaced || IsFileReplaced(i)) {
+        hold.unsaved = true;
+        hold.replaced = true;
+        return false;
+    }
+    bool saved = false;
+    {
+        // No box: a run saves between two batches of the unit, and a box's loop would go on
+        // turning the run. The caller tells the failure.
+        const CHeldErrorReports held(sample.GetSubsetFile());
+        saved = sample.WriteToFile(CFileSpec::NullSpec());
+    }
+    hold.unsaved = !saved;
+    hold.error = saved ? 0 : sample.GetFileError();
+    return saved;
+}
+
+bool CAnalysisSamplesData::IsUnsaved(UINT i) const {
+    return i < m_slotCount && m_runHolds[i].unsaved && m_entries[i];
+}
+
+bool CAnalysisSamplesData::AnyUnsaved() const {
+    for (UINT i = 0; i < m_slotCount; ++i) {
+        if (IsUnsaved(i))
+            return true;
+    }
+    return false;
+}
+
+CStr CAnalysisSamplesData::GetUnsavedReason(UINT i) const {
+    if (!IsUnsaved(i))
+        return CStr();
+    if (m_runHolds[i].replaced)
+        return CStr(NRunStrings::kFileReplacedReason);
+    return FileErrorText(m_runHolds[i].error);
+}
+
+CStr CAnalysisSamplesData::DescribeUnsaved() const {
+    CStr lines;
+    for (UINT i = 0; i < m_slotCount; ++i) {
+        if (!IsUnsaved(i))
+            continue;
+        if (!lines.IsEmpty())
+            lines += CStr(u"\n");
+        lines += CStr(FormatFromResource(NRunStrings::kUnsavedSampleLine) %
+                      m_entries[i]->GetFileSpec().GetFileName() % DecimalText(i + 1) % GetUnsavedReason(i));
+    }
+    return lines;
+}
+
+bool CAnalysisSamplesData::SaveUnsavedAs(UINT i, const CFileSpec& spec) {
+    if (!IsUnsaved(i) || spec.IsNull())
+        return false;
+    CSampleBase& sample = *m_entries[i];
+    // The path of a replaced file is the sample's own name to the document, which would write on
+    // into the file that went.
+    if (m_runHolds[i].replaced && spec.GetPath() == sample.GetFileSpec().GetPath()) {
+        ShowMessage(NRunStrings::kChooseAnotherName, spec.GetDisplayPath());
+        return false;
+    }
+    // The sample's own file keeps what it held before the saves failed, under the status it had
+    // then; the whole sample goes to the new file.
+    PutBackStatus(i);
+    if (!sample.WriteToFile(spec))
+        return false;
+    m_runHolds[i] = SRunHold();
+    m_files[i] = sample.GetFileSpec();
+    return true;
+}
+
+void CAnalysisSamplesData::PutBackStatus(UINT i) {
+    const SRunHold& hold = m_runHolds[i];
+    CSubsetFile* file = m_entries[i] ? m_entries[i]->GetSubsetFile() : nullptr;
+    // A replaced file is another's now; the file that went is nobody's.
+    if (hold.replaced || !file)
+        return;
+    file->SetAttribute(SAMPLE_ATTR_STATUS, DecimalText(hold.statusBefore));
+    const CHeldErrorReports held(file);
+    if (!file->Commit())
+        ShowMessage(NRunStrings::kStatusNotPutBack, m_entries[i]->GetFileSpec().GetDisplayPath());
+}
+
+void CAnalysisSamplesData::SaveOrLetGoUnsaved() {
+    // Whoever lets the samples go unasked (the program closing on a signal, a unit that went) gets
+    // one more save of data not saved; what still does not save goes.
+    for (UINT i = 0; i < m_slotCount; ++i) {
+        if (IsUnsaved(i) && !SaveRunSample(i))
+            LetGoUnsaved(i);
+    }
+}
+
+void CAnalysisSamplesData::LetGoUnsaved(UINT i) {
+    if (!IsUnsaved(i))
+        return;
+    PutBackStatus(i);
+    m_runHolds[i] = SRunHold();
+    ReleaseSample(i);
 }

@@ -11,6 +11,7 @@
 #include "core/data/DataContainer.h"
 #include "core/storage/FileSpec.h"
 #include "core/text/Str.h"
+#include "platform/runtime/FileIdentity.h"
 #include "platform/runtime/WinTypes.h"
 
 #include <memory>
@@ -84,6 +85,7 @@ public:
     void SetEntry(UINT i, std::shared_ptr<CSampleBase> document);
     // Every active slot's stored file; whether at least one document is now held.
     bool OpenSamples(int openMode);
+    // A slot whose run data are not saved keeps its document (see SaveRunSample).
     void ReleaseSample(UINT i);
     // 0 when no slot held a document.
     int ReleaseSamples();
@@ -110,6 +112,28 @@ public:
     // The status a file choice is checked with: attribute 3 of the file, 8 when it has none.
     static DWORD ReadStatusAttribute(const CFileSpec& spec);
 
+    // --- the data a run could not save ---
+    // The run takes the slot's sample: the file its path names now and the status the sample has.
+    void NoteRunStart(UINT i);
+    // The path no longer names the file the run took: another file was put in its place, or the
+    // file went. Writing on would put the data into a file nobody can open any more.
+    bool IsFileReplaced(UINT i) const;
+    // One save of the slot's sample in its own file, without a box. A replaced file is not
+    // written. A sample whose save failed stays held, with its data, through every release until
+    // a save succeeds or the operator lets it go (LetGoUnsaved).
+    bool SaveRunSample(UINT i);
+    bool IsUnsaved(UINT i) const;
+    bool AnyUnsaved() const;
+    // Why the slot's data are not in its file.
+    CStr GetUnsavedReason(UINT i) const;
+    // One line per unsaved sample: its file, its port and why; empty when all are saved.
+    CStr DescribeUnsaved() const;
+    // The whole sample saved under another name (it moves there); false, told, when it failed.
+    bool SaveUnsavedAs(UINT i, const CFileSpec& spec);
+    // The slot's unsaved data go: the file, where it is still the one the run took, gets back the
+    // status it had before the run instead of saying a run goes on; the document is released.
+    void LetGoUnsaved(UINT i);
+
 protected:
     WORD ReadBody(std::istream& is) override;
     WORD WriteBody(std::ostream& os) override;
@@ -130,6 +154,11 @@ private:
     // False, with a message saying what to do, when a window the operator opened on the file
     // keeps it from the selection.
     bool MayTakeFromWindow(const CFileSpec& spec) const;
+    // Every unsaved sample saved once more, and let go where that fails.
+    void SaveOrLetGoUnsaved();
+    // The slot's file, where it is still the one the run took, gets back the status it had before
+    // the run; told when it cannot.
+    void PutBackStatus(UINT i);
 
     DWORD m_clearMask;
     DWORD m_acceptMask;
@@ -147,4 +176,17 @@ private:
     WORD m_fileType;
     BYTE m_singleSlot;
     UINT m_selectedSlot = 0;
+
+    // What a run left with a slot.
+    struct SRunHold {
+        // The file the run writes, as its path named it when the run took it.
+        NPlatform::SFileIdentity identity;
+        // The sample's status before the run marked it as analysing.
+        WORD statusBefore = 0;
+        // The last save failed: its file error, or the file was replaced.
+        bool unsaved = false;
+        bool replaced = false;
+        int error = 0;
+    };
+    std::vector<SRunHold> m_runHolds;
 };

@@ -18,6 +18,7 @@
 #include "runs/RunStrings.h"
 #include "runs/samples/HgPoroSamplesData.h"
 #include "runs/views/AnalysisStateView.h"
+#include "runs/views/HgPoroGraphView.h"
 #include "sample/conditions/T2AnalysisCond.h"
 #include "sample/document/T2Sample.h"
 #include "sample/info/T2SampleInfo.h"
@@ -116,6 +117,7 @@ void CAnalysisState::Enter() {
     for (UINT slot = 0; slot < m_samples->GetSampleCount(); ++slot) {
         SetPortState(slot, CAnalysisSamplesData::SLOT_RESET);
         if (auto sample = m_samples->GetSample(slot)) {
+            m_samples->NoteRunStart(slot);
             sample->SetStatus(SAMPLE_ANALYSING);
             SaveSample(*sample, slot);
         }
@@ -128,6 +130,11 @@ void CAnalysisState::Enter() {
 }
 
 void CAnalysisState::Leave() {
+    // The graph goes later than the samples it shows: it lets go of their collected data now.
+    if (m_view) {
+        if (CHgPoroGraphView* graph = m_view->GetGraph())
+            graph->ReleaseCollectedData();
+    }
     m_samples->ReleaseSamples();
     DetachHeader();
     CWizzardState::Leave();
@@ -358,28 +365,33 @@ void CAnalysisState::AddEventLogEntry(UINT stringId, const CSampleBase& sample, 
 }
 
 bool CAnalysisState::SaveSample(CSampleBase& sample, UINT slot) {
-    bool saved = false;
-    {
-        // No box while the run saves: a box's loop would go on turning the run, which may end
-        // and take this state with it before the box returns. The failure is told below, as a
-        // notice the run does not wait for.
-        const CHeldErrorReports held(sample.GetSubsetFile());
-        saved = sample.WriteToFile(CFileSpec::NullSpec());
-    }
-    if (slot >= kMaxSlots)
-        return saved;
-    if (saved || m_saveFailed[slot]) {
-        m_saveFailed[slot] = saved ? 0 : 1;
+    if (slot >= kMaxSlots || m_samples->GetSample(slot).get() != &sample)
+        return false;
+    // A failed save keeps the sample, with its data, in the station's samples until it is saved
+    // or the operator lets it go; the file is never written once another was put in its place.
+    const bool saved = m_samples->SaveRunSample(slot);
+    const bool replaced = !saved && m_samples->IsFileReplaced(slot);
+    UpdateUnsavedNotice();
+    if (saved || m_saveFailed[slot] == (replaced ? 2 : 1)) {
+        m_saveFailed[slot] = saved ? 0 : m_saveFailed[slot];
         return saved;
     }
-    m_saveFailed[slot] = 1;
-    const CStr text(FormatFromResource(NRunStrings::kEventSaveFailed) % sample.GetFileSpec().GetFileName() %
-                    Number(slot + 1) % FileErrorText(sample.GetFileError()));
+    m_saveFailed[slot] = replaced ? 2 : 1;
+    const CStr text = replaced ? CStr(FormatFromResource(NRunStrings::kEventFileReplaced) %
+                                      sample.GetFileSpec().GetFileName() % Number(slot + 1))
+                               : CStr(FormatFromResource(NRunStrings::kEventSaveFailed) %
+                                      sample.GetFileSpec().GetFileName() % Number(slot + 1) %
+                                      FileErrorText(sample.GetFileError()));
     if (m_unit.eventLog)
         m_unit.eventLog->AddAnalysisEntry(CDateTime(), text, 0);
     // A notice, not a box: the run goes on while the operator reads it.
     PostUserNotice(text);
     return false;
+}
+
+void CAnalysisState::UpdateUnsavedNotice() {
+    if (m_view)
+        m_view->UpdateUnsavedNotice();
 }
 
 bool CAnalysisState::IsBlockSound(const NScrRecBlock::SHeader& header, const BYTE* block, UINT first) const {
@@ -596,6 +608,9 @@ bool CAnalysisState::WantsSummaryReport(const CT2Sample& sample) const {
 void CAnalysisState::OnRunFinished() {
     ApplyBlankRun();
     const bool firstPass = IsGeneratedFirstPass();
+    // A report opens the sample's file and may show a box, whose loop goes on turning the
+    // program: the unit, and this state with it, may go before it returns.
+    const std::weak_ptr<bool> alive = m_alive;
     for (UINT slot = 0; slot < SlotCount(); ++slot) {
         const std::shared_ptr<CT2Sample> sample = SampleAt(slot);
         if (!sample)
@@ -606,15 +621,29 @@ void CAnalysisState::OnRunFinished() {
             continue;
         SetPortState(slot, CAnalysisSamplesData::SLOT_DONE);
         OnStateChanged();
-        if (m_reportDest1.GetReportSwitch() != 0)
-            OpenSampleFileAndApply(sample->GetFileSpec(), m_reportDest1, true);
-        if (WantsSummaryReport(*sample))
-            sample->SendSummaryReport(m_reportDest2, m_reportDest2.GetExportSwitch());
+        if (!ReportRunEnd(sample, slot) || alive.expired())
+            return;
         AddEventLogEntry(m_isHP ? NRunStrings::kEventHPDone : NRunStrings::kEventLPDone, *sample, slot);
     }
     if (CScrCommTransport* channel = Channel())
         channel->ClearTextNumber();
     PostEndEvent(1);
+}
+
+bool CAnalysisState::ReportRunEnd(const std::shared_ptr<CT2Sample>& sample, UINT slot) {
+    // The file of a sample whose data are held unsaved does not hold this run: a report of it
+    // would show the data before the run as the run's result.
+    if (m_samples->IsUnsaved(slot))
+        return true;
+    const std::weak_ptr<bool> alive = m_alive;
+    if (m_reportDest1.GetReportSwitch() != 0) {
+        OpenSampleFileAndApply(sample->GetFileSpec(), m_reportDest1, true);
+        if (alive.expired())
+            return false;
+    }
+    if (WantsSummaryReport(*sample))
+        sample->SendSummaryReport(m_reportDest2, m_reportDest2.GetExportSwitch());
+    return !alive.expired();
 }
 
 void CAnalysisState::SetHeld(bool held) {

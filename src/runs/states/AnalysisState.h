@@ -110,6 +110,10 @@ private:
     // Saves the sample in place. A save that fails is told (event log and a message) once until one
     // succeeds again; the data stays in the sample and goes to the file with the next save.
     bool SaveSample(CSampleBase& sample, UINT slot);
+    // The view's line of the samples whose data are held unsaved follows the last save.
+    void UpdateUnsavedNotice();
+    // The sample's reports of the run's end; false when the state went while one was made.
+    bool ReportRunEnd(const std::shared_ptr<CT2Sample>& sample, UINT slot);
     bool IsGeneratedFirstPass() const;
     // The status a sample's data supports at the run's end: HP 32; LP 16 with points, else 8.
     void SetEndStatus(CT2Sample& sample) const;
@@ -138,8 +142,10 @@ private:
     CReportDest m_reportDest2;
     std::array<BYTE, kMaxSlots> m_firstMarker{};
     std::array<WORD, kMaxSlots> m_startCount{};
-    // The last save of the slot's sample failed and was told.
+    // The last save of the slot's sample failed and was told: 1 a file error, 2 the file replaced.
     std::array<BYTE, kMaxSlots> m_saveFailed{};
+    // Expires with the state: code that showed a box looks at it before it goes on.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     // The sample logs the side's log monitor writes into while the run goes.
     std::vector<std::shared_ptr<class IScrSampleLog>> m_logSinks;
 };

@@ -1,10 +1,21 @@
 #include "runs/views/AnalysisStateView.h"
 
 #include "forms/wizard/WizardHeader.h"
+#include "platform/controls/Static.h"
+#include "platform/window/WinConst.h"
+#include "runs/RunStrings.h"
+#include "runs/samples/AnalysisSamplesData.h"
 #include "runs/states/HgPoroStateCommon.h"
 #include "runs/views/HgPoroGraphView.h"
 
+#include <boost/format.hpp>
+
 #include <algorithm>
+
+namespace {
+// Room for the heading and two samples.
+constexpr int kNoticeHeight = 52;
+} // namespace
 
 CAnalysisStateView::CAnalysisStateView(CMMViewFrame* frame, CHgPoroStateCommon* state, const RECT& rect,
                                        int unitNumber)
@@ -31,9 +42,36 @@ CAnalysisStateView::CAnalysisStateView(CMMViewFrame* frame, CHgPoroStateCommon* 
             header->SetController(m_graph);
     }
     Layout(client.Width(), client.Height());
+    UpdateUnsavedNotice();
+}
+
+void CAnalysisStateView::UpdateUnsavedNotice() {
+    const std::shared_ptr<CAnalysisSamplesData> samples = m_state ? m_state->GetSamples() : nullptr;
+    const CStr unsaved = samples ? samples->DescribeUnsaved() : CStr();
+    if (unsaved.IsEmpty() == !m_notice) {
+        if (m_notice)
+            m_notice->SetWindowText(CStr(FormatFromResource(NRunStrings::kUnsavedNotice) % unsaved).Value());
+        return;
+    }
+    if (unsaved.IsEmpty()) {
+        m_notice.reset();
+    } else if (GetSafeHwnd()) {
+        m_notice = std::make_unique<CStatic>();
+        const CStr text(FormatFromResource(NRunStrings::kUnsavedNotice) % unsaved);
+        if (!m_notice->CreateEx(0, u"Static", text.Value().c_str(),
+                                WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, CRect(0, 0, 1, 1), this,
+                                kUnsavedNoticeId))
+            m_notice.reset();
+    }
+    if (!GetSafeHwnd())
+        return;
+    CRect client;
+    GetClientRect(&client);
+    Layout(client.Width(), client.Height());
 }
 
 CAnalysisStateView::~CAnalysisStateView() {
+    m_notice.reset();
     if (m_state) {
         m_state->SetView(nullptr);
         if (CWizardHeader* header = m_state->GetHeader())
@@ -99,8 +137,12 @@ void CAnalysisStateView::Layout(int width, int height) {
     if (CWnd* parent = GetParent())
         parent->ScreenToClient(&area);
     const int graphBottom = std::max(1, height - m_panelHeight - 1);
+    const int noticeHeight = m_notice ? std::min(kNoticeHeight, graphBottom / 2) : 0;
+    if (m_notice)
+        m_notice->MoveWindow(0, 0, std::max(1, width), noticeHeight, TRUE);
     if (CHgPoroGraphView* graph = GetGraph(); graph && graph->GetSafeHwnd())
-        graph->MoveWindow(area.left, area.top, std::max(1, width), graphBottom, TRUE);
+        graph->MoveWindow(area.left, area.top + noticeHeight, std::max(1, width),
+                          std::max(1, graphBottom - noticeHeight), TRUE);
     // The panel was made before this view, which would cover it: it goes on top of its siblings.
     if (CWnd* panel = StatusPanel())
         panel->SetWindowPos(HWND_TOP, area.left, area.top + graphBottom + 1, std::max(1, width),

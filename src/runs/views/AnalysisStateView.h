@@ -4,11 +4,17 @@
 // over this view's area whenever it moves or changes size.
 #include "forms/views/MMView.h"
 
+#include <memory>
+
 class CHgPoroGraphView;
+class CStatic;
 class CHgPoroStateCommon;
 
 class CAnalysisStateView : public CMMView {
 public:
+    // The line above the graph that names the samples whose run data are held unsaved, and why.
+    static constexpr int kUnsavedNoticeId = 5170;
+
     // The graph of the state's samples for the given unit; the state's view pointer is this view
     // from here on and the wizard header's run controller is the graph.
     CAnalysisStateView(CMMViewFrame* frame, CHgPoroStateCommon* state, const RECT& rect, int unitNumber = 0);
@@ -23,6 +29,8 @@ public:
     void ForgetState();
     // The height the status panel takes below the graph (0 without one).
     int GetPanelHeight() const { return m_panelHeight; }
+    // Shows, changes or takes away the line of unsaved samples as the state's samples say.
+    void UpdateUnsavedNotice();
 
     void OnSizeHook(UINT type, int cx, int cy) override;
     bool HasFields() override { return false; }
@@ -40,4 +48,6 @@ private:
     // The handle, looked up before each use: the frame may destroy the panel first.
     HWND m_panel = nullptr;
     int m_panelHeight = 0;
+    // Above the graph while some sample's data are not saved; null otherwise.
+    std::unique_ptr<CStatic> m_notice;
 };

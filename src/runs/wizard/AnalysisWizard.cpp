@@ -10,6 +10,7 @@
 #include "platform/window/WaitCursor.h"
 #include "platform/window/WinConst.h"
 #include "platform/window/Wnd.h"
+#include "runs/RunStrings.h"
 #include "runs/samples/HgPoroSamplesData.h"
 #include "runs/states/AnalysisState.h"
 #include "runs/states/HgPoroStateCommon.h"
@@ -357,17 +358,21 @@ void CAnalysisWizard::UpdateButtons(int id) {
         SetButtonEnabled(3, 0);
         SetButtonText(3, CStr(kIdsCancel));
         break;
-    case kReviewState:
-        for (int button : {0, 2}) {
-            SetButtonVisible(button, 0);
-            SetButtonEnabled(button, 0);
-        }
+    case kReviewState: {
+        SetButtonVisible(2, 0);
+        SetButtonEnabled(2, 0);
+        // Save Again while some sample's run data are held unsaved.
+        const int unsaved = m_type->GetSamplesData()->AnyUnsaved() ? 1 : 0;
+        SetButtonText(0, CStr(NRunStrings::kSaveAgainButton));
+        SetButtonVisible(0, unsaved);
+        SetButtonEnabled(0, unsaved);
         SetButtonVisible(1, 1);
         SetButtonEnabled(1, 1);
         SetButtonText(1, CStr(kIdsReviewNext));
         SetButtonVisible(3, 1);
         SetButtonEnabled(3, 1);
         break;
+    }
     default:
         break;
     }

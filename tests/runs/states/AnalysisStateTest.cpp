@@ -340,6 +340,37 @@ TEST_F(AnalysisStateTest, TheEndReportsGoToTheDestinationsAsChosen) {
     EXPECT_EQ(sent[0].GetFileSpec().GetFolder(), Spec("out/*.TXT").GetFolder());
 }
 
+// A report at the run's end may show a box, whose loop goes on turning the program; the unit may be
+// lost meanwhile and its windows, this state among them, go. The end's work stops there instead of
+// going on in the state that went (and posts no end event from it).
+TEST_F(AnalysisStateTest, TheEndStopsWhenTheStateWentWhileAReportWasMade) {
+    MakeSample("a.smp");
+    MakeSample("b.smp");
+    CLPAnalysisWizardType type(0, unit);
+    type.GetReportDest1().SetReportSwitch(0);
+    CReportDest& summary = type.GetReportDest2();
+    summary.SetExportSwitch(1);
+    summary.SetDestination(kDestFile);
+    summary.SetFileType(kExportTxt);
+    summary.SetFileSpec(Spec("out/*.TXT"));
+    int reports = 0;
+    SampleReportSender previous = SetSampleReportSender(
+        [this, &reports](std::unique_ptr<CReportModel>, const CReportDest&, const CFileSpec&) {
+            ++reports;
+            state.reset();
+            return true;
+        });
+    Start(type, {"a.smp", "b.smp"});
+    eventLog.entries.clear();
+    Monitor().EndRun(3);
+    SetSampleReportSender(std::move(previous));
+
+    EXPECT_EQ(state, nullptr);
+    EXPECT_EQ(reports, 1) << "nothing more of the gone state's work";
+    EXPECT_TRUE(eventLog.entries.empty());
+    EXPECT_TRUE(wizard.events.empty());
+}
+
 TEST_F(AnalysisStateTest, ASampleWithoutPointsEndsWithoutData) {
     MakeSample("a.smp");
     CLPAnalysisWizardType type(0, unit);
