@@ -676,8 +676,16 @@ CReportDataItemBase* CPorosimetrySummary::AddPassFailTable(const CT2PreparedData
                                                            CReportDataItemBase* anchor) const {
     CSummaryTableBuilder table(reportType, anchor, CStr(IDS_PASSFAIL_TITLE), kLeft, kRight, model);
     for (const CHGSummaryPassFail& test : tests) {
-        if (test.enabled != 0)
-            test.AddEvaluationRows(table, GetTestValue(test.variable, data));
+        if (test.enabled == 0)
+            continue;
+        const double value = GetTestValue(test.variable, data);
+        // A negative area or pore size is no measurement to judge against the limits.
+        const bool size = test.variable == PASSFAIL_PORE_AREA || test.variable == PASSFAIL_AVERAGE_4VA ||
+                          test.variable == PASSFAIL_MEDIAN_VOLUME;
+        if (size && value < 0)
+            table.AddRowIds(static_cast<UINT>(IDS_PASSFAIL_VARIABLE + test.variable), IDS_VALUE_NOT_COMPUTED);
+        else
+            test.AddEvaluationRows(table, value);
     }
     return table.GetTable() ? static_cast<CReportDataItemBase*>(table.GetTable()) : anchor;
 }

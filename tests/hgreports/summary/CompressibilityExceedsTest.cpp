@@ -60,6 +60,7 @@ protected:
     // The physical properties and the data's warnings as the summary page shows them.
     struct SShown {
         STable physical;
+        STable tests;
         std::vector<std::string> warnings;
     };
     SShown Page(WORD decreasesKept) {
@@ -73,6 +74,8 @@ protected:
         const std::vector<STable> items = PageItems(*type);
         if (const STable* physical = FindTable(items, IDS_SUMMARY_PHYSICAL))
             shown.physical = *physical;
+        if (const STable* tests = FindTable(items, IDS_PASSFAIL_TITLE))
+            shown.tests = *tests;
         for (const STable& table : items)
             for (const auto& row : table.rows)
                 for (const std::string& cell : row)
@@ -123,6 +126,15 @@ TEST_F(CompressibilityExceedsTest, TheFallIsHeldAndTheReportSaysWhere) {
 }
 
 TEST_F(CompressibilityExceedsTest, KeptDecreasesShowNegativeAreasAndSizesAsNotComputed) {
+    // Both values are tested against limits they would fail: a value that is no measurement is
+    // judged neither way.
+    summary.tests[0].enabled = summary.tests[1].enabled = 1;
+    summary.tests[0].SetVariableWithFullRange(PASSFAIL_PORE_AREA);
+    summary.tests[1].SetVariableWithFullRange(PASSFAIL_AVERAGE_4VA);
+    for (CHGSummaryPassFail* test : {&summary.tests[0], &summary.tests[1]}) {
+        test->checkMinimum = 1;
+        test->minimum.SetValue(1);
+    }
     const SShown shown = Page(1);
     EXPECT_EQ(ValueOf(shown.physical, IDS_SUMMARY_TOTAL_VOLUME), "0.2988 mL/g");
     ASSERT_LT(data->GetTotalPoreArea(), 0) << "the fixture's kept fall outweighs the rise";
@@ -135,6 +147,9 @@ TEST_F(CompressibilityExceedsTest, KeptDecreasesShowNegativeAreasAndSizesAsNotCo
             EXPECT_NE(row[1].rfind('-', 0), 0u) << "no negative figure: " << row[0] << " " << row[1];
     ASSERT_EQ(shown.warnings.size(), 1u);
     EXPECT_EQ(shown.warnings[0], Warning(kIdsPreparedCorrectionExceedsKept));
+    ASSERT_EQ(shown.tests.rows.size(), 2u);
+    for (const auto& row : shown.tests.rows)
+        EXPECT_EQ(row[1], notComputed) << row[0];
 }
 
 TEST_F(CompressibilityExceedsTest, AMeasuredDecreaseIsNoWarningOfTheCorrection) {
