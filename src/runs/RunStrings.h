@@ -34,6 +34,9 @@ constexpr UINT kBlankRunNeedsTwo = 30373;
 constexpr UINT kTrimTableQuestion = 30374;
 constexpr UINT kAboveMaxPressure = 30375;
 constexpr UINT kTooManyPoints = 30377;
+constexpr UINT kLowPressureRowAboveLimit = 30359;
+constexpr UINT kRowBelowFillPressure = 30360;
+constexpr UINT kNoHighPressureRows = 30361;
 
 // Run states: sample log entries.
 constexpr UINT kLogLPStarted = 30392;

@@ -76,10 +76,16 @@ CReportDataItemBase* CT2Report::Generate(WORD page, CT2PreparedData& data, CRepo
     CReportDataItemBase* last = OnGenerate(page, data, reportType, model, anchor);
     // Added after the item's own errors, so that its "only when the list is empty" rules still see
     // its own list; it follows the item's output in a table of its own.
-    const CStr warning = ShowsDataWarnings() ? data.GetNonPositivePointsWarning() : CStr();
-    if (warning.IsEmpty() || !AddError(warning))
+    if (!ShowsDataWarnings())
         return last;
-    CReportDataItemBase* table = DoMessageTable(reportType, model, last ? last : anchor, {warning});
+    std::vector<CStr> warnings;
+    for (const CStr& warning : {data.GetNonPositivePointsWarning(), data.GetCompressibilityWarning()}) {
+        if (!warning.IsEmpty() && AddError(warning))
+            warnings.push_back(warning);
+    }
+    if (warnings.empty())
+        return last;
+    CReportDataItemBase* table = DoMessageTable(reportType, model, last ? last : anchor, warnings);
     return table ? table : last;
 }
 

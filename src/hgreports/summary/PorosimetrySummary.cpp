@@ -61,6 +61,15 @@ bool ShowsAsZero(const TFormattedNumeric<double>& value) {
     return EditText(value) == EditText(zero);
 }
 
+// An area or a pore size below zero is no measurement (a correction took more volume than was
+// measured): it is shown as not computed, never as a figure.
+void AddSizeLine(CSummaryTableBuilder& table, const CStr& label, const TFormattedNumeric<double>& value) {
+    if (value.GetValue() < 0)
+        table.AddRow(label, CStr(IDS_VALUE_NOT_COMPUTED));
+    else
+        AddReportValueLine(table, label, value);
+}
+
 bool SameAtEditPrecision(const TFormattedNumeric<double>& a, const TFormattedNumeric<double>& b) {
     return EditText(a) == EditText(b);
 }
@@ -531,20 +540,20 @@ void CPorosimetrySummary::AddPhysicalPropertyRows(const CT2PreparedData& data, C
         AddReportValueLine(table, Formatted(IDS_SUMMARY_TOTAL_VOLUME, WithUnit(finalPressure)),
                            totalIntrusionVolume);
     if (force || showPoreArea)
-        AddReportValueLine(table, Formatted(IDS_SUMMARY_PORE_AREA, WithUnit(finalPressure)), totalPoreArea);
+        AddSizeLine(table, Formatted(IDS_SUMMARY_PORE_AREA, WithUnit(finalPressure)), totalPoreArea);
     if (force || showMedians) {
         const auto [volumePressure, volume] = data.GetVolumeMedian();
-        AddReportValueLine(
+        AddSizeLine(
             table,
             Formatted(PoreSizeLabel(IDS_SUMMARY_MEDIAN_VOLUME), WithUnit(volumePressure), WithUnit(volume)),
             medianDiameterByVolume);
         const auto [areaPressure, area] = data.GetAreaMedian();
-        AddReportValueLine(
-            table, Formatted(PoreSizeLabel(IDS_SUMMARY_MEDIAN_AREA), WithUnit(areaPressure), WithUnit(area)),
-            medianDiameterByArea);
+        AddSizeLine(table,
+                    Formatted(PoreSizeLabel(IDS_SUMMARY_MEDIAN_AREA), WithUnit(areaPressure), WithUnit(area)),
+                    medianDiameterByArea);
     }
     if (force || showAverage)
-        AddReportValueLine(table, CStr(PoreSizeLabel(IDS_SUMMARY_AVERAGE_4VA)), averageDiameter4VA);
+        AddSizeLine(table, CStr(PoreSizeLabel(IDS_SUMMARY_AVERAGE_4VA)), averageDiameter4VA);
     const CStr notComputed(IDS_VALUE_NOT_COMPUTED);
     if (force || showBulkDensity) {
         const CStr label = Formatted(IDS_SUMMARY_BULK_DENSITY, WithUnit(bulkPressureUsed));
@@ -667,8 +676,16 @@ CReportDataItemBase* CPorosimetrySummary::AddPassFailTable(const CT2PreparedData
                                                            CReportDataItemBase* anchor) const {
     CSummaryTableBuilder table(reportType, anchor, CStr(IDS_PASSFAIL_TITLE), kLeft, kRight, model);
     for (const CHGSummaryPassFail& test : tests) {
-        if (test.enabled != 0)
-            test.AddEvaluationRows(table, GetTestValue(test.variable, data));
+        if (test.enabled == 0)
+            continue;
+        const double value = GetTestValue(test.variable, data);
+        // A negative area or pore size is no measurement to judge against the limits.
+        const bool size = test.variable == PASSFAIL_PORE_AREA || test.variable == PASSFAIL_AVERAGE_4VA ||
+                          test.variable == PASSFAIL_MEDIAN_VOLUME;
+        if (size && value < 0)
+            table.AddRowIds(static_cast<UINT>(IDS_PASSFAIL_VARIABLE + test.variable), IDS_VALUE_NOT_COMPUTED);
+        else
+            test.AddEvaluationRows(table, value);
     }
     return table.GetTable() ? static_cast<CReportDataItemBase*>(table.GetTable()) : anchor;
 }

@@ -303,6 +303,29 @@ void CT2PreparedData::ApplyCompressibilityCorrection() {
         const double p = Col(g, COL_PRESSURE);
         SetCol(g, COL_CUMULATIVE_VOLUME, Col(g, COL_CUMULATIVE_VOLUME) + linear * p + quadratic * p * p);
     }
+    ReduceCorrectedDecreases(params->reductionOptionA);
+}
+
+// A measured volume that moves with the pressure and a corrected one that moves against it: the
+// correction took more than the measurement added. Those rows get the rule the blank correction
+// applies to measured decreases, else their negative increments weigh most at the smallest pores
+// and the pore area comes out negative.
+void CT2PreparedData::ReduceCorrectedDecreases(WORD keep) {
+    m_correctionExceedsFrom = 0;
+    m_correctionDecreasesKept = keep != 0;
+    for (WORD s = 0; s < m_dataSetCount; ++s) {
+        const WORD end = SetEnd(s);
+        for (WORD g = static_cast<WORD>(SetBegin(s) + 1); g < end; ++g) {
+            const double dp = Col(g, COL_PRESSURE) - Col(g - 1, COL_PRESSURE);
+            const double measured = Col(g, COL_UNCORRECTED_VOLUME) - Col(g - 1, COL_UNCORRECTED_VOLUME);
+            const double corrected = Col(g, COL_CUMULATIVE_VOLUME) - Col(g - 1, COL_CUMULATIVE_VOLUME);
+            if (!(corrected * dp < 0) || measured * dp < 0)
+                continue;
+            if (m_correctionExceedsFrom == 0)
+                m_correctionExceedsFrom = Col(g - 1, COL_PRESSURE);
+            ApplyMonotony(g, keep);
+        }
+    }
 }
 
 CompressibilityFitter MakeCompressibilityFitter(const CMaterialCompressibilityFit& item) {

@@ -11,6 +11,8 @@ inline constexpr UINT kIdsPreparedWarning6 = 19656;
 inline constexpr UINT kIdsPreparedIntervalsReversed = 19657;
 inline constexpr UINT kIdsPreparedIntervalsShort = 19659;
 inline constexpr UINT kIdsPreparedNonPositivePoints = 19653;
+inline constexpr UINT kIdsPreparedCorrectionExceeds = 19654;
+inline constexpr UINT kIdsPreparedCorrectionExceedsKept = 19660;
 
 // Captions of the prepared columns and axes.
 inline constexpr UINT kIdsColumnPressure = 19295;

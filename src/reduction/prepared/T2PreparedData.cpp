@@ -214,6 +214,20 @@ CStr CT2PreparedData::GetNonPositivePointsWarning() const {
     return CStr(FormatFromResource(kIdsPreparedNonPositivePoints) % m_nonPositivePoints);
 }
 
+CStr CT2PreparedData::GetCompressibilityWarning() const {
+    if (m_correctionExceedsFrom == 0)
+        return CStr();
+    DT2Pressure from;
+    from.SetValue(m_correctionExceedsFrom);
+    CStr pressure = from.FormatForDisplay();
+    pressure.Trim();
+    pressure += u" ";
+    pressure += from.GetUnitsLabel();
+    const UINT id =
+        m_correctionDecreasesKept ? kIdsPreparedCorrectionExceedsKept : kIdsPreparedCorrectionExceeds;
+    return CStr(FormatFromResource(id) % pressure);
+}
+
 WORD CT2PreparedData::SetBegin(WORD set) const {
     return set < m_dataSetCount ? static_cast<WORD>(m_setStart[set] & 0xFFFF) : 0;
 }

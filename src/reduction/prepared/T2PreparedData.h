@@ -79,6 +79,9 @@ public:
     void ApplyBlankCorrection(WORD set, WORD kind, WORD keep);
     void SubtractFirstVolume();
     void ApplyCompressibilityCorrection();
+    // After the correction: where it exceeds the measured volume, and the rows that then move
+    // against the pressure held as the report's options say.
+    void ReduceCorrectedDecreases(WORD keep);
 
     void ComputeDiameters(WORD set, bool firstTime);
     void ComputePercentOfTotal(WORD set);
@@ -135,6 +138,13 @@ public:
     WORD GetNonPositivePointCount() const { return m_nonPositivePoints; }
     // The warning a report item lists for them; empty when none was left out.
     CStr GetNonPositivePointsWarning() const;
+    // Where the compressibility correction takes away more than the measurement adds, the
+    // corrected cumulative volume moves against the pressure: the pressure from which it first
+    // does (0 when nowhere). Unless volume decreases are kept, such rows keep the volume before
+    // them.
+    double GetCorrectionExceedsFrom() const { return m_correctionExceedsFrom; }
+    // The warning a report item lists for that; empty when the correction exceeds nothing.
+    CStr GetCompressibilityWarning() const;
     DHgDensity GetHgDensity() const { return DHgDensity(m_mercuryDensity); }
     DSampleMass GetSampleMass() const { return DSampleMass(m_sampleMass); }
     DAssemblyMass GetAssemblyMass() const { return DAssemblyMass(m_assemblyMass); }
@@ -290,6 +300,8 @@ private:
     // The corrections of the collected volumes have been made; Prepare makes them only once.
     bool m_corrected = false;
     bool m_compressibilityApplied = false;
+    double m_correctionExceedsFrom = 0;
+    bool m_correctionDecreasesKept = false;
     // The reference and spec-limit files reduced for the comparisons of one Prepare (null where a
     // file gave nothing), so that each file is opened once and not once per data set.
     std::vector<std::pair<CStr, std::unique_ptr<CT2PreparedData>>> m_comparisonFiles;

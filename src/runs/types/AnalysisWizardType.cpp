@@ -3,6 +3,7 @@
 #include "instrument/InstConfigT410.h"
 #include "instrument/system/ScrLogMonitor.h"
 #include "link/CommOperation.h"
+#include "link/DT2Pressure.h"
 #include "runs/RunStrings.h"
 #include "runs/samples/HgPoroSamplesData.h"
 #include "sample/conditions/T2AnalysisCond.h"
@@ -13,6 +14,7 @@
 
 #include <istream>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -22,6 +24,33 @@ struct SMasks {
     DWORD clear;
     DWORD accept;
 };
+
+// "value unit" of a pressure in the user's units.
+CStr PressureText(double value) {
+    DT2Pressure pressure;
+    pressure.SetValue(value);
+    CStr text = pressure.FormatForDisplay();
+    text.Trim();
+    text += u" ";
+    text += pressure.GetUnitsLabel();
+    return text;
+}
+
+CStr FaultText(const CStr& sample, const SPressureTableFault& fault, const CT2AnalysisCond& conditions) {
+    const int row = fault.row + 1;
+    switch (fault.kind) {
+    case SPressureTableFault::AboveLowPressureLimit:
+        return CStr(FormatFromResource(NRunStrings::kLowPressureRowAboveLimit) % sample % row %
+                    PressureText(fault.pressure) % PressureText(CT2AnalysisCond::GetLowPressureLimit()));
+    case SPressureTableFault::BelowFillPressure:
+        return CStr(FormatFromResource(NRunStrings::kRowBelowFillPressure) % sample % row %
+                    PressureText(fault.pressure) %
+                    PressureText(conditions.m_pressureTable.GetFillPressure().GetValue()));
+    case SPressureTableFault::NoHighPressureRows:
+        return CStr(FormatFromResource(NRunStrings::kNoHighPressureRows) % sample % row);
+    }
+    return CStr();
+}
 
 SMasks MasksFor(bool highPressure, int kind) {
     if (!highPressure)
@@ -151,6 +180,24 @@ bool CAnalysisWizardType::CompareConditions(CStr& messages, bool highPressure,
                                  reference->GetFileSpec().GetCompactPath(kCompactPathChars) %
                                  sample->GetFileSpec().GetCompactPath(kCompactPathChars)));
     return false;
+}
+
+bool CAnalysisWizardType::CheckPressureTables(CStr& messages) const {
+    bool valid = true;
+    for (UINT port = 0; port < GetPortCount(); ++port) {
+        const std::shared_ptr<CT2Sample> sample = m_samples->GetT2Sample(port);
+        const CT2AnalysisCond* conditions = sample ? sample->GetAnalysisCond() : nullptr;
+        if (!conditions)
+            continue;
+        std::vector<SPressureTableFault> faults;
+        if (conditions->IsPressureTableValid(IsHighPressure(), faults))
+            continue;
+        valid = false;
+        const CStr name = sample->GetFileSpec().GetCompactPath(kCompactPathChars);
+        for (const SPressureTableFault& fault : faults)
+            AppendFinding(messages, FaultText(name, fault, *conditions));
+    }
+    return valid;
 }
 
 std::shared_ptr<CT2Sample> CAnalysisWizardType::CompareLoadedSamples(CStr& messages, bool managedOnly,

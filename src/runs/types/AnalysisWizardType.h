@@ -78,6 +78,9 @@ protected:
     // sets findings. With managedOnly, a sample whose file is not managed sets findings (its
     // message appended) and takes no part.
     std::shared_ptr<CT2Sample> CompareLoadedSamples(CStr& messages, bool managedOnly, bool& findings) const;
+    // Every loaded sample whose pressure table holds a row the run of this side cannot send: one
+    // line for each such row, naming the sample and the row. False when there was one.
+    bool CheckPressureTables(CStr& messages) const;
 
     SAnalysisUnit m_unit;
     CReportDest m_reportDest1;

@@ -70,6 +70,10 @@ int CHPAnalysisWizardType::Validate(CStr& messages) {
                                      static_cast<int>(CT2PressureTable::kMaxScriptPoints)));
         findings = true;
     }
+    // A table refused as it stands is not offered for trimming: nothing is written to a sample
+    // that cannot run anyway.
+    if (!CheckPressureTables(messages))
+        return kFindings;
     findings |= !CheckMaxPressure(reference, messages);
     return findings ? kFindings : kNoFindings;
 }

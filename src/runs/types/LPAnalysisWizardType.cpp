@@ -58,6 +58,7 @@ int CLPAnalysisWizardType::Validate(CStr& messages) {
         AppendFinding(messages, warning);
         findings = true;
     }
+    findings |= !CheckPressureTables(messages);
     std::vector<SLPPoint> points;
     const bool whole = reference->GetAnalysisCond()->GetLPPointList(points);
     if (!whole || points.size() > CT2PressureTable::kMaxScriptPoints) {

@@ -15,10 +15,13 @@
 #include "sample/conditions/ReportValueLine.h"
 #include "sample/conditions/SampleStrings.h"
 #include "sample/conditions/editors/AnlCondEditor.h"
+#include "sample/conditions/editors/PTableGrid.h"
 
 #include <boost/format.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -185,8 +188,33 @@ bool CT2AnalysisCond::GetHPLoopPointList(std::vector<SHPPoint>& out) const {
     return m_pressureTable.BuildHPPointList(out, Scanning(), IntrusionScan(), 3);
 }
 
-bool CT2AnalysisCond::IsPressureTableValid() const {
-    return m_pressureTable.FitsScriptBuffer(Scanning(), IntrusionScan());
+double CT2AnalysisCond::GetLowPressureLimit() {
+    return CPTableGrid::kLowPressureLimit;
+}
+
+bool CT2AnalysisCond::IsPressureTableValid(bool highPressure,
+                                           std::vector<SPressureTableFault>& faults) const {
+    const std::size_t before = faults.size();
+    const DFillPressure& fill = m_pressureTable.GetFillPressure();
+    DT2Pressure limit;
+    limit.SetValue(GetLowPressureLimit());
+    const WORD last = m_pressureTable.GetLastLPRow();
+    const WORD count = m_pressureTable.GetCount();
+    // The rows each run walks, as its point list does.
+    const std::uint32_t first = highPressure ? std::uint32_t{last} + 1 : 0;
+    const std::uint32_t end = highPressure ? count : std::min<std::uint32_t>(std::uint32_t{last} + 1, count);
+    if (highPressure && first >= count)
+        faults.push_back({SPressureTableFault::NoHighPressureRows, last,
+                          m_pressureTable.GetRow(last).m_pressure.GetValue()});
+    for (std::uint32_t i = first; i < end; ++i) {
+        const WORD row = static_cast<WORD>(i);
+        const DT2Pressure& pressure = m_pressureTable.GetRow(row).m_pressure;
+        if (!NotGreaterAsDisplayed<double>(fill, pressure))
+            faults.push_back({SPressureTableFault::BelowFillPressure, row, pressure.GetValue()});
+        else if (!highPressure && !NotGreaterAsDisplayed<double>(pressure, limit))
+            faults.push_back({SPressureTableFault::AboveLowPressureLimit, row, pressure.GetValue()});
+    }
+    return faults.size() == before;
 }
 
 void CT2AnalysisCond::SetSingleScanTable(const DT2Pressure& pressure) {

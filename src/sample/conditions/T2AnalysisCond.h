@@ -27,6 +27,22 @@ struct SCondReportOptions {
     bool pressureTable = false;
 };
 
+// A row of the pressure table that a run cannot send as it stands.
+struct SPressureTableFault {
+    enum EKind {
+        // A target of the low-pressure run above the low-pressure limit.
+        AboveLowPressureLimit,
+        // A target below the fill pressure.
+        BelowFillPressure,
+        // Nothing follows the last low-pressure row: row is that row.
+        NoHighPressureRows,
+    };
+    EKind kind;
+    // Counted from 0.
+    WORD row;
+    double pressure;
+};
+
 class CT2AnalysisCond : public CCoordSubset {
 public:
     // The conditions of a sample or method document.
@@ -55,8 +71,11 @@ public:
     bool GetLPPointList(std::vector<SLPPoint>& out) const;
     bool GetHPPointList(std::vector<SHPPoint>& out) const;
     bool GetHPLoopPointList(std::vector<SHPPoint>& out) const;
-    // Both point lists fit a unit's script buffer; an over-long table cannot be run.
-    bool IsPressureTableValid() const;
+    // The rows the low- or high-pressure run would send and cannot, appended to faults in row
+    // order; true when there is none. The point count is the run's own check.
+    bool IsPressureTableValid(bool highPressure, std::vector<SPressureTableFault>& faults) const;
+    // Above this the low-pressure station cannot take a target (the grid's rule for row 0).
+    static double GetLowPressureLimit();
     double GetPenultimateLPPressure() const { return m_pressureTable.GetPenultimateLPPressure(); }
     bool IsEntryWithin(WORD row, const DT2Pressure& maximum) const {
         return m_pressureTable.IsEntryWithin(row, maximum);

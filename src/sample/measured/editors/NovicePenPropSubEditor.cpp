@@ -1,6 +1,9 @@
 #include "sample/measured/editors/NovicePenPropSubEditor.h"
 
 #include "core/catalogue/BaseMMI.h"
+#include "core/catalogue/FileManager.h"
+#include "core/catalogue/FileSubsystem.h"
+#include "core/catalogue/FolderAttrCache.h"
 #include "core/catalogue/Hub.h"
 #include "forms/editors/Container.h"
 #include "forms/editors/ContainerShell.h"
@@ -8,6 +11,7 @@
 #include "forms/fields/MMButtonField.h"
 #include "forms/fields/MMNumericEditField.h"
 #include "forms/fields/MMStaticField.h"
+#include "forms/files/ComboAddBrowseCtrl.h"
 #include "forms/views/DialogFont.h"
 #include "forms/views/MMViewFrame.h"
 #include "sample/conditions/editors/CondFileCombo.h"
@@ -17,6 +21,8 @@
 #include "sample/measured/editors/PartFileCombo.h"
 #include "sample/measured/editors/PenPropEditor.h"
 #include <boost/format.hpp>
+
+#include <vector>
 
 namespace {
 
@@ -48,6 +54,40 @@ private:
     CHubKey m_key;
 };
 
+// The penetrometer files of the folder the combo lists that bear the name.
+std::vector<CFileSpec> PenetrometerFilesNamed(const CStr& name) {
+    std::vector<CFileSpec> named;
+    CFileSubsystem* files = GetFileSubsystem();
+    CFileManager* catalogue = GetFileCatalogue();
+    if (!files || !catalogue || name.IsEmpty())
+        return named;
+    CFileSpec folder;
+    folder.SetFolder(files->FindSelectorInfo(kPartFilesSelector).GetFolder());
+    std::vector<CatalogRecord> records;
+    catalogue->CollectFileData(folder, records, {}, {});
+    const CFileSpec pattern(CStr(u"*.PEN"));
+    for (const CatalogRecord& record : records) {
+        CFileSpec file;
+        file.SetFolder(record.folder.IsEmpty() ? folder.GetFolder() : record.folder);
+        file.SetFileName(record.fileName);
+        if (file.MatchesPattern(pattern) && NamesFile(name, file))
+            named.push_back(file);
+    }
+    return named;
+}
+
+// The file holds the calibration values the part took from it (the assembly mass aside: the
+// sample's window edits that).
+bool HoldsCalibrationOf(const CFileSpec& file, const CT2PenetrometerProp& part) {
+    CT2PenetrometerProp stored(GetFileCatalogue(), file, HUB_READ);
+    if (!stored.IsBound())
+        return false;
+    return stored.m_penVolume.GetValue() == part.m_penVolume.GetValue() &&
+           stored.m_constant.GetValue() == part.m_constant.GetValue() &&
+           stored.m_stemVolume.GetValue() == part.m_stemVolume.GetValue() &&
+           stored.m_headPressure.GetValue() == part.m_headPressure.GetValue();
+}
+
 } // namespace
 
 CNovicePenPropSubEditor::CNovicePenPropSubEditor(CT2PenetrometerProp* properties, Editor* host, int comboId,
@@ -68,6 +108,7 @@ CNovicePenPropSubEditor::CNovicePenPropSubEditor(CT2PenetrometerProp* properties
                         kEditButton);
     AddField(new CMMStaticField(kCorrectionText));
     m_writtenWatch = std::make_unique<CPenetrometerWrittenWatch>(m_properties->GetHub(), *this);
+    FollowFileOfName(CFileSpec());
 }
 
 CNovicePenPropSubEditor::~CNovicePenPropSubEditor() = default;
@@ -96,6 +137,8 @@ void CNovicePenPropSubEditor::ShowCorrectionText() {
 bool CNovicePenPropSubEditor::LoadFromFile(const CFileSpec& spec) {
     if (!LoadSubsetFromFile(*m_properties, spec))
         return false;
+    m_file = spec;
+    m_fileName = m_properties->GetText();
     RefreshFormWindow(m_host);
     ShowCorrectionText();
     m_host->SetModified(true);
@@ -108,10 +151,34 @@ bool CNovicePenPropSubEditor::SampleAwaitsItsRun() const {
     return sample && sample->GetSampleStatus() == kStatusNoData;
 }
 
+CFileSpec CNovicePenPropSubEditor::FileOfName(const CFileSpec& passedOver) const {
+    const std::vector<CFileSpec> named = PenetrometerFilesNamed(m_properties->GetText());
+    if (named.size() == 1)
+        return named.front();
+    // Copies of one file bear its name alike: the sample's is the one it was filled from.
+    std::vector<CFileSpec> holding;
+    for (const CFileSpec& file : named) {
+        if (!(file == passedOver) && HoldsCalibrationOf(file, *m_properties))
+            holding.push_back(file);
+    }
+    return holding.size() == 1 ? holding.front() : CFileSpec();
+}
+
+void CNovicePenPropSubEditor::FollowFileOfName(const CFileSpec& passedOver) {
+    m_file = FileOfName(passedOver);
+    m_fileName = m_properties->GetText();
+}
+
 void CNovicePenPropSubEditor::OnPenetrometerWritten(const CPenetrometerWritten& written) {
     // An analysed sample keeps the penetrometer it was measured in; a window that does not let
     // the operator choose the penetrometer now is not changed behind the operator's back.
-    if (written.name != m_properties->GetText() || m_full.IsOpen() || !SampleAwaitsItsRun())
+    if (m_full.IsOpen() || !SampleAwaitsItsRun())
+        return;
+    // The written file no longer holds what the sample took, so it cannot tell whether it was the
+    // sample's: the files that still do can.
+    if (m_file.GetPath().IsEmpty() || m_fileName != m_properties->GetText())
+        FollowFileOfName(written.file);
+    if (m_file.GetPath().IsEmpty() || !(m_file == written.file))
         return;
     CMMField* combo = FindField(m_comboId);
     if (!combo || !combo->GetControl() || !combo->GetControl()->IsWindowEnabled())

@@ -4,9 +4,12 @@
 // with label 107 and unit 108 when the host gives 0), and where the host's template has them,
 // button 1108 that opens the full penetrometer editor as a page of the host's window and static
 // 1101 that names the blank correction. While the full editor is open, the combo and the mass
-// field are disabled: the two would otherwise edit the same properties at once. When a
-// penetrometer file of the shown penetrometer's name is written (a calibration stored its volume),
-// a sample still to be analysed takes the file again, as if the operator had chosen it anew.
+// field are disabled: the two would otherwise edit the same properties at once. When the
+// penetrometer file the sample follows is written (a calibration stored its volume), a sample
+// still to be analysed takes the file again, as if the operator had chosen it anew. The sample
+// follows the file chosen in its window, else the one file its penetrometer's name names; another
+// file that bears the same name (a copy calibrated on its own) is never taken.
+#include "core/storage/FileSpec.h"
 #include "core/text/Str.h"
 #include "forms/editors/NestedEditorPage.h"
 #include "forms/editors/SubEditor.h"
@@ -41,9 +44,11 @@ public:
     CPenPropEditor* GetFullEditor() const;
     int GetComboId() const { return m_comboId; }
     int GetMassId() const { return m_massId; }
-    // A penetrometer file was written: the sample takes it when it shows that penetrometer, still
-    // awaits its run and its window lets the operator choose the penetrometer.
+    // A penetrometer file was written: the sample takes it when it is the file the sample follows,
+    // the sample still awaits its run and its window lets the operator choose the penetrometer.
     void OnPenetrometerWritten(const CPenetrometerWritten& written);
+    // The file the sample follows; an empty spec while none is known.
+    const CFileSpec& GetFollowedFile() const { return m_file; }
 
 private:
     INT OnEditClicked(zEvent* event);
@@ -51,6 +56,10 @@ private:
     void EnableOwnFields(bool enable);
     void ShowCorrectionText();
     bool SampleAwaitsItsRun() const;
+    // The file the penetrometer's name names: the one penetrometer file that bears it, else the one
+    // of those (other than passedOver) that still holds the calibration the sample took.
+    CFileSpec FileOfName(const CFileSpec& passedOver) const;
+    void FollowFileOfName(const CFileSpec& passedOver);
 
     CT2PenetrometerProp* m_properties;
     Editor* m_host;
@@ -58,6 +67,9 @@ private:
     int m_massId;
     CNestedEditorPage m_full;
     std::unique_ptr<CBaseMMI> m_writtenWatch;
+    CFileSpec m_file;
+    // The penetrometer's name m_file was found for, or taken with.
+    CStr m_fileName;
 };
 
 // A new sub-editor on the host, its fields attached and shown; null without properties or host.
