@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 constexpr int kOpenRecord = 3;
 constexpr int kSaveDataRecord = 15;
 constexpr UINT kIdsContinueReading = 1395;
-// More new documents than a walk reads before it asks whether to go on.
-constexpr int kManyDocuments = 350;
+// More new documents than the lists of a few dialogs and a walk that asks would read.
+constexpr int kManyDocuments = 1000;
 
 class FileDialogCatalogueTest : public CFileDialogTest {
 protected:
