@@ -212,7 +212,7 @@ std::map<std::string, double> RunChild(const fs::path& folder, const fs::path& r
         envp.push_back(variable.data());
     envp.push_back(nullptr);
     std::string program = self.string();
-    std::string filter = std::string("--benchmark_filter=^") + kChildBenchmark + "$";
+    std::string filter = std::string("--benchmark_filter=^") + kChildBenchmark + "/";
     char* argv[] = {program.data(), filter.data(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
