@@ -325,19 +325,19 @@ CFolderAttrCache* CFileManager::GetCache(const CFileSpec& spec) {
 
 int CFileManager::CollectFileData(const CFileSpec& spec, std::vector<CatalogRecord>& out,
                                   const std::vector<CAppNameEntry>& include,
-                                  const std::vector<CAppNameEntry>& exclude) {
+                                  const std::vector<CAppNameEntry>& exclude, EWalkQuestion question) {
     if (m_libraries && m_libraries->IsLibrary(spec))
-        return CollectLibrary(spec, out, include, exclude);
+        return CollectLibrary(spec, out, include, exclude, question);
     CFolderAttrCache* cache = GetCache(spec);
     if (!cache)
         return CFolderAttrCache::kNoFolder;
-    return ListFolder(*cache, spec.GetFolder(), out, include, exclude);
+    return ListFolder(*cache, spec.GetFolder(), out, include, exclude, question);
 }
 
 int CFileManager::ListFolder(CFolderAttrCache& cache, const CStr& folder, std::vector<CatalogRecord>& out,
                              const std::vector<CAppNameEntry>& include,
-                             const std::vector<CAppNameEntry>& exclude) {
-    const int result = cache.ReloadAndRefresh(out, include, exclude);
+                             const std::vector<CAppNameEntry>& exclude, EWalkQuestion question) {
+    const int result = cache.ReloadAndRefresh(out, include, exclude, question);
     for (CatalogRecord& record : out)
         record.folder = folder;
     return result;
@@ -345,7 +345,7 @@ int CFileManager::ListFolder(CFolderAttrCache& cache, const CStr& folder, std::v
 
 int CFileManager::CollectLibrary(const CFileSpec& spec, std::vector<CatalogRecord>& out,
                                  const std::vector<CAppNameEntry>& include,
-                                 const std::vector<CAppNameEntry>& exclude) {
+                                 const std::vector<CAppNameEntry>& exclude, EWalkQuestion question) {
     std::vector<CStr> folders;
     if (!m_libraries->Expand(spec, folders) || folders.empty())
         return CFolderAttrCache::kNoFolder;
@@ -360,7 +360,7 @@ int CFileManager::CollectLibrary(const CFileSpec& spec, std::vector<CatalogRecor
             return CFolderAttrCache::kNoFolder;
         }
         std::vector<CatalogRecord> records;
-        result = ListFolder(*cache, folderSpec.GetFolder(), records, include, exclude);
+        result = ListFolder(*cache, folderSpec.GetFolder(), records, include, exclude, question);
         out.insert(out.end(), records.begin(), records.end());
     }
     return result;

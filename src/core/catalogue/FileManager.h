@@ -95,9 +95,10 @@ public:
     WORD ReadFromDefaultFile(CSubsetItem& item, WORD type) override;
 
     // Listings and attributes, from the folder's cache. CollectFileData: 0 done, 1 no folder or no
-    // cache, 5 the cache database is unusable.
+    // cache, 5 the cache database is unusable. A quiet listing never asks whether to read on.
     int CollectFileData(const CFileSpec& spec, std::vector<CatalogRecord>& out,
-                        const std::vector<CAppNameEntry>& include, const std::vector<CAppNameEntry>& exclude);
+                        const std::vector<CAppNameEntry>& include, const std::vector<CAppNameEntry>& exclude,
+                        EWalkQuestion question = EWalkQuestion::MayAsk);
     // The one file read again when it changed since its folder's cache last saw it; the folder is
     // not walked.
     void RefreshFileData(const CFileSpec& spec);
@@ -135,9 +136,11 @@ private:
     void DropUser(CBaseMMI* user, const CHubKey& key, int heldStatus);
     void CloseFile(FileData* entry);
     int ListFolder(CFolderAttrCache& cache, const CStr& folder, std::vector<CatalogRecord>& out,
-                   const std::vector<CAppNameEntry>& include, const std::vector<CAppNameEntry>& exclude);
+                   const std::vector<CAppNameEntry>& include, const std::vector<CAppNameEntry>& exclude,
+                   EWalkQuestion question);
     int CollectLibrary(const CFileSpec& spec, std::vector<CatalogRecord>& out,
-                       const std::vector<CAppNameEntry>& include, const std::vector<CAppNameEntry>& exclude);
+                       const std::vector<CAppNameEntry>& include, const std::vector<CAppNameEntry>& exclude,
+                       EWalkQuestion question);
     void ReleaseDefaultFiles();
 
     FileDataList m_files;

@@ -30,6 +30,7 @@ constexpr UINT kIdsDatabaseError = 2492;
 constexpr UINT kIdsFileError = 1392;
 constexpr UINT kIdsNotADocument = 2493;
 constexpr UINT kIdsKeptInMemory = 2494;
+constexpr UINT kIdsDatabaseRebuilt = 2498;
 
 // Reading attributes only, with no hub user and nothing written: a write-protected document is
 // listed like any other.
@@ -72,9 +73,11 @@ constexpr const char16_t* kInsertFinerTimeSql =
     u"INSERT INTO LastModifiedNs (FileName, Nanoseconds) VALUES (?, ?)";
 constexpr const char16_t* kLoadFinerTimesSql = u"SELECT FileName, Nanoseconds FROM LastModifiedNs";
 
+// Rounded down, without negating: a damaged database may hold any 64-bit value.
 std::int64_t SecondsOf(std::int64_t ns) {
     constexpr std::int64_t kSecond = 1'000'000'000;
-    return ns >= 0 ? ns / kSecond : -((-ns + kSecond - 1) / kSecond);
+    const std::int64_t seconds = ns / kSecond;
+    return ns % kSecond < 0 ? seconds - 1 : seconds;
 }
 
 IPendingAttributeSource* g_pendingSource = nullptr;
@@ -475,6 +478,11 @@ bool CFolderAttrCache::ReadLegacyMigration() {
 // one, and every document is read again.
 void CFolderAttrCache::DiscardDatabase() {
     Close();
+    // Said once per rebuild: the documents of the folder are read again, which the user may notice.
+    std::string folder = m_localFolder;
+    if (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    PostLogMessage(CStr(FormatFromResource(kIdsDatabaseRebuilt) % CStr(NPlatform::Utf8ToUtf16(folder))));
     std::error_code ignored;
     NPlatform::RemoveFile(m_dbSpec.GetLocalPath(), ignored);
     NPlatform::RemoveFile(LocalPath(kJournalName), ignored);
@@ -610,7 +618,7 @@ void CFolderAttrCache::FinishEntry(CatalogEntry& entry, bool exists, std::vector
 
 int CFolderAttrCache::ReloadAndRefresh(std::vector<CatalogRecord>& out,
                                        const std::vector<CAppNameEntry>& include,
-                                       const std::vector<CAppNameEntry>& exclude) {
+                                       const std::vector<CAppNameEntry>& exclude, EWalkQuestion question) {
     out.clear();
     if (!m_dbSpec.FolderExists())
         return kNoFolder;
@@ -618,11 +626,11 @@ int CFolderAttrCache::ReloadAndRefresh(std::vector<CatalogRecord>& out,
     const int loaded = Load();
     if (loaded != kListed)
         return loaded;
-    return Refresh(out, include, exclude);
+    return Refresh(out, include, exclude, question);
 }
 
 int CFolderAttrCache::Refresh(std::vector<CatalogRecord>& out, const std::vector<CAppNameEntry>& include,
-                              const std::vector<CAppNameEntry>& exclude) {
+                              const std::vector<CAppNameEntry>& exclude, EWalkQuestion question) {
     if (!m_valid || !Connect())
         return kUnusable;
     std::error_code ec;
@@ -653,7 +661,7 @@ int CFolderAttrCache::Refresh(std::vector<CatalogRecord>& out, const std::vector
         }
         if (!busy)
             busy.emplace();
-        ReadFile(name, lastWriteTime, lastWriteTimeNs, filesRead, stop);
+        ReadFile(name, lastWriteTime, lastWriteTimeNs, filesRead, stop, question);
         if (stop)
             break;
     }
@@ -714,17 +722,18 @@ bool CFolderAttrCache::IsListable(const CStr& name, const std::string& localName
 }
 
 void CFolderAttrCache::ReadFile(const CStr& name, std::int64_t lastWriteTime, std::int64_t lastWriteTimeNs,
-                                int& filesRead, bool& stop) {
+                                int& filesRead, bool& stop, EWalkQuestion question) {
     if (filesRead > kFilesBeforeAsking) {
-        filesRead = 0;
-        if (AskUserYesNoId(kIdsContinueReading).IsNo()) {
+        if (!ReadsOn(question)) {
             stop = true;
             return;
         }
+        filesRead = 0;
     }
     CatalogEntry entry{name, lastWriteTime, lastWriteTimeNs, {}};
     if (!m_reader)
         return;
+    ++m_filesReadCount;
     CStr problem;
     if (!ReadQuietly(name, entry.attributes, problem)) {
         if (!problem.IsEmpty())
@@ -741,6 +750,18 @@ void CFolderAttrCache::ReadFile(const CStr& name, std::int64_t lastWriteTime, st
     ++filesRead;
     m_entries[name] = entry;
     StoreAttributes(entry);
+}
+
+// Asked once for the folder while the program runs, and the answer holds: a folder of tens of
+// thousands of new documents would otherwise ask after every hundred, at every listing. After a No
+// each listing reads its share of them.
+bool CFolderAttrCache::ReadsOn(EWalkQuestion question) {
+    if (m_readOn != EReadOn::NotAsked)
+        return m_readOn == EReadOn::All;
+    if (question == EWalkQuestion::Quiet)
+        return false;
+    m_readOn = AskUserYesNoId(kIdsContinueReading).IsNo() ? EReadOn::Some : EReadOn::All;
+    return m_readOn == EReadOn::All;
 }
 
 bool CFolderAttrCache::ReadQuietly(const CStr& name, CFAttrGroup& attributes, CStr& problem) {
@@ -899,8 +920,9 @@ void CFolderAttrCache::SetFinerTime(const CatalogEntry& entry) {
     Step(insert.handle);
 }
 
-// A finer time counts only while it lies within the second that LastModified holds: a program that
-// knows only the seconds may have stored the file since.
+// A finer time counts only while it lies within the second that LastModified holds. One outside it
+// is damaged, or a program that knows only the seconds stored the file since: either way the time
+// the attributes were read at is not known, and the file is read again.
 // Matched by exact name in one pass: the map's collating order would cost a locale comparison per
 // step for every file of a large folder.
 void CFolderAttrCache::ReadFinerTimes() {
@@ -914,8 +936,12 @@ void CFolderAttrCache::ReadFinerTimes() {
         return;
     for (auto& [name, entry] : m_entries) {
         const auto found = times.find(name.Value());
-        if (found != times.end() && SecondsOf(found->second) == entry.lastWriteTime)
+        if (found == times.end())
+            continue;
+        if (SecondsOf(found->second) == entry.lastWriteTime)
             entry.lastWriteTimeNs = found->second;
+        else
+            entry.lastWriteTime = 0;
     }
 }
 
@@ -1041,7 +1067,7 @@ void CFolderAttrCache::RefreshFile(const CFileSpec& spec) {
                cached == m_entries.end() || !IsCurrentEntry(cached->second, lastWriteTime, lastWriteTimeNs)) {
         int filesRead = 0;
         bool stop = false;
-        ReadFile(name, lastWriteTime, lastWriteTimeNs, filesRead, stop);
+        ReadFile(name, lastWriteTime, lastWriteTimeNs, filesRead, stop, EWalkQuestion::Quiet);
         // A document that no longer reads is no longer listed as one.
         const auto unreadable = m_unreadable.find(name);
         if (unreadable != m_unreadable.end() && unreadable->second.lastWriteTime == lastWriteTime &&

@@ -86,6 +86,11 @@ public:
 };
 IPendingAttributeSource* InstallPendingAttributeSource(IPendingAttributeSource* source);
 
+// Whether a walk that finds many new or changed documents may ask the user whether to go on
+// reading them. A quiet walk (a list drawn inside a dialog, where no box may come) stops where it
+// would have asked and leaves the question to a walk that may ask.
+enum class EWalkQuestion { MayAsk, Quiet };
+
 class CFolderAttrCache {
 public:
     static constexpr const WCHAR* kDatabaseName = u"QVNDIR.DB3";
@@ -125,9 +130,12 @@ public:
     int GetMigrationValue() const { return m_migration; }
 
     // 0 listed, 1 the folder does not exist, 5 the database cannot be used now. Lists the files that
-    // pass the filters, one line per name regardless of case, in collation order.
+    // pass the filters, one line per name regardless of case, in collation order. The user is asked
+    // once per folder whether to read on when many documents are new; a No holds: every later walk
+    // reads as many as it would have read before asking, and no more.
     int ReloadAndRefresh(std::vector<CatalogRecord>& out, const std::vector<CAppNameEntry>& include,
-                         const std::vector<CAppNameEntry>& exclude);
+                         const std::vector<CAppNameEntry>& exclude,
+                         EWalkQuestion question = EWalkQuestion::MayAsk);
 
     // Reads the one file again when it is new or changed (or drops it when it is gone), without
     // walking the folder: for a file the user has just chosen in a folder of thousands.
@@ -153,8 +161,15 @@ public:
     // The subset file calls this when it commits: the whole group and the file's new time.
     void SetFileAttributes(const CFileSpec& spec, const CFAttrGroup& attributes, std::int64_t lastWriteTime);
 
+    // How often the folder was walked and how many of its documents were read, since the cache was
+    // made: what a listing cost.
+    std::uint64_t GetWalkCount() const { return m_walk; }
+    std::uint64_t GetFilesReadCount() const { return m_filesReadCount; }
+
 private:
     enum class EOpen { Ready, Failed, Corrupt };
+    // The user's word on reading many new documents of the folder, asked once while the program runs.
+    enum class EReadOn { NotAsked, All, Some };
     enum class ETable { Missing, Present, Failed };
     // Orders file names by collation, and names that collate alike by their characters, so that two
     // different files never share one entry.
@@ -198,12 +213,14 @@ private:
     int ReadRows(std::vector<CStr>& vanished);
     void FinishEntry(CatalogEntry& entry, bool exists, std::vector<CStr>& vanished);
     int Refresh(std::vector<CatalogRecord>& out, const std::vector<CAppNameEntry>& include,
-                const std::vector<CAppNameEntry>& exclude);
+                const std::vector<CAppNameEntry>& exclude, EWalkQuestion question);
     // localName: the name as the folder walk gave it.
     bool IsListable(const CStr& name, const std::string& localName, std::int64_t& lastWriteTime,
                     std::int64_t& lastWriteTimeNs) const;
     void ReadFile(const CStr& name, std::int64_t lastWriteTime, std::int64_t lastWriteTimeNs, int& filesRead,
-                  bool& stop);
+                  bool& stop, EWalkQuestion question);
+    // After as many files as a walk reads before asking: whether it reads on.
+    bool ReadsOn(EWalkQuestion question);
     // Reads without a word to the user; problem: what the read would have shown, or its reason.
     bool ReadQuietly(const CStr& name, CFAttrGroup& attributes, CStr& problem);
     // Remembers a file that cannot be read, and writes the problem to the log once per change.
@@ -252,6 +269,8 @@ private:
     EntryMap m_entries;
     std::map<CStr, SUnreadable, SNameOrder> m_unreadable;
     std::uint64_t m_walk = 0;
+    std::uint64_t m_filesReadCount = 0;
+    EReadOn m_readOn = EReadOn::NotAsked;
     std::int64_t m_folderTime = 0;
     bool m_valid = true;
     // Why the database could not be used, as a C library error code.

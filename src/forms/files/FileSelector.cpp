@@ -11,6 +11,7 @@
 #include "forms/fields/MMStaticField.h"
 #include "forms/fields/MMTextEditField.h"
 #include "forms/files/DirSelectEditField.h"
+#include "forms/files/MMFileFilter.h"
 #include "forms/lists/MMComboBoxTypedField.h"
 #include "forms/lists/MMListCtrlField.h"
 
@@ -38,6 +39,8 @@ constexpr int kFirstDescriptorId = 1;
 constexpr int kLastDescriptorId = 56;
 // The PNG pictures, offered beside metafiles and bitmaps by the picture chooser.
 constexpr int kPngDescriptorId = 58;
+// The selector kind that chooses a folder, not files.
+constexpr int kFolderKind = 13;
 
 ISystemFileDialog*& SystemDialogSlot() {
     static ISystemFileDialog* dialog = nullptr;
@@ -910,8 +913,20 @@ bool CFileSelector::Run() {
     if (UsesOwnForm(m_record->kind))
         return RunOwnForm();
     const bool result = RunSystemDialog();
-    RefreshCatalogue();
+    if (result)
+        RefreshChosenFiles();
     return result;
+}
+
+// A cancelled dialog changed nothing the catalogue keeps. A confirmed one chose files that may have
+// changed since their folder was listed (one saved over, say): those are read again, and only
+// those. Walking their folder after every dialog held the program for seconds in a folder of tens
+// of thousands, and asked about its new documents again each time.
+void CFileSelector::RefreshChosenFiles() {
+    if (m_record->kind == kFolderKind)
+        return;
+    for (const CStr& path : m_chosen)
+        RefreshCatalogueFile(CFileSpec(path));
 }
 
 bool CFileSelector::RunOwnForm() {

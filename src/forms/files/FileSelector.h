@@ -199,6 +199,8 @@ protected:
     void DropCatalogue();
     bool RunOwnForm();
     bool RunSystemDialog();
+    // After a confirmed system dialog: the catalogue reads the chosen files again where they changed.
+    void RefreshChosenFiles();
     bool EditDestinationAfterChoice(int chosenCount);
     // Folder + file name, with the initial file's extension when the name has none.
     CFileSpec ComposeSpec() const;

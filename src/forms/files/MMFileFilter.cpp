@@ -67,7 +67,7 @@ std::vector<CStr> RefreshCatalogueFolder(const CFileSpec& spec) {
     folder.SetFolder(spec.GetFolder());
     std::vector<CatalogRecord> records;
     CHeldMessages held;
-    catalogue->CollectFileData(folder, records, {}, {});
+    catalogue->CollectFileData(folder, records, {}, {}, EWalkQuestion::Quiet);
     return held.Held();
 }
 

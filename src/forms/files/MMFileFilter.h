@@ -16,7 +16,9 @@ std::vector<CFileSpec> MaskParts(const CStr& mask);
 bool MaskHasExtensionOf(const CStr& mask, const CFileSpec& spec);
 // Brings the catalogue's attribute cache of the spec's folder up to date with the disk. A file of
 // the folder that cannot be read is no reason to stop whoever looks at the folder with a box: what
-// reading them would have shown is held back and returned (each message names its file).
+// reading them would have shown is held back and returned (each message names its file). Nor is
+// it asked whether to read on when many documents are new: the walk reads as many as it would have
+// read before asking and leaves the rest to the next listing.
 std::vector<CStr> RefreshCatalogueFolder(const CFileSpec& spec);
 // As RefreshCatalogueFolder for the one file only: the folder is not walked again.
 std::vector<CStr> RefreshCatalogueFile(const CFileSpec& spec);

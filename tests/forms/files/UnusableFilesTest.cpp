@@ -143,9 +143,11 @@ TEST_F(UnusableFilesTest, TheMultiFileSelectorGreysDamagedFilesAndListsNoPipeSoc
     CloseSelector();
 }
 
-// A browse through the system's dialog lists the catalogue again when it closes; doing it twice
-// over the folder (the sample dialog of File > Open, an analysis Browse) shows no box.
+// The folder listed, then a browse through the system's dialog twice over it (the sample dialog of
+// File > Open, an analysis Browse): no box, and each damaged file in the log once, from the listing.
 TEST_F(UnusableFilesTest, BrowsingTwiceShowsNoBoxAndLogsEachDamagedFileOnce) {
+    std::vector<CatalogRecord> records;
+    catalogue.CollectFileData(Spec("any.smp"), records, {}, {});
     CAnsweringFileDialog dialog;
     for (int kind : {3, 5, 7}) {
         SCOPED_TRACE("kind " + std::to_string(kind));

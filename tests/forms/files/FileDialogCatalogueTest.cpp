@@ -1,0 +1,195 @@
+// What the file dialogs on the screen cost the catalogue of the folder they show: a dialog closed
+// with Escape walks nothing and asks nothing; the question about a folder of many new documents
+// comes once while the program runs and its No holds; a dialog that saved over one file has only
+// that file read again. The dialogs are driven by keys, as the user drives them.
+#include "FileDialogTestSupport.h"
+#include "forms/files/ShellFileDialog.h"
+#include "platform/window/SimulatedInput.h"
+#include "support/ScreenFileDialog.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+using namespace NFileDialogTest;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kOpenRecord = 3;
+constexpr int kSaveDataRecord = 15;
+constexpr UINT kIdsContinueReading = 1395;
+// More new documents than the lists of a few dialogs and a walk that asks would read.
+constexpr int kManyDocuments = 1000;
+
+class FileDialogCatalogueTest : public CFileDialogTest {
+protected:
+    FileDialogCatalogueTest() : m_previousDialog(CFileSelector::SetSystemFileDialog(&m_shell)) {
+        NScreenFileDialog::KeepToolkitSettingsInTheBuildTree();
+    }
+    ~FileDialogCatalogueTest() override { CFileSelector::SetSystemFileDialog(m_previousDialog); }
+
+    // Many samples the catalogue has not read: one sample under many names.
+    void MakeManyNewSamples() {
+        ASSERT_NO_FATAL_FAILURE(MakeSubsetFile("model.SMP", "TestApp", "1"));
+        for (int i = 0; i < kManyDocuments; ++i)
+            fs::create_hard_link(PathOf("model.SMP"), PathOf("S" + std::to_string(1000 + i) + ".SMP"));
+    }
+
+    // The file rewritten with another status, its time moved on so that the catalogue sees it changed.
+    void ChangeBehindTheCatalogue(const std::string& name, const std::string& status) {
+        ASSERT_NO_FATAL_FAILURE(MakeSubsetFile("scratch.tmp", "TestApp", status));
+        fs::rename(PathOf("scratch.tmp"), PathOf(name));
+        fs::last_write_time(PathOf(name), fs::last_write_time(PathOf(name)) + std::chrono::seconds(10));
+    }
+
+    // The whole folder listed, as an earlier listing left the catalogue.
+    void ListTheFolder() {
+        std::vector<CatalogRecord> records;
+        ASSERT_EQ(catalogue.CollectFileData(Spec("any.SMP"), records, {}, {}), 0);
+    }
+
+    CFolderAttrCache& Cache() { return *catalogue.GetCache(Spec("any.SMP")); }
+
+    int Questions() const {
+        int asked = 0;
+        for (const auto& [kind, text] : messages.shown)
+            asked += kind == UMK_YES_NO && text == CStr(kIdsContinueReading) ? 1 : 0;
+        return asked;
+    }
+
+    // The Open dialog as File > Open asks it, on the screen; once its list shows rows, Escape.
+    // Answers whether the list showed rows.
+    bool OpenAndEscape() {
+        record = *FindFileTypeRecord(kOpenRecord);
+        record.showsApplicationColumn = 1;
+        CFileSelector& selector = Selector(record);
+        selector.AddFileTypeByMask(Text("*.SMP"));
+        selector.AddAllFilesFilter();
+        NScreenFileDialog::CScreenFileDialogs screen;
+        bool listed = false;
+        screen.WhenShown(
+            [&listed](QFileDialog&) {
+                listed = true;
+                NPlatform::SimulateKey(VK_ESCAPE);
+            },
+            NScreenFileDialog::Listing(1));
+        EXPECT_FALSE(selector.Run());
+        return listed;
+    }
+
+    // The Save dialog of a data file, on the screen: the name typed, Return, and the toolkit's
+    // question whether to replace the file answered Yes, after beforeYes ran.
+    bool SaveAs(const std::string& name, const std::function<void()>& beforeYes) {
+        record = *FindFileTypeRecord(kSaveDataRecord);
+        CFileSelector& selector = Selector(record);
+        NScreenFileDialog::CScreenFileDialogs screen;
+        // The steps end with this call: none is left to run after it.
+        QObject steps;
+        int tries = 0;
+        bool typed = false;
+        std::function<void()> step = [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                beforeYes();
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                else
+                    box->accept();
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && !typed) {
+                typed = true;
+                NScreenFileDialog::NameBox(*dialog)->setFocus();
+                NScreenFileDialog::NameBox(*dialog)->selectAll();
+                NPlatform::SimulateTyping(NPlatform::Utf8ToUtf16(name));
+                // Return runs the toolkit's question in a loop of its own, which the next step answers.
+                QTimer::singleShot(1, &steps, step);
+                NPlatform::SimulateKey(VK_RETURN);
+                return;
+            } else if (dialog && ++tries > NScreenFileDialog::kTries) {
+                dialog->reject();
+            }
+            if (modal || !typed)
+                QTimer::singleShot(1, &steps, step);
+        };
+        QTimer::singleShot(1, &steps, step);
+        return selector.Run();
+    }
+
+private:
+    CShellFileDialog m_shell;
+    ISystemFileDialog* m_previousDialog;
+};
+
+// Escape in File > Open, twice, on a folder of many documents the catalogue has not read: the
+// lists read what they show without a word, and nothing asks after Escape.
+TEST_F(FileDialogCatalogueTest, EscapeTwiceInFileOpenOnAFolderOfManyNewDocumentsAsksAtMostOnce) {
+    ASSERT_NO_FATAL_FAILURE(MakeManyNewSamples());
+    messages.answer = 1;
+    EXPECT_TRUE(OpenAndEscape());
+    EXPECT_TRUE(OpenAndEscape());
+    EXPECT_LE(Questions(), 1);
+}
+
+// Once the user answered No for the folder (a listing that may ask asked), no dialog asks again,
+// and each still lists the folder.
+TEST_F(FileDialogCatalogueTest, AfterNoForTheFolderNoDialogAsksAgain) {
+    ASSERT_NO_FATAL_FAILURE(MakeManyNewSamples());
+    messages.answer = 1;
+    std::vector<CatalogRecord> records;
+    ASSERT_EQ(catalogue.CollectFileData(Spec("any.SMP"), records, {}, {}), 0);
+    ASSERT_EQ(Questions(), 1);
+    EXPECT_LT(records.size(), static_cast<std::size_t>(kManyDocuments)) << "No stops the reading";
+    for (int run = 0; run < 3; ++run)
+        EXPECT_TRUE(OpenAndEscape()) << run;
+    ASSERT_EQ(catalogue.CollectFileData(Spec("any.SMP"), records, {}, {}), 0);
+    EXPECT_EQ(Questions(), 1) << "the No holds for the folder";
+}
+
+// A known folder: the Open dialog closed with Escape walks the folder no more and reads nothing,
+// though a file changed behind the catalogue's back (the next listing reads it).
+TEST_F(FileDialogCatalogueTest, ACancelledOpenDialogWalksNothing) {
+    for (const char* name : {"a.SMP", "b.SMP", "c.SMP"})
+        ASSERT_NO_FATAL_FAILURE(MakeSubsetFile(name, "TestApp", "1"));
+    ASSERT_NO_FATAL_FAILURE(ListTheFolder());
+    const std::uint64_t walks = Cache().GetWalkCount();
+    const std::uint64_t read = Cache().GetFilesReadCount();
+    EXPECT_TRUE(OpenAndEscape());
+    EXPECT_EQ(Cache().GetWalkCount(), walks);
+    EXPECT_EQ(Cache().GetFilesReadCount(), read);
+    EXPECT_TRUE(messages.Boxes().empty());
+}
+
+// Saved over one file of a known folder, while that file and another changed behind the
+// catalogue's back after the dialog listed them: from the answer to the dialog's question on, the
+// saved file is read again, the other is left to the next listing, and the folder is not walked.
+TEST_F(FileDialogCatalogueTest, ADialogThatSavedOneFileReadsOnlyThatFileAgain) {
+    for (const char* name : {"saved.SMP", "other.SMP", "same.SMP"})
+        ASSERT_NO_FATAL_FAILURE(MakeSubsetFile(name, "TestApp", "1"));
+    ASSERT_NO_FATAL_FAILURE(ListTheFolder());
+    std::uint64_t walks = 0;
+    std::uint64_t read = 0;
+    const auto changeBoth = [&] {
+        ChangeBehindTheCatalogue("saved.SMP", "2");
+        ChangeBehindTheCatalogue("other.SMP", "2");
+        walks = Cache().GetWalkCount();
+        read = Cache().GetFilesReadCount();
+    };
+
+    ASSERT_TRUE(SaveAs("saved.SMP", changeBoth));
+    ASSERT_EQ(CFileSpec(selector->GetSelectedPath()), Spec("saved.SMP"));
+
+    EXPECT_EQ(Cache().GetWalkCount(), walks);
+    EXPECT_EQ(Cache().GetFilesReadCount(), read + 1);
+    EXPECT_EQ(catalogue.GetFileAttribute(Spec("saved.SMP"), 3), Text("2"));
+    EXPECT_EQ(catalogue.GetFileAttribute(Spec("other.SMP"), 3), Text("1"));
+}
+
+} // namespace
