@@ -128,8 +128,7 @@ private:
         auto step = std::make_shared<std::function<void()>>();
         *step = [this, turns, step] {
             QWidget* box = QApplication::activeModalWidget();
-            ++*turns;
-            if (box && *turns == 5) {
+            if (box && ++*turns == 5) {
                 m_loseTheUnit();
                 lostUnderTheBox = true;
             }
