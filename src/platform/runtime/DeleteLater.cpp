@@ -57,6 +57,18 @@ private:
     std::function<void()> m_deleter;
 };
 
+// The message handlers running on this thread, and the deferred deletes that wait for the outermost
+// of them to return.
+struct SHandlers {
+    int depth = 0;
+    std::vector<std::function<void()>> held;
+};
+
+SHandlers& Handlers() {
+    thread_local SHandlers handlers;
+    return handlers;
+}
+
 // Whether a loop of the user-interface thread is running now, on that thread.
 bool InRunningLoop() {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -74,11 +86,30 @@ void RunLater(std::function<void()> deleter) {
 void RunDeferredDelete(std::function<void()> deleter) {
     if (!deleter)
         return;
+    SHandlers& handlers = Handlers();
+    if (handlers.depth > 0) {
+        handlers.held.push_back(std::move(deleter));
+        return;
+    }
     if (!InRunningLoop()) {
         RunLater(std::move(deleter));
         return;
     }
     (new CLaterCarrier(std::move(deleter)))->deleteLater();
+}
+
+CHandlerScope::CHandlerScope() {
+    ++Handlers().depth;
+}
+
+CHandlerScope::~CHandlerScope() {
+    SHandlers& handlers = Handlers();
+    if (--handlers.depth > 0 || handlers.held.empty())
+        return;
+    std::vector<std::function<void()>> due;
+    due.swap(handlers.held);
+    for (auto& deleter : due)
+        RunDeferredDelete(std::move(deleter));
 }
 
 } // namespace NPlatform

@@ -1,6 +1,7 @@
 #include "platform/runtime/MessageLoop.h"
 
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/DeleteLater.h"
 #include "platform/runtime/LoopHost.h"
 
 #include <algorithm>
@@ -236,6 +237,7 @@ void NotifyTimersChanged() {
 }
 
 void Fire(const STimer& timer, DWORD now) {
+    const CHandlerScope handling;
     if (timer.proc) {
         timer.proc(timer.hwnd, WM_TIMER, timer.id, now);
         return;
@@ -262,6 +264,7 @@ bool DeliverPosted(std::size_t limit) {
         if (!message)
             break;
         ++delivered;
+        const CHandlerScope handling;
         message->target->WindowProc(message->msg, message->wParam, message->lParam);
     }
     if (delivered > 0)
@@ -348,6 +351,7 @@ BOOL PostMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 LRESULT SendMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!hWnd || !NPlatform::Queue().IsLive(hWnd))
         return 0;
+    const NPlatform::CHandlerScope handling;
     return hWnd->WindowProc(msg, wParam, lParam);
 }
 

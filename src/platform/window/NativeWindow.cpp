@@ -325,7 +325,10 @@ SNative* NativeOf(QWidget* widget) {
 
 LRESULT Send(SNative& n, UINT msg, WPARAM wParam, LPARAM lParam) {
     CWnd* handler = n.handler;
-    return handler ? handler->WindowProc(msg, wParam, lParam) : 0;
+    if (!handler)
+        return 0;
+    const CHandlerScope handling;
+    return handler->WindowProc(msg, wParam, lParam);
 }
 
 void NotifyParent(SNative& n, WORD code) {

@@ -574,7 +574,10 @@ BOOL CWnd::SetForegroundWindow() {
 }
 
 LRESULT CWnd::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    return m_native ? WindowProc(msg, wParam, lParam) : 0;
+    if (!m_native)
+        return 0;
+    const NPlatform::CHandlerScope handling;
+    return WindowProc(msg, wParam, lParam);
 }
 
 BOOL CWnd::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -1,6 +1,7 @@
 #pragma once
 // Internal to src/platform/: the toolkit side of the window layer. Nothing outside this folder
 // includes it (it brings in Qt).
+#include "platform/runtime/DeleteLater.h"
 #include "platform/window/GdiObjects.h"
 #include "platform/window/Wnd.h"
 
@@ -54,6 +55,7 @@ protected:
         if (!native)
             return TBase::event(event);
         // Busy through the toolkit's own handling too: it may report to the window's handler.
+        const NPlatform::CHandlerScope handling;
         ++busy;
         const std::optional<bool> routed = RouteEvent(*this, *this, event);
         const bool result = routed ? *routed : TBase::event(event);
