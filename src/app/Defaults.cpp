@@ -26,6 +26,8 @@
 namespace {
 
 constexpr UINT kIdsIniMissing = 1563;
+// "The file %1% could not be used (error %2%: %3%)."
+constexpr UINT kIdsFileError = 1392;
 constexpr UINT kIdsProgramName = 1;
 constexpr UINT kOptionsForm = 1196;
 constexpr DWORD kCommandEvent = 9;
@@ -118,6 +120,15 @@ int UnreadableIniReason(const CFileSpec& spec) {
     return kind == NPlatform::EEntryKind::Other ? NSubsetFile::ERR_NOT_A_FILE : 0;
 }
 
+// The settings are read before the program's message service is there: the box is shown directly,
+// as the start-up's own failures are, and the program's start then reports its settings failed.
+void TellUnreadableIni(const CFileSpec& spec, int reason) {
+    const CStr text(FormatFromResource(kIdsFileError) % spec.GetDisplayPath() % reason %
+                    FileErrorText(reason));
+    PostLogMessage(text);
+    MessageBox(nullptr, text.Value().c_str(), CStr(kIdsProgramName).Value().c_str(), MB_OK | MB_ICONWARNING);
+}
+
 } // namespace
 
 // A rate of pressure is shown per minute in the pressure unit the operator chose (MPa/min with
@@ -147,7 +158,7 @@ CDefaults::CDefaults() {
         return;
     }
     if (const int reason = UnreadableIniReason(m_iniSpec); reason != 0) {
-        PostFileErrorMessage(reason, m_iniSpec);
+        TellUnreadableIni(m_iniSpec, reason);
         return;
     }
     Load();
