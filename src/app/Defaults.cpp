@@ -6,6 +6,7 @@
 #include "app/zMenu.h"
 #include "core/runtime/ReportDestinationNames.h"
 #include "core/runtime/UserMessage.h"
+#include "core/storage/SubsetFileFormat.h"
 #include "core/units/BaseUnits.h"
 #include "core/units/BaseUnitsNotify.h"
 #include "core/units/UnitFamilies.h"
@@ -14,14 +15,19 @@
 #include "forms/views/MessageFormDlg.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/MessageLoop.h"
+#include "platform/runtime/RegularFile.h"
 #include "platform/window/Wnd.h"
 
 #include <boost/format.hpp>
+#include <cerrno>
 #include <cstdio>
+#include <system_error>
 
 namespace {
 
 constexpr UINT kIdsIniMissing = 1563;
+// "The file %1% could not be used (error %2%: %3%)."
+constexpr UINT kIdsFileError = 1392;
 constexpr UINT kIdsProgramName = 1;
 constexpr UINT kOptionsForm = 1196;
 constexpr DWORD kCommandEvent = 9;
@@ -100,6 +106,29 @@ bool HasUnitCode(const CUnitsType& family, short code) {
     return false;
 }
 
+// Why the settings file that is there cannot be read: a pipe, a socket, a device or a folder in
+// its place reads as an empty file, which would start the program without units and without a
+// word. 0 when it is a plain file (or could not be looked at, which the reads then meet).
+int UnreadableIniReason(const CFileSpec& spec) {
+    NPlatform::EEntryKind kind = NPlatform::EEntryKind::Regular;
+    std::int64_t writeTime = 0;
+    std::error_code ec;
+    if (!NPlatform::EntryKindAndWriteTime(spec.GetLocalPath(), kind, writeTime, ec))
+        return 0;
+    if (kind == NPlatform::EEntryKind::Folder)
+        return EISDIR;
+    return kind == NPlatform::EEntryKind::Other ? NSubsetFile::ERR_NOT_A_FILE : 0;
+}
+
+// The settings are read before the program's message service is there: the box is shown directly,
+// as the start-up's own failures are, and the program's start then reports its settings failed.
+void TellUnreadableIni(const CFileSpec& spec, int reason) {
+    const CStr text(FormatFromResource(kIdsFileError) % spec.GetDisplayPath() % reason %
+                    FileErrorText(reason));
+    PostLogMessage(text);
+    MessageBox(nullptr, text.Value().c_str(), CStr(kIdsProgramName).Value().c_str(), MB_OK | MB_ICONWARNING);
+}
+
 } // namespace
 
 // A rate of pressure is shown per minute in the pressure unit the operator chose (MPa/min with
@@ -126,6 +155,10 @@ CDefaults::CDefaults() {
     m_ini = std::make_unique<CIniFile>(m_iniSpec);
     if (!m_ini->Exists()) {
         PostUserMessageId(kIdsIniMissing);
+        return;
+    }
+    if (const int reason = UnreadableIniReason(m_iniSpec); reason != 0) {
+        TellUnreadableIni(m_iniSpec, reason);
         return;
     }
     Load();

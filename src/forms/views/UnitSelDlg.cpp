@@ -39,6 +39,11 @@ CUnitSelDlg::CUnitSelDlg(CWnd* parent, CBaseUnits* units)
     CreateModeless(parent);
 }
 
+CUnitSelDlg::~CUnitSelDlg() {
+    if (m_openSlot && *m_openSlot == this)
+        *m_openSlot = nullptr;
+}
+
 INT CUnitSelDlg::OnChoiceChanged(zEvent* /*event*/) {
     const std::vector<SUnitsDialogEntry>& entries = m_units->GetDialogEntries();
     bool changed = false;
@@ -77,9 +82,26 @@ void CUnitsCommand::SubscribeTo(CEventServer& menu) {
     menu.Subscribe(this, &CUnitsCommand::OnUnitsCommand, kMenuCommandKind, kCommandId, kCommandId);
 }
 
+CUnitsCommand::~CUnitsCommand() {
+    if (m_open)
+        m_open->SetOpenSlot(nullptr);
+}
+
 INT CUnitsCommand::OnUnitsCommand(zEvent* /*event*/) {
+    // A dialog whose window is gone waits only for its deletion.
+    if (m_open && m_open->GetSafeHwnd()) {
+        m_open->ShowWindow(SW_SHOW);
+        m_open->SetActiveWindow();
+        return 1;
+    }
     auto* dialog = new CUnitSelDlg(AfxGetMainWnd(), &m_units);
-    if (!dialog->GetSafeHwnd())
+    if (!dialog->GetSafeHwnd()) {
         delete dialog;
+        return 1;
+    }
+    if (m_open)
+        m_open->SetOpenSlot(nullptr);
+    m_open = dialog;
+    dialog->SetOpenSlot(&m_open);
     return 1;
 }

@@ -2,8 +2,10 @@
 
 #include "forms/fields/MMButtonField.h"
 #include "forms/views/DialogFont.h"
+#include "forms/views/MMViewFrame.h"
 #include "forms/wizard/WizardFrameBase.h"
 #include "forms/wizard/WizzardHandler.h"
+#include "forms/wizard/WizzardView.h"
 #include "platform/window/DeviceContext.h"
 
 namespace {
@@ -81,8 +83,11 @@ void CWizzardButtonView::UpdateButtonState(int button) {
         field->Enable(true);
         return;
     }
+    const bool hadFocus = field->HasFocus();
     ReleaseFocusOf(field);
     field->Disable();
+    if (hadFocus)
+        PassFocusOn();
 }
 
 void CWizzardButtonView::UpdateButtonVisibility(int button) {
@@ -90,10 +95,26 @@ void CWizzardButtonView::UpdateButtonVisibility(int button) {
     if (!field)
         return;
     const bool visible = m_handler && m_handler->GetButtonVisible(button) != 0;
+    const bool hadFocus = !visible && field->HasFocus();
     if (!visible)
         ReleaseFocusOf(field);
     field->Show(visible);
     UpdateButtonState(button);
+    if (hadFocus)
+        PassFocusOn();
+}
+
+// The toolkit hands the focus of a button that goes to the next one, which is button 3 once the
+// others wait: the keyboard goes where SelectDefaultButton would put it instead.
+void CWizzardButtonView::PassFocusOn() {
+    for (int button : {1, 0, 2}) {
+        if (CMMButtonField* field = GetActiveButton(button)) {
+            SetCurrentField(field);
+            field->SetFocus();
+            return;
+        }
+    }
+    m_pageTakesFocus = !FocusStatePage();
 }
 
 void CWizzardButtonView::UpdateButtonText(int button) {
@@ -105,12 +126,57 @@ void CWizzardButtonView::UpdateButtonText(int button) {
 }
 
 void CWizzardButtonView::SelectDefaultButton() {
-    for (int button : {1, 0, 2, 3}) {
+    for (int button : {1, 0, 2}) {
         if (CMMButtonField* field = GetActiveButton(button)) {
             SetCurrentField(field);
+            m_pageTakesFocus = false;
             return;
         }
     }
+    // Button 3 ends the wizard, and a button given the focus by the program shows no mark of it:
+    // Return would close the window unseen. The page's own fields take the keyboard instead, as
+    // soon as the page is there.
+    m_pageTakesFocus = !FocusStatePage();
+    if (!m_pageTakesFocus)
+        return;
+    if (CMMButtonField* field = GetActiveButton(3))
+        SetCurrentField(field);
+}
+
+// A panel given the keyboard before any field of it was chosen (a window that opens) while only
+// button 3 waits gives it to the page as SelectDefaultButton does; a field chosen by Tab keeps it.
+void CWizzardButtonView::RestoreFocus() {
+    const bool pageFirst = m_pageTakesFocus || !GetCurrentField();
+    if (pageFirst && !AnyButtonBeforeCancelActive() && FocusStatePage()) {
+        m_pageTakesFocus = false;
+        return;
+    }
+    CMMView::RestoreFocus();
+}
+
+bool CWizzardButtonView::AnyButtonBeforeCancelActive() {
+    return GetActiveButton(0) || GetActiveButton(1) || GetActiveButton(2);
+}
+
+// The state's page: the one the wizard's frame shows where it shows pages, else the handler's.
+CMMFrameInterface* CWizzardButtonView::StatePage() const {
+    if (auto* wizardFrame = dynamic_cast<CWizardFrameBase*>(GetFrame())) {
+        if (CWizzardView* shown = wizardFrame->GetCurrentPageView())
+            return shown->GetStateView();
+    }
+    return m_handler ? m_handler->GetCurrentView() : nullptr;
+}
+
+bool CWizzardButtonView::FocusStatePage() {
+    CMMFrameInterface* page = StatePage();
+    CMMViewFrame* frame = GetFrame();
+    if (!page || !frame || page == this || !page->HasFields())
+        return false;
+    frame->SetActiveView(page);
+    if (frame->GetActiveView() != page)
+        return false;
+    page->RestoreFocus();
+    return true;
 }
 
 CMMButtonField* CWizzardButtonView::GetActiveButton(int button) {

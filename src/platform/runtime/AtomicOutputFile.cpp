@@ -97,7 +97,11 @@ bool CAtomicOutputFile::Commit() {
     if (!Flush())
         return false;
     struct stat old {};
-    const mode_t mode = ::stat(m_target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    const bool replaces = ::stat(m_target.c_str(), &old) == 0;
+    const mode_t mode = replaces ? (old.st_mode & 07777) : 0644;
+    // Before the mode: a change of owner clears the set-id bits the mode puts back.
+    if (replaces)
+        KeepOwnership(old);
     if (::fchmod(m_temp.Fd(), mode) != 0)
         return Fail("Cannot set the permissions of \"" + m_requested + "\"", errno);
     if (::fsync(m_temp.Fd()) != 0)
@@ -109,6 +113,15 @@ bool CAtomicOutputFile::Commit() {
         return Fail("Cannot replace \"" + m_requested + "\"", errno);
     m_temp.Release();
     return true;
+}
+
+// The new file takes the old one's owner and group where this process may give them: root may
+// give both, an owner only a group it belongs to. Where neither is permitted the new file is this
+// process's, as a file it makes anew would be, and the write goes on.
+void CAtomicOutputFile::KeepOwnership(const struct stat& old) {
+    if (::fchown(m_temp.Fd(), old.st_uid, old.st_gid) == 0)
+        return;
+    (void)::fchown(m_temp.Fd(), static_cast<uid_t>(-1), old.st_gid);
 }
 
 void CAtomicOutputFile::Abandon() {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace NPlatform {
 
@@ -30,7 +31,8 @@ public:
     // Appends bytes. After the first failure every later call fails and Commit refuses.
     bool Write(std::string_view bytes);
     // Flushes, syncs, closes and renames over the target. A new file gets 0644, a replaced one
-    // keeps its permissions. False, with Error() set and the temporary file gone, on any failure.
+    // keeps its permissions, and its owner and group where this process may give them. False, with
+    // Error() set and the temporary file gone, on any failure.
     bool Commit();
     // Gives the output up: the temporary file goes, the target is not touched.
     void Abandon();
@@ -51,6 +53,8 @@ private:
     bool Flush();
     bool Fail(const std::string& what, int error);
     void RemoveTemp();
+    // Gives the new file the owner and group of the file it replaces, where permitted.
+    void KeepOwnership(const struct stat& old);
 
     std::string m_requested;
     std::string m_target;

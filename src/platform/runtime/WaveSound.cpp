@@ -2,7 +2,10 @@
 
 #include "platform/runtime/LogNote.h"
 #include "platform/runtime/ProgramModule.h"
+#include "platform/runtime/RegularFile.h"
 #include "platform/runtime/TextCodec.h"
+
+#include <istream>
 
 namespace NPlatform {
 namespace {
@@ -43,9 +46,22 @@ IWavePlayer* Playing() {
     return Installed() ? Installed() : Device();
 }
 
+// The player opens the file itself and a pipe would hold its open: only a plain file is given to
+// it. Any other failure to open is left to the player, which plays nothing.
+bool IsPlayableFile(const std::string& path) {
+    int error = 0;
+    if (OpenRegularFile(path, false, error) || error != kNotRegularFile)
+        return true;
+    LogNote(u"The sound " + Utf8ToUtf16(path) +
+            u" is not played: it is a pipe, a socket or a device, not a plain file.");
+    return false;
+}
+
 } // namespace
 
 bool PlayWaveFile(const std::string& path) {
+    if (!IsPlayableFile(path))
+        return false;
     if (!Installed() && !Device())
         Device() = MakeDevicePlayer();
     return Playing()->Play(path);

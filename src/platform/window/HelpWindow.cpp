@@ -191,7 +191,16 @@ void BelongToModalDialog(QWidget& frame) {
         window->setTransientParent(modal ? modal->windowHandle() : nullptr);
 }
 
-// Help asked for from a modal dialog opens beside it, in the screen's room to its right or left
+// The dialog the help is asked for from: the modal one that runs, else a modeless one (units,
+// say) that has the keyboard. Null from any other window.
+const QWidget* AskingDialog() {
+    if (const QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    const QWidget* active = QApplication::activeWindow();
+    return active && active->windowType() == Qt::Dialog ? active : nullptr;
+}
+
+// Help asked for from a dialog opens beside it, in the screen's room to its right or left
 // (narrowed to that room where it must be), so that the dialog stays in sight: the help is kept
 // above the dialog, and over it would hide what the user asked about. Where neither side has room
 // for a readable page the help keeps its place.
@@ -245,8 +254,8 @@ bool CHelpWindow::ShowPage(const std::string& path) {
     if (QWidget* active = QApplication::activeWindow(); active != &frame)
         frame.cameFrom = active;
     BelongToModalDialog(frame);
-    if (const QWidget* modal = QApplication::activeModalWidget())
-        PlaceBeside(frame, *modal);
+    if (const QWidget* dialog = AskingDialog())
+        PlaceBeside(frame, *dialog);
     // Shown first, so that the pictures of the page fit the page's width as they load.
     frame.show();
     QTextBrowser& browser = *frame.browser;

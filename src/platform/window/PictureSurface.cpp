@@ -1,5 +1,8 @@
 #include "platform/window/PictureSurface.h"
 
+#include "platform/runtime/LogNote.h"
+#include "platform/runtime/RegularFile.h"
+#include "platform/runtime/TextCodec.h"
 #include "platform/window/MdiFrameWnd.h"
 #include "platform/window/WndNative.h"
 
@@ -11,6 +14,8 @@
 #include <QPointer>
 
 #include <climits>
+#include <istream>
+#include <iterator>
 
 namespace NPlatform {
 
@@ -40,11 +45,46 @@ void FillColourTable(QImage& image) {
     }
 }
 
+// The file's bytes, read through the plain-file open: a pipe put where a picture belongs would
+// otherwise hold the program in the toolkit's open until something wrote to it.
+bool ReadPictureFile(const std::string& path, QByteArray& bytes) {
+    int error = 0;
+    const std::unique_ptr<std::iostream> in = OpenRegularFile(path, false, error);
+    if (!in) {
+        if (error == kNotRegularFile)
+            LogNote(u"The picture " + Utf8ToUtf16(path) +
+                    u" is not shown: it is a pipe, a socket or a device, not a plain file.");
+        return false;
+    }
+    const std::string read((std::istreambuf_iterator<char>(*in)), std::istreambuf_iterator<char>());
+    if (in->bad())
+        return false;
+    bytes = QByteArray(read.data(), static_cast<qsizetype>(read.size()));
+    return true;
+}
+
+// The kind of picture from its bytes, else from the file's extension (formats without a
+// signature).
+QImage DecodePicture(const QByteArray& bytes, const std::string& path) {
+    QImage image = QImage::fromData(bytes);
+    if (!image.isNull())
+        return image;
+    const std::size_t dot = path.find_last_of('.');
+    const std::size_t slash = path.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return image;
+    const std::string suffix = path.substr(dot + 1);
+    return QImage::fromData(bytes, suffix.c_str());
+}
+
 } // namespace
 
 bool CPictureImage::LoadFile(const std::string& path) {
     Clear();
-    m_impl->image = QImage(QString::fromStdString(path));
+    QByteArray bytes;
+    if (!ReadPictureFile(path, bytes))
+        return false;
+    m_impl->image = DecodePicture(bytes, path);
     FillColourTable(m_impl->image);
     return !m_impl->image.isNull();
 }

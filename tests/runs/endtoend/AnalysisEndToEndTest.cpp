@@ -245,7 +245,7 @@ protected:
         EXPECT_GT(DarkPixelsOf(window, *list), 0) << "the port list is covered";
 
         const CAnalysisWizard& wizard = Wizard(kLowPressureKind);
-        EXPECT_EQ(wizard.GetButtonText(2), CStr(u"&Stop"));
+        EXPECT_EQ(wizard.GetButtonText(2), CStr(u"Sto&p"));
         EXPECT_EQ(wizard.GetButtonVisible(2), 1);
         EXPECT_EQ(wizard.GetButtonEnabled(2), 1);
         EXPECT_EQ(wizard.GetButtonVisible(3), 1);

@@ -91,9 +91,8 @@ TEST_F(KeyboardUseTest, TheRunModeFollowsTheArrowKeysAndItsMnemonicBeforeTheMenu
         EXPECT_EQ(CWnd::GetFocus(), Control(kTwoSamples + step.mode));
     }
 
-    // Each radio's own letter, also where a menu shares it ("&Sample on port 2…" and the SPC menu,
-    // "&Two samples" and the Tools menu): the window's control takes it.
-    for (const SStep& step : {SStep{'S', 1}, SStep{'M', 2}, SStep{'T', 0}}) {
+    // Each radio's own letter: the window's control takes it.
+    for (const SStep& step : {SStep{'K', 1}, SStep{'U', 2}, SStep{'M', 0}}) {
         SCOPED_TRACE(std::string("Alt+") + static_cast<char>(step.key));
         Key(step.key, true);
         EXPECT_FALSE(MenuOpened());
@@ -102,16 +101,18 @@ TEST_F(KeyboardUseTest, TheRunModeFollowsTheArrowKeysAndItsMnemonicBeforeTheMenu
         EXPECT_EQ(CWnd::GetFocus(), Control(kTwoSamples + step.mode));
     }
 
-    // "Set the transducer &offset" and the Options menu, with the focus in the Step list.
+    // "Set the tra&nsducer offset", with the focus in the Step list.
     const UINT offsetBefore = SelectView()->IsDlgButtonChecked(kOffsetBox);
     ASSERT_NO_FATAL_FAILURE(Focus(StepList()));
-    Key('O', true);
+    Key('N', true);
     EXPECT_FALSE(MenuOpened());
     EXPECT_NE(SelectView()->IsDlgButtonChecked(kOffsetBox), offsetBefore);
 
-    // A letter no control of the window bears is the menu bar's still.
+    // The menu bar's letters are the menu bar's: no control of the window bears them.
     Key('F', true);
     EXPECT_TRUE(MenuOpened()) << "the File menu";
+    Key('O', true);
+    EXPECT_TRUE(MenuOpened()) << "the Options menu";
 }
 
 TEST_F(KeyboardUseTest, TheStepListKeepsTheFocusWhileItsArrowsChangeThePage) {
