@@ -347,8 +347,17 @@ TEST_F(AsyncSocket, AnAbortedConnectionSendsNothingItStillHeld) {
     ASSERT_NO_FATAL_FAILURE(MakePair(&client, &server));
     ASSERT_EQ(NPlatform::SetSendBufferSize(client, 4096), 0);
     const unsigned long long written = SendUntilFull(client, 'y', 50);
+    // On a busy machine the kernel may still be moving bytes into the peer's buffer after the
+    // last send: the count is taken once two readings agree.
     DWORD held = 0;
-    ASSERT_EQ(NPlatform::UnacknowledgedBytes(client, &held), 0);
+    for (int turn = 0; turn < 40; ++turn) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        DWORD now = 0;
+        ASSERT_EQ(NPlatform::UnacknowledgedBytes(client, &now), 0);
+        if (turn > 0 && now == held)
+            break;
+        held = now;
+    }
     ASSERT_GT(held, 0u);
     m_sockets.Forget(client);
     ASSERT_EQ(NPlatform::AbortSocket(client), 0);
