@@ -1114,7 +1114,10 @@ bool CContainer::SaveInPlace() {
     RememberSelectorFolder();
     // A failed write leaves the document modified, so that closing still asks about it.
     if (!m_data->WriteToFile(CFileSpec::NullSpec())) {
-        PostFileErrorMessage(m_data->GetWriteError(), spec);
+        // The file has told the user already when its own write or commit failed.
+        const CSubsetFile* file = m_data->GetSubsetFile();
+        if (!file || !file->IsLastErrorReported())
+            PostFileErrorMessage(m_data->GetWriteError(), spec);
         return false;
     }
     DropPendingDocument();
