@@ -287,7 +287,7 @@ bool CCoordSubset::WriteAndCommit(CSubsetFile* file) {
         file->Rollback();
         return false;
     }
-    return file->CommitDirectory();
+    return file->RollbackUnless(file->CommitDirectory());
 }
 
 bool CCoordSubset::WriteToOtherFile(const CFileSpec& spec) {

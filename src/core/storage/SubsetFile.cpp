@@ -528,21 +528,18 @@ bool CSubsetFile::CommitDirectory() {
     if (!m_stream || !m_directory || m_readOnly)
         return false;
     if (!m_failedTypes.empty()) {
-        // The save lost a part; what it wrote besides is no document. Its error was told already.
-        const int error = m_failedWriteError;
-        Rollback();
-        m_lastError = error;
+        // The save lost a part: what it wrote besides is no document until that part is written
+        // again. Its error was told already.
+        m_lastError = m_failedWriteError;
         return false;
     }
     if (!m_dirty && HasDirectoryOnDisk())
         return true;
+    const CFreeList undo = m_directory->GetFreeList();
     const auto fail = [&](int error) {
-        const int code = error != 0 ? error : m_lastError;
-        Rollback();
+        RestoreFreeList(undo);
         if (error != 0)
             OnError(error);
-        else
-            m_lastError = code;
         return false;
     };
     WORD capacity = 0;
@@ -578,14 +575,11 @@ bool CSubsetFile::CommitDirectory() {
     errno = 0;
     if (!WriteAt(0, headerImage.str()) || !Sync()) {
         const int error = SystemError();
-        // The disk may hold either header now; neither directory may be written over until the old
-        // header is back for certain.
+        // The disk may hold either header now; neither directory may be written over.
         m_unsureEnd = std::max<std::uint64_t>(m_unsureEnd, roomEnd);
-        Rollback();
-        if (m_unsureEnd != 0) {
-            m_directory->GetFreeList().DropIf(
-                [&](const SFreeBlock& block) { return block.offset < roomEnd && offset < block.End(); });
-        }
+        RestoreFreeList(undo);
+        m_directory->GetFreeList().DropIf(
+            [&](const SFreeBlock& block) { return block.offset < roomEnd && offset < block.End(); });
         OnError(error);
         return false;
     }
@@ -947,7 +941,7 @@ bool CSubsetFile::Commit() {
     if (!m_stream || m_readOnly || !m_attributes)
         return false;
     const bool written = m_failedTypes.empty() && m_attributes->WriteTo(*this) != 0;
-    // A failed write leaves nothing to commit; the directory's commit undoes it and keeps its error.
+    // After a failed write the directory's commit refuses and keeps the write's error.
     const bool committed = CommitDirectory() && written;
     ResetStream();
     // The catalogue lists what the file holds: after a failed commit that is still the document as

@@ -11,11 +11,12 @@
 // document is left out of its directory and cut off once that header is on the disk.
 //
 // Only a commit makes writes part of the document: whoever means to keep what it wrote commits it.
-// What a failed write or commit left, and whatever is still uncommitted when the file closes, is
-// undone (Rollback): the file gets back the bytes it had at the last commit, and the directory and
-// the attributes in memory are those of the document on the disk again. A subset whose write failed
-// spoils every commit until it is written again, so that a save that lost one of its parts never
-// lands as a mix of new and old.
+// What is still uncommitted when the file closes is undone, and a save that gives up undoes its
+// writes itself (Rollback): the file gets back the bytes it had at the last commit, and the
+// directory and the attributes in memory are those of the document on the disk again. Writes that
+// a failed commit left stay for the next one, so that a writer can try again. A subset whose write
+// failed spoils every commit until it is written again, so that a save that lost one of its parts
+// never lands as a mix of new and old.
 // While the file is open for writing, an advisory lock keeps a second writer off it; that one gets
 // the file read-only. A directory with damaged entries opens read-only with the entries that are
 // sound.
@@ -114,8 +115,8 @@ public:
     // could not read. Holds nest; CHeldReadReports takes one for a scope.
     void HoldReadReports() { ++m_readReportHolds; }
     void ReleaseReadReports();
-    // Writes and commits the directory when anything changed since the last commit. A commit that
-    // fails, or follows a write that failed, undoes every write since the last commit.
+    // Writes and commits the directory when anything changed since the last commit; refused while a
+    // subset whose write failed was not written again.
     bool CommitDirectory();
     // Undoes every write since the last commit: the file's bytes, its directory and its attributes
     // are again those of the document on the disk. A save that stops before its commit calls it.

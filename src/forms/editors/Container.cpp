@@ -1132,6 +1132,7 @@ bool CContainer::SaveInPlace() {
         // The attributes set here reach the file only with this commit; when it fails the document
         // stays modified, so that closing still asks about it.
         if (!file->Commit()) {
+            file->Rollback();
             if (!file->IsLastErrorReported())
                 PostFileErrorMessage(file->GetLastError() != 0 ? file->GetLastError() : EIO, spec);
             return false;

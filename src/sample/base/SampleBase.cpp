@@ -322,7 +322,7 @@ bool CSampleBase::WriteToFile(const CFileSpec& spec) {
             const bool written = file->RollbackUnless(WriteRunData(file));
             if (written && IsRoot()) {
                 WriteHeaderAttributes(*file);
-                return file->Commit();
+                return file->RollbackUnless(file->Commit());
             }
             return written;
         }

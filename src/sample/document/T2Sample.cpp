@@ -514,7 +514,7 @@ bool CT2Sample::WriteToFile(const CFileSpec& spec) {
         // New data outdate whatever was computed from the old: values kept in the file (the
         // SPC values) are recomputed once the file no longer says "Clean".
         file->SetAttribute(FATTR_CLEANLINESS, kDirtyTag);
-        return file->Commit();
+        return file->RollbackUnless(file->Commit());
     }
     const bool written = CSampleBase::WriteToFile(spec);
     // Saved whole under another name: the new file holds everything the sample shows.

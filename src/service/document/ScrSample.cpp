@@ -261,11 +261,11 @@ bool CScrSample::WriteToFile(const CFileSpec& spec) {
         SetSegmentThreshold();
         const int status = GetFileStatus();
         if (status == kFullWriteStatus || status == HUB_EDIT_WRITE)
-            return file->RollbackUnless(WriteSubset(file));
+            return WriteSubset(file);
         if (status == kRunWriteStatus) {
             const bool written = m_recorded && GetSampleLog() && m_recorded->WriteSubset(file) &&
                                  GetSampleLog()->WriteSubset(file);
-            return file->RollbackUnless(written) && (!IsRoot() || file->Commit());
+            return written && (!IsRoot() || file->Commit());
         }
     }
     const bool written = CSampleBase::WriteToFile(spec);

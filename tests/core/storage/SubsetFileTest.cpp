@@ -631,10 +631,10 @@ TEST_F(SubsetFileTest, ClosingWithoutACommitLeavesTheFileByteForByte) {
     EXPECT_EQ(again->GetSubsetTypes().count(7), 0u);
 }
 
-// A commit that cannot land on a full disk undoes the whole save: the file gets its bytes back, the
-// open file reads the old document again, its error is told once, and with room again the save
-// goes through.
-TEST_F(SubsetFileTest, AFailedCommitGivesTheFileBackByteForByte) {
+// A save whose subset could not be written on a full disk is not committed, not even in part, until
+// that subset is written; its error is told once. Undone, it gives the file its bytes back and the
+// open file reads the old document again; tried again with room, it lands whole.
+TEST_F(SubsetFileTest, ASaveThatLostASubsetIsNeverCommittedAndUndoneGivesTheFileBack) {
     MakeTwoSubsetFile("full.smp");
     {
         auto file = Open("full.smp", 4);
@@ -656,8 +656,11 @@ TEST_F(SubsetFileTest, AFailedCommitGivesTheFileBackByteForByte) {
         EXPECT_TRUE(file->HasFailedWrite());
         EXPECT_FALSE(file->Commit());
     }
+    EXPECT_FALSE(file->Flush()) << "committed without the subset that failed";
     EXPECT_EQ(m_messages.shown.size(), 1u);
     EXPECT_NE(file->GetLastError(), 0);
+    file->Rollback();
+    EXPECT_FALSE(file->HasFailedWrite());
     EXPECT_TRUE(ReadAll(PathOf("full.smp")) == before);
     EXPECT_EQ(file->GetDirectory()->GetEntries(), entries);
     EXPECT_EQ(ReadBack(*file, 5), std::string(300, 'm'));

@@ -287,11 +287,14 @@ TEST_F(FileMenuSampleTest, AFailedSaveLeavesTheFileAndClosingWithoutSavingChange
     Type(*page, 1012, u"DISCARDED", 1110);
     // Through the program's own message service, which logs every box it shows.
     messages.reset();
-    const auto toldFull = [](const std::u16string& text) { return text.find(u"error 28") != std::u16string::npos; };
+    const auto toldFull = [](const std::u16string& text) {
+        return text.find(u"error 28") != std::u16string::npos;
+    };
     const auto countLogged = [&] {
         const std::string log = Bytes(LogPath());
         std::size_t count = 0;
-        for (std::size_t at = log.find("error 28"); at != std::string::npos; at = log.find("error 28", at + 1))
+        for (std::size_t at = log.find("error 28"); at != std::string::npos;
+             at = log.find("error 28", at + 1))
             ++count;
         return count;
     };
