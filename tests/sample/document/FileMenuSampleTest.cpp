@@ -304,8 +304,9 @@ TEST_F(FileMenuSampleTest, AFailedSaveLeavesTheFileAndClosingWithoutSavingChange
     std::vector<std::u16string> boxes;
     for (std::size_t i = boxesBefore; i < runner.MessageBoxes().size(); ++i)
         boxes.push_back(runner.MessageBoxes()[i].text);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(toldFull(boxes.front())) << NPlatform::Utf16ToUtf8(boxes.front());
+    EXPECT_EQ(boxes.size(), 1u);
+    for (const std::u16string& box : boxes)
+        EXPECT_TRUE(toldFull(box)) << NPlatform::Utf16ToUtf8(box);
     EXPECT_EQ(countLogged(), loggedBefore + 1);
     EXPECT_TRUE(Bytes(path) == before) << "the failed save changed the file";
     EXPECT_TRUE(window->IsModified());
