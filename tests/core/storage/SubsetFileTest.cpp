@@ -675,6 +675,27 @@ TEST_F(SubsetFileTest, ASaveThatLostASubsetIsNeverCommittedAndUndoneGivesTheFile
     EXPECT_EQ(ReadBack(*again, 6), "into the freed space");
 }
 
+// A writer that gives up a subset whose write failed lets the saves of the file go on: the file keeps
+// the subset it had.
+TEST_F(SubsetFileTest, ASubsetGivenUpAfterItsFailedWriteKeepsItsOldBodyAndTheSaveLands) {
+    MakeTwoSubsetFile("given.smp");
+    auto file = Open("given.smp", 4);
+    {
+        NPlatform::CFileSizeLimit full(ReadAll(PathOf("given.smp")).size());
+        CBlobItem grown(5, std::string(20000, 'G'));
+        EXPECT_FALSE(file->WriteSubset(grown));
+    }
+    CBlobItem other(6, std::string(40, 'o'));
+    ASSERT_TRUE(file->WriteSubset(other));
+    EXPECT_FALSE(file->Commit());
+    file->SaveWithoutFailedWrite(5);
+    EXPECT_TRUE(file->Commit());
+    file.reset();
+    auto again = Open("given.smp", 1);
+    EXPECT_EQ(ReadBack(*again, 5), std::string(100, 'a'));
+    EXPECT_EQ(ReadBack(*again, 6), std::string(40, 'o'));
+}
+
 TEST_F(SubsetFileTest, AFileThisUserMayNotWriteOpensReadOnlyUntouched) {
     MakeTwoSubsetFile("locked.smp");
     MakeTwoSubsetFile("open.smp");
