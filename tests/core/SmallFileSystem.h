@@ -1,7 +1,7 @@
 #pragma once
-// A small file system of its own over a test folder (a tmpfs of 256 KiB), so that a full disk is
-// the real thing. Mounting needs root, which CI has; a test without it skips. The folder is let go
-// of when the object goes.
+// A small file system of its own over a test folder (a tmpfs of 256 KiB unless told another size), so
+// that a full disk is the real thing. Mounting needs root, which CI has; a test without it skips. The
+// folder is let go of when the object goes.
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
@@ -11,8 +11,9 @@
 
 class CSmallFileSystem {
 public:
-    explicit CSmallFileSystem(std::string at) : m_at(std::move(at)) {
-        m_mounted = ::mount("tmpfs", m_at.c_str(), "tmpfs", 0, "size=256k,mode=0755") == 0;
+    explicit CSmallFileSystem(std::string at, const std::string& size = "256k") : m_at(std::move(at)) {
+        const std::string options = "size=" + size + ",mode=0755";
+        m_mounted = ::mount("tmpfs", m_at.c_str(), "tmpfs", 0, options.c_str()) == 0;
     }
     ~CSmallFileSystem() {
         if (m_mounted)
@@ -41,6 +42,8 @@ public:
         ::close(fd);
         return written < 0 && error == ENOSPC;
     }
+    // Gives back what Fill took.
+    void Free() const { ::unlink((m_at + "/filler.bin").c_str()); }
 
 private:
     std::string m_at;

@@ -275,7 +275,19 @@ bool CCoordSubset::WriteToFile(const CFileSpec& spec) {
     if (status != HUB_EXCLUSIVE && status != HUB_WRITE && status != HUB_EDIT_WRITE)
         return false;
     FlushIfExclusive();
-    return WriteSubset(GetSubsetFile());
+    return WriteAndCommit(GetSubsetFile());
+}
+
+bool CCoordSubset::WriteAndCommit(CSubsetFile* file) {
+    if (!file)
+        return false;
+    // A save that failed part-way leaves the file as it was; one that went through is kept, as a
+    // file keeps nothing that was not committed.
+    if (!WriteSubset(file)) {
+        file->Rollback();
+        return false;
+    }
+    return file->RollbackUnless(file->CommitDirectory());
 }
 
 bool CCoordSubset::WriteToOtherFile(const CFileSpec& spec) {
@@ -288,7 +300,7 @@ bool CCoordSubset::WriteToOtherFile(const CFileSpec& spec) {
     target->RemoveSubsetsFrom100();
     // Written as a root, whatever tree it hangs in.
     CCoordSubset* parent = std::exchange(m_parent, nullptr);
-    const bool written = WriteSubset(target);
+    const bool written = WriteAndCommit(target);
     m_parent = parent;
     // A write that failed leaves the object on the file it came from: the new one may hold nothing.
     if (!written || m_parent || IsFileOfDefaultObject()) {

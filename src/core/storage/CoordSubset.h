@@ -157,6 +157,8 @@ private:
     void RekeySubsets();
     void AdoptFile(CSubsetFile* file, const CFileSpec& spec, int status);
     bool WriteToOtherFile(const CFileSpec& spec);
+    // Writes the object into the file and commits it; a failed write is undone.
+    bool WriteAndCommit(CSubsetFile* file);
     bool IsOwnFile(const CFileSpec& spec) const;
 
     bool m_bound = false;

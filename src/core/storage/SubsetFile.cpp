@@ -66,9 +66,9 @@ CSubsetFile::CSubsetFile(ISubsetFileHub* hub, const CFileSpec& spec, const CHubK
 CSubsetFile::~CSubsetFile() {
     while (!m_segments.empty())
         m_segments.back()->Close(CSeqFileSegment::REASON_NORMAL);
-    // What was written and not yet committed becomes the document now, as a save would make it.
+    // Closing is no save: a document closed without one stays on the disk as it was.
     if (m_stream && !m_readOnly && m_valid)
-        CommitDirectory();
+        Rollback();
     CloseFile();
 }
 
@@ -142,6 +142,7 @@ void CSubsetFile::OpenExisting(int mode) {
     }
     m_attributes = std::make_unique<CFAttrSubset>(this);
     m_committedAttributes = m_attributes->GetGroup();
+    NoteCommitted();
 }
 
 void CSubsetFile::StartNewFile() {
@@ -257,6 +258,7 @@ bool CSubsetFile::CreateFile() {
     m_header = header;
     m_dirty = false;
     m_committedEnd = DirectoryEnd();
+    NoteCommitted();
     return ResetStream();
 }
 
@@ -380,11 +382,17 @@ bool CSubsetFile::WriteSubset(CSubsetItem& item) {
         return false;
     }
     std::string body;
-    if (!Serialize(item, type, body))
+    if (!Serialize(item, type, body)) {
+        NoteFailedWrite(type);
         return false;
+    }
     const SDirectoryEntry old = m_directory->FindEntry(type);
     const bool ok = WriteToFreshSpace(type, old, body);
     ResetStream();
+    if (!ok)
+        NoteFailedWrite(type);
+    else
+        m_failedTypes.erase(type);
     return ok;
 }
 
@@ -519,6 +527,12 @@ DWORD CSubsetFile::TakeDirectoryRoom(WORD& capacity, std::size_t& size) {
 bool CSubsetFile::CommitDirectory() {
     if (!m_stream || !m_directory || m_readOnly)
         return false;
+    if (!m_failedTypes.empty()) {
+        // The save lost a part: what it wrote besides is no document until that part is written
+        // again. Its error was told already.
+        m_lastError = m_failedWriteError;
+        return false;
+    }
     if (!m_dirty && HasDirectoryOnDisk())
         return true;
     const CFreeList undo = m_directory->GetFreeList();
@@ -562,11 +576,10 @@ bool CSubsetFile::CommitDirectory() {
     if (!WriteAt(0, headerImage.str()) || !Sync()) {
         const int error = SystemError();
         // The disk may hold either header now; neither directory may be written over.
-        m_unsureEnd = std::max<std::uint64_t>(m_unsureEnd, std::uint64_t{offset} + kSegmentHeaderSize + size);
+        m_unsureEnd = std::max<std::uint64_t>(m_unsureEnd, roomEnd);
         RestoreFreeList(undo);
-        m_directory->GetFreeList().DropIf([&](const SFreeBlock& block) {
-            return block.offset < std::uint64_t{offset} + kSegmentHeaderSize + size && offset < block.End();
-        });
+        m_directory->GetFreeList().DropIf(
+            [&](const SFreeBlock& block) { return block.offset < roomEnd && offset < block.End(); });
         OnError(error);
         return false;
     }
@@ -580,6 +593,7 @@ bool CSubsetFile::CommitDirectory() {
     m_committedEnd = std::max<std::uint64_t>(DirectoryEnd(), m_directory->GetUsedEnd(kFileHeaderSize));
     WritePendingFreeMarks();
     CutFreeTail();
+    NoteCommitted();
     // A failure of an earlier try is over once the document is on the disk.
     m_lastError = 0;
     m_reportedError = 0;
@@ -706,12 +720,86 @@ bool CSubsetFile::WriteAt(std::uint64_t offset, const std::string& bytes) {
         errno = EIO;
         return false;
     }
+    if (!m_restoring)
+        KeepForUndo(offset, bytes.size());
     m_stream->clear();
     if (!m_stream->seekp(static_cast<std::streamoff>(offset)))
         return false;
     m_stream->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     // Handed to the system at once: a write never waits in this process for a later one.
     return static_cast<bool>(m_stream->flush());
+}
+
+void CSubsetFile::KeepForUndo(std::uint64_t offset, std::size_t count) {
+    if (offset >= m_committedSize || count == 0)
+        return;
+    const std::size_t kept =
+        static_cast<std::size_t>(std::min<std::uint64_t>(count, m_committedSize - offset));
+    std::string old(kept, '\0');
+    // Unreadable old bytes cannot be put back; the write goes ahead, as nothing points there.
+    if (ReadAt(offset, old.data(), kept))
+        m_undo.push_back({offset, std::move(old)});
+}
+
+bool CSubsetFile::RestoreCommittedBytes() {
+    if (!m_stream)
+        return true;
+    if (m_undo.empty() && FileSize() <= m_committedSize)
+        return true;
+    bool restored = true;
+    m_restoring = true;
+    // Newest first: a place written twice gets its oldest bytes last.
+    for (auto undo = m_undo.rbegin(); undo != m_undo.rend() && restored; ++undo)
+        restored = WriteAt(undo->offset, undo->bytes);
+    m_restoring = false;
+    restored = restored && Sync();
+    m_stream->clear();
+    // The tail goes only once the old header is back for certain: it may hold what a new one names.
+    if (restored && FileSize() > m_committedSize && m_lock.IsOpen()) {
+        if (m_ioHook && !m_ioHook({SSubsetFileIo::TRUNCATE, m_committedSize, nullptr}))
+            restored = false;
+        else
+            restored = m_stream->flush() && m_lock.Truncate(m_committedSize);
+        m_stream->clear();
+    }
+    return restored;
+}
+
+void CSubsetFile::NoteCommitted() {
+    m_committedHeader = m_header;
+    if (m_directory)
+        m_committedDirectory = m_directory->GetData();
+    m_committedSize = FileSize();
+    m_undo.clear();
+    m_failedTypes.clear();
+    m_failedWriteError = 0;
+}
+
+void CSubsetFile::NoteFailedWrite(WORD type) {
+    m_failedTypes.insert(type);
+    m_failedWriteError = m_lastError != 0 ? m_lastError : EIO;
+}
+
+void CSubsetFile::Rollback() {
+    m_failedTypes.clear();
+    m_failedWriteError = 0;
+    if (!m_directory || m_readOnly)
+        return;
+    const bool restored = RestoreCommittedBytes();
+    m_undo.clear();
+    m_header = m_committedHeader;
+    m_directory->SetData(m_committedDirectory);
+    if (m_attributes)
+        m_attributes->GetGroup() = m_committedAttributes;
+    m_released.clear();
+    m_releasedEnd = 0;
+    m_pendingFreeMarks.clear();
+    m_dirty = false;
+    // With the old bytes back the disk names the old directory and nothing else.
+    if (restored)
+        m_unsureEnd = 0;
+    RefreshAllSegmentBounds();
+    ResetStream();
 }
 
 bool CSubsetFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t count) {
@@ -852,8 +940,9 @@ CFAttrGroup* CSubsetFile::GetAttributes() {
 bool CSubsetFile::Commit() {
     if (!m_stream || m_readOnly || !m_attributes)
         return false;
-    const bool written = m_attributes->WriteTo(*this) != 0;
-    const bool committed = written && CommitDirectory();
+    const bool written = m_failedTypes.empty() && m_attributes->WriteTo(*this) != 0;
+    // After a failed write the directory's commit refuses and keeps the write's error.
+    const bool committed = CommitDirectory() && written;
     ResetStream();
     // The catalogue lists what the file holds: after a failed commit that is still the document as
     // it was, and whatever changed on the disk changed the file's time, so it is read again.

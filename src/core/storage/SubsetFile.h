@@ -5,10 +5,18 @@
 // place and reuses freed space.
 //
 // Nothing the document on the disk uses is ever written over. Every subset write goes to space no
-// directory points at; the new directory follows it there at the commit (Commit, Flush, the
-// directory's own write, or closing), and the 32-byte header, rewritten last, switches the file from
-// the old document to the new one. A crash at any point leaves one of the two, whole. Space behind
-// the new document is left out of its directory and cut off once that header is on the disk.
+// directory points at; the new directory follows it there at the commit (Commit, Flush or the
+// directory's own write), and the 32-byte header, rewritten last, switches the file from the old
+// document to the new one. A crash at any point leaves one of the two, whole. Space behind the new
+// document is left out of its directory and cut off once that header is on the disk.
+//
+// Only a commit makes writes part of the document: whoever means to keep what it wrote commits it.
+// What is still uncommitted when the file closes is undone, and a save that gives up undoes its
+// writes itself (Rollback): the file gets back the bytes it had at the last commit, and the
+// directory and the attributes in memory are those of the document on the disk again. Writes that
+// a failed commit left stay for the next one, so that a writer can try again. A subset whose write
+// failed spoils every commit until it is written again, so that a save that lost one of its parts
+// never lands as a mix of new and old.
 // While the file is open for writing, an advisory lock keeps a second writer off it; that one gets
 // the file read-only. A directory with damaged entries opens read-only with the entries that are
 // sound.
@@ -75,7 +83,7 @@ public:
     // IsValid and GetLastError afterwards.
     CSubsetFile(ISubsetFileHub* hub, const CFileSpec& spec, const CHubKey& key, int mode,
                 ISubsetFileCatalogue* catalogue = nullptr);
-    // Closes every open sequential segment and the file.
+    // Closes every open sequential segment and the file; what was not committed is undone.
     ~CSubsetFile() override;
     CSubsetFile(const CSubsetFile&) = delete;
     CSubsetFile& operator=(const CSubsetFile&) = delete;
@@ -107,8 +115,23 @@ public:
     // could not read. Holds nest; CHeldReadReports takes one for a scope.
     void HoldReadReports() { ++m_readReportHolds; }
     void ReleaseReadReports();
-    // Writes and commits the directory when anything changed since the last commit.
+    // Writes and commits the directory when anything changed since the last commit; refused while a
+    // subset whose write failed was not written again.
     bool CommitDirectory();
+    // Undoes every write since the last commit: the file's bytes, its directory and its attributes
+    // are again those of the document on the disk. A save that stops before its commit calls it.
+    void Rollback();
+    // Ends a save's writes: a failed save (saved false) is undone. Returns saved.
+    bool RollbackUnless(bool saved) {
+        if (!saved)
+            Rollback();
+        return saved;
+    }
+    // A subset's write failed since the last commit and was not written again since: a commit now
+    // would land without it, so it fails and undoes the writes.
+    bool HasFailedWrite() const { return !m_failedTypes.empty(); }
+    // The caller saves without the subset whose write failed: the file keeps the one it had.
+    void SaveWithoutFailedWrite(WORD type) { m_failedTypes.erase(type); }
     // Called before every write and every sync; a false answer makes that step fail as a full or
     // broken disk would. For tests that stop a save at each of its steps.
     void SetIoHook(std::function<bool(const SSubsetFileIo&)> hook) { m_ioHook = std::move(hook); }
@@ -139,8 +162,8 @@ public:
     bool Flush();
     // Flushes, closes and opens the stream again in the mode it had.
     bool Reopen();
-    // Forgets the subset; the directory without it reaches the disk with the next commit (Commit,
-    // Flush or closing), and its space is free from then on.
+    // Forgets the subset; the directory without it reaches the disk with the next commit (Commit or
+    // Flush), and its space is free from then on.
     void RemoveSubset(WORD type);
     void RemoveSubsetsFrom100();
     std::set<WORD> GetSubsetTypes() const;
@@ -225,6 +248,17 @@ private:
     bool CopyForward(std::uint64_t from, std::uint64_t to, std::uint64_t length);
 
     bool WriteAt(std::uint64_t offset, const std::string& bytes);
+    // Keeps what the file holds at [offset, offset + count) where that lies inside the file as last
+    // committed, so that Rollback can put it back.
+    void KeepForUndo(std::uint64_t offset, std::size_t count);
+    // Puts back the bytes kept for undo, newest first, and cuts the file to its committed size;
+    // false when a step failed (the file may then be longer, or hold new bytes where nothing
+    // points).
+    bool RestoreCommittedBytes();
+    // The state of the document on the disk, as the next Rollback returns to.
+    void NoteCommitted();
+    // The write of the type failed: no commit lands until it is written again.
+    void NoteFailedWrite(WORD type);
     bool ReadAt(std::uint64_t offset, char* buffer, std::size_t count);
     // Everything written so far down to the disk.
     bool Sync();
@@ -286,4 +320,18 @@ private:
     // The end of a directory whose header write failed: the disk may point at it.
     std::uint64_t m_unsureEnd = 0;
     std::function<bool(const SSubsetFileIo&)> m_ioHook;
+    // The document on the disk as of the last commit (or the opening).
+    CSubsetFileHeader m_committedHeader;
+    CDirectoryData m_committedDirectory;
+    std::uint64_t m_committedSize = 0;
+    // What writes since the last commit wrote over inside the committed file, oldest first.
+    struct SUndo {
+        std::uint64_t offset;
+        std::string bytes;
+    };
+    std::vector<SUndo> m_undo;
+    bool m_restoring = false;
+    // The types whose write failed since the last commit and the error of the last such failure.
+    std::set<WORD> m_failedTypes;
+    int m_failedWriteError = 0;
 };

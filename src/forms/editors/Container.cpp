@@ -1114,7 +1114,10 @@ bool CContainer::SaveInPlace() {
     RememberSelectorFolder();
     // A failed write leaves the document modified, so that closing still asks about it.
     if (!m_data->WriteToFile(CFileSpec::NullSpec())) {
-        PostFileErrorMessage(m_data->GetWriteError(), spec);
+        // The file has told the user already when its own write or commit failed.
+        const CSubsetFile* file = m_data->GetSubsetFile();
+        if (!file || !file->IsLastErrorReported())
+            PostFileErrorMessage(m_data->GetWriteError(), spec);
         return false;
     }
     DropPendingDocument();
@@ -1129,6 +1132,7 @@ bool CContainer::SaveInPlace() {
         // The attributes set here reach the file only with this commit; when it fails the document
         // stays modified, so that closing still asks about it.
         if (!file->Commit()) {
+            file->Rollback();
             if (!file->IsLastErrorReported())
                 PostFileErrorMessage(file->GetLastError() != 0 ? file->GetLastError() : EIO, spec);
             return false;

@@ -107,10 +107,13 @@ CSampleBase::CSampleBase(Hub* hub, const CFileSpec& spec, int mode)
 CSampleBase::~CSampleBase() {
     CSubsetFile* file = GetSubsetFile();
     // A status changed and never saved must not outlive the sample in the file: the file may have been
-    // committed meanwhile by a flush.
+    // committed meanwhile by a flush. One that never reached the disk goes with the file's closing,
+    // which leaves the file as it is.
     if (m_savedStatus != 0 && file && IsRoot()) {
-        file->SetAttribute(SAMPLE_ATTR_STATUS, StatusText(m_savedStatus));
-        file->Commit();
+        const CStr saved = StatusText(m_savedStatus);
+        file->SetAttribute(SAMPLE_ATTR_STATUS, saved);
+        if (!(file->GetCommittedAttributes().GetAttributeText(SAMPLE_ATTR_STATUS) == saved))
+            file->Commit();
     }
     m_log.reset();
 }
@@ -312,14 +315,14 @@ bool CSampleBase::WriteToFile(const CFileSpec& spec) {
         const int mode = GetFileStatus();
         if (mode == kFullWriteStatus) {
             m_savedStatus = 0;
-            return WriteSubset(file);
+            return file->RollbackUnless(WriteSubset(file));
         }
         if (mode == kRunWriteStatus) {
             m_savedStatus = 0;
-            const bool written = WriteRunData(file);
+            const bool written = file->RollbackUnless(WriteRunData(file));
             if (written && IsRoot()) {
                 WriteHeaderAttributes(*file);
-                return file->Commit();
+                return file->RollbackUnless(file->Commit());
             }
             return written;
         }

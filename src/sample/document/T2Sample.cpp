@@ -428,8 +428,9 @@ bool CT2Sample::WriteSampleParts(CSubsetFile* file) {
     if (m_writingMethod) {
         // The method keeps its penetrometer as the template of new samples; whether that part
         // went through does not decide the save.
-        if (CT2PenetrometerProp* penetrometer = GetPenetrometerProp())
-            penetrometer->WriteSubset(file);
+        if (CT2PenetrometerProp* penetrometer = GetPenetrometerProp();
+            penetrometer && !penetrometer->WriteSubset(file))
+            file->SaveWithoutFailedWrite(penetrometer->GetSubsetType());
     } else if (!m_collected->WriteSubset(file) || !GetSampleLog()->WriteSubset(file)) {
         return false;
     }
@@ -506,14 +507,14 @@ bool CT2Sample::WriteToFile(const CFileSpec& spec) {
         const bool written = WriteRunData(file) && m_info->WriteSubset(file) && penetrometer &&
                              penetrometer->WriteSubset(file) && m_conditions->WriteSubset(file) &&
                              GetSampleLog()->WriteSubset(file);
-        if (!written)
+        if (!file->RollbackUnless(written))
             return false;
         if (!IsRoot())
             return true;
         // New data outdate whatever was computed from the old: values kept in the file (the
         // SPC values) are recomputed once the file no longer says "Clean".
         file->SetAttribute(FATTR_CLEANLINESS, kDirtyTag);
-        return file->Commit();
+        return file->RollbackUnless(file->Commit());
     }
     const bool written = CSampleBase::WriteToFile(spec);
     // Saved whole under another name: the new file holds everything the sample shows.

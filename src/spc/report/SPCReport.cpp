@@ -133,7 +133,9 @@ bool CSPCReport::WriteThroughOwnHold() {
     const CHubKey key = GetFileKey();
     if (hub->Register(this, key.kind, key.name, HUB_EXCLUSIVE).IsEmpty())
         return false;
-    const bool written = WriteSubset(own) && own->Commit();
+    // A definition that did not reach the file is given up there, so that the list's saves into the
+    // same file go on.
+    const bool written = own->RollbackUnless(WriteSubset(own) && own->Commit());
     hub->SetStatus(this, key, kReadMode);
     return written;
 }

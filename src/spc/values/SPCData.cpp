@@ -108,8 +108,13 @@ std::string CBaseSPCData::RecordBytes() {
 // report from recomputing them.
 bool CBaseSPCData::MarkClean() {
     CSubsetFile* file = GetSubsetFile();
-    if (!file || !WriteToFile(CFileSpec::NullSpec()))
+    if (!file)
         return false;
+    if (!WriteToFile(CFileSpec::NullSpec())) {
+        // The sample's file keeps the values it had; its other holders' saves go on without them.
+        file->SaveWithoutFailedWrite(GetSubsetType());
+        return false;
+    }
     file->SetAttribute(FATTR_CLEANLINESS, CleanTag());
     return file->Commit();
 }

@@ -69,6 +69,7 @@ TEST_F(SeqSegmentTest, WrittenDataReadsBackAfterReopening) {
     }
     const SDirectoryEntry entry = m_file->GetDirectory()->FindEntry(type);
     EXPECT_EQ(entry.length, 10000u + 18);
+    ASSERT_TRUE(m_file->Flush());
     m_file.reset();
     const std::string bytes = ReadAll(PathOf("seq.smp"));
     EXPECT_EQ(bytes.substr(entry.offset, 18), SegmentHeaderBytes("SUBSET", type, 0));
@@ -144,6 +145,7 @@ TEST_F(SeqSegmentTest, OtherSubsetsGoInFrontOfAnOpenWriteSegment) {
     writer.reset();
     EXPECT_EQ(ReadWhole(type), first + second);
     EXPECT_EQ(ReadBack(*m_file, 5), std::string(2000, 'i'));
+    ASSERT_TRUE(m_file->Flush());
     m_file.reset();
 
     m_file = Open("seq.smp", 4, &m_hub);
@@ -188,15 +190,20 @@ TEST_F(SeqSegmentTest, ASegmentThatCannotGiveWayStaysWhereItWas) {
     const std::string data = Pattern(3000, 4);
     writer->Write(data.data(), 3000);
     const SDirectoryEntry before = m_file->GetDirectory()->FindEntry(type);
+    CBlobItem item(5, std::string(2000, 'i'));
     {
         NPlatform::CFileSizeLimit full(ReadAll(PathOf("seq.smp")).size() + 1000);
-        CBlobItem item(5, std::string(2000, 'i'));
         EXPECT_FALSE(m_file->WriteSubset(item));
     }
     EXPECT_EQ(m_file->GetDirectory()->FindEntry(type), before);
     EXPECT_EQ(m_file->GetDirectory()->FindEntry(5).type, 0);
     EXPECT_TRUE(writer->IsOpen());
+    EXPECT_EQ(ReadWhole(type), data);
+    // With room again, the subset that failed is written and the save is committed with the
+    // segment as it was.
     writer.reset();
+    ASSERT_TRUE(m_file->WriteSubset(item));
+    ASSERT_TRUE(m_file->Flush());
     m_file.reset();
     m_file = Open("seq.smp", 4, &m_hub);
     ASSERT_TRUE(m_file->IsValid());

@@ -200,6 +200,45 @@ TEST_P(SubsetFileCrashPointTest, EveryStepLeavesTheOldOrTheNewDocument) {
     CheckEveryCrashPoint(MakeFile(GetParam().sizes), GetParam().save);
 }
 
+// One step of the save fails and every other goes through, as when a disk fills for a moment: the
+// save lands whole, or the file is as it was, byte for byte, once the file is closed. Nothing that
+// the failed save wrote is committed later, not by its own commit and not by the closing.
+TEST_P(SubsetFileCrashPointTest, AStepThatFailsAloneLandsTheWholeSaveOrNoneOfIt) {
+    if (std::string(GetParam().name) == "SequentialSegment")
+        GTEST_SKIP() << "a segment keeps the data that arrived before its failed write";
+    const std::string before = MakeFile(GetParam().sizes);
+    WriteAll(PathOf("crash.smp"), before);
+    const SDocument oldDocument = DocumentOf("crash.smp");
+    std::size_t steps = 0;
+    {
+        auto file = Open("crash.smp", 4);
+        file->SetIoHook([&](const SSubsetFileIo&) {
+            ++steps;
+            return true;
+        });
+        GetParam().save(*file);
+    }
+    const SDocument newDocument = DocumentOf("crash.smp");
+    ASSERT_NE(oldDocument, newDocument);
+    for (std::size_t failing = 0; failing < steps; ++failing) {
+        WriteAll(PathOf("crash.smp"), before);
+        {
+            // Declared before the file: its destructor still goes through the hook.
+            std::size_t step = 0;
+            auto file = Open("crash.smp", 4);
+            file->SetIoHook([&](const SSubsetFileIo&) { return step++ != failing; });
+            GetParam().save(*file);
+        }
+        const std::string after = ReadAll(PathOf("crash.smp"));
+        SDocument found;
+        ASSERT_TRUE(ReadDocument(after, found)) << "step " << failing << " of " << steps;
+        if (found == newDocument)
+            continue;
+        EXPECT_TRUE(found == oldDocument) << "step " << failing << " of " << steps << ": a mix of two saves";
+        EXPECT_TRUE(after == before) << "step " << failing << " of " << steps << ": other bytes";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(SavePaths, SubsetFileCrashPointTest,
                          ::testing::Values(SSaveCase{"SameSize150K",
                                                      {150000, 300},

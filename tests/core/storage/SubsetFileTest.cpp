@@ -133,6 +133,7 @@ TEST_F(SubsetFileTest, ALongerBodyMovesAndLeavesAFreeMark) {
     // The old place is free only once a directory without it is on the disk.
     for (const SFreeBlock& block : file->GetDirectory()->GetFreeList().GetBlocks())
         EXPECT_FALSE(block.offset <= old.offset && old.offset < block.End());
+    ASSERT_TRUE(file->Commit());
     file.reset();
 
     const std::string bytes = ReadAll(PathOf("grow.smp"));
@@ -166,6 +167,7 @@ TEST_F(SubsetFileTest, FreedSpaceIsReusedFirstFitFromTheNextSaveOn) {
     CBlobItem small(9, "tiny");
     ASSERT_TRUE(file->WriteSubset(small));
     EXPECT_EQ(file->GetDirectory()->FindEntry(9).offset, firstFit);
+    ASSERT_TRUE(file->Commit());
     file.reset();
     auto again = Open("reuse.smp", 4);
     EXPECT_EQ(ReadBack(*again, 9), "tiny");
@@ -225,6 +227,7 @@ TEST_F(SubsetFileTest, HeaderVersion01OpensAndKeepsItsHeaderWhenWritten) {
         EXPECT_EQ(ReadBack(*file, 5), "old");
         CBlobItem b(6, "new");
         ASSERT_TRUE(file->WriteSubset(b));
+        ASSERT_TRUE(file->Flush());
     }
     const std::string bytes = ReadAll(PathOf("old.smp"));
     EXPECT_EQ(bytes.substr(12, 4), "0100");
@@ -582,14 +585,115 @@ TEST_F(SubsetFileTest, AWriteThatRunsOutOfSpaceLeavesTheOldDataReadable) {
     EXPECT_EQ(ReadBack(*file, 5), std::string(100, 'a'));
     EXPECT_EQ(ReadBack(*file, 6), std::string(40, 'b'));
 
-    // Once there is room again, the same write goes through.
+    // Once there is room again, the same writes go through.
     CBlobItem longer(5, std::string(15000, 'G'));
     EXPECT_TRUE(file->WriteSubset(longer));
+    CBlobItem added(9, "added");
+    EXPECT_TRUE(file->WriteSubset(added));
+    EXPECT_TRUE(file->Commit());
     file.reset();
     auto again = Open("full.smp", 4);
     ASSERT_TRUE(again->IsValid());
     EXPECT_EQ(ReadBack(*again, 5), std::string(15000, 'G'));
     EXPECT_EQ(ReadBack(*again, 6), std::string(40, 'b'));
+}
+
+// Only a commit makes writes part of the document: a file closed without one is on the disk byte for
+// byte as it was, whatever went into its free space or past its end meanwhile.
+TEST_F(SubsetFileTest, ClosingWithoutACommitLeavesTheFileByteForByte) {
+    MakeTwoSubsetFile("closed.smp");
+    {
+        // A save that moves subset 5, so that its old place is free space inside the file.
+        auto file = Open("closed.smp", 4);
+        CBlobItem moved(5, std::string(300, 'm'));
+        ASSERT_TRUE(file->WriteSubset(moved));
+        ASSERT_TRUE(file->Commit());
+    }
+    const std::string before = ReadAll(PathOf("closed.smp"));
+    {
+        auto file = Open("closed.smp", 4);
+        ASSERT_FALSE(file->GetDirectory()->GetFreeList().GetBlocks().empty());
+        CBlobItem inside(6, "into the freed space");
+        ASSERT_TRUE(file->WriteSubset(inside));
+        EXPECT_LT(file->GetDirectory()->FindEntry(6).offset, before.size());
+        CBlobItem behind(7, std::string(5000, 'n'));
+        ASSERT_TRUE(file->WriteSubset(behind));
+        file->RemoveSubset(5);
+        CStr description;
+        description = "never saved";
+        file->SetAttribute(FATTR_DESCRIPTION, description);
+        ASSERT_NE(ReadAll(PathOf("closed.smp")), before);
+    }
+    EXPECT_TRUE(ReadAll(PathOf("closed.smp")) == before);
+    auto again = Open("closed.smp", 1);
+    EXPECT_EQ(ReadBack(*again, 5), std::string(300, 'm'));
+    EXPECT_EQ(ReadBack(*again, 6), std::string(40, 'b'));
+    EXPECT_EQ(again->GetSubsetTypes().count(7), 0u);
+}
+
+// A save whose subset could not be written on a full disk is not committed, not even in part, until
+// that subset is written; its error is told once. Undone, it gives the file its bytes back and the
+// open file reads the old document again; tried again with room, it lands whole.
+TEST_F(SubsetFileTest, ASaveThatLostASubsetIsNeverCommittedAndUndoneGivesTheFileBack) {
+    MakeTwoSubsetFile("full.smp");
+    {
+        auto file = Open("full.smp", 4);
+        CBlobItem moved(5, std::string(300, 'm'));
+        ASSERT_TRUE(file->WriteSubset(moved));
+        ASSERT_TRUE(file->Commit());
+    }
+    const std::string before = ReadAll(PathOf("full.smp"));
+    auto file = Open("full.smp", 4);
+    const std::vector<SDirectoryEntry> entries = file->GetDirectory()->GetEntries();
+    CBlobItem inside(6, "into the freed space");
+    CBlobItem grown(5, std::string(20000, 'G'));
+    m_messages.shown.clear();
+    {
+        // Room for part of the grown subset only.
+        NPlatform::CFileSizeLimit full(before.size() + 4000);
+        ASSERT_TRUE(file->WriteSubset(inside));
+        EXPECT_FALSE(file->WriteSubset(grown));
+        EXPECT_TRUE(file->HasFailedWrite());
+        EXPECT_FALSE(file->Commit());
+    }
+    EXPECT_FALSE(file->Flush()) << "committed without the subset that failed";
+    EXPECT_EQ(m_messages.shown.size(), 1u);
+    EXPECT_NE(file->GetLastError(), 0);
+    file->Rollback();
+    EXPECT_FALSE(file->HasFailedWrite());
+    EXPECT_TRUE(ReadAll(PathOf("full.smp")) == before);
+    EXPECT_EQ(file->GetDirectory()->GetEntries(), entries);
+    EXPECT_EQ(ReadBack(*file, 5), std::string(300, 'm'));
+    EXPECT_EQ(ReadBack(*file, 6), std::string(40, 'b'));
+
+    ASSERT_TRUE(file->WriteSubset(inside));
+    ASSERT_TRUE(file->WriteSubset(grown));
+    ASSERT_TRUE(file->Commit());
+    file.reset();
+    auto again = Open("full.smp", 1);
+    EXPECT_EQ(ReadBack(*again, 5), std::string(20000, 'G'));
+    EXPECT_EQ(ReadBack(*again, 6), "into the freed space");
+}
+
+// A writer that gives up a subset whose write failed lets the saves of the file go on: the file keeps
+// the subset it had.
+TEST_F(SubsetFileTest, ASubsetGivenUpAfterItsFailedWriteKeepsItsOldBodyAndTheSaveLands) {
+    MakeTwoSubsetFile("given.smp");
+    auto file = Open("given.smp", 4);
+    {
+        NPlatform::CFileSizeLimit full(ReadAll(PathOf("given.smp")).size());
+        CBlobItem grown(5, std::string(20000, 'G'));
+        EXPECT_FALSE(file->WriteSubset(grown));
+    }
+    CBlobItem other(6, std::string(40, 'o'));
+    ASSERT_TRUE(file->WriteSubset(other));
+    EXPECT_FALSE(file->Commit());
+    file->SaveWithoutFailedWrite(5);
+    EXPECT_TRUE(file->Commit());
+    file.reset();
+    auto again = Open("given.smp", 1);
+    EXPECT_EQ(ReadBack(*again, 5), std::string(100, 'a'));
+    EXPECT_EQ(ReadBack(*again, 6), std::string(40, 'o'));
 }
 
 TEST_F(SubsetFileTest, AFileThisUserMayNotWriteOpensReadOnlyUntouched) {
@@ -653,7 +757,7 @@ TEST_F(SubsetFileTest, AFileSystemThatCannotLockStillGetsWrittenAndSaysSoOnce) {
     EXPECT_EQ(ReadBack(*reader, 5), "written without a lock");
 }
 
-TEST_F(SubsetFileTest, ARemovalReachesTheDiskWithTheNextCommitFlushOrClose) {
+TEST_F(SubsetFileTest, ARemovalReachesTheDiskWithTheNextCommitOrFlushButNotByClosing) {
     for (int how = 0; how < 3; ++how) {
         MakeTwoSubsetFile("removed.smp");
         {
@@ -669,8 +773,9 @@ TEST_F(SubsetFileTest, ARemovalReachesTheDiskWithTheNextCommitFlushOrClose) {
             }
         }
         auto reader = Open("removed.smp", 1);
-        EXPECT_EQ(reader->GetSubsetTypes().count(5), 0u) << how;
-        EXPECT_EQ(ReadBack(*reader, 6), std::string(40, 'c')) << how;
+        const bool committed = how != 2;
+        EXPECT_EQ(reader->GetSubsetTypes().count(5), committed ? 0u : 1u) << how;
+        EXPECT_EQ(ReadBack(*reader, 6), std::string(40, committed ? 'c' : 'b')) << how;
         std::filesystem::remove(PathOf("removed.smp"));
     }
 }
@@ -878,6 +983,7 @@ TEST_F(SubsetFileTest, ASecondNewFileNeverCutsShortTheFirst) {
     EXPECT_FALSE(second->WriteSubset(b));
     EXPECT_EQ(second->GetLastError(), EACCES);
     EXPECT_EQ(ReadBack(*first, 5), "first");
+    ASSERT_TRUE(first->Commit());
     first.reset();
     auto reader = Open("race.smp", 1);
     EXPECT_EQ(ReadBack(*reader, 5), "first");
@@ -896,9 +1002,12 @@ TEST_F(SubsetFileTest, AFullDirectoryRefusesANewTypeWithAReport) {
     EXPECT_FALSE(file->WriteSubset(extra));
     EXPECT_EQ(file->GetLastError(), NSubsetFile::ERR_DIRECTORY_FULL);
     EXPECT_EQ(m_messages.shown.size(), 1u);
-    // A type already listed is still written.
+    // The save without the refused subset is the caller's choice, made by undoing its writes; a
+    // type already listed is still written then.
+    file->Rollback();
     CBlobItem known(200, "again");
     EXPECT_TRUE(file->WriteSubset(known));
+    EXPECT_TRUE(file->Flush());
     file.reset();
     auto again = Open("fullDir.smp", 1);
     EXPECT_EQ(again->GetSubsetTypes().size(), 1410u);
@@ -987,6 +1096,7 @@ TEST_F(SubsetFileTest, ManyMovesKeepEverySubsetReadable) {
     // And the holes are used again.
     for (WORD type = 2; type <= 98; type += 2)
         write(type, std::string(30, static_cast<char>(type)));
+    ASSERT_TRUE(file->Flush());
     file.reset();
     auto again = Open("churn.smp", 4);
     ASSERT_TRUE(again->IsValid());

@@ -22,6 +22,7 @@
 #include "sample/measured/editors/PenPropEditor.h"
 #include "tests/core/CatalogueTestSupport.h"
 #include "tests/core/ContainerCheck.h"
+#include "tests/core/SmallFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -256,6 +257,75 @@ TEST_F(FileMenuSampleTest, AValueTypedAndSavedAtOnceIsInTheFile) {
         reread.reset();
         CloseWindow(ActiveContainer());
     }
+}
+
+// The Save of a sample on a full disk: its reason is told once, in one box and one line of the log;
+// the file stays as it was, byte for byte, and the window as the user left it. Closing it without
+// saving, once there is room again, leaves the file as it was too: it opens with the old ID.
+TEST_F(FileMenuSampleTest, AFailedSaveLeavesTheFileAndClosingWithoutSavingChangesNothing) {
+    const std::string saved = SavedSample(u"Kept ID");
+    ASSERT_FALSE(saved.empty());
+    const std::string full = home.Path() + "/full";
+    std::filesystem::create_directories(full);
+    CSmallFileSystem disk(full, "300k");
+    if (!disk.IsMounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    files.Choose({NPlatform::Utf8ToUtf16(saved)});
+    ASSERT_TRUE(Menu(kOpen));
+    const std::string path = full + "/ONDISK.SMP";
+    files.Choose({NPlatform::Utf8ToUtf16(path)});
+    ASSERT_TRUE(Menu(kSaveAs));
+    CContainer* window = ActiveContainer();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(PathOf(SampleOf(window)->GetFileSpec()), path);
+    const std::string before = Bytes(path);
+    ASSERT_FALSE(before.empty());
+    ASSERT_TRUE(disk.Fill());
+
+    auto* page = dynamic_cast<CHgPoroBasicSampleEditor*>(window->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    Type(*page, 1012, u"DISCARDED", 1110);
+    // Through the program's own message service, which logs every box it shows.
+    messages.reset();
+    const auto toldFull = [](const std::u16string& text) {
+        return text.find(u"error 28") != std::u16string::npos;
+    };
+    const auto countLogged = [&] {
+        const std::string log = Bytes(LogPath());
+        std::size_t count = 0;
+        for (std::size_t at = log.find("error 28"); at != std::string::npos;
+             at = log.find("error 28", at + 1))
+            ++count;
+        return count;
+    };
+    const std::size_t boxesBefore = runner.MessageBoxes().size();
+    const std::size_t loggedBefore = countLogged();
+    Menu(kSave);
+    std::vector<std::u16string> boxes;
+    for (std::size_t i = boxesBefore; i < runner.MessageBoxes().size(); ++i)
+        boxes.push_back(runner.MessageBoxes()[i].text);
+    EXPECT_EQ(boxes.size(), 1u);
+    for (const std::u16string& box : boxes)
+        EXPECT_TRUE(toldFull(box)) << NPlatform::Utf16ToUtf8(box);
+    EXPECT_EQ(countLogged(), loggedBefore + 1);
+    EXPECT_TRUE(Bytes(path) == before) << "the failed save changed the file";
+    EXPECT_TRUE(window->IsModified());
+    EXPECT_EQ(page->GetDlgItem(1012)->GetWindowText(), u"DISCARDED");
+    EXPECT_EQ(SampleOf(window)->GetT2SampleInfo()->GetIdentText(1), CStr(u"DISCARDED"));
+
+    disk.Free();
+    // "Save the changes?" is answered No.
+    messages.emplace();
+    messages->answers.push_back(1);
+    ASSERT_TRUE(Menu(kClose));
+    NPlatform::ProcessUiEvents();
+    NPlatform::PumpMessages();
+    EXPECT_TRUE(messages->SawText(CStr(u"ONDISK"))) << "closing asks about the changes";
+    EXPECT_NE(ActiveContainer(), window);
+    EXPECT_TRUE(Bytes(path) == before) << "closing without saving changed the file";
+    auto reread = CreateT2Sample(CFileSpec(CStr(NPlatform::Utf8ToUtf16(path))), HUB_READ);
+    ASSERT_TRUE(reread && reread->IsBound());
+    EXPECT_EQ(reread->GetT2SampleInfo()->GetIdentText(1), CStr(u"Kept ID"));
 }
 
 TEST_F(FileMenuSampleTest, ASampleAnotherWriterHoldsOpensReadOnly) {

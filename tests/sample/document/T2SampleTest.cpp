@@ -16,10 +16,12 @@
 #include "sample/report/T2ReportOptions.h"
 #include "tests/core/CatalogueTestSupport.h"
 #include "tests/core/ContainerCheck.h"
+#include "tests/core/SmallFileSystem.h"
 
 #include <boost/format.hpp>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -220,6 +222,46 @@ TEST_F(T2SampleTest, RunSaveRewritesOnlyWhatARunChanges) {
     EXPECT_EQ(back->GetSampleLog()->GetItems().size(), 2u);
     EXPECT_EQ(back->GetText(), Text("Alumina 7 run"));
     EXPECT_EQ(back->GetReportOptions()->GetText(), Text("Full report"));
+}
+
+// A run saves its points in place batch by batch, as they arrive. A batch that cannot be saved (the
+// disk is full) leaves the file as the batch before left it; the next one, once there is room, saves
+// every point, and nothing but its own commit takes them to the file.
+TEST_F(T2SampleTest, RunBatchesReachTheFileAndOneThatCannotBeSavedLeavesItAsItWas) {
+    const std::string folder = PathOf("full");
+    std::filesystem::create_directories(folder);
+    CSmallFileSystem disk(folder, "300k");
+    if (!disk.IsMounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    MakeSample("full/run.smp", SAMPLE_NO_DATA);
+    const auto bytes = [this] {
+        std::ifstream in(PathOf("full/run.smp"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    {
+        auto run = Open("full/run.smp", kRunWriteStatus);
+        ASSERT_TRUE(run->IsBound());
+        CT2CollectedData* data = run->GetT2CollectedData();
+        const auto addPoints = [data](int from, int to) {
+            for (int i = from; i <= to; ++i)
+                ASSERT_TRUE(data->AddRunPoint(20.0 + i, 40.0 + i / 100.0, 1000u * i, false));
+        };
+        addPoints(1, 10);
+        ASSERT_TRUE(run->WriteToFile(CFileSpec::NullSpec()));
+        const std::string saved = bytes();
+        ASSERT_TRUE(disk.Fill());
+        addPoints(11, 400);
+        EXPECT_FALSE(run->WriteToFile(CFileSpec::NullSpec()));
+        EXPECT_TRUE(bytes() == saved) << "the failed batch changed the file";
+        EXPECT_EQ(data->GetIntrusionData().GetPointCount(), 2 + 400) << "the run keeps its points";
+        disk.Free();
+        addPoints(401, 410);
+        ASSERT_TRUE(run->WriteToFile(CFileSpec::NullSpec()));
+        EXPECT_EQ(NContainerCheck::CheckContainerFile(PathOf("full/run.smp")), "");
+    }
+    auto back = Open("full/run.smp", HUB_READ);
+    ASSERT_TRUE(back->IsBound());
+    EXPECT_EQ(back->GetT2CollectedData()->GetIntrusionData().GetPointCount(), 2 + 410);
 }
 
 TEST_F(T2SampleTest, SaveAsMethodWritesTheMethodStatusIntoTheTargetOnly) {
