@@ -527,11 +527,16 @@ bool CAnalysisSamplesData::SaveRunSample(UINT i) {
         hold.replaced = true;
         return false;
     }
+    // A failed save was undone in the file, the status the run had set with it: it goes again
+    // with the data it belongs to.
+    CSubsetFile* file = sample.GetSubsetFile();
+    if (hold.unsaved && file)
+        file->SetAttribute(SAMPLE_ATTR_STATUS, DecimalText(sample.GetStatus()));
     bool saved = false;
     {
         // No box: a run saves between two batches of the unit, and a box's loop would go on
         // turning the run. The caller tells the failure.
-        const CHeldErrorReports held(sample.GetSubsetFile());
+        const CHeldErrorReports held(file);
         saved = sample.WriteToFile(CFileSpec::NullSpec());
     }
     hold.unsaved = !saved;
