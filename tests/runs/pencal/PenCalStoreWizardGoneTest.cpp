@@ -61,15 +61,7 @@ protected:
 };
 
 TEST_F(PenCalStoreWizardGoneTest, StoreGoesNoFurtherAfterAMessageUnderWhichTheWizardWent) {
-    Open();
-    Choose(0, "a.PEN");
-    Choose(1, "b.PEN");
-    StartPass();
-    ASSERT_EQ(wizard->GetCurrentStateId(), CPenCalWizard::kRunState);
-    EndRun();
-    ASSERT_EQ(wizard->GetCurrentStateId(), CPenCalWizard::kResultsState);
-    Type(CSelectPenCalSubEditor::kFilled, "77");
-    Type(CSelectPenCalSubEditor::kFilled + 1, "87");
+    ASSERT_NO_FATAL_FAILURE(ToResults());
     // Port 1's file went: Store tells so in a box, and the window and its wizard go under it.
     std::filesystem::remove(PathOf("a.PEN"));
     const std::string before = NSubsetFileTest::ReadAll(PathOf("b.PEN"));
