@@ -8,3 +8,13 @@ const TFormatter<double>& DT2Pressure::Formatter() {
                                               SNumberFormat{0, 2, NUMBER_FIXED});
     return formatter;
 }
+
+CStr DT2Pressure::TextWithUnits(double value) {
+    DT2Pressure pressure;
+    pressure.SetValue(value);
+    CStr text = pressure.FormatForDisplay();
+    text.Trim();
+    text += u" ";
+    text += pressure.GetUnitsLabel();
+    return text;
+}

@@ -7,4 +7,6 @@ public:
     DT2Pressure() : TFormattedNumeric<double>(Formatter()) {}
 
     static const TFormatter<double>& Formatter();
+    // "value unit" of a pressure in the user's units, as messages quote it.
+    static CStr TextWithUnits(double value);
 };

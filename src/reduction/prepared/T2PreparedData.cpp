@@ -217,15 +217,9 @@ CStr CT2PreparedData::GetNonPositivePointsWarning() const {
 CStr CT2PreparedData::GetCompressibilityWarning() const {
     if (m_correctionExceedsFrom == 0)
         return CStr();
-    DT2Pressure from;
-    from.SetValue(m_correctionExceedsFrom);
-    CStr pressure = from.FormatForDisplay();
-    pressure.Trim();
-    pressure += u" ";
-    pressure += from.GetUnitsLabel();
     const UINT id =
         m_correctionDecreasesKept ? kIdsPreparedCorrectionExceedsKept : kIdsPreparedCorrectionExceeds;
-    return CStr(FormatFromResource(id) % pressure);
+    return CStr(FormatFromResource(id) % DT2Pressure::TextWithUnits(m_correctionExceedsFrom));
 }
 
 WORD CT2PreparedData::SetBegin(WORD set) const {

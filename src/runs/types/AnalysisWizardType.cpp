@@ -25,27 +25,17 @@ struct SMasks {
     DWORD accept;
 };
 
-// "value unit" of a pressure in the user's units.
-CStr PressureText(double value) {
-    DT2Pressure pressure;
-    pressure.SetValue(value);
-    CStr text = pressure.FormatForDisplay();
-    text.Trim();
-    text += u" ";
-    text += pressure.GetUnitsLabel();
-    return text;
-}
-
 CStr FaultText(const CStr& sample, const SPressureTableFault& fault, const CT2AnalysisCond& conditions) {
     const int row = fault.row + 1;
     switch (fault.kind) {
     case SPressureTableFault::AboveLowPressureLimit:
         return CStr(FormatFromResource(NRunStrings::kLowPressureRowAboveLimit) % sample % row %
-                    PressureText(fault.pressure) % PressureText(CT2AnalysisCond::GetLowPressureLimit()));
+                    DT2Pressure::TextWithUnits(fault.pressure) %
+                    DT2Pressure::TextWithUnits(CT2AnalysisCond::GetLowPressureLimit()));
     case SPressureTableFault::BelowFillPressure:
         return CStr(FormatFromResource(NRunStrings::kRowBelowFillPressure) % sample % row %
-                    PressureText(fault.pressure) %
-                    PressureText(conditions.m_pressureTable.GetFillPressure().GetValue()));
+                    DT2Pressure::TextWithUnits(fault.pressure) %
+                    DT2Pressure::TextWithUnits(conditions.m_pressureTable.GetFillPressure().GetValue()));
     case SPressureTableFault::NoHighPressureRows:
         return CStr(FormatFromResource(NRunStrings::kNoHighPressureRows) % sample % row);
     }

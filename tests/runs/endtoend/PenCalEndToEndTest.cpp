@@ -5,6 +5,7 @@
 // and Store writes them into the penetrometer files; a second calibration stores the mean of its
 // two passes.
 #include "../OperatorSupport.h"
+#include "../pencal/PenCalProgramRig.h"
 #include "RunningProgram.h"
 
 #include "app/instlog/InstLogView.h"
@@ -49,46 +50,27 @@ namespace {
 using NEndToEnd::CRunningProgram;
 using Ids = CSelectPenCalSubEditor;
 
-constexpr DWORD kRunLimitMs = 2 * 60 * 60 * 1000;
-constexpr int kPenCalKind = 4;
-constexpr int kPenCalCommand = 42;
+using NPenCalProgramTest::Ascii;
+using NPenCalProgramTest::kPenCalMenuCommand;
+using NPenCalProgramTest::kPenCalRunLimitMs;
+using NPenCalProgramTest::kPenCalWindowKind;
+using NPenCalProgramTest::kPenFileKind;
+using NPenCalProgramTest::kPenFolder;
+using NPenCalProgramTest::LocalPath;
+using CScriptedAnswers = NPenCalProgramTest::COperatorBoxes;
+
 constexpr int kLowPressureCommand = 30;
 constexpr int kLowPressureReferenceCommand = 40;
-constexpr int kPenetrometerFolder = 7;
-constexpr int kPenetrometerKind = 6;
-
-CStr Text(const std::string& text) {
-    return CStr(std::u16string(text.begin(), text.end()));
-}
-
-std::u16string Local(const CFileSpec& spec) {
-    const std::string path = spec.GetLocalPath();
-    return std::u16string(path.begin(), path.end());
-}
-
-// The operator's answers to Yes/No questions, in order (Yes when none is left).
-class CScriptedAnswers : public NRunsTest::CScriptedAnswers {
-public:
-    CScriptedAnswers() : NRunsTest::CScriptedAnswers({UMK_YES_NO}) {}
-
-    // Looks at the windows while a message is up, as the operator sees them then.
-    std::function<void(const CStr& text)> whileShown;
-    int Show(int kind, const CStr& text, HWND owner, DWORD flags) override {
-        if (whileShown)
-            whileShown(text);
-        return NRunsTest::CScriptedAnswers::Show(kind, text, owner, flags);
-    }
-};
 
 class PenCalEndToEndTest : public CRunningProgram {
 protected:
     static CFileSpec PenSpec(const std::string& stem) {
-        const CStr mask = FindFileDescriptorByKind(kPenetrometerKind).mask;
-        return FileIn(kPenetrometerFolder, stem + CFileSpec(mask).GetExtension().GetNarrow());
+        const CStr mask = FindFileDescriptorByKind(kPenFileKind).mask;
+        return FileIn(kPenFolder, stem + CFileSpec(mask).GetExtension().GetNarrow());
     }
     void MakePenetrometer(const std::string& stem, double volume, double assemblyMass = 30) {
         MakePenetrometerFile(PenSpec(stem), [&](CT2PenetrometerProp& pen) {
-            pen.m_name = Text(stem);
+            pen.m_name = Ascii(stem);
             pen.m_penVolume.SetValue(volume);
             pen.m_assemblyMass.SetValue(assemblyMass);
         });
@@ -116,10 +98,10 @@ protected:
     }
 
     static CPenCalWizard& PenCal() {
-        return dynamic_cast<CPenCalWizard&>(Controller(kPenCalKind)->GetWizard());
+        return dynamic_cast<CPenCalWizard&>(Controller(kPenCalWindowKind)->GetWizard());
     }
     CSelectStateView* FormView() const {
-        CAnalysisFrame* window = Frame(kPenCalKind);
+        CAnalysisFrame* window = Frame(kPenCalWindowKind);
         CWizzardView* page = window ? window->GetCurrentPageView() : nullptr;
         return page ? dynamic_cast<CSelectStateView*>(page->GetStateView()) : nullptr;
     }
@@ -129,12 +111,12 @@ protected:
     CStr TextOf(int id) const { return Control(id) ? CStr(Control(id)->GetWindowText()) : CStr(); }
     void Type(int id, const std::string& text) {
         ASSERT_NE(Control(id), nullptr) << id;
-        NRunsTest::TypeOver(*Control(id), Text(text), Control(Ids::kCombo));
+        NRunsTest::TypeOver(*Control(id), Ascii(text), Control(Ids::kCombo));
     }
     // The combo's browse entry, picked with End, and the file chosen in the system's dialog.
     void ChoosePenetrometer(int port, const std::string& stem) {
         SCOPED_TRACE(stem);
-        files.Choose({Local(PenSpec(stem))});
+        files.Choose({LocalPath(PenSpec(stem))});
         ASSERT_NE(Control(Ids::kCombo + port), nullptr);
         Control(Ids::kCombo + port)->SetFocus();
         NPlatform::ProcessUiEvents();
@@ -175,7 +157,7 @@ protected:
         ASSERT_EQ(PenCal().GetCurrentStateId(), CPenCalWizard::kRunState);
         bool seen = false;
         ASSERT_TRUE(RunUntil([] { return PenCal().GetCurrentStateId() == CPenCalWizard::kResultsState; },
-                             kRunLimitMs,
+                             kPenCalRunLimitMs,
                              [&] {
                                  if (seen || !whileRunning || Unit()->GetConfig()->IsLPBusy() == false)
                                      return;
@@ -200,8 +182,8 @@ TEST_F(PenCalEndToEndTest, ACalibrationFromTheMenuToThePenetrometerFiles) {
     CScriptedAnswers answers;
 
     // The unit's command opens the calibration on its selection page with the default density.
-    Command(kPenCalCommand);
-    CAnalysisFrame* window = Frame(kPenCalKind);
+    Command(kPenCalMenuCommand);
+    CAnalysisFrame* window = Frame(kPenCalWindowKind);
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(PenCal().GetCurrentStateId(), CPenCalWizard::kSelectState);
     ASSERT_NE(Form(), nullptr);
@@ -289,7 +271,7 @@ TEST_F(PenCalEndToEndTest, ACalibrationFromTheMenuToThePenetrometerFiles) {
     EXPECT_EQ(ReadPen("Pen A").mass, 50);
     EXPECT_EQ(ReadPen("Pen B").mass, 60);
     Settle();
-    EXPECT_EQ(Frame(kPenCalKind), nullptr) << "the window closed";
+    EXPECT_EQ(Frame(kPenCalWindowKind), nullptr) << "the window closed";
     EXPECT_FALSE(PenCal().IsActive());
     EXPECT_FALSE(Unit()->GetConfig()->IsLPBusy());
     EXPECT_EQ(IsRunOnceActive(), runOnceBefore);
@@ -299,8 +281,8 @@ TEST_F(PenCalEndToEndTest, ASecondPassStoresTheMeanOfBoth) {
     ASSERT_NO_FATAL_FAILURE(StartWithTwoPenetrometers());
     CScriptedAnswers answers;
 
-    Command(kPenCalCommand);
-    CAnalysisFrame* window = Frame(kPenCalKind);
+    Command(kPenCalMenuCommand);
+    CAnalysisFrame* window = Frame(kPenCalWindowKind);
     ASSERT_NE(window, nullptr);
     RunPass(true);
     Type(Ids::kFilled, "77");
@@ -322,7 +304,7 @@ TEST_F(PenCalEndToEndTest, ASecondPassStoresTheMeanOfBoth) {
     answers.answers = {1};
     ClickWizardButton(3);
     EXPECT_TRUE(answers.Saw(CStr(30067)));
-    EXPECT_EQ(Frame(kPenCalKind), window);
+    EXPECT_EQ(Frame(kPenCalWindowKind), window);
     EXPECT_EQ(PenCal().GetCurrentStateId(), CPenCalWizard::kResultsState);
 
     ClickWizardButton(1);
@@ -337,7 +319,7 @@ TEST_F(PenCalEndToEndTest, TheCombosListThePenetrometerFilesOfTheFolder) {
     // brought from another computer arrive.
     ASSERT_NO_FATAL_FAILURE(MakePenetrometer("Pen A", 5.0));
     std::filesystem::copy_file(PenSpec("Pen A").GetLocalPath(), PenSpec("Pen C").GetLocalPath());
-    Command(kPenCalCommand);
+    Command(kPenCalMenuCommand);
     ASSERT_NE(Form(), nullptr);
     for (UINT port = 0; port < Form()->GetPortCount(); ++port) {
         SCOPED_TRACE(port);
@@ -361,7 +343,7 @@ TEST_F(PenCalEndToEndTest, TheCombosListThePenetrometerFilesOfTheFolder) {
 TEST_F(PenCalEndToEndTest, APortTheUnitReportsNotReadyKeepsTheCalibrationFromStarting) {
     ASSERT_NO_FATAL_FAILURE(StartWithTwoPenetrometers("SimLPPortNotReady=2\n"));
     CScriptedAnswers answers;
-    Command(kPenCalCommand);
+    Command(kPenCalMenuCommand);
     ASSERT_NE(Form(), nullptr);
     SelectPorts("Pen A", "Pen B");
     Advance(2000);
@@ -388,7 +370,7 @@ namespace {
 TEST_F(PenCalEndToEndTest, ChoosingAFileShowsTheAssemblyMassItHolds) {
     ASSERT_TRUE(Start("T410")) << "the program or its unit did not start";
     ASSERT_NO_FATAL_FAILURE(MakePenetrometer("Pen A", 5.0, 40.5));
-    Command(kPenCalCommand);
+    Command(kPenCalMenuCommand);
     ASSERT_NE(Form(), nullptr);
     EXPECT_EQ(TextOf(Ids::kAssembly).Trim(), DAssemblyMass(1.0).FormatForEdit().Trim())
         << "before the choice";
@@ -407,12 +389,12 @@ TEST_F(PenCalEndToEndTest, StartRefusesOneFileOnTwoPorts) {
     ASSERT_TRUE(Start("T410")) << "the program or its unit did not start";
     ASSERT_NO_FATAL_FAILURE(MakePenetrometer("Pen A", 5.0));
     CScriptedAnswers answers;
-    Command(kPenCalCommand);
+    Command(kPenCalMenuCommand);
     ASSERT_NE(Form(), nullptr);
     SelectPorts("Pen A", "Pen A");
     ASSERT_EQ(PenCal().GetButtonEnabled(0), 1);
     ClickWizardButton(0);
-    EXPECT_TRUE(answers.Saw(CStr(FormatFromResource(CPenCalWizard::kIdsSameFileAtStart) % Text("1, 2"))));
+    EXPECT_TRUE(answers.Saw(CStr(FormatFromResource(CPenCalWizard::kIdsSameFileAtStart) % Ascii("1, 2"))));
     EXPECT_EQ(PenCal().GetCurrentStateId(), CPenCalWizard::kSelectState) << "no run started";
     EXPECT_EQ(PenCal().GetPenCalData()->m_passes, 0);
     // Port 2 on a file of its own: Start goes on.
@@ -430,8 +412,8 @@ TEST_F(PenCalEndToEndTest, StartRefusesOneFileOnTwoPorts) {
 TEST_F(PenCalEndToEndTest, AfterStoreThePageShowsTheVolumesStored) {
     ASSERT_NO_FATAL_FAILURE(StartWithTwoPenetrometers());
     CScriptedAnswers answers;
-    Command(kPenCalCommand);
-    ASSERT_NE(Frame(kPenCalKind), nullptr);
+    Command(kPenCalMenuCommand);
+    ASSERT_NE(Frame(kPenCalWindowKind), nullptr);
     RunPass(true);
     EXPECT_EQ(TextOf(Ids::kVolume), CStr(FormatFromResource(30064) % DPenVolume(5.0).FormatForEdit() %
                                          DPenVolume().GetUnitsLabel()))
@@ -460,7 +442,7 @@ TEST_F(PenCalEndToEndTest, ANewFileMadeByBrowseIsLabelledByItsOwnName) {
     ASSERT_TRUE(Start("T410")) << "the program or its unit did not start";
     ASSERT_NO_FATAL_FAILURE(MakePenetrometer("Pen A", 5.0));
     CScriptedAnswers answers;
-    Command(kPenCalCommand);
+    Command(kPenCalMenuCommand);
     ASSERT_NE(Form(), nullptr);
     ASSERT_FALSE(std::filesystem::exists(PenSpec("P-0042").GetLocalPath()));
     ChoosePenetrometer(1, "P-0042");
@@ -468,11 +450,11 @@ TEST_F(PenCalEndToEndTest, ANewFileMadeByBrowseIsLabelledByItsOwnName) {
                 answers.Saw(UMK_YES_NO, PenSpec("P-0042").GetFileName()))
         << "asked before the file was made";
     ASSERT_TRUE(std::filesystem::exists(PenSpec("P-0042").GetLocalPath()));
-    EXPECT_EQ(ReadPen("P-0042").label, Text("P-0042"));
+    EXPECT_EQ(ReadPen("P-0042").label, Ascii("P-0042"));
     // The lists name each file (its label beside where that says more): port 2 shows the new
     // one, and port 1's list holds it beside the file made before, the two told apart.
     const auto names = [](const CStr& entry, const char* stem) {
-        return entry.Value().starts_with(Text(stem).Value());
+        return entry.Value().starts_with(Ascii(stem).Value());
     };
     EXPECT_TRUE(names(PenCal().GetPenCalData()->m_text[1], "P-0042"))
         << PenCal().GetPenCalData()->m_text[1].GetNarrow();
@@ -510,7 +492,7 @@ protected:
     }
     // File > Open of the sample: its window.
     CContainer* OpenSampleWindow(const std::string& name) {
-        files.Choose({Local(FileIn(kDataFolder, name))});
+        files.Choose({LocalPath(FileIn(kDataFolder, name))});
         EXPECT_TRUE(NMenuBarTest::ChooseMenuCommand(frame, kFileOpenCommand));
         Settle();
         CContainer* window = NMenuBarTest::ActiveContainerOf(frame);
@@ -538,8 +520,8 @@ TEST_F(PenCalSampleWindowTest, AnOpenSampleWindowTakesTheStoredVolume) {
     EXPECT_EQ(PenetrometerOf(waiting)->m_penVolume.GetValue(), 5.0);
     EXPECT_FALSE(waiting->IsModified());
 
-    Command(kPenCalCommand);
-    ASSERT_NE(Frame(kPenCalKind), nullptr);
+    Command(kPenCalMenuCommand);
+    ASSERT_NE(Frame(kPenCalWindowKind), nullptr);
     RunPass(true);
     Type(Ids::kFilled, "77");
     Type(Ids::kFilled + 1, "87");

@@ -27,6 +27,9 @@ using namespace NEndToEnd;
 
 constexpr const char* kName = "HPT.SMP";
 constexpr int kSaveAgainButton = 0;
+// The buttons of the question about unsaved data: Yes, No, Cancel.
+constexpr int kNo = 1;
+constexpr int kCancel = 2;
 
 std::string FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -104,6 +107,27 @@ protected:
                      kRunLimitMs))
             << "the run did not end";
     }
+    // A high-pressure run whose disk fills once the sample holds a few points, run to its review.
+    void RunOnAFullDiskToTheReview() {
+        ASSERT_NO_FATAL_FAILURE(MountSmallDataFolder());
+        ASSERT_TRUE(Start("T430"));
+        ASSERT_NO_FATAL_FAILURE(ChooseSampleWithLowPressureData());
+        ASSERT_NO_FATAL_FAILURE(StartAndThen([this] { FillDisk(); }));
+        ASSERT_NO_FATAL_FAILURE(RunToTheReview());
+    }
+    // From now on the question about unsaved data is answered with the button given.
+    void AnswerTheQuestionWith(int button) {
+        class CAnswering : public NCatalogueTest::CMessageRecorder {
+        public:
+            explicit CAnswering(int button) : m_button(button) {}
+
+        private:
+            int Answer(int kind) override { return kind == UMK_YES_NO_CANCEL ? m_button : 0; }
+            int m_button;
+        };
+        messages.reset();
+        messages = std::make_unique<CAnswering>(button);
+    }
     // The review's line of unsaved samples; empty when it shows none.
     std::string UnsavedNotice() const {
         CAnalysisFrame* window = Frame(m_kind);
@@ -140,11 +164,7 @@ protected:
 // review names the sample and why, and its Save Again, clicked once the disk takes writes again,
 // puts every point the run stored into the file, which no longer says it is being analysed.
 TEST_F(RunUnsavedDataTest, DataTheFullDiskRefusedAreSavedByTheReviewsSaveAgain) {
-    ASSERT_NO_FATAL_FAILURE(MountSmallDataFolder());
-    ASSERT_TRUE(Start("T430"));
-    ASSERT_NO_FATAL_FAILURE(ChooseSampleWithLowPressureData());
-    ASSERT_NO_FATAL_FAILURE(StartAndThen([this] { FillDisk(); }));
-    ASSERT_NO_FATAL_FAILURE(RunToTheReview());
+    ASSERT_NO_FATAL_FAILURE(RunOnAFullDiskToTheReview());
 
     const CFileSpec spec = SampleSpec(kName);
     const CStr noSpace = FileErrorText(ENOSPC);
@@ -178,11 +198,7 @@ TEST_F(RunUnsavedDataTest, DataTheFullDiskRefusedAreSavedByTheReviewsSaveAgain) 
 
 // Save Again on a disk still full keeps the data and says they are still not saved.
 TEST_F(RunUnsavedDataTest, SaveAgainOnAStillFullDiskKeepsTheDataAndSaysSo) {
-    ASSERT_NO_FATAL_FAILURE(MountSmallDataFolder());
-    ASSERT_TRUE(Start("T430"));
-    ASSERT_NO_FATAL_FAILURE(ChooseSampleWithLowPressureData());
-    ASSERT_NO_FATAL_FAILURE(StartAndThen([this] { FillDisk(); }));
-    ASSERT_NO_FATAL_FAILURE(RunToTheReview());
+    ASSERT_NO_FATAL_FAILURE(RunOnAFullDiskToTheReview());
     const std::string before = FileBytes(SampleSpec(kName).GetLocalPath());
 
     messages->shown.clear();
@@ -197,11 +213,7 @@ TEST_F(RunUnsavedDataTest, SaveAgainOnAStillFullDiskKeepsTheDataAndSaysSo) {
 // Closing the window over unsaved data asks first; Yes saves them under the name chosen, in a folder
 // that has room, and the window goes; the sample's own file no longer says it is being analysed.
 TEST_F(RunUnsavedDataTest, ClosingTheWindowAsksAndSavesTheDataElsewhere) {
-    ASSERT_NO_FATAL_FAILURE(MountSmallDataFolder());
-    ASSERT_TRUE(Start("T430"));
-    ASSERT_NO_FATAL_FAILURE(ChooseSampleWithLowPressureData());
-    ASSERT_NO_FATAL_FAILURE(StartAndThen([this] { FillDisk(); }));
-    ASSERT_NO_FATAL_FAILURE(RunToTheReview());
+    ASSERT_NO_FATAL_FAILURE(RunOnAFullDiskToTheReview());
     const std::vector<std::array<double, 3>> stored = RawPoints(*Samples()->GetT2Sample(0));
     // The Save As dialog moves the data folder's selector on to where it saved.
     const CFileSpec own = SampleSpec(kName);
@@ -232,21 +244,13 @@ TEST_F(RunUnsavedDataTest, ClosingTheWindowAsksAndSavesTheDataElsewhere) {
 // No to the question lets the data go: the review is left, and the sample's file, which keeps what
 // it held before the disk filled, says what it said before the run instead of "being analysed".
 TEST_F(RunUnsavedDataTest, NoToTheQuestionLetsTheDataGoAndTheFileNoLongerSaysItIsAnalysed) {
-    ASSERT_NO_FATAL_FAILURE(MountSmallDataFolder());
-    ASSERT_TRUE(Start("T430"));
-    ASSERT_NO_FATAL_FAILURE(ChooseSampleWithLowPressureData());
-    ASSERT_NO_FATAL_FAILURE(StartAndThen([this] { FillDisk(); }));
-    ASSERT_NO_FATAL_FAILURE(RunToTheReview());
+    ASSERT_NO_FATAL_FAILURE(RunOnAFullDiskToTheReview());
     const CFileSpec own = SampleSpec(kName);
     const std::vector<std::array<double, 3>> before = PointsInFile(own);
     ASSERT_LT(before.size(), RawPoints(*Samples()->GetT2Sample(0)).size());
     FreeDisk();
 
-    class CLettingGo : public NCatalogueTest::CMessageRecorder {
-        int Answer(int kind) override { return kind == UMK_YES_NO_CANCEL ? 1 : 0; }
-    };
-    messages.reset();
-    messages = std::make_unique<CLettingGo>();
+    AnswerTheQuestionWith(kNo);
     ClickWizardButton(1);
 
     EXPECT_EQ(messages->Count(UMK_YES_NO_CANCEL), 1);
@@ -259,11 +263,7 @@ TEST_F(RunUnsavedDataTest, NoToTheQuestionLetsTheDataGoAndTheFileNoLongerSaysItI
 // The units shut down with the program closing unasked (a signal): the data held unsaved are saved
 // once more on the way, now that the disk has room, instead of going with the window.
 TEST_F(RunUnsavedDataTest, AnUnaskedEndSavesTheHeldDataOnceMore) {
-    ASSERT_NO_FATAL_FAILURE(MountSmallDataFolder());
-    ASSERT_TRUE(Start("T430"));
-    ASSERT_NO_FATAL_FAILURE(ChooseSampleWithLowPressureData());
-    ASSERT_NO_FATAL_FAILURE(StartAndThen([this] { FillDisk(); }));
-    ASSERT_NO_FATAL_FAILURE(RunToTheReview());
+    ASSERT_NO_FATAL_FAILURE(RunOnAFullDiskToTheReview());
     const CFileSpec own = SampleSpec(kName);
     const std::vector<std::array<double, 3>> stored = RawPoints(*Samples()->GetT2Sample(0));
     ASSERT_LT(PointsInFile(own).size(), stored.size());
@@ -279,17 +279,9 @@ TEST_F(RunUnsavedDataTest, AnUnaskedEndSavesTheHeldDataOnceMore) {
 
 // Cancel to the question keeps the review, its data and its window.
 TEST_F(RunUnsavedDataTest, CancelToTheQuestionKeepsTheReviewAndItsData) {
-    ASSERT_NO_FATAL_FAILURE(MountSmallDataFolder());
-    ASSERT_TRUE(Start("T430"));
-    ASSERT_NO_FATAL_FAILURE(ChooseSampleWithLowPressureData());
-    ASSERT_NO_FATAL_FAILURE(StartAndThen([this] { FillDisk(); }));
-    ASSERT_NO_FATAL_FAILURE(RunToTheReview());
+    ASSERT_NO_FATAL_FAILURE(RunOnAFullDiskToTheReview());
 
-    class CCancelling : public NCatalogueTest::CMessageRecorder {
-        int Answer(int kind) override { return kind == UMK_YES_NO_CANCEL ? 2 : 0; }
-    };
-    messages.reset();
-    messages = std::make_unique<CCancelling>();
+    AnswerTheQuestionWith(kCancel);
     ClickWizardButton(1);
 
     EXPECT_EQ(messages->Count(UMK_YES_NO_CANCEL), 1);
@@ -301,17 +293,9 @@ TEST_F(RunUnsavedDataTest, CancelToTheQuestionKeepsTheReviewAndItsData) {
 // Closing the program over unsaved data asks first, before the question about the units; Cancel
 // keeps the program, the review and the data.
 TEST_F(RunUnsavedDataTest, ClosingTheProgramAsksFirstAndCancelKeepsTheData) {
-    ASSERT_NO_FATAL_FAILURE(MountSmallDataFolder());
-    ASSERT_TRUE(Start("T430"));
-    ASSERT_NO_FATAL_FAILURE(ChooseSampleWithLowPressureData());
-    ASSERT_NO_FATAL_FAILURE(StartAndThen([this] { FillDisk(); }));
-    ASSERT_NO_FATAL_FAILURE(RunToTheReview());
+    ASSERT_NO_FATAL_FAILURE(RunOnAFullDiskToTheReview());
 
-    class CCancelling : public NCatalogueTest::CMessageRecorder {
-        int Answer(int kind) override { return kind == UMK_YES_NO_CANCEL ? 2 : 0; }
-    };
-    messages.reset();
-    messages = std::make_unique<CCancelling>();
+    AnswerTheQuestionWith(kCancel);
     frame->SendMessage(WM_CLOSE);
     Settle();
 

@@ -125,6 +125,18 @@ protected:
         monitors.made.back()->EndRun(3);
         Settle();
     }
+    // The selection of a.PEN and b.PEN, a pass, and the results page with the filled masses typed.
+    void ToResults(const std::string& filledA = "77", const std::string& filledB = "87") {
+        Open();
+        Choose(0, "a.PEN");
+        Choose(1, "b.PEN");
+        StartPass();
+        ASSERT_EQ(wizard->GetCurrentStateId(), CPenCalWizard::kRunState);
+        EndRun();
+        ASSERT_EQ(wizard->GetCurrentStateId(), CPenCalWizard::kResultsState);
+        Type(CSelectPenCalSubEditor::kFilled, filledA);
+        Type(CSelectPenCalSubEditor::kFilled + 1, filledB);
+    }
 
     CScriptedAnswers answers;
 };

@@ -5,7 +5,7 @@
 // that click or key has been handled, not in the box's loop under it.
 #include "PenCalFixture.h"
 
-#include "../endtoend/RunningProgram.h"
+#include "PenCalProgramRig.h"
 
 #include "forms/files/FileTypeTable.h"
 #include "forms/wizard/WizzardView.h"
@@ -61,15 +61,7 @@ protected:
 };
 
 TEST_F(PenCalStoreWizardGoneTest, StoreGoesNoFurtherAfterAMessageUnderWhichTheWizardWent) {
-    Open();
-    Choose(0, "a.PEN");
-    Choose(1, "b.PEN");
-    StartPass();
-    ASSERT_EQ(wizard->GetCurrentStateId(), CPenCalWizard::kRunState);
-    EndRun();
-    ASSERT_EQ(wizard->GetCurrentStateId(), CPenCalWizard::kResultsState);
-    Type(CSelectPenCalSubEditor::kFilled, "77");
-    Type(CSelectPenCalSubEditor::kFilled + 1, "87");
+    ASSERT_NO_FATAL_FAILURE(ToResults());
     // Port 1's file went: Store tells so in a box, and the window and its wizard go under it.
     std::filesystem::remove(PathOf("a.PEN"));
     const std::string before = NSubsetFileTest::ReadAll(PathOf("b.PEN"));
@@ -85,16 +77,6 @@ TEST_F(PenCalStoreWizardGoneTest, StoreGoesNoFurtherAfterAMessageUnderWhichTheWi
     ASSERT_EQ(boxes.shown.size(), 1u) << "nothing more was shown after the box";
     EXPECT_NE(boxes.shown.front().second.Find(Text("a.PEN")), -1);
     EXPECT_EQ(NSubsetFileTest::ReadAll(PathOf("b.PEN")), before);
-}
-
-constexpr DWORD kUnitLostRunLimitMs = 2 * 60 * 60 * 1000;
-constexpr int kCalibrationWindowKind = 4;
-constexpr int kCalibrationCommand = 42;
-constexpr int kPenetrometerFolder = 7;
-constexpr int kPenetrometerKind = 6;
-
-CStr Ascii(const std::string& text) {
-    return CStr(std::u16string(text.begin(), text.end()));
 }
 
 bool IsBox(int kind) {
@@ -146,81 +128,20 @@ private:
     bool m_boxShown = false;
 };
 
-class PenCalUnitLostUnderABoxTest : public NEndToEnd::CRunningProgram {
+class PenCalUnitLostUnderABoxTest : public NPenCalProgramTest::CPenCalProgramRig {
 protected:
-    using Ids = CSelectPenCalSubEditor;
-
-    static CFileSpec Pen(const std::string& stem) {
-        const CStr mask = FindFileDescriptorByKind(kPenetrometerKind).mask;
-        return FileIn(kPenetrometerFolder, stem + CFileSpec(mask).GetExtension().GetNarrow());
-    }
-    static std::string BytesOf(const std::string& stem) {
-        return NSubsetFileTest::ReadAll(Pen(stem).GetLocalPath());
-    }
-    static std::u16string LocalPath(const CFileSpec& spec) {
-        const std::string path = spec.GetLocalPath();
-        return std::u16string(path.begin(), path.end());
-    }
-    static void MakePen(const std::string& stem, double volume) {
-        MakePenetrometerFile(Pen(stem), [&](CT2PenetrometerProp& pen) {
-            pen.m_name = Ascii(stem);
-            pen.m_penVolume.SetValue(volume);
-            pen.m_assemblyMass.SetValue(30);
-        });
-    }
     // The program on a two-port unit with a fixed mercury density, and its calibration window.
     void OpenCalibration() {
-        ASSERT_TRUE(Start("T410")) << "the program or its unit did not start";
-        auto* sample = dynamic_cast<CT2DefaultSample*>(GetFileSubsystem()->GetDefaultObject(0));
-        ASSERT_NE(sample, nullptr);
-        CT2AnalysisCond* conditions = sample->GetAnalysisCond();
-        ASSERT_TRUE(conditions && conditions->m_mercury);
-        conditions->m_mercury->m_densitySource = DENSITY_FIXED;
-        conditions->m_mercury->m_density.SetValue(13.5);
-        ASSERT_NO_FATAL_FAILURE(MakePen("Pen A", 5.0));
-        ASSERT_NO_FATAL_FAILURE(MakePen("Pen B", 6.0));
-        Command(kCalibrationCommand);
-        ASSERT_NE(Frame(kCalibrationWindowKind), nullptr);
+        ASSERT_NO_FATAL_FAILURE(StartWithTwoPens());
+        Command(NPenCalProgramTest::kPenCalMenuCommand);
+        ASSERT_NE(Frame(NPenCalProgramTest::kPenCalWindowKind), nullptr);
         ASSERT_NE(Control(Ids::kCombo), nullptr);
-    }
-    static CPenCalWizard& Calibration() {
-        return dynamic_cast<CPenCalWizard&>(Controller(kCalibrationWindowKind)->GetWizard());
-    }
-    CWnd* Control(int id) const {
-        CAnalysisFrame* window = Frame(kCalibrationWindowKind);
-        CWizzardView* page = window ? window->GetCurrentPageView() : nullptr;
-        auto* form = page ? dynamic_cast<CSelectStateView*>(page->GetStateView()) : nullptr;
-        return form ? form->GetDlgItem(id) : nullptr;
-    }
-    void Type(int id, const std::string& text) {
-        ASSERT_NE(Control(id), nullptr) << id;
-        NRunsTest::TypeOver(*Control(id), Ascii(text), Control(Ids::kCombo));
-    }
-    // The port's browse entry, picked with End, and the file chosen in the system's dialog.
-    void Browse(int port, const std::string& stem) {
-        files.Choose({LocalPath(Pen(stem))});
-        ASSERT_NE(Control(Ids::kCombo + port), nullptr);
-        Control(Ids::kCombo + port)->SetFocus();
-        NPlatform::ProcessUiEvents();
-        NPlatform::SimulateKey(VK_END);
-        Settle();
     }
     // Both ports chosen with their masses, Start, and the run to the results page with the filled
     // masses typed.
     void ToResults() {
-        ASSERT_NO_FATAL_FAILURE(Browse(0, "Pen A"));
-        ASSERT_NO_FATAL_FAILURE(Browse(1, "Pen B"));
-        Type(Ids::kAssembly, "50");
-        Type(Ids::kAssembly + 1, "60");
-        ASSERT_NO_FATAL_FAILURE(NRunsTest::ClickWizardButton(Calibration(), 0));
-        Settle();
-        ASSERT_TRUE(RunUntil([] { return Calibration().GetCurrentStateId() == CPenCalWizard::kResultsState; },
-                             kUnitLostRunLimitMs))
-            << "the calibration did not end";
-        Settle();
-        Type(Ids::kFilled, "77");
-        Type(Ids::kFilled + 1, "87");
-        ASSERT_EQ(Calibration().GetButtonEnabled(1), 1);
+        ASSERT_NO_FATAL_FAILURE(StartOnBothPorts());
+        ASSERT_NO_FATAL_FAILURE(RunToResults());
     }
     // The unit given up as its link's failure gives it up.
     static void LoseTheUnit() {
@@ -231,11 +152,8 @@ protected:
     static void ExpectTheUnitGone(const CBoxUnderWhichTheUnitIsLost& boxes) {
         EXPECT_TRUE(boxes.lostUnderTheBox) << "the unit was lost while the box was up";
         EXPECT_EQ(Unit(), nullptr);
-        EXPECT_EQ(Frame(kCalibrationWindowKind), nullptr);
+        EXPECT_EQ(Frame(NPenCalProgramTest::kPenCalWindowKind), nullptr);
     }
-
-    NPlatform::CScriptedFileDialogRunner files;
-    NPlatform::CScopedFileDialogRunner filesScope{files};
 };
 
 // Store pressed with the mouse: port 1's file went after the run, and the box that says so is up
@@ -244,14 +162,14 @@ TEST_F(PenCalUnitLostUnderABoxTest, UnitLostUnderTheBoxOfAClickedStoreGoesOnceTh
     ASSERT_NO_FATAL_FAILURE(OpenCalibration());
     ASSERT_NO_FATAL_FAILURE(ToResults());
     std::filesystem::remove(Pen("Pen A").GetLocalPath());
-    const std::string before = BytesOf("Pen B");
+    const std::string before = BytesOf(Pen("Pen B"));
     CBoxUnderWhichTheUnitIsLost boxes(LoseTheUnit);
     ASSERT_NO_FATAL_FAILURE(NRunsTest::ClickWizardButton(Calibration(), 1));
     Settle();
     ExpectTheUnitGone(boxes);
     ASSERT_FALSE(boxes.shown.empty());
     EXPECT_TRUE(boxes.Saw(UMK_OK, Pen("Pen A").GetDisplayPath())) << "the box said which file";
-    EXPECT_EQ(BytesOf("Pen B"), before) << "nothing stored";
+    EXPECT_EQ(BytesOf(Pen("Pen B")), before) << "nothing stored";
     EXPECT_FALSE(std::filesystem::exists(Pen("Pen A").GetLocalPath())) << "not made up";
 }
 
@@ -260,15 +178,13 @@ TEST_F(PenCalUnitLostUnderABoxTest, UnitLostUnderTheBoxOfAClickedStoreGoesOnceTh
 TEST_F(PenCalUnitLostUnderABoxTest, UnitLostUnderTheBoxOfABrowsedFileGoesOnceTheKeyIsOver) {
     ASSERT_NO_FATAL_FAILURE(OpenCalibration());
     ASSERT_NO_FATAL_FAILURE(Browse(0, "Pen A"));
-    const std::string before = BytesOf("Pen B");
-    std::filesystem::permissions(Pen("Pen B").GetLocalPath(), std::filesystem::perms::owner_read |
-                                                                  std::filesystem::perms::group_read |
-                                                                  std::filesystem::perms::others_read);
+    const std::string before = BytesOf(Pen("Pen B"));
+    WriteProtect("Pen B");
     CBoxUnderWhichTheUnitIsLost boxes(LoseTheUnit);
     ASSERT_NO_FATAL_FAILURE(Browse(1, "Pen B"));
     ExpectTheUnitGone(boxes);
     EXPECT_TRUE(boxes.Saw(UMK_OK, Pen("Pen B").GetDisplayPath())) << "the box said which file";
-    EXPECT_EQ(BytesOf("Pen B"), before);
+    EXPECT_EQ(BytesOf(Pen("Pen B")), before);
 }
 
 } // namespace

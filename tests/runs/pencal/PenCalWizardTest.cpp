@@ -47,18 +47,6 @@ protected:
         return probe;
     }
 
-    // The selection of both files, a pass, and the results page with the filled masses typed.
-    void ToResults(const std::string& filledA = "77", const std::string& filledB = "87") {
-        Open();
-        Choose(0, "a.PEN");
-        Choose(1, "b.PEN");
-        StartPass();
-        ASSERT_EQ(wizard->GetCurrentStateId(), CPenCalWizard::kRunState);
-        EndRun();
-        ASSERT_EQ(wizard->GetCurrentStateId(), CPenCalWizard::kResultsState);
-        Type(CSelectPenCalSubEditor::kFilled, filledA);
-        Type(CSelectPenCalSubEditor::kFilled + 1, filledB);
-    }
     // The message of a store that wrote no file because of the one port named.
     static CStr NothingStored(const char* failed) {
         return Text(std::string("The volume of port ") + failed +

@@ -50,6 +50,15 @@ protected:
         return *run;
     }
     CFakeRunMonitor& Monitor() { return *factory.made.back(); }
+    // No report at the run's end but the summary, exported as text into out/.
+    void ExportTheSummaryToAFile(CAnalysisWizardType& type) {
+        type.GetReportDest1().SetReportSwitch(0);
+        CReportDest& summary = type.GetReportDest2();
+        summary.SetExportSwitch(1);
+        summary.SetDestination(kDestFile);
+        summary.SetFileType(kExportTxt);
+        summary.SetFileSpec(Spec("out/*.TXT"));
+    }
 
     bool Deliver(CAnalysisState& run, const std::vector<BYTE>& block, UINT first = 0) {
         return run.OnDataBlock(block.data(), static_cast<UINT>(block.size()), first);
@@ -324,12 +333,7 @@ TEST_F(AnalysisStateTest, TheEndReportsGoToTheDestinationsAsChosen) {
         });
     MakeSample("a.smp");
     CLPAnalysisWizardType type(0, unit);
-    type.GetReportDest1().SetReportSwitch(0);
-    CReportDest& summary = type.GetReportDest2();
-    summary.SetExportSwitch(1);
-    summary.SetDestination(kDestFile);
-    summary.SetFileType(kExportTxt);
-    summary.SetFileSpec(Spec("out/*.TXT"));
+    ExportTheSummaryToAFile(type);
     Start(type, {"a.smp"});
     Monitor().EndRun(3);
     SetSampleReportSender(std::move(previous));
@@ -347,12 +351,7 @@ TEST_F(AnalysisStateTest, TheEndStopsWhenTheStateWentWhileAReportWasMade) {
     MakeSample("a.smp");
     MakeSample("b.smp");
     CLPAnalysisWizardType type(0, unit);
-    type.GetReportDest1().SetReportSwitch(0);
-    CReportDest& summary = type.GetReportDest2();
-    summary.SetExportSwitch(1);
-    summary.SetDestination(kDestFile);
-    summary.SetFileType(kExportTxt);
-    summary.SetFileSpec(Spec("out/*.TXT"));
+    ExportTheSummaryToAFile(type);
     int reports = 0;
     SampleReportSender previous = SetSampleReportSender(
         [this, &reports](std::unique_ptr<CReportModel>, const CReportDest&, const CFileSpec&) {

@@ -24,16 +24,6 @@ namespace {
 constexpr UINT kLPChannel = 4;
 constexpr UINT kHPChannel = 5;
 
-CStr RefusalPressureText(double value) {
-    DT2Pressure pressure;
-    pressure.SetValue(value);
-    CStr text = pressure.FormatForDisplay();
-    text.Trim();
-    text += u" ";
-    text += pressure.GetUnitsLabel();
-    return text;
-}
-
 struct SRefusalCase {
     const char* what;
     int kind;
@@ -78,7 +68,8 @@ const std::vector<SRefusalCase>& RefusalCases() {
          },
          [](const CStr& name) {
              return std::vector<CStr>{CStr(FormatFromResource(NRunStrings::kLowPressureRowAboveLimit) % name %
-                                           1 % RefusalPressureText(60) % RefusalPressureText(50))};
+                                           1 % DT2Pressure::TextWithUnits(60) %
+                                           DT2Pressure::TextWithUnits(50))};
          }},
         {"targets below the fill pressure, reference run", NAnalysisWindows::kLPReference, "FILL.SMP",
          SAMPLE_NO_DATA, [](CT2PressureTable& table) { table.SetFillPressure(5); },
@@ -86,7 +77,7 @@ const std::vector<SRefusalCase>& RefusalCases() {
              std::vector<CStr> lines;
              for (const auto& [row, pressure] : {std::pair{1, 2.0}, {2, 3.0}, {3, 4.0}})
                  lines.push_back(CStr(FormatFromResource(NRunStrings::kRowBelowFillPressure) % name % row %
-                                      RefusalPressureText(pressure) % RefusalPressureText(5)));
+                                      DT2Pressure::TextWithUnits(pressure) % DT2Pressure::TextWithUnits(5)));
              return lines;
          }},
         {"a table left with its one low-pressure row, as Clear leaves it", NAnalysisWindows::kHPAnalysis,
@@ -106,7 +97,8 @@ const std::vector<SRefusalCase>& RefusalCases() {
          },
          [](const CStr& name) {
              return std::vector<CStr>{CStr(FormatFromResource(NRunStrings::kRowBelowFillPressure) % name %
-                                           80 % RefusalPressureText(0.25) % RefusalPressureText(0.5))};
+                                           80 % DT2Pressure::TextWithUnits(0.25) %
+                                           DT2Pressure::TextWithUnits(0.5))};
          }},
     };
     return cases;
