@@ -31,7 +31,7 @@ CStr FaultText(const CStr& sample, const SPressureTableFault& fault, const CT2An
     case SPressureTableFault::AboveLowPressureLimit:
         return CStr(FormatFromResource(NRunStrings::kLowPressureRowAboveLimit) % sample % row %
                     DT2Pressure::TextWithUnits(fault.pressure) %
-                    DT2Pressure::TextWithUnits(CT2AnalysisCond::GetLowPressureLimit()));
+                    DT2Pressure::TextWithUnits(CT2PressureTable::kLowPressureLimit));
     case SPressureTableFault::BelowFillPressure:
         return CStr(FormatFromResource(NRunStrings::kRowBelowFillPressure) % sample % row %
                     DT2Pressure::TextWithUnits(fault.pressure) %

@@ -15,7 +15,6 @@
 #include "sample/conditions/ReportValueLine.h"
 #include "sample/conditions/SampleStrings.h"
 #include "sample/conditions/editors/AnlCondEditor.h"
-#include "sample/conditions/editors/PTableGrid.h"
 
 #include <boost/format.hpp>
 
@@ -188,16 +187,12 @@ bool CT2AnalysisCond::GetHPLoopPointList(std::vector<SHPPoint>& out) const {
     return m_pressureTable.BuildHPPointList(out, Scanning(), IntrusionScan(), 3);
 }
 
-double CT2AnalysisCond::GetLowPressureLimit() {
-    return CPTableGrid::kLowPressureLimit;
-}
-
 bool CT2AnalysisCond::IsPressureTableValid(bool highPressure,
                                            std::vector<SPressureTableFault>& faults) const {
     const std::size_t before = faults.size();
     const DFillPressure& fill = m_pressureTable.GetFillPressure();
     DT2Pressure limit;
-    limit.SetValue(GetLowPressureLimit());
+    limit.SetValue(CT2PressureTable::kLowPressureLimit);
     const WORD last = m_pressureTable.GetLastLPRow();
     const WORD count = m_pressureTable.GetCount();
     // The rows each run walks, as its point list does.

@@ -74,8 +74,6 @@ public:
     // The rows the low- or high-pressure run would send and cannot, appended to faults in row
     // order; true when there is none. The point count is the run's own check.
     bool IsPressureTableValid(bool highPressure, std::vector<SPressureTableFault>& faults) const;
-    // Above this the low-pressure station cannot take a target (the grid's rule for row 0).
-    static double GetLowPressureLimit();
     double GetPenultimateLPPressure() const { return m_pressureTable.GetPenultimateLPPressure(); }
     bool IsEntryWithin(WORD row, const DT2Pressure& maximum) const {
         return m_pressureTable.IsEntryWithin(row, maximum);

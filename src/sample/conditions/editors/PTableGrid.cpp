@@ -37,8 +37,6 @@ constexpr SColumn kColumns[] = {{19130, 19998, 8},  {19131, 19999, 13}, {19132, 
                                 {19133, 20001, 13}, {19134, 20002, 15}, {19135, 20003, 18},
                                 {19136, 20004, 15}};
 constexpr int kRowNumberWidth = 6;
-static_assert(CPTableGrid::kLowPressureLimit == CT2PressureTable::kLowPressureLimit,
-              "the grid offers the rows the table takes as low-pressure rows");
 
 bool SameEditText(double a, double b) {
     const TFormatter<double>& formatter = DT2Pressure::Formatter();
@@ -171,7 +169,7 @@ void CPTableGrid::Rebuild() {
 }
 
 void CPTableGrid::RebuildFromTable() {
-    if (m_table->IsEmpty() || Pressure(0) > kLowPressureLimit)
+    if (m_table->IsEmpty() || Pressure(0) > CT2PressureTable::kLowPressureLimit)
         InsertTableRow(kFirstRowPressure, 0);
     Refill(0);
 }
@@ -266,7 +264,7 @@ void CPTableGrid::ReevaluateRun(int row) {
     if (row < 0 || row >= m_table->GetCount())
         return;
     const int old = m_lastCandidate;
-    if (Pressure(row) > kLowPressureLimit) {
+    if (Pressure(row) > CT2PressureTable::kLowPressureLimit) {
         if (row > 0) {
             m_lastCandidate = std::min(row - 1, old);
             for (int r = row; r <= old; ++r)
@@ -293,7 +291,7 @@ bool CPTableGrid::ValidateCell(int row, int column, const CStr& /*text*/) {
     const double pressure = cell->GetValue();
     if (pressure < FillPressure())
         return false;
-    return !(row == 0 && pressure > kLowPressureLimit);
+    return !(row == 0 && pressure > CT2PressureTable::kLowPressureLimit);
 }
 
 void CPTableGrid::OnCellChanged(int row, int column, const CStr& text) {

@@ -20,7 +20,6 @@ struct zEvent;
 class CPTableGrid : public CMMGridSubEditor {
 public:
     static constexpr int kMaxRows = 2500;
-    static constexpr double kLowPressureLimit = 50.0;
     static constexpr double kFirstRowPressure = 20.0;
     static constexpr UINT kGenerateDialog = 19016;
     static constexpr UINT kColumnMenu = 101;
