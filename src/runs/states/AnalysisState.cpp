@@ -608,9 +608,6 @@ bool CAnalysisState::WantsSummaryReport(const CT2Sample& sample) const {
 void CAnalysisState::OnRunFinished() {
     ApplyBlankRun();
     const bool firstPass = IsGeneratedFirstPass();
-    // A report opens the sample's file and may show a box, whose loop goes on turning the
-    // program: the unit, and this state with it, may go before it returns.
-    const std::weak_ptr<bool> alive = m_alive;
     for (UINT slot = 0; slot < SlotCount(); ++slot) {
         const std::shared_ptr<CT2Sample> sample = SampleAt(slot);
         if (!sample)
@@ -621,7 +618,9 @@ void CAnalysisState::OnRunFinished() {
             continue;
         SetPortState(slot, CAnalysisSamplesData::SLOT_DONE);
         OnStateChanged();
-        if (!ReportRunEnd(sample, slot) || alive.expired())
+        // A report opens the sample's file and may show a box, whose loop goes on turning the
+        // program: the unit, and this state with it, may go before it returns.
+        if (!ReportRunEnd(sample, slot))
             return;
         AddEventLogEntry(m_isHP ? NRunStrings::kEventHPDone : NRunStrings::kEventLPDone, *sample, slot);
     }
