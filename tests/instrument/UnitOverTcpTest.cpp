@@ -3,6 +3,7 @@
 // the session, the initialisation and the poller, against the simulated unit served on loopback
 // ports by a peer of its own.
 #include "StartupTestSupport.h"
+#include "UnitOverLoopbackTcp.h"
 
 #include "app/RunOnceEntry.h"
 #include "app/instlog/InstLog.h"
@@ -25,21 +26,7 @@ namespace {
 
 class UnitOverTcpTest : public NStartupTest::CStartupTest {
 protected:
-    UnitOverTcpTest() {
-        m_previousBase = CCommTransport::GetStreamBasePort();
-        CCommTransport::SetStreamBasePort(m_server.StreamBase());
-        CInstInitT300::SetTcpHookForTest([this](CCommPhysicalTCP& tcp) {
-            tcp.SetAnnounceTarget("127.0.0.1", m_server.Unit().AnnouncePort());
-            tcp.SetAnnounceLocalPort(0);
-            tcp.SetArpFlush(false);
-            tcp.Configure("T430", "SN12", "127.0.0.1", m_server.Unit().Port(), "127.0.0.1");
-        });
-    }
-    ~UnitOverTcpTest() override {
-        CInitStartupType::ShutdownAllUnits();
-        CInstInitT300::SetTcpHookForTest(nullptr);
-        CCommTransport::SetStreamBasePort(m_previousBase);
-    }
+    ~UnitOverTcpTest() override { CInitStartupType::ShutdownAllUnits(); }
     // Time passes while the sockets' events arrive.
     bool AdvanceUntil(const std::function<bool()>& done, DWORD limitMs) {
         for (DWORD passed = 0; passed < limitMs && !done(); passed += 100) {
@@ -64,7 +51,7 @@ protected:
     }
 
     NTransportTest::CSimUnitServer m_server{true, 8, 5};
-    WORD m_previousBase = 0;
+    CUnitOverLoopbackTcp m_tcp{m_server};
 };
 
 TEST_F(UnitOverTcpTest, NetworkUnitComesUpOverLoopbackStreams) {

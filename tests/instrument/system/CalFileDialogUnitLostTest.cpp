@@ -3,6 +3,7 @@
 // the dialog's loop turns, and the operator then picks or names a file. The command goes no
 // further: no question, no backup, nothing loaded or saved, nothing of the unit that went touched.
 #include "../StartupTestSupport.h"
+#include "../UnitOverLoopbackTcp.h"
 
 #include "app/zMenu.h"
 #include "forms/files/ShellFileDialog.h"
@@ -43,20 +44,10 @@ protected:
         m_previousDialog = CFileSelector::SetSystemFileDialog(&m_shellDialog);
         m_menu.CreateMenu();
         CInstrumentSystemBase::SetMenuHost(&m_menu, [] { return true; });
-        m_previousBase = CCommTransport::GetStreamBasePort();
-        CCommTransport::SetStreamBasePort(m_server.StreamBase());
-        CInstInitT300::SetTcpHookForTest([this](CCommPhysicalTCP& tcp) {
-            tcp.SetAnnounceTarget("127.0.0.1", m_server.Unit().AnnouncePort());
-            tcp.SetAnnounceLocalPort(0);
-            tcp.SetArpFlush(false);
-            tcp.Configure("T430", "SN12", "127.0.0.1", m_server.Unit().Port(), "127.0.0.1");
-        });
     }
     ~CalFileDialogUnitLostTest() override {
         CInitStartupType::ShutdownAllUnits();
         Settle();
-        CInstInitT300::SetTcpHookForTest(nullptr);
-        CCommTransport::SetStreamBasePort(m_previousBase);
         CInstrumentSystemBase::SetMenuHost(nullptr, {});
         CFileSelector::SetSystemFileDialog(m_previousDialog);
     }
@@ -80,7 +71,7 @@ protected:
     static CInstrumentSystemBase* Unit() { return CInitStartupType::Get(0).GetUnit(0); }
 
     NTransportTest::CSimUnitServer m_server{true, 8, 5};
-    WORD m_previousBase = 0;
+    CUnitOverLoopbackTcp m_tcp{m_server};
     zMenu m_menu;
     CShellFileDialog m_shellDialog;
     ISystemFileDialog* m_previousDialog = nullptr;
