@@ -5,7 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/install-deps.sh
-cmake -S . -B build/test -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DHGPORO_SANITIZE=ON >/dev/null
+# A compiler cache, where the machine has one, makes a build in a fresh clone reuse earlier ones.
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+cmake -S . -B build/test -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DHGPORO_SANITIZE=ON "${launcher[@]}" >/dev/null
 cmake --build build/test
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"

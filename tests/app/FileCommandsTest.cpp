@@ -17,6 +17,7 @@
 #include "platform/window/FileDialog.h"
 #include "platform/window/Menu.h"
 #include "platform/window/SimulatedInput.h"
+#include "support/HangLimit.h"
 #include "support/SelfChild.h"
 #include "support/TestHost.h"
 
@@ -901,7 +902,7 @@ TEST_F(FileCommandsTest, ASignalCloseNamesTheDocumentsWhoseChangesWereNotSaved) 
     // The program's own message service (its application log) hears the close, as in the program.
     messages.reset();
     ASSERT_EQ(std::raise(SIGTERM), 0);
-    for (int turn = 0; turn < 200 && frame->GetSafeHwnd(); ++turn)
+    for (const NHangLimit::CDeadline deadline; frame->GetSafeHwnd() && !deadline.Passed();)
         NPlatform::ProcessUiEvents();
     ASSERT_EQ(frame->GetSafeHwnd(), nullptr) << "the signal closed the main window";
     const std::u16string log = NPlatform::Utf8ToUtf16(ReadBytes(LogPath()));

@@ -218,8 +218,8 @@ TEST_F(LinkRecoveryTest, AHostilePeerNeitherCrashesNorStallsTheProgram) {
     const int ups = m_side.ups;
     const BYTE oversize[] = {0xFF, 0xFF, 1, 2, 3};
     m_unit.SendRaw(oversize, sizeof(oversize));
-    ASSERT_TRUE(WaitUntil([&] { return m_tcp.GetState() == CCommPhysicalTCP::STATE_ANNOUNCED; }, 60));
+    ASSERT_TRUE(WaitUntil([&] { return m_tcp.GetState() == CCommPhysicalTCP::STATE_ANNOUNCED; }));
     Advance(CCommPhysicalTCP::kAnnounceWaitMs);
-    ASSERT_TRUE(WaitUntil([&] { return m_side.ups > ups; }, 60));
+    ASSERT_TRUE(WaitUntil([&] { return m_side.ups > ups; }));
     ASSERT_NO_FATAL_FAILURE(Exchange(42));
 }

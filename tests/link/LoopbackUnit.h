@@ -9,6 +9,7 @@
 //   PointAtUnit(tcp, unit);           // announce to the unit's UDP port, connect to its port
 //   tcp.Connect(unit.Port(), "127.0.0.1");
 //   WaitUntil([&] { return unit.IsConnected() && tcp.GetState() == CCommPhysicalTCP::STATE_CONNECTED; });
+#include "support/HangLimit.h"
 #include "LoopbackListener.h"
 #include "link/CommDataLink.h"
 #include "link/CommMonitor.h"
@@ -27,11 +28,11 @@
 #include <vector>
 
 // Turns the real loop until `done` holds. The bound only keeps a broken build from hanging;
-// loopback answers in far less.
-inline bool WaitUntil(const std::function<bool()>& done, int boundSeconds = 10) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(boundSeconds);
+// loopback answers in far less, even on a busy machine.
+inline bool WaitUntil(const std::function<bool()>& done) {
+    const NHangLimit::CDeadline deadline;
     while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
+        if (deadline.Passed())
             return false;
         NPlatform::WaitForEvents(20);
     }
@@ -80,10 +81,11 @@ public:
         CloseConnection();
     }
     // Reads at once, without turning the loop (so the program writes nothing more meanwhile),
-    // until `bytes` have come in on this connection or a bound of time has passed: loopback
-    // hands data over in the background.
+    // until `bytes` have come in on this connection or the hang limit has passed: loopback hands
+    // data over in the background.
     bool ReadUntil(unsigned long long bytes) {
-        for (int i = 0; i < 2000 && IsConnected() && m_readOnConnection < bytes; ++i) {
+        for (const NHangLimit::CDeadline deadline;
+             !deadline.Passed() && IsConnected() && m_readOnConnection < bytes;) {
             const bool paused = m_paused;
             m_paused = false;
             ReadAvailable();

@@ -1,6 +1,7 @@
 #pragma once
 // The stream side of a unit played by a test, on 127.0.0.1 only: one listening port per channel
 // that accepts the program's stream, keeps what arrives and sends what it is told.
+#include "support/HangLimit.h"
 #include "LoopbackListener.h"
 #include "TransportTestSupport.h"
 #include "link/CommPhysical.h"
@@ -38,7 +39,8 @@ public:
     // (see CLoopbackUnit::ReadUntil), then closes.
     bool ReadUntilAndClose(unsigned long long bytes) {
         m_paused = false;
-        for (int i = 0; i < 2000 && IsConnected() && received.size() < bytes; ++i) {
+        for (const NHangLimit::CDeadline deadline;
+             !deadline.Passed() && IsConnected() && received.size() < bytes;) {
             ReadAll();
             if (received.size() < bytes)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -4,6 +4,7 @@
 // unread in its socket) is counted at the moment it goes and compared with the reports, on the
 // per-channel stream and on frames over the unit's connection. Also: a corrupted message header
 // from the unit puts the channel back in step, and the channel delivers again.
+#include "support/HangLimit.h"
 #include "LoopbackUnit.h"
 #include "StreamPortsFixture.h"
 #include "StreamServer.h"
@@ -342,7 +343,7 @@ TEST_F(UnacknowledgedFramesTest, ACorruptedSegmentHeaderIsAbandonedAndTheChannel
         return segment;
     };
     const auto run = [&](const std::function<bool()>& done) {
-        for (int turn = 0; turn < 400 && !done(); ++turn)
+        for (const NHangLimit::CDeadline deadline; !done() && !deadline.Passed();)
             TurnFor(1);
         return done();
     };

@@ -2,6 +2,8 @@
 // A private X server (Xvfb) with no window manager, listening on its local socket only, for the
 // tests that must see what a bare X display does. It ends with the object; where Xvfb cannot be
 // started, Display() is empty and the test skips.
+#include "HangLimit.h"
+
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -50,8 +52,7 @@ private:
             return false;
         m_pid = pid;
         const std::filesystem::path socket = "/tmp/.X11-unix/X" + std::to_string(number);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < end) {
+        for (const NHangLimit::CDeadline deadline; !deadline.Passed();) {
             if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
                 m_pid = -1;
                 return false;

@@ -4,6 +4,7 @@
 // (the keys a user types at once), or once it is ready (its list shows the folder, say). A dialog
 // the step leaves open is cancelled after a while, so that a test that went wrong fails on what it
 // looks at instead of waiting for ever.
+#include "HangLimit.h"
 #include "platform/runtime/Environment.h"
 #include "platform/window/FileDialog.h"
 
@@ -38,10 +39,6 @@ inline void KeepToolkitSettingsInTheBuildTree() {
     (void)moved;
 }
 
-// The toolkit's dialog delivers its listing within a few turns of the loop; the tries only stop a
-// test whose dialog never shows what it waits for.
-constexpr int kTries = 5000;
-
 inline QLineEdit* NameBox(QFileDialog& dialog) {
     return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
 }
@@ -74,14 +71,15 @@ inline std::function<bool(QFileDialog&)> Listing(int rows) {
 }
 
 // Runs a dialog with these options on the screen and looks at it at every other turn of its loop
-// until look says it has seen enough (or the tries run out); then the dialog is cancelled.
+// until look says it has seen enough (or only a hang could have kept it from it); then the dialog
+// is cancelled.
 inline void RunLookingAt(const NPlatform::SFileDialogOptions& options,
-                         const std::function<bool(QFileDialog&)>& look, int tries = kTries) {
-    int tried = 0;
+                         const std::function<bool(QFileDialog&)>& look) {
+    const NHangLimit::CDeadline deadline;
     std::function<void()> looking = [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         const bool seen = dialog && look(*dialog);
-        if (!seen && ++tried < tries) {
+        if (!seen && !deadline.Passed()) {
             QTimer::singleShot(1, dialog ? static_cast<QObject*>(dialog) : qApp, looking);
             return;
         }
@@ -119,7 +117,7 @@ private:
     void Step() {
         if (!m_dialog || !m_dialog->isVisible())
             return;
-        if (++m_tries >= kTries) {
+        if (m_deadline.Passed()) {
             m_dialog->reject();
             return;
         }
@@ -129,7 +127,7 @@ private:
         }
         if (!m_acted) {
             m_acted = true;
-            m_tries = 0;
+            m_deadline.Restart();
             m_act(*m_dialog);
             Later();
             return;
@@ -139,7 +137,7 @@ private:
             toolkitBoxes.push_back(box->text().toStdString());
             box->reject();
         }
-        // Acted on: the dialog has until the tries run out to close.
+        // Acted on: the dialog has until the hang limit to close.
         Later();
     }
 
@@ -152,7 +150,7 @@ private:
     std::function<bool(QFileDialog&)> m_ready;
     QPointer<QFileDialog> m_dialog;
     bool m_acted = false;
-    int m_tries = 0;
+    NHangLimit::CDeadline m_deadline;
 };
 
 // While it lives, every file dialog of the program runs on the screen.

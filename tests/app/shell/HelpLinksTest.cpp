@@ -1,6 +1,7 @@
 // The main frame's links outside the program: the help page and the manual in the program's help
 // window, the video page, the web addresses, the user tools of "menu.txt" with their commands,
 // and the About box.
+#include "support/HangLimit.h"
 #include "MainFrameFixture.h"
 #include "MessageRecorder.h"
 
@@ -176,9 +177,9 @@ TEST_F(HelpLinksTest, AToolWithAnAbsolutePathStartsAsAProgram) {
     } desktop;
     Command(1400);
     // The program runs on its own; its note is awaited (a program that never runs ends the wait
-    // after a minute, so that the failure shows).
-    for (int wait = 0; wait < 3000 && (!std::filesystem::exists(marker) || ReadBytes(marker).empty());
-         ++wait) {
+    // at the hang limit, so that the failure shows).
+    for (const NHangLimit::CDeadline deadline;
+         (!std::filesystem::exists(marker) || ReadBytes(marker).empty()) && !deadline.Passed();) {
         NPlatform::PumpMessages();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -10,6 +10,7 @@
 #include "platform/runtime/DeleteLater.h"
 #include "platform/window/SimulatedInput.h"
 #include "sample/document/T2Sample.h"
+#include "support/HangLimit.h"
 #include "support/ScreenFileDialog.h"
 
 #include <QApplication>
@@ -29,7 +30,6 @@ using NEndToEnd::CRunningProgram;
 
 constexpr int kDataFolder = 1;
 constexpr UINT kApplicationTitleId = 1640;
-constexpr int kListingTries = 5000;
 
 const std::string kOwnSample = "own.SMP";
 const std::string kOlderFamilySample = "older.SMP";
@@ -82,13 +82,13 @@ protected:
     // dialog is cancelled.
     std::map<std::string, std::string> ShownByTheOpenDialog() {
         std::map<std::string, std::string> shown;
-        int tries = 0;
+        const NHangLimit::CDeadline deadline;
         std::function<void()> look = [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             const auto* tree = dialog ? dialog->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
             shown = tree ? ApplicationColumn(*tree) : std::map<std::string, std::string>{};
             const bool listed = !shown[kOwnSample].empty() && !shown[kOlderFamilySample].empty();
-            if (!listed && ++tries < kListingTries) {
+            if (!listed && !deadline.Passed()) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 NPlatform::RunLater(look);
                 return;

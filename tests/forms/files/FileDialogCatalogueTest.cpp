@@ -5,6 +5,7 @@
 #include "FileDialogTestSupport.h"
 #include "forms/files/ShellFileDialog.h"
 #include "platform/window/SimulatedInput.h"
+#include "support/HangLimit.h"
 #include "support/ScreenFileDialog.h"
 
 #include <QAbstractButton>
@@ -94,7 +95,7 @@ protected:
         NScreenFileDialog::CScreenFileDialogs screen;
         // The steps end with this call: none is left to run after it.
         QObject steps;
-        int tries = 0;
+        const NHangLimit::CDeadline deadline;
         bool typed = false;
         std::function<void()> step = [&] {
             QWidget* modal = QApplication::activeModalWidget();
@@ -113,7 +114,7 @@ protected:
                 QTimer::singleShot(1, &steps, step);
                 NPlatform::SimulateKey(VK_RETURN);
                 return;
-            } else if (dialog && ++tries > NScreenFileDialog::kTries) {
+            } else if (dialog && deadline.Passed()) {
                 dialog->reject();
             }
             if (modal || !typed)

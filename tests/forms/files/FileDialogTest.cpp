@@ -11,6 +11,7 @@
 #include "platform/runtime/Profile.h"
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/SimulatedInput.h"
+#include "support/HangLimit.h"
 #include "support/SpecialFiles.h"
 
 #include <algorithm>
@@ -627,9 +628,9 @@ protected:
 
     // Runs the dialog; once it has reported its opening, act runs on it.
     NPlatform::SFileDialogResult RunWith(std::function<void(NPlatform::IFileDialogView&)> act) {
-        int tries = 0;
+        const NHangLimit::CDeadline deadline;
         std::function<void()> step = [&] {
-            if (events.size() < 2 && ++tries < 2000) {
+            if (events.size() < 2 && !deadline.Passed()) {
                 NPlatform::RunLater(step);
                 return;
             }
@@ -931,12 +932,12 @@ TEST_F(ScreenFileDialogTest, AFileChangedSinceTheCatalogueReadItIsListedAsItIsNo
     CWatchedScreenRunner watched;
     CScopedFileDialogRunner scope(watched);
     const std::set<std::string> files = {"kept.SMP", "turned.SMP", "text.SMP", "hidden.SMP"};
-    int tries = 0;
+    const NHangLimit::CDeadline deadline;
     std::function<void()> step = [&] {
         const bool askedAll = std::all_of(files.begin(), files.end(), [&](const std::string& name) {
             return watched.Asked().count(name) > 0;
         });
-        if (!askedAll && ++tries < 5000) {
+        if (!askedAll && !deadline.Passed()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             NPlatform::RunLater(step);
             return;
@@ -963,14 +964,14 @@ TEST_F(ScreenFileDialogTest, ADamagedSampleIsListedQuietlyAndExplainedWhenChosen
     std::size_t shownWhileListing = 99;
     std::size_t shownWhenChosen = 0;
     bool stillOpen = false;
-    int tries = 0;
+    const NHangLimit::CDeadline deadline;
     std::function<void()> close = [&] {
         shownWhenChosen = messages.Boxes().size();
         stillOpen = true;
         NPlatform::SimulateKey(VK_ESCAPE);
     };
     std::function<void()> step = [&] {
-        if ((!watched.opened || !watched.Asked().count("Bad.SMP")) && ++tries < 5000) {
+        if ((!watched.opened || !watched.Asked().count("Bad.SMP")) && !deadline.Passed()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             NPlatform::RunLater(step);
             return;

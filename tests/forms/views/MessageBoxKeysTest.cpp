@@ -10,6 +10,7 @@
 #include "platform/window/ScriptedDialogRunner.h"
 #include "platform/window/SimulatedInput.h"
 #include "platform/window/WinConst.h"
+#include "support/HangLimit.h"
 #include "support/PrivateXServer.h"
 #include "support/SelfChild.h"
 #include "support/UiSteps.h"
@@ -106,8 +107,7 @@ TEST_F(MessageBoxKeysTest, DISABLED_OnTheDisplayGivenAModelessErrorBoxTakesTheKe
     auto* box = new CMMPostErrorDlg(&main, kMessage, true, false);
     ASSERT_TRUE(box->CreateModeless(&main));
     const HWND window = box->GetSafeHwnd();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (CWnd::GetActiveWindow() != box && std::chrono::steady_clock::now() < end) {
+    for (const NHangLimit::CDeadline deadline; CWnd::GetActiveWindow() != box && !deadline.Passed();) {
         NUiSteps::Settle();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -1,4 +1,5 @@
 // Sockets over loopback only: every address used here is 127.0.0.1.
+#include "support/HangLimit.h"
 #include "platform/net/AsyncSocket.h"
 #include "platform/runtime/LoopHost.h"
 #include "platform/runtime/MessageLoop.h"
@@ -53,9 +54,9 @@ public:
 // Turns the real loop until the condition holds; the bound only keeps a broken build from
 // hanging, loopback answers in far less.
 bool WaitFor(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const NHangLimit::CDeadline deadline;
     while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
+        if (deadline.Passed())
             return false;
         NPlatform::WaitForEvents(20);
     }
@@ -325,10 +326,14 @@ TEST_F(AsyncSocket, UnacknowledgedBytesAreCountedAndAcknowledgementsReported) {
 
     // The server reads nothing: the client writes until both ends are full.
     const unsigned long long written = 3 + SendUntilFull(client, 'x', 100);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // On a busy machine the kernel may still be moving bytes into the peer's buffer after the
+    // last send: the counts are taken once the peer's buffer holds all that was acknowledged.
     DWORD taken = 0;
-    ASSERT_EQ(NPlatform::BytesWaiting(server, &taken), 0);
-    ASSERT_EQ(NPlatform::UnacknowledgedBytes(client, &waiting), 0);
+    ASSERT_TRUE(WaitFor([&] {
+        EXPECT_EQ(NPlatform::BytesWaiting(server, &taken), 0);
+        EXPECT_EQ(NPlatform::UnacknowledgedBytes(client, &waiting), 0);
+        return written - waiting == taken;
+    }));
     EXPECT_GT(waiting, 0u);
     EXPECT_EQ(written - waiting, taken) << "acknowledged is what the peer's TCP took";
 
@@ -350,11 +355,12 @@ TEST_F(AsyncSocket, AnAbortedConnectionSendsNothingItStillHeld) {
     // On a busy machine the kernel may still be moving bytes into the peer's buffer after the
     // last send: the count is taken once two readings agree.
     DWORD held = 0;
-    for (int turn = 0; turn < 40; ++turn) {
+    bool first = true;
+    for (const NHangLimit::CDeadline deadline; !deadline.Passed(); first = false) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         DWORD now = 0;
         ASSERT_EQ(NPlatform::UnacknowledgedBytes(client, &now), 0);
-        if (turn > 0 && now == held)
+        if (!first && now == held)
             break;
         held = now;
     }

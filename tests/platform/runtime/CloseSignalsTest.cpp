@@ -1,6 +1,7 @@
 // The signals that ask the program to close reach the user-interface thread as a call of the close
 // callback from its event loop, once per signal; the handlers in place before come back when the
 // object goes.
+#include "support/HangLimit.h"
 #include "platform/runtime/CloseSignals.h"
 #include "platform/runtime/DeleteLater.h"
 #include "platform/window/Dialog.h"
@@ -25,9 +26,10 @@ namespace {
 
 using NPlatform::CCloseSignals;
 
-// Runs the loop's waiting events until the callback has been called `count` times, or 200 turns.
+// Runs the loop's waiting events until the callback has been called `count` times (or only a hang
+// kept it from it).
 void ProcessUntil(const std::vector<int>& heard, std::size_t count) {
-    for (int turn = 0; turn < 200 && heard.size() < count; ++turn)
+    for (const NHangLimit::CDeadline deadline; heard.size() < count && !deadline.Passed();)
         NPlatform::ProcessUiEvents();
 }
 
@@ -77,7 +79,7 @@ TEST(CloseSignals, TheCloseWaitsForABoxThatHoldsTheOnlyLoop) {
     const int answer = MessageBox(nullptr, u"The script folder does not exist.", u"hgporo", MB_OK);
     boxOpen = false;
     // The close is tried again on a short timer once the box is asked to end.
-    for (int turn = 0; turn < 400 && !ran; ++turn) {
+    for (const NHangLimit::CDeadline deadline; !ran && !deadline.Passed();) {
         NPlatform::ProcessUiEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -179,8 +181,8 @@ TEST(CloseSignals, TheCloseEndsEveryModalDialogFirst) {
         } else {
             outer.onShown = [&](CClosingDialog&) { close(); };
         }
-        // A dialog the close leaves open is ended by the test after a generous while, so that the
-        // fault fails the test instead of stalling it.
+        // A dialog the close leaves open is ended by the test at the hang limit, so that the fault
+        // fails the test instead of stalling it.
         bool endedByTheTest = false;
         QTimer watchdog;
         watchdog.setSingleShot(true);
@@ -192,9 +194,9 @@ TEST(CloseSignals, TheCloseEndsEveryModalDialogFirst) {
                 }
             }
         });
-        watchdog.start(10'000);
+        watchdog.start(std::chrono::duration_cast<std::chrono::milliseconds>(NHangLimit::kLimit));
         NPlatform::RunLater([&] { outer.Run(); });
-        for (int turn = 0; turn < 20'000 && !ran; ++turn) {
+        for (const NHangLimit::CDeadline deadline; !ran && !deadline.Passed();) {
             NPlatform::ProcessUiEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }

@@ -38,9 +38,6 @@ constexpr int kFiles = 3000;
 // The key is typed once this many files were judged: the toolkit has brought the folder's first
 // part in and the rest is on its way.
 constexpr int kJudgedBeforeTheKey = 200;
-// A listing arrives within a few turns of the loop; the tries only stop a test whose dialog never
-// shows what it waits for.
-constexpr int kTries = 20000;
 
 std::string FileName(int i) {
     return "S" + std::to_string(10000 + i) + ".SMP";
@@ -127,8 +124,7 @@ TEST_F(FileDialogLargeFolderTest, AKeyTypedWhileTheListFillsIsTakenBeforeTheLast
             listed = Listed(dialog);
             typed = NameBox(dialog) ? NameBox(dialog)->text() : QString();
             return listed == expected && judged >= kFiles && watch.judgedAtKey >= 0;
-        },
-        kTries);
+        });
 
     ASSERT_GE(watch.judgedAtKey, kJudgedBeforeTheKey) << "the key reached the name box";
     EXPECT_LT(watch.judgedAtKey, kFiles) << "the key waited for the whole folder to be judged";
@@ -197,8 +193,7 @@ TEST_F(FileDialogLargeFolderTest, AFolderJudgeAnswersForItsFilesAndLeavesTheOthe
         [&](QFileDialog& dialog) {
             listed = Listed(dialog);
             return listed == expected;
-        },
-        kTries);
+        });
 
     EXPECT_EQ(listed, expected);
     EXPECT_EQ(fs::path(NPlatform::Utf16ToUtf8(judgedFolder)).lexically_normal(), Folder().lexically_normal());
@@ -228,8 +223,7 @@ TEST_F(FileDialogLargeFolderTest, ClosingTheDialogStopsTheJudgingOfItsFolder) {
             return NPlatform::EFileJudgment::Listed;
         };
     };
-    NScreenFileDialog::RunLookingAt(
-        options, [&](QFileDialog&) { return judged >= 20; }, kTries);
+    NScreenFileDialog::RunLookingAt(options, [&](QFileDialog&) { return judged >= 20; });
 
     const int whenClosed = judged;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -32,10 +32,6 @@ namespace fs = std::filesystem;
 using NPlatform::EFileDialogMode;
 using NScreenFileDialog::Listed;
 
-// A listing arrives within a few turns of the loop; the tries only stop a test whose dialog
-// never shows what it waits for.
-constexpr int kTries = 5000;
-
 const std::set<std::string> kFiles = {"a1.SMP", "b.SMP", "a1.SVT", "x.SVT", "ab.TXT"};
 constexpr const char* kSubfolder = "sub";
 
@@ -133,14 +129,14 @@ protected:
     }
 
     // Runs the dialog on the screen; once its list shows the folder, act runs on it, then look
-    // runs until it says true (or the tries run out) and the dialog is cancelled.
+    // runs until it says true (or only a hang kept it from it) and the dialog is cancelled.
     NPlatform::SFileDialogResult RunOnScreen(const NPlatform::SFileDialogOptions& options,
                                              std::function<void(QFileDialog&)> act,
                                              std::function<bool(QFileDialog&)> look) {
-        int tries = 0;
+        NHangLimit::CDeadline deadline;
         std::function<void()> looking = [&] {
             QFileDialog* dialog = OpenDialog();
-            if (dialog && !look(*dialog) && ++tries < kTries) {
+            if (dialog && !look(*dialog) && !deadline.Passed()) {
                 Later(looking, dialog);
                 return;
             }
@@ -149,13 +145,13 @@ protected:
         };
         std::function<void()> acting = [&] {
             QFileDialog* dialog = OpenDialog();
-            if ((!dialog || Listed(*dialog).count(kSubfolder) == 0) && ++tries < kTries) {
+            if ((!dialog || Listed(*dialog).count(kSubfolder) == 0) && !deadline.Passed()) {
                 Later(acting, dialog);
                 return;
             }
             if (!dialog)
                 return;
-            tries = 0;
+            deadline.Restart();
             act(*dialog);
             Later(looking, dialog);
         };
@@ -234,12 +230,12 @@ TEST_F(FileDialogWildcardTest, ARealNameAfterTheFilterIsChosenAndATypeBringsItsO
         std::set<std::string> filtered;
         std::set<std::string> typeAgain;
         int stage = 0;
-        int tries = 0;
+        NHangLimit::CDeadline deadline;
         std::function<void()> step = [&] {
             QFileDialog* dialog = OpenDialog();
             // Once the dialog has closed nothing is left to do (and this test's state is gone).
             if (!dialog) {
-                if (stage == 0 && ++tries < kTries)
+                if (stage == 0 && !deadline.Passed())
                     Later(step);
                 return;
             }
@@ -248,11 +244,11 @@ TEST_F(FileDialogWildcardTest, ARealNameAfterTheFilterIsChosenAndATypeBringsItsO
                                  : stage == 1 ? listed == std::set<std::string>{"a1.SVT", "x.SVT", kSubfolder}
                                  : stage == 2 ? listed == std::set<std::string>{"a1.SMP", "b.SMP", kSubfolder}
                                               : false;
-            if (!settled && ++tries < kTries) {
+            if (!settled && !deadline.Passed()) {
                 Later(step, dialog);
                 return;
             }
-            tries = 0;
+            deadline.Restart();
             switch (stage++) {
             case 0:
                 NameBox(*dialog)->setText(QStringLiteral("*.SVT"));
