@@ -210,8 +210,7 @@ TEST_F(LinkRecoveryTest, AHostilePeerNeitherCrashesNorStallsTheProgram) {
         [&] {
             mostQueued = std::max(mostQueued, m_tcp.GetQueuedSends());
             return m_channel.resets >= resets + 150'000;
-        },
-        120));
+        }));
     EXPECT_LE(mostQueued, CCommPhysicalTCP::kSendQueueLength) << "answers are held back, not piled up";
 
     // A length no unit sends: the connection is made afresh and the link comes up again.
