@@ -593,6 +593,8 @@ TEST_P(RunEndingTest, TheSampleHoldsWhatItHeldBeforeTheRunAndRunsAgainAsAFreshOn
 
     FreeDisk();
     messages = std::make_unique<NCatalogueTest::CMessageRecorder>();
+    // A Save As moved the data folder's selector on to where it saved; the operator browses back.
+    GetFileSubsystem()->FindSelectorInfo(kDataFolder).SetFolder(own.GetFolder());
     ASSERT_NO_FATAL_FAILURE(RunToTheEndAndLeave(c.kind, kName));
     ASSERT_NO_FATAL_FAILURE(MakeSampleFor(c.kind, kCleanName));
     ASSERT_NO_FATAL_FAILURE(RunToTheEndAndLeave(c.kind, kCleanName));
