@@ -32,6 +32,7 @@
 #include "reportsys/gui/export/ServiceTestFiles.h"
 #include "reportsys/gui/frame/ReportServicesImpl.h"
 #include "reportsys/model/RSGraphAxisData.h"
+#include "runs/samples/UnfinishedRuns.h"
 #include "runs/samples/UnsavedRunSamples.h"
 #include "runs/window/AnalysisWindows.h"
 #include "sample/base/SampleBase.h"
@@ -273,6 +274,9 @@ int CProgramComposition::StartUnits(int list) {
             return true;
         });
     }
+    // Before any unit's window opens a sample: the files that a run's lost data left are put back.
+    if (list == 0)
+        CUnfinishedRuns().PutBackAndTell();
     return RunUnitStartCallback(list);
 }
 

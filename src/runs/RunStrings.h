@@ -27,6 +27,13 @@ constexpr UINT kUnsavedNotice = 5166;
 constexpr UINT kUnsavedQuestion = 5167;
 constexpr UINT kSaveAgainButton = 5168;
 constexpr UINT kStillUnsaved = 5169;
+// A run's data let go, and the runs an end without a question left unfinished.
+constexpr UINT kRunDataLetGo = 5190;
+constexpr UINT kRunDataNotPutBack = 5191;
+constexpr UINT kUnfinishedRuns = 5192;
+constexpr UINT kUnfinishedNotPutBack = 5193;
+constexpr UINT kEventRunPutBack = 5194;
+constexpr UINT kRunNotNoted = 5195;
 
 // Wizard types.
 constexpr UINT kConditionsDiffer = 30372;

@@ -1,6 +1,7 @@
 #include "runs/samples/AnalysisSamplesData.h"
 
 #include "app/MainFrameBase.h"
+#include "app/instlog/InstLogBase.h"
 #include "core/catalogue/FileManager.h"
 #include "core/catalogue/FileSubsystem.h"
 #include "core/catalogue/SubsetFactory.h"
@@ -14,8 +15,10 @@
 #include "instrument/windows/InstrumentControllerBase.h"
 #include "runs/RunStrings.h"
 #include "runs/samples/HeldUserMessages.h"
+#include "runs/samples/UnfinishedRuns.h"
 #include "sample/base/SampleBase.h"
 #include "sample/document/T2Sample.h"
+#include "sample/measured/T2CollectedData.h"
 
 #include <algorithm>
 #include <boost/format.hpp>
@@ -307,6 +310,8 @@ bool CAnalysisSamplesData::OpenSamples(int openMode) {
 void CAnalysisSamplesData::ReleaseSample(UINT i) {
     if (!IsActiveSlot(i) || !m_entries[i] || m_runHolds[i].unsaved)
         return;
+    // The run's data are in the file: nothing is left to put back.
+    ForgetRun(i);
     if (CContainer* editor = FindEditor(m_files[i])) {
         auto* shown = dynamic_cast<CSampleBase*>(editor->GetDataObject());
         if (shown == m_entries[i].get()) {
@@ -503,18 +508,21 @@ void CAnalysisSamplesData::NoteRunStart(UINT i) {
     // A sample still held from an earlier run keeps what that run noted.
     if (hold.unsaved || !m_entries[i])
         return;
+    ForgetRun(i);
     hold = SRunHold();
-    hold.identity = NPlatform::FileIdentityOf(m_entries[i]->GetFileSpec().GetLocalPath());
+    const std::string path = m_entries[i]->GetFileSpec().GetLocalPath();
+    hold.identity = NPlatform::FileIdentityOf(path);
     hold.statusBefore = m_entries[i]->GetStatus();
+    if (const auto* t2 = dynamic_cast<const CT2Sample*>(m_entries[i].get()))
+        hold.pointsBefore =
+            const_cast<CT2Sample*>(t2)->GetT2CollectedData()->GetIntrusionData().GetPointCount();
+    hold.hasBefore = CUnfinishedRuns().Begin(path, hold.identity);
+    if (hold.hasBefore)
+        hold.notedPath = path;
 }
 
 bool CAnalysisSamplesData::IsFileReplaced(UINT i) const {
-    if (!IsActiveSlot(i) || !m_entries[i])
-        return false;
-    const SRunHold& hold = m_runHolds[i];
-    if (!hold.identity.known)
-        return false;
-    return NPlatform::FileIdentityOf(m_entries[i]->GetFileSpec().GetLocalPath()) != hold.identity;
+    return IsActiveSlot(i) && m_entries[i] && m_runHolds[i].replaced;
 }
 
 bool CAnalysisSamplesData::SaveRunSample(UINT i) {
@@ -522,11 +530,25 @@ bool CAnalysisSamplesData::SaveRunSample(UINT i) {
         return false;
     SRunHold& hold = m_runHolds[i];
     CSampleBase& sample = *m_entries[i];
-    if (hold.replaced || IsFileReplaced(i)) {
+    const NPlatform::SFileIdentity now = NPlatform::FileIdentityOf(sample.GetFileSpec().GetLocalPath());
+    if (hold.replaced || now.IsOtherFile(hold.identity)) {
         hold.unsaved = true;
         hold.replaced = true;
+        NoteSaved(i, false);
         return false;
     }
+    // A path out of reach for a moment (a share that does not answer, a folder mounted over) may
+    // name the file again soon: a failed save, tried again with the next data. Writing through the
+    // handle now could put the data into a file that was removed.
+    if (!now.known) {
+        hold.unsaved = true;
+        hold.error = now.error;
+        NoteSaved(i, false);
+        return false;
+    }
+    // A sample whose file could not be looked at when the run took it is known from here on.
+    if (!hold.identity.known)
+        hold.identity = now;
     // A failed save was undone in the file, the status the run had set with it: it goes again
     // with the data it belongs to.
     CSubsetFile* file = sample.GetSubsetFile();
@@ -541,7 +563,22 @@ bool CAnalysisSamplesData::SaveRunSample(UINT i) {
     }
     hold.unsaved = !saved;
     hold.error = saved ? 0 : sample.GetFileError();
+    NoteSaved(i, saved);
     return saved;
+}
+
+void CAnalysisSamplesData::NoteSaved(UINT i, bool saved) {
+    const SRunHold& hold = m_runHolds[i];
+    if (!hold.notedPath.empty())
+        CUnfinishedRuns().Mark(hold.notedPath,
+                               saved ? CUnfinishedRuns::EState::Saved : CUnfinishedRuns::EState::Unsaved);
+}
+
+void CAnalysisSamplesData::ForgetRun(UINT i) {
+    SRunHold& hold = m_runHolds[i];
+    if (!hold.notedPath.empty())
+        CUnfinishedRuns().End(hold.notedPath);
+    hold = SRunHold();
 }
 
 bool CAnalysisSamplesData::IsUnsaved(UINT i) const {
@@ -581,19 +618,43 @@ bool CAnalysisSamplesData::SaveUnsavedAs(UINT i, const CFileSpec& spec) {
     if (!IsUnsaved(i) || spec.IsNull())
         return false;
     CSampleBase& sample = *m_entries[i];
+    const CFileSpec own = sample.GetFileSpec();
     // The path of a replaced file is the sample's own name to the document, which would write on
     // into the file that went.
-    if (m_runHolds[i].replaced && spec.GetPath() == sample.GetFileSpec().GetPath()) {
+    if (m_runHolds[i].replaced && spec.GetPath() == own.GetPath()) {
         ShowMessage(NRunStrings::kChooseAnotherName, spec.GetDisplayPath());
         return false;
     }
-    // The sample's own file keeps what it held before the saves failed, under the status it had
-    // then; the whole sample goes to the new file.
-    PutBackStatus(i);
+    if (!m_runHolds[i].hasBefore)
+        PutBackStatus(i);
     if (!sample.WriteToFile(spec))
         return false;
-    m_runHolds[i] = SRunHold();
+    // The whole sample went to the new file; the sample's own file holds again what it held
+    // before the run.
+    if (m_runHolds[i].hasBefore && !PutBackFile(i, own))
+        m_runHolds[i].notedPath.clear();
+    ForgetRun(i);
     m_files[i] = sample.GetFileSpec();
+    return true;
+}
+
+bool CAnalysisSamplesData::PutBackFile(UINT i, const CFileSpec& own) {
+    const SRunHold& hold = m_runHolds[i];
+    // A replaced file is another's now; the file that went is nobody's.
+    if (hold.replaced)
+        return true;
+    const int error = CUnfinishedRuns::PutBack(own.GetLocalPath(), hold.identity);
+    if (error == CUnfinishedRuns::kOtherFile)
+        return true;
+    if (error != 0) {
+        const CStr text(FormatFromResource(NRunStrings::kRunDataNotPutBack) % own.GetDisplayPath() %
+                        FileErrorText(error));
+        PostLogMessage(text);
+        PostUserNotice(text, kNoticeFlag);
+        return false;
+    }
+    if (CFileManager* catalogue = GetFileCatalogue())
+        catalogue->RefreshFileData(own);
     return true;
 }
 
@@ -609,19 +670,58 @@ void CAnalysisSamplesData::PutBackStatus(UINT i) {
         ShowMessage(NRunStrings::kStatusNotPutBack, m_entries[i]->GetFileSpec().GetDisplayPath());
 }
 
+UINT CAnalysisSamplesData::RunPointCount(UINT i) const {
+    const auto* t2 = dynamic_cast<const CT2Sample*>(m_entries[i].get());
+    if (!t2)
+        return 0;
+    const UINT held = const_cast<CT2Sample*>(t2)->GetT2CollectedData()->GetIntrusionData().GetPointCount();
+    return held > m_runHolds[i].pointsBefore ? held - m_runHolds[i].pointsBefore : 0;
+}
+
+void CAnalysisSamplesData::TellLetGo(UINT i, const CFileSpec& own) {
+    const CStr text(FormatFromResource(NRunStrings::kRunDataLetGo) % own.GetFileName() % DecimalText(i + 1) %
+                    DecimalText(RunPointCount(i)));
+    CStr logged = text;
+    logged += CStr(u" (");
+    logged += own.GetDisplayPath();
+    logged += CStr(u")");
+    PostLogMessage(logged);
+    if (const std::shared_ptr<NInstLog::CInstLogBase> log = m_eventLog.lock())
+        log->AddAnalysisEntry(CDateTime(), text, 0);
+}
+
 void CAnalysisSamplesData::SaveOrLetGoUnsaved() {
     // Whoever lets the samples go unasked (the program closing on a signal, a unit that went) gets
     // one more save of data not saved; what still does not save goes.
     for (UINT i = 0; i < m_slotCount; ++i) {
         if (IsUnsaved(i) && !SaveRunSample(i))
-            LetGoUnsaved(i);
+            LetGoUnsaved(i, ELetGo::Unasked);
     }
 }
 
-void CAnalysisSamplesData::LetGoUnsaved(UINT i) {
+void CAnalysisSamplesData::LetGoUnsaved(UINT i, ELetGo how) {
     if (!IsUnsaved(i))
         return;
-    PutBackStatus(i);
+    const CFileSpec own = m_entries[i]->GetFileSpec();
+    TellLetGo(i, own);
+    if (!m_runHolds[i].hasBefore)
+        PutBackStatus(i);
+    SRunHold hold = m_runHolds[i];
     m_runHolds[i] = SRunHold();
+    // The document lets go of the file before the copy takes its place.
     ReleaseSample(i);
+    m_runHolds[i] = std::move(hold);
+    const bool putBack = !m_runHolds[i].hasBefore || PutBackFile(i, own);
+    if (!putBack) {
+        // The note stays "unsaved": the next start puts the file back.
+        m_runHolds[i] = SRunHold();
+        return;
+    }
+    if (how == ELetGo::Unasked && !m_runHolds[i].notedPath.empty()) {
+        // The next start tells the operator, who was not asked.
+        CUnfinishedRuns().Mark(m_runHolds[i].notedPath, CUnfinishedRuns::EState::LetGoUnasked);
+        m_runHolds[i] = SRunHold();
+        return;
+    }
+    ForgetRun(i);
 }

@@ -16,10 +16,14 @@
 
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 class CContainer;
 class CDocumentWindow;
+namespace NInstLog {
+class CInstLogBase;
+}
 class CSampleBase;
 struct SRunPort;
 
@@ -113,14 +117,20 @@ public:
     static DWORD ReadStatusAttribute(const CFileSpec& spec);
 
     // --- the data a run could not save ---
-    // The run takes the slot's sample: the file its path names now and the status the sample has.
+    // The run takes the slot's sample: the file its path names now, what the file holds (kept in
+    // the program and, for an end nobody answers, noted in the program folder) and the status the
+    // sample has.
     void NoteRunStart(UINT i);
-    // The path no longer names the file the run took: another file was put in its place, or the
-    // file went. Writing on would put the data into a file nobody can open any more.
+    // Where a run tells what became of its data (the unit's event log; empty: nowhere). These data
+    // may outlive the unit: the views that show them go later.
+    void SetEventLog(std::weak_ptr<NInstLog::CInstLogBase> log) { m_eventLog = std::move(log); }
+    // The last save found another file under the path than the one the run took (one moved over
+    // it). A path that could not be looked at names no other file: it is a failed save.
     bool IsFileReplaced(UINT i) const;
     // One save of the slot's sample in its own file, without a box. A replaced file is not
-    // written. A sample whose save failed stays held, with its data, through every release until
-    // a save succeeds or the operator lets it go (LetGoUnsaved).
+    // written, nor one whose path cannot be looked at now (a share out of reach for a moment): the
+    // next save tries again. A sample whose save failed stays held, with its data, through every
+    // release until a save succeeds or its data are let go (LetGoUnsaved).
     bool SaveRunSample(UINT i);
     bool IsUnsaved(UINT i) const;
     bool AnyUnsaved() const;
@@ -128,11 +138,17 @@ public:
     CStr GetUnsavedReason(UINT i) const;
     // One line per unsaved sample: its file, its port and why; empty when all are saved.
     CStr DescribeUnsaved() const;
-    // The whole sample saved under another name (it moves there); false, told, when it failed.
+    // The whole sample saved under another name (it moves there); false, told, when it failed. The
+    // sample's own file then holds what it held before the run.
     bool SaveUnsavedAs(UINT i, const CFileSpec& spec);
-    // The slot's unsaved data go: the file, where it is still the one the run took, gets back the
-    // status it had before the run instead of saying a run goes on; the document is released.
-    void LetGoUnsaved(UINT i);
+    // How unsaved data came to be let go: the operator answered, or nobody could be asked (the
+    // program closed by the system, the unit gone). The next start tells of the latter.
+    enum class ELetGo { Asked, Unasked };
+    // The slot's unsaved data go: the file, where it is still the one the run took, gets back what
+    // it held before the run (every point and its status), the application log and the unit's
+    // event log say what went, and the document is released. A file that cannot be put back now
+    // is told and put back at the next start.
+    void LetGoUnsaved(UINT i, ELetGo how = ELetGo::Asked);
 
 protected:
     WORD ReadBody(std::istream& is) override;
@@ -156,9 +172,17 @@ private:
     bool MayTakeFromWindow(const CFileSpec& spec) const;
     // Every unsaved sample saved once more, and let go where that fails.
     void SaveOrLetGoUnsaved();
-    // The slot's file, where it is still the one the run took, gets back the status it had before
-    // the run; told when it cannot.
+    // The slot's file, where it is still the one the run took, gets back what it held before the
+    // run; told when it cannot. The document no longer writes the file.
+    bool PutBackFile(UINT i, const CFileSpec& own);
+    // Without a copy of the file before the run: only the status the sample had.
     void PutBackStatus(UINT i);
+    // What the slot's run measured that its file does not hold.
+    UINT RunPointCount(UINT i) const;
+    void TellLetGo(UINT i, const CFileSpec& own);
+    // The note of the slot's run in the program folder follows what became of its data.
+    void NoteSaved(UINT i, bool saved);
+    void ForgetRun(UINT i);
 
     DWORD m_clearMask;
     DWORD m_acceptMask;
@@ -179,14 +203,22 @@ private:
 
     // What a run left with a slot.
     struct SRunHold {
-        // The file the run writes, as its path named it when the run took it.
+        // The file the run writes, as its path named it when the run took it (or, when it could not
+        // be looked at then, at the first save that could).
         NPlatform::SFileIdentity identity;
         // The sample's status before the run marked it as analysing.
         WORD statusBefore = 0;
+        // A copy of the file as it was before the run was made (CUnfinishedRuns).
+        bool hasBefore = false;
+        // The points the sample held before the run.
+        UINT pointsBefore = 0;
+        // The run's note in the program folder.
+        std::string notedPath;
         // The last save failed: its file error, or the file was replaced.
         bool unsaved = false;
         bool replaced = false;
         int error = 0;
     };
+    std::weak_ptr<NInstLog::CInstLogBase> m_eventLog;
     std::vector<SRunHold> m_runHolds;
 };

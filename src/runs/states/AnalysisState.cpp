@@ -112,12 +112,14 @@ std::shared_ptr<CT2Sample> CAnalysisState::SampleAt(UINT slot) const {
 // --- wizard state ---------------------------------------------------------------------------
 
 void CAnalysisState::Enter() {
+    m_samples->SetEventLog(m_unit.sharedEventLog);
     m_samples->ReleaseSamples();
     m_samples->OpenSamples(kRunOpenMode);
     for (UINT slot = 0; slot < m_samples->GetSampleCount(); ++slot) {
         SetPortState(slot, CAnalysisSamplesData::SLOT_RESET);
         if (auto sample = m_samples->GetSample(slot)) {
             m_samples->NoteRunStart(slot);
+            DropUncountedPoints(slot);
             sample->SetStatus(SAMPLE_ANALYSING);
             SaveSample(*sample, slot);
         }
@@ -381,7 +383,7 @@ bool CAnalysisState::SaveSample(CSampleBase& sample, UINT slot) {
                                       sample.GetFileSpec().GetFileName() % Number(slot + 1))
                                : CStr(FormatFromResource(NRunStrings::kEventSaveFailed) %
                                       sample.GetFileSpec().GetFileName() % Number(slot + 1) %
-                                      FileErrorText(sample.GetFileError()));
+                                      m_samples->GetUnsavedReason(slot));
     if (m_unit.eventLog)
         m_unit.eventLog->AddAnalysisEntry(CDateTime(), text, 0);
     // A notice, not a box: the run goes on while the operator reads it.
@@ -552,6 +554,12 @@ void CAnalysisState::EndInterrupted() {
         const std::shared_ptr<CT2Sample> sample = SampleAt(slot);
         if (!sample)
             continue;
+        // A file that no longer says a run goes on was put back to what it held before the run
+        // (its data were lost unsaved): the run is not in it, and its status stays.
+        if (sample->GetStatus() != SAMPLE_ANALYSING) {
+            AddEventLogEntry(NRunStrings::kEventRunPutBack, *sample, slot);
+            continue;
+        }
         sample->AddLogEntry(now,
                             CStr(m_isHP ? NRunStrings::kLogHPInterrupted : NRunStrings::kLogLPInterrupted));
         NoteRunEnd(*sample, slot, now);
@@ -560,6 +568,32 @@ void CAnalysisState::EndInterrupted() {
         AddEventLogEntry(m_isHP ? NRunStrings::kEventHPInterrupted : NRunStrings::kEventLPInterrupted,
                          *sample, slot);
     }
+}
+
+void CAnalysisState::DropUncountedPoints(UINT slot) const {
+    const std::shared_ptr<CT2Sample> sample = SampleAt(slot);
+    if (!sample)
+        return;
+    CT2CollectedData* collected = CollectedOf(*sample);
+    CIntrusionData& points = collected->GetIntrusionData();
+    const DWORD status = sample->GetStatus();
+    WORD counted = points.GetPointCount();
+    if (!m_isHP && (status & (SAMPLE_LOW_PRESSURE_DATA | SAMPLE_HIGH_PRESSURE_DATA)) == 0)
+        counted = 0;
+    else if (m_isHP && status == SAMPLE_LOW_PRESSURE_DATA && collected->GetLowPressurePointCount() != 0)
+        counted = std::min(counted, collected->GetLowPressurePointCount());
+    if (counted == points.GetPointCount())
+        return;
+    // Points that the sample's status does not count were left by a run whose data did not reach
+    // the file: the run goes on from the points counted, as on a file that holds only those.
+    CIntrusionData kept;
+    for (WORD i = 0; i < counted; ++i)
+        kept.InsertPoint(i, *points.GetPoint(i));
+    for (WORD k = 0; k < points.GetMarkerCount() && points.GetSetStart(k) < counted; ++k)
+        kept.AddMarker(points.GetSetStart(k));
+    points = kept;
+    if (!m_isHP)
+        collected->UpdateLowPressurePointCount();
 }
 
 void CAnalysisState::SetEndStatus(CT2Sample& sample) const {

@@ -117,6 +117,9 @@ private:
     bool IsGeneratedFirstPass() const;
     // The status a sample's data supports at the run's end: HP 32; LP 16 with points, else 8.
     void SetEndStatus(CT2Sample& sample) const;
+    // The points of the slot's sample that its status does not count go before the run adds its
+    // own: a run never continues points that the file's status says are not there.
+    void DropUncountedPoints(UINT slot) const;
     // The run's port and end time in the sample's collected data.
     void NoteRunEnd(CT2Sample& sample, UINT slot, const CDateTime& now) const;
     // Into the sample's log, the times of a high-pressure run the new one's times replace.

@@ -25,6 +25,7 @@ SAnalysisUnit MakeAnalysisUnit(const CInstrumentSystemBase& system) {
     SAnalysisUnit unit;
     unit.config = system.GetConfig();
     unit.eventLog = system.GetLog();
+    unit.sharedEventLog = system.GetSharedLog();
     unit.name = system.GetUnitName();
     if (CInstrument* poller = system.GetPoller()) {
         unit.operation = poller->GetOperation();

@@ -23,6 +23,8 @@ class CInstLogBase;
 struct SAnalysisUnit {
     std::shared_ptr<CInstConfigT410> config;
     NInstLog::CInstLogBase* eventLog = nullptr;
+    // The same log for what may outlive the unit (the station's samples, held by views that go later).
+    std::weak_ptr<NInstLog::CInstLogBase> sharedEventLog;
     CCommOperation* operation = nullptr;
     CCommManual* manual = nullptr;
     CScrCommTransport* lpScript = nullptr;
