@@ -1,6 +1,7 @@
 #include "program/ProgramComposition.h"
 
 #include "app/Defaults.h"
+#include "app/MainFrameBase.h"
 #include "app/ReportServices.h"
 #include "app/SampleServices.h"
 #include "app/T410App.h"
@@ -55,6 +56,7 @@
 #include "udr/hgporo/UDRType.h"
 #include "udr/imported/ImportedPoreDataRegistration.h"
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -83,6 +85,23 @@ std::vector<ReportItemMaker> HeldReportItems() {
 
 ReportItemMaker SetUserDefinedReportMaker(ReportItemMaker maker) {
     return SetReportItemMaker(EHgReportItem::UserDefined, std::move(maker));
+}
+
+// Every question of the program's close, in an order that lets nothing go before the close is
+// certain. The data of runs that ended are asked about first; then what the close interrupts and
+// the document windows. The running runs save what they hold only then, after the last turn of a
+// box's loop, so that their question covers all that the close would lose (a Cancel there leaves
+// them running). The data the operator let go go only when no question is left.
+bool AskBeforeTheClose() {
+    CProgramCloseQuestions questions;
+    if (!questions.AskAboutEndedRuns() || !CInitStartupType::CanCloseUnits(0))
+        return false;
+    if (CMainFrameBase* frame = CMainFrameBase::GetMainFrame(); frame && !frame->CloseAllDocumentWindows(0))
+        return false;
+    if (!questions.AskAboutRunningRuns())
+        return false;
+    questions.LetGoChosen();
+    return true;
 }
 
 } // namespace
@@ -237,18 +256,23 @@ SAppOptions CProgramComposition::MakeAppOptions(NPlatform::CAppHost* host) {
         m_spc = manager;
         return manager;
     };
-    // A run's data held unsaved are saved elsewhere or let go before the close is asked about.
-    options.canCloseUnits = [] {
-        return CUnsavedRunSamples::MayCloseProgram() && CInitStartupType::CanCloseUnits(0);
+    // The close was asked about and is certain: what the runs' end leaves unsaved is asked about too;
+    // a close without questions (a signal) asks nothing.
+    const auto closeAsked = std::make_shared<bool>(false);
+    options.canCloseUnits = [closeAsked] {
+        *closeAsked = AskBeforeTheClose();
+        return *closeAsked;
     };
     // The cached prepared data of reference files hold their samples open in the catalogue, so
     // they go once the units have stopped and before the file subsystem closes the catalogue.
     // A report script still running is interrupted while the threads' own data still exist. An
     // analysis or a service test on a simulated unit ends with the program, so it ends as
     // interrupted while its unit and its samples still exist.
-    options.shutdownUnits = [] {
+    options.shutdownUnits = [closeAsked] {
         CPyManager::CancelCurrentIfStarted();
         EndSimulatedRunsWithTheProgram();
+        if (*closeAsked)
+            CProgramCloseQuestions::AskAboutDataTheEndLeft();
         EndSimulatedServiceTestsWithTheProgram();
         CInitStartupType::ShutdownAllUnits();
         CT2FileCache::Instance().DeleteAll();

@@ -27,6 +27,8 @@ constexpr UINT kUnsavedNotice = 5166;
 constexpr UINT kUnsavedQuestion = 5167;
 constexpr UINT kSaveAgainButton = 5168;
 constexpr UINT kStillUnsaved = 5169;
+constexpr UINT kNotSavedBeforeStart = 5178;
+constexpr UINT kUnsavedAsTheProgramEnds = 5179;
 // A run's data let go, and the runs an end without a question left unfinished.
 constexpr UINT kRunDataLetGo = 5190;
 constexpr UINT kRunDataNotPutBack = 5191;

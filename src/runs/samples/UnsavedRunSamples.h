@@ -3,12 +3,25 @@
 // saved: saving them again in their own files, and, before the data would go (the review left,
 // the analysis window or the program closed), one question that offers to save them under other
 // names, to let them go, or to stay.
+#include <functional>
 #include <memory>
+#include <vector>
 
 class CAnalysisSamplesData;
+class CAnalysisWizard;
 
 class CUnsavedRunSamples {
 public:
+    // The operator's answer to the question about the held data.
+    enum class EAnswer {
+        // Nothing is held unsaved any more: there was nothing, or it was saved under other names.
+        Kept,
+        // No: the data may go (LetGo lets them go).
+        LetGo,
+        // Cancel, or a Save As not done: the data stay where they are shown.
+        Stay,
+    };
+
     explicit CUnsavedRunSamples(std::shared_ptr<CAnalysisSamplesData> samples);
 
     // Each unsaved sample saved again in its own file; those still unsaved are told in one
@@ -17,12 +30,40 @@ public:
     // True when nothing is unsaved, or the operator saved the data under other names or let them
     // go; false to stay where the data are shown (Cancel, or a Save As not done).
     bool MayLetGo();
-    // Every analysis window of the program's units asked in turn, before the program closes.
-    static bool MayCloseProgram();
+    // The question, asked only while data are held unsaved; Yes saves them under other names at
+    // once. No lets nothing go yet.
+    EAnswer Ask();
+    void LetGo();
+    // The program's close is certain and a run's end left data unsaved: Yes saves them under
+    // other names, No (or a Save As not done) lets them go; nothing can stay.
+    void AskAsTheProgramEnds();
 
 private:
     bool SaveElsewhere();
-    void LetGo();
 
     std::shared_ptr<CAnalysisSamplesData> m_samples;
+};
+
+// The program's close asks about every analysis window's data held unsaved. Nothing goes before
+// every question of the close is answered: the data the operator let go stay held until
+// LetGoChosen, which the close calls once it is certain; a close given up keeps them, still
+// offered for Save Again.
+class CProgramCloseQuestions {
+public:
+    // The windows whose run has ended (on their review), asked in turn; false at a Cancel.
+    bool AskAboutEndedRuns();
+    // The windows whose run is still going: each run saves what it holds first, so that the
+    // question covers all that the close would lose; false at a Cancel, and the runs go on.
+    bool AskAboutRunningRuns();
+    void LetGoChosen();
+    // Once the close has ended the runs: data their last save could not write are asked about,
+    // the close being certain.
+    static void AskAboutDataTheEndLeft();
+
+private:
+    bool AskAboutRuns(bool running);
+    // Every analysis window's wizard of the program's units, until visit answers false.
+    static bool ForEachAnalysisWizard(const std::function<bool(CAnalysisWizard&)>& visit);
+
+    std::vector<std::shared_ptr<CAnalysisSamplesData>> m_letGo;
 };

@@ -4,6 +4,7 @@
 #include "core/catalogue/FileManager.h"
 #include "core/catalogue/FileSubsystem.h"
 #include "core/runtime/UserMessage.h"
+#include "core/storage/SubsetFile.h"
 #include "forms/fields/MMButtonField.h"
 #include "forms/fields/MMTextEditField.h"
 #include "forms/files/MethodCombo.h"
@@ -11,6 +12,7 @@
 #include "forms/views/MMBaseView.h"
 #include "platform/runtime/DeleteLater.h"
 #include "platform/window/Wnd.h"
+#include "runs/RunStrings.h"
 #include "runs/samples/AnalysisSamplesData.h"
 #include "sample/info/SampleInformationBase.h"
 
@@ -271,9 +273,26 @@ bool CAnalysisSamplesSubEditor::CloseEditorsAndSave() {
         EnableRow(i, m_samples->GetSample(i) != nullptr, false);
     }
     Commit();
+    return SaveChosenSamples();
+}
+
+bool CAnalysisSamplesSubEditor::SaveChosenSamples() {
     for (UINT i = 0; i < GetSlotCount(); ++i) {
-        if (const std::shared_ptr<CSampleBase> sample = m_samples->GetSample(i))
-            sample->WriteToFile(CFileSpec::NullSpec());
+        const std::shared_ptr<CSampleBase> sample = m_samples->GetSample(i);
+        if (!sample)
+            continue;
+        bool saved = false;
+        {
+            // One message says what failed and what it stops.
+            const CHeldErrorReports held(sample->GetSubsetFile());
+            saved = sample->WriteToFile(CFileSpec::NullSpec());
+        }
+        if (saved)
+            continue;
+        // A run whose sample could not be saved now would lose its data the same way.
+        PostUserMessage(CStr(FormatFromResource(NRunStrings::kNotSavedBeforeStart) %
+                             sample->GetFileSpec().GetDisplayPath() % FileErrorText(sample->GetFileError())));
+        return false;
     }
     return true;
 }

@@ -52,7 +52,7 @@ public:
     virtual void RefreshRow(UINT i);
     virtual void CommitRow(UINT i);
     // Closes the samples' editor windows (false at the first that refuses), commits the rows and
-    // writes every loaded sample.
+    // writes every loaded sample (false, told, at the first that cannot be written).
     virtual bool CloseEditorsAndSave();
     virtual void ShowRow(int i, bool show);
     virtual bool CommitRowIfValid(UINT i);
@@ -100,6 +100,8 @@ protected:
     CMMButtonField* RowButton(const std::vector<CMMButtonField*>& buttons, UINT i) const;
     // Puts a new sample's saved file into its row once the window that made it is gone.
     void PutSavedFile(UINT i, const CFileSpec& file);
+    // Every loaded sample written to its file; false, told, at the first that cannot be.
+    bool SaveChosenSamples();
 
     std::vector<CMMTextEditField*> m_nameFields;
     std::vector<CMMTextEditField*> m_textFields;

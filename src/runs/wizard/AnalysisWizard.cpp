@@ -6,6 +6,7 @@
 #include "core/runtime/UserMessage.h"
 #include "core/storage/SubsetFileLinks.h"
 #include "forms/views/MMPostErrorDlg.h"
+#include "forms/wizard/WizzardView.h"
 #include "instrument/InstConfigT410.h"
 #include "platform/window/WaitCursor.h"
 #include "platform/window/WinConst.h"
@@ -16,6 +17,7 @@
 #include "runs/states/HgPoroStateCommon.h"
 #include "runs/states/ReviewState.h"
 #include "runs/types/AnalysisWizardType.h"
+#include "runs/views/AnalysisStateView.h"
 #include "sample/conditions/T2AnalysisCond.h"
 #include "sample/document/T2Sample.h"
 #include "sample/measured/T2CollectedData.h"
@@ -405,6 +407,24 @@ void CAnalysisWizard::EndRunWithTheProgram() {
     run->EndInterrupted();
     m_runEndedWithProgram = true;
     WriteRecord();
+}
+
+bool CAnalysisWizard::IsInRun() const {
+    return dynamic_cast<CAnalysisState*>(GetCurrentState()) != nullptr;
+}
+
+void CAnalysisWizard::SaveRunNow() {
+    if (auto* run = dynamic_cast<CAnalysisState*>(GetCurrentState()))
+        run->SaveSamples();
+}
+
+void CAnalysisWizard::ShowHeldData() {
+    if (GetCurrentStateId() != kReviewState)
+        return;
+    UpdateButtons(kReviewState);
+    CWizzardView* page = GetWizardView();
+    if (auto* view = page ? dynamic_cast<CAnalysisStateView*>(page->GetStateView()) : nullptr)
+        view->UpdateUnsavedNotice();
 }
 
 std::size_t CAnalysisWizard::GetRecordSize() const {

@@ -70,6 +70,13 @@ public:
     // The program ends while this wizard runs an analysis on a simulated unit, which ends with
     // the program: the run ends as interrupted and the record no longer holds a running analysis.
     void EndRunWithTheProgram();
+    // A run state is current: the run or its second pass, up to the review.
+    bool IsInRun() const;
+    // The running analysis saves its samples now, as after each batch of the unit's data; a save
+    // that fails leaves their data held unsaved, told as the run tells it.
+    void SaveRunNow();
+    // The review's Save Again and its line of unsaved samples follow what the samples hold now.
+    void ShowHeldData();
 
 protected:
     void SetBusy(bool busy) override;

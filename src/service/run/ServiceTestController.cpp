@@ -11,6 +11,7 @@
 #include "instrument/manual/ManualControlViewT300.h"
 #include "platform/window/WinConst.h"
 #include "service/run/ScrWindowFrame.h"
+#include "service/run/ServiceTestAnalysisState.h"
 #include "service/run/ServiceTestDegasWizard.h"
 #include "service/run/ServiceTestSamplesData.h"
 #include "service/run/ServiceTestSelectSamplesStateView.h"
@@ -121,6 +122,10 @@ void CServiceTestController::SetPromptTimeout(int minutes) {
 
 CStr CServiceTestController::DescribeRun() const {
     if (!m_wizard || !m_wizard->IsRunning())
+        return CStr();
+    // A test that ended stays on its results in the run state: the close interrupts nothing of it.
+    if (const auto* run = dynamic_cast<const CServiceTestAnalysisState*>(m_wizard->GetCurrentState());
+        run && run->IsRunEnded())
         return CStr();
     const auto& samples = m_wizard->GetSamplesData();
     return DescribeRunOnPorts(samples ? samples->GetRunPorts() : std::vector<SRunPort>());
