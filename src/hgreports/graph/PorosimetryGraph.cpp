@@ -193,7 +193,8 @@ CStr WhyNotCompared(const std::vector<const CFileSpec*>& files, UINT noneChosen,
 // when the reduction had nothing to compare with: the reason, for the graph to say; empty when it
 // has its curves.
 CStr NoComparisonReason(const CT2PreparedData& data, int column) {
-    const bool reference = column >= COL_REFERENCE_DIFFERENCE_PERCENT && column <= COL_REFERENCE_DIFFERENCE_AREA;
+    const bool reference =
+        column >= COL_REFERENCE_DIFFERENCE_PERCENT && column <= COL_REFERENCE_DIFFERENCE_AREA;
     const bool limits = column >= COL_SPEC_LIMIT_DEVIATION_PERCENT && column <= COL_SPEC_LIMIT_DEVIATION_AREA;
     if ((!reference && !limits) || data.IsColumnAvailable(column))
         return CStr();
@@ -207,7 +208,8 @@ CStr NoComparisonReason(const CT2PreparedData& data, int column) {
     if (!params)
         return CStr(IDS_GRAPH_NO_SPEC_LIMITS);
     return WhyNotCompared({&ComparisonFile(params->specFiles, 0), &ComparisonFile(params->specFiles, 1)},
-                          IDS_GRAPH_NO_SPEC_LIMITS, IDS_GRAPH_SPEC_LIMIT_NOT_FOUND, IDS_GRAPH_SPEC_LIMIT_NO_DATA);
+                          IDS_GRAPH_NO_SPEC_LIMITS, IDS_GRAPH_SPEC_LIMIT_NOT_FOUND,
+                          IDS_GRAPH_SPEC_LIMIT_NO_DATA);
 }
 
 TFormattedNumeric<double> WithValue(const TFormattedNumeric<double>& like, double value) {
@@ -627,7 +629,8 @@ CReportDataItemBase* CPorosimetryGraph::OnGenerate(WORD /*page*/, CT2PreparedDat
         prefix = GetPreparedColumnCaption(PreparedColumnForDataType(m_dataType), true);
     AddSampleCurves(data, *graph, *model, state, prefix, state.overlayMode == 1);
     // An empty frame would not say why it is empty.
-    if (const CStr reason = NoComparisonReason(data, PreparedColumnForDataType(m_dataType)); !reason.IsEmpty())
+    if (const CStr reason = NoComparisonReason(data, PreparedColumnForDataType(m_dataType));
+        !reason.IsEmpty())
         graph->SetSubtitle(reason);
     if (state.overlayMode == 1 && !state.failed)
         AddReferenceCurves(data, *graph, *model, state);

@@ -342,7 +342,8 @@ void CT2PreparedData::ReduceCorrectedDecreases(WORD keep) {
             const double dp = Col(g, COL_PRESSURE) - Col(g - 1, COL_PRESSURE);
             const double measured = Col(g, COL_UNCORRECTED_VOLUME) - Col(g - 1, COL_UNCORRECTED_VOLUME);
             const double corrected = Col(g, COL_CUMULATIVE_VOLUME) - Col(g - 1, COL_CUMULATIVE_VOLUME);
-            const double fallen = direction * (Col(top, COL_CUMULATIVE_VOLUME) - Col(g, COL_CUMULATIVE_VOLUME));
+            const double fallen =
+                direction * (Col(top, COL_CUMULATIVE_VOLUME) - Col(g, COL_CUMULATIVE_VOLUME));
             if (measured * dp < 0 || fallen < 0) {
                 // A measured decrease is no doing of the correction: it starts a new reference.
                 top = g;

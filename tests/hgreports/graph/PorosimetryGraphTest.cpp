@@ -7,16 +7,16 @@
 #include "core/units/BaseUnits.h"
 #include "core/units/UnitFamilies.h"
 #include "hgreports/graph/GraphIds.h"
-#include "reportsys/model/ReportTextData.h"
-#include "sample/report/RefDataFile.h"
 #include "reduction/series/PreparedColumns.h"
 #include "reportsys/model/RSGraphAxisData.h"
 #include "reportsys/model/RSGraphCurveData.h"
 #include "reportsys/model/ReportGraphData.h"
 #include "reportsys/model/ReportModel.h"
 #include "reportsys/model/ReportTableData.h"
+#include "reportsys/model/ReportTextData.h"
 #include "reportsys/model/ReportTypeData.h"
 #include "reportsys/model/TableColumnInfo.h"
+#include "sample/report/RefDataFile.h"
 
 #include <boost/format.hpp>
 

@@ -140,7 +140,8 @@ TEST_F(WizardMethodRunTest, TheRunGraphDrawsEveryMeasuredPointFromTheFillPressur
         const CRSGraphAxisData* x = graph->GetGraph().FindAxis(CLiveGraphBase::kXAxis);
         ASSERT_NE(x, nullptr);
         EXPECT_EQ(x->autoMinimum, 0) << run;
-        EXPECT_DOUBLE_EQ(x->manualMinimum, pressure.ToDisplay(fill)) << run << ": the axis begins at the fill pressure";
+        EXPECT_DOUBLE_EQ(x->manualMinimum, pressure.ToDisplay(fill))
+            << run << ": the axis begins at the fill pressure";
         Snapshot(*Frame(m_kind), picture);
     };
 
