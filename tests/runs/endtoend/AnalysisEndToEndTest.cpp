@@ -789,6 +789,8 @@ TEST_F(SimulatedSampleEndToEndTest, ADefaultSampleOnTheThirdThenTheFirstPortGive
         tableLowest = std::min(tableLowest, table.GetRow(i).m_pressure.GetValue());
         tableHighest = std::max(tableHighest, table.GetRow(i).m_pressure.GetValue());
     }
+    // The run begins at the fill pressure, below the table's rows.
+    const double runStart = std::min(table.GetFillPressure().GetValue(), tableLowest);
     const auto expectGraphStart = [&] {
         for (WORD curve = 0; curve < graph->GetCurveCount(); ++curve)
             EXPECT_TRUE(graph->GetXValues(curve).empty()) << "curve " << curve;
@@ -796,7 +798,7 @@ TEST_F(SimulatedSampleEndToEndTest, ADefaultSampleOnTheThirdThenTheFirstPortGive
         const CRSGraphAxisData* y = graph->GetGraph().FindAxis(CLiveGraphBase::kYAxis);
         ASSERT_TRUE(x && y);
         EXPECT_EQ(x->autoMinimum, 0);
-        EXPECT_DOUBLE_EQ(x->manualMinimum, DT2Pressure::Formatter().ToDisplay(tableLowest));
+        EXPECT_DOUBLE_EQ(x->manualMinimum, DT2Pressure::Formatter().ToDisplay(runStart));
         EXPECT_DOUBLE_EQ(x->manualMaximum, DT2Pressure::Formatter().ToDisplay(tableHighest));
         EXPECT_TRUE(graph->IsPerGram());
         EXPECT_NE(y->GetCaption().Find(DIntrusionVol::Formatter().GetUnitsLabel()), -1)
@@ -812,8 +814,8 @@ TEST_F(SimulatedSampleEndToEndTest, ADefaultSampleOnTheThirdThenTheFirstPortGive
         pictured = true;
         Snapshot(*lpWindow, "e2e_live_graph_middle.png");
         ASSERT_FALSE(graph->GetXValues(kThirdPort).empty());
-        EXPECT_GE(graph->GetXValues(kThirdPort).front(), DT2Pressure::Formatter().ToDisplay(tableLowest / 2))
-            << "no point below the run's pressures";
+        EXPECT_DOUBLE_EQ(graph->GetXValues(kThirdPort).front(), DT2Pressure::Formatter().ToDisplay(runStart))
+            << "the points begin at the fill pressure, not at the unit's start mark below it";
         const auto pen = Samples()->GetT2Sample(kThirdPort)->GetPenetrometerProp();
         EXPECT_LT(graph->GetYValues(kThirdPort).back(),
                   DIntrusionVol::Formatter().ToDisplay(pen->m_stemVolume.GetValue() / 2.5))
