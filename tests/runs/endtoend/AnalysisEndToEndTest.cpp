@@ -122,10 +122,8 @@ SCurve CurveOf(CT2Sample& sample, bool logarithmic) {
         return curve;
     const CIntrusionData& points = collected->GetIntrusionData();
     const double mass = sample.GetT2SampleInfo()->GetMasses().sampleMass.GetValue();
-    const CT2PressureTable& table = sample.GetAnalysisCond()->m_pressureTable;
-    double lowest = table.GetRow(0).m_pressure.GetValue();
-    for (WORD i = 0; i < table.GetCount(); ++i)
-        lowest = std::min(lowest, table.GetRow(i).m_pressure.GetValue());
+    // Every point from the fill pressure on: the unit's start mark lies far below it.
+    const double lowest = sample.GetAnalysisCond()->m_pressureTable.GetFillPressure().GetValue();
     for (WORD i = 0; i < points.GetPointCount(); ++i) {
         const double p = points.GetPressure(i, *pen);
         const double v = points.GetVolume(i, *pen) / mass;
