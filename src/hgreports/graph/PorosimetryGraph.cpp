@@ -169,6 +169,49 @@ CRSGraphCurveData* AddImportedCurve(CReportGraphData& graph, CReportModel& model
     return curve;
 }
 
+// The file of a comparison table's row, or of its default row when the table has fewer rows, as
+// the reduction takes it.
+const CFileSpec& ComparisonFile(const TRefDataFileTable& table, WORD row) {
+    return row < table.GetCount() ? table[row].spec : table.GetDefault().spec;
+}
+
+// Why the reduction compared nothing, for files of one kind: none chosen, one not found, or one
+// that holds no reduced data.
+CStr WhyNotCompared(const std::vector<const CFileSpec*>& files, UINT noneChosen, UINT notFound, UINT noData) {
+    for (const CFileSpec* file : files) {
+        if (file->GetPath().IsEmpty())
+            return CStr(noneChosen);
+    }
+    for (const CFileSpec* file : files) {
+        if (!file->IsRegularFile())
+            return CStr(FormatFromResource(notFound) % file->GetDisplayPath().ToWide());
+    }
+    return CStr(FormatFromResource(noData) % files.front()->GetDisplayPath().ToWide());
+}
+
+// A graph of the difference from a reference or of the deviation from the spec limits has no curve
+// when the reduction had nothing to compare with: the reason, for the graph to say; empty when it
+// has its curves.
+CStr NoComparisonReason(const CT2PreparedData& data, int column) {
+    const bool reference =
+        column >= COL_REFERENCE_DIFFERENCE_PERCENT && column <= COL_REFERENCE_DIFFERENCE_AREA;
+    const bool limits = column >= COL_SPEC_LIMIT_DEVIATION_PERCENT && column <= COL_SPEC_LIMIT_DEVIATION_AREA;
+    if ((!reference && !limits) || data.IsColumnAvailable(column))
+        return CStr();
+    const CT2ReportParams* params = data.GetReportParams();
+    if (reference) {
+        if (!params)
+            return CStr(IDS_GRAPH_NO_REFERENCE);
+        return WhyNotCompared({&ComparisonFile(params->refFiles, 0)}, IDS_GRAPH_NO_REFERENCE,
+                              IDS_GRAPH_REFERENCE_NOT_FOUND, IDS_GRAPH_REFERENCE_NO_DATA);
+    }
+    if (!params)
+        return CStr(IDS_GRAPH_NO_SPEC_LIMITS);
+    return WhyNotCompared({&ComparisonFile(params->specFiles, 0), &ComparisonFile(params->specFiles, 1)},
+                          IDS_GRAPH_NO_SPEC_LIMITS, IDS_GRAPH_SPEC_LIMIT_NOT_FOUND,
+                          IDS_GRAPH_SPEC_LIMIT_NO_DATA);
+}
+
 TFormattedNumeric<double> WithValue(const TFormattedNumeric<double>& like, double value) {
     TFormattedNumeric<double> result(like);
     result.SetValue(value);
@@ -585,6 +628,10 @@ CReportDataItemBase* CPorosimetryGraph::OnGenerate(WORD /*page*/, CT2PreparedDat
     else if (state.overlayMode >= 2)
         prefix = GetPreparedColumnCaption(PreparedColumnForDataType(m_dataType), true);
     AddSampleCurves(data, *graph, *model, state, prefix, state.overlayMode == 1);
+    // An empty frame would not say why it is empty.
+    if (const CStr reason = NoComparisonReason(data, PreparedColumnForDataType(m_dataType));
+        !reason.IsEmpty())
+        graph->SetSubtitle(reason);
     if (state.overlayMode == 1 && !state.failed)
         AddReferenceCurves(data, *graph, *model, state);
     if (state.overlayMode == 2 && !state.failed)

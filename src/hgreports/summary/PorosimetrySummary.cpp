@@ -532,6 +532,20 @@ CReportDataItemBase* CPorosimetrySummary::OnGenerate(WORD /*page*/, CT2PreparedD
     return anchor;
 }
 
+// Half of an area that is no measurement (not above zero: a correction took more volume than was
+// measured) is none either: the median, its pressure and its half area are all shown as not
+// computed.
+void CPorosimetrySummary::AddAreaMedianLine(const CT2PreparedData& data, CSummaryTableBuilder& table) const {
+    const UINT label = PoreSizeLabel(IDS_SUMMARY_MEDIAN_AREA);
+    if (!(totalPoreArea.GetValue() > 0)) {
+        const CStr notComputed(IDS_VALUE_NOT_COMPUTED);
+        table.AddRow(Formatted(label, notComputed, notComputed), notComputed);
+        return;
+    }
+    const auto [areaPressure, area] = data.GetAreaMedian();
+    AddSizeLine(table, Formatted(label, WithUnit(areaPressure), WithUnit(area)), medianDiameterByArea);
+}
+
 void CPorosimetrySummary::AddPhysicalPropertyRows(const CT2PreparedData& data, CSummaryTableBuilder& table,
                                                   bool force) const {
     DT2Pressure finalPressure;
@@ -547,10 +561,7 @@ void CPorosimetrySummary::AddPhysicalPropertyRows(const CT2PreparedData& data, C
             table,
             Formatted(PoreSizeLabel(IDS_SUMMARY_MEDIAN_VOLUME), WithUnit(volumePressure), WithUnit(volume)),
             medianDiameterByVolume);
-        const auto [areaPressure, area] = data.GetAreaMedian();
-        AddSizeLine(table,
-                    Formatted(PoreSizeLabel(IDS_SUMMARY_MEDIAN_AREA), WithUnit(areaPressure), WithUnit(area)),
-                    medianDiameterByArea);
+        AddAreaMedianLine(data, table);
     }
     if (force || showAverage)
         AddSizeLine(table, CStr(PoreSizeLabel(IDS_SUMMARY_AVERAGE_4VA)), averageDiameter4VA);

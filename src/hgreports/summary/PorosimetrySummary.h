@@ -187,6 +187,7 @@ private:
     bool AnyTestEnabled() const;
     bool TestUses(int first, int last) const;
     CReportDataItemBase* AddTitle(CReportTypeData* reportType, CReportDataItemBase* anchor) const;
+    void AddAreaMedianLine(const CT2PreparedData& data, CSummaryTableBuilder& table) const;
     CReportDataItemBase* AddPoreStructureTable(const CT2PreparedData& data, CReportTypeData* reportType,
                                                CReportModel* model, CReportDataItemBase* anchor) const;
     CReportDataItemBase* AddMayerStoweTable(const CT2PreparedData& data, CReportTypeData* reportType,

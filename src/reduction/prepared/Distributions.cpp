@@ -240,11 +240,17 @@ void CT2PreparedData::ComputeSummary() {
     m_medianDiameterByVolume =
         m_medianPressureByVolume != 0 ? m_washburnIntrusion / m_medianPressureByVolume : 0.0;
 
-    CSplineCurve curveSP;
-    curveSP.Build(areaPoints, n, 0, 0, false, false, kSegments);
-    m_halfPoreArea = m_totalPoreArea * 0.5;
-    m_medianPressureByArea = curveSP.Evaluate(m_halfPoreArea);
-    m_medianDiameterByArea = m_medianPressureByArea != 0 ? m_washburnIntrusion / m_medianPressureByArea : 0.0;
+    // Half of an area that is not above zero (a correction took more volume than was measured) is
+    // no measurement: the area median stays 0, not computed.
+    m_halfPoreArea = m_medianPressureByArea = m_medianDiameterByArea = 0;
+    if (m_totalPoreArea > 0) {
+        CSplineCurve curveSP;
+        curveSP.Build(areaPoints, n, 0, 0, false, false, kSegments);
+        m_halfPoreArea = m_totalPoreArea * 0.5;
+        m_medianPressureByArea = curveSP.Evaluate(m_halfPoreArea);
+        m_medianDiameterByArea =
+            m_medianPressureByArea != 0 ? m_washburnIntrusion / m_medianPressureByArea : 0.0;
+    }
 
     const TFormatter<double>& areaFormat = DT2PoreArea::Formatter();
     if (areaFormat.FormatEdit(m_totalPoreArea) != areaFormat.FormatEdit(0.0))

@@ -4,6 +4,7 @@
 #include "reduction/model/MaterialCompressibilityFit.h"
 #include "reduction/prepared/T2PreparedData.h"
 #include "reportsys/numeric/SplineCurve.h"
+#include "sample/conditions/SampleDescriptors.h"
 #include "sample/conditions/T2AnalysisCond.h"
 #include "sample/material/T2MaterialProp.h"
 #include "sample/measured/IntrusionData.h"
@@ -306,23 +307,52 @@ void CT2PreparedData::ApplyCompressibilityCorrection() {
     ReduceCorrectedDecreases(params->reductionOptionA);
 }
 
-// A measured volume that moves with the pressure and a corrected one that moves against it: the
-// correction took more than the measurement added. Those rows get the rule the blank correction
-// applies to measured decreases, else their negative increments weigh most at the smallest pores
-// and the pore area comes out negative.
+namespace {
+
+// The smallest volume step the reports show and export (the total intrusion's unit and
+// precision), in the base unit the rows hold. A corrected volume that falls by less than that
+// from where it stood shows no fall anywhere: a coefficient a little above the sample's own
+// compression moves the flat low-pressure part by millionths, and a coefficient that cancels it
+// leaves only the rounding of the single-precision rows.
+double ShownVolumeStep() {
+    const TFormatter<double>& volume = DIntrusionVol::Formatter();
+    const double step = std::pow(10.0, -std::max(0, volume.GetDisplayFormat().precision));
+    const double perBase = volume.ToDisplay(1.0) - volume.ToDisplay(0.0);
+    return perBase != 0 ? std::fabs(step / perBase) : step;
+}
+
+} // namespace
+
+// A measured volume that moves with the pressure and a corrected one that moves against it, by
+// more than the reports show from the highest it reached since the measurement last moved
+// against the pressure: the correction took more than the measurement added. Those rows get the
+// rule the blank correction applies to measured decreases, else their negative increments weigh
+// most at the smallest pores and the pore area comes out negative. The warning names the pressure
+// the corrected volume falls from.
 void CT2PreparedData::ReduceCorrectedDecreases(WORD keep) {
     m_correctionExceedsFrom = 0;
     m_correctionDecreasesKept = keep != 0;
+    const double shown = ShownVolumeStep();
     for (WORD s = 0; s < m_dataSetCount; ++s) {
+        // Intrusion sets rise with the pressure, extrusion sets fall with it.
+        const double direction = s % 2 == 0 ? 1.0 : -1.0;
         const WORD end = SetEnd(s);
+        WORD top = SetBegin(s);
         for (WORD g = static_cast<WORD>(SetBegin(s) + 1); g < end; ++g) {
             const double dp = Col(g, COL_PRESSURE) - Col(g - 1, COL_PRESSURE);
             const double measured = Col(g, COL_UNCORRECTED_VOLUME) - Col(g - 1, COL_UNCORRECTED_VOLUME);
             const double corrected = Col(g, COL_CUMULATIVE_VOLUME) - Col(g - 1, COL_CUMULATIVE_VOLUME);
-            if (!(corrected * dp < 0) || measured * dp < 0)
+            const double fallen =
+                direction * (Col(top, COL_CUMULATIVE_VOLUME) - Col(g, COL_CUMULATIVE_VOLUME));
+            if (measured * dp < 0 || fallen < 0) {
+                // A measured decrease is no doing of the correction: it starts a new reference.
+                top = g;
+                continue;
+            }
+            if (!(corrected * dp < 0) || !(fallen > shown))
                 continue;
             if (m_correctionExceedsFrom == 0)
-                m_correctionExceedsFrom = Col(g - 1, COL_PRESSURE);
+                m_correctionExceedsFrom = Col(top, COL_PRESSURE);
             ApplyMonotony(g, keep);
         }
     }

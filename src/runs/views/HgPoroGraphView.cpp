@@ -52,8 +52,9 @@ const TFormatter<double>& VolumeFormatter(bool perGram) {
     return perGram ? DIntrusionVol::Formatter() : DPenStemVolume::Formatter();
 }
 
-// The pressures (psia) of the sample's table, lowest and highest: the range the run measures in.
-std::pair<double, double> TablePressures(CT2Sample& sample) {
+// The pressures (psia) the run measures in: from the fill pressure of the sample's table (its
+// lowest row while it has none) to the table's highest row.
+std::pair<double, double> RunPressures(CT2Sample& sample) {
     const CT2AnalysisCond* conditions = sample.GetAnalysisCond();
     if (!conditions)
         return {0.0, 0.0};
@@ -67,6 +68,9 @@ std::pair<double, double> TablePressures(CT2Sample& sample) {
         low = low > 0 ? std::min(low, p) : p;
         high = std::max(high, p);
     }
+    const double fill = table.GetFillPressure().GetValue();
+    if (fill > 0 && std::isfinite(fill))
+        low = low > 0 ? std::min(low, fill) : fill;
     return {low, high};
 }
 
@@ -80,9 +84,11 @@ double ShownVolumeStep(const TFormatter<double>& volume) {
     return std::pow(10.0, -std::max(0, volume.GetDisplayFormat().precision));
 }
 
-// A point below the table's lowest pressure is the unit's mark of the run's start (the evacuated
-// penetrometer), not a measured point.
-constexpr double kBelowTheRun = 0.5;
+// The unit marks the start of a low-pressure run with a point of the evacuated penetrometer, at
+// a pressure orders of magnitude below the fill pressure and before any mercury: it is no point of
+// the intrusion curve. Every point from half the fill pressure up is one (a filling point the gauge
+// reads a little below the set fill pressure too).
+constexpr double kBelowTheFill = 0.5;
 
 } // namespace
 
@@ -131,8 +137,9 @@ std::vector<std::shared_ptr<CT2Sample>> CHgPoroGraphView::ShownSamples() const {
 }
 
 // Without a point to draw the axes show the run's pressure range, not a range made up around
-// nothing; with points they follow the curves.
-void CHgPoroGraphView::SetEmptyRange(bool empty, double low, double high) {
+// nothing. With points the pressure axis begins where the run does, at the fill pressure (or at a
+// lower point drawn), and the axes follow the curves from there.
+void CHgPoroGraphView::SetRanges(bool empty, double low, double high, double lowestDrawn) {
     CRSGraphAxisData* x = GetGraph().FindAxis(kXAxis);
     CRSGraphAxisData* y = GetGraph().FindAxis(kYAxis);
     if (!x || !y)
@@ -143,9 +150,15 @@ void CHgPoroGraphView::SetEmptyRange(bool empty, double low, double high) {
     // Widened from the data upwards only: the volume axis keeps starting at the curves' lowest.
     y->minimumSpan = kVolumeStepsShown * ShownVolumeStep(VolumeFormatter(m_perGram));
     y->manualMinimum = 0;
-    if (!fixed)
-        return;
     const TFormatter<double>& pressure = DT2Pressure::Formatter();
+    if (!fixed) {
+        const double start = lowestDrawn > 0 ? std::min(low, lowestDrawn) : low;
+        if (!empty && start > 0) {
+            x->autoMinimum = 0;
+            x->manualMinimum = pressure.ToDisplay(start);
+        }
+        return;
+    }
     x->manualMinimum = pressure.ToDisplay(low);
     x->manualMaximum = pressure.ToDisplay(high);
     y->manualMinimum = 0;
@@ -204,19 +217,20 @@ void CHgPoroGraphView::Refresh() {
     bool empty = true;
     double low = 0;
     double high = 0;
+    double lowestDrawn = 0;
     for (UINT slot = 0; slot < shown.size(); ++slot) {
         if (!shown[slot])
             continue;
-        const auto [first, last] = TablePressures(*shown[slot]);
+        const auto [first, last] = RunPressures(*shown[slot]);
         low = low > 0 && first > 0 ? std::min(low, first) : std::max(low, first);
         high = std::max(high, last);
-        empty = !FillCurve(static_cast<WORD>(slot), *shown[slot]) && empty;
+        empty = !FillCurve(static_cast<WORD>(slot), *shown[slot], lowestDrawn) && empty;
     }
-    SetEmptyRange(empty, low, high);
+    SetRanges(empty, low, high, lowestDrawn);
     Redraw();
 }
 
-bool CHgPoroGraphView::FillCurve(WORD slot, CT2Sample& sample) {
+bool CHgPoroGraphView::FillCurve(WORD slot, CT2Sample& sample, double& lowestDrawn) {
     CT2CollectedData* collected = sample.GetT2CollectedData();
     if (!collected)
         return false;
@@ -229,7 +243,7 @@ bool CHgPoroGraphView::FillCurve(WORD slot, CT2Sample& sample) {
     const TFormatter<double>& pressure = DT2Pressure::Formatter();
     const TFormatter<double>& volume = VolumeFormatter(m_perGram);
     const double mass = m_perGram ? SampleMass(sample) : 1.0;
-    const double start = TablePressures(sample).first * kBelowTheRun;
+    const double start = RunPressures(sample).first * kBelowTheFill;
     m_x.clear();
     m_y.clear();
     for (WORD i = 0; i < points.GetPointCount(); ++i) {
@@ -245,6 +259,8 @@ bool CHgPoroGraphView::FillCurve(WORD slot, CT2Sample& sample) {
             continue;
         m_x.push_back(x);
         m_y.push_back(y);
+        if (p > 0)
+            lowestDrawn = lowestDrawn > 0 ? std::min(lowestDrawn, p) : p;
     }
     StoreCurveData(slot, static_cast<int>(m_x.size()), m_x.data(), m_y.data(), false);
     SetCurveName(slot, sample.GetFileSpec().GetFileName());

@@ -3,7 +3,8 @@
 // collected data change (after every data batch of the run), in the user's pressure and volume
 // units on a logarithmic or linear pressure axis. Volumes are per gram when every sample's mass is
 // known, else as measured, and the axis says which; before the first point the axes show the
-// run's pressure range. The scale is a setting of the unit
+// run's pressure range, and from the first point on the pressure axis begins at the fill pressure
+// with every point the unit measured drawn. The scale is a setting of the unit
 // ("LiveGraphXScale" in its section of the program's settings file). The graph is also the wizard
 // header's run controller: its button chooses the scale.
 #include "core/units/BaseUnitsNotify.h"
@@ -63,12 +64,13 @@ public:
     bool IsPerGram() const { return m_perGram; }
 
 private:
-    // False when the sample has no point to draw.
-    bool FillCurve(WORD slot, CT2Sample& sample);
+    // False when the sample has no point to draw; lowestDrawn (psia) comes down to its lowest
+    // positive pressure drawn.
+    bool FillCurve(WORD slot, CT2Sample& sample, double& lowestDrawn);
     void Observe(CT2CollectedData* data);
     void SetCaptions();
     std::vector<std::shared_ptr<CT2Sample>> ShownSamples() const;
-    void SetEmptyRange(bool empty, double low, double high);
+    void SetRanges(bool empty, double low, double high, double lowestDrawn);
 
     std::shared_ptr<CAnalysisSamplesData> m_samples;
     CMessageFormDlg* m_scaleDialog = nullptr;

@@ -13,8 +13,10 @@
 #include "reportsys/model/ReportGraphData.h"
 #include "reportsys/model/ReportModel.h"
 #include "reportsys/model/ReportTableData.h"
+#include "reportsys/model/ReportTextData.h"
 #include "reportsys/model/ReportTypeData.h"
 #include "reportsys/model/TableColumnInfo.h"
+#include "sample/report/RefDataFile.h"
 
 #include <boost/format.hpp>
 
@@ -381,6 +383,58 @@ TEST_F(GraphReferenceTest, ReferenceFilesAreDrawnInOneColourAndAMissingOneIsNote
     EXPECT_NE(result->GetCurve(0)->GetMarker(), result->GetCurve(2)->GetMarker());
     ASSERT_EQ(graph.GetErrors().size(), 1u);
     EXPECT_NE(std::string(graph.GetErrors()[0].GetNarrow()).find("missing.SMP"), std::string::npos);
+}
+
+// A graph of the difference from a reference, or of the deviation from the spec limits, says in
+// the graph why it is empty when there is nothing to compare with; with the files it draws its
+// curves and says nothing.
+TEST_F(GraphReferenceTest, AComparisonGraphWithoutItsFilesSaysWhy) {
+    constexpr WORD kReferenceDifference = 8;
+    constexpr WORD kLimitDeviation = 11;
+    ASSERT_NO_FATAL_FAILURE(MakeBundleSample("reference.SMP", SBundle{}));
+    ASSERT_NO_FATAL_FAILURE(MakeBundleSample("sample.SMP", SBundle{}));
+    const std::string none;
+    struct SCase {
+        WORD dataType;
+        std::string firstFile;
+        std::string secondFile;
+        std::string said;
+    };
+    const std::wstring missing = Spec("missing.SMP").GetDisplayPath().ToWide();
+    const SCase cases[] = {
+        {kReferenceDifference, none, none, CStr(IDS_GRAPH_NO_REFERENCE).GetNarrow()},
+        {kReferenceDifference, "missing.SMP", none,
+         CStr(FormatFromResource(IDS_GRAPH_REFERENCE_NOT_FOUND) % missing).GetNarrow()},
+        {kReferenceDifference, "reference.SMP", none, none},
+        {kLimitDeviation, none, none, CStr(IDS_GRAPH_NO_SPEC_LIMITS).GetNarrow()},
+        {kLimitDeviation, "reference.SMP", none, CStr(IDS_GRAPH_NO_SPEC_LIMITS).GetNarrow()},
+        {kLimitDeviation, "reference.SMP", "missing.SMP",
+         CStr(FormatFromResource(IDS_GRAPH_SPEC_LIMIT_NOT_FOUND) % missing).GetNarrow()},
+        {kLimitDeviation, "reference.SMP", "reference.SMP", none},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dataType) + " " + c.firstFile + " " + c.secondFile);
+        std::unique_ptr<CT2Sample> sample = OpenSample("sample.SMP");
+        ASSERT_TRUE(sample && sample->IsBound());
+        CT2ReportParams& params = sample->GetReportOptions()->GetParams();
+        TRefDataFileTable& files = c.dataType == kReferenceDifference
+                                       ? static_cast<TRefDataFileTable&>(params.refFiles)
+                                       : static_cast<TRefDataFileTable&>(params.specFiles);
+        if (files.GetCount() < 2)
+            files.SetSize(2);
+        files[0].spec = c.firstFile.empty() ? CFileSpec() : Spec(c.firstFile);
+        files[1].spec = c.secondFile.empty() ? CFileSpec() : Spec(c.secondFile);
+        CT2PreparedData data(MakePreparedSource(*sample), nullptr);
+        ASSERT_TRUE(data.Prepare());
+        CReportModel model;
+        CReportTypeData* type = model.AddReportType(CStr(u"Graph"));
+        CPorosimetryGraph graph(CALC_PORE_SIZE, 0, c.dataType, 0, nullptr, false);
+        auto* result = dynamic_cast<CReportGraphData*>(graph.Generate(0, data, type, &model, nullptr));
+        ASSERT_NE(result, nullptr);
+        ASSERT_NE(result->GetSubtitleItem(), nullptr);
+        EXPECT_EQ(result->GetSubtitleItem()->GetText().GetNarrow(), c.said);
+        EXPECT_EQ(result->GetCurveCount() > 0, c.said.empty()) << "curves exactly when there is a comparison";
+    }
 }
 
 } // namespace

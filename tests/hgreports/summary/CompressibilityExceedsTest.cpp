@@ -98,6 +98,19 @@ protected:
         return diameter != "<missing>" ? diameter : ValueOf(table, IDS_SUMMARY_AVERAGE_4VA + 1);
     }
 
+    // "label|value" of the area median row, whichever of diameter and radius the units show.
+    static std::string MedianByArea(const STable& table) {
+        for (const UINT id : {IDS_SUMMARY_MEDIAN_AREA, IDS_SUMMARY_MEDIAN_AREA + 1}) {
+            std::string start = CStr(id).GetNarrow();
+            start = start.substr(0, start.find('%'));
+            for (const auto& row : table.rows) {
+                if (row.size() > 1 && row[0].rfind(start, 0) == 0)
+                    return row[0] + "|" + row[1];
+            }
+        }
+        return "<missing>|<missing>";
+    }
+
     CSampleParts parts;
     std::unique_ptr<CT2PreparedData> data;
     CPorosimetrySummary summary;
@@ -142,6 +155,14 @@ TEST_F(CompressibilityExceedsTest, KeptDecreasesShowNegativeAreasAndSizesAsNotCo
     const std::string notComputed = CStr(IDS_VALUE_NOT_COMPUTED).GetNarrow();
     EXPECT_EQ(ValueOf(shown.physical, IDS_SUMMARY_PORE_AREA), notComputed);
     EXPECT_EQ(AverageSize(shown.physical), notComputed);
+    // Half of no area is none either: the area median, its pressure and its half area.
+    const std::string median = MedianByArea(shown.physical);
+    EXPECT_EQ(median.substr(median.find('|') + 1), notComputed);
+    EXPECT_EQ(median.substr(0, median.find('|')),
+              CStr(FormatFromResource(IDS_SUMMARY_MEDIAN_AREA) % CStr(IDS_VALUE_NOT_COMPUTED) %
+                   CStr(IDS_VALUE_NOT_COMPUTED))
+                  .GetNarrow());
+    EXPECT_EQ(data->GetMedianDiameterByArea(), 0);
     for (const auto& row : shown.physical.rows)
         if (row.size() > 1)
             EXPECT_NE(row[1].rfind('-', 0), 0u) << "no negative figure: " << row[0] << " " << row[1];

@@ -122,10 +122,8 @@ SCurve CurveOf(CT2Sample& sample, bool logarithmic) {
         return curve;
     const CIntrusionData& points = collected->GetIntrusionData();
     const double mass = sample.GetT2SampleInfo()->GetMasses().sampleMass.GetValue();
-    const CT2PressureTable& table = sample.GetAnalysisCond()->m_pressureTable;
-    double lowest = table.GetRow(0).m_pressure.GetValue();
-    for (WORD i = 0; i < table.GetCount(); ++i)
-        lowest = std::min(lowest, table.GetRow(i).m_pressure.GetValue());
+    // Every point from the fill pressure on: the unit's start mark lies far below it.
+    const double lowest = sample.GetAnalysisCond()->m_pressureTable.GetFillPressure().GetValue();
     for (WORD i = 0; i < points.GetPointCount(); ++i) {
         const double p = points.GetPressure(i, *pen);
         const double v = points.GetVolume(i, *pen) / mass;
@@ -789,6 +787,8 @@ TEST_F(SimulatedSampleEndToEndTest, ADefaultSampleOnTheThirdThenTheFirstPortGive
         tableLowest = std::min(tableLowest, table.GetRow(i).m_pressure.GetValue());
         tableHighest = std::max(tableHighest, table.GetRow(i).m_pressure.GetValue());
     }
+    // The run begins at the fill pressure, below the table's rows.
+    const double runStart = std::min(table.GetFillPressure().GetValue(), tableLowest);
     const auto expectGraphStart = [&] {
         for (WORD curve = 0; curve < graph->GetCurveCount(); ++curve)
             EXPECT_TRUE(graph->GetXValues(curve).empty()) << "curve " << curve;
@@ -796,7 +796,7 @@ TEST_F(SimulatedSampleEndToEndTest, ADefaultSampleOnTheThirdThenTheFirstPortGive
         const CRSGraphAxisData* y = graph->GetGraph().FindAxis(CLiveGraphBase::kYAxis);
         ASSERT_TRUE(x && y);
         EXPECT_EQ(x->autoMinimum, 0);
-        EXPECT_DOUBLE_EQ(x->manualMinimum, DT2Pressure::Formatter().ToDisplay(tableLowest));
+        EXPECT_DOUBLE_EQ(x->manualMinimum, DT2Pressure::Formatter().ToDisplay(runStart));
         EXPECT_DOUBLE_EQ(x->manualMaximum, DT2Pressure::Formatter().ToDisplay(tableHighest));
         EXPECT_TRUE(graph->IsPerGram());
         EXPECT_NE(y->GetCaption().Find(DIntrusionVol::Formatter().GetUnitsLabel()), -1)
@@ -812,8 +812,8 @@ TEST_F(SimulatedSampleEndToEndTest, ADefaultSampleOnTheThirdThenTheFirstPortGive
         pictured = true;
         Snapshot(*lpWindow, "e2e_live_graph_middle.png");
         ASSERT_FALSE(graph->GetXValues(kThirdPort).empty());
-        EXPECT_GE(graph->GetXValues(kThirdPort).front(), DT2Pressure::Formatter().ToDisplay(tableLowest / 2))
-            << "no point below the run's pressures";
+        EXPECT_DOUBLE_EQ(graph->GetXValues(kThirdPort).front(), DT2Pressure::Formatter().ToDisplay(runStart))
+            << "the points begin at the fill pressure, not at the unit's start mark below it";
         const auto pen = Samples()->GetT2Sample(kThirdPort)->GetPenetrometerProp();
         EXPECT_LT(graph->GetYValues(kThirdPort).back(),
                   DIntrusionVol::Formatter().ToDisplay(pen->m_stemVolume.GetValue() / 2.5))

@@ -208,12 +208,10 @@ void ExpectedCurve(CT2Sample& sample, std::vector<double>& x, std::vector<double
     const auto pen = collected->GetPenetrometerProp();
     if (!pen)
         return;
-    // As the live graph draws it: from the table's lowest pressure on (the unit's start mark lies
-    // far below it), per gram when the sample's mass is known (both samples here have theirs).
+    // As the live graph draws it: every point from the fill pressure on (the unit's start mark
+    // lies far below it), per gram when the sample's mass is known (both samples here have theirs).
     const CT2PressureTable& table = sample.GetAnalysisCond()->m_pressureTable;
-    double lowest = table.GetRow(0).m_pressure.GetValue();
-    for (WORD i = 0; i < table.GetCount(); ++i)
-        lowest = std::min(lowest, table.GetRow(i).m_pressure.GetValue());
+    const double lowest = table.GetFillPressure().GetValue();
     const double mass = sample.GetT2SampleInfo()->GetMasses().sampleMass.GetValue();
     const bool perGram = mass > 0;
     const CIntrusionData& points = collected->GetIntrusionData();
