@@ -85,14 +85,40 @@ void TypeInDialog(CDialog& dialog, int id, std::u16string_view text) {
     NPlatform::ProcessUiEvents();
 }
 
-TEST_F(PTableGridTest, AFirstPressureAboveFiftyGetsARowOfTwentyBeforeIt) {
-    ASSERT_NE(Open({75.0, 1000.0}), nullptr);
-    EXPECT_EQ(TablePressures(), (Pressures{20.0, 75.0, 1000.0}));
-    EXPECT_EQ(CellText(0, kPressure), u"20.00");
-    EXPECT_EQ(CellText(1, 1), u"20.00") << "a row starts from the pressure before it";
-    EXPECT_EQ(CellText(0, 1), u"0.50") << "row 0 starts from the fill pressure";
-    EXPECT_EQ(Grid().GetLastCandidateRow(), 0);
-    EXPECT_TRUE(CheckMark(0));
+// The grid shows the table as the file holds it, also a table with no row at or below 50 psia or
+// with no row at all: nothing slips in that would be shown but neither stored nor sent, and the
+// file is not marked changed by being looked at.
+TEST_F(PTableGridTest, ATableIsShownAsTheFileHoldsIt) {
+    struct SCase {
+        const char* name;
+        Pressures table;
+    };
+    const SCase cases[] = {
+        {"a first row above fifty", {100.0, 200.0, 1000.0, 61000.0}},
+        {"no row", {}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CContainer* container = Open(c.table);
+        ASSERT_NE(container, nullptr);
+        EXPECT_EQ(TablePressures(), c.table);
+        ASSERT_EQ(GridField().GetRowCount(), static_cast<int>(c.table.size()) + 1);
+        EXPECT_FALSE(container->IsModified());
+        if (!c.table.empty()) {
+            EXPECT_EQ(CellText(0, kPressure), u"100.00");
+            EXPECT_EQ(CellText(0, 1), u"0.50") << "row 0 starts from the fill pressure";
+            EXPECT_EQ(CellText(1, 1), u"100.00") << "a row starts from the pressure before it";
+            EXPECT_EQ(TickedRow(), 0) << "the low-pressure run the file holds ends at row 0";
+        }
+        container->DestroyWindow();
+        NPlatform::ProcessUiEvents();
+    }
+    // A row added to the empty table is the operator's change.
+    CContainer* container = Open({});
+    ASSERT_NE(container, nullptr);
+    Click(kAdd);
+    EXPECT_EQ(TablePressures(), (Pressures{20.0}));
+    EXPECT_TRUE(container->IsModified());
 }
 
 TEST_F(PTableGridTest, TypedPressuresKeepTheTablesRules) {
