@@ -64,6 +64,44 @@ std::vector<float> Pressures(const std::vector<BYTE>& block, std::size_t countAt
     return pressures;
 }
 
+// The sample's window on its conditions page; null without one.
+CAnlCondEditor* ShowConditionsPage(CContainer& window) {
+    window.SelectSubPage(1);
+    NPlatform::ProcessUiEvents();
+    auto* page = dynamic_cast<CAnlCondEditor*>(window.FindPageByTemplate(CAnlCondEditor::kTemplate));
+    if (page)
+        window.SelectPage(window.GetPageIndex(page), false);
+    NPlatform::ProcessUiEvents();
+    return page;
+}
+
+// The grid's ticked row (-1 none, -2 more than one).
+int TickedRow(CMMGridField& grid) {
+    int ticked = -1;
+    for (int row = 1; row < grid.GetRowCount(); ++row) {
+        auto* cell = dynamic_cast<CGridCellCheck*>(grid.GetCell(row, 1));
+        if (cell && cell->GetCheck())
+            ticked = ticked == -1 ? row - 1 : -2;
+    }
+    return ticked;
+}
+
+// A click on a data cell (data row and column), scrolled into view first.
+void ClickCell(CMMGridField& grid, int row, int column) {
+    RECT rect{};
+    grid.EnsureVisible(row + 1, column + 1);
+    grid.GetCellRect(row + 1, column + 1, &rect);
+    NPlatform::SimulateClickAt(&grid, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+    NPlatform::ProcessUiEvents();
+}
+
+// A data cell's text without the blanks a number is padded with.
+std::u16string CellText(CMMGridField& grid, int row, int column) {
+    std::u16string text = grid.GetItemText(row + 1, column + 1);
+    const auto first = text.find_first_not_of(u' ');
+    return first == std::u16string::npos ? std::u16string() : text.substr(first);
+}
+
 // The sample's conditions subset replaced by the bytes as they stand, as a file edited elsewhere
 // holds them.
 void ReplaceConditions(const CFileSpec& spec, const std::string& record) {
@@ -96,39 +134,11 @@ protected:
         ReplaceConditions(SampleSpec(name), record);
     }
 
-    template <class Page> Page* ShowPage(CContainer* window, int templateId) {
-        window->SelectSubPage(1);
-        NPlatform::ProcessUiEvents();
-        auto* page = dynamic_cast<Page*>(window->FindPageByTemplate(templateId));
-        if (page)
-            window->SelectPage(window->GetPageIndex(page), false);
-        NPlatform::ProcessUiEvents();
-        return page;
-    }
-
     // The sample's window on its conditions page.
     CAnlCondEditor* OpenConditionsPage(const std::string& name, CContainer*& window) {
         window = OpenSampleWindow(SampleSpec(name));
         EXPECT_NE(window, nullptr) << name;
-        return window ? ShowPage<CAnlCondEditor>(window, CAnlCondEditor::kTemplate) : nullptr;
-    }
-
-    // The grid's ticked row (-1 none, -2 more than one).
-    static int TickedRow(CAnlCondEditor& page) {
-        CMMGridField& grid = *page.GetGrid()->GetGrid();
-        int ticked = -1;
-        for (int row = 1; row < grid.GetRowCount(); ++row) {
-            auto* cell = dynamic_cast<CGridCellCheck*>(grid.GetCell(row, 1));
-            if (cell && cell->GetCheck())
-                ticked = ticked == -1 ? row - 1 : -2;
-        }
-        return ticked;
-    }
-    static void ClickCell(CMMGridField& grid, int row, int column) {
-        RECT rect{};
-        grid.GetCellRect(row + 1, column + 1, &rect);
-        NPlatform::SimulateClickAt(&grid, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
-        NPlatform::ProcessUiEvents();
+        return window ? ShowConditionsPage(*window) : nullptr;
     }
 
     // The pressure of the row the grid ticks in the sample's window.
@@ -138,7 +148,7 @@ protected:
         EXPECT_NE(page, nullptr) << name;
         if (!page)
             return -1;
-        const int ticked = TickedRow(*page);
+        const int ticked = TickedRow(*page->GetGrid()->GetGrid());
         const CT2PressureTable& table = SampleOf(window)->GetAnalysisCond()->m_pressureTable;
         EXPECT_GE(ticked, 0) << name;
         const double pressure =
@@ -377,20 +387,6 @@ protected:
         ReplaceConditions(SampleSpec(name), NConditionsBytes::WithTableRecord(defaults, tableRecord));
     }
 
-    // The pressures the sample's file holds, point after point.
-    static std::vector<double> PressuresInTheFile(const std::string& name) {
-        std::vector<double> pressures;
-        auto sample = CreateT2Sample(SampleSpec(name), HUB_READ);
-        CT2CollectedData* collected = sample ? sample->GetT2CollectedData() : nullptr;
-        const auto pen = collected ? collected->GetPenetrometerProp() : nullptr;
-        if (!pen)
-            return pressures;
-        const CIntrusionData& points = collected->GetIntrusionData();
-        for (WORD i = 0; i < points.GetPointCount(); ++i)
-            pressures.push_back(points.GetPressure(i, *pen));
-        return pressures;
-    }
-
     // The high-pressure block a run of the sample's file on the first port sends.
     static std::vector<BYTE> HighPressureBlock(const std::string& name) {
         auto sample = CreateT2Sample(SampleSpec(name), HUB_READ);
@@ -409,35 +405,9 @@ protected:
         EXPECT_NE(window, nullptr) << name;
         if (!window)
             return nullptr;
-        window->SelectSubPage(1);
-        Settle();
-        auto* page = dynamic_cast<CAnlCondEditor*>(window->FindPageByTemplate(CAnlCondEditor::kTemplate));
-        if (page)
-            window->SelectPage(window->GetPageIndex(page), false);
-        Settle();
+        CAnlCondEditor* page = ShowConditionsPage(*window);
         EXPECT_NE(page, nullptr) << name;
         return page;
-    }
-    static std::u16string CellText(CMMGridField& grid, int row, int column) {
-        std::u16string text = grid.GetItemText(row + 1, column + 1);
-        const auto first = text.find_first_not_of(u' ');
-        return first == std::u16string::npos ? std::u16string() : text.substr(first);
-    }
-    static void ClickCell(CMMGridField& grid, int row, int column) {
-        RECT rect{};
-        grid.EnsureVisible(row + 1, column + 1);
-        grid.GetCellRect(row + 1, column + 1, &rect);
-        NPlatform::SimulateClickAt(&grid, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
-        NPlatform::ProcessUiEvents();
-    }
-    static int TickedRow(CMMGridField& grid) {
-        int ticked = -1;
-        for (int row = 1; row < grid.GetRowCount(); ++row) {
-            auto* cell = dynamic_cast<CGridCellCheck*>(grid.GetCell(row, 1));
-            if (cell && cell->GetCheck())
-                ticked = ticked == -1 ? row - 1 : -2;
-        }
-        return ticked;
     }
     // The box that refuses the selection, in front after Start; null when none came.
     static CMMPostErrorDlg* RefusalBox() { return dynamic_cast<CMMPostErrorDlg*>(CWnd::GetActiveWindow()); }

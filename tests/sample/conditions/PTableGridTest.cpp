@@ -32,6 +32,12 @@ protected:
         return container;
     }
 
+    // The fill pressure typed into its field, which then loses the focus.
+    void TypeFillPressure(std::u16string_view text) {
+        TypeInto(*editor, 105, text);
+        FocusControl(*editor, 1252);
+    }
+
     bool CheckMark(int row) {
         auto* cell = dynamic_cast<CGridCellCheck*>(GridField().GetCell(row + 1, 1));
         return cell && cell->GetCheck();
@@ -155,8 +161,7 @@ TEST_F(PTableGridTest, TypedPressuresKeepTheTablesRules) {
 TEST_F(PTableGridTest, FillPressureAboveSomeRowsMarksThemAndBlocksSaving) {
     CContainer* container = Open({10.0, 40.0, 100.0});
     ASSERT_NE(container, nullptr);
-    TypeInto(*editor, 105, u"15");
-    FocusControl(*editor, 1252);
+    TypeFillPressure(u"15");
     EXPECT_EQ(CellText(0, 1), u"15.00");
     EXPECT_TRUE(CellInError(0, kPressure));
     EXPECT_FALSE(CellInError(1, kPressure));
@@ -165,10 +170,24 @@ TEST_F(PTableGridTest, FillPressureAboveSomeRowsMarksThemAndBlocksSaving) {
     EXPECT_FALSE(container->GetSaveButton()->IsWindowEnabled());
     EXPECT_EQ(container->Save(false), 0)
         << "nothing is written while a pressure lies below the fill pressure";
-    TypeInto(*editor, 105, u"5");
-    FocusControl(*editor, 1252);
+    TypeFillPressure(u"5");
     EXPECT_FALSE(CellInError(0, kPressure));
     EXPECT_FALSE(container->HasErrors());
+}
+
+// A pressure is compared with the fill pressure as the pressure column shows both: a row that
+// shows as the fill pressure is not below it (the fill pressure's own field shows one more digit).
+TEST_F(PTableGridTest, ARowThatShowsAsTheFillPressureIsNotBelowIt) {
+    CContainer* container = Open({20.0, 100.0, 15.0});
+    ASSERT_NE(container, nullptr);
+    TypeFillPressure(u"0.504");
+    EXPECT_EQ(CellText(0, 1), u"0.50");
+    TypeIntoCell(2, kPressure, u"0.5");
+    EXPECT_EQ(TablePressures(), (Pressures{20.0, 100.0, 0.5}));
+    EXPECT_FALSE(CellInError(2, kPressure));
+    EXPECT_FALSE(container->HasErrors());
+    TypeIntoCell(2, kPressure, u"0.49");
+    EXPECT_EQ(TablePressures(), (Pressures{20.0, 100.0, 0.5})) << "0.49 shows below 0.50";
 }
 
 TEST_F(PTableGridTest, NewRowsProposeAPressureBetweenTheirNeighbours) {
