@@ -258,22 +258,7 @@ void CAnalysisState::BuildRunScript(CScrScriptT410& script) {
             continue;
         if (!first)
             first = sample;
-        NAnalysisDownload::SPortSample port;
-        if (const CT2SampleInfo* info = sample->GetT2SampleInfo())
-            port.mass = static_cast<float>(info->GetMasses().sampleMass.GetValue());
-        const CT2PenetrometerProp* pen = sample->GetPenetrometerProp();
-        if (pen) {
-            port.stemVolume = static_cast<float>(pen->m_stemVolume.GetValue());
-            port.constant = static_cast<float>(pen->m_constant.GetValue());
-            port.headPressure = static_cast<float>(pen->m_headPressure.GetValue());
-        }
-        const CIntrusionData& points = CollectedOf(*sample)->GetIntrusionData();
-        if (pen && points.GetPointCount() > 0) {
-            const WORD last = static_cast<WORD>(points.GetPointCount() - 1);
-            port.lastPressure = static_cast<float>(std::fabs(points.GetPressure(last, *pen)));
-            port.lastVolume = static_cast<float>(points.GetVolume(last, *pen));
-        }
-        ports[slot] = port;
+        ports[slot] = NAnalysisDownload::PortOf(*sample);
     }
     if (!first)
         return;

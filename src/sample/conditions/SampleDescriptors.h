@@ -61,12 +61,25 @@ HGPORO_SAMPLE_DESCRIPTOR(DT2ParticleSize, double)
 
 #undef HGPORO_SAMPLE_DESCRIPTOR
 
-// Two values that show the same edit text count as equal: what the operator sees is what is compared.
+// Two values compared at the precision of one formatter: equal edit texts are equal values. A
+// comparison of two quantities with their own formatters names the one whose texts the operator
+// reads them in; comparing each value's own text would call 0.50 and 0.500 different.
+template <class T> bool SameEditTextIn(const TFormatter<T>& formatter, T a, T b) {
+    return formatter.FormatEdit(a) == formatter.FormatEdit(b);
+}
+
+// a is not greater than b in the formatter's texts: equal as edited, or b is the greater.
+template <class T> bool NotGreaterIn(const TFormatter<T>& formatter, T a, T b) {
+    return SameEditTextIn(formatter, a, b) || b > a;
+}
+
+// Two values of one quantity that show the same edit text count as equal: what the operator sees
+// is what is compared.
 template <class T> bool SameEditText(const TFormattedNumeric<T>& a, const TFormattedNumeric<T>& b) {
-    return a.FormatForEdit() == b.FormatForEdit();
+    return SameEditTextIn(a.GetFormatter(), a.GetValue(), b.GetValue());
 }
 
 // a is not greater than b: equal as edited, or b is the greater.
 template <class T> bool NotGreaterAsDisplayed(const TFormattedNumeric<T>& a, const TFormattedNumeric<T>& b) {
-    return SameEditText(a, b) || b.GetValue() > a.GetValue();
+    return NotGreaterIn(a.GetFormatter(), a.GetValue(), b.GetValue());
 }

@@ -178,8 +178,8 @@ bool CT2AnalysisCond::GetLPPointList(std::vector<SLPPoint>& out) const {
     return m_pressureTable.BuildLPPointList(out);
 }
 
-bool CT2AnalysisCond::GetHPPointList(std::vector<SHPPoint>& out) const {
-    return m_pressureTable.BuildHPPointList(out, Scanning(), IntrusionScan(), 0);
+bool CT2AnalysisCond::GetHPPointList(std::vector<SHPPoint>& out, double continueFrom) const {
+    return m_pressureTable.BuildHPPointList(out, Scanning(), IntrusionScan(), 0, continueFrom);
 }
 
 bool CT2AnalysisCond::GetHPLoopPointList(std::vector<SHPPoint>& out) const {
@@ -204,7 +204,7 @@ bool CT2AnalysisCond::IsPressureTableValid(bool highPressure,
     for (std::uint32_t i = first; i < end; ++i) {
         const WORD row = static_cast<WORD>(i);
         const DT2Pressure& pressure = m_pressureTable.GetRow(row).m_pressure;
-        if (!NotGreaterAsDisplayed<double>(fill, pressure))
+        if (!CT2PressureTable::PressureNotAbove(fill.GetValue(), pressure.GetValue()))
             faults.push_back({SPressureTableFault::BelowFillPressure, row, pressure.GetValue()});
         else if (!highPressure && !NotGreaterAsDisplayed<double>(pressure, limit))
             faults.push_back({SPressureTableFault::AboveLowPressureLimit, row, pressure.GetValue()});

@@ -69,7 +69,8 @@ public:
     BYTE GetVersion() const override { return 5; }
 
     bool GetLPPointList(std::vector<SLPPoint>& out) const;
-    bool GetHPPointList(std::vector<SHPPoint>& out) const;
+    // continueFrom: where the samples' low-pressure data end (0: the table's low-pressure end).
+    bool GetHPPointList(std::vector<SHPPoint>& out, double continueFrom = 0.0) const;
     bool GetHPLoopPointList(std::vector<SHPPoint>& out) const;
     // The rows the low- or high-pressure run would send and cannot, appended to faults in row
     // order; true when there is none. The point count is the run's own check.

@@ -174,8 +174,37 @@ bool CT2PressureTable::BuildLPPointList(std::vector<SLPPoint>& out) const {
     return true;
 }
 
+namespace {
+
+// The list from index first on starts at from instead, without its leading rising points that are
+// not above from (as the pressures show).
+void ContinueFrom(std::vector<SHPPoint>& list, std::size_t first, double from) {
+    if (first >= list.size() || CT2PressureTable::PressureNotAbove(from, list[first].pressure))
+        return;
+    double previous = list[first].pressure;
+    std::size_t end = first + 1;
+    while (end < list.size() && list[end].pressure >= previous &&
+           CT2PressureTable::PressureNotAbove(list[end].pressure, from)) {
+        previous = list[end].pressure;
+        ++end;
+    }
+    const auto begin = list.begin();
+    list.erase(begin + static_cast<std::ptrdiff_t>(first + 1), begin + static_cast<std::ptrdiff_t>(end));
+    list[first].pressure = from;
+}
+
+} // namespace
+
 bool CT2PressureTable::BuildHPPointList(std::vector<SHPPoint>& out, bool scanning, bool intrusionScan,
-                                        WORD skip) const {
+                                        WORD skip, double continueFrom) const {
+    const std::size_t first = out.size();
+    const bool whole = AppendHPPoints(out, scanning, intrusionScan, skip);
+    ContinueFrom(out, first, continueFrom);
+    return whole;
+}
+
+bool CT2PressureTable::AppendHPPoints(std::vector<SHPPoint>& out, bool scanning, bool intrusionScan,
+                                      WORD skip) const {
     const std::size_t first = out.size();
     out.push_back({GetLowPressureEnd(), 0.0, 0.0, 0});
     if (IsEmpty())
@@ -219,9 +248,8 @@ double CT2PressureTable::GetPenultimateLPPressure() const {
 
 bool CT2PressureTable::IsEntryWithin(WORD row, const DT2Pressure& maximum) const {
     const DT2Pressure& pressure = GetRow(row).m_pressure;
-    const bool aboveFill =
-        SameEditText<double>(m_fillPressure, pressure) || pressure.GetValue() > m_fillPressure.GetValue();
-    return aboveFill && NotGreaterAsDisplayed<double>(pressure, maximum);
+    return PressureNotAbove(m_fillPressure.GetValue(), pressure.GetValue()) &&
+           NotGreaterAsDisplayed<double>(pressure, maximum);
 }
 
 bool CT2PressureTable::TableFitsMaxPressure(const DT2Pressure& maximum) const {

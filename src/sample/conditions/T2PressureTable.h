@@ -97,11 +97,19 @@ public:
     bool AppendSteps(double start, WORD row, std::vector<SLPPoint>& out) const;
     // Appends; false when the list was cut to the script buffer (the table is then unusable).
     bool BuildLPPointList(std::vector<SLPPoint>& out) const;
-    bool BuildHPPointList(std::vector<SHPPoint>& out, bool scanning, bool intrusionScan, WORD skip) const;
+    // Appends from the last low-pressure row's pressure on. With continueFrom above that pressure
+    // (a sample's low-pressure data that end higher, as older tables took them) the list starts
+    // at continueFrom and leaves out the rising points not above it: nothing the data hold is
+    // measured again.
+    bool BuildHPPointList(std::vector<SHPPoint>& out, bool scanning, bool intrusionScan, WORD skip,
+                          double continueFrom = 0.0) const;
     // Both lists fit the script buffer.
     bool FitsScriptBuffer(bool scanning, bool intrusionScan) const;
 
     double GetPenultimateLPPressure() const;
+    // a is not above b as the table shows pressures (a row's edit text): the fill pressure's
+    // finer text never makes a row that shows as the fill pressure count as below it.
+    static bool PressureNotAbove(double a, double b) { return NotGreaterIn(DT2Pressure::Formatter(), a, b); }
     bool IsEntryWithin(WORD row, const DT2Pressure& maximum) const;
     bool TableFitsMaxPressure(const DT2Pressure& maximum) const;
     // Rows above the maximum are lowered to it, and a row so lowered that repeats the row before
@@ -133,6 +141,7 @@ protected:
 
 private:
     WORD ReadVersion1(std::istream& is);
+    bool AppendHPPoints(std::vector<SHPPoint>& out, bool scanning, bool intrusionScan, WORD skip) const;
 
     DFillPressure m_fillPressure;
     WORD m_lastLPRow = 0;

@@ -2,11 +2,16 @@
 
 #include "link/RecordBytes.h"
 #include "sample/conditions/T2AnalysisCond.h"
+#include "sample/document/T2Sample.h"
+#include "sample/info/T2SampleInfo.h"
+#include "sample/measured/T2CollectedData.h"
+#include "sample/measured/T2PenetrometerProp.h"
 #include "scripts/record/ScrScriptT410.h"
 #include "scripts/steps/ScrAnlLPEvacuate.h"
 #include "scripts/steps/ScrAnlWaitStep.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 using NRecordBytes::Store;
@@ -56,6 +61,16 @@ bool HasSample(const Ports& ports) {
     return std::any_of(ports.begin(), ports.end(), [](const auto& p) { return p.has_value(); });
 }
 
+// The highest pressure at which a port's low-pressure data end (0 when none goes on from its data).
+double LowPressureDataEnd(const Ports& ports) {
+    double end = 0.0;
+    for (const auto& port : ports) {
+        if (port && port->lowPressureEnd)
+            end = std::max(end, static_cast<double>(*port->lowPressureEnd));
+    }
+    return end;
+}
+
 void AppendLPSequence(CScrScriptT410& script, const SScrEvacBlock& evac, double fillPressure,
                       const std::vector<BYTE>& block) {
     script.AddRecord27(CScrT410Types::kStateAnalysis);
@@ -93,9 +108,18 @@ std::vector<BYTE> MakeLPBlock(const Ports& ports, const CT2AnalysisCond& conditi
 std::vector<BYTE> MakeHPBlock(const Ports& ports, const CT2AnalysisCond& conditions, const SHPRun& run) {
     std::vector<BYTE> block(CScrT410Types::kHPTableSize, 0);
     StorePorts(block, ports, kHPPortCount, 1.0f);
-    // A port without a collected point starts where the table's low-pressure run ended: the
-    // high-pressure list's first point.
-    const float startPressure = static_cast<float>(conditions.m_pressureTable.GetLowPressureEnd());
+    // A first run goes on from where the samples' low-pressure data end, also when an older table
+    // took them above the table's low-pressure end: no pressure they hold is measured again. The
+    // second pass goes on from its first.
+    std::vector<SHPPoint> points;
+    if (run.secondPass)
+        conditions.GetHPLoopPointList(points);
+    else
+        conditions.GetHPPointList(points, LowPressureDataEnd(ports));
+    // A port without a collected point starts at the list's first point.
+    const float startPressure = points.empty()
+                                    ? static_cast<float>(conditions.m_pressureTable.GetLowPressureEnd())
+                                    : static_cast<float>(points.front().pressure);
     for (std::size_t i = 0; i < kHPPortCount; ++i) {
         const auto& port = i < ports.size() ? ports[i] : std::nullopt;
         const bool hasPoint = port && port->lastPressure;
@@ -119,11 +143,6 @@ std::vector<BYTE> MakeHPBlock(const Ports& ports, const CT2AnalysisCond& conditi
     Store<std::int32_t>(block.data() + 64, conditions.m_extraIntervalOn != 0 ? 1 : 0);
     Store<DWORD>(block.data() + 68, SecondsToMs(static_cast<double>(conditions.m_extraInterval.GetValue())));
 
-    std::vector<SHPPoint> points;
-    if (run.secondPass)
-        conditions.GetHPLoopPointList(points);
-    else
-        conditions.GetHPPointList(points);
     const std::size_t n = StorePairs(block, points);
     Store<DWORD>(block.data() + 72, static_cast<DWORD>(n));
     if (scanning) {
@@ -138,6 +157,30 @@ std::vector<BYTE> MakeHPBlock(const Ports& ports, const CT2AnalysisCond& conditi
         Store<DWORD>(block.data() + 76, static_cast<DWORD>(n));
     }
     return block;
+}
+
+SPortSample PortOf(const CT2Sample& sample) {
+    SPortSample port;
+    if (const CT2SampleInfo* info = sample.GetT2SampleInfo())
+        port.mass = static_cast<float>(info->GetMasses().sampleMass.GetValue());
+    const CT2PenetrometerProp* pen = sample.GetPenetrometerProp();
+    if (pen) {
+        port.stemVolume = static_cast<float>(pen->m_stemVolume.GetValue());
+        port.constant = static_cast<float>(pen->m_constant.GetValue());
+        port.headPressure = static_cast<float>(pen->m_headPressure.GetValue());
+    }
+    const CT2CollectedData* collected = sample.GetT2CollectedData();
+    if (!pen || !collected || collected->GetIntrusionData().GetPointCount() == 0)
+        return port;
+    const CIntrusionData& points = collected->GetIntrusionData();
+    const WORD last = static_cast<WORD>(points.GetPointCount() - 1);
+    port.lastPressure = static_cast<float>(std::fabs(points.GetPressure(last, *pen)));
+    port.lastVolume = static_cast<float>(points.GetVolume(last, *pen));
+    // A sample that held a high-pressure run already is measured in a second cycle, from the
+    // table's start of the high-pressure run.
+    if (collected->GetHighPressureStart().IsNull())
+        port.lowPressureEnd = port.lastPressure;
+    return port;
 }
 
 void BuildLPDownload(CScrScriptT410& script, const Ports& ports, const CT2AnalysisCond& conditions) {

@@ -9,6 +9,7 @@
 
 class CScrScriptT410;
 class CT2AnalysisCond;
+class CT2Sample;
 
 namespace NAnalysisDownload {
 
@@ -21,7 +22,13 @@ struct SPortSample {
     // Pressure (absolute, head-corrected) and volume of the last collected point, when any.
     std::optional<float> lastPressure;
     std::optional<float> lastVolume;
+    // Where the sample's low-pressure data end, while it holds no high-pressure run: a first
+    // high-pressure run goes on from there.
+    std::optional<float> lowPressureEnd;
 };
+
+// What a sample gives its port, read as a run reads it.
+SPortSample PortOf(const CT2Sample& sample);
 
 // One entry per port in port order; an empty entry is a port without a sample.
 using Ports = std::vector<std::optional<SPortSample>>;

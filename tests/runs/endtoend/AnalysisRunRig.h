@@ -29,6 +29,8 @@
 #include "runs/select/SelectStateView.h"
 #include "runs/types/AnalysisWizardType.h"
 #include "sample/conditions/T2AnalysisCond.h"
+#include "sample/document/T2Sample.h"
+#include "sample/measured/T2CollectedData.h"
 #include "sample/measured/T2PenetrometerProp.h"
 
 #include <string>
@@ -88,6 +90,20 @@ protected:
             pen.m_penVolume.SetValue(5.9);
             pen.m_assemblyMass.SetValue(66.5);
         });
+    }
+
+    // The pressures the sample's file holds, point after point.
+    static std::vector<double> PressuresInTheFile(const std::string& name) {
+        std::vector<double> pressures;
+        auto sample = CreateT2Sample(SampleSpec(name), HUB_READ);
+        CT2CollectedData* collected = sample ? sample->GetT2CollectedData() : nullptr;
+        const auto pen = collected ? collected->GetPenetrometerProp() : nullptr;
+        if (!pen)
+            return pressures;
+        const CIntrusionData& points = collected->GetIntrusionData();
+        for (WORD i = 0; i < points.GetPointCount(); ++i)
+            pressures.push_back(points.GetPressure(i, *pen));
+        return pressures;
     }
 
     CSelectStateView* SelectView() const {

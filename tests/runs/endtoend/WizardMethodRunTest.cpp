@@ -47,19 +47,6 @@ protected:
         auto* view = page ? dynamic_cast<CAnalysisStateView*>(page->GetStateView()) : nullptr;
         return view ? view->GetGraph() : nullptr;
     }
-    // The pressures the sample's file holds, point after point.
-    static std::vector<double> PressuresInTheFile() {
-        std::vector<double> pressures;
-        auto sample = CreateT2Sample(SampleSpec(kName), HUB_READ);
-        CT2CollectedData* collected = sample ? sample->GetT2CollectedData() : nullptr;
-        const auto pen = collected ? collected->GetPenetrometerProp() : nullptr;
-        if (!pen)
-            return pressures;
-        const CIntrusionData& points = collected->GetIntrusionData();
-        for (WORD i = 0; i < points.GetPointCount(); ++i)
-            pressures.push_back(points.GetPressure(i, *pen));
-        return pressures;
-    }
 };
 
 TEST_F(WizardMethodRunTest, TheLowPressureRunEndsAtTheWizardsFirstRowAndTheHighPressureRunAtItsLast) {
@@ -72,7 +59,7 @@ TEST_F(WizardMethodRunTest, TheLowPressureRunEndsAtTheWizardsFirstRowAndTheHighP
     ASSERT_NO_FATAL_FAILURE(RunToReview());
     ClickWizardButton(kCancelButton);
     Settle();
-    const std::vector<double> low = PressuresInTheFile();
+    const std::vector<double> low = PressuresInTheFile(kName);
     ASSERT_GT(low.size(), 5u);
     const double lowTop = *std::max_element(low.begin(), low.end());
     EXPECT_NEAR(lowTop, 23.0, 1.0) << "the low-pressure run goes up to the wizard's first row only";
@@ -84,7 +71,7 @@ TEST_F(WizardMethodRunTest, TheLowPressureRunEndsAtTheWizardsFirstRowAndTheHighP
     ASSERT_NO_FATAL_FAILURE(ChooseHighPressureRow(0, kName, "145.25"));
     ASSERT_NO_FATAL_FAILURE(RunToReview());
     Settle();
-    const std::vector<double> all = PressuresInTheFile();
+    const std::vector<double> all = PressuresInTheFile(kName);
     ASSERT_GT(all.size(), low.size() + 5) << "the high-pressure run collected its points";
     const std::vector<double> high(all.begin() + static_cast<std::ptrdiff_t>(low.size()), all.end());
     EXPECT_GE(high.front(), 23.0 * 0.95) << "the high-pressure run starts where the low-pressure run ended";
@@ -120,7 +107,7 @@ TEST_F(WizardMethodRunTest, TheRunGraphDrawsEveryMeasuredPointFromTheFillPressur
     const auto measured = [&](std::size_t& marks) {
         std::vector<double> shown;
         marks = 0;
-        for (const double p : PressuresInTheFile()) {
+        for (const double p : PressuresInTheFile(kName)) {
             if (p < fill * 0.9)
                 ++marks;
             else
@@ -149,7 +136,7 @@ TEST_F(WizardMethodRunTest, TheRunGraphDrawsEveryMeasuredPointFromTheFillPressur
     ASSERT_NO_FATAL_FAILURE(ChooseLowPressureRow(0, kName, "145.25", "1.25"));
     ASSERT_NO_FATAL_FAILURE(RunToReview());
     Settle();
-    ASSERT_GT(PressuresInTheFile().size(), 10u);
+    ASSERT_GT(PressuresInTheFile(kName).size(), 10u);
     expectDrawn("low pressure", "wizard_method_lp_graph.png");
     ClickWizardButton(kCancelButton);
     Settle();

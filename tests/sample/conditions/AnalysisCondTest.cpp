@@ -273,3 +273,35 @@ TEST(AnalysisCondTest, ReportTextAddsItsTables) {
     // Description, mercury, density table, evacuation, low, high, Reverberi, pressure table.
     EXPECT_EQ(type->GetItemCount(), 8);
 }
+
+// A run refuses a row below the fill pressure only where the two show as different pressures: a
+// refusal never names a pressure as below itself (the message quotes both as pressures).
+TEST(AnalysisCondTest, ARowIsBelowTheFillPressureOnlyWhereItShowsSo) {
+    struct SCase {
+        double fill;
+        double row;
+        bool refused;
+    };
+    const SCase cases[] = {
+        {0.5, 0.5, false}, {0.504, 0.5, false}, {0.5, 0.504, false}, {0.506, 0.5, true}, {0.5, 0.49, true}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fill) + " / " + std::to_string(c.row));
+        CT2AnalysisCond cond(static_cast<Hub*>(nullptr));
+        CT2PressureTable& table = cond.m_pressureTable;
+        table.RemoveAll();
+        for (double p : {c.row, 20.0, 1000.0, 15.0, c.row})
+            table.AddRow(CPressureEntry(p));
+        table.SetLastLPRow(1);
+        table.SetFillPressure(c.fill);
+        for (bool highPressure : {false, true}) {
+            std::vector<SPressureTableFault> faults;
+            EXPECT_EQ(cond.IsPressureTableValid(highPressure, faults), !c.refused);
+            ASSERT_EQ(faults.size(), c.refused ? 1u : 0u);
+            if (!c.refused)
+                continue;
+            EXPECT_EQ(faults[0].kind, SPressureTableFault::BelowFillPressure);
+            EXPECT_EQ(faults[0].row, highPressure ? 4 : 0);
+            EXPECT_NE(DT2Pressure::TextWithUnits(faults[0].pressure), DT2Pressure::TextWithUnits(c.fill));
+        }
+    }
+}

@@ -32,6 +32,12 @@ protected:
         return container;
     }
 
+    // The fill pressure typed into its field, which then loses the focus.
+    void TypeFillPressure(std::u16string_view text) {
+        TypeInto(*editor, 105, text);
+        FocusControl(*editor, 1252);
+    }
+
     bool CheckMark(int row) {
         auto* cell = dynamic_cast<CGridCellCheck*>(GridField().GetCell(row + 1, 1));
         return cell && cell->GetCheck();
@@ -85,14 +91,40 @@ void TypeInDialog(CDialog& dialog, int id, std::u16string_view text) {
     NPlatform::ProcessUiEvents();
 }
 
-TEST_F(PTableGridTest, AFirstPressureAboveFiftyGetsARowOfTwentyBeforeIt) {
-    ASSERT_NE(Open({75.0, 1000.0}), nullptr);
-    EXPECT_EQ(TablePressures(), (Pressures{20.0, 75.0, 1000.0}));
-    EXPECT_EQ(CellText(0, kPressure), u"20.00");
-    EXPECT_EQ(CellText(1, 1), u"20.00") << "a row starts from the pressure before it";
-    EXPECT_EQ(CellText(0, 1), u"0.50") << "row 0 starts from the fill pressure";
-    EXPECT_EQ(Grid().GetLastCandidateRow(), 0);
-    EXPECT_TRUE(CheckMark(0));
+// The grid shows the table as the file holds it, also a table with no row at or below 50 psia or
+// with no row at all: nothing slips in that would be shown but neither stored nor sent, and the
+// file is not marked changed by being looked at.
+TEST_F(PTableGridTest, ATableIsShownAsTheFileHoldsIt) {
+    struct SCase {
+        const char* name;
+        Pressures table;
+    };
+    const SCase cases[] = {
+        {"a first row above fifty", {100.0, 200.0, 1000.0, 61000.0}},
+        {"no row", {}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CContainer* container = Open(c.table);
+        ASSERT_NE(container, nullptr);
+        EXPECT_EQ(TablePressures(), c.table);
+        ASSERT_EQ(GridField().GetRowCount(), static_cast<int>(c.table.size()) + 1);
+        EXPECT_FALSE(container->IsModified());
+        if (!c.table.empty()) {
+            EXPECT_EQ(CellText(0, kPressure), u"100.00");
+            EXPECT_EQ(CellText(0, 1), u"0.50") << "row 0 starts from the fill pressure";
+            EXPECT_EQ(CellText(1, 1), u"100.00") << "a row starts from the pressure before it";
+            EXPECT_EQ(TickedRow(), 0) << "the low-pressure run the file holds ends at row 0";
+        }
+        container->DestroyWindow();
+        NPlatform::ProcessUiEvents();
+    }
+    // A row added to the empty table is the operator's change.
+    CContainer* container = Open({});
+    ASSERT_NE(container, nullptr);
+    Click(kAdd);
+    EXPECT_EQ(TablePressures(), (Pressures{20.0}));
+    EXPECT_TRUE(container->IsModified());
 }
 
 TEST_F(PTableGridTest, TypedPressuresKeepTheTablesRules) {
@@ -129,8 +161,7 @@ TEST_F(PTableGridTest, TypedPressuresKeepTheTablesRules) {
 TEST_F(PTableGridTest, FillPressureAboveSomeRowsMarksThemAndBlocksSaving) {
     CContainer* container = Open({10.0, 40.0, 100.0});
     ASSERT_NE(container, nullptr);
-    TypeInto(*editor, 105, u"15");
-    FocusControl(*editor, 1252);
+    TypeFillPressure(u"15");
     EXPECT_EQ(CellText(0, 1), u"15.00");
     EXPECT_TRUE(CellInError(0, kPressure));
     EXPECT_FALSE(CellInError(1, kPressure));
@@ -139,10 +170,24 @@ TEST_F(PTableGridTest, FillPressureAboveSomeRowsMarksThemAndBlocksSaving) {
     EXPECT_FALSE(container->GetSaveButton()->IsWindowEnabled());
     EXPECT_EQ(container->Save(false), 0)
         << "nothing is written while a pressure lies below the fill pressure";
-    TypeInto(*editor, 105, u"5");
-    FocusControl(*editor, 1252);
+    TypeFillPressure(u"5");
     EXPECT_FALSE(CellInError(0, kPressure));
     EXPECT_FALSE(container->HasErrors());
+}
+
+// A pressure is compared with the fill pressure as the pressure column shows both: a row that
+// shows as the fill pressure is not below it (the fill pressure's own field shows one more digit).
+TEST_F(PTableGridTest, ARowThatShowsAsTheFillPressureIsNotBelowIt) {
+    CContainer* container = Open({20.0, 100.0, 15.0});
+    ASSERT_NE(container, nullptr);
+    TypeFillPressure(u"0.504");
+    EXPECT_EQ(CellText(0, 1), u"0.50");
+    TypeIntoCell(2, kPressure, u"0.5");
+    EXPECT_EQ(TablePressures(), (Pressures{20.0, 100.0, 0.5}));
+    EXPECT_FALSE(CellInError(2, kPressure));
+    EXPECT_FALSE(container->HasErrors());
+    TypeIntoCell(2, kPressure, u"0.49");
+    EXPECT_EQ(TablePressures(), (Pressures{20.0, 100.0, 0.5})) << "0.49 shows below 0.50";
 }
 
 TEST_F(PTableGridTest, NewRowsProposeAPressureBetweenTheirNeighbours) {

@@ -309,3 +309,72 @@ TEST(PressureTableTest, TrimmingCapsTheRowsAboveTheMaximum) {
     EXPECT_EQ(top, (std::vector<double>{25000, 30000, 33500, 27300}));
     EXPECT_EQ(defaults.GetLastLPRow(), 13);
 }
+
+// A first high-pressure run over low-pressure data that end above the table's low-pressure end
+// (an older table took them to 175 psia): the list starts where the data end and leaves out every
+// rising point they hold; extrusion is untouched. An end at or below the table's keeps the list.
+TEST(PressureTableTest, AHighPressureListGoesOnFromWhereTheLowPressureDataEnd) {
+    const CT2PressureTable table = TableOf({2, 20, 50, 60, 90, 140, 175, 220, 500, 220, 60, 15}, 2);
+    struct SCase {
+        const char* name;
+        double dataEnd;
+        bool scanning;
+        std::vector<double> expected;
+    };
+    const SCase cases[] = {
+        {"no data", 0.0, false, {50, 60, 90, 140, 175, 220, 500, 220, 60, 15}},
+        {"data ending below the table's end", 25.5, false, {50, 60, 90, 140, 175, 220, 500, 220, 60, 15}},
+        {"data ending as the table's end shows",
+         50.004,
+         false,
+         {50, 60, 90, 140, 175, 220, 500, 220, 60, 15}},
+        {"data ending at a row", 175.0, false, {175, 220, 500, 220, 60, 15}},
+        {"data ending between rows", 150.0, false, {150, 175, 220, 500, 220, 60, 15}},
+        {"data ending just below a row, as it shows", 174.999, false, {174.999, 220, 500, 220, 60, 15}},
+        {"data ending above the top", 600.0, false, {600, 220, 60, 15}},
+        {"scanning", 175.0, true, {175, 220, 500, 220, 60, 15}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SHPPoint> hp;
+        ASSERT_TRUE(table.BuildHPPointList(hp, c.scanning, false, 0, c.dataEnd));
+        std::vector<double> got;
+        for (const SHPPoint& p : hp)
+            got.push_back(p.pressure);
+        EXPECT_EQ(got, c.expected);
+        EXPECT_DOUBLE_EQ(hp.front().scanRate, 0) << "the first point is where the run stands";
+        EXPECT_EQ(hp.front().pointsPerDecade, 0);
+    }
+    // Stepped rows keep their own points above the data's end.
+    CT2PressureTable stepped = TableOf({20, 50, 500}, 1);
+    stepped[2].m_increment.SetValue(100);
+    std::vector<SHPPoint> hp;
+    ASSERT_TRUE(stepped.BuildHPPointList(hp, false, false, 0, 175.0));
+    std::vector<double> got;
+    for (const SHPPoint& p : hp)
+        got.push_back(p.pressure);
+    EXPECT_EQ(got, (std::vector<double>{175, 250, 350, 450, 500}));
+}
+
+// The fill pressure is compared with a row as the rows show their pressures: a row that shows as
+// the fill pressure is not below it, in the trim's test as in the run's.
+TEST(PressureTableTest, ARowAtTheFillPressureIsWithinTheTable) {
+    DT2Pressure maximum;
+    maximum.SetValue(33500);
+    struct SCase {
+        double fill;
+        double row;
+        bool within;
+    };
+    const SCase cases[] = {
+        {0.5, 0.5, true}, {0.504, 0.5, true}, {0.5, 0.504, true}, {0.506, 0.5, false}, {0.5, 0.49, false}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fill) + " / " + std::to_string(c.row));
+        CT2PressureTable table = TableOf({20, 1000, 15, c.row}, 0);
+        table.SetFillPressure(c.fill);
+        EXPECT_EQ(table.IsEntryWithin(3, maximum), c.within);
+        EXPECT_EQ(table.TableFitsMaxPressure(maximum), c.within);
+        table.ClipTableToMaxPressure(maximum);
+        EXPECT_EQ(table.GetCount(), c.within ? 4 : 3) << "the trim keeps a row at the fill pressure";
+    }
+}

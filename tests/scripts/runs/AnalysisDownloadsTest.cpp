@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <sstream>
 
 using namespace NScriptTest;
@@ -245,6 +246,53 @@ TEST(AnalysisDownloadsHPStart, TheHPBlockStartsWhereTheLPBlockEnded) {
         EXPECT_EQ(lp.back(), c.lowPressureEnd);
         EXPECT_EQ(hp.front(), lp.back());
         EXPECT_EQ(At<float>(hpBlock, 32), lp.back());
+    }
+}
+
+// A first high-pressure run over low-pressure data that end above the table's low-pressure end
+// goes on from where they end: the start fields and the first point agree and every later point
+// of the intrusion lies above it. A sample that held a high-pressure run already and the second
+// pass of one run keep the table's start.
+TEST(AnalysisDownloadsHPStart, AFirstHighPressureRunGoesOnFromWhereTheLowPressureDataEnd) {
+    const CT2AnalysisCond conditions{static_cast<Hub*>(nullptr)};
+    std::vector<SHPPoint> table;
+    conditions.GetHPPointList(table);
+    struct SCase {
+        const char* name;
+        std::optional<float> lowPressureEnd;
+        bool secondPass;
+        float first;
+    };
+    const SCase cases[] = {
+        {"low-pressure data to 175 psia", 175.0f, false, 175.0f},
+        {"a sample that held a high-pressure run", std::nullopt, false,
+         static_cast<float>(table[0].pressure)},
+        {"the second pass", 175.0f, true, -1.0f},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SPortSample measured = Sample(1.0f);
+        measured.lastPressure = 175.0f;
+        measured.lastVolume = 0.05f;
+        measured.lowPressureEnd = c.lowPressureEnd;
+        SHPRun run;
+        run.secondPass = c.secondPass;
+        const std::vector<BYTE> block = MakeHPBlock({measured, Sample(2.0f)}, conditions, run);
+        const std::vector<float> sent = SentPressures(block, 72);
+        ASSERT_GE(sent.size(), 2u);
+        EXPECT_EQ(At<float>(block, 32), 175.0f) << "where the sample stands";
+        if (c.secondPass) {
+            std::vector<SHPPoint> loops;
+            conditions.GetHPLoopPointList(loops);
+            EXPECT_EQ(sent.front(), static_cast<float>(loops.front().pressure));
+            continue;
+        }
+        EXPECT_EQ(sent.front(), c.first);
+        EXPECT_EQ(At<float>(block, 36), c.first) << "a port without data starts at the first point";
+        if (c.lowPressureEnd) {
+            EXPECT_EQ(At<float>(block, 32), sent.front()) << "the start field and the first point agree";
+            EXPECT_GT(sent[1], sent.front()) << "no pressure the data hold is measured again";
+        }
     }
 }
 

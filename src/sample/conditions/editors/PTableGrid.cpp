@@ -38,9 +38,9 @@ constexpr SColumn kColumns[] = {{19130, 19998, 8},  {19131, 19999, 13}, {19132, 
                                 {19136, 20004, 15}};
 constexpr int kRowNumberWidth = 6;
 
-bool SameEditText(double a, double b) {
-    const TFormatter<double>& formatter = DT2Pressure::Formatter();
-    return formatter.FormatEdit(a).Value() == formatter.FormatEdit(b).Value();
+// Two pressures that show the same text in the pressure column.
+bool SamePressureText(double a, double b) {
+    return SameEditTextIn(DT2Pressure::Formatter(), a, b);
 }
 
 template <class T> CMMNumericGridCell<T>* NumberCell(const CMMGridField* grid, int row, int column) {
@@ -168,9 +168,10 @@ void CPTableGrid::Rebuild() {
     RebuildFromTable();
 }
 
+// The rows are the table's as it stands, also when its first row is above the low-pressure limit:
+// a row slipped in here would be shown, but neither stored nor sent, and the run would refuse a
+// row the grid does not show. Such a table is refused in words when a run is started.
 void CPTableGrid::RebuildFromTable() {
-    if (m_table->IsEmpty() || Pressure(0) > CT2PressureTable::kLowPressureLimit)
-        InsertTableRow(kFirstRowPressure, 0);
     Refill(0);
 }
 
@@ -289,7 +290,7 @@ bool CPTableGrid::ValidateCell(int row, int column, const CStr& /*text*/) {
     if (!cell)
         return true;
     const double pressure = cell->GetValue();
-    if (pressure < FillPressure())
+    if (!CT2PressureTable::PressureNotAbove(FillPressure(), pressure))
         return false;
     return !(row == 0 && pressure > CT2PressureTable::kLowPressureLimit);
 }
@@ -376,9 +377,9 @@ bool CPTableGrid::ProposePressure(int index, double& pressure) const {
         pressure = (Pressure(index - 1) + Pressure(index)) / 2.0;
     pressure = std::min(pressure, DT2Pressure::Formatter().GetMaximum());
     pressure = std::max(pressure, FillPressure());
-    if (index < n && SameEditText(pressure, Pressure(index)))
+    if (index < n && SamePressureText(pressure, Pressure(index)))
         return false;
-    return !(index >= 1 && SameEditText(pressure, Pressure(std::min(index, n) - 1)));
+    return !(index >= 1 && SamePressureText(pressure, Pressure(std::min(index, n) - 1)));
 }
 
 void CPTableGrid::InsertTableRow(double pressure, int index) {
@@ -524,7 +525,7 @@ int CPTableGrid::GeneratePoints(int row, double start, double end, int count) {
     double last = 0.0;
     for (int i = 0; i < points && m_table->GetCount() < kMaxRows; ++i) {
         const double pressure = std::exp(std::log(start) + (i + offset) * step);
-        if (SameEditText(pressure, last))
+        if (SamePressureText(pressure, last))
             continue;
         InsertTableRow(pressure, row + 1 + inserted);
         last = pressure;

@@ -1,9 +1,9 @@
 #pragma once
-// The pressure table in a grid that keeps the table's rules while the operator types: row 0 is at
-// or below 50 psia, no pressure lies below the fill pressure, the last low-pressure row is one of
-// the leading rows at or below 50 (ticked in column 0), and the high-pressure rows of a scanning
-// run carry a scan rate. New rows propose a pressure between their neighbours; a dialog fills in
-// logarithmically spaced points; a context menu sets or clears a column's cells.
+// The pressure table in a grid that keeps the table's rules while the operator types: a typed row 0
+// is at or below 50 psia, no pressure lies below the fill pressure (as the pressures show), the last
+// low-pressure row is one of the leading rows at or below 50 (ticked in column 0), and the high-pressure rows
+// of a scanning run carry a scan rate. New rows propose a pressure between their neighbours; a dialog fills
+// in logarithmically spaced points; a context menu sets or clears a column's cells.
 //
 // Columns: 0 last low-pressure row, 1 start pressure (the previous row's pressure), 2 pressure
 // increment, 3 points per decade, 4 pressure, 5 specific intrusion volume, 6 scan rate.
@@ -39,7 +39,7 @@ public:
     void FillGrid() override;
     // The clear button (after its question): one row of 20 psia, the last low-pressure row 0.
     void Rebuild() override;
-    // Rows again from the table: a first row above 50 gets a row of 20 before it.
+    // Rows again from the table as it stands.
     void RebuildFromTable();
     void UpdateButtons(bool haveFocusCell) override;
     bool ValidateCell(int row, int column, const CStr& text) override;
