@@ -109,7 +109,8 @@ protected:
         std::string bytes;
         if (!ReadPictureFile(url.toLocalFile().toStdString(), bytes))
             return MissingPicture();
-        const QImage picture = QImage::fromData(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        const QImage picture =
+            QImage::fromData(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
         return picture.isNull() ? MissingPicture() : picture;
     }
 

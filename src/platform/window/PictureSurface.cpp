@@ -95,7 +95,8 @@ bool CPictureImage::LoadFile(const std::string& path) {
     std::string bytes;
     if (!ReadPictureFile(path, bytes))
         return false;
-    m_impl->image = DecodePicture(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())), path);
+    m_impl->image =
+        DecodePicture(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())), path);
     FillColourTable(m_impl->image);
     return !m_impl->image.isNull();
 }

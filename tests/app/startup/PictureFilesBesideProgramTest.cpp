@@ -88,7 +88,8 @@ protected:
             << "the log names the picture and says why it is not drawn:\n"
             << log;
         const long peak = StatusKiB("self", "VmHWM");
-        EXPECT_LT(peak - before, kStartGrowthKiB) << "KiB at the start: " << before << ", at the peak: " << peak;
+        EXPECT_LT(peak - before, kStartGrowthKiB)
+            << "KiB at the start: " << before << ", at the peak: " << peak;
         EXPECT_EQ(fs::file_size(PathOf(name)), kLargePictureBytes) << "the file is left as it is";
         std::ofstream(result / "shown") << 1;
     }
@@ -111,7 +112,8 @@ protected:
         const NPlatform::CHelpWindow* help = frame->GetHelpWindow();
         ASSERT_NE(help, nullptr);
         EXPECT_TRUE(help->IsShown()) << "F1 shows the help";
-        EXPECT_EQ(fs::path(help->GetPagePath()), fs::path(PathOf(kHelpPage))) << "the page beside the picture";
+        EXPECT_EQ(fs::path(help->GetPagePath()), fs::path(PathOf(kHelpPage)))
+            << "the page beside the picture";
         EXPECT_NE(help->GetText().find(u"first start"), std::u16string::npos) << "the page's text shows";
         std::ofstream(result / "help") << 1;
         NPlatform::SimulateKey(VK_ESCAPE);

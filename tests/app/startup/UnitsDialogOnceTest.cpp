@@ -83,7 +83,8 @@ TEST_F(UnitsDialogOnceTest, AChoiceLeftUnconfirmedAtExitIsNotKept) {
     ASSERT_NE(dialog, nullptr) << "Options > Units opened its dialog";
     NPlatform::SimulateClick(dialog->GetDlgItem(kMpaButton));
     Settle();
-    ASSERT_EQ(CBaseUnits::Instance().GetActiveUnit(Pressure_T::Instance()), kMpa) << "the click shows at once";
+    ASSERT_EQ(CBaseUnits::Instance().GetActiveUnit(Pressure_T::Instance()), kMpa)
+        << "the click shows at once";
 
     // File > Exit with the dialog still open.
     frame->SetActiveWindow();
@@ -91,7 +92,8 @@ TEST_F(UnitsDialogOnceTest, AChoiceLeftUnconfirmedAtExitIsNotKept) {
     Settle();
     ASSERT_EQ(frame->GetSafeHwnd(), nullptr) << "the main window closed";
     frame = nullptr;
-    EXPECT_EQ(CBaseUnits::Instance().GetActiveUnit(Pressure_T::Instance()), kPsia) << "the dialog ended as Cancel";
+    EXPECT_EQ(CBaseUnits::Instance().GetActiveUnit(Pressure_T::Instance()), kPsia)
+        << "the dialog ended as Cancel";
     const std::string settings = Settings();
     EXPECT_EQ(settings.find("Pressure=MPa"), std::string::npos) << settings;
     EXPECT_NE(settings.find("Pressure=psia"), std::string::npos) << "the units it opened with:\n" << settings;

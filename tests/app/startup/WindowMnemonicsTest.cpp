@@ -134,12 +134,12 @@ const SShownWith kShownInTheFrame[] = {
     {"editor page",
      {// sample, default sample and method: basic views, information, conditions, mercury,
       // evacuation, Reverberi, penetrometer, material, report options and header, reference files
-      19008, 19009, 19100, 19000, 19001, 19099, 19010, 19011, 19019, 19013, 3143, 19017, 19079, 19018,
-      19089, 19067, 19068,
+      19008, 19009, 19100, 19000, 19001, 19099, 19010, 19011, 19019, 19013, 3143, 19017, 19079, 19018, 19089,
+      19067, 19068,
       // report items: graph, tables, summary and its rows, peaks, models, intrusion options,
       // Reverberi, the interactive pages
-      19020, 19035, 19055, 19036, 19065, 19050, 19096, 19097, 19098, 19080, 19094, 19082, 19081,
-      19095, 19090, 19115, 19092, 19113, 19107, 19108, 19109, 19110, 19111, 19112,
+      19020, 19035, 19055, 19036, 19065, 19050, 19096, 19097, 19098, 19080, 19094, 19082, 19081, 19095, 19090,
+      19115, 19092, 19113, 19107, 19108, 19109, 19110, 19111, 19112,
       // service test: the whole test, information, conditions, report options
       1120, 1121, 1122, 1124,
       // user-defined report and its interactive page
@@ -148,17 +148,22 @@ const SShownWith kShownInTheFrame[] = {
     {"analysis wizard's sample choice", {30020, 30052, 30021, 30053}, {{kWizardStart, kWizardCancel}}},
     {"penetrometer calibration",
      {30022},
-     {{kPenCalStart, kWizardCancel}, {kPenCalClose, kWizardCancel}, {kPenCalAgain, kPenCalStore, kPenCalClose}}},
-    {"service test's and User Diagnostics' choice", {1130, 1221}, {{kRepeatTest, kWizardStart, kWizardCancel}}},
+     {{kPenCalStart, kWizardCancel},
+      {kPenCalClose, kWizardCancel},
+      {kPenCalAgain, kPenCalStore, kPenCalClose}}},
+    {"service test's and User Diagnostics' choice",
+     {1130, 1221},
+     {{kRepeatTest, kWizardStart, kWizardCancel}}},
     {"running service test",
      {1272},
-     {{kRepeatTest, kWizardStart, kWizardStop, kWizardCancel}, {kRepeatTest, kWizardNext, kWizardStop, kWizardCancel}}},
+     {{kRepeatTest, kWizardStart, kWizardStop, kWizardCancel},
+      {kRepeatTest, kWizardNext, kWizardStop, kWizardCancel}}},
     {"unit's service window", {30033, 30034, 30044, 30045, 30046, 30047}, {{kWizardStart, kWizardStop}}},
     // hardware calibration, method wizard pages, report list, error log
     {"window with its buttons on its form", {30024, 19103, 19104, 19105, 1013, 1070}, {{}}},
 };
-constexpr UINT kTestOnlyForms[] = {30903, 30908, 30940, 30941, 30942, 30970, 30092, 19071,
-                                   60002, 60048, 60381, 60382, 60780};
+constexpr UINT kTestOnlyForms[] = {30903, 30908, 30940, 30941, 30942, 30970, 30092,
+                                   19071, 60002, 60048, 60381, 60382, 60780};
 
 // The main menu and the caption of a unit's menu, "Unit &%1%", for the four units there may be.
 constexpr UINT kMainMenu = 128;
@@ -199,7 +204,8 @@ std::set<std::string> FormClashes(const NRes::STables& tables, const NRes::SDial
                                   TLetters letters, const std::vector<UINT>& captions) {
     for (std::size_t i = 0; i < form.controlCount; ++i) {
         const NRes::SDialogControl& control = form.controls[i];
-        AddMarked(letters, Text(control.text), u"control " + NPlatform::Utf8ToUtf16(std::to_string(control.id)));
+        AddMarked(letters, Text(control.text),
+                  u"control " + NPlatform::Utf8ToUtf16(std::to_string(control.id)));
     }
     for (const UINT caption : captions)
         AddMarked(letters, Text(NRes::FindString(tables, caption)), u"window's button");
@@ -215,14 +221,15 @@ std::set<std::string> FormClashes(const NRes::STables& tables, const NRes::SDial
 TEST(FormMnemonicsTest, NoFormShownInTheMainFrameMarksALetterTwiceOrOneOfTheMenuBars) {
     const NRes::STables& tables = NRes::CompiledTables();
     const TLetters bar = ResourceMenuBarLetters(tables);
-    ASSERT_TRUE(bar.count(u'F') && bar.count(u'W') && bar.count(u'1')) << "the menu bar and the units' menus read";
+    ASSERT_TRUE(bar.count(u'F') && bar.count(u'W') && bar.count(u'1'))
+        << "the menu bar and the units' menus read";
     std::string clashes;
     std::string unplaced;
     std::size_t read = 0;
     for (std::size_t i = 0; i < tables.dialogCount; ++i) {
         const NRes::SDialogTemplate& form = tables.dialogs[i];
-        if (!(form.style & WS_CHILD) ||
-            std::find(std::begin(kTestOnlyForms), std::end(kTestOnlyForms), form.id) != std::end(kTestOnlyForms))
+        if (!(form.style & WS_CHILD) || std::find(std::begin(kTestOnlyForms), std::end(kTestOnlyForms),
+                                                  form.id) != std::end(kTestOnlyForms))
             continue;
         const SShownWith* window = WindowOf(form.id);
         if (!window) {
