@@ -437,6 +437,8 @@ bool CMainFrameBase::OnClose() {
     if (!m_closeWithoutQuestions && !CloseAllDocumentWindows(0))
         return false;
     g_closing = true;
+    if (m_cancelOpenChoices)
+        m_cancelOpenChoices();
     if (CDefaults* defaults = GetProgramDefaults())
         defaults->Save();
     if (m_menu)

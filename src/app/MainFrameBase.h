@@ -215,6 +215,9 @@ public:
     void SetUnitStartCallback(int list, std::function<void()> callback);
     // Asked before the frame closes (the units may be busy); false keeps the program open.
     void SetUnitCloseCheck(std::function<bool()> check) { m_unitCloseCheck = std::move(check); }
+    // Run once the frame has agreed to close, before the settings are written: a dialog still open
+    // whose choices apply at once ends as its Cancel ends it, so the settings keep what it found.
+    void SetOpenChoicesCancel(std::function<void()> cancel) { m_cancelOpenChoices = std::move(cancel); }
     // Closes as File > Exit does, but asks nothing: neither the units nor the document windows are
     // asked. The settings and the placement are written; the document windows go with the frame,
     // as at the program's end, their unsaved changes not written over their files.
@@ -382,6 +385,7 @@ private:
     TApplicationHook m_hook;
     std::map<int, std::function<void()>> m_unitStarts;
     std::function<bool()> m_unitCloseCheck;
+    std::function<void()> m_cancelOpenChoices;
     bool m_closeWithoutQuestions = false;
     std::function<void(std::exception_ptr)> m_exceptionHandler;
     std::function<void()> m_destroyHandler;

@@ -156,6 +156,9 @@ void CT410App::SetUpMainFrame(CMainFrameBase* frame) {
     ConfigureUnitsDialog();
     if (zMenu* hub = GetMenuHub())
         m_unitsCommand.SubscribeTo(*hub);
+    // A units choice not confirmed by OK is not kept as the program ends.
+    if (frame)
+        frame->SetOpenChoicesCancel([this] { m_unitsCommand.CancelOpenDialog(); });
     CBaseUnits::Instance().SetActiveUnit(AbsTempInternalC_T::Instance(), kAbsTempInternalUnit);
 }
 

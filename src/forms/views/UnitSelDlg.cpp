@@ -105,3 +105,8 @@ INT CUnitsCommand::OnUnitsCommand(zEvent* /*event*/) {
     dialog->SetOpenSlot(&m_open);
     return 1;
 }
+
+void CUnitsCommand::CancelOpenDialog() {
+    if (m_open && m_open->GetSafeHwnd())
+        m_open->OnCancel();
+}

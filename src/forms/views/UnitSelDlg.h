@@ -51,6 +51,8 @@ public:
 
     void SubscribeTo(CEventServer& menu);
     INT OnUnitsCommand(zEvent* event);
+    // The open dialog, if any, ends as its Cancel ends it: the units it found come back.
+    void CancelOpenDialog();
 
 private:
     CBaseUnits& m_units;

@@ -1,5 +1,6 @@
 #include "platform/window/HelpWindow.h"
 
+#include "platform/window/PictureSurface.h"
 #include "platform/window/WndNative.h"
 
 #include <QApplication>
@@ -58,6 +59,16 @@ QImage PictureOf(const QVariant& resource) {
     return resource.typeId() == QMetaType::QByteArray ? QImage::fromData(resource.toByteArray()) : QImage();
 }
 
+// What a picture of the page that cannot be read shows: the toolkit's own sign of a missing file.
+QImage MissingPicture() {
+    QImage sign(QStringLiteral(":/qt-project.org/styles/commonstyle/images/file-16.png"));
+    if (sign.isNull()) {
+        sign = QImage(1, 1, QImage::Format_ARGB32);
+        sign.fill(Qt::transparent);
+    }
+    return sign;
+}
+
 // Escape and Ctrl+W close the window: without a window manager it has no title bar to close it by.
 bool IsCloseKey(const QKeyEvent& key) {
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
@@ -75,9 +86,9 @@ public:
     using QTextBrowser::QTextBrowser;
 
     QVariant loadResource(int type, const QUrl& name) override {
-        const QVariant loaded = QTextBrowser::loadResource(type, name);
         if (type != QTextDocument::ImageResource)
-            return loaded;
+            return QTextBrowser::loadResource(type, name);
+        const QVariant loaded = LoadPicture(name);
         const QImage picture = PictureOf(loaded);
         const qreal width = viewport()->width() - 2 * document()->documentMargin() - kPictureMargin;
         if (picture.isNull() || width <= 0 || picture.width() <= width)
@@ -86,6 +97,23 @@ public:
     }
 
 protected:
+    // A picture beside the page is read as the program reads every picture: through the plain-file
+    // open and up to the pictures' size limit. The toolkit's own open would wait on a pipe put in
+    // its place for as long as nobody writes to it, and read a file of any size whole. A picture
+    // that is refused shows as a missing one: given nothing, the toolkit would try the file itself.
+    QVariant LoadPicture(const QUrl& name) {
+        const QUrl base = document()->baseUrl().isEmpty() ? source() : document()->baseUrl();
+        const QUrl url = name.isRelative() ? base.resolved(name) : name;
+        if (!url.isLocalFile())
+            return QTextBrowser::loadResource(QTextDocument::ImageResource, name);
+        std::string bytes;
+        if (!ReadPictureFile(url.toLocalFile().toStdString(), bytes))
+            return MissingPicture();
+        const QImage picture =
+            QImage::fromData(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        return picture.isNull() ? MissingPicture() : picture;
+    }
+
     void keyPressEvent(QKeyEvent* key) override {
         // Left to the window, which closes.
         if (IsCloseKey(*key)) {

@@ -14,8 +14,8 @@
 #include <QPointer>
 
 #include <climits>
+#include <cstdint>
 #include <istream>
-#include <iterator>
 
 namespace NPlatform {
 
@@ -45,9 +45,9 @@ void FillColourTable(QImage& image) {
     }
 }
 
-// The file's bytes, read through the plain-file open: a pipe put where a picture belongs would
-// otherwise hold the program in the toolkit's open until something wrote to it.
-bool ReadPictureFile(const std::string& path, QByteArray& bytes) {
+} // namespace
+
+bool ReadPictureFile(const std::string& path, std::string& bytes) {
     int error = 0;
     const std::unique_ptr<std::iostream> in = OpenRegularFile(path, false, error);
     if (!in) {
@@ -56,12 +56,23 @@ bool ReadPictureFile(const std::string& path, QByteArray& bytes) {
                     u" is not shown: it is a pipe, a socket or a device, not a plain file.");
         return false;
     }
-    const std::string read((std::istreambuf_iterator<char>(*in)), std::istreambuf_iterator<char>());
-    if (in->bad())
+    in->seekg(0, std::ios::end);
+    const std::streamoff size = in->tellg();
+    if (size < 0)
         return false;
-    bytes = QByteArray(read.data(), static_cast<qsizetype>(read.size()));
-    return true;
+    if (static_cast<std::uint64_t>(size) > kMaxPictureFileBytes) {
+        LogNote(u"The picture " + Utf8ToUtf16(path) + u" is not shown: it is larger than " +
+                Utf8ToUtf16(std::to_string(kMaxPictureFileBytes >> 20)) + u" MB.");
+        return false;
+    }
+    in->seekg(0, std::ios::beg);
+    bytes.resize(static_cast<std::size_t>(size));
+    in->read(bytes.data(), size);
+    // A file cut short while it was read is not a whole picture.
+    return in->gcount() == size;
 }
+
+namespace {
 
 // The kind of picture from its bytes, else from the file's extension (formats without a
 // signature).
@@ -81,10 +92,11 @@ QImage DecodePicture(const QByteArray& bytes, const std::string& path) {
 
 bool CPictureImage::LoadFile(const std::string& path) {
     Clear();
-    QByteArray bytes;
+    std::string bytes;
     if (!ReadPictureFile(path, bytes))
         return false;
-    m_impl->image = DecodePicture(bytes, path);
+    m_impl->image =
+        DecodePicture(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())), path);
     FillColourTable(m_impl->image);
     return !m_impl->image.isNull();
 }

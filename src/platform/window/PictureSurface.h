@@ -6,6 +6,7 @@
 #include "platform/window/Geometry.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,15 @@ class CWnd;
 class CMDIFrameWnd;
 
 namespace NPlatform {
+
+// A picture file larger than this is not read: no picture the program shows needs more, and a
+// damaged or mistaken file of gigabytes would hold the program while it filled the memory.
+constexpr std::uint64_t kMaxPictureFileBytes = 64ull << 20;
+
+// The bytes of the picture file at path (UTF-8), read through the plain-file open (a pipe, a socket
+// or a device is refused at once) and only when it is no larger than kMaxPictureFileBytes. False
+// otherwise; a file refused for what it is or for its size gets a line in the log.
+bool ReadPictureFile(const std::string& path, std::string& bytes);
 
 class CPictureImage {
 public:

@@ -1,6 +1,7 @@
 // Options > Units chosen again while its dialog is open brings that dialog forward instead of
 // opening a second one, whose Cancel would put back the units the first one's OK confirmed: the
-// unit's readings and the settings file keep the choice.
+// unit's readings and the settings file keep the choice. A choice clicked but not confirmed when
+// the program ends is not kept: the settings file holds the units the dialog opened with.
 #include "tests/app/MenuBarSupport.h"
 #include "tests/runs/endtoend/RunningProgram.h"
 
@@ -72,6 +73,30 @@ TEST_F(UnitsDialogOnceTest, TheUnitsCommandAgainBringsTheOpenDialogForwardAndIts
     ASSERT_EQ(frame->GetSafeHwnd(), nullptr) << "the main window closed";
     frame = nullptr;
     EXPECT_NE(Settings().find("Pressure=MPa"), std::string::npos) << Settings();
+}
+
+TEST_F(UnitsDialogOnceTest, AChoiceLeftUnconfirmedAtExitIsNotKept) {
+    ASSERT_TRUE(Start("T430"));
+    ASSERT_EQ(CBaseUnits::Instance().GetActiveUnit(Pressure_T::Instance()), kPsia);
+    ASSERT_TRUE(NMenuBarTest::ChooseMenuCommand(frame, CUnitsCommand::kCommandId));
+    CUnitSelDlg* dialog = ActiveUnitsDialog();
+    ASSERT_NE(dialog, nullptr) << "Options > Units opened its dialog";
+    NPlatform::SimulateClick(dialog->GetDlgItem(kMpaButton));
+    Settle();
+    ASSERT_EQ(CBaseUnits::Instance().GetActiveUnit(Pressure_T::Instance()), kMpa)
+        << "the click shows at once";
+
+    // File > Exit with the dialog still open.
+    frame->SetActiveWindow();
+    ASSERT_TRUE(NPlatform::SimulateMenuCommand(frame, CMainFrameBase::kExitCommand));
+    Settle();
+    ASSERT_EQ(frame->GetSafeHwnd(), nullptr) << "the main window closed";
+    frame = nullptr;
+    EXPECT_EQ(CBaseUnits::Instance().GetActiveUnit(Pressure_T::Instance()), kPsia)
+        << "the dialog ended as Cancel";
+    const std::string settings = Settings();
+    EXPECT_EQ(settings.find("Pressure=MPa"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("Pressure=psia"), std::string::npos) << "the units it opened with:\n" << settings;
 }
 
 } // namespace
