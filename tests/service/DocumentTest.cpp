@@ -375,8 +375,9 @@ TEST_F(DocumentTest, SavesWhoseCommitFailedLeaveNoSegmentBehind) {
         afterOneSave = segmentCount();
         ASSERT_EQ(afterOneSave, 2u);
         bool commitFails = false;
-        test->GetSubsetFile()->SetIoHook(
-            [&commitFails](const SSubsetFileIo& io) { return !commitFails || io.kind != SSubsetFileIo::SYNC; });
+        test->GetSubsetFile()->SetIoHook([&commitFails](const SSubsetFileIo& io) {
+            return !commitFails || io.kind != SSubsetFileIo::SYNC;
+        });
         for (int round = 0; round < 200; ++round) {
             const CStr name(u"round " + std::u16string(1, static_cast<char16_t>(u'A' + round % 26)));
             test->GetInfo()->SetIdentText(1, name);
@@ -385,8 +386,8 @@ TEST_F(DocumentTest, SavesWhoseCommitFailedLeaveNoSegmentBehind) {
             commitFails = false;
             const bool saved = test->WriteToFile(CFileSpec::NullSpec());
             if (failedSaveLanded || !saved) {
-                ADD_FAILURE() << "round " << round << ": failed save landed " << failedSaveLanded << ", saved "
-                              << saved;
+                ADD_FAILURE() << "round " << round << ": failed save landed " << failedSaveLanded
+                              << ", saved " << saved;
                 break;
             }
         }

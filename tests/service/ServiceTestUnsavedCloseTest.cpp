@@ -38,44 +38,39 @@ protected:
 
 class ServiceTestUnsavedCloseTest : public NServiceRunTest::CServiceTestRunRig {
 protected:
-    // The records the run holds for the recording, in memory and in the file together.
-    DWORD RecordsHeld(const char16_t* recording) const {
-        CScrSample* test = Run() ? Run()->GetResultTest() : nullptr;
-        if (!test)
-            return 0;
-        const int index = test->GetConditions()->GetScript().GetCollector().IndexOf(CStr(recording));
-        return test->GetRecordedData()->GetTable(static_cast<WORD>(index))->RecordCount;
-    }
     // The records of the recording as the disk holds them: a copy of the file's bytes, read beside
     // the open test (which would show what it holds in memory).
     DWORD RecordsOnDisk(const CFileSpec& spec, const char16_t* recording) {
         const std::string copy = home.Path() + "/ondisk.SVT";
-        std::filesystem::copy_file(spec.GetLocalPath(), copy, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(spec.GetLocalPath(), copy,
+                                   std::filesystem::copy_options::overwrite_existing);
         return RecordsIn(NCatalogueTest::SpecOf(copy), recording);
     }
-    // The run started on the small disk, which fills once the file holds some records; the run then
-    // ends with its saves failing. False when the disk is not small or the run did not get there.
-    bool RunUntilTheEndOnAFilledDisk(CSmallFileSystem& disk, const CFileSpec& spec) {
+    // The test run on the small disk, which fills once the file holds some records; the run then
+    // ends with its saves failing. The test's file; the null spec when the disk could not be made
+    // small or the run did not get there.
+    CFileSpec RunUntilTheEndOnAFilledDisk() {
+        const CFileSpec spec = MakeTest("svc.SVT");
         MakeWizard();
         StartRun(spec);
-        if (!Run() || !RunUntil([&] { return RecordsOnDisk(spec, u"Readings") >= 5; }, 600'000))
-            return false;
-        if (!disk.Fill())
-            return false;
-        return RunUntil([&] { return RunEnded(); });
+        if (!Run() || !RunUntil([&] { return RecordsOnDisk(spec, u"Readings") >= 5; }, 600'000) ||
+            !disk.Fill() || !RunUntil([&] { return RunEnded(); }))
+            return CFileSpec();
+        return spec;
     }
     void Press(int button) {
         wizard->OnButton(button);
         NPlatform::PumpMessages();
     }
+
+    CSmallFileSystem disk{Folder()};
 };
 
 TEST_F(ServiceTestUnsavedCloseTest, RecordsHeldWhileTheDiskWasFullReachTheFileWhenTheTestIsFinished) {
-    CSmallFileSystem disk(Folder());
     if (!disk.IsMounted())
         GTEST_SKIP() << "mounting a small file system needs root";
-    const CFileSpec spec = MakeTest("svc.SVT");
-    ASSERT_TRUE(RunUntilTheEndOnAFilledDisk(disk, spec));
+    const CFileSpec spec = RunUntilTheEndOnAFilledDisk();
+    ASSERT_FALSE(spec.IsNull());
     const DWORD held = RecordsHeld(u"Readings");
     ASSERT_GT(held, RecordsOnDisk(spec, u"Readings")) << "the saves did not fail";
     ASSERT_GT(RecordsHeld(u"Final"), RecordsOnDisk(spec, u"Final"));
@@ -92,17 +87,17 @@ TEST_F(ServiceTestUnsavedCloseTest, RecordsHeldWhileTheDiskWasFullReachTheFileWh
 }
 
 TEST_F(ServiceTestUnsavedCloseTest, StillUnsavedAtTheCloseTheOperatorChoosesAndWhatGoesIsLogged) {
-    CSmallFileSystem disk(Folder());
     if (!disk.IsMounted())
         GTEST_SKIP() << "mounting a small file system needs root";
-    const CFileSpec spec = MakeTest("svc.SVT");
-    ASSERT_TRUE(RunUntilTheEndOnAFilledDisk(disk, spec));
+    const CFileSpec spec = RunUntilTheEndOnAFilledDisk();
+    ASSERT_FALSE(spec.IsNull());
     const DWORD held = RecordsHeld(u"Readings");
     const DWORD onDisk = RecordsOnDisk(spec, u"Readings");
     ASSERT_GT(held, onDisk) << "the saves did not fail";
 
     CAnsweringRecorder asked;
-    const CStr question(FormatFromResource(kIdsUnsavedQuestion) % spec.GetDisplayPath() % FileErrorText(ENOSPC));
+    const CStr question(FormatFromResource(kIdsUnsavedQuestion) % spec.GetDisplayPath() %
+                        FileErrorText(ENOSPC));
     // Cancel: the test stays, with everything it holds.
     asked.answers = {kAnswerCancel};
     Press(1);
