@@ -357,6 +357,53 @@ TEST_F(DocumentTest, WithEverySegmentIdTakenASaveFailsAndTheFileKeepsItsTest) {
     EXPECT_EQ(reader->GetReportOptions()->GetList().GetCount(), 3u);
 }
 
+// A save whose commit fails is undone whole, the segments of the script and the section list with
+// it: saved again and again, each time first on a disk that takes the writes but not the commit, the
+// test keeps one segment of each, and the last save lands.
+TEST_F(DocumentTest, SavesWhoseCommitFailedLeaveNoSegmentBehind) {
+    ASSERT_TRUE(Write(WriteQuickCheck, "q.SVT"));
+    const auto segmentCount = [this] {
+        std::size_t count = 0;
+        for (const auto& entry : Segments("q.SVT"))
+            count += entry.first >= kScrSegmentThreshold ? 1 : 0;
+        return count;
+    };
+    std::size_t afterOneSave = 0;
+    {
+        auto test = Open("q.SVT", HUB_EXCLUSIVE);
+        ASSERT_TRUE(test->WriteToFile(CFileSpec::NullSpec()));
+        afterOneSave = segmentCount();
+        ASSERT_EQ(afterOneSave, 2u);
+        bool commitFails = false;
+        test->GetSubsetFile()->SetIoHook([&commitFails](const SSubsetFileIo& io) {
+            return !commitFails || io.kind != SSubsetFileIo::SYNC;
+        });
+        for (int round = 0; round < 200; ++round) {
+            const CStr name(u"round " + std::u16string(1, static_cast<char16_t>(u'A' + round % 26)));
+            test->GetInfo()->SetIdentText(1, name);
+            commitFails = true;
+            const bool failedSaveLanded = test->WriteToFile(CFileSpec::NullSpec());
+            commitFails = false;
+            const bool saved = test->WriteToFile(CFileSpec::NullSpec());
+            if (failedSaveLanded || !saved) {
+                ADD_FAILURE() << "round " << round << ": failed save landed " << failedSaveLanded
+                              << ", saved " << saved;
+                break;
+            }
+        }
+        test->GetInfo()->SetIdentText(1, CStr(u"last"));
+        EXPECT_TRUE(test->WriteToFile(CFileSpec::NullSpec()));
+        test->GetSubsetFile()->SetIoHook(nullptr);
+    }
+    EXPECT_EQ(segmentCount(), afterOneSave);
+    EXPECT_EQ(NContainerCheck::CheckContainerFile(PathOf("q.SVT"), kScrSegmentThreshold), "");
+    auto reader = Open("q.SVT", HUB_READ);
+    EXPECT_FALSE(reader->IsDamaged());
+    EXPECT_EQ(reader->GetInfo()->GetIdentText(1), CStr(u"last"));
+    EXPECT_EQ(reader->GetConditions()->GetScript().GetCount(), 4);
+    EXPECT_EQ(reader->GetReportOptions()->GetList().GetCount(), 3u);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reports
 

@@ -272,6 +272,31 @@ TEST_F(RecordedDataTest, DISABLED_SavesFailForAWhileInAChild) {
     EndSelfChild();
 }
 
+// A stored block leaves memory only once a commit has landed with it. Here the writes go through and
+// the commits do not, while the table passes two stored blocks; the save is then undone, as a failed
+// whole save or the file's close undoes it. The next save that lands writes them all again.
+TEST_F(RecordedDataTest, ABlockWrittenInASaveThatWasUndoneIsWrittenAgain) {
+    NewTestFile("a.SVT");
+    {
+        auto doc = Open("a.SVT", kRunWriteStatus);
+        SendTestRecords(*doc->collected, 0, 8, 1000, 0);
+        ASSERT_TRUE(doc->Save());
+        CSubsetFile* file = doc->GetSubsetFile();
+        file->SetIoHook([](const SSubsetFileIo& io) { return io.kind != SSubsetFileIo::SYNC; });
+        const int saves = doc->runSaves;
+        SendTestRecords(*doc->collected, 0, 8, 3000, 1000);
+        ASSERT_GE(doc->runSaves, saves + 2) << "no stored block filled";
+        EXPECT_FALSE(doc->Save());
+        file->Rollback();
+        file->SetIoHook(nullptr);
+        EXPECT_TRUE(HoldsRecords(*doc->collected->GetTable(0), 4000, 8));
+        ASSERT_TRUE(doc->Save());
+    }
+    EXPECT_EQ(NContainerCheck::CheckContainerFile(PathOf("a.SVT"), kScrSegmentThreshold), "");
+    auto reader = Open("a.SVT", HUB_READ);
+    EXPECT_TRUE(HoldsRecords(*reader->collected->GetTable(0), 4000, 8));
+}
+
 // A reader that jumps about the table (backwards, then across the blocks and back) finds each
 // record where a reader walking it from the start does.
 TEST_F(RecordedDataTest, RecordsReadInAnyOrderAreTheRecordsAtTheirIndex) {

@@ -43,15 +43,6 @@ constexpr UINT kIdsSaveFailed = 7620;
 
 class ServiceTestSaveTest : public NServiceRunTest::CServiceTestRunRig {
 protected:
-    // The records the run holds in memory for the recording.
-    DWORD RecordsHeld(const char16_t* recording) const {
-        CScrSample* test = Run() ? Run()->GetResultTest() : nullptr;
-        if (!test)
-            return 0;
-        const int index = test->GetConditions()->GetScript().GetCollector().IndexOf(CStr(recording));
-        CScrCollTableData* table = test->GetRecordedData()->GetTable(static_cast<WORD>(index));
-        return table ? table->RecordCount : 0;
-    }
     // The run in the child: while the unit records, every write to the test fails for 15 s as on
     // a full disk (a file-size limit of 0 fails every write); then the limit goes again. The exit
     // code names the first check that failed.

@@ -161,6 +161,15 @@ protected:
         return dynamic_cast<CServiceTestAnalysisState*>(wizard->GetCurrentState());
     }
     bool RunEnded() const { return Run() && Run()->IsRunEnded(); }
+    // The records the run holds for the recording, in memory and in the file together.
+    DWORD RecordsHeld(const char16_t* recording) const {
+        CScrSample* test = Run() ? Run()->GetResultTest() : nullptr;
+        if (!test)
+            return 0;
+        const int index = test->GetConditions()->GetScript().GetCollector().IndexOf(CStr(recording));
+        CScrCollTableData* table = test->GetRecordedData()->GetTable(static_cast<WORD>(index));
+        return table ? table->RecordCount : 0;
+    }
     // The records of the named recording in the test file.
     DWORD RecordsIn(const CFileSpec& spec, const char16_t* recording) {
         const auto test = ReopenTest(spec);

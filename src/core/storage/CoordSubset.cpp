@@ -110,14 +110,14 @@ void CCoordSubset::FillTitleAttributes(CFileManager& catalogue) {
     if (m_file->GetAttribute(FATTR_APPNAME).IsEmpty()) {
         const CStr cached = catalogue.GetFileAttribute(spec, FATTR_APPNAME);
         if (!cached.IsEmpty())
-            m_file->SetAttribute(FATTR_APPNAME, cached);
+            m_file->SetKnownAttribute(FATTR_APPNAME, cached);
     }
     if (m_file->GetAttribute(FATTR_TYPE_APPNAME).IsEmpty()) {
         CStr title = catalogue.GetFileAttribute(spec, FATTR_TYPE_APPNAME);
         if (title.IsEmpty())
             title = m_file->GetAttribute(FATTR_APPNAME);
         if (!title.IsEmpty())
-            m_file->SetAttribute(FATTR_TYPE_APPNAME, title);
+            m_file->SetKnownAttribute(FATTR_TYPE_APPNAME, title);
     }
 }
 

@@ -594,6 +594,7 @@ bool CSubsetFile::CommitDirectory() {
     WritePendingFreeMarks();
     CutFreeTail();
     NoteCommitted();
+    ++m_epoch;
     // A failure of an earlier try is over once the document is on the disk.
     m_lastError = 0;
     m_reportedError = 0;
@@ -785,6 +786,7 @@ void CSubsetFile::Rollback() {
     m_failedWriteError = 0;
     if (!m_directory || m_readOnly)
         return;
+    m_rolledBackEpochs.insert(m_epoch++);
     const bool restored = RestoreCommittedBytes();
     m_undo.clear();
     m_header = m_committedHeader;
@@ -917,6 +919,12 @@ const CStr& CSubsetFile::GetAttribute(WORD id) const {
 void CSubsetFile::SetAttribute(WORD id, const CStr& text) {
     if (m_attributes)
         m_attributes->SetAttribute(id, text);
+}
+
+void CSubsetFile::SetKnownAttribute(WORD id, const CStr& text) {
+    SetAttribute(id, text);
+    if (m_attributes)
+        m_committedAttributes.SetAttribute(id, text);
 }
 
 void CSubsetFile::SetNumericAttribute3(int value) {

@@ -127,6 +127,20 @@ public:
             Rollback();
         return saved;
     }
+    // Each commit that lands and each rollback ends a save's epoch. What a save wrote during an
+    // epoch is part of the document on the disk once that epoch ended with a commit; a rollback
+    // took it away. A holder that keeps in memory what it wrote (a recorded block, the segment a
+    // record names) notes the epoch of its write and asks here before it lets go of it.
+    std::uint64_t GetSaveEpoch() const { return m_epoch; }
+    // The epoch ended with a landed commit: false while it is open and when a rollback ended it.
+    bool HasEpochLanded(std::uint64_t epoch) const {
+        return epoch < m_epoch && m_rolledBackEpochs.count(epoch) == 0;
+    }
+    // A rollback ended the epoch: what was written in it is gone from the file.
+    bool WasEpochRolledBack(std::uint64_t epoch) const { return m_rolledBackEpochs.count(epoch) != 0; }
+    // An attribute the file goes by without holding it (filled from the folder's cache when the
+    // file was opened): set in memory and kept through a rollback, as the file's own would be.
+    void SetKnownAttribute(WORD id, const CStr& text);
     // A subset's write failed since the last commit and was not written again since: a commit now
     // would land without it, so it fails and undoes the writes.
     bool HasFailedWrite() const { return !m_failedTypes.empty(); }
@@ -334,4 +348,7 @@ private:
     // The types whose write failed since the last commit and the error of the last such failure.
     std::set<WORD> m_failedTypes;
     int m_failedWriteError = 0;
+    // The save epoch now open, and those a rollback ended (few: only failed saves roll back).
+    std::uint64_t m_epoch = 1;
+    std::set<std::uint64_t> m_rolledBackEpochs;
 };

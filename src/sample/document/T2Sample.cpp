@@ -426,11 +426,13 @@ bool CT2Sample::WriteSampleParts(CSubsetFile* file) {
         return false;
     m_writingMethod = IsMethodFile(*file);
     if (m_writingMethod) {
-        // The method keeps its penetrometer as the template of new samples; whether that part
-        // went through does not decide the save.
-        if (CT2PenetrometerProp* penetrometer = GetPenetrometerProp();
-            penetrometer && !penetrometer->WriteSubset(file))
-            file->SaveWithoutFailedWrite(penetrometer->GetSubsetType());
+        // The method keeps its penetrometer as the template of new samples: a method saved without
+        // it is not saved, and the file keeps what it held.
+        CT2PenetrometerProp* penetrometer = GetPenetrometerProp();
+        if (penetrometer && !penetrometer->WriteSubset(file)) {
+            m_writingMethod = false;
+            return false;
+        }
     } else if (!m_collected->WriteSubset(file) || !GetSampleLog()->WriteSubset(file)) {
         return false;
     }

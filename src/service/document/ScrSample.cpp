@@ -271,9 +271,11 @@ bool CScrSample::WriteToFile(const CFileSpec& spec) {
     const bool written = CSampleBase::WriteToFile(spec);
     CSubsetFile* now = GetSubsetFile();
     if (written && !ownFile && now && now->GetFileSpec() == spec) {
-        // Moved to the new file: the segments it names are those written there.
+        // Moved to the new file: the segments it names are those written there, and the blocks
+        // held in memory are all in it.
         m_conditions->ReadSubset(now);
         m_reportOptions->ReadSubset(now);
+        m_recorded->LetBlocksGo();
         m_damaged = false;
     }
     return written;

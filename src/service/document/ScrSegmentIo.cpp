@@ -31,13 +31,40 @@ bool ReadRecordSegment(CSubsetFile& file, CBaseMMI* owner, WORD id, CDataContain
     return record.Read(is) != 0;
 }
 
+void CScrSegmentSlot::SetId(WORD id) {
+    m_id = id;
+    m_previous = 0;
+    m_replaced = 0;
+    m_committed = id;
+    m_epoch = 0;
+}
+
+void CScrSegmentSlot::FollowFile(const CSubsetFile& file) {
+    if (m_epoch == 0 || m_epoch == file.GetSaveEpoch())
+        return;
+    if (file.HasEpochLanded(m_epoch)) {
+        m_committed = m_id;
+    } else {
+        // The rollback put back the file's directory: the new segment is gone and the one given up
+        // is named again.
+        m_id = m_committed;
+    }
+    m_previous = 0;
+    m_replaced = 0;
+    m_epoch = 0;
+}
+
 bool CScrSegmentSlot::BeginWrite(CSubsetFile& file, CBaseMMI* owner, CDataContainer& part, bool ownFile) {
+    if (ownFile)
+        FollowFile(file);
     const WORD id = WriteRecordSegment(file, owner, part);
     if (id == 0)
         return false;
     m_previous = m_id;
     m_ownFile = ownFile;
     m_id = id;
+    if (ownFile)
+        m_epoch = file.GetSaveEpoch();
     return true;
 }
 

@@ -3,6 +3,8 @@
 // of their own in the test file: written whole into a new segment, read whole from one.
 #include "platform/runtime/WinTypes.h"
 
+#include <cstdint>
+
 class CBaseMMI;
 class CDataContainer;
 class CSubsetFile;
@@ -18,11 +20,14 @@ bool ReadRecordSegment(CSubsetFile& file, CBaseMMI* owner, WORD id, CDataContain
 
 // The segment a subset keeps its large part in. A save writes the part into a new segment first,
 // then the record that names it, and gives the old segment up only once the whole document is
-// written: a save that fails part-way leaves the old part where the old record finds it.
+// written: a save that fails part-way leaves the old part where the old record finds it. A save
+// that a rollback undid leaves the slot naming the segment the file names, so that the next save
+// replaces that one and gives it up.
 class CScrSegmentSlot {
 public:
     WORD GetId() const { return m_id; }
-    void SetId(WORD id) { m_id = id; }
+    // The id the file's record names, as read from it.
+    void SetId(WORD id);
     void Forget() { m_id = 0; }
 
     // The part into a new segment, which the slot then names; false when none could be written.
@@ -35,8 +40,15 @@ public:
     void ReleaseReplaced(CSubsetFile* file);
 
 private:
+    // Takes in what became of the own file's last save: landed, the new segment is the file's;
+    // undone, the slot names again what the file names and has given nothing up.
+    void FollowFile(const CSubsetFile& file);
+
     WORD m_id = 0;
     WORD m_previous = 0;
     WORD m_replaced = 0;
     bool m_ownFile = true;
+    // The id the document on the disk names, and the save epoch of the writes since.
+    WORD m_committed = 0;
+    std::uint64_t m_epoch = 0;
 };

@@ -62,7 +62,7 @@ bool CScrSegmentSubset::ReadPartSegment(CSubsetFile& file) {
 }
 
 bool CScrSegmentSubset::ReadSubset(CSubsetFile* file) {
-    const WORD ownId = m_segment.GetId();
+    const CScrSegmentSlot own = m_segment;
     const bool ownFile = file == GetSubsetFile();
     m_readFailed = false;
     bool read = CCoordSubset::ReadSubset(file);
@@ -74,7 +74,7 @@ bool CScrSegmentSubset::ReadSubset(CSubsetFile* file) {
     }
     // An id read from another file names a segment of that file.
     if (!ownFile)
-        m_segment.SetId(ownId);
+        m_segment = own;
     return read;
 }
 

@@ -3,6 +3,7 @@
 #include "service/recorded/ScrCollDataBlock.h"
 
 #include "core/data/ByteStream.h"
+#include "core/storage/SubsetFile.h"
 #include "service/recorded/ChildSegmentWrite.h"
 #include "service/recorded/ScrCollectedData.h"
 
@@ -38,9 +39,27 @@ void CScrCollDataBlock::Clear() {
 
 bool CScrCollDataBlock::WriteSubset(CSubsetFile* file) {
     const bool written = WriteChildSegment(*this, file);
-    if (written)
+    if (written && file == GetSubsetFile()) {
         m_unwritten = false;
+        m_writtenEpoch = file->GetSaveEpoch();
+    }
     return written;
+}
+
+bool CScrCollDataBlock::NeedsWrite() const {
+    if (m_unwritten)
+        return true;
+    const CSubsetFile* file = GetSubsetFile();
+    return m_writtenEpoch != 0 && file && file->WasEpochRolledBack(m_writtenEpoch);
+}
+
+bool CScrCollDataBlock::IsOnDisk() const {
+    if (m_unwritten)
+        return false;
+    if (m_writtenEpoch == 0)
+        return true;
+    const CSubsetFile* file = GetSubsetFile();
+    return file && file->HasEpochLanded(m_writtenEpoch);
 }
 
 bool CScrCollDataBlock::AppendRecord(const BYTE* record, WORD valueCount) {
@@ -99,6 +118,7 @@ WORD CScrCollDataBlock::ReadBody(std::istream& is) {
     m_valueCount = records == 0 ? 0 : values;
     m_read = true;
     m_unwritten = false;
+    m_writtenEpoch = 0;
     return 1;
 }
 

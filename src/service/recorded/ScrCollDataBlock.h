@@ -4,6 +4,7 @@
 // rewriting what is on the disk and a reader loads only the block it needs.
 #include "core/storage/CoordSubset.h"
 
+#include <cstdint>
 #include <vector>
 
 class CScrCollectedData;
@@ -43,6 +44,12 @@ public:
     bool WasRead() const { return m_read; }
     // Records appended since the block was last written or read.
     bool HasUnwritten() const { return m_unwritten; }
+    // Holds records its own file does not have or is about to lose: appended since the last write,
+    // or written in a save that a rollback undid.
+    bool NeedsWrite() const;
+    // Its records are in the document on the disk: read from there, made new without any, or
+    // written in a save whose commit landed. Until then the block stays in memory.
+    bool IsOnDisk() const;
 
     void Clear() override;
     std::size_t GetSize() const override { return 1 + 4 + m_length; }
@@ -59,4 +66,6 @@ private:
     WORD m_blockId;
     bool m_read = false;
     bool m_unwritten = false;
+    // The own file's save epoch of the last write there; 0 when not written since it was read.
+    std::uint64_t m_writtenEpoch = 0;
 };

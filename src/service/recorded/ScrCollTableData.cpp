@@ -53,8 +53,11 @@ CScrCollDataBlock* CScrCollTableData::GetLoadedBlock(std::size_t entry) const {
 void CScrCollTableData::LetLoadedBlockGo() {
     // The file ends up the same either way; writing only what is new keeps a live view that walks
     // a long table during a run from writing and syncing the test once per block. A block whose
-    // records could not be written stays in memory and goes with the next save of the test.
-    if (m_loaded && m_loaded->HasUnwritten() && !m_owner->SaveDocumentForBlock() && m_loaded->HasUnwritten())
+    // records are not yet in the document on the disk (its write failed, or the commit after it
+    // did not land) stays in memory and goes with the next save of the test.
+    if (m_loaded && m_loaded->NeedsWrite())
+        m_owner->SaveDocumentForBlock();
+    if (m_loaded && !m_loaded->IsOnDisk())
         m_unsaved.push_back(SUnsavedBlock{m_loadedIndex, std::move(m_loaded)});
     m_loaded.reset();
     m_loadedIndex = 0;
@@ -207,15 +210,27 @@ bool CScrCollTableData::AppendRecord(const BYTE* record, WORD valueCount) {
 }
 
 bool CScrCollTableData::WriteLoadedBlock(CSubsetFile* file) {
-    // Once its body is in the file the directory that the save commits names it.
+    // Once its body is in the file the directory that the save commits names it; the block leaves
+    // memory only when a commit has landed with it.
     for (auto it = m_unsaved.begin(); it != m_unsaved.end();) {
-        if (!it->block->WriteSubset(file))
+        if (it->block->IsOnDisk()) {
+            it = m_unsaved.erase(it);
+            continue;
+        }
+        if (it->block->NeedsWrite() && !it->block->WriteSubset(file))
             return false;
-        it = m_unsaved.erase(it);
+        ++it;
     }
-    if (!m_loaded || !m_loaded->HasUnwritten())
+    if (!m_loaded || !m_loaded->NeedsWrite())
         return true;
     return m_loaded->WriteSubset(file);
+}
+
+bool CScrCollTableData::HoldsUnsavedRecords() const {
+    if (m_loaded && !m_loaded->IsOnDisk())
+        return true;
+    return std::any_of(m_unsaved.begin(), m_unsaved.end(),
+                       [](const SUnsavedBlock& unsaved) { return !unsaved.block->IsOnDisk(); });
 }
 
 void CScrCollTableData::AddObserver(CScrCollTableDataNotify* observer) {

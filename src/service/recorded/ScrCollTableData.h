@@ -43,6 +43,8 @@ public:
     // Writes the blocks held in memory because their save failed, then the loaded block when it
     // holds records not yet written; true when there was nothing to write.
     bool WriteLoadedBlock(CSubsetFile* file);
+    // Records held in memory only: the document on the disk does not have them yet.
+    bool HoldsUnsavedRecords() const;
     // The block of the entry when it is in memory (loaded, or kept after a failed save).
     CScrCollDataBlock* GetLoadedBlock(std::size_t entry) const;
     // Drops the blocks in memory without writing them.
@@ -92,7 +94,7 @@ private:
     // The table's index of the loaded block's first record.
     DWORD m_loadedFirst = 0;
     std::unique_ptr<CScrCollDataBlock> m_loaded;
-    // Blocks whose records a failed save did not write, in the order they were let go.
+    // Blocks whose records are not yet in the document on the disk, in the order they were let go.
     std::vector<SUnsavedBlock> m_unsaved;
     std::array<CScrCollTableDataNotify*, kMaxObservers> m_observers{};
     std::size_t m_observerCount = 0;

@@ -51,8 +51,7 @@ CScrCollectedData::CScrCollectedData(CCoordSubset* parent) : CollectedDataBase(p
 
 CScrCollectedData::~CScrCollectedData() {
     // The blocks are children of this subset and leave it first.
-    for (auto& table : m_tables)
-        table->DropLoadedBlock();
+    LetBlocksGo();
 }
 
 CScrCollTableData* CScrCollectedData::GetTable(WORD index) const {
@@ -132,6 +131,16 @@ WORD CScrCollectedData::NextFreeBlockId() const {
             next = static_cast<DWORD>(last) + 1;
     }
     return next <= CScrCollDataBlock::kLastId ? static_cast<WORD>(next) : 0;
+}
+
+bool CScrCollectedData::HoldsUnsavedRecords() const {
+    return std::any_of(m_tables.begin(), m_tables.end(),
+                       [](const auto& table) { return table->HoldsUnsavedRecords(); });
+}
+
+void CScrCollectedData::LetBlocksGo() {
+    for (const auto& table : m_tables)
+        table->DropLoadedBlock();
 }
 
 bool CScrCollectedData::SaveDocumentForBlock() {

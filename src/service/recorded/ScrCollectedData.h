@@ -82,6 +82,10 @@ public:
     bool ReloadFromFile(CSubsetFile* file) override { return ReadSubset(file); }
     void OnNotify(const CHubKey& key, CBaseRequest& event) override;
     bool SaveRecordedData(CSubsetFile* file);
+    // Some table holds records that the document on the disk does not have yet.
+    bool HoldsUnsavedRecords() const;
+    // The blocks in memory go: the file, which the document just moved to, holds them all.
+    void LetBlocksGo();
     // A loaded block is about to be dropped with records not yet written: the document writes
     // itself when its file status allows. False when it was not written.
     bool SaveDocumentForBlock();

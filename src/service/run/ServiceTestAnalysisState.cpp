@@ -1,8 +1,10 @@
 #include "service/run/ServiceTestAnalysisState.h"
 
+#include "app/MainFrameBase.h"
 #include "app/instlog/InstLogBase.h"
 #include "core/runtime/DateTime.h"
 #include "core/runtime/UserMessage.h"
+#include "core/storage/SubsetFile.h"
 #include "forms/wizard/WizardHeader.h"
 #include "instrument/InstConfigT410.h"
 #include "instrument/system/ScrLogMonitor.h"
@@ -28,6 +30,9 @@ namespace {
 constexpr UINT kIdsTestSaveFailed = 7620;
 constexpr UINT kIdsTestRecordsDropped = 7621;
 constexpr UINT kIdsTestBlocksSkipped = 7622;
+constexpr UINT kIdsTestUnsavedQuestion = 7632;
+constexpr UINT kIdsTestUnsavedLetGo = 7633;
+constexpr UINT kIdsTestSavedElsewhere = 7634;
 constexpr std::size_t kToldSave = 0;
 constexpr std::size_t kToldDropped = 1;
 constexpr std::size_t kToldSkipped = 2;
@@ -158,6 +163,8 @@ void CServiceTestAnalysisState::AttachHeader(CWizardHeader* header) {
 void CServiceTestAnalysisState::Enter() {
     m_runEnded = 0;
     m_told.assign(m_told.size(), false);
+    m_saveFailed = false;
+    m_saveError = 0;
     m_testSamples->ReleaseSamples();
     m_testSamples->OpenSamples(kRunOpenMode);
     const auto test = Test();
@@ -208,6 +215,8 @@ void CServiceTestAnalysisState::OnButton0() {
 }
 
 void CServiceTestAnalysisState::OnButton1() {
+    if (!MayLetTestGo())
+        return;
     CloseEntryViews();
     m_testSamples->ReleaseSamples();
     PostEvent(CServiceTestWizard::kEventGoOn);
@@ -223,6 +232,8 @@ void CServiceTestAnalysisState::OnButton2() {
 }
 
 void CServiceTestAnalysisState::OnButton3() {
+    if (!MayLetTestGo())
+        return;
     CloseEntryViews();
     m_testSamples->ReleaseSamples();
     PostEvent(CServiceTestWizard::kEventEnd);
@@ -372,7 +383,9 @@ void CServiceTestAnalysisState::EndInterrupted() {
     test->AddLogEntry(now, ScrRunMarksText(test->GetRecordedData()->GetRunMarks()));
     AddEventLogEntry(text);
     test->SetStatus(kStatusEnded);
-    SaveTest();
+    // The program ends: what does not save now goes with it, and the logs say so.
+    if (!SaveTest())
+        LogUnsavedLetGo();
 }
 
 void CServiceTestAnalysisState::SetHeld(bool held) {
@@ -406,6 +419,8 @@ bool CServiceTestAnalysisState::SaveTest() {
         CServiceTestSaveMessages held;
         written = test->WriteToFile(CFileSpec::NullSpec());
     }
+    m_saveFailed = !written;
+    m_saveError = written ? 0 : test->GetFileError();
     if (written)
         return true;
     TellOnce(kToldSave,
@@ -413,6 +428,61 @@ bool CServiceTestAnalysisState::SaveTest() {
                   FileErrorText(test->GetFileError())),
              true);
     return false;
+}
+
+bool CServiceTestAnalysisState::HoldsUnsavedData() const {
+    const auto test = Test();
+    return test && (m_saveFailed || test->GetRecordedData()->HoldsUnsavedRecords());
+}
+
+bool CServiceTestAnalysisState::MayLetTestGo() {
+    const auto test = Test();
+    if (!test || !HoldsUnsavedData() || SaveTest())
+        return true;
+    const CStr question(FormatFromResource(kIdsTestUnsavedQuestion) % test->GetFileSpec().GetDisplayPath() %
+                        FileErrorText(m_saveError));
+    const int answer = AskUserYesNoCancel(question);
+    if (answer == 0)
+        return SaveTestElsewhere();
+    if (answer != 1)
+        return false;
+    LogUnsavedLetGo();
+    m_saveFailed = false;
+    return true;
+}
+
+bool CServiceTestAnalysisState::SaveTestElsewhere() {
+    const auto test = Test();
+    CMainFrameBase* frame = CMainFrameBase::GetMainFrame();
+    if (!test || !frame)
+        return false;
+    const CStr from = test->GetFileSpec().GetDisplayPath();
+    const CFileSpec chosen = frame->ChooseSaveAsFile(*test);
+    if (chosen.IsNull())
+        return false;
+    // The whole test, every record of it, goes to the new file and the test moves there.
+    if (!test->WriteToFile(chosen) || test->GetRecordedData()->HoldsUnsavedRecords()) {
+        const CSubsetFile* file = test->GetSubsetFile();
+        if (!file || !file->IsLastErrorReported())
+            PostFileErrorMessage(test->GetWriteError(), chosen);
+        return false;
+    }
+    m_saveFailed = false;
+    m_saveError = 0;
+    const CStr text(FormatFromResource(kIdsTestSavedElsewhere) % from % chosen.GetDisplayPath());
+    AddEventLogEntry(text);
+    PostLogMessage(text);
+    return true;
+}
+
+void CServiceTestAnalysisState::LogUnsavedLetGo() {
+    const auto test = Test();
+    if (!test)
+        return;
+    const CStr text(FormatFromResource(kIdsTestUnsavedLetGo) % test->GetFileSpec().GetDisplayPath() %
+                    FileErrorText(m_saveError));
+    AddEventLogEntry(text);
+    PostLogMessage(text);
 }
 
 void CServiceTestAnalysisState::TellOnce(std::size_t kind, const CStr& text, bool logToTest) {

@@ -73,6 +73,12 @@ public:
     // log and the unit's event log say that the program's end interrupted it. Nothing for a run
     // that has already ended.
     void EndInterrupted();
+    // Before the test is let go (Another, Finish, Repeat): recorded data not yet in the test file
+    // are saved again, and when that fails the operator chooses: save the test under another name
+    // (Yes), let the unsaved records go (No, logged), or stay with the test (Cancel, false).
+    bool MayLetTestGo();
+    // The last save of the test failed or records are held in memory only.
+    bool HoldsUnsavedData() const;
 
     // IAnalysisRunHooks
     HG_ANALYSIS_RUN_HOOKS_OVERRIDES;
@@ -112,6 +118,10 @@ private:
     CStr TestPath() const;
     // Saves the test in place; a failure is told once per run.
     bool SaveTest();
+    // The test under another name the operator chooses; false when cancelled or not saved.
+    bool SaveTestElsewhere();
+    // The unit's event log and the program's log name what goes unsaved.
+    void LogUnsavedLetGo();
     // Told once per run (kind: an index into m_told): a notice and an event-log entry, and the
     // text in the test's log when logToTest is set.
     void TellOnce(std::size_t kind, const CStr& text, bool logToTest);
@@ -132,4 +142,7 @@ private:
     std::shared_ptr<IScrSampleLog> m_logSink;
     // Save failed, records dropped, blocks skipped: each told once per run.
     std::vector<bool> m_told = std::vector<bool>(3, false);
+    // The last save of the test failed; its error.
+    bool m_saveFailed = false;
+    int m_saveError = 0;
 };

@@ -328,6 +328,110 @@ TEST_F(FileMenuSampleTest, AFailedSaveLeavesTheFileAndClosingWithoutSavingChange
     EXPECT_EQ(reread->GetT2SampleInfo()->GetIdentText(1), CStr(u"Kept ID"));
 }
 
+// The attributes a file holds on the disk.
+std::map<WORD, CStr> AttributesOnDisk(const std::string& path) {
+    CSubsetFile file(nullptr, CFileSpec(CStr(NPlatform::Utf8ToUtf16(path))), CHubKey{}, 3);
+    std::map<WORD, CStr> attributes;
+    for (WORD id = 0; id < 16; ++id)
+        attributes[id] = file.GetAttribute(id);
+    return attributes;
+}
+
+class MethodSaveTest : public FileMenuSampleTest {
+protected:
+    // A method file made from a saved sample (File > Save As with the method's name), without a
+    // title attribute of its own, and a copy of it byte for byte; their paths.
+    std::pair<std::string, std::string> TwoMethods() {
+        const std::string sample = SavedSample(u"Method base");
+        const std::string folder = sample.substr(0, sample.rfind('/'));
+        const std::string method = folder + "/CLEAN.MTH";
+        const std::string copy = folder + "/RETRIED.MTH";
+        files.Choose({NPlatform::Utf8ToUtf16(sample)});
+        EXPECT_TRUE(Menu(kOpen));
+        files.Choose({NPlatform::Utf8ToUtf16(method)});
+        EXPECT_TRUE(Menu(kSaveAs));
+        CloseWindow(ActiveContainer());
+        {
+            CSubsetFile file(nullptr, CFileSpec(CStr(NPlatform::Utf8ToUtf16(method))), CHubKey{}, 4);
+            EXPECT_TRUE(file.IsValid());
+            file.SetAttribute(8, CStr());
+            EXPECT_TRUE(file.Commit());
+        }
+        std::filesystem::copy_file(method, copy, std::filesystem::copy_options::overwrite_existing);
+        return {method, copy};
+    }
+    CContainer* OpenMethod(const std::string& path) {
+        files.Choose({NPlatform::Utf8ToUtf16(path)});
+        return Menu(kOpen) ? ActiveContainer() : nullptr;
+    }
+    // The method opened, its sample ID typed over on its first page.
+    CContainer* ChangedMethod(const std::string& path, std::u16string_view id) {
+        CContainer* window = OpenMethod(path);
+        auto* page = window ? dynamic_cast<CHgPoroBasicSampleEditor*>(window->GetCurrentPage()) : nullptr;
+        if (!page)
+            return nullptr;
+        Type(*page, 1012, id, 1110);
+        return window;
+    }
+};
+
+// A method saved once more after a save that failed keeps every attribute a clean save gives it,
+// the title the program filled in when it opened the method among them.
+TEST_F(MethodSaveTest, AMethodSavedAfterAFailedSaveKeepsEveryAttribute) {
+    const auto [clean, retried] = TwoMethods();
+    ASSERT_TRUE(AttributesOnDisk(clean)[8].IsEmpty());
+
+    CContainer* window = ChangedMethod(clean, u"CHANGED");
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(Menu(kSave));
+    CloseWindow(window);
+    const std::map<WORD, CStr> cleanAttributes = AttributesOnDisk(clean);
+    ASSERT_FALSE(cleanAttributes.at(8).IsEmpty());
+
+    window = ChangedMethod(retried, u"CHANGED");
+    ASSERT_NE(window, nullptr);
+    CSubsetFile* file = SampleOf(window)->GetSubsetFile();
+    // The disk takes the writes, never the commit.
+    file->SetIoHook([](const SSubsetFileIo& io) { return io.kind != SSubsetFileIo::SYNC; });
+    Menu(kSave);
+    file->SetIoHook(nullptr);
+    EXPECT_TRUE(AttributesOnDisk(retried)[8].IsEmpty()) << "the failed save landed";
+    ASSERT_TRUE(Menu(kSave));
+    CloseWindow(window);
+    std::map<WORD, CStr> retriedAttributes = AttributesOnDisk(retried);
+    EXPECT_EQ(retriedAttributes, cleanAttributes);
+}
+
+// A method whose penetrometer part cannot be written is not saved: the error is told, the file keeps
+// what it held, the window stays changed and closing it asks about the changes.
+TEST_F(MethodSaveTest, AMethodWhosePenetrometerCouldNotBeWrittenStaysUnsaved) {
+    const auto [method, unused] = TwoMethods();
+    const std::string before = Bytes(method);
+    CContainer* window = ChangedMethod(method, u"NOT SAVED");
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->IsModified());
+    CSubsetFile* file = SampleOf(window)->GetSubsetFile();
+    // Every write of the penetrometer part (its segment's header names type 628) fails.
+    file->SetIoHook([](const SSubsetFileIo& io) {
+        return io.kind != SSubsetFileIo::WRITE || !io.bytes || io.bytes->rfind("SUBSET628", 0) != 0;
+    });
+    const std::size_t shown = messages->shown.size();
+    Menu(kSave);
+    file->SetIoHook(nullptr);
+    EXPECT_GT(messages->shown.size(), shown) << "the failure was not told";
+    EXPECT_TRUE(window->IsModified());
+    EXPECT_TRUE(Bytes(method) == before) << "the save without the penetrometer changed the file";
+
+    // "Save the changes?" is answered No.
+    messages.emplace();
+    messages->answers.push_back(1);
+    ASSERT_TRUE(Menu(kClose));
+    NPlatform::ProcessUiEvents();
+    NPlatform::PumpMessages();
+    EXPECT_TRUE(messages->SawText(CStr(u"CLEAN"))) << "closing asks about the changes";
+    EXPECT_TRUE(Bytes(method) == before);
+}
+
 TEST_F(FileMenuSampleTest, ASampleAnotherWriterHoldsOpensReadOnly) {
     const std::string path = SavedSample(u"Held elsewhere");
     ASSERT_FALSE(path.empty());
