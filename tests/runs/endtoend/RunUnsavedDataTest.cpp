@@ -3,7 +3,7 @@
 // them once the disk takes writes again, and leaving the window asks first and offers to save
 // them under another name. A sample file replaced on the disk during the run is not written
 // through the program's handle of the file that went: the run says so and keeps the data.
-#include "AnalysisRunRig.h"
+#include "FullDiskRunRig.h"
 #include "tests/app/startup/ChildWait.h"
 #include "tests/support/SelfChild.h"
 
@@ -35,17 +35,6 @@ namespace {
 
 using namespace NEndToEnd;
 
-constexpr const char* kName = "HPT.SMP";
-constexpr int kSaveAgainButton = 0;
-// The buttons of the question about unsaved data: Yes, No, Cancel.
-constexpr int kNo = 1;
-constexpr int kCancel = 2;
-
-std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The measured points of a sample, raw as the run stored them.
 std::vector<std::array<double, 3>> RawPoints(const CT2Sample& sample) {
     std::vector<std::array<double, 3>> points;
@@ -59,46 +48,8 @@ std::vector<std::array<double, 3>> RawPoints(const CT2Sample& sample) {
     return points;
 }
 
-class RunUnsavedDataTest : public CAnalysisRunRig {
+class RunUnsavedDataTest : public CFullDiskRunRig {
 protected:
-    void TearDown() override {
-        Stop();
-        if (m_mounted)
-            ::umount2(m_dataFolder.c_str(), MNT_DETACH);
-        CAnalysisRunRig::TearDown();
-    }
-
-    // The program's data folder on a file system of 256 KiB of its own.
-    void MountSmallDataFolder() {
-        m_dataFolder = home.Path() + "/data";
-        std::filesystem::create_directories(m_dataFolder);
-        if (::mount("tmpfs", m_dataFolder.c_str(), "tmpfs", 0, "size=256k") != 0)
-            GTEST_SKIP() << "a small tmpfs cannot be mounted on the data folder (" << std::strerror(errno)
-                         << "); this test needs one to fill the disk under a run";
-        m_mounted = true;
-    }
-    // The disk full: a file takes every block left.
-    void FillDisk() {
-        std::ofstream fill(m_dataFolder + "/fill", std::ios::binary);
-        const std::string block(4096, '\0');
-        while (fill.write(block.data(), static_cast<std::streamsize>(block.size())) && fill.flush()) {
-        }
-    }
-    void FreeDisk() { std::filesystem::remove(m_dataFolder + "/fill"); }
-
-    // A sample with low-pressure data, chosen for port 1 of the high-pressure window.
-    void ChooseSampleWithLowPressureData() {
-        ASSERT_NO_FATAL_FAILURE(MakeRunSample(kName));
-        {
-            auto sample = CreateT2Sample(SampleSpec(kName), HUB_EXCLUSIVE);
-            ASSERT_TRUE(sample);
-            sample->SetStatus(SAMPLE_LOW_PRESSURE_DATA);
-            ASSERT_TRUE(sample->WriteToFile(CFileSpec::NullSpec()));
-        }
-        ASSERT_EQ(SampleSpec(kName).GetLocalPath().rfind(home.Path() + "/data/", 0), 0u);
-        ASSERT_NO_FATAL_FAILURE(OpenWindow(kHighPressureKind));
-        ASSERT_NO_FATAL_FAILURE(ChooseHighPressureRow(0, kName, "145.25"));
-    }
     // A sample for the kind of run: for a low-pressure run one without data, for a high-pressure run
     // one that holds a low-pressure run's points, measured in a penetrometer it names.
     static void MakeSampleFor(int kind, const std::string& name) {
@@ -144,47 +95,8 @@ protected:
         ASSERT_TRUE(RunUntil(somePoints, kRunLimitMs)) << "the run took no points";
         onFile();
     }
-    void RunToTheReview() {
-        const int kind = m_kind;
-        ASSERT_TRUE(
-            RunUntil([kind] { return Wizard(kind).GetCurrentStateId() == CAnalysisWizard::kReviewState; },
-                     kRunLimitMs))
-            << "the run did not end";
-    }
-    // A high-pressure run whose disk fills once the sample holds a few points, run to its review.
-    void RunOnAFullDiskToTheReview() {
-        ASSERT_NO_FATAL_FAILURE(MountSmallDataFolder());
-        ASSERT_TRUE(Start("T430"));
-        ASSERT_NO_FATAL_FAILURE(ChooseSampleWithLowPressureData());
-        ASSERT_NO_FATAL_FAILURE(StartAndThen([this] { FillDisk(); }));
-        ASSERT_NO_FATAL_FAILURE(RunToTheReview());
-    }
     // From now on the question about unsaved data is answered with the button given.
-    void AnswerTheQuestionWith(int button) {
-        class CAnswering : public NCatalogueTest::CMessageRecorder {
-        public:
-            explicit CAnswering(int button) : m_button(button) {}
-
-        private:
-            int Answer(int kind) override { return kind == UMK_YES_NO_CANCEL ? m_button : 0; }
-            int m_button;
-        };
-        messages.reset();
-        messages = std::make_unique<CAnswering>(button);
-    }
-    // The review's line of unsaved samples; empty when it shows none.
-    std::string UnsavedNotice() const {
-        CAnalysisFrame* window = Frame(m_kind);
-        CWizzardView* page = window ? window->GetCurrentPageView() : nullptr;
-        auto* view = page ? dynamic_cast<CAnalysisStateView*>(page->GetStateView()) : nullptr;
-        CWnd* notice = view ? view->GetDlgItem(CAnalysisStateView::kUnsavedNoticeId) : nullptr;
-        return notice && notice->IsWindowVisible() ? NPlatform::Utf16ToUtf8(notice->GetWindowText()) : "";
-    }
-    static std::string Line(const CStr& reason) {
-        return NPlatform::Utf16ToUtf8(
-            CStr(FormatFromResource(NRunStrings::kUnsavedSampleLine) % CStr(u"HPT.SMP") % CStr(u"1") % reason)
-                .Value());
-    }
+    void AnswerTheQuestionWith(int button) { Answer(0, button); }
     int ShownWith(const CStr& text) const {
         int count = 0;
         for (const auto& entry : messages->shown)
@@ -198,10 +110,7 @@ protected:
             count += kind == UMK_OK && shown == text ? 1 : 0;
         return count;
     }
-    static std::vector<std::array<double, 3>> PointsInFile(const CFileSpec& spec, WORD* status = nullptr) {
-        const auto file = CreateT2Sample(spec, HUB_READ);
-        if (!file || !file->IsBound())
-            return {};
+};
         if (status)
             *status = file->GetStoredStatus();
         return RawPoints(*file);
@@ -256,8 +165,6 @@ struct SEndingCase {
 constexpr const char* kChildVariable = "HGPORO_RUN_ENDING_CHILD";
 constexpr const char* kChildTest = "RunUnsavedDataTest.DISABLED_ChildRunsOnAFullDisk";
 constexpr const char* kCleanName = "CLEAN.SMP";
-constexpr int kYes = 0;
-constexpr int kNextButton = 1;
 
 class RunEndingTest : public RunUnsavedDataTest, public ::testing::WithParamInterface<SEndingCase> {
 protected:
@@ -376,7 +283,7 @@ TEST_F(RunUnsavedDataTest, DataTheFullDiskRefusedAreSavedByTheReviewsSaveAgain) 
     ASSERT_TRUE(held) << "the review holds the unsaved sample";
     const std::vector<std::array<double, 3>> stored = RawPoints(*held);
     ASSERT_GT(stored.size(), 2u);
-    EXPECT_NE(UnsavedNotice().find(Line(noSpace)), std::string::npos) << UnsavedNotice();
+    EXPECT_NE(UnsavedNotice().find(UnsavedLine(noSpace)), std::string::npos) << UnsavedNotice();
     EXPECT_LT(PointsInFile(spec).size(), stored.size()) << "the full disk took not all of them";
 
     FreeDisk();
@@ -405,7 +312,7 @@ TEST_F(RunUnsavedDataTest, SaveAgainOnAStillFullDiskKeepsTheDataAndSaysSo) {
     ClickWizardButton(kSaveAgainButton);
 
     EXPECT_TRUE(messages->Saw(UMK_OK, CStr(FormatFromResource(NRunStrings::kStillUnsaved) % CStr(u""))));
-    EXPECT_NE(UnsavedNotice().find(Line(FileErrorText(ENOSPC))), std::string::npos);
+    EXPECT_NE(UnsavedNotice().find(UnsavedLine(FileErrorText(ENOSPC))), std::string::npos);
     EXPECT_NE(Samples()->GetT2Sample(0), nullptr);
     EXPECT_NE(Wizard(m_kind).GetButtonView()->GetActiveButton(kSaveAgainButton), nullptr);
 }
@@ -427,7 +334,7 @@ TEST_F(RunUnsavedDataTest, ClosingTheWindowAsksAndSavesTheDataElsewhere) {
     Settle();
 
     ASSERT_EQ(messages->Count(UMK_YES_NO_CANCEL), 1) << "leaving asked first";
-    EXPECT_TRUE(messages->Saw(UMK_YES_NO_CANCEL, Text(Line(FileErrorText(ENOSPC)))));
+    EXPECT_TRUE(messages->Saw(UMK_YES_NO_CANCEL, Text(UnsavedLine(FileErrorText(ENOSPC)))));
     WORD status = 0;
     EXPECT_EQ(PointsInFile(elsewhere, &status), stored);
     EXPECT_EQ(status, SAMPLE_HIGH_PRESSURE_DATA);
@@ -489,7 +396,7 @@ TEST_F(RunUnsavedDataTest, CancelToTheQuestionKeepsTheReviewAndItsData) {
     EXPECT_EQ(messages->Count(UMK_YES_NO_CANCEL), 1);
     EXPECT_EQ(Wizard(m_kind).GetCurrentStateId(), CAnalysisWizard::kReviewState);
     EXPECT_NE(Samples()->GetT2Sample(0), nullptr);
-    EXPECT_NE(UnsavedNotice().find(Line(FileErrorText(ENOSPC))), std::string::npos);
+    EXPECT_NE(UnsavedNotice().find(UnsavedLine(FileErrorText(ENOSPC))), std::string::npos);
 }
 
 // Closing the program over unsaved data asks first, before the question about the units; Cancel
@@ -502,7 +409,7 @@ TEST_F(RunUnsavedDataTest, ClosingTheProgramAsksFirstAndCancelKeepsTheData) {
     Settle();
 
     ASSERT_EQ(messages->Count(UMK_YES_NO_CANCEL), 1);
-    EXPECT_TRUE(messages->Saw(UMK_YES_NO_CANCEL, Text(Line(FileErrorText(ENOSPC)))));
+    EXPECT_TRUE(messages->Saw(UMK_YES_NO_CANCEL, Text(UnsavedLine(FileErrorText(ENOSPC)))));
     EXPECT_EQ(messages->Count(UMK_YES_NO), 0) << "the units' question comes after";
     ASSERT_NE(Controller(m_kind), nullptr);
     EXPECT_EQ(Wizard(m_kind).GetCurrentStateId(), CAnalysisWizard::kReviewState);
@@ -531,7 +438,7 @@ TEST_F(RunUnsavedDataTest, ASampleFileReplacedDuringTheRunIsNotedAndItsDataKept)
     const std::shared_ptr<CT2Sample> held = Samples()->GetT2Sample(0);
     ASSERT_TRUE(held);
     const std::vector<std::array<double, 3>> stored = RawPoints(*held);
-    EXPECT_NE(UnsavedNotice().find(Line(CStr(NRunStrings::kFileReplacedReason))), std::string::npos)
+    EXPECT_NE(UnsavedNotice().find(UnsavedLine(CStr(NRunStrings::kFileReplacedReason))), std::string::npos)
         << UnsavedNotice();
 
     // Save Again would write into the file that went: it is refused, the data stay.
