@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -166,5 +167,83 @@ TEST_F(PenCalUnwritableFileTest, StoreNamesEveryPortItCouldNotStore) {
     EXPECT_EQ(Calibration().GetCurrentStateId(), CPenCalWizard::kResultsState) << "the results stay";
     ClickButton(3);
 }
+
+// A file damaged after it was chosen, in the ways a file is found damaged (its directory pointed
+// past its end, its header overwritten, the file cut short): Start and Store say so in one box per
+// error, and write nothing into it.
+enum class EDamage { DirectoryPastTheEnd, HeaderOverwritten, CutShort };
+
+struct SDamagedAt {
+    const char* name;
+    EDamage damage;
+    // At Store (after the run); else at Start.
+    bool atStore;
+};
+
+class PenCalDamagedFileTest : public PenCalUnwritableFileTest,
+                              public ::testing::WithParamInterface<SDamagedAt> {
+protected:
+    static void Damage(const std::string& stem, EDamage damage) {
+        using namespace NSubsetFileTest;
+        const std::string path = Pen(stem).GetLocalPath();
+        std::string bytes = ReadAll(path);
+        switch (damage) {
+        case EDamage::DirectoryPastTheEnd:
+            PutU32(bytes, 24, 0x7FFFFFF0);
+            break;
+        case EDamage::HeaderOverwritten:
+            bytes.replace(0, 16, std::string(16, 'x'));
+            break;
+        case EDamage::CutShort:
+            bytes.resize(20);
+            break;
+        }
+        WriteAll(path, bytes);
+    }
+};
+
+TEST_P(PenCalDamagedFileTest, OneBoxPerErrorAndNothingWritten) {
+    ASSERT_NO_FATAL_FAILURE(StartWithTwoPens());
+    ASSERT_NO_FATAL_FAILURE(ShowCalibration());
+    const bool atStore = GetParam().atStore;
+    if (atStore) {
+        ASSERT_NO_FATAL_FAILURE(ToResults());
+    } else {
+        ASSERT_NO_FATAL_FAILURE(Browse(0, "Pen A"));
+        ASSERT_NO_FATAL_FAILURE(Browse(1, "Pen B"));
+        Type(Ids::kAssembly, "50");
+        Type(Ids::kAssembly + 1, "60");
+        ASSERT_EQ(Calibration().GetButtonEnabled(0), 1);
+    }
+    ASSERT_NO_FATAL_FAILURE(Damage("Pen B", GetParam().damage));
+    const std::string before = BytesOf(Pen("Pen B"));
+    const std::string soundBefore = BytesOf(Pen("Pen A"));
+    COperatorBoxes boxes;
+    ASSERT_NO_FATAL_FAILURE(ClickButton(atStore ? 1 : 0));
+    std::vector<CStr> texts;
+    for (const auto& [kind, text] : boxes.shown) {
+        if (kind >= UMK_OK)
+            texts.push_back(text);
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        for (std::size_t j = i + 1; j < texts.size(); ++j)
+            EXPECT_NE(texts[i], texts[j]) << "one box per error\n" << boxes.Listing();
+    EXPECT_TRUE(boxes.Saw(UMK_OK, Pen("Pen B").GetDisplayPath())) << "the file is named\n" << boxes.Listing();
+    EXPECT_EQ(BytesOf(Pen("Pen B")), before);
+    EXPECT_EQ(BytesOf(Pen("Pen A")), soundBefore) << "nothing stored while a port failed";
+    EXPECT_EQ(Calibration().GetCurrentStateId(),
+              atStore ? CPenCalWizard::kResultsState : CPenCalWizard::kSelectState);
+    ClickButton(3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PenCalDamagedFileTest,
+    ::testing::Values(SDamagedAt{"DirectoryPastTheEndAtStart", EDamage::DirectoryPastTheEnd, false},
+                      SDamagedAt{"HeaderOverwrittenAtStart", EDamage::HeaderOverwritten, false},
+                      SDamagedAt{"CutShortAtStart", EDamage::CutShort, false},
+                      SDamagedAt{"DirectoryPastTheEndAtStore", EDamage::DirectoryPastTheEnd, true},
+                      SDamagedAt{"HeaderOverwrittenAtStore", EDamage::HeaderOverwritten, true},
+                      SDamagedAt{"CutShortAtStore", EDamage::CutShort, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
