@@ -168,16 +168,16 @@ TEST_F(PenCalUnwritableFileTest, StoreNamesEveryPortItCouldNotStore) {
     ClickButton(3);
 }
 
-// A file damaged after it was chosen, in the ways a file is found damaged (its directory pointed
-// past its end, its header overwritten, the file cut short): Start and Store say so in one box per
-// error, and write nothing into it.
+// A damaged file, in the ways a file is found damaged (its directory pointed past its end, its
+// header overwritten, the file cut short), chosen through Browse, or damaged after its choice and
+// found so at Start or at Store: one box per error, and nothing written into any file.
 enum class EDamage { DirectoryPastTheEnd, HeaderOverwritten, CutShort };
+enum class EFoundAt { Browse, Start, Store };
 
 struct SDamagedAt {
     const char* name;
     EDamage damage;
-    // At Store (after the run); else at Start.
-    bool atStore;
+    EFoundAt foundAt;
 };
 
 class PenCalDamagedFileTest : public PenCalUnwritableFileTest,
@@ -200,26 +200,38 @@ protected:
         }
         WriteAll(path, bytes);
     }
+    // Port 2's file damaged where the case says, up to the click that finds it; the boxes it gave.
+    void FindDamaged(COperatorBoxes& boxes) {
+        const EFoundAt foundAt = GetParam().foundAt;
+        if (foundAt == EFoundAt::Store) {
+            ASSERT_NO_FATAL_FAILURE(ToResults());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(Browse(0, "Pen A"));
+        }
+        if (foundAt == EFoundAt::Start) {
+            ASSERT_NO_FATAL_FAILURE(Browse(1, "Pen B"));
+            Type(Ids::kAssembly, "50");
+            Type(Ids::kAssembly + 1, "60");
+            ASSERT_EQ(Calibration().GetButtonEnabled(0), 1);
+        }
+        ASSERT_NO_FATAL_FAILURE(Damage("Pen B", GetParam().damage));
+        damaged = BytesOf(Pen("Pen B"));
+        boxes.shown.clear();
+        if (foundAt == EFoundAt::Browse)
+            ASSERT_NO_FATAL_FAILURE(Browse(1, "Pen B"));
+        else
+            ASSERT_NO_FATAL_FAILURE(ClickButton(foundAt == EFoundAt::Store ? 1 : 0));
+    }
+
+    std::string damaged;
 };
 
 TEST_P(PenCalDamagedFileTest, OneBoxPerErrorAndNothingWritten) {
     ASSERT_NO_FATAL_FAILURE(StartWithTwoPens());
     ASSERT_NO_FATAL_FAILURE(ShowCalibration());
-    const bool atStore = GetParam().atStore;
-    if (atStore) {
-        ASSERT_NO_FATAL_FAILURE(ToResults());
-    } else {
-        ASSERT_NO_FATAL_FAILURE(Browse(0, "Pen A"));
-        ASSERT_NO_FATAL_FAILURE(Browse(1, "Pen B"));
-        Type(Ids::kAssembly, "50");
-        Type(Ids::kAssembly + 1, "60");
-        ASSERT_EQ(Calibration().GetButtonEnabled(0), 1);
-    }
-    ASSERT_NO_FATAL_FAILURE(Damage("Pen B", GetParam().damage));
-    const std::string before = BytesOf(Pen("Pen B"));
     const std::string soundBefore = BytesOf(Pen("Pen A"));
     COperatorBoxes boxes;
-    ASSERT_NO_FATAL_FAILURE(ClickButton(atStore ? 1 : 0));
+    ASSERT_NO_FATAL_FAILURE(FindDamaged(boxes));
     std::vector<CStr> texts;
     for (const auto& [kind, text] : boxes.shown) {
         if (kind >= UMK_OK)
@@ -229,21 +241,34 @@ TEST_P(PenCalDamagedFileTest, OneBoxPerErrorAndNothingWritten) {
         for (std::size_t j = i + 1; j < texts.size(); ++j)
             EXPECT_NE(texts[i], texts[j]) << "one box per error\n" << boxes.Listing();
     EXPECT_TRUE(boxes.Saw(UMK_OK, Pen("Pen B").GetDisplayPath())) << "the file is named\n" << boxes.Listing();
-    EXPECT_EQ(BytesOf(Pen("Pen B")), before);
+    EXPECT_EQ(BytesOf(Pen("Pen B")), damaged);
     EXPECT_EQ(BytesOf(Pen("Pen A")), soundBefore) << "nothing stored while a port failed";
-    EXPECT_EQ(Calibration().GetCurrentStateId(),
-              atStore ? CPenCalWizard::kResultsState : CPenCalWizard::kSelectState);
+    switch (GetParam().foundAt) {
+    case EFoundAt::Browse:
+        EXPECT_FALSE(Calibration().GetPenCalData()->HasPortFile(1)) << "the port names no file";
+        break;
+    case EFoundAt::Start:
+        EXPECT_EQ(Calibration().GetCurrentStateId(), CPenCalWizard::kSelectState) << "no run started";
+        break;
+    case EFoundAt::Store:
+        EXPECT_EQ(Calibration().GetCurrentStateId(), CPenCalWizard::kResultsState) << "the results stay";
+        break;
+    }
     ClickButton(3);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, PenCalDamagedFileTest,
-    ::testing::Values(SDamagedAt{"DirectoryPastTheEndAtStart", EDamage::DirectoryPastTheEnd, false},
-                      SDamagedAt{"HeaderOverwrittenAtStart", EDamage::HeaderOverwritten, false},
-                      SDamagedAt{"CutShortAtStart", EDamage::CutShort, false},
-                      SDamagedAt{"DirectoryPastTheEndAtStore", EDamage::DirectoryPastTheEnd, true},
-                      SDamagedAt{"HeaderOverwrittenAtStore", EDamage::HeaderOverwritten, true},
-                      SDamagedAt{"CutShortAtStore", EDamage::CutShort, true}),
+    ::testing::Values(SDamagedAt{"DirectoryPastTheEndAtBrowse", EDamage::DirectoryPastTheEnd,
+                                 EFoundAt::Browse},
+                      SDamagedAt{"HeaderOverwrittenAtBrowse", EDamage::HeaderOverwritten, EFoundAt::Browse},
+                      SDamagedAt{"CutShortAtBrowse", EDamage::CutShort, EFoundAt::Browse},
+                      SDamagedAt{"DirectoryPastTheEndAtStart", EDamage::DirectoryPastTheEnd, EFoundAt::Start},
+                      SDamagedAt{"HeaderOverwrittenAtStart", EDamage::HeaderOverwritten, EFoundAt::Start},
+                      SDamagedAt{"CutShortAtStart", EDamage::CutShort, EFoundAt::Start},
+                      SDamagedAt{"DirectoryPastTheEndAtStore", EDamage::DirectoryPastTheEnd, EFoundAt::Store},
+                      SDamagedAt{"HeaderOverwrittenAtStore", EDamage::HeaderOverwritten, EFoundAt::Store},
+                      SDamagedAt{"CutShortAtStore", EDamage::CutShort, EFoundAt::Store}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
