@@ -460,10 +460,10 @@ INT CInstrumentSystemBase::OnSaveCalibrationFile(zEvent* /*event*/) {
         return 1;
     const std::weak_ptr<bool> alive = m_alive;
     const CFileSpec chosen = AskCalFile(true, GetProposedCalibrationSpec());
-    if (alive.expired() || chosen.IsNull() || chosen.GetPath().IsEmpty())
+    if (alive.expired() || m_lost || chosen.IsNull() || chosen.GetPath().IsEmpty())
         return 1;
     SaveCalibration(chosen);
-    if (alive.expired())
+    if (alive.expired() || m_lost)
         return 1;
     // Written whatever the save did, also after No to the question about an incomplete one.
     WriteInfoFile();
@@ -494,8 +494,9 @@ int CInstrumentSystemT300::SaveCalibration(const CFileSpec& file) {
         const std::weak_ptr<bool> alive = GetAliveToken();
         if (!AskUserYesNoId(kIdsIncomplete).IsYes())
             return kSaveDeclined;
-        // The calibration system went with a unit lost while the question was up.
-        if (alive.expired())
+        // A unit lost while the question was up saves nothing, whether it went already or goes
+        // once the command is over.
+        if (alive.expired() || IsLost())
             return kSaveFailed;
     }
     return cal->ExportCalibrationFile(file) ? kSaved : kSaveFailed;

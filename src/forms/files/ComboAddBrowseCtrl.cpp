@@ -80,9 +80,12 @@ CStr BrowseDisplayName(const CFileSpec& file) {
 }
 
 bool NamesFile(const CStr& name, const CFileSpec& file) {
+    return !name.IsEmpty() && NamesFile(name, file, BrowseDescription(file));
+}
+
+bool NamesFile(const CStr& name, const CFileSpec& file, const CStr& description) {
     if (name.IsEmpty())
         return false;
-    const CStr description = BrowseDescription(file);
     // Names kept before the lists named their files: the description alone, else the file name.
     const CStr earlier = description.IsEmpty() ? file.GetFileName() : description;
     return name == FileEntryText(file, description) || name == earlier;

@@ -87,6 +87,8 @@ CStr BrowseDisplayName(const CFileSpec& file);
 // Whether a kept display name names the file: as the lists name it now, or as they named it before
 // (its description, else its file name).
 bool NamesFile(const CStr& name, const CFileSpec& file);
+// The same with the file's description as a listing of its folder gave it.
+bool NamesFile(const CStr& name, const CFileSpec& file, const CStr& description);
 // The attribute groups whose columns a browse for mask lists, chosen by the kind of document in
 // the main frame's active editor (a sample, a method, a report): empty for other documents, for
 // "*.ADP" and without an active editor.

@@ -34,7 +34,9 @@ void CFileSelectComboField::Refresh() {
 }
 
 void CFileSelectComboField::OnDropDown() {
+    m_listOpening = true;
     Refill(true);
+    m_listOpening = false;
 }
 
 void CFileSelectComboField::AddBrowseItem() {
@@ -113,7 +115,8 @@ void CFileSelectComboField::FillFiles() {
     CFileSpec folder;
     folder.SetFolder(FilesFolder());
     std::vector<CatalogRecord> records;
-    catalogue->CollectFileData(folder, records, {}, {});
+    catalogue->CollectFileData(folder, records, {}, {},
+                               m_listOpening ? EWalkQuestion::MayAsk : EWalkQuestion::Quiet);
     const CFileSpec pattern(CStr(u"*", CFileSpec(m_mask).GetExtension()));
     for (std::size_t i = 0; i < records.size(); ++i) {
         CFileSpec file;

@@ -1,7 +1,9 @@
 #pragma once
 // A browse combo filled from the catalogue folder of its file type, refilled when that folder
 // changes, on every drop-down and on refresh; optionally with a "none" entry and the edited
-// document's current name ahead of the files.
+// document's current name ahead of the files. Only a drop-down (the operator opening the list) may
+// ask whether to read on through a folder of many new documents; a refresh, as when the combo's
+// window is being built, lists the folder quietly.
 #include "forms/files/ComboAddBrowseCtrl.h"
 
 class CFileSelectComboField : public CComboAddBrowseCtrl {
@@ -40,4 +42,6 @@ protected:
     CStr m_noneText;
     // The entry of the name the document keeps, while it names no listed file (-1 when none).
     int m_currentNameItem = -1;
+    // While a drop-down fills the list.
+    bool m_listOpening = false;
 };

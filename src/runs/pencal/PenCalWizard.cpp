@@ -364,7 +364,9 @@ std::unique_ptr<CCoordSubset> OpenStorablePenFile(const CFileSpec& file, int mod
     if (!dynamic_cast<CT2PenetrometerProp*>(document.get()) || !document->IsBound()) {
         const int code = PenFileOpenError(document.get());
         document.reset();
-        held.Release();
+        // The opening told of this same failure: the box below says it once, with the file and the
+        // reason, and what the opening said goes to the log.
+        held.Drop();
         PostFileErrorMessage(code, file);
         return nullptr;
     }

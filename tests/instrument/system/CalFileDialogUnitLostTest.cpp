@@ -1,7 +1,8 @@
 // A network unit lost while the file dialog of its Load or Save Calibration command is open: the
 // link to the simulated unit on loopback fails under the dialog, the unit is given up and goes as
-// the dialog's loop turns, and the operator then picks or names a file. The command goes no
-// further: no question, no backup, nothing loaded or saved, nothing of the unit that went touched.
+// the dialog's loop turns (or, when the command came from a click, once that click is handled), and
+// the operator then picks or names a file. The command goes no further: no question, no backup,
+// nothing loaded or saved, nothing of the lost unit touched.
 #include "../StartupTestSupport.h"
 #include "../UnitOverLoopbackTcp.h"
 
@@ -12,6 +13,7 @@
 #include "instrument/InstrumentSystemT300.h"
 #include "instrument/cal/CalSystem.h"
 #include "link/CommTransport.h"
+#include "platform/runtime/DeleteLater.h"
 #include "platform/window/SimulatedInput.h"
 #include "platform/window/WinConst.h"
 #include "tests/link/SimUnitServer.h"
@@ -23,6 +25,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -82,12 +85,15 @@ struct SCalCommand {
     UINT offset;
     // The file the operator picks or names in the dialog.
     const char16_t* typed;
+    // The command comes from a click on the menu, as in the program: a unit lost under its dialog
+    // goes only once that click is handled, so it is still there, lost, when the dialog closes.
+    bool fromAClick;
 };
 
 class CalFileCommandUnitLostTest : public CalFileDialogUnitLostTest,
                                    public ::testing::WithParamInterface<SCalCommand> {};
 
-TEST_P(CalFileCommandUnitLostTest, TheCommandStopsWhenTheUnitWentUnderItsFileDialog) {
+TEST_P(CalFileCommandUnitLostTest, TheCommandStopsWhenTheUnitWasLostUnderItsFileDialog) {
     ASSERT_TRUE(m_server.IsReady());
     CInstrumentSystemBase* unit = StartNetworkUnit();
     ASSERT_NE(unit, nullptr) << "the unit did not start";
@@ -107,23 +113,26 @@ TEST_P(CalFileCommandUnitLostTest, TheCommandStopsWhenTheUnitWentUnderItsFileDia
     // incomplete calibration) and write.
     m_messages.defaultAnswer = 0;
     const int questionsBefore = m_messages.questions;
+    const bool fromAClick = GetParam().fromAClick;
+    // Lost and gone, or (under a click) lost and still there.
+    const auto lost = [fromAClick] { return fromAClick ? !Unit() || Unit()->IsLost() : !Unit(); };
 
     NScreenFileDialog::CScreenFileDialogs screen;
-    bool goneUnderTheDialog = false;
+    bool lostUnderTheDialog = false;
     auto steps = std::make_shared<int>(0);
     auto loseTheUnit = std::make_shared<std::function<void()>>();
     *loseTheUnit = [&, steps, loseTheUnit] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
-        if (Unit() && ++*steps < kLossLimitSteps) {
+        if (!lost() && ++*steps < kLossLimitSteps) {
             // Time passes under the dialog; the unit answers no more.
             m_clock.Advance(100);
             NPlatform::RunDueTimers();
             QTimer::singleShot(1, dialog, *loseTheUnit);
             return;
         }
-        goneUnderTheDialog = Unit() == nullptr;
+        lostUnderTheDialog = lost() && (Unit() != nullptr) == fromAClick;
         // The operator picks or names the file.
         if (QLineEdit* name = NScreenFileDialog::NameBox(*dialog)) {
             name->setFocus();
@@ -142,23 +151,31 @@ TEST_P(CalFileCommandUnitLostTest, TheCommandStopsWhenTheUnitWentUnderItsFileDia
         m_server.Unit().CloseConnection();
         (*loseTheUnit)();
     });
-    m_menu.Fire(&m_menu, MENU_EVENT_COMMAND, command);
+    {
+        std::optional<NPlatform::CHandlerScope> click;
+        if (fromAClick)
+            click.emplace();
+        m_menu.Fire(&m_menu, MENU_EVENT_COMMAND, command);
+    }
     Settle();
     *loseTheUnit = nullptr;
 
-    EXPECT_TRUE(goneUnderTheDialog) << "the unit was lost and went while its dialog was up";
-    EXPECT_EQ(Unit(), nullptr);
+    EXPECT_TRUE(lostUnderTheDialog) << "the unit was lost while its dialog was up";
+    EXPECT_EQ(Unit(), nullptr) << "the unit went";
     EXPECT_EQ(m_messages.questions, questionsBefore) << "nothing was asked after the dialog";
-    EXPECT_FALSE(backup.FileExists()) << "no backup of a unit that went";
+    EXPECT_FALSE(backup.FileExists()) << "no backup of a lost unit";
     EXPECT_EQ(CalFileBytes(chosen), chosenBefore);
     if (!(named == chosen))
-        EXPECT_FALSE(named.FileExists()) << "nothing saved of a unit that went";
+        EXPECT_FALSE(named.FileExists()) << "nothing saved of a lost unit";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, CalFileCommandUnitLostTest,
-    ::testing::Values(SCalCommand{"Load", CInstrumentSystemBase::kLoadCalibrationOffset, u"chosen.CAL"},
-                      SCalCommand{"Save", CInstrumentSystemBase::kSaveCalibrationOffset, u"saved.CAL"}),
+    ::testing::Values(
+        SCalCommand{"Load", CInstrumentSystemBase::kLoadCalibrationOffset, u"chosen.CAL", false},
+        SCalCommand{"Save", CInstrumentSystemBase::kSaveCalibrationOffset, u"saved.CAL", false},
+        SCalCommand{"LoadFromAClick", CInstrumentSystemBase::kLoadCalibrationOffset, u"chosen.CAL", true},
+        SCalCommand{"SaveFromAClick", CInstrumentSystemBase::kSaveCalibrationOffset, u"saved.CAL", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -166,5 +167,108 @@ TEST_F(PenCalUnwritableFileTest, StoreNamesEveryPortItCouldNotStore) {
     EXPECT_EQ(Calibration().GetCurrentStateId(), CPenCalWizard::kResultsState) << "the results stay";
     ClickButton(3);
 }
+
+// A damaged file, in the ways a file is found damaged (its directory pointed past its end, its
+// header overwritten, the file cut short), chosen through Browse, or damaged after its choice and
+// found so at Start or at Store: one box per error, and nothing written into any file.
+enum class EDamage { DirectoryPastTheEnd, HeaderOverwritten, CutShort };
+enum class EFoundAt { Browse, Start, Store };
+
+struct SDamagedAt {
+    const char* name;
+    EDamage damage;
+    EFoundAt foundAt;
+};
+
+class PenCalDamagedFileTest : public PenCalUnwritableFileTest,
+                              public ::testing::WithParamInterface<SDamagedAt> {
+protected:
+    static void Damage(const std::string& stem, EDamage damage) {
+        using namespace NSubsetFileTest;
+        const std::string path = Pen(stem).GetLocalPath();
+        std::string bytes = ReadAll(path);
+        switch (damage) {
+        case EDamage::DirectoryPastTheEnd:
+            PutU32(bytes, 24, 0x7FFFFFF0);
+            break;
+        case EDamage::HeaderOverwritten:
+            bytes.replace(0, 16, std::string(16, 'x'));
+            break;
+        case EDamage::CutShort:
+            bytes.resize(20);
+            break;
+        }
+        WriteAll(path, bytes);
+    }
+    // Port 2's file damaged where the case says, up to the click that finds it; the boxes it gave.
+    void FindDamaged(COperatorBoxes& boxes) {
+        const EFoundAt foundAt = GetParam().foundAt;
+        if (foundAt == EFoundAt::Store) {
+            ASSERT_NO_FATAL_FAILURE(ToResults());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(Browse(0, "Pen A"));
+        }
+        if (foundAt == EFoundAt::Start) {
+            ASSERT_NO_FATAL_FAILURE(Browse(1, "Pen B"));
+            Type(Ids::kAssembly, "50");
+            Type(Ids::kAssembly + 1, "60");
+            ASSERT_EQ(Calibration().GetButtonEnabled(0), 1);
+        }
+        ASSERT_NO_FATAL_FAILURE(Damage("Pen B", GetParam().damage));
+        damaged = BytesOf(Pen("Pen B"));
+        boxes.shown.clear();
+        if (foundAt == EFoundAt::Browse)
+            ASSERT_NO_FATAL_FAILURE(Browse(1, "Pen B"));
+        else
+            ASSERT_NO_FATAL_FAILURE(ClickButton(foundAt == EFoundAt::Store ? 1 : 0));
+    }
+
+    std::string damaged;
+};
+
+TEST_P(PenCalDamagedFileTest, OneBoxPerErrorAndNothingWritten) {
+    ASSERT_NO_FATAL_FAILURE(StartWithTwoPens());
+    ASSERT_NO_FATAL_FAILURE(ShowCalibration());
+    const std::string soundBefore = BytesOf(Pen("Pen A"));
+    COperatorBoxes boxes;
+    ASSERT_NO_FATAL_FAILURE(FindDamaged(boxes));
+    std::vector<CStr> texts;
+    for (const auto& [kind, text] : boxes.shown) {
+        if (kind >= UMK_OK)
+            texts.push_back(text);
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        for (std::size_t j = i + 1; j < texts.size(); ++j)
+            EXPECT_NE(texts[i], texts[j]) << "one box per error\n" << boxes.Listing();
+    EXPECT_TRUE(boxes.Saw(UMK_OK, Pen("Pen B").GetDisplayPath())) << "the file is named\n" << boxes.Listing();
+    EXPECT_EQ(BytesOf(Pen("Pen B")), damaged);
+    EXPECT_EQ(BytesOf(Pen("Pen A")), soundBefore) << "nothing stored while a port failed";
+    switch (GetParam().foundAt) {
+    case EFoundAt::Browse:
+        EXPECT_FALSE(Calibration().GetPenCalData()->HasPortFile(1)) << "the port names no file";
+        break;
+    case EFoundAt::Start:
+        EXPECT_EQ(Calibration().GetCurrentStateId(), CPenCalWizard::kSelectState) << "no run started";
+        break;
+    case EFoundAt::Store:
+        EXPECT_EQ(Calibration().GetCurrentStateId(), CPenCalWizard::kResultsState) << "the results stay";
+        break;
+    }
+    ClickButton(3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PenCalDamagedFileTest,
+    ::testing::Values(SDamagedAt{"DirectoryPastTheEndAtBrowse", EDamage::DirectoryPastTheEnd,
+                                 EFoundAt::Browse},
+                      SDamagedAt{"HeaderOverwrittenAtBrowse", EDamage::HeaderOverwritten, EFoundAt::Browse},
+                      SDamagedAt{"CutShortAtBrowse", EDamage::CutShort, EFoundAt::Browse},
+                      SDamagedAt{"DirectoryPastTheEndAtStart", EDamage::DirectoryPastTheEnd, EFoundAt::Start},
+                      SDamagedAt{"HeaderOverwrittenAtStart", EDamage::HeaderOverwritten, EFoundAt::Start},
+                      SDamagedAt{"CutShortAtStart", EDamage::CutShort, EFoundAt::Start},
+                      SDamagedAt{"DirectoryPastTheEndAtStore", EDamage::DirectoryPastTheEnd, EFoundAt::Store},
+                      SDamagedAt{"HeaderOverwrittenAtStore", EDamage::HeaderOverwritten, EFoundAt::Store},
+                      SDamagedAt{"CutShortAtStore", EDamage::CutShort, EFoundAt::Store}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

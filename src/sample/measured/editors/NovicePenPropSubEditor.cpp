@@ -5,6 +5,7 @@
 #include "core/catalogue/FileSubsystem.h"
 #include "core/catalogue/FolderAttrCache.h"
 #include "core/catalogue/Hub.h"
+#include "core/storage/FAttrGroup.h"
 #include "forms/editors/Container.h"
 #include "forms/editors/ContainerShell.h"
 #include "forms/editors/Editor.h"
@@ -14,6 +15,8 @@
 #include "forms/files/ComboAddBrowseCtrl.h"
 #include "forms/views/DialogFont.h"
 #include "forms/views/MMViewFrame.h"
+#include "platform/runtime/FileSystem.h"
+#include "platform/runtime/TextCodec.h"
 #include "sample/conditions/editors/CondFileCombo.h"
 #include "sample/conditions/editors/ReadOnlyPage.h"
 #include "sample/measured/T2CollectedData.h"
@@ -22,6 +25,9 @@
 #include "sample/measured/editors/PenPropEditor.h"
 #include <boost/format.hpp>
 
+#include <set>
+#include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -54,7 +60,10 @@ private:
     CHubKey m_key;
 };
 
-// The penetrometer files of the folder the combo lists that bear the name.
+// The penetrometer files of the folder the combo lists that bear the name. This runs while the
+// sample's window is being built, where no question may come up: the folder is walked quietly, and
+// a penetrometer file that such a walk left unread among many new documents is read on its own, so
+// that no file bearing the name is missed.
 std::vector<CFileSpec> PenetrometerFilesNamed(const CStr& name) {
     std::vector<CFileSpec> named;
     CFileSubsystem* files = GetFileSubsystem();
@@ -63,29 +72,34 @@ std::vector<CFileSpec> PenetrometerFilesNamed(const CStr& name) {
         return named;
     CFileSpec folder;
     folder.SetFolder(files->FindSelectorInfo(kPartFilesSelector).GetFolder());
-    std::vector<CatalogRecord> records;
-    catalogue->CollectFileData(folder, records, {}, {});
     const CFileSpec pattern(CStr(u"*.PEN"));
-    for (const CatalogRecord& record : records) {
+    const auto inFolder = [&folder](const CStr& fileName) {
         CFileSpec file;
-        file.SetFolder(record.folder.IsEmpty() ? folder.GetFolder() : record.folder);
-        file.SetFileName(record.fileName);
-        if (file.MatchesPattern(pattern) && NamesFile(name, file))
+        file.SetFolder(folder.GetFolder());
+        file.SetFileName(fileName);
+        return file;
+    };
+    std::vector<CatalogRecord> records;
+    catalogue->CollectFileData(folder, records, {}, {}, EWalkQuestion::Quiet);
+    std::set<std::u16string> listed;
+    for (const CatalogRecord& record : records) {
+        const CFileSpec file = inFolder(record.fileName);
+        if (!file.MatchesPattern(pattern))
+            continue;
+        listed.insert(record.fileName.Value());
+        if (NamesFile(name, file, record.description))
+            named.push_back(file);
+    }
+    std::error_code ec;
+    for (const std::string& localName : NPlatform::ListFolder(folder.GetLocalFolder(), ec)) {
+        const CFileSpec file = inFolder(CStr(NPlatform::Utf8ToUtf16(localName)));
+        if (!file.MatchesPattern(pattern) || listed.contains(file.GetFileName().Value()))
+            continue;
+        catalogue->RefreshFileData(file);
+        if (NamesFile(name, file, catalogue->GetFileAttribute(file, FATTR_DESCRIPTION)))
             named.push_back(file);
     }
     return named;
-}
-
-// The file holds the calibration values the part took from it (the assembly mass aside: the
-// sample's window edits that).
-bool HoldsCalibrationOf(const CFileSpec& file, const CT2PenetrometerProp& part) {
-    CT2PenetrometerProp stored(GetFileCatalogue(), file, HUB_READ);
-    if (!stored.IsBound())
-        return false;
-    return stored.m_penVolume.GetValue() == part.m_penVolume.GetValue() &&
-           stored.m_constant.GetValue() == part.m_constant.GetValue() &&
-           stored.m_stemVolume.GetValue() == part.m_stemVolume.GetValue() &&
-           stored.m_headPressure.GetValue() == part.m_headPressure.GetValue();
 }
 
 } // namespace
@@ -108,7 +122,7 @@ CNovicePenPropSubEditor::CNovicePenPropSubEditor(CT2PenetrometerProp* properties
                         kEditButton);
     AddField(new CMMStaticField(kCorrectionText));
     m_writtenWatch = std::make_unique<CPenetrometerWrittenWatch>(m_properties->GetHub(), *this);
-    FollowFileOfName(CFileSpec());
+    FollowFileOfName();
 }
 
 CNovicePenPropSubEditor::~CNovicePenPropSubEditor() = default;
@@ -151,21 +165,11 @@ bool CNovicePenPropSubEditor::SampleAwaitsItsRun() const {
     return sample && sample->GetSampleStatus() == kStatusNoData;
 }
 
-CFileSpec CNovicePenPropSubEditor::FileOfName(const CFileSpec& passedOver) const {
+void CNovicePenPropSubEditor::FollowFileOfName() {
+    // Copies of one file bear its name alike, and what they hold does not tell which one the sample
+    // came from: then the sample follows none of them.
     const std::vector<CFileSpec> named = PenetrometerFilesNamed(m_properties->GetText());
-    if (named.size() == 1)
-        return named.front();
-    // Copies of one file bear its name alike: the sample's is the one it was filled from.
-    std::vector<CFileSpec> holding;
-    for (const CFileSpec& file : named) {
-        if (!(file == passedOver) && HoldsCalibrationOf(file, *m_properties))
-            holding.push_back(file);
-    }
-    return holding.size() == 1 ? holding.front() : CFileSpec();
-}
-
-void CNovicePenPropSubEditor::FollowFileOfName(const CFileSpec& passedOver) {
-    m_file = FileOfName(passedOver);
+    m_file = named.size() == 1 ? named.front() : CFileSpec();
     m_fileName = m_properties->GetText();
 }
 
@@ -174,10 +178,8 @@ void CNovicePenPropSubEditor::OnPenetrometerWritten(const CPenetrometerWritten& 
     // the operator choose the penetrometer now is not changed behind the operator's back.
     if (m_full.IsOpen() || !SampleAwaitsItsRun())
         return;
-    // The written file no longer holds what the sample took, so it cannot tell whether it was the
-    // sample's: the files that still do can.
     if (m_file.GetPath().IsEmpty() || m_fileName != m_properties->GetText())
-        FollowFileOfName(written.file);
+        FollowFileOfName();
     if (m_file.GetPath().IsEmpty() || !(m_file == written.file))
         return;
     CMMField* combo = FindField(m_comboId);

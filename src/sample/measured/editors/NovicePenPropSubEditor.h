@@ -7,8 +7,9 @@
 // field are disabled: the two would otherwise edit the same properties at once. When the
 // penetrometer file the sample follows is written (a calibration stored its volume), a sample
 // still to be analysed takes the file again, as if the operator had chosen it anew. The sample
-// follows the file chosen in its window, else the one file its penetrometer's name names; another
-// file that bears the same name (a copy calibrated on its own) is never taken.
+// follows the file chosen in its window (by path), else the one file its penetrometer's name names;
+// when copies bear the name alike it follows none of them until one is chosen, and a file it does
+// not follow (a copy calibrated on its own) never changes it, whatever the order of the Stores.
 #include "core/storage/FileSpec.h"
 #include "core/text/Str.h"
 #include "forms/editors/NestedEditorPage.h"
@@ -56,10 +57,8 @@ private:
     void EnableOwnFields(bool enable);
     void ShowCorrectionText();
     bool SampleAwaitsItsRun() const;
-    // The file the penetrometer's name names: the one penetrometer file that bears it, else the one
-    // of those (other than passedOver) that still holds the calibration the sample took.
-    CFileSpec FileOfName(const CFileSpec& passedOver) const;
-    void FollowFileOfName(const CFileSpec& passedOver);
+    // Follows the one penetrometer file that bears the penetrometer's name; none when several do.
+    void FollowFileOfName();
 
     CT2PenetrometerProp* m_properties;
     Editor* m_host;
