@@ -111,14 +111,6 @@ protected:
         return count;
     }
 };
-        if (status)
-            *status = file->GetStoredStatus();
-        return RawPoints(*file);
-    }
-
-    std::string m_dataFolder;
-    bool m_mounted = false;
-};
 
 // What a sample file holds that a run adds to: its status, every point, the starts of its sets and
 // how many points are the low-pressure run's.
