@@ -105,7 +105,7 @@ void BM_DataLinkLoopbackTcp(benchmark::State& state) {
 
         CSourceChannel source(&program, segments);
         program.Pump();
-        if (!WaitUntil([&] { return sink.received >= kTotalBytes; }, 600)) {
+        if (!WaitUntil([&] { return sink.received >= kTotalBytes; }, std::chrono::seconds(600))) {
             state.SkipWithError("the transfer stalled");
             return;
         }
@@ -178,7 +178,7 @@ void BM_TransportStreamLoopbackTcp(benchmark::State& state) {
                     sender.Fill();
                     return received >= wire;
                 },
-                600)) {
+                std::chrono::seconds(600))) {
             state.SkipWithError("the transfer stalled");
             return;
         }

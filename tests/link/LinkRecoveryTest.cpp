@@ -206,11 +206,10 @@ TEST_F(LinkRecoveryTest, AHostilePeerNeitherCrashesNorStallsTheProgram) {
     const UINT resets = m_channel.resets;
     m_unit.SendRaw(flood.data(), flood.size());
     UINT mostQueued = 0;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            mostQueued = std::max(mostQueued, m_tcp.GetQueuedSends());
-            return m_channel.resets >= resets + 150'000;
-        }));
+    ASSERT_TRUE(WaitUntil([&] {
+        mostQueued = std::max(mostQueued, m_tcp.GetQueuedSends());
+        return m_channel.resets >= resets + 150'000;
+    }));
     EXPECT_LE(mostQueued, CCommPhysicalTCP::kSendQueueLength) << "answers are held back, not piled up";
 
     // A length no unit sends: the connection is made afresh and the link comes up again.

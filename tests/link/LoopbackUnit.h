@@ -9,7 +9,6 @@
 //   PointAtUnit(tcp, unit);           // announce to the unit's UDP port, connect to its port
 //   tcp.Connect(unit.Port(), "127.0.0.1");
 //   WaitUntil([&] { return unit.IsConnected() && tcp.GetState() == CCommPhysicalTCP::STATE_CONNECTED; });
-#include "support/HangLimit.h"
 #include "LoopbackListener.h"
 #include "link/CommDataLink.h"
 #include "link/CommMonitor.h"
@@ -18,6 +17,7 @@
 #include "link/CommPhysicalTCPNotify.h"
 #include "platform/net/AsyncSocket.h"
 #include "platform/runtime/MessageLoop.h"
+#include "support/HangLimit.h"
 
 #include <algorithm>
 #include <chrono>
@@ -28,11 +28,12 @@
 #include <vector>
 
 // Turns the real loop until `done` holds. The bound only keeps a broken build from hanging;
-// loopback answers in far less, even on a busy machine.
-inline bool WaitUntil(const std::function<bool()>& done) {
-    const NHangLimit::CDeadline deadline;
+// loopback answers in far less, even on a busy machine. A benchmark that moves much more than a
+// test may give its own bound.
+inline bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds bound = NHangLimit::kLimit) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
     while (!done()) {
-        if (deadline.Passed())
+        if (std::chrono::steady_clock::now() > deadline)
             return false;
         NPlatform::WaitForEvents(20);
     }

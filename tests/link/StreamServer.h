@@ -1,10 +1,10 @@
 #pragma once
 // The stream side of a unit played by a test, on 127.0.0.1 only: one listening port per channel
 // that accepts the program's stream, keeps what arrives and sends what it is told.
-#include "support/HangLimit.h"
 #include "LoopbackListener.h"
 #include "TransportTestSupport.h"
 #include "link/CommPhysical.h"
+#include "support/HangLimit.h"
 
 #include <chrono>
 #include <functional>

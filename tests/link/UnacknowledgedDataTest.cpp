@@ -4,11 +4,11 @@
 // unread in its socket) is counted at the moment it goes and compared with the reports, on the
 // per-channel stream and on frames over the unit's connection. Also: a corrupted message header
 // from the unit puts the channel back in step, and the channel delivers again.
-#include "support/HangLimit.h"
 #include "LoopbackUnit.h"
 #include "StreamPortsFixture.h"
 #include "StreamServer.h"
 #include "TransportTestSupport.h"
+#include "support/HangLimit.h"
 
 #include "link/CommDataLink.h"
 #include "link/CommDataLinkChannel.h"

@@ -1,9 +1,9 @@
 // The main frame's links outside the program: the help page and the manual in the program's help
 // window, the video page, the web addresses, the user tools of "menu.txt" with their commands,
 // and the About box.
-#include "support/HangLimit.h"
 #include "MainFrameFixture.h"
 #include "MessageRecorder.h"
+#include "support/HangLimit.h"
 
 #include "app/ProgramFile.h"
 #include "app/shell/AboutDlg.h"

@@ -1,8 +1,8 @@
 // Sockets over loopback only: every address used here is 127.0.0.1.
-#include "support/HangLimit.h"
 #include "platform/net/AsyncSocket.h"
 #include "platform/runtime/LoopHost.h"
 #include "platform/runtime/MessageLoop.h"
+#include "support/HangLimit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The signals that ask the program to close reach the user-interface thread as a call of the close
 // callback from its event loop, once per signal; the handlers in place before come back when the
 // object goes.
-#include "support/HangLimit.h"
 #include "platform/runtime/CloseSignals.h"
 #include "platform/runtime/DeleteLater.h"
 #include "platform/window/Dialog.h"
 #include "platform/window/SimulatedInput.h"
 #include "platform/window/WinConst.h"
 #include "platform/window/Wnd.h"
+#include "support/HangLimit.h"
 
 #include <QObject>
 #include <QTimer>

@@ -118,13 +118,11 @@ TEST_F(FileDialogLargeFolderTest, AKeyTypedWhileTheListFillsIsTakenBeforeTheLast
 
     std::set<std::string> listed;
     QString typed;
-    NScreenFileDialog::RunLookingAt(
-        options,
-        [&](QFileDialog& dialog) {
-            listed = Listed(dialog);
-            typed = NameBox(dialog) ? NameBox(dialog)->text() : QString();
-            return listed == expected && judged >= kFiles && watch.judgedAtKey >= 0;
-        });
+    NScreenFileDialog::RunLookingAt(options, [&](QFileDialog& dialog) {
+        listed = Listed(dialog);
+        typed = NameBox(dialog) ? NameBox(dialog)->text() : QString();
+        return listed == expected && judged >= kFiles && watch.judgedAtKey >= 0;
+    });
 
     ASSERT_GE(watch.judgedAtKey, kJudgedBeforeTheKey) << "the key reached the name box";
     EXPECT_LT(watch.judgedAtKey, kFiles) << "the key waited for the whole folder to be judged";
@@ -188,12 +186,10 @@ TEST_F(FileDialogLargeFolderTest, AFolderJudgeAnswersForItsFilesAndLeavesTheOthe
     };
 
     std::set<std::string> listed;
-    NScreenFileDialog::RunLookingAt(
-        options,
-        [&](QFileDialog& dialog) {
-            listed = Listed(dialog);
-            return listed == expected;
-        });
+    NScreenFileDialog::RunLookingAt(options, [&](QFileDialog& dialog) {
+        listed = Listed(dialog);
+        return listed == expected;
+    });
 
     EXPECT_EQ(listed, expected);
     EXPECT_EQ(fs::path(NPlatform::Utf16ToUtf8(judgedFolder)).lexically_normal(), Folder().lexically_normal());
