@@ -48,8 +48,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(RunOnAFullDiskToTheReview());
         m_own = SampleSpec(kName);
         m_stored = HeldPoints();
-        m_before = PointsInFile(m_own);
-        ASSERT_LT(m_before.size(), m_stored.size());
+        ASSERT_LT(PointsInFile(m_own).size(), m_stored.size()) << "the full disk took not all of them";
         FreeDisk();
 
         Answer(closeAnswer, kNo);
@@ -89,7 +88,6 @@ protected:
 
     CFileSpec m_own;
     TPoints m_stored;
-    TPoints m_before;
     bool m_closed = false;
 };
 
@@ -111,13 +109,13 @@ TEST_F(CloseWithRunDataTest, FileExitNoAndNoKeepsTheDataHeld) {
 }
 
 // No to the unsaved data, then Yes to closing: the data go as the operator chose, though the disk
-// has room again; the file keeps what it held before.
+// has room again; the file holds what it held before the run (no points, low-pressure data).
 TEST_F(CloseWithRunDataTest, FileExitNoAndYesLetsTheDataGoWithTheProgram) {
     ASSERT_NO_FATAL_FAILURE(ExitOverTheReview(kYes));
     ASSERT_TRUE(m_closed);
     ASSERT_NO_FATAL_FAILURE(StartAgain());
     WORD status = 0;
-    EXPECT_EQ(PointsInFile(m_own, &status), m_before);
+    EXPECT_EQ(PointsInFile(m_own, &status), TPoints{}) << "none of the run's points";
     EXPECT_EQ(status, SAMPLE_LOW_PRESSURE_DATA) << "the status it had before the run";
 }
 
