@@ -17,7 +17,6 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace {
 
@@ -69,10 +68,12 @@ bool CopyFile(const std::string& from, const std::string& to) {
     if (!in)
         return false;
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    struct stat info {};
-    if (in.bad() || ::stat(from.c_str(), &info) != 0 || !NPlatform::WriteFileAtomic(to, bytes))
+    std::error_code error;
+    const std::filesystem::perms mode = std::filesystem::status(from, error).permissions();
+    if (in.bad() || error || !NPlatform::WriteFileAtomic(to, bytes))
         return false;
-    return ::chmod(to.c_str(), info.st_mode & 07777) == 0;
+    std::filesystem::permissions(to, mode, error);
+    return !error;
 }
 
 } // namespace
