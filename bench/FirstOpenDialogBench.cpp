@@ -1,9 +1,10 @@
-// The Open dialog as the first one a new program process shows, over a folder of 50,000 samples that
-// the catalogue knows (its attribute database filled by an earlier process) and over one it has not
-// read yet (no database): the time from the command until the dialog shows, until its list shows its
-// first rows, and from Escape until the command is over. Each measurement runs in a process of its
-// own, this benchmark program started again for the one dialog, so that nothing the catalogue read
-// in memory before helps it.
+// The Open dialog as the first one a new program process shows, over a folder of 50,000 or 100,000
+// samples that the catalogue knows (its attribute database filled by an earlier process's listing)
+// and over one it has not read yet (no database): the time from the command until the dialog
+// shows, until its list shows its first rows and every sample, the longest pause of the dialog's
+// loop meanwhile, and from Escape until the command is over. Each measurement runs in a process of
+// its own, this benchmark program started again for the one dialog, so that nothing the catalogue
+// read in memory before helps it; with the file cache warm, or dropped before the process starts.
 #include "BenchFolderSupport.h"
 #include "core/catalogue/FileManager.h"
 #include "core/catalogue/FolderAttrCache.h"
@@ -27,11 +28,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -43,22 +46,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kSamples = 50000;
 constexpr int kOpenRecord = 3;
 // A dialog that shows no row by then is given up.
 constexpr qint64 kGiveUpMs = 120000;
-// The child's variables: the folder it opens and the file it writes its figures to.
+// The child's variables: the folder it opens, the samples it holds and the file it writes its
+// figures to.
 constexpr const char* kFolderVariable = "HGPORO_BENCH_OPEN_FOLDER";
+constexpr const char* kSamplesVariable = "HGPORO_BENCH_OPEN_SAMPLES";
 constexpr const char* kResultVariable = "HGPORO_BENCH_OPEN_RESULT";
 constexpr const char* kChildBenchmark = "OpenDialogInThisProcess";
 
 using NBench::CAlwaysYes;
 using NBench::SpecOf;
 
-// One sample under 50,000 names, hard links of one file: the folder costs one sample's space.
+// One sample under many names, hard links of one file: the folder costs one sample's space.
 class CLinkedSampleFolder {
 public:
-    CLinkedSampleFolder() {
+    explicit CLinkedSampleFolder(int samples) : m_samples(samples) {
         std::random_device seed;
         m_path = fs::temp_directory_path() / ("hgporo-bench-first-open-" + std::to_string(seed()));
         fs::create_directories(Folder());
@@ -73,7 +77,7 @@ public:
             file.SetAttribute(FATTR_IDENTIFICATION, CStr(u"LOT-0001"));
             file.Commit();
         }
-        for (int i = 0; i < kSamples; ++i)
+        for (int i = 0; i < m_samples; ++i)
             fs::create_hard_link(model, Folder() / ("S" + std::to_string(100000 + i) + ".SMP"));
     }
     ~CLinkedSampleFolder() {
@@ -87,27 +91,47 @@ public:
     fs::path Root() const { return m_path; }
 
     void DropCatalogue() const {
+        m_filled = false;
         std::error_code ignored;
         fs::remove(Folder() / "QVNDIR.DB3", ignored);
         fs::remove(Folder() / "QVNDIR.DB3-journal", ignored);
     }
-    // As an earlier run of the program leaves it: every sample's attributes in the database.
+    // As an earlier run of the program leaves it: every sample's attributes in the database. Filled
+    // once for the rows that need it.
     bool FillCatalogue() const {
+        if (m_filled)
+            return true;
         CAlwaysYes yes;
         CFileManager catalogue(CStr(u"T410"));
         catalogue.SetIncludeList({{FATTR_APPNAME, CStr(u"T410"), 4}});
         std::vector<CatalogRecord> records;
         catalogue.CollectFileData(SpecOf(Folder() / "any.SMP"), records, {}, {});
-        return records.size() == static_cast<std::size_t>(kSamples);
+        m_filled = records.size() == static_cast<std::size_t>(m_samples);
+        return m_filled;
     }
+    int Count() const { return m_samples; }
 
 private:
+    int m_samples;
     fs::path m_path;
+    mutable bool m_filled = false;
 };
 
-const CLinkedSampleFolder& Samples() {
-    static const CLinkedSampleFolder folder;
-    return folder;
+const CLinkedSampleFolder& Samples(int count) {
+    static std::map<int, std::unique_ptr<CLinkedSampleFolder>> folders;
+    std::unique_ptr<CLinkedSampleFolder>& folder = folders[count];
+    if (!folder)
+        folder = std::make_unique<CLinkedSampleFolder>(count);
+    return *folder;
+}
+
+// The system's file cache emptied, as after a start of the machine; false where that is not allowed.
+bool DropFileCache() {
+    ::sync();
+    std::ofstream control("/proc/sys/vm/drop_caches");
+    control << "3\n";
+    control.flush();
+    return static_cast<bool>(control);
 }
 
 int ListedRows(QFileDialog& dialog) {
@@ -115,11 +139,14 @@ int ListedRows(QFileDialog& dialog) {
     return tree && tree->model() ? tree->model()->rowCount(tree->rootIndex()) : 0;
 }
 
-// From the dialog's show, looks at it every millisecond until its list shows a row, then presses
-// Escape (rejects it) as the user would.
+// From the dialog's show, looks at it every millisecond until its list shows every sample (or a
+// while has passed), noting when it showed its first rows and the longest time between two looks
+// (the longest the loop did not turn), then presses Escape (rejects it) as the user would.
 class CFirstRowsWatch : public QObject {
 public:
-    explicit CFirstRowsWatch(const QElapsedTimer& clock) : m_clock(clock) { qApp->installEventFilter(this); }
+    CFirstRowsWatch(const QElapsedTimer& clock, int samples) : m_clock(clock), m_samples(samples) {
+        qApp->installEventFilter(this);
+    }
     ~CFirstRowsWatch() override { qApp->removeEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -127,6 +154,7 @@ public:
         if (dialog && !m_dialog) {
             m_dialog = dialog;
             shownMs = Now();
+            m_lastLookMs = shownMs;
             Later();
         }
         return false;
@@ -134,6 +162,8 @@ public:
 
     double shownMs = -1;
     double rowsMs = -1;
+    double listedMs = -1;
+    double longestPauseMs = 0;
     double escapeMs = -1;
 
 private:
@@ -144,9 +174,15 @@ private:
     void Look() {
         if (!m_dialog)
             return;
-        if (ListedRows(*m_dialog) > 0 || m_clock.elapsed() > kGiveUpMs) {
-            if (ListedRows(*m_dialog) > 0)
-                rowsMs = Now();
+        const double now = Now();
+        longestPauseMs = std::max(longestPauseMs, now - m_lastLookMs);
+        m_lastLookMs = now;
+        const int rows = ListedRows(*m_dialog);
+        if (rows > 0 && rowsMs < 0)
+            rowsMs = now;
+        if (rows >= m_samples)
+            listedMs = now;
+        if (rows >= m_samples || m_clock.elapsed() > kGiveUpMs) {
             escapeMs = Now();
             m_dialog->reject();
             return;
@@ -155,6 +191,8 @@ private:
     }
 
     const QElapsedTimer& m_clock;
+    const int m_samples;
+    double m_lastLookMs = 0;
     QPointer<QFileDialog> m_dialog;
 };
 
@@ -163,6 +201,7 @@ private:
 void OpenDialogInThisProcess(benchmark::State& state) {
     const char* folder = std::getenv(kFolderVariable);
     const char* result = std::getenv(kResultVariable);
+    const int samples = std::atoi(std::getenv(kSamplesVariable));
     for (auto _ : state) {
         CFileManager catalogue(CStr(u"T410"));
         catalogue.AddKnownApplication(CStr(u"T410"));
@@ -171,7 +210,7 @@ void OpenDialogInThisProcess(benchmark::State& state) {
         ISystemFileDialog* previous = CFileSelector::SetSystemFileDialog(&shell);
         QElapsedTimer clock;
         clock.start();
-        CFirstRowsWatch watch(clock);
+        CFirstRowsWatch watch(clock, samples);
         FileTypeRecord record = *FindFileTypeRecord(kOpenRecord);
         record.showsApplicationColumn = 1;
         record.showsExtraColumn = 1;
@@ -184,23 +223,25 @@ void OpenDialogInThisProcess(benchmark::State& state) {
         const double overMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         CFileSelector::SetSystemFileDialog(previous);
         std::ofstream out(result);
-        out << "shown " << watch.shownMs << "\nrows " << watch.rowsMs << "\nclosed "
+        out << "shown " << watch.shownMs << "\nrows " << watch.rowsMs << "\nlisted " << watch.listedMs
+            << "\npause " << watch.longestPauseMs << "\nclosed "
             << (watch.escapeMs < 0 ? -1 : overMs - watch.escapeMs) << "\n";
     }
 }
 
 const bool kChildRegistered = [] {
     // Only in the child: a run of the whole benchmark program must not open a dialog on no folder.
-    if (std::getenv(kFolderVariable) && std::getenv(kResultVariable))
+    if (std::getenv(kFolderVariable) && std::getenv(kResultVariable) && std::getenv(kSamplesVariable))
         benchmark::RegisterBenchmark(kChildBenchmark, OpenDialogInThisProcess)->Iterations(1);
     return true;
 }();
 
 // This program again, for the child benchmark alone; its figures, or none when it failed.
-std::map<std::string, double> RunChild(const fs::path& folder, const fs::path& result) {
+std::map<std::string, double> RunChild(const fs::path& folder, int samples, const fs::path& result) {
     std::error_code error;
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
     std::vector<std::string> variables{std::string(kFolderVariable) + "=" + folder.string(),
+                                       std::string(kSamplesVariable) + "=" + std::to_string(samples),
                                        std::string(kResultVariable) + "=" + result.string()};
     for (char** entry = environ; *entry; ++entry) {
         const std::string text(*entry);
@@ -234,11 +275,15 @@ std::map<std::string, double> RunChild(const fs::path& folder, const fs::path& r
     return figures;
 }
 
-// Argument: 1 the folder known to the catalogue (its database filled), 0 not read yet.
+// Arguments: known 1, the folder known to the catalogue (its database filled by a listing of the
+// program), 0 not read yet (measured up to the first rows only); the samples in the folder; cold 1,
+// the file cache dropped before each process starts.
 void BM_FirstOpenDialogInANewProcess(benchmark::State& state) {
     const bool known = state.range(0) != 0;
-    const CLinkedSampleFolder& samples = Samples();
-    samples.DropCatalogue();
+    const CLinkedSampleFolder& samples = Samples(static_cast<int>(state.range(1)));
+    const bool cold = state.range(2) != 0;
+    if (!known)
+        samples.DropCatalogue();
     if (known && !samples.FillCatalogue()) {
         state.SkipWithError("the catalogue did not list every sample");
         return;
@@ -249,8 +294,15 @@ void BM_FirstOpenDialogInANewProcess(benchmark::State& state) {
         // Each dialog of an unread folder reads some of its samples; the next starts unread again.
         if (!known)
             samples.DropCatalogue();
-        const std::map<std::string, double> figures = RunChild(samples.Folder(), result);
-        if (figures.size() != 3 || figures.at("shown") < 0 || figures.at("rows") < 0) {
+        if (cold && !DropFileCache()) {
+            state.SkipWithError("the file cache cannot be dropped here (not root?)");
+            return;
+        }
+        fs::remove(result);
+        // A folder not read yet is read while the dialog is open; its run ends at the first rows.
+        const std::map<std::string, double> figures =
+            RunChild(samples.Folder(), known ? samples.Count() : 1, result);
+        if (figures.size() != 5 || figures.at("shown") < 0 || figures.at("rows") < 0) {
             state.SkipWithError("the dialog did not show its rows");
             return;
         }
@@ -261,13 +313,19 @@ void BM_FirstOpenDialogInANewProcess(benchmark::State& state) {
     const double runs = static_cast<double>(state.iterations());
     state.counters["shown_ms"] = sums["shown"] / runs;
     state.counters["first_rows_ms"] = sums["rows"] / runs;
+    // -1 when a run's list did not show every sample before it was given up.
+    state.counters["listed_ms"] = sums["listed"] / runs;
+    state.counters["longest_pause_ms"] = sums["pause"] / runs;
     state.counters["escape_to_closed_ms"] = sums["closed"] / runs;
 }
 
 BENCHMARK(BM_FirstOpenDialogInANewProcess)
-    ->ArgName("known")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"known", "files", "cold"})
+    ->Args({1, 50000, 0})
+    ->Args({1, 50000, 1})
+    ->Args({1, 100000, 0})
+    ->Args({1, 100000, 1})
+    ->Args({0, 50000, 0})
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -102,6 +102,13 @@ bool CFileManager::IsKnownApplication(const CStr& name) const {
     return IsProductFamilyType(0) || m_knownApps.count(name) != 0;
 }
 
+std::vector<CStr> CFileManager::GetApplicationNames() const {
+    std::vector<CStr> names(m_knownApps.begin(), m_knownApps.end());
+    for (const auto& [code, registered] : m_appNames)
+        names.insert(names.end(), registered.begin(), registered.end());
+    return names;
+}
+
 void CFileManager::SetIncludeList(const std::vector<CAppNameEntry>& list) {
     m_includeList = list;
 }
@@ -306,10 +313,8 @@ WORD CFileManager::ReadFromDefaultFile(CSubsetItem& item, WORD type) {
 CFolderAttrCache* CFileManager::GetCache(const CFileSpec& spec) {
     if (m_currentCache && m_currentCache->IsForFolder(spec))
         return m_currentCache;
-    const auto found = std::find_if(m_caches.begin(), m_caches.end(),
-                                    [&](const auto& cache) { return cache->IsForFolder(spec); });
-    if (found != m_caches.end()) {
-        m_currentCache = found->get();
+    if (CFolderAttrCache* found = FindCache(spec)) {
+        m_currentCache = found;
         return m_currentCache;
     }
     auto cache = std::make_unique<CFolderAttrCache>(this, spec, m_includeList);
@@ -321,6 +326,12 @@ CFolderAttrCache* CFileManager::GetCache(const CFileSpec& spec) {
     m_currentCache = cache.get();
     m_caches.push_back(std::move(cache));
     return m_currentCache;
+}
+
+CFolderAttrCache* CFileManager::FindCache(const CFileSpec& spec) const {
+    const auto found = std::find_if(m_caches.begin(), m_caches.end(),
+                                    [&](const auto& cache) { return cache->IsForFolder(spec); });
+    return found == m_caches.end() ? nullptr : found->get();
 }
 
 int CFileManager::CollectFileData(const CFileSpec& spec, std::vector<CatalogRecord>& out,

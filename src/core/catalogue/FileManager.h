@@ -69,6 +69,8 @@ public:
     bool IsProductFamilyType(int code) const;
     // Whether a file whose attribute 0 is the name belongs to this program.
     bool IsKnownApplication(const CStr& name) const;
+    // Every application name the catalogue was told of: the registered and the known ones.
+    std::vector<CStr> GetApplicationNames() const;
     void SetIncludeList(const std::vector<CAppNameEntry>& list);
     // What file lists show for a file whose attribute 0 is the name: the stored name stays what
     // filters and checks compare, but the user knows the family by the models of the units. An
@@ -117,6 +119,9 @@ public:
     // The cache of the spec's folder, made when needed; null when none can be had (the folder is
     // missing, or its database is held by another program).
     CFolderAttrCache* GetCache(const CFileSpec& spec);
+    // The cache of the spec's folder when one was made before; never makes one (making one reads
+    // the folder's whole database).
+    CFolderAttrCache* FindCache(const CFileSpec& spec) const;
     void UpdateAttributeCache(const CFileSpec& spec, const CFAttrGroup& attributes,
                               std::int64_t lastWriteTime) override;
 

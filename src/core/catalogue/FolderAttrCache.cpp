@@ -231,6 +231,78 @@ IPendingAttributeSource* InstallPendingAttributeSource(IPendingAttributeSource* 
     return previous;
 }
 
+namespace {
+
+// How long a reading connection waits for another program's transaction to end.
+constexpr int kReaderBusyWaitMs = 1000;
+
+using ReadingConnection = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
+using ReadingStatement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+ReadingStatement PrepareReading(sqlite3* db, const char16_t* sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare16_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        statement = nullptr;
+    }
+    return ReadingStatement(statement, sqlite3_finalize);
+}
+
+// A finer time counts only within the second LastModified holds (see ReadFinerTimes).
+void ReadFinerStates(sqlite3* db, CatalogFileStates& out) {
+    const ReadingStatement statement = PrepareReading(db, kLoadFinerTimesSql);
+    if (!statement)
+        return;
+    while (sqlite3_step(statement.get()) == SQLITE_ROW) {
+        const auto found = out.find(ColumnText(statement.get(), 0).Value());
+        if (found == out.end())
+            continue;
+        const std::int64_t ns = sqlite3_column_int64(statement.get(), 1);
+        if (SecondsOf(ns) == found->second.lastWriteTime)
+            found->second.lastWriteTimeNs = ns;
+        else
+            found->second.lastWriteTime = 0;
+    }
+}
+
+} // namespace
+
+bool ReadCatalogFileStates(const CFileSpec& folder, CatalogFileStates& out) {
+    out.clear();
+    CFileSpec database(folder);
+    database.SetFileName(CFolderAttrCache::kDatabaseName);
+    const std::string path = database.GetLocalPath();
+    if (path.empty())
+        return false;
+    sqlite3* handle = nullptr;
+    const int opened = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    const ReadingConnection db(handle, sqlite3_close);
+    if (opened != SQLITE_OK)
+        return false;
+    sqlite3_busy_timeout(db.get(), kReaderBusyWaitMs);
+    const ReadingStatement statement = PrepareReading(db.get(), kLoadSql);
+    if (!statement)
+        return false;
+    int result = SQLITE_ROW;
+    while ((result = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        const WORD id = static_cast<WORD>(sqlite3_column_int(statement.get(), 1));
+        if (id == FATTR_MIGRATION)
+            continue;
+        CatalogFileState& state = out[ColumnText(statement.get(), 0).Value()];
+        state.lastWriteTime = sqlite3_column_int64(statement.get(), 3);
+        if (id == FATTR_APPNAME)
+            state.appName = ColumnText(statement.get(), 2);
+        else if (id == FATTR_STATUS)
+            state.status = ColumnText(statement.get(), 2);
+    }
+    if (result != SQLITE_DONE) {
+        out.clear();
+        return false;
+    }
+    ReadFinerStates(db.get(), out);
+    return true;
+}
+
 // A prepared statement, finalized when it goes out of scope.
 class CFolderAttrCache::CStatement {
 public:
@@ -608,10 +680,14 @@ int CFolderAttrCache::ReadRows(std::vector<CStr>& vanished) {
 void CFolderAttrCache::FinishEntry(CatalogEntry& entry, bool exists, std::vector<CStr>& vanished) {
     if (entry.name.IsEmpty())
         return;
-    if (exists)
-        m_entries[entry.name] = entry;
-    else
+    if (!exists) {
         vanished.push_back(entry.name);
+        return;
+    }
+    // The rows come in the order of their characters, which is mostly the map's: placed after the
+    // last entry, a folder of tens of thousands costs a comparison or two per file instead of a
+    // search in the user's collation. Each name comes once (its rows are together).
+    m_entries.emplace_hint(m_entries.end(), entry.name, std::move(entry));
 }
 
 // --- listing --------------------------------------------------------------------------------------
@@ -1078,6 +1154,11 @@ void CFolderAttrCache::RefreshFile(const CFileSpec& spec) {
     if (m_corrupt && !m_inMemory) {
         DiscardDatabase();
         m_folderTime = 0;
+    } else {
+        // The map holds the database as loaded and this file as stored: the folder's change by the
+        // store is no reason to load the database again for the next file (a dialog reads a folder
+        // of new documents one file at a time).
+        m_folderTime = FolderStamp();
     }
 }
 

@@ -66,6 +66,13 @@ struct CatalogFileState {
 };
 using CatalogFileStates = std::unordered_map<std::u16string, CatalogFileState>;
 
+// What the folder's attribute database holds of each document, as CollectFileStates gives it,
+// read through a connection of its own that only reads: it makes no database where there is none
+// and changes nothing, so that a thread other than the program's may call it while the program
+// goes on. An entry's time is 0 where its finer time no longer lies within its second. False,
+// with nothing in out, when the folder has no database or it cannot be read now.
+bool ReadCatalogFileStates(const CFileSpec& folder, CatalogFileStates& out);
+
 // How the cache gets at a document's attributes when it has to read the file.
 class IFileAttributeReader {
 public:

@@ -35,7 +35,20 @@ int ReadStatus(const CStr& text) {
     }
 }
 
+bool PassesStatusMask(int statusMask, int status) {
+    const int mapped = MapStatusCode(status);
+    if (statusMask == 0)
+        return (mapped & kHiddenStatusBit) == 0;
+    if (statusMask < 256)
+        return (mapped & statusMask) != 0;
+    return (status & statusMask) != 0;
+}
+
 } // namespace
+
+bool StatusTextPasses(int statusMask, const CStr& status) {
+    return PassesStatusMask(statusMask, ReadStatus(status));
+}
 
 std::vector<CFileSpec> MaskParts(const CStr& mask) {
     std::vector<CFileSpec> parts;
@@ -100,6 +113,10 @@ bool CMMFileFilter::IncludeItem(const CFileSpec& spec, bool isFolder) const {
         return false;
     if (m_refreshed.insert(spec.GetFolder()).second)
         RefreshCatalogueFolder(spec);
+    return PassesCatalogued(spec);
+}
+
+bool CMMFileFilter::PassesCatalogued(const CFileSpec& spec) const {
     CFileManager* catalogue = GetFileCatalogue();
     const CStr application = catalogue ? catalogue->GetFileAttribute(spec, 0) : CStr();
     const CStr status = catalogue ? catalogue->GetFileAttribute(spec, 3) : CStr();
@@ -112,7 +129,7 @@ bool CMMFileFilter::IncludeDocument(const CFileSpec& spec, const CStr& applicati
 }
 
 bool CMMFileFilter::PassesAttributes(const CStr& application, const CStr& status) const {
-    return PassesStatus(ReadStatus(status)) && PassesApplication(application);
+    return StatusTextPasses(m_statusMask, status) && PassesApplication(application);
 }
 
 std::vector<CFileSpec> CMMFileFilter::OfferedTypes() const {
@@ -125,12 +142,7 @@ std::vector<CFileSpec> CMMFileFilter::OfferedTypes() const {
 }
 
 bool CMMFileFilter::PassesStatus(int status) const {
-    const int mapped = MapStatusCode(status);
-    if (m_statusMask == 0)
-        return (mapped & kHiddenStatusBit) == 0;
-    if (m_statusMask < 256)
-        return (mapped & m_statusMask) != 0;
-    return (status & m_statusMask) != 0;
+    return PassesStatusMask(m_statusMask, status);
 }
 
 bool CMMFileFilter::PassesApplication(const CStr& application) const {

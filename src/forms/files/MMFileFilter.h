@@ -26,6 +26,10 @@ std::vector<CStr> RefreshCatalogueFile(const CFileSpec& spec);
 // (a text, an empty file) is none.
 bool BeginsAsDocument(const CFileSpec& spec);
 
+// The status check on the text of a file's status attribute, as CMMFileFilter makes it with the
+// mask: it reads nothing else, so a judging thread may call it.
+bool StatusTextPasses(int statusMask, const CStr& status);
+
 class CMMFileFilter {
 public:
     CMMFileFilter(const CFileSelector& selector, int statusMask);
@@ -40,6 +44,8 @@ public:
     bool PassesApplication(const CStr& application) const;
     // Both checks on the attributes' texts as the catalogue keeps them.
     bool PassesAttributes(const CStr& application, const CStr& status) const;
+    int GetStatusMask() const { return m_statusMask; }
+    const CFileSelector& GetSelector() const { return m_selector; }
     // The offered types, one pattern ("*.SMP") each: a file matches the offered types when its
     // extension is one of theirs.
     std::vector<CFileSpec> OfferedTypes() const;
@@ -47,6 +53,9 @@ public:
     bool MatchesOfferedType(const CFileSpec& spec) const;
 
 private:
+    // The status and application checks on the attributes the catalogue holds of the file.
+    bool PassesCatalogued(const CFileSpec& spec) const;
+
     const CFileSelector& m_selector;
     int m_statusMask;
     // Folders whose attribute cache this filter brought up to date: once per folder and run.

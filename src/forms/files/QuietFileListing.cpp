@@ -3,14 +3,19 @@
 #include "core/catalogue/FileManager.h"
 #include "core/runtime/UserMessage.h"
 #include "core/storage/SubsetFileFormat.h"
+#include "forms/files/FileSelector.h"
 #include "forms/files/MMFileFilter.h"
 #include "platform/runtime/RegularFile.h"
 
 #include <boost/format.hpp>
 
 #include <algorithm>
-#include <map>
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -18,13 +23,78 @@ constexpr UINT kIdsFileError = 1392;
 constexpr WORD kListingApplicationAttribute = 0;
 constexpr WORD kListingStatusAttribute = 3;
 
-// A folder's documents as the catalogue held them when the dialog entered it, and the filter's
-// word on them; read by a judging thread only.
+} // namespace
+
+// Read once, by the first judging thread that asks (or by the dialog when it needs the folder
+// before any did); the others wait for it.
+class CQuietFileListing::CFolderReading {
+public:
+    explicit CFolderReading(const CFileSpec& folder) : m_folder(folder) {}
+
+    const std::shared_ptr<const CatalogFileStates>& States() {
+        std::call_once(m_once, [this] {
+            auto states = std::make_shared<CatalogFileStates>();
+            if (ReadCatalogFileStates(m_folder, *states))
+                m_states = std::move(states);
+            m_done.store(true, std::memory_order_release);
+        });
+        return m_states;
+    }
+    bool IsDone() const { return m_done.load(std::memory_order_acquire); }
+
+private:
+    const CFileSpec m_folder;
+    std::once_flag m_once;
+    std::atomic<bool> m_done{false};
+    std::shared_ptr<const CatalogFileStates> m_states;
+};
+
+namespace {
+
+// The name in capitals where it is plain ASCII; nothing otherwise.
+std::optional<std::u16string> FoldedAscii(const std::u16string& name) {
+    std::u16string folded(name);
+    for (char16_t& c : folded) {
+        if (c >= 0x80)
+            return std::nullopt;
+        if (c >= u'a' && c <= u'z')
+            c = static_cast<char16_t>(c - u'a' + u'A');
+    }
+    return folded;
+}
+
+// A folder's documents as the catalogue held them when the dialog entered it (or as its judge
+// reads them from the database), and the filter's word on them; read by judging threads only.
 struct SFolderDocuments {
     std::u16string folder;
     std::shared_ptr<const CatalogFileStates> states;
+    std::shared_ptr<CQuietFileListing::CFolderReading> reading;
     std::vector<CFileSpec> offered;
-    std::map<std::pair<std::u16string, std::u16string>, bool> passes;
+    int statusMask = 0;
+    // The filter's word on each application name the catalogue or the selector names, asked on
+    // the dialog's thread; on any other name it says othersPass. A name that only differs in case
+    // from a named one is left to the dialog, which compares names as the user's language does.
+    std::unordered_map<std::u16string, bool> applications;
+    std::unordered_set<std::u16string> foldedNames;
+    bool othersPass = false;
+
+    std::optional<bool> PassesApplication(const std::u16string& name) const {
+        if (const auto named = applications.find(name); named != applications.end())
+            return named->second;
+        const std::optional<std::u16string> folded = FoldedAscii(name);
+        if (!folded || foldedNames.count(*folded) != 0)
+            return std::nullopt;
+        return othersPass;
+    }
+
+    const CatalogFileState* Find(const std::u16string& name) const {
+        const CatalogFileStates* known =
+            states ? states.get() : (reading ? reading->States().get() : nullptr);
+        if (!known)
+            return nullptr;
+        const auto found = known->find(name);
+        return found == known->end() ? nullptr : &found->second;
+    }
 };
 
 // What CQuietFileListing::Lists says of a file the catalogue read as it is now.
@@ -40,15 +110,36 @@ NPlatform::EFileJudgment JudgeDocument(const SFolderDocuments& documents, const 
         return EFileJudgment::Unknown;
     if (kind == NPlatform::EEntryKind::Other)
         return EFileJudgment::Refused;
-    const auto file = documents.states->find(spec.GetFileName().Value());
-    if (kind != NPlatform::EEntryKind::Regular || file == documents.states->end() ||
-        !file->second.IsCurrent(time, timeNs))
+    const CatalogFileState* file = documents.Find(spec.GetFileName().Value());
+    if (kind != NPlatform::EEntryKind::Regular || !file || !file->IsCurrent(time, timeNs))
         return EFileJudgment::Unknown;
     const bool offered = std::any_of(documents.offered.begin(), documents.offered.end(),
                                      [&](const CFileSpec& type) { return spec.HasSameExtension(type); });
-    const auto passes = documents.passes.find({file->second.appName.Value(), file->second.status.Value()});
-    return offered && passes != documents.passes.end() && passes->second ? EFileJudgment::Listed
-                                                                         : EFileJudgment::Refused;
+    if (!offered)
+        return EFileJudgment::Refused;
+    const std::optional<bool> application = documents.PassesApplication(file->appName.Value());
+    if (!application)
+        return EFileJudgment::Unknown;
+    // A copy of the text: the shared one is not converted in this thread.
+    const bool passes = *application && StatusTextPasses(documents.statusMask, CStr(file->status.Value()));
+    return passes ? EFileJudgment::Listed : EFileJudgment::Refused;
+}
+
+// The filter's word on the application names the catalogue and the selector name, and on none;
+// any other name is accepted only where the catalogue accepts every name.
+void JudgeApplications(SFolderDocuments& documents, const CMMFileFilter& filter,
+                       const CFileManager& catalogue) {
+    std::vector<CStr> names = catalogue.GetApplicationNames();
+    for (const auto* list : {&filter.GetSelector().GetIncludeList(), &filter.GetSelector().GetExcludeList()})
+        for (const CAppNameEntry& entry : *list)
+            names.push_back(entry.text);
+    for (const CStr& name : names) {
+        documents.applications.try_emplace(name.Value(), filter.PassesApplication(name));
+        if (const std::optional<std::u16string> folded = FoldedAscii(name.Value()))
+            documents.foldedNames.insert(*folded);
+    }
+    documents.applications.try_emplace(std::u16string(), filter.PassesApplication(CStr()));
+    documents.othersPass = catalogue.IsProductFamilyType(0);
 }
 
 } // namespace
@@ -84,17 +175,35 @@ void CQuietFileListing::CollectKnown(const CFileSpec& spec) {
     m_known[spec.GetFolder().Value()] = std::move(states);
 }
 
-std::shared_ptr<const CatalogFileStates> CQuietFileListing::Known(const CFileSpec& spec) {
-    auto folder = m_known.find(spec.GetFolder().Value());
-    if (folder == m_known.end()) {
-        CollectKnown(spec);
-        folder = m_known.find(spec.GetFolder().Value());
+std::shared_ptr<const CatalogFileStates> CQuietFileListing::Known(const CFileSpec& spec, bool wait,
+                                                                  bool& reading) {
+    reading = false;
+    const std::u16string& folder = spec.GetFolder().Value();
+    if (const auto known = m_known.find(folder); known != m_known.end())
+        return known->second;
+    if (const auto judged = m_readings.find(folder); judged != m_readings.end()) {
+        if (!wait && !judged->second->IsDone()) {
+            reading = true;
+            return nullptr;
+        }
+        // The judge's reading becomes the listing's; where the database could not be read, the
+        // catalogue answers.
+        std::shared_ptr<const CatalogFileStates> states = judged->second->States();
+        m_readings.erase(judged);
+        if (states) {
+            m_known[folder] = states;
+            return states;
+        }
     }
-    return folder == m_known.end() ? nullptr : folder->second;
+    CollectKnown(spec);
+    const auto known = m_known.find(folder);
+    return known == m_known.end() ? nullptr : known->second;
 }
 
-const CatalogFileState* CQuietFileListing::CurrentDocument(const CFileSpec& spec, bool& special) {
+const CatalogFileState* CQuietFileListing::CurrentDocument(const CFileSpec& spec, bool wait, bool& special,
+                                                           bool& reading) {
     special = false;
+    reading = false;
     const std::string local = spec.GetLocalPath();
     std::error_code ec;
     NPlatform::EEntryKind kind = NPlatform::EEntryKind::Regular;
@@ -105,9 +214,9 @@ const CatalogFileState* CQuietFileListing::CurrentDocument(const CFileSpec& spec
     special = kind == NPlatform::EEntryKind::Other;
     if (kind != NPlatform::EEntryKind::Regular)
         return nullptr;
-    // What the catalogue holds already, without a walk of the folder; the walk comes when a file
-    // is new or changed.
-    const std::shared_ptr<const CatalogFileStates> known = Known(spec);
+    // What the catalogue held when the dialog entered the folder, without a walk of the folder; a
+    // file new or changed since is read on its own.
+    const std::shared_ptr<const CatalogFileStates> known = Known(spec, wait, reading);
     if (!known)
         return nullptr;
     const auto file = known->find(spec.GetFileName().Value());
@@ -117,20 +226,32 @@ const CatalogFileState* CQuietFileListing::CurrentDocument(const CFileSpec& spec
 }
 
 NPlatform::FolderFileJudge CQuietFileListing::FolderJudge(const CMMFileFilter& filter, const CStr& folder) {
+    CFileManager* catalogue = GetFileCatalogue();
+    if (!catalogue)
+        return {};
     CFileSpec spec;
     const std::u16string& text = folder.Value();
     const bool separated = !text.empty() && (text.back() == u'/' || text.back() == u'\\');
     spec.SetFolder(separated ? folder : CStr(text + u"/"));
-    std::shared_ptr<const CatalogFileStates> known = Known(spec);
-    if (!known)
-        return {};
     auto documents = std::make_shared<SFolderDocuments>();
     documents->folder = spec.GetFolder().Value();
     documents->offered = filter.OfferedTypes();
-    for (const auto& [name, state] : *known)
-        documents->passes.try_emplace({state.appName.Value(), state.status.Value()},
-                                      filter.PassesAttributes(state.appName, state.status));
-    documents->states = std::move(known);
+    documents->statusMask = filter.GetStatusMask();
+    JudgeApplications(*documents, filter, *catalogue);
+    const auto known = m_known.find(documents->folder);
+    if (known != m_known.end()) {
+        documents->states = known->second;
+    } else if (catalogue->FindCache(spec)) {
+        // Taken up already: a copy of what it holds now.
+        CollectKnown(spec);
+        documents->states = m_known[documents->folder];
+    } else {
+        // Taking the folder up here would read its whole database before the dialog shows.
+        auto& reading = m_readings[documents->folder];
+        if (!reading)
+            reading = std::make_shared<CFolderReading>(spec);
+        documents->reading = reading;
+    }
     return [documents](const std::u16string& name) { return JudgeDocument(*documents, name); };
 }
 
@@ -139,7 +260,8 @@ CStr CQuietFileListing::Problem(const CFileSpec& spec) {
     if (!catalogue)
         return CStr();
     bool special = false;
-    if (CurrentDocument(spec, special))
+    bool reading = false;
+    if (CurrentDocument(spec, false, special, reading) || reading)
         return CStr();
     ReadFolder(spec);
     return catalogue->GetFileProblem(spec);
@@ -153,8 +275,9 @@ CStr CQuietFileListing::ProblemNow(const CFileSpec& spec) {
 
 bool CQuietFileListing::Lists(const CMMFileFilter& filter, const CFileSpec& spec) {
     bool special = false;
+    bool reading = false;
     // A document the catalogue read as it is now is judged by what the catalogue holds.
-    if (const CatalogFileState* known = CurrentDocument(spec, special))
+    if (const CatalogFileState* known = CurrentDocument(spec, true, special, reading))
         return filter.IncludeDocument(spec, known->appName, known->status);
     if (special)
         return false;
@@ -168,10 +291,13 @@ CStr CQuietFileListing::Attribute(const CFileSpec& spec, WORD id) {
     if (!catalogue)
         return CStr();
     bool special = false;
-    const CatalogFileState* known = CurrentDocument(spec, special);
+    bool reading = false;
+    const CatalogFileState* known = CurrentDocument(spec, false, special, reading);
     if (known && id == kListingApplicationAttribute)
         return known->appName;
     if (known && id == kListingStatusAttribute)
         return known->status;
+    if (reading)
+        return CStr();
     return Problem(spec).IsEmpty() ? catalogue->GetFileAttribute(spec, id) : CStr();
 }

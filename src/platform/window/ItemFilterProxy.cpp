@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileSystemModel>
 #include <QMetaObject>
@@ -19,8 +20,12 @@ namespace NPlatform {
 
 namespace {
 
-// Files judged in one turn of the loop.
+// Files judged in one turn of the loop, at most, and the time a turn may judge for: a file the
+// program has not read is read when judged.
 constexpr std::size_t kSliceFiles = 500;
+constexpr qint64 kSliceMs = 20;
+// How often a list that fills for a while asks again for its rows: each time it asks for every row.
+constexpr int kRevealPauseMs = 250;
 // Judgments made ahead that a judging thread hands over at once.
 constexpr std::size_t kAheadPart = 2000;
 // Threads that judge one folder ahead, at most.
@@ -319,6 +324,7 @@ void CItemFilterProxy::Clear() {
     StopJudgingAhead();
     m_judged.clear();
     m_waiting.clear();
+    m_held.clear();
     m_waitingEntries.clear();
     m_folder = nullptr;
     m_aheadFolder.clear();
@@ -339,6 +345,7 @@ void CItemFilterProxy::EnterFolder(const QString& folder) {
     if (path.isEmpty() || path == m_aheadFolder || model->rowCount(index) > 0)
         return;
     StopJudgingAhead();
+    ReleaseHeld();
     m_aheadFolder = path;
     m_aheadJudged.clear();
     FolderFileJudge judge = m_options.folderJudge(FromQString(path));
@@ -350,15 +357,25 @@ void CItemFilterProxy::EnterFolder(const QString& folder) {
             this, [this, round, judged = std::move(judged)] { TakeAhead(round, judged); },
             Qt::QueuedConnection);
     };
+    auto done = [this, round] {
+        QMetaObject::invokeMethod(
+            this, [this, round] { AheadDone(round); }, Qt::QueuedConnection);
+    };
+    m_aheadRunning = true;
     m_aheadWorker =
-        std::jthread([path, names = CShownNames(*model), judge = std::move(judge), hand = std::move(hand)](
-                         const std::stop_token& stop) { JudgeFolder(stop, path, names, judge, hand); });
+        std::jthread([path, names = CShownNames(*model), judge = std::move(judge), hand = std::move(hand),
+                      done = std::move(done)](const std::stop_token& stop) {
+            JudgeFolder(stop, path, names, judge, hand);
+            if (!stop.stop_requested())
+                done();
+        });
 }
 
 // Ends the judging of the folder entered last: what it handed over and the dialog has not taken
 // yet is never taken.
 void CItemFilterProxy::StopJudgingAhead() {
     ++m_aheadRound;
+    m_aheadRunning = false;
     if (!m_aheadWorker.joinable())
         return;
     m_aheadWorker.request_stop();
@@ -368,14 +385,48 @@ void CItemFilterProxy::StopJudgingAhead() {
 void CItemFilterProxy::TakeAhead(int round, const std::vector<std::pair<QString, bool>>& judged) {
     if (round != m_aheadRound)
         return;
-    for (const auto& [name, listed] : judged)
-        m_aheadJudged.insert(name, listed);
+    for (const auto& [name, listed] : judged) {
+        const auto held = m_held.find(name);
+        if (held == m_held.end()) {
+            m_aheadJudged.insert(name, listed);
+            continue;
+        }
+        const void* entry = held->entry;
+        m_held.erase(held);
+        // Removed or changed while it waited: the list asks for it again.
+        if (m_waitingEntries.erase(entry) == 0)
+            continue;
+        m_judged[entry] = listed;
+        m_revealDue = true;
+    }
+    RevealSoon();
+}
+
+void CItemFilterProxy::AheadDone(int round) {
+    if (round != m_aheadRound)
+        return;
+    m_aheadRunning = false;
+    ReleaseHeld();
+    RevealSoon();
+}
+
+void CItemFilterProxy::ReleaseHeld() {
+    for (const SWaiting& file : std::as_const(m_held))
+        m_waiting.push_back(file);
+    m_held.clear();
+    ScheduleSlice();
 }
 
 void CItemFilterProxy::JudgeLater(const void* entry, const QString& path, const QString& name) const {
     if (!m_waitingEntries.insert(entry).second)
         return;
-    m_waiting.push_back({entry, path, m_folderPath, name});
+    SWaiting file{entry, path, m_folderPath, name};
+    // The judging thread says of the folder's files; what it cannot say waits until it is through.
+    if (m_aheadRunning && m_folderPath == m_aheadFolder) {
+        m_held.insert(name, std::move(file));
+        return;
+    }
+    m_waiting.push_back(std::move(file));
     ScheduleSlice();
 }
 
@@ -386,11 +437,12 @@ void CItemFilterProxy::ScheduleSlice() const {
     QTimer::singleShot(0, this, [this] { const_cast<CItemFilterProxy*>(this)->JudgeSlice(); });
 }
 
-// One slice of the waiting files, then the loop turns again. The list shows what is judged after
-// the first slice (a small folder at once) and when none is left waiting; showing it after every
-// slice would ask the list for every row of the folder again each time.
+// One slice of the waiting files, then the loop turns again.
 void CItemFilterProxy::JudgeSlice() {
-    for (std::size_t count = 0; count < kSliceFiles && !m_waiting.empty(); ++count) {
+    QElapsedTimer clock;
+    clock.start();
+    for (std::size_t count = 0; count < kSliceFiles && !m_waiting.empty() && clock.elapsed() < kSliceMs;
+         ++count) {
         // A question the judging asks turns the loop: the slice takes its file out first.
         const SWaiting file = m_waiting.front();
         m_waiting.pop_front();
@@ -404,13 +456,35 @@ void CItemFilterProxy::JudgeSlice() {
             continue;
         m_judged[file.entry] = FileDialogListsEntry(m_options, FromQString(file.path), false);
     }
-    if (m_revealDue && (!m_shownOnce || m_waiting.empty())) {
-        m_shownOnce = true;
-        m_revealDue = false;
-        invalidateRowsFilter();
-    }
     m_sliceDue = false;
+    RevealSoon();
     ScheduleSlice();
+}
+
+// Showing what is judged after every slice would ask the list for every row of the folder again
+// each time.
+void CItemFilterProxy::RevealSoon() {
+    if (!m_revealDue)
+        return;
+    if (!m_shownOnce || (m_waiting.empty() && m_held.isEmpty())) {
+        Reveal();
+        return;
+    }
+    if (m_revealScheduled)
+        return;
+    m_revealScheduled = true;
+    QTimer::singleShot(kRevealPauseMs, this, [this] {
+        m_revealScheduled = false;
+        Reveal();
+    });
+}
+
+void CItemFilterProxy::Reveal() {
+    if (!m_revealDue)
+        return;
+    m_shownOnce = true;
+    m_revealDue = false;
+    invalidateRowsFilter();
 }
 
 } // namespace NPlatform

@@ -2,7 +2,8 @@
 // The file dialog's list between the toolkit's file-system model and its views: hides the files
 // the program's item filter refuses and shows the program's columns. A large folder is judged a
 // slice at a time, starting as soon as the dialog enters it, while the toolkit is still listing
-// it, so that the list fills without holding the keys the user types.
+// it, so that the list fills without holding the keys the user types. A slice ends after a few
+// milliseconds of judging, since judging a file the program has not read yet means reading it.
 #include "platform/window/FileDialog.h"
 
 #include <QHash>
@@ -66,9 +67,16 @@ private:
     void EnterFolder(const QString& folder);
     void StopJudgingAhead();
     void TakeAhead(int round, const std::vector<std::pair<QString, bool>>& judged);
+    // The judging thread is through the folder: what it left is the dialog's to judge.
+    void AheadDone(int round);
+    void ReleaseHeld();
     void JudgeLater(const void* entry, const QString& path, const QString& name) const;
     void ScheduleSlice() const;
     void JudgeSlice();
+    // The list asks again for its rows: at once the first time and when nothing is left to judge,
+    // otherwise a while after the last time.
+    void RevealSoon();
+    void Reveal();
 
     const SFileDialogOptions& m_options;
     // Whether each entry of the model (by its place in the model) is listed.
@@ -78,6 +86,7 @@ private:
     mutable bool m_sliceDue = false;
     // An entry was judged since the list last asked again.
     mutable bool m_revealDue = false;
+    bool m_revealScheduled = false;
     bool m_shownOnce = false;
     // The folder whose entries were last asked about, and its path.
     mutable const void* m_folder = nullptr;
@@ -87,6 +96,10 @@ private:
     // so that a judgment of a folder left behind is never taken.
     QString m_aheadFolder;
     int m_aheadRound = 0;
+    // The judging thread is still at the folder, which may be reading what the program knows of
+    // it: the folder's entries wait for it, by name, rather than being judged here meanwhile.
+    bool m_aheadRunning = false;
+    mutable QHash<QString, SWaiting> m_held;
     mutable QHash<QString, bool> m_aheadJudged;
     std::jthread m_aheadWorker;
 };

@@ -20,6 +20,7 @@
 #include <map>
 #include <sqlite3.h>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -868,6 +869,42 @@ TEST_F(FolderAttrCacheTest, CatalogueReadsTheDocumentsAndReleasesThem) {
     CDatabase db(DatabasePath());
     EXPECT_EQ(db.Rows("SELECT COUNT(DISTINCT FileName) FROM LastModified"),
               (std::vector<std::vector<std::string>>{{"2"}}));
+}
+
+// What a file dialog's judging thread reads of a folder the program has not taken up: the same
+// documents, applications, statuses and times as the cache that listed it holds, from a thread
+// other than the program's, and nothing where no listing left a database (none is made).
+TEST_F(FolderAttrCacheTest, AReaderOfItsOwnSeesWhatTheCacheHoldsAndMakesNothing) {
+    CatalogFileStates states;
+    EXPECT_FALSE(ReadCatalogFileStates(SpecOf(folder / "x.SMP"), states));
+    EXPECT_TRUE(states.empty());
+    EXPECT_FALSE(fs::exists(DatabasePath())) << "a reader made the database";
+
+    WriteSample("A.SMP", "one", "2");
+    WriteSample("B.SMP", "two", "16");
+    WriteDocument("C.SMP", {{FATTR_KIND, "Sample"}});
+    auto cache = MakeCache();
+    ASSERT_EQ(List(*cache).size(), 2u);
+    CatalogFileStates held;
+    cache->CollectFileStates(held);
+    ASSERT_EQ(held.size(), 3u);
+    const auto databaseTime = fs::last_write_time(DatabasePath());
+
+    bool read = false;
+    std::thread([&] { read = ReadCatalogFileStates(SpecOf(folder / "x.SMP"), states); }).join();
+    ASSERT_TRUE(read);
+    ASSERT_EQ(states.size(), held.size());
+    for (const auto& [name, state] : held) {
+        SCOPED_TRACE(Utf8(CStr(name)));
+        ASSERT_EQ(states.count(name), 1u);
+        const CatalogFileState& seen = states.at(name);
+        EXPECT_EQ(seen.appName, state.appName);
+        EXPECT_EQ(seen.status, state.status);
+        EXPECT_EQ(seen.lastWriteTime, state.lastWriteTime);
+        EXPECT_EQ(seen.lastWriteTimeNs, state.lastWriteTimeNs);
+        EXPECT_NE(seen.lastWriteTimeNs, 0) << "the finer time is read too";
+    }
+    EXPECT_EQ(fs::last_write_time(DatabasePath()), databaseTime);
 }
 
 } // namespace
