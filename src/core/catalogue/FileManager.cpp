@@ -377,9 +377,14 @@ int CFileManager::CollectLibrary(const CFileSpec& spec, std::vector<CatalogRecor
     return result;
 }
 
-void CFileManager::RefreshFileData(const CFileSpec& spec) {
+void CFileManager::RefreshFileData(const CFileSpec& spec, EStore store) {
     if (CFolderAttrCache* cache = GetCache(spec))
-        cache->RefreshFile(spec);
+        cache->RefreshFile(spec, store);
+}
+
+void CFileManager::StoreFileData(const CFileSpec& spec) {
+    if (CFolderAttrCache* cache = FindCache(spec))
+        cache->StoreRead();
 }
 
 void CFileManager::CollectUnreadable(const CFileSpec& spec, std::vector<CatalogRecord>& out) {

@@ -103,7 +103,10 @@ public:
                         EWalkQuestion question = EWalkQuestion::MayAsk);
     // The one file read again when it changed since its folder's cache last saw it; the folder is
     // not walked.
-    void RefreshFileData(const CFileSpec& spec);
+    void RefreshFileData(const CFileSpec& spec, EStore store = EStore::Now);
+    // Writes to the database of the spec's folder what RefreshFileData read there with
+    // EStore::Later.
+    void StoreFileData(const CFileSpec& spec);
     // The files of the spec's folder (a library's folders) that the last listing could not read as
     // documents, each with its folder and the problem that says why; nothing is read here.
     void CollectUnreadable(const CFileSpec& spec, std::vector<CatalogRecord>& out);

@@ -22,6 +22,7 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -621,6 +622,20 @@ int CFolderAttrCache::Load() {
     const std::int64_t folderTime = FolderStamp();
     if (m_folderTime != 0 && m_folderTime == folderTime)
         return kListed;
+    // Read since the database was written: newer than what it holds.
+    EntryMap unstored;
+    for (const CStr& name : m_unstored) {
+        if (auto entry = m_entries.extract(name))
+            unstored.insert(std::move(entry));
+    }
+    const struct SKeepUnstored {
+        EntryMap& from;
+        EntryMap& into;
+        ~SKeepUnstored() {
+            for (auto& [name, entry] : from)
+                into.insert_or_assign(name, std::move(entry));
+        }
+    } keep{unstored, m_entries};
     m_entries.clear();
     // Until a load succeeds, the next one must read the database again.
     m_folderTime = 0;
@@ -798,7 +813,7 @@ bool CFolderAttrCache::IsListable(const CStr& name, const std::string& localName
 }
 
 void CFolderAttrCache::ReadFile(const CStr& name, std::int64_t lastWriteTime, std::int64_t lastWriteTimeNs,
-                                int& filesRead, bool& stop, EWalkQuestion question) {
+                                int& filesRead, bool& stop, EWalkQuestion question, EStore store) {
     if (filesRead > kFilesBeforeAsking) {
         if (!ReadsOn(question)) {
             stop = true;
@@ -825,7 +840,23 @@ void CFolderAttrCache::ReadFile(const CStr& name, std::int64_t lastWriteTime, st
     m_unreadable.erase(name);
     ++filesRead;
     m_entries[name] = entry;
+    if (store == EStore::Later) {
+        m_unstored.insert(name);
+        return;
+    }
+    m_unstored.erase(name);
     StoreAttributes(entry);
+}
+
+void CFolderAttrCache::DropEntry(const CStr& name, EStore store) {
+    if (m_entries.erase(name) == 0)
+        return;
+    if (store == EStore::Later) {
+        m_unstored.insert(name);
+        return;
+    }
+    m_unstored.erase(name);
+    DeleteFileAttributes(name);
 }
 
 // Asked once for the folder while the program runs, and the answer holds: a folder of tens of
@@ -932,9 +963,7 @@ bool CFolderAttrCache::StoreAttributes(const CatalogEntry& entry) {
     // Another writer's lock makes this fail at once; the entry is stored again with its next change.
     if (!CheckResult(Exec("BEGIN IMMEDIATE TRANSACTION"), true))
         return false;
-    const bool stored =
-        DeleteRows(kDeleteAttributesSql, entry.name) && InsertAttributes(entry) && SetLastModified(entry);
-    if (!stored) {
+    if (!WriteEntry(entry)) {
         Exec("ROLLBACK");
         return false;
     }
@@ -943,6 +972,37 @@ bool CFolderAttrCache::StoreAttributes(const CatalogEntry& entry) {
         return false;
     }
     return true;
+}
+
+bool CFolderAttrCache::WriteEntry(const CatalogEntry& entry) {
+    return DeleteRows(kDeleteAttributesSql, entry.name) && InsertAttributes(entry) && SetLastModified(entry);
+}
+
+// One transaction for every file read since: one change of the folder for the lot.
+void CFolderAttrCache::StoreRead() {
+    if (m_unstored.empty())
+        return;
+    const std::set<CStr, SNameOrder> names = std::exchange(m_unstored, {});
+    // Kept in memory, the map is all there is.
+    if (!m_valid || m_inMemory || !Connect() || !m_db)
+        return;
+    // Unchanged since this cache last saw it: the write below is the only change to come.
+    const bool seen = m_folderTime != 0 && m_folderTime == FolderStamp();
+    if (CheckResult(Exec("BEGIN IMMEDIATE TRANSACTION"), true)) {
+        const bool written = std::all_of(names.begin(), names.end(), [this](const CStr& name) {
+            const auto found = m_entries.find(name);
+            return found != m_entries.end() ? WriteEntry(found->second) : DeleteEntry(name);
+        });
+        if (!written || !CheckResult(Exec("COMMIT"), true))
+            Exec("ROLLBACK");
+    }
+    Close();
+    if (m_corrupt && !m_inMemory) {
+        DiscardDatabase();
+        m_folderTime = 0;
+    } else if (seen) {
+        m_folderTime = FolderStamp();
+    }
 }
 
 bool CFolderAttrCache::InsertAttributes(const CatalogEntry& entry) {
@@ -1034,13 +1094,16 @@ void CFolderAttrCache::DeleteFileAttributes(const CStr& name) {
         return;
     if (!CheckResult(Exec("BEGIN TRANSACTION"), true))
         return;
-    const bool deleted = DeleteRows(kDeleteAttributesSql, name) && DeleteRows(kDeleteLastModifiedSql, name);
-    if (deleted) {
-        CStatement finer;
-        if (Prepare(kDeleteFinerTimeSql, finer) == SQLITE_OK && BindText(finer.handle, 1, name) == SQLITE_OK)
-            Step(finer.handle);
-    }
-    Exec(deleted ? "COMMIT" : "ROLLBACK");
+    Exec(DeleteEntry(name) ? "COMMIT" : "ROLLBACK");
+}
+
+bool CFolderAttrCache::DeleteEntry(const CStr& name) {
+    if (!DeleteRows(kDeleteAttributesSql, name) || !DeleteRows(kDeleteLastModifiedSql, name))
+        return false;
+    CStatement finer;
+    if (Prepare(kDeleteFinerTimeSql, finer) == SQLITE_OK && BindText(finer.handle, 1, name) == SQLITE_OK)
+        Step(finer.handle);
+    return true;
 }
 
 // --- questions about one file ---------------------------------------------------------------------
@@ -1128,27 +1191,28 @@ void CFolderAttrCache::SetFileAttributes(const CFileSpec& spec, const CFAttrGrou
 
 // --- one file -------------------------------------------------------------------------------------
 
-void CFolderAttrCache::RefreshFile(const CFileSpec& spec) {
+void CFolderAttrCache::RefreshFile(const CFileSpec& spec, EStore store) {
     const CStr name = spec.GetFileName();
-    if (name.IsEmpty() || !m_dbSpec.FolderExists() || Load() != kListed || !m_valid || !Connect())
+    if (name.IsEmpty() || !m_dbSpec.FolderExists() || Load() != kListed || !m_valid)
+        return;
+    // Nothing is written now without a connection.
+    if (store == EStore::Now && !Connect())
         return;
     std::int64_t lastWriteTime = 0;
     std::int64_t lastWriteTimeNs = 0;
     if (!IsListable(name, NPlatform::Utf16ToUtf8(name.Value()), lastWriteTime, lastWriteTimeNs)) {
         // Gone, or no plain file: it leaves the listing, as the folder walk would leave it out.
         m_unreadable.erase(name);
-        if (m_entries.erase(name) > 0)
-            DeleteFileAttributes(name);
+        DropEntry(name, store);
     } else if (const auto cached = m_entries.find(name);
                cached == m_entries.end() || !IsCurrentEntry(cached->second, lastWriteTime, lastWriteTimeNs)) {
         int filesRead = 0;
         bool stop = false;
-        ReadFile(name, lastWriteTime, lastWriteTimeNs, filesRead, stop, EWalkQuestion::Quiet);
+        ReadFile(name, lastWriteTime, lastWriteTimeNs, filesRead, stop, EWalkQuestion::Quiet, store);
         // A document that no longer reads is no longer listed as one.
         const auto unreadable = m_unreadable.find(name);
-        if (unreadable != m_unreadable.end() && unreadable->second.lastWriteTime == lastWriteTime &&
-            m_entries.erase(name) > 0)
-            DeleteFileAttributes(name);
+        if (unreadable != m_unreadable.end() && unreadable->second.lastWriteTime == lastWriteTime)
+            DropEntry(name, store);
     }
     Close();
     if (m_corrupt && !m_inMemory) {

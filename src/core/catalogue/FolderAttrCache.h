@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -98,6 +99,12 @@ IPendingAttributeSource* InstallPendingAttributeSource(IPendingAttributeSource* 
 // would have asked and leaves the question to a walk that may ask.
 enum class EWalkQuestion { MayAsk, Quiet };
 
+// Whether a file read on its own goes into the folder's database at once, or waits for StoreRead.
+// A dialog reads a folder's new documents while it is open and writes them when it closes: every
+// write changes the folder (the journal comes and goes), which the dialog's list would take for a
+// change of the folder's files and list again.
+enum class EStore { Now, Later };
+
 class CFolderAttrCache {
 public:
     static constexpr const WCHAR* kDatabaseName = u"QVNDIR.DB3";
@@ -145,8 +152,11 @@ public:
                          EWalkQuestion question = EWalkQuestion::MayAsk);
 
     // Reads the one file again when it is new or changed (or drops it when it is gone), without
-    // walking the folder: for a file the user has just chosen in a folder of thousands.
-    void RefreshFile(const CFileSpec& spec);
+    // walking the folder: for a file the user has just chosen in a folder of thousands. Never asks.
+    void RefreshFile(const CFileSpec& spec, EStore store = EStore::Now);
+    // Writes what RefreshFile read with EStore::Later in one transaction. The folder's change by
+    // this write is the cache's own: the next listing does not read the database again for it.
+    void StoreRead();
 
     // Appends the cached attributes of the file, {id, text, 0} in order.
     void GetAttributes(const CFileSpec& spec, std::vector<CAppNameEntry>& out) const;
@@ -225,7 +235,9 @@ private:
     bool IsListable(const CStr& name, const std::string& localName, std::int64_t& lastWriteTime,
                     std::int64_t& lastWriteTimeNs) const;
     void ReadFile(const CStr& name, std::int64_t lastWriteTime, std::int64_t lastWriteTimeNs, int& filesRead,
-                  bool& stop, EWalkQuestion question);
+                  bool& stop, EWalkQuestion question, EStore store = EStore::Now);
+    // A file that no longer reads, or is gone, leaves the database now or with StoreRead.
+    void DropEntry(const CStr& name, EStore store);
     // After as many files as a walk reads before asking: whether it reads on.
     bool ReadsOn(EWalkQuestion question);
     // Reads without a word to the user; problem: what the read would have shown, or its reason.
@@ -237,12 +249,16 @@ private:
                         const std::vector<CAppNameEntry>& exclude) const;
     bool Store(const CatalogEntry& entry);
     bool StoreAttributes(const CatalogEntry& entry);
+    // The entry's rows, inside the caller's transaction.
+    bool WriteEntry(const CatalogEntry& entry);
     bool InsertAttributes(const CatalogEntry& entry);
     bool SetLastModified(const CatalogEntry& entry);
     void SetFinerTime(const CatalogEntry& entry);
     void ReadFinerTimes();
     bool DeleteRows(const char16_t* sql, const CStr& name);
     void DeleteFileAttributes(const CStr& name);
+    // The file's rows, inside the caller's transaction.
+    bool DeleteEntry(const CStr& name);
     // Forgets every entry whose file the folder walk did not see.
     struct SKnownFile {
         std::int64_t lastWriteTime = 0;
@@ -274,6 +290,9 @@ private:
     CFileSpec m_dbSpec;
     std::string m_localFolder; // with its trailing '/'
     EntryMap m_entries;
+    // Files read or dropped with EStore::Later that the database does not know of yet: a new entry
+    // for each one the map holds, no rows for the others.
+    std::set<CStr, SNameOrder> m_unstored;
     std::map<CStr, SUnreadable, SNameOrder> m_unreadable;
     std::uint64_t m_walk = 0;
     std::uint64_t m_filesReadCount = 0;

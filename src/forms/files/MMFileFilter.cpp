@@ -84,12 +84,12 @@ std::vector<CStr> RefreshCatalogueFolder(const CFileSpec& spec) {
     return held.Held();
 }
 
-std::vector<CStr> RefreshCatalogueFile(const CFileSpec& spec) {
+std::vector<CStr> RefreshCatalogueFile(const CFileSpec& spec, EStore store) {
     CFileManager* catalogue = GetFileCatalogue();
     if (!catalogue)
         return {};
     CHeldMessages held;
-    catalogue->RefreshFileData(spec);
+    catalogue->RefreshFileData(spec, store);
     return held.Held();
 }
 
@@ -104,16 +104,18 @@ CMMFileFilter::CMMFileFilter(const CFileSelector& selector, int statusMask)
     : m_selector(selector), m_statusMask(statusMask) {}
 
 bool CMMFileFilter::IncludeItem(const CFileSpec& spec, bool isFolder) const {
-    if (isFolder || spec.HasExtensionOf(CStr(u"*.LNK")))
+    if (isFolder)
         return true;
-    if (!MatchesOfferedType(spec))
-        return false;
-    // Another program's file under a document's name is no choice, whatever the status filter.
-    if (!BeginsAsDocument(spec))
-        return false;
-    if (m_refreshed.insert(spec.GetFolder()).second)
+    if (MatchesOfferedType(spec) && m_refreshed.insert(spec.GetFolder()).second)
         RefreshCatalogueFolder(spec);
-    return PassesCatalogued(spec);
+    return IncludeCatalogued(spec);
+}
+
+bool CMMFileFilter::IncludeCatalogued(const CFileSpec& spec) const {
+    if (spec.HasExtensionOf(CStr(u"*.LNK")))
+        return true;
+    // Another program's file under a document's name is no choice, whatever the status filter.
+    return MatchesOfferedType(spec) && BeginsAsDocument(spec) && PassesCatalogued(spec);
 }
 
 bool CMMFileFilter::PassesCatalogued(const CFileSpec& spec) const {

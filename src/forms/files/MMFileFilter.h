@@ -2,6 +2,7 @@
 // Decides for the file dialog which files of a folder are listed: folders and links always,
 // other files only when their extension is one of the offered types, they are documents, their
 // status passes the selector's status mask and their application is one this program accepts.
+#include "core/catalogue/FolderAttrCache.h"
 #include "core/storage/FileSpec.h"
 #include "core/text/Str.h"
 
@@ -21,7 +22,7 @@ bool MaskHasExtensionOf(const CStr& mask, const CFileSpec& spec);
 // read before asking and leaves the rest to the next listing.
 std::vector<CStr> RefreshCatalogueFolder(const CFileSpec& spec);
 // As RefreshCatalogueFolder for the one file only: the folder is not walked again.
-std::vector<CStr> RefreshCatalogueFile(const CFileSpec& spec);
+std::vector<CStr> RefreshCatalogueFile(const CFileSpec& spec, EStore store = EStore::Now);
 // Whether the file's first bytes are a document's: another program's file under a document's name
 // (a text, an empty file) is none.
 bool BeginsAsDocument(const CFileSpec& spec);
@@ -35,6 +36,9 @@ public:
     CMMFileFilter(const CFileSelector& selector, int statusMask);
 
     bool IncludeItem(const CFileSpec& spec, bool isFolder) const;
+    // IncludeItem for a file, from what the catalogue holds of it now: its folder is not walked
+    // (the caller had the catalogue read the file).
+    bool IncludeCatalogued(const CFileSpec& spec) const;
     // IncludeItem for a file known to be a document, with its application and status attributes
     // (attributes 0 and 3) as the catalogue holds them: nothing is read from the disk.
     bool IncludeDocument(const CFileSpec& spec, const CStr& application, const CStr& status) const;

@@ -159,11 +159,32 @@ CStr SpecialFileMessage(const CStr& path) {
                 FileErrorText(code));
 }
 
-void CQuietFileListing::ReadFolder(const CFileSpec& spec) {
-    if (!m_readFolders.insert(spec.GetFolder()).second)
+// A walk of the folder would stop after a hundred new documents (where a walk that may ask asks),
+// and reading them all at once would hold the dialog: the list reads its files as it judges them.
+void CQuietFileListing::ReadFile(const CFileSpec& spec) {
+    std::error_code ec;
+    NPlatform::EEntryKind kind = NPlatform::EEntryKind::Regular;
+    std::pair<std::int64_t, std::int64_t> time;
+    const std::string local = spec.GetLocalPath();
+    if (local.empty() || !NPlatform::EntryKindAndWriteTime(local, kind, time.first, ec, &time.second))
         return;
-    RefreshCatalogueFolder(spec);
-    CollectKnown(spec);
+    const auto [read, first] = m_read.try_emplace(spec.GetPath().Value(), time);
+    if (!first && read->second == time)
+        return;
+    read->second = time;
+    m_readFolders.insert(spec.GetFolder());
+    RefreshCatalogueFile(spec, EStore::Later);
+}
+
+void CQuietFileListing::StoreRead() {
+    CFileManager* catalogue = GetFileCatalogue();
+    if (!catalogue)
+        return;
+    for (const CStr& folder : std::exchange(m_readFolders, {})) {
+        CFileSpec spec;
+        spec.SetFolder(folder);
+        catalogue->StoreFileData(spec);
+    }
 }
 
 void CQuietFileListing::CollectKnown(const CFileSpec& spec) {
@@ -263,7 +284,7 @@ CStr CQuietFileListing::Problem(const CFileSpec& spec) {
     bool reading = false;
     if (CurrentDocument(spec, false, special, reading) || reading)
         return CStr();
-    ReadFolder(spec);
+    ReadFile(spec);
     return catalogue->GetFileProblem(spec);
 }
 
@@ -283,7 +304,7 @@ bool CQuietFileListing::Lists(const CMMFileFilter& filter, const CFileSpec& spec
         return false;
     if (!Problem(spec).IsEmpty())
         return filter.MatchesOfferedType(spec);
-    return filter.IncludeItem(spec, false);
+    return filter.IncludeCatalogued(spec);
 }
 
 CStr CQuietFileListing::Attribute(const CFileSpec& spec, WORD id) {

@@ -1,18 +1,22 @@
 #pragma once
 // What the file dialog's list shows of a file, asked of the catalogue without a word to the user.
 // The list is drawn from inside the toolkit's model call-backs, where a message box (a nested
-// event loop) would let the model change under the call that asked. The catalogue reads a folder
-// quietly and keeps, for each file it could not read, the message that says why: for its row, and
-// for the moment it is chosen.
+// event loop) would let the model change under the call that asked. The catalogue reads each file
+// the list judges that it does not hold as it is now, quietly, one at a time (the list judges a
+// slice of files per turn of its loop), and keeps, for each file it could not read, the message
+// that says why: for its row, and for the moment it is chosen. What it read goes into the folder's
+// database when the dialog is over.
 #include "core/catalogue/FolderAttrCache.h"
 #include "core/storage/FileSpec.h"
 #include "core/text/Str.h"
 #include "platform/window/FileDialog.h"
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 class CMMFileFilter;
 
@@ -20,7 +24,7 @@ class CQuietFileListing {
 public:
     // Whether the filter lists the file. Only plain files are listed (a pipe, a socket or a device
     // never is); a file the catalogue cannot read is listed when its type is offered, so that its
-    // row can say so.
+    // row can say so. A file the catalogue does not hold as it is now is read first.
     bool Lists(const CMMFileFilter& filter, const CFileSpec& spec);
     // The catalogue's attribute of the file; empty for a file it cannot read, and while the
     // folder's judge is still reading the catalogue.
@@ -35,13 +39,17 @@ public:
     // what the folder's database holds itself, in its thread, so that the dialog shows at once.
     // Empty without a catalogue.
     NPlatform::FolderFileJudge FolderJudge(const CMMFileFilter& filter, const CStr& folder);
+    // Writes what the listing had the catalogue read into each folder's database, one
+    // transaction per folder: once the dialog is over.
+    void StoreRead();
 
     // The catalogue's documents of a folder as a judge read them from its database.
     class CFolderReading;
 
 private:
-    // The folder's files read once for this listing, where a file is new or changed.
-    void ReadFolder(const CFileSpec& spec);
+    // The one file read when the catalogue does not hold it as it is now: once per change of the
+    // file while the listing lives.
+    void ReadFile(const CFileSpec& spec);
     void CollectKnown(const CFileSpec& spec);
     // wait: a folder whose judge is still reading the catalogue is waited for; otherwise reading
     // is set and nothing is answered.
@@ -55,6 +63,9 @@ private:
     // A table is replaced, never changed: a folder's judge in another thread may hold it.
     std::unordered_map<std::u16string, std::shared_ptr<const CatalogFileStates>> m_known;
     std::unordered_map<std::u16string, std::shared_ptr<CFolderReading>> m_readings;
+    // The files the listing had the catalogue read, with their last-write times (seconds and
+    // nanoseconds) when read, and their folders.
+    std::unordered_map<std::u16string, std::pair<std::int64_t, std::int64_t>> m_read;
     std::set<CStr> m_readFolders;
 };
 

@@ -261,6 +261,7 @@ int RunItemDialog(CFileSelector& selector, CFileSpec& resultSpec, CStr& resultPa
         return handler.OnFileOk(checked);
     };
     const NPlatform::SFileDialogResult answer = NPlatform::RunFileDialog(options);
+    listing->StoreRead();
     if (answer.result != IDOK)
         return 2;
     if (!answer.columns.empty())
