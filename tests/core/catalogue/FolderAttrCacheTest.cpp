@@ -907,4 +907,47 @@ TEST_F(FolderAttrCacheTest, AReaderOfItsOwnSeesWhatTheCacheHoldsAndMakesNothing)
     EXPECT_EQ(fs::last_write_time(DatabasePath()), databaseTime);
 }
 
+// A file dialog reads a folder's new documents one at a time while it is open and writes them when
+// it closes: nothing reaches the database (nor changes the folder) before, what was read is kept
+// through a reload of the database, all of it is written in one go, and that write is the cache's
+// own: the next listing does not read the database again for it.
+TEST_F(FolderAttrCacheTest, FilesReadForLaterAreWrittenInOneGoAndThatWriteIsNoChangeOfTheFolder) {
+    auto cache = MakeCache();
+    ASSERT_TRUE(cache->IsValid());
+    for (const char* name : {"A.SMP", "B.SMP", "C.SMP"})
+        WriteSample(name, std::string("about ") + name);
+    const auto stored = [this] {
+        return CDatabase(DatabasePath()).Rows("SELECT FileName FROM LastModified ORDER BY FileName");
+    };
+
+    const auto folderTime = fs::last_write_time(folder);
+    cache->RefreshFile(SpecOf(folder / "A.SMP"), EStore::Later);
+    cache->RefreshFile(SpecOf(folder / "B.SMP"), EStore::Later);
+    EXPECT_EQ(Utf8(cache->GetAttributeText(SpecOf(folder / "A.SMP"), FATTR_DESCRIPTION)), "about A.SMP");
+    EXPECT_TRUE(stored().empty());
+    EXPECT_EQ(fs::last_write_time(folder), folderTime) << "the folder changed before the store";
+
+    // Another program's change of the folder: the database is read again, and what was read stays.
+    ChangeFolderTime();
+    cache->RefreshFile(SpecOf(folder / "C.SMP"), EStore::Later);
+    EXPECT_EQ(Utf8(cache->GetAttributeText(SpecOf(folder / "B.SMP"), FATTR_DESCRIPTION)), "about B.SMP");
+    EXPECT_EQ(reader.opened, (std::vector<std::string>{"A.SMP", "B.SMP", "C.SMP"}));
+
+    cache->StoreRead();
+    EXPECT_EQ(stored(), (std::vector<std::vector<std::string>>{{"A.SMP"}, {"B.SMP"}, {"C.SMP"}}));
+
+    // Changed in the database behind the cache's back, the folder's time as the store left it: the
+    // cache reads the database again only for a change of the folder that is not its own.
+    const auto storedTime = fs::last_write_time(folder);
+    ASSERT_EQ(CDatabase(DatabasePath())
+                  .Exec("UPDATE Attributes SET Value = 'changed' WHERE FileName = 'A.SMP' AND AttributeID = 4"),
+              SQLITE_OK);
+    fs::last_write_time(folder, storedTime);
+    reader.opened.clear();
+    const auto records = List(*cache);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(Utf8(records[0].description), "about A.SMP");
+    EXPECT_TRUE(reader.opened.empty());
+}
+
 } // namespace
