@@ -939,9 +939,10 @@ TEST_F(FolderAttrCacheTest, FilesReadForLaterAreWrittenInOneGoAndThatWriteIsNoCh
     // Changed in the database behind the cache's back, the folder's time as the store left it: the
     // cache reads the database again only for a change of the folder that is not its own.
     const auto storedTime = fs::last_write_time(folder);
-    ASSERT_EQ(CDatabase(DatabasePath())
-                  .Exec("UPDATE Attributes SET Value = 'changed' WHERE FileName = 'A.SMP' AND AttributeID = 4"),
-              SQLITE_OK);
+    ASSERT_EQ(
+        CDatabase(DatabasePath())
+            .Exec("UPDATE Attributes SET Value = 'changed' WHERE FileName = 'A.SMP' AND AttributeID = 4"),
+        SQLITE_OK);
     fs::last_write_time(folder, storedTime);
     reader.opened.clear();
     const auto records = List(*cache);
