@@ -59,26 +59,21 @@ constexpr const char* kChildBenchmark = "OpenDialogInThisProcess";
 using NBench::CAlwaysYes;
 using NBench::SpecOf;
 
-// One sample under many names, hard links of one file: the folder costs one sample's space.
+// One sample under many names, hard links of one file (of two for 100,000): the folder costs a
+// sample's space.
 class CLinkedSampleFolder {
 public:
     explicit CLinkedSampleFolder(int samples) : m_samples(samples) {
         std::random_device seed;
         m_path = fs::temp_directory_path() / ("hgporo-bench-first-open-" + std::to_string(seed()));
         fs::create_directories(Folder());
-        const fs::path model = m_path / "model.SMP";
-        {
-            CSubsetFile file(nullptr, SpecOf(model), CHubKey{0, SpecOf(model).GetPath()}, 2);
-            file.CreateFile();
-            file.SetAttribute(FATTR_APPNAME, CStr(u"T410"));
-            file.SetAttribute(FATTR_KIND, CStr(u"Sample"));
-            file.SetAttribute(FATTR_STATUS, CStr(u"2"));
-            file.SetAttribute(FATTR_DESCRIPTION, CStr(u"A sample of the first Open dialog"));
-            file.SetAttribute(FATTR_IDENTIFICATION, CStr(u"LOT-0001"));
-            file.Commit();
-        }
-        for (int i = 0; i < m_samples; ++i)
+        fs::path model;
+        for (int i = 0; i < m_samples; ++i) {
+            // A file system limits the links of one file (65,000 on ext4).
+            if (i % kLinksPerModel == 0)
+                model = MakeModel(i / kLinksPerModel);
             fs::create_hard_link(model, Folder() / ("S" + std::to_string(100000 + i) + ".SMP"));
+        }
     }
     ~CLinkedSampleFolder() {
         std::error_code ignored;
@@ -112,6 +107,21 @@ public:
     int Count() const { return m_samples; }
 
 private:
+    static constexpr int kLinksPerModel = 50000;
+
+    fs::path MakeModel(int number) const {
+        const fs::path model = m_path / ("model" + std::to_string(number) + ".SMP");
+        CSubsetFile file(nullptr, SpecOf(model), CHubKey{0, SpecOf(model).GetPath()}, 2);
+        file.CreateFile();
+        file.SetAttribute(FATTR_APPNAME, CStr(u"T410"));
+        file.SetAttribute(FATTR_KIND, CStr(u"Sample"));
+        file.SetAttribute(FATTR_STATUS, CStr(u"2"));
+        file.SetAttribute(FATTR_DESCRIPTION, CStr(u"A sample of the first Open dialog"));
+        file.SetAttribute(FATTR_IDENTIFICATION, CStr(u"LOT-0001"));
+        file.Commit();
+        return model;
+    }
+
     int m_samples;
     fs::path m_path;
     mutable bool m_filled = false;
