@@ -708,6 +708,8 @@ void CAnalysisSamplesData::LetGoUnsaved(UINT i, ELetGo how) {
         PutBackStatus(i);
     SRunHold hold = m_runHolds[i];
     m_runHolds[i] = SRunHold();
+    if (m_beforeLetGo)
+        m_beforeLetGo();
     // The document lets go of the file before the copy takes its place.
     ReleaseSample(i);
     m_runHolds[i] = std::move(hold);
