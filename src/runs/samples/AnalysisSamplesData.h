@@ -167,6 +167,9 @@ protected:
     void SaveOrLetGoUnsaved();
     // The application log and the unit's event log say what of the slot's run went unsaved.
     virtual void TellLetGo(UINT i, const CFileSpec& own);
+    // One save of a run's sample in its own file, without a box: the file's own report of a failed
+    // save is held back (the run tells of it).
+    virtual bool WriteRunSample(CSampleBase& sample);
     // The unit's event log, while it is there.
     std::shared_ptr<NInstLog::CInstLogBase> GetEventLog() const { return m_eventLog.lock(); }
 

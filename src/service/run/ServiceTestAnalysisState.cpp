@@ -428,12 +428,7 @@ bool CServiceTestAnalysisState::SaveTest() {
     const auto test = Test();
     if (!test)
         return false;
-    bool written = false;
-    {
-        CServiceTestSaveMessages held;
-        written = m_testSamples->SaveRunSample(0);
-    }
-    if (written)
+    if (m_testSamples->SaveRunSample(0))
         return true;
     TellOnce(kToldSave,
              CStr(FormatFromResource(kIdsTestSaveFailed) % test->GetFileSpec().GetFileName() %

@@ -45,6 +45,13 @@ CServiceTestSamplesData::~CServiceTestSamplesData() {
     SaveOrLetGoUnsaved();
 }
 
+bool CServiceTestSamplesData::WriteRunSample(CSampleBase& sample) {
+    CHeldUserMessages held;
+    const bool written = sample.WriteToFile(CFileSpec::NullSpec());
+    held.Drop();
+    return written;
+}
+
 void CServiceTestSamplesData::TellLetGo(UINT i, const CFileSpec& own) {
     const CStr text(FormatFromResource(kIdsUnsavedLetGo) % own.GetDisplayPath() % GetUnsavedReason(i));
     PostLogMessage(text);

@@ -62,6 +62,9 @@ protected:
     // A test's words: its recorded data that could not be saved were let go, the file keeps what
     // it held before the test.
     void TellLetGo(UINT i, const CFileSpec& own) override;
+    // What the file reports of each failed save goes to the program's log: a test that fails on
+    // every block of a days-long run shows no box per block, and its run tells of the failure once.
+    bool WriteRunSample(CSampleBase& sample) override;
 
 private:
     // The question of a test that ran before; kept gets the name of the copy.
