@@ -59,11 +59,6 @@ constexpr int kCancel = 2;
 constexpr int kAnotherButton = 1;
 constexpr int kFinishButton = 3;
 
-std::u16string Local(const CFileSpec& spec) {
-    const std::string path = spec.GetLocalPath();
-    return std::u16string(path.begin(), path.end());
-}
-
 CStr Text(const std::string& text) {
     return CStr(std::u16string(text.begin(), text.end()));
 }
@@ -136,7 +131,8 @@ STestContent ContentOf(CScrSample& test) {
 
 DWORD RecordsOf(CScrSample& test, const char16_t* recording) {
     const int index = test.GetConditions()->GetScript().GetCollector().IndexOf(CStr(recording));
-    CScrCollTableData* table = index < 0 ? nullptr : test.GetRecordedData()->GetTable(static_cast<WORD>(index));
+    CScrCollTableData* table =
+        index < 0 ? nullptr : test.GetRecordedData()->GetTable(static_cast<WORD>(index));
     return table ? table->RecordCount : 0;
 }
 
@@ -147,6 +143,10 @@ struct SEndingCase {
     const char* name;
     EEnding ending;
 };
+
+void PrintTo(const SEndingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 constexpr const char* kChildVariable = "HGPORO_SERVICE_HELD_CHILD";
 constexpr const char* kChildTest = "ServiceTestHeldRecordsTest.DISABLED_ChildRunsOnAFullDisk";
@@ -268,7 +268,8 @@ protected:
         return CStr(FormatFromResource(kIdsUnsavedQuestion) % spec.GetDisplayPath() % FileErrorText(ENOSPC));
     }
     CStr LetGo() const {
-        return CStr(FormatFromResource(kIdsUnsavedLetGo) % TestSpec().GetDisplayPath() % FileErrorText(ENOSPC));
+        return CStr(FormatFromResource(kIdsUnsavedLetGo) % TestSpec().GetDisplayPath() %
+                    FileErrorText(ENOSPC));
     }
     static CStr OpeningWords(UINT id) {
         const CStr text(id);
@@ -428,7 +429,8 @@ protected:
         std::filesystem::create_directories(result);
         const pid_t child = StartSelfOnTest(kChildTest, kChildVariable, "run:" + result.string(), true, true);
         ASSERT_GT(child, 0) << "the child did not start";
-        ASSERT_TRUE(NChildWait::WaitUntilReady(result / "ready", child)) << "the child's test did not get there";
+        ASSERT_TRUE(NChildWait::WaitUntilReady(result / "ready", child))
+            << "the child's test did not get there";
         ::kill(child, ending == EEnding::Kill ? SIGKILL : SIGTERM);
         const int code = NChildWait::WaitForChild(child);
         if (ending == EEnding::Sigterm)

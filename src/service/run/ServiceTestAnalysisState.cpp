@@ -263,6 +263,7 @@ void CServiceTestAnalysisState::Load(std::istream& is) {
 bool CServiceTestAnalysisState::QueryEnd() {
     if (!m_channel || m_channel->GetRunState() == 0)
         return false;
+    m_testSamples->SetEventLog(m_unit.sharedEventLog);
     m_testSamples->ReleaseSamples();
     if (!m_testSamples->OpenSamples(kRunOpenMode) || !m_monitor || !m_monitor->QueryEnd())
         return false;
