@@ -271,9 +271,9 @@ SAppOptions CProgramComposition::MakeAppOptions(NPlatform::CAppHost* host) {
     options.shutdownUnits = [closeAsked] {
         CPyManager::CancelCurrentIfStarted();
         EndSimulatedRunsWithTheProgram();
+        EndSimulatedServiceTestsWithTheProgram();
         if (*closeAsked)
             CProgramCloseQuestions::AskAboutDataTheEndLeft();
-        EndSimulatedServiceTestsWithTheProgram();
         CInitStartupType::ShutdownAllUnits();
         CT2FileCache::Instance().DeleteAll();
     };

@@ -30,8 +30,12 @@ public:
     }
 
     // Writes a file until the file system takes no more; true when it ended full.
-    bool Fill() const {
-        const int fd = ::open((m_at + "/filler.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    bool Fill() const { return FillAt(m_at); }
+    // Gives back what Fill took.
+    void Free() const { FreeAt(m_at); }
+    // The same on the folder of a small file system mounted by another (a parent process).
+    static bool FillAt(const std::string& at) {
+        const int fd = ::open((at + "/filler.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd < 0)
             return false;
         const std::string block(4096, 'f');
@@ -42,8 +46,7 @@ public:
         ::close(fd);
         return written < 0 && error == ENOSPC;
     }
-    // Gives back what Fill took.
-    void Free() const { ::unlink((m_at + "/filler.bin").c_str()); }
+    static void FreeAt(const std::string& at) { ::unlink((at + "/filler.bin").c_str()); }
 
 private:
     std::string m_at;

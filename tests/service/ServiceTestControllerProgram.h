@@ -46,6 +46,11 @@ protected:
 
     // A file of the program folder.
     std::string Path(const std::string& name) const { return home.Path() + "/" + name; }
+    // The path as the system's file dialog gives it.
+    static std::u16string Local(const CFileSpec& spec) {
+        const std::string path = spec.GetLocalPath();
+        return std::u16string(path.begin(), path.end());
+    }
 
     // The unit's service-test controller of the command offset; null when there is none.
     static CServiceTestController* ServiceController(int offset) {

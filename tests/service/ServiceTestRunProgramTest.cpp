@@ -66,11 +66,6 @@ constexpr UINT kContinueTitle = 2181;
 // The quick check's script: record start, wait, record end, stored point.
 constexpr WORD kCheckSteps = 4;
 
-std::u16string RunProgramLocal(const CFileSpec& spec) {
-    const std::string path = spec.GetLocalPath();
-    return std::u16string(path.begin(), path.end());
-}
-
 std::string RunProgramBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -220,7 +215,7 @@ TEST_P(ServiceTestRunProgramTest, AServiceTestFromTheMenuToItsReport) {
     // The slot's browse: the file dialog over the service tests' folder.
     const CFileSpec spec = FileIn(kServiceFolderEntry, "ServiceCheck.SVT");
     ASSERT_TRUE(spec.FileExists());
-    files.Choose({RunProgramLocal(spec)});
+    files.Choose({Local(spec)});
     CWnd* browse = ChoicePage()->GetDlgItem(CAnalysisSamplesSubEditor::kBrowseButton);
     ASSERT_NE(browse, nullptr);
     NPlatform::SimulateClick(browse);
@@ -493,7 +488,7 @@ TEST_P(ServiceTestRunProgramTest, AFinishedTestChosenAgainIsAskedAboutKeptAsACop
     ASSERT_NE(ChoicePage(), nullptr);
 
     const std::size_t shownBefore = messages->shown.size();
-    files.Choose({RunProgramLocal(spec)});
+    files.Choose({Local(spec)});
     NPlatform::SimulateClick(ChoicePage()->GetDlgItem(CAnalysisSamplesSubEditor::kBrowseButton));
     Settle();
     const CFileSpec copy = FileIn(kServiceFolderEntry, "ServiceCheck-Copy1.SVT");

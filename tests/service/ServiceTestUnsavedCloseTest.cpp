@@ -1,7 +1,8 @@
 // A service test whose saves fail because its disk filled while the unit recorded: the records stay
 // with the run, and when the test is let go (Finish, Another) they are saved once more. Saved, the
 // file holds every record; still unsaved, the operator is asked, Cancel stays with the test, No lets
-// the records go and the logs say so. The disk is a small file system of its own, filled for real.
+// the records go, the file holds what it held before the test and the logs say so. The disk is a
+// small file system of its own, filled for real.
 #include "ServiceTestWizardRig.h"
 
 #include "tests/core/SmallFileSystem.h"
@@ -94,6 +95,7 @@ TEST_F(ServiceTestUnsavedCloseTest, StillUnsavedAtTheCloseTheOperatorChoosesAndW
     const DWORD held = RecordsHeld(u"Readings");
     const DWORD onDisk = RecordsOnDisk(spec, u"Readings");
     ASSERT_GT(held, onDisk) << "the saves did not fail";
+    ASSERT_GT(onDisk, 0u) << "the test saved some records before the disk filled";
 
     CAnsweringRecorder asked;
     const CStr question(FormatFromResource(kIdsUnsavedQuestion) % spec.GetDisplayPath() %
@@ -111,7 +113,8 @@ TEST_F(ServiceTestUnsavedCloseTest, StillUnsavedAtTheCloseTheOperatorChoosesAndW
     EXPECT_EQ(RecordsHeld(u"Readings"), held);
 
     // No: the unsaved records go, the unit's event log and the program's log say so, and the file
-    // keeps what it held before.
+    // holds what it held before the test: none of the records it saved before the disk filled, and
+    // the status of a test that has not run.
     asked.answers = {kAnswerNo};
     const std::size_t events = eventLog.entries.size();
     Press(3);
@@ -121,7 +124,8 @@ TEST_F(ServiceTestUnsavedCloseTest, StillUnsavedAtTheCloseTheOperatorChoosesAndW
     EXPECT_EQ(eventLog.entries.back().second, letGo);
     EXPECT_TRUE(asked.Saw(UMK_LOG, letGo));
     disk.Free();
-    EXPECT_EQ(RecordsIn(spec, u"Readings"), onDisk);
+    EXPECT_EQ(RecordsIn(spec, u"Readings"), 0u);
+    EXPECT_EQ(ReopenTest(spec)->GetStoredStatus(), CServiceTestAnalysisState::kStatusCleared);
 }
 
 } // namespace

@@ -81,6 +81,7 @@ protected:
         NServiceTest::PrepareServiceHome(home.Path(), files, config, kModel);
         unit.config = config;
         unit.eventLog = &eventLog;
+        unit.sharedEventLog = sharedEventLog;
         unit.name = Text("Unit 1");
         unit.lpScript = &lpChannel;
         unit.hpScript = &hpChannel;
@@ -134,6 +135,8 @@ protected:
     std::unique_ptr<CFileSubsystem> files;
     std::shared_ptr<CInstConfigT410> config;
     CEventLogRecorder eventLog;
+    // The same log as what may outlive the unit holds it, as a started unit gives it.
+    std::shared_ptr<NInstLog::CInstLogBase> sharedEventLog{&eventLog, [](NInstLog::CInstLogBase*) {}};
     SAnalysisUnit unit;
 };
 

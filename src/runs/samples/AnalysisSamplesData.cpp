@@ -554,17 +554,18 @@ bool CAnalysisSamplesData::SaveRunSample(UINT i) {
     CSubsetFile* file = sample.GetSubsetFile();
     if (hold.unsaved && file)
         file->SetAttribute(SAMPLE_ATTR_STATUS, DecimalText(sample.GetStatus()));
-    bool saved = false;
-    {
-        // No box: a run saves between two batches of the unit, and a box's loop would go on
-        // turning the run. The caller tells the failure.
-        const CHeldErrorReports held(file);
-        saved = sample.WriteToFile(CFileSpec::NullSpec());
-    }
+    // No box: a run saves between two batches of the unit, and a box's loop would go on turning
+    // the run. The caller tells the failure.
+    const bool saved = WriteRunSample(sample);
     hold.unsaved = !saved;
     hold.error = saved ? 0 : sample.GetFileError();
     NoteSaved(i, saved);
     return saved;
+}
+
+bool CAnalysisSamplesData::WriteRunSample(CSampleBase& sample) {
+    const CHeldErrorReports held(sample.GetSubsetFile());
+    return sample.WriteToFile(CFileSpec::NullSpec());
 }
 
 void CAnalysisSamplesData::NoteSaved(UINT i, bool saved) {
@@ -708,6 +709,8 @@ void CAnalysisSamplesData::LetGoUnsaved(UINT i, ELetGo how) {
         PutBackStatus(i);
     SRunHold hold = m_runHolds[i];
     m_runHolds[i] = SRunHold();
+    if (m_beforeLetGo)
+        m_beforeLetGo();
     // The document lets go of the file before the copy takes its place.
     ReleaseSample(i);
     m_runHolds[i] = std::move(hold);

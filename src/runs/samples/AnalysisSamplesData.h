@@ -14,6 +14,7 @@
 #include "platform/runtime/FileIdentity.h"
 #include "platform/runtime/WinTypes.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -149,6 +150,9 @@ public:
     // event log say what went, and the document is released. A file that cannot be put back now
     // is told and put back at the next start.
     void LetGoUnsaved(UINT i, ELetGo how = ELetGo::Asked);
+    // What shows a sample's parts lets go of them before the sample goes with its unsaved data
+    // (empty: nothing to do).
+    void SetBeforeLetGo(std::function<void()> hook) { m_beforeLetGo = std::move(hook); }
 
 protected:
     WORD ReadBody(std::istream& is) override;
@@ -159,6 +163,15 @@ protected:
     static bool RefuseUnwritable(const CSampleBase& sample);
     // The message id saying why the sample cannot be written; 0 when it can.
     static UINT UnwritableReason(const CSampleBase& sample);
+    // Every unsaved sample saved once more, and let go where that fails.
+    void SaveOrLetGoUnsaved();
+    // The application log and the unit's event log say what of the slot's run went unsaved.
+    virtual void TellLetGo(UINT i, const CFileSpec& own);
+    // One save of a run's sample in its own file, without a box: the file's own report of a failed
+    // save is held back (the run tells of it).
+    virtual bool WriteRunSample(CSampleBase& sample);
+    // The unit's event log, while it is there.
+    std::shared_ptr<NInstLog::CInstLogBase> GetEventLog() const { return m_eventLog.lock(); }
 
 private:
     bool HasAnyDocument() const;
@@ -170,8 +183,6 @@ private:
     // False, with a message saying what to do, when a window the operator opened on the file
     // keeps it from the selection.
     bool MayTakeFromWindow(const CFileSpec& spec) const;
-    // Every unsaved sample saved once more, and let go where that fails.
-    void SaveOrLetGoUnsaved();
     // The slot's file, where it is still the one the run took, gets back what it held before the
     // run; told when it cannot. The document no longer writes the file.
     bool PutBackFile(UINT i, const CFileSpec& own);
@@ -179,7 +190,6 @@ private:
     void PutBackStatus(UINT i);
     // What the slot's run measured that its file does not hold.
     UINT RunPointCount(UINT i) const;
-    void TellLetGo(UINT i, const CFileSpec& own);
     // The note of the slot's run in the program folder follows what became of its data.
     void NoteSaved(UINT i, bool saved);
     void ForgetRun(UINT i);
@@ -220,5 +230,6 @@ private:
         int error = 0;
     };
     std::weak_ptr<NInstLog::CInstLogBase> m_eventLog;
+    std::function<void()> m_beforeLetGo;
     std::vector<SRunHold> m_runHolds;
 };

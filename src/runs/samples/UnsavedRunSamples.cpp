@@ -4,12 +4,9 @@
 #include "core/runtime/UserMessage.h"
 #include "instrument/InitStartupType.h"
 #include "instrument/InstrumentSystemT300.h"
+#include "instrument/windows/InstrumentControllerBase.h"
 #include "runs/RunStrings.h"
 #include "runs/samples/AnalysisSamplesData.h"
-#include "runs/samples/HgPoroSamplesData.h"
-#include "runs/types/AnalysisWizardType.h"
-#include "runs/window/AnalysisController.h"
-#include "runs/wizard/AnalysisWizard.h"
 #include "sample/base/SampleBase.h"
 
 #include <boost/format.hpp>
@@ -97,29 +94,24 @@ bool CProgramCloseQuestions::AskAboutRunningRuns() {
 }
 
 bool CProgramCloseQuestions::AskAboutRuns(bool running) {
-    return ForEachAnalysisWizard([this, running](CAnalysisWizard& wizard) {
-        if (wizard.IsInRun() != running)
+    return ForEachHeldRunData([this, running](IHeldRunData& held) {
+        if (held.IsRunGoing() != running)
             return true;
-        if (running)
-            wizard.SaveRunNow();
-        const std::shared_ptr<CHgPoroSamplesData> samples = wizard.GetType().GetSamplesData();
-        const CUnsavedRunSamples::EAnswer answer = CUnsavedRunSamples(samples).Ask();
-        // A Save As done meanwhile shows on the window, whether the close goes on or not.
-        wizard.ShowHeldData();
+        const CUnsavedRunSamples::EAnswer answer = held.AskAboutHeldData();
         if (answer == CUnsavedRunSamples::EAnswer::LetGo)
-            m_letGo.push_back(samples);
+            m_letGo.push_back(held.GetHeldSamples());
         return answer != CUnsavedRunSamples::EAnswer::Stay;
     });
 }
 
 void CProgramCloseQuestions::AskAboutDataTheEndLeft() {
-    ForEachAnalysisWizard([](CAnalysisWizard& wizard) {
-        CUnsavedRunSamples(wizard.GetType().GetSamplesData()).AskAsTheProgramEnds();
+    ForEachHeldRunData([](IHeldRunData& held) {
+        held.AskAsTheProgramEnds();
         return true;
     });
 }
 
-bool CProgramCloseQuestions::ForEachAnalysisWizard(const std::function<bool(CAnalysisWizard&)>& visit) {
+bool CProgramCloseQuestions::ForEachHeldRunData(const std::function<bool(IHeldRunData&)>& visit) {
     for (int list = 0; list < kUnitLists; ++list) {
         const CInitStartupType& units = CInitStartupType::Get(list);
         for (int index = 0; index < units.GetMaxCount(); ++index) {
@@ -127,9 +119,8 @@ bool CProgramCloseQuestions::ForEachAnalysisWizard(const std::function<bool(CAna
             if (!unit)
                 continue;
             for (const auto& controller : unit->GetControllers()) {
-                auto* analysis = dynamic_cast<CAnalysisController*>(controller.get());
-                auto* wizard = analysis ? dynamic_cast<CAnalysisWizard*>(&analysis->GetWizard()) : nullptr;
-                if (wizard && !visit(*wizard))
+                auto* held = dynamic_cast<IHeldRunData*>(controller.get());
+                if (held && !visit(*held))
                     return false;
             }
         }

@@ -8,7 +8,6 @@
 #include <vector>
 
 class CAnalysisSamplesData;
-class CAnalysisWizard;
 
 class CUnsavedRunSamples {
 public:
@@ -44,13 +43,33 @@ private:
     std::shared_ptr<CAnalysisSamplesData> m_samples;
 };
 
-// The program's close asks about every analysis window's data held unsaved. Nothing goes before
-// every question of the close is answered: the data the operator let go stay held until
-// LetGoChosen, which the close calls once it is certain; a close given up keeps them, still
-// offered for Save Again.
+// The data a unit window's run holds because their files did not take them, as the program's close
+// asks about them: the analysis windows and the service-test windows give theirs.
+class IHeldRunData {
+public:
+    virtual ~IHeldRunData() = default;
+    // The run still goes on the unit: its data are asked about after the close's question of what
+    // it interrupts.
+    virtual bool IsRunGoing() const = 0;
+    // The question about the data held unsaved, asked only while some are held; a running run
+    // saves what it holds first, so that the question covers all that the close would lose. Yes
+    // saves them under other names at once; No lets nothing go yet.
+    virtual CUnsavedRunSamples::EAnswer AskAboutHeldData() = 0;
+    // The samples whose data the close lets go once it is certain.
+    virtual std::shared_ptr<CAnalysisSamplesData> GetHeldSamples() const = 0;
+    // The close is certain and the run's end left data unsaved: Yes saves them under other names,
+    // No (or a Save As not done) lets them go; nothing can stay.
+    virtual void AskAsTheProgramEnds() = 0;
+};
+
+// The program's close asks about every unit window's data held unsaved. Nothing goes before every
+// question of the close is answered: the data the operator let go stay held until LetGoChosen,
+// which the close calls once it is certain; a close given up keeps them, still offered for Save
+// Again.
 class CProgramCloseQuestions {
 public:
-    // The windows whose run has ended (on their review), asked in turn; false at a Cancel.
+    // The windows whose run has ended (on their review or results), asked in turn; false at a
+    // Cancel.
     bool AskAboutEndedRuns();
     // The windows whose run is still going: each run saves what it holds first, so that the
     // question covers all that the close would lose; false at a Cancel, and the runs go on.
@@ -62,8 +81,8 @@ public:
 
 private:
     bool AskAboutRuns(bool running);
-    // Every analysis window's wizard of the program's units, until visit answers false.
-    static bool ForEachAnalysisWizard(const std::function<bool(CAnalysisWizard&)>& visit);
+    // The held data of every unit window of the program's units, until visit answers false.
+    static bool ForEachHeldRunData(const std::function<bool(IHeldRunData&)>& visit);
 
     std::vector<std::shared_ptr<CAnalysisSamplesData>> m_letGo;
 };

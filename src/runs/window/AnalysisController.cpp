@@ -75,6 +75,32 @@ CStr CAnalysisController::DescribeRun() const {
     return DescribeRunOnPorts(ports);
 }
 
+bool CAnalysisController::IsRunGoing() const {
+    const CAnalysisWizard* wizard = AnalysisWizard();
+    return wizard && wizard->IsInRun();
+}
+
+CUnsavedRunSamples::EAnswer CAnalysisController::AskAboutHeldData() {
+    CAnalysisWizard* wizard = AnalysisWizard();
+    if (!wizard)
+        return CUnsavedRunSamples::EAnswer::Kept;
+    if (wizard->IsInRun())
+        wizard->SaveRunNow();
+    const CUnsavedRunSamples::EAnswer answer = CUnsavedRunSamples(GetHeldSamples()).Ask();
+    // A Save As done meanwhile shows on the window, whether the close goes on or not.
+    wizard->ShowHeldData();
+    return answer;
+}
+
+std::shared_ptr<CAnalysisSamplesData> CAnalysisController::GetHeldSamples() const {
+    const CAnalysisWizard* wizard = AnalysisWizard();
+    return wizard ? wizard->GetType().GetSamplesData() : nullptr;
+}
+
+void CAnalysisController::AskAsTheProgramEnds() {
+    CUnsavedRunSamples(GetHeldSamples()).AskAsTheProgramEnds();
+}
+
 CAnalysisFrame* CAnalysisController::GetAnalysisFrame() const {
     return dynamic_cast<CAnalysisFrame*>(GetFrame());
 }

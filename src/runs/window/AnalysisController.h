@@ -6,6 +6,7 @@
 // the middle of a run reopens its window at once; every other analysis window starts closed.
 #include "instrument/manual/ManualControlObserver.h"
 #include "instrument/windows/InstrumentControllerBase.h"
+#include "runs/samples/UnsavedRunSamples.h"
 #include "runs/wizard/AnalysisWizard.h"
 
 #include <memory>
@@ -16,7 +17,9 @@ class CInstLog;
 class CInstrumentSystemBase;
 class CWizardHeader;
 
-class CAnalysisController : public CInstrumentControllerBase, public CManualControlObserver {
+class CAnalysisController : public CInstrumentControllerBase,
+                            public CManualControlObserver,
+                            public IHeldRunData {
 public:
     static constexpr UINT kIdsMissingCalibration = 30371;
 
@@ -39,6 +42,13 @@ public:
     // While the wizard runs: the window with each port's sample (or penetrometer) file.
     CStr DescribeRun() const override;
 
+    // IHeldRunData: the analysis's samples whose run data are held unsaved (none for the
+    // penetrometer calibration).
+    bool IsRunGoing() const override;
+    CUnsavedRunSamples::EAnswer AskAboutHeldData() override;
+    std::shared_ptr<CAnalysisSamplesData> GetHeldSamples() const override;
+    void AskAsTheProgramEnds() override;
+
     // CManualControlObserver
     void OnSelectionChanged(int index) override { SetActiveWidget(index); }
     // A negative index keeps the one stored.
@@ -55,6 +65,9 @@ public:
     bool IsFourPort() const;
 
 private:
+    // The wizard when it is an analysis's; null for the penetrometer calibration.
+    CAnalysisWizard* AnalysisWizard() const { return dynamic_cast<CAnalysisWizard*>(m_wizard.get()); }
+
     std::unique_ptr<CAnalysisWizardBase> m_wizard;
     CInstrumentSystemBase& m_system;
     std::shared_ptr<CInstLog> m_eventLog;

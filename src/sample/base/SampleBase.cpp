@@ -279,8 +279,9 @@ bool CSampleBase::FlushIfExclusive() {
 
 void CSampleBase::WriteHeaderAttributes(CSubsetFile& file) {
     const int mode = GetFileStatus();
+    // Another file the sample is saved into (Save As) takes its status whatever the own file's mode.
     if ((m_status == SAMPLE_ANALYSING && mode == kRunWriteStatus) || mode == HUB_EXCLUSIVE ||
-        mode == HUB_EDIT_WRITE)
+        mode == HUB_EDIT_WRITE || &file != GetSubsetFile())
         WriteStatusAttribute(file, m_status);
     file.SetAttribute(SAMPLE_ATTR_IDENT, GetText());
     file.SetAttribute(SAMPLE_ATTR_FORMAT, kFormatTag);

@@ -31,7 +31,6 @@ constexpr UINT kIdsTestSaveFailed = 7620;
 constexpr UINT kIdsTestRecordsDropped = 7621;
 constexpr UINT kIdsTestBlocksSkipped = 7622;
 constexpr UINT kIdsTestUnsavedQuestion = 7632;
-constexpr UINT kIdsTestUnsavedLetGo = 7633;
 constexpr UINT kIdsTestSavedElsewhere = 7634;
 constexpr std::size_t kToldSave = 0;
 constexpr std::size_t kToldDropped = 1;
@@ -97,6 +96,7 @@ CServiceTestAnalysisState::CServiceTestAnalysisState(CServiceTestWizard& wizard,
 CServiceTestAnalysisState::~CServiceTestAnalysisState() {
     // The monitor goes first: it must not call into a state that is half gone.
     m_monitor.reset();
+    ShowsTheTest(false);
     LetResultViewGo();
     DetachHeader();
     DetachSampleLogs();
@@ -141,6 +141,15 @@ void CServiceTestAnalysisState::CloseEntryViews() {
         m_resultView->CloseEntryViews();
 }
 
+void CServiceTestAnalysisState::ShowsTheTest(bool shows) {
+    // The next state sets its own once this one has left; a state that goes later takes back only
+    // its own.
+    if (shows == m_showsTest)
+        return;
+    m_showsTest = shows;
+    m_testSamples->SetBeforeLetGo(shows ? std::function<void()>([this] { CloseEntryViews(); }) : nullptr);
+}
+
 void CServiceTestAnalysisState::LetResultViewGo() {
     // The page may outlive this state (its window goes with the frame): it must not call back.
     if (m_resultView)
@@ -163,8 +172,7 @@ void CServiceTestAnalysisState::AttachHeader(CWizardHeader* header) {
 void CServiceTestAnalysisState::Enter() {
     m_runEnded = 0;
     m_told.assign(m_told.size(), false);
-    m_saveFailed = false;
-    m_saveError = 0;
+    m_testSamples->SetEventLog(m_unit.sharedEventLog);
     m_testSamples->ReleaseSamples();
     m_testSamples->OpenSamples(kRunOpenMode);
     const auto test = Test();
@@ -173,6 +181,10 @@ void CServiceTestAnalysisState::Enter() {
         PostEvent(CServiceTestWizard::kEventEnd);
         return;
     }
+    // The file as it is before the test, which records let go unsaved give back; the result
+    // page's views of the test close before it goes.
+    m_testSamples->NoteRunStart(0);
+    ShowsTheTest(true);
     const CStr text(FormatFromResource(kIdsStarted) % TestPath());
     test->AddLogEntry(CDateTime(), text);
     AddEventLogEntry(text);
@@ -189,6 +201,7 @@ void CServiceTestAnalysisState::Enter() {
 }
 
 void CServiceTestAnalysisState::Leave() {
+    ShowsTheTest(false);
     LetResultViewGo();
     if (m_header) {
         DetachHeader();
@@ -250,12 +263,14 @@ void CServiceTestAnalysisState::Load(std::istream& is) {
 bool CServiceTestAnalysisState::QueryEnd() {
     if (!m_channel || m_channel->GetRunState() == 0)
         return false;
+    m_testSamples->SetEventLog(m_unit.sharedEventLog);
     m_testSamples->ReleaseSamples();
     if (!m_testSamples->OpenSamples(kRunOpenMode) || !m_monitor || !m_monitor->QueryEnd())
         return false;
     if (!Test())
         return false;
     m_channel->SetStepIndex(GetScriptId());
+    ShowsTheTest(true);
     SetStatusScript(true);
     CWizzardState::QueryEnd();
     m_testSamples->SetSampleState(0, CAnalysisSamplesData::SLOT_RUNNING);
@@ -383,9 +398,9 @@ void CServiceTestAnalysisState::EndInterrupted() {
     test->AddLogEntry(now, ScrRunMarksText(test->GetRecordedData()->GetRunMarks()));
     AddEventLogEntry(text);
     test->SetStatus(kStatusEnded);
-    // The program ends: what does not save now goes with it, and the logs say so.
-    if (!SaveTest())
-        LogUnsavedLetGo();
+    // What does not save now is asked about once the close is certain, or goes with the test's
+    // samples when nobody can be asked; either way the logs say so.
+    SaveTest();
 }
 
 void CServiceTestAnalysisState::SetHeld(bool held) {
@@ -414,41 +429,51 @@ bool CServiceTestAnalysisState::SaveTest() {
     const auto test = Test();
     if (!test)
         return false;
-    bool written = false;
-    {
-        CServiceTestSaveMessages held;
-        written = test->WriteToFile(CFileSpec::NullSpec());
-    }
-    m_saveFailed = !written;
-    m_saveError = written ? 0 : test->GetFileError();
-    if (written)
+    if (m_testSamples->SaveRunSample(0))
         return true;
     TellOnce(kToldSave,
              CStr(FormatFromResource(kIdsTestSaveFailed) % test->GetFileSpec().GetFileName() %
-                  FileErrorText(test->GetFileError())),
+                  m_testSamples->GetUnsavedReason(0)),
              true);
     return false;
 }
 
 bool CServiceTestAnalysisState::HoldsUnsavedData() const {
     const auto test = Test();
-    return test && (m_saveFailed || test->GetRecordedData()->HoldsUnsavedRecords());
+    return test && (m_testSamples->IsUnsaved(0) || test->GetRecordedData()->HoldsUnsavedRecords());
 }
 
 bool CServiceTestAnalysisState::MayLetTestGo() {
-    const auto test = Test();
-    if (!test || !HoldsUnsavedData() || SaveTest())
-        return true;
-    const CStr question(FormatFromResource(kIdsTestUnsavedQuestion) % test->GetFileSpec().GetDisplayPath() %
-                        FileErrorText(m_saveError));
-    const int answer = AskUserYesNoCancel(question);
+    const CUnsavedRunSamples::EAnswer answer = AskAboutHeldRecords();
+    if (answer == CUnsavedRunSamples::EAnswer::LetGo)
+        m_testSamples->LetGoUnsaved(0);
+    return answer != CUnsavedRunSamples::EAnswer::Stay;
+}
+
+CUnsavedRunSamples::EAnswer CServiceTestAnalysisState::AskAboutHeldRecords() {
+    if (!HoldsUnsavedData() || SaveTest())
+        return CUnsavedRunSamples::EAnswer::Kept;
+    const int answer = AskAboutUnsavedRecords(true);
     if (answer == 0)
-        return SaveTestElsewhere();
-    if (answer != 1)
-        return false;
-    LogUnsavedLetGo();
-    m_saveFailed = false;
-    return true;
+        return SaveTestElsewhere() ? CUnsavedRunSamples::EAnswer::Kept : CUnsavedRunSamples::EAnswer::Stay;
+    return answer == 1 ? CUnsavedRunSamples::EAnswer::LetGo : CUnsavedRunSamples::EAnswer::Stay;
+}
+
+void CServiceTestAnalysisState::AskAsTheProgramEnds() {
+    if (!HoldsUnsavedData())
+        return;
+    if (AskAboutUnsavedRecords(false) == 0 && SaveTestElsewhere())
+        return;
+    m_testSamples->LetGoUnsaved(0);
+}
+
+int CServiceTestAnalysisState::AskAboutUnsavedRecords(bool withCancel) const {
+    const auto test = Test();
+    const CStr question(FormatFromResource(kIdsTestUnsavedQuestion) % test->GetFileSpec().GetDisplayPath() %
+                        m_testSamples->GetUnsavedReason(0));
+    if (withCancel)
+        return AskUserYesNoCancel(question);
+    return AskUserYesNo(question).IsYes() ? 0 : 1;
 }
 
 bool CServiceTestAnalysisState::SaveTestElsewhere() {
@@ -460,29 +485,18 @@ bool CServiceTestAnalysisState::SaveTestElsewhere() {
     const CFileSpec chosen = frame->ChooseSaveAsFile(*test);
     if (chosen.IsNull())
         return false;
-    // The whole test, every record of it, goes to the new file and the test moves there.
-    if (!test->WriteToFile(chosen) || test->GetRecordedData()->HoldsUnsavedRecords()) {
+    // The whole test, every record of it, goes to the new file and the test moves there; its own
+    // file gets back what it held before the test.
+    if (!m_testSamples->SaveUnsavedAs(0, chosen) || test->GetRecordedData()->HoldsUnsavedRecords()) {
         const CSubsetFile* file = test->GetSubsetFile();
         if (!file || !file->IsLastErrorReported())
             PostFileErrorMessage(test->GetWriteError(), chosen);
         return false;
     }
-    m_saveFailed = false;
-    m_saveError = 0;
     const CStr text(FormatFromResource(kIdsTestSavedElsewhere) % from % chosen.GetDisplayPath());
     AddEventLogEntry(text);
     PostLogMessage(text);
     return true;
-}
-
-void CServiceTestAnalysisState::LogUnsavedLetGo() {
-    const auto test = Test();
-    if (!test)
-        return;
-    const CStr text(FormatFromResource(kIdsTestUnsavedLetGo) % test->GetFileSpec().GetDisplayPath() %
-                    FileErrorText(m_saveError));
-    AddEventLogEntry(text);
-    PostLogMessage(text);
 }
 
 void CServiceTestAnalysisState::TellOnce(std::size_t kind, const CStr& text, bool logToTest) {

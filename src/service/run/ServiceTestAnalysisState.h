@@ -11,6 +11,7 @@
 // once per run and entered in the unit's event log; the run goes on.
 #include "core/data/ReportDest.h"
 #include "forms/wizard/WizardServices.h"
+#include "runs/samples/UnsavedRunSamples.h"
 #include "runs/states/AnalysisRunHooks.h"
 #include "runs/states/SamplesRunState.h"
 #include "runs/types/AnalysisUnit.h"
@@ -73,10 +74,17 @@ public:
     // log and the unit's event log say that the program's end interrupted it. Nothing for a run
     // that has already ended.
     void EndInterrupted();
-    // Before the test is let go (Another, Finish, Repeat): recorded data not yet in the test file
-    // are saved again, and when that fails the operator chooses: save the test under another name
-    // (Yes), let the unsaved records go (No, logged), or stay with the test (Cancel, false).
+    // Before the test is let go (Another, Finish, the window closed): recorded data not yet in the
+    // test file are saved again, and when that fails the operator chooses: save the test under
+    // another name (Yes), let the unsaved records go (No: the file holds again what it held before
+    // the test, and the logs say what went), or stay with the test (Cancel, false).
     bool MayLetTestGo();
+    // The question of MayLetTestGo, after one more save, without letting anything go: the
+    // program's close lets the records go only once it is certain.
+    CUnsavedRunSamples::EAnswer AskAboutHeldRecords();
+    // The program's close is certain and the test's last save could not write its records: Yes
+    // saves the test under another name, No (or a Save As not done) lets the records go.
+    void AskAsTheProgramEnds();
     // The last save of the test failed or records are held in memory only.
     bool HoldsUnsavedData() const;
 
@@ -118,16 +126,20 @@ private:
     CStr TestPath() const;
     // Saves the test in place; a failure is told once per run.
     bool SaveTest();
-    // The test under another name the operator chooses; false when cancelled or not saved.
+    // The test under another name the operator chooses; false when cancelled or not saved. The
+    // test's own file then holds what it held before the test.
     bool SaveTestElsewhere();
-    // The unit's event log and the program's log name what goes unsaved.
-    void LogUnsavedLetGo();
+    // The question about the records held unsaved, with Cancel or without.
+    int AskAboutUnsavedRecords(bool withCancel) const;
     // Told once per run (kind: an index into m_told): a notice and an event-log entry, and the
     // text in the test's log when logToTest is set.
     void TellOnce(std::size_t kind, const CStr& text, bool logToTest);
     void AddEventLogEntry(const CStr& text);
     void SetStatusScript(bool set);
     void CloseEntryViews();
+    // While the state shows the test, its result page's views close before the test goes with
+    // records let go unsaved.
+    void ShowsTheTest(bool shows);
     void LetResultViewGo();
     void PostEvent(int event);
 
@@ -142,7 +154,5 @@ private:
     std::shared_ptr<IScrSampleLog> m_logSink;
     // Save failed, records dropped, blocks skipped: each told once per run.
     std::vector<bool> m_told = std::vector<bool>(3, false);
-    // The last save of the test failed; its error.
-    bool m_saveFailed = false;
-    int m_saveError = 0;
+    bool m_showsTest = false;
 };

@@ -131,6 +131,29 @@ CStr CServiceTestController::DescribeRun() const {
     return DescribeRunOnPorts(samples ? samples->GetRunPorts() : std::vector<SRunPort>());
 }
 
+CServiceTestAnalysisState* CServiceTestController::GetRun() const {
+    return m_wizard ? dynamic_cast<CServiceTestAnalysisState*>(m_wizard->GetCurrentState()) : nullptr;
+}
+
+bool CServiceTestController::IsRunGoing() const {
+    const CServiceTestAnalysisState* run = GetRun();
+    return run && !run->IsRunEnded();
+}
+
+CUnsavedRunSamples::EAnswer CServiceTestController::AskAboutHeldData() {
+    CServiceTestAnalysisState* run = GetRun();
+    return run ? run->AskAboutHeldRecords() : CUnsavedRunSamples::EAnswer::Kept;
+}
+
+std::shared_ptr<CAnalysisSamplesData> CServiceTestController::GetHeldSamples() const {
+    return m_wizard ? m_wizard->GetSamplesData() : nullptr;
+}
+
+void CServiceTestController::AskAsTheProgramEnds() {
+    if (CServiceTestAnalysisState* run = GetRun())
+        run->AskAsTheProgramEnds();
+}
+
 CScrWindowFrame* CServiceTestController::GetScrFrame() const {
     return dynamic_cast<CScrWindowFrame*>(GetFrame());
 }

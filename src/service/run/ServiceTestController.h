@@ -10,6 +10,7 @@
 #include "instrument/diag/ScheduleDiagnostics.h"
 #include "instrument/manual/ManualControlObserver.h"
 #include "instrument/windows/InstrumentControllerBase.h"
+#include "runs/samples/UnsavedRunSamples.h"
 #include "runs/types/AnalysisUnit.h"
 
 #include <memory>
@@ -20,12 +21,14 @@ class CMMViewFrame;
 class CScrCommTransport;
 class CSchedDiagWizard;
 class CScrWindowFrame;
+class CServiceTestAnalysisState;
 class CServiceTestWizard;
 class CWizardHeader;
 
 class CServiceTestController : public CInstrumentControllerBase,
                                public CManualControlObserver,
-                               public ISchedDiagRunner {
+                               public ISchedDiagRunner,
+                               public IHeldRunData {
 public:
     // The window's client size, and its smallest tracking size.
     static constexpr int kFrameWidth = 800;
@@ -58,6 +61,12 @@ public:
     int GetPreferredHeight() const override { return kFrameHeight; }
     // While the wizard runs: the window with each port's test file.
     CStr DescribeRun() const override;
+
+    // IHeldRunData: the records of the wizard's test that its file did not take.
+    bool IsRunGoing() const override;
+    CUnsavedRunSamples::EAnswer AskAboutHeldData() override;
+    std::shared_ptr<CAnalysisSamplesData> GetHeldSamples() const override;
+    void AskAsTheProgramEnds() override;
 
     // Whether the command is offered now, and the menu item set so.
     bool IsCommandEnabled() const;
@@ -92,6 +101,8 @@ public:
     CScrCommTransport* GetChannel() const { return m_channel; }
     const std::shared_ptr<CInstLog>& GetEventLog() const { return m_eventLog; }
     CScrWindowFrame* GetScrFrame() const;
+    // The wizard's run of a test, while it is current; null otherwise.
+    CServiceTestAnalysisState* GetRun() const;
     // 1 when the wizard came back in its run when the controller was made.
     WORD GetRunWord() const { return m_runWord; }
 

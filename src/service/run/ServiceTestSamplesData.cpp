@@ -1,5 +1,6 @@
 #include "service/run/ServiceTestSamplesData.h"
 
+#include "app/instlog/InstLogBase.h"
 #include "core/catalogue/FileManager.h"
 #include "core/catalogue/FileSubsystem.h"
 #include "core/catalogue/SubsetFactory.h"
@@ -40,7 +41,23 @@ CServiceTestSamplesData::CServiceTestSamplesData(WORD subsetType, int variant)
                            kTestAcceptMask),
       m_subsetType(subsetType), m_variant(variant) {}
 
-CServiceTestSamplesData::~CServiceTestSamplesData() = default;
+CServiceTestSamplesData::~CServiceTestSamplesData() {
+    SaveOrLetGoUnsaved();
+}
+
+bool CServiceTestSamplesData::WriteRunSample(CSampleBase& sample) {
+    CHeldUserMessages held;
+    const bool written = sample.WriteToFile(CFileSpec::NullSpec());
+    held.Drop();
+    return written;
+}
+
+void CServiceTestSamplesData::TellLetGo(UINT i, const CFileSpec& own) {
+    const CStr text(FormatFromResource(kIdsUnsavedLetGo) % own.GetDisplayPath() % GetUnsavedReason(i));
+    PostLogMessage(text);
+    if (const std::shared_ptr<NInstLog::CInstLogBase> log = GetEventLog())
+        log->AddAnalysisEntry(CDateTime(), text, 1);
+}
 
 WORD CServiceTestSamplesData::GetTestFileType() const {
     return m_variant == 1 ? kScrSampleType067 : kScrSampleType;

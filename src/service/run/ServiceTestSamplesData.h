@@ -27,9 +27,13 @@ public:
     static constexpr UINT kIdsEarlierRunKept = 7628;
     static constexpr UINT kIdsCopyFailed = 7629;
     static constexpr int kMaxKeptCopies = 10000;
+    // What the logs say of a test's recorded data let go unsaved (the test's path, then why).
+    static constexpr UINT kIdsUnsavedLetGo = 7633;
 
     // subsetType: the wizard's subset type; variant: the unit's script variant.
     CServiceTestSamplesData(WORD subsetType, int variant);
+    // Records held unsaved are saved once more, or let go (the file then holds what it held before
+    // the test), while the test's own words for it are still there.
     ~CServiceTestSamplesData() override;
 
     int GetVariant() const { return m_variant; }
@@ -53,6 +57,14 @@ public:
     void OpenSample(UINT i, const CFileSpec& spec, int openMode, bool requireExisting,
                     WORD fileType) override;
     bool BrowseSamples(UINT i, bool allowSeveral) override;
+
+protected:
+    // A test's words: its recorded data that could not be saved were let go, the file keeps what
+    // it held before the test.
+    void TellLetGo(UINT i, const CFileSpec& own) override;
+    // What the file reports of each failed save goes to the program's log: a test that fails on
+    // every block of a days-long run shows no box per block, and its run tells of the failure once.
+    bool WriteRunSample(CSampleBase& sample) override;
 
 private:
     // The question of a test that ran before; kept gets the name of the copy.
