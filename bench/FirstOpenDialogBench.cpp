@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QPointer>
 #include <QTimer>
 #include <QTreeView>
@@ -54,6 +55,8 @@ constexpr qint64 kGiveUpMs = 120000;
 constexpr const char* kFolderVariable = "HGPORO_BENCH_OPEN_FOLDER";
 constexpr const char* kSamplesVariable = "HGPORO_BENCH_OPEN_SAMPLES";
 constexpr const char* kResultVariable = "HGPORO_BENCH_OPEN_RESULT";
+// Set: the child shows the toolkit's own dialog over the folder, with nothing of the program's.
+constexpr const char* kToolkitVariable = "HGPORO_BENCH_OPEN_TOOLKIT";
 constexpr const char* kChildBenchmark = "OpenDialogInThisProcess";
 
 using NBench::CAlwaysYes;
@@ -206,6 +209,32 @@ private:
     QPointer<QFileDialog> m_dialog;
 };
 
+// The toolkit's dialog as the program sets it up (its own list, plain icons, detail view), without
+// the program's list or columns: what the toolkit's listing of the folder costs by itself.
+class CPlainIcons : public QFileIconProvider {
+public:
+    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo& info) const override { return icon(info.isDir() ? Folder : File); }
+    QString type(const QFileInfo&) const override { return QStringLiteral("File"); }
+};
+
+void WriteFigures(const char* result, const CFirstRowsWatch& watch, double overMs) {
+    std::ofstream out(result);
+    out << "shown " << watch.shownMs << "\nrows " << watch.rowsMs << "\nlisted " << watch.listedMs
+        << "\npause " << watch.longestPauseMs << "\nclosed "
+        << (watch.escapeMs < 0 ? -1 : overMs - watch.escapeMs) << "\n";
+}
+
+void RunToolkitDialog(const QString& folder) {
+    CPlainIcons icons;
+    QFileDialog dialog(nullptr, QString(), folder);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setIconProvider(&icons);
+    dialog.setNameFilters({QStringLiteral("Samples (*.SMP)"), QStringLiteral("All Files (*)")});
+    dialog.exec();
+}
+
 // The child's one dialog: File > Open as the program asks it, on the folder given, in a new
 // catalogue. Its figures go to the result file as "what milliseconds" lines.
 void OpenDialogInThisProcess(benchmark::State& state) {
@@ -224,6 +253,11 @@ void OpenDialogInThisProcess(benchmark::State& state) {
         FileTypeRecord record = *FindFileTypeRecord(kOpenRecord);
         record.showsApplicationColumn = 1;
         record.showsExtraColumn = 1;
+        if (std::getenv(kToolkitVariable)) {
+            RunToolkitDialog(QString::fromLocal8Bit(folder));
+            WriteFigures(result, watch, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            continue;
+        }
         CFileSelector selector(record,
                                CStr(CStr(NPlatform::Utf8ToUtf16(std::string(folder) + "/")), u"*.SMP"),
                                nullptr, 0, CStr());
@@ -232,10 +266,7 @@ void OpenDialogInThisProcess(benchmark::State& state) {
         selector.Run();
         const double overMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         CFileSelector::SetSystemFileDialog(previous);
-        std::ofstream out(result);
-        out << "shown " << watch.shownMs << "\nrows " << watch.rowsMs << "\nlisted " << watch.listedMs
-            << "\npause " << watch.longestPauseMs << "\nclosed "
-            << (watch.escapeMs < 0 ? -1 : overMs - watch.escapeMs) << "\n";
+        WriteFigures(result, watch, overMs);
     }
 }
 
@@ -247,12 +278,15 @@ const bool kChildRegistered = [] {
 }();
 
 // This program again, for the child benchmark alone; its figures, or none when it failed.
-std::map<std::string, double> RunChild(const fs::path& folder, int samples, const fs::path& result) {
+std::map<std::string, double> RunChild(const fs::path& folder, int samples, const fs::path& result,
+                                       bool toolkitOnly) {
     std::error_code error;
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
     std::vector<std::string> variables{std::string(kFolderVariable) + "=" + folder.string(),
                                        std::string(kSamplesVariable) + "=" + std::to_string(samples),
                                        std::string(kResultVariable) + "=" + result.string()};
+    if (toolkitOnly)
+        variables.push_back(std::string(kToolkitVariable) + "=1");
     for (char** entry = environ; *entry; ++entry) {
         const std::string text(*entry);
         if (text.rfind("HGPORO_BENCH_OPEN_", 0) != 0)
@@ -287,11 +321,13 @@ std::map<std::string, double> RunChild(const fs::path& folder, int samples, cons
 
 // Arguments: known 1, the folder known to the catalogue (its database filled by a listing of the
 // program), 0 not read yet (measured up to the first rows only); the samples in the folder; cold 1,
-// the file cache dropped before each process starts.
+// the file cache dropped before each process starts; program 0, the toolkit's dialog alone over the
+// same folder, beside which the program's is measured.
 void BM_FirstOpenDialogInANewProcess(benchmark::State& state) {
     const bool known = state.range(0) != 0;
     const CLinkedSampleFolder& samples = Samples(static_cast<int>(state.range(1)));
     const bool cold = state.range(2) != 0;
+    const bool toolkitOnly = state.range(3) == 0;
     if (!known)
         samples.DropCatalogue();
     if (known && !samples.FillCatalogue()) {
@@ -311,7 +347,7 @@ void BM_FirstOpenDialogInANewProcess(benchmark::State& state) {
         fs::remove(result);
         // A folder not read yet is read while the dialog is open; its run ends at the first rows.
         const std::map<std::string, double> figures =
-            RunChild(samples.Folder(), known ? samples.Count() : 1, result);
+            RunChild(samples.Folder(), known ? samples.Count() : 1, result, toolkitOnly);
         if (figures.size() != 5 || figures.at("shown") < 0 || figures.at("rows") < 0) {
             state.SkipWithError("the dialog did not show its rows");
             return;
@@ -330,12 +366,16 @@ void BM_FirstOpenDialogInANewProcess(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FirstOpenDialogInANewProcess)
-    ->ArgNames({"known", "files", "cold"})
-    ->Args({1, 50000, 0})
-    ->Args({1, 50000, 1})
-    ->Args({1, 100000, 0})
-    ->Args({1, 100000, 1})
-    ->Args({0, 50000, 0})
+    ->ArgNames({"known", "files", "cold", "program"})
+    ->Args({1, 50000, 0, 1})
+    ->Args({1, 50000, 0, 0})
+    ->Args({1, 50000, 1, 1})
+    ->Args({1, 50000, 1, 0})
+    ->Args({1, 100000, 0, 1})
+    ->Args({1, 100000, 0, 0})
+    ->Args({1, 100000, 1, 1})
+    ->Args({1, 100000, 1, 0})
+    ->Args({0, 50000, 0, 1})
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -60,6 +60,12 @@ constexpr const char16_t* kLoadSql =
     u"SELECT Attributes.FileName, Attributes.AttributeID, Attributes.Value, LastModified.TimeStamp FROM "
     u"Attributes, LastModified WHERE Attributes.FileName = LastModified.FileName ORDER BY "
     u"Attributes.FileName;";
+// One document's rows of the same, and its finer time.
+constexpr const char16_t* kLoadDocumentSql =
+    u"SELECT Attributes.AttributeID, Attributes.Value, LastModified.TimeStamp FROM Attributes, LastModified "
+    u"WHERE Attributes.FileName = ?1 AND LastModified.FileName = ?1;";
+constexpr const char16_t* kLoadDocumentFinerTimeSql =
+    u"SELECT Nanoseconds FROM LastModifiedNs WHERE FileName = ?1";
 constexpr const char16_t* kDeleteAttributesSql = u"DELETE FROM Attributes WHERE FileName = ?";
 constexpr const char16_t* kInsertAttributeSql =
     u"INSERT INTO Attributes (FileName, AttributeID , Value) VALUES (?, ?, ?)";
@@ -266,26 +272,42 @@ void ReadFinerStates(sqlite3* db, CatalogFileStates& out) {
     }
 }
 
-} // namespace
-
-bool ReadCatalogFileStates(const CFileSpec& folder, CatalogFileStates& out) {
-    out.clear();
+// The folder's database, opened to be read only; none where it cannot be.
+ReadingConnection OpenForReading(const CFileSpec& folder) {
     CFileSpec database(folder);
     database.SetFileName(CFolderAttrCache::kDatabaseName);
     const std::string path = database.GetLocalPath();
     if (path.empty())
-        return false;
+        return ReadingConnection(nullptr, sqlite3_close);
     sqlite3* handle = nullptr;
     const int opened = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
-    const ReadingConnection db(handle, sqlite3_close);
+    ReadingConnection db(handle, sqlite3_close);
     if (opened != SQLITE_OK)
-        return false;
+        return ReadingConnection(nullptr, sqlite3_close);
     sqlite3_busy_timeout(db.get(), kReaderBusyWaitMs);
+    return db;
+}
+
+// Rows read between two looks at whether the reading is to end.
+constexpr int kRowsBetweenStopChecks = 1024;
+
+} // namespace
+
+bool ReadCatalogFileStates(const CFileSpec& folder, CatalogFileStates& out,
+                           const std::function<bool()>& stopped) {
+    out.clear();
+    const ReadingConnection db = OpenForReading(folder);
+    if (!db)
+        return false;
     const ReadingStatement statement = PrepareReading(db.get(), kLoadSql);
     if (!statement)
         return false;
     int result = SQLITE_ROW;
-    while ((result = sqlite3_step(statement.get())) == SQLITE_ROW) {
+    for (int rows = 1; (result = sqlite3_step(statement.get())) == SQLITE_ROW; ++rows) {
+        if (stopped && rows % kRowsBetweenStopChecks == 1 && stopped()) {
+            result = SQLITE_INTERRUPT;
+            break;
+        }
         const WORD id = static_cast<WORD>(sqlite3_column_int(statement.get(), 1));
         if (id == FATTR_MIGRATION)
             continue;
@@ -302,6 +324,59 @@ bool ReadCatalogFileStates(const CFileSpec& folder, CatalogFileStates& out) {
     }
     ReadFinerStates(db.get(), out);
     return true;
+}
+
+struct CCatalogDocumentReader::SConnection {
+    ReadingConnection db{nullptr, sqlite3_close};
+    ReadingStatement document{nullptr, sqlite3_finalize};
+    ReadingStatement finerTime{nullptr, sqlite3_finalize};
+};
+
+CCatalogDocumentReader::CCatalogDocumentReader(const CFileSpec& folder)
+    : m_connection(std::make_unique<SConnection>()) {
+    m_connection->db = OpenForReading(folder);
+    if (!m_connection->db)
+        return;
+    m_connection->document = PrepareReading(m_connection->db.get(), kLoadDocumentSql);
+    m_connection->finerTime = PrepareReading(m_connection->db.get(), kLoadDocumentFinerTimeSql);
+}
+
+CCatalogDocumentReader::~CCatalogDocumentReader() = default;
+
+bool CCatalogDocumentReader::Read(const std::u16string& name, CatalogFileState& out) {
+    sqlite3_stmt* document = m_connection->document.get();
+    sqlite3_stmt* finerTime = m_connection->finerTime.get();
+    if (!document || !finerTime)
+        return false;
+    out = CatalogFileState{};
+    bool found = false;
+    BindText(document, 1, CStr(name));
+    int result = SQLITE_ROW;
+    while ((result = sqlite3_step(document)) == SQLITE_ROW) {
+        const WORD id = static_cast<WORD>(sqlite3_column_int(document, 0));
+        if (id == FATTR_MIGRATION)
+            continue;
+        found = true;
+        out.lastWriteTime = sqlite3_column_int64(document, 2);
+        if (id == FATTR_APPNAME)
+            out.appName = ColumnText(document, 1);
+        else if (id == FATTR_STATUS)
+            out.status = ColumnText(document, 1);
+    }
+    sqlite3_reset(document);
+    if (result != SQLITE_DONE || !found)
+        return false;
+    BindText(finerTime, 1, CStr(name));
+    result = sqlite3_step(finerTime);
+    if (result == SQLITE_ROW) {
+        const std::int64_t ns = sqlite3_column_int64(finerTime, 0);
+        if (SecondsOf(ns) == out.lastWriteTime)
+            out.lastWriteTimeNs = ns;
+        else
+            out.lastWriteTime = 0;
+    }
+    sqlite3_reset(finerTime);
+    return result == SQLITE_ROW || result == SQLITE_DONE;
 }
 
 // A prepared statement, finalized when it goes out of scope.

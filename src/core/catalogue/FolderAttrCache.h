@@ -72,7 +72,27 @@ using CatalogFileStates = std::unordered_map<std::u16string, CatalogFileState>;
 // and changes nothing, so that a thread other than the program's may call it while the program
 // goes on. An entry's time is 0 where its finer time no longer lies within its second. False,
 // with nothing in out, when the folder has no database or it cannot be read now.
-bool ReadCatalogFileStates(const CFileSpec& folder, CatalogFileStates& out);
+// stopped, when given, is asked now and then: true ends the reading, which then fails.
+bool ReadCatalogFileStates(const CFileSpec& folder, CatalogFileStates& out,
+                           const std::function<bool()>& stopped = {});
+
+// What ReadCatalogFileStates reads of one document, looked up by its exact name through a
+// connection of its own that only reads, opened with the reader: for a thread that wants a few
+// documents at once while the whole database is still being read.
+class CCatalogDocumentReader {
+public:
+    explicit CCatalogDocumentReader(const CFileSpec& folder);
+    ~CCatalogDocumentReader();
+    CCatalogDocumentReader(const CCatalogDocumentReader&) = delete;
+    CCatalogDocumentReader& operator=(const CCatalogDocumentReader&) = delete;
+
+    // False when the database does not hold the document or cannot be read now.
+    bool Read(const std::u16string& name, CatalogFileState& out);
+
+private:
+    struct SConnection;
+    std::unique_ptr<SConnection> m_connection;
+};
 
 // How the cache gets at a document's attributes when it has to read the file.
 class IFileAttributeReader {

@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <future>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -25,28 +27,66 @@ constexpr WORD kListingStatusAttribute = 3;
 
 } // namespace
 
-// Read once, by the first judging thread that asks (or by the dialog when it needs the folder
-// before any did); the others wait for it.
+// Read in a thread of its own from the moment the dialog enters the folder. Until the whole
+// database is read, the judging threads look each document up on its own, so that the first rows
+// do not wait for a database of a hundred thousand documents.
 class CQuietFileListing::CFolderReading {
 public:
-    explicit CFolderReading(const CFileSpec& folder) : m_folder(folder) {}
+    explicit CFolderReading(const CFileSpec& folder)
+        : m_folder(folder), m_read(m_promise.get_future().share()),
+          m_reader([this](const std::stop_token& stop) { Read(stop); }) {}
 
-    const std::shared_ptr<const CatalogFileStates>& States() {
-        std::call_once(m_once, [this] {
-            auto states = std::make_shared<CatalogFileStates>();
-            if (ReadCatalogFileStates(m_folder, *states))
-                m_states = std::move(states);
-            m_done.store(true, std::memory_order_release);
-        });
-        return m_states;
-    }
+    // Waits for the reading; nullptr where the database could not be read.
+    const std::shared_ptr<const CatalogFileStates>& States() const { return m_read.get(); }
     bool IsDone() const { return m_done.load(std::memory_order_acquire); }
 
+    // The document as the database holds it; nullptr where it holds none. A document looked up on
+    // its own is put in scratch.
+    const CatalogFileState* Find(const std::u16string& name, CatalogFileState& scratch) {
+        if (IsDone()) {
+            const std::shared_ptr<const CatalogFileStates>& states = States();
+            const auto found = states ? states->find(name) : CatalogFileStates::const_iterator();
+            return states && found != states->end() ? &found->second : nullptr;
+        }
+        std::unique_ptr<CCatalogDocumentReader> reader = TakeReader();
+        const bool read = reader->Read(name, scratch);
+        GiveBack(std::move(reader));
+        return read ? &scratch : nullptr;
+    }
+
 private:
+    void Read(const std::stop_token& stop) {
+        auto states = std::make_shared<CatalogFileStates>();
+        const bool read = ReadCatalogFileStates(m_folder, *states, [&stop] { return stop.stop_requested(); });
+        m_promise.set_value(read ? std::move(states) : nullptr);
+        m_done.store(true, std::memory_order_release);
+    }
+
+    // A connection for each judging thread that looks up at the same time.
+    std::unique_ptr<CCatalogDocumentReader> TakeReader() {
+        {
+            const std::lock_guard lock(m_readersMutex);
+            if (!m_readers.empty()) {
+                std::unique_ptr<CCatalogDocumentReader> reader = std::move(m_readers.back());
+                m_readers.pop_back();
+                return reader;
+            }
+        }
+        return std::make_unique<CCatalogDocumentReader>(m_folder);
+    }
+    void GiveBack(std::unique_ptr<CCatalogDocumentReader> reader) {
+        const std::lock_guard lock(m_readersMutex);
+        m_readers.push_back(std::move(reader));
+    }
+
     const CFileSpec m_folder;
-    std::once_flag m_once;
+    std::promise<std::shared_ptr<const CatalogFileStates>> m_promise;
+    std::shared_future<std::shared_ptr<const CatalogFileStates>> m_read;
     std::atomic<bool> m_done{false};
-    std::shared_ptr<const CatalogFileStates> m_states;
+    std::mutex m_readersMutex;
+    std::vector<std::unique_ptr<CCatalogDocumentReader>> m_readers;
+    // Last: the reading uses all the above, and ends before they go.
+    std::jthread m_reader;
 };
 
 namespace {
@@ -87,13 +127,11 @@ struct SFolderDocuments {
         return othersPass;
     }
 
-    const CatalogFileState* Find(const std::u16string& name) const {
-        const CatalogFileStates* known =
-            states ? states.get() : (reading ? reading->States().get() : nullptr);
-        if (!known)
-            return nullptr;
-        const auto found = known->find(name);
-        return found == known->end() ? nullptr : &found->second;
+    const CatalogFileState* Find(const std::u16string& name, CatalogFileState& scratch) const {
+        if (!states)
+            return reading ? reading->Find(name, scratch) : nullptr;
+        const auto found = states->find(name);
+        return found == states->end() ? nullptr : &found->second;
     }
 };
 
@@ -110,7 +148,8 @@ NPlatform::EFileJudgment JudgeDocument(const SFolderDocuments& documents, const 
         return EFileJudgment::Unknown;
     if (kind == NPlatform::EEntryKind::Other)
         return EFileJudgment::Refused;
-    const CatalogFileState* file = documents.Find(spec.GetFileName().Value());
+    CatalogFileState scratch;
+    const CatalogFileState* file = documents.Find(spec.GetFileName().Value(), scratch);
     if (kind != NPlatform::EEntryKind::Regular || !file || !file->IsCurrent(time, timeNs))
         return EFileJudgment::Unknown;
     const bool offered = std::any_of(documents.offered.begin(), documents.offered.end(),

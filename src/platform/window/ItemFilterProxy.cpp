@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 #include <utility>
 
@@ -30,6 +31,8 @@ constexpr int kRevealPauseMs = 250;
 constexpr std::size_t kAheadPart = 2000;
 // Threads that judge one folder ahead, at most.
 constexpr std::size_t kJudgingThreads = 4;
+// The files judged first, alone: more than the toolkit's model brings in with its first rows.
+constexpr std::size_t kLeadFiles = 256;
 
 // Links are listed whatever the item filter says.
 bool ListedWithoutJudging(const QString& path) {
@@ -66,23 +69,35 @@ private:
     std::vector<QRegularExpression> m_patterns;
 };
 
-// The names of the folder's files that the model will show.
-std::vector<QString> ShownFiles(const std::stop_token& stop, const QString& folder, CShownNames names) {
-    names.Prepare();
-    std::vector<QString> files;
-    std::error_code ec;
-    std::filesystem::directory_iterator it(QFile::encodeName(folder).toStdString(), ec);
-    for (const std::filesystem::directory_iterator end; !ec && it != end && !stop.stop_requested();
-         it.increment(ec)) {
-        std::error_code kindError;
-        if (it->is_directory(kindError))
-            continue;
-        QString name = QFile::decodeName(it->path().filename().c_str());
-        if (names.Shows(name) && !ListedWithoutJudging(name))
-            files.push_back(std::move(name));
+// The names of the folder's files that the model will show, in the order the model lists them.
+class CShownFiles {
+public:
+    CShownFiles(const QString& folder, CShownNames names)
+        : m_names(std::move(names)), m_entries(QFile::encodeName(folder).toStdString(), m_error) {
+        m_names.Prepare();
     }
-    return files;
-}
+
+    // Up to count more names; fewer at the folder's end.
+    std::vector<QString> Next(const std::stop_token& stop, std::size_t count) {
+        std::vector<QString> files;
+        for (const std::filesystem::directory_iterator end;
+             !m_error && m_entries != end && files.size() < count && !stop.stop_requested();
+             m_entries.increment(m_error)) {
+            std::error_code kindError;
+            if (m_entries->is_directory(kindError))
+                continue;
+            QString name = QFile::decodeName(m_entries->path().filename().c_str());
+            if (m_names.Shows(name) && !ListedWithoutJudging(name))
+                files.push_back(std::move(name));
+        }
+        return files;
+    }
+
+private:
+    CShownNames m_names;
+    std::error_code m_error;
+    std::filesystem::directory_iterator m_entries;
+};
 
 // Judges the files from first to last and hands the judgments over a part at a time; a file the
 // judge cannot judge is left to the dialog.
@@ -107,7 +122,12 @@ void JudgeFiles(const std::stop_token& stop, const QString* first, const QString
 template <typename Hand>
 void JudgeFolder(const std::stop_token& stop, const QString& folder, const CShownNames& names,
                  const FolderFileJudge& judge, const Hand& hand) {
-    const std::vector<QString> files = ShownFiles(stop, folder, names);
+    CShownFiles shown(folder, names);
+    // The model shows the files it lists first at once: they are judged and handed over before the
+    // rest of the folder is listed.
+    const std::vector<QString> lead = shown.Next(stop, kLeadFiles);
+    JudgeFiles(stop, lead.data(), lead.data() + lead.size(), judge, hand);
+    const std::vector<QString> files = shown.Next(stop, std::numeric_limits<std::size_t>::max());
     const std::size_t threads = std::clamp<std::size_t>(files.size() / kAheadPart, 1, kJudgingThreads);
     const std::size_t share = (files.size() + threads - 1) / threads;
     std::vector<std::jthread> helpers;
@@ -163,6 +183,22 @@ QVariant CItemFilterProxy::headerData(int section, Qt::Orientation orientation, 
     return QSortFilterProxyModel::headerData(section, orientation, role);
 }
 
+// The list asks for every row's flags each time it lays out its rows; the model would ask the
+// system whether the user may write each file, a hundred thousand calls in a large folder. On this
+// system renaming a file depends on its folder's permissions, not the file's own, so a file's name
+// is offered for editing wherever the model allows renaming at all.
+Qt::ItemFlags CItemFilterProxy::flags(const QModelIndex& index) const {
+    auto* model = qobject_cast<QFileSystemModel*>(sourceModel());
+    const QModelIndex source = model ? mapToSource(index) : QModelIndex();
+    if (!source.isValid() || model->isDir(source) || model->nameFilterDisables())
+        return QSortFilterProxyModel::flags(index);
+    Qt::ItemFlags flags =
+        Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+    if (!model->isReadOnly() && index.column() == kFileDialogNameSection)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
 // The judgments are kept per entry of the model: an entry the model reports changed or removed is
 // judged again, before the proxy looks at it (the first connection is served first).
 void CItemFilterProxy::setSourceModel(QAbstractItemModel* source) {
@@ -208,14 +244,14 @@ bool CItemFilterProxy::filterAcceptsRow(int row, const QModelIndex& parent) cons
     const auto known = m_judged.find(entry);
     if (known != m_judged.end())
         return known->second;
-    const QString path = PathOf(*model, index, parent);
     const bool folder = model->isDir(index);
-    if (folder || !m_options.showFile || ListedWithoutJudging(path)) {
-        const bool listed = FileDialogListsEntry(m_options, FromQString(path), folder);
-        m_judged[entry] = listed;
-        return listed;
-    }
     const QString name = model->fileName(index);
+    // Folders and links are listed whatever the item filter says.
+    if (folder || !m_options.showFile || ListedWithoutJudging(name)) {
+        m_judged[entry] = true;
+        return true;
+    }
+    const QString path = PathOf(*model, index, parent, name);
     bool listed = false;
     if (TakeJudgedAhead(entry, m_folderPath, name, listed)) {
         m_waitingEntries.erase(entry);
@@ -273,7 +309,7 @@ std::u16string CItemFilterProxy::Note(const QModelIndex& index) const {
 // The entry's path from its folder's, which the model would otherwise compose again for every
 // file of the folder.
 QString CItemFilterProxy::PathOf(const QFileSystemModel& model, const QModelIndex& index,
-                                 const QModelIndex& parent) const {
+                                 const QModelIndex& parent, const QString& name) const {
     const void* folder = parent.internalPointer();
     if (folder != m_folder || m_folderPath.isEmpty()) {
         m_folder = folder;
@@ -281,7 +317,6 @@ QString CItemFilterProxy::PathOf(const QFileSystemModel& model, const QModelInde
     }
     if (m_folderPath.isEmpty())
         return model.filePath(index);
-    const QString name = model.fileName(index);
     return m_folderPath.endsWith(QLatin1Char('/')) ? m_folderPath + name
                                                    : m_folderPath + QLatin1Char('/') + name;
 }
@@ -484,7 +519,15 @@ void CItemFilterProxy::Reveal() {
         return;
     m_shownOnce = true;
     m_revealDue = false;
-    invalidateRowsFilter();
+    // Judged rows lie scattered among the rows shown; the proxy would insert each run of them on
+    // its own, remapping the whole folder each time. Mapping the folder again once costs a look at
+    // each row. A list sorted here by a program column would be sorted again by its texts: there the
+    // judged rows are put in their places.
+    if (sortColumn() >= 0) {
+        invalidateRowsFilter();
+        return;
+    }
+    invalidate();
 }
 
 } // namespace NPlatform

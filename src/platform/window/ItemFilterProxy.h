@@ -38,6 +38,7 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
     void setSourceModel(QAbstractItemModel* source) override;
     // The model sorts its own columns (names in natural order, folders first) and the list keeps
     // its order; the program's columns are sorted here.
@@ -60,7 +61,8 @@ private:
     std::u16string FileOf(const QModelIndex& index) const;
     std::u16string ColumnText(const QModelIndex& index, EFileDialogColumn kind) const;
     std::u16string Note(const QModelIndex& index) const;
-    QString PathOf(const QFileSystemModel& model, const QModelIndex& index, const QModelIndex& parent) const;
+    QString PathOf(const QFileSystemModel& model, const QModelIndex& index, const QModelIndex& parent,
+                   const QString& name) const;
     bool TakeJudgedAhead(const void* entry, const QString& folder, const QString& name, bool& listed) const;
     void Forget(const QModelIndex& parent, int first, int last);
     void Clear();

@@ -878,6 +878,8 @@ TEST_F(FolderAttrCacheTest, AReaderOfItsOwnSeesWhatTheCacheHoldsAndMakesNothing)
     CatalogFileStates states;
     EXPECT_FALSE(ReadCatalogFileStates(SpecOf(folder / "x.SMP"), states));
     EXPECT_TRUE(states.empty());
+    CatalogFileState one;
+    EXPECT_FALSE(CCatalogDocumentReader(SpecOf(folder / "x.SMP")).Read(u"A.SMP", one));
     EXPECT_FALSE(fs::exists(DatabasePath())) << "a reader made the database";
 
     WriteSample("A.SMP", "one", "2");
@@ -904,6 +906,25 @@ TEST_F(FolderAttrCacheTest, AReaderOfItsOwnSeesWhatTheCacheHoldsAndMakesNothing)
         EXPECT_EQ(seen.lastWriteTimeNs, state.lastWriteTimeNs);
         EXPECT_NE(seen.lastWriteTimeNs, 0) << "the finer time is read too";
     }
+
+    // One document at a time, as a judging thread looks documents up while the whole is being read.
+    CCatalogDocumentReader reader(SpecOf(folder / "x.SMP"));
+    for (const auto& [name, state] : held) {
+        SCOPED_TRACE(Utf8(CStr(name)));
+        CatalogFileState seen;
+        ASSERT_TRUE(reader.Read(name, seen));
+        EXPECT_EQ(seen.appName, state.appName);
+        EXPECT_EQ(seen.status, state.status);
+        EXPECT_EQ(seen.lastWriteTime, state.lastWriteTime);
+        EXPECT_EQ(seen.lastWriteTimeNs, state.lastWriteTimeNs);
+    }
+    CatalogFileState none;
+    EXPECT_FALSE(reader.Read(u"D.SMP", none)) << "a document the database does not hold";
+    EXPECT_FALSE(reader.Read(u"a.smp", none)) << "names are looked up as they are written";
+
+    // A reading told to stop ends with nothing, as one that failed.
+    EXPECT_FALSE(ReadCatalogFileStates(SpecOf(folder / "x.SMP"), states, [] { return true; }));
+    EXPECT_TRUE(states.empty());
     EXPECT_EQ(fs::last_write_time(DatabasePath()), databaseTime);
 }
 

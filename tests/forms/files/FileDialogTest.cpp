@@ -130,10 +130,31 @@ TEST_F(CFileDialogTest, ItemFilterOverRealFiles) {
     EXPECT_FALSE(finished.IncludeItem(Spec("ok.SMP"), false));
 }
 
-// A folder's judge, asked from another thread as the dialog asks it, says of every file what the
-// listing says, from what the catalogue held when the judge was made; a file the catalogue has not
-// read as it is now is left to the listing.
-TEST_F(CFileDialogTest, AFolderJudgeSaysWhatTheListingSaysOfEveryDocumentTheCatalogueReadAsItIs) {
+namespace {
+
+using NPlatform::EFileJudgment;
+using SJudgments = std::map<std::string, EFileJudgment>;
+
+// Asked from another thread, as the dialog's judging threads ask.
+SJudgments JudgeInAnotherThread(const NPlatform::FolderFileJudge& judge, const SJudgments& names) {
+    SJudgments judged;
+    std::thread([&] {
+        for (const auto& [name, judgment] : names)
+            judged[name] = judge(NPlatform::Utf8ToUtf16(name));
+    }).join();
+    return judged;
+}
+
+} // namespace
+
+class CFolderJudgeTest : public CFileDialogTest {
+protected:
+    // The documents of every kind a judge tells apart, read by reader's listing, then some changed
+    // or made new; what a judge says of each.
+    SJudgments MakeJudgedFolder(CFileManager& reader);
+};
+
+SJudgments CFolderJudgeTest::MakeJudgedFolder(CFileManager& reader) {
     MakeSubsetFile("ok.SMP", "TestApp", "1");
     MakeSubsetFile("done.SMP", "TestApp", "16");
     MakeSubsetFile("hidden.SMP", "TestApp", "128");
@@ -143,8 +164,8 @@ TEST_F(CFileDialogTest, AFolderJudgeSaysWhatTheListingSaysOfEveryDocumentTheCata
     MakeSubsetFile("turned.SMP", "TestApp", "1");
     MakeSubsetFile("method.MTH", "TestApp", "1");
     std::vector<CatalogRecord> records;
-    ASSERT_EQ(catalogue.CollectFileData(Spec("any.SMP"), records, {}, {}), 0);
-    ASSERT_EQ(catalogue.CollectFileData(Spec("any.MTH"), records, {}, {}), 0);
+    EXPECT_EQ(reader.CollectFileData(Spec("any.SMP"), records, {}, {}), 0);
+    EXPECT_EQ(reader.CollectFileData(Spec("any.MTH"), records, {}, {}), 0);
     // Changed, or new, since the catalogue read the folder.
     std::filesystem::copy_file(PathOf("hidden.SMP"), PathOf("turned.SMP"),
                                std::filesystem::copy_options::overwrite_existing);
@@ -152,33 +173,57 @@ TEST_F(CFileDialogTest, AFolderJudgeSaysWhatTheListingSaysOfEveryDocumentTheCata
                                      std::filesystem::last_write_time(PathOf("turned.SMP")) +
                                          std::chrono::seconds(10));
     MakeSubsetFile("new.SMP", "TestApp", "1");
-    ASSERT_TRUE(NSpecialFiles::Make(Folder()));
+    EXPECT_TRUE(NSpecialFiles::Make(Folder()));
+    return {{"ok.SMP", EFileJudgment::Listed},       {"done.SMP", EFileJudgment::Listed},
+            {"noapp.SMP", EFileJudgment::Listed},    {"hidden.SMP", EFileJudgment::Refused},
+            {"foreign.SMP", EFileJudgment::Refused}, {"excluded.SMP", EFileJudgment::Refused},
+            {"method.MTH", EFileJudgment::Refused},  {"PIPE.SMP", EFileJudgment::Refused},
+            {"SOCKET.SMP", EFileJudgment::Refused},  {"turned.SMP", EFileJudgment::Unknown},
+            {"new.SMP", EFileJudgment::Unknown},     {"missing.SMP", EFileJudgment::Unknown}};
+}
+
+// A folder's judge, asked from another thread as the dialog asks it, says of every file what the
+// listing says, from what the catalogue held when the judge was made; a file the catalogue has not
+// read as it is now is left to the listing.
+TEST_F(CFolderJudgeTest, AFolderJudgeSaysWhatTheListingSaysOfEveryDocumentTheCatalogueReadAsItIs) {
+    const SJudgments expected = MakeJudgedFolder(catalogue);
     CFileSelector& samples = Selector(3, 0);
     samples.ExcludeAppName(Text("Excluded"));
     const CMMFileFilter filter(samples, 0);
-
-    using NPlatform::EFileJudgment;
-    const std::map<std::string, EFileJudgment> expected = {
-        {"ok.SMP", EFileJudgment::Listed},       {"done.SMP", EFileJudgment::Listed},
-        {"noapp.SMP", EFileJudgment::Listed},    {"hidden.SMP", EFileJudgment::Refused},
-        {"foreign.SMP", EFileJudgment::Refused}, {"excluded.SMP", EFileJudgment::Refused},
-        {"method.MTH", EFileJudgment::Refused},  {"PIPE.SMP", EFileJudgment::Refused},
-        {"SOCKET.SMP", EFileJudgment::Refused},  {"turned.SMP", EFileJudgment::Unknown},
-        {"new.SMP", EFileJudgment::Unknown},     {"missing.SMP", EFileJudgment::Unknown}};
     CQuietFileListing listing;
     const NPlatform::FolderFileJudge judge = listing.FolderJudge(filter, Text(Folder()));
     ASSERT_TRUE(judge);
-    std::map<std::string, EFileJudgment> judged;
-    std::thread([&] {
-        for (const auto& [name, judgment] : expected)
-            judged[name] = judge(NPlatform::Utf8ToUtf16(name));
-    }).join();
+    const SJudgments judged = JudgeInAnotherThread(judge, expected);
     EXPECT_EQ(judged, expected);
     CQuietFileListing fresh;
     for (const auto& [name, judgment] : judged) {
         if (judgment != EFileJudgment::Unknown)
             EXPECT_EQ(fresh.Lists(filter, Spec(name)), judgment == EFileJudgment::Listed) << name;
     }
+}
+
+// A folder an earlier run of the program listed, which this run's catalogue has not taken up: the
+// judge reads the folder's database in a thread of its own and looks each document up on its own
+// meanwhile. It says the same of every file while it reads and once it has read the whole database.
+TEST_F(CFolderJudgeTest, AFolderJudgeReadingTheDatabaseItselfSaysTheSameWhileItReadsAndAfter) {
+    SJudgments expected;
+    {
+        CFileManager earlierRun(Text("TestApp"));
+        earlierRun.AddKnownApplication(Text("TestApp"));
+        earlierRun.SetIncludeList({CAppNameEntry(0, Text("TestApp"), 4)});
+        expected = MakeJudgedFolder(earlierRun);
+    }
+    CFileSelector& samples = Selector(3, 0);
+    samples.ExcludeAppName(Text("Excluded"));
+    const CMMFileFilter filter(samples, 0);
+    CQuietFileListing listing;
+    const NPlatform::FolderFileJudge judge = listing.FolderJudge(filter, Text(Folder()));
+    ASSERT_TRUE(judge);
+    EXPECT_EQ(JudgeInAnotherThread(judge, expected), expected);
+    // The listing waits for the judge's reading of the folder and takes it over.
+    EXPECT_TRUE(listing.Lists(filter, Spec("ok.SMP")));
+    EXPECT_EQ(JudgeInAnotherThread(judge, expected), expected);
+    EXPECT_EQ(NPlatform::Utf16ToUtf8(listing.Attribute(Spec("done.SMP"), 3).Value()), "16");
 }
 
 // Choosing a file reads that file again for the catalogue (it may have changed since the list was
