@@ -106,6 +106,19 @@ private:
     std::function<bool()> m_nameIsFilter;
 };
 
+// The program's columns grow to their widest text; they never narrow.
+void FitProgramColumns(QTreeView& tree) {
+    QHeaderView* header = tree.header();
+    for (const int section : {kFileDialogFileIdSection, kFileDialogStatusSection}) {
+        if (section >= header->count() || header->isSectionHidden(section))
+            continue;
+        const int before = header->sectionSize(section);
+        tree.resizeColumnToContents(section);
+        if (header->sectionSize(section) < before)
+            header->resizeSection(section, before);
+    }
+}
+
 // OK passes through the caller's check before the dialog may close; the event handlers see
 // the dialog through IFileDialogView.
 class CCheckedFileDialog : public QFileDialog, public IFileDialogView {
@@ -255,17 +268,10 @@ public:
         auto* model = proxy ? qobject_cast<QFileSystemModel*>(proxy->sourceModel()) : nullptr;
         if (!tree || !model)
             return;
-        connect(model, &QFileSystemModel::directoryLoaded, this, [tree] {
-            QHeaderView* header = tree->header();
-            for (const int section : {kFileDialogFileIdSection, kFileDialogStatusSection}) {
-                if (section >= header->count() || header->isSectionHidden(section))
-                    continue;
-                const int before = header->sectionSize(section);
-                tree->resizeColumnToContents(section);
-                if (header->sectionSize(section) < before)
-                    header->resizeSection(section, before);
-            }
-        });
+        // In a turn of the loop of its own: the toolkit reports the folder listed in the same turn
+        // that brings a large folder into the model, and fitting lays out the whole list.
+        connect(model, &QFileSystemModel::directoryLoaded, this,
+                [tree] { QTimer::singleShot(0, tree, [tree] { FitProgramColumns(*tree); }); });
     }
 
     std::vector<SFileDialogColumn> VisibleColumns() const {
