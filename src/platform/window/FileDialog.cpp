@@ -136,6 +136,12 @@ public:
         if (std::any_of(files.begin(), files.end(),
                         [](const QString& file) { return HoldsWildcard(QFileInfo(file).fileName()); }))
             return;
+        // A folder's name typed and confirmed is entered, as the toolkit does; the caller's check
+        // would take it for a new file's name. Only a folder choice chooses a folder.
+        if (m_options.mode != EFileDialogMode::Folder && NamesOneFolder(files)) {
+            QFileDialog::accept();
+            return;
+        }
         // Where a file must exist, a missing one is refused before the caller's check is asked.
         if (!m_options.okCheck || MissingWhereOneMustExist(files)) {
             QFileDialog::accept();
@@ -315,6 +321,10 @@ private:
             return false;
         return std::any_of(files.begin(), files.end(),
                            [](const QString& file) { return !QFileInfo::exists(file); });
+    }
+
+    static bool NamesOneFolder(const QStringList& files) {
+        return files.size() == 1 && QFileInfo(files.first()).isDir();
     }
 
     // Some name is new and none is a folder (which the dialog enters instead of choosing it).

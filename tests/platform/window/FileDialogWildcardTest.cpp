@@ -25,6 +25,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -311,6 +312,59 @@ TEST_F(FileDialogWildcardTest, TheScriptedRunnerTakesAWildcardChoiceAsAFilter) {
             EXPECT_EQ(checks, 1);
         }
     }
+}
+
+// A folder's name typed into the name box (with or without its slash) and confirmed by Enter or OK
+// enters that folder, as the toolkit's dialog does: nothing is offered to the OK check, which would
+// take it for a new file's name and propose one with the type's extension and no name. Only a
+// folder choice chooses the folder.
+TEST_F(FileDialogWildcardTest, AFolderNameTypedOnTheScreenIsEnteredAndOnlyAFolderChoiceTakesIt) {
+    std::ofstream(Folder() / kSubfolder / "inner.SMP") << "x";
+    const fs::path sub = fs::canonical(Folder() / kSubfolder);
+    for (const SKind& kind : kKinds) {
+        for (const char16_t* typed : {u"sub/", u"sub"}) {
+            for (const EWay way : {EWay::TypedThenEnter, EWay::TypedThenOk}) {
+                SCOPED_TRACE(std::string(kind.name) + ", " + NPlatform::Utf16ToUtf8(typed) + ", way " +
+                             std::to_string(static_cast<int>(way)));
+                NPlatform::SFileDialogOptions options = Options(kind);
+                std::vector<std::vector<std::u16string>> offered;
+                options.okCheck = [&offered](const std::vector<std::u16string>& paths) {
+                    offered.push_back(paths);
+                    return true;
+                };
+                bool open = false;
+                std::string folder;
+                std::set<std::string> listed;
+                const NPlatform::SFileDialogResult result = RunOnScreen(
+                    options,
+                    [&](QFileDialog& dialog) {
+                        NameBox(dialog)->setText(QString::fromStdU16String(typed));
+                        if (way == EWay::TypedThenEnter)
+                            PressEnterIn(*NameBox(dialog));
+                        else
+                            OkButton(dialog)->click();
+                    },
+                    [&](QFileDialog& dialog) {
+                        open = dialog.isVisible();
+                        folder = fs::canonical(dialog.directory().absolutePath().toStdString()).string();
+                        listed = Listed(dialog);
+                        return folder == sub.string() && listed.count("inner.SMP") != 0;
+                    });
+                if (kind.mode == EFileDialogMode::Folder) {
+                    EXPECT_EQ(result.result, IDOK);
+                    ASSERT_EQ(result.paths.size(), 1u);
+                    EXPECT_EQ(fs::canonical(NPlatform::Utf16ToUtf8(result.paths.front())), sub);
+                    continue;
+                }
+                EXPECT_TRUE(open) << "the dialog stays open";
+                EXPECT_EQ(folder, sub.string()) << "the dialog entered the folder";
+                EXPECT_EQ(listed.count("inner.SMP"), 1u);
+                EXPECT_EQ(result.result, IDCANCEL);
+                EXPECT_TRUE(offered.empty()) << "nothing was offered to the OK check";
+            }
+        }
+    }
+    EXPECT_FALSE(fs::exists(Folder() / kSubfolder / ".SMP"));
 }
 
 } // namespace
