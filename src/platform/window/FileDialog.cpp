@@ -88,22 +88,23 @@ public:
     }
 };
 
-// Enables the OK button again whenever something greys it while the name box holds a filter.
-class CWildcardOkKeeper : public QObject {
+// Enables the OK button again whenever something greys it while the name box holds a filter or a
+// folder's name.
+class CTypedNameOkKeeper : public QObject {
 public:
-    CWildcardOkKeeper(QPushButton& ok, std::function<bool()> nameIsFilter)
-        : QObject(&ok), m_ok(ok), m_nameIsFilter(std::move(nameIsFilter)) {}
+    CTypedNameOkKeeper(QPushButton& ok, std::function<bool()> nameNeedsOk)
+        : QObject(&ok), m_ok(ok), m_nameNeedsOk(std::move(nameNeedsOk)) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == &m_ok && event->type() == QEvent::EnabledChange && !m_ok.isEnabled() &&
-            m_nameIsFilter())
+            m_nameNeedsOk())
             m_ok.setEnabled(true);
         return false;
     }
 
 private:
     QPushButton& m_ok;
-    std::function<bool()> m_nameIsFilter;
+    std::function<bool()> m_nameNeedsOk;
 };
 
 // The program's columns grow to their widest text; they never narrow.
@@ -138,9 +139,12 @@ public:
             return;
         // A folder's name typed and confirmed is entered, as the toolkit does; the caller's check
         // would take it for a new file's name. Only a folder choice chooses a folder.
-        if (m_options.mode != EFileDialogMode::Folder && NamesOneFolder(files)) {
-            QFileDialog::accept();
-            return;
+        if (m_options.mode != EFileDialogMode::Folder) {
+            if (const QString folder = FolderNamed(files); !folder.isEmpty()) {
+                setDirectory(folder);
+                SetFileNameText({});
+                return;
+            }
         }
         // Where a file must exist, a missing one is refused before the caller's check is asked.
         if (!m_options.okCheck || MissingWhereOneMustExist(files)) {
@@ -171,18 +175,17 @@ public:
         connect(this, &QFileDialog::currentChanged, this,
                 [this](const QString&) { Report(m_options.onSelectionChange); });
         // The dialog greys OK for a name no file has, whenever it looks at the name again: OK
-        // stays usable for a filter in every mode.
+        // stays usable for a filter in every mode, and for a folder's name, which OK enters.
         if (auto* edit = NameBox()) {
-            connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
-                if (QPushButton* ok = OkButton(); ok && HoldsWildcard(text))
+            connect(edit, &QLineEdit::textChanged, this, [this] {
+                if (QPushButton* ok = OkButton(); ok && NameNeedsOk())
                     ok->setEnabled(true);
             });
             connect(edit, &QLineEdit::returnPressed, this, [this] { ApplyTypedFilter(); });
         }
         if (QPushButton* ok = OkButton()) {
-            ok->installEventFilter(
-                new CWildcardOkKeeper(*ok, [this] { return HoldsWildcard(FromNameBox()); }));
-            if (HoldsWildcard(FromNameBox()))
+            ok->installEventFilter(new CTypedNameOkKeeper(*ok, [this] { return NameNeedsOk(); }));
+            if (NameNeedsOk())
                 ok->setEnabled(true);
         }
     }
@@ -323,8 +326,19 @@ private:
                            [](const QString& file) { return !QFileInfo::exists(file); });
     }
 
-    static bool NamesOneFolder(const QStringList& files) {
-        return files.size() == 1 && QFileInfo(files.first()).isDir();
+    bool NameNeedsOk() const { return HoldsWildcard(FromNameBox()) || !FolderNamed({}).isEmpty(); }
+
+    // The folder the name box names (from the folder shown, or by its whole path), or the one
+    // folder chosen in the list; empty for anything else. The toolkit would give a folder's name
+    // typed without a path the default extension, as a file in that folder with no name.
+    QString FolderNamed(const QStringList& files) const {
+        const QStringList names = TypedNames(FromNameBox());
+        if (names.size() == 1) {
+            const QFileInfo typed(directory(), names.first());
+            return typed.isDir() ? typed.absoluteFilePath() : QString();
+        }
+        const bool oneFolder = names.isEmpty() && files.size() == 1 && QFileInfo(files.first()).isDir();
+        return oneFolder ? QFileInfo(files.first()).absoluteFilePath() : QString();
     }
 
     // Some name is new and none is a folder (which the dialog enters instead of choosing it).

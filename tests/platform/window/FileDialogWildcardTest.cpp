@@ -327,6 +327,9 @@ TEST_F(FileDialogWildcardTest, AFolderNameTypedOnTheScreenIsEnteredAndOnlyAFolde
                 SCOPED_TRACE(std::string(kind.name) + ", " + NPlatform::Utf16ToUtf8(typed) + ", way " +
                              std::to_string(static_cast<int>(way)));
                 NPlatform::SFileDialogOptions options = Options(kind);
+                // As the program's dialogs give it: the toolkit adds it to a name without one.
+                if (kind.mode != EFileDialogMode::Folder)
+                    options.defaultExtension = u"SMP";
                 std::vector<std::vector<std::u16string>> offered;
                 options.okCheck = [&offered](const std::vector<std::u16string>& paths) {
                     offered.push_back(paths);
