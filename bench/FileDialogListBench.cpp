@@ -12,11 +12,11 @@
 #include "forms/files/FileTypeTable.h"
 #include "forms/files/ShellFileDialog.h"
 #include "platform/runtime/TextCodec.h"
+#include "platform/window/FileDialogWindow.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QPointer>
 #include <QTimer>
 #include <QTreeView>
@@ -48,7 +48,7 @@ const NBench::CCopiedSampleFolder& Samples() {
     return folder;
 }
 
-int ListedRows(QFileDialog& dialog) {
+int ListedRows(NPlatform::CFileDialogWindow& dialog) {
     const auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     return tree && tree->model() ? tree->model()->rowCount(tree->rootIndex()) : 0;
 }
@@ -61,7 +61,7 @@ public:
     ~CFillWatch() override { qApp->removeEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* dialog = event->type() == QEvent::Show ? qobject_cast<QFileDialog*>(watched) : nullptr;
+        auto* dialog = event->type() == QEvent::Show ? dynamic_cast<NPlatform::CFileDialogWindow*>(watched) : nullptr;
         if (dialog && !m_dialog) {
             m_dialog = dialog;
             m_lastTurn.start();
@@ -97,7 +97,7 @@ private:
         Later();
     }
 
-    QPointer<QFileDialog> m_dialog;
+    QPointer<NPlatform::CFileDialogWindow> m_dialog;
     QElapsedTimer m_clock;
     QElapsedTimer m_lastTurn;
     double m_filledMs = -1;

@@ -147,7 +147,7 @@ bool DropFileCache() {
     return static_cast<bool>(control);
 }
 
-int ListedRows(QFileDialog& dialog) {
+int ListedRows(QDialog& dialog) {
     const auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     return tree && tree->model() ? tree->model()->rowCount(tree->rootIndex()) : 0;
 }
@@ -163,7 +163,10 @@ public:
     ~CFirstRowsWatch() override { qApp->removeEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* dialog = event->type() == QEvent::Show ? qobject_cast<QFileDialog*>(watched) : nullptr;
+        // The program's dialog or the toolkit's: either lists the folder in its "treeView".
+        auto* dialog = event->type() == QEvent::Show ? qobject_cast<QDialog*>(watched) : nullptr;
+        if (dialog && !dialog->findChild<QTreeView*>(QStringLiteral("treeView")))
+            dialog = nullptr;
         if (dialog && !m_dialog) {
             m_dialog = dialog;
             shownMs = Now();
@@ -206,7 +209,7 @@ private:
     const QElapsedTimer& m_clock;
     const int m_samples;
     double m_lastLookMs = 0;
-    QPointer<QFileDialog> m_dialog;
+    QPointer<QDialog> m_dialog;
 };
 
 // The toolkit's dialog as the program sets it up (its own list, plain icons, detail view), without

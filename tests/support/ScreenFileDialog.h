@@ -7,12 +7,14 @@
 #include "HangLimit.h"
 #include "platform/runtime/Environment.h"
 #include "platform/window/FileDialog.h"
+#include "platform/window/FileDialogWindow.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
-#include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -39,22 +41,42 @@ inline void KeepToolkitSettingsInTheBuildTree() {
     (void)moved;
 }
 
-inline QLineEdit* NameBox(QFileDialog& dialog) {
+inline QLineEdit* NameBox(NPlatform::CFileDialogWindow& dialog) {
     return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
 }
 
-inline QComboBox* TypeBox(QFileDialog& dialog) {
+inline QComboBox* TypeBox(NPlatform::CFileDialogWindow& dialog) {
     return dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
 }
 
+// Chooses a type in the dialog's type list as the keys in its open list do: the list opened, the
+// type reached with the arrow keys and Return, also where it is the type chosen already.
+inline void ChooseTypeInItsList(NPlatform::CFileDialogWindow& dialog, int index) {
+    QComboBox* types = TypeBox(dialog);
+    if (!types)
+        return;
+    types->showPopup();
+    QAbstractItemView* list = types->view();
+    const auto press = [list](int key) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(list, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(list, &up);
+    };
+    press(Qt::Key_Home);
+    for (int step = 0; step < index; ++step)
+        press(Qt::Key_Down);
+    press(Qt::Key_Return);
+}
+
 // The rows the dialog's list shows in its folder.
-inline int ListedRows(QFileDialog& dialog) {
+inline int ListedRows(NPlatform::CFileDialogWindow& dialog) {
     const auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     return tree && tree->model() ? tree->model()->rowCount(tree->rootIndex()) : 0;
 }
 
 // The names the dialog's list shows in its folder.
-inline std::set<std::string> Listed(QFileDialog& dialog) {
+inline std::set<std::string> Listed(NPlatform::CFileDialogWindow& dialog) {
     std::set<std::string> names;
     const auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!tree || !tree->model())
@@ -66,18 +88,18 @@ inline std::set<std::string> Listed(QFileDialog& dialog) {
 }
 
 // Once the list shows at least rows entries of the folder.
-inline std::function<bool(QFileDialog&)> Listing(int rows) {
-    return [rows](QFileDialog& dialog) { return ListedRows(dialog) >= rows; };
+inline std::function<bool(NPlatform::CFileDialogWindow&)> Listing(int rows) {
+    return [rows](NPlatform::CFileDialogWindow& dialog) { return ListedRows(dialog) >= rows; };
 }
 
 // Runs a dialog with these options on the screen and looks at it at every other turn of its loop
 // until look says it has seen enough (or only a hang could have kept it from it); then the dialog
 // is cancelled.
 inline void RunLookingAt(const NPlatform::SFileDialogOptions& options,
-                         const std::function<bool(QFileDialog&)>& look) {
+                         const std::function<bool(NPlatform::CFileDialogWindow&)>& look) {
     const NHangLimit::CDeadline deadline;
     std::function<void()> looking = [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* dialog = dynamic_cast<NPlatform::CFileDialogWindow*>(QApplication::activeModalWidget());
         const bool seen = dialog && look(*dialog);
         if (!seen && !deadline.Passed()) {
             QTimer::singleShot(1, dialog ? static_cast<QObject*>(dialog) : qApp, looking);
@@ -93,13 +115,15 @@ inline void RunLookingAt(const NPlatform::SFileDialogOptions& options,
 // Waits for the next file dialog shown, then acts on it in its own loop.
 class CDialogStep : public QObject {
 public:
-    CDialogStep(std::function<void(QFileDialog&)> act, std::function<bool(QFileDialog&)> ready)
+    CDialogStep(std::function<void(NPlatform::CFileDialogWindow&)> act,
+                std::function<bool(NPlatform::CFileDialogWindow&)> ready)
         : m_act(std::move(act)), m_ready(std::move(ready)) {
         qApp->installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* dialog = event->type() == QEvent::Show ? qobject_cast<QFileDialog*>(watched) : nullptr;
+        auto* dialog =
+            event->type() == QEvent::Show ? dynamic_cast<NPlatform::CFileDialogWindow*>(watched) : nullptr;
         if (!dialog || m_dialog)
             return false;
         m_dialog = dialog;
@@ -146,9 +170,9 @@ public:
     std::vector<std::string> toolkitBoxes;
 
 private:
-    std::function<void(QFileDialog&)> m_act;
-    std::function<bool(QFileDialog&)> m_ready;
-    QPointer<QFileDialog> m_dialog;
+    std::function<void(NPlatform::CFileDialogWindow&)> m_act;
+    std::function<bool(NPlatform::CFileDialogWindow&)> m_ready;
+    QPointer<NPlatform::CFileDialogWindow> m_dialog;
     bool m_acted = false;
     NHangLimit::CDeadline m_deadline;
 };
@@ -162,7 +186,8 @@ public:
     CScreenFileDialogs& operator=(const CScreenFileDialogs&) = delete;
 
     // act runs on the next file dialog shown, once ready says so (at once without it).
-    void WhenShown(std::function<void(QFileDialog&)> act, std::function<bool(QFileDialog&)> ready = {}) {
+    void WhenShown(std::function<void(NPlatform::CFileDialogWindow&)> act,
+                   std::function<bool(NPlatform::CFileDialogWindow&)> ready = {}) {
         m_step = std::make_unique<CDialogStep>(std::move(act), std::move(ready));
     }
     // The toolkit's own boxes the last step closed.

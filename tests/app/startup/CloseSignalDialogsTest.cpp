@@ -14,13 +14,13 @@
 #include "platform/runtime/Environment.h"
 #include "platform/window/Dialog.h"
 #include "platform/window/DialogRunner.h"
+#include "platform/window/FileDialogWindow.h"
 #include "platform/window/SimulatedInput.h"
 #include "spc/control/ControlGraphEdit.h"
 #include "spc/control/SPCControlEdit.h"
 #include "spc/manager/SPCManager.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -85,7 +85,7 @@ std::vector<SDialogCase> DialogCases() {
         {"a message box over it",
          {controlChart, {[] { ClickInFront(IDOK); }, [] { return ToolkitDialogShown<QMessageBox>(); }}}},
         {"File > Open",
-         {{[] { PostCommand(kOpenCommand); }, [] { return ToolkitDialogShown<QFileDialog>(); }}}},
+         {{[] { PostCommand(kOpenCommand); }, [] { return dynamic_cast<NPlatform::CFileDialogWindow*>(QApplication::activeModalWidget()) != nullptr; }}}},
         {"Help > About",
          {{[] { PostCommand(CMainFrameBase::kAboutCommand); },
            [] { return DialogShown(CAboutDlg::kTemplateId); }}}},

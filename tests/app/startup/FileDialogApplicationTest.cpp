@@ -8,13 +8,13 @@
 #include "core/storage/SubsetFile.h"
 #include "forms/editors/Container.h"
 #include "platform/runtime/DeleteLater.h"
+#include "platform/window/FileDialogWindow.h"
 #include "platform/window/SimulatedInput.h"
 #include "sample/document/T2Sample.h"
 #include "support/HangLimit.h"
 #include "support/ScreenFileDialog.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QTreeView>
 
@@ -84,7 +84,7 @@ protected:
         std::map<std::string, std::string> shown;
         const NHangLimit::CDeadline deadline;
         std::function<void()> look = [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* dialog = dynamic_cast<NPlatform::CFileDialogWindow*>(QApplication::activeModalWidget());
             const auto* tree = dialog ? dialog->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
             shown = tree ? ApplicationColumn(*tree) : std::map<std::string, std::string>{};
             const bool listed = !shown[kOwnSample].empty() && !shown[kOlderFamilySample].empty();
@@ -129,7 +129,7 @@ TEST_F(FileDialogApplicationTest, ANameTypedAtOnceInFileOpenOpensThatSample) {
     ASSERT_NO_FATAL_FAILURE(MakeOwnSample());
     NScreenFileDialog::CScreenFileDialogs screen;
     std::string typedInto;
-    screen.WhenShown([&typedInto](QFileDialog&) {
+    screen.WhenShown([&typedInto](NPlatform::CFileDialogWindow&) {
         NPlatform::SimulateTyping(NPlatform::Utf8ToUtf16(kOwnSample));
         if (QWidget* focus = QApplication::focusWidget())
             typedInto = focus->objectName().toStdString();

@@ -6,12 +6,12 @@
 #include "tests/runs/endtoend/RunningProgram.h"
 
 #include "app/FileCommandIds.h"
+#include "platform/window/FileDialogWindow.h"
 #include "platform/window/SimulatedInput.h"
 #include "sample/document/T2Sample.h"
 #include "support/HangLimit.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QTimer>
 #include <QTreeView>
@@ -47,7 +47,7 @@ int ColumnTitled(const QAbstractItemModel& model, const QModelIndex& root, UINT 
     return -1;
 }
 
-SListed Listed(QFileDialog& dialog) {
+SListed Listed(NPlatform::CFileDialogWindow& dialog) {
     SListed listed;
     const auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     const QAbstractItemModel* model = tree ? tree->model() : nullptr;
@@ -105,7 +105,7 @@ TEST_F(OpenDialogUnreadFolderTest, EveryRowOfAFolderOfUnreadSamplesFillsInWhileT
     std::string typedShows;
     QObject steps;
     std::function<void()> look = [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* dialog = dynamic_cast<NPlatform::CFileDialogWindow*>(QApplication::activeModalWidget());
         if (!dialog) {
             if (!deadline.Passed())
                 QTimer::singleShot(1, &steps, look);

@@ -4,13 +4,13 @@
 // that file read again. The dialogs are driven by keys, as the user drives them.
 #include "FileDialogTestSupport.h"
 #include "forms/files/ShellFileDialog.h"
+#include "platform/window/FileDialogWindow.h"
 #include "platform/window/SimulatedInput.h"
 #include "support/HangLimit.h"
 #include "support/ScreenFileDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -78,7 +78,7 @@ protected:
         NScreenFileDialog::CScreenFileDialogs screen;
         bool listed = false;
         screen.WhenShown(
-            [&listed](QFileDialog&) {
+            [&listed](NPlatform::CFileDialogWindow&) {
                 listed = true;
                 NPlatform::SimulateKey(VK_ESCAPE);
             },
@@ -105,7 +105,7 @@ protected:
                     yes->click();
                 else
                     box->accept();
-            } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && !typed) {
+            } else if (auto* dialog = dynamic_cast<NPlatform::CFileDialogWindow*>(modal); dialog && !typed) {
                 typed = true;
                 NScreenFileDialog::NameBox(*dialog)->setFocus();
                 NScreenFileDialog::NameBox(*dialog)->selectAll();

@@ -14,12 +14,12 @@
 #include "instrument/cal/CalSystem.h"
 #include "link/CommTransport.h"
 #include "platform/runtime/DeleteLater.h"
+#include "platform/window/FileDialogWindow.h"
 #include "platform/window/SimulatedInput.h"
 #include "platform/window/WinConst.h"
 #include "tests/link/SimUnitServer.h"
 #include "tests/support/ScreenFileDialog.h"
 
-#include <QFileDialog>
 #include <QTimer>
 
 #include <fstream>
@@ -122,7 +122,7 @@ TEST_P(CalFileCommandUnitLostTest, TheCommandStopsWhenTheUnitWasLostUnderItsFile
     auto steps = std::make_shared<int>(0);
     auto loseTheUnit = std::make_shared<std::function<void()>>();
     *loseTheUnit = [&, steps, loseTheUnit] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* dialog = dynamic_cast<NPlatform::CFileDialogWindow*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         if (!lost() && ++*steps < kLossLimitSteps) {
@@ -141,7 +141,7 @@ TEST_P(CalFileCommandUnitLostTest, TheCommandStopsWhenTheUnitWasLostUnderItsFile
             NPlatform::SimulateKey(VK_RETURN);
         }
     };
-    screen.WhenShown([&](QFileDialog&) {
+    screen.WhenShown([&](NPlatform::CFileDialogWindow&) {
         // The link fails: every connection to the unit is cut, and nothing reaches it any more.
         for (UINT channel = 0; channel < NTransportTest::CSimUnitServer::kChannels; ++channel) {
             m_server.Stream(channel).onReceive = nullptr;

@@ -5,11 +5,11 @@
 #include "platform/runtime/Environment.h"
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/FileDialog.h"
+#include "platform/window/FileDialogWindow.h"
 #include "support/ScreenFileDialog.h"
 #include "support/TempHome.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTreeView>
@@ -48,8 +48,8 @@ bool Wanted(const std::string& name) {
     return name.size() > 6 && std::isdigit(static_cast<unsigned char>(name[5])) && (name[5] - '0') % 2 == 0;
 }
 
-QFileDialog* OpenDialog() {
-    return qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+NPlatform::CFileDialogWindow* OpenDialog() {
+    return dynamic_cast<NPlatform::CFileDialogWindow*>(QApplication::activeModalWidget());
 }
 
 // How many files the filter had judged when the name box took a key.
@@ -105,7 +105,7 @@ TEST_F(FileDialogLargeFolderTest, AKeyTypedWhileTheListFillsIsTakenBeforeTheLast
         const std::string name = file.filename().string();
         ++judgedTimes[name];
         if (++judged == kJudgedBeforeTheKey) {
-            if (QFileDialog* dialog = OpenDialog(); dialog && NameBox(*dialog)) {
+            if (NPlatform::CFileDialogWindow* dialog = OpenDialog(); dialog && NameBox(*dialog)) {
                 NameBox(*dialog)->installEventFilter(&watch);
                 QApplication::postEvent(NameBox(*dialog), new QKeyEvent(QEvent::KeyPress, Qt::Key_Z,
                                                                         Qt::NoModifier, QStringLiteral("z")));
@@ -118,7 +118,7 @@ TEST_F(FileDialogLargeFolderTest, AKeyTypedWhileTheListFillsIsTakenBeforeTheLast
 
     std::set<std::string> listed;
     QString typed;
-    NScreenFileDialog::RunLookingAt(options, [&](QFileDialog& dialog) {
+    NScreenFileDialog::RunLookingAt(options, [&](NPlatform::CFileDialogWindow& dialog) {
         listed = Listed(dialog);
         typed = NameBox(dialog) ? NameBox(dialog)->text() : QString();
         return listed == expected && judged >= kFiles && watch.judgedAtKey >= 0;
@@ -186,7 +186,7 @@ TEST_F(FileDialogLargeFolderTest, AFolderJudgeAnswersForItsFilesAndLeavesTheOthe
     };
 
     std::set<std::string> listed;
-    NScreenFileDialog::RunLookingAt(options, [&](QFileDialog& dialog) {
+    NScreenFileDialog::RunLookingAt(options, [&](NPlatform::CFileDialogWindow& dialog) {
         listed = Listed(dialog);
         return listed == expected;
     });
@@ -219,7 +219,7 @@ TEST_F(FileDialogLargeFolderTest, ClosingTheDialogStopsTheJudgingOfItsFolder) {
             return NPlatform::EFileJudgment::Listed;
         };
     };
-    NScreenFileDialog::RunLookingAt(options, [&](QFileDialog&) { return judged >= 20; });
+    NScreenFileDialog::RunLookingAt(options, [&](NPlatform::CFileDialogWindow&) { return judged >= 20; });
 
     const int whenClosed = judged;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

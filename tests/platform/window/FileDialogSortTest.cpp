@@ -5,11 +5,11 @@
 // locale the tests run in).
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/FileDialog.h"
+#include "platform/window/FileDialogWindow.h"
 #include "support/ScreenFileDialog.h"
 #include "support/TempHome.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QLocale>
 #include <QMouseEvent>
@@ -46,12 +46,12 @@ const SFile kFiles[] = {
     {"S1.SMP", 100, u"id-d"},
 };
 
-QTreeView* Tree(QFileDialog& dialog) {
+QTreeView* Tree(NPlatform::CFileDialogWindow& dialog) {
     return dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
 }
 
 // The files in the list's order (the folder left out).
-std::vector<std::string> Order(QFileDialog& dialog) {
+std::vector<std::string> Order(NPlatform::CFileDialogWindow& dialog) {
     std::vector<std::string> names;
     QTreeView* tree = Tree(dialog);
     const QAbstractItemModel* model = tree ? tree->model() : nullptr;
@@ -63,7 +63,7 @@ std::vector<std::string> Order(QFileDialog& dialog) {
     return names;
 }
 
-void ClickHeader(QFileDialog& dialog, int section) {
+void ClickHeader(NPlatform::CFileDialogWindow& dialog, int section) {
     QHeaderView* header = Tree(dialog)->header();
     const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
                     header->height() / 2);
@@ -151,7 +151,7 @@ TEST_F(FileDialogSortTest, AClickOnAHeaderSortsTheFilesByWhatTheColumnStandsFor)
     std::map<std::string, std::vector<std::string>> wanted;
     std::size_t step = 0;
     int clicks = 0;
-    NScreenFileDialog::RunLookingAt(options, [&](QFileDialog& dialog) {
+    NScreenFileDialog::RunLookingAt(options, [&](NPlatform::CFileDialogWindow& dialog) {
         if (!Tree(dialog))
             return false;
         const SStep& now = steps[step];

@@ -6,12 +6,12 @@
 #include "platform/runtime/Environment.h"
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/FileDialog.h"
+#include "platform/window/FileDialogWindow.h"
 #include "support/ScreenFileDialog.h"
 #include "support/TempHome.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,15 +82,15 @@ void PressEnterIn(QWidget& control) {
     QApplication::sendEvent(&control, &release);
 }
 
-QFileDialog* OpenDialog() {
-    return qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+NPlatform::CFileDialogWindow* OpenDialog() {
+    return dynamic_cast<NPlatform::CFileDialogWindow*>(QApplication::activeModalWidget());
 }
 
-QLineEdit* NameBox(QFileDialog& dialog) {
+QLineEdit* NameBox(NPlatform::CFileDialogWindow& dialog) {
     return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
 }
 
-QPushButton* OkButton(QFileDialog& dialog) {
+QPushButton* OkButton(NPlatform::CFileDialogWindow& dialog) {
     auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     QPushButton* ok = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
     return ok || !buttons ? ok : buttons->button(QDialogButtonBox::Save);
@@ -132,11 +132,11 @@ protected:
     // Runs the dialog on the screen; once its list shows the folder, act runs on it, then look
     // runs until it says true (or only a hang kept it from it) and the dialog is cancelled.
     NPlatform::SFileDialogResult RunOnScreen(const NPlatform::SFileDialogOptions& options,
-                                             std::function<void(QFileDialog&)> act,
-                                             std::function<bool(QFileDialog&)> look) {
+                                             std::function<void(NPlatform::CFileDialogWindow&)> act,
+                                             std::function<bool(NPlatform::CFileDialogWindow&)> look) {
         NHangLimit::CDeadline deadline;
         std::function<void()> looking = [&] {
-            QFileDialog* dialog = OpenDialog();
+            NPlatform::CFileDialogWindow* dialog = OpenDialog();
             if (dialog && !look(*dialog) && !deadline.Passed()) {
                 Later(looking, dialog);
                 return;
@@ -145,7 +145,7 @@ protected:
                 dialog->reject();
         };
         std::function<void()> acting = [&] {
-            QFileDialog* dialog = OpenDialog();
+            NPlatform::CFileDialogWindow* dialog = OpenDialog();
             if ((!dialog || Listed(*dialog).count(kSubfolder) == 0) && !deadline.Passed()) {
                 Later(acting, dialog);
                 return;
@@ -188,7 +188,7 @@ TEST_F(FileDialogWildcardTest, AWildcardNameOnTheScreenFiltersTheListAndChoosesN
                 std::u16string box;
                 const NPlatform::SFileDialogResult result = RunOnScreen(
                     options,
-                    [&](QFileDialog& dialog) {
+                    [&](NPlatform::CFileDialogWindow& dialog) {
                         QLineEdit* edit = NameBox(dialog);
                         ASSERT_NE(edit, nullptr);
                         if (way != EWay::ProposedThenOk) {
@@ -203,7 +203,7 @@ TEST_F(FileDialogWildcardTest, AWildcardNameOnTheScreenFiltersTheListAndChoosesN
                         EXPECT_TRUE(ok->isEnabled()) << "OK applies the filter";
                         ok->click();
                     },
-                    [&](QFileDialog& dialog) {
+                    [&](NPlatform::CFileDialogWindow& dialog) {
                         open = dialog.isVisible();
                         listed = Listed(dialog);
                         box = NameBox(dialog)->text().toStdU16String();
@@ -233,7 +233,7 @@ TEST_F(FileDialogWildcardTest, ARealNameAfterTheFilterIsChosenAndATypeBringsItsO
         int stage = 0;
         NHangLimit::CDeadline deadline;
         std::function<void()> step = [&] {
-            QFileDialog* dialog = OpenDialog();
+            NPlatform::CFileDialogWindow* dialog = OpenDialog();
             // Once the dialog has closed nothing is left to do (and this test's state is gone).
             if (!dialog) {
                 if (stage == 0 && !deadline.Passed())
@@ -257,7 +257,7 @@ TEST_F(FileDialogWildcardTest, ARealNameAfterTheFilterIsChosenAndATypeBringsItsO
                 break;
             case 1:
                 filtered = listed;
-                dialog->selectNameFilter(dialog->nameFilters().at(0));
+                NScreenFileDialog::ChooseTypeInItsList(*dialog, 0);
                 break;
             case 2:
                 typeAgain = listed;
@@ -340,16 +340,16 @@ TEST_F(FileDialogWildcardTest, AFolderNameTypedOnTheScreenIsEnteredAndOnlyAFolde
                 std::set<std::string> listed;
                 const NPlatform::SFileDialogResult result = RunOnScreen(
                     options,
-                    [&](QFileDialog& dialog) {
+                    [&](NPlatform::CFileDialogWindow& dialog) {
                         NameBox(dialog)->setText(QString::fromStdU16String(typed));
                         if (way == EWay::TypedThenEnter)
                             PressEnterIn(*NameBox(dialog));
                         else
                             OkButton(dialog)->click();
                     },
-                    [&](QFileDialog& dialog) {
+                    [&](NPlatform::CFileDialogWindow& dialog) {
                         open = dialog.isVisible();
-                        folder = fs::canonical(dialog.directory().absolutePath().toStdString()).string();
+                        folder = fs::canonical(dialog.Directory().toStdString()).string();
                         listed = Listed(dialog);
                         return folder == sub.string() && listed.count("inner.SMP") != 0;
                     });

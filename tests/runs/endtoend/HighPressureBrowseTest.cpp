@@ -60,8 +60,9 @@ TEST_F(HighPressureBrowseTest, PortOnesBrowseMakesANewSampleTypedOnTheScreen) {
     ASSERT_NO_FATAL_FAILURE(OpenWindow(kLowPressureKind));
     NScreenFileDialog::CScreenFileDialogs screen;
     bool severalAllowed = false;
-    screen.WhenShown([&severalAllowed](QFileDialog& dialog) {
-        severalAllowed = dialog.fileMode() == QFileDialog::ExistingFiles;
+    screen.WhenShown([&severalAllowed](NPlatform::CFileDialogWindow& dialog) {
+        const auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        severalAllowed = list && list->selectionMode() == QAbstractItemView::ExtendedSelection;
         NPlatform::SimulateTyping(u"R01A.SMP");
         NPlatform::SimulateKey(VK_RETURN);
     });

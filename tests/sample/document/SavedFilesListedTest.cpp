@@ -255,7 +255,7 @@ TEST_F(SavedFilesListedTest, ANameWithoutExtensionTakesTheExtensionOfTheTypeChos
     ASSERT_NE(NewSamplePage(), nullptr);
     NScreenFileDialog::CScreenFileDialogs screen;
     bool typeChosen = false;
-    screen.WhenShown([&typeChosen](QFileDialog& dialog) {
+    screen.WhenShown([&typeChosen](NPlatform::CFileDialogWindow& dialog) {
         QComboBox* types = NScreenFileDialog::TypeBox(dialog);
         QLineEdit* name = NScreenFileDialog::NameBox(dialog);
         if (!types || !name || !(typeChosen = ChooseTypeByKeys(*types, QStringLiteral("*.RPO"))))

@@ -1,0 +1,674 @@
+#include "platform/window/FileDialogWindow.h"
+
+#include "platform/window/FolderListModel.h"
+#include "platform/window/WndNative.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <algorithm>
+
+namespace NPlatform {
+
+namespace {
+
+bool HoldsWildcard(const QString& name) {
+    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+}
+
+// The names in the name box: one name, or several each in quotes as a selection of several shows
+// them.
+QStringList TypedNames(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (!trimmed.startsWith(QLatin1Char('"')))
+        return trimmed.isEmpty() ? QStringList() : QStringList{trimmed};
+    QStringList names;
+    const QStringList parts = trimmed.split(QLatin1Char('"'));
+    // Quoted names sit at the odd places between the quotes.
+    for (qsizetype i = 1; i < parts.size(); i += 2) {
+        if (!parts.at(i).isEmpty())
+            names << parts.at(i);
+    }
+    return names;
+}
+
+QString QuotedNames(const QStringList& names) {
+    if (names.size() == 1)
+        return names.first();
+    QStringList quoted;
+    for (const QString& name : names)
+        quoted << QLatin1Char('"') + name + QLatin1Char('"');
+    return quoted.join(QLatin1Char(' '));
+}
+
+// The extension of a mask's first pattern ("*.SMP;*.MTH" gives "SMP"); empty when it holds a
+// wildcard or none.
+QString FirstExtension(const QString& mask) {
+    const QString first = mask.section(QLatin1Char(';'), 0, 0).trimmed();
+    const qsizetype dot = first.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot < 0 ? QString() : first.mid(dot + 1);
+    return HoldsWildcard(extension) ? QString() : extension;
+}
+
+QString FilterText(const SFileDialogType& type) {
+    QString patterns = ToQString(type.mask);
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    return ToQString(type.title) + QStringLiteral(" (") + patterns + QStringLiteral(")");
+}
+
+QStringList Patterns(const SFileDialogType& type) {
+    QStringList patterns;
+    for (const QString& pattern : ToQString(type.mask).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString trimmed = pattern.trimmed();
+        // "*.*" stands for every file, also those without an extension.
+        patterns << (trimmed == QStringLiteral("*.*") ? QStringLiteral("*") : trimmed);
+    }
+    return patterns;
+}
+
+QString CleanFolder(const QString& folder) {
+    return QDir::cleanPath(QDir(folder).absolutePath());
+}
+
+QToolButton* ToolButton(QWidget& parent, const char* name, QStyle::StandardPixmap icon, const QString& tip) {
+    auto* button = new QToolButton(&parent);
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(parent.style()->standardIcon(icon, nullptr, &parent));
+    button->setToolTip(tip);
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
+
+CFileDialogWindow::CFileDialogWindow(const SFileDialogOptions& options, QWidget* parent)
+    : QDialog(parent), m_options(options), m_suffix(ToQString(options.defaultExtension)) {
+    Build();
+    ArrangeColumns();
+    QString folder = options.folder.empty() ? QDir::currentPath() : ToQString(options.folder);
+    // A proposed name with its path names the folder too.
+    QString name = ToQString(options.fileName);
+    if (!options.multiSelect || options.initialFiles.empty()) {
+        const QFileInfo proposed(name);
+        if (proposed.isAbsolute()) {
+            folder = proposed.absolutePath();
+            name = proposed.fileName();
+        }
+    }
+    if (options.multiSelect && !options.initialFiles.empty()) {
+        QStringList names;
+        for (const std::u16string& file : options.initialFiles) {
+            const QFileInfo info(ToQString(file));
+            names << info.fileName();
+            folder = info.absolutePath();
+        }
+        m_name->setText(QuotedNames(names));
+        m_waitingSelection = names;
+    } else if (!name.isEmpty()) {
+        m_name->setText(name);
+        m_waitingSelection = {name};
+    }
+    ApplyType();
+    if (!EnterFolder(folder, false))
+        EnterFolder(QDir::currentPath(), false);
+    Connect();
+    UpdateOk();
+}
+
+CFileDialogWindow::~CFileDialogWindow() = default;
+
+void CFileDialogWindow::Build() {
+    const bool folderMode = m_options.mode == EFileDialogMode::Folder;
+    setWindowTitle(!m_options.title.empty()                  ? ToQString(m_options.title)
+                   : folderMode                              ? QStringLiteral("Select Folder")
+                   : m_options.mode == EFileDialogMode::Save ? QStringLiteral("Save As")
+                                                             : QStringLiteral("Open"));
+    setSizeGripEnabled(true);
+    m_model = new CFolderListModel(m_options);
+    m_model->setParent(this);
+    m_model->SetFoldersOnly(folderMode);
+
+    m_lookIn = new QComboBox(this);
+    m_lookIn->setObjectName(QStringLiteral("lookInCombo"));
+    m_lookIn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_back = ToolButton(*this, "backButton", QStyle::SP_ArrowBack, QStringLiteral("Back"));
+    m_forward = ToolButton(*this, "forwardButton", QStyle::SP_ArrowForward, QStringLiteral("Forward"));
+    m_up =
+        ToolButton(*this, "toParentButton", QStyle::SP_FileDialogToParent, QStringLiteral("Parent Folder"));
+    m_newFolder = ToolButton(*this, "newFolderButton", QStyle::SP_FileDialogNewFolder,
+                             QStringLiteral("Create New Folder"));
+    auto* top = new QHBoxLayout;
+    auto* lookInLabel = new QLabel(QStringLiteral("Look in:"), this);
+    lookInLabel->setBuddy(m_lookIn);
+    top->addWidget(lookInLabel);
+    top->addWidget(m_lookIn);
+    for (QToolButton* button : {m_back, m_forward, m_up, m_newFolder})
+        top->addWidget(button);
+
+    m_places = new QListWidget(this);
+    m_places->setObjectName(QStringLiteral("sidebar"));
+    for (const SFileDialogPlace& place : m_options.places) {
+        const QString path = CleanFolder(ToQString(place.path));
+        const QString title = QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName();
+        auto* item = new QListWidgetItem(style()->standardIcon(QStyle::SP_DirIcon), title);
+        item->setData(Qt::UserRole, path);
+        item->setToolTip(path);
+        if (place.atTop)
+            m_places->insertItem(0, item);
+        else
+            m_places->addItem(item);
+    }
+    m_places->setVisible(m_places->count() > 0);
+
+    m_tree = new QTreeView(this);
+    m_tree->setObjectName(QStringLiteral("treeView"));
+    m_tree->setModel(m_model);
+    m_tree->setRootIsDecorated(false);
+    m_tree->setItemsExpandable(false);
+    m_tree->setUniformRowHeights(true);
+    m_tree->setAllColumnsShowFocus(true);
+    m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_tree->setSelectionMode(m_options.multiSelect ? QAbstractItemView::ExtendedSelection
+                                                   : QAbstractItemView::SingleSelection);
+    m_tree->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    m_tree->setSortingEnabled(true);
+    m_tree->header()->setSortIndicator(kFileDialogNameSection, Qt::AscendingOrder);
+    m_tree->header()->setSectionsMovable(true);
+    m_tree->header()->setStretchLastSection(false);
+    m_tree->header()->resizeSection(kFileDialogNameSection, 240);
+    auto* splitter = new QSplitter(this);
+    splitter->addWidget(m_places);
+    splitter->addWidget(m_tree);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({130, 600});
+
+    m_nameLabel = new QLabel(folderMode ? QStringLiteral("Folder:") : QStringLiteral("File name:"), this);
+    m_nameLabel->setObjectName(QStringLiteral("fileNameLabel"));
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("fileNameEdit"));
+    m_nameLabel->setBuddy(m_name);
+    m_typeLabel = new QLabel(QStringLiteral("Files of type:"), this);
+    m_typeLabel->setObjectName(QStringLiteral("fileTypeLabel"));
+    m_type = new QComboBox(this);
+    m_type->setObjectName(QStringLiteral("fileTypeCombo"));
+    m_typeLabel->setBuddy(m_type);
+    for (const SFileDialogType& type : m_options.types)
+        m_type->addItem(FilterText(type));
+    if (!m_options.types.empty())
+        m_type->setCurrentIndex(std::clamp(m_options.typeIndex, 1, static_cast<int>(m_options.types.size())) -
+                                1);
+    m_typeLabel->setVisible(!m_options.types.empty());
+    m_type->setVisible(!m_options.types.empty());
+
+    m_buttons = new QDialogButtonBox(Qt::Vertical, this);
+    m_buttons->setObjectName(QStringLiteral("buttonBox"));
+    m_ok = m_buttons->addButton(m_options.mode == EFileDialogMode::Save ? QDialogButtonBox::Save
+                                                                        : QDialogButtonBox::Open);
+    m_buttons->addButton(QDialogButtonBox::Cancel);
+    if (!m_options.okLabel.empty())
+        m_ok->setText(ToQString(m_options.okLabel));
+    else if (folderMode)
+        m_ok->setText(QStringLiteral("&Choose"));
+    m_ok->setDefault(true);
+
+    auto* grid = new QGridLayout(this);
+    grid->addLayout(top, 0, 0, 1, 3);
+    grid->addWidget(splitter, 1, 0, 1, 3);
+    grid->addWidget(m_nameLabel, 2, 0);
+    grid->addWidget(m_name, 2, 1);
+    grid->addWidget(m_typeLabel, 3, 0);
+    grid->addWidget(m_type, 3, 1);
+    grid->addWidget(m_buttons, 2, 2, 2, 1);
+    resize(800, 480);
+}
+
+void CFileDialogWindow::Connect() {
+    connect(m_tree, &QTreeView::activated, this, [this](const QModelIndex& index) {
+        if (m_model->IsFolder(index)) {
+            EnterFolder(m_model->FilePath(index));
+            return;
+        }
+        FollowSelection();
+        accept();
+    });
+    connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { FollowSelection(); });
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { Report(m_options.onSelectionChange); });
+    auto* parentKey =
+        new QShortcut(QKeySequence(Qt::Key_Backspace), m_tree, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(parentKey, &QShortcut::activated, this,
+            [this] { EnterFolder(Directory() + QStringLiteral("/..")); });
+    connect(m_name, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
+    // A type the user chooses, also the one chosen already, brings its filter back and is reported.
+    connect(m_type, &QComboBox::activated, this, [this] {
+        ApplyType();
+        Report(m_options.onTypeChange);
+    });
+    connect(m_lookIn, &QComboBox::activated, this,
+            [this](int index) { EnterFolder(m_lookIn->itemData(index).toString()); });
+    connect(m_places, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { EnterFolder(item->data(Qt::UserRole).toString()); });
+    connect(m_back, &QToolButton::clicked, this, [this] { GoBack(); });
+    connect(m_forward, &QToolButton::clicked, this, [this] { GoForward(); });
+    connect(m_up, &QToolButton::clicked, this, [this] { EnterFolder(Directory() + QStringLiteral("/..")); });
+    connect(m_newFolder, &QToolButton::clicked, this, [this] { MakeFolder(); });
+    connect(m_buttons, &QDialogButtonBox::accepted, this, [this] { accept(); });
+    connect(m_buttons, &QDialogButtonBox::rejected, this, [this] { reject(); });
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { RememberSelection(); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { SelectWaiting(); });
+    // In a turn of the loop of its own: fitting looks at the rows laid out.
+    m_model->onComplete = [this] { QTimer::singleShot(0, this, [this] { FitProgramColumns(); }); };
+    m_model->onError = [this](const QString& message) { Warn(message); };
+}
+
+// The layout's columns shown in its order, the others hidden; without a layout, name, size, type
+// and date.
+void CFileDialogWindow::ArrangeColumns() {
+    QHeaderView* header = m_tree->header();
+    if (m_options.columns.empty())
+        return;
+    for (int section = 0; section < header->count(); ++section)
+        header->setSectionHidden(section, true);
+    int visual = 0;
+    for (const SFileDialogColumn& column : m_options.columns) {
+        const int section = FileDialogSectionOf(column.kind);
+        if (section >= header->count() || !header->isSectionHidden(section))
+            continue; // a column listed twice shows once
+        header->setSectionHidden(section, false);
+        header->moveSection(header->visualIndex(section), visual++);
+        // Each column is at least as wide as its whole title.
+        header->resizeSection(section,
+                              std::max(header->sectionSize(section), header->sectionSizeHint(section)));
+    }
+}
+
+// The program's columns (file identifier, status) grow to their widest text each time a folder is
+// listed, so that no status name is cut short; they never narrow.
+void CFileDialogWindow::FitProgramColumns() {
+    QHeaderView* header = m_tree->header();
+    for (const int section : {kFileDialogFileIdSection, kFileDialogStatusSection}) {
+        if (section >= header->count() || header->isSectionHidden(section))
+            continue;
+        const int before = header->sectionSize(section);
+        m_tree->resizeColumnToContents(section);
+        if (header->sectionSize(section) < before)
+            header->resizeSection(section, before);
+    }
+}
+
+QString CFileDialogWindow::Directory() const {
+    return m_model->Folder();
+}
+
+QStringList CFileDialogWindow::SelectedFiles() const {
+    QStringList files;
+    const QStringList names = TypedNames(m_name->isHidden() ? QString() : m_name->text());
+    if (names.isEmpty()) {
+        for (const QModelIndex& index : m_tree->selectionModel()->selectedRows(kFileDialogNameSection))
+            files << m_model->FilePath(index);
+        if (files.isEmpty() && m_options.mode == EFileDialogMode::Folder)
+            files << Directory();
+        return files;
+    }
+    for (const QString& name : names) {
+        QString path = QFileInfo(name).isAbsolute() ? name : Directory() + QLatin1Char('/') + name;
+        const QFileInfo info(path);
+        // A name typed without an extension takes the type's, as the system's dialog completes it.
+        if (!m_suffix.isEmpty() && !info.isDir() && !info.fileName().contains(QLatin1Char('.')) &&
+            m_options.mode != EFileDialogMode::Folder)
+            path += QLatin1Char('.') + m_suffix;
+        files << QDir::cleanPath(path);
+    }
+    return files;
+}
+
+std::vector<SFileDialogColumn> CFileDialogWindow::VisibleColumns() const {
+    std::vector<SFileDialogColumn> visible;
+    const QHeaderView* header = m_tree->header();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int section = header->logicalIndex(visual);
+        if (header->isSectionHidden(section))
+            continue;
+        for (const SFileDialogColumn& column : m_options.columns) {
+            if (FileDialogSectionOf(column.kind) == section) {
+                visible.push_back(column);
+                break;
+            }
+        }
+    }
+    return visible;
+}
+
+void CFileDialogWindow::accept() {
+    // A name with a wildcard is never a file: it says which files the list shows.
+    if (ApplyTypedFilter())
+        return;
+    const QStringList files = SelectedFiles();
+    if (files.isEmpty())
+        return;
+    if (std::any_of(files.begin(), files.end(),
+                    [](const QString& file) { return HoldsWildcard(QFileInfo(file).fileName()); }))
+        return;
+    // A folder's name confirmed is entered; the caller's check would take it for a new file's
+    // name. Only a folder choice chooses a folder.
+    if (m_options.mode != EFileDialogMode::Folder) {
+        if (const QString folder = FolderNamed(files); !folder.isEmpty()) {
+            EnterFolder(folder);
+            SetFileNameText({});
+            return;
+        }
+    }
+    if (m_options.mode == EFileDialogMode::Folder && !QFileInfo(files.first()).isDir()) {
+        Warn(
+            QStringLiteral("The folder \"%1\" does not exist.").arg(QDir::toNativeSeparators(files.first())));
+        return;
+    }
+    // Where a file must exist, a missing one is refused before the caller's check is asked.
+    if (MissingWhereOneMustExist(files))
+        return;
+    if (m_options.okCheck) {
+        std::vector<std::u16string> paths;
+        for (const QString& file : files)
+            paths.push_back(FromQString(file));
+        if (!m_options.okCheck(paths))
+            return;
+    }
+    if (!Confirmed(files))
+        return;
+    QDialog::accept();
+}
+
+std::u16string CFileDialogWindow::GetFileNameText() const {
+    return FromQString(m_name->text());
+}
+
+void CFileDialogWindow::SetFileNameText(const std::u16string& text) {
+    m_name->setText(ToQString(text));
+}
+
+std::u16string CFileDialogWindow::GetFolder() const {
+    return FromQString(Directory());
+}
+
+void CFileDialogWindow::SetFolder(const std::u16string& folder) {
+    EnterFolder(ToQString(folder));
+}
+
+int CFileDialogWindow::GetTypeIndex() const {
+    return m_options.types.empty() ? 0 : m_type->currentIndex() + 1;
+}
+
+void CFileDialogWindow::SetTypeIndex(int index) {
+    if (index < 1 || index > m_type->count())
+        return;
+    m_type->setCurrentIndex(index - 1);
+    ApplyType();
+}
+
+void CFileDialogWindow::MakeOkDefault() {
+    m_ok->setDefault(true);
+    // The keys typed at once go into the name box: Return there still presses OK.
+    FocusNameBox();
+}
+
+void CFileDialogWindow::HideFileNameBox() {
+    m_name->hide();
+    m_nameLabel->hide();
+}
+
+void CFileDialogWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_opened)
+        return;
+    m_opened = true;
+    // The opening changes, once the dialog has settled its own focus.
+    QTimer::singleShot(0, this, [this] {
+        Report(m_options.onTypeChange);
+        Report(m_options.onFolderChange);
+    });
+    // Also without a window manager, the keys typed at once reach the dialog.
+    ActivateTopLevel(this);
+    FocusNameBox();
+}
+
+bool CFileDialogWindow::EnterFolder(const QString& folder, bool remember) {
+    const QString path = CleanFolder(folder);
+    if (!QFileInfo(path).isDir())
+        return false;
+    if (path == Directory())
+        return true;
+    if (remember && !Directory().isEmpty()) {
+        m_backHistory << Directory();
+        m_forwardHistory.clear();
+    }
+    m_model->SetFolder(path);
+    ShowPath();
+    if (m_opened)
+        Report(m_options.onFolderChange);
+    return true;
+}
+
+// The folder and the folders above it, nearest first.
+void CFileDialogWindow::ShowPath() {
+    const QSignalBlocker quiet(m_lookIn);
+    m_lookIn->clear();
+    for (QDir dir(Directory());;) {
+        m_lookIn->addItem(style()->standardIcon(QStyle::SP_DirIcon),
+                          QDir::toNativeSeparators(dir.absolutePath()), dir.absolutePath());
+        if (!dir.cdUp())
+            break;
+    }
+    m_lookIn->setCurrentIndex(0);
+    m_up->setEnabled(!QDir(Directory()).isRoot());
+    m_back->setEnabled(!m_backHistory.isEmpty());
+    m_forward->setEnabled(!m_forwardHistory.isEmpty());
+}
+
+void CFileDialogWindow::GoBack() {
+    if (m_backHistory.isEmpty())
+        return;
+    m_forwardHistory.prepend(Directory());
+    EnterFolder(m_backHistory.takeLast(), false);
+    ShowPath();
+}
+
+void CFileDialogWindow::GoForward() {
+    if (m_forwardHistory.isEmpty())
+        return;
+    m_backHistory << Directory();
+    EnterFolder(m_forwardHistory.takeFirst(), false);
+    ShowPath();
+}
+
+void CFileDialogWindow::MakeFolder() {
+    QString name = QStringLiteral("New Folder");
+    for (int number = 2; QFileInfo::exists(Directory() + QLatin1Char('/') + name); ++number)
+        name = QStringLiteral("New Folder %1").arg(number);
+    if (!QDir(Directory()).mkdir(name)) {
+        Warn(QStringLiteral("A folder cannot be made in \"%1\".").arg(QDir::toNativeSeparators(Directory())));
+        return;
+    }
+    m_waitingSelection = {name};
+    m_editWhenShown = name;
+    m_model->SetFolder(Directory());
+}
+
+// The chosen type's patterns filter the list; a name typed without an extension takes the type's
+// (a type of any extension, "*.*", leaves the caller's default).
+void CFileDialogWindow::ApplyType() {
+    const int index = GetTypeIndex();
+    if (index < 1) {
+        m_model->SetNameFilters({});
+        return;
+    }
+    const SFileDialogType& type = m_options.types[static_cast<std::size_t>(index - 1)];
+    m_model->SetNameFilters(Patterns(type));
+    const QString own = FirstExtension(ToQString(type.mask));
+    m_suffix = own.isEmpty() ? ToQString(m_options.defaultExtension) : own;
+}
+
+// The entries selected in the list fill the name box: files where a file is chosen, folders where
+// a folder is.
+void CFileDialogWindow::FollowSelection() {
+    if (m_followingSelection)
+        return;
+    const bool folderMode = m_options.mode == EFileDialogMode::Folder;
+    QStringList names;
+    for (const QModelIndex& index : m_tree->selectionModel()->selectedRows(kFileDialogNameSection)) {
+        if (m_model->IsFolder(index) == folderMode)
+            names << m_model->FileName(index);
+    }
+    if (names.isEmpty())
+        return;
+    m_followingSelection = true;
+    m_name->setText(QuotedNames(names));
+    m_followingSelection = false;
+}
+
+void CFileDialogWindow::SelectWaiting() {
+    if (m_waitingSelection.isEmpty())
+        return;
+    for (qsizetype i = 0; i < m_waitingSelection.size();) {
+        const QModelIndex index = m_model->IndexOf(m_waitingSelection.at(i));
+        if (!index.isValid()) {
+            ++i;
+            continue;
+        }
+        // The name box keeps what it holds: the selection only shows it in the list.
+        m_followingSelection = true;
+        m_tree->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        m_tree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        m_followingSelection = false;
+        m_tree->scrollTo(index);
+        if (m_waitingSelection.at(i) == m_editWhenShown) {
+            m_editWhenShown.clear();
+            m_tree->setFocus();
+            m_tree->edit(index);
+        }
+        m_waitingSelection.removeAt(i);
+    }
+}
+
+// The folder is listed again: what was selected is selected again once it shows.
+void CFileDialogWindow::RememberSelection() {
+    for (const QModelIndex& index : m_tree->selectionModel()->selectedRows(kFileDialogNameSection)) {
+        const QString name = m_model->FileName(index);
+        if (!m_waitingSelection.contains(name))
+            m_waitingSelection << name;
+    }
+}
+
+// A wildcard in the name box applies as the list's filter in place of the type's, in the folder
+// the name gives when it gives one; the type stays chosen, and choosing a type again brings its
+// own filter back. False when the box holds no wildcard.
+bool CFileDialogWindow::ApplyTypedFilter() {
+    const QStringList names = TypedNames(m_name->text());
+    if (std::none_of(names.begin(), names.end(), [](const QString& name) { return HoldsWildcard(name); }))
+        return false;
+    QStringList patterns;
+    QString folder;
+    for (const QString& name : names) {
+        const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+        if (slash >= 0)
+            folder = name.left(slash + 1);
+        if (slash + 1 < name.size())
+            patterns << name.mid(slash + 1);
+    }
+    if (!folder.isEmpty()) {
+        const QFileInfo place(QDir(Directory()), folder);
+        if (place.isDir())
+            EnterFolder(place.absoluteFilePath());
+    }
+    m_model->SetNameFilters(patterns.isEmpty() ? QStringList{QStringLiteral("*")} : patterns);
+    return true;
+}
+
+bool CFileDialogWindow::NameNeedsOk() const {
+    return HoldsWildcard(m_name->text()) || !FolderNamed({}).isEmpty();
+}
+
+// OK is usable for a name, a filter, a folder's name and, in a folder choice, the folder shown.
+void CFileDialogWindow::UpdateOk() {
+    m_ok->setEnabled(m_options.mode == EFileDialogMode::Folder || !m_name->text().trimmed().isEmpty() ||
+                     NameNeedsOk());
+}
+
+// The folder the name box names (from the folder shown, or by its whole path), or the one folder
+// chosen in the list; empty for anything else.
+QString CFileDialogWindow::FolderNamed(const QStringList& files) const {
+    const QStringList names = TypedNames(m_name->text());
+    if (names.size() == 1) {
+        const QFileInfo typed(QDir(Directory()), names.first());
+        return typed.isDir() ? typed.absoluteFilePath() : QString();
+    }
+    const bool oneFolder = names.isEmpty() && files.size() == 1 && QFileInfo(files.first()).isDir();
+    return oneFolder ? QFileInfo(files.first()).absoluteFilePath() : QString();
+}
+
+bool CFileDialogWindow::MissingWhereOneMustExist(const QStringList& files) const {
+    // A choice of several files takes existing ones only, unless the caller's check takes new names.
+    const bool mustExist = m_options.mustExist || (m_options.multiSelect && !m_options.okCheck);
+    if (!mustExist || m_options.mode != EFileDialogMode::Open)
+        return false;
+    for (const QString& file : files) {
+        if (QFileInfo::exists(file))
+            continue;
+        const_cast<CFileDialogWindow*>(this)->Warn(
+            QStringLiteral("%1\nFile not found.\nPlease verify the correct file name was given.")
+                .arg(QFileInfo(file).fileName()));
+        return true;
+    }
+    return false;
+}
+
+// An existing file is replaced only when the user says so, where the caller asks for that.
+bool CFileDialogWindow::Confirmed(const QStringList& files) {
+    if (!m_options.overwritePrompt || m_options.mode != EFileDialogMode::Save || files.isEmpty() ||
+        !QFileInfo::exists(files.first()))
+        return true;
+    return QMessageBox::warning(this, windowTitle(),
+                                QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                    .arg(QFileInfo(files.first()).fileName()),
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+// The proposed name is selected, so that a name typed replaces it.
+void CFileDialogWindow::FocusNameBox() {
+    if (m_name->isHidden())
+        return;
+    m_name->setFocus(Qt::OtherFocusReason);
+    m_name->selectAll();
+}
+
+void CFileDialogWindow::Warn(const QString& text) {
+    QMessageBox::warning(this, windowTitle(), text);
+}
+
+void CFileDialogWindow::Report(const std::function<void(IFileDialogView&)>& handler) {
+    // A handler's own change (a new type or folder) reports no second time.
+    if (!handler || m_reporting)
+        return;
+    m_reporting = true;
+    handler(*this);
+    m_reporting = false;
+}
+
+} // namespace NPlatform

@@ -1,0 +1,105 @@
+#pragma once
+// The file dialog on the screen: a folder's list (the program's own, filled by threads, so that a
+// folder of a hundred thousand samples never holds the keys), places, the folder's path, a name box
+// and the types, and OK passing through the caller's check before the dialog may close. The event
+// handlers see it through IFileDialogView. Its parts carry the names tests and the help look for:
+// "treeView", "fileNameEdit", "fileTypeCombo", "buttonBox", "lookInCombo", "sidebar".
+#include "platform/window/FileDialog.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <vector>
+
+class QComboBox;
+class QDialogButtonBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QToolButton;
+class QTreeView;
+
+namespace NPlatform {
+
+class CFolderListModel;
+
+class CFileDialogWindow : public QDialog, public IFileDialogView {
+public:
+    // options outlives the window.
+    explicit CFileDialogWindow(const SFileDialogOptions& options, QWidget* parent = nullptr);
+    ~CFileDialogWindow() override;
+
+    // The folder listed.
+    QString Directory() const;
+    // What OK would choose: the names typed, or the entries selected in the list.
+    QStringList SelectedFiles() const;
+    // The columns visible, in their order.
+    std::vector<SFileDialogColumn> VisibleColumns() const;
+
+    void accept() override;
+
+    std::u16string GetFileNameText() const override;
+    void SetFileNameText(const std::u16string& text) override;
+    std::u16string GetFolder() const override;
+    void SetFolder(const std::u16string& folder) override;
+    int GetTypeIndex() const override;
+    void SetTypeIndex(int index) override;
+    void MakeOkDefault() override;
+    void HideFileNameBox() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Build();
+    void Connect();
+    void ArrangeColumns();
+    void FitProgramColumns();
+    bool EnterFolder(const QString& folder, bool remember = true);
+    void ShowPath();
+    void GoBack();
+    void GoForward();
+    void MakeFolder();
+    void ApplyType();
+    void FollowSelection();
+    void SelectWaiting();
+    void RememberSelection();
+    bool ApplyTypedFilter();
+    bool NameNeedsOk() const;
+    void UpdateOk();
+    QString FolderNamed(const QStringList& files) const;
+    bool MissingWhereOneMustExist(const QStringList& files) const;
+    bool Confirmed(const QStringList& files);
+    void FocusNameBox();
+    void Warn(const QString& text);
+    void Report(const std::function<void(IFileDialogView&)>& handler);
+
+    const SFileDialogOptions& m_options;
+    CFolderListModel* m_model = nullptr;
+    QComboBox* m_lookIn = nullptr;
+    QToolButton* m_back = nullptr;
+    QToolButton* m_forward = nullptr;
+    QToolButton* m_up = nullptr;
+    QToolButton* m_newFolder = nullptr;
+    QListWidget* m_places = nullptr;
+    QTreeView* m_tree = nullptr;
+    QLabel* m_nameLabel = nullptr;
+    QLineEdit* m_name = nullptr;
+    QLabel* m_typeLabel = nullptr;
+    QComboBox* m_type = nullptr;
+    QDialogButtonBox* m_buttons = nullptr;
+    QPushButton* m_ok = nullptr;
+    QString m_suffix;
+    QStringList m_backHistory;
+    QStringList m_forwardHistory;
+    // Entries to select once the list shows them (the names the dialog opened with, or those
+    // selected before the folder was listed again); a new folder's name to edit.
+    QStringList m_waitingSelection;
+    QString m_editWhenShown;
+    bool m_followingSelection = false;
+    bool m_reporting = false;
+    bool m_opened = false;
+};
+
+} // namespace NPlatform

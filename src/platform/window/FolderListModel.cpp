@@ -1,0 +1,622 @@
+#include "platform/window/FolderListModel.h"
+
+#include "platform/window/WndNative.h"
+
+#include <QCollator>
+#include <QColor>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileIconProvider>
+#include <QLocale>
+#include <QMetaObject>
+#include <QRegularExpression>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace NPlatform {
+
+namespace {
+
+using SEntry = CFolderListModel::SEntry;
+using SJudged = CFolderListModel::SJudged;
+using EState = CFolderListModel::EState;
+
+// The files the dialog's thread judges in one turn of its loop, at most, and the time a turn may
+// judge for: a file the program has not read is read when judged.
+constexpr std::size_t kSliceFiles = 500;
+constexpr qint64 kSliceMs = 20;
+// Judged entries a listing thread hands over at once: few for the top of the list, which shows at
+// once, more for the rest.
+constexpr std::size_t kLeadEntries = 256;
+constexpr std::size_t kPartEntries = 2000;
+// Threads that judge one folder, at most.
+constexpr std::size_t kJudgingThreads = 4;
+// The folder is looked at again once it has been quiet for this long after a change.
+constexpr int kChangeQuietMs = 300;
+
+// Links are listed whatever the item filter says.
+bool ListedWithoutJudging(const QString& name) {
+    return name.endsWith(QStringLiteral(".lnk"), Qt::CaseInsensitive);
+}
+
+QString JoinPath(const QString& folder, const QString& name) {
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+// What a listing needs of the model, copied for its threads.
+struct SListingJob {
+    QString folder;
+    QStringList patterns;
+    bool foldersOnly = false;
+    int sortColumn = kFileDialogNameSection;
+    Qt::SortOrder order = Qt::AscendingOrder;
+    bool judgeFiles = false;
+    FolderFileJudge judge;
+};
+
+// The folder's entries the list may show, by name: no hidden ones, and files only as the patterns
+// say.
+class CNameMatch {
+public:
+    explicit CNameMatch(const SListingJob& job) : m_foldersOnly(job.foldersOnly) {
+        for (const QString& pattern : job.patterns)
+            m_patterns.push_back(QRegularExpression::fromWildcard(pattern, Qt::CaseInsensitive));
+    }
+
+    bool Shows(const QString& name, bool folder) const {
+        if (name.startsWith(QLatin1Char('.')))
+            return false;
+        if (folder)
+            return true;
+        if (m_foldersOnly)
+            return false;
+        return m_patterns.empty() ||
+               std::any_of(m_patterns.begin(), m_patterns.end(),
+                           [&](const QRegularExpression& pattern) { return pattern.match(name).hasMatch(); });
+    }
+
+private:
+    bool m_foldersOnly;
+    std::vector<QRegularExpression> m_patterns;
+};
+
+std::vector<SEntry> ReadNames(const std::stop_token& stop, const SListingJob& job) {
+    const CNameMatch match(job);
+    std::vector<SEntry> entries;
+    std::error_code error;
+    std::filesystem::directory_iterator it(QFile::encodeName(job.folder).toStdString(), error);
+    for (const std::filesystem::directory_iterator end; !error && it != end && !stop.stop_requested();
+         it.increment(error)) {
+        std::error_code kindError;
+        // A link to a folder is a folder.
+        const bool folder = it->is_directory(kindError);
+        QString name = QFile::decodeName(it->path().filename().c_str());
+        if (match.Shows(name, folder))
+            entries.push_back({std::move(name), folder, -1, 0, EState::Waiting});
+    }
+    return entries;
+}
+
+void Stat(const QString& folder, const QString& name, std::int64_t& size, std::int64_t& modifiedMs) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(JoinPath(folder, name)).constData(), &status) != 0)
+        return;
+    size = static_cast<std::int64_t>(status.st_size);
+    modifiedMs = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
+}
+
+// Folders first, then by the column's value, names in natural order without case; descending is
+// the whole order reversed.
+void SortEntries(std::vector<SEntry>& entries, int column, Qt::SortOrder order) {
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(entries.begin(), entries.end(), [&](const SEntry& a, const SEntry& b) {
+        if (a.folder != b.folder)
+            return a.folder;
+        if (column == kFileDialogFileIdSection && a.size != b.size)
+            return a.size < b.size;
+        if (column == kFileDialogDateSection && a.modifiedMs != b.modifiedMs)
+            return a.modifiedMs < b.modifiedMs;
+        return collator.compare(a.name, b.name) < 0;
+    });
+    if (order == Qt::DescendingOrder)
+        std::reverse(entries.begin(), entries.end());
+}
+
+SJudged Judge(const SListingJob& job, const SEntry& entry, std::size_t index) {
+    SJudged judged{index, entry.size, entry.modifiedMs, EState::Listed};
+    Stat(job.folder, entry.name, judged.size, judged.modifiedMs);
+    if (entry.folder || !job.judgeFiles || ListedWithoutJudging(entry.name))
+        return judged;
+    const EFileJudgment judgment =
+        job.judge ? job.judge(entry.name.toStdU16String()) : EFileJudgment::Unknown;
+    judged.state = judgment == EFileJudgment::Listed    ? EState::Listed
+                   : judgment == EFileJudgment::Refused ? EState::Refused
+                                                        : EState::Unknown;
+    return judged;
+}
+
+// Judges the entries from first to last and hands them over a part at a time.
+template <typename Hand>
+void JudgeEntries(const std::stop_token& stop, const SListingJob& job, const std::vector<SEntry>& entries,
+                  std::size_t first, std::size_t last, std::size_t partSize, const Hand& hand) {
+    std::vector<SJudged> part;
+    for (std::size_t index = first; index < last && !stop.stop_requested(); ++index) {
+        part.push_back(Judge(job, entries[index], index));
+        if (part.size() >= partSize)
+            hand(std::exchange(part, {}));
+    }
+    if (!part.empty() && !stop.stop_requested())
+        hand(std::move(part));
+}
+
+// The top of the list is judged first and alone; the rest is shared among a few threads, so that
+// a folder of tens of thousands of files is judged before the user has looked at its top.
+template <typename Names, typename Hand>
+void ListFolder(const std::stop_token& stop, const SListingJob& job, const Names& names, const Hand& hand) {
+    std::vector<SEntry> entries = ReadNames(stop, job);
+    if (stop.stop_requested())
+        return;
+    const bool byValue =
+        job.sortColumn == kFileDialogFileIdSection || job.sortColumn == kFileDialogDateSection;
+    if (byValue) {
+        for (SEntry& entry : entries)
+            Stat(job.folder, entry.name, entry.size, entry.modifiedMs);
+    }
+    SortEntries(entries, byValue ? job.sortColumn : kFileDialogNameSection, job.order);
+    names(entries);
+    const std::size_t lead = std::min(entries.size(), kLeadEntries);
+    JudgeEntries(stop, job, entries, 0, lead, kLeadEntries, hand);
+    const std::size_t rest = entries.size() - lead;
+    const std::size_t threads = std::clamp<std::size_t>(rest / kPartEntries, 1, kJudgingThreads);
+    const std::size_t share = (rest + threads - 1) / threads;
+    std::vector<std::jthread> helpers;
+    for (std::size_t start = lead + share; start < entries.size(); start += share) {
+        const std::size_t end = std::min(entries.size(), start + share);
+        helpers.emplace_back(
+            [&, start, end] { JudgeEntries(stop, job, entries, start, end, kPartEntries, hand); });
+    }
+    JudgeEntries(stop, job, entries, lead, std::min(entries.size(), lead + share), kPartEntries, hand);
+}
+
+QString SizeText(std::int64_t size) {
+    return size < 0 ? QString() : QLocale().formattedDataSize(size);
+}
+
+QString TypeText(const SEntry& entry) {
+    if (entry.folder)
+        return QStringLiteral("Folder");
+    const qsizetype dot = entry.name.lastIndexOf(QLatin1Char('.'));
+    return dot <= 0 ? QStringLiteral("File") : entry.name.mid(dot + 1).toUpper() + QStringLiteral(" File");
+}
+
+const QIcon& KindIcon(bool folder) {
+    static const QIcon folderIcon = QFileIconProvider().icon(QFileIconProvider::Folder);
+    static const QIcon fileIcon = QFileIconProvider().icon(QFileIconProvider::File);
+    return folder ? folderIcon : fileIcon;
+}
+
+} // namespace
+
+int FileDialogSectionOf(EFileDialogColumn column) {
+    switch (column) {
+    case EFileDialogColumn::Name:
+        return kFileDialogNameSection;
+    case EFileDialogColumn::FileId:
+        return kFileDialogFileIdSection;
+    case EFileDialogColumn::Status:
+        return kFileDialogStatusSection;
+    case EFileDialogColumn::DateModified:
+        return kFileDialogDateSection;
+    }
+    return kFileDialogNameSection;
+}
+
+CFolderListModel::CFolderListModel(const SFileDialogOptions& options) : m_options(options) {
+    m_changeDelay.setSingleShot(true);
+    m_changeDelay.setInterval(kChangeQuietMs);
+    QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this,
+                     [this] { m_changeDelay.start(); });
+    QObject::connect(&m_changeDelay, &QTimer::timeout, this, [this] { FolderChanged(); });
+}
+
+CFolderListModel::~CFolderListModel() {
+    StopListing();
+}
+
+void CFolderListModel::SetFolder(const QString& folder) {
+    StopListing();
+    ++m_round;
+    beginResetModel();
+    m_entries.clear();
+    m_rows.clear();
+    m_unknown.clear();
+    m_judgedTop = 0;
+    m_namesTaken = false;
+    m_listingDone = false;
+    m_completeReported = false;
+    if (folder != m_folder) {
+        if (!m_watcher.directories().isEmpty())
+            m_watcher.removePaths(m_watcher.directories());
+        m_folder = folder;
+        if (!m_folder.isEmpty())
+            m_watcher.addPath(m_folder);
+    }
+    endResetModel();
+    List();
+}
+
+void CFolderListModel::SetNameFilters(const QStringList& patterns) {
+    if (patterns == m_patterns)
+        return;
+    m_patterns = patterns;
+    if (!m_folder.isEmpty())
+        SetFolder(m_folder);
+}
+
+void CFolderListModel::SetFoldersOnly(bool only) {
+    m_foldersOnly = only;
+}
+
+QString CFolderListModel::FilePath(const QModelIndex& index) const {
+    const SEntry* entry = EntryAt(index);
+    return entry ? PathOf(*entry) : QString();
+}
+
+QString CFolderListModel::FileName(const QModelIndex& index) const {
+    const SEntry* entry = EntryAt(index);
+    return entry ? entry->name : QString();
+}
+
+bool CFolderListModel::IsFolder(const QModelIndex& index) const {
+    const SEntry* entry = EntryAt(index);
+    return entry && entry->folder;
+}
+
+QModelIndex CFolderListModel::IndexOf(const QString& name) const {
+    for (std::size_t row = 0; row < m_rows.size(); ++row) {
+        if (m_entries[m_rows[row]].name == name)
+            return index(static_cast<int>(row), kFileDialogNameSection);
+    }
+    return {};
+}
+
+bool CFolderListModel::Complete() const {
+    return m_listingDone && m_judgedTop == m_entries.size();
+}
+
+int CFolderListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int CFolderListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kFileDialogDateSection + 1;
+}
+
+QVariant CFolderListModel::data(const QModelIndex& index, int role) const {
+    const SEntry* entry = EntryAt(index);
+    if (!entry)
+        return {};
+    if ((role == Qt::ToolTipRole || role == Qt::ForegroundRole) && !entry->folder) {
+        const std::u16string note = Note(*entry);
+        if (!note.empty())
+            return role == Qt::ToolTipRole ? QVariant(ToQString(note)) : QVariant(QColor(Qt::gray));
+    }
+    const int section = index.column();
+    if (section == kFileDialogNameSection) {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return entry->name;
+        return role == Qt::DecorationRole ? QVariant(KindIcon(entry->folder)) : QVariant();
+    }
+    if (const SFileDialogColumn* column = ProgramColumn(section)) {
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+            return ToQString(ColumnText(*entry, column->kind));
+        return {};
+    }
+    if (role != Qt::DisplayRole)
+        return role == Qt::TextAlignmentRole && section == kFileDialogFileIdSection
+                   ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
+                   : QVariant();
+    switch (section) {
+    case kFileDialogFileIdSection:
+        return entry->folder ? QString() : SizeText(entry->size);
+    case kFileDialogStatusSection:
+        return TypeText(*entry);
+    default:
+        return QLocale().toString(QDateTime::fromMSecsSinceEpoch(entry->modifiedMs), QLocale::ShortFormat);
+    }
+}
+
+QVariant CFolderListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (const SFileDialogColumn* column = ProgramColumn(section))
+        return ToQString(column->title);
+    switch (section) {
+    case kFileDialogNameSection:
+        return QStringLiteral("Name");
+    case kFileDialogFileIdSection:
+        return QStringLiteral("Size");
+    case kFileDialogStatusSection:
+        return QStringLiteral("Type");
+    default:
+        return QStringLiteral("Date Modified");
+    }
+}
+
+Qt::ItemFlags CFolderListModel::flags(const QModelIndex& index) const {
+    if (!EntryAt(index))
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    if (index.column() == kFileDialogNameSection)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+// A new name within the folder; the folder is listed again with it.
+bool CFolderListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    const SEntry* entry = EntryAt(index);
+    const QString name = value.toString().trimmed();
+    if (!entry || role != Qt::EditRole || index.column() != kFileDialogNameSection || name == entry->name)
+        return false;
+    const QString target = JoinPath(m_folder, name);
+    const bool usable = !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QStringLiteral(".") &&
+                        name != QStringLiteral("..") && !QFile::exists(target);
+    std::error_code error;
+    if (usable)
+        std::filesystem::rename(QFile::encodeName(PathOf(*entry)).toStdString(),
+                                QFile::encodeName(target).toStdString(), error);
+    if (!usable || error) {
+        if (onError)
+            onError(QStringLiteral("\"%1\" cannot be renamed to \"%2\".").arg(entry->name, name));
+        return false;
+    }
+    SetFolder(m_folder);
+    return true;
+}
+
+void CFolderListModel::sort(int column, Qt::SortOrder order) {
+    if (column == m_sortColumn && order == m_sortOrder)
+        return;
+    m_sortColumn = column;
+    m_sortOrder = order;
+    if (ProgramColumn(column)) {
+        SortByProgramColumn();
+        return;
+    }
+    if (!m_folder.isEmpty())
+        SetFolder(m_folder);
+}
+
+const SFileDialogColumn* CFolderListModel::ProgramColumn(int section) const {
+    if (!m_options.columnText || (section != kFileDialogFileIdSection && section != kFileDialogStatusSection))
+        return nullptr;
+    for (const SFileDialogColumn& column : m_options.columns) {
+        if (FileDialogSectionOf(column.kind) == section)
+            return &column;
+    }
+    return nullptr;
+}
+
+const SEntry* CFolderListModel::EntryAt(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != this || index.row() < 0 ||
+        static_cast<std::size_t>(index.row()) >= m_rows.size())
+        return nullptr;
+    return &m_entries[m_rows[static_cast<std::size_t>(index.row())]];
+}
+
+QString CFolderListModel::PathOf(const SEntry& entry) const {
+    return JoinPath(m_folder, entry.name);
+}
+
+std::u16string CFolderListModel::ColumnText(const SEntry& entry, EFileDialogColumn kind) const {
+    return entry.folder ? std::u16string() : m_options.columnText(FromQString(PathOf(entry)), kind);
+}
+
+std::u16string CFolderListModel::Note(const SEntry& entry) const {
+    return m_options.fileNote ? m_options.fileNote(FromQString(PathOf(entry))) : std::u16string();
+}
+
+void CFolderListModel::List() {
+    if (m_folder.isEmpty())
+        return;
+    SListingJob job;
+    job.folder = m_folder;
+    job.patterns = m_patterns;
+    job.foldersOnly = m_foldersOnly;
+    job.sortColumn = ProgramColumn(m_sortColumn) ? kFileDialogNameSection : m_sortColumn;
+    job.order = ProgramColumn(m_sortColumn) ? Qt::AscendingOrder : m_sortOrder;
+    job.judgeFiles = static_cast<bool>(m_options.showFile);
+    // The judge is made on this thread, as its maker expects, and asked on the listing's.
+    if (job.judgeFiles && !m_foldersOnly && m_options.folderJudge)
+        job.judge = m_options.folderJudge(FromQString(m_folder));
+    const int round = m_round;
+    auto names = [this, round](std::vector<SEntry> entries) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, round, entries = std::move(entries)]() mutable { TakeNames(round, std::move(entries)); },
+            Qt::QueuedConnection);
+    };
+    auto hand = [this, round](std::vector<SJudged> judged) {
+        QMetaObject::invokeMethod(
+            this, [this, round, judged = std::move(judged)] { TakeJudged(round, judged); },
+            Qt::QueuedConnection);
+    };
+    m_lister = std::jthread([this, round, job = std::move(job), names = std::move(names),
+                             hand = std::move(hand)](const std::stop_token& stop) {
+        ListFolder(stop, job, names, hand);
+        if (!stop.stop_requested())
+            QMetaObject::invokeMethod(
+                this, [this, round] { ListingDone(round); }, Qt::QueuedConnection);
+    });
+}
+
+void CFolderListModel::StopListing() {
+    for (std::jthread* worker : {&m_lister, &m_comparer}) {
+        if (!worker->joinable())
+            continue;
+        worker->request_stop();
+        worker->join();
+    }
+}
+
+void CFolderListModel::TakeNames(int round, std::vector<SEntry> entries) {
+    if (round != m_round)
+        return;
+    m_entries = std::move(entries);
+    m_namesTaken = true;
+}
+
+void CFolderListModel::TakeJudged(int round, const std::vector<SJudged>& judged) {
+    if (round != m_round || !m_namesTaken)
+        return;
+    for (const SJudged& one : judged) {
+        SEntry& entry = m_entries[one.entry];
+        entry.size = one.size;
+        entry.modifiedMs = one.modifiedMs;
+        entry.state = one.state;
+        if (one.state == EState::Unknown)
+            m_unknown.insert(one.entry);
+    }
+    ShowJudged();
+    ScheduleSlice();
+}
+
+void CFolderListModel::ListingDone(int round) {
+    if (round != m_round)
+        return;
+    m_listingDone = true;
+    ShowJudged();
+}
+
+// The list grows at its end by the entries judged below those shown.
+void CFolderListModel::ShowJudged() {
+    std::vector<std::size_t> fresh;
+    for (; m_judgedTop < m_entries.size(); ++m_judgedTop) {
+        const EState state = m_entries[m_judgedTop].state;
+        if (state == EState::Waiting || state == EState::Unknown)
+            break;
+        if (state == EState::Listed)
+            fresh.push_back(m_judgedTop);
+    }
+    if (!fresh.empty()) {
+        const int first = static_cast<int>(m_rows.size());
+        beginInsertRows({}, first, first + static_cast<int>(fresh.size()) - 1);
+        m_rows.insert(m_rows.end(), fresh.begin(), fresh.end());
+        endInsertRows();
+    }
+    if (!Complete() || m_completeReported)
+        return;
+    m_completeReported = true;
+    if (ProgramColumn(m_sortColumn))
+        SortByProgramColumn();
+    if (onComplete)
+        onComplete();
+}
+
+void CFolderListModel::ScheduleSlice() {
+    if (m_sliceDue || m_unknown.empty())
+        return;
+    m_sliceDue = true;
+    QTimer::singleShot(0, this, [this] { JudgeSlice(); });
+}
+
+// One slice of the files only the dialog's thread can judge, top first; then the loop turns again.
+void CFolderListModel::JudgeSlice() {
+    const int round = m_round;
+    QElapsedTimer clock;
+    clock.start();
+    for (std::size_t count = 0; count < kSliceFiles && !m_unknown.empty() && clock.elapsed() < kSliceMs;
+         ++count) {
+        // A question the judging asks turns the loop: the file is taken out first.
+        const std::size_t index = *m_unknown.begin();
+        m_unknown.erase(m_unknown.begin());
+        const bool listed = FileDialogListsEntry(m_options, FromQString(PathOf(m_entries[index])), false);
+        // The folder was left or listed again meanwhile.
+        if (round != m_round)
+            break;
+        m_entries[index].state = listed ? EState::Listed : EState::Refused;
+    }
+    m_sliceDue = false;
+    if (round != m_round) {
+        ScheduleSlice();
+        return;
+    }
+    ShowJudged();
+    ScheduleSlice();
+}
+
+// The program's texts are the catalogue's, on this thread: the rows shown are sorted by them here,
+// folders (without a text) first and the list's order kept among equal texts.
+void CFolderListModel::SortByProgramColumn() {
+    const SFileDialogColumn* column = ProgramColumn(m_sortColumn);
+    if (!column || m_rows.empty())
+        return;
+    std::vector<std::pair<std::u16string, std::size_t>> keyed;
+    keyed.reserve(m_rows.size());
+    for (const std::size_t entry : m_rows)
+        keyed.emplace_back(ColumnText(m_entries[entry], column->kind), entry);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (m_sortOrder == Qt::DescendingOrder)
+        std::reverse(keyed.begin(), keyed.end());
+    layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const std::vector<std::size_t> before = m_rows;
+    std::vector<int> newRowOf(m_entries.size(), -1);
+    for (std::size_t row = 0; row < keyed.size(); ++row) {
+        m_rows[row] = keyed[row].second;
+        newRowOf[keyed[row].second] = static_cast<int>(row);
+    }
+    // The selection and the current row follow their entries.
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    for (const QModelIndex& old : from)
+        to << index(newRowOf[before[static_cast<std::size_t>(old.row())]], old.column());
+    changePersistentIndexList(from, to);
+    layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+// Something in the folder changed: it is listed again only when the names it shows differ, since
+// the program's own catalogue is written beside the files it describes.
+void CFolderListModel::FolderChanged() {
+    if (!m_namesTaken || m_comparer.joinable())
+        return;
+    SListingJob job;
+    job.folder = m_folder;
+    job.patterns = m_patterns;
+    job.foldersOnly = m_foldersOnly;
+    std::vector<QString> shown;
+    shown.reserve(m_entries.size());
+    for (const SEntry& entry : m_entries)
+        shown.push_back(entry.name);
+    const int round = m_round;
+    m_comparer = std::jthread(
+        [this, round, job = std::move(job), shown = std::move(shown)](const std::stop_token& stop) mutable {
+            std::vector<QString> now;
+            for (SEntry& entry : ReadNames(stop, job))
+                now.push_back(std::move(entry.name));
+            if (stop.stop_requested())
+                return;
+            std::sort(now.begin(), now.end());
+            std::sort(shown.begin(), shown.end());
+            const bool differ = now != shown;
+            QMetaObject::invokeMethod(
+                this, [this, round, differ] { CompareNames(round, differ); }, Qt::QueuedConnection);
+        });
+}
+
+void CFolderListModel::CompareNames(int round, bool differ) {
+    if (m_comparer.joinable())
+        m_comparer.join();
+    if (round == m_round && differ)
+        SetFolder(m_folder);
+}
+
+} // namespace NPlatform
