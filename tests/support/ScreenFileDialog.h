@@ -94,11 +94,18 @@ inline std::function<bool(NPlatform::CFileDialogWindow&)> Listing(int rows) {
 
 // Runs a dialog with these options on the screen and looks at it at every other turn of its loop
 // until look says it has seen enough (or only a hang could have kept it from it); then the dialog
-// is cancelled.
+// is cancelled. A box of the toolkit's own over the dialog is closed, as a user closes it, and its
+// text noted in boxes where given.
 inline void RunLookingAt(const NPlatform::SFileDialogOptions& options,
-                         const std::function<bool(NPlatform::CFileDialogWindow&)>& look) {
+                         const std::function<bool(NPlatform::CFileDialogWindow&)>& look,
+                         std::vector<std::string>* boxes = nullptr) {
     const NHangLimit::CDeadline deadline;
     std::function<void()> looking = [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (boxes)
+                boxes->push_back(box->text().toStdString());
+            box->reject();
+        }
         auto* dialog = dynamic_cast<NPlatform::CFileDialogWindow*>(QApplication::activeModalWidget());
         const bool seen = dialog && look(*dialog);
         if (!seen && !deadline.Passed()) {

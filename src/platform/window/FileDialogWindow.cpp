@@ -191,7 +191,7 @@ void CFileDialogWindow::Build() {
     m_tree->setSortingEnabled(true);
     m_tree->header()->setSortIndicator(kFileDialogNameSection, Qt::AscendingOrder);
     m_tree->header()->setSectionsMovable(true);
-    m_tree->header()->setStretchLastSection(false);
+    m_tree->header()->setStretchLastSection(true);
     m_tree->header()->resizeSection(kFileDialogNameSection, 240);
     auto* splitter = new QSplitter(this);
     splitter->addWidget(m_places);

@@ -1,0 +1,241 @@
+// The file dialog's ways between folders on the screen (offscreen here), each driven as a user
+// drives it: Return on a folder in the list, the parent, back and forward buttons, a place in the
+// side pane, a folder above in the path list; a folder made and named in the dialog, on the disk
+// and in the list, and a name already taken refused with a message; files that come and go in the
+// folder while the dialog is open come and go in its list.
+#include "platform/runtime/TextCodec.h"
+#include "platform/window/FileDialog.h"
+#include "platform/window/FileDialogWindow.h"
+#include "support/ScreenFileDialog.h"
+#include "support/TempHome.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using NPlatform::CFileDialogWindow;
+using NScreenFileDialog::Listed;
+
+void Press(QWidget& control, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(&control, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(&control, &release);
+}
+
+void Type(QWidget& control, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&control, &press);
+    }
+}
+
+void ClickAt(QWidget& viewport, const QPoint& at) {
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, viewport.mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&viewport, &event);
+    }
+}
+
+QTreeView& Tree(CFileDialogWindow& dialog) {
+    return *dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+}
+
+QToolButton& Button(CFileDialogWindow& dialog, const char* name) {
+    return *dialog.findChild<QToolButton*>(QLatin1String(name));
+}
+
+std::string FolderOf(CFileDialogWindow& dialog) {
+    return fs::weakly_canonical(dialog.Directory().toStdString()).string();
+}
+
+class FileDialogFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NScreenFileDialog::KeepToolkitSettingsInTheBuildTree();
+        fs::create_directories(Root() / "A" / "B");
+        fs::create_directories(Root() / "Place");
+        std::ofstream(Root() / "A" / "x.SMP") << "x";
+        std::ofstream(Root() / "A" / "B" / "y.SMP") << "y";
+        std::ofstream(Root() / "Place" / "z.SMP") << "z";
+    }
+
+    fs::path Root() const { return fs::weakly_canonical(home.Path()); }
+    std::string In(const char* folder) const { return (Root() / folder).string(); }
+
+    NPlatform::SFileDialogOptions Options(const fs::path& folder) const {
+        NPlatform::SFileDialogOptions options;
+        options.mode = NPlatform::EFileDialogMode::Open;
+        options.folder = NPlatform::Utf8ToUtf16(folder.string());
+        options.types = {{u"Samples", u"*.SMP"}};
+        options.showFile = [](const std::u16string&) { return true; };
+        return options;
+    }
+
+    CTempHome home;
+};
+
+TEST_F(FileDialogFolderTest, EveryWayBetweenFoldersListsTheFolderItReachesAndReportsIt) {
+    NPlatform::SFileDialogOptions options = Options(Root() / "A");
+    options.places = {{NPlatform::Utf8ToUtf16(In("Place")), false}};
+    std::vector<std::string> reported;
+    options.onFolderChange = [&](NPlatform::IFileDialogView& view) {
+        reported.push_back(fs::weakly_canonical(NPlatform::Utf16ToUtf8(view.GetFolder())).string());
+    };
+    // Each step acts once the dialog lists what the one before should have brought.
+    struct SStep {
+        const char* what;
+        std::string folder;
+        std::set<std::string> listed;
+        std::function<void(CFileDialogWindow&)> act;
+    };
+    const std::vector<SStep> steps = {
+        {"Return on folder B", In("A"), {"B", "x.SMP"},
+         [](CFileDialogWindow& dialog) {
+             Tree(dialog).setFocus();
+             Press(Tree(dialog), Qt::Key_Home);
+             Press(Tree(dialog), Qt::Key_Return);
+         }},
+        {"the parent button", In("A/B"), {"y.SMP"},
+         [](CFileDialogWindow& dialog) { Button(dialog, "toParentButton").click(); }},
+        {"the back button", In("A"), {"B", "x.SMP"},
+         [](CFileDialogWindow& dialog) { Button(dialog, "backButton").click(); }},
+        {"the forward button", In("A/B"), {"y.SMP"},
+         [](CFileDialogWindow& dialog) { Button(dialog, "forwardButton").click(); }},
+        {"a place in the side pane", In("A"), {"B", "x.SMP"},
+         [](CFileDialogWindow& dialog) {
+             auto* places = dialog.findChild<QListWidget*>(QStringLiteral("sidebar"));
+             ClickAt(*places->viewport(), places->visualItemRect(places->item(0)).center());
+         }},
+        {"the folder above in the path list", In("Place"), {"z.SMP"},
+         [](CFileDialogWindow& dialog) {
+             auto* path = dialog.findChild<QComboBox*>(QStringLiteral("lookInCombo"));
+             path->setFocus();
+             Press(*path, Qt::Key_Down);
+         }},
+        {"", Root().string(), {"A", "Place"}, {}},
+    };
+    std::size_t step = 0;
+    std::vector<std::string> failures;
+    NScreenFileDialog::RunLookingAt(options, [&](CFileDialogWindow& dialog) {
+        const SStep& now = steps[step];
+        if (FolderOf(dialog) != now.folder || Listed(dialog) != now.listed)
+            return false;
+        if (!now.act)
+            return true;
+        now.act(dialog);
+        ++step;
+        return false;
+    });
+    ASSERT_EQ(step + 1, steps.size()) << "stopped before: " << steps[step].what;
+    // The opening folder, then one report per folder reached.
+    const std::vector<std::string> expected = {In("A"), In("A/B"), In("A"), In("A/B"), In("A"), In("Place"),
+                                               Root().string()};
+    EXPECT_EQ(reported, expected);
+}
+
+TEST_F(FileDialogFolderTest, AFolderMadeInTheDialogIsNamedThereAndATakenNameIsRefusedWithAMessage) {
+    int stage = 0;
+    std::vector<std::string> boxes;
+    NScreenFileDialog::RunLookingAt(
+        Options(Root() / "A"),
+        [&](CFileDialogWindow& dialog) {
+            QWidget* editor = QApplication::focusWidget();
+            const bool editing = editor && editor != NScreenFileDialog::NameBox(dialog) &&
+                                 Tree(dialog).isAncestorOf(editor);
+            switch (stage) {
+            case 0:
+                if (Listed(dialog) != std::set<std::string>{"B", "x.SMP"})
+                    return false;
+                Button(dialog, "newFolderButton").click();
+                ++stage;
+                return false;
+            case 1:
+                // The new folder is listed with its name open for editing.
+                if (!Listed(dialog).contains("New Folder") || !editing)
+                    return false;
+                Press(*editor, Qt::Key_End);
+                Press(*editor, Qt::Key_Backspace);
+                for (int i = 0; i < 10; ++i)
+                    Press(*editor, Qt::Key_Backspace);
+                Type(*editor, QStringLiteral("Runs"));
+                Press(*editor, Qt::Key_Return);
+                ++stage;
+                return false;
+            case 2:
+                if (Listed(dialog) != std::set<std::string>{"B", "Runs", "x.SMP"})
+                    return false;
+                // The folder B named like Runs, which is taken.
+                Tree(dialog).setFocus();
+                Press(Tree(dialog), Qt::Key_Home);
+                Press(Tree(dialog), Qt::Key_F2);
+                ++stage;
+                return false;
+            case 3:
+                if (!editing)
+                    return false;
+                Press(*editor, Qt::Key_End);
+                Press(*editor, Qt::Key_Backspace);
+                Type(*editor, QStringLiteral("Runs"));
+                Press(*editor, Qt::Key_Return);
+                ++stage;
+                return false;
+            default:
+                return !boxes.empty();
+            }
+        },
+        &boxes);
+    EXPECT_EQ(stage, 4);
+    EXPECT_TRUE(fs::is_directory(Root() / "A" / "Runs"));
+    EXPECT_FALSE(fs::exists(Root() / "A" / "New Folder"));
+    EXPECT_TRUE(fs::is_directory(Root() / "A" / "B")) << "a taken name renames nothing";
+    EXPECT_TRUE(fs::exists(Root() / "A" / "B" / "y.SMP"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.front(), "\"B\" cannot be renamed to \"Runs\".");
+}
+
+TEST_F(FileDialogFolderTest, FilesMadeAndRemovedWhileTheDialogIsOpenComeAndGoInItsList) {
+    int stage = 0;
+    NScreenFileDialog::RunLookingAt(Options(Root() / "A"), [&](CFileDialogWindow& dialog) {
+        switch (stage) {
+        case 0:
+            if (Listed(dialog) != std::set<std::string>{"B", "x.SMP"})
+                return false;
+            std::ofstream(Root() / "A" / "w.SMP") << "w";
+            // Not a sample: the list shows the type's files only.
+            std::ofstream(Root() / "A" / "notes.TXT") << "n";
+            ++stage;
+            return false;
+        case 1:
+            if (Listed(dialog) != std::set<std::string>{"B", "w.SMP", "x.SMP"})
+                return false;
+            fs::remove(Root() / "A" / "x.SMP");
+            ++stage;
+            return false;
+        default:
+            return Listed(dialog) == std::set<std::string>{"B", "w.SMP"};
+        }
+    });
+    EXPECT_EQ(stage, 2);
+}
+
+} // namespace
