@@ -111,6 +111,13 @@ void Stat(const QString& folder, const QString& name, std::int64_t& size, std::i
     modifiedMs = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
 }
 
+QString TypeText(const SEntry& entry) {
+    if (entry.folder)
+        return QStringLiteral("Folder");
+    const qsizetype dot = entry.name.lastIndexOf(QLatin1Char('.'));
+    return dot <= 0 ? QStringLiteral("File") : entry.name.mid(dot + 1).toUpper() + QStringLiteral(" File");
+}
+
 // Folders first, then by the column's value, names in natural order without case; descending is
 // the whole order reversed.
 void SortEntries(std::vector<SEntry>& entries, int column, Qt::SortOrder order) {
@@ -124,6 +131,11 @@ void SortEntries(std::vector<SEntry>& entries, int column, Qt::SortOrder order) 
             return a.size < b.size;
         if (column == kFileDialogDateSection && a.modifiedMs != b.modifiedMs)
             return a.modifiedMs < b.modifiedMs;
+        if (column == kFileDialogStatusSection) {
+            const int byType = TypeText(a).compare(TypeText(b), Qt::CaseInsensitive);
+            if (byType != 0)
+                return byType < 0;
+        }
         return collator.compare(a.name, b.name) < 0;
     });
     if (order == Qt::DescendingOrder)
@@ -170,7 +182,7 @@ void ListFolder(const std::stop_token& stop, const SListingJob& job, const Names
         for (SEntry& entry : entries)
             Stat(job.folder, entry.name, entry.size, entry.modifiedMs);
     }
-    SortEntries(entries, byValue ? job.sortColumn : kFileDialogNameSection, job.order);
+    SortEntries(entries, job.sortColumn, job.order);
     names(entries);
     const std::size_t lead = std::min(entries.size(), kLeadEntries);
     JudgeEntries(stop, job, entries, 0, lead, kLeadEntries, hand);
@@ -188,13 +200,6 @@ void ListFolder(const std::stop_token& stop, const SListingJob& job, const Names
 
 QString SizeText(std::int64_t size) {
     return size < 0 ? QString() : QLocale().formattedDataSize(size);
-}
-
-QString TypeText(const SEntry& entry) {
-    if (entry.folder)
-        return QStringLiteral("Folder");
-    const qsizetype dot = entry.name.lastIndexOf(QLatin1Char('.'));
-    return dot <= 0 ? QStringLiteral("File") : entry.name.mid(dot + 1).toUpper() + QStringLiteral(" File");
 }
 
 const QIcon& KindIcon(bool folder) {
@@ -583,30 +588,41 @@ void CFolderListModel::SortByProgramColumn() {
     layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-// Something in the folder changed: it is listed again only when the names it shows differ, since
-// the program's own catalogue is written beside the files it describes.
+// Something in the folder changed: it is listed again only when what it shows differs (an entry
+// come or gone, a file written since it was judged), since the program's own catalogue is written
+// beside the files it describes.
 void CFolderListModel::FolderChanged() {
-    if (!m_namesTaken || m_comparer.joinable())
+    if (!m_namesTaken)
         return;
+    if (m_comparer.joinable()) {
+        m_changedAgain = true;
+        return;
+    }
     SListingJob job;
     job.folder = m_folder;
     job.patterns = m_patterns;
     job.foldersOnly = m_foldersOnly;
-    std::vector<QString> shown;
-    shown.reserve(m_entries.size());
-    for (const SEntry& entry : m_entries)
-        shown.push_back(entry.name);
+    std::vector<SEntry> shown = m_entries;
     const int round = m_round;
     m_comparer = std::jthread(
         [this, round, job = std::move(job), shown = std::move(shown)](const std::stop_token& stop) mutable {
-            std::vector<QString> now;
-            for (SEntry& entry : ReadNames(stop, job))
-                now.push_back(std::move(entry.name));
+            std::vector<SEntry> now = ReadNames(stop, job);
             if (stop.stop_requested())
                 return;
-            std::sort(now.begin(), now.end());
-            std::sort(shown.begin(), shown.end());
-            const bool differ = now != shown;
+            const auto byName = [](const SEntry& a, const SEntry& b) { return a.name < b.name; };
+            std::sort(now.begin(), now.end(), byName);
+            std::sort(shown.begin(), shown.end(), byName);
+            bool differ = now.size() != shown.size();
+            for (std::size_t i = 0; !differ && i < now.size() && !stop.stop_requested(); ++i) {
+                differ = now[i].name != shown[i].name || now[i].folder != shown[i].folder;
+                // An entry not judged yet is judged as it is now.
+                if (differ || shown[i].state == EState::Waiting)
+                    continue;
+                Stat(job.folder, now[i].name, now[i].size, now[i].modifiedMs);
+                differ = now[i].size != shown[i].size || now[i].modifiedMs != shown[i].modifiedMs;
+            }
+            if (stop.stop_requested())
+                return;
             QMetaObject::invokeMethod(
                 this, [this, round, differ] { CompareNames(round, differ); }, Qt::QueuedConnection);
         });
@@ -615,8 +631,13 @@ void CFolderListModel::FolderChanged() {
 void CFolderListModel::CompareNames(int round, bool differ) {
     if (m_comparer.joinable())
         m_comparer.join();
-    if (round == m_round && differ)
+    if (round == m_round && differ) {
+        m_changedAgain = false;
         SetFolder(m_folder);
+        return;
+    }
+    if (std::exchange(m_changedAgain, false))
+        FolderChanged();
 }
 
 } // namespace NPlatform

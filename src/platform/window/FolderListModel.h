@@ -122,6 +122,8 @@ private:
     QFileSystemWatcher m_watcher;
     QTimer m_changeDelay;
     std::jthread m_comparer;
+    // The folder changed again while it was being compared.
+    bool m_changedAgain = false;
 };
 
 } // namespace NPlatform

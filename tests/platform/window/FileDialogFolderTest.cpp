@@ -109,24 +109,36 @@ TEST_F(FileDialogFolderTest, EveryWayBetweenFoldersListsTheFolderItReachesAndRep
         std::function<void(CFileDialogWindow&)> act;
     };
     const std::vector<SStep> steps = {
-        {"Return on folder B", In("A"), {"B", "x.SMP"},
+        {"Return on folder B",
+         In("A"),
+         {"B", "x.SMP"},
          [](CFileDialogWindow& dialog) {
              Tree(dialog).setFocus();
              Press(Tree(dialog), Qt::Key_Home);
              Press(Tree(dialog), Qt::Key_Return);
          }},
-        {"the parent button", In("A/B"), {"y.SMP"},
+        {"the parent button",
+         In("A/B"),
+         {"y.SMP"},
          [](CFileDialogWindow& dialog) { Button(dialog, "toParentButton").click(); }},
-        {"the back button", In("A"), {"B", "x.SMP"},
+        {"the back button",
+         In("A"),
+         {"B", "x.SMP"},
          [](CFileDialogWindow& dialog) { Button(dialog, "backButton").click(); }},
-        {"the forward button", In("A/B"), {"y.SMP"},
+        {"the forward button",
+         In("A/B"),
+         {"y.SMP"},
          [](CFileDialogWindow& dialog) { Button(dialog, "forwardButton").click(); }},
-        {"a place in the side pane", In("A"), {"B", "x.SMP"},
+        {"a place in the side pane",
+         In("A"),
+         {"B", "x.SMP"},
          [](CFileDialogWindow& dialog) {
              auto* places = dialog.findChild<QListWidget*>(QStringLiteral("sidebar"));
              ClickAt(*places->viewport(), places->visualItemRect(places->item(0)).center());
          }},
-        {"the folder above in the path list", In("Place"), {"z.SMP"},
+        {"the folder above in the path list",
+         In("Place"),
+         {"z.SMP"},
          [](CFileDialogWindow& dialog) {
              auto* path = dialog.findChild<QComboBox*>(QStringLiteral("lookInCombo"));
              path->setFocus();
@@ -148,8 +160,8 @@ TEST_F(FileDialogFolderTest, EveryWayBetweenFoldersListsTheFolderItReachesAndRep
     });
     ASSERT_EQ(step + 1, steps.size()) << "stopped before: " << steps[step].what;
     // The opening folder, then one report per folder reached.
-    const std::vector<std::string> expected = {In("A"), In("A/B"), In("A"), In("A/B"), In("A"), In("Place"),
-                                               Root().string()};
+    const std::vector<std::string> expected = {In("A"), In("A/B"),   In("A"),        In("A/B"),
+                                               In("A"), In("Place"), Root().string()};
     EXPECT_EQ(reported, expected);
 }
 
@@ -160,8 +172,8 @@ TEST_F(FileDialogFolderTest, AFolderMadeInTheDialogIsNamedThereAndATakenNameIsRe
         Options(Root() / "A"),
         [&](CFileDialogWindow& dialog) {
             QWidget* editor = QApplication::focusWidget();
-            const bool editing = editor && editor != NScreenFileDialog::NameBox(dialog) &&
-                                 Tree(dialog).isAncestorOf(editor);
+            const bool editing =
+                editor && editor != NScreenFileDialog::NameBox(dialog) && Tree(dialog).isAncestorOf(editor);
             switch (stage) {
             case 0:
                 if (Listed(dialog) != std::set<std::string>{"B", "x.SMP"})
@@ -213,9 +225,16 @@ TEST_F(FileDialogFolderTest, AFolderMadeInTheDialogIsNamedThereAndATakenNameIsRe
     EXPECT_EQ(boxes.front(), "\"B\" cannot be renamed to \"Runs\".");
 }
 
-TEST_F(FileDialogFolderTest, FilesMadeAndRemovedWhileTheDialogIsOpenComeAndGoInItsList) {
+TEST_F(FileDialogFolderTest, FilesMadeChangedAndRemovedWhileTheDialogIsOpenAreListedAsTheyAreNow) {
+    NPlatform::SFileDialogOptions options = Options(Root() / "A");
+    // The item filter refuses a file that says so.
+    options.showFile = [](const std::u16string& path) {
+        std::string text;
+        std::ifstream(fs::path(NPlatform::Utf16ToUtf8(path))) >> text;
+        return text != "refused";
+    };
     int stage = 0;
-    NScreenFileDialog::RunLookingAt(Options(Root() / "A"), [&](CFileDialogWindow& dialog) {
+    NScreenFileDialog::RunLookingAt(options, [&](CFileDialogWindow& dialog) {
         switch (stage) {
         case 0:
             if (Listed(dialog) != std::set<std::string>{"B", "x.SMP"})
@@ -228,14 +247,24 @@ TEST_F(FileDialogFolderTest, FilesMadeAndRemovedWhileTheDialogIsOpenComeAndGoInI
         case 1:
             if (Listed(dialog) != std::set<std::string>{"B", "w.SMP", "x.SMP"})
                 return false;
+            // Saved again as the program saves a file (a new one put in its place): the folder's
+            // names stay.
+            std::ofstream(Root() / "A" / "w.new") << "refused";
+            fs::rename(Root() / "A" / "w.new", Root() / "A" / "w.SMP");
+            ++stage;
+            return false;
+        case 2:
+            if (Listed(dialog) != std::set<std::string>{"B", "x.SMP"})
+                return false;
+            fs::create_directory(Root() / "A" / "C");
             fs::remove(Root() / "A" / "x.SMP");
             ++stage;
             return false;
         default:
-            return Listed(dialog) == std::set<std::string>{"B", "w.SMP"};
+            return Listed(dialog) == std::set<std::string>{"B", "C"};
         }
     });
-    EXPECT_EQ(stage, 2);
+    EXPECT_EQ(stage, 3);
 }
 
 } // namespace
