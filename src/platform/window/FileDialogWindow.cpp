@@ -408,8 +408,9 @@ std::u16string CFileDialogWindow::GetFolder() const {
     return FromQString(Directory());
 }
 
+// The program's own move, which it does not need told.
 void CFileDialogWindow::SetFolder(const std::u16string& folder) {
-    EnterFolder(ToQString(folder));
+    EnterFolder(ToQString(folder), true, false);
 }
 
 int CFileDialogWindow::GetTypeIndex() const {
@@ -449,7 +450,7 @@ void CFileDialogWindow::showEvent(QShowEvent* event) {
     FocusNameBox();
 }
 
-bool CFileDialogWindow::EnterFolder(const QString& folder, bool remember) {
+bool CFileDialogWindow::EnterFolder(const QString& folder, bool remember, bool report) {
     const QString path = CleanFolder(folder);
     if (!QFileInfo(path).isDir())
         return false;
@@ -461,7 +462,7 @@ bool CFileDialogWindow::EnterFolder(const QString& folder, bool remember) {
     }
     m_model->SetFolder(path);
     ShowPath();
-    if (m_opened)
+    if (m_opened && report)
         Report(m_options.onFolderChange);
     return true;
 }

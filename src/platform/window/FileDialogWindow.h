@@ -56,7 +56,8 @@ private:
     void Connect();
     void ArrangeColumns();
     void FitProgramColumns();
-    bool EnterFolder(const QString& folder, bool remember = true);
+    // A folder the user moves to is reported to the program.
+    bool EnterFolder(const QString& folder, bool remember = true, bool report = true);
     void ShowPath();
     void GoBack();
     void GoForward();
