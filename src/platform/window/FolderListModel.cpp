@@ -39,6 +39,9 @@ constexpr std::size_t kPartEntries = 2000;
 constexpr std::size_t kJudgingThreads = 4;
 // The folder is looked at again once it has been quiet for this long after a change.
 constexpr int kChangeQuietMs = 300;
+// How often blank program columns are asked for again, and for how long after the folder is listed.
+constexpr int kBlankAskMs = 250;
+constexpr qint64 kBlankRefreshMs = 10000;
 
 // Links are listed whatever the item filter says.
 bool ListedWithoutJudging(const QString& name) {
@@ -230,6 +233,28 @@ CFolderListModel::CFolderListModel(const SFileDialogOptions& options) : m_option
     QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this,
                      [this] { m_changeDelay.start(); });
     QObject::connect(&m_changeDelay, &QTimer::timeout, this, [this] { FolderChanged(); });
+    m_blankRefresh.setSingleShot(true);
+    m_blankRefresh.setInterval(kBlankAskMs);
+    QObject::connect(&m_blankRefresh, &QTimer::timeout, this, [this] { RefreshBlanks(); });
+}
+
+// A program column's text may be blank while the program is still reading what it knows of the
+// folder, and the list would not ask for it again: the rows shown are asked again a while later,
+// for as long as some show a blank and for a while after the folder is listed.
+void CFolderListModel::AskAgainForBlanks() const {
+    m_blankShown = true;
+    if (!m_blankRefresh.isActive())
+        m_blankRefresh.start();
+}
+
+void CFolderListModel::RefreshBlanks() {
+    const bool listedLongAgo =
+        Complete() && m_sinceComplete.isValid() && m_sinceComplete.elapsed() > kBlankRefreshMs;
+    if (!std::exchange(m_blankShown, false) || m_rows.empty() || listedLongAgo)
+        return;
+    dataChanged(index(0, kFileDialogFileIdSection),
+                index(static_cast<int>(m_rows.size()) - 1, kFileDialogStatusSection),
+                {Qt::DisplayRole, Qt::ToolTipRole});
 }
 
 CFolderListModel::~CFolderListModel() {
@@ -247,6 +272,7 @@ void CFolderListModel::SetFolder(const QString& folder) {
     m_namesTaken = false;
     m_listingDone = false;
     m_completeReported = false;
+    m_sinceComplete.invalidate();
     if (folder != m_folder) {
         if (!m_watcher.directories().isEmpty())
             m_watcher.removePaths(m_watcher.directories());
@@ -321,9 +347,12 @@ QVariant CFolderListModel::data(const QModelIndex& index, int role) const {
         return role == Qt::DecorationRole ? QVariant(KindIcon(entry->folder)) : QVariant();
     }
     if (const SFileDialogColumn* column = ProgramColumn(section)) {
-        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-            return ToQString(ColumnText(*entry, column->kind));
-        return {};
+        if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+            return {};
+        const std::u16string text = ColumnText(*entry, column->kind);
+        if (text.empty() && !entry->folder)
+            AskAgainForBlanks();
+        return ToQString(text);
     }
     if (role != Qt::DisplayRole)
         return role == Qt::TextAlignmentRole && section == kFileDialogFileIdSection
@@ -520,6 +549,7 @@ void CFolderListModel::ShowJudged() {
     if (!Complete() || m_completeReported)
         return;
     m_completeReported = true;
+    m_sinceComplete.start();
     if (ProgramColumn(m_sortColumn))
         SortByProgramColumn();
     if (onComplete)

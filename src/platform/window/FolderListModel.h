@@ -8,6 +8,7 @@
 #include "platform/window/FileDialog.h"
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QStringList>
 #include <QTimer>
@@ -98,6 +99,8 @@ private:
     void SortByProgramColumn();
     void FolderChanged();
     void CompareNames(int round, bool differ);
+    void AskAgainForBlanks() const;
+    void RefreshBlanks();
 
     const SFileDialogOptions& m_options;
     QString m_folder;
@@ -122,6 +125,9 @@ private:
     QFileSystemWatcher m_watcher;
     QTimer m_changeDelay;
     std::jthread m_comparer;
+    mutable bool m_blankShown = false;
+    mutable QTimer m_blankRefresh;
+    QElapsedTimer m_sinceComplete;
     // The folder changed again while it was being compared.
     bool m_changedAgain = false;
 };

@@ -6,12 +6,14 @@
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/FileDialog.h"
 #include "platform/window/FileDialogWindow.h"
+#include "platform/window/FolderListModel.h"
 #include "support/ScreenFileDialog.h"
 #include "support/TempHome.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -265,6 +267,41 @@ TEST_F(FileDialogFolderTest, FilesMadeChangedAndRemovedWhileTheDialogIsOpenAreLi
         }
     });
     EXPECT_EQ(stage, 3);
+}
+
+// The program answers a blank while it still reads what it knows of the folder; the list shows
+// the text once the program has it, with no key or click to make it look again.
+TEST_F(FileDialogFolderTest, AProgramColumnBlankWhileTheProgramReadsIsAskedForAgain) {
+    NPlatform::SFileDialogOptions options = Options(Root() / "A");
+    options.columns = {{NPlatform::EFileDialogColumn::Name, {}},
+                       {NPlatform::EFileDialogColumn::Status, u"Status"}};
+    bool read = false;
+    int askedSinceRead = 0;
+    options.columnText = [&](const std::u16string&, NPlatform::EFileDialogColumn) {
+        askedSinceRead += read ? 1 : 0;
+        return read ? std::u16string(u"No data yet") : std::u16string();
+    };
+    bool askedBlank = false;
+    QElapsedTimer reading;
+    NScreenFileDialog::RunLookingAt(options, [&](CFileDialogWindow& dialog) {
+        if (!askedBlank) {
+            // The list has shown the row with its blank.
+            const QModelIndex status = Tree(dialog).model()->index(1, NPlatform::kFileDialogStatusSection);
+            askedBlank =
+                Listed(dialog).contains("x.SMP") && status.isValid() && status.data().toString().isEmpty();
+            if (askedBlank)
+                reading.start();
+            return false;
+        }
+        // The program reads for a while after the list is laid out and fitted.
+        if (!read) {
+            read = reading.elapsed() > 500;
+            return false;
+        }
+        return askedSinceRead > 0;
+    });
+    EXPECT_TRUE(askedBlank);
+    EXPECT_GT(askedSinceRead, 0) << "the list never asked again for the text it showed blank";
 }
 
 } // namespace
