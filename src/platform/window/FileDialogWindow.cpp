@@ -123,11 +123,13 @@ CFileDialogWindow::CFileDialogWindow(const SFileDialogOptions& options, QWidget*
         m_waitingSelection = names;
     } else if (!name.isEmpty()) {
         m_name->setText(name);
-        m_waitingSelection = {name};
+        // A filter proposed as the name selects nothing.
+        if (!HoldsWildcard(name))
+            m_waitingSelection = {name};
     }
     ApplyType();
-    if (!EnterFolder(folder, false))
-        EnterFolder(QDir::currentPath(), false);
+    if (!EnterFolder(folder, false, false))
+        EnterFolder(QDir::currentPath(), false, false);
     Connect();
     UpdateOk();
 }
@@ -273,7 +275,8 @@ void CFileDialogWindow::Connect() {
     connect(m_buttons, &QDialogButtonBox::accepted, this, [this] { accept(); });
     connect(m_buttons, &QDialogButtonBox::rejected, this, [this] { reject(); });
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { RememberSelection(); });
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { SelectWaiting(); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { SelectWaiting(first, last); });
     // In a turn of the loop of its own: fitting looks at the rows laid out.
     m_model->onComplete = [this] { QTimer::singleShot(0, this, [this] { FitProgramColumns(); }); };
     m_model->onError = [this](const QString& message) { Warn(message); };
@@ -462,6 +465,9 @@ bool CFileDialogWindow::EnterFolder(const QString& folder, bool remember, bool r
     }
     m_model->SetFolder(path);
     ShowPath();
+    // A folder's name in the box named it from the folder left.
+    if (report && m_options.mode == EFileDialogMode::Folder)
+        m_name->clear();
     if (m_opened && report)
         Report(m_options.onFolderChange);
     return true;
@@ -544,27 +550,23 @@ void CFileDialogWindow::FollowSelection() {
     m_followingSelection = false;
 }
 
-void CFileDialogWindow::SelectWaiting() {
-    if (m_waitingSelection.isEmpty())
-        return;
-    for (qsizetype i = 0; i < m_waitingSelection.size();) {
-        const QModelIndex index = m_model->IndexOf(m_waitingSelection.at(i));
-        if (!index.isValid()) {
-            ++i;
+void CFileDialogWindow::SelectWaiting(int first, int last) {
+    for (int row = first; row <= last && !m_waitingSelection.isEmpty(); ++row) {
+        const QModelIndex index = m_model->index(row, kFileDialogNameSection);
+        const QString name = m_model->FileName(index);
+        if (!m_waitingSelection.removeOne(name))
             continue;
-        }
         // The name box keeps what it holds: the selection only shows it in the list.
         m_followingSelection = true;
         m_tree->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
         m_tree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
         m_followingSelection = false;
         m_tree->scrollTo(index);
-        if (m_waitingSelection.at(i) == m_editWhenShown) {
+        if (name == m_editWhenShown) {
             m_editWhenShown.clear();
             m_tree->setFocus();
             m_tree->edit(index);
         }
-        m_waitingSelection.removeAt(i);
     }
 }
 

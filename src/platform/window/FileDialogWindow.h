@@ -64,7 +64,7 @@ private:
     void MakeFolder();
     void ApplyType();
     void FollowSelection();
-    void SelectWaiting();
+    void SelectWaiting(int first, int last);
     void RememberSelection();
     bool ApplyTypedFilter();
     bool NameNeedsOk() const;
