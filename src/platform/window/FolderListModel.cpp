@@ -39,9 +39,10 @@ constexpr std::size_t kPartEntries = 2000;
 constexpr std::size_t kJudgingThreads = 4;
 // The folder is looked at again once it has been quiet for this long after a change.
 constexpr int kChangeQuietMs = 300;
-// How often blank program columns are asked for again, and for how long after the folder is listed.
+// How soon blank program columns are asked for again: at first, and at the longest, as the waits
+// double while blanks remain.
 constexpr int kBlankAskMs = 250;
-constexpr qint64 kBlankRefreshMs = 10000;
+constexpr int kBlankAskLongestMs = 4000;
 
 // Links are listed whatever the item filter says.
 bool ListedWithoutJudging(const QString& name) {
@@ -240,7 +241,7 @@ CFolderListModel::CFolderListModel(const SFileDialogOptions& options) : m_option
 
 // A program column's text may be blank while the program is still reading what it knows of the
 // folder, and the list would not ask for it again: the rows shown are asked again a while later,
-// for as long as some show a blank and for a while after the folder is listed.
+// for as long as some show a blank, less often the longer they do (a file may have no text).
 void CFolderListModel::AskAgainForBlanks() const {
     m_blankShown = true;
     if (!m_blankRefresh.isActive())
@@ -248,10 +249,9 @@ void CFolderListModel::AskAgainForBlanks() const {
 }
 
 void CFolderListModel::RefreshBlanks() {
-    const bool listedLongAgo =
-        Complete() && m_sinceComplete.isValid() && m_sinceComplete.elapsed() > kBlankRefreshMs;
-    if (!std::exchange(m_blankShown, false) || m_rows.empty() || listedLongAgo)
+    if (!std::exchange(m_blankShown, false) || m_rows.empty())
         return;
+    m_blankRefresh.setInterval(std::min(2 * m_blankRefresh.interval(), kBlankAskLongestMs));
     dataChanged(index(0, kFileDialogFileIdSection),
                 index(static_cast<int>(m_rows.size()) - 1, kFileDialogStatusSection),
                 {Qt::DisplayRole, Qt::ToolTipRole});
@@ -272,7 +272,7 @@ void CFolderListModel::SetFolder(const QString& folder) {
     m_namesTaken = false;
     m_listingDone = false;
     m_completeReported = false;
-    m_sinceComplete.invalidate();
+    m_blankRefresh.setInterval(kBlankAskMs);
     if (folder != m_folder) {
         if (!m_watcher.directories().isEmpty())
             m_watcher.removePaths(m_watcher.directories());
@@ -549,7 +549,6 @@ void CFolderListModel::ShowJudged() {
     if (!Complete() || m_completeReported)
         return;
     m_completeReported = true;
-    m_sinceComplete.start();
     if (ProgramColumn(m_sortColumn))
         SortByProgramColumn();
     if (onComplete)

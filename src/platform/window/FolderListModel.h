@@ -8,7 +8,6 @@
 #include "platform/window/FileDialog.h"
 
 #include <QAbstractTableModel>
-#include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QStringList>
 #include <QTimer>
@@ -127,7 +126,6 @@ private:
     std::jthread m_comparer;
     mutable bool m_blankShown = false;
     mutable QTimer m_blankRefresh;
-    QElapsedTimer m_sinceComplete;
     // The folder changed again while it was being compared.
     bool m_changedAgain = false;
 };
