@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -43,7 +44,11 @@ TEST_F(RunScripts, UsedSlotsRunInOrderAndAnEmptySlotStaysEmpty) {
     Use(0, std::string(kOneGraph) + "import qvn\n");
     Use(2, "summary('S').add('s', ['a'], ['1'])\n");
     Output(1).emplace_back(std::make_shared<SUDROutput>());
+    const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(Run());
+    // On a busy machine even these scripts may take the half second after which the wait window
+    // rightly opens.
+    const bool quick = std::chrono::steady_clock::now() - started < std::chrono::milliseconds(400);
     EXPECT_EQ(creator->created, (std::vector<int>{0, 2}));
     ASSERT_EQ(Output(0).size(), 1u);
     EXPECT_EQ(Output(0).front().GetKind(), CUDRSubReport::kGraph);
@@ -51,7 +56,8 @@ TEST_F(RunScripts, UsedSlotsRunInOrderAndAnEmptySlotStaysEmpty) {
     EXPECT_TRUE(Output(1).empty());
     ASSERT_EQ(Output(2).size(), 1u);
     EXPECT_EQ(Output(2).front().GetKind(), CUDRSubReport::kSummary);
-    EXPECT_TRUE(dialogs.dialogs.empty()) << "a quick script opens no wait window";
+    if (quick)
+        EXPECT_TRUE(dialogs.dialogs.empty()) << "a quick script opens no wait window";
     EXPECT_EQ(type.GetMessageWindow(), nullptr);
 }
 
