@@ -30,8 +30,8 @@
 
 namespace NScreenFileDialog {
 
-// The toolkit's dialog remembers its history and layout in the user's settings; a test run keeps
-// them out of the user's home, in the build tree. The toolkit reads the place once per process.
+// Whatever the toolkit writes to the user's settings goes to the build tree in a test run, not
+// to the user's home. The toolkit reads the place once per process.
 inline void KeepToolkitSettingsInTheBuildTree() {
     static const bool moved = [] {
         NPlatform::SetEnvironment("XDG_CONFIG_HOME",

@@ -311,14 +311,6 @@ bool CFolderListModel::IsFolder(const QModelIndex& index) const {
     return entry && entry->folder;
 }
 
-QModelIndex CFolderListModel::IndexOf(const QString& name) const {
-    for (std::size_t row = 0; row < m_rows.size(); ++row) {
-        if (m_entries[m_rows[row]].name == name)
-            return index(static_cast<int>(row), kFileDialogNameSection);
-    }
-    return {};
-}
-
 bool CFolderListModel::Complete() const {
     return m_listingDone && m_judgedTop == m_entries.size();
 }

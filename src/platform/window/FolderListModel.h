@@ -48,8 +48,6 @@ public:
     QString FilePath(const QModelIndex& index) const;
     QString FileName(const QModelIndex& index) const;
     bool IsFolder(const QModelIndex& index) const;
-    // The row that shows name; invalid while none does.
-    QModelIndex IndexOf(const QString& name) const;
     // Every entry of the folder is shown or left out.
     bool Complete() const;
     // Called each time the folder has been listed whole.
