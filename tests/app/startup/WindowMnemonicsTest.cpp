@@ -2,12 +2,15 @@
 // shown together mark the same letter, and none marks a letter of the menu bar (the window's
 // controls come first, so the menu would never open by it). Every form that the program shows
 // inside the main frame is read from the resource tables, so that a form no test opens is held to
-// it too; some windows are also opened as the operator opens them and their shown controls read as
-// they are on the screen, and the menu bar's letters pressed there open their menus.
+// it too, and so is every dialog shown over the frame (where a second control with the letter
+// would never be reached by it); some windows are also opened as the operator opens them and their
+// controls read as they are on the screen, and the menu bar's letters pressed there open their
+// menus.
 #include "tests/app/MenuBarSupport.h"
 #include "tests/runs/endtoend/RunningProgram.h"
 
 #include "app/FileCommandIds.h"
+#include "app/instlog/InstLogView.h"
 #include "platform/runtime/Resources.h"
 #include "platform/window/Menu.h"
 #include "platform/window/WinConst.h"
@@ -43,6 +46,9 @@ constexpr int kWeighMassRadio = 252;
 constexpr int kUserDiagnosticsCommand = 12;
 constexpr int kScreenRadio = 1360;
 constexpr int kFileRadio = 1362;
+// Unit > Event Log (the unit's command offset), and its box of the conductivity entries.
+constexpr int kEventLogCommand = 4;
+constexpr int kConductivityBox = CInstLogView::kFirstBoxId + 4;
 
 // The letter a text marks with "&" ("&&" is an ampersand shown), upper case; 0 for none.
 char16_t MarkedLetter(const std::u16string& text) {
@@ -66,12 +72,14 @@ void AddMarked(TLetters& letters, const std::u16string& text, const std::u16stri
         letters[letter].push_back(where + u" \"" + text + u"\"");
 }
 
-void CollectControls(CWnd& window, TLetters& letters) {
+// hiddenToo: the controls hidden now count as well (a window that shows some of them as its unit
+// decides).
+void CollectControls(CWnd& window, TLetters& letters, bool hiddenToo = false) {
     for (CWnd* child = window.GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
-        if (!child->IsWindowVisible())
+        if (!hiddenToo && !child->IsWindowVisible())
             continue;
         AddMarked(letters, child->GetWindowText(), u"control");
-        CollectControls(*child, letters);
+        CollectControls(*child, letters, hiddenToo);
     }
 }
 
@@ -253,6 +261,31 @@ TEST(FormMnemonicsTest, NoFormShownInTheMainFrameMarksALetterTwiceOrOneOfTheMenu
     EXPECT_EQ(clashes, "");
 }
 
+// The dialogs only the platform layer's own tests show.
+constexpr UINT kTestOnlyDialogs[] = {60001, 60003, 60004, 60020, 60021, 60022, 60030};
+// Report and Export Destinations, a dialog that must be among those read.
+constexpr UINT kDestinationsDialog = 1253;
+
+// A dialog over the frame is out of the menu bar's reach, so its letters are its own; but Alt and a
+// letter go to the first of its controls that marks it, and a second one is never reached.
+TEST(FormMnemonicsTest, NoDialogOverTheMainFrameMarksALetterTwice) {
+    const NRes::STables& tables = NRes::CompiledTables();
+    std::string clashes;
+    std::set<UINT> read;
+    for (std::size_t i = 0; i < tables.dialogCount; ++i) {
+        const NRes::SDialogTemplate& dialog = tables.dialogs[i];
+        if ((dialog.style & WS_CHILD) || std::find(std::begin(kTestOnlyDialogs), std::end(kTestOnlyDialogs),
+                                                   dialog.id) != std::end(kTestOnlyDialogs))
+            continue;
+        read.insert(dialog.id);
+        for (const std::string& line : FormClashes(tables, dialog, {}, {}))
+            clashes += std::to_string(dialog.id) + " \"" + NPlatform::Utf16ToUtf8(Text(dialog.caption)) +
+                       "\": " + line + "\n";
+    }
+    EXPECT_TRUE(read.count(kDestinationsDialog)) << "the dialogs are read from the tables";
+    EXPECT_EQ(clashes, "");
+}
+
 class WindowMnemonicsTest : public CRunningProgram {
 protected:
     TLetters MenuBarLetters() const {
@@ -299,6 +332,8 @@ TEST_F(WindowMnemonicsTest, NoTwoControlsOfAWindowNorTheMenuBarShareALetter) {
         const char* model;
         // Opens the window as the operator does and answers it.
         std::function<CWnd*()> open;
+        // The controls it hides count too: which of them it shows is the unit's choice.
+        bool hiddenToo = false;
     };
     const auto openSample = [this] {
         NMenuBarTest::ChooseMenuCommand(frame, kNewSampleCommand);
@@ -331,6 +366,13 @@ TEST_F(WindowMnemonicsTest, NoTwoControlsOfAWindowNorTheMenuBarShareALetter) {
              Command(NServiceWindows::kEvacuateLP.commandOffset);
              return UnitWindow(NServiceWindows::kEvacuateLP);
          }},
+        // Its category boxes and buttons are made by its code, not read from a form.
+        {"event log", "T430",
+         [this] {
+             Command(kEventLogCommand);
+             return ActiveWindow();
+         },
+         true},
     };
     for (const SWindow& window : windows) {
         SCOPED_TRACE(window.name);
@@ -340,7 +382,7 @@ TEST_F(WindowMnemonicsTest, NoTwoControlsOfAWindowNorTheMenuBarShareALetter) {
         ASSERT_NE(shown, nullptr) << "the window opened";
         TLetters letters = MenuBarLetters();
         const std::size_t barLetters = letters.size();
-        CollectControls(*shown, letters);
+        CollectControls(*shown, letters, window.hiddenToo);
         EXPECT_GT(letters.size(), barLetters) << "the window marks letters of its own";
         EXPECT_EQ(Clashes(letters), "") << window.name;
         Stop();
@@ -384,6 +426,22 @@ TEST_F(WindowMnemonicsTest, TheMenuBarsLettersOpenTheirMenusFromTheSampleInforma
     EXPECT_EQ(MenuOpenedBy(screen, 'F'), u"&File");
     EXPECT_EQ(screen->SendMessage(BM_GETCHECK), BST_CHECKED) << "the report still goes to the screen";
     EXPECT_EQ(file->SendMessage(BM_GETCHECK), BST_UNCHECKED);
+}
+
+// Alt+O in a unit's event log opens the Options menu and leaves the filter of the conductivity
+// entries as it was.
+TEST_F(WindowMnemonicsTest, AltOInTheEventLogOpensTheOptionsMenu) {
+    ASSERT_TRUE(Start("T430"));
+    Command(kEventLogCommand);
+    CWnd* log = ActiveWindow();
+    ASSERT_NE(log, nullptr) << "the event log opened";
+    CWnd* conductivity = Shown(*log, kConductivityBox);
+    CWnd* list = Shown(*log, CInstLogView::kListId);
+    ASSERT_NE(conductivity, nullptr) << "the unit's log offers the conductivity entries";
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(conductivity->SendMessage(BM_GETCHECK), BST_CHECKED);
+    EXPECT_EQ(MenuOpenedBy(list, 'O'), u"&Options");
+    EXPECT_EQ(conductivity->SendMessage(BM_GETCHECK), BST_CHECKED) << "the conductivity entries stay listed";
 }
 
 } // namespace
