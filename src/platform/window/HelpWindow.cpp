@@ -1,5 +1,7 @@
 #include "platform/window/HelpWindow.h"
 
+#include "platform/runtime/LogNote.h"
+#include "platform/runtime/RegularFile.h"
 #include "platform/window/PictureSurface.h"
 #include "platform/window/WndNative.h"
 
@@ -23,6 +25,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdint>
+#include <istream>
 
 namespace NPlatform {
 namespace {
@@ -32,6 +36,10 @@ constexpr int kPreferredWidth = 900;
 constexpr int kPreferredHeight = 720;
 // Room for the page's own margins beside a picture and for its frame.
 constexpr qreal kPictureMargin = 100;
+// A page (or its style sheet) larger than this is not read: a help page or a manual is a small
+// part of it, and the toolkit would take minutes on the main thread to lay out a page of hundreds
+// of megabytes, or end the program on one of gigabytes.
+constexpr std::uint64_t kMaxPageFileBytes = 16ull << 20;
 
 QWidget* OuterOf(CWnd* wnd) {
     CWnd::SNative* native = wnd ? wnd->Native() : nullptr;
@@ -69,6 +77,36 @@ QImage MissingPicture() {
     return sign;
 }
 
+enum class EPageRead { kRead, kUnreadable, kNotPlainFile, kTooLarge };
+
+// The bytes of a page's file, read as the pictures are: through the plain-file open (a pipe would
+// hold the window until someone wrote to it) and only up to the pages' size limit.
+EPageRead ReadPageFile(const std::string& path, QByteArray& bytes) {
+    int error = 0;
+    const std::unique_ptr<std::iostream> in = OpenRegularFile(path, false, error);
+    if (!in)
+        return error == kNotRegularFile ? EPageRead::kNotPlainFile : EPageRead::kUnreadable;
+    in->seekg(0, std::ios::end);
+    const std::streamoff size = in->tellg();
+    if (size < 0)
+        return EPageRead::kUnreadable;
+    if (static_cast<std::uint64_t>(size) > kMaxPageFileBytes)
+        return EPageRead::kTooLarge;
+    in->seekg(0, std::ios::beg);
+    bytes.resize(static_cast<qsizetype>(size));
+    in->read(bytes.data(), size);
+    // A file cut short meanwhile shows what it still held.
+    bytes.resize(static_cast<qsizetype>(in->gcount()));
+    return EPageRead::kRead;
+}
+
+// Why a file refused by ReadPageFile is refused.
+QString RefusalReason(EPageRead read) {
+    if (read == EPageRead::kNotPlainFile)
+        return QStringLiteral("it is a pipe, a socket or a device, not a plain file");
+    return QStringLiteral("it is larger than %1 MB").arg(kMaxPageFileBytes >> 20);
+}
+
 // Escape and Ctrl+W close the window: without a window manager it has no title bar to close it by.
 bool IsCloseKey(const QKeyEvent& key) {
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
@@ -87,7 +125,7 @@ public:
 
     QVariant loadResource(int type, const QUrl& name) override {
         if (type != QTextDocument::ImageResource)
-            return QTextBrowser::loadResource(type, name);
+            return LoadText(type, name);
         const QVariant loaded = LoadPicture(name);
         const QImage picture = PictureOf(loaded);
         const qreal width = viewport()->width() - 2 * document()->documentMargin() - kPictureMargin;
@@ -102,8 +140,7 @@ protected:
     // its place for as long as nobody writes to it, and read a file of any size whole. A picture
     // that is refused shows as a missing one: given nothing, the toolkit would try the file itself.
     QVariant LoadPicture(const QUrl& name) {
-        const QUrl base = document()->baseUrl().isEmpty() ? source() : document()->baseUrl();
-        const QUrl url = name.isRelative() ? base.resolved(name) : name;
+        const QUrl url = Resolved(name);
         if (!url.isLocalFile())
             return QTextBrowser::loadResource(QTextDocument::ImageResource, name);
         std::string bytes;
@@ -112,6 +149,39 @@ protected:
         const QImage picture =
             QImage::fromData(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
         return picture.isNull() ? MissingPicture() : picture;
+    }
+
+    // A page (the one asked for, one a link leads to) and its style sheet are read up to the
+    // pages' size limit, through the plain-file open. A page that is refused shows why in its
+    // place; a style sheet that is refused is left out. Neither is left empty-handed to the toolkit,
+    // which would then read the file itself.
+    QVariant LoadText(int type, const QUrl& name) {
+        const QUrl url = Resolved(name);
+        if (!url.isLocalFile())
+            return QTextBrowser::loadResource(type, name);
+        const QString path = url.toLocalFile();
+        QByteArray bytes;
+        const EPageRead read = ReadPageFile(path.toStdString(), bytes);
+        if (read == EPageRead::kRead || read == EPageRead::kUnreadable)
+            return bytes;
+        const bool page = type != QTextDocument::StyleSheetResource;
+        const QString note =
+            QStringLiteral("The help %1 %2 is %3: %4.")
+                .arg(page ? QStringLiteral("page") : QStringLiteral("style sheet"), path,
+                     page ? QStringLiteral("not shown") : QStringLiteral("not used"), RefusalReason(read));
+        LogNote(std::u16string_view(reinterpret_cast<const char16_t*>(note.utf16()),
+                                    static_cast<std::size_t>(note.size())));
+        if (!page)
+            return QByteArray();
+        if (type == QTextDocument::HtmlResource)
+            return QStringLiteral("<p>%1</p>").arg(note.toHtmlEscaped());
+        return note;
+    }
+
+    // A name relative to the page shown, as the page means it.
+    QUrl Resolved(const QUrl& name) const {
+        const QUrl base = document()->baseUrl().isEmpty() ? source() : document()->baseUrl();
+        return name.isRelative() ? base.resolved(name) : name;
     }
 
     void keyPressEvent(QKeyEvent* key) override {

@@ -23,7 +23,8 @@ public:
     CHelpWindow& operator=(const CHelpWindow&) = delete;
 
     // Shows the local page (UTF-8 path) from its top and raises the window. False, with the
-    // window as it was, when the page is not a file that can be read.
+    // window as it was, when the page is not a file that can be read. A page too large to be read
+    // (over 16 MB) shows a line that says so in its place.
     bool ShowPage(const std::string& path);
 
     bool IsShown() const;

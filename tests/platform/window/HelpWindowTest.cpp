@@ -1,8 +1,9 @@
 // The program's help window: a local page shown with its title and text, a page that cannot be
 // read leaving the window as it was, a page shown again after the user closed the window, an
 // owner window that goes before the help window does, contents links that land on their
-// headings below a wide picture, the ways to close the window without a window manager, and help
-// read beside the modal dialog it was asked for from.
+// headings below a wide picture, the ways to close the window without a window manager, help
+// read beside the modal dialog it was asked for from, and pages and style sheets too large to read
+// or that are pipes, which show why in the page's place and are not read.
 #include "platform/window/HelpWindow.h"
 #include "platform/runtime/MessageLoop.h"
 #include "platform/window/Dialog.h"
@@ -20,10 +21,18 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -31,6 +40,35 @@ namespace {
 
 void WritePage(const std::string& path, const std::string& html) {
     std::ofstream(path, std::ios::binary) << html;
+}
+
+// The bytes this process has read from files and pipes so far.
+std::uint64_t BytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:")
+            return value;
+    }
+    ADD_FAILURE() << "no read count in /proc/self/io";
+    return 0;
+}
+
+std::u16string ToU16(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
+
+// The start of the text the window shows: enough for a line, and short whatever page got in.
+std::u16string ShownStart(const NPlatform::CHelpWindow& help) {
+    constexpr std::size_t kLineLength = 200;
+    return help.GetText().substr(0, kLineLength);
+}
+
+// A file of size bytes that holds no data (a sparse file): reading it costs no disk, only time.
+void MakeSparseFile(const std::string& path, std::uintmax_t size) {
+    std::ofstream(path, std::ios::binary).close();
+    std::filesystem::resize_file(path, size);
 }
 
 // The shown help window (null when none is shown).
@@ -264,6 +302,87 @@ TEST_F(HelpWindowTest, HelpFromAModalDialogIsReadAndClosedWhileTheDialogStaysOpe
     ASSERT_TRUE(help.ShowPage(Page("guide.html")));
     ASSERT_NE(HelpWidget(), nullptr);
     EXPECT_EQ(HelpWidget()->windowHandle()->transientParent(), nullptr);
+}
+
+// A page far larger than any help page (a sparse file of 200 MB), asked for or reached by a link:
+// the window shows a line that says why the page is not shown in its place, and the file is not
+// read. A style sheet of that size is left out and its page shows.
+TEST_F(HelpWindowTest, APageOrStyleSheetTooLargeToReadIsNotRead) {
+    constexpr std::uintmax_t kLargeBytes = 200ull << 20;
+    MakeSparseFile(Page("large.html"), kLargeBytes);
+    MakeSparseFile(Page("large.css"), kLargeBytes);
+    WritePage(Page("links.html"), "<html><body><p><a href=\"large.html\">Large</a></p></body></html>");
+    WritePage(Page("styled.html"),
+              "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"large.css\">"
+              "</head><body><p>Styled steps.</p></body></html>");
+    const std::u16string refused =
+        u"The help page " + ToU16(Page("large.html")) + u" is not shown: it is larger than 16 MB.";
+    NPlatform::CHelpWindow help(&owner);
+
+    std::uint64_t before = BytesRead();
+    ASSERT_TRUE(help.ShowPage(Page("large.html")));
+    EXPECT_LT(BytesRead() - before, kLargeBytes / 10) << "the page's file is not read";
+    EXPECT_TRUE(help.IsShown());
+    EXPECT_EQ(ShownStart(help), refused);
+    EXPECT_EQ(help.GetTitle(), u"large.html");
+
+    ASSERT_TRUE(help.ShowPage(Page("links.html")));
+    NPlatform::ProcessUiEvents();
+    before = BytesRead();
+    NPlatform::SimulateKey(VK_TAB);
+    NPlatform::SimulateKey(VK_RETURN);
+    EXPECT_LT(BytesRead() - before, kLargeBytes / 10) << "the linked page's file is not read";
+    EXPECT_EQ(help.GetPagePath(), Page("large.html")) << "the link was followed";
+    EXPECT_EQ(ShownStart(help), refused);
+
+    before = BytesRead();
+    ASSERT_TRUE(help.ShowPage(Page("styled.html")));
+    EXPECT_LT(BytesRead() - before, kLargeBytes / 10) << "the style sheet is not read";
+    EXPECT_EQ(ShownStart(help), u"Styled steps.");
+
+    EXPECT_EQ(std::filesystem::file_size(Page("large.html")), kLargeBytes)
+        << "the files are left as they are";
+    EXPECT_EQ(std::filesystem::file_size(Page("large.css")), kLargeBytes);
+}
+
+// A link to a page that is a named pipe: the window says that the page is not a plain file, and
+// does not wait for a writer. A writer stands by the whole time, so that a window that opened the
+// pipe would be given another page rather than wait for ever.
+TEST_F(HelpWindowTest, ALinkToAPipeShowsWhyItIsNotShown) {
+    const std::string pipe = Page("piped.html");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+    WritePage(Page("links.html"), "<html><body><p><a href=\"piped.html\">Piped</a></p></body></html>");
+    std::atomic<bool> stop{false};
+    std::thread writer([&stop, &pipe] {
+        // A reader that goes before the page is written gives an error, not a signal that ends the
+        // tests.
+        sigset_t broken;
+        sigemptyset(&broken);
+        sigaddset(&broken, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &broken, nullptr);
+        while (!stop) {
+            const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            const std::string html = "<html><body><p>Piped steps.</p></body></html>";
+            const ssize_t written = ::write(fd, html.data(), html.size());
+            static_cast<void>(written);
+            ::close(fd);
+        }
+    });
+    NPlatform::CHelpWindow help(&owner);
+    // Not an ASSERT: the writer is stopped below whatever happens.
+    EXPECT_TRUE(help.ShowPage(Page("links.html")));
+    NPlatform::ProcessUiEvents();
+    NPlatform::SimulateKey(VK_TAB);
+    NPlatform::SimulateKey(VK_RETURN);
+    stop = true;
+    writer.join();
+    EXPECT_EQ(help.GetPagePath(), pipe) << "the link was followed";
+    EXPECT_EQ(ShownStart(help), u"The help page " + ToU16(pipe) +
+                                    u" is not shown: it is a pipe, a socket or a device, not a plain file.");
 }
 
 } // namespace
