@@ -4,7 +4,8 @@
 // test is saved at once, and the start and end are marked in the test's log and the unit's event
 // log. Its run monitor owns the conversation with the unit's script channel; this state answers
 // the monitor's hooks and the run header's commands. At the end the wizard shows its finished
-// buttons and, when the destination asks for it, the test report goes there.
+// buttons and, when the destination asks for it, the test report goes there: made from the test's
+// file, it waits while records are held outside it and goes once they are saved.
 //
 // Nothing that goes wrong while the unit records is silent: a failed save of the test, records
 // the recorded data had to drop and blocks the unit dropped before they were fetched are each told
@@ -129,6 +130,9 @@ private:
     // The test under another name the operator chooses; false when cancelled or not saved. The
     // test's own file then holds what it held before the test.
     bool SaveTestElsewhere();
+    // The report the end of the run asked for, once the test's file holds all its records; false
+    // when this state went while the report was made.
+    bool SendDueReport();
     // The question about the records held unsaved, with Cancel or without.
     int AskAboutUnsavedRecords(bool withCancel) const;
     // Told once per run (kind: an index into m_told): a notice and an event-log entry, and the
@@ -155,4 +159,7 @@ private:
     // Save failed, records dropped, blocks skipped: each told once per run.
     std::vector<bool> m_told = std::vector<bool>(3, false);
     bool m_showsTest = false;
+    // The end of the run asked for a report that waits for the test's records to be saved.
+    bool m_reportDue = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
