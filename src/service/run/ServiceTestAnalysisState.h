@@ -78,7 +78,8 @@ public:
     // Before the test is let go (Another, Finish, the window closed): recorded data not yet in the
     // test file are saved again, and when that fails the operator chooses: save the test under
     // another name (Yes), let the unsaved records go (No: the file holds again what it held before
-    // the test, and the logs say what went), or stay with the test (Cancel, false).
+    // the test, and the logs say what went), or stay with the test (Cancel, false). Once they are
+    // saved, in place or elsewhere, the report the end of the run could not send yet goes.
     bool MayLetTestGo();
     // The question of MayLetTestGo, after one more save, without letting anything go: the
     // program's close lets the records go only once it is certain.
