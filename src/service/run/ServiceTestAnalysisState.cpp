@@ -32,6 +32,7 @@ constexpr UINT kIdsTestRecordsDropped = 7621;
 constexpr UINT kIdsTestBlocksSkipped = 7622;
 constexpr UINT kIdsTestUnsavedQuestion = 7632;
 constexpr UINT kIdsTestSavedElsewhere = 7634;
+constexpr UINT kIdsTestReportWaits = 7638;
 constexpr std::size_t kToldSave = 0;
 constexpr std::size_t kToldDropped = 1;
 constexpr std::size_t kToldSkipped = 2;
@@ -222,6 +223,12 @@ void CServiceTestAnalysisState::OnButton0() {
     const auto test = Test();
     if (!test)
         return;
+    // The report of the run that ended goes before its records are cleared, when they save now.
+    if (m_reportDue) {
+        SaveTest();
+        if (!SendDueReport())
+            return;
+    }
     test->ClearForNewRun();
     SaveTest();
     PostEvent(CServiceTestWizard::kEventRepeat);
@@ -376,10 +383,29 @@ void CServiceTestAnalysisState::OnRunFinished() {
     }
     SetPortState(0, CAnalysisSamplesData::SLOT_DONE);
     OnStateChanged();
-    if (m_kind != CServiceTestWizard::KIND_SCHEDULED && test && m_reportDest.GetReportSwitch() != 0)
-        OpenSampleFileAndApply(test->GetFileSpec(), m_reportDest, false);
     if (m_channel)
         m_channel->ClearTextNumber();
+    if (m_kind == CServiceTestWizard::KIND_SCHEDULED || !test || m_reportDest.GetReportSwitch() == 0)
+        return;
+    m_reportDue = true;
+    if (!SendDueReport())
+        return;
+    if (m_reportDue)
+        PostUserNotice(CStr(FormatFromResource(kIdsTestReportWaits) % TestPath()));
+}
+
+bool CServiceTestAnalysisState::SendDueReport() {
+    const auto test = Test();
+    // The report reads the test's file: while records are held outside it, it would show part of
+    // the run, no end and a pass over readings it never saw.
+    if (!m_reportDue || !test || HoldsUnsavedData())
+        return true;
+    m_reportDue = false;
+    // A box the report shows turns the program's loop: the wizard, and this state with it, may go
+    // before it returns.
+    const std::weak_ptr<bool> alive = m_alive;
+    OpenSampleFileAndApply(test->GetFileSpec(), m_reportDest, false);
+    return !alive.expired();
 }
 
 void CServiceTestAnalysisState::EndInterrupted() {
@@ -447,6 +473,9 @@ bool CServiceTestAnalysisState::MayLetTestGo() {
     const CUnsavedRunSamples::EAnswer answer = AskAboutHeldRecords();
     if (answer == CUnsavedRunSamples::EAnswer::LetGo)
         m_testSamples->LetGoUnsaved(0);
+    // Saved at last, here or under another name: the report the end could not send goes now.
+    if (answer == CUnsavedRunSamples::EAnswer::Kept && !SendDueReport())
+        return false;
     return answer != CUnsavedRunSamples::EAnswer::Stay;
 }
 

@@ -4,7 +4,8 @@
 // test is saved at once, and the start and end are marked in the test's log and the unit's event
 // log. Its run monitor owns the conversation with the unit's script channel; this state answers
 // the monitor's hooks and the run header's commands. At the end the wizard shows its finished
-// buttons and, when the destination asks for it, the test report goes there.
+// buttons and, when the destination asks for it, the test report goes there: made from the test's
+// file, it waits while records are held outside it and goes once they are saved.
 //
 // Nothing that goes wrong while the unit records is silent: a failed save of the test, records
 // the recorded data had to drop and blocks the unit dropped before they were fetched are each told
@@ -77,7 +78,8 @@ public:
     // Before the test is let go (Another, Finish, the window closed): recorded data not yet in the
     // test file are saved again, and when that fails the operator chooses: save the test under
     // another name (Yes), let the unsaved records go (No: the file holds again what it held before
-    // the test, and the logs say what went), or stay with the test (Cancel, false).
+    // the test, and the logs say what went), or stay with the test (Cancel, false). Once they are
+    // saved, in place or elsewhere, the report the end of the run could not send yet goes.
     bool MayLetTestGo();
     // The question of MayLetTestGo, after one more save, without letting anything go: the
     // program's close lets the records go only once it is certain.
@@ -129,6 +131,9 @@ private:
     // The test under another name the operator chooses; false when cancelled or not saved. The
     // test's own file then holds what it held before the test.
     bool SaveTestElsewhere();
+    // The report the end of the run asked for, once the test's file holds all its records; false
+    // when this state went while the report was made.
+    bool SendDueReport();
     // The question about the records held unsaved, with Cancel or without.
     int AskAboutUnsavedRecords(bool withCancel) const;
     // Told once per run (kind: an index into m_told): a notice and an event-log entry, and the
@@ -155,4 +160,7 @@ private:
     // Save failed, records dropped, blocks skipped: each told once per run.
     std::vector<bool> m_told = std::vector<bool>(3, false);
     bool m_showsTest = false;
+    // The end of the run asked for a report that waits for the test's records to be saved.
+    bool m_reportDue = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
