@@ -59,7 +59,7 @@ struct SDirCloser {
 SFolderNames ReadFolderNames(const std::string& folder, const std::stop_token& stop) {
     const FolderReadHook hook = CurrentHook();
     if (hook)
-        hook(folder);
+        hook(folder, EFolderReadStep::Opening);
     SFolderNames read;
     // Listing needs the right to read the folder, and looking at its files the right to search it:
     // without either the folder is unreadable, not empty.
@@ -81,12 +81,14 @@ SFolderNames ReadFolderNames(const std::string& folder, const std::stop_token& s
             break;
         }
         if (hook)
-            hook(folder);
+            hook(folder, EFolderReadStep::Entry);
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..")
             continue;
         read.names.push_back({std::string(name), IsFolder(folder, *entry)});
     }
+    if (hook && read.error.empty() && !stop.stop_requested())
+        hook(folder, EFolderReadStep::Read);
     return read;
 }
 

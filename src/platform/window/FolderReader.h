@@ -28,9 +28,12 @@ struct SFolderNames {
 // lets the reading go.
 SFolderNames ReadFolderNames(const std::string& folder, const std::stop_token& stop);
 
-// Called on the reading thread before a folder is opened and after each of its entries is read,
-// with the folder's path. Tests hold or slow a reading with it, as a stalled or slow share does.
-using FolderReadHook = std::function<void(const std::string& folder)>;
+// Where a reading is when it calls the hook: before the folder is opened, after each entry read,
+// and once the folder is read whole.
+enum class EFolderReadStep { Opening, Entry, Read };
+// Called on the reading thread at each step with the folder's path. Tests hold or slow a reading
+// with it, as a stalled or slow share does, or change the folder at a given moment.
+using FolderReadHook = std::function<void(const std::string& folder, EFolderReadStep step)>;
 // Answers the hook in force before.
 FolderReadHook InstallFolderReadHook(FolderReadHook hook);
 

@@ -131,7 +131,8 @@ void ListWhole(CFolderListModel& model, const fs::path& folder) {
 class CHeldFolder {
 public:
     explicit CHeldFolder(std::string name) : m_name("/" + std::move(name)) {
-        m_previous = NPlatform::InstallFolderReadHook([this](const std::string& folder) { Hold(folder); });
+        m_previous = NPlatform::InstallFolderReadHook(
+            [this](const std::string& folder, NPlatform::EFolderReadStep) { Hold(folder); });
     }
     ~CHeldFolder() {
         Release();
@@ -300,15 +301,18 @@ TEST_F(FileDialogListingTest, ANameThatIsNotUtf8IsListedGreyedAndNeverStandsForA
                 return false;
             for (int row = 0; row < model.rowCount(); ++row) {
                 const QModelIndex index = model.index(row, NPlatform::kFileDialogNameSection);
-                if (model.flags(index) & Qt::ItemIsEnabled) {
+                const bool usable = model.flags(index) & Qt::ItemIsEnabled;
+                if (usable)
                     paths.insert(fs::path(model.FilePath(index).toStdString()).filename().string());
+                else
+                    ++greyed;
+                // The only file, or the row that cannot be used beside its twin, is chosen as a
+                // user chooses: a click on its row, then Return.
+                if (usable && one.files.size() > 1)
                     continue;
-                }
-                ++greyed;
                 EXPECT_TRUE(model.FilePath(index).isEmpty()) << one.what;
                 EXPECT_EQ(index.data().toString(), QStringLiteral("bad\uFFFD.SMP")) << one.what;
                 EXPECT_FALSE(index.data(Qt::ToolTipRole).toString().isEmpty()) << one.what;
-                // Chosen as a user chooses: a click on its row, then Return.
                 Tree(dialog).setFocus();
                 ClickAt(*Tree(dialog).viewport(), Tree(dialog).visualRect(index).center());
                 Press(Tree(dialog), Qt::Key_Return);
@@ -370,41 +374,45 @@ TEST_F(FileDialogListingTest, BackAndEscapeAnswerWhileTheSystemHoldsTheListing) 
     EXPECT_EQ(held.Holding(), 2);
 }
 
-// Files made while a large folder is read from the disk, slowly, as from a slow share.
+// Files made while a large folder is read from the disk, slowly, as from a slow share: early, half
+// way, and once the names are read but not yet in the list.
 TEST_F(FileDialogListingTest, FilesMadeWhileALargeFolderIsListedAreListed) {
     constexpr int kFiles = 3000;
     const fs::path folder = Made("Large");
     for (int i = 0; i < kFiles; ++i)
         Write(folder / ("S" + std::to_string(10000 + i) + ".SMP"), "x");
-    const std::vector<std::string> made = {"new1.SMP", "new2.SMP", "new3.SMP", "new4.SMP"};
+    const std::vector<std::string> made = {"new1.SMP", "new2.SMP", "new3.SMP"};
     std::atomic<int> read{0};
-    const NPlatform::FolderReadHook previous = NPlatform::InstallFolderReadHook([&](const std::string& path) {
-        if (!path.ends_with("/Large") || read >= kFiles)
-            return;
-        const int now = ++read;
-        const std::size_t which = now == 10 ? 0 : now == kFiles / 2 ? 1 : now == kFiles - 500 ? 2 : 3;
-        if (which < 3)
-            Write(folder / made[which], "x");
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
-    bool madeWhileJudging = false;
-    std::set<std::string> listed;
+    std::atomic<bool> listed{false};
+    const NPlatform::FolderReadHook previous =
+        NPlatform::InstallFolderReadHook([&](const std::string& path, NPlatform::EFolderReadStep step) {
+            // The first reading only: the list looks at the folder again after a change.
+            if (!path.ends_with("/Large") || listed)
+                return;
+            if (step == NPlatform::EFolderReadStep::Read) {
+                listed = true;
+                Write(folder / made[2], "x");
+                // The share is slow to hand the names over: the folder's watch tells of the change
+                // before the list has them.
+                std::this_thread::sleep_for(std::chrono::milliseconds(600));
+                return;
+            }
+            const int now = ++read;
+            if (now == 10 || now == kFiles / 2)
+                Write(folder / made[now == 10 ? 0 : 1], "x");
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        });
+    std::set<std::string> shown;
     NScreenFileDialog::RunLookingAt(Options(folder), [&](CFileDialogWindow& dialog) {
         CFolderListModel& model = ModelOf(dialog);
-        // The last while the names are judged.
-        if (!madeWhileJudging && model.rowCount() > 0 && !model.Complete()) {
-            Write(folder / made[3], "x");
-            madeWhileJudging = true;
-        }
         if (!model.Complete() || model.rowCount() != kFiles + static_cast<int>(made.size()))
             return false;
-        listed = Listed(dialog);
+        shown = Listed(dialog);
         return true;
     });
     NPlatform::InstallFolderReadHook(previous);
-    EXPECT_TRUE(madeWhileJudging);
     for (const std::string& name : made)
-        EXPECT_TRUE(listed.contains(name)) << name;
+        EXPECT_TRUE(shown.contains(name)) << name;
 }
 
 // A running analysis saves its samples into the folder the user looks through: each save puts a
