@@ -100,11 +100,16 @@ FolderReadHook InstallFolderReadHook(FolderReadHook hook) {
 
 void StartFolderThread(std::function<void()> work) {
     Registry().running.fetch_add(1);
-    std::thread([work = std::move(work)]() mutable {
-        // What the work holds goes before the thread counts as ended.
-        std::exchange(work, {})();
+    try {
+        std::thread([work = std::move(work)]() mutable {
+            // What the work holds goes before the thread counts as ended.
+            std::exchange(work, {})();
+            Registry().running.fetch_sub(1);
+        }).detach();
+    } catch (...) {
         Registry().running.fetch_sub(1);
-    }).detach();
+        throw;
+    }
 }
 
 int RunningFolderThreads() {
