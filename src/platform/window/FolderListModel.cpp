@@ -257,9 +257,8 @@ void ListFolder(const std::stop_token& stop, const SListingJob& job, const Names
 // The folder as it is now against the entries the list knows (Gone ones left out): what went,
 // what was written since, what came.
 SChange CompareFolder(const std::stop_token& stop, const SListingJob& job, const std::vector<SEntry>& known) {
-    std::string error;
-    std::vector<SEntry> now = ReadNames(stop, job, error);
     SChange change;
+    std::vector<SEntry> now = ReadNames(stop, job, change.error);
     if (stop.stop_requested())
         return change;
     std::unordered_map<std::string, std::size_t> byName;
@@ -285,6 +284,12 @@ SChange CompareFolder(const std::stop_token& stop, const SListingJob& job, const
     for (const auto& [bytes, index] : byName)
         change.gone.push_back(index);
     return change;
+}
+
+QString UnreadableNote(const std::string& error) {
+    return error.empty()
+               ? QString()
+               : QStringLiteral("This folder cannot be read: %1.").arg(ToQString(Utf8ToUtf16(error)));
 }
 
 QString SizeText(std::int64_t size) {
@@ -606,8 +611,7 @@ void CFolderListModel::TakeNames(int round, std::vector<SEntry> entries, const s
     m_entries = std::move(entries);
     m_listedCount = m_entries.size();
     m_namesTaken = true;
-    if (!error.empty())
-        SetFolderNote(QStringLiteral("This folder cannot be read: %1.").arg(ToQString(Utf8ToUtf16(error))));
+    SetFolderNote(UnreadableNote(error));
 }
 
 void CFolderListModel::TakeJudged(int round, const std::vector<SJudged>& judged) {
@@ -761,6 +765,9 @@ void CFolderListModel::TakeChange(int round, SChange change) {
     if (round != m_round)
         return;
     m_comparer.reset();
+    // A folder that can no longer be read (its rights taken away, the folder removed) says why
+    // beside the rows it no longer shows.
+    SetFolderNote(UnreadableNote(change.error));
     for (const std::size_t gone : change.gone) {
         Place(gone, false);
         m_entries[gone].state = EState::Gone;

@@ -98,6 +98,8 @@ public:
         std::vector<std::size_t> gone;
         std::vector<SJudged> changed;
         std::vector<SEntry> added;
+        // Why the folder could not be read this time; empty when it was read whole.
+        std::string error;
     };
     // What a thread working for one listing shares with the model, which lets go of it when it
     // leaves the listing.

@@ -268,6 +268,20 @@ TEST_F(FileDialogListingTest, AFolderTheUserMayNotReadSaysWhyInsteadOfLookingEmp
         fs::permissions(Root() / folder, fs::perms(0755));
 }
 
+// A folder shown and then taken away: its rows go, and the list says why rather than look empty.
+TEST_F(FileDialogListingTest, AFolderRemovedWhileShownSaysWhyItsRowsWent) {
+    const fs::path folder = Made("Going");
+    Write(folder / "x.SMP", "x");
+    const NPlatform::SFileDialogOptions options = Options(folder);
+    CFolderListModel model(options);
+    ListWhole(model, folder);
+    ASSERT_EQ(Rows(model), std::vector<std::string>{"x.SMP"});
+    fs::remove_all(folder);
+    EXPECT_TRUE(TurnUntil([&] { return !model.FolderNote().isEmpty(); }));
+    EXPECT_EQ(model.FolderNote().toStdString(), "This folder cannot be read: No such file or directory.");
+    EXPECT_EQ(Rows(model), std::vector<std::string>{});
+}
+
 // A name of bytes that are not UTF-8: the program's text cannot carry it, and its nearest text
 // names another file (the name with U+FFFD), which may well exist beside it.
 TEST_F(FileDialogListingTest, ANameThatIsNotUtf8IsListedGreyedAndNeverStandsForAnotherFile) {
