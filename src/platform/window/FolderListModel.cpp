@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
+#include <shared_mutex>
 #include <stop_token>
 #include <system_error>
 #include <thread>
@@ -28,11 +29,14 @@
 namespace NPlatform {
 
 // The model's end of a thread's work: the thread hands over through it only while the model still
-// listens, and the model stops listening without waiting for the thread.
+// listens, and the model stops listening without waiting for the thread's reading of the folder.
+// The program's judge is another matter: it may hold what the dialog's caller owns, so a judgement
+// under way is finished before the model lets go, and none starts after.
 struct CFolderListModel::SThreadLink {
     std::mutex mutex;
     QObject* receiver = nullptr;
     std::stop_source stop;
+    std::shared_mutex judging;
 
     // Runs take on the receiver's thread, unless the model has let go meanwhile.
     template <typename Take> void Hand(Take take) {
@@ -42,9 +46,22 @@ struct CFolderListModel::SThreadLink {
     }
 
     void LetGo() {
-        const std::lock_guard lock(mutex);
-        receiver = nullptr;
-        stop.request_stop();
+        {
+            const std::lock_guard lock(mutex);
+            receiver = nullptr;
+            stop.request_stop();
+        }
+        const std::unique_lock judgementsDone(judging);
+    }
+
+    // judge, asked only while the model listens.
+    static FolderFileJudge Gated(const std::shared_ptr<SThreadLink>& link, FolderFileJudge judge) {
+        if (!judge)
+            return judge;
+        return [link, judge = std::move(judge)](const std::u16string& name) {
+            const std::shared_lock gate(link->judging);
+            return link->stop.stop_requested() ? EFileJudgment::Unknown : judge(name);
+        };
     }
 };
 
@@ -98,7 +115,6 @@ bool CarriesName(const std::string& bytes, std::u16string& text) {
 
 // What a listing needs of the model, copied for its threads.
 struct SListingJob {
-    QString folder;
     std::string folderBytes;
     QStringList patterns;
     bool foldersOnly = false;
@@ -567,19 +583,18 @@ void CFolderListModel::List() {
     if (m_folder.isEmpty())
         return;
     SListingJob job;
-    job.folder = m_folder;
     job.folderBytes = BytesOf(m_folder);
     job.patterns = m_patterns;
     job.foldersOnly = m_foldersOnly;
     job.sortColumn = ProgramColumn(m_sortColumn) ? kFileDialogNameSection : m_sortColumn;
     job.order = ProgramColumn(m_sortColumn) ? Qt::AscendingOrder : m_sortOrder;
     job.judgeFiles = static_cast<bool>(m_options.showFile);
-    // The judge is made on this thread, as its maker expects, and asked on the listing's.
-    if (job.judgeFiles && !m_foldersOnly && m_options.folderJudge)
-        job.judge = m_options.folderJudge(FromQString(m_folder));
     const int round = m_round;
     m_lister = std::make_shared<SThreadLink>();
     m_lister->receiver = this;
+    // The judge is made on this thread, as its maker expects, and asked on the listing's.
+    if (job.judgeFiles && !m_foldersOnly && m_options.folderJudge)
+        job.judge = SThreadLink::Gated(m_lister, m_options.folderJudge(FromQString(m_folder)));
     // The thread holds the link, never the model: the model may be gone before the thread ends.
     StartFolderThread([this, round, link = m_lister, job = std::move(job)] {
         const std::stop_token stop = link->stop.get_token();
@@ -747,7 +762,6 @@ void CFolderListModel::FolderChanged() {
         return;
     }
     SListingJob job;
-    job.folder = m_folder;
     job.folderBytes = BytesOf(m_folder);
     job.patterns = m_patterns;
     job.foldersOnly = m_foldersOnly;

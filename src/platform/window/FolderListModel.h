@@ -143,7 +143,7 @@ private:
     bool m_completeReported = false;
     QString m_folderNote;
     std::vector<SEntry> m_entries;
-    // Entries the listing brought; those come after were made since.
+    // Entries the listing brought; those after them came since.
     std::size_t m_listedCount = 0;
     // The entries shown, in the list's order; the first m_judgedTop entries are judged.
     std::vector<std::size_t> m_rows;
