@@ -293,7 +293,9 @@ SChange CompareFolder(const std::stop_token& stop, const SListingJob& job, const
             continue;
         }
         const SEntry& was = known[found->second];
-        if (was.size != entry.size || was.modifiedMs != entry.modifiedMs)
+        // An entry not judged yet is judged as it is when its turn comes.
+        const bool judged = was.state != EState::Waiting && was.state != EState::Unknown;
+        if (judged && (was.size != entry.size || was.modifiedMs != entry.modifiedMs))
             change.changed.push_back({found->second, entry.size, entry.modifiedMs, EState::Waiting});
         byName.erase(found);
     }
@@ -375,6 +377,7 @@ void CFolderListModel::SetFolder(const QString& folder) {
     m_rows.clear();
     m_unknown.clear();
     m_again.clear();
+    m_later.clear();
     m_judgedTop = 0;
     m_listedCount = 0;
     m_namesTaken = false;
@@ -627,6 +630,8 @@ void CFolderListModel::TakeNames(int round, std::vector<SEntry> entries, const s
     m_listedCount = m_entries.size();
     m_namesTaken = true;
     SetFolderNote(UnreadableNote(error));
+    if (m_changedWhileListing)
+        FolderChanged();
 }
 
 void CFolderListModel::TakeJudged(int round, const std::vector<SJudged>& judged) {
@@ -634,6 +639,8 @@ void CFolderListModel::TakeJudged(int round, const std::vector<SJudged>& judged)
         return;
     for (const SJudged& one : judged) {
         SEntry& entry = m_entries[one.entry];
+        if (entry.state == EState::Gone)
+            continue;
         entry.size = one.size;
         entry.modifiedMs = one.modifiedMs;
         entry.state = one.state;
@@ -670,6 +677,10 @@ void CFolderListModel::ShowJudged() {
     if (!Complete() || m_completeReported)
         return;
     m_completeReported = true;
+    for (const std::size_t later : std::exchange(m_later, {})) {
+        if (m_entries[later].state == EState::Listed)
+            Place(later, true);
+    }
     if (ProgramColumn(m_sortColumn))
         SortByProgramColumn();
     if (onComplete)
@@ -690,24 +701,23 @@ void CFolderListModel::JudgeSlice() {
     const int round = m_round;
     QElapsedTimer clock;
     clock.start();
-    for (std::size_t count = 0; count < kSliceFiles && !m_unknown.empty() && clock.elapsed() < kSliceMs;
+    // What came or changed since the listing first: a few files, and the ones the user looks for.
+    for (std::size_t count = 0;
+         count < kSliceFiles && !m_again.empty() && clock.elapsed() < kSliceMs && round == m_round; ++count) {
+        const std::size_t index = *m_again.begin();
+        m_again.erase(m_again.begin());
+        JudgeAgain(index);
+    }
+    for (std::size_t count = 0;
+         count < kSliceFiles && !m_unknown.empty() && clock.elapsed() < kSliceMs && round == m_round;
          ++count) {
         // A question the judging asks turns the loop: the file is taken out first.
         const std::size_t index = *m_unknown.begin();
         m_unknown.erase(m_unknown.begin());
         const bool listed = FileDialogListsEntry(m_options, FromQString(PathOf(m_entries[index])), false);
-        // The folder was left or listed again meanwhile.
-        if (round != m_round)
-            break;
-        m_entries[index].state = listed ? EState::Listed : EState::Refused;
-    }
-    // What came or changed since the listing, once the listing's own files are judged.
-    for (std::size_t count = 0; count < kSliceFiles && m_unknown.empty() && !m_again.empty() &&
-                                clock.elapsed() < kSliceMs && round == m_round;
-         ++count) {
-        const std::size_t index = *m_again.begin();
-        m_again.erase(m_again.begin());
-        JudgeAgain(index);
+        // The folder was left or listed again meanwhile, or the file went.
+        if (round == m_round && m_entries[index].state != EState::Gone)
+            m_entries[index].state = listed ? EState::Listed : EState::Refused;
     }
     m_sliceDue = false;
     if (round != m_round) {
@@ -753,10 +763,12 @@ void CFolderListModel::SortByProgramColumn() {
 // program's own catalogue is written beside the files it describes, so most changes differ in
 // nothing shown. A change before the listing is whole is looked at once it is.
 void CFolderListModel::FolderChanged() {
-    if (!Complete()) {
+    // Looked at once the names are taken, and again once the list is whole: a file written while
+    // the listing judged it may have been judged as it was.
+    if (!Complete())
         m_changedWhileListing = true;
+    if (!m_namesTaken)
         return;
-    }
     if (m_comparer) {
         m_changedAgain = true;
         return;
@@ -786,6 +798,7 @@ void CFolderListModel::TakeChange(int round, SChange change) {
         Place(gone, false);
         m_entries[gone].state = EState::Gone;
         m_again.erase(gone);
+        m_unknown.erase(gone);
     }
     for (const SJudged& changed : change.changed) {
         SEntry& entry = m_entries[changed.entry];
@@ -821,6 +834,9 @@ void CFolderListModel::JudgeAgain(std::size_t index) {
 // The entry's row comes, goes or shows its entry anew in its place.
 void CFolderListModel::Place(std::size_t index, bool listed) {
     m_entries[index].state = listed ? EState::Listed : EState::Refused;
+    // Below the rows shown while the list fills: the listing shows it when it gets there.
+    if (!Complete() && index < m_listedCount && index >= m_judgedTop)
+        return;
     const int row = RowOf(index);
     if (row >= 0 && listed) {
         // The name is the same: an open rename keeps what the user typed.
@@ -837,6 +853,12 @@ void CFolderListModel::Place(std::size_t index, bool listed) {
         return;
     const auto at = std::upper_bound(m_rows.begin(), m_rows.end(), index,
                                      [this](std::size_t a, std::size_t b) { return ShowsBefore(a, b); });
+    // A new entry past the rows shown while the list fills comes once the list is whole, so that
+    // the listing's rows still come in order below the ones shown.
+    if (at == m_rows.end() && !Complete()) {
+        m_later.push_back(index);
+        return;
+    }
     const int newRow = static_cast<int>(at - m_rows.begin());
     beginInsertRows({}, newRow, newRow);
     m_rows.insert(at, index);

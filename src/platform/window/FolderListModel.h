@@ -152,13 +152,16 @@ private:
     std::set<std::size_t> m_unknown;
     // Entries made or written since the listing, judged again on the dialog's thread.
     std::set<std::size_t> m_again;
+    // Entries made since the listing that sort below the rows shown while the list fills.
+    std::vector<std::size_t> m_later;
     bool m_sliceDue = false;
     std::shared_ptr<SThreadLink> m_lister;
     // The folder's changes on the disk, looked at after a quiet moment.
     QFileSystemWatcher m_watcher;
     QTimer m_changeDelay;
     std::shared_ptr<SThreadLink> m_comparer;
-    // The folder changed before it was listed whole: it is looked at once it is.
+    // The folder changed before it was listed whole: looked at once the names are taken, and
+    // again once the list is whole.
     bool m_changedWhileListing = false;
     mutable bool m_blankShown = false;
     mutable QTimer m_blankRefresh;

@@ -429,6 +429,43 @@ TEST_F(FileDialogListingTest, FilesMadeWhileALargeFolderIsListedAreListed) {
         EXPECT_TRUE(shown.contains(name)) << name;
 }
 
+// While the list still judges a folder's files one by one (the program reads each), a file made
+// comes into the rows shown and a file removed leaves them, without waiting for the last file.
+TEST_F(FileDialogListingTest, FilesMadeAndRemovedWhileTheListFillsComeAndGoAtOnce) {
+    constexpr int kFiles = 4000;
+    const fs::path folder = Made("Filling");
+    for (int i = 0; i < kFiles; ++i)
+        Write(folder / ("S" + std::to_string(10000 + i) + ".SMP"), "x");
+    NPlatform::SFileDialogOptions options = Options(folder);
+    options.showFile = [](const std::u16string&) {
+        // Reading a document the program has not read yet.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+    };
+    const auto nameAt = [](CFolderListModel& model, int row) {
+        return model.index(row, NPlatform::kFileDialogNameSection).data().toString().toStdString();
+    };
+    int stage = 0;
+    bool fillingWhenShown = false;
+    NScreenFileDialog::RunLookingAt(options, [&](CFileDialogWindow& dialog) {
+        CFolderListModel& model = ModelOf(dialog);
+        if (stage == 0) {
+            if (model.rowCount() < 2)
+                return false;
+            Write(folder / "A0.SMP", "x");
+            fs::remove(folder / "S10000.SMP");
+            ++stage;
+            return false;
+        }
+        if (nameAt(model, 0) != "A0.SMP" || nameAt(model, 1) != "S10001.SMP")
+            return false;
+        fillingWhenShown = !model.Complete();
+        return true;
+    });
+    EXPECT_EQ(stage, 1);
+    EXPECT_TRUE(fillingWhenShown) << "the change waited for the whole folder to be judged";
+}
+
 // A running analysis saves its samples into the folder the user looks through: each save puts a
 // new file in the old one's place.
 TEST_F(FileDialogListingTest, ASampleSavedAgainKeepsTheUsersPlaceSelectionAndRename) {
