@@ -280,6 +280,18 @@ void CFileDialogWindow::Connect() {
     // In a turn of the loop of its own: fitting looks at the rows laid out.
     m_model->onComplete = [this] { QTimer::singleShot(0, this, [this] { FitProgramColumns(); }); };
     m_model->onError = [this](const QString& message) { Warn(message); };
+    // A folder that cannot be read says so, and why, over its empty list: it is not an empty folder.
+    auto* folderNote = new QLabel(m_tree->viewport());
+    folderNote->setObjectName(QStringLiteral("folderNoteLabel"));
+    folderNote->setWordWrap(true);
+    folderNote->setMargin(8);
+    folderNote->hide();
+    m_model->onFolderNote = [this, folderNote](const QString& note) {
+        folderNote->setText(note);
+        folderNote->setFixedWidth(m_tree->viewport()->width());
+        folderNote->adjustSize();
+        folderNote->setVisible(!note.isEmpty());
+    };
 }
 
 // The layout's columns shown in its order, the others hidden; without a layout, name, size, type

@@ -1,8 +1,10 @@
 #include "platform/window/FolderListModel.h"
 
+#include "platform/runtime/TextCodec.h"
+#include "platform/window/FileNameOrder.h"
+#include "platform/window/FolderReader.h"
 #include "platform/window/WndNative.h"
 
-#include <QCollator>
 #include <QColor>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -16,16 +18,59 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
+#include <shared_mutex>
+#include <stop_token>
 #include <system_error>
+#include <thread>
+#include <unordered_map>
 #include <utility>
 
 namespace NPlatform {
+
+// The model's end of a thread's work: the thread hands over through it only while the model still
+// listens, and the model stops listening without waiting for the thread's reading of the folder.
+// The program's judge is another matter: it may hold what the dialog's caller owns, so a judgement
+// under way is finished before the model lets go, and none starts after.
+struct CFolderListModel::SThreadLink {
+    std::mutex mutex;
+    QObject* receiver = nullptr;
+    std::stop_source stop;
+    std::shared_mutex judging;
+
+    // Runs take on the receiver's thread, unless the model has let go meanwhile.
+    template <typename Take> void Hand(Take take) {
+        const std::lock_guard lock(mutex);
+        if (receiver && !stop.stop_requested())
+            QMetaObject::invokeMethod(receiver, std::move(take), Qt::QueuedConnection);
+    }
+
+    void LetGo() {
+        {
+            const std::lock_guard lock(mutex);
+            receiver = nullptr;
+            stop.request_stop();
+        }
+        const std::unique_lock judgementsDone(judging);
+    }
+
+    // judge, asked only while the model listens.
+    static FolderFileJudge Gated(const std::shared_ptr<SThreadLink>& link, FolderFileJudge judge) {
+        if (!judge)
+            return judge;
+        return [link, judge = std::move(judge)](const std::u16string& name) {
+            const std::shared_lock gate(link->judging);
+            return link->stop.stop_requested() ? EFileJudgment::Unknown : judge(name);
+        };
+    }
+};
 
 namespace {
 
 using SEntry = CFolderListModel::SEntry;
 using SJudged = CFolderListModel::SJudged;
 using EState = CFolderListModel::EState;
+using SChange = CFolderListModel::SChange;
 
 // The files the dialog's thread judges in one turn of its loop, at most, and the time a turn may
 // judge for: a file the program has not read is read when judged.
@@ -53,9 +98,24 @@ QString JoinPath(const QString& folder, const QString& name) {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
+std::string JoinBytes(const std::string& folder, const std::string& name) {
+    return folder.ends_with('/') ? folder + name : folder + '/' + name;
+}
+
+std::string BytesOf(const QString& path) {
+    return Utf16ToUtf8(FromQString(path));
+}
+
+// The program's paths are UTF-8 text: a name is usable when the program's own conversion gives
+// back its very bytes.
+bool CarriesName(const std::string& bytes, std::u16string& text) {
+    text = Utf8ToUtf16(bytes);
+    return Utf16ToUtf8(text) == bytes;
+}
+
 // What a listing needs of the model, copied for its threads.
 struct SListingJob {
-    QString folder;
+    std::string folderBytes;
     QStringList patterns;
     bool foldersOnly = false;
     int sortColumn = kFileDialogNameSection;
@@ -90,29 +150,32 @@ private:
     std::vector<QRegularExpression> m_patterns;
 };
 
-std::vector<SEntry> ReadNames(const std::stop_token& stop, const SListingJob& job) {
+std::vector<SEntry> ReadNames(const std::stop_token& stop, const SListingJob& job, std::string& error) {
     const CNameMatch match(job);
+    SFolderNames read = ReadFolderNames(job.folderBytes, stop);
+    error = std::move(read.error);
     std::vector<SEntry> entries;
-    std::error_code error;
-    std::filesystem::directory_iterator it(QFile::encodeName(job.folder).toStdString(), error);
-    for (const std::filesystem::directory_iterator end; !error && it != end && !stop.stop_requested();
-         it.increment(error)) {
-        std::error_code kindError;
-        // A link to a folder is a folder.
-        const bool folder = it->is_directory(kindError);
-        QString name = QFile::decodeName(it->path().filename().c_str());
-        if (match.Shows(name, folder))
-            entries.push_back({std::move(name), folder, -1, 0, EState::Waiting});
+    for (SFolderName& one : read.names) {
+        std::u16string text;
+        const bool usable = CarriesName(one.bytes, text);
+        QString name = ToQString(text);
+        if (match.Shows(name, one.folder))
+            entries.push_back(
+                {std::move(name), std::move(one.bytes), one.folder, usable, -1, 0, EState::Waiting});
     }
     return entries;
 }
 
-void Stat(const QString& folder, const QString& name, std::int64_t& size, std::int64_t& modifiedMs) {
+void Stat(const std::string& path, std::int64_t& size, std::int64_t& modifiedMs) {
     struct stat status {};
-    if (::stat(QFile::encodeName(JoinPath(folder, name)).constData(), &status) != 0)
+    if (::stat(path.c_str(), &status) != 0)
         return;
     size = static_cast<std::int64_t>(status.st_size);
     modifiedMs = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
+}
+
+void Stat(const SListingJob& job, SEntry& entry) {
+    Stat(JoinBytes(job.folderBytes, entry.bytes), entry.size, entry.modifiedMs);
 }
 
 QString TypeText(const SEntry& entry) {
@@ -122,40 +185,44 @@ QString TypeText(const SEntry& entry) {
     return dot <= 0 ? QStringLiteral("File") : entry.name.mid(dot + 1).toUpper() + QStringLiteral(" File");
 }
 
-// Folders first, then by the column's value, names in natural order without case; descending is
-// the whole order reversed.
+// Folders first, then by the column's value, names in natural order; descending is the whole
+// order reversed.
+bool EntryBefore(const SEntry& a, const SEntry& b, int column) {
+    if (a.folder != b.folder)
+        return a.folder;
+    if (column == kFileDialogFileIdSection && a.size != b.size)
+        return a.size < b.size;
+    if (column == kFileDialogDateSection && a.modifiedMs != b.modifiedMs)
+        return a.modifiedMs < b.modifiedMs;
+    if (column == kFileDialogStatusSection) {
+        const int byType = TypeText(a).compare(TypeText(b), Qt::CaseInsensitive);
+        if (byType != 0)
+            return byType < 0;
+    }
+    const int byName = CompareFileNames(a.name, b.name);
+    return byName != 0 ? byName < 0 : a.bytes < b.bytes;
+}
+
 void SortEntries(std::vector<SEntry>& entries, int column, Qt::SortOrder order) {
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(entries.begin(), entries.end(), [&](const SEntry& a, const SEntry& b) {
-        if (a.folder != b.folder)
-            return a.folder;
-        if (column == kFileDialogFileIdSection && a.size != b.size)
-            return a.size < b.size;
-        if (column == kFileDialogDateSection && a.modifiedMs != b.modifiedMs)
-            return a.modifiedMs < b.modifiedMs;
-        if (column == kFileDialogStatusSection) {
-            const int byType = TypeText(a).compare(TypeText(b), Qt::CaseInsensitive);
-            if (byType != 0)
-                return byType < 0;
-        }
-        return collator.compare(a.name, b.name) < 0;
-    });
+    std::sort(entries.begin(), entries.end(),
+              [&](const SEntry& a, const SEntry& b) { return EntryBefore(a, b, column); });
     if (order == Qt::DescendingOrder)
         std::reverse(entries.begin(), entries.end());
 }
 
+EState StateOf(EFileJudgment judgment) {
+    return judgment == EFileJudgment::Listed    ? EState::Listed
+           : judgment == EFileJudgment::Refused ? EState::Refused
+                                                : EState::Unknown;
+}
+
 SJudged Judge(const SListingJob& job, const SEntry& entry, std::size_t index) {
     SJudged judged{index, entry.size, entry.modifiedMs, EState::Listed};
-    Stat(job.folder, entry.name, judged.size, judged.modifiedMs);
-    if (entry.folder || !job.judgeFiles || ListedWithoutJudging(entry.name))
+    Stat(JoinBytes(job.folderBytes, entry.bytes), judged.size, judged.modifiedMs);
+    // A name the program cannot carry is shown, never handed to it.
+    if (entry.folder || !entry.usable || !job.judgeFiles || ListedWithoutJudging(entry.name))
         return judged;
-    const EFileJudgment judgment =
-        job.judge ? job.judge(entry.name.toStdU16String()) : EFileJudgment::Unknown;
-    judged.state = judgment == EFileJudgment::Listed    ? EState::Listed
-                   : judgment == EFileJudgment::Refused ? EState::Refused
-                                                        : EState::Unknown;
+    judged.state = StateOf(job.judge ? job.judge(entry.name.toStdU16String()) : EFileJudgment::Unknown);
     return judged;
 }
 
@@ -177,17 +244,18 @@ void JudgeEntries(const std::stop_token& stop, const SListingJob& job, const std
 // a folder of tens of thousands of files is judged before the user has looked at its top.
 template <typename Names, typename Hand>
 void ListFolder(const std::stop_token& stop, const SListingJob& job, const Names& names, const Hand& hand) {
-    std::vector<SEntry> entries = ReadNames(stop, job);
+    std::string error;
+    std::vector<SEntry> entries = ReadNames(stop, job, error);
     if (stop.stop_requested())
         return;
     const bool byValue =
         job.sortColumn == kFileDialogFileIdSection || job.sortColumn == kFileDialogDateSection;
     if (byValue) {
         for (SEntry& entry : entries)
-            Stat(job.folder, entry.name, entry.size, entry.modifiedMs);
+            Stat(job, entry);
     }
     SortEntries(entries, job.sortColumn, job.order);
-    names(entries);
+    names(entries, error);
     const std::size_t lead = std::min(entries.size(), kLeadEntries);
     JudgeEntries(stop, job, entries, 0, lead, kLeadEntries, hand);
     const std::size_t rest = entries.size() - lead;
@@ -200,6 +268,46 @@ void ListFolder(const std::stop_token& stop, const SListingJob& job, const Names
             [&, start, end] { JudgeEntries(stop, job, entries, start, end, kPartEntries, hand); });
     }
     JudgeEntries(stop, job, entries, lead, std::min(entries.size(), lead + share), kPartEntries, hand);
+}
+
+// The folder as it is now against the entries the list knows (Gone ones left out): what went,
+// what was written since, what came.
+SChange CompareFolder(const std::stop_token& stop, const SListingJob& job, const std::vector<SEntry>& known) {
+    SChange change;
+    std::vector<SEntry> now = ReadNames(stop, job, change.error);
+    if (stop.stop_requested())
+        return change;
+    std::unordered_map<std::string, std::size_t> byName;
+    byName.reserve(known.size());
+    for (std::size_t index = 0; index < known.size(); ++index) {
+        if (known[index].state != EState::Gone)
+            byName.emplace(known[index].bytes, index);
+    }
+    for (SEntry& entry : now) {
+        if (stop.stop_requested())
+            return {};
+        Stat(job, entry);
+        const auto found = byName.find(entry.bytes);
+        if (found == byName.end() || known[found->second].folder != entry.folder) {
+            change.added.push_back(std::move(entry));
+            continue;
+        }
+        const SEntry& was = known[found->second];
+        // An entry not judged yet is judged as it is when its turn comes.
+        const bool judged = was.state != EState::Waiting && was.state != EState::Unknown;
+        if (judged && (was.size != entry.size || was.modifiedMs != entry.modifiedMs))
+            change.changed.push_back({found->second, entry.size, entry.modifiedMs, EState::Waiting});
+        byName.erase(found);
+    }
+    for (const auto& [bytes, index] : byName)
+        change.gone.push_back(index);
+    return change;
+}
+
+QString UnreadableNote(const std::string& error) {
+    return error.empty()
+               ? QString()
+               : QStringLiteral("This folder cannot be read: %1.").arg(ToQString(Utf8ToUtf16(error)));
 }
 
 QString SizeText(std::int64_t size) {
@@ -268,10 +376,15 @@ void CFolderListModel::SetFolder(const QString& folder) {
     m_entries.clear();
     m_rows.clear();
     m_unknown.clear();
+    m_again.clear();
+    m_later.clear();
     m_judgedTop = 0;
+    m_listedCount = 0;
     m_namesTaken = false;
     m_listingDone = false;
     m_completeReported = false;
+    m_changedWhileListing = false;
+    m_changedAgain = false;
     m_blankRefresh.setInterval(kBlankAskMs);
     if (folder != m_folder) {
         if (!m_watcher.directories().isEmpty())
@@ -281,7 +394,16 @@ void CFolderListModel::SetFolder(const QString& folder) {
             m_watcher.addPath(m_folder);
     }
     endResetModel();
+    SetFolderNote({});
     List();
+}
+
+void CFolderListModel::SetFolderNote(const QString& note) {
+    if (note == m_folderNote)
+        return;
+    m_folderNote = note;
+    if (onFolderNote)
+        onFolderNote(m_folderNote);
 }
 
 void CFolderListModel::SetNameFilters(const QStringList& patterns) {
@@ -296,14 +418,16 @@ void CFolderListModel::SetFoldersOnly(bool only) {
     m_foldersOnly = only;
 }
 
+// A name the program cannot carry has no path and no name to take: what the program would make of
+// its text names another file.
 QString CFolderListModel::FilePath(const QModelIndex& index) const {
     const SEntry* entry = EntryAt(index);
-    return entry ? PathOf(*entry) : QString();
+    return entry && entry->usable ? PathOf(*entry) : QString();
 }
 
 QString CFolderListModel::FileName(const QModelIndex& index) const {
     const SEntry* entry = EntryAt(index);
-    return entry ? entry->name : QString();
+    return entry && entry->usable ? entry->name : QString();
 }
 
 bool CFolderListModel::IsFolder(const QModelIndex& index) const {
@@ -312,7 +436,7 @@ bool CFolderListModel::IsFolder(const QModelIndex& index) const {
 }
 
 bool CFolderListModel::Complete() const {
-    return m_listingDone && m_judgedTop == m_entries.size();
+    return m_listingDone && m_judgedTop == m_listedCount;
 }
 
 int CFolderListModel::rowCount(const QModelIndex& parent) const {
@@ -327,7 +451,7 @@ QVariant CFolderListModel::data(const QModelIndex& index, int role) const {
     const SEntry* entry = EntryAt(index);
     if (!entry)
         return {};
-    if ((role == Qt::ToolTipRole || role == Qt::ForegroundRole) && !entry->folder) {
+    if ((role == Qt::ToolTipRole || role == Qt::ForegroundRole) && (!entry->folder || !entry->usable)) {
         const std::u16string note = Note(*entry);
         if (!note.empty())
             return role == Qt::ToolTipRole ? QVariant(ToQString(note)) : QVariant(QColor(Qt::gray));
@@ -342,7 +466,7 @@ QVariant CFolderListModel::data(const QModelIndex& index, int role) const {
         if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
             return {};
         const std::u16string text = ColumnText(*entry, column->kind);
-        if (text.empty() && !entry->folder)
+        if (text.empty() && !entry->folder && entry->usable)
             AskAgainForBlanks();
         return ToQString(text);
     }
@@ -378,8 +502,12 @@ QVariant CFolderListModel::headerData(int section, Qt::Orientation orientation, 
 }
 
 Qt::ItemFlags CFolderListModel::flags(const QModelIndex& index) const {
-    if (!EntryAt(index))
+    const SEntry* entry = EntryAt(index);
+    if (!entry)
         return Qt::NoItemFlags;
+    // Shown greyed, never chosen, entered or renamed.
+    if (!entry->usable)
+        return Qt::ItemNeverHasChildren;
     Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
     if (index.column() == kFileDialogNameSection)
         flags |= Qt::ItemIsEditable;
@@ -390,15 +518,15 @@ Qt::ItemFlags CFolderListModel::flags(const QModelIndex& index) const {
 bool CFolderListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     const SEntry* entry = EntryAt(index);
     const QString name = value.toString().trimmed();
-    if (!entry || role != Qt::EditRole || index.column() != kFileDialogNameSection || name == entry->name)
+    if (!entry || !entry->usable || role != Qt::EditRole || index.column() != kFileDialogNameSection ||
+        name == entry->name)
         return false;
     const QString target = JoinPath(m_folder, name);
     const bool usable = !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QStringLiteral(".") &&
                         name != QStringLiteral("..") && !QFile::exists(target);
     std::error_code error;
     if (usable)
-        std::filesystem::rename(QFile::encodeName(PathOf(*entry)).toStdString(),
-                                QFile::encodeName(target).toStdString(), error);
+        std::filesystem::rename(JoinBytes(BytesOf(m_folder), entry->bytes), BytesOf(target), error);
     if (!usable || error) {
         if (onError)
             onError(QStringLiteral("\"%1\" cannot be renamed to \"%2\".").arg(entry->name, name));
@@ -443,10 +571,14 @@ QString CFolderListModel::PathOf(const SEntry& entry) const {
 }
 
 std::u16string CFolderListModel::ColumnText(const SEntry& entry, EFileDialogColumn kind) const {
-    return entry.folder ? std::u16string() : m_options.columnText(FromQString(PathOf(entry)), kind);
+    return entry.folder || !entry.usable ? std::u16string()
+                                         : m_options.columnText(FromQString(PathOf(entry)), kind);
 }
 
 std::u16string CFolderListModel::Note(const SEntry& entry) const {
+    if (!entry.usable)
+        return entry.folder ? u"This folder's name is not UTF-8 text: the program cannot open it."
+                            : u"This file's name is not UTF-8 text: the program cannot open it.";
     return m_options.fileNote ? m_options.fileNote(FromQString(PathOf(entry))) : std::u16string();
 }
 
@@ -454,50 +586,52 @@ void CFolderListModel::List() {
     if (m_folder.isEmpty())
         return;
     SListingJob job;
-    job.folder = m_folder;
+    job.folderBytes = BytesOf(m_folder);
     job.patterns = m_patterns;
     job.foldersOnly = m_foldersOnly;
     job.sortColumn = ProgramColumn(m_sortColumn) ? kFileDialogNameSection : m_sortColumn;
     job.order = ProgramColumn(m_sortColumn) ? Qt::AscendingOrder : m_sortOrder;
     job.judgeFiles = static_cast<bool>(m_options.showFile);
+    const int round = m_round;
+    m_lister = std::make_shared<SThreadLink>();
+    m_lister->receiver = this;
     // The judge is made on this thread, as its maker expects, and asked on the listing's.
     if (job.judgeFiles && !m_foldersOnly && m_options.folderJudge)
-        job.judge = m_options.folderJudge(FromQString(m_folder));
-    const int round = m_round;
-    auto names = [this, round](std::vector<SEntry> entries) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, round, entries = std::move(entries)]() mutable { TakeNames(round, std::move(entries)); },
-            Qt::QueuedConnection);
-    };
-    auto hand = [this, round](std::vector<SJudged> judged) {
-        QMetaObject::invokeMethod(
-            this, [this, round, judged = std::move(judged)] { TakeJudged(round, judged); },
-            Qt::QueuedConnection);
-    };
-    m_lister = std::jthread([this, round, job = std::move(job), names = std::move(names),
-                             hand = std::move(hand)](const std::stop_token& stop) {
+        job.judge = SThreadLink::Gated(m_lister, m_options.folderJudge(FromQString(m_folder)));
+    // The thread holds the link, never the model: the model may be gone before the thread ends.
+    StartFolderThread([this, round, link = m_lister, job = std::move(job)] {
+        const std::stop_token stop = link->stop.get_token();
+        auto names = [&](std::vector<SEntry> entries, std::string error) {
+            link->Hand([this, round, entries = std::move(entries), error = std::move(error)]() mutable {
+                TakeNames(round, std::move(entries), error);
+            });
+        };
+        auto hand = [&](std::vector<SJudged> judged) {
+            link->Hand([this, round, judged = std::move(judged)] { TakeJudged(round, judged); });
+        };
         ListFolder(stop, job, names, hand);
-        if (!stop.stop_requested())
-            QMetaObject::invokeMethod(
-                this, [this, round] { ListingDone(round); }, Qt::QueuedConnection);
+        link->Hand([this, round] { ListingDone(round); });
     });
 }
 
+// The threads are let go, not waited for: one the system holds ends on its own later.
 void CFolderListModel::StopListing() {
-    for (std::jthread* worker : {&m_lister, &m_comparer}) {
-        if (!worker->joinable())
-            continue;
-        worker->request_stop();
-        worker->join();
+    for (std::shared_ptr<SThreadLink>* link : {&m_lister, &m_comparer}) {
+        if (*link)
+            (*link)->LetGo();
+        link->reset();
     }
 }
 
-void CFolderListModel::TakeNames(int round, std::vector<SEntry> entries) {
+void CFolderListModel::TakeNames(int round, std::vector<SEntry> entries, const std::string& error) {
     if (round != m_round)
         return;
     m_entries = std::move(entries);
+    m_listedCount = m_entries.size();
     m_namesTaken = true;
+    SetFolderNote(UnreadableNote(error));
+    if (m_changedWhileListing)
+        FolderChanged();
 }
 
 void CFolderListModel::TakeJudged(int round, const std::vector<SJudged>& judged) {
@@ -505,6 +639,8 @@ void CFolderListModel::TakeJudged(int round, const std::vector<SJudged>& judged)
         return;
     for (const SJudged& one : judged) {
         SEntry& entry = m_entries[one.entry];
+        if (entry.state == EState::Gone)
+            continue;
         entry.size = one.size;
         entry.modifiedMs = one.modifiedMs;
         entry.state = one.state;
@@ -525,7 +661,7 @@ void CFolderListModel::ListingDone(int round) {
 // The list grows at its end by the entries judged below those shown.
 void CFolderListModel::ShowJudged() {
     std::vector<std::size_t> fresh;
-    for (; m_judgedTop < m_entries.size(); ++m_judgedTop) {
+    for (; m_judgedTop < m_listedCount; ++m_judgedTop) {
         const EState state = m_entries[m_judgedTop].state;
         if (state == EState::Waiting || state == EState::Unknown)
             break;
@@ -541,14 +677,20 @@ void CFolderListModel::ShowJudged() {
     if (!Complete() || m_completeReported)
         return;
     m_completeReported = true;
+    for (const std::size_t later : std::exchange(m_later, {})) {
+        if (m_entries[later].state == EState::Listed)
+            Place(later, true);
+    }
     if (ProgramColumn(m_sortColumn))
         SortByProgramColumn();
     if (onComplete)
         onComplete();
+    if (std::exchange(m_changedWhileListing, false))
+        FolderChanged();
 }
 
 void CFolderListModel::ScheduleSlice() {
-    if (m_sliceDue || m_unknown.empty())
+    if (m_sliceDue || (m_unknown.empty() && m_again.empty()))
         return;
     m_sliceDue = true;
     QTimer::singleShot(0, this, [this] { JudgeSlice(); });
@@ -559,16 +701,23 @@ void CFolderListModel::JudgeSlice() {
     const int round = m_round;
     QElapsedTimer clock;
     clock.start();
-    for (std::size_t count = 0; count < kSliceFiles && !m_unknown.empty() && clock.elapsed() < kSliceMs;
+    // What came or changed since the listing first: a few files, and the ones the user looks for.
+    for (std::size_t count = 0;
+         count < kSliceFiles && !m_again.empty() && clock.elapsed() < kSliceMs && round == m_round; ++count) {
+        const std::size_t index = *m_again.begin();
+        m_again.erase(m_again.begin());
+        JudgeAgain(index);
+    }
+    for (std::size_t count = 0;
+         count < kSliceFiles && !m_unknown.empty() && clock.elapsed() < kSliceMs && round == m_round;
          ++count) {
         // A question the judging asks turns the loop: the file is taken out first.
         const std::size_t index = *m_unknown.begin();
         m_unknown.erase(m_unknown.begin());
         const bool listed = FileDialogListsEntry(m_options, FromQString(PathOf(m_entries[index])), false);
-        // The folder was left or listed again meanwhile.
-        if (round != m_round)
-            break;
-        m_entries[index].state = listed ? EState::Listed : EState::Refused;
+        // The folder was left or listed again meanwhile, or the file went.
+        if (round == m_round && m_entries[index].state != EState::Gone)
+            m_entries[index].state = listed ? EState::Listed : EState::Refused;
     }
     m_sliceDue = false;
     if (round != m_round) {
@@ -609,56 +758,132 @@ void CFolderListModel::SortByProgramColumn() {
     layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-// Something in the folder changed: it is listed again only when what it shows differs (an entry
-// come or gone, a file written since it was judged), since the program's own catalogue is written
-// beside the files it describes.
+// Something in the folder changed: the list takes in what differs from what it shows (an entry
+// come or gone, a file written since it was judged) row by row, keeping the user's place. The
+// program's own catalogue is written beside the files it describes, so most changes differ in
+// nothing shown. A change before the listing is whole is looked at once it is.
 void CFolderListModel::FolderChanged() {
+    // Looked at once the names are taken, and again once the list is whole: a file written while
+    // the listing judged it may have been judged as it was.
+    if (!Complete())
+        m_changedWhileListing = true;
     if (!m_namesTaken)
         return;
-    if (m_comparer.joinable()) {
+    if (m_comparer) {
         m_changedAgain = true;
         return;
     }
     SListingJob job;
-    job.folder = m_folder;
+    job.folderBytes = BytesOf(m_folder);
     job.patterns = m_patterns;
     job.foldersOnly = m_foldersOnly;
-    std::vector<SEntry> shown = m_entries;
     const int round = m_round;
-    m_comparer = std::jthread(
-        [this, round, job = std::move(job), shown = std::move(shown)](const std::stop_token& stop) mutable {
-            std::vector<SEntry> now = ReadNames(stop, job);
-            if (stop.stop_requested())
-                return;
-            const auto byName = [](const SEntry& a, const SEntry& b) { return a.name < b.name; };
-            std::sort(now.begin(), now.end(), byName);
-            std::sort(shown.begin(), shown.end(), byName);
-            bool differ = now.size() != shown.size();
-            for (std::size_t i = 0; !differ && i < now.size() && !stop.stop_requested(); ++i) {
-                differ = now[i].name != shown[i].name || now[i].folder != shown[i].folder;
-                // An entry not judged yet is judged as it is now.
-                if (differ || shown[i].state == EState::Waiting)
-                    continue;
-                Stat(job.folder, now[i].name, now[i].size, now[i].modifiedMs);
-                differ = now[i].size != shown[i].size || now[i].modifiedMs != shown[i].modifiedMs;
-            }
-            if (stop.stop_requested())
-                return;
-            QMetaObject::invokeMethod(
-                this, [this, round, differ] { CompareNames(round, differ); }, Qt::QueuedConnection);
-        });
+    m_comparer = std::make_shared<SThreadLink>();
+    m_comparer->receiver = this;
+    StartFolderThread([this, round, link = m_comparer, job = std::move(job), known = m_entries] {
+        SChange change = CompareFolder(link->stop.get_token(), job, known);
+        link->Hand(
+            [this, round, change = std::move(change)]() mutable { TakeChange(round, std::move(change)); });
+    });
 }
 
-void CFolderListModel::CompareNames(int round, bool differ) {
-    if (m_comparer.joinable())
-        m_comparer.join();
-    if (round == m_round && differ) {
-        m_changedAgain = false;
-        SetFolder(m_folder);
+void CFolderListModel::TakeChange(int round, SChange change) {
+    if (round != m_round)
         return;
+    m_comparer.reset();
+    // A folder that can no longer be read (its rights taken away, the folder removed) says why
+    // beside the rows it no longer shows.
+    SetFolderNote(UnreadableNote(change.error));
+    for (const std::size_t gone : change.gone) {
+        Place(gone, false);
+        m_entries[gone].state = EState::Gone;
+        m_again.erase(gone);
+        m_unknown.erase(gone);
     }
+    for (const SJudged& changed : change.changed) {
+        SEntry& entry = m_entries[changed.entry];
+        entry.size = changed.size;
+        entry.modifiedMs = changed.modifiedMs;
+        m_again.insert(changed.entry);
+    }
+    for (SEntry& added : change.added) {
+        m_again.insert(m_entries.size());
+        m_entries.push_back(std::move(added));
+    }
+    ScheduleSlice();
     if (std::exchange(m_changedAgain, false))
         FolderChanged();
+}
+
+// A file written or made since the listing is judged as it is now.
+void CFolderListModel::JudgeAgain(std::size_t index) {
+    const SEntry& entry = m_entries[index];
+    const bool judged =
+        !entry.folder && entry.usable && m_options.showFile && !ListedWithoutJudging(entry.name);
+    if (!judged) {
+        Place(index, true);
+        return;
+    }
+    const int round = m_round;
+    // A question the judging asks turns the loop.
+    const bool listed = FileDialogListsEntry(m_options, FromQString(PathOf(entry)), false);
+    if (round == m_round && m_entries[index].state != EState::Gone)
+        Place(index, listed);
+}
+
+// The entry's row comes, goes or shows its entry anew in its place.
+void CFolderListModel::Place(std::size_t index, bool listed) {
+    m_entries[index].state = listed ? EState::Listed : EState::Refused;
+    // Below the rows shown while the list fills: the listing shows it when it gets there.
+    if (!Complete() && index < m_listedCount && index >= m_judgedTop)
+        return;
+    const int row = RowOf(index);
+    if (row >= 0 && listed) {
+        // The name is the same: an open rename keeps what the user typed.
+        dataChanged(this->index(row, kFileDialogFileIdSection), this->index(row, kFileDialogDateSection));
+        return;
+    }
+    if (row >= 0) {
+        beginRemoveRows({}, row, row);
+        m_rows.erase(m_rows.begin() + row);
+        endRemoveRows();
+        return;
+    }
+    if (!listed)
+        return;
+    const auto at = std::upper_bound(m_rows.begin(), m_rows.end(), index,
+                                     [this](std::size_t a, std::size_t b) { return ShowsBefore(a, b); });
+    // A new entry past the rows shown while the list fills comes once the list is whole, so that
+    // the listing's rows still come in order below the ones shown.
+    if (at == m_rows.end() && !Complete()) {
+        m_later.push_back(index);
+        return;
+    }
+    const int newRow = static_cast<int>(at - m_rows.begin());
+    beginInsertRows({}, newRow, newRow);
+    m_rows.insert(at, index);
+    endInsertRows();
+}
+
+int CFolderListModel::RowOf(std::size_t entry) const {
+    const auto found = std::find(m_rows.begin(), m_rows.end(), entry);
+    return found == m_rows.end() ? -1 : static_cast<int>(found - m_rows.begin());
+}
+
+// The list's order: the listing's, or the program column's text with the listing's among equals.
+bool CFolderListModel::ShowsBefore(std::size_t a, std::size_t b) const {
+    const bool descending = m_sortOrder == Qt::DescendingOrder;
+    if (descending)
+        std::swap(a, b);
+    const SEntry& first = m_entries[a];
+    const SEntry& second = m_entries[b];
+    if (const SFileDialogColumn* column = ProgramColumn(m_sortColumn)) {
+        const std::u16string textA = ColumnText(first, column->kind);
+        const std::u16string textB = ColumnText(second, column->kind);
+        // Among equal texts the order the listing gave them, by name.
+        return textA != textB ? textA < textB : EntryBefore(first, second, kFileDialogNameSection);
+    }
+    return EntryBefore(first, second, m_sortColumn);
 }
 
 } // namespace NPlatform

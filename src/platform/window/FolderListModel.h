@@ -5,6 +5,11 @@
 // folder from its top as far as every entry above is judged, so rows are only ever added at its end
 // and no turn of the dialog's loop takes a large folder in one piece. A file no judge can say of is
 // judged on the dialog's thread a few milliseconds at a time, since judging it means reading it.
+// The dialog never waits for a listing thread: one the system holds is left to end on its own and
+// what it hands over later is dropped. Once listed, the folder's changes on the disk come into the
+// list row by row, so the user's place, selection and open rename stay. A name the program cannot
+// carry (not UTF-8) is listed greyed and cannot be chosen, so that no other file is ever opened in
+// its place; a folder that cannot be read says why.
 #include "platform/window/FileDialog.h"
 
 #include <QAbstractTableModel>
@@ -16,7 +21,7 @@
 #include <functional>
 #include <memory>
 #include <set>
-#include <thread>
+#include <string>
 #include <vector>
 
 namespace NPlatform {
@@ -54,6 +59,10 @@ public:
     std::function<void()> onComplete;
     // Told why a change the user asked for (a new name) was not made.
     std::function<void(const QString& message)> onError;
+    // Why the folder shown could not be read ("This folder cannot be read: Permission denied."),
+    // told when it is known and emptied when another folder is listed.
+    const QString& FolderNote() const { return m_folderNote; }
+    std::function<void(const QString& note)> onFolderNote;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -64,10 +73,16 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     void sort(int column, Qt::SortOrder order) override;
 
-    enum class EState : std::uint8_t { Waiting, Listed, Refused, Unknown };
+    // Gone: no longer in the folder; its place in the listing stays, unused.
+    enum class EState : std::uint8_t { Waiting, Listed, Refused, Unknown, Gone };
     struct SEntry {
+        // As shown: the bytes of a name that is not UTF-8 show as U+FFFD.
         QString name;
+        // As the file system holds it.
+        std::string bytes;
         bool folder = false;
+        // The name is UTF-8 text, which the program's paths can carry.
+        bool usable = true;
         std::int64_t size = -1;
         std::int64_t modifiedMs = 0;
         EState state = EState::Waiting;
@@ -79,6 +94,17 @@ public:
         EState state = EState::Waiting;
     };
 
+    struct SChange {
+        std::vector<std::size_t> gone;
+        std::vector<SJudged> changed;
+        std::vector<SEntry> added;
+        // Why the folder could not be read this time; empty when it was read whole.
+        std::string error;
+    };
+    // What a thread working for one listing shares with the model, which lets go of it when it
+    // leaves the listing.
+    struct SThreadLink;
+
 private:
     const SFileDialogColumn* ProgramColumn(int section) const;
     const SEntry* EntryAt(const QModelIndex& index) const;
@@ -87,7 +113,7 @@ private:
     std::u16string Note(const SEntry& entry) const;
     void List();
     void StopListing();
-    void TakeNames(int round, std::vector<SEntry> entries);
+    void TakeNames(int round, std::vector<SEntry> entries, const std::string& error);
     void TakeJudged(int round, const std::vector<SJudged>& judged);
     void ListingDone(int round);
     void ShowJudged();
@@ -95,7 +121,12 @@ private:
     void JudgeSlice();
     void SortByProgramColumn();
     void FolderChanged();
-    void CompareNames(int round, bool differ);
+    void TakeChange(int round, SChange change);
+    void JudgeAgain(std::size_t entry);
+    void Place(std::size_t entry, bool listed);
+    int RowOf(std::size_t entry) const;
+    bool ShowsBefore(std::size_t a, std::size_t b) const;
+    void SetFolderNote(const QString& note);
     void AskAgainForBlanks() const;
     void RefreshBlanks();
 
@@ -110,18 +141,28 @@ private:
     bool m_namesTaken = false;
     bool m_listingDone = false;
     bool m_completeReported = false;
+    QString m_folderNote;
     std::vector<SEntry> m_entries;
+    // Entries the listing brought; those after them came since.
+    std::size_t m_listedCount = 0;
     // The entries shown, in the list's order; the first m_judgedTop entries are judged.
     std::vector<std::size_t> m_rows;
     std::size_t m_judgedTop = 0;
     // Entries the dialog's thread judges, by their place in the listing.
     std::set<std::size_t> m_unknown;
+    // Entries made or written since the listing, judged again on the dialog's thread.
+    std::set<std::size_t> m_again;
+    // Entries made since the listing that sort below the rows shown while the list fills.
+    std::vector<std::size_t> m_later;
     bool m_sliceDue = false;
-    std::jthread m_lister;
+    std::shared_ptr<SThreadLink> m_lister;
     // The folder's changes on the disk, looked at after a quiet moment.
     QFileSystemWatcher m_watcher;
     QTimer m_changeDelay;
-    std::jthread m_comparer;
+    std::shared_ptr<SThreadLink> m_comparer;
+    // The folder changed before it was listed whole: looked at once the names are taken, and
+    // again once the list is whole.
+    bool m_changedWhileListing = false;
     mutable bool m_blankShown = false;
     mutable QTimer m_blankRefresh;
     // The folder changed again while it was being compared.
