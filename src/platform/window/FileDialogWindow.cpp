@@ -18,7 +18,6 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
@@ -430,8 +429,6 @@ void CFileDialogWindow::RestoreLook() {
     QSize wanted(kDialogWidth, kDialogHeight);
     if (size.size() == 2 && size[0] >= kDialogSmallestSide && size[1] >= kDialogSmallestSide)
         wanted = QSize(size[0], size[1]);
-    if (const QScreen* shown = screen())
-        wanted = wanted.boundedTo(shown->availableSize().expandedTo(QSize(kDialogWidth, kDialogHeight)));
     resize(wanted);
     if (!kept)
         return;
