@@ -9,7 +9,7 @@
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/FileDialog.h"
 #include "platform/window/FileDialogWindow.h"
-#include "support/HangLimit.h"
+#include "support/FileDialogSteps.h"
 #include "support/ScreenFileDialog.h"
 #include "support/SelfChild.h"
 #include "support/TempHome.h"
@@ -125,68 +125,22 @@ std::string FolderOf(CFileDialogWindow& dialog) {
     return fs::weakly_canonical(dialog.Directory().toStdString()).string();
 }
 
-// One thing a user does once the dialog shows what it waits for.
-struct SStep {
-    std::function<bool(CFileDialogWindow&)> ready;
-    std::function<void(CFileDialogWindow&)> act;
-};
+using NFileDialogSteps::SStep;
 
 struct SRun {
     NPlatform::SFileDialogResult result;
-    // The toolkit's boxes shown over the dialog, in their order.
     std::vector<std::string> boxes;
     std::size_t stepsDone = 0;
 };
 
-// Runs the dialog on the screen and takes the steps in turn; a box over the dialog is answered
-// with the next of answers (No once they are used up). Once every step is taken the dialog is
-// cancelled if it is still open.
-void RunSteps(SRun& run, const NPlatform::SFileDialogOptions& options, const std::vector<SStep>& steps,
+// Runs the dialog on the screen through the steps; boxes over it answered with answers.
+void RunSteps(SRun& run, const NPlatform::SFileDialogOptions& options, std::vector<SStep> steps,
               std::vector<QMessageBox::StandardButton> answers = {}) {
-    const NHangLimit::CDeadline deadline;
-    // Pending turns go with it, so that none outlives the run.
-    QObject turns;
-    bool shown = false;
-    std::function<void()> tick;
-    const auto later = [&] { QTimer::singleShot(1, &turns, tick); };
-    tick = [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            run.boxes.push_back(box->text().toStdString());
-            const QMessageBox::StandardButton answer = answers.empty() ? QMessageBox::No : answers.front();
-            if (!answers.empty())
-                answers.erase(answers.begin());
-            later();
-            if (QAbstractButton* button = box->button(answer))
-                button->click();
-            else
-                box->reject();
-            return;
-        }
-        auto* dialog = dynamic_cast<CFileDialogWindow*>(modal);
-        if (!dialog || deadline.Passed()) {
-            if (dialog)
-                dialog->reject();
-            else if (!shown)
-                later();
-            return;
-        }
-        shown = true;
-        if (run.stepsDone == steps.size()) {
-            dialog->reject();
-            return;
-        }
-        const SStep& step = steps[run.stepsDone];
-        // Looked at again before acting, so that a box the step opens is answered.
-        later();
-        if (!step.ready(*dialog))
-            return;
-        ++run.stepsDone;
-        if (step.act)
-            step.act(*dialog);
-    };
-    later();
+    NFileDialogSteps::CFileDialogSteps taken(std::move(steps), std::move(answers));
+    // The steps look at what the run has seen so far.
     run.result = NPlatform::RunFileDialog(options);
+    run.boxes = taken.Boxes();
+    run.stepsDone = taken.StepsDone();
 }
 
 class FileDialogKeysTest : public ::testing::Test {
@@ -333,19 +287,22 @@ TEST_F(FileDialogKeysTest, ReturnOnAFileChoosesItAndInSaveAsAsksTheReplaceQuesti
         NPlatform::SFileDialogOptions options = Options(EFileDialogMode::Save);
         options.overwritePrompt = true;
         std::size_t boxesAtTheSecondReturn = 0;
-        SRun run;
+        const NFileDialogSteps::CFileDialogSteps* seen = nullptr;
         // No to the first question, Yes to the second.
-        RunSteps(run, options,
-                 {{listed, returnOnTheFile},
-                  {[&run](CFileDialogWindow&) { return !run.boxes.empty(); },
-                   [&](CFileDialogWindow& dialog) {
-                       boxesAtTheSecondReturn = run.boxes.size();
-                       Press(Tree(dialog), Qt::Key_Return);
-                   }}},
-                 {QMessageBox::No, QMessageBox::Yes});
-        EXPECT_EQ(run.stepsDone, 2u) << "the dialog stays open after No";
+        const NFileDialogSteps::CFileDialogSteps taken(
+            {{listed, returnOnTheFile},
+             {[&seen](CFileDialogWindow&) { return !seen->Boxes().empty(); },
+              [&](CFileDialogWindow& dialog) {
+                  boxesAtTheSecondReturn = seen->Boxes().size();
+                  Press(Tree(dialog), Qt::Key_Return);
+              }}},
+            {QMessageBox::No, QMessageBox::Yes});
+        seen = &taken;
+        SRun run;
+        run.result = NPlatform::RunFileDialog(options);
+        EXPECT_EQ(taken.StepsDone(), 2u) << "the dialog stays open after No";
         EXPECT_EQ(boxesAtTheSecondReturn, 1u) << "one question per Return";
-        EXPECT_EQ(run.boxes.size(), 2u);
+        EXPECT_EQ(taken.Boxes().size(), 2u);
         EXPECT_EQ(run.result.result, IDOK);
         EXPECT_EQ(Paths(run.result), std::vector<std::string>{file});
     }
