@@ -9,15 +9,61 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QObject>
 #include <QTimer>
+#include <QTreeView>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace NFileDialogSteps {
+
+inline QTreeView& ListOf(NPlatform::CFileDialogWindow& dialog) {
+    return *dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+}
+
+// A key pressed and let go in the control, as the keyboard gives it to the control with the focus.
+inline void PressKey(QWidget& control, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    control.setFocus(Qt::OtherFocusReason);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(&control, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(&control, &release);
+}
+
+// The list's row of the entry named, clicked with the modifiers given (Ctrl adds it to the
+// selection); false when the list shows no such entry.
+inline bool ClickEntry(NPlatform::CFileDialogWindow& dialog, const QString& name,
+                       Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTreeView& list = ListOf(dialog);
+    const QAbstractItemModel& model = *list.model();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row, 0);
+        if (index.data().toString() != name)
+            continue;
+        list.setFocus(Qt::MouseFocusReason);
+        list.scrollTo(index);
+        const QPoint at = list.visualRect(index).center();
+        QWidget& viewport = *list.viewport();
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, viewport.mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, modifiers);
+            QApplication::sendEvent(&viewport, &event);
+        }
+        return true;
+    }
+    return false;
+}
+
+// The folder the dialog shows, with its links resolved.
+inline std::string FolderShown(NPlatform::CFileDialogWindow& dialog) {
+    return std::filesystem::weakly_canonical(dialog.Directory().toStdString()).string();
+}
 
 struct SStep {
     std::function<bool(NPlatform::CFileDialogWindow&)> ready;
