@@ -1,5 +1,6 @@
 #include "platform/window/FileDialogWindow.h"
 
+#include "platform/runtime/RegistryStore.h"
 #include "platform/window/FolderListModel.h"
 #include "platform/window/WndNative.h"
 
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,6 +26,8 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 
 namespace NPlatform {
 
@@ -34,28 +38,58 @@ bool HoldsWildcard(const QString& name) {
 }
 
 // The names in the name box: one name, or several each in quotes as a selection of several shows
-// them.
+// them, a quote within a name doubled.
 QStringList TypedNames(const QString& text) {
     const QString trimmed = text.trimmed();
     if (!trimmed.startsWith(QLatin1Char('"')))
         return trimmed.isEmpty() ? QStringList() : QStringList{trimmed};
     QStringList names;
-    const QStringList parts = trimmed.split(QLatin1Char('"'));
-    // Quoted names sit at the odd places between the quotes.
-    for (qsizetype i = 1; i < parts.size(); i += 2) {
-        if (!parts.at(i).isEmpty())
-            names << parts.at(i);
+    const QChar quote = QLatin1Char('"');
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        // Only the quoted names count; what stands between them is left out.
+        if (trimmed.at(i) != quote)
+            continue;
+        QString name;
+        for (++i; i < trimmed.size(); ++i) {
+            if (trimmed.at(i) != quote) {
+                name += trimmed.at(i);
+                continue;
+            }
+            if (i + 1 < trimmed.size() && trimmed.at(i + 1) == quote) {
+                name += quote;
+                ++i;
+                continue;
+            }
+            break;
+        }
+        if (!name.isEmpty())
+            names << name;
     }
     return names;
 }
 
+QString Quoted(QString name) {
+    name.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+// The text TypedNames reads back as the same names.
 QString QuotedNames(const QStringList& names) {
-    if (names.size() == 1)
+    if (names.size() == 1 && !names.first().startsWith(QLatin1Char('"')))
         return names.first();
     QStringList quoted;
     for (const QString& name : names)
-        quoted << QLatin1Char('"') + name + QLatin1Char('"');
+        quoted << Quoted(name);
     return quoted.join(QLatin1Char(' '));
+}
+
+// "~" and a name under "~/" stand for the home folder, as in any file dialog.
+QString HomeExpanded(const QString& name) {
+    if (name == QStringLiteral("~"))
+        return QDir::homePath();
+    if (name.startsWith(QStringLiteral("~/")))
+        return QDir::homePath() + name.mid(1);
+    return name;
 }
 
 // The extension of a mask's first pattern ("*.SMP;*.MTH" gives "SMP"); empty when it holds a
@@ -87,6 +121,70 @@ QString CleanFolder(const QString& folder) {
     return QDir::cleanPath(QDir(folder).absolutePath());
 }
 
+// What the dialog keeps of itself between runs.
+constexpr std::u16string_view kLookKey = u"FileDialog";
+constexpr std::u16string_view kSizeValue = u"Size";
+constexpr std::u16string_view kWidthsValue = u"ColumnWidths";
+constexpr std::u16string_view kRecentValue = u"RecentFolders";
+constexpr qsizetype kRecentKept = 10;
+constexpr int kDialogWidth = 800;
+constexpr int kDialogHeight = 480;
+constexpr int kDialogNameWidth = 240;
+constexpr int kDialogSmallestSide = 200;
+
+// Numbers kept as one text, blank between them; what does not read as a number is left out.
+QList<int> Numbers(const std::optional<std::u16string>& text) {
+    QList<int> numbers;
+    if (!text)
+        return numbers;
+    for (const QString& part : ToQString(*text).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int number = part.toInt(&ok);
+        if (ok)
+            numbers << number;
+    }
+    return numbers;
+}
+
+QString NumbersText(const QList<int>& numbers) {
+    QStringList parts;
+    for (const int number : numbers)
+        parts << QString::number(number);
+    return parts.join(QLatin1Char(' '));
+}
+
+// Folders kept as one text, one a line; a backslash and a line break within a folder's name are
+// written as "\\" and "\n", so that any name reads back as it was.
+QString FoldersText(const QStringList& folders) {
+    QStringList lines;
+    for (QString folder : folders) {
+        folder.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        folder.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+        lines << folder;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QStringList FoldersOf(const std::optional<std::u16string>& text) {
+    QStringList folders;
+    if (!text)
+        return folders;
+    for (const QString& line : ToQString(*text).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        QString folder;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            if (line.at(i) != QLatin1Char('\\') || i + 1 == line.size()) {
+                folder += line.at(i);
+                continue;
+            }
+            ++i;
+            folder += line.at(i) == QLatin1Char('n') ? QLatin1Char('\n') : line.at(i);
+        }
+        if (QDir::isAbsolutePath(folder) && !folders.contains(folder))
+            folders << folder;
+    }
+    return folders.mid(0, kRecentKept);
+}
+
 QToolButton* ToolButton(QWidget& parent, const char* name, QStyle::StandardPixmap icon, const QString& tip) {
     auto* button = new QToolButton(&parent);
     button->setObjectName(QLatin1String(name));
@@ -102,6 +200,7 @@ CFileDialogWindow::CFileDialogWindow(const SFileDialogOptions& options, QWidget*
     : QDialog(parent), m_options(options), m_suffix(ToQString(options.defaultExtension)) {
     Build();
     ArrangeColumns();
+    RestoreLook();
     QString folder = options.folder.empty() ? QDir::currentPath() : ToQString(options.folder);
     // A proposed name with its path names the folder too.
     QString name = ToQString(options.fileName);
@@ -194,7 +293,7 @@ void CFileDialogWindow::Build() {
     m_tree->header()->setSortIndicator(kFileDialogNameSection, Qt::AscendingOrder);
     m_tree->header()->setSectionsMovable(true);
     m_tree->header()->setStretchLastSection(true);
-    m_tree->header()->resizeSection(kFileDialogNameSection, 240);
+    m_tree->header()->resizeSection(kFileDialogNameSection, kDialogNameWidth);
     auto* splitter = new QSplitter(this);
     splitter->addWidget(m_places);
     splitter->addWidget(m_tree);
@@ -238,10 +337,10 @@ void CFileDialogWindow::Build() {
     grid->addWidget(m_typeLabel, 3, 0);
     grid->addWidget(m_type, 3, 1);
     grid->addWidget(m_buttons, 2, 2, 2, 1);
-    resize(800, 480);
 }
 
 void CFileDialogWindow::Connect() {
+    m_tree->installEventFilter(this);
     connect(m_tree, &QTreeView::activated, this, [this](const QModelIndex& index) {
         if (m_model->IsFolder(index)) {
             EnterFolder(m_model->FilePath(index));
@@ -264,8 +363,12 @@ void CFileDialogWindow::Connect() {
         ApplyType();
         Report(m_options.onTypeChange);
     });
-    connect(m_lookIn, &QComboBox::activated, this,
-            [this](int index) { EnterFolder(m_lookIn->itemData(index).toString()); });
+    connect(m_lookIn, &QComboBox::activated, this, [this](int index) {
+        // A folder gone since it was shown leaves the dialog where it is.
+        const QString folder = m_lookIn->itemData(index).toString();
+        if (folder.isEmpty() || !EnterFolder(folder))
+            ShowPath();
+    });
     connect(m_places, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { EnterFolder(item->data(Qt::UserRole).toString()); });
     connect(m_back, &QToolButton::clicked, this, [this] { GoBack(); });
@@ -329,11 +432,62 @@ void CFileDialogWindow::FitProgramColumns() {
     }
 }
 
+// The size, the columns' widths and the recent folders the dialogs before left; a column's width
+// the user chose stands even where it is narrower than its title.
+void CFileDialogWindow::RestoreLook() {
+    CRegistryKey key;
+    const bool kept = key.Open(kLookKey);
+    const QList<int> size = kept ? Numbers(key.QueryString(kSizeValue)) : QList<int>();
+    QSize wanted(kDialogWidth, kDialogHeight);
+    if (size.size() == 2 && size[0] >= kDialogSmallestSide && size[1] >= kDialogSmallestSide)
+        wanted = QSize(size[0], size[1]);
+    resize(wanted);
+    if (!kept)
+        return;
+    QHeaderView* header = m_tree->header();
+    const QList<int> widths = Numbers(key.QueryString(kWidthsValue));
+    for (int section = 0; section < std::min<int>(header->count(), static_cast<int>(widths.size()));
+         ++section) {
+        if (widths[section] > 0 && !header->isSectionHidden(section))
+            header->resizeSection(section, std::max(widths[section], header->minimumSectionSize()));
+    }
+    m_recent = FoldersOf(key.QueryString(kRecentValue));
+}
+
+// A hidden column keeps the width it had when last shown.
+void CFileDialogWindow::KeepLook() const {
+    CRegistryKey key;
+    if (!key.Open(kLookKey))
+        return;
+    const QHeaderView* header = m_tree->header();
+    QList<int> widths = Numbers(key.QueryString(kWidthsValue));
+    widths.resize(header->count());
+    for (int section = 0; section < header->count(); ++section) {
+        if (!header->isSectionHidden(section))
+            widths[section] = header->sectionSize(section);
+    }
+    key.SetString(kSizeValue, FromQString(NumbersText({width(), height()})));
+    key.SetString(kWidthsValue, FromQString(NumbersText(widths)));
+    key.SetString(kRecentValue, FromQString(FoldersText(m_recent)));
+}
+
+void CFileDialogWindow::RememberRecent(const QString& folder) {
+    m_recent.removeAll(folder);
+    m_recent.prepend(folder);
+    if (m_recent.size() > kRecentKept)
+        m_recent.resize(kRecentKept);
+}
+
 QString CFileDialogWindow::Directory() const {
     return m_model->Folder();
 }
 
 QStringList CFileDialogWindow::SelectedFiles() const {
+    // The names the selection put in the box stand for the entries listed, byte for byte, whatever
+    // their names hold.
+    QStringList paths;
+    if (NameBoxHoldsSelection() && !SelectedNames(&paths).isEmpty())
+        return paths;
     QStringList files;
     const QStringList names = TypedNames(m_name->isHidden() ? QString() : m_name->text());
     if (names.isEmpty()) {
@@ -343,7 +497,8 @@ QStringList CFileDialogWindow::SelectedFiles() const {
             files << Directory();
         return files;
     }
-    for (const QString& name : names) {
+    for (const QString& typed : names) {
+        const QString name = HomeExpanded(typed);
         QString path = QFileInfo(name).isAbsolute() ? name : Directory() + QLatin1Char('/') + name;
         const QFileInfo info(path);
         // A name typed without an extension takes the type's, as the system's dialog completes it.
@@ -373,14 +528,16 @@ std::vector<SFileDialogColumn> CFileDialogWindow::VisibleColumns() const {
 }
 
 void CFileDialogWindow::accept() {
-    // A name with a wildcard is never a file: it says which files the list shows.
-    if (ApplyTypedFilter())
+    // A name with a wildcard is never a file: it says which files the list shows. An entry listed
+    // is chosen whatever its name holds.
+    const bool listed = NameBoxHoldsSelection();
+    if (!listed && ApplyTypedFilter())
         return;
     const QStringList files = SelectedFiles();
     if (files.isEmpty())
         return;
-    if (std::any_of(files.begin(), files.end(),
-                    [](const QString& file) { return HoldsWildcard(QFileInfo(file).fileName()); }))
+    if (!listed && std::any_of(files.begin(), files.end(),
+                               [](const QString& file) { return HoldsWildcard(QFileInfo(file).fileName()); }))
         return;
     // A folder's name confirmed is entered; the caller's check would take it for a new file's
     // name. Only a folder choice chooses a folder.
@@ -409,6 +566,11 @@ void CFileDialogWindow::accept() {
     if (!Confirmed(files))
         return;
     QDialog::accept();
+}
+
+void CFileDialogWindow::done(int result) {
+    KeepLook();
+    QDialog::done(result);
 }
 
 std::u16string CFileDialogWindow::GetFileNameText() const {
@@ -465,6 +627,31 @@ void CFileDialogWindow::showEvent(QShowEvent* event) {
     FocusNameBox();
 }
 
+bool CFileDialogWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_tree && event->type() == QEvent::KeyPress &&
+        TakeListReturn(static_cast<QKeyEvent*>(event)->key()))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+// Return on an entry of the list is that entry's alone: a folder is entered, a file chosen. The key
+// goes no further: the default button would choose again, from the folder entered.
+bool CFileDialogWindow::TakeListReturn(int key) {
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    // A name being edited takes its own Return.
+    const QModelIndex current = m_tree->currentIndex();
+    if (!current.isValid() || m_tree->indexWidget(current))
+        return false;
+    if (m_model->IsFolder(current)) {
+        EnterFolder(m_model->FilePath(current));
+        return true;
+    }
+    FollowSelection();
+    accept();
+    return true;
+}
+
 bool CFileDialogWindow::EnterFolder(const QString& folder, bool remember, bool report) {
     const QString path = CleanFolder(folder);
     if (!QFileInfo(path).isDir())
@@ -476,6 +663,7 @@ bool CFileDialogWindow::EnterFolder(const QString& folder, bool remember, bool r
         m_forwardHistory.clear();
     }
     m_model->SetFolder(path);
+    RememberRecent(path);
     ShowPath();
     // A folder's name in the box named it from the folder left.
     if (report && m_options.mode == EFileDialogMode::Folder)
@@ -485,15 +673,34 @@ bool CFileDialogWindow::EnterFolder(const QString& folder, bool remember, bool r
     return true;
 }
 
-// The folder and the folders above it, nearest first.
+// The folder and the folders above it, nearest first, then the places and the folders shown last.
 void CFileDialogWindow::ShowPath() {
     const QSignalBlocker quiet(m_lookIn);
     m_lookIn->clear();
+    const QIcon icon = style()->standardIcon(QStyle::SP_DirIcon);
+    QStringList shown;
+    const auto add = [&](const QString& folder) {
+        if (folder.isEmpty() || shown.contains(folder))
+            return;
+        shown << folder;
+        m_lookIn->addItem(icon, QDir::toNativeSeparators(folder), folder);
+    };
     for (QDir dir(Directory());;) {
-        m_lookIn->addItem(style()->standardIcon(QStyle::SP_DirIcon),
-                          QDir::toNativeSeparators(dir.absolutePath()), dir.absolutePath());
+        add(dir.absolutePath());
         if (!dir.cdUp())
             break;
+    }
+    QStringList places;
+    for (const SFileDialogPlace& place : m_options.places)
+        places << CleanFolder(ToQString(place.path));
+    for (const QStringList* group : {&places, &m_recent}) {
+        const qsizetype before = shown.size();
+        m_lookIn->insertSeparator(m_lookIn->count());
+        for (const QString& folder : *group)
+            add(folder);
+        // A group with nothing new shows no line of its own.
+        if (shown.size() == before)
+            m_lookIn->removeItem(m_lookIn->count() - 1);
     }
     m_lookIn->setCurrentIndex(0);
     m_up->setEnabled(!QDir(Directory()).isRoot());
@@ -549,17 +756,32 @@ void CFileDialogWindow::ApplyType() {
 void CFileDialogWindow::FollowSelection() {
     if (m_followingSelection)
         return;
-    const bool folderMode = m_options.mode == EFileDialogMode::Folder;
-    QStringList names;
-    for (const QModelIndex& index : m_tree->selectionModel()->selectedRows(kFileDialogNameSection)) {
-        if (m_model->IsFolder(index) == folderMode)
-            names << m_model->FileName(index);
-    }
+    const QStringList names = SelectedNames();
     if (names.isEmpty())
         return;
     m_followingSelection = true;
     m_name->setText(QuotedNames(names));
     m_followingSelection = false;
+}
+
+QStringList CFileDialogWindow::SelectedNames(QStringList* paths) const {
+    const bool folderMode = m_options.mode == EFileDialogMode::Folder;
+    QStringList names;
+    for (const QModelIndex& index : m_tree->selectionModel()->selectedRows(kFileDialogNameSection)) {
+        if (m_model->IsFolder(index) != folderMode)
+            continue;
+        names << m_model->FileName(index);
+        if (paths)
+            *paths << m_model->FilePath(index);
+    }
+    return names;
+}
+
+bool CFileDialogWindow::NameBoxHoldsSelection() const {
+    if (m_name->isHidden())
+        return false;
+    const QStringList names = SelectedNames();
+    return !names.isEmpty() && m_name->text() == QuotedNames(names);
 }
 
 void CFileDialogWindow::SelectWaiting(int first, int last) {
@@ -600,7 +822,8 @@ bool CFileDialogWindow::ApplyTypedFilter() {
         return false;
     QStringList patterns;
     QString folder;
-    for (const QString& name : names) {
+    for (const QString& typed : names) {
+        const QString name = HomeExpanded(typed);
         const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
         if (slash >= 0)
             folder = name.left(slash + 1);
@@ -631,7 +854,7 @@ void CFileDialogWindow::UpdateOk() {
 QString CFileDialogWindow::FolderNamed(const QStringList& files) const {
     const QStringList names = TypedNames(m_name->text());
     if (names.size() == 1) {
-        const QFileInfo typed(QDir(Directory()), names.first());
+        const QFileInfo typed(QDir(Directory()), HomeExpanded(names.first()));
         return typed.isDir() ? typed.absoluteFilePath() : QString();
     }
     const bool oneFolder = names.isEmpty() && files.size() == 1 && QFileInfo(files.first()).isDir();

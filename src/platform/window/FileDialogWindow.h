@@ -3,7 +3,9 @@
 // folder of a hundred thousand samples never holds the keys), places, the folder's path, a name box
 // and the types, and OK passing through the caller's check before the dialog may close. The event
 // handlers see it through IFileDialogView. Its parts carry the names tests and the help look for:
-// "treeView", "fileNameEdit", "fileTypeCombo", "buttonBox", "lookInCombo", "sidebar".
+// "treeView", "fileNameEdit", "fileTypeCombo", "buttonBox", "lookInCombo", "sidebar". Its size, its
+// columns' widths and the folders it showed last are kept in the program folder's registry store,
+// so that the next dialog, also after the program starts again, opens as the user left this one.
 #include "platform/window/FileDialog.h"
 
 #include <QDialog>
@@ -38,6 +40,7 @@ public:
     std::vector<SFileDialogColumn> VisibleColumns() const;
 
     void accept() override;
+    void done(int result) override;
 
     std::u16string GetFileNameText() const override;
     void SetFileNameText(const std::u16string& text) override;
@@ -50,11 +53,16 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Build();
     void Connect();
     void ArrangeColumns();
+    void RestoreLook();
+    void KeepLook() const;
+    void RememberRecent(const QString& folder);
+    bool TakeListReturn(int key);
     void FitProgramColumns();
     // A folder the user moves to is reported to the program.
     bool EnterFolder(const QString& folder, bool remember = true, bool report = true);
@@ -66,6 +74,9 @@ private:
     void FollowSelection();
     void SelectWaiting(int first, int last);
     void RememberSelection();
+    // The names the selection puts in the name box, and the entries' own paths.
+    QStringList SelectedNames(QStringList* paths = nullptr) const;
+    bool NameBoxHoldsSelection() const;
     bool ApplyTypedFilter();
     bool NameNeedsOk() const;
     void UpdateOk();
@@ -94,6 +105,8 @@ private:
     QString m_suffix;
     QStringList m_backHistory;
     QStringList m_forwardHistory;
+    // The folders shown last, the latest first, also those of the dialogs before.
+    QStringList m_recent;
     // Entries to select once the list shows them (the names the dialog opened with, or those
     // selected before the folder was listed again); a new folder's name to edit.
     QStringList m_waitingSelection;

@@ -100,19 +100,21 @@ class FileDialogWildcardTest : public ::testing::Test {
 protected:
     void SetUp() override {
         NScreenFileDialog::KeepToolkitSettingsInTheBuildTree();
+        fs::create_directories(Folder());
         for (const std::string& name : kFiles)
             std::ofstream(Folder() / name) << "x";
         fs::create_directories(Folder() / kSubfolder);
     }
 
-    fs::path Folder() const { return fs::path(home.Path()); }
+    // A folder of its own: the program folder holds what the dialog keeps of itself.
+    fs::path Folder() const { return fs::path(home.Path()) / "files"; }
 
     NPlatform::SFileDialogOptions Options(const SKind& kind) const {
         NPlatform::SFileDialogOptions options;
         options.mode = kind.mode;
         options.mustExist = kind.mustExist;
         options.multiSelect = kind.multiSelect;
-        options.folder = NPlatform::Utf8ToUtf16(home.Path());
+        options.folder = NPlatform::Utf8ToUtf16(Folder().string());
         if (kind.mode != EFileDialogMode::Folder)
             options.types = {{u"Samples", u"*.SMP"}, {u"Tests", u"*.SVT"}};
         return options;
@@ -284,7 +286,7 @@ TEST_F(FileDialogWildcardTest, ARealNameAfterTheFilterIsChosenAndATypeBringsItsO
 // The scripted runner answers as the screen does: a wildcard choice filters and the dialog waits
 // for the next step.
 TEST_F(FileDialogWildcardTest, TheScriptedRunnerTakesAWildcardChoiceAsAFilter) {
-    const std::u16string folder = NPlatform::Utf8ToUtf16(home.Path() + "/");
+    const std::u16string folder = NPlatform::Utf8ToUtf16(Folder().string() + "/");
     for (const SKind& kind : kKinds) {
         for (const SPattern& pattern : kPatterns) {
             SCOPED_TRACE(std::string(kind.name) + ", " + NPlatform::Utf16ToUtf8(pattern.name));
