@@ -12,6 +12,7 @@
 #include "platform/window/Wnd.h"
 #include "support/ScreenDialogs.h"
 #include "support/SelfChild.h"
+#include "support/TempHome.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -181,6 +182,8 @@ TEST_F(HelpKeyTest, F1InAMessageBoxAsksTheMainWindowOnce) {
 // The file dialog lists its folder with threads of the toolkit's that may outlive it: it runs in a
 // child of its own, so that no other test forks beside them.
 TEST_F(HelpKeyTest, DISABLED_InAChildF1InAFileDialogAsksTheMainWindowOnce) {
+    // The dialog keeps its size and folders in the program folder: a fresh one, not the build's.
+    const CTempHome home;
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("hgporo-f1-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
