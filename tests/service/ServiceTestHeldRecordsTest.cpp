@@ -481,7 +481,8 @@ TEST_P(ServiceTestEndingTest, TheTestFileHoldsWhatItHeldBeforeTheTestAndRunsAgai
         const CStr told(FormatFromResource(NRunStrings::kUnfinishedRuns) % Text(TestSpec().GetLocalPath()));
         EXPECT_EQ(Shown(UMK_OK, told), 1) << "the start tells once which test was left unfinished\n"
                                           << AllShown();
-        EXPECT_EQ(Shown(UMK_LOG, told), 1) << "and says it in the application log";
+        EXPECT_EQ(Shown(UMK_LOG, told), 0)
+            << "the application log keeps the box's text once, no line of its own";
         if (c.ending == EEnding::Sigterm)
             EXPECT_TRUE(EventLogHas(LetGo())) << "the unit's event log names what went";
     } else {
