@@ -641,8 +641,10 @@ bool CAnalysisSamplesData::SaveUnsavedAs(UINT i, const CFileSpec& spec) {
     if (!sample.WriteToFile(spec))
         return false;
     // The whole sample went to the new file; the sample's own file holds again what it held
-    // before the run. One that cannot be put back now keeps its note for the next start.
-    if (hasCopy && PutBackFile(i, own) > 0)
+    // before the run. One that cannot be put back now keeps its note: the next start tries again,
+    // or tells the operator why it cannot.
+    const int error = hasCopy ? PutBackFile(i, own) : 0;
+    if (error > 0 || error == CUnfinishedRuns::kNoCopy)
         m_runHolds[i].notedPath.clear();
     ForgetRun(i);
     m_files[i] = sample.GetFileSpec();
