@@ -32,7 +32,6 @@ constexpr UINT kIdsTestRecordsDropped = 7621;
 constexpr UINT kIdsTestBlocksSkipped = 7622;
 constexpr UINT kIdsTestUnsavedQuestion = 7632;
 constexpr UINT kIdsTestSavedElsewhere = 7634;
-constexpr UINT kIdsTestSavedInPlace = 7639;
 constexpr std::size_t kToldSave = 0;
 constexpr std::size_t kToldDropped = 1;
 constexpr std::size_t kToldSkipped = 2;
@@ -478,6 +477,8 @@ int CServiceTestAnalysisState::AskAboutUnsavedRecords(bool withCancel) const {
 }
 
 bool CServiceTestAnalysisState::SaveTestElsewhere() {
+    // What the logs say of a test saved under its own name.
+    constexpr UINT kIdsTestSavedInPlace = 7639;
     const auto test = Test();
     CMainFrameBase* frame = CMainFrameBase::GetMainFrame();
     if (!test || !frame)
