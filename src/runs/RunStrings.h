@@ -36,6 +36,13 @@ constexpr UINT kUnfinishedRuns = 5192;
 constexpr UINT kUnfinishedNotPutBack = 5193;
 constexpr UINT kEventRunPutBack = 5194;
 constexpr UINT kRunNotNoted = 5195;
+constexpr UINT kRunNotCopied = 5251;
+constexpr UINT kUnfinishedTriedAgain = 5252;
+constexpr UINT kUnfinishedSomeNotPutBack = 5253;
+constexpr UINT kEventPutBackAtStart = 5254;
+constexpr UINT kEventNotPutBackAtStart = 5255;
+constexpr UINT kNoCopyReason = 5256;
+constexpr UINT kRunDataLetGoNotPutBack = 5257;
 
 // Wizard types.
 constexpr UINT kConditionsDiffer = 30372;

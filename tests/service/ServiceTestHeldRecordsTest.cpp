@@ -481,7 +481,8 @@ TEST_P(ServiceTestEndingTest, TheTestFileHoldsWhatItHeldBeforeTheTestAndRunsAgai
         const CStr told(FormatFromResource(NRunStrings::kUnfinishedRuns) % Text(TestSpec().GetLocalPath()));
         EXPECT_EQ(Shown(UMK_OK, told), 1) << "the start tells once which test was left unfinished\n"
                                           << AllShown();
-        EXPECT_EQ(Shown(UMK_LOG, told), 1) << "and says it in the application log";
+        EXPECT_EQ(Shown(UMK_LOG, told), 0)
+            << "the application log keeps the box's text once, no line of its own";
         if (c.ending == EEnding::Sigterm)
             EXPECT_TRUE(EventLogHas(LetGo())) << "the unit's event log names what went";
     } else {
@@ -511,6 +512,80 @@ INSTANTIATE_TEST_SUITE_P(Endings, ServiceTestEndingTest,
                                            SEndingCase{"Sigterm", EEnding::Sigterm},
                                            SEndingCase{"Kill", EEnding::Kill}),
                          [](const ::testing::TestParamInfo<SEndingCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+struct SSaveAsCase {
+    const char* name;
+    bool ownName;
+};
+
+void PrintTo(const SSaveAsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ServiceTestSaveAsTest : public ServiceTestHeldRecordsTest,
+                              public ::testing::WithParamInterface<SSaveAsCase> {};
+
+// The file dialog opens once the test's folder takes writes again (a share back while the question
+// was read), and then answers as scripted.
+class CRoomWhenAsked : public NPlatform::IFileDialogRunner {
+public:
+    CRoomWhenAsked(NPlatform::IFileDialogRunner& scripted, std::string folder)
+        : m_scripted(scripted), m_folder(std::move(folder)) {}
+    NPlatform::SFileDialogResult Run(const NPlatform::SFileDialogOptions& options, HWND parent) override {
+        CSmallFileSystem::FreeAt(m_folder);
+        return m_scripted.Run(options, parent);
+    }
+
+private:
+    NPlatform::IFileDialogRunner& m_scripted;
+    std::string m_folder;
+};
+
+// The test ended with records the full disk refused: Finish, Yes, and, the disk taking writes
+// again, the Save As dialog's name, the test's own (the name it proposes) or another in the same
+// folder. That file holds every record of the test with the test's status; another name leaves
+// the test's own file as it was before the test; the logs say where the test was saved; nothing of
+// the test's copy or note is left.
+TEST_P(ServiceTestSaveAsTest, EveryRecordIsKeptUnderTheNameChosen) {
+    ASSERT_TRUE(StartProgram());
+    if (!MountSmallFolder())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    ASSERT_NO_FATAL_FAILURE(RunToTheEndOnAFullDisk());
+    CRoomWhenAsked roomWhenAsked(files, SmallFolder());
+    const NPlatform::CScopedFileDialogRunner dialogScope(roomWhenAsked);
+    const CFileSpec target = GetParam().ownName ? TestSpec() : CFileSpec(Text(SmallFolder() + "/KEPT.SVT"));
+
+    CAnswers& answers = Answering();
+    answers.defaults = {{UMK_YES_NO_CANCEL, kYes}, {UMK_YES_NO, kYes}};
+    files.Choose({Local(target)});
+    Click(kFinishButton);
+
+    EXPECT_NE(Wizard().GetCurrentStateId(), CServiceTestWizard::kRunState);
+    EXPECT_EQ(FileContent(target), held) << "every record of the test";
+    if (!GetParam().ownName)
+        EXPECT_EQ(FileContent(TestSpec()), before) << "the test's own file as it was before the test";
+    const CStr saved =
+        GetParam().ownName
+            ? CStr(FormatFromResource(7639) % TestSpec().GetDisplayPath())
+            : CStr(FormatFromResource(7634) % TestSpec().GetDisplayPath() % target.GetDisplayPath());
+    EXPECT_EQ(Shown(UMK_LOG, saved), 1) << AllShown();
+    EXPECT_TRUE(EventLogHas(saved));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(SmallFolder())) {
+        if (entry.path().filename().string().front() == '.')
+            left.push_back(entry.path().string());
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(home.Path() + "/unfinished"))
+        left.push_back(entry.path().string());
+    EXPECT_EQ(left, std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ServiceTestSaveAsTest,
+                         ::testing::Values(SSaveAsCase{"OwnName", true},
+                                           SSaveAsCase{"AnotherInTheSameFolder", false}),
+                         [](const ::testing::TestParamInfo<SSaveAsCase>& info) {
                              return std::string(info.param.name);
                          });
 

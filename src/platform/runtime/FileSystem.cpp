@@ -234,4 +234,78 @@ bool WriteFileAtomic(const std::string& requestedPath, std::string_view bytes, E
     return true;
 }
 
+SPlainFile PlainFileAt(const std::string& path) {
+    SPlainFile file;
+    struct stat info {};
+    if (path.empty() || ::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return file;
+    file.device = static_cast<unsigned long long>(info.st_dev);
+    file.inode = static_cast<unsigned long long>(info.st_ino);
+    file.size = static_cast<unsigned long long>(info.st_size);
+    file.found = true;
+    return file;
+}
+
+bool CreateNewFile(const std::string& path, std::string_view bytes, unsigned mode, SPlainFile& made,
+                   std::error_code& ec) {
+    ec.clear();
+    made = SPlainFile();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        ec = LastError();
+        return false;
+    }
+    struct stat info {};
+    const bool written = ::fchmod(fd, static_cast<mode_t>(mode & 07777)) == 0 && WriteAll(fd, bytes) &&
+                         ::fsync(fd) == 0 && ::fstat(fd, &info) == 0;
+    if (!written)
+        ec = LastError();
+    if (::close(fd) != 0 && written)
+        ec = LastError();
+    if (ec) {
+        ::unlink(path.c_str());
+        return false;
+    }
+    made.device = static_cast<unsigned long long>(info.st_dev);
+    made.inode = static_cast<unsigned long long>(info.st_ino);
+    made.size = static_cast<unsigned long long>(info.st_size);
+    made.found = true;
+    return true;
+}
+
+bool RenameFile(const std::string& from, const std::string& to, std::error_code& ec) {
+    ec.clear();
+    if (::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    ec = LastError();
+    return false;
+}
+
+bool OverwriteFile(const std::string& path, std::string_view bytes, std::error_code& ec) {
+    ec.clear();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        ec = LastError();
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        ec = LastError();
+    else if (!S_ISREG(info.st_mode))
+        ec = std::make_error_code(std::errc::invalid_argument);
+    else if (!WriteAll(fd, bytes) || ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 ||
+             ::fsync(fd) != 0)
+        ec = LastError();
+    if (::close(fd) != 0 && !ec)
+        ec = LastError();
+    return !ec;
+}
+
+unsigned FileMode(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return 0644;
+    return static_cast<unsigned>(info.st_mode & 07777);
+}
+
 } // namespace NPlatform

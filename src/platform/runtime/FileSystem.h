@@ -53,4 +53,31 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 enum class EAtomicWriteFailure { kNone, kNoTemporary, kWrite, kRename };
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, EAtomicWriteFailure* failure);
 
+// A plain file as one look at its path finds it, the path itself and no file a link points to.
+struct SPlainFile {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    unsigned long long size = 0;
+    // False for nothing there, a link, a folder or anything else that is not a plain file.
+    bool found = false;
+
+    bool IsSameFile(const SPlainFile& other) const {
+        return found && other.found && device == other.device && inode == other.inode;
+    }
+};
+SPlainFile PlainFileAt(const std::string& path);
+// Makes a new file at path holding the bytes, with the mode, synced to the disk. Whatever already
+// stands at path (a link included, which is neither followed nor touched) makes it fail. On
+// failure (ec set) nothing of it is left. made: the new file.
+bool CreateNewFile(const std::string& path, std::string_view bytes, unsigned mode, SPlainFile& made,
+                   std::error_code& ec);
+// Renames from over to; whatever stands at to, a link included, is replaced, not written through.
+bool RenameFile(const std::string& from, const std::string& to, std::error_code& ec);
+// Writes the bytes over the content of the plain file at path from its start, cuts it to their
+// size and syncs it: no new file, so its folder need not be writable. A link at path is refused.
+// A write that fails part-way leaves the file with part of the bytes.
+bool OverwriteFile(const std::string& path, std::string_view bytes, std::error_code& ec);
+// The permission bits of what the path names (links followed); 0644 when it cannot be looked at.
+unsigned FileMode(const std::string& path);
+
 } // namespace NPlatform

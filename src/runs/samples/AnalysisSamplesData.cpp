@@ -1,7 +1,7 @@
 #include "runs/samples/AnalysisSamplesData.h"
 
 #include "app/MainFrameBase.h"
-#include "app/instlog/InstLogBase.h"
+#include "app/instlog/InstLog.h"
 #include "core/catalogue/FileManager.h"
 #include "core/catalogue/FileSubsystem.h"
 #include "core/catalogue/SubsetFactory.h"
@@ -516,9 +516,16 @@ void CAnalysisSamplesData::NoteRunStart(UINT i) {
     if (const auto* t2 = dynamic_cast<const CT2Sample*>(m_entries[i].get()))
         hold.pointsBefore =
             const_cast<CT2Sample*>(t2)->GetT2CollectedData()->GetIntrusionData().GetPointCount();
-    hold.hasBefore = CUnfinishedRuns().Begin(path, hold.identity);
-    if (hold.hasBefore)
+    const CUnfinishedRuns::SBegun begun = CUnfinishedRuns().Begin(path, hold.identity, EventLogPath(), i + 1);
+    hold.copy = begun.copy;
+    if (begun.noted)
         hold.notedPath = path;
+}
+
+std::string CAnalysisSamplesData::EventLogPath() const {
+    const std::shared_ptr<NInstLog::CInstLogBase> log = m_eventLog.lock();
+    const auto* unitLog = dynamic_cast<const CInstLog*>(log.get());
+    return unitLog ? unitLog->GetLogFileSpec().GetLocalPath() : std::string();
 }
 
 bool CAnalysisSamplesData::IsFileReplaced(UINT i) const {
@@ -626,37 +633,58 @@ bool CAnalysisSamplesData::SaveUnsavedAs(UINT i, const CFileSpec& spec) {
         ShowMessage(NRunStrings::kChooseAnotherName, spec.GetDisplayPath());
         return false;
     }
-    if (!m_runHolds[i].hasBefore)
+    if (IsOwnFile(i, spec))
+        return SaveInPlace(i);
+    const bool hasCopy = m_runHolds[i].copy.IsMade();
+    if (!hasCopy)
         PutBackStatus(i);
     if (!sample.WriteToFile(spec))
         return false;
     // The whole sample went to the new file; the sample's own file holds again what it held
-    // before the run.
-    if (m_runHolds[i].hasBefore && !PutBackFile(i, own))
+    // before the run. One that cannot be put back now keeps its note: the next start tries again,
+    // or tells the operator why it cannot.
+    const int error = hasCopy ? PutBackFile(i, own) : 0;
+    if (error > 0 || error == CUnfinishedRuns::kNoCopy)
         m_runHolds[i].notedPath.clear();
     ForgetRun(i);
     m_files[i] = sample.GetFileSpec();
     return true;
 }
 
-bool CAnalysisSamplesData::PutBackFile(UINT i, const CFileSpec& own) {
+bool CAnalysisSamplesData::IsOwnFile(UINT i, const CFileSpec& spec) const {
+    const CFileSpec& own = m_entries[i]->GetFileSpec();
+    if (spec.GetPath() == own.GetPath())
+        return true;
+    // Another spelling of the same path names the same file.
+    const NPlatform::SFileIdentity chosen = NPlatform::FileIdentityOf(spec.GetLocalPath());
+    return chosen.known && m_runHolds[i].identity.known && chosen == m_runHolds[i].identity;
+}
+
+bool CAnalysisSamplesData::SaveInPlace(UINT i) {
+    if (!SaveRunSample(i)) {
+        ShowMessage(NRunStrings::kStillUnsaved, DescribeUnsaved());
+        return false;
+    }
+    // The run's data are the file's now: the copy before the run and its note go.
+    ForgetRun(i);
+    return true;
+}
+
+int CAnalysisSamplesData::PutBackFile(UINT i, const CFileSpec& own) {
     const SRunHold& hold = m_runHolds[i];
     // A replaced file is another's now; the file that went is nobody's.
     if (hold.replaced)
-        return true;
-    const int error = CUnfinishedRuns::PutBack(own.GetLocalPath(), hold.identity);
-    if (error == CUnfinishedRuns::kOtherFile)
-        return true;
-    if (error != 0) {
-        const CStr text(FormatFromResource(NRunStrings::kRunDataNotPutBack) % own.GetDisplayPath() %
-                        FileErrorText(error));
-        PostLogMessage(text);
-        PostUserNotice(text, kNoticeFlag);
-        return false;
+        return CUnfinishedRuns::kOtherFile;
+    const int error = CUnfinishedRuns::PutBack(own.GetLocalPath(), hold.identity, hold.copy);
+    if (error > 0)
+        PostUserNotice(CStr(FormatFromResource(NRunStrings::kRunDataNotPutBack) % own.GetDisplayPath() %
+                            FileErrorText(error)),
+                       kNoticeFlag);
+    if (error == 0) {
+        if (CFileManager* catalogue = GetFileCatalogue())
+            catalogue->RefreshFileData(own);
     }
-    if (CFileManager* catalogue = GetFileCatalogue())
-        catalogue->RefreshFileData(own);
-    return true;
+    return error;
 }
 
 void CAnalysisSamplesData::PutBackStatus(UINT i) {
@@ -679,9 +707,15 @@ UINT CAnalysisSamplesData::RunPointCount(UINT i) const {
     return held > m_runHolds[i].pointsBefore ? held - m_runHolds[i].pointsBefore : 0;
 }
 
-void CAnalysisSamplesData::TellLetGo(UINT i, const CFileSpec& own) {
-    const CStr text(FormatFromResource(NRunStrings::kRunDataLetGo) % own.GetFileName() % DecimalText(i + 1) %
-                    DecimalText(RunPointCount(i)));
+void CAnalysisSamplesData::TellLetGo(UINT i, const CFileSpec& own, const SLetGo& what) {
+    CStr text;
+    if (what.putBackError == 0)
+        text = CStr(FormatFromResource(NRunStrings::kRunDataLetGo) % own.GetFileName() % DecimalText(i + 1) %
+                    DecimalText(what.points));
+    else
+        text = CStr(FormatFromResource(NRunStrings::kRunDataLetGoNotPutBack) % own.GetFileName() %
+                    DecimalText(i + 1) % DecimalText(what.points) %
+                    CUnfinishedRuns::PutBackErrorText(what.putBackError));
     CStr logged = text;
     logged += CStr(u" (");
     logged += own.GetDisplayPath();
@@ -704,8 +738,11 @@ void CAnalysisSamplesData::LetGoUnsaved(UINT i, ELetGo how) {
     if (!IsUnsaved(i))
         return;
     const CFileSpec own = m_entries[i]->GetFileSpec();
-    TellLetGo(i, own);
-    if (!m_runHolds[i].hasBefore)
+    SLetGo what;
+    what.points = RunPointCount(i);
+    what.unsavedReason = GetUnsavedReason(i);
+    const bool hasCopy = m_runHolds[i].copy.IsMade();
+    if (!hasCopy)
         PutBackStatus(i);
     SRunHold hold = m_runHolds[i];
     m_runHolds[i] = SRunHold();
@@ -714,13 +751,15 @@ void CAnalysisSamplesData::LetGoUnsaved(UINT i, ELetGo how) {
     // The document lets go of the file before the copy takes its place.
     ReleaseSample(i);
     m_runHolds[i] = std::move(hold);
-    const bool putBack = !m_runHolds[i].hasBefore || PutBackFile(i, own);
-    if (!putBack) {
-        // The note stays "unsaved": the next start puts the file back.
+    what.putBackError = hasCopy ? PutBackFile(i, own) : CUnfinishedRuns::kNoCopy;
+    TellLetGo(i, own, what);
+    const bool noted = !m_runHolds[i].notedPath.empty();
+    // The note stays "unsaved": the next start puts the file back, or tells why it cannot.
+    if (what.putBackError > 0 || (what.putBackError != 0 && how == ELetGo::Unasked)) {
         m_runHolds[i] = SRunHold();
         return;
     }
-    if (how == ELetGo::Unasked && !m_runHolds[i].notedPath.empty()) {
+    if (how == ELetGo::Unasked && noted) {
         // The next start tells the operator, who was not asked.
         CUnfinishedRuns().Mark(m_runHolds[i].notedPath, CUnfinishedRuns::EState::LetGoUnasked);
         m_runHolds[i] = SRunHold();

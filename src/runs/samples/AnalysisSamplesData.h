@@ -13,6 +13,7 @@
 #include "core/text/Str.h"
 #include "platform/runtime/FileIdentity.h"
 #include "platform/runtime/WinTypes.h"
+#include "runs/samples/UnfinishedRuns.h"
 
 #include <functional>
 #include <memory>
@@ -140,7 +141,8 @@ public:
     // One line per unsaved sample: its file, its port and why; empty when all are saved.
     CStr DescribeUnsaved() const;
     // The whole sample saved under another name (it moves there); false, told, when it failed. The
-    // sample's own file then holds what it held before the run.
+    // sample's own file then holds what it held before the run. The sample's own name saves it
+    // there, in place: the run's data are then the file's.
     bool SaveUnsavedAs(UINT i, const CFileSpec& spec);
     // How unsaved data came to be let go: the operator answered, or nobody could be asked (the
     // program closed by the system, the unit gone). The next start tells of the latter.
@@ -165,8 +167,18 @@ protected:
     static UINT UnwritableReason(const CSampleBase& sample);
     // Every unsaved sample saved once more, and let go where that fails.
     void SaveOrLetGoUnsaved();
+    // What went of a slot's run, told once its file was put back or not.
+    struct SLetGo {
+        // The run's points the file does not hold.
+        UINT points = 0;
+        // Why the data were not saved.
+        CStr unsavedReason;
+        // 0 when the file holds again what it held before the run; otherwise why it does not
+        // (CUnfinishedRuns::PutBack).
+        int putBackError = 0;
+    };
     // The application log and the unit's event log say what of the slot's run went unsaved.
-    virtual void TellLetGo(UINT i, const CFileSpec& own);
+    virtual void TellLetGo(UINT i, const CFileSpec& own, const SLetGo& what);
     // One save of a run's sample in its own file, without a box: the file's own report of a failed
     // save is held back (the run tells of it).
     virtual bool WriteRunSample(CSampleBase& sample);
@@ -184,8 +196,15 @@ private:
     // keeps it from the selection.
     bool MayTakeFromWindow(const CFileSpec& spec) const;
     // The slot's file, where it is still the one the run took, gets back what it held before the
-    // run; told when it cannot. The document no longer writes the file.
-    bool PutBackFile(UINT i, const CFileSpec& own);
+    // run; told when it cannot now (the next start tries again). The document no longer writes
+    // the file. 0, or why not (CUnfinishedRuns::PutBack).
+    int PutBackFile(UINT i, const CFileSpec& own);
+    // The run's data saved in the slot's own file after all; false, told, when that failed.
+    bool SaveInPlace(UINT i);
+    // Whether the spec names the file the slot's run took.
+    bool IsOwnFile(UINT i, const CFileSpec& spec) const;
+    // Where the unit's event log is kept; empty without one.
+    std::string EventLogPath() const;
     // Without a copy of the file before the run: only the status the sample had.
     void PutBackStatus(UINT i);
     // What the slot's run measured that its file does not hold.
@@ -218,8 +237,9 @@ private:
         NPlatform::SFileIdentity identity;
         // The sample's status before the run marked it as analysing.
         WORD statusBefore = 0;
-        // A copy of the file as it was before the run was made (CUnfinishedRuns).
-        bool hasBefore = false;
+        // The copy of the file as it was before the run (CUnfinishedRuns); none when it could not
+        // be made.
+        CUnfinishedRuns::SCopy copy;
         // The points the sample held before the run.
         UINT pointsBefore = 0;
         // The run's note in the program folder.

@@ -1,9 +1,10 @@
 #include "runs/samples/UnfinishedRuns.h"
 
+#include "app/instlog/InstLogFile.h"
+#include "core/runtime/DateTime.h"
 #include "core/runtime/UserMessage.h"
-#include "core/text/Str.h"
-#include "platform/runtime/FileSystem.h"
 #include "platform/runtime/ProgramFolder.h"
+#include "platform/runtime/RegularFile.h"
 #include "platform/runtime/TextCodec.h"
 #include "runs/RunStrings.h"
 
@@ -17,13 +18,28 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
 constexpr const char* kFolderName = "unfinished";
 constexpr const char* kNoteExtension = ".run";
 constexpr const char* kCopySuffix = ".before-run";
+constexpr const char* kTempSuffix = ".part";
 constexpr const char* kFirstLine = "hgporo unfinished run 1";
+
+CUnfinishedRuns::TStepHook& StepHook() {
+    static CUnfinishedRuns::TStepHook hook;
+    return hook;
+}
+
+// False (errno EIO) when a test fails the step on the path.
+bool Step(const char* name, const std::string& path) {
+    if (!StepHook() || StepHook()(name, path))
+        return true;
+    errno = EIO;
+    return false;
+}
 
 const char* StateWord(CUnfinishedRuns::EState state) {
     switch (state) {
@@ -45,15 +61,19 @@ CUnfinishedRuns::EState StateOfWord(const std::string& word) {
     return CUnfinishedRuns::EState::Saved;
 }
 
-// A name for the note of a path that stays the same from one start to the next.
-std::string PathKey(const std::string& path) {
+unsigned long long Hash(std::string_view bytes) {
     std::uint64_t hash = 14695981039346656037ull;
-    for (const unsigned char c : path) {
+    for (const unsigned char c : bytes) {
         hash ^= c;
         hash *= 1099511628211ull;
     }
+    return hash;
+}
+
+// A name for the note of a path that stays the same from one start to the next.
+std::string PathKey(const std::string& path) {
     char text[17] = {};
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    std::snprintf(text, sizeof text, "%016llx", Hash(path));
     return text;
 }
 
@@ -61,36 +81,140 @@ CStr Utf16(const std::string& text) {
     return CStr(NPlatform::Utf8ToUtf16(text));
 }
 
-// The file's bytes written whole to the copy, which takes the file's permissions: put back, it is
-// the file.
-bool CopyFile(const std::string& from, const std::string& to) {
-    std::ifstream in(from, std::ios::binary);
+std::string FileNameOf(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}
+
+bool ReadBytes(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+void RemoveStep(const std::string& path) {
+    std::error_code ignored;
+    if (!path.empty() && Step("remove", path))
+        NPlatform::RemoveFile(path, ignored);
+}
+
+unsigned long long Number(const std::string& text) {
+    return std::strtoull(text.c_str(), nullptr, 10);
+}
+
+// The copy is the file the run's start made: a plain file (no link) of that identity and size,
+// holding what was written (a file made later may take the number of one removed).
+bool IsOwnCopy(const CUnfinishedRuns::SCopy& copy) {
+    const NPlatform::SPlainFile now = NPlatform::PlainFileAt(copy.path);
+    std::string bytes;
+    return copy.IsMade() && now.IsSameFile(copy.file) && now.size == copy.file.size &&
+           ReadBytes(copy.path, bytes) && Hash(bytes) == copy.hash;
+}
+
+// The copy kept in the program folder written back over the file's content; a file that holds it
+// already is left as it is.
+int WriteBack(const std::string& path, const CUnfinishedRuns::SCopy& copy) {
+    std::string bytes;
+    if (!ReadBytes(copy.path, bytes) || bytes.size() != copy.file.size || Hash(bytes) != copy.hash)
+        return CUnfinishedRuns::kNoCopy;
+    std::string now;
+    if (ReadBytes(path, now) && now == bytes)
+        return 0;
     std::error_code error;
-    const std::filesystem::perms mode = std::filesystem::status(from, error).permissions();
-    if (in.bad() || error || !NPlatform::WriteFileAtomic(to, bytes))
-        return false;
-    std::filesystem::permissions(to, mode, error);
-    return !error;
+    if (!Step("put back", path) || !NPlatform::OverwriteFile(path, bytes, error))
+        return error ? error.value() : errno;
+    return 0;
+}
+
+// One analysis entry at the end of a unit's event log file, written as the unit's log writes it,
+// while no unit of this program has the log open (the units start after the start's settling). A
+// log that is not there is not made: its unit is gone.
+void AppendToEventLog(const std::string& path, const CStr& text) {
+    std::error_code ec;
+    if (path.empty() || !NPlatform::PathExists(path, ec))
+        return;
+    std::ostringstream record;
+    CInstLogFile::WriteRecord(record, 0, CDateTime(), text);
+    const std::string bytes = record.str();
+    int error = 0;
+    std::unique_ptr<std::ostream> out =
+        NPlatform::OpenRegularFileForWriting(path, NPlatform::EWriteMode::Append, error);
+    if (!out)
+        return;
+    out->seekp(0, std::ios::end);
+    const std::streamoff oldSize = out->tellp();
+    out->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out->flush();
+    const bool written = static_cast<bool>(*out);
+    out.reset();
+    // A torn record would hide every later one from the log's reader.
+    if (!written && oldSize >= 0)
+        std::filesystem::resize_file(path, static_cast<std::uintmax_t>(oldSize), ec);
 }
 
 } // namespace
 
 CUnfinishedRuns::CUnfinishedRuns() : m_folder(NPlatform::ProgramFolder() + "/" + kFolderName) {}
 
+void CUnfinishedRuns::SetStepHookForTest(TStepHook hook) {
+    StepHook() = std::move(hook);
+}
+
 std::string CUnfinishedRuns::NoteBase(const std::string& path) const {
     return m_folder + "/" + PathKey(path);
 }
 
-bool CUnfinishedRuns::Begin(const std::string& path, const NPlatform::SFileIdentity& identity) const {
+CUnfinishedRuns::SBegun CUnfinishedRuns::Begin(const std::string& path,
+                                               const NPlatform::SFileIdentity& identity,
+                                               const std::string& eventLog, UINT port) const {
     std::error_code ec;
     std::filesystem::create_directories(m_folder, ec);
-    const bool written = CopyFile(path, CopyPathOf(path)) && WriteNote({path, EState::Saved, identity});
-    if (!written)
+    SNote note{
+        path,     EState::Saved, identity, {CopyPathOf(path), true, {}}, CopyPathOf(path) + kTempSuffix,
+        eventLog, port};
+    SBegun begun;
+    // The note first: a kill while the copy is written leaves a note that names what it leaves. No
+    // copy is made that no note names.
+    begun.noted = WriteNote(note);
+    if (!begun.noted) {
         PostLogMessage(CStr(FormatFromResource(NRunStrings::kRunNotNoted) % Utf16(path) % Utf16(m_folder)));
-    return written;
+        return begun;
+    }
+    std::string bytes;
+    if (ReadBytes(path, bytes) && !MakeCopy(note, bytes)) {
+        // No room for it beside the file, or a folder the operator may not write into: the
+        // program folder keeps it.
+        note.copy = {NoteBase(path) + kCopySuffix, false, {}};
+        note.temp = note.copy.path + kTempSuffix;
+        if (WriteNote(note))
+            MakeCopy(note, bytes);
+    }
+    if (!note.copy.IsMade())
+        PostLogMessage(CStr(FormatFromResource(NRunStrings::kRunNotCopied) % Utf16(path)));
+    begun.copy = note.copy;
+    return begun;
+}
+
+bool CUnfinishedRuns::MakeCopy(SNote& note, const std::string& bytes) const {
+    std::error_code ignored;
+    // What a killed start left at the temporary name goes; what stands there is never written.
+    RemoveStep(note.temp);
+    NPlatform::SPlainFile made;
+    if (!Step("copy", note.temp) ||
+        !NPlatform::CreateNewFile(note.temp, bytes, NPlatform::FileMode(note.path), made, ignored))
+        return false;
+    note.copy.file = made;
+    note.copy.hash = Hash(bytes);
+    // The note knows the copy before it takes its name: only that file is ever put back.
+    if (!WriteNote(note) || !Step("rename", note.copy.path) ||
+        !NPlatform::RenameFile(note.temp, note.copy.path, ignored)) {
+        RemoveStep(note.temp);
+        note.copy.file = NPlatform::SPlainFile();
+        WriteNote(note);
+        return false;
+    }
+    return true;
 }
 
 void CUnfinishedRuns::Mark(const std::string& path, EState state) const {
@@ -102,19 +226,34 @@ void CUnfinishedRuns::Mark(const std::string& path, EState state) const {
 }
 
 void CUnfinishedRuns::End(const std::string& path) const {
-    std::error_code ignored;
-    const std::string base = NoteBase(path);
-    // The note first: a copy without its note is only left over, a note without its copy is lost.
-    NPlatform::RemoveFile(base + kNoteExtension, ignored);
-    NPlatform::RemoveFile(CopyPathOf(path), ignored);
+    SNote note;
+    if (!ReadNote(NoteBase(path) + kNoteExtension, note)) {
+        note.path = path;
+        note.copy.path = CopyPathOf(path);
+        note.temp = note.copy.path + kTempSuffix;
+    }
+    Forget(note);
+}
+
+void CUnfinishedRuns::Forget(const SNote& note) const {
+    // The note last: it names what is left to remove.
+    RemoveStep(note.temp);
+    RemoveStep(note.copy.path);
+    RemoveStep(NoteBase(note.path) + kNoteExtension);
 }
 
 bool CUnfinishedRuns::WriteNote(const SNote& note) const {
     std::ostringstream text;
+    const NPlatform::SPlainFile& copy = note.copy.file;
     text << kFirstLine << "\nstate=" << StateWord(note.state) << "\npath=" << note.path
          << "\ndevice=" << note.identity.device << "\ninode=" << note.identity.inode
-         << "\nknown=" << (note.identity.known ? 1 : 0) << "\n";
-    return NPlatform::WriteFileAtomic(NoteBase(note.path) + kNoteExtension, text.str());
+         << "\nknown=" << (note.identity.known ? 1 : 0) << "\ncopy=" << note.copy.path
+         << "\nbeside=" << (note.copy.beside ? 1 : 0) << "\ntemp=" << note.temp
+         << "\ncopymade=" << (copy.found ? 1 : 0) << "\ncopydevice=" << copy.device
+         << "\ncopyinode=" << copy.inode << "\ncopysize=" << copy.size << "\ncopyhash=" << note.copy.hash
+         << "\neventlog=" << note.eventLog << "\nport=" << note.port << "\n";
+    const std::string notePath = NoteBase(note.path) + kNoteExtension;
+    return Step("note", notePath) && NPlatform::WriteFileAtomic(notePath, text.str());
 }
 
 bool CUnfinishedRuns::ReadNote(const std::string& notePath, SNote& note) const {
@@ -122,6 +261,7 @@ bool CUnfinishedRuns::ReadNote(const std::string& notePath, SNote& note) const {
     std::string line;
     if (!std::getline(in, line) || line != kFirstLine)
         return false;
+    bool named = false;
     while (std::getline(in, line)) {
         const std::size_t equals = line.find('=');
         if (equals == std::string::npos)
@@ -133,12 +273,35 @@ bool CUnfinishedRuns::ReadNote(const std::string& notePath, SNote& note) const {
         else if (key == "path")
             note.path = value;
         else if (key == "device")
-            note.identity.device = std::strtoull(value.c_str(), nullptr, 10);
+            note.identity.device = Number(value);
         else if (key == "inode")
-            note.identity.inode = std::strtoull(value.c_str(), nullptr, 10);
+            note.identity.inode = Number(value);
         else if (key == "known")
             note.identity.known = value == "1";
+        else if (key == "copy")
+            named = !(note.copy.path = value).empty();
+        else if (key == "beside")
+            note.copy.beside = value == "1";
+        else if (key == "temp")
+            note.temp = value;
+        else if (key == "copymade")
+            note.copy.file.found = value == "1";
+        else if (key == "copydevice")
+            note.copy.file.device = Number(value);
+        else if (key == "copyinode")
+            note.copy.file.inode = Number(value);
+        else if (key == "copysize")
+            note.copy.file.size = Number(value);
+        else if (key == "copyhash")
+            note.copy.hash = Number(value);
+        else if (key == "eventlog")
+            note.eventLog = value;
+        else if (key == "port")
+            note.port = static_cast<UINT>(Number(value));
     }
+    // A note that names no copy knows none of its own: nothing is put back from it.
+    if (!named)
+        note.copy.path = CopyPathOf(note.path);
     return !note.path.empty();
 }
 
@@ -154,43 +317,83 @@ std::vector<std::string> CUnfinishedRuns::NoteFiles() const {
     return notes;
 }
 
-std::string CUnfinishedRuns::Settle(const SNote& note) const {
-    if (note.state == EState::Saved)
-        return {};
-    if (note.state == EState::LetGoUnasked)
-        return note.path;
-    const int error = PutBack(note.path, note.identity);
-    if (error == 0)
-        return note.path;
-    const CStr reason = error == kOtherFile ? CStr(NRunStrings::kFileReplacedReason) : FileErrorText(error);
-    return NPlatform::Utf16ToUtf8(
-        CStr(FormatFromResource(NRunStrings::kUnfinishedNotPutBack) % Utf16(note.path) % reason).Value());
-}
-
 void CUnfinishedRuns::PutBackAndTell() const {
-    std::string lines;
+    std::vector<SNote> settled;
+    CStr lines;
+    bool allPutBack = true;
     for (const std::string& notePath : NoteFiles()) {
         SNote note;
-        if (ReadNote(notePath, note)) {
-            const std::string line = Settle(note);
-            if (!line.empty())
-                lines += (lines.empty() ? "" : "\n") + line;
-            End(note.path);
+        if (!ReadNote(notePath, note)) {
+            // Not a note this program can read: nothing can be done with it.
+            RemoveStep(notePath);
+            continue;
         }
-        std::error_code ignored;
-        NPlatform::RemoveFile(notePath, ignored);
+        if (note.state == EState::Saved) {
+            settled.push_back(note);
+            continue;
+        }
+        const int error = note.state == EState::Unsaved ? PutBack(note.path, note.identity, note.copy) : 0;
+        // A put-back that may work once the file's folder is there again is tried at the next start.
+        const bool again = error > 0;
+        allPutBack = allPutBack && error == 0;
+        lines += CStr(lines.IsEmpty() ? u"" : u"\n");
+        lines += error == 0 ? Utf16(note.path)
+                            : CStr(FormatFromResource(again ? NRunStrings::kUnfinishedTriedAgain
+                                                            : NRunStrings::kUnfinishedNotPutBack) %
+                                   Utf16(note.path) % PutBackErrorText(error));
+        if (note.state == EState::Unsaved)
+            TellEventLog(note, error);
+        if (!again)
+            settled.push_back(note);
     }
-    if (lines.empty())
-        return;
-    const CStr text(FormatFromResource(NRunStrings::kUnfinishedRuns) % Utf16(lines));
-    PostLogMessage(text);
-    PostUserMessage(text);
+    // Told before anything is forgotten: a kill in between tells it again at the next start.
+    if (!lines.IsEmpty())
+        PostUserMessage(CStr(FormatFromResource(allPutBack ? NRunStrings::kUnfinishedRuns
+                                                           : NRunStrings::kUnfinishedSomeNotPutBack) %
+                             lines));
+    for (const SNote& note : settled)
+        Forget(note);
 }
 
-int CUnfinishedRuns::PutBack(const std::string& path, const NPlatform::SFileIdentity& identity) {
-    if (NPlatform::FileIdentityOf(path).IsOtherFile(identity))
+void CUnfinishedRuns::TellEventLog(const SNote& note, int error) {
+    const CStr name = Utf16(FileNameOf(note.path));
+    CStr port;
+    port = std::to_string(note.port);
+    AppendToEventLog(note.eventLog,
+                     error == 0 ? CStr(FormatFromResource(NRunStrings::kEventPutBackAtStart) % name % port)
+                                : CStr(FormatFromResource(NRunStrings::kEventNotPutBackAtStart) % name %
+                                       port % PutBackErrorText(error)));
+}
+
+int CUnfinishedRuns::PutBack(const std::string& path, const NPlatform::SFileIdentity& identity,
+                             const SCopy& copy) {
+    // Put back already (the end of an earlier start was not recorded): the file is the copy.
+    if (copy.beside && copy.IsMade() && NPlatform::PlainFileAt(path).IsSameFile(copy.file))
+        return 0;
+    const NPlatform::SFileIdentity now = NPlatform::FileIdentityOf(path);
+    if (now.IsOtherFile(identity))
         return kOtherFile;
-    return ::rename(CopyPathOf(path).c_str(), path.c_str()) == 0 ? 0 : errno;
+    if (!IsOwnCopy(copy)) {
+        // A folder out of reach (a share not mounted yet) hides the file and its copy alike: the
+        // put-back may work later.
+        if (!now.known)
+            return now.error;
+        return kNoCopy;
+    }
+    if (!copy.beside)
+        return WriteBack(path, copy);
+    std::error_code error;
+    if (!Step("put back", path) || !NPlatform::RenameFile(copy.path, path, error))
+        return error ? error.value() : errno;
+    return 0;
+}
+
+CStr CUnfinishedRuns::PutBackErrorText(int error) {
+    if (error == kOtherFile)
+        return CStr(NRunStrings::kFileReplacedReason);
+    if (error == kNoCopy)
+        return CStr(NRunStrings::kNoCopyReason);
+    return FileErrorText(error);
 }
 
 std::string CUnfinishedRuns::CopyPathOf(const std::string& path) {

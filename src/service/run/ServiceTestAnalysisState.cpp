@@ -506,23 +506,30 @@ int CServiceTestAnalysisState::AskAboutUnsavedRecords(bool withCancel) const {
 }
 
 bool CServiceTestAnalysisState::SaveTestElsewhere() {
+    // What the logs say of a test saved under its own name.
+    constexpr UINT kIdsTestSavedInPlace = 7636;
     const auto test = Test();
     CMainFrameBase* frame = CMainFrameBase::GetMainFrame();
     if (!test || !frame)
         return false;
-    const CStr from = test->GetFileSpec().GetDisplayPath();
+    const CFileSpec own = test->GetFileSpec();
     const CFileSpec chosen = frame->ChooseSaveAsFile(*test);
     if (chosen.IsNull())
         return false;
-    // The whole test, every record of it, goes to the new file and the test moves there; its own
-    // file gets back what it held before the test.
+    const NPlatform::SFileIdentity chosenFile = NPlatform::FileIdentityOf(chosen.GetLocalPath());
+    const bool inPlace = chosen.GetPath() == own.GetPath() ||
+                         (chosenFile.known && chosenFile == NPlatform::FileIdentityOf(own.GetLocalPath()));
+    // The whole test, every record of it, goes to the file chosen and the test moves there; its own
+    // file gets back what it held before the test. Its own name saves it in place.
     if (!m_testSamples->SaveUnsavedAs(0, chosen) || test->GetRecordedData()->HoldsUnsavedRecords()) {
         const CSubsetFile* file = test->GetSubsetFile();
-        if (!file || !file->IsLastErrorReported())
+        if (!inPlace && (!file || !file->IsLastErrorReported()))
             PostFileErrorMessage(test->GetWriteError(), chosen);
         return false;
     }
-    const CStr text(FormatFromResource(kIdsTestSavedElsewhere) % from % chosen.GetDisplayPath());
+    const CStr text = inPlace ? CStr(FormatFromResource(kIdsTestSavedInPlace) % own.GetDisplayPath())
+                              : CStr(FormatFromResource(kIdsTestSavedElsewhere) % own.GetDisplayPath() %
+                                     chosen.GetDisplayPath());
     AddEventLogEntry(text);
     PostLogMessage(text);
     return true;

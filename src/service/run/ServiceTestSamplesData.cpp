@@ -52,8 +52,12 @@ bool CServiceTestSamplesData::WriteRunSample(CSampleBase& sample) {
     return written;
 }
 
-void CServiceTestSamplesData::TellLetGo(UINT i, const CFileSpec& own) {
-    const CStr text(FormatFromResource(kIdsUnsavedLetGo) % own.GetDisplayPath() % GetUnsavedReason(i));
+void CServiceTestSamplesData::TellLetGo(UINT /*i*/, const CFileSpec& own, const SLetGo& what) {
+    const CStr text =
+        what.putBackError == 0
+            ? CStr(FormatFromResource(kIdsUnsavedLetGo) % own.GetDisplayPath() % what.unsavedReason)
+            : CStr(FormatFromResource(kIdsUnsavedLetGoNotPutBack) % own.GetDisplayPath() %
+                   what.unsavedReason % CUnfinishedRuns::PutBackErrorText(what.putBackError));
     PostLogMessage(text);
     if (const std::shared_ptr<NInstLog::CInstLogBase> log = GetEventLog())
         log->AddAnalysisEntry(CDateTime(), text, 1);

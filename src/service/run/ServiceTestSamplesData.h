@@ -29,6 +29,9 @@ public:
     static constexpr int kMaxKeptCopies = 10000;
     // What the logs say of a test's recorded data let go unsaved (the test's path, then why).
     static constexpr UINT kIdsUnsavedLetGo = 7633;
+    // The same when the file could not be put back (the test's path, why not saved, why not put
+    // back).
+    static constexpr UINT kIdsUnsavedLetGoNotPutBack = 7635;
 
     // subsetType: the wizard's subset type; variant: the unit's script variant.
     CServiceTestSamplesData(WORD subsetType, int variant);
@@ -59,9 +62,9 @@ public:
     bool BrowseSamples(UINT i, bool allowSeveral) override;
 
 protected:
-    // A test's words: its recorded data that could not be saved were let go, the file keeps what
-    // it held before the test.
-    void TellLetGo(UINT i, const CFileSpec& own) override;
+    // A test's words: its recorded data that could not be saved were let go, and whether the file
+    // keeps what it held before the test.
+    void TellLetGo(UINT i, const CFileSpec& own, const SLetGo& what) override;
     // What the file reports of each failed save goes to the program's log: a test that fails on
     // every block of a days-long run shows no box per block, and its run tells of the failure once.
     bool WriteRunSample(CSampleBase& sample) override;

@@ -468,7 +468,7 @@ TEST_P(RunEndingTest, TheSampleHoldsWhatItHeldBeforeTheRunAndRunsAgainAsAFreshOn
         ASSERT_TRUE(Start("T430"));
         const CStr told(FormatFromResource(NRunStrings::kUnfinishedRuns) % CStr(Text(own.GetLocalPath())));
         EXPECT_EQ(BoxesWith(told), 1) << "the start tells once which sample a run left unfinished";
-        EXPECT_EQ(ShownWith(told), 2) << "and says it in the application log";
+        EXPECT_EQ(ShownWith(told), 1) << "the application log keeps the box's text once, no line of its own";
         EXPECT_TRUE(EventLogHas(
             c.ending == EEnding::Kill
                 ? CStr(FormatFromResource(NRunStrings::kEventRunPutBack) % CStr(u"HPT.SMP") % CStr(u"1"))
