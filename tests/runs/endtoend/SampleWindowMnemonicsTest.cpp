@@ -4,6 +4,7 @@
 #include "RunningProgram.h"
 
 #include "forms/editors/Container.h"
+#include "forms/fields/MMButtonField.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/Static.h"
 #include "platform/window/FileDialog.h"
