@@ -36,6 +36,8 @@ constexpr UINT kUnfinishedRuns = 5192;
 constexpr UINT kUnfinishedNotPutBack = 5193;
 constexpr UINT kEventRunPutBack = 5194;
 constexpr UINT kRunNotNoted = 5195;
+// A sample file renamed during its run keeps the status of a run going under its new name.
+constexpr UINT kEventSampleRenamed = 5199;
 
 // Wizard types.
 constexpr UINT kConditionsDiffer = 30372;
