@@ -568,7 +568,7 @@ TEST_P(ServiceTestSaveAsTest, EveryRecordIsKeptUnderTheNameChosen) {
         EXPECT_EQ(FileContent(TestSpec()), before) << "the test's own file as it was before the test";
     const CStr saved =
         GetParam().ownName
-            ? CStr(FormatFromResource(7639) % TestSpec().GetDisplayPath())
+            ? CStr(FormatFromResource(7636) % TestSpec().GetDisplayPath())
             : CStr(FormatFromResource(7634) % TestSpec().GetDisplayPath() % target.GetDisplayPath());
     EXPECT_EQ(Shown(UMK_LOG, saved), 1) << AllShown();
     EXPECT_TRUE(EventLogHas(saved));

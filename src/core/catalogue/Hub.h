@@ -69,7 +69,6 @@ public:
 
     static const CHubKey& EmptyKey();
 
-protected:
     // A client other than this one holds the key in that status.
     bool IsHeldByOther(const CBaseMMI* client, const CHubKey& key, int status) const;
 

@@ -97,6 +97,8 @@ public:
     void HoldErrorReports() { ++m_errorReportHolds; }
     void ReleaseErrorReports();
     bool AreErrorReportsHeld() const { return m_errorReportHolds > 0; }
+    // A holder refused a write and told the user why itself: the code is the last error, shown.
+    void NoteReportedError(int code) { m_lastError = m_reportedError = code; }
 
     bool IsValid() const { return m_valid; }
     int GetLastError() const { return m_lastError; }

@@ -15,6 +15,7 @@
 #include "instrument/windows/StatusView.h"
 #include "link/ManualStatus.h"
 #include "link/RecordBytes.h"
+#include "platform/runtime/TextCodec.h"
 #include "runs/RunStrings.h"
 #include "runs/samples/HgPoroSamplesData.h"
 #include "runs/views/AnalysisStateView.h"
@@ -31,6 +32,7 @@
 #include <boost/format.hpp>
 
 #include <cmath>
+#include <filesystem>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -117,7 +119,11 @@ void CAnalysisState::Enter() {
     m_samples->OpenSamples(kRunOpenMode);
     for (UINT slot = 0; slot < m_samples->GetSampleCount(); ++slot) {
         SetPortState(slot, CAnalysisSamplesData::SLOT_RESET);
+        if (slot < kMaxSlots)
+            m_runFiles[slot] = NPlatform::SFileIdentity();
         if (auto sample = m_samples->GetSample(slot)) {
+            if (slot < kMaxSlots)
+                m_runFiles[slot] = NPlatform::FileIdentityOf(sample->GetFileSpec().GetLocalPath());
             m_samples->NoteRunStart(slot);
             DropUncountedPoints(slot);
             sample->SetStatus(SAMPLE_ANALYSING);
@@ -344,11 +350,14 @@ void CAnalysisState::KeepEarlierHighPressureRun(CT2Sample& sample, const CDateTi
 }
 
 void CAnalysisState::AddEventLogEntry(UINT stringId, const CSampleBase& sample, UINT slot) {
+    AddEventLogEntry(stringId, sample.GetFileSpec().GetFileName(), slot);
+}
+
+void CAnalysisState::AddEventLogEntry(UINT stringId, const CStr& fileName, UINT slot) {
     if (!m_unit.eventLog)
         return;
-    m_unit.eventLog->AddAnalysisEntry(
-        CDateTime(),
-        CStr(FormatFromResource(stringId) % sample.GetFileSpec().GetFileName() % Number(slot + 1)), 0);
+    m_unit.eventLog->AddAnalysisEntry(CDateTime(),
+                                      CStr(FormatFromResource(stringId) % fileName % Number(slot + 1)), 0);
 }
 
 bool CAnalysisState::SaveSample(CSampleBase& sample, UINT slot) {
@@ -374,6 +383,38 @@ bool CAnalysisState::SaveSample(CSampleBase& sample, UINT slot) {
     // A notice, not a box: the run goes on while the operator reads it.
     PostUserNotice(text);
     return false;
+}
+
+CFileSpec CAnalysisState::FindRenamedFile(UINT slot) const {
+    const std::shared_ptr<CSampleBase> sample = slot < kMaxSlots ? m_samples->GetSample(slot) : nullptr;
+    if (!sample || !m_runFiles[slot].known)
+        return CFileSpec();
+    const std::filesystem::path path(sample->GetFileSpec().GetLocalPath());
+    if (NPlatform::FileIdentityOf(path.string()) == m_runFiles[slot])
+        return CFileSpec();
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(path.parent_path(), error), end; !error && it != end;
+         it.increment(error)) {
+        if (it->path() != path && NPlatform::FileIdentityOf(it->path().string()) == m_runFiles[slot])
+            return CFileSpec(CStr(NPlatform::Utf8ToUtf16(it->path().string())));
+    }
+    return CFileSpec();
+}
+
+void CAnalysisState::TellRenamedFile(const CSampleBase& sample, UINT slot) {
+    // Saved, the data are in the file the path names; held, they wait for the operator's choice,
+    // while the renamed file goes on saying that a run writes it.
+    if (!m_samples->IsUnsaved(slot))
+        return;
+    const CFileSpec renamed = FindRenamedFile(slot);
+    if (renamed.GetFileName().IsEmpty())
+        return;
+    const CStr text(FormatFromResource(NRunStrings::kEventSampleRenamed) %
+                    sample.GetFileSpec().GetFileName() % Number(slot + 1) % renamed.GetFileName());
+    if (m_unit.eventLog)
+        m_unit.eventLog->AddAnalysisEntry(CDateTime(), text, 0);
+    PostLogMessage(text);
+    PostUserNotice(text);
 }
 
 void CAnalysisState::UpdateUnsavedNotice() {
@@ -535,10 +576,16 @@ void CAnalysisState::NoteRunEnd(CT2Sample& sample, UINT slot, const CDateTime& n
 
 void CAnalysisState::EndInterrupted() {
     const CDateTime now;
+    const UINT interrupted = m_isHP ? NRunStrings::kEventHPInterrupted : NRunStrings::kEventLPInterrupted;
     for (UINT slot = 0; slot < SlotCount(); ++slot) {
         const std::shared_ptr<CT2Sample> sample = SampleAt(slot);
-        if (!sample)
+        if (!sample) {
+            // The operator let the sample's unsaved data go before the end: the sample has left
+            // the station, but its run was interrupted all the same.
+            if (WasRunning(slot))
+                AddEventLogEntry(interrupted, m_samples->GetSlotFile(slot).GetFileName(), slot);
             continue;
+        }
         // A file that no longer says a run goes on was put back to what it held before the run
         // (its data were lost unsaved): the run is not in it, and its status stays.
         if (sample->GetStatus() != SAMPLE_ANALYSING) {
@@ -550,9 +597,15 @@ void CAnalysisState::EndInterrupted() {
         NoteRunEnd(*sample, slot, now);
         SetEndStatus(*sample);
         SaveSample(*sample, slot);
-        AddEventLogEntry(m_isHP ? NRunStrings::kEventHPInterrupted : NRunStrings::kEventLPInterrupted,
-                         *sample, slot);
+        TellRenamedFile(*sample, slot);
+        AddEventLogEntry(interrupted, *sample, slot);
     }
+}
+
+bool CAnalysisState::WasRunning(UINT slot) const {
+    const WORD state = m_samples->GetSampleState(slot);
+    return !m_samples->GetSlotFile(slot).GetFileName().IsEmpty() &&
+           (state == CAnalysisSamplesData::SLOT_RUNNING || state == CAnalysisSamplesData::SLOT_HELD);
 }
 
 void CAnalysisState::DropUncountedPoints(UINT slot) const {
@@ -633,6 +686,7 @@ void CAnalysisState::OnRunFinished() {
             continue;
         SetEndStatus(*sample);
         SaveSample(*sample, slot);
+        TellRenamedFile(*sample, slot);
         if (firstPass)
             continue;
         SetPortState(slot, CAnalysisSamplesData::SLOT_DONE);

@@ -10,6 +10,7 @@
 #include "link/CommManual.h"
 #include "link/ScrCommTransport.h"
 #include "link/ScrRecBlockSet.h"
+#include "platform/runtime/FileIdentity.h"
 #include "reportsys/output/ReportDest.h"
 #include "runs/states/AnalysisRunHooks.h"
 #include "runs/states/SamplesRunState.h"
@@ -107,6 +108,15 @@ private:
     void AddMarkers(const NScrRecBlock::SHeader& header, const BYTE* block, UINT first);
     void LogToSamples(const CStr& text);
     void AddEventLogEntry(UINT stringId, const CSampleBase& sample, UINT slot);
+    void AddEventLogEntry(UINT stringId, const CStr& fileName, UINT slot);
+    // The slot's sample was in the run when it went on or was held.
+    bool WasRunning(UINT slot) const;
+    // The file the slot's sample was run in, renamed since in its folder; the null spec when the
+    // sample's path still names it or it cannot be found there.
+    CFileSpec FindRenamedFile(UINT slot) const;
+    // At the run's end: a sample file renamed during the run, which the run's saves no longer
+    // reach, keeps the status of a run going; the operator is told which file and why.
+    void TellRenamedFile(const CSampleBase& sample, UINT slot);
     // Saves the sample in place. A save that fails is told (event log and a message) once until one
     // succeeds again; the data stays in the sample and goes to the file with the next save.
     bool SaveSample(CSampleBase& sample, UINT slot);
@@ -147,6 +157,8 @@ private:
     std::array<WORD, kMaxSlots> m_startCount{};
     // The last save of the slot's sample failed and was told: 1 a file error, 2 the file replaced.
     std::array<BYTE, kMaxSlots> m_saveFailed{};
+    // The file each slot's sample was run in, as the run took it.
+    std::array<NPlatform::SFileIdentity, kMaxSlots> m_runFiles{};
     // Expires with the state: code that showed a box looks at it before it goes on.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     // The sample logs the side's log monitor writes into while the run goes.

@@ -23,6 +23,7 @@
 #include "sample/measured/CollectedDataBase.h"
 
 #include <boost/format.hpp>
+#include <cerrno>
 #include <utility>
 
 namespace {
@@ -207,6 +208,23 @@ void CSampleBase::SetStatus(WORD status) {
     }
 }
 
+// A status another holder ordered (a run) is the file's, saved by that holder: this one shows it
+// and has no change of its own to put back when it closes, whatever it changed before.
+void CSampleBase::TakeOrderedStatus(WORD status) {
+    m_status = status;
+    m_savedStatus = 0;
+    const int mode = GetFileStatus();
+    if (mode != HUB_EXCLUSIVE && mode != HUB_EDIT_WRITE)
+        return;
+    CSubsetFile* file = GetSubsetFile();
+    if (IsRoot() && file)
+        WriteStatusAttribute(*file, status);
+    CodeRequest notice(0, SAMPLE_REQUEST_STATUS_SET);
+    notice.SetCode(status);
+    if (Hub* hub = GetHub())
+        hub->Notify(this, GetFileKey(), notice);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Hub
 
@@ -249,7 +267,7 @@ int CSampleBase::OnQuery(const CHubKey& key, CBaseRequest& request) {
         if (request.GetKind() == SAMPLE_REQUEST_STATUS)
             code->SetCode(m_status);
         else
-            SetStatus(code->GetCode());
+            TakeOrderedStatus(code->GetCode());
         return HUB_ACCEPT;
     }
     default:
@@ -328,6 +346,8 @@ bool CSampleBase::WriteToFile(const CFileSpec& spec) {
             return written;
         }
     }
+    if (ownFile && RefuseWhileRunHolds())
+        return false;
     const bool written = CCoordSubset::WriteToFile(spec);
     // Saved in place, or moved to the new file: the status to put back belonged to a file the
     // sample has either written or left, so closing must not write it into the new one.
@@ -335,6 +355,20 @@ bool CSampleBase::WriteToFile(const CFileSpec& spec) {
     if (written && (ownFile || (now && now->GetFileSpec() == spec)))
         m_savedStatus = 0;
     return written;
+}
+
+bool CSampleBase::RefuseWhileRunHolds() {
+    Hub* hub = GetHub();
+    CSubsetFile* file = GetSubsetFile();
+    const int mode = GetFileStatus();
+    if (!hub || !file || (mode != HUB_EXCLUSIVE && mode != HUB_EDIT_WRITE) ||
+        !hub->IsHeldByOther(this, GetFileKey(), kRunWriteStatus))
+        return false;
+    // The run writes its points into the file as they come: this copy's would take their place,
+    // and each part refused on its own would tell the operator once more.
+    PostUserMessage(CStr(FormatFromResource(kIdsSampleHeldByRun) % GetFileSpec().GetDisplayPath()));
+    file->NoteReportedError(EBUSY);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -189,6 +189,10 @@ protected:
 
 private:
     void WriteStatusAttribute(CSubsetFile& file, WORD status);
+    // Takes a status another holder ordered through the hub.
+    void TakeOrderedStatus(WORD status);
+    // A save of the own file while a run writes it is refused, with one message saying why.
+    bool RefuseWhileRunHolds();
     int AnswerOpenRequest(int asked, int baseAnswer) const;
 
     WORD m_status = 0;

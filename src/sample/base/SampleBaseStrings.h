@@ -5,6 +5,7 @@
 
 inline constexpr UINT kIdsSampleInUseFull = 2060;
 inline constexpr UINT kIdsSampleInUseEdit = 2064;
+inline constexpr UINT kIdsSampleHeldByRun = 2067;
 inline constexpr UINT kIdsEmptyReport = 1568;
 // Captions of the sections of a sample's report text (the information's is its table's title).
 inline constexpr UINT kIdsInfoCaption = 1821;
