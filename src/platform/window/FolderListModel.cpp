@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
-#include <shared_mutex>
 #include <stop_token>
 #include <system_error>
 #include <thread>
@@ -29,14 +28,13 @@
 namespace NPlatform {
 
 // The model's end of a thread's work: the thread hands over through it only while the model still
-// listens, and the model stops listening without waiting for the thread's reading of the folder.
-// The program's judge is another matter: it may hold what the dialog's caller owns, so a judgement
-// under way is finished before the model lets go, and none starts after.
+// listens, and the model stops listening without waiting for the thread. A judgement under way
+// when it lets go may be held by the system (a file looked at on a stalled share), so it is not
+// waited for either: the judge owns what it uses, and none starts after.
 struct CFolderListModel::SThreadLink {
     std::mutex mutex;
     QObject* receiver = nullptr;
     std::stop_source stop;
-    std::shared_mutex judging;
 
     // Runs take on the receiver's thread, unless the model has let go meanwhile.
     template <typename Take> void Hand(Take take) {
@@ -51,7 +49,6 @@ struct CFolderListModel::SThreadLink {
             receiver = nullptr;
             stop.request_stop();
         }
-        const std::unique_lock judgementsDone(judging);
     }
 
     // judge, asked only while the model listens.
@@ -59,7 +56,6 @@ struct CFolderListModel::SThreadLink {
         if (!judge)
             return judge;
         return [link, judge = std::move(judge)](const std::u16string& name) {
-            const std::shared_lock gate(link->judging);
             return link->stop.stop_requested() ? EFileJudgment::Unknown : judge(name);
         };
     }

@@ -10,6 +10,7 @@
 #include "platform/runtime/Environment.h"
 #include "platform/runtime/Profile.h"
 #include "platform/runtime/TextCodec.h"
+#include "platform/window/FolderReader.h"
 #include "platform/window/SimulatedInput.h"
 #include "support/HangLimit.h"
 #include "support/SpecialFiles.h"
@@ -935,6 +936,11 @@ public:
         NPlatform::IFileDialogRunner* self = NPlatform::InstallFileDialogRunner(nullptr);
         const NPlatform::SFileDialogResult result = NPlatform::RunFileDialog(watched, parent);
         NPlatform::InstallFileDialogRunner(self);
+        // A judgement under way at the close is not waited for by the dialog, and this judge
+        // answers into the runner.
+        const NHangLimit::CDeadline deadline;
+        while (NPlatform::RunningFolderThreads() != 0 && !deadline.Passed())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return result;
     }
 

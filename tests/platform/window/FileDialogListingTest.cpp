@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -386,6 +387,50 @@ TEST_F(FileDialogListingTest, BackAndEscapeAnswerWhileTheSystemHoldsTheListing) 
     // The dialog is gone and both listings are still held.
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(held.Holding(), 2);
+}
+
+// A file the program's judge looks at on a stalled share holds that judgement in the system: Escape
+// is answered all the same, and the judgement ends on its own once the share answers.
+TEST_F(FileDialogListingTest, EscapeAnswersWhileTheSystemHoldsAJudgement) {
+    Write(Root() / "held.SMP", "x");
+    struct SGate {
+        std::mutex mutex;
+        std::condition_variable wake;
+        int holding = 0;
+        bool released = false;
+    };
+    const auto gate = std::make_shared<SGate>();
+    NPlatform::SFileDialogOptions options = Options(Root());
+    options.folderJudge = [gate](const std::u16string&) -> NPlatform::FolderFileJudge {
+        return [gate](const std::u16string&) {
+            std::unique_lock lock(gate->mutex);
+            ++gate->holding;
+            gate->wake.wait_for(lock, std::chrono::minutes(1), [&] { return gate->released; });
+            --gate->holding;
+            return NPlatform::EFileJudgment::Listed;
+        };
+    };
+    const auto holding = [&gate] {
+        const std::lock_guard lock(gate->mutex);
+        return gate->holding;
+    };
+    bool escaped = false;
+    NScreenFileDialog::RunLookingAt(options, [&](CFileDialogWindow& dialog) {
+        if (holding() != 1)
+            return false;
+        Press(Tree(dialog), Qt::Key_Escape);
+        escaped = true;
+        return true;
+    });
+    EXPECT_TRUE(escaped);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(holding(), 1) << "the dialog closed only once the judgement had ended";
+    {
+        const std::lock_guard lock(gate->mutex);
+        gate->released = true;
+        gate->wake.notify_all();
+    }
+    AwaitListingThreads();
 }
 
 // Files made while a large folder is read from the disk, slowly, as from a slow share: early, half
