@@ -13,12 +13,15 @@
 #include <boost/format.hpp>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <istream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sqlite3.h>
 #include <sstream>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -379,6 +382,243 @@ bool CCatalogDocumentReader::Read(const std::u16string& name, CatalogFileState& 
     return result == SQLITE_ROW || result == SQLITE_DONE;
 }
 
+namespace {
+
+// --- the store's writing thread -------------------------------------------------------------------
+
+// How long a store waits for another program's transaction: as long as the cache's own statements
+// wait, in all. The writing thread may wait; the program does not wait for it.
+constexpr int kStoreBusyWaitMs = CFolderAttrCache::kMaxBusyRetries * CFolderAttrCache::kBusyPauseMs;
+// The store's pages stay in memory until the commit, so that the database is locked against its
+// readers (the program's own listings among them) only for the commit itself.
+constexpr const char* kStoreCacheSizeSql = "PRAGMA cache_size = -262144";
+// How long the cache's end (the program's, mostly) waits for a store still running.
+constexpr std::chrono::seconds kStoreWaitAtEnd{5};
+
+// One document as a store writes it: copied from the cache's map, so that the writing thread
+// touches nothing the program changes meanwhile.
+struct SStoredDocument {
+    std::u16string name;
+    // The database is to hold no rows of it.
+    bool remove = false;
+    std::int64_t lastWriteTime = 0;
+    std::int64_t lastWriteTimeNs = 0;
+    std::vector<std::pair<int, std::u16string>> attributes;
+};
+
+// What a writing thread is given and what it answers. The cache reads the answer once done is set.
+struct SStoreWrite {
+    std::string databasePath;
+    std::string folderPath;
+    std::vector<SStoredDocument> documents;
+    // The store handed over before: written first, so that the later state of a document wins.
+    std::shared_ptr<SStoreWrite> previous;
+    // The folder's time as the cache last read the database; 0 when it did not see it.
+    std::int64_t seenStamp = 0;
+
+    std::mutex mutex;
+    std::condition_variable doneSignal;
+    bool done = false;
+    int result = SQLITE_OK;
+    std::u16string errorText;
+    std::int64_t stampAfter = 0;
+    // The folder's change since the cache read the database was this store's (and the earlier
+    // stores') alone.
+    bool ownChange = false;
+};
+
+std::int64_t FolderStampOf(const std::string& folder) {
+    std::error_code ec;
+    const std::int64_t stamp = NPlatform::LastWriteTimeNs(folder, ec);
+    return ec ? 0 : stamp;
+}
+
+using OwnedStatement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+OwnedStatement PrepareStore(sqlite3* db, const char16_t* sql, int& result) {
+    sqlite3_stmt* statement = nullptr;
+    result = sqlite3_prepare16_v2(db, sql, -1, &statement, nullptr);
+    return OwnedStatement(statement, sqlite3_finalize);
+}
+
+// Binds the text for the statement's next run; the text outlives it.
+int BindStored(sqlite3_stmt* statement, int index, const std::u16string& text) {
+    return sqlite3_bind_text16(statement, index, text.data(),
+                               static_cast<int>(text.size() * sizeof(char16_t)), SQLITE_STATIC);
+}
+
+int RunOnce(sqlite3_stmt* statement) {
+    const int result = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return result == SQLITE_DONE || result == SQLITE_ROW ? SQLITE_OK : result;
+}
+
+// The statements of a store, prepared once for all its documents: the rows each document has
+// in the three tables, as the cache writes them one document at a time.
+class CStoreStatements {
+public:
+    int Prepare(sqlite3* db) {
+        int result = SQLITE_OK;
+        m_deleteAttributes = PrepareStore(db, kDeleteAttributesSql, result);
+        if (result == SQLITE_OK)
+            m_insertAttribute = PrepareStore(db, kInsertAttributeSql, result);
+        if (result == SQLITE_OK)
+            m_deleteLastModified = PrepareStore(db, kDeleteLastModifiedSql, result);
+        if (result == SQLITE_OK)
+            m_insertLastModified = PrepareStore(db, kInsertLastModifiedSql, result);
+        if (result != SQLITE_OK)
+            return result;
+        // Without the finer times' table only the seconds are kept.
+        int finer = sqlite3_exec(db, kCreateFinerTimeSql, nullptr, nullptr, nullptr);
+        if (finer == SQLITE_OK)
+            m_deleteFinerTime = PrepareStore(db, kDeleteFinerTimeSql, finer);
+        if (finer == SQLITE_OK)
+            m_insertFinerTime = PrepareStore(db, kInsertFinerTimeSql, finer);
+        if (finer != SQLITE_OK) {
+            m_deleteFinerTime.reset();
+            m_insertFinerTime.reset();
+        }
+        return SQLITE_OK;
+    }
+
+    int Write(const SStoredDocument& document) {
+        int result = Delete(m_deleteAttributes.get(), document.name);
+        for (const auto& [id, text] : document.remove ? NoAttributes() : document.attributes) {
+            if (result != SQLITE_OK)
+                break;
+            BindStored(m_insertAttribute.get(), 1, document.name);
+            sqlite3_bind_int(m_insertAttribute.get(), 2, id);
+            BindStored(m_insertAttribute.get(), 3, text);
+            result = RunOnce(m_insertAttribute.get());
+        }
+        if (result == SQLITE_OK)
+            result = Delete(m_deleteLastModified.get(), document.name);
+        if (result == SQLITE_OK && !document.remove) {
+            BindStored(m_insertLastModified.get(), 1, document.name);
+            sqlite3_bind_int64(m_insertLastModified.get(), 2, document.lastWriteTime);
+            result = RunOnce(m_insertLastModified.get());
+        }
+        if (result == SQLITE_OK)
+            WriteFinerTime(document);
+        return result;
+    }
+
+private:
+    static const std::vector<std::pair<int, std::u16string>>& NoAttributes() {
+        static const std::vector<std::pair<int, std::u16string>> none;
+        return none;
+    }
+
+    static int Delete(sqlite3_stmt* statement, const std::u16string& name) {
+        BindStored(statement, 1, name);
+        return RunOnce(statement);
+    }
+
+    // As the cache keeps it: a failure leaves only the seconds.
+    void WriteFinerTime(const SStoredDocument& document) {
+        if (!m_deleteFinerTime || !m_insertFinerTime)
+            return;
+        Delete(m_deleteFinerTime.get(), document.name);
+        if (document.remove || document.lastWriteTimeNs == 0)
+            return;
+        BindStored(m_insertFinerTime.get(), 1, document.name);
+        sqlite3_bind_int64(m_insertFinerTime.get(), 2, document.lastWriteTimeNs);
+        RunOnce(m_insertFinerTime.get());
+    }
+
+    OwnedStatement m_deleteAttributes{nullptr, sqlite3_finalize};
+    OwnedStatement m_insertAttribute{nullptr, sqlite3_finalize};
+    OwnedStatement m_deleteLastModified{nullptr, sqlite3_finalize};
+    OwnedStatement m_insertLastModified{nullptr, sqlite3_finalize};
+    OwnedStatement m_deleteFinerTime{nullptr, sqlite3_finalize};
+    OwnedStatement m_insertFinerTime{nullptr, sqlite3_finalize};
+};
+
+int WriteDocuments(sqlite3* db, const std::vector<SStoredDocument>& documents) {
+    CStoreStatements statements;
+    int result = statements.Prepare(db);
+    for (auto document = documents.begin(); result == SQLITE_OK && document != documents.end(); ++document)
+        result = statements.Write(*document);
+    return result;
+}
+
+// Every document in one transaction: the database holds all of them or, where the write fails or
+// the program ends before the commit, none (its journal rolls it back at the next open).
+int WriteStore(const SStoreWrite& store, std::u16string& errorText) {
+    sqlite3* handle = nullptr;
+    int result = sqlite3_open_v2(store.databasePath.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+    const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(handle, sqlite3_close);
+    if (result == SQLITE_OK) {
+        sqlite3_busy_timeout(db.get(), kStoreBusyWaitMs);
+        sqlite3_exec(db.get(), "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+        sqlite3_exec(db.get(), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+        sqlite3_exec(db.get(), kStoreCacheSizeSql, nullptr, nullptr, nullptr);
+        result = sqlite3_exec(db.get(), "BEGIN IMMEDIATE TRANSACTION", nullptr, nullptr, nullptr);
+    }
+    if (result != SQLITE_OK) {
+        errorText = ErrorText(db.get()).Value();
+        return result;
+    }
+    result = WriteDocuments(db.get(), store.documents);
+    if (result == SQLITE_OK)
+        result = sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr);
+    if (result != SQLITE_OK) {
+        errorText = ErrorText(db.get()).Value();
+        sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return result;
+}
+
+void RunStoreWrite(const std::shared_ptr<SStoreWrite>& store) {
+    bool followsOwnChange = true;
+    std::int64_t expected = store->seenStamp;
+    if (const std::shared_ptr<SStoreWrite> previous = std::exchange(store->previous, nullptr)) {
+        std::unique_lock lock(previous->mutex);
+        previous->doneSignal.wait(lock, [&] { return previous->done; });
+        followsOwnChange = previous->result == SQLITE_OK && previous->ownChange;
+        expected = previous->stampAfter;
+    }
+    const std::int64_t before = FolderStampOf(store->folderPath);
+    std::u16string errorText;
+    const int result = WriteStore(*store, errorText);
+    const std::int64_t after = FolderStampOf(store->folderPath);
+    {
+        const std::lock_guard lock(store->mutex);
+        store->result = result;
+        store->errorText = std::move(errorText);
+        store->stampAfter = after;
+        store->ownChange = result == SQLITE_OK && followsOwnChange && expected != 0 && expected == before;
+        store->done = true;
+    }
+    store->doneSignal.notify_all();
+}
+
+SStoredDocument StoredDocument(const CStr& name, const CatalogEntry* entry) {
+    SStoredDocument document{name.Value(), entry == nullptr, 0, 0, {}};
+    if (!entry)
+        return document;
+    document.lastWriteTime = entry->lastWriteTime;
+    document.lastWriteTimeNs = entry->lastWriteTimeNs;
+    const CFAttrGroup& attributes = entry->attributes;
+    document.attributes.reserve(attributes.GetCount());
+    for (WORD index = 0; index < attributes.GetCount(); ++index)
+        document.attributes.emplace_back(attributes.GetIdAt(index), attributes.GetTextAt(index).Value());
+    return document;
+}
+
+} // namespace
+
+struct CFolderAttrCache::SStoreJob : SStoreWrite {
+    // The names handed over, for the cache alone.
+    std::set<CStr, SNameOrder> names;
+
+    bool IsDone() {
+        const std::lock_guard lock(mutex);
+        return done;
+    }
+};
+
 // A prepared statement, finalized when it goes out of scope.
 class CFolderAttrCache::CStatement {
 public:
@@ -415,7 +655,15 @@ CFolderAttrCache::CFolderAttrCache(IFileAttributeReader& reader, const CFileSpec
     Initialise();
 }
 
+// A store still running goes on without the cache: it holds copies only. The cache's end (the
+// program's, mostly) waits for it a while; a store cut short by the program's end leaves the
+// database as it was.
 CFolderAttrCache::~CFolderAttrCache() {
+    if (!m_stores.empty()) {
+        SStoreJob& last = *m_stores.back();
+        std::unique_lock lock(last.mutex);
+        last.doneSignal.wait_for(lock, kStoreWaitAtEnd, [&] { return last.done; });
+    }
     Close();
 }
 
@@ -694,15 +942,20 @@ int CFolderAttrCache::Load() {
     // Kept in memory, the map is the only copy there is.
     if (m_inMemory)
         return kListed;
+    CollectStores();
     const std::int64_t folderTime = FolderStamp();
     if (m_folderTime != 0 && m_folderTime == folderTime)
         return kListed;
-    // Read since the database was written: newer than what it holds.
+    // Read since the database was written, or handed to a store not known to be done: newer than
+    // what the database holds.
     EntryMap unstored;
-    for (const CStr& name : m_unstored) {
+    const auto take = [&](const CStr& name) {
         if (auto entry = m_entries.extract(name))
             unstored.insert(std::move(entry));
-    }
+    };
+    std::for_each(m_unstored.begin(), m_unstored.end(), take);
+    for (const std::shared_ptr<SStoreJob>& store : m_stores)
+        std::for_each(store->names.begin(), store->names.end(), take);
     const struct SKeepUnstored {
         EntryMap& from;
         EntryMap& into;
@@ -790,9 +1043,9 @@ int CFolderAttrCache::ReloadAndRefresh(std::vector<CatalogRecord>& out,
         return kNoFolder;
     // Walking the folder without the database's contents would read every document again.
     const int loaded = Load();
-    if (loaded != kListed)
-        return loaded;
-    return Refresh(out, include, exclude, question);
+    const int listed = loaded != kListed ? loaded : Refresh(out, include, exclude, question);
+    StoreWhatWaited();
+    return listed;
 }
 
 int CFolderAttrCache::Refresh(std::vector<CatalogRecord>& out, const std::vector<CAppNameEntry>& include,
@@ -1021,6 +1274,7 @@ void CFolderAttrCache::CollectResults(std::vector<CatalogRecord>& out,
 // --- storing: the map already holds the entry, and stays ahead of the database when a store fails --
 
 bool CFolderAttrCache::Store(const CatalogEntry& entry) {
+    CollectStores();
     if (!Connect())
         return false;
     const bool stored = StoreAttributes(entry) || m_inMemory;
@@ -1029,12 +1283,17 @@ bool CFolderAttrCache::Store(const CatalogEntry& entry) {
         DiscardDatabase();
         m_folderTime = 0;
     }
+    StoreWhatWaited();
     return stored;
 }
 
 bool CFolderAttrCache::StoreAttributes(const CatalogEntry& entry) {
     if (!m_db || m_inMemory)
         return false;
+    if (StorePending()) {
+        StoreLater(entry.name);
+        return true;
+    }
     // Another writer's lock makes this fail at once; the entry is stored again with its next change.
     if (!CheckResult(Exec("BEGIN IMMEDIATE TRANSACTION"), true))
         return false;
@@ -1055,29 +1314,89 @@ bool CFolderAttrCache::WriteEntry(const CatalogEntry& entry) {
 
 // One transaction for every file read since: one change of the folder for the lot.
 void CFolderAttrCache::StoreRead() {
+    CollectStores();
     if (m_unstored.empty())
         return;
-    const std::set<CStr, SNameOrder> names = std::exchange(m_unstored, {});
+    std::set<CStr, SNameOrder> names = std::exchange(m_unstored, {});
     // Kept in memory, the map is all there is.
-    if (!m_valid || m_inMemory || !Connect() || !m_db)
+    if (!m_valid || m_inMemory)
         return;
-    // Unchanged since this cache last saw it: the write below is the only change to come.
-    const bool seen = m_folderTime != 0 && m_folderTime == FolderStamp();
-    if (CheckResult(Exec("BEGIN IMMEDIATE TRANSACTION"), true)) {
-        const bool written = std::all_of(names.begin(), names.end(), [this](const CStr& name) {
-            const auto found = m_entries.find(name);
-            return found != m_entries.end() ? WriteEntry(found->second) : DeleteEntry(name);
-        });
-        if (!written || !CheckResult(Exec("COMMIT"), true))
-            Exec("ROLLBACK");
+    auto store = std::make_shared<SStoreJob>();
+    store->databasePath = m_dbSpec.GetLocalPath();
+    store->folderPath = m_localFolder;
+    store->seenStamp = m_folderTime;
+    store->previous = m_stores.empty() ? nullptr : m_stores.back();
+    store->documents.reserve(names.size());
+    for (const CStr& name : names) {
+        const auto found = m_entries.find(name);
+        store->documents.push_back(StoredDocument(name, found != m_entries.end() ? &found->second : nullptr));
     }
-    Close();
+    store->names = std::move(names);
+    try {
+        std::thread([store] { RunStoreWrite(store); }).detach();
+    } catch (const std::system_error&) {
+        // No thread now: the next store takes them.
+        m_unstored.merge(store->names);
+        return;
+    }
+    m_stores.push_back(std::move(store));
+}
+
+bool CFolderAttrCache::WaitForStore(std::chrono::milliseconds limit) {
+    if (!m_stores.empty()) {
+        SStoreJob& last = *m_stores.back();
+        std::unique_lock lock(last.mutex);
+        last.doneSignal.wait_for(lock, limit, [&] { return last.done; });
+    }
+    CollectStores();
+    return m_stores.empty();
+}
+
+// The stores end in the order they were handed over: each waits for the one before.
+void CFolderAttrCache::CollectStores() {
+    while (!m_stores.empty() && m_stores.front()->IsDone()) {
+        const std::shared_ptr<SStoreJob> store = m_stores.front();
+        m_stores.erase(m_stores.begin());
+        TakeStoreResult(*store, m_stores.empty());
+    }
+}
+
+void CFolderAttrCache::TakeStoreResult(const SStoreJob& store, bool last) {
+    if (store.result == SQLITE_OK) {
+        // The folder changed by the stores alone since the cache read the database, which holds
+        // what the map holds: nothing to read again.
+        if (last && store.ownChange && m_folderTime == store.seenStamp && FolderStamp() == store.stampAfter)
+            m_folderTime = store.stampAfter;
+        return;
+    }
+    // Handed over again with the next store (a name given since is there already).
+    m_unstored.insert(store.names.begin(), store.names.end());
+    std::error_code ec;
+    // A database gone since the cache last opened it is made again at its next open.
+    if ((store.result & 0xFF) == SQLITE_CANTOPEN && !NPlatform::PathExists(store.databasePath, ec))
+        return;
+    NoteFailure(store.result);
+    if (!m_inMemory)
+        PostLogMessage(
+            CStr(FormatFromResource(kIdsDatabaseError) % m_dbSpec.GetDisplayPath() % CStr(store.errorText)));
     if (m_corrupt && !m_inMemory) {
         DiscardDatabase();
         m_folderTime = 0;
-    } else if (seen) {
-        m_folderTime = FolderStamp();
     }
+}
+
+bool CFolderAttrCache::StorePending() const {
+    return !m_stores.empty() && !m_stores.back()->IsDone();
+}
+
+void CFolderAttrCache::StoreLater(const CStr& name) {
+    m_unstored.insert(name);
+    m_storeWhenDone = true;
+}
+
+void CFolderAttrCache::StoreWhatWaited() {
+    if (std::exchange(m_storeWhenDone, false))
+        StoreRead();
 }
 
 bool CFolderAttrCache::InsertAttributes(const CatalogEntry& entry) {
@@ -1167,6 +1486,10 @@ bool CFolderAttrCache::DeleteRows(const char16_t* sql, const CStr& name) {
 void CFolderAttrCache::DeleteFileAttributes(const CStr& name) {
     if (!m_db || m_inMemory)
         return;
+    if (StorePending()) {
+        StoreLater(name);
+        return;
+    }
     if (!CheckResult(Exec("BEGIN TRANSACTION"), true))
         return;
     Exec(DeleteEntry(name) ? "COMMIT" : "ROLLBACK");
@@ -1299,6 +1622,7 @@ void CFolderAttrCache::RefreshFile(const CFileSpec& spec, EStore store) {
         // of new documents one file at a time).
         m_folderTime = FolderStamp();
     }
+    StoreWhatWaited();
 }
 
 // --- paths ----------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "core/storage/SubsetFile.h"
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/WaitCursor.h"
+#include "support/HangLimit.h"
 #include "support/SpecialFiles.h"
 #include "support/TempHome.h"
 #include "tests/core/Utf8TestSupport.h"
@@ -955,6 +956,7 @@ TEST_F(FolderAttrCacheTest, FilesReadForLaterAreWrittenInOneGoAndThatWriteIsNoCh
     EXPECT_EQ(reader.opened, (std::vector<std::string>{"A.SMP", "B.SMP", "C.SMP"}));
 
     cache->StoreRead();
+    ASSERT_TRUE(cache->WaitForStore(NHangLimit::kLimit));
     EXPECT_EQ(stored(), (std::vector<std::vector<std::string>>{{"A.SMP"}, {"B.SMP"}, {"C.SMP"}}));
 
     // Changed in the database behind the cache's back, the folder's time as the store left it: the
