@@ -974,4 +974,41 @@ TEST_F(FolderAttrCacheTest, FilesReadForLaterAreWrittenInOneGoAndThatWriteIsNoCh
     EXPECT_TRUE(reader.opened.empty());
 }
 
+// The store of what a dialog read runs in a thread of its own: while another program holds the
+// database, StoreRead returns and the cache goes on. A reload of the database meanwhile keeps what
+// was handed over (no file is read again), a write of the cache's own follows the store rather
+// than failing, and once the database is free both are in it.
+TEST_F(FolderAttrCacheTest, AStoreWaitsForABusyDatabaseInItsOwnThreadAndNothingReadIsLost) {
+    auto cache = MakeCache();
+    ASSERT_TRUE(cache->IsValid());
+    for (const char* name : {"A.SMP", "B.SMP", "C.SMP"})
+        WriteSample(name, std::string("about ") + name);
+    for (const char* name : {"A.SMP", "B.SMP", "C.SMP"})
+        cache->RefreshFile(SpecOf(folder / name), EStore::Later);
+    reader.opened.clear();
+
+    CDatabase other(DatabasePath());
+    ASSERT_EQ(other.Exec("BEGIN IMMEDIATE TRANSACTION"), SQLITE_OK);
+    cache->StoreRead();
+
+    // Another program's change of the folder: the database, which does not hold them yet, is read
+    // again.
+    ChangeFolderTime();
+    const auto records = List(*cache);
+    ASSERT_EQ(NamesOf(records), (std::vector<std::string>{"A.SMP", "B.SMP", "C.SMP"}));
+    EXPECT_EQ(Utf8(records[1].description), "about B.SMP");
+    EXPECT_TRUE(reader.opened.empty()) << "read again: " << reader.opened.size();
+    cache->UpdateAttributes(SpecOf(folder / "A.SMP"), {{FATTR_DESCRIPTION, Text("changed"), 0}});
+
+    ASSERT_EQ(other.Exec("COMMIT"), SQLITE_OK);
+    ASSERT_TRUE(cache->WaitForStore(NHangLimit::kLimit));
+    CDatabase db(DatabasePath());
+    EXPECT_EQ(db.Rows("SELECT FileName FROM LastModified ORDER BY FileName"),
+              (std::vector<std::vector<std::string>>{{"A.SMP"}, {"B.SMP"}, {"C.SMP"}}));
+    EXPECT_EQ(db.Rows("SELECT FileName, Value FROM Attributes WHERE AttributeID = 4 ORDER BY FileName"),
+              (std::vector<std::vector<std::string>>{
+                  {"A.SMP", "changed"}, {"B.SMP", "about B.SMP"}, {"C.SMP", "about C.SMP"}}));
+    EXPECT_EQ(messages.CountKind(UMK_LOG), 0) << "a write that failed";
+}
+
 } // namespace
