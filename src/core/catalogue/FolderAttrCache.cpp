@@ -395,22 +395,79 @@ constexpr const char* kStoreCacheSizeSql = "PRAGMA cache_size = -262144";
 // How long the cache's end (the program's, mostly) waits for a store still running.
 constexpr std::chrono::seconds kStoreWaitAtEnd{5};
 
-// One document as a store writes it: copied from the cache's map, so that the writing thread
-// touches nothing the program changes meanwhile.
-struct SStoredDocument {
-    std::u16string name;
-    // The database is to hold no rows of it.
-    bool remove = false;
-    std::int64_t lastWriteTime = 0;
-    std::int64_t lastWriteTimeNs = 0;
-    std::vector<std::pair<int, std::u16string>> attributes;
+} // namespace
+
+// The documents a store writes, copied from the cache's map so that the writing thread touches
+// nothing the program changes meanwhile. Every text lies in one buffer: a copy of tens of thousands
+// of documents is then a few appends each, not an allocation per text.
+class CStoredDocuments {
+public:
+    struct SText {
+        std::size_t at = 0;
+        std::size_t length = 0;
+    };
+    struct SAttribute {
+        int id = 0;
+        SText text;
+    };
+    struct SDocument {
+        SText name;
+        // The database is to hold no rows of it.
+        bool remove = false;
+        std::int64_t lastWriteTime = 0;
+        std::int64_t lastWriteTimeNs = 0;
+        std::size_t firstAttribute = 0;
+        std::size_t attributeCount = 0;
+    };
+
+    void Reserve(std::size_t documents) {
+        m_documents.reserve(documents);
+        m_attributes.reserve(documents * kAttributesExpected);
+        m_text.reserve(documents * kTextExpected);
+    }
+
+    // entry: nullptr for a document whose rows go.
+    void Add(const CStr& name, const CatalogEntry* entry) {
+        SDocument document{Append(name.Value()), entry == nullptr, 0, 0, m_attributes.size(), 0};
+        if (entry) {
+            document.lastWriteTime = entry->lastWriteTime;
+            document.lastWriteTimeNs = entry->lastWriteTimeNs;
+            const CFAttrGroup& attributes = entry->attributes;
+            for (WORD index = 0; index < attributes.GetCount(); ++index)
+                m_attributes.push_back(
+                    {attributes.GetIdAt(index), Append(attributes.GetTextAt(index).Value())});
+            document.attributeCount = attributes.GetCount();
+        }
+        m_documents.push_back(document);
+    }
+
+    const std::vector<SDocument>& Documents() const { return m_documents; }
+    const SAttribute& Attribute(std::size_t index) const { return m_attributes[index]; }
+    const char16_t* Text(const SText& text) const { return m_text.data() + text.at; }
+
+private:
+    // A sample's attributes and the length of their texts, roughly: the buffers grow once or twice.
+    static constexpr std::size_t kAttributesExpected = 6;
+    static constexpr std::size_t kTextExpected = 96;
+
+    SText Append(const std::u16string& text) {
+        const SText placed{m_text.size(), text.size()};
+        m_text += text;
+        return placed;
+    }
+
+    std::u16string m_text;
+    std::vector<SDocument> m_documents;
+    std::vector<SAttribute> m_attributes;
 };
+
+namespace {
 
 // What a writing thread is given and what it answers. The cache reads the answer once done is set.
 struct SStoreWrite {
     std::string databasePath;
     std::string folderPath;
-    std::vector<SStoredDocument> documents;
+    CStoredDocuments documents;
     // The store handed over before: written first, so that the later state of a document wins.
     std::shared_ptr<SStoreWrite> previous;
     // The folder's time as the cache last read the database; 0 when it did not see it.
@@ -442,9 +499,10 @@ OwnedStatement PrepareStore(sqlite3* db, const char16_t* sql, int& result) {
 }
 
 // Binds the text for the statement's next run; the text outlives it.
-int BindStored(sqlite3_stmt* statement, int index, const std::u16string& text) {
-    return sqlite3_bind_text16(statement, index, text.data(),
-                               static_cast<int>(text.size() * sizeof(char16_t)), SQLITE_STATIC);
+int BindStored(sqlite3_stmt* statement, int index, const CStoredDocuments& documents,
+               const CStoredDocuments::SText& text) {
+    return sqlite3_bind_text16(statement, index, documents.Text(text),
+                               static_cast<int>(text.length * sizeof(char16_t)), SQLITE_STATIC);
 }
 
 int RunOnce(sqlite3_stmt* statement) {
@@ -482,47 +540,42 @@ public:
         return SQLITE_OK;
     }
 
-    int Write(const SStoredDocument& document) {
-        int result = Delete(m_deleteAttributes.get(), document.name);
-        for (const auto& [id, text] : document.remove ? NoAttributes() : document.attributes) {
-            if (result != SQLITE_OK)
-                break;
-            BindStored(m_insertAttribute.get(), 1, document.name);
-            sqlite3_bind_int(m_insertAttribute.get(), 2, id);
-            BindStored(m_insertAttribute.get(), 3, text);
+    int Write(const CStoredDocuments& documents, const CStoredDocuments::SDocument& document) {
+        int result = Delete(m_deleteAttributes.get(), documents, document.name);
+        for (std::size_t i = 0; result == SQLITE_OK && i < document.attributeCount; ++i) {
+            const CStoredDocuments::SAttribute& attribute = documents.Attribute(document.firstAttribute + i);
+            BindStored(m_insertAttribute.get(), 1, documents, document.name);
+            sqlite3_bind_int(m_insertAttribute.get(), 2, attribute.id);
+            BindStored(m_insertAttribute.get(), 3, documents, attribute.text);
             result = RunOnce(m_insertAttribute.get());
         }
         if (result == SQLITE_OK)
-            result = Delete(m_deleteLastModified.get(), document.name);
+            result = Delete(m_deleteLastModified.get(), documents, document.name);
         if (result == SQLITE_OK && !document.remove) {
-            BindStored(m_insertLastModified.get(), 1, document.name);
+            BindStored(m_insertLastModified.get(), 1, documents, document.name);
             sqlite3_bind_int64(m_insertLastModified.get(), 2, document.lastWriteTime);
             result = RunOnce(m_insertLastModified.get());
         }
         if (result == SQLITE_OK)
-            WriteFinerTime(document);
+            WriteFinerTime(documents, document);
         return result;
     }
 
 private:
-    static const std::vector<std::pair<int, std::u16string>>& NoAttributes() {
-        static const std::vector<std::pair<int, std::u16string>> none;
-        return none;
-    }
-
-    static int Delete(sqlite3_stmt* statement, const std::u16string& name) {
-        BindStored(statement, 1, name);
+    static int Delete(sqlite3_stmt* statement, const CStoredDocuments& documents,
+                      const CStoredDocuments::SText& name) {
+        BindStored(statement, 1, documents, name);
         return RunOnce(statement);
     }
 
     // As the cache keeps it: a failure leaves only the seconds.
-    void WriteFinerTime(const SStoredDocument& document) {
+    void WriteFinerTime(const CStoredDocuments& documents, const CStoredDocuments::SDocument& document) {
         if (!m_deleteFinerTime || !m_insertFinerTime)
             return;
-        Delete(m_deleteFinerTime.get(), document.name);
+        Delete(m_deleteFinerTime.get(), documents, document.name);
         if (document.remove || document.lastWriteTimeNs == 0)
             return;
-        BindStored(m_insertFinerTime.get(), 1, document.name);
+        BindStored(m_insertFinerTime.get(), 1, documents, document.name);
         sqlite3_bind_int64(m_insertFinerTime.get(), 2, document.lastWriteTimeNs);
         RunOnce(m_insertFinerTime.get());
     }
@@ -535,11 +588,12 @@ private:
     OwnedStatement m_insertFinerTime{nullptr, sqlite3_finalize};
 };
 
-int WriteDocuments(sqlite3* db, const std::vector<SStoredDocument>& documents) {
+int WriteDocuments(sqlite3* db, const CStoredDocuments& documents) {
     CStoreStatements statements;
     int result = statements.Prepare(db);
-    for (auto document = documents.begin(); result == SQLITE_OK && document != documents.end(); ++document)
-        result = statements.Write(*document);
+    const std::vector<CStoredDocuments::SDocument>& all = documents.Documents();
+    for (auto document = all.begin(); result == SQLITE_OK && document != all.end(); ++document)
+        result = statements.Write(documents, *document);
     return result;
 }
 
@@ -592,19 +646,6 @@ void RunStoreWrite(const std::shared_ptr<SStoreWrite>& store) {
         store->done = true;
     }
     store->doneSignal.notify_all();
-}
-
-SStoredDocument StoredDocument(const CStr& name, const CatalogEntry* entry) {
-    SStoredDocument document{name.Value(), entry == nullptr, 0, 0, {}};
-    if (!entry)
-        return document;
-    document.lastWriteTime = entry->lastWriteTime;
-    document.lastWriteTimeNs = entry->lastWriteTimeNs;
-    const CFAttrGroup& attributes = entry->attributes;
-    document.attributes.reserve(attributes.GetCount());
-    for (WORD index = 0; index < attributes.GetCount(); ++index)
-        document.attributes.emplace_back(attributes.GetIdAt(index), attributes.GetTextAt(index).Value());
-    return document;
 }
 
 } // namespace
@@ -1326,11 +1367,7 @@ void CFolderAttrCache::StoreRead() {
     store->folderPath = m_localFolder;
     store->seenStamp = m_folderTime;
     store->previous = m_stores.empty() ? nullptr : m_stores.back();
-    store->documents.reserve(names.size());
-    for (const CStr& name : names) {
-        const auto found = m_entries.find(name);
-        store->documents.push_back(StoredDocument(name, found != m_entries.end() ? &found->second : nullptr));
-    }
+    CopyEntries(names, store->documents);
     store->names = std::move(names);
     try {
         std::thread([store] { RunStoreWrite(store); }).detach();
@@ -1340,6 +1377,23 @@ void CFolderAttrCache::StoreRead() {
         return;
     }
     m_stores.push_back(std::move(store));
+}
+
+// The names and the map run in the same order: one walk finds every name's entry. A name meets an
+// entry of the same characters at once (a dialog's store, which names most of the map); only where
+// they differ does the order, a locale comparison, say which goes on.
+void CFolderAttrCache::CopyEntries(const std::set<CStr, SNameOrder>& names, CStoredDocuments& out) const {
+    out.Reserve(names.size());
+    const SNameOrder before;
+    auto entry = m_entries.begin();
+    for (const CStr& name : names) {
+        while (entry != m_entries.end() && entry->first.Value() != name.Value() && before(entry->first, name))
+            ++entry;
+        const bool found = entry != m_entries.end() && entry->first.Value() == name.Value();
+        out.Add(name, found ? &entry->second : nullptr);
+        if (found)
+            ++entry;
+    }
 }
 
 bool CFolderAttrCache::WaitForStore(std::chrono::milliseconds limit) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 class CFileManager;
+class CStoredDocuments;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -285,6 +286,8 @@ private:
     // Instead of writing now: the name goes with the next StoreRead, at the end of the operation.
     void StoreLater(const CStr& name);
     void StoreWhatWaited();
+    // Copies the map's entry of each name, or that it has none, for a store.
+    void CopyEntries(const std::set<CStr, SNameOrder>& names, CStoredDocuments& out) const;
     bool Store(const CatalogEntry& entry);
     bool StoreAttributes(const CatalogEntry& entry);
     // The entry's rows, inside the caller's transaction.
