@@ -4,6 +4,7 @@
 #include "core/runtime/MessageServiceLayer.h"
 #include "core/runtime/UserMessage.h"
 #include "core/storage/SubsetFile.h"
+#include "platform/runtime/DeleteLater.h"
 #include "platform/runtime/FileSystem.h"
 #include "platform/runtime/RegularFile.h"
 #include "platform/runtime/TextCodec.h"
@@ -392,6 +393,8 @@ constexpr int kStoreBusyWaitMs = CFolderAttrCache::kMaxBusyRetries * CFolderAttr
 // The store's pages stay in memory until the commit, so that the database is locked against its
 // readers (the program's own listings among them) only for the commit itself.
 constexpr const char* kStoreCacheSizeSql = "PRAGMA cache_size = -262144";
+// The part of a turn of the program's loop that a store's copy of the map takes at most.
+constexpr std::chrono::milliseconds kCopySlice{4};
 // How long the cache's end (the program's, mostly) waits for a store still running.
 constexpr std::chrono::seconds kStoreWaitAtEnd{5};
 
@@ -651,8 +654,12 @@ void RunStoreWrite(const std::shared_ptr<SStoreWrite>& store) {
 } // namespace
 
 struct CFolderAttrCache::SStoreJob : SStoreWrite {
-    // The names handed over, for the cache alone.
+    // The cache's own, never touched by the writing thread: the names handed over, and the first
+    // of them not copied yet.
     std::set<CStr, SNameOrder> names;
+    std::set<CStr, SNameOrder>::const_iterator nextToCopy;
+    // Copying in slices on the program's loop; nullptr once the cache is gone.
+    CFolderAttrCache* copier = nullptr;
 
     bool IsDone() {
         const std::lock_guard lock(mutex);
@@ -700,6 +707,7 @@ CFolderAttrCache::CFolderAttrCache(IFileAttributeReader& reader, const CFileSpec
 // program's, mostly) waits for it a while; a store cut short by the program's end leaves the
 // database as it was.
 CFolderAttrCache::~CFolderAttrCache() {
+    FinishCopies();
     if (!m_stores.empty()) {
         SStoreJob& last = *m_stores.back();
         std::unique_lock lock(last.mutex);
@@ -1367,36 +1375,80 @@ void CFolderAttrCache::StoreRead() {
     store->folderPath = m_localFolder;
     store->seenStamp = m_folderTime;
     store->previous = m_stores.empty() ? nullptr : m_stores.back();
-    CopyEntries(names, store->documents);
     store->names = std::move(names);
-    try {
-        std::thread([store] { RunStoreWrite(store); }).detach();
-    } catch (const std::system_error&) {
-        // No thread now: the next store takes them.
-        m_unstored.merge(store->names);
-        return;
-    }
-    m_stores.push_back(std::move(store));
+    store->nextToCopy = store->names.begin();
+    store->documents.Reserve(store->names.size());
+    store->copier = this;
+    m_stores.push_back(store);
+    CopyLater(store);
+}
+
+// Tens of thousands of documents take tens of milliseconds to copy: a few milliseconds of it per
+// turn of the loop. An entry changed meanwhile is copied as it is then, and one changed after it
+// was copied goes with the next store (every change of an entry hands its name over again).
+void CFolderAttrCache::CopyLater(const std::shared_ptr<SStoreJob>& store) {
+    NPlatform::RunLater([weak = std::weak_ptr<SStoreJob>(store)] {
+        const std::shared_ptr<SStoreJob> job = weak.lock();
+        if (!job || !job->copier)
+            return;
+        CFolderAttrCache& cache = *job->copier;
+        if (cache.CopySlice(*job, kCopySlice))
+            cache.StartWriting(job);
+        else
+            cache.CopyLater(job);
+    });
 }
 
 // The names and the map run in the same order: one walk finds every name's entry. A name meets an
 // entry of the same characters at once (a dialog's store, which names most of the map); only where
 // they differ does the order, a locale comparison, say which goes on.
-void CFolderAttrCache::CopyEntries(const std::set<CStr, SNameOrder>& names, CStoredDocuments& out) const {
-    out.Reserve(names.size());
+bool CFolderAttrCache::CopySlice(SStoreJob& store, std::chrono::steady_clock::duration limit) const {
+    constexpr int kNamesBetweenLooks = 256;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end =
+        limit == Clock::duration::max() ? Clock::time_point::max() : Clock::now() + limit;
     const SNameOrder before;
-    auto entry = m_entries.begin();
-    for (const CStr& name : names) {
-        while (entry != m_entries.end() && entry->first.Value() != name.Value() && before(entry->first, name))
+    auto& name = store.nextToCopy;
+    auto entry = name == store.names.end() ? m_entries.end() : m_entries.lower_bound(*name);
+    for (int count = 1; name != store.names.end(); ++name, ++count) {
+        while (entry != m_entries.end() && entry->first.Value() != name->Value() &&
+               before(entry->first, *name))
             ++entry;
-        const bool found = entry != m_entries.end() && entry->first.Value() == name.Value();
-        out.Add(name, found ? &entry->second : nullptr);
+        const bool found = entry != m_entries.end() && entry->first.Value() == name->Value();
+        store.documents.Add(*name, found ? &entry->second : nullptr);
         if (found)
             ++entry;
+        if (count % kNamesBetweenLooks == 0 && Clock::now() > end) {
+            ++name;
+            break;
+        }
+    }
+    return name == store.names.end();
+}
+
+void CFolderAttrCache::StartWriting(const std::shared_ptr<SStoreJob>& store) {
+    store->copier = nullptr;
+    try {
+        std::thread([store] { RunStoreWrite(store); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: written here, as the cache wrote before it had one.
+        RunStoreWrite(store);
+    }
+}
+
+// What is still to be copied is copied at once: for a caller that waits for the stores, and at the
+// cache's end.
+void CFolderAttrCache::FinishCopies() {
+    for (const std::shared_ptr<SStoreJob>& store : m_stores) {
+        if (!store->copier)
+            continue;
+        CopySlice(*store, std::chrono::steady_clock::duration::max());
+        StartWriting(store);
     }
 }
 
 bool CFolderAttrCache::WaitForStore(std::chrono::milliseconds limit) {
+    FinishCopies();
     if (!m_stores.empty()) {
         SStoreJob& last = *m_stores.back();
         std::unique_lock lock(last.mutex);

@@ -286,8 +286,13 @@ private:
     // Instead of writing now: the name goes with the next StoreRead, at the end of the operation.
     void StoreLater(const CStr& name);
     void StoreWhatWaited();
-    // Copies the map's entry of each name, or that it has none, for a store.
-    void CopyEntries(const std::set<CStr, SNameOrder>& names, CStoredDocuments& out) const;
+    // A store copies the map's entry of each name it was handed (or that there is none) in slices
+    // on the program's loop, then writes them in its thread.
+    void CopyLater(const std::shared_ptr<SStoreJob>& store);
+    // True once every name is copied; stops after limit.
+    bool CopySlice(SStoreJob& store, std::chrono::steady_clock::duration limit) const;
+    void StartWriting(const std::shared_ptr<SStoreJob>& store);
+    void FinishCopies();
     bool Store(const CatalogEntry& entry);
     bool StoreAttributes(const CatalogEntry& entry);
     // The entry's rows, inside the caller's transaction.
