@@ -4,8 +4,8 @@
 #include "core/runtime/MessageServiceLayer.h"
 #include "core/runtime/UserMessage.h"
 #include "core/storage/SubsetFile.h"
-#include "platform/runtime/DeleteLater.h"
 #include "platform/runtime/FileSystem.h"
+#include "platform/runtime/MessageLoop.h"
 #include "platform/runtime/RegularFile.h"
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/WaitCursor.h"
@@ -393,8 +393,9 @@ constexpr int kStoreBusyWaitMs = CFolderAttrCache::kMaxBusyRetries * CFolderAttr
 // The store's pages stay in memory until the commit, so that the database is locked against its
 // readers (the program's own listings among them) only for the commit itself.
 constexpr const char* kStoreCacheSizeSql = "PRAGMA cache_size = -262144";
-// The part of a turn of the program's loop that a store's copy of the map takes at most.
+// How much of the program's thread a store's copy of the map takes at a time, and how often.
 constexpr std::chrono::milliseconds kCopySlice{4};
+constexpr UINT kCopyTimerMs = 10;
 // How long the cache's end (the program's, mostly) waits for a store still running.
 constexpr std::chrono::seconds kStoreWaitAtEnd{5};
 
@@ -658,13 +659,42 @@ struct CFolderAttrCache::SStoreJob : SStoreWrite {
     // of them not copied yet.
     std::set<CStr, SNameOrder> names;
     std::set<CStr, SNameOrder>::const_iterator nextToCopy;
-    // Copying in slices on the program's loop; nullptr once the cache is gone.
-    CFolderAttrCache* copier = nullptr;
+    // Still copying, on the program's thread: no writing thread has it yet.
+    bool copying = true;
 
     bool IsDone() {
         const std::lock_guard lock(mutex);
         return done;
     }
+};
+
+// Copies a slice of the cache's stores each time it fires, while there is any to copy.
+class CFolderAttrCache::CCopyTimer : public NPlatform::CMsgTarget {
+public:
+    explicit CCopyTimer(CFolderAttrCache& cache) : m_cache(cache) {}
+
+    // False where no timer can be had.
+    bool Start() {
+        if (!m_running)
+            m_running = ::SetTimer(this, kTimerId, kCopyTimerMs, nullptr) != 0;
+        return m_running;
+    }
+    void Stop() {
+        if (m_running)
+            ::KillTimer(this, kTimerId);
+        m_running = false;
+    }
+
+    LRESULT WindowProc(UINT msg, WPARAM, LPARAM) override {
+        if (msg == WM_TIMER)
+            m_cache.CopyTurn();
+        return 0;
+    }
+
+private:
+    static constexpr UINT_PTR kTimerId = 1;
+    CFolderAttrCache& m_cache;
+    bool m_running = false;
 };
 
 // A prepared statement, finalized when it goes out of scope.
@@ -1378,25 +1408,26 @@ void CFolderAttrCache::StoreRead() {
     store->names = std::move(names);
     store->nextToCopy = store->names.begin();
     store->documents.Reserve(store->names.size());
-    store->copier = this;
-    m_stores.push_back(store);
-    CopyLater(store);
+    m_stores.push_back(std::move(store));
+    if (!m_copyTimer)
+        m_copyTimer = std::make_unique<CCopyTimer>(*this);
+    if (!m_copyTimer->Start())
+        FinishCopies();
 }
 
-// Tens of thousands of documents take tens of milliseconds to copy: a few milliseconds of it per
-// turn of the loop. An entry changed meanwhile is copied as it is then, and one changed after it
-// was copied goes with the next store (every change of an entry hands its name over again).
-void CFolderAttrCache::CopyLater(const std::shared_ptr<SStoreJob>& store) {
-    NPlatform::RunLater([weak = std::weak_ptr<SStoreJob>(store)] {
-        const std::shared_ptr<SStoreJob> job = weak.lock();
-        if (!job || !job->copier)
-            return;
-        CFolderAttrCache& cache = *job->copier;
-        if (cache.CopySlice(*job, kCopySlice))
-            cache.StartWriting(job);
-        else
-            cache.CopyLater(job);
-    });
+// Tens of thousands of documents take tens of milliseconds to copy: a few milliseconds of it at a
+// time, on the program's timer. An entry changed meanwhile is copied as it is then, and one changed
+// after it was copied goes with the next store (every change of an entry hands its name over
+// again).
+void CFolderAttrCache::CopyTurn() {
+    const auto copying = std::find_if(m_stores.begin(), m_stores.end(),
+                                      [](const std::shared_ptr<SStoreJob>& store) { return store->copying; });
+    if (copying == m_stores.end()) {
+        m_copyTimer->Stop();
+        return;
+    }
+    if (CopySlice(**copying, kCopySlice))
+        StartWriting(*copying);
 }
 
 // The names and the map run in the same order: one walk finds every name's entry. A name meets an
@@ -1427,7 +1458,7 @@ bool CFolderAttrCache::CopySlice(SStoreJob& store, std::chrono::steady_clock::du
 }
 
 void CFolderAttrCache::StartWriting(const std::shared_ptr<SStoreJob>& store) {
-    store->copier = nullptr;
+    store->copying = false;
     try {
         std::thread([store] { RunStoreWrite(store); }).detach();
     } catch (const std::system_error&) {
@@ -1440,7 +1471,7 @@ void CFolderAttrCache::StartWriting(const std::shared_ptr<SStoreJob>& store) {
 // cache's end.
 void CFolderAttrCache::FinishCopies() {
     for (const std::shared_ptr<SStoreJob>& store : m_stores) {
-        if (!store->copier)
+        if (!store->copying)
             continue;
         CopySlice(*store, std::chrono::steady_clock::duration::max());
         StartWriting(store);
@@ -1448,7 +1479,8 @@ void CFolderAttrCache::FinishCopies() {
 }
 
 bool CFolderAttrCache::WaitForStore(std::chrono::milliseconds limit) {
-    FinishCopies();
+    if (limit > std::chrono::milliseconds::zero())
+        FinishCopies();
     if (!m_stores.empty()) {
         SStoreJob& last = *m_stores.back();
         std::unique_lock lock(last.mutex);

@@ -184,7 +184,8 @@ public:
     // The folder's change by the write is the cache's own: the next listing does not read the
     // database again for it.
     void StoreRead();
-    // Waits at most limit for the writes StoreRead handed over; true when none is left.
+    // Waits at most limit for the writes StoreRead handed over (what they still have to copy is
+    // copied at once); true when none is left. A limit of 0 only asks.
     bool WaitForStore(std::chrono::milliseconds limit);
 
     // Appends the cached attributes of the file, {id, text, 0} in order.
@@ -232,6 +233,7 @@ private:
     };
     class CStatement;
     struct SStoreJob;
+    class CCopyTimer;
 
     void Initialise();
     // Opens the connection with both tables in place, rebuilding a corrupt database once.
@@ -287,8 +289,8 @@ private:
     void StoreLater(const CStr& name);
     void StoreWhatWaited();
     // A store copies the map's entry of each name it was handed (or that there is none) in slices
-    // on the program's loop, then writes them in its thread.
-    void CopyLater(const std::shared_ptr<SStoreJob>& store);
+    // on the program's timer, then writes them in its thread.
+    void CopyTurn();
     // True once every name is copied; stops after limit.
     bool CopySlice(SStoreJob& store, std::chrono::steady_clock::duration limit) const;
     void StartWriting(const std::shared_ptr<SStoreJob>& store);
@@ -343,6 +345,7 @@ private:
     std::vector<std::shared_ptr<SStoreJob>> m_stores;
     // A write of the cache's own waited for a running store: StoreRead at the operation's end.
     bool m_storeWhenDone = false;
+    std::unique_ptr<CCopyTimer> m_copyTimer;
     std::map<CStr, SUnreadable, SNameOrder> m_unreadable;
     std::uint64_t m_walk = 0;
     std::uint64_t m_filesReadCount = 0;

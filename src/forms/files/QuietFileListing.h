@@ -22,6 +22,11 @@ class CMMFileFilter;
 
 class CQuietFileListing {
 public:
+    CQuietFileListing() = default;
+    ~CQuietFileListing();
+    CQuietFileListing(const CQuietFileListing&) = delete;
+    CQuietFileListing& operator=(const CQuietFileListing&) = delete;
+
     // Whether the filter lists the file. Only plain files are listed (a pipe, a socket or a device
     // never is); a file the catalogue cannot read is listed when its type is offered, so that its
     // row can say so. A file the catalogue does not hold as it is now is read first.
