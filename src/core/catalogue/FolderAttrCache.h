@@ -176,13 +176,15 @@ public:
     // Reads the one file again when it is new or changed (or drops it when it is gone), without
     // walking the folder: for a file the user has just chosen in a folder of thousands. Never asks.
     void RefreshFile(const CFileSpec& spec, EStore store = EStore::Now);
-    // Writes what RefreshFile read with EStore::Later in one transaction, in a thread of its own with
-    // a connection of its own: tens of thousands of documents take seconds to write, and the program
-    // goes on meanwhile. Until that write is known to be done, the cache keeps what it hands over
+    // Writes what RefreshFile read with EStore::Later in one transaction: copied from the map a few
+    // milliseconds at a time on the program's timer, then written by a thread of its own with a
+    // connection of its own (tens of thousands of documents take seconds to write, and the program
+    // goes on meanwhile). Until that write is known to be done, the cache keeps what it hands over
     // through reloads of the database, and writes of its own to the database wait for it in the
     // cache (they follow it in a thread). A write that fails is handed over again with the next one.
     // The folder's change by the write is the cache's own: the next listing does not read the
-    // database again for it.
+    // database again for it. The cache's end waits a few seconds for a write still running; one cut
+    // short by the program's end leaves the database as it was.
     void StoreRead();
     // Waits at most limit for the writes StoreRead handed over (what they still have to copy is
     // copied at once); true when none is left. A limit of 0 only asks.

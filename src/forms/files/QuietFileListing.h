@@ -44,8 +44,9 @@ public:
     // what the folder's database holds itself, in its thread, so that the dialog shows at once.
     // Empty without a catalogue.
     NPlatform::FolderFileJudge FolderJudge(const CMMFileFilter& filter, const CStr& folder);
-    // Writes what the listing had the catalogue read into each folder's database, one
-    // transaction per folder: once the dialog is over.
+    // Has the catalogue write what the listing had it read into each folder's database, one
+    // transaction per folder, once the dialog is over: the catalogue writes it meanwhile, and the
+    // dialog's close does not wait for it.
     void StoreRead();
 
     // The catalogue's documents of a folder as a judge read them from its database.
