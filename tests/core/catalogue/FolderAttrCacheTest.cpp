@@ -1011,4 +1011,29 @@ TEST_F(FolderAttrCacheTest, AStoreWaitsForABusyDatabaseInItsOwnThreadAndNothingR
     EXPECT_EQ(messages.CountKind(UMK_LOG), 0) << "a write that failed";
 }
 
+// The cache's end (the program's, mostly) while another program holds the database: it does not
+// wait for the store for as long as the database stays held, and the store, which holds copies of
+// its own, writes every document once the database is free.
+TEST_F(FolderAttrCacheTest, TheCachesEndDoesNotWaitForAHeldDatabaseAndTheStoreStillWrites) {
+    auto cache = MakeCache();
+    ASSERT_TRUE(cache->IsValid());
+    for (const char* name : {"A.SMP", "B.SMP"}) {
+        WriteSample(name);
+        cache->RefreshFile(SpecOf(folder / name), EStore::Later);
+    }
+    CDatabase other(DatabasePath());
+    ASSERT_EQ(other.Exec("BEGIN IMMEDIATE TRANSACTION"), SQLITE_OK);
+    cache->StoreRead();
+    cache.reset();
+    ASSERT_EQ(other.Exec("COMMIT"), SQLITE_OK);
+
+    const auto stored = [this] {
+        return CDatabase(DatabasePath()).Rows("SELECT FileName FROM LastModified ORDER BY FileName");
+    };
+    const NHangLimit::CDeadline deadline;
+    while (stored().size() < 2 && !deadline.Passed())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(stored(), (std::vector<std::vector<std::string>>{{"A.SMP"}, {"B.SMP"}}));
+}
+
 } // namespace
