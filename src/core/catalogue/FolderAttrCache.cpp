@@ -5,6 +5,7 @@
 #include "core/runtime/UserMessage.h"
 #include "core/storage/SubsetFile.h"
 #include "platform/runtime/FileSystem.h"
+#include "platform/runtime/MessageLoop.h"
 #include "platform/runtime/RegularFile.h"
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/WaitCursor.h"
@@ -13,12 +14,15 @@
 #include <boost/format.hpp>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <istream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sqlite3.h>
 #include <sstream>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -379,6 +383,320 @@ bool CCatalogDocumentReader::Read(const std::u16string& name, CatalogFileState& 
     return result == SQLITE_ROW || result == SQLITE_DONE;
 }
 
+namespace {
+
+// --- the store's writing thread -------------------------------------------------------------------
+
+// How long a store waits for another program's transaction: as long as the cache's own statements
+// wait, in all. The writing thread may wait; the program does not wait for it.
+constexpr int kStoreBusyWaitMs = CFolderAttrCache::kMaxBusyRetries * CFolderAttrCache::kBusyPauseMs;
+// The store's pages stay in memory until the commit, so that the database is locked against its
+// readers (the program's own listings among them) only for the commit itself.
+constexpr const char* kStoreCacheSizeSql = "PRAGMA cache_size = -262144";
+// How much of the program's thread a store's copy of the map takes at a time, and how often.
+constexpr std::chrono::milliseconds kCopySlice{4};
+constexpr UINT kCopyTimerMs = 10;
+// How long the cache's end (the program's, mostly) waits for a store still running.
+constexpr std::chrono::seconds kStoreWaitAtEnd{5};
+
+} // namespace
+
+// The documents a store writes, copied from the cache's map so that the writing thread touches
+// nothing the program changes meanwhile. Every text lies in one buffer: a copy of tens of thousands
+// of documents is then a few appends each, not an allocation per text.
+class CStoredDocuments {
+public:
+    struct SText {
+        std::size_t at = 0;
+        std::size_t length = 0;
+    };
+    struct SAttribute {
+        int id = 0;
+        SText text;
+    };
+    struct SDocument {
+        SText name;
+        // The database is to hold no rows of it.
+        bool remove = false;
+        std::int64_t lastWriteTime = 0;
+        std::int64_t lastWriteTimeNs = 0;
+        std::size_t firstAttribute = 0;
+        std::size_t attributeCount = 0;
+    };
+
+    void Reserve(std::size_t documents) {
+        m_documents.reserve(documents);
+        m_attributes.reserve(documents * kAttributesExpected);
+        m_text.reserve(documents * kTextExpected);
+    }
+
+    // entry: nullptr for a document whose rows go.
+    void Add(const CStr& name, const CatalogEntry* entry) {
+        SDocument document{Append(name.Value()), entry == nullptr, 0, 0, m_attributes.size(), 0};
+        if (entry) {
+            document.lastWriteTime = entry->lastWriteTime;
+            document.lastWriteTimeNs = entry->lastWriteTimeNs;
+            const CFAttrGroup& attributes = entry->attributes;
+            for (WORD index = 0; index < attributes.GetCount(); ++index)
+                m_attributes.push_back(
+                    {attributes.GetIdAt(index), Append(attributes.GetTextAt(index).Value())});
+            document.attributeCount = attributes.GetCount();
+        }
+        m_documents.push_back(document);
+    }
+
+    const std::vector<SDocument>& Documents() const { return m_documents; }
+    const SAttribute& Attribute(std::size_t index) const { return m_attributes[index]; }
+    const char16_t* Text(const SText& text) const { return m_text.data() + text.at; }
+
+private:
+    // A sample's attributes and the length of their texts, roughly: the buffers grow once or twice.
+    static constexpr std::size_t kAttributesExpected = 6;
+    static constexpr std::size_t kTextExpected = 96;
+
+    SText Append(const std::u16string& text) {
+        const SText placed{m_text.size(), text.size()};
+        m_text += text;
+        return placed;
+    }
+
+    std::u16string m_text;
+    std::vector<SDocument> m_documents;
+    std::vector<SAttribute> m_attributes;
+};
+
+namespace {
+
+// What a writing thread is given and what it answers. The cache reads the answer once done is set.
+struct SStoreWrite {
+    std::string databasePath;
+    std::string folderPath;
+    CStoredDocuments documents;
+    // The store handed over before: written first, so that the later state of a document wins.
+    std::shared_ptr<SStoreWrite> previous;
+    // The folder's time as the cache last read the database; 0 when it did not see it.
+    std::int64_t seenStamp = 0;
+
+    std::mutex mutex;
+    std::condition_variable doneSignal;
+    bool done = false;
+    int result = SQLITE_OK;
+    std::u16string errorText;
+    std::int64_t stampAfter = 0;
+    // The folder's change since the cache read the database was this store's (and the earlier
+    // stores') alone.
+    bool ownChange = false;
+};
+
+std::int64_t FolderStampOf(const std::string& folder) {
+    std::error_code ec;
+    const std::int64_t stamp = NPlatform::LastWriteTimeNs(folder, ec);
+    return ec ? 0 : stamp;
+}
+
+using OwnedStatement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+OwnedStatement PrepareStore(sqlite3* db, const char16_t* sql, int& result) {
+    sqlite3_stmt* statement = nullptr;
+    result = sqlite3_prepare16_v2(db, sql, -1, &statement, nullptr);
+    return OwnedStatement(statement, sqlite3_finalize);
+}
+
+// Binds the text for the statement's next run; the text outlives it.
+int BindStored(sqlite3_stmt* statement, int index, const CStoredDocuments& documents,
+               const CStoredDocuments::SText& text) {
+    return sqlite3_bind_text16(statement, index, documents.Text(text),
+                               static_cast<int>(text.length * sizeof(char16_t)), SQLITE_STATIC);
+}
+
+int RunOnce(sqlite3_stmt* statement) {
+    const int result = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return result == SQLITE_DONE || result == SQLITE_ROW ? SQLITE_OK : result;
+}
+
+// The statements of a store, prepared once for all its documents: the rows each document has
+// in the three tables, as the cache writes them one document at a time.
+class CStoreStatements {
+public:
+    int Prepare(sqlite3* db) {
+        int result = SQLITE_OK;
+        m_deleteAttributes = PrepareStore(db, kDeleteAttributesSql, result);
+        if (result == SQLITE_OK)
+            m_insertAttribute = PrepareStore(db, kInsertAttributeSql, result);
+        if (result == SQLITE_OK)
+            m_deleteLastModified = PrepareStore(db, kDeleteLastModifiedSql, result);
+        if (result == SQLITE_OK)
+            m_insertLastModified = PrepareStore(db, kInsertLastModifiedSql, result);
+        if (result != SQLITE_OK)
+            return result;
+        // Without the finer times' table only the seconds are kept.
+        int finer = sqlite3_exec(db, kCreateFinerTimeSql, nullptr, nullptr, nullptr);
+        if (finer == SQLITE_OK)
+            m_deleteFinerTime = PrepareStore(db, kDeleteFinerTimeSql, finer);
+        if (finer == SQLITE_OK)
+            m_insertFinerTime = PrepareStore(db, kInsertFinerTimeSql, finer);
+        if (finer != SQLITE_OK) {
+            m_deleteFinerTime.reset();
+            m_insertFinerTime.reset();
+        }
+        return SQLITE_OK;
+    }
+
+    int Write(const CStoredDocuments& documents, const CStoredDocuments::SDocument& document) {
+        int result = Delete(m_deleteAttributes.get(), documents, document.name);
+        for (std::size_t i = 0; result == SQLITE_OK && i < document.attributeCount; ++i) {
+            const CStoredDocuments::SAttribute& attribute = documents.Attribute(document.firstAttribute + i);
+            BindStored(m_insertAttribute.get(), 1, documents, document.name);
+            sqlite3_bind_int(m_insertAttribute.get(), 2, attribute.id);
+            BindStored(m_insertAttribute.get(), 3, documents, attribute.text);
+            result = RunOnce(m_insertAttribute.get());
+        }
+        if (result == SQLITE_OK)
+            result = Delete(m_deleteLastModified.get(), documents, document.name);
+        if (result == SQLITE_OK && !document.remove) {
+            BindStored(m_insertLastModified.get(), 1, documents, document.name);
+            sqlite3_bind_int64(m_insertLastModified.get(), 2, document.lastWriteTime);
+            result = RunOnce(m_insertLastModified.get());
+        }
+        if (result == SQLITE_OK)
+            WriteFinerTime(documents, document);
+        return result;
+    }
+
+private:
+    static int Delete(sqlite3_stmt* statement, const CStoredDocuments& documents,
+                      const CStoredDocuments::SText& name) {
+        BindStored(statement, 1, documents, name);
+        return RunOnce(statement);
+    }
+
+    // As the cache keeps it: a failure leaves only the seconds.
+    void WriteFinerTime(const CStoredDocuments& documents, const CStoredDocuments::SDocument& document) {
+        if (!m_deleteFinerTime || !m_insertFinerTime)
+            return;
+        Delete(m_deleteFinerTime.get(), documents, document.name);
+        if (document.remove || document.lastWriteTimeNs == 0)
+            return;
+        BindStored(m_insertFinerTime.get(), 1, documents, document.name);
+        sqlite3_bind_int64(m_insertFinerTime.get(), 2, document.lastWriteTimeNs);
+        RunOnce(m_insertFinerTime.get());
+    }
+
+    OwnedStatement m_deleteAttributes{nullptr, sqlite3_finalize};
+    OwnedStatement m_insertAttribute{nullptr, sqlite3_finalize};
+    OwnedStatement m_deleteLastModified{nullptr, sqlite3_finalize};
+    OwnedStatement m_insertLastModified{nullptr, sqlite3_finalize};
+    OwnedStatement m_deleteFinerTime{nullptr, sqlite3_finalize};
+    OwnedStatement m_insertFinerTime{nullptr, sqlite3_finalize};
+};
+
+int WriteDocuments(sqlite3* db, const CStoredDocuments& documents) {
+    CStoreStatements statements;
+    int result = statements.Prepare(db);
+    const std::vector<CStoredDocuments::SDocument>& all = documents.Documents();
+    for (auto document = all.begin(); result == SQLITE_OK && document != all.end(); ++document)
+        result = statements.Write(documents, *document);
+    return result;
+}
+
+// Every document in one transaction: the database holds all of them or, where the write fails or
+// the program ends before the commit, none (its journal rolls it back at the next open).
+int WriteStore(const SStoreWrite& store, std::u16string& errorText) {
+    sqlite3* handle = nullptr;
+    int result = sqlite3_open_v2(store.databasePath.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+    const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(handle, sqlite3_close);
+    if (result == SQLITE_OK) {
+        sqlite3_busy_timeout(db.get(), kStoreBusyWaitMs);
+        sqlite3_exec(db.get(), "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+        sqlite3_exec(db.get(), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+        sqlite3_exec(db.get(), kStoreCacheSizeSql, nullptr, nullptr, nullptr);
+        result = sqlite3_exec(db.get(), "BEGIN IMMEDIATE TRANSACTION", nullptr, nullptr, nullptr);
+    }
+    if (result != SQLITE_OK) {
+        errorText = ErrorText(db.get()).Value();
+        return result;
+    }
+    result = WriteDocuments(db.get(), store.documents);
+    if (result == SQLITE_OK)
+        result = sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr);
+    if (result != SQLITE_OK) {
+        errorText = ErrorText(db.get()).Value();
+        sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return result;
+}
+
+void RunStoreWrite(const std::shared_ptr<SStoreWrite>& store) {
+    bool followsOwnChange = true;
+    std::int64_t expected = store->seenStamp;
+    if (const std::shared_ptr<SStoreWrite> previous = std::exchange(store->previous, nullptr)) {
+        std::unique_lock lock(previous->mutex);
+        previous->doneSignal.wait(lock, [&] { return previous->done; });
+        followsOwnChange = previous->result == SQLITE_OK && previous->ownChange;
+        expected = previous->stampAfter;
+    }
+    const std::int64_t before = FolderStampOf(store->folderPath);
+    std::u16string errorText;
+    const int result = WriteStore(*store, errorText);
+    const std::int64_t after = FolderStampOf(store->folderPath);
+    {
+        const std::lock_guard lock(store->mutex);
+        store->result = result;
+        store->errorText = std::move(errorText);
+        store->stampAfter = after;
+        store->ownChange = result == SQLITE_OK && followsOwnChange && expected != 0 && expected == before;
+        store->done = true;
+    }
+    store->doneSignal.notify_all();
+}
+
+} // namespace
+
+struct CFolderAttrCache::SStoreJob : SStoreWrite {
+    // The cache's own, never touched by the writing thread: the names handed over, and the first
+    // of them not copied yet.
+    std::set<CStr, SNameOrder> names;
+    std::set<CStr, SNameOrder>::const_iterator nextToCopy;
+    // Still copying, on the program's thread: no writing thread has it yet.
+    bool copying = true;
+
+    bool IsDone() {
+        const std::lock_guard lock(mutex);
+        return done;
+    }
+};
+
+// Copies a slice of the cache's stores each time it fires, while there is any to copy.
+class CFolderAttrCache::CCopyTimer : public NPlatform::CMsgTarget {
+public:
+    explicit CCopyTimer(CFolderAttrCache& cache) : m_cache(cache) {}
+
+    // False where no timer can be had.
+    bool Start() {
+        if (!m_running)
+            m_running = ::SetTimer(this, kTimerId, kCopyTimerMs, nullptr) != 0;
+        return m_running;
+    }
+    void Stop() {
+        if (m_running)
+            ::KillTimer(this, kTimerId);
+        m_running = false;
+    }
+
+    LRESULT WindowProc(UINT msg, WPARAM, LPARAM) override {
+        if (msg == WM_TIMER)
+            m_cache.CopyTurn();
+        return 0;
+    }
+
+private:
+    static constexpr UINT_PTR kTimerId = 1;
+    CFolderAttrCache& m_cache;
+    bool m_running = false;
+};
+
 // A prepared statement, finalized when it goes out of scope.
 class CFolderAttrCache::CStatement {
 public:
@@ -415,7 +733,16 @@ CFolderAttrCache::CFolderAttrCache(IFileAttributeReader& reader, const CFileSpec
     Initialise();
 }
 
+// A store still running goes on without the cache: it holds copies only. The cache's end (the
+// program's, mostly) waits for it a while; a store cut short by the program's end leaves the
+// database as it was.
 CFolderAttrCache::~CFolderAttrCache() {
+    FinishCopies();
+    if (!m_stores.empty()) {
+        SStoreJob& last = *m_stores.back();
+        std::unique_lock lock(last.mutex);
+        last.doneSignal.wait_for(lock, kStoreWaitAtEnd, [&] { return last.done; });
+    }
     Close();
 }
 
@@ -694,15 +1021,20 @@ int CFolderAttrCache::Load() {
     // Kept in memory, the map is the only copy there is.
     if (m_inMemory)
         return kListed;
+    CollectStores();
     const std::int64_t folderTime = FolderStamp();
     if (m_folderTime != 0 && m_folderTime == folderTime)
         return kListed;
-    // Read since the database was written: newer than what it holds.
+    // Read since the database was written, or handed to a store not known to be done: newer than
+    // what the database holds.
     EntryMap unstored;
-    for (const CStr& name : m_unstored) {
+    const auto take = [&](const CStr& name) {
         if (auto entry = m_entries.extract(name))
             unstored.insert(std::move(entry));
-    }
+    };
+    std::for_each(m_unstored.begin(), m_unstored.end(), take);
+    for (const std::shared_ptr<SStoreJob>& store : m_stores)
+        std::for_each(store->names.begin(), store->names.end(), take);
     const struct SKeepUnstored {
         EntryMap& from;
         EntryMap& into;
@@ -790,9 +1122,9 @@ int CFolderAttrCache::ReloadAndRefresh(std::vector<CatalogRecord>& out,
         return kNoFolder;
     // Walking the folder without the database's contents would read every document again.
     const int loaded = Load();
-    if (loaded != kListed)
-        return loaded;
-    return Refresh(out, include, exclude, question);
+    const int listed = loaded != kListed ? loaded : Refresh(out, include, exclude, question);
+    StoreWhatWaited();
+    return listed;
 }
 
 int CFolderAttrCache::Refresh(std::vector<CatalogRecord>& out, const std::vector<CAppNameEntry>& include,
@@ -1021,6 +1353,7 @@ void CFolderAttrCache::CollectResults(std::vector<CatalogRecord>& out,
 // --- storing: the map already holds the entry, and stays ahead of the database when a store fails --
 
 bool CFolderAttrCache::Store(const CatalogEntry& entry) {
+    CollectStores();
     if (!Connect())
         return false;
     const bool stored = StoreAttributes(entry) || m_inMemory;
@@ -1029,12 +1362,17 @@ bool CFolderAttrCache::Store(const CatalogEntry& entry) {
         DiscardDatabase();
         m_folderTime = 0;
     }
+    StoreWhatWaited();
     return stored;
 }
 
 bool CFolderAttrCache::StoreAttributes(const CatalogEntry& entry) {
     if (!m_db || m_inMemory)
         return false;
+    if (StorePending()) {
+        StoreLater(entry.name);
+        return true;
+    }
     // Another writer's lock makes this fail at once; the entry is stored again with its next change.
     if (!CheckResult(Exec("BEGIN IMMEDIATE TRANSACTION"), true))
         return false;
@@ -1055,29 +1393,148 @@ bool CFolderAttrCache::WriteEntry(const CatalogEntry& entry) {
 
 // One transaction for every file read since: one change of the folder for the lot.
 void CFolderAttrCache::StoreRead() {
+    CollectStores();
     if (m_unstored.empty())
         return;
-    const std::set<CStr, SNameOrder> names = std::exchange(m_unstored, {});
+    std::set<CStr, SNameOrder> names = std::exchange(m_unstored, {});
     // Kept in memory, the map is all there is.
-    if (!m_valid || m_inMemory || !Connect() || !m_db)
+    if (!m_valid || m_inMemory)
         return;
-    // Unchanged since this cache last saw it: the write below is the only change to come.
-    const bool seen = m_folderTime != 0 && m_folderTime == FolderStamp();
-    if (CheckResult(Exec("BEGIN IMMEDIATE TRANSACTION"), true)) {
-        const bool written = std::all_of(names.begin(), names.end(), [this](const CStr& name) {
-            const auto found = m_entries.find(name);
-            return found != m_entries.end() ? WriteEntry(found->second) : DeleteEntry(name);
-        });
-        if (!written || !CheckResult(Exec("COMMIT"), true))
-            Exec("ROLLBACK");
+    auto store = std::make_shared<SStoreJob>();
+    store->databasePath = m_dbSpec.GetLocalPath();
+    store->folderPath = m_localFolder;
+    store->seenStamp = m_folderTime;
+    store->previous = m_stores.empty() ? nullptr : m_stores.back();
+    store->names = std::move(names);
+    store->nextToCopy = store->names.begin();
+    store->documents.Reserve(store->names.size());
+    m_stores.push_back(std::move(store));
+    if (!m_copyTimer)
+        m_copyTimer = std::make_unique<CCopyTimer>(*this);
+    if (!m_copyTimer->Start())
+        FinishCopies();
+}
+
+// Tens of thousands of documents take tens of milliseconds to copy: a few milliseconds of it at a
+// time, on the program's timer. An entry changed meanwhile is copied as it is then, and one changed
+// after it was copied goes with the next store (every change of an entry hands its name over
+// again).
+void CFolderAttrCache::CopyTurn() {
+    const auto copying = std::find_if(m_stores.begin(), m_stores.end(),
+                                      [](const std::shared_ptr<SStoreJob>& store) { return store->copying; });
+    if (copying == m_stores.end()) {
+        m_copyTimer->Stop();
+        return;
     }
-    Close();
+    if (CopySlice(**copying, kCopySlice))
+        StartWriting(*copying);
+}
+
+// The names and the map run in the same order: one walk finds every name's entry. A name meets an
+// entry of the same characters at once (a dialog's store, which names most of the map); only where
+// they differ does the order, a locale comparison, say which goes on.
+bool CFolderAttrCache::CopySlice(SStoreJob& store, std::chrono::steady_clock::duration limit) const {
+    constexpr int kNamesBetweenLooks = 256;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end =
+        limit == Clock::duration::max() ? Clock::time_point::max() : Clock::now() + limit;
+    const SNameOrder before;
+    auto& name = store.nextToCopy;
+    auto entry = name == store.names.end() ? m_entries.end() : m_entries.lower_bound(*name);
+    for (int count = 1; name != store.names.end(); ++name, ++count) {
+        while (entry != m_entries.end() && entry->first.Value() != name->Value() &&
+               before(entry->first, *name))
+            ++entry;
+        const bool found = entry != m_entries.end() && entry->first.Value() == name->Value();
+        store.documents.Add(*name, found ? &entry->second : nullptr);
+        if (found)
+            ++entry;
+        if (count % kNamesBetweenLooks == 0 && Clock::now() > end) {
+            ++name;
+            break;
+        }
+    }
+    return name == store.names.end();
+}
+
+void CFolderAttrCache::StartWriting(const std::shared_ptr<SStoreJob>& store) {
+    store->copying = false;
+    try {
+        std::thread([store] { RunStoreWrite(store); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: written here, as the cache wrote before it had one.
+        RunStoreWrite(store);
+    }
+}
+
+// What is still to be copied is copied at once: for a caller that waits for the stores, and at the
+// cache's end.
+void CFolderAttrCache::FinishCopies() {
+    for (const std::shared_ptr<SStoreJob>& store : m_stores) {
+        if (!store->copying)
+            continue;
+        CopySlice(*store, std::chrono::steady_clock::duration::max());
+        StartWriting(store);
+    }
+}
+
+bool CFolderAttrCache::WaitForStore(std::chrono::milliseconds limit) {
+    if (limit > std::chrono::milliseconds::zero())
+        FinishCopies();
+    if (!m_stores.empty()) {
+        SStoreJob& last = *m_stores.back();
+        std::unique_lock lock(last.mutex);
+        last.doneSignal.wait_for(lock, limit, [&] { return last.done; });
+    }
+    CollectStores();
+    return m_stores.empty();
+}
+
+// The stores end in the order they were handed over: each waits for the one before.
+void CFolderAttrCache::CollectStores() {
+    while (!m_stores.empty() && m_stores.front()->IsDone()) {
+        const std::shared_ptr<SStoreJob> store = m_stores.front();
+        m_stores.erase(m_stores.begin());
+        TakeStoreResult(*store, m_stores.empty());
+    }
+}
+
+void CFolderAttrCache::TakeStoreResult(const SStoreJob& store, bool last) {
+    if (store.result == SQLITE_OK) {
+        // The folder changed by the stores alone since the cache read the database, which holds
+        // what the map holds: nothing to read again.
+        if (last && store.ownChange && m_folderTime == store.seenStamp && FolderStamp() == store.stampAfter)
+            m_folderTime = store.stampAfter;
+        return;
+    }
+    // Handed over again with the next store (a name given since is there already).
+    m_unstored.insert(store.names.begin(), store.names.end());
+    std::error_code ec;
+    // A database gone since the cache last opened it is made again at its next open.
+    if ((store.result & 0xFF) == SQLITE_CANTOPEN && !NPlatform::PathExists(store.databasePath, ec))
+        return;
+    NoteFailure(store.result);
+    if (!m_inMemory)
+        PostLogMessage(
+            CStr(FormatFromResource(kIdsDatabaseError) % m_dbSpec.GetDisplayPath() % CStr(store.errorText)));
     if (m_corrupt && !m_inMemory) {
         DiscardDatabase();
         m_folderTime = 0;
-    } else if (seen) {
-        m_folderTime = FolderStamp();
     }
+}
+
+bool CFolderAttrCache::StorePending() const {
+    return !m_stores.empty() && !m_stores.back()->IsDone();
+}
+
+void CFolderAttrCache::StoreLater(const CStr& name) {
+    m_unstored.insert(name);
+    m_storeWhenDone = true;
+}
+
+void CFolderAttrCache::StoreWhatWaited() {
+    if (std::exchange(m_storeWhenDone, false))
+        StoreRead();
 }
 
 bool CFolderAttrCache::InsertAttributes(const CatalogEntry& entry) {
@@ -1167,6 +1624,10 @@ bool CFolderAttrCache::DeleteRows(const char16_t* sql, const CStr& name) {
 void CFolderAttrCache::DeleteFileAttributes(const CStr& name) {
     if (!m_db || m_inMemory)
         return;
+    if (StorePending()) {
+        StoreLater(name);
+        return;
+    }
     if (!CheckResult(Exec("BEGIN TRANSACTION"), true))
         return;
     Exec(DeleteEntry(name) ? "COMMIT" : "ROLLBACK");
@@ -1299,6 +1760,7 @@ void CFolderAttrCache::RefreshFile(const CFileSpec& spec, EStore store) {
         // of new documents one file at a time).
         m_folderTime = FolderStamp();
     }
+    StoreWhatWaited();
 }
 
 // --- paths ----------------------------------------------------------------------------------------

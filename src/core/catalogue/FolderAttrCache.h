@@ -9,6 +9,7 @@
 #include "core/storage/FileSpec.h"
 #include "core/text/Str.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -21,6 +22,7 @@
 #include <vector>
 
 class CFileManager;
+class CStoredDocuments;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -174,9 +176,19 @@ public:
     // Reads the one file again when it is new or changed (or drops it when it is gone), without
     // walking the folder: for a file the user has just chosen in a folder of thousands. Never asks.
     void RefreshFile(const CFileSpec& spec, EStore store = EStore::Now);
-    // Writes what RefreshFile read with EStore::Later in one transaction. The folder's change by
-    // this write is the cache's own: the next listing does not read the database again for it.
+    // Writes what RefreshFile read with EStore::Later in one transaction: copied from the map a few
+    // milliseconds at a time on the program's timer, then written by a thread of its own with a
+    // connection of its own (tens of thousands of documents take seconds to write, and the program
+    // goes on meanwhile). Until that write is known to be done, the cache keeps what it hands over
+    // through reloads of the database, and writes of its own to the database wait for it in the
+    // cache (they follow it in a thread). A write that fails is handed over again with the next one.
+    // The folder's change by the write is the cache's own: the next listing does not read the
+    // database again for it. The cache's end waits a few seconds for a write still running; one cut
+    // short by the program's end leaves the database as it was.
     void StoreRead();
+    // Waits at most limit for the writes StoreRead handed over (what they still have to copy is
+    // copied at once); true when none is left. A limit of 0 only asks.
+    bool WaitForStore(std::chrono::milliseconds limit);
 
     // Appends the cached attributes of the file, {id, text, 0} in order.
     void GetAttributes(const CFileSpec& spec, std::vector<CAppNameEntry>& out) const;
@@ -222,6 +234,8 @@ private:
         std::uint64_t walk = 0;
     };
     class CStatement;
+    struct SStoreJob;
+    class CCopyTimer;
 
     void Initialise();
     // Opens the connection with both tables in place, rebuilding a corrupt database once.
@@ -267,6 +281,22 @@ private:
     void ForgetUnreadableEntries();
     void CollectResults(std::vector<CatalogRecord>& out, const std::vector<CAppNameEntry>& include,
                         const std::vector<CAppNameEntry>& exclude) const;
+    // Takes what the writes StoreRead handed over came to, for those that are done: at the start of
+    // an operation, with no connection open.
+    void CollectStores();
+    void TakeStoreResult(const SStoreJob& job, bool last);
+    // A write StoreRead handed over is still running: a write of the cache's own waits for it.
+    bool StorePending() const;
+    // Instead of writing now: the name goes with the next StoreRead, at the end of the operation.
+    void StoreLater(const CStr& name);
+    void StoreWhatWaited();
+    // A store copies the map's entry of each name it was handed (or that there is none) in slices
+    // on the program's timer, then writes them in its thread.
+    void CopyTurn();
+    // True once every name is copied; stops after limit.
+    bool CopySlice(SStoreJob& store, std::chrono::steady_clock::duration limit) const;
+    void StartWriting(const std::shared_ptr<SStoreJob>& store);
+    void FinishCopies();
     bool Store(const CatalogEntry& entry);
     bool StoreAttributes(const CatalogEntry& entry);
     // The entry's rows, inside the caller's transaction.
@@ -313,6 +343,11 @@ private:
     // Files read or dropped with EStore::Later that the database does not know of yet: a new entry
     // for each one the map holds, no rows for the others.
     std::set<CStr, SNameOrder> m_unstored;
+    // What StoreRead handed over, oldest first, until the cache has seen each one done.
+    std::vector<std::shared_ptr<SStoreJob>> m_stores;
+    // A write of the cache's own waited for a running store: StoreRead at the operation's end.
+    bool m_storeWhenDone = false;
+    std::unique_ptr<CCopyTimer> m_copyTimer;
     std::map<CStr, SUnreadable, SNameOrder> m_unreadable;
     std::uint64_t m_walk = 0;
     std::uint64_t m_filesReadCount = 0;

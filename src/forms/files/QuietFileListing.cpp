@@ -14,6 +14,7 @@
 #include <future>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <unordered_set>
 #include <utility>
@@ -213,6 +214,20 @@ void CQuietFileListing::ReadFile(const CFileSpec& spec) {
     read->second = time;
     m_readFolders.insert(spec.GetFolder());
     RefreshCatalogueFile(spec, EStore::Later);
+}
+
+// A dialog over a folder of a hundred thousand documents leaves as many names here, which take
+// tens of milliseconds to free: a thread of their own frees them, and the dialog's close does not
+// wait for it.
+CQuietFileListing::~CQuietFileListing() {
+    constexpr std::size_t kFreedHere = 1000;
+    if (m_read.size() < kFreedHere)
+        return;
+    try {
+        std::thread([read = std::move(m_read)] { (void)read; }).detach();
+    } catch (const std::system_error&) {
+        // Freed here after all.
+    }
 }
 
 void CQuietFileListing::StoreRead() {

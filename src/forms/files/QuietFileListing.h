@@ -22,6 +22,11 @@ class CMMFileFilter;
 
 class CQuietFileListing {
 public:
+    CQuietFileListing() = default;
+    ~CQuietFileListing();
+    CQuietFileListing(const CQuietFileListing&) = delete;
+    CQuietFileListing& operator=(const CQuietFileListing&) = delete;
+
     // Whether the filter lists the file. Only plain files are listed (a pipe, a socket or a device
     // never is); a file the catalogue cannot read is listed when its type is offered, so that its
     // row can say so. A file the catalogue does not hold as it is now is read first.
@@ -39,8 +44,9 @@ public:
     // what the folder's database holds itself, in its thread, so that the dialog shows at once.
     // Empty without a catalogue.
     NPlatform::FolderFileJudge FolderJudge(const CMMFileFilter& filter, const CStr& folder);
-    // Writes what the listing had the catalogue read into each folder's database, one
-    // transaction per folder: once the dialog is over.
+    // Has the catalogue write what the listing had it read into each folder's database, one
+    // transaction per folder, once the dialog is over: the catalogue writes it meanwhile, and the
+    // dialog's close does not wait for it.
     void StoreRead();
 
     // The catalogue's documents of a folder as a judge read them from its database.

@@ -6,6 +6,8 @@
 #include "forms/files/DialogEventHandler.h"
 #include "forms/files/MMFileFilter.h"
 #include "forms/files/QuietFileListing.h"
+#include "platform/runtime/Environment.h"
+#include "platform/runtime/FileSystem.h"
 #include "platform/runtime/ProgramFolder.h"
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/FileDialog.h"
@@ -13,7 +15,9 @@
 #include <boost/format.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -157,6 +161,23 @@ std::vector<std::u16string> WithoutBlanksAroundNames(const std::vector<std::u16s
     return named;
 }
 
+// The program folder's folders that hold the lab's samples and its parameter files, as the
+// directory records name them.
+constexpr const char* kPlaceSubfolders[] = {"data", "param"};
+
+// A folder that does not exist is no place, and a folder is one place however it is named.
+void AddPlace(std::vector<NPlatform::SFileDialogPlace>& places, const std::string& path) {
+    std::error_code ec;
+    if (path.empty() || !NPlatform::IsDirectory(path, ec))
+        return;
+    std::string folder = std::filesystem::path(path).lexically_normal().string();
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    NPlatform::SFileDialogPlace place{NPlatform::Utf8ToUtf16(folder), false};
+    if (std::find(places.begin(), places.end(), place) == places.end())
+        places.push_back(std::move(place));
+}
+
 bool AskReplace(const CFileSpec& file) {
     return AskUserYesNo(CStr(FormatFromResource(kIdsReplaceFile) % file.GetFileName().ToWide())).IsYes();
 }
@@ -202,9 +223,13 @@ NPlatform::SFileDialogOptions ItemOptions(const CFileSelector& selector, const C
 std::vector<NPlatform::SFileDialogPlace> AddDialogPlaces() {
     std::vector<NPlatform::SFileDialogPlace> places;
     // The program's libraries would come first; this system has none.
-    places.push_back({NPlatform::Utf8ToUtf16(NPlatform::ProgramFolder()), false});
-    // Of the system's known places only the computer (the file-system root) exists here.
-    places.push_back({u"/", false});
+    const std::string program = NPlatform::ProgramFolder();
+    AddPlace(places, program);
+    for (const char* subfolder : kPlaceSubfolders)
+        AddPlace(places, (std::filesystem::path(program) / subfolder).string());
+    // Of the system's known places: the user's own folder and the computer (the file-system root).
+    AddPlace(places, NPlatform::GetEnvironment("HOME").value_or(std::string()));
+    AddPlace(places, "/");
     return places;
 }
 

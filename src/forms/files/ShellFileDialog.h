@@ -16,7 +16,8 @@ int RunItemDialog(CFileSelector& selector, CFileSpec& resultSpec, CStr& resultPa
 int RunExplorerDialog(CFileSelector& selector, CFileSpec& resultSpec, CStr& resultPath, const CStr& title,
                       std::vector<CStr>& chosen);
 
-// The side pane's places: the program folder and the computer's root.
+// The side pane's places, those that exist: the program folder, its data and parameter folders, the
+// user's home folder and the computer's root.
 std::vector<NPlatform::SFileDialogPlace> AddDialogPlaces();
 
 // Plugs RunItemDialog into the selector (CFileSelector::SetSystemFileDialog).

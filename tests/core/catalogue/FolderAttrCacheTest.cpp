@@ -7,6 +7,7 @@
 #include "core/storage/SubsetFile.h"
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/WaitCursor.h"
+#include "support/HangLimit.h"
 #include "support/SpecialFiles.h"
 #include "support/TempHome.h"
 #include "tests/core/Utf8TestSupport.h"
@@ -955,6 +956,7 @@ TEST_F(FolderAttrCacheTest, FilesReadForLaterAreWrittenInOneGoAndThatWriteIsNoCh
     EXPECT_EQ(reader.opened, (std::vector<std::string>{"A.SMP", "B.SMP", "C.SMP"}));
 
     cache->StoreRead();
+    ASSERT_TRUE(cache->WaitForStore(NHangLimit::kLimit));
     EXPECT_EQ(stored(), (std::vector<std::vector<std::string>>{{"A.SMP"}, {"B.SMP"}, {"C.SMP"}}));
 
     // Changed in the database behind the cache's back, the folder's time as the store left it: the
@@ -970,6 +972,68 @@ TEST_F(FolderAttrCacheTest, FilesReadForLaterAreWrittenInOneGoAndThatWriteIsNoCh
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(Utf8(records[0].description), "about A.SMP");
     EXPECT_TRUE(reader.opened.empty());
+}
+
+// The store of what a dialog read runs in a thread of its own: while another program holds the
+// database, StoreRead returns and the cache goes on. A reload of the database meanwhile keeps what
+// was handed over (no file is read again), a write of the cache's own follows the store rather
+// than failing, and once the database is free both are in it.
+TEST_F(FolderAttrCacheTest, AStoreWaitsForABusyDatabaseInItsOwnThreadAndNothingReadIsLost) {
+    auto cache = MakeCache();
+    ASSERT_TRUE(cache->IsValid());
+    for (const char* name : {"A.SMP", "B.SMP", "C.SMP"})
+        WriteSample(name, std::string("about ") + name);
+    for (const char* name : {"A.SMP", "B.SMP", "C.SMP"})
+        cache->RefreshFile(SpecOf(folder / name), EStore::Later);
+    reader.opened.clear();
+
+    CDatabase other(DatabasePath());
+    ASSERT_EQ(other.Exec("BEGIN IMMEDIATE TRANSACTION"), SQLITE_OK);
+    cache->StoreRead();
+
+    // Another program's change of the folder: the database, which does not hold them yet, is read
+    // again.
+    ChangeFolderTime();
+    const auto records = List(*cache);
+    ASSERT_EQ(NamesOf(records), (std::vector<std::string>{"A.SMP", "B.SMP", "C.SMP"}));
+    EXPECT_EQ(Utf8(records[1].description), "about B.SMP");
+    EXPECT_TRUE(reader.opened.empty()) << "read again: " << reader.opened.size();
+    cache->UpdateAttributes(SpecOf(folder / "A.SMP"), {{FATTR_DESCRIPTION, Text("changed"), 0}});
+
+    ASSERT_EQ(other.Exec("COMMIT"), SQLITE_OK);
+    ASSERT_TRUE(cache->WaitForStore(NHangLimit::kLimit));
+    CDatabase db(DatabasePath());
+    EXPECT_EQ(db.Rows("SELECT FileName FROM LastModified ORDER BY FileName"),
+              (std::vector<std::vector<std::string>>{{"A.SMP"}, {"B.SMP"}, {"C.SMP"}}));
+    EXPECT_EQ(db.Rows("SELECT FileName, Value FROM Attributes WHERE AttributeID = 4 ORDER BY FileName"),
+              (std::vector<std::vector<std::string>>{
+                  {"A.SMP", "changed"}, {"B.SMP", "about B.SMP"}, {"C.SMP", "about C.SMP"}}));
+    EXPECT_EQ(messages.CountKind(UMK_LOG), 0) << "a write that failed";
+}
+
+// The cache's end (the program's, mostly) while another program holds the database: it does not
+// wait for the store for as long as the database stays held, and the store, which holds copies of
+// its own, writes every document once the database is free.
+TEST_F(FolderAttrCacheTest, TheCachesEndDoesNotWaitForAHeldDatabaseAndTheStoreStillWrites) {
+    auto cache = MakeCache();
+    ASSERT_TRUE(cache->IsValid());
+    for (const char* name : {"A.SMP", "B.SMP"}) {
+        WriteSample(name);
+        cache->RefreshFile(SpecOf(folder / name), EStore::Later);
+    }
+    CDatabase other(DatabasePath());
+    ASSERT_EQ(other.Exec("BEGIN IMMEDIATE TRANSACTION"), SQLITE_OK);
+    cache->StoreRead();
+    cache.reset();
+    ASSERT_EQ(other.Exec("COMMIT"), SQLITE_OK);
+
+    const auto stored = [this] {
+        return CDatabase(DatabasePath()).Rows("SELECT FileName FROM LastModified ORDER BY FileName");
+    };
+    const NHangLimit::CDeadline deadline;
+    while (stored().size() < 2 && !deadline.Passed())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(stored(), (std::vector<std::vector<std::string>>{{"A.SMP"}, {"B.SMP"}}));
 }
 
 } // namespace

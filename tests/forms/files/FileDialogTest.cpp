@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -653,6 +654,64 @@ TEST_F(CFileDialogTest, PlacesLeadToTheProgramFolder) {
     const auto& places = runner.Runs().back().places;
     ASSERT_FALSE(places.empty());
     EXPECT_EQ(CFileSpec(CStr(places.front().path + u"/")).GetFolder(), ProgramFolderText());
+}
+
+// HOME as a case sets it (unset for none), put back afterwards.
+class CScopedHomeVariable {
+public:
+    explicit CScopedHomeVariable(const std::optional<std::string>& value)
+        : m_previous(NPlatform::GetEnvironment("HOME")) {
+        Set(value);
+    }
+    ~CScopedHomeVariable() { Set(m_previous); }
+    CScopedHomeVariable(const CScopedHomeVariable&) = delete;
+    CScopedHomeVariable& operator=(const CScopedHomeVariable&) = delete;
+
+private:
+    static void Set(const std::optional<std::string>& value) {
+        if (value)
+            NPlatform::SetEnvironment("HOME", *value);
+        else
+            NPlatform::UnsetEnvironment("HOME");
+    }
+    std::optional<std::string> m_previous;
+};
+
+TEST_F(CFileDialogTest, PlacesAreTheProgramsFoldersTheHomeFolderAndTheRootWhereTheyExist) {
+    const std::string program = home.Path();
+    const std::string user = program + "/user";
+    std::filesystem::create_directories(user);
+    struct SCase {
+        bool data;
+        bool param;
+        std::optional<std::string> homeVariable;
+        std::vector<std::string> places;
+    };
+    const SCase cases[] = {
+        {true, true, user, {program, program + "/data", program + "/param", user, "/"}},
+        {true, false, std::nullopt, {program, program + "/data", "/"}},
+        {false, true, program + "/gone", {program, program + "/param", "/"}},
+        // A home folder that is the program folder is one place.
+        {false, false, program + "/", {program, "/"}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const SCase& c = cases[i];
+        for (const auto& [subfolder, exists] : {std::pair{"/data", c.data}, std::pair{"/param", c.param}}) {
+            if (exists)
+                std::filesystem::create_directories(program + subfolder);
+            else
+                std::filesystem::remove(program + subfolder);
+        }
+        const CScopedHomeVariable homeVariable(c.homeVariable);
+        CScriptedFileDialogRunner runner;
+        CScopedFileDialogRunner scope(runner);
+        runner.Cancel();
+        RunItemDialog(Selector(3), spec, path, CStr(), chosen);
+        std::vector<std::string> places;
+        for (const NPlatform::SFileDialogPlace& place : runner.Runs().back().places)
+            places.push_back(NPlatform::Utf16ToUtf8(place.path));
+        EXPECT_EQ(places, c.places) << "case " << i;
+    }
 }
 
 // The dialog on screen (offscreen here): what its event handlers and the caller see.
