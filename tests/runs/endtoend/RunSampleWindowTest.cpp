@@ -11,6 +11,8 @@
 #include "sample/document/HgPoroBasicSampleEditor.h"
 #include "tests/app/MenuBarSupport.h"
 
+#include <boost/format.hpp>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -50,7 +52,7 @@ WORD StoredStatus(const CFileSpec& spec) {
                           : WORD{0xEEEE};
 }
 
-std::string Bytes(const std::string& path) {
+std::string FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -147,7 +149,7 @@ protected:
             << "the run did not end";
         ASSERT_EQ(StoredStatus(SampleSpec(kName)), expectedStatus) << "the run's end";
         const WORD measured = running->GetT2CollectedData()->GetIntrusionData().GetPointCount();
-        const std::string afterRun = Bytes(SampleSpec(kName).GetLocalPath());
+        const std::string afterRun = FileBytes(SampleSpec(kName).GetLocalPath());
 
         if (end == EWindowEnd::AfterNext)
             ClickWizardButton(kNextButton);
@@ -162,7 +164,8 @@ protected:
         EXPECT_EQ(StoredStatus(SampleSpec(kName)), expectedStatus) << "the window closed";
         EXPECT_EQ(PressuresInTheFile(kName).size(), measured) << "every point of the run";
         if (end != EWindowEnd::EditedSavedThenNo)
-            EXPECT_TRUE(Bytes(SampleSpec(kName).GetLocalPath()) == afterRun) << "the window wrote nothing";
+            EXPECT_TRUE(FileBytes(SampleSpec(kName).GetLocalPath()) == afterRun)
+                << "the window wrote nothing";
         ASSERT_EQ(Wizard(kind).GetCurrentStateId(), CAnalysisWizard::kSelectState);
     }
 
@@ -205,7 +208,7 @@ TEST_F(RunSampleWindowTest, FileExitWithTheWindowOpenLeavesTheRunsStatus) {
         RunUntil([] { return Wizard(kLowPressureKind).GetCurrentStateId() == CAnalysisWizard::kReviewState; },
                  kRunLimitMs));
     const CFileSpec spec = SampleSpec(kName);
-    const std::string afterRun = Bytes(spec.GetLocalPath());
+    const std::string afterRun = FileBytes(spec.GetLocalPath());
 
     ASSERT_TRUE(NPlatform::SimulateMenuCommand(frame, CMainFrameBase::kExitCommand));
     Settle();
@@ -215,7 +218,7 @@ TEST_F(RunSampleWindowTest, FileExitWithTheWindowOpenLeavesTheRunsStatus) {
     Settle();
     Stop();
     EXPECT_EQ(StoredStatus(spec), SAMPLE_LOW_PRESSURE_DATA);
-    EXPECT_TRUE(Bytes(spec.GetLocalPath()) == afterRun) << "the window wrote nothing";
+    EXPECT_TRUE(FileBytes(spec.GetLocalPath()) == afterRun) << "the window wrote nothing";
 
     ASSERT_TRUE(Start("T430")) << "the program did not start again";
     ASSERT_NO_FATAL_FAILURE(OpenWindow(kHighPressureKind));
