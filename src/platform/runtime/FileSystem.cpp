@@ -234,16 +234,24 @@ bool WriteFileAtomic(const std::string& requestedPath, std::string_view bytes, E
     return true;
 }
 
-SPlainFile PlainFileAt(const std::string& path) {
+namespace {
+
+SPlainFile PlainFileOf(const struct stat& info) {
     SPlainFile file;
-    struct stat info {};
-    if (path.empty() || ::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return file;
     file.device = static_cast<unsigned long long>(info.st_dev);
     file.inode = static_cast<unsigned long long>(info.st_ino);
     file.size = static_cast<unsigned long long>(info.st_size);
     file.found = true;
     return file;
+}
+
+} // namespace
+
+SPlainFile PlainFileAt(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || ::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    return PlainFileOf(info);
 }
 
 bool CreateNewFile(const std::string& path, std::string_view bytes, unsigned mode, SPlainFile& made,
@@ -266,10 +274,7 @@ bool CreateNewFile(const std::string& path, std::string_view bytes, unsigned mod
         ::unlink(path.c_str());
         return false;
     }
-    made.device = static_cast<unsigned long long>(info.st_dev);
-    made.inode = static_cast<unsigned long long>(info.st_ino);
-    made.size = static_cast<unsigned long long>(info.st_size);
-    made.found = true;
+    made = PlainFileOf(info);
     return true;
 }
 
