@@ -124,7 +124,9 @@ private:
 
     void Look() {
         m_lookDue = false;
-        if (!m_dialog || m_finished)
+        // The typing turns the loop between its keys: the list is looked at again once it is done,
+        // so that a list filled meanwhile does not close the dialog under the user's keys.
+        if (!m_dialog || m_finished || m_typing)
             return;
         // Every row is looked at only where it counts: when the user types, and once all are listed.
         const SListed counted = Listed(*m_dialog, false);
@@ -132,7 +134,11 @@ private:
         seen = typing || counted.rows == m_samples ? Listed(*m_dialog, true) : counted;
         if (typing && seen.rows > 0) {
             m_typed = true;
+            m_typing = true;
             m_onRows(*m_dialog, seen);
+            m_typing = false;
+            LookSoon();
+            return;
         }
         if (seen.rows == m_samples && seen.filled == m_samples)
             Finish();
@@ -151,6 +157,7 @@ private:
     QPointer<NPlatform::CFileDialogWindow> m_dialog;
     bool m_lookDue = false;
     bool m_typed = false;
+    bool m_typing = false;
     bool m_finished = false;
 };
 
