@@ -7,6 +7,7 @@
 #include "platform/window/FileDialog.h"
 #include "platform/window/FileDialogWindow.h"
 #include "platform/window/FolderListModel.h"
+#include "support/FileDialogSteps.h"
 #include "support/ScreenFileDialog.h"
 #include "support/TempHome.h"
 
@@ -14,10 +15,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -33,41 +32,16 @@
 namespace {
 
 namespace fs = std::filesystem;
+using NFileDialogSteps::ClickAt;
+using NFileDialogSteps::FolderShown;
+using NFileDialogSteps::ListOf;
+using NFileDialogSteps::Press;
+using NFileDialogSteps::Type;
 using NPlatform::CFileDialogWindow;
 using NScreenFileDialog::Listed;
 
-void Press(QWidget& control, int key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(&control, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-    QApplication::sendEvent(&control, &release);
-}
-
-void Type(QWidget& control, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(&control, &press);
-    }
-}
-
-void ClickAt(QWidget& viewport, const QPoint& at) {
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, at, viewport.mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(&viewport, &event);
-    }
-}
-
-QTreeView& Tree(CFileDialogWindow& dialog) {
-    return *dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-}
-
 QToolButton& Button(CFileDialogWindow& dialog, const char* name) {
     return *dialog.findChild<QToolButton*>(QLatin1String(name));
-}
-
-std::string FolderOf(CFileDialogWindow& dialog) {
-    return fs::weakly_canonical(dialog.Directory().toStdString()).string();
 }
 
 class FileDialogFolderTest : public ::testing::Test {
@@ -115,9 +89,9 @@ TEST_F(FileDialogFolderTest, EveryWayBetweenFoldersListsTheFolderItReachesAndRep
          In("A"),
          {"B", "x.SMP"},
          [](CFileDialogWindow& dialog) {
-             Tree(dialog).setFocus();
-             Press(Tree(dialog), Qt::Key_Home);
-             Press(Tree(dialog), Qt::Key_Return);
+             ListOf(dialog).setFocus();
+             Press(ListOf(dialog), Qt::Key_Home);
+             Press(ListOf(dialog), Qt::Key_Return);
          }},
         {"the parent button",
          In("A/B"),
@@ -152,7 +126,7 @@ TEST_F(FileDialogFolderTest, EveryWayBetweenFoldersListsTheFolderItReachesAndRep
     std::vector<std::string> failures;
     NScreenFileDialog::RunLookingAt(options, [&](CFileDialogWindow& dialog) {
         const SStep& now = steps[step];
-        if (FolderOf(dialog) != now.folder || Listed(dialog) != now.listed)
+        if (FolderShown(dialog) != now.folder || Listed(dialog) != now.listed)
             return false;
         if (!now.act)
             return true;
@@ -175,7 +149,7 @@ TEST_F(FileDialogFolderTest, AFolderMadeInTheDialogIsNamedThereAndATakenNameIsRe
         [&](CFileDialogWindow& dialog) {
             QWidget* editor = QApplication::focusWidget();
             const bool editing =
-                editor && editor != NScreenFileDialog::NameBox(dialog) && Tree(dialog).isAncestorOf(editor);
+                editor && editor != NScreenFileDialog::NameBox(dialog) && ListOf(dialog).isAncestorOf(editor);
             switch (stage) {
             case 0:
                 if (Listed(dialog) != std::set<std::string>{"B", "x.SMP"})
@@ -199,9 +173,9 @@ TEST_F(FileDialogFolderTest, AFolderMadeInTheDialogIsNamedThereAndATakenNameIsRe
                 if (Listed(dialog) != std::set<std::string>{"B", "Runs", "x.SMP"})
                     return false;
                 // The folder B named like Runs, which is taken.
-                Tree(dialog).setFocus();
-                Press(Tree(dialog), Qt::Key_Home);
-                Press(Tree(dialog), Qt::Key_F2);
+                ListOf(dialog).setFocus();
+                Press(ListOf(dialog), Qt::Key_Home);
+                Press(ListOf(dialog), Qt::Key_F2);
                 ++stage;
                 return false;
             case 3:
@@ -286,7 +260,7 @@ TEST_F(FileDialogFolderTest, AProgramColumnBlankWhileTheProgramReadsIsAskedForAg
     NScreenFileDialog::RunLookingAt(options, [&](CFileDialogWindow& dialog) {
         if (!askedBlank) {
             // The list has shown the row with its blank.
-            const QModelIndex status = Tree(dialog).model()->index(1, NPlatform::kFileDialogStatusSection);
+            const QModelIndex status = ListOf(dialog).model()->index(1, NPlatform::kFileDialogStatusSection);
             askedBlank =
                 Listed(dialog).contains("x.SMP") && status.isValid() && status.data().toString().isEmpty();
             if (askedBlank)

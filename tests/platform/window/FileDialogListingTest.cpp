@@ -9,17 +9,16 @@
 #include "platform/window/FileDialogWindow.h"
 #include "platform/window/FolderListModel.h"
 #include "platform/window/FolderReader.h"
+#include "support/FileDialogSteps.h"
 #include "support/HangLimit.h"
 #include "support/ScreenFileDialog.h"
 #include "support/SelfChild.h"
 #include "support/TempHome.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -44,44 +43,19 @@
 namespace {
 
 namespace fs = std::filesystem;
+using NFileDialogSteps::ClickAt;
+using NFileDialogSteps::FolderShown;
+using NFileDialogSteps::ListOf;
+using NFileDialogSteps::Press;
+using NFileDialogSteps::Type;
 using NPlatform::CFileDialogWindow;
 using NPlatform::CFolderListModel;
 using NScreenFileDialog::Listed;
 
 constexpr const char* kListingChildVariable = "HGPORO_LISTING_CHILD";
 
-void Press(QWidget& control, int key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(&control, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-    QApplication::sendEvent(&control, &release);
-}
-
-void Type(QWidget& control, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(&control, &press);
-    }
-}
-
-void ClickAt(QWidget& viewport, const QPoint& at) {
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, at, viewport.mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(&viewport, &event);
-    }
-}
-
-QTreeView& Tree(CFileDialogWindow& dialog) {
-    return *dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-}
-
 CFolderListModel& ModelOf(CFileDialogWindow& dialog) {
-    return *dynamic_cast<CFolderListModel*>(Tree(dialog).model());
-}
-
-std::string FolderOf(CFileDialogWindow& dialog) {
-    return fs::weakly_canonical(dialog.Directory().toStdString()).string();
+    return *dynamic_cast<CFolderListModel*>(ListOf(dialog).model());
 }
 
 void Write(const fs::path& path, const std::string& bytes) {
@@ -328,9 +302,9 @@ TEST_F(FileDialogListingTest, ANameThatIsNotUtf8IsListedGreyedAndNeverStandsForA
                 EXPECT_TRUE(model.FilePath(index).isEmpty()) << one.what;
                 EXPECT_EQ(index.data().toString(), QStringLiteral("bad\uFFFD.SMP")) << one.what;
                 EXPECT_FALSE(index.data(Qt::ToolTipRole).toString().isEmpty()) << one.what;
-                Tree(dialog).setFocus();
-                ClickAt(*Tree(dialog).viewport(), Tree(dialog).visualRect(index).center());
-                Press(Tree(dialog), Qt::Key_Return);
+                ListOf(dialog).setFocus();
+                ClickAt(*ListOf(dialog).viewport(), ListOf(dialog).visualRect(index).center());
+                Press(ListOf(dialog), Qt::Key_Return);
             }
             ++stage;
             return false;
@@ -361,22 +335,22 @@ TEST_F(FileDialogListingTest, BackAndEscapeAnswerWhileTheSystemHoldsTheListing) 
             if (Listed(dialog) != std::set<std::string>{"Held", "x.SMP"})
                 return false;
             listedWhileHeld = stage == 0 || held.Holding() == 1;
-            Tree(dialog).setFocus();
-            Press(Tree(dialog), Qt::Key_Home);
-            Press(Tree(dialog), Qt::Key_Return);
+            ListOf(dialog).setFocus();
+            Press(ListOf(dialog), Qt::Key_Home);
+            Press(ListOf(dialog), Qt::Key_Return);
             ++stage;
             return false;
         case 1:
-            if (FolderOf(dialog) != inHeld || held.Holding() != 1)
+            if (FolderShown(dialog) != inHeld || held.Holding() != 1)
                 return false;
             dialog.findChild<QToolButton*>(QStringLiteral("backButton"))->click();
-            backWhileHeld = FolderOf(dialog) == a && held.Holding() == 1;
+            backWhileHeld = FolderShown(dialog) == a && held.Holding() == 1;
             ++stage;
             return false;
         default:
-            if (FolderOf(dialog) != inHeld || held.Holding() != 2)
+            if (FolderShown(dialog) != inHeld || held.Holding() != 2)
                 return false;
-            Press(Tree(dialog), Qt::Key_Escape);
+            Press(ListOf(dialog), Qt::Key_Escape);
             ++stage;
             return true;
         }
@@ -418,7 +392,7 @@ TEST_F(FileDialogListingTest, EscapeAnswersWhileTheSystemHoldsAJudgement) {
     NScreenFileDialog::RunLookingAt(options, [&](CFileDialogWindow& dialog) {
         if (holding() != 1)
             return false;
-        Press(Tree(dialog), Qt::Key_Escape);
+        Press(ListOf(dialog), Qt::Key_Escape);
         escaped = true;
         return true;
     });
@@ -525,7 +499,7 @@ TEST_F(FileDialogListingTest, ASampleSavedAgainKeepsTheUsersPlaceSelectionAndRen
     };
     const auto placeOf = [](CFileDialogWindow& dialog) {
         SPlace place;
-        QTreeView& tree = Tree(dialog);
+        QTreeView& tree = ListOf(dialog);
         place.scroll = tree.verticalScrollBar()->value();
         for (const QModelIndex& index : tree.selectionModel()->selectedRows())
             place.selected.push_back(index.row());
@@ -543,7 +517,7 @@ TEST_F(FileDialogListingTest, ASampleSavedAgainKeepsTheUsersPlaceSelectionAndRen
     SPlace before;
     std::vector<std::string> failures;
     NScreenFileDialog::RunLookingAt(Options(folder), [&](CFileDialogWindow& dialog) {
-        QTreeView& tree = Tree(dialog);
+        QTreeView& tree = ListOf(dialog);
         if (stage == 0) {
             if (!ModelOf(dialog).Complete() || ModelOf(dialog).rowCount() != 1000)
                 return false;
