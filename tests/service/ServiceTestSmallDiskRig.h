@@ -9,9 +9,6 @@
 #include "forms/wizard/WizzardView.h"
 #include "platform/window/FileDialog.h"
 #include "runs/select/AnalysisSamplesSubEditor.h"
-#include "service/document/ScrAnalysisCond.h"
-#include "service/recorded/ScrCollTableData.h"
-#include "service/recorded/ScrCollectedData.h"
 #include "service/run/ServiceTestAnalysisState.h"
 #include "service/run/ServiceTestSelectSamplesStateView.h"
 
@@ -60,16 +57,6 @@ protected:
             return false;
         std::filesystem::copy_file(home.Path() + "/service/ServiceCheck.SVT", TestSpec().GetLocalPath());
         return true;
-    }
-    std::unique_ptr<CScrSample> ReadTest(const CFileSpec& spec) const {
-        return std::make_unique<CScrSample>(0, GetFileCatalogue(), spec, HUB_READ, true);
-    }
-    // The records of the test's recording of that name; 0 when it has none.
-    static DWORD RecordsOf(CScrSample& test, const char16_t* recording) {
-        const int index = test.GetConditions()->GetScript().GetCollector().IndexOf(CStr(recording));
-        CScrCollTableData* table =
-            index < 0 ? nullptr : test.GetRecordedData()->GetTable(static_cast<WORD>(index));
-        return table ? table->RecordCount : 0;
     }
 
     // The low-pressure service-test window from the unit's menu, the test chosen through the slot's
