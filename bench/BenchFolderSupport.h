@@ -37,6 +37,18 @@ private:
     IUserMessageService* m_previous;
 };
 
+// One small sample of the program, a finished one, written at the path.
+inline void WriteSample(const std::filesystem::path& path, const CStr& description) {
+    CSubsetFile file(nullptr, SpecOf(path), CHubKey{0, SpecOf(path).GetPath()}, 2);
+    file.CreateFile();
+    file.SetAttribute(FATTR_APPNAME, CStr(u"T410"));
+    file.SetAttribute(FATTR_KIND, CStr(u"Sample"));
+    file.SetAttribute(FATTR_STATUS, CStr(u"2"));
+    file.SetAttribute(FATTR_DESCRIPTION, description);
+    file.SetAttribute(FATTR_IDENTIFICATION, CStr(u"LOT-0001"));
+    file.Commit();
+}
+
 // A folder "data" in a temporary folder of its own: one sample written, then copied under as many
 // names as asked (S100000.SMP, S100001.SMP, ...); the whole folder goes with the object.
 class CCopiedSampleFolder {
@@ -46,16 +58,7 @@ public:
         m_path = std::filesystem::temp_directory_path() / (prefix + std::to_string(seed()));
         std::filesystem::create_directories(Folder());
         const std::filesystem::path model = m_path / "model.SMP";
-        {
-            CSubsetFile file(nullptr, SpecOf(model), CHubKey{0, SpecOf(model).GetPath()}, 2);
-            file.CreateFile();
-            file.SetAttribute(FATTR_APPNAME, CStr(u"T410"));
-            file.SetAttribute(FATTR_KIND, CStr(u"Sample"));
-            file.SetAttribute(FATTR_STATUS, CStr(u"2"));
-            file.SetAttribute(FATTR_DESCRIPTION, description);
-            file.SetAttribute(FATTR_IDENTIFICATION, CStr(u"LOT-0001"));
-            file.Commit();
-        }
+        WriteSample(model, description);
         for (int i = 0; i < copies; ++i)
             std::filesystem::copy_file(model, Folder() / ("S" + std::to_string(100000 + i) + ".SMP"));
     }
@@ -127,14 +130,7 @@ private:
 
     std::filesystem::path MakeModel(int number) const {
         const std::filesystem::path model = m_path / ("model" + std::to_string(number) + ".SMP");
-        CSubsetFile file(nullptr, SpecOf(model), CHubKey{0, SpecOf(model).GetPath()}, 2);
-        file.CreateFile();
-        file.SetAttribute(FATTR_APPNAME, CStr(u"T410"));
-        file.SetAttribute(FATTR_KIND, CStr(u"Sample"));
-        file.SetAttribute(FATTR_STATUS, CStr(u"2"));
-        file.SetAttribute(FATTR_DESCRIPTION, m_description);
-        file.SetAttribute(FATTR_IDENTIFICATION, CStr(u"LOT-0001"));
-        file.Commit();
+        WriteSample(model, m_description);
         return model;
     }
 
