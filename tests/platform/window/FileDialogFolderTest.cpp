@@ -39,6 +39,7 @@ using NFileDialogSteps::Press;
 using NFileDialogSteps::Type;
 using NPlatform::CFileDialogWindow;
 using NScreenFileDialog::Listed;
+using NScreenFileDialog::OpenSamplesIn;
 
 QToolButton& Button(CFileDialogWindow& dialog, const char* name) {
     return *dialog.findChild<QToolButton*>(QLatin1String(name));
@@ -58,20 +59,11 @@ protected:
     fs::path Root() const { return fs::weakly_canonical(home.Path()); }
     std::string In(const char* folder) const { return (Root() / folder).string(); }
 
-    NPlatform::SFileDialogOptions Options(const fs::path& folder) const {
-        NPlatform::SFileDialogOptions options;
-        options.mode = NPlatform::EFileDialogMode::Open;
-        options.folder = NPlatform::Utf8ToUtf16(folder.string());
-        options.types = {{u"Samples", u"*.SMP"}};
-        options.showFile = [](const std::u16string&) { return true; };
-        return options;
-    }
-
     CTempHome home;
 };
 
 TEST_F(FileDialogFolderTest, EveryWayBetweenFoldersListsTheFolderItReachesAndReportsIt) {
-    NPlatform::SFileDialogOptions options = Options(Root() / "A");
+    NPlatform::SFileDialogOptions options = OpenSamplesIn(Root() / "A");
     options.places = {{NPlatform::Utf8ToUtf16(In("Place")), false}};
     std::vector<std::string> reported;
     options.onFolderChange = [&](NPlatform::IFileDialogView& view) {
@@ -145,7 +137,7 @@ TEST_F(FileDialogFolderTest, AFolderMadeInTheDialogIsNamedThereAndATakenNameIsRe
     int stage = 0;
     std::vector<std::string> boxes;
     NScreenFileDialog::RunLookingAt(
-        Options(Root() / "A"),
+        OpenSamplesIn(Root() / "A"),
         [&](CFileDialogWindow& dialog) {
             QWidget* editor = QApplication::focusWidget();
             const bool editing =
@@ -202,7 +194,7 @@ TEST_F(FileDialogFolderTest, AFolderMadeInTheDialogIsNamedThereAndATakenNameIsRe
 }
 
 TEST_F(FileDialogFolderTest, FilesMadeChangedAndRemovedWhileTheDialogIsOpenAreListedAsTheyAreNow) {
-    NPlatform::SFileDialogOptions options = Options(Root() / "A");
+    NPlatform::SFileDialogOptions options = OpenSamplesIn(Root() / "A");
     // The item filter refuses a file that says so.
     options.showFile = [](const std::u16string& path) {
         std::string text;
@@ -246,7 +238,7 @@ TEST_F(FileDialogFolderTest, FilesMadeChangedAndRemovedWhileTheDialogIsOpenAreLi
 // The program answers a blank while it still reads what it knows of the folder; the list shows
 // the text once the program has it, with no key or click to make it look again.
 TEST_F(FileDialogFolderTest, AProgramColumnBlankWhileTheProgramReadsIsAskedForAgain) {
-    NPlatform::SFileDialogOptions options = Options(Root() / "A");
+    NPlatform::SFileDialogOptions options = OpenSamplesIn(Root() / "A");
     options.columns = {{NPlatform::EFileDialogColumn::Name, {}},
                        {NPlatform::EFileDialogColumn::Status, u"Status"}};
     bool read = false;

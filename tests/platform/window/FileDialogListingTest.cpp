@@ -51,6 +51,7 @@ using NFileDialogSteps::Type;
 using NPlatform::CFileDialogWindow;
 using NPlatform::CFolderListModel;
 using NScreenFileDialog::Listed;
+using NScreenFileDialog::OpenSamplesIn;
 
 constexpr const char* kListingChildVariable = "HGPORO_LISTING_CHILD";
 
@@ -77,15 +78,6 @@ bool TurnUntil(const std::function<bool()>& done) {
 // Every thread a listing started has ended: nothing of a test is left running into the next.
 void AwaitListingThreads() {
     EXPECT_TRUE(TurnUntil([] { return NPlatform::RunningFolderThreads() == 0; }));
-}
-
-NPlatform::SFileDialogOptions Options(const fs::path& folder) {
-    NPlatform::SFileDialogOptions options;
-    options.mode = NPlatform::EFileDialogMode::Open;
-    options.folder = NPlatform::Utf8ToUtf16(folder.string());
-    options.types = {{u"Samples", u"*.SMP"}};
-    options.showFile = [](const std::u16string&) { return true; };
-    return options;
 }
 
 std::vector<std::string> Rows(const CFolderListModel& model) {
@@ -184,7 +176,7 @@ TEST_F(FileDialogListingTest, NamesSortByTheNumbersInThemInEveryLocale) {
     for (const QLocale& locale : {QLocale::c(), QLocale(QStringLiteral("en_US")),
                                   QLocale(QStringLiteral("de_DE")), QLocale(QStringLiteral("sv_SE"))}) {
         const CDefaultLocale inForce(locale);
-        const NPlatform::SFileDialogOptions options = Options(folder);
+        const NPlatform::SFileDialogOptions options = OpenSamplesIn(folder);
         CFolderListModel model(options);
         ListWhole(model, folder);
         EXPECT_EQ(Rows(model), expected) << locale.name().toStdString();
@@ -206,7 +198,7 @@ TEST(FileDialogListingChild, DISABLED_ListsFoldersItMayNotRead) {
     const std::vector<SCase> cases = {
         {"open", "", {"x.SMP"}}, {"noread", denied, {}}, {"nosearch", denied, {}}, {"neither", denied, {}}};
     for (const SCase& one : cases) {
-        const NPlatform::SFileDialogOptions options = Options(fs::path(*root) / one.folder);
+        const NPlatform::SFileDialogOptions options = OpenSamplesIn(fs::path(*root) / one.folder);
         CFolderListModel model(options);
         std::vector<std::string> told;
         model.onFolderNote = [&](const QString& note) { told.push_back(note.toStdString()); };
@@ -218,13 +210,14 @@ TEST(FileDialogListingChild, DISABLED_ListsFoldersItMayNotRead) {
     }
     // On the screen the note stands over the empty list.
     std::string shown;
-    NScreenFileDialog::RunLookingAt(Options(fs::path(*root) / "neither"), [&](CFileDialogWindow& dialog) {
-        const auto* note = dialog.findChild<QLabel*>(QStringLiteral("folderNoteLabel"));
-        if (!note || !note->isVisible())
-            return false;
-        shown = note->text().toStdString();
-        return true;
-    });
+    NScreenFileDialog::RunLookingAt(
+        OpenSamplesIn(fs::path(*root) / "neither"), [&](CFileDialogWindow& dialog) {
+            const auto* note = dialog.findChild<QLabel*>(QStringLiteral("folderNoteLabel"));
+            if (!note || !note->isVisible())
+                return false;
+            shown = note->text().toStdString();
+            return true;
+        });
     EXPECT_EQ(shown, denied);
     AwaitListingThreads();
     EndSelfChild();
@@ -247,7 +240,7 @@ TEST_F(FileDialogListingTest, AFolderTheUserMayNotReadSaysWhyInsteadOfLookingEmp
 TEST_F(FileDialogListingTest, AFolderRemovedWhileShownSaysWhyItsRowsWent) {
     const fs::path folder = Made("Going");
     Write(folder / "x.SMP", "x");
-    const NPlatform::SFileDialogOptions options = Options(folder);
+    const NPlatform::SFileDialogOptions options = OpenSamplesIn(folder);
     CFolderListModel model(options);
     ListWhole(model, folder);
     ASSERT_EQ(Rows(model), std::vector<std::string>{"x.SMP"});
@@ -273,7 +266,7 @@ TEST_F(FileDialogListingTest, ANameThatIsNotUtf8IsListedGreyedAndNeverStandsForA
         const fs::path folder = Made(one.what);
         for (const std::string& name : one.files)
             Write(folder / name, name);
-        NPlatform::SFileDialogOptions options = Options(folder);
+        NPlatform::SFileDialogOptions options = OpenSamplesIn(folder);
         std::vector<std::u16string> offered;
         options.okCheck = [&](const std::vector<std::u16string>& paths) {
             offered.insert(offered.end(), paths.begin(), paths.end());
@@ -328,7 +321,7 @@ TEST_F(FileDialogListingTest, BackAndEscapeAnswerWhileTheSystemHoldsTheListing) 
     int stage = 0;
     bool backWhileHeld = false;
     bool listedWhileHeld = false;
-    NScreenFileDialog::RunLookingAt(Options(Root() / "A"), [&](CFileDialogWindow& dialog) {
+    NScreenFileDialog::RunLookingAt(OpenSamplesIn(Root() / "A"), [&](CFileDialogWindow& dialog) {
         switch (stage) {
         case 0:
         case 2:
@@ -374,7 +367,7 @@ TEST_F(FileDialogListingTest, EscapeAnswersWhileTheSystemHoldsAJudgement) {
         bool released = false;
     };
     const auto gate = std::make_shared<SGate>();
-    NPlatform::SFileDialogOptions options = Options(Root());
+    NPlatform::SFileDialogOptions options = OpenSamplesIn(Root());
     options.folderJudge = [gate](const std::u16string&) -> NPlatform::FolderFileJudge {
         return [gate](const std::u16string&) {
             std::unique_lock lock(gate->mutex);
@@ -436,7 +429,7 @@ TEST_F(FileDialogListingTest, FilesMadeWhileALargeFolderIsListedAreListed) {
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         });
     std::set<std::string> shown;
-    NScreenFileDialog::RunLookingAt(Options(folder), [&](CFileDialogWindow& dialog) {
+    NScreenFileDialog::RunLookingAt(OpenSamplesIn(folder), [&](CFileDialogWindow& dialog) {
         CFolderListModel& model = ModelOf(dialog);
         if (!model.Complete() || model.rowCount() != kFiles + static_cast<int>(made.size()))
             return false;
@@ -455,7 +448,7 @@ TEST_F(FileDialogListingTest, FilesMadeAndRemovedWhileTheListFillsComeAndGoAtOnc
     const fs::path folder = Made("Filling");
     for (int i = 0; i < kFiles; ++i)
         Write(folder / ("S" + std::to_string(10000 + i) + ".SMP"), "x");
-    NPlatform::SFileDialogOptions options = Options(folder);
+    NPlatform::SFileDialogOptions options = OpenSamplesIn(folder);
     options.showFile = [](const std::u16string&) {
         // Reading a document the program has not read yet.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -516,7 +509,7 @@ TEST_F(FileDialogListingTest, ASampleSavedAgainKeepsTheUsersPlaceSelectionAndRen
     std::string saved;
     SPlace before;
     std::vector<std::string> failures;
-    NScreenFileDialog::RunLookingAt(Options(folder), [&](CFileDialogWindow& dialog) {
+    NScreenFileDialog::RunLookingAt(OpenSamplesIn(folder), [&](CFileDialogWindow& dialog) {
         QTreeView& tree = ListOf(dialog);
         if (stage == 0) {
             if (!ModelOf(dialog).Complete() || ModelOf(dialog).rowCount() != 1000)
