@@ -3,23 +3,19 @@
 // shows every sample, and the longest time the dialog's loop did not turn while the list filled
 // (how long a key pressed then would wait).
 #include "BenchFolderSupport.h"
+#include "BenchOpenDialog.h"
 #include "core/catalogue/FileManager.h"
 #include "core/catalogue/FileSelectorInfo.h"
 #include "core/catalogue/FolderAttrCache.h"
 #include "core/runtime/UserMessage.h"
 #include "core/storage/SubsetFile.h"
-#include "forms/files/FileSelector.h"
 #include "forms/files/FileTypeTable.h"
-#include "forms/files/ShellFileDialog.h"
-#include "platform/runtime/TextCodec.h"
 #include "platform/window/FileDialogWindow.h"
 
-#include <QAbstractItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
-#include <QTreeView>
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -39,6 +35,7 @@ constexpr int kOpenRecord = 3;
 constexpr qint64 kGiveUpMs = 120000;
 
 using NBench::CAlwaysYes;
+using NBench::ListedRows;
 using NBench::SpecOf;
 
 // One folder for the whole run: one sample copied under 50,000 names.
@@ -46,11 +43,6 @@ const NBench::CCopiedSampleFolder& Samples() {
     static const NBench::CCopiedSampleFolder folder("hgporo-bench-dialog-", kSamples,
                                                     CStr(u"A sample of the dialog benchmark"));
     return folder;
-}
-
-int ListedRows(NPlatform::CFileDialogWindow& dialog) {
-    const auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-    return tree && tree->model() ? tree->model()->rowCount(tree->rootIndex()) : 0;
 }
 
 // Watches the dialog's loop every millisecond from its show: when every sample is listed, and the
@@ -61,7 +53,8 @@ public:
     ~CFillWatch() override { qApp->removeEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* dialog = event->type() == QEvent::Show ? dynamic_cast<NPlatform::CFileDialogWindow*>(watched) : nullptr;
+        auto* dialog =
+            event->type() == QEvent::Show ? dynamic_cast<NPlatform::CFileDialogWindow*>(watched) : nullptr;
         if (dialog && !m_dialog) {
             m_dialog = dialog;
             m_lastTurn.start();
@@ -123,16 +116,10 @@ void BM_OpenDialogListsFiftyThousandSamples(benchmark::State& state) {
     double filled = 0;
     double stall = 0;
     for (auto _ : state) {
-        CFileSelector selector(record,
-                               CStr(CStr(NPlatform::Utf8ToUtf16(samples.Folder().string() + "/")), u"*.SMP"),
-                               nullptr, 0, CStr());
-        selector.AddFileTypeByMask(CStr(u"*.SMP"));
-        CFileSpec spec;
-        CStr path;
-        std::vector<CStr> chosen;
+        NBench::CSampleItemDialog dialog(record, samples.Folder());
         CFillWatch watch;
         watch.Start();
-        RunItemDialog(selector, spec, path, CStr(), chosen);
+        dialog.Run();
         if (!watch.Filled()) {
             state.SkipWithError("the dialog never listed every sample");
             return;

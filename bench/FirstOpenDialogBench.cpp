@@ -6,16 +6,15 @@
 // its own, this benchmark program started again for the one dialog, so that nothing the catalogue
 // read in memory before helps it; with the file cache warm, or dropped before the process starts.
 #include "BenchFolderSupport.h"
+#include "BenchOpenDialog.h"
 #include "core/catalogue/FileManager.h"
 #include "core/catalogue/FolderAttrCache.h"
 #include "core/runtime/UserMessage.h"
-#include "core/storage/SubsetFile.h"
 #include "forms/files/FileSelector.h"
 #include "forms/files/FileTypeTable.h"
 #include "forms/files/ShellFileDialog.h"
 #include "platform/runtime/TextCodec.h"
 
-#include <QAbstractItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -35,8 +34,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,83 +56,11 @@ constexpr const char* kResultVariable = "HGPORO_BENCH_OPEN_RESULT";
 constexpr const char* kToolkitVariable = "HGPORO_BENCH_OPEN_TOOLKIT";
 constexpr const char* kChildBenchmark = "OpenDialogInThisProcess";
 
-using NBench::CAlwaysYes;
-using NBench::SpecOf;
+using NBench::ListedRows;
 
-// One sample under many names, hard links of one file (of two for 100,000): the folder costs a
-// sample's space.
-class CLinkedSampleFolder {
-public:
-    explicit CLinkedSampleFolder(int samples) : m_samples(samples) {
-        std::random_device seed;
-        m_path = fs::temp_directory_path() / ("hgporo-bench-first-open-" + std::to_string(seed()));
-        fs::create_directories(Folder());
-        fs::path model;
-        for (int i = 0; i < m_samples; ++i) {
-            // A file system limits the links of one file (65,000 on ext4).
-            if (i % kLinksPerModel == 0)
-                model = MakeModel(i / kLinksPerModel);
-            fs::create_hard_link(model, Folder() / ("S" + std::to_string(100000 + i) + ".SMP"));
-        }
-    }
-    ~CLinkedSampleFolder() {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    CLinkedSampleFolder(const CLinkedSampleFolder&) = delete;
-    CLinkedSampleFolder& operator=(const CLinkedSampleFolder&) = delete;
-
-    fs::path Folder() const { return m_path / "data"; }
-    fs::path Root() const { return m_path; }
-
-    void DropCatalogue() const {
-        m_filled = false;
-        std::error_code ignored;
-        fs::remove(Folder() / "QVNDIR.DB3", ignored);
-        fs::remove(Folder() / "QVNDIR.DB3-journal", ignored);
-    }
-    // As an earlier run of the program leaves it: every sample's attributes in the database. Filled
-    // once for the rows that need it.
-    bool FillCatalogue() const {
-        if (m_filled)
-            return true;
-        CAlwaysYes yes;
-        CFileManager catalogue(CStr(u"T410"));
-        catalogue.SetIncludeList({{FATTR_APPNAME, CStr(u"T410"), 4}});
-        std::vector<CatalogRecord> records;
-        catalogue.CollectFileData(SpecOf(Folder() / "any.SMP"), records, {}, {});
-        m_filled = records.size() == static_cast<std::size_t>(m_samples);
-        return m_filled;
-    }
-    int Count() const { return m_samples; }
-
-private:
-    static constexpr int kLinksPerModel = 50000;
-
-    fs::path MakeModel(int number) const {
-        const fs::path model = m_path / ("model" + std::to_string(number) + ".SMP");
-        CSubsetFile file(nullptr, SpecOf(model), CHubKey{0, SpecOf(model).GetPath()}, 2);
-        file.CreateFile();
-        file.SetAttribute(FATTR_APPNAME, CStr(u"T410"));
-        file.SetAttribute(FATTR_KIND, CStr(u"Sample"));
-        file.SetAttribute(FATTR_STATUS, CStr(u"2"));
-        file.SetAttribute(FATTR_DESCRIPTION, CStr(u"A sample of the first Open dialog"));
-        file.SetAttribute(FATTR_IDENTIFICATION, CStr(u"LOT-0001"));
-        file.Commit();
-        return model;
-    }
-
-    int m_samples;
-    fs::path m_path;
-    mutable bool m_filled = false;
-};
-
-const CLinkedSampleFolder& Samples(int count) {
-    static std::map<int, std::unique_ptr<CLinkedSampleFolder>> folders;
-    std::unique_ptr<CLinkedSampleFolder>& folder = folders[count];
-    if (!folder)
-        folder = std::make_unique<CLinkedSampleFolder>(count);
-    return *folder;
+const NBench::CLinkedSampleFolder& Samples(int count) {
+    return NBench::LinkedSamples("hgporo-bench-first-open-", count,
+                                 CStr(u"A sample of the first Open dialog"));
 }
 
 // The system's file cache emptied, as after a start of the machine; false where that is not allowed.
@@ -145,11 +70,6 @@ bool DropFileCache() {
     control << "3\n";
     control.flush();
     return static_cast<bool>(control);
-}
-
-int ListedRows(QDialog& dialog) {
-    const auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-    return tree && tree->model() ? tree->model()->rowCount(tree->rootIndex()) : 0;
 }
 
 // From the dialog's show, looks at it every millisecond until its list shows every sample (or a
@@ -328,7 +248,7 @@ std::map<std::string, double> RunChild(const fs::path& folder, int samples, cons
 // same folder, beside which the program's is measured.
 void BM_FirstOpenDialogInANewProcess(benchmark::State& state) {
     const bool known = state.range(0) != 0;
-    const CLinkedSampleFolder& samples = Samples(static_cast<int>(state.range(1)));
+    const NBench::CLinkedSampleFolder& samples = Samples(static_cast<int>(state.range(1)));
     const bool cold = state.range(2) != 0;
     const bool toolkitOnly = state.range(3) == 0;
     if (!known)

@@ -4,105 +4,36 @@
 // menu would wait then), the time from the Escape until the dialog's command is over, and until
 // the database holds every sample.
 #include "BenchFolderSupport.h"
+#include "BenchOpenDialog.h"
 #include "core/catalogue/FileManager.h"
 #include "core/catalogue/FolderAttrCache.h"
 #include "core/runtime/UserMessage.h"
-#include "core/storage/SubsetFile.h"
-#include "forms/files/FileSelector.h"
 #include "forms/files/FileTypeTable.h"
-#include "forms/files/ShellFileDialog.h"
-#include "platform/runtime/TextCodec.h"
 #include "platform/window/FileDialogWindow.h"
 
-#include <QAbstractItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
-#include <QTreeView>
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <filesystem>
-#include <map>
-#include <memory>
-#include <random>
-#include <string>
-#include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kOpenRecord = 3;
 // The dialog is given up after this long: the list never filled.
 constexpr qint64 kGiveUpMs = 600000;
 
 using NBench::CAlwaysYes;
+using NBench::ListedRows;
 using NBench::SpecOf;
 
-// One sample under many names, hard links of one file (a file system limits one file's links, so
-// of one file per 50,000): the folder costs a sample's space.
-class CLinkedUnreadFolder {
-public:
-    explicit CLinkedUnreadFolder(int samples) {
-        std::random_device seed;
-        m_path = fs::temp_directory_path() / ("hgporo-bench-dialog-close-" + std::to_string(seed()));
-        fs::create_directories(Folder());
-        fs::path model;
-        for (int i = 0; i < samples; ++i) {
-            if (i % kLinksPerModel == 0)
-                model = MakeModel(i / kLinksPerModel);
-            fs::create_hard_link(model, Folder() / ("S" + std::to_string(100000 + i) + ".SMP"));
-        }
-    }
-    ~CLinkedUnreadFolder() {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    CLinkedUnreadFolder(const CLinkedUnreadFolder&) = delete;
-    CLinkedUnreadFolder& operator=(const CLinkedUnreadFolder&) = delete;
-
-    fs::path Folder() const { return m_path / "data"; }
-    // As before the first dialog over it: no attribute database.
-    void DropCatalogue() const {
-        std::error_code ignored;
-        fs::remove(Folder() / "QVNDIR.DB3", ignored);
-        fs::remove(Folder() / "QVNDIR.DB3-journal", ignored);
-    }
-
-private:
-    static constexpr int kLinksPerModel = 50000;
-
-    fs::path MakeModel(int number) const {
-        const fs::path model = m_path / ("model" + std::to_string(number) + ".SMP");
-        CSubsetFile file(nullptr, SpecOf(model), CHubKey{0, SpecOf(model).GetPath()}, 2);
-        file.CreateFile();
-        file.SetAttribute(FATTR_APPNAME, CStr(u"T410"));
-        file.SetAttribute(FATTR_KIND, CStr(u"Sample"));
-        file.SetAttribute(FATTR_STATUS, CStr(u"2"));
-        file.SetAttribute(FATTR_DESCRIPTION, CStr(u"A sample of the dialog close benchmark"));
-        file.SetAttribute(FATTR_IDENTIFICATION, CStr(u"LOT-0001"));
-        file.Commit();
-        return model;
-    }
-
-    fs::path m_path;
-};
-
-const CLinkedUnreadFolder& Samples(int count) {
-    static std::map<int, std::unique_ptr<CLinkedUnreadFolder>> folders;
-    std::unique_ptr<CLinkedUnreadFolder>& folder = folders[count];
-    if (!folder)
-        folder = std::make_unique<CLinkedUnreadFolder>(count);
-    return *folder;
-}
-
-int ListedRows(NPlatform::CFileDialogWindow& dialog) {
-    const auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-    return tree && tree->model() ? tree->model()->rowCount(tree->rootIndex()) : 0;
+const NBench::CLinkedSampleFolder& Samples(int count) {
+    return NBench::LinkedSamples("hgporo-bench-dialog-close-", count,
+                                 CStr(u"A sample of the dialog close benchmark"));
 }
 
 // Looks at the dialog every few milliseconds from its show until its list shows every sample (each
@@ -174,7 +105,7 @@ double LongestPauseUntilStored(CFolderAttrCache& cache, const QElapsedTimer& clo
 
 void BM_OpenDialogClosedOverAnUnreadFolder(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    const CLinkedUnreadFolder& samples = Samples(count);
+    const NBench::CLinkedSampleFolder& samples = Samples(count);
     FileTypeRecord record = *FindFileTypeRecord(kOpenRecord);
     record.multiSelect = 0;
     double longest = 0;
@@ -187,17 +118,11 @@ void BM_OpenDialogClosedOverAnUnreadFolder(benchmark::State& state) {
         CFileManager catalogue(CStr(u"T410"));
         catalogue.AddKnownApplication(CStr(u"T410"));
         catalogue.SetIncludeList({{FATTR_APPNAME, CStr(u"T410"), 4}});
-        CFileSelector selector(record,
-                               CStr(CStr(NPlatform::Utf8ToUtf16(samples.Folder().string() + "/")), u"*.SMP"),
-                               nullptr, 0, CStr());
-        selector.AddFileTypeByMask(CStr(u"*.SMP"));
-        CFileSpec spec;
-        CStr path;
-        std::vector<CStr> chosen;
+        NBench::CSampleItemDialog dialog(record, samples.Folder());
         QElapsedTimer clock;
         clock.start();
         CEscapeWhenListed escape(clock, count);
-        RunItemDialog(selector, spec, path, CStr(), chosen);
+        dialog.Run();
         const double closedMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         CFolderAttrCache* cache = catalogue.FindCache(SpecOf(samples.Folder() / "any.SMP"));
         if (escape.listedMs < 0 || !cache) {

@@ -10,9 +10,12 @@
 #include "reportsys/gui/export/ServiceTestFiles.h"
 #include "scripts/steps/ScrStepFamily.h"
 #include "service/ServiceTests.h"
+#include "service/document/ScrAnalysisCond.h"
 #include "service/document/ScrSample.h"
 #include "service/document/ScrSampleOpener.h"
 #include "service/editors/ServiceTestEntries.h"
+#include "service/recorded/ScrCollTableData.h"
+#include "service/recorded/ScrCollectedData.h"
 #include "service/run/ScrWindowFrame.h"
 #include "service/run/ServiceTestController.h"
 #include "service/run/ServiceTestControllers.h"
@@ -20,6 +23,7 @@
 #include "service/run/ServiceTestWizard.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace NServiceTestProgram {
@@ -50,6 +54,18 @@ protected:
     static std::u16string Local(const CFileSpec& spec) {
         const std::string path = spec.GetLocalPath();
         return std::u16string(path.begin(), path.end());
+    }
+
+    // The test as a second reader sees it in its file.
+    std::unique_ptr<CScrSample> ReadTest(const CFileSpec& spec) const {
+        return std::make_unique<CScrSample>(0, GetFileCatalogue(), spec, HUB_READ, true);
+    }
+    // The records of the test's recording of that name; 0 when it has none.
+    static DWORD RecordsOf(CScrSample& test, const char16_t* recording) {
+        const int index = test.GetConditions()->GetScript().GetCollector().IndexOf(CStr(recording));
+        CScrCollTableData* table =
+            index < 0 ? nullptr : test.GetRecordedData()->GetTable(static_cast<WORD>(index));
+        return table ? table->RecordCount : 0;
     }
 
     // The unit's service-test controller of the command offset; null when there is none.

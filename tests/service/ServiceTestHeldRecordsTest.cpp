@@ -5,13 +5,12 @@
 // nobody answers) the test file holds exactly what it held before the test, records, blocks, log
 // and status; after a kill the next start puts the file back and names it; and the test then runs
 // again from its start.
-#include "ServiceTestControllerProgram.h"
+#include "ServiceTestSmallDiskRig.h"
 #include "tests/app/startup/ChildWait.h"
 #include "tests/core/SmallFileSystem.h"
 #include "tests/support/SelfChild.h"
 
 #include "app/MainFrameBase.h"
-#include "app/instlog/InstLog.h"
 #include "forms/wizard/WizzardView.h"
 #include "instrument/InitStartupType.h"
 #include "platform/runtime/Environment.h"
@@ -58,10 +57,6 @@ constexpr int kNo = 1;
 constexpr int kCancel = 2;
 constexpr int kAnotherButton = 1;
 constexpr int kFinishButton = 3;
-
-CStr Text(const std::string& text) {
-    return CStr(std::u16string(text.begin(), text.end()));
-}
 
 // Questions answered by their kind of box, each kind from its own list in turn and then as its
 // default; everything shown is recorded.
@@ -129,13 +124,6 @@ STestContent ContentOf(CScrSample& test) {
     return content;
 }
 
-DWORD RecordsOf(CScrSample& test, const char16_t* recording) {
-    const int index = test.GetConditions()->GetScript().GetCollector().IndexOf(CStr(recording));
-    CScrCollTableData* table =
-        index < 0 ? nullptr : test.GetRecordedData()->GetTable(static_cast<WORD>(index));
-    return table ? table->RecordCount : 0;
-}
-
 // The ways a test's records that the full disk refused come to their end, the disk still full.
 enum class EEnding { FinishNo, AnotherNo, CloseWindowNo, CancelThenNo, FinishYesSaveAs, Sigterm, Kill };
 
@@ -151,42 +139,8 @@ void PrintTo(const SEndingCase& c, std::ostream* os) {
 constexpr const char* kChildVariable = "HGPORO_SERVICE_HELD_CHILD";
 constexpr const char* kChildTest = "ServiceTestHeldRecordsTest.DISABLED_ChildRunsOnAFullDisk";
 
-class ServiceTestHeldRecordsTest : public NServiceTestProgram::CServiceTestProgram {
+class ServiceTestHeldRecordsTest : public NServiceTestProgram::CSmallDiskServiceTest {
 protected:
-    void TearDown() override {
-        Stop();
-        disk.reset();
-    }
-
-    static CServiceTestWizard& Wizard() { return ServiceController(kLowPressureOffset)->GetWizard(); }
-    static CServiceTestAnalysisState* Run() {
-        return dynamic_cast<CServiceTestAnalysisState*>(Wizard().GetCurrentState());
-    }
-    static bool RunEnded() { return Run() && Run()->IsRunEnded(); }
-    static std::shared_ptr<CScrSample> HeldTest() { return Wizard().GetSamplesData()->GetTest(); }
-    static bool HoldsUnsaved() { return Run() && Run()->HoldsUnsavedData(); }
-    static CWnd* PageWindow() {
-        CScrWindowFrame* window = ServiceFrame(kLowPressureOffset);
-        CWizzardView* page = window ? window->GetCurrentPageView() : nullptr;
-        CMMFrameInterface* view = page ? page->GetStateView() : nullptr;
-        return view ? view->GetViewWindow() : nullptr;
-    }
-    static void Click(int button) { ClickButtonOf(Wizard(), button); }
-
-    std::string SmallFolder() const { return home.Path() + "/service/full"; }
-    CFileSpec TestSpec() const { return CFileSpec(Text(SmallFolder() + "/ServiceCheck.SVT")); }
-    CFileSpec Elsewhere() const { return CFileSpec(Text(home.Path() + "/elsewhere/KEPT.SVT")); }
-
-    // The service tests' folder holds a folder on a small file system of its own; the demonstration
-    // ServiceCheck.SVT the program's start installed is copied into it. False without a mount.
-    bool MountSmallFolder() {
-        std::filesystem::create_directories(SmallFolder());
-        disk = std::make_unique<CSmallFileSystem>(SmallFolder());
-        if (!disk->IsMounted())
-            return false;
-        std::filesystem::copy_file(home.Path() + "/service/ServiceCheck.SVT", TestSpec().GetLocalPath());
-        return true;
-    }
     // The test file as a second reader finds it.
     STestContent FileContent(const CFileSpec& spec) const {
         CScrSample test(0, GetFileCatalogue(), spec, HUB_READ, true);
@@ -199,23 +153,13 @@ protected:
         return content;
     }
 
-    // The low-pressure service-test window from the unit's menu, the test chosen through the slot's
-    // browse in the file dialog.
-    void ChooseTheTest() {
-        Command(kLowPressureOffset);
-        auto* choice = dynamic_cast<CServiceTestSelectSamplesStateView*>(PageWindow());
-        ASSERT_NE(choice, nullptr);
-        files.Choose({Local(TestSpec())});
-        NPlatform::SimulateClick(choice->GetDlgItem(CAnalysisSamplesSubEditor::kBrowseButton));
-        Settle();
-        ASSERT_EQ(Wizard().GetSamplesData()->GetSlotFile(0), TestSpec());
-    }
     // Next on the chosen test; once its file holds a few records the disk fills, and the run goes
     // on until one of its saves has failed.
     void RunUntilASaveFails() {
         Click(1);
         ASSERT_EQ(Wizard().GetCurrentStateId(), CServiceTestWizard::kRunState);
-        ASSERT_TRUE(RunUntil([this] { return RecordsOf(*ReadTest(), u"Readings") >= 5; }, kRunLimitMs))
+        ASSERT_TRUE(
+            RunUntil([this] { return RecordsOf(*ReadTest(TestSpec()), u"Readings") >= 5; }, kRunLimitMs))
             << "the test recorded nothing";
         ASSERT_TRUE(CSmallFileSystem::FillAt(SmallFolder()));
         ASSERT_TRUE(RunUntil([] { return HoldsUnsaved() || RunEnded(); }, kRunLimitMs));
@@ -232,9 +176,6 @@ protected:
         ASSERT_TRUE(HoldsUnsaved());
         held = ContentOf(*HeldTest());
         ASSERT_NE(FileContent(TestSpec()), held) << "the file lacks what the test holds";
-    }
-    std::unique_ptr<CScrSample> ReadTest() const {
-        return std::make_unique<CScrSample>(0, GetFileCatalogue(), TestSpec(), HUB_READ, true);
     }
 
     // From now on the questions are answered as the returned recorder says.
@@ -275,15 +216,6 @@ protected:
         const CStr text(id);
         return text.Left(text.Find(CStr(u"%1%")));
     }
-    static bool EventLogHas(const CStr& text) {
-        NInstLog::SFilter filter;
-        filter.categories = {0, 1, 2, 3, 4, NInstLog::SFilter::kOtherMessages};
-        for (auto it = Unit()->GetLog()->CreateIterator(0, filter); !it.AtEnd(); it.Next()) {
-            if (it.Current().text == text)
-                return true;
-        }
-        return false;
-    }
 
     // File > Exit; whether the main window went, and then what the program's loop does once it has.
     bool FileExit() {
@@ -310,7 +242,7 @@ protected:
         ASSERT_TRUE(RunUntil([] { return RunEnded(); }, kRunLimitMs));
         Settle();
         EXPECT_FALSE(HoldsUnsaved());
-        const auto again = ReadTest();
+        const auto again = ReadTest(TestSpec());
         EXPECT_EQ(again->GetStoredStatus(), CServiceTestAnalysisState::kStatusEnded);
         EXPECT_EQ(again->GetRecordedData()->GetRunMarks(), 0) << "a whole run";
         EXPECT_GE(RecordsOf(*again, u"Readings"), 30u);
@@ -318,9 +250,6 @@ protected:
         EXPECT_EQ(ContentOf(*again), ContentOf(*HeldTest())) << "the file holds the whole run";
     }
 
-    NPlatform::CScriptedFileDialogRunner files;
-    NPlatform::CScopedFileDialogRunner filesScope{files};
-    std::unique_ptr<CSmallFileSystem> disk;
     STestContent before;
     STestContent held;
 };

@@ -4,7 +4,7 @@
 // outside it the report waits and a notice says so; it comes once they are saved, in place or under
 // another name, and then shows the whole run; records let go bring no report of a run the file
 // does not hold.
-#include "ServiceTestControllerProgram.h"
+#include "ServiceTestSmallDiskRig.h"
 #include "tests/core/SmallFileSystem.h"
 #include "tests/service/ProgramWindowsSupport.h"
 
@@ -45,10 +45,6 @@ constexpr int kYes = 0;
 constexpr int kNo = 1;
 constexpr int kRepeatButton = 0;
 constexpr int kFinishButton = 3;
-
-CStr HeldReportText(const std::string& text) {
-    return CStr(std::u16string(text.begin(), text.end()));
-}
 
 std::string HeldReportBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -113,65 +109,26 @@ void PrintTo(const SGoOnCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ServiceTestHeldReportTest : public NServiceTestProgram::CServiceTestProgram,
+class ServiceTestHeldReportTest : public NServiceTestProgram::CSmallDiskServiceTest,
                                   public ::testing::WithParamInterface<SGoOnCase> {
 protected:
     void TearDown() override {
         for (CReportFrame* report : Reports())
             report->DestroyWindow();
         Settle();
-        Stop();
-        disk.reset();
+        CSmallDiskServiceTest::TearDown();
     }
 
-    static CServiceTestWizard& Wizard() { return ServiceController(kLowPressureOffset)->GetWizard(); }
-    static CServiceTestAnalysisState* Run() {
-        return dynamic_cast<CServiceTestAnalysisState*>(Wizard().GetCurrentState());
-    }
-    static bool RunEnded() { return Run() && Run()->IsRunEnded(); }
-    static bool HoldsUnsaved() { return Run() && Run()->HoldsUnsavedData(); }
-    static CWnd* PageWindow() {
-        CScrWindowFrame* window = ServiceFrame(kLowPressureOffset);
-        CWizzardView* page = window ? window->GetCurrentPageView() : nullptr;
-        CMMFrameInterface* view = page ? page->GetStateView() : nullptr;
-        return view ? view->GetViewWindow() : nullptr;
-    }
     std::vector<CReportFrame*> Reports() const {
         return frame ? NServiceTest::ReportFramesOf(frame) : std::vector<CReportFrame*>();
     }
 
-    std::string SmallFolder() const { return home.Path() + "/service/full"; }
-    CFileSpec TestSpec() const { return CFileSpec(HeldReportText(SmallFolder() + "/ServiceCheck.SVT")); }
-    CFileSpec Elsewhere() const { return CFileSpec(HeldReportText(home.Path() + "/elsewhere/KEPT.SVT")); }
-
-    bool MountSmallFolder() {
-        std::filesystem::create_directories(SmallFolder());
-        disk = std::make_unique<CSmallFileSystem>(SmallFolder());
-        if (!disk->IsMounted())
-            return false;
-        std::filesystem::copy_file(home.Path() + "/service/ServiceCheck.SVT", TestSpec().GetLocalPath());
-        return true;
-    }
-    std::unique_ptr<CScrSample> ReadTest(const CFileSpec& spec) const {
-        return std::make_unique<CScrSample>(0, GetFileCatalogue(), spec, HUB_READ, true);
-    }
-    static DWORD ReadingsOf(CScrSample& test) {
-        const int index = test.GetConditions()->GetScript().GetCollector().IndexOf(CStr(u"Readings"));
-        CScrCollTableData* table =
-            index < 0 ? nullptr : test.GetRecordedData()->GetTable(static_cast<WORD>(index));
-        return table ? table->RecordCount : 0;
-    }
+    static DWORD ReadingsOf(CScrSample& test) { return RecordsOf(test, u"Readings"); }
 
     // The test chosen through the slot's browse, run until the disk, filled once its file holds a
     // few readings, has refused records, and on to its end with them held.
     void RunToTheEndOnAFullDisk() {
-        Command(kLowPressureOffset);
-        auto* choice = dynamic_cast<CServiceTestSelectSamplesStateView*>(PageWindow());
-        ASSERT_NE(choice, nullptr);
-        files.Choose({Local(TestSpec())});
-        NPlatform::SimulateClick(choice->GetDlgItem(CAnalysisSamplesSubEditor::kBrowseButton));
-        Settle();
-        ASSERT_EQ(Wizard().GetSamplesData()->GetSlotFile(0), TestSpec());
+        ASSERT_NO_FATAL_FAILURE(ChooseTheTest());
         ASSERT_NE(Wizard().GetReportDest().GetReportSwitch(), 0) << "the wizard reports at the end";
         ClickButtonOf(Wizard(), 1);
         ASSERT_EQ(Wizard().GetCurrentStateId(), CServiceTestWizard::kRunState);
@@ -217,9 +174,6 @@ protected:
         return count;
     }
 
-    NPlatform::CScriptedFileDialogRunner files;
-    NPlatform::CScopedFileDialogRunner filesScope{files};
-    std::unique_ptr<CSmallFileSystem> disk;
     DWORD heldReadings = 0;
 };
 

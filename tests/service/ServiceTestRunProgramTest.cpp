@@ -151,16 +151,6 @@ protected:
             NPlatform::SimulateKey(VK_DOWN);
         Settle();
     }
-    // The test as a second reader sees it in its file.
-    std::unique_ptr<CScrSample> ReadTest(const CFileSpec& spec) const {
-        return std::make_unique<CScrSample>(0, GetFileCatalogue(), spec, HUB_READ, true);
-    }
-    static DWORD RecordsOf(CScrSample& test, const char16_t* recording) {
-        const int index = test.GetConditions()->GetScript().GetCollector().IndexOf(CStr(recording));
-        CScrCollTableData* table =
-            index < 0 ? nullptr : test.GetRecordedData()->GetTable(static_cast<WORD>(index));
-        return table ? table->RecordCount : 0;
-    }
     std::vector<CReportFrame*> ReportFrames() const { return NServiceTest::ReportFramesOf(frame); }
     std::vector<std::string> EventLogLines() {
         std::vector<std::string> lines;

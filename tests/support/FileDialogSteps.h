@@ -27,13 +27,35 @@ inline QTreeView& ListOf(NPlatform::CFileDialogWindow& dialog) {
     return *dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
 }
 
-// A key pressed and let go in the control, as the keyboard gives it to the control with the focus.
-inline void PressKey(QWidget& control, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    control.setFocus(Qt::OtherFocusReason);
+// A key pressed and let go, sent to the control whether it has the focus or not.
+inline void Press(QWidget& control, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QKeyEvent press(QEvent::KeyPress, key, modifiers);
     QApplication::sendEvent(&control, &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers);
     QApplication::sendEvent(&control, &release);
+}
+
+// A key pressed and let go in the control, as the keyboard gives it to the control with the focus.
+inline void PressKey(QWidget& control, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    control.setFocus(Qt::OtherFocusReason);
+    Press(control, key, modifiers);
+}
+
+// Each character of text as a key that types it.
+inline void Type(QWidget& control, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&control, &press);
+    }
+}
+
+// The left button pressed and let go at a point of the widget.
+inline void ClickAt(QWidget& widget, const QPoint& at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, widget.mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, modifiers);
+        QApplication::sendEvent(&widget, &event);
+    }
 }
 
 // The list's row of the entry named, clicked with the modifiers given (Ctrl adds it to the
@@ -48,13 +70,7 @@ inline bool ClickEntry(NPlatform::CFileDialogWindow& dialog, const QString& name
             continue;
         list.setFocus(Qt::MouseFocusReason);
         list.scrollTo(index);
-        const QPoint at = list.visualRect(index).center();
-        QWidget& viewport = *list.viewport();
-        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, at, viewport.mapToGlobal(at), Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, modifiers);
-            QApplication::sendEvent(&viewport, &event);
-        }
+        ClickAt(*list.viewport(), list.visualRect(index).center(), modifiers);
         return true;
     }
     return false;

@@ -6,6 +6,7 @@
 // looks at instead of waiting for ever.
 #include "HangLimit.h"
 #include "platform/runtime/Environment.h"
+#include "platform/runtime/TextCodec.h"
 #include "platform/window/FileDialog.h"
 #include "platform/window/FileDialogWindow.h"
 
@@ -39,6 +40,16 @@ inline void KeepToolkitSettingsInTheBuildTree() {
         return true;
     }();
     (void)moved;
+}
+
+// An Open dialog over the folder that offers its samples (*.SMP) and shows every file it lists.
+inline NPlatform::SFileDialogOptions OpenSamplesIn(const std::filesystem::path& folder) {
+    NPlatform::SFileDialogOptions options;
+    options.mode = NPlatform::EFileDialogMode::Open;
+    options.folder = NPlatform::Utf8ToUtf16(folder.string());
+    options.types = {{u"Samples", u"*.SMP"}};
+    options.showFile = [](const std::u16string&) { return true; };
+    return options;
 }
 
 inline QLineEdit* NameBox(NPlatform::CFileDialogWindow& dialog) {

@@ -7,6 +7,7 @@
 #include "platform/window/FileDialog.h"
 #include "platform/window/FileDialogWindow.h"
 #include "platform/window/FolderListModel.h"
+#include "support/FileDialogSteps.h"
 #include "support/ScreenFileDialog.h"
 #include "support/TempHome.h"
 
@@ -14,10 +15,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -33,41 +32,17 @@
 namespace {
 
 namespace fs = std::filesystem;
+using NFileDialogSteps::ClickAt;
+using NFileDialogSteps::FolderShown;
+using NFileDialogSteps::ListOf;
+using NFileDialogSteps::Press;
+using NFileDialogSteps::Type;
 using NPlatform::CFileDialogWindow;
 using NScreenFileDialog::Listed;
-
-void Press(QWidget& control, int key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(&control, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-    QApplication::sendEvent(&control, &release);
-}
-
-void Type(QWidget& control, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(&control, &press);
-    }
-}
-
-void ClickAt(QWidget& viewport, const QPoint& at) {
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, at, viewport.mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(&viewport, &event);
-    }
-}
-
-QTreeView& Tree(CFileDialogWindow& dialog) {
-    return *dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-}
+using NScreenFileDialog::OpenSamplesIn;
 
 QToolButton& Button(CFileDialogWindow& dialog, const char* name) {
     return *dialog.findChild<QToolButton*>(QLatin1String(name));
-}
-
-std::string FolderOf(CFileDialogWindow& dialog) {
-    return fs::weakly_canonical(dialog.Directory().toStdString()).string();
 }
 
 class FileDialogFolderTest : public ::testing::Test {
@@ -84,20 +59,11 @@ protected:
     fs::path Root() const { return fs::weakly_canonical(home.Path()); }
     std::string In(const char* folder) const { return (Root() / folder).string(); }
 
-    NPlatform::SFileDialogOptions Options(const fs::path& folder) const {
-        NPlatform::SFileDialogOptions options;
-        options.mode = NPlatform::EFileDialogMode::Open;
-        options.folder = NPlatform::Utf8ToUtf16(folder.string());
-        options.types = {{u"Samples", u"*.SMP"}};
-        options.showFile = [](const std::u16string&) { return true; };
-        return options;
-    }
-
     CTempHome home;
 };
 
 TEST_F(FileDialogFolderTest, EveryWayBetweenFoldersListsTheFolderItReachesAndReportsIt) {
-    NPlatform::SFileDialogOptions options = Options(Root() / "A");
+    NPlatform::SFileDialogOptions options = OpenSamplesIn(Root() / "A");
     options.places = {{NPlatform::Utf8ToUtf16(In("Place")), false}};
     std::vector<std::string> reported;
     options.onFolderChange = [&](NPlatform::IFileDialogView& view) {
@@ -115,9 +81,9 @@ TEST_F(FileDialogFolderTest, EveryWayBetweenFoldersListsTheFolderItReachesAndRep
          In("A"),
          {"B", "x.SMP"},
          [](CFileDialogWindow& dialog) {
-             Tree(dialog).setFocus();
-             Press(Tree(dialog), Qt::Key_Home);
-             Press(Tree(dialog), Qt::Key_Return);
+             ListOf(dialog).setFocus();
+             Press(ListOf(dialog), Qt::Key_Home);
+             Press(ListOf(dialog), Qt::Key_Return);
          }},
         {"the parent button",
          In("A/B"),
@@ -152,7 +118,7 @@ TEST_F(FileDialogFolderTest, EveryWayBetweenFoldersListsTheFolderItReachesAndRep
     std::vector<std::string> failures;
     NScreenFileDialog::RunLookingAt(options, [&](CFileDialogWindow& dialog) {
         const SStep& now = steps[step];
-        if (FolderOf(dialog) != now.folder || Listed(dialog) != now.listed)
+        if (FolderShown(dialog) != now.folder || Listed(dialog) != now.listed)
             return false;
         if (!now.act)
             return true;
@@ -171,11 +137,11 @@ TEST_F(FileDialogFolderTest, AFolderMadeInTheDialogIsNamedThereAndATakenNameIsRe
     int stage = 0;
     std::vector<std::string> boxes;
     NScreenFileDialog::RunLookingAt(
-        Options(Root() / "A"),
+        OpenSamplesIn(Root() / "A"),
         [&](CFileDialogWindow& dialog) {
             QWidget* editor = QApplication::focusWidget();
             const bool editing =
-                editor && editor != NScreenFileDialog::NameBox(dialog) && Tree(dialog).isAncestorOf(editor);
+                editor && editor != NScreenFileDialog::NameBox(dialog) && ListOf(dialog).isAncestorOf(editor);
             switch (stage) {
             case 0:
                 if (Listed(dialog) != std::set<std::string>{"B", "x.SMP"})
@@ -199,9 +165,9 @@ TEST_F(FileDialogFolderTest, AFolderMadeInTheDialogIsNamedThereAndATakenNameIsRe
                 if (Listed(dialog) != std::set<std::string>{"B", "Runs", "x.SMP"})
                     return false;
                 // The folder B named like Runs, which is taken.
-                Tree(dialog).setFocus();
-                Press(Tree(dialog), Qt::Key_Home);
-                Press(Tree(dialog), Qt::Key_F2);
+                ListOf(dialog).setFocus();
+                Press(ListOf(dialog), Qt::Key_Home);
+                Press(ListOf(dialog), Qt::Key_F2);
                 ++stage;
                 return false;
             case 3:
@@ -228,7 +194,7 @@ TEST_F(FileDialogFolderTest, AFolderMadeInTheDialogIsNamedThereAndATakenNameIsRe
 }
 
 TEST_F(FileDialogFolderTest, FilesMadeChangedAndRemovedWhileTheDialogIsOpenAreListedAsTheyAreNow) {
-    NPlatform::SFileDialogOptions options = Options(Root() / "A");
+    NPlatform::SFileDialogOptions options = OpenSamplesIn(Root() / "A");
     // The item filter refuses a file that says so.
     options.showFile = [](const std::u16string& path) {
         std::string text;
@@ -272,7 +238,7 @@ TEST_F(FileDialogFolderTest, FilesMadeChangedAndRemovedWhileTheDialogIsOpenAreLi
 // The program answers a blank while it still reads what it knows of the folder; the list shows
 // the text once the program has it, with no key or click to make it look again.
 TEST_F(FileDialogFolderTest, AProgramColumnBlankWhileTheProgramReadsIsAskedForAgain) {
-    NPlatform::SFileDialogOptions options = Options(Root() / "A");
+    NPlatform::SFileDialogOptions options = OpenSamplesIn(Root() / "A");
     options.columns = {{NPlatform::EFileDialogColumn::Name, {}},
                        {NPlatform::EFileDialogColumn::Status, u"Status"}};
     bool read = false;
@@ -286,7 +252,7 @@ TEST_F(FileDialogFolderTest, AProgramColumnBlankWhileTheProgramReadsIsAskedForAg
     NScreenFileDialog::RunLookingAt(options, [&](CFileDialogWindow& dialog) {
         if (!askedBlank) {
             // The list has shown the row with its blank.
-            const QModelIndex status = Tree(dialog).model()->index(1, NPlatform::kFileDialogStatusSection);
+            const QModelIndex status = ListOf(dialog).model()->index(1, NPlatform::kFileDialogStatusSection);
             askedBlank =
                 Listed(dialog).contains("x.SMP") && status.isValid() && status.data().toString().isEmpty();
             if (askedBlank)

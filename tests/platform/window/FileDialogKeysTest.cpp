@@ -19,7 +19,6 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -42,40 +41,22 @@
 namespace {
 
 namespace fs = std::filesystem;
+using NFileDialogSteps::ClickAt;
+using NFileDialogSteps::ClickEntry;
+using NFileDialogSteps::ListOf;
+using NFileDialogSteps::Press;
+using NFileDialogSteps::Type;
 using NPlatform::CFileDialogWindow;
 using NPlatform::EFileDialogMode;
 using NScreenFileDialog::Listed;
 
 constexpr const char* kRestartVariable = "HGPORO_FILE_DIALOG_RESTART";
 
-void Press(QWidget& control, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QKeyEvent press(QEvent::KeyPress, key, modifiers);
-    QApplication::sendEvent(&control, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
-    QApplication::sendEvent(&control, &release);
-}
-
-void Type(QWidget& control, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(&control, &press);
-    }
-}
-
 void Mouse(QWidget& widget, QEvent::Type type, const QPoint& at, Qt::MouseButtons held,
            Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, at, widget.mapToGlobal(at), button, held, modifiers);
     QApplication::sendEvent(&widget, &event);
-}
-
-void ClickAt(QWidget& widget, const QPoint& at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    Mouse(widget, QEvent::MouseButtonPress, at, Qt::LeftButton, modifiers);
-    Mouse(widget, QEvent::MouseButtonRelease, at, Qt::NoButton, modifiers);
-}
-
-QTreeView& Tree(CFileDialogWindow& dialog) {
-    return *dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
 }
 
 QComboBox& LookIn(CFileDialogWindow& dialog) {
@@ -86,23 +67,6 @@ QPushButton& OkButton(CFileDialogWindow& dialog) {
     auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     QPushButton* open = buttons->button(QDialogButtonBox::Open);
     return open ? *open : *buttons->button(QDialogButtonBox::Save);
-}
-
-// The list's row of the entry named, clicked with the modifiers given (Ctrl adds it to the
-// selection).
-bool ClickEntry(CFileDialogWindow& dialog, const QString& name, Qt::KeyboardModifiers modifiers = {}) {
-    QTreeView& tree = Tree(dialog);
-    const QAbstractItemModel& model = *tree.model();
-    for (int row = 0; row < model.rowCount(); ++row) {
-        const QModelIndex index = model.index(row, 0);
-        if (index.data().toString() != name)
-            continue;
-        tree.setFocus(Qt::MouseFocusReason);
-        tree.scrollTo(index);
-        ClickAt(*tree.viewport(), tree.visualRect(index).center(), modifiers);
-        return true;
-    }
-    return false;
 }
 
 // The folders Look in offers, top to bottom.
@@ -211,7 +175,7 @@ TEST_F(FileDialogKeysTest, ReturnOnAFolderInTheListEntersItAndTheDialogStaysOpen
             // A file clicked first puts its name in the name box; Up to "sub", Return.
             {[&](CFileDialogWindow& dialog) { return ListedWhole(dialog, Base(), "sub"); },
              [&](CFileDialogWindow& dialog) {
-                 QTreeView& tree = Tree(dialog);
+                 QTreeView& tree = ListOf(dialog);
                  if (!folderMode)
                      ClickEntry(dialog, QStringLiteral("S1.SMP"));
                  tree.setFocus();
@@ -225,7 +189,7 @@ TEST_F(FileDialogKeysTest, ReturnOnAFolderInTheListEntersItAndTheDialogStaysOpen
             {[&](CFileDialogWindow& dialog) { return ListedWhole(dialog, Base() / "sub", "deeper"); },
              [&](CFileDialogWindow& dialog) {
                  openInSub = dialog.isVisible();
-                 QTreeView& tree = Tree(dialog);
+                 QTreeView& tree = ListOf(dialog);
                  tree.setFocus();
                  Press(tree, Qt::Key_Home);
                  Press(tree, Qt::Key_Return);
@@ -240,7 +204,7 @@ TEST_F(FileDialogKeysTest, ReturnOnAFolderInTheListEntersItAndTheDialogStaysOpen
                  if (folderMode)
                      OkButton(dialog).click();
                  else
-                     Press(Tree(dialog), Qt::Key_Escape);
+                     Press(ListOf(dialog), Qt::Key_Escape);
              }},
         };
         SRun run;
@@ -265,7 +229,7 @@ TEST_F(FileDialogKeysTest, ReturnOnAFileChoosesItAndInSaveAsAsksTheReplaceQuesti
     const std::string file = (Base() / "S1.SMP").string();
     const auto returnOnTheFile = [](CFileDialogWindow& dialog) {
         ClickEntry(dialog, QStringLiteral("S1.SMP"));
-        Press(Tree(dialog), Qt::Key_Return);
+        Press(ListOf(dialog), Qt::Key_Return);
     };
     const auto listed = [&](CFileDialogWindow& dialog) { return ListedWhole(dialog, Base(), "S1.SMP"); };
     {
@@ -294,7 +258,7 @@ TEST_F(FileDialogKeysTest, ReturnOnAFileChoosesItAndInSaveAsAsksTheReplaceQuesti
              {[&seen](CFileDialogWindow&) { return !seen->Boxes().empty(); },
               [&](CFileDialogWindow& dialog) {
                   boxesAtTheSecondReturn = seen->Boxes().size();
-                  Press(Tree(dialog), Qt::Key_Return);
+                  Press(ListOf(dialog), Qt::Key_Return);
               }}},
             {QMessageBox::No, QMessageBox::Yes});
         seen = &taken;
@@ -325,7 +289,7 @@ TEST_F(FileDialogKeysTest, TheFileChosenIsTheFileListedWhateverItsNameHolds) {
                      {{listed, [&](CFileDialogWindow& dialog) {
                            if (!withAnother) {
                                ClickEntry(dialog, shown);
-                               Press(Tree(dialog), Qt::Key_Return);
+                               Press(ListOf(dialog), Qt::Key_Return);
                                return;
                            }
                            ClickEntry(dialog, QStringLiteral("A.SMP"));
@@ -430,7 +394,7 @@ TEST_F(FileDialogKeysTest, TheNextDialogAndTheOneAfterARestartHaveTheSizeColumns
                [&](CFileDialogWindow& dialog) {
                    // The window system's resize.
                    dialog.resize(1000, 640);
-                   QHeaderView& header = *Tree(dialog).header();
+                   QHeaderView& header = *ListOf(dialog).header();
                    const int edge = header.sectionViewportPosition(0) + header.sectionSize(0) - 1;
                    const int y = header.height() / 2;
                    Mouse(*header.viewport(), QEvent::MouseButtonPress, {edge, y}, Qt::LeftButton);
@@ -439,10 +403,10 @@ TEST_F(FileDialogKeysTest, TheNextDialogAndTheOneAfterARestartHaveTheSizeColumns
                    Mouse(*header.viewport(), QEvent::MouseButtonRelease, {edge + 90, y}, Qt::NoButton);
                    left = {dialog.width(), dialog.height(), header.sectionSize(0), false, false};
                    ClickEntry(dialog, QStringLiteral("sub"));
-                   Press(Tree(dialog), Qt::Key_Return);
+                   Press(ListOf(dialog), Qt::Key_Return);
                }},
               {[&](CFileDialogWindow& dialog) { return ListedWhole(dialog, Base() / "sub", "deeper"); },
-               [](CFileDialogWindow& dialog) { Press(Tree(dialog), Qt::Key_Escape); }}});
+               [](CFileDialogWindow& dialog) { Press(ListOf(dialog), Qt::Key_Escape); }}});
     ASSERT_EQ(first.stepsDone, 2u);
     ASSERT_GT(left.nameWidth, 300) << "the drag widened the column";
     left.offersSub = left.offersPlace = true;
@@ -454,7 +418,7 @@ TEST_F(FileDialogKeysTest, TheNextDialogAndTheOneAfterARestartHaveTheSizeColumns
              {{[&](CFileDialogWindow& dialog) { return ListedWhole(dialog, Base(), "sub"); },
                [&](CFileDialogWindow& dialog) {
                    const std::vector<std::string> offered = LookInFolders(dialog);
-                   next = {dialog.width(), dialog.height(), Tree(dialog).header()->sectionSize(0),
+                   next = {dialog.width(), dialog.height(), ListOf(dialog).header()->sectionSize(0),
                            Offers(offered, Base() / "sub"), Offers(offered, Place())};
                    // The recent folder chosen from Look in's list with a click.
                    QComboBox& lookIn = LookIn(dialog);
@@ -494,7 +458,7 @@ TEST_F(FileDialogKeysTest, DISABLED_InAChildTheDialogOpensAsLeft) {
              {{[&](CFileDialogWindow& dialog) { return Listed(dialog).contains("sub"); },
                [&](CFileDialogWindow& dialog) {
                    const std::vector<std::string> offered = LookInFolders(dialog);
-                   shown = {dialog.width(), dialog.height(), Tree(dialog).header()->sectionSize(0),
+                   shown = {dialog.width(), dialog.height(), ListOf(dialog).header()->sectionSize(0),
                             Offers(offered, fs::path(base) / "sub"), Offers(offered, Place())};
                }}});
     EXPECT_EQ(Text(shown), Text(left));

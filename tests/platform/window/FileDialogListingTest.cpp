@@ -9,17 +9,16 @@
 #include "platform/window/FileDialogWindow.h"
 #include "platform/window/FolderListModel.h"
 #include "platform/window/FolderReader.h"
+#include "support/FileDialogSteps.h"
 #include "support/HangLimit.h"
 #include "support/ScreenFileDialog.h"
 #include "support/SelfChild.h"
 #include "support/TempHome.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -44,44 +43,20 @@
 namespace {
 
 namespace fs = std::filesystem;
+using NFileDialogSteps::ClickAt;
+using NFileDialogSteps::FolderShown;
+using NFileDialogSteps::ListOf;
+using NFileDialogSteps::Press;
+using NFileDialogSteps::Type;
 using NPlatform::CFileDialogWindow;
 using NPlatform::CFolderListModel;
 using NScreenFileDialog::Listed;
+using NScreenFileDialog::OpenSamplesIn;
 
 constexpr const char* kListingChildVariable = "HGPORO_LISTING_CHILD";
 
-void Press(QWidget& control, int key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(&control, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-    QApplication::sendEvent(&control, &release);
-}
-
-void Type(QWidget& control, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(&control, &press);
-    }
-}
-
-void ClickAt(QWidget& viewport, const QPoint& at) {
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, at, viewport.mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(&viewport, &event);
-    }
-}
-
-QTreeView& Tree(CFileDialogWindow& dialog) {
-    return *dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-}
-
 CFolderListModel& ModelOf(CFileDialogWindow& dialog) {
-    return *dynamic_cast<CFolderListModel*>(Tree(dialog).model());
-}
-
-std::string FolderOf(CFileDialogWindow& dialog) {
-    return fs::weakly_canonical(dialog.Directory().toStdString()).string();
+    return *dynamic_cast<CFolderListModel*>(ListOf(dialog).model());
 }
 
 void Write(const fs::path& path, const std::string& bytes) {
@@ -103,15 +78,6 @@ bool TurnUntil(const std::function<bool()>& done) {
 // Every thread a listing started has ended: nothing of a test is left running into the next.
 void AwaitListingThreads() {
     EXPECT_TRUE(TurnUntil([] { return NPlatform::RunningFolderThreads() == 0; }));
-}
-
-NPlatform::SFileDialogOptions Options(const fs::path& folder) {
-    NPlatform::SFileDialogOptions options;
-    options.mode = NPlatform::EFileDialogMode::Open;
-    options.folder = NPlatform::Utf8ToUtf16(folder.string());
-    options.types = {{u"Samples", u"*.SMP"}};
-    options.showFile = [](const std::u16string&) { return true; };
-    return options;
 }
 
 std::vector<std::string> Rows(const CFolderListModel& model) {
@@ -210,7 +176,7 @@ TEST_F(FileDialogListingTest, NamesSortByTheNumbersInThemInEveryLocale) {
     for (const QLocale& locale : {QLocale::c(), QLocale(QStringLiteral("en_US")),
                                   QLocale(QStringLiteral("de_DE")), QLocale(QStringLiteral("sv_SE"))}) {
         const CDefaultLocale inForce(locale);
-        const NPlatform::SFileDialogOptions options = Options(folder);
+        const NPlatform::SFileDialogOptions options = OpenSamplesIn(folder);
         CFolderListModel model(options);
         ListWhole(model, folder);
         EXPECT_EQ(Rows(model), expected) << locale.name().toStdString();
@@ -232,7 +198,7 @@ TEST(FileDialogListingChild, DISABLED_ListsFoldersItMayNotRead) {
     const std::vector<SCase> cases = {
         {"open", "", {"x.SMP"}}, {"noread", denied, {}}, {"nosearch", denied, {}}, {"neither", denied, {}}};
     for (const SCase& one : cases) {
-        const NPlatform::SFileDialogOptions options = Options(fs::path(*root) / one.folder);
+        const NPlatform::SFileDialogOptions options = OpenSamplesIn(fs::path(*root) / one.folder);
         CFolderListModel model(options);
         std::vector<std::string> told;
         model.onFolderNote = [&](const QString& note) { told.push_back(note.toStdString()); };
@@ -244,13 +210,14 @@ TEST(FileDialogListingChild, DISABLED_ListsFoldersItMayNotRead) {
     }
     // On the screen the note stands over the empty list.
     std::string shown;
-    NScreenFileDialog::RunLookingAt(Options(fs::path(*root) / "neither"), [&](CFileDialogWindow& dialog) {
-        const auto* note = dialog.findChild<QLabel*>(QStringLiteral("folderNoteLabel"));
-        if (!note || !note->isVisible())
-            return false;
-        shown = note->text().toStdString();
-        return true;
-    });
+    NScreenFileDialog::RunLookingAt(
+        OpenSamplesIn(fs::path(*root) / "neither"), [&](CFileDialogWindow& dialog) {
+            const auto* note = dialog.findChild<QLabel*>(QStringLiteral("folderNoteLabel"));
+            if (!note || !note->isVisible())
+                return false;
+            shown = note->text().toStdString();
+            return true;
+        });
     EXPECT_EQ(shown, denied);
     AwaitListingThreads();
     EndSelfChild();
@@ -273,7 +240,7 @@ TEST_F(FileDialogListingTest, AFolderTheUserMayNotReadSaysWhyInsteadOfLookingEmp
 TEST_F(FileDialogListingTest, AFolderRemovedWhileShownSaysWhyItsRowsWent) {
     const fs::path folder = Made("Going");
     Write(folder / "x.SMP", "x");
-    const NPlatform::SFileDialogOptions options = Options(folder);
+    const NPlatform::SFileDialogOptions options = OpenSamplesIn(folder);
     CFolderListModel model(options);
     ListWhole(model, folder);
     ASSERT_EQ(Rows(model), std::vector<std::string>{"x.SMP"});
@@ -299,7 +266,7 @@ TEST_F(FileDialogListingTest, ANameThatIsNotUtf8IsListedGreyedAndNeverStandsForA
         const fs::path folder = Made(one.what);
         for (const std::string& name : one.files)
             Write(folder / name, name);
-        NPlatform::SFileDialogOptions options = Options(folder);
+        NPlatform::SFileDialogOptions options = OpenSamplesIn(folder);
         std::vector<std::u16string> offered;
         options.okCheck = [&](const std::vector<std::u16string>& paths) {
             offered.insert(offered.end(), paths.begin(), paths.end());
@@ -328,9 +295,9 @@ TEST_F(FileDialogListingTest, ANameThatIsNotUtf8IsListedGreyedAndNeverStandsForA
                 EXPECT_TRUE(model.FilePath(index).isEmpty()) << one.what;
                 EXPECT_EQ(index.data().toString(), QStringLiteral("bad\uFFFD.SMP")) << one.what;
                 EXPECT_FALSE(index.data(Qt::ToolTipRole).toString().isEmpty()) << one.what;
-                Tree(dialog).setFocus();
-                ClickAt(*Tree(dialog).viewport(), Tree(dialog).visualRect(index).center());
-                Press(Tree(dialog), Qt::Key_Return);
+                ListOf(dialog).setFocus();
+                ClickAt(*ListOf(dialog).viewport(), ListOf(dialog).visualRect(index).center());
+                Press(ListOf(dialog), Qt::Key_Return);
             }
             ++stage;
             return false;
@@ -354,29 +321,29 @@ TEST_F(FileDialogListingTest, BackAndEscapeAnswerWhileTheSystemHoldsTheListing) 
     int stage = 0;
     bool backWhileHeld = false;
     bool listedWhileHeld = false;
-    NScreenFileDialog::RunLookingAt(Options(Root() / "A"), [&](CFileDialogWindow& dialog) {
+    NScreenFileDialog::RunLookingAt(OpenSamplesIn(Root() / "A"), [&](CFileDialogWindow& dialog) {
         switch (stage) {
         case 0:
         case 2:
             if (Listed(dialog) != std::set<std::string>{"Held", "x.SMP"})
                 return false;
             listedWhileHeld = stage == 0 || held.Holding() == 1;
-            Tree(dialog).setFocus();
-            Press(Tree(dialog), Qt::Key_Home);
-            Press(Tree(dialog), Qt::Key_Return);
+            ListOf(dialog).setFocus();
+            Press(ListOf(dialog), Qt::Key_Home);
+            Press(ListOf(dialog), Qt::Key_Return);
             ++stage;
             return false;
         case 1:
-            if (FolderOf(dialog) != inHeld || held.Holding() != 1)
+            if (FolderShown(dialog) != inHeld || held.Holding() != 1)
                 return false;
             dialog.findChild<QToolButton*>(QStringLiteral("backButton"))->click();
-            backWhileHeld = FolderOf(dialog) == a && held.Holding() == 1;
+            backWhileHeld = FolderShown(dialog) == a && held.Holding() == 1;
             ++stage;
             return false;
         default:
-            if (FolderOf(dialog) != inHeld || held.Holding() != 2)
+            if (FolderShown(dialog) != inHeld || held.Holding() != 2)
                 return false;
-            Press(Tree(dialog), Qt::Key_Escape);
+            Press(ListOf(dialog), Qt::Key_Escape);
             ++stage;
             return true;
         }
@@ -400,7 +367,7 @@ TEST_F(FileDialogListingTest, EscapeAnswersWhileTheSystemHoldsAJudgement) {
         bool released = false;
     };
     const auto gate = std::make_shared<SGate>();
-    NPlatform::SFileDialogOptions options = Options(Root());
+    NPlatform::SFileDialogOptions options = OpenSamplesIn(Root());
     options.folderJudge = [gate](const std::u16string&) -> NPlatform::FolderFileJudge {
         return [gate](const std::u16string&) {
             std::unique_lock lock(gate->mutex);
@@ -418,7 +385,7 @@ TEST_F(FileDialogListingTest, EscapeAnswersWhileTheSystemHoldsAJudgement) {
     NScreenFileDialog::RunLookingAt(options, [&](CFileDialogWindow& dialog) {
         if (holding() != 1)
             return false;
-        Press(Tree(dialog), Qt::Key_Escape);
+        Press(ListOf(dialog), Qt::Key_Escape);
         escaped = true;
         return true;
     });
@@ -462,7 +429,7 @@ TEST_F(FileDialogListingTest, FilesMadeWhileALargeFolderIsListedAreListed) {
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         });
     std::set<std::string> shown;
-    NScreenFileDialog::RunLookingAt(Options(folder), [&](CFileDialogWindow& dialog) {
+    NScreenFileDialog::RunLookingAt(OpenSamplesIn(folder), [&](CFileDialogWindow& dialog) {
         CFolderListModel& model = ModelOf(dialog);
         if (!model.Complete() || model.rowCount() != kFiles + static_cast<int>(made.size()))
             return false;
@@ -481,7 +448,7 @@ TEST_F(FileDialogListingTest, FilesMadeAndRemovedWhileTheListFillsComeAndGoAtOnc
     const fs::path folder = Made("Filling");
     for (int i = 0; i < kFiles; ++i)
         Write(folder / ("S" + std::to_string(10000 + i) + ".SMP"), "x");
-    NPlatform::SFileDialogOptions options = Options(folder);
+    NPlatform::SFileDialogOptions options = OpenSamplesIn(folder);
     options.showFile = [](const std::u16string&) {
         // Reading a document the program has not read yet.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -525,7 +492,7 @@ TEST_F(FileDialogListingTest, ASampleSavedAgainKeepsTheUsersPlaceSelectionAndRen
     };
     const auto placeOf = [](CFileDialogWindow& dialog) {
         SPlace place;
-        QTreeView& tree = Tree(dialog);
+        QTreeView& tree = ListOf(dialog);
         place.scroll = tree.verticalScrollBar()->value();
         for (const QModelIndex& index : tree.selectionModel()->selectedRows())
             place.selected.push_back(index.row());
@@ -542,8 +509,8 @@ TEST_F(FileDialogListingTest, ASampleSavedAgainKeepsTheUsersPlaceSelectionAndRen
     std::string saved;
     SPlace before;
     std::vector<std::string> failures;
-    NScreenFileDialog::RunLookingAt(Options(folder), [&](CFileDialogWindow& dialog) {
-        QTreeView& tree = Tree(dialog);
+    NScreenFileDialog::RunLookingAt(OpenSamplesIn(folder), [&](CFileDialogWindow& dialog) {
+        QTreeView& tree = ListOf(dialog);
         if (stage == 0) {
             if (!ModelOf(dialog).Complete() || ModelOf(dialog).rowCount() != 1000)
                 return false;

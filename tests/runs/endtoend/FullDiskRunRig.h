@@ -82,10 +82,24 @@ protected:
         ASSERT_NO_FATAL_FAILURE(MountSmallDataFolder());
         ASSERT_TRUE(Start("T430"));
         ASSERT_NO_FATAL_FAILURE(ChooseSampleWithLowPressureData());
+        ASSERT_NO_FATAL_FAILURE(RunUntilSomePoints());
+    }
+    // Start on the chosen sample, up to where it holds a few points.
+    void RunUntilSomePoints() {
         ClickWizardButton(kStartButton);
         ASSERT_EQ(Wizard(m_kind).GetCurrentStateId(), CAnalysisWizard::kRunState);
         ASSERT_TRUE(RunUntil([this] { return HeldPoints().size() >= 2; }, kRunLimitMs))
             << "the run took no points";
+    }
+    // The run goes on, the disk full, until one of its saves has failed.
+    void RunUntilASaveFails() {
+        ASSERT_TRUE(RunUntil(
+            [this] {
+                return Samples()->IsUnsaved(0) ||
+                       Wizard(m_kind).GetCurrentStateId() != CAnalysisWizard::kRunState;
+            },
+            kRunLimitMs));
+        ASSERT_TRUE(Samples()->IsUnsaved(0)) << "a save failed";
     }
     void RunToTheReview() {
         const int kind = m_kind;

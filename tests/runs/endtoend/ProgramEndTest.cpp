@@ -11,7 +11,6 @@
 #include "tests/runs/WizardControlSteps.h"
 
 #include "app/MainFrameBase.h"
-#include "app/instlog/InstLog.h"
 #include "forms/fields/MMButtonField.h"
 #include "forms/wizard/WizzardButtonView.h"
 #include "forms/wizard/WizzardView.h"
@@ -184,16 +183,6 @@ protected:
         std::vector<std::u16string> texts;
         for (const CSampleLogItem& item : sample.GetSampleLog()->GetItems())
             texts.push_back(item.GetText().Value());
-        return texts;
-    }
-    // The unit's event log as its file holds it, oldest first.
-    static std::vector<std::u16string> EventLogTexts() {
-        NInstLog::SFilter filter;
-        filter.categories = {0, 1, 2, 3, 4, NInstLog::SFilter::kOtherMessages};
-        filter.newestFirst = false;
-        std::vector<std::u16string> texts;
-        for (auto it = Unit()->GetLog()->CreateIterator(0, filter); !it.AtEnd(); it.Next())
-            texts.push_back(it.Current().text.Value());
         return texts;
     }
     static std::u16string PortEntry(UINT id, UINT port) {

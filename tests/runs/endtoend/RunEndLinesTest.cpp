@@ -4,7 +4,6 @@
 // named with the status it keeps, in the event log and a box.
 #include "FullDiskRunRig.h"
 
-#include "app/instlog/InstLog.h"
 #include "instrument/Instrument.h"
 
 #include <algorithm>
@@ -16,16 +15,6 @@ using NEndToEnd::CFullDiskRunRig;
 
 class RunEndLinesTest : public CFullDiskRunRig {
 protected:
-    // The unit's event log as its file holds it, oldest first.
-    static std::vector<std::u16string> EventLogTexts() {
-        NInstLog::SFilter filter;
-        filter.categories = {0, 1, 2, 3, 4, NInstLog::SFilter::kOtherMessages};
-        filter.newestFirst = false;
-        std::vector<std::u16string> texts;
-        for (auto it = Unit()->GetLog()->CreateIterator(0, filter); !it.AtEnd(); it.Next())
-            texts.push_back(it.Current().text.Value());
-        return texts;
-    }
     static std::ptrdiff_t IndexOf(const std::vector<std::u16string>& texts, const std::u16string& text) {
         const auto found = std::find(texts.begin(), texts.end(), text);
         return found == texts.end() ? -1 : found - texts.begin();
@@ -68,10 +57,7 @@ TEST_F(RunEndLinesTest, FileExitLettingARunsDataGoSaysTheRunWasInterrupted) {
 TEST_F(RunEndLinesTest, ASampleFileRenamedDuringItsRunIsNamedWithTheStatusItKeeps) {
     ASSERT_TRUE(Start("T430"));
     ASSERT_NO_FATAL_FAILURE(ChooseSampleWithLowPressureData());
-    ClickWizardButton(kStartButton);
-    ASSERT_EQ(Wizard(m_kind).GetCurrentStateId(), CAnalysisWizard::kRunState);
-    ASSERT_TRUE(RunUntil([this] { return HeldPoints().size() >= 2; }, kRunLimitMs))
-        << "the run took no points";
+    ASSERT_NO_FATAL_FAILURE(RunUntilSomePoints());
     const CFileSpec renamed = SampleSpec("RENAMED.SMP");
     std::filesystem::rename(SampleSpec(kName).GetLocalPath(), renamed.GetLocalPath());
 

@@ -9,7 +9,6 @@
 #include "tests/app/startup/ChildWait.h"
 #include "tests/support/SelfChild.h"
 
-#include "app/instlog/InstLog.h"
 #include "platform/runtime/Environment.h"
 #include "platform/runtime/ProgramFolder.h"
 #include "runs/RunStrings.h"
@@ -74,18 +73,9 @@ protected:
     // Start; once the sample holds a few points the disk fills, and the run goes on until a save
     // of it failed.
     void StartAndFillTheDisk() {
-        ClickWizardButton(kStartButton);
-        ASSERT_EQ(Wizard(m_kind).GetCurrentStateId(), CAnalysisWizard::kRunState);
-        ASSERT_TRUE(RunUntil([this] { return HeldPoints().size() >= 2; }, kRunLimitMs))
-            << "the run took no points";
+        ASSERT_NO_FATAL_FAILURE(RunUntilSomePoints());
         FillDisk();
-        ASSERT_TRUE(RunUntil(
-            [this] {
-                return Samples()->IsUnsaved(0) ||
-                       Wizard(m_kind).GetCurrentStateId() != CAnalysisWizard::kRunState;
-            },
-            kRunLimitMs));
-        ASSERT_TRUE(Samples()->IsUnsaved(0)) << "a save failed";
+        ASSERT_NO_FATAL_FAILURE(RunUntilASaveFails());
     }
     int Boxes(const CStr& text) const {
         int count = 0;
@@ -98,15 +88,6 @@ protected:
         for (const auto& [kind, shown] : messages->shown)
             count += shown == text ? 1 : 0;
         return count;
-    }
-    static bool EventLogHas(const CStr& text) {
-        NInstLog::SFilter filter;
-        filter.categories = {0, 1, 2, 3, 4, NInstLog::SFilter::kOtherMessages};
-        for (auto it = Unit()->GetLog()->CreateIterator(0, filter); !it.AtEnd(); it.Next()) {
-            if (it.Current().text == text)
-                return true;
-        }
-        return false;
     }
 
     std::pair<WORD, TPoints> m_before;

@@ -539,13 +539,7 @@ TEST_F(RunUnsavedDataTest, DISABLED_ChildRunsOnAFullDisk) {
     ASSERT_TRUE(Start("T430"));
     ASSERT_NO_FATAL_FAILURE(ChooseFor(std::stoi(parts->first), kName));
     ASSERT_NO_FATAL_FAILURE(StartAndThen([this] { FillDisk(); }));
-    ASSERT_TRUE(RunUntil(
-        [this] {
-            return Samples()->IsUnsaved(0) ||
-                   Wizard(m_kind).GetCurrentStateId() != CAnalysisWizard::kRunState;
-        },
-        kRunLimitMs));
-    ASSERT_TRUE(Samples()->IsUnsaved(0)) << "a save failed";
+    ASSERT_NO_FATAL_FAILURE(RunUntilASaveFails());
     // The program's own message service (its application log) from here on, as in the program.
     messages.reset();
     std::ofstream(result / "ready") << ::getpid();

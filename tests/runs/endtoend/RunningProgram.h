@@ -15,6 +15,7 @@
 #include "app/RunOnceEntry.h"
 #include "app/SampleServices.h"
 #include "app/T410App.h"
+#include "app/instlog/InstLog.h"
 #include "app/instlog/InstLogReportServices.h"
 #include "app/zMenu.h"
 #include "core/catalogue/FileManager.h"
@@ -49,12 +50,14 @@
 #include "sample/report/T2ReportOptions.h"
 #include "support/TestHost.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace NEndToEnd {
 
@@ -170,6 +173,21 @@ protected:
     }
 
     static CInstrumentSystemBase* Unit() { return CInitStartupType::Get(0).GetUnit(0); }
+    // The unit's event log as its file holds it, oldest first.
+    static std::vector<std::u16string> EventLogTexts() {
+        NInstLog::SFilter filter;
+        filter.categories = {0, 1, 2, 3, 4, NInstLog::SFilter::kOtherMessages};
+        filter.newestFirst = false;
+        std::vector<std::u16string> texts;
+        for (auto it = Unit()->GetLog()->CreateIterator(0, filter); !it.AtEnd(); it.Next())
+            texts.push_back(it.Current().text.Value());
+        return texts;
+    }
+    // Whether the unit's event log holds the text as a whole entry.
+    static bool EventLogHas(const CStr& text) {
+        const std::vector<std::u16string> texts = EventLogTexts();
+        return std::find(texts.begin(), texts.end(), text.Value()) != texts.end();
+    }
     static CAnalysisController* Controller(int kind) {
         if (!Unit())
             return nullptr;
