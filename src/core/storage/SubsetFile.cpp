@@ -945,6 +945,20 @@ CFAttrGroup* CSubsetFile::GetAttributes() {
     return m_attributes ? &m_attributes->GetGroup() : nullptr;
 }
 
+bool CSubsetFile::HasUncommittedAttributes() const {
+    if (!m_attributes)
+        return false;
+    const CFAttrGroup& now = m_attributes->GetGroup();
+    if (now.GetCount() != m_committedAttributes.GetCount())
+        return true;
+    for (WORD index = 0; index < now.GetCount(); ++index) {
+        if (now.GetIdAt(index) != m_committedAttributes.GetIdAt(index) ||
+            !(now.GetTextAt(index) == m_committedAttributes.GetTextAt(index)))
+            return true;
+    }
+    return false;
+}
+
 bool CSubsetFile::Commit() {
     if (!m_stream || m_readOnly || !m_attributes)
         return false;

@@ -194,6 +194,8 @@ public:
     // The attributes as the file on the disk holds them: those read on opening or last committed,
     // without changes made since (a listing shows what the file holds).
     const CFAttrGroup& GetCommittedAttributes() const { return m_committedAttributes; }
+    // The attributes in memory differ from those of the document on the disk.
+    bool HasUncommittedAttributes() const;
 
     bool SetUserStatus(CBaseMMI* user, int status);
     void SetSequentialThreshold(WORD type);
