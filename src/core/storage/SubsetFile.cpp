@@ -923,8 +923,10 @@ void CSubsetFile::SetAttribute(WORD id, const CStr& text) {
 
 void CSubsetFile::SetKnownAttribute(WORD id, const CStr& text) {
     SetAttribute(id, text);
-    if (m_attributes)
-        m_committedAttributes.SetAttribute(id, text);
+    if (!m_attributes)
+        return;
+    m_committedAttributes.SetAttribute(id, text);
+    m_knownNotHeld.insert(id);
 }
 
 void CSubsetFile::SetNumericAttribute3(int value) {
@@ -948,6 +950,8 @@ CFAttrGroup* CSubsetFile::GetAttributes() {
 bool CSubsetFile::HasUncommittedAttributes() const {
     if (!m_attributes)
         return false;
+    if (!m_knownNotHeld.empty())
+        return true;
     const CFAttrGroup& now = m_attributes->GetGroup();
     if (now.GetCount() != m_committedAttributes.GetCount())
         return true;
@@ -971,6 +975,7 @@ bool CSubsetFile::Commit() {
     if (!committed)
         return false;
     m_committedAttributes = m_attributes->GetGroup();
+    m_knownNotHeld.clear();
     UpdateCatalogue();
     return true;
 }

@@ -194,7 +194,8 @@ public:
     // The attributes as the file on the disk holds them: those read on opening or last committed,
     // without changes made since (a listing shows what the file holds).
     const CFAttrGroup& GetCommittedAttributes() const { return m_committedAttributes; }
-    // The attributes in memory differ from those of the document on the disk.
+    // The attributes in memory differ from those of the document on the disk, known ones it does
+    // not hold yet among them.
     bool HasUncommittedAttributes() const;
 
     bool SetUserStatus(CBaseMMI* user, int status);
@@ -355,4 +356,6 @@ private:
     // The save epoch now open, and those a rollback ended (few: only failed saves roll back).
     std::uint64_t m_epoch = 1;
     std::set<std::uint64_t> m_rolledBackEpochs;
+    // Known attributes the file does not hold until a commit writes them.
+    std::set<WORD> m_knownNotHeld;
 };
