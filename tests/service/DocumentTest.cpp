@@ -203,6 +203,45 @@ TEST_F(DocumentTest, AFullSaveCutAtAnyStepLeavesTheOldTestOrTheNew) {
     EXPECT_TRUE(completed);
 }
 
+// A full save that fails at any one step of the disk is undone at once: whatever commits the file
+// next (here its holder, for a change of its own) lands the old test with that change, nothing of
+// the failed save.
+TEST_F(DocumentTest, AFullSaveFailingAtAnyStepLeavesNothingForTheNextCommit) {
+    bool completed = false;
+    for (int failing = 0; !completed && failing < 400; ++failing) {
+        const std::string name = "step" + std::to_string(failing) + ".SVT";
+        ASSERT_TRUE(Write(WriteExampleTest, name));
+        CStr nameBefore;
+        {
+            auto test = Open(name, kFullWriteStatus);
+            ASSERT_TRUE(test->IsBound());
+            nameBefore = test->GetInfo()->GetIdentText(1);
+            test->GetConditions()->SetText(CStr(u"new conditions"));
+            test->GetReportOptions()->GetList().InsertAt(std::make_unique<CScrRptLog>(), 2);
+            test->GetInfo()->SetIdentText(1, CStr(u"new name"));
+            CSubsetFile* file = test->GetSubsetFile();
+            int steps = 0;
+            // Only this one step fails; every other one goes through.
+            file->SetIoHook([&steps, failing](const SSubsetFileIo&) { return steps++ != failing; });
+            completed = test->WriteToFile(CFileSpec::NullSpec());
+            file->SetIoHook(nullptr);
+            file->SetAttribute(FATTR_MIGRATION, CStr(u"other holder"));
+            EXPECT_TRUE(file->Commit()) << failing;
+        }
+        EXPECT_EQ(NContainerCheck::CheckContainerFile(PathOf(name), kScrSegmentThreshold), "") << failing;
+        auto reader = Open(name, HUB_READ);
+        ASSERT_TRUE(reader->IsBound()) << failing;
+        EXPECT_FALSE(reader->IsDamaged()) << failing;
+        EXPECT_EQ(reader->GetSubsetFile()->GetAttribute(FATTR_MIGRATION), CStr(u"other holder")) << failing;
+        EXPECT_EQ(reader->GetInfo()->GetIdentText(1), completed ? CStr(u"new name") : nameBefore)
+            << "step " << failing;
+        EXPECT_EQ(reader->GetReportOptions()->GetList().GetCount(), completed ? 4u : 3u)
+            << "step " << failing;
+        EXPECT_EQ(reader->GetConditions()->GetScript().GetCount(), 4) << failing;
+    }
+    EXPECT_TRUE(completed);
+}
+
 TEST_F(DocumentTest, AFileTheCatalogueRefusesMakesNoPartAndNamesItsPath) {
     ASSERT_TRUE(Write(WriteQuickCheck, "q.SVT"));
     auto holder = Open("q.SVT", HUB_EXCLUSIVE);

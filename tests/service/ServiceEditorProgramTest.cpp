@@ -9,6 +9,7 @@
 #include "app/Defaults.h"
 #include "core/catalogue/FileManager.h"
 #include "core/catalogue/ScriptFamily.h"
+#include "core/storage/SubsetFile.h"
 #include "forms/FormTestSupport.h"
 #include "forms/editors/Container.h"
 #include "forms/files/FileSelector.h"
@@ -57,7 +58,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -78,6 +81,12 @@ void TypeInDialog(CDialog& dialog, int id, const char16_t* text) {
     NPlatform::ActivateForTest(&dialog);
     NServiceTest::TypeOver(dialog, id, text, true);
 }
+
+// Answers No to every question that has a No.
+class CAnswersNo : public NCatalogueTest::CMessageRecorder {
+protected:
+    int Answer(int kind) override { return kind == UMK_YES_NO ? 1 : 0; }
+};
 
 class ServiceEditorProgramTest : public NServiceTestProgram::CServiceTestProgram {
 protected:
@@ -243,6 +252,64 @@ TEST_F(ServiceEditorProgramTest, FileOpenShowsTheTestAndKeepsWhatIsTypedAndAdded
     const CScrRptList& list = after.GetReportOptions()->GetList();
     ASSERT_EQ(list.GetCount(), sectionsBefore + 1);
     EXPECT_EQ(list.GetAt(sectionsBefore)->GetTypeId(), CScrRpt::KIND_LOG);
+}
+
+// File > Save of a test that fails at any one step of the disk leaves the test as it was, for the
+// window that stays changed and for whatever commits the file next; a save that goes through holds
+// the new name.
+TEST_F(ServiceEditorProgramTest, ASaveFailingAtAnyStepLeavesNothingForTheNextCommit) {
+    ASSERT_TRUE(StartProgram());
+    CStr nameBefore;
+    {
+        CScrSample before(0, GetFileCatalogue(), Spec("service/Example.SVT"), HUB_READ, true);
+        ASSERT_TRUE(before.IsBound());
+        nameBefore = before.GetInfo()->GetIdentText(1);
+    }
+    bool completed = false;
+    for (int failing = 0; !completed && failing < 300; ++failing) {
+        const std::string name = "service/Step" + std::to_string(failing) + ".SVT";
+        std::filesystem::copy_file(Path("service/Example.SVT"), Path(name),
+                                   std::filesystem::copy_options::overwrite_existing);
+        CContainer* window = OpenByMenu(name);
+        ASSERT_NE(window, nullptr) << failing;
+        CScrSimpleSampleEditor* editor = BasicView(*window);
+        ASSERT_NE(editor, nullptr);
+        TypeInto(*editor, 1012, u"New name");
+        FocusControl(*editor, 1043);
+        ASSERT_TRUE(window->IsModified());
+        CSubsetFile* file = window->GetDataObject()->GetSubsetFile();
+        ASSERT_NE(file, nullptr);
+        std::ifstream in(Path(name), std::ios::binary);
+        const std::string before((std::istreambuf_iterator<char>(in)), {});
+        in.close();
+        int steps = 0;
+        // Only this one step of the disk fails; every other one goes through.
+        file->SetIoHook([&steps, failing](const SSubsetFileIo&) { return steps++ != failing; });
+        SaveByMenu();
+        file->SetIoHook(nullptr);
+        completed = steps <= failing;
+        const bool saved = !window->IsModified();
+        if (!saved) {
+            std::ifstream after(Path(name), std::ios::binary);
+            EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(after)), {}) == before)
+                << "step " << failing << ": the failed save changed the file";
+        }
+        // Another holder of the open file commits a change of its own.
+        file->SetAttribute(FATTR_MIGRATION, CStr(u"other holder"));
+        EXPECT_TRUE(file->Commit()) << failing;
+        {
+            // "Save the changes?" is answered No.
+            CAnswersNo answers;
+            Close(window);
+        }
+        CScrSample reread(0, GetFileCatalogue(), Spec(name), HUB_READ, true);
+        ASSERT_TRUE(reread.IsBound()) << failing;
+        EXPECT_FALSE(reread.IsDamaged()) << failing;
+        EXPECT_EQ(reread.GetSubsetFile()->GetAttribute(FATTR_MIGRATION), CStr(u"other holder")) << failing;
+        EXPECT_EQ(reread.GetInfo()->GetIdentText(1), saved ? CStr(u"New name") : nameBefore)
+            << "step " << failing;
+    }
+    EXPECT_TRUE(completed);
 }
 
 TEST_F(ServiceEditorProgramTest, AllPagesShowTheInformationTheConditionsAndTheReportOptions) {

@@ -287,6 +287,10 @@ bool CCoordSubset::WriteAndCommit(CSubsetFile* file) {
         file->Rollback();
         return false;
     }
+    // Attributes changed for this save land in the same commit as the document: a commit of their
+    // own afterwards could fail with the document already on the disk.
+    if (file->HasUncommittedAttributes())
+        return file->RollbackUnless(file->Commit());
     return file->RollbackUnless(file->CommitDirectory());
 }
 

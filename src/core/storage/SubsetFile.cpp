@@ -923,8 +923,10 @@ void CSubsetFile::SetAttribute(WORD id, const CStr& text) {
 
 void CSubsetFile::SetKnownAttribute(WORD id, const CStr& text) {
     SetAttribute(id, text);
-    if (m_attributes)
-        m_committedAttributes.SetAttribute(id, text);
+    if (!m_attributes)
+        return;
+    m_committedAttributes.SetAttribute(id, text);
+    m_knownNotHeld.insert(id);
 }
 
 void CSubsetFile::SetNumericAttribute3(int value) {
@@ -945,6 +947,22 @@ CFAttrGroup* CSubsetFile::GetAttributes() {
     return m_attributes ? &m_attributes->GetGroup() : nullptr;
 }
 
+bool CSubsetFile::HasUncommittedAttributes() const {
+    if (!m_attributes)
+        return false;
+    if (!m_knownNotHeld.empty())
+        return true;
+    const CFAttrGroup& now = m_attributes->GetGroup();
+    if (now.GetCount() != m_committedAttributes.GetCount())
+        return true;
+    for (WORD index = 0; index < now.GetCount(); ++index) {
+        if (now.GetIdAt(index) != m_committedAttributes.GetIdAt(index) ||
+            !(now.GetTextAt(index) == m_committedAttributes.GetTextAt(index)))
+            return true;
+    }
+    return false;
+}
+
 bool CSubsetFile::Commit() {
     if (!m_stream || m_readOnly || !m_attributes)
         return false;
@@ -957,6 +975,7 @@ bool CSubsetFile::Commit() {
     if (!committed)
         return false;
     m_committedAttributes = m_attributes->GetGroup();
+    m_knownNotHeld.clear();
     UpdateCatalogue();
     return true;
 }

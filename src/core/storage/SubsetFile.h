@@ -194,6 +194,9 @@ public:
     // The attributes as the file on the disk holds them: those read on opening or last committed,
     // without changes made since (a listing shows what the file holds).
     const CFAttrGroup& GetCommittedAttributes() const { return m_committedAttributes; }
+    // The attributes in memory differ from those of the document on the disk, known ones it does
+    // not hold yet among them.
+    bool HasUncommittedAttributes() const;
 
     bool SetUserStatus(CBaseMMI* user, int status);
     void SetSequentialThreshold(WORD type);
@@ -353,4 +356,6 @@ private:
     // The save epoch now open, and those a rollback ended (few: only failed saves roll back).
     std::uint64_t m_epoch = 1;
     std::set<std::uint64_t> m_rolledBackEpochs;
+    // Known attributes the file does not hold until a commit writes them.
+    std::set<WORD> m_knownNotHeld;
 };

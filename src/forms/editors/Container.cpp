@@ -1112,26 +1112,28 @@ bool CContainer::SaveInPlace() {
         return false;
     }
     RememberSelectorFolder();
+    // The names the file goes by are set before the document is written, so that they land with
+    // the document's own commit: a commit of their own after it could fail with the document
+    // already on the disk, and the window would call a save failed that landed.
+    const std::map<WORD, CStr> before = NameFile();
     // A failed write leaves the document modified, so that closing still asks about it.
     if (!m_data->WriteToFile(CFileSpec::NullSpec())) {
+        CSubsetFile* file = m_data->GetSubsetFile();
+        // Nothing of a failed save stays for whatever commits the file next.
+        if (file)
+            UnnameFile(*file, before);
         // The file has told the user already when its own write or commit failed.
-        const CSubsetFile* file = m_data->GetSubsetFile();
         if (!file || !file->IsLastErrorReported())
             PostFileErrorMessage(m_data->GetWriteError(), spec);
         return false;
     }
     DropPendingDocument();
     if (CSubsetFile* file = m_data->GetSubsetFile()) {
-        CFileManager* catalogue = m_data->GetCatalogue();
-        const CStr appName = catalogue ? catalogue->GetAppName(m_data->GetSubsetType()) : CStr();
-        if (!appName.IsEmpty() && !(file->GetAttribute(0) == appName))
-            file->SetAttribute(0, appName);
-        const CStr extension = spec.GetExtension();
-        if (extension.CompareNoCase(CStr(u".SVT")) == 0 || extension.CompareNoCase(CStr(u".SVT-067")) == 0)
-            file->SetAttribute(8, file->GetAttribute(0));
-        // The attributes set here reach the file only with this commit; when it fails the document
-        // stays modified, so that closing still asks about it.
-        if (!file->Commit()) {
+        // The document's write may have named the file otherwise.
+        NameFile();
+        // Attributes the document's own commit did not take reach the file only with this one;
+        // when it fails the document stays modified, so that closing still asks about it.
+        if (file->HasUncommittedAttributes() && !file->Commit()) {
             file->Rollback();
             if (!file->IsLastErrorReported())
                 PostFileErrorMessage(file->GetLastError() != 0 ? file->GetLastError() : EIO, spec);
@@ -1141,6 +1143,35 @@ bool CContainer::SaveInPlace() {
     m_data->FlushIfExclusive();
     SetModified(false);
     return true;
+}
+
+std::map<WORD, CStr> CContainer::NameFile() {
+    std::map<WORD, CStr> before;
+    CSubsetFile* file = m_data->GetSubsetFile();
+    if (!file)
+        return before;
+    const auto set = [&](WORD id, const CStr& text) {
+        if (file->GetAttribute(id) == text)
+            return;
+        before.emplace(id, file->GetAttribute(id));
+        file->SetAttribute(id, text);
+    };
+    CFileManager* catalogue = m_data->GetCatalogue();
+    const CStr appName = catalogue ? catalogue->GetAppName(m_data->GetSubsetType()) : CStr();
+    if (!appName.IsEmpty())
+        set(0, appName);
+    const CStr extension = DocumentSpec().GetExtension();
+    if (extension.CompareNoCase(CStr(u".SVT")) == 0 || extension.CompareNoCase(CStr(u".SVT-067")) == 0)
+        set(8, file->GetAttribute(0));
+    return before;
+}
+
+void CContainer::UnnameFile(CSubsetFile& file, const std::map<WORD, CStr>& before) {
+    // A rollback has put back the file's own already; only what is still this save's goes back.
+    for (const auto& [id, text] : before) {
+        if (!(file.GetAttribute(id) == file.GetCommittedAttributes().GetAttributeText(id)))
+            file.SetAttribute(id, text);
+    }
 }
 
 // The file selector opens its group in the folder the user last saved such a file to.

@@ -9,6 +9,7 @@
 #include "forms/editors/NotifyMMI.h"
 #include "forms/views/MMViewFrame.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,7 @@ class CCoordSubset;
 class CMMButtonField;
 template <class T> class CMMComboBoxTypedField;
 class CMMView;
+class CSubsetFile;
 class CTabPanel;
 class Editor;
 struct zEvent;
@@ -212,6 +214,11 @@ private:
     CStr WindowTitle() const;
     void DropPendingDocument();
     bool SaveInPlace();
+    // Sets the attributes a save in place names the file by (its writer, and the title of a
+    // service test); answers the changed ones with the texts they had.
+    std::map<WORD, CStr> NameFile();
+    // Puts back what NameFile changed, where no rollback has.
+    static void UnnameFile(CSubsetFile& file, const std::map<WORD, CStr>& before);
     INT OnSaveClicked(zEvent* event);
     INT OnCloseClicked(zEvent* event);
     INT OnReportClicked(zEvent* event);

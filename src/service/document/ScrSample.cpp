@@ -260,8 +260,10 @@ bool CScrSample::WriteToFile(const CFileSpec& spec) {
     if (ownFile && file) {
         SetSegmentThreshold();
         const int status = GetFileStatus();
+        // A save that failed part-way is undone at once: left in the file, its writes would land
+        // with whatever commits the file next.
         if (status == kFullWriteStatus || status == HUB_EDIT_WRITE)
-            return WriteSubset(file);
+            return file->RollbackUnless(WriteSubset(file));
         if (status == kRunWriteStatus) {
             const bool written = m_recorded && GetSampleLog() && m_recorded->WriteSubset(file) &&
                                  GetSampleLog()->WriteSubset(file);

@@ -675,6 +675,29 @@ TEST_F(SubsetFileTest, ASaveThatLostASubsetIsNeverCommittedAndUndoneGivesTheFile
     EXPECT_EQ(ReadBack(*again, 6), "into the freed space");
 }
 
+// What a save has to commit of the attributes: those changed in memory, and known ones the file
+// does not hold yet, through a rollback too, until a commit writes them.
+TEST_F(SubsetFileTest, AttributesAreUncommittedWhileChangedOrKnownButNotHeld) {
+    MakeTwoSubsetFile("attrs.smp");
+    auto file = Open("attrs.smp", 4);
+    EXPECT_FALSE(file->HasUncommittedAttributes());
+    file->SetAttribute(FATTR_KIND, CStr(u"changed"));
+    EXPECT_TRUE(file->HasUncommittedAttributes());
+    file->Rollback();
+    EXPECT_FALSE(file->HasUncommittedAttributes()) << "the rollback put the file's own back";
+    EXPECT_TRUE(file->GetAttribute(FATTR_KIND).IsEmpty());
+
+    file->SetKnownAttribute(FATTR_APPNAME, CStr(u"T410"));
+    EXPECT_TRUE(file->HasUncommittedAttributes());
+    file->Rollback();
+    EXPECT_EQ(file->GetAttribute(FATTR_APPNAME), CStr(u"T410"));
+    EXPECT_TRUE(file->HasUncommittedAttributes()) << "the file does not hold it yet";
+    ASSERT_TRUE(file->Commit());
+    EXPECT_FALSE(file->HasUncommittedAttributes());
+    file.reset();
+    EXPECT_EQ(Open("attrs.smp", 1)->GetAttribute(FATTR_APPNAME), CStr(u"T410"));
+}
+
 // A writer that gives up a subset whose write failed lets the saves of the file go on: the file keeps
 // the subset it had.
 TEST_F(SubsetFileTest, ASubsetGivenUpAfterItsFailedWriteKeepsItsOldBodyAndTheSaveLands) {

@@ -373,6 +373,44 @@ TEST_F(ContainerTest, ACommitThatFailsFailsTheSaveAndIsTold) {
     EXPECT_EQ(ReadFromDisk("a.smp", kSample), "new");
 }
 
+// Save pressed while the disk fails at any one of its steps: a save the window calls failed left
+// the file as it was, and whatever commits the file next lands nothing of it; one that went through
+// is on the disk with the names the window gives the file.
+TEST_F(ContainerTest, ASaveFailingAtAnyStepLeavesNothingForTheNextCommit) {
+    bool completed = false;
+    for (int failing = 0; !completed && failing < 100; ++failing) {
+        const std::string name = "step" + std::to_string(failing) + ".smp";
+        MakeFile(name, {{kSample, "old"}});
+        CTextDoc* document = nullptr;
+        CContainer* container = Open(document, name);
+        ASSERT_NE(container, nullptr) << failing;
+        Edit(*document->editor, IDC_TEST_VIEW_FIRST, u"new");
+        CSubsetFile* file = document->GetSubsetFile();
+        ASSERT_NE(file, nullptr);
+        int steps = 0;
+        // Only this one step fails; every other one goes through.
+        file->SetIoHook([&steps, failing](const SSubsetFileIo&) { return steps++ != failing; });
+        NPlatform::SimulateClick(container->GetSaveButton());
+        NPlatform::ProcessUiEvents();
+        file->SetIoHook({});
+        completed = steps <= failing;
+        const bool saved = !container->IsModified();
+        EXPECT_EQ(ReadFromDisk(name, kSample), saved ? "new" : "old") << "step " << failing;
+        // Another holder of the open file commits a change of its own.
+        file->SetAttribute(FATTR_MIGRATION, CStr(u"other holder"));
+        EXPECT_TRUE(file->Commit()) << failing;
+        answers.answers.push_back(kAnswerNo);
+        EXPECT_EQ(container->CloseForRelease(), 1);
+        NPlatform::ProcessUiEvents();
+        EXPECT_EQ(ReadFromDisk(name, kSample), saved ? "new" : "old") << "step " << failing;
+        CSubsetFile onDisk(nullptr, Spec(name), CHubKey{}, 3);
+        EXPECT_EQ(onDisk.GetAttribute(FATTR_MIGRATION), CStr(u"other holder")) << failing;
+        if (saved)
+            EXPECT_EQ(onDisk.GetAttribute(0), Text("T410")) << failing;
+    }
+    EXPECT_TRUE(completed);
+}
+
 int TitleWidth(CContainer& container) {
     CClientDC dc(&container);
     return dc.GetTextExtent(container.GetWindowText()).cx;

@@ -432,6 +432,47 @@ TEST_F(MethodSaveTest, AMethodWhosePenetrometerCouldNotBeWrittenStaysUnsaved) {
     EXPECT_TRUE(Bytes(method) == before);
 }
 
+// File > Save of a method that fails at any one step of the disk leaves the method as it was, for
+// the window that stays changed and for whatever commits the file next: a save that the window
+// calls failed never lands, wholly or in part. One that goes through holds the new identification.
+TEST_F(MethodSaveTest, AMethodSaveFailingAtAnyStepLeavesNothingForTheNextCommit) {
+    const auto [method, unused] = TwoMethods();
+    const std::string folder = method.substr(0, method.rfind('/'));
+    bool completed = false;
+    for (int failing = 0; !completed && failing < 200; ++failing) {
+        const std::string path = folder + "/STEP" + std::to_string(failing) + ".MTH";
+        std::filesystem::copy_file(method, path, std::filesystem::copy_options::overwrite_existing);
+        const std::string before = Bytes(path);
+        CContainer* window = ChangedMethod(path, u"NEW ID");
+        ASSERT_NE(window, nullptr) << failing;
+        CSubsetFile* file = SampleOf(window)->GetSubsetFile();
+        int steps = 0;
+        // Only this one step of the disk fails; every other one goes through.
+        file->SetIoHook([&steps, failing](const SSubsetFileIo&) { return steps++ != failing; });
+        Menu(kSave);
+        file->SetIoHook(nullptr);
+        completed = steps <= failing;
+        const bool saved = !window->IsModified();
+        if (!saved)
+            EXPECT_TRUE(Bytes(path) == before) << "step " << failing << ": the failed save changed the file";
+        // Another holder of the open file commits a change of its own.
+        file->SetAttribute(FATTR_MIGRATION, CStr(u"other holder"));
+        EXPECT_TRUE(file->Commit()) << failing;
+        messages->answers.push_back(1);
+        ASSERT_TRUE(Menu(kClose));
+        NPlatform::ProcessUiEvents();
+        NPlatform::PumpMessages();
+        const std::map<WORD, CStr> attributes = AttributesOnDisk(path);
+        EXPECT_EQ(attributes.at(FATTR_MIGRATION), CStr(u"other holder")) << failing;
+        const CStr expected = saved ? CStr(u"NEW ID") : CStr(u"Method base");
+        EXPECT_EQ(attributes.at(SAMPLE_ATTR_IDENT), expected) << "step " << failing;
+        auto reread = CreateT2Sample(CFileSpec(CStr(NPlatform::Utf8ToUtf16(path))), HUB_READ);
+        ASSERT_TRUE(reread && reread->IsBound()) << failing;
+        EXPECT_EQ(reread->GetT2SampleInfo()->GetIdentText(1), expected) << "step " << failing;
+    }
+    EXPECT_TRUE(completed);
+}
+
 TEST_F(FileMenuSampleTest, ASampleAnotherWriterHoldsOpensReadOnly) {
     const std::string path = SavedSample(u"Held elsewhere");
     ASSERT_FALSE(path.empty());
