@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
@@ -617,6 +619,7 @@ void CFileDialogWindow::showEvent(QShowEvent* event) {
     if (m_opened)
         return;
     m_opened = true;
+    FitScreen();
     // The opening changes, once the dialog has settled its own focus.
     QTimer::singleShot(0, this, [this] {
         Report(m_options.onTypeChange);
@@ -625,6 +628,26 @@ void CFileDialogWindow::showEvent(QShowEvent* event) {
     // Also without a window manager, the keys typed at once reach the dialog.
     ActivateTopLevel(this);
     FocusNameBox();
+}
+
+// A size kept from a larger screen (or a dialog maximised there) would put the name box and the
+// buttons out of reach: the dialog shows within the screen it opens on, frame and all, and keeps
+// the size it showed. The toolkit has placed it on that screen by now, its corner inside it.
+void CFileDialogWindow::FitScreen() {
+    QScreen* screen = QGuiApplication::screenAt(frameGeometry().topLeft());
+    if (!screen)
+        screen = this->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect inner = geometry();
+    const QRect outer = frameGeometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    resize(size().boundedTo(area.size().shrunkBy(frame)));
+    const QRect fitted = frameGeometry();
+    move(std::clamp(fitted.left(), area.left(), std::max(area.left(), area.right() + 1 - fitted.width())),
+         std::clamp(fitted.top(), area.top(), std::max(area.top(), area.bottom() + 1 - fitted.height())));
 }
 
 bool CFileDialogWindow::eventFilter(QObject* watched, QEvent* event) {

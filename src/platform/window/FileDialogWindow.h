@@ -60,6 +60,7 @@ private:
     void Connect();
     void ArrangeColumns();
     void RestoreLook();
+    void FitScreen();
     void KeepLook() const;
     void RememberRecent(const QString& folder);
     bool TakeListReturn(int key);

@@ -392,8 +392,8 @@ TEST_F(FileDialogKeysTest, TheNextDialogAndTheOneAfterARestartHaveTheSizeColumns
     RunSteps(first, Options(EFileDialogMode::Open),
              {{[&](CFileDialogWindow& dialog) { return ListedWhole(dialog, Base(), "sub"); },
                [&](CFileDialogWindow& dialog) {
-                   // The window system's resize.
-                   dialog.resize(1000, 640);
+                   // The window system's resize, within the test's 800x800 screen.
+                   dialog.resize(760, 640);
                    QHeaderView& header = *ListOf(dialog).header();
                    const int edge = header.sectionViewportPosition(0) + header.sectionSize(0) - 1;
                    const int y = header.height() / 2;
