@@ -76,6 +76,12 @@ constexpr qint64 kSliceMs = 20;
 // once, more for the rest.
 constexpr std::size_t kLeadEntries = 256;
 constexpr std::size_t kPartEntries = 2000;
+// The folder's changes taken in one turn of the loop, at most: rows of files gone, in runs of
+// neighbours (each run costs the views a pass over the rows below it), and files written moved to
+// their sorted places.
+constexpr std::size_t kChangeRows = 1000;
+constexpr std::size_t kChangeRuns = 100;
+constexpr std::size_t kChangeMoves = 100;
 // Threads that judge one folder, at most.
 constexpr std::size_t kJudgingThreads = 4;
 // The folder is looked at again once it has been quiet for this long after a change.
@@ -374,6 +380,8 @@ void CFolderListModel::SetFolder(const QString& folder) {
     m_unknown.clear();
     m_again.clear();
     m_later.clear();
+    m_written.clear();
+    m_rowsLeaving = false;
     m_judgedTop = 0;
     m_listedCount = 0;
     m_namesTaken = false;
@@ -686,14 +694,20 @@ void CFolderListModel::ShowJudged() {
 }
 
 void CFolderListModel::ScheduleSlice() {
-    if (m_sliceDue || (m_unknown.empty() && m_again.empty()))
+    if (m_sliceDue || (m_unknown.empty() && m_again.empty() && m_written.empty() && !m_rowsLeaving))
         return;
     m_sliceDue = true;
     QTimer::singleShot(0, this, [this] { JudgeSlice(); });
 }
 
-// One slice of the files only the dialog's thread can judge, top first; then the loop turns again.
+// One slice of the folder's changes, or else of the files only the dialog's thread can judge, top
+// first; then the loop turns again.
 void CFolderListModel::JudgeSlice() {
+    if (ChangeSlice()) {
+        m_sliceDue = false;
+        ScheduleSlice();
+        return;
+    }
     const int round = m_round;
     QElapsedTimer clock;
     clock.start();
@@ -790,18 +804,17 @@ void CFolderListModel::TakeChange(int round, SChange change) {
     // A folder that can no longer be read (its rights taken away, the folder removed) says why
     // beside the rows it no longer shows.
     SetFolderNote(UnreadableNote(change.error));
+    // What is shown changes in slices: the rows of the files gone stay until their turn, but
+    // nothing takes them for files any more.
     for (const std::size_t gone : change.gone) {
-        Place(gone, false);
         m_entries[gone].state = EState::Gone;
         m_again.erase(gone);
         m_unknown.erase(gone);
+        m_written.erase(gone);
     }
-    for (const SJudged& changed : change.changed) {
-        SEntry& entry = m_entries[changed.entry];
-        entry.size = changed.size;
-        entry.modifiedMs = changed.modifiedMs;
-        m_again.insert(changed.entry);
-    }
+    m_rowsLeaving = m_rowsLeaving || !change.gone.empty();
+    for (const SJudged& changed : change.changed)
+        m_written[changed.entry] = changed;
     for (SEntry& added : change.added) {
         m_again.insert(m_entries.size());
         m_entries.push_back(std::move(added));
@@ -809,6 +822,53 @@ void CFolderListModel::TakeChange(int round, SChange change) {
     ScheduleSlice();
     if (std::exchange(m_changedAgain, false))
         FolderChanged();
+}
+
+// One bounded part of the changes taken, rows of files gone first; false when none is left. A file
+// written takes what it holds now as its row moves, so that the rows stay in the list's order
+// around each row that moves, and is then judged again.
+bool CFolderListModel::ChangeSlice() {
+    if (m_rowsLeaving) {
+        TakeOutGoneRows();
+        return true;
+    }
+    if (m_written.empty())
+        return false;
+    for (std::size_t count = 0; count < kChangeMoves && !m_written.empty(); ++count) {
+        const auto written = m_written.extract(m_written.begin());
+        SEntry& entry = m_entries[written.key()];
+        entry.size = written.mapped().size;
+        entry.modifiedMs = written.mapped().modifiedMs;
+        MoveToItsPlace(written.key(), RowOf(written.key()));
+        m_again.insert(written.key());
+    }
+    return true;
+}
+
+// The rows of files gone leave from the bottom up, neighbours together, as many as a turn takes.
+void CFolderListModel::TakeOutGoneRows() {
+    const auto gone = [this](std::size_t row) { return m_entries[m_rows[row - 1]].state == EState::Gone; };
+    std::size_t rows = 0;
+    std::size_t runs = 0;
+    std::size_t end = m_rows.size();
+    while (rows < kChangeRows && runs < kChangeRuns) {
+        while (end > 0 && !gone(end))
+            --end;
+        if (end == 0)
+            break;
+        std::size_t first = end - 1;
+        while (first > 0 && end - first < kChangeRows - rows && gone(first))
+            --first;
+        beginRemoveRows({}, static_cast<int>(first), static_cast<int>(end) - 1);
+        m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(first),
+                     m_rows.begin() + static_cast<std::ptrdiff_t>(end));
+        endRemoveRows();
+        rows += end - first;
+        ++runs;
+        end = first;
+    }
+    if (end == 0)
+        m_rowsLeaving = false;
 }
 
 // A file written or made since the listing is judged as it is now.
@@ -835,8 +895,7 @@ void CFolderListModel::Place(std::size_t index, bool listed) {
         return;
     const int row = RowOf(index);
     if (row >= 0 && listed) {
-        // The name is the same: an open rename keeps what the user typed.
-        dataChanged(this->index(row, kFileDialogFileIdSection), this->index(row, kFileDialogDateSection));
+        MoveToItsPlace(index, row);
         return;
     }
     if (row >= 0) {
@@ -859,6 +918,40 @@ void CFolderListModel::Place(std::size_t index, bool listed) {
     beginInsertRows({}, newRow, newRow);
     m_rows.insert(at, index);
     endInsertRows();
+}
+
+// The entry's row moves where the list's order puts it now, and shows its entry anew: what points
+// at the row (the selection, the current row, an open rename) moves with it. The name is the same,
+// so an open rename keeps what the user typed. A row that now sorts below the rows shown while the
+// list fills comes back once the list is whole.
+void CFolderListModel::MoveToItsPlace(std::size_t entry, int row) {
+    if (row < 0)
+        return;
+    const auto before = [this](std::size_t a, std::size_t b) { return ShowsBefore(a, b); };
+    const auto here = m_rows.begin() + row;
+    // The rows above and those below are each in order; the entry's own is left out of both.
+    auto to = std::upper_bound(m_rows.begin(), here, entry, before);
+    if (to == here)
+        to = std::upper_bound(here + 1, m_rows.end(), entry, before);
+    if (to == m_rows.end() && !Complete()) {
+        beginRemoveRows({}, row, row);
+        m_rows.erase(here);
+        endRemoveRows();
+        m_later.push_back(entry);
+        return;
+    }
+    const int destination = static_cast<int>(to - m_rows.begin());
+    int now = row;
+    if (destination < row || destination > row + 1) {
+        beginMoveRows({}, row, row, {}, destination);
+        if (destination < row)
+            std::rotate(to, here, here + 1);
+        else
+            std::rotate(here, here + 1, to);
+        endMoveRows();
+        now = destination < row ? destination : destination - 1;
+    }
+    dataChanged(index(now, kFileDialogFileIdSection), index(now, kFileDialogDateSection));
 }
 
 int CFolderListModel::RowOf(std::size_t entry) const {

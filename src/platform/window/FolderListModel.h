@@ -7,7 +7,9 @@
 // judged on the dialog's thread a few milliseconds at a time, since judging it means reading it.
 // The dialog never waits for a listing thread: one the system holds is left to end on its own and
 // what it hands over later is dropped. Once listed, the folder's changes on the disk come into the
-// list row by row, so the user's place, selection and open rename stay. A name the program cannot
+// list row by row, a bounded part each turn of the loop, so the user's place, selection and open
+// rename stay; a file written since moves to its place in the list's order, its selection and
+// rename with it. A name the program cannot
 // carry (not UTF-8) is listed greyed and cannot be chosen, so that no other file is ever opened in
 // its place; a folder that cannot be read says why.
 #include "platform/window/FileDialog.h"
@@ -19,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -122,8 +125,11 @@ private:
     void SortByProgramColumn();
     void FolderChanged();
     void TakeChange(int round, SChange change);
+    bool ChangeSlice();
+    void TakeOutGoneRows();
     void JudgeAgain(std::size_t entry);
     void Place(std::size_t entry, bool listed);
+    void MoveToItsPlace(std::size_t entry, int row);
     int RowOf(std::size_t entry) const;
     bool ShowsBefore(std::size_t a, std::size_t b) const;
     void SetFolderNote(const QString& note);
@@ -152,6 +158,11 @@ private:
     std::set<std::size_t> m_unknown;
     // Entries made or written since the listing, judged again on the dialog's thread.
     std::set<std::size_t> m_again;
+    // Files gone since the listing whose rows are still shown: they leave a part at a time.
+    bool m_rowsLeaving = false;
+    // Files written since they were judged, by their place in the listing, with what they hold
+    // now: each takes its new values as its row moves to its sorted place, a few each turn.
+    std::map<std::size_t, SJudged> m_written;
     // Entries made since the listing that sort below the rows shown while the list fills.
     std::vector<std::size_t> m_later;
     bool m_sliceDue = false;
