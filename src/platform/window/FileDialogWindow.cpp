@@ -187,6 +187,14 @@ QStringList FoldersOf(const std::optional<std::u16string>& text) {
     return folders.mid(0, kRecentKept);
 }
 
+// The window system's frame around the window, as far as it is known.
+QMargins FrameOf(const QWidget& window) {
+    const QRect inner = window.geometry();
+    const QRect outer = window.frameGeometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
 QToolButton* ToolButton(QWidget& parent, const char* name, QStyle::StandardPixmap icon, const QString& tip) {
     auto* button = new QToolButton(&parent);
     button->setObjectName(QLatin1String(name));
@@ -640,10 +648,11 @@ void CFileDialogWindow::FitScreen() {
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    const QRect inner = geometry();
-    const QRect outer = frameGeometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    // A window system that frames the dialog only once it shows it frames it as the window the
+    // dialog opens over.
+    QMargins frame = FrameOf(*this);
+    if (frame.isNull() && parentWidget())
+        frame = FrameOf(*parentWidget()->window());
     resize(size().boundedTo(area.size().shrunkBy(frame)));
     const QRect fitted = frameGeometry();
     move(std::clamp(fitted.left(), area.left(), std::max(area.left(), area.right() + 1 - fitted.width())),
