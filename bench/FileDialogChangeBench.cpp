@@ -1,7 +1,9 @@
 // The program's Open dialog on the screen (offscreen here) showing a folder of 50,000 samples, warm,
 // when every sample is moved out of the folder at once (to a folder beside it, by another thread):
 // the longest time the dialog's loop did not turn from the move's start until the list is empty
-// (how long a key pressed then would wait), and the time until it is.
+// (how long a key pressed then would wait), the processor time its thread spent in that longest
+// turn and in the longest turn by processor time (what a busy machine does not add), and the time
+// until the list is empty.
 #include "BenchFolderSupport.h"
 #include "BenchOpenDialog.h"
 #include "forms/files/FileTypeTable.h"
@@ -18,6 +20,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <time.h>
 
 namespace {
 
@@ -72,6 +75,8 @@ public:
 
     double EmptiedMs() const { return m_emptiedMs; }
     double LongestPauseMs() const { return m_longestPauseMs; }
+    double LongestPauseCpuMs() const { return m_longestPauseCpuMs; }
+    double LongestCpuMs() const { return m_longestCpuMs; }
     bool Emptied() const { return m_emptiedMs >= 0; }
 
 private:
@@ -92,18 +97,32 @@ private:
                 m_mover = std::thread([] { MoveSamples(Samples().Folder(), Away()); });
                 m_moveClock.start();
                 m_lastTurn.start();
+                m_lastTurnCpuMs = ThreadCpuMs();
             }
             Later();
             return;
         }
-        m_longestPauseMs = std::max(m_longestPauseMs, static_cast<double>(m_lastTurn.nsecsElapsed()) / 1e6);
+        const double pause = static_cast<double>(m_lastTurn.nsecsElapsed()) / 1e6;
+        const double cpu = ThreadCpuMs() - m_lastTurnCpuMs;
+        if (pause > m_longestPauseMs) {
+            m_longestPauseMs = pause;
+            m_longestPauseCpuMs = cpu;
+        }
+        m_longestCpuMs = std::max(m_longestCpuMs, cpu);
         if (rows == 0) {
             m_emptiedMs = static_cast<double>(m_moveClock.nsecsElapsed()) / 1e6;
             m_dialog->reject();
             return;
         }
         m_lastTurn.restart();
+        m_lastTurnCpuMs = ThreadCpuMs();
         Later();
+    }
+
+    static double ThreadCpuMs() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
     }
 
     QPointer<NPlatform::CFileDialogWindow> m_dialog;
@@ -113,6 +132,9 @@ private:
     QElapsedTimer m_lastTurn;
     double m_emptiedMs = -1;
     double m_longestPauseMs = 0;
+    double m_longestPauseCpuMs = 0;
+    double m_longestCpuMs = 0;
+    double m_lastTurnCpuMs = 0;
 };
 
 void BM_OpenDialogFiftyThousandSamplesMovedOut(benchmark::State& state) {
@@ -127,6 +149,8 @@ void BM_OpenDialogFiftyThousandSamplesMovedOut(benchmark::State& state) {
     record.multiSelect = 0;
     double emptied = 0;
     double pause = 0;
+    double pauseCpu = 0;
+    double cpu = 0;
     for (auto _ : state) {
         bool done = false;
         {
@@ -135,7 +159,11 @@ void BM_OpenDialogFiftyThousandSamplesMovedOut(benchmark::State& state) {
             dialog.Run();
             done = watch.Emptied();
             emptied += watch.EmptiedMs();
-            pause = std::max(pause, watch.LongestPauseMs());
+            if (watch.LongestPauseMs() > pause) {
+                pause = watch.LongestPauseMs();
+                pauseCpu = watch.LongestPauseCpuMs();
+            }
+            cpu = std::max(cpu, watch.LongestCpuMs());
             state.SetIterationTime(std::max(watch.EmptiedMs(), 0.0) / 1000.0);
         }
         // Back for the next round, outside the time measured.
@@ -149,6 +177,8 @@ void BM_OpenDialogFiftyThousandSamplesMovedOut(benchmark::State& state) {
     }
     state.counters["emptied_ms"] = emptied / static_cast<double>(state.iterations());
     state.counters["longest_pause_ms"] = pause;
+    state.counters["its_cpu_ms"] = pauseCpu;
+    state.counters["longest_cpu_ms"] = cpu;
 }
 
 BENCHMARK(BM_OpenDialogFiftyThousandSamplesMovedOut)
