@@ -247,6 +247,28 @@ namespace {
 // How long a reading connection waits for another program's transaction to end.
 constexpr int kReaderBusyWaitMs = 1000;
 
+// Never destroyed: a reading the system held may end while the program ends.
+struct SReadHookRegistry {
+    std::mutex mutex;
+    CatalogueReadHook hook;
+};
+
+SReadHookRegistry& ReadHooks() {
+    static auto* registry = new SReadHookRegistry;
+    return *registry;
+}
+
+void CallReadHook(const std::string& database) {
+    CatalogueReadHook hook;
+    {
+        SReadHookRegistry& registry = ReadHooks();
+        const std::lock_guard lock(registry.mutex);
+        hook = registry.hook;
+    }
+    if (hook)
+        hook(database);
+}
+
 using ReadingConnection = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
 using ReadingStatement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
 
@@ -283,6 +305,7 @@ ReadingConnection OpenForReading(const CFileSpec& folder) {
     const std::string path = database.GetLocalPath();
     if (path.empty())
         return ReadingConnection(nullptr, sqlite3_close);
+    CallReadHook(path);
     sqlite3* handle = nullptr;
     const int opened = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
     ReadingConnection db(handle, sqlite3_close);
@@ -296,6 +319,12 @@ ReadingConnection OpenForReading(const CFileSpec& folder) {
 constexpr int kRowsBetweenStopChecks = 1024;
 
 } // namespace
+
+CatalogueReadHook InstallCatalogueReadHook(CatalogueReadHook hook) {
+    SReadHookRegistry& registry = ReadHooks();
+    const std::lock_guard lock(registry.mutex);
+    return std::exchange(registry.hook, std::move(hook));
+}
 
 bool ReadCatalogFileStates(const CFileSpec& folder, CatalogFileStates& out,
                            const std::function<bool()>& stopped) {

@@ -78,6 +78,12 @@ using CatalogFileStates = std::unordered_map<std::u16string, CatalogFileState>;
 bool ReadCatalogFileStates(const CFileSpec& folder, CatalogFileStates& out,
                            const std::function<bool()>& stopped = {});
 
+// Called with the database's path on the reading thread before a connection that only reads
+// (ReadCatalogFileStates, CCatalogDocumentReader) opens it. Tests hold a reading with it, as a share
+// that stopped answering holds it. Answers the hook in force before.
+using CatalogueReadHook = std::function<void(const std::string& database)>;
+CatalogueReadHook InstallCatalogueReadHook(CatalogueReadHook hook);
+
 // What ReadCatalogFileStates reads of one document, looked up by its exact name through a
 // connection of its own that only reads, opened with the reader: for a thread that wants a few
 // documents at once while the whole database is still being read.
